@@ -1,0 +1,12 @@
+#!/usr/bin/env bash
+# Configures and builds the whole tree into build/ (incremental; ccache when present).
+set -euo pipefail
+ROOT="$(cd "$(dirname "$0")/.." && pwd)"
+BUILD="${ORV_BUILD_DIR:-$ROOT/build}"
+export CCACHE_SLOPPINESS="pch_defines,time_macros,include_file_mtime,include_file_ctime"
+export CCACHE_MAXSIZE="${CCACHE_MAXSIZE:-5G}"
+JOBS="${ORV_JOBS:-$(nproc)}"
+if [ ! -f "$BUILD/build.ninja" ]; then
+  cmake -S "$ROOT" -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@"
+fi
+cmake --build "$BUILD" -j "$JOBS"
