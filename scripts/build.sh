@@ -6,7 +6,10 @@ BUILD="${ORV_BUILD_DIR:-$ROOT/build}"
 export CCACHE_SLOPPINESS="pch_defines,time_macros,include_file_mtime,include_file_ctime"
 export CCACHE_MAXSIZE="${CCACHE_MAXSIZE:-5G}"
 JOBS="${ORV_JOBS:-$(nproc)}"
-if [ ! -f "$BUILD/build.ninja" ]; then
+# Configure every time: cheap when nothing changed, and it picks up new folders.
+if [ -f "$BUILD/CMakeCache.txt" ]; then
+  cmake -S "$ROOT" -B "$BUILD" "$@" > /dev/null
+else
   cmake -S "$ROOT" -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@"
 fi
 cmake --build "$BUILD" -j "$JOBS"

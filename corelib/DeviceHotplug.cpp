@@ -1,0 +1,50 @@
+#include "DeviceHotplug.h"
+
+#include "HidHotplugSource.h"
+
+#include <QtCore/QDebug>
+
+DeviceHotplug::DeviceHotplug(unsigned short vendorId, const QList<unsigned short>& productIds)
+    : m_vendorId(vendorId), m_productIds(productIds)
+{
+    hide();
+}
+
+DeviceHotplug::~DeviceHotplug() = default;
+
+DeviceHotplugLinux::DeviceHotplugLinux(unsigned short vendorId, const QList<unsigned short>& productIds)
+    : DeviceHotplug(vendorId, productIds)
+{
+    QList<quint16> ids;
+    for (unsigned short p : productIds)
+        ids.append(p);
+    m_source = OrvPlatform::HidHotplugSource::create(vendorId, ids,
+                                                     [this](const OrvPlatform::HidHotplugNotice& n) { onNotice(n); });
+}
+
+DeviceHotplugLinux::~DeviceHotplugLinux()
+{
+    m_source.reset();
+}
+
+void DeviceHotplugLinux::getDeviceId(unsigned short vendorId, unsigned short productId, const QString& serial,
+                                     QString& deviceId)
+{
+    deviceId = QStringLiteral("%1:%2:%3")
+                   .arg(vendorId, 4, 16, QLatin1Char('0'))
+                   .arg(productId, 4, 16, QLatin1Char('0'))
+                   .arg(serial);
+}
+
+void DeviceHotplugLinux::onNotice(const OrvPlatform::HidHotplugNotice& n)
+{
+    QString id;
+    getDeviceId(n.vendorId, n.productId, n.serial, id);
+    if (n.arrived) {
+        qInfo().noquote() << QStringLiteral("[SDK] Device arrived(hotplug): %1").arg(id);
+        emit deviceArrived(id.toUpper());
+    } else {
+        qInfo().noquote() << QStringLiteral("[SDK] Device left(hotplug): %1").arg(id);
+        emit deviceLeft(id.toUpper());
+    }
+}

@@ -1,0 +1,264 @@
+#pragma once
+// Private object of KxCore: worker threads, the command engine, the panel-frame
+// queue and the caches of device state. Its operations are grouped by area; each
+// area's definitions live in their own source file.
+
+#include "KxCore.h"
+
+#include <QtCore/QDateTime>
+#include <QtCore/QList>
+#include <QtCore/QMap>
+#include <QtCore/QMutex>
+#include <QtCore/QObject>
+#include <QtCore/QWaitCondition>
+#include <array>
+#include <memory>
+
+class Thread;
+class UsbHidDriverHidapi;
+
+namespace KxSdk {
+
+class AudioMixer;
+
+using FeatureData = std::array<unsigned char, 64>;
+using InterruptIn = std::array<unsigned char, 58>;
+
+class ZD77CORE_EXPORT KxCorePrivate : public QObject
+{
+    Q_OBJECT
+public:
+    static constexpr const char* kSdkVersion = "v3.0.14";
+
+    // How long a synchronous caller waits for its command before giving up.
+    static constexpr int kCommandWaitLimitMs = 60000;
+
+    // One queued command.
+    struct Completion
+    {
+        bool done = false;
+        int result = 0;
+        FeatureData reply{};
+    };
+    struct CommandData
+    {
+        FeatureData data{};
+        qint64 length = 64;
+        quint16 preDelay = 0;
+        quint16 readDelay = 0;
+        quint16 postDelay = 0;
+        quint8 noWait = 0;
+        std::shared_ptr<Completion> completion; // set for synchronous commands
+    };
+
+    enum HandlerState : qint32 { Idle = 0, WaitBeforeSend = 1, WaitBeforeRead = 2, WaitAfter = 3 };
+
+    KxCorePrivate();
+    ~KxCorePrivate() override;
+
+    // ==== identity and lifecycle
+    int init(const QString& deviceId, void* hidHandle, bool flag);
+    KxCore::DEVICE_MODEL model() const { return m_model; }
+    QString deviceId() const { return m_deviceId; }
+    int getFirmwareVersion(FirmwareVersion& version) const;
+    void getDriverVersion(QString& version) const;
+    FirmwareVersion cachedFirmwareVersion() const;
+
+    // ==== command engine
+    int commandTransaction(unsigned char* data, qint64 length, bool noWait, quint16 preDelay, quint16 postDelay) const;
+    int commandTransactionAsync(unsigned char* data, qint64 length, quint16 preDelay, quint16 postDelay) const;
+    void commandHandler();
+    int setCommand(CommandData& command);
+    int getCommand(CommandData& command);
+    quint16 commandInterDelay(const CommandData& command) const;
+    void nanoSecondDelay(qint64 ns) const;
+    int setFeature(unsigned char* data, unsigned long length);
+    int getFeature(unsigned char* data, unsigned long length);
+    QString printCommand(FeatureData& data) const;
+    void dumpInterruptInData(InterruptIn& data) const;
+    void dumpFeatureData(FeatureData& data) const;
+    static void dumpHexString(QString& out, unsigned char* data, unsigned long size);
+    // Whether a render thread runs to execute queued commands.
+    bool commandEngineRunning() const;
+
+    // ==== register reads
+    int getConfigure1Internal(quint8& value);
+    int getMicConfigInternal(quint8& value);
+    int getLineOutVolumeInternal(quint8& value);
+    int getSpeakerVolumeInternal(quint8& value);
+    int getKnobControlInternal(KxCore::MIXER_MIC& mixer, KxCore::MIXER_MIC_SYNC& sync);
+    int getKnobControlInternal(KxCore::MIXER& mixer, bool& both);
+    int getKnobValueInternal(KxCore::KNOB knob, quint16& value);
+    int getKnobStepInternal(KxCore::KNOB knob, quint16& value);
+    int getKnobMaxInternal(KxCore::KNOB knob, quint16& value);
+    int getMixerVolumeInternal(KxCore::MIXER mixer, MixerVolume& volume);
+    int getMixerMuteInternal(KxCore::MIXER mixer, MixerMute& mute);
+    int getG2ChannelSettingInternal(int n);
+    int getG2MicModeInternal(qint32& mode);
+    int getG2MixerRoutingInternel(int rows, int columns);
+    int getG2MixerVolumeInternel(int rows, int columns);
+    int getG2PhoneOutSourceInternel(qint32& source);
+    int getG2LineOutSourceInternel(qint32& source);
+    int getG2OutputVolumeInternal(int n);
+    int getPgaConfigInternal(unsigned char* out, int n);
+
+    // ==== panel frames
+    int render(const Frame& frame);
+    int pushFrame(Frame* frame);
+    int pushFrame(const QByteArray& data, quint16 width, quint16 height, Frame::FORMAT format);
+    void setFrameBufferSize(quint16 size);
+    void setTransferDelay(qint64 ns);
+    int render(const Frame& frame, bool async, qint64& elapsedMs);
+    void renderHandler();
+    static void renderCallback(void* self);
+
+    // ==== input reports
+    void eventHandler();
+    static void eventCallback(void* self);
+    bool inputError() const;
+
+    // ==== panel and power, microphone, device-control switches
+
+    // ==== mixer and routing
+
+    // ==== microphone effects
+
+    // ==== knobs and LEDs
+
+    // ==== serial numbers
+
+    // ==== firmware upgrade
+
+    // ==== ZD77G2 settings
+
+    // ==== audio formats
+
+
+signals:
+    void functionKey(quint8 key);
+    void gestureEvent(quint8 event);
+    void touchEvent(quint16 x, quint16 y);
+    void knobKey(quint8 key);
+    void knobValue(quint8 index, qint32 value);
+    void upgradeProgress(quint64 current, quint64 total);
+    void upgradeStatus(int error);
+    void mixerLevel(int mixer, const KxSdk::MixerLevel& left, const KxSdk::MixerLevel& right, quint16 leftOut,
+                    quint16 rightOut);
+    void audioFormatChanged(const KxSdk::AudioFormat& format);
+    void renderStatus(int error, qint64 transferTime);
+    void knobPress(quint8 key, quint8 target, bool value);
+    void knobRotate(quint8 key, quint8 target, qint32 value);
+
+public:
+    // Sends one MCU register read of `length` bytes and gives back the answer.
+    int readRegister(quint8 bank, quint8 reg, quint8 length, FeatureData& answer) const;
+    void stopWorkerThreads();
+    static qint64 monotonicMs();
+
+    // ---------------------------------------------------------------- state
+    // identity
+    KxCore::DEVICE_MODEL m_model = KxCore::MODEL_UNKNOWN;
+    QString m_deviceId;
+    UsbHidDriverHidapi* m_hid = nullptr;
+
+    // input reports
+    Thread* m_eventThread = nullptr;
+    quint8 m_eventMarker = 0;
+    QDateTime m_eventTime;
+    bool m_inputErrorFlag = false;
+    qint32 m_inputErrorCount = 0;
+    qint32 m_eventWord = 0;
+    mutable QMutex m_inputMutex;
+
+    // panel frames
+    qint64 m_transferDelayNs = 0;
+    Thread* m_renderThread = nullptr;
+
+    // mixer and routing caches (guarded by m_cacheMutex)
+    mutable QMutex m_cacheMutex;
+    QMap<qint32, MixerVolume> m_mixerVolume;
+    QMap<qint32, MixerMute> m_mixerMute;
+    qint32 m_lineOutSource = 1;
+    qint32 m_speakerSource = 0;
+    quint8 m_configure1 = 0;
+    quint8 m_micConfig = 0;
+    quint8 m_knobMicMixer = 0;   // MIXER_MIC
+    quint8 m_knobMicSync = 0;    // MIXER_MIC_SYNC
+    quint8 m_knobMixer = 0;      // MIXER
+    bool m_knobBothMixers = true;
+    quint8 m_speakerVolume = 0;
+    quint8 m_lineOutVolume = 0;
+    bool m_levelReporting = false;
+
+    // host audio
+    AudioMixer* m_audioMixer = nullptr;
+
+    // firmware upgrade
+    qint32 m_ispChip = -1;
+    Thread* m_upgradeThread = nullptr;
+    mutable QMutex m_versionMutex;
+    mutable FirmwareVersion m_firmwareVersion;
+    QString m_serialNumber;
+
+    // knobs (ZD77L), keyed by KNOB
+    QMap<qint32, qint32> m_knobMode;
+    QMap<qint32, quint16> m_knobValue;
+    QMap<qint32, quint16> m_knobStep;
+    QMap<qint32, quint16> m_knobMin;
+    QMap<qint32, quint16> m_knobMax;
+    QMap<qint32, qint32> m_knobSync;
+
+    // frame acknowledgement
+    QWaitCondition m_ackCondition;
+    bool m_waitForAck = true;
+    QMutex m_ackMutex;
+
+    // frame queue and statistics
+    QMutex m_frameMutex;
+    quint16 m_frameCapacity = 1;
+    QList<Frame> m_frameQueue;
+    Frame m_currentFrame;
+    qint32 m_triesLeft = 4;
+    qint64 m_maxRenderMs = 0;
+    quint64 m_framesReceived = 0;
+    quint64 m_framesRendered = 0;
+    QDateTime m_statsStart;
+
+    // command engine (times are monotonic milliseconds)
+    mutable qint64 m_lastCommandTime = 0;
+    mutable QWaitCondition m_commandDone;
+    mutable QMutex m_commandMutex;
+    mutable QList<CommandData> m_commandQueue;
+    qint32 m_handlerState = Idle;
+    CommandData m_currentCommand;
+    qint32 m_result = 0;
+    FeatureData m_replyBuffer{};
+    qint64 m_stepTime = 0;
+    bool m_engineStopped = false;
+    mutable int m_waiters = 0;
+    mutable QWaitCondition m_waitersGone;
+
+    // ZD77G2 variant: current and wanted halves where the device holds a value
+    struct G2State
+    {
+        qint32 channelSetting[2][6] = {};      // [current, wanted] UAC_TYPE per USB audio channel
+        qint32 micMode = 0;
+        bool routing[2][6][9] = {};            // [half][mixer][channel]
+        quint8 mixerVolume[2][6][9] = {};      // bits 0-6 volume, bit 7 mute
+        qint32 phoneOutSource = 0;
+        qint32 lineOutSource = 0;
+        quint8 outputVolume[2][8] = {};        // bits 0-6 volume, bit 7 mute
+        unsigned char micPower[4] = {};
+    } m_g2;
+
+    // ---- effect caches
+
+    // ---- LED state
+
+    // ---- upgrade working values
+
+    // ---- host audio state
+
+};
+
+} // namespace KxSdk

@@ -1,0 +1,85 @@
+#include "KxDeviceManager.h"
+
+#include "KxDeviceManagerHidapi.h"
+
+namespace KxSdk {
+
+KxDeviceManager* KxDeviceManager::m_pDeviceManager = nullptr;
+QMutex KxDeviceManager::m_managerMutex;
+
+KxDeviceManager* KxDeviceManager::getInstance()
+{
+    QMutexLocker l(&m_managerMutex);
+    if (!m_pDeviceManager)
+        m_pDeviceManager = new KxDeviceManager;
+    return m_pDeviceManager;
+}
+
+KxDeviceManager::KxDeviceManager()
+{
+    d = new KxDeviceManagerPrivate;
+    connect(d, &KxDeviceManagerPrivate::deviceArrived, this, &KxDeviceManager::deviceArrived);
+    connect(d, &KxDeviceManagerPrivate::deviceLeft, this, &KxDeviceManager::deviceLeft);
+}
+
+KxDeviceManager::~KxDeviceManager()
+{
+    delete d;
+}
+
+int KxDeviceManager::getDeviceList(QMap<QString, QString>& devices)
+{
+    QMutexLocker l(&m_managerMutex);
+    return d->getDeviceList(devices);
+}
+
+int KxDeviceManager::openDevice(QString& deviceId, KxSdk::KxCore* core, bool flag)
+{
+    QMutexLocker l(&m_managerMutex);
+    return d->openDevice(deviceId, core, flag);
+}
+
+void KxDeviceManager::closeDevice(KxSdk::KxCore* core)
+{
+    QMutexLocker l(&m_managerMutex);
+    d->closeDevice(core);
+}
+
+KxDeviceManagerPrivate::KxDeviceManagerPrivate()
+{
+    m_backend = new KxDeviceManagerHidapi;
+    connect(m_backend, &KxDeviceManagerHidapi::deviceArrived, this, &KxDeviceManagerPrivate::deviceArrived);
+    connect(m_backend, &KxDeviceManagerHidapi::deviceLeft, this, &KxDeviceManagerPrivate::deviceLeft);
+}
+
+KxDeviceManagerPrivate::~KxDeviceManagerPrivate()
+{
+    delete m_backend;
+}
+
+int KxDeviceManagerPrivate::getDeviceList(QMap<QString, QString>& devices)
+{
+    return m_backend->getDeviceList(devices);
+}
+
+int KxDeviceManagerPrivate::openDevice(QString& deviceId, KxSdk::KxCore* core, bool flag)
+{
+    return m_backend->openDevice(deviceId, core, flag);
+}
+
+void KxDeviceManagerPrivate::closeDevice(KxSdk::KxCore* core)
+{
+    m_backend->closeDevice(core);
+}
+
+void KxDeviceManagerPrivate::lock()
+{
+    KxDeviceManagerHidapi::lock();
+}
+
+void KxDeviceManagerPrivate::unlock()
+{
+    KxDeviceManagerHidapi::unlock();
+}
+
+} // namespace KxSdk

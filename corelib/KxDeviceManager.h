@@ -1,0 +1,66 @@
+#pragma once
+// The library's entry point: lists the connected controllers, opens one into a
+// core object, and reports arrivals and removals. A process-wide singleton,
+// created in the GUI thread after the application object.
+
+#include "KxTypes.h"
+
+#include <QtCore/QMap>
+#include <QtCore/QMutex>
+#include <QtCore/QObject>
+#include <QtCore/QString>
+
+namespace KxSdk {
+
+class KxCore;
+class KxDeviceManagerHidapi;
+class KxDeviceManagerPrivate;
+
+class ZD77CORE_EXPORT KxDeviceManager : public QObject
+{
+    Q_OBJECT
+public:
+    static KxDeviceManager* getInstance();
+
+    int getDeviceList(QMap<QString, QString>& devices);
+    int openDevice(QString& deviceId, KxSdk::KxCore* core, bool flag);
+    void closeDevice(KxSdk::KxCore* core);
+
+signals:
+    void deviceArrived(QString deviceName, QString deviceId);
+    void deviceLeft(QString deviceId);
+
+private:
+    KxDeviceManager();
+    ~KxDeviceManager() override;
+
+    KxDeviceManagerPrivate* d = nullptr;
+    static KxDeviceManager* m_pDeviceManager;
+    static QMutex m_managerMutex;
+};
+
+class ZD77CORE_EXPORT KxDeviceManagerPrivate : public QObject
+{
+    Q_OBJECT
+public:
+    KxDeviceManagerPrivate();
+    ~KxDeviceManagerPrivate() override;
+
+    int getDeviceList(QMap<QString, QString>& devices);
+    int openDevice(QString& deviceId, KxSdk::KxCore* core, bool flag);
+    void closeDevice(KxSdk::KxCore* core);
+
+    // The process-wide enumeration lock: held around every HID enumeration and
+    // around every panel-frame burst.
+    static void lock();
+    static void unlock();
+
+signals:
+    void deviceArrived(QString deviceName, QString deviceId);
+    void deviceLeft(QString deviceId);
+
+private:
+    KxDeviceManagerHidapi* m_backend = nullptr;
+};
+
+} // namespace KxSdk

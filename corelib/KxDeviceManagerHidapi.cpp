@@ -1,0 +1,272 @@
+#include "KxDeviceManagerHidapi.h"
+
+#include "DeviceHotplug.h"
+#include "KxCore.h"
+#include "Thread.h"
+
+#include <hidapi.h>
+
+#include <QtCore/QDebug>
+#include <QtCore/QThread>
+
+namespace KxSdk {
+
+QMutex KxDeviceManagerHidapi::m_managerMutex;
+
+namespace {
+QString deviceIdOf(unsigned short vid, unsigned short pid, const QString& serial)
+{
+    return QStringLiteral("%1:%2:%3")
+        .arg(vid, 4, 16, QLatin1Char('0'))
+        .arg(pid, 4, 16, QLatin1Char('0'))
+        .arg(serial)
+        .toUpper();
+}
+} // namespace
+
+KxDeviceManagerHidapi::KxDeviceManagerHidapi()
+{
+    m_arrivalThread = new Thread;
+    m_removalThread = new Thread;
+
+    qInfo().noquote() << QStringLiteral("[SDK] hidapi init");
+    const int r = hid_init();
+    if (r < 0) {
+        qWarning().noquote() << QStringLiteral("[SDK] failed to init usb %1").arg(r);
+        return;
+    }
+    m_initialised = true;
+    m_productIds << 0x1310 << 0x1130 << 0x0312;
+
+    m_arrivalThread->setCallback(&KxDeviceManagerHidapi::deviceArrivedCallback, this);
+    m_arrivalThread->start(QThread::InheritPriority);
+    m_removalThread->setCallback(&KxDeviceManagerHidapi::deviceLeftCallback, this);
+    m_removalThread->start(QThread::InheritPriority);
+
+    m_watcher = new DeviceHotplugLinux(quint16(ZD77_VENDOR_ID), m_productIds);
+    connect(m_watcher, &DeviceHotplug::deviceArrived, this, &KxDeviceManagerHidapi::onDeviceArrived);
+    connect(m_watcher, &DeviceHotplug::deviceLeft, this, &KxDeviceManagerHidapi::onDeviceLeft);
+}
+
+KxDeviceManagerHidapi::~KxDeviceManagerHidapi()
+{
+    delete m_watcher;
+    m_watcher = nullptr;
+    for (Thread* t : {m_arrivalThread, m_removalThread}) {
+        t->stop();
+        t->waitForStopped();
+        delete t;
+    }
+    m_arrivalThread = m_removalThread = nullptr;
+    {
+        QMutexLocker l(&m_handlingLock);
+        m_cache.clear();
+        if (m_enumeration)
+            hid_free_enumeration(m_enumeration);
+        m_enumeration = nullptr;
+    }
+    if (m_initialised)
+        hid_exit();
+}
+
+void KxDeviceManagerHidapi::lock()
+{
+    m_managerMutex.lock();
+}
+
+void KxDeviceManagerHidapi::unlock()
+{
+    m_managerMutex.unlock();
+}
+
+int KxDeviceManagerHidapi::getDeviceList(QMap<QString, QString>& devices)
+{
+    QMutexLocker l(&m_handlingLock);
+    for (auto it = m_cache.constBegin(); it != m_cache.constEnd(); ++it) {
+        const QString name = getDeviceNameByKey(it.key());
+        if (!name.isEmpty())
+            devices[getDeviceIdByKey(it.key())] = name;
+    }
+    return 0;
+}
+
+int KxDeviceManagerHidapi::getDeviceList(QMap<QString, hid_device_info*>& cache)
+{
+    if (m_enumeration) {
+        // The cache points into the enumeration: drop both together.
+        cache.clear();
+        hid_free_enumeration(m_enumeration);
+        m_enumeration = nullptr;
+    }
+    m_enumeration = hid_enumerate(quint16(ZD77_VENDOR_ID), 0);
+    cache.clear();
+    for (hid_device_info* info = m_enumeration; info; info = info->next) {
+        const QString key = getDeviceKey(info);
+        if (key.isEmpty() || cache.contains(key))
+            continue;
+        cache.insert(key, info);
+    }
+    return 0;
+}
+
+QString KxDeviceManagerHidapi::getDeviceKey(hid_device_info* info)
+{
+    if (!info)
+        return QString();
+    qDebug().noquote() << QString::asprintf("[SDK] VendorID: 0x%04x, ProductID: 0x%04x, UsagePage: 0x%04x, Usage: %d",
+                                            info->vendor_id, info->product_id, info->usage_page, info->usage);
+    if (info->vendor_id != quint16(ZD77_VENDOR_ID))
+        return QString();
+    if (!m_productIds.isEmpty() && !m_productIds.contains(info->product_id))
+        return QString();
+    const QString serial = info->serial_number ? QString::fromWCharArray(info->serial_number) : QString();
+    const QString product = info->product_string ? QString::fromWCharArray(info->product_string) : QString();
+    return getDeviceKey(product, deviceIdOf(info->vendor_id, info->product_id, serial));
+}
+
+QString KxDeviceManagerHidapi::getDeviceKey(const QString& deviceName, const QString& deviceId)
+{
+    return QStringLiteral("%1#%2").arg(deviceName, deviceId.toUpper());
+}
+
+QString KxDeviceManagerHidapi::getDeviceNameByKey(const QString& key)
+{
+    const QStringList parts = key.split(QLatin1Char('#'));
+    return parts.isEmpty() ? QString() : parts.first();
+}
+
+QString KxDeviceManagerHidapi::getDeviceIdByKey(const QString& key)
+{
+    const QStringList parts = key.split(QLatin1Char('#'));
+    return parts.size() < 2 ? QString() : parts.at(1);
+}
+
+QString KxDeviceManagerHidapi::getDeviceNameById(QString deviceId)
+{
+    for (auto it = m_cache.constBegin(); it != m_cache.constEnd(); ++it)
+        if (getDeviceIdByKey(it.key()) == deviceId)
+            return getDeviceNameByKey(it.key());
+    return QString();
+}
+
+hid_device_* KxDeviceManagerHidapi::openDevice(QString deviceId)
+{
+    QMutexLocker l(&m_handlingLock);
+    for (auto it = m_cache.constBegin(); it != m_cache.constEnd(); ++it) {
+        if (getDeviceIdByKey(it.key()) != deviceId)
+            continue;
+        hid_device* handle = hid_open_path(it.value()->path);
+        if (!handle)
+            qWarning().noquote() << QStringLiteral("[SDK] failed to open %1").arg(deviceId);
+        return handle;
+    }
+    return nullptr;
+}
+
+int KxDeviceManagerHidapi::openDevice(QString& deviceId, KxSdk::KxCore* core, bool flag)
+{
+    if (deviceId.split(QLatin1Char(':')).size() != 3)
+        qWarning().noquote() << QStringLiteral("[SDK] invalid device id");
+    if (!core)
+        return -2;
+    hid_device* handle = openDevice(QString(deviceId));
+    if (!handle)
+        return -2;
+    return core->init(deviceId, handle, flag);
+}
+
+void KxDeviceManagerHidapi::closeDevice(KxSdk::KxCore* core)
+{
+    Q_UNUSED(core);
+}
+
+void KxDeviceManagerHidapi::onDeviceArrived(QString deviceId)
+{
+    QMutexLocker l(&m_arrivalLock);
+    m_arrivals.append(deviceId);
+}
+
+void KxDeviceManagerHidapi::onDeviceLeft(QString deviceId)
+{
+    QMutexLocker l(&m_removalLock);
+    m_removals.append(deviceId);
+}
+
+void KxDeviceManagerHidapi::deviceArrivedCallback(void* self)
+{
+    if (self)
+        static_cast<KxDeviceManagerHidapi*>(self)->deviceArrivedHandler();
+}
+
+void KxDeviceManagerHidapi::deviceLeftCallback(void* self)
+{
+    if (self)
+        static_cast<KxDeviceManagerHidapi*>(self)->deviceLeftHandler();
+}
+
+void KxDeviceManagerHidapi::deviceArrivedHandler()
+{
+    QString deviceId;
+    {
+        QMutexLocker l(&m_arrivalLock);
+        if (!m_arrivals.isEmpty())
+            deviceId = m_arrivals.takeFirst();
+    }
+    if (deviceId.isNull()) {
+        QThread::msleep(100);
+        return;
+    }
+
+    m_handlingLock.lock();
+    lock();
+    QString name;
+    int misses = 0;
+    for (int attempt = 0; attempt < 11; ++attempt) {
+        QThread::msleep(20);
+        getDeviceList(m_cache);
+        name = getDeviceNameById(deviceId);
+        if (!name.isEmpty())
+            break;
+        ++misses;
+    }
+    unlock();
+    if (name.isEmpty()) {
+        m_handlingLock.unlock();
+        return;
+    }
+    qInfo().noquote() << QStringLiteral("[SDK] Device takes %1ms to be ready").arg(20 * misses);
+    qInfo().noquote() << QStringLiteral("[SDK] Device arrived: %1 %2").arg(name, deviceId);
+    emit deviceArrived(name, deviceId);
+    m_handlingLock.unlock();
+    QThread::msleep(100);
+}
+
+void KxDeviceManagerHidapi::deviceLeftHandler()
+{
+    QString deviceId;
+    {
+        QMutexLocker l(&m_removalLock);
+        if (!m_removals.isEmpty())
+            deviceId = m_removals.takeFirst();
+    }
+    if (deviceId.isNull()) {
+        QThread::msleep(100);
+        return;
+    }
+
+    m_handlingLock.lock();
+    const QString name = getDeviceNameById(deviceId);
+    if (name.isEmpty()) {
+        m_handlingLock.unlock();
+        return;
+    }
+    lock();
+    getDeviceList(m_cache);
+    unlock();
+    qInfo().noquote() << QStringLiteral("[SDK] Device left: %1").arg(deviceId);
+    emit deviceLeft(deviceId);
+    m_handlingLock.unlock();
+    QThread::msleep(100);
+}
+
+} // namespace KxSdk

@@ -1,0 +1,73 @@
+#pragma once
+// hidapi back end of the device manager: enumeration cache, opening by path,
+// and two hand-off threads that turn hot-plug notices into signals.
+
+#include "KxTypes.h"
+
+#include <QtCore/QList>
+#include <QtCore/QMap>
+#include <QtCore/QMutex>
+#include <QtCore/QObject>
+#include <QtCore/QString>
+
+struct hid_device_info;
+struct hid_device_;
+class DeviceHotplug;
+class Thread;
+
+namespace KxSdk {
+
+class KxCore;
+
+class ZD77CORE_EXPORT KxDeviceManagerHidapi : public QObject
+{
+    Q_OBJECT
+public:
+    KxDeviceManagerHidapi();
+    ~KxDeviceManagerHidapi() override;
+
+    int getDeviceList(QMap<QString, QString>& devices);
+    int getDeviceList(QMap<QString, hid_device_info*>& cache);
+    QString getDeviceKey(hid_device_info* info);
+    QString getDeviceKey(const QString& deviceName, const QString& deviceId);
+    QString getDeviceNameByKey(const QString& key);
+    QString getDeviceIdByKey(const QString& key);
+    QString getDeviceNameById(QString deviceId);
+    int openDevice(QString& deviceId, KxSdk::KxCore* core, bool flag);
+    hid_device_* openDevice(QString deviceId);
+    void closeDevice(KxSdk::KxCore* core);
+
+    static void lock();
+    static void unlock();
+
+    static void deviceArrivedCallback(void* self);
+    static void deviceLeftCallback(void* self);
+
+public slots:
+    void onDeviceArrived(QString deviceId);
+    void onDeviceLeft(QString deviceId);
+
+signals:
+    void deviceArrived(QString deviceName, QString deviceId);
+    void deviceLeft(QString deviceId);
+
+private:
+    void deviceArrivedHandler();
+    void deviceLeftHandler();
+
+    QList<unsigned short> m_productIds;
+    hid_device_info* m_enumeration = nullptr;
+    DeviceHotplug* m_watcher = nullptr;
+    QMap<QString, hid_device_info*> m_cache;
+    QMutex m_handlingLock;
+    QMutex m_arrivalLock;
+    QList<QString> m_arrivals;
+    Thread* m_arrivalThread = nullptr;
+    QMutex m_removalLock;
+    QList<QString> m_removals;
+    Thread* m_removalThread = nullptr;
+    bool m_initialised = false;
+    static QMutex m_managerMutex;
+};
+
+} // namespace KxSdk

@@ -1,0 +1,42 @@
+#include "Thread.h"
+
+Thread::Thread(QObject* parent) : QThread(parent) {}
+
+Thread::~Thread() = default;
+
+void Thread::setCallback(void (*callback)(void*), void* argument)
+{
+    m_callback = callback;
+    m_argument = argument;
+}
+
+void Thread::start(QThread::Priority priority)
+{
+    m_running.store(true);
+    QThread::start(priority);
+}
+
+void Thread::stop()
+{
+    m_running.store(false);
+}
+
+bool Thread::isStopping() const
+{
+    return !m_running.load();
+}
+
+bool Thread::waitForStopped()
+{
+    return QThread::wait();
+}
+
+void Thread::run()
+{
+    if (!m_running.load())
+        return;
+    do {
+        if (m_callback)
+            m_callback(m_argument);
+    } while (m_running.load());
+}

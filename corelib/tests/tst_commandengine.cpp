@@ -1,0 +1,366 @@
+// The command engine: queue order, delays, read-backs, logging, faults.
+
+#include "KxCorePrivate.h"
+#include "TestSupport.h"
+#include "Thread.h"
+#include "UsbHidDriverHidapi.h"
+
+#include <QtCore/QElapsedTimer>
+#include <QtTest/QtTest>
+#include <atomic>
+#include <thread>
+
+using namespace TestSupport;
+using KxSdk::FeatureData;
+using KxSdk::KxCore;
+using KxSdk::KxCorePrivate;
+using ZdSim::Bus;
+using ZdSim::TransferRecord;
+
+namespace {
+
+// Arms a private object on a virtual controller and starts only its render
+// thread, the engine's executor, without the device reads of a full init.
+ZdSim::ControllerPtr startEngine(KxCorePrivate& d, ZdSim::Model model, const QString& serial)
+{
+    auto c = Bus::instance().plug(model, serial);
+    d.m_hid->init(openHandle(serial));
+    d.m_model = KxCore::modelOfDeviceId(deviceIdOf(model, serial));
+    d.m_renderThread->setCallback(&KxCorePrivate::renderCallback, &d);
+    d.m_renderThread->start(QThread::HighestPriority);
+    Bus::instance().clearLog();
+    return c;
+}
+
+FeatureData command(std::initializer_list<int> bytes)
+{
+    FeatureData f{};
+    int i = 0;
+    for (int b : bytes)
+        f[i++] = quint8(b);
+    return f;
+}
+
+qint64 gapMs(const TransferRecord& a, const TransferRecord& b)
+{
+    return (b.timeNs - a.timeNs) / 1000000;
+}
+
+} // namespace
+
+class TestCommandEngine : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init() { Bus::instance().reset(); }
+
+    void printCommand_data();
+    void printCommand();
+    void dumpHexString();
+    void readDelayRule_data();
+    void readDelayRule();
+
+    void syncReadReturnsAnswerAndLogs();
+    void readBackTiming_data();
+    void readBackTiming();
+    void preDelayCountsFromPreviousFinish();
+    void asyncReturnsAtOnceAndKeepsOrder();
+
+    void faults_data();
+    void faults();
+    void garbageAnswerDoesNotCrash();
+
+    void syncWithoutRenderThreadFails();
+    void concurrentWaitersGetTheirOwnReplies();
+    void teardownReleasesWaiters();
+};
+
+void TestCommandEngine::printCommand_data()
+{
+    QTest::addColumn<QByteArray>("report");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("mcu read bank") << bytes({0x81, 0x10, 0x27, 0x07}) << "[MCU] r 0x10 0x27";
+    QTest::newRow("mcu write group") << bytes({0x01, 0x0A, 0xAA}) << "[MCU] w 0x0a";
+    QTest::newRow("mcu write bank 11") << bytes({0x01, 0x11, 0x44, 8}) << "[MCU] w 0x11 0x44";
+    QTest::newRow("audio core") << bytes({0xFE, 0x00, 0x06, 0x95}) << "[MCORE] 0x95";
+    QTest::newRow("isp read") << bytes({0x82, 0x1A}) << "[ISP] r 0x1a";
+    QTest::newRow("isp write") << bytes({0x02, 0x13}) << "[ISP] w 0x13";
+    QTest::newRow("unknown") << bytes({0x00, 0x10}) << "unknown command";
+}
+
+void TestCommandEngine::printCommand()
+{
+    QFETCH(QByteArray, report);
+    QFETCH(QString, text);
+    KxCorePrivate d;
+    FeatureData f{};
+    memcpy(f.data(), report.constData(), 64);
+    QCOMPARE(d.printCommand(f), text);
+}
+
+void TestCommandEngine::dumpHexString()
+{
+    unsigned char data[17];
+    for (int i = 0; i < 17; ++i)
+        data[i] = quint8(i == 16 ? 0xAB : i);
+    QString out;
+    KxCorePrivate::dumpHexString(out, data, 17);
+    QCOMPARE(out, QStringLiteral("00 01 02 03 04 05 06 07 08 09 0a 0b 0c 0d 0e 0f \nab "));
+    QString empty;
+    KxCorePrivate::dumpHexString(empty, data, 0);
+    QVERIFY(empty.isEmpty());
+}
+
+void TestCommandEngine::readDelayRule_data()
+{
+    QTest::addColumn<QByteArray>("report");
+    QTest::addColumn<int>("delay");
+    QTest::newRow("audio core 0x87") << bytes({0xFE, 0, 5, 0x87}) << 50;
+    QTest::newRow("audio core 0x88") << bytes({0xFE, 0, 5, 0x88}) << 50;
+    QTest::newRow("audio core 0xA3") << bytes({0xFE, 0, 5, 0xA3}) << 50;
+    QTest::newRow("audio core other") << bytes({0xFE, 0, 5, 0xB2}) << 200;
+    QTest::newRow("mcu read bank 10") << bytes({0x81, 0x10, 0x1E, 1}) << 75;
+    QTest::newRow("mcu read bank 11") << bytes({0x81, 0x11, 0x01, 1}) << 0;
+    QTest::newRow("mcu write bank 10") << bytes({0x01, 0x10, 0x1E, 1}) << 0;
+    QTest::newRow("isp read") << bytes({0x82, 0x10}) << 0;
+}
+
+void TestCommandEngine::readDelayRule()
+{
+    QFETCH(QByteArray, report);
+    QFETCH(int, delay);
+    KxCorePrivate d;
+    KxCorePrivate::CommandData c;
+    memcpy(c.data.data(), report.constData(), 64);
+    QCOMPARE(int(d.commandInterDelay(c)), delay);
+}
+
+void TestCommandEngine::syncReadReturnsAnswerAndLogs()
+{
+    LogCapture logs;
+    KxCorePrivate d;
+    auto c = startEngine(d, ZdSim::Model::ZD77, QStringLiteral("E1"));
+    c->setRegisters(0x10, 0x27, QByteArray::fromHex("01020304050607"));
+
+    FeatureData f = command({0x81, 0x10, 0x27, 7});
+    QCOMPARE(d.commandTransaction(f.data(), 64, false, 0, 0), 0);
+    QCOMPARE(QByteArray(reinterpret_cast<const char*>(f.data()) + 4, 7), QByteArray::fromHex("01020304050607"));
+
+    const QStringList sent = LogCapture::matching(QStringLiteral("[SDK][1]"));
+    const QStringList read = LogCapture::matching(QStringLiteral("[SDK][2]"));
+    QCOMPARE(sent.size(), 1);
+    QCOMPARE(read.size(), 1);
+    QVERIFY2(QRegularExpression(QStringLiteral("^\\[SDK\\]\\[1\\]\\[MCU\\] r 0x10 0x27 \\.\\.\\. \\(\\d+ ms\\)$"))
+                 .match(sent.first()).hasMatch(), qPrintable(sent.first()));
+    QVERIFY2(QRegularExpression(QStringLiteral("^\\[SDK\\]\\[2\\]\\[MCU\\] r 0x10 0x27 \\.\\.\\. \\((7[5-9]|[89]\\d|1\\d\\d) ms\\)$"))
+                 .match(read.first()).hasMatch(), qPrintable(read.first()));
+
+    // A write gives back the request as sent.
+    FeatureData w = command({0x01, 0x10, 0x14, 1, 2});
+    QCOMPARE(d.commandTransaction(w.data(), 64, false, 0, 0), 0);
+    QCOMPARE(int(w[4]), 2);
+    QCOMPARE(c->registers(0x10, 0x14, 1), QByteArray(1, '\x02'));
+}
+
+void TestCommandEngine::readBackTiming_data()
+{
+    QTest::addColumn<int>("model");
+    QTest::addColumn<QByteArray>("report");
+    QTest::addColumn<int>("minGap");
+    QTest::addColumn<int>("maxGap");
+    QTest::addColumn<bool>("readBack");
+    QTest::newRow("bank 10 read waits 75 ms") << int(ZdSim::Model::ZD77) << bytes({0x81, 0x10, 0x3C, 1}) << 75 << 150 << true;
+    QTest::newRow("bank 11 read at once") << int(ZdSim::Model::ZD77) << bytes({0x81, 0x11, 0x01, 1}) << 0 << 20 << true;
+    QTest::newRow("zd77g2 bank 10 read at once") << int(ZdSim::Model::ZD77G2) << bytes({0x81, 0x10, 0x3C, 1}) << 0 << 20 << true;
+    QTest::newRow("audio core 200 ms") << int(ZdSim::Model::ZD77) << bytes({0xFE, 0x00, 0x06, 0x95, 1, 0x9C}) << 200 << 300 << false;
+    QTest::newRow("audio core 0x87 50 ms") << int(ZdSim::Model::ZD77) << bytes({0xFE, 0x00, 0x06, 0x87, 1, 0x8E}) << 50 << 150 << false;
+}
+
+void TestCommandEngine::readBackTiming()
+{
+    QFETCH(int, model);
+    QFETCH(QByteArray, report);
+    QFETCH(int, minGap);
+    QFETCH(int, maxGap);
+    QFETCH(bool, readBack);
+
+    KxCorePrivate d;
+    auto c = startEngine(d, ZdSim::Model(model), QStringLiteral("E2"));
+    FeatureData f{};
+    memcpy(f.data(), report.constData(), 64);
+    QElapsedTimer t;
+    t.start();
+    QCOMPARE(d.commandTransaction(f.data(), 64, false, 0, 0), 0);
+    const qint64 took = t.elapsed();
+
+    const QList<TransferRecord> log = Bus::instance().log();
+    QCOMPARE(log.size(), readBack ? 2 : 1);
+    QCOMPARE(log[0].kind, TransferRecord::SetFeature);
+    if (readBack) {
+        QCOMPARE(log[1].kind, TransferRecord::GetFeature);
+        const qint64 gap = gapMs(log[0], log[1]);
+        QVERIFY2(gap >= minGap - 1 && gap <= maxGap, qPrintable(QString::number(gap)));
+    } else {
+        // An audio-core command is never read back; the caller gets its own bytes.
+        QCOMPARE(QByteArray(reinterpret_cast<const char*>(f.data()), 64), report);
+        QVERIFY2(took >= minGap && took <= maxGap, qPrintable(QString::number(took)));
+        QCOMPARE(c->audioCoreFrames().size(), 1);
+    }
+}
+
+void TestCommandEngine::preDelayCountsFromPreviousFinish()
+{
+    KxCorePrivate d;
+    startEngine(d, ZdSim::Model::ZD77, QStringLiteral("E3"));
+    FeatureData first = command({0x81, 0x11, 0x01, 1});
+    QCOMPARE(d.commandTransaction(first.data(), 64, false, 0, 0), 0);
+    const qint64 finishedNs = Bus::instance().nowNs();
+
+    FeatureData second = command({0x01, 0x10, 0x3C, 1, 9});
+    QCOMPARE(d.commandTransactionAsync(second.data(), 64, 100, 0), 0);
+    QTRY_COMPARE_WITH_TIMEOUT(Bus::instance().log(TransferRecord::SetFeature).size(), 2, 2000);
+    const qint64 sentNs = Bus::instance().log(TransferRecord::SetFeature).last().timeNs;
+    QVERIFY2((sentNs - finishedNs) / 1000000 >= 98, qPrintable(QString::number((sentNs - finishedNs) / 1000000)));
+}
+
+void TestCommandEngine::asyncReturnsAtOnceAndKeepsOrder()
+{
+    KxCorePrivate d;
+    startEngine(d, ZdSim::Model::ZD77, QStringLiteral("E4"));
+    FeatureData a1 = command({0x01, 0x10, 0x3C, 1, 1});
+    FeatureData a2 = command({0x01, 0x10, 0x3D, 1, 2});
+    FeatureData s = command({0x81, 0x10, 0x3C, 1});
+
+    QElapsedTimer t;
+    t.start();
+    QCOMPARE(d.commandTransactionAsync(a1.data(), 64, 100, 100), 0);
+    QCOMPARE(d.commandTransactionAsync(a2.data(), 64, 100, 0), 0);
+    QVERIFY(t.elapsed() < 20);
+    QCOMPARE(d.commandTransaction(s.data(), 64, false, 0, 0), 0);
+    QVERIFY(t.elapsed() >= 100 + 100 + 100 + 75);
+    QCOMPARE(int(s[4]), 1);
+
+    const QList<QByteArray> writes = featureWrites();
+    QCOMPARE(writes.size(), 3);
+    QCOMPARE(writes[0], QByteArray(reinterpret_cast<const char*>(a1.data()), 64));
+    QCOMPARE(writes[1], QByteArray(reinterpret_cast<const char*>(a2.data()), 64));
+    QCOMPARE(writes[2], bytes({0x81, 0x10, 0x3C, 1}));
+}
+
+void TestCommandEngine::faults_data()
+{
+    QTest::addColumn<int>("fault");
+    QTest::addColumn<QString>("logLine");
+    QTest::newRow("write error") << int(ZdSim::Fault::FeatureWriteError) << "[SDK] failed to set feature";
+    QTest::newRow("no answer") << int(ZdSim::Fault::FeatureNoAnswer) << "[SDK] failed to get feature";
+    QTest::newRow("short answer") << int(ZdSim::Fault::FeatureShortAnswer) << "[SDK] failed to get feature";
+    QTest::newRow("unplugged mid-command") << int(ZdSim::Fault::UnplugOnFeatureWrite) << "[SDK] failed to set feature";
+}
+
+void TestCommandEngine::faults()
+{
+    QFETCH(int, fault);
+    QFETCH(QString, logLine);
+    LogCapture logs;
+    KxCorePrivate d;
+    auto c = startEngine(d, ZdSim::Model::ZD77G2, QStringLiteral("E5"));
+    c->injectFault(ZdSim::Fault(fault));
+
+    FeatureData f = command({0x81, 0x11, 0x02, 1});
+    QCOMPARE(d.commandTransaction(f.data(), 64, false, 0, 0), -8);
+    QVERIFY(LogCapture::captured().contains(logLine));
+
+    // The queue goes on with the next command.
+    FeatureData g = command({0x81, 0x11, 0x02, 1});
+    const int next = d.commandTransaction(g.data(), 64, false, 0, 0);
+    if (ZdSim::Fault(fault) == ZdSim::Fault::UnplugOnFeatureWrite)
+        QCOMPARE(next, -8);
+    else
+        QCOMPARE(next, 0);
+}
+
+void TestCommandEngine::garbageAnswerDoesNotCrash()
+{
+    KxCorePrivate d;
+    auto c = startEngine(d, ZdSim::Model::ZD77G2, QStringLiteral("E6"));
+    c->injectFault(ZdSim::Fault::FeatureGarbage, 5);
+    for (int i = 0; i < 5; ++i) {
+        FeatureData f = command({0x81, 0x11, 0x0C, 54});
+        QCOMPARE(d.commandTransaction(f.data(), 64, false, 0, 0), 0);
+    }
+    QCOMPARE(d.getG2MixerVolumeInternel(6, 9), 0);
+}
+
+void TestCommandEngine::syncWithoutRenderThreadFails()
+{
+    // Before init: nothing executes the queue.
+    {
+        KxCorePrivate d;
+        FeatureData f = command({0x81, 0x01});
+        QElapsedTimer t;
+        t.start();
+        QCOMPARE(d.commandTransaction(f.data(), 64, false, 0, 0), -8);
+        QVERIFY(t.elapsed() < 100);
+        // Queued commands are still accepted.
+        QCOMPARE(d.commandTransactionAsync(f.data(), 64, 0, 0), 0);
+    }
+    // Unknown model: init succeeds but starts no thread.
+    {
+        auto c = Bus::instance().plug(ZdSim::Model::ZD77, QStringLiteral("E7"));
+        KxCore core;
+        QCOMPARE(core.init(QStringLiteral("3F1A:9999:E7"), openHandle(QStringLiteral("E7")), false), 0);
+        KxSdk::FirmwareVersion v;
+        QElapsedTimer t;
+        t.start();
+        QCOMPARE(core.getFirmwareVersion(v), -8);
+        QVERIFY(t.elapsed() < 100);
+    }
+}
+
+void TestCommandEngine::concurrentWaitersGetTheirOwnReplies()
+{
+    KxCorePrivate d;
+    auto c = startEngine(d, ZdSim::Model::ZD77G2, QStringLiteral("E8"));
+    c->setRegisters(0x11, 0x42, QByteArray(1, '\x2A'));
+    c->setRegisters(0x11, 0x43, QByteArray(1, '\x55'));
+
+    std::atomic<int> mismatches{0};
+    auto worker = [&](quint8 reg, quint8 expected) {
+        for (int i = 0; i < 40; ++i) {
+            FeatureData f = command({0x81, 0x11, reg, 1});
+            if (d.commandTransaction(f.data(), 64, false, 0, 0) != 0 || f[2] != reg || f[4] != expected)
+                ++mismatches;
+        }
+    };
+    std::thread a(worker, 0x42, 0x2A);
+    std::thread b(worker, 0x43, 0x55);
+    a.join();
+    b.join();
+    QCOMPARE(mismatches.load(), 0);
+}
+
+void TestCommandEngine::teardownReleasesWaiters()
+{
+    auto* d = new KxCorePrivate;
+    startEngine(*d, ZdSim::Model::ZD77, QStringLiteral("E9"));
+    // A long pre-delay keeps the head of the queue busy.
+    FeatureData slow = command({0x01, 0x10, 0x3C, 1, 1});
+    d->commandTransactionAsync(slow.data(), 64, 30000, 0);
+
+    std::atomic<int> result{1};
+    std::thread waiter([&] {
+        FeatureData f = command({0x81, 0x10, 0x3C, 1});
+        result = d->commandTransaction(f.data(), 64, false, 0, 0);
+    });
+    QThread::msleep(50);
+    QElapsedTimer t;
+    t.start();
+    delete d;
+    waiter.join();
+    QVERIFY(t.elapsed() < 2000);
+    QCOMPARE(result.load(), -8);
+}
+
+QTEST_GUILESS_MAIN(TestCommandEngine)
+#include "tst_commandengine.moc"

@@ -1,0 +1,163 @@
+#pragma once
+// The virtual controller bus.
+//
+// Tests plug simulated controllers into a process-wide bus, inject faults and
+// input reports, and read a time-stamped log of every transfer. The core
+// library reaches the bus through the hidapi functions this library provides.
+
+#include <QtCore/QByteArray>
+#include <QtCore/QList>
+#include <QtCore/QMap>
+#include <QtCore/QMutex>
+#include <QtCore/QString>
+#include <functional>
+#include <memory>
+
+#if defined(ZDSIM_LIBRARY)
+#  define ZDSIM_EXPORT Q_DECL_EXPORT
+#else
+#  define ZDSIM_EXPORT Q_DECL_IMPORT
+#endif
+
+namespace ZdSim {
+
+enum class Model { ZD77, ZD77L, ZD77G2 };
+
+ZDSIM_EXPORT quint16 productIdOf(Model model);
+ZDSIM_EXPORT quint16 vendorId();
+
+// One transfer as the device saw it.
+struct TransferRecord
+{
+    enum Kind { SetFeature, GetFeature, Write, Read, Open, Close };
+    Kind kind = SetFeature;
+    qint64 timeNs = 0;     // monotonic time since the bus was created
+    QString serial;        // the controller's serial
+    QByteArray data;       // report bytes without the report id (feature: 64 bytes, output: up to 1024)
+    int result = 0;        // what the hidapi call returned
+};
+
+// Faults a test can inject; each applies to the next `count` matching calls (-1: until cleared).
+enum class Fault {
+    FeatureWriteError,  // hid_send_feature_report fails (-1)
+    FeatureNoAnswer,    // hid_get_feature_report fails (-1)
+    FeatureGarbage,     // hid_get_feature_report returns random bytes
+    FeatureShortAnswer, // hid_get_feature_report returns fewer than 65 bytes
+    UnplugOnFeatureWrite, // the controller disappears while a command is being written
+    OutputWriteError,   // hid_write fails (-1)
+    OpenFails,          // hid_open_path fails
+};
+
+class Bus;
+
+class ZDSIM_EXPORT VirtualController
+{
+public:
+    VirtualController(Model model, const QString& serial, const QString& product, int interfaces);
+
+    Model model() const { return m_model; }
+    quint16 productId() const { return productIdOf(m_model); }
+    QString serial() const { return m_serial; }
+    QString product() const { return m_product; }
+    int interfaceCount() const { return m_interfaces; }
+    bool isPlugged() const;
+
+    // Register banks 0x10 and 0x11 (256 bytes each).
+    QByteArray registers(quint8 bank, quint8 address, int length) const;
+    void setRegisters(quint8 bank, quint8 address, const QByteArray& bytes);
+
+    // The answer to the firmware-version read (bytes 0..63; bytes 0 and 1 are the request's).
+    void setVersionAnswer(const QByteArray& answerBytes);
+
+    // Audio-core frames (byte 0 = 0xFE) received, oldest first.
+    QList<QByteArray> audioCoreFrames() const;
+
+    // A hook sees every feature write first; returning true means it produced the answer.
+    using FeatureHook = std::function<bool(VirtualController& vc, const QByteArray& request, QByteArray& answer)>;
+    void addFeatureHook(FeatureHook hook);
+
+    // Input reports the device will deliver through hid_read, in order. An empty
+    // array stands for a read error.
+    void injectInput(const QByteArray& report);
+    void injectReadError();
+    int pendingInputCount() const;
+
+    // Output reports (hid_write payloads without the report id) received, oldest first.
+    QList<QByteArray> outputReports() const;
+
+    void injectFault(Fault fault, int count = 1);
+    void clearFaults();
+
+    // Processing used by the hidapi layer (bus lock held by the caller).
+    int handleFeatureWrite(const QByteArray& request);
+    int handleFeatureRead(unsigned char* data, size_t length);
+    int handleWrite(const QByteArray& payload);
+    int handleRead(unsigned char* data, size_t length);
+    bool takeFault(Fault fault);
+
+private:
+    friend class Bus;
+    Model m_model;
+    QString m_serial;
+    QString m_product;
+    int m_interfaces;
+    bool m_plugged = false;
+    QByteArray m_bank10;
+    QByteArray m_bank11;
+    QByteArray m_versionAnswer;
+    QByteArray m_pendingAnswer;
+    QList<QByteArray> m_audioCore;
+    QList<QByteArray> m_input;
+    QList<QByteArray> m_output;
+    QList<FeatureHook> m_hooks;
+    QMap<Fault, int> m_faults;
+};
+
+using ControllerPtr = std::shared_ptr<VirtualController>;
+
+class ZDSIM_EXPORT Bus
+{
+public:
+    static Bus& instance();
+
+    // Plugs in a controller; one hot-plug notice per interface follows.
+    ControllerPtr plug(Model model, const QString& serial, const QString& product = QString(), int interfaces = 2);
+    // Unplugs it: its handles fail from now on; one removal notice per interface follows.
+    void unplug(const QString& serial);
+    ControllerPtr find(const QString& serial) const;
+    QList<ControllerPtr> controllers() const;
+
+    // Unplugs everything, clears the log, the faults and the init failure.
+    void reset();
+
+    QList<TransferRecord> log() const;
+    QList<TransferRecord> log(TransferRecord::Kind kind) const;
+    void clearLog();
+    qint64 nowNs() const;
+
+    // hid_init returns this value (0 by default).
+    void setInitResult(int result);
+
+    // Used by the hidapi layer and the hot-plug source.
+    QRecursiveMutex& mutex() const { return m_mutex; }
+    int initResult() const { return m_initResult; }
+    void record(TransferRecord::Kind kind, const QString& serial, const QByteArray& data, int result);
+    void unplugLocked(const QString& serial);
+
+    using HotplugListener = std::function<void(bool arrived, quint16 vid, quint16 pid, const QString& serial)>;
+    int addHotplugListener(HotplugListener listener);
+    void removeHotplugListener(int id);
+
+private:
+    Bus();
+    void notify(bool arrived, const ControllerPtr& c);
+
+    mutable QRecursiveMutex m_mutex;
+    QList<ControllerPtr> m_controllers;
+    QList<TransferRecord> m_log;
+    QMap<int, HotplugListener> m_listeners;
+    int m_nextListener = 1;
+    int m_initResult = 0;
+};
+
+} // namespace ZdSim

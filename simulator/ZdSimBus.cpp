@@ -1,0 +1,358 @@
+#include "ZdSim.h"
+
+#include <QtCore/QElapsedTimer>
+#include <QtCore/QRandomGenerator>
+
+namespace ZdSim {
+
+quint16 vendorId()
+{
+    return quint16(ZD77_VENDOR_ID);
+}
+
+quint16 productIdOf(Model model)
+{
+    switch (model) {
+    case Model::ZD77: return 0x1310;
+    case Model::ZD77L: return 0x1130;
+    case Model::ZD77G2: return 0x0312;
+    }
+    return 0;
+}
+
+namespace {
+QElapsedTimer& epoch()
+{
+    static QElapsedTimer t = [] { QElapsedTimer e; e.start(); return e; }();
+    return t;
+}
+
+QString defaultProduct(Model m)
+{
+    switch (m) {
+    case Model::ZD77: return QStringLiteral("ZD77");
+    case Model::ZD77L: return QStringLiteral("ZD44");
+    case Model::ZD77G2: return QStringLiteral("ZD77G2");
+    }
+    return QString();
+}
+} // namespace
+
+// ---------------------------------------------------------------- controller
+
+VirtualController::VirtualController(Model model, const QString& serial, const QString& product, int interfaces)
+    : m_model(model), m_serial(serial), m_product(product.isNull() ? defaultProduct(model) : product),
+      m_interfaces(interfaces < 1 ? 1 : interfaces), m_bank10(256, '\0'), m_bank11(256, '\0'),
+      m_versionAnswer(64, '\0')
+{
+    // A plausible version answer: main processor 1.2.3.4, MCU 2.3.4.5, audio
+    // processor 3.4.5.6, project version 1.0.0.7, value 9, touch code 0x21 0x43.
+    const unsigned char v[] = {1, 2, 3, 4, 2, 3, 4, 5, 3, 4, 5, 6, 1, 0, 0, 7, 9, 0x21, 0x43};
+    for (int i = 0; i < int(sizeof(v)); ++i)
+        m_versionAnswer[2 + i] = char(v[i]);
+}
+
+bool VirtualController::isPlugged() const
+{
+    QMutexLocker l(&Bus::instance().mutex());
+    return m_plugged;
+}
+
+QByteArray VirtualController::registers(quint8 bank, quint8 address, int length) const
+{
+    QMutexLocker l(&Bus::instance().mutex());
+    const QByteArray& b = bank == 0x11 ? m_bank11 : m_bank10;
+    if (length < 0 || address + length > b.size())
+        return QByteArray();
+    return b.mid(address, length);
+}
+
+void VirtualController::setRegisters(quint8 bank, quint8 address, const QByteArray& bytes)
+{
+    QMutexLocker l(&Bus::instance().mutex());
+    QByteArray& b = bank == 0x11 ? m_bank11 : m_bank10;
+    for (int i = 0; i < bytes.size() && address + i < b.size(); ++i)
+        b[address + i] = bytes[i];
+}
+
+void VirtualController::setVersionAnswer(const QByteArray& answerBytes)
+{
+    QMutexLocker l(&Bus::instance().mutex());
+    m_versionAnswer = answerBytes.left(64);
+    m_versionAnswer.resize(64, '\0');
+}
+
+QList<QByteArray> VirtualController::audioCoreFrames() const
+{
+    QMutexLocker l(&Bus::instance().mutex());
+    return m_audioCore;
+}
+
+void VirtualController::addFeatureHook(FeatureHook hook)
+{
+    QMutexLocker l(&Bus::instance().mutex());
+    m_hooks.append(std::move(hook));
+}
+
+void VirtualController::injectInput(const QByteArray& report)
+{
+    QMutexLocker l(&Bus::instance().mutex());
+    m_input.append(report.isEmpty() ? QByteArray(1, '\0') : report);
+}
+
+void VirtualController::injectReadError()
+{
+    QMutexLocker l(&Bus::instance().mutex());
+    m_input.append(QByteArray());
+}
+
+int VirtualController::pendingInputCount() const
+{
+    QMutexLocker l(&Bus::instance().mutex());
+    return int(m_input.size());
+}
+
+QList<QByteArray> VirtualController::outputReports() const
+{
+    QMutexLocker l(&Bus::instance().mutex());
+    return m_output;
+}
+
+void VirtualController::injectFault(Fault fault, int count)
+{
+    QMutexLocker l(&Bus::instance().mutex());
+    m_faults[fault] = count;
+}
+
+void VirtualController::clearFaults()
+{
+    QMutexLocker l(&Bus::instance().mutex());
+    m_faults.clear();
+}
+
+bool VirtualController::takeFault(Fault fault)
+{
+    auto it = m_faults.find(fault);
+    if (it == m_faults.end() || it.value() == 0)
+        return false;
+    if (it.value() > 0)
+        --it.value();
+    return true;
+}
+
+int VirtualController::handleFeatureWrite(const QByteArray& request)
+{
+    if (takeFault(Fault::UnplugOnFeatureWrite)) {
+        Bus::instance().unplugLocked(m_serial);
+        return -1;
+    }
+    if (takeFault(Fault::FeatureWriteError))
+        return -1;
+
+    QByteArray answer = request;
+    for (const FeatureHook& hook : m_hooks) {
+        if (hook(*this, request, answer)) {
+            m_pendingAnswer = answer;
+            return 65;
+        }
+    }
+
+    const quint8 target = quint8(request[0]);
+    if (target == 0xFE) {
+        m_audioCore.append(request);
+    } else if (target & 0x01) {
+        const bool read = target & 0x80;
+        const quint8 group = quint8(request[1]);
+        if (group == 0x10 || group == 0x11) {
+            QByteArray& bank = group == 0x11 ? m_bank11 : m_bank10;
+            const int reg = quint8(request[2]);
+            const int len = qMin<int>(quint8(request[3]), 60);
+            for (int i = 0; i < len && reg + i < bank.size(); ++i) {
+                if (read)
+                    answer[4 + i] = bank[reg + i];
+                else
+                    bank[reg + i] = request[4 + i];
+            }
+        } else if (group == 0x01 && read) {
+            for (int i = 2; i < 64; ++i)
+                answer[i] = m_versionAnswer[i];
+        }
+    }
+    m_pendingAnswer = answer;
+    return 65;
+}
+
+int VirtualController::handleFeatureRead(unsigned char* data, size_t length)
+{
+    if (takeFault(Fault::FeatureNoAnswer))
+        return -1;
+    if (length < 1)
+        return -1;
+    QByteArray answer = m_pendingAnswer;
+    answer.resize(64, '\0');
+    if (takeFault(Fault::FeatureGarbage)) {
+        for (int i = 0; i < 64; ++i)
+            answer[i] = char(QRandomGenerator::global()->bounded(256));
+    }
+    const size_t n = qMin<size_t>(length, 65);
+    data[0] = 0;
+    for (size_t i = 1; i < n; ++i)
+        data[i] = quint8(answer[int(i - 1)]);
+    if (takeFault(Fault::FeatureShortAnswer))
+        return int(qMin<size_t>(n, 10));
+    return int(n);
+}
+
+int VirtualController::handleWrite(const QByteArray& payload)
+{
+    if (takeFault(Fault::OutputWriteError))
+        return -1;
+    m_output.append(payload);
+    return int(payload.size() + 1);
+}
+
+int VirtualController::handleRead(unsigned char* data, size_t length)
+{
+    if (m_input.isEmpty())
+        return 0;
+    const QByteArray r = m_input.takeFirst();
+    if (r.isEmpty())
+        return -1;
+    const size_t n = qMin<size_t>(length, size_t(r.size()));
+    memcpy(data, r.constData(), n);
+    return int(n);
+}
+
+// ---------------------------------------------------------------- bus
+
+Bus::Bus()
+{
+    epoch();
+}
+
+Bus& Bus::instance()
+{
+    static Bus bus;
+    return bus;
+}
+
+qint64 Bus::nowNs() const
+{
+    return epoch().nsecsElapsed();
+}
+
+ControllerPtr Bus::plug(Model model, const QString& serial, const QString& product, int interfaces)
+{
+    QMutexLocker l(&m_mutex);
+    auto c = std::make_shared<VirtualController>(model, serial, product, interfaces);
+    c->m_plugged = true;
+    m_controllers.append(c);
+    notify(true, c);
+    return c;
+}
+
+void Bus::unplug(const QString& serial)
+{
+    QMutexLocker l(&m_mutex);
+    unplugLocked(serial);
+}
+
+void Bus::unplugLocked(const QString& serial)
+{
+    for (int i = 0; i < m_controllers.size(); ++i) {
+        ControllerPtr c = m_controllers[i];
+        if (c->m_serial == serial && c->m_plugged) {
+            c->m_plugged = false;
+            m_controllers.removeAt(i);
+            notify(false, c);
+            return;
+        }
+    }
+}
+
+ControllerPtr Bus::find(const QString& serial) const
+{
+    QMutexLocker l(&m_mutex);
+    for (const ControllerPtr& c : m_controllers)
+        if (c->m_serial == serial)
+            return c;
+    return nullptr;
+}
+
+QList<ControllerPtr> Bus::controllers() const
+{
+    QMutexLocker l(&m_mutex);
+    return m_controllers;
+}
+
+void Bus::reset()
+{
+    QMutexLocker l(&m_mutex);
+    while (!m_controllers.isEmpty())
+        unplugLocked(m_controllers.first()->m_serial);
+    m_log.clear();
+    m_initResult = 0;
+}
+
+QList<TransferRecord> Bus::log() const
+{
+    QMutexLocker l(&m_mutex);
+    return m_log;
+}
+
+QList<TransferRecord> Bus::log(TransferRecord::Kind kind) const
+{
+    QMutexLocker l(&m_mutex);
+    QList<TransferRecord> out;
+    for (const TransferRecord& r : m_log)
+        if (r.kind == kind)
+            out.append(r);
+    return out;
+}
+
+void Bus::clearLog()
+{
+    QMutexLocker l(&m_mutex);
+    m_log.clear();
+}
+
+void Bus::setInitResult(int result)
+{
+    QMutexLocker l(&m_mutex);
+    m_initResult = result;
+}
+
+void Bus::record(TransferRecord::Kind kind, const QString& serial, const QByteArray& data, int result)
+{
+    QMutexLocker l(&m_mutex);
+    TransferRecord r;
+    r.kind = kind;
+    r.timeNs = nowNs();
+    r.serial = serial;
+    r.data = data;
+    r.result = result;
+    m_log.append(r);
+}
+
+int Bus::addHotplugListener(HotplugListener listener)
+{
+    QMutexLocker l(&m_mutex);
+    const int id = m_nextListener++;
+    m_listeners.insert(id, std::move(listener));
+    return id;
+}
+
+void Bus::removeHotplugListener(int id)
+{
+    QMutexLocker l(&m_mutex);
+    m_listeners.remove(id);
+}
+
+void Bus::notify(bool arrived, const ControllerPtr& c)
+{
+    for (int i = 0; i < c->m_interfaces; ++i)
+        for (const HotplugListener& listener : std::as_const(m_listeners))
+            listener(arrived, vendorId(), c->productId(), c->m_serial);
+}
+
+} // namespace ZdSim
