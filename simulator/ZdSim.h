@@ -56,7 +56,7 @@ public:
     VirtualController(Model model, const QString& serial, const QString& product, int interfaces);
 
     Model model() const { return m_model; }
-    quint16 productId() const { return productIdOf(m_model); }
+    quint16 productId() const { return m_productId ? m_productId : productIdOf(m_model); }
     QString serial() const { return m_serial; }
     QString product() const { return m_product; }
     int interfaceCount() const { return m_interfaces; }
@@ -101,6 +101,7 @@ private:
     QString m_serial;
     QString m_product;
     int m_interfaces;
+    quint16 m_productId = 0; // 0: the model's own
     bool m_plugged = false;
     QByteArray m_bank10;
     QByteArray m_bank11;
@@ -122,6 +123,10 @@ public:
 
     // Plugs in a controller; one hot-plug notice per interface follows.
     ControllerPtr plug(Model model, const QString& serial, const QString& product = QString(), int interfaces = 2);
+    // Plugs in a controller of the vendor that reports another product id
+    // (it answers like `model`).
+    ControllerPtr plugWithProductId(quint16 productId, Model model, const QString& serial,
+                                    const QString& product = QString(), int interfaces = 1);
     // Unplugs it: its handles fail from now on; one removal notice per interface follows.
     void unplug(const QString& serial);
     ControllerPtr find(const QString& serial) const;

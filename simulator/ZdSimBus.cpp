@@ -251,6 +251,18 @@ ControllerPtr Bus::plug(Model model, const QString& serial, const QString& produ
     return c;
 }
 
+ControllerPtr Bus::plugWithProductId(quint16 productId, Model model, const QString& serial, const QString& product,
+                                     int interfaces)
+{
+    QMutexLocker l(&m_mutex);
+    auto c = std::make_shared<VirtualController>(model, serial, product, interfaces);
+    c->m_productId = productId;
+    c->m_plugged = true;
+    m_controllers.append(c);
+    notify(true, c);
+    return c;
+}
+
 void Bus::unplug(const QString& serial)
 {
     QMutexLocker l(&m_mutex);

@@ -1,0 +1,209 @@
+// Discovery: device ids and names, arrivals and removals, listing and opening.
+
+#include "KxCore.h"
+#include "KxDeviceManager.h"
+#include "TestSupport.h"
+
+#include <QtTest/QtTest>
+#include <QtWidgets/QApplication>
+
+using namespace TestSupport;
+using KxSdk::KxCore;
+using KxSdk::KxDeviceManager;
+using ZdSim::Bus;
+
+class TestDeviceManager : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+
+    void discovery_data();
+    void discovery();
+    void openFailures_data();
+    void openFailures();
+    void foreignProductIgnored();
+    void productStringWithHash();
+    void unplugMidCommand();
+
+private:
+    KxDeviceManager* m_manager = nullptr;
+};
+
+void TestDeviceManager::initTestCase()
+{
+    Bus::instance().reset();
+    m_manager = KxDeviceManager::getInstance();
+    QVERIFY(m_manager);
+    QCOMPARE(KxDeviceManager::getInstance(), m_manager);
+    QMap<QString, QString> list;
+    QCOMPARE(m_manager->getDeviceList(list), 0);
+    QVERIFY(list.isEmpty());
+}
+
+void TestDeviceManager::init()
+{
+    Bus::instance().reset();
+    // Let removal notices of the previous case drain.
+    QTest::qWait(250);
+}
+
+void TestDeviceManager::discovery_data()
+{
+    QTest::addColumn<int>("model");
+    QTest::addColumn<QString>("serial");
+    QTest::addColumn<QString>("product");
+    QTest::addColumn<QString>("idTail");
+    QTest::addColumn<int>("coreModel");
+
+    QTest::newRow("zd77, serial put in upper case") << int(ZdSim::Model::ZD77) << "ab12cd" << "ZD77" << ":1310:AB12CD"
+                                                     << int(KxCore::MODEL_ZD77);
+    QTest::newRow("zd44 whose serial holds 1310") << int(ZdSim::Model::ZD77L) << "X1310Y" << "ZD44" << ":1130:X1310Y"
+                                                   << int(KxCore::MODEL_ZD77L);
+    QTest::newRow("zd77g2") << int(ZdSim::Model::ZD77G2) << "g2-0001" << "ZD77 G2" << ":0312:G2-0001"
+                            << int(KxCore::MODEL_ZD77G2);
+    QTest::newRow("no serial") << int(ZdSim::Model::ZD77G2) << "" << "ZD77G2" << ":0312:" << int(KxCore::MODEL_ZD77G2);
+}
+
+void TestDeviceManager::discovery()
+{
+    QFETCH(int, model);
+    QFETCH(QString, serial);
+    QFETCH(QString, product);
+    QFETCH(QString, idTail);
+    QFETCH(int, coreModel);
+
+    LogCapture logs;
+    const QString vendor = QStringLiteral("%1").arg(ZdSim::vendorId(), 4, 16, QLatin1Char('0'));
+    const QString expectedId = vendor.toUpper() + idTail;
+
+    QSignalSpy arrived(m_manager, &KxDeviceManager::deviceArrived);
+    QSignalSpy left(m_manager, &KxDeviceManager::deviceLeft);
+    Bus::instance().plug(ZdSim::Model(model), serial, product, 2);
+
+    // One arrival per HID interface.
+    QTRY_COMPARE_WITH_TIMEOUT(arrived.count(), 2, 5000);
+    for (const QList<QVariant>& args : arrived) {
+        QCOMPARE(args.at(0).toString(), product);
+        QCOMPARE(args.at(1).toString(), expectedId);
+    }
+    QVERIFY(LogCapture::captured().contains(QStringLiteral("[SDK] Device arrived(hotplug): %1")
+                                                .arg(vendor + idTail.left(6) + serial)));
+    QVERIFY(LogCapture::captured().contains(QStringLiteral("[SDK] Device takes 0ms to be ready")));
+    QVERIFY(LogCapture::captured().contains(QStringLiteral("[SDK] Device arrived: %1 %2").arg(product, expectedId)));
+
+    QMap<QString, QString> list;
+    QCOMPARE(m_manager->getDeviceList(list), 0);
+    QCOMPARE(list.size(), 1);
+    QCOMPARE(list.value(expectedId), product);
+
+    {
+        KxCore core;
+        QString id = expectedId;
+        QCOMPARE(m_manager->openDevice(id, &core, false), 0);
+        KxCore::DEVICE_MODEL m = KxCore::MODEL_UNKNOWN;
+        core.getDeviceModel(m);
+        QCOMPARE(int(m), coreModel);
+        m_manager->closeDevice(&core);
+    }
+
+    // One removal for the controller, whatever the number of interfaces.
+    Bus::instance().unplug(serial);
+    QTRY_COMPARE_WITH_TIMEOUT(left.count(), 1, 3000);
+    QCOMPARE(left.first().at(0).toString(), expectedId);
+    QTest::qWait(400);
+    QCOMPARE(left.count(), 1);
+    list.clear();
+    m_manager->getDeviceList(list);
+    QVERIFY(list.isEmpty());
+}
+
+void TestDeviceManager::openFailures_data()
+{
+    QTest::addColumn<QString>("id");
+    QTest::addColumn<bool>("openFails");
+    QTest::addColumn<QString>("logLine");
+
+    const QString vendor = QStringLiteral("%1").arg(ZdSim::vendorId(), 4, 16, QLatin1Char('0')).toUpper();
+    QTest::newRow("unknown id") << vendor + ":1310:NOPE" << false << QString();
+    QTest::newRow("malformed id") << "garbage" << false << "[SDK] invalid device id";
+    QTest::newRow("empty id") << "" << false << "[SDK] invalid device id";
+    QTest::newRow("too many parts") << vendor + ":1310:OPEN1:X" << false << "[SDK] invalid device id";
+    QTest::newRow("listed but open fails") << vendor + ":1310:OPEN1" << true << "[SDK] failed to open " + vendor + ":1310:OPEN1";
+}
+
+void TestDeviceManager::openFailures()
+{
+    QFETCH(QString, id);
+    QFETCH(bool, openFails);
+    QFETCH(QString, logLine);
+
+    QSignalSpy arrived(m_manager, &KxDeviceManager::deviceArrived);
+    auto c = Bus::instance().plug(ZdSim::Model::ZD77, QStringLiteral("OPEN1"), QString(), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(arrived.count(), 1, 5000);
+    if (openFails)
+        c->injectFault(ZdSim::Fault::OpenFails);
+
+    LogCapture logs;
+    KxCore core;
+    QString deviceId = id;
+    QCOMPARE(m_manager->openDevice(deviceId, &core, false), -2);
+    if (!logLine.isEmpty())
+        QCOMPARE(LogCapture::captured().count(logLine), 1);
+    KxCore::DEVICE_MODEL m = KxCore::MODEL_ZD77;
+    core.getDeviceModel(m);
+    QCOMPARE(int(m), int(KxCore::MODEL_UNKNOWN));
+}
+
+void TestDeviceManager::foreignProductIgnored()
+{
+    QSignalSpy arrived(m_manager, &KxDeviceManager::deviceArrived);
+    Bus::instance().plugWithProductId(0x9999, ZdSim::Model::ZD77, QStringLiteral("FOREIGN"));
+    QTest::qWait(500);
+    QCOMPARE(arrived.count(), 0);
+    QMap<QString, QString> list;
+    m_manager->getDeviceList(list);
+    QVERIFY(list.isEmpty());
+}
+
+void TestDeviceManager::productStringWithHash()
+{
+    QSignalSpy arrived(m_manager, &KxDeviceManager::deviceArrived);
+    Bus::instance().plug(ZdSim::Model::ZD77G2, QStringLiteral("HASH"), QStringLiteral("Z#D"), 1);
+    // The key no longer carries the real id: the arrival is dropped after its attempts.
+    QTest::qWait(700);
+    QCOMPARE(arrived.count(), 0);
+    QMap<QString, QString> list;
+    m_manager->getDeviceList(list);
+    QCOMPARE(list.size(), 1);
+    QCOMPARE(list.firstKey(), QStringLiteral("D"));
+    QCOMPARE(list.first(), QStringLiteral("Z"));
+}
+
+void TestDeviceManager::unplugMidCommand()
+{
+    QSignalSpy arrived(m_manager, &KxDeviceManager::deviceArrived);
+    QSignalSpy left(m_manager, &KxDeviceManager::deviceLeft);
+    auto c = Bus::instance().plug(ZdSim::Model::ZD77G2, QStringLiteral("GONE"), QString(), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(arrived.count(), 1, 5000);
+
+    auto* core = new KxCore;
+    QString id = arrived.first().at(1).toString();
+    QCOMPARE(m_manager->openDevice(id, core, false), 0);
+
+    c->injectFault(ZdSim::Fault::UnplugOnFeatureWrite);
+    KxSdk::FirmwareVersion v;
+    QCOMPARE(core->getFirmwareVersion(v), -8);
+    QCOMPARE(core->getFirmwareVersion(v), -8);
+    QTRY_COMPARE_WITH_TIMEOUT(left.count(), 1, 3000);
+
+    QElapsedTimer t;
+    t.start();
+    delete core;
+    QVERIFY(t.elapsed() < 1000);
+}
+
+QTEST_MAIN(TestDeviceManager)
+#include "tst_devicemanager.moc"
