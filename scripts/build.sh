@@ -3,6 +3,10 @@
 set -euo pipefail
 ROOT="$(cd "$(dirname "$0")/.." && pwd)"
 BUILD="${ORV_BUILD_DIR:-$ROOT/build}"
+# Relative paths in the cache keys, so that a fresh clone in another folder hits
+# the same cache entries.
+export CCACHE_BASEDIR="$ROOT"
+export CCACHE_NOHASHDIR=true
 export CCACHE_SLOPPINESS="pch_defines,time_macros,include_file_mtime,include_file_ctime"
 export CCACHE_MAXSIZE="${CCACHE_MAXSIZE:-5G}"
 JOBS="${ORV_JOBS:-$(nproc)}"
