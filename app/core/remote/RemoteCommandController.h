@@ -1,0 +1,94 @@
+#pragma once
+// The application's local command server: a WebSocket server on 127.0.0.1
+// through which built-in actions, plug-in actions and plug-in services send
+// commands to the application, subscribe to subjects and receive pushes.
+//
+// Requests are routed by their "task": names in the forwarded set go to the
+// application's dispatcher (eventDidDispatch); then handlers registered by
+// plug-in libraries; then the server's own handlers; anything else is echoed.
+//
+// Only clients of this application run may talk to it: connections whose
+// handshake carries a web Origin are refused, and a client must present the
+// per-run secret in the handshake (see KxCommandServerAccess).
+
+#include "KxInterfaceRcc.h"
+
+#include <QtCore/QByteArray>
+#include <QtCore/QJsonObject>
+#include <QtCore/QList>
+#include <QtCore/QMap>
+#include <QtCore/QMutex>
+#include <QtCore/QSet>
+#include <QtCore/QStringList>
+#include <functional>
+
+class QWebSocket;
+class QWebSocketServer;
+class IRemoteCommandSettings;
+class IRemoteCommandDispatcher;
+
+struct RemoteClient
+{
+    QWebSocket* socket = nullptr;
+    QStringList subjects;
+};
+
+class RemoteCommandController : public KxInterfaceRcc
+{
+    Q_OBJECT
+public:
+    using ExternalTaskHandler = KxInterfaceRcc::ExternalTaskHandler;
+    using InternalTaskHandler = std::function<void(QWebSocket& client, const QJsonObject& in, QJsonObject& out)>;
+
+    // settings: attributes and Spotify fields (may be null: nothing is
+    // published or stored). secret: what clients must present; empty means
+    // the process's RemoteRunSecret.
+    explicit RemoteCommandController(QObject* parent = nullptr,
+                                     IRemoteCommandSettings* settings = nullptr,
+                                     const QByteArray& secret = QByteArray());
+    ~RemoteCommandController() override;
+
+    // Publishes the listening port (and, for the application's own delegates,
+    // port and secret in KxVantorProxy). False when the server is not listening.
+    bool init();
+    quint16 listeningPort() const;
+    // The connected clients with their subjects, in connection order.
+    const QList<RemoteClient>& clients() const { return m_clients; }
+
+    // Connects eventDidDispatch to dispatcher, which must outlive the server
+    // or be detached with the returned connection.
+    QMetaObject::Connection attachDispatcher(IRemoteCommandDispatcher* dispatcher);
+
+    void processTask(QWebSocket& client, const QJsonObject& message);
+    bool subscribeSubjects(QWebSocket& client, const QJsonObject& request);
+    void setMixerParams(const QJsonObject& params, bool push);
+
+    // KxInterfaceRcc
+    void sendSubjectMessage(const QString& subject, const QJsonObject& message) override;
+    void addExternalTaskHandler(const QString& task, ExternalTaskHandler handler) override;
+    void removeExternalTaskHandler(const QString& task) override;
+    void dispatchEvent(const QJsonObject& message) override;
+    void executeEvent(const QJsonObject& request, QJsonObject& reply) override;
+
+signals:
+    void eventDidDispatch(QWebSocket* client, const QJsonObject& message);
+
+private:
+    void initInternalHandlers();
+    void onNewConnection();
+    void onTextMessageReceived(QWebSocket* socket, const QString& message);
+    void onClientDisconnected(QWebSocket* socket);
+    bool admit(QWebSocket* socket) const;
+    static void sendObject(QWebSocket& socket, const QJsonObject& message);
+
+    QWebSocketServer* m_server = nullptr;
+    QList<RemoteClient> m_clients;
+    QSet<QString> m_forwardedTasks;
+    QMutex m_mixerParamsMutex;
+    QJsonObject m_mixerParams;
+    QMap<QString, ExternalTaskHandler> m_externalHandlers;
+    QMap<QString, InternalTaskHandler> m_internalHandlers;
+
+    IRemoteCommandSettings* m_settings = nullptr;
+    QByteArray m_secret;
+};

@@ -1,0 +1,92 @@
+#pragma once
+// Addresses of the maker's cloud service, built from the base URL of the
+// current cloud type (production, test or development) and a fixed path.
+// Host names, the public web site and the OAuth client credentials are
+// deployment settings handed in with setSettings(); nothing secret is built in.
+//
+// Arguments are percent-encoded where they land (path segment or query
+// value), so an id cannot change the shape of the address. Tokens never go
+// into an address: send them with authorizationHeader().
+
+#include <QtCore/QByteArray>
+#include <QtCore/QPair>
+#include <QtCore/QString>
+
+namespace CloudAPI {
+enum CloudType { Official = 0, Test = 1, Dev = 2 };
+
+inline bool isTypeOfficial(int type) { return type == Official; }
+inline bool isTypeTest(int type) { return type == Test; }
+inline bool isTypeDev(int type) { return type == Dev; }
+} // namespace CloudAPI
+
+struct CloudServiceSettings
+{
+    // Base URLs (scheme, host, optional port), without a trailing slash.
+    QString officialUrl = QStringLiteral("https://cloud.orvane.com");
+    QString testUrl = QStringLiteral("https://cloud-test.orvane.com");
+    QString devUrl = QStringLiteral("https://cloud-dev.orvane.com");
+    QString webSiteUrl = QStringLiteral("https://www.orvane.com");
+    // OAuth client of the cloud service; empty unless configured.
+    QString clientId;
+    QString clientSecret;
+};
+
+class CloudServiceUrlManager
+{
+public:
+    static void setCloudType(CloudAPI::CloudType type);
+    static CloudAPI::CloudType getCloudType();
+
+    static void setSettings(const CloudServiceSettings& settings);
+    static CloudServiceSettings settings();
+
+    // Base URL of the type: 2 development, 1 test, any other production.
+    static QString getDomainUrl(CloudAPI::CloudType type);
+    static QString getCloudClientID();
+    static QString getCloudClientSecret();
+
+    // The header that carries a bearer token with a request.
+    static QPair<QByteArray, QByteArray> authorizationHeader(const QString& token);
+
+    static QString getPluginVersionJson();
+    static QString getIconBuilderUrl();
+    static QString getOrvaneLoginUrl();
+    static QString getRevokeTokenUrl();
+    static QString getRefreshTokenUrl();
+    static QString getRequestProfileUrl();
+    static QString getRequestIdUrl();
+    static QString getFullRequestIdCheckUrl(const QString& id);
+    static QString getFaceBookAuthorizeUrl(const QString& requestId);
+    static QString getFullAuthorizeUrl(const QString& requestType, const QString& requestId);
+    static QString getPlatformAccountUrl();
+    static QString getPlatformAccountAllUrl();
+    static QString getFullPlatformAccountUrl(const QString& id);
+    static QString getRefreshCdnAccountTokenUrl();
+    static QString getTwitchToken();
+    static QString getFullStreamsUrl(const QString& id);
+    static QString getYoutubeCheckTokenInvalid(const QString& id);
+    static QString getTwitchCheckTokenInvalid(const QString& id);
+    static QString getFullChannelUrl(const QString& id);
+    static QString getFullChatUrl(const QString& id);
+    static QString getWidgetStoreUrl();
+    static QString getWidgetStoreFullList();
+    static QString getWidgetStoreUserFeedbackFullList();
+    static QString getWidgetStoreUserFeedback(const QString& packageId);
+    static QString getWidgetStoreFeedbackScoreUrl();
+    static QString getWidgetStoreDownloadCountIncUrl(const QString& packageId);
+    static QString getWidgetStoreWebChannelUrl(const QString& language);
+    // The member token goes with the page request in authorizationHeader(),
+    // not in the address.
+    static QString getWidgetStorePackageDetailInfoPage(const QString& language, const QString& packageId);
+    static QString getWidgetStoreHotkeyProfileUrl(const QString& language);
+    static QString getWidgetStoreAudioProfileUrl(const QString& language);
+    static QString getOBSGuideUrl();
+    static QString getMicApoGuideUrl();
+    static QString getSoftwarePrivacyUrl();
+
+private:
+    CloudServiceUrlManager() = delete;
+
+    static CloudAPI::CloudType m_type;
+};

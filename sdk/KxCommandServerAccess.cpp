@@ -1,0 +1,41 @@
+#include "KxCommandServerAccess.h"
+
+#include "KxVantorProxy.h"
+
+#include <QtCore/QString>
+#include <QtCore/QUrl>
+
+namespace KxCommandServerAccess {
+
+QNetworkRequest makeRequest(int port, const QByteArray& secret)
+{
+    QNetworkRequest request(QUrl(QStringLiteral("ws://127.0.0.1:%1").arg(port)));
+    if (!secret.isEmpty())
+        request.setRawHeader(kSecretHeader, secret);
+    return request;
+}
+
+QNetworkRequest makeRequest()
+{
+    const KxVantorProxy* proxy = KxVantorProxy::getInstance();
+    return makeRequest(proxy->port(), proxy->secret());
+}
+
+bool secretMatches(const QByteArray& presented, const QByteArray& expected)
+{
+    if (expected.isEmpty() || presented.size() != expected.size())
+        return false;
+    unsigned char diff = 0;
+    for (qsizetype i = 0; i < expected.size(); ++i)
+        diff |= static_cast<unsigned char>(presented.at(i) ^ expected.at(i));
+    return diff == 0;
+}
+
+bool isWebOrigin(const QString& origin)
+{
+    const QString o = origin.trimmed();
+    return o.startsWith(QLatin1String("http://"), Qt::CaseInsensitive)
+        || o.startsWith(QLatin1String("https://"), Qt::CaseInsensitive);
+}
+
+} // namespace KxCommandServerAccess

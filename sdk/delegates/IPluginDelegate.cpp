@@ -1,0 +1,7 @@
+#include "IPluginDelegate.h"
+
+IPluginDelegate::IPluginDelegate(QObject* parent)
+    : QObject(parent)
+    , m_socket(QString(), QWebSocketProtocol::Version13, nullptr)
+{
+}

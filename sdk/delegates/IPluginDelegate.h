@@ -1,0 +1,25 @@
+#pragma once
+// Client side of the application's local command server for actions and
+// plug-in services. A delegate sends requests and hands every frame it
+// receives (the greeting, replies and subject pushes) to its owner through
+// response(); it keeps no request state.
+
+#include <QtCore/QJsonObject>
+#include <QtCore/QObject>
+#include <QtWebSockets/QWebSocket>
+
+class IPluginDelegate : public QObject
+{
+    Q_OBJECT
+public:
+    explicit IPluginDelegate(QObject* parent = nullptr);
+    ~IPluginDelegate() override = default;
+
+    virtual void connectToServer() = 0;
+
+signals:
+    void response(const QJsonObject& result);
+
+protected:
+    QWebSocket m_socket;
+};
