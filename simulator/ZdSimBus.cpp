@@ -94,6 +94,12 @@ void VirtualController::addFeatureHook(FeatureHook hook)
     m_hooks.append(std::move(hook));
 }
 
+void VirtualController::addWriteHook(WriteHook hook)
+{
+    QMutexLocker l(&Bus::instance().mutex());
+    m_writeHooks.append(std::move(hook));
+}
+
 void VirtualController::injectInput(const QByteArray& report)
 {
     QMutexLocker l(&Bus::instance().mutex());
@@ -207,6 +213,9 @@ int VirtualController::handleWrite(const QByteArray& payload)
 {
     if (takeFault(Fault::OutputWriteError))
         return -1;
+    for (const WriteHook& hook : m_writeHooks)
+        if (!hook(*this, payload))
+            return -1;
     m_output.append(payload);
     return int(payload.size() + 1);
 }
