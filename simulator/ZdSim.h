@@ -89,6 +89,7 @@ public:
 
     // Output reports (hid_write payloads without the report id) received, oldest first.
     QList<QByteArray> outputReports() const;
+    void clearOutputReports();
 
     void injectFault(Fault fault, int count = 1);
     void clearFaults();

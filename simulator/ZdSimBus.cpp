@@ -124,6 +124,12 @@ QList<QByteArray> VirtualController::outputReports() const
     return m_output;
 }
 
+void VirtualController::clearOutputReports()
+{
+    QMutexLocker l(&Bus::instance().mutex());
+    m_output.clear();
+}
+
 void VirtualController::injectFault(Fault fault, int count)
 {
     QMutexLocker l(&Bus::instance().mutex());
