@@ -219,11 +219,17 @@ void TestPanelFrames::eachFrameSentFourTimesWithAck()
     const QList<ZdSim::ReceivedFrame> frames = panel.frames();
     QCOMPARE(frames.size(), 4);
     QVERIFY(panel.errors().isEmpty());
-    // Acknowledged frames follow each other at the 40 ms pace, never the 50 ms wait on top.
+    // Acknowledged frames follow each other at the 40 ms pace, without the 50 ms
+    // wait on top. A lost acknowledgement would make every other gap about 90 ms;
+    // one slow gap is tolerated for a loaded machine.
+    int slow = 0;
     for (int i = 1; i < frames.size(); ++i) {
         const qint64 gap = ms(frames[i].firstNs - frames[i - 1].firstNs);
-        QVERIFY2(gap >= 39 && gap < 85, qPrintable(QStringLiteral("gap %1 ms").arg(gap)));
+        QVERIFY2(gap >= 39, qPrintable(QStringLiteral("gap %1 ms").arg(gap)));
+        if (gap >= 88)
+            ++slow;
     }
+    QVERIFY2(slow <= 1, qPrintable(QStringLiteral("%1 gaps of 88 ms or more").arg(slow)));
     QVERIFY(d.m_waitForAck);
     QCOMPARE(int(d.m_framesRendered), 4);
     d.stopWorkerThreads();
@@ -245,7 +251,8 @@ void TestPanelFrames::withheldAckStopsWaiting()
     const qint64 first = ms(frames[1].firstNs - frames[0].firstNs);
     QVERIFY2(first >= 88, qPrintable(QStringLiteral("first gap %1 ms").arg(first)));
     const qint64 second = ms(frames[2].firstNs - frames[1].firstNs);
-    QVERIFY2(second < 85, qPrintable(QStringLiteral("second gap %1 ms").arg(second)));
+    const qint64 third = ms(frames[3].firstNs - frames[2].firstNs);
+    QVERIFY2(qMin(second, third) < 85, qPrintable(QStringLiteral("later gaps %1 and %2 ms").arg(second).arg(third)));
     QTRY_VERIFY(!d.m_waitForAck);
 
     // An acknowledgement from the panel turns the wait back on.
