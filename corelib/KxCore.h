@@ -33,6 +33,15 @@ public:
     enum MIXER_MIC : qint32 { MIXER_MIC_0 = 0, MIXER_MIC_1, MIXER_MIC_2 };
     enum MIXER_MIC_SYNC : qint32 { MIXER_MIC_SYNC_NONE = 0, MIXER_MIC_SYNC_BOTH = 1, MIXER_MIC_SYNC_0 = 2,
                                    MIXER_MIC_SYNC_1 = 3 };
+    // ZD77G2: mixers 0-5; channels 0-8 of a mixer (0-2 the device's inputs, 3-8 USB audio channels 0-5);
+    // knobs 0-5; a knob's assignment: 16 + c mixer channel c, 32 + o output o, 48 nothing.
+    enum G2_MIXER : qint32 { G2_MIXER_0 = 0, G2_MIXER_1, G2_MIXER_2, G2_MIXER_3, G2_MIXER_4, G2_MIXER_5 };
+    enum G2_MIXER_CHANNEL : qint32 { G2_MIXER_CHANNEL_0 = 0, G2_MIXER_CHANNEL_1, G2_MIXER_CHANNEL_2,
+                                     G2_MIXER_CHANNEL_3, G2_MIXER_CHANNEL_4, G2_MIXER_CHANNEL_5,
+                                     G2_MIXER_CHANNEL_6, G2_MIXER_CHANNEL_7, G2_MIXER_CHANNEL_8 };
+    enum G2_KNOB : qint32 { G2_KNOB_0 = 0, G2_KNOB_1, G2_KNOB_2, G2_KNOB_3, G2_KNOB_4, G2_KNOB_5 };
+    enum G2_KNOB_CONTROL : qint32 { G2_KNOB_CONTROL_CHANNEL = 0x10, G2_KNOB_CONTROL_OUTPUT = 0x20,
+                                    G2_KNOB_CONTROL_NONE = 0x30 };
 
     KxCore();
     ~KxCore() override;

@@ -111,11 +111,22 @@ public:
     int render(const Frame& frame, bool async, qint64& elapsedMs);
     void renderHandler();
     static void renderCallback(void* self);
+    // Cuts a frame into output reports and writes them (the body of a burst, without lock or pacing).
+    int writeFrameReports(const Frame& frame, bool async);
 
     // ==== input reports
     void eventHandler();
     static void eventCallback(void* self);
     bool inputError() const;
+    void levelScaleAndEmit(const InterruptIn& report, KxCore::MIXER mixer);
+    void convertLevelScaleAndEmit(const InterruptIn& report, KxCore::G2_MIXER mixer);
+    quint16 volumeMapping(quint16 volume) const;
+    quint16 levelMapping(quint16 level) const;
+    void reorderByte(unsigned char* data, unsigned long size) const;
+    void updateMixerVolume(quint8 mask, quint8 volume, MixerVolume& volumes, MixerMute& mutes);
+    void updateMixerMute(quint8 mask, MixerMute& target, MixerMute& source);
+    void notifyMixerG2KnobPress(KxCore::G2_KNOB knob);
+    void notifyMixerG2KnobRotate(KxCore::G2_KNOB knob, int direction);
 
     // ==== panel and power, microphone, device-control switches
 
@@ -130,6 +141,14 @@ public:
     // ==== firmware upgrade
 
     // ==== ZD77G2 settings
+    bool isG2ValidRouting(const KxCore::G2_MIXER& mixer, const KxCore::G2_MIXER_CHANNEL& channel);
+    int setG2MixerVolume(const KxCore::G2_MIXER& mixer, const KxCore::G2_MIXER_CHANNEL& channel,
+                         unsigned char volume);
+    int updateG2MixerVolume();
+    int setG2MixerMute(const KxCore::G2_MIXER& mixer, const KxCore::G2_MIXER_CHANNEL& channel, bool mute);
+    int updateG2MixerMute();
+    int updateG2OutputVolume();
+    int updateG2OutputMute();
 
     // ==== audio formats
 
@@ -169,6 +188,13 @@ public:
     qint32 m_inputErrorCount = 0;
     qint32 m_eventWord = 0;
     mutable QMutex m_inputMutex;
+    quint8 m_lastFunctionKeys = 0;
+    quint16 m_lastTouchX = 0;
+    quint16 m_lastTouchY = 0;
+    quint8 m_lastGesture = 0;
+    quint8 m_lastKnobPush = 0;
+    quint8 m_lastKnobValue[6] = {0, 0, 0, 0, 0, 0};   // ZD77
+    quint16 m_lastKnobCount[6] = {0, 0, 0, 0, 0, 0};  // ZD77L raw counts
 
     // panel frames
     qint64 m_transferDelayNs = 0;
@@ -211,6 +237,7 @@ public:
     // frame acknowledgement
     QWaitCondition m_ackCondition;
     bool m_waitForAck = true;
+    bool m_ackArrived = false;   // an acknowledgement came since the current burst began
     QMutex m_ackMutex;
 
     // frame queue and statistics
@@ -249,6 +276,9 @@ public:
         qint32 lineOutSource = 0;
         quint8 outputVolume[2][8] = {};        // bits 0-6 volume, bit 7 mute
         unsigned char micPower[4] = {};
+        qint32 knobControl[2][6] = {{48, 48, 48, 48, 48, 48}, {48, 48, 48, 48, 48, 48}}; // G2_KNOB_CONTROL
+        qint32 knobMainMixer[2][9] = {};       // G2_MIXER by channel
+        quint8 knobOtherMixers[2][9] = {};     // bit m: mixer m follows, by channel
     } m_g2;
 
     // ---- effect caches

@@ -5,9 +5,11 @@
 #include "KxCorePrivate.h"
 
 #include "KxDeviceManager.h"
+#include "OrvClock.h"
 #include "Thread.h"
 #include "UsbHidDriverHidapi.h"
 
+#include <QtCore/QDeadlineTimer>
 #include <QtCore/QDebug>
 #include <QtCore/QElapsedTimer>
 #include <QtCore/QThread>
@@ -21,6 +23,8 @@ constexpr int kHeaderSize = 12;
 constexpr int kPayloadSize = kReportSize - kHeaderSize; // 1012
 constexpr int kMaxFrameBytes = 200000;
 constexpr qint64 kMinBurstMs = 40;
+constexpr qint64 kAckWaitMs = 50;
+constexpr qint64 kStatsPeriodMs = 10000;
 } // namespace
 
 bool KxCorePrivate::inputError() const
@@ -52,7 +56,7 @@ int KxCorePrivate::pushFrame(const QByteArray& data, quint16 width, quint16 heig
     f.height = height;
     f.format = format;
     QMutexLocker l(&m_frameMutex);
-    while (!m_frameQueue.isEmpty() && m_frameQueue.size() >= qMax<int>(1, m_frameCapacity))
+    if (!m_frameQueue.isEmpty() && m_frameQueue.size() >= int(m_frameCapacity))
         m_frameQueue.removeFirst();
     m_frameQueue.append(f);
     ++m_framesReceived;
@@ -67,6 +71,7 @@ void KxCorePrivate::setFrameBufferSize(quint16 size)
 
 void KxCorePrivate::setTransferDelay(qint64 ns)
 {
+    QMutexLocker l(&m_frameMutex);
     m_transferDelayNs = ns;
 }
 
@@ -76,18 +81,13 @@ int KxCorePrivate::render(const Frame& frame)
     return render(frame, false, elapsed);
 }
 
-int KxCorePrivate::render(const Frame& frame, bool async, qint64& elapsedMs)
+int KxCorePrivate::writeFrameReports(const Frame& frame, bool async)
 {
-    if (inputError())
-        return -8;
-    if (frame.data.isEmpty())
-        return -9;
-    if (frame.data.size() > kMaxFrameBytes)
-        return -18;
-
-    KxDeviceManagerPrivate::lock();
-    QElapsedTimer timer;
-    timer.start();
+    qint64 delayNs = 0;
+    {
+        QMutexLocker l(&m_frameMutex);
+        delayNs = m_transferDelayNs;
+    }
 
     unsigned char report[kReportSize];
     memset(report, 0, sizeof(report));
@@ -117,18 +117,35 @@ int KxCorePrivate::render(const Frame& frame, bool async, qint64& elapsedMs)
         report[10] = quint8(sum & 0xFF);
         report[11] = quint8((sum >> 8) & 0xFF);
         const int w = async ? m_hid->writeAsync(report, kReportSize) : m_hid->write(report, kReportSize);
-        if (w < 0) {
-            KxDeviceManagerPrivate::unlock();
-            qWarning().noquote() << QStringLiteral("[SDK] failed to interrupt out transfer %1").arg(w);
-            elapsedMs = timer.elapsed();
-            return -22;
-        }
-        if (m_transferDelayNs > 0)
-            nanoSecondDelay(m_transferDelayNs);
+        if (w < 0)
+            return w;
+        if (delayNs > 0)
+            nanoSecondDelay(delayNs);
         ++index;
     }
+    return 0;
+}
 
+int KxCorePrivate::render(const Frame& frame, bool async, qint64& elapsedMs)
+{
+    if (inputError())
+        return -8;
+    if (frame.data.isEmpty())
+        return -9;
+    if (frame.data.size() > kMaxFrameBytes)
+        return -18;
+
+    KxDeviceManagerPrivate::lock();
+    QElapsedTimer timer;
+    timer.start();
+    const int w = writeFrameReports(frame, async);
     KxDeviceManagerPrivate::unlock();
+    if (w < 0) {
+        qWarning().noquote() << QStringLiteral("[SDK] failed to interrupt out transfer %1").arg(w);
+        elapsedMs = timer.elapsed();
+        return -22;
+    }
+
     elapsedMs = timer.elapsed();
     if (elapsedMs < kMinBurstMs) {
         QThread::msleep(static_cast<unsigned long>(kMinBurstMs - elapsedMs));
@@ -149,6 +166,7 @@ void KxCorePrivate::renderHandler()
     {
         QMutexLocker l(&m_frameMutex);
         if (!m_frameQueue.isEmpty()) {
+            m_currentFrame = Frame();
             m_currentFrame = m_frameQueue.takeFirst();
             m_triesLeft = 4;
         }
@@ -156,15 +174,27 @@ void KxCorePrivate::renderHandler()
 
     if (!m_currentFrame.data.isEmpty()) {
         if (m_triesLeft > 0) {
+            {
+                // An acknowledgement that comes while the burst or its pacing is
+                // still running counts for this frame: it is not lost to the wait.
+                QMutexLocker ack(&m_ackMutex);
+                m_ackArrived = false;
+            }
             qint64 elapsed = 0;
             const int r = render(m_currentFrame, false, elapsed);
             if (elapsed > m_maxRenderMs)
                 m_maxRenderMs = elapsed;
             emit renderStatus(r, elapsed);
             --m_triesLeft;
-            QMutexLocker ack(&m_ackMutex);
-            if (m_waitForAck)
-                m_waitForAck = m_ackCondition.wait(&m_ackMutex, 50);
+            {
+                QMutexLocker ack(&m_ackMutex);
+                if (m_waitForAck) {
+                    QDeadlineTimer deadline(kAckWaitMs);
+                    while (!m_ackArrived && m_ackCondition.wait(&m_ackMutex, deadline)) {
+                    }
+                    m_waitForAck = m_ackArrived;
+                }
+            }
             ++m_framesRendered;
         } else {
             m_currentFrame = Frame();
@@ -175,7 +205,8 @@ void KxCorePrivate::renderHandler()
     }
 
     const QDateTime now = QDateTime::currentDateTimeUtc();
-    if (m_statsStart.isValid() && m_statsStart.msecsTo(now) >= 10000) {
+    QMutexLocker stats(&m_frameMutex); // frames received is counted by the callers' threads
+    if (m_statsStart.isValid() && m_statsStart.msecsTo(now) >= OrvClock::scaled(kStatsPeriodMs)) {
         qDebug().noquote() << QStringLiteral("[SDK] received fps(%1/%2), ").arg(m_framesReceived).arg(10)
                                   + QStringLiteral("rendering avg fps(%1/%2), ").arg(m_framesRendered).arg(10)
                                   + QStringLiteral("rendering max time(%1 ms)...").arg(m_maxRenderMs);
@@ -186,6 +217,7 @@ void KxCorePrivate::renderHandler()
     } else if (!m_statsStart.isValid()) {
         m_statsStart = now;
     }
+    stats.unlock();
 
     if (stepCommands)
         commandHandler();

@@ -76,6 +76,11 @@ public:
     using FeatureHook = std::function<bool(VirtualController& vc, const QByteArray& request, QByteArray& answer)>;
     void addFeatureHook(FeatureHook hook);
 
+    // A write hook sees every output report before it is stored; returning false
+    // makes the write fail (-1).
+    using WriteHook = std::function<bool(VirtualController& vc, const QByteArray& payload)>;
+    void addWriteHook(WriteHook hook);
+
     // Input reports the device will deliver through hid_read, in order. An empty
     // array stands for a read error.
     void injectInput(const QByteArray& report);
@@ -84,6 +89,7 @@ public:
 
     // Output reports (hid_write payloads without the report id) received, oldest first.
     QList<QByteArray> outputReports() const;
+    void clearOutputReports();
 
     void injectFault(Fault fault, int count = 1);
     void clearFaults();
@@ -111,6 +117,7 @@ private:
     QList<QByteArray> m_input;
     QList<QByteArray> m_output;
     QList<FeatureHook> m_hooks;
+    QList<WriteHook> m_writeHooks;
     QMap<Fault, int> m_faults;
 };
 

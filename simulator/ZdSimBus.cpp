@@ -94,6 +94,12 @@ void VirtualController::addFeatureHook(FeatureHook hook)
     m_hooks.append(std::move(hook));
 }
 
+void VirtualController::addWriteHook(WriteHook hook)
+{
+    QMutexLocker l(&Bus::instance().mutex());
+    m_writeHooks.append(std::move(hook));
+}
+
 void VirtualController::injectInput(const QByteArray& report)
 {
     QMutexLocker l(&Bus::instance().mutex());
@@ -116,6 +122,12 @@ QList<QByteArray> VirtualController::outputReports() const
 {
     QMutexLocker l(&Bus::instance().mutex());
     return m_output;
+}
+
+void VirtualController::clearOutputReports()
+{
+    QMutexLocker l(&Bus::instance().mutex());
+    m_output.clear();
 }
 
 void VirtualController::injectFault(Fault fault, int count)
@@ -207,6 +219,9 @@ int VirtualController::handleWrite(const QByteArray& payload)
 {
     if (takeFault(Fault::OutputWriteError))
         return -1;
+    for (const WriteHook& hook : m_writeHooks)
+        if (!hook(*this, payload))
+            return -1;
     m_output.append(payload);
     return int(payload.size() + 1);
 }

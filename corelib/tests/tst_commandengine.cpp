@@ -215,7 +215,9 @@ void TestCommandEngine::preDelayCountsFromPreviousFinish()
     startEngine(d, ZdSim::Model::ZD77, QStringLiteral("E3"));
     FeatureData first = command({0x81, 0x11, 0x01, 1});
     QCOMPARE(d.commandTransaction(first.data(), 64, false, 0, 0), 0);
-    const qint64 finishedNs = Bus::instance().nowNs();
+    // The engine finished the first command right after reading its answer; the
+    // caller may wake later than that under load, so its own clock is not used.
+    const qint64 finishedNs = Bus::instance().log(TransferRecord::GetFeature).last().timeNs;
 
     FeatureData second = command({0x01, 0x10, 0x3C, 1, 9});
     QCOMPARE(d.commandTransactionAsync(second.data(), 64, 100, 0), 0);

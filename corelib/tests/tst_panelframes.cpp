@@ -1,0 +1,339 @@
+// Panel frames: output reports on the wire, refusals, the queue, pacing with and
+// without acknowledgements, retries, the enumeration lock and an unplug mid-frame.
+
+#include "KxCorePrivate.h"
+#include "KxDeviceManager.h"
+#include "OrvClock.h"
+#include "TestSupport.h"
+#include "Thread.h"
+#include "UsbHidDriverHidapi.h"
+#include "ZdSimInput.h"
+#include "ZdSimPanel.h"
+
+#include <QtTest/QtTest>
+
+using namespace TestSupport;
+using KxSdk::Frame;
+using KxSdk::KxCore;
+using KxSdk::KxCorePrivate;
+using ZdSim::Bus;
+using ZdSim::PanelReceiver;
+
+namespace {
+
+QByteArray pattern(int size)
+{
+    QByteArray b(size, '\0');
+    for (int i = 0; i < size; ++i)
+        b[i] = char((i * 131 + 7) & 0xFF);
+    return b;
+}
+
+Frame frameOf(int size, quint16 w = 800, quint16 h = 480)
+{
+    Frame f;
+    f.data = pattern(size);
+    f.width = w;
+    f.height = h;
+    return f;
+}
+
+// Arms a private object on a virtual controller. `threads` starts the render
+// and event threads as init does.
+ZdSim::ControllerPtr arm(KxCorePrivate& d, const QString& serial, bool threads)
+{
+    auto c = Bus::instance().plug(ZdSim::Model::ZD77, serial);
+    d.m_hid->init(openHandle(serial));
+    d.m_model = KxCore::MODEL_ZD77;
+    if (threads) {
+        d.m_renderThread->setCallback(&KxCorePrivate::renderCallback, &d);
+        d.m_eventThread->setCallback(&KxCorePrivate::eventCallback, &d);
+        d.m_renderThread->start(QThread::HighestPriority);
+        d.m_eventThread->start(QThread::HighestPriority);
+    }
+    Bus::instance().clearLog();
+    return c;
+}
+
+qint64 ms(qint64 ns) { return ns / 1000000; }
+
+} // namespace
+
+class TestPanelFrames : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init()
+    {
+        Bus::instance().reset();
+        OrvClock::setScale(1.0);
+    }
+
+    void reportsOnTheWire_data();
+    void reportsOnTheWire();
+    void headerEdges();
+    void refusals();
+    void queueKeepsNewest();
+    void burstIsPacedTo40ms();
+    void eachFrameSentFourTimesWithAck();
+    void withheldAckStopsWaiting();
+    void writeErrorRetries();
+    void burstHoldsEnumerationLock();
+    void statisticsLine();
+    void unplugMidFrame();
+};
+
+void TestPanelFrames::reportsOnTheWire_data()
+{
+    QTest::addColumn<int>("size");
+    QTest::addColumn<int>("reports");
+    QTest::addColumn<int>("lastLength");
+    QTest::newRow("1 byte") << 1 << 1 << 1;
+    QTest::newRow("1011") << 1011 << 1 << 1011;
+    QTest::newRow("1012") << 1012 << 1 << 1012;
+    QTest::newRow("1013") << 1013 << 2 << 1;
+    QTest::newRow("2024") << 2024 << 2 << 1012;
+    QTest::newRow("2025") << 2025 << 3 << 1;
+    QTest::newRow("54321") << 54321 << 54 << 54321 - 53 * 1012;
+    QTest::newRow("200000") << 200000 << 198 << 636;
+}
+
+void TestPanelFrames::reportsOnTheWire()
+{
+    QFETCH(int, size);
+    QFETCH(int, reports);
+    QFETCH(int, lastLength);
+    KxCorePrivate d;
+    auto c = arm(d, "W1", false);
+    PanelReceiver panel(c);
+    const Frame f = frameOf(size, 800, 480);
+    QCOMPARE(d.render(f), 0);
+    QVERIFY2(panel.errors().isEmpty(), qPrintable(panel.errors().join('\n')));
+    QCOMPARE(panel.frames().size(), 1);
+    const ZdSim::ReceivedFrame got = panel.frames().first();
+    QCOMPARE(got.data, f.data);
+    QCOMPARE(got.reports, reports);
+    QCOMPARE(int(got.width), 800);
+    QCOMPARE(int(got.height), 480);
+    const QList<QByteArray> out = c->outputReports();
+    QCOMPARE(out.size(), reports);
+    const QByteArray last = out.last();
+    QCOMPARE(last.size(), 1024);
+    QCOMPARE(int(quint8(last[0])), reports - 1);
+    QCOMPARE(int(quint8(last[8]) | (quint8(last[9]) << 8)), lastLength);
+}
+
+void TestPanelFrames::headerEdges()
+{
+    KxCorePrivate d;
+    auto c = arm(d, "H1", false);
+    Frame f = frameOf(1013, 0x1234, 0x0567);
+    f.format = Frame::FORMAT(0x1FF); // only the low byte travels
+    QCOMPARE(d.render(f), 0);
+    const QList<QByteArray> out = c->outputReports();
+    QCOMPARE(out.size(), 2);
+    QCOMPARE(out[0].left(10), bytes({0, 0, 0, 0xFF, 0x34, 0x12, 0x67, 0x05, 0xF4, 0x03}, 10));
+    QCOMPARE(out[1].left(10), bytes({1, 1, 1, 0xFF, 0x34, 0x12, 0x67, 0x05, 0x01, 0x00}, 10));
+    // Checksum: 16-bit sum of the 1012 payload bytes, padding included.
+    for (const QByteArray& r : out) {
+        quint32 sum = 0;
+        for (int i = 12; i < 1024; ++i)
+            sum += quint8(r[i]);
+        QCOMPARE(int(quint8(r[10]) | (quint8(r[11]) << 8)), int(sum & 0xFFFF));
+    }
+    QCOMPARE(out[1].mid(13), QByteArray(1011, '\0'));
+}
+
+void TestPanelFrames::refusals()
+{
+    KxCorePrivate d;
+    auto c = arm(d, "R1", false);
+    QCOMPARE(d.render(frameOf(200001)), -18);
+    QCOMPARE(d.render(Frame()), -9);
+    QCOMPARE(d.pushFrame(nullptr), -9);
+    QCOMPARE(d.pushFrame(QByteArray(), 0, 0, Frame::FORMAT_JPEG), -9);
+    QCOMPARE(d.pushFrame(pattern(200001), 0, 0, Frame::FORMAT_JPEG), -18);
+    auto* big = new Frame(frameOf(200001));
+    QCOMPARE(d.pushFrame(big), -18); // deleted anyway (checked by sanitizers / leak tools)
+    {
+        QMutexLocker l(&d.m_inputMutex);
+        d.m_inputErrorFlag = true;
+    }
+    QCOMPARE(d.render(frameOf(10)), -8);
+    QCOMPARE(d.pushFrame(pattern(10), 0, 0, Frame::FORMAT_JPEG), -8);
+    QCOMPARE(c->outputReports().size(), 0);
+    QCOMPARE(d.m_frameQueue.size(), 0);
+    QCOMPARE(int(d.m_framesReceived), 0);
+}
+
+void TestPanelFrames::queueKeepsNewest()
+{
+    KxCorePrivate d;
+    arm(d, "Q1", false);
+    for (int i = 1; i <= 3; ++i)
+        QCOMPARE(d.pushFrame(new Frame(frameOf(100 * i))), 0);
+    QCOMPARE(d.m_frameQueue.size(), 1);
+    QCOMPARE(d.m_frameQueue.first().data.size(), 300);
+    QCOMPARE(int(d.m_framesReceived), 3);
+
+    d.setFrameBufferSize(2);
+    d.pushFrame(pattern(400), 0, 0, Frame::FORMAT_JPEG);
+    d.pushFrame(pattern(500), 0, 0, Frame::FORMAT_JPEG);
+    QCOMPARE(d.m_frameQueue.size(), 2);
+    QCOMPARE(d.m_frameQueue.at(0).data.size(), 400);
+    QCOMPARE(d.m_frameQueue.at(1).data.size(), 500);
+}
+
+void TestPanelFrames::burstIsPacedTo40ms()
+{
+    KxCorePrivate d;
+    arm(d, "P1", false);
+    QElapsedTimer t;
+    t.start();
+    qint64 elapsed = 0;
+    QCOMPARE(d.render(frameOf(3000), false, elapsed), 0);
+    QVERIFY2(elapsed >= 40 && elapsed < 60, qPrintable(QString::number(elapsed)));
+    QVERIFY(t.elapsed() >= 40);
+
+    // A transfer delay is a pause after every report: 5 reports x 10 ms.
+    d.setTransferDelay(10 * 1000 * 1000);
+    QCOMPARE(d.render(frameOf(5 * 1012), false, elapsed), 0);
+    QVERIFY2(elapsed >= 50, qPrintable(QString::number(elapsed)));
+}
+
+void TestPanelFrames::eachFrameSentFourTimesWithAck()
+{
+    KxCorePrivate d;
+    auto c = arm(d, "F1", true);
+    PanelReceiver panel(c);
+    QSignalSpy status(&d, &KxCorePrivate::renderStatus);
+    QCOMPARE(d.pushFrame(new Frame(frameOf(5000))), 0);
+    QTRY_COMPARE_WITH_TIMEOUT(status.size(), 4, 3000);
+    QTest::qWait(150);
+    QCOMPARE(status.size(), 4); // then nothing until the next frame
+    for (const QList<QVariant>& s : status) {
+        QCOMPARE(s.at(0).toInt(), 0);
+        QVERIFY(s.at(1).toLongLong() >= 40);
+    }
+    const QList<ZdSim::ReceivedFrame> frames = panel.frames();
+    QCOMPARE(frames.size(), 4);
+    QVERIFY(panel.errors().isEmpty());
+    // Acknowledged frames follow each other at the 40 ms pace, without the 50 ms
+    // wait on top. A lost acknowledgement would make every other gap about 90 ms;
+    // one slow gap is tolerated for a loaded machine.
+    int slow = 0;
+    for (int i = 1; i < frames.size(); ++i) {
+        const qint64 gap = ms(frames[i].firstNs - frames[i - 1].firstNs);
+        QVERIFY2(gap >= 39, qPrintable(QStringLiteral("gap %1 ms").arg(gap)));
+        if (gap >= 88)
+            ++slow;
+    }
+    QVERIFY2(slow <= 1, qPrintable(QStringLiteral("%1 gaps of 88 ms or more").arg(slow)));
+    QVERIFY(d.m_waitForAck);
+    QCOMPARE(int(d.m_framesRendered), 4);
+    d.stopWorkerThreads();
+}
+
+void TestPanelFrames::withheldAckStopsWaiting()
+{
+    KxCorePrivate d;
+    auto c = arm(d, "N1", true);
+    PanelReceiver panel(c);
+    panel.setAcknowledge(false);
+    QSignalSpy status(&d, &KxCorePrivate::renderStatus);
+    d.pushFrame(new Frame(frameOf(2000)));
+    QTRY_COMPARE_WITH_TIMEOUT(status.size(), 4, 3000);
+    const QList<ZdSim::ReceivedFrame> frames = panel.frames();
+    QCOMPARE(frames.size(), 4);
+    // The first burst waits 50 ms for an acknowledgement that never comes;
+    // after that the loop stops waiting.
+    const qint64 first = ms(frames[1].firstNs - frames[0].firstNs);
+    QVERIFY2(first >= 88, qPrintable(QStringLiteral("first gap %1 ms").arg(first)));
+    const qint64 second = ms(frames[2].firstNs - frames[1].firstNs);
+    const qint64 third = ms(frames[3].firstNs - frames[2].firstNs);
+    QVERIFY2(qMin(second, third) < 85, qPrintable(QStringLiteral("later gaps %1 and %2 ms").arg(second).arg(third)));
+    QTRY_VERIFY(!d.m_waitForAck);
+
+    // An acknowledgement from the panel turns the wait back on.
+    c->injectInput(ZdSim::InputReport().frameAck().bytes());
+    QTRY_VERIFY(d.m_waitForAck);
+    d.stopWorkerThreads();
+}
+
+void TestPanelFrames::writeErrorRetries()
+{
+    LogCapture log;
+    KxCorePrivate d;
+    auto c = arm(d, "E1", true);
+    PanelReceiver panel(c);
+    c->injectFault(ZdSim::Fault::OutputWriteError, 1);
+    QSignalSpy status(&d, &KxCorePrivate::renderStatus);
+    d.pushFrame(new Frame(frameOf(3000)));
+    QTRY_COMPARE_WITH_TIMEOUT(status.size(), 4, 3000);
+    QCOMPARE(status.at(0).at(0).toInt(), -22);
+    QCOMPARE(status.at(1).at(0).toInt(), 0);
+    QCOMPARE(panel.frames().size(), 3);
+    QCOMPARE(LogCapture::matching("[SDK] failed to interrupt out transfer -1").size(), 1);
+    d.stopWorkerThreads();
+}
+
+void TestPanelFrames::burstHoldsEnumerationLock()
+{
+    KxCorePrivate d;
+    auto c = arm(d, "B1", true);
+    KxSdk::KxDeviceManagerPrivate::lock();
+    d.pushFrame(new Frame(frameOf(3000)));
+    QTest::qWait(120);
+    const int whileLocked = c->outputReports().size();
+    KxSdk::KxDeviceManagerPrivate::unlock();
+    QCOMPARE(whileLocked, 0);
+    QTRY_VERIFY(c->outputReports().size() >= 3);
+    d.stopWorkerThreads();
+}
+
+void TestPanelFrames::statisticsLine()
+{
+    LogCapture log;
+    OrvClock::setScale(0.01); // the 10 s period takes 100 ms
+    KxCorePrivate d;
+    arm(d, "S1", true);
+    d.pushFrame(new Frame(frameOf(100)));
+    QTRY_VERIFY_WITH_TIMEOUT(!LogCapture::matching("[SDK] received fps(").isEmpty(), 3000);
+    const QString line = LogCapture::matching("[SDK] received fps(").first();
+    QVERIFY2(QRegularExpression(QStringLiteral(
+                 R"(^\[SDK\] received fps\(\d+/10\), rendering avg fps\(\d+/10\), rendering max time\(\d+ ms\)\.\.\.$)"))
+                 .match(line).hasMatch(),
+             qPrintable(line));
+    d.stopWorkerThreads();
+    OrvClock::setScale(1.0);
+}
+
+void TestPanelFrames::unplugMidFrame()
+{
+    LogCapture log;
+    auto* d = new KxCorePrivate;
+    auto c = arm(*d, "U1", true);
+    PanelReceiver panel(c);
+    panel.unplugAfterReports(3);
+    QSignalSpy status(d, &KxCorePrivate::renderStatus);
+    QCOMPARE(d->pushFrame(new Frame(frameOf(10 * 1012))), 0);
+    QTRY_COMPARE_WITH_TIMEOUT(status.size(), 4, 5000);
+    QCOMPARE(status.at(0).at(0).toInt(), -22);
+    for (const QList<QVariant>& s : status) {
+        const int r = s.at(0).toInt();
+        QVERIFY2(r == -22 || r == -8, qPrintable(QString::number(r)));
+    }
+    QCOMPARE(panel.frames().size(), 0);
+    QCOMPARE(c->outputReports().size(), 2);
+    // The reader notices the dead handle; new frames are refused.
+    QTRY_COMPARE(d->pushFrame(pattern(10), 0, 0, Frame::FORMAT_JPEG), -8);
+    // Teardown is bounded.
+    QElapsedTimer t;
+    t.start();
+    delete d;
+    QVERIFY(t.elapsed() < 2000);
+}
+
+QTEST_GUILESS_MAIN(TestPanelFrames)
+#include "tst_panelframes.moc"
