@@ -81,8 +81,19 @@ public:
     // ---- knobs and LEDs
 
     // ---- serial numbers
+    int setPrimarySerialNumber(const QString& serial);
+    int getPrimarySerialNumber(QString& serial) const;
+    int setSecondarySerialNumber(const QString& serial);
+    int getSecondarySerialNumber(QString& serial) const;
+    int saveToFlash() const;
 
     // ---- firmware upgrade
+    int setN9h26UpgradeFile(const QString& path, bool force);
+    int setNuc100UpgradeFile(const QString& path, bool force);
+    int setXmosUpgradeFile(const QString& path, bool force);
+    int setTouchUpgradeFile(const QString& path, bool force);
+    int upgradeFirmware(const FirmwareVersion& version);
+    int setProjectVersion(const FirmwareVersion& version);
 
     // ---- ZD77G2 settings
 

@@ -38,7 +38,9 @@ KxCorePrivate::KxCorePrivate()
 
 void KxCorePrivate::stopWorkerThreads()
 {
-    for (Thread** t : {&m_renderThread, &m_eventThread, &m_upgradeThread}) {
+    // The upgrade thread goes first: its run needs the render thread to execute
+    // its commands, and it ends at the next page, packet or wait once told to stop.
+    for (Thread** t : {&m_upgradeThread, &m_renderThread, &m_eventThread}) {
         if (!*t)
             continue;
         (*t)->stop();

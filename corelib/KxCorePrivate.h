@@ -137,8 +137,79 @@ public:
     // ==== knobs and LEDs
 
     // ==== serial numbers
+    static bool isValidSerialNumber(const QString& serial);
+    int setPrimarySerialNumber(const QString& serial);
+    int getPrimarySerialNumber(QString& serial) const;
+    int setSecondarySerialNumber(const QString& serial);
+    int getSecondarySerialNumber(QString& serial) const;
+    int saveToFlash() const;
 
     // ==== firmware upgrade
+    // Chips reached through the in-system-programming channel.
+    enum ISP_CHIP : qint32 { ISP_CHIP_NONE = -1, ISP_CHIP_1 = 1, ISP_CHIP_N9H26 = 2, ISP_CHIP_NUC100 = 3,
+                             ISP_CHIP_XMOS = 4, ISP_CHIP_FTS = 5 };
+    // Boot id of the touch controller.
+    enum FW_STATUS : qint32 { FW_STATUS_UNKNOWN = 0, FW_STATUS_2 = 2, FW_STATUS_3 = 3, FW_STATUS_BOOT_READY = 4 };
+
+    // Largest images the programming commands can address.
+    static constexpr qint64 kMaxN9h26ImageSize = qint64(255) * 65536;  // one-byte erase block count
+    static constexpr qint64 kMaxNuc100ImageSize = qint64(256) * 512;   // one-byte page number
+    static constexpr qint64 kFtsImageSize = 55296;
+    static constexpr qint64 kMinTouchFileSize = 0xF400;
+
+    int setN9h26UpgradeFile(const QString& path, bool force);
+    int setNuc100UpgradeFile(const QString& path, bool force);
+    int setXmosUpgradeFile(const QString& path, bool force);
+    int setTouchUpgradeFile(const QString& path, bool force);
+    int upgradeFirmware(const FirmwareVersion& version);
+    static void upgradeCallback(void* self);
+    int startUpgrade();
+    int setProjectVersion(const FirmwareVersion& version);
+    int updateProjectVersion();
+    int getMCoreFirmwareVersionInternal(unsigned short& version) const;
+    unsigned char checksumCalculate(const unsigned char* data, unsigned long size) const;
+    // Whether the upgrade thread has been told to stop (teardown).
+    bool upgradeStopping() const;
+
+    // audio processor over USB DFU
+    int startXmosUpgrade(const QByteArray& image);
+    int waitXmosReady();
+
+    // in-system programming: chip-generic primitives
+    int ispSelectChip(ISP_CHIP chip);
+    int ispEraseFlash(unsigned long size) const;
+    int ispWriteBuffer(unsigned short bank, const unsigned char* data, unsigned long size) const;
+    int ispReadBuffer(unsigned short bank, unsigned char* data, unsigned long size) const;
+    int ispWriteFlash(unsigned short page) const;
+    int ispReadFlash(unsigned short page) const;
+    // MCU primitives
+    int ispNuc100CurrentBoot(unsigned char& boot) const;
+    int ispNuc100Boot(unsigned char mode) const;
+    int ispNuc100LDROMVersion(QString& version) const;
+    int switch2APROM();
+    int resetNuc100();
+    // touch-controller primitives
+    int ispFtsWrite(unsigned char* data, unsigned long size) const;
+    int ispFtsRead(unsigned char* data, unsigned long size, unsigned char* out, unsigned long outSize) const;
+    int ispFtsWriteReg(unsigned char reg, unsigned char value) const;
+    int ispFtsReadReg(unsigned char reg, unsigned char* value) const;
+    bool ispFtsCheckFwValid();
+    int ispFtsResetToBoot() const;
+    int ispFtsHid2Std() const;
+    int ispFtsGetBootState(FW_STATUS& status) const;
+    int ispFtsEnterIntoBoot();
+    bool ispFtsCheckState(FW_STATUS status) const;
+    int ispFtsGetVersionInTp(unsigned char& version) const;
+    int ispFtsEraseApp(unsigned int waitMs) const;
+    bool ispFtsCheckFlashStatus(unsigned short expected, int tries, int intervalMs) const;
+    int ispFtsResetInBoot() const;
+    int ispFtsWriteFlash(unsigned int start, const char* image, unsigned long size, unsigned char& checksum);
+    int ispFtsEccCal(unsigned int start, unsigned int length, unsigned char& checksum);
+    int ispFtsReadFlash(unsigned int address, unsigned char* data, unsigned long size) const;
+    int ispFtsReadFlashStatus(unsigned short& status) const;
+    // programming phases
+    int startUpgrade(ISP_CHIP chip, const QByteArray& image);
+    int startFtsUpgrade(const QByteArray& image);
 
     // ==== ZD77G2 settings
     bool isG2ValidRouting(const KxCore::G2_MIXER& mixer, const KxCore::G2_MIXER_CHANNEL& channel);
@@ -286,6 +357,20 @@ public:
     // ---- LED state
 
     // ---- upgrade working values
+    QByteArray m_n9h26Image;
+    QByteArray m_nuc100Image;
+    QByteArray m_xmosImage;
+    QByteArray m_touchImage;
+    FirmwareVersion m_targetVersion;
+    quint64 m_progressCurrent = 0;
+    quint64 m_progressTotal = 0;
+    quint64 m_waitStep = 0;
+    quint64 m_waitProgress = 0;
+    quint64 m_waitBudget = 0;
+    void addProgress(quint64 amount);
+    void clearUpgradeImages();
+    // A wait of the upgrade that lasts long enough to be scaled in tests.
+    void upgradeBusyWaitMs(qint64 ms) const;
 
     // ---- host audio state
 

@@ -72,7 +72,10 @@ public:
     // Audio-core frames (byte 0 = 0xFE) received, oldest first.
     QList<QByteArray> audioCoreFrames() const;
 
-    // A hook sees every feature write first; returning true means it produced the answer.
+    QByteArray versionAnswer() const;
+
+    // A hook sees every feature write first; returning true means it produced the
+    // answer. An answer set to a null QByteArray refuses the write (-1).
     using FeatureHook = std::function<bool(VirtualController& vc, const QByteArray& request, QByteArray& answer)>;
     void addFeatureHook(FeatureHook hook);
 

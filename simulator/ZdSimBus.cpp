@@ -1,4 +1,5 @@
 #include "ZdSim.h"
+#include "ZdSimFirmware.h"
 
 #include <QtCore/QElapsedTimer>
 #include <QtCore/QRandomGenerator>
@@ -80,6 +81,12 @@ void VirtualController::setVersionAnswer(const QByteArray& answerBytes)
     QMutexLocker l(&Bus::instance().mutex());
     m_versionAnswer = answerBytes.left(64);
     m_versionAnswer.resize(64, '\0');
+}
+
+QByteArray VirtualController::versionAnswer() const
+{
+    QMutexLocker l(&Bus::instance().mutex());
+    return m_versionAnswer;
 }
 
 QList<QByteArray> VirtualController::audioCoreFrames() const
@@ -164,6 +171,8 @@ int VirtualController::handleFeatureWrite(const QByteArray& request)
     QByteArray answer = request;
     for (const FeatureHook& hook : m_hooks) {
         if (hook(*this, request, answer)) {
+            if (answer.isNull())
+                return -1;
             m_pendingAnswer = answer;
             return 65;
         }
@@ -261,6 +270,7 @@ ControllerPtr Bus::plug(Model model, const QString& serial, const QString& produ
     QMutexLocker l(&m_mutex);
     auto c = std::make_shared<VirtualController>(model, serial, product, interfaces);
     c->m_plugged = true;
+    FirmwareSide::attach(c);
     m_controllers.append(c);
     notify(true, c);
     return c;
