@@ -98,6 +98,9 @@ public:
     // ---- ZD77G2 settings
 
     // ---- audio formats
+    int getAudioFormats(QList<KxSdk::AudioFormat>& formats) const;
+    int getAudioFormat(KxSdk::AudioFormat& format) const;
+    int setAudioFormat(const KxSdk::AudioFormat& format);
 
 
 signals:

@@ -222,6 +222,9 @@ public:
     int updateG2OutputMute();
 
     // ==== audio formats
+    int getAudioFormats(QList<KxSdk::AudioFormat>& formats) const;
+    int getAudioFormat(KxSdk::AudioFormat& format) const;
+    int setAudioFormat(const KxSdk::AudioFormat& format);
 
 
 signals:

@@ -1,0 +1,59 @@
+#pragma once
+// Host audio mixer where the audio driver's server plug-in publishes the six
+// virtual devices itself: finds them by their UIDs and keeps them at one rate.
+
+#include "AudioDevice.h"
+#include "AudioMixer.h"
+
+#include <QtCore/QMutex>
+#include <QtCore/QWaitCondition>
+#include <atomic>
+
+namespace KxSdk {
+
+// Reads CFBundleShortVersionString of a bundle's Contents/Info.plist under the
+// host's audio plug-in folder; trimmed, empty when it cannot be read.
+ZD77CORE_EXPORT QString audioPlugInVersion(const QString& bundleName);
+
+// Splits a UID at every ":" (keeping empty parts) and reads part `index` as a
+// hexadecimal 16-bit number; 0 when it is no such number.
+ZD77CORE_EXPORT quint16 uidHexPart(const QStringList& parts, int index);
+
+class ZD77CORE_EXPORT AudioMixerBigSur : public AudioMixer
+{
+    Q_OBJECT
+public:
+    static constexpr int kSettleWaitMs = 1000;
+
+    explicit AudioMixerBigSur(QObject* parent = nullptr);
+    ~AudioMixerBigSur() override;
+
+    int create(quint16 vendorId, quint16 productId, const QString& serial, bool flag) override;
+    void destory() override;
+    int getDriverVersion(QString& version) const override;
+    int getAudioFormats(QList<KxSdk::AudioFormat>& formats) const override;
+    int getAudioFormat(KxSdk::AudioFormat& format) const override;
+    int setAudioFormat(const KxSdk::AudioFormat& format) override;
+
+    static QString getDriverVersionByCmd();
+    static int streamFormatListener(HostAudio::ObjectId id, quint32 count, const HostAudio::Property* properties,
+                                    void* clientData);
+    int formatChangedById(HostAudio::ObjectId streamId);
+
+    const QList<AudioDevice>& devices() const { return m_devices; }
+
+private:
+    void getDevices(AudioDevice::DEVICE_TYPE type, quint16 vendorId, quint16 productId, const QString& serial);
+    int setAudioFormat(const KxSdk::AudioFormat& format, bool& done);
+
+    QList<AudioDevice> m_devices;
+    QString m_driverVersion;
+    QWaitCondition m_formatSettled;
+    QMutex m_formatLock;
+    std::atomic<int> m_lastResult{0};
+    quint64 m_settledCount = 0; // guarded by m_formatLock
+};
+
+AudioFormat audioFormatOf(const HostAudio::StreamFormat& f, int channelDivisor = 1);
+
+} // namespace KxSdk

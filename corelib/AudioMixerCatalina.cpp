@@ -1,0 +1,531 @@
+#include "AudioMixerCatalina.h"
+
+#include "AudioMixerBigSur.h"
+#include "OrvClock.h"
+
+#include <QtCore/QDebug>
+#include <QtCore/QStringList>
+#include <cmath>
+
+using namespace HostAudio;
+
+namespace KxSdk {
+
+namespace {
+quint32 whole(double rate) { return quint32(std::trunc(rate)); }
+const char* const kPlugInModel = "com.orvane.OrvAudioPlugIn";
+}
+
+const char* const AudioMixerCatalina::kVirtualNames[6] = {"Creator Mix", "Audience Mix", "Chat Mic",
+                                                          "System", "Game", "Chat"};
+
+AudioMixerCatalina::AudioMixerCatalina(QObject* parent) : AudioMixer(parent) {}
+
+AudioMixerCatalina::~AudioMixerCatalina()
+{
+    // The owner calls destory(); this only makes sure nothing keeps running.
+    QMutexLocker l(&m_opLock);
+    m_closing = true;
+    mixerOutputStreamStop();
+    mixerInputStreamStop();
+    l.unlock();
+    removeListeners();
+}
+
+// ---------------------------------------------------------------- lookups
+
+AudioStream AudioMixerCatalina::getDevice(AudioDevice::DEVICE_TYPE type, quint16 vendorId, quint16 productId,
+                                          const QString& serial) const
+{
+    for (const AudioDevice& device : AudioDeviceList::getDeviceList(type)) {
+        const QStringList uid = device.getDeviceUID().split(QLatin1Char(':'));
+        const QStringList model = device.getModelUID().split(QLatin1Char(':'));
+        if (uid.size() < 4 || model.size() < 3)
+            continue;
+        if (!serial.isEmpty() && uid.at(3) != serial)
+            continue;
+        if (uidHexPart(model, 1) == vendorId && uidHexPart(model, 2) == productId)
+            return AudioStream(device);
+    }
+    return AudioStream(AudioDevice::TYPE_NONE, 0);
+}
+
+AudioStream AudioMixerCatalina::getVirtualDevice(AudioDevice::DEVICE_TYPE type, quint16 vendorId, quint16 productId,
+                                                 const QString& serial, quint16 index) const
+{
+    for (const AudioDevice& device : AudioDeviceList::getDeviceList(type)) {
+        if (!device.getModelUID().contains(QLatin1String(kPlugInModel)))
+            continue;
+        const QStringList uid = device.getDeviceUID().split(QLatin1Char(':'));
+        if (uid.size() < 5)
+            continue;
+        if (uidHexPart(uid, 1) == vendorId && uidHexPart(uid, 2) == productId && uid.at(3) == serial
+            && uidHexPart(uid, 4) == index)
+            return AudioStream(device);
+    }
+    return AudioStream(AudioDevice::TYPE_NONE, 0);
+}
+
+bool AudioMixerCatalina::virtualDeviceReady() const
+{
+    for (quint16 i = 0; i < 6; ++i) {
+        const auto type = i < 3 ? AudioDevice::TYPE_OUTPUT : AudioDevice::TYPE_INPUT;
+        if (getVirtualDevice(type, m_vendorId, m_productId, m_serial, i).getType() == AudioDevice::TYPE_NONE)
+            return false;
+    }
+    return true;
+}
+
+QString AudioMixerCatalina::virtualDeviceUid(int index) const
+{
+    return QStringLiteral("%1:%2:%3:%4")
+        .arg(m_vendorId, 4, 16, QLatin1Char('0'))
+        .arg(m_productId, 4, 16, QLatin1Char('0'))
+        .arg(m_serial)
+        .arg(index);
+}
+
+// ---------------------------------------------------------------- create and destroy
+
+int AudioMixerCatalina::create(quint16 vendorId, quint16 productId, const QString& serial, bool flag)
+{
+    Q_UNUSED(flag);
+    int result = 0;
+    {
+        QMutexLocker l(&m_opLock);
+        m_closing = false;
+        m_vendorId = vendorId;
+        m_productId = productId;
+        m_serial = serial;
+    }
+    if (createVirtualDevice() < 0) {
+        qDebug().noquote() << "failed to create virtual device";
+        result = -2;
+    } else {
+        QMutexLocker l(&m_opLock);
+        result = initialAllDevice();
+        if (result != 0)
+            qDebug().noquote() << "failed to init all device";
+    }
+    if (result != 0)
+        destory();
+    m_driverVersion = getDriverVersionByCmd();
+    return result;
+}
+
+int AudioMixerCatalina::createVirtualDevice()
+{
+    const AudioStream controller = getDevice(AudioDevice::TYPE_INPUT, m_vendorId, m_productId, m_serial);
+    if (controller.getType() == AudioDevice::TYPE_NONE)
+        return -1;
+    const QString controllerName = controller.getDeviceName();
+    for (quint16 i = 0; i < 6; ++i) {
+        if (getVirtualDevice(AudioDevice::TYPE_OUTPUT, m_vendorId, m_productId, m_serial, i).getType()
+            != AudioDevice::TYPE_NONE)
+            continue;
+        const QString name = QLatin1String(kVirtualNames[i]) + QLatin1String(" (") + controllerName
+                             + QLatin1Char(')');
+        m_driverControl.create(name, virtualDeviceUid(i));
+    }
+    for (int check = 0; check < kReadyChecks; ++check) {
+        OrvClock::sleepMs(kReadyCheckIntervalMs);
+        if (virtualDeviceReady()) {
+            qDebug().noquote() << "Virtual device is ready";
+            break;
+        }
+        qDebug().noquote() << QStringLiteral("Virtual device is not ready(%1)").arg(check);
+    }
+    return 0;
+}
+
+void AudioMixerCatalina::removeVirtualDevice()
+{
+    for (int i = 0; i < 6; ++i)
+        m_driverControl.remove(virtualDeviceUid(i));
+}
+
+int AudioMixerCatalina::initialAllDevice()
+{
+    QMutexLocker l(&m_opLock);
+    m_mixerInput = getDevice(AudioDevice::TYPE_INPUT, m_vendorId, m_productId, m_serial);
+    if (m_mixerInput.getType() == AudioDevice::TYPE_NONE) {
+        qDebug().noquote() << "failed to get mixer device";
+        return -6;
+    }
+    m_inputListening = m_mixerInput.addStreamFormatListener(&streamFormatListener, this) == 0;
+    m_mixerOutput = getDevice(AudioDevice::TYPE_OUTPUT, m_vendorId, m_productId, m_serial);
+    if (m_mixerOutput.getType() == AudioDevice::TYPE_NONE) {
+        qDebug().noquote() << "failed to get mixer device";
+        return -6;
+    }
+    auto collect = [this](AudioDevice::DEVICE_TYPE type, quint16 first, StreamList& into) {
+        for (quint16 i = first; i < first + 3; ++i) {
+            AudioStream s = getVirtualDevice(type, m_vendorId, m_productId, m_serial, i);
+            if (s.getType() == AudioDevice::TYPE_NONE)
+                break;
+            s.addStreamFormatListener(&streamFormatListener, this);
+            into.push_back(std::make_unique<AudioStream>(s));
+        }
+        return into.size() >= 3;
+    };
+    if (!collect(AudioDevice::TYPE_OUTPUT, 0, m_virtualOutputs)) {
+        qDebug().noquote() << "failed to get virtual device";
+        return -6;
+    }
+    if (!collect(AudioDevice::TYPE_INPUT, 3, m_virtualInputs)) {
+        qDebug().noquote() << "failed to get input virtual device";
+        return -6;
+    }
+    if (m_mixerInput.getStreamFormat(m_currentFormat) != 0)
+        return -14;
+    formatChangeByIdLocked(m_mixerInput.getStreamId());
+    return 0;
+}
+
+void AudioMixerCatalina::removeListeners()
+{
+    // Not under m_opLock: removing waits for a notification in progress, which
+    // may itself be waiting for that lock.
+    QList<AudioStream> targets;
+    {
+        QMutexLocker l(&m_opLock);
+        if (m_inputListening)
+            targets << m_mixerInput;
+        m_inputListening = false;
+        for (const auto& s : m_virtualOutputs)
+            targets << *s;
+        for (const auto& s : m_virtualInputs)
+            targets << *s;
+    }
+    for (const AudioStream& s : targets)
+        s.removeStreamFormatListener(&streamFormatListener, this);
+}
+
+void AudioMixerCatalina::destory()
+{
+    {
+        QMutexLocker l(&m_opLock);
+        m_closing = true; // notifications still in flight change nothing now
+        mixerOutputStreamStop();
+        mixerInputStreamStop();
+    }
+    removeListeners();
+    {
+        QMutexLocker l(&m_opLock);
+        m_virtualOutputs.clear();
+        m_virtualInputs.clear();
+        m_pendingStreams.clear();
+    }
+    removeVirtualDevice();
+}
+
+// ---------------------------------------------------------------- formats
+
+int AudioMixerCatalina::getDriverVersion(QString& version) const
+{
+    version = m_driverVersion;
+    return 0;
+}
+
+int AudioMixerCatalina::getAudioFormats(QList<AudioFormat>& formats) const
+{
+    QMutexLocker l(&m_opLock);
+    StreamFormat* available = nullptr;
+    int count = 0;
+    if (m_mixerInput.getAvailableStreamFormat(available, count) != 0)
+        return 0;
+    for (int i = 0; i < count; ++i) {
+        const AudioFormat f = audioFormatOf(available[i], 3);
+        bool seen = false;
+        for (const AudioFormat& g : formats)
+            seen = seen || (g.sampleRate == f.sampleRate && g.bitsPerChannel == f.bitsPerChannel);
+        if (!seen)
+            formats << f;
+    }
+    delete[] available;
+    return 0;
+}
+
+int AudioMixerCatalina::getAudioFormat(AudioFormat& format) const
+{
+    QMutexLocker l(&m_opLock);
+    format = audioFormatOf(m_currentFormat, 3);
+    return 0;
+}
+
+int AudioMixerCatalina::setAudioFormat(const AudioFormat& format)
+{
+    QMutexLocker l(&m_opLock);
+    if (format.sampleRate == whole(m_currentFormat.sampleRate))
+        return 0;
+    m_currentFormat.sampleRate = format.sampleRate;
+    if (!m_pendingStreams.isEmpty())
+        return 0; // taken up when the change in progress ends
+    bool done = true;
+    mixerOutputStreamStop();
+    mixerInputStreamStop();
+    setSampleRate(m_currentFormat.sampleRate, done);
+    if (done) {
+        mixerInputStreamStart();
+        mixerOutputStreamStart();
+    }
+    return 0;
+}
+
+int AudioMixerCatalina::setSampleRate(double rate, bool& done)
+{
+    auto bring = [this, rate](AudioStream& s) {
+        if (s.getStreamFormat(m_workFormat) != 0)
+            return -14;
+        if (whole(m_workFormat.sampleRate) != whole(rate)) {
+            m_workFormat.sampleRate = whole(rate);
+            if (s.setStreamFormat(m_workFormat) != 0)
+                return -15;
+            m_pendingStreams.insert(s.getStreamId(), false);
+        }
+        return 0;
+    };
+    int r = bring(m_mixerInput);
+    if (r != 0)
+        return r;
+    for (auto& s : m_virtualInputs)
+        if ((r = bring(*s)) != 0)
+            return r;
+    for (auto& s : m_virtualOutputs)
+        if ((r = bring(*s)) != 0)
+            return r;
+    done = m_pendingStreams.isEmpty();
+    return 0;
+}
+
+int AudioMixerCatalina::streamFormatListener(ObjectId id, quint32 count, const Property* properties, void* clientData)
+{
+    if (!clientData || count == 0)
+        return 0;
+    for (quint32 i = 0; i < count; ++i)
+        if (properties[i] == Property::PhysicalFormat) {
+            static_cast<AudioMixerCatalina*>(clientData)->formatChangeById(id);
+            break;
+        }
+    return 0;
+}
+
+int AudioMixerCatalina::formatChangeById(ObjectId streamId)
+{
+    QMutexLocker l(&m_opLock);
+    if (m_closing)
+        return 0;
+    return formatChangeByIdLocked(streamId);
+}
+
+int AudioMixerCatalina::formatChangeByIdLocked(ObjectId streamId)
+{
+    StreamFormat p;
+    if (System::instance().physicalFormat(streamId, p) != Ok)
+        return -14;
+    bool done = true;
+    if (!m_pendingStreams.isEmpty()) {
+        if (whole(p.sampleRate) != whole(m_workFormat.sampleRate)) {
+            // Changed again meanwhile: bring it back to the rate of the change.
+            // Its own format is written with that rate (the scratch may hold
+            // another device's layout).
+            StreamFormat back = p;
+            back.sampleRate = whole(m_workFormat.sampleRate);
+            if (System::instance().setPhysicalFormat(streamId, back) != Ok)
+                return -14;
+            done = true;
+        } else {
+            m_pendingStreams.insert(streamId, true);
+            for (bool confirmed : std::as_const(m_pendingStreams))
+                done = done && confirmed;
+        }
+    } else {
+        mixerOutputStreamStop();
+        mixerInputStreamStop();
+        done = true;
+        setSampleRate(p.sampleRate, done);
+    }
+    if (!done)
+        return 0;
+    if (whole(m_currentFormat.sampleRate) != whole(m_workFormat.sampleRate)) {
+        setSampleRate(m_currentFormat.sampleRate, done);
+        if (!done)
+            return 0;
+    }
+    mixerInputStreamStart();
+    mixerOutputStreamStart();
+    m_pendingStreams.clear();
+    AudioFormat f;
+    getAudioFormat(f);
+    emit audioFormatChanged(f);
+    return 0;
+}
+
+// ---------------------------------------------------------------- streams
+
+int AudioMixerCatalina::initialInputDevice(AudioStream& stream, StreamFormat* format)
+{
+    if (!format) {
+        qDebug().noquote() << "invalid format";
+        return -9;
+    }
+    if (stream.openDevice() != 0) {
+        qDebug().noquote() << "failed to open mixer device";
+        return -7;
+    }
+    StreamFormat device;
+    if (stream.getFormat(device, Scope::Input) != 0 || stream.getFormat(*format, Scope::Output) != 0) {
+        qDebug().noquote() << "failed to get format";
+        return -8;
+    }
+    format->channelsPerFrame = device.channelsPerFrame;
+    format->sampleRate = device.sampleRate;
+    if (stream.setFormat(*format, Scope::Output) != 0) {
+        qDebug().noquote() << "failed to set format";
+        return -8;
+    }
+    if (stream.setDeviceFrameSize(kFrameSize) != 0 || stream.setFrameSize(kFrameSize) != 0) {
+        qDebug().noquote() << "failed to set frame size";
+        return -8;
+    }
+    return 0;
+}
+
+int AudioMixerCatalina::initialOutputDevice(AudioStream& stream, StreamFormat* format)
+{
+    if (!format) {
+        qDebug().noquote() << "invalid format";
+        return -9;
+    }
+    if (stream.openDevice() != 0) {
+        qDebug().noquote() << "failed to open virtual device";
+        return -7;
+    }
+    StreamFormat device;
+    if (stream.getFormat(device, Scope::Output) != 0) {
+        qDebug().noquote() << "failed to get format";
+        return -8;
+    }
+    format->channelsPerFrame = device.channelsPerFrame;
+    if (stream.setFormat(*format, Scope::Input) != 0) {
+        qDebug().noquote() << "failed to set format";
+        return -8;
+    }
+    if (stream.setDeviceFrameSize(kFrameSize) != 0 || stream.setFrameSize(kFrameSize) != 0) {
+        qDebug().noquote() << "failed to set frame size";
+        return -8;
+    }
+    return 0;
+}
+
+int AudioMixerCatalina::mixerInputStreamStart()
+{
+    StreamFormat f;
+    int r = initialInputDevice(m_mixerInput, &f);
+    if (r != 0)
+        return r;
+    const int n = int(f.channelsPerFrame);
+    const int frames = int(m_mixerInput.getFrameSize());
+    allocateRingBuffer(m_inputRings, n, frames * int(f.bytesPerFrame));
+    for (auto& s : m_virtualOutputs)
+        if (initialOutputDevice(*s, &f) != 0)
+            break;
+    const int c = std::max<int>(int(f.channelsPerFrame), 1);
+    for (int i = 0; i < m_inputRings.size(); ++i) {
+        m_mixerInput.bindRingBuffer(m_inputRings.at(i));
+        const size_t k = size_t(i / c);
+        if (k < m_virtualOutputs.size())
+            m_virtualOutputs[k]->bindRingBuffer(m_inputRings.at(i));
+    }
+    r = m_mixerInput.startStream();
+    if (r != 0)
+        return r;
+    for (auto& s : m_virtualOutputs)
+        if (s->startStream() != 0)
+            break;
+    return 0;
+}
+
+int AudioMixerCatalina::mixerOutputStreamStart()
+{
+    StreamFormat f;
+    for (auto& s : m_virtualInputs)
+        if (initialInputDevice(*s, &f) != 0)
+            break;
+    if (initialOutputDevice(m_mixerOutput, &f) != 0)
+        return 0;
+    const int n = int(f.channelsPerFrame);
+    const int frames = int(m_mixerOutput.getFrameSize());
+    allocateRingBuffer(m_outputRings, n, frames * int(f.bytesPerFrame));
+    const int size = int(m_virtualInputs.size());
+    for (int i = 0; i < m_outputRings.size(); ++i) {
+        m_mixerOutput.bindRingBuffer(m_outputRings.at(i));
+        const int k = n > 0 ? (size * i) / n : size;
+        if (k < size)
+            m_virtualInputs[size_t(k)]->bindRingBuffer(m_outputRings.at(i));
+    }
+    for (auto& s : m_virtualInputs)
+        if (s->startStream() != 0)
+            break;
+    m_mixerOutput.startStream();
+    return 0;
+}
+
+void AudioMixerCatalina::mixerInputStreamStop()
+{
+    for (auto& s : m_virtualOutputs) {
+        s->stopStream();
+        s->closeDevice();
+    }
+    m_mixerInput.stopStream();
+    m_mixerInput.closeDevice();
+    releaseRingBuffer(m_inputRings);
+}
+
+void AudioMixerCatalina::mixerOutputStreamStop()
+{
+    m_mixerOutput.stopStream();
+    m_mixerOutput.closeDevice();
+    for (auto& s : m_virtualInputs) {
+        s->stopStream();
+        s->closeDevice();
+    }
+    releaseRingBuffer(m_outputRings);
+}
+
+void AudioMixerCatalina::allocateRingBuffer(QList<AudioRingBuffer*>& list, int count, int size)
+{
+    for (int i = 0; i < count; ++i)
+        list << new AudioRingBuffer(size * 10);
+}
+
+void AudioMixerCatalina::releaseRingBuffer(QList<AudioRingBuffer*>& list)
+{
+    qDeleteAll(list);
+    list.clear();
+}
+
+int AudioMixerCatalina::inputRingCount() const
+{
+    QMutexLocker l(&m_opLock);
+    return int(m_inputRings.size());
+}
+
+int AudioMixerCatalina::outputRingCount() const
+{
+    QMutexLocker l(&m_opLock);
+    return int(m_outputRings.size());
+}
+
+bool AudioMixerCatalina::changePending() const
+{
+    QMutexLocker l(&m_opLock);
+    return !m_pendingStreams.isEmpty();
+}
+
+QString AudioMixerCatalina::getDriverVersionByCmd()
+{
+    return audioPlugInVersion(QStringLiteral("OrvAudioMixerPlugIn.driver"));
+}
+
+} // namespace KxSdk

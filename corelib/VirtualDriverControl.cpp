@@ -1,0 +1,147 @@
+#include "VirtualDriverControl.h"
+
+#include "OrvClock.h"
+
+#include <QtCore/QtEndian>
+#include <arpa/inet.h>
+#include <cerrno>
+#include <cstring>
+#include <netinet/in.h>
+#include <sys/select.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace KxSdk {
+
+namespace {
+
+void copyText(char (&field)[256], const QString& text)
+{
+    const QByteArray utf8 = text.toUtf8();
+    const int n = std::min<int>(int(utf8.size()), 255);
+    memcpy(field, utf8.constData(), size_t(n));
+    field[n] = '\0';
+}
+
+sockaddr_in loopback(quint16 port)
+{
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_port = htons(port);
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    return a;
+}
+
+} // namespace
+
+VirtualDriverControl::~VirtualDriverControl()
+{
+    closeSocket();
+}
+
+void VirtualDriverControl::closeSocket()
+{
+    if (m_socket >= 0)
+        ::close(m_socket);
+    m_socket = -1;
+}
+
+VirtualDriverRequest VirtualDriverControl::makeRequest(OP op, const QString& name, const QString& uid)
+{
+    VirtualDriverRequest r;
+    r.op = qToLittleEndian<uint32_t>(op);
+    copyText(r.name, name);
+    copyText(r.uid, uid);
+    return r;
+}
+
+int VirtualDriverControl::create(const QString& name, const QString& uid)
+{
+    const VirtualDriverRequest r = makeRequest(OP_CREATE, name, uid);
+    return transaction(&r, int(sizeof(r)));
+}
+
+int VirtualDriverControl::remove(const QString& uid)
+{
+    const VirtualDriverRequest r = makeRequest(OP_REMOVE, QString(), uid);
+    return transaction(&r, int(sizeof(r)));
+}
+
+int VirtualDriverControl::clear()
+{
+    const VirtualDriverRequest r = makeRequest(OP_CLEAR, QString(), QString());
+    return transaction(&r, int(sizeof(r)));
+}
+
+int VirtualDriverControl::bind()
+{
+    if (m_socket >= 0)
+        return 0;
+    m_socket = ::socket(AF_INET, SOCK_DGRAM, 0);
+    if (m_socket < 0) {
+        m_socket = -1;
+        return -1;
+    }
+    const sockaddr_in local = loopback(0);
+    if (::bind(m_socket, reinterpret_cast<const sockaddr*>(&local), sizeof(local)) != 0) {
+        closeSocket();
+        return -1;
+    }
+    return 0;
+}
+
+int VirtualDriverControl::transaction(const void* request, int length)
+{
+    if (!request || length < 0)
+        return -1;
+    if (m_socket < 0 && bind() != 0)
+        return -1;
+
+    // A reply that came after an earlier request gave up is not the answer to
+    // this one: drop whatever is queued before sending.
+    char drain[16];
+    while (::recv(m_socket, drain, sizeof(drain), MSG_DONTWAIT) >= 0) {
+    }
+
+    const sockaddr_in peer = loopback(kPort);
+    if (::sendto(m_socket, request, size_t(length), 0, reinterpret_cast<const sockaddr*>(&peer), sizeof(peer))
+        != length) {
+        closeSocket();
+        return -1;
+    }
+
+    fd_set readable;
+    FD_ZERO(&readable);
+    FD_SET(m_socket, &readable);
+    const qint64 waitMs = OrvClock::scaled(kReplyWaitMs);
+    timeval tv{};
+    tv.tv_sec = time_t(waitMs / 1000);
+    tv.tv_usec = suseconds_t((waitMs % 1000) * 1000);
+    int ready;
+    do {
+        ready = ::select(m_socket + 1, &readable, nullptr, nullptr, &tv);
+    } while (ready < 0 && errno == EINTR);
+    if (ready <= 0) {
+        // No answer in time. The socket is replaced, so that the late answer
+        // (sent to this socket's port) can never be read as the next reply.
+        closeSocket();
+        return -1;
+    }
+
+    unsigned char reply[4] = {};
+    sockaddr_in from{};
+    socklen_t fromLength = sizeof(from);
+    const ssize_t n = ::recvfrom(m_socket, reply, sizeof(reply), 0, reinterpret_cast<sockaddr*>(&from), &fromLength);
+    if (n < 0) {
+        closeSocket();
+        return -1;
+    }
+    if (from.sin_family != AF_INET || from.sin_addr.s_addr != htonl(INADDR_LOOPBACK) || from.sin_port != htons(kPort))
+        return -1;
+    if (n < 4)
+        return -1; // a short reply is no answer
+    const uint32_t value = qFromLittleEndian<uint32_t>(reply);
+    return value == 1 ? -1 : 0;
+}
+
+} // namespace KxSdk

@@ -1,0 +1,235 @@
+#pragma once
+// Host audio devices for the audio tests: the six devices the audio driver's
+// server plug-in publishes, the controller as the system publishes it on older
+// hosts, foreign devices, and a companion plug-in answering on its UDP port.
+
+#include <HostAudio.h>
+
+#include <QtCore/QByteArray>
+#include <QtCore/QList>
+#include <QtCore/QMap>
+#include <QtCore/QMutex>
+#include <QtCore/QString>
+#include <QtCore/QtEndian>
+#include <arpa/inet.h>
+#include <atomic>
+#include <cstring>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <thread>
+#include <unistd.h>
+
+namespace HostAudioFixture {
+
+using namespace HostAudio;
+
+constexpr quint16 kVendor = quint16(ZD77_VENDOR_ID);
+inline const char* const kIndexNames[6] = {"Creator Mix", "Audience Mix", "Chat Mic", "System", "Game", "Chat"};
+
+inline StreamSpec stereoStream(QList<double> rates = {48000, 96000}, quint32 channels = 2)
+{
+    StreamSpec s;
+    s.format = StreamFormat::pcm24In32(rates.first(), channels);
+    for (double r : rates)
+        s.available << StreamFormat::pcm24In32(r, channels);
+    return s;
+}
+
+inline quint32 opOf(const QByteArray& request)
+{
+    quint32 v = 0;
+    if (request.size() >= 4)
+        memcpy(&v, request.constData(), 4);
+    return qFromLittleEndian(v);
+}
+
+inline QString hex4(quint16 v)
+{
+    return QStringLiteral("%1").arg(v, 4, 16, QLatin1Char('0')).toUpper();
+}
+
+// The server plug-in's six devices for one controller; ids in index order.
+inline QList<ObjectId> publishPlugInDevices(const QString& serial = QStringLiteral("SN0001"),
+                                            double rate = 48000, quint16 vendor = kVendor)
+{
+    QList<ObjectId> ids;
+    for (int i = 0; i < 6; ++i) {
+        DeviceSpec spec;
+        const QString name = QLatin1String(kIndexNames[i]);
+        spec.name = name + QStringLiteral(" (ZD77)");
+        spec.uid = QStringLiteral("OrvaneUSBAudioEngine:Orvane:%1:%2").arg(name, serial);
+        spec.modelUid = QStringLiteral("%1:%2:%3").arg(name, hex4(vendor), hex4(0x0310));
+        spec.manufacturer = QStringLiteral("Orvane");
+        spec.virtualTransport = true;
+        spec.sampleRate = rate;
+        (i < 3 ? spec.inputStreams : spec.outputStreams) << stereoStream();
+        ids << System::instance().addDevice(spec);
+    }
+    return ids;
+}
+
+inline ObjectId publishDevice(const QString& uid, const QString& modelUid, bool input, bool output,
+                              const QString& name = QStringLiteral("Foreign"))
+{
+    DeviceSpec spec;
+    spec.name = name;
+    spec.uid = uid;
+    spec.modelUid = modelUid;
+    if (input)
+        spec.inputStreams << stereoStream();
+    if (output)
+        spec.outputStreams << stereoStream();
+    return System::instance().addDevice(spec);
+}
+
+// The controller as one six-channel device with input and output.
+inline ObjectId publishController(const QString& serial = QString(), double rate = 48000)
+{
+    DeviceSpec spec;
+    spec.name = QStringLiteral("ZD77 Audio");
+    spec.uid = QStringLiteral("UsbAudioEngine:Orvane:ZD77:%1:1").arg(serial);
+    spec.modelUid = QStringLiteral("ZD77:%1:%2").arg(hex4(kVendor), hex4(0x0310));
+    spec.sampleRate = rate;
+    spec.inputStreams << stereoStream({44100, 48000, 96000}, 6);
+    spec.outputStreams << stereoStream({44100, 48000, 96000}, 6);
+    return System::instance().addDevice(spec);
+}
+
+// A companion plug-in on 127.0.0.1:55589: publishes a two-way stereo device for
+// each create request, withdraws it for a remove request.
+class Companion
+{
+public:
+    enum Mode { Answer, Silent };
+    static constexpr quint16 kPort = 55589;
+
+    ~Companion() { stop(); }
+
+    // False (with the reason in error()) when the port cannot be taken.
+    bool start()
+    {
+        m_fd = ::socket(AF_INET, SOCK_DGRAM, 0);
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        a.sin_port = htons(kPort);
+        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        if (m_fd < 0 || ::bind(m_fd, reinterpret_cast<sockaddr*>(&a), sizeof(a)) != 0) {
+            m_error = QStringLiteral("cannot bind 127.0.0.1:%1 for the companion plug-in: %2")
+                          .arg(kPort)
+                          .arg(QString::fromLocal8Bit(strerror(errno)));
+            if (m_fd >= 0)
+                ::close(m_fd);
+            m_fd = -1;
+            return false;
+        }
+        m_quit = false;
+        m_thread = std::thread([this] { loop(); });
+        return true;
+    }
+    void stop()
+    {
+        m_quit = true;
+        if (m_thread.joinable())
+            m_thread.join();
+        if (m_fd >= 0)
+            ::close(m_fd);
+        m_fd = -1;
+    }
+    QString error() const { return m_error; }
+
+    void setMode(Mode m) { m_mode = m; }
+    void setReplyValue(quint32 v) { m_reply = v; }
+    void setReplyDelayMs(int ms) { m_delayMs = ms; }
+    void setPublishes(bool p) { m_publish = p; }
+
+    QList<QByteArray> requests() const
+    {
+        QMutexLocker l(&m_mutex);
+        return m_requests;
+    }
+    void clearRequests()
+    {
+        QMutexLocker l(&m_mutex);
+        m_requests.clear();
+    }
+    int countOp(quint32 op) const
+    {
+        int n = 0;
+        for (const QByteArray& r : requests())
+            n += r.size() == 516 && opOf(r) == op;
+        return n;
+    }
+    QList<ObjectId> published() const
+    {
+        QMutexLocker l(&m_mutex);
+        return m_devices.values();
+    }
+
+private:
+    void loop()
+    {
+        while (!m_quit) {
+            pollfd p{m_fd, POLLIN, 0};
+            if (::poll(&p, 1, 20) <= 0)
+                continue;
+            char buf[1024];
+            sockaddr_in from{};
+            socklen_t len = sizeof(from);
+            const ssize_t n = ::recvfrom(m_fd, buf, sizeof(buf), 0, reinterpret_cast<sockaddr*>(&from), &len);
+            if (n <= 0)
+                continue;
+            const QByteArray req(buf, int(n));
+            {
+                QMutexLocker l(&m_mutex);
+                m_requests << req;
+            }
+            if (m_publish && n == 516)
+                apply(req);
+            if (m_mode == Silent)
+                continue;
+            if (m_delayMs > 0)
+                std::this_thread::sleep_for(std::chrono::milliseconds(m_delayMs.load()));
+            unsigned char reply[4];
+            qToLittleEndian<quint32>(m_reply.load(), reply);
+            ::sendto(m_fd, reply, 4, 0, reinterpret_cast<sockaddr*>(&from), len);
+        }
+    }
+    void apply(const QByteArray& req)
+    {
+        const quint32 op = opOf(req);
+        const QString name = QString::fromUtf8(req.constData() + 4);
+        const QString uid = QString::fromUtf8(req.constData() + 260);
+        QMutexLocker l(&m_mutex);
+        if (op == 1 && !m_devices.contains(uid)) {
+            DeviceSpec spec;
+            spec.name = name;
+            spec.uid = QStringLiteral("OrvAudioMixerDevice:") + uid;
+            spec.modelUid = QStringLiteral("com.orvane.OrvAudioPlugIn");
+            spec.virtualTransport = true;
+            spec.inputStreams << stereoStream({44100, 48000, 96000});
+            spec.outputStreams << stereoStream({44100, 48000, 96000});
+            m_devices.insert(uid, System::instance().addDevice(spec));
+        } else if (op == 2 && m_devices.contains(uid)) {
+            System::instance().removeDevice(m_devices.take(uid));
+        } else if (op == 3) {
+            for (ObjectId id : m_devices)
+                System::instance().removeDevice(id);
+            m_devices.clear();
+        }
+    }
+
+    int m_fd = -1;
+    QString m_error;
+    std::thread m_thread;
+    std::atomic<bool> m_quit{false};
+    std::atomic<Mode> m_mode{Answer};
+    std::atomic<quint32> m_reply{0};
+    std::atomic<int> m_delayMs{0};
+    std::atomic<bool> m_publish{true};
+    mutable QMutex m_mutex;
+    QList<QByteArray> m_requests;
+    QMap<QString, ObjectId> m_devices;
+};
+
+} // namespace HostAudioFixture

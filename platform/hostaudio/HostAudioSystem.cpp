@@ -1,0 +1,916 @@
+// The in-memory host: devices, streams, listeners on a notification thread,
+// capture-device notices and the I/O clock.
+
+#include "HostAudio.h"
+
+#include <QtCore/QCoreApplication>
+#include <QtCore/QDeadlineTimer>
+#include <QtCore/QHash>
+#include <QtCore/QMap>
+#include <QtCore/QMetaObject>
+#include <QtCore/QMutex>
+#include <QtCore/QRecursiveMutex>
+#include <QtCore/QSet>
+#include <QtCore/QThread>
+#include <QtCore/QWaitCondition>
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+#include <cstring>
+#include <deque>
+
+namespace HostAudio {
+
+StreamFormat StreamFormat::pcm24In32(double rate, quint32 channels)
+{
+    StreamFormat f;
+    f.sampleRate = rate;
+    f.formatId = kFormatLinearPcm;
+    f.formatFlags = FlagSignedInteger;
+    f.bytesPerFrame = 4 * channels;
+    f.bytesPerPacket = f.bytesPerFrame;
+    f.framesPerPacket = 1;
+    f.channelsPerFrame = channels;
+    f.bitsPerChannel = 24;
+    return f;
+}
+
+StreamFormat StreamFormat::floatNonInterleaved(double rate, quint32 channels)
+{
+    StreamFormat f;
+    f.sampleRate = rate;
+    f.formatId = kFormatLinearPcm;
+    f.formatFlags = FlagFloat | FlagPacked | FlagNonInterleaved;
+    f.bytesPerFrame = 4;
+    f.bytesPerPacket = 4;
+    f.framesPerPacket = 1;
+    f.channelsPerFrame = channels;
+    f.bitsPerChannel = 32;
+    return f;
+}
+
+bool operator==(const StreamFormat& a, const StreamFormat& b)
+{
+    return a.sampleRate == b.sampleRate && a.formatId == b.formatId && a.formatFlags == b.formatFlags
+        && a.bytesPerPacket == b.bytesPerPacket && a.framesPerPacket == b.framesPerPacket
+        && a.bytesPerFrame == b.bytesPerFrame && a.channelsPerFrame == b.channelsPerFrame
+        && a.bitsPerChannel == b.bitsPerChannel;
+}
+
+namespace {
+
+struct StreamObj
+{
+    ObjectId id = 0;
+    ObjectId device = 0;
+    Direction direction = Direction::Output;
+    StreamSpec spec;
+};
+
+struct DeviceObj
+{
+    ObjectId id = 0;
+    DeviceSpec spec;
+    QList<ObjectId> inputStreams;
+    QList<ObjectId> outputStreams;
+    bool mute[2] = {false, false};
+    float volume[2] = {1.0f, 1.0f};
+    InputFeed feed;
+    quint64 inputFrame = 0;
+    QMap<quint32, QList<float>> captured;
+};
+
+struct ListenerEntry
+{
+    ObjectId object;
+    Property property;
+    PropertyListener fn;
+    void* clientData;
+};
+
+struct Notice
+{
+    ObjectId object;
+    Property property;
+};
+
+int dirIndex(Direction d) { return d == Direction::Input ? 0 : 1; }
+
+CaptureDeviceInfo captureInfoOf(const DeviceSpec& spec)
+{
+    CaptureDeviceInfo info;
+    info.uniqueId = spec.uid;
+    info.modelId = spec.modelUid;
+    info.name = spec.name;
+    info.hasAudio = true;
+    info.virtualTransport = spec.virtualTransport;
+    return info;
+}
+
+} // namespace
+
+struct System::Impl
+{
+    // model
+    mutable QMutex modelMutex;
+    QMap<ObjectId, DeviceObj> devices;      // ordered by id: the host's order
+    QHash<ObjectId, StreamObj> streams;
+    ObjectId nextId = 100;
+    QSet<QPair<ObjectId, quint32>> failRead;
+    QSet<QPair<ObjectId, quint32>> failWrite;
+
+    // listeners and the notification thread
+    QMutex listenerMutex;
+    QList<ListenerEntry> listeners;
+    QRecursiveMutex dispatchMutex;          // held while a listener runs
+    std::atomic<Qt::HANDLE> dispatchThread{nullptr};
+    QMutex queueMutex;
+    QWaitCondition queueCond;
+    QWaitCondition idleCond;
+    std::deque<Notice> queue;
+    bool dispatching = false;
+    bool quitting = false;
+    QThread* notifier = nullptr;
+
+    // capture observers
+    QMutex captureMutex;
+    QMap<int, QPair<CaptureEvent, CaptureObserver>> captureObservers;
+    int nextToken = 1;
+
+    // units and the clock
+    QMutex unitsMutex;
+    QList<OutputUnit*> units;
+    QRecursiveMutex ioMutex;
+    QThread* clock = nullptr;
+    std::atomic<bool> clockStop{false};
+
+    bool fails(const QSet<QPair<ObjectId, quint32>>& set, ObjectId o, Property p) const
+    {
+        return set.contains(qMakePair(o, quint32(p)));
+    }
+
+    void post(ObjectId object, Property property)
+    {
+        QMutexLocker l(&queueMutex);
+        queue.push_back({object, property});
+        queueCond.wakeAll();
+    }
+
+    void notifierLoop()
+    {
+        for (;;) {
+            Notice n;
+            {
+                QMutexLocker l(&queueMutex);
+                while (queue.empty() && !quitting)
+                    queueCond.wait(&queueMutex);
+                if (quitting)
+                    return;
+                n = queue.front();
+                queue.pop_front();
+                dispatching = true;
+            }
+            {
+                QMutexLocker d(&dispatchMutex);
+                dispatchThread = QThread::currentThreadId();
+                QList<ListenerEntry> targets;
+                {
+                    QMutexLocker l(&listenerMutex);
+                    for (const ListenerEntry& e : listeners)
+                        if (e.object == n.object && e.property == n.property)
+                            targets << e;
+                }
+                for (const ListenerEntry& e : targets) {
+                    // A listener removed by an earlier one of this round is skipped.
+                    bool still = false;
+                    {
+                        QMutexLocker l(&listenerMutex);
+                        for (const ListenerEntry& x : listeners)
+                            if (x.object == e.object && x.property == e.property && x.fn == e.fn
+                                && x.clientData == e.clientData)
+                                still = true;
+                    }
+                    if (still)
+                        e.fn(n.object, 1, &n.property, e.clientData);
+                }
+                dispatchThread = nullptr;
+            }
+            QMutexLocker l(&queueMutex);
+            dispatching = false;
+            if (queue.empty())
+                idleCond.wakeAll();
+        }
+    }
+};
+
+System& System::instance()
+{
+    static System s;
+    return s;
+}
+
+System::System() : d(new Impl)
+{
+    d->notifier = QThread::create([this] { d->notifierLoop(); });
+    d->notifier->setObjectName(QStringLiteral("HostAudioNotifications"));
+    d->notifier->start();
+}
+
+System::~System()
+{
+    stopClock();
+    {
+        QMutexLocker l(&d->queueMutex);
+        d->quitting = true;
+        d->queueCond.wakeAll();
+    }
+    d->notifier->wait(5000);
+    delete d->notifier;
+    delete d;
+}
+
+// ---------------------------------------------------------------- device list
+
+int System::deviceIds(QList<ObjectId>& out) const
+{
+    QMutexLocker l(&d->modelMutex);
+    if (d->fails(d->failRead, 1, Property::Devices))
+        return InjectedFailure;
+    out = d->devices.keys();
+    return Ok;
+}
+
+int System::streamIds(ObjectId device, Direction direction, QList<ObjectId>& out) const
+{
+    QMutexLocker l(&d->modelMutex);
+    auto it = d->devices.constFind(device);
+    if (it == d->devices.constEnd())
+        return BadObject;
+    if (d->fails(d->failRead, device, Property::Streams))
+        return InjectedFailure;
+    out = direction == Direction::Input ? it->inputStreams : it->outputStreams;
+    return Ok;
+}
+
+int System::deviceName(ObjectId device, QByteArray& utf8) const
+{
+    QMutexLocker l(&d->modelMutex);
+    auto it = d->devices.constFind(device);
+    if (it == d->devices.constEnd())
+        return BadObject;
+    if (d->fails(d->failRead, device, Property::DeviceName))
+        return InjectedFailure;
+    utf8 = it->spec.name.toUtf8();
+    return Ok;
+}
+
+int System::stringProperty(ObjectId device, StringProperty which, QString& out) const
+{
+    QMutexLocker l(&d->modelMutex);
+    auto it = d->devices.constFind(device);
+    if (it == d->devices.constEnd())
+        return BadObject;
+    switch (which) {
+    case StringProperty::DeviceUid:
+        if (d->fails(d->failRead, device, Property::DeviceUid))
+            return InjectedFailure;
+        out = it->spec.uid;
+        return Ok;
+    case StringProperty::ModelUid:
+        if (d->fails(d->failRead, device, Property::ModelUid))
+            return InjectedFailure;
+        out = it->spec.modelUid;
+        return Ok;
+    case StringProperty::Manufacturer:
+        out = it->spec.manufacturer;
+        return Ok;
+    }
+    return BadProperty;
+}
+
+int System::isAlive(ObjectId device, quint32& alive) const
+{
+    QMutexLocker l(&d->modelMutex);
+    if (!d->devices.contains(device))
+        return BadObject;
+    alive = 1;
+    return Ok;
+}
+
+int System::nominalSampleRate(ObjectId device, double& rate) const
+{
+    QMutexLocker l(&d->modelMutex);
+    auto it = d->devices.constFind(device);
+    if (it == d->devices.constEnd())
+        return BadObject;
+    if (d->fails(d->failRead, device, Property::NominalSampleRate))
+        return InjectedFailure;
+    rate = it->spec.sampleRate;
+    return Ok;
+}
+
+int System::setNominalSampleRate(ObjectId device, double rate)
+{
+    QList<ObjectId> changed;
+    {
+        QMutexLocker l(&d->modelMutex);
+        auto it = d->devices.find(device);
+        if (it == d->devices.end())
+            return BadObject;
+        if (d->fails(d->failWrite, device, Property::NominalSampleRate))
+            return InjectedFailure;
+        // The rate must be one that every stream of the device offers.
+        for (ObjectId s : it->inputStreams + it->outputStreams) {
+            const StreamObj& so = d->streams[s];
+            bool offered = so.spec.available.isEmpty();
+            for (const StreamFormat& f : so.spec.available)
+                offered = offered || f.sampleRate == rate;
+            if (!offered)
+                return Unsupported;
+        }
+        if (it->spec.sampleRate == rate)
+            return Ok;
+        it->spec.sampleRate = rate;
+        for (ObjectId s : it->inputStreams + it->outputStreams) {
+            d->streams[s].spec.format.sampleRate = rate;
+            changed << s;
+        }
+    }
+    d->post(device, Property::NominalSampleRate);
+    for (ObjectId s : changed)
+        d->post(s, Property::PhysicalFormat);
+    return Ok;
+}
+
+int System::bufferFrameSize(ObjectId device, quint32& frames) const
+{
+    QMutexLocker l(&d->modelMutex);
+    auto it = d->devices.constFind(device);
+    if (it == d->devices.constEnd())
+        return BadObject;
+    if (d->fails(d->failRead, device, Property::BufferFrameSize))
+        return InjectedFailure;
+    frames = it->spec.bufferFrameSize;
+    return Ok;
+}
+
+int System::setBufferFrameSize(ObjectId device, quint32 frames)
+{
+    {
+        QMutexLocker l(&d->modelMutex);
+        auto it = d->devices.find(device);
+        if (it == d->devices.end())
+            return BadObject;
+        if (d->fails(d->failWrite, device, Property::BufferFrameSize))
+            return InjectedFailure;
+        if (frames < it->spec.bufferFrameSizeMin || frames > it->spec.bufferFrameSizeMax)
+            return Unsupported;
+        if (it->spec.bufferFrameSize == frames)
+            return Ok;
+        it->spec.bufferFrameSize = frames;
+    }
+    d->post(device, Property::BufferFrameSize);
+    return Ok;
+}
+
+int System::bufferFrameSizeRange(ObjectId device, double& minimum, double& maximum) const
+{
+    QMutexLocker l(&d->modelMutex);
+    auto it = d->devices.constFind(device);
+    if (it == d->devices.constEnd())
+        return BadObject;
+    if (d->fails(d->failRead, device, Property::BufferFrameSizeRange))
+        return InjectedFailure;
+    minimum = it->spec.bufferFrameSizeMin;
+    maximum = it->spec.bufferFrameSizeMax;
+    return Ok;
+}
+
+int System::mute(ObjectId device, Direction direction, bool& muted) const
+{
+    QMutexLocker l(&d->modelMutex);
+    auto it = d->devices.constFind(device);
+    if (it == d->devices.constEnd())
+        return BadObject;
+    const bool has = direction == Direction::Input ? !it->inputStreams.isEmpty() : !it->outputStreams.isEmpty();
+    if (!has)
+        return BadProperty;
+    if (d->fails(d->failRead, device, Property::Mute))
+        return InjectedFailure;
+    muted = it->mute[dirIndex(direction)];
+    return Ok;
+}
+
+int System::setMute(ObjectId device, Direction direction, bool muted)
+{
+    {
+        QMutexLocker l(&d->modelMutex);
+        auto it = d->devices.find(device);
+        if (it == d->devices.end())
+            return BadObject;
+        const bool has = direction == Direction::Input ? !it->inputStreams.isEmpty() : !it->outputStreams.isEmpty();
+        if (!has)
+            return BadProperty;
+        if (d->fails(d->failWrite, device, Property::Mute))
+            return InjectedFailure;
+        if (it->mute[dirIndex(direction)] == muted)
+            return Ok;
+        it->mute[dirIndex(direction)] = muted;
+    }
+    d->post(device, Property::Mute);
+    return Ok;
+}
+
+int System::volume(ObjectId device, Direction direction, float& scalar) const
+{
+    QMutexLocker l(&d->modelMutex);
+    auto it = d->devices.constFind(device);
+    if (it == d->devices.constEnd())
+        return BadObject;
+    const bool has = direction == Direction::Input ? !it->inputStreams.isEmpty() : !it->outputStreams.isEmpty();
+    if (!has)
+        return BadProperty;
+    if (d->fails(d->failRead, device, Property::Volume))
+        return InjectedFailure;
+    scalar = it->volume[dirIndex(direction)];
+    return Ok;
+}
+
+int System::setVolume(ObjectId device, Direction direction, float scalar)
+{
+    {
+        QMutexLocker l(&d->modelMutex);
+        auto it = d->devices.find(device);
+        if (it == d->devices.end())
+            return BadObject;
+        const bool has = direction == Direction::Input ? !it->inputStreams.isEmpty() : !it->outputStreams.isEmpty();
+        if (!has)
+            return BadProperty;
+        if (d->fails(d->failWrite, device, Property::Volume))
+            return InjectedFailure;
+        if (!(scalar >= 0.0f && scalar <= 1.0f))
+            return Unsupported;
+        if (it->volume[dirIndex(direction)] == scalar)
+            return Ok;
+        it->volume[dirIndex(direction)] = scalar;
+    }
+    d->post(device, Property::Volume);
+    return Ok;
+}
+
+bool System::isVirtual(ObjectId device) const
+{
+    QMutexLocker l(&d->modelMutex);
+    auto it = d->devices.constFind(device);
+    return it != d->devices.constEnd() && it->spec.virtualTransport;
+}
+
+// ---------------------------------------------------------------- streams
+
+int System::physicalFormat(ObjectId stream, StreamFormat& out) const
+{
+    QMutexLocker l(&d->modelMutex);
+    auto it = d->streams.constFind(stream);
+    if (it == d->streams.constEnd())
+        return BadObject;
+    if (d->fails(d->failRead, stream, Property::PhysicalFormat))
+        return InjectedFailure;
+    out = it->spec.format;
+    return Ok;
+}
+
+int System::setPhysicalFormat(ObjectId stream, const StreamFormat& format)
+{
+    ObjectId device = 0;
+    {
+        QMutexLocker l(&d->modelMutex);
+        auto it = d->streams.constFind(stream);
+        if (it == d->streams.constEnd())
+            return BadObject;
+        if (d->fails(d->failWrite, stream, Property::PhysicalFormat))
+            return InjectedFailure;
+        bool offered = false;
+        for (const StreamFormat& f : it->spec.available)
+            offered = offered || f == format;
+        if (!offered)
+            return Unsupported;
+        if (it->spec.format == format)
+            return Ok;
+        device = it->device;
+        if (format.sampleRate == d->devices[device].spec.sampleRate) {
+            // Same rate, another layout: only this stream changes.
+            d->streams[stream].spec.format = format;
+        }
+    }
+    if (device) {
+        double current = 0;
+        nominalSampleRate(device, current);
+        if (current != format.sampleRate)
+            return setNominalSampleRate(device, format.sampleRate);
+        d->post(stream, Property::PhysicalFormat);
+    }
+    return Ok;
+}
+
+int System::availablePhysicalFormats(ObjectId stream, QList<StreamFormat>& out) const
+{
+    QMutexLocker l(&d->modelMutex);
+    auto it = d->streams.constFind(stream);
+    if (it == d->streams.constEnd())
+        return BadObject;
+    if (d->fails(d->failRead, stream, Property::AvailablePhysicalFormats))
+        return InjectedFailure;
+    out = it->spec.available;
+    return Ok;
+}
+
+ObjectId System::deviceOfStream(ObjectId stream) const
+{
+    QMutexLocker l(&d->modelMutex);
+    auto it = d->streams.constFind(stream);
+    return it == d->streams.constEnd() ? kNoObject : it->device;
+}
+
+// ---------------------------------------------------------------- listeners
+
+int System::addListener(ObjectId object, Property property, PropertyListener listener, void* clientData)
+{
+    if (!listener)
+        return Unsupported;
+    {
+        QMutexLocker m(&d->modelMutex);
+        if (!d->devices.contains(object) && !d->streams.contains(object) && object != 1)
+            return BadObject;
+    }
+    QMutexLocker l(&d->listenerMutex);
+    d->listeners << ListenerEntry{object, property, listener, clientData};
+    return Ok;
+}
+
+int System::removeListener(ObjectId object, Property property, PropertyListener listener, void* clientData)
+{
+    // Wait for a call in progress, unless this is that call's own thread.
+    const bool fromListener = d->dispatchThread.load() == QThread::currentThreadId();
+    QMutexLocker dispatch(fromListener ? nullptr : &d->dispatchMutex);
+    QMutexLocker l(&d->listenerMutex);
+    for (int i = 0; i < d->listeners.size(); ++i) {
+        const ListenerEntry& e = d->listeners.at(i);
+        if (e.object == object && e.property == property && e.fn == listener && e.clientData == clientData) {
+            d->listeners.removeAt(i);
+            return Ok;
+        }
+    }
+    return BadObject;
+}
+
+int System::useOwnNotificationThread()
+{
+    return Ok;
+}
+
+bool System::waitForNotifications(int timeoutMs)
+{
+    QDeadlineTimer deadline(timeoutMs);
+    QMutexLocker l(&d->queueMutex);
+    while (!d->queue.empty() || d->dispatching) {
+        if (!d->idleCond.wait(&d->queueMutex, deadline))
+            return false;
+    }
+    return true;
+}
+
+// ---------------------------------------------------------------- capture devices
+
+int System::addCaptureObserver(CaptureEvent event, CaptureObserver observer)
+{
+    QMutexLocker l(&d->captureMutex);
+    const int token = d->nextToken++;
+    d->captureObservers.insert(token, qMakePair(event, std::move(observer)));
+    return token;
+}
+
+void System::removeCaptureObserver(int token)
+{
+    QMutexLocker l(&d->captureMutex);
+    d->captureObservers.remove(token);
+}
+
+QList<CaptureDeviceInfo> System::captureDevices() const
+{
+    QMutexLocker l(&d->modelMutex);
+    QList<CaptureDeviceInfo> out;
+    for (const DeviceObj& dev : d->devices)
+        if (!dev.inputStreams.isEmpty())
+            out << captureInfoOf(dev.spec);
+    return out;
+}
+
+void System::announceCaptureDevice(CaptureEvent event, const CaptureDeviceInfo& info)
+{
+    QList<int> tokens;
+    {
+        QMutexLocker l(&d->captureMutex);
+        for (auto it = d->captureObservers.cbegin(); it != d->captureObservers.cend(); ++it)
+            if (it->first == event)
+                tokens << it.key();
+    }
+    QCoreApplication* app = QCoreApplication::instance();
+    if (!app || tokens.isEmpty())
+        return;
+    Impl* impl = d;
+    for (int token : tokens) {
+        // Looked up again on the main thread: an observer removed meanwhile is not called.
+        QMetaObject::invokeMethod(app, [impl, token, event, info] {
+            CaptureObserver fn;
+            {
+                QMutexLocker l(&impl->captureMutex);
+                auto it = impl->captureObservers.constFind(token);
+                if (it == impl->captureObservers.cend())
+                    return;
+                fn = it->second;
+            }
+            if (fn)
+                fn(event, info);
+        }, Qt::QueuedConnection);
+    }
+}
+
+// ---------------------------------------------------------------- model editing
+
+ObjectId System::addDevice(const DeviceSpec& spec)
+{
+    ObjectId id = 0;
+    {
+        QMutexLocker l(&d->modelMutex);
+        DeviceObj dev;
+        dev.id = id = d->nextId++;
+        dev.spec = spec;
+        auto addStreams = [&](const QList<StreamSpec>& specs, Direction dir, QList<ObjectId>& ids) {
+            for (StreamSpec s : specs) {
+                StreamObj so;
+                so.id = d->nextId++;
+                so.device = id;
+                so.direction = dir;
+                s.format.sampleRate = spec.sampleRate;
+                so.spec = s;
+                d->streams.insert(so.id, so);
+                ids << so.id;
+            }
+        };
+        addStreams(spec.inputStreams, Direction::Input, dev.inputStreams);
+        addStreams(spec.outputStreams, Direction::Output, dev.outputStreams);
+        d->devices.insert(id, dev);
+    }
+    d->post(1, Property::Devices);
+    if (!spec.inputStreams.isEmpty())
+        announceCaptureDevice(CaptureEvent::Connected, captureInfoOf(spec));
+    return id;
+}
+
+void System::removeDevice(ObjectId device)
+{
+    DeviceSpec spec;
+    bool hadInput = false;
+    {
+        QMutexLocker l(&d->modelMutex);
+        auto it = d->devices.find(device);
+        if (it == d->devices.end())
+            return;
+        spec = it->spec;
+        hadInput = !it->inputStreams.isEmpty();
+        for (ObjectId s : it->inputStreams + it->outputStreams)
+            d->streams.remove(s);
+        d->devices.erase(it);
+    }
+    d->post(device, Property::DeviceIsAlive);
+    d->post(1, Property::Devices);
+    if (hadInput)
+        announceCaptureDevice(CaptureEvent::Disconnected, captureInfoOf(spec));
+}
+
+void System::removeAllDevices()
+{
+    QList<ObjectId> ids;
+    deviceIds(ids);
+    for (ObjectId id : ids)
+        removeDevice(id);
+}
+
+void System::injectFailure(ObjectId object, Property property, bool onRead, bool onWrite)
+{
+    QMutexLocker l(&d->modelMutex);
+    const auto key = qMakePair(object, quint32(property));
+    if (onRead)
+        d->failRead.insert(key);
+    else
+        d->failRead.remove(key);
+    if (onWrite)
+        d->failWrite.insert(key);
+    else
+        d->failWrite.remove(key);
+}
+
+void System::clearFailures()
+{
+    QMutexLocker l(&d->modelMutex);
+    d->failRead.clear();
+    d->failWrite.clear();
+}
+
+void System::setInputFeed(ObjectId device, InputFeed feed)
+{
+    QMutexLocker l(&d->modelMutex);
+    auto it = d->devices.find(device);
+    if (it != d->devices.end())
+        it->feed = std::move(feed);
+}
+
+QList<float> System::capturedOutput(ObjectId device, quint32 channel) const
+{
+    QMutexLocker l(&d->modelMutex);
+    auto it = d->devices.constFind(device);
+    if (it == d->devices.constEnd())
+        return {};
+    return it->captured.value(channel);
+}
+
+void System::clearCapturedOutput(ObjectId device)
+{
+    QMutexLocker l(&d->modelMutex);
+    auto it = d->devices.find(device);
+    if (it != d->devices.end())
+        it->captured.clear();
+}
+
+// ---------------------------------------------------------------- I/O
+
+namespace {
+
+float sampleAt(const StreamFormat& f, const unsigned char* p)
+{
+    if (f.formatFlags & FlagFloat) {
+        float v;
+        memcpy(&v, p, 4);
+        return v;
+    }
+    qint32 v;
+    memcpy(&v, p, 4);
+    return float(double(v) / 2147483648.0);
+}
+
+void putSample(const StreamFormat& f, unsigned char* p, float v)
+{
+    if (f.formatFlags & FlagFloat) {
+        memcpy(p, &v, 4);
+        return;
+    }
+    const double c = std::clamp(double(v), -1.0, 1.0 - 1.0 / 2147483648.0);
+    const qint32 i = qint32(std::lround(c * 2147483648.0));
+    memcpy(p, &i, 4);
+}
+
+} // namespace
+
+int System::renderInput(ObjectId device, const StreamFormat& format, quint32 frames, quint64 startFrame,
+                        BufferList& list) const
+{
+    QMutexLocker l(&d->modelMutex);
+    auto it = d->devices.constFind(device);
+    if (it == d->devices.constEnd())
+        return BadObject;
+    const InputFeed feed = it->feed;
+    const bool nonInterleaved = format.formatFlags & FlagNonInterleaved;
+    const quint32 sampleBytes = nonInterleaved ? format.bytesPerFrame
+                                               : (format.channelsPerFrame ? format.bytesPerFrame / format.channelsPerFrame : 0);
+    if (sampleBytes != 4)
+        return Unsupported;
+    for (quint32 b = 0; b < list.buffers.size(); ++b) {
+        Buffer& buf = list.buffers[b];
+        if (!buf.data)
+            continue;
+        auto* out = static_cast<unsigned char*>(buf.data);
+        const quint32 perFrame = nonInterleaved ? 1 : format.channelsPerFrame;
+        const quint32 n = std::min<quint32>(frames, buf.byteSize / (4 * std::max<quint32>(perFrame, 1)));
+        for (quint32 f = 0; f < n; ++f)
+            for (quint32 c = 0; c < perFrame; ++c) {
+                const quint32 channel = nonInterleaved ? b : c;
+                putSample(format, out + (f * perFrame + c) * 4, feed ? feed(channel, startFrame + f) : 0.0f);
+            }
+    }
+    return Ok;
+}
+
+void System::registerUnit(OutputUnit* unit)
+{
+    QMutexLocker l(&d->unitsMutex);
+    if (!d->units.contains(unit))
+        d->units << unit;
+}
+
+void System::unregisterUnit(OutputUnit* unit)
+{
+    QMutexLocker l(&d->unitsMutex);
+    d->units.removeAll(unit);
+}
+
+void System::lockIo() { d->ioMutex.lock(); }
+void System::unlockIo() { d->ioMutex.unlock(); }
+
+void System::runCycle(ObjectId device, quint32 frames)
+{
+    QMutexLocker io(&d->ioMutex);
+    if (frames == 0 && bufferFrameSize(device, frames) != Ok)
+        return;
+    QList<OutputUnit*> inputs, outputs;
+    {
+        QMutexLocker l(&d->unitsMutex);
+        for (OutputUnit* u : d->units) {
+            if (!u->running() || u->currentDevice() != device)
+                continue;
+            (u->isInput() ? inputs : outputs) << u;
+        }
+    }
+    for (OutputUnit* u : inputs)
+        u->ioCycle(frames);
+    for (OutputUnit* u : outputs)
+        u->ioCycle(frames);
+    QMutexLocker l(&d->modelMutex);
+    auto it = d->devices.find(device);
+    if (it != d->devices.end())
+        it->inputFrame += frames;
+}
+
+void System::startClock(int periodMs)
+{
+    if (d->clock)
+        return;
+    d->clockStop = false;
+    d->clock = QThread::create([this, periodMs] {
+        while (!d->clockStop.load()) {
+            QSet<ObjectId> active;
+            {
+                QMutexLocker l(&d->unitsMutex);
+                for (OutputUnit* u : d->units)
+                    if (u->running())
+                        active.insert(u->currentDevice());
+            }
+            for (ObjectId dev : active)
+                runCycle(dev, 0);
+            QThread::msleep(static_cast<unsigned long>(std::max(periodMs, 1)));
+        }
+    });
+    d->clock->setObjectName(QStringLiteral("HostAudioClock"));
+    d->clock->start(QThread::TimeCriticalPriority);
+}
+
+void System::stopClock()
+{
+    if (!d->clock)
+        return;
+    d->clockStop = true;
+    d->clock->wait(5000);
+    delete d->clock;
+    d->clock = nullptr;
+}
+
+bool System::clockRunning() const
+{
+    return d->clock != nullptr;
+}
+
+void System::playOutput(ObjectId device, const StreamFormat& format, const BufferList& list, quint32 frames)
+{
+    QMutexLocker l(&d->modelMutex);
+    auto it = d->devices.find(device);
+    if (it == d->devices.end())
+        return;
+    const bool nonInterleaved = format.formatFlags & FlagNonInterleaved;
+    const quint32 perFrame = nonInterleaved ? 1 : std::max<quint32>(format.channelsPerFrame, 1);
+    for (quint32 b = 0; b < list.buffers.size(); ++b) {
+        const Buffer& buf = list.buffers[b];
+        if (!buf.data)
+            continue;
+        const auto* in = static_cast<const unsigned char*>(buf.data);
+        const quint32 n = std::min<quint32>(frames, buf.byteSize / (4 * perFrame));
+        for (quint32 c = 0; c < perFrame; ++c) {
+            QList<float>& out = it->captured[nonInterleaved ? b : c];
+            for (quint32 f = 0; f < n; ++f)
+                out << sampleAt(format, in + (f * perFrame + c) * 4);
+            if (out.size() > kCaptureLimit)
+                out.remove(0, out.size() - kCaptureLimit);
+        }
+    }
+}
+
+} // namespace HostAudio
+
+namespace HostAudio {
+
+quint64 System::inputFramePosition(ObjectId device) const
+{
+    QMutexLocker l(&d->modelMutex);
+    auto it = d->devices.constFind(device);
+    return it == d->devices.constEnd() ? 0 : it->inputFrame;
+}
+
+} // namespace HostAudio
