@@ -88,12 +88,15 @@ bool OrvPaths::isInsideWorkingFolders(const QString& candidate)
     const QString target = canonicalizeLoose(candidate);
     if (target.isEmpty())
         return false;
+    bool inside = false;
     for (Folder f : {Data, Dlls, Icons, Downloads, Temp, Config, Logs}) {
         const QString root = canonicalizeLoose(path(f));
         if (root.isEmpty() || root == QLatin1String("/"))
             continue;
+        if (target == root)
+            return false; // a named folder itself is never a target
         if (target.startsWith(root + QLatin1Char('/')))
-            return true;
+            inside = true;
     }
-    return false;
+    return inside;
 }

@@ -31,7 +31,8 @@ public:
     static QString filePath(Folder folder, const QString& name);
 
     // True when `candidate` lies strictly inside one of the application's own
-    // working folders (Data, Dlls, Icons, Downloads, Temp, Config, Logs),
+    // working folders (Data, Dlls, Icons, Downloads, Temp, Config, Logs) and
+    // is none of those folders itself,
     // compared on canonical paths; the candidate itself need not exist, but
     // its nearest existing ancestor is resolved, so links cannot lead out.
     static bool isInsideWorkingFolders(const QString& candidate);

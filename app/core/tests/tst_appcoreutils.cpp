@@ -159,6 +159,7 @@ void TestAppCoreUtils::workingFolderCheck_data()
     QTest::newRow("temp child") << temp + "/job/x" << true;
     QTest::newRow("downloads child") << OrvPaths::path(OrvPaths::Downloads) + "/pkg" << true;
     QTest::newRow("temp itself") << temp << false;
+    QTest::newRow("downloads itself") << OrvPaths::path(OrvPaths::Downloads) << false;
     QTest::newRow("climbs out") << temp + "/job/../../.." << false;
     QTest::newRow("home") << QDir::homePath() << false;
     QTest::newRow("root") << "/" << false;
