@@ -43,9 +43,9 @@ def untag(t):
     if kind == "dict": return {k: untag(x) for k, x in v.items()}
     if kind == "real": return float(v)
     return v
-spec = json.loads(sys.stdin.read())
+entries = json.loads(sys.stdin.read())
 with open(sys.argv[1], "wb") as f:
-    plistlib.dump({k: untag(x) for k, x in spec.items()}, f, fmt=plistlib.FMT_XML)
+    plistlib.dump({k: untag(x) for k, x in entries.items()}, f, fmt=plistlib.FMT_XML)
 )PY";
 
 inline QJsonObject read(const QString& path)
@@ -59,13 +59,13 @@ inline QJsonObject read(const QString& path)
     return QJsonDocument::fromJson(p.readAllStandardOutput()).object();
 }
 
-inline bool write(const QString& path, const QJsonObject& spec)
+inline bool write(const QString& path, const QJsonObject& entries)
 {
     QProcess p;
     p.start(QStringLiteral("python3"), {QStringLiteral("-c"), QString::fromUtf8(kWriteScript), path});
     if (!p.waitForStarted(20000))
         return false;
-    p.write(QJsonDocument(spec).toJson(QJsonDocument::Compact));
+    p.write(QJsonDocument(entries).toJson(QJsonDocument::Compact));
     p.closeWriteChannel();
     if (!p.waitForFinished(20000) || p.exitCode() != 0) {
         qWarning() << "plistlib write failed:" << p.readAllStandardError();

@@ -122,19 +122,19 @@ void TestPlistFormat::readsWhatPlistlibWrites()
 {
     using PlistPy::tagged;
     const QString file = freshFile();
-    QJsonObject spec;
-    spec.insert(QStringLiteral("PROPERTY.created"), tagged("string", QStringLiteral("2024-05-01")));
-    spec.insert(QStringLiteral("PROPERTY.firstRun"), tagged("bool", true));
-    spec.insert(QStringLiteral("SCREEN.brightness"), tagged("integer", 42));
-    spec.insert(QStringLiteral("SCREEN.ratio"), tagged("real", 0.75));
-    spec.insert(QStringLiteral("SCREEN.bgThemes"), tagged("array", QJsonArray{tagged("string", QStringLiteral("a")),
+    QJsonObject entries;
+    entries.insert(QStringLiteral("PROPERTY.created"), tagged("string", QStringLiteral("2024-05-01")));
+    entries.insert(QStringLiteral("PROPERTY.firstRun"), tagged("bool", true));
+    entries.insert(QStringLiteral("SCREEN.brightness"), tagged("integer", 42));
+    entries.insert(QStringLiteral("SCREEN.ratio"), tagged("real", 0.75));
+    entries.insert(QStringLiteral("SCREEN.bgThemes"), tagged("array", QJsonArray{tagged("string", QStringLiteral("a")),
                                                                              tagged("string", QString())}));
-    spec.insert(QStringLiteral("SPOTIFY.client id"), tagged("data", QStringLiteral("YWJj")));
-    spec.insert(QStringLiteral("TOKEN.when"), tagged("date", QStringLiteral("2024-05-01T10:00:00Z")));
-    spec.insert(QStringLiteral("X.flags"), tagged("array", QJsonArray{tagged("bool", true), tagged("integer", 2)}));
-    spec.insert(QStringLiteral("X.map"), tagged("dict", QJsonObject{{QStringLiteral("k"), tagged("string", QStringLiteral("v"))}}));
-    spec.insert(QStringLiteral("X.big"), tagged("integer", 9007199254740991.0));
-    QVERIFY(PlistPy::write(file, spec));
+    entries.insert(QStringLiteral("SPOTIFY.client id"), tagged("data", QStringLiteral("YWJj")));
+    entries.insert(QStringLiteral("TOKEN.when"), tagged("date", QStringLiteral("2024-05-01T10:00:00Z")));
+    entries.insert(QStringLiteral("X.flags"), tagged("array", QJsonArray{tagged("bool", true), tagged("integer", 2)}));
+    entries.insert(QStringLiteral("X.map"), tagged("dict", QJsonObject{{QStringLiteral("k"), tagged("string", QStringLiteral("v"))}}));
+    entries.insert(QStringLiteral("X.big"), tagged("integer", 9007199254740991.0));
+    QVERIFY(PlistPy::write(file, entries));
 
     QSettings s(file, OrvPlistFormat::format());
     QCOMPARE(s.status(), QSettings::NoError);
@@ -159,7 +159,7 @@ void TestPlistFormat::readsWhatPlistlibWrites()
     QCOMPARE(py.value(QStringLiteral("SPOTIFY.client id")).toArray().at(0).toString(), QStringLiteral("data"));
     QCOMPARE(py.value(QStringLiteral("TOKEN.when")).toArray().at(1).toString(), QStringLiteral("2024-05-01T10:00:00Z"));
     QCOMPARE(py.value(QStringLiteral("X.added")).toArray().at(0).toString(), QStringLiteral("integer"));
-    QCOMPARE(py.size(), spec.size() + 1);
+    QCOMPARE(py.size(), entries.size() + 1);
 }
 
 void TestPlistFormat::groupsAndDotsInKeys()

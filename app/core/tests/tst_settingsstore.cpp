@@ -322,11 +322,11 @@ void TestSettingsStore::seedOlderFile()
     using PlistPy::tagged;
     wipeConfig();
     QVERIFY(QDir().mkpath(OrvPaths::path(OrvPaths::Config)));
-    QJsonObject spec;
-    spec.insert(QStringLiteral("AppConfiguration.Language"), tagged("integer", 3));
-    spec.insert(QStringLiteral("SCREEN.brightness"), tagged("integer", 77));
-    spec.insert(QStringLiteral("PROPERTY.created"), tagged("string", QStringLiteral("2020-01-02")));
-    QVERIFY(PlistPy::write(commonFile(), spec));
+    QJsonObject entries;
+    entries.insert(QStringLiteral("AppConfiguration.Language"), tagged("integer", 3));
+    entries.insert(QStringLiteral("SCREEN.brightness"), tagged("integer", 77));
+    entries.insert(QStringLiteral("PROPERTY.created"), tagged("string", QStringLiteral("2020-01-02")));
+    QVERIFY(PlistPy::write(commonFile(), entries));
 
     store()->init();
     QCOMPARE(store()->getLanguage(), 3);
