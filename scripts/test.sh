@@ -1,6 +1,9 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, and runs every test with CTest.
-# The tests get a private D-Bus session with an unlocked Secret Service (gnome-keyring).
+# The tests get a private D-Bus session with an unlocked Secret Service
+# (gnome-keyring) whose keyrings live in a throw-away folder, so no test ever
+# reaches the user's own keychain. Tests that need it check
+# ORV_PRIVATE_SECRET_SERVICE (1: ready, 0: failed to start, unset: not run here).
 set -euo pipefail
 ROOT="$(cd "$(dirname "$0")/.." && pwd)"
 BUILD="${ORV_BUILD_DIR:-$ROOT/build}"
@@ -11,7 +14,20 @@ export QTWEBENGINE_DISABLE_SANDBOX=1
 JOBS="${ORV_TEST_JOBS:-$(nproc)}"
 exec dbus-run-session -- bash -c '
   set -e
-  export $(printf "" | gnome-keyring-daemon --unlock --components=secrets 2>/dev/null) >/dev/null 2>&1 || true
+  keyring_home="$(mktemp -d)"
+  trap "rm -rf \"$keyring_home\"" EXIT
+  mkdir -p "$keyring_home/data" "$keyring_home/run"
+  chmod 700 "$keyring_home/data" "$keyring_home/run"
+  if out="$(printf "orv-test-keyring" | XDG_DATA_HOME="$keyring_home/data" XDG_RUNTIME_DIR="$keyring_home/run" \
+              gnome-keyring-daemon --daemonize --unlock --components=secrets 2>/dev/null)"; then
+    while IFS= read -r line; do
+      case "$line" in GNOME_KEYRING_*=*) export "$line" ;; esac
+    done <<< "$out"
+    export ORV_PRIVATE_SECRET_SERVICE=1
+  else
+    echo "warning: gnome-keyring-daemon did not start; Secret Service tests will fail" >&2
+    export ORV_PRIVATE_SECRET_SERVICE=0
+  fi
   cd "'"$BUILD"'"
   ctest --output-on-failure -j '"$JOBS"' "$@"
 ' ctest-runner "$@"

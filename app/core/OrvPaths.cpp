@@ -1,0 +1,102 @@
+#include "OrvPaths.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QStandardPaths>
+
+namespace {
+
+QString firstWritable(QStandardPaths::StandardLocation location)
+{
+    QString base = QStandardPaths::writableLocation(location);
+    if (base.isEmpty())
+        base = QDir::homePath();
+    return QDir::cleanPath(base);
+}
+
+} // namespace
+
+QString OrvPaths::path(Folder folder)
+{
+    const QString config = firstWritable(QStandardPaths::GenericConfigLocation)
+                           + QLatin1Char('/') + QLatin1String(kFamilyFolderName);
+    const QString data = firstWritable(QStandardPaths::GenericDataLocation)
+                         + QLatin1Char('/') + QLatin1String(kApplicationFolderName);
+    switch (folder) {
+    case Config:
+        return config;
+    case Dlls:
+        return config + QStringLiteral("/dlls");
+    case Data:
+        return data;
+    case Icons:
+        return data + QStringLiteral("/icons");
+    case Downloads:
+        return data + QStringLiteral("/downloads");
+    case Logs:
+        return firstWritable(QStandardPaths::GenericDataLocation) + QLatin1Char('/')
+               + QLatin1String(kFamilyFolderName) + QStringLiteral("/Logs");
+    case Temp:
+        return firstWritable(QStandardPaths::TempLocation) + QLatin1Char('/')
+               + QLatin1String(kApplicationFolderName);
+    }
+    return data;
+}
+
+QString OrvPaths::ensure(Folder folder)
+{
+    const QString p = path(folder);
+    if (!QDir().mkpath(p))
+        return QString();
+    return p;
+}
+
+QString OrvPaths::filePath(Folder folder, const QString& name)
+{
+    return path(folder) + QLatin1Char('/') + name;
+}
+
+QString OrvPaths::canonicalizeLoose(const QString& input)
+{
+    if (input.isEmpty())
+        return QString();
+    QString cleaned = QDir::cleanPath(QDir::isAbsolutePath(input) ? input : QDir::current().absoluteFilePath(input));
+    QStringList tail;
+    QString probe = cleaned;
+    while (true) {
+        QFileInfo info(probe);
+        if (info.exists() || info.isSymLink()) {
+            QString canon = info.canonicalFilePath();
+            if (canon.isEmpty())
+                return QString(); // dangling link: refuse to guess where it leads
+            for (auto it = tail.crbegin(); it != tail.crend(); ++it)
+                canon += QLatin1Char('/') + *it;
+            return QDir::cleanPath(canon);
+        }
+        const int slash = probe.lastIndexOf(QLatin1Char('/'));
+        if (slash < 0)
+            return QString();
+        tail.append(probe.mid(slash + 1));
+        probe = slash == 0 ? QStringLiteral("/") : probe.left(slash);
+        if (probe == QLatin1String("/") && !QFileInfo(probe).exists())
+            return QString();
+    }
+}
+
+bool OrvPaths::isInsideWorkingFolders(const QString& candidate)
+{
+    const QString target = canonicalizeLoose(candidate);
+    if (target.isEmpty())
+        return false;
+    bool inside = false;
+    for (Folder f : {Data, Dlls, Icons, Downloads, Temp, Config, Logs}) {
+        const QString root = canonicalizeLoose(path(f));
+        if (root.isEmpty() || root == QLatin1String("/"))
+            continue;
+        if (target == root)
+            return false; // a named folder itself is never a target
+        if (target.startsWith(root + QLatin1Char('/')))
+            inside = true;
+    }
+    return inside;
+}

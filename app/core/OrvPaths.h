@@ -1,0 +1,44 @@
+#pragma once
+
+#include <QString>
+
+// The one place that names the application's folders. Nothing else builds
+// these paths: callers ask for a folder (and have it created when they are
+// about to write into it).
+//
+// Linux layout (QStandardPaths; test mode moves all of them under ~/.qttest):
+//   Config     <GenericConfig>/Orvane Vantor            settings property lists
+//   Dlls       <GenericConfig>/Orvane Vantor/dlls       plug-in libraries, package.repo
+//   Data       <GenericData>/Orvane Corvalen            ga.ini, developer markers, staged firmware
+//   Icons      <GenericData>/Orvane Corvalen/icons
+//   Downloads  <GenericData>/Orvane Corvalen/downloads
+//   Logs       <GenericData>/Orvane Vantor/Logs         log files
+//   Temp       <Temp>/Orvane Corvalen                   per-operation work folders
+class OrvPaths
+{
+public:
+    enum Folder { Config, Data, Dlls, Icons, Downloads, Logs, Temp };
+
+    static constexpr const char* kFamilyFolderName = "Orvane Vantor";
+    static constexpr const char* kApplicationFolderName = "Orvane Corvalen";
+
+    // Absolute path of the folder, without a trailing separator. Never empty.
+    static QString path(Folder folder);
+    // The folder's path after creating it (and its parents) when missing;
+    // empty when it cannot be created.
+    static QString ensure(Folder folder);
+    // path(folder) + "/" + name.
+    static QString filePath(Folder folder, const QString& name);
+
+    // True when `candidate` lies strictly inside one of the application's own
+    // working folders (Data, Dlls, Icons, Downloads, Temp, Config, Logs) and
+    // is none of those folders itself,
+    // compared on canonical paths; the candidate itself need not exist, but
+    // its nearest existing ancestor is resolved, so links cannot lead out.
+    static bool isInsideWorkingFolders(const QString& candidate);
+
+    // Canonical form of a path whose tail may not exist yet: the nearest
+    // existing ancestor is canonicalised and the rest appended (after "."
+    // and ".." are resolved). Empty when no ancestor exists.
+    static QString canonicalizeLoose(const QString& path);
+};

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QByteArray>
+#include <QSettings>
+#include <QVariant>
+
+// QSettings format that reads and writes XML property lists, laid out the
+// way the macOS settings layer lays out a file-based settings object: one
+// top-level dictionary whose keys are the full setting keys with the group
+// separator written as "." (a "." inside a key name is written as U+00B7).
+//
+// Types: QString <string> (a leading "@" is doubled), int/long long/unsigned
+// <integer>, double/float <real>, bool <true/>/<false/>, QDateTime <date>
+// (UTC), QByteArray <data>, QStringList/QVariantList <array>,
+// QVariantMap/QVariantHash <dict>. An invalid variant is the string
+// "@Invalid()". Arrays whose elements are all strings read back as
+// QStringList.
+//
+// A file that is not a well-formed property list is never overwritten: the
+// reader moves it aside (see quarantinedName) and the settings object starts
+// empty with status FormatError.
+class OrvPlistFormat
+{
+public:
+    // The registered format; registration happens once per process.
+    static QSettings::Format format();
+
+    // Pure conversions, usable without QSettings.
+    static bool parse(const QByteArray& xml, QSettings::SettingsMap& out, QString* error = nullptr);
+    static QByteArray serialize(const QSettings::SettingsMap& map);
+
+    // Name given to an unreadable file when it is moved aside:
+    // "<file>.unreadable-<yyyyMMddhhmmsszzz>".
+    static QString quarantinedName(const QString& fileName);
+};
