@@ -17,13 +17,13 @@ int writeKnobRegister(const KxCorePrivate* d, int reg, unsigned short value)
     return Report::sync(d, f);
 }
 
-// Effect byte of an LED write; a ring shows flash mode 8 like 7.
+// Effect byte of an LED write; on a ring, flash modes 7 and 8 both give 31.
 quint8 effectByte(qint32 flashMode, bool ring)
 {
     if (flashMode == 0)
         return 0;
-    if (ring && flashMode == 8)
-        flashMode = 7;
+    if (ring && (flashMode == 7 || flashMode == 8))
+        return 31;
     return quint8((flashMode * 8 + 7) & 0xFF);
 }
 

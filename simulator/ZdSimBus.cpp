@@ -1,4 +1,5 @@
 #include "ZdSim.h"
+#include "ZdSimSettings.h"
 
 #include <QtCore/QElapsedTimer>
 #include <QtCore/QRandomGenerator>
@@ -245,6 +246,7 @@ ControllerPtr Bus::plug(Model model, const QString& serial, const QString& produ
 {
     QMutexLocker l(&m_mutex);
     auto c = std::make_shared<VirtualController>(model, serial, product, interfaces);
+    attachDeviceSettings(*c);
     c->m_plugged = true;
     m_controllers.append(c);
     notify(true, c);
