@@ -241,6 +241,9 @@ public:
     int setEQPreset(quint8 preset) const;
     int setVoiceChanger(const KxCore::VOICE_CHANGER& preset);
     int setSystemSoundPlay(const quint8& sound);
+    // A coefficient in [-1, 1) as a 32-bit fraction, rounded half away from zero
+    // and saturated at the ends of the range.
+    static qint32 coefficientToFixed(double c);
     // Queues one audio-core frame built from its opcode and parameters.
     int sendCoreFrame(quint8 opcode, const unsigned char* params, int count) const;
 

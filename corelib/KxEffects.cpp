@@ -43,9 +43,12 @@ bool drcDivisorsOk(const DynamicRangeCompression& c)
     return qint64(c.attackTime) + 1 != 0 && qint64(c.releaseTime) + 1 != 0;
 }
 
-// Round half away from zero into a 32-bit fixed-point fraction, saturating.
-qint32 toFixed(double c)
+} // namespace
+
+qint32 KxCorePrivate::coefficientToFixed(double c)
 {
+    if (std::isnan(c))
+        return 0;
     const double scaled = c * 2147483648.0 + (c > 0 ? 0.5 : -0.5);
     const double t = std::trunc(scaled);
     if (t >= 2147483647.0)
@@ -54,8 +57,6 @@ qint32 toFixed(double c)
         return -2147483647 - 1;
     return qint32(t);
 }
-
-} // namespace
 
 // ---------------------------------------------------------------- frames
 
@@ -473,7 +474,7 @@ int KxCorePrivate::setEQ(const Equalizer::BAND& band)
     p[1] = eq.type != 0 ? 1 : 0;
     p[2] = quint8(qint8(e));
     for (int i = 0; i < 5; ++i)
-        Report::put32(p, 3 + 4 * i, toFixed(c[i]));
+        Report::put32(p, 3 + 4 * i, coefficientToFixed(c[i]));
     return sendCoreFrame(0xA3, p.data(), 23);
 }
 
