@@ -12,6 +12,7 @@
 #include <QtCore/QObject>
 #include <QtCore/QWaitCondition>
 #include <array>
+#include <initializer_list>
 #include <memory>
 
 class Thread;
@@ -129,12 +130,155 @@ public:
     void notifyMixerG2KnobRotate(KxCore::G2_KNOB knob, int direction);
 
     // ==== panel and power, microphone, device-control switches
+    int turnOffPanel();
+    int turnOnPanel();
+    int setBackLight(quint8 level);
+    int getBackLight(quint8& level, quint8& min, quint8& max) const;
+    int setPowerSaving(const bool& enable, const quint8& timeout);
+    int getPowerSaving(bool& enable, quint8& timeout) const;
+    int startPowerSaving() const;
+    int stopPowerSaving() const;
+    int showDeviceOpening() const;
+    int setMicPower(const KxCore::MIC& mic, const KxCore::MIC_POWER& power);
+    int getMicPower(const KxCore::MIC& mic, KxCore::MIC_POWER& power);
+    int setPreampGain(const KxCore::MIC& mic, const int& gain);
+    int getPreampGain(const KxCore::MIC& mic, int& gain, int& min, int& max);
+    int setAttenuationPGAGain(const int& gain);
+    int getAttenuationPGAGain(int& gain, int& min, int& max) const;
+    int setMicTable(const KxCore::MIC_TABLE& table);
+    int getMicTable(KxCore::MIC_TABLE& table) const;
+    int setKnobControl(const KxCore::MIXER_MIC& mixer, const KxCore::MIC_MODE& mode);
+    int getKnobControl(const KxCore::MIXER_MIC& mixer, KxCore::MIC_MODE& mode) const;
+    int setMicConfigInternal(quint8 config);
+    int setCheckXmosEnable(const bool& enable);
+    int getCheckXmosEnable(bool& enable) const;
+    int setDeviceControlInternal(quint8 value);
+    int getDeviceControlInternal(quint8& value) const;
+    int setPowerControlInternal(quint8 value);
+    int setMCoreIspEnable(const bool& enable);
+    int getMCoreIspEnable(bool& enable) const;
 
     // ==== mixer and routing
+    int setLineOutSource(const KxCore::MIXER& source);
+    int getLineOutSource(KxCore::MIXER& source);
+    int setSpeakerSource(const KxCore::MIXER& source);
+    int getSpeakerSource(KxCore::MIXER& source);
+    int setLineOutVolume(quint8 volume);
+    int getLineOutVolume(quint8& volume);
+    int setSpeakerVolume(quint8 volume);
+    int getSpeakerVolume(quint8& volume);
+    int setKnobControl(const KxCore::MIXER& mixer, const bool& both);
+    int getKnobControl(KxCore::MIXER& mixer, bool& both);
+    int setKnobControl(const KxCore::MIXER_MIC& mixer, const KxCore::MIXER_MIC_SYNC& sync);
+    int getKnobControl(KxCore::MIXER_MIC& mixer, KxCore::MIXER_MIC_SYNC& sync);
+    int setKnobControlInternal(const KxCore::MIXER_MIC& mixer, const KxCore::MIXER_MIC_SYNC& sync);
+    int enableKnob(const bool& enable);
+    int setMixerVolume(const KxCore::MIXER& mixer, const KxCore::MIXER_CHANNEL& channel, const quint8& volume,
+                       const bool& send);
+    int setMixerVolumeInternal(const KxCore::MIXER& mixer, const KxCore::MIXER_CHANNEL& channel,
+                               const quint8& volume);
+    int setMixerMicVolumeInternal(const KxCore::MIXER& mixer, const quint8& volume);
+    int updateMixerVolume(const KxCore::MIXER& mixer);
+    int getMixerVolume(const KxCore::MIXER& mixer, MixerVolume& volume);
+    int getMixerVolumeMax(MixerVolume& volume);
+    int getMixerVolumeMin(MixerVolume& volume);
+    int setMixerMute(const KxCore::MIXER& mixer, const KxCore::MIXER_CHANNEL& channel, const bool& mute,
+                     const bool& send);
+    int setMixerMuteInternal(const KxCore::MIXER& mixer, const KxCore::MIXER_CHANNEL& channel, const bool& mute);
+    int updateMixerMute(const KxCore::MIXER& mixer);
+    int updateMixerMute();
+    int getMixerMute(const KxCore::MIXER& mixer, MixerMute& mute);
+    int getMixerLevel(MixerLevel& level);
+    int getMixerLevelMax(MixerLevel& level);
+    int getMixerLevelMin(MixerLevel& level);
+    int setMixerLevelEnable(bool enable);
+    int setMixerLevelEnableInternal(const bool& enable);
+    // Cache helpers (take m_cacheMutex themselves).
+    void updateMixerVolume(const KxCore::MIXER& mixer, const KxCore::MIXER_CHANNEL& channel, const quint8& volume);
+    void updateMixerMute(const KxCore::MIXER& mixer, const KxCore::MIXER_CHANNEL& channel, const bool& mute);
+    bool updateMixerMute(MixerMute& record, const KxCore::MIXER_CHANNEL& channel, const bool& mute) const;
+    static quint8 getMixerMute(const MixerMute& record);
+    // The mixes whose cache follows a change of (mixer, channel); m_cacheMutex held.
+    QList<qint32> coupledMixersLocked(qint32 mixer, qint32 channel) const;
 
     // ==== microphone effects
+    int setEchoEnable(const bool& enable);
+    int setReverbEnable(const bool& enable);
+    int setReverbEnable(const bool& enable, const quint8& mask);
+    int setReverb() const;
+    int getEchoEnable(bool& enable) const;
+    int getReverbEnable(bool& enable) const;
+    int setEcho(const KxEffect::Echo& echo);
+    int setReverb(const KxEffect::Reverb& reverb);
+    int getEcho(KxEffect::Echo& echo) const;
+    int getReverb(KxEffect::Reverb& reverb) const;
+    int getEchoMax(KxEffect::Echo& echo) const;
+    int getEchoMin(KxEffect::Echo& echo) const;
+    int getReverbMax(KxEffect::Reverb& reverb) const;
+    int getReverbMin(KxEffect::Reverb& reverb) const;
+    int setReverbPreset(quint8 preset) const;
+    int setNoiseGateEnable(const bool& enable);
+    int setNoiseGateEnable() const;
+    int setNoiseGate() const;
+    int setNoiseGate(const KxEffect::NoiseGate& gate);
+    int getNoiseGate(KxEffect::NoiseGate& gate) const;
+    int getNoiseGateEnable(bool& enable) const;
+    int getNoiseGateMax(KxEffect::NoiseGate& gate) const;
+    int getNoiseGateMin(KxEffect::NoiseGate& gate) const;
+    int setDRCEnable(const bool& enable);
+    int setDRCEnable() const;
+    int setDRC() const;
+    int setDRC(const KxEffect::DynamicRangeCompression& first, const KxEffect::DynamicRangeCompression& second,
+               const int& gain);
+    int getDRC(KxEffect::DynamicRangeCompression& first, KxEffect::DynamicRangeCompression& second, int& gain) const;
+    int getDRCMax(KxEffect::DynamicRangeCompression& first, KxEffect::DynamicRangeCompression& second,
+                  int& gain) const;
+    int getDRCMin(KxEffect::DynamicRangeCompression& first, KxEffect::DynamicRangeCompression& second,
+                  int& gain) const;
+    int getDRCEnable(bool& enable) const;
+    int setEQEnable(const bool& enable);
+    int getEQEnable(bool& enable) const;
+    int setEQ(const KxEffect::Equalizer::BAND& band, const KxEffect::Equalizer& eq, const bool& send);
+    int setEQ(const KxEffect::Equalizer::BAND& band);
+    int setEQ();
+    int updateAllEQ();
+    int getEQ(const KxEffect::Equalizer::BAND& band, KxEffect::Equalizer& eq) const;
+    int getEQMax(KxEffect::Equalizer& eq) const;
+    int getEQMin(KxEffect::Equalizer& eq) const;
+    int calculateFilterCoef(const KxEffect::Equalizer& eq, int& e, double& b0, double& b1, double& b2, double& a1,
+                            double& a2) const;
+    int setTrebleLevel(quint8 level) const;
+    int setBassLevel(quint8 level) const;
+    int setEQPreset(quint8 preset) const;
+    int setVoiceChanger(const KxCore::VOICE_CHANGER& preset);
+    int setSystemSoundPlay(const quint8& sound);
+    // A coefficient in [-1, 1) as a 32-bit fraction, rounded half away from zero
+    // and saturated at the ends of the range.
+    static qint32 coefficientToFixed(double c);
+    // Queues one audio-core frame built from its opcode and parameters.
+    int sendCoreFrame(quint8 opcode, const unsigned char* params, int count) const;
 
     // ==== knobs and LEDs
+    int setKnobSync(KxCore::KNOB knob, KxCore::KNOB target);
+    int getKnobSync(KxCore::KNOB knob, KxCore::KNOB& target);
+    int setKnobMode(KxCore::KNOB knob, KxCore::KNOB_MODE mode);
+    int getKnobMode(KxCore::KNOB knob, KxCore::KNOB_MODE& mode);
+    int setKnob(KxCore::KNOB knob, unsigned short value, unsigned short step, unsigned short min, unsigned short max);
+    int getKnob(KxCore::KNOB knob, unsigned short& value, unsigned short& step, unsigned short& min,
+                unsigned short& max);
+    int setKnobRangeInternal(KxCore::KNOB knob, unsigned short value, unsigned short step, unsigned short min,
+                             unsigned short max);
+    int setKnobInternal(KxCore::KNOB knob, unsigned short value, unsigned short step, unsigned short max);
+    int setKnobNoRangeInternal(KxCore::KNOB knob);
+    int setKnobMaxInternal(KxCore::KNOB knob, unsigned short value);
+    int setKnobStepInternal(KxCore::KNOB knob, unsigned short value);
+    int setKnobValueInternal(KxCore::KNOB knob, unsigned short value);
+    int setLedControl(const LedControl& control);
+    int setGroupLed(const LedControl& control, unsigned char index);
+    int setSingleLed(const LedControl& control, unsigned char index);
+    int setAroundLed(const LedControl& control, unsigned char first, unsigned char second);
+    int setScrollLed(const LedControl& control, bool on);
+    int setConfigure1Internal(const unsigned char& value);
 
     // ==== serial numbers
     static bool isValidSerialNumber(const QString& serial);
@@ -212,19 +356,53 @@ public:
     int startFtsUpgrade(const QByteArray& image);
 
     // ==== ZD77G2 settings
+    int setG2ChannelSetting(const KxCore::UAC_CHANNEL& channel, const KxCore::UAC_TYPE& type);
+    int updateG2ChannelSetting();
+    int getG2ChannelSetting(const KxCore::UAC_CHANNEL& channel, KxCore::UAC_TYPE& type);
+    int setG2MicMode(const KxCore::G2_MIC_MODE& mode);
+    int getG2MicMode(KxCore::G2_MIC_MODE& mode);
+    int setG2MixerRouting(const KxCore::G2_MIXER& mixer, const KxCore::G2_MIXER_CHANNEL& channel, bool enable);
+    int updateG2MixerRouting();
+    int getG2MixerRouting(const KxCore::G2_MIXER& mixer, const KxCore::G2_MIXER_CHANNEL& channel, bool& enable);
     bool isG2ValidRouting(const KxCore::G2_MIXER& mixer, const KxCore::G2_MIXER_CHANNEL& channel);
     int setG2MixerVolume(const KxCore::G2_MIXER& mixer, const KxCore::G2_MIXER_CHANNEL& channel,
                          unsigned char volume);
     int updateG2MixerVolume();
+    int getG2MixerVolume(const KxCore::G2_MIXER& mixer, const KxCore::G2_MIXER_CHANNEL& channel,
+                         unsigned char& volume);
     int setG2MixerMute(const KxCore::G2_MIXER& mixer, const KxCore::G2_MIXER_CHANNEL& channel, bool mute);
     int updateG2MixerMute();
+    int getG2MixerMute(const KxCore::G2_MIXER& mixer, const KxCore::G2_MIXER_CHANNEL& channel, bool& mute);
+    int setG2PhoneOutSource(const KxCore::G2_MIXER& source);
+    int getG2PhoneOutSource(KxCore::G2_MIXER& source);
+    int setG2LineOutSource(const KxCore::G2_MIXER& source);
+    int getG2LineOutSource(KxCore::G2_MIXER& source);
+    int setG2OutputVolume(const KxCore::G2_OUTPUT_VOLUME& output, unsigned char volume);
     int updateG2OutputVolume();
+    int getG2OutputVolume(const KxCore::G2_OUTPUT_VOLUME& output, unsigned char& volume);
+    int setG2OutputMute(const KxCore::G2_OUTPUT_VOLUME& output, bool mute);
     int updateG2OutputMute();
+    int getG2OutputMute(const KxCore::G2_OUTPUT_VOLUME& output, bool& mute);
+    int setG2KnobControl(const KxCore::G2_KNOB& knob, const KxCore::G2_KNOB_CONTROL& control);
+    int updateG2KnobControl();
+    int getG2KnobControl(const KxCore::G2_KNOB& knob, KxCore::G2_KNOB_CONTROL& control);
+    int setG2KnobGroupMainMixer(const KxCore::G2_MIXER_CHANNEL& channel, const KxCore::G2_MIXER& mixer);
+    int updateG2KnobGroupMainMixer();
+    int getG2KnobGroupMainMixer(const KxCore::G2_MIXER_CHANNEL& channel, KxCore::G2_MIXER& mixer);
+    int setG2KnobGroupOtherMixer(const KxCore::G2_MIXER_CHANNEL& channel, const KxCore::G2_MIXER& mixer,
+                                 bool enable);
+    int updateG2KnobGroupOtherMixer();
+    int getG2KnobGroupOtherMixer(const KxCore::G2_MIXER_CHANNEL& channel, const KxCore::G2_MIXER& mixer,
+                                 bool& enable);
+    MixerVolume convertG2VolumeToMixerVolume(const KxCore::G2_MIXER& mixer);
+    MixerMute convertG2MuteToMixerMute(const KxCore::G2_MIXER& mixer);
+    // Writes one bank-0x11 register block synchronously.
+    int writeG2Register(quint8 reg, const unsigned char* data, int length) const;
 
     // ==== audio formats
-    int getAudioFormats(QList<KxSdk::AudioFormat>& formats) const;
-    int getAudioFormat(KxSdk::AudioFormat& format) const;
-    int setAudioFormat(const KxSdk::AudioFormat& format);
+    int getAudioFormats(QList<AudioFormat>& formats) const;
+    int getAudioFormat(AudioFormat& format) const;
+    int setAudioFormat(const AudioFormat& format);
 
 
 signals:
@@ -350,14 +528,43 @@ public:
         qint32 lineOutSource = 0;
         quint8 outputVolume[2][8] = {};        // bits 0-6 volume, bit 7 mute
         unsigned char micPower[4] = {};
+        // host-only pairs [current, wanted]
         qint32 knobControl[2][6] = {{48, 48, 48, 48, 48, 48}, {48, 48, 48, 48, 48, 48}}; // G2_KNOB_CONTROL
-        qint32 knobMainMixer[2][9] = {};       // G2_MIXER by channel
-        quint8 knobOtherMixers[2][9] = {};     // bit m: mixer m follows, by channel
+        qint32 knobMainMixer[2][9] = {};       // G2_MIXER per channel
+        quint8 knobOtherMixers[2][9] = {};     // bit m: mixer m, per channel
     } m_g2;
 
     // ---- effect caches
+    // (guarded by m_cacheMutex, like every cache of device settings)
+    KxEffect::NoiseGate m_noiseGate{-96.0, -96.0, 0, 0, 0, 0, 0.0};
+    bool m_noiseGateEnable = false;
+    KxEffect::DynamicRangeCompression m_drcFirst{-20.5, 1.6, 10, 100};
+    KxEffect::DynamicRangeCompression m_drcSecond{-6.5, 0.3, 50, 1000};
+    qint32 m_drcGain = 0;
+    bool m_drcEnable = false;
+    KxEffect::Echo m_echo{45.0, 272, -12, -6};
+    KxEffect::Reverb m_reverb{11.3, 23.13, 0.5, 0.5, 0.5, 0.0, 0, 0};
+    quint8 m_echoReverbEnable = 0;  // bit 0 reverb, bit 1 echo
+    quint8 m_echoReverbConst = 1;
+    QMap<qint32, KxEffect::Equalizer> m_eq = [] {
+        QMap<qint32, KxEffect::Equalizer> bands;
+        for (qint32 b = 0; b < 8; ++b)
+            bands.insert(b, KxEffect::Equalizer{0, 10, 0, 0.7});
+        return bands;
+    }();
+    quint8 m_eqEnable = 0;
+    // microphone gains (ZD77)
+    quint8 m_preampGain = 0;
+    quint8 m_attenuationGain = 0;
 
     // ---- LED state
+    // last raw 16-bit count the device reported per knob (shared with the input reader)
+    QMap<qint32, quint16> m_knobLastCount = [] {
+        QMap<qint32, quint16> counts;
+        for (qint32 k = 0; k < 6; ++k)
+            counts.insert(k, 0);
+        return counts;
+    }();
 
     // ---- upgrade working values
     QByteArray m_n9h26Image;

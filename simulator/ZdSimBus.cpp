@@ -1,5 +1,6 @@
 #include "ZdSim.h"
 #include "ZdSimFirmware.h"
+#include "ZdSimSettings.h"
 
 #include <QtCore/QElapsedTimer>
 #include <QtCore/QRandomGenerator>
@@ -269,6 +270,7 @@ ControllerPtr Bus::plug(Model model, const QString& serial, const QString& produ
 {
     QMutexLocker l(&m_mutex);
     auto c = std::make_shared<VirtualController>(model, serial, product, interfaces);
+    attachDeviceSettings(*c);
     c->m_plugged = true;
     FirmwareSide::attach(c);
     m_controllers.append(c);
