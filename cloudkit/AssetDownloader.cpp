@@ -73,7 +73,9 @@ void AssetDownloader::downloadAssets(const QStringList& urls)
                 reply->abort();
             }
         };
-        connect(reply, &QNetworkReply::downloadProgress, this, checkSize);
+        // readyRead rather than downloadProgress: the latter is rate-limited and
+        // stays silent when a server stalls after a burst.
+        connect(reply, &QNetworkReply::readyRead, this, [reply, checkSize]() { checkSize(reply->bytesAvailable(), -1); });
         connect(reply, &QNetworkReply::metaDataChanged, this, [reply, checkSize]() {
             const QVariant length = reply->header(QNetworkRequest::ContentLengthHeader);
             if (length.isValid())

@@ -201,6 +201,10 @@ void LoopbackHttpServer::writeResponse(QTcpSocket* socket, const Route& route)
         });
         return;
     }
+    if (route.stallAfterBytes >= 0) {
+        socket->write(route.body.left(route.stallAfterBytes));
+        return;
+    }
     socket->write(route.body);
     socket->disconnectFromHost();
 }

@@ -29,6 +29,7 @@ public:
         QByteArray location;        // Location header (redirects)
         int delayMs = 0;            // wait before answering
         qint64 cutAfterBytes = -1;  // send this much of the body, then drop the connection
+        qint64 stallAfterBytes = -1;  // send this much of the body, then keep the connection silent
         bool hang = false;          // never answer
         bool omitContentLength = false;  // body ends when the connection closes
     };

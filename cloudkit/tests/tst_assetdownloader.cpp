@@ -49,6 +49,8 @@ private slots:
     void fileNameRules();
     void nonWebAddressesAreRefused();
     void secondBatchAddsToAssets();
+    void oversizedDownloadIsStoppedEarly_data();
+    void oversizedDownloadIsStoppedEarly();
     void destroyWhileDownloading();
     void unwritableFolderRecordsNothing();
 
@@ -275,6 +277,36 @@ void TestAssetDownloader::secondBatchAddsToAssets()
     const QList<Asset> both = runBatch(d, {url("/two.png")});
     QCOMPARE(both.size(), 2);
     QCOMPARE(both.at(1).url, url("/two.png"));
+}
+
+void TestAssetDownloader::oversizedDownloadIsStoppedEarly_data()
+{
+    QTest::addColumn<bool>("announced");
+    QTest::newRow("announced length") << true;
+    QTest::newRow("no length") << false;
+}
+
+void TestAssetDownloader::oversizedDownloadIsStoppedEarly()
+{
+    // The server goes silent after the first part: only the size cap (not the
+    // download bound, 30 s here) can end this batch quickly.
+    QFETCH(bool, announced);
+    LoopbackHttpServer::Route r;
+    r.body = png('o') + QByteArray(AssetDownloader::kMaxAssetBytes + 1024, 'o');
+    r.contentType = "image/png";
+    r.omitContentLength = !announced;
+    r.stallAfterBytes = announced ? 64 : r.body.size() - 10;
+    m_http->setRoute("/big.png", r);
+    OrvClock::setScale(1.0);
+    AssetDownloader d;
+    QSignalSpy done(&d, &AssetDownloader::assetsDidDownload);
+    d.downloadAssets({url("/big.png")});
+    const bool ended = done.wait(5000);
+    OrvClock::setScale(0.01);
+    QVERIFY(ended);
+    QList<Asset> assets;
+    d.getAssets(assets);
+    QVERIFY(assets.isEmpty());
 }
 
 void TestAssetDownloader::destroyWhileDownloading()

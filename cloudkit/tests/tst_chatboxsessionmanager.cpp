@@ -23,7 +23,16 @@ class Receiver : public QObject
     Q_OBJECT
 public:
     QList<QJsonValue> got;
+    int queuedCalls = 0;
     Q_INVOKABLE void updateChatboxContent(const QJsonValue& value) { got.append(value); }
+
+protected:
+    bool event(QEvent* e) override
+    {
+        if (e->type() == QEvent::MetaCall)
+            ++queuedCalls;
+        return QObject::event(e);
+    }
 };
 
 class TestChatboxSessionManager : public QObject
@@ -126,6 +135,7 @@ void TestChatboxSessionManager::deliveryIsQueuedAndOrdered()
     QTRY_COMPARE(receiver->got.size(), 20);
     for (int i = 0; i < 20; ++i)
         QCOMPARE(receiver->got.at(i).toInt(), i);
+    QCOMPARE(receiver->queuedCalls, 20);  // each delivery went through the event loop
 
     // Leaving while reports are on their way: the receiver is gone and nothing
     // is delivered to it afterwards.

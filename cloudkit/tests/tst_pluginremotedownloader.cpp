@@ -393,7 +393,8 @@ void TestPlugInRemoteDownloader::untrustedScriptAddress_data()
 {
     QTest::addColumn<QString>("address");
     QTest::newRow("other host") << "https://scripts.example.invalid/chat.js";
-    QTest::newRow("other name for loopback") << "http://localhost:1/chat.js";
+    QTest::newRow("other name for loopback") << "http://localhost:@PORT@/s/chat.js";
+    QTest::newRow("other loopback address") << "http://127.0.0.2:@PORT@/s/chat.js";
     QTest::newRow("local file") << "file:///etc/passwd";
     QTest::newRow("relative") << "chat.js";
 }
@@ -401,6 +402,8 @@ void TestPlugInRemoteDownloader::untrustedScriptAddress_data()
 void TestPlugInRemoteDownloader::untrustedScriptAddress()
 {
     QFETCH(QString, address);
+    address.replace(QLatin1String("@PORT@"), QString::number(m_http->port()));
+    m_http->setRoute("/s/chat.js", 200, "would run in the page", "text/javascript");
     serveTable({{"twitch", "chat", "2.0", address}});
     PlugInRemoteDownloader d;
     QSignalSpy spy(&d, &PlugInRemoteDownloader::fileDownloaded);
