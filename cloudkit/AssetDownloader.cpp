@@ -1,6 +1,7 @@
 #include "AssetDownloader.h"
 
 #include "OrvClock.h"
+#include "ReplyBody.h"
 
 #include <QtCore/QBuffer>
 #include <QtCore/QDebug>
@@ -107,7 +108,9 @@ void AssetDownloader::downloadFinished(QNetworkReply* reply)
     } else {
         const QByteArray data = reply->readAll();
         const QByteArray contentType = reply->header(QNetworkRequest::ContentTypeHeader).toByteArray();
-        if (data.size() > kMaxAssetBytes) {
+        if (!isReplyBodyComplete(reply, data.size())) {
+            qDebug() << "[AssetDownloader][Download][error]" << "incomplete body" << url.toString();
+        } else if (data.size() > kMaxAssetBytes) {
             qDebug() << "[AssetDownloader][Download][error]" << "too large" << url.toString();
         } else if (!isImage(data, contentType)) {
             qDebug() << "[AssetDownloader][Download][error]" << "not an image" << url.toString();

@@ -1,7 +1,9 @@
 #include "PlugInRemoteDownloader.h"
 
 #include "OrvClock.h"
+#include "ReplyBody.h"
 
+#include <QtCore/QBuffer>
 #include <QtCore/QDebug>
 #include <QtCore/QDir>
 #include <QtCore/QFile>
@@ -297,7 +299,13 @@ void PlugInRemoteDownloader::handleTableReply(QNetworkReply* reply)
         qDebug() << "[PluginInRemoteDownloader][handleTableReply][End]";
         return;
     }
-    const QJsonDocument doc = QJsonDocument::fromJson(reply->readAll());
+    const QByteArray body = reply->readAll();
+    if (!isReplyBodyComplete(reply, body.size())) {
+        qDebug() << "[PlugInRemoteDownloader][handleTableReply][Reply error]" << "incomplete body";
+        qDebug() << "[PluginInRemoteDownloader][handleTableReply][End]";
+        return;
+    }
+    const QJsonDocument doc = QJsonDocument::fromJson(body);
     if (!doc.isObject() || doc.object().isEmpty()) {
         qDebug() << "[PluginInRemoteDownloader][handleTableReply][Can not covert to object form]";
         return;
@@ -373,7 +381,9 @@ void PlugInRemoteDownloader::handleDownloadReply(QNetworkReply* reply, TargetDep
     const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
     const bool httpOk = !status.isValid() || (status.toInt() >= 200 && status.toInt() < 300);
     const QString scriptName = PlugInRemoteAPI::getTargetKeyInVersion(target);
-    if (reply->error() != QNetworkReply::NoError || !httpOk || scriptName.isEmpty()) {
+    const QByteArray body = reply->error() == QNetworkReply::NoError ? reply->readAll() : QByteArray();
+    if (reply->error() != QNetworkReply::NoError || !httpOk || scriptName.isEmpty()
+        || !isReplyBodyComplete(reply, body.size())) {
         qDebug() << "[PlugInRemoteDownloader][handleDownloadReply][Reply error]" << reply->errorString();
         qDebug() << "[PlugInRemoteDownloader][handleDownloadReply][End]";
         emitResult(false, target, QString());
@@ -383,7 +393,10 @@ void PlugInRemoteDownloader::handleDownloadReply(QNetworkReply* reply, TargetDep
     // Stored under the script's own name: the name a later run looks up, and
     // one the address cannot steer elsewhere in the folder.
     const QString path = PlugInRemoteAPI::getRemoteDownloadPath(scriptName);
-    const bool saved = Auxiliary::saveToDisk(path, reply);
+    QBuffer buffer;
+    buffer.setData(body);
+    buffer.open(QIODevice::ReadOnly);
+    const bool saved = Auxiliary::saveToDisk(path, &buffer);
     qDebug() << "[PlugInRemoteDownloader][handleDownloadReply][Save result]" << (saved ? "true" : "false");
     qDebug() << "[PlugInRemoteDownloader][handleDownloadReply][Save location]" << path;
     if (saved) {

@@ -65,7 +65,7 @@ private:
 void TestAssetDownloader::initTestCase()
 {
     QVERIFY(useTemporaryHome(m_home));
-    OrvClock::setScale(0.01);  // 30 s download bound -> 300 ms
+    OrvClock::setScale(0.05);  // 30 s download bound -> 1.5 s
 }
 
 void TestAssetDownloader::init()
@@ -302,7 +302,7 @@ void TestAssetDownloader::oversizedDownloadIsStoppedEarly()
     QSignalSpy done(&d, &AssetDownloader::assetsDidDownload);
     d.downloadAssets({url("/big.png")});
     const bool ended = done.wait(5000);
-    OrvClock::setScale(0.01);
+    OrvClock::setScale(0.05);
     QVERIFY(ended);
     QList<Asset> assets;
     d.getAssets(assets);

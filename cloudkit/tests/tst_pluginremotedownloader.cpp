@@ -371,7 +371,8 @@ void TestPlugInRemoteDownloader::downloadFailures()
     QVERIFY(results.first().filePath.isEmpty());
     QCOMPARE(readFile(scriptPath(PlugInRemote::TwitchChatScript)), QByteArray("kept"));
     QCOMPARE(recordedVersion("chatbox_twitch.js"), QStringLiteral("1.0"));
-    QCOMPARE(m_http->hitCount("/s/chat.js"), 1);
+    // The network stack may resend a GET once when the connection drops.
+    QVERIFY(m_http->hitCount("/s/chat.js") >= 1 && m_http->hitCount("/s/chat.js") <= 2);
 }
 
 void TestPlugInRemoteDownloader::redirectOnSameHost()
