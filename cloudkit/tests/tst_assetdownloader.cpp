@@ -205,7 +205,11 @@ void TestAssetDownloader::redirectRecordsFinalAddress()
 
 void TestAssetDownloader::sameNameGetsNumberedSuffix()
 {
-    m_http->setRoute("/a/emote.png", 200, png('a'), "image/png");
+    LoopbackHttpServer::Route late;
+    late.body = png('a');
+    late.contentType = "image/png";
+    late.delayMs = 300;  // finishes after the others: the name is taken by then
+    m_http->setRoute("/a/emote.png", late);
     m_http->setRoute("/b/emote.png", 200, png('b'), "image/png");
     m_http->setRoute("/c/emote.png", 200, png('c'), "image/png");
     AssetDownloader d;
@@ -216,6 +220,8 @@ void TestAssetDownloader::sameNameGetsNumberedSuffix()
         names.insert(QFileInfo(a.filePath).fileName());
         const char tag = a.url.at(a.url.indexOf(QLatin1String("/emote.png")) - 1).toLatin1();
         QCOMPARE(readFile(a.filePath), png(tag));
+        if (tag == 'a')
+            QVERIFY(QFileInfo(a.filePath).fileName() != QLatin1String("emote.png"));
     }
     QCOMPARE(names, (QSet<QString>{"emote.png", "emote.png_0", "emote.png_1"}));
 }
