@@ -1,0 +1,187 @@
+#include "AssetDownloader.h"
+
+#include "OrvClock.h"
+#include "ReplyBody.h"
+
+#include <QtCore/QBuffer>
+#include <QtCore/QDebug>
+#include <QtCore/QDir>
+#include <QtCore/QFile>
+#include <QtCore/QFileInfo>
+#include <QtCore/QMimeDatabase>
+#include <QtCore/QStandardPaths>
+#include <QtNetwork/QNetworkAccessManager>
+#include <QtNetwork/QNetworkReply>
+#include <QtNetwork/QNetworkRequest>
+
+namespace {
+const QString kDefaultFileName = QStringLiteral("vantor_chatbox");
+
+bool isWebScheme(const QUrl& url)
+{
+    const QString scheme = url.scheme().toLower();
+    return scheme == QLatin1String("http") || scheme == QLatin1String("https");
+}
+} // namespace
+
+AssetDownloader::AssetDownloader(QObject* parent)
+    : QObject(parent)
+    , m_manager(new QNetworkAccessManager(this))
+{
+    connect(m_manager, &QNetworkAccessManager::finished, this, &AssetDownloader::downloadFinished);
+}
+
+AssetDownloader::~AssetDownloader()
+{
+    // Outstanding replies are dropped without counting them down: nobody waits
+    // for the batch of a downloader that is going away.
+    disconnect(m_manager, nullptr, this, nullptr);
+    const QList<QNetworkReply*> pending = m_pending;
+    m_pending.clear();
+    for (QNetworkReply* reply : pending) {
+        reply->disconnect(this);
+        reply->abort();
+        delete reply;
+    }
+}
+
+QString AssetDownloader::cacheFolder()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation);
+}
+
+void AssetDownloader::downloadAssets(const QStringList& urls)
+{
+    if (urls.isEmpty())
+        return;
+    m_outstanding += int(urls.size());
+
+    for (const QString& text : urls) {
+        const QUrl url(text, QUrl::TolerantMode);
+        if (!url.isValid() || !isWebScheme(url) || url.host().isEmpty()) {
+            // Only web addresses are fetched (no local files through file: or qrc:).
+            qDebug() << "[AssetDownloader][Download][error]" << "refused address" << url.toString();
+            QMetaObject::invokeMethod(this, &AssetDownloader::countDown, Qt::QueuedConnection);
+            continue;
+        }
+        QNetworkReply* reply = m_manager->get(QNetworkRequest(url));
+        m_pending.append(reply);
+
+        // Size cap: stop as soon as the announced or received size is too large.
+        auto checkSize = [reply](qint64 received, qint64 total) {
+            if (reply->isRunning() && (received > kMaxAssetBytes || total > kMaxAssetBytes)) {
+                qDebug() << "[AssetDownloader][Download][error]" << "too large" << reply->url().toString();
+                reply->abort();
+            }
+        };
+        // readyRead rather than downloadProgress: the latter is rate-limited and
+        // stays silent when a server stalls after a burst.
+        connect(reply, &QNetworkReply::readyRead, this, [reply, checkSize]() { checkSize(reply->bytesAvailable(), -1); });
+        connect(reply, &QNetworkReply::metaDataChanged, this, [reply, checkSize]() {
+            const QVariant length = reply->header(QNetworkRequest::ContentLengthHeader);
+            if (length.isValid())
+                checkSize(0, length.toLongLong());
+        });
+        OrvClock::singleShot(kDownloadTimeoutMs, reply, [reply]() {
+            if (reply->isRunning()) {
+                qDebug() << "[AssetDownloader][Download][error]" << "timed out" << reply->url().toString();
+                reply->abort();
+            }
+        });
+    }
+}
+
+void AssetDownloader::getAssets(QList<ASSET_DOWNLOADER::Asset>& assets) const
+{
+    assets = m_assets;
+}
+
+void AssetDownloader::downloadFinished(QNetworkReply* reply)
+{
+    if (!m_pending.removeOne(reply))
+        return;
+    reply->deleteLater();
+
+    const QUrl url = reply->url();
+    if (reply->error() != QNetworkReply::NoError) {
+        qDebug() << "[AssetDownloader][Download][error]" << reply->errorString();
+    } else {
+        const QByteArray data = reply->readAll();
+        const QByteArray contentType = reply->header(QNetworkRequest::ContentTypeHeader).toByteArray();
+        if (!isReplyBodyComplete(reply, data.size())) {
+            qDebug() << "[AssetDownloader][Download][error]" << "incomplete body" << url.toString();
+        } else if (data.size() > kMaxAssetBytes) {
+            qDebug() << "[AssetDownloader][Download][error]" << "too large" << url.toString();
+        } else if (!isImage(data, contentType)) {
+            qDebug() << "[AssetDownloader][Download][error]" << "not an image" << url.toString();
+        } else {
+            const QString path = saveFileName(url);
+            QBuffer buffer;
+            buffer.setData(data);
+            buffer.open(QIODevice::ReadOnly);
+            if (saveToDisk(path, &buffer)) {
+                qDebug() << "[AssetDownloader][Download]" << url << "[SaveTo]" << path;
+                m_assets.append({url.toString(), path});
+            } else {
+                qDebug() << "[AssetDownloader][Download][error]" << "could not write" << path;
+            }
+        }
+    }
+    countDown();
+}
+
+void AssetDownloader::countDown()
+{
+    if (m_outstanding <= 0)
+        return;
+    --m_outstanding;
+    if (m_outstanding == 0) {
+        qDebug() << "[AssetDownloader][AllItemDidDownload]";
+        emit assetsDidDownload();
+    }
+}
+
+QString AssetDownloader::saveFileName(const QUrl& url) const
+{
+    QString name = url.fileName(QUrl::FullyDecoded);
+    if (name.isEmpty() || name == QLatin1String(".") || name == QLatin1String("..")
+        || name.contains(QLatin1Char('\\')) || name.contains(QChar(0)))
+        name = kDefaultFileName;
+
+    const QString wanted = cacheFolder() + QLatin1Char('/') + name;
+    qDebug() << "[AssetDownloader][SaveFileTo][Want]" << wanted;
+    QString result = wanted;
+    for (int n = 0; QFileInfo::exists(result) || QFileInfo(result).isSymLink(); ++n)
+        result = wanted + QLatin1Char('_') + QString::number(n);
+    qDebug() << "[AssetDownloader][SaveFileTo][Result]" << result;
+    return result;
+}
+
+bool AssetDownloader::saveToDisk(const QString& path, QIODevice* device)
+{
+    const QFileInfo info(path);
+    if (!QDir().mkpath(info.absolutePath()))
+        return false;
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return false;
+    const QByteArray data = device->readAll();
+    const bool written = file.write(data) == data.size();
+    file.close();
+    if (!written || file.error() != QFileDevice::NoError) {
+        file.remove();
+        return false;
+    }
+    return true;
+}
+
+bool AssetDownloader::isImage(const QByteArray& data, const QByteArray& contentType)
+{
+    if (data.isEmpty())
+        return false;
+    const QByteArray declared = contentType.split(';').first().trimmed().toLower();
+    if (!declared.isEmpty() && !declared.startsWith("image/"))
+        return false;
+    static const QMimeDatabase db;
+    return db.mimeTypeForData(data).name().startsWith(QLatin1String("image/"));
+}

@@ -1,0 +1,433 @@
+#include "PlugInRemoteDownloader.h"
+
+#include "OrvClock.h"
+#include "ReplyBody.h"
+
+#include <QtCore/QBuffer>
+#include <QtCore/QDebug>
+#include <QtCore/QDir>
+#include <QtCore/QFile>
+#include <QtCore/QFileInfo>
+#include <QtCore/QJsonArray>
+#include <QtCore/QJsonDocument>
+#include <QtCore/QJsonObject>
+#include <QtCore/QSaveFile>
+#include <QtCore/QSettings>
+#include <QtCore/QStandardPaths>
+#include <QtCore/QTimer>
+#include <QtNetwork/QHostAddress>
+#include <QtNetwork/QNetworkAccessManager>
+#include <QtNetwork/QNetworkReply>
+#include <QtNetwork/QNetworkRequest>
+
+#include <mutex>
+
+using PlugInRemote::DownloadResult;
+using PlugInRemote::TargetDependency;
+
+namespace {
+
+const QString kDownloadFolder = QStringLiteral("/remote_dependency");
+const QString kVersionFile = QStringLiteral("/version");
+const QString kKeyUrls = QStringLiteral("urls");
+const QString kKeyPlatform = QStringLiteral("platform");
+const QString kKeyType = QStringLiteral("type");
+const QString kKeyVersion = QStringLiteral("version");
+const QString kKeyUrl = QStringLiteral("url");
+
+struct TargetNames
+{
+    TargetDependency target;
+    const char* scriptName;
+    const char* tableKey;
+};
+
+constexpr TargetNames kTargets[] = {
+    {PlugInRemote::YouTubeChatScript, "chat_youtube.js", "youtube.chat"},
+    {PlugInRemote::YouTubeSubscribeScript, "subscribe_youtube.js", "youtube.subscribe"},
+    {PlugInRemote::YouTubeWatchNowScript, "watch_now_youtube.js", "youtube.watch_now"},
+    {PlugInRemote::TwitchChatScript, "chatbox_twitch.js", "twitch.chat"},
+    {PlugInRemote::TwitchFollowerScript, "follower_twitch.js", "twitch.follower"},
+};
+
+const TargetNames* namesOf(TargetDependency target)
+{
+    for (const TargetNames& names : kTargets) {
+        if (names.target == target)
+            return &names;
+    }
+    return nullptr;
+}
+
+std::mutex g_sourceMutex;
+std::function<QString()> g_tableUrlSource;
+
+bool isLoopbackHost(const QString& host)
+{
+    if (host.compare(QLatin1String("localhost"), Qt::CaseInsensitive) == 0)
+        return true;
+    const QHostAddress address(host);
+    return !address.isNull() && address.isLoopback();
+}
+
+int versionPart(const QString& part)
+{
+    bool ok = false;
+    const int n = part.toInt(&ok, 10);
+    return ok ? n : 0;
+}
+
+} // namespace
+
+// ---------------------------------------------------------------- PlugInRemoteAPI
+
+QString PlugInRemoteAPI::getRemoteTableUrl()
+{
+    std::function<QString()> source;
+    {
+        std::lock_guard<std::mutex> lock(g_sourceMutex);
+        source = g_tableUrlSource;
+    }
+    return source ? source() : QString();
+}
+
+void PlugInRemoteAPI::setRemoteTableUrlSource(std::function<QString()> source)
+{
+    std::lock_guard<std::mutex> lock(g_sourceMutex);
+    g_tableUrlSource = std::move(source);
+}
+
+QString PlugInRemoteAPI::getRemoteDownloadDir()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) + kDownloadFolder;
+}
+
+QString PlugInRemoteAPI::getVersionStorageFilePath()
+{
+    return getRemoteDownloadDir() + kVersionFile;
+}
+
+QString PlugInRemoteAPI::getTargetKeyInVersion(TargetDependency target)
+{
+    const TargetNames* names = namesOf(target);
+    return names ? QString::fromLatin1(names->scriptName) : QString();
+}
+
+QString PlugInRemoteAPI::getTargetKeyInRemoteTable(TargetDependency target)
+{
+    const TargetNames* names = namesOf(target);
+    return names ? QString::fromLatin1(names->tableKey) : QString();
+}
+
+QString PlugInRemoteAPI::getRemoteDownloadPath(const QString& fileName)
+{
+    return getRemoteDownloadDir() + QLatin1Char('/') + fileName;
+}
+
+bool PlugInRemoteAPI::isTrustedUrl(const QUrl& url, const QUrl& tableUrl)
+{
+    if (!url.isValid() || !tableUrl.isValid() || url.host().isEmpty())
+        return false;
+    if (url.host().compare(tableUrl.host(), Qt::CaseInsensitive) != 0)
+        return false;
+    const QString scheme = url.scheme().toLower();
+    if (scheme == QLatin1String("https"))
+        return true;
+    return scheme == QLatin1String("http") && isLoopbackHost(url.host());
+}
+
+// ---------------------------------------------------------------- version file and rule
+
+QString PlugInRemoteVersionRecorder::getVersion(TargetDependency target) const
+{
+    const QString path = PlugInRemoteAPI::getVersionStorageFilePath();
+    if (!QFileInfo::exists(path))
+        return QString();
+    const QString key = PlugInRemoteAPI::getTargetKeyInVersion(target);
+    if (key.isEmpty())
+        return QString();
+    QSettings settings(path, QSettings::IniFormat);
+    return settings.value(key).toString();
+}
+
+void PlugInRemoteVersionRecorder::setVersion(TargetDependency target, const QString& version)
+{
+    const QString key = PlugInRemoteAPI::getTargetKeyInVersion(target);
+    if (key.isEmpty())
+        return;
+    QDir().mkpath(PlugInRemoteAPI::getRemoteDownloadDir());
+    QSettings settings(PlugInRemoteAPI::getVersionStorageFilePath(), QSettings::IniFormat);
+    settings.setValue(key, version);
+    settings.sync();
+}
+
+bool VersionNumberComparator::operator()(const QString& recorded, const QString& table) const
+{
+    if (recorded.isEmpty() || table.isEmpty())
+        return true;
+    auto parts = [](QString text) {
+        if (text.startsWith(QLatin1Char('v')) || text.startsWith(QLatin1Char('V')))
+            text.remove(0, 1);
+        return text.split(QLatin1Char('.'), Qt::KeepEmptyParts);
+    };
+    const QStringList mine = parts(recorded);
+    const QStringList theirs = parts(table);
+    const qsizetype count = std::max(mine.size(), theirs.size());
+    for (qsizetype i = 0; i < count; ++i) {
+        const int a = i < mine.size() ? versionPart(mine.at(i)) : 0;
+        const int b = i < theirs.size() ? versionPart(theirs.at(i)) : 0;
+        if (a < b)
+            return true;
+        if (a > b)
+            return false;
+    }
+    return false;
+}
+
+bool Auxiliary::saveToDisk(const QString& path, QIODevice* device)
+{
+    if (!QDir().mkpath(QFileInfo(path).absolutePath()))
+        return false;
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    const QByteArray data = device->readAll();
+    if (file.write(data) != data.size()) {
+        file.cancelWriting();
+        return false;
+    }
+    return file.commit();
+}
+
+// ---------------------------------------------------------------- PlugInRemoteDownloader
+
+PlugInRemoteDownloader::PlugInRemoteDownloader(QObject* parent)
+    : QObject(parent)
+    , m_manager(new QNetworkAccessManager(this))
+    , m_downloadTimer(new QTimer(this))
+    , m_tableTimer(new QTimer(this))
+{
+    m_downloadTimer->setSingleShot(false);
+    m_downloadTimer->setInterval(int(OrvClock::scaled(kTickMs)));
+    m_tableTimer->setSingleShot(true);
+    m_tableTimer->setInterval(int(OrvClock::scaled(kTickMs)));
+    connect(m_manager, &QNetworkAccessManager::finished, this, &PlugInRemoteDownloader::onRequestFinished);
+    connect(m_downloadTimer, &QTimer::timeout, this, &PlugInRemoteDownloader::onDownloadTimerTimeOut);
+    connect(m_tableTimer, &QTimer::timeout, this, &PlugInRemoteDownloader::onFetchTableTimerTimeOut);
+}
+
+PlugInRemoteDownloader::~PlugInRemoteDownloader()
+{
+    // Replies still running go with the manager; nothing is reported for them.
+    disconnect(m_manager, nullptr, this, nullptr);
+}
+
+void PlugInRemoteDownloader::setTarget(TargetDependency target)
+{
+    qDebug() << "[PlugInRemoteDownloader][setTarget]" << int(target);
+    m_targets.enqueue(target);
+    const int tick = int(OrvClock::scaled(kTickMs));
+    if (!m_tableReady) {
+        m_tableTimer->setInterval(tick);
+        m_tableTimer->start();
+    }
+    m_retryCount = 0;
+    m_downloadTimer->setInterval(tick);
+    m_downloadTimer->start();
+}
+
+void PlugInRemoteDownloader::onFetchTableTimerTimeOut()
+{
+    doFetchRemoteTableRequest();
+}
+
+void PlugInRemoteDownloader::doFetchRemoteTableRequest()
+{
+    const QUrl url(PlugInRemoteAPI::getRemoteTableUrl());
+    if (!PlugInRemoteAPI::isTrustedUrl(url, url)) {
+        qDebug() << "[PlugInRemoteDownloader][doFetchRemoteTableRequest][Refused table address]" << url.toString();
+        return;
+    }
+    m_tableUrl = url;
+    QNetworkRequest request(url);
+    request.setAttribute(QNetworkRequest::User, 0);
+    QNetworkReply* reply = m_manager->get(request);
+    OrvClock::singleShot(kRequestTimeoutMs, reply, [reply]() {
+        if (reply->isRunning())
+            reply->abort();
+    });
+}
+
+void PlugInRemoteDownloader::doDownloadRequest(const QUrl& url, TargetDependency target)
+{
+    QNetworkRequest request(url);
+    request.setAttribute(QNetworkRequest::User, int(target) * 2);
+    // Every redirection hop must stay on the trusted host.
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::UserVerifiedRedirectPolicy);
+    QNetworkReply* reply = m_manager->get(request);
+    const QUrl tableUrl = m_tableUrl;
+    connect(reply, &QNetworkReply::redirected, this, [reply, tableUrl](const QUrl& next) {
+        if (PlugInRemoteAPI::isTrustedUrl(next, tableUrl)) {
+            emit reply->redirectAllowed();
+        } else {
+            qDebug() << "[PlugInRemoteDownloader][doDownloadRequest][Refused redirection]" << next.toString();
+            reply->abort();
+        }
+    });
+    OrvClock::singleShot(kRequestTimeoutMs, reply, [reply]() {
+        if (reply->isRunning())
+            reply->abort();
+    });
+}
+
+void PlugInRemoteDownloader::onRequestFinished(QNetworkReply* reply)
+{
+    const int tag = reply->request().attribute(QNetworkRequest::User).toInt();
+    qDebug() << "[PlugInRemoteDownloader][onRequestFinished][Reply kind]" << tag;
+    reply->deleteLater();
+    if (tag != 0)
+        handleDownloadReply(reply, TargetDependency(tag / 2));
+    else
+        handleTableReply(reply);
+}
+
+void PlugInRemoteDownloader::handleTableReply(QNetworkReply* reply)
+{
+    qDebug() << "[PluginInRemoteDownloader][handleTableReply][Start]";
+    if (reply->error() != QNetworkReply::NoError) {
+        qDebug() << "[PlugInRemoteDownloader][handleTableReply][Reply error]" << reply->errorString();
+        qDebug() << "[PluginInRemoteDownloader][handleTableReply][End]";
+        return;
+    }
+    const QByteArray body = reply->readAll();
+    if (!isReplyBodyComplete(reply, body.size())) {
+        qDebug() << "[PlugInRemoteDownloader][handleTableReply][Reply error]" << "incomplete body";
+        qDebug() << "[PluginInRemoteDownloader][handleTableReply][End]";
+        return;
+    }
+    const QJsonDocument doc = QJsonDocument::fromJson(body);
+    if (!doc.isObject() || doc.object().isEmpty()) {
+        qDebug() << "[PluginInRemoteDownloader][handleTableReply][Can not covert to object form]";
+        return;
+    }
+    const QJsonValue urlsValue = doc.object().value(kKeyUrls);
+    const QJsonArray urls = urlsValue.isArray() ? urlsValue.toArray() : QJsonArray();
+    if (!urls.isEmpty())
+        m_versions.clear();
+    for (const QJsonValue& element : urls) {
+        const QJsonObject entry = element.toObject();
+        const QString key = (entry.value(kKeyPlatform).toString() + QLatin1Char('.')
+                             + entry.value(kKeyType).toString()).toLower();
+        m_versions.insert(key, entry.value(kKeyVersion).toString());
+        m_urls.insert(key, entry.value(kKeyUrl).toString());
+    }
+    m_tableUrl = reply->request().url();
+    m_tableReady = true;
+    qDebug() << "[PluginInRemoteDownloader][handleTableReply][End]";
+}
+
+void PlugInRemoteDownloader::onDownloadTimerTimeOut()
+{
+    qDebug() << "[PlugInRemoteDownloader][onDownloadTimerTimeOut][Download task size]" << m_targets.size();
+    if (m_targets.isEmpty()) {
+        m_downloadTimer->stop();
+        return;
+    }
+    if (!m_tableReady && m_retryCount < m_retryLimit) {
+        m_downloadTimer->start();
+        ++m_retryCount;
+        return;
+    }
+
+    // The target leaves the queue before its result goes out, so that a
+    // receiver may delete this downloader from its slot.
+    const TargetDependency target = m_targets.dequeue();
+    const QString key = PlugInRemoteAPI::getTargetKeyInRemoteTable(target);
+    qDebug() << "[PlugInRemoteDownloader][onDownloadTimerTimeOut][Retry times]" << m_retryCount;
+    qDebug() << "[PlugInRemoteDownloader][onDownloadTimerTimeOut][Table key]" << key;
+
+    const bool needUpdate = VersionNumberComparator()(m_recorder.getVersion(target), getVersionFromRemoteTable(key));
+    qDebug() << "[PlugInRemoteDownloader][onDownloadTimerTimeOut][Need Update]" << (needUpdate ? "true" : "false");
+    const QUrl cloudUrl(getUrlFromRemoteTable(key));
+    qDebug() << "[PlugInRemoteDownloader][onDownloadTimerTimeOut][Cloud Url]" << cloudUrl;
+
+    if (cloudUrl.isEmpty()) {
+        emitResult(false, target, QString());
+    } else if (!PlugInRemoteAPI::isTrustedUrl(cloudUrl, m_tableUrl)) {
+        qDebug() << "[PlugInRemoteDownloader][onDownloadTimerTimeOut][Refused script address]" << cloudUrl;
+        emitResult(false, target, QString());
+    } else if (needUpdate) {
+        qDebug() << "[PlugInRemoteDownloader][onDownloadTimerTimeOut][do download request]";
+        doDownloadRequest(cloudUrl, target);
+    } else if (const QString location = getDownloadLocationFromRemoteTable(key); !location.isEmpty()) {
+        qDebug() << "[PlugInRemoteDownloader][onDownloadTimerTimeOut][Do not need update, return record location]";
+        emitResult(true, target, location);
+    } else {
+        const QString old = PlugInRemoteAPI::getRemoteDownloadPath(PlugInRemoteAPI::getTargetKeyInVersion(target));
+        qDebug() << "[PlugInRemoteDownloader][onDownloadTimerTimeOut][old download location]" << old;
+        if (QFileInfo(old).isFile()) {
+            qDebug() << "[PlugInRemoteDownloader][onDownloadTimerTimeOut][Return exists file location]";
+            emitResult(true, target, old);
+        } else {
+            qDebug() << "[PlugInRemoteDownloader][onDownloadTimerTimeOut][No record location]";
+            emitResult(false, target, QString());
+        }
+    }
+}
+
+void PlugInRemoteDownloader::handleDownloadReply(QNetworkReply* reply, TargetDependency target)
+{
+    qDebug() << "[PlugInRemoteDownloader][handleDownloadReply][Start]";
+    const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+    const bool httpOk = !status.isValid() || (status.toInt() >= 200 && status.toInt() < 300);
+    const QString scriptName = PlugInRemoteAPI::getTargetKeyInVersion(target);
+    const QByteArray body = reply->error() == QNetworkReply::NoError ? reply->readAll() : QByteArray();
+    if (reply->error() != QNetworkReply::NoError || !httpOk || scriptName.isEmpty()
+        || !isReplyBodyComplete(reply, body.size())) {
+        qDebug() << "[PlugInRemoteDownloader][handleDownloadReply][Reply error]" << reply->errorString();
+        qDebug() << "[PlugInRemoteDownloader][handleDownloadReply][End]";
+        emitResult(false, target, QString());
+        return;
+    }
+
+    // Stored under the script's own name: the name a later run looks up, and
+    // one the address cannot steer elsewhere in the folder.
+    const QString path = PlugInRemoteAPI::getRemoteDownloadPath(scriptName);
+    QBuffer buffer;
+    buffer.setData(body);
+    buffer.open(QIODevice::ReadOnly);
+    const bool saved = Auxiliary::saveToDisk(path, &buffer);
+    qDebug() << "[PlugInRemoteDownloader][handleDownloadReply][Save result]" << (saved ? "true" : "false");
+    qDebug() << "[PlugInRemoteDownloader][handleDownloadReply][Save location]" << path;
+    if (saved) {
+        const QString key = PlugInRemoteAPI::getTargetKeyInRemoteTable(target);
+        m_recorder.setVersion(target, getVersionFromRemoteTable(key));
+        m_locations.insert(key, path);
+    }
+    qDebug() << "[PlugInRemoteDownloader][handleDownloadReply][End]";
+    emitResult(saved, target, path);
+}
+
+QString PlugInRemoteDownloader::getVersionFromRemoteTable(const QString& key) const
+{
+    return m_versions.value(key);
+}
+
+QString PlugInRemoteDownloader::getUrlFromRemoteTable(const QString& key) const
+{
+    return m_urls.value(key);
+}
+
+QString PlugInRemoteDownloader::getDownloadLocationFromRemoteTable(const QString& key) const
+{
+    return m_locations.value(key);
+}
+
+void PlugInRemoteDownloader::emitResult(bool success, TargetDependency target, const QString& path)
+{
+    DownloadResult result;
+    result.success = success;
+    result.target = target;
+    result.filePath = path;
+    emit fileDownloaded(result);
+}

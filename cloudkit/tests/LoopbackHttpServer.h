@@ -1,0 +1,81 @@
+#pragma once
+// A small HTTP/1.1 server on 127.0.0.1 for tests that need a real web service:
+// fixed routes with status, headers and body, redirects, delays, replies that
+// never come, bodies cut off mid-way, and a log of the requests it received.
+// Every reply closes its connection ("Connection: close").
+
+#include <QtCore/QByteArray>
+#include <QtCore/QHash>
+#include <QtCore/QList>
+#include <QtCore/QObject>
+#include <QtCore/QPair>
+#include <QtCore/QPointer>
+#include <QtCore/QString>
+#include <QtCore/QUrl>
+#include <QtNetwork/QTcpServer>
+
+class QTcpSocket;
+
+class LoopbackHttpServer : public QObject
+{
+    Q_OBJECT
+public:
+    struct Route
+    {
+        int status = 200;
+        QByteArray body;
+        QByteArray contentType = "application/octet-stream";
+        QList<QPair<QByteArray, QByteArray>> headers;  // extra response headers
+        QByteArray location;        // Location header (redirects)
+        int delayMs = 0;            // wait before answering
+        qint64 cutAfterBytes = -1;  // send this much of the body, then drop the connection
+        qint64 stallAfterBytes = -1;  // send this much of the body, then keep the connection silent
+        bool hang = false;          // never answer
+        bool omitContentLength = false;  // body ends when the connection closes
+    };
+
+    struct Request
+    {
+        QByteArray method;
+        QByteArray target;  // path and query as sent
+        QHash<QByteArray, QByteArray> headers;  // names in lower case
+        QByteArray body;
+    };
+
+    explicit LoopbackHttpServer(QObject* parent = nullptr);
+    ~LoopbackHttpServer() override;
+
+    bool listen();  // on 127.0.0.1, a free port
+    quint16 port() const;
+    QUrl url(const QString& pathAndQuery) const;  // "http://127.0.0.1:<port>" + path
+
+    // Routes match the path (query ignored) exactly; unknown paths get 404.
+    void setRoute(const QString& path, const Route& route);
+    void setRoute(const QString& path, int status, const QByteArray& body,
+                  const QByteArray& contentType = "application/octet-stream");
+    void setRedirect(const QString& path, const QByteArray& location, int status = 302);
+    void removeRoute(const QString& path);
+
+    QList<Request> requests() const { return m_requests; }
+    int hitCount(const QString& path) const;
+    void clearRequests() { m_requests.clear(); }
+
+    // A port on 127.0.0.1 that nothing listens on (just freed).
+    static quint16 unusedPort();
+
+signals:
+    void requestReceived(const QString& path);
+
+private:
+    void onNewConnection();
+    void onReadyRead(QTcpSocket* socket);
+    void answer(QTcpSocket* socket, const Request& request);
+    void writeResponse(QTcpSocket* socket, const Route& route);
+
+    QTcpServer m_server;
+    QHash<QString, Route> m_routes;
+    QHash<QTcpSocket*, QByteArray> m_buffers;
+    QList<Request> m_requests;
+};
+
+Q_DECLARE_METATYPE(LoopbackHttpServer::Route)
