@@ -24,7 +24,8 @@ function(orv_add_qtest name)
   add_executable(${name} ${T_SOURCES})
   target_link_libraries(${name} PRIVATE Qt6::Test Qt6::Core ${T_LIBS})
   orv_warnings(${name})
-  orv_qt_pch(${name})
+  # No precompiled header here: a test is one or two translation units, so a
+  # header of its own would cost more than it saves. Libraries use orv_qt_pch.
   add_test(NAME ${name} COMMAND ${name})
   set_tests_properties(${name} PROPERTIES
     LABELS "${T_LABEL}"
