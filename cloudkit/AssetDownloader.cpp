@@ -1,6 +1,7 @@
 #include "AssetDownloader.h"
 
 #include "OrvClock.h"
+#include "OrvPaths.h"
 #include "ReplyBody.h"
 
 #include <QtCore/QBuffer>
@@ -9,7 +10,6 @@
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
 #include <QtCore/QMimeDatabase>
-#include <QtCore/QStandardPaths>
 #include <QtNetwork/QNetworkAccessManager>
 #include <QtNetwork/QNetworkReply>
 #include <QtNetwork/QNetworkRequest>
@@ -47,7 +47,7 @@ AssetDownloader::~AssetDownloader()
 
 QString AssetDownloader::cacheFolder()
 {
-    return QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation);
+    return OrvPaths::path(OrvPaths::ChatImages);
 }
 
 void AssetDownloader::downloadAssets(const QStringList& urls)

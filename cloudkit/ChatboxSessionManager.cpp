@@ -1,5 +1,7 @@
 #include "ChatboxSessionManager.h"
 
+#include "constants/OrvKxPluginEventType.h"
+
 #include <QtCore/QCoreApplication>
 #include <QtCore/QDebug>
 #include <QtCore/QFile>
@@ -15,10 +17,6 @@
 namespace {
 const QString kServerName = QStringLiteral("Chatbox Session Server");
 const QString kMethodUpdateContent = QStringLiteral("UpdateContent");
-const QString kKeyMethod = QStringLiteral("method");
-const QString kKeyParams = QStringLiteral("params");
-const QString kKeyId = QStringLiteral("id");
-const QString kKeyPayload = QStringLiteral("payload");
 const char kReceiverMethod[] = "updateChatboxContent";
 
 ChatboxSessionManager* g_instance = nullptr;
@@ -223,20 +221,20 @@ void ChatboxSessionManager::onTextMessage(const QString& message)
         return;
     }
     const QJsonObject object = doc.object();
-    if (!object.contains(kKeyMethod))
+    if (!object.contains(OrvKxPluginEventType::kMethod))
         return;
-    const auto handler = m_methods.constFind(object.value(kKeyMethod).toString());
+    const auto handler = m_methods.constFind(object.value(OrvKxPluginEventType::kMethod).toString());
     if (handler == m_methods.cend())
         return;
-    const QJsonValue params = object.value(kKeyParams);
+    const QJsonValue params = object.value(OrvKxPluginEventType::kParams);
     (*handler)(params.isObject() ? params.toObject() : QJsonObject());
 }
 
 void ChatboxSessionManager::onUpdateContent(const QJsonObject& params)
 {
-    if (!params.contains(kKeyId))
+    if (!params.contains(OrvKxPluginEventType::kId))
         return;
-    const QString token = params.value(kKeyId).toString();
+    const QString token = params.value(OrvKxPluginEventType::kId).toString();
     if (token.isEmpty())
         return;
     QString sessionId;
@@ -252,7 +250,7 @@ void ChatboxSessionManager::onUpdateContent(const QJsonObject& params)
         qDebug() << "[CHATBOXSESSION][Report for an unknown session dropped]";
         return;
     }
-    const QJsonValue payload = params.value(kKeyPayload);
+    const QJsonValue payload = params.value(OrvKxPluginEventType::kFieldPayload);
     for (const ChatboxSession& session : std::as_const(m_sessions)) {
         if (session.id != sessionId || !session.receiver)
             continue;

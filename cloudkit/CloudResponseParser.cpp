@@ -1,5 +1,7 @@
 #include "CloudResponseParser.h"
 
+#include "constants/ApiKeyWord.h"
+
 #include <QtCore/QDebug>
 #include <QtCore/QJsonArray>
 #include <QtCore/QJsonDocument>
@@ -22,7 +24,6 @@ const QString kKeyUserId = QStringLiteral("user_id");
 const QString kKeyEmail = QStringLiteral("email");
 const QString kKeyAccountId = QStringLiteral("account_id");
 const QString kKeyMessage = QStringLiteral("message");
-const QString kKeyId = QStringLiteral("id");
 const QString kKeyUsername = QStringLiteral("username");
 const QString kKeyAccounts = QStringLiteral("accounts");
 const QString kKeyProvider = QStringLiteral("provider");
@@ -42,7 +43,6 @@ const QString kKeyTotal = QStringLiteral("total");
 const QString kKeyViewCount = QStringLiteral("view_count");
 const QString kKeyChannelUrl = QStringLiteral("channel_url");
 
-const QString kMessageSuccess = QStringLiteral("success");
 const QString kProviderGoogle = QStringLiteral("GOOGLE");
 const QString kProviderTwitch = QStringLiteral("TWITCH");
 const QString kProviderFacebook = QStringLiteral("FACEBOOK");
@@ -201,18 +201,18 @@ bool CloudResponseParser::parseAddAccountResponse(const QString& reply, QString&
 
 bool CloudResponseParser::parseRemoveAccountResponse(const QString& reply)
 {
-    return text(replyObject(reply).value(kKeyMessage)) == kMessageSuccess;
+    return text(replyObject(reply).value(kKeyMessage)) == ApiKeyWord::SUCCESS;
 }
 
 bool CloudResponseParser::parseRevokeTokenResponse(const QString& reply)
 {
-    return text(replyObject(reply).value(kKeyMessage)) == kMessageSuccess;
+    return text(replyObject(reply).value(kKeyMessage)) == ApiKeyWord::SUCCESS;
 }
 
 bool CloudResponseParser::parseGetProfileResponse(const QString& reply, Profile& profile)
 {
     const QJsonObject o = replyObject(reply);
-    const std::optional<qint32> id = wholeNumber(o.value(kKeyId));
+    const std::optional<qint32> id = wholeNumber(o.value(ApiKeyWord::ID));
     profile.id = QString::number(id.value_or(0));
     profile.email = text(o.value(kKeyEmail));
     profile.username = text(o.value(kKeyUsername));
@@ -234,15 +234,15 @@ bool CloudResponseParser::parseAccountListResponse(const QString& reply, QList<A
         if (!element.isObject())
             return false;
         const QJsonObject a = element.toObject();
-        if (!a.contains(kKeyId) || !a.contains(kKeyEmail) || !a.contains(kKeyUsername)
+        if (!a.contains(ApiKeyWord::ID) || !a.contains(kKeyEmail) || !a.contains(kKeyUsername)
             || !a.contains(kKeyProvider) || !a.contains(kKeyLoginAccount))
             return false;
         // Every later request about the account names it by this id.
-        if (text(a.value(kKeyId)).isEmpty())
+        if (text(a.value(ApiKeyWord::ID)).isEmpty())
             return false;
 
         AccountInfo info;
-        info.id = text(a.value(kKeyId));
+        info.id = text(a.value(ApiKeyWord::ID));
         info.email = text(a.value(kKeyEmail));
         info.username = text(a.value(kKeyUsername));
         info.type = providerType(text(a.value(kKeyProvider)));
@@ -289,7 +289,7 @@ bool CloudResponseParser::parseRefreshCdnAccountTokenResponse(const QString& rep
     const QJsonArray list = array(o.value(kKeyAccounts));
     if (list.isEmpty())
         return false;
-    return text(object(list.first()).value(kKeyMessage)) == kMessageSuccess;
+    return text(object(list.first()).value(kKeyMessage)) == ApiKeyWord::SUCCESS;
 }
 
 // ---------------------------------------------------------------- streaming-service replies

@@ -1,6 +1,9 @@
 #include "PlugInRemoteDownloader.h"
 
+#include "CloudServiceUrlManager.h"
 #include "OrvClock.h"
+#include "OrvPaths.h"
+#include "constants/ApiKeyWord.h"
 #include "ReplyBody.h"
 
 #include <QtCore/QBuffer>
@@ -13,7 +16,6 @@
 #include <QtCore/QJsonObject>
 #include <QtCore/QSaveFile>
 #include <QtCore/QSettings>
-#include <QtCore/QStandardPaths>
 #include <QtCore/QTimer>
 #include <QtNetwork/QHostAddress>
 #include <QtNetwork/QNetworkAccessManager>
@@ -27,12 +29,9 @@ using PlugInRemote::TargetDependency;
 
 namespace {
 
-const QString kDownloadFolder = QStringLiteral("/remote_dependency");
 const QString kVersionFile = QStringLiteral("/version");
 const QString kKeyUrls = QStringLiteral("urls");
 const QString kKeyPlatform = QStringLiteral("platform");
-const QString kKeyType = QStringLiteral("type");
-const QString kKeyVersion = QStringLiteral("version");
 const QString kKeyUrl = QStringLiteral("url");
 
 struct TargetNames
@@ -88,7 +87,7 @@ QString PlugInRemoteAPI::getRemoteTableUrl()
         std::lock_guard<std::mutex> lock(g_sourceMutex);
         source = g_tableUrlSource;
     }
-    return source ? source() : QString();
+    return source ? source() : CloudServiceUrlManager::getPluginVersionJson();
 }
 
 void PlugInRemoteAPI::setRemoteTableUrlSource(std::function<QString()> source)
@@ -99,7 +98,7 @@ void PlugInRemoteAPI::setRemoteTableUrlSource(std::function<QString()> source)
 
 QString PlugInRemoteAPI::getRemoteDownloadDir()
 {
-    return QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) + kDownloadFolder;
+    return OrvPaths::path(OrvPaths::RemoteDependency);
 }
 
 QString PlugInRemoteAPI::getVersionStorageFilePath()
@@ -317,8 +316,8 @@ void PlugInRemoteDownloader::handleTableReply(QNetworkReply* reply)
     for (const QJsonValue& element : urls) {
         const QJsonObject entry = element.toObject();
         const QString key = (entry.value(kKeyPlatform).toString() + QLatin1Char('.')
-                             + entry.value(kKeyType).toString()).toLower();
-        m_versions.insert(key, entry.value(kKeyVersion).toString());
+                             + entry.value(ApiKeyWord::TYPE).toString()).toLower();
+        m_versions.insert(key, entry.value(ApiKeyWord::VERSION).toString());
         m_urls.insert(key, entry.value(kKeyUrl).toString());
     }
     m_tableUrl = reply->request().url();

@@ -50,8 +50,9 @@ Q_DECLARE_METATYPE(PlugInRemote::DownloadResult)
 class PlugInRemoteAPI
 {
 public:
-    // Address of the remote dependency table, from the source set below
-    // (the cloud service URL builder); empty while none is set.
+    // Address of the remote dependency table: the cloud service's table for
+    // the current cloud type, unless a source is set below (tests point it
+    // at a local server; an empty source restores the default).
     static QString getRemoteTableUrl();
     static void setRemoteTableUrlSource(std::function<QString()> source);
 

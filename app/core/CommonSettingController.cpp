@@ -1,7 +1,7 @@
 #include "CommonSettingController.h"
 
 #include "KxVantorAttr.h"
-#include "OrvPaths.h"
+#include "constants/KxConstants.h"
 #include "OrvSettingsAccess.h"
 
 #include <QDate>
@@ -76,12 +76,12 @@ CommonSettingController* CommonSettingController::getInstance()
 
 QString CommonSettingController::settingsFolder()
 {
-    return OrvPaths::path(OrvPaths::Config) + QLatin1Char('/');
+    return KxConstants::VOICE_COMMON_SETTING_PROFILE_PATH();
 }
 
 QString CommonSettingController::commonSettingsFilePath()
 {
-    return settingsFolder() + QStringLiteral("CommonSetting.plist");
+    return KxConstants::VOICE_COMMON_SETTING_PROFILE_PATH_AND_FILE_NAME();
 }
 
 QString CommonSettingController::configurationFilePath()

@@ -6,8 +6,8 @@
 #include <QStringList>
 #include <QVariant>
 
-#include "AccessTokenInfo.h"
-#include "KxEffectRecords.h"
+#include "CloudAccountRecords.h"
+#include "KxEffect.h"
 
 class QSettings;
 

@@ -36,10 +36,10 @@ bool OrvCloudSetting::isCloudEnvironmentConfigExists()
                         "[OrvCloudSetting][isCloudEnvironmentConfigExists][Cloud config found]");
 }
 
-int OrvCloudSetting::getCloudEnvironmentConfigType()
+CloudAPI::CloudType OrvCloudSetting::getCloudEnvironmentConfigType()
 {
     if (!isCloudEnvironmentConfigExists())
-        return Official;
+        return CloudAPI::Official;
     QFile file(OrvPaths::filePath(OrvPaths::Data, QStringLiteral("use_vantor_cloud.config")));
     QString content;
     if (file.open(QIODevice::ReadOnly))
@@ -50,11 +50,11 @@ int OrvCloudSetting::getCloudEnvironmentConfigType()
     const QString upper = trimmed.toUpper();
     if (upper == QLatin1String("TEST")) {
         qDebug() << "[OrvCloudSetting][getCloudBackDoorConfigRecordingType][Type Test]";
-        return Test;
+        return CloudAPI::Test;
     }
     if (upper == QLatin1String("DEV")) {
         qDebug() << "[OrvCloudSetting][getCloudBackDoorConfigRecordingType][Type Dev]";
-        return Dev;
+        return CloudAPI::Dev;
     }
-    return Official;
+    return CloudAPI::Official;
 }

@@ -3,6 +3,7 @@
 #include "AssetDownloader.h"
 #include "LoopbackHttpServer.h"
 #include "OrvClock.h"
+#include "OrvPaths.h"
 #include "TestHome.h"
 
 #include <QtCore/QDir>
@@ -53,6 +54,7 @@ private slots:
     void oversizedDownloadIsStoppedEarly();
     void destroyWhileDownloading();
     void unwritableFolderRecordsNothing();
+    void imageCannotTakeADataFileName();
 
 private:
     QList<Asset> runBatch(AssetDownloader& d, const QStringList& urls, int* signals_ = nullptr);
@@ -98,6 +100,7 @@ QList<Asset> TestAssetDownloader::runBatch(AssetDownloader& d, const QStringList
 
 void TestAssetDownloader::downloadsAndRecordsImages()
 {
+    QCOMPARE(AssetDownloader::cacheFolder(), OrvPaths::path(OrvPaths::ChatImages));
     QVERIFY(!QFileInfo::exists(AssetDownloader::cacheFolder()));  // created on demand
     m_http->setRoute("/emotes/smile.png", 200, png('s'), "image/png");
     m_http->setRoute("/emotes/wave.gif", 200, gif('w'), "image/gif");
@@ -345,6 +348,19 @@ void TestAssetDownloader::unwritableFolderRecordsNothing()
     QCOMPARE(count, 1);
     QVERIFY(assets.isEmpty());
     QFile::remove(folder);
+}
+
+void TestAssetDownloader::imageCannotTakeADataFileName()
+{
+    // Chat lines name the images: one named like a developer marker of the
+    // data folder lands in the images' own folder, never beside the markers.
+    const QString marker = QStringLiteral("use_vantor_test_ga.config");
+    m_http->setRoute("/emotes/" + marker, 200, png('m'), "image/png");
+    AssetDownloader d;
+    const QList<Asset> assets = runBatch(d, {url("/emotes/" + marker)});
+    QCOMPARE(assets.size(), 1);
+    QCOMPARE(assets.first().filePath, OrvPaths::filePath(OrvPaths::ChatImages, marker));
+    QVERIFY(!QFileInfo::exists(OrvPaths::filePath(OrvPaths::Data, marker)));
 }
 
 QTEST_GUILESS_MAIN(TestAssetDownloader)

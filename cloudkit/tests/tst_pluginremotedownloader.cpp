@@ -1,7 +1,9 @@
 // Page-script downloads by version against a loopback cloud.
 
+#include "CloudServiceUrlManager.h"
 #include "LoopbackHttpServer.h"
 #include "OrvClock.h"
+#include "OrvPaths.h"
 #include "PlugInRemoteDownloader.h"
 #include "TestHome.h"
 
@@ -80,6 +82,7 @@ private slots:
     void trustedUrl_data();
     void trustedUrl();
     void namesAndKeys();
+    void tableAddressDefaultsToCloudService();
     void versionRecorder();
 
 private:
@@ -484,7 +487,19 @@ void TestPlugInRemoteDownloader::namesAndKeys()
     QVERIFY(PlugInRemoteAPI::getRemoteDownloadDir().endsWith(QLatin1String("/remote_dependency")));
     QVERIFY(PlugInRemoteAPI::getRemoteDownloadDir().startsWith(m_home.path()));
     QCOMPARE(PlugInRemoteAPI::getVersionStorageFilePath(), PlugInRemoteAPI::getRemoteDownloadDir() + "/version");
+    QCOMPARE(PlugInRemoteAPI::getRemoteDownloadDir(), OrvPaths::path(OrvPaths::RemoteDependency));
     QCOMPARE(PlugInRemoteAPI::getRemoteTableUrl(), m_tableUrl);
+}
+
+void TestPlugInRemoteDownloader::tableAddressDefaultsToCloudService()
+{
+    // Without a source of its own the table comes from the cloud service of
+    // the current cloud type.
+    PlugInRemoteAPI::setRemoteTableUrlSource(nullptr);
+    const QString address = PlugInRemoteAPI::getRemoteTableUrl();
+    PlugInRemoteAPI::setRemoteTableUrlSource([this]() { return m_tableUrl; });
+    QCOMPARE(address, CloudServiceUrlManager::getPluginVersionJson());
+    QVERIFY(address.endsWith(QLatin1String("/cdn/zd77/plugin-version.json")));
 }
 
 void TestPlugInRemoteDownloader::versionRecorder()

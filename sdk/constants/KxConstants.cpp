@@ -1,13 +1,14 @@
 #include "KxConstants.h"
 
-#include <QtCore/QStandardPaths>
+#include "OrvPaths.h"
 
 namespace KxConstants {
 
 QString VOICE_COMMON_SETTING_PROFILE_PATH()
 {
-    return QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation) + QLatin1Char('/')
-        + APPLICATION_NAME + QLatin1Char('/');
+    // The folder helper names the configuration folder ("Orvane Vantor" in
+    // the user's configuration location); the settings store opens the same.
+    return OrvPaths::path(OrvPaths::Config) + QLatin1Char('/');
 }
 
 QString VOICE_COMMON_SETTING_PROFILE_PATH_AND_FILE_NAME()

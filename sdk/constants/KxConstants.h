@@ -9,10 +9,10 @@ namespace KxConstants {
 static const QString COMMON_SETTING_FILE_NAME = QStringLiteral("CommonSetting");
 static const QString APPLICATION_NAME = QStringLiteral("Orvane Vantor");
 
-// The folder of the common settings file: the platform's writable location
-// for application configuration, "/", the application name and "/". Asked of
-// the platform on every call, so that the application's names and the test
-// mode of QStandardPaths, set once the program runs, are honoured.
+// The folder of the common settings file: the configuration folder of the
+// folder helper (named APPLICATION_NAME, in the user's writable configuration
+// location) and "/". Asked on every call, so that the test mode of
+// QStandardPaths, set once the program runs, is honoured.
 QString VOICE_COMMON_SETTING_PROFILE_PATH();
 
 // The full path of the common settings file: the folder above, the file name

@@ -3,6 +3,7 @@
 
 #include "constants/ApiKeyWord.h"
 #include "constants/KxConstants.h"
+#include "OrvPaths.h"
 #include "constants/KxProfileTasks.h"
 #include "constants/OrvKxPluginEventType.h"
 #include "constants/OrvPluginCategories.h"
@@ -397,9 +398,11 @@ void TestConstants::strings()
 
 void TestConstants::settingsFilePath()
 {
-    // Follows the test mode set at run time, keeps the blank, ends as written.
+    // The folder helper's configuration folder: follows the test mode set at
+    // run time, keeps the blank, ends as written.
     const QString folder = KxConstants::VOICE_COMMON_SETTING_PROFILE_PATH();
-    QCOMPARE(folder, QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation) + "/Orvane Vantor/");
+    QCOMPARE(folder, QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + "/Orvane Vantor/");
+    QCOMPARE(folder, OrvPaths::path(OrvPaths::Config) + "/");
     QVERIFY(folder.contains(QLatin1String("qttest")));
     QCOMPARE(KxConstants::VOICE_COMMON_SETTING_PROFILE_PATH_AND_FILE_NAME(), folder + "CommonSetting.plist");
 }

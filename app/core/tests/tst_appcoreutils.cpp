@@ -1,7 +1,6 @@
 #include "Base64ImageUtility.h"
 #include "CategoryKindChecker.h"
 #include "KxVantorAttr.h"
-#include "OrvPaths.h"
 
 #include <QDir>
 #include <QFile>
@@ -22,9 +21,6 @@ private slots:
     void categoryKinds();
     void base64Images();
     void attributes();
-    void folders();
-    void workingFolderCheck_data();
-    void workingFolderCheck();
 
 private:
     QTemporaryDir m_tmp;
@@ -127,55 +123,6 @@ void TestAppCoreUtils::attributes()
     a->setPort(51234);
     QCOMPARE(a->port(), 51234);
     QVERIFY(KxVantorAttr::getKxProfileSettingsPath().endsWith(QStringLiteral("/KxHotkeyProfiles.plist")));
-}
-
-void TestAppCoreUtils::folders()
-{
-    const QString config = OrvPaths::path(OrvPaths::Config);
-    QVERIFY(config.contains(QStringLiteral(".qttest")));
-    QVERIFY(config.endsWith(QStringLiteral("/Orvane Vantor")));
-    QCOMPARE(OrvPaths::path(OrvPaths::Dlls), config + QStringLiteral("/dlls"));
-    QVERIFY(OrvPaths::path(OrvPaths::Data).endsWith(QStringLiteral("/Orvane Corvalen")));
-    QVERIFY(OrvPaths::path(OrvPaths::Icons).startsWith(OrvPaths::path(OrvPaths::Data) + QLatin1Char('/')));
-    QVERIFY(OrvPaths::path(OrvPaths::Downloads).startsWith(OrvPaths::path(OrvPaths::Data) + QLatin1Char('/')));
-    QVERIFY(OrvPaths::path(OrvPaths::Logs).contains(QStringLiteral("Orvane Vantor")));
-    QVERIFY(!OrvPaths::path(OrvPaths::Temp).isEmpty());
-    for (auto f : {OrvPaths::Config, OrvPaths::Data, OrvPaths::Dlls, OrvPaths::Icons, OrvPaths::Downloads,
-                   OrvPaths::Logs, OrvPaths::Temp}) {
-        const QString p = OrvPaths::ensure(f);
-        QCOMPARE(p, OrvPaths::path(f));
-        QVERIFY(QFileInfo(p).isDir());
-    }
-    QCOMPARE(OrvPaths::filePath(OrvPaths::Data, QStringLiteral("ga.ini")), OrvPaths::path(OrvPaths::Data) + "/ga.ini");
-}
-
-void TestAppCoreUtils::workingFolderCheck_data()
-{
-    QTest::addColumn<QString>("path");
-    QTest::addColumn<bool>("inside");
-    OrvPaths::ensure(OrvPaths::Temp);
-    OrvPaths::ensure(OrvPaths::Downloads);
-    const QString temp = OrvPaths::path(OrvPaths::Temp);
-    QTest::newRow("temp child") << temp + "/job/x" << true;
-    QTest::newRow("downloads child") << OrvPaths::path(OrvPaths::Downloads) + "/pkg" << true;
-    QTest::newRow("temp itself") << temp << false;
-    QTest::newRow("downloads itself") << OrvPaths::path(OrvPaths::Downloads) << false;
-    QTest::newRow("climbs out") << temp + "/job/../../.." << false;
-    QTest::newRow("home") << QDir::homePath() << false;
-    QTest::newRow("root") << "/" << false;
-    QTest::newRow("empty") << "" << false;
-    QTest::newRow("sibling with common prefix") << temp + "-other/x" << false;
-    const QString link = temp + QStringLiteral("/link-out");
-    QFile::remove(link);
-    QFile::link(QDir::homePath(), link);
-    QTest::newRow("link leading out") << link + "/x" << false;
-}
-
-void TestAppCoreUtils::workingFolderCheck()
-{
-    QFETCH(QString, path);
-    QFETCH(bool, inside);
-    QCOMPARE(OrvPaths::isInsideWorkingFolders(path), inside);
 }
 
 QTEST_MAIN(TestAppCoreUtils)

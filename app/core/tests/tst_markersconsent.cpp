@@ -142,7 +142,7 @@ void TestMarkersConsent::cloudMarker()
     if (trimmedLine)
         QTest::ignoreMessage(QtDebugMsg, QRegularExpression(QStringLiteral("\\[trimmedContent\\]")));
     QTest::failOnWarning(QRegularExpression(QStringLiteral(".*")));
-    QCOMPARE(OrvCloudSetting().getCloudEnvironmentConfigType(), type);
+    QCOMPARE(int(OrvCloudSetting().getCloudEnvironmentConfigType()), type);
     QCOMPARE(OrvCloudSetting().isCloudEnvironmentConfigExists(), !content.isNull());
 }
 

@@ -1,10 +1,13 @@
 #pragma once
 
-#include <QString>
+#include <QtCore/QString>
 
 // The one place that names the application's folders. Nothing else builds
 // these paths: callers ask for a folder (and have it created when they are
 // about to write into it).
+//
+// It lives in the SDK so that the application, the cloud kit and the plug-in
+// libraries all use the same folders.
 //
 // Linux layout (QStandardPaths; test mode moves all of them under ~/.qttest):
 //   Config     <GenericConfig>/Orvane Vantor            settings property lists
@@ -12,12 +15,14 @@
 //   Data       <GenericData>/Orvane Corvalen            ga.ini, developer markers, staged firmware
 //   Icons      <GenericData>/Orvane Corvalen/icons
 //   Downloads  <GenericData>/Orvane Corvalen/downloads
+//   RemoteDependency  <GenericData>/Orvane Corvalen/remote_dependency   page scripts and their versions
+//   ChatImages <GenericData>/Orvane Corvalen/chat_images                images shown in chat lines
 //   Logs       <GenericData>/Orvane Vantor/Logs         log files
 //   Temp       <Temp>/Orvane Corvalen                   per-operation work folders
 class OrvPaths
 {
 public:
-    enum Folder { Config, Data, Dlls, Icons, Downloads, Logs, Temp };
+    enum Folder { Config, Data, Dlls, Icons, Downloads, Logs, Temp, RemoteDependency, ChatImages };
 
     static constexpr const char* kFamilyFolderName = "Orvane Vantor";
     static constexpr const char* kApplicationFolderName = "Orvane Corvalen";
@@ -31,8 +36,8 @@ public:
     static QString filePath(Folder folder, const QString& name);
 
     // True when `candidate` lies strictly inside one of the application's own
-    // working folders (Data, Dlls, Icons, Downloads, Temp, Config, Logs) and
-    // is none of those folders itself,
+    // working folders (Data, Dlls, Icons, Downloads, Temp, Config, Logs, and
+    // the sub-folders of Data) and is none of those folders itself,
     // compared on canonical paths; the candidate itself need not exist, but
     // its nearest existing ancestor is resolved, so links cannot lead out.
     static bool isInsideWorkingFolders(const QString& candidate);

@@ -1,8 +1,8 @@
 #include "OrvPaths.h"
 
-#include <QDir>
-#include <QFileInfo>
-#include <QStandardPaths>
+#include <QtCore/QDir>
+#include <QtCore/QFileInfo>
+#include <QtCore/QStandardPaths>
 
 namespace {
 
@@ -33,6 +33,10 @@ QString OrvPaths::path(Folder folder)
         return data + QStringLiteral("/icons");
     case Downloads:
         return data + QStringLiteral("/downloads");
+    case RemoteDependency:
+        return data + QStringLiteral("/remote_dependency");
+    case ChatImages:
+        return data + QStringLiteral("/chat_images");
     case Logs:
         return firstWritable(QStandardPaths::GenericDataLocation) + QLatin1Char('/')
                + QLatin1String(kFamilyFolderName) + QStringLiteral("/Logs");
@@ -89,7 +93,7 @@ bool OrvPaths::isInsideWorkingFolders(const QString& candidate)
     if (target.isEmpty())
         return false;
     bool inside = false;
-    for (Folder f : {Data, Dlls, Icons, Downloads, Temp, Config, Logs}) {
+    for (Folder f : {Data, Dlls, Icons, Downloads, Temp, Config, Logs, RemoteDependency, ChatImages}) {
         const QString root = canonicalizeLoose(path(f));
         if (root.isEmpty() || root == QLatin1String("/"))
             continue;

@@ -1,0 +1,91 @@
+// The folder helper: where each folder lies, and which paths count as inside
+// the application's own working folders.
+#include "OrvPaths.h"
+
+#include <QtCore/QDir>
+#include <QtCore/QFile>
+#include <QtCore/QFileInfo>
+#include <QtCore/QStandardPaths>
+#include <QtCore/QTemporaryDir>
+#include <QtTest/QtTest>
+
+class TestPaths : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void folders();
+    void workingFolderCheck_data();
+    void workingFolderCheck();
+
+private:
+    QTemporaryDir m_home;
+};
+
+void TestPaths::initTestCase()
+{
+    // A home of its own: nothing under the user's real folders is touched.
+    QVERIFY(m_home.isValid());
+    qputenv("HOME", QFile::encodeName(m_home.path()));
+    qunsetenv("XDG_CONFIG_HOME");
+    qunsetenv("XDG_DATA_HOME");
+    QDir().mkpath(m_home.path() + QStringLiteral("/tmp"));
+    qputenv("TMPDIR", QFile::encodeName(m_home.path() + QStringLiteral("/tmp")));
+    QStandardPaths::setTestModeEnabled(true);
+}
+
+void TestPaths::folders()
+{
+    const QString config = OrvPaths::path(OrvPaths::Config);
+    QVERIFY(config.contains(QStringLiteral(".qttest")));
+    QVERIFY(config.endsWith(QStringLiteral("/Orvane Vantor")));
+    QCOMPARE(OrvPaths::path(OrvPaths::Dlls), config + QStringLiteral("/dlls"));
+    QVERIFY(OrvPaths::path(OrvPaths::Data).endsWith(QStringLiteral("/Orvane Corvalen")));
+    QVERIFY(OrvPaths::path(OrvPaths::Icons).startsWith(OrvPaths::path(OrvPaths::Data) + QLatin1Char('/')));
+    QVERIFY(OrvPaths::path(OrvPaths::Downloads).startsWith(OrvPaths::path(OrvPaths::Data) + QLatin1Char('/')));
+    QCOMPARE(OrvPaths::path(OrvPaths::RemoteDependency), OrvPaths::path(OrvPaths::Data) + "/remote_dependency");
+    QCOMPARE(OrvPaths::path(OrvPaths::ChatImages), OrvPaths::path(OrvPaths::Data) + "/chat_images");
+    QVERIFY(OrvPaths::path(OrvPaths::Logs).contains(QStringLiteral("Orvane Vantor")));
+    QVERIFY(!OrvPaths::path(OrvPaths::Temp).isEmpty());
+    for (auto f : {OrvPaths::Config, OrvPaths::Data, OrvPaths::Dlls, OrvPaths::Icons, OrvPaths::Downloads,
+                   OrvPaths::Logs, OrvPaths::Temp, OrvPaths::RemoteDependency, OrvPaths::ChatImages}) {
+        const QString p = OrvPaths::ensure(f);
+        QCOMPARE(p, OrvPaths::path(f));
+        QVERIFY(QFileInfo(p).isDir());
+    }
+    QCOMPARE(OrvPaths::filePath(OrvPaths::Data, QStringLiteral("ga.ini")), OrvPaths::path(OrvPaths::Data) + "/ga.ini");
+}
+
+void TestPaths::workingFolderCheck_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<bool>("inside");
+    OrvPaths::ensure(OrvPaths::Temp);
+    OrvPaths::ensure(OrvPaths::Downloads);
+    const QString temp = OrvPaths::path(OrvPaths::Temp);
+    QTest::newRow("temp child") << temp + "/job/x" << true;
+    QTest::newRow("downloads child") << OrvPaths::path(OrvPaths::Downloads) + "/pkg" << true;
+    QTest::newRow("temp itself") << temp << false;
+    QTest::newRow("downloads itself") << OrvPaths::path(OrvPaths::Downloads) << false;
+    QTest::newRow("chat images itself") << OrvPaths::path(OrvPaths::ChatImages) << false;
+    QTest::newRow("climbs out") << temp + "/job/../../.." << false;
+    QTest::newRow("home") << QDir::homePath() << false;
+    QTest::newRow("root") << "/" << false;
+    QTest::newRow("empty") << "" << false;
+    QTest::newRow("sibling with common prefix") << temp + "-other/x" << false;
+    const QString link = temp + QStringLiteral("/link-out");
+    QFile::remove(link);
+    QFile::link(QDir::homePath(), link);
+    QTest::newRow("link leading out") << link + "/x" << false;
+}
+
+void TestPaths::workingFolderCheck()
+{
+    QFETCH(QString, path);
+    QFETCH(bool, inside);
+    QCOMPARE(OrvPaths::isInsideWorkingFolders(path), inside);
+}
+
+QTEST_GUILESS_MAIN(TestPaths)
+#include "tst_paths.moc"
