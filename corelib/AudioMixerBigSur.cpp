@@ -21,6 +21,18 @@ AudioFormat audioFormatOf(const StreamFormat& f, int channelDivisor)
     return a;
 }
 
+void appendDistinctFormats(QList<AudioFormat>& formats, const StreamFormat* available, int count, int channelDivisor)
+{
+    for (int i = 0; i < count; ++i) {
+        const AudioFormat f = audioFormatOf(available[i], channelDivisor);
+        bool seen = false;
+        for (const AudioFormat& g : formats)
+            seen = seen || (g.sampleRate == f.sampleRate && g.bitsPerChannel == f.bitsPerChannel);
+        if (!seen)
+            formats << f;
+    }
+}
+
 QString audioPlugInVersion(const QString& bundleName)
 {
     const QString path = QDir(HostOs::audioPlugInFolder()).filePath(bundleName + QLatin1String("/Contents/Info.plist"));
@@ -90,14 +102,7 @@ int AudioMixerBigSur::getAudioFormats(QList<AudioFormat>& formats) const
     StreamFormat* available = nullptr;
     int count = 0;
     if (m_devices.first().getAvailableStreamFormat(available, count) == 0) {
-        for (int i = 0; i < count; ++i) {
-            const AudioFormat f = audioFormatOf(available[i]);
-            bool seen = false;
-            for (const AudioFormat& g : formats)
-                seen = seen || (g.sampleRate == f.sampleRate && g.bitsPerChannel == f.bitsPerChannel);
-            if (!seen)
-                formats << f;
-        }
+        appendDistinctFormats(formats, available, count);
         delete[] available;
     }
     return 0;

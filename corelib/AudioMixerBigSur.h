@@ -56,4 +56,8 @@ private:
 
 AudioFormat audioFormatOf(const HostAudio::StreamFormat& f, int channelDivisor = 1);
 
+// Appends the formats of `available` whose rate and depth are not listed yet.
+void appendDistinctFormats(QList<AudioFormat>& formats, const HostAudio::StreamFormat* available, int count,
+                           int channelDivisor = 1);
+
 } // namespace KxSdk

@@ -234,14 +234,7 @@ int AudioMixerCatalina::getAudioFormats(QList<AudioFormat>& formats) const
     int count = 0;
     if (m_mixerInput.getAvailableStreamFormat(available, count) != 0)
         return 0;
-    for (int i = 0; i < count; ++i) {
-        const AudioFormat f = audioFormatOf(available[i], 3);
-        bool seen = false;
-        for (const AudioFormat& g : formats)
-            seen = seen || (g.sampleRate == f.sampleRate && g.bitsPerChannel == f.bitsPerChannel);
-        if (!seen)
-            formats << f;
-    }
+    appendDistinctFormats(formats, available, count, 3);
     delete[] available;
     return 0;
 }
@@ -363,59 +356,51 @@ int AudioMixerCatalina::formatChangeByIdLocked(ObjectId streamId)
 
 // ---------------------------------------------------------------- streams
 
-int AudioMixerCatalina::initialInputDevice(AudioStream& stream, StreamFormat* format)
+namespace {
+// Opens a unit and sets its client side to the device's channels: the mixer
+// input (device side Input) also takes the device's rate over the format the
+// unit holds, a virtual output keeps the rate of the format given.
+int prepareUnit(AudioStream& stream, StreamFormat* format, Scope deviceSide, const char* openFailure)
 {
+    const bool input = deviceSide == Scope::Input;
+    const Scope clientSide = input ? Scope::Output : Scope::Input;
     if (!format) {
         qDebug().noquote() << "invalid format";
         return -9;
     }
     if (stream.openDevice() != 0) {
-        qDebug().noquote() << "failed to open mixer device";
+        qDebug().noquote() << openFailure;
         return -7;
     }
     StreamFormat device;
-    if (stream.getFormat(device, Scope::Input) != 0 || stream.getFormat(*format, Scope::Output) != 0) {
+    if (stream.getFormat(device, deviceSide) != 0 || (input && stream.getFormat(*format, clientSide) != 0)) {
         qDebug().noquote() << "failed to get format";
         return -8;
     }
     format->channelsPerFrame = device.channelsPerFrame;
-    format->sampleRate = device.sampleRate;
-    if (stream.setFormat(*format, Scope::Output) != 0) {
+    if (input)
+        format->sampleRate = device.sampleRate;
+    if (stream.setFormat(*format, clientSide) != 0) {
         qDebug().noquote() << "failed to set format";
         return -8;
     }
-    if (stream.setDeviceFrameSize(kFrameSize) != 0 || stream.setFrameSize(kFrameSize) != 0) {
+    if (stream.setDeviceFrameSize(AudioMixerCatalina::kFrameSize) != 0
+        || stream.setFrameSize(AudioMixerCatalina::kFrameSize) != 0) {
         qDebug().noquote() << "failed to set frame size";
         return -8;
     }
     return 0;
 }
+} // namespace
+
+int AudioMixerCatalina::initialInputDevice(AudioStream& stream, StreamFormat* format)
+{
+    return prepareUnit(stream, format, Scope::Input, "failed to open mixer device");
+}
 
 int AudioMixerCatalina::initialOutputDevice(AudioStream& stream, StreamFormat* format)
 {
-    if (!format) {
-        qDebug().noquote() << "invalid format";
-        return -9;
-    }
-    if (stream.openDevice() != 0) {
-        qDebug().noquote() << "failed to open virtual device";
-        return -7;
-    }
-    StreamFormat device;
-    if (stream.getFormat(device, Scope::Output) != 0) {
-        qDebug().noquote() << "failed to get format";
-        return -8;
-    }
-    format->channelsPerFrame = device.channelsPerFrame;
-    if (stream.setFormat(*format, Scope::Input) != 0) {
-        qDebug().noquote() << "failed to set format";
-        return -8;
-    }
-    if (stream.setDeviceFrameSize(kFrameSize) != 0 || stream.setFrameSize(kFrameSize) != 0) {
-        qDebug().noquote() << "failed to set frame size";
-        return -8;
-    }
-    return 0;
+    return prepareUnit(stream, format, Scope::Output, "failed to open virtual device");
 }
 
 int AudioMixerCatalina::mixerInputStreamStart()

@@ -22,6 +22,13 @@ QString deviceIdOf(unsigned short vid, unsigned short pid, const QString& serial
         .arg(serial)
         .toUpper();
 }
+
+// The oldest queued device id, or a null string when none waits.
+QString takeNext(QMutex& lock, QList<QString>& queue)
+{
+    QMutexLocker l(&lock);
+    return queue.isEmpty() ? QString() : queue.takeFirst();
+}
 } // namespace
 
 KxDeviceManagerHidapi::KxDeviceManagerHidapi()
@@ -206,12 +213,7 @@ void KxDeviceManagerHidapi::deviceLeftCallback(void* self)
 
 void KxDeviceManagerHidapi::deviceArrivedHandler()
 {
-    QString deviceId;
-    {
-        QMutexLocker l(&m_arrivalLock);
-        if (!m_arrivals.isEmpty())
-            deviceId = m_arrivals.takeFirst();
-    }
+    const QString deviceId = takeNext(m_arrivalLock, m_arrivals);
     if (deviceId.isNull()) {
         QThread::msleep(100);
         return;
@@ -243,12 +245,7 @@ void KxDeviceManagerHidapi::deviceArrivedHandler()
 
 void KxDeviceManagerHidapi::deviceLeftHandler()
 {
-    QString deviceId;
-    {
-        QMutexLocker l(&m_removalLock);
-        if (!m_removals.isEmpty())
-            deviceId = m_removals.takeFirst();
-    }
+    const QString deviceId = takeNext(m_removalLock, m_removals);
     if (deviceId.isNull()) {
         QThread::msleep(100);
         return;

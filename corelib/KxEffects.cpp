@@ -84,6 +84,28 @@ int shortFrame(const KxCorePrivate* d, quint8 opcode, quint8 value)
 {
     return d->sendCoreFrame(opcode, &value, 1);
 }
+
+// Sends an effect stage's on/off frame from its cached flag.
+int sendStageFlag(const KxCorePrivate* d, const bool& flag, quint8 opcode)
+{
+    bool on = false;
+    {
+        QMutexLocker l(&d->m_cacheMutex);
+        on = flag;
+    }
+    return shortFrame(d, opcode, on ? 1 : 0);
+}
+
+// Caches an effect stage's flag: switching on sends the stage's whole frame,
+// switching off only the off frame.
+int switchStage(KxCorePrivate* d, bool& flag, bool enable, quint8 opcode, int (KxCorePrivate::*sendStage)() const)
+{
+    {
+        QMutexLocker l(&d->m_cacheMutex);
+        flag = enable;
+    }
+    return enable ? (d->*sendStage)() : shortFrame(d, opcode, 0);
+}
 } // namespace
 
 int KxCorePrivate::setReverbPreset(quint8 preset) const { return shortFrame(this, 0x85, preset); }
@@ -253,23 +275,11 @@ int KxCorePrivate::setNoiseGate() const
     return sendCoreFrame(0x9E, f.data(), 22);
 }
 
-int KxCorePrivate::setNoiseGateEnable() const
-{
-    bool on = false;
-    {
-        QMutexLocker l(&m_cacheMutex);
-        on = m_noiseGateEnable;
-    }
-    return shortFrame(this, 0x9A, on ? 1 : 0);
-}
+int KxCorePrivate::setNoiseGateEnable() const { return sendStageFlag(this, m_noiseGateEnable, 0x9A); }
 
 int KxCorePrivate::setNoiseGateEnable(const bool& enable)
 {
-    {
-        QMutexLocker l(&m_cacheMutex);
-        m_noiseGateEnable = enable;
-    }
-    return enable ? setNoiseGate() : shortFrame(this, 0x9A, 0);
+    return switchStage(this, m_noiseGateEnable, enable, 0x9A, &KxCorePrivate::setNoiseGate);
 }
 
 int KxCorePrivate::setNoiseGate(const NoiseGate& gate)
@@ -339,23 +349,11 @@ int KxCorePrivate::setDRC() const
     return sendCoreFrame(0x9F, f.data(), 17);
 }
 
-int KxCorePrivate::setDRCEnable() const
-{
-    bool on = false;
-    {
-        QMutexLocker l(&m_cacheMutex);
-        on = m_drcEnable;
-    }
-    return shortFrame(this, 0x9B, on ? 1 : 0);
-}
+int KxCorePrivate::setDRCEnable() const { return sendStageFlag(this, m_drcEnable, 0x9B); }
 
 int KxCorePrivate::setDRCEnable(const bool& enable)
 {
-    {
-        QMutexLocker l(&m_cacheMutex);
-        m_drcEnable = enable;
-    }
-    return enable ? setDRC() : shortFrame(this, 0x9B, 0);
+    return switchStage(this, m_drcEnable, enable, 0x9B, &KxCorePrivate::setDRC);
 }
 
 int KxCorePrivate::setDRC(const DynamicRangeCompression& first, const DynamicRangeCompression& second,

@@ -41,6 +41,16 @@ int readWholeFile(const QString& path, QByteArray& out)
     return 0;
 }
 
+// Reads an upgrade image for a part that runs `running`: 0 with the file read,
+// 1 when the file is named after that version and force is off (nothing to load),
+// -9 when it cannot be read.
+int readUpgradeFile(const QString& path, bool force, const quint8 running[4], QByteArray& file)
+{
+    if (!force && namedAfterVersion(path, versionText(running)))
+        return 1;
+    return readWholeFile(path, file);
+}
+
 void putLe32(QByteArray& b, quint32 v)
 {
     for (int i = 0; i < 4; ++i)
@@ -87,12 +97,9 @@ unsigned char KxCorePrivate::checksumCalculate(const unsigned char* data, unsign
 int KxCorePrivate::setN9h26UpgradeFile(const QString& path, bool force)
 {
     m_n9h26Image.clear();
-    const FirmwareVersion cached = cachedFirmwareVersion();
-    if (!force && namedAfterVersion(path, versionText(cached.versionA)))
-        return 0;
     QByteArray file;
-    if (readWholeFile(path, file) != 0)
-        return -9;
+    if (const int r = readUpgradeFile(path, force, cachedFirmwareVersion().versionA, file); r != 0)
+        return r > 0 ? 0 : r;
     // An empty file would program a header and padding only.
     if (file.isEmpty()) {
         qWarning().noquote() << "[SDK] empty N9H26 image refused";
@@ -132,12 +139,9 @@ int KxCorePrivate::setN9h26UpgradeFile(const QString& path, bool force)
 int KxCorePrivate::setNuc100UpgradeFile(const QString& path, bool force)
 {
     m_nuc100Image.clear();
-    const FirmwareVersion cached = cachedFirmwareVersion();
-    if (!force && namedAfterVersion(path, versionText(cached.versionB)))
-        return 0;
     QByteArray file;
-    if (readWholeFile(path, file) != 0)
-        return -9;
+    if (const int r = readUpgradeFile(path, force, cachedFirmwareVersion().versionB, file); r != 0)
+        return r > 0 ? 0 : r;
     if (file.isEmpty()) {
         qWarning().noquote() << "[SDK] empty NUC100 image refused";
         return -9;
@@ -156,12 +160,9 @@ int KxCorePrivate::setNuc100UpgradeFile(const QString& path, bool force)
 int KxCorePrivate::setXmosUpgradeFile(const QString& path, bool force)
 {
     m_xmosImage.clear();
-    const FirmwareVersion cached = cachedFirmwareVersion();
-    if (!force && namedAfterVersion(path, versionText(cached.versionC)))
-        return 0;
     QByteArray file;
-    if (readWholeFile(path, file) != 0)
-        return -9;
+    if (const int r = readUpgradeFile(path, force, cachedFirmwareVersion().versionC, file); r != 0)
+        return r > 0 ? 0 : r;
     m_xmosImage = file;
     return 0;
 }

@@ -32,6 +32,32 @@ int KxCorePrivate::writeG2Register(quint8 reg, const unsigned char* data, int le
     return Report::sync(this, f);
 }
 
+namespace {
+// Writes a one-byte register and caches the value once the device took it.
+int writeG2Byte(KxCorePrivate* d, quint8 reg, qint32 value, qint32& cached)
+{
+    if (d->m_model != KxCore::MODEL_ZD77G2)
+        return -11;
+    const unsigned char b = quint8(value);
+    const int r = d->writeG2Register(reg, &b, 1);
+    if (r == 0) {
+        QMutexLocker l(&d->m_cacheMutex);
+        cached = value;
+    }
+    return r;
+}
+
+template <class T>
+int readG2Byte(KxCorePrivate* d, const qint32& cached, T& value)
+{
+    if (d->m_model != KxCore::MODEL_ZD77G2)
+        return -11;
+    QMutexLocker l(&d->m_cacheMutex);
+    value = T(cached);
+    return 0;
+}
+} // namespace
+
 // ---------------------------------------------------------------- channel settings
 
 int KxCorePrivate::setG2ChannelSetting(const KxCore::UAC_CHANNEL& channel, const KxCore::UAC_TYPE& type)
@@ -85,71 +111,14 @@ int KxCorePrivate::getG2ChannelSetting(const KxCore::UAC_CHANNEL& channel, KxCor
 
 // ---------------------------------------------------------------- microphone mode and sources
 
-int KxCorePrivate::setG2MicMode(const KxCore::G2_MIC_MODE& mode)
-{
-    if (m_model != KxCore::MODEL_ZD77G2)
-        return -11;
-    const unsigned char b = quint8(mode);
-    const int r = writeG2Register(0x02, &b, 1);
-    if (r == 0) {
-        QMutexLocker l(&m_cacheMutex);
-        m_g2.micMode = mode;
-    }
-    return r;
-}
+int KxCorePrivate::setG2MicMode(const KxCore::G2_MIC_MODE& mode) { return writeG2Byte(this, 0x02, mode, m_g2.micMode); }
+int KxCorePrivate::getG2MicMode(KxCore::G2_MIC_MODE& mode) { return readG2Byte(this, m_g2.micMode, mode); }
 
-int KxCorePrivate::getG2MicMode(KxCore::G2_MIC_MODE& mode)
-{
-    if (m_model != KxCore::MODEL_ZD77G2)
-        return -11;
-    QMutexLocker l(&m_cacheMutex);
-    mode = KxCore::G2_MIC_MODE(m_g2.micMode);
-    return 0;
-}
+int KxCorePrivate::setG2PhoneOutSource(const KxCore::G2_MIXER& source) { return writeG2Byte(this, 0x42, source, m_g2.phoneOutSource); }
+int KxCorePrivate::getG2PhoneOutSource(KxCore::G2_MIXER& source) { return readG2Byte(this, m_g2.phoneOutSource, source); }
 
-int KxCorePrivate::setG2PhoneOutSource(const KxCore::G2_MIXER& source)
-{
-    if (m_model != KxCore::MODEL_ZD77G2)
-        return -11;
-    const unsigned char b = quint8(source);
-    const int r = writeG2Register(0x42, &b, 1);
-    if (r == 0) {
-        QMutexLocker l(&m_cacheMutex);
-        m_g2.phoneOutSource = source;
-    }
-    return r;
-}
-
-int KxCorePrivate::getG2PhoneOutSource(KxCore::G2_MIXER& source)
-{
-    if (m_model != KxCore::MODEL_ZD77G2)
-        return -11;
-    QMutexLocker l(&m_cacheMutex);
-    source = KxCore::G2_MIXER(m_g2.phoneOutSource);
-    return 0;
-}
-
-int KxCorePrivate::setG2LineOutSource(const KxCore::G2_MIXER& source)
-{
-    if (m_model != KxCore::MODEL_ZD77G2)
-        return -11;
-    const unsigned char b = quint8(source);
-    const int r = writeG2Register(0x43, &b, 1);
-    if (r == 0) {
-        QMutexLocker l(&m_cacheMutex);
-        m_g2.lineOutSource = source;
-    }
-    return r;
-}
-
-int KxCorePrivate::getG2LineOutSource(KxCore::G2_MIXER& source)
-{
-    if (m_model != KxCore::MODEL_ZD77G2)
-        return -11;
-    QMutexLocker l(&m_cacheMutex);
-    source = KxCore::G2_MIXER(m_g2.lineOutSource);
-    return 0;
-}
+int KxCorePrivate::setG2LineOutSource(const KxCore::G2_MIXER& source) { return writeG2Byte(this, 0x43, source, m_g2.lineOutSource); }
+int KxCorePrivate::getG2LineOutSource(KxCore::G2_MIXER& source) { return readG2Byte(this, m_g2.lineOutSource, source); }
 
 // ---------------------------------------------------------------- routing
 
@@ -215,24 +184,6 @@ int KxCorePrivate::getG2MixerRouting(const KxCore::G2_MIXER& mixer, const KxCore
 
 // ---------------------------------------------------------------- mixer volume and mute
 
-namespace {
-// Builds register 0x0C from one field of the wanted bytes and the other field of
-// the current ones; returns whether it differs from the current bytes.
-bool buildMixerBlock(const quint8 (&current)[kMixers][kChannels], const quint8 (&wanted)[kMixers][kChannels],
-                     quint8 field, unsigned char (&out)[kMixers * kChannels])
-{
-    bool differs = false;
-    for (int c = 0; c < kChannels; ++c)
-        for (int m = 0; m < kMixers; ++m) {
-            const quint8 cur = current[m][c];
-            const quint8 b = quint8((wanted[m][c] & field) | (cur & ~field));
-            out[6 * c + m] = b;
-            differs = differs || b != cur;
-        }
-    return differs;
-}
-} // namespace
-
 int KxCorePrivate::setG2MixerVolume(const KxCore::G2_MIXER& mixer, const KxCore::G2_MIXER_CHANNEL& channel,
                                     unsigned char volume)
 {
@@ -265,52 +216,60 @@ int KxCorePrivate::setG2MixerMute(const KxCore::G2_MIXER& mixer, const KxCore::G
 }
 
 namespace {
-int updateMixerField(KxCorePrivate* d, quint8 field)
+// Sends one field (the volume or the mute bits) of a [current, wanted] byte table
+// as register `reg`: the wanted field merged into the current bytes, `at(half, i)`
+// giving the byte sent at position i. Nothing is sent when no byte changes; the
+// current bytes take the field once the device took it.
+template <class At>
+int updateG2Field(KxCorePrivate* d, quint8 reg, int count, quint8 field, At at)
 {
     if (d->m_model != KxCore::MODEL_ZD77G2)
         return -11;
     unsigned char block[kMixers * kChannels] = {};
     {
         QMutexLocker l(&d->m_cacheMutex);
-        if (!buildMixerBlock(d->m_g2.mixerVolume[kCurrent], d->m_g2.mixerVolume[kWanted], field, block))
-            return 0;
-    }
-    const int r = d->writeG2Register(0x0C, block, kMixers * kChannels);
-    if (r != 0)
-        return r;
-    QMutexLocker l(&d->m_cacheMutex);
-    for (int c = 0; c < kChannels; ++c)
-        for (int m = 0; m < kMixers; ++m) {
-            quint8& cur = d->m_g2.mixerVolume[kCurrent][m][c];
-            cur = quint8((block[6 * c + m] & field) | (cur & ~field));
-        }
-    return 0;
-}
-
-int updateOutputField(KxCorePrivate* d, quint8 field)
-{
-    if (d->m_model != KxCore::MODEL_ZD77G2)
-        return -11;
-    unsigned char block[kOutputs] = {};
-    {
-        QMutexLocker l(&d->m_cacheMutex);
         bool differs = false;
-        for (int o = 0; o < kOutputs; ++o) {
-            const quint8 cur = d->m_g2.outputVolume[kCurrent][o];
-            block[o] = quint8((d->m_g2.outputVolume[kWanted][o] & field) | (cur & ~field));
-            differs = differs || block[o] != cur;
+        for (int i = 0; i < count; ++i) {
+            const quint8 cur = at(kCurrent, i);
+            block[i] = quint8((at(kWanted, i) & field) | (cur & ~field));
+            differs = differs || block[i] != cur;
         }
         if (!differs)
             return 0;
     }
-    const int r = d->writeG2Register(0x44, block, kOutputs);
+    const int r = d->writeG2Register(reg, block, count);
     if (r != 0)
         return r;
     QMutexLocker l(&d->m_cacheMutex);
-    for (int o = 0; o < kOutputs; ++o) {
-        quint8& cur = d->m_g2.outputVolume[kCurrent][o];
-        cur = quint8((block[o] & field) | (cur & ~field));
+    for (int i = 0; i < count; ++i) {
+        quint8& cur = at(kCurrent, i);
+        cur = quint8((block[i] & field) | (cur & ~field));
     }
+    return 0;
+}
+
+// Register 0x0C holds the mixer bytes channel by channel, six mixers each.
+int updateMixerField(KxCorePrivate* d, quint8 field)
+{
+    return updateG2Field(d, 0x0C, kMixers * kChannels, field, [d](int half, int i) -> quint8& {
+        return d->m_g2.mixerVolume[half][i % kMixers][i / kMixers];
+    });
+}
+
+int updateOutputField(KxCorePrivate* d, quint8 field)
+{
+    return updateG2Field(d, 0x44, kOutputs, field,
+                         [d](int half, int i) -> quint8& { return d->m_g2.outputVolume[half][i]; });
+}
+
+// Host-only settings: the wanted values become current without a device write.
+template <class T, size_t N>
+int commitG2Wanted(KxCorePrivate* d, T (&pair)[2][N])
+{
+    if (d->m_model != KxCore::MODEL_ZD77G2)
+        return -11;
+    QMutexLocker l(&d->m_cacheMutex);
+    memcpy(pair[kCurrent], pair[kWanted], sizeof(pair[kCurrent]));
     return 0;
 }
 } // namespace
@@ -416,14 +375,7 @@ int KxCorePrivate::setG2KnobControl(const KxCore::G2_KNOB& knob, const KxCore::G
     return 0;
 }
 
-int KxCorePrivate::updateG2KnobControl()
-{
-    if (m_model != KxCore::MODEL_ZD77G2)
-        return -11;
-    QMutexLocker l(&m_cacheMutex);
-    memcpy(m_g2.knobControl[kCurrent], m_g2.knobControl[kWanted], sizeof(m_g2.knobControl[kCurrent]));
-    return 0;
-}
+int KxCorePrivate::updateG2KnobControl() { return commitG2Wanted(this, m_g2.knobControl); }
 
 int KxCorePrivate::getG2KnobControl(const KxCore::G2_KNOB& knob, KxCore::G2_KNOB_CONTROL& control)
 {
@@ -447,14 +399,7 @@ int KxCorePrivate::setG2KnobGroupMainMixer(const KxCore::G2_MIXER_CHANNEL& chann
     return 0;
 }
 
-int KxCorePrivate::updateG2KnobGroupMainMixer()
-{
-    if (m_model != KxCore::MODEL_ZD77G2)
-        return -11;
-    QMutexLocker l(&m_cacheMutex);
-    memcpy(m_g2.knobMainMixer[kCurrent], m_g2.knobMainMixer[kWanted], sizeof(m_g2.knobMainMixer[kCurrent]));
-    return 0;
-}
+int KxCorePrivate::updateG2KnobGroupMainMixer() { return commitG2Wanted(this, m_g2.knobMainMixer); }
 
 int KxCorePrivate::getG2KnobGroupMainMixer(const KxCore::G2_MIXER_CHANNEL& channel, KxCore::G2_MIXER& mixer)
 {
@@ -480,14 +425,7 @@ int KxCorePrivate::setG2KnobGroupOtherMixer(const KxCore::G2_MIXER_CHANNEL& chan
     return 0;
 }
 
-int KxCorePrivate::updateG2KnobGroupOtherMixer()
-{
-    if (m_model != KxCore::MODEL_ZD77G2)
-        return -11;
-    QMutexLocker l(&m_cacheMutex);
-    memcpy(m_g2.knobOtherMixers[kCurrent], m_g2.knobOtherMixers[kWanted], sizeof(m_g2.knobOtherMixers[kCurrent]));
-    return 0;
-}
+int KxCorePrivate::updateG2KnobGroupOtherMixer() { return commitG2Wanted(this, m_g2.knobOtherMixers); }
 
 int KxCorePrivate::getG2KnobGroupOtherMixer(const KxCore::G2_MIXER_CHANNEL& channel, const KxCore::G2_MIXER& mixer,
                                             bool& enable)

@@ -32,6 +32,20 @@ FeatureData ispReport(std::initializer_list<unsigned char> head)
     return f;
 }
 
+// Checks a page-buffer transfer and picks the selected chip's command for the bank.
+int ispBufferCommand(const KxCorePrivate* d, unsigned short bank, const void* data, unsigned long size,
+                     unsigned char& command)
+{
+    if (!data || size == 0 || size > kPageSize)
+        return -9;
+    switch (d->m_ispChip) {
+    case KxCorePrivate::ISP_CHIP_1: return -11;
+    case KxCorePrivate::ISP_CHIP_N9H26: command = quint8(0x21 + (bank & 1)); return 0;
+    case KxCorePrivate::ISP_CHIP_NUC100: command = quint8(0x11 + (bank & 1)); return 0;
+    default: return -1;
+    }
+}
+
 } // namespace
 
 bool KxCorePrivate::upgradeStopping() const
@@ -101,15 +115,10 @@ int KxCorePrivate::ispEraseFlash(unsigned long size) const
 
 int KxCorePrivate::ispWriteBuffer(unsigned short bank, const unsigned char* data, unsigned long size) const
 {
-    if (!data || size == 0 || size > kPageSize)
-        return -9;
     unsigned char command = 0;
-    switch (m_ispChip) {
-    case ISP_CHIP_1: return -11;
-    case ISP_CHIP_N9H26: command = quint8(0x21 + (bank & 1)); break;
-    case ISP_CHIP_NUC100: command = quint8(0x11 + (bank & 1)); break;
-    default: return -1;
-    }
+    const int checked = ispBufferCommand(this, bank, data, size, command);
+    if (checked != 0)
+        return checked;
     for (unsigned long offset = 0; offset < size; offset += kChunk) {
         const unsigned long n = qMin(kChunk, size - offset);
         FeatureData f = ispReport({0x02, command, quint8(offset), quint8(n)});
@@ -123,15 +132,10 @@ int KxCorePrivate::ispWriteBuffer(unsigned short bank, const unsigned char* data
 
 int KxCorePrivate::ispReadBuffer(unsigned short bank, unsigned char* data, unsigned long size) const
 {
-    if (!data || size == 0 || size > kPageSize)
-        return -9;
     unsigned char command = 0;
-    switch (m_ispChip) {
-    case ISP_CHIP_1: return -11;
-    case ISP_CHIP_N9H26: command = quint8(0x21 + (bank & 1)); break;
-    case ISP_CHIP_NUC100: command = quint8(0x11 + (bank & 1)); break;
-    default: return -1;
-    }
+    const int checked = ispBufferCommand(this, bank, data, size, command);
+    if (checked != 0)
+        return checked;
     for (unsigned long offset = 0; offset < size; offset += kChunk) {
         const unsigned long n = qMin(kChunk, size - offset);
         FeatureData f = ispReport({0x82, command, quint8(offset), quint8(n)});

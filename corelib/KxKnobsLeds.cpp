@@ -57,6 +57,27 @@ FeatureData auraWrite(const LedControl& c, bool on)
 }
 
 constexpr quint16 kNoRangeValue = 0x7FFF;
+
+// A knob's cached range; the caller holds m_cacheMutex.
+void cachedKnobRange(const KxCorePrivate* d, qint32 knob, unsigned short& value, unsigned short& step,
+                     unsigned short& min, unsigned short& max)
+{
+    value = d->m_knobValue.value(knob);
+    step = d->m_knobStep.value(knob);
+    min = d->m_knobMin.value(knob);
+    max = d->m_knobMax.value(knob);
+}
+
+// Turns a knob into an endless counter: full range, counting from the middle.
+int applyNoRange(KxCorePrivate* d, KxCore::KNOB knob)
+{
+    const int r = d->setKnobInternal(knob, kNoRangeValue, 1, 0xFFFF);
+    if (r != 0)
+        return r;
+    QMutexLocker l(&d->m_cacheMutex);
+    d->m_knobLastCount[knob] = kNoRangeValue;
+    return 0;
+}
 } // namespace
 
 // ---------------------------------------------------------------- register writes
@@ -82,12 +103,7 @@ int KxCorePrivate::setKnobNoRangeInternal(KxCore::KNOB knob)
         if (!m_knobMode.contains(knob))
             return -9;
     }
-    const int r = setKnobInternal(knob, kNoRangeValue, 1, 0xFFFF);
-    if (r != 0)
-        return r;
-    QMutexLocker l(&m_cacheMutex);
-    m_knobLastCount[knob] = kNoRangeValue;
-    return 0;
+    return applyNoRange(this, knob);
 }
 
 // ---------------------------------------------------------------- ranges
@@ -155,10 +171,7 @@ int KxCorePrivate::getKnob(KxCore::KNOB knob, unsigned short& value, unsigned sh
     QMutexLocker l(&m_cacheMutex);
     if (!m_knobMode.contains(knob))
         return -9;
-    value = m_knobValue.value(knob);
-    step = m_knobStep.value(knob);
-    min = m_knobMin.value(knob);
-    max = m_knobMax.value(knob);
+    cachedKnobRange(this, knob, value, step, min, max);
     return 0;
 }
 
@@ -174,19 +187,10 @@ int KxCorePrivate::setKnobMode(KxCore::KNOB knob, KxCore::KNOB_MODE mode)
         if (mode != KxCore::KNOB_MODE_ABSOLUTE && mode != KxCore::KNOB_MODE_RELATIVE)
             return -9;
         m_knobMode[knob] = mode;
-        value = m_knobValue.value(knob);
-        step = m_knobStep.value(knob);
-        min = m_knobMin.value(knob);
-        max = m_knobMax.value(knob);
+        cachedKnobRange(this, knob, value, step, min, max);
     }
-    if (mode == KxCore::KNOB_MODE_RELATIVE) {
-        const int r = setKnobInternal(knob, kNoRangeValue, 1, 0xFFFF);
-        if (r != 0)
-            return r;
-        QMutexLocker l(&m_cacheMutex);
-        m_knobLastCount[knob] = kNoRangeValue;
-        return 0;
-    }
+    if (mode == KxCore::KNOB_MODE_RELATIVE)
+        return applyNoRange(this, knob);
     return setKnob(knob, value, step, min, max);
 }
 
@@ -215,10 +219,7 @@ int KxCorePrivate::setKnobSync(KxCore::KNOB knob, KxCore::KNOB target)
             if (it.key() != knob && it.key() == t)
                 t = it.value();
         m_knobSync[knob] = t;
-        value = m_knobValue.value(t);
-        step = m_knobStep.value(t);
-        min = m_knobMin.value(t);
-        max = m_knobMax.value(t);
+        cachedKnobRange(this, t, value, step, min, max);
     }
     return setKnobRangeInternal(knob, value, step, min, max);
 }

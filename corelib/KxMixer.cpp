@@ -16,78 +16,64 @@ bool validChannel(qint32 channel) { return channel >= 0 && channel <= 5; }
 
 // ---------------------------------------------------------------- sources and output volumes
 
-int KxCorePrivate::setLineOutSource(const KxCore::MIXER& source)
+namespace {
+// Writes an output's source mix (a one-byte register) and caches it once the device took it.
+int writeSource(KxCorePrivate* d, int reg, const KxCore::MIXER& source, qint32& cached)
 {
-    FeatureData f = Report::make({0x01, 0x10, 0x14, 0x01, int(source)});
-    const int r = Report::sync(this, f);
+    FeatureData f = Report::make({0x01, 0x10, reg, 0x01, int(source)});
+    const int r = Report::sync(d, f);
     if (r == 0) {
-        QMutexLocker l(&m_cacheMutex);
-        m_lineOutSource = source;
+        QMutexLocker l(&d->m_cacheMutex);
+        cached = source;
     }
     return r;
 }
 
-int KxCorePrivate::getLineOutSource(KxCore::MIXER& source)
+int readSource(KxCorePrivate* d, const qint32& cached, KxCore::MIXER& source)
 {
-    QMutexLocker l(&m_cacheMutex);
-    source = KxCore::MIXER(m_lineOutSource);
+    QMutexLocker l(&d->m_cacheMutex);
+    source = KxCore::MIXER(cached);
     return 0;
 }
 
-int KxCorePrivate::setSpeakerSource(const KxCore::MIXER& source)
+// Caches an output volume and queues its register write.
+int writeOutputVolume(KxCorePrivate* d, int reg, quint8 volume, quint8& cached)
 {
-    FeatureData f = Report::make({0x01, 0x10, 0x15, 0x01, int(source)});
-    const int r = Report::sync(this, f);
-    if (r == 0) {
-        QMutexLocker l(&m_cacheMutex);
-        m_speakerSource = source;
-    }
-    return r;
+    QMutexLocker l(&d->m_cacheMutex);
+    cached = volume;
+    return Report::async(d, Report::make({0x01, 0x10, reg, 0x01, volume}), 75, 0);
 }
 
-int KxCorePrivate::getSpeakerSource(KxCore::MIXER& source)
-{
-    QMutexLocker l(&m_cacheMutex);
-    source = KxCore::MIXER(m_speakerSource);
-    return 0;
-}
-
-int KxCorePrivate::setLineOutVolume(quint8 volume)
-{
-    QMutexLocker l(&m_cacheMutex);
-    m_lineOutVolume = volume;
-    return Report::async(this, Report::make({0x01, 0x10, 0x3D, 0x01, volume}), 75, 0);
-}
-
-int KxCorePrivate::getLineOutVolume(quint8& volume)
+// Reads an output volume from the device and caches it.
+int readOutputVolume(KxCorePrivate* d, int (KxCorePrivate::*read)(quint8&), quint8& cached, quint8& volume)
 {
     quint8 v = 0;
-    const int r = getLineOutVolumeInternal(v);
+    const int r = (d->*read)(v);
     if (r != 0)
         return r;
-    QMutexLocker l(&m_cacheMutex);
-    m_lineOutVolume = v;
+    QMutexLocker l(&d->m_cacheMutex);
+    cached = v;
     volume = v;
     return 0;
 }
+} // namespace
 
-int KxCorePrivate::setSpeakerVolume(quint8 volume)
+int KxCorePrivate::setLineOutSource(const KxCore::MIXER& source) { return writeSource(this, 0x14, source, m_lineOutSource); }
+int KxCorePrivate::getLineOutSource(KxCore::MIXER& source) { return readSource(this, m_lineOutSource, source); }
+int KxCorePrivate::setSpeakerSource(const KxCore::MIXER& source) { return writeSource(this, 0x15, source, m_speakerSource); }
+int KxCorePrivate::getSpeakerSource(KxCore::MIXER& source) { return readSource(this, m_speakerSource, source); }
+
+int KxCorePrivate::setLineOutVolume(quint8 volume) { return writeOutputVolume(this, 0x3D, volume, m_lineOutVolume); }
+int KxCorePrivate::setSpeakerVolume(quint8 volume) { return writeOutputVolume(this, 0x3C, volume, m_speakerVolume); }
+
+int KxCorePrivate::getLineOutVolume(quint8& volume)
 {
-    QMutexLocker l(&m_cacheMutex);
-    m_speakerVolume = volume;
-    return Report::async(this, Report::make({0x01, 0x10, 0x3C, 0x01, volume}), 75, 0);
+    return readOutputVolume(this, &KxCorePrivate::getLineOutVolumeInternal, m_lineOutVolume, volume);
 }
 
 int KxCorePrivate::getSpeakerVolume(quint8& volume)
 {
-    quint8 v = 0;
-    const int r = getSpeakerVolumeInternal(v);
-    if (r != 0)
-        return r;
-    QMutexLocker l(&m_cacheMutex);
-    m_speakerVolume = v;
-    volume = v;
-    return 0;
+    return readOutputVolume(this, &KxCorePrivate::getSpeakerVolumeInternal, m_speakerVolume, volume);
 }
 
 // ---------------------------------------------------------------- knob assignment

@@ -38,13 +38,10 @@ public:
 private:
     void post(bool arrived, quint16 vid, quint16 pid, const QString& serial)
     {
-        if (!hidHotplugMatches(m_vendorId, m_productIds, vid, pid))
+        const auto notice = hidHotplugNotice(m_vendorId, m_productIds, arrived, vid, pid, serial);
+        if (!notice)
             return;
-        HidHotplugNotice n;
-        n.arrived = arrived;
-        n.vendorId = vid;
-        n.productId = pid;
-        n.serial = serial;
+        const HidHotplugNotice n = *notice;
         QPointer<QObject> guard(m_context);
         Callback cb = m_callback;
         QMetaObject::invokeMethod(m_context, [guard, cb, n] {

@@ -11,6 +11,7 @@
 #include <QtCore/QString>
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace OrvPlatform {
 
@@ -41,6 +42,20 @@ protected:
 inline bool hidHotplugMatches(quint16 vendorId, const QList<quint16>& productIds, quint16 vid, quint16 pid)
 {
     return vid == vendorId && (productIds.isEmpty() || productIds.contains(pid));
+}
+
+// The notice for an interface's arrival or removal, or none when its identity does not match.
+inline std::optional<HidHotplugNotice> hidHotplugNotice(quint16 vendorId, const QList<quint16>& productIds,
+                                                        bool arrived, quint16 vid, quint16 pid, const QString& serial)
+{
+    if (!hidHotplugMatches(vendorId, productIds, vid, pid))
+        return std::nullopt;
+    HidHotplugNotice n;
+    n.arrived = arrived;
+    n.vendorId = vid;
+    n.productId = pid;
+    n.serial = serial;
+    return n;
 }
 
 } // namespace OrvPlatform

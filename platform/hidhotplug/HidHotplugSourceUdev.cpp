@@ -66,15 +66,10 @@ private:
         quint16 vid = 0, pid = 0;
         if (!parseHidId(udev_device_get_property_value(dev, "HID_ID"), vid, pid))
             return;
-        if (!hidHotplugMatches(m_vendorId, m_productIds, vid, pid))
-            return;
-        HidHotplugNotice n;
-        n.arrived = arrived;
-        n.vendorId = vid;
-        n.productId = pid;
-        n.serial = QString::fromUtf8(udev_device_get_property_value(dev, "HID_UNIQ"));
-        if (m_callback)
-            m_callback(n);
+        const auto n = hidHotplugNotice(m_vendorId, m_productIds, arrived, vid, pid,
+                                        QString::fromUtf8(udev_device_get_property_value(dev, "HID_UNIQ")));
+        if (n && m_callback)
+            m_callback(*n);
     }
 
     void reportPresent()

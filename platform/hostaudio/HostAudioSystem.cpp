@@ -18,6 +18,7 @@
 #include <cmath>
 #include <cstring>
 #include <deque>
+#include <type_traits>
 
 namespace HostAudio {
 
@@ -96,6 +97,21 @@ struct Notice
 
 int dirIndex(Direction d) { return d == Direction::Input ? 0 : 1; }
 
+bool hasStreams(const DeviceObj& dev, Direction d)
+{
+    return d == Direction::Input ? !dev.inputStreams.isEmpty() : !dev.outputStreams.isEmpty();
+}
+
+// Sets a field; whether its value changed.
+template <class T>
+bool assignChanged(T& field, const T& value)
+{
+    if (field == value)
+        return false;
+    field = value;
+    return true;
+}
+
 CaptureDeviceInfo captureInfoOf(const DeviceSpec& spec)
 {
     CaptureDeviceInfo info;
@@ -147,6 +163,51 @@ struct System::Impl
     bool fails(const QSet<QPair<ObjectId, quint32>>& set, ObjectId o, Property p) const
     {
         return set.contains(qMakePair(o, quint32(p)));
+    }
+
+    // Reads a property of a device or a stream under the model lock: BadObject when
+    // the object is gone, BadProperty when `side` names a direction the device has
+    // no streams in, InjectedFailure when a test armed one for the property.
+    template <class Map, class Read>
+    int readObject(const Map& map, ObjectId id, Property property, Read&& read,
+                   const Direction* side = nullptr) const
+    {
+        QMutexLocker l(&modelMutex);
+        auto it = map.constFind(id);
+        if (it == map.constEnd())
+            return BadObject;
+        if constexpr (std::is_same_v<typename Map::mapped_type, DeviceObj>) {
+            if (side && !hasStreams(*it, *side))
+                return BadProperty;
+        }
+        if (fails(failRead, id, property))
+            return InjectedFailure;
+        read(*it);
+        return Ok;
+    }
+
+    // Changes a device property under the model lock, with the checks of
+    // readObject, and notifies the property's listeners when it changed.
+    // `write(device, changed)` returns Ok or an error that left the device as it was.
+    template <class Write>
+    int writeDevice(ObjectId device, Property property, Write&& write, const Direction* side = nullptr)
+    {
+        {
+            QMutexLocker l(&modelMutex);
+            auto it = devices.find(device);
+            if (it == devices.end())
+                return BadObject;
+            if (side && !hasStreams(*it, *side))
+                return BadProperty;
+            if (fails(failWrite, device, property))
+                return InjectedFailure;
+            bool changed = false;
+            const int r = write(*it, changed);
+            if (r != Ok || !changed)
+                return r;
+        }
+        post(device, property);
+        return Ok;
     }
 
     void post(ObjectId object, Property property)
@@ -242,26 +303,15 @@ int System::deviceIds(QList<ObjectId>& out) const
 
 int System::streamIds(ObjectId device, Direction direction, QList<ObjectId>& out) const
 {
-    QMutexLocker l(&d->modelMutex);
-    auto it = d->devices.constFind(device);
-    if (it == d->devices.constEnd())
-        return BadObject;
-    if (d->fails(d->failRead, device, Property::Streams))
-        return InjectedFailure;
-    out = direction == Direction::Input ? it->inputStreams : it->outputStreams;
-    return Ok;
+    return d->readObject(d->devices, device, Property::Streams, [&](const DeviceObj& dev) {
+        out = direction == Direction::Input ? dev.inputStreams : dev.outputStreams;
+    });
 }
 
 int System::deviceName(ObjectId device, QByteArray& utf8) const
 {
-    QMutexLocker l(&d->modelMutex);
-    auto it = d->devices.constFind(device);
-    if (it == d->devices.constEnd())
-        return BadObject;
-    if (d->fails(d->failRead, device, Property::DeviceName))
-        return InjectedFailure;
-    utf8 = it->spec.name.toUtf8();
-    return Ok;
+    return d->readObject(d->devices, device, Property::DeviceName,
+                         [&](const DeviceObj& dev) { utf8 = dev.spec.name.toUtf8(); });
 }
 
 int System::stringProperty(ObjectId device, StringProperty which, QString& out) const
@@ -299,28 +349,16 @@ int System::isAlive(ObjectId device, quint32& alive) const
 
 int System::nominalSampleRate(ObjectId device, double& rate) const
 {
-    QMutexLocker l(&d->modelMutex);
-    auto it = d->devices.constFind(device);
-    if (it == d->devices.constEnd())
-        return BadObject;
-    if (d->fails(d->failRead, device, Property::NominalSampleRate))
-        return InjectedFailure;
-    rate = it->spec.sampleRate;
-    return Ok;
+    return d->readObject(d->devices, device, Property::NominalSampleRate,
+                         [&](const DeviceObj& dev) { rate = dev.spec.sampleRate; });
 }
 
 int System::setNominalSampleRate(ObjectId device, double rate)
 {
     QList<ObjectId> changed;
-    {
-        QMutexLocker l(&d->modelMutex);
-        auto it = d->devices.find(device);
-        if (it == d->devices.end())
-            return BadObject;
-        if (d->fails(d->failWrite, device, Property::NominalSampleRate))
-            return InjectedFailure;
+    const int r = d->writeDevice(device, Property::NominalSampleRate, [&](DeviceObj& dev, bool& any) -> int {
         // The rate must be one that every stream of the device offers.
-        for (ObjectId s : it->inputStreams + it->outputStreams) {
+        for (ObjectId s : dev.inputStreams + dev.outputStreams) {
             const StreamObj& so = d->streams[s];
             bool offered = so.spec.available.isEmpty();
             for (const StreamFormat& f : so.spec.available)
@@ -328,15 +366,17 @@ int System::setNominalSampleRate(ObjectId device, double rate)
             if (!offered)
                 return Unsupported;
         }
-        if (it->spec.sampleRate == rate)
+        if (!assignChanged(dev.spec.sampleRate, rate))
             return Ok;
-        it->spec.sampleRate = rate;
-        for (ObjectId s : it->inputStreams + it->outputStreams) {
+        for (ObjectId s : dev.inputStreams + dev.outputStreams) {
             d->streams[s].spec.format.sampleRate = rate;
             changed << s;
         }
-    }
-    d->post(device, Property::NominalSampleRate);
+        any = true;
+        return Ok;
+    });
+    if (r != Ok)
+        return r;
     for (ObjectId s : changed)
         d->post(s, Property::PhysicalFormat);
     return Ok;
@@ -344,118 +384,56 @@ int System::setNominalSampleRate(ObjectId device, double rate)
 
 int System::bufferFrameSize(ObjectId device, quint32& frames) const
 {
-    QMutexLocker l(&d->modelMutex);
-    auto it = d->devices.constFind(device);
-    if (it == d->devices.constEnd())
-        return BadObject;
-    if (d->fails(d->failRead, device, Property::BufferFrameSize))
-        return InjectedFailure;
-    frames = it->spec.bufferFrameSize;
-    return Ok;
+    return d->readObject(d->devices, device, Property::BufferFrameSize,
+                         [&](const DeviceObj& dev) { frames = dev.spec.bufferFrameSize; });
 }
 
 int System::setBufferFrameSize(ObjectId device, quint32 frames)
 {
-    {
-        QMutexLocker l(&d->modelMutex);
-        auto it = d->devices.find(device);
-        if (it == d->devices.end())
-            return BadObject;
-        if (d->fails(d->failWrite, device, Property::BufferFrameSize))
-            return InjectedFailure;
-        if (frames < it->spec.bufferFrameSizeMin || frames > it->spec.bufferFrameSizeMax)
+    return d->writeDevice(device, Property::BufferFrameSize, [&](DeviceObj& dev, bool& changed) -> int {
+        if (frames < dev.spec.bufferFrameSizeMin || frames > dev.spec.bufferFrameSizeMax)
             return Unsupported;
-        if (it->spec.bufferFrameSize == frames)
-            return Ok;
-        it->spec.bufferFrameSize = frames;
-    }
-    d->post(device, Property::BufferFrameSize);
-    return Ok;
+        changed = assignChanged(dev.spec.bufferFrameSize, frames);
+        return Ok;
+    });
 }
 
 int System::bufferFrameSizeRange(ObjectId device, double& minimum, double& maximum) const
 {
-    QMutexLocker l(&d->modelMutex);
-    auto it = d->devices.constFind(device);
-    if (it == d->devices.constEnd())
-        return BadObject;
-    if (d->fails(d->failRead, device, Property::BufferFrameSizeRange))
-        return InjectedFailure;
-    minimum = it->spec.bufferFrameSizeMin;
-    maximum = it->spec.bufferFrameSizeMax;
-    return Ok;
+    return d->readObject(d->devices, device, Property::BufferFrameSizeRange, [&](const DeviceObj& dev) {
+        minimum = dev.spec.bufferFrameSizeMin;
+        maximum = dev.spec.bufferFrameSizeMax;
+    });
 }
 
 int System::mute(ObjectId device, Direction direction, bool& muted) const
 {
-    QMutexLocker l(&d->modelMutex);
-    auto it = d->devices.constFind(device);
-    if (it == d->devices.constEnd())
-        return BadObject;
-    const bool has = direction == Direction::Input ? !it->inputStreams.isEmpty() : !it->outputStreams.isEmpty();
-    if (!has)
-        return BadProperty;
-    if (d->fails(d->failRead, device, Property::Mute))
-        return InjectedFailure;
-    muted = it->mute[dirIndex(direction)];
-    return Ok;
+    return d->readObject(d->devices, device, Property::Mute,
+                         [&](const DeviceObj& dev) { muted = dev.mute[dirIndex(direction)]; }, &direction);
 }
 
 int System::setMute(ObjectId device, Direction direction, bool muted)
 {
-    {
-        QMutexLocker l(&d->modelMutex);
-        auto it = d->devices.find(device);
-        if (it == d->devices.end())
-            return BadObject;
-        const bool has = direction == Direction::Input ? !it->inputStreams.isEmpty() : !it->outputStreams.isEmpty();
-        if (!has)
-            return BadProperty;
-        if (d->fails(d->failWrite, device, Property::Mute))
-            return InjectedFailure;
-        if (it->mute[dirIndex(direction)] == muted)
-            return Ok;
-        it->mute[dirIndex(direction)] = muted;
-    }
-    d->post(device, Property::Mute);
-    return Ok;
+    return d->writeDevice(device, Property::Mute, [&](DeviceObj& dev, bool& changed) -> int {
+        changed = assignChanged(dev.mute[dirIndex(direction)], muted);
+        return Ok;
+    }, &direction);
 }
 
 int System::volume(ObjectId device, Direction direction, float& scalar) const
 {
-    QMutexLocker l(&d->modelMutex);
-    auto it = d->devices.constFind(device);
-    if (it == d->devices.constEnd())
-        return BadObject;
-    const bool has = direction == Direction::Input ? !it->inputStreams.isEmpty() : !it->outputStreams.isEmpty();
-    if (!has)
-        return BadProperty;
-    if (d->fails(d->failRead, device, Property::Volume))
-        return InjectedFailure;
-    scalar = it->volume[dirIndex(direction)];
-    return Ok;
+    return d->readObject(d->devices, device, Property::Volume,
+                         [&](const DeviceObj& dev) { scalar = dev.volume[dirIndex(direction)]; }, &direction);
 }
 
 int System::setVolume(ObjectId device, Direction direction, float scalar)
 {
-    {
-        QMutexLocker l(&d->modelMutex);
-        auto it = d->devices.find(device);
-        if (it == d->devices.end())
-            return BadObject;
-        const bool has = direction == Direction::Input ? !it->inputStreams.isEmpty() : !it->outputStreams.isEmpty();
-        if (!has)
-            return BadProperty;
-        if (d->fails(d->failWrite, device, Property::Volume))
-            return InjectedFailure;
+    return d->writeDevice(device, Property::Volume, [&](DeviceObj& dev, bool& changed) -> int {
         if (!(scalar >= 0.0f && scalar <= 1.0f))
             return Unsupported;
-        if (it->volume[dirIndex(direction)] == scalar)
-            return Ok;
-        it->volume[dirIndex(direction)] = scalar;
-    }
-    d->post(device, Property::Volume);
-    return Ok;
+        changed = assignChanged(dev.volume[dirIndex(direction)], scalar);
+        return Ok;
+    }, &direction);
 }
 
 bool System::isVirtual(ObjectId device) const
@@ -469,14 +447,8 @@ bool System::isVirtual(ObjectId device) const
 
 int System::physicalFormat(ObjectId stream, StreamFormat& out) const
 {
-    QMutexLocker l(&d->modelMutex);
-    auto it = d->streams.constFind(stream);
-    if (it == d->streams.constEnd())
-        return BadObject;
-    if (d->fails(d->failRead, stream, Property::PhysicalFormat))
-        return InjectedFailure;
-    out = it->spec.format;
-    return Ok;
+    return d->readObject(d->streams, stream, Property::PhysicalFormat,
+                         [&](const StreamObj& so) { out = so.spec.format; });
 }
 
 int System::setPhysicalFormat(ObjectId stream, const StreamFormat& format)
@@ -514,14 +486,8 @@ int System::setPhysicalFormat(ObjectId stream, const StreamFormat& format)
 
 int System::availablePhysicalFormats(ObjectId stream, QList<StreamFormat>& out) const
 {
-    QMutexLocker l(&d->modelMutex);
-    auto it = d->streams.constFind(stream);
-    if (it == d->streams.constEnd())
-        return BadObject;
-    if (d->fails(d->failRead, stream, Property::AvailablePhysicalFormats))
-        return InjectedFailure;
-    out = it->spec.available;
-    return Ok;
+    return d->readObject(d->streams, stream, Property::AvailablePhysicalFormats,
+                         [&](const StreamObj& so) { out = so.spec.available; });
 }
 
 ObjectId System::deviceOfStream(ObjectId stream) const

@@ -129,6 +129,84 @@ private slots:
         QCOMPARE(rec.seen.size(), 2);
     }
 
+    // Device property writes share one path: the checks in a fixed order, a
+    // refused write leaves the value, and only a change notifies.
+    void devicePropertyWrites_data()
+    {
+        QTest::addColumn<int>("property");
+        QTest::addColumn<double>("outOfRange");
+        QTest::addColumn<double>("changed");
+        QTest::newRow("mute") << int(Property::Mute) << -1.0 << 1.0;
+        QTest::newRow("volume") << int(Property::Volume) << 1.5 << 0.25;
+        QTest::newRow("buffer frames") << int(Property::BufferFrameSize) << 5.0 << 256.0;
+    }
+
+    void devicePropertyWrites()
+    {
+        QFETCH(int, property);
+        QFETCH(double, outOfRange);
+        QFETCH(double, changed);
+        const Property prop = Property(property);
+        System& sys = System::instance();
+        const ObjectId dev = sys.addDevice(twoWayDevice(QStringLiteral("out"), 0, 2));
+        auto write = [&](ObjectId id, Direction dir, double v) {
+            switch (prop) {
+            case Property::Mute: return sys.setMute(id, dir, v != 0);
+            case Property::Volume: return sys.setVolume(id, dir, float(v));
+            default: return sys.setBufferFrameSize(id, quint32(v));
+            }
+        };
+        auto read = [&](ObjectId id, Direction dir, double& v) {
+            int r = 0;
+            if (prop == Property::Mute) {
+                bool m = false;
+                r = sys.mute(id, dir, m);
+                v = m ? 1.0 : 0.0;
+            } else if (prop == Property::Volume) {
+                float f = 0;
+                r = sys.volume(id, dir, f);
+                v = f;
+            } else {
+                quint32 frames = 0;
+                r = sys.bufferFrameSize(id, frames);
+                v = frames;
+            }
+            return r;
+        };
+        const bool directional = prop != Property::BufferFrameSize;
+        double before = -1;
+        QCOMPARE(read(dev, Direction::Output, before), 0);
+        Recorder rec;
+        QCOMPARE(sys.addListener(dev, prop, &Recorder::listener, &rec), 0);
+
+        QCOMPARE(write(dev + 1000, Direction::Output, changed), int(BadObject));
+        double v = 0;
+        QCOMPARE(read(dev + 1000, Direction::Output, v), int(BadObject));
+        if (directional) {
+            QCOMPARE(write(dev, Direction::Input, changed), int(BadProperty));
+            QCOMPARE(read(dev, Direction::Input, v), int(BadProperty));
+        }
+        sys.injectFailure(dev, prop, true, true);
+        QCOMPARE(write(dev, Direction::Output, changed), int(InjectedFailure));
+        QCOMPARE(read(dev, Direction::Output, v), int(InjectedFailure));
+        sys.clearFailures();
+        if (outOfRange >= 0)
+            QCOMPARE(write(dev, Direction::Output, outOfRange), int(Unsupported));
+        QCOMPARE(write(dev, Direction::Output, before), int(Ok));
+        QVERIFY(sys.waitForNotifications());
+        QVERIFY(rec.seen.isEmpty());
+        QCOMPARE(read(dev, Direction::Output, v), 0);
+        QCOMPARE(v, before);
+
+        QCOMPARE(write(dev, Direction::Output, changed), int(Ok));
+        QVERIFY(sys.waitForNotifications());
+        QCOMPARE(rec.seen.size(), 1);
+        QVERIFY(rec.seen.first() == qMakePair(dev, prop));
+        QCOMPARE(read(dev, Direction::Output, v), 0);
+        QCOMPARE(v, changed);
+        QCOMPARE(sys.removeListener(dev, prop, &Recorder::listener, &rec), 0);
+    }
+
     void unitsMoveAudioOnTheClock()
     {
         System& sys = System::instance();
