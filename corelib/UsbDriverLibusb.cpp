@@ -3,13 +3,31 @@
 #include <libusb.h>
 
 #include <QtCore/QDebug>
+#include <QtCore/QMutex>
 #include <cstring>
+
+namespace {
+QRecursiveMutex& transferLock()
+{
+    static QRecursiveMutex m;
+    return m;
+}
+} // namespace
 
 UsbDriverLibusb::UsbDriverLibusb(QObject* parent) : Thread(parent) {}
 
 UsbDriverLibusb::~UsbDriverLibusb()
 {
     qDebug().noquote() << QString::asprintf("[SDK] %s", "~UsbDriverLibusb");
+    {
+        // Transfers still in flight complete without reaching this object.
+        QMutexLocker l(&transferLock());
+        for (libusb_transfer* t : std::as_const(m_inFlight)) {
+            t->user_data = nullptr;
+            libusb_cancel_transfer(t);
+        }
+        m_inFlight.clear();
+    }
     if (m_handle) {
         libusb_close(m_handle);
         qDebug().noquote() << QString::asprintf("[SDK] close handle %p", static_cast<void*>(m_handle));
@@ -122,9 +140,12 @@ int UsbDriverLibusb::interruptTransfer(unsigned char endpoint, unsigned char* da
     libusb_fill_interrupt_transfer(transfer, m_handle, endpoint, buffer, length, &UsbDriverLibusb::transferCallback,
                                    this, timeout);
     transfer->flags |= LIBUSB_TRANSFER_FREE_BUFFER;
+    QMutexLocker l(&transferLock());
+    m_inFlight.insert(transfer);
     const int r = libusb_submit_transfer(transfer);
     if (r < 0) {
         // Not submitted: the transfer (and with it the buffer) is ours to free.
+        m_inFlight.remove(transfer);
         libusb_free_transfer(transfer);
         return r;
     }
@@ -135,7 +156,12 @@ void UsbDriverLibusb::transferCallback(libusb_transfer* transfer)
 {
     if (!transfer)
         return;
-    if (transfer->user_data)
-        emit static_cast<UsbDriverLibusb*>(transfer->user_data)->writeFinished(transfer->actual_length);
+    {
+        QMutexLocker l(&transferLock());
+        if (auto* driver = static_cast<UsbDriverLibusb*>(transfer->user_data)) {
+            driver->m_inFlight.remove(transfer);
+            emit driver->writeFinished(transfer->actual_length);
+        }
+    }
     libusb_free_transfer(transfer);
 }

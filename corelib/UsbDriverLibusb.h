@@ -5,6 +5,8 @@
 
 #include "Thread.h"
 
+#include <QtCore/QSet>
+
 struct libusb_device_handle;
 struct libusb_device_descriptor;
 struct libusb_config_descriptor;
@@ -40,4 +42,10 @@ signals:
 
 protected:
     libusb_device_handle* m_handle = nullptr;
+
+private:
+    // Asynchronous transfers submitted and not yet completed; guarded by a
+    // process-wide lock that the completion callback also takes, so that a
+    // driver destroyed first is never signalled.
+    QSet<libusb_transfer*> m_inFlight;
 };

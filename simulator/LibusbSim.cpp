@@ -7,6 +7,7 @@
 #include <libusb.h>
 
 #include <QtCore/QThread>
+#include <QtCore/QWaitCondition>
 #include <atomic>
 #include <cstdlib>
 #include <cstring>
@@ -33,7 +34,44 @@ struct libusb_device_handle
 namespace {
 
 std::atomic<int> g_contexts{0};
+
+// Event state: submitted transfers and hot-plug notices wait here until a
+// thread runs libusb_handle_events. Lock order: bus mutex before g_eventMutex.
+QMutex g_eventMutex;
+QWaitCondition g_eventWake;
 QList<libusb_transfer*> g_pending;
+QList<libusb_device_handle*> g_processing; // handles of transfers being completed
+QWaitCondition g_processedWake;
+
+struct HotplugRegistration
+{
+    libusb_context* ctx = nullptr;
+    int handle = 0;
+    int events = 0;
+    int vendorId = LIBUSB_HOTPLUG_MATCH_ANY;
+    int productId = LIBUSB_HOTPLUG_MATCH_ANY;
+    libusb_hotplug_callback_fn callback = nullptr;
+    void* userData = nullptr;
+};
+
+struct HotplugNotice
+{
+    libusb_context* ctx = nullptr;
+    libusb_device* device = nullptr; // referenced until delivered
+    libusb_hotplug_event event = LIBUSB_HOTPLUG_EVENT_DEVICE_ARRIVED;
+};
+
+QList<HotplugRegistration> g_registrations;
+QList<HotplugNotice> g_notices;
+int g_nextHotplugHandle = 1;
+bool g_hotplugCapable = true;
+int g_hotplugRegisterResult = 0;
+int g_busListener = 0;
+
+// One device object per USB function while it is on the bus, as libusb keeps
+// them: the same pointer in every device list and hot-plug notice. Each entry
+// holds one reference of its own.
+QMap<QPair<QString, quint16>, libusb_device*> g_devices;
 
 // The configuration descriptor and the arrays it points to, freed together.
 struct ConfigHolder
@@ -50,6 +88,75 @@ libusb_device* newDevice(const std::shared_ptr<FirmwareSide>& side, quint16 pid)
     d->side = side;
     d->productId = pid;
     return d;
+}
+
+// The bus's device object of one USB function (bus lock held).
+libusb_device* busDevice(const std::shared_ptr<FirmwareSide>& side, quint16 pid, bool* created = nullptr)
+{
+    const auto key = qMakePair(side->serial(), pid);
+    libusb_device* d = g_devices.value(key);
+    if (created)
+        *created = !d;
+    if (!d) {
+        d = newDevice(side, pid);
+        g_devices.insert(key, d);
+    }
+    return d;
+}
+
+// Queues a notice for every registration that matches (bus lock held).
+void queueNotice(libusb_device* dev, libusb_hotplug_event event)
+{
+    QMutexLocker l(&g_eventMutex);
+    QList<libusb_context*> contexts;
+    for (const HotplugRegistration& r : std::as_const(g_registrations)) {
+        if (!(r.events & event) || contexts.contains(r.ctx))
+            continue;
+        if (r.vendorId != LIBUSB_HOTPLUG_MATCH_ANY && r.vendorId != ZdSim::vendorId())
+            continue;
+        if (r.productId != LIBUSB_HOTPLUG_MATCH_ANY && r.productId != dev->productId)
+            continue;
+        contexts.append(r.ctx);
+        ++dev->refs;
+        g_notices.append({r.ctx, dev, event});
+    }
+    g_eventWake.wakeAll();
+}
+
+// Bus listener: the bus calls it once per HID interface; a USB device is
+// announced once (bus lock held).
+void onBusHotplug(bool arrived, quint16 vid, quint16 pid, const QString& serial)
+{
+    Q_UNUSED(vid);
+    Q_UNUSED(pid);
+    if (arrived) {
+        auto side = FirmwareSide::of(serial);
+        if (!side)
+            return;
+        ControllerPtr c = Bus::instance().find(serial);
+        if (!c)
+            return;
+        for (quint16 p : {c->productId(), quint16(0x0310)}) {
+            if (!side->usbPresent(p))
+                continue;
+            bool created = false;
+            libusb_device* d = busDevice(side, p, &created);
+            if (created)
+                queueNotice(d, LIBUSB_HOTPLUG_EVENT_DEVICE_ARRIVED);
+        }
+        return;
+    }
+    for (auto it = g_devices.begin(); it != g_devices.end();) {
+        if (it.key().first != serial) {
+            ++it;
+            continue;
+        }
+        libusb_device* d = it.value();
+        it = g_devices.erase(it);
+        queueNotice(d, LIBUSB_HOTPLUG_EVENT_DEVICE_LEFT);
+        if (--d->refs == 0)
+            delete d;
+    }
 }
 
 bool alive(libusb_device_handle* h)
@@ -101,6 +208,11 @@ extern "C" {
 
 ZDSIM_EXPORT int LIBUSB_CALL libusb_init(libusb_context** ctx)
 {
+    {
+        QMutexLocker l(&Bus::instance().mutex());
+        if (!g_busListener)
+            g_busListener = Bus::instance().addHotplugListener(&onBusHotplug);
+    }
     ++g_contexts;
     if (ctx)
         *ctx = new libusb_context;
@@ -110,13 +222,70 @@ ZDSIM_EXPORT int LIBUSB_CALL libusb_init(libusb_context** ctx)
 ZDSIM_EXPORT void LIBUSB_CALL libusb_exit(libusb_context* ctx)
 {
     --g_contexts;
+    QList<libusb_device*> undelivered;
+    {
+        QMutexLocker l(&g_eventMutex);
+        for (int i = g_registrations.size() - 1; i >= 0; --i)
+            if (g_registrations[i].ctx == ctx)
+                g_registrations.removeAt(i);
+        for (int i = g_notices.size() - 1; i >= 0; --i)
+            if (g_notices[i].ctx == ctx)
+                undelivered.append(g_notices.takeAt(i).device);
+    }
+    for (libusb_device* d : std::as_const(undelivered))
+        libusb_unref_device(d);
     delete ctx;
 }
 
 ZDSIM_EXPORT int LIBUSB_CALL libusb_has_capability(uint32_t capability)
 {
-    Q_UNUSED(capability);
+    QMutexLocker l(&g_eventMutex);
+    return capability == LIBUSB_CAP_HAS_HOTPLUG && g_hotplugCapable ? 1 : 0;
+}
+
+ZDSIM_EXPORT int LIBUSB_CALL libusb_hotplug_register_callback(libusb_context* ctx, int events, int flags,
+                                                              int vendor_id, int product_id, int dev_class,
+                                                              libusb_hotplug_callback_fn cb_fn, void* user_data,
+                                                              libusb_hotplug_callback_handle* callback_handle)
+{
+    Q_UNUSED(dev_class);
+    QList<libusb_device*> present;
+    int handle = 0;
+    {
+        QMutexLocker bus(&Bus::instance().mutex());
+        QMutexLocker l(&g_eventMutex);
+        if (!g_hotplugCapable)
+            return LIBUSB_ERROR_NOT_SUPPORTED;
+        if (g_hotplugRegisterResult < 0)
+            return g_hotplugRegisterResult;
+        if (!cb_fn || !events)
+            return LIBUSB_ERROR_INVALID_PARAM;
+        handle = g_nextHotplugHandle++;
+        g_registrations.append({ctx, handle, events, vendor_id, product_id, cb_fn, user_data});
+        if (flags & LIBUSB_HOTPLUG_ENUMERATE)
+            for (libusb_device* d : std::as_const(g_devices))
+                present.append(d);
+    }
+    if (callback_handle)
+        *callback_handle = handle;
+    // Devices already present are only reported when asked for.
+    for (libusb_device* d : std::as_const(present))
+        if (events & LIBUSB_HOTPLUG_EVENT_DEVICE_ARRIVED)
+            cb_fn(ctx, d, LIBUSB_HOTPLUG_EVENT_DEVICE_ARRIVED, user_data);
     return 0;
+}
+
+ZDSIM_EXPORT void LIBUSB_CALL libusb_hotplug_deregister_callback(libusb_context* ctx,
+                                                                 libusb_hotplug_callback_handle callback_handle)
+{
+    QMutexLocker l(&g_eventMutex);
+    for (int i = 0; i < g_registrations.size(); ++i)
+        if (g_registrations[i].ctx == ctx && g_registrations[i].handle == callback_handle) {
+            g_registrations.removeAt(i);
+            break;
+        }
+    // Wakes a thread blocked in libusb_handle_events.
+    g_eventWake.wakeAll();
 }
 
 ZDSIM_EXPORT const char* LIBUSB_CALL libusb_error_name(int code)
@@ -152,7 +321,18 @@ ZDSIM_EXPORT ssize_t LIBUSB_CALL libusb_get_device_list(libusb_context* ctx, lib
                 continue;
             for (quint16 pid : {c->productId(), quint16(0x0310), quint16(0xFDF0)})
                 if (side->usbPresent(pid))
-                    found.append(newDevice(side, pid));
+                    found.append(libusb_ref_device(busDevice(side, pid)));
+        }
+        // Functions that went away without a bus notice (audio mode changes).
+        for (auto it = g_devices.begin(); it != g_devices.end();) {
+            if (found.contains(it.value())) {
+                ++it;
+                continue;
+            }
+            libusb_device* d = it.value();
+            it = g_devices.erase(it);
+            if (--d->refs == 0)
+                delete d;
         }
     }
     auto** out = static_cast<libusb_device**>(calloc(size_t(found.size()) + 1, sizeof(libusb_device*)));
@@ -247,6 +427,26 @@ ZDSIM_EXPORT void LIBUSB_CALL libusb_close(libusb_device_handle* handle)
 {
     if (!handle)
         return;
+    // Transfers still in flight on this handle end as cancelled.
+    QList<libusb_transfer*> orphans;
+    {
+        QMutexLocker l(&g_eventMutex);
+        // A transfer being completed right now keeps the handle until it is done.
+        auto busy = [handle] {
+            return g_processing.contains(handle);
+        };
+        while (busy())
+            g_processedWake.wait(&g_eventMutex);
+        for (int i = g_pending.size() - 1; i >= 0; --i)
+            if (g_pending[i]->dev_handle == handle)
+                orphans.prepend(g_pending.takeAt(i));
+    }
+    for (libusb_transfer* t : std::as_const(orphans)) {
+        t->status = LIBUSB_TRANSFER_CANCELLED;
+        t->actual_length = 0;
+        if (t->callback)
+            t->callback(t);
+    }
     libusb_unref_device(handle->device);
     delete handle;
 }
@@ -388,30 +588,84 @@ ZDSIM_EXPORT int LIBUSB_CALL libusb_submit_transfer(libusb_transfer* transfer)
     QMutexLocker l(&Bus::instance().mutex());
     if (!transfer->dev_handle->device->side->isPlugged())
         return LIBUSB_ERROR_NO_DEVICE;
+    QMutexLocker e(&g_eventMutex);
+    transfer->status = LIBUSB_TRANSFER_COMPLETED;
     g_pending.append(transfer);
+    g_eventWake.wakeAll();
     return 0;
 }
 
-// Completes every submitted transfer: OUT data reaches the controller.
+ZDSIM_EXPORT int LIBUSB_CALL libusb_cancel_transfer(libusb_transfer* transfer)
+{
+    QMutexLocker l(&g_eventMutex);
+    if (!transfer || !g_pending.contains(transfer))
+        return LIBUSB_ERROR_NOT_FOUND;
+    transfer->status = LIBUSB_TRANSFER_CANCELLED;
+    g_eventWake.wakeAll();
+    return 0;
+}
+
+// Delivers the context's hot-plug notices, then completes every submitted
+// transfer (OUT data reaches the controller). Waits up to 100 ms for work;
+// a hot-plug deregistration wakes it.
 ZDSIM_EXPORT int LIBUSB_CALL libusb_handle_events(libusb_context* ctx)
 {
-    Q_UNUSED(ctx);
     QList<libusb_transfer*> done;
+    QList<HotplugNotice> notices;
     {
-        QMutexLocker l(&Bus::instance().mutex());
+        QMutexLocker l(&g_eventMutex);
+        auto hasWork = [ctx] {
+            if (!g_pending.isEmpty())
+                return true;
+            for (const HotplugNotice& n : std::as_const(g_notices))
+                if (n.ctx == ctx)
+                    return true;
+            return false;
+        };
+        if (!hasWork())
+            g_eventWake.wait(&g_eventMutex, 100);
         done.swap(g_pending);
+        for (libusb_transfer* t : std::as_const(done))
+            g_processing.append(t->dev_handle);
+        for (int i = 0; i < g_notices.size();) {
+            if (g_notices[i].ctx == ctx)
+                notices.append(g_notices.takeAt(i));
+            else
+                ++i;
+        }
     }
-    if (done.isEmpty()) {
-        QThread::msleep(1);
-        return 0;
+    for (const HotplugNotice& n : std::as_const(notices)) {
+        QList<HotplugRegistration> regs;
+        {
+            QMutexLocker l(&g_eventMutex);
+            for (const HotplugRegistration& r : std::as_const(g_registrations))
+                if (r.ctx == ctx && (r.events & n.event))
+                    regs.append(r);
+        }
+        for (const HotplugRegistration& r : std::as_const(regs)) {
+            if (r.productId != LIBUSB_HOTPLUG_MATCH_ANY && r.productId != n.device->productId)
+                continue;
+            if (r.callback(ctx, n.device, n.event, r.userData) == 1)
+                libusb_hotplug_deregister_callback(ctx, r.handle);
+        }
+        libusb_unref_device(n.device);
     }
     for (libusb_transfer* t : std::as_const(done)) {
-        int actual = 0;
-        const int r = libusb_interrupt_transfer(t->dev_handle, t->endpoint, t->buffer, t->length, &actual, 0);
-        t->status = r == 0 ? LIBUSB_TRANSFER_COMPLETED : LIBUSB_TRANSFER_ERROR;
-        t->actual_length = r == 0 ? actual : 0;
+        libusb_device_handle* const handle = t->dev_handle;
+        if (t->status == LIBUSB_TRANSFER_CANCELLED) {
+            t->actual_length = 0;
+        } else {
+            int actual = 0;
+            const int r = libusb_interrupt_transfer(t->dev_handle, t->endpoint, t->buffer, t->length, &actual, 0);
+            t->status = r == 0 ? LIBUSB_TRANSFER_COMPLETED
+                               : (r == LIBUSB_ERROR_NO_DEVICE ? LIBUSB_TRANSFER_NO_DEVICE : LIBUSB_TRANSFER_ERROR);
+            t->actual_length = r == 0 ? actual : 0;
+        }
         if (t->callback)
             t->callback(t);
+        QMutexLocker l(&g_eventMutex);
+        g_processing.removeOne(handle);
+        g_processedWake.wakeAll();
     }
     return 0;
 }
@@ -423,5 +677,18 @@ namespace ZdSim {
 ZDSIM_EXPORT int libusbOpenContexts()
 {
     return g_contexts.load();
+}
+
+ZDSIM_EXPORT void setLibusbHotplug(bool capable, int registerResult)
+{
+    QMutexLocker l(&g_eventMutex);
+    g_hotplugCapable = capable;
+    g_hotplugRegisterResult = registerResult;
+}
+
+ZDSIM_EXPORT int libusbHotplugRegistrations()
+{
+    QMutexLocker l(&g_eventMutex);
+    return int(g_registrations.size());
 }
 } // namespace ZdSim

@@ -39,6 +39,11 @@ struct UsbInterfaceSpec
 
 // Balance of libusb_init and libusb_exit calls made on the virtual bus.
 ZDSIM_EXPORT int libusbOpenContexts();
+// Whether libusb reports the hot-plug capability, and what registering a
+// hot-plug callback returns (0: it succeeds).
+ZDSIM_EXPORT void setLibusbHotplug(bool capable, int registerResult = 0);
+// Hot-plug callbacks registered and not yet deregistered, over all contexts.
+ZDSIM_EXPORT int libusbHotplugRegistrations();
 
 class ZDSIM_EXPORT FirmwareSide
 {
