@@ -12,7 +12,7 @@
 
 class QObject;
 
-#if defined(ZD77CORE_LIBRARY)
+#if defined(ORVCLOCK_LIBRARY)
 #  define ORV_CLOCK_EXPORT Q_DECL_EXPORT
 #else
 #  define ORV_CLOCK_EXPORT Q_DECL_IMPORT
