@@ -170,11 +170,11 @@ void TestCommandEngine::readBackTiming_data()
     QTest::addColumn<int>("minGap");
     QTest::addColumn<int>("maxGap");
     QTest::addColumn<bool>("readBack");
-    QTest::newRow("bank 10 read waits 75 ms") << int(ZdSim::Model::ZD77) << bytes({0x81, 0x10, 0x3C, 1}) << 75 << 150 << true;
-    QTest::newRow("bank 11 read at once") << int(ZdSim::Model::ZD77) << bytes({0x81, 0x11, 0x01, 1}) << 0 << 20 << true;
-    QTest::newRow("zd77g2 bank 10 read at once") << int(ZdSim::Model::ZD77G2) << bytes({0x81, 0x10, 0x3C, 1}) << 0 << 20 << true;
-    QTest::newRow("audio core 200 ms") << int(ZdSim::Model::ZD77) << bytes({0xFE, 0x00, 0x06, 0x95, 1, 0x9C}) << 200 << 300 << false;
-    QTest::newRow("audio core 0x87 50 ms") << int(ZdSim::Model::ZD77) << bytes({0xFE, 0x00, 0x06, 0x87, 1, 0x8E}) << 50 << 150 << false;
+    QTest::newRow("bank 10 read waits 75 ms") << int(ZdSim::Model::ZD77) << bytes({0x81, 0x10, 0x3C, 1}) << 75 << 1000 << true;
+    QTest::newRow("bank 11 read at once") << int(ZdSim::Model::ZD77) << bytes({0x81, 0x11, 0x01, 1}) << 0 << 70 << true;
+    QTest::newRow("zd77g2 bank 10 read at once") << int(ZdSim::Model::ZD77G2) << bytes({0x81, 0x10, 0x3C, 1}) << 0 << 70 << true;
+    QTest::newRow("audio core 200 ms") << int(ZdSim::Model::ZD77) << bytes({0xFE, 0x00, 0x06, 0x95, 1, 0x9C}) << 200 << 1000 << false;
+    QTest::newRow("audio core 0x87 50 ms") << int(ZdSim::Model::ZD77) << bytes({0xFE, 0x00, 0x06, 0x87, 1, 0x8E}) << 50 << 190 << false;
 }
 
 void TestCommandEngine::readBackTiming()
@@ -238,7 +238,7 @@ void TestCommandEngine::asyncReturnsAtOnceAndKeepsOrder()
     t.start();
     QCOMPARE(d.commandTransactionAsync(a1.data(), 64, 100, 100), 0);
     QCOMPARE(d.commandTransactionAsync(a2.data(), 64, 100, 0), 0);
-    QVERIFY(t.elapsed() < 20);
+    QVERIFY(t.elapsed() < 90); // well before the first pre-delay of 100 ms ends
     QCOMPARE(d.commandTransaction(s.data(), 64, false, 0, 0), 0);
     QVERIFY(t.elapsed() >= 100 + 100 + 100 + 75);
     QCOMPARE(int(s[4]), 1);

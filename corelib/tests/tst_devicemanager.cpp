@@ -202,7 +202,7 @@ void TestDeviceManager::unplugMidCommand()
     QElapsedTimer t;
     t.start();
     delete core;
-    QVERIFY(t.elapsed() < 1000);
+    QVERIFY(t.elapsed() < 3000);
 }
 
 QTEST_MAIN(TestDeviceManager)

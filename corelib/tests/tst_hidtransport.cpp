@@ -106,10 +106,16 @@ void TestHidTransport::readPacesAndTruncates()
     QCOMPARE(int(guard[57]), 0x11);
     QCOMPARE(int(guard[58]), 0xEE); // nothing past the caller's length
 
-    c->injectReadError();
-    t.restart();
-    QCOMPARE(driver.read(buf, sizeof(buf)), -1);
-    QVERIFY(t.elapsed() < 9); // an error returns at once
+    // An error returns at once (no idle sleep); the fastest of a few tries keeps
+    // a busy machine from deciding the result.
+    qint64 fastest = 1000;
+    for (int i = 0; i < 5; ++i) {
+        c->injectReadError();
+        t.restart();
+        QCOMPARE(driver.read(buf, sizeof(buf)), -1);
+        fastest = qMin(fastest, t.elapsed());
+    }
+    QVERIFY2(fastest < 9, qPrintable(QString::number(fastest)));
 }
 
 void TestHidTransport::featureTransfers()

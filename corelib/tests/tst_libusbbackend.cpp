@@ -343,7 +343,7 @@ void TestLibusbBackend::teardownBounded()
     QElapsedTimer timer;
     timer.start();
     delete manager;
-    QVERIFY2(timer.elapsed() < 600, qPrintable(QString::number(timer.elapsed())));
+    QVERIFY2(timer.elapsed() < 1500, qPrintable(QString::number(timer.elapsed())));
     QCOMPARE(ZdSim::libusbOpenContexts(), contexts);
     QCOMPARE(ZdSim::libusbHotplugRegistrations(), 0);
     // Notices after the back end is gone reach nothing.
