@@ -27,8 +27,12 @@ function(orv_add_qtest name)
   # No precompiled header here: a test is one or two translation units, so a
   # header of its own would cost more than it saves. Libraries use orv_qt_pch.
   add_test(NAME ${name} COMMAND ${name})
+  # Each test gets a temporary folder of its own, so that nothing it leaves
+  # behind reaches the machine's /tmp or another test.
+  set(test_tmp "${CMAKE_CURRENT_BINARY_DIR}/tmp/${name}")
+  file(MAKE_DIRECTORY "${test_tmp}")
   set_tests_properties(${name} PROPERTIES
     LABELS "${T_LABEL}"
     TIMEOUT ${T_TIMEOUT}
-    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QTWEBENGINE_DISABLE_SANDBOX=1;${T_ENV}")
+    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QTWEBENGINE_DISABLE_SANDBOX=1;TMPDIR=${test_tmp};${T_ENV}")
 endfunction()
