@@ -1,5 +1,7 @@
 #include "KxDeviceManagerHidapi.h"
 
+#include "DeviceKey.h"
+
 #include "DeviceHotplug.h"
 #include "KxCore.h"
 #include "Thread.h"
@@ -14,14 +16,7 @@ namespace KxSdk {
 QMutex KxDeviceManagerHidapi::m_managerMutex;
 
 namespace {
-QString deviceIdOf(unsigned short vid, unsigned short pid, const QString& serial)
-{
-    return QStringLiteral("%1:%2:%3")
-        .arg(vid, 4, 16, QLatin1Char('0'))
-        .arg(pid, 4, 16, QLatin1Char('0'))
-        .arg(serial)
-        .toUpper();
-}
+using DeviceKey::deviceIdOf;
 
 // The oldest queued device id, or a null string when none waits.
 QString takeNext(QMutex& lock, QList<QString>& queue)
@@ -133,27 +128,22 @@ QString KxDeviceManagerHidapi::getDeviceKey(hid_device_info* info)
 
 QString KxDeviceManagerHidapi::getDeviceKey(const QString& deviceName, const QString& deviceId)
 {
-    return QStringLiteral("%1#%2").arg(deviceName, deviceId.toUpper());
+    return DeviceKey::make(deviceName, deviceId);
 }
 
 QString KxDeviceManagerHidapi::getDeviceNameByKey(const QString& key)
 {
-    const QStringList parts = key.split(QLatin1Char('#'));
-    return parts.isEmpty() ? QString() : parts.first();
+    return DeviceKey::nameOf(key);
 }
 
 QString KxDeviceManagerHidapi::getDeviceIdByKey(const QString& key)
 {
-    const QStringList parts = key.split(QLatin1Char('#'));
-    return parts.size() < 2 ? QString() : parts.at(1);
+    return DeviceKey::idOf(key);
 }
 
 QString KxDeviceManagerHidapi::getDeviceNameById(QString deviceId)
 {
-    for (auto it = m_cache.constBegin(); it != m_cache.constEnd(); ++it)
-        if (getDeviceIdByKey(it.key()) == deviceId)
-            return getDeviceNameByKey(it.key());
-    return QString();
+    return DeviceKey::nameById(m_cache, deviceId);
 }
 
 hid_device_* KxDeviceManagerHidapi::openDevice(QString deviceId)

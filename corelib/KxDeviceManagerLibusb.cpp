@@ -1,5 +1,7 @@
 #include "KxDeviceManagerLibusb.h"
 
+#include "DeviceKey.h"
+
 #include "DeviceHotplug.h"
 #include "KxCore.h"
 #include "OrvClock.h"
@@ -19,14 +21,7 @@ constexpr qint64 kSettleMs = 1000;      // extra wait per announced controller
 constexpr qint64 kAnnouncePassMs = 250; // announcing thread's polling interval
 constexpr int kStringLength = 256;
 
-QString deviceIdOf(unsigned short vid, unsigned short pid, const QString& serial)
-{
-    return QStringLiteral("%1:%2:%3")
-        .arg(vid, 4, 16, QLatin1Char('0'))
-        .arg(pid, 4, 16, QLatin1Char('0'))
-        .arg(serial)
-        .toUpper();
-}
+using DeviceKey::deviceIdOf;
 
 // An ASCII string descriptor; empty when the index is missing or the read fails.
 QString stringDescriptor(libusb_device_handle* handle, uint8_t index, int* result = nullptr)
@@ -192,28 +187,23 @@ QString KxDeviceManagerLibusb::getDeviceKey(libusb_device* device)
 
 QString KxDeviceManagerLibusb::getDeviceKey(const QString& deviceName, const QString& deviceId)
 {
-    return QStringLiteral("%1#%2").arg(deviceName, deviceId.toUpper());
+    return DeviceKey::make(deviceName, deviceId);
 }
 
 QString KxDeviceManagerLibusb::getDeviceNameByKey(const QString& key)
 {
-    const QStringList parts = key.split(QLatin1Char('#'));
-    return parts.isEmpty() ? QString() : parts.first();
+    return DeviceKey::nameOf(key);
 }
 
 QString KxDeviceManagerLibusb::getDeviceIdByKey(const QString& key)
 {
-    const QStringList parts = key.split(QLatin1Char('#'));
-    return parts.size() < 2 ? QString() : parts.at(1);
+    return DeviceKey::idOf(key);
 }
 
 // Reads the cache: callers hold the instance lock.
 QString KxDeviceManagerLibusb::getDeviceNameById(QString deviceId)
 {
-    for (auto it = m_cache.constBegin(); it != m_cache.constEnd(); ++it)
-        if (getDeviceIdByKey(it.key()) == deviceId)
-            return getDeviceNameByKey(it.key());
-    return QString();
+    return DeviceKey::nameById(m_cache, deviceId);
 }
 
 int KxDeviceManagerLibusb::openDevice(QString& deviceId, KxSdk::KxCore* core, bool flag)
