@@ -446,7 +446,6 @@ public:
     quint8 m_lastGesture = 0;
     quint8 m_lastKnobPush = 0;
     quint8 m_lastKnobValue[6] = {0, 0, 0, 0, 0, 0};   // ZD77
-    quint16 m_lastKnobCount[6] = {0, 0, 0, 0, 0, 0};  // ZD77L raw counts
 
     // panel frames
     qint64 m_transferDelayNs = 0;

@@ -291,7 +291,7 @@ void KxCorePrivate::eventHandler()
                     emit knobValue(quint8(k), value);
                     l.relock();
                 } else if (m_knobMode.value(k) == 1) {
-                    const quint16 last = m_lastKnobCount[k];
+                    const quint16 last = m_knobLastCount.value(k);
                     l.unlock();
                     if (raw < last)
                         emit knobValue(quint8(k), -1);
@@ -300,7 +300,7 @@ void KxCorePrivate::eventHandler()
                     l.relock();
                 }
             }
-            m_lastKnobCount[k] = raw;
+            m_knobLastCount[k] = raw;
         } else if (model == KxCore::MODEL_ZD77G2) {
             if (report[15] & (1 << k)) {
                 qDebug() << "[SDK] knob rotate clockwise" << k;

@@ -85,6 +85,7 @@ private slots:
     void g2LevelsFromVariantMixer();
 
     void zd77lKnobModes();
+    void zd77lRelativeModeStartsFromParkedCount();
     void g2KnobPressAndRotate();
     void g2OutputKnob();
 };
@@ -471,6 +472,18 @@ void TestInputReports::zd77lKnobModes()
     feed(d, c, {InputReport().knobCount(1, 5).bytes(), InputReport().knobCount(1, 5).bytes(),
                 InputReport().knobCount(1, 3).bytes()});
     QCOMPARE(ints(spy, 1), (QList<int>{1, -1}));
+}
+
+void TestInputReports::zd77lRelativeModeStartsFromParkedCount()
+{
+    // Turning a knob relative parks its count at 0x7FFF; the reader compares
+    // the next count with that, so a step down is a step down.
+    KxCorePrivate d;
+    auto c = arm(d, ZdSim::Model::ZD77L, "Z2", true);
+    QCOMPARE(d.setKnobMode(KxCore::KNOB_1, KxCore::KNOB_MODE_RELATIVE), 0);
+    QSignalSpy spy(&d, &KxCorePrivate::knobValue);
+    feed(d, c, {InputReport().knobCount(1, 0x7FFE).bytes()});
+    QCOMPARE(ints(spy, 1), (QList<int>{-1}));
 }
 
 void TestInputReports::g2KnobPressAndRotate()
