@@ -173,22 +173,22 @@ int buildConfig(libusb_device* dev, libusb_config_descriptor** out)
         return LIBUSB_ERROR_NO_DEVICE;
     if (dev->side->usbConfigFails(dev->productId))
         return LIBUSB_ERROR_IO;
-    const QList<UsbInterfaceSpec> specs = dev->side->interfaces(dev->productId);
+    const QList<UsbInterfaceSetup> setups = dev->side->interfaces(dev->productId);
     auto* h = new ConfigHolder;
-    const int n = int(specs.size());
+    const int n = int(setups.size());
     h->interfaces = new libusb_interface[size_t(qMax(n, 1))]();
     h->alts = new libusb_interface_descriptor[size_t(qMax(n, 1))]();
     for (int i = 0; i < n; ++i) {
         libusb_interface_descriptor& alt = h->alts[i];
         alt.bInterfaceNumber = quint8(i);
-        alt.bInterfaceClass = specs[i].interfaceClass;
-        alt.bInterfaceSubClass = specs[i].interfaceSubClass;
-        alt.bNumEndpoints = quint8(specs[i].endpoints.size());
-        auto* eps = new libusb_endpoint_descriptor[size_t(qMax<qsizetype>(specs[i].endpoints.size(), 1))]();
-        for (int e = 0; e < specs[i].endpoints.size(); ++e) {
-            eps[e].bEndpointAddress = specs[i].endpoints[e];
+        alt.bInterfaceClass = setups[i].interfaceClass;
+        alt.bInterfaceSubClass = setups[i].interfaceSubClass;
+        alt.bNumEndpoints = quint8(setups[i].endpoints.size());
+        auto* eps = new libusb_endpoint_descriptor[size_t(qMax<qsizetype>(setups[i].endpoints.size(), 1))]();
+        for (int e = 0; e < setups[i].endpoints.size(); ++e) {
+            eps[e].bEndpointAddress = setups[i].endpoints[e];
             eps[e].bmAttributes = LIBUSB_TRANSFER_TYPE_INTERRUPT;
-            eps[e].wMaxPacketSize = specs[i].maxPacketSize;
+            eps[e].wMaxPacketSize = setups[i].maxPacketSize;
         }
         h->endpoints.append(eps);
         alt.endpoint = eps;

@@ -119,8 +119,8 @@ void FirmwareSide::failDfuStatusAt(int call) { LOCKED; m_failStatusAt = call; }
 void FirmwareSide::unplugDfuAt(int block) { LOCKED; m_unplugAt = block; }
 void FirmwareSide::setDfuConfigFails(bool v) { LOCKED; m_dfuConfigFails = v; }
 void FirmwareSide::setClaimFails(bool v) { LOCKED; m_claimFails = v; }
-void FirmwareSide::setInterfaces(quint16 pid, const QList<UsbInterfaceSpec>& i) { LOCKED; m_interfaces[pid] = i; }
-QList<UsbInterfaceSpec> FirmwareSide::interfaces(quint16 pid) const { LOCKED; return m_interfaces.value(pid); }
+void FirmwareSide::setInterfaces(quint16 pid, const QList<UsbInterfaceSetup>& i) { LOCKED; m_interfaces[pid] = i; }
+QList<UsbInterfaceSetup> FirmwareSide::interfaces(quint16 pid) const { LOCKED; return m_interfaces.value(pid); }
 QList<UsbControlRecord> FirmwareSide::usbLog() const { LOCKED; return m_usbLog; }
 QByteArray FirmwareSide::dfuImage() const { LOCKED; return m_dfuImage; }
 bool FirmwareSide::dfuManifested() const { LOCKED; return m_manifested; }

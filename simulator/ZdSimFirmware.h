@@ -29,7 +29,7 @@ struct UsbControlRecord
 };
 
 // An interface of a USB configuration as the libusb layer describes it.
-struct UsbInterfaceSpec
+struct UsbInterfaceSetup
 {
     quint8 interfaceClass = 0;
     quint8 interfaceSubClass = 0;
@@ -114,8 +114,8 @@ public:
     void unplugDfuAt(int block);        // the device vanishes at that DNLOAD
     void setDfuConfigFails(bool fails); // the DFU mode's configuration cannot be read
     void setClaimFails(bool fails);
-    void setInterfaces(quint16 productId, const QList<UsbInterfaceSpec>& interfaces);
-    QList<UsbInterfaceSpec> interfaces(quint16 productId) const;
+    void setInterfaces(quint16 productId, const QList<UsbInterfaceSetup>& interfaces);
+    QList<UsbInterfaceSetup> interfaces(quint16 productId) const;
     QList<UsbControlRecord> usbLog() const;
     QByteArray dfuImage() const;       // the 64-byte blocks received, in order
     bool dfuManifested() const;        // the zero-length download arrived
@@ -202,7 +202,7 @@ private:
     int m_statusCalls = 0;
     QByteArray m_dfuImage;
     bool m_manifested = false;
-    QMap<quint16, QList<UsbInterfaceSpec>> m_interfaces;
+    QMap<quint16, QList<UsbInterfaceSetup>> m_interfaces;
     QList<UsbControlRecord> m_usbLog;
     QList<int> m_claimed;
 };

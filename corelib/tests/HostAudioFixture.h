@@ -27,9 +27,9 @@ using namespace HostAudio;
 constexpr quint16 kVendor = quint16(ZD77_VENDOR_ID);
 inline const char* const kIndexNames[6] = {"Creator Mix", "Audience Mix", "Chat Mic", "System", "Game", "Chat"};
 
-inline StreamSpec stereoStream(QList<double> rates = {48000, 96000}, quint32 channels = 2)
+inline StreamSetup stereoStream(QList<double> rates = {48000, 96000}, quint32 channels = 2)
 {
-    StreamSpec s;
+    StreamSetup s;
     s.format = StreamFormat::pcm24In32(rates.first(), channels);
     for (double r : rates)
         s.available << StreamFormat::pcm24In32(r, channels);
@@ -55,16 +55,16 @@ inline QList<ObjectId> publishPlugInDevices(const QString& serial = QStringLiter
 {
     QList<ObjectId> ids;
     for (int i = 0; i < 6; ++i) {
-        DeviceSpec spec;
+        DeviceSetup setup;
         const QString name = QLatin1String(kIndexNames[i]);
-        spec.name = name + QStringLiteral(" (ZD77)");
-        spec.uid = QStringLiteral("OrvaneUSBAudioEngine:Orvane:%1:%2").arg(name, serial);
-        spec.modelUid = QStringLiteral("%1:%2:%3").arg(name, hex4(vendor), hex4(0x0310));
-        spec.manufacturer = QStringLiteral("Orvane");
-        spec.virtualTransport = true;
-        spec.sampleRate = rate;
-        (i < 3 ? spec.inputStreams : spec.outputStreams) << stereoStream();
-        ids << System::instance().addDevice(spec);
+        setup.name = name + QStringLiteral(" (ZD77)");
+        setup.uid = QStringLiteral("OrvaneUSBAudioEngine:Orvane:%1:%2").arg(name, serial);
+        setup.modelUid = QStringLiteral("%1:%2:%3").arg(name, hex4(vendor), hex4(0x0310));
+        setup.manufacturer = QStringLiteral("Orvane");
+        setup.virtualTransport = true;
+        setup.sampleRate = rate;
+        (i < 3 ? setup.inputStreams : setup.outputStreams) << stereoStream();
+        ids << System::instance().addDevice(setup);
     }
     return ids;
 }
@@ -72,28 +72,28 @@ inline QList<ObjectId> publishPlugInDevices(const QString& serial = QStringLiter
 inline ObjectId publishDevice(const QString& uid, const QString& modelUid, bool input, bool output,
                               const QString& name = QStringLiteral("Foreign"))
 {
-    DeviceSpec spec;
-    spec.name = name;
-    spec.uid = uid;
-    spec.modelUid = modelUid;
+    DeviceSetup setup;
+    setup.name = name;
+    setup.uid = uid;
+    setup.modelUid = modelUid;
     if (input)
-        spec.inputStreams << stereoStream();
+        setup.inputStreams << stereoStream();
     if (output)
-        spec.outputStreams << stereoStream();
-    return System::instance().addDevice(spec);
+        setup.outputStreams << stereoStream();
+    return System::instance().addDevice(setup);
 }
 
 // The controller as one six-channel device with input and output.
 inline ObjectId publishController(const QString& serial = QString(), double rate = 48000)
 {
-    DeviceSpec spec;
-    spec.name = QStringLiteral("ZD77 Audio");
-    spec.uid = QStringLiteral("UsbAudioEngine:Orvane:ZD77:%1:1").arg(serial);
-    spec.modelUid = QStringLiteral("ZD77:%1:%2").arg(hex4(kVendor), hex4(0x0310));
-    spec.sampleRate = rate;
-    spec.inputStreams << stereoStream({44100, 48000, 96000}, 6);
-    spec.outputStreams << stereoStream({44100, 48000, 96000}, 6);
-    return System::instance().addDevice(spec);
+    DeviceSetup setup;
+    setup.name = QStringLiteral("ZD77 Audio");
+    setup.uid = QStringLiteral("UsbAudioEngine:Orvane:ZD77:%1:1").arg(serial);
+    setup.modelUid = QStringLiteral("ZD77:%1:%2").arg(hex4(kVendor), hex4(0x0310));
+    setup.sampleRate = rate;
+    setup.inputStreams << stereoStream({44100, 48000, 96000}, 6);
+    setup.outputStreams << stereoStream({44100, 48000, 96000}, 6);
+    return System::instance().addDevice(setup);
 }
 
 // A companion plug-in on 127.0.0.1:55589: publishes a two-way stereo device for
@@ -202,14 +202,14 @@ private:
         const QString uid = QString::fromUtf8(req.constData() + 260);
         QMutexLocker l(&m_mutex);
         if (op == 1 && !m_devices.contains(uid)) {
-            DeviceSpec spec;
-            spec.name = name;
-            spec.uid = QStringLiteral("OrvAudioMixerDevice:") + uid;
-            spec.modelUid = QStringLiteral("com.orvane.OrvAudioPlugIn");
-            spec.virtualTransport = true;
-            spec.inputStreams << stereoStream({44100, 48000, 96000});
-            spec.outputStreams << stereoStream({44100, 48000, 96000});
-            m_devices.insert(uid, System::instance().addDevice(spec));
+            DeviceSetup setup;
+            setup.name = name;
+            setup.uid = QStringLiteral("OrvAudioMixerDevice:") + uid;
+            setup.modelUid = QStringLiteral("com.orvane.OrvAudioPlugIn");
+            setup.virtualTransport = true;
+            setup.inputStreams << stereoStream({44100, 48000, 96000});
+            setup.outputStreams << stereoStream({44100, 48000, 96000});
+            m_devices.insert(uid, System::instance().addDevice(setup));
         } else if (op == 2 && m_devices.contains(uid)) {
             System::instance().removeDevice(m_devices.take(uid));
         } else if (op == 3) {

@@ -194,18 +194,18 @@ private slots:
     {
         QFETCH(QList<int>, bitsAndChannels);
         QFETCH(int, records);
-        DeviceSpec spec;
-        spec.uid = QStringLiteral("E:M:Chat:SN");
-        spec.modelUid = QStringLiteral("Chat:%1:0310").arg(hex4(kVendor));
-        StreamSpec s;
+        DeviceSetup setup;
+        setup.uid = QStringLiteral("E:M:Chat:SN");
+        setup.modelUid = QStringLiteral("Chat:%1:0310").arg(hex4(kVendor));
+        StreamSetup s;
         for (int i = 0; i < bitsAndChannels.size(); i += 2) {
             StreamFormat f = StreamFormat::pcm24In32(48000, quint32(bitsAndChannels[i + 1]));
             f.bitsPerChannel = quint32(bitsAndChannels[i]);
             s.available << f;
         }
         s.format = s.available.first();
-        spec.outputStreams << s;
-        System::instance().addDevice(spec);
+        setup.outputStreams << s;
+        System::instance().addDevice(setup);
         AudioMixerBigSur mixer;
         mixer.create(kVendor, 0x0310, QString(), false);
         QList<AudioFormat> formats;

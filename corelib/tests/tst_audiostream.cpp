@@ -18,13 +18,13 @@ QByteArray pattern(int bytes, int seed)
 
 ObjectId addDevice(quint32 inChannels, quint32 outChannels)
 {
-    DeviceSpec spec;
-    spec.name = spec.uid = QStringLiteral("dev");
+    DeviceSetup setup;
+    setup.name = setup.uid = QStringLiteral("dev");
     if (inChannels)
-        spec.inputStreams << HostAudioFixture::stereoStream({48000}, inChannels);
+        setup.inputStreams << HostAudioFixture::stereoStream({48000}, inChannels);
     if (outChannels)
-        spec.outputStreams << HostAudioFixture::stereoStream({48000}, outChannels);
-    return System::instance().addDevice(spec);
+        setup.outputStreams << HostAudioFixture::stereoStream({48000}, outChannels);
+    return System::instance().addDevice(setup);
 }
 
 } // namespace

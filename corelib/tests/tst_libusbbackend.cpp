@@ -20,7 +20,7 @@ using KxSdk::KxDeviceManagerLibusb;
 using ZdSim::Bus;
 using ZdSim::Model;
 
-Q_DECLARE_METATYPE(ZdSim::UsbInterfaceSpec)
+Q_DECLARE_METATYPE(ZdSim::UsbInterfaceSetup)
 
 namespace {
 
@@ -353,24 +353,24 @@ void TestLibusbBackend::teardownBounded()
 
 void TestLibusbBackend::hidInterfaceQuery_data()
 {
-    using Spec = ZdSim::UsbInterfaceSpec;
-    QTest::addColumn<QList<Spec>>("interfaces");
+    using Setup = ZdSim::UsbInterfaceSetup;
+    QTest::addColumn<QList<Setup>>("interfaces");
     QTest::addColumn<int>("hidInterface");
     QTest::addColumn<int>("in");
     QTest::addColumn<int>("out");
     QTest::addColumn<int>("inPacket");
-    QTest::newRow("single hid") << QList<Spec>{{3, 0, {0x81, 0x02}, 64}} << 0 << 0x81 << 0x02 << 64;
+    QTest::newRow("single hid") << QList<Setup>{{3, 0, {0x81, 0x02}, 64}} << 0 << 0x81 << 0x02 << 64;
     // The last HID interface wins, and endpoints come from every interface.
-    QTest::newRow("last wins") << QList<Spec>{{3, 0, {0x81, 0x01}, 64}, {3, 0, {0x82}, 32}, {1, 2, {0x03}, 64}}
+    QTest::newRow("last wins") << QList<Setup>{{3, 0, {0x81, 0x01}, 64}, {3, 0, {0x82}, 32}, {1, 2, {0x03}, 64}}
                                << 1 << 0x82 << 0x03 << 32;
-    QTest::newRow("boot subclass skipped") << QList<Spec>{{3, 0, {0x81, 0x02}, 64}, {3, 1, {}, 64}} << 0 << 0x81
+    QTest::newRow("boot subclass skipped") << QList<Setup>{{3, 0, {0x81, 0x02}, 64}, {3, 1, {}, 64}} << 0 << 0x81
                                            << 0x02 << 64;
-    QTest::newRow("no hid") << QList<Spec>{{1, 1, {}, 64}, {1, 2, {0x84}, 0x1C0}} << 0 << 0x84 << 0 << 0xC0;
+    QTest::newRow("no hid") << QList<Setup>{{1, 1, {}, 64}, {1, 2, {0x84}, 0x1C0}} << 0 << 0x84 << 0 << 0xC0;
 }
 
 void TestLibusbBackend::hidInterfaceQuery()
 {
-    QFETCH(QList<ZdSim::UsbInterfaceSpec>, interfaces);
+    QFETCH(QList<ZdSim::UsbInterfaceSetup>, interfaces);
     QFETCH(int, hidInterface);
     QFETCH(int, in);
     QFETCH(int, out);

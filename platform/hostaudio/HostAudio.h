@@ -121,13 +121,13 @@ using RenderCallback = int (*)(void* context, quint32* actionFlags, const TimeSt
 enum class Scope { Global, Input, Output };
 
 // ---------------------------------------------------------------- model records
-struct StreamSpec
+struct StreamSetup
 {
     StreamFormat format;                      // current physical format (its rate is the device's)
     QList<StreamFormat> available;            // formats a write may choose, in order
 };
 
-struct DeviceSpec
+struct DeviceSetup
 {
     QString name;
     QString uid;
@@ -138,8 +138,8 @@ struct DeviceSpec
     quint32 bufferFrameSize = 512;
     quint32 bufferFrameSizeMin = 15;
     quint32 bufferFrameSizeMax = 4096;
-    QList<StreamSpec> inputStreams;
-    QList<StreamSpec> outputStreams;
+    QList<StreamSetup> inputStreams;
+    QList<StreamSetup> outputStreams;
 };
 
 // Capture devices as the capture framework reports them.
@@ -211,7 +211,7 @@ public:
     void announceCaptureDevice(CaptureEvent event, const CaptureDeviceInfo& info);
 
     // ---- model editing (tests and stand-ins of device publishers)
-    ObjectId addDevice(const DeviceSpec& spec);
+    ObjectId addDevice(const DeviceSetup& setup);
     void removeDevice(ObjectId device);
     void removeAllDevices();
     // Makes reads (or writes) of a property of an object fail until cleared.

@@ -65,13 +65,13 @@ struct StreamObj
     ObjectId id = 0;
     ObjectId device = 0;
     Direction direction = Direction::Output;
-    StreamSpec spec;
+    StreamSetup setup;
 };
 
 struct DeviceObj
 {
     ObjectId id = 0;
-    DeviceSpec spec;
+    DeviceSetup setup;
     QList<ObjectId> inputStreams;
     QList<ObjectId> outputStreams;
     bool mute[2] = {false, false};
@@ -112,14 +112,14 @@ bool assignChanged(T& field, const T& value)
     return true;
 }
 
-CaptureDeviceInfo captureInfoOf(const DeviceSpec& spec)
+CaptureDeviceInfo captureInfoOf(const DeviceSetup& setup)
 {
     CaptureDeviceInfo info;
-    info.uniqueId = spec.uid;
-    info.modelId = spec.modelUid;
-    info.name = spec.name;
+    info.uniqueId = setup.uid;
+    info.modelId = setup.modelUid;
+    info.name = setup.name;
     info.hasAudio = true;
-    info.virtualTransport = spec.virtualTransport;
+    info.virtualTransport = setup.virtualTransport;
     return info;
 }
 
@@ -311,7 +311,7 @@ int System::streamIds(ObjectId device, Direction direction, QList<ObjectId>& out
 int System::deviceName(ObjectId device, QByteArray& utf8) const
 {
     return d->readObject(d->devices, device, Property::DeviceName,
-                         [&](const DeviceObj& dev) { utf8 = dev.spec.name.toUtf8(); });
+                         [&](const DeviceObj& dev) { utf8 = dev.setup.name.toUtf8(); });
 }
 
 int System::stringProperty(ObjectId device, StringProperty which, QString& out) const
@@ -324,15 +324,15 @@ int System::stringProperty(ObjectId device, StringProperty which, QString& out) 
     case StringProperty::DeviceUid:
         if (d->fails(d->failRead, device, Property::DeviceUid))
             return InjectedFailure;
-        out = it->spec.uid;
+        out = it->setup.uid;
         return Ok;
     case StringProperty::ModelUid:
         if (d->fails(d->failRead, device, Property::ModelUid))
             return InjectedFailure;
-        out = it->spec.modelUid;
+        out = it->setup.modelUid;
         return Ok;
     case StringProperty::Manufacturer:
-        out = it->spec.manufacturer;
+        out = it->setup.manufacturer;
         return Ok;
     }
     return BadProperty;
@@ -350,7 +350,7 @@ int System::isAlive(ObjectId device, quint32& alive) const
 int System::nominalSampleRate(ObjectId device, double& rate) const
 {
     return d->readObject(d->devices, device, Property::NominalSampleRate,
-                         [&](const DeviceObj& dev) { rate = dev.spec.sampleRate; });
+                         [&](const DeviceObj& dev) { rate = dev.setup.sampleRate; });
 }
 
 int System::setNominalSampleRate(ObjectId device, double rate)
@@ -360,16 +360,16 @@ int System::setNominalSampleRate(ObjectId device, double rate)
         // The rate must be one that every stream of the device offers.
         for (ObjectId s : dev.inputStreams + dev.outputStreams) {
             const StreamObj& so = d->streams[s];
-            bool offered = so.spec.available.isEmpty();
-            for (const StreamFormat& f : so.spec.available)
+            bool offered = so.setup.available.isEmpty();
+            for (const StreamFormat& f : so.setup.available)
                 offered = offered || f.sampleRate == rate;
             if (!offered)
                 return Unsupported;
         }
-        if (!assignChanged(dev.spec.sampleRate, rate))
+        if (!assignChanged(dev.setup.sampleRate, rate))
             return Ok;
         for (ObjectId s : dev.inputStreams + dev.outputStreams) {
-            d->streams[s].spec.format.sampleRate = rate;
+            d->streams[s].setup.format.sampleRate = rate;
             changed << s;
         }
         any = true;
@@ -385,15 +385,15 @@ int System::setNominalSampleRate(ObjectId device, double rate)
 int System::bufferFrameSize(ObjectId device, quint32& frames) const
 {
     return d->readObject(d->devices, device, Property::BufferFrameSize,
-                         [&](const DeviceObj& dev) { frames = dev.spec.bufferFrameSize; });
+                         [&](const DeviceObj& dev) { frames = dev.setup.bufferFrameSize; });
 }
 
 int System::setBufferFrameSize(ObjectId device, quint32 frames)
 {
     return d->writeDevice(device, Property::BufferFrameSize, [&](DeviceObj& dev, bool& changed) -> int {
-        if (frames < dev.spec.bufferFrameSizeMin || frames > dev.spec.bufferFrameSizeMax)
+        if (frames < dev.setup.bufferFrameSizeMin || frames > dev.setup.bufferFrameSizeMax)
             return Unsupported;
-        changed = assignChanged(dev.spec.bufferFrameSize, frames);
+        changed = assignChanged(dev.setup.bufferFrameSize, frames);
         return Ok;
     });
 }
@@ -401,8 +401,8 @@ int System::setBufferFrameSize(ObjectId device, quint32 frames)
 int System::bufferFrameSizeRange(ObjectId device, double& minimum, double& maximum) const
 {
     return d->readObject(d->devices, device, Property::BufferFrameSizeRange, [&](const DeviceObj& dev) {
-        minimum = dev.spec.bufferFrameSizeMin;
-        maximum = dev.spec.bufferFrameSizeMax;
+        minimum = dev.setup.bufferFrameSizeMin;
+        maximum = dev.setup.bufferFrameSizeMax;
     });
 }
 
@@ -440,7 +440,7 @@ bool System::isVirtual(ObjectId device) const
 {
     QMutexLocker l(&d->modelMutex);
     auto it = d->devices.constFind(device);
-    return it != d->devices.constEnd() && it->spec.virtualTransport;
+    return it != d->devices.constEnd() && it->setup.virtualTransport;
 }
 
 // ---------------------------------------------------------------- streams
@@ -448,7 +448,7 @@ bool System::isVirtual(ObjectId device) const
 int System::physicalFormat(ObjectId stream, StreamFormat& out) const
 {
     return d->readObject(d->streams, stream, Property::PhysicalFormat,
-                         [&](const StreamObj& so) { out = so.spec.format; });
+                         [&](const StreamObj& so) { out = so.setup.format; });
 }
 
 int System::setPhysicalFormat(ObjectId stream, const StreamFormat& format)
@@ -462,16 +462,16 @@ int System::setPhysicalFormat(ObjectId stream, const StreamFormat& format)
         if (d->fails(d->failWrite, stream, Property::PhysicalFormat))
             return InjectedFailure;
         bool offered = false;
-        for (const StreamFormat& f : it->spec.available)
+        for (const StreamFormat& f : it->setup.available)
             offered = offered || f == format;
         if (!offered)
             return Unsupported;
-        if (it->spec.format == format)
+        if (it->setup.format == format)
             return Ok;
         device = it->device;
-        if (format.sampleRate == d->devices[device].spec.sampleRate) {
+        if (format.sampleRate == d->devices[device].setup.sampleRate) {
             // Same rate, another layout: only this stream changes.
-            d->streams[stream].spec.format = format;
+            d->streams[stream].setup.format = format;
         }
     }
     if (device) {
@@ -487,7 +487,7 @@ int System::setPhysicalFormat(ObjectId stream, const StreamFormat& format)
 int System::availablePhysicalFormats(ObjectId stream, QList<StreamFormat>& out) const
 {
     return d->readObject(d->streams, stream, Property::AvailablePhysicalFormats,
-                         [&](const StreamObj& so) { out = so.spec.available; });
+                         [&](const StreamObj& so) { out = so.setup.available; });
 }
 
 ObjectId System::deviceOfStream(ObjectId stream) const
@@ -567,7 +567,7 @@ QList<CaptureDeviceInfo> System::captureDevices() const
     QList<CaptureDeviceInfo> out;
     for (const DeviceObj& dev : d->devices)
         if (!dev.inputStreams.isEmpty())
-            out << captureInfoOf(dev.spec);
+            out << captureInfoOf(dev.setup);
     return out;
 }
 
@@ -603,46 +603,46 @@ void System::announceCaptureDevice(CaptureEvent event, const CaptureDeviceInfo& 
 
 // ---------------------------------------------------------------- model editing
 
-ObjectId System::addDevice(const DeviceSpec& spec)
+ObjectId System::addDevice(const DeviceSetup& setup)
 {
     ObjectId id = 0;
     {
         QMutexLocker l(&d->modelMutex);
         DeviceObj dev;
         dev.id = id = d->nextId++;
-        dev.spec = spec;
-        auto addStreams = [&](const QList<StreamSpec>& specs, Direction dir, QList<ObjectId>& ids) {
-            for (StreamSpec s : specs) {
+        dev.setup = setup;
+        auto addStreams = [&](const QList<StreamSetup>& setups, Direction dir, QList<ObjectId>& ids) {
+            for (StreamSetup s : setups) {
                 StreamObj so;
                 so.id = d->nextId++;
                 so.device = id;
                 so.direction = dir;
-                s.format.sampleRate = spec.sampleRate;
-                so.spec = s;
+                s.format.sampleRate = setup.sampleRate;
+                so.setup = s;
                 d->streams.insert(so.id, so);
                 ids << so.id;
             }
         };
-        addStreams(spec.inputStreams, Direction::Input, dev.inputStreams);
-        addStreams(spec.outputStreams, Direction::Output, dev.outputStreams);
+        addStreams(setup.inputStreams, Direction::Input, dev.inputStreams);
+        addStreams(setup.outputStreams, Direction::Output, dev.outputStreams);
         d->devices.insert(id, dev);
     }
     d->post(1, Property::Devices);
-    if (!spec.inputStreams.isEmpty())
-        announceCaptureDevice(CaptureEvent::Connected, captureInfoOf(spec));
+    if (!setup.inputStreams.isEmpty())
+        announceCaptureDevice(CaptureEvent::Connected, captureInfoOf(setup));
     return id;
 }
 
 void System::removeDevice(ObjectId device)
 {
-    DeviceSpec spec;
+    DeviceSetup setup;
     bool hadInput = false;
     {
         QMutexLocker l(&d->modelMutex);
         auto it = d->devices.find(device);
         if (it == d->devices.end())
             return;
-        spec = it->spec;
+        setup = it->setup;
         hadInput = !it->inputStreams.isEmpty();
         for (ObjectId s : it->inputStreams + it->outputStreams)
             d->streams.remove(s);
@@ -651,7 +651,7 @@ void System::removeDevice(ObjectId device)
     d->post(device, Property::DeviceIsAlive);
     d->post(1, Property::Devices);
     if (hadInput)
-        announceCaptureDevice(CaptureEvent::Disconnected, captureInfoOf(spec));
+        announceCaptureDevice(CaptureEvent::Disconnected, captureInfoOf(setup));
 }
 
 void System::removeAllDevices()

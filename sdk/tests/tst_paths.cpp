@@ -1,6 +1,7 @@
 // The folder helper: where each folder lies, and which paths count as inside
 // the application's own working folders.
 #include "OrvPaths.h"
+#include "TestHome.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QFile>
@@ -26,13 +27,7 @@ private:
 void TestPaths::initTestCase()
 {
     // A home of its own: nothing under the user's real folders is touched.
-    QVERIFY(m_home.isValid());
-    qputenv("HOME", QFile::encodeName(m_home.path()));
-    qunsetenv("XDG_CONFIG_HOME");
-    qunsetenv("XDG_DATA_HOME");
-    QDir().mkpath(m_home.path() + QStringLiteral("/tmp"));
-    qputenv("TMPDIR", QFile::encodeName(m_home.path() + QStringLiteral("/tmp")));
-    QStandardPaths::setTestModeEnabled(true);
+    QVERIFY(useTemporaryHome(m_home));
 }
 
 void TestPaths::folders()

@@ -10,23 +10,23 @@ using namespace HostAudio;
 
 namespace {
 
-DeviceSpec twoWayDevice(const QString& uid, quint32 inChannels, quint32 outChannels)
+DeviceSetup twoWayDevice(const QString& uid, quint32 inChannels, quint32 outChannels)
 {
-    DeviceSpec spec;
-    spec.name = uid;
-    spec.uid = uid;
-    spec.modelUid = QStringLiteral("model:%1").arg(uid);
+    DeviceSetup setup;
+    setup.name = uid;
+    setup.uid = uid;
+    setup.modelUid = QStringLiteral("model:%1").arg(uid);
     auto stream = [](quint32 channels) {
-        StreamSpec s;
+        StreamSetup s;
         s.format = StreamFormat::pcm24In32(48000, channels);
         s.available = {StreamFormat::pcm24In32(48000, channels), StreamFormat::pcm24In32(96000, channels)};
         return s;
     };
     if (inChannels)
-        spec.inputStreams << stream(inChannels);
+        setup.inputStreams << stream(inChannels);
     if (outChannels)
-        spec.outputStreams << stream(outChannels);
-    return spec;
+        setup.outputStreams << stream(outChannels);
+    return setup;
 }
 
 struct Recorder

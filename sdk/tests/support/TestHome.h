@@ -1,21 +1,34 @@
 #pragma once
+// Gives the test process a home folder of its own (the XDG folders default to
+// places under it, TMPDIR lies inside it) and turns on QStandardPaths test
+// mode, so parallel tests never share settings, logs or data folders and
+// nothing under the user's real home is read or written.
 
-// Gives the test process a home folder of its own, so parallel tests never
-// share settings, logs or data folders, and QStandardPaths test mode on top.
+#include <QtCore/QDir>
+#include <QtCore/QFile>
+#include <QtCore/QStandardPaths>
+#include <QtCore/QTemporaryDir>
 
-#include <QDir>
-#include <QStandardPaths>
-#include <QTemporaryDir>
-#include <QtGlobal>
-
-inline void useTemporaryHome()
+// Uses `home` (which must outlive the test); true when the application's data
+// folder now lies under it.
+inline bool useTemporaryHome(const QTemporaryDir& home)
 {
-    static QTemporaryDir home;
-    qputenv("HOME", home.path().toLocal8Bit());
+    if (!home.isValid())
+        return false;
+    const QByteArray root = QFile::encodeName(home.path());
+    qputenv("HOME", root);
     QDir().mkpath(home.path() + QStringLiteral("/tmp"));
-    qputenv("TMPDIR", (home.path() + QStringLiteral("/tmp")).toLocal8Bit());
+    qputenv("TMPDIR", root + "/tmp");
     qunsetenv("XDG_CONFIG_HOME");
     qunsetenv("XDG_DATA_HOME");
     qunsetenv("XDG_CACHE_HOME");
     QStandardPaths::setTestModeEnabled(true);
+    return QStandardPaths::writableLocation(QStandardPaths::AppDataLocation).startsWith(home.path());
+}
+
+// The same with a folder that lives as long as the process.
+inline void useTemporaryHome()
+{
+    static QTemporaryDir home;
+    useTemporaryHome(home);
 }
