@@ -36,3 +36,189 @@ function(orv_add_qtest name)
     TIMEOUT ${T_TIMEOUT}
     ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QTWEBENGINE_DISABLE_SANDBOX=1;TMPDIR=${test_tmp};${T_ENV}")
 endfunction()
+
+# ---------------------------------------------------------------------------
+# Libraries by area, with dependencies that run one way only.
+#
+# Every library of the tree is declared with orv_add_library and belongs to an
+# area. An area may depend on the areas written below it (and on itself); a
+# dependency against that direction stops the configuration with a message
+# that names both libraries. The direction, lowest first:
+#
+#   platform ← corelib ← app base ← settings ← records, remote ← device
+#            ← profiles ← plugins, actions ← ui ← top (handlers, hub, entry)
+#   platform ← sdk ← cloudkit ← app base;  tasks (task builders) sit on base
+#   plug-in libraries, windowcontrol, driver and tools build on platform, sdk,
+#   cloudkit and windowcontrol only; simulator and testing exist in test builds.
+#
+# ORV_AREA_<area> lists the areas an area may use directly; the check follows
+# the list down.
+set(ORV_AREA_platform "")
+set(ORV_AREA_simulator platform)
+set(ORV_AREA_corelib platform simulator)
+set(ORV_AREA_sdk platform)
+set(ORV_AREA_cloudkit sdk)
+set(ORV_AREA_windowcontrol platform)
+set(ORV_AREA_driver platform)
+set(ORV_AREA_pluginlib cloudkit windowcontrol)
+set(ORV_AREA_base corelib cloudkit)
+set(ORV_AREA_settings base)
+set(ORV_AREA_tasks base)
+set(ORV_AREA_records settings)
+set(ORV_AREA_remote settings)
+set(ORV_AREA_device records remote tasks)
+set(ORV_AREA_profiles device)
+set(ORV_AREA_plugins profiles)
+set(ORV_AREA_actions profiles)
+set(ORV_AREA_ui plugins actions)
+set(ORV_AREA_top ui)
+set(ORV_AREA_tools platform sdk)
+# Test support may use anything; nothing outside tests may use it.
+set(ORV_AREA_testing top pluginlib tools driver)
+
+# The areas that <area> may use, itself included, into <out>.
+function(orv_area_closure area out)
+  set(result ${area})
+  set(queue ${area})
+  while(queue)
+    list(POP_FRONT queue a)
+    foreach(lower IN LISTS ORV_AREA_${a})
+      if(NOT lower IN_LIST result)
+        list(APPEND result ${lower})
+        list(APPEND queue ${lower})
+      endif()
+    endforeach()
+  endwhile()
+  set(${out} ${result} PARENT_SCOPE)
+endfunction()
+
+# Refuses <lib> (of <area>) depending on the libraries in ARGN that belong to an
+# area outside its reach. Libraries that are not ours (Qt, system) pass.
+function(orv_check_direction lib area)
+  orv_area_closure(${area} allowed)
+  foreach(dep IN LISTS ARGN)
+    if(dep MATCHES "^(PUBLIC|PRIVATE|INTERFACE)$" OR dep MATCHES "^\\$<")
+      continue()
+    endif()
+    if(NOT TARGET ${dep})
+      # Declared later (or not ours): checked again once every folder is in.
+      set_property(GLOBAL APPEND PROPERTY ORV_DEFERRED_DEPS "${lib}|${area}|${dep}")
+      continue()
+    endif()
+    get_target_property(aliased ${dep} ALIASED_TARGET)
+    if(aliased)
+      set(dep ${aliased})
+    endif()
+    get_target_property(dep_area ${dep} ORV_AREA)
+    if(NOT dep_area)
+      continue()
+    endif()
+    if(NOT dep_area IN_LIST allowed)
+      message(FATAL_ERROR
+        "Library '${lib}' (area ${area}) may not depend on '${dep}' (area ${dep_area}): "
+        "dependencies run one way only (see cmake/OrvCommon.cmake).")
+    endif()
+  endforeach()
+endfunction()
+
+# orv_add_library(<name> AREA <area> [STATIC|SHARED|INTERFACE|OBJECT] [TEST_ONLY]
+#                 [NO_PCH] [INCLUDE_ROOT <dir>]
+#                 SOURCES <src...> [DEPENDS <lib...>] [PRIVATE_DEPENDS <lib...>])
+# Declares one library with explicit sources and explicit dependencies. Its
+# public include directory is INCLUDE_ROOT (default: its own folder); the
+# application's areas share the root app/, so their headers are included as
+# "settings/CommonSettingController.h". A TEST_ONLY library is skipped unless
+# tests are built. Static libraries by default; precompiled Qt headers unless
+# NO_PCH.
+function(orv_add_library name)
+  cmake_parse_arguments(L "STATIC;SHARED;INTERFACE;OBJECT;TEST_ONLY;NO_PCH"
+                          "AREA;INCLUDE_ROOT" "SOURCES;DEPENDS;PRIVATE_DEPENDS" ${ARGN})
+  if(L_UNPARSED_ARGUMENTS)
+    message(FATAL_ERROR "orv_add_library(${name}): unknown arguments ${L_UNPARSED_ARGUMENTS}")
+  endif()
+  if(NOT L_AREA OR NOT DEFINED ORV_AREA_${L_AREA})
+    message(FATAL_ERROR "orv_add_library(${name}): AREA must be one of the declared areas, not '${L_AREA}'")
+  endif()
+  if(L_TEST_ONLY AND NOT ORV_BUILD_TESTS)
+    return()
+  endif()
+  if(NOT L_TEST_ONLY AND L_AREA STREQUAL "testing")
+    message(FATAL_ERROR "orv_add_library(${name}): the testing area holds TEST_ONLY libraries only")
+  endif()
+  orv_check_direction(${name} ${L_AREA} ${L_DEPENDS} ${L_PRIVATE_DEPENDS})
+  # A product library never links a test-only one.
+  if(NOT L_TEST_ONLY)
+    foreach(dep IN LISTS L_DEPENDS L_PRIVATE_DEPENDS)
+      if(TARGET ${dep})
+        get_target_property(dep_test ${dep} ORV_TEST_ONLY)
+        if(dep_test)
+          message(FATAL_ERROR "Library '${name}' may not depend on the test-only library '${dep}'")
+        endif()
+      endif()
+    endforeach()
+  endif()
+
+  if(NOT L_INCLUDE_ROOT)
+    set(L_INCLUDE_ROOT "${CMAKE_CURRENT_SOURCE_DIR}")
+  endif()
+  if(L_INTERFACE)
+    add_library(${name} INTERFACE ${L_SOURCES})
+    target_include_directories(${name} INTERFACE "${L_INCLUDE_ROOT}")
+    target_link_libraries(${name} INTERFACE ${L_DEPENDS} ${L_PRIVATE_DEPENDS})
+  else()
+    set(kind STATIC)
+    if(L_SHARED)
+      set(kind SHARED)
+    elseif(L_OBJECT)
+      set(kind OBJECT)
+    endif()
+    add_library(${name} ${kind} ${L_SOURCES})
+    target_include_directories(${name} PUBLIC "${L_INCLUDE_ROOT}")
+    target_link_libraries(${name} PUBLIC ${L_DEPENDS})
+    if(L_PRIVATE_DEPENDS)
+      target_link_libraries(${name} PRIVATE ${L_PRIVATE_DEPENDS})
+    endif()
+    orv_warnings(${name})
+    if(NOT L_NO_PCH)
+      orv_qt_pch(${name})
+    endif()
+  endif()
+  set_target_properties(${name} PROPERTIES ORV_AREA ${L_AREA})
+  if(L_TEST_ONLY)
+    set_target_properties(${name} PROPERTIES ORV_TEST_ONLY TRUE)
+  endif()
+endfunction()
+
+# For libraries that need a target_link_libraries call after their declaration
+# (generated sources, aliases): the same check as orv_add_library.
+function(orv_link name)
+  get_target_property(area ${name} ORV_AREA)
+  orv_check_direction(${name} ${area} ${ARGN})
+  target_link_libraries(${name} ${ARGN})
+endfunction()
+
+# Adds the listed sub-folders in order; a listed folder without its
+# CMakeLists.txt is an error, not a silent skip.
+function(orv_add_folders)
+  foreach(dir IN LISTS ARGN)
+    if(NOT EXISTS "${CMAKE_CURRENT_SOURCE_DIR}/${dir}/CMakeLists.txt")
+      message(FATAL_ERROR "Folder '${CMAKE_CURRENT_SOURCE_DIR}/${dir}' is listed but has no CMakeLists.txt")
+    endif()
+    add_subdirectory(${dir})
+  endforeach()
+endfunction()
+
+# Called once at the end of the top-level CMakeLists.txt: checks the
+# dependencies that named a library declared later than their user.
+function(orv_check_deferred_directions)
+  get_property(records GLOBAL PROPERTY ORV_DEFERRED_DEPS)
+  foreach(rec IN LISTS records)
+    string(REPLACE "|" ";" parts "${rec}")
+    list(GET parts 0 lib)
+    list(GET parts 1 area)
+    list(GET parts 2 dep)
+    if(TARGET ${dep})
+      orv_check_direction(${lib} ${area} ${dep})
+    endif()
+  endforeach()
+endfunction()

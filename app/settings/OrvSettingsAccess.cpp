@@ -1,0 +1,52 @@
+#include "settings/OrvSettingsAccess.h"
+
+#include "settings/OrvPlistFormat.h"
+
+#include <QDebug>
+
+namespace OrvSettingsAccess {
+
+std::unique_ptr<QSettings> open(const QString& filePath)
+{
+    return std::make_unique<QSettings>(filePath, OrvPlistFormat::format());
+}
+
+QVariant read(const QString& filePath, const QString& group, const QString& key, const QVariant& defaultValue)
+{
+    if (key.isEmpty())
+        return defaultValue;
+    auto settings = open(filePath);
+    settings->beginGroup(group);
+    QVariant value = settings->value(key, defaultValue);
+    settings->endGroup();
+    return value;
+}
+
+void write(const QString& filePath, const QString& group, const QString& key, const QVariant& value)
+{
+    if (key.isEmpty()) {
+        qWarning() << "[OrvSettingsAccess][write] refused: empty key in group" << group;
+        return;
+    }
+    auto settings = open(filePath);
+    settings->beginGroup(group);
+    settings->setValue(key, value);
+    settings->endGroup();
+    settings->sync();
+}
+
+void remove(const QString& filePath, const QString& group, const QString& key)
+{
+    // An empty key inside a group would remove the whole group.
+    if (key.isEmpty()) {
+        qWarning() << "[OrvSettingsAccess][remove] refused: empty key in group" << group;
+        return;
+    }
+    auto settings = open(filePath);
+    settings->beginGroup(group);
+    settings->remove(key);
+    settings->endGroup();
+    settings->sync();
+}
+
+} // namespace OrvSettingsAccess

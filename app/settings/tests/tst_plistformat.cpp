@@ -1,0 +1,234 @@
+#include "settings/OrvPlistFormat.h"
+#include "PlistPy.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QTimeZone>
+#include <QtTest>
+
+class TestPlistFormat : public QObject
+{
+    Q_OBJECT
+
+private:
+    QTemporaryDir m_dir;
+    int m_counter = 0;
+    QString freshFile() { return m_dir.filePath(QStringLiteral("f%1.plist").arg(++m_counter)); }
+    QString sharedFile() { return m_dir.filePath(QStringLiteral("all-types.plist")); }
+    QMap<QString, QPair<QString, QJsonValue>> m_expectedInPlistlib;
+
+private slots:
+    void roundTrip_data();
+    void roundTrip();
+    void plistlibSeesTypes();
+    void readsWhatPlistlibWrites();
+    void groupsAndDotsInKeys();
+    void unreadableFileIsKeptAside_data();
+    void unreadableFileIsKeptAside();
+    void emptyFileIsEmptySettings();
+};
+
+// Each value goes through QSettings into a file, back through a new QSettings
+// object, and through plistlib, which must see the expected element type.
+void TestPlistFormat::roundTrip_data()
+{
+    QTest::addColumn<QVariant>("value");
+    QTest::addColumn<QVariant>("expectedBack");
+    QTest::addColumn<QString>("plistType");
+    QTest::addColumn<QJsonValue>("plistValue");
+
+    const QDateTime when(QDate(2024, 5, 1), QTime(13, 14, 15), QTimeZone::utc());
+    QVariantMap nested{{QStringLiteral("a"), 1}, {QStringLiteral("b"), QStringList{QStringLiteral("x")}}};
+
+    QTest::newRow("string") << QVariant(QStringLiteral("héllo <&> \"q\"")) << QVariant(QStringLiteral("héllo <&> \"q\""))
+                            << "string" << QJsonValue(QStringLiteral("héllo <&> \"q\""));
+    QTest::newRow("empty string") << QVariant(QString()) << QVariant(QString()) << "string" << QJsonValue(QString());
+    QTest::newRow("at-sign string") << QVariant(QStringLiteral("@home")) << QVariant(QStringLiteral("@home"))
+                                    << "string" << QJsonValue(QStringLiteral("@@home"));
+    QTest::newRow("json text") << QVariant(QStringLiteral(R"({"a":1,"b":[true]})"))
+                               << QVariant(QStringLiteral(R"({"a":1,"b":[true]})")) << "string"
+                               << QJsonValue(QStringLiteral(R"({"a":1,"b":[true]})"));
+    QTest::newRow("multi-line text") << QVariant(QStringLiteral("{\n    \"themes\": [\n    ]\n}\n"))
+                                     << QVariant(QStringLiteral("{\n    \"themes\": [\n    ]\n}\n")) << "string"
+                                     << QJsonValue(QStringLiteral("{\n    \"themes\": [\n    ]\n}\n"));
+    QTest::newRow("int") << QVariant(1200) << QVariant(1200) << "integer" << QJsonValue(1200);
+    QTest::newRow("negative int") << QVariant(-1) << QVariant(-1) << "integer" << QJsonValue(-1);
+    QTest::newRow("long long") << QVariant(qlonglong(1) << 40) << QVariant(qlonglong(1) << 40) << "integer"
+                               << QJsonValue(double(qlonglong(1) << 40));
+    QTest::newRow("real") << QVariant(-40.5) << QVariant(-40.5) << "real" << QJsonValue(-40.5);
+    QTest::newRow("whole real") << QVariant(3.0) << QVariant(3.0) << "real" << QJsonValue(3.0);
+    QTest::newRow("true") << QVariant(true) << QVariant(true) << "bool" << QJsonValue(true);
+    QTest::newRow("false") << QVariant(false) << QVariant(false) << "bool" << QJsonValue(false);
+    QTest::newRow("date") << QVariant(when) << QVariant(when.toLocalTime()) << "date"
+                          << QJsonValue(QStringLiteral("2024-05-01T13:14:15Z"));
+    QTest::newRow("data") << QVariant(QByteArray("\x00\x01\xff", 3)) << QVariant(QByteArray("\x00\x01\xff", 3))
+                          << "data" << QJsonValue(QStringLiteral("AAH/"));
+    QTest::newRow("string list") << QVariant(QStringList{QStringLiteral("a"), QString(), QStringLiteral("a")})
+                                 << QVariant(QStringList{QStringLiteral("a"), QString(), QStringLiteral("a")})
+                                 << "array" << QJsonValue();
+    QTest::newRow("bool list") << QVariant(QVariantList{true, false, true}) << QVariant(QVariantList{true, false, true})
+                               << "array" << QJsonValue();
+    QTest::newRow("empty list") << QVariant(QVariantList{}) << QVariant(QVariantList{}) << "array" << QJsonValue();
+    QTest::newRow("dictionary") << QVariant(nested) << QVariant(nested) << "dict" << QJsonValue();
+    QTest::newRow("control character") << QVariant(QStringLiteral("a\x01z")) << QVariant(QStringLiteral("a\x01z"))
+                                       << "data" << QJsonValue(QStringLiteral("YQF6"));
+}
+
+void TestPlistFormat::roundTrip()
+{
+    QFETCH(QVariant, value);
+    QFETCH(QVariant, expectedBack);
+    QFETCH(QString, plistType);
+    QFETCH(QJsonValue, plistValue);
+
+    const QString file = freshFile();
+    {
+        QSettings s(file, OrvPlistFormat::format());
+        s.beginGroup(QStringLiteral("GROUP"));
+        s.setValue(QStringLiteral("key"), value);
+        s.endGroup();
+        s.sync();
+        QCOMPARE(s.status(), QSettings::NoError);
+    }
+    {
+        QSettings s(file, OrvPlistFormat::format());
+        const QVariant back = s.value(QStringLiteral("GROUP/key"));
+        QCOMPARE(back.metaType(), expectedBack.metaType());
+        QCOMPARE(back, expectedBack);
+    }
+    // Every value also lands in one shared file that plistlib reads once.
+    const QString key = QString::fromLatin1(QTest::currentDataTag()).replace(QLatin1Char(' '), QLatin1Char('_'));
+    QSettings shared(sharedFile(), OrvPlistFormat::format());
+    shared.setValue(QStringLiteral("GROUP/") + key, value);
+    m_expectedInPlistlib.insert(QStringLiteral("GROUP.") + key, {plistType, plistValue});
+}
+
+void TestPlistFormat::plistlibSeesTypes()
+{
+    const QJsonObject py = PlistPy::read(sharedFile());
+    QCOMPARE(py.size(), m_expectedInPlistlib.size());
+    for (auto it = m_expectedInPlistlib.cbegin(); it != m_expectedInPlistlib.cend(); ++it) {
+        const QJsonArray entry = py.value(it.key()).toArray();
+        QVERIFY2(entry.at(0).toString() == it.value().first, qPrintable(it.key() + QLatin1Char(' ') + entry.at(0).toString()));
+        if (!it.value().second.isUndefined() && !it.value().second.isNull())
+            QVERIFY2(entry.at(1) == it.value().second, qPrintable(it.key()));
+    }
+}
+
+void TestPlistFormat::readsWhatPlistlibWrites()
+{
+    using PlistPy::tagged;
+    const QString file = freshFile();
+    QJsonObject entries;
+    entries.insert(QStringLiteral("PROPERTY.created"), tagged("string", QStringLiteral("2024-05-01")));
+    entries.insert(QStringLiteral("PROPERTY.firstRun"), tagged("bool", true));
+    entries.insert(QStringLiteral("SCREEN.brightness"), tagged("integer", 42));
+    entries.insert(QStringLiteral("SCREEN.ratio"), tagged("real", 0.75));
+    entries.insert(QStringLiteral("SCREEN.bgThemes"), tagged("array", QJsonArray{tagged("string", QStringLiteral("a")),
+                                                                             tagged("string", QString())}));
+    entries.insert(QStringLiteral("SPOTIFY.client id"), tagged("data", QStringLiteral("YWJj")));
+    entries.insert(QStringLiteral("TOKEN.when"), tagged("date", QStringLiteral("2024-05-01T10:00:00Z")));
+    entries.insert(QStringLiteral("X.flags"), tagged("array", QJsonArray{tagged("bool", true), tagged("integer", 2)}));
+    entries.insert(QStringLiteral("X.map"), tagged("dict", QJsonObject{{QStringLiteral("k"), tagged("string", QStringLiteral("v"))}}));
+    entries.insert(QStringLiteral("X.big"), tagged("integer", 9007199254740991.0));
+    QVERIFY(PlistPy::write(file, entries));
+
+    QSettings s(file, OrvPlistFormat::format());
+    QCOMPARE(s.status(), QSettings::NoError);
+    QCOMPARE(s.value(QStringLiteral("PROPERTY/created")), QVariant(QStringLiteral("2024-05-01")));
+    QCOMPARE(s.value(QStringLiteral("PROPERTY/firstRun")), QVariant(true));
+    QCOMPARE(s.value(QStringLiteral("SCREEN/brightness")), QVariant(42));
+    QCOMPARE(s.value(QStringLiteral("SCREEN/ratio")), QVariant(0.75));
+    QCOMPARE(s.value(QStringLiteral("SCREEN/bgThemes")), QVariant(QStringList{QStringLiteral("a"), QString()}));
+    QCOMPARE(s.value(QStringLiteral("SPOTIFY/client id")), QVariant(QByteArray("abc")));
+    QCOMPARE(s.value(QStringLiteral("TOKEN/when")).toDateTime().toUTC(),
+             QDateTime(QDate(2024, 5, 1), QTime(10, 0, 0), QTimeZone::utc()));
+    QCOMPARE(s.value(QStringLiteral("X/flags")), QVariant(QVariantList{true, 2}));
+    QCOMPARE(s.value(QStringLiteral("X/map")).toMap().value(QStringLiteral("k")), QVariant(QStringLiteral("v")));
+    QCOMPARE(s.value(QStringLiteral("X/big")).toLongLong(), 9007199254740991LL);
+    QCOMPARE(s.childGroups(), (QStringList{QStringLiteral("PROPERTY"), QStringLiteral("SCREEN"),
+                                           QStringLiteral("SPOTIFY"), QStringLiteral("TOKEN"), QStringLiteral("X")}));
+
+    // And our own write of that file reads back in plistlib unchanged.
+    s.setValue(QStringLiteral("X/added"), 1);
+    s.sync();
+    const QJsonObject py = PlistPy::read(file);
+    QCOMPARE(py.value(QStringLiteral("SPOTIFY.client id")).toArray().at(0).toString(), QStringLiteral("data"));
+    QCOMPARE(py.value(QStringLiteral("TOKEN.when")).toArray().at(1).toString(), QStringLiteral("2024-05-01T10:00:00Z"));
+    QCOMPARE(py.value(QStringLiteral("X.added")).toArray().at(0).toString(), QStringLiteral("integer"));
+    QCOMPARE(py.size(), entries.size() + 1);
+}
+
+void TestPlistFormat::groupsAndDotsInKeys()
+{
+    const QString file = freshFile();
+    {
+        QSettings s(file, OrvPlistFormat::format());
+        s.setValue(QStringLiteral("com.orvane.twitch/sub"), 1);
+        s.setValue(QStringLiteral("LAYOUTS/com.orvane.twitch"), 2);
+    }
+    const QJsonObject py = PlistPy::read(file);
+    QVERIFY(py.contains(QString::fromUtf8("com\u00b7orvane\u00b7twitch.sub")));
+    QVERIFY(py.contains(QString::fromUtf8("LAYOUTS.com\u00b7orvane\u00b7twitch")));
+    QSettings s(file, OrvPlistFormat::format());
+    QCOMPARE(s.value(QStringLiteral("LAYOUTS/com.orvane.twitch")).toInt(), 2);
+    QCOMPARE(s.value(QStringLiteral("com.orvane.twitch/sub")).toInt(), 1);
+}
+
+void TestPlistFormat::unreadableFileIsKeptAside_data()
+{
+    QTest::addColumn<QByteArray>("content");
+    QTest::newRow("truncated") << QByteArray("<?xml version=\"1.0\"?><plist version=\"1.0\"><dict><key>A.b</key><integer>1");
+    QTest::newRow("not xml") << QByteArray("PROPERTY.created = 2024\n");
+    QTest::newRow("array at top") << QByteArray("<plist version=\"1.0\"><array><string>a</string></array></plist>");
+    QTest::newRow("bad integer") << QByteArray("<plist><dict><key>A.b</key><integer>x1</integer></dict></plist>");
+    QTest::newRow("key without value") << QByteArray("<plist><dict><key>A.b</key></dict></plist>");
+    QTest::newRow("unknown element") << QByteArray("<plist><dict><key>A.b</key><color>red</color></dict></plist>");
+    QTest::newRow("binary plist") << QByteArray("bplist00\x01\x02", 10);
+}
+
+void TestPlistFormat::unreadableFileIsKeptAside()
+{
+    QFETCH(QByteArray, content);
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("CommonSetting.plist"));
+    {
+        QFile f(file);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(content);
+    }
+    {
+        QSettings s(file, OrvPlistFormat::format());
+        QCOMPARE(s.status(), QSettings::FormatError);
+        QVERIFY(s.allKeys().isEmpty());
+        s.setValue(QStringLiteral("A/new"), 5);
+        s.sync();
+    }
+    const QStringList aside = QDir(dir.path()).entryList({QStringLiteral("CommonSetting.plist.unreadable-*")});
+    QCOMPARE(aside.size(), 1);
+    QFile kept(dir.filePath(aside.first()));
+    QVERIFY(kept.open(QIODevice::ReadOnly));
+    QCOMPARE(kept.readAll(), content);
+
+    QSettings again(file, OrvPlistFormat::format());
+    QCOMPARE(again.status(), QSettings::NoError);
+    QCOMPARE(again.allKeys(), QStringList{QStringLiteral("A/new")});
+}
+
+void TestPlistFormat::emptyFileIsEmptySettings()
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("empty.plist"));
+    QFile f(file);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.close();
+    QSettings s(file, OrvPlistFormat::format());
+    QCOMPARE(s.status(), QSettings::NoError);
+    QVERIFY(s.allKeys().isEmpty());
+}
+
+QTEST_GUILESS_MAIN(TestPlistFormat)
+#include "tst_plistformat.moc"
