@@ -208,12 +208,17 @@ void TestKeyFace::fitsSmallPictureWithMargins()
     for (const QPoint& p : {QPoint(44, 34), QPoint(45, 33), QPoint(105, 73), QPoint(104, 74), QPoint(0, 0)})
         QCOMPARE(qAlpha(shown.pixel(p)), 0);
 
-    // An indexed picture is painted on a 32-bit canvas.
-    QImage indexed = QImage(60, 40, QImage::Format_ARGB32).convertToFormat(QImage::Format_Indexed8);
-    indexed.fill(0);
-    const QImage fitted = OrvMixerHelper::getProcessPluginIcon(indexed, QSize(150, 108));
-    QCOMPARE(fitted.format(), QImage::Format_ARGB32);
-    QCOMPARE(fitted.size(), QSize(150, 108));
+    // Indexed and one-bit pictures, which a painter cannot draw on, are
+    // painted on a 32-bit canvas.
+    for (QImage::Format format : {QImage::Format_Indexed8, QImage::Format_Mono}) {
+        QImage red(60, 40, QImage::Format_ARGB32);
+        red.fill(QColor(kRed));
+        const QImage fitted = OrvMixerHelper::getProcessPluginIcon(red.convertToFormat(format), QSize(150, 108));
+        QCOMPARE(fitted.format(), QImage::Format_ARGB32);
+        QCOMPARE(fitted.size(), QSize(150, 108));
+        QCOMPARE(qAlpha(fitted.pixel(0, 0)), 0);
+        QCOMPARE(qAlpha(fitted.pixel(75, 54)), 255);
+    }
 }
 
 void TestKeyFace::gifPlaysFitted_data()
