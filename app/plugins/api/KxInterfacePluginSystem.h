@@ -16,8 +16,9 @@ class QWidget;
 // The plug-in system as the profile service sees it: the one object that
 // creates, deletes and addresses placed actions by their instance id, whatever
 // provides them (built-in actions, plug-in libraries, widget packages, knob
-// actions). The profile service holds it by shared reference; the plug-in
-// system facade implements it, and tests use a recording implementation.
+// actions). The profile service holds it by shared reference. The work
+// "Plug-in system facade" implements it; until then tests use the recording
+// implementation in tests/.
 class KxInterfacePluginSystem : public QObject
 {
     Q_OBJECT

@@ -32,7 +32,9 @@ public:
     explicit HotkeyProfileController(QObject* parent = nullptr);
     ~HotkeyProfileController() override;
 
-    // Sets up the dummy profile.
+    // Sets up the dummy profile. The default action lists of the model, from
+    // which restoreProfile rebuilds a profile, come with the work "Archive
+    // packer, hot-key archives, first run"; until then they are empty.
     bool init(KxDeviceType type);
     // Not owned; must outlive the store.
     void setPluginSystemProxy(PluginSystemProxy* proxy);

@@ -53,10 +53,14 @@ public:
 
     // Shared pieces of the operations (HotkeyProfileOperations.cpp).
     HotkeyProfileEntity* findHotkeyProfile(const QString& id) const;
+    // Only for a non-empty listed id; else "No such profile" in the reply.
+    const HotkeyProfileEntity* findListedProfile(const QString& id, QJsonObject& reply) const;
     void removeProfile(const QString& id);
     void clearUnusedImages();
     QPair<QString, QString> findBuiltInNames(const QString& category) const;
     QJsonObject makeCreationJson(const PluginInfo& info) const;
+    // What placing an existing action on the device sends (switch, refresh).
+    static QJsonObject makeInstanceRequest(const PluginInfo& info);
     static QJsonObject makeSuccessJson(const PluginInfo& info);
     static std::unique_ptr<PluginInfo> makePluginInfo(const PluginInfo& source, const QString& newId);
     static QJsonObject profileContent(const HotkeyProfileEntity& profile, bool withPayload);

@@ -75,6 +75,21 @@ QJsonObject HotkeyProfileController::Impl::makeCreationJson(const PluginInfo& in
     return request;
 }
 
+QJsonObject HotkeyProfileController::Impl::makeInstanceRequest(const PluginInfo& info)
+{
+    return QJsonObject{
+        {QStringLiteral("id"), info.id},
+        {QStringLiteral("category"), info.category},
+        {QStringLiteral("packageName"), info.packageName},
+        {QStringLiteral("widgetName"), info.widgetName},
+        {QStringLiteral("payload"), info.payload},
+        {QStringLiteral("w"), info.w},
+        {QStringLiteral("h"), info.h},
+        {QStringLiteral("layout"), info.layout},
+        {QStringLiteral("multiActionMode"), info.multiActionMode},
+    };
+}
+
 QJsonObject HotkeyProfileController::Impl::makeSuccessJson(const PluginInfo& info)
 {
     return QJsonObject{
@@ -187,26 +202,30 @@ bool HotkeyProfileController::Impl::getAllProfiles(QJsonObject& reply) const
     return true;
 }
 
-bool HotkeyProfileController::Impl::getProfileContent(const QString& id, QJsonObject& reply) const
+const HotkeyProfileEntity* HotkeyProfileController::Impl::findListedProfile(const QString& id, QJsonObject& reply) const
 {
     const HotkeyProfileEntity* profile = !id.isEmpty() && m_profileIds.contains(id) ? findHotkeyProfile(id) : nullptr;
     if (!profile) {
         reply.insert(kError, kNoSuchProfile);
         qCWarning(lcProfiles).noquote() << "No such profile";
-        return false;
     }
+    return profile;
+}
+
+bool HotkeyProfileController::Impl::getProfileContent(const QString& id, QJsonObject& reply) const
+{
+    const HotkeyProfileEntity* profile = findListedProfile(id, reply);
+    if (!profile)
+        return false;
     reply.insert(kSuccess, profileContent(*profile, false));
     return true;
 }
 
 bool HotkeyProfileController::Impl::getProfilePackages(const QString& id, QJsonObject& reply) const
 {
-    const HotkeyProfileEntity* profile = !id.isEmpty() && m_profileIds.contains(id) ? findHotkeyProfile(id) : nullptr;
-    if (!profile) {
-        reply.insert(kError, kNoSuchProfile);
-        qCWarning(lcProfiles).noquote() << "No such profile";
+    const HotkeyProfileEntity* profile = findListedProfile(id, reply);
+    if (!profile)
         return false;
-    }
     std::map<QString, int> packages; // ordered by character codes
     for (const auto& info : profile->plugins)
         ++packages[info->packageId];
@@ -275,16 +294,7 @@ bool HotkeyProfileController::Impl::switchProfile(const QString& id, QJsonObject
         return false;
     }
     for (const auto& info : profile->plugins) {
-        QJsonObject request{
-            {QStringLiteral("id"), info->id},
-            {QStringLiteral("category"), info->category},
-            {QStringLiteral("packageName"), info->packageName},
-            {QStringLiteral("widgetName"), info->widgetName},
-            {QStringLiteral("payload"), info->payload},
-            {QStringLiteral("w"), info->w},
-            {QStringLiteral("h"), info->h},
-            {QStringLiteral("layout"), info->layout},
-        };
+        QJsonObject request = makeInstanceRequest(*info);
         if (info->packageId.isEmpty()) {
             info->packageId = widgetPackageId(info->category);
             request.insert(QStringLiteral("packageId"), info->packageId);
@@ -294,7 +304,6 @@ bool HotkeyProfileController::Impl::switchProfile(const QString& id, QJsonObject
             info->packageName = names.first;
             info->widgetName = names.second;
         }
-        request.insert(QStringLiteral("multiActionMode"), info->multiActionMode);
         QJsonObject answer;
         createInstance(request, answer);
         if (answer.contains(kError))
@@ -395,17 +404,7 @@ void HotkeyProfileController::Impl::refreshUnsupported(const QString& profileId,
     for (const auto& info : profile->plugins) {
         if (info->packageId != packageId)
             continue;
-        const QJsonObject request{
-            {QStringLiteral("id"), info->id},
-            {QStringLiteral("category"), info->category},
-            {QStringLiteral("packageName"), info->packageName},
-            {QStringLiteral("widgetName"), info->widgetName},
-            {QStringLiteral("payload"), info->payload},
-            {QStringLiteral("w"), info->w},
-            {QStringLiteral("h"), info->h},
-            {QStringLiteral("layout"), info->layout},
-            {QStringLiteral("multiActionMode"), info->multiActionMode},
-        };
+        const QJsonObject request = makeInstanceRequest(*info);
         QJsonObject answer;
         deleteInstance(info->id, answer);
         qCDebug(lcProfiles).noquote() << "[refreshUnsupported] delete" << answer;

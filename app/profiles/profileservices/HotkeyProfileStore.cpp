@@ -32,6 +32,29 @@ bool unreadablePath(const QString& path)
     return !info.isFile() || !info.isReadable();
 }
 
+// The fields of one action, read the same way from a store entry and from
+// JSON: `text(key)` and `number(key, value when absent)`.
+template <typename Text, typename Number>
+std::unique_ptr<PluginInfo> readPluginFields(Text text, Number number)
+{
+    auto info = std::make_unique<PluginInfo>();
+    info->id = text(QStringLiteral("id"));
+    info->category = text(QStringLiteral("category"));
+    info->packageId = text(QStringLiteral("packageId"));
+    info->packageName = text(QStringLiteral("packageName"));
+    info->widgetName = text(QStringLiteral("widgetName"));
+    info->type = text(QStringLiteral("type"));
+    info->slot = text(QStringLiteral("slot"));
+    info->groupId = text(QStringLiteral("groupId"));
+    info->page = number(QStringLiteral("page"), 0);
+    info->x = number(QStringLiteral("x"), 0);
+    info->y = number(QStringLiteral("y"), 0);
+    info->w = number(QStringLiteral("w"), 1);
+    info->h = number(QStringLiteral("h"), 1);
+    info->layout = number(QStringLiteral("layout"), 0);
+    return info;
+}
+
 } // namespace
 
 QString HotkeyProfileController::Impl::storeFilePath()
@@ -41,7 +64,10 @@ QString HotkeyProfileController::Impl::storeFilePath()
 
 std::unique_ptr<QSettings> HotkeyProfileController::Impl::getSettings(bool captureFolders)
 {
-    auto settings = std::make_unique<QSettings>(storeFilePath(), OrvPlistFormat::format());
+    const QString path = storeFilePath();
+    qCDebug(lcProfiles).noquote() << "[HotkeyProfileController][getKxProfileSettingsPath] Get kx profile settings path"
+                                  << path;
+    auto settings = std::make_unique<QSettings>(path, OrvPlistFormat::format());
     if (captureFolders) {
         m_configFolder = QFileInfo(settings->fileName()).absolutePath();
         m_dataFolder = OrvPaths::path(OrvPaths::Data);
@@ -187,21 +213,9 @@ void HotkeyProfileController::Impl::savePluginInfo(QSettings& settings, const Pl
 
 std::unique_ptr<PluginInfo> HotkeyProfileController::Impl::loadPluginInfo(const QSettings& settings) const
 {
-    auto info = std::make_unique<PluginInfo>();
-    info->id = settings.value(QStringLiteral("id")).toString();
-    info->category = settings.value(QStringLiteral("category")).toString();
-    info->packageId = settings.value(QStringLiteral("packageId")).toString();
-    info->packageName = settings.value(QStringLiteral("packageName")).toString();
-    info->widgetName = settings.value(QStringLiteral("widgetName")).toString();
-    info->type = settings.value(QStringLiteral("type")).toString();
-    info->slot = settings.value(QStringLiteral("slot")).toString();
-    info->groupId = settings.value(QStringLiteral("groupId")).toString();
-    info->page = settings.value(QStringLiteral("page"), 0).toInt();
-    info->x = settings.value(QStringLiteral("x"), 0).toInt();
-    info->y = settings.value(QStringLiteral("y"), 0).toInt();
-    info->w = settings.value(QStringLiteral("w"), 1).toInt();
-    info->h = settings.value(QStringLiteral("h"), 1).toInt();
-    info->layout = settings.value(QStringLiteral("layout"), 0).toInt();
+    auto info = readPluginFields(
+        [&](const QString& key) { return settings.value(key).toString(); },
+        [&](const QString& key, int absent) { return settings.value(key, absent).toInt(); });
     const QJsonDocument payload = QJsonDocument::fromJson(settings.value(QStringLiteral("payload")).toByteArray());
     info->payload = payload.isObject() ? payload.object() : QJsonObject();
     if (m_pluginSystemProxy)
@@ -211,21 +225,9 @@ std::unique_ptr<PluginInfo> HotkeyProfileController::Impl::loadPluginInfo(const 
 
 std::unique_ptr<PluginInfo> HotkeyProfileController::Impl::makePluginInfo(const QJsonObject& json) const
 {
-    auto info = std::make_unique<PluginInfo>();
-    info->id = json.value(QStringLiteral("id")).toString();
-    info->category = json.value(QStringLiteral("category")).toString();
-    info->packageId = json.value(QStringLiteral("packageId")).toString();
-    info->packageName = json.value(QStringLiteral("packageName")).toString();
-    info->widgetName = json.value(QStringLiteral("widgetName")).toString();
-    info->type = json.value(QStringLiteral("type")).toString();
-    info->slot = json.value(QStringLiteral("slot")).toString();
-    info->groupId = json.value(QStringLiteral("groupId")).toString();
-    info->page = json.value(QStringLiteral("page")).toInt();
-    info->x = json.value(QStringLiteral("x")).toInt();
-    info->y = json.value(QStringLiteral("y")).toInt();
-    info->w = json.value(QStringLiteral("w")).toInt();
-    info->h = json.value(QStringLiteral("h")).toInt();
-    info->layout = json.value(QStringLiteral("layout")).toInt();
+    // A JSON action without a size reads 0 x 0 (a stored one reads 1 x 1).
+    auto info = readPluginFields([&](const QString& key) { return json.value(key).toString(); },
+                                 [&](const QString& key, int) { return json.value(key).toInt(); });
     info->payload = json.value(QStringLiteral("payload")).toObject();
     if (m_pluginSystemProxy)
         info->multiActionMode = multiActionPage(info->page);

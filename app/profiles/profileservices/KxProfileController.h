@@ -19,6 +19,12 @@ struct PluginInfo;
 // object synchronously. It owns the profile stores, hands the hot-key store a
 // proxy to the plug-in system, and re-raises the stores' completion reports
 // as its own `finished`.
+//
+// Still to come, each with its own work: the routines of placed actions and
+// groups, the event relay and the information service ("Placed actions,
+// groups, event relay"); the archive routines and the activation of the
+// current profile at start ("Archive packer, hot-key archives, first run");
+// the mixer and DSP stores and their routines ("Mixer and DSP stores").
 class KxProfileController : public QObject, public IProfileTaskRunner
 {
     Q_OBJECT

@@ -20,7 +20,8 @@ struct PluginSystemProxy
     std::function<void(const QString& id, QJsonObject& reply)> deletePluginInstance;      // nothing
     std::function<void()> deleteAllPlugins;                                                // nothing
     std::function<QString(const QString& category)> getWidgetPackageId;                   // empty text
-    std::function<void(const QString& id)> saveWidgetSettings; // filled by the action event relay
+    // Left empty until the work "Placed actions, groups, event relay" fills it.
+    std::function<void(const QString& id)> saveWidgetSettings;
     std::function<bool(const QString& category)> isBuiltInPackage;                        // false
     std::function<bool(int page)> isMultiActionWidgetParam;                               // false
     std::function<QPair<QString, QString>(const QString& category)> queryNames;           // two empty texts

@@ -86,6 +86,7 @@ void TestHotkeyStore::saveThenLoadKeepsRecords()
     QCOMPARE(records[1]->id, QStringLiteral("a2"));
     QVERIFY(records[1]->payload.isEmpty()); // unparsable payload reads empty
     QVERIFY(!records[1]->multiActionMode);
+    setup.controller->loadActiveHotkeyProfile(); // a second load gives one copy of each
     const QJsonArray listed = setup.run(kQueryProfiles).value("success").toArray();
     QCOMPARE(ids(listed), QStringList({"p1", "p2"}));
     QCOMPARE(listed[1].toObject().value("type").toString(), QStringLiteral("other"));
