@@ -103,6 +103,9 @@ public:
     // Set when the store file exists but cannot be read (a folder in its
     // place, no read access): nothing is written to it for the rest of the run.
     bool m_storeFileLocked = false;
+    // Set by the first load: until then the memory holds nothing of the file,
+    // and a save would replace the user's profiles with nothing.
+    bool m_loaded = false;
 
 private:
     void cloneSearch(const HotkeyProfileEntity& profile, const QString& sourceGroupId, const QString& targetGroupId,

@@ -80,6 +80,7 @@ bool HotkeyProfileController::Impl::loadProfiles()
     QMutexLocker lock(&m_mutex);
     m_profiles.clear();
     m_profileIds.clear();
+    m_loaded = true;
 
     const QString path = storeFilePath();
     if (m_storeFileLocked || unreadablePath(path)) {
@@ -133,6 +134,11 @@ bool HotkeyProfileController::Impl::saveProfiles()
 {
     QMutexLocker lock(&m_mutex);
     const QString path = storeFilePath();
+    if (!m_loaded) {
+        qCWarning(lcProfiles).noquote() << "[HotkeyProfileController][saveProfiles] refused: the store" << path
+                                        << "has not been loaded yet";
+        return false;
+    }
     if (m_storeFileLocked || unreadablePath(path)) {
         m_storeFileLocked = true;
         qCCritical(lcProfiles).noquote() << "[HotkeyProfileController][saveProfiles] refused: the store" << path

@@ -231,6 +231,14 @@ void TestProfilesRouter::destructionSavesProfiles()
     QVERIFY(QFile::remove(storePath()));
     setup.controller.reset();
     QCOMPARE(storedValue("ProfileGroup/ProfileArray/1/title").toString(), QStringLiteral("Kept"));
+
+    // A controller retired before it loaded the profiles leaves the file alone.
+    const QByteArray before = storeBytes();
+    auto early = std::make_unique<KxProfileController>();
+    QVERIFY(early->init(setup.plugins, DEVICE_ZD77));
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression("saveProfiles\\] refused: .* not been loaded"));
+    early.reset();
+    QCOMPARE(storeBytes(), before);
 }
 
 QTEST_GUILESS_MAIN(TestProfilesRouter)
