@@ -269,7 +269,7 @@ int AudioMixerCatalina::setAudioFormat(const AudioFormat& format)
 // Brings every device to `rate`. When a device refuses it, or cannot be read,
 // the devices go back to `fallback` (the rate they agreed on before), which
 // becomes the chosen rate again: the devices never stay apart. Streams written
-// to are entered in m_pendingStreams; done when nothing was written.
+// to are entered in m_pendingStreams unconfirmed; done when there is none.
 int AudioMixerCatalina::setSampleRate(double rate, bool& done, double fallback)
 {
     const int result = writeSampleRate(rate, true);
@@ -278,7 +278,7 @@ int AudioMixerCatalina::setSampleRate(double rate, bool& done, double fallback)
         m_currentFormat.sampleRate = whole(fallback);
         writeSampleRate(fallback, false);
     }
-    done = m_pendingStreams.isEmpty();
+    done = !m_pendingStreams.values().contains(false);
     return result;
 }
 

@@ -9,6 +9,7 @@
 #include <HostOs.h>
 
 #include <QtCore/QElapsedTimer>
+#include <QtCore/QScopeGuard>
 #include <QtCore/QTemporaryDir>
 #include <QtTest/QtTest>
 
@@ -370,6 +371,10 @@ private slots:
         const ObjectId gameStream = mixer.devices().at(1).getStreamId();
         if (removedByGame)
             System::instance().addListener(gameStream, Property::PhysicalFormat, &RemoveOnNotice::listener, &remover);
+        auto unlisten = qScopeGuard([&] {
+            System::instance().removeListener(gameStream, Property::PhysicalFormat, &RemoveOnNotice::listener,
+                                              &remover);
+        });
 
         const qint64 wait = OrvClock::scaled(AudioMixerBigSur::kSettleWaitMs);
         QElapsedTimer t;
@@ -382,9 +387,8 @@ private slots:
         QVERIFY(System::instance().waitForNotifications());
         QCoreApplication::processEvents();
         QCOMPARE(changed.size(), 0);
-        if (removedByGame)
-            System::instance().removeListener(gameStream, Property::PhysicalFormat, &RemoveOnNotice::listener,
-                                              &remover);
+        unlisten.dismiss();
+        System::instance().removeListener(gameStream, Property::PhysicalFormat, &RemoveOnNotice::listener, &remover);
 
         // Once the device behaves, the same change settles and is reported.
         System::instance().clearFailures();

@@ -3,6 +3,7 @@
 #include "OrvClock.h"
 #include "TestSupport.h"
 
+#include <QtCore/QScopeGuard>
 #include <QtCore/QSemaphore>
 #include <QtTest/QtTest>
 
@@ -225,8 +226,15 @@ private slots:
 
     // A refused rate chosen while a change is in progress is taken up when that
     // change ends, refused, and the devices stay at the rate of the change.
+    void refusedRateChosenDuringAChange_data()
+    {
+        QTest::addColumn<quint32>("rate");
+        QTest::newRow("refused by the virtual devices") << 32000u;
+        QTest::newRow("refused by the controller") << 22050u;
+    }
     void refusedRateChosenDuringAChange()
     {
+        QFETCH(quint32, rate);
         const ObjectId controller = publishController(QString(), 48000, {32000, 44100, 48000, 96000});
         AudioMixerCatalina mixer;
         QCOMPARE(mixer.create(kVendor, 0x0310, QString(), false), 0);
@@ -240,14 +248,17 @@ private slots:
         Gate gate;
         const ObjectId controllerOut = AudioDevice(AudioDevice::TYPE_OUTPUT, controller).getStreamId();
         QCOMPARE(System::instance().addListener(controllerOut, Property::PhysicalFormat, &Gate::listener, &gate), 0);
+        auto ungate = qScopeGuard([&] {
+            gate.release.release(100);
+            System::instance().removeListener(controllerOut, Property::PhysicalFormat, &Gate::listener, &gate);
+        });
 
         QCOMPARE(mixer.setAudioFormat(AudioFormat{96000, 24, 2}), 0);
         QVERIFY(gate.entered.tryAcquire(1, 5000));
         QVERIFY(mixer.changePending());
-        QCOMPARE(mixer.setAudioFormat(AudioFormat{32000, 24, 2}), 0); // only chosen for now
+        QCOMPARE(mixer.setAudioFormat(AudioFormat{rate, 24, 2}), 0); // only chosen for now
         gate.release.release(100);
         QTRY_VERIFY(System::instance().waitForNotifications() && !mixer.changePending() && !changed.isEmpty());
-        QCOMPARE(System::instance().removeListener(controllerOut, Property::PhysicalFormat, &Gate::listener, &gate), 0);
         QCoreApplication::processEvents();
         for (ObjectId id : all)
             QCOMPARE(rateOf(id), 96000.0);
