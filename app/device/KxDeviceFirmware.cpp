@@ -158,31 +158,29 @@ bool KxDeviceInterface::firmwareDisplayText(QString& text, bool withXmos, const 
     return true;
 }
 
-bool KxDeviceInterface::getN9H26Version(int& version) const
+bool KxDeviceInterface::readPartNumber(int& version, int part, const char* context) const
 {
     KxSdk::FirmwareVersion v;
-    if (!readFirmwareVersion(v, "bool KxDeviceInterface::getN9H26Version(int &) const"))
+    if (!readFirmwareVersion(v, context))
         return false;
-    version = partNumber(v.versionA);
+    const quint8* parts[] = {v.versionA, v.versionB, v.versionC};
+    version = partNumber(parts[part]);
     return true;
+}
+
+bool KxDeviceInterface::getN9H26Version(int& version) const
+{
+    return readPartNumber(version, 0, "bool KxDeviceInterface::getN9H26Version(int &) const");
 }
 
 bool KxDeviceInterface::getMcuVersion(int& version) const
 {
-    KxSdk::FirmwareVersion v;
-    if (!readFirmwareVersion(v, "bool KxDeviceInterface::getMcuVersion(int &) const"))
-        return false;
-    version = partNumber(v.versionB);
-    return true;
+    return readPartNumber(version, 1, "bool KxDeviceInterface::getMcuVersion(int &) const");
 }
 
 bool KxDeviceInterface::getXmosVersion(int& version) const
 {
-    KxSdk::FirmwareVersion v;
-    if (!readFirmwareVersion(v, "bool KxDeviceInterface::getXmosVersion(int &) const"))
-        return false;
-    version = partNumber(v.versionC);
-    return true;
+    return readPartNumber(version, 2, "bool KxDeviceInterface::getXmosVersion(int &) const");
 }
 
 bool KxDeviceInterface::getTouchVersion(int& version) const

@@ -126,6 +126,8 @@ protected:
     // Reads the version record; false (logged with `context`) without a core
     // or when the core reports an error.
     bool readFirmwareVersion(KxSdk::FirmwareVersion& version, const char* context) const;
+    // One part's version as one number: 0 main processor, 1 MCU, 2 audio processor.
+    bool readPartNumber(int& version, int part, const char* context) const;
     // The models' version display text; the XMOS part only `withXmos`.
     bool firmwareDisplayText(QString& text, bool withXmos, const char* context) const;
     void raise(int eventId, const QVariant& param);

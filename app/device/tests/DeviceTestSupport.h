@@ -9,6 +9,7 @@
 
 #include <QtCore/QSemaphore>
 
+#include <array>
 #include <atomic>
 #include <memory>
 
@@ -32,6 +33,23 @@ inline Device openDevice(ZdSim::Model model, const QString& serial, const QStrin
         d.core.reset();
     ZdSim::Bus::instance().clearLog();
     return d;
+}
+
+// Sets the versions the controller reports: main processor, MCU, audio
+// processor and project (four numbers each), touch version and touch vendor.
+inline void setVersions(const ZdSim::ControllerPtr& c, std::array<int, 4> main, std::array<int, 4> mcu,
+                        std::array<int, 4> xmos, std::array<int, 4> project, int touch, int vendor)
+{
+    QByteArray v = c->versionAnswer();
+    for (int i = 0; i < 4; ++i) {
+        v[2 + i] = char(main[i]);
+        v[6 + i] = char(mcu[i]);
+        v[10 + i] = char(xmos[i]);
+        v[14 + i] = char(project[i]);
+    }
+    v[19] = char(touch);
+    v[20] = char(vendor);
+    c->setVersionAnswer(v);
 }
 
 // Feature writes (report bytes without the id) of one controller, oldest first.

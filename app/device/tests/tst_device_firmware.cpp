@@ -171,18 +171,8 @@ KxDeviceInterface* TestDeviceFirmware::connectZd77(int vendor)
             return nullptr;
     }
     Bus::instance().clearLog();
-    QByteArray v = m_device.controller->versionAnswer();
-    const char main[] = {21, 4, 29, 18};
-    const char project[] = {1, 0, 0, 1};
-    for (int i = 0; i < 4; ++i) {
-        v[2 + i] = main[i];
-        v[6 + i] = 1;
-        v[10 + i] = 1;
-        v[14 + i] = project[i];
-    }
-    v[19] = char(0x21);
-    v[20] = char(vendor);
-    m_device.controller->setVersionAnswer(v);
+    // A main processor recent enough for a touch update, touch version 0x21.
+    setVersions(m_device.controller, {21, 4, 29, 18}, {1, 1, 1, 1}, {1, 1, 1, 1}, {1, 0, 0, 1}, 0x21, vendor);
     KxDeviceInterface* d = KxDeviceInterface::getInstance(DEVICE_ZD77);
     return d->init(m_device.core.get()) ? d : nullptr;
 }

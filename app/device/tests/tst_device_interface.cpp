@@ -27,23 +27,6 @@ namespace {
 const QString kSerial = QStringLiteral("IFACE00000001");
 const QString kSerial44 = QStringLiteral("IFACE44");
 
-// Sets the versions the controller reports: main processor, MCU, audio
-// processor, project, touch version and touch vendor.
-void setVersions(const ZdSim::ControllerPtr& c, std::array<int, 4> a, std::array<int, 4> b, std::array<int, 4> x,
-                 std::array<int, 4> project, int touch, int vendor)
-{
-    QByteArray v = c->versionAnswer();
-    for (int i = 0; i < 4; ++i) {
-        v[2 + i] = char(a[i]);
-        v[6 + i] = char(b[i]);
-        v[10 + i] = char(x[i]);
-        v[14 + i] = char(project[i]);
-    }
-    v[19] = char(touch);
-    v[20] = char(vendor);
-    c->setVersionAnswer(v);
-}
-
 KxSdk::MixerLevel levels(std::initializer_list<int> values)
 {
     KxSdk::MixerLevel l;
@@ -125,6 +108,8 @@ void TestDeviceInterface::oneInstancePerModel()
 {
     QPointer<KxDeviceInterface> zd77 = make(DEVICE_ZD77);
     QVERIFY(zd77);
+    // The level record travels queued and in payloads under its own name.
+    QVERIFY(QMetaType::fromName("KxSdk::MixerLevel").isValid());
     QCOMPARE(make(DEVICE_ZD77), zd77.data());
     QVERIFY(qobject_cast<Zd77DeviceImpl*>(zd77.data()));
     QCOMPARE(zd77->getDeviceType(), DEVICE_ZD77);

@@ -81,6 +81,8 @@ private slots:
 private:
     DeviceTaskThread* start(KxSdk::KxCore* core, KxDeviceType type = DEVICE_ZD77);
     void stop();
+    // Starts a thread on the ZD77 whose first pass is held inside a core call.
+    bool startHeld(PassHold& hold);
     // Stores a device sound and waits for it on the wire: every pass before it
     // has then run.
     bool settle(int sound);
@@ -145,6 +147,14 @@ void TestDeviceTasks::stop()
     m_thread = nullptr;
 }
 
+bool TestDeviceTasks::startHeld(PassHold& hold)
+{
+    start(m_device.core.get());
+    hold.arm();
+    m_thread->taskReceived(nullptr, TASK_HEADPHONE_SOURCE, 1);
+    return hold.waitEntered();
+}
+
 int TestDeviceTasks::eqFrames() const
 {
     int n = 0;
@@ -175,10 +185,7 @@ bool TestDeviceTasks::settle(int sound)
 void TestDeviceTasks::burstCollapsesIntoLastValue()
 {
     PassHold hold(m_device.controller);
-    start(m_device.core.get());
-    hold.arm();
-    m_thread->taskReceived(nullptr, TASK_HEADPHONE_SOURCE, 1);
-    QVERIFY(hold.waitEntered());
+    QVERIFY(startHeld(hold));
     KxEffect::Echo last;
     for (int i = 0; i < 10; ++i) {
         KxEffect::Echo echo;
@@ -201,10 +208,7 @@ void TestDeviceTasks::burstCollapsesIntoLastValue()
 void TestDeviceTasks::ledGroupsInPassOrder()
 {
     PassHold hold(m_device.controller);
-    start(m_device.core.get());
-    hold.arm();
-    m_thread->taskReceived(nullptr, TASK_HEADPHONE_SOURCE, 1);
-    QVERIFY(hold.waitEntered());
+    QVERIFY(startHeld(hold));
     for (qint32 group : {12, 7, 3, 0})
         m_thread->taskReceived(nullptr, TASK_LED_CONTROL, QVariant::fromValue(led(group, quint8(0x40 + group))));
     hold.release();
