@@ -6,6 +6,7 @@
 #include "DeviceTestSupport.h"
 #include "device/DeviceMetaTypes.h"
 #include "device/DeviceTaskMailbox.h"
+#include "device/KxBasicPart.h"
 #include "device/MixerEventSlot.h"
 #include "device/Zd77DeviceImpl.h"
 #include "records/AppEventIds.h"
@@ -59,7 +60,7 @@ private slots:
     void levelMetersFromTheWire();
     void levelMeterMeans();
     void serialNumber();
-    void flashAndDriverRefuseDuringUpgrade();
+    void partsAndCallsRefuseDuringUpgrade();
     void versionTexts();
 
 private:
@@ -336,7 +337,7 @@ void TestDeviceInterface::serialNumber()
         QStringLiteral("[bool KxDeviceInterface::getSN(QString &)] get N9h26 serial number failed.")));
 }
 
-void TestDeviceInterface::flashAndDriverRefuseDuringUpgrade()
+void TestDeviceInterface::partsAndCallsRefuseDuringUpgrade()
 {
     Device& dev = m_zd77;
     KxDeviceInterface* d = make(DEVICE_ZD77);
@@ -344,7 +345,12 @@ void TestDeviceInterface::flashAndDriverRefuseDuringUpgrade()
     QVERIFY(d->saveToFlash());
     QString version = QStringLiteral("kept");
     QVERIFY(d->getDriverVersion(version));
+    const KxBasicPart part(dev.core.get(), d);
+    const KxBasicPart orphan(dev.core.get(), nullptr);
+    QVERIFY(!part.isUpgradingFw());
     KxDeviceInterface::startFwUpgrade();
+    QVERIFY(part.isUpgradingFw());
+    QVERIFY(!orphan.isUpgradingFw());
     QVERIFY(!d->saveToFlash());
     version = QStringLiteral("kept");
     QVERIFY(!d->getDriverVersion(version));
