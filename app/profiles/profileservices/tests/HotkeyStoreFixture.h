@@ -11,6 +11,7 @@
 #include "settings/OrvPlistFormat.h"
 
 #include <QtCore/QFile>
+#include <QtCore/QJsonDocument>
 #include <QtCore/QJsonObject>
 #include <QtCore/QSettings>
 #include <QtCore/QTemporaryDir>
@@ -70,6 +71,23 @@ inline QVariant storedActionValue(int profile, int action, const QString& key)
 {
     QSettings s(storePath(), OrvPlistFormat::format());
     return s.value(QStringLiteral("ProfileGroup/ProfileArray/%1/plugins/%2/%3").arg(profile + 1).arg(action + 1).arg(key));
+}
+
+// The ids of a stored profile's actions, in file order.
+inline QStringList storedActionIds(int profile)
+{
+    QSettings s(storePath(), OrvPlistFormat::format());
+    const QString base = QStringLiteral("ProfileGroup/ProfileArray/%1/plugins/").arg(profile + 1);
+    QStringList ids;
+    const int count = s.value(base + QStringLiteral("size")).toInt();
+    for (int i = 1; i <= count; ++i)
+        ids.append(s.value(base + QStringLiteral("%1/id").arg(i)).toString());
+    return ids;
+}
+
+inline QJsonObject storedPayload(int profile, int action)
+{
+    return QJsonDocument::fromJson(storedActionValue(profile, action, QStringLiteral("payload")).toByteArray()).object();
 }
 
 inline QVariant storedValue(const QString& key)
