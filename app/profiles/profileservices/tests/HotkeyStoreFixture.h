@@ -117,6 +117,37 @@ inline QVariantMap action(const QString& id, const QString& category, const QStr
                        {QStringLiteral("h"), 1}};
 }
 
+// Stored groups that contain each other: g1 and g2 name each other as their
+// group, and a second record under the id g1 stands on the top level.
+inline QList<QVariantMap> loopedGroups()
+{
+    return {action(QStringLiteral("g1"), QStringLiteral("c.group")),
+            action(QStringLiteral("g2"), QStringLiteral("c.group"), QStringLiteral("widget"), QStringLiteral("g1")),
+            action(QStringLiteral("g1"), QStringLiteral("c.group"), QStringLiteral("widget"), QStringLiteral("g2")),
+            action(QStringLiteral("m"), QStringLiteral("c.m"), QStringLiteral("widget"), QStringLiteral("g2"))};
+}
+
+// d0 on the top level, each d<i> inside d<i-1>, down to d<depth>.
+inline QList<QVariantMap> groupChain(int depth)
+{
+    QList<QVariantMap> chain{action(QStringLiteral("d0"), QStringLiteral("c.group"))};
+    for (int i = 1; i <= depth; ++i)
+        chain.append(action(QStringLiteral("d%1").arg(i), QStringLiteral("c.group"), QStringLiteral("widget"),
+                            QStringLiteral("d%1").arg(i - 1)));
+    return chain;
+}
+
+// An empty picture in the icon folder that no profile names.
+inline QString unusedPicture()
+{
+    OrvPaths::ensure(OrvPaths::ConfigIcons);
+    const QString path = OrvPaths::filePath(OrvPaths::ConfigIcons, QStringLiteral("unused.png"));
+    QFile file(path);
+    if (file.open(QIODevice::WriteOnly))
+        file.close();
+    return path;
+}
+
 // A temporary home, a recording plug-in system and an initialised controller.
 struct Setup
 {

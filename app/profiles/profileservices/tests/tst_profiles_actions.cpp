@@ -8,7 +8,6 @@
 #include "profiles/profileservices/HotkeyProfileControllerImpl.h"
 #include "tasks/PluginTaskCommand.h"
 
-#include <QtCore/QDir>
 #include <QtCore/QJsonArray>
 #include <QtTest/QtTest>
 
@@ -294,11 +293,8 @@ void TestProfilesActions::removal()
     // An action without a running instance stays; the store is saved and
     // unused pictures go all the same.
     QVERIFY(QFile::remove(storePath()));
-    const QString picture = OrvPaths::filePath(OrvPaths::ConfigIcons, "old.png");
-    QDir().mkpath(OrvPaths::path(OrvPaths::ConfigIcons));
-    QFile file(picture);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.close();
+    const QString picture = unusedPicture();
+    QVERIFY(QFile::exists(picture));
     QTest::ignoreMessage(QtCriticalMsg, "delete failed f1");
     QCOMPARE(setup.run(kDeletePlugin, {{"id", "f1"}}),
              (QJsonObject{{"error", "No such widget"}, {"task", kDeletePlugin}}));
@@ -435,11 +431,8 @@ void TestProfilesActions::deletingGroupContent()
 
     // An unknown profile answers 404 and still saves and cleans pictures.
     QVERIFY(QFile::remove(storePath()));
-    const QString picture = OrvPaths::filePath(OrvPaths::ConfigIcons, "old.png");
-    QDir().mkpath(OrvPaths::path(OrvPaths::ConfigIcons));
-    QFile file(picture);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.close();
+    const QString picture = unusedPicture();
+    QVERIFY(QFile::exists(picture));
     QTest::ignoreMessage(QtCriticalMsg, QRegularExpression("InvalidProfileId.*zz"));
     QTest::ignoreMessage(QtWarningMsg, "No such profile zz");
     QCOMPARE(setup.run(kDeleteGroup, {{"profileId", "zz"}, {"groupId", "G"}}),
@@ -451,21 +444,15 @@ void TestProfilesActions::deletingGroupContent()
 void TestProfilesActions::deletingLoopedGroups()
 {
     Setup setup;
-    // g1 and g2 name each other as their group (g1 also stands on the top level).
-    writeStoreFile(103, "p1", {{"p1", "Loop", "widgets",
-                                {action("g1", "c.group"), action("g2", "c.group", "widget", "g1"),
-                                 action("g1", "c.group", "widget", "g2"), action("m", "c.m", "widget", "g2")}}});
+    writeStoreFile(103, "p1", {{"p1", "Loop", "widgets", loopedGroups()}});
     setup.start();
     setup.run(kSwitchHotkeyProfile, {{"id", "p1"}});
     QTest::ignoreMessage(QtCriticalMsg, QRegularExpression("doDeleteGroupSearch.*g1.*reached again"));
     QCOMPARE(setup.run(kDeleteGroup, {{"groupId", "g1"}}).value("success"), QJsonValue(QJsonArray{"g1", "m", "g2"}));
 
     // A chain deeper than the cap stops there.
-    QList<QVariantMap> chain{action("d0", "c.group")};
-    for (int i = 1; i <= 40; ++i)
-        chain.append(action(QStringLiteral("d%1").arg(i), "c.group", "widget", QStringLiteral("d%1").arg(i - 1)));
     setup.controller.reset();
-    writeStoreFile(103, "p1", {{"p1", "Deep", "widgets", chain}});
+    writeStoreFile(103, "p1", {{"p1", "Deep", "widgets", groupChain(40)}});
     setup.start();
     setup.run(kSwitchHotkeyProfile, {{"id", "p1"}});
     QTest::ignoreMessage(QtCriticalMsg, QRegularExpression("doDeleteGroupSearch.*nested too deep"));
