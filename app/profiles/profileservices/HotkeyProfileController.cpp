@@ -9,13 +9,11 @@ HotkeyProfileController::HotkeyProfileController(QObject* parent)
     d->m_dummyProfile.id = QString::fromLatin1(kDummyProfileId);
 }
 
-HotkeyProfileController::~HotkeyProfileController() = default;
-
-bool HotkeyProfileController::init(KxDeviceType)
+HotkeyProfileController::~HotkeyProfileController()
 {
-    d->m_dummyProfile.id = QString::fromLatin1(kDummyProfileId);
-    d->m_dummyProfile.title.clear();
-    return true;
+    // A running archive job ends before the store goes; its completion is
+    // then dropped with the packer.
+    d->m_packHelper.reset();
 }
 
 void HotkeyProfileController::setPluginSystemProxy(PluginSystemProxy* proxy)

@@ -17,6 +17,13 @@
     </message>
 </context>
 <context>
+    <name>HotkeyProfileController</name>
+    <message>
+        <source>LAB_PANEL_HW_DEFAULT</source>
+        <translation>핫키 &amp; 위젯 기본값</translation>
+    </message>
+</context>
+<context>
     <name>OrvMessageDialog</name>
     <message>
         <source>LAB_CANCEL</source>
