@@ -3,6 +3,8 @@
 #include "profiles/profileservices/HotkeyProfileControllerImpl.h"
 #include "profiles/profileservices/ProfilesLog.h"
 
+#include <QtCore/QFile>
+
 HotkeyProfileController::HotkeyProfileController(QObject* parent)
     : QObject(parent), d(std::make_unique<Impl>(this))
 {
@@ -12,8 +14,11 @@ HotkeyProfileController::HotkeyProfileController(QObject* parent)
 HotkeyProfileController::~HotkeyProfileController()
 {
     // A running archive job ends before the store goes; its completion is
-    // then dropped with the packer.
+    // then dropped with the packer, and the copies of additional profiles not
+    // yet imported are removed.
     d->m_packHelper.reset();
+    for (const QString& file : std::as_const(d->m_additionQueue))
+        QFile::remove(file);
 }
 
 void HotkeyProfileController::setPluginSystemProxy(PluginSystemProxy* proxy)

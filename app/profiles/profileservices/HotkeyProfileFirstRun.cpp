@@ -173,10 +173,13 @@ void HotkeyProfileController::Impl::importNextAddition(std::function<void()> don
         done();
         return;
     }
-    const QString file = m_additionQueue.takeFirst();
+    // The file stays queued until its import has ended, so that a store that
+    // goes meanwhile still removes it.
+    const QString file = m_additionQueue.first();
     qCDebug(lcProfiles).noquote() << "ADDITION import" << file;
     importProfile(file, QString(), [this, file, done](const QJsonObject& answer) {
         qCDebug(lcProfiles).noquote() << "ADDITION import" << file << answer;
+        m_additionQueue.removeFirst();
         QFile copy(file);
         const bool removed = copy.remove();
         qCDebug(lcProfiles).noquote() << "remove" << file << (removed ? "true" : "false") << copy.errorString();

@@ -362,6 +362,14 @@ void TestHotkeyArchive::firstRunZd44()
     QVERIFY(actionsOf(content(setup, listed[0]["id"].toString())).isEmpty());
     QVERIFY(reports.wait(30000));
     QCOMPARE(profileList(setup).at(1)["title"].toString(), QStringLiteral("VTuber+"));
+
+    // A store that goes while the first-run import runs leaves nothing behind.
+    Setup early;
+    early.startActive(DEVICE_ZD44);
+    QVERIFY(!temporaryFiles().isEmpty()); // the copy of the shipped archive, its working copy
+    early.controller.reset();
+    QCOMPARE(temporaryFiles(), QStringList());
+    QVERIFY(leftoverWorkFolders().isEmpty());
 }
 
 void TestHotkeyArchive::additionsOnlyFromResources()
