@@ -162,9 +162,12 @@ void TestHotkeyArchive::exportOfUnknownProfile()
     QVERIFY(!QFileInfo::exists(target));
     QCOMPARE(temporaryFiles(), QStringList());
     QVERIFY(leftoverWorkFolders().isEmpty());
-    // A destination that cannot be written is a failure, not a success.
-    QCOMPARE(runAndReport(setup, kExportHotkeyProfile, {{"id", "p1"}, {"path", setup.home.filePath("no/such/folder/x")}}),
-             (QJsonObject{{"error", "No such file"}, {"task", kExportHotkeyProfile}}));
+    // A destination that cannot be written, or a relative one, is a failure.
+    for (const QString& path : {setup.home.filePath("no/such/folder/x"), QStringLiteral("x")}) {
+        QCOMPARE(runAndReport(setup, kExportHotkeyProfile, {{"id", "p1"}, {"path", path}}),
+                 (QJsonObject{{"error", "No such file"}, {"task", kExportHotkeyProfile}}));
+    }
+    QVERIFY(!QFileInfo::exists(QStringLiteral("xcorvalenAppHotkeys")));
 }
 
 void TestHotkeyArchive::importTwice()
