@@ -14,12 +14,23 @@ namespace {
 using Result = OrvCredentialStore::Result;
 const QString kService = QStringLiteral("com.orvane.corvalen.credentials.store-test");
 
+// Records the answers of asynchronous reads.
 struct ReadAnswer
 {
     int calls = 0;
     Result result = Result::Failed;
     QString secret;
     QString error;
+
+    OrvCredentialStore::ReadDone recorder()
+    {
+        return [this](Result r, const QString& s, const QString& e) {
+            ++calls;
+            result = r;
+            secret = s;
+            error = e;
+        };
+    }
 };
 
 } // namespace
@@ -73,12 +84,7 @@ void TestCredentialStore::asyncRoundTrip()
     QCOMPARE(written, Result::Ok);
 
     ReadAnswer read;
-    m_store.readAsync("round", &context, [&](Result r, const QString& s, const QString& e) {
-        ++read.calls;
-        read.result = r;
-        read.secret = s;
-        read.error = e;
-    });
+    m_store.readAsync("round", &context, read.recorder());
     QTRY_COMPARE_WITH_TIMEOUT(read.calls, 1, 10000);
     QCOMPARE(read.result, Result::Ok);
     QCOMPARE(read.secret, QStringLiteral("s3cret-Value"));
@@ -154,12 +160,7 @@ void TestCredentialStore::lateAnswerChangesNothing()
 
     ReadAnswer async;
     QObject context;
-    impatient.readAsync("late", &context, [&](Result r, const QString& s, const QString& e) {
-        ++async.calls;
-        async.result = r;
-        async.secret = s;
-        async.error = e;
-    });
+    impatient.readAsync("late", &context, async.recorder());
     QTRY_COMPARE_WITH_TIMEOUT(async.calls, 1, 10000);
     QCOMPARE(async.result, Result::Failed);
     QCOMPARE(async.secret, QString());
