@@ -9,6 +9,7 @@
 #include <QtGui/QColor>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QDialog>
+#include <QtWidgets/QWidget>
 #include <functional>
 #include <memory>
 
@@ -124,6 +125,17 @@ inline QByteArray gifBytes(int screenWidth, int screenHeight, const QList<GifFra
     }
     out.append(char(0x3B));
     return out;
+}
+
+// The child of w with that object name; stops the test program when it is
+// missing (a form that lost a control).
+template <class T>
+T* child(QWidget& w, const char* name)
+{
+    T* found = w.findChild<T*>(QLatin1String(name));
+    if (!found)
+        qFatal("no child %s", name);
+    return found;
 }
 
 inline bool writeFile(const QString& path, const QByteArray& bytes)

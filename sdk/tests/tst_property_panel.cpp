@@ -22,6 +22,7 @@
 #include <QtWidgets/QWidgetAction>
 
 using WidgetTest::ModalAnswer;
+using WidgetTest::child;
 
 namespace {
 QList<QPushButton*> stateButtonsOf(QWidget& owner)
@@ -36,15 +37,6 @@ QList<int> lefts(QWidget& owner)
     for (QPushButton* button : stateButtonsOf(owner))
         xs << button->x();
     return xs;
-}
-
-template <class T>
-T* child(QWidget& w, const char* name)
-{
-    T* found = w.findChild<T*>(QLatin1String(name));
-    if (!found)
-        qFatal("no child %s", name);
-    return found;
 }
 
 QRgb iconPixel(QWidget& owner)

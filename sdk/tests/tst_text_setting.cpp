@@ -15,6 +15,8 @@
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QWidgetAction>
 
+using WidgetTest::child;
+
 namespace {
 // English for the one key the tests read back through tr().
 class EnglishColour : public QTranslator
@@ -40,15 +42,6 @@ KxDisplayViewAttribute sample()
     a.italic = false;
     a.underLine = true;
     return a;
-}
-
-template <class T>
-T* child(QWidget& w, const char* name)
-{
-    T* found = w.findChild<T*>(QLatin1String(name));
-    if (!found)
-        qFatal("no child %s", name);
-    return found;
 }
 
 KxDisplayViewAttribute reported(const QSignalSpy& spy, int at = 0)

@@ -202,15 +202,10 @@ void BasePropertyWidget::onIconIndexChanged(int index)
 
 void BasePropertyWidget::showCurrentTitle()
 {
-    // Text set here is never reported as an edit; the handler's connection is
-    // left as the owner chose it (lineEditDisconnect stays in force).
-    const bool wasConnected = bool(m_titleConnection);
-    lineEditDisconnect();
+    // setText never reports textEdited, so showing a title is no edit.
     if (m_currentId >= 0 && m_currentId < m_titleList.size()) {
         const QString title = m_titleList.at(m_currentId);
         ui->lineEdtPluginTitle->setText(title);
         ui->iconStateWidget->setCurrentTitle(title);
     }
-    if (wasConnected)
-        lineEditConnect();
 }
