@@ -23,6 +23,11 @@ void HotkeyProfileController::setPluginSystemProxy(PluginSystemProxy* proxy)
     d->m_pluginSystemProxy = proxy;
 }
 
+PluginSystemProxy* HotkeyProfileController::pluginSystemProxy() const
+{
+    return d->m_pluginSystemProxy;
+}
+
 bool HotkeyProfileController::loadAllProfiles()
 {
     d->loadProfiles();

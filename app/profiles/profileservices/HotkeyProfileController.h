@@ -38,6 +38,7 @@ public:
     bool init(KxDeviceType type);
     // Not owned; must outlive the store.
     void setPluginSystemProxy(PluginSystemProxy* proxy);
+    PluginSystemProxy* pluginSystemProxy() const;
 
     // Reads every profile from the store file (migrating older files).
     bool loadAllProfiles();
@@ -59,16 +60,37 @@ public:
     // (the current one when `profileId` is empty).
     void refreshUnsupported(const QString& profileId, const QString& packageId);
 
+    // Places a new action (in "profile_id", else the current profile) and
+    // creates its instance; saves when it succeeded.
+    bool createWidget(const QJsonObject& request, QJsonObject& reply);
+
     // Actions of the current profile.
     bool updateWidgetSlot(const QJsonObject& request, QJsonObject& reply);
+    // Saves once, after the last element, when at least one element moved.
     void updateWidgetSlotBatch(const QJsonArray& requests);
     bool queryWidget(const QString& id, QJsonObject& reply);
+    // Removes the instance and the record; always saves and removes unused images.
+    void deleteWidget(const QString& id, QJsonObject& reply);
+    // "settings": the stored payload ({} when empty).
+    bool getWidgetSettings(const QString& id, QJsonObject& reply);
+    // Replaces the whole payload; saves when the action was found.
+    bool setWidgetSettings(const QString& id, const QJsonObject& settings);
     // A copy of the action's record (all defaults when the current profile has
     // no action with that id).
     std::unique_ptr<PluginInfo> queryWidget(const QString& id);
     // The current profile's own records of that category (owned by the store,
     // valid until the profile's actions change).
     QList<PluginInfo*> queryWidgetList(const QString& category) const;
+
+    // Groups: actions whose "groupId" names another action of the profile.
+    // An empty profile id stands for the current profile.
+    void getGroupContent(const QString& profileId, const QString& groupId, QJsonObject& reply);
+    // Copies the whole content of `source` under new ids into `target`;
+    // saves when it succeeded.
+    void cloneGroup(const QString& profileId, const QString& source, const QString& target, QJsonObject& reply);
+    // Removes the whole content of the group (not the group action) from the
+    // current profile; always saves and removes unused images.
+    void deleteGroup(const QString& profileId, const QString& groupId, QJsonObject& reply);
 
     class Impl;
 

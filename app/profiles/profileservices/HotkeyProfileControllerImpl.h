@@ -68,6 +68,9 @@ public:
     void makeUniqueGroupMap(const HotkeyProfileEntity& profile);
     void doCloneGroupSearch(const HotkeyProfileEntity& profile, const QString& sourceGroupId,
                             const QString& targetGroupId, std::vector<std::unique_ptr<PluginInfo>>& out);
+    // Every action inside the group at any depth, members of a nested group
+    // before the nested group; the group map must be built for the profile.
+    void doDeleteGroupSearch(const HotkeyProfileEntity& profile, const QString& groupId, QStringList& out);
 
     bool getAllProfiles(QJsonObject& reply) const;
     bool getProfileContent(const QString& id, QJsonObject& reply) const;
@@ -81,8 +84,17 @@ public:
 
     // Actions of the current profile (HotkeyProfileActions.cpp).
     PluginInfo* findCurrentAction(const QString& id, QJsonObject* reply) const;
+    bool createWidget(const QJsonObject& request, QJsonObject& reply);
     bool updateWidgetSlot(const QJsonObject& request, QJsonObject& reply);
     bool queryWidget(const QString& id, QJsonObject& reply) const;
+    bool deleteWidget(const QString& id, QJsonObject& reply);
+    bool getWidgetSettings(const QString& id, QJsonObject& reply) const;
+    bool setWidgetSettings(const QString& id, const QJsonObject& settings);
+
+    // Groups (HotkeyProfileGroups.cpp); the profile id is already substituted.
+    bool getGroupContent(const QString& profileId, const QString& groupId, QJsonObject& reply) const;
+    bool cloneGroup(const QString& profileId, const QString& source, const QString& target, QJsonObject& reply);
+    bool deleteGroup(const QString& profileId, const QString& groupId, QJsonObject& reply);
 
     HotkeyProfileController* q;
     PluginSystemProxy* m_pluginSystemProxy = nullptr;
@@ -108,6 +120,11 @@ public:
     bool m_loaded = false;
 
 private:
+    // False (with a critical line) when the search reaches `groupId` again or
+    // goes deeper than the cap; marks it visited otherwise.
+    static bool enterGroup(const char* search, const QString& groupId, QSet<QString>& visited, int depth);
+    void deleteSearch(const HotkeyProfileEntity& profile, const QString& groupId, QStringList& out,
+                      QSet<QString>& visited, int depth);
     void cloneSearch(const HotkeyProfileEntity& profile, const QString& sourceGroupId, const QString& targetGroupId,
                      std::vector<std::unique_ptr<PluginInfo>>& out, QSet<QString>& visited, int depth);
 };

@@ -11,6 +11,7 @@
 #include "settings/OrvPlistFormat.h"
 
 #include <QtCore/QFile>
+#include <QtCore/QJsonDocument>
 #include <QtCore/QJsonObject>
 #include <QtCore/QSettings>
 #include <QtCore/QTemporaryDir>
@@ -72,6 +73,23 @@ inline QVariant storedActionValue(int profile, int action, const QString& key)
     return s.value(QStringLiteral("ProfileGroup/ProfileArray/%1/plugins/%2/%3").arg(profile + 1).arg(action + 1).arg(key));
 }
 
+// The ids of a stored profile's actions, in file order.
+inline QStringList storedActionIds(int profile)
+{
+    QSettings s(storePath(), OrvPlistFormat::format());
+    const QString base = QStringLiteral("ProfileGroup/ProfileArray/%1/plugins/").arg(profile + 1);
+    QStringList ids;
+    const int count = s.value(base + QStringLiteral("size")).toInt();
+    for (int i = 1; i <= count; ++i)
+        ids.append(s.value(base + QStringLiteral("%1/id").arg(i)).toString());
+    return ids;
+}
+
+inline QJsonObject storedPayload(int profile, int action)
+{
+    return QJsonDocument::fromJson(storedActionValue(profile, action, QStringLiteral("payload")).toByteArray()).object();
+}
+
 inline QVariant storedValue(const QString& key)
 {
     QSettings s(storePath(), OrvPlistFormat::format());
@@ -97,6 +115,37 @@ inline QVariantMap action(const QString& id, const QString& category, const QStr
                        {QStringLiteral("page"), 2},
                        {QStringLiteral("w"), 1},
                        {QStringLiteral("h"), 1}};
+}
+
+// Stored groups that contain each other: g1 and g2 name each other as their
+// group, and a second record under the id g1 stands on the top level.
+inline QList<QVariantMap> loopedGroups()
+{
+    return {action(QStringLiteral("g1"), QStringLiteral("c.group")),
+            action(QStringLiteral("g2"), QStringLiteral("c.group"), QStringLiteral("widget"), QStringLiteral("g1")),
+            action(QStringLiteral("g1"), QStringLiteral("c.group"), QStringLiteral("widget"), QStringLiteral("g2")),
+            action(QStringLiteral("m"), QStringLiteral("c.m"), QStringLiteral("widget"), QStringLiteral("g2"))};
+}
+
+// d0 on the top level, each d<i> inside d<i-1>, down to d<depth>.
+inline QList<QVariantMap> groupChain(int depth)
+{
+    QList<QVariantMap> chain{action(QStringLiteral("d0"), QStringLiteral("c.group"))};
+    for (int i = 1; i <= depth; ++i)
+        chain.append(action(QStringLiteral("d%1").arg(i), QStringLiteral("c.group"), QStringLiteral("widget"),
+                            QStringLiteral("d%1").arg(i - 1)));
+    return chain;
+}
+
+// An empty picture in the icon folder that no profile names.
+inline QString unusedPicture()
+{
+    OrvPaths::ensure(OrvPaths::ConfigIcons);
+    const QString path = OrvPaths::filePath(OrvPaths::ConfigIcons, QStringLiteral("unused.png"));
+    QFile file(path);
+    if (file.open(QIODevice::WriteOnly))
+        file.close();
+    return path;
 }
 
 // A temporary home, a recording plug-in system and an initialised controller.
