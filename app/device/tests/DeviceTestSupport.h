@@ -1,13 +1,20 @@
 #pragma once
 // Helpers of the device layer's tests: a core object opened on a controller of
 // the virtual bus, a hold that keeps the task thread inside one of its core
-// calls, and readers of what reached the wire.
+// calls, readers of what reached the wire, and a hub that records the bus
+// events of a device object.
+
+#include "device/KxDeviceInterface.h"
+#include "records/AppEventIds.h"
 
 #include "KxCore.h"
 #include "TestSupport.h"
 #include "ZdSim.h"
+#include "ZdSimInput.h"
 
+#include <QtCore/QElapsedTimer>
 #include <QtCore/QSemaphore>
+#include <QtTest/QTest>
 
 #include <array>
 #include <atomic>
@@ -117,6 +124,75 @@ private:
         QSemaphore go;
     };
     std::shared_ptr<State> m_state;
+};
+
+// The function keys as the controller sends them: key i is wire bit 3 - i.
+inline quint8 wireKeys(quint8 keys)
+{
+    return quint8(((keys & 0x1) << 3) | ((keys & 0x2) << 1) | ((keys & 0x4) >> 1) | ((keys & 0x8) >> 3));
+}
+
+// Records the bus events of a device object as the application's hub gets
+// them, with the time each arrived.
+class EventHub
+{
+public:
+    struct Event
+    {
+        int id = 0;
+        QVariant param;
+        qint64 atMs = 0;
+    };
+
+    explicit EventHub(KxDeviceInterface* device)
+    {
+        m_clock.start();
+        QObject::connect(device, &KxDeviceInterface::eventDidDispatch, &m_context,
+                         [this](QObject*, int id, const QVariant& param) {
+                             events << Event{id, param, m_clock.elapsed()};
+                         });
+    }
+
+    QList<Event> events;
+
+    QList<int> ids() const
+    {
+        QList<int> out;
+        for (const Event& e : events)
+            out << e.id;
+        return out;
+    }
+    int count(int id) const { return int(ids().count(id)); }
+
+    // Waits until every input report injected on `c` before has been handled:
+    // a push of knob 5 comes after them, and its event, removed here, marks
+    // the end. `held` holds what stays as it is (keys held, the finger on the
+    // panel); its knob pushes are replaced.
+    bool settle(const ZdSim::ControllerPtr& c, ZdSim::InputReport held)
+    {
+        const qsizetype before = events.size();
+        c->injectInput(ZdSim::InputReport(held).knobPush(0x20).bytes());
+        c->injectInput(held.knobPush(0).bytes());
+        auto marked = [&] {
+            for (qsizetype i = before; i < events.size(); ++i)
+                if (events[i].id == DEVICE_EVENT_KNOB_CLICKED && events[i].param.toInt() == 5)
+                    return i;
+            return qsizetype(-1);
+        };
+        QElapsedTimer t;
+        t.start();
+        while (marked() < 0 && t.elapsed() < 5000)
+            QTest::qWait(2);
+        const qsizetype at = marked();
+        if (at < 0)
+            return false;
+        events.removeAt(at);
+        return true;
+    }
+
+private:
+    QObject m_context;
+    QElapsedTimer m_clock;
 };
 
 } // namespace DeviceTest
