@@ -53,6 +53,7 @@ private slots:
     void keyReports();
     void heldKeyRaisesOverShortPress();
     void keysStopAfterUninit();
+    void secondInitKeepsOneSetOfParts();
     void buttonCountLimit();
     void brightness_data();
     void brightness();
@@ -178,6 +179,18 @@ void TestDeviceKeys::keysStopAfterUninit()
     QTest::qWait(50);
     QCOMPARE(m_device.controller->pendingInputCount(), 0);
     QVERIFY(m_hub->events.isEmpty());
+}
+
+void TestDeviceKeys::secondInitKeepsOneSetOfParts()
+{
+    // An init without uninit in between replaces the parts: one set of
+    // events per key, not one per init.
+    QVERIFY(m_zd77->init(m_device.core.get()));
+    QTest::qWait(KxButton::kBounceGuardMs + 4);
+    inject({0x02, 0x00});
+    QVERIFY(m_hub->settle(m_device.controller, ZdSim::InputReport()));
+    QCOMPARE(m_hub->ids(),
+             (QList<int>{DEVICE_EVENT_BTN_KEY_PRESS, DEVICE_EVENT_BTN_KEY_RELEASE, DEVICE_EVENT_BTN_CLICKED}));
 }
 
 void TestDeviceKeys::buttonCountLimit()
