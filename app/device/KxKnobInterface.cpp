@@ -225,17 +225,25 @@ bool KxKnobInterface::coreMixerOf(int mix, int channel, int& mixer, bool& viaMix
     return true;
 }
 
-int KxKnobInterface::setMixerVolume(int mix, int channel, quint8 volume, bool send)
+QList<int> KxKnobInterface::channelTargets(int mix, int channel) const
 {
-    static const char* const label = "int KxKnobInterface::setMixerVolume(int, int, quint8, bool)";
     int mixer = 0;
     bool viaMixer0 = false;
     if (refused() || !coreMixerOf(mix, channel, mixer, viaMixer0))
-        return -1;
-    const auto coreChannel = KxCore::MIXER_CHANNEL(channel);
+        return {};
     if (viaMixer0 && m_monitor)
-        logged(label, m_pCore->setMixerVolume(KxCore::MIXER_0, coreChannel, volume, send));
-    return logged(label, m_pCore->setMixerVolume(KxCore::MIXER(mixer), coreChannel, volume, send));
+        return {0, mixer};
+    return {mixer};
+}
+
+int KxKnobInterface::setMixerVolume(int mix, int channel, quint8 volume, bool send)
+{
+    const QList<int> mixers = channelTargets(mix, channel);
+    int code = -1;  // the result of the extra write to mixer 0 is not used
+    for (int mixer : mixers)
+        code = logged("int KxKnobInterface::setMixerVolume(int, int, quint8, bool)",
+                      m_pCore->setMixerVolume(KxCore::MIXER(mixer), KxCore::MIXER_CHANNEL(channel), volume, send));
+    return code;
 }
 
 int KxKnobInterface::setMixerVolume(int mix, int channel, int percent)
@@ -264,15 +272,12 @@ int KxKnobInterface::setMixerMute(int mix, int channel, bool mute)
 
 int KxKnobInterface::setMixerMute(int mix, int channel, bool mute, bool send)
 {
-    static const char* const label = "int KxKnobInterface::setMixerMute(int, int, bool, bool)";
-    int mixer = 0;
-    bool viaMixer0 = false;
-    if (refused() || !coreMixerOf(mix, channel, mixer, viaMixer0))
-        return -1;
-    const auto coreChannel = KxCore::MIXER_CHANNEL(channel);
-    if (viaMixer0 && m_monitor)
-        logged(label, m_pCore->setMixerMute(KxCore::MIXER_0, coreChannel, mute, send));
-    return logged(label, m_pCore->setMixerMute(KxCore::MIXER(mixer), coreChannel, mute, send));
+    const QList<int> mixers = channelTargets(mix, channel);
+    int code = -1;  // the result of the extra write to mixer 0 is not used
+    for (int mixer : mixers)
+        code = logged("int KxKnobInterface::setMixerMute(int, int, bool, bool)",
+                      m_pCore->setMixerMute(KxCore::MIXER(mixer), KxCore::MIXER_CHANNEL(channel), mute, send));
+    return code;
 }
 
 int KxKnobInterface::getMixerMute(int mix, int channel, bool& muted)

@@ -142,6 +142,10 @@ private:
     // for a mix other than 0 and 1. `viaMixer0`: the setters write mixer 0
     // first while the monitor is on.
     bool coreMixerOf(int mix, int channel, int& mixer, bool& viaMixer0) const;
+    // The core mixers a channel write of the setters goes to, in order: the
+    // mapped one, preceded by mixer 0 while the monitor couples it; none
+    // when refused.
+    QList<int> channelTargets(int mix, int channel) const;
     void onZd77KnobValueChanged(int index, int value);
     void onZd44KnobValueChanged(int index, int value);
     void initZd77Knobs(int count);

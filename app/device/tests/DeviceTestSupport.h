@@ -195,4 +195,56 @@ private:
     QElapsedTimer m_clock;
 };
 
+// The shared part of the input tests: a ZD77 and a ZD44 opened once per test
+// case (opening takes about a second), and per test the device object of one
+// model initialised on its controller, with a hub on its events.
+class InputFixture
+{
+public:
+    // On a fresh bus; an empty ZD44 serial opens the ZD77 alone.
+    bool open(const QString& serial77, const QString& serial44)
+    {
+        ZdSim::Bus::instance().reset();
+        zd77 = openDevice(ZdSim::Model::ZD77, serial77);
+        if (!serial44.isEmpty())
+            zd44 = openDevice(ZdSim::Model::ZD77L, serial44, QStringLiteral("ZD44"));
+        return zd77.core && (serial44.isEmpty() || zd44.core);
+    }
+
+    // Null when init fails; the wire log starts empty afterwards.
+    KxDeviceInterface* attach(KxDeviceType type)
+    {
+        device = KxDeviceInterface::getInstance(type);
+        if (!device->init((type == DEVICE_ZD44 ? zd44 : zd77).core.get()))
+            return nullptr;
+        hub = std::make_unique<EventHub>(device);
+        ZdSim::Bus::instance().clearLog();
+        return device;
+    }
+
+    // The device object goes before the core objects it was initialised on.
+    void release()
+    {
+        hub.reset();
+        delete KxDeviceInterface::getInstance(DEVICE_ZD77);
+        device = nullptr;
+        KxDeviceInterface::stopFwUpgrade();
+        for (Device* d : {&zd77, &zd44})
+            if (d->controller)
+                d->controller->clearFaults();
+    }
+
+    void close()
+    {
+        release();
+        zd77 = Device();
+        zd44 = Device();
+    }
+
+    Device zd77;
+    Device zd44;
+    KxDeviceInterface* device = nullptr;
+    std::unique_ptr<EventHub> hub;
+};
+
 } // namespace DeviceTest

@@ -64,47 +64,40 @@ private slots:
 private:
     void inject(const Reports& reports);
 
-    // Opening a controller takes about a second: the test case shares one.
-    Device m_device;
+    InputFixture m_fx;
     Zd77DeviceImpl* m_zd77 = nullptr;
-    std::unique_ptr<EventHub> m_hub;
 };
 
 void TestDeviceKeys::initTestCase()
 {
     // A second of hold takes 100 ms: room for a tap, short enough for a hold.
     OrvClock::setScale(0.1);
-    Bus::instance().reset();
-    m_device = openDevice(ZdSim::Model::ZD77, kSerial);
-    QVERIFY(m_device.core);
+    QVERIFY(m_fx.open(kSerial, QString()));
 }
 
 void TestDeviceKeys::init()
 {
-    KxDeviceInterface::stopFwUpgrade();
-    m_zd77 = static_cast<Zd77DeviceImpl*>(KxDeviceInterface::getInstance(DEVICE_ZD77));
-    QVERIFY(m_zd77->init(m_device.core.get()));
-    m_hub = std::make_unique<EventHub>(m_zd77);
+    m_zd77 = static_cast<Zd77DeviceImpl*>(m_fx.attach(DEVICE_ZD77));
+    QVERIFY(m_zd77);
     // New keys drop what comes within their first 16 ms.
     QTest::qWait(KxButton::kBounceGuardMs + 4);
 }
 
 void TestDeviceKeys::cleanup()
 {
-    m_hub.reset();
-    delete KxDeviceInterface::getInstance(DEVICE_ZD77);
+    m_fx.release();
     m_zd77 = nullptr;
 }
 
 void TestDeviceKeys::cleanupTestCase()
 {
-    m_device = Device();
+    m_fx.close();
 }
 
 void TestDeviceKeys::inject(const Reports& reports)
 {
     for (int keys : reports)
-        m_device.controller->injectInput(ZdSim::InputReport().keys(wireKeys(quint8(keys))).bytes());
+        m_fx.zd77.controller->injectInput(ZdSim::InputReport().keys(wireKeys(quint8(keys))).bytes());
 }
 
 void TestDeviceKeys::keyReports_data()
@@ -139,9 +132,9 @@ void TestDeviceKeys::keyReports()
     QFETCH(Reports, reports);
     QFETCH(QList<KeyEvent>, expected);
     inject(reports);
-    QVERIFY(m_hub->settle(m_device.controller, ZdSim::InputReport()));
+    QVERIFY(m_fx.hub->settle(m_fx.zd77.controller, ZdSim::InputReport()));
     QList<KeyEvent> got;
-    for (const EventHub::Event& e : m_hub->events)
+    for (const EventHub::Event& e : m_fx.hub->events)
         got << KeyEvent{e.id, e.param.toInt()};
     QCOMPARE(got, expected);
 }
@@ -149,18 +142,18 @@ void TestDeviceKeys::keyReports()
 void TestDeviceKeys::heldKeyRaisesOverShortPress()
 {
     inject({0x01});
-    QTRY_COMPARE(m_hub->count(DEVICE_EVENT_BTN_OVER_SHORT_PRESS), 1);
-    QCOMPARE(m_hub->ids(), (QList<int>{DEVICE_EVENT_BTN_KEY_PRESS, DEVICE_EVENT_BTN_OVER_SHORT_PRESS}));
-    QCOMPARE(m_hub->events[1].param.toInt(), 0);
+    QTRY_COMPARE(m_fx.hub->count(DEVICE_EVENT_BTN_OVER_SHORT_PRESS), 1);
+    QCOMPARE(m_fx.hub->ids(), (QList<int>{DEVICE_EVENT_BTN_KEY_PRESS, DEVICE_EVENT_BTN_OVER_SHORT_PRESS}));
+    QCOMPARE(m_fx.hub->events[1].param.toInt(), 0);
     // A second (scaled) after the press; coarse timers may fire 5 % early.
-    const qint64 held = m_hub->events[1].atMs - m_hub->events[0].atMs;
+    const qint64 held = m_fx.hub->events[1].atMs - m_fx.hub->events[0].atMs;
     QVERIFY2(held >= OrvClock::scaled(1000) * 95 / 100, qPrintable(QString::number(held)));
 
     QTest::qWait(int(OrvClock::scaled(500)));
     inject({0x00});
-    QVERIFY(m_hub->settle(m_device.controller, ZdSim::InputReport()));
+    QVERIFY(m_fx.hub->settle(m_fx.zd77.controller, ZdSim::InputReport()));
     // The release of a long press raises no click; the timer fired once.
-    QCOMPARE(m_hub->ids(), (QList<int>{DEVICE_EVENT_BTN_KEY_PRESS, DEVICE_EVENT_BTN_OVER_SHORT_PRESS,
+    QCOMPARE(m_fx.hub->ids(), (QList<int>{DEVICE_EVENT_BTN_KEY_PRESS, DEVICE_EVENT_BTN_OVER_SHORT_PRESS,
                                        DEVICE_EVENT_BTN_KEY_RELEASE}));
 }
 
@@ -177,26 +170,26 @@ void TestDeviceKeys::keysStopAfterUninit()
     QVERIFY(!m_zd77->getKnobInterface());
     inject({0x01, 0x00});
     QTest::qWait(50);
-    QCOMPARE(m_device.controller->pendingInputCount(), 0);
-    QVERIFY(m_hub->events.isEmpty());
+    QCOMPARE(m_fx.zd77.controller->pendingInputCount(), 0);
+    QVERIFY(m_fx.hub->events.isEmpty());
 }
 
 void TestDeviceKeys::secondInitKeepsOneSetOfParts()
 {
     // An init without uninit in between replaces the parts: one set of
     // events per key, not one per init.
-    QVERIFY(m_zd77->init(m_device.core.get()));
+    QVERIFY(m_zd77->init(m_fx.zd77.core.get()));
     QTest::qWait(KxButton::kBounceGuardMs + 4);
     inject({0x02, 0x00});
-    QVERIFY(m_hub->settle(m_device.controller, ZdSim::InputReport()));
-    QCOMPARE(m_hub->ids(),
+    QVERIFY(m_fx.hub->settle(m_fx.zd77.controller, ZdSim::InputReport()));
+    QCOMPARE(m_fx.hub->ids(),
              (QList<int>{DEVICE_EVENT_BTN_KEY_PRESS, DEVICE_EVENT_BTN_KEY_RELEASE, DEVICE_EVENT_BTN_CLICKED}));
 }
 
 void TestDeviceKeys::buttonCountLimit()
 {
     TestSupport::LogCapture logs;
-    KxButtonInterface keys(m_device.core.get(), nullptr);
+    KxButtonInterface keys(m_fx.zd77.core.get(), nullptr);
     QVERIFY(!keys.init(9));
     QCOMPARE(keys.count(), 0);
     QVERIFY(TestSupport::LogCapture::captured().contains(

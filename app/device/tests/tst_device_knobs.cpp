@@ -58,7 +58,6 @@ class TestDeviceKnobs : public QObject
 
 private slots:
     void initTestCase();
-    void init();
     void cleanup();
     void cleanupTestCase();
 
@@ -82,111 +81,90 @@ private slots:
     void zd44KnobSettings();
 
 private:
-    KxKnobInterface* attach(Device& device, KxDeviceType type);
+    KxKnobInterface* attach(KxDeviceType type);
 
-    // Opening a controller takes about a second: the test case shares one of each model.
-    Device m_zd77;
-    Device m_zd44;
-    KxDeviceInterface* m_device = nullptr;
-    std::unique_ptr<EventHub> m_hub;
+    InputFixture m_fx;
 };
 
 void TestDeviceKnobs::initTestCase()
 {
     OrvClock::setScale(0.1);
-    Bus::instance().reset();
-    m_zd77 = openDevice(ZdSim::Model::ZD77, kSerial);
-    m_zd44 = openDevice(ZdSim::Model::ZD77L, kSerial44, QStringLiteral("ZD44"));
-    QVERIFY(m_zd77.core && m_zd44.core);
-}
-
-void TestDeviceKnobs::init()
-{
-    KxDeviceInterface::stopFwUpgrade();
+    QVERIFY(m_fx.open(kSerial, kSerial44));
 }
 
 void TestDeviceKnobs::cleanup()
 {
-    m_hub.reset();
-    delete KxDeviceInterface::getInstance(DEVICE_ZD77);
-    m_device = nullptr;
-    KxDeviceInterface::stopFwUpgrade();
-    m_zd77.controller->clearFaults();
+    m_fx.release();
 }
 
 void TestDeviceKnobs::cleanupTestCase()
 {
-    m_zd77 = Device();
-    m_zd44 = Device();
+    m_fx.close();
 }
 
-KxKnobInterface* TestDeviceKnobs::attach(Device& device, KxDeviceType type)
+KxKnobInterface* TestDeviceKnobs::attach(KxDeviceType type)
 {
-    m_device = KxDeviceInterface::getInstance(type);
-    if (!m_device->init(device.core.get()))
-        return nullptr;
-    m_hub = std::make_unique<EventHub>(m_device);
-    Bus::instance().clearLog();
-    return m_device->getKnobInterface();
+    KxDeviceInterface* device = m_fx.attach(type);
+    return device ? device->getKnobInterface() : nullptr;
 }
 
 // ---------------------------------------------------------------- reports
 
 void TestDeviceKnobs::zd77Turns()
 {
-    KxKnobInterface* knobs = attach(m_zd77, DEVICE_ZD77);
+    KxKnobInterface* knobs = attach(DEVICE_ZD77);
     QVERIFY(knobs);
     QCOMPARE(knobs->count(), 6);
-    m_zd77.controller->injectInput(ZdSim::InputReport().knobValue(2, 21).bytes());
-    m_zd77.controller->injectInput(ZdSim::InputReport().knobValue(2, 20).bytes());
-    m_zd77.controller->injectInput(ZdSim::InputReport().knobValue(3, 0).knobValue(4, 7).bytes());
-    QVERIFY(m_hub->settle(m_zd77.controller, ZdSim::InputReport()));
-    QCOMPARE(m_hub->ids(), (QList<int>{DEVICE_EVENT_KNOB_TURNED, DEVICE_EVENT_KNOB_TURNED}));
-    QCOMPARE(m_hub->events[0].param.toList(), (QVariantList{2, 20}));
-    QCOMPARE(m_hub->events[1].param.toList(), (QVariantList{4, 7}));
+    m_fx.zd77.controller->injectInput(ZdSim::InputReport().knobValue(2, 21).bytes());
+    m_fx.zd77.controller->injectInput(ZdSim::InputReport().knobValue(2, 20).bytes());
+    m_fx.zd77.controller->injectInput(ZdSim::InputReport().knobValue(3, 0).knobValue(4, 7).bytes());
+    QVERIFY(m_fx.hub->settle(m_fx.zd77.controller, ZdSim::InputReport()));
+    QCOMPARE(m_fx.hub->ids(), (QList<int>{DEVICE_EVENT_KNOB_TURNED, DEVICE_EVENT_KNOB_TURNED}));
+    QCOMPARE(m_fx.hub->events[0].param.toList(), (QVariantList{2, 20}));
+    QCOMPARE(m_fx.hub->events[1].param.toList(), (QVariantList{4, 7}));
     QCOMPARE(knobs->findZd77Knob(2)->getValue(), 20);
     QCOMPARE(knobs->findZd77Knob(Zd77KnobButton::TYPE_4)->getValue(), 7);
 }
 
 void TestDeviceKnobs::pressesRaiseClickOnce()
 {
-    QVERIFY(attach(m_zd77, DEVICE_ZD77));
-    m_zd77.controller->injectInput(ZdSim::InputReport().knobPush(0b000101).bytes());
-    m_zd77.controller->injectInput(ZdSim::InputReport().knobPush(0b000001).bytes());
-    m_zd77.controller->injectInput(ZdSim::InputReport().bytes());
-    QVERIFY(m_hub->settle(m_zd77.controller, ZdSim::InputReport()));
-    QCOMPARE(m_hub->ids(), (QList<int>{DEVICE_EVENT_KNOB_CLICKED, DEVICE_EVENT_KNOB_CLICKED}));
-    QCOMPARE(m_hub->events[0].param.toInt(), 0);
-    QCOMPARE(m_hub->events[1].param.toInt(), 2);
+    QVERIFY(attach(DEVICE_ZD77));
+    m_fx.zd77.controller->injectInput(ZdSim::InputReport().knobPush(0b000101).bytes());
+    m_fx.zd77.controller->injectInput(ZdSim::InputReport().knobPush(0b000001).bytes());
+    m_fx.zd77.controller->injectInput(ZdSim::InputReport().bytes());
+    QVERIFY(m_fx.hub->settle(m_fx.zd77.controller, ZdSim::InputReport()));
+    QCOMPARE(m_fx.hub->ids(), (QList<int>{DEVICE_EVENT_KNOB_CLICKED, DEVICE_EVENT_KNOB_CLICKED}));
+    QCOMPARE(m_fx.hub->events[0].param.toInt(), 0);
+    QCOMPARE(m_fx.hub->events[1].param.toInt(), 2);
 }
 
 void TestDeviceKnobs::zd44Turns()
 {
-    KxKnobInterface* knobs = attach(m_zd44, DEVICE_ZD44);
+    KxKnobInterface* knobs = attach(DEVICE_ZD44);
     QVERIFY(knobs);
     // Knob D: it stays in relative mode for the rest of the test case.
     const auto D = Zd44KnobButton::KNOB_3;
     QCOMPARE(knobs->setZd44KnobStepAndBound(D, 5, 10, 100), 0);
     QCOMPARE(knobs->setZd44KnobMode(D, Zd44KnobButton::KNOB_MODE_ABSOLUTE), 0);
     // Absolute: the device counts from 0, the knob from its minimum.
-    m_zd44.controller->injectInput(ZdSim::InputReport().knobCount(3, 5).bytes());
-    QVERIFY(m_hub->settle(m_zd44.controller, ZdSim::InputReport()));
-    QCOMPARE(m_hub->events.size(), 1);
-    QCOMPARE(m_hub->events[0].param.toList(), (QVariantList{3, 15}));
+    m_fx.zd44.controller->injectInput(ZdSim::InputReport().knobCount(3, 5).bytes());
+    QVERIFY(m_fx.hub->settle(m_fx.zd44.controller, ZdSim::InputReport()));
+    QCOMPARE(m_fx.hub->events.size(), 1);
+    QCOMPARE(m_fx.hub->events[0].param.toList(), (QVariantList{3, 15}));
     QCOMPARE(knobs->findZd44Knob(D)->value(), 15);
 
     // A position beyond the maximum is dropped.
-    m_zd44.controller->injectInput(ZdSim::InputReport().knobCount(3, 95).bytes());
-    QVERIFY(m_hub->settle(m_zd44.controller, ZdSim::InputReport()));
-    QCOMPARE(m_hub->events.size(), 1);
+    m_fx.zd44.controller->injectInput(ZdSim::InputReport().knobCount(3, 95).bytes());
+    QVERIFY(m_fx.hub->settle(m_fx.zd44.controller, ZdSim::InputReport()));
+    QCOMPARE(m_fx.hub->events.size(), 1);
     QCOMPARE(knobs->findZd44Knob(D)->value(), 15);
 
     // Relative: a step, nothing stored.
     QCOMPARE(knobs->setZd44KnobMode(D, Zd44KnobButton::KNOB_MODE_RELATIVE), 0);
-    m_zd44.controller->injectInput(ZdSim::InputReport().knobCount(3, 0x7FFE).bytes());
-    QVERIFY(m_hub->settle(m_zd44.controller, ZdSim::InputReport()));
-    QCOMPARE(m_hub->events.size(), 2);
-    QCOMPARE(m_hub->events[1].param.toList(), (QVariantList{3, -1}));
+    m_fx.zd44.controller->injectInput(ZdSim::InputReport().knobCount(3, 0x7FFE).bytes());
+    QVERIFY(m_fx.hub->settle(m_fx.zd44.controller, ZdSim::InputReport()));
+    QCOMPARE(m_fx.hub->events.size(), 2);
+    QCOMPARE(m_fx.hub->events[1].param.toList(), (QVariantList{3, -1}));
     QCOMPARE(knobs->findZd44Knob(D)->value(), 15);
     QCOMPARE(knobs->findZd44Knob(D)->mode(), int(Zd44KnobButton::KNOB_MODE_RELATIVE));
 }
@@ -194,13 +172,13 @@ void TestDeviceKnobs::zd44Turns()
 void TestDeviceKnobs::knobCountLimit()
 {
     TestSupport::LogCapture logs;
-    KxKnobInterface knobs(m_zd77.core.get(), DEVICE_ZD77, nullptr);
+    KxKnobInterface knobs(m_fx.zd77.core.get(), DEVICE_ZD77, nullptr);
     QVERIFY(!knobs.init(7));
     QCOMPARE(knobs.count(), 0);
     QVERIFY(TestSupport::LogCapture::captured().contains(
         QStringLiteral("[bool KxKnobInterface::init(int)] knob count is over limit.")));
     QVERIFY(knobs.metaObject()->indexOfSignal("knobTurned(int,knobValueType)") >= 0);
-    KxKnobInterface other(m_zd77.core.get(), KxDeviceType(5), nullptr);
+    KxKnobInterface other(m_fx.zd77.core.get(), KxDeviceType(5), nullptr);
     QVERIFY(other.init(6));
     QCOMPARE(other.count(), 0);  // no model of that number
     other.onKnobValueChanged(0, 3);
@@ -235,7 +213,7 @@ void TestDeviceKnobs::mixerTable()
     QFETCH(int, mix);
     QFETCH(int, channel);
     QFETCH(Writes, expected);
-    KxKnobInterface* knobs = attach(m_zd77, DEVICE_ZD77);
+    KxKnobInterface* knobs = attach(DEVICE_ZD77);
     QVERIFY(knobs);
     if (mode >= 0)
         QCOMPARE(knobs->setMixerMode(mode, 0), 0);
@@ -251,7 +229,7 @@ void TestDeviceKnobs::mixerTable()
 
 void TestDeviceKnobs::deferredVolumeKeepsEveryChannel()
 {
-    KxKnobInterface* knobs = attach(m_zd77, DEVICE_ZD77);
+    KxKnobInterface* knobs = attach(DEVICE_ZD77);
     QVERIFY(knobs);
     QCOMPARE(knobs->setMixerVolume(0, 3, 80), 0);
     QCOMPARE(knobs->setMixerVolume(0, 3, 40), 0);  // replaces its own pending value
@@ -290,7 +268,7 @@ void TestDeviceKnobs::percentToVolume()
 
 void TestDeviceKnobs::deckNode()
 {
-    KxKnobInterface* knobs = attach(m_zd77, DEVICE_ZD77);
+    KxKnobInterface* knobs = attach(DEVICE_ZD77);
     QVERIFY(knobs);
     QCOMPARE(knobs->setMixerMode(1, 1), 0);
     QTRY_COMPARE(countWrites(kSerial, {0x01, 0x10, 0x21}), 1);
@@ -325,7 +303,7 @@ void TestDeviceKnobs::deckNode()
 
 void TestDeviceKnobs::monitorFromNode()
 {
-    KxKnobInterface* knobs = attach(m_zd77, DEVICE_ZD77);
+    KxKnobInterface* knobs = attach(DEVICE_ZD77);
     QVERIFY(knobs);
     QCOMPARE(knobs->setMixerMode(0, 0), 0);
     AudioMixer::PluginAudioMixerNode node;
@@ -361,10 +339,10 @@ void TestDeviceKnobs::monitorFromNode()
 
 void TestDeviceKnobs::mixerMute()
 {
-    KxKnobInterface* knobs = attach(m_zd77, DEVICE_ZD77);
+    KxKnobInterface* knobs = attach(DEVICE_ZD77);
     QVERIFY(knobs);
     // Mixer 1 on the device: channel 3 muted, the others not.
-    m_zd77.controller->setRegisters(0x10, 0x12, QByteArray(1, char(1 << 3)));
+    m_fx.zd77.controller->setRegisters(0x10, 0x12, QByteArray(1, char(1 << 3)));
     bool muted = false;
     QCOMPARE(knobs->getMixerMute(1, 3, muted), 0);
     QVERIFY(muted);
@@ -386,7 +364,7 @@ void TestDeviceKnobs::mixerMute()
 
 void TestDeviceKnobs::sources()
 {
-    KxKnobInterface* knobs = attach(m_zd77, DEVICE_ZD77);
+    KxKnobInterface* knobs = attach(DEVICE_ZD77);
     QVERIFY(knobs);
     QCOMPARE(knobs->getLineOutSource(), -1);
     QCOMPARE(knobs->setLineOutSource(Zd77KnobButton::MIXER(3)), -1);
@@ -399,7 +377,7 @@ void TestDeviceKnobs::sources()
     QCOMPARE(knobs->getHeadphoneSource(), 2);
     QCOMPARE(countWrites(kSerial, {0x01, 0x10, 0x15, 0x01, 2}), 1);
     QCOMPARE(knobs->setHeadphoneSource(Zd77KnobButton::MIXER(-1)), true);
-    m_zd77.controller->injectFault(ZdSim::Fault::FeatureWriteError, 1);
+    m_fx.zd77.controller->injectFault(ZdSim::Fault::FeatureWriteError, 1);
     QCOMPARE(knobs->setHeadphoneSource(Zd77KnobButton::MIXER_0), true);
     QCOMPARE(knobs->getHeadphoneSource(), 2);
 
@@ -416,7 +394,7 @@ void TestDeviceKnobs::sources()
 
 void TestDeviceKnobs::refusals()
 {
-    KxKnobInterface* knobs = attach(m_zd77, DEVICE_ZD77);
+    KxKnobInterface* knobs = attach(DEVICE_ZD77);
     QVERIFY(knobs);
     AudioMixer::PluginAudioMixerNode node;
     node.knobs << entry(0, 0, 50);
@@ -460,7 +438,7 @@ void TestDeviceKnobs::refusals()
 
 void TestDeviceKnobs::zd44BufferedValues()
 {
-    KxKnobInterface* knobs = attach(m_zd44, DEVICE_ZD44);
+    KxKnobInterface* knobs = attach(DEVICE_ZD44);
     QVERIFY(knobs);
     const auto B = Zd44KnobButton::KNOB_1;
     QCOMPARE(knobs->setZd44KnobStepAndBound(B, 2, 0, 100), 0);
@@ -489,7 +467,7 @@ void TestDeviceKnobs::zd44BufferedValues()
 
 void TestDeviceKnobs::zd44KnobSettings()
 {
-    KxKnobInterface* knobs = attach(m_zd44, DEVICE_ZD44);
+    KxKnobInterface* knobs = attach(DEVICE_ZD44);
     QVERIFY(knobs);
     const auto C = Zd44KnobButton::KNOB_2;
     QCOMPARE(knobs->setZd44KnobStepAndBound(Zd44KnobButton::KNOB_NUM(4), 1, 0, 10), -1);
@@ -521,9 +499,9 @@ void TestDeviceKnobs::zd44KnobSettings()
     QVERIFY(writesOf(kSerial44).isEmpty());
 
     // A mode the device refuses is kept on the knob all the same.
-    m_zd44.controller->injectFault(ZdSim::Fault::FeatureWriteError, -1);
+    m_fx.zd44.controller->injectFault(ZdSim::Fault::FeatureWriteError, -1);
     QVERIFY(knobs->setZd44KnobMode(C, Zd44KnobButton::KNOB_MODE_ABSOLUTE) != 0);
-    m_zd44.controller->clearFaults();
+    m_fx.zd44.controller->clearFaults();
     QCOMPARE(knobs->findZd44Knob(C)->mode(), int(Zd44KnobButton::KNOB_MODE_ABSOLUTE));
     QCOMPARE(knobs->setZd44KnobMode(C, Zd44KnobButton::KNOB_MODE_ABSOLUTE), 0);
 

@@ -71,7 +71,6 @@ class TestDeviceScreen : public QObject
 
 private slots:
     void initTestCase();
-    void init();
     void cleanup();
     void cleanupTestCase();
 
@@ -96,15 +95,11 @@ private slots:
     void frameToUnpluggedControllerLogged();
 
 private:
-    KxDeviceInterface* attach(Device& device, KxDeviceType type);
+    KxDeviceInterface* attach(KxDeviceType type);
     KxScreen* screen() const;
     QString writePicture(const QString& name, const QImage& image, const char* format = "PNG");
 
-    // Opening a controller takes about a second: the test case shares one of each model.
-    Device m_zd77;
-    Device m_zd44;
-    KxDeviceInterface* m_device = nullptr;
-    std::unique_ptr<EventHub> m_hub;
+    InputFixture m_fx;
     QTemporaryDir m_dir;
 };
 
@@ -112,48 +107,32 @@ void TestDeviceScreen::initTestCase()
 {
     // The 849 ms of a swipe take 170 ms.
     OrvClock::setScale(0.2);
-    Bus::instance().reset();
-    m_zd77 = openDevice(ZdSim::Model::ZD77, kSerial);
-    m_zd44 = openDevice(ZdSim::Model::ZD77L, kSerial44, QStringLiteral("ZD44"));
-    QVERIFY(m_zd77.core && m_zd44.core);
+    QVERIFY(m_fx.open(kSerial, kSerial44));
     QVERIFY(m_dir.isValid());
-}
-
-void TestDeviceScreen::init()
-{
-    KxDeviceInterface::stopFwUpgrade();
-    Bus::instance().clearLog();
 }
 
 void TestDeviceScreen::cleanup()
 {
-    m_hub.reset();
-    delete KxDeviceInterface::getInstance(DEVICE_ZD77);
-    m_device = nullptr;
-    KxDeviceInterface::stopFwUpgrade();
+    m_fx.release();
 }
 
 void TestDeviceScreen::cleanupTestCase()
 {
-    m_zd77 = Device();
-    m_zd44 = Device();
+    m_fx.close();
 }
 
-KxDeviceInterface* TestDeviceScreen::attach(Device& device, KxDeviceType type)
+KxDeviceInterface* TestDeviceScreen::attach(KxDeviceType type)
 {
-    m_device = KxDeviceInterface::getInstance(type);
-    if (!m_device->init(device.core.get()))
-        return nullptr;
-    m_hub = std::make_unique<EventHub>(m_device);
+    KxDeviceInterface* device = m_fx.attach(type);
     // The grid the hub sets for a connected panel.
-    m_device->getScreenInterface()->setGridRule(5, 4);
-    Bus::instance().clearLog();
-    return m_device;
+    if (device)
+        device->getScreenInterface()->setGridRule(5, 4);
+    return device;
 }
 
 KxScreen* TestDeviceScreen::screen() const
 {
-    return m_device->getScreenInterface()->findScreen(0);
+    return m_fx.device->getScreenInterface()->findScreen(0);
 }
 
 QString TestDeviceScreen::writePicture(const QString& name, const QImage& image, const char* format)
@@ -214,7 +193,7 @@ void TestDeviceScreen::touches()
 {
     QFETCH(Touches, touches);
     QFETCH(BusEvents, expected);
-    QVERIFY(attach(m_zd77, DEVICE_ZD77));
+    QVERIFY(attach(DEVICE_ZD77));
     // The finger position carries over to a swipe report.
     int x = 0, y = 0;
     for (const Touch& t : touches) {
@@ -222,62 +201,62 @@ void TestDeviceScreen::touches()
         case Touch::At:
             x = t.x;
             y = t.y;
-            m_zd77.controller->injectInput(ZdSim::InputReport().touch(quint16(x), quint16(y)).bytes());
+            m_fx.zd77.controller->injectInput(ZdSim::InputReport().touch(quint16(x), quint16(y)).bytes());
             break;
         case Touch::Swipe:
-            m_zd77.controller->injectInput(
+            m_fx.zd77.controller->injectInput(
                 ZdSim::InputReport().touch(quint16(x), quint16(y)).gesture(quint8(t.x)).bytes());
             break;
         case Touch::Lift:
-            m_zd77.controller->injectInput(ZdSim::InputReport().bytes());
+            m_fx.zd77.controller->injectInput(ZdSim::InputReport().bytes());
             break;
         case Touch::Wait:
             QTest::qWait(int(OrvClock::scaled(t.x)));
             break;
         }
     }
-    QVERIFY(m_hub->settle(m_zd77.controller, ZdSim::InputReport()));
+    QVERIFY(m_fx.hub->settle(m_fx.zd77.controller, ZdSim::InputReport()));
     BusEvents got;
-    for (const EventHub::Event& e : m_hub->events)
+    for (const EventHub::Event& e : m_fx.hub->events)
         got << qMakePair(e.id, e.param.toList());
     QCOMPARE(got, expected);
     // The touch point travels as floats.
-    for (const EventHub::Event& e : m_hub->events)
+    for (const EventHub::Event& e : m_fx.hub->events)
         if (e.id == DEVICE_EVENT_SCREEN_KEY_DOWN_COORDINATE)
             QCOMPARE(e.param.toList().at(0).metaType(), QMetaType::fromType<float>());
 }
 
 void TestDeviceScreen::unknownGestureStillTaps()
 {
-    QVERIFY(attach(m_zd77, DEVICE_ZD77));
-    m_zd77.controller->injectInput(ZdSim::InputReport().touch(100, 100).bytes());
-    QVERIFY(m_hub->settle(m_zd77.controller, ZdSim::InputReport().touch(100, 100)));
+    QVERIFY(attach(DEVICE_ZD77));
+    m_fx.zd77.controller->injectInput(ZdSim::InputReport().touch(100, 100).bytes());
+    QVERIFY(m_fx.hub->settle(m_fx.zd77.controller, ZdSim::InputReport().touch(100, 100)));
     TestSupport::LogCapture logs;
-    emit m_zd77.core->gestureEvent(3);
+    emit m_fx.zd77.core->gestureEvent(3);
     QVERIFY(TestSupport::LogCapture::captured().contains(
         QStringLiteral("[void Screen::onGestureEvent(quint8)] Recieved unknown screen event(3).")));
-    m_zd77.controller->injectInput(ZdSim::InputReport().bytes());
-    QVERIFY(m_hub->settle(m_zd77.controller, ZdSim::InputReport()));
-    QCOMPARE(m_hub->ids(), (QList<int>{DEVICE_EVENT_SCREEN_KEY_DOWN, DEVICE_EVENT_SCREEN_KEY_DOWN_COORDINATE,
+    m_fx.zd77.controller->injectInput(ZdSim::InputReport().bytes());
+    QVERIFY(m_fx.hub->settle(m_fx.zd77.controller, ZdSim::InputReport()));
+    QCOMPARE(m_fx.hub->ids(), (QList<int>{DEVICE_EVENT_SCREEN_KEY_DOWN, DEVICE_EVENT_SCREEN_KEY_DOWN_COORDINATE,
                                        DEVICE_EVENT_SCREEN_KEY_UP, DEVICE_EVENT_SCREEN_TRIGGERED}));
 }
 
 void TestDeviceScreen::zd44PanelToo()
 {
-    QVERIFY(attach(m_zd44, DEVICE_ZD44));
-    m_zd44.controller->injectInput(ZdSim::InputReport().touch(799, 479).bytes());
-    m_zd44.controller->injectInput(ZdSim::InputReport().bytes());
-    QVERIFY(m_hub->settle(m_zd44.controller, ZdSim::InputReport()));
-    QCOMPARE(m_hub->count(DEVICE_EVENT_SCREEN_TRIGGERED), 1);
-    QCOMPARE(m_hub->events.last().param.toList(), (QVariantList{0, 4, 3}));
+    QVERIFY(attach(DEVICE_ZD44));
+    m_fx.zd44.controller->injectInput(ZdSim::InputReport().touch(799, 479).bytes());
+    m_fx.zd44.controller->injectInput(ZdSim::InputReport().bytes());
+    QVERIFY(m_fx.hub->settle(m_fx.zd44.controller, ZdSim::InputReport()));
+    QCOMPARE(m_fx.hub->count(DEVICE_EVENT_SCREEN_TRIGGERED), 1);
+    QCOMPARE(m_fx.hub->events.last().param.toList(), (QVariantList{0, 4, 3}));
 }
 
 // ---------------------------------------------------------------- panel settings
 
 void TestDeviceScreen::backLightReadAtConstruction()
 {
-    QCOMPARE(m_zd77.core->setBackLight(42), 0);
-    QVERIFY(attach(m_zd77, DEVICE_ZD77));
+    QCOMPARE(m_fx.zd77.core->setBackLight(42), 0);
+    QVERIFY(attach(DEVICE_ZD77));
     QCOMPARE(screen()->getBrightness(), quint8(42));
     quint8 minimum = 0, maximum = 0;
     screen()->getBrightnessRange(minimum, maximum);
@@ -289,9 +268,9 @@ void TestDeviceScreen::backLightReadAtConstruction()
     QCOMPARE(rows, 4);
 
     // A failed read leaves level and range at 0.
-    m_zd44.controller->injectFault(ZdSim::Fault::FeatureNoAnswer, 1);
-    KxScreen failed(m_zd44.core.get(), 0, nullptr);
-    m_zd44.controller->clearFaults();
+    m_fx.zd44.controller->injectFault(ZdSim::Fault::FeatureNoAnswer, 1);
+    KxScreen failed(m_fx.zd44.core.get(), 0, nullptr);
+    m_fx.zd44.controller->clearFaults();
     QCOMPARE(failed.getBrightness(), quint8(0));
     failed.getBrightnessRange(minimum, maximum);
     QCOMPARE(maximum, quint8(0));
@@ -299,7 +278,7 @@ void TestDeviceScreen::backLightReadAtConstruction()
 
 void TestDeviceScreen::brightnessCoalesced()
 {
-    QVERIFY(attach(m_zd77, DEVICE_ZD77));
+    QVERIFY(attach(DEVICE_ZD77));
     qint64 lastCallNs = 0;
     for (int level : {30, 40, 55}) {
         QTest::qWait(20);
@@ -329,30 +308,30 @@ void TestDeviceScreen::brightnessCoalesced()
 
 void TestDeviceScreen::powerSaving()
 {
-    QVERIFY(attach(m_zd77, DEVICE_ZD77));
+    QVERIFY(attach(DEVICE_ZD77));
     KxScreen* s = screen();
     s->setPowerSaving(300);
-    ZdSim::DeviceSettings wire = ZdSim::deviceSettings(*m_zd77.controller);
+    ZdSim::DeviceSettings wire = ZdSim::deviceSettings(*m_fx.zd77.controller);
     QVERIFY(wire.powerSavingEnabled);
     QCOMPARE(wire.powerSavingTimeout, quint8(5));
     QCOMPARE(s->getPowerSaving(), 300);
 
     // Refused by the device: the earlier value stays.
-    m_zd77.controller->injectFault(ZdSim::Fault::FeatureWriteError, 1);
+    m_fx.zd77.controller->injectFault(ZdSim::Fault::FeatureWriteError, 1);
     s->setPowerSaving(900);
-    m_zd77.controller->clearFaults();
+    m_fx.zd77.controller->clearFaults();
     QCOMPARE(s->getPowerSaving(), 300);
 
     s->setPowerSaving(0);
-    wire = ZdSim::deviceSettings(*m_zd77.controller);
+    wire = ZdSim::deviceSettings(*m_fx.zd77.controller);
     QVERIFY(!wire.powerSavingEnabled);
     QCOMPARE(wire.powerSavingTimeout, quint8(0));
     QCOMPARE(s->getPowerSaving(), 0);
 
     s->startPowerSaving();
-    QVERIFY(ZdSim::deviceSettings(*m_zd77.controller).powerSavingActive);
+    QVERIFY(ZdSim::deviceSettings(*m_fx.zd77.controller).powerSavingActive);
     s->stopPowerSaving();
-    QVERIFY(!ZdSim::deviceSettings(*m_zd77.controller).powerSavingActive);
+    QVERIFY(!ZdSim::deviceSettings(*m_fx.zd77.controller).powerSavingActive);
 
     // During an upgrade nothing is sent; the panel switch still is.
     KxDeviceInterface::startFwUpgrade();
@@ -362,15 +341,15 @@ void TestDeviceScreen::powerSaving()
     QCOMPARE(s->getPowerSaving(), 0);
     QVERIFY(writesOf(kSerial).isEmpty());
     s->turnOffPanel();
-    QVERIFY(!ZdSim::deviceSettings(*m_zd77.controller).panelOn);
+    QVERIFY(!ZdSim::deviceSettings(*m_fx.zd77.controller).panelOn);
     s->turnOnPanel();
-    QVERIFY(ZdSim::deviceSettings(*m_zd77.controller).panelOn);
+    QVERIFY(ZdSim::deviceSettings(*m_fx.zd77.controller).panelOn);
 }
 
 void TestDeviceScreen::framesAndOpeningPicture()
 {
-    ZdSim::PanelReceiver panel(m_zd77.controller);
-    QVERIFY(attach(m_zd77, DEVICE_ZD77));
+    ZdSim::PanelReceiver panel(m_fx.zd77.controller);
+    QVERIFY(attach(DEVICE_ZD77));
     KxScreen* s = screen();
     QByteArray frame(3000, '\0');
     for (int i = 0; i < frame.size(); ++i)
@@ -384,13 +363,13 @@ void TestDeviceScreen::framesAndOpeningPicture()
         QCOMPARE(f.data, frame);
     QVERIFY(panel.errors().isEmpty());
 
-    const int opening = ZdSim::deviceSettings(*m_zd77.controller).openingScreens;
+    const int opening = ZdSim::deviceSettings(*m_fx.zd77.controller).openingScreens;
     KxDeviceInterface::startFwUpgrade();
     s->pushFrameBuffer(frame);
     QVERIFY(!s->showDeviceOpening());
     KxDeviceInterface::stopFwUpgrade();
     QVERIFY(s->showDeviceOpening());
-    QCOMPARE(ZdSim::deviceSettings(*m_zd77.controller).openingScreens, opening + 1);
+    QCOMPARE(ZdSim::deviceSettings(*m_fx.zd77.controller).openingScreens, opening + 1);
 
     s->setStopPushFrame();
     s->pushFrameBuffer(frame);
@@ -401,7 +380,7 @@ void TestDeviceScreen::framesAndOpeningPicture()
 void TestDeviceScreen::screenCountLimit()
 {
     TestSupport::LogCapture logs;
-    KxHotKeyWidgetInterface widgets(m_zd77.core.get(), nullptr);
+    KxHotKeyWidgetInterface widgets(m_fx.zd77.core.get(), nullptr);
     QVERIFY(!widgets.init(2));
     QCOMPARE(widgets.count(), 0);
     QVERIFY(!widgets.findScreen(0));
@@ -600,7 +579,7 @@ void TestDeviceScreen::backgroundErrors()
 
 void TestDeviceScreen::frameToUnpluggedControllerLogged()
 {
-    QVERIFY(attach(m_zd44, DEVICE_ZD44));
+    QVERIFY(attach(DEVICE_ZD44));
     Bus::instance().unplug(kSerial44);
     TestSupport::LogCapture logs;
     const QString failed = QStringLiteral("[void KxScreen::pushFrameBuffer(const QByteArray &)] Render failed.");
