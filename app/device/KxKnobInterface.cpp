@@ -29,6 +29,39 @@ bool validKnobNum(int num)
     return num >= 0 && num <= 3;
 }
 
+template <typename Knob, typename Match>
+Knob* firstKnob(const QList<Knob*>& knobs, Match match)
+{
+    const auto it = std::find_if(knobs.cbegin(), knobs.cend(), match);
+    return it != knobs.cend() ? *it : nullptr;
+}
+
+template <typename Value>
+using ChannelWrite = int (KxCore::*)(const KxCore::MIXER&, const KxCore::MIXER_CHANNEL&, const Value&, const bool&);
+
+// One channel's value to each of `mixers` in turn; the last write's result
+// (the extra write to mixer 0 that may come first is not used), -1 for none.
+template <typename Value>
+int writeChannel(KxCore* core, const QList<int>& mixers, int channel, ChannelWrite<Value> write, const Value& value,
+                 bool send, const char* label)
+{
+    int code = -1;
+    for (int mixer : mixers)
+        code = logged(label, (core->*write)(KxCore::MIXER(mixer), KxCore::MIXER_CHANNEL(channel), value, send));
+    return code;
+}
+
+// Knobs with ids 0..count-1 made by `make`, their press events to `receiver`.
+template <typename Knob, typename Make>
+void createKnobs(QList<Knob*>& knobs, int count, KxKnobInterface* receiver, Make make)
+{
+    for (int id = 0; id < count; ++id) {
+        Knob* knob = make(id);
+        QObject::connect(knob, &ClickableButton::clicked, receiver, &KxKnobInterface::onClicked);
+        knobs << knob;
+    }
+}
+
 } // namespace
 
 KxKnobInterface::KxKnobInterface(KxSdk::KxCore* core, KxDeviceType type, KxDeviceInterface* owner)
@@ -69,20 +102,13 @@ bool KxKnobInterface::init(int count)
 
 void KxKnobInterface::initZd77Knobs(int count)
 {
-    for (int id = 0; id < count; ++id) {
-        auto* knob = new Zd77KnobButton(Zd77KnobButton::TYPE(id), nullptr);
-        connect(knob, &ClickableButton::clicked, this, &KxKnobInterface::onClicked);
-        m_zd77Knobs << knob;
-    }
+    createKnobs(m_zd77Knobs, count, this,
+                [](int id) { return new Zd77KnobButton(Zd77KnobButton::TYPE(id), nullptr); });
 }
 
 void KxKnobInterface::initZd44Knobs(int count)
 {
-    for (int id = 0; id < count; ++id) {
-        auto* knob = new Zd44KnobButton(id, nullptr);
-        connect(knob, &ClickableButton::clicked, this, &KxKnobInterface::onClicked);
-        m_zd44Knobs << knob;
-    }
+    createKnobs(m_zd44Knobs, count, this, [](int id) { return new Zd44KnobButton(id, nullptr); });
 }
 
 void KxKnobInterface::uninit()
@@ -108,26 +134,17 @@ int KxKnobInterface::count() const
 
 Zd77KnobButton* KxKnobInterface::findZd77Knob(int id) const
 {
-    for (Zd77KnobButton* k : m_zd77Knobs)
-        if (k->getId() == id)
-            return k;
-    return nullptr;
+    return firstKnob(m_zd77Knobs, [id](const Zd77KnobButton* k) { return k->getId() == id; });
 }
 
 Zd77KnobButton* KxKnobInterface::findZd77Knob(Zd77KnobButton::TYPE type) const
 {
-    for (Zd77KnobButton* k : m_zd77Knobs)
-        if (k->getType() == type)
-            return k;
-    return nullptr;
+    return firstKnob(m_zd77Knobs, [type](const Zd77KnobButton* k) { return k->getType() == type; });
 }
 
 Zd44KnobButton* KxKnobInterface::findZd44Knob(int id) const
 {
-    for (Zd44KnobButton* k : m_zd44Knobs)
-        if (k->getId() == id)
-            return k;
-    return nullptr;
+    return firstKnob(m_zd44Knobs, [id](const Zd44KnobButton* k) { return k->getId() == id; });
 }
 
 Zd44KnobButton* KxKnobInterface::findZd44Knob(Zd44KnobButton::KNOB_NUM num) const
@@ -238,12 +255,8 @@ QList<int> KxKnobInterface::channelTargets(int mix, int channel) const
 
 int KxKnobInterface::setMixerVolume(int mix, int channel, quint8 volume, bool send)
 {
-    const QList<int> mixers = channelTargets(mix, channel);
-    int code = -1;  // the result of the extra write to mixer 0 is not used
-    for (int mixer : mixers)
-        code = logged("int KxKnobInterface::setMixerVolume(int, int, quint8, bool)",
-                      m_pCore->setMixerVolume(KxCore::MIXER(mixer), KxCore::MIXER_CHANNEL(channel), volume, send));
-    return code;
+    return writeChannel<quint8>(m_pCore, channelTargets(mix, channel), channel, &KxCore::setMixerVolume, volume, send,
+                                "int KxKnobInterface::setMixerVolume(int, int, quint8, bool)");
 }
 
 int KxKnobInterface::setMixerVolume(int mix, int channel, int percent)
@@ -272,12 +285,8 @@ int KxKnobInterface::setMixerMute(int mix, int channel, bool mute)
 
 int KxKnobInterface::setMixerMute(int mix, int channel, bool mute, bool send)
 {
-    const QList<int> mixers = channelTargets(mix, channel);
-    int code = -1;  // the result of the extra write to mixer 0 is not used
-    for (int mixer : mixers)
-        code = logged("int KxKnobInterface::setMixerMute(int, int, bool, bool)",
-                      m_pCore->setMixerMute(KxCore::MIXER(mixer), KxCore::MIXER_CHANNEL(channel), mute, send));
-    return code;
+    return writeChannel<bool>(m_pCore, channelTargets(mix, channel), channel, &KxCore::setMixerMute, mute, send,
+                              "int KxKnobInterface::setMixerMute(int, int, bool, bool)");
 }
 
 int KxKnobInterface::getMixerMute(int mix, int channel, bool& muted)

@@ -146,6 +146,7 @@ private:
     // mapped one, preceded by mixer 0 while the monitor couples it; none
     // when refused.
     QList<int> channelTargets(int mix, int channel) const;
+
     void onZd77KnobValueChanged(int index, int value);
     void onZd44KnobValueChanged(int index, int value);
     void initZd77Knobs(int count);

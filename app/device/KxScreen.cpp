@@ -76,22 +76,22 @@ void KxScreen::setPowerSaving(int seconds)
 
 void KxScreen::startPowerSaving()
 {
-    if (isUpgradingFw() || !m_pCore)
-        return;
-    const int code = m_pCore->startPowerSaving();
-    KxSDKLogHelper::printSDKErrorLog(QStringLiteral("void KxScreen::startPowerSaving()"), code);
-    if (code == 0)
-        qCDebug(lcOrvDevice).noquote() << QStringLiteral("{startPowerSaving}");
+    switchPowerSaving(&KxSdk::KxCore::startPowerSaving, "startPowerSaving");
 }
 
 void KxScreen::stopPowerSaving()
 {
+    switchPowerSaving(&KxSdk::KxCore::stopPowerSaving, "stopPowerSaving");
+}
+
+void KxScreen::switchPowerSaving(int (KxSdk::KxCore::*call)() const, const char* name)
+{
     if (isUpgradingFw() || !m_pCore)
         return;
-    const int code = m_pCore->stopPowerSaving();
-    KxSDKLogHelper::printSDKErrorLog(QStringLiteral("void KxScreen::stopPowerSaving()"), code);
+    const int code = (m_pCore->*call)();
+    KxSDKLogHelper::printSDKErrorLog(QStringLiteral("void KxScreen::%1()").arg(QLatin1String(name)), code);
     if (code == 0)
-        qCDebug(lcOrvDevice).noquote() << QStringLiteral("{stopPowerSaving}");
+        qCDebug(lcOrvDevice).noquote() << QStringLiteral("{%1}").arg(QLatin1String(name));
 }
 
 void KxScreen::setStopPushFrame()

@@ -68,6 +68,9 @@ public slots:
     void onChangePanelBright();
 
 private:
+    // Puts the panel into power saving or wakes it; logged under `name`.
+    void switchPowerSaving(int (KxSdk::KxCore::*call)() const, const char* name);
+
     Screen* m_pScreen = nullptr;  // owned, no QObject parent
     int m_powerSaving = 0;
     bool m_stopPush = false;
