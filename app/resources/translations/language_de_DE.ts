@@ -17,6 +17,13 @@
     </message>
 </context>
 <context>
+    <name>HotkeyProfileController</name>
+    <message>
+        <source>LAB_PANEL_HW_DEFAULT</source>
+        <translation>Hotkeys &amp; Widgets Standard</translation>
+    </message>
+</context>
+<context>
     <name>OrvMessageDialog</name>
     <message>
         <source>LAB_CANCEL</source>

@@ -17,6 +17,13 @@
     </message>
 </context>
 <context>
+    <name>HotkeyProfileController</name>
+    <message>
+        <source>LAB_PANEL_HW_DEFAULT</source>
+        <translation>ホットキー&amp;ウィジェット デフォルト</translation>
+    </message>
+</context>
+<context>
     <name>OrvMessageDialog</name>
     <message>
         <source>LAB_CANCEL</source>
@@ -31,7 +38,7 @@
     <name>QObject</name>
     <message>
         <source>LAB_DEFAULT_KNOB_PROFILE</source>
-        <translation>Knobs Default</translation>
+        <translation>ノブ デフォルト</translation>
     </message>
     <message>
         <source>LAB_EFFECTS_TITLE</source>
@@ -43,11 +50,11 @@
     </message>
     <message>
         <source>LAB_GROUP_BACK_TITLE</source>
-        <translation>Back</translation>
+        <translation>戻る</translation>
     </message>
     <message>
         <source>LAB_HOTKEY_TW_CHATBOX</source>
-        <translation>Chatbox</translation>
+        <translation>チャットボックス</translation>
     </message>
     <message>
         <source>LAB_OM_CHAT</source>
@@ -75,31 +82,31 @@
     </message>
     <message>
         <source>LAB_PANEL_HW_DEFAULT</source>
-        <translation>Hotkeys &amp; Widgets Default</translation>
+        <translation>ホットキー&amp;ウィジェット デフォルト</translation>
     </message>
     <message>
         <source>LAB_PANEL_MIX_DEFAULT</source>
-        <translation>Mixer Default</translation>
+        <translation>ミキサー デフォルト</translation>
     </message>
     <message>
         <source>LAB_PLUGIN_MULTIMEDIA_NEXT_TRACK</source>
-        <translation>Next track</translation>
+        <translation>次のトラック</translation>
     </message>
     <message>
         <source>LAB_PLUGIN_MULTIMEDIA_PLAY_PAUSE</source>
-        <translation>Play/Pause</translation>
+        <translation>再生/一時停止</translation>
     </message>
     <message>
         <source>LAB_PLUGIN_MULTIMEDIA_PREVIOUS_TRACK</source>
-        <translation>Previous track</translation>
+        <translation>前のトラック</translation>
     </message>
     <message>
         <source>LAB_PLUGIN_MULTIMEDIA_VOLUME_DECREASE</source>
-        <translation>Volume Down</translation>
+        <translation>音量を下げる</translation>
     </message>
     <message>
         <source>LAB_PLUGIN_MULTIMEDIA_VOLUME_INCREASE</source>
-        <translation>Volume Up</translation>
+        <translation>音量を上げる</translation>
     </message>
     <message>
         <source>LAB_RTXEFFECT_TITLE</source>
@@ -107,7 +114,7 @@
     </message>
     <message>
         <source>LAB_SIDEBAR_GROUP_MULTIACTION</source>
-        <translation>Multi Action</translation>
+        <translation>マルチアクション</translation>
     </message>
     <message>
         <source>LAB_SIDEBAR_GROUP_OBS</source>
@@ -131,7 +138,7 @@
     </message>
     <message>
         <source>LAB_SIDEBAR_GROUP_SYSTEM</source>
-        <translation>System</translation>
+        <translation>システム</translation>
     </message>
     <message>
         <source>LAB_SIDEBAR_GROUP_TW</source>
@@ -147,15 +154,15 @@
     </message>
     <message>
         <source>LAB_SIDEBAR_KNOBS_AUDIO_CONTROL_INPUT</source>
-        <translation>Input Device</translation>
+        <translation>入力デバイス</translation>
     </message>
     <message>
         <source>LAB_SIDEBAR_KNOBS_AUDIO_CONTROL_OUTPUT</source>
-        <translation>Output Device</translation>
+        <translation>出力デバイス</translation>
     </message>
     <message>
         <source>LAB_SIDEBAR_KNOBS_GROUP_AUDIO_CONTROL</source>
-        <translation>Audio Volume Control</translation>
+        <translation>音量コントロール</translation>
     </message>
     <message>
         <source>LAB_SIDEBAR_KNOBS_OPTIVO_FOCUS</source>
@@ -171,179 +178,179 @@
     </message>
     <message>
         <source>LAB_SIDEBAR_KNOBS_VOICEENGINE_INPUT_VOLUME</source>
-        <translation>Input Volume</translation>
+        <translation>入力音量</translation>
     </message>
     <message>
         <source>LAB_SIDEBAR_KNOBS_VOICEENGINE_OUT_VOLUME</source>
-        <translation>Output Volume</translation>
+        <translation>出力音量</translation>
     </message>
     <message>
         <source>LAB_SIDEBAR_OBS_CPU_USAGE</source>
-        <translation>CPU Usage</translation>
+        <translation>CPU使用率</translation>
     </message>
     <message>
         <source>LAB_SIDEBAR_OBS_DROP_FRAMES_ALARM</source>
-        <translation>Dropped Frames Alarm</translation>
+        <translation>ドロップフレーム警告</translation>
     </message>
     <message>
         <source>LAB_SIDEBAR_OBS_FILTER_TOGGLE</source>
-        <translation>Filter Toggle</translation>
+        <translation>フィルター切替</translation>
     </message>
     <message>
         <source>LAB_SIDEBAR_OBS_HOTKEY_TRIGGER</source>
-        <translation>Hotkey Trigger</translation>
+        <translation>ホットキー実行</translation>
     </message>
     <message>
         <source>LAB_SIDEBAR_OBS_MIXER_AUDIO</source>
-        <translation>Mute</translation>
+        <translation>ミュート</translation>
     </message>
     <message>
         <source>LAB_SIDEBAR_OBS_PREVIEW_TO_PROGRAM</source>
-        <translation>Preview to Program</translation>
+        <translation>プレビューをプログラムへ</translation>
     </message>
     <message>
         <source>LAB_SIDEBAR_OBS_PREVIOUS_SCENE</source>
-        <translation>Previous Scene</translation>
+        <translation>前のシーン</translation>
     </message>
     <message>
         <source>LAB_SIDEBAR_OBS_RECORD</source>
-        <translation>Record</translation>
+        <translation>録画</translation>
     </message>
     <message>
         <source>LAB_SIDEBAR_OBS_RECORD_PAUSE</source>
-        <translation>Pause Recording</translation>
+        <translation>録画一時停止</translation>
     </message>
     <message>
         <source>LAB_SIDEBAR_OBS_SCENE</source>
-        <translation>Scene</translation>
+        <translation>シーン</translation>
     </message>
     <message>
         <source>LAB_SIDEBAR_OBS_SCENE_PREVIEW</source>
-        <translation>Scene Preview</translation>
+        <translation>シーンプレビュー</translation>
     </message>
     <message>
         <source>LAB_SIDEBAR_OBS_SET_PROFILE</source>
-        <translation>Set Profile</translation>
+        <translation>プロファイルを設定</translation>
     </message>
     <message>
         <source>LAB_SIDEBAR_OBS_SET_SCENE_COLLECTION</source>
-        <translation>Set Scene Collection</translation>
+        <translation>シーンコレクションを設定</translation>
     </message>
     <message>
         <source>LAB_SIDEBAR_OBS_SET_TRANSITION</source>
-        <translation>Set Transition</translation>
+        <translation>トランジションを設定</translation>
     </message>
     <message>
         <source>LAB_SIDEBAR_OBS_SOURCE</source>
-        <translation>Source</translation>
+        <translation>ソース</translation>
     </message>
     <message>
         <source>LAB_SIDEBAR_OBS_SOURCE_MONITOR_SET</source>
-        <translation>Set Source Monitoring</translation>
+        <translation>ソースモニタリングを設定</translation>
     </message>
     <message>
         <source>LAB_SIDEBAR_OBS_SOURCE_VOL_DOWN</source>
-        <translation>Source Volume Down</translation>
+        <translation>ソース音量を下げる</translation>
     </message>
     <message>
         <source>LAB_SIDEBAR_OBS_SOURCE_VOL_SET</source>
-        <translation>Set Source Volume</translation>
+        <translation>ソース音量を設定</translation>
     </message>
     <message>
         <source>LAB_SIDEBAR_OBS_SOURCE_VOL_UP</source>
-        <translation>Source Volume Up</translation>
+        <translation>ソース音量を上げる</translation>
     </message>
     <message>
         <source>LAB_SIDEBAR_OBS_STREAM</source>
-        <translation>Stream</translation>
+        <translation>配信</translation>
     </message>
     <message>
         <source>LAB_SIDEBAR_OBS_STUDIO_MODE_PREVIEW</source>
-        <translation>Studio Mode Preview</translation>
+        <translation>スタジオモードプレビュー</translation>
     </message>
     <message>
         <source>LAB_SIDEBAR_OBS_STUDIO_MODE_TOGGLE</source>
-        <translation>Studio Mode Toggle</translation>
+        <translation>スタジオモード切替</translation>
     </message>
     <message>
         <source>LAB_SIDEBAR_OBS_VITRUAL_CAMERA</source>
-        <translation>Virtual Camera</translation>
+        <translation>仮想カメラ</translation>
     </message>
     <message>
         <source>LAB_SIDEBAR_OM_DSP_PROFILE_SWITCH</source>
-        <translation>Switch Mic Settings</translation>
+        <translation>マイク設定切替</translation>
     </message>
     <message>
         <source>LAB_SIDEBAR_OM_GROUP</source>
-        <translation>Group</translation>
+        <translation>グループ</translation>
     </message>
     <message>
         <source>LAB_SIDEBAR_OM_HK_PROFILE_SWITCH</source>
-        <translation>Hotkey Profile Switch</translation>
+        <translation>ホットキープロファイル切替</translation>
     </message>
     <message>
         <source>LAB_SIDEBAR_OM_MIXER_DASHBOARD</source>
-        <translation>Mixer Dashboard</translation>
+        <translation>ミキサーダッシュボード</translation>
     </message>
     <message>
         <source>LAB_SIDEBAR_OM_MIX_SWITCH</source>
-        <translation>Mix Switch</translation>
+        <translation>ミックス切替</translation>
     </message>
     <message>
         <source>LAB_SIDEBAR_OM_MONITOR</source>
-        <translation>Monitor</translation>
+        <translation>モニター</translation>
     </message>
     <message>
         <source>LAB_SIDEBAR_OM_MUTE</source>
-        <translation>Mute</translation>
+        <translation>ミュート</translation>
     </message>
     <message>
         <source>LAB_SIDEBAR_OM_MX_PROFILE_SWITCH</source>
-        <translation>Mixer Profile Switch</translation>
+        <translation>ミキサープロファイル切替</translation>
     </message>
     <message>
         <source>LAB_SIDEBAR_OM_PLAYER</source>
-        <translation>Player</translation>
+        <translation>プレーヤー</translation>
     </message>
     <message>
         <source>LAB_SIDEBAR_OM_SOUNDBOARD_PLAYER</source>
-        <translation>Soundboard Player</translation>
+        <translation>サウンドボード再生</translation>
     </message>
     <message>
         <source>LAB_SIDEBAR_OM_SOUNDBOARD_STOP</source>
-        <translation>Soundboard Stop</translation>
+        <translation>サウンドボード停止</translation>
     </message>
     <message>
         <source>LAB_SIDEBAR_OM_STOP</source>
-        <translation>Stop</translation>
+        <translation>停止</translation>
     </message>
     <message>
         <source>LAB_SIDEBAR_OM_SWITCH</source>
-        <translation>Switch</translation>
+        <translation>切替</translation>
     </message>
     <message>
         <source>LAB_SIDEBAR_PAGE_INDICATOR</source>
-        <translation>Page Indicator</translation>
+        <translation>ページインジケーター</translation>
     </message>
     <message>
         <source>LAB_SIDEBAR_SCENARIO_MODE</source>
-        <translation>Scenario Mode</translation>
+        <translation>シナリオモード</translation>
     </message>
     <message>
         <source>LAB_SIDEBAR_SP_PLAYING_NOW</source>
-        <translation>Playing Now</translation>
+        <translation>再生中</translation>
     </message>
     <message>
         <source>LAB_SIDEBAR_SP_PLAY_URL</source>
-        <translation>Play URL</translation>
+        <translation>URLを再生</translation>
     </message>
     <message>
         <source>LAB_SIDEBAR_SP_REPEAT</source>
-        <translation>Repeat</translation>
+        <translation>リピート</translation>
     </message>
     <message>
         <source>LAB_SIDEBAR_SP_SHUFFLE</source>
-        <translation>Shuffle</translation>
+        <translation>シャッフル</translation>
     </message>
     <message>
         <source>LAB_SIDEBAR_STLOBS_MIXER_AUDIO</source>
@@ -367,115 +374,115 @@
     </message>
     <message>
         <source>LAB_SIDEBAR_STRIMORA_RECORD</source>
-        <translation>Record</translation>
+        <translation>録画</translation>
     </message>
     <message>
         <source>LAB_SIDEBAR_STRIMORA_SCENE</source>
-        <translation>Scene</translation>
+        <translation>シーン</translation>
     </message>
     <message>
         <source>LAB_SIDEBAR_STRIMORA_SCREENSHOT</source>
-        <translation>Screenshot</translation>
+        <translation>スクリーンショット</translation>
     </message>
     <message>
         <source>LAB_SIDEBAR_STRIMORA_SOURCE</source>
-        <translation>Source</translation>
+        <translation>ソース</translation>
     </message>
     <message>
         <source>LAB_SIDEBAR_STRIMORA_STREAM</source>
-        <translation>Stream</translation>
+        <translation>配信</translation>
     </message>
     <message>
         <source>LAB_SIDEBAR_SWITCH_KNOB_PROFILE</source>
-        <translation>Knobs Profile Switch </translation>
+        <translation>ノブプロファイル切替</translation>
     </message>
     <message>
         <source>LAB_SIDEBAR_SYSTEM_APP_FILE</source>
-        <translation>App/File</translation>
+        <translation>アプリ/ファイル</translation>
     </message>
     <message>
         <source>LAB_SIDEBAR_SYSTEM_HOTKEY</source>
-        <translation>Hotkey</translation>
+        <translation>ホットキー</translation>
     </message>
     <message>
         <source>LAB_SIDEBAR_SYSTEM_MULTIMEDIA</source>
-        <translation>Multimedia</translation>
+        <translation>マルチメディア</translation>
     </message>
     <message>
         <source>LAB_SIDEBAR_SYSTEM_SWITCH_M1_M2</source>
-        <translation>Website</translation>
+        <translation>ウェブサイト</translation>
     </message>
     <message>
         <source>LAB_SIDEBAR_SYSTEM_TEXT</source>
-        <translation>Text</translation>
+        <translation>テキスト</translation>
     </message>
     <message>
         <source>LAB_SIDEBAR_TOUCH_PANEL_OFF</source>
-        <translation>Panel Off</translation>
+        <translation>パネルオフ</translation>
     </message>
     <message>
         <source>LAB_SIDEBAR_TW_CHAT_MESSAGE</source>
-        <translation>Chat Message</translation>
+        <translation>チャットメッセージ</translation>
     </message>
     <message>
         <source>LAB_SIDEBAR_TW_CLEAR_CHAT</source>
-        <translation>Clear Chat</translation>
+        <translation>チャットをクリア</translation>
     </message>
     <message>
         <source>LAB_SIDEBAR_TW_CREAT_CLIP</source>
-        <translation>Create Clip</translation>
+        <translation>クリップを作成</translation>
     </message>
     <message>
         <source>LAB_SIDEBAR_TW_CREAT_STREAM_MARKER</source>
-        <translation>Create Stream Marker</translation>
+        <translation>配信マーカーを作成</translation>
     </message>
     <message>
         <source>LAB_SIDEBAR_TW_EMOTE_CHAT</source>
-        <translation>Emote Chat</translation>
+        <translation>エモートチャット</translation>
     </message>
     <message>
         <source>LAB_SIDEBAR_TW_FOLLOWER</source>
-        <translation>Followers</translation>
+        <translation>フォロワー</translation>
     </message>
     <message>
         <source>LAB_SIDEBAR_TW_FOLLOW_CHAT</source>
-        <translation>Followers Chat</translation>
+        <translation>フォロワーチャット</translation>
     </message>
     <message>
         <source>LAB_SIDEBAR_TW_MESSAGE</source>
-        <translation>Message</translation>
+        <translation>メッセージ</translation>
     </message>
     <message>
         <source>LAB_SIDEBAR_TW_OPEN_LAST_CLIP</source>
-        <translation>Open Last Clip</translation>
+        <translation>最新のクリップを開く</translation>
     </message>
     <message>
         <source>LAB_SIDEBAR_TW_SLOW_CHAT</source>
-        <translation>Slow Chat</translation>
+        <translation>低速チャット</translation>
     </message>
     <message>
         <source>LAB_SIDEBAR_TW_STREAMGAME</source>
-        <translation>Stream/Game Title</translation>
+        <translation>配信/ゲームタイトル</translation>
     </message>
     <message>
         <source>LAB_SIDEBAR_TW_SUB_CHAT</source>
-        <translation>Sub Chat</translation>
+        <translation>サブスクチャット</translation>
     </message>
     <message>
         <source>LAB_SIDEBAR_TW_VEIWER</source>
-        <translation>Viewer Count</translation>
+        <translation>視聴者数</translation>
     </message>
     <message>
         <source>LAB_SIDEBAR_VOICEENGINE_NOISE_REDUCTION</source>
-        <translation>Noise Reduction</translation>
+        <translation>ノイズ除去</translation>
     </message>
     <message>
         <source>LAB_SIDEBAR_VOICEENGINE_VOICE_CHANGER</source>
-        <translation>Voice Changer</translation>
+        <translation>ボイスチェンジャー</translation>
     </message>
     <message>
         <source>LAB_SIDEBAR_VOICEENGINE_VOICE_EFFECT</source>
-        <translation>Voice Effect</translation>
+        <translation>ボイスエフェクト</translation>
     </message>
     <message>
         <source>LAB_SIDEBAR_WEBVIEW</source>
@@ -483,19 +490,19 @@
     </message>
     <message>
         <source>LAB_SIDEBAR_YT_CHATBOX</source>
-        <translation>Chatbox</translation>
+        <translation>チャットボックス</translation>
     </message>
     <message>
         <source>LAB_SIDEBAR_YT_MESSAGE</source>
-        <translation>Message</translation>
+        <translation>メッセージ</translation>
     </message>
     <message>
         <source>LAB_SIDEBAR_YT_SUBSCRIBE</source>
-        <translation>Subscribers</translation>
+        <translation>チャンネル登録者</translation>
     </message>
     <message>
         <source>LAB_SIDEBAR_YT_WATCH</source>
-        <translation>Watching Now</translation>
+        <translation>視聴中</translation>
     </message>
     <message>
         <source>LAB_SNAPSHOT_TITLE</source>
@@ -503,27 +510,27 @@
     </message>
     <message>
         <source>LAB_TITLE_OM_MULTIACTION</source>
-        <translation>Multi Action</translation>
+        <translation>マルチアクション</translation>
     </message>
     <message>
         <source>LAB_TITLE_OM_PAGESWITCH</source>
-        <translation>Page</translation>
+        <translation>ページ</translation>
     </message>
     <message>
         <source>LAB_TITLE_OM_VOLUME</source>
-        <translation>Volume</translation>
+        <translation>音量</translation>
     </message>
     <message>
         <source>LAB_TITLE_OM_VOLUMEEFFECT</source>
-        <translation>Mic Effect</translation>
+        <translation>マイクエフェクト</translation>
     </message>
     <message>
         <source>LAB_TITLE_SYS_DELAY</source>
-        <translation>Delay</translation>
+        <translation>遅延</translation>
     </message>
     <message>
         <source>LAB_TITLE_SYS_WINDOWCONTROL</source>
-        <translation>Window Control</translation>
+        <translation>ウィンドウ制御</translation>
     </message>
 </context>
 <context>

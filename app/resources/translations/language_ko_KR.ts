@@ -17,6 +17,13 @@
     </message>
 </context>
 <context>
+    <name>HotkeyProfileController</name>
+    <message>
+        <source>LAB_PANEL_HW_DEFAULT</source>
+        <translation>핫키 &amp; 위젯 기본값</translation>
+    </message>
+</context>
+<context>
     <name>OrvMessageDialog</name>
     <message>
         <source>LAB_CANCEL</source>
@@ -31,7 +38,7 @@
     <name>QObject</name>
     <message>
         <source>LAB_DEFAULT_KNOB_PROFILE</source>
-        <translation>Knobs Default</translation>
+        <translation>노브 기본값</translation>
     </message>
     <message>
         <source>LAB_EFFECTS_TITLE</source>
@@ -43,11 +50,11 @@
     </message>
     <message>
         <source>LAB_GROUP_BACK_TITLE</source>
-        <translation>Back</translation>
+        <translation>뒤로</translation>
     </message>
     <message>
         <source>LAB_HOTKEY_TW_CHATBOX</source>
-        <translation>Chatbox</translation>
+        <translation>채팅창</translation>
     </message>
     <message>
         <source>LAB_OM_CHAT</source>
@@ -75,31 +82,31 @@
     </message>
     <message>
         <source>LAB_PANEL_HW_DEFAULT</source>
-        <translation>Hotkeys &amp; Widgets Default</translation>
+        <translation>핫키 &amp; 위젯 기본값</translation>
     </message>
     <message>
         <source>LAB_PANEL_MIX_DEFAULT</source>
-        <translation>Mixer Default</translation>
+        <translation>믹서 기본값</translation>
     </message>
     <message>
         <source>LAB_PLUGIN_MULTIMEDIA_NEXT_TRACK</source>
-        <translation>Next track</translation>
+        <translation>다음 트랙</translation>
     </message>
     <message>
         <source>LAB_PLUGIN_MULTIMEDIA_PLAY_PAUSE</source>
-        <translation>Play/Pause</translation>
+        <translation>재생/일시정지</translation>
     </message>
     <message>
         <source>LAB_PLUGIN_MULTIMEDIA_PREVIOUS_TRACK</source>
-        <translation>Previous track</translation>
+        <translation>이전 트랙</translation>
     </message>
     <message>
         <source>LAB_PLUGIN_MULTIMEDIA_VOLUME_DECREASE</source>
-        <translation>Volume Down</translation>
+        <translation>볼륨 낮추기</translation>
     </message>
     <message>
         <source>LAB_PLUGIN_MULTIMEDIA_VOLUME_INCREASE</source>
-        <translation>Volume Up</translation>
+        <translation>볼륨 높이기</translation>
     </message>
     <message>
         <source>LAB_RTXEFFECT_TITLE</source>
@@ -107,7 +114,7 @@
     </message>
     <message>
         <source>LAB_SIDEBAR_GROUP_MULTIACTION</source>
-        <translation>Multi Action</translation>
+        <translation>멀티 액션</translation>
     </message>
     <message>
         <source>LAB_SIDEBAR_GROUP_OBS</source>
@@ -131,7 +138,7 @@
     </message>
     <message>
         <source>LAB_SIDEBAR_GROUP_SYSTEM</source>
-        <translation>System</translation>
+        <translation>시스템</translation>
     </message>
     <message>
         <source>LAB_SIDEBAR_GROUP_TW</source>
@@ -147,15 +154,15 @@
     </message>
     <message>
         <source>LAB_SIDEBAR_KNOBS_AUDIO_CONTROL_INPUT</source>
-        <translation>Input Device</translation>
+        <translation>입력 장치</translation>
     </message>
     <message>
         <source>LAB_SIDEBAR_KNOBS_AUDIO_CONTROL_OUTPUT</source>
-        <translation>Output Device</translation>
+        <translation>출력 장치</translation>
     </message>
     <message>
         <source>LAB_SIDEBAR_KNOBS_GROUP_AUDIO_CONTROL</source>
-        <translation>Audio Volume Control</translation>
+        <translation>오디오 볼륨 제어</translation>
     </message>
     <message>
         <source>LAB_SIDEBAR_KNOBS_OPTIVO_FOCUS</source>
@@ -171,179 +178,179 @@
     </message>
     <message>
         <source>LAB_SIDEBAR_KNOBS_VOICEENGINE_INPUT_VOLUME</source>
-        <translation>Input Volume</translation>
+        <translation>입력 볼륨</translation>
     </message>
     <message>
         <source>LAB_SIDEBAR_KNOBS_VOICEENGINE_OUT_VOLUME</source>
-        <translation>Output Volume</translation>
+        <translation>출력 볼륨</translation>
     </message>
     <message>
         <source>LAB_SIDEBAR_OBS_CPU_USAGE</source>
-        <translation>CPU Usage</translation>
+        <translation>CPU 사용량</translation>
     </message>
     <message>
         <source>LAB_SIDEBAR_OBS_DROP_FRAMES_ALARM</source>
-        <translation>Dropped Frames Alarm</translation>
+        <translation>프레임 드롭 알림</translation>
     </message>
     <message>
         <source>LAB_SIDEBAR_OBS_FILTER_TOGGLE</source>
-        <translation>Filter Toggle</translation>
+        <translation>필터 전환</translation>
     </message>
     <message>
         <source>LAB_SIDEBAR_OBS_HOTKEY_TRIGGER</source>
-        <translation>Hotkey Trigger</translation>
+        <translation>핫키 실행</translation>
     </message>
     <message>
         <source>LAB_SIDEBAR_OBS_MIXER_AUDIO</source>
-        <translation>Mute</translation>
+        <translation>뮤트</translation>
     </message>
     <message>
         <source>LAB_SIDEBAR_OBS_PREVIEW_TO_PROGRAM</source>
-        <translation>Preview to Program</translation>
+        <translation>미리보기를 프로그램으로</translation>
     </message>
     <message>
         <source>LAB_SIDEBAR_OBS_PREVIOUS_SCENE</source>
-        <translation>Previous Scene</translation>
+        <translation>이전 장면</translation>
     </message>
     <message>
         <source>LAB_SIDEBAR_OBS_RECORD</source>
-        <translation>Record</translation>
+        <translation>녹화</translation>
     </message>
     <message>
         <source>LAB_SIDEBAR_OBS_RECORD_PAUSE</source>
-        <translation>Pause Recording</translation>
+        <translation>녹화 일시정지</translation>
     </message>
     <message>
         <source>LAB_SIDEBAR_OBS_SCENE</source>
-        <translation>Scene</translation>
+        <translation>신</translation>
     </message>
     <message>
         <source>LAB_SIDEBAR_OBS_SCENE_PREVIEW</source>
-        <translation>Scene Preview</translation>
+        <translation>장면 미리보기</translation>
     </message>
     <message>
         <source>LAB_SIDEBAR_OBS_SET_PROFILE</source>
-        <translation>Set Profile</translation>
+        <translation>프로필 설정</translation>
     </message>
     <message>
         <source>LAB_SIDEBAR_OBS_SET_SCENE_COLLECTION</source>
-        <translation>Set Scene Collection</translation>
+        <translation>장면 모음 설정</translation>
     </message>
     <message>
         <source>LAB_SIDEBAR_OBS_SET_TRANSITION</source>
-        <translation>Set Transition</translation>
+        <translation>전환 효과 설정</translation>
     </message>
     <message>
         <source>LAB_SIDEBAR_OBS_SOURCE</source>
-        <translation>Source</translation>
+        <translation>소스</translation>
     </message>
     <message>
         <source>LAB_SIDEBAR_OBS_SOURCE_MONITOR_SET</source>
-        <translation>Set Source Monitoring</translation>
+        <translation>소스 모니터링 설정</translation>
     </message>
     <message>
         <source>LAB_SIDEBAR_OBS_SOURCE_VOL_DOWN</source>
-        <translation>Source Volume Down</translation>
+        <translation>소스 볼륨 낮추기</translation>
     </message>
     <message>
         <source>LAB_SIDEBAR_OBS_SOURCE_VOL_SET</source>
-        <translation>Set Source Volume</translation>
+        <translation>소스 볼륨 설정</translation>
     </message>
     <message>
         <source>LAB_SIDEBAR_OBS_SOURCE_VOL_UP</source>
-        <translation>Source Volume Up</translation>
+        <translation>소스 볼륨 높이기</translation>
     </message>
     <message>
         <source>LAB_SIDEBAR_OBS_STREAM</source>
-        <translation>Stream</translation>
+        <translation>스트림</translation>
     </message>
     <message>
         <source>LAB_SIDEBAR_OBS_STUDIO_MODE_PREVIEW</source>
-        <translation>Studio Mode Preview</translation>
+        <translation>스튜디오 모드 미리보기</translation>
     </message>
     <message>
         <source>LAB_SIDEBAR_OBS_STUDIO_MODE_TOGGLE</source>
-        <translation>Studio Mode Toggle</translation>
+        <translation>스튜디오 모드 전환</translation>
     </message>
     <message>
         <source>LAB_SIDEBAR_OBS_VITRUAL_CAMERA</source>
-        <translation>Virtual Camera</translation>
+        <translation>가상 카메라</translation>
     </message>
     <message>
         <source>LAB_SIDEBAR_OM_DSP_PROFILE_SWITCH</source>
-        <translation>Switch Mic Settings</translation>
+        <translation>마이크 설정 전환</translation>
     </message>
     <message>
         <source>LAB_SIDEBAR_OM_GROUP</source>
-        <translation>Group</translation>
+        <translation>그룹</translation>
     </message>
     <message>
         <source>LAB_SIDEBAR_OM_HK_PROFILE_SWITCH</source>
-        <translation>Hotkey Profile Switch</translation>
+        <translation>핫키 프로필 전환</translation>
     </message>
     <message>
         <source>LAB_SIDEBAR_OM_MIXER_DASHBOARD</source>
-        <translation>Mixer Dashboard</translation>
+        <translation>믹서 대시보드</translation>
     </message>
     <message>
         <source>LAB_SIDEBAR_OM_MIX_SWITCH</source>
-        <translation>Mix Switch</translation>
+        <translation>믹스 전환</translation>
     </message>
     <message>
         <source>LAB_SIDEBAR_OM_MONITOR</source>
-        <translation>Monitor</translation>
+        <translation>모니터</translation>
     </message>
     <message>
         <source>LAB_SIDEBAR_OM_MUTE</source>
-        <translation>Mute</translation>
+        <translation>뮤트</translation>
     </message>
     <message>
         <source>LAB_SIDEBAR_OM_MX_PROFILE_SWITCH</source>
-        <translation>Mixer Profile Switch</translation>
+        <translation>믹서 프로필 전환</translation>
     </message>
     <message>
         <source>LAB_SIDEBAR_OM_PLAYER</source>
-        <translation>Player</translation>
+        <translation>플레이어</translation>
     </message>
     <message>
         <source>LAB_SIDEBAR_OM_SOUNDBOARD_PLAYER</source>
-        <translation>Soundboard Player</translation>
+        <translation>사운드보드 플레이어</translation>
     </message>
     <message>
         <source>LAB_SIDEBAR_OM_SOUNDBOARD_STOP</source>
-        <translation>Soundboard Stop</translation>
+        <translation>사운드보드 정지</translation>
     </message>
     <message>
         <source>LAB_SIDEBAR_OM_STOP</source>
-        <translation>Stop</translation>
+        <translation>정지</translation>
     </message>
     <message>
         <source>LAB_SIDEBAR_OM_SWITCH</source>
-        <translation>Switch</translation>
+        <translation>전환</translation>
     </message>
     <message>
         <source>LAB_SIDEBAR_PAGE_INDICATOR</source>
-        <translation>Page Indicator</translation>
+        <translation>페이지 표시기</translation>
     </message>
     <message>
         <source>LAB_SIDEBAR_SCENARIO_MODE</source>
-        <translation>Scenario Mode</translation>
+        <translation>시나리오 모드</translation>
     </message>
     <message>
         <source>LAB_SIDEBAR_SP_PLAYING_NOW</source>
-        <translation>Playing Now</translation>
+        <translation>현재 재생 중</translation>
     </message>
     <message>
         <source>LAB_SIDEBAR_SP_PLAY_URL</source>
-        <translation>Play URL</translation>
+        <translation>URL 재생</translation>
     </message>
     <message>
         <source>LAB_SIDEBAR_SP_REPEAT</source>
-        <translation>Repeat</translation>
+        <translation>반복</translation>
     </message>
     <message>
         <source>LAB_SIDEBAR_SP_SHUFFLE</source>
-        <translation>Shuffle</translation>
+        <translation>셔플</translation>
     </message>
     <message>
         <source>LAB_SIDEBAR_STLOBS_MIXER_AUDIO</source>
@@ -367,115 +374,115 @@
     </message>
     <message>
         <source>LAB_SIDEBAR_STRIMORA_RECORD</source>
-        <translation>Record</translation>
+        <translation>녹화</translation>
     </message>
     <message>
         <source>LAB_SIDEBAR_STRIMORA_SCENE</source>
-        <translation>Scene</translation>
+        <translation>신</translation>
     </message>
     <message>
         <source>LAB_SIDEBAR_STRIMORA_SCREENSHOT</source>
-        <translation>Screenshot</translation>
+        <translation>스크린샷</translation>
     </message>
     <message>
         <source>LAB_SIDEBAR_STRIMORA_SOURCE</source>
-        <translation>Source</translation>
+        <translation>소스</translation>
     </message>
     <message>
         <source>LAB_SIDEBAR_STRIMORA_STREAM</source>
-        <translation>Stream</translation>
+        <translation>스트림</translation>
     </message>
     <message>
         <source>LAB_SIDEBAR_SWITCH_KNOB_PROFILE</source>
-        <translation>Knobs Profile Switch </translation>
+        <translation>노브 프로필 전환</translation>
     </message>
     <message>
         <source>LAB_SIDEBAR_SYSTEM_APP_FILE</source>
-        <translation>App/File</translation>
+        <translation>앱/파일</translation>
     </message>
     <message>
         <source>LAB_SIDEBAR_SYSTEM_HOTKEY</source>
-        <translation>Hotkey</translation>
+        <translation>핫키</translation>
     </message>
     <message>
         <source>LAB_SIDEBAR_SYSTEM_MULTIMEDIA</source>
-        <translation>Multimedia</translation>
+        <translation>멀티미디어</translation>
     </message>
     <message>
         <source>LAB_SIDEBAR_SYSTEM_SWITCH_M1_M2</source>
-        <translation>Website</translation>
+        <translation>웹사이트</translation>
     </message>
     <message>
         <source>LAB_SIDEBAR_SYSTEM_TEXT</source>
-        <translation>Text</translation>
+        <translation>텍스트</translation>
     </message>
     <message>
         <source>LAB_SIDEBAR_TOUCH_PANEL_OFF</source>
-        <translation>Panel Off</translation>
+        <translation>패널 끄기</translation>
     </message>
     <message>
         <source>LAB_SIDEBAR_TW_CHAT_MESSAGE</source>
-        <translation>Chat Message</translation>
+        <translation>채팅 메시지</translation>
     </message>
     <message>
         <source>LAB_SIDEBAR_TW_CLEAR_CHAT</source>
-        <translation>Clear Chat</translation>
+        <translation>채팅 지우기</translation>
     </message>
     <message>
         <source>LAB_SIDEBAR_TW_CREAT_CLIP</source>
-        <translation>Create Clip</translation>
+        <translation>클립 만들기</translation>
     </message>
     <message>
         <source>LAB_SIDEBAR_TW_CREAT_STREAM_MARKER</source>
-        <translation>Create Stream Marker</translation>
+        <translation>방송 마커 만들기</translation>
     </message>
     <message>
         <source>LAB_SIDEBAR_TW_EMOTE_CHAT</source>
-        <translation>Emote Chat</translation>
+        <translation>이모트 채팅</translation>
     </message>
     <message>
         <source>LAB_SIDEBAR_TW_FOLLOWER</source>
-        <translation>Followers</translation>
+        <translation>팔로워</translation>
     </message>
     <message>
         <source>LAB_SIDEBAR_TW_FOLLOW_CHAT</source>
-        <translation>Followers Chat</translation>
+        <translation>팔로워 채팅</translation>
     </message>
     <message>
         <source>LAB_SIDEBAR_TW_MESSAGE</source>
-        <translation>Message</translation>
+        <translation>메시지</translation>
     </message>
     <message>
         <source>LAB_SIDEBAR_TW_OPEN_LAST_CLIP</source>
-        <translation>Open Last Clip</translation>
+        <translation>최근 클립 열기</translation>
     </message>
     <message>
         <source>LAB_SIDEBAR_TW_SLOW_CHAT</source>
-        <translation>Slow Chat</translation>
+        <translation>슬로우 채팅</translation>
     </message>
     <message>
         <source>LAB_SIDEBAR_TW_STREAMGAME</source>
-        <translation>Stream/Game Title</translation>
+        <translation>방송/게임 제목</translation>
     </message>
     <message>
         <source>LAB_SIDEBAR_TW_SUB_CHAT</source>
-        <translation>Sub Chat</translation>
+        <translation>구독자 채팅</translation>
     </message>
     <message>
         <source>LAB_SIDEBAR_TW_VEIWER</source>
-        <translation>Viewer Count</translation>
+        <translation>시청자 수</translation>
     </message>
     <message>
         <source>LAB_SIDEBAR_VOICEENGINE_NOISE_REDUCTION</source>
-        <translation>Noise Reduction</translation>
+        <translation>노이즈 감소</translation>
     </message>
     <message>
         <source>LAB_SIDEBAR_VOICEENGINE_VOICE_CHANGER</source>
-        <translation>Voice Changer</translation>
+        <translation>음성 변조기</translation>
     </message>
     <message>
         <source>LAB_SIDEBAR_VOICEENGINE_VOICE_EFFECT</source>
-        <translation>Voice Effect</translation>
+        <translation>음성 효과</translation>
     </message>
     <message>
         <source>LAB_SIDEBAR_WEBVIEW</source>
@@ -483,19 +490,19 @@
     </message>
     <message>
         <source>LAB_SIDEBAR_YT_CHATBOX</source>
-        <translation>Chatbox</translation>
+        <translation>채팅창</translation>
     </message>
     <message>
         <source>LAB_SIDEBAR_YT_MESSAGE</source>
-        <translation>Message</translation>
+        <translation>메시지</translation>
     </message>
     <message>
         <source>LAB_SIDEBAR_YT_SUBSCRIBE</source>
-        <translation>Subscribers</translation>
+        <translation>구독자</translation>
     </message>
     <message>
         <source>LAB_SIDEBAR_YT_WATCH</source>
-        <translation>Watching Now</translation>
+        <translation>현재 시청자</translation>
     </message>
     <message>
         <source>LAB_SNAPSHOT_TITLE</source>
@@ -503,27 +510,27 @@
     </message>
     <message>
         <source>LAB_TITLE_OM_MULTIACTION</source>
-        <translation>Multi Action</translation>
+        <translation>멀티 액션</translation>
     </message>
     <message>
         <source>LAB_TITLE_OM_PAGESWITCH</source>
-        <translation>Page</translation>
+        <translation>페이지</translation>
     </message>
     <message>
         <source>LAB_TITLE_OM_VOLUME</source>
-        <translation>Volume</translation>
+        <translation>볼륨</translation>
     </message>
     <message>
         <source>LAB_TITLE_OM_VOLUMEEFFECT</source>
-        <translation>Mic Effect</translation>
+        <translation>마이크 효과</translation>
     </message>
     <message>
         <source>LAB_TITLE_SYS_DELAY</source>
-        <translation>Delay</translation>
+        <translation>지연</translation>
     </message>
     <message>
         <source>LAB_TITLE_SYS_WINDOWCONTROL</source>
-        <translation>Window Control</translation>
+        <translation>창 제어</translation>
     </message>
 </context>
 <context>

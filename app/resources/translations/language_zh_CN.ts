@@ -17,6 +17,13 @@
     </message>
 </context>
 <context>
+    <name>HotkeyProfileController</name>
+    <message>
+        <source>LAB_PANEL_HW_DEFAULT</source>
+        <translation>热键和小组件默认</translation>
+    </message>
+</context>
+<context>
     <name>OrvMessageDialog</name>
     <message>
         <source>LAB_CANCEL</source>
@@ -31,7 +38,7 @@
     <name>QObject</name>
     <message>
         <source>LAB_DEFAULT_KNOB_PROFILE</source>
-        <translation>Knobs Default</translation>
+        <translation>旋钮默认</translation>
     </message>
     <message>
         <source>LAB_EFFECTS_TITLE</source>
@@ -43,11 +50,11 @@
     </message>
     <message>
         <source>LAB_GROUP_BACK_TITLE</source>
-        <translation>Back</translation>
+        <translation>返回</translation>
     </message>
     <message>
         <source>LAB_HOTKEY_TW_CHATBOX</source>
-        <translation>Chatbox</translation>
+        <translation>聊天框</translation>
     </message>
     <message>
         <source>LAB_OM_CHAT</source>
@@ -75,31 +82,31 @@
     </message>
     <message>
         <source>LAB_PANEL_HW_DEFAULT</source>
-        <translation>Hotkeys &amp; Widgets Default</translation>
+        <translation>热键和小组件默认</translation>
     </message>
     <message>
         <source>LAB_PANEL_MIX_DEFAULT</source>
-        <translation>Mixer Default</translation>
+        <translation>混音器默认</translation>
     </message>
     <message>
         <source>LAB_PLUGIN_MULTIMEDIA_NEXT_TRACK</source>
-        <translation>Next track</translation>
+        <translation>下一首</translation>
     </message>
     <message>
         <source>LAB_PLUGIN_MULTIMEDIA_PLAY_PAUSE</source>
-        <translation>Play/Pause</translation>
+        <translation>播放/暂停</translation>
     </message>
     <message>
         <source>LAB_PLUGIN_MULTIMEDIA_PREVIOUS_TRACK</source>
-        <translation>Previous track</translation>
+        <translation>上一首</translation>
     </message>
     <message>
         <source>LAB_PLUGIN_MULTIMEDIA_VOLUME_DECREASE</source>
-        <translation>Volume Down</translation>
+        <translation>音量减小</translation>
     </message>
     <message>
         <source>LAB_PLUGIN_MULTIMEDIA_VOLUME_INCREASE</source>
-        <translation>Volume Up</translation>
+        <translation>音量增大</translation>
     </message>
     <message>
         <source>LAB_RTXEFFECT_TITLE</source>
@@ -107,7 +114,7 @@
     </message>
     <message>
         <source>LAB_SIDEBAR_GROUP_MULTIACTION</source>
-        <translation>Multi Action</translation>
+        <translation>多重动作</translation>
     </message>
     <message>
         <source>LAB_SIDEBAR_GROUP_OBS</source>
@@ -131,7 +138,7 @@
     </message>
     <message>
         <source>LAB_SIDEBAR_GROUP_SYSTEM</source>
-        <translation>System</translation>
+        <translation>系统</translation>
     </message>
     <message>
         <source>LAB_SIDEBAR_GROUP_TW</source>
@@ -147,15 +154,15 @@
     </message>
     <message>
         <source>LAB_SIDEBAR_KNOBS_AUDIO_CONTROL_INPUT</source>
-        <translation>Input Device</translation>
+        <translation>输入设备</translation>
     </message>
     <message>
         <source>LAB_SIDEBAR_KNOBS_AUDIO_CONTROL_OUTPUT</source>
-        <translation>Output Device</translation>
+        <translation>输出设备</translation>
     </message>
     <message>
         <source>LAB_SIDEBAR_KNOBS_GROUP_AUDIO_CONTROL</source>
-        <translation>Audio Volume Control</translation>
+        <translation>音量控制</translation>
     </message>
     <message>
         <source>LAB_SIDEBAR_KNOBS_OPTIVO_FOCUS</source>
@@ -171,179 +178,179 @@
     </message>
     <message>
         <source>LAB_SIDEBAR_KNOBS_VOICEENGINE_INPUT_VOLUME</source>
-        <translation>Input Volume</translation>
+        <translation>输入音量</translation>
     </message>
     <message>
         <source>LAB_SIDEBAR_KNOBS_VOICEENGINE_OUT_VOLUME</source>
-        <translation>Output Volume</translation>
+        <translation>输出音量</translation>
     </message>
     <message>
         <source>LAB_SIDEBAR_OBS_CPU_USAGE</source>
-        <translation>CPU Usage</translation>
+        <translation>CPU使用率</translation>
     </message>
     <message>
         <source>LAB_SIDEBAR_OBS_DROP_FRAMES_ALARM</source>
-        <translation>Dropped Frames Alarm</translation>
+        <translation>丢帧警报</translation>
     </message>
     <message>
         <source>LAB_SIDEBAR_OBS_FILTER_TOGGLE</source>
-        <translation>Filter Toggle</translation>
+        <translation>滤镜开关</translation>
     </message>
     <message>
         <source>LAB_SIDEBAR_OBS_HOTKEY_TRIGGER</source>
-        <translation>Hotkey Trigger</translation>
+        <translation>触发热键</translation>
     </message>
     <message>
         <source>LAB_SIDEBAR_OBS_MIXER_AUDIO</source>
-        <translation>Mute</translation>
+        <translation>静音</translation>
     </message>
     <message>
         <source>LAB_SIDEBAR_OBS_PREVIEW_TO_PROGRAM</source>
-        <translation>Preview to Program</translation>
+        <translation>预览切换到节目</translation>
     </message>
     <message>
         <source>LAB_SIDEBAR_OBS_PREVIOUS_SCENE</source>
-        <translation>Previous Scene</translation>
+        <translation>上一个场景</translation>
     </message>
     <message>
         <source>LAB_SIDEBAR_OBS_RECORD</source>
-        <translation>Record</translation>
+        <translation>录制</translation>
     </message>
     <message>
         <source>LAB_SIDEBAR_OBS_RECORD_PAUSE</source>
-        <translation>Pause Recording</translation>
+        <translation>暂停录制</translation>
     </message>
     <message>
         <source>LAB_SIDEBAR_OBS_SCENE</source>
-        <translation>Scene</translation>
+        <translation>场景</translation>
     </message>
     <message>
         <source>LAB_SIDEBAR_OBS_SCENE_PREVIEW</source>
-        <translation>Scene Preview</translation>
+        <translation>场景预览</translation>
     </message>
     <message>
         <source>LAB_SIDEBAR_OBS_SET_PROFILE</source>
-        <translation>Set Profile</translation>
+        <translation>设置配置文件</translation>
     </message>
     <message>
         <source>LAB_SIDEBAR_OBS_SET_SCENE_COLLECTION</source>
-        <translation>Set Scene Collection</translation>
+        <translation>设置场景集合</translation>
     </message>
     <message>
         <source>LAB_SIDEBAR_OBS_SET_TRANSITION</source>
-        <translation>Set Transition</translation>
+        <translation>设置转场</translation>
     </message>
     <message>
         <source>LAB_SIDEBAR_OBS_SOURCE</source>
-        <translation>Source</translation>
+        <translation>来源</translation>
     </message>
     <message>
         <source>LAB_SIDEBAR_OBS_SOURCE_MONITOR_SET</source>
-        <translation>Set Source Monitoring</translation>
+        <translation>设置来源监听</translation>
     </message>
     <message>
         <source>LAB_SIDEBAR_OBS_SOURCE_VOL_DOWN</source>
-        <translation>Source Volume Down</translation>
+        <translation>来源音量减小</translation>
     </message>
     <message>
         <source>LAB_SIDEBAR_OBS_SOURCE_VOL_SET</source>
-        <translation>Set Source Volume</translation>
+        <translation>设置来源音量</translation>
     </message>
     <message>
         <source>LAB_SIDEBAR_OBS_SOURCE_VOL_UP</source>
-        <translation>Source Volume Up</translation>
+        <translation>来源音量增大</translation>
     </message>
     <message>
         <source>LAB_SIDEBAR_OBS_STREAM</source>
-        <translation>Stream</translation>
+        <translation>串流</translation>
     </message>
     <message>
         <source>LAB_SIDEBAR_OBS_STUDIO_MODE_PREVIEW</source>
-        <translation>Studio Mode Preview</translation>
+        <translation>工作室模式预览</translation>
     </message>
     <message>
         <source>LAB_SIDEBAR_OBS_STUDIO_MODE_TOGGLE</source>
-        <translation>Studio Mode Toggle</translation>
+        <translation>工作室模式开关</translation>
     </message>
     <message>
         <source>LAB_SIDEBAR_OBS_VITRUAL_CAMERA</source>
-        <translation>Virtual Camera</translation>
+        <translation>虚拟摄像头</translation>
     </message>
     <message>
         <source>LAB_SIDEBAR_OM_DSP_PROFILE_SWITCH</source>
-        <translation>Switch Mic Settings</translation>
+        <translation>切换麦克风设置</translation>
     </message>
     <message>
         <source>LAB_SIDEBAR_OM_GROUP</source>
-        <translation>Group</translation>
+        <translation>群组</translation>
     </message>
     <message>
         <source>LAB_SIDEBAR_OM_HK_PROFILE_SWITCH</source>
-        <translation>Hotkey Profile Switch</translation>
+        <translation>热键配置切换</translation>
     </message>
     <message>
         <source>LAB_SIDEBAR_OM_MIXER_DASHBOARD</source>
-        <translation>Mixer Dashboard</translation>
+        <translation>混音器仪表板</translation>
     </message>
     <message>
         <source>LAB_SIDEBAR_OM_MIX_SWITCH</source>
-        <translation>Mix Switch</translation>
+        <translation>混音切换</translation>
     </message>
     <message>
         <source>LAB_SIDEBAR_OM_MONITOR</source>
-        <translation>Monitor</translation>
+        <translation>监听</translation>
     </message>
     <message>
         <source>LAB_SIDEBAR_OM_MUTE</source>
-        <translation>Mute</translation>
+        <translation>静音</translation>
     </message>
     <message>
         <source>LAB_SIDEBAR_OM_MX_PROFILE_SWITCH</source>
-        <translation>Mixer Profile Switch</translation>
+        <translation>混音器配置切换</translation>
     </message>
     <message>
         <source>LAB_SIDEBAR_OM_PLAYER</source>
-        <translation>Player</translation>
+        <translation>播放器</translation>
     </message>
     <message>
         <source>LAB_SIDEBAR_OM_SOUNDBOARD_PLAYER</source>
-        <translation>Soundboard Player</translation>
+        <translation>音效板播放器</translation>
     </message>
     <message>
         <source>LAB_SIDEBAR_OM_SOUNDBOARD_STOP</source>
-        <translation>Soundboard Stop</translation>
+        <translation>音效板停止</translation>
     </message>
     <message>
         <source>LAB_SIDEBAR_OM_STOP</source>
-        <translation>Stop</translation>
+        <translation>停止</translation>
     </message>
     <message>
         <source>LAB_SIDEBAR_OM_SWITCH</source>
-        <translation>Switch</translation>
+        <translation>切换</translation>
     </message>
     <message>
         <source>LAB_SIDEBAR_PAGE_INDICATOR</source>
-        <translation>Page Indicator</translation>
+        <translation>页面指示器</translation>
     </message>
     <message>
         <source>LAB_SIDEBAR_SCENARIO_MODE</source>
-        <translation>Scenario Mode</translation>
+        <translation>情景模式</translation>
     </message>
     <message>
         <source>LAB_SIDEBAR_SP_PLAYING_NOW</source>
-        <translation>Playing Now</translation>
+        <translation>正在播放</translation>
     </message>
     <message>
         <source>LAB_SIDEBAR_SP_PLAY_URL</source>
-        <translation>Play URL</translation>
+        <translation>播放网址</translation>
     </message>
     <message>
         <source>LAB_SIDEBAR_SP_REPEAT</source>
-        <translation>Repeat</translation>
+        <translation>重复播放</translation>
     </message>
     <message>
         <source>LAB_SIDEBAR_SP_SHUFFLE</source>
-        <translation>Shuffle</translation>
+        <translation>随机播放</translation>
     </message>
     <message>
         <source>LAB_SIDEBAR_STLOBS_MIXER_AUDIO</source>
@@ -367,115 +374,115 @@
     </message>
     <message>
         <source>LAB_SIDEBAR_STRIMORA_RECORD</source>
-        <translation>Record</translation>
+        <translation>录制</translation>
     </message>
     <message>
         <source>LAB_SIDEBAR_STRIMORA_SCENE</source>
-        <translation>Scene</translation>
+        <translation>场景</translation>
     </message>
     <message>
         <source>LAB_SIDEBAR_STRIMORA_SCREENSHOT</source>
-        <translation>Screenshot</translation>
+        <translation>截图</translation>
     </message>
     <message>
         <source>LAB_SIDEBAR_STRIMORA_SOURCE</source>
-        <translation>Source</translation>
+        <translation>来源</translation>
     </message>
     <message>
         <source>LAB_SIDEBAR_STRIMORA_STREAM</source>
-        <translation>Stream</translation>
+        <translation>串流</translation>
     </message>
     <message>
         <source>LAB_SIDEBAR_SWITCH_KNOB_PROFILE</source>
-        <translation>Knobs Profile Switch </translation>
+        <translation>旋钮配置切换</translation>
     </message>
     <message>
         <source>LAB_SIDEBAR_SYSTEM_APP_FILE</source>
-        <translation>App/File</translation>
+        <translation>应用/文件</translation>
     </message>
     <message>
         <source>LAB_SIDEBAR_SYSTEM_HOTKEY</source>
-        <translation>Hotkey</translation>
+        <translation>热键</translation>
     </message>
     <message>
         <source>LAB_SIDEBAR_SYSTEM_MULTIMEDIA</source>
-        <translation>Multimedia</translation>
+        <translation>多媒体</translation>
     </message>
     <message>
         <source>LAB_SIDEBAR_SYSTEM_SWITCH_M1_M2</source>
-        <translation>Website</translation>
+        <translation>网站</translation>
     </message>
     <message>
         <source>LAB_SIDEBAR_SYSTEM_TEXT</source>
-        <translation>Text</translation>
+        <translation>文字</translation>
     </message>
     <message>
         <source>LAB_SIDEBAR_TOUCH_PANEL_OFF</source>
-        <translation>Panel Off</translation>
+        <translation>关闭面板</translation>
     </message>
     <message>
         <source>LAB_SIDEBAR_TW_CHAT_MESSAGE</source>
-        <translation>Chat Message</translation>
+        <translation>聊天消息</translation>
     </message>
     <message>
         <source>LAB_SIDEBAR_TW_CLEAR_CHAT</source>
-        <translation>Clear Chat</translation>
+        <translation>清除聊天</translation>
     </message>
     <message>
         <source>LAB_SIDEBAR_TW_CREAT_CLIP</source>
-        <translation>Create Clip</translation>
+        <translation>创建剪辑</translation>
     </message>
     <message>
         <source>LAB_SIDEBAR_TW_CREAT_STREAM_MARKER</source>
-        <translation>Create Stream Marker</translation>
+        <translation>创建直播标记</translation>
     </message>
     <message>
         <source>LAB_SIDEBAR_TW_EMOTE_CHAT</source>
-        <translation>Emote Chat</translation>
+        <translation>表情聊天</translation>
     </message>
     <message>
         <source>LAB_SIDEBAR_TW_FOLLOWER</source>
-        <translation>Followers</translation>
+        <translation>关注者</translation>
     </message>
     <message>
         <source>LAB_SIDEBAR_TW_FOLLOW_CHAT</source>
-        <translation>Followers Chat</translation>
+        <translation>关注者聊天</translation>
     </message>
     <message>
         <source>LAB_SIDEBAR_TW_MESSAGE</source>
-        <translation>Message</translation>
+        <translation>消息</translation>
     </message>
     <message>
         <source>LAB_SIDEBAR_TW_OPEN_LAST_CLIP</source>
-        <translation>Open Last Clip</translation>
+        <translation>打开最近的剪辑</translation>
     </message>
     <message>
         <source>LAB_SIDEBAR_TW_SLOW_CHAT</source>
-        <translation>Slow Chat</translation>
+        <translation>慢速聊天</translation>
     </message>
     <message>
         <source>LAB_SIDEBAR_TW_STREAMGAME</source>
-        <translation>Stream/Game Title</translation>
+        <translation>直播/游戏标题</translation>
     </message>
     <message>
         <source>LAB_SIDEBAR_TW_SUB_CHAT</source>
-        <translation>Sub Chat</translation>
+        <translation>订阅者聊天</translation>
     </message>
     <message>
         <source>LAB_SIDEBAR_TW_VEIWER</source>
-        <translation>Viewer Count</translation>
+        <translation>观众人数</translation>
     </message>
     <message>
         <source>LAB_SIDEBAR_VOICEENGINE_NOISE_REDUCTION</source>
-        <translation>Noise Reduction</translation>
+        <translation>降噪</translation>
     </message>
     <message>
         <source>LAB_SIDEBAR_VOICEENGINE_VOICE_CHANGER</source>
-        <translation>Voice Changer</translation>
+        <translation>变声器</translation>
     </message>
     <message>
         <source>LAB_SIDEBAR_VOICEENGINE_VOICE_EFFECT</source>
-        <translation>Voice Effect</translation>
+        <translation>语音效果</translation>
     </message>
     <message>
         <source>LAB_SIDEBAR_WEBVIEW</source>
@@ -483,19 +490,19 @@
     </message>
     <message>
         <source>LAB_SIDEBAR_YT_CHATBOX</source>
-        <translation>Chatbox</translation>
+        <translation>聊天框</translation>
     </message>
     <message>
         <source>LAB_SIDEBAR_YT_MESSAGE</source>
-        <translation>Message</translation>
+        <translation>消息</translation>
     </message>
     <message>
         <source>LAB_SIDEBAR_YT_SUBSCRIBE</source>
-        <translation>Subscribers</translation>
+        <translation>订阅者</translation>
     </message>
     <message>
         <source>LAB_SIDEBAR_YT_WATCH</source>
-        <translation>Watching Now</translation>
+        <translation>正在观看</translation>
     </message>
     <message>
         <source>LAB_SNAPSHOT_TITLE</source>
@@ -503,27 +510,27 @@
     </message>
     <message>
         <source>LAB_TITLE_OM_MULTIACTION</source>
-        <translation>Multi Action</translation>
+        <translation>多重动作</translation>
     </message>
     <message>
         <source>LAB_TITLE_OM_PAGESWITCH</source>
-        <translation>Page</translation>
+        <translation>页面</translation>
     </message>
     <message>
         <source>LAB_TITLE_OM_VOLUME</source>
-        <translation>Volume</translation>
+        <translation>音量</translation>
     </message>
     <message>
         <source>LAB_TITLE_OM_VOLUMEEFFECT</source>
-        <translation>Mic Effect</translation>
+        <translation>麦克风效果</translation>
     </message>
     <message>
         <source>LAB_TITLE_SYS_DELAY</source>
-        <translation>Delay</translation>
+        <translation>延迟</translation>
     </message>
     <message>
         <source>LAB_TITLE_SYS_WINDOWCONTROL</source>
-        <translation>Window Control</translation>
+        <translation>窗口控制</translation>
     </message>
 </context>
 <context>

@@ -17,6 +17,13 @@
     </message>
 </context>
 <context>
+    <name>HotkeyProfileController</name>
+    <message>
+        <source>LAB_PANEL_HW_DEFAULT</source>
+        <translation>熱鍵與小工具預設</translation>
+    </message>
+</context>
+<context>
     <name>OrvMessageDialog</name>
     <message>
         <source>LAB_CANCEL</source>
@@ -31,7 +38,7 @@
     <name>QObject</name>
     <message>
         <source>LAB_DEFAULT_KNOB_PROFILE</source>
-        <translation>Knobs Default</translation>
+        <translation>旋鈕預設</translation>
     </message>
     <message>
         <source>LAB_EFFECTS_TITLE</source>
@@ -43,11 +50,11 @@
     </message>
     <message>
         <source>LAB_GROUP_BACK_TITLE</source>
-        <translation>Back</translation>
+        <translation>返回</translation>
     </message>
     <message>
         <source>LAB_HOTKEY_TW_CHATBOX</source>
-        <translation>Chatbox</translation>
+        <translation>聊天框</translation>
     </message>
     <message>
         <source>LAB_OM_CHAT</source>
@@ -75,31 +82,31 @@
     </message>
     <message>
         <source>LAB_PANEL_HW_DEFAULT</source>
-        <translation>Hotkeys &amp; Widgets Default</translation>
+        <translation>熱鍵與小工具預設</translation>
     </message>
     <message>
         <source>LAB_PANEL_MIX_DEFAULT</source>
-        <translation>Mixer Default</translation>
+        <translation>混音器預設</translation>
     </message>
     <message>
         <source>LAB_PLUGIN_MULTIMEDIA_NEXT_TRACK</source>
-        <translation>Next track</translation>
+        <translation>下一首</translation>
     </message>
     <message>
         <source>LAB_PLUGIN_MULTIMEDIA_PLAY_PAUSE</source>
-        <translation>Play/Pause</translation>
+        <translation>播放/暫停</translation>
     </message>
     <message>
         <source>LAB_PLUGIN_MULTIMEDIA_PREVIOUS_TRACK</source>
-        <translation>Previous track</translation>
+        <translation>上一首</translation>
     </message>
     <message>
         <source>LAB_PLUGIN_MULTIMEDIA_VOLUME_DECREASE</source>
-        <translation>Volume Down</translation>
+        <translation>音量減小</translation>
     </message>
     <message>
         <source>LAB_PLUGIN_MULTIMEDIA_VOLUME_INCREASE</source>
-        <translation>Volume Up</translation>
+        <translation>音量增大</translation>
     </message>
     <message>
         <source>LAB_RTXEFFECT_TITLE</source>
@@ -107,7 +114,7 @@
     </message>
     <message>
         <source>LAB_SIDEBAR_GROUP_MULTIACTION</source>
-        <translation>Multi Action</translation>
+        <translation>多重動作</translation>
     </message>
     <message>
         <source>LAB_SIDEBAR_GROUP_OBS</source>
@@ -131,7 +138,7 @@
     </message>
     <message>
         <source>LAB_SIDEBAR_GROUP_SYSTEM</source>
-        <translation>System</translation>
+        <translation>系統</translation>
     </message>
     <message>
         <source>LAB_SIDEBAR_GROUP_TW</source>
@@ -147,15 +154,15 @@
     </message>
     <message>
         <source>LAB_SIDEBAR_KNOBS_AUDIO_CONTROL_INPUT</source>
-        <translation>Input Device</translation>
+        <translation>輸入裝置</translation>
     </message>
     <message>
         <source>LAB_SIDEBAR_KNOBS_AUDIO_CONTROL_OUTPUT</source>
-        <translation>Output Device</translation>
+        <translation>輸出裝置</translation>
     </message>
     <message>
         <source>LAB_SIDEBAR_KNOBS_GROUP_AUDIO_CONTROL</source>
-        <translation>Audio Volume Control</translation>
+        <translation>音量控制</translation>
     </message>
     <message>
         <source>LAB_SIDEBAR_KNOBS_OPTIVO_FOCUS</source>
@@ -171,179 +178,179 @@
     </message>
     <message>
         <source>LAB_SIDEBAR_KNOBS_VOICEENGINE_INPUT_VOLUME</source>
-        <translation>Input Volume</translation>
+        <translation>輸入音量</translation>
     </message>
     <message>
         <source>LAB_SIDEBAR_KNOBS_VOICEENGINE_OUT_VOLUME</source>
-        <translation>Output Volume</translation>
+        <translation>輸出音量</translation>
     </message>
     <message>
         <source>LAB_SIDEBAR_OBS_CPU_USAGE</source>
-        <translation>CPU Usage</translation>
+        <translation>CPU使用率</translation>
     </message>
     <message>
         <source>LAB_SIDEBAR_OBS_DROP_FRAMES_ALARM</source>
-        <translation>Dropped Frames Alarm</translation>
+        <translation>掉幀警報</translation>
     </message>
     <message>
         <source>LAB_SIDEBAR_OBS_FILTER_TOGGLE</source>
-        <translation>Filter Toggle</translation>
+        <translation>濾鏡開關</translation>
     </message>
     <message>
         <source>LAB_SIDEBAR_OBS_HOTKEY_TRIGGER</source>
-        <translation>Hotkey Trigger</translation>
+        <translation>觸發熱鍵</translation>
     </message>
     <message>
         <source>LAB_SIDEBAR_OBS_MIXER_AUDIO</source>
-        <translation>Mute</translation>
+        <translation>靜音</translation>
     </message>
     <message>
         <source>LAB_SIDEBAR_OBS_PREVIEW_TO_PROGRAM</source>
-        <translation>Preview to Program</translation>
+        <translation>預覽切換到節目</translation>
     </message>
     <message>
         <source>LAB_SIDEBAR_OBS_PREVIOUS_SCENE</source>
-        <translation>Previous Scene</translation>
+        <translation>上一個場景</translation>
     </message>
     <message>
         <source>LAB_SIDEBAR_OBS_RECORD</source>
-        <translation>Record</translation>
+        <translation>錄製</translation>
     </message>
     <message>
         <source>LAB_SIDEBAR_OBS_RECORD_PAUSE</source>
-        <translation>Pause Recording</translation>
+        <translation>暫停錄製</translation>
     </message>
     <message>
         <source>LAB_SIDEBAR_OBS_SCENE</source>
-        <translation>Scene</translation>
+        <translation>場景</translation>
     </message>
     <message>
         <source>LAB_SIDEBAR_OBS_SCENE_PREVIEW</source>
-        <translation>Scene Preview</translation>
+        <translation>場景預覽</translation>
     </message>
     <message>
         <source>LAB_SIDEBAR_OBS_SET_PROFILE</source>
-        <translation>Set Profile</translation>
+        <translation>設定設定檔</translation>
     </message>
     <message>
         <source>LAB_SIDEBAR_OBS_SET_SCENE_COLLECTION</source>
-        <translation>Set Scene Collection</translation>
+        <translation>設定場景集合</translation>
     </message>
     <message>
         <source>LAB_SIDEBAR_OBS_SET_TRANSITION</source>
-        <translation>Set Transition</translation>
+        <translation>設定轉場</translation>
     </message>
     <message>
         <source>LAB_SIDEBAR_OBS_SOURCE</source>
-        <translation>Source</translation>
+        <translation>來源</translation>
     </message>
     <message>
         <source>LAB_SIDEBAR_OBS_SOURCE_MONITOR_SET</source>
-        <translation>Set Source Monitoring</translation>
+        <translation>設定來源監聽</translation>
     </message>
     <message>
         <source>LAB_SIDEBAR_OBS_SOURCE_VOL_DOWN</source>
-        <translation>Source Volume Down</translation>
+        <translation>來源音量減小</translation>
     </message>
     <message>
         <source>LAB_SIDEBAR_OBS_SOURCE_VOL_SET</source>
-        <translation>Set Source Volume</translation>
+        <translation>設定來源音量</translation>
     </message>
     <message>
         <source>LAB_SIDEBAR_OBS_SOURCE_VOL_UP</source>
-        <translation>Source Volume Up</translation>
+        <translation>來源音量增大</translation>
     </message>
     <message>
         <source>LAB_SIDEBAR_OBS_STREAM</source>
-        <translation>Stream</translation>
+        <translation>串流</translation>
     </message>
     <message>
         <source>LAB_SIDEBAR_OBS_STUDIO_MODE_PREVIEW</source>
-        <translation>Studio Mode Preview</translation>
+        <translation>工作室模式預覽</translation>
     </message>
     <message>
         <source>LAB_SIDEBAR_OBS_STUDIO_MODE_TOGGLE</source>
-        <translation>Studio Mode Toggle</translation>
+        <translation>工作室模式開關</translation>
     </message>
     <message>
         <source>LAB_SIDEBAR_OBS_VITRUAL_CAMERA</source>
-        <translation>Virtual Camera</translation>
+        <translation>虛擬攝影機</translation>
     </message>
     <message>
         <source>LAB_SIDEBAR_OM_DSP_PROFILE_SWITCH</source>
-        <translation>Switch Mic Settings</translation>
+        <translation>切換麥克風設定</translation>
     </message>
     <message>
         <source>LAB_SIDEBAR_OM_GROUP</source>
-        <translation>Group</translation>
+        <translation>群組</translation>
     </message>
     <message>
         <source>LAB_SIDEBAR_OM_HK_PROFILE_SWITCH</source>
-        <translation>Hotkey Profile Switch</translation>
+        <translation>熱鍵設定檔切換</translation>
     </message>
     <message>
         <source>LAB_SIDEBAR_OM_MIXER_DASHBOARD</source>
-        <translation>Mixer Dashboard</translation>
+        <translation>混音器儀表板</translation>
     </message>
     <message>
         <source>LAB_SIDEBAR_OM_MIX_SWITCH</source>
-        <translation>Mix Switch</translation>
+        <translation>混音切換</translation>
     </message>
     <message>
         <source>LAB_SIDEBAR_OM_MONITOR</source>
-        <translation>Monitor</translation>
+        <translation>監聽</translation>
     </message>
     <message>
         <source>LAB_SIDEBAR_OM_MUTE</source>
-        <translation>Mute</translation>
+        <translation>靜音</translation>
     </message>
     <message>
         <source>LAB_SIDEBAR_OM_MX_PROFILE_SWITCH</source>
-        <translation>Mixer Profile Switch</translation>
+        <translation>混音器設定檔切換</translation>
     </message>
     <message>
         <source>LAB_SIDEBAR_OM_PLAYER</source>
-        <translation>Player</translation>
+        <translation>播放器</translation>
     </message>
     <message>
         <source>LAB_SIDEBAR_OM_SOUNDBOARD_PLAYER</source>
-        <translation>Soundboard Player</translation>
+        <translation>音效板播放器</translation>
     </message>
     <message>
         <source>LAB_SIDEBAR_OM_SOUNDBOARD_STOP</source>
-        <translation>Soundboard Stop</translation>
+        <translation>音效板停止</translation>
     </message>
     <message>
         <source>LAB_SIDEBAR_OM_STOP</source>
-        <translation>Stop</translation>
+        <translation>停止</translation>
     </message>
     <message>
         <source>LAB_SIDEBAR_OM_SWITCH</source>
-        <translation>Switch</translation>
+        <translation>切換</translation>
     </message>
     <message>
         <source>LAB_SIDEBAR_PAGE_INDICATOR</source>
-        <translation>Page Indicator</translation>
+        <translation>頁面指示器</translation>
     </message>
     <message>
         <source>LAB_SIDEBAR_SCENARIO_MODE</source>
-        <translation>Scenario Mode</translation>
+        <translation>情境模式</translation>
     </message>
     <message>
         <source>LAB_SIDEBAR_SP_PLAYING_NOW</source>
-        <translation>Playing Now</translation>
+        <translation>正在播放</translation>
     </message>
     <message>
         <source>LAB_SIDEBAR_SP_PLAY_URL</source>
-        <translation>Play URL</translation>
+        <translation>播放網址</translation>
     </message>
     <message>
         <source>LAB_SIDEBAR_SP_REPEAT</source>
-        <translation>Repeat</translation>
+        <translation>重複播放</translation>
     </message>
     <message>
         <source>LAB_SIDEBAR_SP_SHUFFLE</source>
-        <translation>Shuffle</translation>
+        <translation>隨機播放</translation>
     </message>
     <message>
         <source>LAB_SIDEBAR_STLOBS_MIXER_AUDIO</source>
@@ -367,115 +374,115 @@
     </message>
     <message>
         <source>LAB_SIDEBAR_STRIMORA_RECORD</source>
-        <translation>Record</translation>
+        <translation>錄製</translation>
     </message>
     <message>
         <source>LAB_SIDEBAR_STRIMORA_SCENE</source>
-        <translation>Scene</translation>
+        <translation>場景</translation>
     </message>
     <message>
         <source>LAB_SIDEBAR_STRIMORA_SCREENSHOT</source>
-        <translation>Screenshot</translation>
+        <translation>截圖</translation>
     </message>
     <message>
         <source>LAB_SIDEBAR_STRIMORA_SOURCE</source>
-        <translation>Source</translation>
+        <translation>來源</translation>
     </message>
     <message>
         <source>LAB_SIDEBAR_STRIMORA_STREAM</source>
-        <translation>Stream</translation>
+        <translation>串流</translation>
     </message>
     <message>
         <source>LAB_SIDEBAR_SWITCH_KNOB_PROFILE</source>
-        <translation>Knobs Profile Switch </translation>
+        <translation>旋鈕設定檔切換</translation>
     </message>
     <message>
         <source>LAB_SIDEBAR_SYSTEM_APP_FILE</source>
-        <translation>App/File</translation>
+        <translation>應用程式/檔案</translation>
     </message>
     <message>
         <source>LAB_SIDEBAR_SYSTEM_HOTKEY</source>
-        <translation>Hotkey</translation>
+        <translation>熱鍵</translation>
     </message>
     <message>
         <source>LAB_SIDEBAR_SYSTEM_MULTIMEDIA</source>
-        <translation>Multimedia</translation>
+        <translation>多媒體</translation>
     </message>
     <message>
         <source>LAB_SIDEBAR_SYSTEM_SWITCH_M1_M2</source>
-        <translation>Website</translation>
+        <translation>網站</translation>
     </message>
     <message>
         <source>LAB_SIDEBAR_SYSTEM_TEXT</source>
-        <translation>Text</translation>
+        <translation>文字</translation>
     </message>
     <message>
         <source>LAB_SIDEBAR_TOUCH_PANEL_OFF</source>
-        <translation>Panel Off</translation>
+        <translation>關閉面板</translation>
     </message>
     <message>
         <source>LAB_SIDEBAR_TW_CHAT_MESSAGE</source>
-        <translation>Chat Message</translation>
+        <translation>聊天訊息</translation>
     </message>
     <message>
         <source>LAB_SIDEBAR_TW_CLEAR_CHAT</source>
-        <translation>Clear Chat</translation>
+        <translation>清除聊天</translation>
     </message>
     <message>
         <source>LAB_SIDEBAR_TW_CREAT_CLIP</source>
-        <translation>Create Clip</translation>
+        <translation>建立剪輯</translation>
     </message>
     <message>
         <source>LAB_SIDEBAR_TW_CREAT_STREAM_MARKER</source>
-        <translation>Create Stream Marker</translation>
+        <translation>建立直播標記</translation>
     </message>
     <message>
         <source>LAB_SIDEBAR_TW_EMOTE_CHAT</source>
-        <translation>Emote Chat</translation>
+        <translation>表情聊天</translation>
     </message>
     <message>
         <source>LAB_SIDEBAR_TW_FOLLOWER</source>
-        <translation>Followers</translation>
+        <translation>追隨者</translation>
     </message>
     <message>
         <source>LAB_SIDEBAR_TW_FOLLOW_CHAT</source>
-        <translation>Followers Chat</translation>
+        <translation>追隨者聊天</translation>
     </message>
     <message>
         <source>LAB_SIDEBAR_TW_MESSAGE</source>
-        <translation>Message</translation>
+        <translation>訊息</translation>
     </message>
     <message>
         <source>LAB_SIDEBAR_TW_OPEN_LAST_CLIP</source>
-        <translation>Open Last Clip</translation>
+        <translation>開啟最近的剪輯</translation>
     </message>
     <message>
         <source>LAB_SIDEBAR_TW_SLOW_CHAT</source>
-        <translation>Slow Chat</translation>
+        <translation>慢速聊天</translation>
     </message>
     <message>
         <source>LAB_SIDEBAR_TW_STREAMGAME</source>
-        <translation>Stream/Game Title</translation>
+        <translation>直播/遊戲標題</translation>
     </message>
     <message>
         <source>LAB_SIDEBAR_TW_SUB_CHAT</source>
-        <translation>Sub Chat</translation>
+        <translation>訂閱者聊天</translation>
     </message>
     <message>
         <source>LAB_SIDEBAR_TW_VEIWER</source>
-        <translation>Viewer Count</translation>
+        <translation>觀眾人數</translation>
     </message>
     <message>
         <source>LAB_SIDEBAR_VOICEENGINE_NOISE_REDUCTION</source>
-        <translation>Noise Reduction</translation>
+        <translation>降噪</translation>
     </message>
     <message>
         <source>LAB_SIDEBAR_VOICEENGINE_VOICE_CHANGER</source>
-        <translation>Voice Changer</translation>
+        <translation>變聲器</translation>
     </message>
     <message>
         <source>LAB_SIDEBAR_VOICEENGINE_VOICE_EFFECT</source>
-        <translation>Voice Effect</translation>
+        <translation>語音效果</translation>
     </message>
     <message>
         <source>LAB_SIDEBAR_WEBVIEW</source>
@@ -483,19 +490,19 @@
     </message>
     <message>
         <source>LAB_SIDEBAR_YT_CHATBOX</source>
-        <translation>Chatbox</translation>
+        <translation>聊天框</translation>
     </message>
     <message>
         <source>LAB_SIDEBAR_YT_MESSAGE</source>
-        <translation>Message</translation>
+        <translation>訊息</translation>
     </message>
     <message>
         <source>LAB_SIDEBAR_YT_SUBSCRIBE</source>
-        <translation>Subscribers</translation>
+        <translation>訂閱者</translation>
     </message>
     <message>
         <source>LAB_SIDEBAR_YT_WATCH</source>
-        <translation>Watching Now</translation>
+        <translation>正在觀看</translation>
     </message>
     <message>
         <source>LAB_SNAPSHOT_TITLE</source>
@@ -503,27 +510,27 @@
     </message>
     <message>
         <source>LAB_TITLE_OM_MULTIACTION</source>
-        <translation>Multi Action</translation>
+        <translation>多重動作</translation>
     </message>
     <message>
         <source>LAB_TITLE_OM_PAGESWITCH</source>
-        <translation>Page</translation>
+        <translation>頁面</translation>
     </message>
     <message>
         <source>LAB_TITLE_OM_VOLUME</source>
-        <translation>Volume</translation>
+        <translation>音量</translation>
     </message>
     <message>
         <source>LAB_TITLE_OM_VOLUMEEFFECT</source>
-        <translation>Mic Effect</translation>
+        <translation>麥克風效果</translation>
     </message>
     <message>
         <source>LAB_TITLE_SYS_DELAY</source>
-        <translation>Delay</translation>
+        <translation>延遲</translation>
     </message>
     <message>
         <source>LAB_TITLE_SYS_WINDOWCONTROL</source>
-        <translation>Window Control</translation>
+        <translation>視窗控制</translation>
     </message>
 </context>
 <context>
