@@ -64,9 +64,11 @@ QStringList calls()
     return QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
 }
 
+// The calls `fixture` received, without the queries (versions, list, mapping).
 QStringList callsOf(const QString& fixture)
 {
-    return calls().filter(QRegularExpression(QStringLiteral("^%1 ").arg(fixture)));
+    return calls().filter(
+        QRegularExpression(QStringLiteral("^%1 (?!versionCode$|versionName$|list$|mapping$)").arg(fixture)));
 }
 
 void clearLogs()
@@ -213,6 +215,9 @@ void TestPluginsLoader::refused_data()
         << "FixtureNoInstance"
         << QStringList{"warning Unable to get library instance \".*/loader/libFixtureNoInstance.so\""} << true;
     QTest::newRow("null object") << "FixtureNullInstance" << QStringList{} << true;
+    QTest::newRow("not a library")
+        << "FixtureGarbage" << QStringList{"warning QLibrary: \"Cannot load library .*libFixtureGarbage.so: .*"}
+        << true;
     QTest::newRow("missing file")
         << "FixtureAbsent" << QStringList{"warning QLibrary: \"Cannot load library .*/loader/libFixtureAbsent.so: .*"}
         << true;
@@ -228,8 +233,17 @@ void TestPluginsLoader::refused()
     QFETCH(QStringList, logged);
     QFETCH(bool, opened);
 
+    // A file that is no library lies in a folder of its own.
+    QString folder = kFixtures + QStringLiteral("/loader");
+    if (source == QLatin1String("FixtureGarbage")) {
+        folder = m_home->path();
+        QFile garbage(folder + QLatin1Char('/') + KxPluginLibrary::libraryFileName(source));
+        QVERIFY(garbage.open(QIODevice::WriteOnly));
+        garbage.write("\x7f" "ELF but not really a library");
+    }
+
     BuiltInRuntimeLoader loader(source, QStringLiteral("com.orvane.fixture"));
-    QVERIFY(!loader.load(QStringLiteral("en_US"), kFixtures + QStringLiteral("/loader")));
+    QVERIFY(!loader.load(QStringLiteral("en_US"), folder));
     for (const QString& line : logged)
         QVERIFY2(messagesMatching(QLatin1Char('^') + line + QLatin1Char('$')).size() == 1, qPrintable(line));
 
@@ -350,6 +364,7 @@ void TestPluginsLoader::setupAndForwarding()
 
     loader.setup(4321, QStringLiteral("/home/u/.config/Orvane Vantor"), 1);
     const QJsonObject setup = initObjectOf(QStringLiteral("fx_untranslated"));
+    QVERIFY(callsOf(QStringLiteral("fx_untranslated")).join('\n').contains("}\nfx_untranslated postInit"));
     QCOMPARE(setup.value("port").toInt(), 4321);
     QCOMPARE(setup.value("configDir").toString(), QStringLiteral("/home/u/.config/Orvane Vantor"));
     QCOMPARE(setup.value("cloudType").toInt(), 1);
@@ -373,7 +388,9 @@ void TestPluginsLoader::setupAndForwarding()
     loader.executeTask(QJsonObject{{"task", "connect"}, {"payload", QJsonObject{{"token", "s3cr3t-token"}}}}, reply);
     QCOMPARE(reply.value("handledBy").toString(), QStringLiteral("fx_untranslated"));
     loader.stopService();
-    const QStringList lines = callsOf(QStringLiteral("fx_untranslated")).mid(4);
+    const QStringList lines =
+        callsOf(QStringLiteral("fx_untranslated")).filter(QRegularExpression(" (startService|onTask|stopService) "));
+    QCOMPARE(lines.size(), 3);
     QCOMPARE(lines.value(0), QStringLiteral("fx_untranslated startService {\"port\":59650}"));
     QCOMPARE(lines.value(1),
              QStringLiteral("fx_untranslated onTask {\"payload\":{\"token\":\"s3cr3t-token\"},\"task\":\"connect\"}"));
