@@ -397,6 +397,7 @@ void TestPluginsRecords::storedElement()
     {
         BuiltInPackageRepository repository;
         QCOMPARE(repository.query(category).enabled, enabled);
+        repository.save(); // as the plug-in system does after loading
     }
     // The state survives a restart; the data comes from the default list.
     BuiltInPackageRepository restarted;
