@@ -32,9 +32,8 @@ public:
     explicit HotkeyProfileController(QObject* parent = nullptr);
     ~HotkeyProfileController() override;
 
-    // Sets up the dummy profile. The default action lists of the model, from
-    // which restoreProfile rebuilds a profile, come with the work "Archive
-    // packer, hot-key archives, first run"; until then they are empty.
+    // Sets up the dummy profile and reads the model's default action lists
+    // (from which restoreProfile rebuilds a profile) from the resources.
     bool init(KxDeviceType type);
     // Not owned; must outlive the store.
     void setPluginSystemProxy(PluginSystemProxy* proxy);
@@ -44,6 +43,12 @@ public:
     bool loadAllProfiles();
     // Writes every profile to the store file.
     bool saveAllProfiles();
+    // Places the current profile on the device (falling back to the default
+    // profile, then to the first one, when the current id names none). A
+    // store without profiles makes and restores the default profile, saves,
+    // and imports the additional profiles of the resources in the background;
+    // `finished` reports the end of that import.
+    bool loadActiveProfile();
     QString getCurrentProfileId() const;
     QString getDummyProfileId() const;
 
@@ -92,10 +97,19 @@ public:
     // current profile; always saves and removes unused images.
     void deleteGroup(const QString& profileId, const QString& groupId, QJsonObject& reply);
 
+    // Archives. Both return at once and report later through `finished`; a
+    // request while another archive job runs is dropped without a report.
+    // Writes the profile to `path` (with "corvalenAppHotkeys" appended unless
+    // it ends so); reports {"task", "success": {"path"}} or "error".
+    void exportProfile(const QString& id, const QString& path);
+    // Adds the profile of the archive at `path` under a new id; reports
+    // {"task", "success": {"path", "profileId"}} or "error" (404, 401, text).
+    void importProfile(const QString& path);
+
     class Impl;
 
 signals:
-    // Report of an asynchronous job.
+    // Report of an asynchronous job, raised on the store's thread.
     void finished(const QJsonObject& report);
 
 private:

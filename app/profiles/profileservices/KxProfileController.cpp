@@ -86,8 +86,10 @@ bool KxProfileController::init(std::shared_ptr<KxInterfacePluginSystem> pluginSy
 
 void KxProfileController::loadActiveHotkeyProfile()
 {
-    if (d->hotkey)
-        d->hotkey->loadAllProfiles();
+    if (!d->hotkey)
+        return;
+    d->hotkey->loadAllProfiles();
+    d->hotkey->loadActiveProfile();
 }
 
 void KxProfileController::executeTask(const QJsonObject& task, QJsonObject& result)

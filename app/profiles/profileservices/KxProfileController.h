@@ -26,10 +26,8 @@ struct PluginInfo;
 // read or write its stored settings come in through `eventReceived`. At `init`
 // it hands the plug-in system an information service with itself as source.
 //
-// Still to come, each with its own work: the archive routines and the
-// activation of the current profile at start ("Archive packer, hot-key
-// archives, first run"); the mixer and DSP stores and their routines ("Mixer
-// and DSP stores").
+// Still to come with its own work: the mixer and DSP stores and their
+// routines ("Mixer and DSP stores").
 class KxProfileController : public QObject, public IProfileTaskRunner, public IPluginInfoSource
 {
     Q_OBJECT
@@ -42,7 +40,9 @@ public:
     // Creates and wires the stores and hands the plug-in system its
     // information service; once per controller, with a plug-in system.
     bool init(std::shared_ptr<KxInterfacePluginSystem> pluginSystem, KxDeviceType type);
-    // Loads the hot-key profiles from their file.
+    // Loads the hot-key profiles from their file and places the current one
+    // on the device (on a first run: the default profile, with the additional
+    // profiles imported in the background).
     void loadActiveHotkeyProfile();
 
     // Always copies "task" into `result` when the task object has one; a task

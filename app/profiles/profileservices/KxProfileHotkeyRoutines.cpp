@@ -1,5 +1,5 @@
-// Routines of the hot-key profiles, the actions placed in them, action
-// groups and the plug-in category catalogue.
+// Routines of the hot-key profiles and their archives, the actions placed in
+// them, action groups and the plug-in category catalogue.
 #include "profiles/profileservices/KxProfileControllerImpl.h"
 
 #include "plugins/api/KxInterfacePluginSystem.h"
@@ -57,6 +57,14 @@ void KxProfileController::Impl::addHotkeyRoutines()
     };
     routines[kRefreshUnsupport] = [this](const QJsonObject& param, QJsonObject&) {
         hotkey->refreshUnsupported(text(param, "id"), text(param, "packageId"));
+    };
+
+    // The archive tasks answer with "task" alone; the store reports later.
+    routines[kExportHotkeyProfile] = [this](const QJsonObject& param, QJsonObject&) {
+        hotkey->exportProfile(text(param, "id"), text(param, "path"));
+    };
+    routines[kImportHotkeyProfile] = [this](const QJsonObject& param, QJsonObject&) {
+        hotkey->importProfile(text(param, "path"));
     };
 
     routines[kUpdatePluginSlot] = [this](const QJsonObject& param, QJsonObject& result) {

@@ -7,6 +7,7 @@
 #include "TestHome.h"
 
 #include "OrvPaths.h"
+#include "profiles/profileservices/HotkeyProfileController.h"
 #include "profiles/profileservices/KxProfileController.h"
 #include "settings/OrvPlistFormat.h"
 
@@ -157,8 +158,19 @@ struct Setup
 
     Setup() { useTemporaryHome(home); }
 
-    // Creates (or re-creates) the controller and loads the store file.
+    // Creates (or re-creates) the controller and loads the store file,
+    // without placing the current profile (and so without a first run).
     KxProfileController& start(KxDeviceType type = DEVICE_ZD77)
+    {
+        controller.reset();
+        controller = std::make_unique<KxProfileController>();
+        controller->init(plugins, type);
+        store()->loadAllProfiles();
+        return *controller;
+    }
+
+    // The same as the hub starts it: loaded, and the current profile placed.
+    KxProfileController& startActive(KxDeviceType type = DEVICE_ZD77)
     {
         controller.reset();
         controller = std::make_unique<KxProfileController>();
@@ -166,6 +178,8 @@ struct Setup
         controller->loadActiveHotkeyProfile();
         return *controller;
     }
+
+    HotkeyProfileController* store() const { return controller->findChild<HotkeyProfileController*>(); }
 
     QJsonObject run(const QString& task, const QJsonObject& param = QJsonObject())
     {
