@@ -196,20 +196,20 @@ void Zd77LedInterface::syncLedStatusImpl()
             m_keysApplied = m_keysWanted;
         }
     }
-    if (m_knobApplied != m_knobWanted || m_knobForce) {
-        qCDebug(lcOrvDevice).noquote() << QStringLiteral("[%1] set led knob section setting").arg(label);
-        m_knobWanted.print();
-        m_knobForce = false;
-        emit deviceTask(this, TASK_LED_CONTROL, QVariant::fromValue(m_knobWanted.getLedControl()));
-        m_knobApplied = m_knobWanted;
-    }
-    if (m_aroundApplied != m_aroundWanted || m_aroundForce) {
-        qCDebug(lcOrvDevice).noquote() << QStringLiteral("[%1] set led section around Leds setting").arg(label);
-        m_aroundWanted.print();
-        m_aroundForce = false;
-        emit deviceTask(this, TASK_LED_CONTROL, QVariant::fromValue(m_aroundWanted.getLedControl()));
-        m_aroundApplied = m_aroundWanted;
-    }
+    // The knob and surrounding groups: the wanted setting as one task when it
+    // differs from the applied one or is forced.
+    auto syncGroup = [&](KxLedsGroupSetting& applied, const KxLedsGroupSetting& wanted, bool& force,
+                         const char* what) {
+        if (applied == wanted && !force)
+            return;
+        qCDebug(lcOrvDevice).noquote() << QStringLiteral("[%1] %2").arg(label, QLatin1String(what));
+        wanted.print();
+        force = false;
+        emit deviceTask(this, TASK_LED_CONTROL, QVariant::fromValue(wanted.getLedControl()));
+        applied = wanted;
+    };
+    syncGroup(m_knobApplied, m_knobWanted, m_knobForce, "set led knob section setting");
+    syncGroup(m_aroundApplied, m_aroundWanted, m_aroundForce, "set led section around Leds setting");
     m_dirty = false;
 }
 
