@@ -5,7 +5,10 @@
 // refusal while the firmware is updated.
 
 #include "DeviceTestSupport.h"
+#include "device/KxButton.h"
+#include "device/KxButtonInterface.h"
 #include "device/KxLedInterface.h"
+#include "device/Zd77DeviceImpl.h"
 
 #include "OrvClock.h"
 
@@ -64,6 +67,7 @@ private slots:
     void knobGroupCoalescedPerTick();
     void singleKeyQueue();
     void imageColourKeysResentOnEveryTick();
+    void forcedKeyGroupThroughTaskThread();
     void zd77ClosingPattern();
     void syncWaitsForUpgradeEnd();
     void zd44Knobs();
@@ -203,6 +207,15 @@ void TestDeviceLeds::knobGroupCoalescedPerTick()
     // An unknown section is ignored and getLeds of it is a default setting.
     leds->setLeds(setting(LedSetting::LED_SECTION(9), LedSetting::MODE_CONSTANT, Qt::red), true);
     QCOMPARE(leds->getLeds(LedSetting::SECTION_NONE), KxLedsGroupSetting(LedSetting::SECTION_NONE));
+
+    // Back to the defaults without a send; the old value then differs again.
+    QTest::qWait(int(OrvClock::scaled(2 * KxLedInterface::kSyncIntervalMs)) + 300);
+    leds->restoreDefaultSetting();
+    QCOMPARE(leds->getLeds(LedSetting::SECTION_KNOB), KxLedsGroupSetting(LedSetting::SECTION_KNOB));
+    QTest::qWait(int(OrvClock::scaled(2 * KxLedInterface::kSyncIntervalMs)) + 300);
+    QCOMPARE(writesWhere(kSerial, isRingsWrite).size(), 2);
+    leds->setLeds(setting(LedSetting::SECTION_KNOB, LedSetting::MODE_CONSTANT, QColor(0x220000)), false);
+    QTRY_COMPARE(writesWhere(kSerial, isRingsWrite).size(), 3);
 }
 
 void TestDeviceLeds::singleKeyQueue()
@@ -270,6 +283,31 @@ void TestDeviceLeds::imageColourKeysResentOnEveryTick()
     // The group of the keys never went through the task thread in this mode.
     for (const QByteArray& w : writesWhere(kSerial, isKeyWrite))
         QCOMPARE(quint8(w[5]), quint8(kKeyRegister[1]));
+}
+
+void TestDeviceLeds::forcedKeyGroupThroughTaskThread()
+{
+    Zd77LedInterface* leds = attach77();
+    QVERIFY(leds);
+    KxButtonInterface* buttons = static_cast<Zd77DeviceImpl*>(m_fx.device)->getButtonInterface();
+    for (int i = 0; i < 4; ++i)
+        dynamic_cast<KxButton*>(buttons->findButton(i))->setRefresh(false);
+    // A whole-group setting (no key index) forced: it waits for a tick that
+    // something else made dirty and then goes out as group 7.
+    KxLedsGroupSetting group = setting(LedSetting::SECTION_FN_KEY, LedSetting::MODE_BREATHE, QColor(0x550000), 4);
+    leds->setLeds(group, true);
+    QTest::qWait(int(OrvClock::scaled(2 * KxLedInterface::kSyncIntervalMs)) + 100);
+    QVERIFY(writesWhere(kSerial, isKeyWrite).isEmpty());
+    leds->setLeds(setting(LedSetting::SECTION_KNOB, LedSetting::MODE_CONSTANT, QColor(0x010000)), false);
+    QTRY_COMPARE(writesWhere(kSerial, isKeyWrite).size(), 4);
+    QSet<int> registers;
+    for (const QByteArray& w : writesWhere(kSerial, isKeyWrite)) {
+        registers << quint8(w[5]);
+        QCOMPARE(quint8(w[7]), quint8(0x55));
+    }
+    QCOMPARE(registers.size(), 4);
+    for (int i = 0; i < 4; ++i)
+        QVERIFY(dynamic_cast<KxButton*>(buttons->findButton(i))->isNeedRefresh());
 }
 
 void TestDeviceLeds::zd77ClosingPattern()
