@@ -17,10 +17,28 @@
     </message>
 </context>
 <context>
+    <name>DspProfileController</name>
+    <message>
+        <source>LAB_DSP_MIC_DEFAULT_NAME</source>
+        <translation>Microphone</translation>
+    </message>
+    <message>
+        <source>LAB_PANEL_MIX_DEFAULT</source>
+        <translation>Mixer Default</translation>
+    </message>
+</context>
+<context>
     <name>HotkeyProfileController</name>
     <message>
         <source>LAB_PANEL_HW_DEFAULT</source>
         <translation>핫키 &amp; 위젯 기본값</translation>
+    </message>
+</context>
+<context>
+    <name>MixerProfileController</name>
+    <message>
+        <source>LAB_PANEL_MIX_DEFAULT</source>
+        <translation>Mixer Default</translation>
     </message>
 </context>
 <context>
