@@ -1,6 +1,7 @@
 // The mixer profile store: its file, the profile JSON, the default profile,
 // copies, queries and the recent profile; the updates and the archives.
 #include "ArchiveTestSupport.h"
+#include "HotkeyStoreFixture.h"
 #include "TestHome.h"
 
 #include "OrvPaths.h"
@@ -92,6 +93,11 @@ private slots:
     void copyOfSmallProfile();
     void queriesSwitchDelete();
     void unreadableStore();
+    void tasks_data();
+    void tasks();
+    void exportPaths_data();
+    void exportPaths();
+    void importTwiceAndFailures();
 
 private:
     QTranslator m_translator;
@@ -362,6 +368,202 @@ void TestMixerStore::unreadableStore()
     QJsonObject created;
     store.createProfileFromScratch({}, created);
     QVERIFY(QFileInfo(mixerStorePath()).isDir());
+}
+
+void TestMixerStore::tasks_data()
+{
+    // Each row runs one task on a fresh store; "{id}" in a text param stands
+    // for the default profile's id. `expected` is the reply without "task";
+    // `changes` tells whether the store file may change.
+    QTest::addColumn<QString>("task");
+    QTest::addColumn<QJsonObject>("param");
+    QTest::addColumn<QJsonObject>("expected");
+    QTest::addColumn<bool>("changes");
+    using namespace KxProfileTasks;
+    const auto error = [](const QJsonValue& v) { return QJsonObject{{QStringLiteral("error"), v}}; };
+    const auto ok = [](const QJsonObject& v) { return QJsonObject{{QStringLiteral("success"), v}}; };
+    const QString id = QStringLiteral("{id}");
+
+    QTest::newRow("mic type gain without micXLRGain")
+        << kUpdateMixerProfileMicTypeGain << QJsonObject{{"id", id}, {"micType", 1}, {"mic63mmGain", 3}}
+        << error(QStringLiteral("Can not found the argument: micXLRGain")) << false;
+    QTest::newRow("mic type gain stores what it gets")
+        << kUpdateMixerProfileMicTypeGain
+        << QJsonObject{{"id", id}, {"micType", 2}, {"micXLRGain", -4}, {"mic48vGain", 1000}, {"mic63mmGain", 1.5}}
+        << ok({{"micType", 2}, {"micXLRGain", -4}, {"mic48vGain", 1000}, {"mic63mmGain", 0}}) << true;
+    QTest::newRow("mic type gain, empty id")
+        << kUpdateMixerProfileMicTypeGain
+        << QJsonObject{{"micType", 2}, {"micXLRGain", 1}, {"mic48vGain", 1}, {"mic63mmGain", 1}}
+        << error(QStringLiteral("Invalid or empty profile id")) << false;
+    QTest::newRow("mode 5") << kUpdateProfileMixerMode << QJsonObject{{"id", id}, {"mode", 5}}
+                            << error(QStringLiteral("Mode is invalid, it should be 0 or 1")) << false;
+    QTest::newRow("mode 5, empty id") << kUpdateProfileMixerMode << QJsonObject{{"mode", 5}}
+                                      << error(QStringLiteral("Invalid or empty profile id")) << false;
+    QTest::newRow("mode as a text reads 0") << kUpdateProfileMixerMode << QJsonObject{{"id", id}, {"mode", "1"}}
+                                            << ok({{"mode", 0}}) << true;
+    QTest::newRow("mode missing") << kUpdateProfileMixerMode << QJsonObject{{"id", id}}
+                                  << error(QStringLiteral("Can not found the argument: mode")) << false;
+    QTest::newRow("mode of an unknown id") << kUpdateProfileMixerMode << QJsonObject{{"id", "x"}, {"mode", 1}}
+                                           << error(QStringLiteral("No such profile")) << false;
+    QTest::newRow("query mode") << kQueryProfileMixerMode << QJsonObject{{"id", id}} << ok({{"mode", 0}}) << false;
+    QTest::newRow("query mode, no id") << kQueryProfileMixerMode << QJsonObject()
+                                       << error(QStringLiteral("Invalid or empty profile id")) << false;
+    QTest::newRow("output 1") << kUpdateProfileMixerOutput << QJsonObject{{"id", id}, {"output", 1}}
+                              << ok({{"output", 1}}) << true;
+    QTest::newRow("output 2") << kUpdateProfileMixerOutput << QJsonObject{{"id", id}, {"output", 2}}
+                              << error(QStringLiteral("Output is invalid")) << false;
+    QTest::newRow("output missing") << kUpdateProfileMixerOutput << QJsonObject{{"id", id}}
+                                    << error(QStringLiteral("Can not found the argument: output")) << false;
+    QTest::newRow("knob, deck 2") << kUpdateMixerProfileKnobParameters << QJsonObject{{"id", id}, {"deck", 2}}
+                                  << error(QStringLiteral("Deck is out of range")) << false;
+    QTest::newRow("knob, deck -1") << kUpdateMixerProfileKnobParameters << QJsonObject{{"id", id}, {"deck", -1}}
+                                   << error(QStringLiteral("Deck is out of range")) << false;
+    QTest::newRow("knob, category 6")
+        << kUpdateMixerProfileKnobParameters << QJsonObject{{"id", id}, {"deck", 0}, {"category", 6}}
+        << error(QStringLiteral("Category is out of range")) << false;
+    QTest::newRow("knob, unknown id") << kUpdateMixerProfileKnobParameters << QJsonObject{{"id", "x"}, {"deck", 0}}
+                                      << QJsonObject() << false;
+    QTest::newRow("knob, empty id") << kUpdateMixerProfileKnobParameters << QJsonObject{{"id", ""}, {"deck", 0}}
+                                    << error(QStringLiteral("Invalid profile id")) << false;
+    QTest::newRow("knob, no deck") << kUpdateMixerProfileKnobParameters << QJsonObject{{"id", id}}
+                                   << error(QStringLiteral("Deck is wrong")) << false;
+    QTest::newRow("knob without category: the first, empty title taken")
+        << kUpdateMixerProfileKnobParameters
+        << QJsonObject{{"id", id}, {"deck", 1}, {"title", ""}, {"volume", 10}, {"monitor", false}}
+        << ok({{"id", id}, {"deck", 1}, {"category", 0}, {"title", ""}, {"type", "mic"}, {"volume", 10},
+               {"muted", false}, {"monitor", false}})
+        << true;
+    QTest::newRow("deck: an empty title kept")
+        << kUpdateMixerProfileDeckParameters << QJsonObject{{"id", id}, {"deck", 1}, {"title", ""}, {"muted", true}}
+        << ok({{"id", id}, {"deck", 1}, {"title", "Audience Mix"}, {"volume", 100}, {"muted", true}}) << true;
+    QTest::newRow("deck, no id") << kUpdateMixerProfileDeckParameters << QJsonObject{{"deck", 0}}
+                                 << error(QStringLiteral("No such profile")) << false;
+    QTest::newRow("deck, unknown id") << kUpdateMixerProfileDeckParameters << QJsonObject{{"id", "x"}, {"deck", 0}}
+                                      << error(QStringLiteral("No such profile")) << false;
+    QTest::newRow("title missing empties it") << kUpdateMixerProfileTitle << QJsonObject{{"id", id}}
+                                              << ok({{"id", id}, {"title", ""}}) << true;
+    QTest::newRow("mic param without values") << kUpdateMixerProfileMicParam << QJsonObject{{"id", id}}
+                                              << QJsonObject() << false;
+    QTest::newRow("mic param 48V: saved, no reply") << kUpdateMixerProfileMicParam
+                                                    << QJsonObject{{"id", id}, {"48V", true}} << QJsonObject() << true;
+    QTest::newRow("mic param, unknown id") << kUpdateMixerProfileMicParam << QJsonObject{{"id", "X"}, {"48V", true}}
+                                           << error(QStringLiteral("No such profile")) << false;
+    QTest::newRow("remove, empty id") << kRemoveMixerProfile << QJsonObject{{"id", ""}}
+                                      << error(QStringLiteral("No such profile")) << false;
+    QTest::newRow("content, empty id") << kQueryMixerProfileContent << QJsonObject()
+                                       << error(QStringLiteral("The profile id is empty !!")) << false;
+    QTest::newRow("recent update") << kUpdateRecentUsedMixerProfile << QJsonObject{{"id", id}} << ok({{"id", id}})
+                                   << true;
+}
+
+void TestMixerStore::tasks()
+{
+    QFETCH(QString, task);
+    QFETCH(QJsonObject, param);
+    QFETCH(QJsonObject, expected);
+    QFETCH(bool, changes);
+    HotkeyStoreFixture::Setup setup;
+    setup.start();
+    QJsonObject list = setup.run(KxProfileTasks::kQueryMixerProfiles);
+    const QString id = list.value(QStringLiteral("success")).toArray().at(0).toObject().value(QStringLiteral("id")).toString();
+    QVERIFY(isNewId(id));
+    const auto withId = [&id](QJsonObject object) {
+        for (auto it = object.begin(); it != object.end(); ++it) {
+            if (it->toString() == QStringLiteral("{id}"))
+                *it = id;
+        }
+        return object;
+    };
+    param = withId(param);
+    if (expected.value(QStringLiteral("success")).isObject())
+        expected.insert(QStringLiteral("success"), withId(expected.value(QStringLiteral("success")).toObject()));
+    expected.insert(QStringLiteral("task"), task);
+
+    const QByteArray before = ArchiveTestSupport::readFile(mixerStorePath());
+    QCOMPARE(setup.run(task, param), expected);
+    QCOMPARE(ArchiveTestSupport::readFile(mixerStorePath()) != before, changes);
+}
+
+void TestMixerStore::exportPaths_data()
+{
+    QTest::addColumn<QString>("given");
+    QTest::addColumn<QString>("written");
+    QTest::newRow("with the suffix") << "out/mine.corvalenAppMixer" << "out/mine.corvalenAppMixer";
+    QTest::newRow("without it, no dot added") << "out/mine" << "out/minecorvalenAppMixer";
+}
+
+void TestMixerStore::exportPaths()
+{
+    QFETCH(QString, given);
+    QFETCH(QString, written);
+    HotkeyStoreFixture::Setup setup;
+    setup.start();
+    const QString root = setup.home.path() + QStringLiteral("/");
+    QDir().mkpath(root + QStringLiteral("out"));
+    const QString id = setup.run(KxProfileTasks::kQueryMixerProfiles)
+                           .value(QStringLiteral("success")).toArray().at(0).toObject().value(QStringLiteral("id")).toString();
+    QSignalSpy reports(setup.controller.get(), &KxProfileController::finished);
+    const QJsonObject answer = setup.run(KxProfileTasks::kExportMixerProfile,
+                                         {{QStringLiteral("id"), id}, {QStringLiteral("path"), root + given}});
+    QCOMPARE(answer, QJsonObject({{QStringLiteral("task"), KxProfileTasks::kExportMixerProfile}}));
+    QVERIFY(reports.wait(30000));
+    QCOMPARE(reports.size(), 1);
+    const QJsonObject report = reports.at(0).at(0).value<QJsonObject>();
+    QCOMPARE(report.value(QStringLiteral("success")).toString(), root + written);
+    QVERIFY(QFileInfo(root + written).size() > 0);
+
+    // An unknown profile answers at once, in the result and as a report.
+    const QJsonObject unknown = setup.run(KxProfileTasks::kExportMixerProfile,
+                                          {{QStringLiteral("id"), QStringLiteral("x")}, {QStringLiteral("path"), root + given}});
+    QCOMPARE(unknown.value(QStringLiteral("error")).toString(), QStringLiteral("No such profile"));
+    QCOMPARE(reports.size(), 2);
+}
+
+void TestMixerStore::importTwiceAndFailures()
+{
+    HotkeyStoreFixture::Setup setup;
+    setup.start();
+    const QString root = setup.home.path() + QStringLiteral("/");
+    const QString id = setup.run(KxProfileTasks::kQueryMixerProfiles)
+                           .value(QStringLiteral("success")).toArray().at(0).toObject().value(QStringLiteral("id")).toString();
+    setup.run(KxProfileTasks::kUpdateMixerProfileTitle, {{QStringLiteral("id"), id}, {QStringLiteral("title"), QStringLiteral("Shared")}});
+    QSignalSpy reports(setup.controller.get(), &KxProfileController::finished);
+    setup.run(KxProfileTasks::kExportMixerProfile, {{QStringLiteral("id"), id}, {QStringLiteral("path"), root + QStringLiteral("a")}});
+    QVERIFY(reports.wait(30000));
+    const QString archive = root + QStringLiteral("acorvalenAppMixer");
+
+    QStringList newIds;
+    for (int i = 0; i < 2; ++i) {
+        // A second operation while one runs is refused without a report.
+        setup.run(KxProfileTasks::kImportMixerProfile, {{QStringLiteral("path"), archive}});
+        setup.run(KxProfileTasks::kImportMixerProfile, {{QStringLiteral("path"), archive}});
+        QVERIFY(QTest::qWaitFor([&] { return reports.size() == 2 + i; }, 30000));
+        QTest::qWait(50);
+        QCOMPARE(reports.size(), 2 + i);
+        const QJsonObject report = reports.last().at(0).value<QJsonObject>();
+        const QJsonObject done = report.value(QStringLiteral("success")).toObject();
+        QCOMPARE(done.value(QStringLiteral("path")).toString(), archive);
+        newIds << done.value(QStringLiteral("profileId")).toString();
+        QVERIFY(isNewId(newIds.last()));
+        QVERIFY(newIds.last() != id);
+        const QJsonObject content = setup.run(KxProfileTasks::kQueryMixerProfileContent, {{QStringLiteral("id"), newIds.last()}});
+        QCOMPARE(success(content).value(QStringLiteral("title")).toString(), QStringLiteral("Shared"));
+    }
+    QVERIFY(newIds.at(0) != newIds.at(1));
+
+    // Nothing at the path: 404 in the result and by report.
+    const QJsonObject missing = setup.run(KxProfileTasks::kImportMixerProfile, {{QStringLiteral("path"), root + QStringLiteral("none")}});
+    QCOMPARE(missing.value(QStringLiteral("error")).toInt(), 404);
+    QCOMPARE(reports.last().at(0).value<QJsonObject>().value(QStringLiteral("error")).toInt(), 404);
+
+    // Not an archive, and an archive without "export.json": the list stays.
+    const int before = setup.run(KxProfileTasks::kQueryMixerProfiles).value(QStringLiteral("success")).toArray().size();
+    QVERIFY(ArchiveTestSupport::writeFile(root + QStringLiteral("junk"), "not a zip"));
+    const int seen = reports.size();
+    setup.run(KxProfileTasks::kImportMixerProfile, {{QStringLiteral("path"), root + QStringLiteral("junk")}});
+    QVERIFY(QTest::qWaitFor([&] { return reports.size() == seen + 1; }, 30000));
+    QVERIFY(reports.last().at(0).value<QJsonObject>().value(QStringLiteral("error")).isDouble());
+    QCOMPARE(setup.run(KxProfileTasks::kQueryMixerProfiles).value(QStringLiteral("success")).toArray().size(), before);
 }
 
 QTEST_GUILESS_MAIN(TestMixerStore)
