@@ -80,6 +80,10 @@ signals:
     void finished(const QJsonObject& event);
 
 private:
+    // Replies of the mode, output and microphone gain operations: an empty
+    // id, and an id that no profile has (with its critical line).
+    static bool emptyIdRefused(const QString& id, QJsonObject& result);
+    MixerProfileInfo* profileOrRefusal(const QString& id, const char* operation, QJsonObject& result) const;
     // True (with a warning) when an archive operation is still running.
     bool archiveRunning(const QString& path) const;
     void finishExport(const QString& path, const QString& archive);

@@ -160,37 +160,45 @@ void MixerProfileController::updateKnobParam(const QJsonObject& param, QJsonObje
     onSaveProfiles();
 }
 
+bool MixerProfileController::emptyIdRefused(const QString& id, QJsonObject& result)
+{
+    if (!id.isEmpty())
+        return false;
+    result.insert(kError, QStringLiteral("Invalid or empty profile id"));
+    return true;
+}
+
+MixerProfileInfo* MixerProfileController::profileOrRefusal(const QString& id, const char* operation,
+                                                           QJsonObject& result) const
+{
+    MixerProfileInfo* profile = getProfileInfo(id);
+    if (!profile) {
+        qCCritical(lcProfiles).noquote() << QStringLiteral("MixerProfileController::%1 no profile").arg(QLatin1String(operation))
+                                         << id;
+        result.insert(kError, noSuchProfile());
+    }
+    return profile;
+}
+
 void MixerProfileController::queryProfileMixerMode(const QString& id, QJsonObject& result) const
 {
-    if (id.isEmpty()) {
-        result.insert(kError, QStringLiteral("Invalid or empty profile id"));
+    if (emptyIdRefused(id, result))
         return;
-    }
-    const MixerProfileInfo* profile = getProfileInfo(id);
-    if (!profile) {
-        qCCritical(lcProfiles).noquote() << "MixerProfileController::queryProfileMixerMode no profile" << id;
-        result.insert(kError, noSuchProfile());
-        return;
-    }
-    result.insert(kSuccess, QJsonObject{{QStringLiteral("mode"), profile->mode}});
+    if (const MixerProfileInfo* profile = profileOrRefusal(id, "queryProfileMixerMode", result))
+        result.insert(kSuccess, QJsonObject{{QStringLiteral("mode"), profile->mode}});
 }
 
 void MixerProfileController::updateProfileMixerMode(const QString& id, int mode, QJsonObject& result)
 {
-    if (id.isEmpty()) {
-        result.insert(kError, QStringLiteral("Invalid or empty profile id"));
+    if (emptyIdRefused(id, result))
         return;
-    }
     if (mode != 0 && mode != 1) {
         result.insert(kError, QStringLiteral("Mode is invalid, it should be 0 or 1"));
         return;
     }
-    MixerProfileInfo* profile = getProfileInfo(id);
-    if (!profile) {
-        qCCritical(lcProfiles).noquote() << "MixerProfileController::updateProfileMixerMode no profile" << id;
-        result.insert(kError, noSuchProfile());
+    MixerProfileInfo* profile = profileOrRefusal(id, "updateProfileMixerMode", result);
+    if (!profile)
         return;
-    }
     profile->mode = mode;
     onSaveProfiles();
     result.insert(kSuccess, QJsonObject{{QStringLiteral("mode"), mode}});
@@ -198,36 +206,24 @@ void MixerProfileController::updateProfileMixerMode(const QString& id, int mode,
 
 void MixerProfileController::queryProfileMixerOutput(const QString& id, QJsonObject& result) const
 {
-    if (id.isEmpty()) {
-        result.insert(kError, QStringLiteral("Invalid or empty profile id"));
+    if (emptyIdRefused(id, result))
         return;
-    }
-    const MixerProfileInfo* profile = getProfileInfo(id);
-    if (!profile) {
-        qCCritical(lcProfiles).noquote() << "MixerProfileController::queryProfileMixerOutput no profile" << id;
-        result.insert(kError, noSuchProfile());
-        return;
-    }
-    result.insert(kSuccess, QJsonObject{{QStringLiteral("output"), profile->output}});
+    if (const MixerProfileInfo* profile = profileOrRefusal(id, "queryProfileMixerOutput", result))
+        result.insert(kSuccess, QJsonObject{{QStringLiteral("output"), profile->output}});
 }
 
 void MixerProfileController::updateProfileMixerOutput(const QString& id, int output, QJsonObject& result)
 {
     qCDebug(lcProfiles).noquote() << "[MixerProfileController][update profile mixer output]" << id << output;
-    if (id.isEmpty()) {
-        result.insert(kError, QStringLiteral("Invalid or empty profile id"));
+    if (emptyIdRefused(id, result))
         return;
-    }
     if (output != 0 && output != 1) {
         result.insert(kError, QStringLiteral("Output is invalid"));
         return;
     }
-    MixerProfileInfo* profile = getProfileInfo(id);
-    if (!profile) {
-        qCCritical(lcProfiles).noquote() << "MixerProfileController::updateProfileMixerOutput no profile" << id;
-        result.insert(kError, noSuchProfile());
+    MixerProfileInfo* profile = profileOrRefusal(id, "updateProfileMixerOutput", result);
+    if (!profile)
         return;
-    }
     profile->output = output;
     onSaveProfiles();
     result.insert(kSuccess, QJsonObject{{QStringLiteral("output"), output}});
@@ -238,16 +234,11 @@ void MixerProfileController::updateProfileMixerMicTypeGain(const QString& id, in
 {
     qCDebug(lcProfiles).noquote() << "[MixerProfileController][update mic type gain]" << id << micType << micXlrGain
                                   << mic48vGain << mic63mmGain;
-    if (id.isEmpty()) {
-        result.insert(kError, QStringLiteral("Invalid or empty profile id"));
+    if (emptyIdRefused(id, result))
         return;
-    }
-    MixerProfileInfo* profile = getProfileInfo(id);
-    if (!profile) {
-        qCCritical(lcProfiles).noquote() << "MixerProfileController::updateProfileMixerMicTypeGain no profile" << id;
-        result.insert(kError, noSuchProfile());
+    MixerProfileInfo* profile = profileOrRefusal(id, "updateProfileMixerMicTypeGain", result);
+    if (!profile)
         return;
-    }
     profile->micType = micType;
     profile->micXlrGain = micXlrGain;
     profile->mic48vGain = mic48vGain;

@@ -81,6 +81,7 @@ private slots:
     void archives();
     void archiveFailures();
     void iconTravelsToAnotherHome();
+    void unreadableStore();
 
 private:
     QTranslator m_translator;
@@ -529,6 +530,26 @@ void TestDspStore::archiveFailures()
         QVERIFY2(error.toInt() == 400 || error.toInt() == 404, qPrintable(name));
     }
     QCOMPARE(setup.run(kQueryDspProfiles).value(QStringLiteral("success")).toArray().size(), 1);
+
+    // A destination that cannot be written: 500, and nothing is left there.
+    const QString id = setup.run(kQueryDspProfiles).value(QStringLiteral("success")).toArray().at(0).toObject()
+                           .value(QStringLiteral("id")).toString();
+    const int seen = reports.size();
+    setup.run(kExportDspProfile, {{QStringLiteral("id"), id}, {QStringLiteral("path"), root + QStringLiteral("no/such/x")}});
+    QVERIFY(QTest::qWaitFor([&] { return reports.size() == seen + 1; }, 30000));
+    QCOMPARE(reports.last().at(0).value<QJsonObject>().value(QStringLiteral("error")).toInt(), 500);
+    QVERIFY(!QFileInfo::exists(root + QStringLiteral("no")));
+}
+
+void TestDspStore::unreadableStore()
+{
+    // A store path that cannot be read is left alone for the whole run.
+    QVERIFY(QDir().mkpath(storePath()));
+    DspProfileController store;
+    QVERIFY(store.init());
+    QVERIFY(isNewId(created(store)));
+    QCOMPARE(store.profileCount(), 1);
+    QVERIFY(QFileInfo(storePath()).isDir());
 }
 
 void TestDspStore::iconTravelsToAnotherHome()
