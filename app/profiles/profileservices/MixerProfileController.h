@@ -84,6 +84,9 @@ private:
     // id, and an id that no profile has (with its critical line).
     static bool emptyIdRefused(const QString& id, QJsonObject& result);
     MixerProfileInfo* profileOrRefusal(const QString& id, const char* operation, QJsonObject& result) const;
+    // The deck a deck or knob update names, or none with the refusal written
+    // (an unknown profile of a knob update is only logged).
+    MixerDeckInfo* addressedDeck(const QJsonObject& param, bool knob, QJsonObject& result);
     // True (with a warning) when an archive operation is still running.
     bool archiveRunning(const QString& path) const;
     void finishExport(const QString& path, const QString& archive);

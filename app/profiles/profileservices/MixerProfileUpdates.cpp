@@ -72,32 +72,45 @@ void MixerProfileController::updateProfileMicParam(const QJsonObject& param, QJs
         onSaveProfiles();
 }
 
-void MixerProfileController::updateDeckParam(const QJsonObject& param, QJsonObject& result)
+MixerDeckInfo* MixerProfileController::addressedDeck(const QJsonObject& param, bool knob, QJsonObject& result)
 {
     if (!param.contains(kId)) {
         result.insert(kError, noSuchProfile());
-        return;
+        return nullptr;
     }
     const QString id = param.value(kId).toString();
     if (id.isEmpty()) {
         result.insert(kError, QStringLiteral("Invalid profile id"));
-        return;
+        return nullptr;
     }
     MixerProfileInfo* profile = getProfileInfo(id);
     if (!profile) {
-        result.insert(kError, noSuchProfile());
-        return;
+        if (knob)
+            qCCritical(lcProfiles).noquote() << "ProfileInfo is Null in updateKnobParam()" << param << id;
+        else
+            result.insert(kError, noSuchProfile());
+        return nullptr;
     }
     if (!param.contains(kDeck)) {
         result.insert(kError, QStringLiteral("Deck is wrong"));
-        return;
+        return nullptr;
     }
     const int position = param.value(kDeck).toInt();
     if (position < 0 || position >= profile->decks.size()) {
         result.insert(kError, QStringLiteral("Deck is out of range"));
-        return;
+        return nullptr;
     }
-    MixerDeckInfo& deck = profile->decks[position];
+    return &profile->decks[position];
+}
+
+void MixerProfileController::updateDeckParam(const QJsonObject& param, QJsonObject& result)
+{
+    MixerDeckInfo* addressed = addressedDeck(param, false, result);
+    if (!addressed)
+        return;
+    const QString id = param.value(kId).toString();
+    const int position = param.value(kDeck).toInt();
+    MixerDeckInfo& deck = *addressed;
     const QString title = param.value(kTitle).toString();
     if (!title.isEmpty())
         deck.title = title;
@@ -112,30 +125,12 @@ void MixerProfileController::updateDeckParam(const QJsonObject& param, QJsonObje
 
 void MixerProfileController::updateKnobParam(const QJsonObject& param, QJsonObject& result)
 {
-    if (!param.contains(kId)) {
-        result.insert(kError, noSuchProfile());
+    MixerDeckInfo* addressed = addressedDeck(param, true, result);
+    if (!addressed)
         return;
-    }
     const QString id = param.value(kId).toString();
-    if (id.isEmpty()) {
-        result.insert(kError, QStringLiteral("Invalid profile id"));
-        return;
-    }
-    MixerProfileInfo* profile = getProfileInfo(id);
-    if (!profile) {
-        qCCritical(lcProfiles).noquote() << "ProfileInfo is Null in updateKnobParam()" << param << id;
-        return;
-    }
-    if (!param.contains(kDeck)) {
-        result.insert(kError, QStringLiteral("Deck is wrong"));
-        return;
-    }
     const int deckPosition = param.value(kDeck).toInt();
-    if (deckPosition < 0 || deckPosition >= profile->decks.size()) {
-        result.insert(kError, QStringLiteral("Deck is out of range"));
-        return;
-    }
-    MixerDeckInfo& deck = profile->decks[deckPosition];
+    MixerDeckInfo& deck = *addressed;
     const int position = param.value(kCategory).toInt();
     if (position < 0 || position >= deck.knobs.size()) {
         result.insert(kError, QStringLiteral("Category is out of range"));
