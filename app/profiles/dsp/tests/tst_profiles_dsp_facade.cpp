@@ -8,6 +8,7 @@
 #include "constants/KxProfileTasks.h"
 #include "profiles/dsp/EasyDspProfileHelper.h"
 #include "profiles/profileservices/KxProfileController.h"
+#include "profiles/results/ParserTaskCommand.h"
 #include "settings/CommonSettingController.h"
 #include "settings/OrvPlistFormat.h"
 
@@ -99,6 +100,8 @@ private slots:
     void resets();
     void migration();
     void migrationFailures();
+    void editorData();
+    void editorDefaultsAndApply();
 
 private:
     // Starts the controller (the stores read their files now).
@@ -514,6 +517,127 @@ void TestDspFacade::migrationFailures()
     QCOMPARE(info->title, QStringLiteral("LAB_PANEL_MIX_DEFAULT"));
     QCOMPARE(info->mic.xlrGain, 45);
     QCOMPARE(m_helper->lastUsed(), QStringLiteral("m1"));
+}
+
+void TestDspFacade::editorData()
+{
+    ParserTaskCommand parser;
+    KxEffect::NoiseGate gate;
+    gate.openThreshold = -26.7;
+    gate.closeThreshold = -32.2;
+    const AudioMixer::MicNoiseGate g = parser.getNoiseGateData("p", true, gate);
+    QCOMPARE(g.profileId, QStringLiteral("p"));
+    QVERIFY(g.enabled);
+    QCOMPARE(QList<int>({g.openThresholdMin, g.openThresholdMax, g.openThreshold}), QList<int>({-70, 0, -26}));
+    QCOMPARE(QList<int>({g.closeThresholdMin, g.closeThresholdMax, g.closeThreshold}), QList<int>({-76, -6, -32}));
+
+    KxEffect::DynamicRangeCompression first;
+    KxEffect::DynamicRangeCompression second;
+    second.ratio = 0.3;
+    second.threshold = -18.0;
+    const AudioMixer::MicCompressor c = parser.getCompressorData("p", false, first, second, 6);
+    QCOMPARE(c.ratio, 30.0);
+    QCOMPARE(c.ratioMax, 100.0);
+    QCOMPARE(c.threshold, -18.0);
+    QCOMPARE(c.thresholdMin, -30);
+    QCOMPARE(c.outputGain, 6);
+
+    KxEffect::Echo echo;
+    echo.time = 5.0;
+    echo.delay = 150;
+    echo.gain = -12;
+    const AudioMixer::MicEcho e = parser.getEchoData("p", true, echo);
+    QCOMPARE(QList<double>({e.timeMin, e.timeMax, e.time}), QList<double>({2.0, 90.0, 5.0}));
+    QCOMPARE(QList<int>({e.delayMin, e.delayMax, e.delay}), QList<int>({81, 250, 150}));
+    QCOMPARE(QList<int>({e.levelMin, e.levelMax, e.level}), QList<int>({-96, 0, -12}));
+    QCOMPARE(QList<int>({e.dryGainMin, e.dryGainMax, e.dryGain}), QList<int>({0, 0, 0}));
+
+    KxEffect::Reverb reverb;
+    reverb.roomSize = 12.15;
+    reverb.time = 23.28;
+    const QList<AudioMixer::MicReverb> reverbs = parser.getReverbDataList("p", true, 2, {reverb, reverb, reverb, reverb});
+    QCOMPARE(reverbs.size(), 4);
+    QCOMPARE(reverbs.at(3).presetIndex, 2);
+    QCOMPARE(reverbs.at(0).roomSize, 1215.0);
+    QCOMPARE(reverbs.at(0).time, 23);
+
+    KxEffect::Equalizer band;
+    band.gain = 3;
+    const QList<AudioMixer::MicEQ> eqs = parser.getEqDataList("p", true, 1, {{band, band, band}});
+    QCOMPARE(eqs.size(), 1);
+    QCOMPARE(QList<int>({eqs.at(0).band2, eqs.at(0).band3, eqs.at(0).band7}), QList<int>({3, 0, 0}));
+    QCOMPARE(QList<int>({eqs.at(0).band7Min, eqs.at(0).band7Max}), QList<int>({-9, 9}));
+
+    QVERIFY(parser.getReverbDataList("p", true, 1, {}).isEmpty());
+    QVERIFY(parser.getEqDataList("p", true, 1, {}).isEmpty());
+}
+
+void TestDspFacade::editorDefaultsAndApply()
+{
+    ParserTaskCommand parser;
+    const AudioMixer::MicCoreData core = parser.getMicCoreData("nothing-stored", CommonSettingController::getInstance());
+    QCOMPARE(core.noiseGate.openThreshold, -96);
+    QCOMPARE(core.echo.time, 45.0);
+    QCOMPARE(core.echo.delay, 272);
+    QCOMPARE(core.reverbs.size(), 4);
+    for (const AudioMixer::MicReverb& r : core.reverbs) {
+        QCOMPARE(r.presetIndex, 1);
+        QCOMPARE(r.time, 11);
+        QCOMPARE(r.roomSize, 2313.0);
+        QCOMPARE(r.damp, 50.0);
+        QVERIFY(!r.enabled);
+    }
+    QCOMPARE(core.equalizers.size(), 5);
+    for (const AudioMixer::MicEQ& eq : core.equalizers) {
+        QCOMPARE(eq.presetIndex, 0);
+        QCOMPARE(QList<int>({eq.band0, eq.band7}), QList<int>({0, 0}));
+    }
+    QCOMPARE(core.compressor.firstRatio, 1.0);
+
+    // Editing and applying back changes only what the editor carries.
+    KxEffect::NoiseGate gate;
+    gate.wetRatio = 1;
+    gate.attackDebonce = 3;
+    AudioMixer::MicNoiseGate editedGate = parser.getNoiseGateData("p", true, gate);
+    editedGate.openThreshold = -30;
+    ParserTaskCommand::applyNoiseGateData(editedGate, gate);
+    QCOMPARE(gate.openThreshold, -30.0);
+    QCOMPARE(gate.wetRatio, 1.0);
+    QCOMPARE(gate.attackDebonce, 3);
+
+    KxEffect::Echo echo;
+    AudioMixer::MicEcho editedEcho = parser.getEchoData("p", true, echo);
+    editedEcho.level = -20;
+    ParserTaskCommand::applyEchoData(editedEcho, echo);
+    QCOMPARE(echo.gain, -20);
+    QCOMPARE(echo.dryGain, -6);
+
+    KxEffect::Reverb reverb;
+    reverb.wetGain = 4;
+    AudioMixer::MicReverb editedReverb = parser.getReverbDataList("p", true, 0, {reverb}).first();
+    editedReverb.roomSize = 1500.0;
+    ParserTaskCommand::applyReverbData(editedReverb, reverb);
+    QCOMPARE(reverb.roomSize, 15.0);
+    QCOMPARE(reverb.mode, 0.5);
+    QCOMPARE(reverb.wetGain, 4);
+
+    KxEffect::DynamicRangeCompression second;
+    int gain = 0;
+    AudioMixer::MicCompressor editedCompressor = parser.getCompressorData("p", true, {}, second, 0);
+    editedCompressor.ratio = 50.0;
+    editedCompressor.outputGain = 3;
+    ParserTaskCommand::applyCompressorData(editedCompressor, second, gain);
+    QCOMPARE(second.ratio, 0.5);
+    QCOMPARE(gain, 3);
+
+    KxEffect::Equalizer band;
+    band.frequency = 100;
+    QList<KxEffect::Equalizer> bands(8, band);
+    AudioMixer::MicEQ editedEq = parser.getEqDataList("p", true, 0, {bands}).first();
+    editedEq.band7 = 5;
+    ParserTaskCommand::applyEqData(editedEq, bands);
+    QCOMPARE(bands.at(7).gain, 5);
+    QCOMPARE(bands.at(7).frequency, 100);
 }
 
 QTEST_GUILESS_MAIN(TestDspFacade)
