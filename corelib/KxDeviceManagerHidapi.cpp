@@ -55,8 +55,7 @@ KxDeviceManagerHidapi::~KxDeviceManagerHidapi()
     delete m_watcher;
     m_watcher = nullptr;
     for (Thread* t : {m_arrivalThread, m_removalThread}) {
-        t->stop();
-        t->waitForStopped();
+        t->stopAndJoin();
         delete t;
     }
     m_arrivalThread = m_removalThread = nullptr;

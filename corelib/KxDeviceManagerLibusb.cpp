@@ -92,9 +92,8 @@ KxDeviceManagerLibusb::~KxDeviceManagerLibusb()
         // Deregistering wakes the thread blocked in libusb_handle_events.
         if (m_hotplugHandle > 0)
             libusb_hotplug_deregister_callback(m_context, m_hotplugHandle);
-        m_eventThread->waitForStopped();
-        m_announceThread->stop();
-        m_announceThread->waitForStopped();
+        m_eventThread->stopAndJoin();
+        m_announceThread->stopAndJoin();
     }
     delete m_eventThread;
     delete m_announceThread;

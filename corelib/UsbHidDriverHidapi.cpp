@@ -16,6 +16,10 @@ UsbHidDriverHidapi::~UsbHidDriverHidapi()
 
 int UsbHidDriverHidapi::init(hid_device_* handle)
 {
+    // A driver given a new handle closes the one it owned (the owner stops every
+    // transfer first).
+    if (m_handle && m_handle != handle)
+        hid_close(m_handle);
     m_handle = handle;
     if (m_handle)
         hid_set_nonblocking(m_handle, 1);

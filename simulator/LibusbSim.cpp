@@ -524,7 +524,7 @@ ZDSIM_EXPORT int LIBUSB_CALL libusb_control_transfer(libusb_device_handle* handl
             request.resize(64, '\0');
             const int r = c->handleFeatureWrite(request);
             Bus::instance().record(TransferRecord::SetFeature, c->serial(), request, r);
-            return r < 0 ? LIBUSB_ERROR_PIPE : wLength;
+            return r < 0 ? int(LIBUSB_ERROR_PIPE) : int(wLength);
         }
         if (request_type == 0xA1 && bRequest == 0x01 && (wValue >> 8) == 0x03 && data) {
             const int r = c->handleFeatureRead(data, wLength);
