@@ -69,6 +69,7 @@ private slots:
     void garbageAnswerDoesNotCrash();
 
     void syncWithoutRenderThreadFails();
+    void asyncRefusedWhenNothingRunsTheQueue();
     void concurrentWaitersGetTheirOwnReplies();
     void teardownReleasesWaiters();
 };
@@ -328,6 +329,31 @@ void TestCommandEngine::syncWithoutRenderThreadFails()
         QCOMPARE(core.getFirmwareVersion(v), -8);
         QVERIFY(t.elapsed() < 5000);
     }
+}
+
+void TestCommandEngine::asyncRefusedWhenNothingRunsTheQueue()
+{
+    // An unknown model: nothing will ever execute the queue.
+    LogCapture logs;
+    auto c = Bus::instance().plug(ZdSim::Model::ZD77, QStringLiteral("E10"));
+    KxCorePrivate unknown;
+    QCOMPARE(unknown.init(QStringLiteral("3F1A:9999:E10"), openHandle(QStringLiteral("E10")), false), 0);
+    KxSdk::LedControl led;
+    led.group = 8;
+    QCOMPARE(unknown.knobs().setLedControl(led), -8);
+    FeatureData f = command({0x01, 0x10, 0x1D, 1});
+    QCOMPARE(unknown.engine().commandTransactionAsync(f.data(), 64, 0, 0), -8);
+    QCOMPARE(Seam::queuedCount(unknown.engine()), 0);
+    QCOMPARE(LogCapture::matching(QStringLiteral("[SDK] no command engine running, command refused")).size(), 2);
+
+    // Teardown under way: the render thread has stopped.
+    KxCorePrivate d;
+    startEngine(d, ZdSim::Model::ZD77, QStringLiteral("E11"));
+    d.stopWorkerThreads();
+    QCOMPARE(d.engine().commandTransactionAsync(f.data(), 64, 0, 0), -8);
+    QCOMPARE(d.knobs().setLedControl(led), -8);
+    QCOMPARE(Seam::queuedCount(d.engine()), 0);
+    QVERIFY(Bus::instance().log(TransferRecord::SetFeature).isEmpty());
 }
 
 void TestCommandEngine::concurrentWaitersGetTheirOwnReplies()

@@ -1,9 +1,11 @@
 // The core device object: initialisation per model, caches, firmware version, teardown.
 
+#include "HostAudioFixture.h"
 #include "KxCore.h"
 #include "KxCoreTestSeam.h"
 #include "OrvClock.h"
 #include "TestSupport.h"
+#include "ZdSimInput.h"
 
 #include <QtTest/QtTest>
 
@@ -38,6 +40,9 @@ private slots:
     void failedReadsKeepDefaults();
     void identity();
     void nullHandle();
+    void teardownReleasesTheEventThread_data();
+    void teardownReleasesTheEventThread();
+    void secondInitReleasesTheFirstDevice();
 };
 
 void TestCoreInit::initSequence_data()
@@ -253,6 +258,72 @@ void TestCoreInit::nullHandle()
     unsigned char data[64] = {0x81, 0x01};
     QCOMPARE(core.setFeature(data, 64), -8);
     QCOMPARE(core.getFeature(data, 64), -8);
+}
+
+void TestCoreInit::teardownReleasesTheEventThread_data()
+{
+    QTest::addColumn<int>("model");
+    QTest::addColumn<QByteArray>("report");
+    // A ZD44 knob synced to another: the reader writes the follower's value.
+    QTest::newRow("zd44 synced knob") << int(ZdSim::Model::ZD77L) << ZdSim::InputReport().knobCount(0, 50).bytes();
+    // A ZD77G2 knob on a mixer channel: the reader writes the mixer's volumes.
+    QTest::newRow("zd77g2 knob turn") << int(ZdSim::Model::ZD77G2) << ZdSim::InputReport().knobTurn(0, true).bytes();
+}
+
+void TestCoreInit::teardownReleasesTheEventThread()
+{
+    // The event thread waits on a synchronous command of its own while the queue
+    // stands still; deleting the object fails that command (-8) before it joins
+    // the event thread, instead of waiting the command's full time out.
+    QFETCH(int, model);
+    QFETCH(QByteArray, report);
+    auto c = Bus::instance().plug(ZdSim::Model(model), QStringLiteral("T1"));
+    auto* d = new KxCorePrivate;
+    Seam::arm(*d, openHandle(QStringLiteral("T1")), KxCore::modelOfDeviceId(deviceIdOf(ZdSim::Model(model), QStringLiteral("T1"))),
+              Seam::EngineOpen | Seam::EventThread);
+    Seam::edit(d->knobs(), [](auto& k) { k.sync[2] = 0; });
+    Seam::edit(d->g2(), [](auto& g) {
+        for (int h = 0; h < 2; ++h) {
+            g.channelSetting[h][0] = 1;
+            g.routing[h][0][0] = true;
+            g.knobControl[h][0] = KxCore::G2_KNOB_CONTROL_CHANNEL;
+        }
+    });
+    c->injectInput(report);
+    QTRY_COMPARE_WITH_TIMEOUT(Seam::queuedCount(d->engine()), 1, 5000); // the reader's command waits
+    QElapsedTimer t;
+    t.start();
+    delete d;
+    QVERIFY2(t.elapsed() < 10000, qPrintable(QString::number(t.elapsed())));
+}
+
+void TestCoreInit::secondInitReleasesTheFirstDevice()
+{
+    using namespace HostAudioFixture;
+    System::instance().removeAllDevices();
+    publishPlugInDevices();
+    Bus::instance().plug(ZdSim::Model::ZD77, QStringLiteral("A1"));
+    auto second = Bus::instance().plug(ZdSim::Model::ZD77, QStringLiteral("A2"));
+    KxCorePrivate d;
+    QSignalSpy formats(&d, &KxCorePrivate::audioFormatChanged);
+    QCOMPARE(d.init(deviceIdOf(ZdSim::Model::ZD77, QStringLiteral("A1")), openHandle(QStringLiteral("A1")), false), 0);
+    QCOMPARE(d.init(deviceIdOf(ZdSim::Model::ZD77, QStringLiteral("A2")), openHandle(QStringLiteral("A2")), false), 0);
+
+    // The first handle is closed; the commands go to the second device.
+    const QList<ZdSim::TransferRecord> closed = Bus::instance().log(ZdSim::TransferRecord::Close);
+    QCOMPARE(closed.size(), 1);
+    QCOMPARE(closed.first().serial, QStringLiteral("A1"));
+    Bus::instance().clearLog();
+    QCOMPARE(d.device().turnOffPanel(), 0);
+    QCOMPARE(Bus::instance().log(ZdSim::TransferRecord::SetFeature).last().serial, QStringLiteral("A2"));
+
+    // One host audio mixer follows the devices: one format change, one signal.
+    QCOMPARE(d.hostAudio().setAudioFormat(KxSdk::AudioFormat{96000, 24, 2}), 0);
+    QTRY_COMPARE(formats.size(), 1);
+    QVERIFY(System::instance().waitForNotifications());
+    QCoreApplication::processEvents();
+    QCOMPARE(formats.size(), 1);
+    System::instance().removeAllDevices();
 }
 
 QTEST_GUILESS_MAIN(TestCoreInit)

@@ -4,6 +4,8 @@
 #include "FirmwareTestSupport.h"
 
 #include <QtCore/QElapsedTimer>
+#include <QtCore/QSemaphore>
+#include <atomic>
 #include <QtTest/QtTest>
 
 using namespace FirmwareTest;
@@ -44,6 +46,7 @@ private slots:
     void fullRunOrderAndProgress();
     void touchOnlyRunTotals();
     void secondUpgradeIgnored();
+    void upgradeRightAfterTheStatusStartsAnewRun();
     void runErrors_data();
     void runErrors();
     void primarySerialRestored();
@@ -278,6 +281,30 @@ void TestFirmwareUpgrade::secondUpgradeIgnored()
     QCOMPARE(rec.statusCount(), 1);
     QCOMPARE(rec.lastStatus(), 0);
     QCOMPARE(FirmwareSide::of(kSerial)->dfuImage(), pattern(64));
+}
+
+void TestFirmwareUpgrade::upgradeRightAfterTheStatusStartsAnewRun()
+{
+    // A caller that starts the next run as soon as the last one reported (its
+    // thread still finishing) gets a run and a status of its own.
+    KxCorePrivate d;
+    Recorder rec;
+    rec.attach(d);
+    arm(d, ZdSim::Model::ZD77L, kSerial);
+    QSemaphore reported;
+    std::atomic<bool> first{true};
+    QObject::connect(&d, &KxCorePrivate::upgradeStatus, &d, [&](int) {
+        if (first.exchange(false)) {
+            reported.release();
+            QThread::msleep(100); // the thread that reported has not ended yet
+        }
+    }, Qt::DirectConnection);
+    QCOMPARE(d.firmware().upgradeFirmware(KxSdk::FirmwareVersion()), 0);
+    QVERIFY(reported.tryAcquire(1, 20000));
+    QCOMPARE(d.firmware().upgradeFirmware(KxSdk::FirmwareVersion()), 0);
+    QTRY_COMPARE_WITH_TIMEOUT(rec.statusCount(), 2, 20000);
+    QCOMPARE(rec.lastStatus(), 0);
+    QCOMPARE(FirmwareSide::of(kSerial)->projectVersionWrites(), 2);
 }
 
 void TestFirmwareUpgrade::runErrors_data()

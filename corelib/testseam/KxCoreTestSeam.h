@@ -28,7 +28,9 @@ namespace KxSdk {
 class KxCoreTestSeam
 {
 public:
-    enum Threads { NoThreads = 0, RenderThread = 1, EventThread = 2 };
+    // EngineOpen without RenderThread: the engine takes commands that nothing
+    // executes (the queue stands still, as behind a long pre-delay).
+    enum Threads { NoThreads = 0, RenderThread = 1, EventThread = 2, EngineOpen = 4 };
 
     // Gives the private object the handle and the model as init does, and
     // starts the chosen threads: the render thread makes the engine run.
@@ -36,10 +38,10 @@ public:
     {
         static_cast<void>(d.m_hid->init(handle));
         d.m_model.set(model);
-        if (threads & RenderThread) {
+        if (threads & RenderThread)
             d.m_frames->start();
+        if (threads & (RenderThread | EngineOpen))
             d.m_engine->open();
-        }
         if (threads & EventThread)
             d.m_input->start();
     }
