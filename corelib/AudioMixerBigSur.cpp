@@ -1,4 +1,5 @@
 #include "AudioMixerBigSur.h"
+#include "KxResult.h"
 
 #include "OrvClock.h"
 
@@ -98,7 +99,7 @@ int AudioMixerBigSur::getDriverVersion(QString& version) const
 int AudioMixerBigSur::getAudioFormats(QList<AudioFormat>& formats) const
 {
     if (m_devices.isEmpty())
-        return -14;
+        return KxResult::NoAudioDevice;
     StreamFormat* available = nullptr;
     int count = 0;
     if (m_devices.first().getAvailableStreamFormat(available, count) == 0) {
@@ -111,10 +112,10 @@ int AudioMixerBigSur::getAudioFormats(QList<AudioFormat>& formats) const
 int AudioMixerBigSur::getAudioFormat(AudioFormat& format) const
 {
     if (m_devices.isEmpty())
-        return -14;
+        return KxResult::NoAudioDevice;
     StreamFormat f;
     if (m_devices.first().getStreamFormat(f) != 0)
-        return -14;
+        return KxResult::NoAudioDevice;
     format = audioFormatOf(f);
     return 0;
 }
@@ -125,11 +126,11 @@ int AudioMixerBigSur::setAudioFormat(const AudioFormat& format, bool& done)
     for (AudioDevice& device : m_devices) {
         StreamFormat f;
         if (device.getStreamFormat(f) != 0)
-            return -15;
+            return KxResult::FormatWriteFailed;
         if (quint32(std::trunc(f.sampleRate)) != format.sampleRate) {
             f.sampleRate = format.sampleRate;
             if (device.setStreamFormat(f) != 0)
-                return -15;
+                return KxResult::FormatWriteFailed;
             done = false;
             return 0;
         }
@@ -140,8 +141,8 @@ int AudioMixerBigSur::setAudioFormat(const AudioFormat& format, bool& done)
 int AudioMixerBigSur::setAudioFormat(const AudioFormat& format)
 {
     if (m_devices.isEmpty()) {
-        m_lastResult = -14;
-        return -14;
+        m_lastResult = KxResult::NoAudioDevice;
+        return KxResult::NoAudioDevice;
     }
     QMutexLocker lock(&m_formatLock);
     for (;;) {

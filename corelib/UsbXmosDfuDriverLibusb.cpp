@@ -1,4 +1,5 @@
 #include "UsbXmosDfuDriverLibusb.h"
+#include "KxCoreCommon.h"
 
 #include <libusb.h>
 
@@ -38,19 +39,19 @@ int UsbXmosDfuDriverLibusb::init(libusb_device_handle* handle)
 {
     int r = UsbDriverLibusb::init(handle);
     if (r < 0) {
-        qWarning().noquote() << "[SDK] failed to init";
+        qCWarning(lcCore).noquote() << "[SDK] failed to init";
         deinit();
         return r;
     }
     r = queryDfuInterface(m_dfuInterface);
     if (r < 0) {
-        qWarning().noquote() << "[SDK] failed to query dfu interface";
+        qCWarning(lcCore).noquote() << "[SDK] failed to query dfu interface";
         deinit();
         return r;
     }
-    qInfo().noquote() << QString::asprintf("[SDK] dfu interface(%d)", int(m_dfuInterface));
+    qCInfo(lcCore).noquote() << QString::asprintf("[SDK] dfu interface(%d)", int(m_dfuInterface));
     if (claimInterface(m_dfuInterface) < 0)
-        qWarning().noquote() << "[SDK] failed to claim interface";
+        qCWarning(lcCore).noquote() << "[SDK] failed to claim interface";
     return r;
 }
 

@@ -105,15 +105,21 @@ void TestSettingsFacade::modelGates()
     QFETCH(int, zd77l);
     QFETCH(int, g2);
     const int expected[3] = {zd77, zd77l, g2};
+    // A synchronous read runs after every command queued before it: a barrier
+    // between the writes of earlier operations and those of the one checked.
+    auto barrier = [this](int i) {
+        bool on = false;
+        quint8 timeout = 0;
+        return m_core[i]->getPowerSaving(on, timeout);
+    };
     for (int i = 0; i < 3; ++i) {
         const QString serial = QStringLiteral("F%1").arg(i);
-        // Let earlier queued writes finish, then watch this controller only.
-        QTest::qWait(5);
+        QCOMPARE(barrier(i), 0);
         const int before = writesTo(serial);
         QCOMPARE(op(*m_core[i]), expected[i]);
         if (expected[i] == -11 || expected[i] == -9) {
-            QTest::qWait(5);
-            QVERIFY2(writesTo(serial) == before, "a refused operation sent a report");
+            QCOMPARE(barrier(i), 0);
+            QVERIFY2(writesTo(serial) == before + 1, "a refused operation sent a report");
         }
     }
 }
