@@ -48,7 +48,7 @@ KxDeviceManagerHidapi::KxDeviceManagerHidapi()
         return;
     }
     m_initialised = true;
-    m_productIds << 0x1310 << 0x1130 << 0x0312;
+    m_productIds << ZdProtocol::Pid::Zd77 << ZdProtocol::Pid::Zd77L << ZdProtocol::Pid::Zd77G2;
 
     m_arrivalThread->setCallback(&KxDeviceManagerHidapi::deviceArrivedCallback, this);
     m_arrivalThread->start(QThread::InheritPriority);

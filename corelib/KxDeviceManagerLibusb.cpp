@@ -57,7 +57,7 @@ KxDeviceManagerLibusb::KxDeviceManagerLibusb()
         m_context = nullptr;
         return;
     }
-    m_productIds << 0x1310 << 0x1130 << 0x0312;
+    m_productIds << ZdProtocol::Pid::Zd77 << ZdProtocol::Pid::Zd77L << ZdProtocol::Pid::Zd77G2;
 
     if (libusb_has_capability(LIBUSB_CAP_HAS_HOTPLUG)) {
         m_hotplug = true;

@@ -95,12 +95,12 @@ bool KxIspChannel::ispFtsCheckFwValid()
 
 int KxIspChannel::ispFtsResetToBoot() const
 {
-    unsigned char first[] = {TouchMsg::Reset, 0xAA};
+    unsigned char first[] = {TouchMsg::Reset, kTouchResetFirst};
     int r = ispFtsWrite(first, 2);
     if (r != KxResult::Ok)
         return r;
     ftsSleep(10);
-    unsigned char second[] = {TouchMsg::Reset, 0x55};
+    unsigned char second[] = {TouchMsg::Reset, kTouchResetSecond};
     r = ispFtsWrite(second, 2);
     if (r != KxResult::Ok)
         return r;
@@ -110,7 +110,7 @@ int KxIspChannel::ispFtsResetToBoot() const
 
 int KxIspChannel::ispFtsHid2Std() const
 {
-    unsigned char m[] = {TouchMsg::Hid2Std, 0xAA, 0x09};
+    unsigned char m[] = {TouchMsg::Hid2Std, kTouchHid2StdKey, kTouchHid2StdAsk};
     int r = ispFtsWrite(m, 3);
     if (r != KxResult::Ok)
         return r;
@@ -119,7 +119,8 @@ int KxIspChannel::ispFtsHid2Std() const
     r = ispFtsRead(nullptr, 0, answer, 3);
     if (r != KxResult::Ok)
         return r;
-    return (answer[0] == TouchMsg::Hid2Std && answer[1] == 0xAA && answer[2] == 0x08) ? KxResult::Ok
+    return (answer[0] == TouchMsg::Hid2Std && answer[1] == kTouchHid2StdKey && answer[2] == kTouchHid2StdDone)
+               ? KxResult::Ok
                                                                                          : KxResult::TouchModeFailed;
 }
 
@@ -128,7 +129,7 @@ int KxIspChannel::ispFtsGetBootState(FW_STATUS& status) const
     int r = ispFtsHid2Std();
     if (r != KxResult::Ok)
         return r;
-    unsigned char prefix[] = {TouchMsg::BootIdPrefix, 0xAA};
+    unsigned char prefix[] = {TouchMsg::BootIdPrefix, kTouchBootIdKey};
     r = ispFtsWrite(prefix, 2);
     if (r != KxResult::Ok)
         return r;
@@ -309,7 +310,7 @@ int KxIspChannel::startFtsUpgrade(const QByteArray& image)
         return r;
     }
 
-    unsigned char flashMode[] = {TouchMsg::FlashMode, 0x0B};
+    unsigned char flashMode[] = {TouchMsg::FlashMode, kTouchFlashModeArg};
     r = ispFtsWrite(flashMode, 2);
     if (r != KxResult::Ok) {
         qCWarning(lcCore).noquote() << "failed to fts write flash mode";

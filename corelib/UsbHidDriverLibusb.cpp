@@ -9,6 +9,7 @@
 #include <cstring>
 
 using KxSdk::KxResult;
+using namespace ZdProtocol;
 
 namespace {
 constexpr unsigned int kReportTimeoutMs = 1000;
@@ -100,7 +101,7 @@ int UsbHidDriverLibusb::queryHidInterface(unsigned short& interfaceNumber)
             interfaceNumber = alt.bInterfaceNumber;
         for (int e = 0; e < alt.bNumEndpoints; ++e) {
             const libusb_endpoint_descriptor& ep = alt.endpoint[e];
-            if (ep.bEndpointAddress & 0x80) {
+            if (ep.bEndpointAddress & UsbHid::kEndpointIn) {
                 m_inEndpoint = ep.bEndpointAddress;
                 m_inPacketSize = static_cast<unsigned char>(ep.wMaxPacketSize & 0xFF);
             } else {
@@ -152,7 +153,7 @@ int UsbHidDriverLibusb::setOutputReport(unsigned char* data, long length)
         return KxResult::Refused;
     QByteArray report(int(length) + 1, '\0');
     memcpy(report.data() + 1, data, size_t(length));
-    return controlTransferSync(0x21, 0x09, 0x0200, m_interface, reinterpret_cast<unsigned char*>(report.data()),
+    return controlTransferSync(UsbHid::ClassOut, UsbHid::SetReport, UsbHid::OutputReport, m_interface, reinterpret_cast<unsigned char*>(report.data()),
                                static_cast<unsigned short>(report.size()), kReportTimeoutMs);
 }
 
@@ -161,8 +162,8 @@ int UsbHidDriverLibusb::getInputReport(unsigned char* buffer, long length)
     if (!buffer || length < 0 || length >= 0xFFFF)
         return KxResult::Refused;
     QByteArray report(int(length) + 1, '\0');
-    report[0] = char(0x1E);
-    const int r = controlTransferSync(0xA1, 0x01, 0x011E, m_interface, reinterpret_cast<unsigned char*>(report.data()),
+    report[0] = char(UsbHid::kInputReportId);
+    const int r = controlTransferSync(UsbHid::ClassIn, UsbHid::GetReport, UsbHid::InputReport | UsbHid::kInputReportId, m_interface, reinterpret_cast<unsigned char*>(report.data()),
                                       static_cast<unsigned short>(report.size()), kReportTimeoutMs);
     memcpy(buffer, report.constData() + 1, size_t(length));
     return r;
@@ -172,7 +173,7 @@ int UsbHidDriverLibusb::setFeature(unsigned char* data, long length)
 {
     if (!data || length < 0 || length > 0xFFFF)
         return KxResult::Refused;
-    return controlTransferSync(0x21, 0x09, 0x0300, m_interface, data, static_cast<unsigned short>(length),
+    return controlTransferSync(UsbHid::ClassOut, UsbHid::SetReport, UsbHid::FeatureReport, m_interface, data, static_cast<unsigned short>(length),
                                kReportTimeoutMs);
 }
 
@@ -180,6 +181,6 @@ int UsbHidDriverLibusb::getFeature(unsigned char* buffer, long length)
 {
     if (!buffer || length < 0 || length > 0xFFFF)
         return KxResult::Refused;
-    return controlTransferSync(0xA1, 0x01, 0x0300, m_interface, buffer, static_cast<unsigned short>(length),
+    return controlTransferSync(UsbHid::ClassIn, UsbHid::GetReport, UsbHid::FeatureReport, m_interface, buffer, static_cast<unsigned short>(length),
                                kReportTimeoutMs);
 }

@@ -204,6 +204,14 @@ inline constexpr Byte Hid2Std = 0xEB;         // 0xEB 0xAA 0x09, answered 0xEB 0
 inline constexpr Byte Reset = 0xFC;           // 0xFC 0xAA, then 0xFC 0x55
 } // namespace TouchMsg
 
+// Arguments of the messages.
+inline constexpr Byte kTouchResetFirst = 0xAA;    // Reset, first of two
+inline constexpr Byte kTouchResetSecond = 0x55;
+inline constexpr Byte kTouchHid2StdKey = 0xAA;    // Hid2Std key 0x09, answered Hid2Std key 0x08
+inline constexpr Byte kTouchHid2StdAsk = 0x09;
+inline constexpr Byte kTouchHid2StdDone = 0x08;
+inline constexpr Byte kTouchBootIdKey = 0xAA;     // BootIdPrefix key
+inline constexpr Byte kTouchFlashModeArg = 0x0B;
 inline constexpr Byte kTouchFirmwareValid = 0x54;
 inline constexpr Byte kTouchBootId = 0x54;
 inline constexpr Byte kTouchBootReady = 0x2C;
@@ -258,6 +266,7 @@ inline constexpr int Sum = 10;                // low 16 bits of the sum of the p
 
 // ---------------------------------------------------------------- USB identity and DFU
 namespace Pid {
+// The controllers (the HID functions) and the ZD77's USB audio function.
 inline constexpr std::uint16_t Zd77 = 0x1310;
 inline constexpr std::uint16_t Zd77L = 0x1130;
 inline constexpr std::uint16_t Zd77G2 = 0x0312;
@@ -265,14 +274,40 @@ inline constexpr std::uint16_t AudioFunction = 0x0310;
 inline constexpr std::uint16_t AudioDfu = 0xFDF0;
 } // namespace Pid
 
+// USB DFU of the audio function: class requests, then the function's own.
 namespace Dfu {
 inline constexpr Byte ClassOut = 0x21;
 inline constexpr Byte ClassIn = 0xA1;
+inline constexpr Byte InterfaceClass = 0xFE;  // application specific
+inline constexpr Byte InterfaceSubClass = 0x01;
+inline constexpr Byte Detach = 0;
 inline constexpr Byte Download = 1;
+inline constexpr Byte Upload = 2;
 inline constexpr Byte GetStatus = 3;
-inline constexpr Byte ResetIntoDfu = 0xF2;    // to the running audio function
+inline constexpr Byte ClearStatus = 4;
+inline constexpr Byte GetState = 5;
+inline constexpr Byte Abort = 6;
+inline constexpr Byte ResetDevice = 0xF0;
+inline constexpr Byte RevertFactory = 0xF1;
+inline constexpr Byte ResetIntoDfu = 0xF2;
+inline constexpr Byte ResetFromDfu = 0xF3;
+inline constexpr Byte SaveState = 0xF5;
+inline constexpr Byte RestoreState = 0xF6;
 inline constexpr int kBlock = 64;
 inline constexpr int kStatusLength = 6;
 } // namespace Dfu
+
+// HID class requests on the controller's own function (the libusb path).
+namespace UsbHid {
+inline constexpr Byte ClassOut = 0x21;
+inline constexpr Byte ClassIn = 0xA1;
+inline constexpr Byte GetReport = 0x01;
+inline constexpr Byte SetReport = 0x09;
+inline constexpr std::uint16_t InputReport = 0x0100;   // wValue: report type << 8 | report id
+inline constexpr std::uint16_t OutputReport = 0x0200;
+inline constexpr std::uint16_t FeatureReport = 0x0300;
+inline constexpr Byte kInputReportId = 0x1E;
+inline constexpr Byte kEndpointIn = 0x80;
+} // namespace UsbHid
 
 } // namespace ZdProtocol
