@@ -1,4 +1,5 @@
 #include "ChatboxSessionManager.h"
+#include "CloudLog.h"
 
 #include "constants/OrvKxPluginEventType.h"
 
@@ -67,14 +68,14 @@ ChatboxSessionManager::ChatboxSessionManager(QObject* parent)
             [this](QWebSocketCorsAuthenticator* authenticator) {
                 const bool allowed = isOriginAllowed(authenticator->origin());
                 if (!allowed)
-                    qWarning() << "[CHATBOXSESSION][Refused origin]" << authenticator->origin();
+                    qCWarning(lcCloud) << "[CHATBOXSESSION][Refused origin]" << authenticator->origin();
                 authenticator->setAllowed(allowed);
             });
     if (m_server->listen(QHostAddress(QHostAddress::LocalHost), 0)) {
-        qDebug() << "[CHATBOXSESSION][Listening port]" << m_server->serverPort();
+        qCDebug(lcCloud) << "[CHATBOXSESSION][Listening port]" << m_server->serverPort();
         connect(m_server, &QWebSocketServer::newConnection, this, &ChatboxSessionManager::onNewConnection);
     } else {
-        qCritical() << "[CHATBOXSESSION][NO Available Listening port]";
+        qCCritical(lcCloud) << "[CHATBOXSESSION][NO Available Listening port]";
     }
 }
 
@@ -187,11 +188,11 @@ bool ChatboxSessionManager::isOriginAllowed(const QString& origin) const
 
 void ChatboxSessionManager::onNewConnection()
 {
-    qDebug() << "ChatboxSession::newConnection";
+    qCDebug(lcCloud) << "ChatboxSession::newConnection";
     QWebSocket* socket = m_server->nextPendingConnection();
     if (!socket || m_clients.contains(socket))
         return;
-    qDebug() << "ChatboxSession::newConnection appended";
+    qCDebug(lcCloud) << "ChatboxSession::newConnection appended";
     socket->setParent(this);
     m_clients.append(socket);
     connect(socket, &QWebSocket::disconnected, this, [this, socket]() { onDisconnected(socket); });
@@ -200,10 +201,10 @@ void ChatboxSessionManager::onNewConnection()
 
 void ChatboxSessionManager::onDisconnected(QWebSocket* socket)
 {
-    qDebug() << "[Chatbox seesion manager][disconnected][from JS]";
+    qCDebug(lcCloud) << "[Chatbox seesion manager][disconnected][from JS]";
     if (!m_clients.contains(socket))
         return;
-    qDebug() << "[Chatbox seesion manager][disconnected][remove it]";
+    qCDebug(lcCloud) << "[Chatbox seesion manager][disconnected][remove it]";
     m_clients.removeAll(socket);
     socket->deleteLater();
 }
@@ -213,11 +214,11 @@ void ChatboxSessionManager::onTextMessage(const QString& message)
     QJsonParseError error;
     const QJsonDocument doc = QJsonDocument::fromJson(message.toUtf8(), &error);
     if (error.error != QJsonParseError::NoError) {
-        qCritical() << "[ChatBox]" << error.errorString();
+        qCCritical(lcCloud) << "[ChatBox]" << error.errorString();
         return;
     }
     if (!doc.isObject()) {
-        qCritical() << "[ChatBox] UNKNOWN ERROR" << message;
+        qCCritical(lcCloud) << "[ChatBox] UNKNOWN ERROR" << message;
         return;
     }
     const QJsonObject object = doc.object();
@@ -247,7 +248,7 @@ void ChatboxSessionManager::onUpdateContent(const QJsonObject& params)
         }
     }
     if (!found) {
-        qDebug() << "[CHATBOXSESSION][Report for an unknown session dropped]";
+        qCDebug(lcCloud) << "[CHATBOXSESSION][Report for an unknown session dropped]";
         return;
     }
     const QJsonValue payload = params.value(OrvKxPluginEventType::kFieldPayload);
@@ -257,6 +258,6 @@ void ChatboxSessionManager::onUpdateContent(const QJsonObject& params)
         const bool invoked = QMetaObject::invokeMethod(session.receiver.data(), kReceiverMethod,
                                                        Qt::QueuedConnection, Q_ARG(QJsonValue, payload));
         if (!invoked)
-            qWarning() << "[CHATBOXSESSION][Receiver has no updateChatboxContent]" << session.id;
+            qCWarning(lcCloud) << "[CHATBOXSESSION][Receiver has no updateChatboxContent]" << session.id;
     }
 }

@@ -1,4 +1,5 @@
 #include "base/OrvArchive.h"
+#include "base/BaseLog.h"
 
 #include "OrvPaths.h"
 
@@ -160,7 +161,7 @@ bool OrvArchive::moveContent(const QString& from, const QString& to)
 bool OrvArchive::removeInsideWorkingFolders(const QString& path)
 {
     if (!OrvPaths::isInsideWorkingFolders(path)) {
-        qCritical() << "[OrvArchive] refused to remove a path outside the working folders:" << path;
+        qCCritical(lcBase) << "[OrvArchive] refused to remove a path outside the working folders:" << path;
         return false;
     }
     const QFileInfo info(path);

@@ -1,4 +1,5 @@
 #include "base/ZipThread.h"
+#include "base/BaseLog.h"
 
 #include "base/OrvArchive.h"
 #include "OrvPaths.h"
@@ -51,7 +52,7 @@ bool extractChecked(const QString& archive, const QString& target, Run runTool)
 {
     QString reason;
     if (!OrvArchive::inspect(archive, nullptr, &reason)) {
-        qWarning() << "[UnzipThread] refused archive" << archive << ":" << reason;
+        qCWarning(lcBase) << "[UnzipThread] refused archive" << archive << ":" << reason;
         return false;
     }
     const QString work = OrvArchive::makeWorkFolder(QStringLiteral("unzip"));
@@ -60,7 +61,7 @@ bool extractChecked(const QString& archive, const QString& target, Run runTool)
     const QString out = work + QStringLiteral("/out");
     bool ok = runTool(out) && QFileInfo(out).isDir();
     if (ok && !OrvArchive::holdsNoLinks(out)) {
-        qWarning() << "[UnzipThread] refused archive with links:" << archive;
+        qCWarning(lcBase) << "[UnzipThread] refused archive with links:" << archive;
         ok = false;
     }
     if (ok)
@@ -82,7 +83,7 @@ void ZipTool::execute(QProcess& process)
     // an archive is refused again on extraction.
     const QStringList arguments = {QStringLiteral("-r"), QStringLiteral("-y"), m_archive, QStringLiteral("."),
                                    QStringLiteral("-x"), QStringLiteral("*.DS_Store")};
-    qDebug() << "[ZipTool][execute]" << kZip << arguments;
+    qCDebug(lcBase) << "[ZipTool][execute]" << kZip << arguments;
     process.setWorkingDirectory(m_source);
     process.setProgram(kZip);
     process.setArguments(arguments);
@@ -117,13 +118,13 @@ void ZipThread::run()
             exitCode = 0;
         if (QFileInfo(packed).isFile() && !isInterruptionRequested()) {
             if (QFileInfo::exists(destination) || QFileInfo(destination).isSymLink())
-                qWarning() << "[ZipThread] archive path already taken, left alone:" << destination;
+                qCWarning(lcBase) << "[ZipThread] archive path already taken, left alone:" << destination;
             else if (!QFile::rename(packed, destination) && !QFile::copy(packed, destination))
-                qWarning() << "[ZipThread] could not place the archive at" << destination;
+                qCWarning(lcBase) << "[ZipThread] could not place the archive at" << destination;
         }
         QDir(work).removeRecursively();
     }
-    qDebug() << "[ZipThread] done" << exitCode;
+    qCDebug(lcBase) << "[ZipThread] done" << exitCode;
 }
 
 UnzipTool::UnzipTool(const QString& archivePath, const QString& targetFolder)
@@ -134,7 +135,7 @@ UnzipTool::UnzipTool(const QString& archivePath, const QString& targetFolder)
 bool UnzipTool::execute()
 {
     if (!OrvPaths::isInsideWorkingFolders(m_target)) {
-        qCritical() << "[UnzipTool] refused target outside the working folders:" << m_target;
+        qCCritical(lcBase) << "[UnzipTool] refused target outside the working folders:" << m_target;
         return false;
     }
     return extractChecked(m_archive, m_target, [this](const QString& out) {
@@ -162,12 +163,12 @@ void UnzipThread::run()
     // The target starts empty, but only a target inside the application's
     // own folders is ever cleared or written.
     if (!OrvPaths::isInsideWorkingFolders(m_target)) {
-        qCritical() << "[UnzipThread] refused target outside the working folders:" << m_target;
-        qDebug() << "[UnzipThread] done";
+        qCCritical(lcBase) << "[UnzipThread] refused target outside the working folders:" << m_target;
+        qCDebug(lcBase) << "[UnzipThread] done";
         return;
     }
     if (QFileInfo(m_target).isDir())
-        qDebug() << "[UnzipThread][Remove folder before unzip]" << m_target;
+        qCDebug(lcBase) << "[UnzipThread][Remove folder before unzip]" << m_target;
     OrvArchive::removeInsideWorkingFolders(m_target);
 
     extractChecked(m_archive, m_target, [this](const QString& out) {
@@ -177,5 +178,5 @@ void UnzipThread::run()
         return !isInterruptionRequested() && process.exitStatus() == QProcess::NormalExit
                && process.exitCode() == 0;
     });
-    qDebug() << "[UnzipThread] done";
+    qCDebug(lcBase) << "[UnzipThread] done";
 }

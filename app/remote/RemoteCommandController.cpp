@@ -1,4 +1,5 @@
 #include "remote/RemoteCommandController.h"
+#include "remote/RemoteLog.h"
 
 #include "KxCommandServerAccess.h"
 #include "KxVantorProxy.h"
@@ -15,6 +16,8 @@
 #include <QtWebSockets/QWebSocket>
 #include <QtWebSockets/QWebSocketCorsAuthenticator>
 #include <QtWebSockets/QWebSocketServer>
+
+Q_LOGGING_CATEGORY(lcRemote, "orv.remote")
 
 namespace {
 
@@ -76,10 +79,10 @@ RemoteCommandController::RemoteCommandController(QObject* parent, IRemoteCommand
                     authenticator->setAllowed(false);
             });
     if (m_server->listen(QHostAddress::LocalHost, 0)) {
-        qDebug() << "[RCC][LISTENING ON PORT]" << m_server->serverPort();
+        qCDebug(lcRemote) << "[RCC][LISTENING ON PORT]" << m_server->serverPort();
         connect(m_server, &QWebSocketServer::newConnection, this, &RemoteCommandController::onNewConnection);
     } else {
-        qCritical() << "[RCC][LISTEN PORT][NO AVAILABLE PORT]" << 0;
+        qCCritical(lcRemote) << "[RCC][LISTEN PORT][NO AVAILABLE PORT]" << 0;
         delete m_server;
         m_server = nullptr;
     }
@@ -138,12 +141,12 @@ QMetaObject::Connection RemoteCommandController::attachDispatcher(IRemoteCommand
 bool RemoteCommandController::admit(QWebSocket* socket) const
 {
     if (KxCommandServerAccess::isWebOrigin(socket->origin())) {
-        qWarning() << "[RCC] refused a connection from a web page";
+        qCWarning(lcRemote) << "[RCC] refused a connection from a web page";
         return false;
     }
     const QByteArray presented = socket->request().rawHeader(KxCommandServerAccess::kSecretHeader);
     if (!KxCommandServerAccess::secretMatches(presented, m_secret)) {
-        qWarning() << "[RCC] refused a connection without the run secret";
+        qCWarning(lcRemote) << "[RCC] refused a connection without the run secret";
         return false;
     }
     return true;
@@ -176,11 +179,11 @@ void RemoteCommandController::onTextMessageReceived(QWebSocket* socket, const QS
     QJsonParseError error{};
     const QJsonDocument doc = QJsonDocument::fromJson(message.toUtf8(), &error);
     if (error.error != QJsonParseError::NoError) {
-        qCritical().noquote() << "[RCC] textMessageReceived" << error.errorString();
+        qCCritical(lcRemote).noquote() << "[RCC] textMessageReceived" << error.errorString();
         return;
     }
     if (doc.isEmpty() || !doc.isObject()) {
-        qCritical().noquote() << "[RCC] textMessageReceived" << forLog(message);
+        qCCritical(lcRemote).noquote() << "[RCC] textMessageReceived" << forLog(message);
         return;
     }
     processTask(*socket, doc.object());
@@ -205,7 +208,7 @@ void RemoteCommandController::processTask(QWebSocket& client, const QJsonObject&
         if (*external)
             (*external)(client, message);
         else
-            qWarning() << "External Events" << name;
+            qCWarning(lcRemote) << "External Events" << name;
         return;
     }
 
@@ -342,7 +345,7 @@ void RemoteCommandController::initInternalHandlers()
             out.insert(QStringLiteral("error"), QStringLiteral("group id is invalid"));
             return;
         }
-        qDebug().noquote() << "onEnterGroup" << QString::fromUtf8(QJsonDocument(in).toJson(QJsonDocument::Compact));
+        qCDebug(lcRemote).noquote() << "onEnterGroup" << QString::fromUtf8(QJsonDocument(in).toJson(QJsonDocument::Compact));
         out.insert(QStringLiteral("success"),
                    QJsonObject{{QStringLiteral("id"), in.value(QStringLiteral("id")).toString()}});
     });

@@ -4,6 +4,7 @@
 // earlier installation left in a settings file is moved into the keychain
 // the first time it is read.
 #include "settings/CommonSettingController.h"
+#include "settings/SettingsLog.h"
 
 #include "base/OrvCredentialStore.h"
 #include "settings/OrvSettingsAccess.h"
@@ -58,7 +59,7 @@ QString readSecret(const QString& file, const QString& group, const QString& key
     if (result == OrvCredentialStore::Result::Ok)
         return secret;
     if (result == OrvCredentialStore::Result::Failed)
-        qWarning().noquote() << "[CommonSettingController][readSecret] keychain read failed for" << entry << ":" << error;
+        qCWarning(lcSettings).noquote() << "[CommonSettingController][readSecret] keychain read failed for" << entry << ":" << error;
 
     auto settings = open(file);
     settings->beginGroup(group);
@@ -66,9 +67,9 @@ QString readSecret(const QString& file, const QString& group, const QString& key
     if (!secret.isEmpty()) {
         if (store->write(entry, secret, &error) == OrvCredentialStore::Result::Ok) {
             settings->setValue(key, QString());
-            qInfo().noquote() << "[CommonSettingController][readSecret] moved" << entry << "from the settings file to the keychain";
+            qCInfo(lcSettings).noquote() << "[CommonSettingController][readSecret] moved" << entry << "from the settings file to the keychain";
         } else {
-            qWarning().noquote() << "[CommonSettingController][readSecret] keychain write failed for" << entry << ":" << error;
+            qCWarning(lcSettings).noquote() << "[CommonSettingController][readSecret] keychain write failed for" << entry << ":" << error;
         }
     }
     settings->endGroup();
@@ -86,7 +87,7 @@ void writeSecret(QSettings& settings, const QString& group, const QString& key, 
     const OrvCredentialStore::Result result =
         secret.isEmpty() ? store->remove(entry, &error) : store->write(entry, secret, &error);
     if (result != OrvCredentialStore::Result::Ok)
-        qWarning().noquote() << "[CommonSettingController][writeSecret] keychain"
+        qCWarning(lcSettings).noquote() << "[CommonSettingController][writeSecret] keychain"
                              << (secret.isEmpty() ? "delete" : "write") << "failed for" << entry << ":" << error;
     settings.setValue(key, QString());
 }

@@ -1,5 +1,6 @@
 // Analytics consent, the once-a-day event list and the track id.
 #include "settings/CommonSettingController.h"
+#include "settings/SettingsLog.h"
 
 #include "OrvPaths.h"
 #include "settings/OrvSettingsAccess.h"
@@ -20,7 +21,7 @@ QString common()
 QString CommonSettingController::getInstalledGAFileName() const
 {
     const QString path = OrvPaths::filePath(OrvPaths::Data, QStringLiteral("ga.ini"));
-    qDebug() << "QString CommonSettingController::getInstalledGAFileName() const"
+    qCDebug(lcSettings) << "QString CommonSettingController::getInstalledGAFileName() const"
              << "Installed GA Privacy Configuration Filename" << path;
     return path;
 }
@@ -68,7 +69,7 @@ QList<QString> CommonSettingController::getGaV4OneDayEvents()
 
 QString CommonSettingController::getGoogleAnalyticsTrackId() const
 {
-    qDebug() << "QString CommonSettingController::getGoogleAnalyticsTrackId() const" << "GA setting file name"
+    qCDebug(lcSettings) << "QString CommonSettingController::getGoogleAnalyticsTrackId() const" << "GA setting file name"
              << googleAnalyticsFilePath();
     return read(googleAnalyticsFilePath(), QStringLiteral("GroupGoogleAnalytics"), QStringLiteral("TrackId"), QString())
         .toString();
@@ -76,7 +77,7 @@ QString CommonSettingController::getGoogleAnalyticsTrackId() const
 
 void CommonSettingController::setGoogleAnalyticsTrackId(const QString& trackId)
 {
-    qDebug() << "void CommonSettingController::setGoogleAnalyticsTrackId(const QString &)" << "GA setting file name"
+    qCDebug(lcSettings) << "void CommonSettingController::setGoogleAnalyticsTrackId(const QString &)" << "GA setting file name"
              << googleAnalyticsFilePath();
     write(googleAnalyticsFilePath(), QStringLiteral("GroupGoogleAnalytics"), QStringLiteral("TrackId"), trackId);
 }

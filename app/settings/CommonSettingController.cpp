@@ -1,4 +1,5 @@
 #include "settings/CommonSettingController.h"
+#include "settings/SettingsLog.h"
 
 #include "base/KxVantorAttr.h"
 #include "constants/KxConstants.h"
@@ -9,6 +10,8 @@
 #include <QFile>
 #include <QSettings>
 #include <QStandardPaths>
+
+Q_LOGGING_CATEGORY(lcSettings, "orv.settings")
 
 using namespace OrvSettingsAccess;
 
@@ -135,7 +138,7 @@ void CommonSettingController::createCommonSettingsFile()
         settings->endGroup();
     settings->sync();
     if (added)
-        qInfo() << "[CommonSettingController][createCommonSettingsFile] seeded" << added << "keys into"
+        qCInfo(lcSettings) << "[CommonSettingController][createCommonSettingsFile] seeded" << added << "keys into"
                 << settings->fileName();
 }
 
@@ -180,7 +183,7 @@ void CommonSettingController::getUserLogLevel(QString& levels)
 {
     levels.clear();
     const QString path = userLogLevelFilePath();
-    qDebug() << "void CommonSettingController::getUserLogLevel(QString &)" << "user log level filename:" << path;
+    qCDebug(lcSettings) << "void CommonSettingController::getUserLogLevel(QString &)" << "user log level filename:" << path;
     QFile file(path);
     if (file.exists()) {
         if (file.open(QIODevice::ReadOnly | QIODevice::Text)) {

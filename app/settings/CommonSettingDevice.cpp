@@ -1,6 +1,7 @@
 // Device-related settings: first-run flags and setting-page records, LED and
 // colour settings, screen and interactive lights, audio routing.
 #include "settings/CommonSettingController.h"
+#include "settings/SettingsLog.h"
 
 #include "settings/OrvSettingsAccess.h"
 
@@ -181,7 +182,7 @@ void CommonSettingController::setLedSetting(LED_SETTING_ID id, const QString& te
 {
     const int index = int(id);
     if (index < 0 || index > 4) {
-        qWarning() << "[CommonSettingController][setLedSetting] refused: no light record with id" << index;
+        qCWarning(lcSettings) << "[CommonSettingController][setLedSetting] refused: no light record with id" << index;
         return;
     }
     write(common(), kLed, QLatin1String(kLedEntries[index].key), text);

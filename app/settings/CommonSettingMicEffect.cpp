@@ -1,6 +1,7 @@
 // Microphone effect settings per profile: one top-level group per profile id,
 // each effect record stored as one compact JSON text.
 #include "settings/CommonSettingController.h"
+#include "settings/SettingsLog.h"
 
 #include "settings/OrvSettingsAccess.h"
 
@@ -34,7 +35,7 @@ bool checkId(const QString& profileId, const char* operation)
 {
     if (CommonSettingController::isValidMicEffectProfileId(profileId))
         return true;
-    qWarning().noquote() << QStringLiteral("[CommonSettingController][%1] refused profile id").arg(QLatin1String(operation))
+    qCWarning(lcSettings).noquote() << QStringLiteral("[CommonSettingController][%1] refused profile id").arg(QLatin1String(operation))
                          << profileId;
     return false;
 }

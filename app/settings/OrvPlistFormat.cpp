@@ -1,4 +1,5 @@
 #include "settings/OrvPlistFormat.h"
+#include "settings/SettingsLog.h"
 
 #include <QDateTime>
 #include <QDebug>
@@ -134,7 +135,7 @@ void writeValue(QXmlStreamWriter& w, const QVariant& v)
     case QMetaType::QString:
     default:
         if (v.metaType().id() != QMetaType::QString && !v.canConvert<QString>())
-            qWarning() << "[OrvPlistFormat][writeValue] value of type" << v.metaType().name()
+            qCWarning(lcSettings) << "[OrvPlistFormat][writeValue] value of type" << v.metaType().name()
                        << "has no property-list form; written as an empty string";
     {
         const QString text = v.toString();
@@ -333,11 +334,11 @@ bool readPlist(QIODevice& device, QSettings::SettingsMap& map)
         const QString name = file->fileName();
         const QString aside = OrvPlistFormat::quarantinedName(name);
         const bool moved = QFile::rename(name, aside);
-        qCritical().noquote() << "[OrvPlistFormat][read] unreadable settings file" << name << ":" << error
+        qCCritical(lcSettings).noquote() << "[OrvPlistFormat][read] unreadable settings file" << name << ":" << error
                               << (moved ? QStringLiteral("; kept as ") + aside
                                         : QStringLiteral("; could not be moved aside"));
     } else {
-        qCritical().noquote() << "[OrvPlistFormat][read] unreadable settings data:" << error;
+        qCCritical(lcSettings).noquote() << "[OrvPlistFormat][read] unreadable settings data:" << error;
     }
     return false;
 }

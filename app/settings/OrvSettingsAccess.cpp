@@ -1,4 +1,5 @@
 #include "settings/OrvSettingsAccess.h"
+#include "settings/SettingsLog.h"
 
 #include "settings/OrvPlistFormat.h"
 
@@ -25,7 +26,7 @@ QVariant read(const QString& filePath, const QString& group, const QString& key,
 void write(const QString& filePath, const QString& group, const QString& key, const QVariant& value)
 {
     if (key.isEmpty()) {
-        qWarning() << "[OrvSettingsAccess][write] refused: empty key in group" << group;
+        qCWarning(lcSettings) << "[OrvSettingsAccess][write] refused: empty key in group" << group;
         return;
     }
     auto settings = open(filePath);
@@ -39,7 +40,7 @@ void remove(const QString& filePath, const QString& group, const QString& key)
 {
     // An empty key inside a group would remove the whole group.
     if (key.isEmpty()) {
-        qWarning() << "[OrvSettingsAccess][remove] refused: empty key in group" << group;
+        qCWarning(lcSettings) << "[OrvSettingsAccess][remove] refused: empty key in group" << group;
         return;
     }
     auto settings = open(filePath);
