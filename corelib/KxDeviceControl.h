@@ -22,45 +22,45 @@ public:
     KxDeviceControl(const KxCommandEngine& engine, const KxDeviceModel& model);
 
     // ---- firmware versions (the read refreshes the cached copy)
-    int getFirmwareVersion(FirmwareVersion& version) const;
+    [[nodiscard]] int getFirmwareVersion(FirmwareVersion& version) const;
     FirmwareVersion cachedFirmwareVersion() const;
 
     // ---- panel and power
-    int turnOffPanel();
-    int turnOnPanel();
-    int setBackLight(quint8 level);
-    int getBackLight(quint8& level, quint8& min, quint8& max) const;
-    int setPowerSaving(const bool& enable, const quint8& timeout);
-    int getPowerSaving(bool& enable, quint8& timeout) const;
-    int startPowerSaving() const;
-    int stopPowerSaving() const;
-    int showDeviceOpening() const;
-    int setMixerLevelEnable(bool enable);
+    [[nodiscard]] int turnOffPanel();
+    [[nodiscard]] int turnOnPanel();
+    [[nodiscard]] int setBackLight(quint8 level);
+    [[nodiscard]] int getBackLight(quint8& level, quint8& min, quint8& max) const;
+    [[nodiscard]] int setPowerSaving(const bool& enable, const quint8& timeout);
+    [[nodiscard]] int getPowerSaving(bool& enable, quint8& timeout) const;
+    [[nodiscard]] int startPowerSaving() const;
+    [[nodiscard]] int stopPowerSaving() const;
+    [[nodiscard]] int showDeviceOpening() const;
+    [[nodiscard]] int setMixerLevelEnable(bool enable);
 
     // ---- device-control switches
-    int setCheckXmosEnable(const bool& enable);
-    int getCheckXmosEnable(bool& enable) const;
-    int setDeviceControlInternal(quint8 value);
-    int getDeviceControlInternal(quint8& value) const;
-    int setPowerControlInternal(quint8 value);
-    int setMCoreIspEnable(const bool& enable);
-    int getMCoreIspEnable(bool& enable) const;
+    [[nodiscard]] int setCheckXmosEnable(const bool& enable);
+    [[nodiscard]] int getCheckXmosEnable(bool& enable) const;
+    [[nodiscard]] int setDeviceControlInternal(quint8 value);
+    [[nodiscard]] int getDeviceControlInternal(quint8& value) const;
+    [[nodiscard]] int setPowerControlInternal(quint8 value);
+    [[nodiscard]] int setMCoreIspEnable(const bool& enable);
+    [[nodiscard]] int getMCoreIspEnable(bool& enable) const;
 
     // ---- serial numbers and flash
     static bool isValidSerialNumber(const QString& serial);
-    int setPrimarySerialNumber(const QString& serial);
-    int getPrimarySerialNumber(QString& serial) const;
-    int setSecondarySerialNumber(const QString& serial);
-    int getSecondarySerialNumber(QString& serial) const;
-    int saveToFlash() const;
+    [[nodiscard]] int setPrimarySerialNumber(const QString& serial);
+    [[nodiscard]] int getPrimarySerialNumber(QString& serial) const;
+    [[nodiscard]] int setSecondarySerialNumber(const QString& serial);
+    [[nodiscard]] int getSecondarySerialNumber(QString& serial) const;
+    [[nodiscard]] int saveToFlash() const;
 
 private:
     friend class KxCoreTestSeam;
 
-    int writeSwitch(quint8 reg, quint8 value) const;
-    int readSwitch(quint8 reg, quint8& value) const;
-    int writeSerial(quint8 block, const QString& serial) const;
-    int readSerial(quint8 block, QString& serial) const;
+    [[nodiscard]] int writeSwitch(quint8 reg, quint8 value) const;
+    [[nodiscard]] int readSwitch(quint8 reg, quint8& value) const;
+    [[nodiscard]] int writeSerial(quint8 block, const QString& serial) const;
+    [[nodiscard]] int readSerial(quint8 block, QString& serial) const;
 
     const KxCommandEngine& m_engine;
     const KxDeviceModel& m_model;

@@ -18,53 +18,53 @@ class ZD77CORE_EXPORT KxEffectChain
 public:
     explicit KxEffectChain(const KxCommandEngine& engine);
 
-    int setEchoEnable(const bool& enable);
-    int getEchoEnable(bool& enable) const;
-    int setEcho(const KxEffect::Echo& echo);
-    int getEcho(KxEffect::Echo& echo) const;
-    int getEchoMax(KxEffect::Echo& echo) const;
-    int getEchoMin(KxEffect::Echo& echo) const;
-    int setReverbEnable(const bool& enable);
-    int getReverbEnable(bool& enable) const;
-    int setReverb(const KxEffect::Reverb& reverb);
-    int getReverb(KxEffect::Reverb& reverb) const;
-    int getReverbMax(KxEffect::Reverb& reverb) const;
-    int getReverbMin(KxEffect::Reverb& reverb) const;
+    [[nodiscard]] int setEchoEnable(const bool& enable);
+    [[nodiscard]] int getEchoEnable(bool& enable) const;
+    [[nodiscard]] int setEcho(const KxEffect::Echo& echo);
+    [[nodiscard]] int getEcho(KxEffect::Echo& echo) const;
+    [[nodiscard]] int getEchoMax(KxEffect::Echo& echo) const;
+    [[nodiscard]] int getEchoMin(KxEffect::Echo& echo) const;
+    [[nodiscard]] int setReverbEnable(const bool& enable);
+    [[nodiscard]] int getReverbEnable(bool& enable) const;
+    [[nodiscard]] int setReverb(const KxEffect::Reverb& reverb);
+    [[nodiscard]] int getReverb(KxEffect::Reverb& reverb) const;
+    [[nodiscard]] int getReverbMax(KxEffect::Reverb& reverb) const;
+    [[nodiscard]] int getReverbMin(KxEffect::Reverb& reverb) const;
 
-    int setNoiseGateEnable(const bool& enable);
+    [[nodiscard]] int setNoiseGateEnable(const bool& enable);
     // Sends the stage's on/off frame from its stored switch.
-    int setNoiseGateEnable() const;
-    int getNoiseGateEnable(bool& enable) const;
-    int setNoiseGate(const KxEffect::NoiseGate& gate);
-    int getNoiseGate(KxEffect::NoiseGate& gate) const;
-    int getNoiseGateMax(KxEffect::NoiseGate& gate) const;
-    int getNoiseGateMin(KxEffect::NoiseGate& gate) const;
+    [[nodiscard]] int setNoiseGateEnable() const;
+    [[nodiscard]] int getNoiseGateEnable(bool& enable) const;
+    [[nodiscard]] int setNoiseGate(const KxEffect::NoiseGate& gate);
+    [[nodiscard]] int getNoiseGate(KxEffect::NoiseGate& gate) const;
+    [[nodiscard]] int getNoiseGateMax(KxEffect::NoiseGate& gate) const;
+    [[nodiscard]] int getNoiseGateMin(KxEffect::NoiseGate& gate) const;
 
-    int setDRCEnable(const bool& enable);
-    int setDRCEnable() const;
-    int getDRCEnable(bool& enable) const;
-    int setDRC(const KxEffect::DynamicRangeCompression& first, const KxEffect::DynamicRangeCompression& second,
+    [[nodiscard]] int setDRCEnable(const bool& enable);
+    [[nodiscard]] int setDRCEnable() const;
+    [[nodiscard]] int getDRCEnable(bool& enable) const;
+    [[nodiscard]] int setDRC(const KxEffect::DynamicRangeCompression& first, const KxEffect::DynamicRangeCompression& second,
                const int& gain);
-    int getDRC(KxEffect::DynamicRangeCompression& first, KxEffect::DynamicRangeCompression& second, int& gain) const;
-    int getDRCMax(KxEffect::DynamicRangeCompression& first, KxEffect::DynamicRangeCompression& second,
+    [[nodiscard]] int getDRC(KxEffect::DynamicRangeCompression& first, KxEffect::DynamicRangeCompression& second, int& gain) const;
+    [[nodiscard]] int getDRCMax(KxEffect::DynamicRangeCompression& first, KxEffect::DynamicRangeCompression& second,
                   int& gain) const;
-    int getDRCMin(KxEffect::DynamicRangeCompression& first, KxEffect::DynamicRangeCompression& second,
+    [[nodiscard]] int getDRCMin(KxEffect::DynamicRangeCompression& first, KxEffect::DynamicRangeCompression& second,
                   int& gain) const;
 
-    int setEQEnable(const bool& enable);
-    int getEQEnable(bool& enable) const;
-    int setEQ(const KxEffect::Equalizer::BAND& band, const KxEffect::Equalizer& eq, const bool& send);
-    int updateAllEQ();
-    int getEQ(const KxEffect::Equalizer::BAND& band, KxEffect::Equalizer& eq) const;
-    int getEQMax(KxEffect::Equalizer& eq) const;
-    int getEQMin(KxEffect::Equalizer& eq) const;
+    [[nodiscard]] int setEQEnable(const bool& enable);
+    [[nodiscard]] int getEQEnable(bool& enable) const;
+    [[nodiscard]] int setEQ(const KxEffect::Equalizer::BAND& band, const KxEffect::Equalizer& eq, const bool& send);
+    [[nodiscard]] int updateAllEQ();
+    [[nodiscard]] int getEQ(const KxEffect::Equalizer::BAND& band, KxEffect::Equalizer& eq) const;
+    [[nodiscard]] int getEQMax(KxEffect::Equalizer& eq) const;
+    [[nodiscard]] int getEQMin(KxEffect::Equalizer& eq) const;
     // The band's biquad coefficients, scaled so that the largest magnitude lies
     // in [0.5, 1), with the scale's exponent.
-    int calculateFilterCoef(const KxEffect::Equalizer& eq, int& e, double& b0, double& b1, double& b2, double& a1,
+    [[nodiscard]] int calculateFilterCoef(const KxEffect::Equalizer& eq, int& e, double& b0, double& b1, double& b2, double& a1,
                             double& a2) const;
 
-    int setVoiceChanger(const KxCore::VOICE_CHANGER& preset);
-    int setSystemSoundPlay(const quint8& sound);
+    [[nodiscard]] int setVoiceChanger(const KxCore::VOICE_CHANGER& preset);
+    [[nodiscard]] int setSystemSoundPlay(const quint8& sound);
 
     // A coefficient in [-1, 1) as a 32-bit fraction, rounded half away from zero
     // and saturated at the ends of the range.
@@ -95,17 +95,17 @@ private:
     };
 
     // Frames built from the stored records.
-    int sendReverb() const;
-    int sendNoiseGate() const;
-    int sendDrc() const;
-    int sendEqBand(const KxEffect::Equalizer::BAND& band);
-    int sendEqBands();
-    int setReverbEnable(const bool& enable, const quint8& mask);
-    int shortFrame(quint8 opcode, quint8 value) const;
-    int sendSwitch(bool State::*flag, quint8 opcode) const;
+    [[nodiscard]] int sendReverb() const;
+    [[nodiscard]] int sendNoiseGate() const;
+    [[nodiscard]] int sendDrc() const;
+    [[nodiscard]] int sendEqBand(const KxEffect::Equalizer::BAND& band);
+    [[nodiscard]] int sendEqBands();
+    [[nodiscard]] int setReverbEnable(const bool& enable, const quint8& mask);
+    [[nodiscard]] int shortFrame(quint8 opcode, quint8 value) const;
+    [[nodiscard]] int sendSwitch(bool State::*flag, quint8 opcode) const;
     // Stores a stage's on/off flag: switching on sends the stage's whole frame,
     // switching off only the off frame.
-    int switchStage(bool State::*flag, bool enable, quint8 opcode, int (KxEffectChain::*sendStage)() const);
+    [[nodiscard]] int switchStage(bool State::*flag, bool enable, quint8 opcode, int (KxEffectChain::*sendStage)() const);
 
     const KxCommandEngine& m_engine;
 

@@ -37,13 +37,13 @@ public:
 
     KxIspChannel& isp() { return m_isp; }
 
-    int setN9h26UpgradeFile(const QString& path, bool force);
-    int setNuc100UpgradeFile(const QString& path, bool force);
-    int setXmosUpgradeFile(const QString& path, bool force);
-    int setTouchUpgradeFile(const QString& path, bool force);
+    [[nodiscard]] int setN9h26UpgradeFile(const QString& path, bool force);
+    [[nodiscard]] int setNuc100UpgradeFile(const QString& path, bool force);
+    [[nodiscard]] int setXmosUpgradeFile(const QString& path, bool force);
+    [[nodiscard]] int setTouchUpgradeFile(const QString& path, bool force);
     // Starts the upgrade thread; 0 also when a run is already under way.
-    int upgradeFirmware(const FirmwareVersion& version);
-    int setProjectVersion(const FirmwareVersion& version);
+    [[nodiscard]] int upgradeFirmware(const FirmwareVersion& version);
+    [[nodiscard]] int setProjectVersion(const FirmwareVersion& version);
 
     // The upgrade thread.
     void requestStop();
@@ -51,9 +51,9 @@ public:
     bool isRunning() const;
 
     // ---- phases (on the upgrade thread during a run)
-    int startXmosUpgrade(const QByteArray& image);
-    int waitXmosReady();
-    int updateProjectVersion();
+    [[nodiscard]] int startXmosUpgrade(const QByteArray& image);
+    [[nodiscard]] int waitXmosReady();
+    [[nodiscard]] int updateProjectVersion();
 
     // KxUpgradeRun
     bool upgradeStopping() const override;
@@ -83,7 +83,7 @@ private:
     };
 
     static void upgradeCallback(void* self);
-    int run();
+    [[nodiscard]] int run();
     void clearImages();
     void emitProgress(quint64 current, quint64 total);
 

@@ -60,16 +60,16 @@ public:
                   std::function<bool()> inputError);
     ~KxFrameSender() override;
 
-    int render(const Frame& frame);
-    int pushFrame(Frame* frame);
-    int pushFrame(const QByteArray& data, quint16 width, quint16 height, Frame::FORMAT format);
+    [[nodiscard]] int render(const Frame& frame);
+    [[nodiscard]] int pushFrame(Frame* frame);
+    [[nodiscard]] int pushFrame(const QByteArray& data, quint16 width, quint16 height, Frame::FORMAT format);
     void setFrameBufferSize(quint16 size);
     void setTransferDelay(qint64 ns);
     // One burst: the reports, the enumeration lock and the 40 ms pacing.
-    int render(const Frame& frame, bool async, qint64& elapsedMs);
+    [[nodiscard]] int render(const Frame& frame, bool async, qint64& elapsedMs);
     // The body of a burst: cuts a frame into output reports and writes them
     // (without the lock or the pacing).
-    int writeFrameReports(const Frame& frame, bool async);
+    [[nodiscard]] int writeFrameReports(const Frame& frame, bool async);
 
     // The render thread.
     void start();

@@ -26,51 +26,51 @@ public:
     // wanted halves (best effort, register by register).
     void loadFromDevice();
 
-    int setG2ChannelSetting(const KxCore::UAC_CHANNEL& channel, const KxCore::UAC_TYPE& type);
-    int updateG2ChannelSetting();
-    int getG2ChannelSetting(const KxCore::UAC_CHANNEL& channel, KxCore::UAC_TYPE& type);
-    int setG2MicMode(const KxCore::G2_MIC_MODE& mode);
-    int getG2MicMode(KxCore::G2_MIC_MODE& mode);
-    int setG2MixerRouting(const KxCore::G2_MIXER& mixer, const KxCore::G2_MIXER_CHANNEL& channel, bool enable);
-    int updateG2MixerRouting();
-    int getG2MixerRouting(const KxCore::G2_MIXER& mixer, const KxCore::G2_MIXER_CHANNEL& channel, bool& enable);
+    [[nodiscard]] int setG2ChannelSetting(const KxCore::UAC_CHANNEL& channel, const KxCore::UAC_TYPE& type);
+    [[nodiscard]] int updateG2ChannelSetting();
+    [[nodiscard]] int getG2ChannelSetting(const KxCore::UAC_CHANNEL& channel, KxCore::UAC_TYPE& type);
+    [[nodiscard]] int setG2MicMode(const KxCore::G2_MIC_MODE& mode);
+    [[nodiscard]] int getG2MicMode(KxCore::G2_MIC_MODE& mode);
+    [[nodiscard]] int setG2MixerRouting(const KxCore::G2_MIXER& mixer, const KxCore::G2_MIXER_CHANNEL& channel, bool enable);
+    [[nodiscard]] int updateG2MixerRouting();
+    [[nodiscard]] int getG2MixerRouting(const KxCore::G2_MIXER& mixer, const KxCore::G2_MIXER_CHANNEL& channel, bool& enable);
     bool isG2ValidRouting(const KxCore::G2_MIXER& mixer, const KxCore::G2_MIXER_CHANNEL& channel);
-    int setG2MixerVolume(const KxCore::G2_MIXER& mixer, const KxCore::G2_MIXER_CHANNEL& channel, unsigned char volume);
-    int updateG2MixerVolume();
-    int getG2MixerVolume(const KxCore::G2_MIXER& mixer, const KxCore::G2_MIXER_CHANNEL& channel,
+    [[nodiscard]] int setG2MixerVolume(const KxCore::G2_MIXER& mixer, const KxCore::G2_MIXER_CHANNEL& channel, unsigned char volume);
+    [[nodiscard]] int updateG2MixerVolume();
+    [[nodiscard]] int getG2MixerVolume(const KxCore::G2_MIXER& mixer, const KxCore::G2_MIXER_CHANNEL& channel,
                          unsigned char& volume);
-    int setG2MixerMute(const KxCore::G2_MIXER& mixer, const KxCore::G2_MIXER_CHANNEL& channel, bool mute);
-    int updateG2MixerMute();
-    int getG2MixerMute(const KxCore::G2_MIXER& mixer, const KxCore::G2_MIXER_CHANNEL& channel, bool& mute);
-    int setG2PhoneOutSource(const KxCore::G2_MIXER& source);
-    int getG2PhoneOutSource(KxCore::G2_MIXER& source);
-    int setG2LineOutSource(const KxCore::G2_MIXER& source);
-    int getG2LineOutSource(KxCore::G2_MIXER& source);
-    int setG2OutputVolume(const KxCore::G2_OUTPUT_VOLUME& output, unsigned char volume);
-    int updateG2OutputVolume();
-    int getG2OutputVolume(const KxCore::G2_OUTPUT_VOLUME& output, unsigned char& volume);
-    int setG2OutputMute(const KxCore::G2_OUTPUT_VOLUME& output, bool mute);
-    int updateG2OutputMute();
-    int getG2OutputMute(const KxCore::G2_OUTPUT_VOLUME& output, bool& mute);
-    int setG2KnobControl(const KxCore::G2_KNOB& knob, const KxCore::G2_KNOB_CONTROL& control);
-    int updateG2KnobControl();
-    int getG2KnobControl(const KxCore::G2_KNOB& knob, KxCore::G2_KNOB_CONTROL& control);
-    int setG2KnobGroupMainMixer(const KxCore::G2_MIXER_CHANNEL& channel, const KxCore::G2_MIXER& mixer);
-    int updateG2KnobGroupMainMixer();
-    int getG2KnobGroupMainMixer(const KxCore::G2_MIXER_CHANNEL& channel, KxCore::G2_MIXER& mixer);
-    int setG2KnobGroupOtherMixer(const KxCore::G2_MIXER_CHANNEL& channel, const KxCore::G2_MIXER& mixer,
+    [[nodiscard]] int setG2MixerMute(const KxCore::G2_MIXER& mixer, const KxCore::G2_MIXER_CHANNEL& channel, bool mute);
+    [[nodiscard]] int updateG2MixerMute();
+    [[nodiscard]] int getG2MixerMute(const KxCore::G2_MIXER& mixer, const KxCore::G2_MIXER_CHANNEL& channel, bool& mute);
+    [[nodiscard]] int setG2PhoneOutSource(const KxCore::G2_MIXER& source);
+    [[nodiscard]] int getG2PhoneOutSource(KxCore::G2_MIXER& source);
+    [[nodiscard]] int setG2LineOutSource(const KxCore::G2_MIXER& source);
+    [[nodiscard]] int getG2LineOutSource(KxCore::G2_MIXER& source);
+    [[nodiscard]] int setG2OutputVolume(const KxCore::G2_OUTPUT_VOLUME& output, unsigned char volume);
+    [[nodiscard]] int updateG2OutputVolume();
+    [[nodiscard]] int getG2OutputVolume(const KxCore::G2_OUTPUT_VOLUME& output, unsigned char& volume);
+    [[nodiscard]] int setG2OutputMute(const KxCore::G2_OUTPUT_VOLUME& output, bool mute);
+    [[nodiscard]] int updateG2OutputMute();
+    [[nodiscard]] int getG2OutputMute(const KxCore::G2_OUTPUT_VOLUME& output, bool& mute);
+    [[nodiscard]] int setG2KnobControl(const KxCore::G2_KNOB& knob, const KxCore::G2_KNOB_CONTROL& control);
+    [[nodiscard]] int updateG2KnobControl();
+    [[nodiscard]] int getG2KnobControl(const KxCore::G2_KNOB& knob, KxCore::G2_KNOB_CONTROL& control);
+    [[nodiscard]] int setG2KnobGroupMainMixer(const KxCore::G2_MIXER_CHANNEL& channel, const KxCore::G2_MIXER& mixer);
+    [[nodiscard]] int updateG2KnobGroupMainMixer();
+    [[nodiscard]] int getG2KnobGroupMainMixer(const KxCore::G2_MIXER_CHANNEL& channel, KxCore::G2_MIXER& mixer);
+    [[nodiscard]] int setG2KnobGroupOtherMixer(const KxCore::G2_MIXER_CHANNEL& channel, const KxCore::G2_MIXER& mixer,
                                  bool enable);
-    int updateG2KnobGroupOtherMixer();
-    int getG2KnobGroupOtherMixer(const KxCore::G2_MIXER_CHANNEL& channel, const KxCore::G2_MIXER& mixer,
+    [[nodiscard]] int updateG2KnobGroupOtherMixer();
+    [[nodiscard]] int getG2KnobGroupOtherMixer(const KxCore::G2_MIXER_CHANNEL& channel, const KxCore::G2_MIXER& mixer,
                                  bool& enable);
     MixerVolume convertG2VolumeToMixerVolume(const KxCore::G2_MIXER& mixer);
     MixerMute convertG2MuteToMixerMute(const KxCore::G2_MIXER& mixer);
 
     // ---- microphones
-    int setMicPower(const KxCore::MIC& mic, const KxCore::MIC_POWER& power);
-    int getMicPower(const KxCore::MIC& mic, KxCore::MIC_POWER& power);
-    int setPreampGain(const KxCore::MIC& mic, const int& gain);
-    int getPreampGain(const KxCore::MIC& mic, int& gain, int& min, int& max);
+    [[nodiscard]] int setMicPower(const KxCore::MIC& mic, const KxCore::MIC_POWER& power);
+    [[nodiscard]] int getMicPower(const KxCore::MIC& mic, KxCore::MIC_POWER& power);
+    [[nodiscard]] int setPreampGain(const KxCore::MIC& mic, const int& gain);
+    [[nodiscard]] int getPreampGain(const KxCore::MIC& mic, int& gain, int& min, int& max);
 
     // ---- the knobs (event thread). A press toggles the mutes its knob is
     // assigned to; false when it reports nothing. A turn moves the volumes by
@@ -99,16 +99,16 @@ private:
         quint8 knobOtherMixers[2][9] = {};     // bit m: mixer m, per channel
     };
 
-    int writeByte(quint8 reg, qint32 value, qint32 State::*cached);
+    [[nodiscard]] int writeByte(quint8 reg, qint32 value, qint32 State::*cached);
     template <class T>
-    int readByte(const qint32 State::*cached, T& value);
+    [[nodiscard]] int readByte(const qint32 State::*cached, T& value);
     template <class At>
-    int updateField(quint8 reg, int count, quint8 field, At at);
-    int updateMixerField(quint8 field);
-    int updateOutputField(quint8 field);
+    [[nodiscard]] int updateField(quint8 reg, int count, quint8 field, At at);
+    [[nodiscard]] int updateMixerField(quint8 field);
+    [[nodiscard]] int updateOutputField(quint8 field);
     template <class T, size_t N>
-    int commitWanted(T (State::*pair)[2][N]);
-    int writeMicPower(int index, quint8 value);
+    [[nodiscard]] int commitWanted(T (State::*pair)[2][N]);
+    [[nodiscard]] int writeMicPower(int index, quint8 value);
     bool outputSettableLocked(qint32 output) const;
     bool validRoutingLocked(qint32 mixer, qint32 channel) const;
     // Knob steps: toggles one mixer channel's mute, or moves its volume, and updates the device.

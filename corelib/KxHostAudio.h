@@ -32,9 +32,9 @@ public:
     void release();
 
     void getDriverVersion(QString& version) const;
-    int getAudioFormats(QList<AudioFormat>& formats) const;
-    int getAudioFormat(AudioFormat& format) const;
-    int setAudioFormat(const AudioFormat& format);
+    [[nodiscard]] int getAudioFormats(QList<AudioFormat>& formats) const;
+    [[nodiscard]] int getAudioFormat(AudioFormat& format) const;
+    [[nodiscard]] int setAudioFormat(const AudioFormat& format);
 
 signals:
     void audioFormatChanged(const KxSdk::AudioFormat& format);

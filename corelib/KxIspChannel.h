@@ -47,49 +47,49 @@ public:
     void setChip(ISP_CHIP chip) { m_chip.store(chip); }
 
     // ---- chip-generic primitives
-    int ispSelectChip(ISP_CHIP chip);
-    int ispEraseFlash(unsigned long size) const;
-    int ispWriteBuffer(unsigned short bank, const unsigned char* data, unsigned long size) const;
-    int ispReadBuffer(unsigned short bank, unsigned char* data, unsigned long size) const;
-    int ispWriteFlash(unsigned short page) const;
-    int ispReadFlash(unsigned short page) const;
+    [[nodiscard]] int ispSelectChip(ISP_CHIP chip);
+    [[nodiscard]] int ispEraseFlash(unsigned long size) const;
+    [[nodiscard]] int ispWriteBuffer(unsigned short bank, const unsigned char* data, unsigned long size) const;
+    [[nodiscard]] int ispReadBuffer(unsigned short bank, unsigned char* data, unsigned long size) const;
+    [[nodiscard]] int ispWriteFlash(unsigned short page) const;
+    [[nodiscard]] int ispReadFlash(unsigned short page) const;
     // ---- MCU primitives
-    int ispNuc100CurrentBoot(unsigned char& boot) const;
-    int ispNuc100Boot(unsigned char mode) const;
-    int ispNuc100LDROMVersion(QString& version) const;
-    int switch2APROM();
-    int resetNuc100();
+    [[nodiscard]] int ispNuc100CurrentBoot(unsigned char& boot) const;
+    [[nodiscard]] int ispNuc100Boot(unsigned char mode) const;
+    [[nodiscard]] int ispNuc100LDROMVersion(QString& version) const;
+    [[nodiscard]] int switch2APROM();
+    [[nodiscard]] int resetNuc100();
     // ---- touch-controller primitives
-    int ispFtsWrite(unsigned char* data, unsigned long size) const;
-    int ispFtsRead(unsigned char* data, unsigned long size, unsigned char* out, unsigned long outSize) const;
-    int ispFtsWriteReg(unsigned char reg, unsigned char value) const;
-    int ispFtsReadReg(unsigned char reg, unsigned char* value) const;
+    [[nodiscard]] int ispFtsWrite(unsigned char* data, unsigned long size) const;
+    [[nodiscard]] int ispFtsRead(unsigned char* data, unsigned long size, unsigned char* out, unsigned long outSize) const;
+    [[nodiscard]] int ispFtsWriteReg(unsigned char reg, unsigned char value) const;
+    [[nodiscard]] int ispFtsReadReg(unsigned char reg, unsigned char* value) const;
     bool ispFtsCheckFwValid();
-    int ispFtsResetToBoot() const;
-    int ispFtsHid2Std() const;
-    int ispFtsGetBootState(FW_STATUS& status) const;
-    int ispFtsEnterIntoBoot();
+    [[nodiscard]] int ispFtsResetToBoot() const;
+    [[nodiscard]] int ispFtsHid2Std() const;
+    [[nodiscard]] int ispFtsGetBootState(FW_STATUS& status) const;
+    [[nodiscard]] int ispFtsEnterIntoBoot();
     bool ispFtsCheckState(FW_STATUS status) const;
-    int ispFtsGetVersionInTp(unsigned char& version) const;
-    int ispFtsEraseApp(unsigned int waitMs) const;
+    [[nodiscard]] int ispFtsGetVersionInTp(unsigned char& version) const;
+    [[nodiscard]] int ispFtsEraseApp(unsigned int waitMs) const;
     bool ispFtsCheckFlashStatus(unsigned short expected, int tries, int intervalMs) const;
-    int ispFtsResetInBoot() const;
-    int ispFtsWriteFlash(unsigned int start, const char* image, unsigned long size, unsigned char& checksum);
-    int ispFtsEccCal(unsigned int start, unsigned int length, unsigned char& checksum);
-    int ispFtsReadFlash(unsigned int address, unsigned char* data, unsigned long size) const;
-    int ispFtsReadFlashStatus(unsigned short& status) const;
+    [[nodiscard]] int ispFtsResetInBoot() const;
+    [[nodiscard]] int ispFtsWriteFlash(unsigned int start, const char* image, unsigned long size, unsigned char& checksum);
+    [[nodiscard]] int ispFtsEccCal(unsigned int start, unsigned int length, unsigned char& checksum);
+    [[nodiscard]] int ispFtsReadFlash(unsigned int address, unsigned char* data, unsigned long size) const;
+    [[nodiscard]] int ispFtsReadFlashStatus(unsigned short& status) const;
 
     // ---- programming phases (an empty image is skipped)
-    int startUpgrade(ISP_CHIP chip, const QByteArray& image);
-    int startFtsUpgrade(const QByteArray& image);
+    [[nodiscard]] int startUpgrade(ISP_CHIP chip, const QByteArray& image);
+    [[nodiscard]] int startFtsUpgrade(const QByteArray& image);
 
     unsigned char checksumCalculate(const unsigned char* data, unsigned long size) const;
     // A wait of the upgrade that lasts long enough to be scaled in tests.
     static void upgradeBusyWaitMs(qint64 ms);
 
 private:
-    int command(FeatureData& report) const;
-    int bufferCommand(unsigned short bank, const void* data, unsigned long size, unsigned char& command) const;
+    [[nodiscard]] int command(FeatureData& report) const;
+    [[nodiscard]] int bufferCommand(unsigned short bank, const void* data, unsigned long size, unsigned char& command) const;
     // Polls the touch controller's boot id until it reads `wanted` (30 reads).
     bool waitForTouchBoot(FW_STATUS wanted) const;
 

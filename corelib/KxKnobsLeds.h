@@ -23,18 +23,18 @@ public:
     void loadConfigure1();
     void loadKnobRanges();
 
-    int setKnobSync(KxCore::KNOB knob, KxCore::KNOB target);
-    int getKnobSync(KxCore::KNOB knob, KxCore::KNOB& target);
-    int setKnobMode(KxCore::KNOB knob, KxCore::KNOB_MODE mode);
-    int getKnobMode(KxCore::KNOB knob, KxCore::KNOB_MODE& mode);
-    int setKnob(KxCore::KNOB knob, unsigned short value, unsigned short step, unsigned short min, unsigned short max);
-    int getKnob(KxCore::KNOB knob, unsigned short& value, unsigned short& step, unsigned short& min,
+    [[nodiscard]] int setKnobSync(KxCore::KNOB knob, KxCore::KNOB target);
+    [[nodiscard]] int getKnobSync(KxCore::KNOB knob, KxCore::KNOB& target);
+    [[nodiscard]] int setKnobMode(KxCore::KNOB knob, KxCore::KNOB_MODE mode);
+    [[nodiscard]] int getKnobMode(KxCore::KNOB knob, KxCore::KNOB_MODE& mode);
+    [[nodiscard]] int setKnob(KxCore::KNOB knob, unsigned short value, unsigned short step, unsigned short min, unsigned short max);
+    [[nodiscard]] int getKnob(KxCore::KNOB knob, unsigned short& value, unsigned short& step, unsigned short& min,
                 unsigned short& max);
-    int setKnobNoRangeInternal(KxCore::KNOB knob);
-    int getKnobValueInternal(KxCore::KNOB knob, quint16& value) const;
-    int getKnobStepInternal(KxCore::KNOB knob, quint16& value) const;
-    int getKnobMaxInternal(KxCore::KNOB knob, quint16& value) const;
-    int setLedControl(const LedControl& control);
+    [[nodiscard]] int setKnobNoRangeInternal(KxCore::KNOB knob);
+    [[nodiscard]] int getKnobValueInternal(KxCore::KNOB knob, quint16& value) const;
+    [[nodiscard]] int getKnobStepInternal(KxCore::KNOB knob, quint16& value) const;
+    [[nodiscard]] int getKnobMaxInternal(KxCore::KNOB knob, quint16& value) const;
+    [[nodiscard]] int setLedControl(const LedControl& control);
 
     // What a new count of a ZD77L knob means, decided under the lock: an
     // absolute knob takes the value (its coupled knobs are then set to it on the
@@ -66,18 +66,18 @@ private:
         quint8 configure1 = 0;
     };
 
-    int writeKnobRegister(quint8 reg, unsigned short value) const;
-    int readKnobRegister(quint8 reg, quint16& value) const;
-    int setKnobInternal(KxCore::KNOB knob, unsigned short value, unsigned short step, unsigned short max);
-    int setKnobRangeInternal(KxCore::KNOB knob, unsigned short value, unsigned short step, unsigned short min,
+    [[nodiscard]] int writeKnobRegister(quint8 reg, unsigned short value) const;
+    [[nodiscard]] int readKnobRegister(quint8 reg, quint16& value) const;
+    [[nodiscard]] int setKnobInternal(KxCore::KNOB knob, unsigned short value, unsigned short step, unsigned short max);
+    [[nodiscard]] int setKnobRangeInternal(KxCore::KNOB knob, unsigned short value, unsigned short step, unsigned short min,
                              unsigned short max);
-    int applyNoRange(KxCore::KNOB knob);
+    [[nodiscard]] int applyNoRange(KxCore::KNOB knob);
     void cachedRangeLocked(qint32 knob, unsigned short& value, unsigned short& step, unsigned short& min,
                            unsigned short& max) const;
-    int setConfigure1Internal(const unsigned char& value);
-    int setGroupLed(const LedControl& control, unsigned char index);
-    int setSingleLed(const LedControl& control, unsigned char index);
-    int setScrollLed(const LedControl& control, bool on);
+    [[nodiscard]] int setConfigure1Internal(const unsigned char& value);
+    [[nodiscard]] int setGroupLed(const LedControl& control, unsigned char index);
+    [[nodiscard]] int setSingleLed(const LedControl& control, unsigned char index);
+    [[nodiscard]] int setScrollLed(const LedControl& control, bool on);
 
     const KxCommandEngine& m_engine;
     const KxDeviceModel& m_model;

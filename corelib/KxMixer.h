@@ -30,52 +30,52 @@ public:
     void loadFromDevice();
 
     // ---- sources and output volumes
-    int setLineOutSource(const KxCore::MIXER& source);
-    int getLineOutSource(KxCore::MIXER& source);
-    int setSpeakerSource(const KxCore::MIXER& source);
-    int getSpeakerSource(KxCore::MIXER& source);
-    int setLineOutVolume(quint8 volume);
-    int getLineOutVolume(quint8& volume);
-    int setSpeakerVolume(quint8 volume);
-    int getSpeakerVolume(quint8& volume);
+    [[nodiscard]] int setLineOutSource(const KxCore::MIXER& source);
+    [[nodiscard]] int getLineOutSource(KxCore::MIXER& source);
+    [[nodiscard]] int setSpeakerSource(const KxCore::MIXER& source);
+    [[nodiscard]] int getSpeakerSource(KxCore::MIXER& source);
+    [[nodiscard]] int setLineOutVolume(quint8 volume);
+    [[nodiscard]] int getLineOutVolume(quint8& volume);
+    [[nodiscard]] int setSpeakerVolume(quint8 volume);
+    [[nodiscard]] int getSpeakerVolume(quint8& volume);
 
     // ---- knob assignment
-    int setKnobControl(const KxCore::MIXER& mixer, const bool& both);
-    int getKnobControl(KxCore::MIXER& mixer, bool& both);
-    int setKnobControl(const KxCore::MIXER_MIC& mixer, const KxCore::MIXER_MIC_SYNC& sync);
-    int getKnobControl(KxCore::MIXER_MIC& mixer, KxCore::MIXER_MIC_SYNC& sync);
-    int setKnobControl(const KxCore::MIXER_MIC& mixer, const KxCore::MIC_MODE& mode);
-    int getKnobControl(const KxCore::MIXER_MIC& mixer, KxCore::MIC_MODE& mode) const;
-    int enableKnob(const bool& enable);
+    [[nodiscard]] int setKnobControl(const KxCore::MIXER& mixer, const bool& both);
+    [[nodiscard]] int getKnobControl(KxCore::MIXER& mixer, bool& both);
+    [[nodiscard]] int setKnobControl(const KxCore::MIXER_MIC& mixer, const KxCore::MIXER_MIC_SYNC& sync);
+    [[nodiscard]] int getKnobControl(KxCore::MIXER_MIC& mixer, KxCore::MIXER_MIC_SYNC& sync);
+    [[nodiscard]] int setKnobControl(const KxCore::MIXER_MIC& mixer, const KxCore::MIC_MODE& mode);
+    [[nodiscard]] int getKnobControl(const KxCore::MIXER_MIC& mixer, KxCore::MIC_MODE& mode) const;
+    [[nodiscard]] int enableKnob(const bool& enable);
 
     // ---- volumes and mutes
-    int setMixerVolume(const KxCore::MIXER& mixer, const KxCore::MIXER_CHANNEL& channel, const quint8& volume,
+    [[nodiscard]] int setMixerVolume(const KxCore::MIXER& mixer, const KxCore::MIXER_CHANNEL& channel, const quint8& volume,
                        const bool& send);
-    int setMixerMicVolumeInternal(const KxCore::MIXER& mixer, const quint8& volume);
-    int updateMixerVolume(const KxCore::MIXER& mixer);
-    int getMixerVolume(const KxCore::MIXER& mixer, MixerVolume& volume);
-    int getMixerVolumeMax(MixerVolume& volume);
-    int getMixerVolumeMin(MixerVolume& volume);
-    int setMixerMute(const KxCore::MIXER& mixer, const KxCore::MIXER_CHANNEL& channel, const bool& mute,
+    [[nodiscard]] int setMixerMicVolumeInternal(const KxCore::MIXER& mixer, const quint8& volume);
+    [[nodiscard]] int updateMixerVolume(const KxCore::MIXER& mixer);
+    [[nodiscard]] int getMixerVolume(const KxCore::MIXER& mixer, MixerVolume& volume);
+    [[nodiscard]] int getMixerVolumeMax(MixerVolume& volume);
+    [[nodiscard]] int getMixerVolumeMin(MixerVolume& volume);
+    [[nodiscard]] int setMixerMute(const KxCore::MIXER& mixer, const KxCore::MIXER_CHANNEL& channel, const bool& mute,
                      const bool& send);
-    int updateMixerMute(const KxCore::MIXER& mixer);
-    int updateMixerMute();
-    int getMixerMute(const KxCore::MIXER& mixer, MixerMute& mute);
+    [[nodiscard]] int updateMixerMute(const KxCore::MIXER& mixer);
+    [[nodiscard]] int updateMixerMute();
+    [[nodiscard]] int getMixerMute(const KxCore::MIXER& mixer, MixerMute& mute);
 
     // ---- level meters
-    int getMixerLevel(MixerLevel& level);
-    int getMixerLevelMax(MixerLevel& level);
-    int getMixerLevelMin(MixerLevel& level);
+    [[nodiscard]] int getMixerLevel(MixerLevel& level);
+    [[nodiscard]] int getMixerLevelMax(MixerLevel& level);
+    [[nodiscard]] int getMixerLevelMin(MixerLevel& level);
 
     // ---- microphone
-    int setMicPower(const KxCore::MIC& mic, const KxCore::MIC_POWER& power);
-    int getMicPower(const KxCore::MIC& mic, KxCore::MIC_POWER& power);
-    int setPreampGain(const KxCore::MIC& mic, const int& gain);
-    int getPreampGain(const KxCore::MIC& mic, int& gain, int& min, int& max);
-    int setAttenuationPGAGain(const int& gain);
-    int getAttenuationPGAGain(int& gain, int& min, int& max) const;
-    int setMicTable(const KxCore::MIC_TABLE& table);
-    int getMicTable(KxCore::MIC_TABLE& table) const;
+    [[nodiscard]] int setMicPower(const KxCore::MIC& mic, const KxCore::MIC_POWER& power);
+    [[nodiscard]] int getMicPower(const KxCore::MIC& mic, KxCore::MIC_POWER& power);
+    [[nodiscard]] int setPreampGain(const KxCore::MIC& mic, const int& gain);
+    [[nodiscard]] int getPreampGain(const KxCore::MIC& mic, int& gain, int& min, int& max);
+    [[nodiscard]] int setAttenuationPGAGain(const int& gain);
+    [[nodiscard]] int getAttenuationPGAGain(int& gain, int& min, int& max) const;
+    [[nodiscard]] int setMicTable(const KxCore::MIC_TABLE& table);
+    [[nodiscard]] int getMicTable(KxCore::MIC_TABLE& table) const;
 
     // ---- the event thread's mirror of the device's own knobs (bit j of the
     // mask is channel j)
@@ -107,17 +107,17 @@ private:
         quint8 attenuationGain = 0;
     };
 
-    int writeSource(quint8 reg, const KxCore::MIXER& source, qint32 State::*cached);
-    int writeOutputVolume(quint8 reg, quint8 volume, quint8 State::*cached);
-    int readOutputVolume(quint8 reg, quint8 State::*cached, quint8& volume);
-    int setMixerVolumeInternal(const KxCore::MIXER& mixer, const KxCore::MIXER_CHANNEL& channel, const quint8& volume);
-    int setMixerMuteInternal(const KxCore::MIXER& mixer, const KxCore::MIXER_CHANNEL& channel, const bool& mute);
-    int setMicConfigInternal(quint8 config);
-    int setMicConfigBit(quint8 bit, bool on);
+    [[nodiscard]] int writeSource(quint8 reg, const KxCore::MIXER& source, qint32 State::*cached);
+    [[nodiscard]] int writeOutputVolume(quint8 reg, quint8 volume, quint8 State::*cached);
+    [[nodiscard]] int readOutputVolume(quint8 reg, quint8 State::*cached, quint8& volume);
+    [[nodiscard]] int setMixerVolumeInternal(const KxCore::MIXER& mixer, const KxCore::MIXER_CHANNEL& channel, const quint8& volume);
+    [[nodiscard]] int setMixerMuteInternal(const KxCore::MIXER& mixer, const KxCore::MIXER_CHANNEL& channel, const bool& mute);
+    [[nodiscard]] int setMicConfigInternal(quint8 config);
+    [[nodiscard]] int setMicConfigBit(quint8 bit, bool on);
     // Device reads of the registers the caches start from.
-    int readByte(quint8 reg, quint8& value) const;
-    int getMixerVolumeInternal(KxCore::MIXER mixer, MixerVolume& volume) const;
-    int getMixerMuteInternal(KxCore::MIXER mixer, MixerMute& mute) const;
+    [[nodiscard]] int readByte(quint8 reg, quint8& value) const;
+    [[nodiscard]] int getMixerVolumeInternal(KxCore::MIXER mixer, MixerVolume& volume) const;
+    [[nodiscard]] int getMixerMuteInternal(KxCore::MIXER mixer, MixerMute& mute) const;
     // Cache updates of the mixes coupled to (mixer, channel).
     void cacheVolume(const KxCore::MIXER& mixer, const KxCore::MIXER_CHANNEL& channel, const quint8& volume);
     void cacheMute(const KxCore::MIXER& mixer, const KxCore::MIXER_CHANNEL& channel, const bool& mute);

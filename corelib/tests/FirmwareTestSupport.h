@@ -7,6 +7,8 @@
 #include "TestSupport.h"
 #include "ZdSimFirmware.h"
 
+#include <QtTest/QtTest>
+
 #include <QtCore/QFile>
 #include <QtCore/QMutex>
 #include <QtCore/QTemporaryDir>
@@ -43,7 +45,7 @@ inline void setVersions(KxCorePrivate& d, const ZdSim::ControllerPtr& c, std::ar
     v[19] = char(touch);
     c->setVersionAnswer(v);
     KxSdk::FirmwareVersion fv;
-    d.device().getFirmwareVersion(fv);
+    QCOMPARE(d.device().getFirmwareVersion(fv), 0);
     ZdSim::Bus::instance().clearLog();
 }
 

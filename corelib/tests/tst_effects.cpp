@@ -128,7 +128,7 @@ void TestEffects::echoAndReverbShareOneSwitch()
     QCOMPARE(q.size(), 1);
     QCOMPARE(int(frameOf(q[0])[18]), 0x01);
     bool on = true;
-    f.d.effects().getEchoEnable(on);
+    QCOMPARE(f.d.effects().getEchoEnable(on), 0);
     QVERIFY(!on);
 
     QCOMPARE(f.d.effects().setReverbEnable(false), 0);
@@ -194,7 +194,7 @@ void TestEffects::divisorsOfZeroAreRefused()
     QCOMPARE(f.d.effects().setDRC(KxEffect::DynamicRangeCompression{-10.0, 2.0, 5, -1}, ok, 0), -9);
     KxEffect::DynamicRangeCompression first, second;
     int gain = 1;
-    f.d.effects().getDRC(first, second, gain);
+    QCOMPARE(f.d.effects().getDRC(first, second, gain), 0);
     QCOMPARE(first.attackTime, 10); // unchanged
     QCOMPARE(gain, 0);
 
@@ -202,7 +202,7 @@ void TestEffects::divisorsOfZeroAreRefused()
     KxEffect::NoiseGate gate{-30.0, -40.0, 19319, 0, 0, 0, 0.0};
     QCOMPARE(f.d.effects().setNoiseGate(gate), -9);
     KxEffect::NoiseGate stored;
-    f.d.effects().getNoiseGate(stored);
+    QCOMPARE(f.d.effects().getNoiseGate(stored), 0);
     QCOMPARE(stored.attackTime, 0);
     QVERIFY(f.take().isEmpty());
 }
@@ -359,35 +359,35 @@ void TestEffects::boundsAndStoredValues()
 {
     Fixture f;
     KxEffect::Echo echo;
-    f.d.effects().getEcho(echo);
+    QCOMPARE(f.d.effects().getEcho(echo), 0);
     QCOMPARE(echo.time, 45.0);
     QCOMPARE(echo.delay, 272);
-    f.d.effects().getEchoMax(echo);
+    QCOMPARE(f.d.effects().getEchoMax(echo), 0);
     QCOMPARE(echo.time, 92.98);
-    f.d.effects().getEchoMin(echo);
+    QCOMPARE(f.d.effects().getEchoMin(echo), 0);
     QCOMPARE(echo.delay, 81);
     KxEffect::Reverb reverb;
-    f.d.effects().getReverb(reverb);
+    QCOMPARE(f.d.effects().getReverb(reverb), 0);
     QCOMPARE(reverb.roomSize, 23.13);
-    f.d.effects().getReverbMin(reverb);
+    QCOMPARE(f.d.effects().getReverbMin(reverb), 0);
     QCOMPARE(reverb.time, 0.7);
     KxEffect::NoiseGate gate;
-    f.d.effects().getNoiseGate(gate);
+    QCOMPARE(f.d.effects().getNoiseGate(gate), 0);
     QCOMPARE(gate.openThreshold, -96.0);
-    f.d.effects().getNoiseGateMax(gate);
+    QCOMPARE(f.d.effects().getNoiseGateMax(gate), 0);
     QCOMPARE(gate.releaseTime, 2000);
     KxEffect::DynamicRangeCompression a, b;
     int gain = 0;
-    f.d.effects().getDRCMax(a, b, gain);
+    QCOMPARE(f.d.effects().getDRCMax(a, b, gain), 0);
     QCOMPARE(a.ratio, 7.9);
     QCOMPARE(gain, 12);
-    f.d.effects().getDRCMin(a, b, gain);
+    QCOMPARE(f.d.effects().getDRCMin(a, b, gain), 0);
     QCOMPARE(b.threshold, -95.0);
     Equalizer eq{3, 0, 0, 0.0};
-    f.d.effects().getEQMax(eq);
+    QCOMPARE(f.d.effects().getEQMax(eq), 0);
     QCOMPARE(eq.frequency, 20000);
     QCOMPARE(eq.type, 3);
-    f.d.effects().getEQMin(eq);
+    QCOMPARE(f.d.effects().getEQMin(eq), 0);
     QCOMPARE(eq.q, 0.1);
     QCOMPARE(f.d.effects().getEQ(Equalizer::BAND_7, eq), 0);
     QCOMPARE(eq.frequency, 10);

@@ -196,7 +196,7 @@ void TestG2Mixer::failedWriteKeepsCurrent()
     c->injectFault(ZdSim::Fault::FeatureWriteError);
     QCOMPARE(d.g2().setG2LineOutSource(M::G2_MIXER_4), -8);
     M::G2_MIXER src = M::G2_MIXER_4;
-    d.g2().getG2LineOutSource(src);
+    QCOMPARE(d.g2().getG2LineOutSource(src), 0);
     QCOMPARE(int(src), 0);
 }
 

@@ -109,12 +109,12 @@ void TestKnobs::couplingAndModes()
     QCOMPARE(d.knobs().getKnobSync(M::KNOB_1, t), 0);
     QCOMPARE(int(t), 0);
     unsigned short v = 0, s = 0, mn = 0, mx = 0;
-    d.knobs().getKnob(M::KNOB_1, v, s, mn, mx);
+    QCOMPARE(d.knobs().getKnob(M::KNOB_1, v, s, mn, mx), 0);
     QCOMPARE(int(mx), 40); // knob 1 took knob 0's range
 
     // A knob that follows a follower ends on the master.
     QCOMPARE(d.knobs().setKnobSync(M::KNOB_2, M::KNOB_1), 0);
-    d.knobs().getKnobSync(M::KNOB_2, t);
+    QCOMPARE(d.knobs().getKnobSync(M::KNOB_2, t), 0);
     QCOMPARE(int(t), 0);
 
     Bus::instance().clearLog();
@@ -123,7 +123,7 @@ void TestKnobs::couplingAndModes()
     QCOMPARE(sentReports().size(), 9); // knobs 0, 1 and 2
     QVERIFY(TestSupport::LogCapture::captured().contains(QStringLiteral("1 sync to 0")));
     QVERIFY(TestSupport::LogCapture::captured().contains(QStringLiteral("2 sync to 0")));
-    d.knobs().getKnob(M::KNOB_2, v, s, mn, mx);
+    QCOMPARE(d.knobs().getKnob(M::KNOB_2, v, s, mn, mx), 0);
     QCOMPARE(int(v), 10);
     QCOMPARE(int(mx), 20);
 
@@ -164,7 +164,7 @@ void TestKnobs::failedWriteKeepsTheRange()
     c->injectFault(ZdSim::Fault::FeatureWriteError);
     QCOMPARE(d.knobs().setKnob(M::KNOB_1, 50, 5, 0, 100), -8);
     unsigned short v = 0, s = 0, mn = 0, mx = 0;
-    d.knobs().getKnob(M::KNOB_1, v, s, mn, mx);
+    QCOMPARE(d.knobs().getKnob(M::KNOB_1, v, s, mn, mx), 0);
     QCOMPARE(int(v), 5);
     QCOMPARE(int(mx), 10);
 }
@@ -178,7 +178,7 @@ void TestKnobs::otherModels()
     QCOMPARE(g.knobs().setKnob(M::KNOB_2, 11, 1, 0, 10), -9);
     QVERIFY(sentReports().isEmpty());
     unsigned short v = 0, s = 0, mn = 0, mx = 0;
-    g.knobs().getKnob(M::KNOB_2, v, s, mn, mx);
+    QCOMPARE(g.knobs().getKnob(M::KNOB_2, v, s, mn, mx), 0);
     QCOMPARE(int(v), 7);
 
     // The ZD77 has no knob ranges.

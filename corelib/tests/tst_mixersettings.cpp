@@ -111,7 +111,7 @@ void TestMixerSettings::microphoneSyncCopiesMasterVolume()
     QCOMPARE(vol(d, 1, 0), 17);
     M::MIXER_MIC mic;
     M::MIXER_MIC_SYNC sync;
-    d.mixer().getKnobControl(mic, sync);
+    QCOMPARE(d.mixer().getKnobControl(mic, sync), 0);
     QCOMPARE(int(mic), 2);
     QCOMPARE(int(sync), 1);
 
@@ -123,7 +123,7 @@ void TestMixerSettings::microphoneSyncCopiesMasterVolume()
     M::MIXER knobMixer;
     bool both = false;
     QCOMPARE(d.mixer().setKnobControl(M::MIXER_1, false), 0);
-    d.mixer().getKnobControl(knobMixer, both);
+    QCOMPARE(d.mixer().getKnobControl(knobMixer, both), 0);
     QCOMPARE(int(knobMixer), 1);
     QVERIFY(!both);
 }

@@ -170,8 +170,8 @@ void TestPanelFrames::queueKeepsNewest()
     QCOMPARE(int(stats.received), 3);
 
     d.frames().setFrameBufferSize(2);
-    d.frames().pushFrame(pattern(400), 0, 0, Frame::FORMAT_JPEG);
-    d.frames().pushFrame(pattern(500), 0, 0, Frame::FORMAT_JPEG);
+    QCOMPARE(d.frames().pushFrame(pattern(400), 0, 0, Frame::FORMAT_JPEG), 0);
+    QCOMPARE(d.frames().pushFrame(pattern(500), 0, 0, Frame::FORMAT_JPEG), 0);
     stats = Seam::frameStats(d.frames());
     QCOMPARE(stats.queue.size(), 2);
     QCOMPARE(stats.queue.at(0).data.size(), 400);
@@ -234,7 +234,7 @@ void TestPanelFrames::withheldAckStopsWaiting()
     PanelReceiver panel(c);
     panel.setAcknowledge(false);
     QSignalSpy status(&d, &KxCorePrivate::renderStatus);
-    d.frames().pushFrame(new Frame(frameOf(2000)));
+    QCOMPARE(d.frames().pushFrame(new Frame(frameOf(2000))), 0);
     QTRY_COMPARE_WITH_TIMEOUT(status.size(), 4, 3000);
     const QList<ZdSim::ReceivedFrame> frames = panel.frames();
     QCOMPARE(frames.size(), 4);
@@ -261,7 +261,7 @@ void TestPanelFrames::writeErrorRetries()
     PanelReceiver panel(c);
     c->injectFault(ZdSim::Fault::OutputWriteError, 1);
     QSignalSpy status(&d, &KxCorePrivate::renderStatus);
-    d.frames().pushFrame(new Frame(frameOf(3000)));
+    QCOMPARE(d.frames().pushFrame(new Frame(frameOf(3000))), 0);
     QTRY_COMPARE_WITH_TIMEOUT(status.size(), 4, 3000);
     QCOMPARE(status.at(0).at(0).toInt(), -22);
     QCOMPARE(status.at(1).at(0).toInt(), 0);
@@ -275,7 +275,7 @@ void TestPanelFrames::burstHoldsEnumerationLock()
     KxCorePrivate d;
     auto c = arm(d, "B1", true);
     KxSdk::KxDeviceManagerPrivate::lock();
-    d.frames().pushFrame(new Frame(frameOf(3000)));
+    QCOMPARE(d.frames().pushFrame(new Frame(frameOf(3000))), 0);
     QTest::qWait(120);
     const int whileLocked = c->outputReports().size();
     KxSdk::KxDeviceManagerPrivate::unlock();
@@ -290,7 +290,7 @@ void TestPanelFrames::statisticsLine()
     OrvClock::setScale(0.01); // the 10 s period takes 100 ms
     KxCorePrivate d;
     arm(d, "S1", true);
-    d.frames().pushFrame(new Frame(frameOf(100)));
+    QCOMPARE(d.frames().pushFrame(new Frame(frameOf(100))), 0);
     QTRY_VERIFY_WITH_TIMEOUT(!LogCapture::matching("[SDK] received fps(").isEmpty(), 3000);
     const QString line = LogCapture::matching("[SDK] received fps(").first();
     QVERIFY2(QRegularExpression(QStringLiteral(
