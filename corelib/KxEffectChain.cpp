@@ -79,6 +79,18 @@ int KxEffectChain::sendSwitch(bool State::*flag, quint8 opcode) const
     return shortFrame(opcode, on ? 1 : 0);
 }
 
+template <class Store>
+int KxEffectChain::storeThenSend(bool State::*flag, Store store, int (KxEffectChain::*sendStage)() const)
+{
+    bool on = false;
+    {
+        QMutexLocker l(&m_mutex);
+        store(m_state);
+        on = m_state.*flag;
+    }
+    return on ? (this->*sendStage)() : KxResult::Ok;
+}
+
 int KxEffectChain::switchStage(bool State::*flag, bool enable, quint8 opcode,
                                int (KxEffectChain::*sendStage)() const)
 {
@@ -265,13 +277,7 @@ int KxEffectChain::setNoiseGate(const NoiseGate& gate)
 {
     if (!gateDivisorsOk(gate))
         return KxResult::BadArgument;
-    bool on = false;
-    {
-        QMutexLocker l(&m_mutex);
-        m_state.noiseGate = gate;
-        on = m_state.noiseGateEnable;
-    }
-    return on ? sendNoiseGate() : KxResult::Ok;
+    return storeThenSend(&State::noiseGateEnable, [&](State& s) { s.noiseGate = gate; }, &KxEffectChain::sendNoiseGate);
 }
 
 int KxEffectChain::getNoiseGate(NoiseGate& gate) const
@@ -341,15 +347,11 @@ int KxEffectChain::setDRC(const DynamicRangeCompression& first, const DynamicRan
     // An attack or release time of -1 would make a frame field divide by zero.
     if (!drcDivisorsOk(first) || !drcDivisorsOk(second))
         return KxResult::BadArgument;
-    bool on = false;
-    {
-        QMutexLocker l(&m_mutex);
-        m_state.drcFirst = first;
-        m_state.drcSecond = second;
-        m_state.drcGain = gain;
-        on = m_state.drcEnable;
-    }
-    return on ? sendDrc() : KxResult::Ok;
+    return storeThenSend(&State::drcEnable, [&](State& s) {
+        s.drcFirst = first;
+        s.drcSecond = second;
+        s.drcGain = gain;
+    }, &KxEffectChain::sendDrc);
 }
 
 int KxEffectChain::getDRC(DynamicRangeCompression& first, DynamicRangeCompression& second, int& gain) const

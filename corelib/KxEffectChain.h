@@ -106,6 +106,9 @@ private:
     // Stores a stage's on/off flag: switching on sends the stage's whole frame,
     // switching off only the off frame.
     [[nodiscard]] int switchStage(bool State::*flag, bool enable, quint8 opcode, int (KxEffectChain::*sendStage)() const);
+    // Stores a stage's parameters; sends its frame when the stage is on.
+    template <class Store>
+    int storeThenSend(bool State::*flag, Store store, int (KxEffectChain::*sendStage)() const);
 
     const KxCommandEngine& m_engine;
 

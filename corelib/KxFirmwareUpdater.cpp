@@ -132,89 +132,86 @@ void KxFirmwareUpdater::clearImages()
 
 // ---------------------------------------------------------------- loaders
 
-int KxFirmwareUpdater::setN9h26UpgradeFile(const QString& path, bool force)
+int KxFirmwareUpdater::loadImage(QByteArray Images::*slot, const QString& path, bool force, const quint8 running[4],
+                                 const std::function<int(QByteArray&)>& prepare)
 {
+    // The buffer empties first: a part that is skipped or refused is not programmed.
     {
         QMutexLocker l(&m_mutex);
-        m_images.n9h26.clear();
-    }
-    QByteArray file;
-    if (const int r = readUpgradeFile(path, force, m_device.cachedFirmwareVersion().versionA, file); r != 0)
-        return r > 0 ? KxResult::Ok : r;
-    // An empty file would program a header and padding only.
-    if (file.isEmpty()) {
-        qCWarning(lcCore).noquote() << "[SDK] empty N9H26 image refused";
-        return KxResult::BadArgument;
-    }
-
-    quint32 word = kDefaultN9h26Word;
-    QString tail = path.right(17);
-    tail.remove(QStringLiteral(".bin"));
-    if (tail.contains(QStringLiteral("CTPM_"))) {
-        tail.remove(QStringLiteral("CTPM_"));
-        bool ok = false;
-        const quint32 parsed = tail.toUInt(&ok, 16);
-        if (ok)
-            word = parsed;
-    }
-
-    const qint64 s = file.size();
-    const qint64 padding = ((s + 16) % kIspPageSize) ? kIspPageSize - ((s + 16) % kIspPageSize) : 0;
-    if (16 + s + padding + 4 > KxIspChannel::kMaxN9h26ImageSize) {
-        qCWarning(lcCore).noquote() << QStringLiteral("[SDK] N9H26 image too large: %1 bytes").arg(s);
-        return KxResult::BadArgument;
+        (m_images.*slot).clear();
     }
     QByteArray image;
-    image.reserve(int(16 + s + padding + 4));
-    image.append("\x20\x54\x56\x4E", 4);
-    putLe32(image, word);
-    putLe32(image, quint32(s));
-    image.append("NVT ", 4);
-    image.append(file);
-    image.append(QByteArray(int(padding), char(0xFF)));
-    image.append("\x5A\xA5\x5A\xA5", 4);
+    if (const int r = readUpgradeFile(path, force, running, image); r != 0)
+        return r > 0 ? KxResult::Ok : r;
+    if (prepare) {
+        const int r = prepare(image);
+        if (r != KxResult::Ok)
+            return r;
+    }
     QMutexLocker l(&m_mutex);
-    m_images.n9h26 = image;
+    m_images.*slot = image;
     return KxResult::Ok;
+}
+
+int KxFirmwareUpdater::setN9h26UpgradeFile(const QString& path, bool force)
+{
+    return loadImage(&Images::n9h26, path, force, m_device.cachedFirmwareVersion().versionA, [&path](QByteArray& file) {
+        // An empty file would program a header and padding only.
+        if (file.isEmpty()) {
+            qCWarning(lcCore).noquote() << "[SDK] empty N9H26 image refused";
+            return int(KxResult::BadArgument);
+        }
+        quint32 word = kDefaultN9h26Word;
+        QString tail = path.right(17);
+        tail.remove(QStringLiteral(".bin"));
+        if (tail.contains(QStringLiteral("CTPM_"))) {
+            tail.remove(QStringLiteral("CTPM_"));
+            bool ok = false;
+            const quint32 parsed = tail.toUInt(&ok, 16);
+            if (ok)
+                word = parsed;
+        }
+        const qint64 s = file.size();
+        const qint64 padding = ((s + 16) % kIspPageSize) ? kIspPageSize - ((s + 16) % kIspPageSize) : 0;
+        if (16 + s + padding + 4 > KxIspChannel::kMaxN9h26ImageSize) {
+            qCWarning(lcCore).noquote() << QStringLiteral("[SDK] N9H26 image too large: %1 bytes").arg(s);
+            return int(KxResult::BadArgument);
+        }
+        QByteArray image;
+        image.reserve(int(16 + s + padding + 4));
+        image.append("\x20\x54\x56\x4E", 4);
+        putLe32(image, word);
+        putLe32(image, quint32(s));
+        image.append("NVT ", 4);
+        image.append(file);
+        image.append(QByteArray(int(padding), char(0xFF)));
+        image.append("\x5A\xA5\x5A\xA5", 4);
+        file = image;
+        return int(KxResult::Ok);
+    });
 }
 
 int KxFirmwareUpdater::setNuc100UpgradeFile(const QString& path, bool force)
 {
-    {
-        QMutexLocker l(&m_mutex);
-        m_images.nuc100.clear();
-    }
-    QByteArray file;
-    if (const int r = readUpgradeFile(path, force, m_device.cachedFirmwareVersion().versionB, file); r != 0)
-        return r > 0 ? KxResult::Ok : r;
-    if (file.isEmpty()) {
-        qCWarning(lcCore).noquote() << "[SDK] empty NUC100 image refused";
-        return KxResult::BadArgument;
-    }
-    // Padded to whole 512-byte pages; an image already of whole pages stays as it is.
-    const qint64 padded = ((file.size() + kMcuPageSize - 1) / kMcuPageSize) * kMcuPageSize;
-    if (padded > KxIspChannel::kMaxNuc100ImageSize) {
-        qCWarning(lcCore).noquote() << QStringLiteral("[SDK] NUC100 image too large: %1 bytes").arg(file.size());
-        return KxResult::BadArgument;
-    }
-    file.append(QByteArray(int(padded - file.size()), char(0xFF)));
-    QMutexLocker l(&m_mutex);
-    m_images.nuc100 = file;
-    return KxResult::Ok;
+    return loadImage(&Images::nuc100, path, force, m_device.cachedFirmwareVersion().versionB, [](QByteArray& file) {
+        if (file.isEmpty()) {
+            qCWarning(lcCore).noquote() << "[SDK] empty NUC100 image refused";
+            return int(KxResult::BadArgument);
+        }
+        // Padded to whole 512-byte pages; an image already of whole pages stays as it is.
+        const qint64 padded = ((file.size() + kMcuPageSize - 1) / kMcuPageSize) * kMcuPageSize;
+        if (padded > KxIspChannel::kMaxNuc100ImageSize) {
+            qCWarning(lcCore).noquote() << QStringLiteral("[SDK] NUC100 image too large: %1 bytes").arg(file.size());
+            return int(KxResult::BadArgument);
+        }
+        file.append(QByteArray(int(padded - file.size()), char(0xFF)));
+        return int(KxResult::Ok);
+    });
 }
 
 int KxFirmwareUpdater::setXmosUpgradeFile(const QString& path, bool force)
 {
-    {
-        QMutexLocker l(&m_mutex);
-        m_images.xmos.clear();
-    }
-    QByteArray file;
-    if (const int r = readUpgradeFile(path, force, m_device.cachedFirmwareVersion().versionC, file); r != 0)
-        return r > 0 ? KxResult::Ok : r;
-    QMutexLocker l(&m_mutex);
-    m_images.xmos = file;
-    return KxResult::Ok;
+    return loadImage(&Images::xmos, path, force, m_device.cachedFirmwareVersion().versionC, nullptr);
 }
 
 int KxFirmwareUpdater::setTouchUpgradeFile(const QString& path, bool force)

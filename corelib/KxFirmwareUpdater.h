@@ -12,6 +12,7 @@
 #include <QtCore/QMutex>
 #include <QtCore/QObject>
 #include <QtCore/QString>
+#include <functional>
 
 class Thread;
 
@@ -82,6 +83,10 @@ private:
         quint64 waitBudget = 0;
     };
 
+    // Reads an image file into its buffer unless the part already runs the
+    // file's version (and force is off); `prepare` shapes or refuses it.
+    int loadImage(QByteArray Images::*slot, const QString& path, bool force, const quint8 running[4],
+                  const std::function<int(QByteArray&)>& prepare);
     static void upgradeCallback(void* self);
     [[nodiscard]] int run();
     void clearImages();

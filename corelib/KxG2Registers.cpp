@@ -19,6 +19,11 @@ constexpr qint32 kKnobNone = KxCore::G2_KNOB_CONTROL_NONE;
 constexpr int kMaxVolume = 100;
 
 bool inRange(qint32 v, qint32 max) { return v >= 0 && v <= max; }
+bool validUsbChannel(qint32 c) { return inRange(c, kG2UsbChannels - 1); }
+bool validChannel(qint32 c) { return inRange(c, kG2Channels - 1); }
+bool validMixerChannel(qint32 m, qint32 c) { return inRange(m, kG2Mixers - 1) && validChannel(c); }
+bool validOutput(qint32 o) { return inRange(o, kG2Outputs - 1); }
+bool validKnob(qint32 k) { return inRange(k, 5); }
 int clampVolume(int v) { return std::clamp(v, 0, kMaxVolume); }
 
 // G2 channel shown at each position of a ZD77 mixer record.
@@ -30,6 +35,26 @@ constexpr int kMeteredChannel[6] = {0, 1, 2, 6, 7, 8};
 KxG2Registers::KxG2Registers(const KxCommandEngine& engine, const KxDeviceModel& model)
     : m_engine(engine), m_model(model)
 {
+}
+
+// The setters and getters of the tables: the model (ZD77G2 only), then the
+// arguments, then the tables under the lock.
+template <class Access>
+int KxG2Registers::withTables(bool argumentsValid, Access fn)
+{
+    if (!m_model.is(KxCore::MODEL_ZD77G2))
+        return KxResult::Unsupported;
+    return withTablesAnyModel(argumentsValid, fn);
+}
+
+template <class Access>
+int KxG2Registers::withTablesAnyModel(bool argumentsValid, Access fn)
+{
+    if (!argumentsValid)
+        return KxResult::BadArgument;
+    QMutexLocker l(&m_mutex);
+    fn(m_state);
+    return KxResult::Ok;
 }
 
 // ---------------------------------------------------------------- init
@@ -123,13 +148,8 @@ int KxG2Registers::getG2LineOutSource(KxCore::G2_MIXER& source) { return readByt
 
 int KxG2Registers::setG2ChannelSetting(const KxCore::UAC_CHANNEL& channel, const KxCore::UAC_TYPE& type)
 {
-    if (!m_model.is(KxCore::MODEL_ZD77G2))
-        return KxResult::Unsupported;
-    if (!inRange(channel, kG2UsbChannels - 1) || !inRange(type, KxCore::UAC_TYPE_OUTPUT))
-        return KxResult::BadArgument;
-    QMutexLocker l(&m_mutex);
-    m_state.channelSetting[kWanted][channel] = type;
-    return KxResult::Ok;
+    return withTables(validUsbChannel(channel) && inRange(type, KxCore::UAC_TYPE_OUTPUT),
+                  [&](State& s) { s.channelSetting[kWanted][channel] = type; });
 }
 
 int KxG2Registers::updateG2ChannelSetting()
@@ -161,13 +181,8 @@ int KxG2Registers::updateG2ChannelSetting()
 
 int KxG2Registers::getG2ChannelSetting(const KxCore::UAC_CHANNEL& channel, KxCore::UAC_TYPE& type)
 {
-    if (!m_model.is(KxCore::MODEL_ZD77G2))
-        return KxResult::Unsupported;
-    if (!inRange(channel, kG2UsbChannels - 1))
-        return KxResult::BadArgument;
-    QMutexLocker l(&m_mutex);
-    type = KxCore::UAC_TYPE(m_state.channelSetting[kCurrent][channel]);
-    return KxResult::Ok;
+    return withTables(validUsbChannel(channel),
+                  [&](State& s) { type = KxCore::UAC_TYPE(s.channelSetting[kCurrent][channel]); });
 }
 
 // ---------------------------------------------------------------- routing
@@ -189,13 +204,9 @@ bool KxG2Registers::isG2ValidRouting(const KxCore::G2_MIXER& mixer, const KxCore
 int KxG2Registers::setG2MixerRouting(const KxCore::G2_MIXER& mixer, const KxCore::G2_MIXER_CHANNEL& channel,
                                      bool enable)
 {
-    if (!m_model.is(KxCore::MODEL_ZD77G2))
-        return KxResult::Unsupported;
-    if (!inRange(mixer, kG2Mixers - 1) || !inRange(channel, kG2Channels - 1))
-        return KxResult::BadArgument;
-    QMutexLocker l(&m_mutex);
-    m_state.routing[kWanted][mixer][channel] = validRoutingLocked(mixer, channel) && enable;
-    return KxResult::Ok;
+    return withTables(validMixerChannel(mixer, channel), [&](State& s) {
+        s.routing[kWanted][mixer][channel] = validRoutingLocked(mixer, channel) && enable;
+    });
 }
 
 int KxG2Registers::updateG2MixerRouting()
@@ -229,11 +240,9 @@ int KxG2Registers::updateG2MixerRouting()
 int KxG2Registers::getG2MixerRouting(const KxCore::G2_MIXER& mixer, const KxCore::G2_MIXER_CHANNEL& channel,
                                      bool& enable)
 {
-    if (!inRange(mixer, kG2Mixers - 1) || !inRange(channel, kG2Channels - 1))
-        return KxResult::BadArgument;
-    QMutexLocker l(&m_mutex);
-    enable = m_state.routing[kCurrent][mixer][channel];
-    return KxResult::Ok;
+    // The one reader that answers on every model.
+    return withTablesAnyModel(validMixerChannel(mixer, channel),
+                          [&](State& s) { enable = s.routing[kCurrent][mixer][channel]; });
 }
 
 // ---------------------------------------------------------------- mixer volume and mute
@@ -241,30 +250,22 @@ int KxG2Registers::getG2MixerRouting(const KxCore::G2_MIXER& mixer, const KxCore
 int KxG2Registers::setG2MixerVolume(const KxCore::G2_MIXER& mixer, const KxCore::G2_MIXER_CHANNEL& channel,
                                     unsigned char volume)
 {
-    if (!m_model.is(KxCore::MODEL_ZD77G2))
-        return KxResult::Unsupported;
-    if (!inRange(mixer, kG2Mixers - 1) || !inRange(channel, kG2Channels - 1) || volume > kMaxVolume)
-        return KxResult::BadArgument;
-    QMutexLocker l(&m_mutex);
-    quint8& b = m_state.mixerVolume[kWanted][mixer][channel];
-    b &= kG2MuteBit;
-    if (validRoutingLocked(mixer, channel))
-        b |= volume;
-    return KxResult::Ok;
+    return withTables(validMixerChannel(mixer, channel) && volume <= kMaxVolume, [&](State& s) {
+        quint8& b = s.mixerVolume[kWanted][mixer][channel];
+        b &= kG2MuteBit;
+        if (validRoutingLocked(mixer, channel))
+            b |= volume;
+    });
 }
 
 int KxG2Registers::setG2MixerMute(const KxCore::G2_MIXER& mixer, const KxCore::G2_MIXER_CHANNEL& channel, bool mute)
 {
-    if (!m_model.is(KxCore::MODEL_ZD77G2))
-        return KxResult::Unsupported;
-    if (!inRange(mixer, kG2Mixers - 1) || !inRange(channel, kG2Channels - 1))
-        return KxResult::BadArgument;
-    QMutexLocker l(&m_mutex);
-    quint8& b = m_state.mixerVolume[kWanted][mixer][channel];
-    b &= kG2VolumeBits;
-    if (validRoutingLocked(mixer, channel) && mute)
-        b |= kG2MuteBit;
-    return KxResult::Ok;
+    return withTables(validMixerChannel(mixer, channel), [&](State& s) {
+        quint8& b = s.mixerVolume[kWanted][mixer][channel];
+        b &= kG2VolumeBits;
+        if (validRoutingLocked(mixer, channel) && mute)
+            b |= kG2MuteBit;
+    });
 }
 
 // Sends one field (the volume or the mute bits) of a [current, wanted] byte table
@@ -319,24 +320,14 @@ int KxG2Registers::updateG2MixerMute() { return updateMixerField(kG2MuteBit); }
 int KxG2Registers::getG2MixerVolume(const KxCore::G2_MIXER& mixer, const KxCore::G2_MIXER_CHANNEL& channel,
                                     unsigned char& volume)
 {
-    if (!m_model.is(KxCore::MODEL_ZD77G2))
-        return KxResult::Unsupported;
-    if (!inRange(mixer, kG2Mixers - 1) || !inRange(channel, kG2Channels - 1))
-        return KxResult::BadArgument;
-    QMutexLocker l(&m_mutex);
-    volume = m_state.mixerVolume[kCurrent][mixer][channel] & kG2VolumeBits;
-    return KxResult::Ok;
+    return withTables(validMixerChannel(mixer, channel),
+                  [&](State& s) { volume = s.mixerVolume[kCurrent][mixer][channel] & kG2VolumeBits; });
 }
 
 int KxG2Registers::getG2MixerMute(const KxCore::G2_MIXER& mixer, const KxCore::G2_MIXER_CHANNEL& channel, bool& mute)
 {
-    if (!m_model.is(KxCore::MODEL_ZD77G2))
-        return KxResult::Unsupported;
-    if (!inRange(mixer, kG2Mixers - 1) || !inRange(channel, kG2Channels - 1))
-        return KxResult::BadArgument;
-    QMutexLocker l(&m_mutex);
-    mute = (m_state.mixerVolume[kCurrent][mixer][channel] & kG2MuteBit) != 0;
-    return KxResult::Ok;
+    return withTables(validMixerChannel(mixer, channel),
+                  [&](State& s) { mute = (s.mixerVolume[kCurrent][mixer][channel] & kG2MuteBit) != 0; });
 }
 
 // ---------------------------------------------------------------- output volume and mute
@@ -348,30 +339,22 @@ bool KxG2Registers::outputSettableLocked(qint32 output) const
 
 int KxG2Registers::setG2OutputVolume(const KxCore::G2_OUTPUT_VOLUME& output, unsigned char volume)
 {
-    if (!m_model.is(KxCore::MODEL_ZD77G2))
-        return KxResult::Unsupported;
-    if (!inRange(output, kG2Outputs - 1) || volume > kMaxVolume)
-        return KxResult::BadArgument;
-    QMutexLocker l(&m_mutex);
-    quint8& b = m_state.outputVolume[kWanted][output];
-    b &= kG2MuteBit;
-    if (outputSettableLocked(output))
-        b |= volume;
-    return KxResult::Ok;
+    return withTables(validOutput(output) && volume <= kMaxVolume, [&](State& s) {
+        quint8& b = s.outputVolume[kWanted][output];
+        b &= kG2MuteBit;
+        if (outputSettableLocked(output))
+            b |= volume;
+    });
 }
 
 int KxG2Registers::setG2OutputMute(const KxCore::G2_OUTPUT_VOLUME& output, bool mute)
 {
-    if (!m_model.is(KxCore::MODEL_ZD77G2))
-        return KxResult::Unsupported;
-    if (!inRange(output, kG2Outputs - 1))
-        return KxResult::BadArgument;
-    QMutexLocker l(&m_mutex);
-    quint8& b = m_state.outputVolume[kWanted][output];
-    b &= kG2VolumeBits;
-    if (mute && outputSettableLocked(output))
-        b |= kG2MuteBit;
-    return KxResult::Ok;
+    return withTables(validOutput(output), [&](State& s) {
+        quint8& b = s.outputVolume[kWanted][output];
+        b &= kG2VolumeBits;
+        if (mute && outputSettableLocked(output))
+            b |= kG2MuteBit;
+    });
 }
 
 int KxG2Registers::updateG2OutputVolume() { return updateOutputField(kG2VolumeBits); }
@@ -379,24 +362,12 @@ int KxG2Registers::updateG2OutputMute() { return updateOutputField(kG2MuteBit); 
 
 int KxG2Registers::getG2OutputVolume(const KxCore::G2_OUTPUT_VOLUME& output, unsigned char& volume)
 {
-    if (!m_model.is(KxCore::MODEL_ZD77G2))
-        return KxResult::Unsupported;
-    if (!inRange(output, kG2Outputs - 1))
-        return KxResult::BadArgument;
-    QMutexLocker l(&m_mutex);
-    volume = m_state.outputVolume[kCurrent][output] & kG2VolumeBits;
-    return KxResult::Ok;
+    return withTables(validOutput(output), [&](State& s) { volume = s.outputVolume[kCurrent][output] & kG2VolumeBits; });
 }
 
 int KxG2Registers::getG2OutputMute(const KxCore::G2_OUTPUT_VOLUME& output, bool& mute)
 {
-    if (!m_model.is(KxCore::MODEL_ZD77G2))
-        return KxResult::Unsupported;
-    if (!inRange(output, kG2Outputs - 1))
-        return KxResult::BadArgument;
-    QMutexLocker l(&m_mutex);
-    mute = (m_state.outputVolume[kCurrent][output] & kG2MuteBit) != 0;
-    return KxResult::Ok;
+    return withTables(validOutput(output), [&](State& s) { mute = (s.outputVolume[kCurrent][output] & kG2MuteBit) != 0; });
 }
 
 // ---------------------------------------------------------------- host-only knob settings
@@ -414,63 +385,38 @@ int KxG2Registers::commitWanted(T (State::*pair)[2][N])
 
 int KxG2Registers::setG2KnobControl(const KxCore::G2_KNOB& knob, const KxCore::G2_KNOB_CONTROL& control)
 {
-    if (!m_model.is(KxCore::MODEL_ZD77G2))
-        return KxResult::Unsupported;
-    if (!inRange(knob, 5) || !inRange(control, kKnobNone))
-        return KxResult::BadArgument;
-    QMutexLocker l(&m_mutex);
-    m_state.knobControl[kWanted][knob] = control;
-    return KxResult::Ok;
+    return withTables(validKnob(knob) && inRange(control, kKnobNone),
+                  [&](State& s) { s.knobControl[kWanted][knob] = control; });
 }
 
 int KxG2Registers::updateG2KnobControl() { return commitWanted(&State::knobControl); }
 
 int KxG2Registers::getG2KnobControl(const KxCore::G2_KNOB& knob, KxCore::G2_KNOB_CONTROL& control)
 {
-    if (!m_model.is(KxCore::MODEL_ZD77G2))
-        return KxResult::Unsupported;
-    if (!inRange(knob, 5))
-        return KxResult::BadArgument;
-    QMutexLocker l(&m_mutex);
-    control = KxCore::G2_KNOB_CONTROL(m_state.knobControl[kCurrent][knob]);
-    return KxResult::Ok;
+    return withTables(validKnob(knob),
+                  [&](State& s) { control = KxCore::G2_KNOB_CONTROL(s.knobControl[kCurrent][knob]); });
 }
 
 int KxG2Registers::setG2KnobGroupMainMixer(const KxCore::G2_MIXER_CHANNEL& channel, const KxCore::G2_MIXER& mixer)
 {
-    if (!m_model.is(KxCore::MODEL_ZD77G2))
-        return KxResult::Unsupported;
-    if (!inRange(channel, kG2Channels - 1) || !inRange(mixer, kG2Mixers - 1))
-        return KxResult::BadArgument;
-    QMutexLocker l(&m_mutex);
-    m_state.knobMainMixer[kWanted][channel] = mixer;
-    return KxResult::Ok;
+    return withTables(validMixerChannel(mixer, channel), [&](State& s) { s.knobMainMixer[kWanted][channel] = mixer; });
 }
 
 int KxG2Registers::updateG2KnobGroupMainMixer() { return commitWanted(&State::knobMainMixer); }
 
 int KxG2Registers::getG2KnobGroupMainMixer(const KxCore::G2_MIXER_CHANNEL& channel, KxCore::G2_MIXER& mixer)
 {
-    if (!m_model.is(KxCore::MODEL_ZD77G2))
-        return KxResult::Unsupported;
-    if (!inRange(channel, kG2Channels - 1))
-        return KxResult::BadArgument;
-    QMutexLocker l(&m_mutex);
-    mixer = KxCore::G2_MIXER(m_state.knobMainMixer[kCurrent][channel]);
-    return KxResult::Ok;
+    return withTables(validChannel(channel),
+                  [&](State& s) { mixer = KxCore::G2_MIXER(s.knobMainMixer[kCurrent][channel]); });
 }
 
 int KxG2Registers::setG2KnobGroupOtherMixer(const KxCore::G2_MIXER_CHANNEL& channel, const KxCore::G2_MIXER& mixer,
                                             bool enable)
 {
-    if (!m_model.is(KxCore::MODEL_ZD77G2))
-        return KxResult::Unsupported;
-    if (!inRange(channel, kG2Channels - 1) || !inRange(mixer, kG2Mixers - 1))
-        return KxResult::BadArgument;
-    QMutexLocker l(&m_mutex);
-    quint8& mask = m_state.knobOtherMixers[kWanted][channel];
-    mask = enable ? quint8(mask | (1u << mixer)) : quint8(mask & ~(1u << mixer));
-    return KxResult::Ok;
+    return withTables(validMixerChannel(mixer, channel), [&](State& s) {
+        quint8& mask = s.knobOtherMixers[kWanted][channel];
+        mask = enable ? quint8(mask | (1u << mixer)) : quint8(mask & ~(1u << mixer));
+    });
 }
 
 int KxG2Registers::updateG2KnobGroupOtherMixer() { return commitWanted(&State::knobOtherMixers); }
@@ -478,13 +424,8 @@ int KxG2Registers::updateG2KnobGroupOtherMixer() { return commitWanted(&State::k
 int KxG2Registers::getG2KnobGroupOtherMixer(const KxCore::G2_MIXER_CHANNEL& channel, const KxCore::G2_MIXER& mixer,
                                             bool& enable)
 {
-    if (!m_model.is(KxCore::MODEL_ZD77G2))
-        return KxResult::Unsupported;
-    if (!inRange(channel, kG2Channels - 1) || !inRange(mixer, kG2Mixers - 1))
-        return KxResult::BadArgument;
-    QMutexLocker l(&m_mutex);
-    enable = (m_state.knobOtherMixers[kCurrent][channel] >> mixer) & 1;
-    return KxResult::Ok;
+    return withTables(validMixerChannel(mixer, channel),
+                  [&](State& s) { enable = (s.knobOtherMixers[kCurrent][channel] >> mixer) & 1; });
 }
 
 // ---------------------------------------------------------------- converters

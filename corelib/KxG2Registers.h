@@ -99,6 +99,12 @@ private:
         quint8 knobOtherMixers[2][9] = {};     // bit m: mixer m, per channel
     };
 
+    // Runs `fn` on the tables under the lock, after the model (ZD77G2 only, but
+    // for the AnyModel form) and `argumentsValid` have been checked.
+    template <class Edit>
+    int withTables(bool argumentsValid, Edit fn);
+    template <class Edit>
+    int withTablesAnyModel(bool argumentsValid, Edit fn);
     [[nodiscard]] int writeByte(quint8 reg, qint32 value, qint32 State::*cached);
     template <class T>
     [[nodiscard]] int readByte(const qint32 State::*cached, T& value);

@@ -570,43 +570,11 @@ int KxMixer::getMicTable(KxCore::MIC_TABLE& table) const
 
 // ---------------------------------------------------------------- knob mirror
 
-void KxMixer::mirrorKnobPush(quint8 mask)
+// The mixes a knob reaches: the channel knobs their knob mixer (or mixes 0 and 1
+// together); the microphone knob its own mix, where mix 2 may carry others along.
+template <class Apply, class Synced>
+void KxMixer::forKnobMixesLocked(quint8 mask, Apply apply, Synced synced)
 {
-    QMutexLocker l(&m_mutex);
-    auto toggle = [&](int t) { toggleMutes(mask, m_state.mute[t], m_state.mute[t]); };
-    if (!(mask & 0x01)) {
-        if (m_state.knobBothMixers) {
-            toggle(0);
-            toggle(1);
-        } else {
-            toggle(m_state.knobMixer);
-        }
-        return;
-    }
-    switch (m_state.knobMicMixer) {
-    case KxCore::MIXER_MIC_0: toggle(0); break;
-    case KxCore::MIXER_MIC_1: toggle(1); break;
-    case KxCore::MIXER_MIC_2:
-        // The synced mixes take the opposite of mix 2's mute before mix 2 toggles.
-        switch (m_state.knobMicSync) {
-        case KxCore::MIXER_MIC_SYNC_BOTH:
-            toggleMutes(mask, m_state.mute[0], m_state.mute[2]);
-            toggleMutes(mask, m_state.mute[1], m_state.mute[2]);
-            break;
-        case KxCore::MIXER_MIC_SYNC_0: toggleMutes(mask, m_state.mute[0], m_state.mute[2]); break;
-        case KxCore::MIXER_MIC_SYNC_1: toggleMutes(mask, m_state.mute[1], m_state.mute[2]); break;
-        default: break;
-        }
-        toggle(2);
-        break;
-    default: break;
-    }
-}
-
-void KxMixer::mirrorKnobValue(quint8 mask, quint8 value)
-{
-    QMutexLocker l(&m_mutex);
-    auto apply = [&](int t) { setVolumes(mask, value, m_state.volume[t], m_state.mute[t]); };
     if (!(mask & 0x01)) {
         if (m_state.knobBothMixers) {
             apply(0);
@@ -619,16 +587,42 @@ void KxMixer::mirrorKnobValue(quint8 mask, quint8 value)
     switch (m_state.knobMicMixer) {
     case KxCore::MIXER_MIC_0: apply(0); break;
     case KxCore::MIXER_MIC_1: apply(1); break;
-    case KxCore::MIXER_MIC_2:
+    case KxCore::MIXER_MIC_2: synced(); break;
+    default: break;
+    }
+}
+
+void KxMixer::mirrorKnobPush(quint8 mask)
+{
+    QMutexLocker l(&m_mutex);
+    auto toggle = [&](int t) { toggleMutes(mask, m_state.mute[t], m_state.mute[t]); };
+    forKnobMixesLocked(mask, toggle, [&] {
+        // The synced mixes take the opposite of mix 2's mute before mix 2 toggles.
+        switch (m_state.knobMicSync) {
+        case KxCore::MIXER_MIC_SYNC_BOTH:
+            toggleMutes(mask, m_state.mute[0], m_state.mute[2]);
+            toggleMutes(mask, m_state.mute[1], m_state.mute[2]);
+            break;
+        case KxCore::MIXER_MIC_SYNC_0: toggleMutes(mask, m_state.mute[0], m_state.mute[2]); break;
+        case KxCore::MIXER_MIC_SYNC_1: toggleMutes(mask, m_state.mute[1], m_state.mute[2]); break;
+        default: break;
+        }
+        toggle(2);
+    });
+}
+
+void KxMixer::mirrorKnobValue(quint8 mask, quint8 value)
+{
+    QMutexLocker l(&m_mutex);
+    auto apply = [&](int t) { setVolumes(mask, value, m_state.volume[t], m_state.mute[t]); };
+    forKnobMixesLocked(mask, apply, [&] {
         switch (m_state.knobMicSync) {
         case KxCore::MIXER_MIC_SYNC_BOTH: apply(0); apply(1); apply(2); break;
         case KxCore::MIXER_MIC_SYNC_0: apply(0); apply(2); break;
         case KxCore::MIXER_MIC_SYNC_1: apply(1); apply(2); break;
         default: apply(2); break;
         }
-        break;
-    default: break;
-    }
+    });
 }
 
 void KxMixer::meterRecords(KxCore::MIXER mixer, MixerVolume& volume, MixerMute& mute) const

@@ -121,6 +121,8 @@ private:
     // Cache updates of the mixes coupled to (mixer, channel).
     void cacheVolume(const KxCore::MIXER& mixer, const KxCore::MIXER_CHANNEL& channel, const quint8& volume);
     void cacheMute(const KxCore::MIXER& mixer, const KxCore::MIXER_CHANNEL& channel, const bool& mute);
+    template <class Apply, class Synced>
+    void forKnobMixesLocked(quint8 mask, Apply apply, Synced synced);
     // The mixes whose cache follows a change of (mixer, channel); m_mutex held.
     QList<qint32> coupledMixersLocked(qint32 mixer, qint32 channel) const;
 

@@ -53,14 +53,12 @@ public:
     template <class Component>
     static const auto state(const Component& c)
     {
-        QMutexLocker l(&c.m_mutex);
-        return c.m_state;
+        return copyLocked(c.m_mutex, c.m_state);
     }
     template <class Component, class Edit>
     static void edit(Component& c, Edit fn)
     {
-        QMutexLocker l(&c.m_mutex);
-        fn(c.m_state);
+        editLocked(c.m_mutex, c.m_state, fn);
     }
     // The lock a component's state is guarded by.
     template <class Component>
@@ -127,27 +125,25 @@ public:
     }
 
     // ---- firmware updater: the prepared images and the progress
-    static const auto images(KxFirmwareUpdater& u)
-    {
-        QMutexLocker l(&u.m_mutex);
-        return u.m_images;
-    }
+    static const auto images(KxFirmwareUpdater& u) { return copyLocked(u.m_mutex, u.m_images); }
     template <class Edit>
-    static void editImages(KxFirmwareUpdater& u, Edit fn)
-    {
-        QMutexLocker l(&u.m_mutex);
-        fn(u.m_images);
-    }
-    static const auto progress(KxFirmwareUpdater& u)
-    {
-        QMutexLocker l(&u.m_mutex);
-        return u.m_progress;
-    }
+    static void editImages(KxFirmwareUpdater& u, Edit fn) { editLocked(u.m_mutex, u.m_images, fn); }
+    static const auto progress(KxFirmwareUpdater& u) { return copyLocked(u.m_mutex, u.m_progress); }
     template <class Edit>
-    static void editProgress(KxFirmwareUpdater& u, Edit fn)
+    static void editProgress(KxFirmwareUpdater& u, Edit fn) { editLocked(u.m_mutex, u.m_progress, fn); }
+
+private:
+    template <class T>
+    static T copyLocked(QMutex& m, const T& value)
     {
-        QMutexLocker l(&u.m_mutex);
-        fn(u.m_progress);
+        QMutexLocker l(&m);
+        return value;
+    }
+    template <class T, class Edit>
+    static void editLocked(QMutex& m, T& value, Edit fn)
+    {
+        QMutexLocker l(&m);
+        fn(value);
     }
 };
 
