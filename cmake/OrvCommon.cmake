@@ -56,6 +56,7 @@ endfunction()
 #
 #   platform ← corelib ← app base ← settings ← records, remote ← device
 #            ← profiles ← plugins, actions ← ui ← top (handlers, hub, entry)
+#   protocol (the wire protocol header) ← simulator, corelib
 #   platform ← sdk ← cloudkit ← app base;  tasks (task builders) sit on base
 #   plug-in libraries, windowcontrol, driver and tools build on platform, sdk,
 #   cloudkit and windowcontrol only; simulator and testing exist in test builds.
@@ -63,8 +64,10 @@ endfunction()
 # ORV_AREA_<area> lists the areas an area may use directly; the check follows
 # the list down.
 set(ORV_AREA_platform "")
-set(ORV_AREA_simulator platform)
-set(ORV_AREA_corelib platform simulator)
+# The controller's wire protocol, shared by the core library and the simulator.
+set(ORV_AREA_protocol "")
+set(ORV_AREA_simulator platform protocol)
+set(ORV_AREA_corelib platform simulator protocol)
 set(ORV_AREA_sdk platform)
 set(ORV_AREA_cloudkit sdk)
 set(ORV_AREA_windowcontrol platform)
