@@ -11,7 +11,8 @@
 #   ORV_BUDGET_JOBS   build and test jobs (default 2)
 #   ORV_BUDGET_TESTS  0 to skip the test run
 #
-# Prints the wall time of configure + build, the CPU seconds of every compile
+# Prints the wall time of configure + build, the CPU seconds of the whole
+# build and of every compile
 # and link job (measured per job by a compiler launcher, so other work on the
 # machine does not inflate them), the ten most expensive translation units, the
 # lines of C/C++ counted, the compile cost per 1,000 lines and the wall time of
@@ -75,8 +76,19 @@ taskset -c "$CORES" cmake -S "$SRC" -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=RelW
   "-DCMAKE_C_LINKER_LAUNCHER=$TOOLS/launch.sh;link" \
   "-DCMAKE_CXX_LINKER_LAUNCHER=$TOOLS/launch.sh;link" > "$BUILD/budget-configure.log"
 t1="$(now)"
+# The CPU time of every process the build waited for (ninja, compilers, moc,
+# linkers), from the shell's own account of its finished children.
+# `times` runs in this shell (a subshell would see none of its children).
+children_cpu() {
+  tail -1 "$1" | awk '{ t = 0; for (i = 1; i <= 2; i++) { split($i, p, "m"); sub("s", "", p[2]); t += p[1] * 60 + p[2] } printf "%.3f", t }'
+}
+times > "$BUILD/budget-times-1"
 taskset -c "$CORES" cmake --build "$BUILD" -j "$JOBS" > "$BUILD/budget-build.log"
+times > "$BUILD/budget-times-2"
+c1="$(children_cpu "$BUILD/budget-times-1")"
+c2="$(children_cpu "$BUILD/budget-times-2")"
 t2="$(now)"
+build_cpu="$(awk -v a="$c1" -v b="$c2" 'BEGIN { printf "%.1f", b - a }')"
 
 # Lines of C and C++ that the tree holds (tracked files, blank lines and comments included).
 count_lines() {
@@ -92,19 +104,12 @@ summary() {
 read -r ncompile compile_cpu <<< "$(summary compile)"
 read -r nlink link_cpu <<< "$(summary link)"
 pch_cpu="$(awk '$1 == "compile" && $3 ~ /cmake_pch\.hxx\.gch$/ { s += $2; n++ } END { printf "%.1f in %d headers", s, n }' "$JOBLOG")"
-# Every other build step (moc, rcc, archives, translations), from ninja's own log.
-other_wall="$(awk -v jl="$JOBLOG" '
-  BEGIN { while ((getline l < jl) > 0) { split(l, f, " "); seen[f[3]] = 1 } }
-  /^#/ { next }
-  { if (!($4 in seen)) s += ($2 - $1) }
-  END { printf "%.1f", s / 1000 }' "$BUILD/.ninja_log")"
-
 echo
 echo "Configure wall time:        $(elapsed "$t0" "$t1") s"
 echo "Build wall time:            $(elapsed "$t1" "$t2") s"
 echo "Compile CPU:                $compile_cpu s in $ncompile jobs (precompiled headers: $pch_cpu)"
 echo "Link CPU:                   $link_cpu s in $nlink jobs"
-echo "Other steps (moc, rcc, ar): $other_wall s wall, from .ninja_log"
+echo "All build steps CPU:        $build_cpu s (compile, link, moc, rcc, archives, ninja)"
 echo "Lines of C/C++:             $lines ($test_lines of them in tests, testing/ and simulator/)"
 awk -v c="$compile_cpu" -v l="$lines" 'BEGIN { printf "Compile CPU per 1,000 lines: %.1f s\n", c / (l / 1000) }'
 echo
