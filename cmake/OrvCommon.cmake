@@ -207,16 +207,17 @@ function(orv_check_direction lib area)
 endfunction()
 
 # orv_add_library(<name> AREA <area> [STATIC|SHARED|INTERFACE|OBJECT] [TEST_ONLY]
-#                 [NO_PCH] [INCLUDE_ROOT <dir>]
+#                 [NO_PCH] [NO_UNITY] [INCLUDE_ROOT <dir>]
 #                 SOURCES <src...> [DEPENDS <lib...>] [PRIVATE_DEPENDS <lib...>])
 # Declares one library with explicit sources and explicit dependencies. Its
 # public include directory is INCLUDE_ROOT (default: its own folder); the
 # application's areas share the root app/, so their headers are included as
 # "settings/CommonSettingController.h". A TEST_ONLY library is skipped unless
-# tests are built. Static libraries by default; precompiled Qt headers unless
-# NO_PCH.
+# tests are built. Static libraries by default; the shared precompiled header
+# unless NO_PCH; a unity build (ORV_UNITY_BUILD) unless NO_UNITY, for the few
+# libraries whose sources cannot share a translation unit.
 function(orv_add_library name)
-  cmake_parse_arguments(L "STATIC;SHARED;INTERFACE;OBJECT;TEST_ONLY;NO_PCH"
+  cmake_parse_arguments(L "STATIC;SHARED;INTERFACE;OBJECT;TEST_ONLY;NO_PCH;NO_UNITY"
                           "AREA;INCLUDE_ROOT" "SOURCES;DEPENDS;PRIVATE_DEPENDS" ${ARGN})
   if(L_UNPARSED_ARGUMENTS)
     message(FATAL_ERROR "orv_add_library(${name}): unknown arguments ${L_UNPARSED_ARGUMENTS}")
@@ -266,6 +267,9 @@ function(orv_add_library name)
     orv_warnings(${name})
     if(NOT L_NO_PCH)
       target_precompile_headers(${name} REUSE_FROM ${ORV_LIB_PCH_HOST})
+    endif()
+    if(ORV_UNITY_BUILD AND NOT L_NO_UNITY)
+      set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${ORV_UNITY_BATCH})
     endif()
   endif()
   set_target_properties(${name} PROPERTIES ORV_AREA ${L_AREA})
