@@ -1,7 +1,8 @@
 #pragma once
-// Value records of the member's cloud account: the login, the profile and the
-// streaming accounts linked to it. They travel inside QVariant payloads of the
-// application's event bus, hence the meta-type declarations at the end.
+// Value records of the member's cloud account: the login, the profile, the
+// streaming accounts linked to it and the Twitch token entries. They travel
+// inside QVariant payloads of the application's event bus, hence the meta-type
+// declarations at the end.
 
 #include <QtCore/QDateTime>
 #include <QtCore/QList>
@@ -59,7 +60,23 @@ struct AccountInfo
     bool operator==(const AccountInfo& o) const = default;
 };
 
+// One Twitch token entry: a linked Twitch account and its broadcaster. The
+// broadcaster lookup fills only the user name (its key) and the broadcaster
+// name.
+struct TwitchTokenInfo
+{
+    QString accountId;
+    QString userName;
+    QString token;
+    QString refreshToken;
+    QString broadcasterId;
+    QString broadcasterName;
+
+    bool operator==(const TwitchTokenInfo& o) const = default;
+};
+
 Q_DECLARE_METATYPE(AccessTokenInfo)
 Q_DECLARE_METATYPE(Profile)
 Q_DECLARE_METATYPE(AccountInfo)
 Q_DECLARE_METATYPE(QList<AccountInfo>)
+Q_DECLARE_METATYPE(TwitchTokenInfo)

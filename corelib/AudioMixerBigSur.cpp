@@ -7,6 +7,7 @@
 #include <QtCore/QDir>
 #include <QtCore/QStringList>
 #include <cmath>
+#include <utility>
 
 using namespace HostAudio;
 
@@ -53,7 +54,12 @@ quint16 uidHexPart(const QStringList& parts, int index)
 
 AudioMixerBigSur::AudioMixerBigSur(QObject* parent) : AudioMixer(parent) {}
 
-AudioMixerBigSur::~AudioMixerBigSur() = default;
+AudioMixerBigSur::~AudioMixerBigSur()
+{
+    // The owner normally calls destory() first; without it a notification
+    // could still reach this object once it is gone.
+    removeListeners();
+}
 
 void AudioMixerBigSur::getDevices(AudioDevice::DEVICE_TYPE type, quint16 vendorId, quint16 productId,
                                   const QString& serial)
@@ -77,16 +83,27 @@ int AudioMixerBigSur::create(quint16 vendorId, quint16 productId, const QString&
     Q_UNUSED(flag);
     getDevices(AudioDevice::TYPE_OUTPUT, vendorId, productId, serial);
     getDevices(AudioDevice::TYPE_INPUT, vendorId, productId, serial);
-    for (const AudioDevice& device : m_devices)
-        device.addStreamFormatListener(&AudioMixerBigSur::streamFormatListener, this);
+    for (const AudioDevice& device : m_devices) {
+        const ObjectId stream = device.getStreamId();
+        if (device.addStreamFormatListener(&AudioMixerBigSur::streamFormatListener, this) == 0)
+            m_listenedStreams << stream;
+    }
     m_driverVersion = getDriverVersionByCmd();
     return 0;
 }
 
 void AudioMixerBigSur::destory()
 {
-    for (const AudioDevice& device : m_devices)
-        device.removeStreamFormatListener(&AudioMixerBigSur::streamFormatListener, this);
+    removeListeners();
+}
+
+void AudioMixerBigSur::removeListeners()
+{
+    // Removing waits for a notification in progress, so none runs afterwards.
+    const QList<ObjectId> streams = std::exchange(m_listenedStreams, {});
+    for (ObjectId stream : streams)
+        System::instance().removeListener(stream, Property::PhysicalFormat, &AudioMixerBigSur::streamFormatListener,
+                                          this);
 }
 
 int AudioMixerBigSur::getDriverVersion(QString& version) const
@@ -144,23 +161,31 @@ int AudioMixerBigSur::setAudioFormat(const AudioFormat& format)
         return -14;
     }
     QMutexLocker lock(&m_formatLock);
+    const QDeadlineTimer bound = OrvClock::deadline(qint64(kSettleWaitMs) * (m_devices.size() + 1));
     for (;;) {
         bool done = true;
         m_lastResult = setAudioFormat(format, done);
         if (done)
-            break;
+            break; // every device at the rate, or a device refused or went away
         // A confirmed change runs the next pass from the notification; this
-        // caller sleeps until a pass finds every device at the rate, or retries
-        // by itself after the wait.
-        const quint64 before = m_settledCount;
-        QDeadlineTimer deadline = OrvClock::deadline(kSettleWaitMs);
-        bool woken = false;
-        while (!woken) {
-            if (!m_formatSettled.wait(&m_formatLock, deadline))
-                break;
-            woken = m_settledCount != before;
+        // caller sleeps until a chain ends, or passes again by itself after
+        // the wait (a notification may be lost).
+        if (bound.hasExpired()) {
+            m_lastResult = -15; // a device took the write but never changed
+            break;
         }
-        if (woken)
+        const quint64 before = m_chainsEnded;
+        QDeadlineTimer wait = OrvClock::deadline(kSettleWaitMs);
+        if (bound.remainingTimeNSecs() < wait.remainingTimeNSecs())
+            wait = bound;
+        while (m_chainsEnded == before) {
+            if (!m_formatSettled.wait(&m_formatLock, wait))
+                break;
+        }
+        // A chain that failed ends the change; one that settled is checked
+        // by the next pass, which finds every device at the rate unless the
+        // chain settled on another rate.
+        if (m_chainsEnded != before && m_lastResult != 0)
             break;
     }
     return m_lastResult;
@@ -194,19 +219,23 @@ int AudioMixerBigSur::formatChangedById(ObjectId streamId)
         return m_lastResult; // unreadable now: nothing to carry on
     const AudioFormat format = audioFormatOf(f);
     bool done = true;
+    int result = 0;
     {
         // Taken so that a pass never overlaps the setter's and its wake cannot
         // be lost (the setter waits with the lock released).
         QMutexLocker lock(&m_formatLock);
-        m_lastResult = setAudioFormat(format, done);
+        result = setAudioFormat(format, done);
+        m_lastResult = result;
         if (done) {
-            ++m_settledCount;
+            ++m_chainsEnded;
             m_formatSettled.wakeOne();
         }
     }
-    if (done)
+    // Reported only when every device is at the rate: a device that refused
+    // the rate or went away leaves the devices apart, which is no new format.
+    if (done && result == 0)
         emit audioFormatChanged(format);
-    return m_lastResult;
+    return result;
 }
 
 QString AudioMixerBigSur::getDriverVersionByCmd()

@@ -23,6 +23,9 @@ class ZD77CORE_EXPORT AudioMixerBigSur : public AudioMixer
 {
     Q_OBJECT
 public:
+    // A rate change waits up to kSettleWaitMs at a time for the devices'
+    // notifications; the whole change gives up with -15 after one such wait
+    // per device and one more.
     static constexpr int kSettleWaitMs = 1000;
 
     explicit AudioMixerBigSur(QObject* parent = nullptr);
@@ -45,13 +48,19 @@ public:
 private:
     void getDevices(AudioDevice::DEVICE_TYPE type, quint16 vendorId, quint16 productId, const QString& serial);
     int setAudioFormat(const KxSdk::AudioFormat& format, bool& done);
+    void removeListeners();
 
     QList<AudioDevice> m_devices;
+    // The streams the listener was registered on, kept by id so that it can be
+    // removed even from a device that has gone since.
+    QList<HostAudio::ObjectId> m_listenedStreams;
     QString m_driverVersion;
     QWaitCondition m_formatSettled;
     QMutex m_formatLock;
     std::atomic<int> m_lastResult{0};
-    quint64 m_settledCount = 0; // guarded by m_formatLock
+    // Guarded by m_formatLock: counts the notification passes that ended a
+    // chain, settled or failed, so that a waiting setter can tell it was woken.
+    quint64 m_chainsEnded = 0;
 };
 
 AudioFormat audioFormatOf(const HostAudio::StreamFormat& f, int channelDivisor = 1);

@@ -6,6 +6,7 @@
 #include <QtCore/QDebug>
 #include <QtCore/QStringList>
 #include <cmath>
+#include <utility>
 
 using namespace HostAudio;
 
@@ -152,7 +153,7 @@ int AudioMixerCatalina::initialAllDevice()
         qDebug().noquote() << "failed to get mixer device";
         return -6;
     }
-    m_inputListening = m_mixerInput.addStreamFormatListener(&streamFormatListener, this) == 0;
+    listenTo(m_mixerInput);
     m_mixerOutput = getDevice(AudioDevice::TYPE_OUTPUT, m_vendorId, m_productId, m_serial);
     if (m_mixerOutput.getType() == AudioDevice::TYPE_NONE) {
         qDebug().noquote() << "failed to get mixer device";
@@ -163,7 +164,7 @@ int AudioMixerCatalina::initialAllDevice()
             AudioStream s = getVirtualDevice(type, m_vendorId, m_productId, m_serial, i);
             if (s.getType() == AudioDevice::TYPE_NONE)
                 break;
-            s.addStreamFormatListener(&streamFormatListener, this);
+            listenTo(s);
             into.push_back(std::make_unique<AudioStream>(s));
         }
         return into.size() >= 3;
@@ -182,23 +183,24 @@ int AudioMixerCatalina::initialAllDevice()
     return 0;
 }
 
+void AudioMixerCatalina::listenTo(const AudioStream& stream)
+{
+    const ObjectId id = stream.getStreamId();
+    if (stream.addStreamFormatListener(&streamFormatListener, this) == 0)
+        m_listenedStreams << id;
+}
+
 void AudioMixerCatalina::removeListeners()
 {
     // Not under m_opLock: removing waits for a notification in progress, which
     // may itself be waiting for that lock.
-    QList<AudioStream> targets;
+    QList<ObjectId> streams;
     {
         QMutexLocker l(&m_opLock);
-        if (m_inputListening)
-            targets << m_mixerInput;
-        m_inputListening = false;
-        for (const auto& s : m_virtualOutputs)
-            targets << *s;
-        for (const auto& s : m_virtualInputs)
-            targets << *s;
+        streams = std::exchange(m_listenedStreams, {});
     }
-    for (const AudioStream& s : targets)
-        s.removeStreamFormatListener(&streamFormatListener, this);
+    for (ObjectId stream : streams)
+        System::instance().removeListener(stream, Property::PhysicalFormat, &streamFormatListener, this);
 }
 
 void AudioMixerCatalina::destory()
@@ -251,26 +253,47 @@ int AudioMixerCatalina::setAudioFormat(const AudioFormat& format)
     QMutexLocker l(&m_opLock);
     if (format.sampleRate == whole(m_currentFormat.sampleRate))
         return 0;
+    const double previous = m_currentFormat.sampleRate;
     m_currentFormat.sampleRate = format.sampleRate;
     if (!m_pendingStreams.isEmpty())
         return 0; // taken up when the change in progress ends
     bool done = true;
     mixerOutputStreamStop();
     mixerInputStreamStop();
-    setSampleRate(m_currentFormat.sampleRate, done);
-    if (done) {
-        mixerInputStreamStart();
-        mixerOutputStreamStart();
-    }
-    return 0;
+    const int result = setSampleRate(m_currentFormat.sampleRate, done, previous);
+    if (done)
+        restartStreams();
+    return result;
 }
 
-int AudioMixerCatalina::setSampleRate(double rate, bool& done)
+// Brings every device to `rate`. When a device refuses it, or cannot be read,
+// the devices go back to `fallback` (the rate they agreed on before), which
+// becomes the chosen rate again: the devices never stay apart. Streams written
+// to are entered in m_pendingStreams unconfirmed; done when there is none.
+int AudioMixerCatalina::setSampleRate(double rate, bool& done, double fallback)
 {
+    const int result = writeSampleRate(rate, true);
+    if (result != 0 && whole(fallback) != whole(rate)) {
+        qDebug().noquote() << QStringLiteral("sample rate %1 refused, back to %2").arg(whole(rate)).arg(whole(fallback));
+        m_currentFormat.sampleRate = whole(fallback);
+        writeSampleRate(fallback, false);
+    }
+    done = !m_pendingStreams.values().contains(false);
+    return result;
+}
+
+// Writes `rate` to every device not at it: the controller's input, then the
+// virtual inputs, then the virtual outputs. -14 when a device cannot be read,
+// -15 when one refuses the rate; with stopAtFailure the first failure ends it.
+int AudioMixerCatalina::writeSampleRate(double rate, bool stopAtFailure)
+{
+    m_workFormat.sampleRate = whole(rate);
     auto bring = [this, rate](AudioStream& s) {
-        if (s.getStreamFormat(m_workFormat) != 0)
+        StreamFormat f;
+        if (s.getStreamFormat(f) != 0)
             return -14;
-        if (whole(m_workFormat.sampleRate) != whole(rate)) {
+        m_workFormat = f;
+        if (whole(f.sampleRate) != whole(rate)) {
             m_workFormat.sampleRate = whole(rate);
             if (s.setStreamFormat(m_workFormat) != 0)
                 return -15;
@@ -278,17 +301,21 @@ int AudioMixerCatalina::setSampleRate(double rate, bool& done)
         }
         return 0;
     };
-    int r = bring(m_mixerInput);
-    if (r != 0)
-        return r;
+    QList<AudioStream*> devices{&m_mixerInput};
     for (auto& s : m_virtualInputs)
-        if ((r = bring(*s)) != 0)
-            return r;
+        devices << s.get();
     for (auto& s : m_virtualOutputs)
-        if ((r = bring(*s)) != 0)
-            return r;
-    done = m_pendingStreams.isEmpty();
-    return 0;
+        devices << s.get();
+    int result = 0;
+    for (AudioStream* s : devices) {
+        const int r = bring(*s);
+        if (r != 0 && result == 0)
+            result = r;
+        if (r != 0 && stopAtFailure)
+            break;
+    }
+    m_workFormat.sampleRate = whole(rate);
+    return result;
 }
 
 int AudioMixerCatalina::streamFormatListener(ObjectId id, quint32 count, const Property* properties, void* clientData)
@@ -317,36 +344,42 @@ int AudioMixerCatalina::formatChangeByIdLocked(ObjectId streamId)
     if (System::instance().physicalFormat(streamId, p) != Ok)
         return -14;
     bool done = true;
-    if (!m_pendingStreams.isEmpty()) {
+    bool outside = m_pendingStreams.isEmpty();
+    if (!outside) {
         if (whole(p.sampleRate) != whole(m_workFormat.sampleRate)) {
             // Changed again meanwhile: bring it back to the rate of the change.
             // Its own format is written with that rate (the scratch may hold
             // another device's layout).
             StreamFormat back = p;
             back.sampleRate = whole(m_workFormat.sampleRate);
-            if (System::instance().setPhysicalFormat(streamId, back) != Ok)
-                return -14;
-            done = true;
+            if (System::instance().setPhysicalFormat(streamId, back) == Ok) {
+                done = true;
+            } else {
+                // It will not go back: its rate is carried to the others as
+                // a change from outside would be.
+                m_pendingStreams.clear();
+                outside = true;
+            }
         } else {
             m_pendingStreams.insert(streamId, true);
             for (bool confirmed : std::as_const(m_pendingStreams))
                 done = done && confirmed;
         }
-    } else {
+    }
+    if (outside) {
         mixerOutputStreamStop();
         mixerInputStreamStop();
         done = true;
-        setSampleRate(p.sampleRate, done);
+        setSampleRate(p.sampleRate, done, m_currentFormat.sampleRate);
     }
     if (!done)
         return 0;
     if (whole(m_currentFormat.sampleRate) != whole(m_workFormat.sampleRate)) {
-        setSampleRate(m_currentFormat.sampleRate, done);
+        setSampleRate(m_currentFormat.sampleRate, done, m_workFormat.sampleRate);
         if (!done)
             return 0;
     }
-    mixerInputStreamStart();
-    mixerOutputStreamStart();
+    restartStreams();
     m_pendingStreams.clear();
     AudioFormat f;
     getAudioFormat(f);
@@ -401,6 +434,16 @@ int AudioMixerCatalina::initialInputDevice(AudioStream& stream, StreamFormat* fo
 int AudioMixerCatalina::initialOutputDevice(AudioStream& stream, StreamFormat* format)
 {
     return prepareUnit(stream, format, Scope::Output, "failed to open virtual device");
+}
+
+// Streams start once per change: whatever still runs is stopped (and its rings
+// freed) first, so a start never adds a second set of rings.
+void AudioMixerCatalina::restartStreams()
+{
+    mixerOutputStreamStop();
+    mixerInputStreamStop();
+    mixerInputStreamStart();
+    mixerOutputStreamStart();
 }
 
 int AudioMixerCatalina::mixerInputStreamStart()

@@ -61,10 +61,13 @@ private:
     int mixerOutputStreamStart();
     void mixerInputStreamStop();
     void mixerOutputStreamStop();
-    int setSampleRate(double rate, bool& done);
+    int setSampleRate(double rate, bool& done, double fallback);
+    int writeSampleRate(double rate, bool stopAtFailure);
+    void restartStreams();
     int formatChangeByIdLocked(HostAudio::ObjectId streamId);
     static void allocateRingBuffer(QList<AudioRingBuffer*>& list, int count, int size);
     static void releaseRingBuffer(QList<AudioRingBuffer*>& list);
+    void listenTo(const AudioStream& stream);
     void removeListeners();
 
     using StreamList = std::vector<std::unique_ptr<AudioStream>>;
@@ -87,7 +90,9 @@ private:
     // Serialises rate changes, notifications, set-up and teardown.
     mutable QRecursiveMutex m_opLock;
     bool m_closing = false;
-    bool m_inputListening = false;
+    // The streams the listener was registered on, kept by id so that it can be
+    // removed even from a device that has gone since.
+    QList<HostAudio::ObjectId> m_listenedStreams;
 };
 
 } // namespace KxSdk

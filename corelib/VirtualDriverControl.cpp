@@ -2,12 +2,14 @@
 
 #include "OrvClock.h"
 
+#include <QtCore/QDeadlineTimer>
 #include <QtCore/QtEndian>
+#include <algorithm>
 #include <arpa/inet.h>
 #include <cerrno>
 #include <cstring>
 #include <netinet/in.h>
-#include <sys/select.h>
+#include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -98,9 +100,18 @@ int VirtualDriverControl::transaction(const void* request, int length)
         return -1;
 
     // A reply that came after an earlier request gave up is not the answer to
-    // this one: drop whatever is queued before sending.
+    // this one: drop whatever is queued before sending. A socket flooded with
+    // more than kDrainLimit datagrams is replaced instead (a new port leaves
+    // them all behind).
     char drain[16];
+    int drained = 0;
     while (::recv(m_socket, drain, sizeof(drain), MSG_DONTWAIT) >= 0) {
+        if (++drained >= kDrainLimit) {
+            closeSocket();
+            if (bind() != 0)
+                return -1;
+            break;
+        }
     }
 
     const sockaddr_in peer = loopback(kPort);
@@ -110,17 +121,14 @@ int VirtualDriverControl::transaction(const void* request, int length)
         return -1;
     }
 
-    fd_set readable;
-    FD_ZERO(&readable);
-    FD_SET(m_socket, &readable);
-    const qint64 waitMs = OrvClock::scaled(kReplyWaitMs);
-    timeval tv{};
-    tv.tv_sec = time_t(waitMs / 1000);
-    tv.tv_usec = suseconds_t((waitMs % 1000) * 1000);
+    // poll() rather than select(): a descriptor number of 1024 or more does not
+    // fit an fd_set.
+    const QDeadlineTimer deadline = OrvClock::deadline(kReplyWaitMs);
     int ready;
     do {
-        ready = ::select(m_socket + 1, &readable, nullptr, nullptr, &tv);
-    } while (ready < 0 && errno == EINTR);
+        pollfd p{m_socket, POLLIN, 0};
+        ready = ::poll(&p, 1, int(std::max<qint64>(deadline.remainingTime(), 0)));
+    } while (ready < 0 && errno == EINTR && !deadline.hasExpired());
     if (ready <= 0) {
         // No answer in time. The socket is replaced, so that the late answer
         // (sent to this socket's port) can never be read as the next reply.
@@ -131,7 +139,12 @@ int VirtualDriverControl::transaction(const void* request, int length)
     unsigned char reply[4] = {};
     sockaddr_in from{};
     socklen_t fromLength = sizeof(from);
-    const ssize_t n = ::recvfrom(m_socket, reply, sizeof(reply), 0, reinterpret_cast<sockaddr*>(&from), &fromLength);
+    // Never blocks: readiness was seen above, and a datagram that is gone
+    // meanwhile is no answer.
+    const ssize_t n = ::recvfrom(m_socket, reply, sizeof(reply), MSG_DONTWAIT, reinterpret_cast<sockaddr*>(&from),
+                                 &fromLength);
+    if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK))
+        return -1;
     if (n < 0) {
         closeSocket();
         return -1;

@@ -25,6 +25,8 @@ public:
     enum OP : uint32_t { OP_CREATE = 1, OP_REMOVE = 2, OP_CLEAR = 3 };
     static constexpr quint16 kPort = 55589;
     static constexpr int kReplyWaitMs = 1000;
+    // Stale datagrams dropped before a request; beyond this the socket is replaced.
+    static constexpr int kDrainLimit = 64;
 
     VirtualDriverControl() = default;
     ~VirtualDriverControl();

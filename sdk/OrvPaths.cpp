@@ -27,10 +27,10 @@ QString OrvPaths::path(Folder folder)
         return config;
     case Dlls:
         return config + QStringLiteral("/dlls");
+    case ConfigIcons:
+        return config + QStringLiteral("/icon");
     case Data:
         return data;
-    case Icons:
-        return data + QStringLiteral("/icons");
     case Downloads:
         return data + QStringLiteral("/downloads");
     case RemoteDependency:
@@ -93,7 +93,7 @@ bool OrvPaths::isInsideWorkingFolders(const QString& candidate)
     if (target.isEmpty())
         return false;
     bool inside = false;
-    for (Folder f : {Data, Dlls, Icons, Downloads, Temp, Config, Logs, RemoteDependency, ChatImages}) {
+    for (Folder f : {Data, Dlls, ConfigIcons, Downloads, Temp, Config, Logs, RemoteDependency, ChatImages}) {
         const QString root = canonicalizeLoose(path(f));
         if (root.isEmpty() || root == QLatin1String("/"))
             continue;

@@ -12,8 +12,8 @@
 // Linux layout (QStandardPaths; test mode moves all of them under ~/.qttest):
 //   Config     <GenericConfig>/Orvane Vantor            settings property lists
 //   Dlls       <GenericConfig>/Orvane Vantor/dlls       plug-in libraries, package.repo
+//   ConfigIcons <GenericConfig>/Orvane Vantor/icon      pictures of placed actions (key faces)
 //   Data       <GenericData>/Orvane Corvalen            ga.ini, developer markers, staged firmware
-//   Icons      <GenericData>/Orvane Corvalen/icons
 //   Downloads  <GenericData>/Orvane Corvalen/downloads
 //   RemoteDependency  <GenericData>/Orvane Corvalen/remote_dependency   page scripts and their versions
 //   ChatImages <GenericData>/Orvane Corvalen/chat_images                images shown in chat lines
@@ -22,7 +22,7 @@
 class OrvPaths
 {
 public:
-    enum Folder { Config, Data, Dlls, Icons, Downloads, Logs, Temp, RemoteDependency, ChatImages };
+    enum Folder { Config, Data, Dlls, ConfigIcons, Downloads, Logs, Temp, RemoteDependency, ChatImages };
 
     static constexpr const char* kFamilyFolderName = "Orvane Vantor";
     static constexpr const char* kApplicationFolderName = "Orvane Corvalen";
@@ -36,7 +36,7 @@ public:
     static QString filePath(Folder folder, const QString& name);
 
     // True when `candidate` lies strictly inside one of the application's own
-    // working folders (Data, Dlls, Icons, Downloads, Temp, Config, Logs, and
+    // working folders (Data, Dlls, ConfigIcons, Downloads, Temp, Config, Logs, and
     // the sub-folders of Data) and is none of those folders itself,
     // compared on canonical paths; the candidate itself need not exist, but
     // its nearest existing ancestor is resolved, so links cannot lead out.

@@ -29,20 +29,20 @@ bool fail(QString* reason, const QString& why)
     return false;
 }
 
-bool entryNameIsSafe(const QString& name)
+} // namespace
+
+bool OrvArchive::entryPathIsSafe(const QString& relativePath)
 {
-    if (name.isEmpty() || name.startsWith(QLatin1Char('/')) || name.contains(QLatin1Char('\\'))
-        || name.contains(QChar(0)))
+    if (relativePath.isEmpty() || relativePath.contains(QLatin1Char('\\')) || relativePath.contains(QChar(0)))
         return false;
-    if (name.size() >= 2 && name.at(1) == QLatin1Char(':'))
-        return false;
-    for (const QString& part : name.split(QLatin1Char('/')))
-        if (part == QLatin1String(".."))
+    for (const QString& part : relativePath.split(QLatin1Char('/'))) {
+        if (part.isEmpty() || part == QLatin1String(".."))
             return false;
+        if (part.size() >= 2 && part.at(0).isLetter() && part.at(1) == QLatin1Char(':'))
+            return false;
+    }
     return true;
 }
-
-} // namespace
 
 bool OrvArchive::inspect(const QString& archivePath, QStringList* entries, QString* reason)
 {
@@ -86,7 +86,9 @@ bool OrvArchive::inspect(const QString& archivePath, QStringList* entries, QStri
         if (at + 46 + nameLen > cd.size())
             return fail(reason, QStringLiteral("damaged central directory"));
         const QString name = QString::fromUtf8(cd.mid(at + 46, nameLen));
-        if (!entryNameIsSafe(name))
+        // A folder entry ends with "/"; its path is checked without it.
+        const QString path = name.endsWith(QLatin1Char('/')) ? name.chopped(1) : name;
+        if (!entryPathIsSafe(path))
             return fail(reason, QStringLiteral("entry outside the target: ") + name);
         if ((madeBy >> 8) == 3) { // Unix attributes
             const quint32 type = (external >> 16) & 0170000;

@@ -9,6 +9,12 @@
 // only ever cleared when it lies inside the application's working folders.
 namespace OrvArchive {
 
+// The one rule for a path inside an archive, relative to the target folder
+// ("a/b.txt"): false when a component is empty or "..", when it holds a
+// backslash or a NUL, or when a component starts with a drive letter ("C:").
+// Every archive format of the application checks its entries with it.
+bool entryPathIsSafe(const QString& relativePath);
+
 // Reads the archive's central directory. False (with a reason) for an
 // unreadable archive or one with an entry that is absolute, climbs out with
 // "..", holds a backslash or a drive letter, or is a link or device.

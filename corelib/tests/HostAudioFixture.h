@@ -84,15 +84,16 @@ inline ObjectId publishDevice(const QString& uid, const QString& modelUid, bool 
 }
 
 // The controller as one six-channel device with input and output.
-inline ObjectId publishController(const QString& serial = QString(), double rate = 48000)
+inline ObjectId publishController(const QString& serial = QString(), double rate = 48000,
+                                  const QList<double>& rates = {44100, 48000, 96000})
 {
     DeviceSetup setup;
     setup.name = QStringLiteral("ZD77 Audio");
     setup.uid = QStringLiteral("UsbAudioEngine:Orvane:ZD77:%1:1").arg(serial);
     setup.modelUid = QStringLiteral("ZD77:%1:%2").arg(hex4(kVendor), hex4(0x0310));
     setup.sampleRate = rate;
-    setup.inputStreams << stereoStream({44100, 48000, 96000}, 6);
-    setup.outputStreams << stereoStream({44100, 48000, 96000}, 6);
+    setup.inputStreams << stereoStream(rates, 6);
+    setup.outputStreams << stereoStream(rates, 6);
     return System::instance().addDevice(setup);
 }
 
@@ -159,6 +160,15 @@ public:
         for (const QByteArray& r : requests())
             n += r.size() == 516 && opOf(r) == op;
         return n;
+    }
+    // Sends `count` 4-byte replies of `value` from the plug-in's port to `to`,
+    // as late answers to requests that gave up would arrive.
+    void sendReplies(const sockaddr_in& to, quint32 value, int count)
+    {
+        unsigned char reply[4];
+        qToLittleEndian<quint32>(value, reply);
+        for (int i = 0; i < count; ++i)
+            ::sendto(m_fd, reply, 4, 0, reinterpret_cast<const sockaddr*>(&to), sizeof(to));
     }
     QList<ObjectId> published() const
     {

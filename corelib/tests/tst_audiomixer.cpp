@@ -9,6 +9,7 @@
 #include <HostOs.h>
 
 #include <QtCore/QElapsedTimer>
+#include <QtCore/QScopeGuard>
 #include <QtCore/QTemporaryDir>
 #include <QtTest/QtTest>
 
@@ -38,6 +39,20 @@ double rateOf(ObjectId device)
     System::instance().nominalSampleRate(device, r);
     return r;
 }
+
+// Removes a device when the first notice arrives on the stream it listens to.
+struct RemoveOnNotice
+{
+    ObjectId device;
+    std::atomic<bool> done{false};
+    static int listener(ObjectId, quint32, const Property*, void* data)
+    {
+        auto* self = static_cast<RemoveOnNotice*>(data);
+        if (!self->done.exchange(true))
+            System::instance().removeDevice(self->device);
+        return 0;
+    }
+};
 
 struct ObserverLog
 {
@@ -323,6 +338,89 @@ private slots:
         QVERIFY(System::instance().waitForNotifications());
         mixer.destory();
         Q_UNUSED(ids);
+    }
+
+    // A device that refuses the rate, goes away during the change, or takes the
+    // write and never changes: -15 within the bound, and no report, since the
+    // devices are not at one rate.
+    void unsettledChangeFails_data()
+    {
+        QTest::addColumn<int>("behaviour");
+        QTest::addColumn<bool>("removedByGame"); // gone when "Game" reports its change
+        QTest::addColumn<int>("minWaits");       // waits of kSettleWaitMs the call must have made
+        QTest::newRow("refuses 96 kHz") << int(RateChange::Refuse) << false << 0;
+        QTest::newRow("removed when written") << int(RateChange::Vanish) << false << 1;
+        QTest::newRow("removed while another changes") << int(RateChange::Apply) << true << 0;
+        QTest::newRow("takes the write, never changes") << int(RateChange::Ignore) << false << 7;
+    }
+    void unsettledChangeFails()
+    {
+        QFETCH(int, behaviour);
+        QFETCH(bool, removedByGame);
+        QFETCH(int, minWaits);
+        OrvClock::setScale(0.05);
+        const QList<ObjectId> ids = publishPlugInDevices();
+        AudioMixerBigSur mixer;
+        mixer.create(kVendor, 0x0310, QString(), false);
+        QCOMPARE(mixer.devices().size(), 6);
+        QSignalSpy changed(&mixer, &AudioMixer::audioFormatChanged);
+        // "Audience Mix" is the fifth device in the mixer's order: four change first.
+        const ObjectId audience = ids[1];
+        System::instance().setRateChange(audience, RateChange(behaviour), 96000);
+        RemoveOnNotice remover{audience};
+        const ObjectId gameStream = mixer.devices().at(1).getStreamId();
+        if (removedByGame)
+            System::instance().addListener(gameStream, Property::PhysicalFormat, &RemoveOnNotice::listener, &remover);
+        auto unlisten = qScopeGuard([&] {
+            System::instance().removeListener(gameStream, Property::PhysicalFormat, &RemoveOnNotice::listener,
+                                              &remover);
+        });
+
+        const qint64 wait = OrvClock::scaled(AudioMixerBigSur::kSettleWaitMs);
+        QElapsedTimer t;
+        t.start();
+        QCOMPARE(mixer.setAudioFormat(AudioFormat{96000, 24, 2}), -15);
+        const qint64 took = t.elapsed();
+        QVERIFY2(took >= minWaits * wait - 5, qPrintable(QString::number(took)));
+        QVERIFY2(took < 7 * wait + 3000, qPrintable(QString::number(took)));
+        QCOMPARE(rateOf(ids[3]), 96000.0); // the change had begun
+        QVERIFY(System::instance().waitForNotifications());
+        QCoreApplication::processEvents();
+        QCOMPARE(changed.size(), 0);
+        unlisten.dismiss();
+        System::instance().removeListener(gameStream, Property::PhysicalFormat, &RemoveOnNotice::listener, &remover);
+
+        // Once the device behaves, the same change settles and is reported.
+        System::instance().clearFailures();
+        if (RateChange(behaviour) != RateChange::Vanish && !removedByGame) {
+            QCOMPARE(mixer.setAudioFormat(AudioFormat{96000, 24, 2}), 0);
+            for (ObjectId id : ids)
+                QCOMPARE(rateOf(id), 96000.0);
+            QTRY_COMPARE(changed.size(), 1);
+        }
+        mixer.destory();
+    }
+
+    // Deleted without destory: the destructor removed the listeners, so a later
+    // notification reaches nothing.
+    void deletedWithoutDestoryHearsNothing()
+    {
+        const QList<ObjectId> ids = publishPlugInDevices();
+        auto* mixer = new AudioMixerBigSur;
+        QCOMPARE(mixer->create(kVendor, 0x0310, QString(), false), 0);
+        QList<ObjectId> streams;
+        for (const AudioDevice& d : mixer->devices())
+            streams << d.getStreamId();
+        QCOMPARE(streams.size(), 6);
+        void* const gone = mixer;
+        delete mixer;
+        QCOMPARE(System::instance().setNominalSampleRate(ids[0], 96000), 0);
+        QVERIFY(System::instance().waitForNotifications());
+        for (ObjectId stream : streams)
+            QCOMPARE(System::instance().removeListener(stream, Property::PhysicalFormat,
+                                                       &AudioMixerBigSur::streamFormatListener, gone),
+                     int(BadObject));
+        QCOMPARE(rateOf(ids[1]), 48000.0); // nothing carried the change on
     }
 
     // ---------------------------------------------------------------- factory and facade

@@ -3,6 +3,8 @@
 #include "OrvClock.h"
 #include "TestSupport.h"
 
+#include <QtCore/QScopeGuard>
+#include <QtCore/QSemaphore>
 #include <QtTest/QtTest>
 
 using namespace KxSdk;
@@ -19,6 +21,20 @@ double rateOf(ObjectId device)
 }
 
 ObjectId idOf(const AudioStream& s) { return s.getId(); }
+
+// Holds the host's notification thread in a listener until released.
+struct Gate
+{
+    QSemaphore entered;
+    QSemaphore release;
+    static int listener(ObjectId, quint32, const Property*, void* data)
+    {
+        auto* self = static_cast<Gate*>(data);
+        self->entered.release();
+        self->release.tryAcquire(1, 5000);
+        return 0;
+    }
+};
 
 } // namespace
 
@@ -155,6 +171,102 @@ private slots:
         for (ObjectId id : all)
             QCOMPARE(rateOf(id), 96000.0);
         QCOMPARE(changed.last().at(0).value<AudioFormat>().sampleRate, 96000u);
+        QCOMPARE(mixer.outputRingCount(), 6);
+        mixer.destory();
+    }
+
+    // A rate the controller offers and the companion's devices do not (32 kHz),
+    // and one nobody offers: refused, every device back at the rate it had,
+    // the chosen rate and every report say so, one set of rings. A later
+    // change from outside still moves every device together.
+    void refusedRateKeepsOneRate_data()
+    {
+        QTest::addColumn<quint32>("rate");
+        QTest::newRow("controller only") << 32000u;
+        QTest::newRow("nobody") << 22050u;
+    }
+    void refusedRateKeepsOneRate()
+    {
+        QFETCH(quint32, rate);
+        const ObjectId controller = publishController(QString(), 48000, {32000, 44100, 48000, 96000});
+        AudioMixerCatalina mixer;
+        QCOMPARE(mixer.create(kVendor, 0x0310, QString(), false), 0);
+        QSignalSpy changed(&mixer, &AudioMixer::audioFormatChanged);
+        QList<ObjectId> all{controller};
+        for (int i = 0; i < 6; ++i)
+            all << idOf(virtualDevice(mixer, i));
+        auto settled = [&] {
+            return System::instance().waitForNotifications() && !mixer.changePending();
+        };
+
+        QCOMPARE(mixer.setAudioFormat(AudioFormat{rate, 24, 2}), -15);
+        QTRY_VERIFY(settled());
+        QCoreApplication::processEvents();
+        for (ObjectId id : all)
+            QCOMPARE(rateOf(id), 48000.0);
+        AudioFormat f;
+        QCOMPARE(mixer.getAudioFormat(f), 0);
+        QCOMPARE(f.sampleRate, 48000u);
+        for (const QList<QVariant>& report : std::as_const(changed))
+            QCOMPARE(report.at(0).value<AudioFormat>().sampleRate, 48000u);
+        QCOMPARE(mixer.inputRingCount(), 6);
+        QCOMPARE(mixer.outputRingCount(), 6);
+
+        // "Game" set to 96 kHz from outside: carried to all, then back to 48 kHz.
+        const qsizetype before = changed.size();
+        QCOMPARE(System::instance().setNominalSampleRate(all[5], 96000), 0);
+        QTRY_VERIFY(settled() && changed.size() > before);
+        for (ObjectId id : all)
+            QCOMPARE(rateOf(id), 48000.0);
+        QCOMPARE(changed.last().at(0).value<AudioFormat>().sampleRate, 48000u);
+        QCOMPARE(mixer.inputRingCount(), 6);
+        QCOMPARE(mixer.outputRingCount(), 6);
+        mixer.destory();
+    }
+
+    // A refused rate chosen while a change is in progress is taken up when that
+    // change ends, refused, and the devices stay at the rate of the change.
+    void refusedRateChosenDuringAChange_data()
+    {
+        QTest::addColumn<quint32>("rate");
+        QTest::newRow("refused by the virtual devices") << 32000u;
+        QTest::newRow("refused by the controller") << 22050u;
+    }
+    void refusedRateChosenDuringAChange()
+    {
+        QFETCH(quint32, rate);
+        const ObjectId controller = publishController(QString(), 48000, {32000, 44100, 48000, 96000});
+        AudioMixerCatalina mixer;
+        QCOMPARE(mixer.create(kVendor, 0x0310, QString(), false), 0);
+        QVERIFY(System::instance().waitForNotifications());
+        QSignalSpy changed(&mixer, &AudioMixer::audioFormatChanged);
+        QList<ObjectId> all{controller};
+        for (int i = 0; i < 6; ++i)
+            all << idOf(virtualDevice(mixer, i));
+        // Hold the notification thread on the controller's output stream, which
+        // reports right after its input stream: the change stays in progress.
+        Gate gate;
+        const ObjectId controllerOut = AudioDevice(AudioDevice::TYPE_OUTPUT, controller).getStreamId();
+        QCOMPARE(System::instance().addListener(controllerOut, Property::PhysicalFormat, &Gate::listener, &gate), 0);
+        auto ungate = qScopeGuard([&] {
+            gate.release.release(100);
+            System::instance().removeListener(controllerOut, Property::PhysicalFormat, &Gate::listener, &gate);
+        });
+
+        QCOMPARE(mixer.setAudioFormat(AudioFormat{96000, 24, 2}), 0);
+        QVERIFY(gate.entered.tryAcquire(1, 5000));
+        QVERIFY(mixer.changePending());
+        QCOMPARE(mixer.setAudioFormat(AudioFormat{rate, 24, 2}), 0); // only chosen for now
+        gate.release.release(100);
+        QTRY_VERIFY(System::instance().waitForNotifications() && !mixer.changePending() && !changed.isEmpty());
+        QCoreApplication::processEvents();
+        for (ObjectId id : all)
+            QCOMPARE(rateOf(id), 96000.0);
+        AudioFormat f;
+        QCOMPARE(mixer.getAudioFormat(f), 0);
+        QCOMPARE(f.sampleRate, 96000u);
+        QCOMPARE(changed.last().at(0).value<AudioFormat>().sampleRate, 96000u);
+        QCOMPARE(mixer.inputRingCount(), 6);
         QCOMPARE(mixer.outputRingCount(), 6);
         mixer.destory();
     }

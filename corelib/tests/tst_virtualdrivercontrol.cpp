@@ -3,7 +3,10 @@
 #include "VirtualDriverControl.h"
 
 #include <QtCore/QElapsedTimer>
+#include <QtCore/QScopeGuard>
 #include <QtTest/QtTest>
+#include <fcntl.h>
+#include <sys/resource.h>
 
 using namespace KxSdk;
 using HostAudioFixture::Companion;
@@ -107,6 +110,73 @@ private slots:
         m_companion.setReplyValue(0);
         QCOMPARE(c.create(QStringLiteral("c"), QStringLiteral("3")), 0);
         QCOMPARE(c.create(QStringLiteral("d"), QStringLiteral("4")), 0);
+    }
+
+    // With more than 1,024 descriptors open the client's socket gets a number
+    // an fd_set cannot hold: a silent plug-in still ends the request after the
+    // reply wait, and an answering one is still heard.
+    void highDescriptorNumbers()
+    {
+        rlimit before{};
+        QCOMPARE(::getrlimit(RLIMIT_NOFILE, &before), 0);
+        const rlim_t wanted = 1400;
+        if (before.rlim_cur < wanted) {
+            if (before.rlim_max != RLIM_INFINITY && before.rlim_max < wanted)
+                QSKIP("the hard limit on open descriptors is below 1,400");
+            rlimit raised = before;
+            raised.rlim_cur = wanted;
+            QCOMPARE(::setrlimit(RLIMIT_NOFILE, &raised), 0);
+        }
+        QList<int> held;
+        const int base = ::open("/dev/null", O_RDONLY);
+        QVERIFY(base >= 0);
+        held << base;
+        while (held.size() < 1100) {
+            const int fd = ::dup(base);
+            QVERIFY(fd >= 0);
+            held << fd;
+        }
+        auto release = qScopeGuard([&] {
+            for (int fd : held)
+                ::close(fd);
+            ::setrlimit(RLIMIT_NOFILE, &before);
+        });
+
+        VirtualDriverControl c;
+        QCOMPARE(c.bind(), 0);
+        QVERIFY2(c.socketDescriptor() >= 1024, qPrintable(QString::number(c.socketDescriptor())));
+        QCOMPARE(c.clear(), 0);
+
+        m_companion.setMode(Companion::Silent);
+        QElapsedTimer t;
+        t.start();
+        QCOMPARE(c.clear(), -1);
+        QVERIFY2(t.elapsed() >= 900 && t.elapsed() < 5000, qPrintable(QString::number(t.elapsed())));
+    }
+
+    // Stale replies beyond what is worth draining: the socket is replaced and
+    // the request is answered on the new one.
+    void floodOfStaleRepliesIsLeftBehind()
+    {
+        VirtualDriverControl c;
+        QCOMPARE(c.clear(), 0);
+        sockaddr_in self{};
+        socklen_t len = sizeof(self);
+        QCOMPARE(::getsockname(c.socketDescriptor(), reinterpret_cast<sockaddr*>(&self), &len), 0);
+        m_companion.sendReplies(self, 1, VirtualDriverControl::kDrainLimit + 16);
+        QCOMPARE(c.clear(), 0);
+        sockaddr_in now{};
+        len = sizeof(now);
+        QCOMPARE(::getsockname(c.socketDescriptor(), reinterpret_cast<sockaddr*>(&now), &len), 0);
+        QVERIFY(now.sin_port != self.sin_port);
+        // A few stale replies are simply dropped: the socket is kept.
+        m_companion.sendReplies(now, 1, 3);
+        QTest::qWait(20);
+        QCOMPARE(c.clear(), 0);
+        sockaddr_in kept{};
+        len = sizeof(kept);
+        QCOMPARE(::getsockname(c.socketDescriptor(), reinterpret_cast<sockaddr*>(&kept), &len), 0);
+        QCOMPARE(kept.sin_port, now.sin_port);
     }
 
     void replyFromAnotherSenderIsDiscarded()

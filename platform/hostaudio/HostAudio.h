@@ -155,6 +155,15 @@ struct CaptureDeviceInfo
 enum class CaptureEvent { Connected, Disconnected };
 using CaptureObserver = std::function<void(CaptureEvent, const CaptureDeviceInfo&)>;
 
+// How a device answers a write that would change its rate (tests drive this
+// to play devices that misbehave during a rate change).
+enum class RateChange {
+    Apply,  // changes, then notifies (every device, unless told otherwise)
+    Refuse, // the write fails with Unsupported; nothing changes
+    Ignore, // the write succeeds, but the device keeps its rate and notifies nobody
+    Vanish, // the write succeeds, then the device is removed before it changes
+};
+
 // Feed of a device's input: the sample of `channel` at absolute frame `frame`.
 using InputFeed = std::function<float(quint32 channel, quint64 frame)>;
 
@@ -216,6 +225,10 @@ public:
     void removeAllDevices();
     // Makes reads (or writes) of a property of an object fail until cleared.
     void injectFailure(ObjectId object, Property property, bool onRead, bool onWrite);
+    // Makes the device answer writes that change its rate to `rate` (0: to any
+    // new rate) with `behaviour`, until clearFailures() or the device goes.
+    void setRateChange(ObjectId device, RateChange behaviour, double rate = 0);
+    // Clears injected failures and rate-change behaviours.
     void clearFailures();
     void setInputFeed(ObjectId device, InputFeed feed);
     // What output units played to the device: per channel, the newest samples

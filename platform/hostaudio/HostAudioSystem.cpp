@@ -134,6 +134,7 @@ struct System::Impl
     ObjectId nextId = 100;
     QSet<QPair<ObjectId, quint32>> failRead;
     QSet<QPair<ObjectId, quint32>> failWrite;
+    QHash<ObjectId, QPair<RateChange, double>> rateChanges; // device -> behaviour, rate (0: any)
 
     // listeners and the notification thread
     QMutex listenerMutex;
@@ -356,7 +357,17 @@ int System::nominalSampleRate(ObjectId device, double& rate) const
 int System::setNominalSampleRate(ObjectId device, double rate)
 {
     QList<ObjectId> changed;
+    bool vanish = false;
     const int r = d->writeDevice(device, Property::NominalSampleRate, [&](DeviceObj& dev, bool& any) -> int {
+        if (dev.setup.sampleRate != rate) {
+            const auto how = d->rateChanges.value(device, qMakePair(RateChange::Apply, 0.0));
+            if (how.first != RateChange::Apply && (how.second == 0.0 || how.second == rate)) {
+                if (how.first == RateChange::Refuse)
+                    return Unsupported;
+                vanish = how.first == RateChange::Vanish;
+                return Ok; // accepted, and nothing changes
+            }
+        }
         // The rate must be one that every stream of the device offers.
         for (ObjectId s : dev.inputStreams + dev.outputStreams) {
             const StreamObj& so = d->streams[s];
@@ -377,6 +388,8 @@ int System::setNominalSampleRate(ObjectId device, double rate)
     });
     if (r != Ok)
         return r;
+    if (vanish)
+        removeDevice(device);
     for (ObjectId s : changed)
         d->post(s, Property::PhysicalFormat);
     return Ok;
@@ -647,6 +660,7 @@ void System::removeDevice(ObjectId device)
         for (ObjectId s : it->inputStreams + it->outputStreams)
             d->streams.remove(s);
         d->devices.erase(it);
+        d->rateChanges.remove(device);
     }
     d->post(device, Property::DeviceIsAlive);
     d->post(1, Property::Devices);
@@ -676,11 +690,23 @@ void System::injectFailure(ObjectId object, Property property, bool onRead, bool
         d->failWrite.remove(key);
 }
 
+void System::setRateChange(ObjectId device, RateChange behaviour, double rate)
+{
+    QMutexLocker l(&d->modelMutex);
+    if (!d->devices.contains(device))
+        return;
+    if (behaviour == RateChange::Apply)
+        d->rateChanges.remove(device);
+    else
+        d->rateChanges.insert(device, qMakePair(behaviour, rate));
+}
+
 void System::clearFailures()
 {
     QMutexLocker l(&d->modelMutex);
     d->failRead.clear();
     d->failWrite.clear();
+    d->rateChanges.clear();
 }
 
 void System::setInputFeed(ObjectId device, InputFeed feed)

@@ -37,13 +37,13 @@ void TestPaths::folders()
     QVERIFY(config.endsWith(QStringLiteral("/Orvane Vantor")));
     QCOMPARE(OrvPaths::path(OrvPaths::Dlls), config + QStringLiteral("/dlls"));
     QVERIFY(OrvPaths::path(OrvPaths::Data).endsWith(QStringLiteral("/Orvane Corvalen")));
-    QVERIFY(OrvPaths::path(OrvPaths::Icons).startsWith(OrvPaths::path(OrvPaths::Data) + QLatin1Char('/')));
+    QCOMPARE(OrvPaths::path(OrvPaths::ConfigIcons), config + QStringLiteral("/icon"));
     QVERIFY(OrvPaths::path(OrvPaths::Downloads).startsWith(OrvPaths::path(OrvPaths::Data) + QLatin1Char('/')));
     QCOMPARE(OrvPaths::path(OrvPaths::RemoteDependency), OrvPaths::path(OrvPaths::Data) + "/remote_dependency");
     QCOMPARE(OrvPaths::path(OrvPaths::ChatImages), OrvPaths::path(OrvPaths::Data) + "/chat_images");
     QVERIFY(OrvPaths::path(OrvPaths::Logs).contains(QStringLiteral("Orvane Vantor")));
     QVERIFY(!OrvPaths::path(OrvPaths::Temp).isEmpty());
-    for (auto f : {OrvPaths::Config, OrvPaths::Data, OrvPaths::Dlls, OrvPaths::Icons, OrvPaths::Downloads,
+    for (auto f : {OrvPaths::Config, OrvPaths::Data, OrvPaths::Dlls, OrvPaths::ConfigIcons, OrvPaths::Downloads,
                    OrvPaths::Logs, OrvPaths::Temp, OrvPaths::RemoteDependency, OrvPaths::ChatImages}) {
         const QString p = OrvPaths::ensure(f);
         QCOMPARE(p, OrvPaths::path(f));

@@ -130,6 +130,7 @@ void TestArchive::maliciousArchivesAreRefused_data()
     QTest::newRow("absolute") << "/tmp/orv-abs-x" << 0;
     QTest::newRow("backslash climb") << "..\\x" << 0;
     QTest::newRow("drive letter") << "C:/x" << 0;
+    QTest::newRow("empty component") << "a//x" << 0;
     QTest::newRow("link") << "x" << 0120777;
     QTest::newRow("device") << "x" << 0020666;
 }

@@ -207,6 +207,56 @@ private slots:
         QCOMPARE(sys.removeListener(dev, prop, &Recorder::listener, &rec), 0);
     }
 
+
+    // A device told to misbehave on a rate change does so only for that rate
+    // (or any rate), and only until failures are cleared.
+    void rateChangeBehaviours_data()
+    {
+        QTest::addColumn<int>("behaviour");
+        QTest::addColumn<double>("only");
+        QTest::addColumn<int>("result");
+        QTest::addColumn<double>("rateAfter"); // -1: the device is gone
+        QTest::addColumn<int>("notices");
+        QTest::newRow("apply") << int(RateChange::Apply) << 0.0 << int(Ok) << 96000.0 << 1;
+        QTest::newRow("refuse") << int(RateChange::Refuse) << 0.0 << int(Unsupported) << 48000.0 << 0;
+        QTest::newRow("refuse another rate") << int(RateChange::Refuse) << 44100.0 << int(Ok) << 96000.0 << 1;
+        QTest::newRow("ignore") << int(RateChange::Ignore) << 96000.0 << int(Ok) << 48000.0 << 0;
+        QTest::newRow("vanish") << int(RateChange::Vanish) << 0.0 << int(Ok) << -1.0 << 0;
+    }
+    void rateChangeBehaviours()
+    {
+        QFETCH(int, behaviour);
+        QFETCH(double, only);
+        QFETCH(int, result);
+        QFETCH(double, rateAfter);
+        QFETCH(int, notices);
+        System& sys = System::instance();
+        const ObjectId dev = sys.addDevice(twoWayDevice(QStringLiteral("r"), 2, 0));
+        QList<ObjectId> in;
+        QCOMPARE(sys.streamIds(dev, Direction::Input, in), 0);
+        Recorder rec;
+        QCOMPARE(sys.addListener(in[0], Property::PhysicalFormat, &Recorder::listener, &rec), 0);
+        sys.setRateChange(dev, RateChange(behaviour), only);
+        // Writing the rate the device has is never affected.
+        QCOMPARE(sys.setPhysicalFormat(in[0], StreamFormat::pcm24In32(48000, 2)), int(Ok));
+        QCOMPARE(sys.setPhysicalFormat(in[0], StreamFormat::pcm24In32(96000, 2)), result);
+        QVERIFY(sys.waitForNotifications());
+        double rate = -1;
+        if (sys.nominalSampleRate(dev, rate) != Ok)
+            rate = -1;
+        QCOMPARE(rate, rateAfter);
+        int seen = 0;
+        for (const auto& n : rec.seen)
+            seen += n.second == Property::PhysicalFormat;
+        QCOMPARE(seen, notices);
+        if (rateAfter == 48000.0) {
+            sys.clearFailures();
+            QCOMPARE(sys.setPhysicalFormat(in[0], StreamFormat::pcm24In32(96000, 2)), int(Ok));
+            QCOMPARE(sys.nominalSampleRate(dev, rate), int(Ok));
+            QCOMPARE(rate, 96000.0);
+        }
+        sys.removeListener(in[0], Property::PhysicalFormat, &Recorder::listener, &rec);
+    }
     void unitsMoveAudioOnTheClock()
     {
         System& sys = System::instance();

@@ -1,0 +1,113 @@
+#pragma once
+// Private part of the hot-key profile store, shared by the files that
+// implement its operations.
+
+#include "profiles/profileservices/HotkeyProfileController.h"
+#include "profiles/profileservices/HotkeyProfileEntity.h"
+#include "profiles/profileservices/PluginInfo.h"
+#include "profiles/profileservices/PluginSystemProxy.h"
+
+#include <QtCore/QJsonArray>
+#include <QtCore/QJsonObject>
+#include <QtCore/QMap>
+#include <QtCore/QMutex>
+#include <QtCore/QSet>
+#include <QtCore/QStringList>
+
+#include <memory>
+#include <vector>
+
+class QSettings;
+
+class HotkeyProfileController::Impl
+{
+public:
+    static constexpr int kStoreVersion = 103;
+    // Deepest group nesting the group searches follow in stored data.
+    static constexpr int kMaxGroupDepth = 32;
+
+    explicit Impl(HotkeyProfileController* owner) : q(owner) {}
+
+    // Store file (HotkeyProfileStore.cpp).
+    static QString storeFilePath();
+    bool loadProfiles();
+    bool saveProfiles();
+    // A new settings object on the store file; `captureFolders` also takes
+    // the profile and data folders.
+    std::unique_ptr<QSettings> getSettings(bool captureFolders);
+    void savePluginInfo(QSettings& settings, const PluginInfo& info) const;
+    std::unique_ptr<PluginInfo> loadPluginInfo(const QSettings& settings) const;
+    void migratePluginEntry(QSettings& settings, int fileVersion) const;
+    std::unique_ptr<PluginInfo> makePluginInfo(const QJsonObject& json) const;
+    static QJsonObject pluginToJson(const PluginInfo& info, bool withPayload);
+    void insertProfileToList(const QString& id, std::unique_ptr<HotkeyProfileEntity> profile);
+
+    // The proxy with its fallbacks (no proxy, or a member left empty).
+    QSize legacySize(const QString& category) const;
+    QString widgetPackageId(const QString& category) const;
+    bool builtInCategory(const QString& category) const;
+    bool multiActionPage(int page) const;
+    void createInstance(const QJsonObject& request, QJsonObject& reply) const;
+    void deleteInstance(const QString& id, QJsonObject& reply) const;
+    void deleteAllInstances() const;
+
+    // Shared pieces of the operations (HotkeyProfileOperations.cpp).
+    HotkeyProfileEntity* findHotkeyProfile(const QString& id) const;
+    // Only for a non-empty listed id; else "No such profile" in the reply.
+    const HotkeyProfileEntity* findListedProfile(const QString& id, QJsonObject& reply) const;
+    void removeProfile(const QString& id);
+    void clearUnusedImages();
+    QPair<QString, QString> findBuiltInNames(const QString& category) const;
+    QJsonObject makeCreationJson(const PluginInfo& info) const;
+    // What placing an existing action on the device sends (switch, refresh).
+    static QJsonObject makeInstanceRequest(const PluginInfo& info);
+    static QJsonObject makeSuccessJson(const PluginInfo& info);
+    static std::unique_ptr<PluginInfo> makePluginInfo(const PluginInfo& source, const QString& newId);
+    static QJsonObject profileContent(const HotkeyProfileEntity& profile, bool withPayload);
+    static QString newId();
+    void makeUniqueGroupMap(const HotkeyProfileEntity& profile);
+    void doCloneGroupSearch(const HotkeyProfileEntity& profile, const QString& sourceGroupId,
+                            const QString& targetGroupId, std::vector<std::unique_ptr<PluginInfo>>& out);
+
+    bool getAllProfiles(QJsonObject& reply) const;
+    bool getProfileContent(const QString& id, QJsonObject& reply) const;
+    bool getProfilePackages(const QString& id, QJsonObject& reply) const;
+    bool createProfile(const QString& source, const QString& title, QJsonObject& reply);
+    bool updateProfileTitle(const QString& id, const QString& title, QJsonObject& reply);
+    bool switchProfile(const QString& id, QJsonObject& reply);
+    bool deleteProfile(const QString& id, QJsonObject& reply);
+    bool restoreProfile(const QString& id, QJsonObject& reply);
+    void refreshUnsupported(const QString& profileId, const QString& packageId);
+
+    // Actions of the current profile (HotkeyProfileActions.cpp).
+    PluginInfo* findCurrentAction(const QString& id, QJsonObject* reply) const;
+    bool updateWidgetSlot(const QJsonObject& request, QJsonObject& reply);
+    bool queryWidget(const QString& id, QJsonObject& reply) const;
+
+    HotkeyProfileController* q;
+    PluginSystemProxy* m_pluginSystemProxy = nullptr;
+    QString m_defaultProfileId;
+    QString m_currentProfileId;
+    // Held for the whole of a load and of a save (and for nothing else).
+    QMutex m_mutex;
+    std::vector<std::unique_ptr<HotkeyProfileEntity>> m_profiles;
+    // The ids of m_profiles, kept in step; every lookup tests membership here.
+    QStringList m_profileIds;
+    HotkeyProfileEntity m_dummyProfile;
+    QList<PluginInfo> m_defaultWidgets;
+    QList<PluginInfo> m_defaultFunctionKeys;
+    // Group ids in use in one profile, rebuilt before every group search.
+    QMap<QString, QString> m_groupMap;
+    QString m_configFolder;
+    QString m_dataFolder;
+    // Set when the store file exists but cannot be read (a folder in its
+    // place, no read access): nothing is written to it for the rest of the run.
+    bool m_storeFileLocked = false;
+    // Set by the first load: until then the memory holds nothing of the file,
+    // and a save would replace the user's profiles with nothing.
+    bool m_loaded = false;
+
+private:
+    void cloneSearch(const HotkeyProfileEntity& profile, const QString& sourceGroupId, const QString& targetGroupId,
+                     std::vector<std::unique_ptr<PluginInfo>>& out, QSet<QString>& visited, int depth);
+};

@@ -1,0 +1,299 @@
+// The hot-key store file "KxHotkeyProfiles.plist": load (with the migration of
+// files written by older versions), save, and the reading and JSON form of
+// one action.
+#include "profiles/profileservices/HotkeyProfileControllerImpl.h"
+#include "profiles/profileservices/ProfilesLog.h"
+
+#include "OrvPaths.h"
+#include "settings/OrvPlistFormat.h"
+
+#include <QtCore/QFileInfo>
+#include <QtCore/QJsonDocument>
+#include <QtCore/QMutexLocker>
+#include <QtCore/QSettings>
+
+namespace {
+
+const QString kAppInfoGroup = QStringLiteral("App Info");
+const QString kRecentKey = QStringLiteral("RecentUsedHotkeyProfileId");
+const QString kDefaultKey = QStringLiteral("DefaultHotkeyProfileId");
+const QString kVersionKey = QStringLiteral("HotkeyProfileVersion");
+const QString kProfileGroup = QStringLiteral("ProfileGroup");
+const QString kProfileArray = QStringLiteral("ProfileArray");
+const QString kPluginsArray = QStringLiteral("plugins");
+
+// True when the store file is there but cannot be read at all; such a path is
+// left alone for the rest of the run.
+bool unreadablePath(const QString& path)
+{
+    const QFileInfo info(path);
+    if (!info.exists() && !info.isSymLink())
+        return false;
+    return !info.isFile() || !info.isReadable();
+}
+
+// The fields of one action, read the same way from a store entry and from
+// JSON: `text(key)` and `number(key, value when absent)`.
+template <typename Text, typename Number>
+std::unique_ptr<PluginInfo> readPluginFields(Text text, Number number)
+{
+    auto info = std::make_unique<PluginInfo>();
+    info->id = text(QStringLiteral("id"));
+    info->category = text(QStringLiteral("category"));
+    info->packageId = text(QStringLiteral("packageId"));
+    info->packageName = text(QStringLiteral("packageName"));
+    info->widgetName = text(QStringLiteral("widgetName"));
+    info->type = text(QStringLiteral("type"));
+    info->slot = text(QStringLiteral("slot"));
+    info->groupId = text(QStringLiteral("groupId"));
+    info->page = number(QStringLiteral("page"), 0);
+    info->x = number(QStringLiteral("x"), 0);
+    info->y = number(QStringLiteral("y"), 0);
+    info->w = number(QStringLiteral("w"), 1);
+    info->h = number(QStringLiteral("h"), 1);
+    info->layout = number(QStringLiteral("layout"), 0);
+    return info;
+}
+
+} // namespace
+
+QString HotkeyProfileController::Impl::storeFilePath()
+{
+    return OrvPaths::filePath(OrvPaths::Config, QStringLiteral("KxHotkeyProfiles.plist"));
+}
+
+std::unique_ptr<QSettings> HotkeyProfileController::Impl::getSettings(bool captureFolders)
+{
+    const QString path = storeFilePath();
+    qCDebug(lcProfiles).noquote() << "[HotkeyProfileController][getKxProfileSettingsPath] Get kx profile settings path"
+                                  << path;
+    auto settings = std::make_unique<QSettings>(path, OrvPlistFormat::format());
+    if (captureFolders) {
+        m_configFolder = QFileInfo(settings->fileName()).absolutePath();
+        m_dataFolder = OrvPaths::path(OrvPaths::Data);
+    }
+    return settings;
+}
+
+bool HotkeyProfileController::Impl::loadProfiles()
+{
+    QMutexLocker lock(&m_mutex);
+    m_profiles.clear();
+    m_profileIds.clear();
+    m_loaded = true;
+
+    const QString path = storeFilePath();
+    if (m_storeFileLocked || unreadablePath(path)) {
+        m_storeFileLocked = true;
+        m_configFolder = QFileInfo(path).absolutePath();
+        m_dataFolder = OrvPaths::path(OrvPaths::Data);
+        qCCritical(lcProfiles).noquote() << "[HotkeyProfileController][loadProfiles] the store" << path
+                                         << "cannot be read; it is left as it is and not written in this run";
+        return true;
+    }
+
+    auto settings = getSettings(true);
+    if (settings->status() == QSettings::AccessError) {
+        m_storeFileLocked = true;
+        qCCritical(lcProfiles).noquote() << "[HotkeyProfileController][loadProfiles] the store" << path
+                                         << "cannot be read; it is left as it is and not written in this run";
+        return true;
+    }
+
+    settings->beginGroup(kAppInfoGroup);
+    m_currentProfileId = settings->value(kRecentKey).toString();
+    m_defaultProfileId = settings->value(kDefaultKey).toString();
+    const int fileVersion = settings->value(kVersionKey, 0).toInt();
+    settings->endGroup();
+
+    settings->beginGroup(kProfileGroup);
+    const int profileCount = settings->beginReadArray(kProfileArray);
+    for (int i = 0; i < profileCount; ++i) {
+        settings->setArrayIndex(i);
+        auto profile = std::make_unique<HotkeyProfileEntity>();
+        profile->id = settings->value(QStringLiteral("profile_id")).toString();
+        profile->title = settings->value(QStringLiteral("title")).toString();
+        profile->type = settings->value(QStringLiteral("type")).toString();
+        const int pluginCount = settings->beginReadArray(kPluginsArray);
+        for (int j = 0; j < pluginCount; ++j) {
+            settings->setArrayIndex(j);
+            migratePluginEntry(*settings, fileVersion);
+            profile->plugins.push_back(loadPluginInfo(*settings));
+        }
+        settings->endArray();
+        const QString id = profile->id;
+        insertProfileToList(id, std::move(profile));
+    }
+    settings->endArray();
+    settings->endGroup();
+    // Releasing the settings object writes the migrated entries back.
+    return true;
+}
+
+bool HotkeyProfileController::Impl::saveProfiles()
+{
+    QMutexLocker lock(&m_mutex);
+    const QString path = storeFilePath();
+    if (!m_loaded) {
+        qCWarning(lcProfiles).noquote() << "[HotkeyProfileController][saveProfiles] refused: the store" << path
+                                        << "has not been loaded yet";
+        return false;
+    }
+    if (m_storeFileLocked || unreadablePath(path)) {
+        m_storeFileLocked = true;
+        qCCritical(lcProfiles).noquote() << "[HotkeyProfileController][saveProfiles] refused: the store" << path
+                                         << "could not be read in this run and is not replaced";
+        return false;
+    }
+    OrvPaths::ensure(OrvPaths::Config);
+    auto settings = getSettings(false);
+    settings->clear();
+
+    settings->beginGroup(kAppInfoGroup);
+    settings->setValue(kRecentKey, m_currentProfileId);
+    settings->setValue(kDefaultKey, m_defaultProfileId);
+    settings->setValue(kVersionKey, kStoreVersion);
+    settings->endGroup();
+
+    settings->beginGroup(kProfileGroup);
+    settings->beginWriteArray(kProfileArray, int(m_profiles.size()));
+    for (int i = 0; i < int(m_profiles.size()); ++i) {
+        const HotkeyProfileEntity& profile = *m_profiles[size_t(i)];
+        settings->setArrayIndex(i);
+        settings->setValue(QStringLiteral("profile_id"), profile.id);
+        settings->setValue(QStringLiteral("title"), profile.title);
+        settings->setValue(QStringLiteral("type"), profile.type);
+        settings->beginWriteArray(kPluginsArray, int(profile.plugins.size()));
+        for (int j = 0; j < int(profile.plugins.size()); ++j) {
+            settings->setArrayIndex(j);
+            savePluginInfo(*settings, *profile.plugins[size_t(j)]);
+        }
+        settings->endArray();
+    }
+    settings->endArray();
+    settings->endGroup();
+    settings->sync();
+    if (settings->status() != QSettings::NoError) {
+        qCCritical(lcProfiles).noquote() << "[HotkeyProfileController][saveProfiles] could not write" << path;
+        return false;
+    }
+    return true;
+}
+
+void HotkeyProfileController::Impl::migratePluginEntry(QSettings& settings, int fileVersion) const
+{
+    const auto packageStep = [&] {
+        settings.setValue(QStringLiteral("packageId"),
+                          widgetPackageId(settings.value(QStringLiteral("category")).toString()));
+    };
+    if (fileVersion <= 0) {
+        const QSize size = legacySize(settings.value(QStringLiteral("category")).toString());
+        settings.setValue(QStringLiteral("w"), size.width());
+        settings.setValue(QStringLiteral("h"), size.height());
+        packageStep();
+    } else if (fileVersion < kStoreVersion) {
+        packageStep();
+    } else if (settings.value(QStringLiteral("packageId")).toString().isEmpty()) {
+        packageStep();
+    }
+}
+
+void HotkeyProfileController::Impl::savePluginInfo(QSettings& settings, const PluginInfo& info) const
+{
+    settings.setValue(QStringLiteral("id"), info.id);
+    settings.setValue(QStringLiteral("category"), info.category);
+    settings.setValue(QStringLiteral("packageId"), info.packageId);
+    settings.setValue(QStringLiteral("packageName"), info.packageName);
+    settings.setValue(QStringLiteral("widgetName"), info.widgetName);
+    settings.setValue(QStringLiteral("type"), info.type);
+    settings.setValue(QStringLiteral("slot"), info.slot);
+    settings.setValue(QStringLiteral("groupId"), info.groupId);
+    settings.setValue(QStringLiteral("page"), info.page);
+    settings.setValue(QStringLiteral("x"), info.x);
+    settings.setValue(QStringLiteral("y"), info.y);
+    settings.setValue(QStringLiteral("w"), info.w);
+    settings.setValue(QStringLiteral("h"), info.h);
+    settings.setValue(QStringLiteral("layout"), info.layout);
+    settings.setValue(QStringLiteral("payload"), QJsonDocument(info.payload).toJson(QJsonDocument::Compact));
+}
+
+std::unique_ptr<PluginInfo> HotkeyProfileController::Impl::loadPluginInfo(const QSettings& settings) const
+{
+    auto info = readPluginFields(
+        [&](const QString& key) { return settings.value(key).toString(); },
+        [&](const QString& key, int absent) { return settings.value(key, absent).toInt(); });
+    const QJsonDocument payload = QJsonDocument::fromJson(settings.value(QStringLiteral("payload")).toByteArray());
+    info->payload = payload.isObject() ? payload.object() : QJsonObject();
+    if (m_pluginSystemProxy)
+        info->multiActionMode = multiActionPage(info->page);
+    return info;
+}
+
+std::unique_ptr<PluginInfo> HotkeyProfileController::Impl::makePluginInfo(const QJsonObject& json) const
+{
+    // A JSON action without a size reads 0 x 0 (a stored one reads 1 x 1).
+    auto info = readPluginFields([&](const QString& key) { return json.value(key).toString(); },
+                                 [&](const QString& key, int) { return json.value(key).toInt(); });
+    info->payload = json.value(QStringLiteral("payload")).toObject();
+    if (m_pluginSystemProxy)
+        info->multiActionMode = multiActionPage(info->page);
+    return info;
+}
+
+QJsonObject HotkeyProfileController::Impl::pluginToJson(const PluginInfo& info, bool withPayload)
+{
+    QJsonObject json = makeSuccessJson(info);
+    if (withPayload)
+        json.insert(QStringLiteral("payload"), info.payload);
+    return json;
+}
+
+void HotkeyProfileController::Impl::insertProfileToList(const QString& id, std::unique_ptr<HotkeyProfileEntity> profile)
+{
+    m_profileIds.append(id);
+    m_profiles.push_back(std::move(profile));
+}
+
+QSize HotkeyProfileController::Impl::legacySize(const QString& category) const
+{
+    if (m_pluginSystemProxy && m_pluginSystemProxy->lookupLegacyPluginSize)
+        return m_pluginSystemProxy->lookupLegacyPluginSize(category);
+    return QSize(1, 1);
+}
+
+QString HotkeyProfileController::Impl::widgetPackageId(const QString& category) const
+{
+    if (m_pluginSystemProxy && m_pluginSystemProxy->getWidgetPackageId)
+        return m_pluginSystemProxy->getWidgetPackageId(category);
+    return QString();
+}
+
+bool HotkeyProfileController::Impl::builtInCategory(const QString& category) const
+{
+    return m_pluginSystemProxy && m_pluginSystemProxy->isBuiltInPackage
+           && m_pluginSystemProxy->isBuiltInPackage(category);
+}
+
+bool HotkeyProfileController::Impl::multiActionPage(int page) const
+{
+    return m_pluginSystemProxy && m_pluginSystemProxy->isMultiActionWidgetParam
+           && m_pluginSystemProxy->isMultiActionWidgetParam(page);
+}
+
+void HotkeyProfileController::Impl::createInstance(const QJsonObject& request, QJsonObject& reply) const
+{
+    if (m_pluginSystemProxy && m_pluginSystemProxy->createPluginInstance)
+        m_pluginSystemProxy->createPluginInstance(request, reply);
+}
+
+void HotkeyProfileController::Impl::deleteInstance(const QString& id, QJsonObject& reply) const
+{
+    if (m_pluginSystemProxy && m_pluginSystemProxy->deletePluginInstance)
+        m_pluginSystemProxy->deletePluginInstance(id, reply);
+}
+
+void HotkeyProfileController::Impl::deleteAllInstances() const
+{
+    if (m_pluginSystemProxy && m_pluginSystemProxy->deleteAllPlugins)
+        m_pluginSystemProxy->deleteAllPlugins();
+}

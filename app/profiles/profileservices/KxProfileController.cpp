@@ -1,0 +1,126 @@
+#include "profiles/profileservices/KxProfileController.h"
+
+#include "profiles/profileservices/KxProfileControllerImpl.h"
+#include "profiles/profileservices/PluginInfo.h"
+#include "profiles/profileservices/ProfilesLog.h"
+
+#include "plugins/api/KxInterfacePluginSystem.h"
+
+KxProfileController::Impl::Impl(KxProfileController* owner) : q(owner)
+{
+    addHotkeyRoutines();
+}
+
+void KxProfileController::Impl::fillPluginSystemProxy()
+{
+    // Each member looks at the plug-in system when it is called.
+    proxy.lookupLegacyPluginSize = [this](const QString& category) {
+        return pluginSystem ? pluginSystem->lookupLegacyPluginSize(category) : QSize(1, 1);
+    };
+    proxy.createPluginInstance = [this](const QJsonObject& request, QJsonObject& reply) {
+        if (pluginSystem)
+            pluginSystem->createPluginInstance(request, reply);
+    };
+    proxy.deletePluginInstance = [this](const QString& id, QJsonObject& reply) {
+        if (pluginSystem)
+            pluginSystem->deletePluginInstance(id, reply);
+    };
+    proxy.deleteAllPlugins = [this] {
+        if (pluginSystem)
+            pluginSystem->deleteAllPlugins();
+    };
+    proxy.getWidgetPackageId = [this](const QString& category) {
+        return pluginSystem ? pluginSystem->getWidgetPackageId(category) : QString();
+    };
+    proxy.isBuiltInPackage = [this](const QString& category) {
+        return pluginSystem && pluginSystem->isBuiltInPackage(pluginSystem->getWidgetPackageId(category));
+    };
+    proxy.isMultiActionWidgetParam = [this](int page) {
+        return pluginSystem && pluginSystem->isMultiActionWidgetParam(page);
+    };
+    proxy.queryNames = [this](const QString& category) {
+        return pluginSystem ? pluginSystem->queryNames(category) : QPair<QString, QString>();
+    };
+}
+
+KxProfileController::KxProfileController(QObject* parent) : QObject(parent), d(std::make_unique<Impl>(this)) {}
+
+KxProfileController::~KxProfileController()
+{
+    if (d->hotkey)
+        d->hotkey->saveAllProfiles();
+    d->routines.clear();
+    d->hotkey.reset();
+    d->pluginSystem.reset();
+}
+
+bool KxProfileController::init(std::shared_ptr<KxInterfacePluginSystem> pluginSystem, KxDeviceType type)
+{
+    if (!pluginSystem) {
+        qCCritical(lcProfiles).noquote() << "[KxProfileController][init] refused: no plug-in system";
+        return false;
+    }
+    d->pluginSystem = std::move(pluginSystem);
+
+    // The store sits in the controller's object tree; the private part owns it.
+    d->hotkey = std::make_unique<HotkeyProfileController>(this);
+    if (!d->hotkey->init(type)) {
+        qCDebug(lcProfiles).noquote() << "Failed to init hotkey profile controller";
+        qCCritical(lcProfiles).noquote() << "Unable to init Hotkey profile controller";
+        return false;
+    }
+    d->fillPluginSystemProxy();
+    d->hotkey->setPluginSystemProxy(&d->proxy);
+    connect(d->hotkey.get(), &HotkeyProfileController::finished, this, &KxProfileController::finished);
+    return true;
+}
+
+void KxProfileController::loadActiveHotkeyProfile()
+{
+    if (d->hotkey)
+        d->hotkey->loadAllProfiles();
+}
+
+void KxProfileController::executeTask(const QJsonObject& task, QJsonObject& result)
+{
+    const auto unknown = [&result] {
+        result.insert(QStringLiteral("result"), QJsonObject{{QStringLiteral("error"), QStringLiteral("Unknown Error")}});
+    };
+    if (!task.contains(QStringLiteral("task"))) {
+        unknown();
+        return;
+    }
+    const QString name = task.value(QStringLiteral("task")).toString();
+    result.insert(QStringLiteral("task"), name);
+    const auto routine = d->routines.find(name);
+    if (routine == d->routines.end()) {
+        unknown();
+        return;
+    }
+    if (!d->hotkey) {
+        qCWarning(lcProfiles).noquote() << "[KxProfileController][executeTask] not initialised; refused" << name;
+        unknown();
+        return;
+    }
+    routine->second(task.value(QStringLiteral("param")).toObject(), result);
+}
+
+std::unique_ptr<PluginInfo> KxProfileController::queryExistedPluginInfo(const QString& id)
+{
+    return d->hotkey ? d->hotkey->queryWidget(id) : std::make_unique<PluginInfo>();
+}
+
+QList<PluginInfo*> KxProfileController::queryPluginListByCategory(const QString& category) const
+{
+    return d->hotkey ? d->hotkey->queryWidgetList(category) : QList<PluginInfo*>();
+}
+
+QString KxProfileController::queryDummyHotkeyProfileId() const
+{
+    return QString::fromLatin1(HotkeyProfileController::kDummyProfileId);
+}
+
+QString KxProfileController::queryCurrentHotkeyProfileId() const
+{
+    return d->hotkey ? d->hotkey->getCurrentProfileId() : QString();
+}

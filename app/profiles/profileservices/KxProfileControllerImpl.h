@@ -1,0 +1,33 @@
+#pragma once
+// Private part of the profile controller, shared by the files that add
+// routines to its table.
+
+#include "profiles/profileservices/KxProfileController.h"
+#include "profiles/profileservices/HotkeyProfileController.h"
+#include "profiles/profileservices/PluginSystemProxy.h"
+
+#include <QtCore/QJsonObject>
+#include <QtCore/QString>
+
+#include <functional>
+#include <map>
+#include <memory>
+
+class KxProfileController::Impl
+{
+public:
+    // Takes the task's "param" object (read-only) and the result to fill.
+    using Routine = std::function<void(const QJsonObject& param, QJsonObject& result)>;
+
+    explicit Impl(KxProfileController* owner);
+
+    void addHotkeyRoutines();
+    void fillPluginSystemProxy();
+
+    KxProfileController* q;
+    std::shared_ptr<KxInterfacePluginSystem> pluginSystem;
+    PluginSystemProxy proxy;
+    std::unique_ptr<HotkeyProfileController> hotkey;
+    // Task name -> routine; names compare exactly. Built once by the constructor.
+    std::map<QString, Routine> routines;
+};

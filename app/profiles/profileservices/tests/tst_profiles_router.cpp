@@ -1,0 +1,245 @@
+// The profile task router: routing by exact name, what it writes into the
+// caller's result, the hot-key routines' own reading of their params, the
+// relayed reports and the save on destruction.
+#include "HotkeyStoreFixture.h"
+
+#include "constants/KxProfileTasks.h"
+#include "profiles/profileservices/HotkeyProfileController.h"
+#include "profiles/profileservices/PluginInfo.h"
+#include "tasks/PluginTaskCommand.h"
+
+#include <QtCore/QJsonArray>
+#include <QtCore/QThread>
+#include <QtTest/QSignalSpy>
+#include <QtTest/QtTest>
+
+using namespace HotkeyStoreFixture;
+
+namespace {
+
+const QJsonObject kUnknown{{QStringLiteral("error"), QStringLiteral("Unknown Error")}};
+
+} // namespace
+
+class TestProfilesRouter : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void routing_data();
+    void routing();
+    void refusedBeforeInit();
+    void createProfileTitle_data();
+    void createProfileTitle();
+    void catalogueAndRecentProfile();
+    void batchWithoutRequestsAnswersTaskOnly();
+    void movesAndQueries();
+    void storeReportsAreRelayedInOrder();
+    void destructionSavesProfiles();
+};
+
+void TestProfilesRouter::routing_data()
+{
+    QTest::addColumn<QJsonObject>("task");
+    QTest::addColumn<QJsonObject>("before");
+    QTest::addColumn<QJsonObject>("after");
+    const QString recent = KxProfileTasks::kQueryRecentUsedHotkeyProfile;
+    const QJsonObject recentAnswer{{QStringLiteral("id"), QString()}};
+
+    QTest::newRow("unknown name") << QJsonObject{{"task", "nope"}} << QJsonObject()
+                                  << QJsonObject{{"result", kUnknown}, {"task", "nope"}};
+    QTest::newRow("empty task object") << QJsonObject() << QJsonObject() << QJsonObject{{"result", kUnknown}};
+    QTest::newRow("letter case differs") << QJsonObject{{"task", recent.toUpper()}} << QJsonObject()
+                                         << QJsonObject{{"result", kUnknown}, {"task", recent.toUpper()}};
+    QTest::newRow("trailing blank") << QJsonObject{{"task", recent + " "}} << QJsonObject()
+                                    << QJsonObject{{"result", kUnknown}, {"task", recent + " "}};
+    QTest::newRow("name not a text") << QJsonObject{{"task", 7}} << QJsonObject()
+                                     << QJsonObject{{"result", kUnknown}, {"task", ""}};
+    QTest::newRow("members stay, task replaced") << QJsonObject{{"task", "nope"}}
+                                                 << QJsonObject{{"keep", 1}, {"task", "old"}}
+                                                 << QJsonObject{{"keep", 1}, {"result", kUnknown}, {"task", "nope"}};
+    QTest::newRow("known task without param") << QJsonObject{{"task", recent}} << QJsonObject{{"task", "old"}}
+                                              << QJsonObject{{"success", recentAnswer}, {"task", recent}};
+    QTest::newRow("param not an object") << QJsonObject{{"task", KxProfileTasks::kQueryProfileContent}, {"param", 3}}
+                                         << QJsonObject()
+                                         << QJsonObject{{"error", "No such profile"},
+                                                        {"task", KxProfileTasks::kQueryProfileContent}};
+    QTest::newRow("numeric id reads empty")
+        << QJsonObject{{"task", KxProfileTasks::kQueryProfilePackages}, {"param", QJsonObject{{"id", 12}}}}
+        << QJsonObject()
+        << QJsonObject{{"error", "No such profile"}, {"task", KxProfileTasks::kQueryProfilePackages}};
+}
+
+void TestProfilesRouter::routing()
+{
+    QFETCH(QJsonObject, task);
+    QFETCH(QJsonObject, before);
+    QFETCH(QJsonObject, after);
+    Setup setup;
+    setup.start();
+    QJsonObject result = before;
+    setup.controller->executeTask(task, result);
+    QCOMPARE(result, after);
+    QVERIFY(!QFile::exists(storePath())); // none of these writes anything
+}
+
+void TestProfilesRouter::refusedBeforeInit()
+{
+    QTemporaryDir home;
+    QVERIFY(useTemporaryHome(home));
+    KxProfileController controller;
+    QJsonObject result;
+    controller.executeTask(PluginTaskCommand().queryWidgetsProfiles(), result);
+    QCOMPARE(result, (QJsonObject{{"result", kUnknown}, {"task", KxProfileTasks::kQueryProfiles}}));
+    QTest::ignoreMessage(QtCriticalMsg, QRegularExpression("refused: no plug-in system"));
+    QVERIFY(!controller.init(nullptr, DEVICE_ZD77));
+}
+
+void TestProfilesRouter::createProfileTitle_data()
+{
+    QTest::addColumn<QJsonObject>("param");
+    QTest::addColumn<QString>("title");
+    QTest::newRow("no target") << QJsonObject() << "New Hotkey Profile";
+    QTest::newRow("empty title kept") << QJsonObject{{"target", QJsonObject{{"title", ""}}}} << "";
+    QTest::newRow("target not an object") << QJsonObject{{"target", "Mine"}} << "New Hotkey Profile";
+    QTest::newRow("target without title") << QJsonObject{{"target", QJsonObject{{"name", "x"}}}}
+                                          << "New Hotkey Profile";
+    QTest::newRow("title not a text") << QJsonObject{{"target", QJsonObject{{"title", 5}}}} << "";
+    QTest::newRow("empty source as none") << QJsonObject{{"source", ""}, {"target", QJsonObject{{"title", "A"}}}}
+                                          << "A";
+}
+
+void TestProfilesRouter::createProfileTitle()
+{
+    QFETCH(QJsonObject, param);
+    QFETCH(QString, title);
+    Setup setup;
+    setup.start();
+    const QJsonObject reply = setup.run(KxProfileTasks::kCreateWidgetProfile, param);
+    QCOMPARE(reply.value("task").toString(), KxProfileTasks::kCreateWidgetProfile);
+    const QJsonObject created = reply.value("success").toObject();
+    QCOMPARE(created.value("title").toString(), title);
+    QCOMPARE(created.value("type").toString(), QStringLiteral("widgets"));
+    QCOMPARE(created.value("widget").toArray().size(), 0);
+    QCOMPARE(created.value("id").toString().size(), 36);
+    const QJsonArray listed = setup.run(KxProfileTasks::kQueryProfiles).value("success").toArray();
+    QCOMPARE(listed.size(), 1);
+    QCOMPARE(listed[0].toObject().value("title").toString(), title);
+}
+
+void TestProfilesRouter::catalogueAndRecentProfile()
+{
+    Setup setup;
+    setup.plugins->catalogue = QJsonObject{{"built_in", QJsonArray{QJsonObject{{"category", "com.orvane.system"}}}}};
+    setup.start();
+    QCOMPARE(setup.run(KxProfileTasks::kQueryPluginCategory),
+             (QJsonObject{{"param", setup.plugins->catalogue}, {"task", KxProfileTasks::kQueryPluginCategory}}));
+
+    const QString id = setup.run(KxProfileTasks::kCreateWidgetProfile).value("success").toObject().value("id").toString();
+    QVERIFY(setup.run(KxProfileTasks::kSwitchHotkeyProfile, {{"id", id}}).contains("success"));
+    QCOMPARE(setup.run(KxProfileTasks::kQueryRecentUsedHotkeyProfile),
+             (QJsonObject{{"success", QJsonObject{{"id", id}}}, {"task", KxProfileTasks::kQueryRecentUsedHotkeyProfile}}));
+    QCOMPARE(setup.controller->queryCurrentHotkeyProfileId(), id);
+    QCOMPARE(setup.controller->queryDummyHotkeyProfileId(), QStringLiteral("com.orvane.corvalen.dummy"));
+}
+
+void TestProfilesRouter::batchWithoutRequestsAnswersTaskOnly()
+{
+    Setup setup;
+    setup.start();
+    QCOMPARE(setup.run(KxProfileTasks::kUpdatePluginSlotBatch),
+             (QJsonObject{{"task", KxProfileTasks::kUpdatePluginSlotBatch}}));
+    QCOMPARE(setup.run(KxProfileTasks::kRefreshUnsupport, {{"id", "unknown"}, {"packageId", "p"}}),
+             (QJsonObject{{"task", KxProfileTasks::kRefreshUnsupport}}));
+    QVERIFY(!QFile::exists(storePath()));
+}
+
+void TestProfilesRouter::movesAndQueries()
+{
+    Setup setup;
+    QVariantMap moved = action("a1", "com.orvane.x", "widget", QString(), "pkg.x");
+    moved.insert("x", 0);
+    moved.insert("y", 1);
+    moved.insert("payload", QByteArray(R"({"k":1})"));
+    writeStoreFile(103, "p1", {{"p1", "One", "widgets", {moved, action("a2", "com.orvane.y")}}});
+    setup.start();
+    QVERIFY(setup.run(KxProfileTasks::kSwitchHotkeyProfile, {{"id", "p1"}}).contains("success"));
+
+    PluginTaskCommand tasks;
+    QJsonObject reply;
+    setup.controller->executeTask(tasks.updatePlugin("a1", "", "widget", 2, 3, 1), reply);
+    QCOMPARE(reply.value("tag").toString(), QStringLiteral("[2, 0, 1][2, 3, 1]"));
+    QCOMPARE(reply.value("slot").toString(), QStringLiteral("widget"));
+    QCOMPARE(storedActionValue(0, 0, "x").toInt(), 3);
+
+    // A request with only the id empties slot and group and zeroes the place.
+    reply = setup.run(KxProfileTasks::kUpdatePluginSlot, {{"id", "a1"}});
+    QCOMPARE(reply.value("tag").toString(), QStringLiteral("[2, 3, 1][0, 0, 0]"));
+    QCOMPARE(setup.run(KxProfileTasks::kUpdatePluginSlot, {{"id", "zz"}}).value("error").toString(),
+             QStringLiteral("No such plugin"));
+
+    // A batch whose elements all fail does not save and warns once per element.
+    const QByteArray before = storeBytes();
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression("updateWidgetSlotBatch.*Not Success"));
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression("updateWidgetSlotBatch.*Not Success"));
+    setup.controller->executeTask(tasks.updatePluginBatch({QJsonObject{{"param", QJsonObject{{"id", "zz"}}}}, 5}),
+                                  reply);
+    QCOMPARE(storeBytes(), before);
+    setup.controller->executeTask(tasks.updatePluginBatch({tasks.updatePlugin("a2", "g", "widget", 2, 4, 2),
+                                                           QJsonObject{{"param", QJsonObject{{"id", "zz"}}}}}),
+                                  reply);
+    QCOMPARE(storedActionValue(0, 1, "groupId").toString(), QStringLiteral("g"));
+
+    QCOMPARE(setup.run(KxProfileTasks::kQueryPlugin, {{"id", "a2"}}).value("success").toObject().value("x").toInt(), 4);
+    const auto record = setup.controller->queryExistedPluginInfo("a1");
+    QCOMPARE(record->category, QStringLiteral("com.orvane.x"));
+    QCOMPARE(record->payload, (QJsonObject{{"k", 1}}));
+    QCOMPARE(record->slot, QStringLiteral("widgets")); // place fields keep the record defaults
+    QCOMPARE(setup.controller->queryExistedPluginInfo("zz")->category, QString());
+    QCOMPARE(setup.controller->queryPluginListByCategory("com.orvane.y").size(), 1);
+    QCOMPARE(setup.controller->queryPluginListByCategory("com.orvane.none").size(), 0);
+}
+
+void TestProfilesRouter::storeReportsAreRelayedInOrder()
+{
+    Setup setup;
+    setup.start();
+    auto* store = setup.controller->findChild<HotkeyProfileController*>();
+    QVERIFY(store);
+    QSignalSpy relayed(setup.controller.get(), &KxProfileController::finished);
+    const QList<QJsonObject> reports{{{"task", "import.hotkey.profile"}, {"success", true}},
+                                     {{"task", "export.hotkey.profile"}, {"error", "No such file"}},
+                                     {{"task", "import.hotkey.profile"}, {"error", 404}}};
+    // The reports come from a worker thread, as archive jobs raise them.
+    QThread* worker = QThread::create([&] {
+        for (const QJsonObject& report : reports)
+            emit store->finished(report);
+    });
+    worker->start();
+    QVERIFY(worker->wait(5000));
+    delete worker;
+    QTRY_COMPARE(relayed.size(), 3);
+    for (int i = 0; i < 3; ++i)
+        QCOMPARE(relayed[i][0].value<QJsonObject>(), reports[i]);
+}
+
+void TestProfilesRouter::destructionSavesProfiles()
+{
+    Setup setup;
+    setup.start();
+    setup.run(KxProfileTasks::kCreateWidgetProfile, {{"target", QJsonObject{{"title", "Kept"}}}});
+    QVERIFY(QFile::remove(storePath()));
+    setup.controller.reset();
+    QCOMPARE(storedValue("ProfileGroup/ProfileArray/1/title").toString(), QStringLiteral("Kept"));
+
+    // A controller retired before it loaded the profiles leaves the file alone.
+    const QByteArray before = storeBytes();
+    auto early = std::make_unique<KxProfileController>();
+    QVERIFY(early->init(setup.plugins, DEVICE_ZD77));
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression("saveProfiles\\] refused: .* not been loaded"));
+    early.reset();
+    QCOMPARE(storeBytes(), before);
+}
+
+QTEST_GUILESS_MAIN(TestProfilesRouter)
+#include "tst_profiles_router.moc"

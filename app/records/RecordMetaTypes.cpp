@@ -1,0 +1,12 @@
+#include "records/RecordMetaTypes.h"
+
+#include "CloudAccountRecords.h"
+
+namespace RecordMetaTypes {
+
+void registerAccountRecords()
+{
+    registerRecords<AccountInfo, QList<AccountInfo>, AccessTokenInfo, Profile, TwitchTokenInfo>();
+}
+
+}  // namespace RecordMetaTypes

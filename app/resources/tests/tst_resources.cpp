@@ -1,0 +1,84 @@
+// The shared resources: every catalogue and Qt base translation is embedded
+// and loads, and the named pictures decode.
+
+#include <QtCore/QFile>
+#include <QtCore/QTranslator>
+#include <QtGui/QGuiApplication>
+#include <QtGui/QImage>
+#include <QtTest/QTest>
+
+class TestResources : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void catalogueLoads_data()
+    {
+        QTest::addColumn<QString>("path");
+        for (const char* locale : {"zh_TW", "en_US", "ja_JP", "ko_KR", "zh_CN", "de_DE"})
+            QTest::newRow(locale) << QStringLiteral(":/languages/language_%1.qm").arg(QLatin1String(locale));
+        for (const char* locale : {"zh_TW", "ja_JP", "ko_KR", "zh_CN", "de_DE"}) {
+            const QByteArray name = QByteArray("qtbase ") + locale;
+            QTest::newRow(name.constData()) << QStringLiteral(":/languages/qtbase_%1.qm").arg(QLatin1String(locale));
+        }
+    }
+
+    void catalogueLoads()
+    {
+        QFETCH(QString, path);
+        QVERIFY2(QFile::exists(path), qPrintable(path));
+        QTranslator translator;
+        QVERIFY(translator.load(path));
+        QVERIFY(!translator.isEmpty());
+    }
+
+    // Every catalogue resolves a key to text, so no key ever shows raw.
+    void keysResolveToText_data()
+    {
+        QTest::addColumn<QString>("locale");
+        QTest::addColumn<QByteArray>("context");
+        QTest::addColumn<QByteArray>("key");
+        QTest::addColumn<QString>("english");
+        QTest::newRow("en_US quit") << "en_US" << QByteArray("WidgetTrayIcon")
+                                    << QByteArray("LAB_QUIT_ORVANE_VANTOR") << "Quit Corvalen";
+        QTest::newRow("de_DE quit") << "de_DE" << QByteArray("WidgetTrayIcon")
+                                    << QByteArray("LAB_QUIT_ORVANE_VANTOR") << "Quit Corvalen";
+        QTest::newRow("en_US cancel") << "en_US" << QByteArray("OrvMessageDialog")
+                                      << QByteArray("LAB_CANCEL") << "Cancel";
+        QTest::newRow("ja_JP installed") << "ja_JP" << QByteArray("DialogPackageInstalledHint")
+                                         << QByteArray("LAB_POPUP_TITLE_WIDGET_INSTALLED")
+                                         << "Widget is installed";
+    }
+
+    void keysResolveToText()
+    {
+        QFETCH(QString, locale);
+        QFETCH(QByteArray, context);
+        QFETCH(QByteArray, key);
+        QFETCH(QString, english);
+        QTranslator translator;
+        QVERIFY(translator.load(QStringLiteral(":/languages/language_%1.qm").arg(locale)));
+        QCOMPARE(translator.translate(context.constData(), key.constData()), english);
+    }
+
+    void picturesDecode_data()
+    {
+        QTest::addColumn<QString>("path");
+        for (const char* name : {"img_warning_infor.svg", "img_warning_success.svg", "img_warning_fail.svg",
+                                 "img_warning_resume.svg", "img_widget_download_import.svg",
+                                 "zd77_appicon_16.png"})
+            QTest::newRow(name) << QStringLiteral(":/images/%1").arg(QLatin1String(name));
+    }
+
+    void picturesDecode()
+    {
+        QFETCH(QString, path);
+        const QImage image(path);
+        QVERIFY2(!image.isNull(), qPrintable(path));
+        if (path.endsWith(QLatin1String("_16.png")))
+            QCOMPARE(image.size(), QSize(16, 16));
+    }
+};
+
+QTEST_MAIN(TestResources)
+#include "tst_resources.moc"

@@ -1,0 +1,143 @@
+#include "KxBaseHotkeyWidget.h"
+
+#include "KxDisplayViewAttribute.h"
+#include "KxDisplayViewLabelHandler.h"
+#include "OrvMixerHelper.h"
+#include "ui_KxBaseHotkeyWidget.h"
+
+#include <QtCore/QFileInfo>
+#include <QtGui/QImageReader>
+#include <QtGui/QMovie>
+#include <QtGui/QPixmap>
+
+namespace {
+constexpr int kFaceWidth = 150;
+constexpr int kFaceHeight = 108;
+// 150 / 108 in single precision: wider pictures are fitted to the width.
+constexpr float kFaceAspect = 1.3888888f;
+const QString kIconStyle = QStringLiteral("border:0px;background-color:#00000000;");
+
+// The size at which a movie whose first frame is w x h is shown in the face.
+QSize movieSize(int w, int h)
+{
+    QSize shown(kFaceWidth, kFaceHeight);
+    const float aspect = float(w) / float(h);
+    if (aspect > kFaceAspect)
+        shown.setHeight(int(qint64(h) * kFaceWidth / w));
+    else if (aspect < kFaceAspect)
+        shown.setWidth(int(qint64(w) * kFaceHeight / h));
+    return shown;
+}
+}  // namespace
+
+KxBaseHotkeyWidget::KxBaseHotkeyWidget(QWidget* parent)
+    : QWidget(parent), ui(std::make_unique<Ui_KxBaseHotkeyWidget>()), m_movie(std::make_unique<QMovie>())
+{
+    ui->setupUi(this);
+    ui->lblMaskClick->hide();
+    ui->lblMaskInvalid->hide();
+    ui->lblMaskInactive->hide();
+    ui->lblTitle->setText(QStringLiteral("Template"));
+    ui->lblIcon->setScaledContents(true);
+}
+
+KxBaseHotkeyWidget::~KxBaseHotkeyWidget()
+{
+    // The label lets go of the movie before the movie goes.
+    ui->lblIcon->clear();
+}
+
+void KxBaseHotkeyWidget::setIconAsset(const QString& path)
+{
+    // Only the exact lower-case suffix plays: "x.GIF" is a still picture.
+    if (QFileInfo(path).suffix() == QLatin1String("gif")) {
+        const QImage firstFrame = QImageReader(path).read();
+        m_movie->stop();
+        if (firstFrame.isNull()) {
+            ui->lblIcon->clear();
+        } else {
+            ui->lblIcon->setMovie(m_movie.get());
+            m_movie->setScaledSize(movieSize(firstFrame.width(), firstFrame.height()));
+            m_movie->setFileName(path);
+            m_movie->start();
+            ui->lblIcon->setScaledContents(false);
+        }
+    } else {
+        m_movie->stop();
+        const QImage image(path);
+        if (image.isNull())
+            ui->lblIcon->clear();
+        else
+            ui->lblIcon->setPixmap(QPixmap::fromImage(processHotkeyIcon(image, ui->lblIcon->size())));
+        ui->lblIcon->setScaledContents(true);
+    }
+    ui->lblIcon->setStyleSheet(kIconStyle);
+}
+
+void KxBaseHotkeyWidget::setIconPixmap(const QPixmap& pixmap)
+{
+    m_movie->stop();
+    ui->lblIcon->setPixmap(pixmap);
+}
+
+void KxBaseHotkeyWidget::setDownImage(const QPixmap& pixmap)
+{
+    m_movie->stop();
+    ui->lblIcon->setScaledContents(false);
+    ui->lblIcon->setPixmap(pixmap);
+}
+
+void KxBaseHotkeyWidget::setIconTitle(const QString& title)
+{
+    ui->lblTitle->setText(title);
+}
+
+void KxBaseHotkeyWidget::showText()
+{
+    ui->lblTitle->show();
+}
+
+void KxBaseHotkeyWidget::hideText()
+{
+    ui->lblTitle->hide();
+}
+
+void KxBaseHotkeyWidget::keyDown()
+{
+    ui->lblMaskClick->show();
+}
+
+void KxBaseHotkeyWidget::keyUp()
+{
+    ui->lblMaskClick->hide();
+}
+
+void KxBaseHotkeyWidget::showInvalid()
+{
+    ui->lblMaskInvalid->show();
+}
+
+void KxBaseHotkeyWidget::hideInvalid()
+{
+    ui->lblMaskInvalid->hide();
+}
+
+void KxBaseHotkeyWidget::showInactive()
+{
+    ui->lblMaskInactive->show();
+}
+
+void KxBaseHotkeyWidget::hideInactive()
+{
+    ui->lblMaskInactive->hide();
+}
+
+void KxBaseHotkeyWidget::adjustView(const KxDisplayViewAttribute& attribute)
+{
+    KxDisplayViewLabelHandler::modifyIconWidgetLabel(ui->lblTitle, kFaceHeight, attribute);
+}
+
+QImage KxBaseHotkeyWidget::processHotkeyIcon(const QImage& image, const QSize& size)
+{
+    return OrvMixerHelper::getProcessPluginIcon(image, size);
+}
