@@ -82,8 +82,9 @@ function(orv_prepare_qt_test)
   set_target_properties(${real} PROPERTIES INTERFACE_COMPILE_DEFINITIONS "${defs}")
 endfunction()
 
-# A test's mocs_compilation.cpp (AUTOMOC) is empty, since each test includes
-# its own .moc file: the test header would only slow it down.
+# A test's mocs_compilation.cpp (AUTOMOC) is empty, or holds the moc output of
+# a helper header, since each test includes its own .moc file: loading the test
+# header would cost more than it saves there.
 function(orv_skip_pch_for_moc_compilation target)
   get_target_property(bin ${target} BINARY_DIR)
   set_source_files_properties("${bin}/${target}_autogen/mocs_compilation.cpp"

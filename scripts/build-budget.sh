@@ -10,6 +10,7 @@
 #   ORV_BUDGET_CORES  cores for taskset (default 0,1)
 #   ORV_BUDGET_JOBS   build and test jobs (default 2)
 #   ORV_BUDGET_TESTS  0 to skip the test run
+#   ORV_BUDGET_TYPE   CMAKE_BUILD_TYPE (default RelWithDebInfo, as scripts/build.sh)
 #
 # Prints the wall time of configure + build, the CPU seconds of the whole
 # build and of every compile
@@ -25,6 +26,7 @@ BUILD="${ORV_BUDGET_DIR:-$SRC/build-budget}"
 CORES="${ORV_BUDGET_CORES:-0,1}"
 JOBS="${ORV_BUDGET_JOBS:-2}"
 RUN_TESTS="${ORV_BUDGET_TESTS:-1}"
+BUILD_TYPE="${ORV_BUDGET_TYPE:-RelWithDebInfo}"
 
 case "$BUILD" in /|"$SRC"|"$HOME") echo "refusing to wipe $BUILD" >&2; exit 2 ;; esac
 rm -rf "$BUILD"
@@ -67,14 +69,20 @@ now() { date +%s.%N; }
 elapsed() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.1f", b - a }'; }
 
 echo "Source tree: $SRC ($(git -C "$SRC" rev-parse --short HEAD 2>/dev/null || echo '?'))"
-echo "Build folder: $BUILD; cores $CORES; $JOBS jobs; compiler cache off"
+echo "Build folder: $BUILD; $BUILD_TYPE; cores $CORES; $JOBS jobs; compiler cache off"
 
 t0="$(now)"
-taskset -c "$CORES" cmake -S "$SRC" -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+taskset -c "$CORES" cmake -S "$SRC" -B "$BUILD" -G Ninja "-DCMAKE_BUILD_TYPE=$BUILD_TYPE" \
   "-DCMAKE_C_COMPILER_LAUNCHER=$TOOLS/launch.sh;compile" \
   "-DCMAKE_CXX_COMPILER_LAUNCHER=$TOOLS/launch.sh;compile" \
   "-DCMAKE_C_LINKER_LAUNCHER=$TOOLS/launch.sh;link" \
   "-DCMAKE_CXX_LINKER_LAUNCHER=$TOOLS/launch.sh;link" > "$BUILD/budget-configure.log"
+# mold forks and finishes its work in a child that the compiler driver does not
+# wait for, so its CPU time would escape the count: make it work in one process.
+if grep -q '^ORV_MOLD:FILEPATH=/' "$BUILD/CMakeCache.txt" && grep -q '^ORV_USE_MOLD:BOOL=ON' "$BUILD/CMakeCache.txt"; then
+  cmake "$BUILD" -DCMAKE_EXE_LINKER_FLAGS=-Wl,--no-fork -DCMAKE_SHARED_LINKER_FLAGS=-Wl,--no-fork \
+    -DCMAKE_MODULE_LINKER_FLAGS=-Wl,--no-fork >> "$BUILD/budget-configure.log"
+fi
 t1="$(now)"
 # The CPU time of every process the build waited for (ninja, compilers, moc,
 # linkers), from the shell's own account of its finished children.
