@@ -123,7 +123,8 @@ awk -v c="$compile_cpu" -v l="$lines" 'BEGIN { printf "Compile CPU per 1,000 lin
 echo
 echo "Ten most expensive translation units (CPU s):"
 awk '$1 == "compile" { print $2, $3 }' "$JOBLOG" | sort -rn | head -10 \
-  | sed -E 's#CMakeFiles/[^/]+\.dir/##; s#^([0-9.]+) #\1  #' | awk '{ printf "  %8s  %s\n", $1, $2 }'
+  | sed -E 's#CMakeFiles/([^/]+)\.dir/cmake_pch\.hxx\.gch#\1:precompiled-header#; s#CMakeFiles/[^/]+\.dir/##' \
+  | awk '{ printf "  %8s  %s\n", $1, $2 }'
 
 if [ "$RUN_TESTS" != "0" ]; then
   echo
