@@ -208,17 +208,16 @@ function(orv_check_direction lib area)
 endfunction()
 
 # orv_add_library(<name> AREA <area> [STATIC|SHARED|INTERFACE|OBJECT] [TEST_ONLY]
-#                 [NO_PCH] [NO_UNITY] [INCLUDE_ROOT <dir>]
+#                 [NO_PCH] [INCLUDE_ROOT <dir>]
 #                 SOURCES <src...> [DEPENDS <lib...>] [PRIVATE_DEPENDS <lib...>])
 # Declares one library with explicit sources and explicit dependencies. Its
 # public include directory is INCLUDE_ROOT (default: its own folder); the
 # application's areas share the root app/, so their headers are included as
 # "settings/CommonSettingController.h". A TEST_ONLY library is skipped unless
 # tests are built. Static libraries by default; the shared precompiled header
-# unless NO_PCH; a unity build (ORV_UNITY_BUILD) unless NO_UNITY, for the few
-# libraries whose sources cannot share a translation unit.
+# unless NO_PCH.
 function(orv_add_library name)
-  cmake_parse_arguments(L "STATIC;SHARED;INTERFACE;OBJECT;TEST_ONLY;NO_PCH;NO_UNITY"
+  cmake_parse_arguments(L "STATIC;SHARED;INTERFACE;OBJECT;TEST_ONLY;NO_PCH"
                           "AREA;INCLUDE_ROOT" "SOURCES;DEPENDS;PRIVATE_DEPENDS" ${ARGN})
   if(L_UNPARSED_ARGUMENTS)
     message(FATAL_ERROR "orv_add_library(${name}): unknown arguments ${L_UNPARSED_ARGUMENTS}")
@@ -269,13 +268,29 @@ function(orv_add_library name)
     if(NOT L_NO_PCH)
       target_precompile_headers(${name} REUSE_FROM ${ORV_LIB_PCH_HOST})
     endif()
-    if(ORV_UNITY_BUILD AND NOT L_NO_UNITY)
-      set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${ORV_UNITY_BATCH})
-    endif()
   endif()
   set_target_properties(${name} PROPERTIES ORV_AREA ${L_AREA})
   if(L_TEST_ONLY)
     set_target_properties(${name} PROPERTIES ORV_TEST_ONLY TRUE)
+  endif()
+endfunction()
+
+# orv_unity_build(<target> [ALONE <src...>])
+# Compiles the library's sources ORV_UNITY_BATCH at a time in one translation
+# unit (with ORV_UNITY_BUILD on): about half the compile time of the sources
+# one by one. A library takes it when its sources can share a unit: no two of
+# them define the same file-local name (anonymous namespace or static); a
+# source that does and keeps it compiles on its own (ALONE). Added library by
+# library rather than for all, so that a clash that arrives with new code stops
+# only the libraries that chose it, with a plain redefinition error.
+function(orv_unity_build target)
+  cmake_parse_arguments(U "" "" "ALONE" ${ARGN})
+  if(NOT ORV_UNITY_BUILD OR NOT TARGET ${target})
+    return()
+  endif()
+  set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${ORV_UNITY_BATCH})
+  if(U_ALONE)
+    set_source_files_properties(${U_ALONE} TARGET_DIRECTORY ${target} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
   endif()
 endfunction()
 

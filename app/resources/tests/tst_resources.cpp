@@ -66,7 +66,10 @@ private slots:
         QTest::addColumn<QString>("path");
         for (const char* name : {"img_warning_infor.svg", "img_warning_success.svg", "img_warning_fail.svg",
                                  "img_warning_resume.svg", "img_widget_download_import.svg",
-                                 "zd77_appicon_16.png"})
+                                 "zd77_appicon_16.png", "default-hotkey-group-spotify.gif",
+                                 "default-hotkey-group-obs.gif", "default-func-key-orvane.png",
+                                 "default-func-key-zd77.png", "default-func-key-zm55.png",
+                                 "default-func-key-capture.png"})
             QTest::newRow(name) << QStringLiteral(":/images/%1").arg(QLatin1String(name));
     }
 
