@@ -1,10 +1,16 @@
 #include "OrvPaths.h"
 
+#include <QtCore/QCoreApplication>
 #include <QtCore/QDir>
 #include <QtCore/QFileInfo>
 #include <QtCore/QStandardPaths>
 
+#include <mutex>
+
 namespace {
+
+std::mutex shippedPluginsMutex; // guards shippedPluginsPath
+QString shippedPluginsPath;     // empty: the application's ../Frameworks
 
 QString firstWritable(QStandardPaths::StandardLocation location)
 {
@@ -43,6 +49,12 @@ QString OrvPaths::path(Folder folder)
     case Temp:
         return firstWritable(QStandardPaths::TempLocation) + QLatin1Char('/')
                + QLatin1String(kApplicationFolderName);
+    case ShippedPlugins: {
+        std::lock_guard<std::mutex> lock(shippedPluginsMutex);
+        if (!shippedPluginsPath.isEmpty())
+            return shippedPluginsPath;
+        return QDir::cleanPath(QCoreApplication::applicationDirPath() + QStringLiteral("/../Frameworks"));
+    }
     }
     return data;
 }
@@ -58,6 +70,12 @@ QString OrvPaths::ensure(Folder folder)
 QString OrvPaths::filePath(Folder folder, const QString& name)
 {
     return path(folder) + QLatin1Char('/') + name;
+}
+
+void OrvPaths::setShippedPluginsPath(const QString& folder)
+{
+    std::lock_guard<std::mutex> lock(shippedPluginsMutex);
+    shippedPluginsPath = folder.isEmpty() ? QString() : QDir::cleanPath(folder);
 }
 
 QString OrvPaths::canonicalizeLoose(const QString& input)
@@ -89,11 +107,16 @@ QString OrvPaths::canonicalizeLoose(const QString& input)
 
 bool OrvPaths::isInsideWorkingFolders(const QString& candidate)
 {
+    return isInsideFolders(candidate, {Data, Dlls, ConfigIcons, Downloads, Temp, Config, Logs, RemoteDependency, ChatImages});
+}
+
+bool OrvPaths::isInsideFolders(const QString& candidate, std::initializer_list<Folder> roots)
+{
     const QString target = canonicalizeLoose(candidate);
     if (target.isEmpty())
         return false;
     bool inside = false;
-    for (Folder f : {Data, Dlls, ConfigIcons, Downloads, Temp, Config, Logs, RemoteDependency, ChatImages}) {
+    for (Folder f : roots) {
         const QString root = canonicalizeLoose(path(f));
         if (root.isEmpty() || root == QLatin1String("/"))
             continue;

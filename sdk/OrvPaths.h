@@ -2,6 +2,8 @@
 
 #include <QtCore/QString>
 
+#include <initializer_list>
+
 // The one place that names the application's folders. Nothing else builds
 // these paths: callers ask for a folder (and have it created when they are
 // about to write into it).
@@ -19,10 +21,12 @@
 //   ChatImages <GenericData>/Orvane Corvalen/chat_images                images shown in chat lines
 //   Logs       <GenericData>/Orvane Vantor/Logs         log files
 //   Temp       <Temp>/Orvane Corvalen                   per-operation work folders
+//   ShippedPlugins  <application folder>/../Frameworks  plug-in libraries delivered with the
+//                                                       application (read only; settable)
 class OrvPaths
 {
 public:
-    enum Folder { Config, Data, Dlls, ConfigIcons, Downloads, Logs, Temp, RemoteDependency, ChatImages };
+    enum Folder { Config, Data, Dlls, ConfigIcons, Downloads, Logs, Temp, RemoteDependency, ChatImages, ShippedPlugins };
 
     static constexpr const char* kFamilyFolderName = "Orvane Vantor";
     static constexpr const char* kApplicationFolderName = "Orvane Corvalen";
@@ -35,12 +39,18 @@ public:
     // path(folder) + "/" + name.
     static QString filePath(Folder folder, const QString& name);
 
+    // Moves the ShippedPlugins folder (an installation that keeps its
+    // libraries elsewhere; tests); an empty path restores the default.
+    static void setShippedPluginsPath(const QString& folder);
+
     // True when `candidate` lies strictly inside one of the application's own
     // working folders (Data, Dlls, ConfigIcons, Downloads, Temp, Config, Logs, and
     // the sub-folders of Data) and is none of those folders itself,
     // compared on canonical paths; the candidate itself need not exist, but
     // its nearest existing ancestor is resolved, so links cannot lead out.
     static bool isInsideWorkingFolders(const QString& candidate);
+    // The same test against the given folders only.
+    static bool isInsideFolders(const QString& candidate, std::initializer_list<Folder> roots);
 
     // Canonical form of a path whose tail may not exist yet: the nearest
     // existing ancestor is canonicalised and the rest appended (after "."

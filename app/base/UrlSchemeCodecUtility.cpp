@@ -42,7 +42,9 @@ QString UrlSchemeCodecUtility::getAudioProfilePattern()
 
 bool UrlSchemeCodecUtility::isSafeId(const QString& id)
 {
-    static const QRegularExpression pattern(QStringLiteral("^[A-Za-z0-9_-][A-Za-z0-9._-]{0,127}$"));
+    // Anchored as a whole: "$" alone would also match before a final newline.
+    static const QRegularExpression pattern(
+        QRegularExpression::anchoredPattern(QStringLiteral("[A-Za-z0-9_-][A-Za-z0-9._-]{0,127}")));
     return pattern.match(id).hasMatch() && !id.contains(QLatin1String(".."));
 }
 

@@ -17,9 +17,9 @@ Q_DECLARE_METATYPE(KxEffect::Equalizer)
 
 namespace DeviceMetaTypes {
 
-// Registers the records above and KxSdk::MixerLevel under their names, so the
-// core's level signal reaches the GUI thread queued and the records travel in
-// event payloads. Called by every device object; registering twice is harmless.
+// Registers the records above, KxSdk::MixerLevel, BackgroundSetting and the
+// press and swipe enumerations under their names, so the core's level signal
+// reaches the GUI thread queued and the records travel in event payloads. Called by every device object; registering twice is harmless.
 void registerDeviceRecords();
 
 } // namespace DeviceMetaTypes

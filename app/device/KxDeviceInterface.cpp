@@ -4,6 +4,8 @@
 #include "device/DeviceLog.h"
 #include "device/DeviceMetaTypes.h"
 #include "device/DeviceTaskThread.h"
+#include "device/KxHotKeyWidgetInterface.h"
+#include "device/KxKnobInterface.h"
 #include "device/Zd44DeviceImpl.h"
 #include "device/Zd77DeviceImpl.h"
 #include "records/AppEventIds.h"
@@ -93,6 +95,16 @@ void KxDeviceInterface::getUniqueId(quint16& vendorId, quint16& productId, QStri
     id = m_uniqueId;
 }
 
+KxHotKeyWidgetInterface* KxDeviceInterface::getScreenInterface() const
+{
+    return m_pHotKeyWidgetInterface;
+}
+
+KxKnobInterface* KxDeviceInterface::getKnobInterface() const
+{
+    return m_pKnobInterface;
+}
+
 bool KxDeviceInterface::getSN(QString& serial)
 {
     if (isUpgradingFw() || !m_pCore)
@@ -123,20 +135,59 @@ bool KxDeviceInterface::saveToFlash()
     return code == 0;
 }
 
-bool KxDeviceInterface::initCommon(KxSdk::KxCore* core, const char* context)
+bool KxDeviceInterface::createCommonParts(KxSdk::KxCore* core, KxDeviceType model, const char* context)
 {
     m_pCore = core;
-    if (core)
-        m_pTaskThread = DeviceTaskThread::getInstance(core, m_type);
-    if (!core || !m_pTaskThread) {
+    if (core) {
+        m_pHotKeyWidgetInterface = new KxHotKeyWidgetInterface(core, this);
+        m_pKnobInterface = new KxKnobInterface(core, getDeviceType(), this);
+        m_pTaskThread = DeviceTaskThread::getInstance(core, model);
+    }
+    if (!core || !m_pHotKeyWidgetInterface || !m_pKnobInterface || !m_pTaskThread) {
         qCCritical(lcOrvDevice).noquote() << QStringLiteral("[%1] memory allocate failed.").arg(QLatin1String(context));
         return false;
     }
-    const auto unique = Qt::ConnectionType(Qt::AutoConnection | Qt::UniqueConnection);
-    connect(core, &KxSdk::KxCore::upgradeProgress, this, &KxDeviceInterface::onUpgradeProgress, unique);
-    connect(core, &KxSdk::KxCore::upgradeStatus, this, &KxDeviceInterface::onUpgradeStatus, unique);
-    connect(this, &KxDeviceInterface::deviceTask, m_pTaskThread, &DeviceTaskThread::taskReceived, unique);
     return true;
+}
+
+bool KxDeviceInterface::initCommonParts(const char* context)
+{
+    KxHotKeyWidgetInterface* screen = m_pHotKeyWidgetInterface;
+    if (!screen->init(1)) {
+        qCWarning(lcOrvDevice).noquote()
+            << QStringLiteral("[%1] hotKeyWidgetInterface init failed.").arg(QLatin1String(context));
+        return false;
+    }
+    connect(screen, &KxHotKeyWidgetInterface::triggered, this, &KxDeviceInterface::onScreenTriggered);
+    connect(screen, &KxHotKeyWidgetInterface::screenKeyDown, this, &KxDeviceInterface::onScreenKeyDown);
+    connect(screen, &KxHotKeyWidgetInterface::screenKeyDownCoordinate, this,
+            &KxDeviceInterface::onScreenKeyDownCoordinate);
+    connect(screen, &KxHotKeyWidgetInterface::screenKeyUp, this, &KxDeviceInterface::onScreenKeyUp);
+    connect(screen, &KxHotKeyWidgetInterface::screenEvent, this, &KxDeviceInterface::onScreenEvent);
+    connect(screen, &KxHotKeyWidgetInterface::deviceTask, m_pTaskThread, &DeviceTaskThread::taskReceived);
+
+    KxKnobInterface* knobs = m_pKnobInterface;
+    if (!knobs->init(6)) {
+        qCWarning(lcOrvDevice).noquote() << QStringLiteral("[%1] knobInterface init failed.").arg(QLatin1String(context));
+        return false;
+    }
+    connect(knobs, &KxKnobInterface::knobTurned, this, &KxDeviceInterface::onKnobTurned);
+    connect(knobs, &KxKnobInterface::knobEvent, this, &KxDeviceInterface::onKnobEvent);
+    return true;
+}
+
+void KxDeviceInterface::connectCore()
+{
+    const auto unique = Qt::ConnectionType(Qt::AutoConnection | Qt::UniqueConnection);
+    connect(m_pCore, &KxSdk::KxCore::upgradeProgress, this, &KxDeviceInterface::onUpgradeProgress, unique);
+    connect(m_pCore, &KxSdk::KxCore::upgradeStatus, this, &KxDeviceInterface::onUpgradeStatus, unique);
+    connect(this, &KxDeviceInterface::deviceTask, m_pTaskThread, &DeviceTaskThread::taskReceived, unique);
+}
+
+void KxDeviceInterface::deleteCommonParts()
+{
+    delete std::exchange(m_pKnobInterface, nullptr);
+    delete std::exchange(m_pHotKeyWidgetInterface, nullptr);
 }
 
 void KxDeviceInterface::uninitCommon()

@@ -11,9 +11,12 @@
 // goes; the object stays the instance and is initialised again on the next
 // connection of the same model.
 //
-// The sub-interfaces (function keys, touch panel, knobs, LEDs, microphone
-// effects and microphone) are added to init and uninit with the input,
-// LED and audio-effect work; the event translation for them is here.
+// init builds the model's sub-interfaces (every model: the touch panel and
+// the knobs; the ZD77 also the function keys), initialises each and wires its
+// signals to the translation slots here and its device tasks to the task
+// thread; a sub-interface that fails to initialise is logged and undoes the
+// whole initialisation. uninit deletes them. The LED, microphone-effect and
+// microphone sub-interfaces join with the LED and audio-effect work.
 //
 // Firmware: the version readers and the upgrade from a firmware package (an
 // archive of FolderCompressor's format) live in KxDeviceFirmware.cpp. While an
@@ -30,6 +33,8 @@
 #include <QtCore/QVariant>
 
 class DeviceTaskThread;
+class KxHotKeyWidgetInterface;
+class KxKnobInterface;
 class QJsonObject;
 namespace KxSdk {
 class KxCore;
@@ -64,6 +69,9 @@ public:
     // Changes the type when the value is 1 or 2; other values are ignored.
     void setType(KxDeviceType type);
     void getUniqueId(quint16& vendorId, quint16& productId, QString& id) const;
+    // Null before init and after uninit.
+    KxHotKeyWidgetInterface* getScreenInterface() const;
+    KxKnobInterface* getKnobInterface() const;
 
     bool getSN(QString& serial);
     bool getDriverVersion(QString& version) const;
@@ -116,9 +124,17 @@ public:
 protected:
     KxDeviceInterface(KxDeviceType type, QObject* parent);
 
-    // Takes the task thread and connects the core's upgrade signals and this
-    // object's deviceTask; false (logged with `context`) without a core.
-    bool initCommon(KxSdk::KxCore* core, const char* context);
+    // Stores the core and creates the parts every model has (hot-key widget
+    // and knob interfaces) on it, and takes the task thread for `model`.
+    // False (with the allocation line) without a core or a part.
+    bool createCommonParts(KxSdk::KxCore* core, KxDeviceType model, const char* context);
+    // The hot-key widget interface with one screen and the knob interface
+    // with six knobs, and their connections; false after the failure line.
+    bool initCommonParts(const char* context);
+    // Connects the core's upgrade signals and this object's deviceTask.
+    void connectCore();
+    // Deletes the knob and hot-key widget interfaces (in this order).
+    void deleteCommonParts();
     // Stops and releases the task thread and forgets the core.
     void uninitCommon();
     bool runFirmwareUpgrade(const UpgradePlan& plan, const QString& packagePath, bool withTouch,
@@ -136,6 +152,8 @@ protected:
     // Not owned: the device controller owns the core object and deletes it
     // after uninit; a core deleted earlier reads as none.
     QPointer<KxSdk::KxCore> m_pCore;
+    KxHotKeyWidgetInterface* m_pHotKeyWidgetInterface = nullptr;  // owned, from init to uninit
+    KxKnobInterface* m_pKnobInterface = nullptr;                  // owned, from init to uninit
     DeviceTaskThread* m_pTaskThread = nullptr;   // the process-wide task thread while initialised
     quint16 m_vendorId;
     quint16 m_productId = 0x9201;

@@ -14,11 +14,24 @@ Zd44DeviceImpl::~Zd44DeviceImpl()
 
 bool Zd44DeviceImpl::init(KxSdk::KxCore* core)
 {
-    return initCommon(core, "virtual bool Zd44DeviceImpl::init(KxSdk::KxCore *)");
+    static const char* const context = "virtual bool Zd44DeviceImpl::init(KxSdk::KxCore *)";
+    // Parts left by an earlier init that was not undone would keep their
+    // connections and raise every event twice.
+    if (m_pHotKeyWidgetInterface || m_pKnobInterface || m_pTaskThread)
+        uninit();
+    if (!createCommonParts(core, DEVICE_ZD44, context))
+        return false;
+    if (!initCommonParts(context)) {
+        uninit();
+        return false;
+    }
+    connectCore();
+    return true;
 }
 
 void Zd44DeviceImpl::uninit()
 {
+    deleteCommonParts();
     uninitCommon();
 }
 

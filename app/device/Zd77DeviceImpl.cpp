@@ -1,6 +1,8 @@
 #include "device/Zd77DeviceImpl.h"
 
+#include "device/DeviceLog.h"
 #include "device/DeviceMetaTypes.h"
+#include "device/KxButtonInterface.h"
 #include "device/MixerEventSlot.h"
 #include "records/AppEventIds.h"
 #include "records/OrvSlotList.h"
@@ -21,8 +23,27 @@ Zd77DeviceImpl::~Zd77DeviceImpl()
 
 bool Zd77DeviceImpl::init(KxSdk::KxCore* core)
 {
-    if (!initCommon(core, "virtual bool Zd77DeviceImpl::init(KxSdk::KxCore *)"))
+    static const char* const context = "virtual bool Zd77DeviceImpl::init(KxSdk::KxCore *)";
+    // Parts left by an earlier init that was not undone would keep their
+    // connections and raise every event twice.
+    if (m_pButtonInterface || m_pHotKeyWidgetInterface || m_pKnobInterface || m_pTaskThread)
+        uninit();
+    if (core)
+        m_pButtonInterface = new KxButtonInterface(core, this);
+    if (!createCommonParts(core, DEVICE_ZD77, context))
         return false;
+
+    if (!m_pButtonInterface->init(4)) {
+        qCWarning(lcOrvDevice).noquote() << QStringLiteral("[%1] buttonInterface init failed.").arg(QLatin1String(context));
+        uninit();
+        return false;
+    }
+    connect(m_pButtonInterface, &KxButtonInterface::buttonEvent, this, &Zd77DeviceImpl::onButtonEvent);
+    if (!initCommonParts(context)) {
+        uninit();
+        return false;
+    }
+    connectCore();
     connect(core, &KxSdk::KxCore::mixerLevel, this, &Zd77DeviceImpl::onMixerLevel,
             Qt::ConnectionType(Qt::AutoConnection | Qt::UniqueConnection));
     return true;
@@ -30,7 +51,14 @@ bool Zd77DeviceImpl::init(KxSdk::KxCore* core)
 
 void Zd77DeviceImpl::uninit()
 {
+    deleteCommonParts();
+    delete std::exchange(m_pButtonInterface, nullptr);
     uninitCommon();
+}
+
+KxButtonInterface* Zd77DeviceImpl::getButtonInterface() const
+{
+    return m_pButtonInterface;
 }
 
 bool Zd77DeviceImpl::getFirmwareVersion(QString& text) const

@@ -1,13 +1,20 @@
 #pragma once
 // Helpers of the device layer's tests: a core object opened on a controller of
 // the virtual bus, a hold that keeps the task thread inside one of its core
-// calls, and readers of what reached the wire.
+// calls, readers of what reached the wire, and a hub that records the bus
+// events of a device object.
+
+#include "device/KxDeviceInterface.h"
+#include "records/AppEventIds.h"
 
 #include "KxCore.h"
 #include "TestSupport.h"
 #include "ZdSim.h"
+#include "ZdSimInput.h"
 
+#include <QtCore/QElapsedTimer>
 #include <QtCore/QSemaphore>
+#include <QtTest/QTest>
 
 #include <array>
 #include <atomic>
@@ -117,6 +124,127 @@ private:
         QSemaphore go;
     };
     std::shared_ptr<State> m_state;
+};
+
+// The function keys as the controller sends them: key i is wire bit 3 - i.
+inline quint8 wireKeys(quint8 keys)
+{
+    return quint8(((keys & 0x1) << 3) | ((keys & 0x2) << 1) | ((keys & 0x4) >> 1) | ((keys & 0x8) >> 3));
+}
+
+// Records the bus events of a device object as the application's hub gets
+// them, with the time each arrived.
+class EventHub
+{
+public:
+    struct Event
+    {
+        int id = 0;
+        QVariant param;
+        qint64 atMs = 0;
+    };
+
+    explicit EventHub(KxDeviceInterface* device)
+    {
+        m_clock.start();
+        QObject::connect(device, &KxDeviceInterface::eventDidDispatch, &m_context,
+                         [this](QObject*, int id, const QVariant& param) {
+                             events << Event{id, param, m_clock.elapsed()};
+                         });
+    }
+
+    QList<Event> events;
+
+    QList<int> ids() const
+    {
+        QList<int> out;
+        for (const Event& e : events)
+            out << e.id;
+        return out;
+    }
+    int count(int id) const { return int(ids().count(id)); }
+
+    // Waits until every input report injected on `c` before has been handled:
+    // a push of knob 5 comes after them, and its event, removed here, marks
+    // the end. `held` holds what stays as it is (keys held, the finger on the
+    // panel); its knob pushes are replaced.
+    bool settle(const ZdSim::ControllerPtr& c, ZdSim::InputReport held)
+    {
+        const qsizetype before = events.size();
+        c->injectInput(ZdSim::InputReport(held).knobPush(0x20).bytes());
+        c->injectInput(held.knobPush(0).bytes());
+        auto marked = [&] {
+            for (qsizetype i = before; i < events.size(); ++i)
+                if (events[i].id == DEVICE_EVENT_KNOB_CLICKED && events[i].param.toInt() == 5)
+                    return i;
+            return qsizetype(-1);
+        };
+        QElapsedTimer t;
+        t.start();
+        while (marked() < 0 && t.elapsed() < 5000)
+            QTest::qWait(2);
+        const qsizetype at = marked();
+        if (at < 0)
+            return false;
+        events.removeAt(at);
+        return true;
+    }
+
+private:
+    QObject m_context;
+    QElapsedTimer m_clock;
+};
+
+// The shared part of the input tests: a ZD77 and a ZD44 opened once per test
+// case (opening takes about a second), and per test the device object of one
+// model initialised on its controller, with a hub on its events.
+class InputFixture
+{
+public:
+    // On a fresh bus; an empty ZD44 serial opens the ZD77 alone.
+    bool open(const QString& serial77, const QString& serial44)
+    {
+        ZdSim::Bus::instance().reset();
+        zd77 = openDevice(ZdSim::Model::ZD77, serial77);
+        if (!serial44.isEmpty())
+            zd44 = openDevice(ZdSim::Model::ZD77L, serial44, QStringLiteral("ZD44"));
+        return zd77.core && (serial44.isEmpty() || zd44.core);
+    }
+
+    // Null when init fails; the wire log starts empty afterwards.
+    KxDeviceInterface* attach(KxDeviceType type)
+    {
+        device = KxDeviceInterface::getInstance(type);
+        if (!device->init((type == DEVICE_ZD44 ? zd44 : zd77).core.get()))
+            return nullptr;
+        hub = std::make_unique<EventHub>(device);
+        ZdSim::Bus::instance().clearLog();
+        return device;
+    }
+
+    // The device object goes before the core objects it was initialised on.
+    void release()
+    {
+        hub.reset();
+        delete KxDeviceInterface::getInstance(DEVICE_ZD77);
+        device = nullptr;
+        KxDeviceInterface::stopFwUpgrade();
+        for (Device* d : {&zd77, &zd44})
+            if (d->controller)
+                d->controller->clearFaults();
+    }
+
+    void close()
+    {
+        release();
+        zd77 = Device();
+        zd44 = Device();
+    }
+
+    Device zd77;
+    Device zd44;
+    KxDeviceInterface* device = nullptr;
+    std::unique_ptr<EventHub> hub;
 };
 
 } // namespace DeviceTest

@@ -174,7 +174,11 @@ KxDeviceInterface* TestDeviceFirmware::connectZd77(int vendor)
     // A main processor recent enough for a touch update, touch version 0x21.
     setVersions(m_device.controller, {21, 4, 29, 18}, {1, 1, 1, 1}, {1, 1, 1, 1}, {1, 0, 0, 1}, 0x21, vendor);
     KxDeviceInterface* d = KxDeviceInterface::getInstance(DEVICE_ZD77);
-    return d->init(m_device.core.get()) ? d : nullptr;
+    if (!d->init(m_device.core.get()))
+        return nullptr;
+    // The wire from here on: init reads the panel's back light.
+    Bus::instance().clearLog();
+    return d;
 }
 
 void TestDeviceFirmware::archiveRoundTrip()

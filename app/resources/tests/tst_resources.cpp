@@ -48,6 +48,12 @@ private slots:
         QTest::newRow("ja_JP installed") << "ja_JP" << QByteArray("DialogPackageInstalledHint")
                                          << QByteArray("LAB_POPUP_TITLE_WIDGET_INSTALLED")
                                          << "Widget is installed";
+        QTest::newRow("en_US colour tooltip") << "en_US" << QByteArray("KxDisplayViewTextSetting")
+                                              << QByteArray("LAB_TIP_TEXT_EDIT_COLOR") << "Color";
+        QTest::newRow("zh_TW picture hint") << "zh_TW" << QByteArray("IconStateWidget") << QByteArray("LAB_IMG_PX")
+                                            << "Image Resolution 150 x 108 px\nSupport Formats PNG, JPG, GIF";
+        QTest::newRow("ko_KR tile preset") << "ko_KR" << QByteArray("DialogIconBuilder")
+                                           << QByteArray("LAB_SET_BG_PIC_TILE") << "Tile";
     }
 
     void keysResolveToText()
