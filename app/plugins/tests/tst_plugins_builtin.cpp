@@ -1,8 +1,9 @@
 // The operations of the built-in plug-in system: action makers, services and
 // tasks, install and uninstall, package queries. The plug-in libraries are the
 // fixtures of fixture/, offered as the delivered plug-ins; each records the
-// calls it receives in a call log, and this test records the Qt messages.
+// calls it receives in a call log (PluginTestLog.h).
 
+#include "PluginTestLog.h"
 #include "plugins/builtin/BuiltInActionRegistry.h"
 #include "plugins/builtin/BuiltInPluginSystem.h"
 #include "plugins/builtin/InstalledLibraries.h"
@@ -27,40 +28,16 @@
 
 #include <memory>
 
+using namespace PluginTestLog;
+
 namespace {
 
 const QString kFixtures = QStringLiteral(PLUGIN_FIXTURE_DIR);
-
-QString callLogPath;
-QStringList messages;
-QtMessageHandler previousHandler = nullptr;
-
-void captureMessage(QtMsgType type, const QMessageLogContext& context, const QString& message)
-{
-    static const char* const kTypes[] = {"debug", "warning", "critical", "fatal", "info"};
-    messages.append(QLatin1String(kTypes[type]) + QLatin1Char(' ') + message);
-    if (type != QtDebugMsg && previousHandler)
-        previousHandler(type, context, message);
-}
-
-QStringList calls()
-{
-    QFile file(callLogPath);
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    return QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-}
 
 // The calls of one kind (`call`: "startService", "onTask", ...) the fixtures received.
 QStringList callsNamed(const QString& call)
 {
     return calls().filter(QRegularExpression(QStringLiteral("^\\S+ %1( |$)").arg(call)));
-}
-
-void clearLogs()
-{
-    QFile::remove(callLogPath);
-    messages.clear();
 }
 
 int messageCount(const QString& pattern)
@@ -211,10 +188,8 @@ private:
 void TestPluginsBuiltin::initTestCase()
 {
     QVERIFY(m_logs.isValid());
-    callLogPath = m_logs.filePath(QStringLiteral("calls.log"));
-    qputenv("ORV_FIXTURE_CALL_LOG", QFile::encodeName(callLogPath));
     QLoggingCategory::setFilterRules(QStringLiteral("orv.plugins.debug=true"));
-    previousHandler = qInstallMessageHandler(captureMessage);
+    PluginTestLog::start(m_logs.filePath(QStringLiteral("calls.log")));
     OrvCredentialStore::setInstance(&m_credentials);
 
     BuiltInActionRegistry* registry = BuiltInActionRegistry::getInstance();
@@ -246,7 +221,7 @@ void TestPluginsBuiltin::cleanup()
 void TestPluginsBuiltin::cleanupTestCase()
 {
     OrvCredentialStore::setInstance(nullptr);
-    qInstallMessageHandler(previousHandler);
+    PluginTestLog::stop();
 }
 
 std::unique_ptr<BuiltInPluginSystem> TestPluginsBuiltin::start()
