@@ -116,6 +116,12 @@ void BuiltInPluginSystem::install(const QString& category, const QString& folder
         // The list's minimum version holds for an installed copy too.
         record.library.minVersion = qMax(record.library.minVersion, known.library.minVersion);
     }
+    // Nor may a package the list does not know take the file of one it does.
+    const QList<PackageInfo> known = d->repository.list();
+    for (const PackageInfo& other : known) {
+        if (other.category != category && other.library.source == record.library.source)
+            claimsOther = true;
+    }
     if (claimsOther) {
         qCCritical(lcPlugins) << "[BuiltInPluginSystem::install] package claims another library" << category
                               << record.category << record.library.source;

@@ -445,6 +445,9 @@ void TestPluginsBuiltin::refusedInstall_data()
     QTest::newRow("another package's library")
         << "twitchLibrary" << spotify << 401
         << "critical \\[BuiltInPluginSystem::install\\] package claims another library .*";
+    QTest::newRow("unknown package with a known library")
+        << "unknownWithTwitch" << "com.orvane.unknown" << 401
+        << "critical \\[BuiltInPluginSystem::install\\] package claims another library .*";
     QTest::newRow("no library named") << "noSource" << spotify << 401
                                       << "critical \\[BuiltInPluginSystem::install\\] package claims another library .*";
     QTest::newRow("source leaving the folder")
@@ -482,6 +485,10 @@ void TestPluginsBuiltin::refusedInstall()
         });
     } else if (kind == QLatin1String("nolibrary")) {
         folder = package(QStringLiteral("fx_spotify"), QString(), QString());
+    } else if (kind == QLatin1String("unknownWithTwitch")) {
+        folder = package(QStringLiteral("fx_twitch"), shipped, QStringLiteral("BridgeTwitch"), [](QJsonObject& c) {
+            c.insert(QStringLiteral("category"), QStringLiteral("com.orvane.unknown"));
+        });
     } else if (kind == QLatin1String("twitchAsSpotify")) {
         folder = package(QStringLiteral("fx_twitch"), shipped, QStringLiteral("BridgeTwitch"));
     } else {
