@@ -166,6 +166,7 @@ private slots:
     void refusedInstall();
     void installOverOpenLibrary();
     void installWithoutService();
+    void installNotDelivered();
     void failedCopyKeepsLibrary();
     void failedOpenRestoresPrevious();
     void uninstall();
@@ -571,6 +572,30 @@ void TestPluginsBuiltin::installWithoutService()
     QVERIFY(system->isBuiltInWidget(QStringLiteral("com.orvane.system.openapp")));
     QVERIFY(system->isBuiltInPackage(QStringLiteral("com.orvane.system")));
     QVERIFY(storedEnabled(QStringLiteral("com.orvane.system")));
+}
+
+void TestPluginsBuiltin::installNotDelivered()
+{
+    CommonSettingController* settings = CommonSettingController::getInstance();
+    settings->setStreamlabsToken(QStringLiteral("slobs-token"), 59650);
+    settings->setObsWebSocketsInfo(4455, QStringLiteral("obs-password"), QStringLiteral("127.0.0.1"));
+    const auto system = start();
+    const QString obs = QStringLiteral("com.orvane.obsStudio");
+    QVERIFY(!system->isBuiltInWidget(QStringLiteral("com.orvane.obsStudio.scene")));
+
+    QCOMPARE(install(*system, obs, package(QStringLiteral("fx_obs"), QStringLiteral("obs"), QStringLiteral("Obs"))), 200);
+    QCOMPARE(messageCount(QStringLiteral("debug \\[BuiltInPluginSystem::install\\] unload old .*")), 0);
+    // Started with the OBS connection only.
+    QCOMPARE(callsNamed(QStringLiteral("startService")),
+             QStringList{"fx_obs startService {\"ipAddress\":\"127.0.0.1\",\"password\":\"obs-password\",\"port\":4455}"});
+    QVERIFY(system->isBuiltInWidget(QStringLiteral("com.orvane.obsStudio.scene")));
+    QCOMPARE(system->getPackageVersion(obs), QStringLiteral("1.0.14"));
+    QJsonObject list;
+    system->installBuiltInPlugins(list);
+    bool listed = false;
+    for (const QJsonValue& package : list.value(QStringLiteral("built_in")).toArray())
+        listed = listed || package.toObject().value(QStringLiteral("category")).toString() == obs;
+    QVERIFY(listed);
 }
 
 void TestPluginsBuiltin::failedCopyKeepsLibrary()
