@@ -151,31 +151,30 @@ void EasyDspProfileHelper::restore(const QString& id, QJsonObject& reply)
     run(makeTaskWithId(KxProfileTasks::kRestoreDsp, id), reply);
 }
 
-void EasyDspProfileHelper::exportProfile(const QString& id, const QString& path)
+void EasyDspProfileHelper::runLogged(const char* operation, const QJsonObject& task)
 {
     QJsonObject reply;
-    if (run(makeTask(KxProfileTasks::kExportDspProfile,
-                     QJsonObject{{QStringLiteral("id"), id}, {QStringLiteral("path"), path}}),
-            reply))
-        qCDebug(lcProfiles).noquote() << "EasyDspProfileHelper::exportProfile" << compact(reply);
+    if (run(task, reply))
+        qCDebug(lcProfiles).noquote() << operation << compact(reply);
+}
+
+void EasyDspProfileHelper::exportProfile(const QString& id, const QString& path)
+{
+    runLogged("EasyDspProfileHelper::exportProfile",
+              makeTask(KxProfileTasks::kExportDspProfile, QJsonObject{{QStringLiteral("id"), id}, {QStringLiteral("path"), path}}));
 }
 
 void EasyDspProfileHelper::importProfile(const QString& path, const QString& id)
 {
-    QJsonObject reply;
-    if (run(makeTask(KxProfileTasks::kImportDspProfile,
-                     QJsonObject{{QStringLiteral("id"), id}, {QStringLiteral("path"), path}}),
-            reply))
-        qCDebug(lcProfiles).noquote() << "EasyDspProfileHelper::importProfile" << compact(reply);
+    runLogged("EasyDspProfileHelper::importProfile",
+              makeTask(KxProfileTasks::kImportDspProfile, QJsonObject{{QStringLiteral("id"), id}, {QStringLiteral("path"), path}}));
 }
 
 void EasyDspProfileHelper::importProfile(const QJsonObject& payload, const QString& id)
 {
-    QJsonObject reply;
-    if (run(makeTask(KxProfileTasks::kImportDspProfile,
-                     QJsonObject{{QStringLiteral("id"), id}, {QStringLiteral("payload"), payload}}),
-            reply))
-        qCDebug(lcProfiles).noquote() << "EasyDspProfileHelper::importProfile" << compact(reply);
+    runLogged("EasyDspProfileHelper::importProfile",
+              makeTask(KxProfileTasks::kImportDspProfile,
+                       QJsonObject{{QStringLiteral("id"), id}, {QStringLiteral("payload"), payload}}));
 }
 
 bool EasyDspProfileHelper::setDeviceIcon(const QString& id, const QString& icon)

@@ -129,6 +129,8 @@ public:
 private:
     // Runs the task; false (and nothing sent) without a controller.
     bool run(const QJsonObject& task, QJsonObject& reply);
+    // Runs the task and logs its reply at debug level after `operation`.
+    void runLogged(const char* operation, const QJsonObject& task);
     template <typename Change>
     bool modify(const QString& id, Change change);
     template <typename Read>
