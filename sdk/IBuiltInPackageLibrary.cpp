@@ -1,4 +1,5 @@
 #include "IBuiltInPackageLibrary.h"
+#include "OrvSdkLog.h"
 
 #include "CloudServiceUrlManager.h"
 #include "KxVantorProxy.h"
@@ -7,6 +8,7 @@
 #include <QtCore/QFile>
 #include <QtCore/QJsonDocument>
 #include <QtCore/QJsonParseError>
+
 
 IBuiltInPackageLibrary::IBuiltInPackageLibrary(QString name, QObject* parent)
     : QObject(parent)
@@ -21,12 +23,12 @@ bool IBuiltInPackageLibrary::loadConfig()
 {
     const QString path = QStringLiteral(":/%1/CategoryConfig.json").arg(m_name);
     if (!QFile::exists(path)) {
-        qCritical() << "Failed to find json file from bundle.Resources" << path;
+        qCCritical(lcSdk) << "Failed to find json file from bundle.Resources" << path;
         return false;
     }
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
-        qCritical() << "Failed to load json file from bundle.Resources" << path;
+        qCCritical(lcSdk) << "Failed to load json file from bundle.Resources" << path;
         return false;
     }
     const QByteArray text = file.readAll().simplified();
@@ -35,7 +37,7 @@ bool IBuiltInPackageLibrary::loadConfig()
     QJsonParseError error{};
     const QJsonDocument doc = QJsonDocument::fromJson(text, &error);
     if (error.error != QJsonParseError::NoError || !doc.isObject()) {
-        qCritical() << "Failed to parse json file from bundle.Resources" << path
+        qCCritical(lcSdk) << "Failed to parse json file from bundle.Resources" << path
                     << (error.error != QJsonParseError::NoError ? error.errorString() : QStringLiteral("not an object"));
         return false;
     }
@@ -66,7 +68,7 @@ QTranslator* IBuiltInPackageLibrary::translate(const QString& locale)
     const QString path = QStringLiteral(":/%1/language_%2.qm").arg(m_name, locale);
     if (QFile::exists(path) && m_translator.load(path))
         return &m_translator;
-    qWarning() << "[dll] load translation failed" << m_name << locale;
+    qCWarning(lcSdk) << "[dll] load translation failed" << m_name << locale;
     return nullptr;
 }
 
