@@ -231,13 +231,7 @@ void DeviceController::removeDeviceInterface()
         QObject::disconnect(m_deviceInterface, SIGNAL(eventDidDispatch(QObject*, int, QVariant)), nullptr, nullptr);
         m_deviceInterface->uninit();
     }
-    m_deviceInterface = nullptr;
-    m_buttons = nullptr;
-    m_screen = nullptr;
-    m_knobs = nullptr;
-    m_leds = nullptr;
-    m_audioEffects = nullptr;
-    m_mic = nullptr;
+    clearInterfacePointers();
     m_connected = false;
 }
 
@@ -245,6 +239,11 @@ void DeviceController::uninitInterfaces()
 {
     if (m_deviceInterface)
         m_deviceInterface->uninit();
+    clearInterfacePointers();
+}
+
+void DeviceController::clearInterfacePointers()
+{
     m_deviceInterface = nullptr;
     m_buttons = nullptr;
     m_screen = nullptr;

@@ -182,6 +182,9 @@ public:
 
 private:
     KxScreen* firstScreen() const;
+    // Stores the first screen in `out` when the screen interface is held; the screen or null.
+    KxScreen* takeFirstScreen(KxScreen*& out) const;
+    void clearInterfacePointers();
     void destroyDealers();
 
     KxSdk::KxCore* m_core = nullptr;                    // owned

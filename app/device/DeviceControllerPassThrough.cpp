@@ -56,38 +56,34 @@ bool DeviceController::setMixerLevelEnable(bool enable)
 
 void DeviceController::setPowerSaving(KxScreen*& screen, int seconds)
 {
-    if (!m_screen)
-        return;
-    screen = m_screen->findScreen(0);
-    if (screen)
-        screen->setPowerSaving(seconds);
+    if (KxScreen* first = takeFirstScreen(screen))
+        first->setPowerSaving(seconds);
 }
 
 void DeviceController::pushFrameBuffer(KxScreen*& screen, const QByteArray& frame)
 {
-    if (!m_screen)
-        return;
-    screen = m_screen->findScreen(0);
-    if (screen)
-        screen->pushFrameBuffer(frame);
+    if (KxScreen* first = takeFirstScreen(screen))
+        first->pushFrameBuffer(frame);
 }
 
 void DeviceController::setBrightness(KxScreen*& screen, unsigned char value)
 {
-    if (!m_screen)
-        return;
-    screen = m_screen->findScreen(0);
-    if (screen)
-        screen->setBrightness(value);
+    if (KxScreen* first = takeFirstScreen(screen))
+        first->setBrightness(value);
 }
 
 void DeviceController::setBackgroundSetting(KxScreen*& screen, const BackgroundSetting& setting)
 {
+    if (KxScreen* first = takeFirstScreen(screen))
+        first->setBackgroundSetting(setting);
+}
+
+KxScreen* DeviceController::takeFirstScreen(KxScreen*& out) const
+{
     if (!m_screen)
-        return;
-    screen = m_screen->findScreen(0);
-    if (screen)
-        screen->setBackgroundSetting(setting);
+        return nullptr;
+    out = m_screen->findScreen(0);
+    return out;
 }
 
 void DeviceController::setGridRuleThenFindFirstScreen(KxScreen*& screen, int columns, int rows)

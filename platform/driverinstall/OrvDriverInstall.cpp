@@ -2,6 +2,7 @@
 
 #include <QtCore/QMutex>
 #include <QtCore/QMutexLocker>
+#include <QtCore/QThread>
 
 #ifdef Q_OS_MACOS
 #include <QtCore/QDir>
@@ -17,6 +18,7 @@ bool g_installerApp = false;
 bool g_installCreatesHal = false;
 bool g_installCreatesApp = false;
 QStringList g_requests;
+int g_installDurationMs = 0;
 
 void record(const QString& request)
 {
@@ -75,7 +77,12 @@ bool OrvDriverInstall::installPackage(const QString& resourcesDir, const QString
     }
     return process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
 #else
-    Q_UNUSED(timeoutMs);
+    int duration = 0;
+    {
+        QMutexLocker locker(&g_lock);
+        duration = g_installDurationMs;
+    }
+    QThread::msleep(ulong(qBound(0, duration, timeoutMs)));
     QMutexLocker locker(&g_lock);
     g_halPlugin = g_halPlugin || g_installCreatesHal;
     g_installerApp = g_installerApp || g_installCreatesApp;
@@ -140,6 +147,12 @@ void OrvDriverInstall::setInstallCreatesForTest(bool halPlugin, bool installerAp
     QMutexLocker locker(&g_lock);
     g_installCreatesHal = halPlugin;
     g_installCreatesApp = installerApp;
+}
+
+void OrvDriverInstall::setInstallDurationForTest(int ms)
+{
+    QMutexLocker locker(&g_lock);
+    g_installDurationMs = ms;
 }
 
 QStringList OrvDriverInstall::requests()

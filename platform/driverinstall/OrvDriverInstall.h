@@ -40,6 +40,9 @@ void setInstallerAppPresentForTest(bool present);
 // What an installation does to the model: when set, a package installation
 // marks the HAL plug-in or the installer application present.
 void setInstallCreatesForTest(bool halPlugin, bool installerApp);
+// How long a package installation takes in the model (the administrator
+// prompt and the installer), in milliseconds.
+void setInstallDurationForTest(int ms);
 // The requests made so far, one text each, oldest first.
 QStringList requests();
 void clearRequests();

@@ -602,10 +602,17 @@ void TestDeviceController::driverInstallation()
     QTimer timer;
     QObject::connect(&timer, &QTimer::timeout, [&] { ++ticks; });
     timer.start(1);
+    // The package installation takes 200 ms (the administrator prompt);
+    // installDriver returns at once.
+    OrvDriverInstall::setInstallDurationForTest(200);
+    QElapsedTimer call;
+    call.start();
     controller.installDriver(bundle.path() + QStringLiteral("/Contents/MacOS"));
+    QVERIFY(call.elapsed() < 150);
     QTRY_VERIFY_WITH_TIMEOUT(controller.waitForDriverInstall(0), 10000);
+    OrvDriverInstall::setInstallDurationForTest(0);
     if (!macOS.isEmpty())
-        QVERIFY(ticks > 0);
+        QVERIFY(ticks > 10);
 
     QStringList expected;
     for (const QString& r : requests)
