@@ -1,7 +1,11 @@
 #include "device/KxDeviceDealer.h"
 
-KxDeviceDealer::OwnedDealer KxDeviceDealer::create(KxDeviceType)
+#include "device/Zd77Dealer.h"
+
+KxDeviceDealer::OwnedDealer KxDeviceDealer::create(KxDeviceType type)
 {
+    if (type == DEVICE_ZD77)
+        return own(new Zd77Dealer);
     return {};
 }
 

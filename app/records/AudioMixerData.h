@@ -30,4 +30,26 @@ struct AudioMixerData
     int micSource = 0;
     int headphoneVolume = 0;
     int lineOutVolume = 0;
+
+    // Copies the mode, deck, monitor flag (channel 0 of mix 0) and the six
+    // channels of both mixes into the routing table. A mix or channel the
+    // node list does not hold yet (no mixer profile loaded) is left as it is.
+    void syncChannelStates()
+    {
+        routingTable.mixerMode = mixerMode;
+        routingTable.deckSelected = deckSelected;
+        if (!mixerNodes.isEmpty() && !mixerNodes[0].knobs.isEmpty())
+            routingTable.micMonitor = mixerNodes[0].knobs[0].monitor;
+        for (int c = 0; c < int(routingTable.channelStates.size()); ++c) {
+            AudioMixer::ChannelState& state = routingTable.channelStates[std::size_t(c)];
+            if (mixerNodes.size() > 0 && c < mixerNodes[0].knobs.size()) {
+                state.mix0Volume = mixerNodes[0].knobs[c].volume;
+                state.mix0Muted = mixerNodes[0].knobs[c].muted;
+            }
+            if (mixerNodes.size() > 1 && c < mixerNodes[1].knobs.size()) {
+                state.mix1Volume = mixerNodes[1].knobs[c].volume;
+                state.mix1Muted = mixerNodes[1].knobs[c].muted;
+            }
+        }
+    }
 };

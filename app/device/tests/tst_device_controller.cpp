@@ -323,9 +323,10 @@ void TestDeviceController::dealersLifecycle()
         AudioMixerData data;
         QVERIFY(!controller.eventProcessed(263, QVariant(), data));
 
-        // The model dealers are not there yet: set-up leaves none.
+        // Set-up creates the ZD77 dealer; the ZD44 model has none yet.
         controller.setupDeviceDealer(&hub);
-        QCOMPARE(controller.getKxDeviceDealer(DEVICE_ZD77), nullptr);
+        QVERIFY(controller.getKxDeviceDealer(DEVICE_ZD77));
+        QCOMPARE(controller.getKxDeviceDealer(DEVICE_ZD44), nullptr);
         controller.setUiController(&ui);
         QVERIFY(!controller.eventProcessed(128, QVariant(), data));
 
