@@ -1,5 +1,6 @@
 #include "device/Zd77Dealer.h"
 
+#include "base/GaSizeEvents.h"
 #include "device/DeviceController.h"
 #include "device/DeviceLog.h"
 #include "device/IDeviceDealerHub.h"
@@ -151,6 +152,22 @@ bool Zd77Dealer::initPluginCategory()
     const QList<AudioMixer::PluginHotKeyNode> catalogue = categoryParser()(DEVICE_ZD77, result, m_settings);
     if (m_uiController)
         m_uiController->setupPluginCategory(catalogue);
+    for (const AudioMixer::PluginHotKeyNode& node : catalogue) {
+        for (const AudioMixer::PluginHotKeySub& sub : node.subs) {
+            if (sub.layouts.isEmpty())
+                continue;
+            const QString event = GaSizeEvents::parseSizeEventFromCategory(sub.category);
+            if (event.isEmpty())
+                continue;
+            // A stored choice outside the action's layouts names no size.
+            if (sub.layoutIndex < 0 || sub.layoutIndex >= sub.layouts.size())
+                continue;
+            const AudioMixer::PluginHotKeyLayout& layout = sub.layouts.at(sub.layoutIndex);
+            const QString size = GaSizeEvents::parserMultiLayoutSize(layout.w, layout.h);
+            if (!size.isEmpty())
+                analytics(event, QStringLiteral("Result"), size);
+        }
+    }
     return true;
 }
 

@@ -3,6 +3,11 @@
 // action catalogue.
 
 #include "DealerTestSupport.h"
+#include "DeviceTestSupport.h"
+#include "device/OpenDeviceThread.h"
+#include "records/AppEventIds.h"
+
+#include "KxDeviceManager.h"
 #include "device/DeviceController.h"
 #include "device/Zd77Dealer.h"
 #include "settings/CommonSettingController.h"
@@ -51,6 +56,42 @@ struct Rig
     Zd77Dealer* dealer = nullptr;
 };
 
+// Opens a ZD77 on the virtual bus through the controller's open thread and
+// creates its device interface, as the hub does.
+bool connectZd77(Rig& rig)
+{
+    static const QString serial = QStringLiteral("SNCTRL0000077");
+    static ZdSim::ControllerPtr plugged;
+    if (!plugged) {
+        OrvClock::setScale(0.001);
+        plugged = ZdSim::Bus::instance().plug(ZdSim::Model::ZD77, serial, QStringLiteral("ZD77"));
+    }
+    const QString id = TestSupport::deviceIdOf(ZdSim::Model::ZD77, serial);
+    auto* manager = KxSdk::KxDeviceManager::getInstance();
+    rig.controller.setDeviceManager(manager);
+    QMap<QString, QString> list;
+    QElapsedTimer t;
+    t.start();
+    while (!(manager->getDeviceList(list) == 0 && list.contains(id)) && t.elapsed() < 5000)
+        QTest::qWait(5);
+    OpenDeviceThread* thread = rig.controller.getOpenDeviceThread(id);
+    if (!thread)
+        return false;
+    QObject::connect(thread, &OpenDeviceThread::eventDidDispatch, &rig.hub, &RecordingHub::eventReceived);
+    QObject::connect(thread, &QThread::finished, thread, &QObject::deleteLater);
+    thread->start();
+    while (rig.hub.count(DEVICE_EVENT_DEVICE_CONNECTED) == 0 && t.elapsed() < 20000)
+        QTest::qWait(5);
+    if (rig.hub.count(DEVICE_EVENT_DEVICE_CONNECTED) == 0)
+        return false;
+    QVariantMap map;
+    for (const auto& e : rig.hub.received)
+        if (e.first == DEVICE_EVENT_DEVICE_CONNECTED)
+            map = e.second.toMap();
+    rig.controller.createDeviceInterface(map.firstKey(), map.first().toString(), &rig.hub);
+    return rig.controller.hasKnobInterface();
+}
+
 }  // namespace
 
 class TestZd77Dealer : public QObject
@@ -71,6 +112,7 @@ private slots:
     void levelMeters();
     void syncChannelStates_data();
     void syncChannelStates();
+    void connectedOutputs();
 };
 
 void TestZd77Dealer::initTestCase()
@@ -246,7 +288,21 @@ void TestZd77Dealer::pluginCategory()
     Zd77Dealer::setCategoryParser([&](KxDeviceType type, QJsonObject& result, CommonSettingController*) {
         seenType = type;
         seenResult = result;
-        return QList<AudioMixer::PluginHotKeyNode>(3);
+        // A live widget with its second layout chosen, one whose choice lies
+        // outside its layouts, and an action without a size event.
+        QList<AudioMixer::PluginHotKeyNode> nodes(3);
+        AudioMixer::PluginHotKeySub live;
+        live.category = QStringLiteral("com.orvane.twitch.chatbox");
+        live.layouts = {AudioMixer::PluginHotKeyLayout{}, AudioMixer::PluginHotKeyLayout{}};
+        live.layouts[1].w = 2;
+        live.layouts[1].h = 3;
+        live.layoutIndex = 1;
+        AudioMixer::PluginHotKeySub stale = live;
+        stale.layoutIndex = 5;
+        AudioMixer::PluginHotKeySub plain = live;
+        plain.category = QStringLiteral("com.orvane.system.hotkey");
+        nodes[1].subs = {plain, live, stale};
+        return nodes;
     });
     QVERIFY(rig.dealer->initPluginCategory());
     QCOMPARE(profiles.tasks.size(), 1);
@@ -254,6 +310,7 @@ void TestZd77Dealer::pluginCategory()
     QCOMPARE(seenType, DEVICE_ZD77);
     QCOMPARE(seenResult, (QJsonObject{{"code", 0}}));
     QCOMPARE(rig.ui.calls, QStringList{"setupPluginCategory(3)"});
+    QCOMPARE(rig.hub.calls, QStringList{"updateGoogleAnalytics(TwitchChatboxLayoutSize,Result=2 x 3)"});
 
     // After a package installation, in order.
     rig.ui.calls.clear();
@@ -261,7 +318,8 @@ void TestZd77Dealer::pluginCategory()
     rig.dealer->refreshWhenPackageInstalled();
     QCOMPARE(rig.ui.calls, (QStringList{"restorePluginInfo()", "setupPluginCategory(3)", "showMask(0)",
                                         "enableWidgetStoreMainPage(1)"}));
-    QCOMPARE(rig.hub.calls, (QStringList{"updateAutoInstallingProgress()",
+    QCOMPARE(rig.hub.calls, (QStringList{"updateGoogleAnalytics(TwitchChatboxLayoutSize,Result=2 x 3)",
+                                         "updateAutoInstallingProgress()",
                                          "InstallNextPackageOrHidePackageInstallWindow()"}));
     Zd77Dealer::setCategoryParser({});
 }
@@ -369,6 +427,40 @@ void TestZd77Dealer::syncChannelStates()
         QCOMPARE(st.mix1Volume, in1 ? 10 + c : 0);
         QCOMPARE(st.mix1Muted, in1 && (c + 1) % 2);
     }
+}
+
+void TestZd77Dealer::connectedOutputs()
+{
+    CommonSettingController* s = CommonSettingController::getInstance();
+    s->setHeadphonesVolume(85);
+    s->setLineoutSource(1);
+    Rig rig;
+    QVERIFY(connectZd77(rig));
+    AudioMixerData data;
+    // Before the settings store: consumed, nothing stored.
+    QVERIFY(rig.controller.eventProcessed(329, 0, data));
+    QCOMPARE(s->getLineoutSource(), 1);
+    QCOMPARE(data.lineOutSource, 0);
+
+    QVERIFY(!rig.controller.eventProcessed(128, QVariant(), data));
+    TestSupport::LogCapture logs;
+    QVERIFY(rig.controller.eventProcessed(331, 40, data));
+    QCOMPARE(s->getHeadphonesVolume(), 40);
+    QCOMPARE(data.headphoneVolume, 40);
+    QCOMPARE(rig.ui.calls, QStringList{"updateAudioRoutingData(0,0)"});
+    QVERIFY(TestSupport::LogCapture::captured().join(QLatin1Char('\n')).contains(
+        QStringLiteral("Headphone Volume 1-1 40")));
+    unsigned char step = 0;
+    QTRY_VERIFY_WITH_TIMEOUT(rig.controller.getHeadphoneVolume(step) >= 0 && step == 8, 5000);
+
+    QVERIFY(rig.controller.eventProcessed(329, 0, data));
+    QCOMPARE(s->getLineoutSource(), 0);
+    QCOMPARE(data.lineOutSource, 0);
+    s->setLineoutSource(1);
+    rig.controller.removeDeviceInterface();
+    rig.controller.resetState();
+    rig.controller.closeDevice();
+    rig.controller.deleteZD77Core();
 }
 
 QTEST_MAIN(TestZd77Dealer)
