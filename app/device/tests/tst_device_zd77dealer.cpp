@@ -4,6 +4,7 @@
 
 #include "DealerTestSupport.h"
 #include "DeviceTestSupport.h"
+#include "HostAudioFixture.h"
 #include "device/OpenDeviceThread.h"
 #include "records/AppEventIds.h"
 
@@ -64,6 +65,7 @@ bool connectZd77(Rig& rig)
     static ZdSim::ControllerPtr plugged;
     if (!plugged) {
         OrvClock::setScale(0.001);
+        HostAudioFixture::publishController(serial);
         plugged = ZdSim::Bus::instance().plug(ZdSim::Model::ZD77, serial, QStringLiteral("ZD77"));
     }
     const QString id = TestSupport::deviceIdOf(ZdSim::Model::ZD77, serial);
@@ -457,6 +459,18 @@ void TestZd77Dealer::connectedOutputs()
     QCOMPARE(s->getLineoutSource(), 0);
     QCOMPARE(data.lineOutSource, 0);
     s->setLineoutSource(1);
+
+    // The stored audio format: all three keys, or nothing is set or sent.
+    rig.hub.calls.clear();
+    rig.ui.calls.clear();
+    s->setAudioSampleRate(QStringLiteral("{\"sampleRate\":48000,\"depth\":24}"));
+    rig.dealer->initAudioFormat();
+    QVERIFY(!rig.ui.calls.contains(QStringLiteral("setupAudioFormat()")));
+    QVERIFY(rig.hub.calls.isEmpty());
+    s->setAudioSampleRate(QStringLiteral("{\"channel\":2,\"depth\":24,\"sampleRate\":48000}"));
+    rig.dealer->initAudioFormat();
+    QCOMPARE(rig.ui.calls.filter(QStringLiteral("setupAudioFormat()")).size(), 1);
+    QCOMPARE(rig.hub.calls, QStringList{"updateGoogleAnalytics(AudioSampleRate,Result=24bit 48000Hz)"});
     rig.controller.removeDeviceInterface();
     rig.controller.resetState();
     rig.controller.closeDevice();
