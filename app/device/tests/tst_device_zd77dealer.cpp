@@ -13,7 +13,11 @@
 #include "device/Zd77Dealer.h"
 #include "settings/CommonSettingController.h"
 
+#include "KxCommandServerAccess.h"
 #include "OrvClock.h"
+#include "remote/RemoteCommandController.h"
+
+#include <QtWebSockets/QWebSocket>
 #include "OrvDriverInstall.h"
 #include "OrvSystemTools.h"
 #include "TestHome.h"
@@ -379,8 +383,30 @@ void TestZd77Dealer::levelMeters()
     report[23] = mixer;
     report[28] = QVariant::fromValue(levels);
     report[29] = 50;
+    // A subscriber of the mixer parameters that presents the run's secret.
+    const QByteArray secret = "zd77-dealer-test-secret";
+    RemoteCommandController rcc(nullptr, nullptr, secret);
+    QVERIFY(rcc.init());
+    QWebSocket client;
+    QStringList frames;
+    QObject::connect(&client, &QWebSocket::textMessageReceived, [&](const QString& f) { frames << f; });
+    client.open(KxCommandServerAccess::makeRequest(rcc.listeningPort(), secret));
+    QVERIFY(QTest::qWaitFor([&] { return !frames.isEmpty(); }, 5000));
+    client.sendTextMessage(
+        QStringLiteral(R"({"task":"remote.command.subscribe.subject","subject":"remote.subject.audio.mixer.params"})"));
+    QVERIFY(QTest::qWaitFor([&] { return frames.size() >= 2; }, 5000));
+    frames.clear();
+    rig.dealer->setRemoteCommandController(&rcc);
+
     QVERIFY(rig.controller.eventProcessed(265, report, data));
     QCOMPARE(rig.ui.calls, meters);
+    const int part = mode == 1 ? mixer + 1 : 0;
+    QVERIFY(QTest::qWaitFor([&] { return !frames.isEmpty(); }, 5000));
+    QCOMPARE(frames.first(),
+             QStringLiteral(R"({"method":"NotificationAudioMixerPeakUpdated","params":{"levels":[4,5,6,1,2,3],)"
+                            R"("output":50,"part":%1}})")
+                 .arg(part));
+    rig.dealer->setRemoteCommandController(nullptr);
 
     // A report without levels reads as all zero and does not crash.
     rig.ui.calls.clear();
