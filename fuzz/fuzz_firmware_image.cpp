@@ -1,0 +1,80 @@
+// The firmware image loaders: an image file for each processor (N9H26, NUC100,
+// audio processor, touch controller) read through a device object's public
+// operations, against the versions its controller reports.
+//
+// Input: options (bits 0-1: model ZD77, ZD77L, ZD77G2; bits 2-5: force for
+// each loader), the four bytes of the main processor's reported version, the
+// touch code, a 24-bit length to which the content is repeated (0: as it is),
+// a name length (up to 32) and the file's name, then the content.
+
+#include "SimulatedCores.h"
+
+#include <QtCore/QtEndian>
+
+namespace {
+
+constexpr int kHeader = 10;
+
+QString fileName(const QByteArray& raw)
+{
+    // Always below the scratch folder, never "." or "..".
+    QString name = QStringLiteral("fw-");
+    for (char c : raw) {
+        const bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_'
+                           || c == '-' || c == '.';
+        name.append(plain ? QLatin1Char(c) : QLatin1Char('_'));
+    }
+    return name;
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***)
+{
+    FuzzSupport::ensureApp();
+    SimulatedCores::openAll();
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    if (size < kHeader)
+        return 0;
+    const int model = data[0] & 0x3;
+    if (model > 2)
+        return 0;
+    SimulatedCores::Device& device = SimulatedCores::devices()[size_t(model)];
+    const bool force[4] = {(data[0] & 0x04) != 0, (data[0] & 0x08) != 0, (data[0] & 0x10) != 0,
+                           (data[0] & 0x20) != 0};
+
+    // The versions the controller reports, read into the device object's cache.
+    QByteArray answer = device.controller->versionAnswer();
+    for (int i = 0; i < 4; ++i)
+        answer[2 + i] = char(data[1 + i]);
+    answer[19] = char(data[5]);
+    device.controller->setVersionAnswer(answer);
+    KxSdk::FirmwareVersion version;
+    device.core->getFirmwareVersion(version);
+
+    const quint32 repeatTo = (quint32(data[6]) << 16) | (quint32(data[7]) << 8) | data[8];
+    const size_t nameLength = std::min<size_t>(data[9] & 0x1F, size - kHeader);
+    const QString name = fileName(QByteArray(reinterpret_cast<const char*>(data + kHeader), qsizetype(nameLength)));
+    QByteArray content(reinterpret_cast<const char*>(data + kHeader + nameLength),
+                       qsizetype(size - kHeader - nameLength));
+    if (repeatTo > 0) {
+        QByteArray repeated;
+        repeated.reserve(repeatTo);
+        while (!content.isEmpty() && repeated.size() < qsizetype(repeatTo))
+            repeated.append(content.left(qsizetype(repeatTo) - repeated.size()));
+        if (content.isEmpty())
+            repeated.fill('\0', repeatTo);
+        content = repeated;
+    }
+    const QString path = FuzzSupport::writeScratch(name, content);
+
+    device.core->setN9h26UpgradeFile(path, force[0]);
+    device.core->setNuc100UpgradeFile(path, force[1]);
+    device.core->setXmosUpgradeFile(path, force[2]);
+    device.core->setTouchUpgradeFile(path, force[3]);
+    return 0;
+}
