@@ -4,8 +4,11 @@
 //
 // Input: options (bits 0-1: model ZD77, ZD77L, ZD77G2; bits 2-5: force for
 // each loader), the four bytes of the main processor's reported version, the
-// touch code, a 24-bit length to which the content is repeated (0: as it is),
-// a name length (up to 32) and the file's name, then the content.
+// touch code, a 17-bit length to which the content is repeated (0: as it is;
+// two bytes and bit 0 of the third; a third byte of 0xA5 instead repeats it to
+// about the N9H26 limit of 16 MB, found by comparison, so that the fuzzer
+// writes such large files rarely), a name length (up to 32) and the file's
+// name, then the content.
 
 #include "SimulatedCores.h"
 
@@ -56,7 +59,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     KxSdk::FirmwareVersion version;
     device.core->getFirmwareVersion(version);
 
-    const quint32 repeatTo = (quint32(data[6]) << 16) | (quint32(data[7]) << 8) | data[8];
+    const quint32 length = (quint32(data[8] & 1) << 16) | (quint32(data[6]) << 8) | data[7];
+    const quint32 repeatTo = data[8] == 0xA5 ? quint32(255 * 65536 - 512) + (length & 0x3FF) : length;
     const size_t nameLength = std::min<size_t>(data[9] & 0x1F, size - kHeader);
     const QString name = fileName(QByteArray(reinterpret_cast<const char*>(data + kHeader), qsizetype(nameLength)));
     QByteArray content(reinterpret_cast<const char*>(data + kHeader + nameLength),

@@ -58,11 +58,21 @@ run_one() {
     echo "no fuzz target '$name'" >&2
     return 2
   fi
-  mkdir -p "$BUILD/fuzz-corpus/$name" "$BUILD/fuzz-artifacts/$name" "$BUILD/fuzz-tmp/$name"
+  mkdir -p "$BUILD/fuzz-corpus/$name" "$BUILD/fuzz-artifacts/$name"
+  # The files a target writes on every run go to memory when it can.
+  local tmp
+  if [ -d /dev/shm ] && [ -w /dev/shm ]; then
+    tmp="$(mktemp -d "/dev/shm/orv-fuzz-$name.XXXXXX")"
+  else
+    tmp="$(mktemp -d "$BUILD/fuzz-tmp-$name.XXXXXX")"
+  fi
+  local status=0
   # New inputs go to the first folder; the seeds are read from the second.
-  TMPDIR="$BUILD/fuzz-tmp/$name" "$exe" -max_total_time="$SECONDS_EACH" -timeout=30 -rss_limit_mb=4096 \
+  TMPDIR="$tmp" "$exe" -max_total_time="$SECONDS_EACH" -timeout=30 -rss_limit_mb=4096 \
     -print_final_stats=1 -artifact_prefix="$BUILD/fuzz-artifacts/$name/" \
-    "$BUILD/fuzz-corpus/$name" "$ROOT/fuzz/corpus/$name" > "$BUILD/fuzz-logs/$name.log" 2>&1
+    "$BUILD/fuzz-corpus/$name" "$ROOT/fuzz/corpus/$name" > "$BUILD/fuzz-logs/$name.log" 2>&1 || status=$?
+  rm -rf "$tmp"
+  return "$status"
 }
 
 summary() {

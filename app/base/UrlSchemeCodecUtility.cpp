@@ -42,7 +42,8 @@ QString UrlSchemeCodecUtility::getAudioProfilePattern()
 
 bool UrlSchemeCodecUtility::isSafeId(const QString& id)
 {
-    static const QRegularExpression pattern(QStringLiteral("^[A-Za-z0-9_-][A-Za-z0-9._-]{0,127}$"));
+    // \z, not $: "$" also matches before a final line break.
+    static const QRegularExpression pattern(QStringLiteral("\\A[A-Za-z0-9_-][A-Za-z0-9._-]{0,127}\\z"));
     return pattern.match(id).hasMatch() && !id.contains(QLatin1String(".."));
 }
 
