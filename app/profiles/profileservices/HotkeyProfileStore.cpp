@@ -12,6 +12,8 @@
 #include <QtCore/QMutexLocker>
 #include <QtCore/QSettings>
 
+#include <algorithm>
+
 namespace {
 
 const QString kAppInfoGroup = QStringLiteral("App Info");
@@ -30,6 +32,24 @@ bool unreadablePath(const QString& path)
     if (!info.exists() && !info.isSymLink())
         return false;
     return !info.isFile() || !info.isReadable();
+}
+
+// The indexes (from 0) of the entries an array read with beginReadArray
+// really holds, in order. The array's "size" key is only believed as far as
+// entries are there: a file that claims two billion entries is read for the
+// entries it has, not looped over two billion times.
+QList<int> storedArrayIndexes(const QSettings& settings, int declaredSize)
+{
+    QList<int> indexes;
+    const QStringList groups = settings.childGroups();
+    for (const QString& group : groups) {
+        bool ok = false;
+        const int n = group.toInt(&ok);
+        if (ok && n >= 1 && n <= declaredSize && group == QString::number(n))
+            indexes.append(n - 1);
+    }
+    std::sort(indexes.begin(), indexes.end());
+    return indexes;
 }
 
 // The fields of one action, read the same way from a store entry and from
@@ -108,14 +128,14 @@ bool HotkeyProfileController::Impl::loadProfiles()
 
     settings->beginGroup(kProfileGroup);
     const int profileCount = settings->beginReadArray(kProfileArray);
-    for (int i = 0; i < profileCount; ++i) {
+    for (int i : storedArrayIndexes(*settings, profileCount)) {
         settings->setArrayIndex(i);
         auto profile = std::make_unique<HotkeyProfileEntity>();
         profile->id = settings->value(QStringLiteral("profile_id")).toString();
         profile->title = settings->value(QStringLiteral("title")).toString();
         profile->type = settings->value(QStringLiteral("type")).toString();
         const int pluginCount = settings->beginReadArray(kPluginsArray);
-        for (int j = 0; j < pluginCount; ++j) {
+        for (int j : storedArrayIndexes(*settings, pluginCount)) {
             settings->setArrayIndex(j);
             migratePluginEntry(*settings, fileVersion);
             profile->plugins.push_back(loadPluginInfo(*settings));
