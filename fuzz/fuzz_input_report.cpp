@@ -56,6 +56,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         device.controller->injectInput(report);
     }
     device.controller->injectInput(idleReport());
+    // The bus keeps a log of every transfer for tests; a long run has no use for it.
+    ZdSim::Bus::instance().clearLog();
 
     const QDeadlineTimer deadline(10000);
     while (device.controller->pendingInputCount() > 0) {
