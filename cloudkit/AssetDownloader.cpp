@@ -16,6 +16,7 @@
 
 namespace {
 const QString kDefaultFileName = QStringLiteral("vantor_chatbox");
+constexpr int kNameAttempts = 16;
 
 bool isWebScheme(const QUrl& url)
 {
@@ -115,11 +116,21 @@ void AssetDownloader::downloadFinished(QNetworkReply* reply)
         } else if (!isImage(data, contentType)) {
             qDebug() << "[AssetDownloader][Download][error]" << "not an image" << url.toString();
         } else {
-            const QString path = saveFileName(url);
+            // A name taken between choosing and opening (the file is only
+            // ever created new) means the next free name.
             QBuffer buffer;
             buffer.setData(data);
             buffer.open(QIODevice::ReadOnly);
-            if (saveToDisk(path, &buffer)) {
+            QString path;
+            bool saved = false;
+            for (int attempt = 0; attempt < kNameAttempts && !saved; ++attempt) {
+                path = saveFileName(url);
+                buffer.seek(0);
+                saved = saveToDisk(path, &buffer);
+                if (!saved && !QFileInfo::exists(path) && !QFileInfo(path).isSymLink())
+                    break; // not a taken name: the folder refuses
+            }
+            if (saved) {
                 qDebug() << "[AssetDownloader][Download]" << url << "[SaveTo]" << path;
                 m_assets.append({url.toString(), path});
             } else {
@@ -162,8 +173,10 @@ bool AssetDownloader::saveToDisk(const QString& path, QIODevice* device)
     const QFileInfo info(path);
     if (!QDir().mkpath(info.absolutePath()))
         return false;
+    // Only ever a new file: an existing file or a link at the path stays as
+    // it is and the write fails.
     QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+    if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly))
         return false;
     const QByteArray data = device->readAll();
     const bool written = file.write(data) == data.size();

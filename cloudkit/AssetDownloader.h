@@ -42,7 +42,8 @@ public:
     // The local path for an address: the cache folder and the address's file
     // name, with "_<n>" appended when that name is taken.
     QString saveFileName(const QUrl& url) const;
-    // Writes everything left in device to path; false when nothing complete
+    // Writes everything left in device to a new file at path; false when a
+    // file or link is already there (it is left as it is) or nothing complete
     // could be written (a partial file is removed).
     bool saveToDisk(const QString& path, QIODevice* device);
 

@@ -1,10 +1,13 @@
 #include "ChatboxSessionManager.h"
 
+#include "KxCommandServerAccess.h"
+#include "OrvPaths.h"
 #include "constants/OrvKxPluginEventType.h"
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QDebug>
 #include <QtCore/QFile>
+#include <QtCore/QFileInfo>
 #include <QtCore/QJsonDocument>
 #include <QtCore/QJsonParseError>
 #include <QtCore/QMetaObject>
@@ -40,6 +43,17 @@ int effectivePort(const QUrl& url)
     return url.port(scheme == QLatin1String("https") ? 443 : 80);
 }
 
+// Longest part of a text from an unauthenticated client that goes into the
+// log, so that large frames cannot flood it.
+constexpr qsizetype kMaxLogged = 256;
+
+QString forLog(const QString& text)
+{
+    if (text.size() <= kMaxLogged)
+        return text;
+    return text.left(kMaxLogged) + QStringLiteral("...");
+}
+
 bool isWebUrl(const QUrl& url)
 {
     const QString scheme = url.scheme().toLower();
@@ -67,7 +81,7 @@ ChatboxSessionManager::ChatboxSessionManager(QObject* parent)
             [this](QWebSocketCorsAuthenticator* authenticator) {
                 const bool allowed = isOriginAllowed(authenticator->origin());
                 if (!allowed)
-                    qWarning() << "[CHATBOXSESSION][Refused origin]" << authenticator->origin();
+                    qWarning() << "[CHATBOXSESSION][Refused origin]" << forLog(authenticator->origin());
                 authenticator->setAllowed(allowed);
             });
     if (m_server->listen(QHostAddress(QHostAddress::LocalHost), 0)) {
@@ -80,9 +94,16 @@ ChatboxSessionManager::ChatboxSessionManager(QObject* parent)
 
 ChatboxSessionManager::~ChatboxSessionManager()
 {
+    // Only files of the chat-image folder are ever removed, whatever path a
+    // caller recorded.
     for (auto it = m_assetCache.cbegin(); it != m_assetCache.cend(); ++it) {
-        if (QFile::exists(it.value()))
-            QFile::remove(it.value());
+        const QString& path = it.value();
+        if (!QFileInfo::exists(path) && !QFileInfo(path).isSymLink())
+            continue;
+        if (OrvPaths::isInsideFolders(path, {OrvPaths::ChatImages}) && !QFileInfo(path).isDir())
+            QFile::remove(path);
+        else
+            qWarning() << "[CHATBOXSESSION][Not removed, outside the chat images]" << path;
     }
     m_assetCache.clear();
 
@@ -192,6 +213,8 @@ void ChatboxSessionManager::onNewConnection()
     if (!socket || m_clients.contains(socket))
         return;
     qDebug() << "ChatboxSession::newConnection appended";
+    socket->setMaxAllowedIncomingFrameSize(kMaxIncomingMessageBytes);
+    socket->setMaxAllowedIncomingMessageSize(kMaxIncomingMessageBytes);
     socket->setParent(this);
     m_clients.append(socket);
     connect(socket, &QWebSocket::disconnected, this, [this, socket]() { onDisconnected(socket); });
@@ -217,7 +240,7 @@ void ChatboxSessionManager::onTextMessage(const QString& message)
         return;
     }
     if (!doc.isObject()) {
-        qCritical() << "[ChatBox] UNKNOWN ERROR" << message;
+        qCritical() << "[ChatBox] UNKNOWN ERROR" << forLog(message);
         return;
     }
     const QJsonObject object = doc.object();
@@ -237,13 +260,15 @@ void ChatboxSessionManager::onUpdateContent(const QJsonObject& params)
     const QString token = params.value(OrvKxPluginEventType::kId).toString();
     if (token.isEmpty())
         return;
+    // Every token is compared, each in time that does not depend on where it
+    // differs from the one presented.
+    const QByteArray presented = token.toUtf8();
     QString sessionId;
     bool found = false;
     for (auto it = m_tokens.cbegin(); it != m_tokens.cend(); ++it) {
-        if (it.value() == token) {
+        if (KxCommandServerAccess::secretMatches(presented, it.value().toUtf8()) && !found) {
             sessionId = it.key();
             found = true;
-            break;
         }
     }
     if (!found) {

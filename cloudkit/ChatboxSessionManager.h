@@ -11,7 +11,8 @@
 // the page script in place of the session id.
 //
 // The same object keeps the address-to-file cache of chat images; the cached
-// files are removed when the object is destroyed.
+// files that lie in the chat-image folder are removed when the object is
+// destroyed (nothing outside it ever is).
 
 #include <QtCore/QJsonObject>
 #include <QtCore/QJsonValue>
@@ -41,6 +42,10 @@ public:
     // The instance of this library; created (and listening) at the first call,
     // destroyed when the application object goes away.
     static ChatboxSessionManager* getInstance();
+
+    // Largest frame and message a page script may send (a batch of chat lines
+    // is a few kilobytes); a larger one closes its connection.
+    static constexpr quint64 kMaxIncomingMessageBytes = 4 * 1024 * 1024;
 
     // A separate server; getInstance() is the normal way in.
     explicit ChatboxSessionManager(QObject* parent = nullptr);

@@ -8,6 +8,7 @@
 #include <QtCore/QJsonObject>
 #include <QtCore/QJsonValue>
 #include <QtCore/QRegularExpression>
+#include <QtCore/QSet>
 
 #include <cmath>
 #include <limits>
@@ -120,18 +121,69 @@ QJsonObject firstObject(const QJsonValue& v)
     return a.isEmpty() ? QJsonObject() : object(a.first());
 }
 
-// The reply as it may appear in a log: every "...token" value is blanked and
-// the text is kept short.
+// Whether a member's value is a secret that never goes into a log. Keys are
+// compared without case, with spaces and hyphens read as underscores, against
+// an explicit list; a key ending in a secret word counts as well.
+bool isSecretKey(const QString& key)
+{
+    static const QSet<QString> kSecretKeys = {
+        QStringLiteral("access_token"),  QStringLiteral("refresh_token"), QStringLiteral("id_token"),
+        QStringLiteral("token"),         QStringLiteral("auth_token"),    QStringLiteral("oauth_token"),
+        QStringLiteral("session_token"), QStringLiteral("client_secret"), QStringLiteral("secret"),
+        QStringLiteral("password"),      QStringLiteral("passwd"),        QStringLiteral("code"),
+        QStringLiteral("authorization"), QStringLiteral("api_key"),       QStringLiteral("apikey"),
+        QStringLiteral("cookie"),        QStringLiteral("set_cookie"),    QStringLiteral("private_key"),
+    };
+    QString k = key.trimmed().toLower();
+    k.replace(QLatin1Char(' '), QLatin1Char('_'));
+    k.replace(QLatin1Char('-'), QLatin1Char('_'));
+    return kSecretKeys.contains(k) || k.endsWith(QLatin1String("_token")) || k.endsWith(QLatin1String("_secret"))
+           || k.endsWith(QLatin1String("_password"));
+}
+
+QJsonValue redacted(const QJsonValue& value)
+{
+    if (value.isObject()) {
+        QJsonObject out = value.toObject();
+        for (auto it = out.begin(); it != out.end(); ++it)
+            it.value() = isSecretKey(it.key()) ? QJsonValue(QString()) : redacted(it.value());
+        return out;
+    }
+    if (value.isArray()) {
+        QJsonArray out;
+        for (const QJsonValue& element : value.toArray())
+            out.append(redacted(element));
+        return out;
+    }
+    return value;
+}
+
+// The reply as it may appear in a log: the value of every secret member is
+// blanked, at any depth, and the text is kept short. Text that is not JSON
+// (a cut reply) is blanked member by member as far as it can be read.
 QString replyForLog(const QString& reply)
 {
-    static const QRegularExpression tokenValue(
-        QStringLiteral(R"RX(("[A-Za-z_]*token"\s*:\s*)("(?:[^"\\]|\\.)*"|[^,}\]\s]+))RX"),
-        QRegularExpression::CaseInsensitiveOption);
-    QString out = reply;
-    const QJsonDocument doc = QJsonDocument::fromJson(reply.toUtf8());
-    if (!doc.isNull())
-        out = QString::fromUtf8(doc.toJson(QJsonDocument::Compact));
-    out.replace(tokenValue, QStringLiteral("\\1\"\""));
+    QString out;
+    QJsonParseError error{};
+    const QJsonDocument doc = QJsonDocument::fromJson(reply.toUtf8(), &error);
+    if (error.error == QJsonParseError::NoError && (doc.isObject() || doc.isArray())) {
+        const QJsonValue clean = redacted(doc.isObject() ? QJsonValue(doc.object()) : QJsonValue(doc.array()));
+        out = QString::fromUtf8((clean.isObject() ? QJsonDocument(clean.toObject()) : QJsonDocument(clean.toArray()))
+                                    .toJson(QJsonDocument::Compact));
+    } else {
+        static const QRegularExpression member(
+            QStringLiteral(R"RX("((?:[^"\\]|\\.)*)"\s*:\s*("(?:[^"\\]|\\.)*"?|[^,}\]\s]*))RX"));
+        qsizetype last = 0;
+        QRegularExpressionMatchIterator it = member.globalMatch(reply);
+        while (it.hasNext()) {
+            const QRegularExpressionMatch m = it.next();
+            if (!isSecretKey(m.captured(1)))
+                continue;
+            out += reply.mid(last, m.capturedStart(2) - last) + QStringLiteral("\"\"");
+            last = m.capturedEnd(2);
+        }
+        out += reply.mid(last);
+    }
     constexpr int kMaxLogChars = 2048;
     if (out.size() > kMaxLogChars)
         out = out.left(kMaxLogChars) + QStringLiteral("...");

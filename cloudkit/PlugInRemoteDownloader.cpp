@@ -69,6 +69,25 @@ bool isLoopbackHost(const QString& host)
     return !address.isNull() && address.isLoopback();
 }
 
+// Aborts the reply as soon as its announced or received size passes
+// maxBytes (readyRead rather than downloadProgress: the latter is
+// rate-limited and stays silent when a server stalls after a burst).
+void capReplySize(QNetworkReply* reply, qint64 maxBytes, QObject* context)
+{
+    auto check = [reply, maxBytes](qint64 size) {
+        if (reply->isRunning() && size > maxBytes) {
+            qDebug() << "[PlugInRemoteDownloader][Reply too large]" << reply->url().toString();
+            reply->abort();
+        }
+    };
+    QObject::connect(reply, &QNetworkReply::readyRead, context, [reply, check] { check(reply->bytesAvailable()); });
+    QObject::connect(reply, &QNetworkReply::metaDataChanged, context, [reply, check] {
+        const QVariant length = reply->header(QNetworkRequest::ContentLengthHeader);
+        if (length.isValid())
+            check(length.toLongLong());
+    });
+}
+
 int versionPart(const QString& part)
 {
     bool ok = false;
@@ -251,6 +270,7 @@ void PlugInRemoteDownloader::doFetchRemoteTableRequest()
     QNetworkRequest request(url);
     request.setAttribute(QNetworkRequest::User, 0);
     QNetworkReply* reply = m_manager->get(request);
+    capReplySize(reply, kMaxTableBytes, this);
     OrvClock::singleShot(kRequestTimeoutMs, reply, [reply]() {
         if (reply->isRunning())
             reply->abort();
@@ -264,6 +284,7 @@ void PlugInRemoteDownloader::doDownloadRequest(const QUrl& url, TargetDependency
     // Every redirection hop must stay on the trusted host.
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::UserVerifiedRedirectPolicy);
     QNetworkReply* reply = m_manager->get(request);
+    capReplySize(reply, kMaxScriptBytes, this);
     const QUrl tableUrl = m_tableUrl;
     connect(reply, &QNetworkReply::redirected, this, [reply, tableUrl](const QUrl& next) {
         if (PlugInRemoteAPI::isTrustedUrl(next, tableUrl)) {
@@ -298,7 +319,12 @@ void PlugInRemoteDownloader::handleTableReply(QNetworkReply* reply)
         qDebug() << "[PluginInRemoteDownloader][handleTableReply][End]";
         return;
     }
-    const QByteArray body = reply->readAll();
+    const QByteArray body = reply->read(kMaxTableBytes + 1);
+    if (body.size() > kMaxTableBytes) {
+        qDebug() << "[PlugInRemoteDownloader][handleTableReply][Reply error]" << "too large";
+        qDebug() << "[PluginInRemoteDownloader][handleTableReply][End]";
+        return;
+    }
     if (!isReplyBodyComplete(reply, body.size())) {
         qDebug() << "[PlugInRemoteDownloader][handleTableReply][Reply error]" << "incomplete body";
         qDebug() << "[PluginInRemoteDownloader][handleTableReply][End]";
@@ -380,9 +406,9 @@ void PlugInRemoteDownloader::handleDownloadReply(QNetworkReply* reply, TargetDep
     const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
     const bool httpOk = !status.isValid() || (status.toInt() >= 200 && status.toInt() < 300);
     const QString scriptName = PlugInRemoteAPI::getTargetKeyInVersion(target);
-    const QByteArray body = reply->error() == QNetworkReply::NoError ? reply->readAll() : QByteArray();
+    const QByteArray body = reply->error() == QNetworkReply::NoError ? reply->read(kMaxScriptBytes + 1) : QByteArray();
     if (reply->error() != QNetworkReply::NoError || !httpOk || scriptName.isEmpty()
-        || !isReplyBodyComplete(reply, body.size())) {
+        || body.size() > kMaxScriptBytes || !isReplyBodyComplete(reply, body.size())) {
         qDebug() << "[PlugInRemoteDownloader][handleDownloadReply][Reply error]" << reply->errorString();
         qDebug() << "[PlugInRemoteDownloader][handleDownloadReply][End]";
         emitResult(false, target, QString());

@@ -94,6 +94,10 @@ public:
     static constexpr int kTickMs = 100;              // download and table timer interval
     static constexpr int kRetryLimit = 50;           // ticks the head target waits for the table
     static constexpr qint64 kRequestTimeoutMs = 20000;  // bound of one table or script request
+    // Largest table and page script accepted; a larger reply is aborted and
+    // nothing of it is stored.
+    static constexpr qint64 kMaxTableBytes = 1024 * 1024;
+    static constexpr qint64 kMaxScriptBytes = 4 * 1024 * 1024;
 
     explicit PlugInRemoteDownloader(QObject* parent = nullptr);
     ~PlugInRemoteDownloader() override;

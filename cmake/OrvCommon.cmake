@@ -31,10 +31,19 @@ function(orv_add_qtest name)
   # behind reaches the machine's /tmp or another test.
   set(test_tmp "${CMAKE_CURRENT_BINARY_DIR}/tmp/${name}")
   file(MAKE_DIRECTORY "${test_tmp}")
+  set(sanitizer_env "")
+  if(ORV_SANITIZE)
+    # Stack use after return is off by default; leaks of the system libraries
+    # the tests load are listed in cmake/lsan.supp.
+    set(sanitizer_env
+      "ASAN_OPTIONS=detect_stack_use_after_return=1:strict_string_checks=1:check_initialization_order=1"
+      "UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1"
+      "LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/cmake/lsan.supp:print_suppressions=0")
+  endif()
   set_tests_properties(${name} PROPERTIES
     LABELS "${T_LABEL}"
     TIMEOUT ${T_TIMEOUT}
-    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QTWEBENGINE_DISABLE_SANDBOX=1;TMPDIR=${test_tmp};${T_ENV}")
+    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QTWEBENGINE_DISABLE_SANDBOX=1;TMPDIR=${test_tmp};${sanitizer_env};${T_ENV}")
 endfunction()
 
 # ---------------------------------------------------------------------------

@@ -11,7 +11,7 @@ PACKAGES=(
   qt6-translations-l10n
   libqt6opengl6-dev libqt6svg6 libgl-dev
   libhidapi-dev libusb-1.0-0-dev libudev-dev
-  libmagick++-dev qtkeychain-qt6-dev libturbojpeg0-dev
+  libmagick++-dev qtkeychain-qt6-dev libturbojpeg0-dev zlib1g-dev
   libx11-dev libxtst-dev
   zip unzip xvfb xauth gnome-keyring dbus dbus-x11 libsecret-tools python3
 )

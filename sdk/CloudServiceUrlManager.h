@@ -13,7 +13,9 @@
 #include <QtCore/QString>
 
 namespace CloudAPI {
-enum CloudType { Official = 0, Test = 1, Dev = 2 };
+// A fixed underlying type: a stored number outside the three (read as
+// production) is then a valid value of the type, not undefined behaviour.
+enum CloudType : int { Official = 0, Test = 1, Dev = 2 };
 
 inline bool isTypeOfficial(int type) { return type == Official; }
 inline bool isTypeTest(int type) { return type == Test; }

@@ -31,11 +31,9 @@ bool secretMatches(const QByteArray& presented, const QByteArray& expected)
     return diff == 0;
 }
 
-bool isWebOrigin(const QString& origin)
+bool carriesOrigin(const QString& origin)
 {
-    const QString o = origin.trimmed();
-    return o.startsWith(QLatin1String("http://"), Qt::CaseInsensitive)
-        || o.startsWith(QLatin1String("https://"), Qt::CaseInsensitive);
+    return !origin.isEmpty();
 }
 
 } // namespace KxCommandServerAccess

@@ -23,7 +23,9 @@ QNetworkRequest makeRequest();
 // depend on where they differ. An empty expected secret matches nothing.
 bool secretMatches(const QByteArray& presented, const QByteArray& expected);
 
-// True for an Origin of a web page (http or https), which only browsers send.
-bool isWebOrigin(const QString& origin);
+// True when a handshake carries an Origin at all. Browsers always send one
+// (http and https pages, but also "null" for sandboxed frames and local
+// files, file:// and extension pages); our own clients never do.
+bool carriesOrigin(const QString& origin);
 
 } // namespace KxCommandServerAccess

@@ -89,11 +89,16 @@ QString OrvPaths::canonicalizeLoose(const QString& input)
 
 bool OrvPaths::isInsideWorkingFolders(const QString& candidate)
 {
+    return isInsideFolders(candidate, {Data, Dlls, ConfigIcons, Downloads, Temp, Config, Logs, RemoteDependency, ChatImages});
+}
+
+bool OrvPaths::isInsideFolders(const QString& candidate, std::initializer_list<Folder> roots)
+{
     const QString target = canonicalizeLoose(candidate);
     if (target.isEmpty())
         return false;
     bool inside = false;
-    for (Folder f : {Data, Dlls, ConfigIcons, Downloads, Temp, Config, Logs, RemoteDependency, ChatImages}) {
+    for (Folder f : roots) {
         const QString root = canonicalizeLoose(path(f));
         if (root.isEmpty() || root == QLatin1String("/"))
             continue;

@@ -2,6 +2,8 @@
 
 #include <QtCore/QString>
 
+#include <initializer_list>
+
 // The one place that names the application's folders. Nothing else builds
 // these paths: callers ask for a folder (and have it created when they are
 // about to write into it).
@@ -41,6 +43,8 @@ public:
     // compared on canonical paths; the candidate itself need not exist, but
     // its nearest existing ancestor is resolved, so links cannot lead out.
     static bool isInsideWorkingFolders(const QString& candidate);
+    // The same test against the given folders only.
+    static bool isInsideFolders(const QString& candidate, std::initializer_list<Folder> roots);
 
     // Canonical form of a path whose tail may not exist yet: the nearest
     // existing ancestor is canonicalised and the rest appended (after "."

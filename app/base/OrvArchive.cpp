@@ -7,6 +7,7 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QSet>
 #include <QTemporaryDir>
 #include <QtEndian>
 
@@ -29,20 +30,20 @@ bool fail(QString* reason, const QString& why)
     return false;
 }
 
-bool entryNameIsSafe(const QString& name)
+} // namespace
+
+bool OrvArchive::entryPathIsSafe(const QString& relativePath)
 {
-    if (name.isEmpty() || name.startsWith(QLatin1Char('/')) || name.contains(QLatin1Char('\\'))
-        || name.contains(QChar(0)))
+    if (relativePath.isEmpty() || relativePath.contains(QLatin1Char('\\')) || relativePath.contains(QChar(0)))
         return false;
-    if (name.size() >= 2 && name.at(1) == QLatin1Char(':'))
-        return false;
-    for (const QString& part : name.split(QLatin1Char('/')))
-        if (part == QLatin1String(".."))
+    for (const QString& part : relativePath.split(QLatin1Char('/'))) {
+        if (part.isEmpty() || part == QLatin1String(".."))
             return false;
+        if (part.size() >= 2 && part.at(0).isLetter() && part.at(1) == QLatin1Char(':'))
+            return false;
+    }
     return true;
 }
-
-} // namespace
 
 bool OrvArchive::inspect(const QString& archivePath, QStringList* entries, QString* reason)
 {
@@ -53,7 +54,8 @@ bool OrvArchive::inspect(const QString& archivePath, QStringList* entries, QStri
     if (size < 22)
         return fail(reason, QStringLiteral("not a zip archive"));
     const qint64 tailSize = qMin<qint64>(size, 22 + 65535);
-    file.seek(size - tailSize);
+    const qint64 tailStart = size - tailSize;
+    file.seek(tailStart);
     const QByteArray tail = file.read(tailSize);
     qsizetype eocd = -1;
     for (qsizetype i = tail.size() - 22; i >= 0; --i) {
@@ -64,38 +66,77 @@ bool OrvArchive::inspect(const QString& archivePath, QStringList* entries, QStri
     }
     if (eocd < 0)
         return fail(reason, QStringLiteral("no central directory"));
+    const qint64 eocdAt = tailStart + eocd;
+    const quint16 thisDisk = u16(tail, eocd + 4);
+    const quint16 directoryDisk = u16(tail, eocd + 6);
+    const quint16 countOnDisk = u16(tail, eocd + 8);
     const quint16 count = u16(tail, eocd + 10);
     const quint32 cdSize = u32(tail, eocd + 12);
     const quint32 cdOffset = u32(tail, eocd + 16);
-    if (count == 0xFFFF || cdSize == 0xFFFFFFFF || cdOffset == 0xFFFFFFFF)
+    if (count == 0xFFFF || cdSize == 0xFFFFFFFF || cdOffset == 0xFFFFFFFF
+        || (eocd >= 20 && u32(tail, eocd - 20) == 0x07064b50))
         return fail(reason, QStringLiteral("zip64 archives are not accepted"));
-    if (qint64(cdOffset) + cdSize > size)
-        return fail(reason, QStringLiteral("central directory out of bounds"));
+    if (thisDisk != 0 || directoryDisk != 0 || countOnDisk != count)
+        return fail(reason, QStringLiteral("multi-part archives are not accepted"));
+    // The directory must end where the end record starts: the unzip tool
+    // reads directory entries for as long as it finds them (and shifts
+    // offsets to make them fit), so anything else would let it see entries
+    // that were never checked here.
+    if (qint64(cdOffset) + cdSize != eocdAt)
+        return fail(reason, QStringLiteral("central directory does not match its end record"));
+    if (count > kMaxEntries)
+        return fail(reason, QStringLiteral("too many entries: %1").arg(count));
     file.seek(cdOffset);
     const QByteArray cd = file.read(cdSize);
+    if (cd.size() != qsizetype(cdSize))
+        return fail(reason, QStringLiteral("damaged central directory"));
     QStringList names;
+    QSet<QString> seen;
+    qint64 unpacked = 0;
     qsizetype at = 0;
-    for (int i = 0; i < count; ++i) {
+    int records = 0;
+    while (at < cd.size()) {
+        if (records == count)
+            return fail(reason, QStringLiteral("central directory holds more entries than its end record names"));
         if (at + 46 > cd.size() || u32(cd, at) != 0x02014b50)
             return fail(reason, QStringLiteral("damaged central directory"));
         const quint16 madeBy = u16(cd, at + 4);
+        const quint32 packedSize = u32(cd, at + 20);
+        const quint32 entrySize = u32(cd, at + 24);
         const quint16 nameLen = u16(cd, at + 28);
         const quint16 extraLen = u16(cd, at + 30);
         const quint16 commentLen = u16(cd, at + 32);
         const quint32 external = u32(cd, at + 38);
-        if (at + 46 + nameLen > cd.size())
+        const quint32 localOffset = u32(cd, at + 42);
+        if (at + 46 + nameLen + extraLen + commentLen > cd.size())
             return fail(reason, QStringLiteral("damaged central directory"));
+        if (packedSize == 0xFFFFFFFF || entrySize == 0xFFFFFFFF || localOffset == 0xFFFFFFFF)
+            return fail(reason, QStringLiteral("zip64 archives are not accepted"));
         const QString name = QString::fromUtf8(cd.mid(at + 46, nameLen));
-        if (!entryNameIsSafe(name))
+        // A folder entry ends with "/"; its path is checked without it.
+        const QString path = name.endsWith(QLatin1Char('/')) ? name.chopped(1) : name;
+        if (!entryPathIsSafe(path))
             return fail(reason, QStringLiteral("entry outside the target: ") + name);
         if ((madeBy >> 8) == 3) { // Unix attributes
             const quint32 type = (external >> 16) & 0170000;
             if (type != 0 && type != 0100000 && type != 0040000)
                 return fail(reason, QStringLiteral("entry is a link or special file: ") + name);
         }
+        QString key = name;
+        while (key.endsWith(QLatin1Char('/')))
+            key.chop(1);
+        if (seen.contains(key))
+            return fail(reason, QStringLiteral("entry named twice: ") + name);
+        seen.insert(key);
+        unpacked += entrySize;
+        if (unpacked > kMaxUnpackedBytes)
+            return fail(reason, QStringLiteral("unpacks to more than %1 bytes").arg(kMaxUnpackedBytes));
         names << name;
+        ++records;
         at += 46 + nameLen + extraLen + commentLen;
     }
+    if (records != count)
+        return fail(reason, QStringLiteral("central directory holds fewer entries than its end record names"));
     if (entries)
         *entries = names;
     return true;
@@ -126,8 +167,31 @@ bool OrvArchive::holdsNoLinks(const QString& folder)
     return true;
 }
 
+QString OrvArchive::stageArchive(const QString& archivePath, const QString& workFolder)
+{
+    const QFileInfo source(archivePath);
+    if (!source.isFile() || workFolder.isEmpty())
+        return QString();
+    const QString copy = workFolder + QStringLiteral("/archive.zip");
+    if (QFileInfo::exists(copy) || QFileInfo(copy).isSymLink())
+        return QString();
+    if (!QFile::copy(source.absoluteFilePath(), copy))
+        return QString();
+    return copy;
+}
+
+bool OrvArchive::isUnpackTarget(const QString& path)
+{
+    if (path.isEmpty() || QFileInfo(path).isSymLink())
+        return false;
+    return OrvPaths::isInsideFolders(path, {OrvPaths::Temp, OrvPaths::Downloads});
+}
+
 bool OrvArchive::moveContent(const QString& from, const QString& to)
 {
+    const QFileInfo root(to);
+    if (root.isSymLink() || (root.exists() && !root.isDir()))
+        return false;
     if (!QDir().mkpath(to))
         return false;
     bool ok = true;
@@ -139,22 +203,43 @@ bool OrvArchive::moveContent(const QString& from, const QString& to)
             ok = false;
             continue;
         }
+        const QFileInfo existing(target);
+        // An entry that is in the way and is not of the same kind goes first;
+        // a link is removed itself, never what it points to.
+        if (existing.isSymLink() || (existing.exists() && existing.isDir() != info.isDir())) {
+            const bool removed = existing.isDir() && !existing.isSymLink() ? QDir(target).removeRecursively()
+                                                                           : QFile::remove(target);
+            if (!removed) {
+                ok = false;
+                continue;
+            }
+        }
         if (info.isDir()) {
-            const QFileInfo existing(target);
-            if (!existing.exists() && QDir().rename(info.filePath(), target))
+            if (!QFileInfo::exists(target) && QDir().rename(info.filePath(), target))
                 continue;
             ok = moveContent(info.filePath(), target) && ok;
         } else {
-            const QFileInfo existing(target);
-            if (existing.isDir() && !existing.isSymLink())
-                QDir(target).removeRecursively();
-            else if (existing.exists() || existing.isSymLink())
+            if (QFileInfo::exists(target))
                 QFile::remove(target);
             if (!QFile::rename(info.filePath(), target) && !QFile::copy(info.filePath(), target))
                 ok = false;
         }
     }
     return ok;
+}
+
+qint64 OrvArchive::folderBytes(const QString& folder)
+{
+    qint64 total = 0;
+    QDirIterator it(folder, QDir::Files | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        it.next();
+        const QFileInfo info = it.fileInfo();
+        if (!info.isSymLink())
+            total += info.size();
+    }
+    return total;
 }
 
 bool OrvArchive::removeInsideWorkingFolders(const QString& path)

@@ -42,8 +42,9 @@ QString UrlSchemeCodecUtility::getAudioProfilePattern()
 
 bool UrlSchemeCodecUtility::isSafeId(const QString& id)
 {
-    // \z, not $: "$" also matches before a final line break.
-    static const QRegularExpression pattern(QStringLiteral("\\A[A-Za-z0-9_-][A-Za-z0-9._-]{0,127}\\z"));
+    // Anchored as a whole: "$" alone would also match before a final newline.
+    static const QRegularExpression pattern(
+        QRegularExpression::anchoredPattern(QStringLiteral("[A-Za-z0-9_-][A-Za-z0-9._-]{0,127}")));
     return pattern.match(id).hasMatch() && !id.contains(QLatin1String(".."));
 }
 

@@ -1,85 +1,194 @@
 #include "base/ZipThread.h"
 
 #include "base/OrvArchive.h"
-#include "OrvPaths.h"
+#include "OrvClock.h"
 
 #include <QDebug>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QTemporaryDir>
+
+#include <sys/resource.h>
 
 namespace {
 
 const QString kZip = QStringLiteral("/usr/bin/zip");
 const QString kUnzip = QStringLiteral("/usr/bin/unzip");
 
-// Waits for the tool in 100 ms steps: ends when it ends or fails to start,
-// stops it when the thread is asked to stop, and signs life about once a second.
-template<typename Emit>
-void waitForTool(QThread* thread, QProcess& process, Emit emitProcessing)
+// Every tenth wait the unpacked size is measured against the limit.
+constexpr int kMeasureEveryWaits = 10;
+
+void stopTool(QProcess& process)
+{
+    process.terminate();
+    if (!process.waitForFinished(1000)) {
+        process.kill();
+        process.waitForFinished(100);
+    }
+}
+
+// Waits for the tool in 100 ms steps: true when it ends (or never started);
+// false when it was stopped because the deadline passed or `stop` asked for
+// it. `tick` is called on the first wait and then on every tenth.
+template<typename Tick, typename Stop>
+bool waitForTool(QProcess& process, const QDeadlineTimer& deadline, Tick tick, Stop stop)
 {
     for (int waits = 0;; ++waits) {
         if (process.waitForFinished(100) || process.state() == QProcess::NotRunning)
-            return;
-        if (thread->isInterruptionRequested()) {
-            process.terminate();
-            if (!process.waitForFinished(1000)) {
-                process.kill();
-                process.waitForFinished(100);
-            }
-            return;
+            return true;
+        if (deadline.hasExpired()) {
+            qWarning() << "[ZipTool] stopped" << process.program() << "after its time bound";
+            stopTool(process);
+            return false;
+        }
+        if (stop(waits)) {
+            stopTool(process);
+            return false;
         }
         if (waits % 10 == 0)
-            emitProcessing();
+            tick();
     }
+}
+
+bool endedWell(const QProcess& process)
+{
+    return process.state() == QProcess::NotRunning && process.error() != QProcess::FailedToStart
+           && process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
 }
 
 void startUnzip(QProcess& process, const QString& archive, const QString& folder)
 {
-    // An absolute archive path can never be taken for an option.
+    // Both paths are absolute, so neither can be taken for an option. No file
+    // the tool writes may grow past the limit of the whole archive.
     process.setProgram(kUnzip);
-    process.setArguments({QFileInfo(archive).absoluteFilePath(), QStringLiteral("-d"), folder});
+    process.setArguments({QFileInfo(archive).absoluteFilePath(), QStringLiteral("-d"),
+                          QFileInfo(folder).absoluteFilePath()});
+    process.setChildProcessModifier([] {
+        const rlimit limit{rlim_t(OrvArchive::kMaxUnpackedBytes), rlim_t(OrvArchive::kMaxUnpackedBytes)};
+        setrlimit(RLIMIT_FSIZE, &limit);
+    });
     process.start(QIODevice::ReadWrite);
     process.closeWriteChannel();
 }
 
-// Checks the archive, extracts it into a work folder of its own, checks the
-// result again and moves it into the target. Nothing is written elsewhere.
-template<typename Run>
-bool extractChecked(const QString& archive, const QString& target, Run runTool)
+// Stops the unzip tool when what it wrote so far is larger than the limit
+// (entries may announce smaller sizes than they unpack to).
+bool unpackedTooMuch(int waits, const QString& out)
 {
-    QString reason;
-    if (!OrvArchive::inspect(archive, nullptr, &reason)) {
-        qWarning() << "[UnzipThread] refused archive" << archive << ":" << reason;
+    if (waits % kMeasureEveryWaits != kMeasureEveryWaits - 1)
+        return false;
+    if (OrvArchive::folderBytes(out) <= OrvArchive::kMaxUnpackedBytes)
+        return false;
+    qWarning() << "[UnzipThread] stopped: the archive unpacks to more than" << OrvArchive::kMaxUnpackedBytes
+               << "bytes";
+    return true;
+}
+
+// One extraction: the archive is copied into a work folder of its own,
+// checked there and unpacked there (into `out`). The work folder goes with
+// this object.
+struct Extraction
+{
+    QString work;
+    QString out;
+
+    ~Extraction()
+    {
+        if (!work.isEmpty())
+            QDir(work).removeRecursively();
+    }
+
+    // runTool(stagedArchive, out) runs the unzip tool; true when it ended well.
+    template<typename Run>
+    bool run(const QString& archive, Run runTool)
+    {
+        work = OrvArchive::makeWorkFolder(QStringLiteral("unzip"));
+        if (work.isEmpty())
+            return false;
+        const QString staged = OrvArchive::stageArchive(archive, work);
+        if (staged.isEmpty()) {
+            qWarning() << "[UnzipThread] cannot read the archive" << archive;
+            return false;
+        }
+        QString reason;
+        if (!OrvArchive::inspect(staged, nullptr, &reason)) {
+            qWarning() << "[UnzipThread] refused archive" << archive << ":" << reason;
+            return false;
+        }
+        out = work + QStringLiteral("/out");
+        if (!QDir().mkpath(out) || !runTool(staged, out))
+            return false;
+        if (!OrvArchive::holdsNoLinks(out)) {
+            qWarning() << "[UnzipThread] refused archive with links:" << archive;
+            return false;
+        }
+        if (OrvArchive::folderBytes(out) > OrvArchive::kMaxUnpackedBytes) {
+            qWarning() << "[UnzipThread] refused archive: unpacks to more than" << OrvArchive::kMaxUnpackedBytes
+                       << "bytes";
+            return false;
+        }
+        return true;
+    }
+};
+
+bool removeEntry(const QString& path)
+{
+    const QFileInfo info(path);
+    if (info.isDir() && !info.isSymLink())
+        return QDir(path).removeRecursively();
+    return QFile::remove(path);
+}
+
+// Puts `content` in the place of `target` (a folder, a file, a link or
+// nothing). The content is first gathered beside the target, so that the
+// swap itself is a rename; when it fails, the target stays as it was.
+bool replaceWith(const QString& content, const QString& target)
+{
+    const QFileInfo info(target);
+    const QString parent = info.absolutePath();
+    if (!QDir().mkpath(parent))
+        return false;
+    QTemporaryDir stage(parent + QStringLiteral("/.") + info.fileName() + QStringLiteral("-new-XXXXXX"));
+    if (!stage.isValid())
+        return false;
+    if (!OrvArchive::moveContent(content, stage.path()))
+        return false;
+    const bool hadTarget = info.exists() || info.isSymLink();
+    const QString old = stage.path() + QStringLiteral("-old");
+    if (hadTarget) {
+        if (QFileInfo::exists(old) || !QFile::rename(target, old)) {
+            qWarning() << "[UnzipThread] could not move the previous content aside:" << target;
+            return false;
+        }
+        qDebug() << "[UnzipThread][Remove folder before unzip]" << target;
+    }
+    if (!QFile::rename(stage.path(), target)) {
+        qWarning() << "[UnzipThread] could not put the unpacked content in place:" << target;
+        if (hadTarget)
+            QFile::rename(old, target);
         return false;
     }
-    const QString work = OrvArchive::makeWorkFolder(QStringLiteral("unzip"));
-    if (work.isEmpty())
-        return false;
-    const QString out = work + QStringLiteral("/out");
-    bool ok = runTool(out) && QFileInfo(out).isDir();
-    if (ok && !OrvArchive::holdsNoLinks(out)) {
-        qWarning() << "[UnzipThread] refused archive with links:" << archive;
-        ok = false;
-    }
-    if (ok)
-        ok = OrvArchive::moveContent(out, target);
-    QDir(work).removeRecursively();
-    return ok;
+    stage.setAutoRemove(false);
+    if (hadTarget && !removeEntry(old))
+        qWarning() << "[UnzipThread] could not remove the previous content:" << old;
+    return true;
 }
 
 } // namespace
 
 ZipTool::ZipTool(const QString& sourceFolder, const QString& archivePath)
-    : m_source(sourceFolder), m_archive(archivePath)
+    : m_source(QFileInfo(sourceFolder).absoluteFilePath())
+    , m_archive(QDir(m_source).absoluteFilePath(archivePath))
 {
 }
 
 void ZipTool::execute(QProcess& process)
 {
     // -y stores a link as a link instead of packing what it points to; such
-    // an archive is refused again on extraction.
+    // an archive is refused again on extraction. The archive path is absolute.
     const QStringList arguments = {QStringLiteral("-r"), QStringLiteral("-y"), m_archive, QStringLiteral("."),
                                    QStringLiteral("-x"), QStringLiteral("*.DS_Store")};
     qDebug() << "[ZipTool][execute]" << kZip << arguments;
@@ -111,11 +220,13 @@ void ZipThread::run()
         const QString packed = work + QStringLiteral("/archive.zip");
         QProcess process;
         ZipTool(m_source, packed).execute(process);
-        waitForTool(this, process, [this] { emit processing(); });
+        const bool ended = waitForTool(process, OrvClock::deadline(ZipTool::kToolDeadlineMs),
+                                       [this] { emit processing(); },
+                                       [this](int) { return isInterruptionRequested(); });
         exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
         if (process.error() == QProcess::FailedToStart)
             exitCode = 0;
-        if (QFileInfo(packed).isFile() && !isInterruptionRequested()) {
+        if (ended && endedWell(process) && QFileInfo(packed).isFile()) {
             if (QFileInfo::exists(destination) || QFileInfo(destination).isSymLink())
                 qWarning() << "[ZipThread] archive path already taken, left alone:" << destination;
             else if (!QFile::rename(packed, destination) && !QFile::copy(packed, destination))
@@ -133,16 +244,19 @@ UnzipTool::UnzipTool(const QString& archivePath, const QString& targetFolder)
 
 bool UnzipTool::execute()
 {
-    if (!OrvPaths::isInsideWorkingFolders(m_target)) {
-        qCritical() << "[UnzipTool] refused target outside the working folders:" << m_target;
+    if (!OrvArchive::isUnpackTarget(m_target)) {
+        qCritical() << "[UnzipTool] refused target that is no unpack folder:" << m_target;
         return false;
     }
-    return extractChecked(m_archive, m_target, [this](const QString& out) {
+    const QDeadlineTimer deadline = OrvClock::deadline(kWaitMs);
+    Extraction extraction;
+    const bool unpacked = extraction.run(m_archive, [&deadline](const QString& staged, const QString& out) {
         QProcess process;
-        startUnzip(process, m_archive, out);
-        const bool ended = process.waitForFinished(kWaitMs);
-        return ended && process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
+        startUnzip(process, staged, out);
+        return waitForTool(process, deadline, [] {}, [&out](int waits) { return unpackedTooMuch(waits, out); })
+               && endedWell(process);
     });
+    return unpacked && OrvArchive::moveContent(extraction.out, m_target);
 }
 
 UnzipThread::UnzipThread(const QString& archivePath, const QString& targetFolder, QObject* parent)
@@ -159,23 +273,24 @@ UnzipThread::~UnzipThread()
 
 void UnzipThread::run()
 {
-    // The target starts empty, but only a target inside the application's
-    // own folders is ever cleared or written.
-    if (!OrvPaths::isInsideWorkingFolders(m_target)) {
-        qCritical() << "[UnzipThread] refused target outside the working folders:" << m_target;
+    // Check first, unpack into the work folder, then swap: a refused or
+    // failed archive leaves the target as it was. Only an unpack folder is
+    // ever replaced.
+    if (!OrvArchive::isUnpackTarget(m_target)) {
+        qCritical() << "[UnzipThread] refused target that is no unpack folder:" << m_target;
         qDebug() << "[UnzipThread] done";
         return;
     }
-    if (QFileInfo(m_target).isDir())
-        qDebug() << "[UnzipThread][Remove folder before unzip]" << m_target;
-    OrvArchive::removeInsideWorkingFolders(m_target);
-
-    extractChecked(m_archive, m_target, [this](const QString& out) {
+    Extraction extraction;
+    const bool unpacked = extraction.run(m_archive, [this](const QString& staged, const QString& out) {
         QProcess process;
-        startUnzip(process, m_archive, out);
-        waitForTool(this, process, [this] { emit processing(); });
-        return !isInterruptionRequested() && process.exitStatus() == QProcess::NormalExit
-               && process.exitCode() == 0;
+        startUnzip(process, staged, out);
+        const bool ended = waitForTool(
+            process, OrvClock::deadline(ZipTool::kToolDeadlineMs), [this] { emit processing(); },
+            [this, &out](int waits) { return isInterruptionRequested() || unpackedTooMuch(waits, out); });
+        return ended && !isInterruptionRequested() && endedWell(process);
     });
+    if (unpacked && !isInterruptionRequested())
+        replaceWith(extraction.out, m_target);
     qDebug() << "[UnzipThread] done";
 }

@@ -9,6 +9,12 @@ class QProcess;
 class ZipTool
 {
 public:
+    // Bound of one packing or unpacking run on a worker thread (scaled by
+    // OrvClock); the tool is stopped when it runs longer.
+    static constexpr qint64 kToolDeadlineMs = 10 * 60 * 1000;
+
+    // A relative archive path counts from the source folder; the tool only
+    // ever gets absolute paths.
     ZipTool(const QString& sourceFolder, const QString& archivePath);
     // Starts the tool on `process` and returns at once.
     void execute(QProcess& process);
@@ -36,7 +42,10 @@ private:
     QString m_archive;
 };
 
-// Extracts a zip archive with /usr/bin/unzip, after checking every entry.
+// Extracts a zip archive with /usr/bin/unzip. The archive is copied into a
+// work folder of the operation, checked there (OrvArchive::inspect) and
+// unpacked into that folder; only then does anything reach the target, which
+// must be an unpack folder (OrvArchive::isUnpackTarget).
 class UnzipTool
 {
 public:
@@ -44,7 +53,8 @@ public:
 
     UnzipTool(const QString& archivePath, const QString& targetFolder);
     // Extracts on the calling thread (at most kWaitMs), without clearing the
-    // target first. True when the archive's content is in the target.
+    // target first: entries replace files of the same name. True when the
+    // archive's content is in the target.
     bool execute();
 
 private:
@@ -52,6 +62,8 @@ private:
     QString m_target;
 };
 
+// Replaces the target folder with the archive's content. A refused or failed
+// archive leaves the target as it was.
 class UnzipThread : public QThread
 {
     Q_OBJECT

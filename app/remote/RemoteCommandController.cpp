@@ -11,6 +11,7 @@
 #include <QtCore/QJsonDocument>
 #include <QtCore/QJsonParseError>
 #include <QtCore/QMutexLocker>
+#include <QtCore/QThread>
 #include <QtNetwork/QHostAddress>
 #include <QtWebSockets/QWebSocket>
 #include <QtWebSockets/QWebSocketCorsAuthenticator>
@@ -68,11 +69,12 @@ RemoteCommandController::RemoteCommandController(QObject* parent, IRemoteCommand
     };
 
     m_server = new QWebSocketServer(QStringLiteral("KxMixerPluginService"), QWebSocketServer::NonSecureMode, this);
-    // A browser always sends the Origin of its page; our own clients never
-    // do. Such a handshake is refused before the connection is upgraded.
+    // A browser always sends an Origin (of a page, "null", a file or an
+    // extension); our own clients never do. Such a handshake is refused
+    // before the connection is upgraded.
     connect(m_server, &QWebSocketServer::originAuthenticationRequired, this,
             [](QWebSocketCorsAuthenticator* authenticator) {
-                if (KxCommandServerAccess::isWebOrigin(authenticator->origin()))
+                if (KxCommandServerAccess::carriesOrigin(authenticator->origin()))
                     authenticator->setAllowed(false);
             });
     if (m_server->listen(QHostAddress::LocalHost, 0)) {
@@ -137,8 +139,8 @@ QMetaObject::Connection RemoteCommandController::attachDispatcher(IRemoteCommand
 
 bool RemoteCommandController::admit(QWebSocket* socket) const
 {
-    if (KxCommandServerAccess::isWebOrigin(socket->origin())) {
-        qWarning() << "[RCC] refused a connection from a web page";
+    if (KxCommandServerAccess::carriesOrigin(socket->origin())) {
+        qWarning() << "[RCC] refused a connection that carries an Origin";
         return false;
     }
     const QByteArray presented = socket->request().rawHeader(KxCommandServerAccess::kSecretHeader);
@@ -156,6 +158,9 @@ void RemoteCommandController::onNewConnection()
     QWebSocket* socket = m_server->nextPendingConnection();
     if (!socket)
         return;
+    // A frame or message over the limit closes this connection only.
+    socket->setMaxAllowedIncomingFrameSize(kMaxIncomingMessageBytes);
+    socket->setMaxAllowedIncomingMessageSize(kMaxIncomingMessageBytes);
 
     if (!admit(socket)) {
         // Nothing is read from and nothing is sent to a refused client.
@@ -242,20 +247,27 @@ void RemoteCommandController::sendObject(QWebSocket& socket, const QJsonObject& 
 
 void RemoteCommandController::setMixerParams(const QJsonObject& params, bool push)
 {
-    QMutexLocker locker(&m_mixerParamsMutex);
-    m_mixerParams = params;
-    if (!push)
-        return;
-    const QJsonObject message{{QStringLiteral("method"), KxRemoteCommands::kUpdateMixerParams},
-                              {QStringLiteral("params"), m_mixerParams}};
-    for (const RemoteClient& client : std::as_const(m_clients)) {
-        if (client.socket && client.subjects.contains(KxRemoteSubjects::kSubjectAudioMixerParams))
-            sendObject(*client.socket, message);
+    QJsonObject pushed;
+    {
+        QMutexLocker locker(&m_mixerParamsMutex);
+        m_mixerParams = params;
+        pushed = m_mixerParams;
     }
+    if (push)
+        sendSubjectMessage(KxRemoteSubjects::kSubjectAudioMixerParams,
+                           QJsonObject{{QStringLiteral("method"), KxRemoteCommands::kUpdateMixerParams},
+                                       {QStringLiteral("params"), pushed}});
 }
 
 void RemoteCommandController::sendSubjectMessage(const QString& subject, const QJsonObject& message)
 {
+    // The clients and their sockets belong to the server's thread: a call
+    // from another thread is carried over there and runs in order.
+    if (QThread::currentThread() != thread()) {
+        QMetaObject::invokeMethod(
+            this, [this, subject, message] { sendSubjectMessage(subject, message); }, Qt::QueuedConnection);
+        return;
+    }
     // A copy, so that a client leaving while frames go out cannot invalidate
     // the iteration.
     const QList<RemoteClient> clients = m_clients;
@@ -342,7 +354,7 @@ void RemoteCommandController::initInternalHandlers()
             out.insert(QStringLiteral("error"), QStringLiteral("group id is invalid"));
             return;
         }
-        qDebug().noquote() << "onEnterGroup" << QString::fromUtf8(QJsonDocument(in).toJson(QJsonDocument::Compact));
+        qDebug().noquote() << "onEnterGroup" << forLog(QString::fromUtf8(QJsonDocument(in).toJson(QJsonDocument::Compact)));
         out.insert(QStringLiteral("success"),
                    QJsonObject{{QStringLiteral("id"), in.value(QStringLiteral("id")).toString()}});
     });

@@ -8,8 +8,9 @@
 // plug-in libraries; then the server's own handlers; anything else is echoed.
 //
 // Only clients of this application run may talk to it: connections whose
-// handshake carries a web Origin are refused, and a client must present the
-// per-run secret in the handshake (see KxCommandServerAccess).
+// handshake carries any Origin are refused, and a client must present the
+// per-run secret in the handshake (see KxCommandServerAccess). Frames and
+// messages are limited in size (kMaxIncomingMessageBytes).
 
 #include "KxInterfaceRcc.h"
 
@@ -40,6 +41,10 @@ public:
     using ExternalTaskHandler = KxInterfaceRcc::ExternalTaskHandler;
     using InternalTaskHandler = std::function<void(QWebSocket& client, const QJsonObject& in, QJsonObject& out)>;
 
+    // Largest frame and message a client may send (a whole profile with its
+    // pictures fits many times over); a larger one closes its connection.
+    static constexpr quint64 kMaxIncomingMessageBytes = 16 * 1024 * 1024;
+
     // settings: attributes and Spotify fields (may be null: nothing is
     // published or stored). secret: what clients must present; empty means
     // the process's RemoteRunSecret.
@@ -65,9 +70,12 @@ public:
     void onTextMessageReceived(QWebSocket* socket, const QString& message);
     void processTask(QWebSocket& client, const QJsonObject& message);
     bool subscribeSubjects(QWebSocket& client, const QJsonObject& request);
+    // Keeps params; with push, sends them to the subscribers of the mixer
+    // parameters (on the server's thread, as sendSubjectMessage does).
     void setMixerParams(const QJsonObject& params, bool push);
 
-    // KxInterfaceRcc
+    // KxInterfaceRcc. May be called from any thread: the frames go out on
+    // the server's thread.
     void sendSubjectMessage(const QString& subject, const QJsonObject& message) override;
     void addExternalTaskHandler(const QString& task, ExternalTaskHandler handler) override;
     void removeExternalTaskHandler(const QString& task) override;
@@ -87,7 +95,7 @@ private:
     QWebSocketServer* m_server = nullptr;
     QList<RemoteClient> m_clients;
     QSet<QString> m_forwardedTasks;
-    QMutex m_mixerParamsMutex;
+    QMutex m_mixerParamsMutex; // guards m_mixerParams (set from any thread)
     QJsonObject m_mixerParams;
     QMap<QString, ExternalTaskHandler> m_externalHandlers;
     QMap<QString, InternalTaskHandler> m_internalHandlers;

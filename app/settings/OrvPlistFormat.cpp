@@ -4,6 +4,7 @@
 #include <QDebug>
 #include <QFile>
 #include <QFileDevice>
+#include <QFileInfo>
 #include <QTimeZone>
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
@@ -334,6 +335,20 @@ public:
     QString error;
 };
 
+// Moves an unreadable file aside under a name of its own. A name taken
+// between choosing and moving (rename never replaces) means the next one.
+bool moveAside(const QString& name, QString* aside)
+{
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        *aside = OrvPlistFormat::quarantinedName(name);
+        if (QFile::rename(name, *aside))
+            return true;
+        if (!QFileInfo::exists(*aside) && !QFileInfo(*aside).isSymLink())
+            return false; // the folder refuses: trying other names changes nothing
+    }
+    return false;
+}
+
 bool readPlist(QIODevice& device, QSettings::SettingsMap& map)
 {
     const QByteArray data = device.readAll();
@@ -342,14 +357,15 @@ bool readPlist(QIODevice& device, QSettings::SettingsMap& map)
         return true;
     map.clear();
     // Keep the unreadable file: move it aside so that nothing written through
-    // this settings object can replace it.
+    // this settings object can replace it. When it cannot be moved, the
+    // writer below refuses to write over it.
     if (auto* file = qobject_cast<QFileDevice*>(&device)) {
         const QString name = file->fileName();
-        const QString aside = OrvPlistFormat::quarantinedName(name);
-        const bool moved = QFile::rename(name, aside);
+        QString aside;
+        const bool moved = moveAside(name, &aside);
         qCritical().noquote() << "[OrvPlistFormat][read] unreadable settings file" << name << ":" << error
                               << (moved ? QStringLiteral("; kept as ") + aside
-                                        : QStringLiteral("; could not be moved aside"));
+                                        : QStringLiteral("; could not be moved aside, it is not written"));
     } else {
         qCritical().noquote() << "[OrvPlistFormat][read] unreadable settings data:" << error;
     }
@@ -358,6 +374,20 @@ bool readPlist(QIODevice& device, QSettings::SettingsMap& map)
 
 bool writePlist(QIODevice& device, const QSettings::SettingsMap& map)
 {
+    // Never over a file that is there and unreadable (one that could not be
+    // moved aside when it was read): it is the user's data.
+    if (auto* file = qobject_cast<QFileDevice*>(&device)) {
+        QFile existing(file->fileName());
+        if (existing.exists() && existing.size() > 0 && existing.open(QIODevice::ReadOnly)) {
+            QSettings::SettingsMap current;
+            QString error;
+            if (!OrvPlistFormat::parse(existing.readAll(), current, &error)) {
+                qCritical().noquote() << "[OrvPlistFormat][write] refused to write over the unreadable settings file"
+                                      << file->fileName();
+                return false;
+            }
+        }
+    }
     const QByteArray data = OrvPlistFormat::serialize(map);
     return device.write(data) == data.size();
 }
@@ -371,10 +401,14 @@ QSettings::Format OrvPlistFormat::format()
     return registered;
 }
 
-QString OrvPlistFormat::quarantinedName(const QString& fileName)
+QString OrvPlistFormat::quarantinedName(const QString& fileName, const QDateTime& at)
 {
-    return fileName + QStringLiteral(".unreadable-")
-           + QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMddhhmmsszzz"));
+    const QString stamped = fileName + QStringLiteral(".unreadable-")
+                            + (at.isValid() ? at : QDateTime::currentDateTime()).toString(QStringLiteral("yyyyMMddhhmmsszzz"));
+    QString name = stamped;
+    for (int n = 1; QFileInfo::exists(name) || QFileInfo(name).isSymLink(); ++n)
+        name = stamped + QLatin1Char('-') + QString::number(n);
+    return name;
 }
 
 bool OrvPlistFormat::parse(const QByteArray& xml, QSettings::SettingsMap& out, QString* error)

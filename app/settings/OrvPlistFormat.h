@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QDateTime>
 #include <QSettings>
 #include <QVariant>
 
@@ -19,7 +20,8 @@
 //
 // A file that is not a well-formed property list is never overwritten: the
 // reader moves it aside (see quarantinedName) and the settings object starts
-// empty with status FormatError.
+// empty with status FormatError. When it cannot be moved aside, the writer
+// refuses to replace it (the settings object then reports AccessError).
 class OrvPlistFormat
 {
 public:
@@ -31,6 +33,7 @@ public:
     static QByteArray serialize(const QSettings::SettingsMap& map);
 
     // Name given to an unreadable file when it is moved aside:
-    // "<file>.unreadable-<yyyyMMddhhmmsszzz>".
-    static QString quarantinedName(const QString& fileName);
+    // "<file>.unreadable-<yyyyMMddhhmmsszzz>" of `at` (default: now), with
+    // "-1", "-2", ... appended while that name is taken.
+    static QString quarantinedName(const QString& fileName, const QDateTime& at = QDateTime());
 };

@@ -6,6 +6,7 @@
 #include "OrvPaths.h"
 #include "TestHome.h"
 
+#include <QtCore/QBuffer>
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
@@ -55,6 +56,7 @@ private slots:
     void destroyWhileDownloading();
     void unwritableFolderRecordsNothing();
     void imageCannotTakeADataFileName();
+    void savedFilesAreAlwaysNew();
 
 private:
     QList<Asset> runBatch(AssetDownloader& d, const QStringList& urls, int* signals_ = nullptr);
@@ -361,6 +363,46 @@ void TestAssetDownloader::imageCannotTakeADataFileName()
     QCOMPARE(assets.size(), 1);
     QCOMPARE(assets.first().filePath, OrvPaths::filePath(OrvPaths::ChatImages, marker));
     QVERIFY(!QFileInfo::exists(OrvPaths::filePath(OrvPaths::Data, marker)));
+}
+
+// A file is only ever created: whatever stands at the path (a file of
+// another batch, a link to a file elsewhere) stays as it is.
+void TestAssetDownloader::savedFilesAreAlwaysNew()
+{
+    const QString folder = OrvPaths::ensure(OrvPaths::ChatImages);
+    QTemporaryDir elsewhere;
+    const QString victim = elsewhere.filePath(QStringLiteral("victim.txt"));
+    {
+        QFile f(victim);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("victim");
+    }
+    const QString taken = folder + QStringLiteral("/taken.png");
+    {
+        QFile f(taken);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("earlier");
+    }
+    const QString link = folder + QStringLiteral("/link.png");
+    QVERIFY(QFile::link(victim, link));
+
+    AssetDownloader d;
+    for (const QString& path : {taken, link}) {
+        QBuffer data;
+        data.setData(png('n'));
+        QVERIFY(data.open(QIODevice::ReadOnly));
+        QVERIFY(!d.saveToDisk(path, &data));
+    }
+    QCOMPARE(readFile(taken), QByteArray("earlier"));
+    QCOMPARE(readFile(victim), QByteArray("victim"));
+
+    // A download of those names goes to the next free name.
+    m_http->setRoute("/e/link.png", 200, png('l'), "image/png");
+    const QList<Asset> assets = runBatch(d, {url("/e/link.png")});
+    QCOMPARE(assets.size(), 1);
+    QCOMPARE(QFileInfo(assets.first().filePath).fileName(), QStringLiteral("link.png_0"));
+    QCOMPARE(readFile(victim), QByteArray("victim"));
+    QCOMPARE(readFile(assets.first().filePath), png('l'));
 }
 
 QTEST_GUILESS_MAIN(TestAssetDownloader)

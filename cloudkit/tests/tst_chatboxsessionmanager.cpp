@@ -1,6 +1,7 @@
 // The chat-session server with real WebSocket clients on the loopback address.
 
 #include "ChatboxSessionManager.h"
+#include "OrvPaths.h"
 #include "TestHome.h"
 
 #include <QtCore/QFile>
@@ -53,6 +54,8 @@ private slots:
     void malformedFrames();
     void wrongToken_data();
     void wrongToken();
+    void unauthenticatedFramesLogBounded();
+    void oversizeMessageClosesOnlyItsConnection();
     void refusedOrigins_data();
     void refusedOrigins();
     void sessionPageOriginIsAccepted();
@@ -245,6 +248,7 @@ void TestChatboxSessionManager::wrongToken_data()
     QTest::newRow("made-up token") << QStringLiteral("0123456789abcdef0123456789abcdef");
     QTest::newRow("token of a session that left") << QStringLiteral("@OLD@");
     QTest::newRow("empty") << QString();
+    QTest::newRow("last character differs") << QStringLiteral("@LAST@");
 }
 
 void TestChatboxSessionManager::wrongToken()
@@ -258,11 +262,67 @@ void TestChatboxSessionManager::wrongToken()
 
     auto* receiver = new Receiver;
     QVERIFY(m_server->joinSession(receiver, kPage, 0));
+    if (id == QLatin1String("@LAST@")) {
+        id = m_server->sessionToken(kPage);
+        id.back() = id.back() == QLatin1Char('0') ? QLatin1Char('1') : QLatin1Char('0');
+    }
     auto ws = connectClient();
     send(*ws, report(id, QStringLiteral("forged")));
     send(*ws, report(m_server->sessionToken(kPage), QStringLiteral("real")));
     QTRY_COMPARE(receiver->got.size(), 1);
     QCOMPARE(receiver->got.first().toString(), QStringLiteral("real"));
+    m_server->leaveSession(kPage);
+}
+
+namespace {
+QStringList g_logged;
+void captureLog(QtMsgType, const QMessageLogContext&, const QString& message)
+{
+    g_logged.append(message);
+}
+} // namespace
+
+// What a client that proved nothing sends goes into the log shortened.
+void TestChatboxSessionManager::unauthenticatedFramesLogBounded()
+{
+    auto ws = connectClient();
+    QTRY_COMPARE(m_server->connectedClientCount(), 1);
+    g_logged.clear();
+    const QtMessageHandler previous = qInstallMessageHandler(captureLog);
+    QString array = QStringLiteral("[");
+    for (int i = 0; i < 20000; ++i)
+        array += QStringLiteral("\"chat line %1\",").arg(i);
+    array += QStringLiteral("0]");
+    ws->sendTextMessage(array);
+    auto* receiver = new Receiver;
+    QVERIFY(m_server->joinSession(receiver, kPage, 0));
+    send(*ws, report(m_server->sessionToken(kPage), 1));
+    QTRY_COMPARE(receiver->got.size(), 1);
+    qInstallMessageHandler(previous);
+    const QStringList unknown = g_logged.filter(QStringLiteral("UNKNOWN ERROR"));
+    QCOMPARE(unknown.size(), 1);
+    QVERIFY2(unknown.first().size() < 400, qPrintable(QString::number(unknown.first().size())));
+    m_server->leaveSession(kPage);
+}
+
+// A message over the limit closes its own connection; other clients go on.
+void TestChatboxSessionManager::oversizeMessageClosesOnlyItsConnection()
+{
+    auto* receiver = new Receiver;
+    QVERIFY(m_server->joinSession(receiver, kPage, 0));
+    auto big = connectClient();
+    auto other = connectClient();
+    QTRY_COMPARE(m_server->connectedClientCount(), 2);
+    QSignalSpy closed(big.get(), &QWebSocket::disconnected);
+    QString payload(int(ChatboxSessionManager::kMaxIncomingMessageBytes), QLatin1Char('x'));
+    big->sendTextMessage(QStringLiteral("{\"method\":\"UpdateContent\",\"params\":{\"id\":\"%1\",\"payload\":\"%2\"}}")
+                             .arg(m_server->sessionToken(kPage), payload));
+    QTRY_VERIFY_WITH_TIMEOUT(closed.count() > 0, 10000);
+    QCOMPARE(big->closeCode(), QWebSocketProtocol::CloseCodeTooMuchData);
+    QTRY_COMPARE(m_server->connectedClientCount(), 1);
+    send(*other, report(m_server->sessionToken(kPage), QStringLiteral("still here")));
+    QTRY_COMPARE(receiver->got.size(), 1);
+    QCOMPARE(receiver->got.first().toString(), QStringLiteral("still here"));
     m_server->leaveSession(kPage);
 }
 
@@ -349,28 +409,40 @@ void TestChatboxSessionManager::assetCache()
     QCOMPARE(m_server->urlToFilename(url), QStringLiteral("/tmp/first"));
 }
 
+// At the end the cached files of the chat-image folder go; a recorded path
+// anywhere else is left alone.
 void TestChatboxSessionManager::cachedFilesRemovedAtEnd()
 {
+    const QString images = OrvPaths::ensure(OrvPaths::ChatImages);
+    QVERIFY(!images.isEmpty());
     QTemporaryDir dir;
-    const QString a = dir.filePath(QStringLiteral("a.png"));
-    const QString b = dir.filePath(QStringLiteral("b.png"));
-    const QString untouched = dir.filePath(QStringLiteral("c.png"));
-    for (const QString& path : {a, b, untouched}) {
+    const QString a = images + QStringLiteral("/a.png");
+    const QString b = images + QStringLiteral("/b.png");
+    const QString untouched = images + QStringLiteral("/c.png");
+    const QString outside = dir.filePath(QStringLiteral("user.png"));
+    const QString climbing = images + QStringLiteral("/../precious.txt");
+    for (const QString& path : {a, b, untouched, outside, climbing}) {
         QFile f(path);
         QVERIFY(f.open(QIODevice::WriteOnly));
     }
     QVERIFY(m_server->insertUrlAndFilename(QUrl(QStringLiteral("https://x/a.png")), a));
     QVERIFY(m_server->insertUrlAndFilename(QUrl(QStringLiteral("https://x/b.png")), b));
-    QVERIFY(m_server->insertUrlAndFilename(QUrl(QStringLiteral("https://x/gone.png")), dir.filePath("gone.png")));
+    QVERIFY(m_server->insertUrlAndFilename(QUrl(QStringLiteral("https://x/gone.png")), images + "/gone.png"));
+    QVERIFY(m_server->insertUrlAndFilename(QUrl(QStringLiteral("https://x/user.png")), outside));
+    QVERIFY(m_server->insertUrlAndFilename(QUrl(QStringLiteral("https://x/up.png")), climbing));
     auto ws = connectClient();
     QTRY_COMPARE(m_server->connectedClientCount(), 1);
     QSignalSpy closed(ws.get(), &QWebSocket::disconnected);
 
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("Not removed.*user.png")));
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("Not removed.*precious.txt")));
     delete m_server;
     m_server = nullptr;
     QVERIFY(!QFile::exists(a));
     QVERIFY(!QFile::exists(b));
     QVERIFY(QFile::exists(untouched));
+    QVERIFY(QFile::exists(outside));
+    QVERIFY(QFile::exists(climbing));
     QTRY_VERIFY(closed.count() > 0);
     m_server = new ChatboxSessionManager;  // for cleanup()
 }

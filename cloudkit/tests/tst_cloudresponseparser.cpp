@@ -63,6 +63,7 @@ private slots:
     void accountListHuge();
     void refreshToken_data();
     void refreshToken();
+    void refreshTokenLogCarriesNoToken_data();
     void refreshTokenLogCarriesNoToken();
     void refreshCdnAccountToken_data();
     void refreshCdnAccountToken();
@@ -368,24 +369,37 @@ void TestCloudResponseParser::refreshToken()
     QCOMPARE(refresh, ok ? QStringLiteral("NR") : QStringLiteral("OR"));
 }
 
+void TestCloudResponseParser::refreshTokenLogCarriesNoToken_data()
+{
+    QTest::addColumn<QString>("reply");
+    QTest::addColumn<QString>("kept");  // a text the log line still shows
+    QTest::newRow("access token") << R"({"access_token":"SECRET-ACCESS","data":{"status":1}})" << "status";
+    QTest::newRow("refresh token") << R"({"refresh_token":"SECRET-REFRESH", "x": 1})" << "x";
+    QTest::newRow("client secret") << R"({"client_secret":"SECRET-CLIENT","client_id":"cid-7"})" << "cid-7";
+    QTest::newRow("password, nested") << R"({"data":{"user":{"Password":"SECRET-PASS","name":"neo"}}})" << "neo";
+    QTest::newRow("code in an array") << R"({"items":[{"code":"SECRET-CODE"},{"code":"SECRET-CODE2"}]})" << "items";
+    QTest::newRow("spaces and capitals") << R"({"Access Token":"SECRET-A","REFRESH-TOKEN":"SECRET-R"})" << "Access Token";
+    QTest::newRow("secret that is no text") << R"({"client_secret":{"v":"SECRET-OBJ"},"password":12345})" << "client_secret";
+    QTest::newRow("not JSON") << R"({"access_token":"SECRET-ACCESS", "refresh_token": )" << "refresh_token";
+    QTest::newRow("cut inside a secret") << R"({"user":"neo","client_secret":"SECRET-CUT)" << "neo";
+    QTest::newRow("escaped quote in a secret") << R"({"password":"SECRET-\"Q\"-X","ok":1 )" << "ok";
+}
+
 void TestCloudResponseParser::refreshTokenLogCarriesNoToken()
 {
-    const QStringList replies = {
-        QStringLiteral(R"({"access_token":"SECRET-ACCESS","data":{"status":1}})"),
-        QStringLiteral(R"({"refresh_token":"SECRET-REFRESH", "x": 1})"),
-        QStringLiteral(R"({"access_token":"SECRET-ACCESS", "refresh_token": )"),  // not JSON
-    };
-    for (const QString& reply : replies) {
-        g_messages.clear();
-        const QtMessageHandler previous = qInstallMessageHandler(captureMessages);
-        QString a, r;
-        const bool ok = CloudResponseParser::parseRefreshTokenResponse(reply, a, r);
-        qInstallMessageHandler(previous);
-        QVERIFY(!ok);
-        QCOMPARE(g_messages.size(), 1);
-        QVERIFY(g_messages.first().startsWith(QStringLiteral("Fail Refresh Token data :")));
-        QVERIFY2(!g_messages.first().contains(QStringLiteral("SECRET")), qPrintable(g_messages.first()));
-    }
+    QFETCH(QString, reply);
+    QFETCH(QString, kept);
+    g_messages.clear();
+    const QtMessageHandler previous = qInstallMessageHandler(captureMessages);
+    QString a, r;
+    const bool ok = CloudResponseParser::parseRefreshTokenResponse(reply, a, r);
+    qInstallMessageHandler(previous);
+    QVERIFY(!ok);
+    QCOMPARE(g_messages.size(), 1);
+    QVERIFY(g_messages.first().startsWith(QStringLiteral("Fail Refresh Token data :")));
+    QVERIFY2(!g_messages.first().contains(QStringLiteral("SECRET")), qPrintable(g_messages.first()));
+    QVERIFY2(!g_messages.first().contains(QStringLiteral("12345")), qPrintable(g_messages.first()));
+    QVERIFY2(g_messages.first().contains(kept), qPrintable(g_messages.first()));
 }
 
 void TestCloudResponseParser::refreshCdnAccountToken_data()

@@ -252,6 +252,7 @@ void TestPlugInRemoteDownloader::unreachableTable_data()
     QTest::newRow("cut mid-body") << 6;
     QTest::newRow("no address configured") << 7;
     QTest::newRow("plain http to a remote host") << 8;
+    QTest::newRow("table over the limit") << 9;
 }
 
 void TestPlugInRemoteDownloader::unreachableTable()
@@ -272,6 +273,14 @@ void TestPlugInRemoteDownloader::unreachableTable()
         break;
     case 7: m_tableUrl.clear(); break;
     case 8: m_tableUrl = QStringLiteral("http://cloud.example.invalid%1").arg(kTablePath); break;
+    case 9: {
+        QByteArray table = R"({"urls":[{"platform":"twitch","type":"chat","version":"9","url":")"
+                           + m_http->url("/s/t.js").toEncoded() + R"("}],"pad":")";
+        table += QByteArray(PlugInRemoteDownloader::kMaxTableBytes, ' ') + "\"}";
+        m_http->setRoute(kTablePath, 200, table, "application/json");
+        m_http->setRoute("/s/t.js", 200, "new", "text/javascript");
+        break;
+    }
     }
     // A script from an earlier run does not count without a table.
     writeFile(scriptPath(PlugInRemote::TwitchChatScript), "earlier");
@@ -355,6 +364,11 @@ void TestPlugInRemoteDownloader::downloadFailures_data()
     r.status = 302;
     r.location = "https://elsewhere.example.invalid/evil.js";
     QTest::newRow("redirect to another host") << r;
+    r = {};
+    r.body = QByteArray(PlugInRemoteDownloader::kMaxScriptBytes + 1, 'x');
+    QTest::newRow("over the limit") << r;
+    r.omitContentLength = true;
+    QTest::newRow("over the limit, no length announced") << r;
 }
 
 void TestPlugInRemoteDownloader::downloadFailures()

@@ -1,5 +1,6 @@
 #include "BaseKnobStateWidget.h"
 
+#include "OrvStateButtons.h"
 #include "SelectColorWidget.h"
 #include "ui_BaseKnobStateWidget.h"
 
@@ -9,9 +10,6 @@
 #include <QtWidgets/QPushButton>
 
 namespace {
-constexpr int kButtonWidth = 36;
-constexpr int kButtonHeight = 16;
-constexpr int kButtonTop = 206;
 const QString kKnobImage = QStringLiteral(":/images/mainpage_btn_knob_n.svg");
 const QString kStateButtonStyle = QStringLiteral(
     "QPushButton{background-image:url(:/images/component_btn_page_unselected.png);border-width:0px;}"
@@ -65,33 +63,11 @@ void BaseKnobStateWidget::updateIconView(const QColor& color)
 
 void BaseKnobStateWidget::generateButtonsByStateNames(const QStringList& names)
 {
-    // The buttons of an earlier call stand for states that no longer exist.
-    // They go later, so that a call from inside their own click is safe.
     disconnect(m_group.get(), &QButtonGroup::idClicked, this, &BaseKnobStateWidget::iconIndexChanged);
-    const QList<QAbstractButton*> previous = m_group->buttons();
-    for (QAbstractButton* button : previous) {
-        m_group->removeButton(button);
-        button->hide();
-        button->deleteLater();
-    }
-
-    const int count = int(names.size());
-    const int width = ui->widgetIcon->width();
-    if (qint64(kButtonWidth) * count > width)
+    // The buttons of an earlier call stand for states that no longer exist.
+    if (!OrvStateButtons::rebuild(m_group.get(), ui->widgetIcon, names, false, kStateButtonStyle))
         return;
-    const int margin = (width - kButtonWidth * count) / 2;
-    int right = width - 1 - margin;
-    for (int i = 0; i < count; ++i) {
-        auto* button = new QPushButton(ui->widgetIcon);
-        button->setCheckable(true);
-        button->setGeometry(right - kButtonWidth + 1, kButtonTop, kButtonWidth, kButtonHeight);
-        button->setToolTip(names.at(i));
-        button->setStyleSheet(kStateButtonStyle);
-        m_group->addButton(button, i);
-        button->show();
-        right -= kButtonWidth;
-    }
-    if (count > 0)
+    if (!names.isEmpty())
         clickButton(0);
     connect(m_group.get(), &QButtonGroup::idClicked, this, &BaseKnobStateWidget::iconIndexChanged);
 }

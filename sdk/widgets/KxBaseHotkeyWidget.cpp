@@ -11,23 +11,8 @@
 #include <QtGui/QPixmap>
 
 namespace {
-constexpr int kFaceWidth = 150;
 constexpr int kFaceHeight = 108;
-// 150 / 108 in single precision: wider pictures are fitted to the width.
-constexpr float kFaceAspect = 1.3888888f;
 const QString kIconStyle = QStringLiteral("border:0px;background-color:#00000000;");
-
-// The size at which a movie whose first frame is w x h is shown in the face.
-QSize movieSize(int w, int h)
-{
-    QSize shown(kFaceWidth, kFaceHeight);
-    const float aspect = float(w) / float(h);
-    if (aspect > kFaceAspect)
-        shown.setHeight(int(qint64(h) * kFaceWidth / w));
-    else if (aspect < kFaceAspect)
-        shown.setWidth(int(qint64(w) * kFaceHeight / h));
-    return shown;
-}
 }  // namespace
 
 KxBaseHotkeyWidget::KxBaseHotkeyWidget(QWidget* parent)
@@ -57,7 +42,7 @@ void KxBaseHotkeyWidget::setIconAsset(const QString& path)
             ui->lblIcon->clear();
         } else {
             ui->lblIcon->setMovie(m_movie.get());
-            m_movie->setScaledSize(movieSize(firstFrame.width(), firstFrame.height()));
+            m_movie->setScaledSize(OrvMixerHelper::keyFaceMovieSize(firstFrame.size()));
             m_movie->setFileName(path);
             m_movie->start();
             ui->lblIcon->setScaledContents(false);

@@ -9,9 +9,23 @@ QImage OrvMixerHelper::getProcessPluginIcon(const QImage& image, const QSize& si
     if (picture.width() > size.width() || picture.height() > size.height())
         picture = picture.scaled(size, Qt::KeepAspectRatioByExpanding, Qt::SmoothTransformation);
 
+    QImage canvas = transparentCanvas(size, picture.format());
+    if (picture.isNull() || canvas.isNull())
+        return canvas;
+
+    QPainter painter(&canvas);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setRenderHint(QPainter::TextAntialiasing);
+    painter.drawImage(QPoint((size.width() - picture.width()) / 2, (size.height() - picture.height()) / 2),
+                      picture);
+    return canvas;
+}
+
+QImage OrvMixerHelper::transparentCanvas(const QSize& size, QImage::Format pictureFormat)
+{
     // A painter cannot draw on indexed or one-bit images, and a picture that
-    // could not be read has no format at all: those canvases are 32-bit ARGB.
-    QImage::Format format = picture.format();
+    // could not be read has no format at all.
+    QImage::Format format = pictureFormat;
     switch (format) {
     case QImage::Format_Invalid:
     case QImage::Format_Mono:
@@ -24,13 +38,22 @@ QImage OrvMixerHelper::getProcessPluginIcon(const QImage& image, const QSize& si
     }
     QImage canvas(size, format);
     canvas.fill(Qt::transparent);
-    if (picture.isNull() || canvas.isNull())
-        return canvas;
-
-    QPainter painter(&canvas);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setRenderHint(QPainter::TextAntialiasing);
-    painter.drawImage(QPoint((size.width() - picture.width()) / 2, (size.height() - picture.height()) / 2),
-                      picture);
     return canvas;
+}
+
+QSize OrvMixerHelper::keyFaceMovieSize(const QSize& frame)
+{
+    constexpr int kFaceWidth = 150;
+    constexpr int kFaceHeight = 108;
+    // 150 / 108 in single precision.
+    constexpr float kFaceAspect = 1.3888888f;
+    QSize shown(kFaceWidth, kFaceHeight);
+    if (frame.width() <= 0 || frame.height() <= 0)
+        return shown;
+    const float aspect = float(frame.width()) / float(frame.height());
+    if (aspect > kFaceAspect)
+        shown.setHeight(int(qint64(frame.height()) * kFaceWidth / frame.width()));
+    else if (aspect < kFaceAspect)
+        shown.setWidth(int(qint64(frame.width()) * kFaceHeight / frame.height()));
+    return shown;
 }

@@ -11,4 +11,14 @@ class OrvMixerHelper
 {
 public:
     static QImage getProcessPluginIcon(const QImage& image, const QSize& size);
+
+    // A canvas of size filled with transparent, in pictureFormat where a
+    // painter can draw on it, else in 32-bit ARGB (indexed, one-bit and
+    // invalid formats).
+    static QImage transparentCanvas(const QSize& size, QImage::Format pictureFormat);
+
+    // The size at which an animation whose first frame is frame is shown on
+    // a 150 x 108 key face: fitted to the width when it is wider than the
+    // face, else to the height.
+    static QSize keyFaceMovieSize(const QSize& frame);
 };

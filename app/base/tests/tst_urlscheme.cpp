@@ -96,7 +96,9 @@ void TestUrlScheme::extractors_data()
     QTest::newRow("leading dot") << "corvalen://package/install/.hidden" << none() << none() << none();
     QTest::newRow("query") << "corvalen://package/install/a?x=1" << none() << none() << none();
     QTest::newRow("blank") << "corvalen://package/install/a b" << none() << none() << none();
-    QTest::newRow("trailing line break") << "corvalen://package/install/abc\n" << none() << none() << none();
+    QTest::newRow("trailing newline") << "corvalen://package/install/abc\n" << none() << none() << none();
+    QTest::newRow("trailing newline, hotkey") << "corvalen://profile/hotkey/install/h-1\n" << none() << none() << none();
+    QTest::newRow("trailing carriage return") << "corvalen://profile/audio_effect/install/a1\r" << none() << none() << none();
     QTest::newRow("over-long id") << QStringLiteral("corvalen://package/install/") + QString(129, QLatin1Char('a')) << none() << none() << none();
     QTest::newRow("longest id") << QStringLiteral("corvalen://package/install/") + QString(128, QLatin1Char('a'))
                                 << std::optional<QString>(QString(128, QLatin1Char('a'))) << none() << none();

@@ -1,10 +1,31 @@
-// Actions of the current hot-key profile: moving them and reading them.
+// Actions of a hot-key profile: placing them (with their instance), moving,
+// reading and removing them, and their stored settings.
 #include "profiles/profileservices/HotkeyProfileControllerImpl.h"
 #include "profiles/profileservices/ProfilesLog.h"
+
+#include <algorithm>
 
 namespace {
 
 const QString kError = QStringLiteral("error");
+const QString kSuccess = QStringLiteral("success");
+const QString kId = QStringLiteral("id");
+const QString kPayload = QStringLiteral("payload");
+
+// The first action of the profile with that id, in profile order.
+auto findAction(const HotkeyProfileEntity& profile, const QString& id)
+{
+    return std::find_if(profile.plugins.begin(), profile.plugins.end(),
+                        [&id](const std::unique_ptr<PluginInfo>& info) { return info->id == id; });
+}
+
+void removeAction(HotkeyProfileEntity& profile, const PluginInfo* action)
+{
+    const auto it = std::find_if(profile.plugins.begin(), profile.plugins.end(),
+                                 [action](const std::unique_ptr<PluginInfo>& info) { return info.get() == action; });
+    if (it != profile.plugins.end())
+        profile.plugins.erase(it);
+}
 
 } // namespace
 
@@ -16,12 +37,74 @@ PluginInfo* HotkeyProfileController::Impl::findCurrentAction(const QString& id, 
             reply->insert(kError, QStringLiteral("No such profile"));
         return nullptr;
     }
-    for (const auto& info : profile->plugins)
-        if (info->id == id)
-            return info.get();
+    const auto it = findAction(*profile, id);
+    if (it != profile->plugins.end())
+        return it->get();
     if (reply)
         reply->insert(kError, QStringLiteral("No such plugin"));
     return nullptr;
+}
+
+bool HotkeyProfileController::Impl::createWidget(const QJsonObject& request, QJsonObject& reply)
+{
+    QJsonObject working = request;
+    const QString requestedProfile = request.value(QStringLiteral("profile_id")).toString();
+    const QString profileId = requestedProfile.isEmpty() ? m_currentProfileId : requestedProfile;
+    // A listed id places into its profile, any other into the first profile.
+    HotkeyProfileEntity* profile = nullptr;
+    if (m_profileIds.contains(profileId))
+        profile = findHotkeyProfile(profileId);
+    else if (!m_profiles.empty())
+        profile = m_profiles.front().get();
+    if (!profile) {
+        qCCritical(lcProfiles).noquote() << "[HotkeyProfileController][createWidget] no profile to place into"
+                                         << profileId;
+        reply.insert(kError, QStringLiteral("No such profile"));
+        return false;
+    }
+
+    const bool fromSource = request.contains(QStringLiteral("source_id"));
+    if (fromSource) {
+        const auto source = findAction(*profile, request.value(QStringLiteral("source_id")).toString());
+        if (source != profile->plugins.end())
+            working.insert(kPayload, (*source)->payload);
+    }
+    QString id = request.value(kId).toString();
+    if (id.isEmpty())
+        id = newId();
+    working.insert(kId, id);
+
+    std::unique_ptr<PluginInfo> record = makePluginInfo(working);
+    if (m_pluginSystemProxy) {
+        if (record->packageId.isEmpty())
+            record->packageId = widgetPackageId(record->category);
+        record->multiActionMode = multiActionPage(record->page);
+    }
+    PluginInfo* placed = record.get();
+    profile->plugins.push_back(std::move(record));
+
+    QJsonObject answer{{kId, id}};
+    createInstance(working, answer);
+    if (answer.contains(kError)) {
+        qCCritical(lcProfiles).noquote() << "[KxProfileController][onCreatePlugin]" << request << answer;
+        reply = QJsonObject{{kError, false}};
+        removeAction(*profile, placed);
+        return false;
+    }
+    if (!answer.contains(kId)) {
+        qCCritical(lcProfiles).noquote()
+            << "bool HotkeyProfileController::Impl::createWidget(const QJsonObject &, QJsonObject &)"
+            << "Fatal Error: id for Plugin Not Found";
+        reply.insert(kError, QStringLiteral("Can't create the plugin because parameter is wrong."));
+        removeAction(*profile, placed);
+        return false;
+    }
+    QJsonObject success = makeSuccessJson(*placed);
+    success.insert(QStringLiteral("profile_id"), profileId);
+    if (fromSource)
+        success.insert(kPayload, placed->payload);
+    reply.insert(kSuccess, success);
+    return true;
 }
 
 bool HotkeyProfileController::Impl::updateWidgetSlot(const QJsonObject& request, QJsonObject& reply)
@@ -58,6 +141,55 @@ bool HotkeyProfileController::Impl::queryWidget(const QString& id, QJsonObject& 
     return true;
 }
 
+bool HotkeyProfileController::Impl::deleteWidget(const QString& id, QJsonObject& reply)
+{
+    HotkeyProfileEntity* profile = findHotkeyProfile(m_currentProfileId);
+    if (!profile) {
+        reply.insert(kError, QStringLiteral("No Such Profile"));
+        return false;
+    }
+    if (m_pluginSystemProxy && findAction(*profile, id) != profile->plugins.end()) {
+        // The plug-in system writes its own answer into the caller's reply.
+        deleteInstance(id, reply);
+        const auto it = findAction(*profile, id);
+        if (reply.contains(kSuccess) && it != profile->plugins.end()) {
+            reply.insert(kId, id);
+            reply.insert(QStringLiteral("slot"), (*it)->slot);
+            profile->plugins.erase(it);
+            return true;
+        }
+    }
+    qCCritical(lcProfiles).noquote() << "delete failed" << id;
+    reply.insert(kError, QStringLiteral("No such widget"));
+    return false;
+}
+
+bool HotkeyProfileController::Impl::getWidgetSettings(const QString& id, QJsonObject& reply) const
+{
+    const PluginInfo* info = findCurrentAction(id, nullptr);
+    if (!info)
+        return false;
+    reply.insert(QStringLiteral("settings"), info->payload);
+    return true;
+}
+
+bool HotkeyProfileController::Impl::setWidgetSettings(const QString& id, const QJsonObject& settings)
+{
+    PluginInfo* info = findCurrentAction(id, nullptr);
+    if (!info)
+        return false;
+    info->payload = settings;
+    return true;
+}
+
+bool HotkeyProfileController::createWidget(const QJsonObject& request, QJsonObject& reply)
+{
+    if (!d->createWidget(request, reply))
+        return false;
+    d->saveProfiles();
+    return true;
+}
+
 bool HotkeyProfileController::updateWidgetSlot(const QJsonObject& request, QJsonObject& reply)
 {
     if (!d->updateWidgetSlot(request, reply))
@@ -85,6 +217,26 @@ void HotkeyProfileController::updateWidgetSlotBatch(const QJsonArray& requests)
 bool HotkeyProfileController::queryWidget(const QString& id, QJsonObject& reply)
 {
     return d->queryWidget(id, reply);
+}
+
+void HotkeyProfileController::deleteWidget(const QString& id, QJsonObject& reply)
+{
+    d->deleteWidget(id, reply);
+    d->saveProfiles();
+    d->clearUnusedImages();
+}
+
+bool HotkeyProfileController::getWidgetSettings(const QString& id, QJsonObject& reply)
+{
+    return d->getWidgetSettings(id, reply);
+}
+
+bool HotkeyProfileController::setWidgetSettings(const QString& id, const QJsonObject& settings)
+{
+    if (!d->setWidgetSettings(id, settings))
+        return false;
+    d->saveProfiles();
+    return true;
 }
 
 std::unique_ptr<PluginInfo> HotkeyProfileController::queryWidget(const QString& id)

@@ -3,24 +3,32 @@
 #include "profiles/profileservices/HotkeyProfileControllerImpl.h"
 #include "profiles/profileservices/ProfilesLog.h"
 
+#include <QtCore/QFile>
+
 HotkeyProfileController::HotkeyProfileController(QObject* parent)
     : QObject(parent), d(std::make_unique<Impl>(this))
 {
     d->m_dummyProfile.id = QString::fromLatin1(kDummyProfileId);
 }
 
-HotkeyProfileController::~HotkeyProfileController() = default;
-
-bool HotkeyProfileController::init(KxDeviceType)
+HotkeyProfileController::~HotkeyProfileController()
 {
-    d->m_dummyProfile.id = QString::fromLatin1(kDummyProfileId);
-    d->m_dummyProfile.title.clear();
-    return true;
+    // A running archive job ends before the store goes; its completion is
+    // then dropped with the packer, and the copies of additional profiles not
+    // yet imported are removed.
+    d->m_packHelper.reset();
+    for (const QString& file : std::as_const(d->m_additionQueue))
+        QFile::remove(file);
 }
 
 void HotkeyProfileController::setPluginSystemProxy(PluginSystemProxy* proxy)
 {
     d->m_pluginSystemProxy = proxy;
+}
+
+PluginSystemProxy* HotkeyProfileController::pluginSystemProxy() const
+{
+    return d->m_pluginSystemProxy;
 }
 
 bool HotkeyProfileController::loadAllProfiles()

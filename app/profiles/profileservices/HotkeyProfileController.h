@@ -32,17 +32,23 @@ public:
     explicit HotkeyProfileController(QObject* parent = nullptr);
     ~HotkeyProfileController() override;
 
-    // Sets up the dummy profile. The default action lists of the model, from
-    // which restoreProfile rebuilds a profile, come with the work "Archive
-    // packer, hot-key archives, first run"; until then they are empty.
+    // Sets up the dummy profile and reads the model's default action lists
+    // (from which restoreProfile rebuilds a profile) from the resources.
     bool init(KxDeviceType type);
     // Not owned; must outlive the store.
     void setPluginSystemProxy(PluginSystemProxy* proxy);
+    PluginSystemProxy* pluginSystemProxy() const;
 
     // Reads every profile from the store file (migrating older files).
     bool loadAllProfiles();
     // Writes every profile to the store file.
     bool saveAllProfiles();
+    // Places the current profile on the device (falling back to the default
+    // profile, then to the first one, when the current id names none). A
+    // store without profiles makes and restores the default profile, saves,
+    // and imports the additional profiles of the resources in the background;
+    // `finished` reports the end of that import.
+    bool loadActiveProfile();
     QString getCurrentProfileId() const;
     QString getDummyProfileId() const;
 
@@ -59,10 +65,21 @@ public:
     // (the current one when `profileId` is empty).
     void refreshUnsupported(const QString& profileId, const QString& packageId);
 
+    // Places a new action (in "profile_id", else the current profile) and
+    // creates its instance; saves when it succeeded.
+    bool createWidget(const QJsonObject& request, QJsonObject& reply);
+
     // Actions of the current profile.
     bool updateWidgetSlot(const QJsonObject& request, QJsonObject& reply);
+    // Saves once, after the last element, when at least one element moved.
     void updateWidgetSlotBatch(const QJsonArray& requests);
     bool queryWidget(const QString& id, QJsonObject& reply);
+    // Removes the instance and the record; always saves and removes unused images.
+    void deleteWidget(const QString& id, QJsonObject& reply);
+    // "settings": the stored payload ({} when empty).
+    bool getWidgetSettings(const QString& id, QJsonObject& reply);
+    // Replaces the whole payload; saves when the action was found.
+    bool setWidgetSettings(const QString& id, const QJsonObject& settings);
     // A copy of the action's record (all defaults when the current profile has
     // no action with that id).
     std::unique_ptr<PluginInfo> queryWidget(const QString& id);
@@ -70,10 +87,29 @@ public:
     // valid until the profile's actions change).
     QList<PluginInfo*> queryWidgetList(const QString& category) const;
 
+    // Groups: actions whose "groupId" names another action of the profile.
+    // An empty profile id stands for the current profile.
+    void getGroupContent(const QString& profileId, const QString& groupId, QJsonObject& reply);
+    // Copies the whole content of `source` under new ids into `target`;
+    // saves when it succeeded.
+    void cloneGroup(const QString& profileId, const QString& source, const QString& target, QJsonObject& reply);
+    // Removes the whole content of the group (not the group action) from the
+    // current profile; always saves and removes unused images.
+    void deleteGroup(const QString& profileId, const QString& groupId, QJsonObject& reply);
+
+    // Archives. Both return at once and report later through `finished`; a
+    // request while another archive job runs is dropped without a report.
+    // Writes the profile to `path` (with "corvalenAppHotkeys" appended unless
+    // it ends so); reports {"task", "success": {"path"}} or "error".
+    void exportProfile(const QString& id, const QString& path);
+    // Adds the profile of the archive at `path` under a new id; reports
+    // {"task", "success": {"path", "profileId"}} or "error" (404, 401, text).
+    void importProfile(const QString& path);
+
     class Impl;
 
 signals:
-    // Report of an asynchronous job.
+    // Report of an asynchronous job, raised on the store's thread.
     void finished(const QJsonObject& report);
 
 private:

@@ -4,6 +4,7 @@
 
 #include "profiles/profileservices/HotkeyProfileController.h"
 #include "profiles/profileservices/HotkeyProfileEntity.h"
+#include "profiles/profileservices/PackHelper.h"
 #include "profiles/profileservices/PluginInfo.h"
 #include "profiles/profileservices/PluginSystemProxy.h"
 
@@ -14,6 +15,8 @@
 #include <QtCore/QSet>
 #include <QtCore/QStringList>
 
+#include <atomic>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -25,6 +28,8 @@ public:
     static constexpr int kStoreVersion = 103;
     // Deepest group nesting the group searches follow in stored data.
     static constexpr int kMaxGroupDepth = 32;
+
+    using AnswerDone = std::function<void(const QJsonObject& answer)>;
 
     explicit Impl(HotkeyProfileController* owner) : q(owner) {}
 
@@ -68,6 +73,9 @@ public:
     void makeUniqueGroupMap(const HotkeyProfileEntity& profile);
     void doCloneGroupSearch(const HotkeyProfileEntity& profile, const QString& sourceGroupId,
                             const QString& targetGroupId, std::vector<std::unique_ptr<PluginInfo>>& out);
+    // Every action inside the group at any depth, members of a nested group
+    // before the nested group; the group map must be built for the profile.
+    void doDeleteGroupSearch(const HotkeyProfileEntity& profile, const QString& groupId, QStringList& out);
 
     bool getAllProfiles(QJsonObject& reply) const;
     bool getProfileContent(const QString& id, QJsonObject& reply) const;
@@ -79,10 +87,48 @@ public:
     bool restoreProfile(const QString& id, QJsonObject& reply);
     void refreshUnsupported(const QString& profileId, const QString& packageId);
 
+    // Defaults and first run (HotkeyProfileFirstRun.cpp).
+    void initDefaultProfileConfiguration(KxDeviceType type);
+    // True when the current profile was placed; false when the store had no
+    // profile and `firstRun` ran instead.
+    bool loadActiveProfile(const std::function<void()>& firstRun);
+    void firstRun();
+    bool makeDefaultProfile();
+    // Imports the files of prepareAdditionProfiles one after another, then
+    // calls `done`; nothing (and no `done`) while an archive job runs.
+    void importAddionProfiles(std::function<void()> done);
+    void importNextAddition(std::function<void()> done);
+    // Copies of the resource archives that the list names, in list order.
+    QStringList prepareAdditionProfiles(const QString& listPath = QString()) const;
+
+    // Archives (HotkeyProfileArchives.cpp).
+    PackHelper::Spec packSpec(int profileVersion) const;
+    // Packs the profile into `zipName` inside the packer's folder;
+    // done({"path"}) or done({"error"}).
+    void exportProfile(const QString& id, const QString& zipName, AnswerDone done);
+    // Unpacks `archive` (first copied to `copyName` inside the packer's folder
+    // when that is given) and adds its profile; done(answer).
+    void importProfile(const QString& archive, const QString& copyName, AnswerDone done);
+    bool doImportProfile(const QJsonObject& document, QJsonObject& answer);
+    // Ownership of the packer, when it is still `packer`, for the caller to
+    // end it.
+    std::unique_ptr<PackHelper> takePacker(const PackHelper* packer);
+    void finishExport(const QString& path, const QJsonObject& result);
+    void finishImport(const QString& path, const QJsonObject& answer);
+
     // Actions of the current profile (HotkeyProfileActions.cpp).
     PluginInfo* findCurrentAction(const QString& id, QJsonObject* reply) const;
+    bool createWidget(const QJsonObject& request, QJsonObject& reply);
     bool updateWidgetSlot(const QJsonObject& request, QJsonObject& reply);
     bool queryWidget(const QString& id, QJsonObject& reply) const;
+    bool deleteWidget(const QString& id, QJsonObject& reply);
+    bool getWidgetSettings(const QString& id, QJsonObject& reply) const;
+    bool setWidgetSettings(const QString& id, const QJsonObject& settings);
+
+    // Groups (HotkeyProfileGroups.cpp); the profile id is already substituted.
+    bool getGroupContent(const QString& profileId, const QString& groupId, QJsonObject& reply) const;
+    bool cloneGroup(const QString& profileId, const QString& source, const QString& target, QJsonObject& reply);
+    bool deleteGroup(const QString& profileId, const QString& groupId, QJsonObject& reply);
 
     HotkeyProfileController* q;
     PluginSystemProxy* m_pluginSystemProxy = nullptr;
@@ -106,8 +152,20 @@ public:
     // Set by the first load: until then the memory holds nothing of the file,
     // and a save would replace the user's profiles with nothing.
     bool m_loaded = false;
+    // An archive export or import, or the import of the additional profiles,
+    // is running (one at a time).
+    std::atomic_bool m_busy{false};
+    // The packer of the running or last archive operation.
+    std::unique_ptr<PackHelper> m_packHelper;
+    // Additional profiles still to import.
+    QStringList m_additionQueue;
 
 private:
+    // False (with a critical line) when the search reaches `groupId` again or
+    // goes deeper than the cap; marks it visited otherwise.
+    static bool enterGroup(const char* search, const QString& groupId, QSet<QString>& visited, int depth);
+    void deleteSearch(const HotkeyProfileEntity& profile, const QString& groupId, QStringList& out,
+                      QSet<QString>& visited, int depth);
     void cloneSearch(const HotkeyProfileEntity& profile, const QString& sourceGroupId, const QString& targetGroupId,
                      std::vector<std::unique_ptr<PluginInfo>>& out, QSet<QString>& visited, int depth);
 };

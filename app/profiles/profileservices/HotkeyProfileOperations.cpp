@@ -147,6 +147,20 @@ void HotkeyProfileController::Impl::makeUniqueGroupMap(const HotkeyProfileEntity
             m_groupMap.insert(info->groupId, QString());
 }
 
+bool HotkeyProfileController::Impl::enterGroup(const char* search, const QString& groupId, QSet<QString>& visited,
+                                               int depth)
+{
+    // Stored data may hold groups that contain each other (or one id twice):
+    // each group is searched once, and never deeper than the cap.
+    if (visited.contains(groupId) || depth > kMaxGroupDepth) {
+        qCCritical(lcProfiles).noquote() << QStringLiteral("[HotkeyProfileController][%1] group").arg(QLatin1String(search))
+                                         << groupId << "is reached again or nested too deep; its content is left out";
+        return false;
+    }
+    visited.insert(groupId);
+    return true;
+}
+
 void HotkeyProfileController::Impl::doCloneGroupSearch(const HotkeyProfileEntity& profile,
                                                        const QString& sourceGroupId, const QString& targetGroupId,
                                                        std::vector<std::unique_ptr<PluginInfo>>& out)
@@ -160,14 +174,8 @@ void HotkeyProfileController::Impl::cloneSearch(const HotkeyProfileEntity& profi
                                                 std::vector<std::unique_ptr<PluginInfo>>& out,
                                                 QSet<QString>& visited, int depth)
 {
-    // Stored data may hold groups that contain each other (or one id twice):
-    // each group is searched once, and never deeper than the cap.
-    if (visited.contains(sourceGroupId) || depth > kMaxGroupDepth) {
-        qCCritical(lcProfiles).noquote() << "[HotkeyProfileController][doCloneGroupSearch] group" << sourceGroupId
-                                         << "is reached again or nested too deep; its content is not copied";
+    if (!enterGroup("doCloneGroupSearch", sourceGroupId, visited, depth))
         return;
-    }
-    visited.insert(sourceGroupId);
     // The profile's list does not change during the search; copies go to `out`.
     for (const auto& info : profile.plugins) {
         if (info->groupId != sourceGroupId)

@@ -2,6 +2,7 @@
 
 #include "profiles/profileservices/KxProfileControllerImpl.h"
 #include "profiles/profileservices/PluginInfo.h"
+#include "profiles/profileservices/PluginInfoQueryService.h"
 #include "profiles/profileservices/ProfilesLog.h"
 
 #include "plugins/api/KxInterfacePluginSystem.h"
@@ -9,6 +10,7 @@
 KxProfileController::Impl::Impl(KxProfileController* owner) : q(owner)
 {
     addHotkeyRoutines();
+    addEventRoutine();
 }
 
 void KxProfileController::Impl::fillPluginSystemProxy()
@@ -32,6 +34,7 @@ void KxProfileController::Impl::fillPluginSystemProxy()
     proxy.getWidgetPackageId = [this](const QString& category) {
         return pluginSystem ? pluginSystem->getWidgetPackageId(category) : QString();
     };
+    proxy.saveWidgetSettings = [this](const QString& id) { saveWidgetSettings(id); };
     proxy.isBuiltInPackage = [this](const QString& category) {
         return pluginSystem && pluginSystem->isBuiltInPackage(pluginSystem->getWidgetPackageId(category));
     };
@@ -47,6 +50,9 @@ KxProfileController::KxProfileController(QObject* parent) : QObject(parent), d(s
 
 KxProfileController::~KxProfileController()
 {
+    // The plug-in system may keep the service longer than this controller.
+    if (const auto service = d->infoService.lock())
+        service->detachSource(this);
     if (d->hotkey)
         d->hotkey->saveAllProfiles();
     d->routines.clear();
@@ -60,7 +66,10 @@ bool KxProfileController::init(std::shared_ptr<KxInterfacePluginSystem> pluginSy
         qCCritical(lcProfiles).noquote() << "[KxProfileController][init] refused: no plug-in system";
         return false;
     }
+    auto service = std::make_shared<PluginInfoQueryService>(this);
+    d->infoService = service;
     d->pluginSystem = std::move(pluginSystem);
+    d->pluginSystem->setPluginInfoQueryService(std::move(service));
 
     // The store sits in the controller's object tree; the private part owns it.
     d->hotkey = std::make_unique<HotkeyProfileController>(this);
@@ -77,8 +86,10 @@ bool KxProfileController::init(std::shared_ptr<KxInterfacePluginSystem> pluginSy
 
 void KxProfileController::loadActiveHotkeyProfile()
 {
-    if (d->hotkey)
-        d->hotkey->loadAllProfiles();
+    if (!d->hotkey)
+        return;
+    d->hotkey->loadAllProfiles();
+    d->hotkey->loadActiveProfile();
 }
 
 void KxProfileController::executeTask(const QJsonObject& task, QJsonObject& result)
@@ -107,7 +118,10 @@ void KxProfileController::executeTask(const QJsonObject& task, QJsonObject& resu
 
 std::unique_ptr<PluginInfo> KxProfileController::queryExistedPluginInfo(const QString& id)
 {
-    return d->hotkey ? d->hotkey->queryWidget(id) : std::make_unique<PluginInfo>();
+    QJsonObject probe;
+    if (!d->hotkey || !d->hotkey->queryWidget(id, probe))
+        return nullptr;
+    return d->hotkey->queryWidget(id);
 }
 
 QList<PluginInfo*> KxProfileController::queryPluginListByCategory(const QString& category) const

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "profiles/profileservices/IPluginInfoSource.h"
+
 #include "records/IProfileTaskRunner.h"
 #include "records/KxDeviceType.h"
 
@@ -18,14 +20,15 @@ struct PluginInfo;
 // routes it to the routine of that task name and fills the caller's result
 // object synchronously. It owns the profile stores, hands the hot-key store a
 // proxy to the plug-in system, and re-raises the stores' completion reports
-// as its own `finished`.
+// as its own `finished`. It relays events between placed actions and the
+// store: events for an action go out through the task
+// "profile.controller.task.sent.event.to.plugin", and an action's requests to
+// read or write its stored settings come in through `eventReceived`. At `init`
+// it hands the plug-in system an information service with itself as source.
 //
-// Still to come, each with its own work: the routines of placed actions and
-// groups, the event relay and the information service ("Placed actions,
-// groups, event relay"); the archive routines and the activation of the
-// current profile at start ("Archive packer, hot-key archives, first run");
-// the mixer and DSP stores and their routines ("Mixer and DSP stores").
-class KxProfileController : public QObject, public IProfileTaskRunner
+// Still to come with its own work: the mixer and DSP stores and their
+// routines ("Mixer and DSP stores").
+class KxProfileController : public QObject, public IProfileTaskRunner, public IPluginInfoSource
 {
     Q_OBJECT
 
@@ -34,22 +37,35 @@ public:
     // Saves the hot-key profiles before the stores go.
     ~KxProfileController() override;
 
-    // Creates and wires the stores; once per controller, with a plug-in system.
+    // Creates and wires the stores and hands the plug-in system its
+    // information service; once per controller, with a plug-in system.
     bool init(std::shared_ptr<KxInterfacePluginSystem> pluginSystem, KxDeviceType type);
-    // Loads the hot-key profiles from their file.
+    // Loads the hot-key profiles from their file and places the current one
+    // on the device (on a first run: the default profile, with the additional
+    // profiles imported in the background).
     void loadActiveHotkeyProfile();
 
     // Always copies "task" into `result` when the task object has one; a task
     // without a routine gets "result": {"error": "Unknown Error"}.
     void executeTask(const QJsonObject& task, QJsonObject& result) override;
 
-    // Lookups of the plug-in side, on the current hot-key profile.
-    std::unique_ptr<PluginInfo> queryExistedPluginInfo(const QString& id);
-    QList<PluginInfo*> queryPluginListByCategory(const QString& category) const;
+    // Lookups of the plug-in side, on the current hot-key profile: a copy of
+    // the action's record (none when the current profile has no such action)
+    // and the store's own records of a category.
+    std::unique_ptr<PluginInfo> queryExistedPluginInfo(const QString& id) override;
+    QList<PluginInfo*> queryPluginListByCategory(const QString& category) const override;
     QString queryDummyHotkeyProfileId() const;
     QString queryCurrentHotkeyProfileId() const;
 
     class Impl;
+
+public slots:
+    // A message of a placed action, as the plug-in system raises it: a
+    // get-settings request is answered with the stored settings, a
+    // set-settings request stores its payload; anything else is ignored.
+    // The "target" is trusted here: that an action speaks only for itself is
+    // checked by the plug-in system, which knows the sender.
+    void eventReceived(const QJsonObject& message);
 
 signals:
     // A store's report of an archive job (or the first-run import), unchanged.

@@ -13,6 +13,8 @@
 #include <map>
 #include <memory>
 
+class PluginInfoQueryService;
+
 class KxProfileController::Impl
 {
 public:
@@ -22,12 +24,18 @@ public:
     explicit Impl(KxProfileController* owner);
 
     void addHotkeyRoutines();
+    void addEventRoutine();
     void fillPluginSystemProxy();
+    // Asks the action for its current settings and stores what it reports.
+    void saveWidgetSettings(const QString& id);
 
     KxProfileController* q;
     std::shared_ptr<KxInterfacePluginSystem> pluginSystem;
     PluginSystemProxy proxy;
     std::unique_ptr<HotkeyProfileController> hotkey;
+    // The service handed to the plug-in system, which owns it; detached from
+    // this controller when the controller goes.
+    std::weak_ptr<PluginInfoQueryService> infoService;
     // Task name -> routine; names compare exactly. Built once by the constructor.
     std::map<QString, Routine> routines;
 };

@@ -1,5 +1,5 @@
-// Routines of the hot-key profiles, the actions placed in them and the
-// plug-in category catalogue.
+// Routines of the hot-key profiles and their archives, the actions placed in
+// them, action groups and the plug-in category catalogue.
 #include "profiles/profileservices/KxProfileControllerImpl.h"
 
 #include "plugins/api/KxInterfacePluginSystem.h"
@@ -59,6 +59,14 @@ void KxProfileController::Impl::addHotkeyRoutines()
         hotkey->refreshUnsupported(text(param, "id"), text(param, "packageId"));
     };
 
+    // The archive tasks answer with "task" alone; the store reports later.
+    routines[kExportHotkeyProfile] = [this](const QJsonObject& param, QJsonObject&) {
+        hotkey->exportProfile(text(param, "id"), text(param, "path"));
+    };
+    routines[kImportHotkeyProfile] = [this](const QJsonObject& param, QJsonObject&) {
+        hotkey->importProfile(text(param, "path"));
+    };
+
     routines[kUpdatePluginSlot] = [this](const QJsonObject& param, QJsonObject& result) {
         hotkey->updateWidgetSlot(param, result);
     };
@@ -67,5 +75,21 @@ void KxProfileController::Impl::addHotkeyRoutines()
     };
     routines[kQueryPlugin] = [this](const QJsonObject& param, QJsonObject& result) {
         hotkey->queryWidget(text(param, "id"), result);
+    };
+    routines[kCreatePlugin] = [this](const QJsonObject& param, QJsonObject& result) {
+        hotkey->createWidget(param, result);
+    };
+    routines[kDeletePlugin] = [this](const QJsonObject& param, QJsonObject& result) {
+        hotkey->deleteWidget(text(param, "id"), result);
+    };
+
+    routines[kQueryGroupContent] = [this](const QJsonObject& param, QJsonObject& result) {
+        hotkey->getGroupContent(text(param, "profileId"), text(param, "groupId"), result);
+    };
+    routines[kCloneGroup] = [this](const QJsonObject& param, QJsonObject& result) {
+        hotkey->cloneGroup(text(param, "profileId"), text(param, "source"), text(param, "groupId"), result);
+    };
+    routines[kDeleteGroup] = [this](const QJsonObject& param, QJsonObject& result) {
+        hotkey->deleteGroup(text(param, "profileId"), text(param, "groupId"), result);
     };
 }

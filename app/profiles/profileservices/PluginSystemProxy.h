@@ -20,8 +20,8 @@ struct PluginSystemProxy
     std::function<void(const QString& id, QJsonObject& reply)> deletePluginInstance;      // nothing
     std::function<void()> deleteAllPlugins;                                                // nothing
     std::function<QString(const QString& category)> getWidgetPackageId;                   // empty text
-    // Left empty until the work "Placed actions, groups, event relay" fills it.
-    std::function<void(const QString& id)> saveWidgetSettings;
+    // Asks the running instance for its settings and stores what it reports.
+    std::function<void(const QString& id)> saveWidgetSettings;                            // nothing
     std::function<bool(const QString& category)> isBuiltInPackage;                        // false
     std::function<bool(int page)> isMultiActionWidgetParam;                               // false
     std::function<QPair<QString, QString>(const QString& category)> queryNames;           // two empty texts

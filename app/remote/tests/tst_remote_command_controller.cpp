@@ -8,6 +8,8 @@
 #include "remote/RemoteCommandServices.h"
 
 #include <QtCore/QElapsedTimer>
+#include <QtCore/QMutex>
+#include <QtCore/QThread>
 #include <QtCore/QJsonArray>
 #include <QtCore/QJsonDocument>
 #include <QtTest/QtTest>
@@ -145,6 +147,9 @@ private slots:
     void secretRequired_data();
     void secretRequired();
     void floodDoesNotStarveOthers();
+    void oversizeMessageClosesOnlyItsConnection();
+    void pushesFromOtherThreadsGoOutOnTheServerThread();
+    void enterGroupLogIsBounded();
 
     void delegatesAgainstServer();
 
@@ -563,6 +568,10 @@ void TestRemoteCommandController::webOriginRefused_data()
     QTest::newRow("https") << "https://example.com";
     QTest::newRow("http") << "http://127.0.0.1:8080";
     QTest::newRow("upper case") << "HTTPS://EXAMPLE.COM";
+    QTest::newRow("opaque null") << "null";
+    QTest::newRow("local file") << "file://";
+    QTest::newRow("browser extension") << "chrome-extension://abcdefghijklmnop";
+    QTest::newRow("other extension") << "moz-extension://0f4f6c1e-1c1e-4f6c-9c1e-0f4f6c1e1c1e";
 }
 
 void TestRemoteCommandController::webOriginRefused()
@@ -648,6 +657,100 @@ void TestRemoteCommandController::floodDoesNotStarveOthers()
     QCOMPARE(flooder.take().count(R"({"error":"No valid task"})"), 750);
     QVERIFY(logged >= 2250);
     QCOMPARE(m_rcc->clients().size(), 2);
+}
+
+// A message over the limit closes its own connection; another client keeps
+// getting answers.
+void TestRemoteCommandController::oversizeMessageClosesOnlyItsConnection()
+{
+    Client big, other;
+    QVERIFY(big.openAndGreet(m_rcc->listeningPort()));
+    QVERIFY(other.openAndGreet(m_rcc->listeningPort()));
+    big.take();
+    other.take();
+    const QString payload(int(RemoteCommandController::kMaxIncomingMessageBytes), QLatin1Char('x'));
+    big.send(QStringLiteral(R"({"task":"remote.command.enter.group","groupId":"g","id":"%1"})").arg(payload));
+    QTRY_VERIFY_WITH_TIMEOUT(big.closed, 10000);
+    QCOMPARE(big.socket.closeCode(), QWebSocketProtocol::CloseCodeTooMuchData);
+    QCOMPARE(big.take(), QStringList());
+    QTRY_COMPARE_WITH_TIMEOUT(m_rcc->clients().size(), 1, kWaitMs);
+    other.send(R"({"task":"remote.command.enter.group","groupId":"g","id":"small"})");
+    QVERIFY(other.sync());
+    QCOMPARE(other.take(), QStringList{R"({"success":{"id":"small"},"task":"remote.command.enter.group"})"});
+    QVERIFY(!other.closed);
+}
+
+namespace {
+QMutex g_warningsLock;
+QStringList g_warnings;
+void captureWarnings(QtMsgType type, const QMessageLogContext&, const QString& message)
+{
+    if (type == QtDebugMsg || type == QtInfoMsg)
+        return;
+    QMutexLocker lock(&g_warningsLock);
+    g_warnings.append(message);
+}
+} // namespace
+
+// Plug-in services push from threads of their own: the frames still go out
+// on the server's thread, in order, and no socket is touched from elsewhere.
+void TestRemoteCommandController::pushesFromOtherThreadsGoOutOnTheServerThread()
+{
+    Client c;
+    QVERIFY(c.openAndGreet(m_rcc->listeningPort()));
+    c.send(R"({"task":"remote.command.subscribe.subjects","subjects":["s","remote.subject.audio.mixer.params"]})");
+    QVERIFY(c.sync());
+    c.take();
+    QList<QThread*> writers;
+    QObject context;
+    QWebSocket* serverSide = m_rcc->clients().first().socket;
+    connect(serverSide, &QWebSocket::bytesWritten, &context, [&writers] { writers.append(QThread::currentThread()); },
+            Qt::DirectConnection);
+
+    g_warnings.clear();
+    const QtMessageHandler previous = qInstallMessageHandler(captureWarnings);
+    RemoteCommandController* rcc = m_rcc.get();
+    std::unique_ptr<QThread> pusher(QThread::create([rcc] {
+        for (int i = 0; i < 50; ++i)
+            rcc->sendSubjectMessage("s", QJsonObject{{"n", i}});
+        rcc->setMixerParams({{"v", 7}}, true);
+    }));
+    pusher->start();
+    QVERIFY(pusher->wait(kWaitMs));
+    const bool arrived = QTest::qWaitFor([&c] { return c.frames.size() >= 51; }, kWaitMs);
+    qInstallMessageHandler(previous);
+    QVERIFY(arrived);
+    QStringList expected;
+    for (int i = 0; i < 50; ++i)
+        expected << QStringLiteral(R"({"n":%1})").arg(i);
+    expected << R"({"method":"UpdateMixerParams","params":{"v":7}})";
+    QCOMPARE(c.take(), expected);
+    QVERIFY(!writers.isEmpty());
+    for (QThread* t : std::as_const(writers))
+        QCOMPARE(t, QThread::currentThread());
+    QCOMPARE(g_warnings, QStringList());
+}
+
+// A long enter-group request is logged shortened.
+void TestRemoteCommandController::enterGroupLogIsBounded()
+{
+    Client c;
+    QVERIFY(c.openAndGreet(m_rcc->listeningPort()));
+    c.take();
+    static QStringList logged;
+    logged.clear();
+    const QtMessageHandler previous = qInstallMessageHandler(
+        [](QtMsgType, const QMessageLogContext&, const QString& message) { logged.append(message); });
+    QLoggingCategory::setFilterRules(QStringLiteral("*.debug=true"));
+    c.send(QStringLiteral(R"({"task":"remote.command.enter.group","groupId":"g","id":"%1"})")
+               .arg(QString(100000, QLatin1Char('i'))));
+    const bool synced = c.sync();
+    qInstallMessageHandler(previous);
+    QLoggingCategory::setFilterRules(QString());
+    QVERIFY(synced);
+    const QStringList lines = logged.filter(QStringLiteral("onEnterGroup"));
+    QCOMPARE(lines.size(), 1);
+    QVERIFY2(lines.first().size() < 400, qPrintable(QString::number(lines.first().size())));
 }
 
 void TestRemoteCommandController::delegatesAgainstServer()

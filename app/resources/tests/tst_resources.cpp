@@ -48,6 +48,12 @@ private slots:
         QTest::newRow("ja_JP installed") << "ja_JP" << QByteArray("DialogPackageInstalledHint")
                                          << QByteArray("LAB_POPUP_TITLE_WIDGET_INSTALLED")
                                          << "Widget is installed";
+        QTest::newRow("en_US colour tooltip") << "en_US" << QByteArray("KxDisplayViewTextSetting")
+                                              << QByteArray("LAB_TIP_TEXT_EDIT_COLOR") << "Color";
+        QTest::newRow("zh_TW picture hint") << "zh_TW" << QByteArray("IconStateWidget") << QByteArray("LAB_IMG_PX")
+                                            << "Image Resolution 150 x 108 px\nSupport Formats PNG, JPG, GIF";
+        QTest::newRow("ko_KR tile preset") << "ko_KR" << QByteArray("DialogIconBuilder")
+                                           << QByteArray("LAB_SET_BG_PIC_TILE") << "Tile";
     }
 
     void keysResolveToText()
@@ -66,7 +72,10 @@ private slots:
         QTest::addColumn<QString>("path");
         for (const char* name : {"img_warning_infor.svg", "img_warning_success.svg", "img_warning_fail.svg",
                                  "img_warning_resume.svg", "img_widget_download_import.svg",
-                                 "zd77_appicon_16.png"})
+                                 "zd77_appicon_16.png", "default-hotkey-group-spotify.gif",
+                                 "default-hotkey-group-obs.gif", "default-func-key-orvane.png",
+                                 "default-func-key-zd77.png", "default-func-key-zm55.png",
+                                 "default-func-key-capture.png"})
             QTest::newRow(name) << QStringLiteral(":/images/%1").arg(QLatin1String(name));
     }
 

@@ -1,37 +1,660 @@
 <?xml version="1.0" encoding="utf-8"?>
 <!DOCTYPE TS>
 <TS version="2.1" language="en_US">
-<context>
-    <name>DialogPackageInstalledHint</name>
-    <message>
-        <source>LAB_OK</source>
-        <translation>OK</translation>
-    </message>
-    <message>
-        <source>LAB_POPUP_TITLE_INSTALL_WIDGET</source>
-        <translation>Widget Installation</translation>
-    </message>
-    <message>
-        <source>LAB_POPUP_TITLE_WIDGET_INSTALLED</source>
-        <translation>Widget is installed</translation>
-    </message>
-</context>
-<context>
-    <name>OrvMessageDialog</name>
-    <message>
-        <source>LAB_CANCEL</source>
-        <translation>Cancel</translation>
-    </message>
-    <message>
-        <source>LAB_OK</source>
-        <translation>OK</translation>
-    </message>
-</context>
-<context>
-    <name>WidgetTrayIcon</name>
-    <message>
-        <source>LAB_QUIT_ORVANE_VANTOR</source>
-        <translation>Quit Corvalen</translation>
-    </message>
-</context>
+    <context>
+        <name>BasePropertyWidget</name>
+        <message>
+            <source>LAB_PLUGIN_TITLE</source>
+            <translation>Title</translation>
+        </message>
+    </context>
+    <context>
+        <name>DialogIconBuilder</name>
+        <message>
+            <source>LAB_CANCEL</source>
+            <translation>Cancel</translation>
+        </message>
+        <message>
+            <source>LAB_FILTER_IMAGE_FILES</source>
+            <translation>Image Files</translation>
+        </message>
+        <message>
+            <source>LAB_FILTER_IMAGE_SELECT</source>
+            <translation>Select Image</translation>
+        </message>
+        <message>
+            <source>LAB_IMG_PX</source>
+            <translation>Image Resolution 150 x 108 px
+Support Formats PNG, JPG, GIF</translation>
+        </message>
+        <message>
+            <source>LAB_OK</source>
+            <translation>OK</translation>
+        </message>
+        <message>
+            <source>LAB_SET_BG_PIC_CENTER</source>
+            <translation>Centered</translation>
+        </message>
+        <message>
+            <source>LAB_SET_BG_PIC_FILL</source>
+            <translation>Fill to screen</translation>
+        </message>
+        <message>
+            <source>LAB_SET_BG_PIC_FIT</source>
+            <translation>Fit to image</translation>
+        </message>
+        <message>
+            <source>LAB_SET_BG_PIC_STRETCH</source>
+            <translation>Scale to screen</translation>
+        </message>
+        <message>
+            <source>LAB_SET_BG_PIC_TILE</source>
+            <translation>Tile</translation>
+        </message>
+    </context>
+    <context>
+        <name>DialogIconEditMenu</name>
+        <message>
+            <source>LAB_ICON_EDIT_ICONBUILDER</source>
+            <translation>Icon Builder</translation>
+        </message>
+        <message>
+            <source>LAB_ICON_EDIT_LOCAL</source>
+            <translation>Select image from local disk</translation>
+        </message>
+    </context>
+    <context>
+        <name>DialogPackageInstalledHint</name>
+        <message>
+            <source>LAB_OK</source>
+            <translation>OK</translation>
+        </message>
+        <message>
+            <source>LAB_POPUP_TITLE_INSTALL_WIDGET</source>
+            <translation>Widget Installation</translation>
+        </message>
+        <message>
+            <source>LAB_POPUP_TITLE_WIDGET_INSTALLED</source>
+            <translation>Widget is installed</translation>
+        </message>
+    </context>
+    <context>
+        <name>HotkeyProfileController</name>
+        <message>
+            <source>LAB_PANEL_HW_DEFAULT</source>
+            <translation>Hotkeys &amp; Widgets Default</translation>
+        </message>
+    </context>
+    <context>
+        <name>IconStateWidget</name>
+        <message>
+            <source>LAB_FILTER_IMAGE_FILES</source>
+            <translation>Image Files</translation>
+        </message>
+        <message>
+            <source>LAB_FILTER_IMAGE_SELECT</source>
+            <translation>Select Image</translation>
+        </message>
+        <message>
+            <source>LAB_IMG_PX</source>
+            <translation>Image Resolution 150 x 108 px
+Support Formats PNG, JPG, GIF</translation>
+        </message>
+        <message>
+            <source>LAB_TEXT_EDIT</source>
+            <translation>Text Edit</translation>
+        </message>
+    </context>
+    <context>
+        <name>KxDisplayViewTextSetting</name>
+        <message>
+            <source>LAB_TEXT_EDIT</source>
+            <translation>Text Edit</translation>
+        </message>
+        <message>
+            <source>LAB_TIP_TEXT_EDIT_BLOD</source>
+            <translation>Bold</translation>
+        </message>
+        <message>
+            <source>LAB_TIP_TEXT_EDIT_CENTER</source>
+            <translation>Center</translation>
+        </message>
+        <message>
+            <source>LAB_TIP_TEXT_EDIT_COLOR</source>
+            <translation>Color</translation>
+        </message>
+        <message>
+            <source>LAB_TIP_TEXT_EDIT_ITALIC</source>
+            <translation>Italic</translation>
+        </message>
+        <message>
+            <source>LAB_TIP_TEXT_EDIT_LEFT</source>
+            <translation>Left Align</translation>
+        </message>
+        <message>
+            <source>LAB_TIP_TEXT_EDIT_RIGHT</source>
+            <translation>Right Align</translation>
+        </message>
+        <message>
+            <source>LAB_TIP_TEXT_EDIT_UNDERLINE</source>
+            <translation>Underline</translation>
+        </message>
+    </context>
+    <context>
+        <name>OrvMessageDialog</name>
+        <message>
+            <source>LAB_CANCEL</source>
+            <translation>Cancel</translation>
+        </message>
+        <message>
+            <source>LAB_OK</source>
+            <translation>OK</translation>
+        </message>
+    </context>
+    <context>
+        <name>QObject</name>
+        <message>
+            <source>LAB_DEFAULT_KNOB_PROFILE</source>
+            <translation>Knobs Default</translation>
+        </message>
+        <message>
+            <source>LAB_EFFECTS_TITLE</source>
+            <translation>Effects</translation>
+        </message>
+        <message>
+            <source>LAB_FILTERS_TITLE</source>
+            <translation>Filters</translation>
+        </message>
+        <message>
+            <source>LAB_GROUP_BACK_TITLE</source>
+            <translation>Back</translation>
+        </message>
+        <message>
+            <source>LAB_HOTKEY_TW_CHATBOX</source>
+            <translation>Chatbox</translation>
+        </message>
+        <message>
+            <source>LAB_OM_CHAT</source>
+            <translation>CHAT</translation>
+        </message>
+        <message>
+            <source>LAB_OM_CONSOLE</source>
+            <translation>CONSOLE</translation>
+        </message>
+        <message>
+            <source>LAB_OM_GAME</source>
+            <translation>GAME</translation>
+        </message>
+        <message>
+            <source>LAB_OM_LINEIN</source>
+            <translation>LINE IN</translation>
+        </message>
+        <message>
+            <source>LAB_OM_MIC</source>
+            <translation>MIC</translation>
+        </message>
+        <message>
+            <source>LAB_OM_SYSTEM</source>
+            <translation>SYSTEM</translation>
+        </message>
+        <message>
+            <source>LAB_PANEL_HW_DEFAULT</source>
+            <translation>Hotkeys &amp; Widgets Default</translation>
+        </message>
+        <message>
+            <source>LAB_PANEL_MIX_DEFAULT</source>
+            <translation>Mixer Default</translation>
+        </message>
+        <message>
+            <source>LAB_PLUGIN_MULTIMEDIA_NEXT_TRACK</source>
+            <translation>Next track</translation>
+        </message>
+        <message>
+            <source>LAB_PLUGIN_MULTIMEDIA_PLAY_PAUSE</source>
+            <translation>Play/Pause</translation>
+        </message>
+        <message>
+            <source>LAB_PLUGIN_MULTIMEDIA_PREVIOUS_TRACK</source>
+            <translation>Previous track</translation>
+        </message>
+        <message>
+            <source>LAB_PLUGIN_MULTIMEDIA_VOLUME_DECREASE</source>
+            <translation>Volume Down</translation>
+        </message>
+        <message>
+            <source>LAB_PLUGIN_MULTIMEDIA_VOLUME_INCREASE</source>
+            <translation>Volume Up</translation>
+        </message>
+        <message>
+            <source>LAB_RTXEFFECT_TITLE</source>
+            <translation>RTX Effects</translation>
+        </message>
+        <message>
+            <source>LAB_SIDEBAR_GROUP_MULTIACTION</source>
+            <translation>Multi Action</translation>
+        </message>
+        <message>
+            <source>LAB_SIDEBAR_GROUP_OBS</source>
+            <translation>OBS Studio</translation>
+        </message>
+        <message>
+            <source>LAB_SIDEBAR_GROUP_OM</source>
+            <translation>Corvalen</translation>
+        </message>
+        <message>
+            <source>LAB_SIDEBAR_GROUP_SPOTIFY</source>
+            <translation>Spotify</translation>
+        </message>
+        <message>
+            <source>LAB_SIDEBAR_GROUP_STLOBS</source>
+            <translation>Streamlabs Desktop</translation>
+        </message>
+        <message>
+            <source>LAB_SIDEBAR_GROUP_STRIMORA</source>
+            <translation>Strimora</translation>
+        </message>
+        <message>
+            <source>LAB_SIDEBAR_GROUP_SYSTEM</source>
+            <translation>System</translation>
+        </message>
+        <message>
+            <source>LAB_SIDEBAR_GROUP_TW</source>
+            <translation>Twitch</translation>
+        </message>
+        <message>
+            <source>LAB_SIDEBAR_GROUP_WEBVIEW</source>
+            <translation>Chromium  WebView</translation>
+        </message>
+        <message>
+            <source>LAB_SIDEBAR_GROUP_YT</source>
+            <translation>YouTube</translation>
+        </message>
+        <message>
+            <source>LAB_SIDEBAR_KNOBS_AUDIO_CONTROL_INPUT</source>
+            <translation>Input Device</translation>
+        </message>
+        <message>
+            <source>LAB_SIDEBAR_KNOBS_AUDIO_CONTROL_OUTPUT</source>
+            <translation>Output Device</translation>
+        </message>
+        <message>
+            <source>LAB_SIDEBAR_KNOBS_GROUP_AUDIO_CONTROL</source>
+            <translation>Audio Volume Control</translation>
+        </message>
+        <message>
+            <source>LAB_SIDEBAR_KNOBS_OPTIVO_FOCUS</source>
+            <translation>Focus</translation>
+        </message>
+        <message>
+            <source>LAB_SIDEBAR_KNOBS_OPTIVO_IMAGE</source>
+            <translation>Video</translation>
+        </message>
+        <message>
+            <source>LAB_SIDEBAR_KNOBS_OPTIVO_ZOOM</source>
+            <translation>Zoom</translation>
+        </message>
+        <message>
+            <source>LAB_SIDEBAR_KNOBS_VOICEENGINE_INPUT_VOLUME</source>
+            <translation>Input Volume</translation>
+        </message>
+        <message>
+            <source>LAB_SIDEBAR_KNOBS_VOICEENGINE_OUT_VOLUME</source>
+            <translation>Output Volume</translation>
+        </message>
+        <message>
+            <source>LAB_SIDEBAR_OBS_CPU_USAGE</source>
+            <translation>CPU Usage</translation>
+        </message>
+        <message>
+            <source>LAB_SIDEBAR_OBS_DROP_FRAMES_ALARM</source>
+            <translation>Dropped Frames Alarm</translation>
+        </message>
+        <message>
+            <source>LAB_SIDEBAR_OBS_FILTER_TOGGLE</source>
+            <translation>Filter Toggle</translation>
+        </message>
+        <message>
+            <source>LAB_SIDEBAR_OBS_HOTKEY_TRIGGER</source>
+            <translation>Hotkey Trigger</translation>
+        </message>
+        <message>
+            <source>LAB_SIDEBAR_OBS_MIXER_AUDIO</source>
+            <translation>Mute</translation>
+        </message>
+        <message>
+            <source>LAB_SIDEBAR_OBS_PREVIEW_TO_PROGRAM</source>
+            <translation>Preview to Program</translation>
+        </message>
+        <message>
+            <source>LAB_SIDEBAR_OBS_PREVIOUS_SCENE</source>
+            <translation>Previous Scene</translation>
+        </message>
+        <message>
+            <source>LAB_SIDEBAR_OBS_RECORD</source>
+            <translation>Record</translation>
+        </message>
+        <message>
+            <source>LAB_SIDEBAR_OBS_RECORD_PAUSE</source>
+            <translation>Pause Recording</translation>
+        </message>
+        <message>
+            <source>LAB_SIDEBAR_OBS_SCENE</source>
+            <translation>Scene</translation>
+        </message>
+        <message>
+            <source>LAB_SIDEBAR_OBS_SCENE_PREVIEW</source>
+            <translation>Scene Preview</translation>
+        </message>
+        <message>
+            <source>LAB_SIDEBAR_OBS_SET_PROFILE</source>
+            <translation>Set Profile</translation>
+        </message>
+        <message>
+            <source>LAB_SIDEBAR_OBS_SET_SCENE_COLLECTION</source>
+            <translation>Set Scene Collection</translation>
+        </message>
+        <message>
+            <source>LAB_SIDEBAR_OBS_SET_TRANSITION</source>
+            <translation>Set Transition</translation>
+        </message>
+        <message>
+            <source>LAB_SIDEBAR_OBS_SOURCE</source>
+            <translation>Source</translation>
+        </message>
+        <message>
+            <source>LAB_SIDEBAR_OBS_SOURCE_MONITOR_SET</source>
+            <translation>Set Source Monitoring</translation>
+        </message>
+        <message>
+            <source>LAB_SIDEBAR_OBS_SOURCE_VOL_DOWN</source>
+            <translation>Source Volume Down</translation>
+        </message>
+        <message>
+            <source>LAB_SIDEBAR_OBS_SOURCE_VOL_SET</source>
+            <translation>Set Source Volume</translation>
+        </message>
+        <message>
+            <source>LAB_SIDEBAR_OBS_SOURCE_VOL_UP</source>
+            <translation>Source Volume Up</translation>
+        </message>
+        <message>
+            <source>LAB_SIDEBAR_OBS_STREAM</source>
+            <translation>Stream</translation>
+        </message>
+        <message>
+            <source>LAB_SIDEBAR_OBS_STUDIO_MODE_PREVIEW</source>
+            <translation>Studio Mode Preview</translation>
+        </message>
+        <message>
+            <source>LAB_SIDEBAR_OBS_STUDIO_MODE_TOGGLE</source>
+            <translation>Studio Mode Toggle</translation>
+        </message>
+        <message>
+            <source>LAB_SIDEBAR_OBS_VITRUAL_CAMERA</source>
+            <translation>Virtual Camera</translation>
+        </message>
+        <message>
+            <source>LAB_SIDEBAR_OM_DSP_PROFILE_SWITCH</source>
+            <translation>Switch Mic Settings</translation>
+        </message>
+        <message>
+            <source>LAB_SIDEBAR_OM_GROUP</source>
+            <translation>Group</translation>
+        </message>
+        <message>
+            <source>LAB_SIDEBAR_OM_HK_PROFILE_SWITCH</source>
+            <translation>Hotkey Profile Switch</translation>
+        </message>
+        <message>
+            <source>LAB_SIDEBAR_OM_MIXER_DASHBOARD</source>
+            <translation>Mixer Dashboard</translation>
+        </message>
+        <message>
+            <source>LAB_SIDEBAR_OM_MIX_SWITCH</source>
+            <translation>Mix Switch</translation>
+        </message>
+        <message>
+            <source>LAB_SIDEBAR_OM_MONITOR</source>
+            <translation>Monitor</translation>
+        </message>
+        <message>
+            <source>LAB_SIDEBAR_OM_MUTE</source>
+            <translation>Mute</translation>
+        </message>
+        <message>
+            <source>LAB_SIDEBAR_OM_MX_PROFILE_SWITCH</source>
+            <translation>Mixer Profile Switch</translation>
+        </message>
+        <message>
+            <source>LAB_SIDEBAR_OM_PLAYER</source>
+            <translation>Player</translation>
+        </message>
+        <message>
+            <source>LAB_SIDEBAR_OM_SOUNDBOARD_PLAYER</source>
+            <translation>Soundboard Player</translation>
+        </message>
+        <message>
+            <source>LAB_SIDEBAR_OM_SOUNDBOARD_STOP</source>
+            <translation>Soundboard Stop</translation>
+        </message>
+        <message>
+            <source>LAB_SIDEBAR_OM_STOP</source>
+            <translation>Stop</translation>
+        </message>
+        <message>
+            <source>LAB_SIDEBAR_OM_SWITCH</source>
+            <translation>Switch</translation>
+        </message>
+        <message>
+            <source>LAB_SIDEBAR_PAGE_INDICATOR</source>
+            <translation>Page Indicator</translation>
+        </message>
+        <message>
+            <source>LAB_SIDEBAR_SCENARIO_MODE</source>
+            <translation>Scenario Mode</translation>
+        </message>
+        <message>
+            <source>LAB_SIDEBAR_SP_PLAYING_NOW</source>
+            <translation>Playing Now</translation>
+        </message>
+        <message>
+            <source>LAB_SIDEBAR_SP_PLAY_URL</source>
+            <translation>Play URL</translation>
+        </message>
+        <message>
+            <source>LAB_SIDEBAR_SP_REPEAT</source>
+            <translation>Repeat</translation>
+        </message>
+        <message>
+            <source>LAB_SIDEBAR_SP_SHUFFLE</source>
+            <translation>Shuffle</translation>
+        </message>
+        <message>
+            <source>LAB_SIDEBAR_STLOBS_MIXER_AUDIO</source>
+            <translation>Mute</translation>
+        </message>
+        <message>
+            <source>LAB_SIDEBAR_STLOBS_RECORD</source>
+            <translation>Record</translation>
+        </message>
+        <message>
+            <source>LAB_SIDEBAR_STLOBS_SCENE</source>
+            <translation>Scene</translation>
+        </message>
+        <message>
+            <source>LAB_SIDEBAR_STLOBS_SOURCE</source>
+            <translation>Source</translation>
+        </message>
+        <message>
+            <source>LAB_SIDEBAR_STLOBS_STREAM</source>
+            <translation>Stream</translation>
+        </message>
+        <message>
+            <source>LAB_SIDEBAR_STRIMORA_RECORD</source>
+            <translation>Record</translation>
+        </message>
+        <message>
+            <source>LAB_SIDEBAR_STRIMORA_SCENE</source>
+            <translation>Scene</translation>
+        </message>
+        <message>
+            <source>LAB_SIDEBAR_STRIMORA_SCREENSHOT</source>
+            <translation>Screenshot</translation>
+        </message>
+        <message>
+            <source>LAB_SIDEBAR_STRIMORA_SOURCE</source>
+            <translation>Source</translation>
+        </message>
+        <message>
+            <source>LAB_SIDEBAR_STRIMORA_STREAM</source>
+            <translation>Stream</translation>
+        </message>
+        <message>
+            <source>LAB_SIDEBAR_SWITCH_KNOB_PROFILE</source>
+            <translation>Knobs Profile Switch </translation>
+        </message>
+        <message>
+            <source>LAB_SIDEBAR_SYSTEM_APP_FILE</source>
+            <translation>App/File</translation>
+        </message>
+        <message>
+            <source>LAB_SIDEBAR_SYSTEM_HOTKEY</source>
+            <translation>Hotkey</translation>
+        </message>
+        <message>
+            <source>LAB_SIDEBAR_SYSTEM_MULTIMEDIA</source>
+            <translation>Multimedia</translation>
+        </message>
+        <message>
+            <source>LAB_SIDEBAR_SYSTEM_SWITCH_M1_M2</source>
+            <translation>Website</translation>
+        </message>
+        <message>
+            <source>LAB_SIDEBAR_SYSTEM_TEXT</source>
+            <translation>Text</translation>
+        </message>
+        <message>
+            <source>LAB_SIDEBAR_TOUCH_PANEL_OFF</source>
+            <translation>Panel Off</translation>
+        </message>
+        <message>
+            <source>LAB_SIDEBAR_TW_CHAT_MESSAGE</source>
+            <translation>Chat Message</translation>
+        </message>
+        <message>
+            <source>LAB_SIDEBAR_TW_CLEAR_CHAT</source>
+            <translation>Clear Chat</translation>
+        </message>
+        <message>
+            <source>LAB_SIDEBAR_TW_CREAT_CLIP</source>
+            <translation>Create Clip</translation>
+        </message>
+        <message>
+            <source>LAB_SIDEBAR_TW_CREAT_STREAM_MARKER</source>
+            <translation>Create Stream Marker</translation>
+        </message>
+        <message>
+            <source>LAB_SIDEBAR_TW_EMOTE_CHAT</source>
+            <translation>Emote Chat</translation>
+        </message>
+        <message>
+            <source>LAB_SIDEBAR_TW_FOLLOWER</source>
+            <translation>Followers</translation>
+        </message>
+        <message>
+            <source>LAB_SIDEBAR_TW_FOLLOW_CHAT</source>
+            <translation>Followers Chat</translation>
+        </message>
+        <message>
+            <source>LAB_SIDEBAR_TW_MESSAGE</source>
+            <translation>Message</translation>
+        </message>
+        <message>
+            <source>LAB_SIDEBAR_TW_OPEN_LAST_CLIP</source>
+            <translation>Open Last Clip</translation>
+        </message>
+        <message>
+            <source>LAB_SIDEBAR_TW_SLOW_CHAT</source>
+            <translation>Slow Chat</translation>
+        </message>
+        <message>
+            <source>LAB_SIDEBAR_TW_STREAMGAME</source>
+            <translation>Stream/Game Title</translation>
+        </message>
+        <message>
+            <source>LAB_SIDEBAR_TW_SUB_CHAT</source>
+            <translation>Sub Chat</translation>
+        </message>
+        <message>
+            <source>LAB_SIDEBAR_TW_VEIWER</source>
+            <translation>Viewer Count</translation>
+        </message>
+        <message>
+            <source>LAB_SIDEBAR_VOICEENGINE_NOISE_REDUCTION</source>
+            <translation>Noise Reduction</translation>
+        </message>
+        <message>
+            <source>LAB_SIDEBAR_VOICEENGINE_VOICE_CHANGER</source>
+            <translation>Voice Changer</translation>
+        </message>
+        <message>
+            <source>LAB_SIDEBAR_VOICEENGINE_VOICE_EFFECT</source>
+            <translation>Voice Effect</translation>
+        </message>
+        <message>
+            <source>LAB_SIDEBAR_WEBVIEW</source>
+            <translation>WebView</translation>
+        </message>
+        <message>
+            <source>LAB_SIDEBAR_YT_CHATBOX</source>
+            <translation>Chatbox</translation>
+        </message>
+        <message>
+            <source>LAB_SIDEBAR_YT_MESSAGE</source>
+            <translation>Message</translation>
+        </message>
+        <message>
+            <source>LAB_SIDEBAR_YT_SUBSCRIBE</source>
+            <translation>Subscribers</translation>
+        </message>
+        <message>
+            <source>LAB_SIDEBAR_YT_WATCH</source>
+            <translation>Watching Now</translation>
+        </message>
+        <message>
+            <source>LAB_SNAPSHOT_TITLE</source>
+            <translation>Capture</translation>
+        </message>
+        <message>
+            <source>LAB_TITLE_OM_MULTIACTION</source>
+            <translation>Multi Action</translation>
+        </message>
+        <message>
+            <source>LAB_TITLE_OM_PAGESWITCH</source>
+            <translation>Page</translation>
+        </message>
+        <message>
+            <source>LAB_TITLE_OM_VOLUME</source>
+            <translation>Volume</translation>
+        </message>
+        <message>
+            <source>LAB_TITLE_OM_VOLUMEEFFECT</source>
+            <translation>Mic Effect</translation>
+        </message>
+        <message>
+            <source>LAB_TITLE_SYS_DELAY</source>
+            <translation>Delay</translation>
+        </message>
+        <message>
+            <source>LAB_TITLE_SYS_WINDOWCONTROL</source>
+            <translation>Window Control</translation>
+        </message>
+    </context>
+    <context>
+        <name>WidgetTrayIcon</name>
+        <message>
+            <source>LAB_QUIT_ORVANE_VANTOR</source>
+            <translation>Quit Corvalen</translation>
+        </message>
+    </context>
 </TS>

@@ -1,37 +1,660 @@
 <?xml version="1.0" encoding="utf-8"?>
 <!DOCTYPE TS>
 <TS version="2.1" language="ko_KR">
-<context>
-    <name>DialogPackageInstalledHint</name>
-    <message>
-        <source>LAB_OK</source>
-        <translation>OK</translation>
-    </message>
-    <message>
-        <source>LAB_POPUP_TITLE_INSTALL_WIDGET</source>
-        <translation>Widget Installation</translation>
-    </message>
-    <message>
-        <source>LAB_POPUP_TITLE_WIDGET_INSTALLED</source>
-        <translation>Widget is installed</translation>
-    </message>
-</context>
-<context>
-    <name>OrvMessageDialog</name>
-    <message>
-        <source>LAB_CANCEL</source>
-        <translation>Cancel</translation>
-    </message>
-    <message>
-        <source>LAB_OK</source>
-        <translation>OK</translation>
-    </message>
-</context>
-<context>
-    <name>WidgetTrayIcon</name>
-    <message>
-        <source>LAB_QUIT_ORVANE_VANTOR</source>
-        <translation>Quit Corvalen</translation>
-    </message>
-</context>
+    <context>
+        <name>BasePropertyWidget</name>
+        <message>
+            <source>LAB_PLUGIN_TITLE</source>
+            <translation>Title</translation>
+        </message>
+    </context>
+    <context>
+        <name>DialogIconBuilder</name>
+        <message>
+            <source>LAB_CANCEL</source>
+            <translation>Cancel</translation>
+        </message>
+        <message>
+            <source>LAB_FILTER_IMAGE_FILES</source>
+            <translation>Image Files</translation>
+        </message>
+        <message>
+            <source>LAB_FILTER_IMAGE_SELECT</source>
+            <translation>Select Image</translation>
+        </message>
+        <message>
+            <source>LAB_IMG_PX</source>
+            <translation>Image Resolution 150 x 108 px
+Support Formats PNG, JPG, GIF</translation>
+        </message>
+        <message>
+            <source>LAB_OK</source>
+            <translation>OK</translation>
+        </message>
+        <message>
+            <source>LAB_SET_BG_PIC_CENTER</source>
+            <translation>Centered</translation>
+        </message>
+        <message>
+            <source>LAB_SET_BG_PIC_FILL</source>
+            <translation>Fill to screen</translation>
+        </message>
+        <message>
+            <source>LAB_SET_BG_PIC_FIT</source>
+            <translation>Fit to image</translation>
+        </message>
+        <message>
+            <source>LAB_SET_BG_PIC_STRETCH</source>
+            <translation>Scale to screen</translation>
+        </message>
+        <message>
+            <source>LAB_SET_BG_PIC_TILE</source>
+            <translation>Tile</translation>
+        </message>
+    </context>
+    <context>
+        <name>DialogIconEditMenu</name>
+        <message>
+            <source>LAB_ICON_EDIT_ICONBUILDER</source>
+            <translation>Icon Builder</translation>
+        </message>
+        <message>
+            <source>LAB_ICON_EDIT_LOCAL</source>
+            <translation>Select image from local disk</translation>
+        </message>
+    </context>
+    <context>
+        <name>DialogPackageInstalledHint</name>
+        <message>
+            <source>LAB_OK</source>
+            <translation>OK</translation>
+        </message>
+        <message>
+            <source>LAB_POPUP_TITLE_INSTALL_WIDGET</source>
+            <translation>Widget Installation</translation>
+        </message>
+        <message>
+            <source>LAB_POPUP_TITLE_WIDGET_INSTALLED</source>
+            <translation>Widget is installed</translation>
+        </message>
+    </context>
+    <context>
+        <name>HotkeyProfileController</name>
+        <message>
+            <source>LAB_PANEL_HW_DEFAULT</source>
+            <translation>핫키 &amp; 위젯 기본값</translation>
+        </message>
+    </context>
+    <context>
+        <name>IconStateWidget</name>
+        <message>
+            <source>LAB_FILTER_IMAGE_FILES</source>
+            <translation>Image Files</translation>
+        </message>
+        <message>
+            <source>LAB_FILTER_IMAGE_SELECT</source>
+            <translation>Select Image</translation>
+        </message>
+        <message>
+            <source>LAB_IMG_PX</source>
+            <translation>Image Resolution 150 x 108 px
+Support Formats PNG, JPG, GIF</translation>
+        </message>
+        <message>
+            <source>LAB_TEXT_EDIT</source>
+            <translation>Text Edit</translation>
+        </message>
+    </context>
+    <context>
+        <name>KxDisplayViewTextSetting</name>
+        <message>
+            <source>LAB_TEXT_EDIT</source>
+            <translation>Text Edit</translation>
+        </message>
+        <message>
+            <source>LAB_TIP_TEXT_EDIT_BLOD</source>
+            <translation>Bold</translation>
+        </message>
+        <message>
+            <source>LAB_TIP_TEXT_EDIT_CENTER</source>
+            <translation>Center</translation>
+        </message>
+        <message>
+            <source>LAB_TIP_TEXT_EDIT_COLOR</source>
+            <translation>Color</translation>
+        </message>
+        <message>
+            <source>LAB_TIP_TEXT_EDIT_ITALIC</source>
+            <translation>Italic</translation>
+        </message>
+        <message>
+            <source>LAB_TIP_TEXT_EDIT_LEFT</source>
+            <translation>Left Align</translation>
+        </message>
+        <message>
+            <source>LAB_TIP_TEXT_EDIT_RIGHT</source>
+            <translation>Right Align</translation>
+        </message>
+        <message>
+            <source>LAB_TIP_TEXT_EDIT_UNDERLINE</source>
+            <translation>Underline</translation>
+        </message>
+    </context>
+    <context>
+        <name>OrvMessageDialog</name>
+        <message>
+            <source>LAB_CANCEL</source>
+            <translation>Cancel</translation>
+        </message>
+        <message>
+            <source>LAB_OK</source>
+            <translation>OK</translation>
+        </message>
+    </context>
+    <context>
+        <name>QObject</name>
+        <message>
+            <source>LAB_DEFAULT_KNOB_PROFILE</source>
+            <translation>노브 기본값</translation>
+        </message>
+        <message>
+            <source>LAB_EFFECTS_TITLE</source>
+            <translation>효과</translation>
+        </message>
+        <message>
+            <source>LAB_FILTERS_TITLE</source>
+            <translation>필터</translation>
+        </message>
+        <message>
+            <source>LAB_GROUP_BACK_TITLE</source>
+            <translation>뒤로</translation>
+        </message>
+        <message>
+            <source>LAB_HOTKEY_TW_CHATBOX</source>
+            <translation>채팅창</translation>
+        </message>
+        <message>
+            <source>LAB_OM_CHAT</source>
+            <translation>CHAT</translation>
+        </message>
+        <message>
+            <source>LAB_OM_CONSOLE</source>
+            <translation>CONSOLE</translation>
+        </message>
+        <message>
+            <source>LAB_OM_GAME</source>
+            <translation>GAME</translation>
+        </message>
+        <message>
+            <source>LAB_OM_LINEIN</source>
+            <translation>LINE IN</translation>
+        </message>
+        <message>
+            <source>LAB_OM_MIC</source>
+            <translation>MIC</translation>
+        </message>
+        <message>
+            <source>LAB_OM_SYSTEM</source>
+            <translation>SYSTEM</translation>
+        </message>
+        <message>
+            <source>LAB_PANEL_HW_DEFAULT</source>
+            <translation>핫키 &amp; 위젯 기본값</translation>
+        </message>
+        <message>
+            <source>LAB_PANEL_MIX_DEFAULT</source>
+            <translation>믹서 기본값</translation>
+        </message>
+        <message>
+            <source>LAB_PLUGIN_MULTIMEDIA_NEXT_TRACK</source>
+            <translation>다음 트랙</translation>
+        </message>
+        <message>
+            <source>LAB_PLUGIN_MULTIMEDIA_PLAY_PAUSE</source>
+            <translation>재생/일시정지</translation>
+        </message>
+        <message>
+            <source>LAB_PLUGIN_MULTIMEDIA_PREVIOUS_TRACK</source>
+            <translation>이전 트랙</translation>
+        </message>
+        <message>
+            <source>LAB_PLUGIN_MULTIMEDIA_VOLUME_DECREASE</source>
+            <translation>볼륨 낮추기</translation>
+        </message>
+        <message>
+            <source>LAB_PLUGIN_MULTIMEDIA_VOLUME_INCREASE</source>
+            <translation>볼륨 높이기</translation>
+        </message>
+        <message>
+            <source>LAB_RTXEFFECT_TITLE</source>
+            <translation>RTX 효과</translation>
+        </message>
+        <message>
+            <source>LAB_SIDEBAR_GROUP_MULTIACTION</source>
+            <translation>멀티 액션</translation>
+        </message>
+        <message>
+            <source>LAB_SIDEBAR_GROUP_OBS</source>
+            <translation>OBS Studio</translation>
+        </message>
+        <message>
+            <source>LAB_SIDEBAR_GROUP_OM</source>
+            <translation>Corvalen</translation>
+        </message>
+        <message>
+            <source>LAB_SIDEBAR_GROUP_SPOTIFY</source>
+            <translation>Spotify</translation>
+        </message>
+        <message>
+            <source>LAB_SIDEBAR_GROUP_STLOBS</source>
+            <translation>Streamlabs Desktop</translation>
+        </message>
+        <message>
+            <source>LAB_SIDEBAR_GROUP_STRIMORA</source>
+            <translation>Strimora</translation>
+        </message>
+        <message>
+            <source>LAB_SIDEBAR_GROUP_SYSTEM</source>
+            <translation>시스템</translation>
+        </message>
+        <message>
+            <source>LAB_SIDEBAR_GROUP_TW</source>
+            <translation>Twitch</translation>
+        </message>
+        <message>
+            <source>LAB_SIDEBAR_GROUP_WEBVIEW</source>
+            <translation>Chromium  WebView</translation>
+        </message>
+        <message>
+            <source>LAB_SIDEBAR_GROUP_YT</source>
+            <translation>YouTube</translation>
+        </message>
+        <message>
+            <source>LAB_SIDEBAR_KNOBS_AUDIO_CONTROL_INPUT</source>
+            <translation>입력 장치</translation>
+        </message>
+        <message>
+            <source>LAB_SIDEBAR_KNOBS_AUDIO_CONTROL_OUTPUT</source>
+            <translation>출력 장치</translation>
+        </message>
+        <message>
+            <source>LAB_SIDEBAR_KNOBS_GROUP_AUDIO_CONTROL</source>
+            <translation>오디오 볼륨 제어</translation>
+        </message>
+        <message>
+            <source>LAB_SIDEBAR_KNOBS_OPTIVO_FOCUS</source>
+            <translation>초점</translation>
+        </message>
+        <message>
+            <source>LAB_SIDEBAR_KNOBS_OPTIVO_IMAGE</source>
+            <translation>Video</translation>
+        </message>
+        <message>
+            <source>LAB_SIDEBAR_KNOBS_OPTIVO_ZOOM</source>
+            <translation>Zoom</translation>
+        </message>
+        <message>
+            <source>LAB_SIDEBAR_KNOBS_VOICEENGINE_INPUT_VOLUME</source>
+            <translation>입력 볼륨</translation>
+        </message>
+        <message>
+            <source>LAB_SIDEBAR_KNOBS_VOICEENGINE_OUT_VOLUME</source>
+            <translation>출력 볼륨</translation>
+        </message>
+        <message>
+            <source>LAB_SIDEBAR_OBS_CPU_USAGE</source>
+            <translation>CPU 사용량</translation>
+        </message>
+        <message>
+            <source>LAB_SIDEBAR_OBS_DROP_FRAMES_ALARM</source>
+            <translation>프레임 드롭 알림</translation>
+        </message>
+        <message>
+            <source>LAB_SIDEBAR_OBS_FILTER_TOGGLE</source>
+            <translation>필터 전환</translation>
+        </message>
+        <message>
+            <source>LAB_SIDEBAR_OBS_HOTKEY_TRIGGER</source>
+            <translation>핫키 실행</translation>
+        </message>
+        <message>
+            <source>LAB_SIDEBAR_OBS_MIXER_AUDIO</source>
+            <translation>뮤트</translation>
+        </message>
+        <message>
+            <source>LAB_SIDEBAR_OBS_PREVIEW_TO_PROGRAM</source>
+            <translation>미리보기를 프로그램으로</translation>
+        </message>
+        <message>
+            <source>LAB_SIDEBAR_OBS_PREVIOUS_SCENE</source>
+            <translation>이전 장면</translation>
+        </message>
+        <message>
+            <source>LAB_SIDEBAR_OBS_RECORD</source>
+            <translation>녹화</translation>
+        </message>
+        <message>
+            <source>LAB_SIDEBAR_OBS_RECORD_PAUSE</source>
+            <translation>녹화 일시정지</translation>
+        </message>
+        <message>
+            <source>LAB_SIDEBAR_OBS_SCENE</source>
+            <translation>신</translation>
+        </message>
+        <message>
+            <source>LAB_SIDEBAR_OBS_SCENE_PREVIEW</source>
+            <translation>장면 미리보기</translation>
+        </message>
+        <message>
+            <source>LAB_SIDEBAR_OBS_SET_PROFILE</source>
+            <translation>프로필 설정</translation>
+        </message>
+        <message>
+            <source>LAB_SIDEBAR_OBS_SET_SCENE_COLLECTION</source>
+            <translation>장면 모음 설정</translation>
+        </message>
+        <message>
+            <source>LAB_SIDEBAR_OBS_SET_TRANSITION</source>
+            <translation>전환 효과 설정</translation>
+        </message>
+        <message>
+            <source>LAB_SIDEBAR_OBS_SOURCE</source>
+            <translation>소스</translation>
+        </message>
+        <message>
+            <source>LAB_SIDEBAR_OBS_SOURCE_MONITOR_SET</source>
+            <translation>소스 모니터링 설정</translation>
+        </message>
+        <message>
+            <source>LAB_SIDEBAR_OBS_SOURCE_VOL_DOWN</source>
+            <translation>소스 볼륨 낮추기</translation>
+        </message>
+        <message>
+            <source>LAB_SIDEBAR_OBS_SOURCE_VOL_SET</source>
+            <translation>소스 볼륨 설정</translation>
+        </message>
+        <message>
+            <source>LAB_SIDEBAR_OBS_SOURCE_VOL_UP</source>
+            <translation>소스 볼륨 높이기</translation>
+        </message>
+        <message>
+            <source>LAB_SIDEBAR_OBS_STREAM</source>
+            <translation>스트림</translation>
+        </message>
+        <message>
+            <source>LAB_SIDEBAR_OBS_STUDIO_MODE_PREVIEW</source>
+            <translation>스튜디오 모드 미리보기</translation>
+        </message>
+        <message>
+            <source>LAB_SIDEBAR_OBS_STUDIO_MODE_TOGGLE</source>
+            <translation>스튜디오 모드 전환</translation>
+        </message>
+        <message>
+            <source>LAB_SIDEBAR_OBS_VITRUAL_CAMERA</source>
+            <translation>가상 카메라</translation>
+        </message>
+        <message>
+            <source>LAB_SIDEBAR_OM_DSP_PROFILE_SWITCH</source>
+            <translation>마이크 설정 전환</translation>
+        </message>
+        <message>
+            <source>LAB_SIDEBAR_OM_GROUP</source>
+            <translation>그룹</translation>
+        </message>
+        <message>
+            <source>LAB_SIDEBAR_OM_HK_PROFILE_SWITCH</source>
+            <translation>핫키 프로필 전환</translation>
+        </message>
+        <message>
+            <source>LAB_SIDEBAR_OM_MIXER_DASHBOARD</source>
+            <translation>믹서 대시보드</translation>
+        </message>
+        <message>
+            <source>LAB_SIDEBAR_OM_MIX_SWITCH</source>
+            <translation>믹스 전환</translation>
+        </message>
+        <message>
+            <source>LAB_SIDEBAR_OM_MONITOR</source>
+            <translation>모니터</translation>
+        </message>
+        <message>
+            <source>LAB_SIDEBAR_OM_MUTE</source>
+            <translation>뮤트</translation>
+        </message>
+        <message>
+            <source>LAB_SIDEBAR_OM_MX_PROFILE_SWITCH</source>
+            <translation>믹서 프로필 전환</translation>
+        </message>
+        <message>
+            <source>LAB_SIDEBAR_OM_PLAYER</source>
+            <translation>플레이어</translation>
+        </message>
+        <message>
+            <source>LAB_SIDEBAR_OM_SOUNDBOARD_PLAYER</source>
+            <translation>사운드보드 플레이어</translation>
+        </message>
+        <message>
+            <source>LAB_SIDEBAR_OM_SOUNDBOARD_STOP</source>
+            <translation>사운드보드 정지</translation>
+        </message>
+        <message>
+            <source>LAB_SIDEBAR_OM_STOP</source>
+            <translation>정지</translation>
+        </message>
+        <message>
+            <source>LAB_SIDEBAR_OM_SWITCH</source>
+            <translation>전환</translation>
+        </message>
+        <message>
+            <source>LAB_SIDEBAR_PAGE_INDICATOR</source>
+            <translation>페이지 표시기</translation>
+        </message>
+        <message>
+            <source>LAB_SIDEBAR_SCENARIO_MODE</source>
+            <translation>시나리오 모드</translation>
+        </message>
+        <message>
+            <source>LAB_SIDEBAR_SP_PLAYING_NOW</source>
+            <translation>현재 재생 중</translation>
+        </message>
+        <message>
+            <source>LAB_SIDEBAR_SP_PLAY_URL</source>
+            <translation>URL 재생</translation>
+        </message>
+        <message>
+            <source>LAB_SIDEBAR_SP_REPEAT</source>
+            <translation>반복</translation>
+        </message>
+        <message>
+            <source>LAB_SIDEBAR_SP_SHUFFLE</source>
+            <translation>셔플</translation>
+        </message>
+        <message>
+            <source>LAB_SIDEBAR_STLOBS_MIXER_AUDIO</source>
+            <translation>뮤트</translation>
+        </message>
+        <message>
+            <source>LAB_SIDEBAR_STLOBS_RECORD</source>
+            <translation>녹화</translation>
+        </message>
+        <message>
+            <source>LAB_SIDEBAR_STLOBS_SCENE</source>
+            <translation>신</translation>
+        </message>
+        <message>
+            <source>LAB_SIDEBAR_STLOBS_SOURCE</source>
+            <translation>소스</translation>
+        </message>
+        <message>
+            <source>LAB_SIDEBAR_STLOBS_STREAM</source>
+            <translation>스트림</translation>
+        </message>
+        <message>
+            <source>LAB_SIDEBAR_STRIMORA_RECORD</source>
+            <translation>녹화</translation>
+        </message>
+        <message>
+            <source>LAB_SIDEBAR_STRIMORA_SCENE</source>
+            <translation>신</translation>
+        </message>
+        <message>
+            <source>LAB_SIDEBAR_STRIMORA_SCREENSHOT</source>
+            <translation>스크린샷</translation>
+        </message>
+        <message>
+            <source>LAB_SIDEBAR_STRIMORA_SOURCE</source>
+            <translation>소스</translation>
+        </message>
+        <message>
+            <source>LAB_SIDEBAR_STRIMORA_STREAM</source>
+            <translation>스트림</translation>
+        </message>
+        <message>
+            <source>LAB_SIDEBAR_SWITCH_KNOB_PROFILE</source>
+            <translation>노브 프로필 전환</translation>
+        </message>
+        <message>
+            <source>LAB_SIDEBAR_SYSTEM_APP_FILE</source>
+            <translation>앱/파일</translation>
+        </message>
+        <message>
+            <source>LAB_SIDEBAR_SYSTEM_HOTKEY</source>
+            <translation>핫키</translation>
+        </message>
+        <message>
+            <source>LAB_SIDEBAR_SYSTEM_MULTIMEDIA</source>
+            <translation>멀티미디어</translation>
+        </message>
+        <message>
+            <source>LAB_SIDEBAR_SYSTEM_SWITCH_M1_M2</source>
+            <translation>웹사이트</translation>
+        </message>
+        <message>
+            <source>LAB_SIDEBAR_SYSTEM_TEXT</source>
+            <translation>텍스트</translation>
+        </message>
+        <message>
+            <source>LAB_SIDEBAR_TOUCH_PANEL_OFF</source>
+            <translation>패널 끄기</translation>
+        </message>
+        <message>
+            <source>LAB_SIDEBAR_TW_CHAT_MESSAGE</source>
+            <translation>채팅 메시지</translation>
+        </message>
+        <message>
+            <source>LAB_SIDEBAR_TW_CLEAR_CHAT</source>
+            <translation>채팅 지우기</translation>
+        </message>
+        <message>
+            <source>LAB_SIDEBAR_TW_CREAT_CLIP</source>
+            <translation>클립 만들기</translation>
+        </message>
+        <message>
+            <source>LAB_SIDEBAR_TW_CREAT_STREAM_MARKER</source>
+            <translation>방송 마커 만들기</translation>
+        </message>
+        <message>
+            <source>LAB_SIDEBAR_TW_EMOTE_CHAT</source>
+            <translation>이모트 채팅</translation>
+        </message>
+        <message>
+            <source>LAB_SIDEBAR_TW_FOLLOWER</source>
+            <translation>팔로워</translation>
+        </message>
+        <message>
+            <source>LAB_SIDEBAR_TW_FOLLOW_CHAT</source>
+            <translation>팔로워 채팅</translation>
+        </message>
+        <message>
+            <source>LAB_SIDEBAR_TW_MESSAGE</source>
+            <translation>메시지</translation>
+        </message>
+        <message>
+            <source>LAB_SIDEBAR_TW_OPEN_LAST_CLIP</source>
+            <translation>최근 클립 열기</translation>
+        </message>
+        <message>
+            <source>LAB_SIDEBAR_TW_SLOW_CHAT</source>
+            <translation>슬로우 채팅</translation>
+        </message>
+        <message>
+            <source>LAB_SIDEBAR_TW_STREAMGAME</source>
+            <translation>방송/게임 제목</translation>
+        </message>
+        <message>
+            <source>LAB_SIDEBAR_TW_SUB_CHAT</source>
+            <translation>구독자 채팅</translation>
+        </message>
+        <message>
+            <source>LAB_SIDEBAR_TW_VEIWER</source>
+            <translation>시청자 수</translation>
+        </message>
+        <message>
+            <source>LAB_SIDEBAR_VOICEENGINE_NOISE_REDUCTION</source>
+            <translation>노이즈 감소</translation>
+        </message>
+        <message>
+            <source>LAB_SIDEBAR_VOICEENGINE_VOICE_CHANGER</source>
+            <translation>음성 변조기</translation>
+        </message>
+        <message>
+            <source>LAB_SIDEBAR_VOICEENGINE_VOICE_EFFECT</source>
+            <translation>음성 효과</translation>
+        </message>
+        <message>
+            <source>LAB_SIDEBAR_WEBVIEW</source>
+            <translation>WebView</translation>
+        </message>
+        <message>
+            <source>LAB_SIDEBAR_YT_CHATBOX</source>
+            <translation>채팅창</translation>
+        </message>
+        <message>
+            <source>LAB_SIDEBAR_YT_MESSAGE</source>
+            <translation>메시지</translation>
+        </message>
+        <message>
+            <source>LAB_SIDEBAR_YT_SUBSCRIBE</source>
+            <translation>구독자</translation>
+        </message>
+        <message>
+            <source>LAB_SIDEBAR_YT_WATCH</source>
+            <translation>현재 시청자</translation>
+        </message>
+        <message>
+            <source>LAB_SNAPSHOT_TITLE</source>
+            <translation>캡쳐</translation>
+        </message>
+        <message>
+            <source>LAB_TITLE_OM_MULTIACTION</source>
+            <translation>멀티 액션</translation>
+        </message>
+        <message>
+            <source>LAB_TITLE_OM_PAGESWITCH</source>
+            <translation>페이지</translation>
+        </message>
+        <message>
+            <source>LAB_TITLE_OM_VOLUME</source>
+            <translation>볼륨</translation>
+        </message>
+        <message>
+            <source>LAB_TITLE_OM_VOLUMEEFFECT</source>
+            <translation>마이크 효과</translation>
+        </message>
+        <message>
+            <source>LAB_TITLE_SYS_DELAY</source>
+            <translation>지연</translation>
+        </message>
+        <message>
+            <source>LAB_TITLE_SYS_WINDOWCONTROL</source>
+            <translation>창 제어</translation>
+        </message>
+    </context>
+    <context>
+        <name>WidgetTrayIcon</name>
+        <message>
+            <source>LAB_QUIT_ORVANE_VANTOR</source>
+            <translation>Quit Corvalen</translation>
+        </message>
+    </context>
 </TS>

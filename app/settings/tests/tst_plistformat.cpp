@@ -31,6 +31,8 @@ private slots:
     void dateWithoutPropertyListForm();
     void unreadableFileIsKeptAside_data();
     void unreadableFileIsKeptAside();
+    void keptAsideNameIsUnique();
+    void unreadableFileThatCannotMoveIsNeverWritten();
     void emptyFileIsEmptySettings();
 };
 
@@ -263,6 +265,75 @@ void TestPlistFormat::unreadableFileIsKeptAside()
     QSettings again(file, OrvPlistFormat::format());
     QCOMPARE(again.status(), QSettings::NoError);
     QCOMPARE(again.allKeys(), QStringList{QStringLiteral("A/new")});
+}
+
+// The stamped name of the moment is taken (by earlier copies, or by a
+// folder): the file still goes aside, under a name of its own, and the new
+// settings never replace it.
+void TestPlistFormat::keptAsideNameIsUnique()
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("CommonSetting.plist"));
+    const QDateTime at(QDate(2024, 2, 3), QTime(4, 5, 6, 7));
+    const QString first = OrvPlistFormat::quarantinedName(file, at);
+    QCOMPARE(first, file + QStringLiteral(".unreadable-20240203040506007"));
+    QVERIFY(QDir().mkpath(first));
+    const QString second = OrvPlistFormat::quarantinedName(file, at);
+    QCOMPARE(second, first + QStringLiteral("-1"));
+    QVERIFY(QFile::link(QStringLiteral("nowhere"), second));
+    QCOMPARE(OrvPlistFormat::quarantinedName(file, at), first + QStringLiteral("-2"));
+
+    // Every stamp of the next three seconds is taken.
+    const QDateTime now = QDateTime::currentDateTime();
+    for (int ms = 0; ms < 3000; ++ms)
+        QVERIFY(QDir().mkpath(OrvPlistFormat::quarantinedName(file, now.addMSecs(ms))));
+    const QByteArray garbage("<plist><dict><key>A.b</key><integer>x</integer></dict></plist>");
+    {
+        QFile f(file);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(garbage);
+    }
+    {
+        QSettings s(file, OrvPlistFormat::format());
+        QCOMPARE(s.status(), QSettings::FormatError);
+        s.setValue(QStringLiteral("A/new"), 5);
+        s.sync();
+    }
+    const QStringList kept = QDir(dir.path()).entryList({QStringLiteral("CommonSetting.plist.unreadable-*")}, QDir::Files);
+    QCOMPARE(kept.size(), 1);
+    QVERIFY(kept.first().contains(QLatin1Char('-'), Qt::CaseSensitive));
+    QFile aside(dir.filePath(kept.first()));
+    QVERIFY(aside.open(QIODevice::ReadOnly));
+    QCOMPARE(aside.readAll(), garbage);
+    QSettings again(file, OrvPlistFormat::format());
+    QCOMPARE(again.allKeys(), QStringList{QStringLiteral("A/new")});
+}
+
+// A file that cannot be moved aside (here its kept-aside name would be longer
+// than a file name may be) is never written over.
+void TestPlistFormat::unreadableFileThatCannotMoveIsNeverWritten()
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QString(240, QLatin1Char('s')) + QStringLiteral(".plist"));
+    const QByteArray garbage("<?xml version=\"1.0\"?><plist><dict><key>KEEP.me</key><integer>1");
+    {
+        QFile f(file);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(garbage);
+    }
+    QTest::ignoreMessage(QtCriticalMsg, QRegularExpression(QStringLiteral("could not be moved aside")));
+    QTest::ignoreMessage(QtCriticalMsg, QRegularExpression(QStringLiteral("refused to write over")));
+    {
+        QSettings s(file, OrvPlistFormat::format());
+        QCOMPARE(s.status(), QSettings::FormatError);
+        s.setValue(QStringLiteral("A/new"), 5);
+        s.sync();
+        QVERIFY(s.status() != QSettings::NoError);
+    }
+    QFile kept(file);
+    QVERIFY(kept.open(QIODevice::ReadOnly));
+    QCOMPARE(kept.readAll(), garbage);
+    QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).size(), 1);
 }
 
 void TestPlistFormat::emptyFileIsEmptySettings()

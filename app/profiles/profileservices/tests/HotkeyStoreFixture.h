@@ -7,10 +7,12 @@
 #include "TestHome.h"
 
 #include "OrvPaths.h"
+#include "profiles/profileservices/HotkeyProfileController.h"
 #include "profiles/profileservices/KxProfileController.h"
 #include "settings/OrvPlistFormat.h"
 
 #include <QtCore/QFile>
+#include <QtCore/QJsonDocument>
 #include <QtCore/QJsonObject>
 #include <QtCore/QSettings>
 #include <QtCore/QTemporaryDir>
@@ -72,6 +74,23 @@ inline QVariant storedActionValue(int profile, int action, const QString& key)
     return s.value(QStringLiteral("ProfileGroup/ProfileArray/%1/plugins/%2/%3").arg(profile + 1).arg(action + 1).arg(key));
 }
 
+// The ids of a stored profile's actions, in file order.
+inline QStringList storedActionIds(int profile)
+{
+    QSettings s(storePath(), OrvPlistFormat::format());
+    const QString base = QStringLiteral("ProfileGroup/ProfileArray/%1/plugins/").arg(profile + 1);
+    QStringList ids;
+    const int count = s.value(base + QStringLiteral("size")).toInt();
+    for (int i = 1; i <= count; ++i)
+        ids.append(s.value(base + QStringLiteral("%1/id").arg(i)).toString());
+    return ids;
+}
+
+inline QJsonObject storedPayload(int profile, int action)
+{
+    return QJsonDocument::fromJson(storedActionValue(profile, action, QStringLiteral("payload")).toByteArray()).object();
+}
+
 inline QVariant storedValue(const QString& key)
 {
     QSettings s(storePath(), OrvPlistFormat::format());
@@ -99,6 +118,37 @@ inline QVariantMap action(const QString& id, const QString& category, const QStr
                        {QStringLiteral("h"), 1}};
 }
 
+// Stored groups that contain each other: g1 and g2 name each other as their
+// group, and a second record under the id g1 stands on the top level.
+inline QList<QVariantMap> loopedGroups()
+{
+    return {action(QStringLiteral("g1"), QStringLiteral("c.group")),
+            action(QStringLiteral("g2"), QStringLiteral("c.group"), QStringLiteral("widget"), QStringLiteral("g1")),
+            action(QStringLiteral("g1"), QStringLiteral("c.group"), QStringLiteral("widget"), QStringLiteral("g2")),
+            action(QStringLiteral("m"), QStringLiteral("c.m"), QStringLiteral("widget"), QStringLiteral("g2"))};
+}
+
+// d0 on the top level, each d<i> inside d<i-1>, down to d<depth>.
+inline QList<QVariantMap> groupChain(int depth)
+{
+    QList<QVariantMap> chain{action(QStringLiteral("d0"), QStringLiteral("c.group"))};
+    for (int i = 1; i <= depth; ++i)
+        chain.append(action(QStringLiteral("d%1").arg(i), QStringLiteral("c.group"), QStringLiteral("widget"),
+                            QStringLiteral("d%1").arg(i - 1)));
+    return chain;
+}
+
+// An empty picture in the icon folder that no profile names.
+inline QString unusedPicture()
+{
+    OrvPaths::ensure(OrvPaths::ConfigIcons);
+    const QString path = OrvPaths::filePath(OrvPaths::ConfigIcons, QStringLiteral("unused.png"));
+    QFile file(path);
+    if (file.open(QIODevice::WriteOnly))
+        file.close();
+    return path;
+}
+
 // A temporary home, a recording plug-in system and an initialised controller.
 struct Setup
 {
@@ -108,8 +158,19 @@ struct Setup
 
     Setup() { useTemporaryHome(home); }
 
-    // Creates (or re-creates) the controller and loads the store file.
+    // Creates (or re-creates) the controller and loads the store file,
+    // without placing the current profile (and so without a first run).
     KxProfileController& start(KxDeviceType type = DEVICE_ZD77)
+    {
+        controller.reset();
+        controller = std::make_unique<KxProfileController>();
+        controller->init(plugins, type);
+        store()->loadAllProfiles();
+        return *controller;
+    }
+
+    // The same as the hub starts it: loaded, and the current profile placed.
+    KxProfileController& startActive(KxDeviceType type = DEVICE_ZD77)
     {
         controller.reset();
         controller = std::make_unique<KxProfileController>();
@@ -117,6 +178,8 @@ struct Setup
         controller->loadActiveHotkeyProfile();
         return *controller;
     }
+
+    HotkeyProfileController* store() const { return controller->findChild<HotkeyProfileController*>(); }
 
     QJsonObject run(const QString& task, const QJsonObject& param = QJsonObject())
     {

@@ -307,11 +307,8 @@ void TestHotkeyStore::copyOfUnknownSourceChangesNothing()
 void TestHotkeyStore::groupsContainingEachOther()
 {
     Setup setup;
-    // g1 and g2 name each other as their group; a second record under the id
-    // g1 sits on the top level, so the search from the top reaches the loop.
-    writeStoreFile(103, "", {{"p1", "Loop", "widgets",
-                              {action("g1", "c.group"), action("g2", "c.group", "widget", "g1"),
-                               action("g1", "c.group", "widget", "g2"), action("m", "c.m", "widget", "g2")}}});
+    // The search from the top reaches the loop through the top-level g1.
+    writeStoreFile(103, "", {{"p1", "Loop", "widgets", loopedGroups()}});
     setup.start();
     QTest::ignoreMessage(QtCriticalMsg, QRegularExpression("doCloneGroupSearch.*g1.*reached again"));
     const QJsonObject copy = setup.run(kCreateWidgetProfile, {{"source", "p1"}}).value("success").toObject();
@@ -329,11 +326,8 @@ void TestHotkeyStore::groupsContainingEachOther()
     QCOMPARE(ids(pair.value("widget").toArray(), "category"), QStringList({"c.t"}));
 
     // A group chain deeper than the cap stops there.
-    QList<QVariantMap> chain{action("d0", "c.group")};
-    for (int i = 1; i <= 40; ++i)
-        chain.append(action(QStringLiteral("d%1").arg(i), "c.group", "widget", QStringLiteral("d%1").arg(i - 1)));
     setup.controller.reset();
-    writeStoreFile(103, "", {{"p1", "Deep", "widgets", chain}});
+    writeStoreFile(103, "", {{"p1", "Deep", "widgets", groupChain(40)}});
     setup.start();
     QTest::ignoreMessage(QtCriticalMsg, QRegularExpression("doCloneGroupSearch.*nested too deep"));
     const QJsonObject deep = setup.run(kCreateWidgetProfile, {{"source", "p1"}}).value("success").toObject();

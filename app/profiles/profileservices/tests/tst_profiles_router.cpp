@@ -195,7 +195,7 @@ void TestProfilesRouter::movesAndQueries()
     QCOMPARE(record->category, QStringLiteral("com.orvane.x"));
     QCOMPARE(record->payload, (QJsonObject{{"k", 1}}));
     QCOMPARE(record->slot, QStringLiteral("widgets")); // place fields keep the record defaults
-    QCOMPARE(setup.controller->queryExistedPluginInfo("zz")->category, QString());
+    QVERIFY(!setup.controller->queryExistedPluginInfo("zz"));
     QCOMPARE(setup.controller->queryPluginListByCategory("com.orvane.y").size(), 1);
     QCOMPARE(setup.controller->queryPluginListByCategory("com.orvane.none").size(), 0);
 }

@@ -1,0 +1,14 @@
+#include "device/DeviceMetaTypes.h"
+
+#include "device/BackgroundSetting.h"
+#include "device/ClickableButton.h"
+#include "device/Screen.h"
+#include "records/RecordMetaTypes.h"
+
+void DeviceMetaTypes::registerDeviceRecords()
+{
+    RecordMetaTypes::registerRecords<KxSdk::MixerLevel, KxSdk::LedControl, KxEffect::Echo, KxEffect::Reverb,
+                                     KxEffect::NoiseGate, KxEffect::DynamicRangeCompression,
+                                     KxEffect::Equalizer, BackgroundSetting, ClickableButton::Event,
+                                     Screen::EVENT>();
+}

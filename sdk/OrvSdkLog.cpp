@@ -1,0 +1,3 @@
+#include "OrvSdkLog.h"
+
+Q_LOGGING_CATEGORY(lcSdk, "orv.sdk")

@@ -1,0 +1,3 @@
+#include "PropertyLostDelegates.h"
+
+PropertyLostDelegates::PropertyLostDelegates(QWidget* parent) : QWidget(parent) {}
