@@ -5,49 +5,14 @@
 // with the same actions. The input is the file, then (after a line "--8<--")
 // the task object.
 
-#include "FuzzSupport.h"
-#include "RecordingPluginSystem.h"
+#include "ProfileStoreSupport.h"
 #include "TestHome.h"
 
-#include "OrvPaths.h"
-#include "constants/KxProfileTasks.h"
-#include "profiles/profileservices/KxProfileController.h"
+#include "settings/OrvPlistFormat.h"
 
-#include <QtCore/QJsonArray>
 #include <QtCore/QJsonDocument>
 
-namespace {
-
-QJsonObject run(KxProfileController& controller, const QString& task, const QJsonObject& param = {})
-{
-    QJsonObject result;
-    controller.executeTask(QJsonObject{{QStringLiteral("task"), task}, {QStringLiteral("param"), param}}, result);
-    return result;
-}
-
-// Every profile with its actions, as the router answers for them.
-QJsonArray snapshot(KxProfileController& controller)
-{
-    QJsonArray out;
-    const QJsonArray profiles = run(controller, KxProfileTasks::kQueryProfiles).value(QStringLiteral("success")).toArray();
-    for (const QJsonValue& p : profiles) {
-        const QString id = p.toObject().value(QStringLiteral("id")).toString();
-        out.append(p);
-        out.append(run(controller, KxProfileTasks::kQueryProfileContent, {{QStringLiteral("id"), id}}));
-    }
-    out.append(run(controller, KxProfileTasks::kQueryRecentUsedHotkeyProfile));
-    return out;
-}
-
-std::unique_ptr<KxProfileController> start(const std::shared_ptr<RecordingPluginSystem>& plugins)
-{
-    auto controller = std::make_unique<KxProfileController>();
-    controller->init(plugins, DEVICE_ZD77);
-    controller->loadActiveHotkeyProfile();
-    return controller;
-}
-
-} // namespace
+using namespace ProfileStoreSupport;
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
@@ -59,21 +24,21 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     const QList<QByteArray> parts = FuzzSupport::splitParts(data, size, 2);
-    // A fresh configuration folder: an unreadable file from the last run was
-    // moved aside there.
-    const QString config = OrvPaths::path(OrvPaths::Config);
-    QDir(config).removeRecursively();
-    OrvPaths::ensure(OrvPaths::Config);
+    // A file that does not read as a store of profiles starts the store's
+    // first run (the settings format's own target covers unreadable files).
+    QSettings::SettingsMap map;
+    if (!OrvPlistFormat::parse(parts.at(0), map) || !map.contains(QStringLiteral("ProfileGroup/ProfileArray/size")))
+        return 0;
+    clearFolders();
     {
         QFile file(OrvPaths::filePath(OrvPaths::Config, QStringLiteral("KxHotkeyProfiles.plist")));
         FuzzSupport::check(file.open(QIODevice::WriteOnly) && file.write(parts.at(0)) == parts.at(0).size(),
                            "the store file is written");
     }
 
-    auto plugins = std::make_shared<RecordingPluginSystem>();
     QJsonArray saved;
     {
-        auto controller = start(plugins);
+        auto controller = start();
         const QJsonDocument task = QJsonDocument::fromJson(parts.at(1));
         if (task.isObject()) {
             QJsonObject result;
@@ -82,7 +47,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         saved = snapshot(*controller);
         // Destroying the controller saves the store.
     }
-    auto controller = start(std::make_shared<RecordingPluginSystem>());
+    auto controller = start();
     FuzzSupport::check(snapshot(*controller) == saved, "the store reads back as it was saved");
     return 0;
 }

@@ -1,0 +1,87 @@
+#pragma once
+// Shared by the targets of the hot-key profile store: a profile service over a
+// recording plug-in system, its tasks, and a snapshot of every profile with
+// its actions as the router answers for them.
+
+#include "FuzzSupport.h"
+#include "RecordingPluginSystem.h"
+
+#include "OrvPaths.h"
+#include "constants/KxProfileTasks.h"
+#include "profiles/profileservices/KxProfileController.h"
+
+#include <QtCore/QDeadlineTimer>
+#include <QtCore/QJsonArray>
+#include <QtCore/QJsonObject>
+
+#include <memory>
+
+namespace ProfileStoreSupport {
+
+inline QJsonObject run(KxProfileController& controller, const QString& task, const QJsonObject& param = {})
+{
+    QJsonObject result;
+    controller.executeTask(QJsonObject{{QStringLiteral("task"), task}, {QStringLiteral("param"), param}}, result);
+    return result;
+}
+
+// Every profile with its actions, and the recently used one.
+inline QJsonArray snapshot(KxProfileController& controller)
+{
+    QJsonArray out;
+    const QJsonArray profiles =
+        run(controller, KxProfileTasks::kQueryProfiles).value(QStringLiteral("success")).toArray();
+    for (const QJsonValue& p : profiles) {
+        out.append(p);
+        out.append(run(controller, KxProfileTasks::kQueryProfileContent,
+                       {{QStringLiteral("id"), p.toObject().value(QStringLiteral("id")).toString()}}));
+    }
+    out.append(run(controller, KxProfileTasks::kQueryRecentUsedHotkeyProfile));
+    return out;
+}
+
+// Pumps events until `done` or the bound; false when the bound passed.
+template <typename Done>
+bool waitFor(Done done, int ms)
+{
+    const QDeadlineTimer deadline(ms);
+    while (!done()) {
+        if (deadline.hasExpired())
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    }
+    return true;
+}
+
+// A profile service on the store file in the configuration folder. A store
+// without profiles starts with its first run, which imports the shipped
+// profiles in the background (its work folder shows in the temporary
+// folder): that import is waited for, so that it cannot race what follows.
+inline std::unique_ptr<KxProfileController> start()
+{
+    auto controller = std::make_unique<KxProfileController>();
+    controller->init(std::make_shared<RecordingPluginSystem>(), DEVICE_ZD77);
+    bool imported = false;
+    const auto connection = QObject::connect(controller.get(), &KxProfileController::finished,
+                                             [&imported](const QJsonObject& report) {
+                                                 if (report.value(QStringLiteral("task")).toString()
+                                                     == KxProfileTasks::kImportHotkeyProfile)
+                                                     imported = true;
+                                             });
+    controller->loadActiveHotkeyProfile();
+    const QDir temp(OrvPaths::path(OrvPaths::Temp));
+    if (temp.exists() && !temp.isEmpty())
+        FuzzSupport::check(waitFor([&imported] { return imported; }, 30000), "the first run ends within 30 s");
+    QObject::disconnect(connection);
+    return controller;
+}
+
+// Empties the folders the store uses.
+inline void clearFolders()
+{
+    for (OrvPaths::Folder f : {OrvPaths::Config, OrvPaths::Data, OrvPaths::Temp})
+        QDir(OrvPaths::path(f)).removeRecursively();
+    OrvPaths::ensure(OrvPaths::Config);
+}
+
+} // namespace ProfileStoreSupport
