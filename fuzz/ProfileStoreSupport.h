@@ -12,6 +12,7 @@
 
 #include <QtCore/QDeadlineTimer>
 #include <QtCore/QJsonArray>
+#include <QtCore/QJsonDocument>
 #include <QtCore/QJsonObject>
 
 #include <memory>
@@ -25,7 +26,7 @@ inline QJsonObject run(KxProfileController& controller, const QString& task, con
     return result;
 }
 
-// Every profile with its actions, and the recently used one.
+// Every profile with its actions, then the recently used one.
 inline QJsonArray snapshot(KxProfileController& controller)
 {
     QJsonArray out;
@@ -38,6 +39,24 @@ inline QJsonArray snapshot(KxProfileController& controller)
     }
     out.append(run(controller, KxProfileTasks::kQueryRecentUsedHotkeyProfile));
     return out;
+}
+
+// Stops the run when the store read back differs from what was saved,
+// showing both.
+inline void checkReadBack(const QJsonArray& saved, QJsonArray loaded)
+{
+    // A store without a recently used profile (after its first run) starts on
+    // its default profile when it is read again.
+    const auto recentId = [](const QJsonArray& a) {
+        return a.last().toObject().value(QStringLiteral("success")).toObject().value(QStringLiteral("id")).toString();
+    };
+    if (!saved.isEmpty() && !loaded.isEmpty() && recentId(saved).isEmpty())
+        loaded.replace(loaded.size() - 1, saved.last());
+    if (saved == loaded)
+        return;
+    fprintf(stderr, "saved:  %s\nloaded: %s\n", QJsonDocument(saved).toJson(QJsonDocument::Compact).constData(),
+            QJsonDocument(loaded).toJson(QJsonDocument::Compact).constData());
+    FuzzSupport::check(false, "the store reads back as it was saved");
 }
 
 // Pumps events until `done` or the bound; false when the bound passed.

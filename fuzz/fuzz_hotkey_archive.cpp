@@ -178,6 +178,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                            "an import writes the store file and pictures only");
     }
     auto controller = start();
-    FuzzSupport::check(snapshot(*controller) == saved, "the store reads back as it was saved");
+    checkReadBack(saved, snapshot(*controller));
     return 0;
 }

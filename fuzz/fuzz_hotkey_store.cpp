@@ -48,6 +48,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         // Destroying the controller saves the store.
     }
     auto controller = start();
-    FuzzSupport::check(snapshot(*controller) == saved, "the store reads back as it was saved");
+    checkReadBack(saved, snapshot(*controller));
     return 0;
 }
