@@ -1,10 +1,16 @@
 #include "OrvPaths.h"
 
+#include <QtCore/QCoreApplication>
 #include <QtCore/QDir>
 #include <QtCore/QFileInfo>
 #include <QtCore/QStandardPaths>
 
+#include <mutex>
+
 namespace {
+
+std::mutex shippedPluginsMutex; // guards shippedPluginsPath
+QString shippedPluginsPath;     // empty: the application's ../Frameworks
 
 QString firstWritable(QStandardPaths::StandardLocation location)
 {
@@ -43,6 +49,12 @@ QString OrvPaths::path(Folder folder)
     case Temp:
         return firstWritable(QStandardPaths::TempLocation) + QLatin1Char('/')
                + QLatin1String(kApplicationFolderName);
+    case ShippedPlugins: {
+        std::lock_guard<std::mutex> lock(shippedPluginsMutex);
+        if (!shippedPluginsPath.isEmpty())
+            return shippedPluginsPath;
+        return QDir::cleanPath(QCoreApplication::applicationDirPath() + QStringLiteral("/../Frameworks"));
+    }
     }
     return data;
 }
@@ -58,6 +70,12 @@ QString OrvPaths::ensure(Folder folder)
 QString OrvPaths::filePath(Folder folder, const QString& name)
 {
     return path(folder) + QLatin1Char('/') + name;
+}
+
+void OrvPaths::setShippedPluginsPath(const QString& folder)
+{
+    std::lock_guard<std::mutex> lock(shippedPluginsMutex);
+    shippedPluginsPath = folder.isEmpty() ? QString() : QDir::cleanPath(folder);
 }
 
 QString OrvPaths::canonicalizeLoose(const QString& input)

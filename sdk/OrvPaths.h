@@ -21,10 +21,12 @@
 //   ChatImages <GenericData>/Orvane Corvalen/chat_images                images shown in chat lines
 //   Logs       <GenericData>/Orvane Vantor/Logs         log files
 //   Temp       <Temp>/Orvane Corvalen                   per-operation work folders
+//   ShippedPlugins  <application folder>/../Frameworks  plug-in libraries delivered with the
+//                                                       application (read only; settable)
 class OrvPaths
 {
 public:
-    enum Folder { Config, Data, Dlls, ConfigIcons, Downloads, Logs, Temp, RemoteDependency, ChatImages };
+    enum Folder { Config, Data, Dlls, ConfigIcons, Downloads, Logs, Temp, RemoteDependency, ChatImages, ShippedPlugins };
 
     static constexpr const char* kFamilyFolderName = "Orvane Vantor";
     static constexpr const char* kApplicationFolderName = "Orvane Corvalen";
@@ -36,6 +38,10 @@ public:
     static QString ensure(Folder folder);
     // path(folder) + "/" + name.
     static QString filePath(Folder folder, const QString& name);
+
+    // Moves the ShippedPlugins folder (an installation that keeps its
+    // libraries elsewhere; tests); an empty path restores the default.
+    static void setShippedPluginsPath(const QString& folder);
 
     // True when `candidate` lies strictly inside one of the application's own
     // working folders (Data, Dlls, ConfigIcons, Downloads, Temp, Config, Logs, and

@@ -2,6 +2,7 @@
 
 #include "device/BackgroundSetting.h"
 #include "device/ClickableButton.h"
+#include "device/LedSetting.h"
 #include "device/Screen.h"
 #include "records/RecordMetaTypes.h"
 
@@ -9,6 +10,6 @@ void DeviceMetaTypes::registerDeviceRecords()
 {
     RecordMetaTypes::registerRecords<KxSdk::MixerLevel, KxSdk::LedControl, KxEffect::Echo, KxEffect::Reverb,
                                      KxEffect::NoiseGate, KxEffect::DynamicRangeCompression,
-                                     KxEffect::Equalizer, BackgroundSetting, ClickableButton::Event,
+                                     KxEffect::Equalizer, BackgroundSetting, LedSetting, ClickableButton::Event,
                                      Screen::EVENT>();
 }

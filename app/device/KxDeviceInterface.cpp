@@ -6,6 +6,7 @@
 #include "device/DeviceTaskThread.h"
 #include "device/KxHotKeyWidgetInterface.h"
 #include "device/KxKnobInterface.h"
+#include "device/KxLedInterface.h"
 #include "device/Zd44DeviceImpl.h"
 #include "device/Zd77DeviceImpl.h"
 #include "records/AppEventIds.h"
@@ -105,6 +106,11 @@ KxKnobInterface* KxDeviceInterface::getKnobInterface() const
     return m_pKnobInterface;
 }
 
+KxLedInterface* KxDeviceInterface::getLedInterface() const
+{
+    return m_pLedInterface;
+}
+
 bool KxDeviceInterface::getSN(QString& serial)
 {
     if (isUpgradingFw() || !m_pCore)
@@ -173,6 +179,16 @@ bool KxDeviceInterface::initCommonParts(const char* context)
     }
     connect(knobs, &KxKnobInterface::knobTurned, this, &KxDeviceInterface::onKnobTurned);
     connect(knobs, &KxKnobInterface::knobEvent, this, &KxDeviceInterface::onKnobEvent);
+    return true;
+}
+
+bool KxDeviceInterface::initLedPart(const char* context)
+{
+    if (!m_pLedInterface->init()) {
+        qCWarning(lcOrvDevice).noquote() << QStringLiteral("[%1] ledInterface init failed.").arg(QLatin1String(context));
+        return false;
+    }
+    connect(m_pLedInterface, &KxLedInterface::deviceTask, m_pTaskThread, &DeviceTaskThread::taskReceived);
     return true;
 }
 

@@ -11,12 +11,12 @@
 // goes; the object stays the instance and is initialised again on the next
 // connection of the same model.
 //
-// init builds the model's sub-interfaces (every model: the touch panel and
-// the knobs; the ZD77 also the function keys), initialises each and wires its
+// init builds the model's sub-interfaces (every model: the touch panel, the
+// knobs and the LEDs; the ZD77 also the function keys), initialises each and wires its
 // signals to the translation slots here and its device tasks to the task
 // thread; a sub-interface that fails to initialise is logged and undoes the
-// whole initialisation. uninit deletes them. The LED, microphone-effect and
-// microphone sub-interfaces join with the LED and audio-effect work.
+// whole initialisation. uninit deletes them. Every model has LEDs (its own
+// LED interface); the ZD77 also the microphone effects and the microphone.
 //
 // Firmware: the version readers and the upgrade from a firmware package (an
 // archive of FolderCompressor's format) live in KxDeviceFirmware.cpp. While an
@@ -35,6 +35,7 @@
 class DeviceTaskThread;
 class KxHotKeyWidgetInterface;
 class KxKnobInterface;
+class KxLedInterface;
 class QJsonObject;
 namespace KxSdk {
 class KxCore;
@@ -72,6 +73,7 @@ public:
     // Null before init and after uninit.
     KxHotKeyWidgetInterface* getScreenInterface() const;
     KxKnobInterface* getKnobInterface() const;
+    KxLedInterface* getLedInterface() const;
 
     bool getSN(QString& serial);
     bool getDriverVersion(QString& version) const;
@@ -131,6 +133,9 @@ protected:
     // The hot-key widget interface with one screen and the knob interface
     // with six knobs, and their connections; false after the failure line.
     bool initCommonParts(const char* context);
+    // Initialises the LED interface and hands its tasks to the task thread;
+    // false after the failure line.
+    bool initLedPart(const char* context);
     // Connects the core's upgrade signals and this object's deviceTask.
     void connectCore();
     // Deletes the knob and hot-key widget interfaces (in this order).
@@ -154,6 +159,7 @@ protected:
     QPointer<KxSdk::KxCore> m_pCore;
     KxHotKeyWidgetInterface* m_pHotKeyWidgetInterface = nullptr;  // owned, from init to uninit
     KxKnobInterface* m_pKnobInterface = nullptr;                  // owned, from init to uninit
+    KxLedInterface* m_pLedInterface = nullptr;                    // owned, from init to uninit
     DeviceTaskThread* m_pTaskThread = nullptr;   // the process-wide task thread while initialised
     quint16 m_vendorId;
     quint16 m_productId = 0x9201;

@@ -1,5 +1,9 @@
 #include "device/Zd44DeviceImpl.h"
 
+#include "device/KxLedInterface.h"
+
+#include <utility>
+
 namespace {
 const KxDeviceInterface::UpgradePlan kUpgradePlan = {
     "virtual bool Zd44DeviceImpl::upgradeFirmware(const QString &, bool, QString)", "upgradeZD44Firmware_", false};
@@ -17,11 +21,13 @@ bool Zd44DeviceImpl::init(KxSdk::KxCore* core)
     static const char* const context = "virtual bool Zd44DeviceImpl::init(KxSdk::KxCore *)";
     // Parts left by an earlier init that was not undone would keep their
     // connections and raise every event twice.
-    if (m_pHotKeyWidgetInterface || m_pKnobInterface || m_pTaskThread)
+    if (m_pHotKeyWidgetInterface || m_pKnobInterface || m_pLedInterface || m_pTaskThread)
         uninit();
+    if (core)
+        m_pLedInterface = new Zd44LedInterface(core, this);
     if (!createCommonParts(core, DEVICE_ZD44, context))
         return false;
-    if (!initCommonParts(context)) {
+    if (!initCommonParts(context) || !initLedPart(context)) {
         uninit();
         return false;
     }
@@ -31,6 +37,7 @@ bool Zd44DeviceImpl::init(KxSdk::KxCore* core)
 
 void Zd44DeviceImpl::uninit()
 {
+    delete std::exchange(m_pLedInterface, nullptr);
     deleteCommonParts();
     uninitCommon();
 }

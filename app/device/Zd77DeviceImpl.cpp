@@ -2,7 +2,11 @@
 
 #include "device/DeviceLog.h"
 #include "device/DeviceMetaTypes.h"
+#include "device/DeviceTaskThread.h"
+#include "device/KxAudioEffectInterface.h"
 #include "device/KxButtonInterface.h"
+#include "device/KxLedInterface.h"
+#include "device/KxMicInterface.h"
 #include "device/MixerEventSlot.h"
 #include "records/AppEventIds.h"
 #include "records/OrvSlotList.h"
@@ -26,10 +30,15 @@ bool Zd77DeviceImpl::init(KxSdk::KxCore* core)
     static const char* const context = "virtual bool Zd77DeviceImpl::init(KxSdk::KxCore *)";
     // Parts left by an earlier init that was not undone would keep their
     // connections and raise every event twice.
-    if (m_pButtonInterface || m_pHotKeyWidgetInterface || m_pKnobInterface || m_pTaskThread)
+    if (m_pButtonInterface || m_pHotKeyWidgetInterface || m_pKnobInterface || m_pLedInterface
+        || m_pAudioEffectInterface || m_pKxMicInterface || m_pTaskThread)
         uninit();
-    if (core)
+    if (core) {
         m_pButtonInterface = new KxButtonInterface(core, this);
+        m_pLedInterface = new Zd77LedInterface(core, this);
+        m_pAudioEffectInterface = new KxAudioEffectInterface(core, this);
+        m_pKxMicInterface = new KxMicInterface(core, this);
+    }
     if (!createCommonParts(core, DEVICE_ZD77, context))
         return false;
 
@@ -39,10 +48,25 @@ bool Zd77DeviceImpl::init(KxSdk::KxCore* core)
         return false;
     }
     connect(m_pButtonInterface, &KxButtonInterface::buttonEvent, this, &Zd77DeviceImpl::onButtonEvent);
-    if (!initCommonParts(context)) {
+    if (!initCommonParts(context) || !initLedPart(context)) {
         uninit();
         return false;
     }
+    if (!m_pAudioEffectInterface->init()) {
+        qCWarning(lcOrvDevice).noquote()
+            << QStringLiteral("[%1] audioEffectInterface init failed.").arg(QLatin1String(context));
+        uninit();
+        return false;
+    }
+    connect(m_pAudioEffectInterface, &KxAudioEffectInterface::deviceTask, m_pTaskThread,
+            &DeviceTaskThread::taskReceived);
+    if (!m_pKxMicInterface->init()) {
+        qCWarning(lcOrvDevice).noquote()
+            << QStringLiteral("[%1] m_pKxMicInterface init failed.").arg(QLatin1String(context));
+        uninit();
+        return false;
+    }
+    connect(m_pKxMicInterface, &KxMicInterface::deviceTask, m_pTaskThread, &DeviceTaskThread::taskReceived);
     connectCore();
     connect(core, &KxSdk::KxCore::mixerLevel, this, &Zd77DeviceImpl::onMixerLevel,
             Qt::ConnectionType(Qt::AutoConnection | Qt::UniqueConnection));
@@ -51,6 +75,9 @@ bool Zd77DeviceImpl::init(KxSdk::KxCore* core)
 
 void Zd77DeviceImpl::uninit()
 {
+    delete std::exchange(m_pKxMicInterface, nullptr);
+    delete std::exchange(m_pAudioEffectInterface, nullptr);
+    delete std::exchange(m_pLedInterface, nullptr);
     deleteCommonParts();
     delete std::exchange(m_pButtonInterface, nullptr);
     uninitCommon();
@@ -59,6 +86,16 @@ void Zd77DeviceImpl::uninit()
 KxButtonInterface* Zd77DeviceImpl::getButtonInterface() const
 {
     return m_pButtonInterface;
+}
+
+KxAudioEffectInterface* Zd77DeviceImpl::getAudioEffectInterface() const
+{
+    return m_pAudioEffectInterface;
+}
+
+KxMicInterface* Zd77DeviceImpl::getKxMicInterface() const
+{
+    return m_pKxMicInterface;
 }
 
 bool Zd77DeviceImpl::getFirmwareVersion(QString& text) const

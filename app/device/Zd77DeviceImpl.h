@@ -1,12 +1,15 @@
 #pragma once
-// The ZD77's device object (type 1): besides what every model has (touch panel
-// and knobs), it owns the function keys (four) and turns their press events
+// The ZD77's device object (type 1): besides what every model has (touch panel,
+// knobs and LEDs), it owns the function keys (four), the microphone effects
+// and the microphone, and turns their press events
 // and the hardware mixer's level reports into bus events, and its firmware
 // package carries the audio-processor image.
 
 #include "device/KxDeviceInterface.h"
 
+class KxAudioEffectInterface;
 class KxButtonInterface;
+class KxMicInterface;
 namespace KxSdk {
 struct MixerLevel;
 }
@@ -27,6 +30,9 @@ public:
 
     // The function keys; null before init and after uninit.
     KxButtonInterface* getButtonInterface() const;
+    // The microphone effects and the microphone; null before init and after uninit.
+    KxAudioEffectInterface* getAudioEffectInterface() const;
+    KxMicInterface* getKxMicInterface() const;
 
 public slots:
     void onButtonEvent(int id, ClickableButton::Event event);
@@ -37,4 +43,6 @@ public slots:
 
 private:
     KxButtonInterface* m_pButtonInterface = nullptr;  // owned, from init to uninit
+    KxAudioEffectInterface* m_pAudioEffectInterface = nullptr;  // owned, from init to uninit
+    KxMicInterface* m_pKxMicInterface = nullptr;                // owned, from init to uninit
 };

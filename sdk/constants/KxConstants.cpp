@@ -16,4 +16,9 @@ QString VOICE_COMMON_SETTING_PROFILE_PATH_AND_FILE_NAME()
     return VOICE_COMMON_SETTING_PROFILE_PATH() + COMMON_SETTING_FILE_NAME + QStringLiteral(".plist");
 }
 
+QString getConfigDir()
+{
+    return OrvPaths::path(OrvPaths::Config);
+}
+
 } // namespace KxConstants

@@ -19,4 +19,8 @@ QString VOICE_COMMON_SETTING_PROFILE_PATH();
 // and ".plist". The application name's blank is kept.
 QString VOICE_COMMON_SETTING_PROFILE_PATH_AND_FILE_NAME();
 
+// The configuration directory: the folder of the common settings file,
+// without a trailing separator. Creates nothing.
+QString getConfigDir();
+
 } // namespace KxConstants

@@ -16,9 +16,12 @@
 namespace WidgetTest {
 
 // Watches for the first modal widget of type T and answers it from the
-// event loop. A modal that does not show up within about five seconds is
-// given up on: any other modal dialog is rejected (so the test cannot hang)
-// and answered() stays false.
+// event loop. While other modal dialogs come and go the wait goes on (each
+// change of the active modal starts the count again, so a slow machine
+// working through earlier dialogs is not taken for a hang); when nothing
+// changes for about five seconds and no T shows up, it gives up: any other
+// modal dialog is rejected (so the test cannot hang) and answered() stays
+// false.
 template <class T>
 class ModalAnswer
 {
@@ -30,7 +33,12 @@ public:
         auto* timer = new QTimer;
         timer->setInterval(10);
         QObject::connect(timer, &QTimer::timeout, timer, [state, timer, answer] {
-            if (T* modal = qobject_cast<T*>(QApplication::activeModalWidget())) {
+            QWidget* active = QApplication::activeModalWidget();
+            if (active != state->lastActive) {
+                state->lastActive = active;
+                state->ticks = 0;
+            }
+            if (T* modal = qobject_cast<T*>(active)) {
                 timer->stop();
                 timer->deleteLater();
                 state->answered = true;
@@ -40,6 +48,7 @@ public:
             if (++state->ticks > 500) {
                 timer->stop();
                 timer->deleteLater();
+                qWarning("ModalAnswer gave up; active modal: %s", active ? active->metaObject()->className() : "none");
                 if (auto* other = qobject_cast<QDialog*>(QApplication::activeModalWidget()))
                     other->reject();
             }
@@ -54,6 +63,7 @@ private:
     {
         bool answered = false;
         int ticks = 0;
+        QWidget* lastActive = nullptr;  // compared only, never dereferenced
     };
     std::shared_ptr<State> m_state;
 };

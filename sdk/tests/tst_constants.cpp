@@ -405,6 +405,7 @@ void TestConstants::settingsFilePath()
     QCOMPARE(folder, OrvPaths::path(OrvPaths::Config) + "/");
     QVERIFY(folder.contains(QLatin1String("qttest")));
     QCOMPARE(KxConstants::VOICE_COMMON_SETTING_PROFILE_PATH_AND_FILE_NAME(), folder + "CommonSetting.plist");
+    QCOMPARE(KxConstants::getConfigDir() + "/", folder);
 }
 
 QTEST_GUILESS_MAIN(TestConstants)

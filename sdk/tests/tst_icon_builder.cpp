@@ -18,6 +18,7 @@
 #include <QtGui/QImageReader>
 #include <QtGui/QMovie>
 #include <QtTest/QtTest>
+#include <QtWidgets/QLineEdit>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QFileDialog>
 #include <QtWidgets/QLabel>
@@ -376,7 +377,12 @@ void TestIconBuilder::okWithAnimation()
     const BuilderRun run = runBuilder(png, "btnOk", [&gif, &picked](DialogIconBuilder* dialog) {
         // The user picks the GIF after the PNG: only the animation is written.
         ModalAnswer<QFileDialog> pick([&gif](QFileDialog* files) {
-            files->selectFile(gif);
+            // Typed into the file-name field: a selection in the list can be
+            // replaced when the dialog's folder model has filled.
+            if (auto* name = files->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")))
+                name->setText(gif);
+            else
+                files->selectFile(gif);
             static_cast<QDialog*>(files)->accept();  // protected in QFileDialog
         });
         button(dialog, "btnOpenFile")->click();

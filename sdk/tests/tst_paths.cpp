@@ -3,6 +3,7 @@
 #include "OrvPaths.h"
 #include "TestHome.h"
 
+#include <QtCore/QCoreApplication>
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
@@ -50,6 +51,14 @@ void TestPaths::folders()
         QVERIFY(QFileInfo(p).isDir());
     }
     QCOMPARE(OrvPaths::filePath(OrvPaths::Data, QStringLiteral("ga.ini")), OrvPaths::path(OrvPaths::Data) + "/ga.ini");
+
+    // The delivered plug-ins lie beside the application unless moved.
+    const QString shipped = QDir::cleanPath(QCoreApplication::applicationDirPath() + "/../Frameworks");
+    QCOMPARE(OrvPaths::path(OrvPaths::ShippedPlugins), shipped);
+    OrvPaths::setShippedPluginsPath(m_home.path() + "/plugins/");
+    QCOMPARE(OrvPaths::path(OrvPaths::ShippedPlugins), m_home.path() + "/plugins");
+    OrvPaths::setShippedPluginsPath(QString());
+    QCOMPARE(OrvPaths::path(OrvPaths::ShippedPlugins), shipped);
 }
 
 void TestPaths::workingFolderCheck_data()

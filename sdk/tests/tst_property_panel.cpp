@@ -326,8 +326,15 @@ void TestPropertyPanel::iconChange()
     if (!files.isEmpty())
         fileAnswer = std::make_unique<ModalAnswer<QFileDialog>>([&](QFileDialog* dialog) {
             dialogStart = dialog->directory().absolutePath();
-            if (files == QLatin1String("pick"))
-                dialog->selectFile(picked);
+            // The pick is typed into the file-name field, as a user would: the
+            // dialog's folder model fills from a thread, and a selection made
+            // in its list can be replaced once it has filled.
+            if (files == QLatin1String("pick")) {
+                if (auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")))
+                    name->setText(picked);
+                else
+                    dialog->selectFile(picked);
+            }
             QMetaObject::invokeMethod(dialog, files == QLatin1String("pick") ? "accept" : "reject");
         });
     std::unique_ptr<ModalAnswer<DialogIconBuilder>> builderAnswer;

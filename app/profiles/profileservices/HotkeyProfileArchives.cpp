@@ -3,6 +3,7 @@
 // on the store's thread, so the profile list and the file change only there.
 #include "profiles/profileservices/HotkeyProfileControllerImpl.h"
 #include "profiles/profileservices/ProfilesLog.h"
+#include "profiles/profileservices/StoreFiles.h"
 
 #include "OrvPaths.h"
 
@@ -24,26 +25,6 @@ const QString kExportArchive = QStringLiteral("cv-export-tmp.zip");
 const QString kImportArchive = QStringLiteral("cv-import-tmp.zip");
 const QString kImageFolder = QStringLiteral("icon");
 constexpr int kArchiveProfileVersion = 0;
-
-// Writes a copy of `from` to `to`, replacing `to` only once the copy is whole;
-// true when `to` then holds as many bytes as `from`.
-bool replaceWithCopy(const QString& from, const QString& to)
-{
-    QFile input(from);
-    if (!input.open(QIODevice::ReadOnly))
-        return false;
-    QSaveFile output(to);
-    if (!output.open(QIODevice::WriteOnly))
-        return false;
-    while (!input.atEnd()) {
-        const QByteArray chunk = input.read(1 << 20);
-        if (chunk.isEmpty() || output.write(chunk) != chunk.size()) {
-            output.cancelWriting();
-            return false;
-        }
-    }
-    return output.commit() && QFileInfo(to).size() == input.size();
-}
 
 } // namespace
 
@@ -146,7 +127,7 @@ void HotkeyProfileController::Impl::finishExport(const QString& path, const QJso
     QJsonObject report{{kTask, KxProfileTasks::kExportHotkeyProfile}};
     if (!archive.isEmpty() && written.isFile() && written.size() > 0 && QDir::isAbsolutePath(path)) {
         const QString destination = path.endsWith(kArchiveSuffix) ? path : path + kArchiveSuffix;
-        if (replaceWithCopy(archive, destination)) {
+        if (StoreFiles::replaceWithCopy(archive, destination)) {
             report.insert(kSuccess, QJsonObject{{kPath, destination}});
         } else {
             qCCritical(lcProfiles).noquote() << "[HotkeyProfileController][exportProfile] could not write" << destination;

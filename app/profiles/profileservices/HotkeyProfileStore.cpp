@@ -3,6 +3,7 @@
 // one action.
 #include "profiles/profileservices/HotkeyProfileControllerImpl.h"
 #include "profiles/profileservices/ProfilesLog.h"
+#include "profiles/profileservices/StoreFiles.h"
 
 #include "OrvPaths.h"
 #include "settings/OrvPlistFormat.h"
@@ -23,16 +24,6 @@ const QString kVersionKey = QStringLiteral("HotkeyProfileVersion");
 const QString kProfileGroup = QStringLiteral("ProfileGroup");
 const QString kProfileArray = QStringLiteral("ProfileArray");
 const QString kPluginsArray = QStringLiteral("plugins");
-
-// True when the store file is there but cannot be read at all; such a path is
-// left alone for the rest of the run.
-bool unreadablePath(const QString& path)
-{
-    const QFileInfo info(path);
-    if (!info.exists() && !info.isSymLink())
-        return false;
-    return !info.isFile() || !info.isReadable();
-}
 
 // The indexes (from 0) of the entries an array read with beginReadArray
 // really holds, in order. The array's "size" key is only believed as far as
@@ -103,7 +94,7 @@ bool HotkeyProfileController::Impl::loadProfiles()
     m_loaded = true;
 
     const QString path = storeFilePath();
-    if (m_storeFileLocked || unreadablePath(path)) {
+    if (m_storeFileLocked || StoreFiles::unreadablePath(path)) {
         m_storeFileLocked = true;
         m_configFolder = QFileInfo(path).absolutePath();
         m_dataFolder = OrvPaths::path(OrvPaths::Data);
@@ -159,7 +150,7 @@ bool HotkeyProfileController::Impl::saveProfiles()
                                         << "has not been loaded yet";
         return false;
     }
-    if (m_storeFileLocked || unreadablePath(path)) {
+    if (m_storeFileLocked || StoreFiles::unreadablePath(path)) {
         m_storeFileLocked = true;
         qCCritical(lcProfiles).noquote() << "[HotkeyProfileController][saveProfiles] refused: the store" << path
                                          << "could not be read in this run and is not replaced";

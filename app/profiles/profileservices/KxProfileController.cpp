@@ -1,6 +1,8 @@
 #include "profiles/profileservices/KxProfileController.h"
 
 #include "profiles/profileservices/KxProfileControllerImpl.h"
+#include "profiles/profileservices/DspProfileController.h"
+#include "profiles/profileservices/MixerProfileController.h"
 #include "profiles/profileservices/PluginInfo.h"
 #include "profiles/profileservices/PluginInfoQueryService.h"
 #include "profiles/profileservices/ProfilesLog.h"
@@ -11,6 +13,8 @@ KxProfileController::Impl::Impl(KxProfileController* owner) : q(owner)
 {
     addHotkeyRoutines();
     addEventRoutine();
+    addMixerRoutines();
+    addDspRoutines();
 }
 
 void KxProfileController::Impl::fillPluginSystemProxy()
@@ -56,6 +60,8 @@ KxProfileController::~KxProfileController()
     if (d->hotkey)
         d->hotkey->saveAllProfiles();
     d->routines.clear();
+    d->dsp.reset();
+    d->mixer.reset();
     d->hotkey.reset();
     d->pluginSystem.reset();
 }
@@ -81,7 +87,7 @@ bool KxProfileController::init(std::shared_ptr<KxInterfacePluginSystem> pluginSy
     d->fillPluginSystemProxy();
     d->hotkey->setPluginSystemProxy(&d->proxy);
     connect(d->hotkey.get(), &HotkeyProfileController::finished, this, &KxProfileController::finished);
-    return true;
+    return d->initStores();
 }
 
 void KxProfileController::loadActiveHotkeyProfile()

@@ -25,9 +25,8 @@ struct PluginInfo;
 // "profile.controller.task.sent.event.to.plugin", and an action's requests to
 // read or write its stored settings come in through `eventReceived`. At `init`
 // it hands the plug-in system an information service with itself as source.
-//
-// Still to come with its own work: the mixer and DSP stores and their
-// routines ("Mixer and DSP stores").
+// The mixer and DSP profile tasks go to their stores, made at `init` after
+// the hot-key store.
 class KxProfileController : public QObject, public IProfileTaskRunner, public IPluginInfoSource
 {
     Q_OBJECT

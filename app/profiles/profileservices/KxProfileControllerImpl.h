@@ -13,6 +13,8 @@
 #include <map>
 #include <memory>
 
+class DspProfileController;
+class MixerProfileController;
 class PluginInfoQueryService;
 
 class KxProfileController::Impl
@@ -25,6 +27,10 @@ public:
 
     void addHotkeyRoutines();
     void addEventRoutine();
+    void addMixerRoutines();
+    void addDspRoutines();
+    // Creates the mixer store, then the DSP store; false when one fails.
+    bool initStores();
     void fillPluginSystemProxy();
     // Asks the action for its current settings and stores what it reports.
     void saveWidgetSettings(const QString& id);
@@ -33,6 +39,8 @@ public:
     std::shared_ptr<KxInterfacePluginSystem> pluginSystem;
     PluginSystemProxy proxy;
     std::unique_ptr<HotkeyProfileController> hotkey;
+    std::unique_ptr<MixerProfileController> mixer;
+    std::unique_ptr<DspProfileController> dsp;
     // The service handed to the plug-in system, which owns it; detached from
     // this controller when the controller goes.
     std::weak_ptr<PluginInfoQueryService> infoService;

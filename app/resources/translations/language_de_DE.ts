@@ -657,4 +657,22 @@ Support Formats PNG, JPG, GIF</translation>
             <translation>Quit Corvalen</translation>
         </message>
     </context>
+<context>
+    <name>DspProfileController</name>
+    <message>
+        <source>LAB_DSP_MIC_DEFAULT_NAME</source>
+        <translation>Mikrofon</translation>
+    </message>
+    <message>
+        <source>LAB_PANEL_MIX_DEFAULT</source>
+        <translation>Mixer Standard</translation>
+    </message>
+</context>
+<context>
+    <name>MixerProfileController</name>
+    <message>
+        <source>LAB_PANEL_MIX_DEFAULT</source>
+        <translation>Mixer Standard</translation>
+    </message>
+</context>
 </TS>

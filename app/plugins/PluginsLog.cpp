@@ -1,0 +1,3 @@
+#include "plugins/PluginsLog.h"
+
+Q_LOGGING_CATEGORY(lcPlugins, "orv.plugins")

@@ -1,0 +1,62 @@
+#include "plugins/builtin/InstalledLibraries.h"
+
+#include "OrvPaths.h"
+
+#include <QtCore/QCryptographicHash>
+#include <QtCore/QFile>
+#include <QtCore/QFileInfo>
+#include <QtCore/QJsonDocument>
+#include <QtCore/QJsonObject>
+
+InstalledLibraries::Verdict InstalledLibraries::check(const QString& fileName)
+{
+    const QString path = OrvPaths::filePath(OrvPaths::Dlls, fileName);
+    const QFileInfo info(path);
+    if (!info.exists() && !info.isSymLink())
+        return Verdict::Missing;
+
+    QFile recordFile(OrvPaths::filePath(OrvPaths::Dlls, QLatin1String(kRecordFileName)));
+    if (!recordFile.exists())
+        return Verdict::NotRecorded;
+    if (!recordFile.open(QIODevice::ReadOnly))
+        return Verdict::Unreadable;
+    const QJsonDocument record = QJsonDocument::fromJson(recordFile.readAll());
+    if (!record.isObject())
+        return Verdict::Unreadable;
+    const QJsonValue entry = record.object().value(fileName);
+    if (!entry.isObject())
+        return Verdict::NotRecorded;
+    const QByteArray recorded = entry.toObject().value(QStringLiteral("sha256")).toString().toLatin1().toLower();
+    const QByteArray actual = sha256Of(path);
+    if (actual.isEmpty())
+        return Verdict::Unreadable;
+    return recorded == actual ? Verdict::Recorded : Verdict::Changed;
+}
+
+QString InstalledLibraries::toString(Verdict verdict)
+{
+    switch (verdict) {
+    case Verdict::Missing:
+        return QStringLiteral("missing");
+    case Verdict::Recorded:
+        return QStringLiteral("installed by the application");
+    case Verdict::NotRecorded:
+        return QStringLiteral("not installed by the application");
+    case Verdict::Changed:
+        return QStringLiteral("changed since it was installed");
+    case Verdict::Unreadable:
+        return QStringLiteral("cannot be checked");
+    }
+    return QString();
+}
+
+QByteArray InstalledLibraries::sha256Of(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return QByteArray();
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    if (!hash.addData(&file))
+        return QByteArray();
+    return hash.result().toHex();
+}
