@@ -13,7 +13,6 @@
 #include <QtCore/QMutexLocker>
 #include <QtCore/QSettings>
 
-#include <algorithm>
 
 namespace {
 
@@ -24,24 +23,6 @@ const QString kVersionKey = QStringLiteral("HotkeyProfileVersion");
 const QString kProfileGroup = QStringLiteral("ProfileGroup");
 const QString kProfileArray = QStringLiteral("ProfileArray");
 const QString kPluginsArray = QStringLiteral("plugins");
-
-// The indexes (from 0) of the entries an array read with beginReadArray
-// really holds, in order. The array's "size" key is only believed as far as
-// entries are there: a file that claims two billion entries is read for the
-// entries it has, not looped over two billion times.
-QList<int> storedArrayIndexes(const QSettings& settings, int declaredSize)
-{
-    QList<int> indexes;
-    const QStringList groups = settings.childGroups();
-    for (const QString& group : groups) {
-        bool ok = false;
-        const int n = group.toInt(&ok);
-        if (ok && n >= 1 && n <= declaredSize && group == QString::number(n))
-            indexes.append(n - 1);
-    }
-    std::sort(indexes.begin(), indexes.end());
-    return indexes;
-}
 
 // The fields of one action, read the same way from a store entry and from
 // JSON: `text(key)` and `number(key, value when absent)`.
@@ -119,14 +100,14 @@ bool HotkeyProfileController::Impl::loadProfiles()
 
     settings->beginGroup(kProfileGroup);
     const int profileCount = settings->beginReadArray(kProfileArray);
-    for (int i : storedArrayIndexes(*settings, profileCount)) {
+    for (int i : StoreFiles::storedArrayIndexes(*settings, profileCount)) {
         settings->setArrayIndex(i);
         auto profile = std::make_unique<HotkeyProfileEntity>();
         profile->id = settings->value(QStringLiteral("profile_id")).toString();
         profile->title = settings->value(QStringLiteral("title")).toString();
         profile->type = settings->value(QStringLiteral("type")).toString();
         const int pluginCount = settings->beginReadArray(kPluginsArray);
-        for (int j : storedArrayIndexes(*settings, pluginCount)) {
+        for (int j : StoreFiles::storedArrayIndexes(*settings, pluginCount)) {
             settings->setArrayIndex(j);
             migratePluginEntry(*settings, fileVersion);
             profile->plugins.push_back(loadPluginInfo(*settings));
