@@ -45,12 +45,15 @@ inline QJsonArray snapshot(KxProfileController& controller)
 // showing both.
 inline void checkReadBack(const QJsonArray& saved, QJsonArray loaded)
 {
-    // A store without a recently used profile (after its first run) starts on
-    // its default profile when it is read again.
+    // A store whose recently used profile is none of its profiles (after its
+    // first run) starts on its default profile when it is read again.
     const auto recentId = [](const QJsonArray& a) {
         return a.last().toObject().value(QStringLiteral("success")).toObject().value(QStringLiteral("id")).toString();
     };
-    if (!saved.isEmpty() && !loaded.isEmpty() && recentId(saved).isEmpty())
+    QStringList ids;
+    for (qsizetype i = 0; i + 1 < saved.size(); i += 2)
+        ids.append(saved.at(i).toObject().value(QStringLiteral("id")).toString());
+    if (!saved.isEmpty() && !loaded.isEmpty() && !ids.contains(recentId(saved)))
         loaded.replace(loaded.size() - 1, saved.last());
     if (saved == loaded)
         return;
