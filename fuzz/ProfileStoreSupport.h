@@ -9,6 +9,7 @@
 #include "OrvPaths.h"
 #include "constants/KxProfileTasks.h"
 #include "profiles/profileservices/KxProfileController.h"
+#include "settings/OrvPlistFormat.h"
 
 #include <QtCore/QDeadlineTimer>
 #include <QtCore/QJsonArray>
@@ -96,6 +97,24 @@ inline std::unique_ptr<KxProfileController> start()
         FuzzSupport::check(waitFor([&imported] { return imported; }, 30000), "the first run ends within 30 s");
     QObject::disconnect(connection);
     return controller;
+}
+
+// Writes a hot-key store with one profile, so that the hot-key store does not
+// start with its first run (which imports the shipped profiles).
+inline void writeHotkeyStoreWithOneProfile()
+{
+    const QSettings::SettingsMap store{
+        {QStringLiteral("App Info/HotkeyProfileVersion"), 103},
+        {QStringLiteral("App Info/RecentUsedHotkeyProfileId"), QStringLiteral("p1")},
+        {QStringLiteral("ProfileGroup/ProfileArray/size"), 1},
+        {QStringLiteral("ProfileGroup/ProfileArray/1/profile_id"), QStringLiteral("p1")},
+        {QStringLiteral("ProfileGroup/ProfileArray/1/title"), QStringLiteral("One")},
+        {QStringLiteral("ProfileGroup/ProfileArray/1/plugins/size"), 0}};
+    OrvPaths::ensure(OrvPaths::Config);
+    QFile file(OrvPaths::filePath(OrvPaths::Config, QStringLiteral("KxHotkeyProfiles.plist")));
+    const QByteArray bytes = OrvPlistFormat::serialize(store);
+    FuzzSupport::check(file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size(),
+                       "the hot-key store file is written");
 }
 
 // Empties the folders the store uses.

@@ -8,13 +8,12 @@
 // folder.
 //
 // The import reports success or an error; afterwards nothing was written
-// outside the store file and the picture folder, no work folder stays behind,
+// outside the stores' files and the picture folder, no work folder stays behind,
 // and the store reads back as it was saved.
 
 #include "ProfileStoreSupport.h"
 #include "TestHome.h"
 
-#include "settings/OrvPlistFormat.h"
 
 #include <QtCore/QDirIterator>
 
@@ -122,21 +121,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     const QList<QByteArray> parts = FuzzSupport::splitParts(data, size, 4);
     clearFolders();
-    // A store with one profile, so that the store does not start with its
-    // first run (which imports the shipped profiles).
-    {
-        const QSettings::SettingsMap store{
-            {QStringLiteral("App Info/HotkeyProfileVersion"), 103},
-            {QStringLiteral("App Info/RecentUsedHotkeyProfileId"), QStringLiteral("p1")},
-            {QStringLiteral("ProfileGroup/ProfileArray/size"), 1},
-            {QStringLiteral("ProfileGroup/ProfileArray/1/profile_id"), QStringLiteral("p1")},
-            {QStringLiteral("ProfileGroup/ProfileArray/1/title"), QStringLiteral("One")},
-            {QStringLiteral("ProfileGroup/ProfileArray/1/plugins/size"), 0}};
-        QFile file(OrvPaths::filePath(OrvPaths::Config, QStringLiteral("KxHotkeyProfiles.plist")));
-        const QByteArray bytes = OrvPlistFormat::serialize(store);
-        FuzzSupport::check(file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size(),
-                           "the store file is written");
-    }
+    writeHotkeyStoreWithOneProfile();
 
     QList<QPair<QByteArray, QByteArray>> entries{{"export.json", parts.at(0)}, {"history", parts.at(2)}};
     if (!parts.at(1).isEmpty()) {
@@ -169,13 +154,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                            "the import reports success or an error");
         saved = snapshot(*controller);
     }
+    // The profile service writes its stores' files; the import, its pictures.
     const QString config = OrvPaths::path(OrvPaths::Config).mid(home.size() + 1);
+    const QStringList stores{QStringLiteral("KxHotkeyProfiles.plist"), QStringLiteral("KxMixerProfiles.plist"),
+                             QStringLiteral("KxDspProfiles.plist")};
     for (const QString& file : files(home)) {
         if (before.contains(file))
             continue;
-        FuzzSupport::check(file == config + QStringLiteral("/KxHotkeyProfiles.plist")
-                               || file.startsWith(config + QStringLiteral("/icon/")),
-                           "an import writes the store file and pictures only");
+        const bool store = file.startsWith(config + QLatin1Char('/')) && stores.contains(file.mid(config.size() + 1));
+        if (!store && !file.startsWith(config + QStringLiteral("/icon/")))
+            fprintf(stderr, "written: %s\n", qPrintable(file));
+        FuzzSupport::check(store || file.startsWith(config + QStringLiteral("/icon/")),
+                           "an import writes the stores' files and pictures only");
     }
     auto controller = start();
     checkReadBack(saved, snapshot(*controller));
