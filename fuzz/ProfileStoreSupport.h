@@ -93,8 +93,11 @@ inline std::unique_ptr<KxProfileController> start()
                                              });
     controller->loadActiveHotkeyProfile();
     const QDir temp(OrvPaths::path(OrvPaths::Temp));
-    if (temp.exists() && !temp.isEmpty())
-        FuzzSupport::check(waitFor([&imported] { return imported; }, 30000), "the first run ends within 30 s");
+    if (temp.exists() && !temp.isEmpty() && !waitFor([&imported] { return imported; }, 30000)) {
+        fprintf(stderr, "in the temporary folder: %s\n",
+                qPrintable(temp.entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).join(u' ')));
+        FuzzSupport::check(false, "the first run ends within 30 s");
+    }
     QObject::disconnect(connection);
     return controller;
 }
