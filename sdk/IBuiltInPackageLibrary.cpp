@@ -3,6 +3,7 @@
 
 #include "CloudServiceUrlManager.h"
 #include "KxVantorProxy.h"
+#include "TranslationFileCheck.h"
 
 #include <QtCore/QDebug>
 #include <QtCore/QFile>
@@ -66,8 +67,18 @@ QString IBuiltInPackageLibrary::versionName()
 QTranslator* IBuiltInPackageLibrary::translate(const QString& locale)
 {
     const QString path = QStringLiteral(":/%1/language_%2.qm").arg(m_name, locale);
-    if (QFile::exists(path) && m_translator.load(path))
-        return &m_translator;
+    QFile file(path);
+    if (file.open(QIODevice::ReadOnly)) {
+        // QTranslator trusts the offsets inside the file: a damaged one is
+        // refused before it reads it.
+        QString reason;
+        if (!TranslationFileCheck::isWellFormed(file.readAll(), &reason)) {
+            qCWarning(lcSdk) << "[dll] load translation failed" << m_name << locale << reason;
+            return nullptr;
+        }
+        if (m_translator.load(path))
+            return &m_translator;
+    }
     qCWarning(lcSdk) << "[dll] load translation failed" << m_name << locale;
     return nullptr;
 }

@@ -25,7 +25,8 @@ public:
     virtual bool loadConfig();
     virtual int versionCode();
     virtual QString versionName();
-    // Loads ":/<name>/language_<locale>.qm"; null, with a warning, when absent.
+    // Loads ":/<name>/language_<locale>.qm"; null, with a warning, when absent
+    // or not well-formed (TranslationFileCheck).
     virtual QTranslator* translate(const QString& locale);
     virtual QMap<QString, QString> mapping() = 0;
     virtual KXPlugin* makeWidget(const QString& category, int layout) = 0;

@@ -113,7 +113,13 @@ bool OrvArchive::inspect(const QString& archivePath, QStringList* entries, QStri
             return fail(reason, QStringLiteral("damaged central directory"));
         if (packedSize == 0xFFFFFFFF || entrySize == 0xFFFFFFFF || localOffset == 0xFFFFFFFF)
             return fail(reason, QStringLiteral("zip64 archives are not accepted"));
-        const QString name = QString::fromUtf8(cd.mid(at + 46, nameLen));
+        const QByteArray rawName = cd.mid(at + 46, nameLen);
+        const QString name = QString::fromUtf8(rawName);
+        // The unzip tool writes the stored bytes as they are: a name that is
+        // not UTF-8 would be checked as one name and written as another, and
+        // nothing here could remove the file it makes.
+        if (name.toUtf8() != rawName)
+            return fail(reason, QStringLiteral("entry name is not UTF-8: ") + name);
         // A folder entry ends with "/"; its path is checked without it.
         const QString path = name.endsWith(QLatin1Char('/')) ? name.chopped(1) : name;
         if (!entryPathIsSafe(path))

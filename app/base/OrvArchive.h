@@ -24,8 +24,8 @@ inline constexpr qint64 kMaxUnpackedBytes = qint64(1) << 30; // 1 GiB in all
 
 // Reads the archive's central directory. False (with a reason) for an
 // unreadable archive or one with an entry that is absolute, climbs out with
-// "..", holds a backslash or a drive letter, is a link or device, or is named
-// twice; for a directory whose entry count or size does not match the end
+// "..", holds a backslash or a drive letter, is a link or device, is named
+// twice, or whose name is not UTF-8; for a directory whose entry count or size does not match the end
 // record (the unzip tool would read entries that were never checked); and for
 // more than kMaxEntries entries or more than kMaxUnpackedBytes unpacked.
 bool inspect(const QString& archivePath, QStringList* entries, QString* reason);

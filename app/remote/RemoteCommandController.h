@@ -64,6 +64,10 @@ public:
     // or be detached with the returned connection.
     QMetaObject::Connection attachDispatcher(IRemoteCommandDispatcher* dispatcher);
 
+    // One text frame of a connected client, as it arrived: parsed, then
+    // routed by processTask. A frame that is not a JSON object is logged and
+    // dropped.
+    void onTextMessageReceived(QWebSocket* socket, const QString& message);
     void processTask(QWebSocket& client, const QJsonObject& message);
     bool subscribeSubjects(QWebSocket& client, const QJsonObject& request);
     // Keeps params; with push, sends them to the subscribers of the mixer
@@ -84,7 +88,6 @@ signals:
 private:
     void initInternalHandlers();
     void onNewConnection();
-    void onTextMessageReceived(QWebSocket* socket, const QString& message);
     void onClientDisconnected(QWebSocket* socket);
     bool admit(QWebSocket* socket) const;
     static void sendObject(QWebSocket& socket, const QJsonObject& message);

@@ -54,6 +54,13 @@ QVariant decodeString(const QString& s)
     return s;
 }
 
+// A <date> holds a UTC time with a four-digit year.
+bool writableDate(const QDateTime& dt)
+{
+    const int year = dt.toUTC().date().year();
+    return year >= 1 && year <= 9999;
+}
+
 void writeValue(QXmlStreamWriter& w, const QVariant& v)
 {
     switch (v.metaType().id()) {
@@ -94,7 +101,9 @@ void writeValue(QXmlStreamWriter& w, const QVariant& v)
     }
     case QMetaType::QDateTime: {
         const QDateTime dt = v.toDateTime();
-        if (!dt.isValid()) {
+        if (!dt.isValid() || !writableDate(dt)) {
+            if (dt.isValid())
+                qWarning() << "[OrvPlistFormat][writeValue] date" << dt << "has no property-list form; written as an empty string";
             w.writeTextElement(QStringLiteral("string"), QString());
             return;
         }
@@ -229,7 +238,12 @@ public:
             if (!dt.isValid()) return fail(QStringLiteral("bad date: ") + text);
             if (dt.timeSpec() == Qt::LocalTime) // no zone given: property-list dates are UTC
                 dt.setTimeZone(QTimeZone::utc());
-            out = dt.toLocalTime();
+            // Dates are written in whole seconds of UTC with a four-digit year;
+            // a value that form cannot hold would not read back after a save.
+            QDateTime utc = dt.toUTC();
+            if (!writableDate(utc)) return fail(QStringLiteral("date outside the years 1 to 9999: ") + text);
+            utc.setTime(QTime(utc.time().hour(), utc.time().minute(), utc.time().second()));
+            out = utc.toLocalTime();
             return true;
         }
         if (name == u"data") {

@@ -12,7 +12,8 @@
 //
 // Types: QString <string> (a leading "@" is doubled), int/long long/unsigned
 // <integer>, double/float <real>, bool <true/>/<false/>, QDateTime <date>
-// (UTC), QByteArray <data>, QStringList/QVariantList <array>,
+// (UTC, whole seconds, years 1 to 9999; a date outside them is written as an
+// empty string and refused when read), QByteArray <data>, QStringList/QVariantList <array>,
 // QVariantMap/QVariantHash <dict>. An invalid variant is the string
 // "@Invalid()". Arrays whose elements are all strings read back as
 // QStringList.

@@ -6,11 +6,13 @@
 #include "KxInterfaceRcc.h"
 #include "KxPluginLibrary.h"
 #include "KxVantorProxy.h"
+#include "TranslationFileCheck.h"
 #include "constants/OrvKxPluginEventType.h"
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QJsonArray>
 #include <QtCore/QLibrary>
+#include <QtCore/QtEndian>
 #include <QtCore/QRegularExpression>
 #include <QtTest/QtTest>
 #include <memory>
@@ -73,6 +75,9 @@ private slots:
     void manifests_data();
     void manifests();
     void missingManifest();
+    void damagedTranslationRefused();
+    void translationFileCheck_data();
+    void translationFileCheck();
     void initDefaults();
     void oldSdkRefusedBeforeInstance();
     void actionDefaults();
@@ -240,6 +245,98 @@ void TestPluginLibrary::missingManifest()
     QTest::ignoreMessage(QtWarningMsg, QRegularExpression("load translation failed.*OrvFixture.*xx_XX"));
     QCOMPARE(lib->translate("xx_XX"), nullptr);
     QCOMPARE(lib->versionCode(), 7);
+}
+
+void TestPluginLibrary::damagedTranslationRefused()
+{
+    // A translation file whose message claims more text than the file holds
+    // (found by the fuzz target): a lookup would read outside it.
+    QLibrary library(fixturePath("OrvFixture"));
+    QVERIFY(library.load());
+    auto named = reinterpret_cast<NamedInstance>(library.resolve("fixtureInstanceNamed"));
+    std::unique_ptr<IBuiltInPackageLibrary> lib(named("FixtureBadTranslation"));
+    QTest::ignoreMessage(QtWarningMsg,
+                         QRegularExpression("load translation failed.*FixtureBadTranslation.*en_US.*beyond its block"));
+    QCOMPARE(lib->translate("en_US"), nullptr);
+}
+
+namespace {
+
+QByteArray be32(quint32 v)
+{
+    QByteArray out(4, '\0');
+    qToBigEndian(v, out.data());
+    return out;
+}
+
+// A translation file of the given blocks (tag, content).
+QByteArray qmFile(const QList<QPair<int, QByteArray>>& blocks)
+{
+    QByteArray out = QByteArray::fromHex("3cb86418caef9c95cd211cbf60a1bddd");
+    for (const auto& [tag, content] : blocks)
+        out += char(tag) + be32(quint32(content.size())) + content;
+    return out;
+}
+
+// One field of a message: tag, length, content.
+QByteArray field(int tag, const QByteArray& content, int claimed = -1)
+{
+    return char(tag) + be32(quint32(claimed < 0 ? content.size() : claimed)) + content;
+}
+
+const QByteArray kHashAt0 = be32(0x0884a92e) + be32(0);
+const QByteArray kMessage = field(6, "A") + field(3, QByteArray("\0B", 2)) + char(1);
+
+} // namespace
+
+void TestPluginLibrary::translationFileCheck_data()
+{
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<QString>("reason"); // empty: well-formed
+
+    QTest::newRow("one message") << qmFile({{0x42, kHashAt0}, {0x69, kMessage}}) << "";
+    QTest::newRow("unknown field ends the message")
+        << qmFile({{0x42, kHashAt0}, {0x69, field(6, "A") + char(0x7f) + "rest"}}) << "";
+    QTest::newRow("unfinished translation")
+        << qmFile({{0x42, kHashAt0}, {0x69, field(6, "A") + char(3) + be32(0xFFFFFFFF) + char(1)}}) << "";
+    QTest::newRow("not a translation file") << QByteArray("hello") << "not a translation file";
+    QTest::newRow("block beyond the end") << qmFile({{0x69, kMessage}}).chopped(1) << "block beyond the end of the file";
+    QTest::newRow("translation beyond the messages")
+        << qmFile({{0x42, kHashAt0}, {0x69, field(3, "BB", 100)}}) << "message field beyond its block";
+    QTest::newRow("odd translation length") << qmFile({{0x42, kHashAt0}, {0x69, field(3, "BBB") + char(1)}})
+                                            << "translation of an odd length";
+    QTest::newRow("length cut off") << qmFile({{0x42, kHashAt0}, {0x69, QByteArray("\x06\0\0", 3)}})
+                                    << "message field without its length";
+    QTest::newRow("empty comment at the end") << qmFile({{0x42, kHashAt0}, {0x69, field(6, "A") + field(8, "")}})
+                                              << "message field beyond its block";
+    QTest::newRow("hash table of 12 bytes") << qmFile({{0x42, kHashAt0 + be32(7)}, {0x69, kMessage}})
+                                            << "hash table of a broken size";
+    QTest::newRow("offset beyond the messages") << qmFile({{0x42, be32(1) + be32(400)}, {0x69, kMessage}})
+                                                << "message offset beyond the messages";
+    QTest::newRow("hashes without messages") << qmFile({{0x42, kHashAt0}}) << "message offset beyond the messages";
+    QTest::newRow("names another file") << qmFile({{0x96, QByteArray(8, 'x')}, {0x69, kMessage}})
+                                        << "names other translation files";
+    QTest::newRow("empty context table") << qmFile({{0x2f, QByteArray(2, '\0')}}) << "empty context table";
+    QTest::newRow("context name beyond its block")
+        << qmFile({{0x2f, QByteArray::fromHex("000100010000") + QByteArray("\x09" "ab", 3)}})
+        << "context name beyond its block";
+    QTest::newRow("context list without its end")
+        << qmFile({{0x2f, QByteArray::fromHex("000100010000") + QByteArray("\x02" "ab", 3)}})
+        << "context name beyond its block";
+}
+
+void TestPluginLibrary::translationFileCheck()
+{
+    QFETCH(QByteArray, file);
+    QFETCH(QString, reason);
+    QString why;
+    QCOMPARE(TranslationFileCheck::isWellFormed(file, &why), reason.isEmpty());
+    QCOMPARE(why, reason);
+    if (!reason.isEmpty())
+        return;
+    // What passes, QTranslator reads.
+    QTranslator translator;
+    QVERIFY(translator.load(reinterpret_cast<const uchar*>(file.constData()), int(file.size())));
 }
 
 void TestPluginLibrary::initDefaults()

@@ -109,6 +109,7 @@ private slots:
     void initTestCase();
     void zipUnzipRoundTrip();
     void maliciousArchivesAreRefused_data();
+    void undecodableNameIsRefused();
     void maliciousArchivesAreRefused();
     void limitsAreCheckedBeforeUnpacking_data();
     void limitsAreCheckedBeforeUnpacking();
@@ -208,6 +209,29 @@ void TestArchive::maliciousArchivesAreRefused()
     QVERIFY(!QFile::exists(QStringLiteral("/tmp/orv-abs-x")));
     QVERIFY(!QFile::exists(downloads + QStringLiteral("/deep/x")));
     QVERIFY(!UnzipTool(archive, target).execute());
+}
+
+// An entry name that is not UTF-8 (found by the fuzz target of the hot-key
+// archive import: the unpacked file could not be removed and its work folder
+// stayed behind) refuses the archive.
+void TestArchive::undecodableNameIsRefused()
+{
+    const QString archive = m_outside.filePath(QStringLiteral("latin.zip"));
+    QVERIFY(makeZip(archive, {{QStringLiteral("ok.txt"), "fine", 0}, {QStringLiteral("pic.Xng"), "picture", 0}}));
+    QFile file(archive);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QByteArray bytes = file.readAll();
+    file.close();
+    QCOMPARE(bytes.count("pic.Xng"), 2); // the local header and the directory
+    bytes.replace("pic.Xng", "pic.\xAAng");
+    writeFile(archive, bytes);
+
+    QString reason;
+    QVERIFY(!OrvArchive::inspect(archive, nullptr, &reason));
+    QVERIFY2(reason.startsWith(QStringLiteral("entry name is not UTF-8")), qPrintable(reason));
+    const QString target = OrvPaths::path(OrvPaths::Downloads) + QStringLiteral("/latin");
+    QVERIFY(runUnzip(archive, target));
+    QCOMPARE(tree(target), QStringList{});
 }
 
 void TestArchive::targetOutsideWorkingFoldersIsRefused()

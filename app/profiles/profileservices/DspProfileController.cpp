@@ -118,7 +118,7 @@ void DspProfileController::loadAllProfiles()
 
     settings->beginGroup(QStringLiteral("ProfileInfo"));
     const int count = settings->beginReadArray(QStringLiteral("ArrayProfile"));
-    for (int p = 0; p < count; ++p) {
+    for (int p : StoreFiles::storedArrayIndexes(*settings, count)) {
         settings->setArrayIndex(p);
         auto info = std::make_unique<DspProfileInfo>();
         const auto text = [&](const char* key) { return settings->value(QLatin1String(key)).toString(); };
@@ -138,7 +138,7 @@ void DspProfileController::loadAllProfiles()
         info->reverbEnabled = flag("ReverbEnabled");
         info->reverbIndex = integer("ReverbIndex");
         const int reverbs = settings->beginReadArray(QStringLiteral("ArrayReverb"));
-        for (int i = 0; i < reverbs; ++i) {
+        for (int i : StoreFiles::storedArrayIndexes(*settings, reverbs)) {
             settings->setArrayIndex(i);
             info->reverbPresets.append(DspProfilePrivate::reverbFromJson(object("ReverbJson")));
         }
@@ -149,7 +149,7 @@ void DspProfileController::loadAllProfiles()
         info->drcGain = integer("DrcGain");
         info->drcIndex = integer("DrcIndex");
         const int stages = settings->beginReadArray(QStringLiteral("ArrayDrc"));
-        for (int i = 0; i < stages; ++i) {
+        for (int i : StoreFiles::storedArrayIndexes(*settings, stages)) {
             settings->setArrayIndex(i);
             info->drcStages.append(DspProfilePrivate::drcFromJson(object("DrcJson")));
         }
@@ -157,11 +157,11 @@ void DspProfileController::loadAllProfiles()
         info->eqEnabled = flag("EqEnabled");
         info->eqIndex = integer("EqIndex");
         const int presets = settings->beginReadArray(QStringLiteral("ArrayEq"));
-        for (int i = 0; i < presets; ++i) {
+        for (int i : StoreFiles::storedArrayIndexes(*settings, presets)) {
             settings->setArrayIndex(i);
             QList<KxEffect::Equalizer> bands;
             const int bandCount = settings->beginReadArray(QStringLiteral("ArrayEqBds"));
-            for (int b = 0; b < bandCount; ++b) {
+            for (int b : StoreFiles::storedArrayIndexes(*settings, bandCount)) {
                 settings->setArrayIndex(b);
                 bands.append(DspProfilePrivate::bandFromJson(object("EqJson")));
             }

@@ -13,6 +13,7 @@
 #include <QtCore/QMutexLocker>
 #include <QtCore/QSettings>
 
+
 namespace {
 
 const QString kAppInfoGroup = QStringLiteral("App Info");
@@ -99,14 +100,14 @@ bool HotkeyProfileController::Impl::loadProfiles()
 
     settings->beginGroup(kProfileGroup);
     const int profileCount = settings->beginReadArray(kProfileArray);
-    for (int i = 0; i < profileCount; ++i) {
+    for (int i : StoreFiles::storedArrayIndexes(*settings, profileCount)) {
         settings->setArrayIndex(i);
         auto profile = std::make_unique<HotkeyProfileEntity>();
         profile->id = settings->value(QStringLiteral("profile_id")).toString();
         profile->title = settings->value(QStringLiteral("title")).toString();
         profile->type = settings->value(QStringLiteral("type")).toString();
         const int pluginCount = settings->beginReadArray(kPluginsArray);
-        for (int j = 0; j < pluginCount; ++j) {
+        for (int j : StoreFiles::storedArrayIndexes(*settings, pluginCount)) {
             settings->setArrayIndex(j);
             migratePluginEntry(*settings, fileVersion);
             profile->plugins.push_back(loadPluginInfo(*settings));

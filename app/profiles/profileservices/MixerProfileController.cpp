@@ -169,7 +169,7 @@ void MixerProfileController::onLoadProfiles()
 
     settings->beginGroup(kProfileInfo);
     const int profiles = settings->beginReadArray(kProfileArray);
-    for (int p = 0; p < profiles; ++p) {
+    for (int p : StoreFiles::storedArrayIndexes(*settings, profiles)) {
         settings->setArrayIndex(p);
         auto profile = std::make_unique<MixerProfileInfo>();
         profile->id = settings->value(QStringLiteral("profile.id")).toString();
@@ -184,7 +184,7 @@ void MixerProfileController::onLoadProfiles()
         profile->mic48vGain = settings->value(QStringLiteral("profile.mic_48v_gain"), 20).toInt();
         profile->mic63mmGain = settings->value(QStringLiteral("profile.mic_63mm_gain"), 0).toInt();
         const int decks = settings->beginReadArray(kDeckArray);
-        for (int d = 0; d < decks; ++d) {
+        for (int d : StoreFiles::storedArrayIndexes(*settings, decks)) {
             settings->setArrayIndex(d);
             MixerDeckInfo deck;
             deck.deck = settings->value(QStringLiteral("deck.index"), 0).toInt();
@@ -192,7 +192,7 @@ void MixerProfileController::onLoadProfiles()
             deck.volume = settings->value(QStringLiteral("deck.level"), 0).toInt();
             deck.muted = settings->value(QStringLiteral("deck.muted"), true).toBool();
             const int knobs = settings->beginReadArray(kKnobArray);
-            for (int k = 0; k < knobs; ++k) {
+            for (int k : StoreFiles::storedArrayIndexes(*settings, knobs)) {
                 settings->setArrayIndex(k);
                 MixerKnobInfo knob;
                 knob.title = settings->value(QStringLiteral("knob.title")).toString();

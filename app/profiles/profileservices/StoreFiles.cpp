@@ -3,7 +3,10 @@
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
 #include <QtCore/QSaveFile>
+#include <QtCore/QSettings>
 #include <QtCore/QUuid>
+
+#include <algorithm>
 
 namespace StoreFiles {
 
@@ -13,6 +16,20 @@ bool unreadablePath(const QString& path)
     if (!info.exists() && !info.isSymLink())
         return false;
     return !info.isFile() || !info.isReadable();
+}
+
+QList<int> storedArrayIndexes(const QSettings& settings, int declaredSize)
+{
+    QList<int> indexes;
+    const QStringList groups = settings.childGroups();
+    for (const QString& group : groups) {
+        bool ok = false;
+        const int n = group.toInt(&ok);
+        if (ok && n >= 1 && n <= declaredSize && group == QString::number(n))
+            indexes.append(n - 1);
+    }
+    std::sort(indexes.begin(), indexes.end());
+    return indexes;
 }
 
 bool replaceWithCopy(const QString& from, const QString& to)

@@ -26,6 +26,9 @@ private slots:
     void plistlibSeesTypes();
     void readsWhatPlistlibWrites();
     void groupsAndDotsInKeys();
+    void datesReadBackAsWritten_data();
+    void datesReadBackAsWritten();
+    void dateWithoutPropertyListForm();
     void unreadableFileIsKeptAside_data();
     void unreadableFileIsKeptAside();
     void keptAsideNameIsUnique();
@@ -178,6 +181,50 @@ void TestPlistFormat::groupsAndDotsInKeys()
     QSettings s(file, OrvPlistFormat::format());
     QCOMPARE(s.value(QStringLiteral("LAYOUTS/com.orvane.twitch")).toInt(), 2);
     QCOMPARE(s.value(QStringLiteral("com.orvane.twitch/sub")).toInt(), 1);
+}
+
+// A date reads as the writer can write it again, so that a file read and
+// saved reads back the same (found by the fuzz target's round trip).
+void TestPlistFormat::datesReadBackAsWritten_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QDateTime>("utc"); // invalid: the file is refused
+    QTest::newRow("whole seconds") << "2024-05-01T13:14:15Z" << QDateTime(QDate(2024, 5, 1), QTime(13, 14, 15), QTimeZone::utc());
+    QTest::newRow("fraction dropped") << "2020-01-01T00:00:00.5Z" << QDateTime(QDate(2020, 1, 1), QTime(0, 0), QTimeZone::utc());
+    QTest::newRow("offset") << "2024-05-01T12:00:00+02:00" << QDateTime(QDate(2024, 5, 1), QTime(10, 0), QTimeZone::utc());
+    QTest::newRow("past 9999 in UTC") << "9999-12-31T23:00:00-05:00" << QDateTime();
+    QTest::newRow("before year 1 in UTC") << "0001-01-01T00:30:00+01:00" << QDateTime();
+}
+
+void TestPlistFormat::datesReadBackAsWritten()
+{
+    QFETCH(QString, text);
+    QFETCH(QDateTime, utc);
+    const QByteArray file = "<plist><dict><key>T.when</key><date>" + text.toUtf8() + "</date></dict></plist>";
+    QSettings::SettingsMap first;
+    QString error;
+    QCOMPARE(OrvPlistFormat::parse(file, first, &error), utc.isValid());
+    if (!utc.isValid()) {
+        QVERIFY(error.startsWith(QStringLiteral("date outside the years 1 to 9999")));
+        return;
+    }
+    QCOMPARE(first.value(QStringLiteral("T/when")).toDateTime().toUTC(), utc);
+    QSettings::SettingsMap second;
+    QVERIFY(OrvPlistFormat::parse(OrvPlistFormat::serialize(first), second));
+    QCOMPARE(second, first);
+}
+
+// A date the format cannot hold is written as an empty string, so the file
+// stays readable.
+void TestPlistFormat::dateWithoutPropertyListForm()
+{
+    QSettings::SettingsMap map{{QStringLiteral("T/far"), QDateTime(QDate(12000, 1, 1), QTime(0, 0), QTimeZone::utc())},
+                               {QStringLiteral("T/kept"), 7}};
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression("has no property-list form"));
+    QSettings::SettingsMap back;
+    QVERIFY(OrvPlistFormat::parse(OrvPlistFormat::serialize(map), back));
+    QCOMPARE(back.value(QStringLiteral("T/far")), QVariant(QString()));
+    QCOMPARE(back.value(QStringLiteral("T/kept")), QVariant(7));
 }
 
 void TestPlistFormat::unreadableFileIsKeptAside_data()

@@ -72,6 +72,7 @@ private slots:
     void copyTitles();
     void updateAndJson();
     void saveAndLoadAgain();
+    void arraySizesBeyondTheEntries();
     void imports();
     void recentAndRemove();
     void deviceIcons();
@@ -239,6 +240,42 @@ void TestDspStore::saveAndLoadAgain()
     QString id;
     again.create(id, {});
     QCOMPARE(QSettings(storePath(), OrvPlistFormat::format()).value(QStringLiteral("AppInfo/ProfileVersion")).toInt(), 1);
+}
+
+// A store whose arrays claim more entries than they hold is read for the
+// entries it holds (a claim of two billion made the load run as long).
+void TestDspStore::arraySizesBeyondTheEntries()
+{
+    QString id;
+    int bands = 0;
+    int profiles = 0;
+    {
+        DspProfileController store;
+        store.init();
+        id = created(store);
+        bands = int(store.find(id)->eqPresets.at(0).size());
+        profiles = store.profileCount();
+    }
+    QVERIFY(bands >= 2);
+    {
+        QSettings s(storePath(), OrvPlistFormat::format());
+        const QString profiles = QStringLiteral("ProfileInfo/ArrayProfile");
+        const int count = s.value(profiles + QStringLiteral("/size")).toInt();
+        s.setValue(profiles + QStringLiteral("/size"), 100000);
+        for (int p = 1; p <= count; ++p) {
+            const QString profile = profiles + QLatin1Char('/') + QString::number(p);
+            if (s.value(profile + QStringLiteral("/ProfileId")).toString() != id)
+                continue;
+            s.remove(profile + QStringLiteral("/ArrayEq/1/ArrayEqBds/2"));
+            for (const char* array : {"/ArrayReverb/size", "/ArrayDrc/size", "/ArrayEq/size", "/ArrayEq/1/ArrayEqBds/size"})
+                s.setValue(profile + QLatin1String(array), 100000);
+        }
+    }
+    DspProfileController again;
+    again.init();
+    QCOMPARE(again.profileCount(), profiles);
+    QVERIFY(again.find(id));
+    QCOMPARE(int(again.find(id)->eqPresets.at(0).size()), bands - 1);
 }
 
 void TestDspStore::imports()

@@ -46,6 +46,8 @@ private slots:
     void migration();
     void storeAndJsonSizeDefaults();
     void garbageFileIsKeptAside();
+    void arraySizesBeyondTheEntries_data();
+    void arraySizesBeyondTheEntries();
     void folderInPlaceIsNeverReplaced();
     void listingAndContent();
     void deepCopy();
@@ -175,6 +177,39 @@ void TestHotkeyStore::garbageFileIsKeptAside()
     // The store starts empty and writes a new file.
     setup.run(kCreateWidgetProfile);
     QCOMPARE(storedValue("ProfileGroup/ProfileArray/size").toInt(), 1);
+}
+
+void TestHotkeyStore::arraySizesBeyondTheEntries_data()
+{
+    QTest::addColumn<QString>("sizeKey");
+    QTest::newRow("profiles") << "ProfileGroup/ProfileArray/size";
+    QTest::newRow("actions") << "ProfileGroup/ProfileArray/2/plugins/size";
+}
+
+// A file whose array claims more entries than it holds (the fuzz target
+// found two billion: the load ran for as long as the claim) is read for the
+// entries it holds, gaps left out, and saved back with those.
+void TestHotkeyStore::arraySizesBeyondTheEntries()
+{
+    QFETCH(QString, sizeKey);
+    Setup setup;
+    writeStoreFile(103, "p3", {{"p1", "One", "widgets", {}},
+                               {"p2", "Two", "widgets", {action("a1", "c"), action("a2", "c"), action("a3", "c")}},
+                               {"p3", "Three", "widgets", {}}});
+    {
+        QSettings s(storePath(), OrvPlistFormat::format());
+        s.remove(QStringLiteral("ProfileGroup/ProfileArray/1"));          // a gap before the entries
+        s.remove(QStringLiteral("ProfileGroup/ProfileArray/2/plugins/2"));
+        s.setValue(sizeKey, 100000);
+        s.setValue(QStringLiteral("ProfileGroup/ProfileArray/0/profile_id"), QStringLiteral("p0")); // not an index
+    }
+    setup.start();
+    QCOMPARE(ids(setup.run(kQueryProfiles).value("success").toArray()), QStringList({"p2", "p3"}));
+    const QJsonObject content = setup.run(kQueryProfileContent, {{"id", "p2"}}).value("success").toObject();
+    QCOMPARE(ids(content.value("widget").toArray()), QStringList({"a1", "a3"}));
+    setup.controller.reset(); // saves
+    QCOMPARE(storedValue("ProfileGroup/ProfileArray/size").toInt(), 2);
+    QCOMPARE(storedValue("ProfileGroup/ProfileArray/1/plugins/size").toInt(), 2);
 }
 
 void TestHotkeyStore::folderInPlaceIsNeverReplaced()

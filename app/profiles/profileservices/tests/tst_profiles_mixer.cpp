@@ -88,6 +88,7 @@ private slots:
     void firstStart();
     void loadDefaultsAndPositions();
     void saveAndLoadAgain();
+    void arraySizesBeyondTheEntries();
     void createAndCopy_data();
     void createAndCopy();
     void copyOfSmallProfile();
@@ -221,6 +222,30 @@ void TestMixerStore::saveAndLoadAgain()
     QJsonObject after;
     again.queryProfileContent(id, after);
     QCOMPARE(after, before);
+}
+
+// A store whose arrays claim more entries than they hold is read for the
+// entries it holds (a claim of two billion made the load run as long).
+void TestMixerStore::arraySizesBeyondTheEntries()
+{
+    writeMixerStore(QStringLiteral("p1"), {{QStringLiteral("profile.id"), QStringLiteral("p1")}}, {},
+                    {{{QStringLiteral("knob.category"), 0}}, {{QStringLiteral("knob.category"), 1}},
+                     {{QStringLiteral("knob.category"), 2}}});
+    {
+        QSettings s(mixerStorePath(), OrvPlistFormat::format());
+        s.remove(QStringLiteral("ProfileInfo/ArrayProfile/1/ArrayDeck/1/ArrayKnob/2"));
+        for (const char* key : {"ProfileInfo/ArrayProfile/size", "ProfileInfo/ArrayProfile/1/ArrayDeck/size",
+                                "ProfileInfo/ArrayProfile/1/ArrayDeck/1/ArrayKnob/size"})
+            s.setValue(QLatin1String(key), 100000);
+    }
+    MixerProfileController store;
+    QVERIFY(store.init());
+    QCOMPARE(store.profileCount(), 1);
+    QJsonObject content;
+    store.queryProfileContent(QStringLiteral("p1"), content);
+    const QJsonArray decks = success(content).value(QStringLiteral("decks")).toArray();
+    QCOMPARE(decks.size(), 1);
+    QCOMPARE(decks.at(0).toObject().value(QStringLiteral("knobs")).toArray().size(), 2);
 }
 
 void TestMixerStore::createAndCopy_data()

@@ -1,0 +1,101 @@
+#pragma once
+// Shared by the fuzz targets: the Qt application object, quiet logging, a
+// scratch file that stands for the file a parser reads, the split of one input
+// into parts, and a check that stops the run like a crash.
+
+#include <QtCore/QByteArray>
+#include <QtCore/QCoreApplication>
+#include <QtCore/QDir>
+#include <QtCore/QFile>
+#include <QtCore/QList>
+#include <QtCore/QTemporaryDir>
+#include <QtCore/QtGlobal>
+
+#include <cstdio>
+#include <cstdlib>
+
+namespace FuzzSupport {
+
+// Messages below critical are dropped (a target runs its parser many
+// thousand times a second); ORV_FUZZ_VERBOSE=1 keeps them all. A fatal message
+// still aborts, which libFuzzer reports as a crash.
+inline void quietMessages(QtMsgType type, const QMessageLogContext&, const QString& message)
+{
+    static const bool verbose = qEnvironmentVariableIntValue("ORV_FUZZ_VERBOSE") != 0;
+    if (type == QtFatalMsg) {
+        fprintf(stderr, "fatal: %s\n", qPrintable(message));
+        abort();
+    }
+    if (verbose)
+        fprintf(stderr, "%s\n", qPrintable(message));
+}
+
+// The application object of the process (created once, never destroyed while
+// the fuzzer runs) with quiet logging.
+template <typename App = QCoreApplication>
+inline void ensureApp()
+{
+    if (QCoreApplication::instance())
+        return;
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    static int argc = 1;
+    static char name[] = "orv-fuzz";
+    static char* argv[] = {name, nullptr};
+    qInstallMessageHandler(quietMessages);
+    new App(argc, argv);
+}
+
+// Stops the run with a message when a property of the parser does not hold;
+// libFuzzer keeps the input as a crash.
+inline void check(bool condition, const char* what)
+{
+    if (condition)
+        return;
+    fprintf(stderr, "property violated: %s\n", what);
+    abort();
+}
+
+// A folder of the process's own (removed at exit).
+inline const QTemporaryDir& scratchDir()
+{
+    static QTemporaryDir dir;
+    return dir;
+}
+
+// Writes `bytes` to `name` in the scratch folder and returns its path.
+inline QString writeScratch(const QString& name, const QByteArray& bytes)
+{
+    const QString path = scratchDir().filePath(name);
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) != bytes.size()) {
+        fprintf(stderr, "cannot write the scratch file %s\n", qPrintable(path));
+        abort();
+    }
+    return path;
+}
+
+// The separator of the parts of one input ("scissors" on a line of its own),
+// so that seeds of several parts stay readable text.
+inline constexpr char kPartSeparator[] = "\n--8<--\n";
+
+// The input cut at the first `count - 1` separators; missing parts are empty.
+inline QList<QByteArray> splitParts(const uint8_t* data, size_t size, int count)
+{
+    const QByteArray all(reinterpret_cast<const char*>(data), qsizetype(size));
+    const QByteArray separator(kPartSeparator);
+    QList<QByteArray> parts;
+    qsizetype from = 0;
+    for (int i = 0; i < count - 1; ++i) {
+        const qsizetype at = all.indexOf(separator, from);
+        if (at < 0)
+            break;
+        parts.append(all.mid(from, at - from));
+        from = at + separator.size();
+    }
+    parts.append(all.mid(from));
+    while (parts.size() < count)
+        parts.append(QByteArray());
+    return parts;
+}
+
+} // namespace FuzzSupport

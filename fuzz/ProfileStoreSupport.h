@@ -1,0 +1,131 @@
+#pragma once
+// Shared by the targets of the hot-key profile store: a profile service over a
+// recording plug-in system, its tasks, and a snapshot of every profile with
+// its actions as the router answers for them.
+
+#include "FuzzSupport.h"
+#include "RecordingPluginSystem.h"
+
+#include "OrvPaths.h"
+#include "constants/KxProfileTasks.h"
+#include "profiles/profileservices/KxProfileController.h"
+#include "settings/OrvPlistFormat.h"
+
+#include <QtCore/QDeadlineTimer>
+#include <QtCore/QJsonArray>
+#include <QtCore/QJsonDocument>
+#include <QtCore/QJsonObject>
+
+#include <memory>
+
+namespace ProfileStoreSupport {
+
+inline QJsonObject run(KxProfileController& controller, const QString& task, const QJsonObject& param = {})
+{
+    QJsonObject result;
+    controller.executeTask(QJsonObject{{QStringLiteral("task"), task}, {QStringLiteral("param"), param}}, result);
+    return result;
+}
+
+// Every profile with its actions, then the recently used one.
+inline QJsonArray snapshot(KxProfileController& controller)
+{
+    QJsonArray out;
+    const QJsonArray profiles =
+        run(controller, KxProfileTasks::kQueryProfiles).value(QStringLiteral("success")).toArray();
+    for (const QJsonValue& p : profiles) {
+        out.append(p);
+        out.append(run(controller, KxProfileTasks::kQueryProfileContent,
+                       {{QStringLiteral("id"), p.toObject().value(QStringLiteral("id")).toString()}}));
+    }
+    out.append(run(controller, KxProfileTasks::kQueryRecentUsedHotkeyProfile));
+    return out;
+}
+
+// Stops the run when the store read back differs from what was saved,
+// showing both.
+inline void checkReadBack(const QJsonArray& saved, QJsonArray loaded)
+{
+    // A store whose recently used profile is none of its profiles (after its
+    // first run) starts on its default profile when it is read again.
+    const auto recentId = [](const QJsonArray& a) {
+        return a.last().toObject().value(QStringLiteral("success")).toObject().value(QStringLiteral("id")).toString();
+    };
+    QStringList ids;
+    for (qsizetype i = 0; i + 1 < saved.size(); i += 2)
+        ids.append(saved.at(i).toObject().value(QStringLiteral("id")).toString());
+    if (!saved.isEmpty() && !loaded.isEmpty() && !ids.contains(recentId(saved)))
+        loaded.replace(loaded.size() - 1, saved.last());
+    if (saved == loaded)
+        return;
+    fprintf(stderr, "saved:  %s\nloaded: %s\n", QJsonDocument(saved).toJson(QJsonDocument::Compact).constData(),
+            QJsonDocument(loaded).toJson(QJsonDocument::Compact).constData());
+    FuzzSupport::check(false, "the store reads back as it was saved");
+}
+
+// Pumps events until `done` or the bound; false when the bound passed.
+template <typename Done>
+bool waitFor(Done done, int ms)
+{
+    const QDeadlineTimer deadline(ms);
+    while (!done()) {
+        if (deadline.hasExpired())
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    }
+    return true;
+}
+
+// A profile service on the store file in the configuration folder. A store
+// without profiles starts with its first run, which imports the shipped
+// profiles in the background (its work folder shows in the temporary
+// folder): that import is waited for, so that it cannot race what follows.
+inline std::unique_ptr<KxProfileController> start()
+{
+    auto controller = std::make_unique<KxProfileController>();
+    controller->init(std::make_shared<RecordingPluginSystem>(), DEVICE_ZD77);
+    bool imported = false;
+    const auto connection = QObject::connect(controller.get(), &KxProfileController::finished,
+                                             [&imported](const QJsonObject& report) {
+                                                 if (report.value(QStringLiteral("task")).toString()
+                                                     == KxProfileTasks::kImportHotkeyProfile)
+                                                     imported = true;
+                                             });
+    controller->loadActiveHotkeyProfile();
+    const QDir temp(OrvPaths::path(OrvPaths::Temp));
+    if (temp.exists() && !temp.isEmpty() && !waitFor([&imported] { return imported; }, 30000)) {
+        fprintf(stderr, "in the temporary folder: %s\n",
+                qPrintable(temp.entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).join(u' ')));
+        FuzzSupport::check(false, "the first run ends within 30 s");
+    }
+    QObject::disconnect(connection);
+    return controller;
+}
+
+// Writes a hot-key store with one profile, so that the hot-key store does not
+// start with its first run (which imports the shipped profiles).
+inline void writeHotkeyStoreWithOneProfile()
+{
+    const QSettings::SettingsMap store{
+        {QStringLiteral("App Info/HotkeyProfileVersion"), 103},
+        {QStringLiteral("App Info/RecentUsedHotkeyProfileId"), QStringLiteral("p1")},
+        {QStringLiteral("ProfileGroup/ProfileArray/size"), 1},
+        {QStringLiteral("ProfileGroup/ProfileArray/1/profile_id"), QStringLiteral("p1")},
+        {QStringLiteral("ProfileGroup/ProfileArray/1/title"), QStringLiteral("One")},
+        {QStringLiteral("ProfileGroup/ProfileArray/1/plugins/size"), 0}};
+    OrvPaths::ensure(OrvPaths::Config);
+    QFile file(OrvPaths::filePath(OrvPaths::Config, QStringLiteral("KxHotkeyProfiles.plist")));
+    const QByteArray bytes = OrvPlistFormat::serialize(store);
+    FuzzSupport::check(file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size(),
+                       "the hot-key store file is written");
+}
+
+// Empties the folders the store uses.
+inline void clearFolders()
+{
+    for (OrvPaths::Folder f : {OrvPaths::Config, OrvPaths::Data, OrvPaths::Temp})
+        QDir(OrvPaths::path(f)).removeRecursively();
+    OrvPaths::ensure(OrvPaths::Config);
+}
+
+} // namespace ProfileStoreSupport

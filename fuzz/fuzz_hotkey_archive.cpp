@@ -1,0 +1,173 @@
+// Import of a hot-key profile archive (a file the user picks): the archive is
+// checked and unpacked, its profile ("export.json") read with its folder
+// placeholders and its pictures ("image.list" and the files it names), and
+// the profile with its actions added to the store. The input is the profile,
+// then (after lines "--8<--") the picture list, the history file and the
+// content of each picture; the archive is made from them, with a picture
+// entry for each list line that names a plain file in the archive's picture
+// folder.
+//
+// The import reports success or an error; afterwards nothing was written
+// outside the stores' files and the picture folder, no work folder stays behind,
+// and the store reads back as it was saved.
+
+#include "ProfileStoreSupport.h"
+#include "TestHome.h"
+
+
+#include <QtCore/QDirIterator>
+
+using namespace ProfileStoreSupport;
+
+namespace {
+
+// ---- a zip archive of stored (uncompressed) entries
+
+quint32 crc32(const QByteArray& data)
+{
+    static const auto table = [] {
+        std::array<quint32, 256> t{};
+        for (quint32 i = 0; i < 256; ++i) {
+            quint32 c = i;
+            for (int k = 0; k < 8; ++k)
+                c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
+            t[i] = c;
+        }
+        return t;
+    }();
+    quint32 c = 0xFFFFFFFFu;
+    for (char byte : data)
+        c = table[(c ^ quint8(byte)) & 0xFF] ^ (c >> 8);
+    return c ^ 0xFFFFFFFFu;
+}
+
+void le16(QByteArray& out, quint16 v) { out.append(char(v & 0xFF)).append(char(v >> 8)); }
+void le32(QByteArray& out, quint32 v)
+{
+    le16(out, quint16(v & 0xFFFF));
+    le16(out, quint16(v >> 16));
+}
+
+QByteArray zip(const QList<QPair<QByteArray, QByteArray>>& entries)
+{
+    QByteArray out;
+    QByteArray directory;
+    for (const auto& [name, content] : entries) {
+        const quint32 offset = quint32(out.size());
+        const quint32 crc = crc32(content);
+        QByteArray common;
+        le16(common, 20); // version needed
+        le16(common, 0x0800); // UTF-8 names
+        le16(common, 0);  // stored
+        le32(common, 0);  // time and date
+        le32(common, crc);
+        le32(common, quint32(content.size()));
+        le32(common, quint32(content.size()));
+        le16(common, quint16(name.size()));
+        le16(common, 0);  // extra
+        le32(out, 0x04034b50);
+        out.append(common).append(name).append(content);
+        le32(directory, 0x02014b50);
+        le16(directory, 0x0314); // made by Unix
+        directory.append(common);
+        le16(directory, 0);  // comment
+        le16(directory, 0);  // disk
+        le16(directory, 0);  // internal attributes
+        le32(directory, (name.endsWith('/') ? 0040755u : 0100644u) << 16);
+        le32(directory, offset);
+        directory.append(name);
+    }
+    const quint32 directoryAt = quint32(out.size());
+    out.append(directory);
+    le32(out, 0x06054b50);
+    le16(out, 0);
+    le16(out, 0);
+    le16(out, quint16(entries.size()));
+    le16(out, quint16(entries.size()));
+    le32(out, quint32(directory.size()));
+    le32(out, directoryAt);
+    le16(out, 0);
+    return out;
+}
+
+// Every file below `folder`, relative, sorted.
+QStringList files(const QString& folder)
+{
+    QStringList out;
+    QDirIterator it(folder, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        it.next();
+        if (!it.fileInfo().isDir() || it.fileInfo().isSymLink())
+            out.append(it.filePath().mid(folder.size() + 1));
+    }
+    out.sort();
+    return out;
+}
+
+QString home;
+
+} // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***)
+{
+    FuzzSupport::ensureApp();
+    useTemporaryHome();
+    home = QDir::homePath();
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    const QList<QByteArray> parts = FuzzSupport::splitParts(data, size, 4);
+    clearFolders();
+    writeHotkeyStoreWithOneProfile();
+
+    QList<QPair<QByteArray, QByteArray>> entries{{"export.json", parts.at(0)}, {"history", parts.at(2)}};
+    if (!parts.at(1).isEmpty()) {
+        entries.append({"image.list", parts.at(1)});
+        entries.append({"icon/", QByteArray()});
+        int pictures = 0;
+        for (const QByteArray& line : parts.at(1).split('\n')) {
+            // A picture the archive check takes; the list may name others.
+            const QByteArray name = line.mid(6);
+            if (line.startsWith("/icon/") && !name.isEmpty() && name != "." && name != ".." && !name.contains('/')
+                && !name.contains('\\') && !name.contains('\0') && ++pictures <= 8)
+                entries.append({line.mid(1), parts.at(3)});
+        }
+    }
+    const QString archive = FuzzSupport::writeScratch(QStringLiteral("fuzz.corvalenAppHotkeys"), zip(entries));
+    const QStringList before = files(home);
+
+    QJsonArray saved;
+    {
+        auto controller = start();
+        QJsonObject report;
+        QObject::connect(controller.get(), &KxProfileController::finished, [&report](const QJsonObject& r) {
+            if (r.value(QStringLiteral("task")).toString() == KxProfileTasks::kImportHotkeyProfile)
+                report = r;
+        });
+        run(*controller, KxProfileTasks::kImportHotkeyProfile, {{QStringLiteral("path"), archive}});
+            FuzzSupport::check(waitFor([&report] { return !report.isEmpty(); }, 20000),
+                           "the import reports within 20 s");
+        FuzzSupport::check(report.contains(QStringLiteral("success")) != report.contains(QStringLiteral("error")),
+                           "the import reports success or an error");
+        saved = snapshot(*controller);
+    }
+    // The profile service writes its stores' files; the import, its pictures.
+    const QString config = OrvPaths::path(OrvPaths::Config).mid(home.size() + 1);
+    const QStringList stores{QStringLiteral("KxHotkeyProfiles.plist"), QStringLiteral("KxMixerProfiles.plist"),
+                             QStringLiteral("KxDspProfiles.plist")};
+    for (const QString& file : files(home)) {
+        if (before.contains(file))
+            continue;
+        const bool store = file.startsWith(config + QLatin1Char('/')) && stores.contains(file.mid(config.size() + 1));
+        if (!store && !file.startsWith(config + QStringLiteral("/icon/")))
+            fprintf(stderr, "written: %s\n", qPrintable(file));
+        FuzzSupport::check(store || file.startsWith(config + QStringLiteral("/icon/")),
+                           "an import writes the stores' files and pictures only");
+    }
+    auto controller = start();
+    checkReadBack(saved, snapshot(*controller));
+    return 0;
+}
