@@ -5,7 +5,8 @@
 // manifest object or a list of them, then (after a line "--8<--") the install
 // record.
 //
-// A record read, written and read again is the same record; the repository
+// A record read, written and read again is the same record (a library
+// without a source is none); the repository
 // reads the stored list, writes it and reads it back to the same packages; a
 // library counts as installed by the application only when the record names
 // its file with its SHA-256.
@@ -31,7 +32,16 @@ void checkRecord(const QJsonObject& object)
     BuiltInSystemPrivate::fromJson(object, first);
     PackageInfo second;
     BuiltInSystemPrivate::fromJson(BuiltInSystemPrivate::toJson(first), second);
-    FuzzSupport::check(first == second, "a package record reads back as it was written");
+    // Without a source a package has no library: the rest of its library
+    // fields mean nothing and are not written.
+    if (!first.hasLibrary())
+        first.library = second.library;
+    if (!(first == second)) {
+        fprintf(stderr, "first:  %s\nsecond: %s\n",
+                QJsonDocument(BuiltInSystemPrivate::toJson(first)).toJson(QJsonDocument::Compact).constData(),
+                QJsonDocument(BuiltInSystemPrivate::toJson(second)).toJson(QJsonDocument::Compact).constData());
+        FuzzSupport::check(false, "a package record reads back as it was written");
+    }
 }
 
 void writeDllsFile(const QString& name, const QByteArray& bytes)
