@@ -149,7 +149,7 @@ void DspProfileController::exportZip(const QString& id, const QString& destinati
     const QString archive = packer->workFilePath(kExportArchive);
     const QString storeFolder = d->storeRoot();
     packer->prepareProfileExport(
-        content, PackHelper::Spec{storeFolder, d->dataFolder, storeFolder, 1},
+        content, PackHelper::Setup{storeFolder, d->dataFolder, storeFolder, 1},
         [this, packer, archive, destination](const QJsonObject&) {
             const bool started = !packer->workingFolder().isEmpty() &&
                                  packer->exportZip(archive, [this, destination](const QString& written) {
@@ -210,7 +210,7 @@ void DspProfileController::Impl::finishImport(const QString& path, const QString
     }
     const QString storeFolder = storeRoot();
     packer->postProfileImport(
-        PackHelper::Spec{storeFolder, dataFolder, storeFolder, 0},
+        PackHelper::Setup{storeFolder, dataFolder, storeFolder, 0},
         [this, path](const QJsonObject& profile) {
             QString id;
             QJsonObject event = eventBase;

@@ -57,12 +57,12 @@ void HotkeyProfileController::importProfile(const QString& path)
     d->importProfile(path, copyName, [this, path](const QJsonObject& answer) { d->finishImport(path, answer); });
 }
 
-PackHelper::Spec HotkeyProfileController::Impl::packSpec(int profileVersion) const
+PackHelper::Setup HotkeyProfileController::Impl::packSetup(int profileVersion) const
 {
     // Before the first load the folders are those the load would take.
     const QString config = m_configFolder.isEmpty() ? OrvPaths::path(OrvPaths::Config) : m_configFolder;
     const QString data = m_dataFolder.isEmpty() ? OrvPaths::path(OrvPaths::Data) : m_dataFolder;
-    return PackHelper::Spec{config, data, config, profileVersion};
+    return PackHelper::Setup{config, data, config, profileVersion};
 }
 
 std::unique_ptr<PackHelper> HotkeyProfileController::Impl::takePacker(const PackHelper* packer)
@@ -113,7 +113,7 @@ void HotkeyProfileController::Impl::exportProfile(const QString& id, const QStri
         done(QJsonObject{{kPath, written}});
     };
     packer->prepareProfileExport(
-        content, packSpec(kStoreVersion),
+        content, packSetup(kStoreVersion),
         [packer, archive, zipped](const QJsonObject&) {
             if (!packer->exportZip(archive, zipped))
                 zipped(QString());
@@ -183,7 +183,7 @@ void HotkeyProfileController::Impl::importProfile(const QString& archive, const 
             done(QJsonObject{{kError, 404}});
             return;
         }
-        packer->postProfileImport(packSpec(kArchiveProfileVersion), imported, kImageFolder);
+        packer->postProfileImport(packSetup(kArchiveProfileVersion), imported, kImageFolder);
     });
 }
 

@@ -102,7 +102,7 @@ public:
     QStringList prepareAdditionProfiles(const QString& listPath = QString()) const;
 
     // Archives (HotkeyProfileArchives.cpp).
-    PackHelper::Spec packSpec(int profileVersion) const;
+    PackHelper::Setup packSetup(int profileVersion) const;
     // Packs the profile into `zipName` inside the packer's folder;
     // done({"path"}) or done({"error"}).
     void exportProfile(const QString& id, const QString& zipName, AnswerDone done);

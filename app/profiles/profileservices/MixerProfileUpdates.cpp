@@ -33,9 +33,9 @@ QString noSuchProfile()
 }
 
 // The archive packer of the mixer store: no pictures, no folders.
-PackHelper::Spec mixerSpec(int version)
+PackHelper::Setup mixerSetup(int version)
 {
-    return PackHelper::Spec{QString(), QString(), QString(), version};
+    return PackHelper::Setup{QString(), QString(), QString(), version};
 }
 
 } // namespace
@@ -271,7 +271,7 @@ void MixerProfileController::exportProfile(const QJsonObject& param, QJsonObject
     PackHelper* packer = m_packer.get();
     const QString archive = packer->workFilePath(kExportArchive);
     packer->prepareProfileExport(
-        mixerProfileToJson(*profile), mixerSpec(kProfileVersion),
+        mixerProfileToJson(*profile), mixerSetup(kProfileVersion),
         [this, packer, archive, path](const QJsonObject&) {
             const bool started = !packer->workingFolder().isEmpty() &&
                                  packer->exportZip(archive, [this, path](const QString& written) {
@@ -329,7 +329,7 @@ void MixerProfileController::finishImport(const QString& path, const QString& fo
         return;
     }
     m_packer->postProfileImport(
-        mixerSpec(0),
+        mixerSetup(0),
         [this, path](const QJsonObject& profile) {
             QString newId;
             if (doImportProfile(profile, newId))

@@ -159,24 +159,24 @@ void PackHelper::startJob(std::unique_ptr<QThread> thread, std::function<void()>
     raw->start(QThread::InheritPriority);
 }
 
-void PackHelper::prepareProfileExport(const QJsonObject& profile, const Spec& spec, ObjectDone done,
+void PackHelper::prepareProfileExport(const QJsonObject& profile, const Setup& setup, ObjectDone done,
                                       const QString& imageFolder)
 {
     if (m_busy || m_workingDir.isEmpty()) {
         qCWarning(lcProfiles).noquote() << "[PackHelper][prepareProfileExport] refused: busy or no working folder";
         return;
     }
-    auto job = [this, profile, spec, imageFolder] {
+    auto job = [this, profile, setup, imageFolder] {
         writeJsonFile(workFilePath(kExportJson), profile);
         QString history = QDateTime::currentDateTime().toString(QStringLiteral("yyyy/MM/dd HH:mm:ss"))
-                          + QLatin1Char('\n') + QStringLiteral("ProfileVersion: %1\n").arg(spec.profileVersion);
+                          + QLatin1Char('\n') + QStringLiteral("ProfileVersion: %1\n").arg(setup.profileVersion);
         if (!imageFolder.isEmpty())
             history += QStringLiteral("ImageFolder: %1\n").arg(imageFolder);
         history += QStringLiteral(ORV_APP_VERSION);
         writeStringFile(workFilePath(kHistory), history);
         if (!imageFolder.isEmpty()) {
-            exportIcon(kExportJson, spec, imageFolder);
-            encodeConfig(spec, kExportJson);
+            exportIcon(kExportJson, setup, imageFolder);
+            encodeConfig(setup, kExportJson);
         }
     };
     const QString folder = QFileInfo(m_workingDir).absoluteFilePath();
@@ -228,14 +228,14 @@ bool PackHelper::importZip(const QString& path, PathDone done)
     return true;
 }
 
-void PackHelper::postProfileImport(const Spec& spec, ObjectDone done, const QString& imageFolder)
+void PackHelper::postProfileImport(const Setup& setup, ObjectDone done, const QString& imageFolder)
 {
     if (m_busy || m_workingDir.isEmpty()) {
         qCWarning(lcProfiles).noquote() << "[PackHelper][postProfileImport] refused: busy or no working folder";
         return;
     }
     auto result = std::make_shared<QJsonObject>();
-    auto job = [this, spec, imageFolder, result] {
+    auto job = [this, setup, imageFolder, result] {
         // Only what this import makes is read back.
         QFile::remove(workFilePath(kImportJson));
         const QString unpacked = kUnpacked + QLatin1Char('/');
@@ -245,8 +245,8 @@ void PackHelper::postProfileImport(const Spec& spec, ObjectDone done, const QStr
         const QString exported = unpacked + kExportJson;
         if (QFileInfo(workFilePath(exported)).isFile()) {
             if (!imageFolder.isEmpty()) {
-                decodeConfig(spec, exported, kImportJson);
-                importIcon(kImportJson, spec, imageFolder);
+                decodeConfig(setup, exported, kImportJson);
+                importIcon(kImportJson, setup, imageFolder);
             } else {
                 QFile::copy(workFilePath(exported), workFilePath(kImportJson));
             }
@@ -258,9 +258,9 @@ void PackHelper::postProfileImport(const Spec& spec, ObjectDone done, const QStr
     startJob(std::make_unique<WorkThread>(std::move(job)), [done = std::move(done), result] { done(*result); });
 }
 
-void PackHelper::exportIcon(const QString& name, const Spec& spec, const QString& imageFolder) const
+void PackHelper::exportIcon(const QString& name, const Setup& setup, const QString& imageFolder) const
 {
-    const QStringList found = examine(readJsonFile(workFilePath(name)), spec.iconRoot);
+    const QStringList found = examine(readJsonFile(workFilePath(name)), setup.iconRoot);
     if (found.isEmpty()) {
         QFile::remove(workFilePath(kImageList));
         qCInfo(lcProfiles).noquote() << "No images require export.";
@@ -276,12 +276,12 @@ void PackHelper::exportIcon(const QString& name, const Spec& spec, const QString
     for (const QString& path : found) {
         // Only a file that really lies below the icon root, named without
         // "." or ".." components, goes into the archive.
-        const QString relative = path.mid(spec.iconRoot.size());
+        const QString relative = path.mid(setup.iconRoot.size());
         const bool clean = relative.startsWith(QLatin1Char('/')) && OrvArchive::entryPathIsSafe(relative.mid(1))
                            && !relative.split(QLatin1Char('/')).contains(QStringLiteral("."));
         if (!QFileInfo(path).isFile())
             continue;
-        if (!clean || !canonicallyInside(path, spec.iconRoot)) {
+        if (!clean || !canonicallyInside(path, setup.iconRoot)) {
             qCWarning(lcProfiles).noquote() << "[PackHelper][exportIcon] left out, not below the icon root:" << path;
             continue;
         }
@@ -293,38 +293,38 @@ void PackHelper::exportIcon(const QString& name, const Spec& spec, const QString
     writeStringFile(workFilePath(kImageList), list);
 }
 
-void PackHelper::encodeConfig(const Spec& spec, const QString& name) const
+void PackHelper::encodeConfig(const Setup& setup, const QString& name) const
 {
     // Only text values that name the folders (or paths below them) change;
     // the more specific folder wins, the data folder on a tie.
     const QString file = workFilePath(name);
-    const QJsonValue encoded = mapTexts(readJsonFile(file), [&spec](const QString& text) -> QString {
-        const bool inData = isInFolder(text, spec.dataFolder);
-        const bool inConfig = isInFolder(text, spec.configFolder);
-        if (inData && (!inConfig || spec.dataFolder.size() >= spec.configFolder.size()))
-            return QLatin1String(kDataPlaceholder) + text.mid(spec.dataFolder.size());
+    const QJsonValue encoded = mapTexts(readJsonFile(file), [&setup](const QString& text) -> QString {
+        const bool inData = isInFolder(text, setup.dataFolder);
+        const bool inConfig = isInFolder(text, setup.configFolder);
+        if (inData && (!inConfig || setup.dataFolder.size() >= setup.configFolder.size()))
+            return QLatin1String(kDataPlaceholder) + text.mid(setup.dataFolder.size());
         if (inConfig)
-            return QLatin1String(kConfigPlaceholder) + text.mid(spec.configFolder.size());
+            return QLatin1String(kConfigPlaceholder) + text.mid(setup.configFolder.size());
         return text;
     });
     writeJsonFile(file, encoded.toObject());
 }
 
-void PackHelper::decodeConfig(const Spec& spec, const QString& from, const QString& to) const
+void PackHelper::decodeConfig(const Setup& setup, const QString& from, const QString& to) const
 {
     const QString data = QLatin1String(kDataPlaceholder);
     const QString config = QLatin1String(kConfigPlaceholder);
     const QJsonValue decoded = mapTexts(readJsonFile(workFilePath(from)), [&](const QString& text) -> QString {
-        if (!spec.dataFolder.isEmpty() && text.startsWith(data))
-            return spec.dataFolder + text.mid(data.size());
-        if (!spec.configFolder.isEmpty() && text.startsWith(config))
-            return spec.configFolder + text.mid(config.size());
+        if (!setup.dataFolder.isEmpty() && text.startsWith(data))
+            return setup.dataFolder + text.mid(data.size());
+        if (!setup.configFolder.isEmpty() && text.startsWith(config))
+            return setup.configFolder + text.mid(config.size());
         return text;
     });
     writeJsonFile(workFilePath(to), decoded.toObject());
 }
 
-bool PackHelper::importIcon(const QString& name, const Spec& spec, const QString& imageFolder) const
+bool PackHelper::importIcon(const QString& name, const Setup& setup, const QString& imageFolder) const
 {
     const QString unpacked = workFilePath(kUnpacked);
     const QString listFile = unpacked + QLatin1Char('/') + kImageList;
@@ -332,16 +332,16 @@ bool PackHelper::importIcon(const QString& name, const Spec& spec, const QString
         qCWarning(lcProfiles).noquote() << "No image files to import.";
         return false;
     }
-    if (!QFileInfo(spec.iconRoot).isDir()) {
-        qCCritical(lcProfiles).noquote() << "No icon dir" << spec.iconRoot;
+    if (!QFileInfo(setup.iconRoot).isDir()) {
+        qCCritical(lcProfiles).noquote() << "No icon dir" << setup.iconRoot;
         return false;
     }
-    const QString pictures = spec.iconRoot + QLatin1Char('/') + imageFolder;
+    const QString pictures = setup.iconRoot + QLatin1Char('/') + imageFolder;
     if (!QFileInfo(pictures).isDir()) {
-        const bool made = QDir(spec.iconRoot).mkdir(imageFolder);
-        qCWarning(lcProfiles).noquote() << "mkdir" << spec.iconRoot << imageFolder << (made ? "true" : "false");
+        const bool made = QDir(setup.iconRoot).mkdir(imageFolder);
+        qCWarning(lcProfiles).noquote() << "mkdir" << setup.iconRoot << imageFolder << (made ? "true" : "false");
     }
-    if (!canonicallyInside(pictures, spec.iconRoot)) {
+    if (!canonicallyInside(pictures, setup.iconRoot)) {
         qCCritical(lcProfiles).noquote() << "[PackHelper][importIcon] the picture folder is not below the icon root:"
                                          << pictures;
         return false;

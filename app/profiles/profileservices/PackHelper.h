@@ -51,7 +51,7 @@ public:
     enum Type { Export = 0, Import = 1 };
 
     // How one kind of profile is packed.
-    struct Spec
+    struct Setup
     {
         QString configFolder;  // written as "{ORV_CONFIG_FOLDER}"
         QString dataFolder;    // written as "{ORV_CV_DATA_FOLDER}"
@@ -78,7 +78,7 @@ public:
 
     // Writes "export.json", "history" and, with an image folder, the pictures,
     // "image.list" and the placeholders. done({"path": working folder}).
-    void prepareProfileExport(const QJsonObject& profile, const Spec& spec, ObjectDone done,
+    void prepareProfileExport(const QJsonObject& profile, const Setup& setup, ObjectDone done,
                               const QString& imageFolder);
     // Packs the working folder into `path` (".zip" appended unless it ends so;
     // a relative path counts from the working folder). done(archive path).
@@ -90,7 +90,7 @@ public:
     // Turns the unpacked files into the profile ("import.json"), with the
     // placeholders resolved and the pictures copied below the icon root.
     // done(profile), an empty object when the archive held none.
-    void postProfileImport(const Spec& spec, ObjectDone done, const QString& imageFolder);
+    void postProfileImport(const Setup& setup, ObjectDone done, const QString& imageFolder);
 
     // File utilities. JSON is read as it is (white space inside texts kept);
     // an unreadable file, or one without an object, reads as an empty object.
@@ -114,10 +114,10 @@ private:
     void initWorkingDir();
     // Steps of the jobs (file names relative to the working folder); they run
     // on the worker thread and touch nothing but files.
-    void exportIcon(const QString& name, const Spec& spec, const QString& imageFolder) const;
-    void encodeConfig(const Spec& spec, const QString& name) const;
-    void decodeConfig(const Spec& spec, const QString& from, const QString& to) const;
-    bool importIcon(const QString& name, const Spec& spec, const QString& imageFolder) const;
+    void exportIcon(const QString& name, const Setup& setup, const QString& imageFolder) const;
+    void encodeConfig(const Setup& setup, const QString& name) const;
+    void decodeConfig(const Setup& setup, const QString& from, const QString& to) const;
+    bool importIcon(const QString& name, const Setup& setup, const QString& imageFolder) const;
 
     const Type m_type;
     QString m_workingDir;

@@ -49,10 +49,10 @@ inline QByteArray readFile(const QString& path)
 }
 
 // The folders of the hot-key store: pictures below the configuration folder.
-inline PackHelper::Spec hotkeySpec(int version = 103)
+inline PackHelper::Setup hotkeySetup(int version = 103)
 {
     const QString config = OrvPaths::path(OrvPaths::Config);
-    return PackHelper::Spec{config, OrvPaths::path(OrvPaths::Data), config, version};
+    return PackHelper::Setup{config, OrvPaths::path(OrvPaths::Data), config, version};
 }
 
 // The packer folders that are left in the temporary folder.

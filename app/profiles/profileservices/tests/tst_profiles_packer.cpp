@@ -25,11 +25,11 @@ QString configPath(const QString& name)
 }
 
 // Runs both export jobs of `packer`; the archive path ("" on failure).
-QString exportProfile(PackHelper& packer, const QJsonObject& profile, const PackHelper::Spec& spec,
+QString exportProfile(PackHelper& packer, const QJsonObject& profile, const PackHelper::Setup& setup,
                       const QString& imageFolder, const QString& archiveName = QStringLiteral("out"))
 {
     Completion<QJsonObject> prepared;
-    packer.prepareProfileExport(profile, spec, prepared.callback(), imageFolder);
+    packer.prepareProfileExport(profile, setup, prepared.callback(), imageFolder);
     if (!prepared.wait() || prepared.thread != QThread::currentThread()
         || prepared.value->value("path").toString() != packer.workingFolder())
         return QString();
@@ -40,7 +40,7 @@ QString exportProfile(PackHelper& packer, const QJsonObject& profile, const Pack
 }
 
 // Runs both import jobs of a new packer; the imported profile.
-QJsonObject importProfile(const QString& archive, const PackHelper::Spec& spec, const QString& imageFolder,
+QJsonObject importProfile(const QString& archive, const PackHelper::Setup& setup, const QString& imageFolder,
                           QString* unpackedTo = nullptr)
 {
     PackHelper packer(PackHelper::Import);
@@ -51,7 +51,7 @@ QJsonObject importProfile(const QString& archive, const PackHelper::Spec& spec, 
     if (unpackedTo)
         *unpackedTo = *unpacked.value;
     Completion<QJsonObject> imported;
-    packer.postProfileImport(spec, imported.callback(), imageFolder);
+    packer.postProfileImport(setup, imported.callback(), imageFolder);
     if (!imported.wait() || imported.thread != QThread::currentThread())
         return QJsonObject{{"failed", "post"}};
     return *imported.value;
@@ -99,7 +99,7 @@ void TestPacker::exportWithoutPictures()
         QVERIFY(QFileInfo(working).fileName().startsWith("cv_export-"));
         PackHelper other;
         QVERIFY(other.workingFolder() != working); // every packer has a folder of its own
-        const QString archive = exportProfile(packer, profile, PackHelper::Spec{{}, {}, {}, 100}, QString());
+        const QString archive = exportProfile(packer, profile, PackHelper::Setup{{}, {}, {}, 100}, QString());
         QVERIFY(!packer.busy());
         const QJsonObject entries = ZipPy::read(archive);
         QCOMPARE(QStringList(entries.keys()), QStringList({"export.json", "history"}));
@@ -127,7 +127,7 @@ void TestPacker::archiveNames()
     QFETCH(QString, given);
     QFETCH(QString, written);
     PackHelper packer;
-    QCOMPARE(exportProfile(packer, {{"k", 1}}, PackHelper::Spec{}, QString(), given), packer.workFilePath(written));
+    QCOMPARE(exportProfile(packer, {{"k", 1}}, PackHelper::Setup{}, QString(), given), packer.workFilePath(written));
     QVERIFY(QFileInfo(packer.workFilePath(written)).size() > 0);
 }
 
@@ -146,7 +146,7 @@ void TestPacker::exportWithPictures()
         {"near", OrvPaths::path(OrvPaths::Config) + "2/icon/a.png"},
     };
     PackHelper packer;
-    const QJsonObject entries = ZipPy::read(exportProfile(packer, profile, hotkeySpec(), "icon"));
+    const QJsonObject entries = ZipPy::read(exportProfile(packer, profile, hotkeySetup(), "icon"));
     QCOMPARE(QStringList(entries.keys()), QStringList({"export.json", "history", "icon/", "icon/a.png", "image.list"}));
     QCOMPARE(ZipPy::content(entries, "image.list"), QByteArray("/icon/a.png\n/icon/a.png\n"));
     QCOMPARE(ZipPy::content(entries, "icon/a.png"), QByteArray("picture a"));
@@ -175,7 +175,7 @@ void TestPacker::importIntoAnotherHome()
     const QString archive = keep.filePath("profile.corvalenAppDsp"); // any name imports
     {
         PackHelper packer;
-        QVERIFY(QFile::copy(exportProfile(packer, profile, hotkeySpec(), "icon"), archive));
+        QVERIFY(QFile::copy(exportProfile(packer, profile, hotkeySetup(), "icon"), archive));
     }
 
     // A second home whose icon folder already holds pictures of those names.
@@ -184,7 +184,7 @@ void TestPacker::importIntoAnotherHome()
     QVERIFY(writeFile(configPath("icon/a.png"), "theirs"));
     QVERIFY(writeFile(configPath("icon/logo.dark.png"), "theirs too"));
     QString unpacked;
-    const QJsonObject imported = importProfile(archive, hotkeySpec(0), "icon", &unpacked);
+    const QJsonObject imported = importProfile(archive, hotkeySetup(0), "icon", &unpacked);
     QCOMPARE(QFileInfo(unpacked).fileName(), QStringLiteral("1"));
     QVERIFY(unpacked.startsWith(OrvPaths::path(OrvPaths::Temp)));
 
@@ -233,7 +233,7 @@ void TestPacker::refusedArchives()
     const QStringList before = QDir(m_home->path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
 
     QString unpacked;
-    QCOMPARE(importProfile(archive, hotkeySpec(0), "icon", &unpacked), QJsonObject());
+    QCOMPARE(importProfile(archive, hotkeySetup(0), "icon", &unpacked), QJsonObject());
     QVERIFY(!QFileInfo::exists(unpacked));
     QCOMPARE(QDir(m_home->path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), before);
     QVERIFY(!QFileInfo::exists("/tmp/escaped.txt"));
@@ -253,7 +253,7 @@ void TestPacker::pictureListLinesOutsideAreSkipped()
                                   {"dlls/libsystem.so", "code"},
                                   {"KxHotkeyProfiles.plist", "store"},
                                   {"icon/ok.png", "fine"}}));
-    const QJsonObject imported = importProfile(archive, hotkeySpec(0), "icon");
+    const QJsonObject imported = importProfile(archive, hotkeySetup(0), "icon");
     QCOMPARE(imported.value("a").toString(), configPath("dlls/libsystem.so"));
     QCOMPARE(imported.value("b").toString(), configPath("icon/ok.png"));
     QCOMPARE(readFile(configPath("icon/ok.png")), QByteArray("fine"));
