@@ -4,7 +4,7 @@
 
 #include "KxCoreTestSeam.h"
 #include "OrvClock.h"
-#include "TestSupport.h"
+#include "ZdSimTestSupport.h"
 #include "ZdSimFirmware.h"
 
 #include <QtTest/QtTest>

@@ -4,7 +4,7 @@
 // engine, so that asynchronous commands stay in the queue to be inspected.
 
 #include "KxCoreTestSeam.h"
-#include "TestSupport.h"
+#include "ZdSimTestSupport.h"
 #include "ZdSimSettings.h"
 
 #include <QtCore/QStringList>

@@ -1,7 +1,7 @@
 #include "AudioMixerCatalina.h"
 #include "HostAudioFixture.h"
 #include "OrvClock.h"
-#include "TestSupport.h"
+#include "ZdSimTestSupport.h"
 
 #include <QtCore/QScopeGuard>
 #include <QtCore/QSemaphore>

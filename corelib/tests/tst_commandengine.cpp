@@ -1,7 +1,7 @@
 // The command engine: queue order, delays, read-backs, logging, faults.
 
 #include "KxCoreTestSeam.h"
-#include "TestSupport.h"
+#include "ZdSimTestSupport.h"
 
 #include <QtCore/QElapsedTimer>
 #include <QtTest/QtTest>

@@ -4,7 +4,7 @@
 #include "KxCore.h"
 #include "KxCoreTestSeam.h"
 #include "OrvClock.h"
-#include "TestSupport.h"
+#include "ZdSimTestSupport.h"
 #include "ZdSimInput.h"
 
 #include <QtTest/QtTest>

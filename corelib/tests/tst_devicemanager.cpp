@@ -3,7 +3,7 @@
 #include "KxCore.h"
 #include "KxDeviceManager.h"
 #include "OrvClock.h"
-#include "TestSupport.h"
+#include "ZdSimTestSupport.h"
 
 #include <QtTest/QtTest>
 #include <QtWidgets/QApplication>

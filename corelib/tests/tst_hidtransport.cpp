@@ -1,6 +1,6 @@
 // The HID transport and the worker thread, against the virtual controller.
 
-#include "TestSupport.h"
+#include "ZdSimTestSupport.h"
 #include "Thread.h"
 #include "UsbHidDriverHidapi.h"
 

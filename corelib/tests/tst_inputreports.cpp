@@ -2,7 +2,7 @@
 // errors, and the mixer caches mirrored from the knobs.
 
 #include "KxCoreTestSeam.h"
-#include "TestSupport.h"
+#include "ZdSimTestSupport.h"
 #include "Thread.h"
 #include "UsbHidDriverHidapi.h"
 #include "ZdSimInput.h"

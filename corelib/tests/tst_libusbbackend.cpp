@@ -4,7 +4,7 @@
 #include "KxCore.h"
 #include "KxDeviceManagerLibusb.h"
 #include "OrvClock.h"
-#include "TestSupport.h"
+#include "ZdSimTestSupport.h"
 #include "Thread.h"
 #include "UsbHidDriverLibusb.h"
 #include "ZdSimFirmware.h"

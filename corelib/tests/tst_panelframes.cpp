@@ -4,7 +4,7 @@
 #include "KxCoreTestSeam.h"
 #include "KxDeviceManager.h"
 #include "OrvClock.h"
-#include "TestSupport.h"
+#include "ZdSimTestSupport.h"
 #include "ZdSimInput.h"
 #include "ZdSimPanel.h"
 

@@ -8,7 +8,7 @@
 #include "records/AppEventIds.h"
 
 #include "KxCore.h"
-#include "TestSupport.h"
+#include "ZdSimTestSupport.h"
 #include "ZdSim.h"
 #include "ZdSimInput.h"
 

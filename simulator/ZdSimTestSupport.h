@@ -1,5 +1,5 @@
 #pragma once
-// Helpers shared by the core library's tests: a log capture and a way to open a
+// Helpers shared by tests that drive the virtual controller: a log capture and a way to open a
 // virtual controller's HID handle directly.
 
 #include "ZdSim.h"
