@@ -1,5 +1,6 @@
 #include "settings/CommonSettingController.h"
 #include "base/KxVantorAttr.h"
+#include "base/OrvCredentialStore.h"
 #include "OrvPaths.h"
 #include "settings/OrvPlistFormat.h"
 #include "PlistPy.h"
@@ -196,8 +197,13 @@ class TestSettingsStore : public QObject
 {
     Q_OBJECT
 
+    // Secrets stay in memory here: the keychain of the test run is shared by
+    // every test process, and another one may hold tokens of its own in it.
+    OrvMemoryCredentialStore m_credentials;
+
 private slots:
     void initTestCase();
+    void cleanupTestCase();
     void keyTable_data();
     void keyTable();
     void writtenFileTypes();
@@ -221,10 +227,16 @@ private slots:
 
 void TestSettingsStore::initTestCase()
 {
+    OrvCredentialStore::setInstance(&m_credentials);
     useTemporaryHome();
     QVERIFY(OrvPaths::path(OrvPaths::Config).contains(QStringLiteral(".qttest")));
     wipeConfig();
     QCOMPARE(CommonSettingController::getInstance(), CommonSettingController::getInstance());
+}
+
+void TestSettingsStore::cleanupTestCase()
+{
+    OrvCredentialStore::setInstance(nullptr);
 }
 
 void TestSettingsStore::keyTable_data()
