@@ -1,4 +1,5 @@
 #include "AssetDownloader.h"
+#include "CloudLog.h"
 
 #include "OrvClock.h"
 #include "OrvPaths.h"
@@ -61,7 +62,7 @@ void AssetDownloader::downloadAssets(const QStringList& urls)
         const QUrl url(text, QUrl::TolerantMode);
         if (!url.isValid() || !isWebScheme(url) || url.host().isEmpty()) {
             // Only web addresses are fetched (no local files through file: or qrc:).
-            qDebug() << "[AssetDownloader][Download][error]" << "refused address" << url.toString();
+            qCDebug(lcCloud) << "[AssetDownloader][Download][error]" << "refused address" << url.toString();
             QMetaObject::invokeMethod(this, &AssetDownloader::countDown, Qt::QueuedConnection);
             continue;
         }
@@ -71,7 +72,7 @@ void AssetDownloader::downloadAssets(const QStringList& urls)
         // Size cap: stop as soon as the announced or received size is too large.
         auto checkSize = [reply](qint64 received, qint64 total) {
             if (reply->isRunning() && (received > kMaxAssetBytes || total > kMaxAssetBytes)) {
-                qDebug() << "[AssetDownloader][Download][error]" << "too large" << reply->url().toString();
+                qCDebug(lcCloud) << "[AssetDownloader][Download][error]" << "too large" << reply->url().toString();
                 reply->abort();
             }
         };
@@ -85,7 +86,7 @@ void AssetDownloader::downloadAssets(const QStringList& urls)
         });
         OrvClock::singleShot(kDownloadTimeoutMs, reply, [reply]() {
             if (reply->isRunning()) {
-                qDebug() << "[AssetDownloader][Download][error]" << "timed out" << reply->url().toString();
+                qCDebug(lcCloud) << "[AssetDownloader][Download][error]" << "timed out" << reply->url().toString();
                 reply->abort();
             }
         });
@@ -105,16 +106,16 @@ void AssetDownloader::downloadFinished(QNetworkReply* reply)
 
     const QUrl url = reply->url();
     if (reply->error() != QNetworkReply::NoError) {
-        qDebug() << "[AssetDownloader][Download][error]" << reply->errorString();
+        qCDebug(lcCloud) << "[AssetDownloader][Download][error]" << reply->errorString();
     } else {
         const QByteArray data = reply->readAll();
         const QByteArray contentType = reply->header(QNetworkRequest::ContentTypeHeader).toByteArray();
         if (!isReplyBodyComplete(reply, data.size())) {
-            qDebug() << "[AssetDownloader][Download][error]" << "incomplete body" << url.toString();
+            qCDebug(lcCloud) << "[AssetDownloader][Download][error]" << "incomplete body" << url.toString();
         } else if (data.size() > kMaxAssetBytes) {
-            qDebug() << "[AssetDownloader][Download][error]" << "too large" << url.toString();
+            qCDebug(lcCloud) << "[AssetDownloader][Download][error]" << "too large" << url.toString();
         } else if (!isImage(data, contentType)) {
-            qDebug() << "[AssetDownloader][Download][error]" << "not an image" << url.toString();
+            qCDebug(lcCloud) << "[AssetDownloader][Download][error]" << "not an image" << url.toString();
         } else {
             // A name taken between choosing and opening (the file is only
             // ever created new) means the next free name.
@@ -131,10 +132,10 @@ void AssetDownloader::downloadFinished(QNetworkReply* reply)
                     break; // not a taken name: the folder refuses
             }
             if (saved) {
-                qDebug() << "[AssetDownloader][Download]" << url << "[SaveTo]" << path;
+                qCDebug(lcCloud) << "[AssetDownloader][Download]" << url << "[SaveTo]" << path;
                 m_assets.append({url.toString(), path});
             } else {
-                qDebug() << "[AssetDownloader][Download][error]" << "could not write" << path;
+                qCDebug(lcCloud) << "[AssetDownloader][Download][error]" << "could not write" << path;
             }
         }
     }
@@ -147,7 +148,7 @@ void AssetDownloader::countDown()
         return;
     --m_outstanding;
     if (m_outstanding == 0) {
-        qDebug() << "[AssetDownloader][AllItemDidDownload]";
+        qCDebug(lcCloud) << "[AssetDownloader][AllItemDidDownload]";
         emit assetsDidDownload();
     }
 }
@@ -160,11 +161,11 @@ QString AssetDownloader::saveFileName(const QUrl& url) const
         name = kDefaultFileName;
 
     const QString wanted = cacheFolder() + QLatin1Char('/') + name;
-    qDebug() << "[AssetDownloader][SaveFileTo][Want]" << wanted;
+    qCDebug(lcCloud) << "[AssetDownloader][SaveFileTo][Want]" << wanted;
     QString result = wanted;
     for (int n = 0; QFileInfo::exists(result) || QFileInfo(result).isSymLink(); ++n)
         result = wanted + QLatin1Char('_') + QString::number(n);
-    qDebug() << "[AssetDownloader][SaveFileTo][Result]" << result;
+    qCDebug(lcCloud) << "[AssetDownloader][SaveFileTo][Result]" << result;
     return result;
 }
 

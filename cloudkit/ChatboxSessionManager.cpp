@@ -1,4 +1,5 @@
 #include "ChatboxSessionManager.h"
+#include "CloudLog.h"
 
 #include "KxCommandServerAccess.h"
 #include "OrvPaths.h"
@@ -81,14 +82,14 @@ ChatboxSessionManager::ChatboxSessionManager(QObject* parent)
             [this](QWebSocketCorsAuthenticator* authenticator) {
                 const bool allowed = isOriginAllowed(authenticator->origin());
                 if (!allowed)
-                    qWarning() << "[CHATBOXSESSION][Refused origin]" << forLog(authenticator->origin());
+                    qCWarning(lcCloud) << "[CHATBOXSESSION][Refused origin]" << forLog(authenticator->origin());
                 authenticator->setAllowed(allowed);
             });
     if (m_server->listen(QHostAddress(QHostAddress::LocalHost), 0)) {
-        qDebug() << "[CHATBOXSESSION][Listening port]" << m_server->serverPort();
+        qCDebug(lcCloud) << "[CHATBOXSESSION][Listening port]" << m_server->serverPort();
         connect(m_server, &QWebSocketServer::newConnection, this, &ChatboxSessionManager::onNewConnection);
     } else {
-        qCritical() << "[CHATBOXSESSION][NO Available Listening port]";
+        qCCritical(lcCloud) << "[CHATBOXSESSION][NO Available Listening port]";
     }
 }
 
@@ -103,7 +104,7 @@ ChatboxSessionManager::~ChatboxSessionManager()
         if (OrvPaths::isInsideFolders(path, {OrvPaths::ChatImages}) && !QFileInfo(path).isDir())
             QFile::remove(path);
         else
-            qWarning() << "[CHATBOXSESSION][Not removed, outside the chat images]" << path;
+            qCWarning(lcCloud) << "[CHATBOXSESSION][Not removed, outside the chat images]" << path;
     }
     m_assetCache.clear();
 
@@ -208,11 +209,11 @@ bool ChatboxSessionManager::isOriginAllowed(const QString& origin) const
 
 void ChatboxSessionManager::onNewConnection()
 {
-    qDebug() << "ChatboxSession::newConnection";
+    qCDebug(lcCloud) << "ChatboxSession::newConnection";
     QWebSocket* socket = m_server->nextPendingConnection();
     if (!socket || m_clients.contains(socket))
         return;
-    qDebug() << "ChatboxSession::newConnection appended";
+    qCDebug(lcCloud) << "ChatboxSession::newConnection appended";
     socket->setMaxAllowedIncomingFrameSize(kMaxIncomingMessageBytes);
     socket->setMaxAllowedIncomingMessageSize(kMaxIncomingMessageBytes);
     socket->setParent(this);
@@ -223,10 +224,10 @@ void ChatboxSessionManager::onNewConnection()
 
 void ChatboxSessionManager::onDisconnected(QWebSocket* socket)
 {
-    qDebug() << "[Chatbox seesion manager][disconnected][from JS]";
+    qCDebug(lcCloud) << "[Chatbox seesion manager][disconnected][from JS]";
     if (!m_clients.contains(socket))
         return;
-    qDebug() << "[Chatbox seesion manager][disconnected][remove it]";
+    qCDebug(lcCloud) << "[Chatbox seesion manager][disconnected][remove it]";
     m_clients.removeAll(socket);
     socket->deleteLater();
 }
@@ -236,11 +237,11 @@ void ChatboxSessionManager::onTextMessage(const QString& message)
     QJsonParseError error;
     const QJsonDocument doc = QJsonDocument::fromJson(message.toUtf8(), &error);
     if (error.error != QJsonParseError::NoError) {
-        qCritical() << "[ChatBox]" << error.errorString();
+        qCCritical(lcCloud) << "[ChatBox]" << error.errorString();
         return;
     }
     if (!doc.isObject()) {
-        qCritical() << "[ChatBox] UNKNOWN ERROR" << forLog(message);
+        qCCritical(lcCloud) << "[ChatBox] UNKNOWN ERROR" << forLog(message);
         return;
     }
     const QJsonObject object = doc.object();
@@ -272,7 +273,7 @@ void ChatboxSessionManager::onUpdateContent(const QJsonObject& params)
         }
     }
     if (!found) {
-        qDebug() << "[CHATBOXSESSION][Report for an unknown session dropped]";
+        qCDebug(lcCloud) << "[CHATBOXSESSION][Report for an unknown session dropped]";
         return;
     }
     const QJsonValue payload = params.value(OrvKxPluginEventType::kFieldPayload);
@@ -282,6 +283,6 @@ void ChatboxSessionManager::onUpdateContent(const QJsonObject& params)
         const bool invoked = QMetaObject::invokeMethod(session.receiver.data(), kReceiverMethod,
                                                        Qt::QueuedConnection, Q_ARG(QJsonValue, payload));
         if (!invoked)
-            qWarning() << "[CHATBOXSESSION][Receiver has no updateChatboxContent]" << session.id;
+            qCWarning(lcCloud) << "[CHATBOXSESSION][Receiver has no updateChatboxContent]" << session.id;
     }
 }

@@ -1,4 +1,5 @@
 #include "CloudResponseParser.h"
+#include "CloudLog.h"
 
 #include "constants/ApiKeyWord.h"
 
@@ -13,6 +14,8 @@
 #include <cmath>
 #include <limits>
 #include <optional>
+
+Q_LOGGING_CATEGORY(lcCloud, "orv.cloud")
 
 namespace {
 
@@ -329,7 +332,7 @@ bool CloudResponseParser::parseRefreshTokenResponse(const QString& reply, QStrin
         refreshToken = refresh;
         return true;
     }
-    qDebug() << "Fail Refresh Token data :" << replyForLog(reply);
+    qCDebug(lcCloud) << "Fail Refresh Token data :" << replyForLog(reply);
     return false;
 }
 

@@ -1,4 +1,5 @@
 #include "PlugInRemoteDownloader.h"
+#include "CloudLog.h"
 
 #include "CloudServiceUrlManager.h"
 #include "OrvClock.h"
@@ -76,7 +77,7 @@ void capReplySize(QNetworkReply* reply, qint64 maxBytes, QObject* context)
 {
     auto check = [reply, maxBytes](qint64 size) {
         if (reply->isRunning() && size > maxBytes) {
-            qDebug() << "[PlugInRemoteDownloader][Reply too large]" << reply->url().toString();
+            qCDebug(lcCloud) << "[PlugInRemoteDownloader][Reply too large]" << reply->url().toString();
             reply->abort();
         }
     };
@@ -242,7 +243,7 @@ PlugInRemoteDownloader::~PlugInRemoteDownloader()
 
 void PlugInRemoteDownloader::setTarget(TargetDependency target)
 {
-    qDebug() << "[PlugInRemoteDownloader][setTarget]" << int(target);
+    qCDebug(lcCloud) << "[PlugInRemoteDownloader][setTarget]" << int(target);
     m_targets.enqueue(target);
     const int tick = int(OrvClock::scaled(kTickMs));
     if (!m_tableReady) {
@@ -263,7 +264,7 @@ void PlugInRemoteDownloader::doFetchRemoteTableRequest()
 {
     const QUrl url(PlugInRemoteAPI::getRemoteTableUrl());
     if (!PlugInRemoteAPI::isTrustedUrl(url, url)) {
-        qDebug() << "[PlugInRemoteDownloader][doFetchRemoteTableRequest][Refused table address]" << url.toString();
+        qCDebug(lcCloud) << "[PlugInRemoteDownloader][doFetchRemoteTableRequest][Refused table address]" << url.toString();
         return;
     }
     m_tableUrl = url;
@@ -290,7 +291,7 @@ void PlugInRemoteDownloader::doDownloadRequest(const QUrl& url, TargetDependency
         if (PlugInRemoteAPI::isTrustedUrl(next, tableUrl)) {
             emit reply->redirectAllowed();
         } else {
-            qDebug() << "[PlugInRemoteDownloader][doDownloadRequest][Refused redirection]" << next.toString();
+            qCDebug(lcCloud) << "[PlugInRemoteDownloader][doDownloadRequest][Refused redirection]" << next.toString();
             reply->abort();
         }
     });
@@ -303,7 +304,7 @@ void PlugInRemoteDownloader::doDownloadRequest(const QUrl& url, TargetDependency
 void PlugInRemoteDownloader::onRequestFinished(QNetworkReply* reply)
 {
     const int tag = reply->request().attribute(QNetworkRequest::User).toInt();
-    qDebug() << "[PlugInRemoteDownloader][onRequestFinished][Reply kind]" << tag;
+    qCDebug(lcCloud) << "[PlugInRemoteDownloader][onRequestFinished][Reply kind]" << tag;
     reply->deleteLater();
     if (tag != 0)
         handleDownloadReply(reply, TargetDependency(tag / 2));
@@ -313,26 +314,26 @@ void PlugInRemoteDownloader::onRequestFinished(QNetworkReply* reply)
 
 void PlugInRemoteDownloader::handleTableReply(QNetworkReply* reply)
 {
-    qDebug() << "[PluginInRemoteDownloader][handleTableReply][Start]";
+    qCDebug(lcCloud) << "[PluginInRemoteDownloader][handleTableReply][Start]";
     if (reply->error() != QNetworkReply::NoError) {
-        qDebug() << "[PlugInRemoteDownloader][handleTableReply][Reply error]" << reply->errorString();
-        qDebug() << "[PluginInRemoteDownloader][handleTableReply][End]";
+        qCDebug(lcCloud) << "[PlugInRemoteDownloader][handleTableReply][Reply error]" << reply->errorString();
+        qCDebug(lcCloud) << "[PluginInRemoteDownloader][handleTableReply][End]";
         return;
     }
     const QByteArray body = reply->read(kMaxTableBytes + 1);
     if (body.size() > kMaxTableBytes) {
-        qDebug() << "[PlugInRemoteDownloader][handleTableReply][Reply error]" << "too large";
-        qDebug() << "[PluginInRemoteDownloader][handleTableReply][End]";
+        qCDebug(lcCloud) << "[PlugInRemoteDownloader][handleTableReply][Reply error]" << "too large";
+        qCDebug(lcCloud) << "[PluginInRemoteDownloader][handleTableReply][End]";
         return;
     }
     if (!isReplyBodyComplete(reply, body.size())) {
-        qDebug() << "[PlugInRemoteDownloader][handleTableReply][Reply error]" << "incomplete body";
-        qDebug() << "[PluginInRemoteDownloader][handleTableReply][End]";
+        qCDebug(lcCloud) << "[PlugInRemoteDownloader][handleTableReply][Reply error]" << "incomplete body";
+        qCDebug(lcCloud) << "[PluginInRemoteDownloader][handleTableReply][End]";
         return;
     }
     const QJsonDocument doc = QJsonDocument::fromJson(body);
     if (!doc.isObject() || doc.object().isEmpty()) {
-        qDebug() << "[PluginInRemoteDownloader][handleTableReply][Can not covert to object form]";
+        qCDebug(lcCloud) << "[PluginInRemoteDownloader][handleTableReply][Can not covert to object form]";
         return;
     }
     const QJsonValue urlsValue = doc.object().value(kKeyUrls);
@@ -348,12 +349,12 @@ void PlugInRemoteDownloader::handleTableReply(QNetworkReply* reply)
     }
     m_tableUrl = reply->request().url();
     m_tableReady = true;
-    qDebug() << "[PluginInRemoteDownloader][handleTableReply][End]";
+    qCDebug(lcCloud) << "[PluginInRemoteDownloader][handleTableReply][End]";
 }
 
 void PlugInRemoteDownloader::onDownloadTimerTimeOut()
 {
-    qDebug() << "[PlugInRemoteDownloader][onDownloadTimerTimeOut][Download task size]" << m_targets.size();
+    qCDebug(lcCloud) << "[PlugInRemoteDownloader][onDownloadTimerTimeOut][Download task size]" << m_targets.size();
     if (m_targets.isEmpty()) {
         m_downloadTimer->stop();
         return;
@@ -368,33 +369,33 @@ void PlugInRemoteDownloader::onDownloadTimerTimeOut()
     // receiver may delete this downloader from its slot.
     const TargetDependency target = m_targets.dequeue();
     const QString key = PlugInRemoteAPI::getTargetKeyInRemoteTable(target);
-    qDebug() << "[PlugInRemoteDownloader][onDownloadTimerTimeOut][Retry times]" << m_retryCount;
-    qDebug() << "[PlugInRemoteDownloader][onDownloadTimerTimeOut][Table key]" << key;
+    qCDebug(lcCloud) << "[PlugInRemoteDownloader][onDownloadTimerTimeOut][Retry times]" << m_retryCount;
+    qCDebug(lcCloud) << "[PlugInRemoteDownloader][onDownloadTimerTimeOut][Table key]" << key;
 
     const bool needUpdate = VersionNumberComparator()(m_recorder.getVersion(target), getVersionFromRemoteTable(key));
-    qDebug() << "[PlugInRemoteDownloader][onDownloadTimerTimeOut][Need Update]" << (needUpdate ? "true" : "false");
+    qCDebug(lcCloud) << "[PlugInRemoteDownloader][onDownloadTimerTimeOut][Need Update]" << (needUpdate ? "true" : "false");
     const QUrl cloudUrl(getUrlFromRemoteTable(key));
-    qDebug() << "[PlugInRemoteDownloader][onDownloadTimerTimeOut][Cloud Url]" << cloudUrl;
+    qCDebug(lcCloud) << "[PlugInRemoteDownloader][onDownloadTimerTimeOut][Cloud Url]" << cloudUrl;
 
     if (cloudUrl.isEmpty()) {
         emitResult(false, target, QString());
     } else if (!PlugInRemoteAPI::isTrustedUrl(cloudUrl, m_tableUrl)) {
-        qDebug() << "[PlugInRemoteDownloader][onDownloadTimerTimeOut][Refused script address]" << cloudUrl;
+        qCDebug(lcCloud) << "[PlugInRemoteDownloader][onDownloadTimerTimeOut][Refused script address]" << cloudUrl;
         emitResult(false, target, QString());
     } else if (needUpdate) {
-        qDebug() << "[PlugInRemoteDownloader][onDownloadTimerTimeOut][do download request]";
+        qCDebug(lcCloud) << "[PlugInRemoteDownloader][onDownloadTimerTimeOut][do download request]";
         doDownloadRequest(cloudUrl, target);
     } else if (const QString location = getDownloadLocationFromRemoteTable(key); !location.isEmpty()) {
-        qDebug() << "[PlugInRemoteDownloader][onDownloadTimerTimeOut][Do not need update, return record location]";
+        qCDebug(lcCloud) << "[PlugInRemoteDownloader][onDownloadTimerTimeOut][Do not need update, return record location]";
         emitResult(true, target, location);
     } else {
         const QString old = PlugInRemoteAPI::getRemoteDownloadPath(PlugInRemoteAPI::getTargetKeyInVersion(target));
-        qDebug() << "[PlugInRemoteDownloader][onDownloadTimerTimeOut][old download location]" << old;
+        qCDebug(lcCloud) << "[PlugInRemoteDownloader][onDownloadTimerTimeOut][old download location]" << old;
         if (QFileInfo(old).isFile()) {
-            qDebug() << "[PlugInRemoteDownloader][onDownloadTimerTimeOut][Return exists file location]";
+            qCDebug(lcCloud) << "[PlugInRemoteDownloader][onDownloadTimerTimeOut][Return exists file location]";
             emitResult(true, target, old);
         } else {
-            qDebug() << "[PlugInRemoteDownloader][onDownloadTimerTimeOut][No record location]";
+            qCDebug(lcCloud) << "[PlugInRemoteDownloader][onDownloadTimerTimeOut][No record location]";
             emitResult(false, target, QString());
         }
     }
@@ -402,15 +403,15 @@ void PlugInRemoteDownloader::onDownloadTimerTimeOut()
 
 void PlugInRemoteDownloader::handleDownloadReply(QNetworkReply* reply, TargetDependency target)
 {
-    qDebug() << "[PlugInRemoteDownloader][handleDownloadReply][Start]";
+    qCDebug(lcCloud) << "[PlugInRemoteDownloader][handleDownloadReply][Start]";
     const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
     const bool httpOk = !status.isValid() || (status.toInt() >= 200 && status.toInt() < 300);
     const QString scriptName = PlugInRemoteAPI::getTargetKeyInVersion(target);
     const QByteArray body = reply->error() == QNetworkReply::NoError ? reply->read(kMaxScriptBytes + 1) : QByteArray();
     if (reply->error() != QNetworkReply::NoError || !httpOk || scriptName.isEmpty()
         || body.size() > kMaxScriptBytes || !isReplyBodyComplete(reply, body.size())) {
-        qDebug() << "[PlugInRemoteDownloader][handleDownloadReply][Reply error]" << reply->errorString();
-        qDebug() << "[PlugInRemoteDownloader][handleDownloadReply][End]";
+        qCDebug(lcCloud) << "[PlugInRemoteDownloader][handleDownloadReply][Reply error]" << reply->errorString();
+        qCDebug(lcCloud) << "[PlugInRemoteDownloader][handleDownloadReply][End]";
         emitResult(false, target, QString());
         return;
     }
@@ -422,14 +423,14 @@ void PlugInRemoteDownloader::handleDownloadReply(QNetworkReply* reply, TargetDep
     buffer.setData(body);
     buffer.open(QIODevice::ReadOnly);
     const bool saved = Auxiliary::saveToDisk(path, &buffer);
-    qDebug() << "[PlugInRemoteDownloader][handleDownloadReply][Save result]" << (saved ? "true" : "false");
-    qDebug() << "[PlugInRemoteDownloader][handleDownloadReply][Save location]" << path;
+    qCDebug(lcCloud) << "[PlugInRemoteDownloader][handleDownloadReply][Save result]" << (saved ? "true" : "false");
+    qCDebug(lcCloud) << "[PlugInRemoteDownloader][handleDownloadReply][Save location]" << path;
     if (saved) {
         const QString key = PlugInRemoteAPI::getTargetKeyInRemoteTable(target);
         m_recorder.setVersion(target, getVersionFromRemoteTable(key));
         m_locations.insert(key, path);
     }
-    qDebug() << "[PlugInRemoteDownloader][handleDownloadReply][End]";
+    qCDebug(lcCloud) << "[PlugInRemoteDownloader][handleDownloadReply][End]";
     emitResult(saved, target, path);
 }
 

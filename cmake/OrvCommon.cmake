@@ -1,20 +1,103 @@
-# Shared build helpers: warnings, precompiled Qt headers and Qt Test registration.
+# Shared build helpers: warnings, shared precompiled headers, Qt Test registration
+# and the library function with its direction check.
 
 function(orv_warnings target)
   target_compile_options(${target} PRIVATE -Wall -Wextra -Wno-unused-parameter)
 endfunction()
 
-# Precompiled Qt headers for a target (kept small so that they stay cheap to build).
-function(orv_qt_pch target)
-  target_precompile_headers(${target} PRIVATE
-    <QtCore/QObject> <QtCore/QString> <QtCore/QByteArray> <QtCore/QList>
-    <QtCore/QMap> <QtCore/QVariant> <QtCore/QDebug> <QtCore/QMutex>)
+# ---------------------------------------------------------------------------
+# Precompiled headers. There are two, each built once by a small host target
+# and reused (REUSE_FROM) by every library or every test executable: one
+# header per target would cost more to build than most targets, with their
+# handful of sources, would save.
+#
+# GCC takes a precompiled header only where it sees the same macros as when
+# the header was built: every command-line macro of the host must be defined
+# the same way in the user, and the user may add macros the header never reads.
+# So each host has the least set of macros that all its users share:
+#  - orvlibpch: Qt Core only (QT_CORE_LIB); libraries add Gui, Network, export
+#    macros and ZD77_VENDOR_ID, which QtCore's headers do not read.
+#  - orvtestpch: the Qt modules every test links (ORV_TEST_QT_MODULES). QtTest
+#    chooses its helpers and QTEST_MAIN's application class by QT_GUI_LIB,
+#    QT_WIDGETS_LIB and QT_NETWORK_LIB, so every test links exactly these
+#    (libraries may add modules whose macros QtTest does not read).
+# CMake builds with -Winvalid-pch, so a target that cannot use its header
+# says so in the build output.
+set(ORV_LIB_PCH_HOST orvlibpch)
+set(ORV_TEST_PCH_HOST orvtestpch)
+set(ORV_TEST_QT_MODULES Qt6::Test Qt6::Core Qt6::Gui Qt6::Widgets Qt6::Network)
+
+set(ORV_LIB_PCH_HEADERS
+  <QtCore/QObject> <QtCore/QString> <QtCore/QStringList> <QtCore/QByteArray>
+  <QtCore/QList> <QtCore/QMap> <QtCore/QHash> <QtCore/QVariant> <QtCore/QDebug>
+  <QtCore/QMutex> <QtCore/QThread> <QtCore/QJsonObject> <QtCore/QJsonArray>
+  <QtCore/QJsonDocument> <QtCore/QFile> <QtCore/QDir> <QtCore/QFileInfo>
+  <QtCore/QDateTime> <QtCore/QTimer> <QtCore/QElapsedTimer>
+  <algorithm> <atomic> <cmath> <cstring> <functional> <memory>)
+# QtTest with all of QtCore, the Gui and Widgets parts QtTest pulls in, and the
+# Network classes of the loopback tests.
+set(ORV_TEST_PCH_HEADERS
+  <QtTest/QtTest> <QtTest/QSignalSpy> <QtWidgets/QApplication>
+  <QtNetwork/QHostAddress> <QtNetwork/QTcpServer> <QtNetwork/QTcpSocket>
+  <atomic> <chrono> <functional> <memory> <thread>)
+
+# The Qt modules and warnings of every test executable (and of the test host).
+function(orv_test_flags target)
+  target_link_libraries(${target} PRIVATE ${ORV_TEST_QT_MODULES})
+  orv_warnings(${target})
 endfunction()
 
-# orv_add_qtest(<name> LABEL <label> SOURCES <src...> [LIBS <lib...>] [TIMEOUT <s>] [ENV <k=v...>])
-# Builds one Qt Test executable and registers it with CTest, run offscreen.
+# Declares the two hosts; called once from the top-level CMakeLists.txt after
+# Qt is found, before any folder.
+function(orv_add_pch_hosts)
+  set(src "${CMAKE_BINARY_DIR}/orv_pch_host.cpp")
+  file(CONFIGURE OUTPUT "${src}" CONTENT "// Host of a shared precompiled header.\n")
+  add_library(${ORV_LIB_PCH_HOST} STATIC "${src}")
+  target_link_libraries(${ORV_LIB_PCH_HOST} PRIVATE Qt6::Core)
+  orv_warnings(${ORV_LIB_PCH_HOST})
+  set_target_properties(${ORV_LIB_PCH_HOST} PROPERTIES AUTOMOC OFF)
+  target_precompile_headers(${ORV_LIB_PCH_HOST} PRIVATE ${ORV_LIB_PCH_HEADERS})
+  if(ORV_BUILD_TESTS)
+    set(main "${CMAKE_BINARY_DIR}/orv_test_pch_host.cpp")
+    file(CONFIGURE OUTPUT "${main}" CONTENT "int main()\n{\n    return 0;\n}\n")
+    # An executable, so that it gets the tests' position-independent flags.
+    add_executable(${ORV_TEST_PCH_HOST} "${main}")
+    orv_test_flags(${ORV_TEST_PCH_HOST})
+    set_target_properties(${ORV_TEST_PCH_HOST} PROPERTIES AUTOMOC OFF)
+    target_precompile_headers(${ORV_TEST_PCH_HOST} PRIVATE ${ORV_TEST_PCH_HEADERS})
+  endif()
+endfunction()
+
+# Qt6::Test defines QT_TESTCASE_BUILDDIR and QT_TESTCASE_SOURCEDIR as each
+# target's own folders, and QtTest's headers read them: with them no two test
+# folders could share a precompiled header. They only serve QFINDTESTDATA,
+# which no test uses, so they are dropped once, after Qt is found.
+function(orv_prepare_qt_test)
+  get_target_property(real Qt6::Test ALIASED_TARGET)
+  if(NOT real)
+    set(real Qt6::Test)
+  endif()
+  get_target_property(defs ${real} INTERFACE_COMPILE_DEFINITIONS)
+  list(FILTER defs EXCLUDE REGEX "^QT_TESTCASE_(BUILD|SOURCE)DIR=")
+  set_target_properties(${real} PROPERTIES INTERFACE_COMPILE_DEFINITIONS "${defs}")
+endfunction()
+
+# A test's mocs_compilation.cpp (AUTOMOC) is empty, or holds the moc output of
+# a helper header, since each test includes its own .moc file: loading the test
+# header would cost more than it saves there.
+function(orv_skip_pch_for_moc_compilation target)
+  get_target_property(bin ${target} BINARY_DIR)
+  set_source_files_properties("${bin}/${target}_autogen/mocs_compilation.cpp"
+    TARGET_DIRECTORY ${target} PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
+endfunction()
+
+# orv_add_qtest(<name> LABEL <label> SOURCES <src...> [LIBS <lib...>] [TIMEOUT <s>]
+#               [ENV <k=v...>] [NO_PCH])
+# Builds one Qt Test executable and registers it with CTest, run offscreen. A
+# test whose initTestCase calls QSKIP (a system service it needs is missing)
+# runs none of its cases, and CTest reports it as skipped rather than passed.
 function(orv_add_qtest name)
-  cmake_parse_arguments(T "" "LABEL;TIMEOUT" "SOURCES;LIBS;ENV" ${ARGN})
+  cmake_parse_arguments(T "NO_PCH" "LABEL;TIMEOUT" "SOURCES;LIBS;ENV" ${ARGN})
   if(NOT ORV_BUILD_TESTS)
     return()
   endif()
@@ -22,10 +105,12 @@ function(orv_add_qtest name)
     set(T_TIMEOUT 300)
   endif()
   add_executable(${name} ${T_SOURCES})
-  target_link_libraries(${name} PRIVATE Qt6::Test Qt6::Core ${T_LIBS})
-  orv_warnings(${name})
-  # No precompiled header here: a test is one or two translation units, so a
-  # header of its own would cost more than it saves. Libraries use orv_qt_pch.
+  orv_test_flags(${name})
+  target_link_libraries(${name} PRIVATE ${T_LIBS})
+  if(NOT T_NO_PCH)
+    target_precompile_headers(${name} REUSE_FROM ${ORV_TEST_PCH_HOST})
+    orv_skip_pch_for_moc_compilation(${name})
+  endif()
   add_test(NAME ${name} COMMAND ${name})
   # Each test gets a temporary folder of its own, so that nothing it leaves
   # behind reaches the machine's /tmp or another test.
@@ -43,6 +128,7 @@ function(orv_add_qtest name)
   set_tests_properties(${name} PROPERTIES
     LABELS "${T_LABEL}"
     TIMEOUT ${T_TIMEOUT}
+    SKIP_REGULAR_EXPRESSION "SKIP +: [A-Za-z0-9_:]+::initTestCase\\(\\)"
     ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QTWEBENGINE_DISABLE_SANDBOX=1;TMPDIR=${test_tmp};${sanitizer_env};${T_ENV}")
 endfunction()
 
@@ -56,6 +142,7 @@ endfunction()
 #
 #   platform ← corelib ← app base ← settings ← records, remote ← device
 #            ← profiles ← plugins, actions ← ui ← top (handlers, hub, entry)
+#   protocol (the wire protocol header) ← simulator, corelib
 #   platform ← sdk ← cloudkit ← app base;  tasks (task builders) sit on base
 #   plug-in libraries, windowcontrol, driver and tools build on platform, sdk,
 #   cloudkit and windowcontrol only; simulator and testing exist in test builds.
@@ -63,8 +150,10 @@ endfunction()
 # ORV_AREA_<area> lists the areas an area may use directly; the check follows
 # the list down.
 set(ORV_AREA_platform "")
-set(ORV_AREA_simulator platform)
-set(ORV_AREA_corelib platform simulator)
+# The controller's wire protocol, shared by the core library and the simulator.
+set(ORV_AREA_protocol "")
+set(ORV_AREA_simulator platform protocol)
+set(ORV_AREA_corelib platform simulator protocol)
 set(ORV_AREA_sdk platform)
 set(ORV_AREA_cloudkit sdk)
 set(ORV_AREA_windowcontrol platform)
@@ -137,8 +226,8 @@ endfunction()
 # public include directory is INCLUDE_ROOT (default: its own folder); the
 # application's areas share the root app/, so their headers are included as
 # "settings/CommonSettingController.h". A TEST_ONLY library is skipped unless
-# tests are built. Static libraries by default; precompiled Qt headers unless
-# NO_PCH.
+# tests are built. Static libraries by default; the shared precompiled header
+# unless NO_PCH.
 function(orv_add_library name)
   cmake_parse_arguments(L "STATIC;SHARED;INTERFACE;OBJECT;TEST_ONLY;NO_PCH"
                           "AREA;INCLUDE_ROOT" "SOURCES;DEPENDS;PRIVATE_DEPENDS" ${ARGN})
@@ -189,12 +278,31 @@ function(orv_add_library name)
     endif()
     orv_warnings(${name})
     if(NOT L_NO_PCH)
-      orv_qt_pch(${name})
+      target_precompile_headers(${name} REUSE_FROM ${ORV_LIB_PCH_HOST})
     endif()
   endif()
   set_target_properties(${name} PROPERTIES ORV_AREA ${L_AREA})
   if(L_TEST_ONLY)
     set_target_properties(${name} PROPERTIES ORV_TEST_ONLY TRUE)
+  endif()
+endfunction()
+
+# orv_unity_build(<target> [ALONE <src...>])
+# Compiles the library's sources ORV_UNITY_BATCH at a time in one translation
+# unit (with ORV_UNITY_BUILD on): about half the compile time of the sources
+# one by one. A library takes it when its sources can share a unit: no two of
+# them define the same file-local name (anonymous namespace or static); a
+# source that does and keeps it compiles on its own (ALONE). Added library by
+# library rather than for all, so that a clash that arrives with new code stops
+# only the libraries that chose it, with a plain redefinition error.
+function(orv_unity_build target)
+  cmake_parse_arguments(U "" "" "ALONE" ${ARGN})
+  if(NOT ORV_UNITY_BUILD OR NOT TARGET ${target})
+    return()
+  endif()
+  set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${ORV_UNITY_BATCH})
+  if(U_ALONE)
+    set_source_files_properties(${U_ALONE} TARGET_DIRECTORY ${target} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
   endif()
 endfunction()
 

@@ -1,4 +1,5 @@
 #include "AudioDevice.h"
+#include "KxResult.h"
 
 using namespace HostAudio;
 
@@ -74,7 +75,7 @@ int AudioDevice::isAlive(int& alive) const
 {
     quint32 v = 0;
     if (host().isAlive(m_id, v) != Ok)
-        return -1;
+        return KxResult::Refused;
     alive = int(v);
     return 0;
 }
@@ -83,7 +84,7 @@ int AudioDevice::getDeviceFrameSizeRange(int* minimum, int* maximum) const
 {
     double lo = 0, hi = 0;
     if (host().bufferFrameSizeRange(m_id, lo, hi) != Ok)
-        return -1;
+        return KxResult::Refused;
     if (minimum)
         *minimum = int(lo);
     if (maximum)
@@ -119,7 +120,7 @@ int AudioDevice::getFrameSizeRange(int* minimum, int* maximum) const
         return 0;
     double lo = 0, hi = 0;
     if (m_unit->bufferFrameSizeRange(lo, hi) != Ok)
-        return -1;
+        return KxResult::Refused;
     if (minimum)
         *minimum = int(lo);
     if (maximum)
@@ -170,7 +171,7 @@ int AudioDevice::getAvailableStreamFormat(StreamFormat*& formats, int& count) co
 {
     QList<StreamFormat> list;
     if (host().availablePhysicalFormats(getStreamId(), list) != Ok)
-        return -1;
+        return KxResult::Refused;
     formats = new StreamFormat[size_t(std::max<qsizetype>(list.size(), 1))];
     for (int i = 0; i < list.size(); ++i)
         formats[i] = list.at(i);
@@ -199,7 +200,7 @@ int AudioDevice::openDevice()
     auto fail = [&] {
         delete unit;
         m_unit = nullptr;
-        return -1;
+        return KxResult::Refused;
     };
     // 3. Input only.
     if (m_type == TYPE_INPUT) {
@@ -220,9 +221,9 @@ int AudioDevice::openDevice()
 int AudioDevice::closeDevice()
 {
     if (!m_unit)
-        return -1;
+        return KxResult::Refused;
     if (m_unit->uninitialize() != Ok)
-        return -1;
+        return KxResult::Refused;
     delete m_unit;
     m_unit = nullptr;
     return 0;
@@ -245,7 +246,7 @@ int AudioDevice::stop()
 int AudioDevice::setRenderCallback(RenderCallback callback, void* context)
 {
     if (!m_unit)
-        return -1;
+        return KxResult::Refused;
     const int r = m_type == TYPE_INPUT ? m_unit->setInputCallback(callback, context)
                                        : m_unit->setRenderCallback(callback, context);
     return r == Ok ? 0 : -1;

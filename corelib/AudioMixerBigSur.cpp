@@ -1,4 +1,5 @@
 #include "AudioMixerBigSur.h"
+#include "KxResult.h"
 
 #include "OrvClock.h"
 
@@ -115,7 +116,7 @@ int AudioMixerBigSur::getDriverVersion(QString& version) const
 int AudioMixerBigSur::getAudioFormats(QList<AudioFormat>& formats) const
 {
     if (m_devices.isEmpty())
-        return -14;
+        return KxResult::NoAudioDevice;
     StreamFormat* available = nullptr;
     int count = 0;
     if (m_devices.first().getAvailableStreamFormat(available, count) == 0) {
@@ -128,10 +129,10 @@ int AudioMixerBigSur::getAudioFormats(QList<AudioFormat>& formats) const
 int AudioMixerBigSur::getAudioFormat(AudioFormat& format) const
 {
     if (m_devices.isEmpty())
-        return -14;
+        return KxResult::NoAudioDevice;
     StreamFormat f;
     if (m_devices.first().getStreamFormat(f) != 0)
-        return -14;
+        return KxResult::NoAudioDevice;
     format = audioFormatOf(f);
     return 0;
 }
@@ -142,11 +143,11 @@ int AudioMixerBigSur::setAudioFormat(const AudioFormat& format, bool& done)
     for (AudioDevice& device : m_devices) {
         StreamFormat f;
         if (device.getStreamFormat(f) != 0)
-            return -15;
+            return KxResult::FormatWriteFailed;
         if (quint32(std::trunc(f.sampleRate)) != format.sampleRate) {
             f.sampleRate = format.sampleRate;
             if (device.setStreamFormat(f) != 0)
-                return -15;
+                return KxResult::FormatWriteFailed;
             done = false;
             return 0;
         }
@@ -157,8 +158,8 @@ int AudioMixerBigSur::setAudioFormat(const AudioFormat& format, bool& done)
 int AudioMixerBigSur::setAudioFormat(const AudioFormat& format)
 {
     if (m_devices.isEmpty()) {
-        m_lastResult = -14;
-        return -14;
+        m_lastResult = KxResult::NoAudioDevice;
+        return KxResult::NoAudioDevice;
     }
     QMutexLocker lock(&m_formatLock);
     const QDeadlineTimer bound = OrvClock::deadline(qint64(kSettleWaitMs) * (m_devices.size() + 1));

@@ -1,4 +1,5 @@
 #include "AudioMixerCatalina.h"
+#include "KxCoreCommon.h"
 
 #include "AudioMixerBigSur.h"
 #include "OrvClock.h"
@@ -100,13 +101,13 @@ int AudioMixerCatalina::create(quint16 vendorId, quint16 productId, const QStrin
         m_serial = serial;
     }
     if (createVirtualDevice() < 0) {
-        qDebug().noquote() << "failed to create virtual device";
-        result = -2;
+        qCDebug(lcCore).noquote() << "failed to create virtual device";
+        result = KxResult::NoDevice;
     } else {
         QMutexLocker l(&m_opLock);
         result = initialAllDevice();
         if (result != 0)
-            qDebug().noquote() << "failed to init all device";
+            qCDebug(lcCore).noquote() << "failed to init all device";
     }
     if (result != 0)
         destory();
@@ -118,7 +119,7 @@ int AudioMixerCatalina::createVirtualDevice()
 {
     const AudioStream controller = getDevice(AudioDevice::TYPE_INPUT, m_vendorId, m_productId, m_serial);
     if (controller.getType() == AudioDevice::TYPE_NONE)
-        return -1;
+        return KxResult::Refused;
     const QString controllerName = controller.getDeviceName();
     for (quint16 i = 0; i < 6; ++i) {
         if (getVirtualDevice(AudioDevice::TYPE_OUTPUT, m_vendorId, m_productId, m_serial, i).getType()
@@ -131,10 +132,10 @@ int AudioMixerCatalina::createVirtualDevice()
     for (int check = 0; check < kReadyChecks; ++check) {
         OrvClock::sleepMs(kReadyCheckIntervalMs);
         if (virtualDeviceReady()) {
-            qDebug().noquote() << "Virtual device is ready";
+            qCDebug(lcCore).noquote() << "Virtual device is ready";
             break;
         }
-        qDebug().noquote() << QStringLiteral("Virtual device is not ready(%1)").arg(check);
+        qCDebug(lcCore).noquote() << QStringLiteral("Virtual device is not ready(%1)").arg(check);
     }
     return 0;
 }
@@ -150,14 +151,14 @@ int AudioMixerCatalina::initialAllDevice()
     QMutexLocker l(&m_opLock);
     m_mixerInput = getDevice(AudioDevice::TYPE_INPUT, m_vendorId, m_productId, m_serial);
     if (m_mixerInput.getType() == AudioDevice::TYPE_NONE) {
-        qDebug().noquote() << "failed to get mixer device";
-        return -6;
+        qCDebug(lcCore).noquote() << "failed to get mixer device";
+        return KxResult::DeviceMissing;
     }
     listenTo(m_mixerInput);
     m_mixerOutput = getDevice(AudioDevice::TYPE_OUTPUT, m_vendorId, m_productId, m_serial);
     if (m_mixerOutput.getType() == AudioDevice::TYPE_NONE) {
-        qDebug().noquote() << "failed to get mixer device";
-        return -6;
+        qCDebug(lcCore).noquote() << "failed to get mixer device";
+        return KxResult::DeviceMissing;
     }
     auto collect = [this](AudioDevice::DEVICE_TYPE type, quint16 first, StreamList& into) {
         for (quint16 i = first; i < first + 3; ++i) {
@@ -170,15 +171,15 @@ int AudioMixerCatalina::initialAllDevice()
         return into.size() >= 3;
     };
     if (!collect(AudioDevice::TYPE_OUTPUT, 0, m_virtualOutputs)) {
-        qDebug().noquote() << "failed to get virtual device";
-        return -6;
+        qCDebug(lcCore).noquote() << "failed to get virtual device";
+        return KxResult::DeviceMissing;
     }
     if (!collect(AudioDevice::TYPE_INPUT, 3, m_virtualInputs)) {
-        qDebug().noquote() << "failed to get input virtual device";
-        return -6;
+        qCDebug(lcCore).noquote() << "failed to get input virtual device";
+        return KxResult::DeviceMissing;
     }
     if (m_mixerInput.getStreamFormat(m_currentFormat) != 0)
-        return -14;
+        return KxResult::NoAudioDevice;
     formatChangeByIdLocked(m_mixerInput.getStreamId());
     return 0;
 }
@@ -274,7 +275,7 @@ int AudioMixerCatalina::setSampleRate(double rate, bool& done, double fallback)
 {
     const int result = writeSampleRate(rate, true);
     if (result != 0 && whole(fallback) != whole(rate)) {
-        qDebug().noquote() << QStringLiteral("sample rate %1 refused, back to %2").arg(whole(rate)).arg(whole(fallback));
+        qCDebug(lcCore).noquote() << QStringLiteral("sample rate %1 refused, back to %2").arg(whole(rate)).arg(whole(fallback));
         m_currentFormat.sampleRate = whole(fallback);
         writeSampleRate(fallback, false);
     }
@@ -288,15 +289,15 @@ int AudioMixerCatalina::setSampleRate(double rate, bool& done, double fallback)
 int AudioMixerCatalina::writeSampleRate(double rate, bool stopAtFailure)
 {
     m_workFormat.sampleRate = whole(rate);
-    auto bring = [this, rate](AudioStream& s) {
+    auto bring = [this, rate](AudioStream& s) -> int {
         StreamFormat f;
         if (s.getStreamFormat(f) != 0)
-            return -14;
+            return KxResult::NoAudioDevice;
         m_workFormat = f;
         if (whole(f.sampleRate) != whole(rate)) {
             m_workFormat.sampleRate = whole(rate);
             if (s.setStreamFormat(m_workFormat) != 0)
-                return -15;
+                return KxResult::FormatWriteFailed;
             m_pendingStreams.insert(s.getStreamId(), false);
         }
         return 0;
@@ -342,7 +343,7 @@ int AudioMixerCatalina::formatChangeByIdLocked(ObjectId streamId)
 {
     StreamFormat p;
     if (System::instance().physicalFormat(streamId, p) != Ok)
-        return -14;
+        return KxResult::NoAudioDevice;
     bool done = true;
     bool outside = m_pendingStreams.isEmpty();
     if (!outside) {
@@ -398,29 +399,29 @@ int prepareUnit(AudioStream& stream, StreamFormat* format, Scope deviceSide, con
     const bool input = deviceSide == Scope::Input;
     const Scope clientSide = input ? Scope::Output : Scope::Input;
     if (!format) {
-        qDebug().noquote() << "invalid format";
-        return -9;
+        qCDebug(lcCore).noquote() << "invalid format";
+        return KxResult::BadArgument;
     }
     if (stream.openDevice() != 0) {
-        qDebug().noquote() << openFailure;
-        return -7;
+        qCDebug(lcCore).noquote() << openFailure;
+        return KxResult::AudioUnitFailed;
     }
     StreamFormat device;
     if (stream.getFormat(device, deviceSide) != 0 || (input && stream.getFormat(*format, clientSide) != 0)) {
-        qDebug().noquote() << "failed to get format";
-        return -8;
+        qCDebug(lcCore).noquote() << "failed to get format";
+        return KxResult::TransferFailed;
     }
     format->channelsPerFrame = device.channelsPerFrame;
     if (input)
         format->sampleRate = device.sampleRate;
     if (stream.setFormat(*format, clientSide) != 0) {
-        qDebug().noquote() << "failed to set format";
-        return -8;
+        qCDebug(lcCore).noquote() << "failed to set format";
+        return KxResult::TransferFailed;
     }
     if (stream.setDeviceFrameSize(AudioMixerCatalina::kFrameSize) != 0
         || stream.setFrameSize(AudioMixerCatalina::kFrameSize) != 0) {
-        qDebug().noquote() << "failed to set frame size";
-        return -8;
+        qCDebug(lcCore).noquote() << "failed to set frame size";
+        return KxResult::TransferFailed;
     }
     return 0;
 }

@@ -1,4 +1,5 @@
 #include "AudioStream.h"
+#include "KxCoreCommon.h"
 
 #include <QtCore/QDebug>
 #include <cstdlib>
@@ -61,20 +62,20 @@ int AudioStream::halfMark(int capacity, int size)
 int AudioStream::startStream()
 {
     if (m_type != TYPE_INPUT && m_type != TYPE_OUTPUT) {
-        qDebug().noquote() << "failed to get device type";
-        return -4;
+        qCDebug(lcCore).noquote() << "failed to get device type";
+        return KxResult::StreamStartFailed;
     }
     if (getFormat(m_format, m_type == TYPE_INPUT ? Scope::Output : Scope::Input) != 0) {
-        qDebug().noquote() << "failed to get format";
-        return -4;
+        qCDebug(lcCore).noquote() << "failed to get format";
+        return KxResult::StreamStartFailed;
     }
     if (setRenderCallback(&AudioStream::streamCallback, this) != 0) {
-        qDebug().noquote() << "failed to set stream callback";
-        return -4;
+        qCDebug(lcCore).noquote() << "failed to set stream callback";
+        return KxResult::StreamStartFailed;
     }
     if (start() != 0) {
-        qDebug().noquote() << "failed to start stream";
-        return -4;
+        qCDebug(lcCore).noquote() << "failed to start stream";
+        return KxResult::StreamStartFailed;
     }
     return 0;
 }
@@ -82,8 +83,8 @@ int AudioStream::startStream()
 int AudioStream::stopStream()
 {
     if (stop() != 0) {
-        qDebug().noquote() << "failed to stop stream";
-        return -5;
+        qCDebug(lcCore).noquote() << "failed to stop stream";
+        return KxResult::StreamStopFailed;
     }
     if (m_type == TYPE_INPUT) {
         releaseBufferList(m_bufferList);
@@ -107,7 +108,7 @@ void AudioStream::allocateBufferList(BufferList*& list, int count, int bytes)
         b.byteSize = quint32(std::max(bytes, 0));
         b.data = bytes > 0 ? calloc(size_t(bytes), 1) : nullptr;
         if (bytes > 0 && !b.data) {
-            qDebug().noquote() << "failed to allocate memory";
+            qCDebug(lcCore).noquote() << "failed to allocate memory";
             b.byteSize = 0;
         }
     }

@@ -1,4 +1,5 @@
 #include "DeviceHotplug.h"
+#include "KxCoreCommon.h"
 
 #include "HidHotplugSource.h"
 
@@ -41,10 +42,10 @@ void DeviceHotplugLinux::onNotice(const OrvPlatform::HidHotplugNotice& n)
     QString id;
     getDeviceId(n.vendorId, n.productId, n.serial, id);
     if (n.arrived) {
-        qInfo().noquote() << QStringLiteral("[SDK] Device arrived(hotplug): %1").arg(id);
+        qCInfo(lcCore).noquote() << QStringLiteral("[SDK] Device arrived(hotplug): %1").arg(id);
         emit deviceArrived(id.toUpper());
     } else {
-        qInfo().noquote() << QStringLiteral("[SDK] Device left(hotplug): %1").arg(id);
+        qCInfo(lcCore).noquote() << QStringLiteral("[SDK] Device left(hotplug): %1").arg(id);
         emit deviceLeft(id.toUpper());
     }
 }

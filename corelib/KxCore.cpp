@@ -1,8 +1,11 @@
 #include "KxCore.h"
 
+#include "KxCommandEngine.h"
 #include "KxCorePrivate.h"
+#include "KxDeviceControl.h"
+#include "KxFrameSender.h"
+#include "KxHostAudio.h"
 
-#include <QtCore/QDebug>
 #include <QtCore/QStringList>
 
 namespace KxSdk {
@@ -38,24 +41,27 @@ KxCore::DEVICE_MODEL KxCore::modelOfDeviceId(const QString& deviceId)
     if (parts.size() < 3)
         return MODEL_UNKNOWN;
     const QString product = parts.at(1);
-    if (product == QLatin1String("1310"))
+    auto is = [&product](quint16 pid) {
+        return product == QStringLiteral("%1").arg(pid, 4, 16, QLatin1Char('0')).toUpper();
+    };
+    if (is(ZdProtocol::Pid::Zd77))
         return MODEL_ZD77;
-    if (product == QLatin1String("1130"))
+    if (is(ZdProtocol::Pid::Zd77L))
         return MODEL_ZD77L;
-    if (product == QLatin1String("0312"))
+    if (is(ZdProtocol::Pid::Zd77G2))
         return MODEL_ZD77G2;
     return MODEL_UNKNOWN;
 }
 
 int KxCore::init(const QString& deviceId, void* hidHandle, bool flag)
 {
-    qInfo().noquote() << QStringLiteral("[SDK]") + QLatin1String(KxCorePrivate::kSdkVersion);
+    qCInfo(lcCore).noquote() << QStringLiteral("[SDK]") + QLatin1String(KxCorePrivate::kSdkVersion);
     m_model = modelOfDeviceId(deviceId);
     switch (m_model) {
-    case MODEL_ZD77: qInfo().noquote() << "[SDK] This is ZD77"; break;
-    case MODEL_ZD77L: qInfo().noquote() << "[SDK] This is ZD77L"; break;
-    case MODEL_ZD77G2: qInfo().noquote() << "[SDK] This is ZD77G2"; break;
-    default: qInfo().noquote() << "[SDK] Unknown device"; break;
+    case MODEL_ZD77: qCInfo(lcCore).noquote() << "[SDK] This is ZD77"; break;
+    case MODEL_ZD77L: qCInfo(lcCore).noquote() << "[SDK] This is ZD77L"; break;
+    case MODEL_ZD77G2: qCInfo(lcCore).noquote() << "[SDK] This is ZD77G2"; break;
+    default: qCInfo(lcCore).noquote() << "[SDK] Unknown device"; break;
     }
     return d->init(deviceId, hidHandle, flag);
 }
@@ -68,7 +74,7 @@ void KxCore::getSdkVersion(QString& version) const
 void KxCore::getDriverVersion(QString& version) const
 {
     if (is(MODEL_ZD77))
-        d->getDriverVersion(version);
+        d->hostAudio().getDriverVersion(version);
 }
 
 void KxCore::getDeviceModel(DEVICE_MODEL& model) const
@@ -83,19 +89,19 @@ QSize KxCore::getPanelSize() const
 
 int KxCore::getFirmwareVersion(FirmwareVersion& version) const
 {
-    return d->getFirmwareVersion(version);
+    return d->device().getFirmwareVersion(version);
 }
 
-int KxCore::setFeature(unsigned char* data, unsigned long length) { return d->setFeature(data, length); }
-int KxCore::getFeature(unsigned char* data, unsigned long length) { return d->getFeature(data, length); }
+int KxCore::setFeature(unsigned char* data, unsigned long length) { return d->engine().setFeature(data, length); }
+int KxCore::getFeature(unsigned char* data, unsigned long length) { return d->engine().getFeature(data, length); }
 
-int KxCore::render(const Frame& frame) { return d->render(frame); }
-int KxCore::pushFrame(Frame* frame) { return d->pushFrame(frame); }
+int KxCore::render(const Frame& frame) { return d->frames().render(frame); }
+int KxCore::pushFrame(Frame* frame) { return d->frames().pushFrame(frame); }
 int KxCore::pushFrame(const QByteArray& data, quint16 width, quint16 height, Frame::FORMAT format)
 {
-    return d->pushFrame(data, width, height, format);
+    return d->frames().pushFrame(data, width, height, format);
 }
-void KxCore::setFrameBufferSize(quint16 size) { d->setFrameBufferSize(size); }
-void KxCore::setTransferDelay(qint64 ns) { d->setTransferDelay(ns); }
+void KxCore::setFrameBufferSize(quint16 size) { d->frames().setFrameBufferSize(size); }
+void KxCore::setTransferDelay(qint64 ns) { d->frames().setTransferDelay(ns); }
 
 } // namespace KxSdk

@@ -3,33 +3,35 @@
 #include "KxCore.h"
 
 #include "KxCorePrivate.h"
+#include "KxDeviceControl.h"
+#include "KxFirmwareUpdater.h"
 
 namespace KxSdk {
 
-int KxCore::setPrimarySerialNumber(const QString& serial) { return d->setPrimarySerialNumber(serial); }
-int KxCore::getPrimarySerialNumber(QString& serial) const { return d->getPrimarySerialNumber(serial); }
-int KxCore::setSecondarySerialNumber(const QString& serial) { return d->setSecondarySerialNumber(serial); }
-int KxCore::getSecondarySerialNumber(QString& serial) const { return d->getSecondarySerialNumber(serial); }
-int KxCore::saveToFlash() const { return d->saveToFlash(); }
+int KxCore::setPrimarySerialNumber(const QString& serial) { return d->device().setPrimarySerialNumber(serial); }
+int KxCore::getPrimarySerialNumber(QString& serial) const { return d->device().getPrimarySerialNumber(serial); }
+int KxCore::setSecondarySerialNumber(const QString& serial) { return d->device().setSecondarySerialNumber(serial); }
+int KxCore::getSecondarySerialNumber(QString& serial) const { return d->device().getSecondarySerialNumber(serial); }
+int KxCore::saveToFlash() const { return d->device().saveToFlash(); }
 
-int KxCore::setN9h26UpgradeFile(const QString& path, bool force) { return d->setN9h26UpgradeFile(path, force); }
+int KxCore::setN9h26UpgradeFile(const QString& path, bool force) { return d->firmware().setN9h26UpgradeFile(path, force); }
 
 int KxCore::setNuc100UpgradeFile(const QString& path, bool force)
 {
     if (is(MODEL_ZD77G2))
-        return -11;
-    return d->setNuc100UpgradeFile(path, force);
+        return KxResult::Unsupported;
+    return d->firmware().setNuc100UpgradeFile(path, force);
 }
 
 int KxCore::setXmosUpgradeFile(const QString& path, bool force)
 {
     if (!is(MODEL_ZD77))
-        return -11;
-    return d->setXmosUpgradeFile(path, force);
+        return KxResult::Unsupported;
+    return d->firmware().setXmosUpgradeFile(path, force);
 }
 
-int KxCore::setTouchUpgradeFile(const QString& path, bool force) { return d->setTouchUpgradeFile(path, force); }
-int KxCore::upgradeFirmware(const FirmwareVersion& version) { return d->upgradeFirmware(version); }
-int KxCore::setProjectVersion(const FirmwareVersion& version) { return d->setProjectVersion(version); }
+int KxCore::setTouchUpgradeFile(const QString& path, bool force) { return d->firmware().setTouchUpgradeFile(path, force); }
+int KxCore::upgradeFirmware(const FirmwareVersion& version) { return d->firmware().upgradeFirmware(version); }
+int KxCore::setProjectVersion(const FirmwareVersion& version) { return d->firmware().setProjectVersion(version); }
 
 } // namespace KxSdk

@@ -1,17 +1,20 @@
-// Construction, initialisation and teardown of the private device object, and
-// the firmware-version read.
+// Construction, initialisation and teardown of the private device object.
 
 #include "KxCorePrivate.h"
 
-#include "AudioMixer.h"
-#include "OrvClock.h"
-#include "Thread.h"
+#include "KxCommandEngine.h"
+#include "KxDeviceControl.h"
+#include "KxEffectChain.h"
+#include "KxFirmwareUpdater.h"
+#include "KxFrameSender.h"
+#include "KxG2Registers.h"
+#include "KxHostAudio.h"
+#include "KxInputReader.h"
+#include "KxKnobsLeds.h"
+#include "KxMixer.h"
 #include "UsbHidDriverHidapi.h"
 
 #include <hidapi.h>
-
-#include <QtCore/QDebug>
-#include <cstring>
 
 namespace KxSdk {
 
@@ -20,244 +23,157 @@ KxCorePrivate::KxCorePrivate()
     qRegisterMetaType<KxSdk::MixerLevel>("KxSdk::MixerLevel");
     qRegisterMetaType<KxSdk::AudioFormat>("KxSdk::AudioFormat");
 
-    m_hid = new UsbHidDriverHidapi;
-    m_eventThread = new Thread;
-    m_renderThread = new Thread;
-    m_upgradeThread = new Thread;
-    for (int k = 0; k < 6; ++k) {
-        m_knobMode[k] = 0;
-        m_knobValue[k] = 0;
-        m_knobStep[k] = 0;
-        m_knobMin[k] = 0;
-        m_knobMax[k] = 0;
-        m_knobSync[k] = k;
-    }
-    m_stepTime = monotonicMs();
-    m_lastCommandTime = m_stepTime;
+    m_hid = std::make_unique<UsbHidDriverHidapi>();
+    m_engine = std::make_unique<KxCommandEngine>(*m_hid, m_model);
+    m_ack = std::make_unique<KxFrameAck>();
+    m_mixer = std::make_unique<KxMixer>(*m_engine);
+    m_effects = std::make_unique<KxEffectChain>(*m_engine);
+    m_knobs = std::make_unique<KxKnobsLeds>(*m_engine, m_model);
+    m_g2 = std::make_unique<KxG2Registers>(*m_engine, m_model);
+    m_device = std::make_unique<KxDeviceControl>(*m_engine, m_model);
+    m_hostAudio = std::make_unique<KxHostAudio>();
+    m_input = std::make_unique<KxInputReader>(*m_hid, m_model, *m_ack, *m_mixer, *m_knobs, *m_g2);
+    KxInputReader* input = m_input.get();
+    m_frames = std::make_unique<KxFrameSender>(*m_hid, *m_engine, *m_ack, [input] { return input->inputError(); });
+    m_firmware = std::make_unique<KxFirmwareUpdater>(*m_engine, m_model, *m_device, *m_input, *m_hostAudio);
+
+    // The components emit from the worker threads; this object emits in the
+    // same threads (direct connections), as the facade expects.
+    const auto direct = Qt::DirectConnection;
+    connect(m_input.get(), &KxInputReader::functionKey, this, &KxCorePrivate::functionKey, direct);
+    connect(m_input.get(), &KxInputReader::gestureEvent, this, &KxCorePrivate::gestureEvent, direct);
+    connect(m_input.get(), &KxInputReader::touchEvent, this, &KxCorePrivate::touchEvent, direct);
+    connect(m_input.get(), &KxInputReader::knobKey, this, &KxCorePrivate::knobKey, direct);
+    connect(m_input.get(), &KxInputReader::knobValue, this, &KxCorePrivate::knobValue, direct);
+    connect(m_input.get(), &KxInputReader::mixerLevel, this, &KxCorePrivate::mixerLevel, direct);
+    connect(m_input.get(), &KxInputReader::knobPress, this, &KxCorePrivate::knobPress, direct);
+    connect(m_input.get(), &KxInputReader::knobRotate, this, &KxCorePrivate::knobRotate, direct);
+    connect(m_frames.get(), &KxFrameSender::renderStatus, this, &KxCorePrivate::renderStatus, direct);
+    connect(m_firmware.get(), &KxFirmwareUpdater::upgradeProgress, this, &KxCorePrivate::upgradeProgress, direct);
+    connect(m_firmware.get(), &KxFirmwareUpdater::upgradeStatus, this, &KxCorePrivate::upgradeStatus, direct);
+    connect(m_hostAudio.get(), &KxHostAudio::audioFormatChanged, this, &KxCorePrivate::audioFormatChanged, direct);
 }
 
 void KxCorePrivate::stopWorkerThreads()
 {
-    // The upgrade thread goes first: its run needs the render thread to execute
-    // its commands, and it ends at the next page, packet or wait once told to stop.
-    for (Thread** t : {&m_upgradeThread, &m_renderThread, &m_eventThread}) {
-        if (!*t)
-            continue;
-        (*t)->stop();
-        (*t)->waitForStopped();
-    }
-
-    // Nothing executes the queue any more: release every waiting caller.
-    QMutexLocker lock(&m_commandMutex);
-    m_engineStopped = true;
-    for (CommandData& c : m_commandQueue) {
-        if (c.completion && !c.completion->done) {
-            c.completion->done = true;
-            c.completion->result = -8;
-            c.completion->reply = c.data;
-        }
-    }
-    m_commandQueue.clear();
-    m_handlerState = Idle;
-    m_commandDone.wakeAll();
-    QDeadlineTimer bound(5000);
-    while (m_waiters > 0 && !bound.hasExpired())
-        m_waitersGone.wait(&m_commandMutex, bound);
+    // 1. The upgrade ends at its next page, packet or wait; its commands still
+    //    run (the render thread executes them), and a failed run may restart
+    //    the event thread, which is stopped after it.
+    m_firmware->requestStop();
+    static_cast<void>(m_firmware->waitForStopped()); // past the bound, logged by the thread
+    // 2. No new command from here on; the render thread, the queue's only
+    //    executor, stops.
+    m_engine->stopAccepting();
+    m_frames->requestStop();
+    m_input->requestStop();
+    static_cast<void>(m_frames->waitForStopped());
+    // 3. Nothing executes the queue any more: every waiting caller gets -8,
+    //    among them an event thread that waits on a command of its own.
+    m_engine->close();
+    static_cast<void>(m_input->waitForStopped());
+    m_engine->waitForCallers();
 }
 
 KxCorePrivate::~KxCorePrivate()
 {
     stopWorkerThreads();
-    // The threads have stopped; they are deleted here rather than later so that
-    // no thread object outlives the device object.
-    delete m_renderThread;
-    m_renderThread = nullptr;
-    delete m_eventThread;
-    m_eventThread = nullptr;
-    delete m_upgradeThread;
-    m_upgradeThread = nullptr;
-    if (m_audioMixer) {
-        m_audioMixer->destory();
-        delete m_audioMixer;
-        m_audioMixer = nullptr;
-    }
-    delete m_hid;
-    m_hid = nullptr;
+    m_hostAudio->release();
+    // The components go in the reverse order of their making; the driver, which
+    // closes the device, after them.
+}
+
+void KxCorePrivate::startWorkerThreads()
+{
+    m_frames->start();
+    m_input->start();
+    m_engine->open();
 }
 
 int KxCorePrivate::init(const QString& deviceId, void* hidHandle, bool flag)
 {
     const hid_api_version* v = hid_version();
-    qInfo().noquote() << QStringLiteral("[SDK] hidapi %1.%2.%3").arg(v ? v->major : 0).arg(v ? v->minor : 0)
-                                                              .arg(v ? v->patch : 0);
+    qCInfo(lcCore).noquote() << QStringLiteral("[SDK] hidapi %1.%2.%3").arg(v ? v->major : 0).arg(v ? v->minor : 0)
+                                                                   .arg(v ? v->patch : 0);
+    if (m_initialised) {
+        // A second init: the first one's threads, host audio mixer and handle go
+        // first, so that nothing of it is left running or open.
+        qCInfo(lcCore).noquote() << QStringLiteral("[SDK] init again: the previous device is released");
+        stopWorkerThreads();
+        m_hostAudio->release();
+    }
+    m_initialised = true;
     m_deviceId = deviceId;
-    m_model = KxCore::modelOfDeviceId(deviceId);
+    m_model.set(KxCore::modelOfDeviceId(deviceId));
 
     if (m_hid->init(static_cast<hid_device*>(hidHandle)) < 0)
-        return -10;
-    if (!m_renderThread || !m_upgradeThread)
-        return -3;
-
-    auto startThreads = [this] {
-        m_renderThread->setCallback(&KxCorePrivate::renderCallback, this);
-        m_eventThread->setCallback(&KxCorePrivate::eventCallback, this);
-        m_renderThread->start(QThread::HighestPriority);
-        m_eventThread->start(QThread::HighestPriority);
-    };
+        return KxResult::DriverInitFailed;
 
     FirmwareVersion version;
-    switch (m_model) {
-    case KxCore::MODEL_ZD77: {
-        m_audioMixer = AudioMixer::createForHost();
-        if (m_audioMixer) {
-            connect(m_audioMixer, &AudioMixer::audioFormatChanged, this, &KxCorePrivate::audioFormatChanged);
-            for (int attempt = 1; attempt <= 10; ++attempt) {
-                OrvClock::sleepMs(1000);
-                if (m_audioMixer->create(quint16(ZD77_VENDOR_ID), 0x0310, QString(), flag) == 0)
-                    break;
-                qWarning().noquote() << QStringLiteral("[SDK] retry to create audio mixer(%1)").arg(attempt);
-            }
-        }
-        startThreads();
-        getFirmwareVersion(version);
-
-        quint8 byte = 0;
-        if (getConfigure1Internal(byte) == 0) { QMutexLocker l(&m_cacheMutex); m_configure1 = byte; }
-        if (getMicConfigInternal(byte) == 0) { QMutexLocker l(&m_cacheMutex); m_micConfig = byte; }
-        if (getLineOutVolumeInternal(byte) == 0) { QMutexLocker l(&m_cacheMutex); m_lineOutVolume = byte; }
-        if (getSpeakerVolumeInternal(byte) == 0) { QMutexLocker l(&m_cacheMutex); m_speakerVolume = byte; }
-        KxCore::MIXER_MIC micMixer = KxCore::MIXER_MIC_0;
-        KxCore::MIXER_MIC_SYNC micSync = KxCore::MIXER_MIC_SYNC_NONE;
-        if (getKnobControlInternal(micMixer, micSync) == 0) {
-            QMutexLocker l(&m_cacheMutex);
-            m_knobMicMixer = quint8(micMixer);
-            m_knobMicSync = quint8(micSync);
-        }
-        KxCore::MIXER knobMixer = KxCore::MIXER_0;
-        bool both = true;
-        if (getKnobControlInternal(knobMixer, both) == 0) {
-            QMutexLocker l(&m_cacheMutex);
-            m_knobMixer = quint8(knobMixer);
-            m_knobBothMixers = both;
-        }
-        for (int m = 0; m < 3; ++m) {
-            MixerVolume volume;
-            if (getMixerVolumeInternal(KxCore::MIXER(m), volume) != 0)
-                volume = MixerVolume();
-            QMutexLocker l(&m_cacheMutex);
-            m_mixerVolume[m] = volume;
-        }
-        for (int m = 0; m < 3; ++m) {
-            MixerMute mute;
-            if (getMixerMuteInternal(KxCore::MIXER(m), mute) != 0)
-                mute = MixerMute();
-            QMutexLocker l(&m_cacheMutex);
-            m_mixerMute[m] = mute;
-        }
-        break;
-    }
-    case KxCore::MODEL_ZD77G2: {
-        startThreads();
-        getFirmwareVersion(version);
-        quint8 byte = 0;
-        if (getConfigure1Internal(byte) == 0) { QMutexLocker l(&m_cacheMutex); m_configure1 = byte; }
-        qint32 value = 0;
-        getG2ChannelSettingInternal(6);
-        getG2MicModeInternal(value);
-        getG2MixerRoutingInternel(6, 9);
-        getG2MixerVolumeInternel(6, 9);
-        getG2PhoneOutSourceInternel(value);
-        getG2LineOutSourceInternel(value);
-        getG2OutputVolumeInternal(8);
-        unsigned char power[4] = {};
-        if (getPgaConfigInternal(power, 4) == 0) {
-            QMutexLocker l(&m_cacheMutex);
-            memcpy(m_g2.micPower, power, 4);
-        }
-        // The working copies start from what the device holds.
-        QMutexLocker l(&m_cacheMutex);
-        memcpy(m_g2.channelSetting[1], m_g2.channelSetting[0], sizeof(m_g2.channelSetting[0]));
-        memcpy(m_g2.routing[1], m_g2.routing[0], sizeof(m_g2.routing[0]));
-        memcpy(m_g2.mixerVolume[1], m_g2.mixerVolume[0], sizeof(m_g2.mixerVolume[0]));
-        memcpy(m_g2.outputVolume[1], m_g2.outputVolume[0], sizeof(m_g2.outputVolume[0]));
-        break;
-    }
-    case KxCore::MODEL_ZD77L: {
-        startThreads();
-        getFirmwareVersion(version);
-        quint8 byte = 0;
-        if (getConfigure1Internal(byte) == 0) { QMutexLocker l(&m_cacheMutex); m_configure1 = byte; }
-        for (int k = 0; k < 4; ++k) {
-            quint16 w = 0;
-            if (getKnobValueInternal(KxCore::KNOB(k), w) == 0) { QMutexLocker l(&m_cacheMutex); m_knobValue[k] = w; }
-            if (getKnobStepInternal(KxCore::KNOB(k), w) == 0) { QMutexLocker l(&m_cacheMutex); m_knobStep[k] = w; }
-            if (getKnobMaxInternal(KxCore::KNOB(k), w) == 0) { QMutexLocker l(&m_cacheMutex); m_knobMax[k] = w; }
-        }
-        break;
-    }
-    default:
-        break;
-    }
-    return 0;
-}
-
-int KxCorePrivate::getFirmwareVersion(FirmwareVersion& version) const
-{
-    FeatureData reply{};
-    reply[0] = 0x81;
-    reply[1] = 0x01;
-    int r = commandTransaction(reply.data(), 64, false, 0, 0);
-    if (r != 0)
-        return r;
-
-    if (m_model == KxCore::MODEL_ZD77) {
-        FeatureData query{};
-        const unsigned char q[] = {0xFE, 0x00, 0x05, 0xB2, 0xB7};
-        memcpy(query.data(), q, sizeof(q));
-        r = commandTransaction(query.data(), 64, false, 0, 0);
-        if (r != 0)
-            return r;
-    }
-    // The audio core is never read back, so its own version is not known here.
-    version.audioCoreVersion = 0;
-
-    memcpy(version.versionA, reply.data() + 2, 4);
-    switch (m_model) {
+    // The reads below are best effort: a failed read leaves the cache as it was.
+    switch (m_model.get()) {
     case KxCore::MODEL_ZD77:
-        memcpy(version.versionB, reply.data() + 6, 4);
-        memcpy(version.versionC, reply.data() + 10, 4);
-        break;
-    case KxCore::MODEL_ZD77L:
-        memcpy(version.versionB, reply.data() + 6, 4);
-        memset(version.versionC, 0, 4);
+        m_hostAudio->create(flag);
+        startWorkerThreads();
+        static_cast<void>(m_device->getFirmwareVersion(version));
+        m_knobs->loadConfigure1();
+        m_mixer->loadFromDevice();
         break;
     case KxCore::MODEL_ZD77G2:
-        memset(version.versionB, 0, 4);
-        memset(version.versionC, 0, 4);
+        startWorkerThreads();
+        static_cast<void>(m_device->getFirmwareVersion(version));
+        m_knobs->loadConfigure1();
+        m_g2->loadFromDevice();
+        break;
+    case KxCore::MODEL_ZD77L:
+        startWorkerThreads();
+        static_cast<void>(m_device->getFirmwareVersion(version));
+        m_knobs->loadConfigure1();
+        m_knobs->loadKnobRanges();
         break;
     default:
+        // Nothing executes commands for an unknown model: they are refused.
+        m_engine->stopAccepting();
         break;
     }
-    memcpy(version.projectVersion, reply.data() + 14, 4);
-    version.value = reply[18];
-    version.code[0] = reply[19];
-    version.code[1] = reply[20];
-
-    QMutexLocker l(&m_versionMutex);
-    m_firmwareVersion = version;
-    return 0;
+    return KxResult::Ok;
 }
 
-FirmwareVersion KxCorePrivate::cachedFirmwareVersion() const
+// ---------------------------------------------------------------- microphone
+
+int KxCorePrivate::setMicPower(const KxCore::MIC& mic, const KxCore::MIC_POWER& power)
 {
-    QMutexLocker l(&m_versionMutex);
-    return m_firmwareVersion;
+    switch (model()) {
+    case KxCore::MODEL_ZD77G2: return m_g2->setMicPower(mic, power);
+    case KxCore::MODEL_ZD77: return m_mixer->setMicPower(mic, power);
+    default: return KxResult::Unsupported;
+    }
 }
 
-void KxCorePrivate::getDriverVersion(QString& version) const
+int KxCorePrivate::getMicPower(const KxCore::MIC& mic, KxCore::MIC_POWER& power)
 {
-    if (m_audioMixer)
-        m_audioMixer->getDriverVersion(version);
+    switch (model()) {
+    case KxCore::MODEL_ZD77G2: return m_g2->getMicPower(mic, power);
+    case KxCore::MODEL_ZD77: return m_mixer->getMicPower(mic, power);
+    default: return KxResult::Unsupported;
+    }
+}
+
+int KxCorePrivate::setPreampGain(const KxCore::MIC& mic, const int& gain)
+{
+    switch (model()) {
+    case KxCore::MODEL_ZD77G2: return m_g2->setPreampGain(mic, gain);
+    case KxCore::MODEL_ZD77: return m_mixer->setPreampGain(mic, gain);
+    default: return KxResult::Unsupported;
+    }
+}
+
+int KxCorePrivate::getPreampGain(const KxCore::MIC& mic, int& gain, int& min, int& max)
+{
+    switch (model()) {
+    case KxCore::MODEL_ZD77G2: return m_g2->getPreampGain(mic, gain, min, max);
+    case KxCore::MODEL_ZD77: return m_mixer->getPreampGain(mic, gain, min, max);
+    default: return KxResult::Unsupported;
+    }
 }
 
 } // namespace KxSdk

@@ -1,9 +1,11 @@
 #include "KxDeviceManagerHidapi.h"
+#include "KxCoreCommon.h"
 
 #include "DeviceKey.h"
 
 #include "DeviceHotplug.h"
 #include "KxCore.h"
+#include "OrvClock.h"
 #include "Thread.h"
 
 #include <hidapi.h>
@@ -18,6 +20,14 @@ QMutex KxDeviceManagerHidapi::m_managerMutex;
 namespace {
 using DeviceKey::deviceIdOf;
 
+// Pauses of the hand-off threads: between looks at an empty queue, after each
+// handled notice, and between the enumerations that wait for a new device to
+// show. On the scaled clock, so that tests can shrink them.
+constexpr qint64 kIdlePauseMs = 100;
+constexpr qint64 kAfterNoticeMs = 100;
+constexpr qint64 kEnumeratePauseMs = 20;
+constexpr int kEnumerateAttempts = 11;
+
 // The oldest queued device id, or a null string when none waits.
 QString takeNext(QMutex& lock, QList<QString>& queue)
 {
@@ -31,14 +41,14 @@ KxDeviceManagerHidapi::KxDeviceManagerHidapi()
     m_arrivalThread = new Thread;
     m_removalThread = new Thread;
 
-    qInfo().noquote() << QStringLiteral("[SDK] hidapi init");
+    qCInfo(lcCore).noquote() << QStringLiteral("[SDK] hidapi init");
     const int r = hid_init();
     if (r < 0) {
-        qWarning().noquote() << QStringLiteral("[SDK] failed to init usb %1").arg(r);
+        qCWarning(lcCore).noquote() << QStringLiteral("[SDK] failed to init usb %1").arg(r);
         return;
     }
     m_initialised = true;
-    m_productIds << 0x1310 << 0x1130 << 0x0312;
+    m_productIds << ZdProtocol::Pid::Zd77 << ZdProtocol::Pid::Zd77L << ZdProtocol::Pid::Zd77G2;
 
     m_arrivalThread->setCallback(&KxDeviceManagerHidapi::deviceArrivedCallback, this);
     m_arrivalThread->start(QThread::InheritPriority);
@@ -55,8 +65,7 @@ KxDeviceManagerHidapi::~KxDeviceManagerHidapi()
     delete m_watcher;
     m_watcher = nullptr;
     for (Thread* t : {m_arrivalThread, m_removalThread}) {
-        t->stop();
-        t->waitForStopped();
+        t->stopAndJoin();
         delete t;
     }
     m_arrivalThread = m_removalThread = nullptr;
@@ -115,7 +124,7 @@ QString KxDeviceManagerHidapi::getDeviceKey(hid_device_info* info)
 {
     if (!info)
         return QString();
-    qDebug().noquote() << QString::asprintf("[SDK] VendorID: 0x%04x, ProductID: 0x%04x, UsagePage: 0x%04x, Usage: %d",
+    qCDebug(lcCore).noquote() << QString::asprintf("[SDK] VendorID: 0x%04x, ProductID: 0x%04x, UsagePage: 0x%04x, Usage: %d",
                                             info->vendor_id, info->product_id, info->usage_page, info->usage);
     if (info->vendor_id != quint16(ZD77_VENDOR_ID))
         return QString();
@@ -154,7 +163,7 @@ hid_device_* KxDeviceManagerHidapi::openDevice(QString deviceId)
             continue;
         hid_device* handle = hid_open_path(it.value()->path);
         if (!handle)
-            qWarning().noquote() << QStringLiteral("[SDK] failed to open %1").arg(deviceId);
+            qCWarning(lcCore).noquote() << QStringLiteral("[SDK] failed to open %1").arg(deviceId);
         return handle;
     }
     return nullptr;
@@ -163,12 +172,12 @@ hid_device_* KxDeviceManagerHidapi::openDevice(QString deviceId)
 int KxDeviceManagerHidapi::openDevice(QString& deviceId, KxSdk::KxCore* core, bool flag)
 {
     if (deviceId.split(QLatin1Char(':')).size() != 3)
-        qWarning().noquote() << QStringLiteral("[SDK] invalid device id");
+        qCWarning(lcCore).noquote() << QStringLiteral("[SDK] invalid device id");
     if (!core)
-        return -2;
+        return KxResult::NoDevice;
     hid_device* handle = openDevice(QString(deviceId));
     if (!handle)
-        return -2;
+        return KxResult::NoDevice;
     return core->init(deviceId, handle, flag);
 }
 
@@ -205,7 +214,7 @@ void KxDeviceManagerHidapi::deviceArrivedHandler()
 {
     const QString deviceId = takeNext(m_arrivalLock, m_arrivals);
     if (deviceId.isNull()) {
-        QThread::msleep(100);
+        OrvClock::sleepMs(kIdlePauseMs);
         return;
     }
 
@@ -213,8 +222,8 @@ void KxDeviceManagerHidapi::deviceArrivedHandler()
     lock();
     QString name;
     int misses = 0;
-    for (int attempt = 0; attempt < 11; ++attempt) {
-        QThread::msleep(20);
+    for (int attempt = 0; attempt < kEnumerateAttempts; ++attempt) {
+        OrvClock::sleepMs(kEnumeratePauseMs);
         getDeviceList(m_cache);
         name = getDeviceNameById(deviceId);
         if (!name.isEmpty())
@@ -226,18 +235,18 @@ void KxDeviceManagerHidapi::deviceArrivedHandler()
         m_handlingLock.unlock();
         return;
     }
-    qInfo().noquote() << QStringLiteral("[SDK] Device takes %1ms to be ready").arg(20 * misses);
-    qInfo().noquote() << QStringLiteral("[SDK] Device arrived: %1 %2").arg(name, deviceId);
+    qCInfo(lcCore).noquote() << QStringLiteral("[SDK] Device takes %1ms to be ready").arg(kEnumeratePauseMs * misses);
+    qCInfo(lcCore).noquote() << QStringLiteral("[SDK] Device arrived: %1 %2").arg(name, deviceId);
     emit deviceArrived(name, deviceId);
     m_handlingLock.unlock();
-    QThread::msleep(100);
+    OrvClock::sleepMs(kAfterNoticeMs);
 }
 
 void KxDeviceManagerHidapi::deviceLeftHandler()
 {
     const QString deviceId = takeNext(m_removalLock, m_removals);
     if (deviceId.isNull()) {
-        QThread::msleep(100);
+        OrvClock::sleepMs(kIdlePauseMs);
         return;
     }
 
@@ -250,10 +259,10 @@ void KxDeviceManagerHidapi::deviceLeftHandler()
     lock();
     getDeviceList(m_cache);
     unlock();
-    qInfo().noquote() << QStringLiteral("[SDK] Device left: %1").arg(deviceId);
+    qCInfo(lcCore).noquote() << QStringLiteral("[SDK] Device left: %1").arg(deviceId);
     emit deviceLeft(deviceId);
     m_handlingLock.unlock();
-    QThread::msleep(100);
+    OrvClock::sleepMs(kAfterNoticeMs);
 }
 
 } // namespace KxSdk

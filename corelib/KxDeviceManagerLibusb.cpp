@@ -1,4 +1,5 @@
 #include "KxDeviceManagerLibusb.h"
+#include "KxCoreCommon.h"
 
 #include "DeviceKey.h"
 
@@ -19,6 +20,8 @@ namespace {
 constexpr qint64 kQuietMs = 2000;       // the bus must be quiet this long before an arrival is announced
 constexpr qint64 kSettleMs = 1000;      // extra wait per announced controller
 constexpr qint64 kAnnouncePassMs = 250; // announcing thread's polling interval
+constexpr qint64 kEnumeratePauseMs = 20; // between the enumerations that wait for a new device to show
+constexpr int kEnumerateAttempts = 11;
 constexpr int kStringLength = 256;
 
 using DeviceKey::deviceIdOf;
@@ -47,14 +50,14 @@ KxDeviceManagerLibusb::KxDeviceManagerLibusb()
     m_announceThread = new Thread;
     m_arrivalTime = QDateTime::currentDateTime();
 
-    qInfo().noquote() << QStringLiteral("[SDK] libusb init");
+    qCInfo(lcCore).noquote() << QStringLiteral("[SDK] libusb init");
     const int r = libusb_init(&m_context);
     if (r < 0) {
-        qWarning().noquote() << QString::asprintf("[SDK] failed to init usb %d", r);
+        qCWarning(lcCore).noquote() << QString::asprintf("[SDK] failed to init usb %d", r);
         m_context = nullptr;
         return;
     }
-    m_productIds << 0x1310 << 0x1130 << 0x0312;
+    m_productIds << ZdProtocol::Pid::Zd77 << ZdProtocol::Pid::Zd77L << ZdProtocol::Pid::Zd77G2;
 
     if (libusb_has_capability(LIBUSB_CAP_HAS_HOTPLUG)) {
         m_hotplug = true;
@@ -63,7 +66,7 @@ KxDeviceManagerLibusb::KxDeviceManagerLibusb()
             int(quint16(ZD77_VENDOR_ID)), LIBUSB_HOTPLUG_MATCH_ANY, LIBUSB_HOTPLUG_MATCH_ANY,
             &KxDeviceManagerLibusb::hotplugCallback, this, &m_hotplugHandle);
         if (h < 0) {
-            qWarning().noquote() << QString::asprintf("[SDK] failed to register hotplug %d", h);
+            qCWarning(lcCore).noquote() << QString::asprintf("[SDK] failed to register hotplug %d", h);
             m_hotplugHandle = 0;
         }
         m_eventThread->setCallback(&KxDeviceManagerLibusb::handleEvent, this);
@@ -92,9 +95,8 @@ KxDeviceManagerLibusb::~KxDeviceManagerLibusb()
         // Deregistering wakes the thread blocked in libusb_handle_events.
         if (m_hotplugHandle > 0)
             libusb_hotplug_deregister_callback(m_context, m_hotplugHandle);
-        m_eventThread->waitForStopped();
-        m_announceThread->stop();
-        m_announceThread->waitForStopped();
+        m_eventThread->stopAndJoin();
+        m_announceThread->stopAndJoin();
     }
     delete m_eventThread;
     delete m_announceThread;
@@ -132,12 +134,12 @@ int KxDeviceManagerLibusb::getDeviceList(QMap<QString, libusb_device*>& cache)
         m_deviceList = nullptr;
     }
     if (!m_context)
-        return -6;
+        return KxResult::DeviceMissing;
     const ssize_t count = libusb_get_device_list(m_context, &m_deviceList);
     if (count < 0) {
         m_deviceList = nullptr;
         cache.clear();
-        return -6;
+        return KxResult::DeviceMissing;
     }
     cache.clear();
     for (ssize_t i = 0; i < count; ++i) {
@@ -210,18 +212,18 @@ int KxDeviceManagerLibusb::openDevice(QString& deviceId, KxSdk::KxCore* core, bo
 {
     Q_UNUSED(flag);
     if (deviceId.split(QLatin1Char(':')).size() != 3)
-        qWarning().noquote() << QStringLiteral("[SDK] invalid device id");
+        qCWarning(lcCore).noquote() << QStringLiteral("[SDK] invalid device id");
     if (!core)
-        return -2;
+        return KxResult::NoDevice;
     libusb_device_handle* handle = openDevice(QString(deviceId));
     if (!handle)
-        return -2;
+        return KxResult::NoDevice;
     // The core object drives a hidapi handle; a libusb handle cannot be handed
     // to it, so the open ends here as a driver that could not be initialised.
-    qWarning().noquote() << QString::asprintf("[SDK] no hid driver for libusb handle %s",
+    qCWarning(lcCore).noquote() << QString::asprintf("[SDK] no hid driver for libusb handle %s",
                                               qPrintable(deviceId));
     libusb_close(handle);
-    return -10;
+    return KxResult::DriverInitFailed;
 }
 
 libusb_device_handle* KxDeviceManagerLibusb::openDevice(QString deviceId)
@@ -233,7 +235,7 @@ libusb_device_handle* KxDeviceManagerLibusb::openDevice(QString deviceId)
         libusb_device_handle* handle = nullptr;
         const int r = libusb_open(it.value(), &handle);
         if (r < 0 || !handle) {
-            qWarning().noquote() << QString::asprintf("[SDK] failed to open %s %d", qPrintable(deviceId), r);
+            qCWarning(lcCore).noquote() << QString::asprintf("[SDK] failed to open %s %d", qPrintable(deviceId), r);
             return nullptr;
         }
         return handle;
@@ -270,7 +272,7 @@ libusb_device_handle* KxDeviceManagerLibusb::openDevice(libusb_device* device, u
     libusb_device_handle* handle = nullptr;
     const int r = libusb_open(device, &handle);
     if (r < 0 || !handle) {
-        qWarning().noquote() << QString::asprintf("[SDK] failed to libusb_open %04x %04x %d", vendorId, productId, r);
+        qCWarning(lcCore).noquote() << QString::asprintf("[SDK] failed to libusb_open %04x %04x %d", vendorId, productId, r);
         return nullptr;
     }
     if (serial.isEmpty())
@@ -314,7 +316,7 @@ void KxDeviceManagerLibusb::checkHotplugDevice(libusb_device* device, libusb_hot
                 continue;
             const QString deviceId = getDeviceIdByKey(it.key());
             m_cache.erase(it);
-            qInfo().noquote() << QString::asprintf("[SDK] Device left(libusb): %s", qPrintable(deviceId));
+            qCInfo(lcCore).noquote() << QString::asprintf("[SDK] Device left(libusb): %s", qPrintable(deviceId));
             emit deviceLeft(deviceId);
             break;
         }
@@ -328,7 +330,7 @@ void KxDeviceManagerLibusb::handleEvent(void* self)
     auto* manager = static_cast<KxDeviceManagerLibusb*>(self);
     const int r = libusb_handle_events(manager->m_context);
     if (r < 0)
-        qWarning().noquote() << QString::asprintf("[SDK] handle event failed %d", r);
+        qCWarning(lcCore).noquote() << QString::asprintf("[SDK] handle event failed %d", r);
 }
 
 void KxDeviceManagerLibusb::handleDevice(void* self)
@@ -354,7 +356,7 @@ void KxDeviceManagerLibusb::deviceArrived()
             // notice takes it out of the cache before it goes.
             m_cache.insert(key, device);
             OrvClock::sleepMs(kSettleMs);
-            qInfo().noquote() << QString::asprintf("[SDK] Device arrived(libusb): %s %s", qPrintable(name),
+            qCInfo(lcCore).noquote() << QString::asprintf("[SDK] Device arrived(libusb): %s %s", qPrintable(name),
                                                    qPrintable(deviceId));
             emit deviceArrived(name, deviceId);
         }
@@ -366,8 +368,8 @@ void KxDeviceManagerLibusb::onDeviceArrived(QString deviceId)
 {
     lock();
     QString name;
-    for (int attempt = 0; attempt < 11; ++attempt) {
-        QThread::msleep(20);
+    for (int attempt = 0; attempt < kEnumerateAttempts; ++attempt) {
+        OrvClock::sleepMs(kEnumeratePauseMs);
         QMutexLocker l(&m_instanceLock);
         getDeviceList(m_cache);
         name = getDeviceNameById(deviceId);
@@ -377,7 +379,7 @@ void KxDeviceManagerLibusb::onDeviceArrived(QString deviceId)
     unlock();
     if (name.isEmpty())
         return;
-    qInfo().noquote() << QString::asprintf("[SDK] Device arrived: %s %s", qPrintable(name), qPrintable(deviceId));
+    qCInfo(lcCore).noquote() << QString::asprintf("[SDK] Device arrived: %s %s", qPrintable(name), qPrintable(deviceId));
     emit deviceArrived(name, deviceId);
 }
 
@@ -396,7 +398,7 @@ void KxDeviceManagerLibusb::onDeviceLeft(QString deviceId)
         getDeviceList(m_cache);
     }
     unlock();
-    qInfo().noquote() << QString::asprintf("[SDK] Device left: %s", qPrintable(deviceId));
+    qCInfo(lcCore).noquote() << QString::asprintf("[SDK] Device left: %s", qPrintable(deviceId));
     emit deviceLeft(deviceId);
 }
 

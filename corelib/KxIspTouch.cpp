@@ -1,21 +1,31 @@
 // In-system programming of the panel's touch controller: messages passed
-// through the controller's ISP channel (command 0x41), the boot-loader entry,
-// flash erase, packet writes with status polling and the checksum check.
+// through the controller's ISP channel, the boot-loader entry, flash erase,
+// packet writes with status polling and the checksum check.
 
-#include "KxCorePrivate.h"
+#include "KxIspChannel.h"
 
+#include "KxCommandEngine.h"
 #include "OrvClock.h"
 
-#include <QtCore/QDebug>
 #include <cstring>
 
 namespace KxSdk {
 
+using namespace ZdProtocol;
+
 namespace {
 
-constexpr unsigned long kMaxFtsWrite = 61;
-constexpr unsigned long kMaxFtsRead = 60;
-constexpr unsigned long kPacket = 32;
+constexpr int kBootPolls = 30;
+constexpr qint64 kBootPollMs = 20;
+constexpr int kFirmwareIdTries = 5;
+constexpr qint64 kFirmwareIdPauseMs = 200;
+constexpr unsigned int kEraseWaitMs = 1350;
+constexpr int kEraseStatusTries = 50;
+constexpr int kEraseStatusPauseMs = 400;
+constexpr int kPacketStatusTries = 100;
+constexpr int kEccStatusTries = 10;
+constexpr int kEccStatusPauseMs = 50;
+constexpr qint64 kLeaveSettleMs = 200;
 
 // Waits of the touch controller (flash work, resets): thread sleeps.
 void ftsSleep(qint64 ms)
@@ -25,337 +35,317 @@ void ftsSleep(qint64 ms)
 
 } // namespace
 
-int KxCorePrivate::ispFtsWrite(unsigned char* data, unsigned long size) const
+int KxIspChannel::ispFtsWrite(unsigned char* data, unsigned long size) const
 {
-    if (!data || size == 0 || size > kMaxFtsWrite)
-        return -9;
+    if (!data || size == 0 || size > kTouchMaxWrite)
+        return KxResult::BadArgument;
     FeatureData f{};
-    f[0] = 0x02;
-    f[1] = 0x41;
+    f[0] = Target::IspWrite;
+    f[1] = Isp::Touch;
     f[2] = quint8(size);
     memcpy(f.data() + 3, data, size);
-    return commandTransaction(f.data(), 64, false, 0, 0);
+    return command(f);
 }
 
-int KxCorePrivate::ispFtsRead(unsigned char* data, unsigned long size, unsigned char* out, unsigned long outSize) const
+int KxIspChannel::ispFtsRead(unsigned char* data, unsigned long size, unsigned char* out, unsigned long outSize) const
 {
-    if (size > kMaxFtsWrite || outSize > kMaxFtsRead || (outSize > 0 && !out))
-        return -9;
+    if (size > kTouchMaxWrite || outSize > kTouchMaxRead || (outSize > 0 && !out))
+        return KxResult::BadArgument;
     if (data && size > 0) {
         const int r = ispFtsWrite(data, size);
-        if (r != 0)
+        if (r != KxResult::Ok)
             return r;
     }
     if (outSize == 0)
-        return 0;
+        return KxResult::Ok;
     FeatureData f{};
-    f[0] = 0x82;
-    f[1] = 0x41;
+    f[0] = Target::IspRead;
+    f[1] = Isp::Touch;
     f[2] = quint8(outSize);
-    const int r = commandTransaction(f.data(), 64, false, 0, 0);
-    if (r == 0)
+    const int r = command(f);
+    if (r == KxResult::Ok)
         memcpy(out, f.data() + 4, outSize);
     return r;
 }
 
-int KxCorePrivate::ispFtsWriteReg(unsigned char reg, unsigned char value) const
+int KxIspChannel::ispFtsWriteReg(unsigned char reg, unsigned char value) const
 {
     unsigned char m[] = {reg, value};
     return ispFtsWrite(m, 2);
 }
 
-int KxCorePrivate::ispFtsReadReg(unsigned char reg, unsigned char* value) const
+int KxIspChannel::ispFtsReadReg(unsigned char reg, unsigned char* value) const
 {
     return ispFtsRead(&reg, 1, value, 1);
 }
 
-bool KxCorePrivate::ispFtsCheckFwValid()
+bool KxIspChannel::ispFtsCheckFwValid()
 {
-    for (int attempt = 0; attempt < 5; ++attempt) {
-        unsigned char m = 0xA3;
+    for (int attempt = 0; attempt < kFirmwareIdTries; ++attempt) {
+        unsigned char m = TouchMsg::FirmwareId;
         unsigned char id = 0;
-        if (ispFtsRead(&m, 1, &id, 1) != 0)
+        if (ispFtsRead(&m, 1, &id, 1) != KxResult::Ok)
             return false;
-        if (id == 0x54)
+        if (id == kTouchFirmwareValid)
             return true;
-        ftsSleep(200);
+        ftsSleep(kFirmwareIdPauseMs);
     }
     return false;
 }
 
-int KxCorePrivate::ispFtsResetToBoot() const
+int KxIspChannel::ispFtsResetToBoot() const
 {
-    unsigned char first[] = {0xFC, 0xAA};
+    unsigned char first[] = {TouchMsg::Reset, kTouchResetFirst};
     int r = ispFtsWrite(first, 2);
-    if (r != 0)
+    if (r != KxResult::Ok)
         return r;
     ftsSleep(10);
-    unsigned char second[] = {0xFC, 0x55};
+    unsigned char second[] = {TouchMsg::Reset, kTouchResetSecond};
     r = ispFtsWrite(second, 2);
-    if (r != 0)
+    if (r != KxResult::Ok)
         return r;
     ftsSleep(80);
-    return 0;
+    return KxResult::Ok;
 }
 
-int KxCorePrivate::ispFtsHid2Std() const
+int KxIspChannel::ispFtsHid2Std() const
 {
-    unsigned char m[] = {0xEB, 0xAA, 0x09};
+    unsigned char m[] = {TouchMsg::Hid2Std, kTouchHid2StdKey, kTouchHid2StdAsk};
     int r = ispFtsWrite(m, 3);
-    if (r != 0)
+    if (r != KxResult::Ok)
         return r;
     ftsSleep(10);
     unsigned char answer[3] = {};
     r = ispFtsRead(nullptr, 0, answer, 3);
-    if (r != 0)
+    if (r != KxResult::Ok)
         return r;
-    return (answer[0] == 0xEB && answer[1] == 0xAA && answer[2] == 0x08) ? 0 : -23;
+    return (answer[0] == TouchMsg::Hid2Std && answer[1] == kTouchHid2StdKey && answer[2] == kTouchHid2StdDone)
+               ? KxResult::Ok
+                                                                                         : KxResult::TouchModeFailed;
 }
 
-int KxCorePrivate::ispFtsGetBootState(FW_STATUS& status) const
+int KxIspChannel::ispFtsGetBootState(FW_STATUS& status) const
 {
     int r = ispFtsHid2Std();
-    if (r != 0)
+    if (r != KxResult::Ok)
         return r;
-    unsigned char prefix[] = {0x55, 0xAA};
+    unsigned char prefix[] = {TouchMsg::BootIdPrefix, kTouchBootIdKey};
     r = ispFtsWrite(prefix, 2);
-    if (r != 0)
+    if (r != KxResult::Ok)
         return r;
     ftsSleep(12);
-    unsigned char request[] = {0x90, 0x00, 0x00, 0x00};
+    unsigned char request[] = {TouchMsg::BootId, 0x00, 0x00, 0x00};
     unsigned char id[2] = {};
     r = ispFtsRead(request, 4, id, 2);
-    if (r != 0)
+    if (r != KxResult::Ok)
         return r;
-    if (id[0] == 0x54 && id[1] == 0x22)
+    if (id[0] == kTouchBootId && id[1] == kTouchBootApp)
         status = FW_STATUS_2;
     else if (id[0] == 0x00 && id[1] == 0x00)
         status = FW_STATUS_3;
-    else if (id[0] == 0x54 && id[1] == 0x2C)
+    else if (id[0] == kTouchBootId && id[1] == kTouchBootReady)
         status = FW_STATUS_BOOT_READY;
-    return 0;
+    return KxResult::Ok;
 }
 
-int KxCorePrivate::ispFtsEnterIntoBoot()
+bool KxIspChannel::waitForTouchBoot(FW_STATUS wanted) const
 {
-    if (ispFtsCheckFwValid()) {
-        const int r = ispFtsResetToBoot();
-        if (r != 0)
-            return r;
-    }
-    for (int attempt = 0; attempt < 30; ++attempt) {
+    for (int attempt = 0; attempt < kBootPolls; ++attempt) {
         FW_STATUS status = FW_STATUS_UNKNOWN;
-        ispFtsGetBootState(status);
-        if (status == FW_STATUS_BOOT_READY)
-            return 0;
-        if (upgradeStopping())
-            return -1;
-        ftsSleep(20);
-    }
-    return -25;
-}
-
-bool KxCorePrivate::ispFtsCheckState(FW_STATUS wanted) const
-{
-    for (int attempt = 0; attempt < 30; ++attempt) {
-        FW_STATUS status = FW_STATUS_UNKNOWN;
-        ispFtsGetBootState(status);
+        // A failed poll reads as no state; the next poll asks again.
+        static_cast<void>(ispFtsGetBootState(status));
         if (status == wanted)
             return true;
-        if (upgradeStopping())
+        if (m_run.upgradeStopping())
             return false;
-        ftsSleep(20);
+        ftsSleep(kBootPollMs);
     }
     return false;
 }
 
-int KxCorePrivate::ispFtsGetVersionInTp(unsigned char& version) const
+int KxIspChannel::ispFtsEnterIntoBoot()
 {
-    unsigned char m = 0xA6;
+    if (ispFtsCheckFwValid()) {
+        const int r = ispFtsResetToBoot();
+        if (r != KxResult::Ok)
+            return r;
+    }
+    if (waitForTouchBoot(FW_STATUS_BOOT_READY))
+        return KxResult::Ok;
+    return m_run.upgradeStopping() ? KxResult::Refused : KxResult::TouchBootFailed;
+}
+
+bool KxIspChannel::ispFtsCheckState(FW_STATUS wanted) const
+{
+    return waitForTouchBoot(wanted);
+}
+
+int KxIspChannel::ispFtsGetVersionInTp(unsigned char& version) const
+{
+    unsigned char m = TouchMsg::Version;
     return ispFtsRead(&m, 1, &version, 1);
 }
 
-int KxCorePrivate::ispFtsEraseApp(unsigned int waitMs) const
+int KxIspChannel::ispFtsEraseApp(unsigned int waitMs) const
 {
-    unsigned char m = 0x61;
+    unsigned char m = TouchMsg::Erase;
     const int r = ispFtsWrite(&m, 1);
-    if (r != 0)
+    if (r != KxResult::Ok)
         return r;
     ftsSleep(waitMs);
-    return ispFtsCheckFlashStatus(0xF0AA, 50, 400) ? 0 : -24;
+    return ispFtsCheckFlashStatus(kTouchEraseDone, kEraseStatusTries, kEraseStatusPauseMs) ? KxResult::Ok
+                                                                                          : KxResult::TouchEraseFailed;
 }
 
-bool KxCorePrivate::ispFtsCheckFlashStatus(unsigned short expected, int tries, int intervalMs) const
+bool KxIspChannel::ispFtsCheckFlashStatus(unsigned short expected, int tries, int intervalMs) const
 {
     if (tries < 1)
         return false;
     for (int attempt = 0; attempt < tries; ++attempt) {
         unsigned short status = 0;
-        if (ispFtsReadFlashStatus(status) != 0)
+        if (ispFtsReadFlashStatus(status) != KxResult::Ok)
             return false;
         if (status == expected)
             return true;
-        qWarning().noquote() << QString::asprintf("flash status fail, ok:%04x read:%04x, retries:%d", expected,
-                                                  status, attempt);
-        if (upgradeStopping())
+        qCWarning(lcCore).noquote() << QString::asprintf("flash status fail, ok:%04x read:%04x, retries:%d", expected,
+                                                         status, attempt);
+        if (m_run.upgradeStopping())
             return false;
         ftsSleep(intervalMs);
     }
     return false;
 }
 
-int KxCorePrivate::ispFtsResetInBoot() const
+int KxIspChannel::ispFtsResetInBoot() const
 {
-    unsigned char m = 0x07;
+    unsigned char m = TouchMsg::Leave;
     const int r = ispFtsWrite(&m, 1);
-    if (r == 0)
+    if (r == KxResult::Ok)
         ftsSleep(80);
     return r;
 }
 
-int KxCorePrivate::ispFtsWriteFlash(unsigned int start, const char* image, unsigned long size, unsigned char& checksum)
+int KxIspChannel::ispFtsWriteFlash(unsigned int start, const char* image, unsigned long size, unsigned char& checksum)
 {
     checksum = 0;
     if (!image)
-        return -9;
-    for (unsigned long a = start; a < size; a += kPacket) {
-        if (upgradeStopping())
-            return -1;
-        const unsigned long n = qMin(kPacket, size - a);
-        unsigned char m[6 + kPacket] = {0xBF, quint8(a >> 16), quint8(a >> 8), quint8(a), 0x00, quint8(n)};
+        return KxResult::BadArgument;
+    for (unsigned long a = start; a < size; a += kTouchPacket) {
+        if (m_run.upgradeStopping())
+            return KxResult::Refused;
+        const unsigned long n = qMin<unsigned long>(kTouchPacket, size - a);
+        unsigned char m[6 + kTouchPacket] = {TouchMsg::Packet, quint8(a >> 16), quint8(a >> 8), quint8(a), 0x00,
+                                             quint8(n)};
         for (unsigned long i = 0; i < n; ++i) {
             m[6 + i] = quint8(image[a + i]);
             checksum ^= m[6 + i];
         }
         const int r = ispFtsWrite(m, n + 6);
-        if (r != 0)
+        if (r != KxResult::Ok)
             return r;
         ftsSleep(10);
-        if (!ispFtsCheckFlashStatus(quint16(0x1000 + a / 32), 100, 1))
-            return -12;
-        addProgress(n);
+        if (!ispFtsCheckFlashStatus(quint16(kTouchPacketDone + a / kTouchPacket), kPacketStatusTries, 1))
+            return KxResult::VerifyFailed;
+        m_run.addProgress(n);
     }
-    return 0;
+    return KxResult::Ok;
 }
 
-int KxCorePrivate::ispFtsEccCal(unsigned int start, unsigned int length, unsigned char& checksum)
+int KxIspChannel::ispFtsEccCal(unsigned int start, unsigned int length, unsigned char& checksum)
 {
-    unsigned char begin = 0x64;
+    unsigned char begin = TouchMsg::EccBegin;
     int r = ispFtsWrite(&begin, 1);
-    if (r != 0)
+    if (r != KxResult::Ok)
         return r;
-    unsigned char compute[] = {0x65, quint8(start >> 16), quint8(start >> 8), quint8(start), quint8(length >> 8),
-                               quint8(length)};
+    unsigned char compute[] = {TouchMsg::EccCompute, quint8(start >> 16), quint8(start >> 8), quint8(start),
+                               quint8(length >> 8), quint8(length)};
     r = ispFtsWrite(compute, sizeof(compute));
-    if (r != 0)
+    if (r != KxResult::Ok)
         return r;
     ftsSleep(length / 256);
-    if (!ispFtsCheckFlashStatus(0xF055, 10, 50))
-        return -26;
-    unsigned char fetch = 0x66;
+    if (!ispFtsCheckFlashStatus(kTouchEccDone, kEccStatusTries, kEccStatusPauseMs))
+        return KxResult::TouchChecksumFailed;
+    unsigned char fetch = TouchMsg::EccFetch;
     return ispFtsRead(&fetch, 1, &checksum, 1);
 }
 
-int KxCorePrivate::ispFtsReadFlash(unsigned int address, unsigned char* data, unsigned long size) const
+int KxIspChannel::ispFtsReadFlash(unsigned int address, unsigned char* data, unsigned long size) const
 {
-    if (!data || size == 0 || size > kMaxFtsRead)
-        return -9;
-    unsigned char m[] = {0x03, quint8(address >> 16), quint8(address >> 8), quint8(address)};
+    if (!data || size == 0 || size > kTouchMaxRead)
+        return KxResult::BadArgument;
+    unsigned char m[] = {TouchMsg::ReadFlash, quint8(address >> 16), quint8(address >> 8), quint8(address)};
     const int r = ispFtsWrite(m, sizeof(m));
-    if (r != 0)
+    if (r != KxResult::Ok)
         return r;
     ftsSleep(1);
     return ispFtsRead(nullptr, 0, data, size);
 }
 
-int KxCorePrivate::ispFtsReadFlashStatus(unsigned short& status) const
+int KxIspChannel::ispFtsReadFlashStatus(unsigned short& status) const
 {
-    unsigned char m = 0x6A;
+    unsigned char m = TouchMsg::FlashStatus;
     unsigned char answer[2] = {};
     const int r = ispFtsRead(&m, 1, answer, 2);
-    if (r == 0)
+    if (r == KxResult::Ok)
         status = quint16((answer[0] << 8) | answer[1]);
     return r;
 }
 
-int KxCorePrivate::startFtsUpgrade(const QByteArray& image)
+int KxIspChannel::startFtsUpgrade(const QByteArray& image)
 {
     if (image.isEmpty())
-        return 0;
+        return KxResult::Ok;
     // The checksum step carries the length in 16 bits.
-    if (image.size() > 0xFFFF) {
-        qWarning().noquote() << QStringLiteral("[SDK] touch image too large: %1 bytes").arg(image.size());
-        return -9;
+    if (image.size() > kMaxTouchImageSize) {
+        qCWarning(lcCore).noquote() << QStringLiteral("[SDK] touch image too large: %1 bytes").arg(image.size());
+        return KxResult::BadArgument;
     }
     const unsigned long size = static_cast<unsigned long>(image.size());
-    m_ispChip = ISP_CHIP_FTS;
+    setChip(ISP_CHIP_FTS);
 
-    if (ispFtsCheckFwValid()) {
-        const int r = ispFtsResetToBoot();
-        if (r != 0) {
-            qWarning().noquote() << "failed to enter into boot";
-            return r;
-        }
-    }
-    bool ready = false;
-    for (int attempt = 0; attempt < 30 && !ready; ++attempt) {
-        FW_STATUS status = FW_STATUS_UNKNOWN;
-        ispFtsGetBootState(status);
-        if (status == FW_STATUS_BOOT_READY) {
-            ready = true;
-            break;
-        }
-        if (upgradeStopping())
-            return -1;
-        ftsSleep(20);
-    }
-    if (!ready) {
-        qWarning().noquote() << "failed to enter into boot";
-        return -25;
-    }
-
-    unsigned char flashMode[] = {0x09, 0x0B};
-    int r = ispFtsWrite(flashMode, 2);
-    if (r != 0) {
-        qWarning().noquote() << "failed to fts write flash mode";
+    int r = ispFtsEnterIntoBoot();
+    if (r != KxResult::Ok) {
+        if (r != KxResult::Refused)
+            qCWarning(lcCore).noquote() << "failed to enter into boot";
         return r;
     }
-    unsigned char length[] = {0xB0, quint8(size >> 16), quint8(size >> 8), quint8(size)};
+
+    unsigned char flashMode[] = {TouchMsg::FlashMode, kTouchFlashModeArg};
+    r = ispFtsWrite(flashMode, 2);
+    if (r != KxResult::Ok) {
+        qCWarning(lcCore).noquote() << "failed to fts write flash mode";
+        return r;
+    }
+    unsigned char length[] = {TouchMsg::Length, quint8(size >> 16), quint8(size >> 8), quint8(size)};
     r = ispFtsWrite(length, 4);
-    if (r != 0) {
-        qWarning().noquote() << "failed to fts write data length";
+    if (r != KxResult::Ok) {
+        qCWarning(lcCore).noquote() << "failed to fts write data length";
         return r;
     }
-    unsigned char erase = 0x61;
-    r = ispFtsWrite(&erase, 1);
-    if (r != 0)
-        return r;
-    ftsSleep(1350);
-    if (!ispFtsCheckFlashStatus(0xF0AA, 50, 400))
-        return upgradeStopping() ? -1 : -24;
+    r = ispFtsEraseApp(kEraseWaitMs);
+    if (r != KxResult::Ok)
+        return (r == KxResult::TouchEraseFailed && m_run.upgradeStopping()) ? KxResult::Refused : r;
 
     unsigned char hostSum = 0;
     r = ispFtsWriteFlash(0, image.constData(), size, hostSum);
-    if (r != 0) {
-        qWarning().noquote() << "failed to fts write flash";
+    if (r != KxResult::Ok) {
+        qCWarning(lcCore).noquote() << "failed to fts write flash";
         return r;
     }
     unsigned char deviceSum = 0;
     r = ispFtsEccCal(0, static_cast<unsigned int>(size), deviceSum);
-    if (r != 0) {
-        qWarning().noquote() << "failed to calculate checksum";
+    if (r != KxResult::Ok) {
+        qCWarning(lcCore).noquote() << "failed to calculate checksum";
         return r;
     }
     if (hostSum != deviceSum)
-        return -26;
+        return KxResult::TouchChecksumFailed;
 
-    unsigned char leave = 0x07;
-    r = ispFtsWrite(&leave, 1);
-    if (r != 0)
+    r = ispFtsResetInBoot();
+    if (r != KxResult::Ok)
         return r;
-    ftsSleep(80);
-    ftsSleep(200);
-    return 0;
+    ftsSleep(kLeaveSettleMs);
+    return KxResult::Ok;
 }
 
 } // namespace KxSdk

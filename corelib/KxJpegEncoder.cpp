@@ -1,4 +1,5 @@
 #include "KxJpegEncoder.h"
+#include "KxCoreCommon.h"
 
 #include <QtCore/QBuffer>
 #include <QtCore/QDebug>
@@ -31,7 +32,7 @@ KxJpegEncoder* KxJpegEncoder::getInstance()
 int KxJpegEncoder::encodeFrame(QImage image, Frame* frame, int quality)
 {
     if (!frame || image.isNull())
-        return -9;
+        return KxResult::BadArgument;
     if (!m_lastData.isEmpty() && image == m_lastImage) {
         frame->data = m_lastData;
         return 0;
@@ -43,8 +44,8 @@ int KxJpegEncoder::encodeFrame(QImage image, Frame* frame, int quality)
     const bool saved = image.save(&buffer, "JPG", quality);
     buffer.close();
     if (!saved || encoded.isEmpty()) {
-        qWarning().noquote() << "[SDK] failed to encode the panel image";
-        return -21;
+        qCWarning(lcCore).noquote() << "[SDK] failed to encode the panel image";
+        return KxResult::EncodeFailed;
     }
     frame->data = encoded;
     m_lastImage = image;

@@ -1,4 +1,5 @@
 #include "KxJpegEncoderVT.h"
+#include "KxCoreCommon.h"
 
 #include <turbojpeg.h>
 
@@ -18,15 +19,15 @@ KxJpegEncoderVT::~KxJpegEncoderVT()
 int KxJpegEncoderVT::createSession()
 {
     if (m_width <= 0 || m_height <= 0)
-        return -1;
+        return KxResult::Refused;
     tjhandle handle = tjInitCompress();
     if (!handle)
-        return -1;
+        return KxResult::Refused;
     const unsigned long size = tjBufSize(m_width, m_height, TJSAMP_420);
     unsigned char* buffer = (size == static_cast<unsigned long>(-1)) ? nullptr : tjAlloc(int(size));
     if (!buffer) {
         tjDestroy(handle);
-        return -1;
+        return KxResult::Refused;
     }
     m_session = handle;
     m_pixelBuffer = buffer;
@@ -61,14 +62,14 @@ void KxJpegEncoderVT::outputCallback(void* outputRef, void* frameRef, int status
 int KxJpegEncoderVT::encodeFrame(const QImage& image, Frame* frame, int quality)
 {
     if (!frame || image.isNull())
-        return -9;
+        return KxResult::BadArgument;
 
     if (!m_session || image.width() != m_width || image.height() != m_height) {
         m_width = image.width();
         m_height = image.height();
         destroySession();
         if (createSession() != 0)
-            return -21;
+            return KxResult::EncodeFailed;
     }
 
     // 32-bit pixels, B G R x in memory on little-endian hosts; rows are read with
@@ -91,15 +92,15 @@ int KxJpegEncoderVT::encodeFrame(const QImage& image, Frame* frame, int quality)
                                    int(pixels.bytesPerLine()), m_height, pixelFormat, &out, &outSize,
                                    TJSAMP_420, q, TJFLAG_NOREALLOC | TJFLAG_FASTDCT);
     if (status != 0) {
-        qWarning().noquote() << QStringLiteral("[SDK] jpeg compression failed: %1")
+        qCWarning(lcCore).noquote() << QStringLiteral("[SDK] jpeg compression failed: %1")
                                     .arg(QString::fromLocal8Bit(tjGetErrorStr2(static_cast<tjhandle>(m_session))));
         m_output = nullptr;
-        return -21;
+        return KxResult::EncodeFailed;
     }
     outputCallback(nullptr, this, 0, out, outSize);
     m_output = nullptr;
     if (encoded.isEmpty())
-        return -21;
+        return KxResult::EncodeFailed;
     frame->data = encoded;
     return 0;
 }

@@ -1,7 +1,7 @@
 #pragma once
-// Small helpers for building and queueing 64-byte feature reports.
+// Small helpers for building 64-byte feature reports.
 
-#include "KxCorePrivate.h"
+#include "KxCoreCommon.h"
 
 #include <cmath>
 #include <initializer_list>
@@ -17,16 +17,6 @@ inline FeatureData make(std::initializer_list<int> bytes)
     for (int b : bytes)
         f[size_t(i++)] = quint8(b);
     return f;
-}
-
-inline int sync(const KxCorePrivate* d, FeatureData& f)
-{
-    return d->commandTransaction(f.data(), 64, false, 0, 0);
-}
-
-inline int async(const KxCorePrivate* d, FeatureData f, quint16 preDelay = 0, quint16 postDelay = 0)
-{
-    return d->commandTransactionAsync(f.data(), 64, preDelay, postDelay);
 }
 
 // Truncation toward zero that never leaves the range of qint64 (NaN gives 0).

@@ -1,26 +1,28 @@
 // The audio processor's phase of the firmware upgrade: reset the USB audio
 // function into its DFU mode and download the image block by block.
 
-#include "KxCorePrivate.h"
+#include "KxFirmwareUpdater.h"
 
-#include "AudioMixer.h"
+#include "KxHostAudio.h"
 #include "OrvClock.h"
-#include "Thread.h"
 #include "UsbXmosDfuDriverLibusb.h"
 
 #include <libusb.h>
 
-#include <QtCore/QDebug>
 #include <QtCore/QElapsedTimer>
+#include <QtCore/QThread>
 #include <cstring>
 #include <memory>
 
 namespace KxSdk {
 
+using namespace ZdProtocol;
+
 namespace {
-constexpr quint16 kAudioFunctionPid = 0x0310;
-constexpr quint16 kDfuModePid = 0xFDF0;
-constexpr int kDfuBlock = 64;
+constexpr int kSwitchAttempts = 11;
+constexpr qint64 kWaitPollMs = 100;
+constexpr quint64 kWaitStepDivisor = 1200;
+constexpr quint64 kWaitBudgetSteps = 120;
 
 // Ends libusb's default context whichever way the phase returns.
 struct DefaultContext
@@ -35,7 +37,7 @@ struct DefaultContext
 };
 } // namespace
 
-int KxCorePrivate::waitXmosReady()
+int KxFirmwareUpdater::waitXmosReady()
 {
     // Seconds are counted on the scaled clock so that tests can shrink the wait.
     const qint64 second = OrvClock::scaled(1000);
@@ -43,98 +45,120 @@ int KxCorePrivate::waitXmosReady()
     start.start();
     qint64 previous = 0;
     for (;;) {
-        OrvClock::sleepMs(100);
-        if (m_upgradeThread && m_upgradeThread->isStopping() && QThread::currentThread() == m_upgradeThread)
-            return -1;
+        OrvClock::sleepMs(kWaitPollMs);
+        if (upgradeStopping())
+            return KxResult::Refused;
         const qint64 s = start.elapsed() / second;
         if (s != previous) {
-            m_waitProgress += quint64(s - previous) * m_waitStep;
+            bool report = false;
+            quint64 progress = 0;
+            quint64 total = 0;
+            {
+                QMutexLocker l(&m_mutex);
+                m_progress.waitProgress += quint64(s - previous) * m_progress.waitStep;
+                report = m_progress.waitProgress < m_progress.waitBudget;
+                progress = m_progress.waitProgress;
+                total = m_progress.total;
+            }
             previous = s;
-            if (m_waitProgress < m_waitBudget)
-                emit upgradeProgress(m_waitProgress, m_progressTotal);
+            if (report)
+                emitProgress(progress, total);
         }
-        if (s >= 10)
-            return 0;
+        if (s >= kXmosSettleSeconds)
+            return KxResult::Ok;
     }
 }
 
-int KxCorePrivate::startXmosUpgrade(const QByteArray& image)
+int KxFirmwareUpdater::startXmosUpgrade(const QByteArray& image)
 {
     if (image.isEmpty())
-        return 0;
-    if (m_audioMixer)
-        m_audioMixer->destory();
+        return KxResult::Ok;
+    m_hostAudio.stop();
 
-    m_waitStep = m_progressTotal / 1200;
-    m_waitProgress = 0;
-    m_waitBudget = m_waitStep * 120;
-    m_progressTotal += m_waitBudget;
-    m_ispChip = ISP_CHIP_XMOS;
+    {
+        QMutexLocker l(&m_mutex);
+        m_progress.waitStep = m_progress.total / kWaitStepDivisor;
+        m_progress.waitProgress = 0;
+        m_progress.waitBudget = m_progress.waitStep * kWaitBudgetSteps;
+        m_progress.total += m_progress.waitBudget;
+    }
+    m_isp.setChip(KxIspChannel::ISP_CHIP_XMOS);
 
     DefaultContext context;
     const quint16 vendor = quint16(ZD77_VENDOR_ID);
 
     int r = waitXmosReady();
-    if (r != 0)
+    if (r != KxResult::Ok)
         return r;
 
     libusb_device_handle* dfuHandle = nullptr;
-    for (int attempt = 1; attempt <= 11 && !dfuHandle; ++attempt) {
-        qInfo().noquote() << QString::asprintf("[SDK] retry to switch to DFU mode(%d)", attempt);
-        if (libusb_device_handle* handle = libusb_open_device_with_vid_pid(nullptr, vendor, kAudioFunctionPid)) {
+    for (int attempt = 1; attempt <= kSwitchAttempts && !dfuHandle; ++attempt) {
+        qCInfo(lcCore).noquote() << QString::asprintf("[SDK] retry to switch to DFU mode(%d)", attempt);
+        if (libusb_device_handle* handle = libusb_open_device_with_vid_pid(nullptr, vendor, Pid::AudioFunction)) {
             auto driver = std::make_unique<UsbXmosDfuDriverLibusb>();
-            qInfo().noquote() << QString::asprintf("[SDK] init device %04x %04x", vendor, kAudioFunctionPid);
+            qCInfo(lcCore).noquote() << QString::asprintf("[SDK] init device %04x %04x", vendor, Pid::AudioFunction);
             if (driver->init(handle) < 0) {
-                qWarning().noquote() << "[SDK] failed to init device";
+                qCWarning(lcCore).noquote() << "[SDK] failed to init device";
                 // A driver that failed to initialise forgot its handle.
                 libusb_close(handle);
             } else if (driver->resetIntoDfu() < 0) {
-                qWarning().noquote() << "[SDK] failed to reset into dfu";
-                resetNuc100();
-                return -30;
+                qCWarning(lcCore).noquote() << "[SDK] failed to reset into dfu";
+                // The MCU reset brings the audio function back; the phase fails either way.
+                static_cast<void>(m_isp.resetNuc100());
+                return KxResult::DfuResetFailed;
             }
             driver.reset();
             r = waitXmosReady();
-            if (r != 0)
+            if (r != KxResult::Ok)
                 return r;
         }
-        dfuHandle = libusb_open_device_with_vid_pid(nullptr, vendor, kDfuModePid);
+        dfuHandle = libusb_open_device_with_vid_pid(nullptr, vendor, Pid::AudioDfu);
     }
     if (!dfuHandle)
-        return -2;
+        return KxResult::NoDevice;
 
-    if (m_waitProgress != m_waitBudget) {
-        m_waitProgress = m_waitBudget;
-        m_progressCurrent = m_waitBudget;
-        emit upgradeProgress(m_waitBudget, m_progressTotal);
+    quint64 budget = 0;
+    quint64 total = 0;
+    bool report = false;
+    {
+        QMutexLocker l(&m_mutex);
+        if (m_progress.waitProgress != m_progress.waitBudget) {
+            m_progress.waitProgress = m_progress.waitBudget;
+            m_progress.current = m_progress.waitBudget;
+            report = true;
+        }
+        budget = m_progress.waitBudget;
+        total = m_progress.total;
     }
+    if (report)
+        emitProgress(budget, total);
 
     auto driver = std::make_unique<UsbXmosDfuDriverLibusb>();
     if (driver->init(dfuHandle) < 0) {
         libusb_close(dfuHandle);
-        return -10;
+        return KxResult::DriverInitFailed;
     }
 
     const auto* bytes = reinterpret_cast<const unsigned char*>(image.constData());
-    const qint64 total = image.size();
-    unsigned char block[kDfuBlock];
-    for (qint64 offset = 0, b = 0; offset < total; offset += kDfuBlock, ++b) {
+    const qint64 size = image.size();
+    unsigned char block[Dfu::kBlock];
+    for (qint64 offset = 0, b = 0; offset < size; offset += Dfu::kBlock, ++b) {
         if (upgradeStopping())
-            return -1;
-        const qint64 n = qMin<qint64>(kDfuBlock, total - offset);
+            return KxResult::Refused;
+        const qint64 n = qMin<qint64>(Dfu::kBlock, size - offset);
         memset(block, 0, sizeof(block));
         memcpy(block, bytes + offset, size_t(n));
-        if (driver->download(quint16(b & 0xFFFF), kDfuBlock, block) < 0)
-            return -12;
+        if (driver->download(quint16(b & 0xFFFF), Dfu::kBlock, block) < 0)
+            return KxResult::VerifyFailed;
         if (driver->getStatus(nullptr, nullptr, nullptr, nullptr) < 0)
-            return -8;
+            return KxResult::TransferFailed;
         addProgress(quint64(n));
     }
     if (driver->download(0, 0, nullptr) < 0)
-        return -12;
+        return KxResult::VerifyFailed;
     if (driver->getStatus(nullptr, nullptr, nullptr, nullptr) < 0)
-        return -8;
-    return 0;
+        return KxResult::TransferFailed;
+    return KxResult::Ok;
 }
 
 } // namespace KxSdk

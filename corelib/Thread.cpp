@@ -1,5 +1,9 @@
 #include "Thread.h"
 
+#include "KxCoreCommon.h"
+
+#include <QtCore/QDeadlineTimer>
+
 Thread::Thread(QObject* parent) : QThread(parent) {}
 
 Thread::~Thread() = default;
@@ -26,9 +30,19 @@ bool Thread::isStopping() const
     return !m_running.load();
 }
 
-bool Thread::waitForStopped()
+bool Thread::waitForStopped(qint64 ms)
 {
-    return QThread::wait();
+    if (QThread::wait(QDeadlineTimer(ms)))
+        return true;
+    qCWarning(lcCore).noquote() << QStringLiteral("[SDK] worker thread still running after %1 ms").arg(ms);
+    return false;
+}
+
+void Thread::stopAndJoin()
+{
+    stop();
+    if (!waitForStopped())
+        QThread::wait();
 }
 
 void Thread::run()

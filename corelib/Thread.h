@@ -11,13 +11,23 @@ class ZD77CORE_EXPORT Thread : public QThread
 {
     Q_OBJECT
 public:
+    // How long waitForStopped waits by default: far longer than any callback of
+    // the library runs between two looks at the running flag.
+    static constexpr qint64 kStopWaitMs = 30000;
+
     explicit Thread(QObject* parent = nullptr);
     ~Thread() override;
 
     void setCallback(void (*callback)(void*), void* argument);
     void stop();
     bool isStopping() const;
-    bool waitForStopped();
+    // Waits until the running callback has returned and the thread has ended,
+    // at most `ms` milliseconds; false (and a log line) when it still runs.
+    bool waitForStopped(qint64 ms = kStopWaitMs);
+    // For owners about to delete the thread: stops it and waits for it; past
+    // the bound it says so in the log and waits on, since a running thread
+    // cannot be deleted.
+    void stopAndJoin();
 
 public slots:
     void start(QThread::Priority priority);

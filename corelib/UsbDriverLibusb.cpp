@@ -1,10 +1,13 @@
 #include "UsbDriverLibusb.h"
+#include "KxCoreCommon.h"
 
 #include <libusb.h>
 
 #include <QtCore/QDebug>
 #include <QtCore/QMutex>
 #include <cstring>
+
+using KxSdk::KxResult;
 
 namespace {
 QRecursiveMutex& transferLock()
@@ -18,7 +21,7 @@ UsbDriverLibusb::UsbDriverLibusb(QObject* parent) : Thread(parent) {}
 
 UsbDriverLibusb::~UsbDriverLibusb()
 {
-    qDebug().noquote() << QString::asprintf("[SDK] %s", "~UsbDriverLibusb");
+    qCDebug(lcCore).noquote() << QString::asprintf("[SDK] %s", "~UsbDriverLibusb");
     {
         // Transfers still in flight complete without reaching this object.
         QMutexLocker l(&transferLock());
@@ -30,7 +33,7 @@ UsbDriverLibusb::~UsbDriverLibusb()
     }
     if (m_handle) {
         libusb_close(m_handle);
-        qDebug().noquote() << QString::asprintf("[SDK] close handle %p", static_cast<void*>(m_handle));
+        qCDebug(lcCore).noquote() << QString::asprintf("[SDK] close handle %p", static_cast<void*>(m_handle));
         m_handle = nullptr;
     }
 }
@@ -38,13 +41,13 @@ UsbDriverLibusb::~UsbDriverLibusb()
 int UsbDriverLibusb::init(libusb_device_handle* handle)
 {
     m_handle = handle;
-    qDebug().noquote() << QString::asprintf("[SDK] init handle %p", static_cast<void*>(handle));
+    qCDebug(lcCore).noquote() << QString::asprintf("[SDK] init handle %p", static_cast<void*>(handle));
     return 0;
 }
 
 int UsbDriverLibusb::deinit()
 {
-    qDebug().noquote() << QString::asprintf("[SDK] deinit handle %p", static_cast<void*>(m_handle));
+    qCDebug(lcCore).noquote() << QString::asprintf("[SDK] deinit handle %p", static_cast<void*>(m_handle));
     m_handle = nullptr;
     return 0;
 }
@@ -52,52 +55,52 @@ int UsbDriverLibusb::deinit()
 int UsbDriverLibusb::setConfiguration(int configuration)
 {
     if (!m_handle)
-        return -1;
-    return libusb_set_configuration(m_handle, configuration) < 0 ? -1 : 0;
+        return KxResult::Refused;
+    return libusb_set_configuration(m_handle, configuration) < 0 ? KxResult::Refused : 0;
 }
 
 int UsbDriverLibusb::claimInterface(int interfaceNumber)
 {
     if (!m_handle)
-        return -1;
-    return libusb_claim_interface(m_handle, interfaceNumber) < 0 ? -1 : 0;
+        return KxResult::Refused;
+    return libusb_claim_interface(m_handle, interfaceNumber) < 0 ? KxResult::Refused : 0;
 }
 
 int UsbDriverLibusb::releaseInterface(int interfaceNumber)
 {
     if (!m_handle)
-        return -1;
-    return libusb_release_interface(m_handle, interfaceNumber) < 0 ? -1 : 0;
+        return KxResult::Refused;
+    return libusb_release_interface(m_handle, interfaceNumber) < 0 ? KxResult::Refused : 0;
 }
 
 int UsbDriverLibusb::getDeviceDescriptor(libusb_device_descriptor* descriptor)
 {
     if (!m_handle)
-        return -1;
+        return KxResult::Refused;
     libusb_device* device = libusb_get_device(m_handle);
     if (!device)
-        return -1;
-    return libusb_get_device_descriptor(device, descriptor) < 0 ? -1 : 0;
+        return KxResult::Refused;
+    return libusb_get_device_descriptor(device, descriptor) < 0 ? KxResult::Refused : 0;
 }
 
 int UsbDriverLibusb::getActiveConfigDescriptor(libusb_config_descriptor** descriptor)
 {
     if (!m_handle)
-        return -1;
+        return KxResult::Refused;
     libusb_device* device = libusb_get_device(m_handle);
     if (!device)
-        return -1;
-    return libusb_get_active_config_descriptor(device, descriptor) < 0 ? -1 : 0;
+        return KxResult::Refused;
+    return libusb_get_active_config_descriptor(device, descriptor) < 0 ? KxResult::Refused : 0;
 }
 
 int UsbDriverLibusb::getConfigDescriptor(unsigned char index, libusb_config_descriptor** descriptor)
 {
     if (!m_handle)
-        return -1;
+        return KxResult::Refused;
     libusb_device* device = libusb_get_device(m_handle);
     if (!device)
-        return -1;
-    return libusb_get_config_descriptor(device, index, descriptor) < 0 ? -1 : 0;
+        return KxResult::Refused;
+    return libusb_get_config_descriptor(device, index, descriptor) < 0 ? KxResult::Refused : 0;
 }
 
 void UsbDriverLibusb::freeConfigDescriptor(libusb_config_descriptor* descriptor)
@@ -111,7 +114,7 @@ int UsbDriverLibusb::controlTransferSync(unsigned char requestType, unsigned cha
                                          unsigned int timeout)
 {
     if (!m_handle)
-        return -1;
+        return KxResult::Refused;
     return libusb_control_transfer(m_handle, requestType, request, value, index, data, length, timeout);
 }
 
@@ -119,21 +122,21 @@ int UsbDriverLibusb::interruptTransferSync(unsigned char endpoint, unsigned char
                                            unsigned int timeout)
 {
     if (!m_handle)
-        return -1;
+        return KxResult::Refused;
     return libusb_interrupt_transfer(m_handle, endpoint, data, length, transferred, timeout);
 }
 
 int UsbDriverLibusb::interruptTransfer(unsigned char endpoint, unsigned char* data, int length, unsigned int timeout)
 {
     if (!m_handle || length < 0)
-        return -1;
+        return KxResult::Refused;
     libusb_transfer* transfer = libusb_alloc_transfer(0);
     if (!transfer)
-        return -1;
+        return KxResult::Refused;
     auto* buffer = static_cast<unsigned char*>(malloc(size_t(length > 0 ? length : 1)));
     if (!buffer) {
         libusb_free_transfer(transfer);
-        return -1;
+        return KxResult::Refused;
     }
     if (!(endpoint & 0x80) && data && length > 0)
         memcpy(buffer, data, size_t(length));

@@ -1,10 +1,13 @@
 #include "UsbHidDriverHidapi.h"
+#include "KxResult.h"
 
 #include <hidapi.h>
 
 #include <QtCore/QThread>
 #include <cstring>
 #include <vector>
+
+using KxSdk::KxResult;
 
 UsbHidDriverHidapi::UsbHidDriverHidapi(QObject* parent) : QObject(parent) {}
 
@@ -16,6 +19,10 @@ UsbHidDriverHidapi::~UsbHidDriverHidapi()
 
 int UsbHidDriverHidapi::init(hid_device_* handle)
 {
+    // A driver given a new handle closes the one it owned (the owner stops every
+    // transfer first).
+    if (m_handle && m_handle != handle)
+        hid_close(m_handle);
     m_handle = handle;
     if (m_handle)
         hid_set_nonblocking(m_handle, 1);
@@ -25,7 +32,7 @@ int UsbHidDriverHidapi::init(hid_device_* handle)
 int UsbHidDriverHidapi::write(unsigned char* data, unsigned long length)
 {
     if (length > 1024 || !data || !m_handle)
-        return -1;
+        return KxResult::Refused;
     QMutexLocker lock(&m_transferLock);
     m_transfer[0] = 0;
     memcpy(m_transfer + 1, data, length);
@@ -40,7 +47,7 @@ int UsbHidDriverHidapi::writeAsync(unsigned char* data, unsigned long length)
 int UsbHidDriverHidapi::read(unsigned char* buffer, unsigned long length)
 {
     if (length > 1024 || !buffer || !m_handle)
-        return -1;
+        return KxResult::Refused;
     int n;
     {
         QMutexLocker lock(&m_transferLock);
@@ -60,7 +67,7 @@ int UsbHidDriverHidapi::setOutputReport(unsigned char* data, unsigned long lengt
 {
     // The report length travels in 16 bits: longer data is refused.
     if (!data || !m_handle || length + 1 > 0xFFFF)
-        return -1;
+        return KxResult::Refused;
     std::vector<unsigned char> report(length + 1, 0);
     memcpy(report.data() + 1, data, length);
     return hid_write(m_handle, report.data(), report.size());
@@ -69,7 +76,7 @@ int UsbHidDriverHidapi::setOutputReport(unsigned char* data, unsigned long lengt
 int UsbHidDriverHidapi::getInputReport(unsigned char* buffer, unsigned long length)
 {
     if (!buffer || !m_handle || length + 1 > 0xFFFF)
-        return -1;
+        return KxResult::Refused;
     std::vector<unsigned char> report(length + 1, 0);
     report[0] = 0x1E;
     const int r = hid_get_input_report(m_handle, report.data(), report.size());
@@ -81,7 +88,7 @@ int UsbHidDriverHidapi::getInputReport(unsigned char* buffer, unsigned long leng
 int UsbHidDriverHidapi::setFeature(unsigned char* data, unsigned long length)
 {
     if (length > 64 || !data || !m_handle)
-        return -1;
+        return KxResult::Refused;
     m_feature[0] = 0;
     memcpy(m_feature + 1, data, length);
     return hid_send_feature_report(m_handle, m_feature, sizeof(m_feature));
@@ -90,7 +97,7 @@ int UsbHidDriverHidapi::setFeature(unsigned char* data, unsigned long length)
 int UsbHidDriverHidapi::getFeature(unsigned char* buffer, unsigned long length)
 {
     if (length > 64 || !buffer || !m_handle)
-        return -1;
+        return KxResult::Refused;
     m_feature[0] = 0;
     const int r = hid_get_feature_report(m_handle, m_feature, sizeof(m_feature));
     if (r != int(sizeof(m_feature)))

@@ -1,4 +1,5 @@
 #include "UsbHidDriverLibusb.h"
+#include "KxCoreCommon.h"
 
 #include <libusb.h>
 
@@ -6,6 +7,9 @@
 #include <QtCore/QDebug>
 #include <QtCore/QThread>
 #include <cstring>
+
+using KxSdk::KxResult;
+using namespace ZdProtocol;
 
 namespace {
 constexpr unsigned int kReportTimeoutMs = 1000;
@@ -25,29 +29,29 @@ int UsbHidDriverLibusb::initHandle(libusb_device_handle* handle)
 {
     int r = UsbDriverLibusb::init(handle);
     if (r != 0) {
-        qWarning().noquote() << QStringLiteral("[SDK] failed to init");
+        qCWarning(lcCore).noquote() << QStringLiteral("[SDK] failed to init");
         deinit();
         return r;
     }
     r = setConfiguration(0);
     if (r != 0) {
-        qWarning().noquote() << QStringLiteral("[SDK] failed to set configuration");
+        qCWarning(lcCore).noquote() << QStringLiteral("[SDK] failed to set configuration");
         deinit();
         return r;
     }
     r = queryHidInterface(m_interface);
     if (r != 0) {
-        qWarning().noquote() << QStringLiteral("[SDK] failed to query hid interface");
+        qCWarning(lcCore).noquote() << QStringLiteral("[SDK] failed to query hid interface");
         deinit();
         return r;
     }
     r = claimInterface(m_interface);
     if (r != 0) {
-        qWarning().noquote() << QString::asprintf("[SDK] failed to claim interface %d", m_interface);
+        qCWarning(lcCore).noquote() << QString::asprintf("[SDK] failed to claim interface %d", m_interface);
         deinit();
         return r;
     }
-    qInfo().noquote() << QString::asprintf("[SDK] claim interface %d", m_interface);
+    qCInfo(lcCore).noquote() << QString::asprintf("[SDK] claim interface %d", m_interface);
     return 0;
 }
 
@@ -59,22 +63,22 @@ int UsbHidDriverLibusb::init(libusb_device_handle* handle)
         libusb_ref_device(device);
     int r = initHandle(handle);
     for (int attempt = 0; r != 0 && attempt < kReopenAttempts; ++attempt) {
-        qInfo().noquote() << QStringLiteral("[SDK] reopen device...");
+        qCInfo(lcCore).noquote() << QStringLiteral("[SDK] reopen device...");
         if (handle)
             libusb_close(handle);
         handle = nullptr;
         QThread::msleep(kReopenPauseMs);
         if (!device || libusb_open(device, &handle) < 0 || !handle) {
             // The closed handle is never used again; the next attempt opens afresh.
-            qWarning().noquote() << QStringLiteral("[SDK] failed to reopen");
+            qCWarning(lcCore).noquote() << QStringLiteral("[SDK] failed to reopen");
             handle = nullptr;
-            r = -1;
+            r = KxResult::Refused;
             continue;
         }
         r = initHandle(handle);
     }
     if (r == 0)
-        qInfo().noquote() << QStringLiteral("[SDK] init device success.");
+        qCInfo(lcCore).noquote() << QStringLiteral("[SDK] init device success.");
     else if (handle)
         libusb_close(handle); // not kept by the driver: released here
     if (device)
@@ -97,7 +101,7 @@ int UsbHidDriverLibusb::queryHidInterface(unsigned short& interfaceNumber)
             interfaceNumber = alt.bInterfaceNumber;
         for (int e = 0; e < alt.bNumEndpoints; ++e) {
             const libusb_endpoint_descriptor& ep = alt.endpoint[e];
-            if (ep.bEndpointAddress & 0x80) {
+            if (ep.bEndpointAddress & UsbHid::kEndpointIn) {
                 m_inEndpoint = ep.bEndpointAddress;
                 m_inPacketSize = static_cast<unsigned char>(ep.wMaxPacketSize & 0xFF);
             } else {
@@ -112,18 +116,18 @@ int UsbHidDriverLibusb::queryHidInterface(unsigned short& interfaceNumber)
 int UsbHidDriverLibusb::write(unsigned char* data, long length)
 {
     if (!data || length < 0 || length > INT_MAX)
-        return -1;
+        return KxResult::Refused;
     int transferred = 0;
     const int r = interruptTransferSync(m_outEndpoint, data, int(length), &transferred, 0);
     if (r < 0)
-        return -1;
+        return KxResult::Refused;
     return transferred - 1;
 }
 
 int UsbHidDriverLibusb::writeAsync(unsigned char* data, long length)
 {
     if (!data || length < 0 || length > INT_MAX)
-        return -1;
+        return KxResult::Refused;
     return interruptTransfer(m_outEndpoint, data, int(length), 0) == 0 ? 0 : -1;
 }
 
@@ -131,13 +135,13 @@ int UsbHidDriverLibusb::read(unsigned char* buffer, long length)
 {
     // Without a handle the refusal (-1) would read like an I/O error: refuse here.
     if (!m_handle || !buffer || length < 0)
-        return -1;
+        return KxResult::Refused;
     int transferred = 0;
     const int r = interruptTransferSync(m_inEndpoint, m_receive, m_inPacketSize, &transferred, kReportTimeoutMs);
     if (r == LIBUSB_ERROR_TIMEOUT || r == LIBUSB_ERROR_IO)
         return 0;
     if (r < 0)
-        return -1;
+        return KxResult::Refused;
     const int n = int(qMin<long>(length, qBound(0, transferred, int(sizeof(m_receive)))));
     memcpy(buffer, m_receive, size_t(n));
     return n;
@@ -146,20 +150,20 @@ int UsbHidDriverLibusb::read(unsigned char* buffer, long length)
 int UsbHidDriverLibusb::setOutputReport(unsigned char* data, long length)
 {
     if (!data || length < 0 || length >= 0xFFFF)
-        return -1;
+        return KxResult::Refused;
     QByteArray report(int(length) + 1, '\0');
     memcpy(report.data() + 1, data, size_t(length));
-    return controlTransferSync(0x21, 0x09, 0x0200, m_interface, reinterpret_cast<unsigned char*>(report.data()),
+    return controlTransferSync(UsbHid::ClassOut, UsbHid::SetReport, UsbHid::OutputReport, m_interface, reinterpret_cast<unsigned char*>(report.data()),
                                static_cast<unsigned short>(report.size()), kReportTimeoutMs);
 }
 
 int UsbHidDriverLibusb::getInputReport(unsigned char* buffer, long length)
 {
     if (!buffer || length < 0 || length >= 0xFFFF)
-        return -1;
+        return KxResult::Refused;
     QByteArray report(int(length) + 1, '\0');
-    report[0] = char(0x1E);
-    const int r = controlTransferSync(0xA1, 0x01, 0x011E, m_interface, reinterpret_cast<unsigned char*>(report.data()),
+    report[0] = char(UsbHid::kInputReportId);
+    const int r = controlTransferSync(UsbHid::ClassIn, UsbHid::GetReport, UsbHid::InputReport | UsbHid::kInputReportId, m_interface, reinterpret_cast<unsigned char*>(report.data()),
                                       static_cast<unsigned short>(report.size()), kReportTimeoutMs);
     memcpy(buffer, report.constData() + 1, size_t(length));
     return r;
@@ -168,15 +172,15 @@ int UsbHidDriverLibusb::getInputReport(unsigned char* buffer, long length)
 int UsbHidDriverLibusb::setFeature(unsigned char* data, long length)
 {
     if (!data || length < 0 || length > 0xFFFF)
-        return -1;
-    return controlTransferSync(0x21, 0x09, 0x0300, m_interface, data, static_cast<unsigned short>(length),
+        return KxResult::Refused;
+    return controlTransferSync(UsbHid::ClassOut, UsbHid::SetReport, UsbHid::FeatureReport, m_interface, data, static_cast<unsigned short>(length),
                                kReportTimeoutMs);
 }
 
 int UsbHidDriverLibusb::getFeature(unsigned char* buffer, long length)
 {
     if (!buffer || length < 0 || length > 0xFFFF)
-        return -1;
-    return controlTransferSync(0xA1, 0x01, 0x0300, m_interface, buffer, static_cast<unsigned short>(length),
+        return KxResult::Refused;
+    return controlTransferSync(UsbHid::ClassIn, UsbHid::GetReport, UsbHid::FeatureReport, m_interface, buffer, static_cast<unsigned short>(length),
                                kReportTimeoutMs);
 }

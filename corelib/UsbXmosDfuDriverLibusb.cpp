@@ -1,12 +1,14 @@
 #include "UsbXmosDfuDriverLibusb.h"
+#include "KxCoreCommon.h"
 
 #include <libusb.h>
 
 #include <QtCore/QDebug>
 
 namespace {
-constexpr unsigned char kOut = 0x21;
-constexpr unsigned char kIn = 0xA1;
+using namespace ZdProtocol;
+constexpr unsigned char kOut = Dfu::ClassOut;
+constexpr unsigned char kIn = Dfu::ClassIn;
 } // namespace
 
 UsbXmosDfuDriverLibusb::UsbXmosDfuDriverLibusb(QObject* parent) : UsbDriverLibusb(parent) {}
@@ -21,13 +23,13 @@ int UsbXmosDfuDriverLibusb::queryDfuInterface(unsigned short& interfaceNumber)
     libusb_config_descriptor* config = nullptr;
     const int r = getActiveConfigDescriptor(&config);
     if (r < 0 || !config)
-        return r < 0 ? r : -1;
+        return r < 0 ? r : int(KxSdk::KxResult::Refused);
     for (int i = 0; i < config->bNumInterfaces; ++i) {
         const libusb_interface& itf = config->interface[i];
         if (itf.num_altsetting < 1 || !itf.altsetting)
             continue;
         const libusb_interface_descriptor& alt = itf.altsetting[0];
-        if (alt.bInterfaceClass == 0xFE && alt.bInterfaceSubClass == 0x01)
+        if (alt.bInterfaceClass == Dfu::InterfaceClass && alt.bInterfaceSubClass == Dfu::InterfaceSubClass)
             interfaceNumber = static_cast<unsigned short>(i);
     }
     freeConfigDescriptor(config);
@@ -38,42 +40,42 @@ int UsbXmosDfuDriverLibusb::init(libusb_device_handle* handle)
 {
     int r = UsbDriverLibusb::init(handle);
     if (r < 0) {
-        qWarning().noquote() << "[SDK] failed to init";
+        qCWarning(lcCore).noquote() << "[SDK] failed to init";
         deinit();
         return r;
     }
     r = queryDfuInterface(m_dfuInterface);
     if (r < 0) {
-        qWarning().noquote() << "[SDK] failed to query dfu interface";
+        qCWarning(lcCore).noquote() << "[SDK] failed to query dfu interface";
         deinit();
         return r;
     }
-    qInfo().noquote() << QString::asprintf("[SDK] dfu interface(%d)", int(m_dfuInterface));
+    qCInfo(lcCore).noquote() << QString::asprintf("[SDK] dfu interface(%d)", int(m_dfuInterface));
     if (claimInterface(m_dfuInterface) < 0)
-        qWarning().noquote() << "[SDK] failed to claim interface";
+        qCWarning(lcCore).noquote() << "[SDK] failed to claim interface";
     return r;
 }
 
 int UsbXmosDfuDriverLibusb::detach(unsigned short timeout)
 {
-    return controlTransferSync(kOut, 0, timeout, m_dfuInterface, nullptr, 0, 0);
+    return controlTransferSync(kOut, Dfu::Detach, timeout, m_dfuInterface, nullptr, 0, 0);
 }
 
 int UsbXmosDfuDriverLibusb::download(unsigned short block, unsigned short length, unsigned char* data)
 {
-    return controlTransferSync(kOut, 1, block, m_dfuInterface, data, length, 0);
+    return controlTransferSync(kOut, Dfu::Download, block, m_dfuInterface, data, length, 0);
 }
 
 int UsbXmosDfuDriverLibusb::upload(unsigned short block, unsigned short length, unsigned char* data)
 {
-    return controlTransferSync(kIn, 2, block, m_dfuInterface, data, length, 0);
+    return controlTransferSync(kIn, Dfu::Upload, block, m_dfuInterface, data, length, 0);
 }
 
 int UsbXmosDfuDriverLibusb::getStatus(unsigned char* status, unsigned int* pollTimeout, unsigned char* state,
                                       unsigned char* stringIndex)
 {
-    unsigned char answer[6] = {};
-    const int r = controlTransferSync(kIn, 3, 0, m_dfuInterface, answer, 6, 0);
+    unsigned char answer[Dfu::kStatusLength] = {};
+    const int r = controlTransferSync(kIn, Dfu::GetStatus, 0, m_dfuInterface, answer, Dfu::kStatusLength, 0);
     if (r >= 0) {
         if (status)
             *status = answer[0];
@@ -87,21 +89,21 @@ int UsbXmosDfuDriverLibusb::getStatus(unsigned char* status, unsigned int* pollT
     return r;
 }
 
-int UsbXmosDfuDriverLibusb::clearStatus() { return controlTransferSync(kOut, 4, 0, m_dfuInterface, nullptr, 0, 0); }
+int UsbXmosDfuDriverLibusb::clearStatus() { return controlTransferSync(kOut, Dfu::ClearStatus, 0, m_dfuInterface, nullptr, 0, 0); }
 
 int UsbXmosDfuDriverLibusb::getState(unsigned char* state)
 {
     unsigned char answer = 0;
-    const int r = controlTransferSync(kIn, 5, 0, m_dfuInterface, &answer, 1, 0);
+    const int r = controlTransferSync(kIn, Dfu::GetState, 0, m_dfuInterface, &answer, 1, 0);
     if (r >= 0 && state)
         *state = answer;
     return r;
 }
 
-int UsbXmosDfuDriverLibusb::abort() { return controlTransferSync(kOut, 6, 0, m_dfuInterface, nullptr, 0, 0); }
-int UsbXmosDfuDriverLibusb::resetDevice() { return controlTransferSync(kOut, 0xF0, 0, 0, nullptr, 0, 0); }
-int UsbXmosDfuDriverLibusb::revertFactory() { return controlTransferSync(kOut, 0xF1, 0, 0, nullptr, 0, 0); }
-int UsbXmosDfuDriverLibusb::resetIntoDfu() { return controlTransferSync(kOut, 0xF2, 0, m_dfuInterface, nullptr, 0, 0); }
-int UsbXmosDfuDriverLibusb::resetFromDfu() { return controlTransferSync(kOut, 0xF3, 0, m_dfuInterface, nullptr, 0, 0); }
-int UsbXmosDfuDriverLibusb::saveState() { return controlTransferSync(kOut, 0xF5, 0, m_dfuInterface, nullptr, 0, 0); }
-int UsbXmosDfuDriverLibusb::restoreState() { return controlTransferSync(kOut, 0xF6, 0, m_dfuInterface, nullptr, 0, 0); }
+int UsbXmosDfuDriverLibusb::abort() { return controlTransferSync(kOut, Dfu::Abort, 0, m_dfuInterface, nullptr, 0, 0); }
+int UsbXmosDfuDriverLibusb::resetDevice() { return controlTransferSync(kOut, Dfu::ResetDevice, 0, 0, nullptr, 0, 0); }
+int UsbXmosDfuDriverLibusb::revertFactory() { return controlTransferSync(kOut, Dfu::RevertFactory, 0, 0, nullptr, 0, 0); }
+int UsbXmosDfuDriverLibusb::resetIntoDfu() { return controlTransferSync(kOut, Dfu::ResetIntoDfu, 0, m_dfuInterface, nullptr, 0, 0); }
+int UsbXmosDfuDriverLibusb::resetFromDfu() { return controlTransferSync(kOut, Dfu::ResetFromDfu, 0, m_dfuInterface, nullptr, 0, 0); }
+int UsbXmosDfuDriverLibusb::saveState() { return controlTransferSync(kOut, Dfu::SaveState, 0, m_dfuInterface, nullptr, 0, 0); }
+int UsbXmosDfuDriverLibusb::restoreState() { return controlTransferSync(kOut, Dfu::RestoreState, 0, m_dfuInterface, nullptr, 0, 0); }

@@ -1,4 +1,5 @@
 #include "VirtualDriverControl.h"
+#include "KxResult.h"
 
 #include "OrvClock.h"
 
@@ -82,12 +83,12 @@ int VirtualDriverControl::bind()
     m_socket = ::socket(AF_INET, SOCK_DGRAM, 0);
     if (m_socket < 0) {
         m_socket = -1;
-        return -1;
+        return KxResult::Refused;
     }
     const sockaddr_in local = loopback(0);
     if (::bind(m_socket, reinterpret_cast<const sockaddr*>(&local), sizeof(local)) != 0) {
         closeSocket();
-        return -1;
+        return KxResult::Refused;
     }
     return 0;
 }
@@ -95,9 +96,9 @@ int VirtualDriverControl::bind()
 int VirtualDriverControl::transaction(const void* request, int length)
 {
     if (!request || length < 0)
-        return -1;
+        return KxResult::Refused;
     if (m_socket < 0 && bind() != 0)
-        return -1;
+        return KxResult::Refused;
 
     // A reply that came after an earlier request gave up is not the answer to
     // this one: drop whatever is queued before sending. A socket flooded with
@@ -118,7 +119,7 @@ int VirtualDriverControl::transaction(const void* request, int length)
     if (::sendto(m_socket, request, size_t(length), 0, reinterpret_cast<const sockaddr*>(&peer), sizeof(peer))
         != length) {
         closeSocket();
-        return -1;
+        return KxResult::Refused;
     }
 
     // poll() rather than select(): a descriptor number of 1024 or more does not
@@ -133,7 +134,7 @@ int VirtualDriverControl::transaction(const void* request, int length)
         // No answer in time. The socket is replaced, so that the late answer
         // (sent to this socket's port) can never be read as the next reply.
         closeSocket();
-        return -1;
+        return KxResult::Refused;
     }
 
     unsigned char reply[4] = {};
@@ -147,14 +148,14 @@ int VirtualDriverControl::transaction(const void* request, int length)
         return -1;
     if (n < 0) {
         closeSocket();
-        return -1;
+        return KxResult::Refused;
     }
     if (from.sin_family != AF_INET || from.sin_addr.s_addr != htonl(INADDR_LOOPBACK) || from.sin_port != htons(kPort))
-        return -1;
+        return KxResult::Refused;
     if (n < 4)
-        return -1; // a short reply is no answer
+        return KxResult::Refused; // a short reply is no answer
     const uint32_t value = qFromLittleEndian<uint32_t>(reply);
-    return value == 1 ? -1 : 0;
+    return value == 1 ? KxResult::Refused : KxResult::Ok;
 }
 
 } // namespace KxSdk

@@ -25,7 +25,7 @@ exec dbus-run-session -- bash -c '
     done <<< "$out"
     export ORV_PRIVATE_SECRET_SERVICE=1
   else
-    echo "warning: gnome-keyring-daemon did not start; Secret Service tests will fail" >&2
+    echo "warning: gnome-keyring-daemon did not start; the Secret Service tests will be skipped" >&2
     export ORV_PRIVATE_SECRET_SERVICE=0
   fi
   cd "'"$BUILD"'"

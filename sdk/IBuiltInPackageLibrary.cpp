@@ -1,4 +1,5 @@
 #include "IBuiltInPackageLibrary.h"
+#include "OrvSdkLog.h"
 
 #include "CloudServiceUrlManager.h"
 #include "KxVantorProxy.h"
@@ -8,6 +9,7 @@
 #include <QtCore/QFile>
 #include <QtCore/QJsonDocument>
 #include <QtCore/QJsonParseError>
+
 
 IBuiltInPackageLibrary::IBuiltInPackageLibrary(QString name, QObject* parent)
     : QObject(parent)
@@ -22,12 +24,12 @@ bool IBuiltInPackageLibrary::loadConfig()
 {
     const QString path = QStringLiteral(":/%1/CategoryConfig.json").arg(m_name);
     if (!QFile::exists(path)) {
-        qCritical() << "Failed to find json file from bundle.Resources" << path;
+        qCCritical(lcSdk) << "Failed to find json file from bundle.Resources" << path;
         return false;
     }
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
-        qCritical() << "Failed to load json file from bundle.Resources" << path;
+        qCCritical(lcSdk) << "Failed to load json file from bundle.Resources" << path;
         return false;
     }
     const QByteArray text = file.readAll().simplified();
@@ -36,7 +38,7 @@ bool IBuiltInPackageLibrary::loadConfig()
     QJsonParseError error{};
     const QJsonDocument doc = QJsonDocument::fromJson(text, &error);
     if (error.error != QJsonParseError::NoError || !doc.isObject()) {
-        qCritical() << "Failed to parse json file from bundle.Resources" << path
+        qCCritical(lcSdk) << "Failed to parse json file from bundle.Resources" << path
                     << (error.error != QJsonParseError::NoError ? error.errorString() : QStringLiteral("not an object"));
         return false;
     }
@@ -71,13 +73,13 @@ QTranslator* IBuiltInPackageLibrary::translate(const QString& locale)
         // refused before it reads it.
         QString reason;
         if (!TranslationFileCheck::isWellFormed(file.readAll(), &reason)) {
-            qWarning() << "[dll] load translation failed" << m_name << locale << reason;
+            qCWarning(lcSdk) << "[dll] load translation failed" << m_name << locale << reason;
             return nullptr;
         }
         if (m_translator.load(path))
             return &m_translator;
     }
-    qWarning() << "[dll] load translation failed" << m_name << locale;
+    qCWarning(lcSdk) << "[dll] load translation failed" << m_name << locale;
     return nullptr;
 }
 

@@ -2,6 +2,7 @@
 // by the virtual bus: each ZD77 shows its USB audio function (or that
 // function's DFU mode) beside its HID function.
 
+#include "ZdProtocol.h"
 #include "ZdSimFirmware.h"
 
 #include <libusb.h>
@@ -13,6 +14,7 @@
 #include <cstring>
 
 using namespace ZdSim;
+using namespace ZdProtocol;
 
 struct libusb_context
 {
@@ -136,7 +138,7 @@ void onBusHotplug(bool arrived, quint16 vid, quint16 pid, const QString& serial)
         ControllerPtr c = Bus::instance().find(serial);
         if (!c)
             return;
-        for (quint16 p : {c->productId(), quint16(0x0310)}) {
+        for (quint16 p : {c->productId(), Pid::AudioFunction}) {
             if (!side->usbPresent(p))
                 continue;
             bool created = false;
@@ -319,7 +321,7 @@ ZDSIM_EXPORT ssize_t LIBUSB_CALL libusb_get_device_list(libusb_context* ctx, lib
             auto side = FirmwareSide::of(c->serial());
             if (!side)
                 continue;
-            for (quint16 pid : {c->productId(), quint16(0x0310), quint16(0xFDF0)})
+            for (quint16 pid : {c->productId(), Pid::AudioFunction, Pid::AudioDfu})
                 if (side->usbPresent(pid))
                     found.append(libusb_ref_device(busDevice(side, pid)));
         }
@@ -519,14 +521,16 @@ ZDSIM_EXPORT int LIBUSB_CALL libusb_control_transfer(libusb_device_handle* handl
         // HID class requests on the controller's own function: report id in byte 0.
         if (!c->isPlugged())
             return LIBUSB_ERROR_NO_DEVICE;
-        if (request_type == 0x21 && bRequest == 0x09 && (wValue >> 8) == 0x03 && data && wLength > 1) {
-            QByteArray request(reinterpret_cast<const char*>(data) + 1, qMin<int>(wLength - 1, 64));
-            request.resize(64, '\0');
+        if (request_type == UsbHid::ClassOut && bRequest == UsbHid::SetReport && (wValue & 0xFF00) == UsbHid::FeatureReport
+            && data && wLength > 1) {
+            QByteArray request(reinterpret_cast<const char*>(data) + 1, qMin<int>(wLength - 1, kFeatureSize));
+            request.resize(kFeatureSize, '\0');
             const int r = c->handleFeatureWrite(request);
             Bus::instance().record(TransferRecord::SetFeature, c->serial(), request, r);
-            return r < 0 ? LIBUSB_ERROR_PIPE : wLength;
+            return r < 0 ? int(LIBUSB_ERROR_PIPE) : int(wLength);
         }
-        if (request_type == 0xA1 && bRequest == 0x01 && (wValue >> 8) == 0x03 && data) {
+        if (request_type == UsbHid::ClassIn && bRequest == UsbHid::GetReport && (wValue & 0xFF00) == UsbHid::FeatureReport
+            && data) {
             const int r = c->handleFeatureRead(data, wLength);
             return r < 0 ? LIBUSB_ERROR_PIPE : r;
         }
@@ -546,7 +550,7 @@ ZDSIM_EXPORT int LIBUSB_CALL libusb_interrupt_transfer(libusb_device_handle* han
     ControllerPtr c = Bus::instance().find(handle->device->side->serial());
     if (!c || !c->isPlugged())
         return LIBUSB_ERROR_NO_DEVICE;
-    if (endpoint & 0x80) {
+    if (endpoint & UsbHid::kEndpointIn) {
         const int r = c->handleRead(data, size_t(length));
         if (r < 0)
             return LIBUSB_ERROR_IO;

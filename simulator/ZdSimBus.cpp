@@ -4,8 +4,12 @@
 
 #include <QtCore/QElapsedTimer>
 #include <QtCore/QRandomGenerator>
+#include "ZdProtocol.h"
+
 
 namespace ZdSim {
+
+using namespace ZdProtocol;
 
 quint16 vendorId()
 {
@@ -15,9 +19,9 @@ quint16 vendorId()
 quint16 productIdOf(Model model)
 {
     switch (model) {
-    case Model::ZD77: return 0x1310;
-    case Model::ZD77L: return 0x1130;
-    case Model::ZD77G2: return 0x0312;
+    case Model::ZD77: return Pid::Zd77;
+    case Model::ZD77L: return Pid::Zd77L;
+    case Model::ZD77G2: return Pid::Zd77G2;
     }
     return 0;
 }
@@ -63,7 +67,7 @@ bool VirtualController::isPlugged() const
 QByteArray VirtualController::registers(quint8 bank, quint8 address, int length) const
 {
     QMutexLocker l(&Bus::instance().mutex());
-    const QByteArray& b = bank == 0x11 ? m_bank11 : m_bank10;
+    const QByteArray& b = bank == Group::G2Registers ? m_bank11 : m_bank10;
     if (length < 0 || address + length > b.size())
         return QByteArray();
     return b.mid(address, length);
@@ -72,7 +76,7 @@ QByteArray VirtualController::registers(quint8 bank, quint8 address, int length)
 void VirtualController::setRegisters(quint8 bank, quint8 address, const QByteArray& bytes)
 {
     QMutexLocker l(&Bus::instance().mutex());
-    QByteArray& b = bank == 0x11 ? m_bank11 : m_bank10;
+    QByteArray& b = bank == Group::G2Registers ? m_bank11 : m_bank10;
     for (int i = 0; i < bytes.size() && address + i < b.size(); ++i)
         b[address + i] = bytes[i];
 }
@@ -180,22 +184,22 @@ int VirtualController::handleFeatureWrite(const QByteArray& request)
     }
 
     const quint8 target = quint8(request[0]);
-    if (target == 0xFE) {
+    if (target == Target::AudioCore) {
         m_audioCore.append(request);
-    } else if (target & 0x01) {
-        const bool read = target & 0x80;
+    } else if (target & Target::McuBit) {
+        const bool read = target & Target::ReadBit;
         const quint8 group = quint8(request[1]);
-        if (group == 0x10 || group == 0x11) {
-            QByteArray& bank = group == 0x11 ? m_bank11 : m_bank10;
+        if (group == Group::Registers || group == Group::G2Registers) {
+            QByteArray& bank = group == Group::G2Registers ? m_bank11 : m_bank10;
             const int reg = quint8(request[2]);
-            const int len = qMin<int>(quint8(request[3]), 60);
+            const int len = qMin<int>(quint8(request[3]), kMaxRegisterLength);
             for (int i = 0; i < len && reg + i < bank.size(); ++i) {
                 if (read)
-                    answer[4 + i] = bank[reg + i];
+                    answer[kRegisterDataAt + i] = bank[reg + i];
                 else
-                    bank[reg + i] = request[4 + i];
+                    bank[reg + i] = request[kRegisterDataAt + i];
             }
-        } else if (group == 0x01 && read) {
+        } else if (group == Group::Version && read) {
             for (int i = 2; i < 64; ++i)
                 answer[i] = m_versionAnswer[i];
         }
@@ -211,12 +215,12 @@ int VirtualController::handleFeatureRead(unsigned char* data, size_t length)
     if (length < 1)
         return -1;
     QByteArray answer = m_pendingAnswer;
-    answer.resize(64, '\0');
+    answer.resize(kFeatureSize, '\0');
     if (takeFault(Fault::FeatureGarbage)) {
-        for (int i = 0; i < 64; ++i)
+        for (int i = 0; i < kFeatureSize; ++i)
             answer[i] = char(QRandomGenerator::global()->bounded(256));
     }
-    const size_t n = qMin<size_t>(length, 65);
+    const size_t n = qMin<size_t>(length, kFeatureTransferSize);
     data[0] = 0;
     for (size_t i = 1; i < n; ++i)
         data[i] = quint8(answer[int(i - 1)]);

@@ -1,10 +1,14 @@
 #include "ZdSimFirmware.h"
 
+#include "ZdProtocol.h"
+
 #include <libusb.h>
 
 #include <cstring>
 
 namespace ZdSim {
+
+using namespace ZdProtocol;
 
 namespace {
 
@@ -16,8 +20,8 @@ QMap<QString, std::shared_ptr<FirmwareSide>>& registry()
 
 QByteArray serialField(const QString& serial)
 {
-    QByteArray b = serial.toUtf8().left(13);
-    b.resize(13, '\0');
+    QByteArray b = serial.toUtf8().left(Block::kSerialLength);
+    b.resize(Block::kSerialLength, '\0');
     return b;
 }
 
@@ -26,8 +30,8 @@ QString ruleKey(quint8 b0, quint8 b1, int message)
     return QStringLiteral("%1:%2:%3").arg(b0).arg(b1).arg(message);
 }
 
-constexpr quint16 kAudioPid = 0x0310;
-constexpr quint16 kDfuPid = 0xFDF0;
+constexpr quint16 kAudioPid = Pid::AudioFunction;
+constexpr quint16 kDfuPid = Pid::AudioDfu;
 
 } // namespace
 
@@ -37,14 +41,15 @@ FirmwareSide::FirmwareSide(const ControllerPtr& controller)
     m_primarySerial = serialField(m_serial);
     m_secondarySerial = serialField(m_serial);
     for (auto* b : {&m_mainBank[0], &m_mainBank[1], &m_mcuBank[0], &m_mcuBank[1]})
-        *b = QByteArray(256, char(0xFF));
+        *b = QByteArray(kIspPageSize, char(0xFF));
     m_touchFlash = QByteArray(0x10000, char(0xFF));
     m_touchVersion = quint8(controller->versionAnswer().at(19));
     if (m_model == Model::ZD77)
         m_audioMode = AudioMode::Normal;
     // The audio function: audio control, two streaming interfaces, then DFU.
-    m_interfaces[kAudioPid] = {{1, 1, {}, 64}, {1, 2, {0x01}, 64}, {1, 2, {0x81}, 64}, {0xFE, 0x01, {}, 64}};
-    m_interfaces[kDfuPid] = {{0xFE, 0x01, {}, 64}};
+    m_interfaces[kAudioPid] = {{1, 1, {}, 64}, {1, 2, {0x01}, 64}, {1, 2, {0x81}, 64},
+                               {Dfu::InterfaceClass, Dfu::InterfaceSubClass, {}, 64}};
+    m_interfaces[kDfuPid] = {{Dfu::InterfaceClass, Dfu::InterfaceSubClass, {}, 64}};
     // The controller's own HID function.
     m_interfaces[controller->productId()] = {{3, 0, {0x81, 0x02}, 64}};
 }
@@ -144,39 +149,39 @@ bool FirmwareSide::handle(VirtualController& vc, const QByteArray& request, QByt
 {
     const quint8 b0 = quint8(request[0]);
     const quint8 b1 = quint8(request[1]);
-    if ((b0 == 0x01 || b0 == 0x81) && (b1 == 0xA0 || b1 == 0xA1))
+    if ((b0 == Target::McuWrite || b0 == Target::McuRead) && (b1 == Group::PrimaryBlock || b1 == Group::SecondaryBlock))
         return handleStoredBlock(vc, request, answer);
-    if (b0 == 0x02 || b0 == 0x82)
+    if (b0 == Target::IspWrite || b0 == Target::IspRead)
         return handleIsp(vc, request, answer);
     return false;
 }
 
 bool FirmwareSide::handleStoredBlock(VirtualController& vc, const QByteArray& request, QByteArray& answer)
 {
-    const bool read = quint8(request[0]) == 0x81;
-    const bool primary = quint8(request[1]) == 0xA0;
+    const bool read = quint8(request[0]) == Target::McuRead;
+    const bool primary = quint8(request[1]) == Group::PrimaryBlock;
     const quint8 item = quint8(request[3]);
-    if (item == 0x01) {
+    if (item == Block::Serial) {
         QByteArray& field = primary ? m_primarySerial : m_secondarySerial;
         if (read) {
-            for (int i = 0; i < 13; ++i)
-                answer[4 + i] = field[i];
+            for (int i = 0; i < Block::kSerialLength; ++i)
+                answer[kRegisterDataAt + i] = field[i];
         } else {
-            field = request.mid(4, 13);
+            field = request.mid(kRegisterDataAt, Block::kSerialLength);
         }
         return true;
     }
-    if (item == 0x02 && primary && !read) {
+    if (item == Block::ProjectVersion && primary && !read) {
         ++m_versionWrites;
         if (!m_versionIgnored) {
             QByteArray v = vc.versionAnswer();
             for (int i = 0; i < 4; ++i)
-                v[14 + i] = request[17 + i];
+                v[14 + i] = request[Block::kProjectVersionAt + i];
             vc.setVersionAnswer(v);
         }
         if (m_wipePrimaryOnVersion) {
             m_wipePrimaryOnVersion = false;
-            m_primarySerial = QByteArray(13, '\0');
+            m_primarySerial = QByteArray(Block::kSerialLength, '\0');
         }
         return true;
     }
@@ -187,7 +192,7 @@ bool FirmwareSide::applyFault(VirtualController& vc, const QByteArray& request, 
 {
     const quint8 b0 = quint8(request[0]);
     const quint8 b1 = quint8(request[1]);
-    const int message = (b1 == 0x41 && b0 == 0x02) ? quint8(request[3]) : -1;
+    const int message = (b1 == Isp::Touch && b0 == Target::IspWrite) ? quint8(request[3]) : -1;
     const int count = ++m_counts[ruleKey(b0, b1, message)];
     if (message >= 0)
         ++m_counts[ruleKey(b0, b1, -1)];
@@ -223,23 +228,23 @@ bool FirmwareSide::handleIsp(VirtualController& vc, const QByteArray& request, Q
     if (applyFault(vc, request, answer))
         return true;
 
-    const bool read = quint8(request[0]) == 0x82;
+    const bool read = quint8(request[0]) == Target::IspRead;
     const quint8 cmd = quint8(request[1]);
     const quint8 a2 = quint8(request[2]);
     const quint8 a3 = quint8(request[3]);
     auto fillFrom = [&](const QByteArray& src, int offset, int count) {
-        for (int i = 0; i < count && i < 60 && offset + i < src.size(); ++i)
+        for (int i = 0; i < count && i < kIspChunk && offset + i < src.size(); ++i)
             answer[4 + i] = src[offset + i];
     };
 
     switch (cmd) {
-    case 0x01:
+    case Isp::SelectChip:
         if (!read)
             m_chip = a2;
         break;
-    case 0x11:
-    case 0x12: {
-        QByteArray& bank = m_mcuBank[cmd - 0x11];
+    case Isp::McuBuffer:
+    case Isp::McuBuffer + 1: {
+        QByteArray& bank = m_mcuBank[cmd - Isp::McuBuffer];
         if (read) {
             if (a2 == 0 && a3 == 2) {
                 quint32 sum = 0;
@@ -252,77 +257,77 @@ bool FirmwareSide::handleIsp(VirtualController& vc, const QByteArray& request, Q
                 fillFrom(bank, a2, a3);
             }
         } else {
-            for (int i = 0; i < a3 && a2 + i < 256 && i < 60; ++i)
+            for (int i = 0; i < a3 && a2 + i < kIspPageSize && i < kIspChunk; ++i)
                 bank[a2 + i] = request[4 + i];
         }
         break;
     }
-    case 0x13:
+    case Isp::McuWriteFlash:
         if (!read) {
-            const int at = a2 * 512;
-            if (m_mcuFlash.size() < at + 512)
-                m_mcuFlash.resize(at + 512, char(0xFF));
-            m_mcuFlash.replace(at, 256, m_mcuBank[0]);
-            m_mcuFlash.replace(at + 256, 256, m_mcuBank[1]);
+            const int at = a2 * kMcuPageSize;
+            if (m_mcuFlash.size() < at + kMcuPageSize)
+                m_mcuFlash.resize(at + kMcuPageSize, char(0xFF));
+            m_mcuFlash.replace(at, kIspPageSize, m_mcuBank[0]);
+            m_mcuFlash.replace(at + kIspPageSize, kIspPageSize, m_mcuBank[1]);
         }
         break;
-    case 0x14:
+    case Isp::McuBoot:
         if (!read) {
             const quint8 mode = a2 == 0 ? a3 : a2;
-            if (mode == 0x40 && !m_mcuRefusesBoot)
-                m_mcuBoot = 0x40;
-            else if (mode == 0xC0)
-                m_mcuBoot = 0xC0;
+            if (mode == kMcuBootLdrom && !m_mcuRefusesBoot)
+                m_mcuBoot = kMcuBootLdrom;
+            else if (mode == kMcuBootAprom)
+                m_mcuBoot = kMcuBootAprom;
         }
         break;
-    case 0x1A:
+    case Isp::McuLdromVersion:
         if (read) {
             const char v[] = "L1.2";
             for (int i = 0; i < 4; ++i)
                 answer[5 + i] = v[i];
         }
         break;
-    case 0x1B:
+    case Isp::McuCurrentBoot:
         if (read)
             answer[4] = char(m_mcuBoot);
         break;
-    case 0x20:
+    case Isp::MainErase:
         if (!read) {
             m_eraseBlocks = a3;
-            m_mainFlash = QByteArray(a3 * 65536, char(0xFF));
+            m_mainFlash = QByteArray(a3 * kMainEraseBlock, char(0xFF));
         }
         break;
-    case 0x21:
-    case 0x22: {
-        QByteArray& bank = m_mainBank[cmd - 0x21];
+    case Isp::MainBuffer:
+    case Isp::MainBuffer + 1: {
+        QByteArray& bank = m_mainBank[cmd - Isp::MainBuffer];
         if (read)
             fillFrom(bank, a2, a3);
         else
-            for (int i = 0; i < a3 && a2 + i < 256 && i < 60; ++i)
+            for (int i = 0; i < a3 && a2 + i < kIspPageSize && i < kIspChunk; ++i)
                 bank[a2 + i] = request[4 + i];
         break;
     }
-    case 0x23:
-    case 0x24: {
-        QByteArray& bank = m_mainBank[cmd - 0x23];
+    case Isp::MainFlash:
+    case Isp::MainFlash + 1: {
+        QByteArray& bank = m_mainBank[cmd - Isp::MainFlash];
         const int page = (a2 << 8) | a3;
-        const int at = page * 256;
-        if (m_mainFlash.size() < at + 256)
-            m_mainFlash.resize(at + 256, char(0xFF));
+        const int at = page * kIspPageSize;
+        if (m_mainFlash.size() < at + kIspPageSize)
+            m_mainFlash.resize(at + kIspPageSize, char(0xFF));
         if (read) {
-            bank = m_mainFlash.mid(at, 256);
+            bank = m_mainFlash.mid(at, kIspPageSize);
             if (page == m_corruptPage)
                 bank[1] = char(~bank[1]);
         } else {
-            m_mainFlash.replace(at, 256, bank);
+            m_mainFlash.replace(at, kIspPageSize, bank);
         }
         break;
     }
-    case 0x41:
+    case Isp::Touch:
         if (read) {
-            fillFrom(m_touchAnswer, 0, qMin<int>(a2, 60));
+            fillFrom(m_touchAnswer, 0, qMin<int>(a2, kTouchMaxRead));
         } else {
-            const int n = qMin<int>(a2, 61);
+            const int n = qMin<int>(a2, kTouchMaxWrite);
             handleTouchMessage(request.mid(3, n));
         }
         break;
@@ -345,57 +350,57 @@ void FirmwareSide::handleTouchMessage(const QByteArray& m)
     const quint8 op = at(0);
     const bool inBoot = m_touchInBoot || !m_touchAppValid;
 
-    if (op == 0xA3 && m.size() == 1) {
-        answer({inBoot ? 0x00 : 0x54});
-    } else if (op == 0xA6 && m.size() == 1) {
+    if (op == TouchMsg::FirmwareId && m.size() == 1) {
+        answer({inBoot ? 0x00 : kTouchFirmwareValid});
+    } else if (op == TouchMsg::Version && m.size() == 1) {
         answer({m_touchVersion});
-    } else if (op == 0xFC && m.size() == 2) {
-        if (at(1) == 0xAA)
+    } else if (op == TouchMsg::Reset && m.size() == 2) {
+        if (at(1) == kTouchResetFirst)
             m_touchResetArmed = true;
-        else if (at(1) == 0x55 && m_touchResetArmed) {
+        else if (at(1) == kTouchResetSecond && m_touchResetArmed) {
             m_touchResetArmed = false;
             m_touchInBoot = true;
         }
-    } else if (op == 0xEB && m.size() == 3) {
-        answer({0xEB, 0xAA, m_touchStdRefused ? 0x09 : 0x08});
-    } else if (op == 0x55 && m.size() == 2) {
+    } else if (op == TouchMsg::Hid2Std && m.size() == 3) {
+        answer({TouchMsg::Hid2Std, kTouchHid2StdKey, m_touchStdRefused ? kTouchHid2StdAsk : kTouchHid2StdDone});
+    } else if (op == TouchMsg::BootIdPrefix && m.size() == 2) {
         // prefix of the boot-id request
-    } else if (op == 0x90 && m.size() == 4) {
+    } else if (op == TouchMsg::BootId && m.size() == 4) {
         if (inBoot && !m_touchBootNever)
-            answer({0x54, 0x2C});
+            answer({kTouchBootId, kTouchBootReady});
         else
-            answer({0x54, 0x22});
-    } else if (op == 0x09 && m.size() == 2) {
+            answer({kTouchBootId, kTouchBootApp});
+    } else if (op == TouchMsg::FlashMode && m.size() == 2) {
         // flash mode
-    } else if (op == 0xB0 && m.size() == 4) {
+    } else if (op == TouchMsg::Length && m.size() == 4) {
         m_touchLength = (quint32(at(1)) << 16) | (quint32(at(2)) << 8) | at(3);
-    } else if (op == 0x61 && m.size() == 1) {
+    } else if (op == TouchMsg::Erase && m.size() == 1) {
         m_touchFlash.fill(char(0xFF));
-        m_touchStatus = m_touchEraseNever ? 0x0000 : 0xF0AA;
-    } else if (op == 0xBF && m.size() >= 6) {
+        m_touchStatus = m_touchEraseNever ? 0x0000 : kTouchEraseDone;
+    } else if (op == TouchMsg::Packet && m.size() >= 6) {
         const quint32 address = (quint32(at(1)) << 16) | (quint32(at(2)) << 8) | at(3);
         const int n = at(5);
         for (int i = 0; i < n && 6 + i < m.size() && int(address) + i < m_touchFlash.size(); ++i)
             m_touchFlash[int(address) + i] = m[6 + i];
-        m_touchStatus = int(address) == m_touchWrongAt ? 0x0BAD : quint16(0x1000 + address / 32);
-    } else if (op == 0x64 && m.size() == 1) {
+        m_touchStatus = int(address) == m_touchWrongAt ? 0x0BAD : quint16(kTouchPacketDone + address / kTouchPacket);
+    } else if (op == TouchMsg::EccBegin && m.size() == 1) {
         m_touchChecksum = 0;
-    } else if (op == 0x65 && m.size() == 6) {
+    } else if (op == TouchMsg::EccCompute && m.size() == 6) {
         const quint32 address = (quint32(at(1)) << 16) | (quint32(at(2)) << 8) | at(3);
         const quint32 length = (quint32(at(4)) << 8) | at(5);
         quint8 x = 0;
         for (quint32 i = 0; i < length && int(address + i) < m_touchFlash.size(); ++i)
             x ^= quint8(m_touchFlash[int(address + i)]);
         m_touchChecksum = quint8(x ^ (m_touchChecksumWrong ? 0x5A : 0x00));
-        m_touchStatus = m_touchChecksumNever ? 0x0000 : 0xF055;
-    } else if (op == 0x66 && m.size() == 1) {
+        m_touchStatus = m_touchChecksumNever ? 0x0000 : kTouchEccDone;
+    } else if (op == TouchMsg::EccFetch && m.size() == 1) {
         answer({m_touchChecksum});
-    } else if (op == 0x6A && m.size() == 1) {
+    } else if (op == TouchMsg::FlashStatus && m.size() == 1) {
         answer({m_touchStatus >> 8, m_touchStatus & 0xFF});
-    } else if (op == 0x03 && m.size() == 4) {
+    } else if (op == TouchMsg::ReadFlash && m.size() == 4) {
         const int address = (at(1) << 16) | (at(2) << 8) | at(3);
-        m_touchAnswer = m_touchFlash.mid(address, 60);
-    } else if (op == 0x07 && m.size() == 1) {
+        m_touchAnswer = m_touchFlash.mid(address, kTouchMaxRead);
+    } else if (op == TouchMsg::Leave && m.size() == 1) {
         m_touchInBoot = false;
         m_touchAppValid = true;
         if (m_touchLength > 55294)
@@ -468,7 +473,7 @@ int FirmwareSide::usbControl(quint16 productId, quint8 requestType, quint8 reque
     if (!isPlugged() || !usbPresent(productId)) {
         result = LIBUSB_ERROR_NO_DEVICE;
     } else if (productId == kAudioPid) {
-        if (requestType == 0x21 && request == 0xF2) {
+        if (requestType == Dfu::ClassOut && request == Dfu::ResetIntoDfu) {
             if (m_refuseDfu) {
                 result = LIBUSB_ERROR_PIPE;
             } else {
@@ -480,7 +485,7 @@ int FirmwareSide::usbControl(quint16 productId, quint8 requestType, quint8 reque
             }
         }
     } else if (productId == kDfuPid) {
-        if (requestType == 0x21 && request == 1) {
+        if (requestType == Dfu::ClassOut && request == Dfu::Download) {
             if (length == 0) {
                 m_manifested = true;
                 result = 0;
@@ -496,16 +501,16 @@ int FirmwareSide::usbControl(quint16 productId, quint8 requestType, quint8 reque
                 m_dfuImage.append(reinterpret_cast<const char*>(data), length);
                 result = length;
             }
-        } else if (requestType == 0xA1 && request == 3) {
+        } else if (requestType == Dfu::ClassIn && request == Dfu::GetStatus) {
             if (m_statusCalls++ == m_failStatusAt) {
                 result = LIBUSB_ERROR_IO;
             } else {
-                const unsigned char status[6] = {0, 5, 0, 0, quint8(m_manifested ? 2 : 5), 0};
-                memcpy(data, status, qMin<int>(length, 6));
-                result = qMin<int>(length, 6);
+                const unsigned char status[Dfu::kStatusLength] = {0, 5, 0, 0, quint8(m_manifested ? 2 : 5), 0};
+                memcpy(data, status, qMin<int>(length, Dfu::kStatusLength));
+                result = qMin<int>(length, Dfu::kStatusLength);
             }
         } else {
-            result = (requestType & 0x80) ? 0 : 0;
+            result = 0;
         }
     }
     rec.result = result;

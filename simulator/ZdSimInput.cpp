@@ -1,6 +1,10 @@
 #include "ZdSimInput.h"
+#include "ZdProtocol.h"
+
 
 namespace ZdSim {
+
+using namespace ZdProtocol;
 
 InputReport::InputReport() : m_data(kSize, '\0') {}
 
@@ -13,51 +17,51 @@ InputReport& InputReport::set(int index, quint8 value)
 
 InputReport& InputReport::keys(quint8 wireBits)
 {
-    return set(0, quint8((quint8(m_data[0]) & 0xF0) | (wireBits & 0x0F)));
+    return set(Input::Keys, quint8((quint8(m_data[Input::Keys]) & 0xF0) | (wireBits & 0x0F)));
 }
 
 InputReport& InputReport::touch(quint16 x, quint16 y)
 {
-    set(0, quint8(quint8(m_data[0]) | 0x10));
-    set(2, quint8(x & 0xFF));
-    set(3, quint8(x >> 8));
-    set(4, quint8(y & 0xFF));
-    return set(5, quint8(y >> 8));
+    set(Input::Keys, quint8(quint8(m_data[Input::Keys]) | Input::kTouchBit));
+    set(Input::TouchX, quint8(x & 0xFF));
+    set(Input::TouchX + 1, quint8(x >> 8));
+    set(Input::TouchY, quint8(y & 0xFF));
+    return set(Input::TouchY + 1, quint8(y >> 8));
 }
 
-InputReport& InputReport::gesture(quint8 code) { return set(1, code); }
-InputReport& InputReport::knobPush(quint8 bits) { return set(6, bits); }
+InputReport& InputReport::gesture(quint8 code) { return set(Input::Gesture, code); }
+InputReport& InputReport::knobPush(quint8 bits) { return set(Input::KnobPush, bits); }
 
 InputReport& InputReport::knobValue(int k, quint8 v)
 {
-    set(7, quint8(quint8(m_data[7]) | (1 << k)));
-    return set(8 + k, v);
+    set(Input::KnobChanged, quint8(quint8(m_data[Input::KnobChanged]) | (1 << k)));
+    return set(Input::KnobValue + k, v);
 }
 
 InputReport& InputReport::knobCount(int k, quint16 raw)
 {
-    set(7, quint8(quint8(m_data[7]) | (1 << k)));
-    set(42 + 2 * k, quint8(raw & 0xFF));
-    return set(43 + 2 * k, quint8(raw >> 8));
+    set(Input::KnobChanged, quint8(quint8(m_data[Input::KnobChanged]) | (1 << k)));
+    set(Input::KnobCount + 2 * k, quint8(raw & 0xFF));
+    return set(Input::KnobCount + 1 + 2 * k, quint8(raw >> 8));
 }
 
 InputReport& InputReport::knobTurn(int k, bool clockwise)
 {
-    set(7, quint8(quint8(m_data[7]) | (1 << k)));
-    const quint8 dir = quint8(m_data[15]);
-    return set(15, clockwise ? quint8(dir | (1 << k)) : quint8(dir & ~(1 << k)));
+    set(Input::KnobChanged, quint8(quint8(m_data[Input::KnobChanged]) | (1 << k)));
+    const quint8 dir = quint8(m_data[Input::TurnDirection]);
+    return set(Input::TurnDirection, clockwise ? quint8(dir | (1 << k)) : quint8(dir & ~(1 << k)));
 }
 
 InputReport& InputReport::level(int c, quint16 left, quint16 right)
 {
-    set(17, 1);
-    set(18 + 4 * c, quint8(left >> 8));
-    set(19 + 4 * c, quint8(left & 0xFF));
-    set(20 + 4 * c, quint8(right >> 8));
-    return set(21 + 4 * c, quint8(right & 0xFF));
+    set(Input::LevelFlag, 1);
+    set(Input::Levels + 4 * c, quint8(left >> 8));
+    set(Input::Levels + 1 + 4 * c, quint8(left & 0xFF));
+    set(Input::Levels + 2 + 4 * c, quint8(right >> 8));
+    return set(Input::Levels + 3 + 4 * c, quint8(right & 0xFF));
 }
 
-InputReport& InputReport::frameAck() { return set(56, 1); }
+InputReport& InputReport::frameAck() { return set(Input::FrameAck, 1); }
 
 QByteArray InputReport::bytes(bool badChecksum) const
 {

@@ -3,6 +3,7 @@
 // keys, touch, gestures, knobs, level meters and the frame acknowledgement,
 // closed by the 8-bit sum in the last byte.
 
+#include "ZdProtocol.h"
 #include "ZdSim.h"
 
 namespace ZdSim {
@@ -10,7 +11,7 @@ namespace ZdSim {
 class ZDSIM_EXPORT InputReport
 {
 public:
-    static constexpr int kSize = 58;
+    static constexpr int kSize = ZdProtocol::Input::kSize;
 
     InputReport();
 

@@ -1,13 +1,17 @@
 #include "ZdSimPanel.h"
 
 #include "ZdSimInput.h"
+#include "ZdProtocol.h"
+
 
 namespace ZdSim {
 
+using namespace ZdProtocol;
+
 namespace {
-constexpr int kReportSize = 1024;
-constexpr int kHeader = 12;
-constexpr int kPayload = kReportSize - kHeader;
+constexpr int kReportSize = Panel::kReportSize;
+constexpr int kHeader = Panel::kHeaderSize;
+constexpr int kPayload = Panel::kPayloadSize;
 
 quint16 u16(const QByteArray& b, int i)
 {
@@ -44,10 +48,10 @@ struct PanelReceiver::State
             fail(QStringLiteral("report of %1 bytes").arg(r.size()));
             return true;
         }
-        const int index = quint8(r[0]);
-        const int last = quint8(r[1]);
-        const int last2 = quint8(r[2]);
-        const int length = u16(r, 8);
+        const int index = quint8(r[Panel::Index]);
+        const int last = quint8(r[Panel::Last]);
+        const int last2 = quint8(r[Panel::Last2]);
+        const int length = u16(r, Panel::Length);
         quint32 sum = 0;
         for (int i = kHeader; i < kReportSize; ++i)
             sum += quint8(r[i]);
@@ -57,15 +61,16 @@ struct PanelReceiver::State
                 fail(QStringLiteral("frame restarted after %1 reports").arg(current.reports));
             inFrame = true;
             current = ReceivedFrame();
-            current.format = quint8(r[3]);
-            current.width = u16(r, 4);
-            current.height = u16(r, 6);
+            current.format = quint8(r[Panel::Format]);
+            current.width = u16(r, Panel::Width);
+            current.height = u16(r, Panel::Height);
             current.firstNs = now;
         } else if (!inFrame || index != current.reports) {
             fail(QStringLiteral("chunk index %1 out of order").arg(index));
             return true;
         }
-        if (quint8(r[3]) != current.format || u16(r, 4) != current.width || u16(r, 6) != current.height) {
+        if (quint8(r[Panel::Format]) != current.format || u16(r, Panel::Width) != current.width
+            || u16(r, Panel::Height) != current.height) {
             fail(QStringLiteral("header of chunk %1 differs from the first").arg(index));
             return true;
         }
@@ -73,7 +78,7 @@ struct PanelReceiver::State
             fail(QStringLiteral("chunk %1 has last-chunk flags %2 %3").arg(index).arg(last).arg(last2));
             return true;
         }
-        if (u16(r, 10) != quint16(sum & 0xFFFF)) {
+        if (u16(r, Panel::Sum) != quint16(sum & 0xFFFF)) {
             fail(QStringLiteral("chunk %1 checksum mismatch").arg(index));
             return true;
         }

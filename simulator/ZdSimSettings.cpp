@@ -1,8 +1,12 @@
 #include "ZdSimSettings.h"
 
 #include <memory>
+#include "ZdProtocol.h"
+
 
 namespace ZdSim {
+
+using namespace ZdProtocol;
 
 namespace {
 QMap<const VirtualController*, std::shared_ptr<DeviceSettings>>& registry()
@@ -13,8 +17,8 @@ QMap<const VirtualController*, std::shared_ptr<DeviceSettings>>& registry()
 
 bool validCoreFrame(const QByteArray& r)
 {
-    const int length = quint8(r[2]);
-    if (length < 5 || length > r.size())
+    const int length = quint8(r[kCoreLengthAt]);
+    if (length < kCoreOverhead || length > r.size())
         return false;
     quint8 sum = 0;
     for (int i = 1; i <= length - 2; ++i)
@@ -31,49 +35,49 @@ void attachDeviceSettings(VirtualController& controller)
         registry()[&controller] = state;
     }
     controller.addFeatureHook([state](VirtualController&, const QByteArray& request, QByteArray& answer) {
-        if (request.size() < 64)
+        if (request.size() < kFeatureSize)
             return false;
         const quint8 target = quint8(request[0]);
         const quint8 group = quint8(request[1]);
-        if (target == 0xFE) {
+        if (target == Target::AudioCore) {
             // Recorded by the controller itself; here only checked and remembered.
             if (!validCoreFrame(request)) {
                 ++state->badCoreFrames;
                 return false;
             }
-            const quint8 opcode = quint8(request[3]);
-            state->lastCoreFrame[opcode] = request.left(quint8(request[2]));
-            if (opcode == 0xA3)
-                state->eqBands[quint8(request[4])] = request.left(quint8(request[2]));
+            const quint8 opcode = quint8(request[kCoreOpcodeAt]);
+            state->lastCoreFrame[opcode] = request.left(quint8(request[kCoreLengthAt]));
+            if (opcode == Core::EqBand)
+                state->eqBands[quint8(request[kCoreParamsAt])] = request.left(quint8(request[kCoreLengthAt]));
             return false;
         }
-        if (target == 0x01) {
+        if (target == Target::McuWrite) {
             switch (group) {
-            case 0x0A: {
+            case Group::Panel: {
                 const quint8 level = quint8(request[2]);
-                if (level == 0xFF)
+                if (level == kPanelOff)
                     state->panelOn = false;
-                else if (level == 0xAA)
+                else if (level == kPanelOn)
                     state->panelOn = true;
                 else if (level >= 1 && level <= 100)
                     state->backLight = level;
                 return true;
             }
-            case 0x04:
+            case Group::OpeningScreen:
                 if (quint8(request[2]) == 0x01)
                     ++state->openingScreens;
                 return true;
-            case 0x09:
-                if (quint8(request[2]) == 0x02)
+            case Group::PowerSavingState:
+                if (quint8(request[2]) == kPowerSavingSelect)
                     state->powerSavingActive = quint8(request[3]) == 0x01;
                 return true;
-            case 0x03:
+            case Group::LevelReporting:
                 state->levelReporting = quint8(request[2]) == 0x01;
                 return true;
-            case 0xA0:
-                if (quint8(request[2]) == 0x00 && quint8(request[3]) == 0x04) {
-                    state->powerSavingEnabled = quint8(request[21]) == 1;
-                    state->powerSavingTimeout = quint8(request[22]);
+            case Group::PrimaryBlock:
+                if (quint8(request[2]) == 0x00 && quint8(request[3]) == Block::PowerSaving) {
+                    state->powerSavingEnabled = quint8(request[Block::kPowerSavingEnableAt]) == 1;
+                    state->powerSavingTimeout = quint8(request[Block::kPowerSavingTimeoutAt]);
                     return true;
                 }
                 return false;
@@ -81,14 +85,14 @@ void attachDeviceSettings(VirtualController& controller)
                 return false;
             }
         }
-        if (target == 0x81) {
-            if (group == 0x0A) {
+        if (target == Target::McuRead) {
+            if (group == Group::Panel) {
                 answer[2] = char(state->backLight);
                 return true;
             }
-            if (group == 0xA0 && quint8(request[2]) == 0x00 && quint8(request[3]) == 0x04) {
-                answer[21] = char(state->powerSavingEnabled ? 1 : 0);
-                answer[22] = char(state->powerSavingTimeout);
+            if (group == Group::PrimaryBlock && quint8(request[2]) == 0x00 && quint8(request[3]) == Block::PowerSaving) {
+                answer[Block::kPowerSavingEnableAt] = char(state->powerSavingEnabled ? 1 : 0);
+                answer[Block::kPowerSavingTimeoutAt] = char(state->powerSavingTimeout);
                 return true;
             }
         }

@@ -1,4 +1,5 @@
 #include "base/KxDeviceTestSetting.h"
+#include "base/BaseLog.h"
 
 #include <QDebug>
 #include <QDir>
@@ -13,7 +14,7 @@ bool markerFound(const QString& applicationDir, const char* marker, const char* 
         dir.cd(QStringLiteral("Resources"));
     const QString path = dir.path() + QLatin1Char('/') + QLatin1String(marker);
     const bool found = QFile::exists(path);
-    qDebug() << logText << path << (found ? "true" : "false");
+    qCDebug(lcBase) << logText << path << (found ? "true" : "false");
     return found;
 }
 
@@ -52,5 +53,5 @@ void KxSdk::KxSDKLogHelper::printSDKErrorLog(const QString& context, int code)
 {
     if (code == 0)
         return;
-    qDebug() << context + QStringLiteral(" , ") + QStringLiteral("SDK error: [%1]").arg(code);
+    qCDebug(lcBase) << context + QStringLiteral(" , ") + QStringLiteral("SDK error: [%1]").arg(code);
 }

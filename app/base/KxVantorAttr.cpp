@@ -1,4 +1,5 @@
 #include "base/KxVantorAttr.h"
+#include "base/BaseLog.h"
 
 #include <QDebug>
 #include <QStandardPaths>
@@ -43,7 +44,7 @@ int KxVantorAttr::port() const
 
 void KxVantorAttr::setPort(int port)
 {
-    qDebug() << "[KxVantorAttr][setPort]" << port;
+    qCDebug(lcBase) << "[KxVantorAttr][setPort]" << port;
     m_port = port;
 }
 

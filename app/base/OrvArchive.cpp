@@ -1,4 +1,5 @@
 #include "base/OrvArchive.h"
+#include "base/BaseLog.h"
 
 #include "OrvPaths.h"
 
@@ -251,7 +252,7 @@ qint64 OrvArchive::folderBytes(const QString& folder)
 bool OrvArchive::removeInsideWorkingFolders(const QString& path)
 {
     if (!OrvPaths::isInsideWorkingFolders(path)) {
-        qCritical() << "[OrvArchive] refused to remove a path outside the working folders:" << path;
+        qCCritical(lcBase) << "[OrvArchive] refused to remove a path outside the working folders:" << path;
         return false;
     }
     const QFileInfo info(path);

@@ -1,4 +1,5 @@
 #include "base/OrvCloudSetting.h"
+#include "base/BaseLog.h"
 
 #include "OrvPaths.h"
 
@@ -13,7 +14,7 @@ bool markerExists(const char* name, const char* foundText)
     const QString path = OrvPaths::filePath(OrvPaths::Data, QLatin1String(name));
     const bool exists = QFileInfo::exists(path);
     if (exists)
-        qDebug() << foundText << path;
+        qCDebug(lcBase) << foundText << path;
     return exists;
 }
 
@@ -46,14 +47,14 @@ CloudAPI::CloudType OrvCloudSetting::getCloudEnvironmentConfigType()
         content = QString::fromUtf8(file.read(4096)); // a marker holds one word
     const QString trimmed = content.trimmed();
     if (!trimmed.isEmpty())
-        qDebug() << "[OrvCloudSetting][getCloudBackDoorConfigRecordingType][trimmedContent]" << trimmed;
+        qCDebug(lcBase) << "[OrvCloudSetting][getCloudBackDoorConfigRecordingType][trimmedContent]" << trimmed;
     const QString upper = trimmed.toUpper();
     if (upper == QLatin1String("TEST")) {
-        qDebug() << "[OrvCloudSetting][getCloudBackDoorConfigRecordingType][Type Test]";
+        qCDebug(lcBase) << "[OrvCloudSetting][getCloudBackDoorConfigRecordingType][Type Test]";
         return CloudAPI::Test;
     }
     if (upper == QLatin1String("DEV")) {
-        qDebug() << "[OrvCloudSetting][getCloudBackDoorConfigRecordingType][Type Dev]";
+        qCDebug(lcBase) << "[OrvCloudSetting][getCloudBackDoorConfigRecordingType][Type Dev]";
         return CloudAPI::Dev;
     }
     return CloudAPI::Official;

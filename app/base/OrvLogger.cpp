@@ -1,4 +1,5 @@
 #include "base/OrvLogger.h"
+#include "base/BaseLog.h"
 
 #include "OrvPaths.h"
 
@@ -13,6 +14,8 @@
 #include <algorithm>
 #include <cstdio>
 #include <memory>
+
+Q_LOGGING_CATEGORY(lcBase, "orv.base")
 
 namespace {
 
@@ -44,6 +47,15 @@ void closeLocked(LoggerState& s)
         s.file.close();
 }
 
+// A message of a named category carries it in front: "[orv.settings] text".
+// Messages of Qt's default category stay as they are.
+QString withCategory(const QMessageLogContext& context, const QString& message)
+{
+    if (!context.category || qstrcmp(context.category, "default") == 0)
+        return message;
+    return QLatin1Char('[') + QLatin1String(context.category) + QLatin1String("] ") + message;
+}
+
 } // namespace
 
 QString OrvLogger::logName(int number, QString stamp)
@@ -65,7 +77,7 @@ void OrvLogger::install(const QString& filter)
     s.folder = QDir(folder.isEmpty() ? OrvPaths::path(OrvPaths::Logs) : folder);
 
     s.filter = filter;
-    qInfo().noquote() << "App Log output filter: " + s.filter;
+    qCInfo(lcBase).noquote() << "App Log output filter: " + s.filter;
     qInstallMessageHandler(&OrvLogger::orvMessageOutput);
 }
 
@@ -137,7 +149,7 @@ void OrvLogger::open()
         problems = openLocked(s);
     }
     for (const QString& problem : problems)
-        qCritical().noquote() << problem;
+        qCCritical(lcBase).noquote() << problem;
 }
 
 void OrvLogger::close()
@@ -152,7 +164,7 @@ void OrvLogger::orvMessageOutput(QtMsgType type, const QMessageLogContext& conte
     LoggerState& s = state();
     QMutexLocker locker(&s.lock);
 
-    const QByteArray text = message.toLocal8Bit();
+    const QByteArray text = withCategory(context, message).toLocal8Bit();
     const QByteArray time = QTime::currentTime().toString(QStringLiteral("[hh:mm:ss zzz]")).toLatin1();
     s.byteCount += qint32(text.size()) + 20;
 

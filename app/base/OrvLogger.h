@@ -7,7 +7,9 @@ class QMessageLogContext;
 
 // The application's Qt message handler: coloured lines on standard error and
 // time-stamped lines in dated, rotated files under the logs folder.
-//   line:  "[hh:mm:ss zzz]" + "[D] " / "[I] " / "[W] " / "[C] " / "[F] " + message
+//   line:  "[hh:mm:ss zzz]" + "[D] " / "[I] " / "[W] " / "[C] " / "[F] " + message,
+//          the message led by "[category] " when it comes through a named
+//          logging category ("[orv.corelib] ...", "[orv.settings] ...")
 //   files: "Orvane_Vantor.<number>.<yyyyMMddhhmmss>.log", the current one
 //          numbered 0; at start and after ~10 MiB the older ones are
 //          renumbered and at most four old files are kept.

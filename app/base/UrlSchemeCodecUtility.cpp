@@ -1,4 +1,5 @@
 #include "base/UrlSchemeCodecUtility.h"
+#include "base/BaseLog.h"
 
 #include <QDebug>
 #include <QRegularExpression>
@@ -17,7 +18,7 @@ std::optional<QString> dataAfter(const QString& data, const QString& prefix)
         return std::nullopt;
     const QString id = data.mid(prefix.size());
     if (!id.isEmpty() && !UrlSchemeCodecUtility::isSafeId(id)) {
-        qWarning() << "[UrlSchemeCodecUtility] refused link data of" << id.size() << "characters";
+        qCWarning(lcBase) << "[UrlSchemeCodecUtility] refused link data of" << id.size() << "characters";
         return std::nullopt;
     }
     return id;

@@ -1,4 +1,5 @@
 #include "base/ZipThread.h"
+#include "base/BaseLog.h"
 
 #include "base/OrvArchive.h"
 #include "OrvClock.h"
@@ -40,7 +41,7 @@ bool waitForTool(QProcess& process, const QDeadlineTimer& deadline, Tick tick, S
         if (process.waitForFinished(100) || process.state() == QProcess::NotRunning)
             return true;
         if (deadline.hasExpired()) {
-            qWarning() << "[ZipTool] stopped" << process.program() << "after its time bound";
+            qCWarning(lcBase) << "[ZipTool] stopped" << process.program() << "after its time bound";
             stopTool(process);
             return false;
         }
@@ -82,7 +83,7 @@ bool unpackedTooMuch(int waits, const QString& out)
         return false;
     if (OrvArchive::folderBytes(out) <= OrvArchive::kMaxUnpackedBytes)
         return false;
-    qWarning() << "[UnzipThread] stopped: the archive unpacks to more than" << OrvArchive::kMaxUnpackedBytes
+    qCWarning(lcBase) << "[UnzipThread] stopped: the archive unpacks to more than" << OrvArchive::kMaxUnpackedBytes
                << "bytes";
     return true;
 }
@@ -110,23 +111,23 @@ struct Extraction
             return false;
         const QString staged = OrvArchive::stageArchive(archive, work);
         if (staged.isEmpty()) {
-            qWarning() << "[UnzipThread] cannot read the archive" << archive;
+            qCWarning(lcBase) << "[UnzipThread] cannot read the archive" << archive;
             return false;
         }
         QString reason;
         if (!OrvArchive::inspect(staged, nullptr, &reason)) {
-            qWarning() << "[UnzipThread] refused archive" << archive << ":" << reason;
+            qCWarning(lcBase) << "[UnzipThread] refused archive" << archive << ":" << reason;
             return false;
         }
         out = work + QStringLiteral("/out");
         if (!QDir().mkpath(out) || !runTool(staged, out))
             return false;
         if (!OrvArchive::holdsNoLinks(out)) {
-            qWarning() << "[UnzipThread] refused archive with links:" << archive;
+            qCWarning(lcBase) << "[UnzipThread] refused archive with links:" << archive;
             return false;
         }
         if (OrvArchive::folderBytes(out) > OrvArchive::kMaxUnpackedBytes) {
-            qWarning() << "[UnzipThread] refused archive: unpacks to more than" << OrvArchive::kMaxUnpackedBytes
+            qCWarning(lcBase) << "[UnzipThread] refused archive: unpacks to more than" << OrvArchive::kMaxUnpackedBytes
                        << "bytes";
             return false;
         }
@@ -160,20 +161,20 @@ bool replaceWith(const QString& content, const QString& target)
     const QString old = stage.path() + QStringLiteral("-old");
     if (hadTarget) {
         if (QFileInfo::exists(old) || !QFile::rename(target, old)) {
-            qWarning() << "[UnzipThread] could not move the previous content aside:" << target;
+            qCWarning(lcBase) << "[UnzipThread] could not move the previous content aside:" << target;
             return false;
         }
-        qDebug() << "[UnzipThread][Remove folder before unzip]" << target;
+        qCDebug(lcBase) << "[UnzipThread][Remove folder before unzip]" << target;
     }
     if (!QFile::rename(stage.path(), target)) {
-        qWarning() << "[UnzipThread] could not put the unpacked content in place:" << target;
+        qCWarning(lcBase) << "[UnzipThread] could not put the unpacked content in place:" << target;
         if (hadTarget)
             QFile::rename(old, target);
         return false;
     }
     stage.setAutoRemove(false);
     if (hadTarget && !removeEntry(old))
-        qWarning() << "[UnzipThread] could not remove the previous content:" << old;
+        qCWarning(lcBase) << "[UnzipThread] could not remove the previous content:" << old;
     return true;
 }
 
@@ -191,7 +192,7 @@ void ZipTool::execute(QProcess& process)
     // an archive is refused again on extraction. The archive path is absolute.
     const QStringList arguments = {QStringLiteral("-r"), QStringLiteral("-y"), m_archive, QStringLiteral("."),
                                    QStringLiteral("-x"), QStringLiteral("*.DS_Store")};
-    qDebug() << "[ZipTool][execute]" << kZip << arguments;
+    qCDebug(lcBase) << "[ZipTool][execute]" << kZip << arguments;
     process.setWorkingDirectory(m_source);
     process.setProgram(kZip);
     process.setArguments(arguments);
@@ -228,13 +229,13 @@ void ZipThread::run()
             exitCode = 0;
         if (ended && endedWell(process) && QFileInfo(packed).isFile()) {
             if (QFileInfo::exists(destination) || QFileInfo(destination).isSymLink())
-                qWarning() << "[ZipThread] archive path already taken, left alone:" << destination;
+                qCWarning(lcBase) << "[ZipThread] archive path already taken, left alone:" << destination;
             else if (!QFile::rename(packed, destination) && !QFile::copy(packed, destination))
-                qWarning() << "[ZipThread] could not place the archive at" << destination;
+                qCWarning(lcBase) << "[ZipThread] could not place the archive at" << destination;
         }
         QDir(work).removeRecursively();
     }
-    qDebug() << "[ZipThread] done" << exitCode;
+    qCDebug(lcBase) << "[ZipThread] done" << exitCode;
 }
 
 UnzipTool::UnzipTool(const QString& archivePath, const QString& targetFolder)
@@ -245,7 +246,7 @@ UnzipTool::UnzipTool(const QString& archivePath, const QString& targetFolder)
 bool UnzipTool::execute()
 {
     if (!OrvArchive::isUnpackTarget(m_target)) {
-        qCritical() << "[UnzipTool] refused target that is no unpack folder:" << m_target;
+        qCCritical(lcBase) << "[UnzipTool] refused target that is no unpack folder:" << m_target;
         return false;
     }
     const QDeadlineTimer deadline = OrvClock::deadline(kWaitMs);
@@ -277,8 +278,8 @@ void UnzipThread::run()
     // failed archive leaves the target as it was. Only an unpack folder is
     // ever replaced.
     if (!OrvArchive::isUnpackTarget(m_target)) {
-        qCritical() << "[UnzipThread] refused target that is no unpack folder:" << m_target;
-        qDebug() << "[UnzipThread] done";
+        qCCritical(lcBase) << "[UnzipThread] refused target that is no unpack folder:" << m_target;
+        qCDebug(lcBase) << "[UnzipThread] done";
         return;
     }
     Extraction extraction;
@@ -292,5 +293,5 @@ void UnzipThread::run()
     });
     if (unpacked && !isInterruptionRequested())
         replaceWith(extraction.out, m_target);
-    qDebug() << "[UnzipThread] done";
+    qCDebug(lcBase) << "[UnzipThread] done";
 }

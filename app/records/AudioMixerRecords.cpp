@@ -12,7 +12,9 @@ void registerMixerRecords()
                     WidgetsProfiles, QList<WidgetsProfiles>, MixerProfiles, QList<MixerProfiles>,
                     MicDspProfiles, QList<MicDspProfiles>, KnobProfiles, QList<KnobProfiles>,
                     PluginAudioMixerSub, PluginAudioMixerNode, QList<PluginAudioMixerNode>,
-                    MicDspData, ChannelState, AudioRoutingTable>();
+                    MicDspData, ChannelState, AudioRoutingTable,
+                    MicNoiseGate, MicCompressor, MicEcho, MicReverb, QList<MicReverb>, MicEQ, QList<MicEQ>,
+                    MicCoreData>();
 }
 
 }  // namespace RecordMetaTypes

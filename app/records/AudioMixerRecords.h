@@ -277,6 +277,93 @@ struct AudioRoutingTable
     std::array<ChannelState, 6> channelStates{};  // in channel order 0..5
 };
 
+// ---------------------------------------------------------------------------
+// Microphone effect editor records. Each adjustable parameter is a triple:
+// lower bound (<name>Min), upper bound (<name>Max) and value (<name>), in
+// editor units; the parser fills the bounds. `enabled` is the effect's switch
+// in the DSP profile `profileId`.
+
+struct MicNoiseGate
+{
+    QString profileId;
+    bool enabled = false;
+    int openThresholdMin = 0, openThresholdMax = 0, openThreshold = 0;     // dB
+    int closeThresholdMin = 0, closeThresholdMax = 0, closeThreshold = 0;  // dB
+    int attackTimeMin = 0, attackTimeMax = 0, attackTime = 0;              // ms
+    int holdTimeMin = 0, holdTimeMax = 0, holdTime = 0;                    // ms
+    int releaseTimeMin = 0, releaseTimeMax = 0, releaseTime = 0;           // ms
+};
+
+// The editor shows the second stage and the output gain; the first stage is
+// carried along without bounds.
+struct MicCompressor
+{
+    QString profileId;
+    bool enabled = false;
+    double firstThreshold = 0.0;
+    double firstRatio = 0.0;  // percent
+    int firstAttackTime = 0;
+    int firstReleaseTime = 0;
+    int thresholdMin = 0, thresholdMax = 0;
+    double threshold = 0.0;  // dB
+    double ratioMin = 0.0, ratioMax = 0.0, ratio = 0.0;  // percent
+    int attackTimeMin = 0, attackTimeMax = 0, attackTime = 0;    // ms
+    int releaseTimeMin = 0, releaseTimeMax = 0, releaseTime = 0;  // ms
+    int outputGainMin = 0, outputGainMax = 0, outputGain = 0;    // dB
+};
+
+struct MicEcho
+{
+    QString profileId;
+    bool enabled = false;
+    int levelMin = 0, levelMax = 0, level = 0;          // dB
+    double timeMin = 0.0, timeMax = 0.0, time = 0.0;    // s
+    int delayMin = 0, delayMax = 0, delay = 0;          // ms
+    int dryGainMin = 0, dryGainMax = 0, dryGain = 0;    // not carried: always 0
+};
+
+// One reverb preset.
+struct MicReverb
+{
+    QString profileId;
+    bool enabled = false;
+    int levelMin = 0, levelMax = 0, level = 0;                      // dB
+    int timeMin = 0, timeMax = 0, time = 0;                         // s
+    double roomSizeMin = 0.0, roomSizeMax = 0.0, roomSize = 0.0;    // m3 x 100
+    double dampMin = 0.0, dampMax = 0.0, damp = 0.0;                // percent
+    double mode = 0.0;
+    double diffusionMin = 0.0, diffusionMax = 0.0, diffusion = 0.0;  // percent
+    double densityMin = 0.0, densityMax = 0.0, density = 0.0;        // percent
+    int wetGain = 0;
+    int presetIndex = 0;  // the profile's selected preset
+};
+
+// One equaliser preset: the gain of each of the eight bands (50 Hz .. 16 kHz).
+struct MicEQ
+{
+    QString profileId;
+    bool enabled = false;
+    int band0Min = 0, band0Max = 0, band0 = 0;
+    int band1Min = 0, band1Max = 0, band1 = 0;
+    int band2Min = 0, band2Max = 0, band2 = 0;
+    int band3Min = 0, band3Max = 0, band3 = 0;
+    int band4Min = 0, band4Max = 0, band4 = 0;
+    int band5Min = 0, band5Max = 0, band5 = 0;
+    int band6Min = 0, band6Max = 0, band6 = 0;
+    int band7Min = 0, band7Max = 0, band7 = 0;
+    int presetIndex = 0;  // the profile's selected preset
+};
+
+// Every editor record of one DSP profile.
+struct MicCoreData
+{
+    MicNoiseGate noiseGate;
+    MicCompressor compressor;
+    MicEcho echo;
+    QList<MicReverb> reverbs;    // one per preset
+    QList<MicEQ> equalizers;     // one per preset
+};
+
 }  // namespace AudioMixer
 
 namespace RecordMetaTypes {
@@ -300,3 +387,9 @@ Q_DECLARE_METATYPE(AudioMixer::PluginAudioMixerNode)
 Q_DECLARE_METATYPE(AudioMixer::MicDspData)
 Q_DECLARE_METATYPE(AudioMixer::ChannelState)
 Q_DECLARE_METATYPE(AudioMixer::AudioRoutingTable)
+Q_DECLARE_METATYPE(AudioMixer::MicNoiseGate)
+Q_DECLARE_METATYPE(AudioMixer::MicCompressor)
+Q_DECLARE_METATYPE(AudioMixer::MicEcho)
+Q_DECLARE_METATYPE(AudioMixer::MicReverb)
+Q_DECLARE_METATYPE(AudioMixer::MicEQ)
+Q_DECLARE_METATYPE(AudioMixer::MicCoreData)

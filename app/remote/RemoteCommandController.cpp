@@ -1,4 +1,5 @@
 #include "remote/RemoteCommandController.h"
+#include "remote/RemoteLog.h"
 
 #include "KxCommandServerAccess.h"
 #include "KxVantorProxy.h"
@@ -16,6 +17,8 @@
 #include <QtWebSockets/QWebSocket>
 #include <QtWebSockets/QWebSocketCorsAuthenticator>
 #include <QtWebSockets/QWebSocketServer>
+
+Q_LOGGING_CATEGORY(lcRemote, "orv.remote")
 
 namespace {
 
@@ -78,10 +81,10 @@ RemoteCommandController::RemoteCommandController(QObject* parent, IRemoteCommand
                     authenticator->setAllowed(false);
             });
     if (m_server->listen(QHostAddress::LocalHost, 0)) {
-        qDebug() << "[RCC][LISTENING ON PORT]" << m_server->serverPort();
+        qCDebug(lcRemote) << "[RCC][LISTENING ON PORT]" << m_server->serverPort();
         connect(m_server, &QWebSocketServer::newConnection, this, &RemoteCommandController::onNewConnection);
     } else {
-        qCritical() << "[RCC][LISTEN PORT][NO AVAILABLE PORT]" << 0;
+        qCCritical(lcRemote) << "[RCC][LISTEN PORT][NO AVAILABLE PORT]" << 0;
         delete m_server;
         m_server = nullptr;
     }
@@ -140,12 +143,12 @@ QMetaObject::Connection RemoteCommandController::attachDispatcher(IRemoteCommand
 bool RemoteCommandController::admit(QWebSocket* socket) const
 {
     if (KxCommandServerAccess::carriesOrigin(socket->origin())) {
-        qWarning() << "[RCC] refused a connection that carries an Origin";
+        qCWarning(lcRemote) << "[RCC] refused a connection that carries an Origin";
         return false;
     }
     const QByteArray presented = socket->request().rawHeader(KxCommandServerAccess::kSecretHeader);
     if (!KxCommandServerAccess::secretMatches(presented, m_secret)) {
-        qWarning() << "[RCC] refused a connection without the run secret";
+        qCWarning(lcRemote) << "[RCC] refused a connection without the run secret";
         return false;
     }
     return true;
@@ -181,11 +184,11 @@ void RemoteCommandController::onTextMessageReceived(QWebSocket* socket, const QS
     QJsonParseError error{};
     const QJsonDocument doc = QJsonDocument::fromJson(message.toUtf8(), &error);
     if (error.error != QJsonParseError::NoError) {
-        qCritical().noquote() << "[RCC] textMessageReceived" << error.errorString();
+        qCCritical(lcRemote).noquote() << "[RCC] textMessageReceived" << error.errorString();
         return;
     }
     if (doc.isEmpty() || !doc.isObject()) {
-        qCritical().noquote() << "[RCC] textMessageReceived" << forLog(message);
+        qCCritical(lcRemote).noquote() << "[RCC] textMessageReceived" << forLog(message);
         return;
     }
     processTask(*socket, doc.object());
@@ -210,7 +213,7 @@ void RemoteCommandController::processTask(QWebSocket& client, const QJsonObject&
         if (*external)
             (*external)(client, message);
         else
-            qWarning() << "External Events" << name;
+            qCWarning(lcRemote) << "External Events" << name;
         return;
     }
 
@@ -354,7 +357,7 @@ void RemoteCommandController::initInternalHandlers()
             out.insert(QStringLiteral("error"), QStringLiteral("group id is invalid"));
             return;
         }
-        qDebug().noquote() << "onEnterGroup" << forLog(QString::fromUtf8(QJsonDocument(in).toJson(QJsonDocument::Compact)));
+        qCDebug(lcRemote).noquote() << "onEnterGroup" << forLog(QString::fromUtf8(QJsonDocument(in).toJson(QJsonDocument::Compact)));
         out.insert(QStringLiteral("success"),
                    QJsonObject{{QStringLiteral("id"), in.value(QStringLiteral("id")).toString()}});
     });

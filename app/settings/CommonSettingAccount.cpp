@@ -4,38 +4,24 @@
 // earlier installation left in a settings file is moved into the keychain
 // the first time it is read.
 #include "settings/CommonSettingController.h"
+#include "settings/SettingsLog.h"
 
 #include "base/OrvCredentialStore.h"
-#include "settings/OrvSettingsAccess.h"
+#include "settings/CommonSettingStore.h"
 
 #include <QDebug>
 #include <QJsonObject>
 #include <QSettings>
 
-using namespace OrvSettingsAccess;
+using namespace CommonSettingStore;
+namespace Keys = CommonSettingKeys;
 
 namespace {
 
-const QString kToken = QStringLiteral("TOKEN");
-const QString kObs = QStringLiteral("OBSWEBSOCKETS");
-const QString kStreamlabs = QStringLiteral("STREAMLABS");
-const QString kSpotify = QStringLiteral("SPOTIFY");
-const QString kClientSecret = QStringLiteral("client secret");
-const QString kClientId = QStringLiteral("client id");
-
-QString common()
+// The credential store's name of a secret: "<group>/<key>".
+QString entryKey(const Keys::SecretKey& k)
 {
-    return CommonSettingController::commonSettingsFilePath();
-}
-
-QString spotify()
-{
-    return CommonSettingController::spotifyFilePath();
-}
-
-QString entryKey(const QString& group, const QString& key)
-{
-    return group + QLatin1Char('/') + key;
+    return groupOf(k) + QLatin1Char('/') + keyOf(k);
 }
 
 // The settings file's legacy copy of a secret, as text.
@@ -48,47 +34,54 @@ QString legacySecret(const QVariant& stored, bool base64)
     return stored.toString();
 }
 
-QString readSecret(const QString& file, const QString& group, const QString& key, bool base64 = false)
+QString readSecret(const Keys::SecretKey& k, bool base64 = false)
 {
     OrvCredentialStore* store = OrvCredentialStore::instance();
-    const QString entry = entryKey(group, key);
+    const QString entry = entryKey(k);
     QString secret;
     QString error;
     const OrvCredentialStore::Result result = store->read(entry, secret, &error);
     if (result == OrvCredentialStore::Result::Ok)
         return secret;
     if (result == OrvCredentialStore::Result::Failed)
-        qWarning().noquote() << "[CommonSettingController][readSecret] keychain read failed for" << entry << ":" << error;
+        qCWarning(lcSettings).noquote() << "[CommonSettingController][readSecret] keychain read failed for" << entry << ":" << error;
 
-    auto settings = open(file);
-    settings->beginGroup(group);
-    secret = legacySecret(settings->value(key), base64);
+    auto settings = open(k.file);
+    settings->beginGroup(groupOf(k));
+    secret = legacySecret(settings->value(keyOf(k)), base64);
     if (!secret.isEmpty()) {
         if (store->write(entry, secret, &error) == OrvCredentialStore::Result::Ok) {
-            settings->setValue(key, QString());
-            qInfo().noquote() << "[CommonSettingController][readSecret] moved" << entry << "from the settings file to the keychain";
+            settings->setValue(keyOf(k), QString());
+            qCInfo(lcSettings).noquote() << "[CommonSettingController][readSecret] moved" << entry << "from the settings file to the keychain";
         } else {
-            qWarning().noquote() << "[CommonSettingController][readSecret] keychain write failed for" << entry << ":" << error;
+            qCWarning(lcSettings).noquote() << "[CommonSettingController][readSecret] keychain write failed for" << entry << ":" << error;
         }
     }
     settings->endGroup();
-    settings->sync();
+    commit(*settings);
     return secret;
 }
 
 // Writes the secret to the keychain (an empty one deletes the entry) and
 // empties the settings key, inside the caller's open group.
-void writeSecret(QSettings& settings, const QString& group, const QString& key, const QString& secret)
+void writeSecret(QSettings& settings, const Keys::SecretKey& k, const QString& secret)
 {
     OrvCredentialStore* store = OrvCredentialStore::instance();
-    const QString entry = entryKey(group, key);
+    const QString entry = entryKey(k);
     QString error;
     const OrvCredentialStore::Result result =
         secret.isEmpty() ? store->remove(entry, &error) : store->write(entry, secret, &error);
     if (result != OrvCredentialStore::Result::Ok)
-        qWarning().noquote() << "[CommonSettingController][writeSecret] keychain"
+        qCWarning(lcSettings).noquote() << "[CommonSettingController][writeSecret] keychain"
                              << (secret.isEmpty() ? "delete" : "write") << "failed for" << entry << ":" << error;
-    settings.setValue(key, QString());
+    settings.setValue(keyOf(k), QString());
+}
+
+// Writes one value key inside the caller's open group.
+template <class T>
+void put(QSettings& settings, const Keys::Key<T>& k, const QVariant& value)
+{
+    settings.setValue(keyOf(k), value);
 }
 
 } // namespace
@@ -98,94 +91,75 @@ void writeSecret(QSettings& settings, const QString& group, const QString& key, 
 AccessTokenInfo CommonSettingController::getAccessTokenInfo()
 {
     AccessTokenInfo info;
-    info.userId = read(common(), kToken, QStringLiteral("userId"), QString()).toString();
-    info.accessToken = readSecret(common(), kToken, QStringLiteral("accessToken"));
-    info.refreshToken = readSecret(common(), kToken, QStringLiteral("refreshToken"));
-    info.email = read(common(), kToken, QStringLiteral("email"), QString()).toString();
-    const QString expiry = read(common(), kToken, QStringLiteral("expireOn"), QString()).toString();
+    info.userId = text(Keys::TokenUserId);
+    info.accessToken = readSecret(Keys::TokenAccessToken);
+    info.refreshToken = readSecret(Keys::TokenRefreshToken);
+    info.email = text(Keys::TokenEmail);
+    const QString expiry = text(Keys::TokenExpireOn);
     info.expireOn = expiry.isEmpty() ? QDateTime() : QDateTime::fromString(expiry, Qt::ISODate);
     if (!info.expireOn.isValid())
         info.expireOn = QDateTime();
-    info.loginType = read(common(), kToken, QStringLiteral("loginType"), QString()).toString();
+    info.loginType = text(Keys::TokenLoginType);
     return info;
 }
 
 void CommonSettingController::setAccessTokenInfo(const AccessTokenInfo& info)
 {
-    auto s = open(common());
-    s->beginGroup(kToken);
-    s->setValue(QStringLiteral("userId"), info.userId);
-    writeSecret(*s, kToken, QStringLiteral("accessToken"), info.accessToken);
-    writeSecret(*s, kToken, QStringLiteral("refreshToken"), info.refreshToken);
-    s->setValue(QStringLiteral("email"), info.email);
-    s->setValue(QStringLiteral("expireOn"),
-                info.expireOn.isValid() ? info.expireOn.toString(QStringLiteral("yyyy-MM-dd'T'HH:mm:ss")) : QString());
-    s->setValue(QStringLiteral("loginType"), info.loginType);
+    auto s = open(Keys::File::Common);
+    s->beginGroup(QLatin1String(Keys::Group::Token));
+    put(*s, Keys::TokenUserId, info.userId);
+    writeSecret(*s, Keys::TokenAccessToken, info.accessToken);
+    writeSecret(*s, Keys::TokenRefreshToken, info.refreshToken);
+    put(*s, Keys::TokenEmail, info.email);
+    put(*s, Keys::TokenExpireOn,
+        info.expireOn.isValid() ? info.expireOn.toString(QStringLiteral("yyyy-MM-dd'T'HH:mm:ss")) : QString());
+    put(*s, Keys::TokenLoginType, info.loginType);
     s->endGroup();
-    s->sync();
+    commit(*s);
 }
 
 void CommonSettingController::clearAccessTokenInfo()
 {
-    auto s = open(common());
-    s->beginGroup(kToken);
-    s->setValue(QStringLiteral("userId"), QString());
-    writeSecret(*s, kToken, QStringLiteral("accessToken"), QString());
-    writeSecret(*s, kToken, QStringLiteral("refreshToken"), QString());
-    const bool keep = s->value(QStringLiteral("keepLoginAccount"), true).toBool();
-    const QString loginType = s->value(QStringLiteral("loginType"), QString()).toString();
+    auto s = open(Keys::File::Common);
+    s->beginGroup(QLatin1String(Keys::Group::Token));
+    put(*s, Keys::TokenUserId, QString());
+    writeSecret(*s, Keys::TokenAccessToken, QString());
+    writeSecret(*s, Keys::TokenRefreshToken, QString());
+    const bool keep = s->value(keyOf(Keys::KeepLoginAccount), Keys::KeepLoginAccount.absent).toBool();
+    const QString loginType = s->value(keyOf(Keys::TokenLoginType), QString()).toString();
     if (!keep || loginType == QLatin1String("Facebook")) {
-        s->setValue(QStringLiteral("email"), QString());
-        s->setValue(QStringLiteral("loginType"), QString());
+        put(*s, Keys::TokenEmail, QString());
+        put(*s, Keys::TokenLoginType, QString());
     }
-    s->setValue(QStringLiteral("expireOn"), QString());
+    put(*s, Keys::TokenExpireOn, QString());
     s->endGroup();
-    s->sync();
+    commit(*s);
 }
 
-bool CommonSettingController::getKeepLoginAccount()
-{
-    return read(common(), kToken, QStringLiteral("keepLoginAccount"), true).toBool();
-}
-
-void CommonSettingController::setKeepLoginAccount(const bool& keep)
-{
-    write(common(), kToken, QStringLiteral("keepLoginAccount"), keep);
-}
-
-QString CommonSettingController::getLoginType()
-{
-    return read(common(), kToken, QStringLiteral("loginType"), QString()).toString();
-}
-
-QString CommonSettingController::getLoginAccount()
-{
-    return read(common(), kToken, QStringLiteral("email"), QString()).toString();
-}
-
-void CommonSettingController::setLoginAccount(QString account)
-{
-    write(common(), kToken, QStringLiteral("email"), account);
-}
+bool CommonSettingController::getKeepLoginAccount() { return flag(Keys::KeepLoginAccount); }
+void CommonSettingController::setKeepLoginAccount(const bool& keep) { set(Keys::KeepLoginAccount, keep); }
+QString CommonSettingController::getLoginType() { return text(Keys::TokenLoginType); }
+QString CommonSettingController::getLoginAccount() { return text(Keys::TokenEmail); }
+void CommonSettingController::setLoginAccount(QString account) { set(Keys::TokenEmail, account); }
 
 // --- OBS and Streamlabs connections --------------------------------------------
 
 void CommonSettingController::getObsWebSocketsInfo(int& port, QString& password, QString& ipAddress)
 {
-    port = read(common(), kObs, QStringLiteral("port"), -1).toInt();
-    password = readSecret(common(), kObs, QStringLiteral("password"));
-    ipAddress = read(common(), kObs, QStringLiteral("ipAddress"), QStringLiteral("127.0.0.1")).toString();
+    port = number(Keys::ObsPort);
+    password = readSecret(Keys::ObsPassword);
+    ipAddress = text(Keys::ObsIpAddress);
 }
 
 void CommonSettingController::setObsWebSocketsInfo(int port, const QString& password, const QString& ipAddress)
 {
-    auto s = open(common());
-    s->beginGroup(kObs);
-    writeSecret(*s, kObs, QStringLiteral("password"), password);
-    s->setValue(QStringLiteral("port"), port);
-    s->setValue(QStringLiteral("ipAddress"), ipAddress);
+    auto s = open(Keys::File::Common);
+    s->beginGroup(QLatin1String(Keys::Group::Obs));
+    writeSecret(*s, Keys::ObsPassword, password);
+    put(*s, Keys::ObsPort, port);
+    put(*s, Keys::ObsIpAddress, ipAddress);
     s->endGroup();
-    s->sync();
+    commit(*s);
 }
 
 QJsonObject CommonSettingController::getObsWebSocketInfoJson()
@@ -202,18 +176,18 @@ QJsonObject CommonSettingController::getObsWebSocketInfoJson()
 
 void CommonSettingController::getStreamlabsToken(QString& token, int& port)
 {
-    token = readSecret(common(), kStreamlabs, QStringLiteral("token"));
-    port = read(common(), kStreamlabs, QStringLiteral("port"), -1).toInt();
+    token = readSecret(Keys::StreamlabsToken);
+    port = number(Keys::StreamlabsPort);
 }
 
 void CommonSettingController::setStreamlabsToken(const QString& token, int port)
 {
-    auto s = open(common());
-    s->beginGroup(kStreamlabs);
-    writeSecret(*s, kStreamlabs, QStringLiteral("token"), token);
-    s->setValue(QStringLiteral("port"), port);
+    auto s = open(Keys::File::Common);
+    s->beginGroup(QLatin1String(Keys::Group::Streamlabs));
+    writeSecret(*s, Keys::StreamlabsToken, token);
+    put(*s, Keys::StreamlabsPort, port);
     s->endGroup();
-    s->sync();
+    commit(*s);
 }
 
 QJsonObject CommonSettingController::getSlobsWebSocketInfoJson()
@@ -228,41 +202,38 @@ QJsonObject CommonSettingController::getSlobsWebSocketInfoJson()
 }
 
 // --- Spotify account record ------------------------------------------------------
+// The record's JSON names are the file's key names.
 
 void CommonSettingController::setSpotifyInfo(const QJsonObject& info)
 {
-    auto text = [&info](const char* name) {
-        const QJsonValue v = info.value(QLatin1String(name));
+    auto text = [&info](const auto& k) {
+        const QJsonValue v = info.value(keyOf(k));
         return v.isString() ? v.toString() : QString();
     };
-    const QJsonValue version = info.value(QStringLiteral("version"));
-    auto s = open(spotify());
-    s->beginGroup(kSpotify);
-    s->setValue(QStringLiteral("version"), version.isDouble() ? version.toInt() : 0);
-    s->setValue(QStringLiteral("user id"), text("user id"));
-    s->setValue(QStringLiteral("user email"), text("user email"));
-    s->setValue(QStringLiteral("user name"), text("user name"));
-    writeSecret(*s, kSpotify, QStringLiteral("access token"), text("access token"));
-    writeSecret(*s, kSpotify, QStringLiteral("refresh token"), text("refresh token"));
-    s->setValue(QStringLiteral("product"), text("product"));
-    s->setValue(kClientId, text("client id").toUtf8().toBase64());
-    writeSecret(*s, kSpotify, kClientSecret, text("client secret"));
+    const QJsonValue version = info.value(keyOf(Keys::SpotifyVersion));
+    auto s = open(Keys::File::Spotify);
+    s->beginGroup(QLatin1String(Keys::Group::Spotify));
+    put(*s, Keys::SpotifyVersion, version.isDouble() ? version.toInt() : 0);
+    put(*s, Keys::SpotifyUserId, text(Keys::SpotifyUserId));
+    put(*s, Keys::SpotifyUserEmail, text(Keys::SpotifyUserEmail));
+    put(*s, Keys::SpotifyUserName, text(Keys::SpotifyUserName));
+    writeSecret(*s, Keys::SpotifyAccessToken, text(Keys::SpotifyAccessToken));
+    writeSecret(*s, Keys::SpotifyRefreshToken, text(Keys::SpotifyRefreshToken));
+    put(*s, Keys::SpotifyProduct, text(Keys::SpotifyProduct));
+    put(*s, Keys::SpotifyClientId, text(Keys::SpotifyClientId).toUtf8().toBase64());
+    writeSecret(*s, Keys::SpotifyClientSecret, text(Keys::SpotifyClientSecret));
     s->endGroup();
-    s->sync();
+    commit(*s);
 }
 
 void CommonSettingController::getSpotifyInfo(QJsonObject& info)
 {
-    auto value = [](const char* key, const QVariant& def) {
-        return read(spotify(), kSpotify, QLatin1String(key), def);
-    };
-    info.insert(QStringLiteral("version"), value("version", 0).toInt());
-    info.insert(QStringLiteral("user id"), value("user id", QString()).toString());
-    info.insert(QStringLiteral("user email"), value("user email", QString()).toString());
-    info.insert(QStringLiteral("user name"), value("user name", QString()).toString());
-    info.insert(QStringLiteral("access token"), readSecret(spotify(), kSpotify, QStringLiteral("access token")));
-    info.insert(QStringLiteral("refresh token"), readSecret(spotify(), kSpotify, QStringLiteral("refresh token")));
-    info.insert(QStringLiteral("product"), value("product", QString()).toString());
-    info.insert(kClientId, QString::fromUtf8(QByteArray::fromBase64(value("client id", QByteArray()).toByteArray())));
-    info.insert(kClientSecret, readSecret(spotify(), kSpotify, kClientSecret, true));
+    info.insert(keyOf(Keys::SpotifyVersion), number(Keys::SpotifyVersion));
+    for (const Keys::TextKey* k : {&Keys::SpotifyUserId, &Keys::SpotifyUserEmail, &Keys::SpotifyUserName})
+        info.insert(keyOf(*k), text(*k));
+    info.insert(keyOf(Keys::SpotifyAccessToken), readSecret(Keys::SpotifyAccessToken));
+    info.insert(keyOf(Keys::SpotifyRefreshToken), readSecret(Keys::SpotifyRefreshToken));
+    info.insert(keyOf(Keys::SpotifyProduct), text(Keys::SpotifyProduct));
+    info.insert(keyOf(Keys::SpotifyClientId), QString::fromUtf8(QByteArray::fromBase64(text(Keys::SpotifyClientId).toUtf8())));
+    info.insert(keyOf(Keys::SpotifyClientSecret), readSecret(Keys::SpotifyClientSecret, true));
 }

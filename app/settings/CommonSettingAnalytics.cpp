@@ -1,26 +1,21 @@
 // Analytics consent, the once-a-day event list and the track id.
 #include "settings/CommonSettingController.h"
+#include "settings/SettingsLog.h"
 
 #include "OrvPaths.h"
-#include "settings/OrvSettingsAccess.h"
+#include "settings/CommonSettingStore.h"
 
 #include <QDebug>
 #include <QFile>
 #include <QTextStream>
 
-using namespace OrvSettingsAccess;
-
-namespace {
-QString common()
-{
-    return CommonSettingController::commonSettingsFilePath();
-}
-} // namespace
+using namespace CommonSettingStore;
+namespace Keys = CommonSettingKeys;
 
 QString CommonSettingController::getInstalledGAFileName() const
 {
     const QString path = OrvPaths::filePath(OrvPaths::Data, QStringLiteral("ga.ini"));
-    qDebug() << "QString CommonSettingController::getInstalledGAFileName() const"
+    qCDebug(lcSettings) << "QString CommonSettingController::getInstalledGAFileName() const"
              << "Installed GA Privacy Configuration Filename" << path;
     return path;
 }
@@ -48,35 +43,34 @@ bool CommonSettingController::getUserGa()
         setUserGa(installed == 1);
         QFile::remove(getInstalledGAFileName());
     }
-    return read(common(), QStringLiteral("USERGA"), QStringLiteral("userGa"), false).toBool();
+    return flag(Keys::UserGa);
 }
 
 void CommonSettingController::setUserGa(bool allowed)
 {
-    write(common(), QStringLiteral("USERGA"), QStringLiteral("userGa"), allowed);
+    set(Keys::UserGa, allowed);
 }
 
 void CommonSettingController::updateGaV4OneDayEvents(QList<QString> events)
 {
-    write(common(), QStringLiteral("GAV4_ONE_DAY"), QStringLiteral("GAV4_ONE_DAY"), QStringList(events));
+    set(Keys::GaV4OneDayEvents, QStringList(events));
 }
 
 QList<QString> CommonSettingController::getGaV4OneDayEvents()
 {
-    return read(common(), QStringLiteral("GAV4_ONE_DAY"), QStringLiteral("GAV4_ONE_DAY"), QStringList()).toStringList();
+    return list(Keys::GaV4OneDayEvents).toStringList();
 }
 
 QString CommonSettingController::getGoogleAnalyticsTrackId() const
 {
-    qDebug() << "QString CommonSettingController::getGoogleAnalyticsTrackId() const" << "GA setting file name"
+    qCDebug(lcSettings) << "QString CommonSettingController::getGoogleAnalyticsTrackId() const" << "GA setting file name"
              << googleAnalyticsFilePath();
-    return read(googleAnalyticsFilePath(), QStringLiteral("GroupGoogleAnalytics"), QStringLiteral("TrackId"), QString())
-        .toString();
+    return text(Keys::GoogleAnalyticsTrackId);
 }
 
 void CommonSettingController::setGoogleAnalyticsTrackId(const QString& trackId)
 {
-    qDebug() << "void CommonSettingController::setGoogleAnalyticsTrackId(const QString &)" << "GA setting file name"
+    qCDebug(lcSettings) << "void CommonSettingController::setGoogleAnalyticsTrackId(const QString &)" << "GA setting file name"
              << googleAnalyticsFilePath();
-    write(googleAnalyticsFilePath(), QStringLiteral("GroupGoogleAnalytics"), QStringLiteral("TrackId"), trackId);
+    set(Keys::GoogleAnalyticsTrackId, trackId);
 }

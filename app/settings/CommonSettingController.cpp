@@ -1,8 +1,9 @@
 #include "settings/CommonSettingController.h"
+#include "settings/SettingsLog.h"
 
 #include "base/KxVantorAttr.h"
 #include "constants/KxConstants.h"
-#include "settings/OrvSettingsAccess.h"
+#include "settings/CommonSettingStore.h"
 
 #include <QDate>
 #include <QDebug>
@@ -10,19 +11,14 @@
 #include <QSettings>
 #include <QStandardPaths>
 
-using namespace OrvSettingsAccess;
+Q_LOGGING_CATEGORY(lcSettings, "orv.settings")
 
-CommonSettingController* CommonSettingController::m_pInstance = nullptr;
+using namespace CommonSettingStore;
+namespace Keys = CommonSettingKeys;
 
 namespace {
 
-const QString kProperty = QStringLiteral("PROPERTY");
-
-QString common()
-{
-    return CommonSettingController::commonSettingsFilePath();
-}
-
+// A key a new common settings file is given, with its value there.
 struct SeedEntry
 {
     const char* group;
@@ -30,48 +26,51 @@ struct SeedEntry
     QVariant (*value)();
 };
 
+template <class T>
+constexpr SeedEntry seed(const Keys::Key<T>& k, QVariant (*value)())
+{
+    return SeedEntry{k.group, k.key, value};
+}
+
 // Keys seeded into a new file, in this order. A file from an earlier run that
-// lacks one of them receives it on the next start as well.
+// lacks one of them receives it on the next start as well. Most take their
+// key's default; the ones noted differ from it.
 const SeedEntry kSeeds[] = {
-    {"PROPERTY", "created", [] { return QVariant(QDate::currentDate().toString(Qt::ISODate)); }},
-    {"PROPERTY", "firstRun", [] { return QVariant(true); }},
-    {"PROPERTY", "engineeringMode", [] { return QVariant(false); }},
+    seed(Keys::Created, [] { return QVariant(QDate::currentDate().toString(Qt::ISODate)); }),
+    seed(Keys::Zd77FirstRun, [] { return QVariant(Keys::Zd77FirstRun.absent); }),
+    seed(Keys::EngineeringMode, [] { return QVariant(Keys::EngineeringMode.absent); }),
     // The last-folder key holds a folder path; a new file starts without one
     // so the first file dialog opens in its own default folder.
-    {"PROPERTY", "fileDialogDir", [] { return QVariant(QString()); }},
-    {"SCREEN", "powerSaving", [] { return QVariant(1200); }},
-    {"SCREEN", "brightness", [] { return QVariant(50); }},
-    {"SCREEN", "gridAlpha", [] { return QVariant(50); }},
-    {"SCREEN", "gridAutoHide", [] { return QVariant(false); }},
-    {"SCREEN", "bgSetting", [] { return QVariant(QStringLiteral(
-        R"({"backgroundMode":1,"color":"#111111","displayMode":0,"imagePath":"","powerSaving":0})")); }},
-    {"LED", "button", [] { return QVariant(QStringLiteral(
-        R"({"color":"#0000ff","mode":2,"peakEnable":false,"section":1,"speed":0})")); }},
-    {"LED", "knob", [] { return QVariant(QStringLiteral(
-        R"({"color":"#0099ff","mode":8,"peakEnable":false,"section":2,"speed":0})")); }},
-    {"LED", "aura", [] { return QVariant(QStringLiteral(
-        R"({"color":"#0000ff","mode":7,"peakEnable":false,"section":3,"speed":6})")); }},
-    {"LED", "record", [] { return QVariant(QStringLiteral(
-        R"({"color":"#ff0000","mode":3,"peakEnable":false,"section":3,"speed":6})")); }},
-    {"LED", "stream", [] { return QVariant(QStringLiteral(
-        R"({"color":"#0000ff","mode":3,"peakEnable":false,"section":3,"speed":6})")); }},
-    {"LED", "isStreamFirst", [] { return QVariant(true); }},
-    {"AUDIO", "sampleRate", [] { return QVariant(QStringLiteral(R"({"channel":2,"depth":24,"sampleRate":48000})")); }},
-    {"AUDIO", "lineoutSource", [] { return QVariant(1); }},
-    {"AUDIO", "micSource", [] { return QVariant(1); }},
-    {"AUDIO", "micType", [] { return QVariant(0); }},
-    {"AUDIO", "micGain", [] { return QVariant(15); }},
-    {"STREAMLABS", "token", [] { return QVariant(QString()); }},
-    {"STREAMLABS", "port", [] { return QVariant(-1); }},
+    seed(Keys::FileDialogDir, [] { return QVariant(QString()); }),
+    seed(Keys::PowerSaving, [] { return QVariant(Keys::PowerSaving.absent); }),
+    seed(Keys::ScreenBrightness, [] { return QVariant(50); }), // differs from the default
+    seed(Keys::ScreenGridAlpha, [] { return QVariant(Keys::ScreenGridAlpha.absent); }),
+    seed(Keys::ScreenGridAutoHide, [] { return QVariant(Keys::ScreenGridAutoHide.absent); }),
+    seed(Keys::ScreenBgSetting, [] { return QVariant(QString::fromLatin1(Keys::ScreenBgSetting.absent.absent)); }),
+    seed(Keys::LedButton, [] { return QVariant(QString::fromLatin1(Keys::LedButton.absent.absent)); }),
+    seed(Keys::LedKnob, [] { // differs from the default in its colour
+        return QVariant(QStringLiteral(R"({"color":"#0099ff","mode":8,"peakEnable":false,"section":2,"speed":0})"));
+    }),
+    seed(Keys::LedAura, [] { return QVariant(QString::fromLatin1(Keys::LedAura.absent.absent)); }),
+    seed(Keys::LedRecord, [] { return QVariant(QString::fromLatin1(Keys::LedRecord.absent.absent)); }),
+    seed(Keys::LedStream, [] { return QVariant(QString::fromLatin1(Keys::LedStream.absent.absent)); }),
+    seed(Keys::StreamFirst, [] { return QVariant(Keys::StreamFirst.absent); }),
+    seed(Keys::AudioSampleRate, [] { return QVariant(QString::fromLatin1(Keys::AudioSampleRate.absent.absent)); }),
+    seed(Keys::LineoutSource, [] { return QVariant(Keys::LineoutSource.absent); }),
+    seed(Keys::MicSource, [] { return QVariant(Keys::MicSource.absent); }),
+    seed(Keys::MicType, [] { return QVariant(Keys::MicType.absent); }),
+    seed(Keys::MicGain, [] { return QVariant(Keys::MicGain.absent); }),
+    seed(Keys::StreamlabsToken, [] { return QVariant(QString()); }),
+    seed(Keys::StreamlabsPort, [] { return QVariant(Keys::StreamlabsPort.absent); }),
 };
 
 } // namespace
 
 CommonSettingController* CommonSettingController::getInstance()
 {
-    if (!m_pInstance)
-        m_pInstance = new CommonSettingController();
-    return m_pInstance;
+    // Owned by the process: made at the first call, destroyed at exit.
+    static CommonSettingController instance;
+    return &instance;
 }
 
 QString CommonSettingController::settingsFolder()
@@ -114,7 +113,7 @@ void CommonSettingController::createCommonSettingsFile()
 {
     // Opening the file reads it; an unreadable file is moved aside by the
     // reader and this object starts empty, so it is seeded like a new one.
-    auto settings = open(common());
+    auto settings = open(Keys::File::Common);
     int added = 0;
     QString currentGroup;
     for (const SeedEntry& seed : kSeeds) {
@@ -133,38 +132,36 @@ void CommonSettingController::createCommonSettingsFile()
     }
     if (!currentGroup.isEmpty())
         settings->endGroup();
-    settings->sync();
+    if (!commit(*settings))
+        return;
     if (added)
-        qInfo() << "[CommonSettingController][createCommonSettingsFile] seeded" << added << "keys into"
+        qCInfo(lcSettings) << "[CommonSettingController][createCommonSettingsFile] seeded" << added << "keys into"
                 << settings->fileName();
 }
 
 QSettings* CommonSettingController::getSettings() const
 {
-    return open(common()).release();
+    return open(Keys::File::Common).release();
 }
 
 QSettings* CommonSettingController::getConfigurations() const
 {
-    return open(configurationFilePath()).release();
+    return open(Keys::File::Configuration).release();
 }
 
 QString CommonSettingController::getVersion() const
 {
-    return read(configurationFilePath(), QStringLiteral("VANTOR Configuration"), QStringLiteral("Version"), QString())
-        .toString();
+    return text(Keys::Version);
 }
 
 void CommonSettingController::setVersion(const QString& version)
 {
-    write(configurationFilePath(), QStringLiteral("VANTOR Configuration"), QStringLiteral("Version"), version);
+    set(Keys::Version, version);
 }
 
 void CommonSettingController::getLogLevels(QString& levels)
 {
-    levels = read(configurationFilePath(), QStringLiteral("VANTOR Configuration"), QStringLiteral("LogLevels"),
-                  QString())
-                 .toString();
+    levels = text(Keys::LogLevels);
 }
 
 QString CommonSettingController::logFilter()
@@ -180,7 +177,7 @@ void CommonSettingController::getUserLogLevel(QString& levels)
 {
     levels.clear();
     const QString path = userLogLevelFilePath();
-    qDebug() << "void CommonSettingController::getUserLogLevel(QString &)" << "user log level filename:" << path;
+    qCDebug(lcSettings) << "void CommonSettingController::getUserLogLevel(QString &)" << "user log level filename:" << path;
     QFile file(path);
     if (file.exists()) {
         if (file.open(QIODevice::ReadOnly | QIODevice::Text)) {
@@ -194,7 +191,7 @@ void CommonSettingController::getUserLogLevel(QString& levels)
 
 int CommonSettingController::getNasMode()
 {
-    return read(common(), kProperty, QStringLiteral("nasMode"), 1).toInt();
+    return number(Keys::NasMode);
 }
 
 QString CommonSettingController::getStandardPath()
@@ -204,122 +201,42 @@ QString CommonSettingController::getStandardPath()
 
 // --- interface state, tips and preferences ---------------------------------
 
-QString CommonSettingController::getFileDialogDir()
-{
-    return read(common(), kProperty, QStringLiteral("fileDialogDir"), QString()).toString();
-}
+QString CommonSettingController::getFileDialogDir() { return text(Keys::FileDialogDir); }
+void CommonSettingController::setFileDialogDir(const QString& dir) { set(Keys::FileDialogDir, dir); }
 
-void CommonSettingController::setFileDialogDir(const QString& dir)
-{
-    write(common(), kProperty, QStringLiteral("fileDialogDir"), dir);
-}
-
-int CommonSettingController::getWidgetsPage(QString profileId)
-{
-    return read(common(), kProperty, profileId, 2).toInt();
-}
-
-void CommonSettingController::setWidgetsPage(QString profileId, int page)
-{
-    write(common(), kProperty, profileId, page);
-}
+int CommonSettingController::getWidgetsPage(QString profileId) { return number(Keys::WidgetsPage, {}, profileId); }
+void CommonSettingController::setWidgetsPage(QString profileId, int page) { set(Keys::WidgetsPage, page, {}, profileId); }
 
 void CommonSettingController::deleteWidgetsPage(QString profileId)
 {
     // remove() refuses an empty id, which would name the whole group.
-    remove(common(), kProperty, profileId);
+    remove(Keys::WidgetsPage, {}, profileId);
 }
 
-bool CommonSettingController::getEngineeringMode()
-{
-    return read(common(), kProperty, QStringLiteral("engineeringMode"), false).toBool();
-}
-
-void CommonSettingController::setEngineeringMode(bool on)
-{
-    write(common(), kProperty, QStringLiteral("engineeringMode"), on);
-}
-
-bool CommonSettingController::getPluginDeleteTip()
-{
-    return read(common(), QStringLiteral("TIP"), QStringLiteral("tip"), false).toBool();
-}
-
-void CommonSettingController::setPluginDeleteTip(bool on)
-{
-    write(common(), QStringLiteral("TIP"), QStringLiteral("tip"), on);
-}
-
-bool CommonSettingController::getPluginOverwriteTip()
-{
-    return read(common(), QStringLiteral("TIP"), QStringLiteral("overwrite"), false).toBool();
-}
-
-void CommonSettingController::setPluginOverwriteTip(bool on)
-{
-    write(common(), QStringLiteral("TIP"), QStringLiteral("overwrite"), on);
-}
-
-int CommonSettingController::getLanguage()
-{
-    return read(common(), QStringLiteral("AppConfiguration"), QStringLiteral("Language"), -1).toInt();
-}
+bool CommonSettingController::getEngineeringMode() { return flag(Keys::EngineeringMode); }
+void CommonSettingController::setEngineeringMode(bool on) { set(Keys::EngineeringMode, on); }
+bool CommonSettingController::getPluginDeleteTip() { return flag(Keys::PluginDeleteTip); }
+void CommonSettingController::setPluginDeleteTip(bool on) { set(Keys::PluginDeleteTip, on); }
+bool CommonSettingController::getPluginOverwriteTip() { return flag(Keys::PluginOverwriteTip); }
+void CommonSettingController::setPluginOverwriteTip(bool on) { set(Keys::PluginOverwriteTip, on); }
+int CommonSettingController::getLanguage() { return number(Keys::Language); }
 
 void CommonSettingController::setLanguage(int index)
 {
     KxVantorAttr::getInstance()->setAppLanguageIndex(index);
-    write(common(), QStringLiteral("AppConfiguration"), QStringLiteral("Language"), index);
+    set(Keys::Language, index);
 }
 
-bool CommonSettingController::getUserBetaRelease()
-{
-    return read(common(), QStringLiteral("USERBETARELEASE"), QStringLiteral("userBetaRelease"), false).toBool();
-}
-
-void CommonSettingController::setUserBetaRelease(bool on)
-{
-    write(common(), QStringLiteral("USERBETARELEASE"), QStringLiteral("userBetaRelease"), on);
-}
-
-int CommonSettingController::getMultiLayout(QString categoryId)
-{
-    return read(common(), QStringLiteral("LAYOUTS"), categoryId, 0).toInt();
-}
-
-void CommonSettingController::setMultiLayout(QString categoryId, int layout)
-{
-    write(common(), QStringLiteral("LAYOUTS"), categoryId, layout);
-}
-
-bool CommonSettingController::getSidebarExpand(QString categoryId)
-{
-    return read(common(), QStringLiteral("EXPAND"), categoryId, true).toBool();
-}
-
-void CommonSettingController::setSidebarExpand(QString categoryId, bool expanded)
-{
-    write(common(), QStringLiteral("EXPAND"), categoryId, expanded);
-}
-
-int CommonSettingController::getWindowHeight()
-{
-    return read(common(), QStringLiteral("WINDOW_H"), QStringLiteral("height"), 913).toInt();
-}
-
-void CommonSettingController::updateWindowHeight(int height)
-{
-    write(common(), QStringLiteral("WINDOW_H"), QStringLiteral("height"), height);
-}
-
-int CommonSettingController::getCloseWindowType()
-{
-    return read(common(), QStringLiteral("CLOSE_WINDOW_TYPE"), QStringLiteral("CLOSE_WINDOW_TYPE"), 0).toInt();
-}
-
-void CommonSettingController::setCloseWindowType(int type)
-{
-    write(common(), QStringLiteral("CLOSE_WINDOW_TYPE"), QStringLiteral("CLOSE_WINDOW_TYPE"), type);
-}
+bool CommonSettingController::getUserBetaRelease() { return flag(Keys::UserBetaRelease); }
+void CommonSettingController::setUserBetaRelease(bool on) { set(Keys::UserBetaRelease, on); }
+int CommonSettingController::getMultiLayout(QString categoryId) { return number(Keys::MultiLayout, {}, categoryId); }
+void CommonSettingController::setMultiLayout(QString categoryId, int layout) { set(Keys::MultiLayout, layout, {}, categoryId); }
+bool CommonSettingController::getSidebarExpand(QString categoryId) { return flag(Keys::SidebarExpand, {}, categoryId); }
+void CommonSettingController::setSidebarExpand(QString categoryId, bool expanded) { set(Keys::SidebarExpand, expanded, {}, categoryId); }
+int CommonSettingController::getWindowHeight() { return number(Keys::WindowHeight); }
+void CommonSettingController::updateWindowHeight(int height) { set(Keys::WindowHeight, height); }
+int CommonSettingController::getCloseWindowType() { return number(Keys::CloseWindowType); }
+void CommonSettingController::setCloseWindowType(int type) { set(Keys::CloseWindowType, type); }
 
 namespace {
 
@@ -333,8 +250,7 @@ bool isListVariant(const QVariant& v)
 
 QList<bool> CommonSettingController::getZd77GuideWatched()
 {
-    const QVariant stored = read(common(), QStringLiteral("ZD77_GUIDE_WATCHED"),
-                                 QStringLiteral("ZD77_GUIDE_WATCHED"), QVariant());
+    const QVariant stored = list(Keys::Zd77GuideWatched);
     QList<bool> result;
     if (!isListVariant(stored))
         return result;
@@ -353,97 +269,41 @@ void CommonSettingController::setZd77GuideWatched(QVariant value)
         for (const QVariant& item : value.toList())
             flags.append(item.toBool());
     }
-    write(common(), QStringLiteral("ZD77_GUIDE_WATCHED"), QStringLiteral("ZD77_GUIDE_WATCHED"), flags);
+    set(Keys::Zd77GuideWatched, flags);
 }
 
-QString CommonSettingController::getSkipNotifyVersion()
-{
-    return read(common(), QStringLiteral("NEW_VERSION_NOTIFY"), QStringLiteral("SKIP"), QStringLiteral("0")).toString();
-}
-
-void CommonSettingController::setSkipNotifyVersion(QString version)
-{
-    write(common(), QStringLiteral("NEW_VERSION_NOTIFY"), QStringLiteral("SKIP"), version);
-}
-
-QString CommonSettingController::getPackagePath()
-{
-    return read(common(), QStringLiteral("PACKAGE_IMPORT_PATH"), QStringLiteral("PACKAGE_PATH"), QString()).toString();
-}
-
-void CommonSettingController::setPackagePath(QString path)
-{
-    write(common(), QStringLiteral("PACKAGE_IMPORT_PATH"), QStringLiteral("PACKAGE_PATH"), path);
-}
+QString CommonSettingController::getSkipNotifyVersion() { return text(Keys::SkipNotifyVersion); }
+void CommonSettingController::setSkipNotifyVersion(QString version) { set(Keys::SkipNotifyVersion, version); }
+QString CommonSettingController::getPackagePath() { return text(Keys::PackagePath); }
+void CommonSettingController::setPackagePath(QString path) { set(Keys::PackagePath, path); }
 
 QString CommonSettingController::getReportCounter4Feedback()
 {
-    return getReportCounter4Feedback(QStringLiteral("ReportCounter"));
+    return getReportCounter4Feedback(QLatin1String(Keys::kReportCounter));
 }
 
 void CommonSettingController::setReportCounter4FeedbackCounter(const QString& counter)
 {
-    setReportCounter4Feedback(QStringLiteral("ReportCounter"), counter);
+    setReportCounter4Feedback(QLatin1String(Keys::kReportCounter), counter);
 }
 
 QString CommonSettingController::getReportLastTime4Feedback()
 {
-    return getReportCounter4Feedback(QStringLiteral("ReportLastTime"));
+    return getReportCounter4Feedback(QLatin1String(Keys::kReportLastTime));
 }
 
 void CommonSettingController::setReportLastTime4Feedback(const QString& day)
 {
-    setReportCounter4Feedback(QStringLiteral("ReportLastTime"), day);
+    setReportCounter4Feedback(QLatin1String(Keys::kReportLastTime), day);
 }
 
-QString CommonSettingController::getReportCounter4Feedback(QString key)
-{
-    return read(common(), QStringLiteral("FEEDBACK"), key, QString()).toString();
-}
-
-void CommonSettingController::setReportCounter4Feedback(QString key, QString value)
-{
-    write(common(), QStringLiteral("FEEDBACK"), key, value);
-}
-
-int CommonSettingController::getCdnAccountVersion(QString account)
-{
-    return read(common(), QStringLiteral("CDN_ACCOUNT_VERSION"), account, 1).toInt();
-}
-
-void CommonSettingController::setCdnAccountVersion(QString account, int version)
-{
-    write(common(), QStringLiteral("CDN_ACCOUNT_VERSION"), account, version);
-}
-
-QString CommonSettingController::getTouchType(QString serialNumber)
-{
-    return read(common(), QStringLiteral("TOUCH_TYPE"), serialNumber, QStringLiteral("57")).toString();
-}
-
-void CommonSettingController::setTouchType(QString serialNumber, QString touchVid)
-{
-    write(common(), QStringLiteral("TOUCH_TYPE"), serialNumber, touchVid);
-}
-
-bool CommonSettingController::getAutoInstallPackageNoAsk()
-{
-    return read(common(), QStringLiteral("AUTO_INSTALL_PACKAGE"), QStringLiteral("AutoInstallPackageNoAsk"), false)
-        .toBool();
-}
-
-void CommonSettingController::setAutoInstallPackageNoAsk(bool on)
-{
-    write(common(), QStringLiteral("AUTO_INSTALL_PACKAGE"), QStringLiteral("AutoInstallPackageNoAsk"), on);
-}
-
-bool CommonSettingController::getSkipAutoInstallPackageNoAsk()
-{
-    return read(common(), QStringLiteral("AUTO_INSTALL_PACKAGE"), QStringLiteral("SkipAutoInstallPackageNoAsk"), false)
-        .toBool();
-}
-
-void CommonSettingController::setSkipAutoInstallPackageNoAsk(bool on)
-{
-    write(common(), QStringLiteral("AUTO_INSTALL_PACKAGE"), QStringLiteral("SkipAutoInstallPackageNoAsk"), on);
-}
+QString CommonSettingController::getReportCounter4Feedback(QString key) { return text(Keys::Feedback, {}, key); }
+void CommonSettingController::setReportCounter4Feedback(QString key, QString value) { set(Keys::Feedback, value, {}, key); }
+int CommonSettingController::getCdnAccountVersion(QString account) { return number(Keys::CdnAccountVersion, {}, account); }
+void CommonSettingController::setCdnAccountVersion(QString account, int version) { set(Keys::CdnAccountVersion, version, {}, account); }
+QString CommonSettingController::getTouchType(QString serialNumber) { return text(Keys::TouchType, {}, serialNumber); }
+void CommonSettingController::setTouchType(QString serialNumber, QString touchVid) { set(Keys::TouchType, touchVid, {}, serialNumber); }
+bool CommonSettingController::getAutoInstallPackageNoAsk() { return flag(Keys::AutoInstallPackageNoAsk); }
+void CommonSettingController::setAutoInstallPackageNoAsk(bool on) { set(Keys::AutoInstallPackageNoAsk, on); }
+bool CommonSettingController::getSkipAutoInstallPackageNoAsk() { return flag(Keys::SkipAutoInstallPackageNoAsk); }
+void CommonSettingController::setSkipAutoInstallPackageNoAsk(bool on) { set(Keys::SkipAutoInstallPackageNoAsk, on); }

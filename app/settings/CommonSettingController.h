@@ -15,6 +15,8 @@ class QSettings;
 // the settings file it needs, enters one group, reads with its own default or
 // writes and flushes, and releases the file again, so a value read is always
 // the value on disk and a value written is on disk when the call returns.
+// Every key, with its group, type and default, is declared once in
+// CommonSettingKeys.h; a write the file does not take is logged ("orv.settings").
 //
 // Files (all in OrvPaths::Config):
 //   "CommonSetting.plist"        the common settings, groups below
@@ -242,6 +244,6 @@ public:
 private:
     CommonSettingController() = default;
     ~CommonSettingController() = default;
-
-    static CommonSettingController* m_pInstance;
+    CommonSettingController(const CommonSettingController&) = delete;
+    CommonSettingController& operator=(const CommonSettingController&) = delete;
 };

@@ -1,8 +1,9 @@
 // Device-related settings: first-run flags and setting-page records, LED and
 // colour settings, screen and interactive lights, audio routing.
 #include "settings/CommonSettingController.h"
+#include "settings/SettingsLog.h"
 
-#include "settings/OrvSettingsAccess.h"
+#include "settings/CommonSettingStore.h"
 
 #include <QDebug>
 #include <QHash>
@@ -10,37 +11,12 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
-using namespace OrvSettingsAccess;
+#include <iterator>
+
+using namespace CommonSettingStore;
+namespace Keys = CommonSettingKeys;
 
 namespace {
-
-QString common()
-{
-    return CommonSettingController::commonSettingsFilePath();
-}
-
-const QString kProperty = QStringLiteral("PROPERTY");
-const QString kLed = QStringLiteral("LED");
-const QString kZd44 = QStringLiteral("ZD44");
-const QString kScreen = QStringLiteral("SCREEN");
-const QString kAudio = QStringLiteral("AUDIO");
-
-struct LedEntry
-{
-    const char* key;
-    const char* absentText;
-};
-
-const LedEntry kLedEntries[] = {
-    {"button", R"({"color":"#0000ff","mode":2,"peakEnable":false,"section":1,"speed":0})"},
-    {"knob", R"({"color":"#007dff","mode":8,"peakEnable":false,"section":2,"speed":0})"},
-    {"aura", R"({"color":"#0000ff","mode":7,"peakEnable":false,"section":3,"speed":6})"},
-    {"record", R"({"color":"#ff0000","mode":3,"peakEnable":false,"section":3,"speed":6})"},
-    {"stream", R"({"color":"#0000ff","mode":3,"peakEnable":false,"section":3,"speed":6})"},
-};
-
-const char kDefaultBgSetting[] =
-    R"({"backgroundMode":1,"color":"#111111","displayMode":0,"imagePath":"","powerSaving":0})";
 
 int clampBrightness(int value)
 {
@@ -51,45 +27,14 @@ int clampBrightness(int value)
 
 // --- model first-run flags and setting-page data ---------------------------
 
-bool CommonSettingController::getZd77FirstRun()
-{
-    return read(common(), kProperty, QStringLiteral("firstRun"), true).toBool();
-}
-
-void CommonSettingController::setZd77FirstRun(bool on)
-{
-    write(common(), kProperty, QStringLiteral("firstRun"), on);
-}
-
-bool CommonSettingController::getZd77ForceRun()
-{
-    return read(common(), kProperty, QStringLiteral("forceRun"), true).toBool();
-}
-
-void CommonSettingController::setZd77ForceRun(bool on)
-{
-    write(common(), kProperty, QStringLiteral("forceRun"), on);
-}
-
-int CommonSettingController::getZd77TutorialPage()
-{
-    return read(common(), kProperty, QStringLiteral("tutorialPage"), 11).toInt();
-}
-
-void CommonSettingController::setZd77TutorialPage(int page)
-{
-    write(common(), kProperty, QStringLiteral("tutorialPage"), page);
-}
-
-bool CommonSettingController::getZd44FirstRun()
-{
-    return read(common(), kProperty, QStringLiteral("zd44FirstRun"), true).toBool();
-}
-
-void CommonSettingController::setZd44FirstRun(bool on)
-{
-    write(common(), kProperty, QStringLiteral("zd44FirstRun"), on);
-}
+bool CommonSettingController::getZd77FirstRun() { return flag(Keys::Zd77FirstRun); }
+void CommonSettingController::setZd77FirstRun(bool on) { set(Keys::Zd77FirstRun, on); }
+bool CommonSettingController::getZd77ForceRun() { return flag(Keys::Zd77ForceRun); }
+void CommonSettingController::setZd77ForceRun(bool on) { set(Keys::Zd77ForceRun, on); }
+int CommonSettingController::getZd77TutorialPage() { return number(Keys::Zd77TutorialPage); }
+void CommonSettingController::setZd77TutorialPage(int page) { set(Keys::Zd77TutorialPage, page); }
+bool CommonSettingController::getZd44FirstRun() { return flag(Keys::Zd44FirstRun); }
+void CommonSettingController::setZd44FirstRun(bool on) { set(Keys::Zd44FirstRun, on); }
 
 namespace {
 
@@ -171,170 +116,59 @@ QVariant CommonSettingController::getZd44SettingPageData()
 QString CommonSettingController::getLedSetting(LED_SETTING_ID id)
 {
     const int index = int(id);
-    if (index < 0 || index > 4)
+    if (index < 0 || index >= int(std::size(Keys::kLedRecords)))
         return QString();
-    const LedEntry& e = kLedEntries[index];
-    return read(common(), kLed, QLatin1String(e.key), QString::fromLatin1(e.absentText)).toString();
+    return text(*Keys::kLedRecords[index]);
 }
 
 void CommonSettingController::setLedSetting(LED_SETTING_ID id, const QString& text)
 {
     const int index = int(id);
-    if (index < 0 || index > 4) {
-        qWarning() << "[CommonSettingController][setLedSetting] refused: no light record with id" << index;
+    if (index < 0 || index >= int(std::size(Keys::kLedRecords))) {
+        qCWarning(lcSettings) << "[CommonSettingController][setLedSetting] refused: no light record with id" << index;
         return;
     }
-    write(common(), kLed, QLatin1String(kLedEntries[index].key), text);
+    set(*Keys::kLedRecords[index], text);
 }
 
-QString CommonSettingController::getFnKeyRTColor(const QString& defaultColor)
-{
-    return read(common(), kLed, QStringLiteral("FnKeyRTColor"), defaultColor).toString();
-}
-
-QString CommonSettingController::getFnKeyLBColor(const QString& defaultColor)
-{
-    return read(common(), kLed, QStringLiteral("FnKeyLBColor"), defaultColor).toString();
-}
-
-QString CommonSettingController::getFnKeyRBColor(const QString& defaultColor)
-{
-    return read(common(), kLed, QStringLiteral("FnKeyRBColor"), defaultColor).toString();
-}
-
-void CommonSettingController::setFnKeyRTColor(QString color)
-{
-    write(common(), kLed, QStringLiteral("FnKeyRTColor"), color);
-}
-
-void CommonSettingController::setFnKeyLBColor(QString color)
-{
-    write(common(), kLed, QStringLiteral("FnKeyLBColor"), color);
-}
-
-void CommonSettingController::setFnKeyRBColor(QString color)
-{
-    write(common(), kLed, QStringLiteral("FnKeyRBColor"), color);
-}
-
-QString CommonSettingController::getKnobAudienceColor()
-{
-    return read(common(), kLed, QStringLiteral("knobAudieceColor"), QStringLiteral("#FF7d00")).toString();
-}
-
-void CommonSettingController::setKnobAudienceColor(QString color)
-{
-    write(common(), kLed, QStringLiteral("knobAudieceColor"), color);
-}
-
-int CommonSettingController::getZd44KnobMode() const
-{
-    return read(common(), kZd44, QStringLiteral("Zd44KnobMode"), 0).toInt();
-}
-
-void CommonSettingController::setZd44KnobMode(int mode)
-{
-    write(common(), kZd44, QStringLiteral("Zd44KnobMode"), mode);
-}
-
-QString CommonSettingController::getZd44KnobAColor(const QString& defaultColor)
-{
-    return read(common(), kZd44, QStringLiteral("Zd44KnobAColor"), defaultColor).toString();
-}
-
-QString CommonSettingController::getZd44KnobBColor(const QString& defaultColor)
-{
-    return read(common(), kZd44, QStringLiteral("Zd44KnobBColor"), defaultColor).toString();
-}
-
-QString CommonSettingController::getZd44KnobCColor(const QString& defaultColor)
-{
-    return read(common(), kZd44, QStringLiteral("Zd44KnobCColor"), defaultColor).toString();
-}
-
-QString CommonSettingController::getZd44KnobDColor(const QString& defaultColor)
-{
-    return read(common(), kZd44, QStringLiteral("Zd44KnobDColor"), defaultColor).toString();
-}
-
-void CommonSettingController::setZd44KnobAColor(QString color)
-{
-    write(common(), kZd44, QStringLiteral("Zd44KnobAColor"), color);
-}
-
-void CommonSettingController::setZd44KnobBColor(QString color)
-{
-    write(common(), kZd44, QStringLiteral("Zd44KnobBColor"), color);
-}
-
-void CommonSettingController::setZd44KnobCColor(QString color)
-{
-    write(common(), kZd44, QStringLiteral("Zd44KnobCColor"), color);
-}
-
-void CommonSettingController::setZd44KnobDColor(QString color)
-{
-    write(common(), kZd44, QStringLiteral("Zd44KnobDColor"), color);
-}
-
-QString CommonSettingController::getZd44KnobProfileDefault()
-{
-    return read(common(), kZd44, QStringLiteral("knobProfileIdDefault"), QString()).toString();
-}
-
-void CommonSettingController::setZd44KnobProfileDefault(QString profileId)
-{
-    write(common(), kZd44, QStringLiteral("knobProfileIdDefault"), profileId);
-}
+QString CommonSettingController::getFnKeyRTColor(const QString& defaultColor) { return textOr(Keys::FnKeyRTColor, defaultColor); }
+QString CommonSettingController::getFnKeyLBColor(const QString& defaultColor) { return textOr(Keys::FnKeyLBColor, defaultColor); }
+QString CommonSettingController::getFnKeyRBColor(const QString& defaultColor) { return textOr(Keys::FnKeyRBColor, defaultColor); }
+void CommonSettingController::setFnKeyRTColor(QString color) { set(Keys::FnKeyRTColor, color); }
+void CommonSettingController::setFnKeyLBColor(QString color) { set(Keys::FnKeyLBColor, color); }
+void CommonSettingController::setFnKeyRBColor(QString color) { set(Keys::FnKeyRBColor, color); }
+QString CommonSettingController::getKnobAudienceColor() { return text(Keys::KnobAudienceColor); }
+void CommonSettingController::setKnobAudienceColor(QString color) { set(Keys::KnobAudienceColor, color); }
+int CommonSettingController::getZd44KnobMode() const { return number(Keys::Zd44KnobMode); }
+void CommonSettingController::setZd44KnobMode(int mode) { set(Keys::Zd44KnobMode, mode); }
+QString CommonSettingController::getZd44KnobAColor(const QString& defaultColor) { return textOr(Keys::Zd44KnobAColor, defaultColor); }
+QString CommonSettingController::getZd44KnobBColor(const QString& defaultColor) { return textOr(Keys::Zd44KnobBColor, defaultColor); }
+QString CommonSettingController::getZd44KnobCColor(const QString& defaultColor) { return textOr(Keys::Zd44KnobCColor, defaultColor); }
+QString CommonSettingController::getZd44KnobDColor(const QString& defaultColor) { return textOr(Keys::Zd44KnobDColor, defaultColor); }
+void CommonSettingController::setZd44KnobAColor(QString color) { set(Keys::Zd44KnobAColor, color); }
+void CommonSettingController::setZd44KnobBColor(QString color) { set(Keys::Zd44KnobBColor, color); }
+void CommonSettingController::setZd44KnobCColor(QString color) { set(Keys::Zd44KnobCColor, color); }
+void CommonSettingController::setZd44KnobDColor(QString color) { set(Keys::Zd44KnobDColor, color); }
+QString CommonSettingController::getZd44KnobProfileDefault() { return text(Keys::Zd44KnobProfileDefault); }
+void CommonSettingController::setZd44KnobProfileDefault(QString profileId) { set(Keys::Zd44KnobProfileDefault, profileId); }
 
 // --- screen and interactive lights ------------------------------------------
 
-int CommonSettingController::getPowerSaving()
-{
-    return read(common(), kScreen, QStringLiteral("powerSaving"), 1200).toInt();
-}
-
-void CommonSettingController::setPowerSaving(int seconds)
-{
-    write(common(), kScreen, QStringLiteral("powerSaving"), seconds);
-}
+int CommonSettingController::getPowerSaving() { return number(Keys::PowerSaving); }
+void CommonSettingController::setPowerSaving(int seconds) { set(Keys::PowerSaving, seconds); }
 
 // The panel takes brightness 1..100: what is stored or read is kept inside
 // that range, so an absent key no longer yields the out-of-range 150.
-int CommonSettingController::getScreenBrightness()
-{
-    return clampBrightness(read(common(), kScreen, QStringLiteral("brightness"), kBrightnessMax).toInt());
-}
-
-void CommonSettingController::setScreenBrightness(int brightness)
-{
-    write(common(), kScreen, QStringLiteral("brightness"), clampBrightness(brightness));
-}
-
-int CommonSettingController::getScreenGridAlpha()
-{
-    return read(common(), kScreen, QStringLiteral("gridAlpha"), 50).toInt();
-}
-
-void CommonSettingController::setScreenGridAlpha(int alpha)
-{
-    write(common(), kScreen, QStringLiteral("gridAlpha"), alpha);
-}
-
-bool CommonSettingController::getScreenGridAutoHide()
-{
-    return read(common(), kScreen, QStringLiteral("gridAutoHide"), false).toBool();
-}
-
-void CommonSettingController::setScreenGridAutoHide(bool on)
-{
-    write(common(), kScreen, QStringLiteral("gridAutoHide"), on);
-}
+int CommonSettingController::getScreenBrightness() { return clampBrightness(number(Keys::ScreenBrightness)); }
+void CommonSettingController::setScreenBrightness(int brightness) { set(Keys::ScreenBrightness, clampBrightness(brightness)); }
+int CommonSettingController::getScreenGridAlpha() { return number(Keys::ScreenGridAlpha); }
+void CommonSettingController::setScreenGridAlpha(int alpha) { set(Keys::ScreenGridAlpha, alpha); }
+bool CommonSettingController::getScreenGridAutoHide() { return flag(Keys::ScreenGridAutoHide); }
+void CommonSettingController::setScreenGridAutoHide(bool on) { set(Keys::ScreenGridAutoHide, on); }
 
 QList<QString> CommonSettingController::getScreenBgThemes()
 {
-    const QString text = read(common(), kScreen, QStringLiteral("bgThemes"), 0).toString();
-    const QJsonObject object = QJsonDocument::fromJson(text.toUtf8()).object();
+    const QJsonObject object = QJsonDocument::fromJson(text(Keys::ScreenBgThemes).toUtf8()).object();
     QList<QString> themes;
     for (const QJsonValue& value : object.value(QStringLiteral("themes")).toArray())
         themes.append(value.toVariant().toString());
@@ -348,81 +182,35 @@ void CommonSettingController::addScreenBgThemes(const QList<QString>& themes)
         array.append(theme);
     QJsonObject object;
     object.insert(QStringLiteral("themes"), array);
-    write(common(), kScreen, QStringLiteral("bgThemes"),
-          QString::fromUtf8(QJsonDocument(object).toJson(QJsonDocument::Indented)));
+    set(Keys::ScreenBgThemes, QString::fromUtf8(QJsonDocument(object).toJson(QJsonDocument::Indented)));
 }
 
-QString CommonSettingController::getScreenBgSetting()
-{
-    return read(common(), kScreen, QStringLiteral("bgSetting"), QString::fromLatin1(kDefaultBgSetting)).toString();
-}
-
-void CommonSettingController::setScreenBgSetting(const QString& text)
-{
-    write(common(), kScreen, QStringLiteral("bgSetting"), text);
-}
-
-bool CommonSettingController::getTouchEffect()
-{
-    return read(common(), kScreen, QStringLiteral("touchEffect"), true).toBool();
-}
-
-void CommonSettingController::setTouchEffect(bool on)
-{
-    write(common(), kScreen, QStringLiteral("touchEffect"), on);
-}
-
-bool CommonSettingController::getEnableInteractive()
-{
-    return read(common(), kLed, QStringLiteral("enableInteractive"), true).toBool();
-}
-
-void CommonSettingController::setEnableInteractive(bool on)
-{
-    write(common(), kLed, QStringLiteral("enableInteractive"), on);
-}
-
-bool CommonSettingController::getStreamFirst()
-{
-    return read(common(), kLed, QStringLiteral("isStreamFirst"), true).toBool();
-}
-
-void CommonSettingController::setStreamFirst(bool on)
-{
-    write(common(), kLed, QStringLiteral("isStreamFirst"), on);
-}
+QString CommonSettingController::getScreenBgSetting() { return text(Keys::ScreenBgSetting); }
+void CommonSettingController::setScreenBgSetting(const QString& text) { set(Keys::ScreenBgSetting, text); }
+bool CommonSettingController::getTouchEffect() { return flag(Keys::TouchEffect); }
+void CommonSettingController::setTouchEffect(bool on) { set(Keys::TouchEffect, on); }
+bool CommonSettingController::getEnableInteractive() { return flag(Keys::EnableInteractive); }
+void CommonSettingController::setEnableInteractive(bool on) { set(Keys::EnableInteractive, on); }
+bool CommonSettingController::getStreamFirst() { return flag(Keys::StreamFirst); }
+void CommonSettingController::setStreamFirst(bool on) { set(Keys::StreamFirst, on); }
 
 // --- audio routing and microphone input -------------------------------------
 
-QString CommonSettingController::getAudioSampleRate()
-{
-    return read(common(), kAudio, QStringLiteral("sampleRate"),
-                QStringLiteral(R"({"channel":2,"depth":24,"sampleRate":48000})"))
-        .toString();
-}
-
-void CommonSettingController::setAudioSampleRate(const QString& text)
-{
-    write(common(), kAudio, QStringLiteral("sampleRate"), text);
-}
-
-#define ORV_INT_AUDIO_KEY(getter, setter, key, absent)                                         \
-    int CommonSettingController::getter()                                                      \
-    {                                                                                          \
-        return read(common(), kAudio, QStringLiteral(key), absent).toInt();                    \
-    }                                                                                          \
-    void CommonSettingController::setter(int value)                                            \
-    {                                                                                          \
-        write(common(), kAudio, QStringLiteral(key), value);                                   \
-    }
-
-ORV_INT_AUDIO_KEY(getLineoutSource, setLineoutSource, "lineoutSource", 1)
-ORV_INT_AUDIO_KEY(getMicSource, setMicSource, "micSource", 1)
-ORV_INT_AUDIO_KEY(getHeadphonesVolume, setHeadphonesVolume, "headphonesVolume", 85)
-ORV_INT_AUDIO_KEY(getLineoutVolume, setLineoutVolume, "lineoutVolume", 85)
-ORV_INT_AUDIO_KEY(getMicType, setMicType, "micType", 0)
-ORV_INT_AUDIO_KEY(getMicXLRGain, setMicXLRGain, "micXLRGain", 40)
-ORV_INT_AUDIO_KEY(getMic48vGain, setMic48vGain, "mic48vGain", 20)
-ORV_INT_AUDIO_KEY(getMic63mmGain, setMic63mmGain, "mic63mmGain", 0)
-
-#undef ORV_INT_AUDIO_KEY
+QString CommonSettingController::getAudioSampleRate() { return text(Keys::AudioSampleRate); }
+void CommonSettingController::setAudioSampleRate(const QString& text) { set(Keys::AudioSampleRate, text); }
+int CommonSettingController::getLineoutSource() { return number(Keys::LineoutSource); }
+void CommonSettingController::setLineoutSource(int source) { set(Keys::LineoutSource, source); }
+int CommonSettingController::getMicSource() { return number(Keys::MicSource); }
+void CommonSettingController::setMicSource(int source) { set(Keys::MicSource, source); }
+int CommonSettingController::getHeadphonesVolume() { return number(Keys::HeadphonesVolume); }
+void CommonSettingController::setHeadphonesVolume(int volume) { set(Keys::HeadphonesVolume, volume); }
+int CommonSettingController::getLineoutVolume() { return number(Keys::LineoutVolume); }
+void CommonSettingController::setLineoutVolume(int volume) { set(Keys::LineoutVolume, volume); }
+int CommonSettingController::getMicType() { return number(Keys::MicType); }
+void CommonSettingController::setMicType(int type) { set(Keys::MicType, type); }
+int CommonSettingController::getMicXLRGain() { return number(Keys::MicXLRGain); }
+void CommonSettingController::setMicXLRGain(int gain) { set(Keys::MicXLRGain, gain); }
+int CommonSettingController::getMic48vGain() { return number(Keys::Mic48vGain); }
+void CommonSettingController::setMic48vGain(int gain) { set(Keys::Mic48vGain, gain); }
+int CommonSettingController::getMic63mmGain() { return number(Keys::Mic63mmGain); }
+void CommonSettingController::setMic63mmGain(int gain) { set(Keys::Mic63mmGain, gain); }

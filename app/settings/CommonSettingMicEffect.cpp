@@ -1,8 +1,9 @@
 // Microphone effect settings per profile: one top-level group per profile id,
 // each effect record stored as one compact JSON text.
 #include "settings/CommonSettingController.h"
+#include "settings/SettingsLog.h"
 
-#include "settings/OrvSettingsAccess.h"
+#include "settings/CommonSettingStore.h"
 
 #include <QDebug>
 #include <QJsonDocument>
@@ -13,28 +14,16 @@
 #include <initializer_list>
 #include <limits>
 
-using namespace OrvSettingsAccess;
+using namespace CommonSettingStore;
+namespace Keys = CommonSettingKeys;
 
 namespace {
-
-QString common()
-{
-    return CommonSettingController::commonSettingsFilePath();
-}
-
-// Groups of the common settings file that are not microphone effect groups.
-const char* const kFixedGroups[] = {
-    "PROPERTY", "SCREEN", "LED", "AUDIO", "ZD44", "STREAMLABS", "OBSWEBSOCKETS", "TOKEN", "USERGA",
-    "GAV4_ONE_DAY", "AppConfiguration", "USERBETARELEASE", "TIP", "LAYOUTS", "EXPAND", "WINDOW_H",
-    "CDN_ACCOUNT_VERSION", "TOUCH_TYPE", "FEEDBACK", "NEW_VERSION_NOTIFY", "PACKAGE_IMPORT_PATH",
-    "CLOSE_WINDOW_TYPE", "ZD77_GUIDE_WATCHED", "AUTO_INSTALL_PACKAGE",
-};
 
 bool checkId(const QString& profileId, const char* operation)
 {
     if (CommonSettingController::isValidMicEffectProfileId(profileId))
         return true;
-    qWarning().noquote() << QStringLiteral("[CommonSettingController][%1] refused profile id").arg(QLatin1String(operation))
+    qCWarning(lcSettings).noquote() << QStringLiteral("[CommonSettingController][%1] refused profile id").arg(QLatin1String(operation))
                          << profileId;
     return false;
 }
@@ -201,29 +190,26 @@ bool equalizerFromJson(const QString& text, KxEffect::Equalizer& e)
 
 // --- group access ---------------------------------------------------------------
 
-QString recordText(QSettings& s, const QString& key)
+// A record's text inside the caller's open profile group ("0" when absent).
+QString recordText(QSettings& s, const Keys::TextKey& k, const QString& key = QString())
 {
-    return s.value(key, 0).toString();
+    return s.value(keyOf(k, key), QString::fromLatin1(k.absent.absent)).toString();
 }
 
 QString reverbKey(int preset)
 {
-    return QStringLiteral("reverb%1").arg(preset);
+    return QString::fromLatin1(Keys::kReverbKey).arg(preset);
 }
 
 QString eqKey(int preset, int band)
 {
-    return QStringLiteral("eq%1_b%2").arg(preset).arg(band);
+    return QString::fromLatin1(Keys::kEqKey).arg(preset).arg(band);
 }
 
-QVariant readInGroup(const QString& group, const QString& key, const QVariant& defaultValue)
+template <class T>
+void put(QSettings& s, const Keys::Key<T>& k, const QVariant& value)
 {
-    return read(common(), group, key, defaultValue);
-}
-
-void writeInGroup(const QString& group, const QString& key, const QVariant& value)
-{
-    write(common(), group, key, value);
+    s.setValue(keyOf(k), value);
 }
 
 } // namespace
@@ -232,80 +218,83 @@ bool CommonSettingController::isValidMicEffectProfileId(const QString& profileId
 {
     if (profileId.isEmpty() || profileId.contains(QLatin1Char('/')) || profileId.contains(QLatin1Char('\\')))
         return false;
-    for (const char* fixed : kFixedGroups)
+    for (const char* fixed : Keys::kFixedGroups)
         if (profileId == QLatin1String(fixed))
             return false;
     return true;
 }
 
-#define ORV_EFFECT_FLAG(getter, setter, key)                                                   \
-    bool CommonSettingController::getter(QString profileId)                                    \
-    {                                                                                          \
-        if (!checkId(profileId, #getter))                                                      \
-            return false;                                                                      \
-        return readInGroup(profileId, QStringLiteral(key), 0).toBool();                        \
-    }                                                                                          \
-    void CommonSettingController::setter(QString profileId, bool on)                           \
-    {                                                                                          \
-        if (checkId(profileId, #setter))                                                       \
-            writeInGroup(profileId, QStringLiteral(key), on);                                  \
-    }
+namespace {
+bool effectFlag(const Keys::BoolKey& k, const QString& profileId, const char* operation)
+{
+    return checkId(profileId, operation) && flag(k, profileId);
+}
 
-ORV_EFFECT_FLAG(getEchoEnable, setEchoEnable, "echoEnable")
-ORV_EFFECT_FLAG(getReverbEnable, setReverbEnable, "reverbEnable")
-ORV_EFFECT_FLAG(getNoiseGateEnable, setNoiseGateEnable, "noiseGateEnable")
-ORV_EFFECT_FLAG(getDRCEnable, setDRCEnable, "drcEnable")
-ORV_EFFECT_FLAG(getEqEnable, setEqEnable, "eqEnable")
+void setEffectFlag(const Keys::BoolKey& k, const QString& profileId, bool on, const char* operation)
+{
+    if (checkId(profileId, operation))
+        set(k, on, profileId);
+}
+} // namespace
 
-#undef ORV_EFFECT_FLAG
+bool CommonSettingController::getEchoEnable(QString profileId) { return effectFlag(Keys::EchoEnable, profileId, "getEchoEnable"); }
+void CommonSettingController::setEchoEnable(QString profileId, bool on) { setEffectFlag(Keys::EchoEnable, profileId, on, "setEchoEnable"); }
+bool CommonSettingController::getReverbEnable(QString profileId) { return effectFlag(Keys::ReverbEnable, profileId, "getReverbEnable"); }
+void CommonSettingController::setReverbEnable(QString profileId, bool on) { setEffectFlag(Keys::ReverbEnable, profileId, on, "setReverbEnable"); }
+bool CommonSettingController::getNoiseGateEnable(QString profileId) { return effectFlag(Keys::NoiseGateEnable, profileId, "getNoiseGateEnable"); }
+void CommonSettingController::setNoiseGateEnable(QString profileId, bool on) { setEffectFlag(Keys::NoiseGateEnable, profileId, on, "setNoiseGateEnable"); }
+bool CommonSettingController::getDRCEnable(QString profileId) { return effectFlag(Keys::DrcEnable, profileId, "getDRCEnable"); }
+void CommonSettingController::setDRCEnable(QString profileId, bool on) { setEffectFlag(Keys::DrcEnable, profileId, on, "setDRCEnable"); }
+bool CommonSettingController::getEqEnable(QString profileId) { return effectFlag(Keys::EqEnable, profileId, "getEqEnable"); }
+void CommonSettingController::setEqEnable(QString profileId, bool on) { setEffectFlag(Keys::EqEnable, profileId, on, "setEqEnable"); }
 
 void CommonSettingController::getEcho(QString profileId, KxEffect::Echo& echo)
 {
     if (checkId(profileId, "getEcho"))
-        echoFromJson(readInGroup(profileId, QStringLiteral("echo"), 0).toString(), echo);
+        echoFromJson(text(Keys::EchoRecord, profileId), echo);
 }
 
 void CommonSettingController::setEcho(QString profileId, const KxEffect::Echo& echo)
 {
     if (checkId(profileId, "setEcho"))
-        writeInGroup(profileId, QStringLiteral("echo"), echoToJson(echo));
+        set(Keys::EchoRecord, echoToJson(echo), profileId);
 }
 
 void CommonSettingController::getReverbCurrentPresetId(QString profileId, int& presetId)
 {
     presetId = checkId(profileId, "getReverbCurrentPresetId")
-                   ? readInGroup(profileId, QStringLiteral("reverbPresetId"), 1).toInt()
-                   : 1;
+                   ? number(Keys::ReverbPresetId, profileId)
+                   : Keys::ReverbPresetId.absent;
 }
 
 void CommonSettingController::setReverbCurrentPresetId(QString profileId, int presetId)
 {
     if (checkId(profileId, "setReverbCurrentPresetId"))
-        writeInGroup(profileId, QStringLiteral("reverbPresetId"), presetId);
+        set(Keys::ReverbPresetId, presetId, profileId);
 }
 
 void CommonSettingController::getReverb(QString profileId, int preset, KxEffect::Reverb& reverb)
 {
     if (checkId(profileId, "getReverb"))
-        reverbFromJson(readInGroup(profileId, reverbKey(preset), 0).toString(), reverb);
+        reverbFromJson(text(Keys::ReverbRecord, profileId, reverbKey(preset)), reverb);
 }
 
 void CommonSettingController::setReverb(QString profileId, int preset, const KxEffect::Reverb& reverb)
 {
     if (checkId(profileId, "setReverb"))
-        writeInGroup(profileId, reverbKey(preset), reverbToJson(reverb));
+        set(Keys::ReverbRecord, reverbToJson(reverb), profileId, reverbKey(preset));
 }
 
 void CommonSettingController::getNoiseGate(QString profileId, KxEffect::NoiseGate& gate)
 {
     if (checkId(profileId, "getNoiseGate"))
-        noiseGateFromJson(readInGroup(profileId, QStringLiteral("noiseGate"), 0).toString(), gate);
+        noiseGateFromJson(text(Keys::NoiseGateRecord, profileId), gate);
 }
 
 void CommonSettingController::setNoiseGate(QString profileId, const KxEffect::NoiseGate& gate)
 {
     if (checkId(profileId, "setNoiseGate"))
-        writeInGroup(profileId, QStringLiteral("noiseGate"), noiseGateToJson(gate));
+        set(Keys::NoiseGateRecord, noiseGateToJson(gate), profileId);
 }
 
 void CommonSettingController::getDRC(QString profileId, KxEffect::DynamicRangeCompression& first,
@@ -315,11 +304,11 @@ void CommonSettingController::getDRC(QString profileId, KxEffect::DynamicRangeCo
         gain = 0;
         return;
     }
-    auto s = open(common());
+    auto s = open(Keys::File::Common);
     s->beginGroup(profileId);
-    drcFromJson(recordText(*s, QStringLiteral("drc1")), first);
-    drcFromJson(recordText(*s, QStringLiteral("drc2")), second);
-    gain = s->value(QStringLiteral("drcOutGain"), 0).toInt();
+    drcFromJson(recordText(*s, Keys::Drc1Record), first);
+    drcFromJson(recordText(*s, Keys::Drc2Record), second);
+    gain = s->value(keyOf(Keys::DrcOutGain), Keys::DrcOutGain.absent).toInt();
     s->endGroup();
 }
 
@@ -328,26 +317,26 @@ void CommonSettingController::setDRC(QString profileId, const KxEffect::DynamicR
 {
     if (!checkId(profileId, "setDRC"))
         return;
-    auto s = open(common());
+    auto s = open(Keys::File::Common);
     s->beginGroup(profileId);
-    s->setValue(QStringLiteral("drc1"), drcToJson(first));
-    s->setValue(QStringLiteral("drc2"), drcToJson(second));
-    s->setValue(QStringLiteral("drcOutGain"), gain);
+    put(*s, Keys::Drc1Record, drcToJson(first));
+    put(*s, Keys::Drc2Record, drcToJson(second));
+    put(*s, Keys::DrcOutGain, gain);
     s->endGroup();
-    s->sync();
+    commit(*s);
 }
 
 void CommonSettingController::getEQCurrentPresetId(QString profileId, int& presetId)
 {
     presetId = checkId(profileId, "getEQCurrentPresetId")
-                   ? readInGroup(profileId, QStringLiteral("eqPresetId"), 0).toInt()
-                   : 0;
+                   ? number(Keys::EqPresetId, profileId)
+                   : Keys::EqPresetId.absent;
 }
 
 void CommonSettingController::setEQCurrentPresetId(QString profileId, int presetId)
 {
     if (checkId(profileId, "setEQCurrentPresetId"))
-        writeInGroup(profileId, QStringLiteral("eqPresetId"), presetId);
+        set(Keys::EqPresetId, presetId, profileId);
 }
 
 void CommonSettingController::getEQ(QString profileId, int preset, KxEffect::Equalizer* bands)
@@ -355,13 +344,13 @@ void CommonSettingController::getEQ(QString profileId, int preset, KxEffect::Equ
     if (!bands)
         return;
     const bool valid = checkId(profileId, "getEQ");
-    auto s = open(common());
+    auto s = open(Keys::File::Common);
     if (valid)
         s->beginGroup(profileId);
     for (int b = 0; b < 8; ++b) {
         KxEffect::Equalizer band; // {type 0, frequency 10, gain 0, q 0.7}
         if (valid)
-            equalizerFromJson(recordText(*s, eqKey(preset, b)), band);
+            equalizerFromJson(recordText(*s, Keys::EqRecord, eqKey(preset, b)), band);
         bands[b] = band;
     }
     if (valid)
@@ -372,42 +361,42 @@ void CommonSettingController::setEQ(QString profileId, int preset, const KxEffec
 {
     if (!bands || !checkId(profileId, "setEQ"))
         return;
-    auto s = open(common());
+    auto s = open(Keys::File::Common);
     s->beginGroup(profileId);
     for (int b = 0; b < 8; ++b)
         s->setValue(eqKey(preset, b), equalizerToJson(bands[b]));
     s->endGroup();
-    s->sync();
+    commit(*s);
 }
 
 void CommonSettingController::getEQ(QString profileId, int preset, int band, KxEffect::Equalizer& eq)
 {
     if (checkId(profileId, "getEQ"))
-        equalizerFromJson(readInGroup(profileId, eqKey(preset, band), 0).toString(), eq);
+        equalizerFromJson(text(Keys::EqRecord, profileId, eqKey(preset, band)), eq);
 }
 
 void CommonSettingController::setEQ(QString profileId, int preset, int band, const KxEffect::Equalizer& eq)
 {
     if (checkId(profileId, "setEQ"))
-        writeInGroup(profileId, eqKey(preset, band), equalizerToJson(eq));
+        set(Keys::EqRecord, equalizerToJson(eq), profileId, eqKey(preset, band));
 }
 
 void CommonSettingController::removeMicEffect(QString profileId)
 {
     if (!checkId(profileId, "removeMicEffect"))
         return;
-    auto s = open(common());
+    auto s = open(Keys::File::Common);
     s->beginGroup(profileId);
     s->remove(QString()); // inside a named group: removes that group only
     s->endGroup();
-    s->sync();
+    commit(*s);
 }
 
 void CommonSettingController::copyMicEffect(QString sourceId, QString destinationId)
 {
     if (!checkId(sourceId, "copyMicEffect") || !checkId(destinationId, "copyMicEffect"))
         return;
-    auto s = open(common());
+    auto s = open(Keys::File::Common);
     QMap<QString, QVariant> values;
     s->beginGroup(sourceId);
     for (const QString& key : s->allKeys())
@@ -420,14 +409,14 @@ void CommonSettingController::copyMicEffect(QString sourceId, QString destinatio
     for (auto it = values.cbegin(); it != values.cend(); ++it)
         s->setValue(it.key(), it.value());
     s->endGroup();
-    s->sync();
+    commit(*s);
 }
 
 bool CommonSettingController::isMicEffectExist(QString profileId)
 {
     if (!checkId(profileId, "isMicEffectExist"))
         return false;
-    auto s = open(common());
+    auto s = open(Keys::File::Common);
     return s->childGroups().contains(profileId, Qt::CaseSensitive);
 }
 
@@ -479,21 +468,21 @@ void CommonSettingController::createMicEffect(QString profileId)
     drc2.attackTime = 5;
     drc2.releaseTime = 150;
 
-    auto s = open(common());
+    auto s = open(Keys::File::Common);
     s->beginGroup(profileId);
-    s->setValue(QStringLiteral("echoEnable"), false);
-    s->setValue(QStringLiteral("echo"), echoToJson(echo));
-    s->setValue(QStringLiteral("reverbEnable"), true);
+    put(*s, Keys::EchoEnable, false);
+    put(*s, Keys::EchoRecord, echoToJson(echo));
+    put(*s, Keys::ReverbEnable, true);
     for (int i = 0; i < 4; ++i)
         s->setValue(reverbKey(i), QString::fromLatin1(kReverbPresets[i]));
-    s->setValue(QStringLiteral("noiseGateEnable"), true);
-    s->setValue(QStringLiteral("reverbPresetId"), 1);
-    s->setValue(QStringLiteral("noiseGate"), noiseGateToJson(gate));
-    s->setValue(QStringLiteral("drcEnable"), true);
-    s->setValue(QStringLiteral("drc1"), drcToJson(drc1));
-    s->setValue(QStringLiteral("drc2"), drcToJson(drc2));
-    s->setValue(QStringLiteral("drcOutGain"), 6);
-    s->setValue(QStringLiteral("eqEnable"), true);
+    put(*s, Keys::NoiseGateEnable, true);
+    put(*s, Keys::ReverbPresetId, 1);
+    put(*s, Keys::NoiseGateRecord, noiseGateToJson(gate));
+    put(*s, Keys::DrcEnable, true);
+    put(*s, Keys::Drc1Record, drcToJson(drc1));
+    put(*s, Keys::Drc2Record, drcToJson(drc2));
+    put(*s, Keys::DrcOutGain, 6);
+    put(*s, Keys::EqEnable, true);
     for (int preset = 0; preset < 5; ++preset)
         for (int band = 0; band < 8; ++band)
             s->setValue(eqKey(preset, band),
@@ -501,7 +490,7 @@ void CommonSettingController::createMicEffect(QString profileId)
                             .arg(kBandFrequency[band])
                             .arg(kBandGain[preset][band])
                             .arg(kBandType[band]));
-    s->setValue(QStringLiteral("eqPresetId"), 0);
+    put(*s, Keys::EqPresetId, 0);
     s->endGroup();
-    s->sync();
+    commit(*s);
 }

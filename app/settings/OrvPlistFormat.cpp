@@ -1,4 +1,5 @@
 #include "settings/OrvPlistFormat.h"
+#include "settings/SettingsLog.h"
 
 #include <QDateTime>
 #include <QDebug>
@@ -144,7 +145,7 @@ void writeValue(QXmlStreamWriter& w, const QVariant& v)
     case QMetaType::QString:
     default:
         if (v.metaType().id() != QMetaType::QString && !v.canConvert<QString>())
-            qWarning() << "[OrvPlistFormat][writeValue] value of type" << v.metaType().name()
+            qCWarning(lcSettings) << "[OrvPlistFormat][writeValue] value of type" << v.metaType().name()
                        << "has no property-list form; written as an empty string";
     {
         const QString text = v.toString();
@@ -363,11 +364,11 @@ bool readPlist(QIODevice& device, QSettings::SettingsMap& map)
         const QString name = file->fileName();
         QString aside;
         const bool moved = moveAside(name, &aside);
-        qCritical().noquote() << "[OrvPlistFormat][read] unreadable settings file" << name << ":" << error
+        qCCritical(lcSettings).noquote() << "[OrvPlistFormat][read] unreadable settings file" << name << ":" << error
                               << (moved ? QStringLiteral("; kept as ") + aside
                                         : QStringLiteral("; could not be moved aside, it is not written"));
     } else {
-        qCritical().noquote() << "[OrvPlistFormat][read] unreadable settings data:" << error;
+        qCCritical(lcSettings).noquote() << "[OrvPlistFormat][read] unreadable settings data:" << error;
     }
     return false;
 }
@@ -382,7 +383,7 @@ bool writePlist(QIODevice& device, const QSettings::SettingsMap& map)
             QSettings::SettingsMap current;
             QString error;
             if (!OrvPlistFormat::parse(existing.readAll(), current, &error)) {
-                qCritical().noquote() << "[OrvPlistFormat][write] refused to write over the unreadable settings file"
+                qCCritical(lcSettings).noquote() << "[OrvPlistFormat][write] refused to write over the unreadable settings file"
                                       << file->fileName();
                 return false;
             }

@@ -1,4 +1,5 @@
 #include "settings/OrvSettingsAccess.h"
+#include "settings/SettingsLog.h"
 
 #include "settings/OrvPlistFormat.h"
 
@@ -22,31 +23,42 @@ QVariant read(const QString& filePath, const QString& group, const QString& key,
     return value;
 }
 
-void write(const QString& filePath, const QString& group, const QString& key, const QVariant& value)
+bool commit(QSettings& settings, const QString& what)
+{
+    settings.sync();
+    if (settings.status() == QSettings::NoError)
+        return true;
+    qCWarning(lcSettings).noquote() << QStringLiteral("[OrvSettingsAccess][commit] settings not written (status %1): %2%3")
+                                           .arg(int(settings.status()))
+                                           .arg(settings.fileName(), what.isEmpty() ? QString() : QLatin1Char(' ') + what);
+    return false;
+}
+
+bool write(const QString& filePath, const QString& group, const QString& key, const QVariant& value)
 {
     if (key.isEmpty()) {
-        qWarning() << "[OrvSettingsAccess][write] refused: empty key in group" << group;
-        return;
+        qCWarning(lcSettings) << "[OrvSettingsAccess][write] refused: empty key in group" << group;
+        return false;
     }
     auto settings = open(filePath);
     settings->beginGroup(group);
     settings->setValue(key, value);
     settings->endGroup();
-    settings->sync();
+    return commit(*settings, group + QLatin1Char('/') + key);
 }
 
-void remove(const QString& filePath, const QString& group, const QString& key)
+bool remove(const QString& filePath, const QString& group, const QString& key)
 {
     // An empty key inside a group would remove the whole group.
     if (key.isEmpty()) {
-        qWarning() << "[OrvSettingsAccess][remove] refused: empty key in group" << group;
-        return;
+        qCWarning(lcSettings) << "[OrvSettingsAccess][remove] refused: empty key in group" << group;
+        return false;
     }
     auto settings = open(filePath);
     settings->beginGroup(group);
     settings->remove(key);
     settings->endGroup();
-    settings->sync();
+    return commit(*settings, group + QLatin1Char('/') + key);
 }
 
 } // namespace OrvSettingsAccess

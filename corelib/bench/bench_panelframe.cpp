@@ -6,9 +6,8 @@
 //
 // Usage: corelib_bench_panelframe [iterations]
 
-#include "KxCorePrivate.h"
+#include "KxCoreTestSeam.h"
 #include "KxJpegEncoderVT.h"
-#include "UsbHidDriverHidapi.h"
 #include "ZdSim.h"
 
 #include <hidapi.h>
@@ -58,9 +57,9 @@ int main(int argc, char** argv)
 
     auto controller = ZdSim::Bus::instance().plug(ZdSim::Model::ZD77, QStringLiteral("BENCH"));
     KxSdk::KxCorePrivate d;
-    d.m_hid->init(hid_open_path("zdsim:BENCH:0"));
-    d.m_model = KxSdk::KxCore::MODEL_ZD77;
-    d.setTransferDelay(0);
+    KxSdk::KxCoreTestSeam::arm(d, hid_open_path("zdsim:BENCH:0"), KxSdk::KxCore::MODEL_ZD77,
+                               KxSdk::KxCoreTestSeam::NoThreads);
+    d.frames().setTransferDelay(0);
 
     KxSdk::KxJpegEncoderVT encoder;
     KxSdk::Frame frame;
@@ -85,7 +84,7 @@ int main(int argc, char** argv)
         t.start();
         for (int i = 0; i < n; ++i) {
             encoder.encodeFrame(images[i % images.size()], &frame, 80);
-            if (d.writeFrameReports(frame, false) != 0)
+            if (d.frames().writeFrameReports(frame, false) != 0)
                 qFatal("write failed");
             bytes += frame.data.size();
             reports += int((frame.data.size() + 1011) / 1012);
@@ -108,7 +107,7 @@ int main(int argc, char** argv)
         QElapsedTimer t;
         t.start();
         for (int i = 0; i < n; ++i) {
-            if (d.writeFrameReports(encoded[i % encoded.size()], false) != 0)
+            if (d.frames().writeFrameReports(encoded[i % encoded.size()], false) != 0)
                 qFatal("write failed");
             ZdSim::Bus::instance().clearLog();
             controller->clearOutputReports();

@@ -2,12 +2,12 @@
 // Helpers of the firmware tests: a private object armed on a virtual controller,
 // a thread-safe recorder of the upgrade signals, and image files.
 
-#include "KxCorePrivate.h"
+#include "KxCoreTestSeam.h"
 #include "OrvClock.h"
 #include "TestSupport.h"
-#include "Thread.h"
-#include "UsbHidDriverHidapi.h"
 #include "ZdSimFirmware.h"
+
+#include <QtTest/QtTest>
 
 #include <QtCore/QFile>
 #include <QtCore/QMutex>
@@ -17,20 +17,16 @@ namespace FirmwareTest {
 
 using KxSdk::KxCore;
 using KxSdk::KxCorePrivate;
+using KxSdk::KxIspChannel;
+using Seam = KxSdk::KxCoreTestSeam;
 
 // Arms a private object on a new virtual controller: the render thread runs the
 // command queue; the event thread runs too when asked.
 inline ZdSim::ControllerPtr arm(KxCorePrivate& d, ZdSim::Model model, const QString& serial, bool events = false)
 {
     auto c = ZdSim::Bus::instance().plug(model, serial);
-    d.m_hid->init(TestSupport::openHandle(serial));
-    d.m_model = KxCore::modelOfDeviceId(TestSupport::deviceIdOf(model, serial));
-    d.m_renderThread->setCallback(&KxCorePrivate::renderCallback, &d);
-    d.m_renderThread->start(QThread::HighestPriority);
-    if (events) {
-        d.m_eventThread->setCallback(&KxCorePrivate::eventCallback, &d);
-        d.m_eventThread->start(QThread::HighestPriority);
-    }
+    Seam::arm(d, TestSupport::openHandle(serial), KxCore::modelOfDeviceId(TestSupport::deviceIdOf(model, serial)),
+              Seam::RenderThread | (events ? Seam::EventThread : 0));
     ZdSim::Bus::instance().clearLog();
     return c;
 }
@@ -49,8 +45,15 @@ inline void setVersions(KxCorePrivate& d, const ZdSim::ControllerPtr& c, std::ar
     v[19] = char(touch);
     c->setVersionAnswer(v);
     KxSdk::FirmwareVersion fv;
-    d.getFirmwareVersion(fv);
+    QCOMPARE(d.device().getFirmwareVersion(fv), 0);
     ZdSim::Bus::instance().clearLog();
+}
+
+// Whether the private object holds no prepared image.
+inline bool noImages(KxCorePrivate& d)
+{
+    const auto i = Seam::images(d.firmware());
+    return i.n9h26.isEmpty() && i.nuc100.isEmpty() && i.xmos.isEmpty() && i.touch.isEmpty();
 }
 
 struct Recorder

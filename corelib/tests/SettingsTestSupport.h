@@ -3,10 +3,8 @@
 // virtual controller (its render thread executes commands) or left without an
 // engine, so that asynchronous commands stay in the queue to be inspected.
 
-#include "KxCorePrivate.h"
+#include "KxCoreTestSeam.h"
 #include "TestSupport.h"
-#include "Thread.h"
-#include "UsbHidDriverHidapi.h"
 #include "ZdSimSettings.h"
 
 #include <QtCore/QStringList>
@@ -16,6 +14,7 @@ namespace SettingsTest {
 
 using KxSdk::KxCore;
 using KxSdk::KxCorePrivate;
+using Seam = KxSdk::KxCoreTestSeam;
 
 inline KxCore::DEVICE_MODEL coreModel(ZdSim::Model m)
 {
@@ -32,17 +31,14 @@ inline KxCore::DEVICE_MODEL coreModel(ZdSim::Model m)
 inline ZdSim::ControllerPtr startEngine(KxCorePrivate& d, ZdSim::Model model, const QString& serial)
 {
     auto c = ZdSim::Bus::instance().plug(model, serial);
-    d.m_hid->init(TestSupport::openHandle(serial));
-    d.m_model = coreModel(model);
-    d.m_renderThread->setCallback(&KxCorePrivate::renderCallback, &d);
-    d.m_renderThread->start(QThread::HighestPriority);
+    Seam::arm(d, TestSupport::openHandle(serial), coreModel(model), Seam::RenderThread);
     ZdSim::Bus::instance().clearLog();
     return c;
 }
 
 // One queued command as text: the report's bytes up to its last non-zero byte in
 // hexadecimal, then "@pre/post" with its delays in milliseconds.
-inline QString describe(const KxCorePrivate::CommandData& c)
+inline QString describe(const KxSdk::KxCommandEngine::CommandData& c)
 {
     int last = 63;
     while (last > 0 && c.data[size_t(last)] == 0)
@@ -54,11 +50,9 @@ inline QString describe(const KxCorePrivate::CommandData& c)
 // Takes every command out of a private object's queue (no engine running).
 inline QStringList takeQueued(KxCorePrivate& d)
 {
-    QMutexLocker l(&d.m_commandMutex);
     QStringList out;
-    for (const auto& c : d.m_commandQueue)
+    for (const auto& c : Seam::takeQueued(d.engine()))
         out << describe(c);
-    d.m_commandQueue.clear();
     return out;
 }
 

@@ -264,10 +264,13 @@ private slots:
             System::instance().addListener(d.getStreamId(), Property::PhysicalFormat, &ChangeLog::listener, &log);
         QSignalSpy changed(&mixer, &AudioMixer::audioFormatChanged);
 
+        // The settle wait stretched to ten seconds: a setter that waited it out
+        // instead of being woken shows, however busy the machine.
+        OrvClock::setScale(10.0);
         QElapsedTimer t;
         t.start();
         QCOMPARE(mixer.setAudioFormat(AudioFormat{96000, 24, 2}), 0);
-        QVERIFY2(t.elapsed() < 900, "the setter is woken by the notification that completes the chain");
+        QVERIFY2(t.elapsed() < 5000, "the setter is woken by the notification that completes the chain");
         for (ObjectId id : ids)
             QCOMPARE(rateOf(id), 96000.0);
         QVERIFY(System::instance().waitForNotifications());
@@ -282,7 +285,8 @@ private slots:
         // The rate the devices already have: one pass, no wait, no signal.
         t.restart();
         QCOMPARE(mixer.setAudioFormat(AudioFormat{96000, 0, 0}), 0);
-        QVERIFY(t.elapsed() < 200);
+        QVERIFY(t.elapsed() < 5000);
+        OrvClock::setScale(1.0);
         QVERIFY(System::instance().waitForNotifications());
         QCoreApplication::processEvents();
         QCOMPARE(changed.size(), 1);

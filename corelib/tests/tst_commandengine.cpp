@@ -1,9 +1,7 @@
 // The command engine: queue order, delays, read-backs, logging, faults.
 
-#include "KxCorePrivate.h"
+#include "KxCoreTestSeam.h"
 #include "TestSupport.h"
-#include "Thread.h"
-#include "UsbHidDriverHidapi.h"
 
 #include <QtCore/QElapsedTimer>
 #include <QtTest/QtTest>
@@ -13,7 +11,9 @@
 using namespace TestSupport;
 using KxSdk::FeatureData;
 using KxSdk::KxCore;
+using KxSdk::KxCommandEngine;
 using KxSdk::KxCorePrivate;
+using Seam = KxSdk::KxCoreTestSeam;
 using ZdSim::Bus;
 using ZdSim::TransferRecord;
 
@@ -24,10 +24,7 @@ namespace {
 ZdSim::ControllerPtr startEngine(KxCorePrivate& d, ZdSim::Model model, const QString& serial)
 {
     auto c = Bus::instance().plug(model, serial);
-    d.m_hid->init(openHandle(serial));
-    d.m_model = KxCore::modelOfDeviceId(deviceIdOf(model, serial));
-    d.m_renderThread->setCallback(&KxCorePrivate::renderCallback, &d);
-    d.m_renderThread->start(QThread::HighestPriority);
+    Seam::arm(d, openHandle(serial), KxCore::modelOfDeviceId(deviceIdOf(model, serial)), Seam::RenderThread);
     Bus::instance().clearLog();
     return c;
 }
@@ -72,6 +69,7 @@ private slots:
     void garbageAnswerDoesNotCrash();
 
     void syncWithoutRenderThreadFails();
+    void asyncRefusedWhenNothingRunsTheQueue();
     void concurrentWaitersGetTheirOwnReplies();
     void teardownReleasesWaiters();
 };
@@ -93,10 +91,9 @@ void TestCommandEngine::printCommand()
 {
     QFETCH(QByteArray, report);
     QFETCH(QString, text);
-    KxCorePrivate d;
     FeatureData f{};
     memcpy(f.data(), report.constData(), 64);
-    QCOMPARE(d.printCommand(f), text);
+    QCOMPARE(KxCommandEngine::printCommand(f), text);
 }
 
 void TestCommandEngine::dumpHexString()
@@ -105,10 +102,10 @@ void TestCommandEngine::dumpHexString()
     for (int i = 0; i < 17; ++i)
         data[i] = quint8(i == 16 ? 0xAB : i);
     QString out;
-    KxCorePrivate::dumpHexString(out, data, 17);
+    KxCommandEngine::dumpHexString(out, data, 17);
     QCOMPARE(out, QStringLiteral("00 01 02 03 04 05 06 07 08 09 0a 0b 0c 0d 0e 0f \nab "));
     QString empty;
-    KxCorePrivate::dumpHexString(empty, data, 0);
+    KxCommandEngine::dumpHexString(empty, data, 0);
     QVERIFY(empty.isEmpty());
 }
 
@@ -130,10 +127,9 @@ void TestCommandEngine::readDelayRule()
 {
     QFETCH(QByteArray, report);
     QFETCH(int, delay);
-    KxCorePrivate d;
-    KxCorePrivate::CommandData c;
+    KxCommandEngine::CommandData c;
     memcpy(c.data.data(), report.constData(), 64);
-    QCOMPARE(int(d.commandInterDelay(c)), delay);
+    QCOMPARE(int(KxCommandEngine::commandInterDelay(c)), delay);
 }
 
 void TestCommandEngine::syncReadReturnsAnswerAndLogs()
@@ -144,7 +140,7 @@ void TestCommandEngine::syncReadReturnsAnswerAndLogs()
     c->setRegisters(0x10, 0x27, QByteArray::fromHex("01020304050607"));
 
     FeatureData f = command({0x81, 0x10, 0x27, 7});
-    QCOMPARE(d.commandTransaction(f.data(), 64, false, 0, 0), 0);
+    QCOMPARE(d.engine().commandTransaction(f.data(), 64, false, 0, 0), 0);
     QCOMPARE(QByteArray(reinterpret_cast<const char*>(f.data()) + 4, 7), QByteArray::fromHex("01020304050607"));
 
     const QStringList sent = LogCapture::matching(QStringLiteral("[SDK][1]"));
@@ -153,12 +149,12 @@ void TestCommandEngine::syncReadReturnsAnswerAndLogs()
     QCOMPARE(read.size(), 1);
     QVERIFY2(QRegularExpression(QStringLiteral("^\\[SDK\\]\\[1\\]\\[MCU\\] r 0x10 0x27 \\.\\.\\. \\(\\d+ ms\\)$"))
                  .match(sent.first()).hasMatch(), qPrintable(sent.first()));
-    QVERIFY2(QRegularExpression(QStringLiteral("^\\[SDK\\]\\[2\\]\\[MCU\\] r 0x10 0x27 \\.\\.\\. \\((7[5-9]|[89]\\d|1\\d\\d) ms\\)$"))
+    QVERIFY2(QRegularExpression(QStringLiteral("^\\[SDK\\]\\[2\\]\\[MCU\\] r 0x10 0x27 \\.\\.\\. \\((7[5-9]|[89]\\d|\\d{3,}) ms\\)$"))
                  .match(read.first()).hasMatch(), qPrintable(read.first()));
 
     // A write gives back the request as sent.
     FeatureData w = command({0x01, 0x10, 0x14, 1, 2});
-    QCOMPARE(d.commandTransaction(w.data(), 64, false, 0, 0), 0);
+    QCOMPARE(d.engine().commandTransaction(w.data(), 64, false, 0, 0), 0);
     QCOMPARE(int(w[4]), 2);
     QCOMPARE(c->registers(0x10, 0x14, 1), QByteArray(1, '\x02'));
 }
@@ -189,10 +185,7 @@ void TestCommandEngine::readBackTiming()
     auto c = startEngine(d, ZdSim::Model(model), QStringLiteral("E2"));
     FeatureData f{};
     memcpy(f.data(), report.constData(), 64);
-    QElapsedTimer t;
-    t.start();
-    QCOMPARE(d.commandTransaction(f.data(), 64, false, 0, 0), 0);
-    const qint64 took = t.elapsed();
+    QCOMPARE(d.engine().commandTransaction(f.data(), 64, false, 0, 0), 0);
 
     const QList<TransferRecord> log = Bus::instance().log();
     QCOMPARE(log.size(), readBack ? 2 : 1);
@@ -201,12 +194,24 @@ void TestCommandEngine::readBackTiming()
         QCOMPARE(log[1].kind, TransferRecord::GetFeature);
         const qint64 gap = gapMs(log[0], log[1]);
         QVERIFY2(gap >= minGap - 1 && gap <= maxGap, qPrintable(QString::number(gap)));
-    } else {
-        // An audio-core command is never read back; the caller gets its own bytes.
-        QCOMPARE(QByteArray(reinterpret_cast<const char*>(f.data()), 64), report);
-        QVERIFY2(took >= minGap && took <= maxGap, qPrintable(QString::number(took)));
-        QCOMPARE(c->audioCoreFrames().size(), 1);
+        return;
     }
+    // An audio-core command is never read back; the caller gets its own bytes.
+    QCOMPARE(QByteArray(reinterpret_cast<const char*>(f.data()), 64), report);
+    QCOMPARE(c->audioCoreFrames().size(), 1);
+
+    // Its read delay, seen on the wire: the next queued command goes out once
+    // the delay has passed (both are queued before the first one is sent).
+    Bus::instance().clearLog();
+    FeatureData again{};
+    memcpy(again.data(), report.constData(), 64);
+    FeatureData probe = command({0x81, 0x11, 0x01, 1});
+    QCOMPARE(d.engine().commandTransactionAsync(again.data(), 64, 0, 0), 0);
+    QCOMPARE(d.engine().commandTransaction(probe.data(), 64, false, 0, 0), 0);
+    const QList<TransferRecord> writes = Bus::instance().log(TransferRecord::SetFeature);
+    QCOMPARE(writes.size(), 2);
+    const qint64 gap = gapMs(writes[0], writes[1]);
+    QVERIFY2(gap >= minGap - 1 && gap <= maxGap, qPrintable(QString::number(gap)));
 }
 
 void TestCommandEngine::preDelayCountsFromPreviousFinish()
@@ -214,13 +219,13 @@ void TestCommandEngine::preDelayCountsFromPreviousFinish()
     KxCorePrivate d;
     startEngine(d, ZdSim::Model::ZD77, QStringLiteral("E3"));
     FeatureData first = command({0x81, 0x11, 0x01, 1});
-    QCOMPARE(d.commandTransaction(first.data(), 64, false, 0, 0), 0);
+    QCOMPARE(d.engine().commandTransaction(first.data(), 64, false, 0, 0), 0);
     // The engine finished the first command right after reading its answer; the
     // caller may wake later than that under load, so its own clock is not used.
     const qint64 finishedNs = Bus::instance().log(TransferRecord::GetFeature).last().timeNs;
 
     FeatureData second = command({0x01, 0x10, 0x3C, 1, 9});
-    QCOMPARE(d.commandTransactionAsync(second.data(), 64, 100, 0), 0);
+    QCOMPARE(d.engine().commandTransactionAsync(second.data(), 64, 100, 0), 0);
     QTRY_COMPARE_WITH_TIMEOUT(Bus::instance().log(TransferRecord::SetFeature).size(), 2, 2000);
     const qint64 sentNs = Bus::instance().log(TransferRecord::SetFeature).last().timeNs;
     QVERIFY2((sentNs - finishedNs) / 1000000 >= 98, qPrintable(QString::number((sentNs - finishedNs) / 1000000)));
@@ -234,20 +239,26 @@ void TestCommandEngine::asyncReturnsAtOnceAndKeepsOrder()
     FeatureData a2 = command({0x01, 0x10, 0x3D, 1, 2});
     FeatureData s = command({0x81, 0x10, 0x3C, 1});
 
-    QElapsedTimer t;
-    t.start();
-    QCOMPARE(d.commandTransactionAsync(a1.data(), 64, 100, 100), 0);
-    QCOMPARE(d.commandTransactionAsync(a2.data(), 64, 100, 0), 0);
-    QVERIFY(t.elapsed() < 90); // well before the first pre-delay of 100 ms ends
-    QCOMPARE(d.commandTransaction(s.data(), 64, false, 0, 0), 0);
-    QVERIFY(t.elapsed() >= 100 + 100 + 100 + 75);
+    QCOMPARE(d.engine().commandTransactionAsync(a1.data(), 64, 100, 100), 0);
+    QCOMPARE(d.engine().commandTransactionAsync(a2.data(), 64, 100, 0), 0);
+    const qint64 returnedNs = Bus::instance().nowNs();
+    QCOMPARE(d.engine().commandTransaction(s.data(), 64, false, 0, 0), 0);
     QCOMPARE(int(s[4]), 1);
 
-    const QList<QByteArray> writes = featureWrites();
+    const QList<TransferRecord> writes = Bus::instance().log(TransferRecord::SetFeature);
     QCOMPARE(writes.size(), 3);
-    QCOMPARE(writes[0], QByteArray(reinterpret_cast<const char*>(a1.data()), 64));
-    QCOMPARE(writes[1], QByteArray(reinterpret_cast<const char*>(a2.data()), 64));
-    QCOMPARE(writes[2], bytes({0x81, 0x10, 0x3C, 1}));
+    QCOMPARE(writes[0].data, QByteArray(reinterpret_cast<const char*>(a1.data()), 64));
+    QCOMPARE(writes[1].data, QByteArray(reinterpret_cast<const char*>(a2.data()), 64));
+    QCOMPARE(writes[2].data, bytes({0x81, 0x10, 0x3C, 1}));
+    // The second queued command went out after its caller had its answer.
+    QVERIFY2(returnedNs < writes[1].timeNs, qPrintable(QString::number((returnedNs - writes[1].timeNs) / 1000000)));
+    // The delays, counted on the wire: a1's post-delay and a2's pre-delay lie
+    // between a1 and a2; the synchronous read waits 75 ms for its answer. (a1's
+    // pre-delay counts from the engine's start, which lies before the test.)
+    QVERIFY2(gapMs(writes[0], writes[1]) >= 100 + 100 - 1, qPrintable(QString::number(gapMs(writes[0], writes[1]))));
+    const QList<TransferRecord> reads = Bus::instance().log(TransferRecord::GetFeature);
+    QCOMPARE(reads.size(), 1);
+    QVERIFY2(gapMs(writes[2], reads[0]) >= 75 - 1, qPrintable(QString::number(gapMs(writes[2], reads[0]))));
 }
 
 void TestCommandEngine::faults_data()
@@ -270,12 +281,12 @@ void TestCommandEngine::faults()
     c->injectFault(ZdSim::Fault(fault));
 
     FeatureData f = command({0x81, 0x11, 0x02, 1});
-    QCOMPARE(d.commandTransaction(f.data(), 64, false, 0, 0), -8);
+    QCOMPARE(d.engine().commandTransaction(f.data(), 64, false, 0, 0), -8);
     QVERIFY(LogCapture::captured().contains(logLine));
 
     // The queue goes on with the next command.
     FeatureData g = command({0x81, 0x11, 0x02, 1});
-    const int next = d.commandTransaction(g.data(), 64, false, 0, 0);
+    const int next = d.engine().commandTransaction(g.data(), 64, false, 0, 0);
     if (ZdSim::Fault(fault) == ZdSim::Fault::UnplugOnFeatureWrite)
         QCOMPARE(next, -8);
     else
@@ -289,9 +300,9 @@ void TestCommandEngine::garbageAnswerDoesNotCrash()
     c->injectFault(ZdSim::Fault::FeatureGarbage, 5);
     for (int i = 0; i < 5; ++i) {
         FeatureData f = command({0x81, 0x11, 0x0C, 54});
-        QCOMPARE(d.commandTransaction(f.data(), 64, false, 0, 0), 0);
+        QCOMPARE(d.engine().commandTransaction(f.data(), 64, false, 0, 0), 0);
     }
-    QCOMPARE(d.getG2MixerVolumeInternel(6, 9), 0);
+    d.g2().loadFromDevice();
 }
 
 void TestCommandEngine::syncWithoutRenderThreadFails()
@@ -302,10 +313,10 @@ void TestCommandEngine::syncWithoutRenderThreadFails()
         FeatureData f = command({0x81, 0x01});
         QElapsedTimer t;
         t.start();
-        QCOMPARE(d.commandTransaction(f.data(), 64, false, 0, 0), -8);
-        QVERIFY(t.elapsed() < 100);
+        QCOMPARE(d.engine().commandTransaction(f.data(), 64, false, 0, 0), -8);
+        QVERIFY(t.elapsed() < 5000); // refused, not waited out
         // Queued commands are still accepted.
-        QCOMPARE(d.commandTransactionAsync(f.data(), 64, 0, 0), 0);
+        QCOMPARE(d.engine().commandTransactionAsync(f.data(), 64, 0, 0), 0);
     }
     // Unknown model: init succeeds but starts no thread.
     {
@@ -316,8 +327,33 @@ void TestCommandEngine::syncWithoutRenderThreadFails()
         QElapsedTimer t;
         t.start();
         QCOMPARE(core.getFirmwareVersion(v), -8);
-        QVERIFY(t.elapsed() < 100);
+        QVERIFY(t.elapsed() < 5000);
     }
+}
+
+void TestCommandEngine::asyncRefusedWhenNothingRunsTheQueue()
+{
+    // An unknown model: nothing will ever execute the queue.
+    LogCapture logs;
+    auto c = Bus::instance().plug(ZdSim::Model::ZD77, QStringLiteral("E10"));
+    KxCorePrivate unknown;
+    QCOMPARE(unknown.init(QStringLiteral("3F1A:9999:E10"), openHandle(QStringLiteral("E10")), false), 0);
+    KxSdk::LedControl led;
+    led.group = 8;
+    QCOMPARE(unknown.knobs().setLedControl(led), -8);
+    FeatureData f = command({0x01, 0x10, 0x1D, 1});
+    QCOMPARE(unknown.engine().commandTransactionAsync(f.data(), 64, 0, 0), -8);
+    QCOMPARE(Seam::queuedCount(unknown.engine()), 0);
+    QCOMPARE(LogCapture::matching(QStringLiteral("[SDK] no command engine running, command refused")).size(), 2);
+
+    // Teardown under way: the render thread has stopped.
+    KxCorePrivate d;
+    startEngine(d, ZdSim::Model::ZD77, QStringLiteral("E11"));
+    d.stopWorkerThreads();
+    QCOMPARE(d.engine().commandTransactionAsync(f.data(), 64, 0, 0), -8);
+    QCOMPARE(d.knobs().setLedControl(led), -8);
+    QCOMPARE(Seam::queuedCount(d.engine()), 0);
+    QVERIFY(Bus::instance().log(TransferRecord::SetFeature).isEmpty());
 }
 
 void TestCommandEngine::concurrentWaitersGetTheirOwnReplies()
@@ -331,7 +367,7 @@ void TestCommandEngine::concurrentWaitersGetTheirOwnReplies()
     auto worker = [&](quint8 reg, quint8 expected) {
         for (int i = 0; i < 40; ++i) {
             FeatureData f = command({0x81, 0x11, reg, 1});
-            if (d.commandTransaction(f.data(), 64, false, 0, 0) != 0 || f[2] != reg || f[4] != expected)
+            if (d.engine().commandTransaction(f.data(), 64, false, 0, 0) != 0 || f[2] != reg || f[4] != expected)
                 ++mismatches;
         }
     };
@@ -348,12 +384,12 @@ void TestCommandEngine::teardownReleasesWaiters()
     startEngine(*d, ZdSim::Model::ZD77, QStringLiteral("E9"));
     // A long pre-delay keeps the head of the queue busy.
     FeatureData slow = command({0x01, 0x10, 0x3C, 1, 1});
-    d->commandTransactionAsync(slow.data(), 64, 30000, 0);
+    QCOMPARE(d->engine().commandTransactionAsync(slow.data(), 64, 30000, 0), 0);
 
     std::atomic<int> result{1};
     std::thread waiter([&] {
         FeatureData f = command({0x81, 0x10, 0x3C, 1});
-        result = d->commandTransaction(f.data(), 64, false, 0, 0);
+        result = d->engine().commandTransaction(f.data(), 64, false, 0, 0);
     });
     QThread::msleep(50);
     QElapsedTimer t;

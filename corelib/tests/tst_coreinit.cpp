@@ -1,15 +1,18 @@
 // The core device object: initialisation per model, caches, firmware version, teardown.
 
+#include "HostAudioFixture.h"
 #include "KxCore.h"
-#include "KxCorePrivate.h"
+#include "KxCoreTestSeam.h"
 #include "OrvClock.h"
 #include "TestSupport.h"
+#include "ZdSimInput.h"
 
 #include <QtTest/QtTest>
 
 using namespace TestSupport;
 using KxSdk::KxCore;
 using KxSdk::KxCorePrivate;
+using Seam = KxSdk::KxCoreTestSeam;
 using ZdSim::Bus;
 
 namespace {
@@ -37,6 +40,9 @@ private slots:
     void failedReadsKeepDefaults();
     void identity();
     void nullHandle();
+    void teardownReleasesTheEventThread_data();
+    void teardownReleasesTheEventThread();
+    void secondInitReleasesTheFirstDevice();
 };
 
 void TestCoreInit::initSequence_data()
@@ -99,29 +105,29 @@ void TestCoreInit::zd77CachesDecoded()
 
     KxCorePrivate d;
     QCOMPARE(d.init(deviceIdOf(ZdSim::Model::ZD77, QStringLiteral("I2")), openHandle(QStringLiteral("I2")), false), 0);
-    QMutexLocker l(&d.m_cacheMutex);
+    const auto m = Seam::state(d.mixer());
     // Position p holds channel (p + 3) mod 6.
     const quint8 v0[6] = {4, 5, 6, 1, 2, 3};
     const quint8 v1[6] = {13, 14, 15, 10, 11, 12};
     for (int p = 0; p < 6; ++p) {
-        QCOMPARE(d.m_mixerVolume[0].volume[p], v0[p]);
-        QCOMPARE(d.m_mixerVolume[1].volume[p], v1[p]);
-        QCOMPARE(d.m_mixerVolume[2].volume[p], quint8(0));
+        QCOMPARE(m.volume[0].volume[p], v0[p]);
+        QCOMPARE(m.volume[1].volume[p], v1[p]);
+        QCOMPARE(m.volume[2].volume[p], quint8(0));
     }
     const bool m0[6] = {false, false, false, true, false, true};
     const bool m2[6] = {true, true, true, false, false, false};
     for (int p = 0; p < 6; ++p) {
-        QCOMPARE(d.m_mixerMute[0].mute[p], m0[p]);
-        QCOMPARE(d.m_mixerMute[2].mute[p], m2[p]);
+        QCOMPARE(m.mute[0].mute[p], m0[p]);
+        QCOMPARE(m.mute[2].mute[p], m2[p]);
     }
-    QCOMPARE(int(d.m_knobMicMixer), 2);
-    QCOMPARE(int(d.m_knobMicSync), 1);
-    QCOMPARE(int(d.m_knobMixer), 1);
-    QCOMPARE(d.m_knobBothMixers, true);
-    QCOMPARE(int(d.m_configure1), 0x42);
-    QCOMPARE(int(d.m_micConfig), 0x06);
-    QCOMPARE(int(d.m_speakerVolume), 0x11);
-    QCOMPARE(int(d.m_lineOutVolume), 0x12);
+    QCOMPARE(int(m.knobMicMixer), 2);
+    QCOMPARE(int(m.knobMicSync), 1);
+    QCOMPARE(int(m.knobMixer), 1);
+    QCOMPARE(m.knobBothMixers, true);
+    QCOMPARE(int(Seam::state(d.knobs()).configure1), 0x42);
+    QCOMPARE(int(m.micConfig), 0x06);
+    QCOMPARE(int(m.speakerVolume), 0x11);
+    QCOMPARE(int(m.lineOutVolume), 0x12);
 }
 
 void TestCoreInit::zd77g2CachesSeedWorkingCopies()
@@ -137,21 +143,21 @@ void TestCoreInit::zd77g2CachesSeedWorkingCopies()
 
     KxCorePrivate d;
     QCOMPARE(d.init(deviceIdOf(ZdSim::Model::ZD77G2, QStringLiteral("I3")), openHandle(QStringLiteral("I3")), false), 0);
-    QMutexLocker l(&d.m_cacheMutex);
+    const auto g2 = Seam::state(d.g2());
     for (int half = 0; half < 2; ++half) {
-        QCOMPARE(d.m_g2.channelSetting[half][0], 1);
-        QCOMPARE(d.m_g2.channelSetting[half][1], 0);
-        QCOMPARE(d.m_g2.channelSetting[half][3], 1);
-        QCOMPARE(d.m_g2.channelSetting[half][5], 1);
-        QCOMPARE(d.m_g2.routing[half][0][0], true);   // byte 0 bit 0
-        QCOMPARE(d.m_g2.routing[half][1][1], true);   // byte 1 bit 1
-        QCOMPARE(d.m_g2.routing[half][0][2], true);   // byte 2 bit 0
-        QCOMPARE(d.m_g2.routing[half][1][2], true);   // byte 2 bit 1
-        QCOMPARE(d.m_g2.routing[half][2][2], false);
-        QCOMPARE(int(d.m_g2.mixerVolume[half][1][2]), 0x85);
-        QCOMPARE(int(d.m_g2.outputVolume[half][7]), 8);
+        QCOMPARE(g2.channelSetting[half][0], 1);
+        QCOMPARE(g2.channelSetting[half][1], 0);
+        QCOMPARE(g2.channelSetting[half][3], 1);
+        QCOMPARE(g2.channelSetting[half][5], 1);
+        QCOMPARE(g2.routing[half][0][0], true);   // byte 0 bit 0
+        QCOMPARE(g2.routing[half][1][1], true);   // byte 1 bit 1
+        QCOMPARE(g2.routing[half][0][2], true);   // byte 2 bit 0
+        QCOMPARE(g2.routing[half][1][2], true);   // byte 2 bit 1
+        QCOMPARE(g2.routing[half][2][2], false);
+        QCOMPARE(int(g2.mixerVolume[half][1][2]), 0x85);
+        QCOMPARE(int(g2.outputVolume[half][7]), 8);
     }
-    QCOMPARE(int(d.m_g2.micPower[3]), 0x0d);
+    QCOMPARE(int(g2.micPower[3]), 0x0d);
 }
 
 void TestCoreInit::firmwareVersion_data()
@@ -204,16 +210,16 @@ void TestCoreInit::failedReadsKeepDefaults()
     KxCorePrivate d;
     QCOMPARE(d.init(deviceIdOf(ZdSim::Model::ZD77, QStringLiteral("I5")), openHandle(QStringLiteral("I5")), false), 0);
     {
-        QMutexLocker l(&d.m_cacheMutex);
-        QCOMPARE(d.m_mixerVolume.size(), 3);
+        const auto m = Seam::state(d.mixer());
+        QCOMPARE(m.volume.size(), 3);
         for (int p = 0; p < 6; ++p)
-            QCOMPARE(int(d.m_mixerVolume[0].volume[p]), 0);
-        QCOMPARE(d.m_knobBothMixers, true);
-        QCOMPARE(int(d.m_lineOutSource), 1);
+            QCOMPARE(int(m.volume[0].volume[p]), 0);
+        QCOMPARE(m.knobBothMixers, true);
+        QCOMPARE(int(m.lineOutSource), 1);
     }
     KxSdk::FirmwareVersion v;
     v.versionA[0] = 0x77;
-    QCOMPARE(d.getFirmwareVersion(v), -8);
+    QCOMPARE(d.device().getFirmwareVersion(v), -8);
     QCOMPARE(int(v.versionA[0]), 0x77);
 }
 
@@ -252,6 +258,72 @@ void TestCoreInit::nullHandle()
     unsigned char data[64] = {0x81, 0x01};
     QCOMPARE(core.setFeature(data, 64), -8);
     QCOMPARE(core.getFeature(data, 64), -8);
+}
+
+void TestCoreInit::teardownReleasesTheEventThread_data()
+{
+    QTest::addColumn<int>("model");
+    QTest::addColumn<QByteArray>("report");
+    // A ZD44 knob synced to another: the reader writes the follower's value.
+    QTest::newRow("zd44 synced knob") << int(ZdSim::Model::ZD77L) << ZdSim::InputReport().knobCount(0, 50).bytes();
+    // A ZD77G2 knob on a mixer channel: the reader writes the mixer's volumes.
+    QTest::newRow("zd77g2 knob turn") << int(ZdSim::Model::ZD77G2) << ZdSim::InputReport().knobTurn(0, true).bytes();
+}
+
+void TestCoreInit::teardownReleasesTheEventThread()
+{
+    // The event thread waits on a synchronous command of its own while the queue
+    // stands still; deleting the object fails that command (-8) before it joins
+    // the event thread, instead of waiting the command's full time out.
+    QFETCH(int, model);
+    QFETCH(QByteArray, report);
+    auto c = Bus::instance().plug(ZdSim::Model(model), QStringLiteral("T1"));
+    auto* d = new KxCorePrivate;
+    Seam::arm(*d, openHandle(QStringLiteral("T1")), KxCore::modelOfDeviceId(deviceIdOf(ZdSim::Model(model), QStringLiteral("T1"))),
+              Seam::EngineOpen | Seam::EventThread);
+    Seam::edit(d->knobs(), [](auto& k) { k.sync[2] = 0; });
+    Seam::edit(d->g2(), [](auto& g) {
+        for (int h = 0; h < 2; ++h) {
+            g.channelSetting[h][0] = 1;
+            g.routing[h][0][0] = true;
+            g.knobControl[h][0] = KxCore::G2_KNOB_CONTROL_CHANNEL;
+        }
+    });
+    c->injectInput(report);
+    QTRY_COMPARE_WITH_TIMEOUT(Seam::queuedCount(d->engine()), 1, 5000); // the reader's command waits
+    QElapsedTimer t;
+    t.start();
+    delete d;
+    QVERIFY2(t.elapsed() < 10000, qPrintable(QString::number(t.elapsed())));
+}
+
+void TestCoreInit::secondInitReleasesTheFirstDevice()
+{
+    using namespace HostAudioFixture;
+    System::instance().removeAllDevices();
+    publishPlugInDevices();
+    Bus::instance().plug(ZdSim::Model::ZD77, QStringLiteral("A1"));
+    auto second = Bus::instance().plug(ZdSim::Model::ZD77, QStringLiteral("A2"));
+    KxCorePrivate d;
+    QSignalSpy formats(&d, &KxCorePrivate::audioFormatChanged);
+    QCOMPARE(d.init(deviceIdOf(ZdSim::Model::ZD77, QStringLiteral("A1")), openHandle(QStringLiteral("A1")), false), 0);
+    QCOMPARE(d.init(deviceIdOf(ZdSim::Model::ZD77, QStringLiteral("A2")), openHandle(QStringLiteral("A2")), false), 0);
+
+    // The first handle is closed; the commands go to the second device.
+    const QList<ZdSim::TransferRecord> closed = Bus::instance().log(ZdSim::TransferRecord::Close);
+    QCOMPARE(closed.size(), 1);
+    QCOMPARE(closed.first().serial, QStringLiteral("A1"));
+    Bus::instance().clearLog();
+    QCOMPARE(d.device().turnOffPanel(), 0);
+    QCOMPARE(Bus::instance().log(ZdSim::TransferRecord::SetFeature).last().serial, QStringLiteral("A2"));
+
+    // One host audio mixer follows the devices: one format change, one signal.
+    QCOMPARE(d.hostAudio().setAudioFormat(KxSdk::AudioFormat{96000, 24, 2}), 0);
+    QTRY_COMPARE(formats.size(), 1);
+    QVERIFY(System::instance().waitForNotifications());
+    QCoreApplication::processEvents();
+    QCOMPARE(formats.size(), 1);
+    System::instance().removeAllDevices();
 }
 
 QTEST_GUILESS_MAIN(TestCoreInit)

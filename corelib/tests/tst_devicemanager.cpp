@@ -2,6 +2,7 @@
 
 #include "KxCore.h"
 #include "KxDeviceManager.h"
+#include "OrvClock.h"
 #include "TestSupport.h"
 
 #include <QtTest/QtTest>
@@ -32,8 +33,16 @@ private:
     KxDeviceManager* m_manager = nullptr;
 };
 
+namespace {
+// The hand-off threads pause on the scaled clock; the waits below are in the
+// same units. A tenth of real time keeps the pauses apart from the loop's work.
+constexpr double kScale = 0.1;
+qint64 scaled(qint64 ms) { return OrvClock::scaled(ms); }
+} // namespace
+
 void TestDeviceManager::initTestCase()
 {
+    OrvClock::setScale(kScale);
     Bus::instance().reset();
     m_manager = KxDeviceManager::getInstance();
     QVERIFY(m_manager);
@@ -46,8 +55,15 @@ void TestDeviceManager::initTestCase()
 void TestDeviceManager::init()
 {
     Bus::instance().reset();
-    // Let removal notices of the previous case drain.
-    QTest::qWait(250);
+    // Let the removal notices of the previous case drain: the list empties when
+    // the removal thread has handled them (a device whose name cannot be keyed
+    // stays listed), and their signals follow.
+    static_cast<void>(QTest::qWaitFor([this] {
+        QMap<QString, QString> list;
+        m_manager->getDeviceList(list);
+        return list.isEmpty();
+    }, 2000));
+    QTest::qWait(int(scaled(250)));
 }
 
 void TestDeviceManager::discovery_data()
@@ -113,7 +129,7 @@ void TestDeviceManager::discovery()
     Bus::instance().unplug(serial);
     QTRY_COMPARE_WITH_TIMEOUT(left.count(), 1, 3000);
     QCOMPARE(left.first().at(0).toString(), expectedId);
-    QTest::qWait(400);
+    QTest::qWait(int(scaled(400)));
     QCOMPARE(left.count(), 1);
     list.clear();
     m_manager->getDeviceList(list);
@@ -161,7 +177,7 @@ void TestDeviceManager::foreignProductIgnored()
 {
     QSignalSpy arrived(m_manager, &KxDeviceManager::deviceArrived);
     Bus::instance().plugWithProductId(0x9999, ZdSim::Model::ZD77, QStringLiteral("FOREIGN"));
-    QTest::qWait(500);
+    QTest::qWait(int(scaled(500)));
     QCOMPARE(arrived.count(), 0);
     QMap<QString, QString> list;
     m_manager->getDeviceList(list);
@@ -173,11 +189,16 @@ void TestDeviceManager::productStringWithHash()
     QSignalSpy arrived(m_manager, &KxDeviceManager::deviceArrived);
     Bus::instance().plug(ZdSim::Model::ZD77G2, QStringLiteral("HASH"), QStringLiteral("Z#D"), 1);
     // The key no longer carries the real id: the arrival is dropped after its attempts.
-    QTest::qWait(700);
+    auto listed = [this] {
+        QMap<QString, QString> list;
+        m_manager->getDeviceList(list);
+        return list.size();
+    };
+    QTRY_COMPARE_WITH_TIMEOUT(listed(), 1, 5000);
+    QTest::qWait(int(scaled(700)));
     QCOMPARE(arrived.count(), 0);
     QMap<QString, QString> list;
     m_manager->getDeviceList(list);
-    QCOMPARE(list.size(), 1);
     QCOMPARE(list.firstKey(), QStringLiteral("D"));
     QCOMPARE(list.first(), QStringLiteral("Z"));
 }

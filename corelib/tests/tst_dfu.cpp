@@ -82,14 +82,17 @@ void TestDfu::downloadBlocksAndProgress()
     arm(d, ZdSim::Model::ZD77, QStringLiteral("DFU0000000003"));
     auto side = FirmwareSide::of(QStringLiteral("DFU0000000003"));
     const QByteArray image = pattern(130, 9);
-    d.m_progressTotal = 120000;
-    d.m_progressCurrent = 0;
+    Seam::editProgress(d.firmware(), [](auto& p) {
+        p.total = 120000;
+        p.current = 0;
+    });
     const int before = ZdSim::libusbOpenContexts();
-    QCOMPARE(d.startXmosUpgrade(image), 0);
+    QCOMPARE(d.firmware().startXmosUpgrade(image), 0);
     QCOMPARE(ZdSim::libusbOpenContexts(), before);
-    QCOMPARE(d.m_waitStep, quint64(100));
-    QCOMPARE(d.m_waitBudget, quint64(12000));
-    QCOMPARE(d.m_progressTotal, quint64(132000));
+    const auto progress = Seam::progress(d.firmware());
+    QCOMPARE(progress.waitStep, quint64(100));
+    QCOMPARE(progress.waitBudget, quint64(12000));
+    QCOMPARE(progress.total, quint64(132000));
 
     // Reset into DFU on the audio function; then blocks 0..2 of 64 bytes, each
     // followed by one status request; then the zero-length download.
@@ -140,7 +143,7 @@ void TestDfu::alreadyInDfuMode()
     auto side = FirmwareSide::of(QStringLiteral("DFU0000000004"));
     side->setAudioMode(FirmwareSide::AudioMode::Dfu);
     LogCapture capture;
-    QCOMPARE(d.startXmosUpgrade(pattern(64)), 0);
+    QCOMPARE(d.firmware().startXmosUpgrade(pattern(64)), 0);
     QCOMPARE(LogCapture::matching(QStringLiteral("[SDK] retry to switch to DFU mode")).size(), 1);
     for (const auto& r : side->usbLog())
         QCOMPARE(r.productId, quint16(0xFDF0));
@@ -151,9 +154,9 @@ void TestDfu::emptyImageDoesNothing()
 {
     KxCorePrivate d;
     arm(d, ZdSim::Model::ZD77, QStringLiteral("DFU0000000005"));
-    d.m_progressTotal = 5000;
-    QCOMPARE(d.startXmosUpgrade(QByteArray()), 0);
-    QCOMPARE(d.m_progressTotal, quint64(5000));
+    Seam::editProgress(d.firmware(), [](auto& p) { p.total = 5000; });
+    QCOMPARE(d.firmware().startXmosUpgrade(QByteArray()), 0);
+    QCOMPARE(Seam::progress(d.firmware()).total, quint64(5000));
     QVERIFY(FirmwareSide::of(QStringLiteral("DFU0000000005"))->usbLog().isEmpty());
 }
 
@@ -188,7 +191,7 @@ void TestDfu::faults()
     if (fault == QLatin1String("claim")) side->setClaimFails(true);
     const int before = ZdSim::libusbOpenContexts();
     LogCapture capture;
-    QCOMPARE(d.startXmosUpgrade(pattern(200)), error);
+    QCOMPARE(d.firmware().startXmosUpgrade(pattern(200)), error);
     QCOMPARE(ZdSim::libusbOpenContexts(), before);
     if (fault == QLatin1String("refuse")) {
         QVERIFY(LogCapture::captured().contains(QStringLiteral("[SDK] failed to reset into dfu")));

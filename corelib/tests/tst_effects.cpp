@@ -15,7 +15,7 @@ namespace {
 struct Fixture
 {
     KxCorePrivate d;
-    Fixture() { d.m_model = KxCore::MODEL_ZD77; }
+    Fixture() { Seam::setModel(d, KxCore::MODEL_ZD77); }
     QStringList take() { return takeQueued(d); }
 };
 
@@ -111,31 +111,31 @@ private slots:
 void TestEffects::echoAndReverbShareOneSwitch()
 {
     Fixture f;
-    QCOMPARE(f.d.setEchoEnable(true), 0);
+    QCOMPARE(f.d.effects().setEchoEnable(true), 0);
     QStringList q = f.take();
     QCOMPARE(q.size(), 2);
     QCOMPARE(q[0], QStringLiteral("fe000685018c@0/0"));
     QCOMPARE(int(frameOf(q[1])[18]), 0x02);
 
-    QCOMPARE(f.d.setReverbEnable(true), 0);
+    QCOMPARE(f.d.effects().setReverbEnable(true), 0);
     q = f.take();
     QCOMPARE(q.size(), 1);
     QCOMPARE(int(quint8(frameOf(q[0])[3])), 0x94);
     QCOMPARE(int(frameOf(q[0])[18]), 0x03);
 
-    QCOMPARE(f.d.setEchoEnable(false), 0);
+    QCOMPARE(f.d.effects().setEchoEnable(false), 0);
     q = f.take();
     QCOMPARE(q.size(), 1);
     QCOMPARE(int(frameOf(q[0])[18]), 0x01);
     bool on = true;
-    f.d.getEchoEnable(on);
+    QCOMPARE(f.d.effects().getEchoEnable(on), 0);
     QVERIFY(!on);
 
-    QCOMPARE(f.d.setReverbEnable(false), 0);
+    QCOMPARE(f.d.effects().setReverbEnable(false), 0);
     QCOMPARE(f.take(), QStringList{"fe000685008b@0/0"});
 
     // A new echo is sent even while both effects are off.
-    QCOMPARE(f.d.setEcho(KxEffect::Echo{92.98, 81, 0, -96}), 0);
+    QCOMPARE(f.d.effects().setEcho(KxEffect::Echo{92.98, 81, 0, -96}), 0);
     q = f.take();
     QCOMPARE(q.size(), 1);
     const QByteArray frame = frameOf(q[0]);
@@ -149,7 +149,7 @@ void TestEffects::echoAndReverbShareOneSwitch()
 void TestEffects::reverbFrameWithoutTimeDoesNotFail()
 {
     Fixture f;
-    QCOMPARE(f.d.setReverb(KxEffect::Reverb{0.0, 23.13, 1.0, 1.0, 1.0, 1.0, -96, -96}), 0);
+    QCOMPARE(f.d.effects().setReverb(KxEffect::Reverb{0.0, 23.13, 1.0, 1.0, 1.0, 1.0, -96, -96}), 0);
     const QByteArray frame = frameOf(f.take().value(0));
     QCOMPARE(frame.size(), 26);
     QCOMPARE(int(quint8(frame[5])), 0);   // decay limited at 0
@@ -160,47 +160,49 @@ void TestEffects::noiseGateAndCompressorFollowTheirSwitch()
 {
     Fixture f;
     KxEffect::NoiseGate gate{-30.0, -40.0, 1, 2, 3, 4, 0.25};
-    QCOMPARE(f.d.setNoiseGate(gate), 0);
+    QCOMPARE(f.d.effects().setNoiseGate(gate), 0);
     QVERIFY(f.take().isEmpty());
-    QCOMPARE(f.d.setNoiseGateEnable(true), 0);
+    QCOMPARE(f.d.effects().setNoiseGateEnable(true), 0);
     QStringList q = f.take();
     QCOMPARE(q.size(), 1);
     QCOMPARE(int(quint8(frameOf(q[0])[3])), 0x9E);
-    QCOMPARE(f.d.setNoiseGateEnable(), 0);
+    QCOMPARE(f.d.effects().setNoiseGateEnable(), 0);
     QCOMPARE(f.take(), QStringList{"fe00069a01a1@0/0"});
 
     KxEffect::DynamicRangeCompression a{-10.0, 2.0, 5, 50}, b{-3.0, 0.5, 20, 200};
-    QCOMPARE(f.d.setDRC(a, b, 6), 0);
+    QCOMPARE(f.d.effects().setDRC(a, b, 6), 0);
     QVERIFY(f.take().isEmpty());
-    QCOMPARE(f.d.setDRCEnable(true), 0);
+    QCOMPARE(f.d.effects().setDRCEnable(true), 0);
     q = f.take();
     QCOMPARE(q.size(), 1);
     QCOMPARE(int(quint8(frameOf(q[0])[3])), 0x9F);
-    QCOMPARE(f.d.setDRC(a, b, 6), 0);
+    QCOMPARE(f.d.effects().setDRC(a, b, 6), 0);
     QCOMPARE(f.take().size(), 1);
-    QCOMPARE(f.d.setDRCEnable(), 0);
+    QCOMPARE(f.d.effects().setDRCEnable(), 0);
     QCOMPARE(f.take(), QStringList{"fe00069b01a2@0/0"});
 }
 
 void TestEffects::divisorsOfZeroAreRefused()
 {
     Fixture f;
-    f.d.m_drcEnable = true;
-    f.d.m_noiseGateEnable = true;
+    Seam::edit(f.d.effects(), [](auto& e) {
+        e.drcEnable = true;
+        e.noiseGateEnable = true;
+    });
     KxEffect::DynamicRangeCompression ok{-10.0, 2.0, 5, 50}, bad{-10.0, 2.0, -1, 50};
-    QCOMPARE(f.d.setDRC(ok, bad, 0), -9);
-    QCOMPARE(f.d.setDRC(KxEffect::DynamicRangeCompression{-10.0, 2.0, 5, -1}, ok, 0), -9);
+    QCOMPARE(f.d.effects().setDRC(ok, bad, 0), -9);
+    QCOMPARE(f.d.effects().setDRC(KxEffect::DynamicRangeCompression{-10.0, 2.0, 5, -1}, ok, 0), -9);
     KxEffect::DynamicRangeCompression first, second;
     int gain = 1;
-    f.d.getDRC(first, second, gain);
+    QCOMPARE(f.d.effects().getDRC(first, second, gain), 0);
     QCOMPARE(first.attackTime, 10); // unchanged
     QCOMPARE(gain, 0);
 
     // An attack whose sample count reads as -1 in 16 bits.
     KxEffect::NoiseGate gate{-30.0, -40.0, 19319, 0, 0, 0, 0.0};
-    QCOMPARE(f.d.setNoiseGate(gate), -9);
+    QCOMPARE(f.d.effects().setNoiseGate(gate), -9);
     KxEffect::NoiseGate stored;
-    f.d.getNoiseGate(stored);
+    QCOMPARE(f.d.effects().getNoiseGate(stored), 0);
     QCOMPARE(stored.attackTime, 0);
     QVERIFY(f.take().isEmpty());
 }
@@ -239,8 +241,8 @@ void TestEffects::equaliserBandFrames()
     QFETCH(double, q);
 
     Fixture f;
-    f.d.m_eqEnable = 1;
-    QCOMPARE(f.d.setEQ(Equalizer::BAND_5, Equalizer{type, frequency, gain, q}, true), 0);
+    Seam::edit(f.d.effects(), [](auto& e) { e.eqEnable = 1; });
+    QCOMPARE(f.d.effects().setEQ(Equalizer::BAND_5, Equalizer{type, frequency, gain, q}, true), 0);
     const QStringList queued = f.take();
     QCOMPARE(queued.size(), 1);
     const QByteArray frame = frameOf(queued[0]);
@@ -275,9 +277,9 @@ void TestEffects::equaliserSendsOnlyWhatMatters()
     Fixture f;
     const Equalizer peak{6, 1000, 3, 1.0};
     // Stored while the equaliser is off; sent when it is switched on.
-    QCOMPARE(f.d.setEQ(Equalizer::BAND_2, peak, true), 0);
+    QCOMPARE(f.d.effects().setEQ(Equalizer::BAND_2, peak, true), 0);
     QVERIFY(f.take().isEmpty());
-    QCOMPARE(f.d.setEQEnable(true), 0);
+    QCOMPARE(f.d.effects().setEQEnable(true), 0);
     QStringList q = f.take();
     QCOMPARE(q.size(), 4);
     QCOMPARE(q[0], QStringLiteral("fe000687018e@0/0"));
@@ -286,12 +288,12 @@ void TestEffects::equaliserSendsOnlyWhatMatters()
     QCOMPARE(int(frameOf(q[3])[4]), 2);
 
     // Not sent when asked not to; a band that stays bypassed is never sent.
-    QCOMPARE(f.d.setEQ(Equalizer::BAND_3, Equalizer{3, 500, 0, 1.0}, false), 0);
-    QCOMPARE(f.d.setEQ(Equalizer::BAND_4, Equalizer{0, 500, 0, 1.0}, true), 0);
+    QCOMPARE(f.d.effects().setEQ(Equalizer::BAND_3, Equalizer{3, 500, 0, 1.0}, false), 0);
+    QCOMPARE(f.d.effects().setEQ(Equalizer::BAND_4, Equalizer{0, 500, 0, 1.0}, true), 0);
     QVERIFY(f.take().isEmpty());
 
     // Band 3 from band-pass to bypass: one frame, disabled, all zero.
-    QCOMPARE(f.d.setEQ(Equalizer::BAND_3, Equalizer{0, 500, 0, 1.0}, true), 0);
+    QCOMPARE(f.d.effects().setEQ(Equalizer::BAND_3, Equalizer{0, 500, 0, 1.0}, true), 0);
     q = f.take();
     QCOMPARE(q.size(), 1);
     const QByteArray off = frameOf(q[0]);
@@ -299,8 +301,8 @@ void TestEffects::equaliserSendsOnlyWhatMatters()
     QCOMPARE(off.mid(5, 22), QByteArray(22, '\0'));
 
     // Re-sending every band skips the bypassed ones.
-    QCOMPARE(f.d.setEQ(Equalizer::BAND_7, Equalizer{7, 60, 0, 2.0}, false), 0);
-    QCOMPARE(f.d.updateAllEQ(), 0);
+    QCOMPARE(f.d.effects().setEQ(Equalizer::BAND_7, Equalizer{7, 60, 0, 2.0}, false), 0);
+    QCOMPARE(f.d.effects().updateAllEQ(), 0);
     q = f.take();
     QCOMPARE(q.size(), 2);
     QCOMPARE(int(frameOf(q[0])[4]), 2);
@@ -311,23 +313,23 @@ void TestEffects::equaliserRefusesBadBands()
 {
     TestSupport::LogCapture logs;
     Fixture f;
-    f.d.m_eqEnable = 1;
+    Seam::edit(f.d.effects(), [](auto& e) { e.eqEnable = 1; });
     Equalizer out;
-    QCOMPARE(f.d.getEQ(Equalizer::BAND(8), out), -9);
-    QCOMPARE(f.d.setEQ(Equalizer::BAND(8), Equalizer{6, 1000, 3, 1.0}, true), -9);
-    QCOMPARE(f.d.setEQ(Equalizer::BAND(-1), Equalizer{6, 1000, 3, 1.0}, true), -9);
-    QCOMPARE(f.d.setEQ(Equalizer::BAND_1, Equalizer{8, 1000, 3, 1.0}, true), -9);
-    QCOMPARE(f.d.getEQ(Equalizer::BAND_1, out), 0);
+    QCOMPARE(f.d.effects().getEQ(Equalizer::BAND(8), out), -9);
+    QCOMPARE(f.d.effects().setEQ(Equalizer::BAND(8), Equalizer{6, 1000, 3, 1.0}, true), -9);
+    QCOMPARE(f.d.effects().setEQ(Equalizer::BAND(-1), Equalizer{6, 1000, 3, 1.0}, true), -9);
+    QCOMPARE(f.d.effects().setEQ(Equalizer::BAND_1, Equalizer{8, 1000, 3, 1.0}, true), -9);
+    QCOMPARE(f.d.effects().getEQ(Equalizer::BAND_1, out), 0);
     QCOMPARE(out.type, 0);
 
     // A zero Q has no finite design: refused, logged, nothing sent, kept stored.
-    QCOMPARE(f.d.setEQ(Equalizer::BAND_1, Equalizer{6, 1000, 3, 0.0}, true), -9);
+    QCOMPARE(f.d.effects().setEQ(Equalizer::BAND_1, Equalizer{6, 1000, 3, 0.0}, true), -9);
     QVERIFY(TestSupport::LogCapture::captured().contains(QStringLiteral("gain is too large")));
     QVERIFY(f.take().isEmpty());
-    QCOMPARE(f.d.getEQ(Equalizer::BAND_1, out), 0);
+    QCOMPARE(f.d.effects().getEQ(Equalizer::BAND_1, out), 0);
     QCOMPARE(out.q, 0.0);
-    f.d.m_eq.clear();
-    QCOMPARE(f.d.getEQ(Equalizer::BAND_0, out), -9);
+    Seam::edit(f.d.effects(), [](auto& e) { e.eq.clear(); });
+    QCOMPARE(f.d.effects().getEQ(Equalizer::BAND_0, out), -9);
 }
 
 void TestEffects::coefficientsSaturate_data()
@@ -350,44 +352,44 @@ void TestEffects::coefficientsSaturate()
 {
     QFETCH(double, c);
     QFETCH(qint64, fixed);
-    QCOMPARE(qint64(KxCorePrivate::coefficientToFixed(c)), fixed);
+    QCOMPARE(qint64(KxSdk::KxEffectChain::coefficientToFixed(c)), fixed);
 }
 
 void TestEffects::boundsAndStoredValues()
 {
     Fixture f;
     KxEffect::Echo echo;
-    f.d.getEcho(echo);
+    QCOMPARE(f.d.effects().getEcho(echo), 0);
     QCOMPARE(echo.time, 45.0);
     QCOMPARE(echo.delay, 272);
-    f.d.getEchoMax(echo);
+    QCOMPARE(f.d.effects().getEchoMax(echo), 0);
     QCOMPARE(echo.time, 92.98);
-    f.d.getEchoMin(echo);
+    QCOMPARE(f.d.effects().getEchoMin(echo), 0);
     QCOMPARE(echo.delay, 81);
     KxEffect::Reverb reverb;
-    f.d.getReverb(reverb);
+    QCOMPARE(f.d.effects().getReverb(reverb), 0);
     QCOMPARE(reverb.roomSize, 23.13);
-    f.d.getReverbMin(reverb);
+    QCOMPARE(f.d.effects().getReverbMin(reverb), 0);
     QCOMPARE(reverb.time, 0.7);
     KxEffect::NoiseGate gate;
-    f.d.getNoiseGate(gate);
+    QCOMPARE(f.d.effects().getNoiseGate(gate), 0);
     QCOMPARE(gate.openThreshold, -96.0);
-    f.d.getNoiseGateMax(gate);
+    QCOMPARE(f.d.effects().getNoiseGateMax(gate), 0);
     QCOMPARE(gate.releaseTime, 2000);
     KxEffect::DynamicRangeCompression a, b;
     int gain = 0;
-    f.d.getDRCMax(a, b, gain);
+    QCOMPARE(f.d.effects().getDRCMax(a, b, gain), 0);
     QCOMPARE(a.ratio, 7.9);
     QCOMPARE(gain, 12);
-    f.d.getDRCMin(a, b, gain);
+    QCOMPARE(f.d.effects().getDRCMin(a, b, gain), 0);
     QCOMPARE(b.threshold, -95.0);
     Equalizer eq{3, 0, 0, 0.0};
-    f.d.getEQMax(eq);
+    QCOMPARE(f.d.effects().getEQMax(eq), 0);
     QCOMPARE(eq.frequency, 20000);
     QCOMPARE(eq.type, 3);
-    f.d.getEQMin(eq);
+    QCOMPARE(f.d.effects().getEQMin(eq), 0);
     QCOMPARE(eq.q, 0.1);
-    QCOMPARE(f.d.getEQ(Equalizer::BAND_7, eq), 0);
+    QCOMPARE(f.d.effects().getEQ(Equalizer::BAND_7, eq), 0);
     QCOMPARE(eq.frequency, 10);
     QCOMPARE(eq.q, 0.7);
 }

@@ -4,6 +4,8 @@
 #include "FirmwareTestSupport.h"
 
 #include <QtCore/QElapsedTimer>
+#include <QtCore/QSemaphore>
+#include <atomic>
 #include <QtTest/QtTest>
 
 using namespace FirmwareTest;
@@ -44,6 +46,7 @@ private slots:
     void fullRunOrderAndProgress();
     void touchOnlyRunTotals();
     void secondUpgradeIgnored();
+    void upgradeRightAfterTheStatusStartsAnewRun();
     void runErrors_data();
     void runErrors();
     void primarySerialRestored();
@@ -73,8 +76,8 @@ void TestFirmwareUpgrade::mainProcessorLoader()
     QTemporaryDir dir;
     KxCorePrivate d;
     const QByteArray file = pattern(size);
-    QCOMPARE(d.setN9h26UpgradeFile(writeFile(dir, name, file), false), 0);
-    const QByteArray& img = d.m_n9h26Image;
+    QCOMPARE(d.firmware().setN9h26UpgradeFile(writeFile(dir, name, file), false), 0);
+    const QByteArray img = Seam::images(d.firmware()).n9h26;
     QCOMPARE(img.size(), imageSize);
     QCOMPARE(img.left(4), QByteArray("\x20\x54\x56\x4E", 4));
     QCOMPARE(img.mid(4, 4), word);
@@ -94,18 +97,18 @@ void TestFirmwareUpgrade::loadersSkipInstalledVersions()
     const QString main = writeFile(dir, QStringLiteral("n9h26_21042918.bin"), pattern(300));
     const QString mcu = writeFile(dir, QStringLiteral("mcu_01020304.bin"), pattern(300));
     const QString xmos = writeFile(dir, QStringLiteral("xm_05060708.bin"), pattern(300));
-    QCOMPARE(d.setN9h26UpgradeFile(main, false), 0);
-    QCOMPARE(d.setNuc100UpgradeFile(mcu, false), 0);
-    QCOMPARE(d.setXmosUpgradeFile(xmos, false), 0);
-    QVERIFY(d.m_n9h26Image.isEmpty() && d.m_nuc100Image.isEmpty() && d.m_xmosImage.isEmpty());
-    QCOMPARE(d.setN9h26UpgradeFile(main, true), 0);
-    QCOMPARE(d.setNuc100UpgradeFile(mcu, true), 0);
-    QCOMPARE(d.setXmosUpgradeFile(xmos, true), 0);
-    QVERIFY(!d.m_n9h26Image.isEmpty() && !d.m_nuc100Image.isEmpty());
-    QCOMPARE(d.m_xmosImage, pattern(300));
+    QCOMPARE(d.firmware().setN9h26UpgradeFile(main, false), 0);
+    QCOMPARE(d.firmware().setNuc100UpgradeFile(mcu, false), 0);
+    QCOMPARE(d.firmware().setXmosUpgradeFile(xmos, false), 0);
+    QVERIFY(noImages(d));
+    QCOMPARE(d.firmware().setN9h26UpgradeFile(main, true), 0);
+    QCOMPARE(d.firmware().setNuc100UpgradeFile(mcu, true), 0);
+    QCOMPARE(d.firmware().setXmosUpgradeFile(xmos, true), 0);
+    QVERIFY(!Seam::images(d.firmware()).n9h26.isEmpty() && !Seam::images(d.firmware()).nuc100.isEmpty());
+    QCOMPARE(Seam::images(d.firmware()).xmos, pattern(300));
     // A skipped part empties a buffer loaded before.
-    QCOMPARE(d.setXmosUpgradeFile(xmos, false), 0);
-    QVERIFY(d.m_xmosImage.isEmpty());
+    QCOMPARE(d.firmware().setXmosUpgradeFile(xmos, false), 0);
+    QVERIFY(Seam::images(d.firmware()).xmos.isEmpty());
 }
 
 void TestFirmwareUpgrade::mcuLoaderPadding_data()
@@ -115,7 +118,7 @@ void TestFirmwareUpgrade::mcuLoaderPadding_data()
     QTest::newRow("1") << 1 << 512;
     QTest::newRow("1000") << 1000 << 1024;
     QTest::newRow("whole pages stay") << 1024 << 1024;
-    QTest::newRow("largest") << int(KxCorePrivate::kMaxNuc100ImageSize) << int(KxCorePrivate::kMaxNuc100ImageSize);
+    QTest::newRow("largest") << int(KxIspChannel::kMaxNuc100ImageSize) << int(KxIspChannel::kMaxNuc100ImageSize);
 }
 
 void TestFirmwareUpgrade::mcuLoaderPadding()
@@ -124,10 +127,10 @@ void TestFirmwareUpgrade::mcuLoaderPadding()
     QFETCH(int, imageSize);
     QTemporaryDir dir;
     KxCorePrivate d;
-    QCOMPARE(d.setNuc100UpgradeFile(writeFile(dir, QStringLiteral("m.bin"), pattern(size)), false), 0);
-    QCOMPARE(d.m_nuc100Image.size(), imageSize);
-    QCOMPARE(d.m_nuc100Image.left(size), pattern(size));
-    QCOMPARE(d.m_nuc100Image.mid(size), QByteArray(imageSize - size, char(0xFF)));
+    QCOMPARE(d.firmware().setNuc100UpgradeFile(writeFile(dir, QStringLiteral("m.bin"), pattern(size)), false), 0);
+    QCOMPARE(Seam::images(d.firmware()).nuc100.size(), imageSize);
+    QCOMPARE(Seam::images(d.firmware()).nuc100.left(size), pattern(size));
+    QCOMPARE(Seam::images(d.firmware()).nuc100.mid(size), QByteArray(imageSize - size, char(0xFF)));
 }
 
 void TestFirmwareUpgrade::badFilesRefused()
@@ -136,17 +139,17 @@ void TestFirmwareUpgrade::badFilesRefused()
     KxCorePrivate d;
     const QString missing = dir.filePath(QStringLiteral("missing.bin"));
     const QString empty = writeFile(dir, QStringLiteral("empty.bin"), QByteArray());
-    QCOMPARE(d.setN9h26UpgradeFile(missing, true), -9);
-    QCOMPARE(d.setNuc100UpgradeFile(missing, true), -9);
-    QCOMPARE(d.setXmosUpgradeFile(missing, true), -9);
-    QCOMPARE(d.setTouchUpgradeFile(missing, true), -9);
-    QCOMPARE(d.setN9h26UpgradeFile(empty, true), -9);
-    QCOMPARE(d.setNuc100UpgradeFile(empty, true), -9);
-    QCOMPARE(d.setNuc100UpgradeFile(writeFile(dir, QStringLiteral("big.bin"),
-                                              QByteArray(int(KxCorePrivate::kMaxNuc100ImageSize) + 1, 'x')), true), -9);
-    QCOMPARE(d.setN9h26UpgradeFile(writeFile(dir, QStringLiteral("huge.bin"),
-                                             QByteArray(int(KxCorePrivate::kMaxN9h26ImageSize) - 19, 'x')), true), -9);
-    QVERIFY(d.m_n9h26Image.isEmpty() && d.m_nuc100Image.isEmpty() && d.m_xmosImage.isEmpty());
+    QCOMPARE(d.firmware().setN9h26UpgradeFile(missing, true), -9);
+    QCOMPARE(d.firmware().setNuc100UpgradeFile(missing, true), -9);
+    QCOMPARE(d.firmware().setXmosUpgradeFile(missing, true), -9);
+    QCOMPARE(d.firmware().setTouchUpgradeFile(missing, true), -9);
+    QCOMPARE(d.firmware().setN9h26UpgradeFile(empty, true), -9);
+    QCOMPARE(d.firmware().setNuc100UpgradeFile(empty, true), -9);
+    QCOMPARE(d.firmware().setNuc100UpgradeFile(writeFile(dir, QStringLiteral("big.bin"),
+                                              QByteArray(int(KxIspChannel::kMaxNuc100ImageSize) + 1, 'x')), true), -9);
+    QCOMPARE(d.firmware().setN9h26UpgradeFile(writeFile(dir, QStringLiteral("huge.bin"),
+                                             QByteArray(int(KxIspChannel::kMaxN9h26ImageSize) - 19, 'x')), true), -9);
+    QVERIFY(noImages(d));
 }
 
 void TestFirmwareUpgrade::touchLoader()
@@ -161,19 +164,19 @@ void TestFirmwareUpgrade::touchLoader()
 
     setVersions(d, c, {21, 4, 29, 17}, {0, 0, 0, 0}, {0, 0, 0, 0}, {0, 0, 0, 0}, 0x21);
     LogCapture capture;
-    QCOMPARE(d.setTouchUpgradeFile(path, true), -11);
+    QCOMPARE(d.firmware().setTouchUpgradeFile(path, true), -11);
     QVERIFY(LogCapture::captured().contains(
         QStringLiteral("[SDK] Can not upgrade touch because N9H26 fw version less than 21042918")));
-    QVERIFY(d.m_touchImage.isEmpty());
+    QVERIFY(Seam::images(d.firmware()).touch.isEmpty());
 
     setVersions(d, c, {21, 4, 29, 18}, {0, 0, 0, 0}, {0, 0, 0, 0}, {0, 0, 0, 0}, 0x21);
-    QCOMPARE(d.setTouchUpgradeFile(path, false), 0);
-    QVERIFY(d.m_touchImage.isEmpty()); // same version byte: skipped
-    QCOMPARE(d.setTouchUpgradeFile(path, true), 0);
-    QCOMPARE(d.m_touchImage.size(), 55296);
-    QCOMPARE(d.m_touchImage, file.mid(0x1800, 48128) + file.mid(0xD800, 7168));
-    QCOMPARE(d.setTouchUpgradeFile(shortFile, true), -9);
-    QVERIFY(d.m_touchImage.isEmpty());
+    QCOMPARE(d.firmware().setTouchUpgradeFile(path, false), 0);
+    QVERIFY(Seam::images(d.firmware()).touch.isEmpty()); // same version byte: skipped
+    QCOMPARE(d.firmware().setTouchUpgradeFile(path, true), 0);
+    QCOMPARE(Seam::images(d.firmware()).touch.size(), 55296);
+    QCOMPARE(Seam::images(d.firmware()).touch, file.mid(0x1800, 48128) + file.mid(0xD800, 7168));
+    QCOMPARE(d.firmware().setTouchUpgradeFile(shortFile, true), -9);
+    QVERIFY(Seam::images(d.firmware()).touch.isEmpty());
 }
 
 void TestFirmwareUpgrade::facadeGates()
@@ -193,14 +196,14 @@ void TestFirmwareUpgrade::fullRunOrderAndProgress()
     rec.attach(d);
     auto c = arm(d, ZdSim::Model::ZD77, kSerial, true);
     auto side = FirmwareSide::of(kSerial);
-    d.m_xmosImage = pattern(130, 1);
-    d.m_touchImage = pattern(70, 2);
-    d.m_n9h26Image = pattern(300, 3);
-    d.m_nuc100Image = pattern(512, 4);
+    Seam::editImages(d.firmware(), [&](auto& i) { i.xmos = pattern(130, 1); });
+    Seam::editImages(d.firmware(), [&](auto& i) { i.touch = pattern(70, 2); });
+    Seam::editImages(d.firmware(), [&](auto& i) { i.n9h26 = pattern(300, 3); });
+    Seam::editImages(d.firmware(), [&](auto& i) { i.nuc100 = pattern(512, 4); });
     KxSdk::FirmwareVersion target;
     const quint8 pv[4] = {2, 0, 0, 9};
     memcpy(target.projectVersion, pv, 4);
-    QCOMPARE(d.upgradeFirmware(target), 0);
+    QCOMPARE(d.firmware().upgradeFirmware(target), 0);
     QVERIFY(waitStatus(rec));
     QCOMPARE(rec.lastStatus(), 0);
 
@@ -236,10 +239,9 @@ void TestFirmwareUpgrade::fullRunOrderAndProgress()
     QCOMPARE(p.last(), qMakePair(total, total));
     for (int i = 1; i < p.size(); ++i)
         QVERIFY(p[i].first >= p[i - 1].first);
-    QVERIFY(d.m_n9h26Image.isEmpty() && d.m_nuc100Image.isEmpty() && d.m_xmosImage.isEmpty()
-            && d.m_touchImage.isEmpty());
+    QVERIFY(noImages(d));
     // After a successful run the event thread stays stopped.
-    QVERIFY(!d.m_eventThread->isRunning());
+    QVERIFY(!Seam::eventThreadRunning(d));
 }
 
 void TestFirmwareUpgrade::touchOnlyRunTotals()
@@ -252,9 +254,9 @@ void TestFirmwareUpgrade::touchOnlyRunTotals()
     setVersions(d, c, {21, 4, 29, 18}, {1, 1, 1, 1}, {1, 1, 1, 1}, {1, 0, 0, 1}, 0x21);
     QByteArray file = pattern(0xF400, 6);
     file[0xF3FE] = char(0x22);
-    QCOMPARE(d.setTouchUpgradeFile(writeFile(dir, QStringLiteral("t.bin"), file), false), 0);
-    KxSdk::FirmwareVersion target = d.cachedFirmwareVersion();
-    QCOMPARE(d.upgradeFirmware(target), 0);
+    QCOMPARE(d.firmware().setTouchUpgradeFile(writeFile(dir, QStringLiteral("t.bin"), file), false), 0);
+    KxSdk::FirmwareVersion target = d.device().cachedFirmwareVersion();
+    QCOMPARE(d.firmware().upgradeFirmware(target), 0);
     QVERIFY(waitStatus(rec, 60000));
     QCOMPARE(rec.lastStatus(), 0);
     QCOMPARE(rec.progressCopy().last(), qMakePair(quint64(55299), quint64(55299)));
@@ -268,10 +270,10 @@ void TestFirmwareUpgrade::secondUpgradeIgnored()
     rec.attach(d);
     arm(d, ZdSim::Model::ZD77, kSerial);
     OrvClock::setScale(0.01); // the audio-processor waits keep the run going for a while
-    d.m_xmosImage = pattern(64);
+    Seam::editImages(d.firmware(), [&](auto& i) { i.xmos = pattern(64); });
     LogCapture capture;
-    QCOMPARE(d.upgradeFirmware(KxSdk::FirmwareVersion()), 0);
-    QCOMPARE(d.upgradeFirmware(KxSdk::FirmwareVersion()), 0);
+    QCOMPARE(d.firmware().upgradeFirmware(KxSdk::FirmwareVersion()), 0);
+    QCOMPARE(d.firmware().upgradeFirmware(KxSdk::FirmwareVersion()), 0);
     QVERIFY(LogCapture::captured().contains(QStringLiteral("[SDK] Upgrade firmware is running")));
     QVERIFY(waitStatus(rec));
     OrvClock::setScale(0.001);
@@ -279,6 +281,30 @@ void TestFirmwareUpgrade::secondUpgradeIgnored()
     QCOMPARE(rec.statusCount(), 1);
     QCOMPARE(rec.lastStatus(), 0);
     QCOMPARE(FirmwareSide::of(kSerial)->dfuImage(), pattern(64));
+}
+
+void TestFirmwareUpgrade::upgradeRightAfterTheStatusStartsAnewRun()
+{
+    // A caller that starts the next run as soon as the last one reported (its
+    // thread still finishing) gets a run and a status of its own.
+    KxCorePrivate d;
+    Recorder rec;
+    rec.attach(d);
+    arm(d, ZdSim::Model::ZD77L, kSerial);
+    QSemaphore reported;
+    std::atomic<bool> first{true};
+    QObject::connect(&d, &KxCorePrivate::upgradeStatus, &d, [&](int) {
+        if (first.exchange(false)) {
+            reported.release();
+            QThread::msleep(100); // the thread that reported has not ended yet
+        }
+    }, Qt::DirectConnection);
+    QCOMPARE(d.firmware().upgradeFirmware(KxSdk::FirmwareVersion()), 0);
+    QVERIFY(reported.tryAcquire(1, 20000));
+    QCOMPARE(d.firmware().upgradeFirmware(KxSdk::FirmwareVersion()), 0);
+    QTRY_COMPARE_WITH_TIMEOUT(rec.statusCount(), 2, 20000);
+    QCOMPARE(rec.lastStatus(), 0);
+    QCOMPARE(FirmwareSide::of(kSerial)->projectVersionWrites(), 2);
 }
 
 void TestFirmwareUpgrade::runErrors_data()
@@ -324,18 +350,17 @@ void TestFirmwareUpgrade::runErrors()
     if (fault == QLatin1String("main unplug")) side->failCommand(0x02, 0x21, 2, Action::Unplug);
     if (fault == QLatin1String("main timeout")) side->failCommand(0x82, 0x21, 1, Action::NoAnswer);
     if (fault == QLatin1String("mcu boot")) side->setMcuRefusesBootLoader(true);
-    d.m_xmosImage = pattern(64);
-    d.m_touchImage = pattern(40);
-    d.m_n9h26Image = pattern(256);
-    d.m_nuc100Image = pattern(512);
-    QVERIFY(d.m_eventThread->isRunning());
-    QCOMPARE(d.upgradeFirmware(KxSdk::FirmwareVersion()), 0);
+    Seam::editImages(d.firmware(), [&](auto& i) { i.xmos = pattern(64); });
+    Seam::editImages(d.firmware(), [&](auto& i) { i.touch = pattern(40); });
+    Seam::editImages(d.firmware(), [&](auto& i) { i.n9h26 = pattern(256); });
+    Seam::editImages(d.firmware(), [&](auto& i) { i.nuc100 = pattern(512); });
+    QVERIFY(Seam::eventThreadRunning(d));
+    QCOMPARE(d.firmware().upgradeFirmware(KxSdk::FirmwareVersion()), 0);
     QVERIFY(waitStatus(rec));
     QCOMPARE(rec.lastStatus(), error);
     QCOMPARE(side->projectVersionWrites(), 0);
-    QVERIFY(d.m_n9h26Image.isEmpty() && d.m_nuc100Image.isEmpty() && d.m_xmosImage.isEmpty()
-            && d.m_touchImage.isEmpty());
-    QTRY_VERIFY_WITH_TIMEOUT(d.m_eventThread->isRunning(), 2000);
+    QVERIFY(noImages(d));
+    QTRY_VERIFY_WITH_TIMEOUT(Seam::eventThreadRunning(d), 2000);
     QVERIFY(!featureWrites().contains(bytes({0x02, 0x14, 0xC0})));
 }
 
@@ -347,10 +372,10 @@ void TestFirmwareUpgrade::primarySerialRestored()
     arm(d, ZdSim::Model::ZD77, kSerial);
     auto side = FirmwareSide::of(kSerial);
     side->setWipePrimarySerialOnVersionWrite(true);
-    d.m_n9h26Image = pattern(256);
+    Seam::editImages(d.firmware(), [&](auto& i) { i.n9h26 = pattern(256); });
     KxSdk::FirmwareVersion target;
     target.projectVersion[3] = 5;
-    QCOMPARE(d.upgradeFirmware(target), 0);
+    QCOMPARE(d.firmware().upgradeFirmware(target), 0);
     QVERIFY(waitStatus(rec));
     QCOMPARE(rec.lastStatus(), 0);
     QCOMPARE(side->primarySerial(), kSerial.toUtf8());
@@ -368,7 +393,7 @@ void TestFirmwareUpgrade::unconfirmedVersionIsAFailure()
     side->setProjectVersionIgnored(true);
     KxSdk::FirmwareVersion target;
     target.projectVersion[0] = 3;
-    QCOMPARE(d.upgradeFirmware(target), 0);
+    QCOMPARE(d.firmware().upgradeFirmware(target), 0);
     QVERIFY(waitStatus(rec));
     QCOMPARE(rec.lastStatus(), -12);
     QCOMPARE(side->projectVersionWrites(), 4);
@@ -382,10 +407,10 @@ void TestFirmwareUpgrade::otherModelWritesVersionOnce()
     rec.attach(d);
     arm(d, ZdSim::Model::ZD77L, kSerial);
     auto side = FirmwareSide::of(kSerial);
-    d.m_nuc100Image = pattern(512);
+    Seam::editImages(d.firmware(), [&](auto& i) { i.nuc100 = pattern(512); });
     KxSdk::FirmwareVersion target;
     target.projectVersion[1] = 7;
-    QCOMPARE(d.upgradeFirmware(target), 0);
+    QCOMPARE(d.firmware().upgradeFirmware(target), 0);
     QVERIFY(waitStatus(rec));
     QCOMPARE(rec.lastStatus(), 0);
     QCOMPARE(side->projectVersionWrites(), 1);
@@ -409,10 +434,10 @@ void TestFirmwareUpgrade::teardownDuringRunDoesNotHang()
     rec.attach(*d);
     arm(*d, ZdSim::Model::ZD77, kSerial, true);
     OrvClock::setScale(1.0); // ten real seconds of waiting in the audio-processor phase
-    d->m_xmosImage = pattern(64);
-    d->m_n9h26Image = pattern(2560);
-    QCOMPARE(d->upgradeFirmware(KxSdk::FirmwareVersion()), 0);
-    QTRY_VERIFY_WITH_TIMEOUT(!rec.progressCopy().isEmpty() || d->m_waitStep == 0, 3000);
+    Seam::editImages(d->firmware(), [&](auto& i) { i.xmos = pattern(64); });
+    Seam::editImages(d->firmware(), [&](auto& i) { i.n9h26 = pattern(2560); });
+    QCOMPARE(d->firmware().upgradeFirmware(KxSdk::FirmwareVersion()), 0);
+    QTRY_VERIFY_WITH_TIMEOUT(!rec.progressCopy().isEmpty() || Seam::progress(d->firmware()).waitStep == 0, 3000);
     QThread::msleep(200);
     QElapsedTimer t;
     t.start();

@@ -173,6 +173,15 @@ void countingCallback(void* arg)
     QThread::msleep(2);
     Q_UNUSED(arg);
 }
+
+std::atomic<bool> g_hold{false};
+std::atomic<bool> g_entered{false};
+void holdingCallback(void*)
+{
+    g_entered = true;
+    while (g_hold.load())
+        QThread::msleep(1);
+}
 } // namespace
 
 void TestHidTransport::threadRunsUntilStopped()
@@ -195,6 +204,19 @@ void TestHidTransport::threadRunsUntilStopped()
     QTRY_VERIFY_WITH_TIMEOUT(g_calls.load() > calls, 2000);
     t.stop();
     QVERIFY(t.waitForStopped());
+
+    // The wait is bounded: a callback that has not returned leaves it false,
+    // and the thread ends once the callback does.
+    Thread busy;
+    g_hold = true;
+    g_entered = false;
+    busy.setCallback(&holdingCallback, nullptr);
+    busy.start(QThread::InheritPriority);
+    QTRY_VERIFY_WITH_TIMEOUT(g_entered.load(), 2000);
+    busy.stop();
+    QVERIFY(!busy.waitForStopped(50));
+    g_hold = false;
+    QVERIFY(busy.waitForStopped());
 }
 
 QTEST_GUILESS_MAIN(TestHidTransport)

@@ -1,7 +1,7 @@
 // Input reports: keys, touch, gestures, knobs, level meters, checksum and read
 // errors, and the mixer caches mirrored from the knobs.
 
-#include "KxCorePrivate.h"
+#include "KxCoreTestSeam.h"
 #include "TestSupport.h"
 #include "Thread.h"
 #include "UsbHidDriverHidapi.h"
@@ -12,6 +12,8 @@
 using namespace TestSupport;
 using KxSdk::KxCore;
 using KxSdk::KxCorePrivate;
+using KxSdk::KxInputReader;
+using Seam = KxSdk::KxCoreTestSeam;
 using KxSdk::MixerLevel;
 using ZdSim::Bus;
 using ZdSim::InputReport;
@@ -26,12 +28,8 @@ namespace {
 ZdSim::ControllerPtr arm(KxCorePrivate& d, ZdSim::Model model, const QString& serial, bool engine = false)
 {
     auto c = Bus::instance().plug(model, serial);
-    d.m_hid->init(openHandle(serial));
-    d.m_model = KxCore::modelOfDeviceId(deviceIdOf(model, serial));
-    if (engine) {
-        d.m_renderThread->setCallback(&KxCorePrivate::renderCallback, &d);
-        d.m_renderThread->start(QThread::HighestPriority);
-    }
+    Seam::arm(d, openHandle(serial), KxCore::modelOfDeviceId(deviceIdOf(model, serial)),
+              engine ? Seam::RenderThread : Seam::NoThreads);
     Bus::instance().clearLog();
     return c;
 }
@@ -41,7 +39,7 @@ void feed(KxCorePrivate& d, const ZdSim::ControllerPtr& c, const QList<QByteArra
 {
     for (const QByteArray& r : reports) {
         c->injectInput(r);
-        d.eventHandler();
+        d.input().eventHandler();
     }
 }
 
@@ -188,23 +186,23 @@ void TestInputReports::readErrorPausesElevenPasses()
     QSignalSpy keys(&d, &KxCorePrivate::functionKey);
     c->injectReadError();
     c->injectInput(InputReport().keys(2).bytes());
-    d.eventHandler();
-    QVERIFY(d.inputError());
+    d.input().eventHandler();
+    QVERIFY(d.input().inputError());
     QCOMPARE(LogCapture::matching("[SDK] failed to interrupt in transfer -1").size(), 1);
     // While in error, frames are refused.
-    QCOMPARE(d.pushFrame(QByteArray(10, 'x'), 0, 0, KxSdk::Frame::FORMAT_JPEG), -8);
+    QCOMPARE(d.frames().pushFrame(QByteArray(10, 'x'), 0, 0, KxSdk::Frame::FORMAT_JPEG), -8);
 
     QElapsedTimer t;
     t.start();
     for (int pass = 1; pass <= 11; ++pass) {
-        d.eventHandler();
+        d.input().eventHandler();
         QCOMPARE(keys.size(), 0);
         QCOMPARE(c->pendingInputCount(), 1);
         QCOMPARE(LogCapture::matching("[SDK] interrupt in transfer recovered").size(), pass == 11 ? 1 : 0);
     }
     QVERIFY(t.elapsed() >= 11 * 100 - 20);
-    QVERIFY(!d.inputError());
-    d.eventHandler();
+    QVERIFY(!d.input().inputError());
+    d.input().eventHandler();
     QCOMPARE(ints(keys), QList<int>{4});
 }
 
@@ -212,15 +210,10 @@ void TestInputReports::frameAckWakesWaiter()
 {
     KxCorePrivate d;
     auto c = arm(d, ZdSim::Model::ZD77, "A1");
-    {
-        QMutexLocker l(&d.m_ackMutex);
-        d.m_waitForAck = false;
-        d.m_ackArrived = false;
-    }
+    Seam::setAck(d, {false, false});
     feed(d, c, {InputReport().frameAck().bytes()});
-    QMutexLocker l(&d.m_ackMutex);
-    QVERIFY(d.m_waitForAck);
-    QVERIFY(d.m_ackArrived);
+    QVERIFY(Seam::ack(d).waitForAck);
+    QVERIFY(Seam::ack(d).ackArrived);
 }
 
 void TestInputReports::zd77KnobValueRepeatsAtEnds()
@@ -269,26 +262,26 @@ void TestInputReports::zd77KnobValueMirrorsIntoMixers()
     QFETCH(int, mixers);
     KxCorePrivate d;
     auto c = arm(d, ZdSim::Model::ZD77, "M1");
-    d.m_knobMicMixer = quint8(micMixer);
-    d.m_knobMicSync = quint8(micSync);
-    d.m_knobMixer = quint8(knobMixer);
-    d.m_knobBothMixers = both;
+    Seam::edit(d.mixer(), [&](auto& s) { s.knobMicMixer = quint8(micMixer); });
+    Seam::edit(d.mixer(), [&](auto& s) { s.knobMicSync = quint8(micSync); });
+    Seam::edit(d.mixer(), [&](auto& s) { s.knobMixer = quint8(knobMixer); });
+    Seam::edit(d.mixer(), [&](auto& s) { s.knobBothMixers = both; });
     const int pos = (knob + 3) % 6;
     for (int m = 0; m < 3; ++m) {
-        d.m_mixerVolume[m] = KxSdk::MixerVolume();
+        Seam::edit(d.mixer(), [&](auto& s) { s.volume[m] = KxSdk::MixerVolume(); });
         KxSdk::MixerMute mute;
         for (bool& b : mute.mute)
             b = true;
-        d.m_mixerMute[m] = mute;
+        Seam::edit(d.mixer(), [&](auto& s) { s.mute[m] = mute; });
     }
     const int before = Bus::instance().log(ZdSim::TransferRecord::SetFeature).size();
     feed(d, c, {InputReport().knobValue(knob, 13).bytes()});
     for (int m = 0; m < 3; ++m) {
         const bool took = mixers & (1 << m);
-        QCOMPARE(int(d.m_mixerVolume[m].volume[pos]), took ? 13 : 0);
-        QCOMPARE(d.m_mixerMute[m].mute[pos], !took); // a changed channel is unmuted
+        QCOMPARE(int(Seam::state(d.mixer()).volume[m].volume[pos]), took ? 13 : 0);
+        QCOMPARE(Seam::state(d.mixer()).mute[m].mute[pos], !took); // a changed channel is unmuted
         // Other channels keep their state.
-        QCOMPARE(d.m_mixerMute[m].mute[(pos + 1) % 6], true);
+        QCOMPARE(Seam::state(d.mixer()).mute[m].mute[(pos + 1) % 6], true);
     }
     QCOMPARE(Bus::instance().log(ZdSim::TransferRecord::SetFeature).size(), before); // nothing sent
 }
@@ -316,18 +309,18 @@ void TestInputReports::zd77KnobPushTogglesMutes()
     QFETCH(QList<bool>, micMutes);
     KxCorePrivate d;
     auto c = arm(d, ZdSim::Model::ZD77, "P1");
-    d.m_knobMicMixer = quint8(micMixer);
-    d.m_knobMicSync = quint8(micSync);
+    Seam::edit(d.mixer(), [&](auto& s) { s.knobMicMixer = quint8(micMixer); });
+    Seam::edit(d.mixer(), [&](auto& s) { s.knobMicSync = quint8(micSync); });
     for (int m = 0; m < 3; ++m)
-        d.m_mixerMute[m] = KxSdk::MixerMute();
-    d.m_mixerMute[2].mute[3] = true; // channel 0 sits at position 3
+        Seam::edit(d.mixer(), [&](auto& s) { s.mute[m] = KxSdk::MixerMute(); });
+    Seam::edit(d.mixer(), [&](auto& s) { s.mute[2].mute[3] = true; }); // channel 0 sits at position 3
     QSignalSpy keys(&d, &KxCorePrivate::knobKey);
     // Press, hold, release: one toggle.
     const QByteArray p = InputReport().knobPush(quint8(push)).bytes();
     feed(d, c, {p, p, InputReport().bytes()});
     QCOMPARE(ints(keys), (QList<int>{push, 0}));
     for (int m = 0; m < 3; ++m)
-        QCOMPARE(d.m_mixerMute[m].mute[3], micMutes.at(m));
+        QCOMPARE(Seam::state(d.mixer()).mute[m].mute[3], micMutes.at(m));
 }
 
 void TestInputReports::levelMappingFormula_data()
@@ -352,14 +345,14 @@ void TestInputReports::levelMappingFormula()
     const double y = word / 32767.0;
     double db = 20 * std::log10(std::sqrt(2 * y * y));
     db = std::isinf(db) ? -60 : std::max(std::min(db, 0.0), -60.0);
-    QCOMPARE(int(d.levelMapping(quint16(word))), int(std::trunc((db + 60) * 100 / 60 + 0.5)));
-    QCOMPARE(int(d.levelMapping(quint16(word))), level);
-    QCOMPARE(int(d.volumeMapping(20)), 29204);
-    QCOMPARE(int(d.volumeMapping(0)), 0);
+    QCOMPARE(int(KxInputReader::levelMapping(quint16(word))), int(std::trunc((db + 60) * 100 / 60 + 0.5)));
+    QCOMPARE(int(KxInputReader::levelMapping(quint16(word))), level);
+    QCOMPARE(int(KxInputReader::volumeMapping(20)), 29204);
+    QCOMPARE(int(KxInputReader::volumeMapping(0)), 0);
     unsigned char b[3] = {1, 2, 3};
-    d.reorderByte(b, 3);
+    KxInputReader::reorderByte(b, 3);
     QCOMPARE(int(b[0]), 3);
-    d.reorderByte(b, 1);
+    KxInputReader::reorderByte(b, 1);
     QCOMPARE(int(b[0]), 3);
 }
 
@@ -371,11 +364,11 @@ void TestInputReports::zd77LevelsScaledPerMixer()
         KxSdk::MixerVolume v;
         for (quint8& x : v.volume)
             x = 20;
-        d.m_mixerVolume[m] = v;
-        d.m_mixerMute[m] = KxSdk::MixerMute();
+        Seam::edit(d.mixer(), [&](auto& s) { s.volume[m] = v; });
+        Seam::edit(d.mixer(), [&](auto& s) { s.mute[m] = KxSdk::MixerMute(); });
     }
-    d.m_mixerMute[2].mute[3] = true;      // mixer 2's microphone muted: mixer 0's microphone is silent
-    d.m_mixerMute[1].mute[(4 + 3) % 6] = true; // mixer 1 channel 4 muted
+    Seam::edit(d.mixer(), [&](auto& s) { s.mute[2].mute[3] = true; });      // mixer 2's microphone muted: mixer 0's microphone is silent
+    Seam::edit(d.mixer(), [&](auto& s) { s.mute[1].mute[(4 + 3) % 6] = true; }); // mixer 1 channel 4 muted
     QSignalSpy spy(&d, &KxCorePrivate::mixerLevel);
     InputReport r;
     r.level(0, 30000, 40);                // microphone; 40 or less reads as 0
@@ -384,10 +377,10 @@ void TestInputReports::zd77LevelsScaledPerMixer()
     feed(d, c, {r.bytes()});
     QCOMPARE(spy.size(), 2);
 
-    const quint16 expect2 = d.levelMapping(quint16((29204u * 30000u) >> 15));
-    const quint16 expect2r = d.levelMapping(quint16((29204u * 1000u) >> 15));
-    const quint16 expect4 = d.levelMapping(quint16((29204u * 20000u) >> 15));
-    const quint16 expectMic = d.levelMapping(quint16((29204u * (30000u - 40u)) >> 15));
+    const quint16 expect2 = KxInputReader::levelMapping(quint16((29204u * 30000u) >> 15));
+    const quint16 expect2r = KxInputReader::levelMapping(quint16((29204u * 1000u) >> 15));
+    const quint16 expect4 = KxInputReader::levelMapping(quint16((29204u * 20000u) >> 15));
+    const quint16 expectMic = KxInputReader::levelMapping(quint16((29204u * (30000u - 40u)) >> 15));
 
     // Mixer 0: microphone follows mixer 2's mute.
     QCOMPARE(spy.at(0).at(0).toInt(), 0);
@@ -420,9 +413,9 @@ void TestInputReports::g2LevelsFromVariantMixer()
 {
     KxCorePrivate d;
     auto c = arm(d, ZdSim::Model::ZD77G2, "GL");
-    d.m_g2.mixerVolume[0][0][6] = 100;        // volume 100 -> table 20
-    d.m_g2.mixerVolume[0][0][1] = 0x80 | 100; // muted
-    d.m_g2.mixerVolume[0][1][6] = 52;         // 52 / 5 = 10
+    Seam::edit(d.g2(), [&](auto& s) { s.mixerVolume[0][0][6] = 100; });        // volume 100 -> table 20
+    Seam::edit(d.g2(), [&](auto& s) { s.mixerVolume[0][0][1] = 0x80 | 100; }); // muted
+    Seam::edit(d.g2(), [&](auto& s) { s.mixerVolume[0][1][6] = 52; });         // 52 / 5 = 10
     QSignalSpy spy(&d, &KxCorePrivate::mixerLevel);
     InputReport r;
     r.level(1, 20000, 20000); // variant channel 1 -> position 5
@@ -431,16 +424,16 @@ void TestInputReports::g2LevelsFromVariantMixer()
     QCOMPARE(spy.size(), 2);
     MixerLevel l0 = levelOf(spy.at(0).at(1));
     MixerLevel r0 = levelOf(spy.at(0).at(2));
-    QCOMPARE(int(l0.level[0]), int(d.levelMapping(quint16((29204u * 20000u) >> 15))));
-    QCOMPARE(int(r0.level[0]), int(d.levelMapping(quint16((29204u * 10000u) >> 15))));
+    QCOMPARE(int(l0.level[0]), int(KxInputReader::levelMapping(quint16((29204u * 20000u) >> 15))));
+    QCOMPARE(int(r0.level[0]), int(KxInputReader::levelMapping(quint16((29204u * 10000u) >> 15))));
     QCOMPARE(int(l0.level[5]), 0);
     MixerLevel l1 = levelOf(spy.at(1).at(1));
-    QCOMPARE(int(l1.level[0]), int(d.levelMapping(quint16((5827u * 20000u) >> 15))));
+    QCOMPARE(int(l1.level[0]), int(KxInputReader::levelMapping(quint16((5827u * 20000u) >> 15))));
 
     // A mixer beyond the variant's six reads all zero.
     QSignalSpy beyond(&d, &KxCorePrivate::mixerLevel);
     KxSdk::InterruptIn raw{};
-    d.convertLevelScaleAndEmit(raw, KxCore::G2_MIXER(6));
+    d.input().convertLevelScaleAndEmit(raw, KxCore::G2_MIXER(6));
     QCOMPARE(beyond.size(), 1);
     QCOMPARE(beyond.at(0).at(3).toInt(), 0);
 }
@@ -449,12 +442,12 @@ void TestInputReports::zd77lKnobModes()
 {
     KxCorePrivate d;
     auto c = arm(d, ZdSim::Model::ZD77L, "Z1", true);
-    d.m_knobMode[0] = 0;
-    d.m_knobMode[1] = 1;
-    d.m_knobMode[2] = 0;
-    d.m_knobMin[0] = 10;
-    d.m_knobMin[2] = 4;
-    d.m_knobSync[2] = 0; // knob 2 follows knob 0
+    Seam::edit(d.knobs(), [&](auto& s) { s.mode[0] = 0; });
+    Seam::edit(d.knobs(), [&](auto& s) { s.mode[1] = 1; });
+    Seam::edit(d.knobs(), [&](auto& s) { s.mode[2] = 0; });
+    Seam::edit(d.knobs(), [&](auto& s) { s.min[0] = 10; });
+    Seam::edit(d.knobs(), [&](auto& s) { s.min[2] = 4; });
+    Seam::edit(d.knobs(), [&](auto& s) { s.sync[2] = 0; }); // knob 2 follows knob 0
     QSignalSpy spy(&d, &KxCorePrivate::knobValue);
 
     feed(d, c, {InputReport().knobCount(0, 50).bytes()});
@@ -462,7 +455,7 @@ void TestInputReports::zd77lKnobModes()
     QCOMPARE(spy.size(), 2);
     QCOMPARE(ints(spy, 0), (QList<int>{2, 0}));
     QCOMPARE(ints(spy, 1), (QList<int>{60, 60}));
-    QCOMPARE(int(d.m_knobValue[0]), 60);
+    QCOMPARE(int(Seam::state(d.knobs()).value[0]), 60);
     const QList<QByteArray> writes = featureWrites();
     QCOMPARE(writes.size(), 1);
     QCOMPARE(writes.first().left(6), bytes({0x01, 0x10, 0x44, 0x02, 56, 0}, 6));
@@ -480,7 +473,7 @@ void TestInputReports::zd77lRelativeModeStartsFromParkedCount()
     // the next count with that, so a step down is a step down.
     KxCorePrivate d;
     auto c = arm(d, ZdSim::Model::ZD77L, "Z2", true);
-    QCOMPARE(d.setKnobMode(KxCore::KNOB_1, KxCore::KNOB_MODE_RELATIVE), 0);
+    QCOMPARE(d.knobs().setKnobMode(KxCore::KNOB_1, KxCore::KNOB_MODE_RELATIVE), 0);
     QSignalSpy spy(&d, &KxCorePrivate::knobValue);
     feed(d, c, {InputReport().knobCount(1, 0x7FFE).bytes()});
     QCOMPARE(ints(spy, 1), (QList<int>{-1}));
@@ -492,16 +485,16 @@ void TestInputReports::g2KnobPressAndRotate()
     auto c = arm(d, ZdSim::Model::ZD77G2, "G2", true);
     // USB audio channels 0 and 1 carry mixers 0 and 1; device input channel 0.
     for (int h = 0; h < 2; ++h) {
-        d.m_g2.channelSetting[h][0] = 1;
-        d.m_g2.channelSetting[h][1] = 1;
-        d.m_g2.routing[h][0][0] = true;
-        d.m_g2.routing[h][1][0] = true;
-        d.m_g2.mixerVolume[h][0][0] = 3;
-        d.m_g2.mixerVolume[h][1][0] = 50;
-        d.m_g2.knobControl[h][0] = 0x10; // knob 0 -> mixer channel 0
-        d.m_g2.knobControl[h][1] = 0x30; // knob 1 -> nothing
-        d.m_g2.knobMainMixer[h][0] = 0;
-        d.m_g2.knobOtherMixers[h][0] = 0b10;
+        Seam::edit(d.g2(), [&](auto& s) { s.channelSetting[h][0] = 1; });
+        Seam::edit(d.g2(), [&](auto& s) { s.channelSetting[h][1] = 1; });
+        Seam::edit(d.g2(), [&](auto& s) { s.routing[h][0][0] = true; });
+        Seam::edit(d.g2(), [&](auto& s) { s.routing[h][1][0] = true; });
+        Seam::edit(d.g2(), [&](auto& s) { s.mixerVolume[h][0][0] = 3; });
+        Seam::edit(d.g2(), [&](auto& s) { s.mixerVolume[h][1][0] = 50; });
+        Seam::edit(d.g2(), [&](auto& s) { s.knobControl[h][0] = 0x10; }); // knob 0 -> mixer channel 0
+        Seam::edit(d.g2(), [&](auto& s) { s.knobControl[h][1] = 0x30; }); // knob 1 -> nothing
+        Seam::edit(d.g2(), [&](auto& s) { s.knobMainMixer[h][0] = 0; });
+        Seam::edit(d.g2(), [&](auto& s) { s.knobOtherMixers[h][0] = 0b10; });
     }
     QSignalSpy press(&d, &KxCorePrivate::knobPress);
     QSignalSpy rotate(&d, &KxCorePrivate::knobRotate);
@@ -512,28 +505,28 @@ void TestInputReports::g2KnobPressAndRotate()
     QCOMPARE(rotate.size(), 1);
     QCOMPARE(rotate.at(0).at(1).toInt(), 0x10);
     QCOMPARE(rotate.at(0).at(2).toInt(), 0);
-    QCOMPARE(int(d.m_g2.mixerVolume[0][0][0]), 0);
-    QCOMPARE(int(d.m_g2.mixerVolume[0][1][0]), 45);
+    QCOMPARE(int(Seam::state(d.g2()).mixerVolume[0][0][0]), 0);
+    QCOMPARE(int(Seam::state(d.g2()).mixerVolume[0][1][0]), 45);
     // Register 0x0C carries mixer m channel c at byte 4 + 6c + m.
     QByteArray last = featureWrites().last();
     QCOMPARE(int(quint8(last[2])), 0x0C);
     QCOMPARE(int(quint8(last[4 + 1])), 45);
 
     // Up to 98 then up again: 100; the coupled mixer follows in proportion.
-    d.m_g2.mixerVolume[0][0][0] = d.m_g2.mixerVolume[1][0][0] = 98;
+    Seam::edit(d.g2(), [&](auto& s) { s.mixerVolume[0][0][0] = s.mixerVolume[1][0][0] = 98; });
     feed(d, c, {InputReport().knobTurn(0, true).bytes()});
     QCOMPARE(rotate.last().at(2).toInt(), 100);
-    QCOMPARE(int(d.m_g2.mixerVolume[0][0][0]), 100);
-    QCOMPARE(int(d.m_g2.mixerVolume[0][1][0]), int(std::lround(45 + 45 * 5.0f / 100)));
+    QCOMPARE(int(Seam::state(d.g2()).mixerVolume[0][0][0]), 100);
+    QCOMPARE(int(Seam::state(d.g2()).mixerVolume[0][1][0]), int(std::lround(45 + 45 * 5.0f / 100)));
 
     // A push toggles the main mixer's mute and the coupled one's.
     feed(d, c, {InputReport().knobPush(0x01).bytes()});
     QCOMPARE(press.size(), 1);
     QCOMPARE(press.at(0).at(1).toInt(), 0x10);
     QCOMPARE(press.at(0).at(2).toBool(), true);
-    QVERIFY(d.m_g2.mixerVolume[0][0][0] & 0x80);
-    QVERIFY(d.m_g2.mixerVolume[0][1][0] & 0x80);
-    QCOMPARE(int(d.m_g2.mixerVolume[0][0][0] & 0x7F), 100); // the volume stays
+    QVERIFY(Seam::state(d.g2()).mixerVolume[0][0][0] & 0x80);
+    QVERIFY(Seam::state(d.g2()).mixerVolume[0][1][0] & 0x80);
+    QCOMPARE(int(Seam::state(d.g2()).mixerVolume[0][0][0] & 0x7F), 100); // the volume stays
 
     // An unassigned knob reports target 0x30.
     feed(d, c, {InputReport().knobPush(0x02).knobTurn(1, true).bytes()});
@@ -548,28 +541,28 @@ void TestInputReports::g2OutputKnob()
     KxCorePrivate d;
     auto c = arm(d, ZdSim::Model::ZD77G2, "G3", true);
     for (int h = 0; h < 2; ++h) {
-        d.m_g2.knobControl[h][2] = 0x27; // output 7, always settable
-        d.m_g2.knobControl[h][3] = 0x22; // output 2, USB channel 2 is a source: not settable
-        d.m_g2.outputVolume[h][7] = 60;
-        d.m_g2.outputVolume[h][2] = 60;
+        Seam::edit(d.g2(), [&](auto& s) { s.knobControl[h][2] = 0x27; }); // output 7, always settable
+        Seam::edit(d.g2(), [&](auto& s) { s.knobControl[h][3] = 0x22; }); // output 2, USB channel 2 is a source: not settable
+        Seam::edit(d.g2(), [&](auto& s) { s.outputVolume[h][7] = 60; });
+        Seam::edit(d.g2(), [&](auto& s) { s.outputVolume[h][2] = 60; });
     }
     QSignalSpy press(&d, &KxCorePrivate::knobPress);
     QSignalSpy rotate(&d, &KxCorePrivate::knobRotate);
     feed(d, c, {InputReport().knobTurn(2, true).bytes()});
     QCOMPARE(rotate.last().at(2).toInt(), 65);
-    QCOMPARE(int(d.m_g2.outputVolume[0][7]), 65);
+    QCOMPARE(int(Seam::state(d.g2()).outputVolume[0][7]), 65);
     QByteArray last = featureWrites().last();
     QCOMPARE(last.left(4), bytes({0x01, 0x11, 0x44, 8}, 4));
     QCOMPARE(int(quint8(last[4 + 7])), 65);
 
     feed(d, c, {InputReport().knobPush(0x04).bytes()});
     QCOMPARE(press.last().at(2).toBool(), true);
-    QVERIFY(d.m_g2.outputVolume[0][7] & 0x80);
+    QVERIFY(Seam::state(d.g2()).outputVolume[0][7] & 0x80);
 
     // Not settable: the volume goes to 0 and the mute cannot be set.
     feed(d, c, {InputReport().knobTurn(3, true).bytes(), InputReport().knobPush(0x08).bytes()});
     QCOMPARE(rotate.last().at(2).toInt(), 65);
-    QCOMPARE(int(d.m_g2.outputVolume[0][2]), 0);
+    QCOMPARE(int(Seam::state(d.g2()).outputVolume[0][2]), 0);
     QCOMPARE(press.last().at(2).toBool(), true);
 }
 

@@ -39,36 +39,36 @@ void TestIsp::selectChipRules()
 {
     KxCorePrivate d;
     arm(d, ZdSim::Model::ZD77, QStringLiteral("ISP0000000001"));
-    QCOMPARE(d.ispSelectChip(KxCorePrivate::ISP_CHIP_XMOS), 0);
-    QCOMPARE(d.ispSelectChip(KxCorePrivate::ISP_CHIP_NONE), -9);
-    QCOMPARE(d.ispSelectChip(KxCorePrivate::ISP_CHIP_1), -11);
+    QCOMPARE(d.firmware().isp().ispSelectChip(KxIspChannel::ISP_CHIP_XMOS), 0);
+    QCOMPARE(d.firmware().isp().ispSelectChip(KxIspChannel::ISP_CHIP_NONE), -9);
+    QCOMPARE(d.firmware().isp().ispSelectChip(KxIspChannel::ISP_CHIP_1), -11);
     QVERIFY(featureWrites().isEmpty());
-    QCOMPARE(d.ispSelectChip(KxCorePrivate::ISP_CHIP_N9H26), 0);
+    QCOMPARE(d.firmware().isp().ispSelectChip(KxIspChannel::ISP_CHIP_N9H26), 0);
     QCOMPARE(featureWrites(), QList<QByteArray>{bytes({0x02, 0x01, 0x02})});
-    d.m_ispChip = KxCorePrivate::ISP_CHIP_1;
+    d.firmware().isp().setChip(KxIspChannel::ISP_CHIP_1);
     unsigned char buf[4] = {1, 2, 3, 4};
-    QCOMPARE(d.ispWriteBuffer(0, buf, 4), -11);
-    QCOMPARE(d.ispWriteFlash(0), -11);
-    QCOMPARE(d.ispReadFlash(0), -11);
-    QCOMPARE(d.ispEraseFlash(10), -11);
-    d.m_ispChip = KxCorePrivate::ISP_CHIP_FTS;
-    QCOMPARE(d.ispWriteBuffer(0, buf, 4), -1);
-    QCOMPARE(d.ispWriteFlash(0), -1);
-    QCOMPARE(d.ispWriteBuffer(0, nullptr, 4), -9);
-    QCOMPARE(d.ispWriteBuffer(0, buf, 0), -9);
+    QCOMPARE(d.firmware().isp().ispWriteBuffer(0, buf, 4), -11);
+    QCOMPARE(d.firmware().isp().ispWriteFlash(0), -11);
+    QCOMPARE(d.firmware().isp().ispReadFlash(0), -11);
+    QCOMPARE(d.firmware().isp().ispEraseFlash(10), -11);
+    d.firmware().isp().setChip(KxIspChannel::ISP_CHIP_FTS);
+    QCOMPARE(d.firmware().isp().ispWriteBuffer(0, buf, 4), -1);
+    QCOMPARE(d.firmware().isp().ispWriteFlash(0), -1);
+    QCOMPARE(d.firmware().isp().ispWriteBuffer(0, nullptr, 4), -9);
+    QCOMPARE(d.firmware().isp().ispWriteBuffer(0, buf, 0), -9);
 }
 
 void TestIsp::mcuBootCommands()
 {
     KxCorePrivate d;
     arm(d, ZdSim::Model::ZD77, QStringLiteral("ISP0000000002"));
-    QCOMPARE(d.ispNuc100Boot(4), 0);
-    QCOMPARE(d.ispNuc100Boot(0xC0), 0);
-    QCOMPARE(d.resetNuc100(), 0);
+    QCOMPARE(d.firmware().isp().ispNuc100Boot(4), 0);
+    QCOMPARE(d.firmware().isp().ispNuc100Boot(0xC0), 0);
+    QCOMPARE(d.firmware().isp().resetNuc100(), 0);
     QCOMPARE(featureWrites(), (QList<QByteArray>{bytes({0x02, 0x14, 0x00, 0x04}), bytes({0x02, 0x14, 0xC0}),
                                                  bytes({0x01, 0x10, 0xCF, 0x01, 0x40})}));
     QString ldrom;
-    QCOMPARE(d.ispNuc100LDROMVersion(ldrom), 0);
+    QCOMPARE(d.firmware().isp().ispNuc100LDROMVersion(ldrom), 0);
     QCOMPARE(ldrom, QStringLiteral("L1.2"));
 }
 
@@ -87,8 +87,8 @@ void TestIsp::eraseBlockCount()
     QFETCH(int, blocks);
     KxCorePrivate d;
     arm(d, ZdSim::Model::ZD77, QStringLiteral("ISP0000000003"));
-    d.m_ispChip = KxCorePrivate::ISP_CHIP_N9H26;
-    QCOMPARE(d.ispEraseFlash(size), 0);
+    d.firmware().isp().setChip(KxIspChannel::ISP_CHIP_N9H26);
+    QCOMPARE(d.firmware().isp().ispEraseFlash(size), 0);
     QCOMPARE(featureWrites(), QList<QByteArray>{bytes({0x02, 0x20, 0x00, blocks})});
 }
 
@@ -99,7 +99,7 @@ void TestIsp::mainProcessorPagesAndVerify()
     rec.attach(d);
     arm(d, ZdSim::Model::ZD77, QStringLiteral("ISP0000000004"));
     const QByteArray image = pattern(516);
-    QCOMPARE(d.startUpgrade(KxCorePrivate::ISP_CHIP_N9H26, image), 0);
+    QCOMPARE(d.firmware().isp().startUpgrade(KxIspChannel::ISP_CHIP_N9H26, image), 0);
 
     QList<quint64> steps;
     for (const auto& p : rec.progressCopy())
@@ -141,7 +141,7 @@ void TestIsp::mcuBanksAndProgramCommands()
     auto side = FirmwareSide::of(QStringLiteral("ISP0000000005"));
     QCOMPARE(side->mcuBoot(), quint8(0xC0));
     const QByteArray image = pattern(1024, 3);
-    QCOMPARE(d.startUpgrade(KxCorePrivate::ISP_CHIP_NUC100, image), 0);
+    QCOMPARE(d.firmware().isp().startUpgrade(KxIspChannel::ISP_CHIP_NUC100, image), 0);
     QCOMPARE(side->mcuFlash(), image);
     QCOMPARE(side->mcuBoot(), quint8(0x40));
 
@@ -166,7 +166,7 @@ void TestIsp::mcuAlreadyInBootLoaderSendsNoSwitch()
     arm(d, ZdSim::Model::ZD77, QStringLiteral("ISP0000000006"));
     auto side = FirmwareSide::of(QStringLiteral("ISP0000000006"));
     side->setMcuBoot(0x40);
-    QCOMPARE(d.ispSelectChip(KxCorePrivate::ISP_CHIP_NUC100), 0);
+    QCOMPARE(d.firmware().isp().ispSelectChip(KxIspChannel::ISP_CHIP_NUC100), 0);
     QCOMPARE(featureWrites(), (QList<QByteArray>{bytes({0x02, 0x01, 0x03}), bytes({0x82, 0x1B})}));
 }
 
@@ -174,9 +174,9 @@ void TestIsp::oversizeImageRefusedBeforeTraffic_data()
 {
     QTest::addColumn<int>("chip");
     QTest::addColumn<int>("size");
-    QTest::newRow("main processor") << int(KxCorePrivate::ISP_CHIP_N9H26) << int(KxCorePrivate::kMaxN9h26ImageSize + 1);
-    QTest::newRow("mcu") << int(KxCorePrivate::ISP_CHIP_NUC100) << int(KxCorePrivate::kMaxNuc100ImageSize + 512);
-    QTest::newRow("touch") << int(KxCorePrivate::ISP_CHIP_FTS) << 65536;
+    QTest::newRow("main processor") << int(KxIspChannel::ISP_CHIP_N9H26) << int(KxIspChannel::kMaxN9h26ImageSize + 1);
+    QTest::newRow("mcu") << int(KxIspChannel::ISP_CHIP_NUC100) << int(KxIspChannel::kMaxNuc100ImageSize + 512);
+    QTest::newRow("touch") << int(KxIspChannel::ISP_CHIP_FTS) << 65536;
 }
 
 void TestIsp::oversizeImageRefusedBeforeTraffic()
@@ -186,8 +186,8 @@ void TestIsp::oversizeImageRefusedBeforeTraffic()
     KxCorePrivate d;
     arm(d, ZdSim::Model::ZD77, QStringLiteral("ISP0000000007"));
     const QByteArray image(size, char(0x11));
-    const int r = chip == KxCorePrivate::ISP_CHIP_FTS ? d.startFtsUpgrade(image)
-                                                       : d.startUpgrade(KxCorePrivate::ISP_CHIP(chip), image);
+    const int r = chip == KxIspChannel::ISP_CHIP_FTS ? d.firmware().isp().startFtsUpgrade(image)
+                                                       : d.firmware().isp().startUpgrade(KxIspChannel::ISP_CHIP(chip), image);
     QCOMPARE(r, -9);
     QVERIFY(featureWrites().isEmpty());
 }
@@ -234,7 +234,7 @@ void TestIsp::phaseFaults()
         side->failCommand(quint8(f[1].toUInt(nullptr, 16)), quint8(f[2].toUInt(nullptr, 16)), 1, a);
     }
     LogCapture capture;
-    QCOMPARE(d.startUpgrade(KxCorePrivate::ISP_CHIP(chip), pattern(1024)), error);
+    QCOMPARE(d.firmware().isp().startUpgrade(KxIspChannel::ISP_CHIP(chip), pattern(1024)), error);
     if (!log.isEmpty())
         QVERIFY(LogCapture::captured().contains(log));
 }
@@ -247,8 +247,8 @@ void TestIsp::touchSmallImage()
     arm(d, ZdSim::Model::ZD77, QStringLiteral("ISP0000000009"));
     auto side = FirmwareSide::of(QStringLiteral("ISP0000000009"));
     const QByteArray image = pattern(100, 5);
-    QCOMPARE(d.startFtsUpgrade(image), 0);
-    QCOMPARE(d.m_ispChip, qint32(KxCorePrivate::ISP_CHIP_FTS));
+    QCOMPARE(d.firmware().isp().startFtsUpgrade(image), 0);
+    QCOMPARE(d.firmware().isp().chip(), KxIspChannel::ISP_CHIP_FTS);
     QCOMPARE(side->touchFlash().left(100), image);
     QVERIFY(!side->touchInBoot());
 
@@ -285,36 +285,36 @@ void TestIsp::touchPrimitives()
     arm(d, ZdSim::Model::ZD77, QStringLiteral("ISP0000000010"));
     auto side = FirmwareSide::of(QStringLiteral("ISP0000000010"));
     unsigned char version = 0;
-    QCOMPARE(d.ispFtsGetVersionInTp(version), 0);
+    QCOMPARE(d.firmware().isp().ispFtsGetVersionInTp(version), 0);
     QCOMPARE(version, quint8(0x21));
-    QVERIFY(d.ispFtsCheckFwValid());
-    KxCorePrivate::FW_STATUS st = KxCorePrivate::FW_STATUS_UNKNOWN;
-    QCOMPARE(d.ispFtsGetBootState(st), 0);
-    QCOMPARE(st, KxCorePrivate::FW_STATUS_2);
-    QCOMPARE(d.ispFtsEnterIntoBoot(), 0);
+    QVERIFY(d.firmware().isp().ispFtsCheckFwValid());
+    KxIspChannel::FW_STATUS st = KxIspChannel::FW_STATUS_UNKNOWN;
+    QCOMPARE(d.firmware().isp().ispFtsGetBootState(st), 0);
+    QCOMPARE(st, KxIspChannel::FW_STATUS_2);
+    QCOMPARE(d.firmware().isp().ispFtsEnterIntoBoot(), 0);
     QVERIFY(side->touchInBoot());
-    QVERIFY(d.ispFtsCheckState(KxCorePrivate::FW_STATUS_BOOT_READY));
-    QCOMPARE(d.ispFtsWriteReg(0x88, 0x5A), 0);
+    QVERIFY(d.firmware().isp().ispFtsCheckState(KxIspChannel::FW_STATUS_BOOT_READY));
+    QCOMPARE(d.firmware().isp().ispFtsWriteReg(0x88, 0x5A), 0);
     unsigned char reg = 0;
-    QCOMPARE(d.ispFtsReadReg(0x88, &reg), 0);
+    QCOMPARE(d.firmware().isp().ispFtsReadReg(0x88, &reg), 0);
     QCOMPARE(reg, quint8(0x5A));
-    QCOMPARE(d.ispFtsEraseApp(10), 0);
+    QCOMPARE(d.firmware().isp().ispFtsEraseApp(10), 0);
     unsigned char flash[8] = {};
-    QCOMPARE(d.ispFtsReadFlash(0, flash, 8), 0);
+    QCOMPARE(d.firmware().isp().ispFtsReadFlash(0, flash, 8), 0);
     QCOMPARE(QByteArray(reinterpret_cast<char*>(flash), 8), QByteArray(8, char(0xFF)));
-    QCOMPARE(d.ispFtsResetInBoot(), 0);
+    QCOMPARE(d.firmware().isp().ispFtsResetInBoot(), 0);
     QVERIFY(!side->touchInBoot());
-    QCOMPARE(d.checksumCalculate(reinterpret_cast<const unsigned char*>("\x80\x90\x01"), 3), quint8(0x11));
+    QCOMPARE(d.firmware().isp().checksumCalculate(reinterpret_cast<const unsigned char*>("\x80\x90\x01"), 3), quint8(0x11));
 
     side->setTouchStdModeRefused(true);
-    st = KxCorePrivate::FW_STATUS_UNKNOWN;
-    QCOMPARE(d.ispFtsHid2Std(), -23);
-    QCOMPARE(d.ispFtsGetBootState(st), -23);
-    QCOMPARE(st, KxCorePrivate::FW_STATUS_UNKNOWN);
+    st = KxIspChannel::FW_STATUS_UNKNOWN;
+    QCOMPARE(d.firmware().isp().ispFtsHid2Std(), -23);
+    QCOMPARE(d.firmware().isp().ispFtsGetBootState(st), -23);
+    QCOMPARE(st, KxIspChannel::FW_STATUS_UNKNOWN);
 
     LogCapture capture;
-    QVERIFY(!d.ispFtsCheckFlashStatus(0x1234, 0, 1));
-    QVERIFY(!d.ispFtsCheckFlashStatus(0x1234, 2, 1));
+    QVERIFY(!d.firmware().isp().ispFtsCheckFlashStatus(0x1234, 0, 1));
+    QVERIFY(!d.firmware().isp().ispFtsCheckFlashStatus(0x1234, 2, 1));
     QVERIFY(LogCapture::captured().contains(QStringLiteral("flash status fail, ok:1234 read:f0aa, retries:1")));
 }
 
@@ -356,7 +356,7 @@ void TestIsp::touchFaults()
                           f[0] == QLatin1String("refuse") ? Action::Refuse : Action::Unplug,
                           int(f[1].toUInt(nullptr, 16)));
     LogCapture capture;
-    QCOMPARE(d.startFtsUpgrade(pattern(100)), error);
+    QCOMPARE(d.firmware().isp().startFtsUpgrade(pattern(100)), error);
     if (!log.isEmpty())
         QVERIFY(LogCapture::captured().contains(log));
 }
@@ -366,11 +366,11 @@ void TestIsp::ftsTransferLimits()
     KxCorePrivate d;
     arm(d, ZdSim::Model::ZD77, QStringLiteral("ISP0000000012"));
     unsigned char big[64] = {};
-    QCOMPARE(d.ispFtsWrite(big, 62), -9);
-    QCOMPARE(d.ispFtsRead(nullptr, 0, big, 61), -9);
-    QCOMPARE(d.ispFtsReadFlash(0, big, 61), -9);
+    QCOMPARE(d.firmware().isp().ispFtsWrite(big, 62), -9);
+    QCOMPARE(d.firmware().isp().ispFtsRead(nullptr, 0, big, 61), -9);
+    QCOMPARE(d.firmware().isp().ispFtsReadFlash(0, big, 61), -9);
     QVERIFY(featureWrites().isEmpty());
-    QCOMPARE(d.ispFtsWrite(big, 61), 0);
+    QCOMPARE(d.firmware().isp().ispFtsWrite(big, 61), 0);
 }
 
 QTEST_GUILESS_MAIN(TestIsp)

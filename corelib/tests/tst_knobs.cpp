@@ -51,20 +51,20 @@ void TestKnobs::rangeWrites()
     QFETCH(QStringList, sent);
     KxCorePrivate d;
     auto c = startEngine(d, ZdSim::Model::ZD77L, QStringLiteral("K1"));
-    QCOMPARE(d.setKnob(M::KNOB(knob), quint16(value), quint16(step), quint16(min), quint16(max)), 0);
+    QCOMPARE(d.knobs().setKnob(M::KNOB(knob), quint16(value), quint16(step), quint16(min), quint16(max)), 0);
     QCOMPARE(sentReports(), sent);
     unsigned short v = 0, s = 0, mn = 0, mx = 0;
-    QCOMPARE(d.getKnob(M::KNOB(knob), v, s, mn, mx), 0);
+    QCOMPARE(d.knobs().getKnob(M::KNOB(knob), v, s, mn, mx), 0);
     QCOMPARE(int(v), value);
     QCOMPARE(int(s), step);
     QCOMPARE(int(mn), min);
     QCOMPARE(int(mx), max);
-    QCOMPARE(int(d.m_knobLastCount.value(knob)), value);
+    QCOMPARE(int(Seam::state(d.knobs()).lastCount.value(knob)), value);
     // The device holds the range counted from the minimum.
     quint16 w = 0;
-    QCOMPARE(d.getKnobValueInternal(M::KNOB(knob), w), 0);
+    QCOMPARE(d.knobs().getKnobValueInternal(M::KNOB(knob), w), 0);
     QCOMPARE(int(w), value - min);
-    QCOMPARE(d.getKnobMaxInternal(M::KNOB(knob), w), 0);
+    QCOMPARE(d.knobs().getKnobMaxInternal(M::KNOB(knob), w), 0);
     QCOMPARE(int(w), max - min);
 }
 
@@ -92,10 +92,10 @@ void TestKnobs::refusedRanges()
     QFETCH(int, min);
     QFETCH(int, max);
     KxCorePrivate d;
-    d.m_model = M::MODEL_ZD77L; // no engine: nothing may be sent or queued
-    QCOMPARE(d.setKnob(M::KNOB(knob), quint16(value), quint16(step), quint16(min), quint16(max)), -9);
+    Seam::setModel(d, M::MODEL_ZD77L); // no engine: nothing may be sent or queued
+    QCOMPARE(d.knobs().setKnob(M::KNOB(knob), quint16(value), quint16(step), quint16(min), quint16(max)), -9);
     QVERIFY(takeQueued(d).isEmpty());
-    QCOMPARE(int(d.m_knobMax.value(0)), 0);
+    QCOMPARE(int(Seam::state(d.knobs()).max.value(0)), 0);
 }
 
 void TestKnobs::couplingAndModes()
@@ -103,68 +103,68 @@ void TestKnobs::couplingAndModes()
     TestSupport::LogCapture logs;
     KxCorePrivate d;
     startEngine(d, ZdSim::Model::ZD77L, QStringLiteral("K2"));
-    QCOMPARE(d.setKnob(M::KNOB_0, 4, 2, 0, 40), 0);
-    QCOMPARE(d.setKnobSync(M::KNOB_1, M::KNOB_0), 0);
+    QCOMPARE(d.knobs().setKnob(M::KNOB_0, 4, 2, 0, 40), 0);
+    QCOMPARE(d.knobs().setKnobSync(M::KNOB_1, M::KNOB_0), 0);
     M::KNOB t = M::KNOB_5;
-    QCOMPARE(d.getKnobSync(M::KNOB_1, t), 0);
+    QCOMPARE(d.knobs().getKnobSync(M::KNOB_1, t), 0);
     QCOMPARE(int(t), 0);
     unsigned short v = 0, s = 0, mn = 0, mx = 0;
-    d.getKnob(M::KNOB_1, v, s, mn, mx);
+    QCOMPARE(d.knobs().getKnob(M::KNOB_1, v, s, mn, mx), 0);
     QCOMPARE(int(mx), 40); // knob 1 took knob 0's range
 
     // A knob that follows a follower ends on the master.
-    QCOMPARE(d.setKnobSync(M::KNOB_2, M::KNOB_1), 0);
-    d.getKnobSync(M::KNOB_2, t);
+    QCOMPARE(d.knobs().setKnobSync(M::KNOB_2, M::KNOB_1), 0);
+    QCOMPARE(d.knobs().getKnobSync(M::KNOB_2, t), 0);
     QCOMPARE(int(t), 0);
 
     Bus::instance().clearLog();
     TestSupport::LogCapture::clear();
-    QCOMPARE(d.setKnob(M::KNOB_0, 10, 1, 0, 20), 0);
+    QCOMPARE(d.knobs().setKnob(M::KNOB_0, 10, 1, 0, 20), 0);
     QCOMPARE(sentReports().size(), 9); // knobs 0, 1 and 2
     QVERIFY(TestSupport::LogCapture::captured().contains(QStringLiteral("1 sync to 0")));
     QVERIFY(TestSupport::LogCapture::captured().contains(QStringLiteral("2 sync to 0")));
-    d.getKnob(M::KNOB_2, v, s, mn, mx);
+    QCOMPARE(d.knobs().getKnob(M::KNOB_2, v, s, mn, mx), 0);
     QCOMPARE(int(v), 10);
     QCOMPARE(int(mx), 20);
 
     // A follower cannot change mode.
-    QCOMPARE(d.setKnobMode(M::KNOB_1, M::KNOB_MODE_RELATIVE), -11);
+    QCOMPARE(d.knobs().setKnobMode(M::KNOB_1, M::KNOB_MODE_RELATIVE), -11);
 
     Bus::instance().clearLog();
-    QCOMPARE(d.setKnob(M::KNOB_3, 7, 1, 0, 70), 0);
+    QCOMPARE(d.knobs().setKnob(M::KNOB_3, 7, 1, 0, 70), 0);
     Bus::instance().clearLog();
-    QCOMPARE(d.setKnobMode(M::KNOB_3, M::KNOB_MODE_RELATIVE), 0);
+    QCOMPARE(d.knobs().setKnobMode(M::KNOB_3, M::KNOB_MODE_RELATIVE), 0);
     QCOMPARE(sentReports(), (QStringList{"01106202ffff", "0110540201", "01104602ff7f"}));
-    QCOMPARE(int(d.m_knobLastCount.value(3)), 0x7FFF);
-    QCOMPARE(d.setKnob(M::KNOB_3, 1, 1, 0, 5), -11);
-    QCOMPARE(d.setKnobSync(M::KNOB_4, M::KNOB_3), -9);
-    QCOMPARE(d.setKnobMode(M::KNOB_3, M::KNOB_MODE(2)), -9);
+    QCOMPARE(int(Seam::state(d.knobs()).lastCount.value(3)), 0x7FFF);
+    QCOMPARE(d.knobs().setKnob(M::KNOB_3, 1, 1, 0, 5), -11);
+    QCOMPARE(d.knobs().setKnobSync(M::KNOB_4, M::KNOB_3), -9);
+    QCOMPARE(d.knobs().setKnobMode(M::KNOB_3, M::KNOB_MODE(2)), -9);
     M::KNOB_MODE mode = M::KNOB_MODE_ABSOLUTE;
-    QCOMPARE(d.getKnobMode(M::KNOB_3, mode), 0);
+    QCOMPARE(d.knobs().getKnobMode(M::KNOB_3, mode), 0);
     QCOMPARE(int(mode), 1);
 
     Bus::instance().clearLog();
-    QCOMPARE(d.setKnobMode(M::KNOB_3, M::KNOB_MODE_ABSOLUTE), 0);
+    QCOMPARE(d.knobs().setKnobMode(M::KNOB_3, M::KNOB_MODE_ABSOLUTE), 0);
     QCOMPARE(sentReports(), (QStringList{"0110620246", "0110540201", "0110460207"}));
 
     // A knob outside the set.
-    QCOMPARE(d.setKnobMode(M::KNOB(6), M::KNOB_MODE_ABSOLUTE), -9);
-    QCOMPARE(d.getKnobSync(M::KNOB(6), t), -9);
-    QCOMPARE(d.getKnobMode(M::KNOB(6), mode), -9);
-    QCOMPARE(d.getKnob(M::KNOB(6), v, s, mn, mx), -9);
-    QCOMPARE(d.setKnobSync(M::KNOB_0, M::KNOB(7)), -9);
-    QCOMPARE(d.setKnobNoRangeInternal(M::KNOB(7)), -9);
+    QCOMPARE(d.knobs().setKnobMode(M::KNOB(6), M::KNOB_MODE_ABSOLUTE), -9);
+    QCOMPARE(d.knobs().getKnobSync(M::KNOB(6), t), -9);
+    QCOMPARE(d.knobs().getKnobMode(M::KNOB(6), mode), -9);
+    QCOMPARE(d.knobs().getKnob(M::KNOB(6), v, s, mn, mx), -9);
+    QCOMPARE(d.knobs().setKnobSync(M::KNOB_0, M::KNOB(7)), -9);
+    QCOMPARE(d.knobs().setKnobNoRangeInternal(M::KNOB(7)), -9);
 }
 
 void TestKnobs::failedWriteKeepsTheRange()
 {
     KxCorePrivate d;
     auto c = startEngine(d, ZdSim::Model::ZD77L, QStringLiteral("K3"));
-    QCOMPARE(d.setKnob(M::KNOB_1, 5, 1, 0, 10), 0);
+    QCOMPARE(d.knobs().setKnob(M::KNOB_1, 5, 1, 0, 10), 0);
     c->injectFault(ZdSim::Fault::FeatureWriteError);
-    QCOMPARE(d.setKnob(M::KNOB_1, 50, 5, 0, 100), -8);
+    QCOMPARE(d.knobs().setKnob(M::KNOB_1, 50, 5, 0, 100), -8);
     unsigned short v = 0, s = 0, mn = 0, mx = 0;
-    d.getKnob(M::KNOB_1, v, s, mn, mx);
+    QCOMPARE(d.knobs().getKnob(M::KNOB_1, v, s, mn, mx), 0);
     QCOMPARE(int(v), 5);
     QCOMPARE(int(mx), 10);
 }
@@ -174,17 +174,17 @@ void TestKnobs::otherModels()
     // The ZD77G2 only stores an LED level 0-10; nothing is sent.
     KxCorePrivate g;
     startEngine(g, ZdSim::Model::ZD77G2, QStringLiteral("K4"));
-    QCOMPARE(g.setKnob(M::KNOB_2, 7, 1, 0, 10), 0);
-    QCOMPARE(g.setKnob(M::KNOB_2, 11, 1, 0, 10), -9);
+    QCOMPARE(g.knobs().setKnob(M::KNOB_2, 7, 1, 0, 10), 0);
+    QCOMPARE(g.knobs().setKnob(M::KNOB_2, 11, 1, 0, 10), -9);
     QVERIFY(sentReports().isEmpty());
     unsigned short v = 0, s = 0, mn = 0, mx = 0;
-    g.getKnob(M::KNOB_2, v, s, mn, mx);
+    QCOMPARE(g.knobs().getKnob(M::KNOB_2, v, s, mn, mx), 0);
     QCOMPARE(int(v), 7);
 
     // The ZD77 has no knob ranges.
     KxCorePrivate d;
-    d.m_model = M::MODEL_ZD77;
-    QCOMPARE(d.setKnob(M::KNOB_0, 1, 1, 0, 10), -1);
+    Seam::setModel(d, M::MODEL_ZD77);
+    QCOMPARE(d.knobs().setKnob(M::KNOB_0, 1, 1, 0, 10), -1);
     QVERIFY(takeQueued(d).isEmpty());
 }
 

@@ -268,7 +268,7 @@ void TestLibusbBackend::arrivalsWaitForQuietBus()
     Recorder rec(&manager);
     rec.m_clock.start();
     Bus::instance().plug(Model::ZD77, QStringLiteral("a1"), QStringLiteral("A"));
-    QTest::qWait(120);
+    QTest::qWait(int(OrvClock::scaled(300))); // well inside the quiet time of the first notice
     Bus::instance().plug(Model::ZD77L, QStringLiteral("b2"), QStringLiteral("B"));
     const qint64 second = rec.m_clock.elapsed();
     QTRY_COMPARE_WITH_TIMEOUT(rec.events().size(), 2, 4000);
@@ -287,10 +287,10 @@ void TestLibusbBackend::removalOfUnannouncedDevice()
     Recorder rec(&manager);
     rec.m_clock.start();
     Bus::instance().plug(Model::ZD77, QStringLiteral("brief"), QStringLiteral("Brief"));
-    QTest::qWait(30);
+    QTest::qWait(int(OrvClock::scaled(300)));
     Bus::instance().unplug(QStringLiteral("brief"));
     // Pending at removal: never cached, never announced, no removal signal.
-    QTest::qWait(500);
+    QTest::qWait(int(OrvClock::scaled(5000)));
     QVERIFY(rec.events().isEmpty());
 }
 
@@ -317,7 +317,7 @@ void TestLibusbBackend::hotplugUnavailable()
         QCOMPARE(ZdSim::libusbHotplugRegistrations(), 0);
         Recorder rec(&manager);
         Bus::instance().plug(Model::ZD77, QStringLiteral("late"), QStringLiteral("Late"));
-        QTest::qWait(400);
+        QTest::qWait(int(OrvClock::scaled(4000)));
         // Only the controllers found at construction are known.
         QVERIFY(rec.events().isEmpty());
         QMap<QString, QString> list;

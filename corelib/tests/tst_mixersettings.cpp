@@ -11,8 +11,8 @@ using ZdSim::Bus;
 
 namespace {
 // Channel volume / mute of a mix in the caches (record position (c + 3) mod 6).
-int vol(KxCorePrivate& d, int mix, int channel) { return d.m_mixerVolume.value(mix).volume[(channel + 3) % 6]; }
-bool muted(KxCorePrivate& d, int mix, int channel) { return d.m_mixerMute.value(mix).mute[(channel + 3) % 6]; }
+int vol(KxCorePrivate& d, int mix, int channel) { return Seam::state(d.mixer()).volume.value(mix).volume[(channel + 3) % 6]; }
+bool muted(KxCorePrivate& d, int mix, int channel) { return Seam::state(d.mixer()).mute.value(mix).mute[(channel + 3) % 6]; }
 } // namespace
 
 class TestMixerSettings : public QObject
@@ -63,13 +63,13 @@ void TestMixerSettings::volumeCoupling()
     QFETCH(int, channel);
     QFETCH(QList<int>, cached);
     KxCorePrivate d;
-    d.m_model = M::MODEL_ZD77;
-    d.m_knobBothMixers = both;
-    d.m_knobMicSync = quint8(sync);
+    Seam::setModel(d, M::MODEL_ZD77);
+    Seam::edit(d.mixer(), [&](auto& s) { s.knobBothMixers = both; });
+    Seam::edit(d.mixer(), [&](auto& s) { s.knobMicSync = quint8(sync); });
     for (int m = 0; m < 3; ++m)
-        d.m_mixerMute[m].mute[(channel + 3) % 6] = true;
+        Seam::edit(d.mixer(), [&](auto& s) { s.mute[m].mute[(channel + 3) % 6] = true; });
 
-    QCOMPARE(d.setMixerVolume(M::MIXER(mix), M::MIXER_CHANNEL(channel), 12, true), 0);
+    QCOMPARE(d.mixer().setMixerVolume(M::MIXER(mix), M::MIXER_CHANNEL(channel), 12, true), 0);
     // One register write, to the given mix, whatever the coupling.
     const QStringList q = takeQueued(d);
     QCOMPARE(q.size(), 1);
@@ -83,16 +83,16 @@ void TestMixerSettings::volumeCoupling()
 void TestMixerSettings::muteFollowsTheSameCoupling()
 {
     KxCorePrivate d;
-    d.m_model = M::MODEL_ZD77;
-    d.m_knobBothMixers = true;
-    d.m_mixerVolume[0].volume[0] = 9;
-    QCOMPARE(d.setMixerMute(M::MIXER_0, M::MIXER_CHANNEL_3, true, false), 0);
+    Seam::setModel(d, M::MODEL_ZD77);
+    Seam::edit(d.mixer(), [&](auto& s) { s.knobBothMixers = true; });
+    Seam::edit(d.mixer(), [&](auto& s) { s.volume[0].volume[0] = 9; });
+    QCOMPARE(d.mixer().setMixerMute(M::MIXER_0, M::MIXER_CHANNEL_3, true, false), 0);
     QVERIFY(takeQueued(d).isEmpty());
     QVERIFY(muted(d, 0, 3) && muted(d, 1, 3) && !muted(d, 2, 3));
     QCOMPARE(vol(d, 0, 3), 9); // volumes untouched
 
-    d.m_knobMicSync = 3;
-    QCOMPARE(d.setMixerMute(M::MIXER_2, M::MIXER_CHANNEL_0, true, true), 0);
+    Seam::edit(d.mixer(), [&](auto& s) { s.knobMicSync = 3; });
+    QCOMPARE(d.mixer().setMixerMute(M::MIXER_2, M::MIXER_CHANNEL_0, true, true), 0);
     QCOMPARE(takeQueued(d), QStringList{"0110130101@500/0"});
     QVERIFY(!muted(d, 0, 0) && muted(d, 1, 0) && muted(d, 2, 0));
 }
@@ -100,30 +100,30 @@ void TestMixerSettings::muteFollowsTheSameCoupling()
 void TestMixerSettings::microphoneSyncCopiesMasterVolume()
 {
     KxCorePrivate d;
-    d.m_model = M::MODEL_ZD77;
-    d.m_mixerVolume[2].volume[3] = 17;
-    d.m_mixerMute[2].mute[3] = true;
-    QCOMPARE(d.setKnobControl(M::MIXER_MIC_2, M::MIXER_MIC_SYNC(2)), 0);
+    Seam::setModel(d, M::MODEL_ZD77);
+    Seam::edit(d.mixer(), [&](auto& s) { s.volume[2].volume[3] = 17; });
+    Seam::edit(d.mixer(), [&](auto& s) { s.mute[2].mute[3] = true; });
+    QCOMPARE(d.mixer().setKnobControl(M::MIXER_MIC_2, M::MIXER_MIC_SYNC(2)), 0);
     QCOMPARE(vol(d, 0, 0), 17);
     QCOMPARE(vol(d, 1, 0), 0);
     QVERIFY(!muted(d, 0, 0)); // mutes are not copied
-    QCOMPARE(d.setKnobControl(M::MIXER_MIC_2, M::MIXER_MIC_SYNC(1)), 0);
+    QCOMPARE(d.mixer().setKnobControl(M::MIXER_MIC_2, M::MIXER_MIC_SYNC(1)), 0);
     QCOMPARE(vol(d, 1, 0), 17);
     M::MIXER_MIC mic;
     M::MIXER_MIC_SYNC sync;
-    d.getKnobControl(mic, sync);
+    QCOMPARE(d.mixer().getKnobControl(mic, sync), 0);
     QCOMPARE(int(mic), 2);
     QCOMPARE(int(sync), 1);
 
     // A coupling needs the microphone knob on mix 2.
-    QCOMPARE(d.setKnobControl(M::MIXER_MIC_1, M::MIXER_MIC_SYNC(2)), -9);
-    QCOMPARE(d.setKnobControl(M::MIXER_MIC_0, M::MIXER_MIC_SYNC(0)), 0);
+    QCOMPARE(d.mixer().setKnobControl(M::MIXER_MIC_1, M::MIXER_MIC_SYNC(2)), -9);
+    QCOMPARE(d.mixer().setKnobControl(M::MIXER_MIC_0, M::MIXER_MIC_SYNC(0)), 0);
     QCOMPARE(takeQueued(d).size(), 3);
 
     M::MIXER knobMixer;
     bool both = false;
-    QCOMPARE(d.setKnobControl(M::MIXER_1, false), 0);
-    d.getKnobControl(knobMixer, both);
+    QCOMPARE(d.mixer().setKnobControl(M::MIXER_1, false), 0);
+    QCOMPARE(d.mixer().getKnobControl(knobMixer, both), 0);
     QCOMPARE(int(knobMixer), 1);
     QVERIFY(!both);
 }
@@ -135,11 +135,11 @@ void TestMixerSettings::deviceReadsMirrorIntoCaches()
     // Mix 1: channels 0 and 4 muted; volumes of channels 0-5 = 1..6.
     c->setRegisters(0x10, 0x12, QByteArray(1, char(0x11)));
     c->setRegisters(0x10, 0x2E, QByteArray::fromHex("01020304050600"));
-    d.m_knobMicSync = 0;
-    d.m_knobBothMixers = true;
+    Seam::edit(d.mixer(), [&](auto& s) { s.knobMicSync = 0; });
+    Seam::edit(d.mixer(), [&](auto& s) { s.knobBothMixers = true; });
 
     KxSdk::MixerMute mute;
-    QCOMPARE(d.getMixerMute(M::MIXER_1, mute), 0);
+    QCOMPARE(d.mixer().getMixerMute(M::MIXER_1, mute), 0);
     const bool expectMute[6] = {false, true, false, true, false, false}; // positions: ch 3,4,5,0,1,2
     for (int p = 0; p < 6; ++p)
         QCOMPARE(mute.mute[p], expectMute[p]);
@@ -148,24 +148,24 @@ void TestMixerSettings::deviceReadsMirrorIntoCaches()
     QVERIFY(!muted(d, 0, 0)); // the microphone is not
 
     KxSdk::MixerVolume v;
-    QCOMPARE(d.getMixerVolume(M::MIXER_1, v), 0);
+    QCOMPARE(d.mixer().getMixerVolume(M::MIXER_1, v), 0);
     const quint8 expectVol[6] = {4, 5, 6, 1, 2, 3};
     for (int p = 0; p < 6; ++p)
         QCOMPARE(v.volume[p], expectVol[p]);
     QCOMPARE(vol(d, 1, 0), 0); // the cache is not changed by a read
 
     // A whole-mix write lands in the device registers, read back the same.
-    d.m_mixerVolume[0] = v;
-    QCOMPARE(d.updateMixerVolume(M::MIXER_0), 0);
+    Seam::edit(d.mixer(), [&](auto& s) { s.volume[0] = v; });
+    QCOMPARE(d.mixer().updateMixerVolume(M::MIXER_0), 0);
     KxSdk::MixerVolume back;
-    QCOMPARE(d.getMixerVolume(M::MIXER_0, back), 0);
+    QCOMPARE(d.mixer().getMixerVolume(M::MIXER_0, back), 0);
     for (int p = 0; p < 6; ++p)
         QCOMPARE(back.volume[p], expectVol[p]);
 
-    d.m_mixerMute[2] = mute;
-    QCOMPARE(d.updateMixerMute(), 0);
+    Seam::edit(d.mixer(), [&](auto& s) { s.mute[2] = mute; });
+    QCOMPARE(d.mixer().updateMixerMute(), 0);
     KxSdk::MixerMute mute2;
-    QCOMPARE(d.getMixerMute(M::MIXER_2, mute2), 0);
+    QCOMPARE(d.mixer().getMixerMute(M::MIXER_2, mute2), 0);
     for (int p = 0; p < 6; ++p)
         QCOMPARE(mute2.mute[p], expectMute[p]);
 }
@@ -176,14 +176,14 @@ void TestMixerSettings::refusedRanges_data()
     QTest::addColumn<Op>("op");
     QTest::addColumn<int>("code");
     const int zd77 = M::MODEL_ZD77, g2 = M::MODEL_ZD77G2, zd77l = M::MODEL_ZD77L;
-    QTest::newRow("volume of mix 3") << zd77 << Op([](KxCorePrivate& d) { return d.setMixerVolume(M::MIXER(3), M::MIXER_CHANNEL_0, 1, true); }) << -9;
-    QTest::newRow("volume of channel 6") << zd77 << Op([](KxCorePrivate& d) { return d.setMixerVolume(M::MIXER_0, M::MIXER_CHANNEL(6), 1, true); }) << -9;
-    QTest::newRow("mute of mix 3") << zd77 << Op([](KxCorePrivate& d) { return d.setMixerMute(M::MIXER(3), M::MIXER_CHANNEL_0, true, true); }) << -9;
-    QTest::newRow("mute update of mix 3") << zd77 << Op([](KxCorePrivate& d) { return d.updateMixerMute(M::MIXER(3)); }) << -9;
-    QTest::newRow("volume update of mix 3") << zd77 << Op([](KxCorePrivate& d) { return d.updateMixerVolume(M::MIXER(3)); }) << -9;
-    QTest::newRow("volume read of mix 3") << zd77 << Op([](KxCorePrivate& d) { KxSdk::MixerVolume v; return d.getMixerVolume(M::MIXER(3), v); }) << -9;
-    QTest::newRow("mute read of mix 3") << zd77 << Op([](KxCorePrivate& d) { KxSdk::MixerMute m; return d.getMixerMute(M::MIXER(3), m); }) << -9;
-    QTest::newRow("sync without mix 2") << zd77 << Op([](KxCorePrivate& d) { return d.setKnobControl(M::MIXER_MIC_1, M::MIXER_MIC_SYNC(2)); }) << -9;
+    QTest::newRow("volume of mix 3") << zd77 << Op([](KxCorePrivate& d) { return d.mixer().setMixerVolume(M::MIXER(3), M::MIXER_CHANNEL_0, 1, true); }) << -9;
+    QTest::newRow("volume of channel 6") << zd77 << Op([](KxCorePrivate& d) { return d.mixer().setMixerVolume(M::MIXER_0, M::MIXER_CHANNEL(6), 1, true); }) << -9;
+    QTest::newRow("mute of mix 3") << zd77 << Op([](KxCorePrivate& d) { return d.mixer().setMixerMute(M::MIXER(3), M::MIXER_CHANNEL_0, true, true); }) << -9;
+    QTest::newRow("mute update of mix 3") << zd77 << Op([](KxCorePrivate& d) { return d.mixer().updateMixerMute(M::MIXER(3)); }) << -9;
+    QTest::newRow("volume update of mix 3") << zd77 << Op([](KxCorePrivate& d) { return d.mixer().updateMixerVolume(M::MIXER(3)); }) << -9;
+    QTest::newRow("volume read of mix 3") << zd77 << Op([](KxCorePrivate& d) { KxSdk::MixerVolume v; return d.mixer().getMixerVolume(M::MIXER(3), v); }) << -9;
+    QTest::newRow("mute read of mix 3") << zd77 << Op([](KxCorePrivate& d) { KxSdk::MixerMute m; return d.mixer().getMixerMute(M::MIXER(3), m); }) << -9;
+    QTest::newRow("sync without mix 2") << zd77 << Op([](KxCorePrivate& d) { return d.mixer().setKnobControl(M::MIXER_MIC_1, M::MIXER_MIC_SYNC(2)); }) << -9;
     QTest::newRow("zd77 microphone 1") << zd77 << Op([](KxCorePrivate& d) { return d.setMicPower(M::MIC_1, M::MIC_POWER_0); }) << -9;
     QTest::newRow("zd77 power 2") << zd77 << Op([](KxCorePrivate& d) { return d.setMicPower(M::MIC_0, M::MIC_POWER_2); }) << -9;
     QTest::newRow("zd77 preamp 120") << zd77 << Op([](KxCorePrivate& d) { return d.setPreampGain(M::MIC_0, 120); }) << -9;
@@ -194,13 +194,13 @@ void TestMixerSettings::refusedRanges_data()
     QTest::newRow("g2 power of microphone 2") << g2 << Op([](KxCorePrivate& d) { M::MIC_POWER p; return d.getMicPower(M::MIC(2), p); }) << -9;
     QTest::newRow("zd77l microphone power") << zd77l << Op([](KxCorePrivate& d) { return d.setMicPower(M::MIC_0, M::MIC_POWER_1); }) << -11;
     QTest::newRow("zd77l preamp") << zd77l << Op([](KxCorePrivate& d) { return d.setPreampGain(M::MIC_0, 1); }) << -11;
-    QTest::newRow("attenuation 9") << zd77 << Op([](KxCorePrivate& d) { return d.setAttenuationPGAGain(9); }) << -9;
-    QTest::newRow("attenuation -1") << zd77 << Op([](KxCorePrivate& d) { return d.setAttenuationPGAGain(-1); }) << -9;
-    QTest::newRow("microphone mode of mix 3") << zd77 << Op([](KxCorePrivate& d) { return d.setKnobControl(M::MIXER_MIC(3), M::MIC_MODE_1); }) << -9;
-    QTest::newRow("back light 0") << zd77 << Op([](KxCorePrivate& d) { return d.setBackLight(0); }) << -9;
-    QTest::newRow("back light 101") << zd77 << Op([](KxCorePrivate& d) { return d.setBackLight(101); }) << -9;
-    QTest::newRow("back light 0xAB") << zd77 << Op([](KxCorePrivate& d) { return d.setBackLight(0xAB); }) << -9;
-    QTest::newRow("no audio mixer") << zd77 << Op([](KxCorePrivate& d) { KxSdk::AudioFormat f; return d.getAudioFormat(f); }) << -14;
+    QTest::newRow("attenuation 9") << zd77 << Op([](KxCorePrivate& d) { return d.mixer().setAttenuationPGAGain(9); }) << -9;
+    QTest::newRow("attenuation -1") << zd77 << Op([](KxCorePrivate& d) { return d.mixer().setAttenuationPGAGain(-1); }) << -9;
+    QTest::newRow("microphone mode of mix 3") << zd77 << Op([](KxCorePrivate& d) { return d.mixer().setKnobControl(M::MIXER_MIC(3), M::MIC_MODE_1); }) << -9;
+    QTest::newRow("back light 0") << zd77 << Op([](KxCorePrivate& d) { return d.device().setBackLight(0); }) << -9;
+    QTest::newRow("back light 101") << zd77 << Op([](KxCorePrivate& d) { return d.device().setBackLight(101); }) << -9;
+    QTest::newRow("back light 0xAB") << zd77 << Op([](KxCorePrivate& d) { return d.device().setBackLight(0xAB); }) << -9;
+    QTest::newRow("no audio mixer") << zd77 << Op([](KxCorePrivate& d) { KxSdk::AudioFormat f; return d.hostAudio().getAudioFormat(f); }) << -14;
 }
 
 void TestMixerSettings::refusedRanges()
@@ -209,19 +209,19 @@ void TestMixerSettings::refusedRanges()
     QFETCH(Op, op);
     QFETCH(int, code);
     KxCorePrivate d;
-    d.m_model = KxCore::DEVICE_MODEL(model);
-    const KxSdk::MixerVolume before = d.m_mixerVolume.value(0);
+    Seam::setModel(d, KxCore::DEVICE_MODEL(model));
+    const KxSdk::MixerVolume before = Seam::state(d.mixer()).volume.value(0);
     QCOMPARE(op(d), code);
     QVERIFY(takeQueued(d).isEmpty());
-    QCOMPARE(d.m_micConfig, quint8(0));
-    QCOMPARE(d.m_attenuationGain, quint8(0));
-    QCOMPARE(d.m_mixerVolume.value(0).volume[0], before.volume[0]);
+    QCOMPARE(Seam::state(d.mixer()).micConfig, quint8(0));
+    QCOMPARE(Seam::state(d.mixer()).attenuationGain, quint8(0));
+    QCOMPARE(Seam::state(d.mixer()).volume.value(0).volume[0], before.volume[0]);
 }
 
 void TestMixerSettings::microphoneCaches()
 {
     KxCorePrivate d;
-    d.m_model = M::MODEL_ZD77;
+    Seam::setModel(d, M::MODEL_ZD77);
     QCOMPARE(d.setMicPower(M::MIC_0, M::MIC_POWER_1), 0);
     M::MIC_POWER p = M::MIC_POWER_0;
     QCOMPARE(d.getMicPower(M::MIC_0, p), 0);
@@ -231,25 +231,25 @@ void TestMixerSettings::microphoneCaches()
     QCOMPARE(d.getPreampGain(M::MIC_0, gain, min, max), 0);
     QCOMPARE(gain, 0);
     QCOMPARE(max, 119);
-    QCOMPARE(d.setAttenuationPGAGain(4), 0);
-    QCOMPARE(d.getAttenuationPGAGain(gain, min, max), 0);
+    QCOMPARE(d.mixer().setAttenuationPGAGain(4), 0);
+    QCOMPARE(d.mixer().getAttenuationPGAGain(gain, min, max), 0);
     QCOMPARE(gain, 4);
     QCOMPARE(max, 8);
-    QCOMPARE(d.setKnobControl(M::MIXER_MIC_2, M::MIC_MODE_1), 0);
-    QCOMPARE(d.m_micConfig, quint8(0x09)); // bit 3 set, power bit kept
+    QCOMPARE(d.mixer().setKnobControl(M::MIXER_MIC_2, M::MIC_MODE_1), 0);
+    QCOMPARE(Seam::state(d.mixer()).micConfig, quint8(0x09)); // bit 3 set, power bit kept
     M::MIC_MODE mode = M::MIC_MODE_0;
-    QCOMPARE(d.getKnobControl(M::MIXER_MIC_2, mode), 0);
+    QCOMPARE(d.mixer().getKnobControl(M::MIXER_MIC_2, mode), 0);
     QCOMPARE(int(mode), 1);
-    QCOMPARE(d.getKnobControl(M::MIXER_MIC_1, mode), 0);
+    QCOMPARE(d.mixer().getKnobControl(M::MIXER_MIC_1, mode), 0);
     QCOMPARE(int(mode), 0);
     M::MIC_TABLE table = M::MIC_TABLE_1;
-    QCOMPARE(d.getMicTable(table), 0);
+    QCOMPARE(d.mixer().getMicTable(table), 0);
     QCOMPARE(int(table), 0);
 
     KxCorePrivate g;
-    g.m_model = M::MODEL_ZD77G2;
+    Seam::setModel(g, M::MODEL_ZD77G2);
     const unsigned char block[4] = {0x04, 33, 0x06, 12};
-    memcpy(g.m_g2.micPower, block, 4);
+    Seam::edit(g.g2(), [&](auto& s) { memcpy(s.micPower, block, 4); });
     QCOMPARE(g.getMicPower(M::MIC_0, p), 0);
     QCOMPARE(int(p), 2);
     QCOMPARE(g.getMicPower(M::MIC_1, p), 0);
@@ -258,7 +258,7 @@ void TestMixerSettings::microphoneCaches()
     QCOMPARE(gain, 12);
     QCOMPARE(max, 65);
     QCOMPARE(g.setPreampGain(M::MIC_0, 65), 0);
-    QCOMPARE(int(g.m_g2.micPower[1]), 65);
+    QCOMPARE(int(Seam::state(g.g2()).micPower[1]), 65);
 }
 
 QTEST_GUILESS_MAIN(TestMixerSettings)

@@ -42,7 +42,7 @@ void TestSerialNumbers::validity()
 {
     QFETCH(QString, text);
     QFETCH(bool, valid);
-    QCOMPARE(KxCorePrivate::isValidSerialNumber(text), valid);
+    QCOMPARE(KxSdk::KxDeviceControl::isValidSerialNumber(text), valid);
 }
 
 void TestSerialNumbers::writeSendsExactReport_data()
@@ -62,7 +62,7 @@ void TestSerialNumbers::writeSendsExactReport()
     QFETCH(QByteArray, field);
     KxCorePrivate d;
     arm(d, ZdSim::Model::ZD77, QStringLiteral("SN0000000001A"));
-    QCOMPARE(primary ? d.setPrimarySerialNumber(text) : d.setSecondarySerialNumber(text), 0);
+    QCOMPARE(primary ? d.device().setPrimarySerialNumber(text) : d.device().setSecondarySerialNumber(text), 0);
     const QList<QByteArray> w = featureWrites();
     QCOMPARE(w.size(), 1);
     QByteArray expected(64, '\0');
@@ -79,8 +79,8 @@ void TestSerialNumbers::invalidTextSendsNothing()
 {
     KxCorePrivate d;
     arm(d, ZdSim::Model::ZD77, QStringLiteral("SN0000000001A"));
-    QCOMPARE(d.setPrimarySerialNumber(QStringLiteral("ABCDEF123456")), -9);
-    QCOMPARE(d.setSecondarySerialNumber(QStringLiteral("short")), -9);
+    QCOMPARE(d.device().setPrimarySerialNumber(QStringLiteral("ABCDEF123456")), -9);
+    QCOMPARE(d.device().setSecondarySerialNumber(QStringLiteral("short")), -9);
     QVERIFY(featureWrites().isEmpty());
 }
 
@@ -91,12 +91,12 @@ void TestSerialNumbers::secondaryOnlyOnZd77()
         KxCorePrivate d;
         arm(d, m, QStringLiteral("SN0000000002B"));
         QString s = QStringLiteral("unchanged");
-        QCOMPARE(d.getSecondarySerialNumber(s), -11);
+        QCOMPARE(d.device().getSecondarySerialNumber(s), -11);
         QCOMPARE(s, QStringLiteral("unchanged"));
-        QCOMPARE(d.setSecondarySerialNumber(QStringLiteral("ABCDEF1234567")), -11);
+        QCOMPARE(d.device().setSecondarySerialNumber(QStringLiteral("ABCDEF1234567")), -11);
         QVERIFY(featureWrites().isEmpty());
         // The primary block exists on every model.
-        QCOMPARE(d.getPrimarySerialNumber(s), 0);
+        QCOMPARE(d.device().getPrimarySerialNumber(s), 0);
         QCOMPARE(s, QStringLiteral("SN0000000002B"));
     }
 }
@@ -108,7 +108,7 @@ void TestSerialNumbers::readGivesAllThirteenBytes()
     auto side = ZdSim::FirmwareSide::of(QStringLiteral("SN0000000003C"));
     side->setSecondarySerial(QByteArray("SHORT"));
     QString s;
-    QCOMPARE(d.getSecondarySerialNumber(s), 0);
+    QCOMPARE(d.device().getSecondarySerialNumber(s), 0);
     QCOMPARE(s.size(), 13);
     QCOMPARE(s, QStringLiteral("SHORT") + QString(8, QChar(0)));
     const QByteArray request = featureWrites().first();
@@ -121,7 +121,7 @@ void TestSerialNumbers::failedReadLeavesArgument()
     auto c = arm(d, ZdSim::Model::ZD77, QStringLiteral("SN0000000004D"));
     c->injectFault(ZdSim::Fault::FeatureNoAnswer);
     QString s = QStringLiteral("before");
-    QCOMPARE(d.getPrimarySerialNumber(s), -8);
+    QCOMPARE(d.device().getPrimarySerialNumber(s), -8);
     QCOMPARE(s, QStringLiteral("before"));
 }
 
@@ -129,10 +129,10 @@ void TestSerialNumbers::saveToFlash()
 {
     KxCorePrivate d;
     auto c = arm(d, ZdSim::Model::ZD77L, QStringLiteral("SN0000000005E"));
-    QCOMPARE(d.saveToFlash(), 0);
+    QCOMPARE(d.device().saveToFlash(), 0);
     QCOMPARE(featureWrites(), QList<QByteArray>{bytes({0x01, 0x10, 0x0F, 0x01, 0x02})});
     c->injectFault(ZdSim::Fault::FeatureWriteError);
-    QCOMPARE(d.saveToFlash(), -8);
+    QCOMPARE(d.device().saveToFlash(), -8);
 }
 
 QTEST_GUILESS_MAIN(TestSerialNumbers)

@@ -105,15 +105,21 @@ void TestSettingsFacade::modelGates()
     QFETCH(int, zd77l);
     QFETCH(int, g2);
     const int expected[3] = {zd77, zd77l, g2};
+    // A synchronous read runs after every command queued before it: a barrier
+    // between the writes of earlier operations and those of the one checked.
+    auto barrier = [this](int i) {
+        bool on = false;
+        quint8 timeout = 0;
+        return m_core[i]->getPowerSaving(on, timeout);
+    };
     for (int i = 0; i < 3; ++i) {
         const QString serial = QStringLiteral("F%1").arg(i);
-        // Let earlier queued writes finish, then watch this controller only.
-        QTest::qWait(5);
+        QCOMPARE(barrier(i), 0);
         const int before = writesTo(serial);
         QCOMPARE(op(*m_core[i]), expected[i]);
         if (expected[i] == -11 || expected[i] == -9) {
-            QTest::qWait(5);
-            QVERIFY2(writesTo(serial) == before, "a refused operation sent a report");
+            QCOMPARE(barrier(i), 0);
+            QVERIFY2(writesTo(serial) == before + 1, "a refused operation sent a report");
         }
     }
 }
@@ -148,37 +154,43 @@ void TestSettingsFacade::cachesShareOneLock_data()
 {
     QTest::addColumn<int>("model");
     QTest::addColumn<Op>("op");
+    QTest::addColumn<QString>("owner");
     const int zd77 = M::MODEL_ZD77, zd77l = M::MODEL_ZD77L, g2 = M::MODEL_ZD77G2;
-    QTest::newRow("mixer volume cache") << zd77 << Op([](KxCorePrivate& d) { return d.setMixerVolume(M::MIXER_0, M::MIXER_CHANNEL_1, 3, false); });
-    QTest::newRow("mixer mute cache") << zd77 << Op([](KxCorePrivate& d) { return d.setMixerMute(M::MIXER_0, M::MIXER_CHANNEL_1, true, false); });
-    QTest::newRow("line-out volume") << zd77 << Op([](KxCorePrivate& d) { return d.setLineOutVolume(3); });
-    QTest::newRow("knob assignment") << zd77 << Op([](KxCorePrivate& d) { return d.setKnobControl(M::MIXER_1, true); });
-    QTest::newRow("microphone power") << zd77 << Op([](KxCorePrivate& d) { return d.setMicPower(M::MIC_0, M::MIC_POWER_1); });
-    QTest::newRow("echo") << zd77 << Op([](KxCorePrivate& d) { return d.setEcho(KxEffect::Echo{}); });
-    QTest::newRow("equaliser") << zd77 << Op([](KxCorePrivate& d) { return d.setEQ(KxEffect::Equalizer::BAND_0, KxEffect::Equalizer{}, false); });
-    QTest::newRow("knob range") << zd77l << Op([](KxCorePrivate& d) { unsigned short a, b, c, e; return d.getKnob(M::KNOB_0, a, b, c, e); });
-    QTest::newRow("led ring") << zd77l << Op([](KxCorePrivate& d) { KxSdk::LedControl l; l.group = 1; return d.setLedControl(l); });
-    QTest::newRow("g2 mixer volume") << g2 << Op([](KxCorePrivate& d) { return d.setG2MixerVolume(M::G2_MIXER_0, M::G2_MIXER_CHANNEL_0, 1); });
-    QTest::newRow("g2 knob control") << g2 << Op([](KxCorePrivate& d) { return d.updateG2KnobControl(); });
+    QTest::newRow("mixer volume cache") << zd77 << Op([](KxCorePrivate& d) { return d.mixer().setMixerVolume(M::MIXER_0, M::MIXER_CHANNEL_1, 3, false); }) << "mixer";
+    QTest::newRow("mixer mute cache") << zd77 << Op([](KxCorePrivate& d) { return d.mixer().setMixerMute(M::MIXER_0, M::MIXER_CHANNEL_1, true, false); }) << "mixer";
+    QTest::newRow("line-out volume") << zd77 << Op([](KxCorePrivate& d) { return d.mixer().setLineOutVolume(3); }) << "mixer";
+    QTest::newRow("knob assignment") << zd77 << Op([](KxCorePrivate& d) { return d.mixer().setKnobControl(M::MIXER_1, true); }) << "mixer";
+    QTest::newRow("microphone power") << zd77 << Op([](KxCorePrivate& d) { return d.setMicPower(M::MIC_0, M::MIC_POWER_1); }) << "mixer";
+    QTest::newRow("echo") << zd77 << Op([](KxCorePrivate& d) { return d.effects().setEcho(KxEffect::Echo{}); }) << "effects";
+    QTest::newRow("equaliser") << zd77 << Op([](KxCorePrivate& d) { return d.effects().setEQ(KxEffect::Equalizer::BAND_0, KxEffect::Equalizer{}, false); }) << "effects";
+    QTest::newRow("knob range") << zd77l << Op([](KxCorePrivate& d) { unsigned short a, b, c, e; return d.knobs().getKnob(M::KNOB_0, a, b, c, e); }) << "knobs";
+    QTest::newRow("led ring") << zd77l << Op([](KxCorePrivate& d) { KxSdk::LedControl l; l.group = 1; return d.knobs().setLedControl(l); }) << "knobs";
+    QTest::newRow("g2 mixer volume") << g2 << Op([](KxCorePrivate& d) { return d.g2().setG2MixerVolume(M::G2_MIXER_0, M::G2_MIXER_CHANNEL_0, 1); }) << "g2";
+    QTest::newRow("g2 knob control") << g2 << Op([](KxCorePrivate& d) { return d.g2().updateG2KnobControl(); }) << "g2";
 }
 
 void TestSettingsFacade::cachesShareOneLock()
 {
-    // While another thread (the event reader) holds the cache lock, a caller's
-    // access to the same caches waits for it.
+    // While another thread (the event reader) holds the lock of the component
+    // that owns a cache, a caller's access to that cache waits for it.
     QFETCH(int, model);
     QFETCH(Op, op);
+    QFETCH(QString, owner);
     KxCorePrivate d;
-    d.m_model = KxCore::DEVICE_MODEL(model);
+    Seam::setModel(d, KxCore::DEVICE_MODEL(model));
+    QMutex& lock = owner == QLatin1String("mixer")     ? Seam::mutexOf(d.mixer())
+                   : owner == QLatin1String("effects") ? Seam::mutexOf(d.effects())
+                   : owner == QLatin1String("knobs")   ? Seam::mutexOf(d.knobs())
+                                                       : Seam::mutexOf(d.g2());
     std::atomic<bool> done{false};
-    d.m_cacheMutex.lock();
+    lock.lock();
     std::thread caller([&] {
         op(d);
         done = true;
     });
     QThread::msleep(60);
     const bool finishedWhileLocked = done.load();
-    d.m_cacheMutex.unlock();
+    lock.unlock();
     caller.join();
     QVERIFY(!finishedWhileLocked);
     QVERIFY(done.load());

@@ -1,4 +1,5 @@
 #include "KxMixerPluginDelegate.h"
+#include "OrvSdkLog.h"
 
 #include "KxCommandServerAccess.h"
 #include "constants/KxRemoteCommands.h"
@@ -55,7 +56,7 @@ void KxMixerPluginDelegate::onTextMessageReceived(const QString& message)
     if (doc.isObject()) {
         result = doc.object();
     } else {
-        qDebug().noquote() << "[MixerPluginDelegate][ConnectToServer]Error"
+        qCDebug(lcSdk).noquote() << "[MixerPluginDelegate][ConnectToServer]Error"
                            << QString::fromUtf8(doc.toJson(QJsonDocument::Indented));
         result.insert(QStringLiteral("error"), QStringLiteral("Content was broken"));
     }

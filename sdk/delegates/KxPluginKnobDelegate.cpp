@@ -1,4 +1,5 @@
 #include "KxPluginKnobDelegate.h"
+#include "OrvSdkLog.h"
 
 #include "KxCommandServerAccess.h"
 #include "constants/KxRemoteCommands.h"
@@ -53,10 +54,10 @@ void KxPluginKnobDelegate::onTextMessageReceived(const QString& message)
     QJsonObject result;
     if (doc.isObject()) {
         result = doc.object();
-        qDebug().noquote() << "[Delegate][KxPluginKnobDelegate][MessageReceived]"
+        qCDebug(lcSdk).noquote() << "[Delegate][KxPluginKnobDelegate][MessageReceived]"
                            << QString::fromUtf8(QJsonDocument(result).toJson(QJsonDocument::Compact));
     } else {
-        qDebug() << "Error";
+        qCDebug(lcSdk) << "Error";
         result.insert(QStringLiteral("error"), QStringLiteral("Content was broken"));
     }
     emit response(result);

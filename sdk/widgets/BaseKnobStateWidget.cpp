@@ -11,7 +11,7 @@
 
 namespace {
 const QString kKnobImage = QStringLiteral(":/images/mainpage_btn_knob_n.svg");
-const QString kStateButtonStyle = QStringLiteral(
+const QString kKnobStateButtonStyle = QStringLiteral(
     "QPushButton{background-image:url(:/images/component_btn_page_unselected.png);border-width:0px;}"
     "QPushButton:hover,QPushButton:checked{border-image:url(:/images/component_btn_page_selected.png);}"
     "QToolTip{color:rgb(161,161,161);background-color:rgb(30,30,30);font-size:12px;border:none;}");
@@ -65,7 +65,7 @@ void BaseKnobStateWidget::generateButtonsByStateNames(const QStringList& names)
 {
     disconnect(m_group.get(), &QButtonGroup::idClicked, this, &BaseKnobStateWidget::iconIndexChanged);
     // The buttons of an earlier call stand for states that no longer exist.
-    if (!OrvStateButtons::rebuild(m_group.get(), ui->widgetIcon, names, false, kStateButtonStyle))
+    if (!OrvStateButtons::rebuild(m_group.get(), ui->widgetIcon, names, false, kKnobStateButtonStyle))
         return;
     if (!names.isEmpty())
         clickButton(0);

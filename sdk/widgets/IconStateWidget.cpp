@@ -18,7 +18,7 @@
 namespace {
 // Bottom edge of the icon preview, under which the title sits.
 constexpr int kPreviewBottom = 144;
-const QString kStateButtonStyle = QStringLiteral(
+const QString kIconStateButtonStyle = QStringLiteral(
     "QPushButton{background-image:url(:/images/component_btn_page_unselected.png);border:none;}"
     "QPushButton:hover,QPushButton:checked{border-image:url(:/images/component_btn_page_selected.png);}"
     "QToolTip{color:#FFFFFF;background-color:rgb(30,30,30);font-size:12px;border:1px solid black;}");
@@ -124,7 +124,7 @@ void IconStateWidget::updateCurrentIcon(const QString& path)
 void IconStateWidget::generateButtonsByStateNames(const QStringList& names, bool leftToRight)
 {
     disconnect(m_group, &QButtonGroup::idClicked, nullptr, nullptr);
-    if (!OrvStateButtons::rebuild(m_group, ui->widgetIcon, names, leftToRight, kStateButtonStyle))
+    if (!OrvStateButtons::rebuild(m_group, ui->widgetIcon, names, leftToRight, kIconStateButtonStyle))
         return;
     // State 0 starts checked; the group is not connected yet, so this click
     // is not reported.

@@ -30,8 +30,7 @@ BuiltInPluginSystem::~BuiltInPluginSystem()
 
 void BuiltInPluginSystem::init()
 {
-    // The built-in action makers are registered here first (the work
-    // "Built-in system operations").
+    d->initBuiltInPluginMaker();
     d->port = KxVantorAttr::getInstance()->port();
     d->configDir = KxConstants::getConfigDir();
     d->language = KxVantorAttr::getInstance()->appLangFileCode();
@@ -69,29 +68,42 @@ void BuiltInPluginSystem::Impl::loadDlls()
             continue;
         }
 
-        // A copy in the dlls folder is opened only when the application put it
-        // there; anything else would shadow the delivered library.
-        const QString fileName = KxPluginLibrary::libraryFileName(record.library.source);
-        const InstalledLibraries::Verdict verdict = InstalledLibraries::check(fileName);
-        bool loaded = false;
-        if (verdict == InstalledLibraries::Verdict::Recorded || verdict == InstalledLibraries::Verdict::Missing) {
-            loaded = loadDll(record, dllsFolder);
-        } else {
-            qCWarning(lcPlugins) << "[loadDlls] ignored" << OrvPaths::filePath(OrvPaths::Dlls, fileName)
-                                 << InstalledLibraries::toString(verdict);
-        }
-
-        if (loaded) {
-            qCDebug(lcPlugins) << "[loadDlls] load" << record.category << dllsFolder;
-        } else if (loadDll(record, QString())) {
-            qCDebug(lcPlugins) << "[loadDlls] load default from appDir" << record.category;
-        } else {
-            qCWarning(lcPlugins) << "Unable to support" << record.category;
+        if (!openLibrary(record))
             continue;
-        }
         refreshPackageInfo(record);
     }
     repository.save();
+}
+
+bool BuiltInPluginSystem::Impl::openLibrary(PackageInfo& record)
+{
+    // A copy in the dlls folder is opened only when the application put it
+    // there; anything else would shadow the delivered library.
+    const QString fileName = KxPluginLibrary::libraryFileName(record.library.source);
+    const InstalledLibraries::Verdict verdict = InstalledLibraries::check(fileName);
+    bool loaded = false;
+    if (verdict == InstalledLibraries::Verdict::Recorded || verdict == InstalledLibraries::Verdict::Missing) {
+        loaded = loadDll(record, dllsFolder);
+    } else {
+        qCWarning(lcPlugins) << "[loadDlls] ignored" << OrvPaths::filePath(OrvPaths::Dlls, fileName)
+                             << InstalledLibraries::toString(verdict);
+    }
+
+    if (loaded) {
+        qCDebug(lcPlugins) << "[loadDlls] load" << record.category << dllsFolder;
+    } else if (loadDll(record, QString())) {
+        qCDebug(lcPlugins) << "[loadDlls] load default from appDir" << record.category;
+    } else {
+        qCWarning(lcPlugins) << "Unable to support" << record.category;
+        return false;
+    }
+    return true;
+}
+
+BuiltInRuntimeLoader* BuiltInPluginSystem::Impl::loaderOf(const QString& category) const
+{
+    const auto it = loaders.find(category);
+    return it == loaders.end() ? nullptr : it->second.get();
 }
 
 bool BuiltInPluginSystem::Impl::loadDll(PackageInfo& record, const QString& folder)

@@ -8,6 +8,7 @@
 #include "plugins/builtin/BuiltInSystemPrivate.h"
 #include "profiles/results/PluginCategoryUtility.h"
 
+#include <QtCore/QJsonObject>
 #include <QtCore/QMap>
 #include <QtCore/QSize>
 #include <QtCore/QString>
@@ -17,6 +18,7 @@
 #include <memory>
 
 class KXPlugin;
+class KxInterfaceRcc;
 
 struct BuiltInPluginSystem::Impl
 {
@@ -40,9 +42,30 @@ struct BuiltInPluginSystem::Impl
     QMap<QString, QSize> legacySizes;
     PluginCategoryUtility labels;
 
+    void initBuiltInPluginMaker();
+
     void loadDlls();
+    // Opens one enabled package's library: the installed copy in the dlls
+    // folder when the install record vouches for it, else the delivered one.
+    bool openLibrary(BuiltInSystemPrivate::PackageInfo& record);
     bool loadDll(BuiltInSystemPrivate::PackageInfo& record, const QString& folder);
     void refreshPackageInfo(const BuiltInSystemPrivate::PackageInfo& record);
     bool unloadDll(BuiltInSystemPrivate::PackageInfo& record);
     void makeLegacyPluginSizeTable();
+
+    // A loader for the category, or null (no entry, or an entry without one).
+    BuiltInRuntimeLoader* loaderOf(const QString& category) const;
+
+    void startService(KxInterfaceRcc* rcc, const QString& category);
+    void stopService(const QString& category);
+    void executeTask(const QString& category, const QJsonObject& task, QJsonObject& reply);
+    QJsonObject preparePayload(const QString& provider) const;
+
+    // Copies the package's library into the dlls folder under a temporary name
+    // and checks the copy; the path of the checked copy, or empty.
+    QString stageLibrary(const BuiltInSystemPrivate::PackageInfo& record, const QString& folder);
+    // Deletes the dlls copy of the category's library and its install record;
+    // true when no copy remains.
+    bool uninstall(const QString& category);
+    static QString getLibraryName(const QString& source);
 };

@@ -7,6 +7,7 @@
 #include <QtCore/QFileInfo>
 #include <QtCore/QJsonDocument>
 #include <QtCore/QJsonObject>
+#include <QtCore/QSaveFile>
 
 InstalledLibraries::Verdict InstalledLibraries::check(const QString& fileName)
 {
@@ -59,4 +60,41 @@ QByteArray InstalledLibraries::sha256Of(const QString& path)
     if (!hash.addData(&file))
         return QByteArray();
     return hash.result().toHex();
+}
+
+namespace {
+
+QJsonObject readRecord()
+{
+    QFile file(OrvPaths::filePath(OrvPaths::Dlls, QLatin1String(InstalledLibraries::kRecordFileName)));
+    if (!file.open(QIODevice::ReadOnly))
+        return QJsonObject();
+    return QJsonDocument::fromJson(file.readAll()).object();
+}
+
+bool writeRecord(const QJsonObject& record)
+{
+    QSaveFile file(OrvPaths::filePath(OrvPaths::Dlls, QLatin1String(InstalledLibraries::kRecordFileName)));
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    file.write(QJsonDocument(record).toJson());
+    return file.commit();
+}
+
+} // namespace
+
+bool InstalledLibraries::record(const QString& fileName, const QByteArray& sha256)
+{
+    QJsonObject record = readRecord();
+    record.insert(fileName, QJsonObject{{QStringLiteral("sha256"), QString::fromLatin1(sha256.toLower())}});
+    return writeRecord(record);
+}
+
+bool InstalledLibraries::forget(const QString& fileName)
+{
+    QJsonObject record = readRecord();
+    if (!record.contains(fileName))
+        return true;
+    record.remove(fileName);
+    return writeRecord(record);
 }

@@ -10,8 +10,7 @@
 // example "libBridgeTwitch.so"), each value an object whose "sha256" is the
 // SHA-256 of the installed file as 64 hexadecimal digits:
 //   {"libBridgeTwitch.so": {"sha256": "9f86d0..."}}
-// The install operation writes it (the work "Built-in system operations");
-// loading only reads it.
+// The install operation writes it; loading only reads it.
 
 #include <QtCore/QByteArray>
 #include <QtCore/QString>
@@ -32,6 +31,11 @@ public:
     // Judges the file `fileName` of the dlls folder against the record.
     static Verdict check(const QString& fileName);
     static QString toString(Verdict verdict);
+
+    // Records `sha256` for `fileName` / drops its entry; the record file is
+    // replaced whole or not at all. A record that cannot be read starts anew.
+    static bool record(const QString& fileName, const QByteArray& sha256);
+    static bool forget(const QString& fileName);
 
     // Lower-case hexadecimal SHA-256 of a file; empty when it cannot be read.
     static QByteArray sha256Of(const QString& path);

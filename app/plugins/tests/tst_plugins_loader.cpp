@@ -3,6 +3,7 @@
 // a call log; this test writes the Qt messages into the same file, so the
 // order of both is visible.
 
+#include "PluginTestLog.h"
 #include "plugins/builtin/BuiltInPluginSystem.h"
 #include "plugins/builtin/BuiltInRuntimeLoader.h"
 #include "plugins/builtin/InstalledLibraries.h"
@@ -30,56 +31,17 @@
 #include <dlfcn.h>
 #include <memory>
 
+using namespace PluginTestLog;
+
 namespace {
 
 const QString kFixtures = QStringLiteral(PLUGIN_FIXTURE_DIR);
-
-QString callLogPath;
-QStringList messages;
-QtMessageHandler previousHandler = nullptr;
-
-void appendLine(const QString& line)
-{
-    QFile file(callLogPath);
-    if (file.open(QIODevice::WriteOnly | QIODevice::Append))
-        file.write(line.toUtf8() + '\n');
-}
-
-void captureMessage(QtMsgType type, const QMessageLogContext& context, const QString& message)
-{
-    static const char* const kTypes[] = {"debug", "warning", "critical", "fatal", "info"};
-    const QString line = QLatin1String(kTypes[type]) + QLatin1Char(' ') + message;
-    messages.append(line);
-    appendLine(QStringLiteral("qt ") + line);
-    if (previousHandler)
-        previousHandler(type, context, message);
-}
-
-// Lines of the call log (fixture calls and Qt messages), in order.
-QStringList calls()
-{
-    QFile file(callLogPath);
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    return QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-}
 
 // The calls `fixture` received, without the queries (versions, list, mapping).
 QStringList callsOf(const QString& fixture)
 {
     return calls().filter(
         QRegularExpression(QStringLiteral("^%1 (?!versionCode$|versionName$|list$|mapping$)").arg(fixture)));
-}
-
-void clearLogs()
-{
-    QFile::remove(callLogPath);
-    messages.clear();
-}
-
-QStringList messagesMatching(const QString& pattern)
-{
-    return messages.filter(QRegularExpression(pattern));
 }
 
 QString fixtureFile(const QString& folder, const QString& source)
@@ -175,10 +137,8 @@ private:
 void TestPluginsLoader::initTestCase()
 {
     QVERIFY(m_logs.isValid());
-    callLogPath = m_logs.filePath(QStringLiteral("calls.log"));
-    qputenv("ORV_FIXTURE_CALL_LOG", QFile::encodeName(callLogPath));
     QLoggingCategory::setFilterRules(QStringLiteral("orv.plugins.debug=true"));
-    previousHandler = qInstallMessageHandler(captureMessage);
+    PluginTestLog::start(m_logs.filePath(QStringLiteral("calls.log")));
     QVERIFY(QFile::exists(fixtureFile(QStringLiteral("shipped"), QStringLiteral("BridgeTwitch"))));
 }
 
@@ -195,7 +155,7 @@ void TestPluginsLoader::init()
 
 void TestPluginsLoader::cleanupTestCase()
 {
-    qInstallMessageHandler(previousHandler);
+    PluginTestLog::stop();
 }
 
 void TestPluginsLoader::refused_data()

@@ -169,7 +169,10 @@ void KxProfileController::Impl::addDspRoutines()
         QString id = text(p, "id");
         if (id.isEmpty())
             id = text(payload, "id");
-        s.update(id, payload);
+        if (s.update(id, payload))
+            r.insert(kSuccess, 200);
+        else
+            r.insert(kError, 404);
     });
     add(kRemoveDsp, [](DspProfileController& s, const QJsonObject& p, QJsonObject& r) {
         if (s.remove(text(p, "id")))

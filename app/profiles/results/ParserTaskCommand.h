@@ -3,6 +3,8 @@
 #include "records/AudioMixerRecords.h"
 #include "records/KxDeviceType.h"
 
+#include "KxEffect.h"
+
 #include <QtCore/QList>
 #include <QtCore/QMap>
 #include <QtCore/QObject>
@@ -83,6 +85,37 @@ public:
     QList<AudioMixer::PluginAudioMixerNode> parserMixerProfileContent(QJsonObject& result);
     int parserMixerMode(QJsonObject& result);
     int parserMixerOutput(QJsonObject& result);
+
+    // Microphone effect editor records from device effect records: bounds
+    // filled, values in editor units (thresholds and reverb time truncated
+    // toward zero, ratios and reverb proportions times 100). The list
+    // builders give one record per preset, each with `selected` as its
+    // preset index; an equaliser band missing from a preset reads 0.
+    AudioMixer::MicNoiseGate getNoiseGateData(QString profileId, bool enabled, KxEffect::NoiseGate gate);
+    AudioMixer::MicCompressor getCompressorData(QString profileId, bool enabled, KxEffect::DynamicRangeCompression first,
+                                                KxEffect::DynamicRangeCompression second, int gain);
+    AudioMixer::MicEcho getEchoData(QString profileId, bool enabled, KxEffect::Echo echo);
+    QList<AudioMixer::MicReverb> getReverbDataList(QString profileId, bool enabled, int selected,
+                                                   QList<KxEffect::Reverb> presets);
+    QList<AudioMixer::MicEQ> getEqDataList(QString profileId, bool enabled, int selected,
+                                           QList<QList<KxEffect::Equalizer>> presets);
+    // Every editor record of one profile from the settings store's
+    // per-profile effect settings (their defaults where nothing is stored).
+    AudioMixer::MicCoreData getMicCoreData(QString profileId, CommonSettingController* settings);
+
+    // The inverse: an edited record applied onto the stored device record.
+    // Only the values the editor carries change; everything else (the noise
+    // gate's debounce and wet ratio, the echo's dry gain, the reverb's mode
+    // and wet gain, the compressor's first stage, the equaliser bands' type,
+    // frequency and q) keeps its stored value.
+    static void applyNoiseGateData(const AudioMixer::MicNoiseGate& edited, KxEffect::NoiseGate& stored);
+    // Second stage and output gain.
+    static void applyCompressorData(const AudioMixer::MicCompressor& edited, KxEffect::DynamicRangeCompression& second,
+                                    int& gain);
+    static void applyEchoData(const AudioMixer::MicEcho& edited, KxEffect::Echo& stored);
+    static void applyReverbData(const AudioMixer::MicReverb& edited, KxEffect::Reverb& stored);
+    // The gains of the stored preset's first eight bands.
+    static void applyEqData(const AudioMixer::MicEQ& edited, QList<KxEffect::Equalizer>& stored);
 
     // Category id to display name, as collected so far; never cleared.
     const QMap<QString, QString>& categoryTitles() const { return m_categoryTitles; }

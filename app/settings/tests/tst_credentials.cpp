@@ -3,6 +3,8 @@
 #include "OrvPaths.h"
 #include "settings/OrvPlistFormat.h"
 
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -65,6 +67,15 @@ QByteArray allSettingsBytes()
     return all;
 }
 
+// True when a Secret Service owns its name on the session bus. Asks for the
+// owner only, so that no bus activation starts a keyring daemon.
+bool secretServiceRunning()
+{
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    return bus.isConnected() && bus.interface()
+           && bus.interface()->isServiceRegistered(QStringLiteral("org.freedesktop.secrets")).value();
+}
+
 } // namespace
 
 class TestCredentials : public QObject
@@ -88,10 +99,15 @@ private slots:
 void TestCredentials::initTestCase()
 {
     useTemporaryHome();
-    const QByteArray ready = qgetenv("ORV_PRIVATE_SECRET_SERVICE");
-    if (ready.isEmpty())
-        QSKIP("runs only inside scripts/test.sh, against its private Secret Service");
-    QCOMPARE(ready, QByteArray("1"));
+    // These cases write and remove the application's own keychain entries, so
+    // they run only against the private Secret Service of scripts/test.sh,
+    // never against one that holds a user's secrets.
+    if (qgetenv("ORV_PRIVATE_SECRET_SERVICE") != "1") {
+        if (!secretServiceRunning())
+            QSKIP("no Secret Service is running (scripts/test.sh starts a private one)");
+        QSKIP("a Secret Service is running, but not the private one of scripts/test.sh: left untouched");
+    }
+    QVERIFY2(secretServiceRunning(), "scripts/test.sh reported its Secret Service ready, but none answers");
     // The Secret Service answers: a write and a read through the real keychain.
     OrvKeychainCredentialStore probe(QStringLiteral("com.orvane.corvalen.credentials.probe"));
     QString error;

@@ -10,6 +10,8 @@
 
 #include "TestHome.h"
 
+Q_LOGGING_CATEGORY(lcLoggerTest, "orv.test")
+
 namespace {
 
 QDir logDir()
@@ -59,6 +61,7 @@ private slots:
     void lineFormatAndFilter_data();
     void lineFormatAndFilter();
     void rotationBySize();
+    void categoryInTheLine();
 };
 
 void TestOrvLogger::initTestCase()
@@ -199,6 +202,30 @@ void TestOrvLogger::rotationBySize()
     QVERIFY(contentOf(current).endsWith("[I] after\n"));
     QVERIFY(contentOf(previous).endsWith("[I] before\n"));
     QVERIFY(contentOf(previous).size() < 100); // dropped debug lines were not written
+}
+
+// A message of a named category carries it after the level tag; the level
+// filter applies to it as to every message.
+void TestOrvLogger::categoryInTheLine()
+{
+    setUserLevels("info_warning");
+    OrvLogger::install(CommonSettingController::getInstance()->logFilter());
+    OrvLogger::rotate();
+    OrvLogger::open();
+    qCInfo(lcLoggerTest) << "hello";
+    qCDebug(lcLoggerTest) << "dropped";
+    qCWarning(lcLoggerTest, "careful %d", 3);
+    qInfo("plain");
+    qInstallMessageHandler(nullptr);
+    OrvLogger::close();
+
+    const QStringList files = logFiles();
+    QCOMPARE(files.size(), 1);
+    QStringList texts;
+    for (const QString& line : QString::fromUtf8(contentOf(files.first())).split(QLatin1Char('\n'), Qt::SkipEmptyParts))
+        texts << line.mid(QStringLiteral("[hh:mm:ss zzz]").size());
+    QCOMPARE(texts, (QStringList{QStringLiteral("[I] [orv.test] hello"), QStringLiteral("[W] [orv.test] careful 3"),
+                                 QStringLiteral("[I] plain")}));
 }
 
 QTEST_GUILESS_MAIN(TestOrvLogger)

@@ -216,6 +216,7 @@ private slots:
     void settingPageRecords();
     void languageReachesAttributes();
     void visibleFromAnotherThread();
+    void failedWritesAreReported();
 };
 
 void TestSettingsStore::initTestCase()
@@ -565,6 +566,29 @@ void TestSettingsStore::visibleFromAnotherThread()
     delete t;
     QCOMPARE(seen, 33);
     QCOMPARE(store()->getPowerSaving(), 60);
+}
+
+// A write the file does not take is reported with the file and the key, for
+// single keys and for the records written in one go. (The settings folder is
+// a plain file here, so that nothing can be written under it, even by root.)
+void TestSettingsStore::failedWritesAreReported()
+{
+    wipeConfig();
+    const QString folder = QDir::cleanPath(CommonSettingController::settingsFolder());
+    QVERIFY(QDir(folder).removeRecursively());
+    QVERIFY(QDir().mkpath(QFileInfo(folder).path()));
+    {
+        QFile blocker(folder);
+        QVERIFY(blocker.open(QIODevice::WriteOnly));
+    }
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral(
+        R"(^\[OrvSettingsAccess\]\[commit\] settings not written \(status \d\): .*CommonSetting\.plist PROPERTY/engineeringMode$)")));
+    store()->setEngineeringMode(true);
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral(
+        R"(^\[OrvSettingsAccess\]\[commit\] settings not written \(status \d\): .*CommonSetting\.plist$)")));
+    store()->setDRC(QStringLiteral("profile-1"), KxEffect::DynamicRangeCompression{}, KxEffect::DynamicRangeCompression{}, 3);
+    QVERIFY(QFile::remove(folder));
+    wipeConfig();
 }
 
 QTEST_GUILESS_MAIN(TestSettingsStore)

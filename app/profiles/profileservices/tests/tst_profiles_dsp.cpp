@@ -316,11 +316,13 @@ void TestDspStore::recentAndRemove()
     QCOMPARE(setup.run(kSwitchDsp, {{QStringLiteral("id"), QStringLiteral("unknown")}}).value(QStringLiteral("error")).toInt(), 403);
     QCOMPARE(setup.run(kQueryDspRecent).value(QStringLiteral("success")).toString(), two);
 
-    // "update.dsp" takes the payload's id and answers nothing.
+    // "update.dsp" takes the payload's id and says whether it updated.
     QJsonObject payload = setup.run(kQueryDspContent, {{QStringLiteral("id"), one}}).value(QStringLiteral("success")).toObject();
     payload.insert(QStringLiteral("title"), QStringLiteral("Renamed"));
     QCOMPARE(setup.run(kUpdateDsp, {{QStringLiteral("payload"), payload}}),
-             QJsonObject({{QStringLiteral("task"), kUpdateDsp}}));
+             QJsonObject({{QStringLiteral("task"), kUpdateDsp}, {QStringLiteral("success"), 200}}));
+    QCOMPARE(setup.run(kUpdateDsp, {{QStringLiteral("id"), QStringLiteral("unknown")}, {QStringLiteral("payload"), payload}})
+                 .value(QStringLiteral("error")).toInt(), 404);
     QCOMPARE(setup.run(kUpdateDsp, {{QStringLiteral("id"), one}}).value(QStringLiteral("error")).toInt(), 400);
     QCOMPARE(setup.run(kQueryDspContent, {{QStringLiteral("id"), one}}).value(QStringLiteral("success")).toObject()
                  .value(QStringLiteral("title")).toString(), QStringLiteral("Renamed"));

@@ -1,9 +1,6 @@
-// The microphone effect chain: echo, reverb, noise gate, compressor and the
-// eight-band equaliser, converted into the audio processor's fixed-point
-// parameter frames and queued without delays. The stored records are what was
-// last sent or given; nothing is read back from the device.
+#include "KxEffectChain.h"
 
-#include "KxCorePrivate.h"
+#include "KxCommandEngine.h"
 #include "KxReport.h"
 
 #include <QtCore/QDebug>
@@ -18,10 +15,15 @@ using KxEffect::Equalizer;
 using KxEffect::NoiseGate;
 using KxEffect::Reverb;
 using Report::trunc64;
+using namespace ZdProtocol;
 
 namespace {
 
 constexpr double kSampleRate = 44100.0;
+constexpr int kBands = 8;
+constexpr int kEqTypes = 8;
+constexpr quint8 kEchoBit = 0x02;
+constexpr quint8 kReverbBit = 0x01;
 
 quint8 byteOf(double v) { return quint8(trunc64(v) & 0xFF); }
 quint8 limitedByteOf(double v) { return quint8(std::clamp<qint64>(trunc64(v), 0, 255)); }
@@ -45,7 +47,9 @@ bool drcDivisorsOk(const DynamicRangeCompression& c)
 
 } // namespace
 
-qint32 KxCorePrivate::coefficientToFixed(double c)
+KxEffectChain::KxEffectChain(const KxCommandEngine& engine) : m_engine(engine) {}
+
+qint32 KxEffectChain::coefficientToFixed(double c)
 {
     if (std::isnan(c))
         return 0;
@@ -60,73 +64,58 @@ qint32 KxCorePrivate::coefficientToFixed(double c)
 
 // ---------------------------------------------------------------- frames
 
-int KxCorePrivate::sendCoreFrame(quint8 opcode, const unsigned char* params, int count) const
+int KxEffectChain::shortFrame(quint8 opcode, quint8 value) const
 {
-    if (count < 0 || count > 59)
-        return -9;
-    FeatureData f{};
-    const int length = count + 5;
-    f[0] = 0xFE;
-    f[1] = 0x00;
-    f[2] = quint8(length);
-    f[3] = opcode;
-    for (int i = 0; i < count; ++i)
-        f[size_t(4 + i)] = params[i];
-    quint8 sum = 0;
-    for (int i = 1; i <= length - 2; ++i)
-        sum = quint8(sum + f[size_t(i)]);
-    f[size_t(length - 1)] = sum;
-    return Report::async(this, f);
+    return m_engine.sendCoreFrame(opcode, &value, 1);
 }
 
-namespace {
-int shortFrame(const KxCorePrivate* d, quint8 opcode, quint8 value)
-{
-    return d->sendCoreFrame(opcode, &value, 1);
-}
-
-// Sends an effect stage's on/off frame from its cached flag.
-int sendStageFlag(const KxCorePrivate* d, const bool& flag, quint8 opcode)
+int KxEffectChain::sendSwitch(bool State::*flag, quint8 opcode) const
 {
     bool on = false;
     {
-        QMutexLocker l(&d->m_cacheMutex);
-        on = flag;
+        QMutexLocker l(&m_mutex);
+        on = m_state.*flag;
     }
-    return shortFrame(d, opcode, on ? 1 : 0);
+    return shortFrame(opcode, on ? 1 : 0);
 }
 
-// Caches an effect stage's flag: switching on sends the stage's whole frame,
-// switching off only the off frame.
-int switchStage(KxCorePrivate* d, bool& flag, bool enable, quint8 opcode, int (KxCorePrivate::*sendStage)() const)
+template <class Store>
+int KxEffectChain::storeThenSend(bool State::*flag, Store store, int (KxEffectChain::*sendStage)() const)
+{
+    bool on = false;
+    {
+        QMutexLocker l(&m_mutex);
+        store(m_state);
+        on = m_state.*flag;
+    }
+    return on ? (this->*sendStage)() : KxResult::Ok;
+}
+
+int KxEffectChain::switchStage(bool State::*flag, bool enable, quint8 opcode,
+                               int (KxEffectChain::*sendStage)() const)
 {
     {
-        QMutexLocker l(&d->m_cacheMutex);
-        flag = enable;
+        QMutexLocker l(&m_mutex);
+        m_state.*flag = enable;
     }
-    return enable ? (d->*sendStage)() : shortFrame(d, opcode, 0);
+    return enable ? (this->*sendStage)() : shortFrame(opcode, 0);
 }
-} // namespace
 
-int KxCorePrivate::setReverbPreset(quint8 preset) const { return shortFrame(this, 0x85, preset); }
-int KxCorePrivate::setTrebleLevel(quint8 level) const { return shortFrame(this, 0x87, level); }
-int KxCorePrivate::setBassLevel(quint8 level) const { return shortFrame(this, 0x88, level); }
-int KxCorePrivate::setEQPreset(quint8 preset) const { return shortFrame(this, 0x9C, preset); }
-int KxCorePrivate::setVoiceChanger(const KxCore::VOICE_CHANGER& preset) { return shortFrame(this, 0x95, quint8(preset & 0xFF)); }
-int KxCorePrivate::setSystemSoundPlay(const quint8& sound) { return shortFrame(this, 0x98, sound); }
+int KxEffectChain::setVoiceChanger(const KxCore::VOICE_CHANGER& preset) { return shortFrame(Core::VoiceChanger, quint8(preset & 0xFF)); }
+int KxEffectChain::setSystemSoundPlay(const quint8& sound) { return shortFrame(Core::SystemSound, sound); }
 
 // ---------------------------------------------------------------- echo and reverb
 
-int KxCorePrivate::setReverb() const
+int KxEffectChain::sendReverb() const
 {
     Echo e;
     Reverb v;
     quint8 enable = 0;
     {
-        QMutexLocker l(&m_cacheMutex);
-        e = m_echo;
-        v = m_reverb;
-        enable = m_echoReverbEnable;
+        QMutexLocker l(&m_mutex);
+        e = m_state.echo;
+        v = m_state.reverb;
+        enable = m_state.echoReverbEnable;
     }
     unsigned char p[21] = {};
     p[0] = byteOf(std::pow(10.0, e.gain / 20.0) * 255.0);
@@ -152,114 +141,116 @@ int KxCorePrivate::setReverb() const
     p[18] = quint8(sizePos & 0xFF);
     p[19] = quint8((sizePos >> 8) & 0xFF);
     p[20] = 0x10;
-    return sendCoreFrame(0x94, p, 21);
+    return m_engine.sendCoreFrame(Core::Reverb, p, 21);
 }
 
-int KxCorePrivate::setReverbEnable(const bool& enable, const quint8& mask)
+int KxEffectChain::setReverbEnable(const bool& enable, const quint8& mask)
 {
     bool masterOn = false;
     bool masterOff = false;
     {
-        QMutexLocker l(&m_cacheMutex);
+        QMutexLocker l(&m_mutex);
         if (enable) {
-            masterOn = m_echoReverbEnable == 0;
-            m_echoReverbEnable = quint8(m_echoReverbEnable | mask);
+            masterOn = m_state.echoReverbEnable == 0;
+            m_state.echoReverbEnable = quint8(m_state.echoReverbEnable | mask);
         } else {
-            m_echoReverbEnable = quint8(m_echoReverbEnable & ~mask);
-            masterOff = m_echoReverbEnable == 0;
+            m_state.echoReverbEnable = quint8(m_state.echoReverbEnable & ~mask);
+            masterOff = m_state.echoReverbEnable == 0;
         }
     }
+    // Switching the stage on: the preset frame goes first; the parameter frame
+    // that follows it in the queue reports the result.
     if (masterOn)
-        setReverbPreset(1);
+        static_cast<void>(shortFrame(Core::ReverbPreset, 1));
     if (masterOff)
-        return setReverbPreset(0);
-    return setReverb();
+        return shortFrame(Core::ReverbPreset, 0);
+    return sendReverb();
 }
 
-int KxCorePrivate::setEchoEnable(const bool& enable) { return setReverbEnable(enable, 0x02); }
-int KxCorePrivate::setReverbEnable(const bool& enable) { return setReverbEnable(enable, 0x01); }
+int KxEffectChain::setEchoEnable(const bool& enable) { return setReverbEnable(enable, kEchoBit); }
+int KxEffectChain::setReverbEnable(const bool& enable) { return setReverbEnable(enable, kReverbBit); }
 
-int KxCorePrivate::getEchoEnable(bool& enable) const
+int KxEffectChain::getEchoEnable(bool& enable) const
 {
-    QMutexLocker l(&m_cacheMutex);
-    enable = (m_echoReverbEnable & 0x02) != 0;
-    return 0;
+    QMutexLocker l(&m_mutex);
+    enable = (m_state.echoReverbEnable & kEchoBit) != 0;
+    return KxResult::Ok;
 }
 
-int KxCorePrivate::getReverbEnable(bool& enable) const
+int KxEffectChain::getReverbEnable(bool& enable) const
 {
-    QMutexLocker l(&m_cacheMutex);
-    enable = (m_echoReverbEnable & 0x01) != 0;
-    return 0;
+    QMutexLocker l(&m_mutex);
+    enable = (m_state.echoReverbEnable & kReverbBit) != 0;
+    return KxResult::Ok;
 }
 
-int KxCorePrivate::setEcho(const Echo& echo)
-{
-    {
-        QMutexLocker l(&m_cacheMutex);
-        m_echo = echo;
-    }
-    return setReverb();
-}
-
-int KxCorePrivate::setReverb(const Reverb& reverb)
+int KxEffectChain::setEcho(const Echo& echo)
 {
     {
-        QMutexLocker l(&m_cacheMutex);
-        m_reverb = reverb;
+        QMutexLocker l(&m_mutex);
+        m_state.echo = echo;
     }
-    return setReverb();
+    return sendReverb();
 }
 
-int KxCorePrivate::getEcho(Echo& echo) const
+int KxEffectChain::setReverb(const Reverb& reverb)
 {
-    QMutexLocker l(&m_cacheMutex);
-    echo = m_echo;
-    return 0;
+    {
+        QMutexLocker l(&m_mutex);
+        m_state.reverb = reverb;
+    }
+    return sendReverb();
 }
 
-int KxCorePrivate::getReverb(Reverb& reverb) const
+int KxEffectChain::getEcho(Echo& echo) const
 {
-    QMutexLocker l(&m_cacheMutex);
-    reverb = m_reverb;
-    return 0;
+    QMutexLocker l(&m_mutex);
+    echo = m_state.echo;
+    return KxResult::Ok;
 }
 
-int KxCorePrivate::getEchoMax(Echo& echo) const
+int KxEffectChain::getReverb(Reverb& reverb) const
+{
+    QMutexLocker l(&m_mutex);
+    reverb = m_state.reverb;
+    return KxResult::Ok;
+}
+
+int KxEffectChain::getEchoMax(Echo& echo) const
 {
     echo = Echo{92.98, 272, 0, 0};
-    return 0;
+    return KxResult::Ok;
 }
 
-int KxCorePrivate::getEchoMin(Echo& echo) const
+int KxEffectChain::getEchoMin(Echo& echo) const
 {
     echo = Echo{1.99, 81, -96, -96};
-    return 0;
+    return KxResult::Ok;
 }
 
-int KxCorePrivate::getReverbMax(Reverb& reverb) const
+int KxEffectChain::getReverbMax(Reverb& reverb) const
 {
     reverb = Reverb{23.28, 23.13, 1.0, 1.0, 1.0, 1.0, 0, 0};
-    return 0;
+    return KxResult::Ok;
 }
 
-int KxCorePrivate::getReverbMin(Reverb& reverb) const
+int KxEffectChain::getReverbMin(Reverb& reverb) const
 {
     reverb = Reverb{0.7, 12.15, 0.0, 0.0, 0.0, 0.0, -96, -96};
-    return 0;
+    return KxResult::Ok;
 }
 
 // ---------------------------------------------------------------- noise gate
 
-int KxCorePrivate::setNoiseGate() const
+int KxEffectChain::sendNoiseGate() const
 {
     NoiseGate g;
     {
-        QMutexLocker l(&m_cacheMutex);
-        g = m_noiseGate;
+        QMutexLocker l(&m_mutex);
+        g = m_state.noiseGate;
     }
     if (!gateDivisorsOk(g))
-        return -9;
+        return KxResult::BadArgument;
     FeatureData f{};
     const qint64 attack = gateAttack(g);
     const qint64 release = gateRelease(g);
@@ -272,70 +263,64 @@ int KxCorePrivate::setNoiseGate() const
     Report::put16(f, 14, trunc64(g.wetRatio * 32767.0));
     Report::put16(f, 16, 32767 / (qint64(qint16(attack & 0xFFFF)) + 1));
     Report::put32(f, 18, 2147483647LL / (release + 1));
-    return sendCoreFrame(0x9E, f.data(), 22);
+    return m_engine.sendCoreFrame(Core::NoiseGate, f.data(), 22);
 }
 
-int KxCorePrivate::setNoiseGateEnable() const { return sendStageFlag(this, m_noiseGateEnable, 0x9A); }
+int KxEffectChain::setNoiseGateEnable() const { return sendSwitch(&State::noiseGateEnable, Core::NoiseGateEnable); }
 
-int KxCorePrivate::setNoiseGateEnable(const bool& enable)
+int KxEffectChain::setNoiseGateEnable(const bool& enable)
 {
-    return switchStage(this, m_noiseGateEnable, enable, 0x9A, &KxCorePrivate::setNoiseGate);
+    return switchStage(&State::noiseGateEnable, enable, Core::NoiseGateEnable, &KxEffectChain::sendNoiseGate);
 }
 
-int KxCorePrivate::setNoiseGate(const NoiseGate& gate)
+int KxEffectChain::setNoiseGate(const NoiseGate& gate)
 {
     if (!gateDivisorsOk(gate))
-        return -9;
-    bool on = false;
-    {
-        QMutexLocker l(&m_cacheMutex);
-        m_noiseGate = gate;
-        on = m_noiseGateEnable;
-    }
-    return on ? setNoiseGate() : 0;
+        return KxResult::BadArgument;
+    return storeThenSend(&State::noiseGateEnable, [&](State& s) { s.noiseGate = gate; }, &KxEffectChain::sendNoiseGate);
 }
 
-int KxCorePrivate::getNoiseGate(NoiseGate& gate) const
+int KxEffectChain::getNoiseGate(NoiseGate& gate) const
 {
-    QMutexLocker l(&m_cacheMutex);
-    gate = m_noiseGate;
-    return 0;
+    QMutexLocker l(&m_mutex);
+    gate = m_state.noiseGate;
+    return KxResult::Ok;
 }
 
-int KxCorePrivate::getNoiseGateEnable(bool& enable) const
+int KxEffectChain::getNoiseGateEnable(bool& enable) const
 {
-    QMutexLocker l(&m_cacheMutex);
-    enable = m_noiseGateEnable;
-    return 0;
+    QMutexLocker l(&m_mutex);
+    enable = m_state.noiseGateEnable;
+    return KxResult::Ok;
 }
 
-int KxCorePrivate::getNoiseGateMax(NoiseGate& gate) const
+int KxEffectChain::getNoiseGateMax(NoiseGate& gate) const
 {
     gate = NoiseGate{0.0, 0.0, 20, 20, 200, 2000, 1.0};
-    return 0;
+    return KxResult::Ok;
 }
 
-int KxCorePrivate::getNoiseGateMin(NoiseGate& gate) const
+int KxEffectChain::getNoiseGateMin(NoiseGate& gate) const
 {
     gate = NoiseGate{-96.0, -96.0, 0, 0, 0, 0, 0.0};
-    return 0;
+    return KxResult::Ok;
 }
 
 // ---------------------------------------------------------------- compressor
 
-int KxCorePrivate::setDRC() const
+int KxEffectChain::sendDrc() const
 {
     DynamicRangeCompression a;
     DynamicRangeCompression b;
     qint32 gain = 0;
     {
-        QMutexLocker l(&m_cacheMutex);
-        a = m_drcFirst;
-        b = m_drcSecond;
-        gain = m_drcGain;
+        QMutexLocker l(&m_mutex);
+        a = m_state.drcFirst;
+        b = m_state.drcSecond;
+        gain = m_state.drcGain;
     }
     if (!drcDivisorsOk(a) || !drcDivisorsOk(b))
-        return -9;
+        return KxResult::BadArgument;
     FeatureData f{};
     Report::put16(f, 0, trunc64(a.threshold * 256.0));
     Report::put16(f, 2, trunc64(a.ratio * 4096.0));
@@ -346,125 +331,123 @@ int KxCorePrivate::setDRC() const
     Report::put16(f, 12, 7430 / (qint64(b.attackTime) + 1));
     Report::put16(f, 14, 7430 / (qint64(b.releaseTime) + 1));
     f[16] = byteOf(std::pow(10.0, gain / 20.0) * 16.0);
-    return sendCoreFrame(0x9F, f.data(), 17);
+    return m_engine.sendCoreFrame(Core::Drc, f.data(), 17);
 }
 
-int KxCorePrivate::setDRCEnable() const { return sendStageFlag(this, m_drcEnable, 0x9B); }
+int KxEffectChain::setDRCEnable() const { return sendSwitch(&State::drcEnable, Core::DrcEnable); }
 
-int KxCorePrivate::setDRCEnable(const bool& enable)
+int KxEffectChain::setDRCEnable(const bool& enable)
 {
-    return switchStage(this, m_drcEnable, enable, 0x9B, &KxCorePrivate::setDRC);
+    return switchStage(&State::drcEnable, enable, Core::DrcEnable, &KxEffectChain::sendDrc);
 }
 
-int KxCorePrivate::setDRC(const DynamicRangeCompression& first, const DynamicRangeCompression& second,
+int KxEffectChain::setDRC(const DynamicRangeCompression& first, const DynamicRangeCompression& second,
                           const int& gain)
 {
     // An attack or release time of -1 would make a frame field divide by zero.
     if (!drcDivisorsOk(first) || !drcDivisorsOk(second))
-        return -9;
-    bool on = false;
-    {
-        QMutexLocker l(&m_cacheMutex);
-        m_drcFirst = first;
-        m_drcSecond = second;
-        m_drcGain = gain;
-        on = m_drcEnable;
-    }
-    return on ? setDRC() : 0;
+        return KxResult::BadArgument;
+    return storeThenSend(&State::drcEnable, [&](State& s) {
+        s.drcFirst = first;
+        s.drcSecond = second;
+        s.drcGain = gain;
+    }, &KxEffectChain::sendDrc);
 }
 
-int KxCorePrivate::getDRC(DynamicRangeCompression& first, DynamicRangeCompression& second, int& gain) const
+int KxEffectChain::getDRC(DynamicRangeCompression& first, DynamicRangeCompression& second, int& gain) const
 {
-    QMutexLocker l(&m_cacheMutex);
-    first = m_drcFirst;
-    second = m_drcSecond;
-    gain = m_drcGain;
-    return 0;
+    QMutexLocker l(&m_mutex);
+    first = m_state.drcFirst;
+    second = m_state.drcSecond;
+    gain = m_state.drcGain;
+    return KxResult::Ok;
 }
 
-int KxCorePrivate::getDRCMax(DynamicRangeCompression& first, DynamicRangeCompression& second, int& gain) const
+int KxEffectChain::getDRCMax(DynamicRangeCompression& first, DynamicRangeCompression& second, int& gain) const
 {
     first = DynamicRangeCompression{-2.0, 7.9, 200, 1000};
     second = DynamicRangeCompression{0.0, 1.0, 200, 1000};
     gain = 12;
-    return 0;
+    return KxResult::Ok;
 }
 
-int KxCorePrivate::getDRCMin(DynamicRangeCompression& first, DynamicRangeCompression& second, int& gain) const
+int KxEffectChain::getDRCMin(DynamicRangeCompression& first, DynamicRangeCompression& second, int& gain) const
 {
     first = DynamicRangeCompression{-96.0, 1.0, 1, 1};
     second = DynamicRangeCompression{-95.0, 0.0, 1, 1};
     gain = 0;
-    return 0;
+    return KxResult::Ok;
 }
 
-int KxCorePrivate::getDRCEnable(bool& enable) const
+int KxEffectChain::getDRCEnable(bool& enable) const
 {
-    QMutexLocker l(&m_cacheMutex);
-    enable = m_drcEnable;
-    return 0;
+    QMutexLocker l(&m_mutex);
+    enable = m_state.drcEnable;
+    return KxResult::Ok;
 }
 
 // ---------------------------------------------------------------- equaliser
 
-int KxCorePrivate::setEQEnable(const bool& enable)
+int KxEffectChain::setEQEnable(const bool& enable)
 {
     {
-        QMutexLocker l(&m_cacheMutex);
-        m_eqEnable = enable ? 1 : 0;
+        QMutexLocker l(&m_mutex);
+        m_state.eqEnable = enable ? 1 : 0;
     }
     const quint8 flag = enable ? 1 : 0;
-    int r = setTrebleLevel(flag);
-    if (r == 0)
-        r = setBassLevel(flag);
-    if (r == 0)
-        r = setEQPreset(flag);
-    if (r != 0)
+    int r = shortFrame(Core::Treble, flag);
+    if (r == KxResult::Ok)
+        r = shortFrame(Core::Bass, flag);
+    if (r == KxResult::Ok)
+        r = shortFrame(Core::EqPreset, flag);
+    if (r != KxResult::Ok)
         return r;
     if (enable)
-        setEQ();
-    return 0;
+        static_cast<void>(sendEqBands()); // a band the device cannot take is logged and skipped
+    return KxResult::Ok;
 }
 
-int KxCorePrivate::getEQEnable(bool& enable) const
+int KxEffectChain::getEQEnable(bool& enable) const
 {
-    QMutexLocker l(&m_cacheMutex);
-    enable = m_eqEnable != 0;
-    return 0;
+    QMutexLocker l(&m_mutex);
+    enable = m_state.eqEnable != 0;
+    return KxResult::Ok;
 }
 
-int KxCorePrivate::setEQ(const Equalizer::BAND& band, const Equalizer& eq, const bool& send)
+int KxEffectChain::setEQ(const Equalizer::BAND& band, const Equalizer& eq, const bool& send)
 {
     // Only eight bands exist, and only the eight designs below.
-    if (band < 0 || band > 7 || eq.type < 0 || eq.type > 7)
-        return -9;
+    if (band < 0 || band >= kBands || eq.type < 0 || eq.type >= kEqTypes)
+        return KxResult::BadArgument;
     bool doSend = false;
     {
-        QMutexLocker l(&m_cacheMutex);
-        const qint32 oldType = m_eq.contains(band) ? m_eq.value(band).type : 0;
-        m_eq[band] = eq;
-        doSend = (oldType != 0 || eq.type != 0) && m_eqEnable != 0 && send;
+        QMutexLocker l(&m_mutex);
+        const qint32 oldType = m_state.eq.contains(band) ? m_state.eq.value(band).type : 0;
+        m_state.eq[band] = eq;
+        doSend = (oldType != 0 || eq.type != 0) && m_state.eqEnable != 0 && send;
     }
-    return doSend ? setEQ(band) : 0;
+    return doSend ? sendEqBand(band) : KxResult::Ok;
 }
 
-int KxCorePrivate::setEQ(const Equalizer::BAND& band)
+int KxEffectChain::sendEqBand(const Equalizer::BAND& band)
 {
     Equalizer eq;
     {
-        QMutexLocker l(&m_cacheMutex);
-        if (!m_eq.contains(band))
-            return -9;
-        eq = m_eq.value(band);
+        QMutexLocker l(&m_mutex);
+        if (!m_state.eq.contains(band))
+            return KxResult::BadArgument;
+        eq = m_state.eq.value(band);
     }
     int e = 0;
     double c[5] = {};
-    calculateFilterCoef(eq, e, c[0], c[1], c[2], c[3], c[4]);
+    // Every stored band has a design (setEQ checks the type); the coefficients'
+    // range is what decides below.
+    static_cast<void>(calculateFilterCoef(eq, e, c[0], c[1], c[2], c[3], c[4]));
     for (double v : c) {
         // NaN fails this test too.
         if (!(v >= -1.0 && v < 1.0)) {
-            qDebug().noquote() << QStringLiteral("gain is too large");
-            return -9;
+            qCDebug(lcCore).noquote() << QStringLiteral("gain is too large");
+            return KxResult::BadArgument;
         }
     }
     FeatureData p{};
@@ -473,61 +456,61 @@ int KxCorePrivate::setEQ(const Equalizer::BAND& band)
     p[2] = quint8(qint8(e));
     for (int i = 0; i < 5; ++i)
         Report::put32(p, 3 + 4 * i, coefficientToFixed(c[i]));
-    return sendCoreFrame(0xA3, p.data(), 23);
+    return m_engine.sendCoreFrame(Core::EqBand, p.data(), 23);
 }
 
-int KxCorePrivate::setEQ()
+int KxEffectChain::sendEqBands()
 {
     QList<qint32> bands;
     {
-        QMutexLocker l(&m_cacheMutex);
-        for (auto it = m_eq.cbegin(); it != m_eq.cend(); ++it)
+        QMutexLocker l(&m_mutex);
+        for (auto it = m_state.eq.cbegin(); it != m_state.eq.cend(); ++it)
             if (it.value().type != 0)
                 bands << it.key();
     }
+    // Each band stands alone: one the device cannot take does not hold back the others.
     for (qint32 b : bands)
-        setEQ(Equalizer::BAND(b));
-    return 0;
+        static_cast<void>(sendEqBand(Equalizer::BAND(b)));
+    return KxResult::Ok;
 }
 
-int KxCorePrivate::updateAllEQ()
+int KxEffectChain::updateAllEQ()
 {
-    setEQ();
-    return 0;
+    return sendEqBands();
 }
 
-int KxCorePrivate::getEQ(const Equalizer::BAND& band, Equalizer& eq) const
+int KxEffectChain::getEQ(const Equalizer::BAND& band, Equalizer& eq) const
 {
-    QMutexLocker l(&m_cacheMutex);
-    if (m_eq.isEmpty() || !m_eq.contains(band))
-        return -9;
-    eq = m_eq.value(band);
-    return 0;
+    QMutexLocker l(&m_mutex);
+    if (m_state.eq.isEmpty() || !m_state.eq.contains(band))
+        return KxResult::BadArgument;
+    eq = m_state.eq.value(band);
+    return KxResult::Ok;
 }
 
-int KxCorePrivate::getEQMax(Equalizer& eq) const
+int KxEffectChain::getEQMax(Equalizer& eq) const
 {
     eq.frequency = 20000;
     eq.gain = 9;
     eq.q = 9.0;
-    return 0;
+    return KxResult::Ok;
 }
 
-int KxCorePrivate::getEQMin(Equalizer& eq) const
+int KxEffectChain::getEQMin(Equalizer& eq) const
 {
     eq.frequency = 10;
     eq.gain = -9;
     eq.q = 0.1;
-    return 0;
+    return KxResult::Ok;
 }
 
-int KxCorePrivate::calculateFilterCoef(const Equalizer& eq, int& e, double& b0, double& b1, double& b2, double& a1,
+int KxEffectChain::calculateFilterCoef(const Equalizer& eq, int& e, double& b0, double& b1, double& b2, double& a1,
                                        double& a2) const
 {
     e = 0;
     b0 = b1 = b2 = a1 = a2 = 0.0;
     if (eq.type == 0)
-        return 0;
+        return KxResult::Ok;
 
     const double Q = eq.q;
     const double K = std::tan(M_PI * eq.frequency / kSampleRate);
@@ -619,7 +602,7 @@ int KxCorePrivate::calculateFilterCoef(const Equalizer& eq, int& e, double& b0, 
         break;
     default:
         // No design exists for other types.
-        return -9;
+        return KxResult::BadArgument;
     }
 
     // Scale so that the largest magnitude lies in [0.5, 1). A coefficient that
@@ -627,7 +610,7 @@ int KxCorePrivate::calculateFilterCoef(const Equalizer& eq, int& e, double& b0, 
     // it is and refused by the caller.
     double m = std::max({std::abs(b0), std::abs(b1), std::abs(b2), std::abs(a1), std::abs(a2)});
     if (!std::isfinite(m) || m == 0.0)
-        return 0;
+        return KxResult::Ok;
     while (m >= 1.0) {
         m /= 2.0;
         ++e;
@@ -642,7 +625,7 @@ int KxCorePrivate::calculateFilterCoef(const Equalizer& eq, int& e, double& b0, 
     b2 *= scale;
     a1 *= scale;
     a2 *= scale;
-    return 0;
+    return KxResult::Ok;
 }
 
 } // namespace KxSdk

@@ -9,7 +9,9 @@
 // bad argument, -10 the HID driver could not be initialised, -11 the model lacks
 // the operation, -14 no audio device, -18 a panel frame above 200000 bytes,
 // -21 JPEG compression failed, -22 a panel output report could not be written.
+// KxResult.h names every code.
 
+#include "KxResult.h"
 #include "KxTypes.h"
 #include "KxEffect.h"
 #include "KxLedControl.h"

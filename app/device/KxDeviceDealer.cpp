@@ -1,0 +1,36 @@
+#include "device/KxDeviceDealer.h"
+
+#include "device/Zd77Dealer.h"
+
+KxDeviceDealer::OwnedDealer KxDeviceDealer::create(KxDeviceType type)
+{
+    if (type == DEVICE_ZD77)
+        return own(new Zd77Dealer);
+    return {};
+}
+
+void KxDeviceDealer::setup(IDeviceDealerHub* hub, DeviceController* deviceController)
+{
+    m_mainController = hub;
+    m_deviceController = deviceController;
+}
+
+void KxDeviceDealer::clean()
+{
+    m_mainController = nullptr;
+    m_uiController = nullptr;
+    m_deviceController = nullptr;
+    m_settings = nullptr;
+    m_rcc = nullptr;
+    m_profileController = nullptr;
+    m_mainWindow = nullptr;
+}
+
+bool KxDeviceDealer::eventProcessed(int, const QVariant&, AudioMixerData&)
+{
+    return false;
+}
+
+void KxDeviceDealer::knobClicked(const QVariant&, AudioMixerData&) {}
+void KxDeviceDealer::knobTurned(const QVariant&, AudioMixerData&) {}
+void KxDeviceDealer::ledChanged(const QVariant&, AudioMixerData&) {}

@@ -1,0 +1,52 @@
+#pragma once
+// Typed reads and writes of the keys of CommonSettingKeys.h, over the accessor
+// pattern of OrvSettingsAccess: each call opens the key's file, enters its
+// group, reads with the key's default or writes and flushes. A write the file
+// did not take is reported in the log and by a false result.
+
+#include "settings/CommonSettingKeys.h"
+
+#include <QSettings>
+#include <QString>
+#include <QVariant>
+
+#include <memory>
+
+namespace CommonSettingStore {
+
+using namespace CommonSettingKeys;
+
+QString filePath(File file);
+std::unique_ptr<QSettings> open(File file);
+
+// A key's names; `given` stands in for a name the table leaves to the call.
+template <class T>
+QString groupOf(const Key<T>& k, const QString& given = QString())
+{
+    return *k.group ? QString::fromLatin1(k.group) : given;
+}
+template <class T>
+QString keyOf(const Key<T>& k, const QString& given = QString())
+{
+    return *k.key ? QString::fromLatin1(k.key) : given;
+}
+
+// ---- reads: the stored value, or the key's default when it is absent. `group`
+// and `key` name what the table leaves to the call (a profile id, an id).
+QString text(const TextKey& k, const QString& group = QString(), const QString& key = QString());
+QString textOr(const TextKey& k, const QString& callerDefault);
+int number(const IntKey& k, const QString& group = QString(), const QString& key = QString());
+bool flag(const BoolKey& k, const QString& group = QString(), const QString& key = QString());
+QVariant list(const ListKey& k);
+
+// ---- writes and removal (false when the file did not take it)
+template <class T>
+bool set(const Key<T>& k, const QVariant& value, const QString& group = QString(), const QString& key = QString());
+template <class T>
+bool remove(const Key<T>& k, const QString& group = QString(), const QString& key = QString());
+
+// Flushes a settings object that several writes went into; false (and a log
+// line naming the file) when the file did not take them.
+bool commit(QSettings& settings);
+
+} // namespace CommonSettingStore

@@ -1,0 +1,123 @@
+#pragma once
+// The command engine: every command to the controller is one 64-byte feature
+// report, queued here and executed one stage at a time (pre-delay, write,
+// read-delay, read, post-delay) by the render thread, which steps the engine
+// between panel frames. Synchronous callers wait, bounded, for their command.
+
+#include "KxCoreCommon.h"
+
+#include <QtCore/QList>
+#include <QtCore/QMutex>
+#include <QtCore/QString>
+#include <QtCore/QWaitCondition>
+#include <memory>
+
+class UsbHidDriverHidapi;
+
+namespace KxSdk {
+
+class ZD77CORE_EXPORT KxCommandEngine
+{
+public:
+    // How long a synchronous caller waits for its command before giving up.
+    static constexpr int kCommandWaitLimitMs = 60000;
+    // How long closing waits for the callers it released to take their results.
+    static constexpr int kCallersGoneWaitMs = 5000;
+
+    struct Completion
+    {
+        bool done = false;
+        int result = KxResult::Ok;
+        FeatureData reply{};
+    };
+    struct CommandData
+    {
+        FeatureData data{};
+        qint64 length = ZdProtocol::kFeatureSize;
+        quint16 preDelay = 0;
+        quint16 readDelay = 0;
+        quint16 postDelay = 0;
+        quint8 noWait = 0;
+        quint64 id = 0;                          // order of arrival, never 0 once queued
+        std::shared_ptr<Completion> completion;  // set for synchronous commands
+    };
+    enum HandlerState : qint32 { Idle = 0, WaitBeforeSend = 1, WaitBeforeRead = 2, WaitAfter = 3 };
+
+    KxCommandEngine(UsbHidDriverHidapi& hid, const KxDeviceModel& model);
+
+    // Until open(), asynchronous commands wait in the queue and synchronous ones
+    // are refused (nothing would execute them). open(): the render thread runs.
+    // stopAccepting(): every new command is refused from now on (teardown, an
+    // unknown model). close(): also fails the queued synchronous commands (-8)
+    // and drops the rest; called once nothing executes the queue any more.
+    void open();
+    void stopAccepting();
+    void close();
+    // Waits, bounded, until every caller released by close() has its result.
+    void waitForCallers();
+    bool isAccepting() const;
+
+    [[nodiscard]] int commandTransaction(unsigned char* data, qint64 length, bool noWait, quint16 preDelay,
+                                         quint16 postDelay) const;
+    [[nodiscard]] int commandTransactionAsync(unsigned char* data, qint64 length, quint16 preDelay,
+                                              quint16 postDelay) const;
+    // A whole report, synchronously, without delays; the answer replaces it.
+    [[nodiscard]] int sync(FeatureData& report) const;
+    // A whole report, queued.
+    [[nodiscard]] int async(FeatureData report, quint16 preDelay = 0, quint16 postDelay = 0) const;
+    // One register read of `length` bytes (the answer from byte 4 on).
+    [[nodiscard]] int readRegister(quint8 bank, quint8 reg, quint8 length, FeatureData& answer) const;
+    // One register block written synchronously.
+    [[nodiscard]] int writeRegister(quint8 bank, quint8 reg, const unsigned char* data, int length) const;
+    // One audio-core frame built from its opcode and parameters, queued.
+    [[nodiscard]] int sendCoreFrame(quint8 opcode, const unsigned char* params, int count) const;
+
+    // One step of the state machine (render thread).
+    void commandHandler();
+
+    // Raw feature reports outside the queue.
+    int setFeature(unsigned char* data, unsigned long length);
+    int getFeature(unsigned char* data, unsigned long length);
+
+    static quint16 commandInterDelay(const CommandData& command);
+    static QString printCommand(const FeatureData& data);
+    static void dumpHexString(QString& out, const unsigned char* data, unsigned long size);
+    static void dumpFeatureData(const FeatureData& data);
+    // A busy wait for pacing shorter than the scheduler's tick.
+    static void nanoSecondDelay(qint64 ns);
+    static qint64 monotonicMs();
+
+private:
+    friend class KxCoreTestSeam;
+    enum class Mode { Waiting, Running, Closed };
+
+    int setCommand(CommandData& command);
+    int getCommand(CommandData& command);
+    // Ends the in-flight command with its result and reply; m_mutex held.
+    void finishLocked(int result, const FeatureData& reply);
+
+    UsbHidDriverHidapi& m_hid;
+    const KxDeviceModel& m_model;
+
+    // Guards the queue, the mode, the handler state, the in-flight command and
+    // the count of waiting callers. Nothing else is locked while it is held:
+    // the render thread runs the transfers outside it.
+    mutable QMutex m_mutex;
+    mutable QWaitCondition m_commandDone;
+    mutable QWaitCondition m_callersGone;
+    mutable QList<CommandData> m_queue;
+    mutable quint64 m_nextId = 1;
+    mutable int m_waiters = 0;
+    Mode m_mode = Mode::Waiting;
+    qint32 m_handlerState = Idle;
+    bool m_transferring = false;   // the head of the queue is on the wire
+    CommandData m_current;
+    int m_result = KxResult::Ok;
+    FeatureData m_replyBuffer{};
+    qint64 m_stepTime = 0;
+
+    // Render thread only: the time of the last transfer, for the log lines.
+    qint64 m_lastCommandTime = 0;
+};
+
+} // namespace KxSdk

@@ -1,0 +1,110 @@
+#pragma once
+// Panel frames: the newest frames wait in a small queue; the render thread cuts
+// each into 1024-byte output reports, writes them as one paced burst under the
+// process-wide enumeration lock, waits briefly for the panel's acknowledgement,
+// and steps the command engine between frames. The render thread is this
+// component's: it is the command engine's only executor.
+
+#include "KxCoreCommon.h"
+
+#include <QtCore/QDateTime>
+#include <QtCore/QList>
+#include <QtCore/QMutex>
+#include <QtCore/QObject>
+#include <QtCore/QWaitCondition>
+#include <functional>
+
+class Thread;
+class UsbHidDriverHidapi;
+
+namespace KxSdk {
+
+class KxCommandEngine;
+
+// The panel's frame acknowledgement, passed from the input reader (which sees it
+// in byte 56 of an input report) to the render thread (which waits for it).
+class ZD77CORE_EXPORT KxFrameAck
+{
+public:
+    static constexpr qint64 kWaitMs = 50;
+
+    // Input reader: an acknowledgement came.
+    void acknowledge();
+    // Render thread: a burst begins; an acknowledgement from now on counts for it.
+    void beginBurst();
+    // Render thread: waits (at most kWaitMs) for the burst's acknowledgement while
+    // the panel acknowledges; a burst without one stops the waiting until the
+    // next acknowledgement.
+    void waitAfterBurst();
+
+private:
+    friend class KxCoreTestSeam;
+    // Guards both flags; the condition wakes the render thread.
+    QMutex m_mutex;
+    QWaitCondition m_arrived;
+    bool m_waitForAck = true;
+    bool m_ackArrived = false;   // an acknowledgement came since the current burst began
+};
+
+class ZD77CORE_EXPORT KxFrameSender : public QObject
+{
+    Q_OBJECT
+public:
+    static constexpr int kMaxFrameBytes = 200000;
+    static constexpr qint64 kMinBurstMs = 40;
+    static constexpr qint64 kStatsPeriodMs = 10000;
+    static constexpr int kTriesPerFrame = 4;
+
+    // `inputError` tells whether the input channel is in error (frames are then refused).
+    KxFrameSender(UsbHidDriverHidapi& hid, KxCommandEngine& engine, KxFrameAck& ack,
+                  std::function<bool()> inputError);
+    ~KxFrameSender() override;
+
+    [[nodiscard]] int render(const Frame& frame);
+    [[nodiscard]] int pushFrame(Frame* frame);
+    [[nodiscard]] int pushFrame(const QByteArray& data, quint16 width, quint16 height, Frame::FORMAT format);
+    void setFrameBufferSize(quint16 size);
+    void setTransferDelay(qint64 ns);
+    // One burst: the reports, the enumeration lock and the 40 ms pacing.
+    [[nodiscard]] int render(const Frame& frame, bool async, qint64& elapsedMs);
+    // The body of a burst: cuts a frame into output reports and writes them
+    // (without the lock or the pacing).
+    [[nodiscard]] int writeFrameReports(const Frame& frame, bool async);
+
+    // The render thread.
+    void start();
+    void requestStop();
+    bool waitForStopped();
+    // One pass of the render loop (render thread).
+    void renderHandler();
+
+signals:
+    void renderStatus(int error, qint64 transferTime);
+
+private:
+    friend class KxCoreTestSeam;
+    static void renderCallback(void* self);
+
+    UsbHidDriverHidapi& m_hid;
+    KxCommandEngine& m_engine;
+    KxFrameAck& m_ack;
+    std::function<bool()> m_inputError;
+    Thread* m_thread = nullptr;
+
+    // Guards the queue, its capacity, the transfer delay and the statistics
+    // (frames are pushed from the callers' threads).
+    QMutex m_mutex;
+    quint16 m_frameCapacity = 1;
+    QList<Frame> m_frameQueue;
+    qint64 m_transferDelayNs = 0;
+    qint64 m_maxRenderMs = 0;
+    quint64 m_framesReceived = 0;
+    quint64 m_framesRendered = 0;
+    QDateTime m_statsStart;
+
+    // Render thread only.
+    Frame m_currentFrame;
+    qint32 m_triesLeft = kTriesPerFrame;
+};
+
+} // namespace KxSdk

@@ -1,0 +1,141 @@
+#!/usr/bin/env bash
+# Measures a cold build and a test run as CI sees them: no compiler cache, a
+# fresh build folder, two cores (taskset) and two jobs. Run by hand, not a test.
+#
+#   bash scripts/build-budget.sh [SOURCE_TREE]
+#
+# SOURCE_TREE defaults to this checkout; point it at another worktree to
+# measure an older commit with the same means. Environment:
+#   ORV_BUDGET_DIR    build folder (default SOURCE_TREE/build-budget; wiped first)
+#   ORV_BUDGET_CORES  cores for taskset (default 0,1)
+#   ORV_BUDGET_JOBS   build and test jobs (default 2)
+#   ORV_BUDGET_TESTS  0 to skip the test run
+#   ORV_BUDGET_TYPE   CMAKE_BUILD_TYPE (default RelWithDebInfo, as scripts/build.sh)
+#
+# Prints the wall time of configure + build, the CPU seconds of the whole
+# build and of every compile
+# and link job (measured per job by a compiler launcher, so other work on the
+# machine does not inflate them), the ten most expensive translation units, the
+# lines of C/C++ counted, the compile cost per 1,000 lines and the wall time of
+# the test suite. Wall times depend on what else runs on the machine; CPU
+# seconds are the steadier figure to compare.
+set -euo pipefail
+HERE="$(cd "$(dirname "$0")/.." && pwd)"
+SRC="$(cd "${1:-$HERE}" && pwd)"
+BUILD="${ORV_BUDGET_DIR:-$SRC/build-budget}"
+CORES="${ORV_BUDGET_CORES:-0,1}"
+JOBS="${ORV_BUDGET_JOBS:-2}"
+RUN_TESTS="${ORV_BUDGET_TESTS:-1}"
+BUILD_TYPE="${ORV_BUDGET_TYPE:-RelWithDebInfo}"
+
+case "$BUILD" in /|"$SRC"|"$HOME") echo "refusing to wipe $BUILD" >&2; exit 2 ;; esac
+rm -rf "$BUILD"
+mkdir -p "$BUILD"
+TOOLS="$BUILD/budget-tools"
+mkdir -p "$TOOLS"
+JOBLOG="$BUILD/budget-jobs.log"
+: > "$JOBLOG"
+
+# The launcher runs one compiler or linker call and appends
+# "<kind> <cpu seconds> <output>" to the job log; CPU time is the child's user +
+# system time as the shell's `times` reports it.
+cat > "$TOOLS/launch.sh" <<'EOF'
+#!/usr/bin/env bash
+kind="$1"; shift
+out=""; prev=""
+for a in "$@"; do
+  if [ "$prev" = "-o" ]; then out="$a"; fi
+  prev="$a"
+done
+"$@"
+rc=$?
+# `times` must run in this shell (not a subshell) to see the child's time.
+tf="$ORV_BUDGET_JOBLOG.$$"
+times > "$tf"
+read -r _ _ cu cs <<< "$(tr '\n' ' ' < "$tf")"
+rm -f "$tf"
+secs() { local v="$1" m s; m="${v%%m*}"; s="${v#*m}"; s="${s%s}"; echo "$m $s"; }
+read -r um us <<< "$(secs "$cu")"
+read -r sm ss <<< "$(secs "$cs")"
+cpu="$(awk -v a="$um" -v b="$us" -v c="$sm" -v d="$ss" 'BEGIN { printf "%.3f", a * 60 + b + c * 60 + d }')"
+printf '%s %s %s\n' "$kind" "$cpu" "$out" >> "$ORV_BUDGET_JOBLOG"
+exit $rc
+EOF
+chmod +x "$TOOLS/launch.sh"
+export ORV_BUDGET_JOBLOG="$JOBLOG"
+export CCACHE_DISABLE=1
+
+now() { date +%s.%N; }
+elapsed() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.1f", b - a }'; }
+
+echo "Source tree: $SRC ($(git -C "$SRC" rev-parse --short HEAD 2>/dev/null || echo '?'))"
+echo "Build folder: $BUILD; $BUILD_TYPE; cores $CORES; $JOBS jobs; compiler cache off"
+
+t0="$(now)"
+taskset -c "$CORES" cmake -S "$SRC" -B "$BUILD" -G Ninja "-DCMAKE_BUILD_TYPE=$BUILD_TYPE" \
+  "-DCMAKE_C_COMPILER_LAUNCHER=$TOOLS/launch.sh;compile" \
+  "-DCMAKE_CXX_COMPILER_LAUNCHER=$TOOLS/launch.sh;compile" \
+  "-DCMAKE_C_LINKER_LAUNCHER=$TOOLS/launch.sh;link" \
+  "-DCMAKE_CXX_LINKER_LAUNCHER=$TOOLS/launch.sh;link" > "$BUILD/budget-configure.log"
+# mold forks and finishes its work in a child that the compiler driver does not
+# wait for, so its CPU time would escape the count: make it work in one process.
+if grep -q '^ORV_MOLD:FILEPATH=/' "$BUILD/CMakeCache.txt" && grep -q '^ORV_USE_MOLD:BOOL=ON' "$BUILD/CMakeCache.txt"; then
+  cmake "$BUILD" -DCMAKE_EXE_LINKER_FLAGS=-Wl,--no-fork -DCMAKE_SHARED_LINKER_FLAGS=-Wl,--no-fork \
+    -DCMAKE_MODULE_LINKER_FLAGS=-Wl,--no-fork >> "$BUILD/budget-configure.log"
+fi
+t1="$(now)"
+# The CPU time of every process the build waited for (ninja, compilers, moc,
+# linkers), from the shell's own account of its finished children.
+# `times` runs in this shell (a subshell would see none of its children).
+children_cpu() {
+  tail -1 "$1" | awk '{ t = 0; for (i = 1; i <= 2; i++) { split($i, p, "m"); sub("s", "", p[2]); t += p[1] * 60 + p[2] } printf "%.3f", t }'
+}
+times > "$BUILD/budget-times-1"
+taskset -c "$CORES" cmake --build "$BUILD" -j "$JOBS" > "$BUILD/budget-build.log"
+times > "$BUILD/budget-times-2"
+c1="$(children_cpu "$BUILD/budget-times-1")"
+c2="$(children_cpu "$BUILD/budget-times-2")"
+t2="$(now)"
+build_cpu="$(awk -v a="$c1" -v b="$c2" 'BEGIN { printf "%.1f", b - a }')"
+
+# Lines of C and C++ that the tree holds (tracked files, blank lines and comments included).
+count_lines() {
+  (cd "$SRC" && git ls-files -z -- '*.cpp' '*.h' '*.c' '*.hpp' \
+     | { if [ -n "${1:-}" ]; then grep -z -E "$1" || true; else cat; fi; } | xargs -0 -r cat -- | wc -l)
+}
+lines="$(count_lines)"
+test_lines="$(count_lines '(^|/)(tests|testing|simulator|bench)/')"
+
+summary() {
+  awk -v kind="$1" '$1 == kind { n++; s += $2 } END { printf "%d %.1f", n, s }' "$JOBLOG"
+}
+read -r ncompile compile_cpu <<< "$(summary compile)"
+read -r nlink link_cpu <<< "$(summary link)"
+pch_cpu="$(awk '$1 == "compile" && $3 ~ /cmake_pch\.hxx\.gch$/ { s += $2; n++ } END { printf "%.1f in %d headers", s, n }' "$JOBLOG")"
+echo
+echo "Configure wall time:        $(elapsed "$t0" "$t1") s"
+echo "Build wall time:            $(elapsed "$t1" "$t2") s"
+echo "Compile CPU:                $compile_cpu s in $ncompile jobs (precompiled headers: $pch_cpu)"
+echo "Link CPU:                   $link_cpu s in $nlink jobs"
+echo "All build steps CPU:        $build_cpu s (compile, link, moc, rcc, archives, ninja)"
+echo "Lines of C/C++:             $lines ($test_lines of them in tests, testing/ and simulator/)"
+awk -v c="$compile_cpu" -v l="$lines" 'BEGIN { printf "Compile CPU per 1,000 lines: %.1f s\n", c / (l / 1000) }'
+echo
+echo "Ten most expensive translation units (CPU s):"
+awk '$1 == "compile" { print $2, $3 }' "$JOBLOG" | sort -rn | head -10 \
+  | sed -E 's#CMakeFiles/([^/]+)\.dir/cmake_pch\.hxx\.gch#\1:precompiled-header#; s#CMakeFiles/[^/]+\.dir/##' \
+  | awk '{ printf "  %8s  %s\n", $1, $2 }'
+
+if [ "$RUN_TESTS" != "0" ]; then
+  echo
+  t3="$(now)"
+  set +e
+  taskset -c "$CORES" env ORV_BUILD_DIR="$BUILD" ORV_JOBS="$JOBS" ORV_TEST_JOBS="$JOBS" \
+    bash "$SRC/scripts/test.sh" > "$BUILD/budget-tests.log" 2>&1
+  rc=$?
+  set -e
+  t4="$(now)"
+  echo "Test suite wall time:       $(elapsed "$t3" "$t4") s (exit $rc; log in $BUILD/budget-tests.log)"
+  grep -E 'tests passed|tests failed' "$BUILD/budget-tests.log" | tail -1 | sed 's/^/  /'
+  echo "Build + tests wall time:    $(elapsed "$t0" "$t4") s"
+fi
