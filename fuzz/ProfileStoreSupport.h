@@ -85,12 +85,11 @@ inline std::unique_ptr<KxProfileController> start()
     auto controller = std::make_unique<KxProfileController>();
     controller->init(std::make_shared<RecordingPluginSystem>(), DEVICE_ZD77);
     bool imported = false;
-    const auto connection = QObject::connect(controller.get(), &KxProfileController::finished,
-                                             [&imported](const QJsonObject& report) {
-                                                 if (report.value(QStringLiteral("task")).toString()
-                                                     == KxProfileTasks::kImportHotkeyProfile)
-                                                     imported = true;
-                                             });
+    const auto connection =
+        QObject::connect(controller.get(), &KxProfileController::finished, [&imported](const QJsonObject& report) {
+            if (report.value(QStringLiteral("task")).toString() == KxProfileTasks::kImportHotkeyProfile)
+                imported = true;
+        });
     controller->loadActiveHotkeyProfile();
     const QDir temp(OrvPaths::path(OrvPaths::Temp));
     if (temp.exists() && !temp.isEmpty() && !waitFor([&imported] { return imported; }, 30000)) {
@@ -106,13 +105,12 @@ inline std::unique_ptr<KxProfileController> start()
 // start with its first run (which imports the shipped profiles).
 inline void writeHotkeyStoreWithOneProfile()
 {
-    const QSettings::SettingsMap store{
-        {QStringLiteral("App Info/HotkeyProfileVersion"), 103},
-        {QStringLiteral("App Info/RecentUsedHotkeyProfileId"), QStringLiteral("p1")},
-        {QStringLiteral("ProfileGroup/ProfileArray/size"), 1},
-        {QStringLiteral("ProfileGroup/ProfileArray/1/profile_id"), QStringLiteral("p1")},
-        {QStringLiteral("ProfileGroup/ProfileArray/1/title"), QStringLiteral("One")},
-        {QStringLiteral("ProfileGroup/ProfileArray/1/plugins/size"), 0}};
+    const QSettings::SettingsMap store{{QStringLiteral("App Info/HotkeyProfileVersion"), 103},
+                                       {QStringLiteral("App Info/RecentUsedHotkeyProfileId"), QStringLiteral("p1")},
+                                       {QStringLiteral("ProfileGroup/ProfileArray/size"), 1},
+                                       {QStringLiteral("ProfileGroup/ProfileArray/1/profile_id"), QStringLiteral("p1")},
+                                       {QStringLiteral("ProfileGroup/ProfileArray/1/title"), QStringLiteral("One")},
+                                       {QStringLiteral("ProfileGroup/ProfileArray/1/plugins/size"), 0}};
     OrvPaths::ensure(OrvPaths::Config);
     QFile file(OrvPaths::filePath(OrvPaths::Config, QStringLiteral("KxHotkeyProfiles.plist")));
     const QByteArray bytes = OrvPlistFormat::serialize(store);

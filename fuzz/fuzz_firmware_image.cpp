@@ -55,8 +55,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     SimulatedCores::Device& device = SimulatedCores::devices()[size_t(model)];
     // The bus keeps a log of every transfer for tests; a long run has no use for it.
     ZdSim::Bus::instance().clearLog();
-    const bool force[4] = {(data[0] & 0x04) != 0, (data[0] & 0x08) != 0, (data[0] & 0x10) != 0,
-                           (data[0] & 0x20) != 0};
+    const bool force[4] = {(data[0] & 0x04) != 0, (data[0] & 0x08) != 0, (data[0] & 0x10) != 0, (data[0] & 0x20) != 0};
 
     const quint32 length = (quint32(data[3] & 1) << 16) | (quint32(data[1]) << 8) | data[2];
     const quint32 repeatTo = data[3] == 0xA5 ? quint32(255 * 65536 - 512) + (length & 0x3FF) : length;

@@ -15,8 +15,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     const QString path = FuzzSupport::writeScratch(QStringLiteral("Info.plist"),
                                                    QByteArray(reinterpret_cast<const char*>(data), qsizetype(size)));
-    for (const QString& key : {QStringLiteral("CFBundleShortVersionString"), QStringLiteral("CFBundleVersion"),
-                               QString()}) {
+    for (const QString& key :
+         {QStringLiteral("CFBundleShortVersionString"), QStringLiteral("CFBundleVersion"), QString()}) {
         QString value;
         HostAudio::readPlistValue(path, key, value);
     }

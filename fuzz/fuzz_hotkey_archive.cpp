@@ -14,7 +14,6 @@
 #include "ProfileStoreSupport.h"
 #include "TestHome.h"
 
-
 #include <QtCore/QDirIterator>
 
 using namespace ProfileStoreSupport;
@@ -41,7 +40,10 @@ quint32 crc32(const QByteArray& data)
     return c ^ 0xFFFFFFFFu;
 }
 
-void le16(QByteArray& out, quint16 v) { out.append(char(v & 0xFF)).append(char(v >> 8)); }
+void le16(QByteArray& out, quint16 v)
+{
+    out.append(char(v & 0xFF)).append(char(v >> 8));
+}
 void le32(QByteArray& out, quint32 v)
 {
     le16(out, quint16(v & 0xFFFF));
@@ -56,23 +58,23 @@ QByteArray zip(const QList<QPair<QByteArray, QByteArray>>& entries)
         const quint32 offset = quint32(out.size());
         const quint32 crc = crc32(content);
         QByteArray common;
-        le16(common, 20); // version needed
+        le16(common, 20);     // version needed
         le16(common, 0x0800); // UTF-8 names
-        le16(common, 0);  // stored
-        le32(common, 0);  // time and date
+        le16(common, 0);      // stored
+        le32(common, 0);      // time and date
         le32(common, crc);
         le32(common, quint32(content.size()));
         le32(common, quint32(content.size()));
         le16(common, quint16(name.size()));
-        le16(common, 0);  // extra
+        le16(common, 0); // extra
         le32(out, 0x04034b50);
         out.append(common).append(name).append(content);
         le32(directory, 0x02014b50);
         le16(directory, 0x0314); // made by Unix
         directory.append(common);
-        le16(directory, 0);  // comment
-        le16(directory, 0);  // disk
-        le16(directory, 0);  // internal attributes
+        le16(directory, 0); // comment
+        le16(directory, 0); // disk
+        le16(directory, 0); // internal attributes
         le32(directory, (name.endsWith('/') ? 0040755u : 0100644u) << 16);
         le32(directory, offset);
         directory.append(name);
@@ -148,8 +150,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                 report = r;
         });
         run(*controller, KxProfileTasks::kImportHotkeyProfile, {{QStringLiteral("path"), archive}});
-            FuzzSupport::check(waitFor([&report] { return !report.isEmpty(); }, 20000),
-                           "the import reports within 20 s");
+        FuzzSupport::check(waitFor([&report] { return !report.isEmpty(); }, 20000), "the import reports within 20 s");
         FuzzSupport::check(report.contains(QStringLiteral("success")) != report.contains(QStringLiteral("error")),
                            "the import reports success or an error");
         saved = snapshot(*controller);

@@ -25,9 +25,10 @@ QJsonArray storesSnapshot(KxProfileController& controller, bool withRecent)
         const QString& list;
         const QString& content;
         const QString& recent;
-    } stores[] = {{KxProfileTasks::kQueryMixerProfiles, KxProfileTasks::kQueryMixerProfileContent,
-                   KxProfileTasks::kQueryRecentUsedMixerProfile},
-                  {KxProfileTasks::kQueryDspProfiles, KxProfileTasks::kQueryDspContent, KxProfileTasks::kQueryDspRecent}};
+    } stores[] = {
+        {KxProfileTasks::kQueryMixerProfiles, KxProfileTasks::kQueryMixerProfileContent,
+         KxProfileTasks::kQueryRecentUsedMixerProfile},
+        {KxProfileTasks::kQueryDspProfiles, KxProfileTasks::kQueryDspContent, KxProfileTasks::kQueryDspRecent}};
     for (const auto& store : stores) {
         const QJsonObject list = run(controller, store.list);
         out.append(list);

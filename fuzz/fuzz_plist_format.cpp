@@ -41,23 +41,18 @@ bool sameValue(const QVariant& a, const QVariant& b)
     if (a.metaType() != b.metaType())
         return false;
     switch (a.metaType().id()) {
-    case QMetaType::UnknownType:
-        return true;
+    case QMetaType::UnknownType: return true;
     case QMetaType::Double: {
         const double x = a.toDouble();
         const double y = b.toDouble();
         // Numerically: the writer may drop the sign of a zero.
         return (std::isnan(x) && std::isnan(y)) || x == y;
     }
-    case QMetaType::QDateTime:
-        return a.toDateTime() == b.toDateTime();
+    case QMetaType::QDateTime: return a.toDateTime() == b.toDateTime();
     case QMetaType::QVariantList:
-    case QMetaType::QStringList:
-        return sameList(a.toList(), b.toList());
-    case QMetaType::QVariantMap:
-        return sameMap(a.toMap(), b.toMap());
-    default:
-        return a == b;
+    case QMetaType::QStringList: return sameList(a.toList(), b.toList());
+    case QMetaType::QVariantMap: return sameMap(a.toMap(), b.toMap());
+    default: return a == b;
     }
 }
 

@@ -70,9 +70,9 @@ QByteArray resourceData(const QList<QPair<QString, QByteArray>>& files)
     be32(tree, 1);
     for (qsizetype i = 0; i < sorted.size(); ++i) {
         be32(tree, nameOffsets.at(i));
-        be16(tree, 0);      // a plain file
-        be16(tree, 0);      // any territory
-        be16(tree, 1);      // language C
+        be16(tree, 0); // a plain file
+        be16(tree, 0); // any territory
+        be16(tree, 1); // language C
         be32(tree, dataOffsets.at(i));
     }
 

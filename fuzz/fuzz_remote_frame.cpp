@@ -49,13 +49,11 @@ struct Server
     {
         controller.attachDispatcher(&dispatcher);
         // A plug-in's handler, as a library registers one.
-        controller.addExternalTaskHandler(QStringLiteral("plugin.task"),
-                                          [](QWebSocket& socket, const QJsonObject& message) {
-                                              socket.sendTextMessage(message.value(QStringLiteral("params"))
-                                                                         .toObject()
-                                                                         .value(QStringLiteral("text"))
-                                                                         .toString());
-                                          });
+        controller.addExternalTaskHandler(
+            QStringLiteral("plugin.task"), [](QWebSocket& socket, const QJsonObject& message) {
+                socket.sendTextMessage(
+                    message.value(QStringLiteral("params")).toObject().value(QStringLiteral("text")).toString());
+            });
         controller.addExternalTaskHandler(QStringLiteral("plugin.empty"), nullptr);
     }
 };

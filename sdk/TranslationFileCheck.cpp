@@ -12,9 +12,23 @@ constexpr uchar kMagic[16] = {0x3c, 0xb8, 0x64, 0x18, 0xca, 0xef, 0x9c, 0x95,
                               0xcd, 0x21, 0x1c, 0xbf, 0x60, 0xa1, 0xbd, 0xdd};
 
 // Blocks of the file: a tag byte, a 32-bit length, the content.
-enum Block : uchar { Contexts = 0x2f, Hashes = 0x42, Messages = 0x69, Dependencies = 0x96 };
+enum Block : uchar
+{
+    Contexts = 0x2f,
+    Hashes = 0x42,
+    Messages = 0x69,
+    Dependencies = 0x96
+};
 // Fields of one message.
-enum Field : uchar { End = 1, Translation = 3, Obsolete1 = 5, SourceText = 6, Context = 7, Comment = 8 };
+enum Field : uchar
+{
+    End = 1,
+    Translation = 3,
+    Obsolete1 = 5,
+    SourceText = 6,
+    Context = 7,
+    Comment = 8
+};
 
 struct Span
 {
@@ -22,8 +36,14 @@ struct Span
     quint64 size = 0;
 };
 
-quint16 be16(const uchar* p) { return qFromBigEndian<quint16>(p); }
-quint32 be32(const uchar* p) { return qFromBigEndian<quint32>(p); }
+quint16 be16(const uchar* p)
+{
+    return qFromBigEndian<quint16>(p);
+}
+quint32 be32(const uchar* p)
+{
+    return qFromBigEndian<quint32>(p);
+}
 
 bool fail(QString* reason, const char* why)
 {
