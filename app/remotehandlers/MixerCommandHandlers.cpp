@@ -40,11 +40,8 @@ const char* boolText(bool b)
 } // namespace
 
 MixerCommandHandlers::MixerCommandHandlers(IRemoteHandlerHost& host)
-    : m_host(host)
-    , m_tasks(std::make_unique<PluginTaskCommand>())
-    , m_parser(std::make_unique<ParserTaskCommand>())
-{
-}
+    : m_host(host), m_tasks(std::make_unique<PluginTaskCommand>()), m_parser(std::make_unique<ParserTaskCommand>())
+{}
 
 MixerCommandHandlers::~MixerCommandHandlers() = default;
 

@@ -30,19 +30,17 @@ constexpr int kPageInteractiveLighting = 6;
 int ProfileCommandHandlers::settingPageFor(int requestedPage)
 {
     // The clients' own page numbers; 2 opens nothing.
-    static constexpr int kTable[8] = {kPageLinkApplications, kPageLinkApplications, -1, kPageObs, kPageObs,
-                                      kPageInteractiveLighting, kPageCustomLighting, kPageStreamlabs};
+    static constexpr int kTable[8] = {
+        kPageLinkApplications, kPageLinkApplications, -1, kPageObs, kPageObs, kPageInteractiveLighting,
+        kPageCustomLighting,   kPageStreamlabs};
     if (requestedPage < 0 || requestedPage > 7)
         return -1;
     return kTable[requestedPage];
 }
 
 ProfileCommandHandlers::ProfileCommandHandlers(IRemoteHandlerHost& host, RemoteTokenPublisher& tokens)
-    : m_host(host)
-    , m_tokens(tokens)
-    , m_tasks(std::make_unique<PluginTaskCommand>())
-{
-}
+    : m_host(host), m_tokens(tokens), m_tasks(std::make_unique<PluginTaskCommand>())
+{}
 
 ProfileCommandHandlers::~ProfileCommandHandlers() = default;
 
@@ -69,9 +67,8 @@ void ProfileCommandHandlers::install(RemoteHandlerMap& map)
 
 void ProfileCommandHandlers::installTokenHandlers(RemoteHandlerMap& map)
 {
-    map.insert(KxRemoteCommands::kQueryTwitchToken, [this](const QJsonObject& in, QJsonObject& out) {
-        return queryTwitchToken(in, out);
-    });
+    map.insert(KxRemoteCommands::kQueryTwitchToken,
+               [this](const QJsonObject& in, QJsonObject& out) { return queryTwitchToken(in, out); });
 }
 
 bool ProfileCommandHandlers::updatePageSwitch(const QJsonObject& in, QJsonObject&)

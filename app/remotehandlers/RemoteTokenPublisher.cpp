@@ -11,11 +11,7 @@
 
 const QString RemoteTokenPublisher::kTwitchLibrary = QStringLiteral("BridgeTwitch");
 
-RemoteTokenPublisher::RemoteTokenPublisher(IRemoteHandlerHost& host, QObject* parent)
-    : QObject(parent)
-    , m_host(host)
-{
-}
+RemoteTokenPublisher::RemoteTokenPublisher(IRemoteHandlerHost& host, QObject* parent) : QObject(parent), m_host(host) {}
 
 RemoteTokenPublisher::~RemoteTokenPublisher() = default;
 
@@ -45,12 +41,9 @@ void RemoteTokenPublisher::publishTwitchTokens()
     for (auto it = accounts.cbegin(); it != accounts.cend(); ++it) {
         const QStringList& v = it.value();
         const QJsonObject params{
-            {QStringLiteral("userName"), it.key()},
-            {QStringLiteral("accountId"), v.value(0)},
-            {QStringLiteral("token"), v.value(1)},
-            {QStringLiteral("refreshToken"), v.value(2)},
-            {QStringLiteral("broadcasterId"), v.value(3)},
-            {QStringLiteral("broadcasterName"), v.value(4)},
+            {QStringLiteral("userName"), it.key()},        {QStringLiteral("accountId"), v.value(0)},
+            {QStringLiteral("token"), v.value(1)},         {QStringLiteral("refreshToken"), v.value(2)},
+            {QStringLiteral("broadcasterId"), v.value(3)}, {QStringLiteral("broadcasterName"), v.value(4)},
             {QStringLiteral("accessToken"), accessToken},
         };
         sendToTwitch(QJsonObject{{QStringLiteral("task"), KxRemoteCommands::kUpdateTwitchToken},
@@ -64,6 +57,7 @@ void RemoteTokenPublisher::sendToTwitch(const QJsonObject& message)
     if (!server)
         return;
     // The task name only: the message carries tokens.
-    qCDebug(lcRemoteHandlers).noquote() << "[token] to" << kTwitchLibrary << message.value(QStringLiteral("task")).toString();
+    qCDebug(lcRemoteHandlers).noquote() << "[token] to" << kTwitchLibrary
+                                        << message.value(QStringLiteral("task")).toString();
     server->sendOwnedSubjectMessage(kTwitchLibrary, KxRemoteSubjects::kSubjectTwitchTokenEvents, message);
 }

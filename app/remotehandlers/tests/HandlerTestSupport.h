@@ -50,7 +50,10 @@ class Client : public QObject
 {
     Q_OBJECT
 public:
-    Client() { connect(&socket, &QWebSocket::textMessageReceived, this, [this](const QString& f) { frames << f; }); }
+    Client()
+    {
+        connect(&socket, &QWebSocket::textMessageReceived, this, [this](const QString& f) { frames << f; });
+    }
 
     bool open(quint16 port, const QString& library = QString(), const QByteArray& token = QByteArray())
     {

@@ -134,8 +134,7 @@ void TestDeviceHandlers::initTestCase()
     m_id44 = TestSupport::deviceIdOf(ZdSim::Model::ZD77L, kSerial44);
     auto* manager = KxSdk::KxDeviceManager::getInstance();
     QMap<QString, QString> list;
-    QTRY_VERIFY_WITH_TIMEOUT(manager->getDeviceList(list) == 0 && list.contains(m_id77) && list.contains(m_id44),
-                             5000);
+    QTRY_VERIFY_WITH_TIMEOUT(manager->getDeviceList(list) == 0 && list.contains(m_id77) && list.contains(m_id44), 5000);
 }
 
 void TestDeviceHandlers::init()
@@ -167,8 +166,8 @@ void TestDeviceHandlers::init()
     m_subscriber = std::make_unique<Client>();
     QVERIFY(m_requester->open(m_rcc->listeningPort()));
     QVERIFY(m_subscriber->open(m_rcc->listeningPort()));
-    for (const char* s : {"remote.subject.audio.mixer.params", "remote.subject.mixer.mute",
-                          "remote.subject.headphone.output"})
+    for (const char* s :
+         {"remote.subject.audio.mixer.params", "remote.subject.mixer.mute", "remote.subject.headphone.output"})
         QVERIFY(m_subscriber->subscribe(QString::fromLatin1(s)));
 }
 
@@ -200,7 +199,9 @@ bool TestDeviceHandlers::connectDevice(const QString& id)
         return false;
     DeviceHost* host = m_host.get();
     QObject::connect(thread, &OpenDeviceThread::eventDidDispatch, host,
-                     [host](QObject*, int eventId, const QVariant& data) { host->deviceEvents.append({eventId, data}); });
+                     [host](QObject*, int eventId, const QVariant& data) {
+                         host->deviceEvents.append({eventId, data});
+                     });
     QObject::connect(thread, &QThread::finished, thread, &QObject::deleteLater);
     thread->start();
     auto connected = [host]() -> QVariantMap {
@@ -278,8 +279,10 @@ void TestDeviceHandlers::zd77()
     m_ui->mixerData.insert(0, node0);
     m_host->calls.clear();
     Bus::instance().clearLog();
-    QCOMPARE(run(parse(R"({"task":"remote.command.update.mixer.mute","muted":false,"mixers":[{"mixer":0,"channels":[{"category":0,"muted":true}]}]})")),
-             QStringList());
+    QCOMPARE(
+        run(parse(
+            R"({"task":"remote.command.update.mixer.mute","muted":false,"mixers":[{"mixer":0,"channels":[{"category":0,"muted":true}]}]})")),
+        QStringList());
     QCOMPARE(m_host->calls, (QStringList{"enableMonitor -> 0", "startZd77PluginMutingWorkaround()"}));
     QTRY_VERIFY(!DeviceTest::writesOf(kSerial77).isEmpty());
 

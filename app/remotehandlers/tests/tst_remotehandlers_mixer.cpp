@@ -201,14 +201,14 @@ void TestMixerHandlers::beforeAnyDevice_data()
         << QStringList{R"({"error":"No device","task":"remote.command.query.mixer.effect"})"} << none;
     QTest::newRow("headphone update still notifies")
         << R"({"task":"remote.command.update.headphone.output","on":true})" << none << QStringList{kNotice};
-    QTest::newRow("mix output still notifies") << R"({"task":"remote.command.update.mix.ouput","mix":1})" << none
-                                               << QStringList{kNotice};
+    QTest::newRow("mix output still notifies")
+        << R"({"task":"remote.command.update.mix.ouput","mix":1})" << none << QStringList{kNotice};
     QTest::newRow("mute update without profiles")
         << R"({"task":"remote.command.update.mixer.mute","muted":true,"mixers":[{"mixer":0,"channels":[{"category":0,"muted":true}]}]})"
         << none << QStringList{kNotice};
     QTest::newRow("mixer params") << R"({"task":"RequestMixerParams"})" << none << none;
-    QTest::newRow("monitor update without UI") << R"({"task":"remote.command.update.monitor","on":true})" << none
-                                               << none;
+    QTest::newRow("monitor update without UI")
+        << R"({"task":"remote.command.update.monitor","on":true})" << none << none;
 }
 
 void TestMixerHandlers::beforeAnyDevice()
@@ -260,15 +260,16 @@ void TestMixerHandlers::muteInDualMix()
 
     const QList<QJsonObject> updates = m_profiles->named("profile.controller.task.update");
     QCOMPARE(updates.size(), 1);
-    QCOMPARE(updates.first(), (QJsonObject{{"task", "profile.controller.task.update.mixer.profile.knob.parameters"},
-                                           {"param", QJsonObject{{"id", id}, {"deck", 1}, {"category", 5},
-                                                                 {"muted", true}}}}));
+    QCOMPARE(updates.first(),
+             (QJsonObject{{"task", "profile.controller.task.update.mixer.profile.knob.parameters"},
+                          {"param", QJsonObject{{"id", id}, {"deck", 1}, {"category", 5}, {"muted", true}}}}));
     QCOMPARE(storedMuted(1), QStringLiteral("000001"));
     QCOMPARE(channel2Before.at(2), QLatin1Char('0'));
 
-    QCOMPARE(m_subscriber->take(),
-             (QStringList{kNotice, R"({"method":"NotificationAudioMixerMuted","params":{"knob":8,"muted":true,"part":2}})",
-                          kNotice}));
+    QCOMPARE(
+        m_subscriber->take(),
+        (QStringList{kNotice, R"({"method":"NotificationAudioMixerMuted","params":{"knob":8,"muted":true,"part":2}})",
+                     kNotice}));
     QCOMPARE(m_ui->calls.first(), QStringLiteral("setupMixerBarMuted(1,5,true)"));
     QCOMPARE(m_ui->calls.filter("setupMixerBarMuted").size(), 1);
     // Routing data after the change: channel 5 muted in mix 1 only.
@@ -312,8 +313,10 @@ void TestMixerHandlers::muteOutsideTheMixer()
     // either.
     m_host->mixer.mixerNodes.clear();
     m_host->uiFacade = nullptr;
-    QCOMPARE(run(object(R"({"task":"remote.command.update.mixer.mute","muted":true,"mixers":[{"mixer":0,"channels":[{"category":0,"muted":true}]}]})")),
-             QStringList());
+    QCOMPARE(
+        run(object(
+            R"({"task":"remote.command.update.mixer.mute","muted":true,"mixers":[{"mixer":0,"channels":[{"category":0,"muted":true}]}]})")),
+        QStringList());
     QCOMPARE(m_profiles->named("profile.controller.task.update").size(), 0);
 }
 
@@ -322,29 +325,37 @@ void TestMixerHandlers::muteSelectionAndMonitor_data()
     QTest::addColumn<int>("mode");
     QTest::addColumn<bool>("muted");
     QTest::addColumn<QString>("mixers");
-    QTest::addColumn<QString>("mix0");  // stored afterwards
+    QTest::addColumn<QString>("mix0"); // stored afterwards
     QTest::addColumn<QString>("mix1");
     QTest::addColumn<int>("monitorCalls");
 
     // Stored state before: everything muted, so unmuting shows.
     QTest::newRow("single: unmute mic of mix 0 re-applies the monitor")
         << 0 << false << R"([{"mixer":0,"channels":[{"category":0,"muted":true},{"category":3,"muted":false}]}])"
-        << "011111" << "111111" << 1;
+        << "011111"
+        << "111111" << 1;
     QTest::newRow("single: elements after mix 0 are not for it")
         << 0 << false
         << R"([{"mixer":0,"channels":[{"category":1,"muted":true}]},{"mixer":1,"channels":[{"category":1,"muted":true}]}])"
-        << "101111" << "111111" << 0;
+        << "101111"
+        << "111111" << 0;
     QTest::newRow("single: muting does not touch the monitor")
-        << 0 << true << R"([{"mixer":0,"channels":[{"category":0,"muted":true}]}])" << "111111" << "111111" << 0;
+        << 0 << true << R"([{"mixer":0,"channels":[{"category":0,"muted":true}]}])"
+        << "111111"
+        << "111111" << 0;
     QTest::newRow("dual: both mixes, mic of the first listed")
         << 1 << false
         << R"([{"mixer":1,"channels":[{"category":0,"muted":true}]},{"mixer":0,"channels":[{"category":0,"muted":true},{"category":5,"muted":true}]}])"
-        << "011110" << "011111" << 1;
+        << "011110"
+        << "011111" << 1;
     QTest::newRow("dual: mic of the second listed only")
-        << 1 << false << R"([{"mixer":0,"channels":[{"category":2,"muted":true}]},{"mixer":1,"channels":[{"category":0,"muted":true}]}])"
-        << "110111" << "011111" << 0;
+        << 1 << false
+        << R"([{"mixer":0,"channels":[{"category":2,"muted":true}]},{"mixer":1,"channels":[{"category":0,"muted":true}]}])"
+        << "110111"
+        << "011111" << 0;
     QTest::newRow("entry without muted is not selected")
-        << 1 << false << R"([{"mixer":0,"channels":[{"category":0},{"category":1,"muted":0}]}])" << "111111"
+        << 1 << false << R"([{"mixer":0,"channels":[{"category":0},{"category":1,"muted":0}]}])"
+        << "111111"
         << "111111" << 0;
 }
 
@@ -386,7 +397,7 @@ void TestMixerHandlers::muteSelectionAndMonitor()
 void TestMixerHandlers::volume_data()
 {
     QTest::addColumn<QString>("request");
-    QTest::addColumn<int>("deck");      // -1: nothing raised
+    QTest::addColumn<int>("deck"); // -1: nothing raised
     QTest::addColumn<int>("category");
     QTest::addColumn<int>("volume");
     QTest::newRow("deck 0 channel 3") << R"({"deck":0,"category":3,"volume":80})" << 0 << 3 << 80;
@@ -432,21 +443,25 @@ void TestMixerHandlers::volume()
 
 void TestMixerHandlers::effectQuery_data()
 {
-    QTest::addColumn<int>("reverbs");       // presets in the list
-    QTest::addColumn<int>("reverbIndex");   // selected, held by the first
-    QTest::addColumn<int>("reverbOn");      // preset that is on, -1 none
+    QTest::addColumn<int>("reverbs");     // presets in the list
+    QTest::addColumn<int>("reverbIndex"); // selected, held by the first
+    QTest::addColumn<int>("reverbOn");    // preset that is on, -1 none
     QTest::addColumn<int>("eqs");
     QTest::addColumn<int>("eqIndex");
     QTest::addColumn<int>("eqOn");
     QTest::addColumn<QString>("expected");
-    QTest::newRow("empty lists") << 0 << 0 << -1 << 0 << 0 << -1
-                                 << R"({"compressorEnable":true,"echoEnable":false,"eqEnable":false,"eqPresetId":0,"noiseGateEnable":true,"reverbEnable":false,"reverbPresetId":0,"success":0,"task":"remote.command.query.mixer.effect"})";
-    QTest::newRow("selected presets on") << 3 << 2 << 2 << 4 << 1 << 1
-                                         << R"({"compressorEnable":true,"echoEnable":false,"eqEnable":true,"eqPresetId":1,"noiseGateEnable":true,"reverbEnable":true,"reverbPresetId":2,"success":0,"task":"remote.command.query.mixer.effect"})";
-    QTest::newRow("another preset on") << 3 << 0 << 1 << 4 << 3 << 0
-                                       << R"({"compressorEnable":true,"echoEnable":false,"eqEnable":false,"eqPresetId":3,"noiseGateEnable":true,"reverbEnable":false,"reverbPresetId":0,"success":0,"task":"remote.command.query.mixer.effect"})";
-    QTest::newRow("index outside the list") << 2 << 7 << 1 << 1 << -1 << 0
-                                            << R"({"compressorEnable":true,"echoEnable":false,"eqEnable":false,"eqPresetId":-1,"noiseGateEnable":true,"reverbEnable":false,"reverbPresetId":7,"success":0,"task":"remote.command.query.mixer.effect"})";
+    QTest::newRow("empty lists")
+        << 0 << 0 << -1 << 0 << 0 << -1
+        << R"({"compressorEnable":true,"echoEnable":false,"eqEnable":false,"eqPresetId":0,"noiseGateEnable":true,"reverbEnable":false,"reverbPresetId":0,"success":0,"task":"remote.command.query.mixer.effect"})";
+    QTest::newRow("selected presets on")
+        << 3 << 2 << 2 << 4 << 1 << 1
+        << R"({"compressorEnable":true,"echoEnable":false,"eqEnable":true,"eqPresetId":1,"noiseGateEnable":true,"reverbEnable":true,"reverbPresetId":2,"success":0,"task":"remote.command.query.mixer.effect"})";
+    QTest::newRow("another preset on")
+        << 3 << 0 << 1 << 4 << 3 << 0
+        << R"({"compressorEnable":true,"echoEnable":false,"eqEnable":false,"eqPresetId":3,"noiseGateEnable":true,"reverbEnable":false,"reverbPresetId":0,"success":0,"task":"remote.command.query.mixer.effect"})";
+    QTest::newRow("index outside the list")
+        << 2 << 7 << 1 << 1 << -1 << 0
+        << R"({"compressorEnable":true,"echoEnable":false,"eqEnable":false,"eqPresetId":-1,"noiseGateEnable":true,"reverbEnable":false,"reverbPresetId":7,"success":0,"task":"remote.command.query.mixer.effect"})";
 }
 
 void TestMixerHandlers::effectQuery()
@@ -516,10 +531,10 @@ void TestMixerHandlers::outputs_data()
                            << 0;
     QTest::newRow("mix 2 only notifies") << R"({"task":"remote.command.update.mix.ouput","mix":2})" << true << 1
                                          << QStringList() << QStringList() << 0;
-    QTest::newRow("mix -1 only notifies") << R"({"task":"remote.command.update.mix.ouput","mix":-1})" << true << 1
-                                          << QStringList() << QStringList() << 0;
-    QTest::newRow("single mix only notifies") << R"({"task":"remote.command.update.mix.ouput","mix":1})" << true << 0
-                                              << QStringList() << QStringList() << 0;
+    QTest::newRow("mix -1 only notifies")
+        << R"({"task":"remote.command.update.mix.ouput","mix":-1})" << true << 1 << QStringList() << QStringList() << 0;
+    QTest::newRow("single mix only notifies")
+        << R"({"task":"remote.command.update.mix.ouput","mix":1})" << true << 0 << QStringList() << QStringList() << 0;
 }
 
 void TestMixerHandlers::outputs()

@@ -143,10 +143,9 @@ void TestProfileHandlers::profileLists()
     profiles.executeTask(tasks.createMixerProfile(QStringLiteral("Second")), r);
     profiles.executeTask(tasks.createWidgetsProfile(QStringLiteral("Keys")), r);
 
-    for (const auto& [command, task] : {std::pair{QStringLiteral("remote.command.query.hotkey.profile"),
-                                                  tasks.queryWidgetsProfiles()},
-                                        std::pair{QStringLiteral("remote.command.query.mixer.profile"),
-                                                  tasks.queryMixerProfiles()}}) {
+    for (const auto& [command, task] :
+         {std::pair{QStringLiteral("remote.command.query.hotkey.profile"), tasks.queryWidgetsProfiles()},
+          std::pair{QStringLiteral("remote.command.query.mixer.profile"), tasks.queryMixerProfiles()}}) {
         QJsonObject direct;
         profiles.KxProfileController::executeTask(task, direct);
         const QJsonArray list = direct.value("success").toArray();
@@ -165,8 +164,10 @@ void TestProfileHandlers::knobProfiles()
     QCOMPARE(run({{"task", "remote.command.query.knob.profile"}}),
              QStringList{R"({"success":[],"task":"remote.command.query.knob.profile"})"});
     m_ui->knobProfiles = {{QStringLiteral("k1"), QStringLiteral("Stream")}, {QStringLiteral("k2"), QString()}};
-    QCOMPARE(run({{"task", "remote.command.query.knob.profile"}}),
-             QStringList{R"({"success":[{"id":"k1","title":"Stream"},{"id":"k2","title":""}],"task":"remote.command.query.knob.profile"})"});
+    QCOMPARE(
+        run({{"task", "remote.command.query.knob.profile"}}),
+        QStringList{
+            R"({"success":[{"id":"k1","title":"Stream"},{"id":"k2","title":""}],"task":"remote.command.query.knob.profile"})"});
 }
 
 void TestProfileHandlers::uiForwarding_data()
@@ -182,8 +183,7 @@ void TestProfileHandlers::uiForwarding_data()
         {"updateWidgetProfile(h1)"});
     row("mixer profile", R"({"task":"remote.command.update.mixer.profile","profileId":"m1"})",
         {"updateMixerProfile(m1)"});
-    row("knob profile", R"({"task":"remote.command.update.knob.profile","profileId":"k1"})",
-        {"switchKnobProfile(k1)"});
+    row("knob profile", R"({"task":"remote.command.update.knob.profile","profileId":"k1"})", {"switchKnobProfile(k1)"});
     row("knob profile without id", R"({"task":"remote.command.update.knob.profile"})", {"switchKnobProfile()"});
     row("login page", R"({"task":"remote.command.update.setting.loginpage"})", {"switchSettingPage(4)"});
     row("launch page 0", R"({"task":"LaunchSettingPage","params":{"page":0}})", {"switchSettingPage(4)"});
@@ -198,11 +198,13 @@ void TestProfileHandlers::uiForwarding_data()
     row("launch page 8", R"({"task":"LaunchSettingPage","params":{"page":8}})", {});
     row("launch page at top level", R"({"task":"LaunchSettingPage","page":6})", {"switchSettingPage(4)"});
     row("launch without params", R"({"task":"LaunchSettingPage"})", {"switchSettingPage(4)"});
-    row("obs state", R"({"task":"remote.command.update.websocket.connect.state","plugin":"obs","state":true,"auth":false})",
+    row("obs state",
+        R"({"task":"remote.command.update.websocket.connect.state","plugin":"obs","state":true,"auth":false})",
         {"updateObsState(true,false)"});
-    row("OBS is another name", R"({"task":"remote.command.update.websocket.connect.state","plugin":"OBS","state":true,"auth":true})",
-        {});
-    row("led level of a function key", R"({"task":"remote.command.update.function.key.led.level","sender":"fk2","level":9})",
+    row("OBS is another name",
+        R"({"task":"remote.command.update.websocket.connect.state","plugin":"OBS","state":true,"auth":true})", {});
+    row("led level of a function key",
+        R"({"task":"remote.command.update.function.key.led.level","sender":"fk2","level":9})",
         {"onFunctionKeyRender()"});
     row("image colour of a function key", R"({"task":"remote.command.update.function.key.Image.Color","sender":"fk0"})",
         {"onFunctionKeyRender()"});
@@ -228,7 +230,8 @@ void TestProfileHandlers::withoutUi()
     for (const char* request :
          {R"({"task":"remote.command.update.pageswitch","page":3})",
           R"({"task":"remote.command.update.hotkey.profile","profileId":"h1"})",
-          R"({"task":"remote.command.update.setting.loginpage"})", R"({"task":"LaunchSettingPage","params":{"page":6}})",
+          R"({"task":"remote.command.update.setting.loginpage"})",
+          R"({"task":"LaunchSettingPage","params":{"page":6}})",
           R"({"task":"remote.command.update.websocket.connect.state","plugin":"obs","state":true})",
           R"({"task":"remote.command.update.function.key.led.level","sender":"fk2"})"})
         QCOMPARE(run(parse(QString::fromUtf8(request))), QStringList());
@@ -259,9 +262,9 @@ void TestProfileHandlers::appControl()
     QCOMPARE(send("Other", "STREAM", false), QStringList());
     QCOMPARE(send("OBS", "RECORD", false), QStringList());
     QCOMPARE(m_host->recording, QStringList());
-    QCOMPARE(m_host->calls, (QStringList{"runInteractiveLed(OBS|)", "runInteractiveLed(OBS|)",
-                                         "runInteractiveLed(OBS|Slobs)", "runInteractiveLed(OBS|Slobs)",
-                                         "runInteractiveLed(|Slobs)"}));
+    QCOMPARE(m_host->calls,
+             (QStringList{"runInteractiveLed(OBS|)", "runInteractiveLed(OBS|)", "runInteractiveLed(OBS|Slobs)",
+                          "runInteractiveLed(OBS|Slobs)", "runInteractiveLed(|Slobs)"}));
 
     // Without an LED interface the lists change and nothing is lit.
     m_host->led = false;
@@ -286,7 +289,8 @@ void TestProfileHandlers::twitchWithoutAccount()
     QCOMPARE(run({{"task", "remote.command.query.twitch.token"}}), QStringList());
     QVERIFY(QTest::qWaitFor([&] { return !twitch.frames.isEmpty(); }, kWaitMs));
     const qint64 arrived = clock.elapsed();
-    QVERIFY2(arrived >= OrvClock::scaled(RemoteTokenPublisher::kTwitchAnswerDelayMs), qPrintable(QString::number(arrived)));
+    QVERIFY2(arrived >= OrvClock::scaled(RemoteTokenPublisher::kTwitchAnswerDelayMs),
+             qPrintable(QString::number(arrived)));
     // Nothing more arrives for the second query.
     QTest::qWait(int(OrvClock::scaled(RemoteTokenPublisher::kTwitchAnswerDelayMs)) * 2);
     QVERIFY(twitch.sync());
@@ -340,23 +344,29 @@ void TestProfileHandlers::twitchAccountsOnlyToTheTwitchLibrary()
 
     const QStringList frames = twitch.take();
     QCOMPARE(frames.size(), 2);
-    QCOMPARE(parse(frames.at(0)),
-             (QJsonObject{{"task", "remote.command.update.twitch.token"},
-                          {"params", QJsonObject{{"userName", "al"}, {"accountId", "id-a"}, {"token", ""},
-                                                 {"refreshToken", ""}, {"broadcasterId", ""},
-                                                 {"broadcasterName", ""}, {"accessToken", accessToken}}}}));
-    QCOMPARE(parse(frames.at(1)).value("params").toObject(),
-             (QJsonObject{{"userName", "zoe"}, {"accountId", "id-z"}, {"token", "tw-token-5ecret"},
-                          {"refreshToken", "tw-refresh-5ecret"}, {"broadcasterId", "b-z"},
-                          {"broadcasterName", "Zoe"}, {"accessToken", accessToken}}));
+    QCOMPARE(parse(frames.at(0)), (QJsonObject{{"task", "remote.command.update.twitch.token"},
+                                               {"params", QJsonObject{{"userName", "al"},
+                                                                      {"accountId", "id-a"},
+                                                                      {"token", ""},
+                                                                      {"refreshToken", ""},
+                                                                      {"broadcasterId", ""},
+                                                                      {"broadcasterName", ""},
+                                                                      {"accessToken", accessToken}}}}));
+    QCOMPARE(parse(frames.at(1)).value("params").toObject(), (QJsonObject{{"userName", "zoe"},
+                                                                          {"accountId", "id-z"},
+                                                                          {"token", "tw-token-5ecret"},
+                                                                          {"refreshToken", "tw-refresh-5ecret"},
+                                                                          {"broadcasterId", "b-z"},
+                                                                          {"broadcasterName", "Zoe"},
+                                                                          {"accessToken", accessToken}}));
     QCOMPARE(plain.take(), QStringList());
     QCOMPARE(forged.take(), QStringList());
     QCOMPARE(otherLibrary.take(), QStringList());
 
     QVERIFY(!g_log.isEmpty());
     const QString all = g_log.join('\n');
-    for (const QString& secret : {QStringLiteral("5ecret"), QString::fromLatin1(libraryToken),
-                                  QString::fromLatin1(kSecret)})
+    for (const QString& secret :
+         {QStringLiteral("5ecret"), QString::fromLatin1(libraryToken), QString::fromLatin1(kSecret)})
         QVERIFY2(!all.contains(secret), qPrintable(all));
 }
 
