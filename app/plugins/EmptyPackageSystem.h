@@ -9,7 +9,7 @@
 #include "plugins/api/IPackageServerAgent.h"
 #include "plugins/api/IPackageSystem.h"
 
-class EmptyPackageSystem : public IPackageSystem, private IPackageSystemUseCases
+class EmptyPackageSystem : public IPackageSystem, public IPackageSystemUseCases
 {
 public:
     IPackageSystemUseCases* useCases() override { return this; }
