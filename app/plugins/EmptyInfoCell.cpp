@@ -11,8 +11,7 @@ namespace {
 class PlainEmptyInfoCell : public QWidget, public IEmptyInfoCell
 {
 public:
-    PlainEmptyInfoCell()
-        : m_label(new QLabel(this))
+    PlainEmptyInfoCell() : m_label(new QLabel(this))
     {
         auto* layout = new QVBoxLayout(this);
         m_label->setWordWrap(true);

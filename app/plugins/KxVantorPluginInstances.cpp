@@ -132,7 +132,7 @@ bool KxVantorPluginSystem::Impl::isMultiActionStep(const QString& id) const
 }
 
 int KxVantorPluginSystem::Impl::createV2PluginInstance(const QString& id, const QJsonObject& request,
-                                                      QJsonObject& result)
+                                                       QJsonObject& result)
 {
     const bool multiActionStep = isMultiActionStep(id);
     const int code = packageSystem->widgetWillAppear(id, request);
@@ -244,8 +244,8 @@ void KxVantorPluginSystem::onPanelIconFolderChanging(QString& folder)
 
 void KxVantorPluginSystem::onPanelIconFolderChanged(const QString& folder)
 {
-    emit userEvent(QJsonObject{{QStringLiteral("task"), QStringLiteral("iconFolderChanged")},
-                               {QStringLiteral("folder"), folder}});
+    emit userEvent(
+        QJsonObject{{QStringLiteral("task"), QStringLiteral("iconFolderChanged")}, {QStringLiteral("folder"), folder}});
 }
 
 void KxVantorPluginSystem::onPanelBuildIcon()

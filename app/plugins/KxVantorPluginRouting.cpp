@@ -55,8 +55,8 @@ void KxVantorPluginSystem::onEventReceived(const QJsonObject& event)
     // overwrite another's stored settings through this relay.
     if (QObject* from = sender()) {
         const QString target = event.value(kTarget).toString();
-        const bool ownId = from->inherits("KXPlugin") && !target.isEmpty()
-                           && static_cast<KXPlugin*>(from)->m_id == target;
+        const bool ownId =
+            from->inherits("KXPlugin") && !target.isEmpty() && static_cast<KXPlugin*>(from)->m_id == target;
         if (!ownId) {
             qCWarning(lcPlugins) << "[PluginController Received] dropped an event of" << from << "for" << target;
             return;
@@ -102,8 +102,7 @@ void KxVantorPluginSystem::sentEvent(const QJsonObject& event, QJsonObject& repl
 
 void KxVantorPluginSystem::eventReceivedV2(const QJsonObject& event)
 {
-    const QString id =
-        event.value(QStringLiteral("params")).toObject().value(QStringLiteral("id")).toString();
+    const QString id = event.value(QStringLiteral("params")).toObject().value(QStringLiteral("id")).toString();
     if (id.isEmpty())
         return;
     if (d->packageSystem && d->packageSystem->isWidgetContained(id)) {

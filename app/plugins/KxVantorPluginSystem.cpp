@@ -28,24 +28,20 @@ const QString kTask = QStringLiteral("task");
 
 } // namespace
 
-KxVantorPluginSystem::Impl::Impl(KxVantorPluginSystem* owner)
-    : facade(owner)
-{
-}
+KxVantorPluginSystem::Impl::Impl(KxVantorPluginSystem* owner) : facade(owner) {}
 
 const QStringList& KxVantorPluginSystem::relayedPanelNames()
 {
     static const QStringList names{
-        QStringLiteral("WidgetPluginSystemMultimedia"),     QStringLiteral("WidgetPluginOpenFile"),
-        QStringLiteral("WidgetPropertyPluginOptivoFilter"), QStringLiteral("WidgetPropertyPluginOptivoEffect"),
+        QStringLiteral("WidgetPluginSystemMultimedia"),       QStringLiteral("WidgetPluginOpenFile"),
+        QStringLiteral("WidgetPropertyPluginOptivoFilter"),   QStringLiteral("WidgetPropertyPluginOptivoEffect"),
         QStringLiteral("WidgetPropertyPluginOptivoSnapshot"), QStringLiteral("WidgetPropertyPluginOptivoRtxEffect"),
     };
     return names;
 }
 
 KxVantorPluginSystem::KxVantorPluginSystem(const PluginSystemParts& parts, QObject* parent)
-    : KxInterfacePluginSystem(parent)
-    , d(std::make_unique<Impl>(this))
+    : KxInterfacePluginSystem(parent), d(std::make_unique<Impl>(this))
 {
     d->agent = parts.makeAgent();
     if (d->agent)
@@ -63,7 +59,7 @@ KxVantorPluginSystem::~KxVantorPluginSystem()
     deleteAllPlugins();
     d->legacy.reset();
     d->presenter.reset();
-    d->agent->setupPackageSystem(nullptr);
+    d->deinitPackageSystem();
     d->packageSystem.reset();
     d->builtIn.reset();
     d->agent.reset();
@@ -112,11 +108,17 @@ void KxVantorPluginSystem::Impl::initPackageSystem()
             iconFolderCallback(folder);
     });
     packageSystem->monitorIconFolderChanged([q](const QString& folder) {
-        emit q->userEvent(QJsonObject{{kTask, QStringLiteral("iconFolderChanged")}, {QStringLiteral("folder"), folder}});
+        emit q->userEvent(
+            QJsonObject{{kTask, QStringLiteral("iconFolderChanged")}, {QStringLiteral("folder"), folder}});
     });
     packageSystem->monitorGaEvent([q](const QString& name, const QJsonObject& params) { emit q->ga(name, params); });
     packageSystem->monitorBuildIcon([q] { emit q->userEvent(QJsonObject{{kTask, QStringLiteral("buildIcon")}}); });
     qCDebug(lcPlugins) << "[KxVantorPluginSystem] All Package did connect";
+}
+
+void KxVantorPluginSystem::Impl::deinitPackageSystem()
+{
+    agent->setupPackageSystem(nullptr);
 }
 
 void KxVantorPluginSystem::setPluginInfoQueryService(std::shared_ptr<PluginInfoQueryService> service)
@@ -170,7 +172,7 @@ void KxVantorPluginSystem::shutdownBroadcast()
 void KxVantorPluginSystem::exceptionHandler()
 {
     qCWarning(lcPlugins) << "KxVantorPluginSystem::exceptionHandler()";
-    d->agent->setupPackageSystem(nullptr);
+    d->deinitPackageSystem();
     d->packageSystem.reset();
 }
 

@@ -32,6 +32,8 @@ public:
 
     // --- start-up ---
     void initPackageSystem();
+    // Detaches the package system from the package server.
+    void deinitPackageSystem();
 
     // --- categories ---
     void refreshPluginCategoryList();
@@ -59,25 +61,25 @@ public:
     // The critical lines for an instance-map entry that holds no action.
     void logEntriesWithoutAction(const char* where) const;
 
-    KxVantorPluginSystem* facade = nullptr;                      // 1, not owned
-    bool initialised = false;                                    // 2
-    QMutex categoryLock;                                         // 3: guards the two category lists
-    int deviceModel = 0;                                         // 4: a KxDeviceType
-    QMap<QString, KXPlugin*> instances;                          // 5: owned actions, by instance id
-    std::unique_ptr<IPackageServerAgent> agent;                  // 6
-    std::unique_ptr<IPluginViewPresenter> presenter;             // 7
-    std::shared_ptr<PluginInfoQueryService> infoService;         // 8
-    QStringList unsupportedWidgets;                              // 9: each id at most once
-    QStringList supportedCategories;                             // 10
-    QJsonObject categoryList;                                    // 11
-    QJsonArray cloudItems;                                       // 12: the widget store's records
-    std::function<void(int)> importResultCallback;               // 13
-    std::function<void(QString&)> iconFolderCallback;            // 14
-    std::unique_ptr<BuiltInPluginSystem> builtIn;                // 15
-    std::unique_ptr<ILegacySdkV1> legacy;                        // 16
-    int callbackHandle = 0;                                      // 17
-    QMap<int, std::function<void(QVariant)>> packageCallbacks;   // 18
-    std::unique_ptr<IPackageSystem> packageSystem;               // 19
-    IKnobInstanceProvider* knobs = nullptr;                      // 20, not owned
-    ISoundController* soundController = nullptr;                 // 21, not owned
+    KxVantorPluginSystem* facade = nullptr;                    // 1, not owned
+    bool initialised = false;                                  // 2
+    QMutex categoryLock;                                       // 3: guards the two category lists
+    int deviceModel = 0;                                       // 4: a KxDeviceType
+    QMap<QString, KXPlugin*> instances;                        // 5: owned actions, by instance id
+    std::unique_ptr<IPackageServerAgent> agent;                // 6
+    std::unique_ptr<IPluginViewPresenter> presenter;           // 7
+    std::shared_ptr<PluginInfoQueryService> infoService;       // 8
+    QStringList unsupportedWidgets;                            // 9: each id at most once
+    QStringList supportedCategories;                           // 10
+    QJsonObject categoryList;                                  // 11
+    QJsonArray cloudItems;                                     // 12: the widget store's records
+    std::function<void(int)> importResultCallback;             // 13
+    std::function<void(QString&)> iconFolderCallback;          // 14
+    std::unique_ptr<BuiltInPluginSystem> builtIn;              // 15
+    std::unique_ptr<ILegacySdkV1> legacy;                      // 16
+    int callbackHandle = 0;                                    // 17
+    QMap<int, std::function<void(QVariant)>> packageCallbacks; // 18
+    std::unique_ptr<IPackageSystem> packageSystem;             // 19
+    IKnobInstanceProvider* knobs = nullptr;                    // 20, not owned
+    ISoundController* soundController = nullptr;               // 21, not owned
 };

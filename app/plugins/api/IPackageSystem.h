@@ -26,7 +26,8 @@ class IPackageSystemUseCases
 public:
     virtual ~IPackageSystemUseCases() = default;
 
-    enum WidgetListType : int {
+    enum WidgetListType : int
+    {
         AllWidgets = 0,
     };
 };

@@ -90,14 +90,8 @@ public:
         pairs.erase(id);
     }
     bool isViewObjectExisted(const QString& id) override { return pairs.count(id) > 0; }
-    QWidget* queryPluginView(const QString& id) override
-    {
-        return pairs.count(id) ? pairs[id]->face.get() : nullptr;
-    }
-    QWidget* queryPropView(const QString& id) override
-    {
-        return pairs.count(id) ? pairs[id]->property.get() : nullptr;
-    }
+    QWidget* queryPluginView(const QString& id) override { return pairs.count(id) ? pairs[id]->face.get() : nullptr; }
+    QWidget* queryPropView(const QString& id) override { return pairs.count(id) ? pairs[id]->property.get() : nullptr; }
     void cleanViewObjects() override
     {
         note(QStringLiteral("presenter clean"));
@@ -152,12 +146,15 @@ public:
     {
         note(QStringLiteral("legacy action %1 %2").arg(id, compact(event)));
     }
-    void broadcastEvent(const QJsonObject& event) override { note(QStringLiteral("legacy broadcast ") + compact(event)); }
+    void broadcastEvent(const QJsonObject& event) override
+    {
+        note(QStringLiteral("legacy broadcast ") + compact(event));
+    }
     KXPlugin* requestActionPtr(const QString& id) override { return actions.value(id); }
 
     QSet<QString> instances;
-    QStringList categories;        // supported widget categories
-    QJsonArray partner;            // the "Partner" catalogue
+    QStringList categories;           // supported widget categories
+    QJsonArray partner;               // the "Partner" catalogue
     QMap<QString, KXPlugin*> actions; // requestActionPtr
 };
 
@@ -256,10 +253,10 @@ public:
     std::function<void(const QString&)> iconFolderChanged;
     std::function<void(const QString&, const QJsonObject&)> gaEvent;
     std::function<void()> buildIcon;
-    QStringList categories;                   // widget categories of installed packages
-    QSet<QString> widgets;                    // instance ids the repository knows
-    QMap<QString, QWidget*> hosted;           // display views hosted
-    QMap<QString, QStringList> packages;      // package -> instance ids
+    QStringList categories;              // widget categories of installed packages
+    QSet<QString> widgets;               // instance ids the repository knows
+    QMap<QString, QWidget*> hosted;      // display views hosted
+    QMap<QString, QStringList> packages; // package -> instance ids
     QJsonArray widgetList;
     int appearCode = 0;
     int disappearCode = 0;
@@ -353,7 +350,8 @@ struct Parts
         parts.makeLegacySdkV1 = [this](KxVantorPluginSystem* facade, IPackageServerAgent* a, IPluginViewPresenter* p) {
             auto made = std::make_unique<FakeLegacy>();
             note(QStringLiteral("legacy given %1 %2 %3")
-                     .arg(facade ? "facade" : "null", a == agent ? "agent" : "other", p == presenter ? "presenter" : "other"));
+                     .arg(facade ? "facade" : "null", a == agent ? "agent" : "other",
+                          p == presenter ? "presenter" : "other"));
             legacy = made.get();
             legacyFacade = facade;
             return made;

@@ -124,8 +124,7 @@ public:
 
     PropertyLostDelegates* panel(const QString& name)
     {
-        return name == m_property->objectName() ? m_property
-                                                : m_property->findChild<PropertyLostDelegates*>(name);
+        return name == m_property->objectName() ? m_property : m_property->findChild<PropertyLostDelegates*>(name);
     }
 
 private:
@@ -242,6 +241,7 @@ private slots:
     void placeholderFollowsLanguage();
     void panelRelay();
     void endToEnd();
+    void standIns();
 
 private:
     std::unique_ptr<KxVantorPluginSystem> make(KxDeviceType model = DEVICE_ZD77);
@@ -306,11 +306,11 @@ void TestPluginsFacade::lifecycle()
 
     journal.clear();
     QVERIFY(facade->init());
-    QCOMPARE(journal, (QStringList{"package system app info", "agent setup package system",
-                                   "package system settings func", "package system launch 4711",
-                                   "package system launched", "package system monitor changing",
-                                   "package system monitor changed", "package system monitor ga",
-                                   "package system monitor build icon", "legacy init"}));
+    QCOMPARE(journal,
+             (QStringList{"package system app info", "agent setup package system", "package system settings func",
+                          "package system launch 4711", "package system launched", "package system monitor changing",
+                          "package system monitor changed", "package system monitor ga",
+                          "package system monitor build icon", "legacy init"}));
     // The libraries open between the package system's start-up and the SDK v1 runtime's.
     const QStringList calls = PluginTestLog::calls();
     const qsizetype builtIn = calls.indexOf("qt info KxVantorPluginSystem: Initialize Built-in Sustem");
@@ -466,9 +466,11 @@ void TestPluginsFacade::categoryLists()
     QVERIFY(!out.value("built_in").toArray().isEmpty());
     QCOMPARE(facade.getWidgetPackageId(kLibraryKind), "com.orvane.twitch");
 
-    const QJsonArray partner{QJsonObject{{"category", "v1pkg"}, {"subnode", QJsonArray{QJsonObject{{"category", "v1.kind"}}}}}};
-    const QJsonArray v2{QJsonObject{{"category", "pkgA"}, {"subnode", QJsonArray{QJsonObject{{"category", "v2.kind"}}}}},
-                        QJsonObject{{"category", "pkgB"}, {"subnode", QJsonArray{QJsonObject{{"category", "v2.kind"}}}}}};
+    const QJsonArray partner{
+        QJsonObject{{"category", "v1pkg"}, {"subnode", QJsonArray{QJsonObject{{"category", "v1.kind"}}}}}};
+    const QJsonArray v2{
+        QJsonObject{{"category", "pkgA"}, {"subnode", QJsonArray{QJsonObject{{"category", "v2.kind"}}}}},
+        QJsonObject{{"category", "pkgB"}, {"subnode", QJsonArray{QJsonObject{{"category", "v2.kind"}}}}}};
     m_parts.legacy->partner = partner;
     m_parts.legacy->categories = {"v1.kind"};
     m_parts.packageSystem->widgetList = v2;
@@ -516,17 +518,20 @@ void TestPluginsFacade::creation()
     journal.clear();
     QJsonObject result;
     facade->createPluginInstance(
-        request(kBoth, "pp", {{"preset", QJsonObject{{"p", 1}}}, {"payload", QJsonObject{{"q", 2}}}, {"multiActionMode", true}}),
+        request(kBoth, "pp",
+                {{"preset", QJsonObject{{"p", 1}}}, {"payload", QJsonObject{{"q", 2}}}, {"multiActionMode", true}}),
         result);
     facade->createPluginInstance(request(kBoth, "po", {{"payload", QJsonObject{{"q", 2}}}}), result);
     facade->createPluginInstance(request(kBoth, "none"), result);
-    QCOMPARE(journal, (QStringList{
-                          R"(action init pp {"preset":{"p":1}} 1)",
-                          R"(action event pp {"event":{"payload":{"q":2},"type":"orv.kx.plugin.event.did.receive.settings"},"target":"pp"})",
-                          R"(action init po {"payload":{"q":2}} 0)",
-                          R"(action event po {"event":{"payload":{"q":2},"type":"orv.kx.plugin.event.did.receive.settings"},"target":"po"})",
-                          R"(action init none {} 0)",
-                          R"(action event none {"event":{"type":"orv.kx.plugin.event.did.receive.settings"},"target":"none"})"}));
+    QCOMPARE(
+        journal,
+        (QStringList{
+            R"(action init pp {"preset":{"p":1}} 1)",
+            R"(action event pp {"event":{"payload":{"q":2},"type":"orv.kx.plugin.event.did.receive.settings"},"target":"pp"})",
+            R"(action init po {"payload":{"q":2}} 0)",
+            R"(action event po {"event":{"payload":{"q":2},"type":"orv.kx.plugin.event.did.receive.settings"},"target":"po"})",
+            R"(action init none {} 0)",
+            R"(action event none {"event":{"type":"orv.kx.plugin.event.did.receive.settings"},"target":"none"})"}));
 
     // A library's kind is made by its library.
     result = {};
@@ -621,8 +626,8 @@ void TestPluginsFacade::unsupportedAndFailed()
 
     // Bad requests: no kind, a kind that is no text.
     journal.clear();
-    for (const QJsonObject& bad : {QJsonObject{{"id", "b"}}, QJsonObject{{"id", "b"}, {"category", 5}},
-                                   QJsonObject{{"category", ""}}}) {
+    for (const QJsonObject& bad :
+         {QJsonObject{{"id", "b"}}, QJsonObject{{"id", "b"}, {"category", 5}}, QJsonObject{{"category", ""}}}) {
         result = {};
         facade->createPluginInstance(bad, result);
         QCOMPARE(result, (QJsonObject{{"error", "nullptr"}}));
@@ -731,8 +736,9 @@ void TestPluginsFacade::routing()
     reply = {};
     facade->sentEvent(actionEvent("w1", kKeyUpEvent), reply);
     QCOMPARE(reply, (QJsonObject{{"success", true}}));
-    QCOMPARE(journal, (QStringList{R"(package system event v {"event":{"type":"orv.kx.plugin.event.key.up"},"target":"v"})",
-                                   R"(legacy action w1 {"event":{"type":"orv.kx.plugin.event.key.up"},"target":"w1"})"}));
+    QCOMPARE(journal,
+             (QStringList{R"(package system event v {"event":{"type":"orv.kx.plugin.event.key.up"},"target":"v"})",
+                          R"(legacy action w1 {"event":{"type":"orv.kx.plugin.event.key.up"},"target":"w1"})"}));
 
     // A knob action is reachable once the knob controller is registered.
     FakeKnobs knobs;
@@ -956,9 +962,15 @@ void TestPluginsFacade::endToEnd()
         s.setValue("type", "widgets");
         s.beginWriteArray("plugins", 1);
         s.setArrayIndex(0);
-        const QVariantMap entry{{"id", "k1"},   {"category", kLibraryKind}, {"packageId", "com.orvane.twitch"},
-                                {"type", "hotkey"}, {"slot", "widget"},     {"groupId", ""},
-                                {"page", 2},        {"w", 1},               {"h", 1},
+        const QVariantMap entry{{"id", "k1"},
+                                {"category", kLibraryKind},
+                                {"packageId", "com.orvane.twitch"},
+                                {"type", "hotkey"},
+                                {"slot", "widget"},
+                                {"groupId", ""},
+                                {"page", 2},
+                                {"w", 1},
+                                {"h", 1},
                                 {"payload", QByteArray(R"({"v":1})")}};
         for (auto it = entry.cbegin(); it != entry.cend(); ++it)
             s.setValue(it.key(), it.value());
@@ -971,7 +983,8 @@ void TestPluginsFacade::endToEnd()
     KxProfileController controller;
     QVERIFY(controller.init(facade, DEVICE_ZD77));
     QVERIFY(facade->init());
-    QObject::connect(facade.get(), &KxInterfacePluginSystem::eventSent, &controller, &KxProfileController::eventReceived);
+    QObject::connect(facade.get(), &KxInterfacePluginSystem::eventSent, &controller,
+                     &KxProfileController::eventReceived);
     facade->deviceDidConnect(DEVICE_ZD77);
     controller.loadActiveHotkeyProfile();
     QVERIFY(PluginTestLog::calls().contains("fx_twitch makeWidget com.orvane.twitch.viewer -1"));
@@ -983,6 +996,48 @@ void TestPluginsFacade::endToEnd()
     QSettings s(OrvPaths::filePath(OrvPaths::Config, "KxHotkeyProfiles.plist"), OrvPlistFormat::format());
     const QByteArray payload = s.value("ProfileGroup/ProfileArray/1/plugins/1/payload").toByteArray();
     QCOMPARE(QJsonDocument::fromJson(payload).object(), (QJsonObject{{"keyDown", 1}}));
+}
+
+void TestPluginsFacade::standIns()
+{
+    KxVantorPluginSystem facade(PluginSystemParts::standIns());
+    QVERIFY(facade.init());
+    facade.deviceDidConnect(DEVICE_ZD44);
+    QJsonObject out;
+    facade.queryAllPluginCategory(out);
+    QVERIFY(!out.contains("Partner"));
+    QCOMPARE(out.value("PackageV2"), QJsonValue(QJsonArray()));
+
+    // A placeholder: a hidden pair; made again, the pair stays.
+    QJsonObject result;
+    facade.createPluginInstance(request(kZd77Only, "u1", {{"w", 2}, {"h", 2}}), result);
+    QCOMPARE(result, (QJsonObject{{"error", "nullptr"}}));
+    QWidget* face = facade.queryPluginWidget("u1");
+    QWidget* property = facade.queryPluginPropertyWidget("u1");
+    QVERIFY(face && property && face != property);
+    QVERIFY(face->isHidden());
+    facade.createPluginInstance(request(kZd77Only, "u1"), result);
+    QCOMPARE(messageCount("^critical Can not create plugin view because duplicated \"u1\"$"), 1);
+    QCOMPARE(facade.queryPluginWidget("u1"), face);
+    // A panel that took the key face deletes it; the presenter does not again.
+    {
+        QWidget panel;
+        face->setParent(&panel);
+    }
+    result = {};
+    facade.deletePluginInstance("u1", result);
+    QCOMPARE(result, (QJsonObject{{"success", QJsonObject{{"id", "u1"}}}}));
+    QCOMPARE(facade.queryPluginWidget("u1"), nullptr);
+
+    // Built-in actions get their settings and removal events from the stand-in runtime.
+    journal.clear();
+    facade.createPluginInstance(request(kBoth, "b1", {{"payload", QJsonObject{{"q", 1}}}}), result);
+    facade.deletePluginInstance("b1", result);
+    QCOMPARE(
+        journalMatching("^action event"),
+        (QStringList{
+            R"(action event b1 {"event":{"payload":{"q":1},"type":"orv.kx.plugin.event.did.receive.settings"},"target":"b1"})",
+            R"(action event b1 {"event":{"type":"orv.will.remove"},"target":"b1"})"}));
 }
 
 QTEST_MAIN(TestPluginsFacade)
