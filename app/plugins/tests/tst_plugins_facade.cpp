@@ -815,11 +815,10 @@ void TestPluginsFacade::eventsFromActions()
     emit actionOf("a2")->ga("pressed", {{"n", 1}});
     QCOMPARE(ga.size(), 1);
     QCOMPARE(ga.first().first().toString(), "pressed");
-    // Deleting cuts the relay of analytics.
-    KXPlugin* a2 = actionOf("a2");
-    QObject::connect(a2, &QObject::destroyed, [] {});
-    facade->deletePluginInstance("a2", result);
-    QCOMPARE(actionOf("a2"), nullptr);
+
+    // Called by the application itself (no sending action): relayed as it is.
+    facade->onEventReceived(QJsonObject{{"target", "a2"}});
+    QCOMPARE(sent.size(), 2);
 }
 
 void TestPluginsFacade::eventsFromPackages()
