@@ -31,7 +31,8 @@ const QString kZd44PluginId = QStringLiteral("pluginId");
 const QString kZd44Result = QStringLiteral("result");
 
 // Indices of the knob and knob-profile event lists.
-enum Zd44ListIndex : int {
+enum Zd44ListIndex : int
+{
     kZd44CategoryIndex = 1,
     kZd44TitleIndex = 2,
     kZd44PositionIndex = 6,
@@ -65,20 +66,20 @@ QString zd44DefaultKnobTitle(const char* key)
     return QStringLiteral("Audio Volume Control - ") + QCoreApplication::translate("QObject", key);
 }
 
-}  // namespace
+} // namespace
 
 // ---- Notifications -------------------------------------------------------------
 
 QJsonObject Zd44Dealer::Notification::getValueChangedParams(const QString& id, int value)
 {
     return zd44Notification(QStringLiteral("NotificationKnobPluginValueChanged"),
-                        QJsonObject{{kZd44PluginId, id}, {QStringLiteral("value"), value}});
+                            QJsonObject{{kZd44PluginId, id}, {QStringLiteral("value"), value}});
 }
 
 QJsonObject Zd44Dealer::Notification::getClickedParams(const QString& id)
 {
     return zd44Notification(QStringLiteral("NotificationKnobPluginClicked"),
-                        QJsonObject{{kZd44PluginId, id}, {QStringLiteral("clicked"), true}});
+                            QJsonObject{{kZd44PluginId, id}, {QStringLiteral("clicked"), true}});
 }
 
 QJsonObject Zd44Dealer::Notification::getUpdateColorParams(const QString& id)
@@ -88,7 +89,8 @@ QJsonObject Zd44Dealer::Notification::getUpdateColorParams(const QString& id)
 
 QJsonObject Zd44Dealer::Notification::getUpdateKnobParams(const QString& id)
 {
-    return zd44Notification(QStringLiteral("NotificationKnobPluginUpdateIntrinsicData"), QJsonObject{{kZd44PluginId, id}});
+    return zd44Notification(QStringLiteral("NotificationKnobPluginUpdateIntrinsicData"),
+                            QJsonObject{{kZd44PluginId, id}});
 }
 
 // ---- Set-up --------------------------------------------------------------------
@@ -212,36 +214,20 @@ void Zd44Dealer::executeTutorial()
 bool Zd44Dealer::eventProcessed(int eventId, const QVariant& data, AudioMixerData&)
 {
     switch (eventId) {
-    case EVENT_COMMON_SETTING_READY:
-        m_settings = CommonSettingController::getInstance();
-        return false;
-    case SETTING_EVENT_KNOB_MODE:
-        return true;
-    case PLUGIN_TASK_CREATE_KNOB:
-        onCreateKnob(data);
-        return true;
-    case PLUGIN_TASK_SHOW_KNOB_INFO:
-        onShowKnobInfo(data);
-        return true;
-    case PLUGIN_TASK_UPDATE_KNOB:
-        onUpdateKnob(data);
-        return true;
-    case PLUGIN_TASK_SWITCH_KNOB:
-        onUpdateSwitchKnob(data);
-        return true;
-    case PLUGIN_TASK_DELETE_KNOB:
-        onDeleteKnob(data);
-        return true;
+    case EVENT_COMMON_SETTING_READY: m_settings = CommonSettingController::getInstance(); return false;
+    case SETTING_EVENT_KNOB_MODE: return true;
+    case PLUGIN_TASK_CREATE_KNOB: onCreateKnob(data); return true;
+    case PLUGIN_TASK_SHOW_KNOB_INFO: onShowKnobInfo(data); return true;
+    case PLUGIN_TASK_UPDATE_KNOB: onUpdateKnob(data); return true;
+    case PLUGIN_TASK_SWITCH_KNOB: onUpdateSwitchKnob(data); return true;
+    case PLUGIN_TASK_DELETE_KNOB: onDeleteKnob(data); return true;
     case EVENT_PROFILE_KNOB_CREATE:
     case EVENT_PROFILE_KNOB_COPY:
     case EVENT_PROFILE_KNOB_DELETE:
     case EVENT_PROFILE_KNOB_UPDATE_TITLE:
     case EVENT_PROFILE_KNOB_SWITCH:
-    case EVENT_PROFILE_KNOB_RESTORE:
-        profileEvent(eventId, data);
-        return true;
-    default:
-        return false;
+    case EVENT_PROFILE_KNOB_RESTORE: profileEvent(eventId, data); return true;
+    default: return false;
     }
 }
 
@@ -297,20 +283,11 @@ void Zd44Dealer::ZD44LEDChanged(const QVariant& data)
     if (m_settings) {
         const QString color = setting.getColor().name();
         switch (setting.getNodeIndex()) {
-        case 0:
-            m_settings->setZd44KnobAColor(color);
-            break;
-        case 1:
-            m_settings->setZd44KnobBColor(color);
-            break;
-        case 2:
-            m_settings->setZd44KnobCColor(color);
-            break;
-        case 3:
-            m_settings->setZd44KnobDColor(color);
-            break;
-        default:
-            break;
+        case 0: m_settings->setZd44KnobAColor(color); break;
+        case 1: m_settings->setZd44KnobBColor(color); break;
+        case 2: m_settings->setZd44KnobCColor(color); break;
+        case 3: m_settings->setZd44KnobDColor(color); break;
+        default: break;
         }
     }
     if (m_deviceController)
@@ -451,25 +428,21 @@ void Zd44Dealer::installRemoteEventHandler(RemoteHandlerMap&)
 
 void Zd44Dealer::initRCCRoutineTable(RemoteRoutineTable& table)
 {
-    table.insert(KxRemoteCommands::kUpdateKnobPluginIntrinsicData,
-                 [this](QWebSocket* client, const QJsonObject& request) {
-                     onUpdateKnobPluginIntrinsicData(client, request);
-                 });
-    table.insert(KxRemoteCommands::kUpdateKnobPluginValue, [this](QWebSocket* client, const QJsonObject& request) {
-        onUpdateKnobPluginValue(client, request);
-    });
-    table.insert(KxRemoteCommands::kUpdateKnobPluginColor, [this](QWebSocket* client, const QJsonObject& request) {
-        onUpdateKnobPluginColor(client, request);
-    });
-    table.insert(KxRemoteCommands::kUpdateKnobPluginMode, [this](QWebSocket* client, const QJsonObject& request) {
-        onUpdateKnobPluginMode(client, request);
-    });
+    table.insert(
+        KxRemoteCommands::kUpdateKnobPluginIntrinsicData,
+        [this](QWebSocket* client, const QJsonObject& request) { onUpdateKnobPluginIntrinsicData(client, request); });
+    table.insert(KxRemoteCommands::kUpdateKnobPluginValue,
+                 [this](QWebSocket* client, const QJsonObject& request) { onUpdateKnobPluginValue(client, request); });
+    table.insert(KxRemoteCommands::kUpdateKnobPluginColor,
+                 [this](QWebSocket* client, const QJsonObject& request) { onUpdateKnobPluginColor(client, request); });
+    table.insert(KxRemoteCommands::kUpdateKnobPluginMode,
+                 [this](QWebSocket* client, const QJsonObject& request) { onUpdateKnobPluginMode(client, request); });
 }
 
 bool Zd44Dealer::admitKnobCommand(QWebSocket* client, const QString& pluginId, const char* command)
 {
     if (!client)
-        return true;  // handed over in-process
+        return true; // handed over in-process
     const auto it = m_knobOwners.constFind(pluginId);
     if (it != m_knobOwners.constEnd()) {
         const QWebSocket* owner = it->data();
@@ -700,24 +673,12 @@ void Zd44Dealer::profileEvent(int eventId, const QVariant& data)
 {
     auto handle = [this, eventId, data] {
         switch (eventId) {
-        case EVENT_PROFILE_KNOB_CREATE:
-            onProfileKnobCreate(data);
-            break;
-        case EVENT_PROFILE_KNOB_COPY:
-            onProfileKnobCopy(data);
-            break;
-        case EVENT_PROFILE_KNOB_DELETE:
-            onProfileKnobDelete(data);
-            break;
-        case EVENT_PROFILE_KNOB_UPDATE_TITLE:
-            onProfileKnobUpdate(data);
-            break;
-        case EVENT_PROFILE_KNOB_SWITCH:
-            onProfileKnobSwitch(data);
-            break;
-        default:
-            onProfileKnobRestore(data);
-            break;
+        case EVENT_PROFILE_KNOB_CREATE: onProfileKnobCreate(data); break;
+        case EVENT_PROFILE_KNOB_COPY: onProfileKnobCopy(data); break;
+        case EVENT_PROFILE_KNOB_DELETE: onProfileKnobDelete(data); break;
+        case EVENT_PROFILE_KNOB_UPDATE_TITLE: onProfileKnobUpdate(data); break;
+        case EVENT_PROFILE_KNOB_SWITCH: onProfileKnobSwitch(data); break;
+        default: onProfileKnobRestore(data); break;
         }
     };
     if (m_inStep) {

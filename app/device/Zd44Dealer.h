@@ -144,9 +144,9 @@ private:
     PluginTaskCommand m_pluginTaskCommand;
     std::unique_ptr<IDealerResultParser> m_parser;
     std::unique_ptr<IKnobController> m_knobController;
-    QHash<QString, QPointer<QWebSocket>> m_knobOwners;  // knob id → the connection bound to it
+    QHash<QString, QPointer<QWebSocket>> m_knobOwners; // knob id → the connection bound to it
     std::deque<Step> m_steps;
-    std::unique_ptr<QObject> m_stepContext;  // context of the step timer; goes with the dealer
-    bool m_stepWaiting = false;              // a step's timer runs
-    bool m_inStep = false;                   // a step runs now (events it raises are handled at once)
+    std::unique_ptr<QObject> m_stepContext; // context of the step timer; goes with the dealer
+    bool m_stepWaiting = false;             // a step's timer runs
+    bool m_inStep = false;                  // a step runs now (events it raises are handled at once)
 };

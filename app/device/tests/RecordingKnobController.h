@@ -25,7 +25,7 @@ class RecordingKnobInstances : public IKnobInstanceProvider
 {
 public:
     QStringList calls;
-    QSet<QString> categories;  // categories a maker is registered for
+    QSet<QString> categories; // categories a maker is registered for
     QSet<QString> instances;
 
     bool supports(const QString& category) override
@@ -62,11 +62,11 @@ public:
     };
 
     QStringList calls;
-    QList<Profile> profiles;          // in list order
-    QString current;                  // the current profile's id
-    QString defaultProfileId;         // what restoreDefaultProfile restores; empty: the first profile
-    QSet<QString> failingCategories;  // createKnob answers {"error": 404} for these
-    QSet<QString> loaded;             // knob ids whose action is loaded
+    QList<Profile> profiles;         // in list order
+    QString current;                 // the current profile's id
+    QString defaultProfileId;        // what restoreDefaultProfile restores; empty: the first profile
+    QSet<QString> failingCategories; // createKnob answers {"error": 404} for these
+    QSet<QString> loaded;            // knob ids whose action is loaded
     RecordingKnobInstances instances;
 
     // Adds a profile with knobs given as {id, category, x}; loads nothing.
@@ -160,7 +160,8 @@ public:
     QJsonObject restoreDefaultProfile() override
     {
         calls << QStringLiteral("restoreDefaultProfile()");
-        Profile* p = profile(defaultProfileId.isEmpty() && !profiles.isEmpty() ? profiles.first().id : defaultProfileId);
+        Profile* p =
+            profile(defaultProfileId.isEmpty() && !profiles.isEmpty() ? profiles.first().id : defaultProfileId);
         if (!p)
             return QJsonObject{{"error", "No such profile"}};
         for (const Knob& k : std::as_const(p->knobs))
@@ -290,4 +291,4 @@ public:
     void append(IKnobController* controller) override { appended << controller; }
 };
 
-}  // namespace DealerTest
+} // namespace DealerTest

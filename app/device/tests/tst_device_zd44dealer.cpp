@@ -239,7 +239,7 @@ quint16 knobRegister(const ZdSim::ControllerPtr& c, int base, int knob)
     return quint16(quint8(r[0]) | (quint8(r[1]) << 8));
 }
 
-}  // namespace
+} // namespace
 
 class TestZd44Dealer : public QObject
 {
@@ -328,8 +328,7 @@ void TestZd44Dealer::setupAndCatalogues()
     QCOMPARE(profiles.tasks.size(), 3);
     for (const QJsonObject& task : std::as_const(profiles.tasks))
         QCOMPARE(task, PluginTaskCommand().queryPluginCategory());
-    QCOMPARE(rig.ui.calls,
-             (QStringList{"setupPluginCategory(0)", "setupKnobCategory(0)", "setupPluginCategory(0)"}));
+    QCOMPARE(rig.ui.calls, (QStringList{"setupPluginCategory(0)", "setupKnobCategory(0)", "setupPluginCategory(0)"}));
 
     // Set-up again makes a new knob controller.
     RecordingKnobController* first = rig.knobs;
@@ -354,7 +353,8 @@ void TestZd44Dealer::withoutKnobController_data()
     const QString unable = QStringLiteral("(const QJsonObject &) Unable to update knob plugin");
     for (const char* name : {"IntrinsicData", "Value", "Color", "Mode"})
         QTest::newRow(name) << QStringLiteral("UpdateKnobPlugin%1").arg(QLatin1String(name)) << 0
-                            << QStringLiteral("void Zd44Dealer::onUpdateKnobPlugin%1").arg(QLatin1String(name)) + unable;
+                            << QStringLiteral("void Zd44Dealer::onUpdateKnobPlugin%1").arg(QLatin1String(name))
+                                   + unable;
     QTest::newRow("profiles") << "profiles" << 0 << "Knob Controller not exist!";
 }
 
@@ -387,6 +387,7 @@ void TestZd44Dealer::knobCommandsOnTheWire()
     rig.knobs->addProfile(QStringLiteral("P1"), QStringLiteral("One"),
                           {{QStringLiteral("K"), QStringLiteral("com.orvane.system.input"), 1}});
     rig.knobs->current = QStringLiteral("P1");
+    rig.knobs->loadKnobs(QStringLiteral("P1"));
 
     // A ZD44 on the virtual bus, opened and set up as the hub does.
     rig.controller.setDeviceManager(KxSdk::KxDeviceManager::getInstance());
@@ -420,9 +421,9 @@ void TestZd44Dealer::knobCommandsOnTheWire()
     a.send(KxRemoteCommands::kUpdateKnobPluginIntrinsicData,
            QJsonObject{{"maximum", 110}, {"minimum", 10}, {"pluginId", "K"}, {"step", 5}, {"value", 20}});
     QVERIFY(a.sync());
-    QTRY_COMPARE_WITH_TIMEOUT(knobRegister(m_zd44, 0x40, 1), 10, 5000);  // value
-    QCOMPARE(knobRegister(m_zd44, 0x4E, 1), 5);                          // step
-    QCOMPARE(knobRegister(m_zd44, 0x5C, 1), 100);                        // bound
+    QTRY_COMPARE_WITH_TIMEOUT(knobRegister(m_zd44, 0x40, 1), 10, 5000); // value
+    QCOMPARE(knobRegister(m_zd44, 0x4E, 1), 5);                         // step
+    QCOMPARE(knobRegister(m_zd44, 0x5C, 1), 100);                       // bound
     // The mode went first: an absolute knob with the range it had.
     const QList<QByteArray> writes = DeviceTest::writesOf(serial);
     QVERIFY(writes.size() >= 6);
@@ -500,9 +501,9 @@ void TestZd44Dealer::knobCommandsOnTheWire()
     QVERIFY(TestSupport::LogCapture::matching(QStringLiteral("UpdateKnobPluginColor for knob \"K\" refused")).size()
             == 1);
     // In-process commands are accepted.
-    server.dispatcher.remoteEventReceived(
-        nullptr, QJsonObject{{"task", KxRemoteCommands::kUpdateKnobPluginValue},
-                             {"params", QJsonObject{{"pluginId", "K"}, {"value", 70}}}});
+    server.dispatcher.remoteEventReceived(nullptr,
+                                          QJsonObject{{"task", KxRemoteCommands::kUpdateKnobPluginValue},
+                                                      {"params", QJsonObject{{"pluginId", "K"}, {"value", 70}}}});
     QTRY_COMPARE_WITH_TIMEOUT(knobRegister(m_zd44, 0x40, 1), 60, 5000);
     // Once the owner has gone, the second client may steer the knob.
     a.socket.close();
@@ -524,6 +525,22 @@ void TestZd44Dealer::knobCommandsOnTheWire()
     QVERIFY(server.dispatcher.unsupported.isEmpty());
     QVERIFY(server.dispatcher.handlers.isEmpty());
 
+    // Moves on the device: an exchange (418) leaves the old position's LED
+    // alone, a move to a free position (417) and a deletion turn it off.
+    auto black = [&](int knob) {
+        const QList<QByteArray> leds = knobLedWrites(serial, knob);
+        return leds.size() == 1 && leds[0].mid(7, 3) == QByteArray(3, '\0');
+    };
+    ZdSim::Bus::instance().clearLog();
+    QVERIFY(rig.event(418, OrvSlotList::build({{6, 2}, {21, "P1"}, {24, "K"}})));
+    QVERIFY(rig.event(417, OrvSlotList::build({{6, 3}, {21, "P1"}, {24, "K"}})));
+    QTRY_VERIFY_WITH_TIMEOUT(black(2), 5000);
+    QVERIFY(rig.event(419, QStringLiteral("K")));
+    QTRY_VERIFY_WITH_TIMEOUT(black(3), 5000);
+    QVERIFY(knobLedWrites(serial, 1).isEmpty());
+    QVERIFY(!rig.knobs->loaded.contains(QStringLiteral("K")));
+    QCOMPARE(rig.knobs->queryKnobPosX(QStringLiteral("K"), QString()), -1);
+
     rig.controller.removeDeviceInterface();
     rig.controller.resetState();
     rig.controller.closeDevice();
@@ -533,8 +550,9 @@ void TestZd44Dealer::knobCommandsOnTheWire()
 void TestZd44Dealer::deviceKnobEvents()
 {
     Rig rig;
-    rig.knobs->addProfile(QStringLiteral("P1"), QStringLiteral("One"),
-                          {{QStringLiteral("K1"), QStringLiteral("a"), 1}, {QStringLiteral("K3"), QStringLiteral("b"), 3}});
+    rig.knobs->addProfile(
+        QStringLiteral("P1"), QStringLiteral("One"),
+        {{QStringLiteral("K1"), QStringLiteral("a"), 1}, {QStringLiteral("K3"), QStringLiteral("b"), 3}});
     rig.knobs->current = QStringLiteral("P1");
     AudioMixerData data;
 
@@ -637,11 +655,16 @@ void TestZd44Dealer::firstUse_data()
     QTest::addColumn<QString>("stored");
     QTest::addColumn<QString>("recent");
     QTest::addColumn<bool>("restores");
-    QTest::newRow("nothing stored, recent first") << "" << "P1" << true;
-    QTest::newRow("another default stored, recent first") << "PX" << "P1" << true;
-    QTest::newRow("default is the first") << "P1" << "P2" << false;
-    QTest::newRow("default is the first and recent") << "P1" << "P1" << false;
-    QTest::newRow("recent is not the first") << "" << "P2" << false;
+    QTest::newRow("nothing stored, recent first") << ""
+                                                  << "P1" << true;
+    QTest::newRow("another default stored, recent first") << "PX"
+                                                          << "P1" << true;
+    QTest::newRow("default is the first") << "P1"
+                                          << "P2" << false;
+    QTest::newRow("default is the first and recent") << "P1"
+                                                     << "P1" << false;
+    QTest::newRow("recent is not the first") << ""
+                                             << "P2" << false;
 }
 
 void TestZd44Dealer::firstUse()
@@ -693,8 +716,9 @@ void TestZd44Dealer::profileEvents()
 {
     CommonSettingController::getInstance()->setZd44KnobProfileDefault(QStringLiteral("P1"));
     Rig rig;
-    rig.knobs->addProfile(QStringLiteral("P1"), QStringLiteral("One"),
-                          {{QStringLiteral("K1"), QStringLiteral("a"), 0}, {QStringLiteral("K2"), QStringLiteral("b"), 1}});
+    rig.knobs->addProfile(
+        QStringLiteral("P1"), QStringLiteral("One"),
+        {{QStringLiteral("K1"), QStringLiteral("a"), 0}, {QStringLiteral("K2"), QStringLiteral("b"), 1}});
     rig.knobs->addProfile(QStringLiteral("P2"), QStringLiteral("Two"));
     rig.knobs->current = QStringLiteral("P1");
     rig.knobs->loaded = {QStringLiteral("K1"), QStringLiteral("K2")};
@@ -782,8 +806,8 @@ void TestZd44Dealer::switchTurnsLedsOffStepwise()
 
     QTRY_VERIFY_WITH_TIMEOUT(rig.ui.calls.contains(QStringLiteral("setupKnobPos(3)")), 5000);
     tick.stop();
-    QCOMPARE(rig.ui.calls, (QStringList{knobData(0, "#00000000"), knobData(1, "#00000000"),
-                                        knobData(2, "#00000000"), "setupKnobPos(3)"}));
+    QCOMPARE(rig.ui.calls, (QStringList{knobData(0, "#00000000"), knobData(1, "#00000000"), knobData(2, "#00000000"),
+                                        "setupKnobPos(3)"}));
     const QList<qint64> at = rig.ui.knobDataAtMs;
     for (int i = 1; i < 3; ++i) {
         const qint64 gap = at[i] - at[i - 1];
