@@ -43,10 +43,7 @@ struct MainWindow::Impl
     HeldPage<IMultiActionEditorPage> editor;
 };
 
-MainWindow::MainWindow(QWidget* parent)
-    : QMainWindow(parent)
-    , m_ui(new Ui_MainWindow)
-    , d(new Impl)
+MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent), m_ui(new Ui_MainWindow), d(new Impl)
 {
     m_ui->setupUi(this);
     // Stacking from the bottom: mask, drawer, panel container, DSP container.
@@ -113,15 +110,15 @@ QWidget* pageOnce(HeldPage<Page>& held, int pageId, Make make, bool* created = n
     return widget;
 }
 
-}  // namespace
+} // namespace
 
 QWidget* MainWindow::getWidgetById(int pageId)
 {
     switch (pageId) {
     case PAGE_DRAWER: {
         bool created = false;
-        QWidget* drawer = pageOnce(d->drawer, pageId, [&] { return makePage(PAGE_DRAWER, m_ui->widgetDrawer); },
-                                   &created);
+        QWidget* drawer = pageOnce(
+            d->drawer, pageId, [&] { return makePage(PAGE_DRAWER, m_ui->widgetDrawer); }, &created);
         if (!drawer)
             return nullptr;
         if (created) {
@@ -138,24 +135,22 @@ QWidget* MainWindow::getWidgetById(int pageId)
     }
     case PAGE_ZD77_PANEL: {
         bool created = false;
-        QWidget* panel =
-            pageOnce(d->zd77Panel, pageId, [&] { return makePage(pageId, m_ui->widgetMixer); }, &created);
+        QWidget* panel = pageOnce(
+            d->zd77Panel, pageId, [&] { return makePage(pageId, m_ui->widgetMixer); }, &created);
         if (created)
             d->zd77Panel.page->initUi();
         return panel;
     }
-    case PAGE_ZD77_DSP:
-        return pageOnce(d->dsp, pageId, [&] { return makePage(pageId, m_ui->widgetDsp); });
+    case PAGE_ZD77_DSP: return pageOnce(d->dsp, pageId, [&] { return makePage(pageId, m_ui->widgetDsp); });
     case PAGE_ZD44_PANEL: {
         bool created = false;
-        QWidget* panel =
-            pageOnce(d->zd44Panel, pageId, [&] { return makePage(pageId, m_ui->widgetMixer); }, &created);
+        QWidget* panel = pageOnce(
+            d->zd44Panel, pageId, [&] { return makePage(pageId, m_ui->widgetMixer); }, &created);
         if (created)
             d->zd44Panel.page->initUi();
         return panel;
     }
-    case PAGE_LOGIN:
-        return pageOnce(d->login, pageId, [&] { return makePage(pageId, m_ui->widgetMixer); });
+    case PAGE_LOGIN: return pageOnce(d->login, pageId, [&] { return makePage(pageId, m_ui->widgetMixer); });
     case PAGE_LOADING_DEVICE:
     case PAGE_LOADING_DATA:
     case PAGE_LOADING_LOGIN: {
@@ -171,16 +166,14 @@ QWidget* MainWindow::getWidgetById(int pageId)
     }
     case PAGE_FIRMWARE_INFO:
         return pageOnce(d->firmwareInfo, pageId, [&] { return makePage(pageId, m_ui->widgetMixer); });
-    case PAGE_VANTOR_INFO:
-        return pageOnce(d->info, pageId, [&] { return makePage(pageId, m_ui->widgetMixer); });
+    case PAGE_VANTOR_INFO: return pageOnce(d->info, pageId, [&] { return makePage(pageId, m_ui->widgetMixer); });
     case PAGE_MULTI_ACTION_EDITOR:
         // A new editor on every request; the old one goes at once.
         if (d->editor.widget)
             delete d->editor.widget.data();
         d->editor = {};
         return pageOnce(d->editor, pageId, [&] { return makePage(pageId, m_ui->widgetMixer); });
-    default:
-        return nullptr;
+    default: return nullptr;
     }
 }
 

@@ -21,9 +21,10 @@ class MainWindow : public QMainWindow
     Q_OBJECT
 
 public:
-    enum PageId : int {
+    enum PageId : int
+    {
         PAGE_DRAWER = 200,
-        PAGE_PANEL = 201,  // the panel of the connected model (page switch only)
+        PAGE_PANEL = 201, // the panel of the connected model (page switch only)
         PAGE_ZD77_PANEL = 202,
         PAGE_ZD77_DSP = 203,
         PAGE_ZD44_PANEL = 204,

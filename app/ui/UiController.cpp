@@ -6,11 +6,7 @@
 
 #include <QtCore/QVariantHash>
 
-UiController::UiController(QObject* parent)
-    : QObject(parent)
-    , d(std::make_unique<Impl>())
-{
-}
+UiController::UiController(QObject* parent) : QObject(parent), d(std::make_unique<Impl>()) {}
 
 UiController::~UiController()
 {
@@ -92,7 +88,7 @@ bool holdUiPage(UiHeld<Iface>& held, QWidget* page, const char* operation)
     return false;
 }
 
-}  // namespace
+} // namespace
 
 void UiController::setupWidgetDrawer(QWidget* drawer, int height, QString packageFolder)
 {
@@ -194,9 +190,7 @@ void UiController::eventReceived(QObject* sender, int eventId, const QVariant& d
         emit eventDidDispatch(this, AppEvent::EVENT_GA_APP_SIDEBAR_MENU, QVariant(QString::fromLatin1(name)));
     };
     switch (eventId) {
-    case AppEvent::EVENT_CLOSE_SETTINGS:
-        closeVantorSetting();
-        return;
+    case AppEvent::EVENT_CLOSE_SETTINGS: closeVantorSetting(); return;
     case AppEvent::EVENT_HOME_MENU:
         if (IZd77PanelPage* panel = d->zd77())
             panel->hideProfileGroup();
@@ -223,9 +217,7 @@ void UiController::eventReceived(QObject* sender, int eventId, const QVariant& d
             showWidgetById(MainWindow::PAGE_ZD77_DSP);
         menu("Dsp Menu");
         return;
-    case AppEvent::EVENT_KNOB_MENU:
-        menu("Knob Menu");
-        return;
+    case AppEvent::EVENT_KNOB_MENU: menu("Knob Menu"); return;
     case AppEvent::EVENT_HOTKEY_MODE_ENTERED:
         if (d->drawer)
             d->drawer->setMenuHotkey();
@@ -240,14 +232,9 @@ void UiController::eventReceived(QObject* sender, int eventId, const QVariant& d
         if (d->isZd77())
             showWidgetById(MainWindow::PAGE_ZD77_DSP);
         return;
-    case AppEvent::EVENT_UI_FACADE_NO_OP:
-        return;
-    case AppEvent::EVENT_MULTI_ACTION_EDITOR_LEFT:
-        showWidgetById(MainWindow::PAGE_PANEL);
-        return;
-    default:
-        emit eventDidDispatch(this, eventId, data);
-        return;
+    case AppEvent::EVENT_UI_FACADE_NO_OP: return;
+    case AppEvent::EVENT_MULTI_ACTION_EDITOR_LEFT: showWidgetById(MainWindow::PAGE_PANEL); return;
+    default: emit eventDidDispatch(this, eventId, data); return;
     }
 }
 
@@ -279,7 +266,7 @@ void hidePage(QWidget* page)
         page->hide();
 }
 
-}  // namespace
+} // namespace
 
 void UiController::queryVersionOnce()
 {
@@ -357,36 +344,23 @@ void UiController::showWidgetById(int pageId, const QVariant& data)
         raiseAndShow(d->login.widget, true);
         return;
     }
-    case MainWindow::PAGE_LOADING_DEVICE:
-        loading(tr("LAB_OP_LOADING_PART_01"), tr("LAB_OP_LOADING_INFO"));
-        return;
-    case MainWindow::PAGE_LOADING_DATA:
-        loading(tr("LAB_OP_LOADING_PART_02"), tr("LAB_OP_LOADING_INFO"));
-        return;
-    case MainWindow::PAGE_LOADING_LOGIN:
-        loading(tr("LAB_OP_LOADING_PART_03"), tr("LAB_OP_LOADING_INFO"));
-        return;
-    case MainWindow::PAGE_DRIVER_RESTART:
-        loading(tr("LAB_DRIVER_ERROR_CLOSE_RETRY"), QString());
-        return;
+    case MainWindow::PAGE_LOADING_DEVICE: loading(tr("LAB_OP_LOADING_PART_01"), tr("LAB_OP_LOADING_INFO")); return;
+    case MainWindow::PAGE_LOADING_DATA: loading(tr("LAB_OP_LOADING_PART_02"), tr("LAB_OP_LOADING_INFO")); return;
+    case MainWindow::PAGE_LOADING_LOGIN: loading(tr("LAB_OP_LOADING_PART_03"), tr("LAB_OP_LOADING_INFO")); return;
+    case MainWindow::PAGE_DRIVER_RESTART: loading(tr("LAB_DRIVER_ERROR_CLOSE_RETRY"), QString()); return;
     case MainWindow::PAGE_FIRMWARE_UPDATING:
         if (loading(tr("LAB_UPDATING_STEP02"), tr("LAB_UPDATING_IFO")))
             d->loading->playUpgradeGif(d->deviceType);
         return;
-    case MainWindow::PAGE_FIRMWARE_UPDATED:
-        loading(tr("LAB_TITLE_UPDATE_FIN"), QString());
-        return;
+    case MainWindow::PAGE_FIRMWARE_UPDATED: loading(tr("LAB_TITLE_UPDATE_FIN"), QString()); return;
     case MainWindow::PAGE_FIRMWARE_INFO:
         raiseAndShow(d->firmwareInfo ? d->firmwareInfo.widget.data() : nullptr, true);
         return;
-    case MainWindow::PAGE_VANTOR_INFO:
-        raiseAndShow(d->info ? d->info.widget.data() : nullptr, true);
-        return;
+    case MainWindow::PAGE_VANTOR_INFO: raiseAndShow(d->info ? d->info.widget.data() : nullptr, true); return;
     case MainWindow::PAGE_MULTI_ACTION_EDITOR:
         raiseAndShow(d->editor ? d->editor.widget.data() : nullptr, true);
         return;
-    default:
-        return;
+    default: return;
     }
 }
 
@@ -428,9 +402,7 @@ void UiController::notifySystemWakeup()
         panel->resumeRendering();
 }
 
-void UiController::openSystemVolume()
-{
-}
+void UiController::openSystemVolume() {}
 
 // --- The main window's part ------------------------------------------------
 

@@ -714,7 +714,7 @@ void showStoreInFront(QWidget* store)
         store->show();
 }
 
-}  // namespace
+} // namespace
 
 void UiController::setupWidgetStoreMainPage(bool gaEnabled)
 {

@@ -23,7 +23,7 @@ int execOnce(QDialog* dialog)
     return result;
 }
 
-}  // namespace
+} // namespace
 
 // --- Package installation --------------------------------------------------
 
@@ -190,9 +190,7 @@ void UiController::onImportFinished(int result)
     }
     const QString profileId = d->importWindow->getProfileId();
     switch (d->importWindow->getCategory()) {
-    case IProfileImportWindow::CategoryHotkey:
-        updateWidgetProfile(profileId);
-        break;
+    case IProfileImportWindow::CategoryHotkey: updateWidgetProfile(profileId); break;
     case IProfileImportWindow::CategoryMixer:
         if (IZd77PanelPage* panel = d->zd77())
             panel->updateMixerProfile(profileId);
@@ -268,8 +266,7 @@ void UiController::hideAllDialogs()
     closeVantorSetting();
 }
 
-void UiController::showNewVersionDialog(const QString& version, const QString& notes, bool startMinimised,
-                                        bool forced)
+void UiController::showNewVersionDialog(const QString& version, const QString& notes, bool startMinimised, bool forced)
 {
     if (!d->newVersion) {
         if (!d->make(d->newVersion, UiPopupFactory::NewVersionNotice))
@@ -322,8 +319,8 @@ void UiController::showMultiDevWarningMessage()
 void UiController::showDialogZd77Tutorial()
 {
     if (!d->zd77Tutorial) {
-        d->zd77Tutorial =
-            d->makeDialog(UiPopupFactory::Zd77Tutorial, {d->zd77Panel ? d->zd77Panel.widget.data() : nullptr, 0, QString()});
+        d->zd77Tutorial = d->makeDialog(UiPopupFactory::Zd77Tutorial,
+                                        {d->zd77Panel ? d->zd77Panel.widget.data() : nullptr, 0, QString()});
         if (!d->zd77Tutorial)
             return;
         connectEvents(d->zd77Tutorial);
@@ -335,10 +332,10 @@ void UiController::showDialogZd77Tutorial()
 
 void UiController::showDialogZd77WhatsNew(int page)
 {
-    Q_UNUSED(page)  // the guide decides where it starts
+    Q_UNUSED(page) // the guide decides where it starts
     if (!d->zd77WhatsNew) {
-        d->zd77WhatsNew =
-            d->makeDialog(UiPopupFactory::Zd77WhatsNew, {d->zd77Panel ? d->zd77Panel.widget.data() : nullptr, 0, QString()});
+        d->zd77WhatsNew = d->makeDialog(UiPopupFactory::Zd77WhatsNew,
+                                        {d->zd77Panel ? d->zd77Panel.widget.data() : nullptr, 0, QString()});
         if (!d->zd77WhatsNew)
             return;
     }
@@ -349,8 +346,8 @@ void UiController::showDialogZd77WhatsNew(int page)
 
 void UiController::showDialogZd44Tutorial()
 {
-    QDialog* tutorial =
-        d->makeDialog(UiPopupFactory::Zd44Tutorial, {d->zd44Panel ? d->zd44Panel.widget.data() : nullptr, 0, QString()});
+    QDialog* tutorial = d->makeDialog(UiPopupFactory::Zd44Tutorial,
+                                      {d->zd44Panel ? d->zd44Panel.widget.data() : nullptr, 0, QString()});
     if (!tutorial)
         return;
     // The facade keeps no pointer: the tutorial goes when it is closed.
@@ -378,8 +375,7 @@ void UiController::showFeedbackLimitReached()
 
 void UiController::showFeedbackNoResponse()
 {
-    execMessage("LAB_NETWORK_UNRESPONSIVE", ":/images/img_warning_infor.svg", "LAB_CHECK_NETWORK_CONNECTION",
-                nullptr);
+    execMessage("LAB_NETWORK_UNRESPONSIVE", ":/images/img_warning_infor.svg", "LAB_CHECK_NETWORK_CONNECTION", nullptr);
 }
 
 void UiController::showFeedbackSendSuccess()
@@ -399,13 +395,11 @@ void UiController::showFeedbackSendFail()
 void UiController::showAccountSettingDialog(int accountType)
 {
     QString name;
-    int page = 4;  // linked accounts
+    int page = 4; // linked accounts
     switch (accountType) {
     case 1:
     case 2:
-    case 6:
-        name = QStringLiteral("ACCOUNT");
-        break;
+    case 6: name = QStringLiteral("ACCOUNT"); break;
     case 3:
         name = QStringLiteral("SLOBS");
         page = 3;
@@ -414,8 +408,7 @@ void UiController::showAccountSettingDialog(int accountType)
         name = QStringLiteral("OBS");
         page = 2;
         break;
-    default:
-        break;
+    default: break;
     }
     QDialog* dialog = d->makeDialog(UiPopupFactory::AccountHint, {nullptr, 6, name});
     if (!dialog)
@@ -478,7 +471,7 @@ bool UiController::showWidgetStoreNotExistDialog()
 {
     QDialog* dialog = d->makeDialog(UiPopupFactory::StoreNotExist);
     if (!dialog)
-        return true;  // as if the user chose cancel
+        return true; // as if the user chose cancel
     auto* notExist = dynamic_cast<IStoreNotExistDialog*>(dialog);
     QPointer<QDialog> guard = dialog;
     dialog->exec();

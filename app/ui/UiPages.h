@@ -25,7 +25,7 @@
 
 #include <functional>
 
-class IMultiActionDelegate;  // the delegate of one multi-action (multi-action sequencer)
+class IMultiActionDelegate; // the delegate of one multi-action (multi-action sequencer)
 class QByteArray;
 class QColor;
 class QImage;

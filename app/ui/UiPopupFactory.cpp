@@ -10,10 +10,7 @@ struct UiPopupFactory::Impl
     StorePageGetter storePage;
 };
 
-UiPopupFactory::UiPopupFactory()
-    : d(std::make_unique<Impl>())
-{
-}
+UiPopupFactory::UiPopupFactory() : d(std::make_unique<Impl>()) {}
 
 UiPopupFactory::~UiPopupFactory() = default;
 

@@ -29,24 +29,25 @@ class QWidget;
 class UiPopupFactory
 {
 public:
-    enum Kind : int {
-        SettingsDialog,         // ISettingsDialogPage, no parent
-        Zd77Tutorial,           // parent: the ZD77 panel
-        Zd77WhatsNew,           // parent: the ZD77 panel
-        Zd44Tutorial,           // parent: the ZD44 panel; deletes itself when closed
-        NewVersionNotice,       // INewVersionNotice
-        AutoInstallHint,        // IAutoInstallHint
-        PackageInstallWindow,   // IPackageInstallWindow
-        ProfileImportWindow,    // IProfileImportWindow
-        BusyPopup,              // IBusyPopup
-        CompanionInstaller,     // number: the companion application kind
-        MultiDeviceMessage,     //
-        AccountHint,            // IAccountHint; number: event kind (6 hint, 7 log in again), name
-        StoreInstallHint,       // IStoreConfirmDialog
-        StoreRemoveHint,        // IStoreConfirmDialog
-        StoreNotExist,          // IStoreNotExistDialog
-        StoreInvalid,           // IStoreInvalidDialog
-        DriverActivationGuide,  // answers 2 when the driver is enabled and active
+    enum Kind : int
+    {
+        SettingsDialog,        // ISettingsDialogPage, no parent
+        Zd77Tutorial,          // parent: the ZD77 panel
+        Zd77WhatsNew,          // parent: the ZD77 panel
+        Zd44Tutorial,          // parent: the ZD44 panel; deletes itself when closed
+        NewVersionNotice,      // INewVersionNotice
+        AutoInstallHint,       // IAutoInstallHint
+        PackageInstallWindow,  // IPackageInstallWindow
+        ProfileImportWindow,   // IProfileImportWindow
+        BusyPopup,             // IBusyPopup
+        CompanionInstaller,    // number: the companion application kind
+        MultiDeviceMessage,    //
+        AccountHint,           // IAccountHint; number: event kind (6 hint, 7 log in again), name
+        StoreInstallHint,      // IStoreConfirmDialog
+        StoreRemoveHint,       // IStoreConfirmDialog
+        StoreNotExist,         // IStoreNotExistDialog
+        StoreInvalid,          // IStoreInvalidDialog
+        DriverActivationGuide, // answers 2 when the driver is enabled and active
     };
 
     struct Request
@@ -110,7 +111,7 @@ public:
     virtual ~IPackageInstallWindow() = default;
     virtual void updatePackageIdAndName(const QString& id, const QString& name) = 0;
     virtual void isDoingUpdate(bool update) = 0;
-    virtual void setupInstallState(int state) = 0;  // 0 downloading, 1 installing
+    virtual void setupInstallState(int state) = 0; // 0 downloading, 1 installing
     virtual void updateFullInstallationCount(int count) = 0;
     virtual void updateFullInstallationProgress() = 0;
 };
@@ -119,7 +120,8 @@ public:
 class IProfileImportWindow
 {
 public:
-    enum ProfileCategory : int {
+    enum ProfileCategory : int
+    {
         CategoryNone = 0,
         CategoryHotkey = 100,
         CategoryMixer = 200,
@@ -151,7 +153,7 @@ class IAccountHint
 {
 public:
     virtual ~IAccountHint() = default;
-    virtual bool comfirm() = 0;  // spelled as the dialog names it
+    virtual bool comfirm() = 0; // spelled as the dialog names it
 };
 
 // The store's install and remove confirmations; result 1 confirms.

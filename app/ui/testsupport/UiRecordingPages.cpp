@@ -2,15 +2,9 @@
 
 #include "ui/MainWindow.h"
 
-RecordingPage::RecordingPage(QWidget* parent)
-    : QWidget(parent)
-{
-}
+RecordingPage::RecordingPage(QWidget* parent) : QWidget(parent) {}
 
-RecordingSettingsDialog::RecordingSettingsDialog(QWidget* parent)
-    : QDialog(parent)
-{
-}
+RecordingSettingsDialog::RecordingSettingsDialog(QWidget* parent) : QDialog(parent) {}
 
 void UiRecording::registerAll(MainWindow& window)
 {

@@ -34,7 +34,10 @@ QString argText(const T& value)
         return value.name();
     else if constexpr (std::is_pointer_v<T>)
         return value ? QStringLiteral("ptr") : QStringLiteral("null");
-    else if constexpr (requires { value.size(); value.begin(); })
+    else if constexpr (requires {
+                           value.size();
+                           value.begin();
+                       })
         return QString::number(value.size());
     else
         return QStringLiteral("*");
@@ -50,7 +53,7 @@ QString callText(const char* name, const Args&... args)
 // Registers a recording page for every page id of the main window.
 void registerAll(MainWindow& window);
 
-}  // namespace UiRecording
+} // namespace UiRecording
 
 // The signal and the call log every recording page shares.
 class RecordingPage : public QWidget
@@ -118,12 +121,12 @@ public:
     void switchHotkeyModeStyle() override
     {
         record("switchHotkeyModeStyle");
-        raiseEvent(74);  // hot-key mode entered
+        raiseEvent(74); // hot-key mode entered
     }
     void switchMixerModeStyle() override
     {
         record("switchMixerModeStyle");
-        raiseEvent(75);  // mixer mode entered
+        raiseEvent(75); // mixer mode entered
     }
     void setupWidgetsProfiles(QList<AudioMixer::WidgetsProfiles> list, int index) override
     {
@@ -133,7 +136,10 @@ public:
     {
         record("setupWidgetProfileContent", content, id);
     }
-    void setupPluginPos(QWidget* widget, int x, int y, int page) override { record("setupPluginPos", widget, x, y, page); }
+    void setupPluginPos(QWidget* widget, int x, int y, int page) override
+    {
+        record("setupPluginPos", widget, x, y, page);
+    }
     void setupBorderTransparency(int value, bool hide) override { record("setupBorderTransparency", value, hide); }
     void setupPluginCategory(const QList<AudioMixer::PluginHotKeyNode>& list) override
     {
@@ -151,7 +157,10 @@ public:
     }
     void updateOutputAudioLevel(int output, int level) override { record("updateOutputAudioLevel", output, level); }
     void updateMixerDeck(int deck) override { record("updateMixerDeck", deck); }
-    void updateWidgetsProfiles(QList<AudioMixer::WidgetsProfiles> list) override { record("updateWidgetsProfiles", list); }
+    void updateWidgetsProfiles(QList<AudioMixer::WidgetsProfiles> list) override
+    {
+        record("updateWidgetsProfiles", list);
+    }
     void setupMixerProfiles(QList<AudioMixer::MixerProfiles> list, int index) override
     {
         record("setupMixerProfiles", list, index);
@@ -192,7 +201,10 @@ public:
     {
         record("setupMixerBarVolume", mix, channel, volume);
     }
-    void setupMixerBarMuted(int mix, int channel, bool muted) override { record("setupMixerBarMuted", mix, channel, muted); }
+    void setupMixerBarMuted(int mix, int channel, bool muted) override
+    {
+        record("setupMixerBarMuted", mix, channel, muted);
+    }
     void suspendRendering() override
     {
         record("suspendRendering");
@@ -340,7 +352,10 @@ class RecordingFirmwareInfoPage : public RecordingPage, public IFirmwareInfoPage
 public:
     explicit RecordingFirmwareInfoPage(QWidget* parent = nullptr) : RecordingPage(parent) {}
 
-    void setStackPage(AudioMixer::FirmwareUpgrageEvent event, int type) override { record("setStackPage", event, type); }
+    void setStackPage(AudioMixer::FirmwareUpgrageEvent event, int type) override
+    {
+        record("setStackPage", event, type);
+    }
 };
 
 class RecordingMultiActionEditor : public RecordingPage, public IMultiActionEditorPage
@@ -429,7 +444,10 @@ public:
     void updateAppAttr() override { record("updateAppAttr"); }
     void setAudioFormatList(QList<KxSdk::AudioFormat> formats) override { record("setAudioFormatList", formats); }
     void setCurrentAudioFormat(const KxSdk::AudioFormat&) override { record("setCurrentAudioFormat"); }
-    void setLineOutSources(const QList<Zd77KnobButton::MIXER>& sources) override { record("setLineOutSources", sources); }
+    void setLineOutSources(const QList<Zd77KnobButton::MIXER>& sources) override
+    {
+        record("setLineOutSources", sources);
+    }
     void setCurrentLineOutSource(int source) override { record("setCurrentLineOutSource", source); }
     void setMicSources(const QList<AudioMixer::MicSource>& sources) override { record("setMicSources", sources); }
     void setCurrentMicSource(int source) override { record("setCurrentMicSource", source); }

@@ -1,13 +1,8 @@
 #include "ui/testsupport/UiRecordingPopups.h"
 
-RecordingPopup::RecordingPopup(UiPopupFactory::Kind kind, const UiPopupFactory::Request& request,
-                               const Answer& answer)
-    : QDialog(request.parent)
-    , kind(kind)
-    , request(request)
-    , answer(answer)
-{
-}
+RecordingPopup::RecordingPopup(UiPopupFactory::Kind kind, const UiPopupFactory::Request& request, const Answer& answer)
+    : QDialog(request.parent), kind(kind), request(request), answer(answer)
+{}
 
 int RecordingPopup::exec()
 {
@@ -26,10 +21,7 @@ void RecordingPopup::recoverNoAsk()
     answer.noAskNotAutoInstall = false;
 }
 
-UiRecordingPopups::UiRecordingPopups()
-    : m_store(std::make_unique<RecordingStorePage>())
-{
-}
+UiRecordingPopups::UiRecordingPopups() : m_store(std::make_unique<RecordingStorePage>()) {}
 
 UiRecordingPopups::~UiRecordingPopups() = default;
 
