@@ -1,6 +1,7 @@
 #pragma once
 // The one door of the application object, the device event dealers and the
-// command-server handlers to the user interface. It holds the pages the main
+// command-server handlers to the user interface (it implements the dealers'
+// IDeviceDealerUi and the handlers' IRemoteHandlerUi). It holds the pages the main
 // window makes (without owning them), owns the settings dialog and the pop-up
 // windows it opens, forwards each call to the page that fits the connected
 // model, and is the junction of the event bus: every page's eventDidDispatch
@@ -12,6 +13,7 @@
 // not there (its class not built yet, or deleted) is skipped.
 
 #include "device/IDeviceDealerUi.h"
+#include "records/IRemoteHandlerUi.h"
 #include "records/AudioMixerRecords.h"
 
 #include "CloudAccountRecords.h"
@@ -28,7 +30,7 @@ class MainWindow;
 class QImage;
 class UiPopupFactory;
 
-class UiController : public QObject, public IDeviceDealerUi
+class UiController : public QObject, public IDeviceDealerUi, public IRemoteHandlerUi
 {
     Q_OBJECT
 
@@ -72,10 +74,10 @@ public:
     // Settings dialog.
     void openVantorSetting();
     void closeVantorSetting();
-    void switchSettingPage(int page);
+    void switchSettingPage(int page) override;
     void setupVantorSettingData(const QVariant& data);
     void querySoftwareVersion();
-    void updateObsState(bool connected, bool enabled);
+    void updateObsState(bool connected, bool enabled) override;
     void updateSpotifyWarning(bool warn);
     void updateZd44KnobData(const QVariant& data) override;
     void showUpgradeTip(bool show);
@@ -109,7 +111,7 @@ public:
     void cancelUpdatingPackageId(const QString& id);
     void setFrameHandler(std::function<void(QByteArray)> handler);
     void setupWidgetsProfiles(QList<AudioMixer::WidgetsProfiles> list, int index);
-    void updateWidgetProfile(QString id);
+    void updateWidgetProfile(QString id) override;
     void setupWidgetsProfileContent(QList<QList<QVariant>> content, QString id);
     void setupPluginPos(QWidget* widget, int x, int y, int page);
     void setupPluginInfo(QWidget* view, bool show);
@@ -131,24 +133,24 @@ public:
     void updateFunctionKeyLedSetting(int mode, QColor key0, QColor key1, QColor key2, QColor key3) override;
     void updateKnobAudioLevel(int mixer, QString channel, int level) override;
     void updateOutputAudioLevel(int output, int level);
-    void updateMixerDeck(int deck);
+    void updateMixerDeck(int deck) override;
     void updateWidgetsProfiles(QList<AudioMixer::WidgetsProfiles> list);
     void setupMixerProfiles(QList<AudioMixer::MixerProfiles> list, int index);
-    void updateMixerProfile(QString id);
-    void setupMixerProfileContent(QList<AudioMixer::PluginAudioMixerNode> content);
-    void updateMixerCurrentModeAndOutput(int mode, int output);
+    void updateMixerProfile(QString id) override;
+    void setupMixerProfileContent(QList<AudioMixer::PluginAudioMixerNode> content) override;
+    void updateMixerCurrentModeAndOutput(int mode, int output) override;
     void restoreUserParams(int mode, bool deleteTip, bool overwriteTip);
     void updateUserParams(bool deleteTip, bool overwriteTip);
     void updateWidgetsPage(int page);
     void updateAudioRoutingData(AudioMixer::AudioRoutingTable table) override;
     void hideRoutingTable();
     void restorePluginInfo() override;
-    void updateMicMonitor(bool on);
-    bool getMicMonitor();
+    void updateMicMonitor(bool on) override;
+    bool getMicMonitor() override;
     AudioMixer::PluginAudioMixerNode getCurrentMixerData();
     AudioMixer::PluginAudioMixerNode getMixerData(int deck) override;
     int getCurrentMixerDeck();
-    int getFunctionKeyPosWithId(const QString& id);
+    int getFunctionKeyPosWithId(const QString& id) override;
     QString getFunctionKeyIdWithPos(int pos) override;
     void setupMixerDashboardColor(const QColor& color) override;
     void setupMixerDashboardVolume(int mix, int channel, int volume) override;
@@ -162,8 +164,8 @@ public:
     void setupKnobPos(QWidget* widget, int x) override;
     void createKnobPos(QWidget* widget, int x) override;
     void setupKnobInfo(QWidget* widget) override;
-    QList<AudioMixer::KnobProfiles> getKnobProfiles();
-    void switchKnobProfile(QString id);
+    QList<AudioMixer::KnobProfiles> getKnobProfiles() override;
+    void switchKnobProfile(QString id) override;
 
     // DSP page.
     void setupMicDspProfiles(QList<AudioMixer::MicDspProfiles> list, int index);
@@ -171,7 +173,7 @@ public:
     void getMicTypeAndGain(QString& micType, int& gain);
     void setupMicDspData(AudioMixer::MicDspData data);
     void setupMicCoreData(AudioMixer::MicCoreData data);
-    void updateMicCoreData(bool enable, AudioMixer::MicCoreType type, int value);
+    void updateMicCoreData(bool enable, AudioMixer::MicCoreType type, int value) override;
     void resetNoiseGateData(AudioMixer::MicNoiseGate data);
     void resetCompressorData(AudioMixer::MicCompressor data);
     void resetEchoData(AudioMixer::MicEcho data);

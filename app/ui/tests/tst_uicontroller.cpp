@@ -595,6 +595,36 @@ private slots:
         QVERIFY(!rig.popups.last(UiPopupFactory::DriverActivationGuide)); // gone after its answer
     }
 
+    // The command handlers reach the page of the connected model.
+    void commandHandlerPart()
+    {
+        Rig zd77(1);
+        IRemoteHandlerUi* handlers = &zd77.ui;
+        zd77.zd77->functionKeyPos = 3;
+        handlers->updateMixerDeck(1);
+        handlers->updateMicMonitor(true);
+        handlers->switchKnobProfile(QStringLiteral("K"));
+        handlers->updateMicCoreData(true, AudioMixer::MicCoreType(4), 2);
+        handlers->switchSettingPage(6);
+        QCOMPARE(handlers->getFunctionKeyPosWithId(QStringLiteral("{fk}")), 3);
+        QVERIFY(handlers->getKnobProfiles().isEmpty());
+        QCOMPARE(zd77.zd77->calls, (QStringList{"updateMixerDeck(1)", "updateMicMonitor(1)"}));
+        QCOMPARE(zd77.dsp->calls, QStringList{"updateMicCoreData(1,4,2)"});
+        QCOMPARE(zd77.settings->calls, QStringList{"switchSettingPage(6)"});
+        QVERIFY(!zd77.settings->isHidden());
+
+        Rig zd44(2);
+        handlers = &zd44.ui;
+        handlers->updateMixerDeck(1);
+        handlers->updateMicMonitor(true);
+        handlers->updateMixerProfile(QStringLiteral("M"));
+        handlers->switchKnobProfile(QStringLiteral("K"));
+        handlers->updateWidgetProfile(QStringLiteral("H"));
+        QVERIFY(!handlers->getMicMonitor());
+        QCOMPARE(handlers->getFunctionKeyPosWithId(QStringLiteral("{fk}")), -1);
+        QCOMPARE(zd44.zd44->calls, (QStringList{"switchKnobProfile(K)", "updateWidgetProfile(H)"}));
+    }
+
     // --- Pop-ups -----------------------------------------------------------
 
     void installProgress()
