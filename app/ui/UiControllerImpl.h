@@ -28,10 +28,10 @@ struct UiHeld
         widget = nullptr;
         iface = nullptr;
     }
-    // Takes the widget when it offers the interface.
+    // Takes the widget when it offers the interface; otherwise keeps what it
+    // held.
     bool hold(QWidget* w)
     {
-        reset();
         auto* i = dynamic_cast<Iface*>(w);
         if (!i)
             return false;

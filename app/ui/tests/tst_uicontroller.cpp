@@ -535,6 +535,26 @@ private slots:
         rig.loading = nullptr;
     }
 
+    // A widget that is not the page a set-up call names is not taken, and the
+    // page held before stays.
+    void setupRefusesOtherWidgets()
+    {
+        Rig rig(2);
+        QWidget plain;
+        QTest::ignoreMessage(QtWarningMsg, "[setupWidgetLoading] the widget is not that page");
+        rig.ui.setupWidgetLoading(&plain);
+        QTest::ignoreMessage(QtWarningMsg, "[setupWidgetZd44Panel] no page");
+        rig.ui.setupWidgetZd44Panel(nullptr);
+        QVERIFY(rig.ui.isWidgetZd44PanelExisted());
+        rig.ui.showWidgetById(210);
+        rig.ui.updateFwProgress(10);
+        QVERIFY(plain.isHidden());
+        QCOMPARE(rig.loading->calls,
+                 (QStringList{"setMessage(LAB_DRIVER_ERROR_CLOSE_RETRY,)", "updateFwProgress(10)"}));
+        rig.ui.switchKnobProfile(QStringLiteral("K"));
+        QCOMPARE(rig.zd44->calls, QStringList{"switchKnobProfile(K)"});
+    }
+
     void sleepAndWake()
     {
         Rig rig(1);
