@@ -1,9 +1,10 @@
 #pragma once
-// The neighbours of the backup and restore page. The settings dialog (the
-// settings dialog shell of the main window, DialogVantorSettingCtrl) implements
-// both: it raises the restore request and the backup usage event on the event
-// bus, and shows the questions as OrvMessageDialog windows. Tests use
-// recording fakes.
+// The neighbours of the backup and restore page. The settings dialog
+// DialogVantorSettingCtrl, built later with the main window's settings pages,
+// implements both: it raises the restore request (event 345) and the backup
+// usage event (346) on the event bus, and shows the questions as
+// OrvMessageDialog windows (OK and Cancel; OK alone for notify). Until then,
+// and in tests, recording fakes stand in.
 
 #include <QtCore/QString>
 

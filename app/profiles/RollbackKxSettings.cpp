@@ -183,11 +183,12 @@ RollbackKxSettings::WaitResult RollbackKxSettings::waitForPendingRollback(int ti
     const QDeadlineTimer deadline = OrvClock::deadline(timeoutMs);
     bool waited = false;
     for (;;) {
-        const bool present = QFileInfo::exists(path);
+        // No lock file: no rollback runs (also when the folder does not exist yet).
+        if (!QFileInfo::exists(path) && !QFileInfo(path).isSymLink())
+            return waited ? WaitResult::Released : WaitResult::Free;
+        // Taking it succeeds only when it is free or its process is gone.
         if (lock.tryLock(0)) {
             lock.unlock();
-            if (!present)
-                return waited ? WaitResult::Released : WaitResult::Free;
             return waited ? WaitResult::Released : WaitResult::Stale;
         }
         if (deadline.hasExpired()) {

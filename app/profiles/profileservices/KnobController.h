@@ -23,9 +23,10 @@ class KnobProfileSystem;
 // two knob categories and for every instance id it holds.
 //
 // The knob action classes register their factories through
-// registerKnobAction() (the built-in audio knob actions do so at start-up);
-// a category whose factory is missing is still served for placement, but no
-// action is made for it.
+// registerKnobAction(): PluginKnobAudioInput and PluginKnobAudioOutput, built
+// later with the built-in audio actions, do so at start-up; tests register a
+// recording action. A category whose factory is missing is still served for
+// placement, but no action is made for it (a warning is logged).
 class KnobController : public QObject, public IKnobController, public IKnobInstanceProvider
 {
     Q_OBJECT

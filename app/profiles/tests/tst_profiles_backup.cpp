@@ -312,6 +312,7 @@ private slots:
         writeFile(c + QStringLiteral("notes.txt"), "not an item");
 
         RollbackKxSettings rollback;
+        rollback.setRollbackSlot(5);
         QCOMPARE(rollback.needToRollback(), -1);
         rollback.setRollbackSlot(1);
         QCOMPARE(rollback.needToRollback(), 1);
@@ -375,7 +376,8 @@ private slots:
     // the bound while a live process holds it.
     void waitForPendingRollback()
     {
-        QCOMPARE(RollbackKxSettings::waitForPendingRollback(50), RollbackKxSettings::WaitResult::Free);
+        QVERIFY(QDir(OrvPaths::path(OrvPaths::Data)).removeRecursively());
+        QCOMPARE(RollbackKxSettings::waitForPendingRollback(20000), RollbackKxSettings::WaitResult::Free);
 
         QProcess shortHolder;
         QCOMPARE(lockHolder(shortHolder, 300), QStringLiteral("locked"));
