@@ -26,8 +26,8 @@ bool copyTree(const QString& from, const QString& to)
         return copyFileChecked(from, to);
     if (QFileInfo::exists(to) || !QDir().mkpath(to))
         return false;
-    const QStringList names = QDir(from).entryList(QDir::AllEntries | QDir::Hidden | QDir::System
-                                                   | QDir::NoDotAndDotDot);
+    const QStringList names =
+        QDir(from).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
     for (const QString& name : names) {
         if (!copyTree(from + QLatin1Char('/') + name, to + QLatin1Char('/') + name))
             return false;

@@ -22,8 +22,8 @@ inline const QStringList& itemFolders()
 inline const QStringList& itemFiles()
 {
     static const QStringList names = {
-        QStringLiteral("KxHotkeyProfiles.plist"),    QStringLiteral("KxMixerProfiles.plist"),
-        QStringLiteral("CommonSetting.plist"),       QStringLiteral("VANTOR_Configuration.plist"),
+        QStringLiteral("KxHotkeyProfiles.plist"),     QStringLiteral("KxMixerProfiles.plist"),
+        QStringLiteral("CommonSetting.plist"),        QStringLiteral("VANTOR_Configuration.plist"),
         QStringLiteral("SpotifyConfiguration.plist"), QStringLiteral("KxDspProfiles.plist"),
         QStringLiteral("WidgetStoreConfiguration")};
     return names;

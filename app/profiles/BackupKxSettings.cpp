@@ -38,9 +38,7 @@ QJsonObject initialHistory()
 
 } // namespace
 
-BackupKxSettings::BackupKxSettings(QObject* parent)
-    : QObject(parent)
-    , m_root(BackupItems::backupRoot())
+BackupKxSettings::BackupKxSettings(QObject* parent) : QObject(parent), m_root(BackupItems::backupRoot())
 {
     if (!QFileInfo::exists(m_root))
         QDir().mkpath(m_root);
@@ -99,8 +97,7 @@ bool BackupKxSettings::backupInSlot(int slot)
 
     // Build the new content beside the slot; it replaces the slot only when whole.
     QTemporaryDir incoming(m_root + QStringLiteral("/.incoming-XXXXXX"));
-    if (!incoming.isValid()
-        || !BackupItems::copyItems(BackupItems::configFolder(), incoming.path(), "[0]")) {
+    if (!incoming.isValid() || !BackupItems::copyItems(BackupItems::configFolder(), incoming.path(), "[0]")) {
         qCCritical(lcProfiles).noquote() << "[BackupKxSettings][backupInSlot] backup into" << slotPath
                                          << "failed; the slot is left as it was";
         return false;
@@ -141,8 +138,7 @@ bool BackupKxSettings::recordBackup(int slot)
         slotList.append(QJsonObject{{kDateKey, QString()}});
     slotList[slot] = QJsonObject{{kDateKey, dateText(QDateTime::currentDateTime())}};
     if (!writeHistory(backupHistoryFileName(), QJsonObject{{kRecentKey, slot}, {kSlotsKey, slotList}})) {
-        qCCritical(lcProfiles).noquote() << "[BackupKxSettings][backupInSlot] cannot write"
-                                         << backupHistoryFileName();
+        qCCritical(lcProfiles).noquote() << "[BackupKxSettings][backupInSlot] cannot write" << backupHistoryFileName();
         return false;
     }
     qCDebug(lcProfiles).noquote() << "backup history did update";

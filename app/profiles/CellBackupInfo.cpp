@@ -7,9 +7,7 @@ const QString kSelectedStyle = QStringLiteral("background-color: #292929; color:
 const QString kUnselectedStyle = QStringLiteral("background-color: #292929; color: #a1a1a1;");
 } // namespace
 
-CellBackupInfo::CellBackupInfo(QWidget* parent)
-    : QWidget(parent)
-    , m_ui(new Ui_CellBackupInfo)
+CellBackupInfo::CellBackupInfo(QWidget* parent) : QWidget(parent), m_ui(new Ui_CellBackupInfo)
 {
     m_ui->setupUi(this);
     setMouseTracking(true);

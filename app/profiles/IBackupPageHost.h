@@ -24,9 +24,7 @@ public:
     virtual ~IBackupConfirmation() = default;
     // A modal question with OK and Cancel (texts already translated; the
     // icon is a resource path); true when the user accepted.
-    virtual bool confirm(const QString& title, const QString& icon, const QString& message,
-                         const QString& detail) = 0;
+    virtual bool confirm(const QString& title, const QString& icon, const QString& message, const QString& detail) = 0;
     // A modal message with OK alone.
-    virtual void notify(const QString& title, const QString& icon, const QString& message,
-                        const QString& detail) = 0;
+    virtual void notify(const QString& title, const QString& icon, const QString& message, const QString& detail) = 0;
 };

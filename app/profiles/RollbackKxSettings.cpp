@@ -29,23 +29,15 @@ QString join(const QString& folder, const QString& name)
 QString RollbackKxSettings::toString(WaitResult result)
 {
     switch (result) {
-    case WaitResult::Free:
-        return QStringLiteral("Free");
-    case WaitResult::Released:
-        return QStringLiteral("Released");
-    case WaitResult::Stale:
-        return QStringLiteral("Stale");
-    case WaitResult::TimedOut:
-        return QStringLiteral("TimedOut");
+    case WaitResult::Free: return QStringLiteral("Free");
+    case WaitResult::Released: return QStringLiteral("Released");
+    case WaitResult::Stale: return QStringLiteral("Stale");
+    case WaitResult::TimedOut: return QStringLiteral("TimedOut");
     }
     return QStringLiteral("Unknown");
 }
 
-RollbackKxSettings::RollbackKxSettings(QObject* parent)
-    : QObject(parent)
-    , m_root(BackupItems::backupRoot())
-{
-}
+RollbackKxSettings::RollbackKxSettings(QObject* parent) : QObject(parent), m_root(BackupItems::backupRoot()) {}
 
 RollbackKxSettings::~RollbackKxSettings()
 {
@@ -72,8 +64,8 @@ void RollbackKxSettings::setRollbackSlot(int slot)
     m_lock = std::make_unique<QLockFile>(lockFilePath());
     m_lock->setStaleLockTime(0);
     if (!m_lock->tryLock(0))
-        qCWarning(lcProfiles).noquote() << "[RollbackKxSettings][setRollbackSlot] the rollback lock"
-                                        << lockFilePath() << "is held by another process";
+        qCWarning(lcProfiles).noquote() << "[RollbackKxSettings][setRollbackSlot] the rollback lock" << lockFilePath()
+                                        << "is held by another process";
 }
 
 void RollbackKxSettings::releaseLock()
@@ -120,8 +112,8 @@ bool RollbackKxSettings::putHeldItemsBack()
     for (const QString& name : entriesOf(m_holdFolder)) {
         if (!BackupItems::moveEntry(join(m_holdFolder, name), join(config, name))) {
             ok = false;
-            qCCritical(lcProfiles).noquote() << "[RollbackKxSettings] cannot put" << name << "back; it is kept in"
-                                             << m_holdFolder;
+            qCCritical(lcProfiles).noquote()
+                << "[RollbackKxSettings] cannot put" << name << "back; it is kept in" << m_holdFolder;
         }
     }
     if (ok)
@@ -192,8 +184,8 @@ RollbackKxSettings::WaitResult RollbackKxSettings::waitForPendingRollback(int ti
             return waited ? WaitResult::Released : WaitResult::Stale;
         }
         if (deadline.hasExpired()) {
-            qCWarning(lcProfiles).noquote() << "[RollbackKxSettings][waitForPendingRollback] a rollback still holds"
-                                            << path << "; going on";
+            qCWarning(lcProfiles).noquote()
+                << "[RollbackKxSettings][waitForPendingRollback] a rollback still holds" << path << "; going on";
             return WaitResult::TimedOut;
         }
         waited = true;

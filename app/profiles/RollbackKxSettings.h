@@ -22,11 +22,12 @@ class RollbackKxSettings : public QObject
     Q_OBJECT
 
 public:
-    enum class WaitResult : int {
-        Free = 0,      // no rollback was running
-        Released = 1,  // a rollback was running and has ended
-        Stale = 2,     // the lock was left by a process that is gone
-        TimedOut = 3,  // a live process still holds the lock
+    enum class WaitResult : int
+    {
+        Free = 0,     // no rollback was running
+        Released = 1, // a rollback was running and has ended
+        Stale = 2,    // the lock was left by a process that is gone
+        TimedOut = 3, // a live process still holds the lock
     };
     static QString toString(WaitResult result);
 

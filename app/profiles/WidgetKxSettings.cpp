@@ -16,15 +16,12 @@ QString tr_(const char* key)
 }
 } // namespace
 
-WidgetKxSettings::WidgetKxSettings(QWidget* parent)
-    : QWidget(parent)
-    , m_ui(new Ui_WidgetKxSettings)
+WidgetKxSettings::WidgetKxSettings(QWidget* parent) : QWidget(parent), m_ui(new Ui_WidgetKxSettings)
 {
     m_ui->setupUi(this);
     m_ui->btnBackup->setEnabled(false);
     m_ui->btnRestore->setEnabled(false);
-    QWidget* hosts[] = {m_ui->widgetSlot1, m_ui->widgetSlot2, m_ui->widgetSlot3, m_ui->widgetSlot4,
-                        m_ui->widgetSlot5};
+    QWidget* hosts[] = {m_ui->widgetSlot1, m_ui->widgetSlot2, m_ui->widgetSlot3, m_ui->widgetSlot4, m_ui->widgetSlot5};
     for (int slot = 0; slot < BackupKxSettings::kSlotCount; ++slot) {
         auto* layout = new QVBoxLayout(hosts[slot]);
         layout->setContentsMargins(0, 0, 0, 0);

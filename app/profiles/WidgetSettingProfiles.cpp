@@ -7,9 +7,7 @@
 
 #include <QtWidgets/QVBoxLayout>
 
-WidgetSettingProfiles::WidgetSettingProfiles(QWidget* parent)
-    : QWidget(parent)
-    , m_ui(new Ui_WidgetSettingProfiles)
+WidgetSettingProfiles::WidgetSettingProfiles(QWidget* parent) : QWidget(parent), m_ui(new Ui_WidgetSettingProfiles)
 {
     m_ui->setupUi(this);
     m_ui->bg->lower();

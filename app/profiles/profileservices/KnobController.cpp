@@ -38,11 +38,9 @@ bool isKnobCategory(const QString& category)
 } // namespace
 
 KnobController::KnobController(QObject* parent, const QString& configDir)
-    : QObject(parent)
-    , m_profiles(std::make_unique<KnobProfileSystem>(configDir.isEmpty() ? OrvPaths::path(OrvPaths::Config)
-                                                                          : configDir))
-{
-}
+    : QObject(parent), m_profiles(std::make_unique<KnobProfileSystem>(
+                           configDir.isEmpty() ? OrvPaths::path(OrvPaths::Config) : configDir))
+{}
 
 KnobController::~KnobController()
 {
@@ -66,7 +64,8 @@ void KnobController::init()
 {
     const int status = m_profiles->init();
     if (status != KnobProfileSystem::kStatusOk)
-        qCCritical(lcProfiles).noquote() << "[KnobProfile]" << "Failed to Initialize Profile System" << status;
+        qCCritical(lcProfiles).noquote() << "[KnobProfile]"
+                                         << "Failed to Initialize Profile System" << status;
     createKnobMaker();
     qCWarning(lcProfiles).noquote() << "TODO: KNOB widget instance from DLL.";
 }
@@ -85,8 +84,8 @@ bool KnobController::makeKnobAction(const QString& category, const QString& id, 
     const KnobActionFactory factory = factories().value(category);
     KXPlugin* action = factory ? factory() : nullptr;
     if (!action) {
-        qCWarning(lcProfiles).noquote() << "TODO: KnobController::createKnobInstance" << "no knob action class for"
-                                        << category;
+        qCWarning(lcProfiles).noquote() << "TODO: KnobController::createKnobInstance"
+                                        << "no knob action class for" << category;
         return false;
     }
     // A second creation under one id replaces the first action; the old one
@@ -131,7 +130,8 @@ QJsonArray KnobController::queryKnobProfileList()
     if (reply.contains(kError))
         return {};
     const QJsonArray profiles = reply.value(kResult).toArray();
-    qCDebug(lcProfiles).noquote() << "[KnobProfile]" << "Profile Count" << profiles.size();
+    qCDebug(lcProfiles).noquote() << "[KnobProfile]"
+                                  << "Profile Count" << profiles.size();
     return profiles;
 }
 
@@ -289,8 +289,7 @@ bool KnobController::exists(const QString& id)
     return m_knobs.contains(id);
 }
 
-QString KnobController::createKnobInstance(const QString& id, const QString& category,
-                                           const QJsonObject& request) const
+QString KnobController::createKnobInstance(const QString& id, const QString& category, const QJsonObject& request) const
 {
     qCDebug(lcProfiles).noquote()
         << "QString KnobController::createKnobInstance(const QString &, const QString &, const QJsonObject &) const"
@@ -350,9 +349,9 @@ void KnobController::knobSentEvent(const QJsonObject& event)
     const QString type = body.value(Ev::kFieldType).toString();
     if (type == Ev::kGetSettingsEvent) {
         const QJsonObject payload = request(kQueryKnobPayload, {{kId, target}}).value(kResult).toObject();
-        const QJsonObject answer{{Ev::kFieldTarget, target},
-                                 {Ev::kFieldEvent,
-                                  QJsonObject{{Ev::kFieldType, Ev::kDidReceiveSettingsEvent}, {kPayload, payload}}}};
+        const QJsonObject answer{
+            {Ev::kFieldTarget, target},
+            {Ev::kFieldEvent, QJsonObject{{Ev::kFieldType, Ev::kDidReceiveSettingsEvent}, {kPayload, payload}}}};
         QJsonObject scratch;
         sendEventToKnob(answer, scratch);
     } else if (type == Ev::kSetSettingsEvent) {

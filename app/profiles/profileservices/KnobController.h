@@ -70,8 +70,7 @@ public:
 
     // IKnobInstanceProvider
     bool supports(const QString& category) override;
-    QString createKnobInstance(const QString& id, const QString& category,
-                               const QJsonObject& request) const override;
+    QString createKnobInstance(const QString& id, const QString& category, const QJsonObject& request) const override;
     bool exists(const QString& id) override;
     int deleteKnobInstance(const QString& id) override;
     void sendEventToKnob(const QJsonObject& event, QJsonObject& reply) override;

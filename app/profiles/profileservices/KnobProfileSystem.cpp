@@ -60,16 +60,18 @@ QJsonObject idTitle(const QString& id, const QString& title)
 
 QJsonObject payloadFromStored(const QVariant& stored)
 {
-    const QByteArray bytes = stored.typeId() == QMetaType::QByteArray ? stored.toByteArray()
-                                                                        : stored.toString().toUtf8();
+    const QByteArray bytes =
+        stored.typeId() == QMetaType::QByteArray ? stored.toByteArray() : stored.toString().toUtf8();
     const QJsonDocument document = QJsonDocument::fromJson(bytes);
     return document.isObject() ? document.object() : QJsonObject();
 }
 
 QJsonObject knobToJson(const PluginInfo& knob)
 {
-    return QJsonObject{{kId, knob.id},     {kCategory, knob.category}, {kType, knob.type}, {kSlot, knob.slot},
-                       {kPage, knob.page}, {kX, knob.x},               {kY, knob.y},       {kW, knob.w},
+    return QJsonObject{{kId, knob.id},     {kCategory, knob.category},
+                       {kType, knob.type}, {kSlot, knob.slot},
+                       {kPage, knob.page}, {kX, knob.x},
+                       {kY, knob.y},       {kW, knob.w},
                        {kH, knob.h},       {kPayload, knob.payload}};
 }
 
@@ -84,8 +86,7 @@ int indexOfKnob(const QList<PluginInfo>& knobs, const QString& id)
 
 } // namespace
 
-KnobProfileSystem::KnobProfileSystem(const QString& configDir)
-    : m_configDir(configDir)
+KnobProfileSystem::KnobProfileSystem(const QString& configDir) : m_configDir(configDir)
 {
     while (m_configDir.size() > 1 && m_configDir.endsWith(QLatin1Char('/')))
         m_configDir.chop(1);

@@ -92,14 +92,23 @@ void fillConfig()
     writeFile(c + QStringLiteral("dlls/package.repo"), "repo");
 }
 
-const QStringList kSlotTree = {
-    QStringLiteral("CommonSetting.plist"), QStringLiteral("KxDspProfiles.plist"),
-    QStringLiteral("KxHotkeyProfiles.plist"), QStringLiteral("KxMixerProfiles.plist"),
-    QStringLiteral("SpotifyConfiguration.plist"), QStringLiteral("VANTOR_Configuration.plist"),
-    QStringLiteral("WidgetStoreConfiguration"), QStringLiteral("back_ground_1.png"), QStringLiteral("dlls"),
-    QStringLiteral("dlls/package.repo"), QStringLiteral("dsp_icon"), QStringLiteral("dsp_icon/d.png"),
-    QStringLiteral("icon"), QStringLiteral("icon/a.png"), QStringLiteral("knob_profiles"),
-    QStringLiteral("knob_profiles/knobprofilelist.plist"), QStringLiteral("my_back_ground.jpg")};
+const QStringList kSlotTree = {QStringLiteral("CommonSetting.plist"),
+                               QStringLiteral("KxDspProfiles.plist"),
+                               QStringLiteral("KxHotkeyProfiles.plist"),
+                               QStringLiteral("KxMixerProfiles.plist"),
+                               QStringLiteral("SpotifyConfiguration.plist"),
+                               QStringLiteral("VANTOR_Configuration.plist"),
+                               QStringLiteral("WidgetStoreConfiguration"),
+                               QStringLiteral("back_ground_1.png"),
+                               QStringLiteral("dlls"),
+                               QStringLiteral("dlls/package.repo"),
+                               QStringLiteral("dsp_icon"),
+                               QStringLiteral("dsp_icon/d.png"),
+                               QStringLiteral("icon"),
+                               QStringLiteral("icon/a.png"),
+                               QStringLiteral("knob_profiles"),
+                               QStringLiteral("knob_profiles/knobprofilelist.plist"),
+                               QStringLiteral("my_back_ground.jpg")};
 
 const QRegularExpression kDateForm(QStringLiteral("^\\d{4}/\\d{2}/\\d{2} (0[1-9]|1[0-2]):[0-5]\\d:[0-5]\\d(am|pm)$"));
 
@@ -243,10 +252,14 @@ private slots:
         QTest::addColumn<QTime>("time");
         QTest::addColumn<QString>("locale");
         QTest::addColumn<QString>("text");
-        QTest::newRow("midnight") << QTime(0, 5, 1) << "de_DE" << "2024/03/07 12:05:01am";
-        QTest::newRow("morning") << QTime(9, 5, 1) << "zh_CN" << "2024/03/07 09:05:01am";
-        QTest::newRow("noon") << QTime(12, 0, 0) << "ja_JP" << "2024/03/07 12:00:00pm";
-        QTest::newRow("evening") << QTime(21, 5, 1) << "ko_KR" << "2024/03/07 09:05:01pm";
+        QTest::newRow("midnight") << QTime(0, 5, 1) << "de_DE"
+                                  << "2024/03/07 12:05:01am";
+        QTest::newRow("morning") << QTime(9, 5, 1) << "zh_CN"
+                                 << "2024/03/07 09:05:01am";
+        QTest::newRow("noon") << QTime(12, 0, 0) << "ja_JP"
+                              << "2024/03/07 12:00:00pm";
+        QTest::newRow("evening") << QTime(21, 5, 1) << "ko_KR"
+                                 << "2024/03/07 09:05:01pm";
     }
     void dateText()
     {
@@ -435,12 +448,13 @@ private slots:
 
         host.accept = true;
         QTest::mouseClick(button(panel, "btnBackup"), Qt::LeftButton);
-        QCOMPARE(host.questions.last(),
-                 QStringList({QStringLiteral("Backup Configuration file"), QStringLiteral(":/images/img_warning_infor.svg"),
-                              QStringLiteral("The backup content includes personal information such as account "
-                                             "information,\nPlease pay attention if you want to share the "
-                                             "configuration file with others"),
-                              QString()}));
+        QCOMPARE(
+            host.questions.last(),
+            QStringList({QStringLiteral("Backup Configuration file"), QStringLiteral(":/images/img_warning_infor.svg"),
+                         QStringLiteral("The backup content includes personal information such as account "
+                                        "information,\nPlease pay attention if you want to share the "
+                                        "configuration file with others"),
+                         QString()}));
         const QString date = BackupKxSettings().queryBackupDate(1);
         QVERIFY(kDateForm.match(date).hasMatch());
         QCOMPARE(panel->row(1)->dateText(), date);

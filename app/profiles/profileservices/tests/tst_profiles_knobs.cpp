@@ -45,11 +45,7 @@ class RecordingKnobAction : public KXPlugin
 public:
     static inline int alive = 0;
 
-    RecordingKnobAction()
-        : m_widget(new QLabel)
-    {
-        ++alive;
-    }
+    RecordingKnobAction() : m_widget(new QLabel) { ++alive; }
     ~RecordingKnobAction() override
     {
         --alive;
@@ -264,15 +260,14 @@ private slots:
         QTest::addColumn<QByteArray>("request");
         QTest::addColumn<QByteArray>("reply");
         QTest::newRow("no method") << QByteArray("{}") << QByteArray(R"({"error":401})");
-        QTest::newRow("params of the wrong type")
-            << QByteArray(R"({"params":[1]})") << QByteArray(R"({"error":401})");
+        QTest::newRow("params of the wrong type") << QByteArray(R"({"params":[1]})") << QByteArray(R"({"error":401})");
         QTest::newRow("name without routine")
             << QByteArray(R"({"method":"knob.reset.knobs"})") << QByteArray(R"({"error":402})");
-        QTest::newRow("names are exact")
-            << QByteArray(R"({"method":"KNOB.QUERY.PROFILES"})") << QByteArray(R"({"error":402})");
+        QTest::newRow("names are exact") << QByteArray(R"({"method":"KNOB.QUERY.PROFILES"})")
+                                         << QByteArray(R"({"error":402})");
         QTest::newRow("method not text") << QByteArray(R"({"method":7})") << QByteArray(R"({"error":402})");
-        QTest::newRow("no knob at x")
-            << QByteArray(R"({"method":"knob.query.konb.id","params":{"x":3}})") << QByteArray(R"({"error":""})");
+        QTest::newRow("no knob at x") << QByteArray(R"({"method":"knob.query.konb.id","params":{"x":3}})")
+                                      << QByteArray(R"({"error":""})");
         QTest::newRow("posX of unknown profile")
             << QByteArray(R"({"method":"knob.query.konb.posX","params":{"profile_id":"nope","id":"k"}})")
             << QByteArray(R"({"error":404})");
@@ -284,9 +279,8 @@ private slots:
         QTest::newRow("duplicate unknown profile")
             << QByteArray(R"({"method":"knob.duplicate.profile","params":{"profile_id":"nope"}})")
             << QByteArray(R"({"error":404})");
-        QTest::newRow("params not an object")
-            << QByteArray(R"({"method":"knob.create.profile","params":"x"})")
-            << QByteArray(R"({"result":{"id":"*","title":""}})");
+        QTest::newRow("params not an object") << QByteArray(R"({"method":"knob.create.profile","params":"x"})")
+                                              << QByteArray(R"({"result":{"id":"*","title":""}})");
     }
     void requests()
     {
@@ -315,7 +309,10 @@ private slots:
         ask(store, QStringLiteral("knob.create.knob"), {{"id", "k1"}, {"category", kOutput}, {"x", 2}});
         ask(store, QStringLiteral("knob.update.knob.payload"), {{"id", "k1"}, {"payload", object(R"({"v":1})")}});
         const QString copy = ask(store, QStringLiteral("knob.duplicate.profile"), {{"profile_id", source}})
-                                 .value("result").toObject().value("profile_id").toString();
+                                 .value("result")
+                                 .toObject()
+                                 .value("profile_id")
+                                 .toString();
         QVERIFY(isNewId(copy));
 
         KnobProfileSystem reloaded(m_config);
@@ -337,10 +334,14 @@ private slots:
         KnobProfileSystem store(m_config);
         store.init();
         const QString other = ask(store, QStringLiteral("knob.create.profile"), {{"title", "B"}})
-                                  .value("result").toObject().value("id").toString();
-        const QJsonObject made = ask(store, QStringLiteral("knob.create.knob"),
-                                     {{"profile_id", "unknown"}, {"category", kInput}, {"x", 1}})
-                                     .value("result").toObject();
+                                  .value("result")
+                                  .toObject()
+                                  .value("id")
+                                  .toString();
+        const QJsonObject made =
+            ask(store, QStringLiteral("knob.create.knob"), {{"profile_id", "unknown"}, {"category", kInput}, {"x", 1}})
+                .value("result")
+                .toObject();
         QVERIFY(isNewId(made.value("id").toString()));
         QCOMPARE(made.value("x").toInt(), 1);
         // Without a profile it went to the active profile, not to `other`.
@@ -360,7 +361,10 @@ private slots:
         store.init();
         const QString defaultId = store.defaultProfileId();
         const QString other = ask(store, QStringLiteral("knob.create.profile"), {{"title", "B"}})
-                                  .value("result").toObject().value("id").toString();
+                                  .value("result")
+                                  .toObject()
+                                  .value("id")
+                                  .toString();
         ask(store, QStringLiteral("knob.create.knob"), {{"id", "d1"}, {"x", 0}});
         ask(store, QStringLiteral("knob.create.knob"), {{"id", "o1"}, {"profile_id", other}, {"x", 0}});
         QCOMPARE(ask(store, QStringLiteral("knob.restore.default.profile")),
@@ -377,7 +381,10 @@ private slots:
         store.init();
         const QString first = store.defaultProfileId();
         const QString second = ask(store, QStringLiteral("knob.create.profile"), {{"title", "B"}})
-                                   .value("result").toObject().value("id").toString();
+                                   .value("result")
+                                   .toObject()
+                                   .value("id")
+                                   .toString();
         ask(store, QStringLiteral("knob.set.active.profile"), {{"profile_id", second}});
         ask(store, QStringLiteral("knob.delete.profile"), {{"id", second}});
         QCOMPARE(store.recentProfileId(), first);
@@ -385,7 +392,10 @@ private slots:
         QVERIFY(!QFileInfo::exists(folder() + second + QStringLiteral(".plist")));
 
         const QString third = ask(store, QStringLiteral("knob.create.profile"), {{"title", "C"}})
-                                  .value("result").toObject().value("id").toString();
+                                  .value("result")
+                                  .toObject()
+                                  .value("id")
+                                  .toString();
         ask(store, QStringLiteral("knob.delete.profile"), {{"id", first}});
         QCOMPARE(store.defaultProfileId(), third);
         QCOMPARE(store.recentProfileId(), third);
@@ -474,7 +484,8 @@ private slots:
         KnobController::registerKnobAction(kInput, {});
         KnobController controller(nullptr, m_config);
         controller.init();
-        const QString id = controller.createKnob(kInput, 0, QString()).value("result").toObject().value("id").toString();
+        const QString id =
+            controller.createKnob(kInput, 0, QString()).value("result").toObject().value("id").toString();
         QVERIFY(!controller.exists(id));
         QCOMPARE(controller.createKnobInstance(QStringLiteral("x"), kInput, {}), QString());
         QCOMPARE(controller.deleteKnob(id, QString()), QJsonObject({{"error", "Knob Id  not found"}}));
@@ -495,8 +506,8 @@ private slots:
         QVERIFY(controller.exists(ids.at(2)));
         QCOMPARE(RecordingKnobAction::alive, 1);
 
-        const QString empty = controller.createProfile(QStringLiteral("E")).value("result").toObject()
-                                  .value("id").toString();
+        const QString empty =
+            controller.createProfile(QStringLiteral("E")).value("result").toObject().value("id").toString();
         QCOMPARE(controller.unloadKnobs(empty), QJsonObject({{"result", true}}));
     }
 
@@ -504,7 +515,8 @@ private slots:
     {
         KnobController controller(nullptr, m_config);
         controller.init();
-        const QString a = controller.createKnob(kOutput, 0, QString()).value("result").toObject().value("id").toString();
+        const QString a =
+            controller.createKnob(kOutput, 0, QString()).value("result").toObject().value("id").toString();
         controller.createKnob(kInput, 1, QString());
         QCOMPARE(controller.unloadKnobs(QString()), QJsonObject({{"result", true}}));
         QCOMPARE(RecordingKnobAction::alive, 0);
@@ -520,11 +532,13 @@ private slots:
     {
         KnobController controller(nullptr, m_config);
         controller.init();
-        const QString id = controller.createKnob(kOutput, 0, QString()).value("result").toObject().value("id").toString();
+        const QString id =
+            controller.createKnob(kOutput, 0, QString()).value("result").toObject().value("id").toString();
         RecordingKnobAction* action = lastMade();
 
-        emit action->eventSent({{"target", id},
-                                {"event", QJsonObject{{"type", Ev::kSetSettingsEvent}, {"payload", object(R"({"v":9})")}}}});
+        emit action->eventSent(
+            {{"target", id},
+             {"event", QJsonObject{{"type", Ev::kSetSettingsEvent}, {"payload", object(R"({"v":9})")}}}});
         emit action->eventSent({{"target", id}, {"event", QJsonObject{{"type", Ev::kGetSettingsEvent}}}});
         QCOMPARE(action->received.size(), 1);
         const QJsonObject answer = action->received.first();
@@ -555,7 +569,8 @@ private slots:
     {
         KnobController controller(nullptr, m_config);
         controller.init();
-        const QString id = controller.createKnob(kOutput, 0, QString()).value("result").toObject().value("id").toString();
+        const QString id =
+            controller.createKnob(kOutput, 0, QString()).value("result").toObject().value("id").toString();
         QPointer<RecordingKnobAction> first = lastMade();
         QCOMPARE(controller.createKnobInstance(id, kOutput, {{"payload", object(R"({"p":1})")}}), id);
         QVERIFY(first.isNull());
