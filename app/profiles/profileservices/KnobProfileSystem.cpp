@@ -114,6 +114,9 @@ bool KnobProfileSystem::isPlainFileId(const QString& profileId)
 {
     if (profileId.isEmpty() || profileId == QLatin1String(".") || profileId == QLatin1String(".."))
         return false;
+    // Its content file would be the list file.
+    if (profileId + QStringLiteral(".plist") == kListFileName)
+        return false;
     return !profileId.contains(QLatin1Char('/')) && !profileId.contains(QLatin1Char('\\'))
            && !profileId.contains(QChar(0));
 }

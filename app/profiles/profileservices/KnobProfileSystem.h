@@ -25,8 +25,8 @@
 // profile or knob, "" no knob at a position) or, for a few requests, nothing.
 //
 // Profile ids become file names, so an id that would not make a plain file
-// name (empty, ".", "..", a path separator) is never stored: the loader skips
-// it and the file operations refuse it.
+// name (empty, ".", "..", a path separator, or the list file's own name) is
+// never stored: the loader skips it and the file operations refuse it.
 class KnobProfileSystem
 {
 public:

@@ -221,7 +221,7 @@ private slots:
     {
         writeList(QStringLiteral("good"), QStringLiteral("good"),
                   {QString(), QStringLiteral(".."), QStringLiteral("../escape"), QStringLiteral("a/b"),
-                   QStringLiteral("good")});
+                   QStringLiteral("knobprofilelist"), QStringLiteral("good")});
         KnobProfileSystem store(m_config);
         store.init();
         const QJsonArray profiles = ask(store, QStringLiteral("knob.query.profiles")).value("result").toArray();
@@ -234,6 +234,24 @@ private slots:
             QVERIFY2(path.startsWith(folder()), qPrintable(path));
         }
         QVERIFY(!QFileInfo::exists(m_config + QStringLiteral("/escape.plist")));
+        // The list file is still the list file.
+        QCOMPARE(listValue(QStringLiteral("Profile ID List/Profile Id/size")).toInt(), 2);
+    }
+
+    // A list file that cannot be read at all is left alone: the store works
+    // in memory and writes nothing.
+    void unreadableListFileIsLeftAlone()
+    {
+        QVERIFY(QDir().mkpath(folder() + QStringLiteral("knobprofilelist.plist/inside")));
+        KnobProfileSystem store(m_config);
+        QCOMPARE(store.init(), 200);
+        QCOMPARE(store.profileList().size(), 1);
+        QJsonObject reply;
+        store.dispathTask({{"method", "knob.create.knob"}, {"params", QJsonObject{{"id", "k"}}}}, reply);
+        QVERIFY(reply.contains("result"));
+        QCOMPARE(QDir(folder()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
+                 QStringList({QStringLiteral("knobprofilelist.plist")}));
+        QVERIFY(QFileInfo(folder() + QStringLiteral("knobprofilelist.plist/inside")).isDir());
     }
 
     void listFileThatDoesNotParseIsKeptAside()
