@@ -106,6 +106,9 @@ private:
     // creates its device interface, as the hub does.
     bool connectDevice(const QString& id);
     QStringList run(const QJsonObject& request);
+    // The volume steps written for channel `channel` of any core mixer.
+    QList<int> volumeWrites(int channel) const;
+    int storedVolume(int deck, int channel);
 
     QString m_id77;
     QString m_id44;
@@ -225,6 +228,30 @@ QStringList TestDeviceHandlers::run(const QJsonObject& request)
     return m_requester->take();
 }
 
+QList<int> TestDeviceHandlers::volumeWrites(int channel) const
+{
+    QList<int> steps;
+    for (const QByteArray& w : DeviceTest::writesOf(kSerial77)) {
+        if (!DeviceTest::startsWith(w, {0x01, 0x10}) || w.size() < 5 || quint8(w[3]) != 1)
+            continue;
+        const int reg = quint8(w[2]);
+        if (reg >= 0x27 && reg <= 0x3A && (reg - 0x27) % 7 == channel)
+            steps << quint8(w[4]);
+    }
+    return steps;
+}
+
+int TestDeviceHandlers::storedVolume(int deck, int channel)
+{
+    QJsonObject content;
+    m_profiles->KxProfileController::executeTask(PluginTaskCommand().queryMixerProfileContent(m_host->mixer.profileId),
+                                                 content);
+    for (const auto& node : ParserTaskCommand().parserMixerProfileContent(content))
+        if (node.deck == deck && channel < node.knobs.size())
+            return node.knobs.at(channel).volume;
+    return -1;
+}
+
 void TestDeviceHandlers::withoutDevice()
 {
     Bus::instance().clearLog();
@@ -286,17 +313,32 @@ void TestDeviceHandlers::zd77()
     QCOMPARE(m_host->calls, (QStringList{"enableMonitor -> 0", "startZd77PluginMutingWorkaround()"}));
     QTRY_VERIFY(!DeviceTest::writesOf(kSerial77).isEmpty());
 
-    // A channel volume is raised as the two bus events, offered to the
-    // device controller first.
-    m_host->events.clear();
-    QCOMPARE(run({{"task", "remote.command.update.mixer.volume"}, {"deck", 0}, {"category", 3}, {"volume", 80}}),
-             QStringList());
-    QList<int> raised;
-    for (const auto& e : m_host->events)
-        raised << e.first;
-    // The ZD77 dealer does not take the two events yet: they reach the hub.
-    QCOMPARE(raised, (QList<int>{EVENT_CHANGE_KNOB_AUDIO_VOLUME, EVENT_CANCEL_AUDIO_MUTED_BY_VOLUME}));
-    QCOMPARE(m_host->events.at(0).second.toList().at(18).toInt(), 80);
+    // A channel volume goes through the ZD77 dealer's two events: the device
+    // gets the step (a fifth of the percentage), the profile the volume, the
+    // channel's mute is taken back and the subscribers hear of it.
+    Zd77Dealer* dealer = static_cast<Zd77Dealer*>(m_controller->getKxDeviceDealer(DEVICE_ZD77));
+    dealer->setProfileController(m_profiles.get());
+    dealer->setRemoteCommandController(m_rcc.get());
+    for (const auto& [requested, applied] : {std::pair{80, 80}, std::pair{150, 100}}) {
+        m_host->mixer.mixerNodes[0].knobs[3].muted = true;
+        m_host->events.clear();
+        m_profiles->tasks.clear();
+        m_subscriber->take();
+        Bus::instance().clearLog();
+        QCOMPARE(
+            run({{"task", "remote.command.update.mixer.volume"}, {"deck", 0}, {"category", 3}, {"volume", requested}}),
+            QStringList());
+        QVERIFY(m_host->events.isEmpty()); // both taken by the dealer
+        QTRY_VERIFY(!volumeWrites(3).isEmpty());
+        QCOMPARE(volumeWrites(3), QList<int>{applied / 5});
+        QCOMPARE(storedVolume(0, 3), applied);
+        QVERIFY(!m_host->mixer.mixerNodes[0].knobs[3].muted);
+        QCOMPARE(m_host->mixer.mixerNodes[0].knobs[3].volume, applied);
+        QVERIFY(m_subscriber->sync());
+        QCOMPARE(m_subscriber->take(),
+                 QStringList{compact({{"method", "NotificationAudioMixerVolumeChanged"},
+                                      {"params", QJsonObject{{"part", 0}, {"knob", 6}, {"vol", applied}}}})});
+    }
 }
 
 void TestDeviceHandlers::zd44()
