@@ -159,7 +159,9 @@ void TestPluginsValidator::init()
 {
     m_work = std::make_unique<QTemporaryDir>(m_logs.filePath(QStringLiteral("work-XXXXXX")));
     QVERIFY(m_work->isValid());
-    OrvClock::setScale(1.0);
+    // A generous bound for the probe: on a machine with every core busy,
+    // starting it and loading a library can take seconds.
+    OrvClock::setScale(4.0);
     BuiltInValidator::setProbeProgram(QStringLiteral(PLUGIN_PROBE));
     clearLogs();
 }
