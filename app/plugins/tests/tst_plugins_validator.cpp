@@ -121,6 +121,8 @@ private slots:
     void libraryNeverEntersProcess();
     void hangingLibraryIsBounded();
     void missingProbe();
+    void probeAnswers_data();
+    void probeAnswers();
 
     void finder_data();
     void finder();
@@ -366,6 +368,38 @@ void TestPluginsValidator::missingProbe()
     BuiltInValidator validator;
     QCOMPARE(validator.validate(folder, QStringLiteral("CategoryConfig.json")), 3002);
     QVERIFY(!messagesMatching(QStringLiteral("^warning .*probe could not start")).isEmpty());
+}
+
+// Stand-in probes (shell scripts): only a well-formed answer of a probe that
+// ended normally counts; a crash, a failure status or garbage is 3002.
+void TestPluginsValidator::probeAnswers_data()
+{
+    QTest::addColumn<QByteArray>("script");
+    QTest::addColumn<int>("code");
+    const QByteArray answer = R"(echo '{"loaded":true,"hasSdk":true,"level":4,"hasInstance":true}')";
+    QTest::newRow("answer") << answer << 0;
+    QTest::newRow("answer after noise") << "echo 'library says hello'\necho '{\"loaded\":1}'\n" + answer << 0;
+    QTest::newRow("crash") << answer + "\nkill -SEGV $$" << 3002;
+    QTest::newRow("failure status") << answer + "\nexit 1" << 3002;
+    QTest::newRow("garbage") << QByteArray("echo '{\"loaded\": tru'") << 3002;
+    QTest::newRow("silent") << QByteArray("true") << 3002;
+    QTest::newRow("level 3") << QByteArray(R"(echo '{"loaded":true,"hasSdk":true,"level":3,"hasInstance":true}')")
+                             << 3003;
+}
+
+void TestPluginsValidator::probeAnswers()
+{
+    QFETCH(QByteArray, script);
+    QFETCH(int, code);
+    const QString probe = m_work->filePath(QStringLiteral("probe.sh"));
+    writeFile(probe, "#!/bin/sh\n" + script + "\n");
+    QVERIFY(QFile::setPermissions(probe, QFileDevice::ReadOwner | QFileDevice::ExeOwner));
+    BuiltInValidator::setProbeProgram(probe);
+    // Any file stands for the library: the stand-in never opens it.
+    const QString folder = package(QStringLiteral("pkg"), description(QStringLiteral("Any")), QStringLiteral("Any"),
+                                   QStringLiteral(PLUGIN_FIXTURE_DIR "/config/fx_system/CategoryConfig.json"));
+    BuiltInValidator validator;
+    QCOMPARE(validator.validate(folder, QStringLiteral("CategoryConfig.json")), code);
 }
 
 // Trees given as "relative file path" lists; the expected kind and folder.
