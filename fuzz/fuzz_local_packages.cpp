@@ -69,12 +69,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         FuzzSupport::check(result.errors.size() == 1 && (code == 1 || code == 2 || code == 3 || code == 3006),
                            "a description without its library is refused by its own codes");
     } else if (kind == LocalPackageValueObject::WidgetV1) {
-        FuzzSupport::check(result.type == LocalPackageValueObject::WidgetV1 ||
-                               (result.errors.size() == 1 && result.errors.first().code == 1004),
+        FuzzSupport::check(result.type == LocalPackageValueObject::WidgetV1
+                               || (result.errors.size() == 1 && result.errors.first().code == 1004),
                            "an SDK v1 manifest passes unless its package is refused");
     } else {
-        FuzzSupport::check(result.type == LocalPackageValueObject::PackageV2 ||
-                               (result.errors.size() == 1 && result.errors.first().code == 3),
+        FuzzSupport::check(result.type == LocalPackageValueObject::PackageV2
+                               || (result.errors.size() == 1 && result.errors.first().code == 3),
                            "an SDK v2 manifest passes the checker or is no object");
     }
     return 0;

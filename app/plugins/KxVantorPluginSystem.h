@@ -115,10 +115,10 @@ public:
     // Observers get {"task": code[, "payload": value]}; handles start at 1.
     int monitorPackageChanges(std::function<void(QVariant)> callback);
     void ignorePackageChanges(int handle);
-    void completePackageChangeTask();                          // 200
-    void updatePackageProgress(const QJsonObject& progress);   // 202
-    void updatePackageStatus(const QJsonObject& status);       // 203
-    void updatePackageCancelled(const QJsonObject& cancel);    // 204
+    void completePackageChangeTask();                        // 200
+    void updatePackageProgress(const QJsonObject& progress); // 202
+    void updatePackageStatus(const QJsonObject& status);     // 203
+    void updatePackageCancelled(const QJsonObject& cancel);  // 204
     // Replaces the cloud package list with the store's items.
     void syncCloudWidgetItems(const QList<WidgetStore::ItemMajorData>& items);
     // Whether any provider has it; `isBuiltIn` (may be null) is set for an

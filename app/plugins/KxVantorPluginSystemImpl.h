@@ -79,24 +79,24 @@ public:
     void emitIconFolderChanged(const QString& folder);
     void emitOpenBuildIconUrl();
 
-    KxVantorPluginSystem* facade = nullptr;                    // 1, not owned
-    bool initialised = false;                                  // 2
-    QMutex categoryLock;                                       // 3: guards the two category lists
-    int deviceModel = 0;                                       // 4: a KxDeviceType
-    QMap<QString, KXPlugin*> instances;                        // 5: owned actions, by instance id
-    std::unique_ptr<IPackageServerAgent> agent;                // 6
-    std::unique_ptr<IPluginViewPresenter> presenter;           // 7
-    std::shared_ptr<PluginInfoQueryService> infoService;       // 8
-    QStringList unsupportedWidgets;                            // 9: each id at most once
-    QStringList supportedCategories;                           // 10
-    QJsonObject categoryList;                                  // 11
-    QList<LocalPackageValueObject> cloudItems;                 // 12: the widget store's packages
+    KxVantorPluginSystem* facade = nullptr;              // 1, not owned
+    bool initialised = false;                            // 2
+    QMutex categoryLock;                                 // 3: guards the two category lists
+    int deviceModel = 0;                                 // 4: a KxDeviceType
+    QMap<QString, KXPlugin*> instances;                  // 5: owned actions, by instance id
+    std::unique_ptr<IPackageServerAgent> agent;          // 6
+    std::unique_ptr<IPluginViewPresenter> presenter;     // 7
+    std::shared_ptr<PluginInfoQueryService> infoService; // 8
+    QStringList unsupportedWidgets;                      // 9: each id at most once
+    QStringList supportedCategories;                     // 10
+    QJsonObject categoryList;                            // 11
+    QList<LocalPackageValueObject> cloudItems;           // 12: the widget store's packages
     // (13, the latest import's callback, is gone: each import carries its own.)
-    std::function<void(QString&)> iconFolderCallback;          // 14
-    std::unique_ptr<BuiltInPluginSystem> builtIn;              // 15
-    std::unique_ptr<ILegacySdkV1> legacy;                      // 16
-    PackageChangeNotifier packageChanges;                      // 17, 18: handles and observers
-    std::unique_ptr<IPackageSystem> packageSystem;             // 19
-    IKnobInstanceProvider* knobs = nullptr;                    // 20, not owned
-    ISoundController* soundController = nullptr;               // 21, not owned
+    std::function<void(QString&)> iconFolderCallback; // 14
+    std::unique_ptr<BuiltInPluginSystem> builtIn;     // 15
+    std::unique_ptr<ILegacySdkV1> legacy;             // 16
+    PackageChangeNotifier packageChanges;             // 17, 18: handles and observers
+    std::unique_ptr<IPackageSystem> packageSystem;    // 19
+    IKnobInstanceProvider* knobs = nullptr;           // 20, not owned
+    ISoundController* soundController = nullptr;      // 21, not owned
 };

@@ -21,8 +21,8 @@
 namespace {
 
 const char* const kRemoveDllWidgetsSignature = "void KxVantorPluginSystem::Impl::removeDllWidgets(const QString &)";
-const char* const kImportSignature =
-    "void KxVantorPluginSystem::importPackage(const LocalPackageValueObject &, KxInterfaceRcc *, std::function<void (int)>)";
+const char* const kImportSignature = "void KxVantorPluginSystem::importPackage(const LocalPackageValueObject &, "
+                                     "KxInterfaceRcc *, std::function<void (int)>)";
 
 // Calls `done` with `code` when there is one.
 void report(const std::function<void(int)>& done, int code)
@@ -51,8 +51,7 @@ void KxVantorPluginSystem::importPackage(const LocalPackageValueObject& package,
         qCDebug(lcPlugins) << kImportSignature << "Install PackageV2" << package.path << package.uuid << package.name;
         d->importV2Package(package.uuid, package.path, std::move(callback));
         return;
-    default:
-        break;
+    default: break;
     }
     QPointer<KxVantorPluginSystem> q(this);
     const QString uuid = package.uuid;
@@ -142,8 +141,8 @@ void KxVantorPluginSystem::Impl::removeDllWidgets(const QString& packageId)
         const KXPlugin* action = it.value();
         if (!action)
             continue;
-        if (builtIn->isBuiltInWidget(action->m_category, nullptr) &&
-            builtIn->getWidgetPackage(action->m_category) == packageId)
+        if (builtIn->isBuiltInWidget(action->m_category, nullptr)
+            && builtIn->getWidgetPackage(action->m_category) == packageId)
             ids.append(action->m_id);
     }
     for (const QString& id : ids) {

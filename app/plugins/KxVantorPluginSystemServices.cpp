@@ -30,8 +30,8 @@ void KxVantorPluginSystem::monitorIconFolderChanging(std::function<void(QString&
 void KxVantorPluginSystem::Impl::emitIconFolderChanged(const QString& folder)
 {
     if (facade)
-        emit facade->userEvent(
-            QJsonObject{{QStringLiteral("task"), QStringLiteral("iconFolderChanged")}, {QStringLiteral("folder"), folder}});
+        emit facade->userEvent(QJsonObject{{QStringLiteral("task"), QStringLiteral("iconFolderChanged")},
+                                           {QStringLiteral("folder"), folder}});
 }
 
 void KxVantorPluginSystem::Impl::emitOpenBuildIconUrl()

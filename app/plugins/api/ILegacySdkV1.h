@@ -58,8 +58,9 @@ public:
     // Imports an SDK v1 package folder (an installed copy is uninstalled
     // first), matching it against the cloud list and updating the
     // unsupported-widget list. `done` gets 200 when registered, 400 when not.
-    virtual void importV1Package(const LocalPackageValueObject& package, const QList<LocalPackageValueObject>* cloudItems,
-                                 QStringList* unsupportedWidgets, std::function<void(int)> done) = 0;
+    virtual void importV1Package(const LocalPackageValueObject& package,
+                                 const QList<LocalPackageValueObject>* cloudItems, QStringList* unsupportedWidgets,
+                                 std::function<void(int)> done) = 0;
     // Detaches every widget instance of the package, then calls every
     // observer, in handle order, with {"task": 201, "payload": [their ids]}.
     virtual void pauseV1WidgetsAsUnsupported(const QString& uuid,

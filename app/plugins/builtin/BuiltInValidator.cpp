@@ -165,8 +165,8 @@ int BuiltInValidator::_validate(const QString& dir, const QString& fileName)
     qCDebug(lcPlugins) << "DLL:" << libraryPath << package.category;
 
     // 7: a source that could name a file outside the folder names none.
-    if (!isValidLibrarySource(package.library.source) || !QFileInfo(libraryPath).isFile() ||
-        package.category.isEmpty()) {
+    if (!isValidLibrarySource(package.library.source) || !QFileInfo(libraryPath).isFile()
+        || package.category.isEmpty()) {
         qCCritical(lcPlugins) << "dll file not found" << dir << libraryName;
         return NoLibraryFile;
     }

@@ -31,15 +31,16 @@ public:
     static constexpr int kProbeTimeoutMs = 5000;
     static constexpr const char* kProbeProgramName = "orv-plugin-probe";
 
-    enum Code : int {
+    enum Code : int
+    {
         NoError = 0,
-        NoDescription = 1,       // "Unable to find CategoryConfig.json"
+        NoDescription = 1, // "Unable to find CategoryConfig.json"
         UnreadableDescription = 2,
         InvalidDescription = 3,
-        InvalidLibrary = 3001,   // no sdk or no instance entry point
+        InvalidLibrary = 3001, // no sdk or no instance entry point
         UnloadableLibrary = 3002,
         LibraryTooOld = 3003,
-        VersionMismatch = 3004,  // not produced here
+        VersionMismatch = 3004, // not produced here
         LibraryTooNew = 3005,
         NoLibraryFile = 3006,
         TooNewForPlatform = 3007 // not produced here

@@ -23,8 +23,8 @@ LocalPackageValueObject entry(const WidgetStore::ItemMajorData& item)
     package.uuid = item.packageUuid;
     package.name = item.name;
     package.version = item.version;
-    package.type = isV1Package(item.packageUuid) ? LocalPackageValueObject::WidgetV1
-                                                 : LocalPackageValueObject::PackageV2;
+    package.type =
+        isV1Package(item.packageUuid) ? LocalPackageValueObject::WidgetV1 : LocalPackageValueObject::PackageV2;
     return package;
 }
 

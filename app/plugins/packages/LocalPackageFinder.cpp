@@ -44,8 +44,8 @@ bool LocalPackageFinder::walk(const QString& folder, const QString& fileName, in
     }
     if (depth >= kMaxDepth)
         return false;
-    const QFileInfoList folders = dir.entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::NoSymLinks,
-                                                    QDir::Unsorted);
+    const QFileInfoList folders =
+        dir.entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::NoSymLinks, QDir::Unsorted);
     for (const QFileInfo& sub : folders) {
         if (sub.isSymLink())
             continue;

@@ -23,8 +23,7 @@ const QString kRefusedV1Packages[] = {
 
 } // namespace
 
-LocalPackageValidator::LocalPackageValidator(PackageConfigCheckerFactory checkers)
-    : m_checkers(std::move(checkers))
+LocalPackageValidator::LocalPackageValidator(PackageConfigCheckerFactory checkers) : m_checkers(std::move(checkers))
 {
     LocalPackageValueObject::registerMetaTypes();
 }

@@ -1,7 +1,6 @@
 #include "plugins/packages/LocalPackageValueObject.h"
 
-void LocalPackageValueObject::addError(int code, const QString& message, const QString& subject,
-                                       const QString& detail)
+void LocalPackageValueObject::addError(int code, const QString& message, const QString& subject, const QString& detail)
 {
     errors.append(Error{code, message, subject, detail});
     type = Invalid;

@@ -11,7 +11,8 @@
 
 struct LocalPackageValueObject
 {
-    enum Type : int {
+    enum Type : int
+    {
         PackageV2 = 0, // SDK v2 package (PackageConfig.json)
         WidgetV1 = 1,  // SDK v1 widget package (package.json)
         Library = 2,   // plug-in library package (CategoryConfig.json)
@@ -32,8 +33,8 @@ struct LocalPackageValueObject
     QString name;
     QString version;
     QString path;
-    QList<Error> errors;   // in the order found
-    QStringList warnings;  // SDK v2 only
+    QList<Error> errors;  // in the order found
+    QStringList warnings; // SDK v2 only
     int type = Invalid;
 
     // Appends an error; the object becomes Invalid.

@@ -17,7 +17,8 @@ class PackageChangeNotifier
 public:
     using Observer = std::function<void(QVariant)>;
 
-    enum Task : int {
+    enum Task : int
+    {
         ChangeCompleted = 200, // no payload
         WidgetsPaused = 201,   // payload: the paused instance ids
         Progress = 202,        // payload: the store's progress object

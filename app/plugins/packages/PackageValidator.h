@@ -13,7 +13,8 @@
 class PackageValidator
 {
 public:
-    enum ResultCode : int {
+    enum ResultCode : int
+    {
         OK = 0,
         OsNotSupported = 1,
         MissingRequiredFields = 2,

@@ -45,13 +45,34 @@ void ServiceInteractor::wakeUp()
     spotifyWakeUp();
 }
 
-void ServiceInteractor::spotifySuspend() { executeTask(kSpotify, task(QStringLiteral("suspend"))); }
-void ServiceInteractor::twitchSuspend() { executeTask(kTwitch, task(QStringLiteral("suspend"))); }
-void ServiceInteractor::youtubeSuspend() { executeTask(kYoutube, task(QStringLiteral("suspend"))); }
-void ServiceInteractor::spotifyWakeUp() { executeTask(kSpotify, task(QStringLiteral("wakeUp"))); }
-void ServiceInteractor::spotifyAddAccout() { executeTask(kSpotify, task(QStringLiteral("addNew"))); }
-void ServiceInteractor::spotifyUpdateAccout() { executeTask(kSpotify, task(QStringLiteral("update"))); }
-void ServiceInteractor::spotifyLogout() { executeTask(kSpotify, task(QStringLiteral("logout"))); }
+void ServiceInteractor::spotifySuspend()
+{
+    executeTask(kSpotify, task(QStringLiteral("suspend")));
+}
+void ServiceInteractor::twitchSuspend()
+{
+    executeTask(kTwitch, task(QStringLiteral("suspend")));
+}
+void ServiceInteractor::youtubeSuspend()
+{
+    executeTask(kYoutube, task(QStringLiteral("suspend")));
+}
+void ServiceInteractor::spotifyWakeUp()
+{
+    executeTask(kSpotify, task(QStringLiteral("wakeUp")));
+}
+void ServiceInteractor::spotifyAddAccout()
+{
+    executeTask(kSpotify, task(QStringLiteral("addNew")));
+}
+void ServiceInteractor::spotifyUpdateAccout()
+{
+    executeTask(kSpotify, task(QStringLiteral("update")));
+}
+void ServiceInteractor::spotifyLogout()
+{
+    executeTask(kSpotify, task(QStringLiteral("logout")));
+}
 
 bool ServiceInteractor::spotifyApiLimitReached()
 {
@@ -79,7 +100,8 @@ void ServiceInteractor::streamlabsReconnect()
 
 void ServiceInteractor::obsReconnect()
 {
-    executeTask(kObs, task(QStringLiteral("reconnect"), CommonSettingController::getInstance()->getObsWebSocketInfoJson()));
+    executeTask(kObs,
+                task(QStringLiteral("reconnect"), CommonSettingController::getInstance()->getObsWebSocketInfoJson()));
 }
 
 void ServiceInteractor::executeTask(const QString& library, const QJsonObject& task)
@@ -140,8 +162,8 @@ bool ServiceInteractor::spotifyGetAccountInfo(AccountInfo& info)
 {
     QJsonObject stored;
     CommonSettingController::getInstance()->getSpotifyInfo(stored);
-    if (textOf(stored, "access token").isEmpty() || textOf(stored, "refresh token").isEmpty() ||
-        textOf(stored, "client id").isEmpty() || textOf(stored, "client secret").isEmpty()) {
+    if (textOf(stored, "access token").isEmpty() || textOf(stored, "refresh token").isEmpty()
+        || textOf(stored, "client id").isEmpty() || textOf(stored, "client secret").isEmpty()) {
         qCWarning(lcPlugins) << "token or client info empty";
         return false;
     }

@@ -35,10 +35,7 @@ const QString kFixtures = QStringLiteral(PLUGIN_FIXTURE_DIR);
 class ForwardingPluginSystem : public RecordingPluginSystem
 {
 public:
-    explicit ForwardingPluginSystem(BuiltInPluginSystem* system)
-        : system(system)
-    {
-    }
+    explicit ForwardingPluginSystem(BuiltInPluginSystem* system) : system(system) {}
     void executeTask(const QString& provider, const QJsonObject& task, QJsonObject& reply) override
     {
         system->onTask(provider, task, reply);

@@ -126,7 +126,7 @@ private:
     std::unique_ptr<QTemporaryDir> m_home;
     QTemporaryDir m_logs;
     OrvMemoryCredentialStore m_credentials;
-        InfoSource m_source;
+    InfoSource m_source;
     std::shared_ptr<PluginInfoQueryService> m_info;
     PackageFakes::PackageSystem* m_v2 = nullptr;
     PackageFakes::Legacy* m_v1 = nullptr;
@@ -227,9 +227,10 @@ void TestPluginsPackages::changeNotifications()
     notifier.notify(PackageChangeNotifier::Status, QJsonObject{{QStringLiteral("a"), 1}});
     notifier.notify(PackageChangeNotifier::ChangeCompleted);
     notifier.notify(PackageChangeNotifier::WidgetsPaused, QJsonArray{QStringLiteral("id-1")});
-    QCOMPARE(seen, (QStringList{R"(first {"payload":{"a":1},"task":203})", R"(third {"payload":{"a":1},"task":203})",
-                                R"(first {"task":200})", R"(third {"task":200})",
-                                R"(first {"payload":["id-1"],"task":201})", R"(third {"payload":["id-1"],"task":201})"}));
+    QCOMPARE(seen,
+             (QStringList{R"(first {"payload":{"a":1},"task":203})", R"(third {"payload":{"a":1},"task":203})",
+                          R"(first {"task":200})", R"(third {"task":200})", R"(first {"payload":["id-1"],"task":201})",
+                          R"(third {"payload":["id-1"],"task":201})"}));
 }
 
 // An observer that removes itself and another one while being called does not
@@ -290,7 +291,7 @@ void TestPluginsPackages::uninstallV2()
     QList<int> codes;
     m_facade->uninstallPackage(kV2, [&](int code) { codes << code; });
     QCOMPARE(PackageFakes::log, (QStringList{"sound stop w1", "v2 disappear w1", "views remove w1", "sound stop w2",
-                                       "v2 disappear w2", "v2 uninstall " + kV2}));
+                                             "v2 disappear w2", "v2 uninstall " + kV2}));
     QVERIFY(codes.isEmpty());
     QVERIFY(m_v2->pending.release(201));
     QCOMPARE(codes, QList<int>{201});
@@ -305,7 +306,8 @@ void TestPluginsPackages::uninstallBuiltIn()
     m_facade->uninstallPackage(QStringLiteral("com.orvane.twitch"), [&](int code) { codes << code; });
     QCOMPARE(codes, QList<int>{500});
     QVERIFY(PackageFakes::log.isEmpty());
-    QVERIFY(!messagesMatching(QStringLiteral("^warning \\[TKQ-5648\\] Not support built-in package uninstallation")).isEmpty());
+    QVERIFY(!messagesMatching(QStringLiteral("^warning \\[TKQ-5648\\] Not support built-in package uninstallation"))
+                 .isEmpty());
     QVERIFY(QFile::exists(OrvPaths::path(OrvPaths::ShippedPlugins) + QStringLiteral("/libBridgeTwitch.so")));
 }
 
@@ -348,8 +350,7 @@ void TestPluginsPackages::updateV2_data()
                               << QStringList{"v2 disappear w1", "v2 uninstall " + kV2,
                                              QStringLiteral("v2 install %1 %2").arg(kV2, folder)}
                               << QList<int>{200};
-    QTest::newRow("uninstall fails") << 404 << QStringList{"v2 disappear w1", "v2 uninstall " + kV2}
-                                     << QList<int>{404};
+    QTest::newRow("uninstall fails") << 404 << QStringList{"v2 disappear w1", "v2 uninstall " + kV2} << QList<int>{404};
 }
 
 // An installed SDK v2 package is uninstalled, then installed from the folder.
@@ -442,11 +443,12 @@ void TestPluginsPackages::importLibrary()
     const QString twitch = QStringLiteral("com.orvane.twitch.viewer");
     const QString system = QStringLiteral("com.orvane.system.openapp");
     const QString builtIn = QStringLiteral("com.orvane.mixer.pageswitch");
-    for (const auto& [category, id] : {std::pair{twitch, "t1"}, std::pair{twitch, "t2"}, std::pair{system, "o1"},
-                                       std::pair{builtIn, "b1"}}) {
+    for (const auto& [category, id] :
+         {std::pair{twitch, "t1"}, std::pair{twitch, "t2"}, std::pair{system, "o1"}, std::pair{builtIn, "b1"}}) {
         QJsonObject result;
         m_facade->createPluginInstance(QJsonObject{{"category", category}, {"id", QLatin1String(id)}}, result);
-        QVERIFY2(result.value(QStringLiteral("id")).toString() == QLatin1String(id), qPrintable(compact(QVariant(result))));
+        QVERIFY2(result.value(QStringLiteral("id")).toString() == QLatin1String(id),
+                 qPrintable(compact(QVariant(result))));
     }
     auto alive = [this](const char* id) {
         QJsonObject reply;
@@ -487,8 +489,8 @@ void TestPluginsPackages::facadeNotifications()
     m_facade->completePackageChangeTask();
     QCOMPARE(seen, (QStringList{R"(2 {"payload":{"a":1},"task":203})", R"(3 {"payload":{"a":1},"task":203})",
                                 R"(2 {"payload":{"p":50},"task":202})", R"(3 {"payload":{"p":50},"task":202})",
-                                R"(2 {"payload":{},"task":204})", R"(3 {"payload":{},"task":204})",
-                                R"(2 {"task":200})", R"(3 {"task":200})"}));
+                                R"(2 {"payload":{},"task":204})", R"(3 {"payload":{},"task":204})", R"(2 {"task":200})",
+                                R"(3 {"task":200})"}));
 }
 
 void TestPluginsPackages::queries()
@@ -530,8 +532,8 @@ void TestPluginsPackages::services()
     makeFacade();
     // The SDK v2 categories come last, in package order.
     m_v2->widgetList = QJsonArray{
-        QJsonObject{{"category", "pkg-a"}, {"subnode", QJsonArray{QJsonObject{{"category", "a.1"}},
-                                                                   QJsonObject{{"category", "a.2"}}}}},
+        QJsonObject{{"category", "pkg-a"},
+                    {"subnode", QJsonArray{QJsonObject{{"category", "a.1"}}, QJsonObject{{"category", "a.2"}}}}},
         QJsonObject{{"category", "pkg-b"}, {"subnode", QJsonArray{QJsonObject{{"category", "b.1"}}}}},
     };
     m_facade->deviceDidConnect(KxDeviceType(DEVICE_ZD77));

@@ -71,10 +71,7 @@ struct FakeChecker : IPackageConfigChecker
         QString platformVersion = QStringLiteral("unset");
         QString appVersion = QStringLiteral("unset");
     };
-    explicit FakeChecker(Script* script)
-        : script(script)
-    {
-    }
+    explicit FakeChecker(Script* script) : script(script) {}
     int checkPackageConfig(const QJsonObject&, const QString& platformVersion, const QString& appVersion) override
     {
         script->calls << QStringLiteral("checkPackageConfig");
@@ -193,8 +190,8 @@ QString TestPluginsValidator::package(const QString& name, const QJsonValue& con
 void TestPluginsValidator::libraryPackage_data()
 {
     QTest::addColumn<QJsonValue>("config");
-    QTest::addColumn<QString>("source");   // library file name part
-    QTest::addColumn<QString>("library");  // the file copied in as that library
+    QTest::addColumn<QString>("source");  // library file name part
+    QTest::addColumn<QString>("library"); // the file copied in as that library
     QTest::addColumn<int>("code");
     QTest::addColumn<QString>("query");
     QTest::addColumn<QStringList>("lines");
@@ -221,15 +218,16 @@ void TestPluginsValidator::libraryPackage_data()
                            << QStringList{QStringLiteral("critical not an object .*CategoryConfig.json")};
     QTest::newRow("no library file") << QJsonValue(description(QStringLiteral("Good"))) << QString() << QString()
                                      << 3006 << "" << QStringList{QStringLiteral("critical dll file not found")};
-    QTest::newRow("empty category")
-        << with(QStringLiteral("Good"), [](QJsonObject& c) { c.insert(QStringLiteral("category"), QString()); })
-        << "Good" << good << 3006 << "" << QStringList{QStringLiteral("critical dll file not found")};
+    QTest::newRow("empty category") << with(QStringLiteral("Good"),
+                                            [](QJsonObject& c) { c.insert(QStringLiteral("category"), QString()); })
+                                    << "Good" << good << 3006 << ""
+                                    << QStringList{QStringLiteral("critical dll file not found")};
     // A source naming a path outside the folder names no library.
     QTest::newRow("source leaves folder") << QJsonValue(description(QStringLiteral("../Good"))) << "Good" << good
                                           << 3006 << "" << QStringList{QStringLiteral("critical dll file not found")};
     QTest::newRow("not a library") << QJsonValue(description(QStringLiteral("Text"))) << "Text"
-                                   << QStringLiteral(PLUGIN_FIXTURE_DIR "/config/fx_system/CategoryConfig.json")
-                                   << 3002 << "" << QStringList();
+                                   << QStringLiteral(PLUGIN_FIXTURE_DIR "/config/fx_system/CategoryConfig.json") << 3002
+                                   << "" << QStringList();
     QTest::newRow("level 3") << QJsonValue(description(QStringLiteral("Old"))) << "Old"
                              << fixtureLibrary(QStringLiteral("loader"), QStringLiteral("FixtureSdk3")) << 3003 << ""
                              << QStringList{QStringLiteral("critical Library SDK not supported. 3"),
@@ -249,16 +247,16 @@ void TestPluginsValidator::libraryPackage_data()
     QTest::newRow("newer app") << dependency("minApp", QStringLiteral("1.1.2.74")) << "Good" << good << 3005
                                << "macOS 11.0;1.1.2.74"
                                << QStringList{QStringLiteral("critical     current app verison: \"1.1.2.73\"")};
-    QTest::newRow("same app with v") << dependency("minApp", QStringLiteral("v1.1.2.73")) << "Good" << good << 0
-                                     << "" << QStringList();
+    QTest::newRow("same app with v") << dependency("minApp", QStringLiteral("v1.1.2.73")) << "Good" << good << 0 << ""
+                                     << QStringList();
     QTest::newRow("newer sdk") << dependency("minSdk", 5) << "Good" << good << 3005 << "macOS 11.0;1.1.2.48"
                                << QStringList{QStringLiteral("critical     current library sdk: 4")};
-    QTest::newRow("no requirements")
-        << with(QStringLiteral("Good"), [](QJsonObject& c) { c.remove(QStringLiteral("dependency")); }) << "Good"
-        << good << 0 << ""
-        << QStringList{QStringLiteral("debug Library NO App requirement"),
-                       QStringLiteral("debug Library NO SDK requirement"),
-                       QStringLiteral("debug Library NO Mac Platform requirement")};
+    QTest::newRow("no requirements") << with(QStringLiteral("Good"),
+                                             [](QJsonObject& c) { c.remove(QStringLiteral("dependency")); })
+                                     << "Good" << good << 0 << ""
+                                     << QStringList{QStringLiteral("debug Library NO App requirement"),
+                                                    QStringLiteral("debug Library NO SDK requirement"),
+                                                    QStringLiteral("debug Library NO Mac Platform requirement")};
 }
 
 void TestPluginsValidator::libraryPackage()
@@ -307,14 +305,22 @@ void TestPluginsValidator::isTooOld_data()
     QTest::addColumn<QString>("current");
     QTest::addColumn<QString>("required");
     QTest::addColumn<bool>("tooOld");
-    QTest::newRow("missing fifth part") << "1.1.2.73" << "1.1.2.73.1" << true;
-    QTest::newRow("x counts 0") << "1.1.2.73" << "1.1.x" << false;
-    QTest::newRow("empty required") << "1.1.2.73" << "" << false;
-    QTest::newRow("empty current") << "" << "9" << false;
-    QTest::newRow("equal with v") << "1.1.2.73" << "V1.1.2.73" << false;
-    QTest::newRow("numeric not text") << "1.1.2.9" << "1.1.2.10" << true;
-    QTest::newRow("out of range counts 0") << "1.0" << "1.99999999999" << false;
-    QTest::newRow("higher") << "1.2" << "1.1.9" << false;
+    QTest::newRow("missing fifth part") << "1.1.2.73"
+                                        << "1.1.2.73.1" << true;
+    QTest::newRow("x counts 0") << "1.1.2.73"
+                                << "1.1.x" << false;
+    QTest::newRow("empty required") << "1.1.2.73"
+                                    << "" << false;
+    QTest::newRow("empty current") << ""
+                                   << "9" << false;
+    QTest::newRow("equal with v") << "1.1.2.73"
+                                  << "V1.1.2.73" << false;
+    QTest::newRow("numeric not text") << "1.1.2.9"
+                                      << "1.1.2.10" << true;
+    QTest::newRow("out of range counts 0") << "1.0"
+                                           << "1.99999999999" << false;
+    QTest::newRow("higher") << "1.2"
+                            << "1.1.9" << false;
 }
 
 void TestPluginsValidator::isTooOld()
@@ -329,9 +335,9 @@ void TestPluginsValidator::isTooOld()
 // process never maps the file and never sees the mark.
 void TestPluginsValidator::libraryNeverEntersProcess()
 {
-    const QString folder = package(QStringLiteral("marking"), description(QStringLiteral("Marking")),
-                                   QStringLiteral("Marking"),
-                                   fixtureLibrary(QStringLiteral("validator"), QStringLiteral("FixtureMarking")));
+    const QString folder =
+        package(QStringLiteral("marking"), description(QStringLiteral("Marking")), QStringLiteral("Marking"),
+                fixtureLibrary(QStringLiteral("validator"), QStringLiteral("FixtureMarking")));
     BuiltInValidator validator;
     QCOMPARE(validator.validate(folder, QStringLiteral("CategoryConfig.json")), 0);
 
@@ -349,9 +355,9 @@ void TestPluginsValidator::libraryNeverEntersProcess()
 void TestPluginsValidator::hangingLibraryIsBounded()
 {
     OrvClock::setScale(0.4); // a bound of 2 s; the library takes 60 s to load
-    const QString folder = package(QStringLiteral("sleeping"), description(QStringLiteral("Sleeping")),
-                                   QStringLiteral("Sleeping"),
-                                   fixtureLibrary(QStringLiteral("validator"), QStringLiteral("FixtureSleeping")));
+    const QString folder =
+        package(QStringLiteral("sleeping"), description(QStringLiteral("Sleeping")), QStringLiteral("Sleeping"),
+                fixtureLibrary(QStringLiteral("validator"), QStringLiteral("FixtureSleeping")));
     BuiltInValidator validator;
     QElapsedTimer timer;
     timer.start();
@@ -528,7 +534,8 @@ void TestPluginsValidator::validatorV2Errors()
     QCOMPARE(result.warnings, (QStringList{"w1", "w2"}));
     QCOMPARE(result.errors.size(), 3);
     QCOMPARE(result.errors.at(0), (LocalPackageValueObject::Error{2004, "Missing 'UUID' field.", "package", "UUID"}));
-    QCOMPARE(result.errors.at(1), (LocalPackageValueObject::Error{2302, "Missing 'Widgets/Name' field.", "widget-1", ""}));
+    QCOMPARE(result.errors.at(1),
+             (LocalPackageValueObject::Error{2302, "Missing 'Widgets/Name' field.", "widget-1", ""}));
     QCOMPARE(result.errors.at(2),
              (LocalPackageValueObject::Error{2505, "Invalid 'Widgets/Layouts/Width' field.", "widget-2", "0"}));
     QCOMPARE(script.calls, (QStringList{"checkPackageConfig", "queryResult 1", "queryResult 2", "queryResult 3"}));
@@ -582,7 +589,8 @@ void TestPluginsValidator::validatorV1_data()
     QTest::addColumn<int>("type");
     QTest::addColumn<QString>("uuid");
     QTest::addColumn<int>("code");
-    QTest::newRow("refused") << QByteArray(R"({"uuid":"a13e6ca4-1132-40fa-b83f-15b53bab9527","name":"Clock","version":"1"})")
+    QTest::newRow("refused") << QByteArray(
+        R"({"uuid":"a13e6ca4-1132-40fa-b83f-15b53bab9527","name":"Clock","version":"1"})")
                              << int(LocalPackageValueObject::Invalid) << "a13e6ca4-1132-40fa-b83f-15b53bab9527" << 1004;
     QTest::newRow("refused upper case accepted")
         << QByteArray(R"({"uuid":"A13E6CA4-1132-40FA-B83F-15B53BAB9527","name":"Clock"})")
