@@ -131,6 +131,7 @@ private:
     PackageFakes::PackageSystem* m_v2 = nullptr;
     PackageFakes::Legacy* m_v1 = nullptr;
     PackageFakes::Presenter* m_views = nullptr;
+    BuiltInPluginSystem* m_builtIn = nullptr;
     std::unique_ptr<PackageFakes::Sound> m_sound;
     std::unique_ptr<KxVantorPluginSystem> m_facade;
 };
@@ -178,7 +179,11 @@ void TestPluginsPackages::makeFacade()
         m_views = presenter.get();
         return presenter;
     };
-    parts.makeBuiltIn = [] { return std::make_unique<BuiltInPluginSystem>(); };
+    parts.makeBuiltIn = [this] {
+        auto builtIn = std::make_unique<BuiltInPluginSystem>();
+        m_builtIn = builtIn.get();
+        return builtIn;
+    };
     parts.makeLegacySdkV1 = [this](KxVantorPluginSystem*, IPackageServerAgent*, IPluginViewPresenter*) {
         auto legacy = std::make_unique<PackageFakes::Legacy>();
         m_v1 = legacy.get();
@@ -525,6 +530,8 @@ void TestPluginsPackages::queries()
     m_v2->minApp.insert(kV2, QStringLiteral("1.1.2.60"));
     QCOMPARE(m_facade->queryKxMinRequirement(kV2), QStringLiteral("1.1.2.60"));
     QCOMPARE(m_facade->queryKxMinRequirement(QStringLiteral("nobody")), QString());
+    const QString twitch = QStringLiteral("com.orvane.twitch");
+    QCOMPARE(m_facade->queryKxMinRequirement(twitch), m_builtIn->getKxMinRequiredVersion(twitch));
 }
 
 void TestPluginsPackages::services()
@@ -562,6 +569,9 @@ void TestPluginsPackages::services()
 
     QCOMPARE(m_facade->queryNames(QStringLiteral("a.1")), (QPair<QString, QString>()));
     QCOMPARE(m_facade->queryNames(QStringLiteral("nobody")), (QPair<QString, QString>()));
+    const QString twitchAction = QStringLiteral("com.orvane.twitch.viewer");
+    QVERIFY(!m_facade->queryNames(twitchAction).second.isEmpty());
+    QCOMPARE(m_facade->queryNames(twitchAction), m_builtIn->queryNames(twitchAction));
 
     // Library services start and tasks reach them by provider.
     m_facade->startServices(nullptr);
