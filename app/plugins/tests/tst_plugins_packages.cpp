@@ -116,6 +116,7 @@ private slots:
     void importV1_data();
     void importV1();
     void importLibrary();
+    void withoutPackageSystem();
     void facadeNotifications();
     void queries();
     void services();
@@ -478,6 +479,21 @@ void TestPluginsPackages::importLibrary()
     QVERIFY(!alive("t1") && !alive("t2"));
     QVERIFY(alive("o1") && alive("b1"));
     QCOMPARE(m_v2->widgetListQueries, listQueries + 1);
+}
+
+// After the exception path has dropped the package system, an SDK v2 import
+// fails at once and the queries answer from the other providers.
+void TestPluginsPackages::withoutPackageSystem()
+{
+    makeFacade();
+    m_facade->exceptionHandler();
+    QList<int> codes;
+    m_facade->importPackage(localPackage(LocalPackageValueObject::PackageV2, kV2, "/counter"), nullptr,
+                            [&](int code) { codes << code; });
+    QCOMPARE(codes, QList<int>{400});
+    QVERIFY(!m_facade->isPackageExisting(kV2, nullptr));
+    QVERIFY(m_facade->isPackageNeedUpdate(kV2, QStringLiteral("1.0")));
+    QCOMPARE(m_facade->queryKxMinRequirement(kV2), QString());
 }
 
 void TestPluginsPackages::facadeNotifications()
