@@ -100,6 +100,14 @@ public:
     virtual void collectProfiles() = 0;
     virtual void collectCommonSetting() = 0;
 
+    // The diagnostics collector: logs, crash logs, profiles, settings and
+    // device reports.
+    virtual void collectAll() = 0;
+    // The name of the system analytics event ("SystemInfo") and the values it
+    // carries, read from the last collection.
+    virtual QString getGaEventName() = 0;
+    virtual QMap<QString, QString> getGaSystemInfo() = 0;
+
     // The software scanner calls completion with the scan text when it ends.
     virtual void setScanCompletion(std::function<void(const QString& scan)> completion) = 0;
     virtual void startSoftwareScan() = 0;
@@ -136,6 +144,9 @@ class IMultiActionSteps
 public:
     virtual ~IMultiActionSteps() = default;
     virtual QObject* eventSource() = 0;
+    // Creates a step's action instance from "pluginId", "actionId", "title",
+    // "category", "index", "layout", "payload" and inserts it.
+    virtual void insertAction(const QVariant& params) = 0;
     virtual void deleteAction(const QVariant& params) = 0;
     virtual void reIndexActions(const QVariant& params) = 0;
     virtual void queryProertyView(const QVariant& params) = 0;

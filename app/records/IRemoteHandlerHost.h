@@ -17,9 +17,14 @@
 #include <QtCore/QVariant>
 
 class CommonSettingController;
+class ICloudAccountRequests;
 class IDspProfiles;
+class IMultiActionSteps;
 class IProfileTaskRunner;
 class IRemoteHandlerUi;
+class ISoundController;
+class ISystemInfoCollection;
+class IWidgetStoreInstaller;
 class QObject;
 class RemoteCommandController;
 
@@ -83,4 +88,63 @@ public:
     // token, broadcaster id, broadcaster name] (a shorter list leaves the
     // missing fields empty).
     virtual QMap<QString, QStringList> twitchAccounts() = 0;
+
+    // --- What the deferred handlers, routines, observers and the package
+    // import completion reach. ---
+
+    // The id of the current hot-key profile (its stored page is the page
+    // indicator's number).
+    virtual QString getHotkeyProfileId() = 0;
+    // Pushes the package support list for pluginId at once on
+    // "remote.subject.package.categories" (every supported category id; an
+    // empty pluginId is passed on as it is).
+    virtual void notifyPackageSupportListChange(const QString& pluginId) = 0;
+    // Creates again the actions of the current hot-key profile that belong to
+    // the package, now that it is installed.
+    virtual void refreshUnsupportedWidgets(const QString& packageId) = 0;
+    // Shows the multi-action editor for the multi-action instance id; without
+    // a delegate for it, logs the warning lines and shows nothing.
+    virtual void showMultiActionEditor(const QString& id) = 0;
+    // Sends one usage event through the analytics collector (dropped when
+    // there is none).
+    virtual void updateGoogleAnalytics(const QString& name, const QMap<QString, QString>& params) = 0;
+    // Raises a bus event with the application object as sender (its
+    // eventDidDispatch); the hub receives it on its own event slot.
+    virtual void raiseEvent(int eventId, const QVariant& value) = 0;
+    // The device controller's closeDevice(); nothing without one.
+    virtual void closeDevice() = 0;
+    // Ends the application's event loop with the exit code.
+    virtual void exitEventLoop(int code) = 0;
+    // Turns the touch panel off; nothing without a device controller.
+    virtual void turnOffPanel() = 0;
+
+    // The automatic package installation: its flag and its queue of store
+    // package ids (the first one is being installed).
+    virtual bool isAutoInstalling() = 0;
+    virtual void setAutoInstalling(bool running) = 0;
+    virtual QStringList autoInstallQueue() = 0;
+    virtual void clearAutoInstallQueue() = 0;
+    // While running with a non-empty queue: takes the first id off the queue
+    // and advances the progress of the install window.
+    virtual void updateAutoInstallingProgress() = 0;
+
+    // The current model's dealer: rebuilds its plug-in category list, or
+    // refreshes after a package was installed. False when there is no dealer
+    // for the current model (nothing is done).
+    virtual bool initPluginCategory() = 0;
+    virtual bool refreshWhenPackageInstalled() = 0;
+
+    // The linked YouTube accounts: user name -> [account id, member access
+    // token] (a shorter list leaves the missing fields empty).
+    virtual QMap<QString, QStringList> youtubeAccounts() = 0;
+
+    // Later neighbours, each null until it exists: the multi-action
+    // sequencer, the sound board's player, the member account's requests, the
+    // system information and diagnostics collectors, the widget store (whose
+    // eventSource() is the store controller that asks for imports).
+    virtual IMultiActionSteps* multiActionSteps() = 0;
+    virtual ISoundController* soundController() = 0;
+    virtual ICloudAccountRequests* cloudAccount() = 0;
+    virtual ISystemInfoCollection* systemInfo() = 0;
+    virtual IWidgetStoreInstaller* widgetStore() = 0;
 };

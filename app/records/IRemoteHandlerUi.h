@@ -16,6 +16,8 @@
 #include <QtCore/QList>
 #include <QtCore/QString>
 
+class QJsonObject;
+
 class IRemoteHandlerUi
 {
 public:
@@ -65,4 +67,31 @@ public:
     virtual int getFunctionKeyPosWithId(const QString& instanceId) = 0;
     // Renders the four function keys again and derives their LED colours.
     virtual void onFunctionKeyRender() = 0;
+
+    // DSP page (ZD77): selects and applies the DSP profile with that id.
+    virtual void updateDspProfile(const QString& id) = 0;
+    // Settings dialog: shows or hides the Spotify warning.
+    virtual void updateSpotifyWarning(bool warn) = 0;
+
+    // Widget store and package installation.
+    // Hands an install notice to the widget store page.
+    virtual void widgetStoreReceiveWidgets(const QJsonObject& result) = 0;
+    virtual void enableWidgetStoreMainPage(bool enable) = 0;
+    // The main window's dimming mask.
+    virtual void showMask(bool show) = 0;
+    // Opens the package install window when needed and shows id and title.
+    virtual void updatePackageInstallWindowIdAndTitle(const QString& packageId, const QString& title) = 0;
+    // Upgrade progress of the package in both panel editors and the install window.
+    virtual void upgradingPackage(QString id, int percent) = 0;
+    // Marks the package as having an update in both panel editors.
+    virtual void needUpgradePackageId(QString id) = 0;
+    // The widget store's upgrade tip in the drawer.
+    virtual void showWidgetStoreUpgradeTip(bool show) = 0;
+    // Clears the upgrading mark of the package in both panel editors.
+    virtual void cancelUpdatingPackageId(const QString& id) = 0;
+    // Closes and deletes the package install window.
+    virtual void hidePackageInstallWindow() = 0;
+    // For an account type that is not signed in: the account warning, and on
+    // confirmation the matching settings page.
+    virtual void showAccountSettingDialog(int accountType) = 0;
 };

@@ -2,6 +2,7 @@
 
 #include "remotehandlers/RemoteHandlersLog.h"
 
+#include "records/IHubNeighbours.h"
 #include "records/IRemoteHandlerHost.h"
 #include "remote/RemoteCommandController.h"
 #include "settings/CommonSettingController.h"
@@ -9,7 +10,10 @@
 #include "OrvClock.h"
 #include "constants/KxRemoteCommands.h"
 
+#include <utility>
+
 const QString RemoteTokenPublisher::kTwitchLibrary = QStringLiteral("BridgeTwitch");
+const QString RemoteTokenPublisher::kYoutubeLibrary = QStringLiteral("BridgeYouTube");
 
 RemoteTokenPublisher::RemoteTokenPublisher(IRemoteHandlerHost& host, QObject* parent) : QObject(parent), m_host(host) {}
 
@@ -60,4 +64,70 @@ void RemoteTokenPublisher::sendToTwitch(const QJsonObject& message)
     qCDebug(lcRemoteHandlers).noquote() << "[token] to" << kTwitchLibrary
                                         << message.value(QStringLiteral("task")).toString();
     server->sendOwnedSubjectMessage(kTwitchLibrary, KxRemoteSubjects::kSubjectTwitchTokenEvents, message);
+}
+
+void RemoteTokenPublisher::notifyUpdateYoutubeToken(const QString& category)
+{
+    if (!m_youtubeCategories.contains(category))
+        m_youtubeCategories << category;
+    if (m_youtubePushPending)
+        return;
+    m_youtubePushPending = true;
+    OrvClock::singleShot(kYoutubePushDelayMs, this, [this] {
+        const QStringList categories = std::exchange(m_youtubeCategories, {});
+        publishYoutubeTokens(categories);
+        m_youtubePushPending = false;
+    });
+}
+
+void RemoteTokenPublisher::publishYoutubeTokens(const QStringList& categories)
+{
+    if (!m_host.commandServer())
+        return;
+    const QMap<QString, QStringList> accounts = m_host.youtubeAccounts();
+    if (accounts.isEmpty()) {
+        sendToYoutube(QJsonObject{{QStringLiteral("task"), KxRemoteCommands::kUpdateYoutubeToken},
+                                  {QStringLiteral("params"), QJsonObject{{QStringLiteral("noAccount"), true}}}});
+        return;
+    }
+    for (const QString& category : categories) {
+        for (auto it = accounts.cbegin(); it != accounts.cend(); ++it) {
+            const QJsonObject params{{QStringLiteral("userName"), it.key()},
+                                     {QStringLiteral("accountId"), it.value().value(0)},
+                                     {QStringLiteral("accessToken"), it.value().value(1)},
+                                     {QStringLiteral("category"), category}};
+            sendToYoutube(QJsonObject{{QStringLiteral("task"), KxRemoteCommands::kUpdateYoutubeToken},
+                                      {QStringLiteral("params"), params}});
+        }
+    }
+}
+
+void RemoteTokenPublisher::sendToYoutube(const QJsonObject& message)
+{
+    RemoteCommandController* server = m_host.commandServer();
+    if (!server)
+        return;
+    qCDebug(lcRemoteHandlers).noquote() << "[token] to" << kYoutubeLibrary
+                                        << message.value(QStringLiteral("task")).toString();
+    server->sendOwnedSubjectMessage(kYoutubeLibrary, KxRemoteSubjects::kSubjectYoutubeTokenEvents, message);
+}
+
+void RemoteTokenPublisher::notifyUpdateTwitchToken(const QMap<QString, QStringList>& tokens)
+{
+    if (tokens.isEmpty() && m_host.commandServer())
+        sendToTwitch(QJsonObject{{QStringLiteral("task"), KxRemoteCommands::kUpdateTwitchToken},
+                                 {QStringLiteral("params"), QJsonObject{{QStringLiteral("noAccount"), true}}}});
+    if (!m_twitchRefreshArmed) {
+        m_twitchRefreshArmed = true;
+        OrvClock::singleShot(kTwitchRefreshPeriodMs, this, [this] {
+            if (ICloudAccountRequests* cloud = m_host.cloudAccount())
+                cloud->doRequestCdnList();
+            m_twitchRefreshArmed = false;
+        });
+    }
+    ICloudAccountRequests* cloud = m_host.cloudAccount();
+    if (!cloud)
+        return;
+    for (auto it = tokens.cbegin(); it != tokens.cend(); ++it)
+        cloud->doGetTwitchBroadCaster(it.value().value(0), it.key());
 }

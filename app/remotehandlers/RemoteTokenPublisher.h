@@ -9,12 +9,24 @@
 // OrvClock); queries arriving while it is pending are absorbed. The answer is
 // one push per linked account, in user-name order, or the no-account push.
 //
+// The YouTube push: a query schedules one push 500 ms later; the categories
+// asked while it is pending are kept, each once, in the order asked, and the
+// push answers every one of them: per category, one message per linked
+// account in user-name order. Without an account it is one no-account
+// message. The account list is read when the push runs.
+//
+// The periodic Twitch refresh: the hub's Twitch token notice arms one request
+// for the linked accounts two hours later unless one is armed; the new list
+// leads to the next notice, which arms the next refresh.
+//
 // GUI thread only. Owned by the application object; a pending answer is
 // dropped when the publisher goes away.
 
 #include <QtCore/QJsonObject>
+#include <QtCore/QMap>
 #include <QtCore/QObject>
 #include <QtCore/QString>
+#include <QtCore/QStringList>
 
 class IRemoteHandlerHost;
 
@@ -24,9 +36,14 @@ class RemoteTokenPublisher : public QObject
 public:
     // The library names the owning plug-in libraries are loaded under.
     static const QString kTwitchLibrary;
+    static const QString kYoutubeLibrary;
 
     // Delay of the Twitch answer after the first query, in milliseconds.
     static constexpr int kTwitchAnswerDelayMs = 1500;
+    // Delay of the YouTube push after the first query.
+    static constexpr int kYoutubePushDelayMs = 500;
+    // Period of the Twitch account-list refresh (two hours).
+    static constexpr int kTwitchRefreshPeriodMs = 7200000;
 
     explicit RemoteTokenPublisher(IRemoteHandlerHost& host, QObject* parent = nullptr);
     ~RemoteTokenPublisher() override;
@@ -43,7 +60,27 @@ public:
     // Sends one message on the Twitch token subject to the Twitch library.
     void sendToTwitch(const QJsonObject& message);
 
+    // The hub's YouTube token notice (also called with "All" after each
+    // account list): schedules the push unless one is pending, and adds the
+    // category to the pending push.
+    void notifyUpdateYoutubeToken(const QString& category);
+    bool isYoutubePushPending() const { return m_youtubePushPending; }
+    // The push itself for the given categories; nothing without a command
+    // server.
+    void publishYoutubeTokens(const QStringList& categories);
+    // Sends one message on the YouTube token subject to the YouTube library.
+    void sendToYoutube(const QJsonObject& message);
+
+    // The hub's Twitch token notice: the no-account message when tokens is
+    // empty, the two-hour refresh unless one is armed, and a broadcaster
+    // request per account in user-name order.
+    void notifyUpdateTwitchToken(const QMap<QString, QStringList>& tokens);
+    bool isTwitchRefreshArmed() const { return m_twitchRefreshArmed; }
+
 private:
     IRemoteHandlerHost& m_host;
     bool m_twitchAnswerPending = false;
+    bool m_youtubePushPending = false;
+    QStringList m_youtubeCategories;
+    bool m_twitchRefreshArmed = false;
 };

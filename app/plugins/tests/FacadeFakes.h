@@ -267,6 +267,8 @@ class FakeSound : public ISoundController
 {
 public:
     void forceStopDevice(const QString& id) override { note(QStringLiteral("sound stop %1").arg(id)); }
+    void control(const QString& id, const QJsonObject&) override { note(QStringLiteral("sound control %1").arg(id)); }
+    QJsonObject getDeviceListJson() override { return {}; }
 };
 
 // The knob controller: only its knob-action side does anything.

@@ -144,6 +144,8 @@ class Sound : public ISoundController
 {
 public:
     void forceStopDevice(const QString& id) override { log << QStringLiteral("sound stop ") + id; }
+    void control(const QString& id, const QJsonObject&) override { log << QStringLiteral("sound control ") + id; }
+    QJsonObject getDeviceListJson() override { return {}; }
 };
 
 } // namespace PackageFakes

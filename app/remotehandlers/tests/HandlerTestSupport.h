@@ -8,6 +8,7 @@
 
 #include "profiles/dsp/IDspProfiles.h"
 #include "profiles/profileservices/KxProfileController.h"
+#include "records/IHubNeighbours.h"
 #include "records/IRemoteHandlerHost.h"
 #include "records/IRemoteHandlerUi.h"
 #include "remote/RemoteCommandController.h"
@@ -102,6 +103,10 @@ public:
     {
         const QString name = message.value("task").toString();
         QJsonObject reply{{"task", name}};
+        if (const auto routine = routines.constFind(name); routine != routines.constEnd()) {
+            (*routine)(client, message);
+            return;
+        }
         const auto it = handlers.constFind(name);
         if (it == handlers.constEnd()) {
             unsupported << name;
@@ -110,6 +115,7 @@ public:
         if ((*it)(message, reply) && client)
             client->sendTextMessage(compact(reply));
     }
+    RemoteRoutineTable routines;
     RemoteHandlerMap handlers;
     QStringList unsupported;
 };
@@ -211,6 +217,43 @@ public:
     }
     int getFunctionKeyPosWithId(const QString& instanceId) override { return functionKeys.value(instanceId, -1); }
     void onFunctionKeyRender() override { calls << QStringLiteral("onFunctionKeyRender()"); }
+
+    void updateDspProfile(const QString& id) override { calls << QStringLiteral("updateDspProfile(%1)").arg(id); }
+    void updateSpotifyWarning(bool warn) override
+    {
+        calls << QStringLiteral("updateSpotifyWarning(%1)").arg(b(warn));
+    }
+    void widgetStoreReceiveWidgets(const QJsonObject& result) override
+    {
+        calls << QStringLiteral("widgetStoreReceiveWidgets(%1)").arg(compact(result));
+    }
+    void enableWidgetStoreMainPage(bool enable) override
+    {
+        calls << QStringLiteral("enableWidgetStoreMainPage(%1)").arg(b(enable));
+    }
+    void showMask(bool show) override { calls << QStringLiteral("showMask(%1)").arg(b(show)); }
+    void updatePackageInstallWindowIdAndTitle(const QString& packageId, const QString& title) override
+    {
+        calls << QStringLiteral("updatePackageInstallWindowIdAndTitle(%1,%2)").arg(packageId, title);
+    }
+    void upgradingPackage(QString id, int percent) override
+    {
+        calls << QStringLiteral("upgradingPackage(%1,%2)").arg(id).arg(percent);
+    }
+    void needUpgradePackageId(QString id) override { calls << QStringLiteral("needUpgradePackageId(%1)").arg(id); }
+    void showWidgetStoreUpgradeTip(bool show) override
+    {
+        calls << QStringLiteral("showWidgetStoreUpgradeTip(%1)").arg(b(show));
+    }
+    void cancelUpdatingPackageId(const QString& id) override
+    {
+        calls << QStringLiteral("cancelUpdatingPackageId(%1)").arg(id);
+    }
+    void hidePackageInstallWindow() override { calls << QStringLiteral("hidePackageInstallWindow()"); }
+    void showAccountSettingDialog(int accountType) override
+    {
+        calls << QStringLiteral("showAccountSettingDialog(%1)").arg(accountType);
+    }
 };
 
 // The application object. Device operations answer from its fields and are
@@ -292,6 +335,73 @@ public:
     }
     void removeStreamingApp(const QString& name) override { streaming.removeAll(name); }
     QMap<QString, QStringList> twitchAccounts() override { return twitch; }
+
+    // Deferred handlers, routines, observers and import completion: recorded
+    // into `calls`; answers from the fields below.
+    QString hotkeyProfileId;
+    QMap<QString, QStringList> youtube;
+    bool autoInstalling = false;
+    QStringList autoQueue;
+    bool dealer = true;
+    IMultiActionSteps* multiAction = nullptr;
+    ISoundController* sound = nullptr;
+    ICloudAccountRequests* cloud = nullptr;
+    ISystemInfoCollection* systemInformation = nullptr;
+    IWidgetStoreInstaller* store = nullptr;
+    QList<QPair<int, QVariant>> raised;
+    QList<QPair<QString, QMap<QString, QString>>> analytics;
+
+    QString getHotkeyProfileId() override { return hotkeyProfileId; }
+    void notifyPackageSupportListChange(const QString& pluginId) override
+    {
+        calls << QStringLiteral("notifyPackageSupportListChange(%1)").arg(pluginId);
+    }
+    void refreshUnsupportedWidgets(const QString& packageId) override
+    {
+        calls << QStringLiteral("refreshUnsupportedWidgets(%1)").arg(packageId);
+    }
+    void showMultiActionEditor(const QString& id) override
+    {
+        calls << QStringLiteral("showMultiActionEditor(%1)").arg(id);
+    }
+    void updateGoogleAnalytics(const QString& name, const QMap<QString, QString>& params) override
+    {
+        analytics.append({name, params});
+    }
+    void raiseEvent(int eventId, const QVariant& value) override { raised.append({eventId, value}); }
+    void closeDevice() override { calls << QStringLiteral("closeDevice()"); }
+    void exitEventLoop(int code) override { calls << QStringLiteral("exitEventLoop(%1)").arg(code); }
+    void turnOffPanel() override { calls << QStringLiteral("turnOffPanel()"); }
+    bool isAutoInstalling() override { return autoInstalling; }
+    void setAutoInstalling(bool running) override
+    {
+        calls << QStringLiteral("setAutoInstalling(%1)").arg(b(running));
+        autoInstalling = running;
+    }
+    QStringList autoInstallQueue() override { return autoQueue; }
+    void clearAutoInstallQueue() override { autoQueue.clear(); }
+    void updateAutoInstallingProgress() override
+    {
+        calls << QStringLiteral("updateAutoInstallingProgress()");
+        if (autoInstalling && !autoQueue.isEmpty())
+            autoQueue.removeFirst();
+    }
+    bool initPluginCategory() override
+    {
+        calls << QStringLiteral("initPluginCategory()");
+        return dealer;
+    }
+    bool refreshWhenPackageInstalled() override
+    {
+        calls << QStringLiteral("refreshWhenPackageInstalled()");
+        return dealer;
+    }
+    QMap<QString, QStringList> youtubeAccounts() override { return youtube; }
+    IMultiActionSteps* multiActionSteps() override { return multiAction; }
+    ISoundController* soundController() override { return sound; }
+    ICloudAccountRequests* cloudAccount() override { return cloud; }
+    ISystemInfoCollection* systemInfo() override { return systemInformation; }
+    IWidgetStoreInstaller* widgetStore() override { return store; }
 };
 
 } // namespace HandlerTest

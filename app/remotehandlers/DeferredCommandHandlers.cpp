@@ -1,0 +1,137 @@
+#include "remotehandlers/DeferredCommandHandlers.h"
+
+#include "remotehandlers/RemoteHandlersLog.h"
+#include "remotehandlers/RemoteTokenPublisher.h"
+
+#include "profiles/dsp/IDspProfiles.h"
+#include "records/IHubNeighbours.h"
+#include "records/IRemoteHandlerHost.h"
+#include "records/IRemoteHandlerUi.h"
+#include "remote/RemoteCommandController.h"
+#include "settings/CommonSettingController.h"
+
+#include "OrvClock.h"
+#include "constants/KxRemoteCommands.h"
+
+#include <QtCore/QJsonArray>
+#include <QtCore/QJsonObject>
+
+#include <utility>
+
+namespace {
+
+// The page a profile without a stored page is on.
+constexpr int kDefaultWidgetsPage = 2;
+
+} // namespace
+
+DeferredCommandHandlers::DeferredCommandHandlers(IRemoteHandlerHost& host, RemoteTokenPublisher& tokens,
+                                                 QObject* parent)
+    : QObject(parent), m_host(host), m_tokens(tokens)
+{}
+
+DeferredCommandHandlers::~DeferredCommandHandlers() = default;
+
+void DeferredCommandHandlers::install(RemoteHandlerMap& map)
+{
+    using namespace KxRemoteCommands;
+    auto bind = [this](bool (DeferredCommandHandlers::*fn)(const QJsonObject&, QJsonObject&)) {
+        return [this, fn](const QJsonObject& in, QJsonObject& out) { return (this->*fn)(in, out); };
+    };
+    map.insert(kRefreshTwitchToken, bind(&DeferredCommandHandlers::refreshTwitchToken));
+    map.insert(kQueryYoutubeToken, bind(&DeferredCommandHandlers::queryYoutubeToken));
+    map.insert(kTurnOffPanel, bind(&DeferredCommandHandlers::turnOffPanel));
+    map.insert(kQueryPageIndicatorNumber, bind(&DeferredCommandHandlers::queryPageIndicatorNumber));
+    map.insert(kQueryPackageSupportCategories, bind(&DeferredCommandHandlers::queryPackageSupportList));
+    map.insert(kQueryDspProfiles, bind(&DeferredCommandHandlers::queryDspProfiles));
+    map.insert(kSwitchDspProfile, bind(&DeferredCommandHandlers::switchDspProfile));
+}
+
+bool DeferredCommandHandlers::refreshTwitchToken(const QJsonObject&, QJsonObject&)
+{
+    if (m_twitchRefreshPending)
+        return false;
+    m_twitchRefreshPending = true;
+    OrvClock::singleShot(kTwitchRefreshDelayMs, this, [this] {
+        qCDebug(lcRemoteHandlers) << "Twitch Socket Refresh Twitch Token";
+        if (ICloudAccountRequests* cloud = m_host.cloudAccount())
+            cloud->doRequestCdnList();
+        m_twitchRefreshPending = false;
+    });
+    return false;
+}
+
+bool DeferredCommandHandlers::queryYoutubeToken(const QJsonObject& in, QJsonObject&)
+{
+    m_tokens.notifyUpdateYoutubeToken(in.value(QStringLiteral("category")).toString());
+    return false;
+}
+
+bool DeferredCommandHandlers::turnOffPanel(const QJsonObject&, QJsonObject&)
+{
+    m_host.turnOffPanel();
+    return false;
+}
+
+bool DeferredCommandHandlers::queryPageIndicatorNumber(const QJsonObject&, QJsonObject&)
+{
+    CommonSettingController* settings = m_host.settings();
+    const int page = settings ? settings->getWidgetsPage(m_host.getHotkeyProfileId()) : kDefaultWidgetsPage;
+    if (RemoteCommandController* server = m_host.commandServer())
+        server->sendSubjectMessage(
+            KxRemoteSubjects::kSubjectPageIndicator,
+            QJsonObject{{QStringLiteral("task"), KxRemoteCommands::kNotificationPageIndicatorChanged},
+                        {QStringLiteral("params"), QJsonObject{{QStringLiteral("page"), page + 1}}}});
+    return false;
+}
+
+bool DeferredCommandHandlers::queryPackageSupportList(const QJsonObject& in, QJsonObject&)
+{
+    m_host.notifyPackageSupportListChange(
+        in.value(QStringLiteral("params")).toObject().value(QStringLiteral("pluginId")).toString());
+    return false;
+}
+
+bool DeferredCommandHandlers::queryDspProfiles(const QJsonObject&, QJsonObject&)
+{
+    if (m_dspListPending)
+        return false;
+    m_dspListPending = true;
+    OrvClock::singleShot(kDspListDelayMs, this, [this] {
+        pushDspProfiles();
+        m_dspListPending = false;
+    });
+    return false;
+}
+
+void DeferredCommandHandlers::pushDspProfiles()
+{
+    RemoteCommandController* server = m_host.commandServer();
+    IDspProfiles* dsp = m_host.dspProfiles();
+    if (!server || !dsp)
+        return;
+    QJsonObject result;
+    dsp->list(result);
+    server->sendSubjectMessage(KxRemoteSubjects::kSubjectSwitchDspProfile,
+                               QJsonObject{{QStringLiteral("task"), KxRemoteCommands::kUpdateDspProfiles},
+                                           {QStringLiteral("dspProfiles"), result.value(QStringLiteral("success")).toArray()}});
+}
+
+bool DeferredCommandHandlers::switchDspProfile(const QJsonObject& in, QJsonObject&)
+{
+    const QString id = in.value(QStringLiteral("profileId")).toString();
+    if (id.isEmpty())
+        return false;
+    // The latest switch wins: a pending switch takes the new id.
+    m_dspSwitchId = id;
+    if (m_dspSwitchPending)
+        return false;
+    m_dspSwitchPending = true;
+    OrvClock::singleShot(kDspSwitchDelayMs, this, [this] {
+        const QString target = std::exchange(m_dspSwitchId, QString());
+        if (IRemoteHandlerUi* ui = m_host.ui())
+            ui->updateDspProfile(target);
+        m_dspSwitchPending = false;
+    });
+    return false;
+}
