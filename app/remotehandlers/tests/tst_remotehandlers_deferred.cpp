@@ -1,0 +1,385 @@
+// The token, panel, page-indicator, package-support and DSP profile handlers
+// behind a real command server on 127.0.0.1, with the pending markers that
+// collapse bursts, and the token publisher's YouTube push and periodic
+// Twitch refresh, which reach only the owning library's clients.
+
+#include "HandlerTestSupport.h"
+#include "NeighbourFakes.h"
+#include "RecordingPluginSystem.h"
+#include "TestHome.h"
+
+#include "base/OrvCredentialStore.h"
+#include "profiles/dsp/EasyDspProfileHelper.h"
+#include "remotehandlers/DeferredCommandHandlers.h"
+#include "remotehandlers/RemoteTokenPublisher.h"
+#include "settings/CommonSettingController.h"
+
+#include "OrvClock.h"
+
+#include <QtCore/QElapsedTimer>
+#include <QtCore/QTemporaryDir>
+
+#include <memory>
+
+using namespace HandlerTest;
+
+namespace {
+
+const QString kYoutubeSubject = QStringLiteral("remote.subject.youtube.token.events");
+const QString kTwitchSubject = QStringLiteral("remote.subject.twitch.token.events");
+const QString kDspSubject = QStringLiteral("remote.subject.switch.dsp.profile");
+
+} // namespace
+
+class TestDeferredHandlers : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void init();
+    void cleanup();
+
+    void pageIndicator_data();
+    void pageIndicator();
+    void panelAndPackageSupport();
+    void dspListAndSwitch();
+    void dspSwitchLatestWins();
+    void dspBadSwitches_data();
+    void dspBadSwitches();
+    void twitchRefreshCollapses();
+    void youtubeCategoriesAnsweredOnlyToTheLibrary();
+    void youtubeWithoutAccount();
+    void twitchNoticeArmsOnePeriodicRefresh();
+
+private:
+    QStringList run(const QJsonObject& request);
+    Client* libraryClient(const QString& library, const QString& subject);
+
+    OrvMemoryCredentialStore m_credentials;
+    std::unique_ptr<QTemporaryDir> m_home;
+    std::unique_ptr<RemoteCommandController> m_rcc;
+    std::unique_ptr<Dispatcher> m_dispatcher;
+    std::unique_ptr<Host> m_host;
+    std::unique_ptr<Ui> m_ui;
+    QStringList m_log;
+    std::unique_ptr<NeighbourFakes::Cloud> m_cloud;
+    std::unique_ptr<RemoteTokenPublisher> m_tokens;
+    std::unique_ptr<DeferredCommandHandlers> m_handlers;
+    std::unique_ptr<Client> m_requester;
+    std::unique_ptr<Client> m_subscriber;
+    std::vector<std::unique_ptr<Client>> m_libraries;
+};
+
+void TestDeferredHandlers::initTestCase()
+{
+    OrvCredentialStore::setInstance(&m_credentials);
+    // 1000 ms in 200 ms (room for the round trips between requests); the
+    // periodic refresh test sets its own scale.
+    OrvClock::setScale(0.2);
+    m_rcc = std::make_unique<RemoteCommandController>(nullptr, nullptr, kSecret);
+    QVERIFY(m_rcc->init());
+    m_dispatcher = std::make_unique<Dispatcher>();
+    m_rcc->attachDispatcher(m_dispatcher.get());
+}
+
+void TestDeferredHandlers::cleanupTestCase()
+{
+    m_rcc.reset();
+    m_dispatcher.reset();
+    OrvCredentialStore::setInstance(nullptr);
+}
+
+void TestDeferredHandlers::init()
+{
+    OrvClock::setScale(0.2);
+    m_home = std::make_unique<QTemporaryDir>();
+    QVERIFY(useTemporaryHome(*m_home));
+    m_log.clear();
+    m_host = std::make_unique<Host>();
+    m_host->server = m_rcc.get();
+    m_ui = std::make_unique<Ui>();
+    m_host->uiFacade = m_ui.get();
+    m_cloud = std::make_unique<NeighbourFakes::Cloud>(m_log);
+    m_host->cloud = m_cloud.get();
+    m_tokens = std::make_unique<RemoteTokenPublisher>(*m_host);
+    m_handlers = std::make_unique<DeferredCommandHandlers>(*m_host, *m_tokens);
+    m_handlers->install(m_dispatcher->handlers);
+    QCOMPARE(m_dispatcher->handlers.size(), 7);
+    m_requester = std::make_unique<Client>();
+    m_subscriber = std::make_unique<Client>();
+    QVERIFY(m_requester->open(m_rcc->listeningPort()));
+    QVERIFY(m_subscriber->open(m_rcc->listeningPort()));
+    for (const QString& s : {QStringLiteral("remote.subject.page.indicator"), kDspSubject, kYoutubeSubject})
+        QVERIFY(m_subscriber->subscribe(s));
+}
+
+void TestDeferredHandlers::cleanup()
+{
+    m_libraries.clear();
+    m_requester.reset();
+    m_subscriber.reset();
+    m_dispatcher->handlers.clear();
+    m_handlers.reset();
+    m_tokens.reset();
+    m_cloud.reset();
+    m_host.reset();
+    m_ui.reset();
+    m_home.reset();
+}
+
+// Sends the request; the frames the requester got back (none expected).
+QStringList TestDeferredHandlers::run(const QJsonObject& request)
+{
+    m_requester->send(request);
+    if (!m_requester->sync())
+        return {QStringLiteral("<no sync>")};
+    return m_requester->take();
+}
+
+Client* TestDeferredHandlers::libraryClient(const QString& library, const QString& subject)
+{
+    auto client = std::make_unique<Client>();
+    if (!client->open(m_rcc->listeningPort(), library, RemoteRunSecret::libraryToken(library, kSecret))
+        || !client->subscribe(subject))
+        return nullptr;
+    m_libraries.push_back(std::move(client));
+    return m_libraries.back().get();
+}
+
+void TestDeferredHandlers::pageIndicator_data()
+{
+    QTest::addColumn<int>("stored");
+    QTest::addColumn<int>("pushed");
+    QTest::newRow("stored page 0") << 0 << 1;
+    QTest::newRow("stored page 4") << 4 << 5;
+    QTest::newRow("no stored page") << -1 << 3;
+}
+
+void TestDeferredHandlers::pageIndicator()
+{
+    QFETCH(int, stored);
+    QFETCH(int, pushed);
+    CommonSettingController* settings = CommonSettingController::getInstance();
+    m_host->settingsController = settings;
+    m_host->hotkeyProfileId = QStringLiteral("hk-1");
+    if (stored >= 0)
+        settings->setWidgetsPage(QStringLiteral("hk-1"), stored);
+    // Another profile's page is not read.
+    settings->setWidgetsPage(QStringLiteral("hk-2"), 1);
+    QCOMPARE(run({{"task", "QueryPageIndicatorNumber"}}), QStringList());
+    QVERIFY(m_subscriber->sync());
+    QCOMPARE(m_subscriber->take(),
+             QStringList{QStringLiteral(R"({"params":{"page":%1},"task":"NotificationPageIndicatorChanged"})")
+                             .arg(pushed)});
+}
+
+void TestDeferredHandlers::panelAndPackageSupport()
+{
+    QCOMPARE(run({{"task", "remote.command.turn.off.panel"}}), QStringList());
+    QCOMPARE(run(parse(R"({"task":"remote.command.query.package.unsupport.list","params":{"pluginId":"p.1"}})")),
+             QStringList());
+    // At the top level, or not text, the id reads as empty.
+    QCOMPARE(run(parse(R"({"task":"remote.command.query.package.unsupport.list","pluginId":"p.2"})")),
+             QStringList());
+    QCOMPARE(run(parse(R"({"task":"remote.command.query.package.unsupport.list","params":{"pluginId":7}})")),
+             QStringList());
+    QCOMPARE(run(parse(R"({"task":"remote.command.query.package.unsupport.list","params":[1]})")), QStringList());
+    QCOMPARE(m_host->calls, (QStringList{"turnOffPanel()", "notifyPackageSupportListChange(p.1)",
+                                         "notifyPackageSupportListChange()", "notifyPackageSupportListChange()",
+                                         "notifyPackageSupportListChange()"}));
+}
+
+void TestDeferredHandlers::dspListAndSwitch()
+{
+    auto plugins = std::make_shared<RecordingPluginSystem>();
+    RecordingProfiles profiles;
+    QVERIFY(profiles.init(plugins, DEVICE_ZD77));
+    EasyDspProfileHelper dsp;
+    dsp.setProfileController(&profiles);
+    dsp.switchToDefaultProfile();
+    QJsonObject listed;
+    dsp.list(listed);
+    const QJsonArray list = listed.value("success").toArray();
+    QCOMPARE(list.size(), 1);
+    m_host->dsp = &dsp;
+
+    QElapsedTimer clock;
+    clock.start();
+    QCOMPARE(run({{"task", "remote.command.query.dsp.profiles"}}), QStringList());
+    QTest::qWait(int(OrvClock::scaled(300)));
+    QCOMPARE(run({{"task", "remote.command.switch.dsp.profile"}, {"profileId", "X"}}), QStringList());
+    // A second query while the first is pending is absorbed.
+    QCOMPARE(run({{"task", "remote.command.query.dsp.profiles"}}), QStringList());
+    QVERIFY(QTest::qWaitFor([&] { return !m_subscriber->frames.isEmpty(); }, kWaitMs));
+    QVERIFY(clock.elapsed() >= OrvClock::scaled(DeferredCommandHandlers::kDspListDelayMs));
+    QTest::qWait(int(OrvClock::scaled(DeferredCommandHandlers::kDspListDelayMs)));
+    QVERIFY(m_subscriber->sync());
+    const QStringList pushes = m_subscriber->take();
+    QCOMPARE(pushes.size(), 1);
+    QCOMPARE(parse(pushes.first()), (QJsonObject{{"task", "remote.command.update.dsp.profiles"}, {"dspProfiles", list}}));
+    const QJsonObject profile = list.first().toObject();
+    QCOMPARE(QStringList(profile.keys()), (QStringList{"deviceIcon", "deviceName", "id", "title"}));
+    // The switch asked for during the pending list query is applied.
+    QCOMPARE(m_ui->calls, QStringList{"updateDspProfile(X)"});
+    QVERIFY(!m_handlers->isDspListPending() && !m_handlers->isDspSwitchPending());
+
+    // Without the DSP profiles, or without a command server, nothing is
+    // pushed and the marker clears.
+    m_host->dsp = nullptr;
+    QCOMPARE(run({{"task", "remote.command.query.dsp.profiles"}}), QStringList());
+    QVERIFY(QTest::qWaitFor([&] { return !m_handlers->isDspListPending(); }, kWaitMs));
+    m_host->dsp = &dsp;
+    m_host->server = nullptr;
+    QCOMPARE(run({{"task", "remote.command.query.dsp.profiles"}}), QStringList());
+    QVERIFY(QTest::qWaitFor([&] { return !m_handlers->isDspListPending(); }, kWaitMs));
+    QVERIFY(m_subscriber->sync());
+    QCOMPARE(m_subscriber->take(), QStringList());
+}
+
+void TestDeferredHandlers::dspSwitchLatestWins()
+{
+    QCOMPARE(run({{"task", "remote.command.switch.dsp.profile"}, {"profileId", "A"}}), QStringList());
+    QCOMPARE(run({{"task", "remote.command.switch.dsp.profile"}, {"profileId", "B"}}), QStringList());
+    QVERIFY(QTest::qWaitFor([&] { return !m_handlers->isDspSwitchPending(); }, kWaitMs));
+    QTest::qWait(int(OrvClock::scaled(DeferredCommandHandlers::kDspSwitchDelayMs)) * 2);
+    QCOMPARE(m_ui->calls, QStringList{"updateDspProfile(B)"});
+    // A switch after it has run starts a new one; without a UI nothing breaks.
+    m_host->uiFacade = nullptr;
+    QCOMPARE(run({{"task", "remote.command.switch.dsp.profile"}, {"profileId", "C"}}), QStringList());
+    QVERIFY(QTest::qWaitFor([&] { return !m_handlers->isDspSwitchPending(); }, kWaitMs));
+    QCOMPARE(m_ui->calls, QStringList{"updateDspProfile(B)"});
+}
+
+void TestDeferredHandlers::dspBadSwitches_data()
+{
+    QTest::addColumn<QString>("request");
+    QTest::newRow("id under params") << R"({"task":"remote.command.switch.dsp.profile","params":{"profileId":"X"}})";
+    QTest::newRow("empty id") << R"({"task":"remote.command.switch.dsp.profile","profileId":""})";
+    QTest::newRow("id not text") << R"({"task":"remote.command.switch.dsp.profile","profileId":12})";
+    QTest::newRow("no id") << R"({"task":"remote.command.switch.dsp.profile"})";
+}
+
+void TestDeferredHandlers::dspBadSwitches()
+{
+    QFETCH(QString, request);
+    QCOMPARE(run(parse(request)), QStringList());
+    QVERIFY(!m_handlers->isDspSwitchPending());
+    QTest::qWait(int(OrvClock::scaled(DeferredCommandHandlers::kDspSwitchDelayMs)) * 2);
+    QCOMPARE(m_ui->calls, QStringList());
+}
+
+void TestDeferredHandlers::twitchRefreshCollapses()
+{
+    // 5 s in 500 ms, 1 s in 100 ms.
+    OrvClock::setScale(0.1);
+    QElapsedTimer clock;
+    clock.start();
+    QCOMPARE(run({{"task", "remote.command.refresh.twitch.token"}}), QStringList());
+    QTest::qWait(int(OrvClock::scaled(1000)));
+    QCOMPARE(run({{"task", "remote.command.refresh.twitch.token"}}), QStringList());
+    QVERIFY(QTest::qWaitFor([&] { return !m_log.isEmpty(); }, kWaitMs));
+    QVERIFY(clock.elapsed() >= OrvClock::scaled(DeferredCommandHandlers::kTwitchRefreshDelayMs));
+    QTest::qWait(int(OrvClock::scaled(DeferredCommandHandlers::kTwitchRefreshDelayMs)));
+    QCOMPARE(m_log, QStringList{"doRequestCdnList()"});
+
+    // After the request went out, a new one waits again.
+    QCOMPARE(run({{"task", "remote.command.refresh.twitch.token"}}), QStringList());
+    QVERIFY(m_handlers->isTwitchRefreshPending());
+    QVERIFY(QTest::qWaitFor([&] { return m_log.size() == 2; }, kWaitMs));
+
+    // Without the member account the marker still clears.
+    m_host->cloud = nullptr;
+    QCOMPARE(run({{"task", "remote.command.refresh.twitch.token"}}), QStringList());
+    QVERIFY(QTest::qWaitFor([&] { return !m_handlers->isTwitchRefreshPending(); }, kWaitMs));
+    QCOMPARE(m_log.size(), 2);
+}
+
+void TestDeferredHandlers::youtubeCategoriesAnsweredOnlyToTheLibrary()
+{
+    m_host->youtube.insert(QStringLiteral("zed"), {"id-z", "yt-5ecret"});
+    m_host->youtube.insert(QStringLiteral("Amy"), {"id-a"});
+    Client* youtube = libraryClient(RemoteTokenPublisher::kYoutubeLibrary, kYoutubeSubject);
+    Client* twitch = libraryClient(RemoteTokenPublisher::kTwitchLibrary, kYoutubeSubject);
+    QVERIFY(youtube && twitch);
+
+    QCOMPARE(run({{"task", "remote.command.query.youtube.token"}, {"category", "Chat"}}), QStringList());
+    QTest::qWait(int(OrvClock::scaled(100)));
+    QCOMPARE(run({{"task", "remote.command.query.youtube.token"}, {"category", "Watch"}}), QStringList());
+    // Asked again while pending: answered once.
+    QCOMPARE(run({{"task", "remote.command.query.youtube.token"}, {"category", "Chat"}}), QStringList());
+    QVERIFY(QTest::qWaitFor([&] { return youtube->frames.size() >= 4; }, kWaitMs));
+    QTest::qWait(int(OrvClock::scaled(RemoteTokenPublisher::kYoutubePushDelayMs)) * 2);
+    for (Client* c : {youtube, twitch, m_subscriber.get()})
+        QVERIFY(c->sync());
+    auto push = [](const char* user, const char* id, const char* token, const char* category) {
+        return compact({{"task", "remote.command.update.youtube.token"},
+                        {"params", QJsonObject{{"userName", user},
+                                               {"accountId", id},
+                                               {"accessToken", token},
+                                               {"category", category}}}});
+    };
+    QCOMPARE(youtube->take(), (QStringList{push("Amy", "id-a", "", "Chat"), push("zed", "id-z", "yt-5ecret", "Chat"),
+                                           push("Amy", "id-a", "", "Watch"),
+                                           push("zed", "id-z", "yt-5ecret", "Watch")}));
+    // Neither a plain subscriber nor another library hears the tokens.
+    QCOMPARE(twitch->take(), QStringList());
+    QCOMPARE(m_subscriber->take(), QStringList());
+    QVERIFY(!m_tokens->isYoutubePushPending());
+
+    // A category under "params" reads as empty.
+    QCOMPARE(run(parse(R"({"task":"remote.command.query.youtube.token","params":{"category":"Chat"}})")),
+             QStringList());
+    QVERIFY(QTest::qWaitFor([&] { return youtube->frames.size() >= 2; }, kWaitMs));
+    QCOMPARE(parse(youtube->take().first()).value("params").toObject().value("category").toString(), QString());
+}
+
+void TestDeferredHandlers::youtubeWithoutAccount()
+{
+    Client* youtube = libraryClient(RemoteTokenPublisher::kYoutubeLibrary, kYoutubeSubject);
+    QVERIFY(youtube);
+    m_tokens->notifyUpdateYoutubeToken(QStringLiteral("All"));
+    m_tokens->notifyUpdateYoutubeToken(QStringLiteral("Chat"));
+    QVERIFY(QTest::qWaitFor([&] { return !m_tokens->isYoutubePushPending(); }, kWaitMs));
+    QVERIFY(youtube->sync());
+    QCOMPARE(youtube->take(),
+             QStringList{R"({"params":{"noAccount":true},"task":"remote.command.update.youtube.token"})"});
+
+    // Without a command server nothing is sent and the marker clears.
+    m_host->server = nullptr;
+    m_tokens->notifyUpdateYoutubeToken(QStringLiteral("All"));
+    QVERIFY(QTest::qWaitFor([&] { return !m_tokens->isYoutubePushPending(); }, kWaitMs));
+    QVERIFY(youtube->sync());
+    QCOMPARE(youtube->take(), QStringList());
+}
+
+void TestDeferredHandlers::twitchNoticeArmsOnePeriodicRefresh()
+{
+    // Two hours in 144 ms.
+    OrvClock::setScale(0.00002);
+    Client* twitch = libraryClient(RemoteTokenPublisher::kTwitchLibrary, kTwitchSubject);
+    QVERIFY(twitch);
+
+    m_tokens->notifyUpdateTwitchToken({});
+    QVERIFY(m_tokens->isTwitchRefreshArmed());
+    QVERIFY(twitch->sync());
+    QCOMPARE(twitch->take(),
+             QStringList{R"({"params":{"noAccount":true},"task":"remote.command.update.twitch.token"})"});
+    // A second notice while armed arms nothing more; it asks for the
+    // broadcasters in user-name order.
+    m_tokens->notifyUpdateTwitchToken({{"zoe", {"id-z", "t"}}, {"al", {}}});
+    QCOMPARE(m_log, (QStringList{"doGetTwitchBroadCaster(,al)", "doGetTwitchBroadCaster(id-z,zoe)"}));
+    QVERIFY(QTest::qWaitFor([&] { return !m_tokens->isTwitchRefreshArmed(); }, kWaitMs));
+    QTest::qWait(int(OrvClock::scaled(RemoteTokenPublisher::kTwitchRefreshPeriodMs)) * 2);
+    QCOMPARE(m_log.mid(2), QStringList{"doRequestCdnList()"});
+    QVERIFY(twitch->sync());
+    QCOMPARE(twitch->take(), QStringList());
+
+    // The next notice arms the next refresh.
+    m_tokens->notifyUpdateTwitchToken({{"al", {"id-a"}}});
+    QVERIFY(m_tokens->isTwitchRefreshArmed());
+    QVERIFY(QTest::qWaitFor([&] { return m_log.count("doRequestCdnList()") == 2; }, kWaitMs));
+}
+
+QTEST_GUILESS_MAIN(TestDeferredHandlers)
+#include "tst_remotehandlers_deferred.moc"
