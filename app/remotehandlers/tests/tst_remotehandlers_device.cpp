@@ -15,10 +15,13 @@
 #include "device/Zd77Dealer.h"
 #include "profiles/results/ParserTaskCommand.h"
 #include "records/AppEventIds.h"
+#include "remotehandlers/DeferredCommandHandlers.h"
 #include "remotehandlers/MixerCommandHandlers.h"
+#include "remotehandlers/RemoteTokenPublisher.h"
 #include "tasks/PluginTaskCommand.h"
 
 #include "KxDeviceManager.h"
+#include "ZdSimSettings.h"
 #include "OrvClock.h"
 
 #include <QtCore/QTemporaryDir>
@@ -68,6 +71,7 @@ public:
         calls << QStringLiteral("startZd77PluginMutingWorkaround()");
         return true;
     }
+    void turnOffPanel() override { controller->turnOffPanel(); }
     void eventReceived(int eventId, const QVariant& value) override
     {
         if (controller && controller->eventProcessed(eventId, value, mixer))
@@ -100,6 +104,7 @@ private slots:
     void withoutDevice();
     void zd77();
     void zd44();
+    void turnOffPanel();
 
 private:
     // Opens the controller through the device controller's open thread and
@@ -356,6 +361,19 @@ void TestDeviceHandlers::zd44()
     // Not the ZD77 dealer: the re-application is not started.
     QCOMPARE(run(parse(R"({"task":"remote.command.update.mixer.mute","muted":true,"mixers":[]})")), QStringList());
     QVERIFY(!m_host->calls.contains("startZd77PluginMutingWorkaround()"));
+}
+
+void TestDeviceHandlers::turnOffPanel()
+{
+    QVERIFY(connectDevice(m_id77));
+    RemoteTokenPublisher tokens(*m_host);
+    DeferredCommandHandlers deferred(*m_host, tokens);
+    deferred.install(m_dispatcher->handlers);
+    const ZdSim::ControllerPtr device = Bus::instance().find(kSerial77);
+    QVERIFY(device);
+    QVERIFY(ZdSim::deviceSettings(*device).panelOn);
+    QCOMPARE(run({{"task", "remote.command.turn.off.panel"}}), QStringList());
+    QTRY_VERIFY(!ZdSim::deviceSettings(*device).panelOn);
 }
 
 QTEST_MAIN(TestDeviceHandlers)

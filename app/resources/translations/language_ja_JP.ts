@@ -148,6 +148,17 @@ Support Formats PNG, JPG, GIF</translation>
         </message>
     </context>
     <context>
+        <name>MainController</name>
+        <message>
+            <source>LAB_FILTER_AUDIO_FILES</source>
+            <translation>音声ファイル</translation>
+        </message>
+        <message>
+            <source>LAB_FILTER_AUDIO_SELECT</source>
+            <translation>音声ファイルの選択</translation>
+        </message>
+    </context>
+    <context>
         <name>OrvMessageDialog</name>
         <message>
             <source>LAB_CANCEL</source>

@@ -148,6 +148,17 @@ Support Formats PNG, JPG, GIF</translation>
         </message>
     </context>
     <context>
+        <name>MainController</name>
+        <message>
+            <source>LAB_FILTER_AUDIO_FILES</source>
+            <translation>音频文档</translation>
+        </message>
+        <message>
+            <source>LAB_FILTER_AUDIO_SELECT</source>
+            <translation>选择音频</translation>
+        </message>
+    </context>
+    <context>
         <name>OrvMessageDialog</name>
         <message>
             <source>LAB_CANCEL</source>
