@@ -15,6 +15,7 @@
 #include "OrvPaths.h"
 
 #include <QtCore/QDir>
+#include <QtCore/QMutex>
 #include <QtCore/QTemporaryDir>
 #include <QtCore/QTimer>
 #include <QtWidgets/QApplication>
@@ -38,6 +39,14 @@ void choose(QFileDialog* dialog, const QString& path)
     if (auto* edit = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")))
         edit->setText(path);
     QMetaObject::invokeMethod(dialog, "accept");
+}
+
+QMutex g_logMutex;
+QStringList g_log;
+void captureLog(QtMsgType, const QMessageLogContext&, const QString& text)
+{
+    QMutexLocker lock(&g_logMutex);
+    g_log << text;
 }
 
 bool writeFile(const QString& path, const QByteArray& data = "x")
@@ -69,6 +78,7 @@ private slots:
     void fileListCheck();
     void fileDialogCancelAndChoose();
     void copyIntoIconFolder();
+    void debugLinesNameCommandAndId();
 
 private:
     QStringList run(const QJsonObject& request);
@@ -459,6 +469,28 @@ void TestRoutines::copyIntoIconFolder()
 
     // A copy that fails gives no path, never the user's own file.
     QCOMPARE(copyFileToIconFolder(m_home->filePath("missing.png"), at), QString());
+}
+
+void TestRoutines::debugLinesNameCommandAndId()
+{
+    QLoggingCategory::setFilterRules(QStringLiteral("orv.remote.handlers.debug=true"));
+    g_log.clear();
+    const QtMessageHandler previous = qInstallMessageHandler(captureLog);
+    for (const char* request :
+         {R"({"task":"remote.command.sound.control","params":{"id":"snd-1","controlType":7,"token":"5ecret"}})",
+          R"({"task":"remote.command.sound.output.list","params":{"id":"out-1","auth":"5ecret"}})",
+          R"({"task":"remote.command.file.list.check","params":{"id":"chk-1","filePaths":["/5ecret"]}})",
+          R"({"task":"remote.command.manipulate.multiaction","params":{"actionId":"st-1","payload":{"k":"5ecret"}}})",
+          R"({"task":"remote.command.multiaction.create.instance","params":{"actionId":"st-2","payload":"5ecret"}})"})
+        run(parse(QString::fromUtf8(request)));
+    QVERIFY(m_subscriber->sync());
+    qInstallMessageHandler(previous);
+    QLoggingCategory::setFilterRules(QString());
+    const QString all = g_log.join('\n');
+    for (const char* line : {"kSoundControl \"snd-1\"", "kSoundOutputList \"out-1\"", "kFileListCheck \"chk-1\"",
+                             "kManipulateMultiAction \"st-1\"", "kMultiActionCreateInstance \"st-2\""})
+        QVERIFY2(all.contains(QLatin1String(line)), qPrintable(all));
+    QVERIFY2(!all.contains("5ecret"), qPrintable(all));
 }
 
 QTEST_MAIN(TestRoutines)
