@@ -227,7 +227,7 @@ void CommandRoutines::checkFileList(const QJsonObject& request)
             result.append(element);
     }
     if (RemoteCommandController* server = m_host.commandServer())
-        server->sendSubjectMessage(
-            KxRemoteSubjects::kSubjectFileListCheckResult,
-            answer(KxRemoteSubjects::kSubjectFileListCheckResult, id, QJsonObject{{QStringLiteral("reviewResult"), result}}));
+        server->sendSubjectMessage(KxRemoteSubjects::kSubjectFileListCheckResult,
+                                   answer(KxRemoteSubjects::kSubjectFileListCheckResult, id,
+                                          QJsonObject{{QStringLiteral("reviewResult"), result}}));
 }

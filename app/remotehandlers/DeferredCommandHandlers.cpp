@@ -112,9 +112,10 @@ void DeferredCommandHandlers::pushDspProfiles()
         return;
     QJsonObject result;
     dsp->list(result);
-    server->sendSubjectMessage(KxRemoteSubjects::kSubjectSwitchDspProfile,
-                               QJsonObject{{QStringLiteral("task"), KxRemoteCommands::kUpdateDspProfiles},
-                                           {QStringLiteral("dspProfiles"), result.value(QStringLiteral("success")).toArray()}});
+    server->sendSubjectMessage(
+        KxRemoteSubjects::kSubjectSwitchDspProfile,
+        QJsonObject{{QStringLiteral("task"), KxRemoteCommands::kUpdateDspProfiles},
+                    {QStringLiteral("dspProfiles"), result.value(QStringLiteral("success")).toArray()}});
 }
 
 bool DeferredCommandHandlers::switchDspProfile(const QJsonObject& in, QJsonObject&)

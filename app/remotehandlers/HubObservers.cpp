@@ -111,7 +111,8 @@ std::function<void(QString&)> HubObservers::iconFolderProvider()
 
 std::function<void(QString&)> HubObservers::dspFolderProvider()
 {
-    return [this](QString& folder) { provideFolder(folder, "CommonSettingController::getFileDialogDir get empty path"); };
+    return
+        [this](QString& folder) { provideFolder(folder, "CommonSettingController::getFileDialogDir get empty path"); };
 }
 
 std::function<void(QVariant)> HubObservers::packageChangeObserver()
@@ -169,12 +170,11 @@ void HubObservers::packageChanged(const QVariant& value)
                 ui->hidePackageInstallWindow();
         }
         m_host.raiseEvent(EVENT_PACKAGE_INSTALL_FAIL, QVariant(change));
-        qCDebug(lcRemoteHandlers).noquote() << "Main Controller Did Receive Updated Cancelled Notification"
-                                            << compactText(payload);
+        qCDebug(lcRemoteHandlers).noquote()
+            << "Main Controller Did Receive Updated Cancelled Notification" << compactText(payload);
         break;
     }
-    default:
-        break;
+    default: break;
     }
 }
 
@@ -228,7 +228,8 @@ void HubObservers::scheduleDspImport(const QVariant& eventValue)
 
 void HubObservers::systemInfoCollected()
 {
-    qCInfo(lcRemoteHandlers) << "[MainController][collectGaSystemInfo][m_systemLogCollecter, m_softwareScannerThread start]";
+    qCInfo(lcRemoteHandlers)
+        << "[MainController][collectGaSystemInfo][m_systemLogCollecter, m_softwareScannerThread start]";
     ISystemInfoCollection* info = m_host.systemInfo();
     if (!info)
         return;

@@ -7,7 +7,7 @@
 #include "records/IRemoteHandlerUi.h"
 
 std::function<void(int)> PackageImportCompletion::make(const Package& package, IRemoteHandlerHost& host,
-                                                      QObject* sender, const QJsonObject& context)
+                                                       QObject* sender, const QJsonObject& context)
 {
     IRemoteHandlerHost* hub = &host;
     const QObject* requester = sender;

@@ -219,10 +219,7 @@ public:
     void onFunctionKeyRender() override { calls << QStringLiteral("onFunctionKeyRender()"); }
 
     void updateDspProfile(const QString& id) override { calls << QStringLiteral("updateDspProfile(%1)").arg(id); }
-    void updateSpotifyWarning(bool warn) override
-    {
-        calls << QStringLiteral("updateSpotifyWarning(%1)").arg(b(warn));
-    }
+    void updateSpotifyWarning(bool warn) override { calls << QStringLiteral("updateSpotifyWarning(%1)").arg(b(warn)); }
     void widgetStoreReceiveWidgets(const QJsonObject& result) override
     {
         calls << QStringLiteral("widgetStoreReceiveWidgets(%1)").arg(compact(result));

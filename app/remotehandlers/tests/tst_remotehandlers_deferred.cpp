@@ -169,9 +169,9 @@ void TestDeferredHandlers::pageIndicator()
     settings->setWidgetsPage(QStringLiteral("hk-2"), 1);
     QCOMPARE(run({{"task", "QueryPageIndicatorNumber"}}), QStringList());
     QVERIFY(m_subscriber->sync());
-    QCOMPARE(m_subscriber->take(),
-             QStringList{QStringLiteral(R"({"params":{"page":%1},"task":"NotificationPageIndicatorChanged"})")
-                             .arg(pushed)});
+    QCOMPARE(
+        m_subscriber->take(),
+        QStringList{QStringLiteral(R"({"params":{"page":%1},"task":"NotificationPageIndicatorChanged"})").arg(pushed)});
 }
 
 void TestDeferredHandlers::panelAndPackageSupport()
@@ -180,14 +180,13 @@ void TestDeferredHandlers::panelAndPackageSupport()
     QCOMPARE(run(parse(R"({"task":"remote.command.query.package.unsupport.list","params":{"pluginId":"p.1"}})")),
              QStringList());
     // At the top level, or not text, the id reads as empty.
-    QCOMPARE(run(parse(R"({"task":"remote.command.query.package.unsupport.list","pluginId":"p.2"})")),
-             QStringList());
+    QCOMPARE(run(parse(R"({"task":"remote.command.query.package.unsupport.list","pluginId":"p.2"})")), QStringList());
     QCOMPARE(run(parse(R"({"task":"remote.command.query.package.unsupport.list","params":{"pluginId":7}})")),
              QStringList());
     QCOMPARE(run(parse(R"({"task":"remote.command.query.package.unsupport.list","params":[1]})")), QStringList());
-    QCOMPARE(m_host->calls, (QStringList{"turnOffPanel()", "notifyPackageSupportListChange(p.1)",
-                                         "notifyPackageSupportListChange()", "notifyPackageSupportListChange()",
-                                         "notifyPackageSupportListChange()"}));
+    QCOMPARE(m_host->calls,
+             (QStringList{"turnOffPanel()", "notifyPackageSupportListChange(p.1)", "notifyPackageSupportListChange()",
+                          "notifyPackageSupportListChange()", "notifyPackageSupportListChange()"}));
 }
 
 void TestDeferredHandlers::dspListAndSwitch()
@@ -217,7 +216,8 @@ void TestDeferredHandlers::dspListAndSwitch()
     QVERIFY(m_subscriber->sync());
     const QStringList pushes = m_subscriber->take();
     QCOMPARE(pushes.size(), 1);
-    QCOMPARE(parse(pushes.first()), (QJsonObject{{"task", "remote.command.update.dsp.profiles"}, {"dspProfiles", list}}));
+    QCOMPARE(parse(pushes.first()),
+             (QJsonObject{{"task", "remote.command.update.dsp.profiles"}, {"dspProfiles", list}}));
     const QJsonObject profile = list.first().toObject();
     QCOMPARE(QStringList(profile.keys()), (QStringList{"deviceIcon", "deviceName", "id", "title"}));
     // The switch asked for during the pending list query is applied.
@@ -313,15 +313,14 @@ void TestDeferredHandlers::youtubeCategoriesAnsweredOnlyToTheLibrary()
     for (Client* c : {youtube, twitch, m_subscriber.get()})
         QVERIFY(c->sync());
     auto push = [](const char* user, const char* id, const char* token, const char* category) {
-        return compact({{"task", "remote.command.update.youtube.token"},
-                        {"params", QJsonObject{{"userName", user},
-                                               {"accountId", id},
-                                               {"accessToken", token},
-                                               {"category", category}}}});
+        return compact(
+            {{"task", "remote.command.update.youtube.token"},
+             {"params",
+              QJsonObject{{"userName", user}, {"accountId", id}, {"accessToken", token}, {"category", category}}}});
     };
-    QCOMPARE(youtube->take(), (QStringList{push("Amy", "id-a", "", "Chat"), push("zed", "id-z", "yt-5ecret", "Chat"),
-                                           push("Amy", "id-a", "", "Watch"),
-                                           push("zed", "id-z", "yt-5ecret", "Watch")}));
+    QCOMPARE(youtube->take(),
+             (QStringList{push("Amy", "id-a", "", "Chat"), push("zed", "id-z", "yt-5ecret", "Chat"),
+                          push("Amy", "id-a", "", "Watch"), push("zed", "id-z", "yt-5ecret", "Watch")}));
     // Neither a plain subscriber nor another library hears the tokens.
     QCOMPARE(twitch->take(), QStringList());
     QCOMPARE(m_subscriber->take(), QStringList());

@@ -51,8 +51,8 @@ QStringList eventTexts(const QList<QPair<int, QVariant>>& events)
 {
     QStringList out;
     for (const auto& [id, value] : events) {
-        const QString v = value.metaType() == QMetaType::fromType<QJsonObject>() ? compact(value.toJsonObject())
-                                                                                 : value.toString();
+        const QString v =
+            value.metaType() == QMetaType::fromType<QJsonObject>() ? compact(value.toJsonObject()) : value.toString();
         out << QStringLiteral("%1:%2").arg(id).arg(v);
     }
     return out;
@@ -194,8 +194,9 @@ void TestObservers::userEvents()
     qInstallMessageHandler(previous);
     QCOMPARE(settings->getFileDialogDir(), QStringLiteral("/icons/new"));
     QCOMPARE(m_host->analytics.size(), 1);
-    QCOMPARE(g_log.filter(QString::number(int(QtCriticalMsg)) + " [MainController] KxVantorPluginSystem::userEvent").size(),
-             2);
+    QCOMPARE(
+        g_log.filter(QString::number(int(QtCriticalMsg)) + " [MainController] KxVantorPluginSystem::userEvent").size(),
+        2);
 
     m_observers->userEvent(parse(R"({"task":"buildIcon"})"));
     QCOMPARE(m_links.opened, QList<QUrl>{QUrl(CloudServiceUrlManager::getIconBuilderUrl())});
@@ -226,7 +227,8 @@ void TestObservers::folderProviders()
     QCOMPARE(folder, QStringLiteral("/plugin/choice"));
     QCOMPARE(dspFolder, QStringLiteral("/dsp/choice"));
     const QString warning = QString::number(int(QtWarningMsg)) + " ";
-    QCOMPARE(g_log.filter(warning + "m_pluginSystem CommonSettingController::getFileDialogDir get empty path").size(), 1);
+    QCOMPARE(g_log.filter(warning + "m_pluginSystem CommonSettingController::getFileDialogDir get empty path").size(),
+             1);
     QCOMPARE(g_log.filter(warning + "CommonSettingController::getFileDialogDir get empty path").size(), 1);
 
     // The remembered folder, once there is one, wins.
@@ -251,8 +253,8 @@ void TestObservers::packageChanges_data()
     QTest::addColumn<QStringList>("calls");
     QTest::addColumn<QStringList>("raised");
     auto json = [](const char* text) { return QVariant(parse(QString::fromUtf8(text))); };
-    QTest::newRow("200 installed") << json(R"({"task":200})") << false << true
-                                   << QStringList{"initPluginCategory()"} << QStringList();
+    QTest::newRow("200 installed") << json(R"({"task":200})") << false << true << QStringList{"initPluginCategory()"}
+                                   << QStringList();
     QTest::newRow("200 without dealer") << json(R"({"task":200,"payload":{}})") << false << false
                                         << QStringList{"initPluginCategory()"} << QStringList();
     QTest::newRow("202 known package") << json(R"({"task":202,"payload":{"packageId":"pk","progress":40}})") << false
@@ -260,30 +262,32 @@ void TestObservers::packageChanges_data()
                                        << QStringList{"updatePackageInstallWindowIdAndTitle(pk,Clock)",
                                                       "upgradingPackage(pk,40)"}
                                        << QStringList();
-    QTest::newRow("202 unknown package") << json(R"({"task":202,"payload":{"packageId":"zz","progress":"x"}})")
-                                         << false << true << QStringList{"upgradingPackage(zz,0)"} << QStringList();
+    QTest::newRow("202 unknown package") << json(R"({"task":202,"payload":{"packageId":"zz","progress":"x"}})") << false
+                                         << true << QStringList{"upgradingPackage(zz,0)"} << QStringList();
     QTest::newRow("203 two ids") << json(R"({"task":203,"payload":{"updateList":["a","b"]}})") << false << true
                                  << QStringList{"needUpgradePackageId(a)", "needUpgradePackageId(b)",
                                                 "showWidgetStoreUpgradeTip(true)"}
                                  << QStringList();
     QTest::newRow("203 empty list") << json(R"({"task":203,"payload":{"updateList":[]}})") << false << true
                                     << QStringList{"showWidgetStoreUpgradeTip(false)"} << QStringList();
-    QTest::newRow("204 not updating")
-        << json(R"({"task":204,"payload":{"requester":"pk","doingUpdate":false}})") << false << true << QStringList()
-        << QStringList{R"(2054:{"payload":{"doingUpdate":false,"requester":"pk"},"task":204})"};
+    QTest::newRow("204 not updating") << json(R"({"task":204,"payload":{"requester":"pk","doingUpdate":false}})")
+                                      << false << true << QStringList()
+                                      << QStringList{
+                                             R"(2054:{"payload":{"doingUpdate":false,"requester":"pk"},"task":204})"};
     QTest::newRow("204 updating, automatic installation")
         << json(R"({"task":204,"payload":{"requester":"pk","doingUpdate":true}})") << true << true
         << QStringList{"cancelUpdatingPackageId(pk)", "setAutoInstalling(false)", "hidePackageInstallWindow()"}
         << QStringList{R"(2054:{"payload":{"doingUpdate":true,"requester":"pk"},"task":204})"};
-    QTest::newRow("204 without requester") << json(R"({"task":204,"payload":{"doingUpdate":true}})") << true << true
-                                           << QStringList() << QStringList();
+    QTest::newRow("204 without requester")
+        << json(R"({"task":204,"payload":{"doingUpdate":true}})") << true << true << QStringList() << QStringList();
     QTest::newRow("201 ignored") << json(R"({"task":201,"payload":{"packageId":"pk"}})") << false << true
                                  << QStringList() << QStringList();
     QTest::newRow("code as text") << json(R"({"task":"200"})") << false << true << QStringList() << QStringList();
     QTest::newRow("empty object") << json("{}") << false << true << QStringList() << QStringList();
     QTest::newRow("not an object") << QVariant(QStringLiteral("200")) << false << true << QStringList()
                                    << QStringList();
-    QTest::newRow("variant map") << QVariant(QVariantMap{{"task", 203}, {"payload", QVariantMap{{"updateList", QVariantList{"m"}}}}})
+    QTest::newRow("variant map") << QVariant(
+        QVariantMap{{"task", 203}, {"payload", QVariantMap{{"updateList", QVariantList{"m"}}}}})
                                  << false << true
                                  << QStringList{"needUpgradePackageId(m)", "showWidgetStoreUpgradeTip(true)"}
                                  << QStringList();

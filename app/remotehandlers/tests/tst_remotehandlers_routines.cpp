@@ -223,8 +223,10 @@ void TestRoutines::manipulateRunsKeyPressThenStep_data()
 {
     QTest::addColumn<QString>("params");
     QTest::addColumn<QString>("actionId");
-    QTest::newRow("with actionId") << R"({"actionId":"s1"})" << "s1";
-    QTest::newRow("without actionId") << R"({})" << "";
+    QTest::newRow("with actionId") << R"({"actionId":"s1"})"
+                                   << "s1";
+    QTest::newRow("without actionId") << R"({})"
+                                      << "";
 }
 
 void TestRoutines::manipulateRunsKeyPressThenStep()
@@ -325,9 +327,8 @@ void TestRoutines::paramsGuard()
     QFETCH(QString, params);
     for (const char* task : {"remote.command.sound.control", "remote.command.sound.output.list",
                              "remote.command.file.dialog.show", "remote.command.file.list.check"}) {
-        const QString text = params.isEmpty()
-                                 ? QStringLiteral(R"({"task":"%1"})").arg(QLatin1String(task))
-                                 : QStringLiteral(R"({"task":"%1",%2})").arg(QLatin1String(task), params);
+        const QString text = params.isEmpty() ? QStringLiteral(R"({"task":"%1"})").arg(QLatin1String(task))
+                                              : QStringLiteral(R"({"task":"%1",%2})").arg(QLatin1String(task), params);
         // No dialog opens: the run would not come back.
         QCOMPARE(run(parse(text)), QStringList());
     }
@@ -343,20 +344,22 @@ void TestRoutines::fileListCheck()
     QVERIFY(writeFile(exist));
     QVERIFY(QDir().mkpath(existDir));
     const QString missing = m_home->filePath("gone.wav");
-    QJsonObject request{{"task", "remote.command.file.list.check"},
-                        {"params", QJsonObject{{"filePaths", QJsonArray{"", 3, exist, missing, existDir, exist}},
-                                               {"id", "q"}}}};
+    QJsonObject request{
+        {"task", "remote.command.file.list.check"},
+        {"params", QJsonObject{{"filePaths", QJsonArray{"", 3, exist, missing, existDir, exist}}, {"id", "q"}}}};
     QCOMPARE(run(request), QStringList());
-    QCOMPARE(pushes(), QStringList{compact({{"params", QJsonObject{{"id", "q"},
-                                                                   {"payload", QJsonObject{{"reviewResult",
-                                                                                            QJsonArray{exist, existDir,
-                                                                                                       exist}}}}}},
-                                            {"task", "remote.subject.file.list.check"}})});
+    QCOMPARE(
+        pushes(),
+        QStringList{compact(
+            {{"params",
+              QJsonObject{{"id", "q"}, {"payload", QJsonObject{{"reviewResult", QJsonArray{exist, existDir, exist}}}}}},
+             {"task", "remote.subject.file.list.check"}})});
 
     // Without "filePaths" the answer is empty; without a server there is none.
     QCOMPARE(run(parse(R"({"task":"remote.command.file.list.check","params":{"id":"r"}})")), QStringList());
-    QCOMPARE(pushes(),
-             QStringList{R"({"params":{"id":"r","payload":{"reviewResult":[]}},"task":"remote.subject.file.list.check"})"});
+    QCOMPARE(
+        pushes(),
+        QStringList{R"({"params":{"id":"r","payload":{"reviewResult":[]}},"task":"remote.subject.file.list.check"})"});
     m_host->server = nullptr;
     QCOMPARE(run(request), QStringList());
     QCOMPARE(pushes(), QStringList());
@@ -433,9 +436,9 @@ void TestRoutines::fileDialogCancelAndChoose()
     QCOMPARE(stage, 1);
     QVERIFY(sameDialogWhileOpen);
     QVERIFY(!m_routines->isFileDialogOpen());
-    QCOMPARE(pushes(), QStringList{compact({{"params", QJsonObject{{"id", "first"},
-                                                                   {"payload", QJsonObject{{"filePath", chosen}}}}},
-                                            {"task", "remote.subject.file.dialog.path"}})});
+    QCOMPARE(pushes(), QStringList{compact(
+                           {{"params", QJsonObject{{"id", "first"}, {"payload", QJsonObject{{"filePath", chosen}}}}},
+                            {"task", "remote.subject.file.dialog.path"}})});
     QCOMPARE(settings->getFileDialogDir(), otherDir);
     QVERIFY(!QApplication::activeModalWidget());
 
