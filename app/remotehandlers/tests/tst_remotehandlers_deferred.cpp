@@ -191,6 +191,8 @@ void TestDeferredHandlers::panelAndPackageSupport()
 
 void TestDeferredHandlers::dspListAndSwitch()
 {
+    // 1000 ms in 500 ms: the requests between stay well inside the wait.
+    OrvClock::setScale(0.5);
     auto plugins = std::make_shared<RecordingPluginSystem>();
     RecordingProfiles profiles;
     QVERIFY(profiles.init(plugins, DEVICE_ZD77));
@@ -297,6 +299,8 @@ void TestDeferredHandlers::twitchRefreshCollapses()
 
 void TestDeferredHandlers::youtubeCategoriesAnsweredOnlyToTheLibrary()
 {
+    // 500 ms in 250 ms.
+    OrvClock::setScale(0.5);
     m_host->youtube.insert(QStringLiteral("zed"), {"id-z", "yt-5ecret"});
     m_host->youtube.insert(QStringLiteral("Amy"), {"id-a"});
     Client* youtube = libraryClient(RemoteTokenPublisher::kYoutubeLibrary, kYoutubeSubject);
