@@ -472,6 +472,24 @@ void TestRoutines::copyIntoIconFolder()
 
     // A copy that fails gives no path, never the user's own file.
     QCOMPARE(copyFileToIconFolder(m_home->filePath("missing.png"), at), QString());
+
+    // Through the dialog with the copy flag: the copy's path comes back and
+    // the chosen file's folder is remembered.
+    QTimer poll;
+    poll.setInterval(10);
+    connect(&poll, &QTimer::timeout, this, [&poll, source] {
+        if (auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget())) {
+            poll.stop();
+            choose(dialog, source);
+        }
+    });
+    poll.start();
+    const QString copied = pickAndCopyFileToIconFolder(nullptr, QStringLiteral("Pick"), QStringLiteral("Images(*.png)"),
+                                                       nullptr, QFileDialog::Options(), true);
+    QCOMPARE(QFileInfo(copied).absolutePath(), OrvPaths::path(OrvPaths::ConfigIcons));
+    QVERIFY(QFileInfo(copied).fileName().endsWith(".png"));
+    QVERIFY(copied != source && QFileInfo::exists(copied));
+    QCOMPARE(CommonSettingController::getInstance()->getFileDialogDir(), QFileInfo(source).absolutePath());
 }
 
 void TestRoutines::debugLinesNameCommandAndId()
