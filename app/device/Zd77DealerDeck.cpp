@@ -144,6 +144,11 @@ void Zd77Dealer::startKnobChangeAudioMixerModeDeckDeviceSyncWorkaround(AudioMixe
     mixerData.deckSyncCountdown = 0;
     if (m_deviceController)
         m_deviceController->enableKnob(false);
+    // Without a hub no routine would ever clear the running flag.
+    if (!m_mainController) {
+        deckSyncWorkaroundCallback(nullptr);
+        return;
+    }
     // A worker that has not run yet sends the state the record holds then.
     if (mixerData.deckSyncRunning.exchange(true))
         return;
@@ -182,6 +187,10 @@ void Zd77Dealer::ZD77KnobChangeAudioMixerModeDeckDeviceSync(const AudioMixerData
 void Zd77Dealer::startZd77PluginMutingWorkaround(AudioMixerData& mixerData)
 {
     mixerData.pluginMutingCountdown = 0;
+    if (!m_mainController) {
+        pluginMutingWorkaroundCallback(nullptr);
+        return;
+    }
     if (mixerData.pluginMutingRunning.exchange(true))
         return;
     startWorker(&Zd77Dealer::pluginMutingWorkaroundCallback, m_mainController);

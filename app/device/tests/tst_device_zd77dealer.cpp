@@ -1693,7 +1693,19 @@ void TestZd77Dealer::modeDeckWithoutKnobs()
     TestSupport::LogCapture logs;
     Zd77Dealer::deckSyncWorkaroundCallback(nullptr);
     Zd77Dealer::pluginMutingWorkaroundCallback(nullptr);
-    const QString log = logs.captured().join('\n');
+    QString log = logs.captured().join('\n');
+    QVERIFY(log.contains(QLatin1String("Unable to do KnobChangeAudioMixerModeDeckDeviceSyncWorkaround.")));
+    QVERIFY(log.contains(QLatin1String("Unable to do PluginMuting Workaround")));
+
+    // Without a hub no worker starts, so the running flags stay clear and a
+    // later request (with a hub) still starts one.
+    TestSupport::LogCapture again;
+    rig.dealer->setup(nullptr, &rig.controller);
+    rig.dealer->startKnobChangeAudioMixerModeDeckDeviceSyncWorkaround(d);
+    rig.dealer->startZd77PluginMutingWorkaround(d);
+    QVERIFY(!d.deckSyncRunning);
+    QVERIFY(!d.pluginMutingRunning);
+    log = again.captured().join('\n');
     QVERIFY(log.contains(QLatin1String("Unable to do KnobChangeAudioMixerModeDeckDeviceSyncWorkaround.")));
     QVERIFY(log.contains(QLatin1String("Unable to do PluginMuting Workaround")));
 }
