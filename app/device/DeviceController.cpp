@@ -118,6 +118,16 @@ void DeviceController::setUiController(IDeviceDealerUi* ui)
         m_zd44Dealer.dealer->setUiController(ui);
 }
 
+void DeviceController::setKnobControllerMaker(KnobControllerMaker maker)
+{
+    m_knobControllerMaker = std::move(maker);
+}
+
+std::unique_ptr<IKnobController> DeviceController::makeKnobController() const
+{
+    return m_knobControllerMaker ? m_knobControllerMaker() : nullptr;
+}
+
 // ---- Core object and open attempts --------------------------------------------
 
 void DeviceController::setDeviceManager(KxSdk::KxDeviceManager* manager)

@@ -8,6 +8,7 @@
 //
 // A plain class on the GUI thread; it holds no lock.
 
+#include "device/IKnobController.h"
 #include "device/KxDeviceDealer.h"
 #include "device/Zd44KnobButton.h"
 #include "device/Zd77KnobButton.h"
@@ -60,6 +61,11 @@ public:
     KxDeviceDealer* getKxDeviceDealer(KxDeviceType type) const;
     void setMainWindow(IDeviceDealerUi* window);
     void setUiController(IDeviceDealerUi* ui);
+    // The maker of the ZD44 dealer's knob controllers, set before the dealers
+    // are set up: the application object hands over the real one, tests an
+    // in-memory fake. Without one the dealer has no knob controller.
+    void setKnobControllerMaker(KnobControllerMaker maker);
+    std::unique_ptr<IKnobController> makeKnobController() const;
 
     // Core object, device manager and open attempts.
     void setDeviceManager(KxSdk::KxDeviceManager* manager);
@@ -204,6 +210,7 @@ private:
     QString m_deviceName;
     KxDeviceDealer::OwnedDealer m_zd77Dealer;          // owned
     KxDeviceDealer::OwnedDealer m_zd44Dealer;          // owned
+    KnobControllerMaker m_knobControllerMaker;
     QPointer<OpenDeviceThread> m_openAttempt;           // the running attempt at a device, if any
     QThread* m_driverInstall = nullptr;                 // owned; the last driver installation
 };

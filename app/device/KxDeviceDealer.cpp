@@ -1,11 +1,14 @@
 #include "device/KxDeviceDealer.h"
 
+#include "device/Zd44Dealer.h"
 #include "device/Zd77Dealer.h"
 
 KxDeviceDealer::OwnedDealer KxDeviceDealer::create(KxDeviceType type)
 {
     if (type == DEVICE_ZD77)
         return own(new Zd77Dealer);
+    if (type == DEVICE_ZD44)
+        return own(new Zd44Dealer);
     return {};
 }
 

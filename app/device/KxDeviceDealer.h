@@ -40,8 +40,7 @@ public:
     {
         return {dealer, [](KxDeviceDealer* d) { delete static_cast<T*>(d); }};
     }
-    // The dealer of a model; empty for a model without one. The ZD77 and ZD44
-    // dealer work adds the two models' dealers here.
+    // The dealer of a model; empty for a model without one.
     static OwnedDealer create(KxDeviceType type);
 
     virtual void setup(IDeviceDealerHub* hub, DeviceController* deviceController);

@@ -323,10 +323,10 @@ void TestDeviceController::dealersLifecycle()
         AudioMixerData data;
         QVERIFY(!controller.eventProcessed(263, QVariant(), data));
 
-        // Set-up creates the ZD77 dealer; the ZD44 model has none yet.
+        // Set-up creates both models' dealers.
         controller.setupDeviceDealer(&hub);
         QVERIFY(controller.getKxDeviceDealer(DEVICE_ZD77));
-        QCOMPARE(controller.getKxDeviceDealer(DEVICE_ZD44), nullptr);
+        QVERIFY(controller.getKxDeviceDealer(DEVICE_ZD44));
         controller.setUiController(&ui);
         QVERIFY(!controller.eventProcessed(128, QVariant(), data));
 

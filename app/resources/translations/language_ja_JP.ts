@@ -106,6 +106,13 @@ Support Formats PNG, JPG, GIF</translation>
         </message>
     </context>
     <context>
+        <name>KxVantorPluginSystem</name>
+        <message>
+            <source>LAB_SETBLOCK_EMPTY_WIDGET_INSTALL_IFO</source>
+            <translation>ウィジェットがインストールされていません。「インストール」ボタンをクリックしてウィジェットストアを開いてください。</translation>
+        </message>
+    </context>
+    <context>
         <name>KxDisplayViewTextSetting</name>
         <message>
             <source>LAB_TEXT_EDIT</source>
@@ -651,6 +658,101 @@ Support Formats PNG, JPG, GIF</translation>
         </message>
     </context>
     <context>
+        <name>UiController</name>
+        <message>
+            <source>LAB_CHECK_NETWORK_CONNECTION</source>
+            <translation>Please check the network status.</translation>
+        </message>
+        <message>
+            <source>LAB_DRIVER_ERROR_CLOSE_RETRY</source>
+            <translation>The driver has been successfully installed. Please restart Corvalen.</translation>
+        </message>
+        <message>
+            <source>LAB_NETWORK_UNRESPONSIVE</source>
+            <translation>Network Unresponsive</translation>
+        </message>
+        <message>
+            <source>LAB_OP_LOADING_INFO</source>
+            <translation>The boot process will take some time, please wait.</translation>
+        </message>
+        <message>
+            <source>LAB_OP_LOADING_PART_01</source>
+            <translation>Confirming the device...1/3</translation>
+        </message>
+        <message>
+            <source>LAB_OP_LOADING_PART_02</source>
+            <translation>Loading data...2/3</translation>
+        </message>
+        <message>
+            <source>LAB_OP_LOADING_PART_03</source>
+            <translation>Confirming login account...3/3</translation>
+        </message>
+        <message>
+            <source>LAB_POPUP_DELETEING_WIDGET</source>
+            <translation>Deleting widget…</translation>
+        </message>
+        <message>
+            <source>LAB_POPUP_INSTALL_PROFILE_SWITCHING</source>
+            <translation>Switching profile…</translation>
+        </message>
+        <message>
+            <source>LAB_POPUP_SEND_FAILED_IFO1</source>
+            <translation>Due to an unexplained failure.</translation>
+        </message>
+        <message>
+            <source>LAB_POPUP_SEND_FAILED_IFO2</source>
+            <translation>Please send an error report from our Homepage. We apologize for any inconvenience.</translation>
+        </message>
+        <message>
+            <source>LAB_POPUP_SEND_LIMIT_IFO1</source>
+            <translation>You've reached your daily submission limit (10).</translation>
+        </message>
+        <message>
+            <source>LAB_POPUP_SEND_LIMIT_IFO2</source>
+            <translation> Sorry for the inconvenience.</translation>
+        </message>
+        <message>
+            <source>LAB_POPUP_SEND_SUCCEED_IFO1</source>
+            <translation>Thank you for your valuable inputs.</translation>
+        </message>
+        <message>
+            <source>LAB_POPUP_SEND_SUCCEED_IFO2</source>
+            <translation> Our R&amp;D team will do follow-up studies based on your suggestions.</translation>
+        </message>
+        <message>
+            <source>LAB_POPUP_TITLE_DELETE_WIDGET</source>
+            <translation>Delete Widget</translation>
+        </message>
+        <message>
+            <source>LAB_POPUP_TITLE_SEND_FAILED</source>
+            <translation>Submission Failed</translation>
+        </message>
+        <message>
+            <source>LAB_POPUP_TITLE_SEND_LIMIT</source>
+            <translation>Submission Limit</translation>
+        </message>
+        <message>
+            <source>LAB_POPUP_TITLE_SEND_SUCCEED</source>
+            <translation>Submitted Successfully</translation>
+        </message>
+        <message>
+            <source>LAB_POPUP_TITLE_SWITCH_PROFILE</source>
+            <translation>Switch Profile</translation>
+        </message>
+        <message>
+            <source>LAB_TITLE_UPDATE_FIN</source>
+            <translation>The update is complete.</translation>
+        </message>
+        <message>
+            <source>LAB_UPDATING_IFO</source>
+            <translation>Updating, do not remove the device.</translation>
+        </message>
+        <message>
+            <source>LAB_UPDATING_STEP02</source>
+            <translation>Installing new firmware…</translation>
+        </message>
+    </context>
+    <context>
         <name>WidgetTrayIcon</name>
         <message>
             <source>LAB_QUIT_ORVANE_VANTOR</source>
@@ -673,6 +775,69 @@ Support Formats PNG, JPG, GIF</translation>
     <message>
         <source>LAB_PANEL_MIX_DEFAULT</source>
         <translation>Mixer Default</translation>
+    </message>
+</context>
+<context>
+    <name>WidgetKxSettings</name>
+    <message>
+        <source>LAB_SET_TITLE_BACKUP_RECOVERY</source>
+        <translation>設定ファイルのバックアップと復元</translation>
+    </message>
+    <message>
+        <source>LAB_SET_BACKUP_RECOVERY_CONTENT</source>
+        <translation>今後の復元のために Corvalen の設定ファイルをローカルにバックアップします </translation>
+    </message>
+    <message>
+        <source>LAB_SET_BACKUP_RECOVERY_CONTENT_NOT_BACKUP</source>
+        <translation>まだローカルにバックアップされていません</translation>
+    </message>
+    <message>
+        <source>LAB_SET_SELECT_BACKUP_OR_SAVE</source>
+        <translation>保存またはバックアップするデータ列を先に選択してください</translation>
+    </message>
+    <message>
+        <source>LAB_SET_BTN_BACKUP_NOW</source>
+        <translation>今すぐバックアップ</translation>
+    </message>
+    <message>
+        <source>LAB_SET_BTN_RESTORE_BACKUP</source>
+        <translation>バックアップを復元</translation>
+    </message>
+    <message>
+        <source>LAB_SET_LAST_BACKUP_TIME</source>
+        <translation>前回のバックアップ:</translation>
+    </message>
+    <message>
+        <source>LAB_POPUP_TITLE_BACKUP_FILE</source>
+        <translation>設定ファイルのバックアップ</translation>
+    </message>
+    <message>
+        <source>LAB_BACKUP_PRIVACY_WARN</source>
+        <translation>バックアップにはアカウント情報などの個人情報が含まれます。</translation>
+    </message>
+    <message>
+        <source>LAB_BACKUP_SHARE_FILE_WARN</source>
+        <translation>設定ファイルを他の人と共有する場合はご注意ください</translation>
+    </message>
+    <message>
+        <source>LAB_POPUP_TITLE_RESTORE_BACKUP</source>
+        <translation>バックアップを復元</translation>
+    </message>
+    <message>
+        <source>LAB_RESTORE_BACKUP_ASK</source>
+        <translation>バックアップを復元してもよろしいですか?</translation>
+    </message>
+    <message>
+        <source>LAB_RESTORE_BACKUP_WARN</source>
+        <translation>バックアップを復元すると現在の設定ファイルが上書きされ、プログラムは自動的に終了します</translation>
+    </message>
+    <message>
+        <source>LAB_RESTORE_BACKUP_SURE</source>
+        <translation>バックアップを復元しますか?</translation>
+    </message>
+    <message>
+        <source>LAB_BACKUP_FAILED</source>
+        <translation>バックアップに失敗しました</translation>
     </message>
 </context>
 </TS>

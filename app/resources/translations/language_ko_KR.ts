@@ -106,6 +106,13 @@ Support Formats PNG, JPG, GIF</translation>
         </message>
     </context>
     <context>
+        <name>KxVantorPluginSystem</name>
+        <message>
+            <source>LAB_SETBLOCK_EMPTY_WIDGET_INSTALL_IFO</source>
+            <translation>위젯이 설치되지 않았습니다. &quot;설치&quot; 버튼을 눌러 위젯 스토어로 이동하세요.</translation>
+        </message>
+    </context>
+    <context>
         <name>KxDisplayViewTextSetting</name>
         <message>
             <source>LAB_TEXT_EDIT</source>
@@ -651,6 +658,101 @@ Support Formats PNG, JPG, GIF</translation>
         </message>
     </context>
     <context>
+        <name>UiController</name>
+        <message>
+            <source>LAB_CHECK_NETWORK_CONNECTION</source>
+            <translation>Please check the network status.</translation>
+        </message>
+        <message>
+            <source>LAB_DRIVER_ERROR_CLOSE_RETRY</source>
+            <translation>The driver has been successfully installed. Please restart Corvalen.</translation>
+        </message>
+        <message>
+            <source>LAB_NETWORK_UNRESPONSIVE</source>
+            <translation>Network Unresponsive</translation>
+        </message>
+        <message>
+            <source>LAB_OP_LOADING_INFO</source>
+            <translation>The boot process will take some time, please wait.</translation>
+        </message>
+        <message>
+            <source>LAB_OP_LOADING_PART_01</source>
+            <translation>Confirming the device...1/3</translation>
+        </message>
+        <message>
+            <source>LAB_OP_LOADING_PART_02</source>
+            <translation>Loading data...2/3</translation>
+        </message>
+        <message>
+            <source>LAB_OP_LOADING_PART_03</source>
+            <translation>Confirming login account...3/3</translation>
+        </message>
+        <message>
+            <source>LAB_POPUP_DELETEING_WIDGET</source>
+            <translation>Deleting widget…</translation>
+        </message>
+        <message>
+            <source>LAB_POPUP_INSTALL_PROFILE_SWITCHING</source>
+            <translation>Switching profile…</translation>
+        </message>
+        <message>
+            <source>LAB_POPUP_SEND_FAILED_IFO1</source>
+            <translation>Due to an unexplained failure.</translation>
+        </message>
+        <message>
+            <source>LAB_POPUP_SEND_FAILED_IFO2</source>
+            <translation>Please send an error report from our Homepage. We apologize for any inconvenience.</translation>
+        </message>
+        <message>
+            <source>LAB_POPUP_SEND_LIMIT_IFO1</source>
+            <translation>You've reached your daily submission limit (10).</translation>
+        </message>
+        <message>
+            <source>LAB_POPUP_SEND_LIMIT_IFO2</source>
+            <translation> Sorry for the inconvenience.</translation>
+        </message>
+        <message>
+            <source>LAB_POPUP_SEND_SUCCEED_IFO1</source>
+            <translation>Thank you for your valuable inputs.</translation>
+        </message>
+        <message>
+            <source>LAB_POPUP_SEND_SUCCEED_IFO2</source>
+            <translation> Our R&amp;D team will do follow-up studies based on your suggestions.</translation>
+        </message>
+        <message>
+            <source>LAB_POPUP_TITLE_DELETE_WIDGET</source>
+            <translation>Delete Widget</translation>
+        </message>
+        <message>
+            <source>LAB_POPUP_TITLE_SEND_FAILED</source>
+            <translation>Submission Failed</translation>
+        </message>
+        <message>
+            <source>LAB_POPUP_TITLE_SEND_LIMIT</source>
+            <translation>Submission Limit</translation>
+        </message>
+        <message>
+            <source>LAB_POPUP_TITLE_SEND_SUCCEED</source>
+            <translation>Submitted Successfully</translation>
+        </message>
+        <message>
+            <source>LAB_POPUP_TITLE_SWITCH_PROFILE</source>
+            <translation>Switch Profile</translation>
+        </message>
+        <message>
+            <source>LAB_TITLE_UPDATE_FIN</source>
+            <translation>The update is complete.</translation>
+        </message>
+        <message>
+            <source>LAB_UPDATING_IFO</source>
+            <translation>Updating, do not remove the device.</translation>
+        </message>
+        <message>
+            <source>LAB_UPDATING_STEP02</source>
+            <translation>Installing new firmware…</translation>
+        </message>
+    </context>
+    <context>
         <name>WidgetTrayIcon</name>
         <message>
             <source>LAB_QUIT_ORVANE_VANTOR</source>
@@ -673,6 +775,69 @@ Support Formats PNG, JPG, GIF</translation>
     <message>
         <source>LAB_PANEL_MIX_DEFAULT</source>
         <translation>Mixer Default</translation>
+    </message>
+</context>
+<context>
+    <name>WidgetKxSettings</name>
+    <message>
+        <source>LAB_SET_TITLE_BACKUP_RECOVERY</source>
+        <translation>구성 파일 백업 및 복구</translation>
+    </message>
+    <message>
+        <source>LAB_SET_BACKUP_RECOVERY_CONTENT</source>
+        <translation>나중에 복구할 수 있도록 Corvalen 구성 파일을 로컬에 백업합니다 </translation>
+    </message>
+    <message>
+        <source>LAB_SET_BACKUP_RECOVERY_CONTENT_NOT_BACKUP</source>
+        <translation>아직 로컬에 백업하지 않았습니다</translation>
+    </message>
+    <message>
+        <source>LAB_SET_SELECT_BACKUP_OR_SAVE</source>
+        <translation>먼저 저장하거나 백업할 데이터 열을 선택하세요</translation>
+    </message>
+    <message>
+        <source>LAB_SET_BTN_BACKUP_NOW</source>
+        <translation>지금 백업</translation>
+    </message>
+    <message>
+        <source>LAB_SET_BTN_RESTORE_BACKUP</source>
+        <translation>백업 복원</translation>
+    </message>
+    <message>
+        <source>LAB_SET_LAST_BACKUP_TIME</source>
+        <translation>마지막 백업 시간:</translation>
+    </message>
+    <message>
+        <source>LAB_POPUP_TITLE_BACKUP_FILE</source>
+        <translation>구성 파일 백업</translation>
+    </message>
+    <message>
+        <source>LAB_BACKUP_PRIVACY_WARN</source>
+        <translation>백업 내용에는 계정 정보와 같은 개인 정보가 포함됩니다,</translation>
+    </message>
+    <message>
+        <source>LAB_BACKUP_SHARE_FILE_WARN</source>
+        <translation>구성 파일을 다른 사람과 공유할 때 주의하세요</translation>
+    </message>
+    <message>
+        <source>LAB_POPUP_TITLE_RESTORE_BACKUP</source>
+        <translation>백업 복원</translation>
+    </message>
+    <message>
+        <source>LAB_RESTORE_BACKUP_ASK</source>
+        <translation>백업을 복원하시겠습니까?</translation>
+    </message>
+    <message>
+        <source>LAB_RESTORE_BACKUP_WARN</source>
+        <translation>백업으로 복원하면 현재 구성 파일을 덮어쓰고 프로그램이 자동으로 종료됩니다</translation>
+    </message>
+    <message>
+        <source>LAB_RESTORE_BACKUP_SURE</source>
+        <translation>백업을 복원하시겠습니까?</translation>
+    </message>
+    <message>
+        <source>LAB_BACKUP_FAILED</source>
+        <translation>백업 실패</translation>
     </message>
 </context>
 </TS>

@@ -106,6 +106,13 @@ Support Formats PNG, JPG, GIF</translation>
         </message>
     </context>
     <context>
+        <name>KxVantorPluginSystem</name>
+        <message>
+            <source>LAB_SETBLOCK_EMPTY_WIDGET_INSTALL_IFO</source>
+            <translation>未安装小组件。点击“安装”按钮前往小组件商店。</translation>
+        </message>
+    </context>
+    <context>
         <name>KxDisplayViewTextSetting</name>
         <message>
             <source>LAB_TEXT_EDIT</source>
@@ -651,6 +658,101 @@ Support Formats PNG, JPG, GIF</translation>
         </message>
     </context>
     <context>
+        <name>UiController</name>
+        <message>
+            <source>LAB_CHECK_NETWORK_CONNECTION</source>
+            <translation>Please check the network status.</translation>
+        </message>
+        <message>
+            <source>LAB_DRIVER_ERROR_CLOSE_RETRY</source>
+            <translation>The driver has been successfully installed. Please restart Corvalen.</translation>
+        </message>
+        <message>
+            <source>LAB_NETWORK_UNRESPONSIVE</source>
+            <translation>Network Unresponsive</translation>
+        </message>
+        <message>
+            <source>LAB_OP_LOADING_INFO</source>
+            <translation>The boot process will take some time, please wait.</translation>
+        </message>
+        <message>
+            <source>LAB_OP_LOADING_PART_01</source>
+            <translation>Confirming the device...1/3</translation>
+        </message>
+        <message>
+            <source>LAB_OP_LOADING_PART_02</source>
+            <translation>Loading data...2/3</translation>
+        </message>
+        <message>
+            <source>LAB_OP_LOADING_PART_03</source>
+            <translation>Confirming login account...3/3</translation>
+        </message>
+        <message>
+            <source>LAB_POPUP_DELETEING_WIDGET</source>
+            <translation>Deleting widget…</translation>
+        </message>
+        <message>
+            <source>LAB_POPUP_INSTALL_PROFILE_SWITCHING</source>
+            <translation>Switching profile…</translation>
+        </message>
+        <message>
+            <source>LAB_POPUP_SEND_FAILED_IFO1</source>
+            <translation>Due to an unexplained failure.</translation>
+        </message>
+        <message>
+            <source>LAB_POPUP_SEND_FAILED_IFO2</source>
+            <translation>Please send an error report from our Homepage. We apologize for any inconvenience.</translation>
+        </message>
+        <message>
+            <source>LAB_POPUP_SEND_LIMIT_IFO1</source>
+            <translation>You've reached your daily submission limit (10).</translation>
+        </message>
+        <message>
+            <source>LAB_POPUP_SEND_LIMIT_IFO2</source>
+            <translation> Sorry for the inconvenience.</translation>
+        </message>
+        <message>
+            <source>LAB_POPUP_SEND_SUCCEED_IFO1</source>
+            <translation>Thank you for your valuable inputs.</translation>
+        </message>
+        <message>
+            <source>LAB_POPUP_SEND_SUCCEED_IFO2</source>
+            <translation> Our R&amp;D team will do follow-up studies based on your suggestions.</translation>
+        </message>
+        <message>
+            <source>LAB_POPUP_TITLE_DELETE_WIDGET</source>
+            <translation>Delete Widget</translation>
+        </message>
+        <message>
+            <source>LAB_POPUP_TITLE_SEND_FAILED</source>
+            <translation>Submission Failed</translation>
+        </message>
+        <message>
+            <source>LAB_POPUP_TITLE_SEND_LIMIT</source>
+            <translation>Submission Limit</translation>
+        </message>
+        <message>
+            <source>LAB_POPUP_TITLE_SEND_SUCCEED</source>
+            <translation>Submitted Successfully</translation>
+        </message>
+        <message>
+            <source>LAB_POPUP_TITLE_SWITCH_PROFILE</source>
+            <translation>Switch Profile</translation>
+        </message>
+        <message>
+            <source>LAB_TITLE_UPDATE_FIN</source>
+            <translation>The update is complete.</translation>
+        </message>
+        <message>
+            <source>LAB_UPDATING_IFO</source>
+            <translation>Updating, do not remove the device.</translation>
+        </message>
+        <message>
+            <source>LAB_UPDATING_STEP02</source>
+            <translation>Installing new firmware…</translation>
+        </message>
+    </context>
+    <context>
         <name>WidgetTrayIcon</name>
         <message>
             <source>LAB_QUIT_ORVANE_VANTOR</source>
@@ -673,6 +775,69 @@ Support Formats PNG, JPG, GIF</translation>
     <message>
         <source>LAB_PANEL_MIX_DEFAULT</source>
         <translation>Mixer Default</translation>
+    </message>
+</context>
+<context>
+    <name>WidgetKxSettings</name>
+    <message>
+        <source>LAB_SET_TITLE_BACKUP_RECOVERY</source>
+        <translation>配置文件备份与恢复</translation>
+    </message>
+    <message>
+        <source>LAB_SET_BACKUP_RECOVERY_CONTENT</source>
+        <translation>将 Corvalen 配置文件备份到本地，以便日后恢复 </translation>
+    </message>
+    <message>
+        <source>LAB_SET_BACKUP_RECOVERY_CONTENT_NOT_BACKUP</source>
+        <translation>尚未备份到本地</translation>
+    </message>
+    <message>
+        <source>LAB_SET_SELECT_BACKUP_OR_SAVE</source>
+        <translation>请先选择要保存或备份的数据栏</translation>
+    </message>
+    <message>
+        <source>LAB_SET_BTN_BACKUP_NOW</source>
+        <translation>立即备份</translation>
+    </message>
+    <message>
+        <source>LAB_SET_BTN_RESTORE_BACKUP</source>
+        <translation>恢复备份</translation>
+    </message>
+    <message>
+        <source>LAB_SET_LAST_BACKUP_TIME</source>
+        <translation>上次备份时间：</translation>
+    </message>
+    <message>
+        <source>LAB_POPUP_TITLE_BACKUP_FILE</source>
+        <translation>备份配置文件</translation>
+    </message>
+    <message>
+        <source>LAB_BACKUP_PRIVACY_WARN</source>
+        <translation>备份内容包含账号信息等个人信息，</translation>
+    </message>
+    <message>
+        <source>LAB_BACKUP_SHARE_FILE_WARN</source>
+        <translation>如需与他人分享配置文件，请注意</translation>
+    </message>
+    <message>
+        <source>LAB_POPUP_TITLE_RESTORE_BACKUP</source>
+        <translation>恢复备份</translation>
+    </message>
+    <message>
+        <source>LAB_RESTORE_BACKUP_ASK</source>
+        <translation>确定要恢复备份吗？</translation>
+    </message>
+    <message>
+        <source>LAB_RESTORE_BACKUP_WARN</source>
+        <translation>恢复备份将覆盖当前配置文件并自动关闭程序</translation>
+    </message>
+    <message>
+        <source>LAB_RESTORE_BACKUP_SURE</source>
+        <translation>确定恢复备份吗？</translation>
+    </message>
+    <message>
+        <source>LAB_BACKUP_FAILED</source>
+        <translation>备份失败</translation>
     </message>
 </context>
 </TS>

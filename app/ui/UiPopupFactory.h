@@ -1,0 +1,180 @@
+#pragma once
+// Makes the windows that the UI facade opens but other work builds: the
+// settings dialog, the tutorials and what's-new guide, the update notices, the
+// package and profile windows, the busy pop-ups, the companion installer, the
+// several-devices message, the account hints, the store confirmations and the
+// driver-activation guide; and hands out the store page.
+//
+// A maker is registered per kind by the work that builds the dialog (message,
+// profile and tutorial dialogs; cloud account and updates; widget store;
+// settings dialog shell; driver-extension activation guide). A kind without a
+// maker yields no window: the facade then gives a question its refusing
+// answer and skips a notice or progress window with a warning, so nothing is
+// installed, removed or re-logged without the user's yes.
+//
+// Each made dialog implements the interface below that its kind names; the
+// facade connects its finished(int) and, where it has one, its
+// eventDidDispatch(QObject*, int, const QVariant&) signal.
+
+#include <QtCore/QList>
+#include <QtCore/QString>
+
+#include <functional>
+#include <memory>
+
+class QDialog;
+class QJsonObject;
+class QWidget;
+
+class UiPopupFactory
+{
+public:
+    enum Kind : int
+    {
+        SettingsDialog,        // ISettingsDialogPage, no parent
+        Zd77Tutorial,          // parent: the ZD77 panel
+        Zd77WhatsNew,          // parent: the ZD77 panel
+        Zd44Tutorial,          // parent: the ZD44 panel; deletes itself when closed
+        NewVersionNotice,      // INewVersionNotice
+        AutoInstallHint,       // IAutoInstallHint
+        PackageInstallWindow,  // IPackageInstallWindow
+        ProfileImportWindow,   // IProfileImportWindow
+        BusyPopup,             // IBusyPopup
+        CompanionInstaller,    // number: the companion application kind
+        MultiDeviceMessage,    //
+        AccountHint,           // IAccountHint; number: event kind (6 hint, 7 log in again), name
+        StoreInstallHint,      // IStoreConfirmDialog
+        StoreRemoveHint,       // IStoreConfirmDialog
+        StoreNotExist,         // IStoreNotExistDialog
+        StoreInvalid,          // IStoreInvalidDialog
+        DriverActivationGuide, // answers 2 when the driver is enabled and active
+    };
+
+    struct Request
+    {
+        QWidget* parent = nullptr;
+        int number = 0;
+        QString name;
+    };
+
+    using Maker = std::function<QDialog*(const Request&)>;
+    // Gives the store's single window (a QWidget implementing IStorePage).
+    using StorePageGetter = std::function<QWidget*()>;
+
+    UiPopupFactory();
+    ~UiPopupFactory();
+    UiPopupFactory(const UiPopupFactory&) = delete;
+    UiPopupFactory& operator=(const UiPopupFactory&) = delete;
+
+    void setMaker(Kind kind, Maker maker);
+    bool hasMaker(Kind kind) const;
+    // A new window of the kind, or null when no maker is registered.
+    QDialog* make(Kind kind, const Request& request) const;
+    QDialog* make(Kind kind) const { return make(kind, Request()); }
+
+    void setStorePage(StorePageGetter getter);
+    QWidget* storePage() const;
+
+    static QString toString(Kind kind);
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> d;
+};
+
+// The new-version notice.
+class INewVersionNotice
+{
+public:
+    virtual ~INewVersionNotice() = default;
+    virtual void setupVersionInfo(bool forced, const QString& version, const QString& notes) = 0;
+    // Reports the user's answer as event 803 or 807 with the given "openSite".
+    virtual void signalNotifyOutside(bool openSite) = 0;
+};
+
+// Asks whether to install the packages an imported profile needs.
+class IAutoInstallHint
+{
+public:
+    virtual ~IAutoInstallHint() = default;
+    virtual void setProfileName(const QString& name) = 0;
+    virtual void setInstallableList(const QList<QString>& names) = 0;
+    virtual void recoverNoAsk() = 0;
+    virtual bool isSelectNoAskAndAutoInstall() = 0;
+    virtual bool isSelectNoAskAndNotAutoInstall() = 0;
+};
+
+// The package installation progress window; raises 2004.
+class IPackageInstallWindow
+{
+public:
+    virtual ~IPackageInstallWindow() = default;
+    virtual void updatePackageIdAndName(const QString& id, const QString& name) = 0;
+    virtual void isDoingUpdate(bool update) = 0;
+    virtual void setupInstallState(int state) = 0; // 0 downloading, 1 installing
+    virtual void updateFullInstallationCount(int count) = 0;
+    virtual void updateFullInstallationProgress() = 0;
+};
+
+// The profile import window.
+class IProfileImportWindow
+{
+public:
+    enum ProfileCategory : int
+    {
+        CategoryNone = 0,
+        CategoryHotkey = 100,
+        CategoryMixer = 200,
+        CategoryDsp = 300,
+    };
+
+    virtual ~IProfileImportWindow() = default;
+    virtual void setupImporting() = 0;
+    virtual void setupImportEnd(bool success) = 0;
+    virtual void updateCategoryProfileId(ProfileCategory category, const QString& id) = 0;
+    virtual bool isShowingImportSuccess() = 0;
+    virtual int getCategory() = 0;
+    virtual QString getProfileId() = 0;
+};
+
+// A busy pop-up (profile switching, package removal).
+class IBusyPopup
+{
+public:
+    virtual ~IBusyPopup() = default;
+    virtual void setupTitle(const QString& title) = 0;
+    virtual void setupImage(const QString& path) = 0;
+    virtual void setupDisplayMessage(const QString& message) = 0;
+    virtual void hideCancelButton() = 0;
+};
+
+// The account hint and the log-in-again question.
+class IAccountHint
+{
+public:
+    virtual ~IAccountHint() = default;
+    virtual bool comfirm() = 0; // spelled as the dialog names it
+};
+
+// The store's install and remove confirmations; result 1 confirms.
+class IStoreConfirmDialog
+{
+public:
+    virtual ~IStoreConfirmDialog() = default;
+    virtual void setName(const QString& name) = 0;
+    virtual bool hintChecked() = 0;
+};
+
+class IStoreNotExistDialog
+{
+public:
+    virtual ~IStoreNotExistDialog() = default;
+    virtual bool isSelectCancel() = 0;
+};
+
+class IStoreInvalidDialog
+{
+public:
+    virtual ~IStoreInvalidDialog() = default;
+    virtual void errorMessage(const QString& first, const QString& second) = 0;
+};

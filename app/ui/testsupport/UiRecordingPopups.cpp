@@ -1,0 +1,58 @@
+#include "ui/testsupport/UiRecordingPopups.h"
+
+RecordingPopup::RecordingPopup(UiPopupFactory::Kind kind, const UiPopupFactory::Request& request, const Answer& answer)
+    : QDialog(request.parent), kind(kind), request(request), answer(answer)
+{}
+
+int RecordingPopup::exec()
+{
+    record("exec");
+    if (answer.eventDuringExec)
+        raiseEvent(answer.eventDuringExec);
+    const int result = answer.execResult;
+    done(result);
+    return result;
+}
+
+void RecordingPopup::recoverNoAsk()
+{
+    record("recoverNoAsk");
+    answer.noAskAutoInstall = false;
+    answer.noAskNotAutoInstall = false;
+}
+
+UiRecordingPopups::UiRecordingPopups() : m_store(std::make_unique<RecordingStorePage>()) {}
+
+UiRecordingPopups::~UiRecordingPopups() = default;
+
+void UiRecordingPopups::install(UiPopupFactory& factory)
+{
+    for (int k = UiPopupFactory::SettingsDialog; k <= UiPopupFactory::DriverActivationGuide; ++k) {
+        const auto kind = static_cast<UiPopupFactory::Kind>(k);
+        if (kind == UiPopupFactory::SettingsDialog) {
+            factory.setMaker(kind, [this](const UiPopupFactory::Request& request) -> QDialog* {
+                madeKinds << UiPopupFactory::SettingsDialog;
+                made << nullptr;
+                settingsDialog = new RecordingSettingsDialog(request.parent);
+                return settingsDialog;
+            });
+            continue;
+        }
+        factory.setMaker(kind, [this, kind](const UiPopupFactory::Request& request) -> QDialog* {
+            auto* popup = new RecordingPopup(kind, request, answers.value(kind));
+            madeKinds << kind;
+            made << popup;
+            return popup;
+        });
+    }
+    factory.setStorePage([this] { return static_cast<QWidget*>(m_store.get()); });
+}
+
+RecordingPopup* UiRecordingPopups::last(UiPopupFactory::Kind kind) const
+{
+    for (qsizetype i = madeKinds.size() - 1; i >= 0; --i) {
+        if (madeKinds.at(i) == kind)
+            return made.at(i);
+    }
+    return nullptr;
+}

@@ -1,0 +1,143 @@
+#pragma once
+// A recording popup factory for tests of the UI facade and of the application
+// object: install() registers a maker for every kind of UiPopupFactory and a
+// recording store page. Every made window is a RecordingPopup that records its
+// calls, answers as the test set in `answers` for its kind, and finishes
+// exec() at once with that answer (no nested event loop).
+
+#include "ui/UiPopupFactory.h"
+#include "ui/testsupport/UiRecordingPages.h"
+
+#include <QtCore/QHash>
+#include <QtCore/QPointer>
+
+#include <memory>
+
+class RecordingPopup : public QDialog,
+                       public INewVersionNotice,
+                       public IAutoInstallHint,
+                       public IPackageInstallWindow,
+                       public IProfileImportWindow,
+                       public IBusyPopup,
+                       public IAccountHint,
+                       public IStoreConfirmDialog,
+                       public IStoreNotExistDialog,
+                       public IStoreInvalidDialog
+{
+    Q_OBJECT
+
+public:
+    struct Answer
+    {
+        int execResult = 0;
+        bool confirm = false;
+        bool hintChecked = false;
+        bool selectCancel = false;
+        bool noAskAutoInstall = false;
+        bool noAskNotAutoInstall = false;
+        bool importSuccess = false;
+        int category = 0;
+        QString profileId;
+        // Raised through eventDidDispatch while exec() runs, when not 0.
+        int eventDuringExec = 0;
+    };
+
+    RecordingPopup(UiPopupFactory::Kind kind, const UiPopupFactory::Request& request, const Answer& answer);
+
+    const UiPopupFactory::Kind kind;
+    const UiPopupFactory::Request request;
+    Answer answer;
+    QStringList calls;
+    int installState = -1;
+
+    template <typename... Args>
+    void record(const char* name, const Args&... args)
+    {
+        calls << UiRecording::callText(name, args...);
+    }
+    void raiseEvent(int id, const QVariant& data = QVariant()) { emit eventDidDispatch(this, id, data); }
+
+    int exec() override;
+
+    void setupVersionInfo(bool forced, const QString& version, const QString& notes) override
+    {
+        record("setupVersionInfo", forced, version, notes);
+    }
+    void signalNotifyOutside(bool openSite) override { record("signalNotifyOutside", openSite); }
+
+    void setProfileName(const QString& name) override { record("setProfileName", name); }
+    void setInstallableList(const QList<QString>& names) override { record("setInstallableList", names); }
+    void recoverNoAsk() override;
+    bool isSelectNoAskAndAutoInstall() override { return answer.noAskAutoInstall; }
+    bool isSelectNoAskAndNotAutoInstall() override { return answer.noAskNotAutoInstall; }
+
+    void updatePackageIdAndName(const QString& id, const QString& name) override
+    {
+        record("updatePackageIdAndName", id, name);
+    }
+    void isDoingUpdate(bool update) override { record("isDoingUpdate", update); }
+    void setupInstallState(int state) override
+    {
+        record("setupInstallState", state);
+        installState = state;
+    }
+    void updateFullInstallationCount(int count) override { record("updateFullInstallationCount", count); }
+    void updateFullInstallationProgress() override { record("updateFullInstallationProgress"); }
+
+    void setupImporting() override { record("setupImporting"); }
+    void setupImportEnd(bool success) override
+    {
+        record("setupImportEnd", success);
+        answer.importSuccess = success;
+    }
+    void updateCategoryProfileId(ProfileCategory category, const QString& id) override
+    {
+        record("updateCategoryProfileId", category, id);
+        answer.category = category;
+        answer.profileId = id;
+    }
+    bool isShowingImportSuccess() override { return answer.importSuccess; }
+    int getCategory() override { return answer.category; }
+    QString getProfileId() override { return answer.profileId; }
+
+    void setupTitle(const QString& title) override { record("setupTitle", title); }
+    void setupImage(const QString& path) override { record("setupImage", path); }
+    void setupDisplayMessage(const QString& message) override { record("setupDisplayMessage", message); }
+    void hideCancelButton() override { record("hideCancelButton"); }
+
+    bool comfirm() override { return answer.confirm; }
+
+    void setName(const QString& name) override { record("setName", name); }
+    bool hintChecked() override { return answer.hintChecked; }
+
+    bool isSelectCancel() override { return answer.selectCancel; }
+
+    void errorMessage(const QString& first, const QString& second) override { record("errorMessage", first, second); }
+
+signals:
+    void eventDidDispatch(QObject* sender, int eventId, const QVariant& data);
+};
+
+class UiRecordingPopups
+{
+public:
+    UiRecordingPopups();
+    ~UiRecordingPopups();
+
+    // Registers every kind and the store page on the factory.
+    void install(UiPopupFactory& factory);
+
+    QHash<int, RecordingPopup::Answer> answers;
+    // Every window made, in order (null once deleted).
+    QList<QPointer<RecordingPopup>> made;
+    QList<UiPopupFactory::Kind> madeKinds;
+    QPointer<RecordingSettingsDialog> settingsDialog;
+    RecordingStorePage* storePage() const { return m_store.get(); }
+
+    int count(UiPopupFactory::Kind kind) const { return int(madeKinds.count(kind)); }
+    // The last window of the kind, or null.
+    RecordingPopup* last(UiPopupFactory::Kind kind) const;
+
+private:
+    std::unique_ptr<RecordingStorePage> m_store;
+};
