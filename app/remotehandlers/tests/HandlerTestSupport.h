@@ -292,6 +292,10 @@ public:
     }
     void removeStreamingApp(const QString& name) override { streaming.removeAll(name); }
     QMap<QString, QStringList> twitchAccounts() override { return twitch; }
+
+public slots:
+    // The device interface's bus events, connected by name as to the hub.
+    void eventReceived(QObject*, int eventId, const QVariant& data) { eventReceived(eventId, data); }
 };
 
 } // namespace HandlerTest
