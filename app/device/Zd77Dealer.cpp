@@ -52,6 +52,7 @@ void Zd77Dealer::analytics(const QString& name, const QString& key, const QStrin
 
 bool Zd77Dealer::eventProcessed(int eventId, const QVariant& data, AudioMixerData& mixerData)
 {
+    static const char* const kContext = "virtual bool Zd77Dealer::eventProcessed(int, const QVariant&, AudioMixerData&)";
     switch (eventId) {
     case 128:
         m_settings = CommonSettingController::getInstance();
@@ -71,12 +72,37 @@ bool Zd77Dealer::eventProcessed(int eventId, const QVariant& data, AudioMixerDat
     case 332:
         ZD77KnobLineOutVolumeChanged(data, mixerData);
         return true;
+    case 503:
+        qCDebug(lcOrvDevice, "[%s] EVENT_CHANGE_DECK_AUDIO_MUTED", kContext);
+        ZD77KnobChangeDeckAudioMuted(data, mixerData);
+        return true;
+    case 504:
+        qCDebug(lcOrvDevice, "[%s] EVENT_CHANGE_DECK_AUDIO_VOLUME", kContext);
+        ZD77KnobChangeDeckAudioVolume(data, mixerData);
+        return true;
+    case 505:
+        qCDebug(lcOrvDevice, "[%s] EVENT_CHANGE_KNOB_AUDIO_MUTED", kContext);
+        ZD77KnobChangeAudioMuted(data, mixerData);
+        return true;
+    case 506:
+        qCDebug(lcOrvDevice, "[%s] EVENT_CHANGE_KNOB_AUDIO_VOLUME_%d", kContext,
+                OrvSlotList::value(data, 1).toInt());
+        ZD77KnobChangeAudioVolume(data, mixerData);
+        return true;
+    case 507:
+        qCDebug(lcOrvDevice, "[%s] EVENT_CHANGE_KNOB_%d_MIC_MONITOR_%d", kContext, OrvSlotList::value(data, 1).toInt(),
+                OrvSlotList::value(data, 19).toInt());
+        ZD77KnobChangeMicMonitor(data, mixerData);
+        return true;
+    case 508:
+        ZD77KnobCancelAudioMutedByVolume(data, mixerData);
+        return true;
     default:
         return false;
     }
 }
 
-void Zd77Dealer::initDeviceInterface(AudioMixerData&)
+void Zd77Dealer::initDeviceInterface(AudioMixerData& mixerData)
 {
     CommonSettingController* settings = CommonSettingController::getInstance();
     if (m_uiController && m_mainController) {
@@ -105,6 +131,7 @@ void Zd77Dealer::initDeviceInterface(AudioMixerData&)
         analytics(QStringLiteral("AudioLineOut"), QStringLiteral("Value"), QString::number(lineOutVolume));
     }
     initAudioFormat();
+    initKnob(mixerData);
     if (m_deviceController && m_deviceController->hasKxMicInterface())
         m_deviceController->setMixerLevelEnable(true);
 }

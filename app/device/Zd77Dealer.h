@@ -45,10 +45,37 @@ public:
     void ZD77KnobLineOutVolumeChanged(const QVariant& data, AudioMixerData& mixerData);
     void ZD77MixerPeakChanged(const QVariant& data, AudioMixerData& mixerData);
 
+    // Knob mixer control. Events 263 and 264 arrive through the routed
+    // knobClicked and knobTurned; the bool of ZD77KnobClicked is not used.
+    void knobClicked(const QVariant& data, AudioMixerData& mixerData) override;
+    void knobTurned(const QVariant& data, AudioMixerData& mixerData) override;
+    void initKnob(AudioMixerData& mixerData);
+    void ZD77KnobClicked(const QVariant& data, AudioMixerData& mixerData, bool);
+    void ZD77KnobTurned(const QVariant& data, const AudioMixerData& mixerData);
+    void ZD77KnobChangeDeckAudioMuted(const QVariant& data, const AudioMixerData& mixerData);
+    void ZD77KnobChangeDeckAudioVolume(const QVariant& data, const AudioMixerData& mixerData);
+    void ZD77KnobChangeAudioMuted(const QVariant& data, AudioMixerData& mixerData);
+    void ZD77KnobChangeAudioVolume(const QVariant& data, AudioMixerData& mixerData);
+    void ZD77KnobChangeMicMonitor(const QVariant& data, AudioMixerData& mixerData);
+    void ZD77KnobCancelAudioMutedByVolume(const QVariant& data, AudioMixerData& mixerData);
+    // Sends the mute flags of the mixes in use, as the mixer page holds them,
+    // to the device in one command.
+    void ZD77PluginMuting(const AudioMixerData& mixerData);
+
 private:
     enum class Output { LineOutSource, MicSource, HeadphoneVolume, LineOutVolume };
     void outputChanged(Output output, const QVariant& data, AudioMixerData& mixerData);
     void analytics(const QString& name, const QString& key, const QString& value);
+
+    // Shared steps of the mixer handlers.
+    void runTask(const QJsonObject& task);
+    void ping(const QString& subject);
+    void notify(const QString& method, const QJsonObject& params);
+    void refreshRouting(AudioMixerData& mixerData);
+    bool checkMixChannel(const char* where, int mix, int channel) const;
+    bool checkRecord(const char* where, const AudioMixerData& mixerData, int mix, int channel) const;
+    void notifyChannel(const AudioMixerData& mixerData, int mix, int channel, bool muted);
+    void deckChanged(const char* where, bool mute, const QVariant& data, const AudioMixerData& mixerData);
 
     PluginTaskCommand m_pluginTaskCommand;
 };

@@ -1,12 +1,17 @@
 // The ZD77 dealer's set-up steps: saved outputs raised back through the hub,
 // the first-run tutorial and what's-new pages, the driver guide and the
-// action catalogue.
+// action catalogue; the outputs and level meters; the knob mixer control
+// against a ZD77 on the virtual bus, with a real command server and an
+// authenticated subscriber.
 
 #include "DealerTestSupport.h"
 #include "DeviceTestSupport.h"
 #include "HostAudioFixture.h"
 #include "device/OpenDeviceThread.h"
 #include "records/AppEventIds.h"
+#include "records/OrvSlotList.h"
+#include "ZdSimSettings.h"
+#include "device/MixerEventSlot.h"
 
 #include "KxDeviceManager.h"
 #include "device/DeviceController.h"
@@ -23,6 +28,9 @@
 #include "TestHome.h"
 
 #include <QtCore/QVersionNumber>
+
+#include <memory>
+#include <vector>
 #include <QtTest/QtTest>
 
 using DealerTest::RecordingHub;
@@ -31,17 +39,138 @@ using DealerTest::RecordingUi;
 
 namespace {
 
-// Records what the dealer raises, then lets the hub hand it on as usual.
+const QString kSerial = QStringLiteral("SNCTRL0000077");
+
+// Records what the dealer raises, then lets the hub hand it on as usual;
+// `seen` holds every event id the hub got, from the device or raised.
 class RaisingHub : public RecordingHub
 {
+    Q_OBJECT
 public:
     QList<QPair<int, QVariant>> raised;
+    QList<int> seen;
     void raiseEvent(int eventId, const QVariant& data) override
     {
         raised.append({eventId, data});
+        seen << eventId;
         RecordingHub::raiseEvent(eventId, data);
     }
+
+public slots:
+    // Found before the base's slot by the device interface's connection.
+    void eventReceived(QObject* sender, int eventId, const QVariant& data)
+    {
+        seen << eventId;
+        RecordingHub::eventReceived(sender, eventId, data);
+    }
 };
+
+// A command server on 127.0.0.1 and one authenticated client per subject;
+// each subject keeps the frames it got, in order.
+class Subscriber
+{
+public:
+    explicit Subscriber(const QStringList& subjects) : rcc(nullptr, nullptr, kSecret)
+    {
+        ok = rcc.init();
+        for (const QString& subject : subjects) {
+            auto client = std::make_unique<QWebSocket>();
+            QStringList* frames = &m_frames[subject];
+            QObject::connect(client.get(), &QWebSocket::textMessageReceived,
+                             [frames](const QString& f) { *frames << f; });
+            client->open(KxCommandServerAccess::makeRequest(rcc.listeningPort(), kSecret));
+            ok = ok && QTest::qWaitFor([&] { return !frames->isEmpty(); }, 5000);
+            client->sendTextMessage(
+                QStringLiteral(R"({"task":"remote.command.subscribe.subject","subject":"%1"})").arg(subject));
+            ok = ok && QTest::qWaitFor([&] { return frames->size() >= 2; }, 5000);
+            frames->clear();
+            m_clients.push_back(std::move(client));
+        }
+    }
+
+    QStringList& frames(const QString& subject) { return m_frames[subject]; }
+    // Waits until `subject` holds at least `n` frames.
+    bool waitFor(const QString& subject, int n)
+    {
+        return QTest::qWaitFor([&] { return m_frames[subject].size() >= n; }, 5000);
+    }
+    // Lets frames still on their way arrive.
+    void settle() { QTest::qWait(50); }
+    void clear()
+    {
+        for (QStringList& f : m_frames)
+            f.clear();
+    }
+
+    static inline const QByteArray kSecret = "zd77-dealer-test-secret";
+    RemoteCommandController rcc;
+    bool ok = false;
+
+private:
+    std::vector<std::unique_ptr<QWebSocket>> m_clients;
+    QMap<QString, QStringList> m_frames;
+};
+
+const QString kParams = QStringLiteral("remote.subject.audio.mixer.params");
+const QString kMute = QStringLiteral("remote.subject.mixer.mute");
+const QString kVolume = QStringLiteral("remote.subject.mixer.volume");
+const QString kMonitor = QStringLiteral("remote.subject.monitor");
+const QString kPing = QStringLiteral(R"({"task":"remote.command.subject.message"})");
+
+QString compact(const QJsonObject& o)
+{
+    return QString::fromUtf8(QJsonDocument(o).toJson(QJsonDocument::Compact));
+}
+
+// One mix of six channels: volume 10 * (c + 1) + 5 * deck, none muted,
+// the monitor on the microphone of mix 0.
+AudioMixer::PluginAudioMixerNode mixNode(int deck)
+{
+    AudioMixer::PluginAudioMixerNode node;
+    node.deck = deck;
+    for (int c = 0; c < 6; ++c) {
+        AudioMixer::PluginAudioMixerSub sub;
+        sub.deck = deck;
+        sub.category = c;
+        sub.volume = 10 * (c + 1) + 5 * deck;
+        sub.monitor = deck == 0 && c == 0;
+        node.knobs << sub;
+    }
+    return node;
+}
+
+// Lets everything the device layer holds for the test controller reach the
+// wire: the knob interface's deferred volumes (100 ms), then the core's
+// command queue, which runs in order and spaces mutes by 500 ms; a read
+// waits for everything queued before it.
+void settleWire(DeviceController& controller)
+{
+    QTest::qWait(120);
+    bool muted = false;
+    controller.getMixerMute(0, 0, muted);
+}
+
+// Writes to the controller's registers (reads left out).
+int mcuWrites()
+{
+    return DeviceTest::countWrites(kSerial, {0x01});
+}
+
+// Feature writes of the test controller that begin with `head`.
+int wireCount(std::initializer_list<int> head)
+{
+    return DeviceTest::countWrites(kSerial, head);
+}
+
+// Single-channel mixer volume writes of the test controller.
+int volumeWrites()
+{
+    int n = 0;
+    for (const QByteArray& w : DeviceTest::writesOf(kSerial))
+        n += DeviceTest::startsWith(w, {0x01, 0x10}) && quint8(w[2]) >= 0x27 && quint8(w[2]) <= 0x3A
+             && quint8(w[3]) == 1;
+    return n;
+}
 
 struct Rig
 {
@@ -53,7 +182,16 @@ struct Rig
         controller.setUiController(&ui);
         controller.setMainWindow(&ui);
     }
-    ~Rig() { controller.cleanDeviceDealer(); }
+    ~Rig()
+    {
+        if (controller.hasDeviceInterface()) {
+            controller.removeDeviceInterface();
+            controller.resetState();
+            controller.closeDevice();
+            controller.deleteZD77Core();
+        }
+        controller.cleanDeviceDealer();
+    }
 
     RaisingHub hub;
     RecordingUi ui;
@@ -65,7 +203,7 @@ struct Rig
 // creates its device interface, as the hub does.
 bool connectZd77(Rig& rig)
 {
-    static const QString serial = QStringLiteral("SNCTRL0000077");
+    static const QString serial = kSerial;
     static ZdSim::ControllerPtr plugged;
     if (!plugged) {
         OrvClock::setScale(0.001);
@@ -98,6 +236,79 @@ bool connectZd77(Rig& rig)
     return rig.controller.hasKnobInterface();
 }
 
+void disconnectZd77(Rig& rig)
+{
+    rig.controller.removeDeviceInterface();
+    rig.controller.resetState();
+    rig.controller.closeDevice();
+    rig.controller.deleteZD77Core();
+}
+
+// A connected ZD77 with everything the mixer handlers need: settings, both
+// mixes in the record and on the mixer page, a profile runner and a command
+// server with subscribers of the mixer subjects. Opening takes a second or
+// two, so the tests share one and reset() it.
+struct MixerRig : Rig
+{
+    MixerRig() : sub({kParams, kMute, kVolume, kMonitor})
+    {
+        connected = connectZd77(*this) && sub.ok;
+        controller.eventProcessed(128, QVariant(), hub.mixerData);
+    }
+    ~MixerRig() { disconnectZd77(*this); }
+
+    void reset()
+    {
+        AudioMixerData& d = hub.mixerData;
+        d.profileId = QStringLiteral("P");
+        d.mixerNodes = {mixNode(0), mixNode(1)};
+        d.mixerMode = 0;
+        d.deckSelected = 0;
+        d.modeDeckPreset = false;
+        d.resendVolumes = false;
+        d.syncChannelStates();
+        ui.mixerData.clear();
+        ui.mixerData[0] = mixNode(0);
+        ui.mixerData[1] = mixNode(1);
+        ui.currentMix = 0;
+        dealer->setUiController(&ui);
+        dealer->setMainWindow(&ui);
+        dealer->setProfileController(&profiles);
+        dealer->setRemoteCommandController(&sub.rcc);
+        // Let the device take what earlier work queued before a test looks at the wire.
+        settleWire(controller);
+        sub.settle();
+        sub.clear();
+        profiles.tasks.clear();
+        profiles.answer = nullptr;
+        ui.calls.clear();
+        hub.calls.clear();
+        hub.raised.clear();
+        hub.seen.clear();
+        hub.received.clear();
+        ZdSim::Bus::instance().clearLog();
+    }
+
+    bool dispatch(int id, const QVariant& data) { return controller.eventProcessed(id, data, hub.mixerData); }
+
+    QStringList taskTexts() const
+    {
+        QStringList out;
+        for (const QJsonObject& t : profiles.tasks)
+            out << compact(t);
+        return out;
+    }
+
+    Subscriber sub;
+    RecordingTaskRunner profiles;
+    bool connected = false;
+};
+
+QVariantList mixerEvent(std::initializer_list<std::pair<int, QVariant>> filled)
+{
+    return OrvSlotList::build(filled);
+}
+
 }  // namespace
 
 class TestZd77Dealer : public QObject
@@ -105,6 +316,7 @@ class TestZd77Dealer : public QObject
     Q_OBJECT
 private slots:
     void initTestCase();
+    void connectionSetup();
     void setupAndClean();
     void savedOutputsRaisedThroughHub_data();
     void savedOutputsRaisedThroughHub();
@@ -119,7 +331,36 @@ private slots:
     void syncChannelStates_data();
     void syncChannelStates();
     void connectedOutputs();
+    void knobTurnEndToEnd();
+    void knobTurnDeviceVolume_data();
+    void knobTurnDeviceVolume();
+    void knobPress();
+    void mixerPageEvents();
+    void outOfRangeChangesNothing_data();
+    void outOfRangeChangesNothing();
+    void withoutCommandRouter();
+    void cleanupTestCase();
+
+private:
+    // The shared connected rig, reset; null when the ZD77 could not be opened.
+    MixerRig* mixer();
+    std::unique_ptr<MixerRig> m_mixer;
 };
+
+MixerRig* TestZd77Dealer::mixer()
+{
+    if (!m_mixer)
+        m_mixer = std::make_unique<MixerRig>();
+    if (!m_mixer->connected)
+        return nullptr;
+    m_mixer->reset();
+    return m_mixer.get();
+}
+
+void TestZd77Dealer::cleanupTestCase()
+{
+    m_mixer.reset();
+}
 
 void TestZd77Dealer::initTestCase()
 {
@@ -501,6 +742,367 @@ void TestZd77Dealer::connectedOutputs()
     rig.controller.resetState();
     rig.controller.closeDevice();
     rig.controller.deleteZD77Core();
+}
+
+// Runs first, on a settings file with no saved values.
+void TestZd77Dealer::connectionSetup()
+{
+    Rig rig;
+    QVERIFY(connectZd77(rig));
+    const ZdSim::ControllerPtr device = ZdSim::Bus::instance().find(kSerial);
+    QVERIFY(device);
+    // Another format on the audio device first, so that the stored one shows.
+    KxSdk::AudioFormat format;
+    format.sampleRate = 96000;
+    format.bitsPerChannel = 24;
+    format.channelsPerFrame = 2;
+    QVERIFY(rig.controller.setSampleRate(&format));
+    Subscriber sub({kMonitor});
+    QVERIFY(sub.ok);
+    rig.dealer->setRemoteCommandController(&sub.rcc);
+    rig.ui.mixerData[0] = mixNode(0);
+    rig.ui.mixerData[1] = mixNode(1);
+    AudioMixerData& data = rig.hub.mixerData;
+    QVERIFY(!rig.controller.eventProcessed(128, QVariant(), data));
+
+    rig.hub.received.clear();
+    rig.dealer->initDeviceInterface(data);
+    QCOMPARE(rig.hub.raised, (QList<QPair<int, QVariant>>{{329, 1}, {330, 1}, {331, 85}, {332, 85}}));
+    QVERIFY(rig.hub.received.isEmpty());  // each came back to the dealer and was consumed
+    QCOMPARE(data.headphoneVolume, 85);
+    QCOMPARE(data.lineOutSource, 1);
+    QVERIFY(rig.hub.calls.contains(QStringLiteral("updateGoogleAnalytics(AudioSampleRate,Result=24bit 48000Hz)")));
+    QVERIFY(rig.controller.getSampleRate(&format));
+    QCOMPARE(format.sampleRate, 48000u);
+    QCOMPARE(int(format.bitsPerChannel), 24);
+
+    // On the wire: line-out source 1, microphone mode 1 on mixer 2 (and on
+    // mixers 0 and 1 from the knob set-up), both volumes at step 17, the
+    // knobs on both mixes of the single mix, headphones on deck 0, level
+    // reports on.
+    auto reg = [&](int address) { return int(quint8(device->registers(0x10, quint8(address), 1).at(0))); };
+    QTRY_COMPARE_WITH_TIMEOUT(reg(0x3C), 17, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(reg(0x3D), 17, 5000);
+    QCOMPARE(reg(0x14), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(reg(0x20) & 0x0E, 0x0E, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(reg(0x21), 0x80, 5000);
+    QCOMPARE(reg(0x15), 0);
+    QVERIFY(ZdSim::deviceSettings(*device).levelReporting);
+    // The monitor subscribers hear of the knob set-up.
+    QVERIFY(sub.waitFor(kMonitor, 1));
+    QCOMPARE(sub.frames(kMonitor), QStringList{kPing});
+    disconnectZd77(rig);
+}
+
+void TestZd77Dealer::knobTurnEndToEnd()
+{
+    MixerRig* m = mixer();
+    QVERIFY(m);
+    MixerRig& rig = *m;
+    const ZdSim::ControllerPtr device = ZdSim::Bus::instance().find(kSerial);
+    rig.hub.seen.clear();
+    device->injectInput(ZdSim::InputReport().knobValue(2, 7).bytes());
+    QVERIFY(rig.sub.waitFor(kParams, 1));
+    QVERIFY(rig.sub.waitFor(kMute, 1));
+    QCOMPARE(rig.hub.seen, (QList<int>{264, 508, 506}));
+    QCOMPARE(rig.hub.raised.size(), 2);
+    const QVariantList list = rig.hub.raised[1].second.toList();
+    QCOMPARE(list.size(), 100);
+    QCOMPARE(rig.hub.raised[0].second.toList(), list);
+    QCOMPARE(list[MixerEventSlot::Volume].toInt(), 35);
+    QCOMPARE(list[MixerEventSlot::Channel].toInt(), 2);
+    QCOMPARE(list[MixerEventSlot::Mix].toInt(), 0);
+    QCOMPARE(list[MixerEventSlot::ProfileId].toString(), QStringLiteral("P"));
+    QVERIFY(list[MixerEventSlot::FromDeviceKnob].toBool());
+    QCOMPARE(rig.taskTexts(),
+             (QStringList{R"({"param":{"category":2,"deck":0,"id":"P","muted":false},"task":"profile.controller.task.update.mixer.profile.knob.parameters"})",
+                          R"({"param":{"category":2,"deck":0,"id":"P","volume":35},"task":"profile.controller.task.update.mixer.profile.knob.parameters"})"}));
+    QCOMPARE(rig.ui.calls, (QStringList{"setupMixerBarMuted(0,2,0)", "updateAudioRoutingData(0,0)",
+                                        "setupMixerDashboardVolume(0,2,35)", "setupMixerBarVolume(0,2,35)",
+                                        "updateAudioRoutingData(0,0)"}));
+    rig.sub.settle();
+    QCOMPARE(rig.sub.frames(kParams),
+             QStringList{R"({"method":"NotificationAudioMixerVolumeChanged","params":{"knob":5,"part":0,"vol":35}})"});
+    QCOMPARE(rig.sub.frames(kMute), QStringList{kPing});
+    QCOMPARE(rig.hub.mixerData.mixerNodes[0].knobs[2].volume, 35);
+    QCOMPARE(rig.hub.mixerData.routingTable.channelStates[2].mix0Volume, 35);
+
+    // Position 0 mutes the channel in profile, mixer bar and record.
+    rig.profiles.tasks.clear();
+    rig.ui.calls.clear();
+    QVERIFY(rig.controller.eventProcessed(264, QVariantList{2, 0}, rig.hub.mixerData));
+    QCOMPARE(rig.profiles.tasks.first().value("param").toObject().value("muted"), QJsonValue(true));
+    QCOMPARE(rig.ui.calls.first(), QStringLiteral("setupMixerBarMuted(0,2,1)"));
+    QVERIFY(rig.hub.mixerData.mixerNodes[0].knobs[2].muted);
+    QVERIFY(rig.hub.mixerData.routingTable.channelStates[2].mix0Muted);
+    QCOMPARE(rig.hub.mixerData.mixerNodes[0].knobs[2].volume, 0);
+}
+
+void TestZd77Dealer::knobTurnDeviceVolume_data()
+{
+    QTest::addColumn<bool>("monitor");
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<int>("deck");
+    QTest::addColumn<bool>("written");
+    QTest::newRow("monitor on, dual mix, deck 0") << true << 1 << 0 << true;
+    QTest::newRow("monitor off") << false << 1 << 0 << false;
+    QTest::newRow("single mix") << true << 0 << 0 << false;
+    QTest::newRow("deck 1") << true << 1 << 1 << false;
+}
+
+void TestZd77Dealer::knobTurnDeviceVolume()
+{
+    QFETCH(bool, monitor);
+    QFETCH(int, mode);
+    QFETCH(int, deck);
+    QFETCH(bool, written);
+    MixerRig* m = mixer();
+    QVERIFY(m);
+    MixerRig& rig = *m;
+    AudioMixerData& d = rig.hub.mixerData;
+    d.mixerMode = mode;
+    d.deckSelected = deck;
+    d.mixerNodes[0].knobs[0].monitor = monitor;
+    d.syncChannelStates();
+    QVERIFY(rig.controller.eventProcessed(264, QVariantList{3, 10}, d));
+    QCOMPARE(d.mixerNodes[deck].knobs[3].volume, 50);
+    settleWire(rig.controller);
+    QCOMPARE(volumeWrites() > 0, written);
+
+    // A volume from the mixer page always goes to the device.
+    if (!written) {
+        QVERIFY(rig.dispatch(506, mixerEvent({{MixerEventSlot::ProfileId, "P"}, {MixerEventSlot::Mix, deck},
+                                              {MixerEventSlot::Channel, 3}, {MixerEventSlot::Volume, 40}})));
+        QTRY_VERIFY_WITH_TIMEOUT(volumeWrites() > 0, 5000);
+    }
+}
+
+void TestZd77Dealer::knobPress()
+{
+    MixerRig* m = mixer();
+    QVERIFY(m);
+    MixerRig& rig = *m;
+    AudioMixerData& d = rig.hub.mixerData;
+    d.mixerMode = 1;
+    rig.ui.currentMix = 1;
+    QVERIFY(rig.controller.eventProcessed(263, 2, d));
+    QCOMPARE(rig.taskTexts(),
+             QStringList{R"({"param":{"category":2,"deck":1,"id":"P","muted":true},"task":"profile.controller.task.update.mixer.profile.knob.parameters"})"});
+    QVERIFY(rig.ui.calls.contains(QStringLiteral("setupMixerDashboardMuted(1,2,1)")));
+    QVERIFY(rig.ui.calls.indexOf(QStringLiteral("setupMixerDashboardMuted(1,2,1)"))
+            < rig.ui.calls.indexOf(QStringLiteral("setupMixerBarMuted(1,2,1)")));
+    QVERIFY(d.mixerNodes[1].knobs[2].muted);
+    QVERIFY(d.routingTable.channelStates[2].mix1Muted);
+    QVERIFY(!d.mixerNodes[0].knobs[2].muted);
+    QVERIFY(rig.sub.waitFor(kParams, 1));
+    rig.sub.settle();
+    QCOMPARE(rig.sub.frames(kParams),
+             QStringList{R"({"method":"NotificationAudioMixerMuted","params":{"knob":5,"muted":true,"part":2}})"});
+    QCOMPARE(rig.sub.frames(kMute), QStringList{kPing});
+    // One bulk mute update of all mixers; the monitor is left alone.
+    settleWire(rig.controller);
+    QCOMPARE(wireCount({0x01, 0x10, 0x11, 0x03}), 1);
+    QCOMPARE(wireCount({0x01, 0x10, 0x22}), 0);
+
+    // Unmuting the microphone re-applies the monitor of mix 0; muting it does not.
+    rig.ui.mixerData[1].knobs[0].muted = true;
+    d.mixerNodes[1].knobs[0].muted = true;
+    QVERIFY(rig.controller.eventProcessed(263, 0, d));
+    QVERIFY(!d.mixerNodes[1].knobs[0].muted);
+    QTRY_COMPARE_WITH_TIMEOUT(wireCount({0x01, 0x10, 0x22}), 1, 5000);
+    ZdSim::Bus::instance().clearLog();
+    rig.ui.mixerData[1].knobs[0].muted = false;
+    QVERIFY(rig.controller.eventProcessed(263, 0, d));
+    settleWire(rig.controller);
+    QCOMPARE(wireCount({0x01, 0x10, 0x11, 0x03}), 1);
+    QCOMPARE(wireCount({0x01, 0x10, 0x22}), 0);
+
+    // In single mix the part is 0.
+    d.mixerMode = 0;
+    rig.sub.clear();
+    QVERIFY(rig.controller.eventProcessed(263, 4, d));
+    QVERIFY(rig.sub.waitFor(kParams, 1));
+    QCOMPARE(rig.sub.frames(kParams),
+             QStringList{R"({"method":"NotificationAudioMixerMuted","params":{"knob":7,"muted":true,"part":0}})"});
+}
+
+void TestZd77Dealer::mixerPageEvents()
+{
+    MixerRig* m = mixer();
+    QVERIFY(m);
+    MixerRig& rig = *m;
+    AudioMixerData& d = rig.hub.mixerData;
+    d.mixerMode = 1;
+    using namespace MixerEventSlot;
+
+    // Deck volume and mute of mix 1: profile and plug-ins only.
+    QVERIFY(rig.dispatch(504, mixerEvent({{ProfileId, "P"}, {Mix, 1}, {Volume, 70}})));
+    QVERIFY(rig.dispatch(503, mixerEvent({{ProfileId, "P"}, {Mix, 1}, {Muted, true}})));
+    QCOMPARE(rig.taskTexts(),
+             (QStringList{R"({"param":{"deck":1,"id":"P","volume":70},"task":"profile.controller.task.update.mixer.profile.deck.parameters"})",
+                          R"({"param":{"deck":1,"id":"P","muted":true},"task":"profile.controller.task.update.mixer.profile.deck.parameters"})"}));
+    QVERIFY(rig.sub.waitFor(kParams, 2));
+    QCOMPARE(rig.sub.frames(kParams),
+             (QStringList{R"({"method":"NotificationAudioMixerVolumeChanged","params":{"knob":2,"part":2,"vol":70}})",
+                          R"({"method":"NotificationAudioMixerMuted","params":{"knob":2,"muted":true,"part":2}})"}));
+    QVERIFY(rig.ui.calls.isEmpty());
+    QCOMPARE(d.mixerNodes[1].volume, 0);
+
+    // A slider change to 40 on a muted channel: 508 clears the mute, 506 sets the volume.
+    d.mixerNodes[0].knobs[4].muted = true;
+    rig.profiles.tasks.clear();
+    rig.sub.clear();
+    const QVariantList slider = mixerEvent({{ProfileId, "P"}, {Mix, 0}, {Channel, 4}, {Volume, 40}});
+    QVERIFY(rig.dispatch(508, slider));
+    QVERIFY(rig.dispatch(506, slider));
+    QVERIFY(!d.mixerNodes[0].knobs[4].muted);
+    QCOMPARE(d.mixerNodes[0].knobs[4].volume, 40);
+    settleWire(rig.controller);
+    QVERIFY(volumeWrites() > 0);
+    QCOMPARE(wireCount({0x01, 0x10, 0x11}), 0);
+
+    // Channel mute from the page: profile, bar, record, the bulk mute update, plug-ins.
+    rig.ui.calls.clear();
+    rig.sub.clear();
+    ZdSim::Bus::instance().clearLog();
+    QVERIFY(rig.dispatch(505, mixerEvent({{ProfileId, "P"}, {Mix, 1}, {Channel, 3}, {Muted, true}})));
+    QVERIFY(d.mixerNodes[1].knobs[3].muted);
+    QCOMPARE(rig.ui.calls.first(), QStringLiteral("setupMixerBarMuted(1,3,1)"));
+    QVERIFY(rig.sub.waitFor(kParams, 1));
+    QCOMPARE(rig.sub.frames(kParams),
+             QStringList{R"({"method":"NotificationAudioMixerMuted","params":{"knob":6,"muted":true,"part":2}})"});
+    QTRY_COMPARE_WITH_TIMEOUT(wireCount({0x01, 0x10, 0x11, 0x03}), 1, 5000);
+
+    // The monitor of mix 0: device, profile, ping, record.
+    ZdSim::Bus::instance().clearLog();
+    rig.profiles.tasks.clear();
+    rig.sub.clear();
+    QVERIFY(rig.dispatch(507, mixerEvent({{ProfileId, "P"}, {Mix, 0}, {Channel, 0}, {Monitor, false}})));
+    QTRY_COMPARE_WITH_TIMEOUT(wireCount({0x01, 0x10, 0x22}), 1, 5000);
+    QCOMPARE(rig.taskTexts(),
+             QStringList{R"({"param":{"category":0,"deck":0,"id":"P","monitor":false},"task":"profile.controller.task.update.mixer.profile.knob.parameters"})"});
+    QVERIFY(rig.sub.waitFor(kMonitor, 1));
+    QVERIFY(!d.mixerNodes[0].knobs[0].monitor);
+    QVERIFY(!d.routingTable.micMonitor);
+
+    // Naming mix 2 changes only the record and the routing view.
+    ZdSim::Bus::instance().clearLog();
+    rig.profiles.tasks.clear();
+    rig.ui.calls.clear();
+    rig.sub.clear();
+    QVERIFY(rig.dispatch(507, mixerEvent({{ProfileId, "P"}, {Mix, 2}, {Channel, 0}, {Monitor, true}})));
+    QVERIFY(d.mixerNodes[0].knobs[0].monitor);
+    QVERIFY(d.routingTable.micMonitor);
+    QCOMPARE(rig.ui.calls, QStringList{"updateAudioRoutingData(1,0)"});
+    QVERIFY(rig.profiles.tasks.isEmpty());
+    rig.sub.settle();
+    QVERIFY(rig.sub.frames(kMonitor).isEmpty());
+    QCOMPARE(wireCount({0x01, 0x10, 0x22}), 0);
+}
+
+void TestZd77Dealer::outOfRangeChangesNothing_data()
+{
+    using namespace MixerEventSlot;
+    QTest::addColumn<int>("event");
+    QTest::addColumn<QVariant>("payload");
+    QTest::addColumn<int>("mixNodes");   // mix nodes in the record
+    QTest::addColumn<int>("uiChannels"); // channel entries of the mixer page's nodes
+    QTest::addColumn<int>("pageMix");    // the mix the mixer page shows
+    QTest::addColumn<int>("deck");
+    const QVariant good = mixerEvent({{ProfileId, "P"}, {Mix, 0}, {Channel, 1}, {Volume, 30}, {Muted, true}});
+    QTest::newRow("volume of mix 2") << 506 << QVariant(mixerEvent({{Mix, 2}, {Channel, 1}, {Volume, 30}})) << 2 << 6
+                                     << 0 << 0;
+    QTest::newRow("mute of channel 6") << 505 << QVariant(mixerEvent({{Mix, 0}, {Channel, 6}, {Muted, true}})) << 2
+                                       << 6 << 0 << 0;
+    QTest::newRow("mute follows volume, channel -1")
+        << 508 << QVariant(mixerEvent({{Mix, 1}, {Channel, -1}, {Volume, 0}})) << 2 << 6 << 0 << 0;
+    QTest::newRow("deck volume of mix 5") << 504 << QVariant(mixerEvent({{Mix, 5}, {Volume, 30}})) << 2 << 6 << 0 << 0;
+    QTest::newRow("monitor of channel 7") << 507 << QVariant(mixerEvent({{Mix, 0}, {Channel, 7}})) << 2 << 6 << 0 << 0;
+    QTest::newRow("volume before the profile loads") << 506 << good << 0 << 6 << 0 << 0;
+    QTest::newRow("mute before the profile loads") << 505 << good << 0 << 6 << 0 << 0;
+    QTest::newRow("monitor before the profile loads") << 507 << good << 0 << 6 << 0 << 0;
+    QTest::newRow("monitor, page not set up") << 507 << good << 2 << 0 << 0 << 0;
+    QTest::newRow("short payload") << 506 << QVariant(QVariantList{1, 2}) << 0 << 6 << 0 << 0;
+    QTest::newRow("press, page shows mix 2") << 263 << QVariant(1) << 2 << 6 << 2 << 0;
+    QTest::newRow("press of knob 9") << 263 << QVariant(9) << 2 << 6 << 0 << 0;
+    QTest::newRow("press, page not set up") << 263 << QVariant(1) << 2 << 0 << 0 << 0;
+    QTest::newRow("press before the profile loads") << 263 << QVariant(1) << 0 << 6 << 0 << 0;
+    QTest::newRow("turn of knob 6") << 264 << QVariant(QVariantList{6, 10}) << 2 << 6 << 0 << 0;
+    QTest::newRow("turn on deck 3") << 264 << QVariant(QVariantList{1, 10}) << 2 << 6 << 0 << 3;
+    QTest::newRow("turn, no payload") << 264 << QVariant() << 2 << 6 << 0 << 0;
+}
+
+void TestZd77Dealer::outOfRangeChangesNothing()
+{
+    QFETCH(int, event);
+    QFETCH(QVariant, payload);
+    QFETCH(int, mixNodes);
+    QFETCH(int, uiChannels);
+    QFETCH(int, pageMix);
+    QFETCH(int, deck);
+    MixerRig* m = mixer();
+    QVERIFY(m);
+    MixerRig& rig = *m;
+    AudioMixerData& d = rig.hub.mixerData;
+    d.mixerNodes = d.mixerNodes.mid(0, mixNodes);
+    d.deckSelected = deck;
+    for (AudioMixer::PluginAudioMixerNode& node : rig.ui.mixerData)
+        node.knobs = node.knobs.mid(0, uiChannels);
+    rig.ui.currentMix = pageMix;
+    const QList<AudioMixer::PluginAudioMixerNode> before = d.mixerNodes;
+    TestSupport::LogCapture logs;
+    QVERIFY(rig.dispatch(event, payload));
+    QVERIFY(logs.captured().join('\n').contains(QLatin1String("ignored")));
+    QVERIFY(rig.profiles.tasks.isEmpty());
+    for (const QString& call : rig.ui.calls)
+        QVERIFY2(call.startsWith("get"), qPrintable(call));
+    QCOMPARE(d.mixerNodes.size(), before.size());
+    for (int m = 0; m < before.size(); ++m)
+        for (int c = 0; c < 6; ++c) {
+            QCOMPARE(d.mixerNodes[m].knobs[c].volume, before[m].knobs[c].volume);
+            QCOMPARE(d.mixerNodes[m].knobs[c].muted, before[m].knobs[c].muted);
+            QCOMPARE(d.mixerNodes[m].knobs[c].monitor, before[m].knobs[c].monitor);
+        }
+    settleWire(rig.controller);
+    QCOMPARE(mcuWrites(), 0);
+    QVERIFY(rig.sub.frames(kParams).isEmpty() && rig.sub.frames(kMute).isEmpty()
+            && rig.sub.frames(kMonitor).isEmpty());
+    QVERIFY(rig.hub.raised.isEmpty());
+
+    // The mute re-application refuses short mixes of the page as a whole.
+    if (uiChannels == 0) {
+        d.mixerMode = 1;
+        rig.ui.mixerData[0] = mixNode(0);
+        rig.dealer->ZD77PluginMuting(d);
+        settleWire(rig.controller);
+        QCOMPARE(mcuWrites(), 0);
+    }
+}
+
+void TestZd77Dealer::withoutCommandRouter()
+{
+    MixerRig* m = mixer();
+    QVERIFY(m);
+    MixerRig& rig = *m;
+    rig.dealer->setRemoteCommandController(nullptr);
+    AudioMixerData& d = rig.hub.mixerData;
+    using namespace MixerEventSlot;
+    QVERIFY(rig.controller.eventProcessed(264, QVariantList{1, 20}, d));
+    QVERIFY(rig.controller.eventProcessed(263, 5, d));
+    QVERIFY(rig.dispatch(505, mixerEvent({{ProfileId, "P"}, {Mix, 0}, {Channel, 0}, {Muted, true}})));
+    QVERIFY(rig.dispatch(507, mixerEvent({{ProfileId, "P"}, {Mix, 0}, {Channel, 0}, {Monitor, false}})));
+    QVERIFY(rig.dispatch(504, mixerEvent({{ProfileId, "P"}, {Mix, 0}, {Volume, 10}})));
+    QCOMPARE(rig.profiles.tasks.size(), 6);
+    QCOMPARE(d.mixerNodes[0].knobs[1].volume, 100);
+    QVERIFY(d.mixerNodes[0].knobs[5].muted);
+    QVERIFY(d.mixerNodes[0].knobs[0].muted);
+    QVERIFY(!d.mixerNodes[0].knobs[0].monitor);
+    QVERIFY(rig.ui.calls.contains(QStringLiteral("setupMixerBarVolume(0,1,100)")));
+    QVERIFY(rig.ui.calls.contains(QStringLiteral("setupMixerBarMuted(0,5,1)")));
+    QTRY_VERIFY_WITH_TIMEOUT(wireCount({0x01, 0x10, 0x11, 0x03}) == 2, 5000);
+    rig.sub.settle();
+    QVERIFY(rig.sub.frames(kParams).isEmpty() && rig.sub.frames(kMute).isEmpty()
+            && rig.sub.frames(kMonitor).isEmpty());
 }
 
 QTEST_MAIN(TestZd77Dealer)

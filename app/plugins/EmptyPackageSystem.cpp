@@ -1,0 +1,73 @@
+#include "plugins/EmptyPackageSystem.h"
+
+#include "plugins/KxVantorPluginSystem.h"
+#include "plugins/PlainViewPresenter.h"
+#include "plugins/builtin/BuiltInPluginSystem.h"
+
+#include "KXPlugin.h"
+#include "constants/OrvKxPluginEventType.h"
+
+using namespace OrvKxPluginEventType;
+
+void EmptyPackageSystem::launchExistedPackages(int, std::function<void()> launched)
+{
+    if (launched)
+        launched();
+}
+
+void EmptyPackageSystem::installPackage(const QString&, const QString&, std::function<void(int)> done)
+{
+    if (done)
+        done(400);
+}
+
+void EmptyPackageSystem::uninstallPackage(const QString&, std::function<void(int)> done)
+{
+    if (done)
+        done(404);
+}
+
+void EmptyLegacySdkV1::refreshCategoryList(QJsonObject& list, QStringList&)
+{
+    list.remove(QStringLiteral("Partner"));
+}
+
+void EmptyLegacySdkV1::notifyWidgetSettings(const QJsonObject& request, KXPlugin* action)
+{
+    if (!action)
+        return;
+    QJsonObject event{{kFieldType, kDidReceiveSettingsEvent}};
+    if (request.contains(kFieldPayload))
+        event.insert(kFieldPayload, request.value(kFieldPayload));
+    QJsonObject reply;
+    action->eventReceived(QJsonObject{{kFieldTarget, action->m_id}, {kFieldEvent, event}}, reply);
+}
+
+void EmptyLegacySdkV1::notifyWidgetWillRemove(KXPlugin* action)
+{
+    if (!action)
+        return;
+    QJsonObject reply;
+    action->eventReceived(
+        QJsonObject{{kFieldTarget, action->m_id}, {kFieldEvent, QJsonObject{{kFieldType, kPluginWillRemoveEvent}}}},
+        reply);
+}
+
+void EmptyLegacySdkV1::uninstallPackage(const QString&, std::function<void(int)> done)
+{
+    if (done)
+        done(404);
+}
+
+PluginSystemParts PluginSystemParts::standIns()
+{
+    PluginSystemParts parts;
+    parts.makeAgent = [] { return std::make_unique<EmptyPackageServerAgent>(); };
+    parts.makePresenter = [] { return std::make_unique<PlainViewPresenter>(); };
+    parts.makeBuiltIn = [] { return std::make_unique<BuiltInPluginSystem>(); };
+    parts.makeLegacySdkV1 = [](KxVantorPluginSystem*, IPackageServerAgent*, IPluginViewPresenter*) {
+        return std::make_unique<EmptyLegacySdkV1>();
+    };
+    parts.makePackageSystem = [] { return std::make_unique<EmptyPackageSystem>(); };
+    return parts;
+}

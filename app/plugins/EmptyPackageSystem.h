@@ -1,0 +1,83 @@
+#pragma once
+// The stand-ins the application wires until the package system ("Package
+// system (SDK v2)") and the widget-package runtime ("Widget packages (SDK v1)
+// and partner action runtime") exist; those replace them. They hold no package
+// and no instance: every query answers "none", launching calls back at once,
+// and installing or removing a package fails.
+
+#include "plugins/api/ILegacySdkV1.h"
+#include "plugins/api/IPackageServerAgent.h"
+#include "plugins/api/IPackageSystem.h"
+
+class EmptyPackageSystem : public IPackageSystem, public IPackageSystemUseCases
+{
+public:
+    IPackageSystemUseCases* useCases() override { return this; }
+    void setAppInfo(const KxAppInfo&) override {}
+    void setUpdateSettingsFunc(std::function<void(const QString&, const QJsonObject&)>) override {}
+    // Nothing to launch: calls back at once.
+    void launchExistedPackages(int, std::function<void()> launched) override;
+    void monitorIconFolderChanging(std::function<void(QString&)>) override {}
+    void monitorIconFolderChanged(std::function<void(const QString&)>) override {}
+    void monitorGaEvent(std::function<void(const QString&, const QJsonObject&)>) override {}
+    void monitorBuildIcon(std::function<void()>) override {}
+    void setWidgetInfoQueryService(std::shared_ptr<PluginInfoQueryService>) override {}
+    int findSupportedWidget(const QString&) override { return 0; }
+    int widgetWillAppear(const QString&, const QJsonObject&) override { return -1; }
+    void hostDisplayView(const QString&, QWidget&) override {}
+    bool isWidgetContained(const QString&) override { return false; }
+    int widgetWillDisappear(const QString&) override { return -1; }
+    bool removeDisplayView(const QString&) override { return false; }
+    QJsonArray queryWidgetListJson(IPackageSystemUseCases::WidgetListType) override { return {}; }
+    QStringList queryAllPackageContexts() override { return {}; }
+    QStringList queryAllWidgetContextsByPackage(const QString&) override { return {}; }
+    void cleanExistedWidgets() override {}
+    void notifyAppEvent(const QString&, const QJsonObject&) override {}
+    QWidget* requestPropertyView(const QString&) override { return nullptr; }
+    void propertyViewWillDisappear(const QString&) override {}
+    void shutdownBroadcast() override {}
+    void systemSleep() override {}
+    void systemWakeUp() override {}
+    int findPackageById(const QString&) override { return 0; }
+    // No package system to install into: 400.
+    void installPackage(const QString&, const QString&, std::function<void(int)> done) override;
+    // Nothing installed to remove: 404.
+    void uninstallPackage(const QString&, std::function<void(int)> done) override;
+    QString queryPackageVersion(const QString&) override { return {}; }
+    QString getKxMinRequiredVersion(const QString&) override { return {}; }
+};
+
+class EmptyLegacySdkV1 : public ILegacySdkV1
+{
+public:
+    void initWidgetPackageSystem() override {}
+    void setWidgetInfoQueryService(std::shared_ptr<PluginInfoQueryService>) override {}
+    void setSoundController(ISoundController*) override {}
+    // No package: removes "Partner", adds no category.
+    void refreshCategoryList(QJsonObject& list, QStringList&) override;
+    bool contains(const QString&) override { return false; }
+    bool isSupported(const QString&) override { return false; }
+    int createV1PluginInstance(const QString&, const QJsonObject&, QJsonObject&) override { return -1; }
+    void deleteV1PluginInstance(const QString&) override {}
+    void clean() override {}
+    // These two deliver their events to the action as the runtime would.
+    void notifyWidgetSettings(const QJsonObject& request, KXPlugin* action) override;
+    void notifyWidgetWillRemove(KXPlugin* action) override;
+    void notifyWidgetAction(const QString&, const QJsonObject&) override {}
+    void broadcastEvent(const QJsonObject&) override {}
+    KXPlugin* requestActionPtr(const QString&) override { return nullptr; }
+    bool isPackageExisting(const QString&) override { return false; }
+    QString queryPackageVersion(const QString&) override { return {}; }
+    QJsonObject queryPackageContent(const QString&) override { return {}; }
+    // Nothing installed to remove: 404.
+    void uninstallPackage(const QString&, std::function<void(int)> done) override;
+};
+
+// No package server: nothing listens, the port is 0.
+class EmptyPackageServerAgent : public IPackageServerAgent
+{
+public:
+    void init() override {}
+    void setupPackageSystem(IPackageSystemUseCases*) override {}
+    quint16 port() const override { return 0; }
+};

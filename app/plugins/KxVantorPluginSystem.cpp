@@ -1,0 +1,245 @@
+// The facade's life (construction, init, destruction, the exception path),
+// the start-up of the package system and the category lists.
+#include "plugins/KxVantorPluginSystem.h"
+
+#include "plugins/KxVantorPluginSystemImpl.h"
+#include "plugins/PluginsLog.h"
+#include "plugins/api/IKnobInstanceProvider.h"
+#include "plugins/api/ILegacySdkV1.h"
+#include "plugins/api/IPackageServerAgent.h"
+#include "plugins/api/IPackageSystem.h"
+#include "plugins/api/IPluginViewPresenter.h"
+#include "plugins/api/ISoundController.h"
+#include "plugins/builtin/BuiltInPluginSystem.h"
+
+#include "base/KxVantorAttr.h"
+#include "device/IKnobController.h"
+#include "profiles/results/SupportedCategories.h"
+
+#include "KXPlugin.h"
+
+#include <QtCore/QMutexLocker>
+
+#include <utility>
+
+namespace {
+
+const QString kTask = QStringLiteral("task");
+
+} // namespace
+
+KxVantorPluginSystem::Impl::Impl(KxVantorPluginSystem* owner) : facade(owner) {}
+
+const QStringList& KxVantorPluginSystem::relayedPanelNames()
+{
+    static const QStringList names{
+        QStringLiteral("WidgetPluginSystemMultimedia"),       QStringLiteral("WidgetPluginOpenFile"),
+        QStringLiteral("WidgetPropertyPluginOptivoFilter"),   QStringLiteral("WidgetPropertyPluginOptivoEffect"),
+        QStringLiteral("WidgetPropertyPluginOptivoSnapshot"), QStringLiteral("WidgetPropertyPluginOptivoRtxEffect"),
+    };
+    return names;
+}
+
+KxVantorPluginSystem::KxVantorPluginSystem(const PluginSystemParts& parts, QObject* parent)
+    : KxInterfacePluginSystem(parent), d(std::make_unique<Impl>(this))
+{
+    d->agent = parts.makeAgent();
+    if (d->agent)
+        d->agent->init();
+    d->presenter = parts.makePresenter();
+    d->builtIn = parts.makeBuiltIn();
+    d->legacy = parts.makeLegacySdkV1(this, d->agent.get(), d->presenter.get());
+    d->packageSystem = parts.makePackageSystem();
+    Q_ASSERT(d->agent && d->presenter && d->builtIn && d->legacy && d->packageSystem);
+}
+
+KxVantorPluginSystem::~KxVantorPluginSystem()
+{
+    qCDebug(lcPlugins) << "ENTER KxVantorPluginSystem::~KxVantorPluginSystem()";
+    deleteAllPlugins();
+    d->legacy.reset();
+    d->presenter.reset();
+    d->deinitPackageSystem();
+    d->packageSystem.reset();
+    d->builtIn.reset();
+    d->agent.reset();
+    qCDebug(lcPlugins) << "LEAVE KxVantorPluginSystem::~KxVantorPluginSystem()";
+    d.reset();
+}
+
+bool KxVantorPluginSystem::init()
+{
+    if (d->initialised)
+        return true;
+    qCInfo(lcPlugins) << "KxVantorPluginSystem: Initialize Package System";
+    d->initPackageSystem();
+    qCInfo(lcPlugins) << "KxVantorPluginSystem: Initialize Built-in Sustem";
+    d->builtIn->init();
+    qCInfo(lcPlugins) << "KxVantorPluginSystem: Initialize Widget Package System";
+    d->legacy->initWidgetPackageSystem();
+    d->initialised = true;
+    return true;
+}
+
+void KxVantorPluginSystem::Impl::initPackageSystem()
+{
+    KxAppInfo info;
+    KxVantorAttr* attr = KxVantorAttr::getInstance();
+    info.language = attr->appLanguageCode();
+    info.version = attr->version;
+    info.port = attr->port();
+    qCDebug(lcPlugins) << "[KxVantorPluginSystem]" << info.language << info.platform << info.platformVersion
+                       << info.version;
+    packageSystem->setAppInfo(info);
+    agent->setupPackageSystem(packageSystem->useCases());
+
+    KxVantorPluginSystem* q = facade;
+    packageSystem->setUpdateSettingsFunc([q](const QString& id, const QJsonObject& event) {
+        qCDebug(lcPlugins) << "[KxVantorPluginSystem][onUpdateSettings]" << id << event;
+        emit q->eventSent(event);
+    });
+
+    const int port = agent->port();
+    qCDebug(lcPlugins) << "[KxVantorPluginSystem] Package Service opened at port" << port;
+    packageSystem->launchExistedPackages(port, [port] { qCDebug(lcPlugins) << "[[launchExistedPackages]]" << port; });
+
+    packageSystem->monitorIconFolderChanging([this](QString& folder) {
+        if (iconFolderCallback)
+            iconFolderCallback(folder);
+    });
+    packageSystem->monitorIconFolderChanged([q](const QString& folder) {
+        emit q->userEvent(
+            QJsonObject{{kTask, QStringLiteral("iconFolderChanged")}, {QStringLiteral("folder"), folder}});
+    });
+    packageSystem->monitorGaEvent([q](const QString& name, const QJsonObject& params) { emit q->ga(name, params); });
+    packageSystem->monitorBuildIcon([q] { emit q->userEvent(QJsonObject{{kTask, QStringLiteral("buildIcon")}}); });
+    qCDebug(lcPlugins) << "[KxVantorPluginSystem] All Package did connect";
+}
+
+void KxVantorPluginSystem::Impl::deinitPackageSystem()
+{
+    agent->setupPackageSystem(nullptr);
+}
+
+void KxVantorPluginSystem::setPluginInfoQueryService(std::shared_ptr<PluginInfoQueryService> service)
+{
+    d->infoService = service;
+    d->legacy->setWidgetInfoQueryService(service);
+    if (d->packageSystem)
+        d->packageSystem->setWidgetInfoQueryService(service);
+}
+
+void KxVantorPluginSystem::append(IKnobController* controller)
+{
+    d->knobs = controller ? controller->knobInstances() : nullptr;
+}
+
+void KxVantorPluginSystem::setSoundController(ISoundController* controller)
+{
+    d->soundController = controller;
+    d->legacy->setSoundController(controller);
+}
+
+void KxVantorPluginSystem::deleteAllPlugins()
+{
+    qCDebug(lcPlugins) << "KxVantorPluginSystem::deleteAllPlugins()";
+    d->presenter->cleanViewObjects();
+    d->unsupportedWidgets.clear();
+    // Taken out first: an action's destructor finds the map already empty.
+    const QMap<QString, KXPlugin*> actions = std::exchange(d->instances, {});
+    for (KXPlugin* action : actions)
+        delete action;
+    d->legacy->clean();
+    if (d->packageSystem) {
+        const QStringList packages = d->packageSystem->queryAllPackageContexts();
+        for (const QString& package : packages) {
+            const QStringList ids = d->packageSystem->queryAllWidgetContextsByPackage(package);
+            for (const QString& id : ids) {
+                if (d->soundController)
+                    d->soundController->forceStopDevice(id);
+            }
+        }
+        d->packageSystem->cleanExistedWidgets();
+    }
+}
+
+void KxVantorPluginSystem::shutdownBroadcast()
+{
+    if (d->packageSystem)
+        d->packageSystem->shutdownBroadcast();
+}
+
+void KxVantorPluginSystem::exceptionHandler()
+{
+    qCWarning(lcPlugins) << "KxVantorPluginSystem::exceptionHandler()";
+    d->deinitPackageSystem();
+    d->packageSystem.reset();
+}
+
+void KxVantorPluginSystem::systemSleep()
+{
+    if (d->packageSystem)
+        d->packageSystem->systemSleep();
+}
+
+void KxVantorPluginSystem::systemWakeUp()
+{
+    if (d->packageSystem)
+        d->packageSystem->systemWakeUp();
+}
+
+// --- categories ---
+
+void KxVantorPluginSystem::queryAllPluginCategory(QJsonObject& out)
+{
+    QMutexLocker lock(&d->categoryLock);
+    out = d->categoryList;
+}
+
+void KxVantorPluginSystem::deviceDidConnect(KxDeviceType model)
+{
+    QMutexLocker lock(&d->categoryLock);
+    createKxDeviceSupportPluginCategory(model);
+}
+
+void KxVantorPluginSystem::createKxDeviceSupportPluginCategory(KxDeviceType model)
+{
+    d->supportedCategories.clear();
+    d->deviceModel = int(model);
+    d->refreshPluginCategoryList();
+}
+
+void KxVantorPluginSystem::Impl::refreshPluginCategoryList()
+{
+    QStringList supported;
+    if (deviceModel == DEVICE_ZD44)
+        appendZd44SupportCategories(supported);
+    else
+        appendZd77SupportCategories(supported);
+    supportedCategories = supported;
+
+    categoryList = QJsonObject();
+    builtIn->installBuiltInPlugins(categoryList);
+    legacy->refreshCategoryList(categoryList, supportedCategories);
+    if (packageSystem)
+        categoryList.insert(QStringLiteral("PackageV2"),
+                            packageSystem->queryWidgetListJson(IPackageSystemUseCases::AllWidgets));
+}
+
+QSize KxVantorPluginSystem::lookupLegacyPluginSize(const QString& category)
+{
+    return d->builtIn->lookupLegacyPluginSize(category);
+}
+
+// --- built-in packages and services ---
+
+bool KxVantorPluginSystem::isBuiltInPackage(const QString& packageId)
+{
+    return d->builtIn && d->builtIn->isBuiltInPackage(packageId);
+}
+
+void KxVantorPluginSystem::executeTask(const QString& provider, const QJsonObject& task, QJsonObject& reply)
+{
+    if (d->builtIn)
+        d->builtIn->onTask(provider, task, reply);
+}

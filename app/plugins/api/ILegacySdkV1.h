@@ -1,0 +1,54 @@
+#pragma once
+// The runtime of SDK v1 widget packages and partner actions as the plug-in
+// system facade uses it. The widget-package work ("Widget packages (SDK v1)
+// and partner action runtime") implements it in LegacySdkV1; until then the
+// application wires EmptyLegacySdkV1, and tests a recording fake.
+// GUI thread only.
+
+#include <QtCore/QJsonObject>
+#include <QtCore/QString>
+#include <QtCore/QStringList>
+
+#include <functional>
+#include <memory>
+
+class ISoundController;
+class KXPlugin;
+class PluginInfoQueryService;
+
+class ILegacySdkV1
+{
+public:
+    virtual ~ILegacySdkV1() = default;
+
+    virtual void initWidgetPackageSystem() = 0;
+    virtual void setWidgetInfoQueryService(std::shared_ptr<PluginInfoQueryService> service) = 0;
+    virtual void setSoundController(ISoundController* controller) = 0;
+    // Sets "Partner" in `list` (removes it when there is no SDK v1 package)
+    // and appends the SDK v1 widget categories to `supported`.
+    virtual void refreshCategoryList(QJsonObject& list, QStringList& supported) = 0;
+
+    // Widget instances.
+    virtual bool contains(const QString& id) = 0;
+    virtual bool isSupported(const QString& category) = 0;
+    // Sets result "id"; 0 on success.
+    virtual int createV1PluginInstance(const QString& id, const QJsonObject& request, QJsonObject& result) = 0;
+    virtual void deleteV1PluginInstance(const QString& id) = 0;
+    virtual void clean() = 0;
+    // {"target": id, "event": {"type": <did receive settings>, "payload": <request's>}} to
+    // the new action; nothing for null.
+    virtual void notifyWidgetSettings(const QJsonObject& request, KXPlugin* action) = 0;
+    // {"target": id, "event": {"type": "orv.will.remove"}} to the action; nothing for null.
+    virtual void notifyWidgetWillRemove(KXPlugin* action) = 0;
+    virtual void notifyWidgetAction(const QString& id, const QJsonObject& event) = 0;
+    virtual void broadcastEvent(const QJsonObject& event) = 0;
+    // Not owned by the caller; null when unknown.
+    virtual KXPlugin* requestActionPtr(const QString& id) = 0;
+
+    // Packages.
+    virtual bool isPackageExisting(const QString& uuid) = 0;
+    virtual QString queryPackageVersion(const QString& uuid) = 0;
+    virtual QJsonObject queryPackageContent(const QString& uuid) = 0;
+    // `done` gets 200 on success, else the runtime's failure code.
+    virtual void uninstallPackage(const QString& uuid, std::function<void(int)> done) = 0;
+};

@@ -1,0 +1,97 @@
+#pragma once
+// The SDK v2 package system as the plug-in system facade uses it: installed
+// packages, their widget instances, display and property views, and the
+// events between packages and the application. The package system work
+// ("Package system (SDK v2)") implements it in KxPackageSystem; until then
+// the application wires EmptyPackageSystem, and tests a recording fake.
+// GUI thread only.
+
+#include "plugins/api/KxAppInfo.h"
+
+#include <QtCore/QJsonArray>
+#include <QtCore/QJsonObject>
+#include <QtCore/QString>
+#include <QtCore/QStringList>
+
+#include <functional>
+#include <memory>
+
+class PluginInfoQueryService;
+class QWidget;
+
+// The side of the package system to which the package server hands the
+// messages of packages. The package system work declares its operations.
+class IPackageSystemUseCases
+{
+public:
+    virtual ~IPackageSystemUseCases() = default;
+
+    enum WidgetListType : int
+    {
+        AllWidgets = 0,
+    };
+};
+
+class IPackageSystem
+{
+public:
+    virtual ~IPackageSystem() = default;
+
+    // Where the package server delivers package messages.
+    virtual IPackageSystemUseCases* useCases() = 0;
+
+    // Kept for every package launched afterwards.
+    virtual void setAppInfo(const KxAppInfo& info) = 0;
+    // Called after a package widget set its settings, with the instance id and
+    // {"target": id, "event": {"type": <set settings>, "payload": settings}}.
+    virtual void setUpdateSettingsFunc(std::function<void(const QString&, const QJsonObject&)> func) = 0;
+    // Starts every installed package with `port` as its gateway and calls
+    // `launched` once they have all registered, or at once when there is
+    // nothing to launch. Contract: it calls `launched` and returns within a
+    // bound (a package that does not register in time is given up on), so
+    // the application's start-up never waits without one.
+    virtual void launchExistedPackages(int port, std::function<void()> launched) = 0;
+    virtual void monitorIconFolderChanging(std::function<void(QString&)> func) = 0;
+    virtual void monitorIconFolderChanged(std::function<void(const QString&)> func) = 0;
+    virtual void monitorGaEvent(std::function<void(const QString&, const QJsonObject&)> func) = 0;
+    virtual void monitorBuildIcon(std::function<void()> func) = 0;
+    virtual void setWidgetInfoQueryService(std::shared_ptr<PluginInfoQueryService> service) = 0;
+
+    // Widget instances.
+    // 1 when an installed package declares a widget of the category, else 0.
+    virtual int findSupportedWidget(const QString& category) = 0;
+    // Negative on failure.
+    virtual int widgetWillAppear(const QString& id, const QJsonObject& request) = 0;
+    virtual void hostDisplayView(const QString& id, QWidget& view) = 0;
+    virtual bool isWidgetContained(const QString& id) = 0;
+    // Negative on failure.
+    virtual int widgetWillDisappear(const QString& id) = 0;
+    // True when a display view was hosted for the id (it is told it disappears).
+    virtual bool removeDisplayView(const QString& id) = 0;
+    virtual QJsonArray queryWidgetListJson(IPackageSystemUseCases::WidgetListType type) = 0;
+    virtual QStringList queryAllPackageContexts() = 0;
+    virtual QStringList queryAllWidgetContextsByPackage(const QString& package) = 0;
+    virtual void cleanExistedWidgets() = 0;
+
+    // Events and views.
+    virtual void notifyAppEvent(const QString& id, const QJsonObject& event) = 0;
+    // Owned by the package system.
+    virtual QWidget* requestPropertyView(const QString& id) = 0;
+    virtual void propertyViewWillDisappear(const QString& id) = 0;
+
+    // Life of the runtimes.
+    virtual void shutdownBroadcast() = 0;
+    virtual void systemSleep() = 0;
+    virtual void systemWakeUp() = 0;
+
+    // Packages.
+    // Non-zero when a package with this UUID is installed.
+    virtual int findPackageById(const QString& uuid) = 0;
+    // `done` gets 200 on success, else the failure code of the start.
+    virtual void installPackage(const QString& uuid, const QString& folder, std::function<void(int)> done) = 0;
+    // `done` gets 201 on success, 404 when the package could not be removed.
+    virtual void uninstallPackage(const QString& uuid, std::function<void(int)> done) = 0;
+    // Empty when unknown.
+    virtual QString queryPackageVersion(const QString& uuid) = 0;
+    virtual QString getKxMinRequiredVersion(const QString& uuid) = 0;
+};
