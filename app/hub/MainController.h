@@ -112,8 +112,6 @@ public:
     // The shared plug-in system; empty until the first device connection.
     std::shared_ptr<KxVantorPluginSystem> pluginSystem() const;
     void setPluginSystem(std::shared_ptr<KxVantorPluginSystem> system);
-    // The settings rollback carried out by the destructor.
-    RollbackKxSettings* rollbackSettings() const;
     // The local command server (created by the connection flow); not owned
     // until handed over with owned = true.
     void setCommandServer(RemoteCommandController* server, bool owned);
@@ -177,7 +175,6 @@ public slots:
 
 public:
     void leaveVantor();
-    void showDeviceLoading(bool show);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -189,6 +186,7 @@ private:
     void rebootNow();
     void installRoutes();
     void notYetBuilt(const char* operation) const;
+    void runRollback();
 
     struct Impl;
     std::unique_ptr<Impl> d;
