@@ -777,4 +777,67 @@ Support Formats PNG, JPG, GIF</translation>
         <translation>Mixer Standard</translation>
     </message>
 </context>
+<context>
+    <name>WidgetKxSettings</name>
+    <message>
+        <source>LAB_SET_TITLE_BACKUP_RECOVERY</source>
+        <translation>Sicherung und Wiederherstellung der Konfigurationsdatei</translation>
+    </message>
+    <message>
+        <source>LAB_SET_BACKUP_RECOVERY_CONTENT</source>
+        <translation>Die Corvalen-Konfigurationsdatei lokal sichern, um sie später wiederherzustellen </translation>
+    </message>
+    <message>
+        <source>LAB_SET_BACKUP_RECOVERY_CONTENT_NOT_BACKUP</source>
+        <translation>Noch keine lokale Sicherung vorhanden</translation>
+    </message>
+    <message>
+        <source>LAB_SET_SELECT_BACKUP_OR_SAVE</source>
+        <translation>Wählen Sie zuerst die Zeile, die gesichert oder wiederhergestellt werden soll</translation>
+    </message>
+    <message>
+        <source>LAB_SET_BTN_BACKUP_NOW</source>
+        <translation>Jetzt sichern</translation>
+    </message>
+    <message>
+        <source>LAB_SET_BTN_RESTORE_BACKUP</source>
+        <translation>Sicherung wiederherstellen</translation>
+    </message>
+    <message>
+        <source>LAB_SET_LAST_BACKUP_TIME</source>
+        <translation>Letzte Sicherung:</translation>
+    </message>
+    <message>
+        <source>LAB_POPUP_TITLE_BACKUP_FILE</source>
+        <translation>Konfigurationsdatei sichern</translation>
+    </message>
+    <message>
+        <source>LAB_BACKUP_PRIVACY_WARN</source>
+        <translation>Die Sicherung enthält persönliche Informationen wie Kontodaten,</translation>
+    </message>
+    <message>
+        <source>LAB_BACKUP_SHARE_FILE_WARN</source>
+        <translation>Bitte seien Sie vorsichtig, wenn Sie die Konfigurationsdatei mit anderen teilen</translation>
+    </message>
+    <message>
+        <source>LAB_POPUP_TITLE_RESTORE_BACKUP</source>
+        <translation>Sicherung wiederherstellen</translation>
+    </message>
+    <message>
+        <source>LAB_RESTORE_BACKUP_ASK</source>
+        <translation>Möchten Sie die Sicherung wirklich wiederherstellen?</translation>
+    </message>
+    <message>
+        <source>LAB_RESTORE_BACKUP_WARN</source>
+        <translation>Die Wiederherstellung überschreibt die aktuelle Konfigurationsdatei und beendet das Programm</translation>
+    </message>
+    <message>
+        <source>LAB_RESTORE_BACKUP_SURE</source>
+        <translation>Sicherung wirklich wiederherstellen?</translation>
+    </message>
+    <message>
+        <source>LAB_BACKUP_FAILED</source>
+        <translation>Sicherung fehlgeschlagen</translation>
+    </message>
+</context>
 </TS>

@@ -777,4 +777,67 @@ Support Formats PNG, JPG, GIF</translation>
         <translation>Mixer Default</translation>
     </message>
 </context>
+<context>
+    <name>WidgetKxSettings</name>
+    <message>
+        <source>LAB_SET_TITLE_BACKUP_RECOVERY</source>
+        <translation>구성 파일 백업 및 복구</translation>
+    </message>
+    <message>
+        <source>LAB_SET_BACKUP_RECOVERY_CONTENT</source>
+        <translation>나중에 복구할 수 있도록 Corvalen 구성 파일을 로컬에 백업합니다 </translation>
+    </message>
+    <message>
+        <source>LAB_SET_BACKUP_RECOVERY_CONTENT_NOT_BACKUP</source>
+        <translation>아직 로컬에 백업하지 않았습니다</translation>
+    </message>
+    <message>
+        <source>LAB_SET_SELECT_BACKUP_OR_SAVE</source>
+        <translation>먼저 저장하거나 백업할 데이터 열을 선택하세요</translation>
+    </message>
+    <message>
+        <source>LAB_SET_BTN_BACKUP_NOW</source>
+        <translation>지금 백업</translation>
+    </message>
+    <message>
+        <source>LAB_SET_BTN_RESTORE_BACKUP</source>
+        <translation>백업 복원</translation>
+    </message>
+    <message>
+        <source>LAB_SET_LAST_BACKUP_TIME</source>
+        <translation>마지막 백업 시간:</translation>
+    </message>
+    <message>
+        <source>LAB_POPUP_TITLE_BACKUP_FILE</source>
+        <translation>구성 파일 백업</translation>
+    </message>
+    <message>
+        <source>LAB_BACKUP_PRIVACY_WARN</source>
+        <translation>백업 내용에는 계정 정보와 같은 개인 정보가 포함됩니다,</translation>
+    </message>
+    <message>
+        <source>LAB_BACKUP_SHARE_FILE_WARN</source>
+        <translation>구성 파일을 다른 사람과 공유할 때 주의하세요</translation>
+    </message>
+    <message>
+        <source>LAB_POPUP_TITLE_RESTORE_BACKUP</source>
+        <translation>백업 복원</translation>
+    </message>
+    <message>
+        <source>LAB_RESTORE_BACKUP_ASK</source>
+        <translation>백업을 복원하시겠습니까?</translation>
+    </message>
+    <message>
+        <source>LAB_RESTORE_BACKUP_WARN</source>
+        <translation>백업으로 복원하면 현재 구성 파일을 덮어쓰고 프로그램이 자동으로 종료됩니다</translation>
+    </message>
+    <message>
+        <source>LAB_RESTORE_BACKUP_SURE</source>
+        <translation>백업을 복원하시겠습니까?</translation>
+    </message>
+    <message>
+        <source>LAB_BACKUP_FAILED</source>
+        <translation>백업 실패</translation>
+    </message>
+</context>
 </TS>

@@ -777,4 +777,67 @@ Support Formats PNG, JPG, GIF</translation>
         <translation>Mixer Default</translation>
     </message>
 </context>
+<context>
+    <name>WidgetKxSettings</name>
+    <message>
+        <source>LAB_SET_TITLE_BACKUP_RECOVERY</source>
+        <translation>設定檔備份與還原</translation>
+    </message>
+    <message>
+        <source>LAB_SET_BACKUP_RECOVERY_CONTENT</source>
+        <translation>將 Corvalen 設定檔備份到本機，以便日後還原 </translation>
+    </message>
+    <message>
+        <source>LAB_SET_BACKUP_RECOVERY_CONTENT_NOT_BACKUP</source>
+        <translation>尚未備份到本機</translation>
+    </message>
+    <message>
+        <source>LAB_SET_SELECT_BACKUP_OR_SAVE</source>
+        <translation>請先選擇要儲存或備份的資料欄</translation>
+    </message>
+    <message>
+        <source>LAB_SET_BTN_BACKUP_NOW</source>
+        <translation>立即備份</translation>
+    </message>
+    <message>
+        <source>LAB_SET_BTN_RESTORE_BACKUP</source>
+        <translation>還原備份</translation>
+    </message>
+    <message>
+        <source>LAB_SET_LAST_BACKUP_TIME</source>
+        <translation>上次備份時間：</translation>
+    </message>
+    <message>
+        <source>LAB_POPUP_TITLE_BACKUP_FILE</source>
+        <translation>備份設定檔</translation>
+    </message>
+    <message>
+        <source>LAB_BACKUP_PRIVACY_WARN</source>
+        <translation>備份內容包含帳號資訊等個人資訊，</translation>
+    </message>
+    <message>
+        <source>LAB_BACKUP_SHARE_FILE_WARN</source>
+        <translation>如需與他人分享設定檔，請注意</translation>
+    </message>
+    <message>
+        <source>LAB_POPUP_TITLE_RESTORE_BACKUP</source>
+        <translation>還原備份</translation>
+    </message>
+    <message>
+        <source>LAB_RESTORE_BACKUP_ASK</source>
+        <translation>確定要還原備份嗎？</translation>
+    </message>
+    <message>
+        <source>LAB_RESTORE_BACKUP_WARN</source>
+        <translation>還原備份將覆寫目前的設定檔並自動關閉程式</translation>
+    </message>
+    <message>
+        <source>LAB_RESTORE_BACKUP_SURE</source>
+        <translation>確定還原備份嗎？</translation>
+    </message>
+    <message>
+        <source>LAB_BACKUP_FAILED</source>
+        <translation>備份失敗</translation>
+    </message>
+</context>
 </TS>
