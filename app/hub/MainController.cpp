@@ -10,6 +10,8 @@
 #include "base/OrvCloudSetting.h"
 #include "device/DeviceController.h"
 #include "plugins/KxVantorPluginSystem.h"
+#include "profiles/RollbackKxSettings.h"
+#include "profiles/profileservices/KnobController.h"
 #include "records/AppEventIds.h"
 #include "remote/RemoteCommandController.h"
 #include "settings/CommonSettingController.h"
@@ -54,10 +56,14 @@ bool isLanguageIndex(int index)
 
 } // namespace
 
+MainController::Impl::Impl() = default;
+MainController::Impl::~Impl() = default;
+
 MainController::MainController(int& argc, char** argv, QString key, bool launchedByLaunchd)
     : QApplication(argc, argv), d(std::make_unique<Impl>())
 {
     d->launchedByLaunchd = launchedByLaunchd;
+    d->rollback = std::make_unique<RollbackKxSettings>();
     d->mixer.deckSyncCountdown = 500;
     d->mixer.pluginMutingCountdown = 500;
     d->device = std::make_unique<DeviceController>();
@@ -69,6 +75,8 @@ MainController::MainController(int& argc, char** argv, QString key, bool launche
 
     constructSingleInstance(key);
 
+    // The ZD44 dealer's set-up makes its knob controller with this maker.
+    d->device->setKnobControllerMaker([] { return std::make_unique<KnobController>(); });
     // Both dealers are set up in every case, also for a second instance and
     // when the mailbox cannot be made, so no path leaves the hub without them.
     d->device->setupDeviceDealer(this);
@@ -155,6 +163,23 @@ MainController::~MainController()
 
     delete d->tray;
     d->tray = nullptr;
+    d->rollback.reset();
+}
+
+RollbackKxSettings* MainController::rollbackSettings() const
+{
+    return d->rollback.get();
+}
+
+void MainController::runRollback()
+{
+    if (!d->rollback)
+        return;
+    const int slot = d->rollback->needToRollback();
+    if (slot < 0)
+        return;
+    d->rollback->cleanCurrentProfiles();
+    d->rollback->rollbackFromSlot(slot);
 }
 
 void MainController::setNeighbours(const HubNeighbours& neighbours)

@@ -112,6 +112,8 @@ public:
     // The shared plug-in system; empty until the first device connection.
     std::shared_ptr<KxVantorPluginSystem> pluginSystem() const;
     void setPluginSystem(std::shared_ptr<KxVantorPluginSystem> system);
+    // The settings rollback carried out by the destructor.
+    RollbackKxSettings* rollbackSettings() const;
     // The local command server (created by the connection flow); not owned
     // until handed over with owned = true.
     void setCommandServer(RemoteCommandController* server, bool owned);

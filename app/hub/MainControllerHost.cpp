@@ -213,7 +213,3 @@ void MainController::doSetupMixerDashboardColor()
 {
     notYetBuilt("doSetupMixerDashboardColor");
 }
-
-void MainController::runRollback()
-{
-}

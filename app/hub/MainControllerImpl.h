@@ -23,12 +23,16 @@ class QTimer;
 
 struct MainController::Impl
 {
+    Impl();
+    ~Impl();
+
     struct Route
     {
         RouteSender sender = RouteSender::None;
         RouteHandler handler;
     };
 
+    std::unique_ptr<RollbackKxSettings> rollback;
     // Guards the close and remove sequence of the device connection flow.
     QMutex deviceCloseLock;
     bool otherInstance = false;
