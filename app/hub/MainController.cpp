@@ -358,6 +358,16 @@ void MainController::initLanguage()
         qCCritical(lcHub) << "[MainController][initLanguage] install qtbase failed" << qtFile;
 }
 
+QString MainController::translationFile() const
+{
+    return d->translator.isEmpty() ? QString() : d->translator.filePath();
+}
+
+QString MainController::qtTranslationFile() const
+{
+    return d->qtTranslator.isEmpty() ? QString() : d->qtTranslator.filePath();
+}
+
 void MainController::initFont()
 {
     QFont font = QApplication::font();

@@ -83,6 +83,9 @@ public:
     void initLanguage();
     static QString getLanguageFile(int index);
     void initFont();
+    // The translation files loaded by initLanguage (empty when none).
+    QString translationFile() const;
+    QString qtTranslationFile() const;
     void initOrvCloudEnvironment();
     QWidget* getWidgetById(int id);
     void collectGaSystemInfo();
