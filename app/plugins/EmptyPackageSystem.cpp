@@ -1,5 +1,7 @@
 #include "plugins/EmptyPackageSystem.h"
 
+#include <QtCore/QJsonArray>
+
 #include "plugins/KxVantorPluginSystem.h"
 #include "plugins/PlainViewPresenter.h"
 #include "plugins/builtin/BuiltInPluginSystem.h"
@@ -70,4 +72,21 @@ PluginSystemParts PluginSystemParts::standIns()
     };
     parts.makePackageSystem = [] { return std::make_unique<EmptyPackageSystem>(); };
     return parts;
+}
+
+void EmptyLegacySdkV1::importV1Package(const LocalPackageValueObject&, const QList<LocalPackageValueObject>*,
+                                       QStringList*, std::function<void(int)> done)
+{
+    if (done)
+        done(400);
+}
+
+void EmptyLegacySdkV1::pauseV1WidgetsAsUnsupported(const QString&,
+                                                   const QMap<int, std::function<void(QVariant)>>& observers)
+{
+    const QVariant message(QJsonObject{{QStringLiteral("task"), 201}, {QStringLiteral("payload"), QJsonArray()}});
+    for (const auto& observer : observers) {
+        if (observer)
+            observer(message);
+    }
 }

@@ -71,6 +71,16 @@ public:
     QJsonObject queryPackageContent(const QString&) override { return {}; }
     // Nothing installed to remove: 404.
     void uninstallPackage(const QString&, std::function<void(int)> done) override;
+    // No runtime to register with: 400.
+    void importV1Package(const LocalPackageValueObject&, const QList<LocalPackageValueObject>*, QStringList*,
+                         std::function<void(int)> done) override;
+    // No instance to pause: the observers hear of none.
+    void pauseV1WidgetsAsUnsupported(const QString&,
+                                     const QMap<int, std::function<void(QVariant)>>& observers) override;
+    bool isPackageCompatible(const QString&, const QString&, const QString&, const QStringList&) override
+    {
+        return true;
+    }
 };
 
 // No package server: nothing listens, the port is 0.

@@ -107,12 +107,9 @@ void KxVantorPluginSystem::Impl::initPackageSystem()
         if (iconFolderCallback)
             iconFolderCallback(folder);
     });
-    packageSystem->monitorIconFolderChanged([q](const QString& folder) {
-        emit q->userEvent(
-            QJsonObject{{kTask, QStringLiteral("iconFolderChanged")}, {QStringLiteral("folder"), folder}});
-    });
+    packageSystem->monitorIconFolderChanged([this](const QString& folder) { emitIconFolderChanged(folder); });
     packageSystem->monitorGaEvent([q](const QString& name, const QJsonObject& params) { emit q->ga(name, params); });
-    packageSystem->monitorBuildIcon([q] { emit q->userEvent(QJsonObject{{kTask, QStringLiteral("buildIcon")}}); });
+    packageSystem->monitorBuildIcon([this] { emitOpenBuildIconUrl(); });
     qCDebug(lcPlugins) << "[KxVantorPluginSystem] All Package did connect";
 }
 
@@ -232,11 +229,6 @@ QSize KxVantorPluginSystem::lookupLegacyPluginSize(const QString& category)
 }
 
 // --- built-in packages and services ---
-
-bool KxVantorPluginSystem::isBuiltInPackage(const QString& packageId)
-{
-    return d->builtIn && d->builtIn->isBuiltInPackage(packageId);
-}
 
 void KxVantorPluginSystem::executeTask(const QString& provider, const QJsonObject& task, QJsonObject& reply)
 {

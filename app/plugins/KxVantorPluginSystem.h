@@ -19,10 +19,18 @@
 
 #include <QtCore/QJsonObject>
 #include <QtCore/QStringList>
+#include <QtCore/QVariant>
+
+#include <functional>
 
 #include <memory>
 
 class IKnobController;
+class KxInterfaceRcc;
+struct LocalPackageValueObject;
+namespace WidgetStore {
+struct ItemMajorData;
+}
 class IMultiActionDelegate;
 class ISoundController;
 
@@ -77,9 +85,51 @@ public:
     QString getWidgetPackageId(const QString& category) override;
 
     // --- built-in packages and services ---
+    // Whether the id is a package node of the category list's "built_in".
     bool isBuiltInPackage(const QString& packageId) override;
     // Hands the task to the libraries whose package names `provider`.
     void executeTask(const QString& provider, const QJsonObject& task, QJsonObject& reply) override;
+    void startServices(KxInterfaceRcc* rcc);
+    void stopServices();
+    // The application's hook that may rewrite the icon folder an SDK v2
+    // package asks for; a later call replaces the earlier one.
+    void monitorIconFolderChanging(std::function<void(QString&)> callback);
+    // The model's supported categories, then the SDK v2 action categories in
+    // package order.
+    QStringList getSupportCategories() const;
+    // (package title, action title) of a built-in package or action; two
+    // empty texts otherwise.
+    QPair<QString, QString> queryNames(const QString& id) override;
+    // The minimum application version a package declares; empty when unknown.
+    QString queryKxMinRequirement(const QString& packageId);
+
+    // --- package import, install and uninstall ---
+    // Imports a validated package by its kind; `callback` gets this import's
+    // result code (200 imported, else the provider's failure code), later or
+    // before the call returns. `rcc` goes to a library install.
+    void importPackage(const LocalPackageValueObject& package, KxInterfaceRcc* rcc, std::function<void(int)> callback);
+    // 201 uninstalled, 500 for a built-in package, else the provider's code.
+    void uninstallPackage(const QString& packageId, std::function<void(int)> callback);
+
+    // --- package changes and queries ---
+    // Observers get {"task": code[, "payload": value]}; handles start at 1.
+    int monitorPackageChanges(std::function<void(QVariant)> callback);
+    void ignorePackageChanges(int handle);
+    void completePackageChangeTask();                        // 200
+    void updatePackageProgress(const QJsonObject& progress); // 202
+    void updatePackageStatus(const QJsonObject& status);     // 203
+    void updatePackageCancelled(const QJsonObject& cancel);  // 204
+    // Replaces the cloud package list with the store's items.
+    void syncCloudWidgetItems(const QList<WidgetStore::ItemMajorData>& items);
+    // Whether any provider has it; `isBuiltIn` (may be null) is set for an
+    // SDK v2 or built-in package.
+    bool isPackageExisting(const QString& packageId, bool* isBuiltIn);
+    // True when either version is empty or the installed one is lower.
+    bool isPackageNeedUpdate(const QString& packageId, const QString& cloudVersion);
+    // False only for packages of the built-in package list.
+    bool isPackageRemovable(const QString& packageId);
+    bool isPackageCompatible(const QString& uuid, const QString& version, const QString& platform,
+                             const QStringList& requirements);
 
     class Impl;
 

@@ -3,6 +3,8 @@
 // its operations. The fields keep the order in which the facade was designed.
 
 #include "plugins/KxVantorPluginSystem.h"
+#include "plugins/packages/LocalPackageValueObject.h"
+#include "plugins/packages/PackageChangeNotifier.h"
 
 #include <QtCore/QJsonArray>
 #include <QtCore/QJsonObject>
@@ -61,25 +63,40 @@ public:
     // The critical lines for an instance-map entry that holds no action.
     void logEntriesWithoutAction(const char* where) const;
 
-    KxVantorPluginSystem* facade = nullptr;                    // 1, not owned
-    bool initialised = false;                                  // 2
-    QMutex categoryLock;                                       // 3: guards the two category lists
-    int deviceModel = 0;                                       // 4: a KxDeviceType
-    QMap<QString, KXPlugin*> instances;                        // 5: owned actions, by instance id
-    std::unique_ptr<IPackageServerAgent> agent;                // 6
-    std::unique_ptr<IPluginViewPresenter> presenter;           // 7
-    std::shared_ptr<PluginInfoQueryService> infoService;       // 8
-    QStringList unsupportedWidgets;                            // 9: each id at most once
-    QStringList supportedCategories;                           // 10
-    QJsonObject categoryList;                                  // 11
-    QJsonArray cloudItems;                                     // 12: the widget store's records
-    std::function<void(int)> importResultCallback;             // 13
-    std::function<void(QString&)> iconFolderCallback;          // 14
-    std::unique_ptr<BuiltInPluginSystem> builtIn;              // 15
-    std::unique_ptr<ILegacySdkV1> legacy;                      // 16
-    int callbackHandle = 0;                                    // 17
-    QMap<int, std::function<void(QVariant)>> packageCallbacks; // 18
-    std::unique_ptr<IPackageSystem> packageSystem;             // 19
-    IKnobInstanceProvider* knobs = nullptr;                    // 20, not owned
-    ISoundController* soundController = nullptr;               // 21, not owned
+    // --- packages (each completion reports to the callback it is given) ---
+    void importV2Package(const QString& uuid, const QString& folder, std::function<void(int)> done);
+    void installV2Package(const QString& uuid, const QString& folder, std::function<void(int)> done);
+    void installDllPackage(const QString& uuid, const QString& folder, KxInterfaceRcc* rcc,
+                           std::function<void(int)> done);
+    // Takes down the views of an SDK v2 package's widgets before it goes.
+    void pauseV2WidgetsAsUnsupported(const QString& packageId);
+    // Deletes the instances of a plug-in library package's actions.
+    void removeDllWidgets(const QString& packageId);
+    // refreshPluginCategoryList under the category lock.
+    void refreshCategoryListLocked();
+
+    // --- services ---
+    void emitIconFolderChanged(const QString& folder);
+    void emitOpenBuildIconUrl();
+
+    KxVantorPluginSystem* facade = nullptr;              // 1, not owned
+    bool initialised = false;                            // 2
+    QMutex categoryLock;                                 // 3: guards the two category lists
+    int deviceModel = 0;                                 // 4: a KxDeviceType
+    QMap<QString, KXPlugin*> instances;                  // 5: owned actions, by instance id
+    std::unique_ptr<IPackageServerAgent> agent;          // 6
+    std::unique_ptr<IPluginViewPresenter> presenter;     // 7
+    std::shared_ptr<PluginInfoQueryService> infoService; // 8
+    QStringList unsupportedWidgets;                      // 9: each id at most once
+    QStringList supportedCategories;                     // 10
+    QJsonObject categoryList;                            // 11
+    QList<LocalPackageValueObject> cloudItems;           // 12: the widget store's packages
+    // (13, the latest import's callback, is gone: each import carries its own.)
+    std::function<void(QString&)> iconFolderCallback; // 14
+    std::unique_ptr<BuiltInPluginSystem> builtIn;     // 15
+    std::unique_ptr<ILegacySdkV1> legacy;             // 16
+    PackageChangeNotifier packageChanges;             // 17, 18: handles and observers
+    std::unique_ptr<IPackageSystem> packageSystem;    // 19
+    IKnobInstanceProvider* knobs = nullptr;           // 20, not owned
+    ISoundController* soundController = nullptr;      // 21, not owned
 };

@@ -6,6 +6,9 @@
 // GUI thread only.
 
 #include <QtCore/QJsonObject>
+#include <QtCore/QList>
+#include <QtCore/QMap>
+#include <QtCore/QVariant>
 #include <QtCore/QString>
 #include <QtCore/QStringList>
 
@@ -13,6 +16,7 @@
 #include <memory>
 
 class ISoundController;
+struct LocalPackageValueObject;
 class KXPlugin;
 class PluginInfoQueryService;
 
@@ -51,4 +55,17 @@ public:
     virtual QJsonObject queryPackageContent(const QString& uuid) = 0;
     // `done` gets 200 on success, else the runtime's failure code.
     virtual void uninstallPackage(const QString& uuid, std::function<void(int)> done) = 0;
+    // Imports an SDK v1 package folder (an installed copy is uninstalled
+    // first), matching it against the cloud list and updating the
+    // unsupported-widget list. `done` gets 200 when registered, 400 when not.
+    virtual void importV1Package(const LocalPackageValueObject& package,
+                                 const QList<LocalPackageValueObject>* cloudItems, QStringList* unsupportedWidgets,
+                                 std::function<void(int)> done) = 0;
+    // Detaches every widget instance of the package, then calls every
+    // observer, in handle order, with {"task": 201, "payload": [their ids]}.
+    virtual void pauseV1WidgetsAsUnsupported(const QString& uuid,
+                                             const QMap<int, std::function<void(QVariant)>>& observers) = 0;
+    // True for every package.
+    virtual bool isPackageCompatible(const QString& uuid, const QString& version, const QString& platform,
+                                     const QStringList& requirements) = 0;
 };
