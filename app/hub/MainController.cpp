@@ -64,6 +64,7 @@ MainController::MainController(int& argc, char** argv, QString key, bool launche
 {
     d->launchedByLaunchd = launchedByLaunchd;
     d->rollback = std::make_unique<RollbackKxSettings>();
+    d->serviceInteractor = std::make_unique<ServiceInteractor>();
     d->mixer.deckSyncCountdown = 500;
     d->mixer.pluginMutingCountdown = 500;
     d->device = std::make_unique<DeviceController>();
@@ -140,10 +141,12 @@ MainController::~MainController()
     delete d->ui.data();
 
     if (d->pluginSystem) {
+        d->serviceInteractor->pluginSystem = nullptr;
         d->pluginSystem->setSoundController(nullptr);
         d->pluginSystem.reset();
     }
     if (d->commandServer) {
+        d->serviceInteractor->commandRouter = nullptr;
         if (d->ownsCommandServer)
             delete d->commandServer;
         d->commandServer = nullptr;
@@ -532,6 +535,12 @@ std::shared_ptr<KxVantorPluginSystem> MainController::pluginSystem() const
 void MainController::setPluginSystem(std::shared_ptr<KxVantorPluginSystem> system)
 {
     d->pluginSystem = std::move(system);
+    d->serviceInteractor->pluginSystem = d->pluginSystem.get();
+}
+
+ServiceInteractor* MainController::serviceInteractor() const
+{
+    return d->serviceInteractor.get();
 }
 
 
@@ -541,6 +550,7 @@ void MainController::setCommandServer(RemoteCommandController* server, bool owne
         delete d->commandServer;
     d->commandServer = server;
     d->ownsCommandServer = owned;
+    d->serviceInteractor->commandRouter = server;
 }
 
 void MainController::notYetBuilt(const char* operation) const

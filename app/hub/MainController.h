@@ -34,6 +34,7 @@ class KxVantorPluginSystem;
 class MainWindow;
 class QWebSocket;
 class RollbackKxSettings;
+class ServiceInteractor;
 class UiController;
 class WidgetTrayIcon;
 
@@ -115,6 +116,8 @@ public:
     // The shared plug-in system; empty until the first device connection.
     std::shared_ptr<KxVantorPluginSystem> pluginSystem() const;
     void setPluginSystem(std::shared_ptr<KxVantorPluginSystem> system);
+    // The sender of service tasks to the plug-in libraries' services.
+    ServiceInteractor* serviceInteractor() const;
     // The settings rollback carried out by the destructor.
     RollbackKxSettings* rollbackSettings() const;
     // The local command server (created by the connection flow); not owned

@@ -116,6 +116,13 @@ void MainController::dispatchApplicationEvent(QObject* sender, int eventId, cons
                 d->mainWindow->hide();
         });
         break;
+    case EVENT_OPEN_SETTINGS:
+        if (d->ui) {
+            d->ui->updateSpotifyWarning(d->serviceInteractor->spotifyApiLimitReached());
+            d->ui->openVantorSetting();
+        }
+        eventReceived(this, EVENT_GA_APP_SIDEBAR_MENU, QStringLiteral("Settings Menu"));
+        break;
     case EVENT_SWITCH_SETTING_PAGE:
         if (d->ui)
             d->ui->switchSettingPage(data.toInt());

@@ -4,6 +4,7 @@
 #include "hub/MainController.h"
 
 #include "device/DeviceController.h"
+#include "plugins/services/ServiceInteractor.h"
 #include "records/AudioMixerData.h"
 #include "records/IHubNeighbours.h"
 #include "remote/RemoteHandlerTables.h"
@@ -44,6 +45,8 @@ struct MainController::Impl
     CommonSettingController* settings = nullptr;
     RemoteCommandController* commandServer = nullptr;
     bool ownsCommandServer = false;
+    // Holds plain references to the plug-in system and the command server.
+    std::unique_ptr<ServiceInteractor> serviceInteractor;
     RemoteRoutineTable routines;
     RemoteHandlerMap handlers;
     std::shared_ptr<KxVantorPluginSystem> pluginSystem;

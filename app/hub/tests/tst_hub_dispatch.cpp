@@ -190,8 +190,8 @@ void TestHubDispatch::consumedAndUnnamedIdsStopEarly_data()
     QTest::newRow("555 unnamed") << 555 << false << QList<int>{555};
     QTest::newRow("562 unnamed") << 562 << false << QList<int>{562};
     QTest::newRow("outside both ranges") << 2100 << false << QList<int>{2100};
-    QTest::newRow("51 without its operation yet") << int(EVENT_OPEN_SETTINGS) << false
-                                                  << QList<int>{EVENT_OPEN_SETTINGS};
+    QTest::newRow("61 without its operation yet") << int(EVENT_INTERNET_RETRY) << false
+                                                  << QList<int>{EVENT_INTERNET_RETRY};
 }
 
 void TestHubDispatch::consumedAndUnnamedIdsStopEarly()
@@ -262,6 +262,9 @@ void TestHubDispatch::analytics_data()
     QTest::addColumn<Params>("params");
     const QString n = QStringLiteral("Name");
     QTest::newRow("78") << int(EVENT_GA_APP_SIDEBAR_MENU) << QVariant("Mixer") << "AppSidebarMenu" << Params{{n, "Mixer"}};
+    // The settings menu opens the settings and hands on 78.
+    QTest::newRow("51") << int(EVENT_OPEN_SETTINGS) << QVariant(0) << "AppSidebarMenu"
+                        << Params{{n, "Settings Menu"}};
     QTest::newRow("79") << int(EVENT_GA_SETTINGS_SIDEBAR_MENU) << QVariant("Output") << "SettingsSidebarMenu"
                         << Params{{n, "Output"}};
     QTest::newRow("87") << int(EVENT_GA_GUIDE_PAGE) << QVariant("3") << "GuidePage" << Params{{n, "3"}};
