@@ -499,7 +499,14 @@ void MainController::execeptionHandler()
 void MainController::closeDevice()
 {
     QMutexLocker locker(&d->deviceCloseLock);
+    d->device->prepare4Closing();
+    if (d->device->hasDeviceInterface()) {
+        d->device->removeDeviceInterface();
+        d->device->resetState();
+    }
     d->device->closeDevice();
+    if (d->ui)
+        d->ui->updateDeviceConnected(false);
 }
 
 bool MainController::eventFilter(QObject* watched, QEvent* event)
