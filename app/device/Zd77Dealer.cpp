@@ -57,8 +57,46 @@ bool Zd77Dealer::eventProcessed(int eventId, const QVariant& data, AudioMixerDat
     case 128:
         m_settings = CommonSettingController::getInstance();
         return false;
+    case 254:
+        qCDebug(lcOrvDevice, "[%s] DEVICE_EVENT_BTN_KEY_PRESS %d", kContext, data.toInt());
+        ZD77FunctionKeyPressed(data);
+        return true;
+    case 255:
+        qCDebug(lcOrvDevice, "[%s] DEVICE_EVENT_BTN_KEY_RELEASE %d", kContext, data.toInt());
+        ZD77FunctionKeyReleased(data);
+        ZD77FunctionKeyClicked(data);
+        return true;
+    case 256:
+        qCDebug(lcOrvDevice, "[%s] DEVICE_EVENT_BTN_CLICKED %d", kContext, data.toInt());
+        return false;
+    case 258:
+        ZD77ScreenPressed(data);
+        return true;
+    case 259:
+        if (m_mainController)
+            m_mainController->triggerTouchEffect(data);
+        return true;
+    case 260:
+        ZD77ScreenReleased(data);
+        return true;
+    case 261:
+        qCDebug(lcOrvDevice, "[%s] DEVICE_EVENT_SCREEN_TRIGGERED", kContext);
+        ZD77ScreenTriggered(data);
+        return true;
+    case 262:
+        ZD77ScreenGesture(data);
+        return true;
     case 265:
         ZD77MixerPeakChanged(data, mixerData);
+        return true;
+    case 267:
+        ZD77FunctionKeyLEDRender(data);
+        return true;
+    case 326:
+        ZD77LEDInteractiveChanged(data);
+        return true;
+    case 327:
+        ZD77LEDInteractiveOrderChanged(data);
         return true;
     case 329:
         ZD77KnobLineOutSourceChanged(data, mixerData);
@@ -96,6 +134,11 @@ bool Zd77Dealer::eventProcessed(int eventId, const QVariant& data, AudioMixerDat
         return true;
     case 508:
         ZD77KnobCancelAudioMutedByVolume(data, mixerData);
+        return true;
+    case 509:
+        qCDebug(lcOrvDevice, "[%s] EVENT_CHANCE_AUDIO_MIXER_MODE_%d_AND_NUMBER_%d", kContext,
+                OrvSlotList::value(data, 26).toInt(), OrvSlotList::value(data, 23).toInt());
+        ZD77KnobChangeAudioMixerModeDeck(data, mixerData);
         return true;
     default:
         return false;
