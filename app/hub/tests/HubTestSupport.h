@@ -7,6 +7,7 @@
 #include "hub/MainController.h"
 #include "records/IHubNeighbours.h"
 
+#include "OrvClock.h"
 #include "TestHome.h"
 
 #include <QtCore/QJsonDocument>
