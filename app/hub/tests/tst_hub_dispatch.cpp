@@ -48,6 +48,7 @@ private slots:
     void commonSettingsReachTheDealersAlsoWhenTheFileExisted();
     void mainUiConnectsTheHubOnce();
     void trayIconReplaced();
+    void exceptionPathQuits();
     void raiseMainWindow_data();
     void raiseMainWindow();
     void consumedAndUnnamedIdsStopEarly_data();
@@ -153,6 +154,15 @@ void TestHubDispatch::trayIconReplaced()
     QCOMPARE(trayIcons(), 1);
     // The tray's quit reaches the hub with the tray as sender.
     m_app.trayIcon()->quitApp();
+    QCOMPARE(m_quits, 1);
+    m_quits = 0;
+}
+
+void TestHubDispatch::exceptionPathQuits()
+{
+    // No plug-in system yet: only the quit is raised.
+    m_app.execeptionHandler();
+    QCOMPARE(m_raised.count(EVENT_QUIT_AP), 1);
     QCOMPARE(m_quits, 1);
     m_quits = 0;
 }

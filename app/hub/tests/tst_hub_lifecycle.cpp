@@ -7,6 +7,7 @@
 
 #include "device/DeviceController.h"
 #include "profiles/RollbackKxSettings.h"
+#include "records/AppEventIds.h"
 #include "records/KxDeviceType.h"
 #include "settings/CommonSettingController.h"
 
@@ -18,6 +19,7 @@
 #include <QtCore/QLoggingCategory>
 #include <QtCore/QProcess>
 #include <QtCore/QTemporaryDir>
+#include <QtCore/QTimer>
 #include <QtTest/QTest>
 #include <QtWidgets/QApplication>
 
@@ -61,6 +63,14 @@ int runChild(int argc, char** argv, const QByteArray& mode)
             // Until the parent kills it: lock and mailbox stay behind.
             return app.exec();
         }
+        if (mode == "reboot") {
+            // 55 arrives while the loop runs, as from a window.
+            QTimer::singleShot(0, &app, [&app] { app.eventReceived(&app, EVENT_REBOOT_AP, 0); });
+            QTimer::singleShot(20000, &app, [] { QCoreApplication::exit(99); });
+            const int rc = app.exec();
+            std::printf("restart=%d rc=%d connected=%d\n", int(app.restartRequested()), rc,
+                        int(device->hasDeviceInterface()));
+        }
         if (mode == "rollback")
             app.rollbackSettings()->setRollbackSlot(2);
         g_tearingDown = true;
@@ -83,6 +93,7 @@ private slots:
     void startWaits_data();
     void startWaits();
     void secondInstanceWhileTheFirstLives();
+    void restartLeavesTheLoop();
     void teardownRollback_data();
     void teardownRollback();
     void language_data();
@@ -153,6 +164,17 @@ void TestHubLifecycle::secondInstanceWhileTheFirstLives()
     QCOMPARE(next.first(), QStringLiteral("waits=0 running=0 zd77=1 zd44=1 poll=1"));
     // The lock is released at the end.
     QCOMPARE(next.last(), QStringLiteral("ended lock=0"));
+}
+
+void TestHubLifecycle::restartLeavesTheLoop()
+{
+    QTemporaryDir tmp;
+    QVERIFY(tmp.isValid());
+    const QStringList lines = runChild(QStringLiteral("reboot"), tmp.path()).split(QLatin1Char('\n'));
+    QVERIFY2(lines.size() >= 3, qPrintable(lines.join(QLatin1Char('|'))));
+    QCOMPARE(lines.at(1), QStringLiteral("restart=1 rc=0 connected=0"));
+    // The restarted instance finds the lock free once this one is gone.
+    QCOMPARE(lines.last(), QStringLiteral("ended lock=0"));
 }
 
 void TestHubLifecycle::teardownRollback_data()
