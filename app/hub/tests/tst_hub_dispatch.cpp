@@ -44,6 +44,7 @@ private slots:
     void initTestCase();
     void init();
 
+    void softwareScanWrittenIntoTheLogFolder();
     void quitBeforeMainUiReachesNobody();
     void commonSettingsReachTheDealersAlsoWhenTheFileExisted();
     void mainUiConnectsTheHubOnce();
@@ -98,6 +99,15 @@ void TestHubDispatch::init()
     m_zd44->offered.clear();
     m_zd77->consume.clear();
     m_zd44->consume.clear();
+}
+
+void TestHubDispatch::softwareScanWrittenIntoTheLogFolder()
+{
+    QVERIFY(m_systemInfo.completion);
+    m_systemInfo.completion(QStringLiteral("Editor 1.2\nRecorder 3.4\n"));
+    QFile file(m_systemInfo.folder + QStringLiteral("/softwares_version.txt"));
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), QByteArray("Editor 1.2\nRecorder 3.4\n"));
 }
 
 void TestHubDispatch::quitBeforeMainUiReachesNobody()
