@@ -5,6 +5,9 @@
 
 #include "device/DeviceController.h"
 #include "plugins/services/ServiceInteractor.h"
+#include "remotehandlers/MixerCommandHandlers.h"
+#include "remotehandlers/ProfileCommandHandlers.h"
+#include "remotehandlers/RemoteTokenPublisher.h"
 #include "records/AudioMixerData.h"
 #include "records/IHubNeighbours.h"
 #include "remote/RemoteHandlerTables.h"
@@ -47,6 +50,10 @@ struct MainController::Impl
     bool ownsCommandServer = false;
     // Holds plain references to the plug-in system and the command server.
     std::unique_ptr<ServiceInteractor> serviceInteractor;
+    // The command handlers behind the handler map; they outlive it.
+    std::unique_ptr<RemoteTokenPublisher> tokenPublisher;
+    std::unique_ptr<MixerCommandHandlers> mixerHandlers;
+    std::unique_ptr<ProfileCommandHandlers> profileHandlers;
     RemoteRoutineTable routines;
     RemoteHandlerMap handlers;
     std::shared_ptr<KxVantorPluginSystem> pluginSystem;
