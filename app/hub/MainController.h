@@ -103,8 +103,10 @@ public:
     bool restartRequested() const;
     static bool startRestartedInstance(const QString& program);
 
-    // Routes of later hub work: an id with a route goes to it; an id of the
-    // two ranges without one is ignored.
+    // The route table: an id with a route goes to its operation (56 and 100
+    // here; the later work of the hub adds its groups); an id without one goes
+    // to the application, window, bootstrap and analytics handlers, which
+    // ignore the ids they do not handle. An empty handler removes the route.
     void setRoute(int eventId, RouteSender sender, RouteHandler handler);
     bool hasRoute(int eventId) const;
 
