@@ -145,6 +145,7 @@ private slots:
     void progress();
     void failureReport();
     void missingImageStartsNothing();
+    void leftoverLinkedOutsideIsKept();
     void burnOnTheVirtualBus();
     void faultInTheUpdate();
     void zd44MarkerAndLegacyFiles();
@@ -276,6 +277,9 @@ void TestHubUpgrade::cleanup()
     QFile::remove(markerPath("firmware_test.config"));
     QFile::remove(markerPath("driver_test.config"));
     OrvSystemTools::setMacOSVersionForTest(std::nullopt);
+    const QString leftover = OrvPaths::path(OrvPaths::Data) + QStringLiteral("/ZD77FW");
+    if (QFileInfo(leftover).isSymLink())
+        QFile::remove(leftover);
     if (m_zd77)
         setZd77Targets(m_zd77, 165);
     QVERIFY(m_app.deviceController()->waitForDriverInstall(5000));
@@ -430,6 +434,27 @@ void TestHubUpgrade::missingImageStartsNothing()
     QVERIFY(shown(m_loading));
     QVERIFY(m_app.deviceInfo().touchUpdate);
     m_app.deviceInfo().touchUpdate = false;
+}
+
+void TestHubUpgrade::leftoverLinkedOutsideIsKept()
+{
+    // An unpack folder that leads out of the application's folders is not
+    // followed: what lies outside stays, and the update ends on the failure page.
+    shipPackage(QStringLiteral("ZD77FW.bin"), QStringLiteral("1.5.10.54"), false);
+    const QString outside = m_scratch.filePath(QStringLiteral("user-files"));
+    writeFile(outside + QStringLiteral("/precious.txt"), "keep");
+    const QString data = OrvPaths::ensure(OrvPaths::Data);
+    const QString leftover = data + QStringLiteral("/ZD77FW");
+    QDir(leftover).removeRecursively();
+    QVERIFY(QFile::link(outside, leftover));
+    TestSupport::LogCapture logs;
+    m_app.eventReceived(&m_app, EVENT_BURN_FW, QVariant(int(0)));
+    waitForUpdateEnd();
+    QCOMPARE(readFile(outside + QStringLiteral("/precious.txt")), QByteArray("keep"));
+    QCOMPARE(QDir(outside).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList{"precious.txt"});
+    QCOMPARE(logs.matching(QStringLiteral("[MainController][FailedToRemoveFile]")),
+             QStringList{QStringLiteral("[MainController][FailedToRemoveFile] ") + leftover});
+    QTRY_COMPARE_WITH_TIMEOUT(m_analytics.names(), QStringList{QStringLiteral("FwUpdateFail")}, 5000);
 }
 
 void TestHubUpgrade::burnOnTheVirtualBus()
