@@ -572,6 +572,16 @@ void TestHubUpgrade::zd44MarkerAndLegacyFiles()
     waitForUpdateEnd();
     QCOMPARE(readFile(data + QStringLiteral("/VantorFW.bin")), QByteArray("legacy image"));
     QCOMPARE(readFile(data + QStringLiteral("/VantorFW/old.bin")), QByteArray("legacy part"));
+    // This package lacks the ZD44's parts: the refusal is reported with the
+    // ZD44's tag.
+    QTRY_COMPARE_WITH_TIMEOUT(m_analytics.events.size(), 1, 5000);
+    QVERIFY(m_analytics.events.first().second.value(QStringLiteral("Result")).startsWith(QLatin1String("ZD44(-")));
+
+    // At 100 the ZD44's page asks for a reconnection (its stack page of type 2).
+    m_firmwareInfo->calls.clear();
+    m_app.onProgressChanged(100);
+    QCOMPARE(m_firmwareInfo->calls, QStringList{QStringLiteral("setStackPage(1300,2)")});
+    QVERIFY(shown(m_firmwareInfo));
 }
 
 ORV_HUB_TEST_MAIN(TestHubUpgrade, 0.001)
