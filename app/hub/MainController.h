@@ -29,6 +29,7 @@
 #include <functional>
 #include <memory>
 
+struct DeviceInfo;
 class DeviceController;
 class KxVantorPluginSystem;
 class MainWindow;
@@ -128,6 +129,21 @@ public:
     const RemoteRoutineTable& remoteRoutineTable() const;
     const RemoteHandlerMap& remoteHandlerMap() const;
 
+    // Firmware and driver upgrade (MainControllerUpgrade.cpp). The hub's
+    // record of the connected controller, refilled by the connection flow.
+    DeviceInfo& deviceInfo();
+    // True when a firmware update was started (event 801) or the driver
+    // installed: the connection must not go on.
+    bool isHardwareNeedUpgrade();
+    // Event 801: stages the model's image from the resources in the data
+    // folder and starts the update on the device layer.
+    void burnFW();
+    void showUpgradeFirmware();
+    void showUpgradeFirmwareDone();
+    void updateFwProgress(int percent);
+    void showUpgradeDriver();
+    void showNoInternetInfo();
+
     // The command tables (filled by init).
     void installRemoteEventHandler();
     void initRCCRoutineTable();
@@ -182,6 +198,11 @@ public slots:
     void relaunch();
     void doSetupMixerDashboardColor() override;
     void execeptionHandler();
+    // Bound by the device layer to the device interface's upgrade signals.
+    void onProgressChanged(int percent);
+    void onUpgradeFailed(int code);
+    void showUpgradeFirmwareFail();
+    void showUpgradeFirmwareSwitchPower();
 
 public:
     void leaveVantor();

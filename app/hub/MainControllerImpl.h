@@ -3,6 +3,7 @@
 
 #include "hub/MainController.h"
 
+#include "base/DeviceInfo.h"
 #include "device/DeviceController.h"
 #include "plugins/services/ServiceInteractor.h"
 #include "remotehandlers/MixerCommandHandlers.h"
@@ -67,6 +68,9 @@ struct MainController::Impl
     bool gaTest = false;
     std::unique_ptr<DeviceController> device;
     QString serialNumber;
+    // The connected controller's versions; the touch-update flag set by the
+    // upgrade decision is consumed by the firmware burn.
+    DeviceInfo deviceInfo;
     WidgetTrayIcon* tray = nullptr;
     bool loggedIn = true;
     qint64 lastLoginCheck = -1;
