@@ -138,6 +138,8 @@ public:
     void setBrightness(KxScreen*& screen, unsigned char value);
     void setBackgroundSetting(KxScreen*& screen, const BackgroundSetting& setting);
     void setGridRuleThenFindFirstScreen(KxScreen*& screen, int columns, int rows);
+    // The first panel's grid rule; false (and nothing written) without a panel.
+    bool getGridRule(int& columns, int& rows) const;
     void turnOffPanel();
 
     void setLeds(const KxLedsGroupSetting& group, bool force);

@@ -94,6 +94,15 @@ void DeviceController::setGridRuleThenFindFirstScreen(KxScreen*& screen, int col
     screen = m_screen->findScreen(0);
 }
 
+bool DeviceController::getGridRule(int& columns, int& rows) const
+{
+    KxScreen* screen = firstScreen();
+    if (!screen)
+        return false;
+    screen->getGridRule(columns, rows);
+    return true;
+}
+
 void DeviceController::turnOffPanel()
 {
     if (KxScreen* screen = firstScreen())

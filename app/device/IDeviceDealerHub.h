@@ -27,7 +27,10 @@ public:
     virtual void runInteractiveLed() = 0;
     virtual void updateAutoInstallingProgress() = 0;
     virtual void InstallNextPackageOrHidePackageInstallWindow() = 0;
-    // Routines the ZD77 dealer's single-shot worker threads call back.
+    // Routines the ZD77 dealer's single-shot worker threads call back, on the
+    // worker: they only wait (on the record's atomic countdown) and clear the
+    // running flag there, then hand the dealer's final step to the GUI thread
+    // by a queued call, since it drives the device, the UI and the record.
     virtual void doKnobChangeAudioMixerModeDeckDeviceSyncWorkaround() = 0;
     virtual void doZd77PluginMutingWorkaround() = 0;
     virtual void doSetupMixerDashboardColor() = 0;

@@ -9,6 +9,7 @@
 #include "records/AudioMixerData.h"
 #include "records/OrvSlotList.h"
 #include "remote/RemoteCommandController.h"
+#include "records/IDealerResultParser.h"
 #include "records/IProfileTaskRunner.h"
 #include "settings/CommonSettingController.h"
 
@@ -17,19 +18,6 @@
 #include <QtCore/QJsonDocument>
 
 #include "KxTypes.h"
-
-namespace {
-Zd77Dealer::CategoryParser& categoryParser()
-{
-    static Zd77Dealer::CategoryParser parser;
-    return parser;
-}
-}  // namespace
-
-void Zd77Dealer::setCategoryParser(CategoryParser parser)
-{
-    categoryParser() = std::move(parser);
-}
 
 Zd77Dealer::Zd77Dealer() = default;
 
@@ -57,8 +45,46 @@ bool Zd77Dealer::eventProcessed(int eventId, const QVariant& data, AudioMixerDat
     case 128:
         m_settings = CommonSettingController::getInstance();
         return false;
+    case 254:
+        qCDebug(lcOrvDevice, "[%s] DEVICE_EVENT_BTN_KEY_PRESS %d", kContext, data.toInt());
+        ZD77FunctionKeyPressed(data);
+        return true;
+    case 255:
+        qCDebug(lcOrvDevice, "[%s] DEVICE_EVENT_BTN_KEY_RELEASE %d", kContext, data.toInt());
+        ZD77FunctionKeyReleased(data);
+        ZD77FunctionKeyClicked(data);
+        return true;
+    case 256:
+        qCDebug(lcOrvDevice, "[%s] DEVICE_EVENT_BTN_CLICKED %d", kContext, data.toInt());
+        return false;
+    case 258:
+        ZD77ScreenPressed(data);
+        return true;
+    case 259:
+        if (m_mainController)
+            m_mainController->triggerTouchEffect(data);
+        return true;
+    case 260:
+        ZD77ScreenReleased(data);
+        return true;
+    case 261:
+        qCDebug(lcOrvDevice, "[%s] DEVICE_EVENT_SCREEN_TRIGGERED", kContext);
+        ZD77ScreenTriggered(data);
+        return true;
+    case 262:
+        ZD77ScreenGesture(data);
+        return true;
     case 265:
         ZD77MixerPeakChanged(data, mixerData);
+        return true;
+    case 267:
+        ZD77FunctionKeyLEDRender(data);
+        return true;
+    case 326:
+        ZD77LEDInteractiveChanged(data);
+        return true;
+    case 327:
+        ZD77LEDInteractiveOrderChanged(data);
         return true;
     case 329:
         ZD77KnobLineOutSourceChanged(data, mixerData);
@@ -96,6 +122,11 @@ bool Zd77Dealer::eventProcessed(int eventId, const QVariant& data, AudioMixerDat
         return true;
     case 508:
         ZD77KnobCancelAudioMutedByVolume(data, mixerData);
+        return true;
+    case 509:
+        qCDebug(lcOrvDevice, "[%s] EVENT_CHANCE_AUDIO_MIXER_MODE_%d_AND_NUMBER_%d", kContext,
+                OrvSlotList::value(data, 26).toInt(), OrvSlotList::value(data, 23).toInt());
+        ZD77KnobChangeAudioMixerModeDeck(data, mixerData);
         return true;
     default:
         return false;
@@ -170,13 +201,13 @@ bool Zd77Dealer::initPluginCategory()
 {
     if (!m_profileController)
         return false;
-    if (!categoryParser()) {
-        qCWarning(lcOrvDevice) << "[Zd77Dealer::initPluginCategory] no category parser registered";
+    if (!m_parser) {
+        qCWarning(lcOrvDevice) << "[Zd77Dealer::initPluginCategory] no result parser handed over";
         return false;
     }
     QJsonObject result;
     m_profileController->executeTask(m_pluginTaskCommand.queryPluginCategory(), result);
-    const QList<AudioMixer::PluginHotKeyNode> catalogue = categoryParser()(DEVICE_ZD77, result, m_settings);
+    const QList<AudioMixer::PluginHotKeyNode> catalogue = m_parser->parserPluginCategory(DEVICE_ZD77, result, m_settings);
     if (m_uiController)
         m_uiController->setupPluginCategory(catalogue);
     for (const AudioMixer::PluginHotKeyNode& node : catalogue) {

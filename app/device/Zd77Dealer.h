@@ -15,13 +15,6 @@
 class Zd77Dealer final : public KxDeviceDealer
 {
 public:
-    // Turns a category query result into the action catalogue of a model.
-    // The parser lives with the profile results, above this area; the
-    // profile set-up registers it. Without one the catalogue is not refreshed.
-    using CategoryParser = std::function<QList<AudioMixer::PluginHotKeyNode>(
-        KxDeviceType, QJsonObject&, CommonSettingController*)>;
-    static void setCategoryParser(CategoryParser parser);
-
     Zd77Dealer();
     ~Zd77Dealer() = default;
 
@@ -62,6 +55,31 @@ public:
     // to the device in one command.
     void ZD77PluginMuting(const AudioMixerData& mixerData);
 
+    // Function keys, touch panel and lights. Event 321 arrives through the
+    // routed ledChanged.
+    void ledChanged(const QVariant& data, AudioMixerData& mixerData) override;
+    void ZD77FunctionKeyPressed(const QVariant& data);
+    void ZD77FunctionKeyReleased(const QVariant& data);
+    void ZD77FunctionKeyClicked(const QVariant& data);
+    void ZD77ScreenPressed(const QVariant& data);
+    void ZD77ScreenReleased(const QVariant& data);
+    void ZD77ScreenTriggered(const QVariant& data);
+    void ZD77ScreenGesture(const QVariant& data);
+    void ZD77FunctionKeyLEDRender(const QVariant& data);
+    void ZD77LEDChanged(const QVariant& data, const AudioMixerData& mixerData);
+    void ZD77LEDInteractiveChanged(const QVariant& data);
+    void ZD77LEDInteractiveOrderChanged(const QVariant& data);
+
+    // Mixer mode and deck, and the delayed re-synchronisations. The requests
+    // start a single-shot worker whose callback (argument: the hub) calls the
+    // hub's routine; the hub hands the final step back to the GUI thread.
+    void ZD77KnobChangeAudioMixerModeDeck(const QVariant& data, AudioMixerData& mixerData);
+    void startKnobChangeAudioMixerModeDeckDeviceSyncWorkaround(AudioMixerData& mixerData);
+    void ZD77KnobChangeAudioMixerModeDeckDeviceSync(const AudioMixerData& mixerData);
+    void startZd77PluginMutingWorkaround(AudioMixerData& mixerData);
+    static void deckSyncWorkaroundCallback(void* hub);
+    static void pluginMutingWorkaroundCallback(void* hub);
+
 private:
     enum class Output { LineOutSource, MicSource, HeadphoneVolume, LineOutVolume };
     void outputChanged(Output output, const QVariant& data, AudioMixerData& mixerData);
@@ -76,6 +94,14 @@ private:
     bool checkRecord(const char* where, const AudioMixerData& mixerData, int mix, int channel) const;
     void notifyChannel(const AudioMixerData& mixerData, int mix, int channel, bool muted);
     void deckChanged(const char* where, bool mute, const QVariant& data, const AudioMixerData& mixerData);
+
+    // Shared steps of the key, cell and light handlers.
+    CommonSettingController* settingsStore() const;  // the member, else the process-wide store
+    void runKeyTask(bool down, const QString& instanceId, const char* errorText);
+    void functionKeyTask(bool down, const QVariant& data);
+    void screenTask(bool down, const QVariant& data);
+    bool cellOf(const QVariant& data, int& column, int& row) const;
+    AudioMixer::PluginAudioMixerNode uiMixerNode(int mix) const;  // empty without a UI facade
 
     PluginTaskCommand m_pluginTaskCommand;
 };

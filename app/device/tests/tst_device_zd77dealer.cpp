@@ -11,11 +11,15 @@
 #include "records/AppEventIds.h"
 #include "records/OrvSlotList.h"
 #include "ZdSimSettings.h"
+#include "device/KxLedInterface.h"
+#include "device/KxScreen.h"
+#include "device/LedSetting.h"
 #include "device/MixerEventSlot.h"
 
 #include "KxDeviceManager.h"
 #include "device/DeviceController.h"
 #include "device/Zd77Dealer.h"
+#include "records/IDealerResultParser.h"
 #include "settings/CommonSettingController.h"
 
 #include "KxCommandServerAccess.h"
@@ -27,14 +31,35 @@
 #include "OrvSystemTools.h"
 #include "TestHome.h"
 
+#include <QtCore/QSemaphore>
 #include <QtCore/QVersionNumber>
 
 #include <memory>
+#include <tuple>
 #include <vector>
 #include <QtTest/QtTest>
 
 using DealerTest::RecordingHub;
 using DealerTest::RecordingTaskRunner;
+
+namespace {
+// A result parser whose catalogue the test gives; the knob parsers are the ZD44's.
+class CatalogueParser : public IDealerResultParser
+{
+public:
+    std::function<QList<AudioMixer::PluginHotKeyNode>(KxDeviceType, QJsonObject&)> catalogue;
+
+    QList<AudioMixer::PluginHotKeyNode> parserPluginCategory(KxDeviceType type, QJsonObject& result,
+                                                             CommonSettingController*) override
+    {
+        return catalogue(type, result);
+    }
+    QList<AudioMixer::PluginKnobNode> parserKnobCategory(KxDeviceType, QJsonObject&) override { return {}; }
+    QList<AudioMixer::KnobProfiles> parserKnobProfiles(QJsonArray&) override { return {}; }
+    int parserRecentUsedKnobProfile(QJsonObject&, QList<AudioMixer::KnobProfiles>) override { return 0; }
+    QList<QList<QVariant>> parserKnobProfileContent(QJsonArray&) override { return {}; }
+};
+}  // namespace
 using DealerTest::RecordingUi;
 
 namespace {
@@ -56,12 +81,97 @@ public:
         RecordingHub::raiseEvent(eventId, data);
     }
 
+    // The hub's routines of the two re-synchronisations, as the hub runs
+    // them on the worker: wait on the record's countdown (held at `gate`
+    // first while `hold` is set), clear the running flag, then hand the
+    // final step to the GUI thread by a queued call.
+    void doKnobChangeAudioMixerModeDeckDeviceSyncWorkaround() override
+    {
+        workaround(mixerData.deckSyncCountdown, mixerData.deckSyncRunning, true);
+    }
+    void doZd77PluginMutingWorkaround() override
+    {
+        workaround(mixerData.pluginMutingCountdown, mixerData.pluginMutingRunning, false);
+    }
+
+    std::atomic<bool> hold{false};
+    QSemaphore gate;
+    std::atomic<int> workersRun{0};
+    std::atomic<int> workersOnGuiThread{0};
+    int deckSyncs = 0;   // final steps run, on the GUI thread
+    int mutings = 0;
+    int finalStepsOffGuiThread = 0;
+
+    bool waitForFinalSteps(int deck, int muting)
+    {
+        return QTest::qWaitFor([&] { return deckSyncs >= deck && mutings >= muting; }, 5000);
+    }
+
 public slots:
     // Found before the base's slot by the device interface's connection.
     void eventReceived(QObject* sender, int eventId, const QVariant& data)
     {
         seen << eventId;
         RecordingHub::eventReceived(sender, eventId, data);
+    }
+
+private:
+    void workaround(std::atomic<int>& countdown, std::atomic<bool>& running, bool deckSync)
+    {
+        ++workersRun;
+        if (QThread::currentThread() == thread())
+            ++workersOnGuiThread;
+        if (hold)
+            gate.tryAcquire(1, 10000);
+        while (countdown.fetch_sub(1) >= 1)
+            OrvClock::sleepMs(1);
+        running = false;
+        QMetaObject::invokeMethod(
+            this,
+            [this, deckSync] {
+                if (QThread::currentThread() != thread())
+                    ++finalStepsOffGuiThread;
+                auto* zd77 = dynamic_cast<Zd77Dealer*>(controller ? controller->getKxDeviceDealer() : nullptr);
+                if (!zd77)
+                    return;
+                if (deckSync) {
+                    ++deckSyncs;
+                    zd77->ZD77KnobChangeAudioMixerModeDeckDeviceSync(mixerData);
+                } else {
+                    ++mutings;
+                    zd77->ZD77PluginMuting(mixerData);
+                }
+            },
+            Qt::QueuedConnection);
+    }
+};
+
+// The UI facade with actions on keys and cells; counts calls of the mixer
+// page's nodes made off the GUI thread (answered empty).
+class Zd77Ui : public RecordingUi
+{
+public:
+    QMap<int, QString> keyIds;
+    QMap<QPair<int, int>, QString> cellIds;
+    std::atomic<int> offGuiThread{0};
+
+    QString getFunctionKeyIdWithPos(int pos) override
+    {
+        RecordingUi::getFunctionKeyIdWithPos(pos);
+        return keyIds.value(pos);
+    }
+    QString getPluginIdWithPos(int column, int row) override
+    {
+        RecordingUi::getPluginIdWithPos(column, row);
+        return cellIds.value({column, row});
+    }
+    AudioMixer::PluginAudioMixerNode getMixerData(int mix) override
+    {
+        if (QThread::currentThread() != qApp->thread()) {
+            ++offGuiThread;
+            return {};
+        }
+        return RecordingUi::getMixerData(mix);
     }
 };
 
@@ -115,6 +225,7 @@ const QString kParams = QStringLiteral("remote.subject.audio.mixer.params");
 const QString kMute = QStringLiteral("remote.subject.mixer.mute");
 const QString kVolume = QStringLiteral("remote.subject.mixer.volume");
 const QString kMonitor = QStringLiteral("remote.subject.monitor");
+const QString kHeadphone = QStringLiteral("remote.subject.headphone.output");
 const QString kPing = QStringLiteral(R"({"task":"remote.command.subject.message"})");
 
 QString compact(const QJsonObject& o)
@@ -194,7 +305,7 @@ struct Rig
     }
 
     RaisingHub hub;
-    RecordingUi ui;
+    Zd77Ui ui;
     DeviceController controller;
     Zd77Dealer* dealer = nullptr;
 };
@@ -250,7 +361,7 @@ void disconnectZd77(Rig& rig)
 // two, so the tests share one and reset() it.
 struct MixerRig : Rig
 {
-    MixerRig() : sub({kParams, kMute, kVolume, kMonitor})
+    MixerRig() : sub({kParams, kMute, kVolume, kMonitor, kHeadphone})
     {
         connected = connectZd77(*this) && sub.ok;
         controller.eventProcessed(128, QVariant(), hub.mixerData);
@@ -271,6 +382,16 @@ struct MixerRig : Rig
         ui.mixerData[0] = mixNode(0);
         ui.mixerData[1] = mixNode(1);
         ui.currentMix = 0;
+        ui.keyIds.clear();
+        ui.cellIds.clear();
+        ui.offGuiThread = 0;
+        hub.hold = false;
+        hub.workersRun = 0;
+        hub.workersOnGuiThread = 0;
+        hub.deckSyncs = 0;
+        hub.mutings = 0;
+        hub.finalStepsOffGuiThread = 0;
+        dealer->setSettings(CommonSettingController::getInstance());
         dealer->setUiController(&ui);
         dealer->setMainWindow(&ui);
         dealer->setProfileController(&profiles);
@@ -339,6 +460,21 @@ private slots:
     void outOfRangeChangesNothing_data();
     void outOfRangeChangesNothing();
     void withoutCommandRouter();
+
+    void keyPressEndToEnd();
+    void touchEndToEnd();
+    void gestures_data();
+    void gestures();
+    void badKeyCellAndGesture_data();
+    void badKeyCellAndGesture();
+    void keyLightFromFace();
+    void ledSettingChanged();
+    void interactiveLights();
+    void dualMixOnDeck0();
+    void audienceDeck();
+    void resyncsCoalesce();
+    void modeDeckPresetAndNoRouter();
+    void modeDeckWithoutKnobs();
     void cleanupTestCase();
 
 private:
@@ -525,14 +661,15 @@ void TestZd77Dealer::pluginCategory()
     RecordingTaskRunner profiles;
     rig.dealer->setProfileController(&profiles);
     rig.dealer->setSettings(CommonSettingController::getInstance());
-    // Without a registered parser the catalogue is left alone.
+    // Without a result parser the catalogue is left alone.
     QVERIFY(!rig.dealer->initPluginCategory());
     QVERIFY(profiles.tasks.isEmpty());
 
     profiles.answer = [](const QJsonObject&) { return QJsonObject{{"code", 0}}; };
     KxDeviceType seenType = DEVICE_NONE;
     QJsonObject seenResult;
-    Zd77Dealer::setCategoryParser([&](KxDeviceType type, QJsonObject& result, CommonSettingController*) {
+    auto parser = std::make_unique<CatalogueParser>();
+    parser->catalogue = [&](KxDeviceType type, QJsonObject& result) {
         seenType = type;
         seenResult = result;
         // A live widget with its second layout chosen, one whose choice lies
@@ -550,7 +687,8 @@ void TestZd77Dealer::pluginCategory()
         plain.category = QStringLiteral("com.orvane.system.hotkey");
         nodes[1].subs = {plain, live, stale};
         return nodes;
-    });
+    };
+    rig.dealer->setResultParser(std::move(parser));
     QVERIFY(rig.dealer->initPluginCategory());
     QCOMPARE(profiles.tasks.size(), 1);
     QCOMPARE(profiles.tasks[0], PluginTaskCommand().queryPluginCategory());
@@ -568,7 +706,6 @@ void TestZd77Dealer::pluginCategory()
     QCOMPARE(rig.hub.calls, (QStringList{"updateGoogleAnalytics(TwitchChatboxLayoutSize,Result=2 x 3)",
                                          "updateAutoInstallingProgress()",
                                          "InstallNextPackageOrHidePackageInstallWindow()"}));
-    Zd77Dealer::setCategoryParser({});
 }
 
 void TestZd77Dealer::outputsNeedSettingsAndKnobs()
@@ -1103,6 +1240,495 @@ void TestZd77Dealer::withoutCommandRouter()
     rig.sub.settle();
     QVERIFY(rig.sub.frames(kParams).isEmpty() && rig.sub.frames(kMute).isEmpty()
             && rig.sub.frames(kMonitor).isEmpty());
+}
+
+// ---- Keys, touch and lights ---------------------------------------------------
+
+void TestZd77Dealer::keyPressEndToEnd()
+{
+    MixerRig* m = mixer();
+    QVERIFY(m);
+    MixerRig& rig = *m;
+    const ZdSim::ControllerPtr device = ZdSim::Bus::instance().find(kSerial);
+    rig.ui.keyIds[0] = QStringLiteral("K0");
+    device->injectInput(ZdSim::InputReport().keys(DeviceTest::wireKeys(1)).bytes());
+    device->injectInput(ZdSim::InputReport().bytes());
+    QTRY_VERIFY_WITH_TIMEOUT(rig.hub.count(DEVICE_EVENT_BTN_CLICKED) == 1, 5000);
+    const PluginTaskCommand tasks;
+    QCOMPARE(rig.profiles.tasks, (QList<QJsonObject>{tasks.keyDownEvent("K0"), tasks.keyUpEvent("K0")}));
+    QCOMPARE(rig.ui.calls, (QStringList{"getFunctionKeyIdWithPos(0)", "getFunctionKeyIdWithPos(0)",
+                                        "triggerFunctionKeyPlugin(0)"}));
+    // 254 and 255 were consumed here; 256 was left to the others.
+    QVERIFY(!rig.hub.received.isEmpty());
+    QCOMPARE(rig.hub.count(DEVICE_EVENT_BTN_KEY_PRESS) + rig.hub.count(DEVICE_EVENT_BTN_KEY_RELEASE), 0);
+
+    // A key without an action: no task; the release still triggers the key.
+    rig.profiles.tasks.clear();
+    rig.ui.calls.clear();
+    QVERIFY(rig.dispatch(254, 3));
+    QVERIFY(rig.dispatch(255, 3));
+    QVERIFY(rig.profiles.tasks.isEmpty());
+    QCOMPARE(rig.ui.calls, (QStringList{"getFunctionKeyIdWithPos(3)", "getFunctionKeyIdWithPos(3)",
+                                        "triggerFunctionKeyPlugin(3)"}));
+
+    // A key-down result holding "error": the critical line with the result.
+    rig.ui.keyIds[1] = QStringLiteral("K1");
+    rig.profiles.answer = [](const QJsonObject&) { return QJsonObject{{"error", "boom"}}; };
+    TestSupport::LogCapture logs;
+    QVERIFY(rig.dispatch(254, 1));
+    QVERIFY(logs.captured().join('\n').contains(QLatin1String(R"(Failed to execute task: fnkey key down {"error":"boom"})")));
+}
+
+void TestZd77Dealer::touchEndToEnd()
+{
+    MixerRig* m = mixer();
+    QVERIFY(m);
+    MixerRig& rig = *m;
+    const ZdSim::ControllerPtr device = ZdSim::Bus::instance().find(kSerial);
+    KxScreen* screen = nullptr;
+    rig.controller.setGridRuleThenFindFirstScreen(screen, 5, 4);
+    QVERIFY(screen);
+    rig.ui.cellIds[{0, 0}] = QStringLiteral("C00");
+    device->injectInput(ZdSim::InputReport().touch(100, 100).bytes());
+    device->injectInput(ZdSim::InputReport().bytes());
+    QTRY_VERIFY_WITH_TIMEOUT(rig.ui.calls.contains(QStringLiteral("triggerScreenPlugin(0,0)")), 5000);
+    const PluginTaskCommand tasks;
+    QCOMPARE(rig.profiles.tasks, (QList<QJsonObject>{tasks.keyDownEvent("C00"), tasks.keyUpEvent("C00")}));
+    QCOMPARE(rig.hub.calls.filter("triggerTouchEffect(0.125,").size(), 1);
+    QVERIFY(rig.hub.received.isEmpty());
+}
+
+void TestZd77Dealer::gestures_data()
+{
+    QTest::addColumn<int>("gesture");
+    QTest::addColumn<bool>("analytics");
+    QTest::newRow("up") << 0 << true;
+    QTest::newRow("down") << 1 << false;
+    QTest::newRow("left") << 2 << false;
+    QTest::newRow("right") << 3 << false;
+    QTest::newRow("none") << -1 << false;
+}
+
+void TestZd77Dealer::gestures()
+{
+    QFETCH(int, gesture);
+    QFETCH(bool, analytics);
+    MixerRig* m = mixer();
+    QVERIFY(m);
+    QVERIFY(m->dispatch(262, QVariantList{0, gesture}));
+    QCOMPARE(m->ui.calls, QStringList{QStringLiteral("switchWidgetsPage(%1)").arg(gesture)});
+    QCOMPARE(m->hub.calls, analytics ? QStringList{"updateGoogleAnalytics(PanelHomePage,Value=Success)"}
+                                     : QStringList{});
+}
+
+void TestZd77Dealer::badKeyCellAndGesture_data()
+{
+    QTest::addColumn<int>("event");
+    QTest::addColumn<QVariant>("payload");
+    QTest::newRow("press of key 4") << 254 << QVariant(4);
+    QTest::newRow("press of key -1") << 254 << QVariant(-1);
+    QTest::newRow("release of key 7") << 255 << QVariant(7);
+    QTest::newRow("cell past the last column") << 258 << QVariant(QVariantList{0, 5, 0});
+    QTest::newRow("cell above the grid") << 260 << QVariant(QVariantList{0, 1, -1});
+    QTest::newRow("tap past the last row") << 261 << QVariant(QVariantList{0, 0, 4});
+    QTest::newRow("gesture 4") << 262 << QVariant(QVariantList{0, 4});
+    QTest::newRow("gesture -2") << 262 << QVariant(QVariantList{0, -2});
+}
+
+void TestZd77Dealer::badKeyCellAndGesture()
+{
+    QFETCH(int, event);
+    QFETCH(QVariant, payload);
+    MixerRig* m = mixer();
+    QVERIFY(m);
+    MixerRig& rig = *m;
+    KxScreen* screen = nullptr;
+    rig.controller.setGridRuleThenFindFirstScreen(screen, 5, 4);
+    for (int k = -1; k < 8; ++k)
+        rig.ui.keyIds[k] = QStringLiteral("K");
+    for (int c = -1; c < 6; ++c)
+        for (int r = -1; r < 5; ++r)
+            rig.ui.cellIds[{c, r}] = QStringLiteral("C");
+    TestSupport::LogCapture logs;
+    QVERIFY(rig.dispatch(event, payload));
+    QVERIFY(logs.captured().join('\n').contains(QLatin1String("ignored")));
+    QVERIFY(rig.profiles.tasks.isEmpty());
+    QVERIFY(rig.ui.calls.isEmpty());
+    QVERIFY(rig.hub.calls.isEmpty());
+}
+
+// Key light writes: (register, red, effect byte) of each single-key write.
+QList<std::tuple<int, int, int>> keyLightWrites()
+{
+    QList<std::tuple<int, int, int>> out;
+    for (const QByteArray& w : DeviceTest::writesOf(kSerial))
+        if (DeviceTest::startsWith(w, {0x01, 0x10, 0xC0, 0x0A, 0x00}))
+            out << std::make_tuple(int(quint8(w[5])), int(quint8(w[7])), int(quint8(w[12])));
+    return out;
+}
+
+QList<int> ringReds()
+{
+    QList<int> out;
+    for (const QByteArray& w : DeviceTest::writesOf(kSerial))
+        if (DeviceTest::startsWith(w, {0x01, 0x10, 0xC0, 0x0A, 0x01, 0xC0}))
+            out << int(quint8(w[7]));
+    return out;
+}
+
+void TestZd77Dealer::keyLightFromFace()
+{
+    MixerRig* m = mixer();
+    QVERIFY(m);
+    MixerRig& rig = *m;
+    const QColor face(0x40, 0x50, 0x60);
+    // Light mode 0 turns the key off though it has an action; an action with
+    // mode 1 shows the face colour; no action goes dark; key 4 sends nothing.
+    QVERIFY(rig.dispatch(267, QVariantList{0, 1, "K1", face}));
+    QVERIFY(rig.dispatch(267, QVariantList{1, 2, "K2", face}));
+    QVERIFY(rig.dispatch(267, QVariantList{1, 3, "", face}));
+    QVERIFY(rig.dispatch(267, QVariantList{1, 4, "K4", face}));
+    QTRY_COMPARE_WITH_TIMEOUT(keyLightWrites().size(), 3, 5000);
+    settleWire(rig.controller);
+    const auto writes = keyLightWrites();
+    QCOMPARE(writes.size(), 3);
+    QCOMPARE(std::get<0>(writes[0]), 0x3D);
+    QCOMPARE(std::get<0>(writes[1]), 0x3F);
+    QCOMPARE(std::get<0>(writes[2]), 0x3E);
+    QCOMPARE(std::get<1>(writes[1]), 0x40);
+    // Keys 1 and 3 off, key 2 lit: the effect byte tells them apart.
+    QCOMPARE(std::get<2>(writes[0]), std::get<2>(writes[2]));
+    QVERIFY(std::get<2>(writes[0]) != std::get<2>(writes[1]));
+}
+
+void TestZd77Dealer::ledSettingChanged()
+{
+    MixerRig* m = mixer();
+    QVERIFY(m);
+    MixerRig& rig = *m;
+    CommonSettingController* s = CommonSettingController::getInstance();
+    LedSetting button(LedSetting::SECTION_FN_KEY);
+    button.setMode(LedSetting::MODE_CONSTANT);
+    button.setColor(QColor("#00ff00"));
+    s->setLedSetting(CommonSettingController::LED_BUTTON, button.toString());
+    s->setFnKeyRTColor("#222222");
+    s->setFnKeyLBColor("#111111");
+    s->setFnKeyRBColor("#333333");
+
+    // A function-key setting of node index 2 stores only that key's colour,
+    // then the key faces and their lights are rendered again.
+    LedSetting key2(LedSetting::SECTION_FN_KEY);
+    key2.setNodeIndex(2);
+    key2.setColor(QColor("#abcdef"));
+    QVERIFY(rig.dispatch(321, QVariant::fromValue(key2)));
+    QCOMPARE(s->getFnKeyLBColor("#0000ff"), QStringLiteral("#abcdef"));
+    QCOMPARE(s->getFnKeyRTColor("#0000ff"), QStringLiteral("#222222"));
+    QCOMPARE(s->getFnKeyRBColor("#0000ff"), QStringLiteral("#333333"));
+    QCOMPARE(s->getLedSetting(CommonSettingController::LED_BUTTON), button.toString());
+    QCOMPARE(rig.ui.calls, (QStringList{"updateFunctionKeyLedSetting(1,#00ff00,#222222,#abcdef,#333333)",
+                                        "onFunctionKeyRender()"}));
+
+    // A knob setting while the audience mix is the output: the knobs light in
+    // the audience colour, the dashboard follows, the peak mode is reported.
+    rig.ui.calls.clear();
+    rig.hub.mixerData.deckSelected = 1;
+    s->setKnobAudienceColor("#a1b2c3");
+    LedSetting knob(LedSetting::SECTION_KNOB);
+    knob.setMode(LedSetting::MODE_KNOB_LIGHT);
+    knob.setColor(QColor("#102030"));
+    knob.setPeakEnable(true);
+    QVERIFY(rig.dispatch(321, QVariant::fromValue(knob)));
+    QCOMPARE(s->getLedSetting(CommonSettingController::LED_KNOB), knob.toString());
+    QTRY_VERIFY_WITH_TIMEOUT(ringReds().contains(0xa1), 5000);
+    QVERIFY(!ringReds().contains(0x10));
+    QCOMPARE(rig.ui.calls, QStringList{"setupMixerDashboardColor(#a1b2c3)"});
+    QCOMPARE(rig.hub.calls, QStringList{"updateGoogleAnalytics(KnobPeakMode,Result=Enable)"});
+
+    // A knob setting of another node index is the audience colour.
+    knob.setNodeIndex(1);
+    knob.setColor(QColor("#0a0b0c"));
+    QVERIFY(rig.dispatch(321, QVariant::fromValue(knob)));
+    QCOMPARE(s->getKnobAudienceColor().toLower(), QStringLiteral("#0a0b0c"));
+}
+
+void TestZd77Dealer::interactiveLights()
+{
+    MixerRig* m = mixer();
+    QVERIFY(m);
+    MixerRig& rig = *m;
+    CommonSettingController* s = CommonSettingController::getInstance();
+    const QString record = s->getLedSetting(CommonSettingController::LED_RECORD);
+    const QString stream = s->getLedSetting(CommonSettingController::LED_STREAM);
+    LedSetting light(LedSetting::SECTION_AROUND);
+    light.setMode(LedSetting::MODE_BLINK);
+    light.setColor(QColor("#405060"));
+    // Element 0 equal to 2, or a list too short to name a light: nothing is
+    // stored, the interactive lights run again.
+    QVERIFY(rig.dispatch(326, QVariantList{2, QVariant::fromValue(light)}));
+    QVERIFY(rig.dispatch(326, QVariantList{1}));
+    QCOMPARE(s->getLedSetting(CommonSettingController::LED_RECORD), record);
+    QCOMPARE(s->getLedSetting(CommonSettingController::LED_STREAM), stream);
+    QCOMPARE(rig.hub.calls, (QStringList{"runInteractiveLed()", "runInteractiveLed()"}));
+    QVERIFY(rig.dispatch(326, QVariantList{0, QVariant::fromValue(light)}));
+    QCOMPARE(s->getLedSetting(CommonSettingController::LED_RECORD), light.toString());
+    QCOMPARE(s->getLedSetting(CommonSettingController::LED_STREAM), stream);
+
+    QVERIFY(rig.dispatch(327, 0));
+    QVERIFY(!s->getStreamFirst());
+    QVERIFY(rig.dispatch(327, 1));
+    QVERIFY(s->getStreamFirst());
+    QCOMPARE(rig.hub.calls.size(), 5);
+}
+
+// ---- Mixer mode, decks and re-synchronisation ---------------------------------
+
+// What reached the wire since the log was cleared, one word per kind of
+// write, repeats folded.
+QStringList wireSteps()
+{
+    QStringList out;
+    for (const QByteArray& w : DeviceTest::writesOf(kSerial)) {
+        using DeviceTest::startsWith;
+        QString step;
+        if (startsWith(w, {0x01, 0x10, 0x1D, 0x01}))
+            step = quint8(w[4]) ? QStringLiteral("knobs off") : QStringLiteral("knobs on");
+        else if (startsWith(w, {0x01, 0x10, 0xC0, 0x0A, 0x01, 0xC0}))
+            step = QStringLiteral("knob lights %1").arg(QColor(quint8(w[7]), quint8(w[8]), quint8(w[9])).name());
+        else if (startsWith(w, {0x01, 0x10, 0x21, 0x01}))
+            step = QStringLiteral("knob control %1").arg(int(quint8(w[4])));
+        else if (startsWith(w, {0x01, 0x10, 0x22, 0x01}))
+            step = QStringLiteral("monitor");
+        else if (startsWith(w, {0x01, 0x10}) && quint8(w[2]) >= 0x27 && quint8(w[2]) <= 0x3A)
+            step = QStringLiteral("volumes");
+        else if (startsWith(w, {0x01, 0x10, 0x11, 0x03}))
+            step = QStringLiteral("mutes");
+        else if (startsWith(w, {0x01, 0x10, 0x15, 0x01}))
+            step = QStringLiteral("headphones %1").arg(int(quint8(w[4])));
+        else
+            continue;
+        if (out.isEmpty() || out.last() != step)
+            out << step;
+    }
+    return out;
+}
+
+QVariantList modeDeckEvent(int mode, int deck, bool resend)
+{
+    using namespace MixerEventSlot;
+    return mixerEvent({{ProfileId, "P"}, {MixerMode, mode}, {Deck, deck}, {ResendVolumes, resend}});
+}
+
+void TestZd77Dealer::dualMixOnDeck0()
+{
+    MixerRig* m = mixer();
+    QVERIFY(m);
+    MixerRig& rig = *m;
+    AudioMixerData& d = rig.hub.mixerData;
+    CommonSettingController::getInstance()->setLedSetting(
+        CommonSettingController::LED_KNOB, QStringLiteral(R"({"color":"#007dff","mode":8,"peakEnable":false,"section":2,"speed":0})"));
+    rig.profiles.answer = [](const QJsonObject& task) {
+        if (task.value("task") == QLatin1String("profile.controller.task.query.mixer.profile.content"))
+            return QJsonObject{{"success", QJsonObject{{"title", "Stream"}}}};
+        return QJsonObject{{"result", true}};
+    };
+    OrvClock::setScale(0.05);  // the dashboard colour comes 25 ms later
+    QElapsedTimer sinceEvent;
+    TestSupport::LogCapture logs;
+    sinceEvent.start();
+    QVERIFY(rig.dispatch(509, modeDeckEvent(1, 0, true)));
+    QVERIFY(!rig.hub.calls.contains(QStringLiteral("doSetupMixerDashboardColor()")));
+
+    QCOMPARE(d.mixerMode, 1);
+    QCOMPARE(d.deckSelected, 0);
+    QVERIFY(d.resendVolumes);
+    QVERIFY(!d.modeDeckPreset);
+    QCOMPARE(d.routingTable.mixerMode, 1);
+    QCOMPARE(rig.taskTexts().mid(0, 3),
+             (QStringList{R"({"param":{"id":"P","mode":1},"task":"profile.controller.task.update.profile.mixer.mode"})",
+                          R"({"param":{"id":"P","output":0},"task":"profile.controller.task.update.profile.mixer.output"})",
+                          R"({"param":{"id":"P"},"task":"profile.controller.task.query.mixer.profile.content"})"}));
+    // The mixer parameters are kept by the server, not pushed.
+    QVERIFY(logs.captured().join('\n').contains(
+        QLatin1String(R"(Update the mixer parameters QJsonObject({"deck_selected":0,"mode":1,"title":"Stream"}))")));
+
+    QVERIFY(rig.hub.waitForFinalSteps(1, 0));
+    QTRY_VERIFY_WITH_TIMEOUT(wireSteps().contains(QStringLiteral("knobs on")), 5000);
+    settleWire(rig.controller);
+    QCOMPARE(wireSteps(), (QStringList{"knobs off", "knob lights #007dff", "knob control 0", "monitor", "volumes",
+                                       "mutes", "volumes", "mutes", "headphones 0", "knobs on"}));
+
+    QVERIFY(rig.sub.waitFor(kParams, 14));
+    rig.sub.settle();
+    QStringList expected{R"({"method":"NotificationAudioMixerModeChanged","params":{"deck_selected":0,"mode":1}})",
+                         R"({"method":"NotificationAudioMixerDeckChanged","params":{"mix":0}})"};
+    for (int c = 0; c < 6; ++c)
+        expected << QStringLiteral(R"({"method":"NotificationAudioMixerVolumeChanged","params":{"knob":%1,"part":1,"vol":%2}})")
+                        .arg(c + 3)
+                        .arg(10 * (c + 1));
+    for (int c = 0; c < 6; ++c)
+        expected << QStringLiteral(R"({"method":"NotificationAudioMixerMuted","params":{"knob":%1,"muted":false,"part":1}})")
+                        .arg(c + 3);
+    QCOMPARE(rig.sub.frames(kParams), expected);
+    QCOMPARE(rig.sub.frames(kVolume).size(), 7);
+    QCOMPARE(rig.sub.frames(kMute).size(), 7);
+    QCOMPARE(rig.sub.frames(kMonitor), QStringList{kPing});
+    QCOMPARE(rig.sub.frames(kHeadphone), QStringList{kPing});
+
+    QTRY_VERIFY_WITH_TIMEOUT(rig.hub.calls.contains(QStringLiteral("doSetupMixerDashboardColor()")), 5000);
+    QVERIFY(sinceEvent.elapsed() >= OrvClock::scaled(500));
+    OrvClock::setScale(0.001);
+    QCOMPARE(rig.hub.workersOnGuiThread.load(), 0);
+    QCOMPARE(rig.hub.finalStepsOffGuiThread, 0);
+    QCOMPARE(rig.ui.offGuiThread.load(), 0);
+    QVERIFY(!d.deckSyncRunning);
+}
+
+void TestZd77Dealer::audienceDeck()
+{
+    MixerRig* m = mixer();
+    QVERIFY(m);
+    MixerRig& rig = *m;
+    AudioMixerData& d = rig.hub.mixerData;
+    d.mixerMode = 1;
+    CommonSettingController::getInstance()->setKnobAudienceColor("#ff7d00");
+    QVERIFY(rig.dispatch(509, modeDeckEvent(1, 1, false)));
+    QVERIFY(rig.hub.waitForFinalSteps(1, 0));
+    QTRY_VERIFY_WITH_TIMEOUT(wireSteps().contains(QStringLiteral("knobs on")), 5000);
+    settleWire(rig.controller);
+    // The monitor from mix 0 with deck 1: microphone 1 alone, then mixer 0's
+    // microphone volume; no volumes or mutes of the mixes.
+    QCOMPARE(wireSteps(), (QStringList{"knobs off", "knob lights #ff7d00", "knob control 1", "monitor", "volumes",
+                                       "headphones 1", "knobs on"}));
+    QCOMPARE(DeviceTest::countWrites(kSerial, {0x01, 0x10, 0x22, 0x01, 0x01}), 1);
+    QCOMPARE(wireCount({0x01, 0x10, 0x11}), 0);
+    QVERIFY(rig.sub.waitFor(kParams, 14));
+    QCOMPARE(rig.sub.frames(kParams).at(2),
+             QStringLiteral(R"({"method":"NotificationAudioMixerVolumeChanged","params":{"knob":3,"part":2,"vol":15}})"));
+}
+
+void TestZd77Dealer::resyncsCoalesce()
+{
+    MixerRig* m = mixer();
+    QVERIFY(m);
+    MixerRig& rig = *m;
+    AudioMixerData& d = rig.hub.mixerData;
+    // Two mode changes before the worker has run: the knobs are disabled
+    // twice, and one re-synchronisation sends the second event's state.
+    rig.hub.hold = true;
+    QVERIFY(rig.dispatch(509, modeDeckEvent(1, 0, true)));
+    QVERIFY(rig.dispatch(509, modeDeckEvent(1, 1, false)));
+    QTRY_COMPARE_WITH_TIMEOUT(DeviceTest::countWrites(kSerial, {0x01, 0x10, 0x1D, 0x01, 0x01}), 2, 5000);
+    QVERIFY(d.deckSyncRunning);
+    rig.hub.gate.release();
+    QVERIFY(rig.hub.waitForFinalSteps(1, 0));
+    QTRY_VERIFY_WITH_TIMEOUT(wireSteps().contains(QStringLiteral("knobs on")), 5000);
+    settleWire(rig.controller);
+    QCOMPARE(rig.hub.workersRun.load(), 1);
+    QCOMPARE(rig.hub.deckSyncs, 1);
+    QCOMPARE(DeviceTest::countWrites(kSerial, {0x01, 0x10, 0x15, 0x01}), 1);
+    QCOMPARE(DeviceTest::countWrites(kSerial, {0x01, 0x10, 0x15, 0x01, 0x01}), 1);
+    QCOMPARE(wireCount({0x01, 0x10, 0x11}), 0);
+    QVERIFY(!d.deckSyncRunning);
+
+    // Two plug-in mute requests before the worker has run: one re-application
+    // with the page's latest flags.
+    ZdSim::Bus::instance().clearLog();
+    rig.dealer->startZd77PluginMutingWorkaround(d);
+    rig.ui.mixerData[1].knobs[4].muted = true;
+    rig.dealer->startZd77PluginMutingWorkaround(d);
+    QVERIFY(d.pluginMutingRunning);
+    rig.hub.gate.release();
+    QVERIFY(rig.hub.waitForFinalSteps(1, 1));
+    settleWire(rig.controller);
+    QCOMPARE(rig.hub.workersRun.load(), 2);
+    QCOMPARE(rig.hub.mutings, 1);
+    QCOMPARE(wireCount({0x01, 0x10, 0x11, 0x03}), 1);
+    QCOMPARE(int(quint8(ZdSim::Bus::instance().find(kSerial)->registers(0x10, 0x12, 1).at(0))) & (1 << 4), 1 << 4);
+    QVERIFY(!d.pluginMutingRunning);
+
+    // Waiting on the worker, every device, UI and record step on the GUI thread.
+    QCOMPARE(rig.hub.workersOnGuiThread.load(), 0);
+    QCOMPARE(rig.hub.finalStepsOffGuiThread, 0);
+    QCOMPARE(rig.ui.offGuiThread.load(), 0);
+
+    // A later request starts a new worker.
+    rig.hub.hold = false;
+    rig.dealer->startZd77PluginMutingWorkaround(d);
+    QVERIFY(rig.hub.waitForFinalSteps(1, 2));
+}
+
+void TestZd77Dealer::modeDeckPresetAndNoRouter()
+{
+    MixerRig* m = mixer();
+    QVERIFY(m);
+    MixerRig& rig = *m;
+    AudioMixerData& d = rig.hub.mixerData;
+    // The hub has loaded the record itself: the event's values are ignored.
+    d.modeDeckPreset = true;
+    d.mixerMode = 1;
+    d.deckSelected = 1;
+    d.profileId = QStringLiteral("Q");
+    QVERIFY(rig.dispatch(509, modeDeckEvent(0, 0, true)));
+    QVERIFY(!d.modeDeckPreset);
+    QCOMPARE(d.mixerMode, 1);
+    QCOMPARE(d.deckSelected, 1);
+    QCOMPARE(d.profileId, QStringLiteral("Q"));
+    QVERIFY(!rig.ui.calls.contains(QStringLiteral("updateAudioRoutingData(1,1)")));
+    QCOMPARE(rig.profiles.tasks.first().value("param").toObject().value("id"), QJsonValue("Q"));
+    QVERIFY(rig.hub.waitForFinalSteps(1, 0));
+    QVERIFY(rig.sub.waitFor(kParams, 2));
+
+    // Without a command router: record, profile and device; nothing published.
+    rig.dealer->setRemoteCommandController(nullptr);
+    rig.profiles.tasks.clear();
+    rig.sub.settle();
+    rig.sub.clear();
+    TestSupport::LogCapture logs;
+    QVERIFY(rig.dispatch(509, modeDeckEvent(0, 0, false)));
+    QCOMPARE(d.mixerMode, 0);
+    QCOMPARE(d.profileId, QStringLiteral("P"));
+    QCOMPARE(rig.profiles.tasks.size(), 2);  // mode and output, no query
+    QVERIFY(rig.hub.waitForFinalSteps(2, 0));
+    QTRY_VERIFY_WITH_TIMEOUT(DeviceTest::countWrites(kSerial, {0x01, 0x10, 0x21, 0x01, 0x80}) >= 1, 5000);
+    rig.sub.settle();
+    QVERIFY(rig.sub.frames(kParams).isEmpty() && rig.sub.frames(kVolume).isEmpty()
+            && rig.sub.frames(kHeadphone).isEmpty());
+    QVERIFY(!logs.captured().join('\n').contains(QLatin1String("Update the mixer parameters")));
+}
+
+void TestZd77Dealer::modeDeckWithoutKnobs()
+{
+    // No device: 509 changes nothing and leaves the preset flag set.
+    Rig rig;
+    RecordingTaskRunner profiles;
+    rig.dealer->setProfileController(&profiles);
+    AudioMixerData& d = rig.hub.mixerData;
+    d.modeDeckPreset = true;
+    QVERIFY(rig.controller.eventProcessed(509, modeDeckEvent(1, 1, true), d));
+    QVERIFY(d.modeDeckPreset);
+    QCOMPARE(d.mixerMode, 0);
+    QVERIFY(profiles.tasks.isEmpty());
+    QVERIFY(!d.deckSyncRunning);
+
+    // The worker callbacks without a hub only warn.
+    TestSupport::LogCapture logs;
+    Zd77Dealer::deckSyncWorkaroundCallback(nullptr);
+    Zd77Dealer::pluginMutingWorkaroundCallback(nullptr);
+    QString log = logs.captured().join('\n');
+    QVERIFY(log.contains(QLatin1String("Unable to do KnobChangeAudioMixerModeDeckDeviceSyncWorkaround.")));
+    QVERIFY(log.contains(QLatin1String("Unable to do PluginMuting Workaround")));
+
+    // Without a hub no worker starts, so the running flags stay clear and a
+    // later request (with a hub) still starts one.
+    TestSupport::LogCapture again;
+    rig.dealer->setup(nullptr, &rig.controller);
+    rig.dealer->startKnobChangeAudioMixerModeDeckDeviceSyncWorkaround(d);
+    rig.dealer->startZd77PluginMutingWorkaround(d);
+    QVERIFY(!d.deckSyncRunning);
+    QVERIFY(!d.pluginMutingRunning);
+    log = again.captured().join('\n');
+    QVERIFY(log.contains(QLatin1String("Unable to do KnobChangeAudioMixerModeDeckDeviceSyncWorkaround.")));
+    QVERIFY(log.contains(QLatin1String("Unable to do PluginMuting Workaround")));
 }
 
 QTEST_MAIN(TestZd77Dealer)

@@ -399,6 +399,10 @@ public:
     ICloudAccountRequests* cloudAccount() override { return cloud; }
     ISystemInfoCollection* systemInfo() override { return systemInformation; }
     IWidgetStoreInstaller* widgetStore() override { return store; }
+
+public slots:
+    // The device interface's bus events, connected by name as to the hub.
+    void eventReceived(QObject*, int eventId, const QVariant& data) { eventReceived(eventId, data); }
 };
 
 } // namespace HandlerTest

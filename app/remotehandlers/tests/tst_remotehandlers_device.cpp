@@ -64,11 +64,11 @@ public:
     }
     bool startZd77PluginMutingWorkaround() override
     {
-        // The ZD77 dealer's knob mixer control adds the re-application; here
-        // only whether the current dealer is the ZD77 dealer is decided.
-        if (!dynamic_cast<Zd77Dealer*>(controller->getKxDeviceDealer()))
+        Zd77Dealer* zd77 = dynamic_cast<Zd77Dealer*>(controller->getKxDeviceDealer());
+        if (!zd77)
             return false;
         calls << QStringLiteral("startZd77PluginMutingWorkaround()");
+        zd77->startZd77PluginMutingWorkaround(mixer);
         return true;
     }
     void turnOffPanel() override { controller->turnOffPanel(); }
@@ -87,7 +87,24 @@ public:
     void updateAutoInstallingProgress() override {}
     void InstallNextPackageOrHidePackageInstallWindow() override {}
     void doKnobChangeAudioMixerModeDeckDeviceSyncWorkaround() override {}
-    void doZd77PluginMutingWorkaround() override { calls << QStringLiteral("doZd77PluginMutingWorkaround()"); }
+    // The hub's routine on the dealer's worker: wait out the record's
+    // countdown, clear the running flag and hand the re-application to the
+    // GUI thread.
+    void doZd77PluginMutingWorkaround() override
+    {
+        while (mixer.pluginMutingCountdown.fetch_sub(1) >= 1)
+            OrvClock::sleepMs(1);
+        mixer.pluginMutingRunning = false;
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                if (Zd77Dealer* zd77 = dynamic_cast<Zd77Dealer*>(controller->getKxDeviceDealer()))
+                    zd77->ZD77PluginMuting(mixer);
+                ++mutings;
+            },
+            Qt::QueuedConnection);
+    }
+    int mutings = 0; // re-applications run, on the GUI thread
     void doSetupMixerDashboardColor() override {}
 };
 
@@ -317,10 +334,51 @@ void TestDeviceHandlers::zd77()
         QStringList());
     QCOMPARE(m_host->calls, (QStringList{"enableMonitor -> 0", "startZd77PluginMutingWorkaround()"}));
     QTRY_VERIFY(!DeviceTest::writesOf(kSerial77).isEmpty());
+    QTRY_COMPARE(m_host->mutings, 1);
+
+    // The dual mix with a mute request from an action: one stored change,
+    // the plug-ins hear of it, the requester gets nothing, and the dealer
+    // puts the mixer page's mute flags on the device in one command.
+    m_host->mixer.mixerMode = 1;
+    m_host->mixer.deckSelected = 0;
+    AudioMixer::PluginAudioMixerNode page1 = m_host->mixer.mixerNodes.at(1);
+    page1.knobs[5].muted = true; // the mixer page shows the new state
+    m_dealerUi->mixerData.insert(0, m_host->mixer.mixerNodes.at(0));
+    m_dealerUi->mixerData.insert(1, page1);
+    m_profiles->tasks.clear();
+    m_host->calls.clear();
+    m_subscriber->take();
+    Bus::instance().clearLog();
+    QCOMPARE(
+        run(parse(
+            R"({"mixers":[{"channels":[{"category":5,"muted":true},{"category":2}],"mixer":1}],"muted":true,"task":"remote.command.update.mixer.mute"})")),
+        QStringList());
+    const QList<QJsonObject> updates = m_profiles->named("profile.controller.task.update");
+    QCOMPARE(updates.size(), 1);
+    QCOMPARE(
+        updates.first(),
+        (QJsonObject{
+            {"task", "profile.controller.task.update.mixer.profile.knob.parameters"},
+            {"param", QJsonObject{{"id", m_host->mixer.profileId}, {"deck", 1}, {"category", 5}, {"muted", true}}}}));
+    QVERIFY(m_subscriber->take().contains(
+        QStringLiteral(R"({"method":"NotificationAudioMixerMuted","params":{"knob":8,"muted":true,"part":2}})")));
+    QTRY_COMPARE(m_host->mutings, 2);
+    // A read behind the writes: everything queued before it is on the wire.
+    QTest::qWait(120);
+    bool muted = false;
+    m_controller->getMixerMute(0, 0, muted);
+    QCOMPARE(DeviceTest::countWrites(kSerial77, {0x01, 0x10, 0x11}), 1);
+    // The Audience mix's flags on the device: chat muted, console not.
+    const int audienceFlags = quint8(Bus::instance().find(kSerial77)->registers(0x10, 0x12, 1).at(0));
+    QCOMPARE(audienceFlags & (1 << 5), 1 << 5);
+    QCOMPARE(audienceFlags & (1 << 2), 0);
+    QVERIFY(m_host->mixer.mixerNodes.at(1).knobs.at(5).muted);
+    QVERIFY(!m_host->mixer.mixerNodes.at(1).knobs.at(2).muted);
 
     // A channel volume goes through the ZD77 dealer's two events: the device
     // gets the step (a fifth of the percentage), the profile the volume, the
-    // channel's mute is taken back and the subscribers hear of it.
+    // channel's mute is taken back and the subscribers hear of it (dual mix,
+    // Creator mix: part 1).
     Zd77Dealer* dealer = static_cast<Zd77Dealer*>(m_controller->getKxDeviceDealer(DEVICE_ZD77));
     dealer->setProfileController(m_profiles.get());
     dealer->setRemoteCommandController(m_rcc.get());
@@ -342,7 +400,7 @@ void TestDeviceHandlers::zd77()
         QVERIFY(m_subscriber->sync());
         QCOMPARE(m_subscriber->take(),
                  QStringList{compact({{"method", "NotificationAudioMixerVolumeChanged"},
-                                      {"params", QJsonObject{{"part", 0}, {"knob", 6}, {"vol", applied}}}})});
+                                      {"params", QJsonObject{{"part", 1}, {"knob", 6}, {"vol", applied}}}})});
     }
 }
 

@@ -1,0 +1,242 @@
+#pragma once
+// The application object: the one QApplication of the process. It owns the
+// long-lived controllers, is the hub of the application event bus
+// (eventReceived: the device layer first, then the route table), carries the
+// start-up, quit, restart and teardown sequences, routes the local commands
+// that the command server forwards (remoteEventReceived) and drives the
+// interactive lights and the single path to usage analytics.
+//
+// Single instance: the lock file "com.orvane.CorvalenApp.lock" in the
+// temporary folder decides who is first. It is tried for 100 ms, taken over
+// when the process that left it is gone, and held by the first instance for
+// its whole life. The shared segment of `key` is only the mailbox through
+// which a later instance passes its link: the first instance attaches to a
+// segment a crashed run left behind, or creates it, and resets it to "0".
+//
+// Everything runs on the GUI thread. Delayed work goes through OrvClock with
+// the application object as context, so it is dropped when the object goes.
+
+#include "device/IDeviceDealerHub.h"
+#include "records/IHubNeighbours.h"
+#include "records/IRemoteHandlerHost.h"
+#include "remote/RemoteCommandServices.h"
+#include "remote/RemoteHandlerTables.h"
+
+#include <QtCore/QJsonObject>
+#include <QtCore/QVariant>
+#include <QtWidgets/QApplication>
+
+#include <functional>
+#include <memory>
+
+struct DeviceInfo;
+class DeviceController;
+class KxVantorPluginSystem;
+class MainWindow;
+class QWebSocket;
+class RollbackKxSettings;
+class ServiceInteractor;
+class UiController;
+class WidgetTrayIcon;
+
+class MainController : public QApplication,
+                       public IDeviceDealerHub,
+                       public IRemoteHandlerHost,
+                       public IRemoteCommandDispatcher
+{
+    Q_OBJECT
+
+public:
+    static constexpr const char* kSingleInstanceKey = "com.orvane.CorvalenApp";
+    static constexpr const char* kLockFileName = "com.orvane.CorvalenApp.lock";
+    static constexpr int kSegmentSize = 4096;
+    static constexpr int kLockWaitMs = 100;
+    static constexpr int kNotificationPollMs = 500;
+    static constexpr int kLaunchWaits = 6;
+    static constexpr const char* kLogFolderName = "/CorvalenAppSystemAndLog";
+
+    // Which routed hub operation an id goes to, and with which sender.
+    enum class RouteSender
+    {
+        None,        // the operation takes no sender
+        Received,    // the sender the event arrived with
+        Application, // the application object
+    };
+    using RouteHandler = std::function<void(QObject* sender, int eventId, const QVariant& data)>;
+
+    MainController(int& argc, char** argv, QString key, bool launchedByLaunchd);
+    ~MainController() override;
+
+    // The program hands its neighbours over before init(); null members stay
+    // missing (their steps are skipped, analytics dropped).
+    void setNeighbours(const HubNeighbours& neighbours);
+    const HubNeighbours& neighbours() const;
+    // Registers the makers of the main window's pages, run right after the
+    // window is made by initMainUi.
+    void setMainWindowSetup(std::function<void(MainWindow&)> setup);
+    // Registers the makers of the facade's dialogs, run right after the UI
+    // facade is made by initMainUi.
+    void setUiSetup(std::function<void(UiController&)> setup);
+
+    // Start-up.
+    void init();
+    void initMainUi();
+    void initCommonSettingProfile();
+    void initLanguage();
+    static QString getLanguageFile(int index);
+    void initFont();
+    // The translation files loaded by initLanguage (empty when none).
+    QString translationFile() const;
+    QString qtTranslationFile() const;
+    void initOrvCloudEnvironment();
+    QWidget* getWidgetById(int id);
+    void collectGaSystemInfo();
+
+    // True when another instance is already running.
+    bool isRunning() const;
+    // True while the mailbox poll timer runs (first instances only).
+    bool isPollingNotifications() const;
+    // Writes a text into the mailbox for the running instance.
+    void sendNotifycation(const QString& text);
+
+    // Restart: set by event 55. The program entry starts the executable again
+    // (startRestartedInstance) after the application object is gone.
+    bool restartRequested() const;
+    static bool startRestartedInstance(const QString& program);
+
+    // The route table: an id with a route goes to its operation (56 and 100
+    // here; the later work of the hub adds its groups); an id without one goes
+    // to the application, window, bootstrap and analytics handlers, which
+    // ignore the ids they do not handle. An empty handler removes the route.
+    void setRoute(int eventId, RouteSender sender, RouteHandler handler);
+    bool hasRoute(int eventId) const;
+
+    // Owned parts.
+    DeviceController* deviceController() const;
+    MainWindow* mainWindow() const;
+    UiController* uiController() const;
+    WidgetTrayIcon* trayIcon() const;
+    // The shared plug-in system; empty until the first device connection.
+    std::shared_ptr<KxVantorPluginSystem> pluginSystem() const;
+    void setPluginSystem(std::shared_ptr<KxVantorPluginSystem> system);
+    // The sender of service tasks to the plug-in libraries' services.
+    ServiceInteractor* serviceInteractor() const;
+    // The settings rollback carried out by the destructor.
+    RollbackKxSettings* rollbackSettings() const;
+    // The local command server (created by the connection flow); not owned
+    // until handed over with owned = true.
+    void setCommandServer(RemoteCommandController* server, bool owned);
+    const RemoteRoutineTable& remoteRoutineTable() const;
+    const RemoteHandlerMap& remoteHandlerMap() const;
+
+    // Firmware and driver upgrade (MainControllerUpgrade.cpp). The hub's
+    // record of the connected controller, refilled by the connection flow.
+    DeviceInfo& deviceInfo();
+    // True when a firmware update was started (event 801) or the driver
+    // installed: the connection must not go on.
+    bool isHardwareNeedUpgrade();
+    // Event 801: stages the model's image from the resources in the data
+    // folder and starts the update on the device layer.
+    void burnFW();
+    void showUpgradeFirmware();
+    void showUpgradeFirmwareDone();
+    void updateFwProgress(int percent);
+    void showUpgradeDriver();
+    void showNoInternetInfo();
+
+    // The command tables (filled by init).
+    void installRemoteEventHandler();
+    void initRCCRoutineTable();
+
+    // IDeviceDealerHub
+    QObject* context() override;
+    void raiseEvent(int eventId, const QVariant& data) override;
+    void updateGoogleAnalytics(const QString& name, const QMap<QString, QString>& params) override;
+    void triggerTouchEffect(const QVariant& data) override;
+    void runInteractiveLed() override;
+    void updateAutoInstallingProgress() override;
+    void InstallNextPackageOrHidePackageInstallWindow() override;
+    void doKnobChangeAudioMixerModeDeckDeviceSyncWorkaround() override;
+    void doZd77PluginMutingWorkaround() override;
+
+    // IRemoteHandlerHost
+    AudioMixerData& audioMixerData() override;
+    IProfileTaskRunner* profileTasks() override;
+    RemoteCommandController* commandServer() override;
+    CommonSettingController* settings() override;
+    IDspProfiles* dspProfiles() override;
+    IRemoteHandlerUi* ui() override;
+    bool hasKnobInterface() override;
+    bool hasLedInterface() override;
+    KxDeviceType getDeviceType() override;
+    bool setHeadphoneSource(int mix) override;
+    int enableMonitor(const AudioMixer::PluginAudioMixerNode& node) override;
+    bool startZd77PluginMutingWorkaround() override;
+    void eventReceived(int eventId, const QVariant& value) override;
+    AudioMixer::MicCoreData getMicEffectData(const QString& dspProfileId) override;
+    QStringList recordingApps() override;
+    void addRecordingApp(const QString& name) override;
+    void removeRecordingApp(const QString& name) override;
+    QStringList streamingApps() override;
+    void addStreamingApp(const QString& name) override;
+    void removeStreamingApp(const QString& name) override;
+    QMap<QString, QStringList> twitchAccounts() override;
+    QString getHotkeyProfileId() override;
+    void notifyPackageSupportListChange(const QString& pluginId) override;
+    void refreshUnsupportedWidgets(const QString& packageId) override;
+    void showMultiActionEditor(const QString& id) override;
+    void exitEventLoop(int code) override;
+    void turnOffPanel() override;
+    bool isAutoInstalling() override;
+    void setAutoInstalling(bool running) override;
+    QStringList autoInstallQueue() override;
+    void clearAutoInstallQueue() override;
+    bool initPluginCategory() override;
+    bool refreshWhenPackageInstalled() override;
+    QMap<QString, QStringList> youtubeAccounts() override;
+    IMultiActionSteps* multiActionSteps() override;
+    ISoundController* soundController() override;
+    ICloudAccountRequests* cloudAccount() override;
+    ISystemInfoCollection* systemInfo() override;
+    IWidgetStoreInstaller* widgetStore() override;
+
+signals:
+    void eventDidDispatch(QObject* sender, int eventId, const QVariant& data);
+    void profileTask(QObject* sender, int eventId, const QVariant& data);
+    // A text another instance left in the mailbox.
+    void notificationReceived(const QString& text);
+
+public slots:
+    void checkForNotifycation();
+    void eventReceived(QObject* sender, int eventId, const QVariant& data);
+    void remoteEventReceived(QWebSocket* client, const QJsonObject& message) override;
+    void closeDevice();
+    void quitAp();
+    void rebootAp();
+    void relaunch();
+    void doSetupMixerDashboardColor() override;
+    void execeptionHandler();
+    // Bound by the device layer to the device interface's upgrade signals.
+    void onProgressChanged(int percent);
+    void onUpgradeFailed(int code);
+    void showUpgradeFirmwareFail();
+    void showUpgradeFirmwareSwitchPower();
+
+public:
+    void leaveVantor();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void constructSingleInstance(const QString& key);
+    void launchWaits();
+    void dispatchApplicationEvent(QObject* sender, int eventId, const QVariant& data);
+    void rebootNow();
+    void installRoutes();
+    void notYetBuilt(const char* operation) const;
+    void runRollback();
+
+    struct Impl;
+    std::unique_ptr<Impl> d;
+};

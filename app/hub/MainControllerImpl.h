@@ -1,0 +1,92 @@
+#pragma once
+// The application object's state, shared by its source files.
+
+#include "hub/MainController.h"
+
+#include "base/DeviceInfo.h"
+#include "device/DeviceController.h"
+#include "plugins/services/ServiceInteractor.h"
+#include "remotehandlers/CommandRoutines.h"
+#include "remotehandlers/DeferredCommandHandlers.h"
+#include "remotehandlers/MixerCommandHandlers.h"
+#include "remotehandlers/ProfileCommandHandlers.h"
+#include "remotehandlers/RemoteTokenPublisher.h"
+#include "records/AudioMixerData.h"
+#include "records/IHubNeighbours.h"
+#include "remote/RemoteHandlerTables.h"
+
+#include <QtCore/QHash>
+#include <QtCore/QLockFile>
+#include <QtCore/QMutex>
+#include <QtCore/QPointer>
+#include <QtCore/QSharedMemory>
+#include <QtCore/QStringList>
+#include <QtCore/QTranslator>
+
+#include <functional>
+#include <memory>
+
+class QTimer;
+
+struct MainController::Impl
+{
+    Impl();
+    ~Impl();
+
+    struct Route
+    {
+        RouteSender sender = RouteSender::None;
+        RouteHandler handler;
+    };
+
+    std::unique_ptr<RollbackKxSettings> rollback;
+    // Guards the close and remove sequence of the device connection flow.
+    QMutex deviceCloseLock;
+    bool otherInstance = false;
+    QSharedMemory segment;
+    std::unique_ptr<QLockFile> lock;
+    QTimer* pollTimer = nullptr; // child of the application object
+    MainWindow* mainWindow = nullptr;
+    QPointer<UiController> ui;
+    CommonSettingController* settings = nullptr;
+    RemoteCommandController* commandServer = nullptr;
+    bool ownsCommandServer = false;
+    // Holds plain references to the plug-in system and the command server.
+    std::unique_ptr<ServiceInteractor> serviceInteractor;
+    // The command handlers behind the handler map; they outlive it.
+    std::unique_ptr<RemoteTokenPublisher> tokenPublisher;
+    std::unique_ptr<MixerCommandHandlers> mixerHandlers;
+    std::unique_ptr<ProfileCommandHandlers> profileHandlers;
+    std::unique_ptr<DeferredCommandHandlers> deferredHandlers;
+    std::unique_ptr<CommandRoutines> commandRoutines;
+    RemoteRoutineTable routines;
+    RemoteHandlerMap handlers;
+    std::shared_ptr<KxVantorPluginSystem> pluginSystem;
+    AudioMixerData mixer;
+    QStringList recordingApps;
+    QStringList streamingApps;
+    // The automatic package installation: its flag and its queue of store
+    // package ids, filled by the hub's auto-install events.
+    bool autoInstalling = false;
+    QStringList autoInstallQueue;
+    QTranslator translator;
+    QTranslator qtTranslator;
+    bool asleep = false;
+    int cloudType = 0;
+    bool gaTest = false;
+    std::unique_ptr<DeviceController> device;
+    QString serialNumber;
+    // The connected controller's versions; the touch-update flag set by the
+    // upgrade decision is consumed by the firmware burn.
+    DeviceInfo deviceInfo;
+    WidgetTrayIcon* tray = nullptr;
+    bool loggedIn = true;
+    qint64 lastLoginCheck = -1;
+
+    bool launchedByLaunchd = false;
+    bool restartRequested = false;
+    HubNeighbours neighbours;
+    std::function<void(MainWindow&)> windowSetup;
+    std::function<void(UiController&)> uiSetup;
+    QHash<int, Route> routes;
+};

@@ -1,0 +1,132 @@
+#pragma once
+// Helpers of the application object's tests: recording neighbours, a dealer
+// that records (and may consume) the hub's events, and the start of a test
+// process's one application object in a temporary home.
+
+#include "device/KxDeviceDealer.h"
+#include "hub/MainController.h"
+#include "records/IHubNeighbours.h"
+
+#include "OrvClock.h"
+#include "TestHome.h"
+
+#include <QtCore/QJsonDocument>
+#include <QtCore/QJsonObject>
+#include <QtCore/QList>
+#include <QtCore/QPair>
+#include <QtCore/QSet>
+#include <QtCore/QStringList>
+#include <QtTest/QTest>
+
+namespace HubTest {
+
+// Every analytics event in arrival order; LED settings described by their text.
+class RecordingAnalytics : public IAnalyticsSender
+{
+public:
+    void updateGoogleAnalytics(const QString& name, const QMap<QString, QString>& params) override
+    {
+        events << qMakePair(name, params);
+    }
+    void setUserGa(bool enabled) override { userGa = enabled; }
+    void setCommonSettingController(CommonSettingController* s) override { settings = s; }
+    QString parserLedMode(const QString& text) override { return QStringLiteral("mode:") + text.left(8); }
+    QString parserLedColor(const QString& text) override { return QStringLiteral("color:") + text.left(8); }
+
+    QStringList names() const
+    {
+        QStringList out;
+        for (const auto& e : events)
+            out << e.first;
+        return out;
+    }
+
+    QList<QPair<QString, QMap<QString, QString>>> events;
+    bool userGa = false;
+    CommonSettingController* settings = nullptr;
+};
+
+class RecordingSystemInfo : public ISystemInfoCollection
+{
+public:
+    void collectSystemInfo() override { ++collected; }
+    QString getOS() override { return QStringLiteral("os"); }
+    QString getModelId() override { return QStringLiteral("model"); }
+    QString getCpuInfo() override { return QStringLiteral("cpu"); }
+    QString getMemoryInfo() override { return QStringLiteral("memory"); }
+    QString getGpuInfo() override { return QStringLiteral("gpu"); }
+    void setDestinationFolder(const QString& f) override { folder = f; }
+    QString getDestinationFolder() override { return folder; }
+    void copyUsbFileToDestFolder() override {}
+    void collectLatestAppLog(int) override {}
+    void collectProfiles() override {}
+    void collectCommonSetting() override {}
+    void collectAll() override {}
+    QString getGaEventName() override { return QStringLiteral("SystemInfo"); }
+    QMap<QString, QString> getGaSystemInfo() override { return {}; }
+    void setScanCompletion(std::function<void(const QString&)> c) override { completion = std::move(c); }
+    void startSoftwareScan() override {}
+
+    int collected = 0;
+    QString folder;
+    std::function<void(const QString&)> completion;
+};
+
+// A dealer that records the ids it is offered and consumes those in `consume`.
+class RecordingDealer final : public KxDeviceDealer
+{
+public:
+    ~RecordingDealer() = default;
+    bool initPluginCategory() override { return true; }
+    void initDeviceInterface(AudioMixerData&) override {}
+    QVariant getSettingPageData() const override { return {}; }
+    bool getFirstRun() const override { return false; }
+    void executeTutorial() override {}
+    void refreshWhenPackageInstalled() override {}
+    bool eventProcessed(int eventId, const QVariant&, AudioMixerData&) override
+    {
+        offered << eventId;
+        return consume.contains(eventId);
+    }
+
+    QList<int> offered;
+    QSet<int> consume;
+};
+
+// Ids the application object raised (its eventDidDispatch), in order.
+class RaisedEvents : public QObject
+{
+public:
+    explicit RaisedEvents(MainController& app)
+    {
+        connect(&app, &MainController::eventDidDispatch, this,
+                [this](QObject*, int id, const QVariant& data) { events << qMakePair(id, data); });
+    }
+    int count(int id) const
+    {
+        int n = 0;
+        for (const auto& e : events)
+            n += e.first == id;
+        return n;
+    }
+    QList<QPair<int, QVariant>> events;
+};
+
+inline QByteArray compact(const QJsonObject& o)
+{
+    return QJsonDocument(o).toJson(QJsonDocument::Compact);
+}
+
+} // namespace HubTest
+
+// The test's main: one application object per process, in a temporary home,
+// with its time scale. `Test` gets the object through its constructor.
+#define ORV_HUB_TEST_MAIN(Test, scale)                                                                                 \
+    int main(int argc, char** argv)                                                                                    \
+    {                                                                                                                  \
+        useTemporaryHome();                                                                                            \
+        OrvClock::setScale(scale);                                                                                     \
+        MainController app(argc, argv, QStringLiteral("orv.hub.test.") + QStringLiteral(#Test), false);                \
+        Test test(app);                                                                                                \
+        return QTest::qExec(&test, argc, argv);                                                                        \
+    }
