@@ -15,6 +15,9 @@
 #include "records/IHubNeighbours.h"
 #include "remote/RemoteHandlerTables.h"
 
+#include "CloudAccountRecords.h"
+
+#include <QtCore/QDateTime>
 #include <QtCore/QHash>
 #include <QtCore/QLockFile>
 #include <QtCore/QMutex>
@@ -89,4 +92,27 @@ struct MainController::Impl
     std::function<void(MainWindow&)> windowSetup;
     std::function<void(UiController&)> uiSetup;
     QHash<int, Route> routes;
+
+    // The member account (MainControllerAccount.cpp): the linked accounts'
+    // token maps by user name, Twitch [account id, token, refresh token,
+    // broadcaster id(, broadcaster name)] and YouTube [account id, member
+    // access token]; the list last shown; the account-added flag; the login
+    // timing in seconds since the epoch.
+    QMap<QString, QStringList> twitchTokens;
+    QMap<QString, QStringList> youtubeTokens;
+    QList<AccountInfo> accountList;
+    bool accountAdded = false;
+    qint64 startTime = QDateTime::currentSecsSinceEpoch();
+    qint64 loginTime = -1;
+    bool autoLogin = false;
+    // Events that arrive while a handler writes the keychain (its bounded
+    // wait runs a nested event loop) wait here, in order, until it returns.
+    struct PendingEvent
+    {
+        QPointer<QObject> sender;
+        int eventId = 0;
+        QVariant data;
+    };
+    int credentialWriteDepth = 0;
+    QList<PendingEvent> pendingEvents;
 };
