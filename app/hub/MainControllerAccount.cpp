@@ -229,5 +229,6 @@ QMap<QString, QStringList> MainController::youtubeAccounts()
 
 void MainController::installAccountRoutes()
 {
-    setRoute(EVENT_INTERNET_RETRY, RouteSender::None, [this](QObject*, int, const QVariant&) { checkAccountLogin(false); });
+    setRoute(EVENT_INTERNET_RETRY, RouteSender::None,
+             [this](QObject*, int, const QVariant&) { checkAccountLogin(false); });
 }

@@ -84,7 +84,8 @@ void MainController::installMemberRoutes()
             return;
         }
         runCredentialWrite([this, list] {
-            d->serviceInteractor->obsSetConnectionData(list.at(0).toInt(), list.at(1).toString(), list.at(2).toString());
+            d->serviceInteractor->obsSetConnectionData(list.at(0).toInt(), list.at(1).toString(),
+                                                       list.at(2).toString());
             d->serviceInteractor->obsReconnect();
         });
     });
@@ -194,13 +195,11 @@ void MainController::installMemberRoutes()
         if (!d->commandServer || !d->tokenPublisher)
             return;
         const QString member = d->settings ? d->settings->getAccessTokenInfo().accessToken : QString();
-        const QJsonObject params{{QStringLiteral("accountId"), entry.at(0)},
-                                 {QStringLiteral("userName"), i.userName},
-                                 {QStringLiteral("token"), entry.at(1)},
-                                 {QStringLiteral("refreshToken"), entry.at(2)},
-                                 {QStringLiteral("broadcasterId"), entry.at(3)},
-                                 {QStringLiteral("broadcasterName"), i.broadcasterName},
-                                 {QStringLiteral("accessToken"), member}};
+        const QJsonObject params{
+            {QStringLiteral("accountId"), entry.at(0)},     {QStringLiteral("userName"), i.userName},
+            {QStringLiteral("token"), entry.at(1)},         {QStringLiteral("refreshToken"), entry.at(2)},
+            {QStringLiteral("broadcasterId"), entry.at(3)}, {QStringLiteral("broadcasterName"), i.broadcasterName},
+            {QStringLiteral("accessToken"), member}};
         d->tokenPublisher->sendToTwitch(QJsonObject{{QStringLiteral("task"), KxRemoteCommands::kUpdateTwitchToken},
                                                     {QStringLiteral("params"), params}});
     });
@@ -251,8 +250,7 @@ void MainController::updateAccountList(QList<AccountInfo> list)
                 d->youtubeTokens.insert(a.username, QStringList{a.id, member.accessToken});
                 platforms << QStringLiteral("Youtube");
             } else if (a.type == AccountInfo::TWITCH) {
-                d->twitchTokens.insert(a.username,
-                                       QStringList{a.id, a.accessToken, a.refreshToken, a.broadcasterId});
+                d->twitchTokens.insert(a.username, QStringList{a.id, a.accessToken, a.refreshToken, a.broadcasterId});
                 platforms << QStringLiteral("Twitch");
             }
         }

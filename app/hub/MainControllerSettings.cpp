@@ -195,8 +195,9 @@ void MainController::installSettingsRoutes()
         const int v = data.toInt();
         if (*store)
             (*store)->setCloseWindowType(v);
-        updateGoogleAnalytics(QStringLiteral("WindwosCloseType"),
-                              {{QStringLiteral("Result"), v == 0 ? QStringLiteral("Minizime") : QStringLiteral("Close")}});
+        updateGoogleAnalytics(
+            QStringLiteral("WindwosCloseType"),
+            {{QStringLiteral("Result"), v == 0 ? QStringLiteral("Minizime") : QStringLiteral("Close")}});
     });
     on(SETTING_EVENT_RESET_NOTIFICATIONS, [this, store, ui](const QVariant&) {
         if (CommonSettingController* s = *store) {
@@ -244,28 +245,29 @@ void MainController::installSettingsRoutes()
     });
 
     on(SETTING_EVENT_SEND_FEEDBACK, [this](const QVariant& data) { sendFeedback(data); });
-    on(SETTING_EVENT_SEND_FEEDBACK_RESULT, [this, store, ui](const QVariant& data) {
-        if (!data.toBool()) {
-            if (UiController* u = ui())
-                u->showFeedbackSendFail();
-            return;
-        }
-        if (UiController* u = ui())
-            u->showFeedbackSendSuccess();
-        CommonSettingController* s = *store;
-        if (!s)
-            return;
-        bool ok = false;
-        int n = s->getReportCounter4Feedback().toInt(&ok);
-        if (!ok) {
-            qCWarning(lcHub).noquote()
-                << "[SETTING_EVENT_SEND_FEEDBACK_RESULT][getReportCounter4FeedbackCounter covert fail]";
-            n = 0;
-        }
-        if (n == 0)
-            s->setReportLastTime4Feedback(QDate::currentDate().toString(QLatin1String(kDayFormat)));
-        s->setReportCounter4FeedbackCounter(QString::number(n + 1));
-    });
+    on(SETTING_EVENT_SEND_FEEDBACK_RESULT,
+       [this, store, ui](const QVariant& data) {
+           if (!data.toBool()) {
+               if (UiController* u = ui())
+                   u->showFeedbackSendFail();
+               return;
+           }
+           if (UiController* u = ui())
+               u->showFeedbackSendSuccess();
+           CommonSettingController* s = *store;
+           if (!s)
+               return;
+           bool ok = false;
+           int n = s->getReportCounter4Feedback().toInt(&ok);
+           if (!ok) {
+               qCWarning(lcHub).noquote()
+                   << "[SETTING_EVENT_SEND_FEEDBACK_RESULT][getReportCounter4FeedbackCounter covert fail]";
+               n = 0;
+           }
+           if (n == 0)
+               s->setReportLastTime4Feedback(QDate::currentDate().toString(QLatin1String(kDayFormat)));
+           s->setReportCounter4FeedbackCounter(QString::number(n + 1));
+       });
 
     on(SETTING_EVENT_EXPORT_HOTKEY_PROFILE, [this](const QVariant& data) {
         const QJsonObject param = jsonOf(data);
@@ -318,9 +320,9 @@ void MainController::installSettingsRoutes()
         if (IWidgetStoreInstaller* widgetStore = d->neighbours.widgetStore)
             widgetStore->doHotkeyProfileFileRemove(path);
         if (UiController* u = ui())
-            u->showProfileImportEndWindow(
-                true, QJsonObject{{QStringLiteral("type"), QStringLiteral("hotkey")},
-                                  {QStringLiteral("profileId"), success.value(QStringLiteral("profileId")).toString()}});
+            u->showProfileImportEndWindow(true, QJsonObject{{QStringLiteral("type"), QStringLiteral("hotkey")},
+                                                            {QStringLiteral("profileId"),
+                                                             success.value(QStringLiteral("profileId")).toString()}});
     });
 }
 
@@ -390,6 +392,7 @@ void MainController::sendFeedback(const QVariant& data)
     agent->setFeedbackRecord(record);
     agent->sendData(form.value(QStringLiteral("systemInfo")).toBool(),
                     collector ? collector->getDestinationFolder() : QString());
-    updateGoogleAnalytics(QStringLiteral("ProblemType"),
-                          {{QStringLiteral("Result"), form.value(QStringLiteral("problemType")).toVariant().toString()}});
+    updateGoogleAnalytics(
+        QStringLiteral("ProblemType"),
+        {{QStringLiteral("Result"), form.value(QStringLiteral("problemType")).toVariant().toString()}});
 }

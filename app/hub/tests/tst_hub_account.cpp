@@ -55,9 +55,9 @@ struct Client
     }
     bool subscribe(const QString& subject)
     {
-        socket.sendTextMessage(QString::fromUtf8(
-            compact({{QStringLiteral("task"), QStringLiteral("remote.command.subscribe.subject")},
-                     {QStringLiteral("subject"), subject}})));
+        socket.sendTextMessage(
+            QString::fromUtf8(compact({{QStringLiteral("task"), QStringLiteral("remote.command.subscribe.subject")},
+                                       {QStringLiteral("subject"), subject}})));
         const bool answered = QTest::qWaitFor([this] { return !frames.isEmpty(); }, 5000);
         frames.clear();
         return answered;
@@ -68,7 +68,8 @@ struct Client
         QList<QJsonObject> out;
         for (const QString& f : frames) {
             const QJsonObject o = QJsonDocument::fromJson(f.toUtf8()).object();
-            const QJsonObject m = o.contains(QStringLiteral("message")) ? o.value(QStringLiteral("message")).toObject() : o;
+            const QJsonObject m =
+                o.contains(QStringLiteral("message")) ? o.value(QStringLiteral("message")).toObject() : o;
             if (m.value(QStringLiteral("task")).toString() == task)
                 out << m.value(QStringLiteral("params")).toObject();
         }
@@ -364,16 +365,15 @@ void TestHubAccount::linkedAccounts_data()
     QTest::newRow("newer Twitch version asks")
         << QList<AccountInfo>{account(AccountInfo::TWITCH, "t1", 3)} << 2 << false << true << 2;
     QTest::newRow("status 400 asks even with an empty message")
-        << QList<AccountInfo>{account(AccountInfo::TWITCH, "t2", 1, QString(), 400)} << 0 << false << true
-        << 1;
+        << QList<AccountInfo>{account(AccountInfo::TWITCH, "t2", 1, QString(), 400)} << 0 << false << true << 1;
     QTest::newRow("version 1, none stored: stored without asking")
         << QList<AccountInfo>{account(AccountInfo::TWITCH, "t3", 1)} << 0 << false << false << 1;
     QTest::newRow("YouTube with status 400 and another message")
         << QList<AccountInfo>{account(AccountInfo::GOOGLE, "y1", 1, QStringLiteral("Other"), 400)} << 0 << false
         << false << 0;
     QTest::newRow("YouTube refresh token error asks")
-        << QList<AccountInfo>{account(AccountInfo::GOOGLE, "y2", 1, QStringLiteral("Account refresh token error"))}
-        << 0 << false << true << 0;
+        << QList<AccountInfo>{account(AccountInfo::GOOGLE, "y2", 1, QStringLiteral("Account refresh token error"))} << 0
+        << false << true << 0;
     // Last: the flag is never cleared.
     QTest::newRow("account added: the newer version is stored")
         << QList<AccountInfo>{account(AccountInfo::TWITCH, "t4", 3)} << 2 << true << false << 3;

@@ -260,7 +260,8 @@ void TestHubSettings::consentAndNotificationReset()
     QCOMPARE(m_settings->getPluginDeleteTip(), false);
     QCOMPARE(m_settings->getSkipNotifyVersion(), QStringLiteral("0"));
     QCOMPARE(m_settings->getAutoInstallPackageNoAsk(), false);
-    QCOMPARE(m_store.log, (QStringList{QStringLiteral("installHintSetting(0)"), QStringLiteral("removeHintSetting(0)")}));
+    QCOMPARE(m_store.log,
+             (QStringList{QStringLiteral("installHintSetting(0)"), QStringLiteral("removeHintSetting(0)")}));
     QCOMPARE(m_analytics.names(), QStringList{QStringLiteral("MessageNotifyReset")});
 }
 
@@ -280,7 +281,8 @@ void TestHubSettings::feedbackLimit_data()
     QTest::newRow("ninth today") << "9" << today() << true;
     QTest::newRow("ten yesterday: a new day")
         << "10" << QDate::currentDate().addDays(-1).toString(QStringLiteral("yyyy-MM-dd")) << true;
-    QTest::newRow("unreadable day counts as past") << "10" << "not a day" << true;
+    QTest::newRow("unreadable day counts as past") << "10"
+                                                   << "not a day" << true;
     QTest::newRow("unreadable counter") << "many" << today() << true;
 }
 
@@ -344,9 +346,14 @@ void TestHubSettings::feedbackResult_data()
     QTest::addColumn<QString>("counterBefore");
     QTest::addColumn<QString>("counterAfter");
     QTest::addColumn<QString>("dayAfter");
-    QTest::newRow("first of the day") << true << "0" << "1" << today();
-    QTest::newRow("fifth") << true << "4" << "5" << "2000-01-01";
-    QTest::newRow("failed upload") << false << "4" << "4" << "2000-01-01";
+    QTest::newRow("first of the day") << true << "0"
+                                      << "1" << today();
+    QTest::newRow("fifth") << true << "4"
+                           << "5"
+                           << "2000-01-01";
+    QTest::newRow("failed upload") << false << "4"
+                                   << "4"
+                                   << "2000-01-01";
 }
 
 void TestHubSettings::feedbackResult()
