@@ -16,9 +16,6 @@ QString OrvSettingsPanes::toString(Pane pane)
 {
     switch (pane) {
     case StartupApplications: return QStringLiteral("StartupApplications");
-    case PrivacyAccessibility: return QStringLiteral("PrivacyAccessibility");
-    case PrivacyInputMonitoring: return QStringLiteral("PrivacyInputMonitoring");
-    case PrivacyMicrophone: return QStringLiteral("PrivacyMicrophone");
     }
     return QStringLiteral("Unknown");
 }

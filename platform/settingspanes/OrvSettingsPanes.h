@@ -14,10 +14,7 @@ class OrvSettingsPanes
 public:
     enum Pane
     {
-        StartupApplications,  // the applications started at log-in
-        PrivacyAccessibility, // the privacy pane of accessibility control
-        PrivacyInputMonitoring,
-        PrivacyMicrophone,
+        StartupApplications, // the applications started at log-in
     };
 
     static QString toString(Pane pane);
