@@ -6,8 +6,10 @@
 #include "device/DeviceController.h"
 #include "plugins/services/ServiceInteractor.h"
 #include "records/AudioMixerData.h"
+#include "profiles/profileservices/KxProfileController.h"
 #include "records/IHubNeighbours.h"
 #include "remote/RemoteHandlerTables.h"
+#include "ui/UiPopupFactory.h"
 
 #include <QtCore/QHash>
 #include <QtCore/QLockFile>
@@ -70,4 +72,8 @@ struct MainController::Impl
     std::function<void(MainWindow&)> windowSetup;
     std::function<void(UiController&)> uiSetup;
     QHash<int, Route> routes;
+
+    // Sleep and wake; the dialogs before the main window.
+    QPointer<KxProfileController> profiles;
+    std::unique_ptr<UiPopupFactory> startupPopups;
 };
