@@ -42,8 +42,8 @@ public:
 bool isAcceptedLink(const QString& link)
 {
     return UrlSchemeCodecUtility::getPackageIdFromUrlSchemeData(link).has_value()
-        || UrlSchemeCodecUtility::getHotkeyProfileInfoFromUrlSchemeData(link).has_value()
-        || UrlSchemeCodecUtility::getAudioProfileInfoFromUrlSchemeData(link).has_value();
+           || UrlSchemeCodecUtility::getHotkeyProfileInfoFromUrlSchemeData(link).has_value()
+           || UrlSchemeCodecUtility::getAudioProfileInfoFromUrlSchemeData(link).has_value();
 }
 
 } // namespace
@@ -85,8 +85,8 @@ int AppEntry::run(int argc, char** argv, const Hooks& hooks)
     qCDebug(lcHub) << "[ORVLOGGER][OPEN_LOGGER]";
 
     const bool atLogin = isStartedAtLogin(argc, argv);
-    auto app = std::make_unique<MainController>(argc, argv, QString::fromLatin1(MainController::kSingleInstanceKey),
-                                                atLogin);
+    auto app =
+        std::make_unique<MainController>(argc, argv, QString::fromLatin1(MainController::kSingleInstanceKey), atLogin);
     if (hooks.constructed)
         hooks.constructed(*app);
 

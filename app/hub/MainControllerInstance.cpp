@@ -22,8 +22,8 @@ namespace {
 bool isAcceptedLink(const QString& link)
 {
     return UrlSchemeCodecUtility::getPackageIdFromUrlSchemeData(link).has_value()
-        || UrlSchemeCodecUtility::getHotkeyProfileInfoFromUrlSchemeData(link).has_value()
-        || UrlSchemeCodecUtility::getAudioProfileInfoFromUrlSchemeData(link).has_value();
+           || UrlSchemeCodecUtility::getHotkeyProfileInfoFromUrlSchemeData(link).has_value()
+           || UrlSchemeCodecUtility::getAudioProfileInfoFromUrlSchemeData(link).has_value();
 }
 
 bool isContinuationByte(char c)

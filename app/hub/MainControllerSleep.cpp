@@ -138,8 +138,8 @@ int MainController::waitForMicrophone(bool untilGranted)
     const QDeadlineTimer deadline = OrvClock::deadline(kPermissionWaitMs);
     for (;;) {
         const int status = OrvPrivacyAccess::canAccessAudioDevice();
-        const bool done = untilGranted ? status == OrvPrivacyAccess::Authorized
-                                       : status != OrvPrivacyAccess::NotDetermined;
+        const bool done =
+            untilGranted ? status == OrvPrivacyAccess::Authorized : status != OrvPrivacyAccess::NotDetermined;
         if (done || deadline.hasExpired())
             return status;
         QEventLoop loop;

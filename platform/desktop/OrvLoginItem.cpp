@@ -30,7 +30,8 @@ QString quoteArgument(const QString& argument)
     for (QChar c : argument) {
         if (c == QLatin1Char('%'))
             out += QLatin1String("%%");
-        else if (quote && (c == QLatin1Char('"') || c == QLatin1Char('`') || c == QLatin1Char('$') || c == QLatin1Char('\\')))
+        else if (quote
+                 && (c == QLatin1Char('"') || c == QLatin1Char('`') || c == QLatin1Char('$') || c == QLatin1Char('\\')))
             out += QLatin1Char('\\') + QString(c);
         else
             out += c;
@@ -78,7 +79,8 @@ bool OrvLoginItem::setLoginItemEnabled(const QString& identifier, bool enabled, 
 {
     const QString path = entryPath(identifier);
     if (path.isEmpty()) {
-        qCWarning(lcLoginItem) << "Failed to enabled helper" << "(refused identifier)" << identifier;
+        qCWarning(lcLoginItem) << "Failed to enabled helper"
+                               << "(refused identifier)" << identifier;
         return false;
     }
     if (!enabled) {

@@ -58,20 +58,11 @@ QString OrvPrivacyAccess::preferencePageUrl(int category)
 {
     const char* pane = nullptr;
     switch (category) {
-    case Accessibility:
-        pane = "Privacy_Accessibility";
-        break;
-    case Microphone:
-        pane = "Privacy_Microphone";
-        break;
-    case Camera:
-        pane = "Privacy_Camera";
-        break;
-    case ScreenCapture:
-        pane = "Privacy_ScreenCapture";
-        break;
-    default:
-        return QString();
+    case Accessibility: pane = "Privacy_Accessibility"; break;
+    case Microphone: pane = "Privacy_Microphone"; break;
+    case Camera: pane = "Privacy_Camera"; break;
+    case ScreenCapture: pane = "Privacy_ScreenCapture"; break;
+    default: return QString();
     }
     return QStringLiteral("x-apple.systempreferences:com.apple.preference.security?") + QLatin1String(pane);
 }

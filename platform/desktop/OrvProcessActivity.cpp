@@ -25,16 +25,11 @@ ActivityState& activity()
 quint64 OrvProcessActivity::optionsForLevel(int level)
 {
     switch (level) {
-    case 0:
-        return kUserInitiated;
-    case 1:
-        return kUserInitiatedAllowingIdleSleep;
-    case 2:
-        return kBackground;
-    case 3:
-        return kLatencyCritical;
-    default:
-        return 0;
+    case 0: return kUserInitiated;
+    case 1: return kUserInitiatedAllowingIdleSleep;
+    case 2: return kBackground;
+    case 3: return kLatencyCritical;
+    default: return 0;
     }
 }
 

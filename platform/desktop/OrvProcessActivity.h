@@ -27,7 +27,7 @@ public:
     static void end();
 
     static bool isActive();
-    static int level();   // -1 while none runs
+    static int level(); // -1 while none runs
     static quint64 options();
     static QString reason();
 };

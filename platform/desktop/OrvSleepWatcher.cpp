@@ -13,9 +13,7 @@ QAtomicInt g_connectionCounter;
 
 } // namespace
 
-OrvSleepWatcher::OrvSleepWatcher(QObject* parent) : QObject(parent)
-{
-}
+OrvSleepWatcher::OrvSleepWatcher(QObject* parent) : QObject(parent) {}
 
 OrvSleepWatcher::~OrvSleepWatcher()
 {

@@ -88,9 +88,10 @@ void TestDesktop::privacyAnswersAndPanes()
     QVERIFY(OrvPrivacyAccess::openPreferencePage(OrvPrivacyAccess::Microphone));
     QVERIFY(OrvPrivacyAccess::openPreferencePage(OrvPrivacyAccess::Accessibility));
     QVERIFY(!OrvPrivacyAccess::openPreferencePage(7));
-    QCOMPARE(OrvPrivacyAccess::openedPages(),
-             QStringList({QStringLiteral("x-apple.systempreferences:com.apple.preference.security?Privacy_Microphone"),
-                          QStringLiteral("x-apple.systempreferences:com.apple.preference.security?Privacy_Accessibility")}));
+    QCOMPARE(
+        OrvPrivacyAccess::openedPages(),
+        QStringList({QStringLiteral("x-apple.systempreferences:com.apple.preference.security?Privacy_Microphone"),
+                     QStringLiteral("x-apple.systempreferences:com.apple.preference.security?Privacy_Accessibility")}));
     OrvPrivacyAccess::resetAnswers();
 }
 
@@ -100,7 +101,8 @@ void TestDesktop::loginItemEntry_data()
     QTest::addColumn<QString>("exec");
     QTest::newRow("blank in the name") << "/opt/app/Orvane Corvalen"
                                        << "Exec=\"/opt/app/Orvane Corvalen\" --run-from-launchd";
-    QTest::newRow("plain") << "/usr/bin/corvalen" << "Exec=/usr/bin/corvalen --run-from-launchd";
+    QTest::newRow("plain") << "/usr/bin/corvalen"
+                           << "Exec=/usr/bin/corvalen --run-from-launchd";
     // Quote, dollar and backslash are escaped inside the quotes, then the
     // backslashes once more as the entry's string escapes; '%' is doubled.
     QTest::newRow("reserved characters") << "/tmp/a\"b$c\\d%e"
@@ -157,8 +159,8 @@ namespace {
 class FakeLogind
 {
 public:
-    FakeLogind(const QString& address, const QString& name) :
-        m_bus(QDBusConnection::connectToBus(address, QStringLiteral("orv.test.fakelogind.") + name))
+    FakeLogind(const QString& address, const QString& name)
+        : m_bus(QDBusConnection::connectToBus(address, QStringLiteral("orv.test.fakelogind.") + name))
     {
         m_owned = m_bus.isConnected() && m_bus.registerService(name);
     }
