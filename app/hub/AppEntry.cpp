@@ -64,6 +64,12 @@ QString AppEntry::secondInstanceMessage(const QStringList& arguments)
     return QStringLiteral("message from other instance.");
 }
 
+void AppEntry::connectSleepWatcher(OrvSleepWatcher& watcher, MainController& app)
+{
+    QObject::connect(&watcher, &OrvSleepWatcher::willSleep, &app, &MainController::notifySystemSleep);
+    QObject::connect(&watcher, &OrvSleepWatcher::didWake, &app, &MainController::notifySystemWakeUp);
+}
+
 int AppEntry::run(int argc, char** argv, const Hooks& hooks)
 {
     QGuiApplication::setHighDpiScaleFactorRoundingPolicy(Qt::HighDpiScaleFactorRoundingPolicy::Round);
@@ -117,8 +123,7 @@ int AppEntry::run(int argc, char** argv, const Hooks& hooks)
     OrvLoginItem::setLoginItemEnabled(QString::fromLatin1(kLoginHelperId), true);
 
     OrvSleepWatcher sleepWatcher;
-    QObject::connect(&sleepWatcher, &OrvSleepWatcher::willSleep, app.get(), &MainController::notifySystemSleep);
-    QObject::connect(&sleepWatcher, &OrvSleepWatcher::didWake, app.get(), &MainController::notifySystemWakeUp);
+    connectSleepWatcher(sleepWatcher, *app);
     sleepWatcher.start();
 
     KxSdk::KxDeviceManager* manager = KxSdk::KxDeviceManager::getInstance();

@@ -11,6 +11,7 @@
 #include <functional>
 
 class MainController;
+class OrvSleepWatcher;
 
 namespace AppEntry {
 
@@ -37,6 +38,9 @@ struct Hooks
     // After the start-up events, right before the event loop.
     std::function<void(MainController&)> beforeLoop;
 };
+
+// The desktop session's sleep and wake notices go to the application object.
+void connectSleepWatcher(OrvSleepWatcher& watcher, MainController& app);
 
 int run(int argc, char** argv, const Hooks& hooks = Hooks());
 

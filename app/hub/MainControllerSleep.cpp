@@ -36,7 +36,9 @@ QString MainController::getDeviceSN() const
         return d->serialNumber;
     DeviceInfo info;
     d->device->getDeviceInfo(&info);
-    return info.serialNumber;
+    // The device's field may carry its terminator: the text ends there.
+    const qsizetype end = info.serialNumber.indexOf(QChar(0));
+    return end < 0 ? info.serialNumber : info.serialNumber.left(end);
 }
 
 void MainController::setProfileController(KxProfileController* profiles)
