@@ -17,6 +17,7 @@
 #include "OrvClock.h"
 #include "OrvLoginItem.h"
 #include "OrvPrivacyAccess.h"
+#include "OrvProcessActivity.h"
 #include "OrvWebDebug.h"
 
 #include <QtCore/QDirIterator>
@@ -83,6 +84,17 @@ void sayWindowsAtExit()
 
 int runChild(const QByteArray& mode, int argc, char** argv)
 {
+    if (mode == "restart") {
+        // The restarted program finds the mark of the first run and ends.
+        QFile mark(qEnvironmentVariable("ORV_ENTRY_MARK"));
+        const bool restarted = mark.exists();
+        if (!mark.open(QIODevice::Append))
+            return 3;
+        mark.write(restarted ? "restarted argc=" + QByteArray::number(argc) + "\n" : QByteArray("first\n"));
+        mark.close();
+        if (restarted)
+            return 0;
+    }
     useTemporaryHome();
     OrvClock::setScale(0.001);
     std::atexit(sayWindowsAtExit);
@@ -117,13 +129,18 @@ int runChild(const QByteArray& mode, int argc, char** argv)
                 .arg(OrvPrivacyAccess::openedPages().size())
                 .arg(g_styles.join(QLatin1Char('/'))));
         if (mode == "settings") {
-            say(QStringLiteral("autostart=%1 version=%2 webdebug=%3")
+            say(QStringLiteral("autostart=%1 version=%2 webdebug=%3 activity=%4")
                     .arg(QFile::exists(OrvLoginItem::entryPath(QString::fromLatin1(AppEntry::kLoginHelperId))))
                     .arg(CommonSettingController::getInstance()->getVersion())
-                    .arg(qEnvironmentVariableIsSet(OrvWebDebug::kEnvironmentVariable)));
+                    .arg(qEnvironmentVariableIsSet(OrvWebDebug::kEnvironmentVariable))
+                    .arg(OrvProcessActivity::options(), 0, 16));
         }
         MainWindow* window = app.mainWindow();
         say(QStringLiteral("shown=%1").arg(window && window->isVisible()));
+        if (mode == "restart") {
+            QTimer::singleShot(0, &app, [&app] { app.eventReceived(&app, EVENT_REBOOT_AP, 0); });
+            return;
+        }
         if (mode != "launchd") {
             QTimer::singleShot(0, &app, [] { QCoreApplication::exit(0); });
             return;
@@ -171,6 +188,7 @@ private slots:
     void fileOpen();
     void startUp_data();
     void startUp();
+    void restartStartsTheProgramAgain();
 
 private:
     QStringList childRun(const QString& mode, const QStringList& arguments, int* exitCode,
@@ -412,11 +430,11 @@ void TestHubEntry::startUp_data()
     QTest::addColumn<QStringList>("expected");
     const QStringList none;
     QTest::newRow("first launch") << "settings" << none << ""
-                                  << QStringList{"loop panes=0 dialogs=", "autostart=1 version=1.1.2.73 webdebug=0",
-                                                 "shown=1"};
+                                  << QStringList{"loop panes=0 dialogs=",
+                                                 "autostart=1 version=1.1.2.73 webdebug=0 activity=efffff", "shown=1"};
     QTest::newRow("stored version stays")
         << "settings" << none << "1.0.9.1"
-        << QStringList{"loop panes=0 dialogs=", "autostart=1 version=1.0.9.1 webdebug=0", "shown=1"};
+        << QStringList{"loop panes=0 dialogs=", "autostart=1 version=1.0.9.1 webdebug=0 activity=efffff", "shown=1"};
     QTest::newRow("launchd with a longer word") << "launchd" << QStringList{"--run-from-launchdX"} << ""
                                                 << QStringList{"loop panes=0 dialogs=", "shown=1", "hidden"};
     QTest::newRow("launchd with a third argument") << "launchd" << QStringList{"--run-from-launchd", "x"} << ""
@@ -446,6 +464,25 @@ void TestHubEntry::startUp()
     if (!expected.last().startsWith(QLatin1String("exit")))
         lines.removeLast();
     QCOMPARE(lines, expected);
+}
+
+void TestHubEntry::restartStartsTheProgramAgain()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString mark = dir.filePath(QStringLiteral("mark"));
+    int exitCode = -1;
+    const QStringList lines =
+        childRun(QStringLiteral("restart"), {}, &exitCode, {{QStringLiteral("ORV_ENTRY_MARK"), mark}});
+    QCOMPARE(exitCode, 0);
+    QVERIFY2(lines.contains(QStringLiteral("shown=1")), qPrintable(lines.join('|')));
+    // The program is started again, detached, after this one has ended.
+    auto read = [&mark] {
+        QFile file(mark);
+        return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(read().contains(QLatin1String("restarted")), 20000);
+    QCOMPARE(read(), QStringLiteral("first\nrestarted argc=1\n"));
 }
 
 int main(int argc, char** argv)
