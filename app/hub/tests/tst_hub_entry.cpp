@@ -30,6 +30,7 @@
 #include <QtTest/QTest>
 #include <QtGui/QFileOpenEvent>
 #include <QtWidgets/QDialog>
+#include <QtWidgets/QStyle>
 
 #include <cstdio>
 #include <cstdlib>
@@ -119,6 +120,12 @@ int runChild(const QByteArray& mode, int argc, char** argv)
             if (mode == "micLater")
                 OrvClock::singleShot(3000, &app,
                                      [] { OrvPrivacyAccess::setAudioStatus(OrvPrivacyAccess::Authorized); });
+        } else if (mode == "micPrompt") {
+            // The system's prompt is answered two (scaled) seconds later.
+            OrvPrivacyAccess::setAudioStatus(OrvPrivacyAccess::NotDetermined);
+            OrvClock::singleShot(2000, &app, [] { OrvPrivacyAccess::setAudioStatus(OrvPrivacyAccess::Authorized); });
+        } else if (mode == "micPromptUnanswered") {
+            OrvPrivacyAccess::setAudioStatus(OrvPrivacyAccess::NotDetermined);
         } else if (mode == "accessibility") {
             OrvPrivacyAccess::setProcessTrusted(false);
             popups.setMaker(UiPopupFactory::PrivacyDialog, answering(0, &g_styles));
@@ -129,11 +136,12 @@ int runChild(const QByteArray& mode, int argc, char** argv)
                 .arg(OrvPrivacyAccess::openedPages().size())
                 .arg(g_styles.join(QLatin1Char('/'))));
         if (mode == "settings") {
-            say(QStringLiteral("autostart=%1 version=%2 webdebug=%3 activity=%4")
+            say(QStringLiteral("autostart=%1 version=%2 webdebug=%3 activity=%4 tipdelay=%5")
                     .arg(QFile::exists(OrvLoginItem::entryPath(QString::fromLatin1(AppEntry::kLoginHelperId))))
                     .arg(CommonSettingController::getInstance()->getVersion())
                     .arg(qEnvironmentVariableIsSet(OrvWebDebug::kEnvironmentVariable))
-                    .arg(OrvProcessActivity::options(), 0, 16));
+                    .arg(OrvProcessActivity::options(), 0, 16)
+                    .arg(QApplication::style()->styleHint(QStyle::SH_ToolTip_WakeUpDelay)));
         }
         MainWindow* window = app.mainWindow();
         say(QStringLiteral("shown=%1").arg(window && window->isVisible()));
@@ -431,10 +439,12 @@ void TestHubEntry::startUp_data()
     const QStringList none;
     QTest::newRow("first launch") << "settings" << none << ""
                                   << QStringList{"loop panes=0 dialogs=",
-                                                 "autostart=1 version=1.1.2.73 webdebug=0 activity=efffff", "shown=1"};
+                                                 "autostart=1 version=1.1.2.73 webdebug=0 activity=efffff tipdelay=100",
+                                                 "shown=1"};
     QTest::newRow("stored version stays")
         << "settings" << none << "1.0.9.1"
-        << QStringList{"loop panes=0 dialogs=", "autostart=1 version=1.0.9.1 webdebug=0 activity=efffff", "shown=1"};
+        << QStringList{"loop panes=0 dialogs=", "autostart=1 version=1.0.9.1 webdebug=0 activity=efffff tipdelay=100",
+                       "shown=1"};
     QTest::newRow("launchd with a longer word") << "launchd" << QStringList{"--run-from-launchdX"} << ""
                                                 << QStringList{"loop panes=0 dialogs=", "shown=1", "hidden"};
     QTest::newRow("launchd with a third argument") << "launchd" << QStringList{"--run-from-launchd", "x"} << ""
@@ -446,6 +456,10 @@ void TestHubEntry::startUp_data()
     QTest::newRow("microphone granted while waiting")
         << "micLater" << none << "" << QStringList{"loop panes=1 dialogs=1", "shown=1"};
     QTest::newRow("microphone never granted") << "micNever" << none << "" << QStringList{"exit windows=0 dialogs=1"};
+    QTest::newRow("microphone prompt answered")
+        << "micPrompt" << none << "" << QStringList{"loop panes=0 dialogs=", "shown=1"};
+    QTest::newRow("microphone prompt never answered")
+        << "micPromptUnanswered" << none << "" << QStringList{"exit windows=0 dialogs="};
     QTest::newRow("accessibility refused")
         << "accessibility" << none << "" << QStringList{"loop panes=0 dialogs=0", "shown=1"};
 }
