@@ -18,8 +18,10 @@
 #include <QtCore/QLocale>
 #include <QtCore/QLoggingCategory>
 #include <QtCore/QProcess>
+#include <QtCore/QSharedMemory>
 #include <QtCore/QTemporaryDir>
 #include <QtCore/QTimer>
+#include <QtTest/QSignalSpy>
 #include <QtTest/QTest>
 #include <QtWidgets/QApplication>
 
@@ -94,6 +96,8 @@ private slots:
     void startWaits();
     void secondInstanceWhileTheFirstLives();
     void restartLeavesTheLoop();
+    void mailboxPolled_data();
+    void mailboxPolled();
     void teardownRollback_data();
     void teardownRollback();
     void language_data();
@@ -125,8 +129,10 @@ void TestHubLifecycle::startWaits_data()
 {
     QTest::addColumn<QString>("mode");
     QTest::addColumn<QString>("expected");
-    QTest::newRow("started by launchd") << "launchd" << "waits=6 running=0 zd77=1 zd44=1 poll=1";
-    QTest::newRow("started normally") << "normal" << "waits=0 running=0 zd77=1 zd44=1 poll=1";
+    QTest::newRow("started by launchd") << "launchd"
+                                        << "waits=6 running=0 zd77=1 zd44=1 poll=1";
+    QTest::newRow("started normally") << "normal"
+                                      << "waits=0 running=0 zd77=1 zd44=1 poll=1";
 }
 
 void TestHubLifecycle::startWaits()
@@ -177,6 +183,42 @@ void TestHubLifecycle::restartLeavesTheLoop()
     QCOMPARE(lines.last(), QStringLiteral("ended lock=0"));
 }
 
+void TestHubLifecycle::mailboxPolled_data()
+{
+    QTest::addColumn<QString>("sent");
+    QTest::addColumn<QString>("received");
+    QTest::newRow("link") << "message from other instance,corvalen://package/install/x,"
+                          << "message from other instance,corvalen://package/install/x,";
+    QTest::newRow("wake-up") << "message from other instance."
+                             << "message from other instance.";
+    // Longer than the mailbox: cut, never written past its end (the marker
+    // and the zero byte take two bytes).
+    QTest::newRow("too long") << QString(5000, QLatin1Char('x'))
+                              << QString(MainController::kSegmentSize - 2, QLatin1Char('x'));
+}
+
+void TestHubLifecycle::mailboxPolled()
+{
+    QFETCH(QString, sent);
+    QFETCH(QString, received);
+    QVERIFY(!m_app.isRunning());
+    QVERIFY(m_app.isPollingNotifications());
+    QSignalSpy spy(&m_app, &MainController::notificationReceived);
+    // A first instance never writes its own mailbox; a later instance does.
+    QVERIFY(!m_app.sendNotifycation(sent));
+    QSharedMemory writer(QStringLiteral("orv.hub.test.lifecycle"));
+    QVERIFY(writer.attach());
+    QVERIFY(writer.lock());
+    const QByteArray bytes = MainController::notificationBytes(sent, writer.size());
+    memcpy(writer.data(), bytes.constData(), size_t(bytes.size()));
+    writer.unlock();
+    QTRY_COMPARE_WITH_TIMEOUT(spy.size(), 1, 5000);
+    QCOMPARE(spy.first().first().toString(), received);
+    // Read once: the mailbox is back to "0".
+    QTest::qWait(int(OrvClock::scaled(3 * MainController::kNotificationPollMs)) + 20);
+    QCOMPARE(spy.size(), 1);
+}
+
 void TestHubLifecycle::teardownRollback_data()
 {
     QTest::addColumn<QString>("mode");
@@ -210,12 +252,14 @@ void TestHubLifecycle::language_data()
     QTest::addColumn<QString>("appFile");
     QTest::addColumn<QString>("qtFile");
     // Index 5 last: a base translation once loaded stays installed.
-    QTest::newRow("never set, unknown locale") << -1 << "fr_FR" << 1 << ":/languages/language_en_US.qm" << "";
+    QTest::newRow("never set, unknown locale") << -1 << "fr_FR" << 1 << ":/languages/language_en_US.qm"
+                                               << "";
     QTest::newRow("never set, known locale") << -1 << "ja_JP" << 2 << ":/languages/language_ja_JP.qm"
                                              << ":/languages/qtbase_ja_JP.qm";
     QTest::newRow("out of the table") << 9 << "fr_FR" << 1 << ":/languages/language_en_US.qm"
                                       << ":/languages/qtbase_ja_JP.qm";
-    QTest::newRow("German") << 5 << "fr_FR" << 5 << ":/languages/language_de_DE.qm" << ":/languages/qtbase_de_DE.qm";
+    QTest::newRow("German") << 5 << "fr_FR" << 5 << ":/languages/language_de_DE.qm"
+                            << ":/languages/qtbase_de_DE.qm";
 }
 
 void TestHubLifecycle::language()
