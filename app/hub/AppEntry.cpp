@@ -7,6 +7,7 @@
 #include "base/UrlSchemeCodecUtility.h"
 #include "profiles/RollbackKxSettings.h"
 #include "records/AppEventIds.h"
+#include "records/OrvVersion.h"
 #include "settings/CommonSettingController.h"
 
 #include "KxDeviceManager.h"
@@ -102,8 +103,8 @@ int AppEntry::run(int argc, char** argv, const Hooks& hooks)
     app->initFont();
 
     if (store->getVersion().isEmpty()) {
-        store->setVersion(QString::fromLatin1(kFirstVersion));
-        qCDebug(lcHub) << "[CHECK FIRST TIME TO LAUNCH APPLICATION][SETTING VERSION]" << kFirstVersion;
+        store->setVersion(QStringLiteral(ORV_APP_VERSION));
+        qCDebug(lcHub) << "[CHECK FIRST TIME TO LAUNCH APPLICATION][SETTING VERSION]" << ORV_APP_VERSION;
     }
 
     if (app->isRunning()) {

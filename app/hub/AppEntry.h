@@ -16,7 +16,6 @@ class OrvSleepWatcher;
 namespace AppEntry {
 
 inline constexpr const char* kLoginHelperId = "com.orvane.Orvane-Corvalen-Helper";
-inline constexpr const char* kFirstVersion = "1.1.2.73";
 inline constexpr const char* kLaunchdArgument = "--run-from-launchd";
 inline constexpr const char* kUrlArgument = "--url_protocol";
 inline constexpr int kRollbackWaitMs = 30000;
