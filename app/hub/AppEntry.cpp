@@ -3,6 +3,7 @@
 #include "hub/HubLog.h"
 #include "hub/MainController.h"
 
+#include "base/InstanceMailbox.h"
 #include "base/OrvLogger.h"
 #include "base/UrlSchemeCodecUtility.h"
 #include "profiles/RollbackKxSettings.h"
@@ -40,13 +41,6 @@ public:
     }
 };
 
-bool isAcceptedLink(const QString& link)
-{
-    return UrlSchemeCodecUtility::getPackageIdFromUrlSchemeData(link).has_value()
-           || UrlSchemeCodecUtility::getHotkeyProfileInfoFromUrlSchemeData(link).has_value()
-           || UrlSchemeCodecUtility::getAudioProfileInfoFromUrlSchemeData(link).has_value();
-}
-
 } // namespace
 
 bool AppEntry::isStartedAtLogin(int argc, const char* const* argv)
@@ -59,7 +53,7 @@ QString AppEntry::secondInstanceMessage(const QStringList& arguments)
     if (arguments.size() >= 2 && arguments.at(1).startsWith(QLatin1String(kUrlArgument))) {
         const std::optional<QString> link = UrlSchemeCodecUtility::getUrlSchemeDataFromLaunchParameter(arguments.at(1));
         qCInfo(lcHub).noquote() << "launch parameter argv[1] : " + arguments.at(1);
-        if (link && !link->isEmpty() && isAcceptedLink(*link))
+        if (link && !link->isEmpty() && InstanceMailbox::isAcceptedLink(*link))
             return QStringLiteral("message from other instance,") + *link + QLatin1Char(',');
     }
     return QStringLiteral("message from other instance.");

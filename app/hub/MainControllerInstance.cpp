@@ -11,50 +11,15 @@
 #include "hub/MainController.h"
 #include "hub/MainControllerImpl.h"
 
+#include "base/InstanceMailbox.h"
 #include "base/UrlSchemeCodecUtility.h"
 #include "records/AppEventIds.h"
 
 #include <cstring>
 
-namespace {
-
-// A link that one of the three install forms accepts with a safe id.
-bool isAcceptedLink(const QString& link)
-{
-    return UrlSchemeCodecUtility::getPackageIdFromUrlSchemeData(link).has_value()
-           || UrlSchemeCodecUtility::getHotkeyProfileInfoFromUrlSchemeData(link).has_value()
-           || UrlSchemeCodecUtility::getAudioProfileInfoFromUrlSchemeData(link).has_value();
-}
-
-bool isContinuationByte(char c)
-{
-    return (static_cast<unsigned char>(c) & 0xC0) == 0x80;
-}
-
-} // namespace
-
 QByteArray MainController::notificationBytes(const QString& text, qsizetype capacity)
 {
-    if (capacity < 2)
-        return QByteArray();
-    QByteArray message = text.toUtf8();
-    // No zero byte inside: it would end the message early.
-    const qsizetype zero = message.indexOf('\0');
-    if (zero >= 0)
-        message.truncate(zero);
-    const qsizetype room = capacity - 2; // the marker and the zero byte
-    if (message.size() > room) {
-        qsizetype cut = room;
-        while (cut > 0 && isContinuationByte(message.at(cut)))
-            --cut;
-        message.truncate(cut);
-    }
-    QByteArray bytes;
-    bytes.reserve(message.size() + 2);
-    bytes.append('1');
-    bytes.append(message);
-    bytes.append('\0');
-    return bytes;
+    return InstanceMailbox::encode(text, capacity);
 }
 
 bool MainController::sendNotifycation(const QString& text)
@@ -89,25 +54,13 @@ void MainController::checkForNotifycation()
         segment.unlock();
         return;
     }
-    // Only up to the message's zero byte: bytes behind it are what an older,
-    // longer message left there. A segment without one is read to its end.
-    const QByteArray copy(data + 1, qsizetype(qstrnlen(data + 1, size_t(size - 1))));
+    const QByteArray copy(data, size);
     static_cast<char*>(segment.data())[0] = '0';
     segment.unlock();
 
-    const QString text = QString::fromUtf8(copy);
+    const QString text = InstanceMailbox::pendingMessage(copy).value_or(QString());
     emit notificationReceived(text);
-    if (!UrlSchemeCodecUtility::hasPattern(text)) {
-        emit eventDidDispatch(this, EVENT_RAISE_MAIN_WINDOW, 0);
-        return;
-    }
-    qCInfo(lcHub) << "Another application instance want to open something";
-    const std::optional<QString> link = UrlSchemeCodecUtility::getUrlSchemeDataFromSharedMemory(text);
-    if (link && isAcceptedLink(*link)) {
-        emit eventDidDispatch(this, EVENT_RAISE_MAIN_WINDOW, *link);
-        return;
-    }
-    if (link)
-        qCWarning(lcHub) << "[MainController] refused a handed-over link of" << link->size() << "characters";
-    emit eventDidDispatch(this, EVENT_RAISE_MAIN_WINDOW, 0);
+    if (UrlSchemeCodecUtility::hasPattern(text))
+        qCInfo(lcHub) << "Another application instance want to open something";
+    emit eventDidDispatch(this, EVENT_RAISE_MAIN_WINDOW, InstanceMailbox::raiseData(text));
 }
