@@ -73,6 +73,7 @@ public:
 private slots:
     void initTestCase();
     void sleepAndWake();
+    void sleepAgainBeforeTheWakeSetUp();
     void tooltipShownTwiceGivesOneEvent();
     void resizeStoresTheHeight();
     void anotherWindowIsIgnored();
@@ -194,6 +195,21 @@ void TestHubSession::sleepAndWake()
     QCOMPARE(m_analytics.events.last().second, (QMap<QString, QString>{{QStringLiteral("Name"), md5}}));
     QCOMPARE(md5.size(), 32);
     QVERIFY(!m_app.isAsleep());
+}
+
+void TestHubSession::sleepAgainBeforeTheWakeSetUp()
+{
+    // The set-up after a wake is not cancelled by a sleep that comes first.
+    m_connected.clear();
+    m_app.notifySystemSleep();
+    m_app.notifySystemWakeUp();
+    m_app.notifySystemSleep();
+    QVERIFY(m_app.isAsleep());
+    QTRY_COMPARE(m_connected.size(), 1);
+    QTest::qWait(50);
+    QCOMPARE(m_connected.size(), 1);
+    m_app.notifySystemWakeUp();
+    QTRY_COMPARE(m_connected.size(), 2);
 }
 
 void TestHubSession::tooltipShownTwiceGivesOneEvent()
