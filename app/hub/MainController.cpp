@@ -399,43 +399,6 @@ bool MainController::isPollingNotifications() const
     return d->pollTimer && d->pollTimer->isActive();
 }
 
-void MainController::checkForNotifycation()
-{
-    if (!d->segment.isAttached() || !d->segment.lock())
-        return;
-    char* data = static_cast<char*>(d->segment.data());
-    const qsizetype size = d->segment.size();
-    QString text;
-    if (data && size > 0) {
-        text = QString::fromUtf8(data, qstrnlen(data, size_t(size)));
-        if (text != QLatin1String("0")) {
-            memset(data, 0, size_t(size));
-            data[0] = '0';
-        }
-    }
-    d->segment.unlock();
-    if (!text.isEmpty() && text != QLatin1String("0"))
-        emit notificationReceived(text);
-}
-
-void MainController::sendNotifycation(const QString& text)
-{
-    QSharedMemory& segment = d->segment;
-    if (!segment.isAttached() && !segment.attach(QSharedMemory::ReadWrite))
-        return;
-    if (!segment.lock())
-        return;
-    char* data = static_cast<char*>(segment.data());
-    const qsizetype size = segment.size();
-    if (data && size > 0) {
-        // The text and its terminator fit; a longer one is cut.
-        const QByteArray bytes = text.toUtf8().left(size - 1);
-        memset(data, 0, size_t(size));
-        memcpy(data, bytes.constData(), size_t(bytes.size()));
-    }
-    segment.unlock();
-}
-
 bool MainController::restartRequested() const
 {
     return d->restartRequested;
@@ -508,11 +471,6 @@ void MainController::closeDevice()
     d->device->closeDevice();
     if (d->ui)
         d->ui->updateDeviceConnected(false);
-}
-
-bool MainController::eventFilter(QObject* watched, QEvent* event)
-{
-    return QApplication::eventFilter(watched, event);
 }
 
 DeviceController* MainController::deviceController() const

@@ -31,12 +31,14 @@
 
 struct DeviceInfo;
 class DeviceController;
+class KxProfileController;
 class KxVantorPluginSystem;
 class MainWindow;
 class QWebSocket;
 class RollbackKxSettings;
 class ServiceInteractor;
 class UiController;
+class UiPopupFactory;
 class WidgetTrayIcon;
 
 class MainController : public QApplication,
@@ -96,8 +98,34 @@ public:
     bool isRunning() const;
     // True while the mailbox poll timer runs (first instances only).
     bool isPollingNotifications() const;
-    // Writes a text into the mailbox for the running instance.
-    void sendNotifycation(const QString& text);
+    // Second instances only: writes "1", the text in UTF-8 and a zero byte
+    // into the mailbox (a text that does not fit is cut at a character
+    // boundary, the zero byte always written) and returns true; a first
+    // instance writes nothing and returns false.
+    bool sendNotifycation(const QString& text);
+    // The mailbox bytes of a text for a segment of `capacity` bytes.
+    static QByteArray notificationBytes(const QString& text, qsizetype capacity);
+
+    // Start-up permissions: false when the application may not run (the
+    // microphone refused). Dialogs shown before the main window exists come
+    // from startupPopups(); without a maker a missing permission counts as
+    // declined.
+    bool macOSPrivacyCheck();
+    UiPopupFactory& startupPopups();
+    static constexpr int kPermissionRetryMs = 1000;
+    static constexpr int kPermissionWaitMs = 60000;
+
+    // System sleep and wake (handlers of the desktop session's notices).
+    static constexpr int kWakeUpDelayMs = 12000;
+    static constexpr int kProfileSwitchEntries = 100;
+    static constexpr int kProfileSwitchIdEntry = 21;
+    bool isAsleep() const;
+    // The connected device's serial number; empty when none is known.
+    QString getDeviceSN() const;
+    // The profile service asked for the current hot-key profile at wake.
+    void setProfileController(KxProfileController* profiles);
+    // The disconnected state of the interface.
+    void showDeviceDisconnected();
 
     // Restart: set by event 55. The program entry starts the executable again
     // (startRestartedInstance) after the application object is gone.
@@ -208,6 +236,9 @@ signals:
 
 public slots:
     void checkForNotifycation();
+    void notifySystemSleep();
+    void notifySystemWakeUp();
+    void onSystemWakeUp();
     void eventReceived(QObject* sender, int eventId, const QVariant& data);
     void remoteEventReceived(QWebSocket* client, const QJsonObject& message) override;
     void closeDevice();
@@ -226,6 +257,7 @@ public:
     void leaveVantor();
 
 protected:
+    bool event(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
@@ -236,6 +268,10 @@ private:
     void installRoutes();
     void notYetBuilt(const char* operation) const;
     void runRollback();
+    void raiseProfileSwitch(const QString& profileId);
+    void sendSerialUsageEvent(const char* name);
+    int waitForMicrophone(bool untilGranted);
+    int showPrivacyDialog(int style);
 
     struct Impl;
     std::unique_ptr<Impl> d;

@@ -12,8 +12,10 @@
 #include "remotehandlers/ProfileCommandHandlers.h"
 #include "remotehandlers/RemoteTokenPublisher.h"
 #include "records/AudioMixerData.h"
+#include "profiles/profileservices/KxProfileController.h"
 #include "records/IHubNeighbours.h"
 #include "remote/RemoteHandlerTables.h"
+#include "ui/UiPopupFactory.h"
 
 #include <QtCore/QHash>
 #include <QtCore/QLockFile>
@@ -89,4 +91,8 @@ struct MainController::Impl
     std::function<void(MainWindow&)> windowSetup;
     std::function<void(UiController&)> uiSetup;
     QHash<int, Route> routes;
+
+    // Sleep and wake; the dialogs before the main window.
+    QPointer<KxProfileController> profiles;
+    std::unique_ptr<UiPopupFactory> startupPopups;
 };
