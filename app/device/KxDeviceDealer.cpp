@@ -2,6 +2,7 @@
 
 #include "device/Zd44Dealer.h"
 #include "device/Zd77Dealer.h"
+#include "records/IDealerResultParser.h"
 
 KxDeviceDealer::OwnedDealer KxDeviceDealer::create(KxDeviceType type)
 {
@@ -37,3 +38,10 @@ bool KxDeviceDealer::eventProcessed(int, const QVariant&, AudioMixerData&)
 void KxDeviceDealer::knobClicked(const QVariant&, AudioMixerData&) {}
 void KxDeviceDealer::knobTurned(const QVariant&, AudioMixerData&) {}
 void KxDeviceDealer::ledChanged(const QVariant&, AudioMixerData&) {}
+
+KxDeviceDealer::~KxDeviceDealer() = default;
+
+void KxDeviceDealer::setResultParser(std::unique_ptr<IDealerResultParser> parser)
+{
+    m_parser = std::move(parser);
+}

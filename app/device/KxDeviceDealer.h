@@ -14,9 +14,12 @@
 // ZD77KnobTurned, ZD77LEDChanged, ZD44KnobClicked, ZD44KnobTurned,
 // ZD44LEDChanged).
 
+#include "records/IDealerResultParser.h"
 #include "records/KxDeviceType.h"
 
 #include <QtCore/QVariant>
+
+#include <memory>
 
 struct AudioMixerData;
 class CommonSettingController;
@@ -61,6 +64,11 @@ public:
     void setSettings(CommonSettingController* settings) { m_settings = settings; }
     void setRemoteCommandController(RemoteCommandController* rcc) { m_rcc = rcc; }
     void setProfileController(IProfileTaskRunner* profiles) { m_profileController = profiles; }
+    // The profile results' converter (it lives with the profile results,
+    // above this area); the hub hands it over with the profile controller.
+    // Without one the catalogues and knob profiles are not set up.
+    void setResultParser(std::unique_ptr<IDealerResultParser> parser);
+    IDealerResultParser* resultParser() const { return m_parser.get(); }
 
     IDeviceDealerHub* mainController() const { return m_mainController; }
     IDeviceDealerUi* uiController() const { return m_uiController; }
@@ -72,7 +80,7 @@ public:
 
 protected:
     KxDeviceDealer() = default;
-    ~KxDeviceDealer() = default;
+    ~KxDeviceDealer();
 
     IDeviceDealerHub* m_mainController = nullptr;
     IDeviceDealerUi* m_uiController = nullptr;
@@ -80,6 +88,7 @@ protected:
     CommonSettingController* m_settings = nullptr;
     RemoteCommandController* m_rcc = nullptr;
     IProfileTaskRunner* m_profileController = nullptr;
+    std::unique_ptr<IDealerResultParser> m_parser;
     // The main window (its mixer-number and mask operations); the ZD77 dealer's.
     IDeviceDealerUi* m_mainWindow = nullptr;
 };

@@ -122,11 +122,6 @@ void Zd44Dealer::clean()
     KxDeviceDealer::clean();
 }
 
-void Zd44Dealer::setResultParser(std::unique_ptr<IDealerResultParser> parser)
-{
-    m_parser = std::move(parser);
-}
-
 void Zd44Dealer::setPluginSystem(IKnobControllerSink* pluginSystem)
 {
     if (pluginSystem && m_knobController)

@@ -75,9 +75,6 @@ public:
     void knobTurned(const QVariant& data, AudioMixerData& mixerData) override;
     void ledChanged(const QVariant& data, AudioMixerData& mixerData) override;
 
-    // The profile results' converter; the hub hands it over with the profile
-    // controller. Without one the catalogues and profiles are not set up.
-    void setResultParser(std::unique_ptr<IDealerResultParser> parser);
     IKnobController* knobController() const { return m_knobController.get(); }
 
     void setPluginSystem(IKnobControllerSink* pluginSystem);
@@ -142,7 +139,6 @@ private:
     void pumpSteps();
 
     PluginTaskCommand m_pluginTaskCommand;
-    std::unique_ptr<IDealerResultParser> m_parser;
     std::unique_ptr<IKnobController> m_knobController;
     QHash<QString, QPointer<QWebSocket>> m_knobOwners; // knob id → the connection bound to it
     std::deque<Step> m_steps;

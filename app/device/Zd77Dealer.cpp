@@ -9,6 +9,7 @@
 #include "records/AudioMixerData.h"
 #include "records/OrvSlotList.h"
 #include "remote/RemoteCommandController.h"
+#include "records/IDealerResultParser.h"
 #include "records/IProfileTaskRunner.h"
 #include "settings/CommonSettingController.h"
 
@@ -17,19 +18,6 @@
 #include <QtCore/QJsonDocument>
 
 #include "KxTypes.h"
-
-namespace {
-Zd77Dealer::CategoryParser& categoryParser()
-{
-    static Zd77Dealer::CategoryParser parser;
-    return parser;
-}
-}  // namespace
-
-void Zd77Dealer::setCategoryParser(CategoryParser parser)
-{
-    categoryParser() = std::move(parser);
-}
 
 Zd77Dealer::Zd77Dealer() = default;
 
@@ -213,13 +201,13 @@ bool Zd77Dealer::initPluginCategory()
 {
     if (!m_profileController)
         return false;
-    if (!categoryParser()) {
-        qCWarning(lcOrvDevice) << "[Zd77Dealer::initPluginCategory] no category parser registered";
+    if (!m_parser) {
+        qCWarning(lcOrvDevice) << "[Zd77Dealer::initPluginCategory] no result parser handed over";
         return false;
     }
     QJsonObject result;
     m_profileController->executeTask(m_pluginTaskCommand.queryPluginCategory(), result);
-    const QList<AudioMixer::PluginHotKeyNode> catalogue = categoryParser()(DEVICE_ZD77, result, m_settings);
+    const QList<AudioMixer::PluginHotKeyNode> catalogue = m_parser->parserPluginCategory(DEVICE_ZD77, result, m_settings);
     if (m_uiController)
         m_uiController->setupPluginCategory(catalogue);
     for (const AudioMixer::PluginHotKeyNode& node : catalogue) {

@@ -15,13 +15,6 @@
 class Zd77Dealer final : public KxDeviceDealer
 {
 public:
-    // Turns a category query result into the action catalogue of a model.
-    // The parser lives with the profile results, above this area; the
-    // profile set-up registers it. Without one the catalogue is not refreshed.
-    using CategoryParser = std::function<QList<AudioMixer::PluginHotKeyNode>(
-        KxDeviceType, QJsonObject&, CommonSettingController*)>;
-    static void setCategoryParser(CategoryParser parser);
-
     Zd77Dealer();
     ~Zd77Dealer() = default;
 

@@ -19,6 +19,7 @@
 #include "KxDeviceManager.h"
 #include "device/DeviceController.h"
 #include "device/Zd77Dealer.h"
+#include "records/IDealerResultParser.h"
 #include "settings/CommonSettingController.h"
 
 #include "KxCommandServerAccess.h"
@@ -40,6 +41,25 @@
 
 using DealerTest::RecordingHub;
 using DealerTest::RecordingTaskRunner;
+
+namespace {
+// A result parser whose catalogue the test gives; the knob parsers are the ZD44's.
+class CatalogueParser : public IDealerResultParser
+{
+public:
+    std::function<QList<AudioMixer::PluginHotKeyNode>(KxDeviceType, QJsonObject&)> catalogue;
+
+    QList<AudioMixer::PluginHotKeyNode> parserPluginCategory(KxDeviceType type, QJsonObject& result,
+                                                             CommonSettingController*) override
+    {
+        return catalogue(type, result);
+    }
+    QList<AudioMixer::PluginKnobNode> parserKnobCategory(KxDeviceType, QJsonObject&) override { return {}; }
+    QList<AudioMixer::KnobProfiles> parserKnobProfiles(QJsonArray&) override { return {}; }
+    int parserRecentUsedKnobProfile(QJsonObject&, QList<AudioMixer::KnobProfiles>) override { return 0; }
+    QList<QList<QVariant>> parserKnobProfileContent(QJsonArray&) override { return {}; }
+};
+}  // namespace
 using DealerTest::RecordingUi;
 
 namespace {
@@ -641,14 +661,15 @@ void TestZd77Dealer::pluginCategory()
     RecordingTaskRunner profiles;
     rig.dealer->setProfileController(&profiles);
     rig.dealer->setSettings(CommonSettingController::getInstance());
-    // Without a registered parser the catalogue is left alone.
+    // Without a result parser the catalogue is left alone.
     QVERIFY(!rig.dealer->initPluginCategory());
     QVERIFY(profiles.tasks.isEmpty());
 
     profiles.answer = [](const QJsonObject&) { return QJsonObject{{"code", 0}}; };
     KxDeviceType seenType = DEVICE_NONE;
     QJsonObject seenResult;
-    Zd77Dealer::setCategoryParser([&](KxDeviceType type, QJsonObject& result, CommonSettingController*) {
+    auto parser = std::make_unique<CatalogueParser>();
+    parser->catalogue = [&](KxDeviceType type, QJsonObject& result) {
         seenType = type;
         seenResult = result;
         // A live widget with its second layout chosen, one whose choice lies
@@ -666,7 +687,8 @@ void TestZd77Dealer::pluginCategory()
         plain.category = QStringLiteral("com.orvane.system.hotkey");
         nodes[1].subs = {plain, live, stale};
         return nodes;
-    });
+    };
+    rig.dealer->setResultParser(std::move(parser));
     QVERIFY(rig.dealer->initPluginCategory());
     QCOMPARE(profiles.tasks.size(), 1);
     QCOMPARE(profiles.tasks[0], PluginTaskCommand().queryPluginCategory());
@@ -684,7 +706,6 @@ void TestZd77Dealer::pluginCategory()
     QCOMPARE(rig.hub.calls, (QStringList{"updateGoogleAnalytics(TwitchChatboxLayoutSize,Result=2 x 3)",
                                          "updateAutoInstallingProgress()",
                                          "InstallNextPackageOrHidePackageInstallWindow()"}));
-    Zd77Dealer::setCategoryParser({});
 }
 
 void TestZd77Dealer::outputsNeedSettingsAndKnobs()
