@@ -320,7 +320,8 @@ void MainController::initCommonSettingProfile()
         QDir().mkpath(folder);
     d->settings = CommonSettingController::getInstance();
     if (!d->settings->init())
-        qCCritical(lcHub, "[%s] CommonSettingController init failed !!!", "void MainController::initCommonSettingProfile()");
+        qCCritical(lcHub, "[%s] CommonSettingController init failed !!!",
+                   "void MainController::initCommonSettingProfile()");
 }
 
 QString MainController::getLanguageFile(int index)
@@ -375,7 +376,7 @@ void MainController::initFont()
 {
     QFont font = QApplication::font();
     font.setFamily(CommonSettingController::getInstance()->getLanguage() == 0 ? QStringLiteral("Apple LiGothic")
-                                                                               : QStringLiteral("Arial"));
+                                                                              : QStringLiteral("Arial"));
     QApplication::setFont(font);
 }
 
@@ -549,7 +550,6 @@ ServiceInteractor* MainController::serviceInteractor() const
 {
     return d->serviceInteractor.get();
 }
-
 
 void MainController::setCommandServer(RemoteCommandController* server, bool owned)
 {

@@ -127,9 +127,7 @@ void MainController::dispatchApplicationEvent(QObject* sender, int eventId, cons
         if (d->ui)
             d->ui->switchSettingPage(data.toInt());
         break;
-    case EVENT_REBOOT_AP:
-        rebootNow();
-        break;
+    case EVENT_REBOOT_AP: rebootNow(); break;
     case EVENT_GOTO_DSP_MIC_MODE:
         if (d->ui)
             d->ui->gotoDspMicMode();
@@ -187,36 +185,16 @@ void MainController::dispatchApplicationEvent(QObject* sender, int eventId, cons
         OrvClock::singleShot(300, this, [this] { emit eventDidDispatch(this, EVENT_QUIT_AP, 0); });
         break;
 
-    case EVENT_GA_APP_SIDEBAR_MENU:
-        analytics("AppSidebarMenu", {{nameKey, data.toString()}});
-        break;
-    case EVENT_GA_SETTINGS_SIDEBAR_MENU:
-        analytics("SettingsSidebarMenu", {{nameKey, data.toString()}});
-        break;
-    case EVENT_GA_GUIDE_PAGE:
-        analytics("GuidePage", {{nameKey, data.toString()}});
-        break;
-    case EVENT_GA_ECO_SYSTEM_INSTALL:
-        analytics("EcoSystemInstall", {{nameKey, data.toString()}});
-        break;
-    case EVENT_GA_CREATE_HOTKEY_FAIL:
-        analytics("CreateHotkeyFail", {{result, data.toString()}});
-        break;
-    case EVENT_GA_PANEL_PAGE_USAGE:
-        analytics("PanelPageUsage", {{count, QString::number(data.toInt())}});
-        break;
-    case EVENT_GA_GUIDE_SKIP:
-        analytics("GuideSkip", {});
-        break;
-    case EVENT_GA_FAQ:
-        analytics("FAQ", {});
-        break;
-    case EVENT_GA_OPEN_ROUTING_TABLE:
-        analytics("OpenRoutingTable", {});
-        break;
-    case SETTING_EVENT_GA_BACKUP:
-        analytics("BackupRecovery", {{nameKey, QStringLiteral("Backup")}});
-        break;
+    case EVENT_GA_APP_SIDEBAR_MENU: analytics("AppSidebarMenu", {{nameKey, data.toString()}}); break;
+    case EVENT_GA_SETTINGS_SIDEBAR_MENU: analytics("SettingsSidebarMenu", {{nameKey, data.toString()}}); break;
+    case EVENT_GA_GUIDE_PAGE: analytics("GuidePage", {{nameKey, data.toString()}}); break;
+    case EVENT_GA_ECO_SYSTEM_INSTALL: analytics("EcoSystemInstall", {{nameKey, data.toString()}}); break;
+    case EVENT_GA_CREATE_HOTKEY_FAIL: analytics("CreateHotkeyFail", {{result, data.toString()}}); break;
+    case EVENT_GA_PANEL_PAGE_USAGE: analytics("PanelPageUsage", {{count, QString::number(data.toInt())}}); break;
+    case EVENT_GA_GUIDE_SKIP: analytics("GuideSkip", {}); break;
+    case EVENT_GA_FAQ: analytics("FAQ", {}); break;
+    case EVENT_GA_OPEN_ROUTING_TABLE: analytics("OpenRoutingTable", {}); break;
+    case SETTING_EVENT_GA_BACKUP: analytics("BackupRecovery", {{nameKey, QStringLiteral("Backup")}}); break;
     case EVENT_GA_CHANGE_PAGE_POS: {
         const QByteArray digest = QCryptographicHash::hash(d->serialNumber.toUtf8(), QCryptographicHash::Md5);
         analytics("ChangePagePos", {{count, QString::fromLatin1(digest.toHex())}});

@@ -66,10 +66,12 @@ void MainController::runInteractiveLed()
     IAnalyticsSender* analytics = d->neighbours.analytics;
     if (!analytics)
         return;
-    updateGoogleAnalytics(QStringLiteral("InteractiveStreamLightMode"), {{result, analytics->parserLedMode(streamText)}});
+    updateGoogleAnalytics(QStringLiteral("InteractiveStreamLightMode"),
+                          {{result, analytics->parserLedMode(streamText)}});
     updateGoogleAnalytics(QStringLiteral("InteractiveStreamLightColor"),
                           {{result, analytics->parserLedColor(streamText)}});
-    updateGoogleAnalytics(QStringLiteral("InteractiveRecordLightMode"), {{result, analytics->parserLedMode(recordText)}});
+    updateGoogleAnalytics(QStringLiteral("InteractiveRecordLightMode"),
+                          {{result, analytics->parserLedMode(recordText)}});
     updateGoogleAnalytics(QStringLiteral("InteractiveRecordLightColor"),
                           {{result, analytics->parserLedColor(recordText)}});
 }

@@ -123,7 +123,7 @@ inline QByteArray compact(const QJsonObject& o)
     {                                                                                                                  \
         useTemporaryHome();                                                                                            \
         OrvClock::setScale(scale);                                                                                     \
-        MainController app(argc, argv, QStringLiteral("orv.hub.test.") + QStringLiteral(#Test), false);              \
+        MainController app(argc, argv, QStringLiteral("orv.hub.test.") + QStringLiteral(#Test), false);                \
         Test test(app);                                                                                                \
         return QTest::qExec(&test, argc, argv);                                                                        \
     }

@@ -115,8 +115,9 @@ void TestHubDevice::initTestCase()
     OpenDeviceThread* thread = device->getOpenDeviceThread(id);
     QVERIFY(thread);
     bool connected = false;
-    connect(thread, &OpenDeviceThread::eventDidDispatch, this,
-            [&connected](QObject*, int eventId, const QVariant&) { connected |= eventId == DEVICE_EVENT_DEVICE_CONNECTED; });
+    connect(thread, &OpenDeviceThread::eventDidDispatch, this, [&connected](QObject*, int eventId, const QVariant&) {
+        connected |= eventId == DEVICE_EVENT_DEVICE_CONNECTED;
+    });
     connect(thread, &QThread::finished, thread, &QObject::deleteLater);
     thread->start();
     QTRY_VERIFY_WITH_TIMEOUT(connected, 20000);

@@ -44,6 +44,7 @@ private slots:
     void initTestCase();
     void init();
 
+    void softwareScanWrittenIntoTheLogFolder();
     void quitBeforeMainUiReachesNobody();
     void commonSettingsReachTheDealersAlsoWhenTheFileExisted();
     void mainUiConnectsTheHubOnce();
@@ -98,6 +99,15 @@ void TestHubDispatch::init()
     m_zd44->offered.clear();
     m_zd77->consume.clear();
     m_zd44->consume.clear();
+}
+
+void TestHubDispatch::softwareScanWrittenIntoTheLogFolder()
+{
+    QVERIFY(m_systemInfo.completion);
+    m_systemInfo.completion(QStringLiteral("Editor 1.2\nRecorder 3.4\n"));
+    QFile file(m_systemInfo.folder + QStringLiteral("/softwares_version.txt"));
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), QByteArray("Editor 1.2\nRecorder 3.4\n"));
 }
 
 void TestHubDispatch::quitBeforeMainUiReachesNobody()
@@ -195,13 +205,13 @@ void TestHubDispatch::consumedAndUnnamedIdsStopEarly_data()
     QTest::addColumn<int>("id");
     QTest::addColumn<bool>("consumedByZd44");
     QTest::addColumn<QList<int>>("zd44Offered");
-    QTest::newRow("103 consumed by the device layer") << int(EVENT_RAISE_MAIN_WINDOW) << true
-                                                      << QList<int>{EVENT_RAISE_MAIN_WINDOW};
+    QTest::newRow("103 consumed by the device layer")
+        << int(EVENT_RAISE_MAIN_WINDOW) << true << QList<int>{EVENT_RAISE_MAIN_WINDOW};
     QTest::newRow("555 unnamed") << 555 << false << QList<int>{555};
     QTest::newRow("562 unnamed") << 562 << false << QList<int>{562};
     QTest::newRow("outside both ranges") << 2100 << false << QList<int>{2100};
-    QTest::newRow("61 without its operation yet") << int(EVENT_INTERNET_RETRY) << false
-                                                  << QList<int>{EVENT_INTERNET_RETRY};
+    QTest::newRow("61 without its operation yet")
+        << int(EVENT_INTERNET_RETRY) << false << QList<int>{EVENT_INTERNET_RETRY};
 }
 
 void TestHubDispatch::consumedAndUnnamedIdsStopEarly()
@@ -271,10 +281,10 @@ void TestHubDispatch::analytics_data()
     QTest::addColumn<QString>("name");
     QTest::addColumn<Params>("params");
     const QString n = QStringLiteral("Name");
-    QTest::newRow("78") << int(EVENT_GA_APP_SIDEBAR_MENU) << QVariant("Mixer") << "AppSidebarMenu" << Params{{n, "Mixer"}};
+    QTest::newRow("78") << int(EVENT_GA_APP_SIDEBAR_MENU) << QVariant("Mixer") << "AppSidebarMenu"
+                        << Params{{n, "Mixer"}};
     // The settings menu opens the settings and hands on 78.
-    QTest::newRow("51") << int(EVENT_OPEN_SETTINGS) << QVariant(0) << "AppSidebarMenu"
-                        << Params{{n, "Settings Menu"}};
+    QTest::newRow("51") << int(EVENT_OPEN_SETTINGS) << QVariant(0) << "AppSidebarMenu" << Params{{n, "Settings Menu"}};
     QTest::newRow("79") << int(EVENT_GA_SETTINGS_SIDEBAR_MENU) << QVariant("Output") << "SettingsSidebarMenu"
                         << Params{{n, "Output"}};
     QTest::newRow("87") << int(EVENT_GA_GUIDE_PAGE) << QVariant("3") << "GuidePage" << Params{{n, "3"}};
@@ -282,12 +292,12 @@ void TestHubDispatch::analytics_data()
                         << Params{{n, "obs"}};
     QTest::newRow("92") << int(EVENT_GA_CREATE_HOTKEY_FAIL) << QVariant("full") << "CreateHotkeyFail"
                         << Params{{"Result", "full"}};
-    QTest::newRow("93") << int(EVENT_GA_PANEL_PAGE_USAGE) << QVariant(12) << "PanelPageUsage" << Params{{"Count", "12"}};
+    QTest::newRow("93") << int(EVENT_GA_PANEL_PAGE_USAGE) << QVariant(12) << "PanelPageUsage"
+                        << Params{{"Count", "12"}};
     QTest::newRow("86") << int(EVENT_GA_GUIDE_SKIP) << QVariant() << "GuideSkip" << Params{};
     QTest::newRow("88") << int(EVENT_GA_FAQ) << QVariant() << "FAQ" << Params{};
     QTest::newRow("89") << int(EVENT_GA_OPEN_ROUTING_TABLE) << QVariant() << "OpenRoutingTable" << Params{};
-    QTest::newRow("346") << int(SETTING_EVENT_GA_BACKUP) << QVariant("x") << "BackupRecovery"
-                         << Params{{n, "Backup"}};
+    QTest::newRow("346") << int(SETTING_EVENT_GA_BACKUP) << QVariant("x") << "BackupRecovery" << Params{{n, "Backup"}};
     // No device yet: the digest of the empty serial number; the payload is not read.
     QTest::newRow("90") << int(EVENT_GA_CHANGE_PAGE_POS) << QVariant("ignored") << "ChangePagePos"
                         << Params{{"Count", "d41d8cd98f00b204e9800998ecf8427e"}};

@@ -125,8 +125,10 @@ void TestHubLifecycle::startWaits_data()
 {
     QTest::addColumn<QString>("mode");
     QTest::addColumn<QString>("expected");
-    QTest::newRow("started by launchd") << "launchd" << "waits=6 running=0 zd77=1 zd44=1 poll=1";
-    QTest::newRow("started normally") << "normal" << "waits=0 running=0 zd77=1 zd44=1 poll=1";
+    QTest::newRow("started by launchd") << "launchd"
+                                        << "waits=6 running=0 zd77=1 zd44=1 poll=1";
+    QTest::newRow("started normally") << "normal"
+                                      << "waits=0 running=0 zd77=1 zd44=1 poll=1";
 }
 
 void TestHubLifecycle::startWaits()
@@ -210,12 +212,14 @@ void TestHubLifecycle::language_data()
     QTest::addColumn<QString>("appFile");
     QTest::addColumn<QString>("qtFile");
     // Index 5 last: a base translation once loaded stays installed.
-    QTest::newRow("never set, unknown locale") << -1 << "fr_FR" << 1 << ":/languages/language_en_US.qm" << "";
+    QTest::newRow("never set, unknown locale") << -1 << "fr_FR" << 1 << ":/languages/language_en_US.qm"
+                                               << "";
     QTest::newRow("never set, known locale") << -1 << "ja_JP" << 2 << ":/languages/language_ja_JP.qm"
                                              << ":/languages/qtbase_ja_JP.qm";
     QTest::newRow("out of the table") << 9 << "fr_FR" << 1 << ":/languages/language_en_US.qm"
                                       << ":/languages/qtbase_ja_JP.qm";
-    QTest::newRow("German") << 5 << "fr_FR" << 5 << ":/languages/language_de_DE.qm" << ":/languages/qtbase_de_DE.qm";
+    QTest::newRow("German") << 5 << "fr_FR" << 5 << ":/languages/language_de_DE.qm"
+                            << ":/languages/qtbase_de_DE.qm";
 }
 
 void TestHubLifecycle::language()

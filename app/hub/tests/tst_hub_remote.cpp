@@ -104,9 +104,9 @@ void TestHubRemote::routineGetsTheSendingConnection()
     const QString knob = created.value(QStringLiteral("result")).toObject().value(QStringLiteral("id")).toString();
     QVERIFY2(!knob.isEmpty(), compact(created).constData());
 
-    const QJsonObject value{{QStringLiteral("task"), KxRemoteCommands::kUpdateKnobPluginValue},
-                            {QStringLiteral("params"), QJsonObject{{QStringLiteral("pluginId"), knob},
-                                                                   {QStringLiteral("value"), 5}}}};
+    const QJsonObject value{
+        {QStringLiteral("task"), KxRemoteCommands::kUpdateKnobPluginValue},
+        {QStringLiteral("params"), QJsonObject{{QStringLiteral("pluginId"), knob}, {QStringLiteral("value"), 5}}}};
     // The first connection to steer the knob owns it; the routine knows the
     // second by its connection and refuses it.
     m_a.send(value);
