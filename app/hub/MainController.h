@@ -21,6 +21,7 @@
 #include "records/IRemoteHandlerHost.h"
 #include "remote/RemoteCommandServices.h"
 #include "remote/RemoteHandlerTables.h"
+#include "records/AudioMixerRecords.h"
 
 #include <QtCore/QJsonObject>
 #include <QtCore/QVariant>
@@ -30,7 +31,9 @@
 #include <memory>
 
 class DeviceController;
+class KxProfileController;
 class KxVantorPluginSystem;
+struct HubPluginObservers;
 class MainWindow;
 class QWebSocket;
 class RollbackKxSettings;
@@ -164,6 +167,27 @@ public:
     void removeStreamingApp(const QString& name) override;
     QMap<QString, QStringList> twitchAccounts() override;
 
+    // Device connection flow (MainControllerDevice.cpp).
+    void openDeviceByThread(const QString& deviceId);
+    void eventReceived_deviceConnectEvent(QObject* sender, int eventId, const QVariant& data);
+    void initRemoteCommandController();
+    void initKxProfile();
+    void initDeviceInterface();
+    void notifyPluginDeviceConnected();
+    void notifyPluginDeviceDisconnected();
+    void showDeviceLoading(bool show);
+    void removeDeviceInterface();
+    void updatePushFrame(const QByteArray& frame);
+    QString getDeviceSN() const;
+    bool isCurrentDeviceTypeZD44() const;
+    AudioMixer::PluginAudioMixerNode getPluginAudioMixerNode(const QString& unused, int node);
+    KxProfileController* profileController() const;
+    // Set while the system sleeps: no panel frame is pushed.
+    void setAsleep(bool asleep);
+    bool isAsleep() const;
+    // The deferred handlers connected to every new plug-in system.
+    void setPluginObservers(const HubPluginObservers& observers);
+
 signals:
     void eventDidDispatch(QObject* sender, int eventId, const QVariant& data);
     void profileTask(QObject* sender, int eventId, const QVariant& data);
@@ -180,6 +204,9 @@ public slots:
     void relaunch();
     void doSetupMixerDashboardColor() override;
     void execeptionHandler();
+    void onDeviceArrived(const QString& deviceName, const QString& deviceId);
+    void onDeviceLeft(const QString& deviceId);
+    void showDeviceDisconnected();
 
 public:
     void leaveVantor();
@@ -193,6 +220,7 @@ private:
     void dispatchApplicationEvent(QObject* sender, int eventId, const QVariant& data);
     void rebootNow();
     void installRoutes();
+    void installDeviceRoutes();
     void notYetBuilt(const char* operation) const;
     void runRollback();
 

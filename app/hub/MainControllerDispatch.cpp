@@ -59,6 +59,7 @@ void MainController::installRoutes()
 {
     setRoute(EVENT_QUIT_AP, RouteSender::None, [this](QObject*, int, const QVariant&) { leaveVantor(); });
     setRoute(EVENT_INIT_MAIN_UI, RouteSender::None, [this](QObject*, int, const QVariant&) { initMainUi(); });
+    installDeviceRoutes();
 }
 
 void MainController::eventReceived(int eventId, const QVariant& value)

@@ -2,6 +2,7 @@
 // The application object's state, shared by its source files.
 
 #include "hub/MainController.h"
+#include "hub/MainControllerDeviceState.h"
 
 #include "device/DeviceController.h"
 #include "plugins/services/ServiceInteractor.h"
@@ -70,4 +71,5 @@ struct MainController::Impl
     std::function<void(MainWindow&)> windowSetup;
     std::function<void(UiController&)> uiSetup;
     QHash<int, Route> routes;
+    HubDeviceFlow flow;
 };
