@@ -33,6 +33,7 @@
 class DeviceController;
 class KxProfileController;
 class KxVantorPluginSystem;
+class ParserTaskCommand;
 struct HubPluginObservers;
 class MainWindow;
 class QWebSocket;
@@ -188,6 +189,21 @@ public:
     // The deferred handlers connected to every new plug-in system.
     void setPluginObservers(const HubPluginObservers& observers);
 
+    // Profile set-up (MainControllerProfiles.cpp).
+    void initKxDeviceWidgetsProfiles();
+    void initWidgetsProfileContent(const QString& id);
+    void setHotkeyProfileId(const QString& id);
+    QString getHotkeyProfileId() const;
+    void initMixerProfiles();
+    void initMixerProfileContent(const QString& id);
+    void notifyPackageSupportListChange(const QString& pluginId);
+    void refreshUnsupportedWidgets(const QString& packageId);
+    void showMultiActionEditor(const QString& pluginId);
+    QVariant getVantorSettingData() const;
+    QJsonObject getObsWebsocketInfoJson() const;
+    QJsonObject getSlobsWebsocketInfoJson() const;
+    int getWidgetPage(const QString& profileId) const;
+
 signals:
     void eventDidDispatch(QObject* sender, int eventId, const QVariant& data);
     void profileTask(QObject* sender, int eventId, const QVariant& data);
@@ -221,6 +237,7 @@ private:
     void rebootNow();
     void installRoutes();
     void installDeviceRoutes();
+    ParserTaskCommand& resultParser();
     void notYetBuilt(const char* operation) const;
     void runRollback();
 

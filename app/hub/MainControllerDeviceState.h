@@ -1,7 +1,7 @@
 #pragma once
-// The application object's state of the device connection flow and of the
-// per-model profile and plug-in objects (MainControllerDevice.cpp,
-// MainControllerProfiles.cpp).
+// The application object's state of the device connection flow, of the
+// per-model profile and plug-in objects and of the profile set-up
+// (MainControllerDevice.cpp, MainControllerProfiles.cpp).
 
 #include "hub/HubPluginObservers.h"
 
@@ -13,6 +13,7 @@
 
 class IRemoteCommandSettings;
 class KxProfileController;
+class ParserTaskCommand;
 
 struct HubDeviceFlow
 {
@@ -30,6 +31,10 @@ struct HubDeviceFlow
     bool autoInstalling = false;
     bool managerConnected = false;
     HubPluginObservers observers;
+    // The current hot-key profile of the editor.
+    QString hotkeyProfileId;
+    // The converter of the profile service's replies (made on first use).
+    std::shared_ptr<ParserTaskCommand> parser;
     // What the command server publishes through; lives as long as the hub.
     std::shared_ptr<IRemoteCommandSettings> commandSettings;
 };
