@@ -131,6 +131,7 @@ private slots:
     void openFailureShowsDisconnected();
     void severalDevicesSuppressTheDisconnectedPage();
     void otherModelReplacesProfileObjects();
+    void deviceReportedWithoutDealer();
 
 private:
     QString idOf(ZdSim::Model model, const QString& serial) const { return TestSupport::deviceIdOf(model, serial); }
@@ -281,6 +282,27 @@ void TestHubConnection::profileObjectsKeptForTheSameModel()
                     QJsonObject{{QStringLiteral("Name"), QStringLiteral("obs")}, {QStringLiteral("Count"), 3}});
     QCOMPARE(m_analytics.names(), QStringList{QStringLiteral("PluginUsage")});
     QCOMPARE(m_analytics.events[0].second.value(QStringLiteral("Count")), QStringLiteral("3"));
+
+    // The profile service's archive results go to the hub by their task.
+    QList<QPair<int, QObject*>> routed;
+    const QList<QPair<QString, int>> results{{QStringLiteral("import.hotkey.profile"), RESULT_IMPORT_HOTKEY_PROFILE},
+                                             {QStringLiteral("export.hotkey.profile"), RESULT_EXPORT_HOTKEY_PROFILE},
+                                             {QStringLiteral("import.dsp.profile"), RESULT_IMPORT_DSP_PROFILE},
+                                             {QStringLiteral("export.dsp.profile"), RESULT_EXPORT_DSP_PROFILE}};
+    for (const auto& r : results)
+        m_app.setRoute(r.second, MainController::RouteSender::Received,
+                       [&routed](QObject* sender, int id, const QVariant&) { routed << qMakePair(id, sender); });
+    for (const auto& r : results)
+        emit profile->finished(QJsonObject{{QStringLiteral("task"), r.first}});
+    emit profile->finished(QJsonObject{{QStringLiteral("task"), QStringLiteral("query.profiles")}});
+    emit profile->finished(QJsonObject{{QStringLiteral("task"), 7}});
+    QCOMPARE(routed.size(), results.size());
+    for (int i = 0; i < results.size(); ++i) {
+        QCOMPARE(routed[i].first, results[i].second);
+        QCOMPARE(routed[i].second, profile);
+    }
+    for (const auto& r : results)
+        m_app.setRoute(r.second, MainController::RouteSender::None, nullptr);
 }
 
 void TestHubConnection::panelStartUpAndProductReport()
@@ -290,21 +312,23 @@ void TestHubConnection::panelStartUpAndProductReport()
     store->setPowerSaving(1200);
     ZdSim::Bus::instance().clearLog();
     m_app.initDeviceInterface();
-    QTest::qWait(200);
 
-    const QList<QByteArray> w = writesOf(kSerialA);
-    auto wrote = [&w](const QByteArray& prefix) {
-        for (const QByteArray& d : w)
+    // The panel commands go out on the device's task thread.
+    auto wrote = [](const QByteArray& prefix) {
+        for (const QByteArray& d : writesOf(kSerialA))
             if (d.startsWith(prefix))
                 return true;
         return false;
     };
-    QVERIFY(wrote(QByteArray::fromHex("010a50")));   // brightness 80
-    QVERIFY(wrote(QByteArray::fromHex("010aaa")));   // panel on
-    bool powerSaving = false;
-    for (const QByteArray& d : w)
-        powerSaving |= d.size() > 22 && d.startsWith(QByteArray::fromHex("01a0")) && quint8(d[22]) == 20;
-    QVERIFY2(powerSaving, "20 minutes of power saving on the wire");
+    auto powerSaving = [] {
+        for (const QByteArray& d : writesOf(kSerialA))
+            if (d.size() > 22 && d.startsWith(QByteArray::fromHex("01a0")) && quint8(d[22]) == 20)
+                return true;
+        return false;
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(wrote(QByteArray::fromHex("010a50")), 5000); // brightness 80
+    QTRY_VERIFY_WITH_TIMEOUT(wrote(QByteArray::fromHex("010aaa")), 5000); // panel on
+    QTRY_VERIFY2_WITH_TIMEOUT(powerSaving(), "20 minutes of power saving on the wire", 5000);
 
     auto result = [this](const QString& name) {
         for (const auto& e : m_analytics.events)
@@ -463,6 +487,17 @@ void TestHubConnection::otherModelReplacesProfileObjects()
     emit system->userEvent(QJsonObject());
     QCOMPARE(m_packageChanges, packageChanges + 1);
     QCOMPARE(m_userEvents, userEvents + 1);
+}
+
+void TestHubConnection::deviceReportedWithoutDealer()
+{
+    m_app.deviceController()->cleanDeviceDealer();
+    m_app.initDeviceInterface();
+    QVERIFY(logged(QStringLiteral("dealer->initDeviceInterface(m_audioMixerData)")));
+    QVERIFY(m_analytics.names().contains(QStringLiteral("ProductInfo")));
+    for (const auto& e : m_analytics.events)
+        if (e.first == QStringLiteral("ProductInfo"))
+            QCOMPARE(e.second.value(QStringLiteral("DeviceName")), QStringLiteral("ZD44"));
 }
 
 ORV_HUB_TEST_MAIN(TestHubConnection, 0.001)
