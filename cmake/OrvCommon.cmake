@@ -141,7 +141,7 @@ endfunction()
 # that names both libraries. The direction, lowest first:
 #
 #   platform ← corelib ← app base ← settings ← records, remote ← device
-#            ← profiles ← plugins, actions ← ui ← top (handlers, hub, entry)
+#            ← profiles ← remotehandlers ← plugins, actions ← ui ← top (hub, entry)
 #   protocol (the wire protocol header) ← simulator, corelib
 #   platform ← sdk ← cloudkit ← app base;  tasks (task builders) sit on base
 #   plug-in libraries, windowcontrol, driver and tools build on platform, sdk,
@@ -166,7 +166,10 @@ set(ORV_AREA_records settings)
 set(ORV_AREA_remote settings)
 set(ORV_AREA_device records remote tasks)
 set(ORV_AREA_profiles device)
-set(ORV_AREA_plugins profiles)
+# The application's local-command handlers: above the profile service, with
+# no device or UI library (they reach both through records/ interfaces).
+set(ORV_AREA_remotehandlers profiles)
+set(ORV_AREA_plugins profiles remotehandlers)
 set(ORV_AREA_actions profiles)
 set(ORV_AREA_ui plugins actions)
 set(ORV_AREA_top ui)

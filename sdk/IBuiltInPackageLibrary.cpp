@@ -89,6 +89,8 @@ bool IBuiltInPackageLibrary::init(const QJsonObject& initObject)
     proxy->setPort(initObject.value(QStringLiteral("port")).toInt(0));
     proxy->setConfigDir(initObject.value(QStringLiteral("configDir")).toString());
     proxy->setSecret(initObject.value(QStringLiteral("secret")).toString().toUtf8());
+    proxy->setLibrary(initObject.value(QStringLiteral("library")).toString());
+    proxy->setLibraryToken(initObject.value(QStringLiteral("libraryToken")).toString().toUtf8());
 
     // The library's addresses use the application's cloud and hosts.
     const QJsonValue hosts = initObject.value(QStringLiteral("cloudHosts"));

@@ -31,7 +31,7 @@ public:
     virtual QMap<QString, QString> mapping() = 0;
     virtual KXPlugin* makeWidget(const QString& category, int layout) = 0;
     // Takes the host's settings ("port", "configDir", "cloudType", "secret",
-    // optional "cloudHosts") and returns postInit().
+    // "library", "libraryToken", optional "cloudHosts") and returns postInit().
     virtual bool init(const QJsonObject& initObject);
     virtual void startService(KxInterfaceRcc* rcc, const QJsonObject& payload);
     virtual void stopService();

@@ -15,10 +15,21 @@ QNetworkRequest makeRequest(int port, const QByteArray& secret)
     return request;
 }
 
+QNetworkRequest makeRequest(int port, const QByteArray& secret, const QString& library,
+                            const QByteArray& libraryToken)
+{
+    QNetworkRequest request = makeRequest(port, secret);
+    if (!library.isEmpty() && !libraryToken.isEmpty()) {
+        request.setRawHeader(kLibraryHeader, library.toUtf8());
+        request.setRawHeader(kLibraryTokenHeader, libraryToken);
+    }
+    return request;
+}
+
 QNetworkRequest makeRequest()
 {
     const KxVantorProxy* proxy = KxVantorProxy::getInstance();
-    return makeRequest(proxy->port(), proxy->secret());
+    return makeRequest(proxy->port(), proxy->secret(), proxy->library(), proxy->libraryToken());
 }
 
 bool secretMatches(const QByteArray& presented, const QByteArray& expected)

@@ -24,10 +24,21 @@ public:
     QByteArray secret() const { return m_secret; }
     void setSecret(const QByteArray& secret) { m_secret = secret; }
 
+    // The plug-in library's own name and the token the application made for
+    // it; the delegates present both, so that the library's own messages
+    // (its service's tokens) reach it. Empty in the application. The token is
+    // never logged or shown.
+    QString library() const { return m_library; }
+    void setLibrary(const QString& library) { m_library = library; }
+    QByteArray libraryToken() const { return m_libraryToken; }
+    void setLibraryToken(const QByteArray& token) { m_libraryToken = token; }
+
 private:
     KxVantorProxy() = default;
 
     int m_port = 0;
     QString m_configDir;
     QByteArray m_secret;
+    QString m_library;
+    QByteArray m_libraryToken;
 };

@@ -9,8 +9,9 @@
 
 namespace {
 
-std::mutex shippedPluginsMutex; // guards shippedPluginsPath
+std::mutex shippedPluginsMutex; // guards shippedPluginsPath and resourcesPath
 QString shippedPluginsPath;     // empty: the application's ../Frameworks
+QString resourcesPath;          // empty: the application's ../Resources
 
 QString firstWritable(QStandardPaths::StandardLocation location)
 {
@@ -54,6 +55,12 @@ QString OrvPaths::path(Folder folder)
         if (!shippedPluginsPath.isEmpty())
             return shippedPluginsPath;
         return QDir::cleanPath(QCoreApplication::applicationDirPath() + QStringLiteral("/../Frameworks"));
+    }
+    case Resources: {
+        std::lock_guard<std::mutex> lock(shippedPluginsMutex);
+        if (!resourcesPath.isEmpty())
+            return resourcesPath;
+        return QDir::cleanPath(QCoreApplication::applicationDirPath() + QStringLiteral("/../Resources"));
     }
     }
     return data;
@@ -103,6 +110,12 @@ QString OrvPaths::canonicalizeLoose(const QString& input)
         if (probe == QLatin1String("/") && !QFileInfo(probe).exists())
             return QString();
     }
+}
+
+void OrvPaths::setResourcesPath(const QString& folder)
+{
+    std::lock_guard<std::mutex> lock(shippedPluginsMutex);
+    resourcesPath = folder.isEmpty() ? QString() : QDir::cleanPath(folder);
 }
 
 bool OrvPaths::isInsideWorkingFolders(const QString& candidate)

@@ -23,10 +23,13 @@
 //   Temp       <Temp>/Orvane Corvalen                   per-operation work folders
 //   ShippedPlugins  <application folder>/../Frameworks  plug-in libraries delivered with the
 //                                                       application (read only; settable)
+//   Resources  <application folder>/../Resources   images and packages delivered with the
+//                                                       application (read only; settable)
 class OrvPaths
 {
 public:
-    enum Folder { Config, Data, Dlls, ConfigIcons, Downloads, Logs, Temp, RemoteDependency, ChatImages, ShippedPlugins };
+    enum Folder { Config, Data, Dlls, ConfigIcons, Downloads, Logs, Temp, RemoteDependency, ChatImages, ShippedPlugins,
+                  Resources };
 
     static constexpr const char* kFamilyFolderName = "Orvane Vantor";
     static constexpr const char* kApplicationFolderName = "Orvane Corvalen";
@@ -42,6 +45,9 @@ public:
     // Moves the ShippedPlugins folder (an installation that keeps its
     // libraries elsewhere; tests); an empty path restores the default.
     static void setShippedPluginsPath(const QString& folder);
+    // Moves the Resources folder (packaging; tests); an empty path restores
+    // the default.
+    static void setResourcesPath(const QString& folder);
 
     // True when `candidate` lies strictly inside one of the application's own
     // working folders (Data, Dlls, ConfigIcons, Downloads, Temp, Config, Logs, and

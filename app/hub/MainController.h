@@ -30,6 +30,7 @@
 #include <functional>
 #include <memory>
 
+struct DeviceInfo;
 class DeviceController;
 class KxProfileController;
 class KxVantorPluginSystem;
@@ -107,8 +108,10 @@ public:
     bool restartRequested() const;
     static bool startRestartedInstance(const QString& program);
 
-    // Routes of later hub work: an id with a route goes to it; an id of the
-    // two ranges without one is ignored.
+    // The route table: an id with a route goes to its operation (56 and 100
+    // here; the later work of the hub adds its groups); an id without one goes
+    // to the application, window, bootstrap and analytics handlers, which
+    // ignore the ids they do not handle. An empty handler removes the route.
     void setRoute(int eventId, RouteSender sender, RouteHandler handler);
     bool hasRoute(int eventId) const;
 
@@ -129,6 +132,21 @@ public:
     void setCommandServer(RemoteCommandController* server, bool owned);
     const RemoteRoutineTable& remoteRoutineTable() const;
     const RemoteHandlerMap& remoteHandlerMap() const;
+
+    // Firmware and driver upgrade (MainControllerUpgrade.cpp). The hub's
+    // record of the connected controller, refilled by the connection flow.
+    DeviceInfo& deviceInfo();
+    // True when a firmware update was started (event 801) or the driver
+    // installed: the connection must not go on.
+    bool isHardwareNeedUpgrade();
+    // Event 801: stages the model's image from the resources in the data
+    // folder and starts the update on the device layer.
+    void burnFW();
+    void showUpgradeFirmware();
+    void showUpgradeFirmwareDone();
+    void updateFwProgress(int percent);
+    void showUpgradeDriver();
+    void showNoInternetInfo();
 
     // The command tables (filled by init).
     void installRemoteEventHandler();
@@ -223,6 +241,11 @@ public slots:
     void onDeviceArrived(const QString& deviceName, const QString& deviceId);
     void onDeviceLeft(const QString& deviceId);
     void showDeviceDisconnected();
+    // Bound by the device layer to the device interface's upgrade signals.
+    void onProgressChanged(int percent);
+    void onUpgradeFailed(int code);
+    void showUpgradeFirmwareFail();
+    void showUpgradeFirmwareSwitchPower();
 
 public:
     void leaveVantor();

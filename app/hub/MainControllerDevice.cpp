@@ -180,7 +180,7 @@ void MainController::initRemoteCommandController()
 void MainController::initKxProfile()
 {
     const KxDeviceType type = d->device->getDeviceType();
-    if (int(type) == d->flow.lastDeviceType && d->flow.profile && d->pluginSystem)
+    if (int(type) == d->flow.lastDeviceType)
         return;
 
     IWidgetStoreInstaller* store = d->neighbours.widgetStore;

@@ -4,8 +4,12 @@
 #include "hub/MainController.h"
 #include "hub/MainControllerDeviceState.h"
 
+#include "base/DeviceInfo.h"
 #include "device/DeviceController.h"
 #include "plugins/services/ServiceInteractor.h"
+#include "remotehandlers/MixerCommandHandlers.h"
+#include "remotehandlers/ProfileCommandHandlers.h"
+#include "remotehandlers/RemoteTokenPublisher.h"
 #include "records/AudioMixerData.h"
 #include "records/IHubNeighbours.h"
 #include "remote/RemoteHandlerTables.h"
@@ -48,6 +52,10 @@ struct MainController::Impl
     bool ownsCommandServer = false;
     // Holds plain references to the plug-in system and the command server.
     std::unique_ptr<ServiceInteractor> serviceInteractor;
+    // The command handlers behind the handler map; they outlive it.
+    std::unique_ptr<RemoteTokenPublisher> tokenPublisher;
+    std::unique_ptr<MixerCommandHandlers> mixerHandlers;
+    std::unique_ptr<ProfileCommandHandlers> profileHandlers;
     RemoteRoutineTable routines;
     RemoteHandlerMap handlers;
     std::shared_ptr<KxVantorPluginSystem> pluginSystem;
@@ -61,6 +69,9 @@ struct MainController::Impl
     bool gaTest = false;
     std::unique_ptr<DeviceController> device;
     QString serialNumber;
+    // The connected controller's versions; the touch-update flag set by the
+    // upgrade decision is consumed by the firmware burn.
+    DeviceInfo deviceInfo;
     WidgetTrayIcon* tray = nullptr;
     bool loggedIn = true;
     qint64 lastLoginCheck = -1;

@@ -22,9 +22,20 @@ Zd44Dealer* zd44DealerOf(DeviceController& device)
 
 void MainController::installRemoteEventHandler()
 {
+    if (!d->mixerHandlers) {
+        d->tokenPublisher = std::make_unique<RemoteTokenPublisher>(*this);
+        d->mixerHandlers = std::make_unique<MixerCommandHandlers>(*this);
+        d->profileHandlers = std::make_unique<ProfileCommandHandlers>(*this, *d->tokenPublisher);
+    }
     RemoteHandlerMap& map = d->handlers;
+    // The mixer, output and monitor commands with "RequestMixerParams", then
+    // the page, profile, LED, setting-page and connection-state commands,
+    // then the ZD44 dealer's, then the token commands.
+    d->mixerHandlers->install(map);
+    d->profileHandlers->install(map);
     if (Zd44Dealer* zd44 = zd44DealerOf(*d->device))
         zd44->installRemoteEventHandler(map);
+    d->profileHandlers->installTokenHandlers(map);
 }
 
 void MainController::initRCCRoutineTable()

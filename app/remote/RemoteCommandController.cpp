@@ -154,6 +154,24 @@ bool RemoteCommandController::admit(QWebSocket* socket) const
     return true;
 }
 
+QString RemoteCommandController::boundLibrary(QWebSocket* socket) const
+{
+    const QNetworkRequest request = socket->request();
+    const QString library = QString::fromUtf8(request.rawHeader(KxCommandServerAccess::kLibraryHeader));
+    const QByteArray token = request.rawHeader(KxCommandServerAccess::kLibraryTokenHeader);
+    if (library.isEmpty() && token.isEmpty())
+        return QString();
+    if (library.isEmpty()
+        || !KxCommandServerAccess::secretMatches(token, RemoteRunSecret::libraryToken(library, m_secret))) {
+        // Still a client of this run (it holds the run secret), but it
+        // receives no library's own messages.
+        qCWarning(lcRemote).noquote() << "[RCC] library token does not match; client not bound to"
+                                      << forLog(library);
+        return QString();
+    }
+    return library;
+}
+
 void RemoteCommandController::onNewConnection()
 {
     if (!m_server)
@@ -172,7 +190,7 @@ void RemoteCommandController::onNewConnection()
         return;
     }
 
-    m_clients.append(RemoteClient{socket, {}});
+    m_clients.append(RemoteClient{socket, {}, boundLibrary(socket)});
     sendObject(*socket, QJsonObject{{kTask, KxRemoteCommands::kRegisterToServer}, {QStringLiteral("success"), true}});
     connect(socket, &QWebSocket::textMessageReceived, this,
             [this, socket](const QString& message) { onTextMessageReceived(socket, message); });
@@ -282,6 +300,24 @@ void RemoteCommandController::sendSubjectMessage(const QString& subject, const Q
     const QList<RemoteClient> clients = m_clients;
     for (const RemoteClient& client : clients) {
         if (client.socket && client.subjects.contains(subject))
+            sendObject(*client.socket, message);
+    }
+}
+
+void RemoteCommandController::sendOwnedSubjectMessage(const QString& library, const QString& subject,
+                                                      const QJsonObject& message)
+{
+    if (QThread::currentThread() != thread()) {
+        QMetaObject::invokeMethod(
+            this, [this, library, subject, message] { sendOwnedSubjectMessage(library, subject, message); },
+            Qt::QueuedConnection);
+        return;
+    }
+    if (library.isEmpty())
+        return;
+    const QList<RemoteClient> clients = m_clients;
+    for (const RemoteClient& client : clients) {
+        if (client.socket && client.library == library && client.subjects.contains(subject))
             sendObject(*client.socket, message);
     }
 }

@@ -32,6 +32,9 @@ struct RemoteClient
 {
     QWebSocket* socket = nullptr;
     QStringList subjects;
+    // The plug-in library this client proved to belong to (library name and
+    // matching library token in its handshake); empty otherwise.
+    QString library;
 };
 
 class RemoteCommandController : public KxInterfaceRcc
@@ -79,6 +82,11 @@ public:
     // KxInterfaceRcc. May be called from any thread: the frames go out on
     // the server's thread.
     void sendSubjectMessage(const QString& subject, const QJsonObject& message) override;
+    // Sends message only to the subscribers of subject that are bound to
+    // library (see RemoteClient::library): messages that carry a library's
+    // credentials go to that library alone. Any thread, like
+    // sendSubjectMessage.
+    void sendOwnedSubjectMessage(const QString& library, const QString& subject, const QJsonObject& message);
     void addExternalTaskHandler(const QString& task, ExternalTaskHandler handler) override;
     void removeExternalTaskHandler(const QString& task) override;
     void dispatchEvent(const QJsonObject& message) override;
@@ -92,6 +100,8 @@ private:
     void onNewConnection();
     void onClientDisconnected(QWebSocket* socket);
     bool admit(QWebSocket* socket) const;
+    // The library a client's handshake proves it belongs to, or empty.
+    QString boundLibrary(QWebSocket* socket) const;
     static void sendObject(QWebSocket& socket, const QJsonObject& message);
 
     QWebSocketServer* m_server = nullptr;

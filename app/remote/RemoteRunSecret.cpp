@@ -1,5 +1,7 @@
 #include "remote/RemoteRunSecret.h"
 
+#include <QtCore/QCryptographicHash>
+#include <QtCore/QMessageAuthenticationCode>
 #include <QtCore/QRandomGenerator>
 
 QByteArray RemoteRunSecret::value()
@@ -12,4 +14,14 @@ QByteArray RemoteRunSecret::value()
         return raw.toHex();
     }();
     return secret;
+}
+
+QByteArray RemoteRunSecret::libraryToken(const QString& name)
+{
+    return libraryToken(name, value());
+}
+
+QByteArray RemoteRunSecret::libraryToken(const QString& name, const QByteArray& secret)
+{
+    return QMessageAuthenticationCode::hash(name.toUtf8(), secret, QCryptographicHash::Sha256).toHex();
 }

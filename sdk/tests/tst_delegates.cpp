@@ -29,6 +29,8 @@ public:
         connect(&m_server, &QWebSocketServer::newConnection, this, [this] {
             QWebSocket* socket = m_server.nextPendingConnection();
             secrets.append(socket->request().rawHeader(KxCommandServerAccess::kSecretHeader));
+            libraries.append(socket->request().rawHeader(KxCommandServerAccess::kLibraryHeader) + ' '
+                             + socket->request().rawHeader(KxCommandServerAccess::kLibraryTokenHeader));
             sockets.append(socket);
             connect(socket, &QWebSocket::textMessageReceived, this,
                     [this](const QString& frame) { frames.append(frame); });
@@ -45,6 +47,7 @@ public:
 
     QStringList frames;
     QByteArrayList secrets;
+    QByteArrayList libraries;  // "<library> <token>" of each handshake
     QList<QWebSocket*> sockets;
 
 private:
@@ -73,6 +76,8 @@ private slots:
 void TestDelegates::init()
 {
     KxVantorProxy::getInstance()->setSecret("test-secret");
+    KxVantorProxy::getInstance()->setLibrary(QString());
+    KxVantorProxy::getInstance()->setLibraryToken(QByteArray());
 }
 
 void TestDelegates::mixerFrames_data()
@@ -137,6 +142,8 @@ void TestDelegates::mixerFrames()
     delegate.connectToServer();
     QTRY_COMPARE_WITH_TIMEOUT(responses.size(), 1, kWaitMs);  // the greeting
     QCOMPARE(server.secrets, QByteArrayList{"test-secret"});
+    // The application's own delegates name no library.
+    QCOMPARE(server.libraries, QByteArrayList{" "});
 
     op(delegate);
     QTRY_COMPARE_WITH_TIMEOUT(server.frames.size(), 1, kWaitMs);
@@ -173,11 +180,15 @@ void TestDelegates::knobFrames()
 
     FrameServer server;
     KxVantorProxy::getInstance()->setPort(server.port());
+    // A library's delegates present its name and token.
+    KxVantorProxy::getInstance()->setLibrary(QStringLiteral("BridgeKnob"));
+    KxVantorProxy::getInstance()->setLibraryToken("knob-token");
     KxPluginKnobDelegate delegate;
     QSignalSpy responses(&delegate, &KxPluginKnobDelegate::response);
     delegate.connectToServer();
     QTRY_COMPARE_WITH_TIMEOUT(responses.size(), 1, kWaitMs);
     QCOMPARE(server.secrets, QByteArrayList{"test-secret"});
+    QCOMPARE(server.libraries, QByteArrayList{"BridgeKnob knob-token"});
 
     op(delegate);
     QTRY_COMPARE_WITH_TIMEOUT(server.frames.size(), 1, kWaitMs);

@@ -59,6 +59,16 @@ void TestPaths::folders()
     QCOMPARE(OrvPaths::path(OrvPaths::ShippedPlugins), m_home.path() + "/plugins");
     OrvPaths::setShippedPluginsPath(QString());
     QCOMPARE(OrvPaths::path(OrvPaths::ShippedPlugins), shipped);
+
+    // So do the delivered images and packages; they are no working folder.
+    const QString resources = QDir::cleanPath(QCoreApplication::applicationDirPath() + "/../Resources");
+    QCOMPARE(OrvPaths::path(OrvPaths::Resources), resources);
+    OrvPaths::setResourcesPath(m_home.path() + "/res/");
+    QCOMPARE(OrvPaths::path(OrvPaths::Resources), m_home.path() + "/res");
+    QCOMPARE(OrvPaths::path(OrvPaths::ShippedPlugins), shipped);
+    QVERIFY(!OrvPaths::isInsideWorkingFolders(m_home.path() + "/res/ZD77FW.bin"));
+    OrvPaths::setResourcesPath(QString());
+    QCOMPARE(OrvPaths::path(OrvPaths::Resources), resources);
 }
 
 void TestPaths::workingFolderCheck_data()

@@ -141,12 +141,15 @@ void TestPluginLibrary::lifecycleInHostOrder()
 
     // 4. Initialisation reaches the library's own proxy and URL builder.
     QVERIFY(lib->init({{"port", 4321}, {"configDir", "/tmp/orv cfg"}, {"cloudType", 1}, {"secret", "s3cr3t"},
+                       {"library", "OrvFixture"}, {"libraryToken", "t0ken"},
                        {"cloudHosts", QJsonObject{{"test", "http://127.0.0.1:9"}}}}));
     QJsonObject reply;
     lib->onTask({{"task", "report"}}, reply);
     QCOMPARE(reply.value("port").toInt(), 4321);
     QCOMPARE(reply.value("configDir").toString(), QStringLiteral("/tmp/orv cfg"));
     QCOMPARE(reply.value("secret").toString(), QStringLiteral("s3cr3t"));
+    QCOMPARE(reply.value("library").toString(), QStringLiteral("OrvFixture"));
+    QCOMPARE(reply.value("libraryToken").toString(), QStringLiteral("t0ken"));
     QCOMPARE(reply.value("cloudType").toInt(), 1);
     QCOMPARE(reply.value("loginUrl").toString(), QStringLiteral("http://127.0.0.1:9/api/v2/orv/login/"));
     // The host's own copy is untouched: each library carries its SDK privately.
@@ -344,13 +347,15 @@ void TestPluginLibrary::initDefaults()
     Loaded loaded = openFixture();
     QVERIFY(loaded.object);
     std::unique_ptr<IBuiltInPackageLibrary> lib(loaded.object);
-    QVERIFY(lib->init({{"port", 1}, {"cloudType", 2}, {"secret", "x"}}));
+    QVERIFY(lib->init({{"port", 1}, {"cloudType", 2}, {"secret", "x"}, {"library", "L"}, {"libraryToken", "T"}}));
     QVERIFY(lib->init({}));
     QJsonObject reply;
     lib->onTask({}, reply);
     QCOMPARE(reply.value("port").toInt(-1), 0);
     QCOMPARE(reply.value("configDir").toString("x"), QString());
     QCOMPARE(reply.value("secret").toString("x"), QString());
+    QCOMPARE(reply.value("library").toString("x"), QString());
+    QCOMPARE(reply.value("libraryToken").toString("x"), QString());
     QCOMPARE(reply.value("cloudType").toInt(-1), 0);
 }
 

@@ -243,16 +243,18 @@ void TestHubConnection::commandServerCreatedOnce()
     QCOMPARE(KxVantorAttr::getInstance()->port(), int(server->listeningPort()));
 
     // A forwarded command of a client with the per-run secret reaches the
-    // hub's command routing (no routine has this name yet).
+    // hub's command routing, whose handler answers it.
+    const QString name = KxRemoteCommands::kQueryHotkeyProfile;
+    QVERIFY(m_app.remoteHandlerMap().contains(name));
     QWebSocket client;
     QStringList frames;
     connect(&client, &QWebSocket::textMessageReceived, this, [&frames](const QString& f) { frames << f; });
     client.open(KxCommandServerAccess::makeRequest(server->listeningPort(), RemoteRunSecret::value()));
     QTRY_VERIFY_WITH_TIMEOUT(!frames.isEmpty(), 5000);
-    g_log.clear();
-    client.sendTextMessage(QString::fromUtf8(compact(QJsonObject{{QStringLiteral("task"), KxRemoteCommands::kUpdateSettingLoginPage}})));
-    QTRY_VERIFY_WITH_TIMEOUT(logged(QStringLiteral("Unsupported method")), 5000);
-    QVERIFY(logged(KxRemoteCommands::kUpdateSettingLoginPage));
+    frames.clear();
+    client.sendTextMessage(QString::fromUtf8(compact(QJsonObject{{QStringLiteral("task"), name}})));
+    QTRY_VERIFY_WITH_TIMEOUT(!frames.isEmpty(), 5000);
+    QCOMPARE(QJsonDocument::fromJson(frames.first().toUtf8()).object().value(QStringLiteral("task")).toString(), name);
 
     m_app.initRemoteCommandController();
     QCOMPARE(m_app.commandServer(), server);

@@ -14,6 +14,7 @@
 #include "ui/shell/WidgetTrayIcon.h"
 
 #include "KxDeviceManager.h"
+#include "constants/KxRemoteCommands.h"
 #include "OrvClock.h"
 #include "ZdSim.h"
 #include "ZdSimTestSupport.h"
@@ -183,20 +184,25 @@ void TestHubDevice::sameRecordingAppTwiceStoppedOnce()
     CommonSettingController::getInstance()->setEnableInteractive(true);
     for (const QString& a : m_app.streamingApps())
         m_app.removeStreamingApp(a);
-    const QString app = QStringLiteral("Recorder");
-    m_app.addRecordingApp(app);
-    m_app.addRecordingApp(app);
-    QCOMPARE(m_app.recordingApps(), QStringList{app});
+    for (const QString& a : m_app.recordingApps())
+        m_app.removeRecordingApp(a);
+    // What a recording application reports through the command server.
+    auto report = [this](bool status) {
+        m_app.remoteEventReceived(nullptr, QJsonObject{{"task", KxRemoteCommands::kUpdateFunctionKeyLedAppControl},
+                                                       {"appName", "Recorder"},
+                                                       {"functionName", "RECORD"},
+                                                       {"status", status}});
+    };
     ZdSim::Bus::instance().clearLog();
-    m_app.runInteractiveLed();
+    report(true);
+    report(true);
+    QCOMPARE(m_app.recordingApps(), QStringList{QStringLiteral("Recorder")});
     QTRY_COMPARE_WITH_TIMEOUT(lastAuraRed(), kRecordRed, 5000);
 
     // One stop ends it: the light does not stay on record.
-    m_app.removeRecordingApp(app);
-    m_app.removeRecordingApp(QStringLiteral("never started"));
-    QVERIFY(m_app.recordingApps().isEmpty());
     ZdSim::Bus::instance().clearLog();
-    m_app.runInteractiveLed();
+    report(false);
+    QVERIFY(m_app.recordingApps().isEmpty());
     QTRY_COMPARE_WITH_TIMEOUT(lastAuraRed(), kAuraRed, 5000);
 }
 

@@ -3,6 +3,7 @@
 
 #include "HubTestSupport.h"
 
+#include "base/KxVantorAttr.h"
 #include "device/DeviceController.h"
 #include "records/AppEventIds.h"
 #include "settings/CommonSettingController.h"
@@ -11,6 +12,7 @@
 #include "ui/shell/WidgetTrayIcon.h"
 #include "ui/testsupport/UiRecordingPages.h"
 
+#include "CloudServiceUrlManager.h"
 #include "OrvClock.h"
 
 #include <QtCore/QElapsedTimer>
@@ -87,6 +89,9 @@ void TestHubDispatch::initTestCase()
         QCOMPARE(sender, nullptr);
         ++m_quits;
     });
+    QCOMPARE(KxVantorAttr::getInstance()->version, QStringLiteral("1.1.2.73"));
+    // No cloud marker: the production services.
+    QCOMPARE(CloudServiceUrlManager::getCloudType(), CloudAPI::Official);
     // The system description goes to the collection the program handed over.
     QCOMPARE(m_systemInfo.folder, QDir::tempPath() + QStringLiteral("/CorvalenAppSystemAndLog"));
 }

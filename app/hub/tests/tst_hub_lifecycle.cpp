@@ -20,6 +20,7 @@
 #include <QtCore/QProcess>
 #include <QtCore/QTemporaryDir>
 #include <QtCore/QTimer>
+#include <QtTest/QSignalSpy>
 #include <QtTest/QTest>
 #include <QtWidgets/QApplication>
 
@@ -94,6 +95,8 @@ private slots:
     void startWaits();
     void secondInstanceWhileTheFirstLives();
     void restartLeavesTheLoop();
+    void mailboxPolled_data();
+    void mailboxPolled();
     void teardownRollback_data();
     void teardownRollback();
     void language_data();
@@ -177,6 +180,34 @@ void TestHubLifecycle::restartLeavesTheLoop()
     QCOMPARE(lines.at(1), QStringLiteral("restart=1 rc=0 connected=0"));
     // The restarted instance finds the lock free once this one is gone.
     QCOMPARE(lines.last(), QStringLiteral("ended lock=0"));
+}
+
+void TestHubLifecycle::mailboxPolled_data()
+{
+    QTest::addColumn<QString>("sent");
+    QTest::addColumn<QString>("received");
+    QTest::newRow("link") << "message from other instance,corvalen://package/install/x,"
+                          << "message from other instance,corvalen://package/install/x,";
+    QTest::newRow("wake-up") << "message from other instance."
+                             << "message from other instance.";
+    // Longer than the mailbox: cut, never written past its end.
+    QTest::newRow("too long") << QString(5000, QLatin1Char('x'))
+                              << QString(MainController::kSegmentSize - 1, QLatin1Char('x'));
+}
+
+void TestHubLifecycle::mailboxPolled()
+{
+    QFETCH(QString, sent);
+    QFETCH(QString, received);
+    QVERIFY(!m_app.isRunning());
+    QVERIFY(m_app.isPollingNotifications());
+    QSignalSpy spy(&m_app, &MainController::notificationReceived);
+    m_app.sendNotifycation(sent);
+    QTRY_COMPARE_WITH_TIMEOUT(spy.size(), 1, 5000);
+    QCOMPARE(spy.first().first().toString(), received);
+    // Read once: the mailbox is back to "0".
+    QTest::qWait(int(OrvClock::scaled(3 * MainController::kNotificationPollMs)) + 20);
+    QCOMPARE(spy.size(), 1);
 }
 
 void TestHubLifecycle::teardownRollback_data()

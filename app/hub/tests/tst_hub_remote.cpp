@@ -57,6 +57,8 @@ private slots:
     void cleanupTestCase();
     void tablesHoldTheDealersEntries();
     void routineGetsTheSendingConnection();
+    void handlerAnswersWithItsTask();
+    void misspelledOutputReachesItsEntry();
     void unsupportedNamesGetNoAnswer_data();
     void unsupportedNamesGetNoAnswer();
 
@@ -94,6 +96,15 @@ void TestHubRemote::tablesHoldTheDealersEntries()
     for (const QString& name :
          {kUpdateKnobPluginIntrinsicData, kUpdateKnobPluginValue, kUpdateKnobPluginColor, kUpdateKnobPluginMode})
         QVERIFY2(m_app.remoteRoutineTable().contains(name), qPrintable(name));
+    // The command handlers' entries: the first, the misspelled output, the
+    // last of the groups and the token query after the dealer's.
+    for (const QString& name : {kQueryMixerMute, kUpdateMixOutput, kRequestMixerParams, kUpdateWebSocketConnectState,
+                                kLaunchSettingPage, kQueryTwitchToken})
+        QVERIFY2(m_app.remoteHandlerMap().contains(name), qPrintable(name));
+    QVERIFY(!m_app.remoteHandlerMap().contains(QStringLiteral("remote.command.update.mix.output")));
+    // A name is in one table only.
+    for (auto it = m_app.remoteRoutineTable().cbegin(); it != m_app.remoteRoutineTable().cend(); ++it)
+        QVERIFY2(!m_app.remoteHandlerMap().contains(it.key()), qPrintable(it.key()));
 }
 
 void TestHubRemote::routineGetsTheSendingConnection()
@@ -117,6 +128,43 @@ void TestHubRemote::routineGetsTheSendingConnection()
     // Routines answer on their own: the dispatcher sent nothing.
     QCOMPARE(m_a.frames, QStringList());
     QCOMPARE(m_b.frames, QStringList());
+}
+
+void TestHubRemote::handlerAnswersWithItsTask()
+{
+    // No device: the monitor query answers, with its task and the error.
+    m_a.send(QJsonObject{{QStringLiteral("task"), KxRemoteCommands::kQueryMonitor}});
+    QTRY_COMPARE(m_a.frames.size(), 1);
+    const QJsonObject reply = QJsonDocument::fromJson(m_a.frames.first().toUtf8()).object();
+    QCOMPARE(reply.value(QStringLiteral("task")).toString(), KxRemoteCommands::kQueryMonitor);
+    QCOMPARE(reply.value(QStringLiteral("error")).toString(), QStringLiteral("No device"));
+    m_a.frames.clear();
+
+    // A null client: the handler runs, nothing is sent to anybody.
+    m_app.remoteEventReceived(nullptr, QJsonObject{{QStringLiteral("task"), KxRemoteCommands::kQueryMonitor}});
+    QTest::qWait(100);
+    QCOMPARE(m_a.frames, QStringList());
+    QCOMPARE(m_b.frames, QStringList());
+}
+
+void TestHubRemote::misspelledOutputReachesItsEntry()
+{
+    m_b.send(QJsonObject{{QStringLiteral("task"), QStringLiteral("remote.command.subscribe.subject")},
+                         {QStringLiteral("subject"), KxRemoteSubjects::kSubjectHeadphoneOutput}});
+    QTRY_COMPARE(m_b.frames.size(), 1);
+    m_b.frames.clear();
+
+    // The entry announces on its subject and answers nothing.
+    const QJsonObject select{{QStringLiteral("task"), KxRemoteCommands::kUpdateMixOutput}, {QStringLiteral("mix"), 1}};
+    m_a.send(select);
+    QTRY_COMPARE(m_b.frames.size(), 1);
+    QVERIFY(m_b.frames.first().contains(KxRemoteCommands::kSubjectMessage));
+    // Handed over in-process (no client): it runs all the same.
+    m_app.remoteEventReceived(nullptr, select);
+    QTRY_COMPARE(m_b.frames.size(), 2);
+    QTest::qWait(100);
+    QCOMPARE(m_a.frames, QStringList());
+    m_b.frames.clear();
 }
 
 void TestHubRemote::unsupportedNamesGetNoAnswer_data()

@@ -127,6 +127,10 @@ void BuiltInRuntimeLoader::setup(int port, const QString& configDir, int cloudTy
         {QStringLiteral("configDir"), configDir},
         {QStringLiteral("cloudType"), cloudType},
         {QStringLiteral("secret"), QString::fromLatin1(RemoteRunSecret::value())},
+        // The library's own name and token: with them its clients receive
+        // the messages meant for this library only.
+        {QStringLiteral("library"), d->source},
+        {QStringLiteral("libraryToken"), QString::fromLatin1(RemoteRunSecret::libraryToken(d->source))},
         {QStringLiteral("cloudHosts"),
          QJsonObject{{QStringLiteral("official"), hosts.officialUrl},
                      {QStringLiteral("test"), hosts.testUrl},

@@ -6,6 +6,7 @@
 
 #include "KxPluginLibrary.h"
 #include "OrvClock.h"
+#include "PlugInRemoteDownloader.h"
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QDir>
@@ -95,20 +96,6 @@ ProbeAnswer probe(const QString& libraryPath)
 
 // A version part: its decimal value as a 32-bit integer; 0 when it is not a
 // number or out of range.
-int versionPart(const QString& part)
-{
-    bool ok = false;
-    const int value = part.toInt(&ok, 10);
-    return ok ? value : 0;
-}
-
-QStringList versionParts(QString text)
-{
-    if (text.startsWith(QLatin1Char('v')) || text.startsWith(QLatin1Char('V')))
-        text.remove(0, 1);
-    return text.split(QLatin1Char('.'), Qt::KeepEmptyParts);
-}
-
 } // namespace
 
 BuiltInValidator::BuiltInValidator() = default;
@@ -225,18 +212,8 @@ bool BuiltInValidator::isTooOld(const QString& current, const QString& required)
 {
     if (current.isEmpty() || required.isEmpty())
         return false;
-    const QStringList mine = versionParts(current);
-    const QStringList theirs = versionParts(required);
-    const qsizetype count = qMax(mine.size(), theirs.size());
-    for (qsizetype i = 0; i < count; ++i) {
-        const int a = i < mine.size() ? versionPart(mine.at(i)) : 0;
-        const int b = i < theirs.size() ? versionPart(theirs.at(i)) : 0;
-        if (a < b)
-            return true;
-        if (a > b)
-            return false;
-    }
-    return false;
+    // Dotted numbers compared part by part, a missing part read as 0.
+    return VersionNumberComparator()(current, required);
 }
 
 QString BuiltInValidator::errorString(int code)

@@ -333,7 +333,14 @@ void TestPluginsLoader::setupAndForwarding()
     QCOMPARE(setup.value("cloudHosts").toObject(),
              (QJsonObject{{"official", hosts.officialUrl}, {"test", hosts.testUrl}, {"dev", hosts.devUrl},
                           {"webSite", hosts.webSiteUrl}}));
-    QCOMPARE(setup.keys(), (QStringList{"cloudHosts", "cloudType", "configDir", "port", "secret"}));
+    // The library's own name and its token, which binds its clients to it.
+    QCOMPARE(setup.value("library").toString(), QStringLiteral("FixtureUntranslated"));
+    QCOMPARE(setup.value("libraryToken").toString().toLatin1(),
+             RemoteRunSecret::libraryToken(QStringLiteral("FixtureUntranslated")));
+    QVERIFY(setup.value("libraryToken").toString().toLatin1()
+            != RemoteRunSecret::libraryToken(QStringLiteral("FixtureOther")));
+    QCOMPARE(setup.keys(), (QStringList{"cloudHosts", "cloudType", "configDir", "library", "libraryToken", "port",
+                                        "secret"}));
 
     std::unique_ptr<KXPlugin> action(loader.makeWidget(QStringLiteral("com.orvane.fixture.one"), 2));
     QVERIFY(action);

@@ -6,6 +6,7 @@
 #include "delegates/KxMixerPluginDelegate.h"
 #include "remote/RemoteCommandController.h"
 #include "remote/RemoteCommandServices.h"
+#include "remote/RemoteRunSecret.h"
 
 #include <QtCore/QElapsedTimer>
 #include <QtCore/QMutex>
@@ -38,10 +39,15 @@ public:
         connect(&socket, &QWebSocket::disconnected, this, [this] { closed = true; });
         connect(&socket, &QWebSocket::connected, this, [this] { wasConnected = true; });
     }
-    void open(quint16 port, const QByteArray& secret) { socket.open(KxCommandServerAccess::makeRequest(port, secret)); }
-    bool openAndGreet(quint16 port, const QByteArray& secret = kSecret)
+    void open(quint16 port, const QByteArray& secret, const QString& library = QString(),
+              const QByteArray& libraryToken = QByteArray())
     {
-        open(port, secret);
+        socket.open(KxCommandServerAccess::makeRequest(port, secret, library, libraryToken));
+    }
+    bool openAndGreet(quint16 port, const QByteArray& secret = kSecret, const QString& library = QString(),
+                      const QByteArray& libraryToken = QByteArray())
+    {
+        open(port, secret, library, libraryToken);
         return QTest::qWaitFor([this] { return !frames.isEmpty() || closed; }, kWaitMs) && !frames.isEmpty();
     }
     void send(const QString& frame) { socket.sendTextMessage(frame); }
@@ -152,6 +158,11 @@ private slots:
     void enterGroupLogIsBounded();
 
     void delegatesAgainstServer();
+
+    void libraryTokenIsHmacOfName();
+    void ownedMessagesReachOnlyTheBoundLibrary_data();
+    void ownedMessagesReachOnlyTheBoundLibrary();
+    void delegatesPresentTheirLibrary();
 
 private:
     std::unique_ptr<RemoteCommandController> m_rcc;
@@ -787,6 +798,75 @@ void TestRemoteCommandController::delegatesAgainstServer()
     QTRY_COMPARE_WITH_TIMEOUT(responses.size(), 4, kWaitMs);
     QCOMPARE(responses.at(3).first().toJsonObject().value("task").toString(), KxRemoteCommands::kRegisterToServer);
     QCOMPARE(m_rcc->clients().size(), 1);
+}
+
+void TestRemoteCommandController::libraryTokenIsHmacOfName()
+{
+    // HMAC-SHA256 test vector (key "Jefe"): the name is the message, the
+    // secret the key.
+    QCOMPARE(RemoteRunSecret::libraryToken(QStringLiteral("what do ya want for nothing?"), "Jefe"),
+             QByteArray("5bdcc146bf60754e6a042426089575c75a003f089d2739839dec58b964ec3843"));
+    QCOMPARE(RemoteRunSecret::libraryToken(QStringLiteral("BridgeTwitch")),
+             RemoteRunSecret::libraryToken(QStringLiteral("BridgeTwitch"), RemoteRunSecret::value()));
+    QVERIFY(RemoteRunSecret::libraryToken(QStringLiteral("BridgeTwitch"))
+            != RemoteRunSecret::libraryToken(QStringLiteral("BridgeYouTube")));
+}
+
+void TestRemoteCommandController::ownedMessagesReachOnlyTheBoundLibrary_data()
+{
+    QTest::addColumn<QString>("library");
+    QTest::addColumn<QByteArray>("token");
+    QTest::addColumn<QString>("bound");
+    const QByteArray twitch = RemoteRunSecret::libraryToken("BridgeTwitch", kSecret);
+    QTest::newRow("library with its token") << "BridgeTwitch" << twitch << "BridgeTwitch";
+    QTest::newRow("run secret only") << "" << QByteArray() << "";
+    QTest::newRow("forged token") << "BridgeTwitch" << QByteArray(64, 'a') << "";
+    QTest::newRow("another library's token")
+        << "BridgeTwitch" << RemoteRunSecret::libraryToken("BridgeYouTube", kSecret) << "";
+    QTest::newRow("token of another run")
+        << "BridgeTwitch" << RemoteRunSecret::libraryToken("BridgeTwitch", "another-secret") << "";
+    QTest::newRow("token cut short") << "BridgeTwitch" << twitch.left(63) << "";
+    QTest::newRow("other library bound") << "BridgeYouTube" << RemoteRunSecret::libraryToken("BridgeYouTube", kSecret)
+                                         << "BridgeYouTube";
+}
+
+void TestRemoteCommandController::ownedMessagesReachOnlyTheBoundLibrary()
+{
+    QFETCH(QString, library);
+    QFETCH(QByteArray, token);
+    QFETCH(QString, bound);
+
+    Client c;
+    // A token that does not match keeps the connection of a run-secret
+    // holder, unbound.
+    QVERIFY(c.openAndGreet(m_rcc->listeningPort(), kSecret, library, token));
+    QCOMPARE(m_rcc->clients().size(), 1);
+    QCOMPARE(m_rcc->clients().at(0).library, bound);
+    c.send(R"({"task":"remote.command.subscribe.subject","subject":"remote.subject.twitch.token.events"})");
+    QVERIFY(c.sync());
+    c.take();
+
+    const QJsonObject message{{"task", "remote.command.update.twitch.token"}, {"params", QJsonObject{{"token", "t"}}}};
+    m_rcc->sendOwnedSubjectMessage("BridgeTwitch", "remote.subject.twitch.token.events", message);
+    m_rcc->sendOwnedSubjectMessage("BridgeTwitch", "remote.subject.other", message);
+    m_rcc->sendOwnedSubjectMessage("", "remote.subject.twitch.token.events", message);
+    QVERIFY(c.sync());
+    QCOMPARE(c.take(), bound == "BridgeTwitch" ? QStringList{compact(message)} : QStringList());
+}
+
+void TestRemoteCommandController::delegatesPresentTheirLibrary()
+{
+    KxVantorProxy* proxy = KxVantorProxy::getInstance();
+    proxy->setLibrary(QStringLiteral("BridgeTwitch"));
+    proxy->setLibraryToken(RemoteRunSecret::libraryToken("BridgeTwitch", kSecret));
+    KxMixerPluginDelegate delegate;
+    QSignalSpy responses(&delegate, &KxMixerPluginDelegate::response);
+    delegate.connectToServer();
+    QTRY_COMPARE_WITH_TIMEOUT(responses.size(), 1, kWaitMs);
+    proxy->setLibrary(QString());
+    proxy->setLibraryToken(QByteArray());
+    QCOMPARE(m_rcc->clients().size(), 1);
+    QCOMPARE(m_rcc->clients().at(0).library, QStringLiteral("BridgeTwitch"));
 }
 
 QTEST_GUILESS_MAIN(TestRemoteCommandController)
