@@ -152,8 +152,7 @@ void MainController::eventReceived_deviceConnectEvent(QObject* sender, int event
         // The connected-device flow of the hub takes it from here.
         qCDebug(lcHub) << "DEVICE_EVENT_DEVICE_LIST_FOUND" << data;
         break;
-    default:
-        break;
+    default: break;
     }
 }
 
@@ -170,7 +169,8 @@ void MainController::initRemoteCommandController()
         qCCritical(lcHub) << "Remote Command Controller failed to init"
                           << "void MainController::initRemoteCommandController()";
         // Ends the event loop in order, from the loop itself.
-        QMetaObject::invokeMethod(this, [this] { exit(1); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this] { exit(1); }, Qt::QueuedConnection);
         return;
     }
     server->setParent(this);
@@ -248,8 +248,9 @@ void MainController::initKxProfile()
         }
         folder = dir;
     });
-    connect(system.get(), &KxVantorPluginSystem::ga, this,
-            [this](const QString& name, const QJsonObject& params) { updateGoogleAnalytics(name, stringParams(params)); });
+    connect(system.get(), &KxVantorPluginSystem::ga, this, [this](const QString& name, const QJsonObject& params) {
+        updateGoogleAnalytics(name, stringParams(params));
+    });
     connect(system.get(), &KxVantorPluginSystem::userEvent, this, [this](const QJsonObject& event) {
         if (d->flow.observers.userEvent)
             d->flow.observers.userEvent(event);
@@ -281,7 +282,8 @@ void MainController::initDeviceInterface()
         d->device->setGridRuleThenFindFirstScreen(screen, kGridColumns, kGridRows);
         if (screen) {
             screen->stopPowerSaving();
-            d->device->setBrightness(screen, static_cast<unsigned char>(qBound(0, settings->getScreenBrightness(), 255)));
+            d->device->setBrightness(screen,
+                                     static_cast<unsigned char>(qBound(0, settings->getScreenBrightness(), 255)));
             const int seconds = settings->getPowerSaving();
             d->device->setPowerSaving(screen, seconds);
             qCInfo(lcHub) << "[MainController][initDeviceInterface][Turn on Panel]";
@@ -338,8 +340,8 @@ void MainController::initDeviceInterface()
         d->device->getDeviceInfo(&info);
         d->serialNumber = info.serialNumber;
     }
-    const QString digest = QString::fromLatin1(
-        QCryptographicHash::hash(d->serialNumber.toUtf8(), QCryptographicHash::Md5).toHex());
+    const QString digest =
+        QString::fromLatin1(QCryptographicHash::hash(d->serialNumber.toUtf8(), QCryptographicHash::Md5).toHex());
     params.insert(QStringLiteral("DeviceSN"), QStringLiteral("%1 (%2)").arg(model, digest));
     qCDebug(lcHub) << "Update GA DeviceId" << model << d->serialNumber << digest;
     const QString version = QStringLiteral("%1.%2.%3.%4").arg(1).arg(1).arg(2).arg(73);

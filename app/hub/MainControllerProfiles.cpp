@@ -64,7 +64,8 @@ void MainController::initKxDeviceWidgetsProfiles()
         index >= 0 && index < list.size() ? list.at(index) : AudioMixer::WidgetsProfiles{};
     initWidgetsProfileContent(entry.id);
 
-    updateGoogleAnalytics(QStringLiteral("HotkeyProfileCount"), {{QStringLiteral("Count"), QString::number(list.size())}});
+    updateGoogleAnalytics(QStringLiteral("HotkeyProfileCount"),
+                          {{QStringLiteral("Count"), QString::number(list.size())}});
 }
 
 void MainController::initWidgetsProfileContent(const QString& id)
@@ -166,8 +167,8 @@ void MainController::initMixerProfiles()
     updateGoogleAnalytics(QStringLiteral("AudioMixerProfileCount"),
                           {{QStringLiteral("Count"), QString::number(list.size())}});
     updateGoogleAnalytics(QStringLiteral("AudioMixMode"),
-                          {{QStringLiteral("Name"), d->mixer.mixerMode == 0 ? QStringLiteral("Single Mix")
-                                                                            : QStringLiteral("Dual Mix")}});
+                          {{QStringLiteral("Name"),
+                            d->mixer.mixerMode == 0 ? QStringLiteral("Single Mix") : QStringLiteral("Dual Mix")}});
 }
 
 void MainController::initMixerProfileContent(const QString& id)
@@ -230,10 +231,10 @@ void MainController::refreshUnsupportedWidgets(const QString& packageId)
 
 void MainController::showMultiActionEditor(const QString& pluginId)
 {
-    IMultiActionDelegate* delegate =
-        d->pluginSystem ? d->pluginSystem->queryMultiActionDelegate(pluginId) : nullptr;
+    IMultiActionDelegate* delegate = d->pluginSystem ? d->pluginSystem->queryMultiActionDelegate(pluginId) : nullptr;
     if (!delegate) {
-        qCWarning(lcHub) << "void MainController::showMultiActionEditor(const QString &)" << "No Available Delegate.\n"
+        qCWarning(lcHub) << "void MainController::showMultiActionEditor(const QString &)"
+                         << "No Available Delegate.\n"
                          << "Need to show warning dialog.";
         return;
     }

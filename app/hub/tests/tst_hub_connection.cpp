@@ -209,7 +209,8 @@ void TestHubConnection::arrivalListsThenOpensById()
     const QString id = idOf(ZdSim::Model::ZD77, kSerialA);
     QTRY_VERIFY_WITH_TIMEOUT(!m_results.isEmpty(), 20000);
     QCOMPARE(m_results.first().first, int(DEVICE_EVENT_DEVICE_LIST_FOUND));
-    QVERIFY2(m_results.first().second.toMap().contains(id), qPrintable(QStringList(m_results.first().second.toMap().keys()).join(",") + " / " + id));
+    QVERIFY2(m_results.first().second.toMap().contains(id),
+             qPrintable(QStringList(m_results.first().second.toMap().keys()).join(",") + " / " + id));
 
     m_results.clear();
     connectById(ZdSim::Model::ZD77, kSerialA);
@@ -477,8 +478,7 @@ void TestHubConnection::otherModelReplacesProfileObjects()
     QVERIFY(m_app.profileController() != oldProfile);
     QTRY_VERIFY_WITH_TIMEOUT(oldProfile.isNull(), 5000);
     QCOMPARE(m_app.serviceInteractor()->pluginSystem, system.get());
-    QCOMPARE(m_store.managers.mid(m_store.managers.size() - 2),
-             (QList<KxVantorPluginSystem*>{nullptr, system.get()}));
+    QCOMPARE(m_store.managers.mid(m_store.managers.size() - 2), (QList<KxVantorPluginSystem*>{nullptr, system.get()}));
 
     // The old system's notices reach nothing; the new one's reach the observers once.
     oldSystem->completePackageChangeTask();

@@ -166,7 +166,8 @@ void TestHubProfiles::hotkeyProfilesSelectTheRecentOne()
     run(tasks.switchWidgetsProfile(ids.at(1)));
 
     m_app.initKxDeviceWidgetsProfiles();
-    QVERIFY2(m_panel->calls.contains(QStringLiteral("setupWidgetsProfiles(2,1)")), qPrintable(m_panel->calls.join('|')));
+    QVERIFY2(m_panel->calls.contains(QStringLiteral("setupWidgetsProfiles(2,1)")),
+             qPrintable(m_panel->calls.join('|')));
     QVERIFY(m_panel->calls.last().startsWith(QStringLiteral("setupWidgetProfileContent(")));
     QVERIFY(m_panel->calls.last().endsWith(QStringLiteral(",") + ids.at(1) + QStringLiteral(")")));
     QCOMPARE(m_app.getHotkeyProfileId(), ids.at(1));
@@ -198,7 +199,8 @@ void TestHubProfiles::mixerSettingsMovedIntoProfilesOnce()
     const QStringList updates = linesWith(QStringLiteral("[MixerProfileController][update mic type gain]"));
     QCOMPARE(updates.size(), 3);
     for (int i = 0; i < 3; ++i)
-        QVERIFY2(updates[i].contains(ids[i]) && updates[i].endsWith(QStringLiteral("0 40 20 0")), qPrintable(updates[i]));
+        QVERIFY2(updates[i].contains(ids[i]) && updates[i].endsWith(QStringLiteral("0 40 20 0")),
+                 qPrintable(updates[i]));
     for (const QString& id : ids) {
         QVERIFY(store->isMicEffectExist(id));
         QVERIFY(store->getDRCEnable(id));
@@ -239,7 +241,8 @@ void TestHubProfiles::dualMixRecentProfile()
     QCOMPARE(m_app.audioMixerData().deckSelected, 1);
     QCOMPARE(m_app.audioMixerData().profileId, ids.at(1));
     QVERIFY(!m_app.audioMixerData().mixerNodes.isEmpty());
-    QCOMPARE(m_analytics.names(), (QStringList{QStringLiteral("AudioMixerProfileCount"), QStringLiteral("AudioMixMode")}));
+    QCOMPARE(m_analytics.names(),
+             (QStringList{QStringLiteral("AudioMixerProfileCount"), QStringLiteral("AudioMixMode")}));
     QCOMPARE(m_analytics.events[0].second.value(QStringLiteral("Count")), QString::number(ids.size()));
     QCOMPARE(m_analytics.events[1].second.value(QStringLiteral("Name")), QStringLiteral("Dual Mix"));
     const QJsonObject params = m_app.commandServer()->mixerParams();
@@ -286,9 +289,9 @@ void TestHubProfiles::supportListMessage()
     client.open(KxCommandServerAccess::makeRequest(m_app.commandServer()->listeningPort(), RemoteRunSecret::value()));
     QTRY_VERIFY_WITH_TIMEOUT(!frames.isEmpty(), 5000);
     frames.clear();
-    client.sendTextMessage(QString::fromUtf8(compact(QJsonObject{
-        {QStringLiteral("task"), KxRemoteCommands::kSubscribeSubjects},
-        {QStringLiteral("subjects"), QJsonArray{KxRemoteSubjects::kSubjectPackageCategories}}})));
+    client.sendTextMessage(QString::fromUtf8(
+        compact(QJsonObject{{QStringLiteral("task"), KxRemoteCommands::kSubscribeSubjects},
+                            {QStringLiteral("subjects"), QJsonArray{KxRemoteSubjects::kSubjectPackageCategories}}})));
     QTRY_VERIFY_WITH_TIMEOUT(!frames.isEmpty(), 5000);
     frames.clear();
 
