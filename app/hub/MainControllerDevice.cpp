@@ -133,14 +133,11 @@ void MainController::eventReceived_deviceConnectEvent(QObject* sender, int event
         d->device->setDeviceDisconnected();
         showDeviceDisconnected();
         d->device->deleteZD77Core();
-        // The thread deletes itself when it has finished (see
-        // openDeviceByThread); a sender that is not a running thread goes now.
-        if (auto* thread = qobject_cast<QThread*>(sender)) {
-            if (thread->isFinished())
-                thread->deleteLater();
-        } else if (sender && sender != this) {
-            sender->deleteLater();
-        }
+        // The attempt's thread deletes itself once it has finished (see
+        // openDeviceByThread): deleting it while it still runs would abort.
+        // Other senders are not ours to delete.
+        if (auto* thread = qobject_cast<QThread*>(sender); thread && thread->isFinished())
+            thread->deleteLater();
         break;
     case DEVICE_EVENT_MULTI_DEVICES_CONNECTED:
         d->device->setMultiDevicesConnected(true);

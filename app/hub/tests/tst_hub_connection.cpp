@@ -439,6 +439,14 @@ void TestHubConnection::openFailureShowsDisconnected()
     QTest::qWait(300);
     ZdSim::Bus::instance().unplug(kSerialB);
     QTest::qWait(200);
+
+    // A result from anything but an open thread deletes nothing.
+    auto* bystander = new QObject;
+    QPointer<QObject> guard(bystander);
+    m_app.eventReceived(bystander, DEVICE_EVENT_DEVICE_CONNECT_FAILED, QVariantMap());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(guard);
+    delete bystander;
 }
 
 void TestHubConnection::severalDevicesSuppressTheDisconnectedPage()
