@@ -21,6 +21,7 @@
 #include "records/IRemoteHandlerHost.h"
 #include "remote/RemoteCommandServices.h"
 #include "remote/RemoteHandlerTables.h"
+#include "records/AudioMixerRecords.h"
 
 #include <QtCore/QJsonObject>
 #include <QtCore/QVariant>
@@ -33,6 +34,8 @@ struct DeviceInfo;
 class DeviceController;
 class KxProfileController;
 class KxVantorPluginSystem;
+class ParserTaskCommand;
+struct HubPluginObservers;
 class MainWindow;
 class QWebSocket;
 class RollbackKxSettings;
@@ -119,13 +122,8 @@ public:
     static constexpr int kWakeUpDelayMs = 12000;
     static constexpr int kProfileSwitchEntries = 100;
     static constexpr int kProfileSwitchIdEntry = 21;
-    bool isAsleep() const;
     // The connected device's serial number; empty when none is known.
     QString getDeviceSN() const;
-    // The profile service asked for the current hot-key profile at wake.
-    void setProfileController(KxProfileController* profiles);
-    // The disconnected state of the interface.
-    void showDeviceDisconnected();
 
     // Restart: set by event 55. The program entry starts the executable again
     // (startRestartedInstance) after the application object is gone.
@@ -228,6 +226,37 @@ public:
     ISystemInfoCollection* systemInfo() override;
     IWidgetStoreInstaller* widgetStore() override;
 
+    // Device connection flow (MainControllerDevice.cpp).
+    void openDeviceByThread(const QString& deviceId);
+    void eventReceived_deviceConnectEvent(QObject* sender, int eventId, const QVariant& data);
+    void initRemoteCommandController();
+    void initKxProfile();
+    void initDeviceInterface();
+    void notifyPluginDeviceConnected();
+    void notifyPluginDeviceDisconnected();
+    void showDeviceLoading(bool show);
+    void removeDeviceInterface();
+    void updatePushFrame(const QByteArray& frame);
+    bool isCurrentDeviceTypeZD44() const;
+    AudioMixer::PluginAudioMixerNode getPluginAudioMixerNode(const QString& unused, int node);
+    KxProfileController* profileController() const;
+    // Set while the system sleeps: no panel frame is pushed.
+    void setAsleep(bool asleep);
+    bool isAsleep() const;
+    // The deferred handlers connected to every new plug-in system.
+    void setPluginObservers(const HubPluginObservers& observers);
+
+    // Profile set-up (MainControllerProfiles.cpp).
+    void initKxDeviceWidgetsProfiles();
+    void initWidgetsProfileContent(const QString& id);
+    void setHotkeyProfileId(const QString& id);
+    void initMixerProfiles();
+    void initMixerProfileContent(const QString& id);
+    QVariant getVantorSettingData() const;
+    QJsonObject getObsWebsocketInfoJson() const;
+    QJsonObject getSlobsWebsocketInfoJson() const;
+    int getWidgetPage(const QString& profileId) const;
+
 signals:
     void eventDidDispatch(QObject* sender, int eventId, const QVariant& data);
     void profileTask(QObject* sender, int eventId, const QVariant& data);
@@ -247,6 +276,9 @@ public slots:
     void relaunch();
     void doSetupMixerDashboardColor() override;
     void execeptionHandler();
+    void onDeviceArrived(const QString& deviceName, const QString& deviceId);
+    void onDeviceLeft(const QString& deviceId);
+    void showDeviceDisconnected();
     // Bound by the device layer to the device interface's upgrade signals.
     void onProgressChanged(int percent);
     void onUpgradeFailed(int code);
@@ -266,6 +298,8 @@ private:
     void dispatchApplicationEvent(QObject* sender, int eventId, const QVariant& data);
     void rebootNow();
     void installRoutes();
+    void installDeviceRoutes();
+    ParserTaskCommand& resultParser();
     void notYetBuilt(const char* operation) const;
     void runRollback();
     void raiseProfileSwitch(const QString& profileId);

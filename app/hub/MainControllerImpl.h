@@ -2,6 +2,7 @@
 // The application object's state, shared by its source files.
 
 #include "hub/MainController.h"
+#include "hub/MainControllerDeviceState.h"
 
 #include "base/DeviceInfo.h"
 #include "device/DeviceController.h"
@@ -92,7 +93,7 @@ struct MainController::Impl
     std::function<void(UiController&)> uiSetup;
     QHash<int, Route> routes;
 
-    // Sleep and wake; the dialogs before the main window.
-    QPointer<KxProfileController> profiles;
+    // The dialogs before the main window.
     std::unique_ptr<UiPopupFactory> startupPopups;
+    HubDeviceFlow flow;
 };

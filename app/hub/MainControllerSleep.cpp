@@ -25,11 +25,6 @@
 #include <QtCore/QTimer>
 #include <QtWidgets/QDialog>
 
-bool MainController::isAsleep() const
-{
-    return d->asleep;
-}
-
 QString MainController::getDeviceSN() const
 {
     if (!d->serialNumber.isEmpty())
@@ -39,19 +34,6 @@ QString MainController::getDeviceSN() const
     // The device's field may carry its terminator: the text ends there.
     const qsizetype end = info.serialNumber.indexOf(QChar(0));
     return end < 0 ? info.serialNumber : info.serialNumber.left(end);
-}
-
-void MainController::setProfileController(KxProfileController* profiles)
-{
-    d->profiles = profiles;
-}
-
-void MainController::showDeviceDisconnected()
-{
-    if (!d->ui)
-        return;
-    d->ui->hideAllDialogs();
-    d->ui->updateDeviceConnected(false);
 }
 
 void MainController::sendSerialUsageEvent(const char* name)
@@ -82,7 +64,7 @@ void MainController::notifySystemSleep()
     d->serviceInteractor->sleep();
     if (d->pluginSystem)
         d->pluginSystem->systemSleep();
-    raiseProfileSwitch(d->profiles ? d->profiles->queryDummyHotkeyProfileId()
+    raiseProfileSwitch(profileController() ? profileController()->queryDummyHotkeyProfileId()
                                    : QString::fromLatin1(HotkeyProfileController::kDummyProfileId));
     d->asleep = true;
     qCDebug(lcHub) << "MainController::notifySystemSleep() end";
@@ -100,7 +82,7 @@ void MainController::notifySystemWakeUp()
         d->ui->notifySystemWakeup();
     OrvClock::singleShot(kWakeUpDelayMs, this, [this] { onSystemWakeUp(); });
     d->serviceInteractor->wakeUp();
-    raiseProfileSwitch(d->profiles ? d->profiles->queryCurrentHotkeyProfileId() : QString());
+    raiseProfileSwitch(profileController() ? profileController()->queryCurrentHotkeyProfileId() : QString());
     qCDebug(lcHub) << "MainController::notifySystemWakeUp() end";
 }
 

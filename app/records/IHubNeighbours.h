@@ -20,6 +20,7 @@
 #include <functional>
 
 class CommonSettingController;
+class KxVantorPluginSystem;
 class QObject;
 
 // The analytics collector: queues usage events and decides when and whether
@@ -136,6 +137,9 @@ public:
     virtual bool isPackageExisting(const QString& packageId) = 0;
     virtual QString getPackageDisplayName(const QString& packageId) = 0;
     virtual void setGaSetting(bool enabled) = 0;
+    // The plug-in system whose local packages the store lists, or null while
+    // the hub replaces it. An installer without a local view may ignore it.
+    virtual void setLocalManager(KxVantorPluginSystem* manager) { (void)manager; }
 };
 
 // The multi-action sequencer's operations the command routines call.
