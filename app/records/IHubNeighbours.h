@@ -138,8 +138,8 @@ public:
     virtual QString getPackageDisplayName(const QString& packageId) = 0;
     virtual void setGaSetting(bool enabled) = 0;
     // The plug-in system whose local packages the store lists, or null while
-    // the hub replaces it. An installer without a local view may ignore it.
-    virtual void setLocalManager(KxVantorPluginSystem* manager) { (void)manager; }
+    // the hub replaces it.
+    virtual void setLocalManager(KxVantorPluginSystem* manager) = 0;
 };
 
 // The multi-action sequencer's operations the command routines call.
