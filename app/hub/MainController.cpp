@@ -65,6 +65,12 @@ MainController::MainController(int& argc, char** argv, QString key, bool launche
     d->launchedByLaunchd = launchedByLaunchd;
     d->rollback = std::make_unique<RollbackKxSettings>();
     d->serviceInteractor = std::make_unique<ServiceInteractor>();
+    // The plug-in system's user events, package changes and icon folder, and
+    // the usage events of every plug-in system, go through the hub's observers.
+    d->observers = std::make_unique<HubObservers>(*this);
+    d->flow.observers.userEvent = [this](const QJsonObject& event) { d->observers->userEvent(event); };
+    d->flow.observers.packageChanged = [this](const QVariant& change) { d->observers->packageChanged(change); };
+    d->flow.observers.iconFolder = d->observers->iconFolderProvider();
     d->mixer.deckSyncCountdown = 500;
     d->mixer.pluginMutingCountdown = 500;
     d->device = std::make_unique<DeviceController>();
@@ -399,43 +405,6 @@ bool MainController::isPollingNotifications() const
     return d->pollTimer && d->pollTimer->isActive();
 }
 
-void MainController::checkForNotifycation()
-{
-    if (!d->segment.isAttached() || !d->segment.lock())
-        return;
-    char* data = static_cast<char*>(d->segment.data());
-    const qsizetype size = d->segment.size();
-    QString text;
-    if (data && size > 0) {
-        text = QString::fromUtf8(data, qstrnlen(data, size_t(size)));
-        if (text != QLatin1String("0")) {
-            memset(data, 0, size_t(size));
-            data[0] = '0';
-        }
-    }
-    d->segment.unlock();
-    if (!text.isEmpty() && text != QLatin1String("0"))
-        emit notificationReceived(text);
-}
-
-void MainController::sendNotifycation(const QString& text)
-{
-    QSharedMemory& segment = d->segment;
-    if (!segment.isAttached() && !segment.attach(QSharedMemory::ReadWrite))
-        return;
-    if (!segment.lock())
-        return;
-    char* data = static_cast<char*>(segment.data());
-    const qsizetype size = segment.size();
-    if (data && size > 0) {
-        // The text and its terminator fit; a longer one is cut.
-        const QByteArray bytes = text.toUtf8().left(size - 1);
-        memset(data, 0, size_t(size));
-        memcpy(data, bytes.constData(), size_t(bytes.size()));
-    }
-    segment.unlock();
-}
-
 bool MainController::restartRequested() const
 {
     return d->restartRequested;
@@ -508,11 +477,6 @@ void MainController::closeDevice()
     d->device->closeDevice();
     if (d->ui)
         d->ui->updateDeviceConnected(false);
-}
-
-bool MainController::eventFilter(QObject* watched, QEvent* event)
-{
-    return QApplication::eventFilter(watched, event);
 }
 
 DeviceController* MainController::deviceController() const

@@ -21,6 +21,7 @@
 #include "records/IRemoteHandlerHost.h"
 #include "remote/RemoteCommandServices.h"
 #include "remote/RemoteHandlerTables.h"
+#include "records/AudioMixerRecords.h"
 
 #include <QtCore/QJsonObject>
 #include <QtCore/QVariant>
@@ -32,12 +33,16 @@
 struct AccountInfo;
 struct DeviceInfo;
 class DeviceController;
+class KxProfileController;
 class KxVantorPluginSystem;
+class ParserTaskCommand;
+struct HubPluginObservers;
 class MainWindow;
 class QWebSocket;
 class RollbackKxSettings;
 class ServiceInteractor;
 class UiController;
+class UiPopupFactory;
 class WidgetTrayIcon;
 
 class MainController : public QApplication,
@@ -97,8 +102,29 @@ public:
     bool isRunning() const;
     // True while the mailbox poll timer runs (first instances only).
     bool isPollingNotifications() const;
-    // Writes a text into the mailbox for the running instance.
-    void sendNotifycation(const QString& text);
+    // Second instances only: writes "1", the text in UTF-8 and a zero byte
+    // into the mailbox (a text that does not fit is cut at a character
+    // boundary, the zero byte always written) and returns true; a first
+    // instance writes nothing and returns false.
+    bool sendNotifycation(const QString& text);
+    // The mailbox bytes of a text for a segment of `capacity` bytes.
+    static QByteArray notificationBytes(const QString& text, qsizetype capacity);
+
+    // Start-up permissions: false when the application may not run (the
+    // microphone refused). Dialogs shown before the main window exists come
+    // from startupPopups(); without a maker a missing permission counts as
+    // declined.
+    bool macOSPrivacyCheck();
+    UiPopupFactory& startupPopups();
+    static constexpr int kPermissionRetryMs = 1000;
+    static constexpr int kPermissionWaitMs = 60000;
+
+    // System sleep and wake (handlers of the desktop session's notices).
+    static constexpr int kWakeUpDelayMs = 12000;
+    static constexpr int kProfileSwitchEntries = 100;
+    static constexpr int kProfileSwitchIdEntry = 21;
+    // The connected device's serial number; empty when none is known.
+    QString getDeviceSN() const;
 
     // Restart: set by event 55. The program entry starts the executable again
     // (startRestartedInstance) after the application object is gone.
@@ -214,6 +240,37 @@ public:
     ISystemInfoCollection* systemInfo() override;
     IWidgetStoreInstaller* widgetStore() override;
 
+    // Device connection flow (MainControllerDevice.cpp).
+    void openDeviceByThread(const QString& deviceId);
+    void eventReceived_deviceConnectEvent(QObject* sender, int eventId, const QVariant& data);
+    void initRemoteCommandController();
+    void initKxProfile();
+    void initDeviceInterface();
+    void notifyPluginDeviceConnected();
+    void notifyPluginDeviceDisconnected();
+    void showDeviceLoading(bool show);
+    void removeDeviceInterface();
+    void updatePushFrame(const QByteArray& frame);
+    bool isCurrentDeviceTypeZD44() const;
+    AudioMixer::PluginAudioMixerNode getPluginAudioMixerNode(const QString& unused, int node);
+    KxProfileController* profileController() const;
+    // Set while the system sleeps: no panel frame is pushed.
+    void setAsleep(bool asleep);
+    bool isAsleep() const;
+    // The deferred handlers connected to every new plug-in system.
+    void setPluginObservers(const HubPluginObservers& observers);
+
+    // Profile set-up (MainControllerProfiles.cpp).
+    void initKxDeviceWidgetsProfiles();
+    void initWidgetsProfileContent(const QString& id);
+    void setHotkeyProfileId(const QString& id);
+    void initMixerProfiles();
+    void initMixerProfileContent(const QString& id);
+    QVariant getVantorSettingData() const;
+    QJsonObject getObsWebsocketInfoJson() const;
+    QJsonObject getSlobsWebsocketInfoJson() const;
+    int getWidgetPage(const QString& profileId) const;
+
 signals:
     void eventDidDispatch(QObject* sender, int eventId, const QVariant& data);
     void profileTask(QObject* sender, int eventId, const QVariant& data);
@@ -222,6 +279,9 @@ signals:
 
 public slots:
     void checkForNotifycation();
+    void notifySystemSleep();
+    void notifySystemWakeUp();
+    void onSystemWakeUp();
     void eventReceived(QObject* sender, int eventId, const QVariant& data);
     void remoteEventReceived(QWebSocket* client, const QJsonObject& message) override;
     void closeDevice();
@@ -230,6 +290,9 @@ public slots:
     void relaunch();
     void doSetupMixerDashboardColor() override;
     void execeptionHandler();
+    void onDeviceArrived(const QString& deviceName, const QString& deviceId);
+    void onDeviceLeft(const QString& deviceId);
+    void showDeviceDisconnected();
     // Bound by the device layer to the device interface's upgrade signals.
     void onProgressChanged(int percent);
     void onUpgradeFailed(int code);
@@ -240,6 +303,7 @@ public:
     void leaveVantor();
 
 protected:
+    bool event(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
@@ -248,6 +312,8 @@ private:
     void dispatchApplicationEvent(QObject* sender, int eventId, const QVariant& data);
     void rebootNow();
     void installRoutes();
+    void installDeviceRoutes();
+    ParserTaskCommand& resultParser();
     void installAccountRoutes();
     void installSettingsRoutes();
     void installMemberRoutes();
@@ -258,6 +324,10 @@ private:
     void runCredentialWrite(const std::function<void()>& handler);
     void notYetBuilt(const char* operation) const;
     void runRollback();
+    void raiseProfileSwitch(const QString& profileId);
+    void sendSerialUsageEvent(const char* name);
+    int waitForMicrophone(bool untilGranted);
+    int showPrivacyDialog(int style);
 
     struct Impl;
     std::unique_ptr<Impl> d;

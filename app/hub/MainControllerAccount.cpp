@@ -99,11 +99,7 @@ void MainController::checkAccountLogin(bool force)
         qCWarning(lcHub).noquote() << "no KX device connected!!";
         if (d->ui)
             d->ui->showWidgetById(MainWindow::PAGE_LOADING_DEVICE, QVariant());
-        // The disconnected page belongs to the connection flow; reached by
-        // name so that this step does not depend on where that flow lives.
-        OrvClock::singleShot(kDisconnectedAfterMs, this, [this] {
-            QMetaObject::invokeMethod(this, "showDeviceDisconnected", Qt::DirectConnection);
-        });
+        OrvClock::singleShot(kDisconnectedAfterMs, this, [this] { showDeviceDisconnected(); });
     }
     if (cloud)
         cloud->doRefreshToken(true);

@@ -8,6 +8,8 @@
 #include "hub/MainController.h"
 #include "hub/MainControllerImpl.h"
 
+#include "profiles/profileservices/KxProfileController.h"
+
 #include "device/DeviceController.h"
 #include "device/KxLedInterface.h"
 #include "device/LedSetting.h"
@@ -114,7 +116,7 @@ AudioMixerData& MainController::audioMixerData()
 IProfileTaskRunner* MainController::profileTasks()
 {
     // The profile service exists from the first device connection on.
-    return nullptr;
+    return d->flow.profile.data();
 }
 
 RemoteCommandController* MainController::commandServer()
@@ -198,27 +200,6 @@ void MainController::doZd77PluginMutingWorkaround()
 void MainController::doSetupMixerDashboardColor()
 {
     notYetBuilt("doSetupMixerDashboardColor");
-}
-
-QString MainController::getHotkeyProfileId()
-{
-    notYetBuilt("getHotkeyProfileId");
-    return {};
-}
-
-void MainController::notifyPackageSupportListChange(const QString&)
-{
-    notYetBuilt("notifyPackageSupportListChange");
-}
-
-void MainController::refreshUnsupportedWidgets(const QString&)
-{
-    notYetBuilt("refreshUnsupportedWidgets");
-}
-
-void MainController::showMultiActionEditor(const QString&)
-{
-    notYetBuilt("showMultiActionEditor");
 }
 
 void MainController::exitEventLoop(int code)

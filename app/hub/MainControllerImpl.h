@@ -2,18 +2,22 @@
 // The application object's state, shared by its source files.
 
 #include "hub/MainController.h"
+#include "hub/MainControllerDeviceState.h"
 
 #include "base/DeviceInfo.h"
 #include "device/DeviceController.h"
 #include "plugins/services/ServiceInteractor.h"
 #include "remotehandlers/CommandRoutines.h"
 #include "remotehandlers/DeferredCommandHandlers.h"
+#include "remotehandlers/HubObservers.h"
 #include "remotehandlers/MixerCommandHandlers.h"
 #include "remotehandlers/ProfileCommandHandlers.h"
 #include "remotehandlers/RemoteTokenPublisher.h"
 #include "records/AudioMixerData.h"
+#include "profiles/profileservices/KxProfileController.h"
 #include "records/IHubNeighbours.h"
 #include "remote/RemoteHandlerTables.h"
+#include "ui/UiPopupFactory.h"
 
 #include "CloudAccountRecords.h"
 
@@ -56,6 +60,7 @@ struct MainController::Impl
     bool ownsCommandServer = false;
     // Holds plain references to the plug-in system and the command server.
     std::unique_ptr<ServiceInteractor> serviceInteractor;
+    std::unique_ptr<HubObservers> observers;
     // The command handlers behind the handler map; they outlive it.
     std::unique_ptr<RemoteTokenPublisher> tokenPublisher;
     std::unique_ptr<MixerCommandHandlers> mixerHandlers;
@@ -92,6 +97,10 @@ struct MainController::Impl
     std::function<void(MainWindow&)> windowSetup;
     std::function<void(UiController&)> uiSetup;
     QHash<int, Route> routes;
+
+    // The dialogs before the main window.
+    std::unique_ptr<UiPopupFactory> startupPopups;
+    HubDeviceFlow flow;
 
     // The member account (MainControllerAccount.cpp): the linked accounts'
     // token maps by user name, Twitch [account id, token, refresh token,

@@ -135,8 +135,7 @@ void MainController::installMemberRoutes()
                                       {{QStringLiteral("Value"), QString::number(d->loginTime - d->startTime)}});
             }
         } else {
-            // The loading page of the connection flow, reached by name.
-            QMetaObject::invokeMethod(this, "showDeviceLoading", Qt::DirectConnection, Q_ARG(bool, true));
+            showDeviceLoading(true);
         }
         analytics(QStringLiteral("LoginAccountType"), t.loginType);
     });

@@ -20,6 +20,7 @@
 #include <functional>
 
 class CommonSettingController;
+class KxVantorPluginSystem;
 class QObject;
 struct AccessTokenInfo;
 
@@ -146,6 +147,9 @@ public:
     // The store's "show again" choices of its install and remove hints.
     virtual void installHintSetting(bool show) = 0;
     virtual void removeHintSetting(bool show) = 0;
+    // The plug-in system whose local packages the store lists, or null while
+    // the hub replaces it.
+    virtual void setLocalManager(KxVantorPluginSystem* manager) = 0;
 };
 
 // The multi-action sequencer's operations the command routines call.

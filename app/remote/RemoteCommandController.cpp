@@ -280,6 +280,12 @@ void RemoteCommandController::setMixerParams(const QJsonObject& params, bool pus
                                        {QStringLiteral("params"), pushed}});
 }
 
+QJsonObject RemoteCommandController::mixerParams() const
+{
+    QMutexLocker locker(&m_mixerParamsMutex);
+    return m_mixerParams;
+}
+
 void RemoteCommandController::sendSubjectMessage(const QString& subject, const QJsonObject& message)
 {
     // The clients and their sockets belong to the server's thread: a call

@@ -76,6 +76,8 @@ public:
     // Keeps params; with push, sends them to the subscribers of the mixer
     // parameters (on the server's thread, as sendSubjectMessage does).
     void setMixerParams(const QJsonObject& params, bool push);
+    // The mixer parameters last set.
+    QJsonObject mixerParams() const;
 
     // KxInterfaceRcc. May be called from any thread: the frames go out on
     // the server's thread.
@@ -105,7 +107,7 @@ private:
     QWebSocketServer* m_server = nullptr;
     QList<RemoteClient> m_clients;
     QSet<QString> m_forwardedTasks;
-    QMutex m_mixerParamsMutex; // guards m_mixerParams (set from any thread)
+    mutable QMutex m_mixerParamsMutex; // guards m_mixerParams (set from any thread)
     QJsonObject m_mixerParams;
     QMap<QString, ExternalTaskHandler> m_externalHandlers;
     QMap<QString, InternalTaskHandler> m_internalHandlers;

@@ -63,6 +63,7 @@ QString UiPopupFactory::toString(Kind kind)
     case StoreNotExist: return QStringLiteral("store not-exist dialog");
     case StoreInvalid: return QStringLiteral("store invalid dialog");
     case DriverActivationGuide: return QStringLiteral("driver-activation guide");
+    case PrivacyDialog: return QStringLiteral("permission dialog");
     }
     return QStringLiteral("unknown window");
 }

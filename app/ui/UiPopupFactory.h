@@ -48,6 +48,7 @@ public:
         StoreNotExist,         // IStoreNotExistDialog
         StoreInvalid,          // IStoreInvalidDialog
         DriverActivationGuide, // answers 2 when the driver is enabled and active
+        PrivacyDialog,         // number: the permission style (0 accessibility, 1 microphone); answers 0 or 1
     };
 
     struct Request

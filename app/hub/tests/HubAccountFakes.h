@@ -74,6 +74,7 @@ public:
     void setGaSetting(bool on) override { log << QStringLiteral("setGaSetting(%1)").arg(on); }
     void installHintSetting(bool on) override { log << QStringLiteral("installHintSetting(%1)").arg(on); }
     void removeHintSetting(bool on) override { log << QStringLiteral("removeHintSetting(%1)").arg(on); }
+    void setLocalManager(KxVantorPluginSystem*) override {}
 
     QObject source;
     QStringList log;

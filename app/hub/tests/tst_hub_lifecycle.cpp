@@ -18,6 +18,7 @@
 #include <QtCore/QLocale>
 #include <QtCore/QLoggingCategory>
 #include <QtCore/QProcess>
+#include <QtCore/QSharedMemory>
 #include <QtCore/QTemporaryDir>
 #include <QtCore/QTimer>
 #include <QtTest/QSignalSpy>
@@ -190,9 +191,10 @@ void TestHubLifecycle::mailboxPolled_data()
                           << "message from other instance,corvalen://package/install/x,";
     QTest::newRow("wake-up") << "message from other instance."
                              << "message from other instance.";
-    // Longer than the mailbox: cut, never written past its end.
+    // Longer than the mailbox: cut, never written past its end (the marker
+    // and the zero byte take two bytes).
     QTest::newRow("too long") << QString(5000, QLatin1Char('x'))
-                              << QString(MainController::kSegmentSize - 1, QLatin1Char('x'));
+                              << QString(MainController::kSegmentSize - 2, QLatin1Char('x'));
 }
 
 void TestHubLifecycle::mailboxPolled()
@@ -202,7 +204,14 @@ void TestHubLifecycle::mailboxPolled()
     QVERIFY(!m_app.isRunning());
     QVERIFY(m_app.isPollingNotifications());
     QSignalSpy spy(&m_app, &MainController::notificationReceived);
-    m_app.sendNotifycation(sent);
+    // A first instance never writes its own mailbox; a later instance does.
+    QVERIFY(!m_app.sendNotifycation(sent));
+    QSharedMemory writer(QStringLiteral("orv.hub.test.lifecycle"));
+    QVERIFY(writer.attach());
+    QVERIFY(writer.lock());
+    const QByteArray bytes = MainController::notificationBytes(sent, writer.size());
+    memcpy(writer.data(), bytes.constData(), size_t(bytes.size()));
+    writer.unlock();
     QTRY_COMPARE_WITH_TIMEOUT(spy.size(), 1, 5000);
     QCOMPARE(spy.first().first().toString(), received);
     // Read once: the mailbox is back to "0".

@@ -79,6 +79,7 @@ public:
     QObject* eventSource() override { return &source; }
     void setLanguage(int) override {}
     void setBearerAccessToken(const QString&) override {}
+    void setLocalManager(KxVantorPluginSystem*) override {}
     void doFirstQueryList() override {}
     void doInstall(const QString& packageId) override { log << QStringLiteral("doInstall(%1)").arg(packageId); }
     void doInstallTriggerFromWeb(const QString&) override {}

@@ -1,0 +1,157 @@
+#include "hub/AppEntry.h"
+
+#include "hub/HubLog.h"
+#include "hub/MainController.h"
+
+#include "base/InstanceMailbox.h"
+#include "base/OrvLogger.h"
+#include "base/UrlSchemeCodecUtility.h"
+#include "profiles/RollbackKxSettings.h"
+#include "records/AppEventIds.h"
+#include "records/OrvVersion.h"
+#include "settings/CommonSettingController.h"
+
+#include "KxDeviceManager.h"
+#include "OrvLoginItem.h"
+#include "OrvProcessActivity.h"
+#include "OrvSleepWatcher.h"
+#include "OrvWebDebug.h"
+
+#include <QtCore/QCoreApplication>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QProxyStyle>
+
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+
+namespace {
+
+// Tool tips come up after 100 ms.
+class WakeUpQuickerStyle : public QProxyStyle
+{
+public:
+    using QProxyStyle::QProxyStyle;
+    int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
+                  QStyleHintReturn* returnData) const override
+    {
+        if (hint == QStyle::SH_ToolTip_WakeUpDelay)
+            return 100;
+        return QProxyStyle::styleHint(hint, option, widget, returnData);
+    }
+};
+
+} // namespace
+
+bool AppEntry::isStartedAtLogin(int argc, const char* const* argv)
+{
+    return argc == 2 && argv && argv[1] && std::strncmp(argv[1], kLaunchdArgument, std::strlen(kLaunchdArgument)) == 0;
+}
+
+QString AppEntry::secondInstanceMessage(const QStringList& arguments)
+{
+    if (arguments.size() >= 2 && arguments.at(1).startsWith(QLatin1String(kUrlArgument))) {
+        const std::optional<QString> link = UrlSchemeCodecUtility::getUrlSchemeDataFromLaunchParameter(arguments.at(1));
+        qCInfo(lcHub).noquote() << "launch parameter argv[1] : " + arguments.at(1);
+        if (link && !link->isEmpty() && InstanceMailbox::isAcceptedLink(*link))
+            return QStringLiteral("message from other instance,") + *link + QLatin1Char(',');
+    }
+    return QStringLiteral("message from other instance.");
+}
+
+void AppEntry::connectSleepWatcher(OrvSleepWatcher& watcher, MainController& app)
+{
+    QObject::connect(&watcher, &OrvSleepWatcher::willSleep, &app, &MainController::notifySystemSleep);
+    QObject::connect(&watcher, &OrvSleepWatcher::didWake, &app, &MainController::notifySystemWakeUp);
+}
+
+int AppEntry::run(int argc, char** argv, const Hooks& hooks)
+{
+    QGuiApplication::setHighDpiScaleFactorRoundingPolicy(Qt::HighDpiScaleFactorRoundingPolicy::Round);
+
+    // A previous instance may still be rolling the configuration back.
+    const RollbackKxSettings::WaitResult rollback = RollbackKxSettings::waitForPendingRollback(kRollbackWaitMs);
+    if (rollback != RollbackKxSettings::WaitResult::Free)
+        qCInfo(lcHub) << "pending rollback:" << RollbackKxSettings::toString(rollback);
+
+    CommonSettingController* store = CommonSettingController::getInstance();
+    const int nasMode = store->getNasMode();
+    qCInfo(lcHub) << "Nas Mode" << nasMode;
+    OrvProcessActivity::begin(nasMode);
+
+    OrvLogger::install(store->logFilter());
+    OrvLogger::rotate();
+    OrvLogger::open();
+    qCDebug(lcHub) << "int main(int, char **)";
+    qCDebug(lcHub) << "[ORVLOGGER][OPEN_LOGGER]";
+
+    const bool atLogin = isStartedAtLogin(argc, argv);
+    auto app =
+        std::make_unique<MainController>(argc, argv, QString::fromLatin1(MainController::kSingleInstanceKey), atLogin);
+    if (hooks.constructed)
+        hooks.constructed(*app);
+
+    QGuiApplication::setQuitOnLastWindowClosed(false);
+    QApplication::setStyle(new WakeUpQuickerStyle(QApplication::style()));
+    app->initLanguage();
+    app->initFont();
+
+    if (store->getVersion().isEmpty()) {
+        store->setVersion(QStringLiteral(ORV_APP_VERSION));
+        qCDebug(lcHub) << "[CHECK FIRST TIME TO LAUNCH APPLICATION][SETTING VERSION]" << ORV_APP_VERSION;
+    }
+
+    if (app->isRunning()) {
+        app->sendNotifycation(secondInstanceMessage(QCoreApplication::arguments()));
+        OrvLogger::close();
+        app.reset();
+        return 0;
+    }
+
+    if (OrvWebDebug::isEnableDebugMode()) {
+        qCInfo(lcHub) << "Html debug option is enabled";
+        qputenv(OrvWebDebug::kEnvironmentVariable, OrvWebDebug::kPort);
+    } else {
+        qCInfo(lcHub) << "Html debug option is disabled";
+    }
+
+    OrvLoginItem::setLoginItemEnabled(QString::fromLatin1(kLoginHelperId), true);
+
+    OrvSleepWatcher sleepWatcher;
+    connectSleepWatcher(sleepWatcher, *app);
+    sleepWatcher.start();
+
+    KxSdk::KxDeviceManager* manager = KxSdk::KxDeviceManager::getInstance();
+
+    if (!app->macOSPrivacyCheck()) {
+        qCDebug(lcHub) << "Invalid Privacy";
+        std::exit(0);
+    }
+
+    app->init();
+    const QVariant zero(0);
+    app->eventReceived(manager, EVENT_INIT_DEVICE_MANAGER, zero);
+    app->eventReceived(app.get(), EVENT_INIT_COMMON_SETTING, zero);
+    app->eventReceived(app.get(), EVENT_INIT_MAIN_UI, zero);
+    app->eventReceived(app.get(), EVENT_INIT_TRAY_ICON, zero);
+    app->eventReceived(app.get(), EVENT_SHOW_LOADING_PAGE, zero);
+    if (isStartedAtLogin(argc, argv))
+        app->eventReceived(app.get(), EVENT_HIDE_WINDOW_AT_LAUNCH, zero);
+
+    if (hooks.beforeLoop)
+        hooks.beforeLoop(*app);
+    const int result = QApplication::exec();
+
+    OrvProcessActivity::end();
+    manager->deleteLater();
+    qCInfo(lcHub) << "Corvalen int main() last line";
+    OrvLogger::close();
+
+    const bool restart = app->restartRequested();
+    const QString program = QCoreApplication::applicationFilePath();
+    // The old process rolls back and lets go of its locks first.
+    app.reset();
+    if (restart && !MainController::startRestartedInstance(program))
+        qCWarning(lcHub) << "could not start the application again" << program;
+    return result;
+}

@@ -1,0 +1,46 @@
+#pragma once
+// The program's start-up sequence, run by main(): process-wide settings, the
+// log, the application object, then one of three ways out: a second instance
+// hands its link (or a bare wake-up message) to the running one and returns 0;
+// a refused microphone ends the process with status 0; otherwise the start-up
+// events run, the event loop runs, and after the teardown a marked restart
+// starts the executable again.
+
+#include <QtCore/QStringList>
+
+#include <functional>
+
+class MainController;
+class OrvSleepWatcher;
+
+namespace AppEntry {
+
+inline constexpr const char* kLoginHelperId = "com.orvane.Orvane-Corvalen-Helper";
+inline constexpr const char* kLaunchdArgument = "--run-from-launchd";
+inline constexpr const char* kUrlArgument = "--url_protocol";
+inline constexpr int kRollbackWaitMs = 30000;
+
+// Started at login: exactly two arguments and the second begins with
+// "--run-from-launchd".
+bool isStartedAtLogin(int argc, const char* const* argv);
+
+// The message a second instance hands over: "message from other instance,"
+// + link + "," for a link the codec accepts with a safe id, otherwise
+// "message from other instance.".
+QString secondInstanceMessage(const QStringList& arguments);
+
+// Points of the sequence a caller may watch (the program passes none).
+struct Hooks
+{
+    // Right after the application object is made.
+    std::function<void(MainController&)> constructed;
+    // After the start-up events, right before the event loop.
+    std::function<void(MainController&)> beforeLoop;
+};
+
+// The desktop session's sleep and wake notices go to the application object.
+void connectSleepWatcher(OrvSleepWatcher& watcher, MainController& app);
+
+int run(int argc, char** argv, const Hooks& hooks = Hooks());
+
+} // namespace AppEntry

@@ -1,0 +1,437 @@
+// The application object's side of a device connection: arrival and removal
+// from the device manager, the open threads and their results, the command
+// server, the per-model plug-in system and profile controller, the panel
+// start-up with the product report, the disconnected and loading pages, the
+// close sequence and the panel frames.
+
+#include "hub/HubLog.h"
+#include "hub/MainController.h"
+#include "hub/MainControllerImpl.h"
+
+#include "base/DeviceInfo.h"
+#include "base/KxVantorAttr.h"
+#include "device/BackgroundSetting.h"
+#include "device/DeviceController.h"
+#include "device/KxDeviceDealer.h"
+#include "device/KxScreen.h"
+#include "device/OpenDeviceThread.h"
+#include "plugins/KxVantorPluginSystem.h"
+#include "plugins/PluginSystemParts.h"
+#include "profiles/profileservices/KxProfileController.h"
+#include "records/AppEventIds.h"
+#include "remote/RemoteCommandController.h"
+#include "remotehandlers/HubObservers.h"
+#include "remote/RemoteCommandSettings.h"
+#include "settings/CommonSettingController.h"
+#include "tasks/PluginTaskCommand.h"
+#include "ui/UiController.h"
+
+#include "KxDeviceManager.h"
+#include "OrvClock.h"
+
+#include <QtCore/QCryptographicHash>
+#include <QtCore/QJsonDocument>
+
+namespace {
+
+constexpr const char* kConnectSignature =
+    "void MainController::eventReceived_deviceConnectEvent(QObject *, int, const QVariant &)";
+constexpr int kGridColumns = 5;
+constexpr int kGridRows = 4;
+constexpr qint64 kLoadingPageMs = 12000;
+constexpr int kLoadingPage = 207;
+constexpr int kDisconnectedPage = 214;
+
+QString jsonText(const QJsonObject& o)
+{
+    return QString::fromUtf8(QJsonDocument(o).toJson(QJsonDocument::Compact));
+}
+
+// Every value as text: strings as they are, anything else as compact JSON.
+} // namespace
+
+void MainController::installDeviceRoutes()
+{
+    setRoute(EVENT_INIT_DEVICE_MANAGER, RouteSender::Received, [this](QObject* sender, int, const QVariant&) {
+        auto* manager = qobject_cast<KxSdk::KxDeviceManager*>(sender);
+        if (!manager)
+            manager = KxSdk::KxDeviceManager::getInstance();
+        d->device->setDeviceManager(manager);
+        connect(manager, &KxSdk::KxDeviceManager::deviceArrived, this, &MainController::onDeviceArrived,
+                Qt::UniqueConnection);
+        connect(manager, &KxSdk::KxDeviceManager::deviceLeft, this, &MainController::onDeviceLeft,
+                Qt::UniqueConnection);
+        openDeviceByThread(QString());
+    });
+    for (int id : {DEVICE_EVENT_DEVICE_CONNECTED, DEVICE_EVENT_DEVICE_CONNECT_FAILED,
+                   DEVICE_EVENT_MULTI_DEVICES_CONNECTED, DEVICE_EVENT_DEVICE_LIST_FOUND})
+        setRoute(id, RouteSender::Received, [this](QObject* sender, int eventId, const QVariant& data) {
+            eventReceived_deviceConnectEvent(sender, eventId, data);
+        });
+    setRoute(EVENT_SHOW_LOADING_PAGE, RouteSender::None,
+             [this](QObject*, int, const QVariant& data) { showDeviceLoading(data.toBool()); });
+    setRoute(EVENT_INIT_COMMAND_SERVER, RouteSender::None,
+             [this](QObject*, int, const QVariant&) { initRemoteCommandController(); });
+}
+
+void MainController::onDeviceArrived(const QString& deviceName, const QString& deviceId)
+{
+    qCDebug(lcHub, "%s", "void MainController::onDeviceArrived(QString, QString)");
+    qCDebug(lcHub) << "getDeviceName" << deviceName << "getDeviceId" << deviceId;
+    if (d->device->isDeviceConnected()) {
+        qCDebug(lcHub) << "Connecting a device, return!" << d->device->getDeviceDataVariantForm();
+        return;
+    }
+    openDeviceByThread(QString());
+}
+
+void MainController::openDeviceByThread(const QString& deviceId)
+{
+    qCDebug(lcHub) << "MainController::openDeviceByThread" << deviceId;
+    OpenDeviceThread* thread = d->device->getOpenDeviceThread(deviceId);
+    if (!thread) {
+        // An earlier attempt at this device still runs; it reports itself.
+        qCWarning(lcHub) << "MainController::openDeviceByThread: an open attempt is still running for" << deviceId;
+        return;
+    }
+    connect(thread, &QThread::finished, thread, &QObject::deleteLater);
+    connect(thread, &OpenDeviceThread::eventDidDispatch, this,
+            qOverload<QObject*, int, const QVariant&>(&MainController::eventReceived), Qt::AutoConnection);
+    thread->start(QThread::InheritPriority);
+}
+
+void MainController::eventReceived_deviceConnectEvent(QObject* sender, int eventId, const QVariant& data)
+{
+    qCDebug(lcHub) << kConnectSignature << eventId;
+    switch (eventId) {
+    case DEVICE_EVENT_DEVICE_CONNECTED:
+        // The connected-device flow of the hub takes it from here.
+        qCDebug(lcHub) << "DEVICE_EVENT_DEVICE_CONNECTED" << data;
+        break;
+    case DEVICE_EVENT_DEVICE_CONNECT_FAILED:
+        qCDebug(lcHub, "[%s] DEVICE_EVENT_DEVICE_CONNECT_FAILED", kConnectSignature);
+        d->device->setDeviceDisconnected();
+        showDeviceDisconnected();
+        d->device->deleteZD77Core();
+        // The attempt's thread deletes itself once it has finished (see
+        // openDeviceByThread): deleting it while it still runs would abort.
+        // Other senders are not ours to delete.
+        if (auto* thread = qobject_cast<QThread*>(sender); thread && thread->isFinished())
+            thread->deleteLater();
+        break;
+    case DEVICE_EVENT_MULTI_DEVICES_CONNECTED:
+        d->device->setMultiDevicesConnected(true);
+        d->device->setDeviceDisconnected();
+        if (d->ui)
+            d->ui->showMultiDevWarningMessage();
+        break;
+    case DEVICE_EVENT_DEVICE_LIST_FOUND:
+        // The connected-device flow of the hub takes it from here.
+        qCDebug(lcHub) << "DEVICE_EVENT_DEVICE_LIST_FOUND" << data;
+        break;
+    default: break;
+    }
+}
+
+void MainController::initRemoteCommandController()
+{
+    if (d->commandServer)
+        return;
+    auto settings = std::make_shared<RemoteCommandSettings>();
+    d->flow.commandSettings = settings;
+    auto* server = new RemoteCommandController(nullptr, settings.get());
+    setCommandServer(server, true);
+    server->attachDispatcher(this);
+    if (!server->init()) {
+        qCCritical(lcHub) << "Remote Command Controller failed to init"
+                          << "void MainController::initRemoteCommandController()";
+        // Ends the event loop in order, from the loop itself.
+        QMetaObject::invokeMethod(
+            this, [this] { exit(1); }, Qt::QueuedConnection);
+        return;
+    }
+    server->setParent(this);
+    d->ownsCommandServer = false;
+}
+
+void MainController::initKxProfile()
+{
+    const KxDeviceType type = d->device->getDeviceType();
+    if (int(type) == d->flow.lastDeviceType)
+        return;
+
+    IWidgetStoreInstaller* store = d->neighbours.widgetStore;
+    if (store)
+        store->setLocalManager(nullptr);
+
+    if (d->flow.profile) {
+        disconnect(d->flow.pluginToProfile);
+        d->flow.profile->deleteLater();
+        d->flow.profile = nullptr;
+    }
+    if (d->pluginSystem) {
+        d->serviceInteractor->pluginSystem = nullptr;
+        if (d->flow.packageMonitorId >= 0)
+            d->pluginSystem->ignorePackageChanges(d->flow.packageMonitorId);
+        d->flow.packageMonitorId = -1;
+        d->pluginSystem->setSoundController(nullptr);
+        d->pluginSystem->disconnect(this);
+        d->pluginSystem.reset();
+    }
+
+    // The package runtimes are not built yet: the plug-in system runs with
+    // their stand-ins.
+    auto system = std::make_shared<KxVantorPluginSystem>(PluginSystemParts::standIns());
+    d->pluginSystem = system;
+    d->serviceInteractor->pluginSystem = system.get();
+    auto* profile = new KxProfileController(this);
+    d->flow.profile = profile;
+    if (!profile->init(system, type)) {
+        qCCritical(lcHub) << "[FAILED][MainController][InitKxProfileController]";
+        return;
+    }
+    d->flow.lastDeviceType = int(type);
+
+    connect(profile, &KxProfileController::finished, this, [this, profile](const QJsonObject& result) {
+        qCDebug(lcHub) << "KxProfileController::finished" << jsonText(result);
+        // Raised with the profile service as sender.
+        const int id = HubObservers::archiveResultEvent(result.value(QStringLiteral("task")).toString());
+        if (id >= 0)
+            eventReceived(profile, id, result);
+    });
+
+    system->init();
+    system->setSoundController(nullptr);
+    system->startServices(d->commandServer);
+    d->flow.pluginToProfile =
+        connect(system.get(), &KxVantorPluginSystem::eventSent, profile, &KxProfileController::eventReceived);
+
+    system->monitorIconFolderChanging([this](QString& folder) {
+        if (d->flow.observers.iconFolder) {
+            d->flow.observers.iconFolder(folder);
+            return;
+        }
+        if (!d->settings)
+            return;
+        const QString dir = d->settings->getFileDialogDir();
+        if (dir.isEmpty()) {
+            qCWarning(lcHub) << "m_pluginSystem CommonSettingController::getFileDialogDir get empty path";
+            return;
+        }
+        folder = dir;
+    });
+    connect(system.get(), &KxVantorPluginSystem::ga, this, [this](const QString& name, const QJsonObject& params) {
+        d->observers->pluginAnalytics(name, params);
+    });
+    connect(system.get(), &KxVantorPluginSystem::userEvent, this, [this](const QJsonObject& event) {
+        if (d->flow.observers.userEvent)
+            d->flow.observers.userEvent(event);
+    });
+
+    system->deviceDidConnect(type);
+    profile->loadActiveHotkeyProfile();
+    if (d->device->isDeviceConnected())
+        notifyPluginDeviceConnected();
+
+    if (store)
+        store->setLocalManager(system.get());
+    d->flow.packageMonitorId = system->monitorPackageChanges([this](QVariant change) {
+        if (d->flow.observers.packageChanged)
+            d->flow.observers.packageChanged(change);
+    });
+}
+
+void MainController::initDeviceInterface()
+{
+    if (!d->device->hasDeviceInterface()) {
+        qCCritical(lcHub, "[%s] Device init failed.", "void MainController::initDeviceInterface()");
+        return;
+    }
+    CommonSettingController* settings = d->settings ? d->settings : CommonSettingController::getInstance();
+
+    if (d->device->hasScreenInterface()) {
+        KxScreen* screen = nullptr;
+        d->device->setGridRuleThenFindFirstScreen(screen, kGridColumns, kGridRows);
+        if (screen) {
+            screen->stopPowerSaving();
+            d->device->setBrightness(screen,
+                                     static_cast<unsigned char>(qBound(0, settings->getScreenBrightness(), 255)));
+            const int seconds = settings->getPowerSaving();
+            d->device->setPowerSaving(screen, seconds);
+            qCInfo(lcHub) << "[MainController][initDeviceInterface][Turn on Panel]";
+            if (screen)
+                screen->turnOnPanel();
+
+            const QString result = QStringLiteral("Result");
+            const QString sleepAfter = seconds <= 0
+                                           ? QStringLiteral("Never")
+                                           : QString::number(qBound(0, seconds / 60, 255)) + QStringLiteral(" Minutes");
+            updateGoogleAnalytics(QStringLiteral("SleepAfter"), {{result, sleepAfter}});
+            BackgroundSetting background;
+            const bool colour = background.fromString(settings->getScreenBgSetting())
+                                && background.getBackgroundMode() == BackgroundSetting::BG_MODE_COLOR;
+            updateGoogleAnalytics(QStringLiteral("BackgroundStyle"),
+                                  {{result, colour ? QStringLiteral("Color") : QStringLiteral("Picture")}});
+            if (IAnalyticsSender* ga = d->neighbours.analytics) {
+                const QString aura = settings->getLedSetting(CommonSettingController::LED_AURA);
+                updateGoogleAnalytics(QStringLiteral("AuraLightsMode"), {{result, ga->parserLedMode(aura)}});
+                updateGoogleAnalytics(QStringLiteral("AuraLightsColor"), {{result, ga->parserLedColor(aura)}});
+            }
+        }
+    }
+
+    if (KxDeviceDealer* dealer = d->device->getKxDeviceDealer()) {
+        qCDebug(lcHub) << "MainController::initDeviceInterface()" << dealer;
+        dealer->initDeviceInterface(d->mixer);
+    } else {
+        qCCritical(lcHub) << "dealer->initDeviceInterface(m_audioMixerData)";
+    }
+
+    if (d->ui)
+        d->ui->updateDeviceConnected(true);
+
+    KxVantorAttr* attr = KxVantorAttr::getInstance();
+    QMap<QString, QString> params;
+    QString text;
+    if (d->device->getFirmwareVersion(text)) {
+        d->device->resetState();
+        attr->extraText1 = text;
+        params.insert(QStringLiteral("FirmwareVersion"), text);
+        qCInfo(lcHub) << "[Customer Service Information][Firmware Version]" << text;
+    }
+    text.clear();
+    if (d->device->getDriverVersion(text)) {
+        attr->extraText2 = text;
+        params.insert(QStringLiteral("DriverVersion"), text);
+        qCInfo(lcHub) << "[Customer Service Information][Device Driver Version]" << text;
+    }
+    const QString model = d->device->getDeviceType() == DEVICE_ZD44 ? QStringLiteral("ZD44") : QStringLiteral("ZD77");
+    params.insert(QStringLiteral("DeviceName"), model);
+    if (d->serialNumber.isEmpty()) {
+        DeviceInfo info;
+        d->device->getDeviceInfo(&info);
+        d->serialNumber = info.serialNumber;
+    }
+    const QString digest =
+        QString::fromLatin1(QCryptographicHash::hash(d->serialNumber.toUtf8(), QCryptographicHash::Md5).toHex());
+    params.insert(QStringLiteral("DeviceSN"), QStringLiteral("%1 (%2)").arg(model, digest));
+    qCDebug(lcHub) << "Update GA DeviceId" << model << d->serialNumber << digest;
+    const QString version = QStringLiteral("%1.%2.%3.%4").arg(1).arg(1).arg(2).arg(73);
+    attr->version = version;
+    params.insert(QStringLiteral("AppVersion"), version);
+    qCInfo(lcHub) << "[Customer Service Information][VANTOR App Version]" << version;
+    params.insert(QStringLiteral("SoftwareLanguage"), attr->appLanguageString());
+    updateGoogleAnalytics(QStringLiteral("ProductInfo"), params);
+    if (d->ui)
+        d->ui->updateAppAttr();
+}
+
+void MainController::onDeviceLeft(const QString& deviceId)
+{
+    qCDebug(lcHub, "[%s] ", "void MainController::onDeviceLeft(QString)");
+    qCDebug(lcHub) << "deviceId" << deviceId;
+    const QString current = d->device->getCurrentDeviceId();
+    if (d->device->isDeviceConnected() && !current.isEmpty() && !deviceId.isEmpty() && current != deviceId) {
+        qCDebug(lcHub) << "Not current connecting device" << deviceId;
+        return;
+    }
+    d->device->setStopPushFrame();
+    d->device->setDeviceDisconnected();
+    {
+        QMutexLocker locker(&d->deviceCloseLock);
+        removeDeviceInterface();
+    }
+    notifyPluginDeviceDisconnected();
+    showDeviceDisconnected();
+}
+
+void MainController::notifyPluginDeviceConnected()
+{
+    if (!d->flow.profile)
+        return;
+    QJsonObject result;
+    d->flow.profile->executeTask(PluginTaskCommand().deviceDidConnect(QString()), result);
+}
+
+void MainController::notifyPluginDeviceDisconnected()
+{
+    if (!d->flow.profile)
+        return;
+    const QJsonObject task = PluginTaskCommand().deviceDidDisconnect(QString());
+    qCDebug(lcHub) << "[MainController][NotifyPluginDeviceConnected]" << jsonText(task);
+    QJsonObject result;
+    d->flow.profile->executeTask(task, result);
+}
+
+void MainController::showDeviceDisconnected()
+{
+    if (d->device->isDeviceConnected() || d->device->isMultiDevicesConnected())
+        return;
+    if (d->ui) {
+        d->ui->showWidgetById(kDisconnectedPage, QVariant());
+        d->ui->setVantorInfoStackPage(AudioMixer::VANTOR_INFO_CONNECT_DEVICE);
+        d->ui->hideAllDialogs();
+    }
+    if (IWidgetStoreInstaller* store = d->neighbours.widgetStore)
+        store->suspendCurrentPackageTask();
+    d->flow.autoInstallQueue.clear();
+    d->flow.autoInstalling = false;
+}
+
+void MainController::showDeviceLoading(bool show)
+{
+    if (!show)
+        return;
+    if (d->ui)
+        d->ui->showWidgetById(kLoadingPage, QVariant());
+    OrvClock::singleShot(kLoadingPageMs, this, [this] { showDeviceDisconnected(); });
+}
+
+void MainController::removeDeviceInterface()
+{
+    if (d->device->hasDeviceInterface()) {
+        d->device->removeDeviceInterface();
+        d->device->resetState();
+    }
+    d->device->closeDevice();
+    if (d->ui)
+        d->ui->updateDeviceConnected(false);
+}
+
+void MainController::updatePushFrame(const QByteArray& frame)
+{
+    if (d->asleep)
+        return;
+    KxScreen* screen = nullptr;
+    d->device->pushFrameBuffer(screen, frame);
+}
+
+bool MainController::isCurrentDeviceTypeZD44() const
+{
+    return d->device->getDeviceType() == DEVICE_ZD44;
+}
+
+AudioMixer::PluginAudioMixerNode MainController::getPluginAudioMixerNode(const QString&, int node)
+{
+    return d->ui ? d->ui->getMixerData(node) : AudioMixer::PluginAudioMixerNode{};
+}
+
+KxProfileController* MainController::profileController() const
+{
+    return d->flow.profile.data();
+}
+
+void MainController::setAsleep(bool asleep)
+{
+    d->asleep = asleep;
+}
+
+bool MainController::isAsleep() const
+{
+    return d->asleep;
+}
+
+void MainController::setPluginObservers(const HubPluginObservers& observers)
+{
+    d->flow.observers = observers;
+}

@@ -1,0 +1,40 @@
+#pragma once
+// The application object's state of the device connection flow, of the
+// per-model profile and plug-in objects and of the profile set-up
+// (MainControllerDevice.cpp, MainControllerProfiles.cpp).
+
+#include "hub/HubPluginObservers.h"
+
+#include <QtCore/QMetaObject>
+#include <QtCore/QPointer>
+#include <QtCore/QStringList>
+
+#include <memory>
+
+class IRemoteCommandSettings;
+class KxProfileController;
+class ParserTaskCommand;
+
+struct HubDeviceFlow
+{
+    // Child of the application object; replaced with the plug-in system when
+    // the other model connects.
+    QPointer<KxProfileController> profile;
+    // The model of the last connection whose objects were built (0 none).
+    int lastDeviceType = 0;
+    // Handle of monitorPackageChanges on the current plug-in system (-1 none).
+    int packageMonitorId = -1;
+    // plug-in system eventSent -> profile controller eventReceived.
+    QMetaObject::Connection pluginToProfile;
+    // The packages still waiting for an automatic installation.
+    QStringList autoInstallQueue;
+    bool autoInstalling = false;
+    bool managerConnected = false;
+    HubPluginObservers observers;
+    // The current hot-key profile of the editor.
+    QString hotkeyProfileId;
+    // The converter of the profile service's replies (made on first use).
+    std::shared_ptr<ParserTaskCommand> parser;
+    // What the command server publishes through; lives as long as the hub.
+    std::shared_ptr<IRemoteCommandSettings> commandSettings;
+};

@@ -1,0 +1,8 @@
+// The entry of the application "Orvane Corvalen".
+
+#include "hub/AppEntry.h"
+
+int main(int argc, char** argv)
+{
+    return AppEntry::run(argc, argv);
+}

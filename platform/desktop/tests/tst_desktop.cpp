@@ -1,0 +1,230 @@
+// The desktop session's stand-ins: activity levels, privacy answers and
+// panes, the autostart entry and its quoting, the web-debug switch, and sleep
+// and wake from a PrepareForSleep signal on the private test bus.
+
+#include "OrvLoginItem.h"
+#include "OrvPrivacyAccess.h"
+#include "OrvProcessActivity.h"
+#include "OrvSleepWatcher.h"
+#include "OrvWebDebug.h"
+
+#include <QtCore/QFile>
+#include <QtCore/QSettings>
+#include <QtCore/QStandardPaths>
+#include <QtCore/QTemporaryDir>
+#include <QtDBus/QDBusConnection>
+#include <QtDBus/QDBusConnectionInterface>
+#include <QtDBus/QDBusMessage>
+#include <QtTest/QSignalSpy>
+#include <QtTest/QTest>
+
+class TestDesktop : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void activityLevels_data();
+    void activityLevels();
+    void privacyAnswersAndPanes();
+    void loginItemEntry_data();
+    void loginItemEntry();
+    void loginItemRefusesAnIdentifierThatIsNoName();
+    void webDebugOffInANormalBuild();
+    void sleepAndWakeFromLogind();
+    void sleepSignalFromAnotherSenderIsIgnored();
+
+private:
+    QTemporaryDir m_home;
+};
+
+void TestDesktop::initTestCase()
+{
+    QVERIFY(m_home.isValid());
+    qputenv("XDG_CONFIG_HOME", m_home.filePath(QStringLiteral("config")).toUtf8());
+    QCoreApplication::setOrganizationName(QStringLiteral("OrvTest"));
+    QCoreApplication::setApplicationName(QStringLiteral("desktop"));
+}
+
+void TestDesktop::activityLevels_data()
+{
+    QTest::addColumn<int>("level");
+    QTest::addColumn<quint64>("options");
+    QTest::newRow("user initiated") << 0 << quint64(0xFFFFFF);
+    QTest::newRow("idle sleep allowed") << 1 << quint64(0xEFFFFF);
+    QTest::newRow("background") << 2 << quint64(0xFF);
+    QTest::newRow("latency critical") << 3 << quint64(0xFF00000000ull);
+    QTest::newRow("out of range") << 4 << quint64(0);
+    QTest::newRow("negative") << -1 << quint64(0);
+}
+
+void TestDesktop::activityLevels()
+{
+    QFETCH(int, level);
+    QFETCH(quint64, options);
+    OrvProcessActivity::end();
+    QCOMPARE(OrvProcessActivity::begin(level), options != 0);
+    QCOMPARE(OrvProcessActivity::options(), options);
+    QCOMPARE(OrvProcessActivity::level(), options ? level : -1);
+    OrvProcessActivity::end();
+    QVERIFY(!OrvProcessActivity::isActive());
+}
+
+void TestDesktop::privacyAnswersAndPanes()
+{
+    OrvPrivacyAccess::resetAnswers();
+    OrvPrivacyAccess::clearOpenedPages();
+    // Linux answers authorised and trusted.
+    QCOMPARE(OrvPrivacyAccess::canAccessAudioDevice(), int(OrvPrivacyAccess::Authorized));
+    QCOMPARE(OrvPrivacyAccess::canAccessVideoDevice(), int(OrvPrivacyAccess::Authorized));
+    QVERIFY(OrvPrivacyAccess::isProcessTrusted());
+    QVERIFY(OrvPrivacyAccess::canCaptureScreen());
+
+    OrvPrivacyAccess::setAudioStatus(OrvPrivacyAccess::Denied);
+    OrvPrivacyAccess::setProcessTrusted(false);
+    QCOMPARE(OrvPrivacyAccess::canAccessAudioDevice(), int(OrvPrivacyAccess::Denied));
+    QVERIFY(!OrvPrivacyAccess::isProcessTrusted());
+
+    QVERIFY(OrvPrivacyAccess::openPreferencePage(OrvPrivacyAccess::Microphone));
+    QVERIFY(OrvPrivacyAccess::openPreferencePage(OrvPrivacyAccess::Accessibility));
+    QVERIFY(!OrvPrivacyAccess::openPreferencePage(7));
+    QCOMPARE(
+        OrvPrivacyAccess::openedPages(),
+        QStringList({QStringLiteral("x-apple.systempreferences:com.apple.preference.security?Privacy_Microphone"),
+                     QStringLiteral("x-apple.systempreferences:com.apple.preference.security?Privacy_Accessibility")}));
+    OrvPrivacyAccess::resetAnswers();
+}
+
+void TestDesktop::loginItemEntry_data()
+{
+    QTest::addColumn<QString>("program");
+    QTest::addColumn<QString>("exec");
+    QTest::newRow("blank in the name") << "/opt/app/Orvane Corvalen"
+                                       << "Exec=\"/opt/app/Orvane Corvalen\" --run-from-launchd";
+    QTest::newRow("plain") << "/usr/bin/corvalen"
+                           << "Exec=/usr/bin/corvalen --run-from-launchd";
+    // Quote, dollar and backslash are escaped inside the quotes, then the
+    // backslashes once more as the entry's string escapes; '%' is doubled.
+    QTest::newRow("reserved characters") << "/tmp/a\"b$c\\d%e"
+                                         << "Exec=\"/tmp/a\\\\\"b\\\\$c\\\\\\\\d%%e\" --run-from-launchd";
+    QTest::newRow("line break cannot add a key") << "/tmp/a\nExec=evil"
+                                                 << "Exec=\"/tmp/a\\nExec=evil\" --run-from-launchd";
+}
+
+void TestDesktop::loginItemEntry()
+{
+    QFETCH(QString, program);
+    QFETCH(QString, exec);
+    const QString id = QStringLiteral("com.orvane.Orvane-Corvalen-Helper");
+    QVERIFY(OrvLoginItem::setLoginItemEnabled(id, true, program));
+    const QString path = OrvLoginItem::entryPath(id);
+    QCOMPARE(path, m_home.filePath(QStringLiteral("config/autostart/com.orvane.Orvane-Corvalen-Helper.desktop")));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QStringList lines = QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'));
+    QCOMPARE(lines.first(), QStringLiteral("[Desktop Entry]"));
+    QCOMPARE(lines.filter(QRegularExpression(QStringLiteral("^Exec="))), QStringList{exec});
+    file.close();
+
+    QVERIFY(OrvLoginItem::setLoginItemEnabled(id, false, program));
+    QVERIFY(!QFile::exists(path));
+}
+
+void TestDesktop::loginItemRefusesAnIdentifierThatIsNoName()
+{
+    for (const QString& id : {QStringLiteral("../evil"), QStringLiteral("a/b"), QString(), QStringLiteral("a..b")}) {
+        QVERIFY2(!OrvLoginItem::setLoginItemEnabled(id, true, QStringLiteral("/bin/true")), qPrintable(id));
+        QVERIFY(OrvLoginItem::entryPath(id).isEmpty());
+    }
+}
+
+void TestDesktop::webDebugOffInANormalBuild()
+{
+    QSettings defaults;
+    defaults.setValue(QLatin1String(OrvWebDebug::kSwitchKey), true);
+    defaults.sync();
+    QCOMPARE(OrvWebDebug::isEnableDebugMode(), OrvWebDebug::isHonoured());
+#if !defined(ORV_DEVELOPER_WEB_DEBUG)
+    QVERIFY(!OrvWebDebug::isEnableDebugMode());
+#endif
+    defaults.remove(QLatin1String(OrvWebDebug::kSwitchKey));
+    defaults.sync();
+    QVERIFY(!OrvWebDebug::isEnableDebugMode());
+}
+
+namespace {
+
+// Emits PrepareForSleep as logind would, from a connection of its own that
+// owns `name` on the private bus.
+class FakeLogind
+{
+public:
+    FakeLogind(const QString& address, const QString& name)
+        : m_bus(QDBusConnection::connectToBus(address, QStringLiteral("orv.test.fakelogind.") + name))
+    {
+        m_owned = m_bus.isConnected() && m_bus.registerService(name);
+    }
+    ~FakeLogind() { QDBusConnection::disconnectFromBus(m_bus.name()); }
+    bool isReady() const { return m_owned; }
+    void prepareForSleep(bool sleeping)
+    {
+        QDBusMessage signal = QDBusMessage::createSignal(QLatin1String(OrvSleepWatcher::kPath),
+                                                         QLatin1String(OrvSleepWatcher::kInterface),
+                                                         QLatin1String(OrvSleepWatcher::kSignal));
+        signal << sleeping;
+        m_bus.send(signal);
+    }
+
+private:
+    QDBusConnection m_bus;
+    bool m_owned = false;
+};
+
+QString privateBus()
+{
+    return qEnvironmentVariable("DBUS_SESSION_BUS_ADDRESS");
+}
+
+} // namespace
+
+void TestDesktop::sleepAndWakeFromLogind()
+{
+    if (privateBus().isEmpty())
+        QSKIP("no private bus (run through scripts/test.sh)");
+    qputenv("DBUS_SYSTEM_BUS_ADDRESS", privateBus().toUtf8());
+    FakeLogind logind(privateBus(), QLatin1String(OrvSleepWatcher::kService));
+    QVERIFY(logind.isReady());
+
+    OrvSleepWatcher watcher;
+    QVERIFY(watcher.start());
+    QSignalSpy sleeps(&watcher, &OrvSleepWatcher::willSleep);
+    QSignalSpy wakes(&watcher, &OrvSleepWatcher::didWake);
+    logind.prepareForSleep(true);
+    QTRY_COMPARE(sleeps.count(), 1);
+    logind.prepareForSleep(false);
+    QTRY_COMPARE(wakes.count(), 1);
+    QCOMPARE(sleeps.count(), 1);
+}
+
+void TestDesktop::sleepSignalFromAnotherSenderIsIgnored()
+{
+    if (privateBus().isEmpty())
+        QSKIP("no private bus (run through scripts/test.sh)");
+    qputenv("DBUS_SYSTEM_BUS_ADDRESS", privateBus().toUtf8());
+    OrvSleepWatcher watcher;
+    QVERIFY(watcher.start());
+    QSignalSpy sleeps(&watcher, &OrvSleepWatcher::willSleep);
+    FakeLogind impostor(privateBus(), QStringLiteral("org.example.impostor"));
+    QVERIFY(impostor.isReady());
+    impostor.prepareForSleep(true);
+    // A real notice afterwards arrives; the impostor's before it never does.
+    FakeLogind logind(privateBus(), QLatin1String(OrvSleepWatcher::kService));
+    QVERIFY(logind.isReady());
+    QSignalSpy wakes(&watcher, &OrvSleepWatcher::didWake);
+    logind.prepareForSleep(false);
+    QTRY_COMPARE(wakes.count(), 1);
+    QCOMPARE(sleeps.count(), 0);
+}
+
+QTEST_GUILESS_MAIN(TestDesktop)
+#include "tst_desktop.moc"
