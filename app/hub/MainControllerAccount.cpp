@@ -198,7 +198,7 @@ void MainController::updateKxDeviceWidgetsProfiles()
         return;
     QJsonObject result;
     runner->executeTask(PluginTaskCommand().queryWidgetsProfiles(), result);
-    const QList<AudioMixer::WidgetsProfiles> list = ParserTaskCommand().parserWidgetsProfiles(result, d->settings);
+    const QList<AudioMixer::WidgetsProfiles> list = resultParser().parserWidgetsProfiles(result, d->settings);
     if (d->ui)
         d->ui->updateWidgetsProfiles(list);
 }
