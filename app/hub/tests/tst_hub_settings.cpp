@@ -10,6 +10,8 @@
 #include "device/DeviceController.h"
 #include "device/OpenDeviceThread.h"
 #include "records/AppEventIds.h"
+#include "records/IProfileTaskRunner.h"
+#include "tasks/PluginTaskCommand.h"
 #include "settings/CommonSettingController.h"
 #include "ui/MainWindow.h"
 #include "ui/UiController.h"
@@ -24,6 +26,7 @@
 #include "ZdSimTestSupport.h"
 
 #include <QtCore/QDate>
+#include <QtCore/QJsonArray>
 #include <QtCore/QRegularExpression>
 #include <QtCore/QTimer>
 #include <QtTest/QTest>
@@ -81,6 +84,7 @@ private slots:
     void feedbackResult_data();
     void feedbackResult();
     void hotkeyProfileImport();
+    void profileTitleAndListRefresh();
 
 private:
     void send(int id, const QVariant& data) { m_app.eventReceived(&m_app, id, data); }
@@ -398,6 +402,47 @@ void TestHubSettings::hotkeyProfileImport()
     send(RESULT_IMPORT_HOTKEY_PROFILE, QJsonObject{{QStringLiteral("error"), QStringLiteral("broken archive")}});
     QCOMPARE(m_store.log, QStringList());
     QVERIFY2(window->calls.contains(QStringLiteral("setupImportEnd(0)")), qPrintable(window->calls.join(' ')));
+}
+
+void TestHubSettings::profileTitleAndListRefresh()
+{
+    // Before the profile service: an empty title, no warning, no crash.
+    QCOMPARE(m_app.getProfileTitleFromProfileId(QStringLiteral("any")), QString());
+
+    // The ZD77 editor and the profile service, as the connection flow sets them up.
+    UiController* ui = m_app.uiController();
+    ui->setDeviceType(DEVICE_ZD77);
+    QWidget* page = m_app.getWidgetById(MainWindow::PAGE_ZD77_PANEL);
+    ui->setupWidgetZd77Panel(page);
+    auto* panel = dynamic_cast<RecordingPage*>(page);
+    QVERIFY(panel);
+    m_app.initRemoteCommandController();
+    m_app.initKxProfile();
+    QVERIFY(m_app.profileTasks());
+
+    PluginTaskCommand tasks;
+    QJsonObject created;
+    m_app.profileTasks()->executeTask(tasks.createWidgetsProfile(QStringLiteral("Streaming night")), created);
+    QJsonObject listed;
+    m_app.profileTasks()->executeTask(tasks.queryWidgetsProfiles(), listed);
+    QString id;
+    for (const QJsonValue& v : listed.value(QStringLiteral("success")).toArray())
+        if (v.toObject().value(QStringLiteral("title")).toString() == QLatin1String("Streaming night"))
+            id = v.toObject().value(QStringLiteral("id")).toString();
+    QVERIFY2(!id.isEmpty(), compact(listed).constData());
+    QCOMPARE(m_app.getProfileTitleFromProfileId(id), QStringLiteral("Streaming night"));
+    QTest::ignoreMessage(QtWarningMsg, "[MainController][getProfileTitleFromProfileId][Empty title] no-such-profile");
+    QCOMPARE(m_app.getProfileTitleFromProfileId(QStringLiteral("no-such-profile")), QString());
+
+    // 350 with success reloads the list into the editor.
+    panel->calls.clear();
+    send(RESULT_IMPORT_HOTKEY_PROFILE,
+         QJsonObject{{QStringLiteral("success"), QJsonObject{{QStringLiteral("path"), QStringLiteral("/tmp/y.hotkey")},
+                                                             {QStringLiteral("profileId"), id}}}});
+    QVERIFY2(
+        panel->calls.contains(
+            QStringLiteral("updateWidgetsProfiles(%1)").arg(listed.value(QStringLiteral("success")).toArray().size())),
+        qPrintable(panel->calls.join('|')));
 }
 
 ORV_HUB_TEST_MAIN(TestHubSettings, 1.0)
