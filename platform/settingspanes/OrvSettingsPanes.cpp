@@ -16,6 +16,10 @@ QString OrvSettingsPanes::toString(Pane pane)
 {
     switch (pane) {
     case StartupApplications: return QStringLiteral("StartupApplications");
+    case PrivacyAccessibility: return QStringLiteral("PrivacyAccessibility");
+    case PrivacyMicrophone: return QStringLiteral("PrivacyMicrophone");
+    case PrivacyCamera: return QStringLiteral("PrivacyCamera");
+    case PrivacyScreenCapture: return QStringLiteral("PrivacyScreenCapture");
     }
     return QStringLiteral("Unknown");
 }

@@ -15,6 +15,11 @@ public:
     enum Pane
     {
         StartupApplications, // the applications started at log-in
+        // The privacy panes that grant a permission.
+        PrivacyAccessibility,
+        PrivacyMicrophone,
+        PrivacyCamera,
+        PrivacyScreenCapture,
     };
 
     static QString toString(Pane pane);
