@@ -3,6 +3,7 @@
 // handlers here. Anything else is ignored.
 
 #include "hub/HubLog.h"
+#include "hub/MainControllerStore.h"
 #include "hub/MainController.h"
 #include "hub/MainControllerImpl.h"
 
@@ -61,6 +62,7 @@ void MainController::installRoutes()
     setRoute(EVENT_INIT_MAIN_UI, RouteSender::None, [this](QObject*, int, const QVariant&) { initMainUi(); });
     installDeviceRoutes();
     setRoute(EVENT_BURN_FW, RouteSender::None, [this](QObject*, int, const QVariant&) { burnFW(); });
+    (new HubStoreHandlers(*this, d->launchedByLaunchd))->installRoutes();
 }
 
 void MainController::eventReceived(int eventId, const QVariant& value)

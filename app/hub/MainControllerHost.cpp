@@ -243,6 +243,11 @@ QStringList MainController::autoInstallQueue()
     return d->autoInstallQueue;
 }
 
+void MainController::appendAutoInstallPackage(const QString& packageId)
+{
+    d->autoInstallQueue << packageId;
+}
+
 void MainController::clearAutoInstallQueue()
 {
     d->autoInstallQueue.clear();

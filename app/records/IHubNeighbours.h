@@ -15,6 +15,7 @@
 
 #include <QtCore/QMap>
 #include <QtCore/QString>
+#include <QtCore/QTime>
 #include <QtCore/QVariant>
 
 #include <functional>
@@ -140,6 +141,16 @@ public:
     // The plug-in system whose local packages the store lists, or null while
     // the hub replaces it. An installer without a local view may ignore it.
     virtual void setLocalManager(KxVantorPluginSystem* manager) { (void)manager; }
+
+    // The store's confirmation choices and the time of day of the last
+    // uninstall request it recorded. An installer that keeps none of them
+    // answers "ask every time" and an invalid time.
+    virtual bool notShowInstallHint() { return false; }
+    virtual void installHintSetting(bool dontAsk) { (void)dontAsk; }
+    virtual bool notShowRemoveHint() { return false; }
+    virtual void removeHintSetting(bool dontAsk) { (void)dontAsk; }
+    virtual QTime getLastUninstallTime() { return QTime(); }
+    virtual void recordLastUninstallTime() {}
 };
 
 // The multi-action sequencer's operations the command routines call.
