@@ -159,6 +159,8 @@ private slots:
     void connectController();
     void storeLink_data();
     void storeLink();
+    void packageDetailOrSettingsPage();
+    void packageWindowSteps();
     void installRequestAsksFirst();
     void removalDebounceAndCallback();
     void importAfterUnzipped();
@@ -499,6 +501,56 @@ void TestHubStore::storeLink()
         QVERIFY(!m_popups.storePage()->calls.join(' ').contains(QStringLiteral("showDetailInfoPage")));
     else
         QVERIFY2(m_popups.storePage()->calls.contains(pageCall), qPrintable(m_popups.storePage()->calls.join(' ')));
+}
+
+void TestHubStore::packageDetailOrSettingsPage()
+{
+    QList<QVariant> pages;
+    m_app.setRoute(EVENT_SWITCH_SETTING_PAGE, MainController::RouteSender::None,
+                   [&pages](QObject*, int, const QVariant& data) { pages << data; });
+    m_store.known.insert(QStringLiteral("pkg.known"), QStringLiteral("Known"));
+    m_app.eventReceived(&m_app, EVENT_SHOW_STORE_PACKAGE_DETAIL, QStringLiteral("pkg.known"));
+    QVERIFY(m_popups.storePage()->calls.join(' ').contains(QStringLiteral("showDetailInfoPage(pkg.known)")));
+
+    // Not in the store: the dialog left with cancel changes nothing.
+    m_popups.answers[UiPopupFactory::StoreNotExist] = {0, false, false, true};
+    m_app.eventReceived(&m_app, EVENT_SHOW_STORE_PACKAGE_DETAIL, QStringLiteral("pkg.missing"));
+    // Left otherwise: settings page 9, 200 ms later.
+    m_popups.answers[UiPopupFactory::StoreNotExist] = {0, false, false, false};
+    m_app.eventReceived(&m_app, EVENT_SHOW_STORE_PACKAGE_DETAIL, QStringLiteral("pkg.missing"));
+    QVERIFY(pages.isEmpty());
+    QTRY_COMPARE(pages.size(), 1);
+    QCOMPARE(pages.first(), QVariant(int(9)));
+    QTest::qWait(OrvClock::scaled(400));
+    QCOMPARE(pages.size(), 1);
+    m_app.setRoute(EVENT_SWITCH_SETTING_PAGE, MainController::RouteSender::None, {});
+}
+
+void TestHubStore::packageWindowSteps()
+{
+    // Empty payload and empty id: warnings only.
+    m_app.eventReceived(&m_app, EVENT_PACKAGE_START_INSTALL, QJsonObject());
+    QVERIFY(logged(QStringLiteral("JSON empty, finish")));
+    m_app.eventReceived(&m_app, EVENT_PACKAGE_START_UPDATE, QJsonObject{{"packageId", ""}, {"x", 1}});
+    QVERIFY(logged(QStringLiteral("packageId in JSON is empty, finish")));
+
+    m_store.known.insert(QStringLiteral("pkg.win"), QStringLiteral("Window Package"));
+    m_app.eventReceived(&m_app, EVENT_PACKAGE_START_INSTALL,
+                        QJsonObject{{"packageId", "pkg.win"}, {"selectFromLocalFile", true}});
+    RecordingPopup* window = lastPopup(UiPopupFactory::PackageInstallWindow);
+    QVERIFY(window);
+    const QString calls = window->calls.join(' ');
+    QVERIFY2(calls.contains(QStringLiteral("updatePackageIdAndName(pkg.win,Window Package)")), qPrintable(calls));
+    QVERIFY(calls.contains(QStringLiteral("isDoingUpdate(0)")));
+    QVERIFY(calls.contains(QStringLiteral("updateFullInstallationCount(1)")));
+    QCOMPARE(window->installState, 1);
+    QVERIFY(!m_popups.storePage()->isEnabled());
+
+    // A failed installation empties the queue and frees the store page.
+    m_app.appendAutoInstallPackage(QStringLiteral("queued"));
+    m_app.eventReceived(&m_app, EVENT_PACKAGE_INSTALL_FAIL, QJsonObject{{"packageId", "pkg.win"}});
+    QVERIFY(m_app.autoInstallQueue().isEmpty());
+    QVERIFY(m_popups.storePage()->isEnabled());
 }
 
 void TestHubStore::installRequestAsksFirst()
