@@ -67,6 +67,12 @@ MainController::MainController(int& argc, char** argv, QString key, bool launche
     d->launchedByLaunchd = launchedByLaunchd;
     d->rollback = std::make_unique<RollbackKxSettings>();
     d->serviceInteractor = std::make_unique<ServiceInteractor>();
+    // The plug-in system's user events, package changes and icon folder, and
+    // the usage events of every plug-in system, go through the hub's observers.
+    d->observers = std::make_unique<HubObservers>(*this);
+    d->flow.observers.userEvent = [this](const QJsonObject& event) { d->observers->userEvent(event); };
+    d->flow.observers.packageChanged = [this](const QVariant& change) { d->observers->packageChanged(change); };
+    d->flow.observers.iconFolder = d->observers->iconFolderProvider();
     d->mixer.deckSyncCountdown = 500;
     d->mixer.pluginMutingCountdown = 500;
     d->device = std::make_unique<DeviceController>();

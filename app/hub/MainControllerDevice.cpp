@@ -20,6 +20,7 @@
 #include "profiles/profileservices/KxProfileController.h"
 #include "records/AppEventIds.h"
 #include "remote/RemoteCommandController.h"
+#include "remotehandlers/HubObservers.h"
 #include "remote/RemoteCommandSettings.h"
 #include "settings/CommonSettingController.h"
 #include "tasks/PluginTaskCommand.h"
@@ -47,27 +48,6 @@ QString jsonText(const QJsonObject& o)
 }
 
 // Every value as text: strings as they are, anything else as compact JSON.
-QMap<QString, QString> stringParams(const QJsonObject& params)
-{
-    QMap<QString, QString> out;
-    for (auto it = params.constBegin(); it != params.constEnd(); ++it) {
-        const QJsonValue v = it.value();
-        if (v.isString())
-            out.insert(it.key(), v.toString());
-        else if (v.isDouble())
-            out.insert(it.key(), QString::number(v.toDouble()));
-        else if (v.isBool())
-            out.insert(it.key(), v.toBool() ? QStringLiteral("true") : QStringLiteral("false"));
-        else if (v.isObject())
-            out.insert(it.key(), jsonText(v.toObject()));
-        else if (v.isArray())
-            out.insert(it.key(), QString::fromUtf8(QJsonDocument(v.toArray()).toJson(QJsonDocument::Compact)));
-        else
-            out.insert(it.key(), QString());
-    }
-    return out;
-}
-
 } // namespace
 
 void MainController::installDeviceRoutes()
@@ -214,14 +194,9 @@ void MainController::initKxProfile()
 
     connect(profile, &KxProfileController::finished, this, [this, profile](const QJsonObject& result) {
         qCDebug(lcHub) << "KxProfileController::finished" << jsonText(result);
-        static const QHash<QString, int> kResults{
-            {QStringLiteral("import.hotkey.profile"), RESULT_IMPORT_HOTKEY_PROFILE},
-            {QStringLiteral("export.hotkey.profile"), RESULT_EXPORT_HOTKEY_PROFILE},
-            {QStringLiteral("import.dsp.profile"), RESULT_IMPORT_DSP_PROFILE},
-            {QStringLiteral("export.dsp.profile"), RESULT_EXPORT_DSP_PROFILE},
-        };
-        const int id = kResults.value(result.value(QStringLiteral("task")).toString(), 0);
-        if (id)
+        // Raised with the profile service as sender.
+        const int id = HubObservers::archiveResultEvent(result.value(QStringLiteral("task")).toString());
+        if (id >= 0)
             eventReceived(profile, id, result);
     });
 
@@ -246,7 +221,7 @@ void MainController::initKxProfile()
         folder = dir;
     });
     connect(system.get(), &KxVantorPluginSystem::ga, this, [this](const QString& name, const QJsonObject& params) {
-        updateGoogleAnalytics(name, stringParams(params));
+        d->observers->pluginAnalytics(name, params);
     });
     connect(system.get(), &KxVantorPluginSystem::userEvent, this, [this](const QJsonObject& event) {
         if (d->flow.observers.userEvent)

@@ -9,6 +9,7 @@
 #include "plugins/services/ServiceInteractor.h"
 #include "remotehandlers/CommandRoutines.h"
 #include "remotehandlers/DeferredCommandHandlers.h"
+#include "remotehandlers/HubObservers.h"
 #include "remotehandlers/MixerCommandHandlers.h"
 #include "remotehandlers/ProfileCommandHandlers.h"
 #include "remotehandlers/RemoteTokenPublisher.h"
@@ -56,6 +57,7 @@ struct MainController::Impl
     bool ownsCommandServer = false;
     // Holds plain references to the plug-in system and the command server.
     std::unique_ptr<ServiceInteractor> serviceInteractor;
+    std::unique_ptr<HubObservers> observers;
     // The command handlers behind the handler map; they outlive it.
     std::unique_ptr<RemoteTokenPublisher> tokenPublisher;
     std::unique_ptr<MixerCommandHandlers> mixerHandlers;

@@ -139,18 +139,18 @@ public:
     virtual QString getPackageDisplayName(const QString& packageId) = 0;
     virtual void setGaSetting(bool enabled) = 0;
     // The plug-in system whose local packages the store lists, or null while
-    // the hub replaces it. An installer without a local view may ignore it.
-    virtual void setLocalManager(KxVantorPluginSystem* manager) { (void)manager; }
+    // the hub replaces it.
+    virtual void setLocalManager(KxVantorPluginSystem* manager) = 0;
 
-    // The store's confirmation choices and the time of day of the last
-    // uninstall request it recorded. An installer that keeps none of them
-    // answers "ask every time" and an invalid time.
-    virtual bool notShowInstallHint() { return false; }
-    virtual void installHintSetting(bool dontAsk) { (void)dontAsk; }
-    virtual bool notShowRemoveHint() { return false; }
-    virtual void removeHintSetting(bool dontAsk) { (void)dontAsk; }
-    virtual QTime getLastUninstallTime() { return QTime(); }
-    virtual void recordLastUninstallTime() {}
+    // The store's confirmation choices ("do not ask again" for installing and
+    // removing) and the time of day of the last uninstall request it recorded
+    // (invalid before the first).
+    virtual bool notShowInstallHint() = 0;
+    virtual void installHintSetting(bool dontAsk) = 0;
+    virtual bool notShowRemoveHint() = 0;
+    virtual void removeHintSetting(bool dontAsk) = 0;
+    virtual QTime getLastUninstallTime() = 0;
+    virtual void recordLastUninstallTime() = 0;
 };
 
 // The multi-action sequencer's operations the command routines call.

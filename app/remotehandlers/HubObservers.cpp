@@ -51,17 +51,22 @@ void HubObservers::archiveFinished(const QJsonObject& result)
 {
     const QString task = result.value(QStringLiteral("task")).toString();
     qCDebug(lcRemoteHandlers) << "KxProfileController::finished" << task;
-    int eventId = -1;
-    if (task == QLatin1String("import.hotkey.profile"))
-        eventId = RESULT_IMPORT_HOTKEY_PROFILE;
-    else if (task == QLatin1String("export.hotkey.profile"))
-        eventId = RESULT_EXPORT_HOTKEY_PROFILE;
-    else if (task == QLatin1String("import.dsp.profile"))
-        eventId = RESULT_IMPORT_DSP_PROFILE;
-    else if (task == QLatin1String("export.dsp.profile"))
-        eventId = RESULT_EXPORT_DSP_PROFILE;
+    const int eventId = archiveResultEvent(task);
     if (eventId >= 0)
         m_host.eventReceived(eventId, QVariant(result));
+}
+
+int HubObservers::archiveResultEvent(const QString& task)
+{
+    if (task == QLatin1String("import.hotkey.profile"))
+        return RESULT_IMPORT_HOTKEY_PROFILE;
+    if (task == QLatin1String("export.hotkey.profile"))
+        return RESULT_EXPORT_HOTKEY_PROFILE;
+    if (task == QLatin1String("import.dsp.profile"))
+        return RESULT_IMPORT_DSP_PROFILE;
+    if (task == QLatin1String("export.dsp.profile"))
+        return RESULT_EXPORT_DSP_PROFILE;
+    return -1;
 }
 
 void HubObservers::pluginAnalytics(const QString& eventName, const QJsonObject& params)

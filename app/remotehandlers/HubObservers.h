@@ -42,6 +42,8 @@ public:
     // becomes hub event 350, 348, 354 or 352 with the result; other tasks
     // raise nothing.
     void archiveFinished(const QJsonObject& result);
+    // The hub event of an archive task's end; -1 for any other task.
+    static int archiveResultEvent(const QString& task);
     // The plug-in system's ga(name, params): one usage event whose
     // parameters are the values read as text (others become empty text).
     void pluginAnalytics(const QString& eventName, const QJsonObject& params);

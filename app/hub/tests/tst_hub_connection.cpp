@@ -85,6 +85,12 @@ public:
     QString getPackageDisplayName(const QString&) override { return {}; }
     void setGaSetting(bool) override {}
     void setLocalManager(KxVantorPluginSystem* manager) override { managers << manager; }
+    bool notShowInstallHint() override { return false; }
+    void installHintSetting(bool) override {}
+    bool notShowRemoveHint() override { return false; }
+    void removeHintSetting(bool) override {}
+    QTime getLastUninstallTime() override { return QTime(); }
+    void recordLastUninstallTime() override {}
 
     int suspended = 0;
     QList<KxVantorPluginSystem*> managers;
@@ -280,11 +286,13 @@ void TestHubConnection::profileObjectsKeptForTheSameModel()
     emit system->userEvent(QJsonObject{{QStringLiteral("task"), QStringLiteral("buildIcon")}});
     QCOMPARE(m_userEvents, 1);
 
-    // The plug-in system's analytics go out as text parameters.
+    // The plug-in system's analytics go out with their text parameters; a
+    // value that is not text is sent as empty text.
     emit system->ga(QStringLiteral("PluginUsage"),
                     QJsonObject{{QStringLiteral("Name"), QStringLiteral("obs")}, {QStringLiteral("Count"), 3}});
     QCOMPARE(m_analytics.names(), QStringList{QStringLiteral("PluginUsage")});
-    QCOMPARE(m_analytics.events[0].second.value(QStringLiteral("Count")), QStringLiteral("3"));
+    QCOMPARE(m_analytics.events[0].second.value(QStringLiteral("Name")), QStringLiteral("obs"));
+    QCOMPARE(m_analytics.events[0].second.value(QStringLiteral("Count")), QString());
 
     // The profile service's archive results go to the hub by their task.
     QList<QPair<int, QObject*>> routed;

@@ -86,6 +86,7 @@ public:
     bool isPackageExisting(const QString& id) override { return known.contains(id); }
     QString getPackageDisplayName(const QString& id) override { return known.value(id); }
     void setGaSetting(bool) override {}
+    void setLocalManager(KxVantorPluginSystem*) override {}
     bool notShowInstallHint() override { return noInstallHint; }
     void installHintSetting(bool dontAsk) override { calls << QStringLiteral("installHintSetting:%1").arg(dontAsk); }
     bool notShowRemoveHint() override { return false; }

@@ -78,6 +78,13 @@ public:
     QObject* eventSource() override { return &source; }
     void setLanguage(int) override {}
     void setBearerAccessToken(const QString&) override {}
+    void setLocalManager(KxVantorPluginSystem*) override {}
+    bool notShowInstallHint() override { return false; }
+    void installHintSetting(bool) override {}
+    bool notShowRemoveHint() override { return false; }
+    void removeHintSetting(bool) override {}
+    QTime getLastUninstallTime() override { return QTime(); }
+    void recordLastUninstallTime() override {}
     void doFirstQueryList() override {}
     void doInstall(const QString& packageId) override { log << QStringLiteral("doInstall(%1)").arg(packageId); }
     void doInstallTriggerFromWeb(const QString&) override {}
