@@ -8,6 +8,7 @@
 #include "device/DeviceController.h"
 #include "hub/MainControllerStore.h"
 #include "plugins/KxVantorPluginSystem.h"
+#include "plugins/builtin/BuiltInValidator.h"
 #include "records/AppEventIds.h"
 #include "records/OrvSlotList.h"
 #include "settings/CommonSettingController.h"
@@ -26,6 +27,7 @@
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
+#include <QtCore/QJsonDocument>
 #include <QtCore/QJsonObject>
 #include <QtCore/QLoggingCategory>
 #include <QtCore/QRegularExpression>
@@ -651,6 +653,33 @@ void TestHubStore::importAfterUnzipped()
     QCOMPARE(raised.count(EVENT_STORE_CANCEL_PACKAGE), 0);
     QCOMPARE(raised.count(EVENT_IMPORT_PACKAGE_FAIL), 1);
     QVERIFY(!raised.events.last().second.value<QList<Error>>().isEmpty());
+    QVERIFY(!logged(QStringLiteral("Package Context")));
+
+    // A library package from a local file that passes its checks: only the
+    // -1 error, and the texts of an unusual case.
+    BuiltInValidator::setProbeProgram(QStringLiteral(PLUGIN_PROBE));
+    const QString good = root + QStringLiteral("/good");
+    writeFile(
+        good + QStringLiteral("/CategoryConfig.json"),
+        QJsonDocument(QJsonObject{
+                          {"category", "com.orvane.fixture"},
+                          {"title", "LAB_FIXTURE_PACKAGE"},
+                          {"library", QJsonObject{{"source", "Good"}, {"versionName", "1.2.3"}, {"versionCode", 7}}},
+                          {"dependency", QJsonObject{{"mac", "11.0"}, {"minApp", "1.1.2.48"}, {"minSdk", 4}}},
+                      })
+            .toJson());
+    QVERIFY(QFile::copy(QStringLiteral(PLUGIN_FIXTURE_LIBRARY), good + QStringLiteral("/libGood.so")));
+    g_log.clear();
+    raised.events.clear();
+    m_app.eventReceived(&m_app, EVENT_IMPORT_PACKAGE_AFTER_UNZIPPED,
+                        importSlots(good, QStringLiteral("good"), QJsonObject()));
+    QVERIFY(logged(QStringLiteral("Not support import libarary packages in RELEASE build")));
+    QCOMPARE(raised.count(EVENT_IMPORT_PACKAGE_FAIL), 1);
+    const QList<Error> only = raised.events.last().second.value<QList<Error>>();
+    QCOMPARE(only.size(), 1);
+    QCOMPARE(only.first().code, -1);
+    QCOMPARE(only.first().message, QStringLiteral("Invalid action in RELEASE build"));
+    QVERIFY(logged(QStringLiteral("[EVENT_IMPORT_PACKAGE_FAIL][Not usual cases]")));
     QVERIFY(!logged(QStringLiteral("Package Context")));
 
     // A widget package from a local file without an id: asked first; declined, nothing imported.
