@@ -228,6 +228,8 @@ public:
     void exitEventLoop(int code) override;
     void turnOffPanel() override;
     bool isAutoInstalling() override;
+    // Appends a store package id to the automatic installation queue.
+    void appendAutoInstallPackage(const QString& packageId);
     void setAutoInstalling(bool running) override;
     QStringList autoInstallQueue() override;
     void clearAutoInstallQueue() override;

@@ -3,6 +3,7 @@
 // handlers here. Anything else is ignored.
 
 #include "hub/HubLog.h"
+#include "hub/MainControllerStore.h"
 #include "hub/MainController.h"
 #include "hub/MainControllerImpl.h"
 
@@ -64,6 +65,7 @@ void MainController::installRoutes()
     installAccountRoutes();
     installSettingsRoutes();
     installMemberRoutes();
+    (new HubStoreHandlers(*this, d->launchedByLaunchd))->installRoutes();
 }
 
 void MainController::eventReceived(int eventId, const QVariant& value)

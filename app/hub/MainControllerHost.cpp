@@ -227,6 +227,11 @@ QStringList MainController::autoInstallQueue()
     return d->autoInstallQueue;
 }
 
+void MainController::appendAutoInstallPackage(const QString& packageId)
+{
+    d->autoInstallQueue << packageId;
+}
+
 void MainController::clearAutoInstallQueue()
 {
     d->autoInstallQueue.clear();

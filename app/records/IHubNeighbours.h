@@ -15,6 +15,7 @@
 
 #include <QtCore/QMap>
 #include <QtCore/QString>
+#include <QtCore/QTime>
 #include <QtCore/QVariant>
 
 #include <functional>
@@ -144,12 +145,19 @@ public:
     virtual bool isPackageExisting(const QString& packageId) = 0;
     virtual QString getPackageDisplayName(const QString& packageId) = 0;
     virtual void setGaSetting(bool enabled) = 0;
-    // The store's "show again" choices of its install and remove hints.
-    virtual void installHintSetting(bool show) = 0;
-    virtual void removeHintSetting(bool show) = 0;
     // The plug-in system whose local packages the store lists, or null while
     // the hub replaces it.
     virtual void setLocalManager(KxVantorPluginSystem* manager) = 0;
+
+    // The store's confirmation choices ("do not ask again" for installing and
+    // removing) and the time of day of the last uninstall request it recorded
+    // (invalid before the first).
+    virtual bool notShowInstallHint() = 0;
+    virtual void installHintSetting(bool dontAsk) = 0;
+    virtual bool notShowRemoveHint() = 0;
+    virtual void removeHintSetting(bool dontAsk) = 0;
+    virtual QTime getLastUninstallTime() = 0;
+    virtual void recordLastUninstallTime() = 0;
 };
 
 // The multi-action sequencer's operations the command routines call.

@@ -75,6 +75,10 @@ public:
     void installHintSetting(bool on) override { log << QStringLiteral("installHintSetting(%1)").arg(on); }
     void removeHintSetting(bool on) override { log << QStringLiteral("removeHintSetting(%1)").arg(on); }
     void setLocalManager(KxVantorPluginSystem*) override {}
+    bool notShowInstallHint() override { return false; }
+    bool notShowRemoveHint() override { return false; }
+    QTime getLastUninstallTime() override { return QTime(); }
+    void recordLastUninstallTime() override {}
 
     QObject source;
     QStringList log;

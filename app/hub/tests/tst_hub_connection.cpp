@@ -84,9 +84,13 @@ public:
     bool isPackageExisting(const QString&) override { return false; }
     QString getPackageDisplayName(const QString&) override { return {}; }
     void setGaSetting(bool) override {}
-    void installHintSetting(bool) override {}
-    void removeHintSetting(bool) override {}
     void setLocalManager(KxVantorPluginSystem* manager) override { managers << manager; }
+    bool notShowInstallHint() override { return false; }
+    void installHintSetting(bool) override {}
+    bool notShowRemoveHint() override { return false; }
+    void removeHintSetting(bool) override {}
+    QTime getLastUninstallTime() override { return QTime(); }
+    void recordLastUninstallTime() override {}
 
     int suspended = 0;
     QList<KxVantorPluginSystem*> managers;

@@ -80,6 +80,12 @@ public:
     void setLanguage(int) override {}
     void setBearerAccessToken(const QString&) override {}
     void setLocalManager(KxVantorPluginSystem*) override {}
+    bool notShowInstallHint() override { return false; }
+    void installHintSetting(bool) override {}
+    bool notShowRemoveHint() override { return false; }
+    void removeHintSetting(bool) override {}
+    QTime getLastUninstallTime() override { return QTime(); }
+    void recordLastUninstallTime() override {}
     void doFirstQueryList() override {}
     void doInstall(const QString& packageId) override { log << QStringLiteral("doInstall(%1)").arg(packageId); }
     void doInstallTriggerFromWeb(const QString&) override {}
@@ -94,8 +100,6 @@ public:
     bool isPackageExisting(const QString&) override { return false; }
     QString getPackageDisplayName(const QString& packageId) override { return names.value(packageId); }
     void setGaSetting(bool) override {}
-    void installHintSetting(bool) override {}
-    void removeHintSetting(bool) override {}
     QObject source;
     QMap<QString, QString> names;
 };
