@@ -59,7 +59,6 @@ public:
     static constexpr int kLockWaitMs = 100;
     static constexpr int kNotificationPollMs = 500;
     static constexpr int kLaunchWaits = 6;
-    static constexpr const char* kLogFolderName = "/CorvalenAppSystemAndLog";
 
     // Which routed hub operation an id goes to, and with which sender.
     enum class RouteSender
