@@ -8,7 +8,10 @@
 //     unplug <serial>
 //     log <serial>             one line per transfer of that controller:
 //                              "<kind> <result> <hex bytes>", then "end"
-// Every other command answers "ok" or "error <reason>".
+// Every other command answers "ok" or "error <reason>". When the program
+// ends, the channel sends "exit", every transfer of the run as
+// "<kind> <serial> <result> <hex bytes>", and "end", so a test sees what
+// happened to its controllers up to the last moment.
 
 #include "ZdSim.h"
 
@@ -22,6 +25,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
 #include <string>
 #include <thread>
 
@@ -153,16 +157,34 @@ QString handle(const QString& line)
     return QStringLiteral("error unknown command ") + command;
 }
 
+// The connected channel; writes to it are made under the lock.
+std::mutex g_writeLock;
+int g_channel = -1;
+
 bool writeAll(int fd, const QByteArray& bytes)
 {
     qsizetype done = 0;
     while (done < bytes.size()) {
-        const ssize_t n = ::write(fd, bytes.constData() + done, size_t(bytes.size() - done));
+        // A peer that went away must not end the program with SIGPIPE.
+        const ssize_t n = ::send(fd, bytes.constData() + done, size_t(bytes.size() - done), MSG_NOSIGNAL);
         if (n <= 0)
             return false;
         done += n;
     }
     return true;
+}
+
+void reportAtExit()
+{
+    QByteArray report("exit\n");
+    for (const TransferRecord& r : Bus::instance().log()) {
+        report += QByteArray(kindName(r.kind)) + ' ' + r.serial.toUtf8() + ' ' + QByteArray::number(r.result) + ' '
+                  + r.data.toHex() + '\n';
+    }
+    report += "end\n";
+    std::lock_guard<std::mutex> lock(g_writeLock);
+    if (g_channel >= 0)
+        writeAll(g_channel, report);
 }
 
 void serve(std::string path)
@@ -181,23 +203,34 @@ void serve(std::string path)
         ::close(fd);
         return;
     }
+    // The bus is made before the exit report is registered, so it is still
+    // there when the report runs.
+    Bus::instance();
+    {
+        std::lock_guard<std::mutex> lock(g_writeLock);
+        g_channel = fd;
+    }
+    std::atexit(reportAtExit);
     QByteArray pending;
     char buffer[4096];
-    for (;;) {
+    bool open = true;
+    while (open) {
         const ssize_t n = ::read(fd, buffer, sizeof buffer);
-        if (n <= 0)
+        // No line is longer than a megabyte.
+        if (n <= 0 || pending.size() + n > (1 << 20))
             break;
         pending.append(buffer, qsizetype(n));
-        if (pending.size() > (1 << 20))
-            break; // no line is that long
         qsizetype end;
-        while ((end = pending.indexOf('\n')) >= 0) {
+        while (open && (end = pending.indexOf('\n')) >= 0) {
             const QString line = QString::fromUtf8(pending.left(end)).trimmed();
             pending.remove(0, end + 1);
-            if (!writeAll(fd, handle(line).toUtf8() + '\n'))
-                break;
+            const QByteArray answer = handle(line).toUtf8() + '\n';
+            std::lock_guard<std::mutex> lock(g_writeLock);
+            open = writeAll(fd, answer);
         }
     }
+    std::lock_guard<std::mutex> lock(g_writeLock);
+    g_channel = -1;
     ::close(fd);
 }
 

@@ -42,7 +42,8 @@ private:
     QString home() const { return m_root.path() + QStringLiteral("/home"); }
     QString logFolder() const { return home() + QStringLiteral("/.local/share/Orvane Vantor/Logs"); }
     QProcessEnvironment environment() const;
-    bool start(QProcess& app, const QStringList& arguments = {});
+    // A process started without the channel never connects to it.
+    bool start(QProcess& app, const QStringList& arguments = {}, bool withChannel = true);
     // The text of every log file: a second instance renumbers the files at
     // its start while the first goes on writing into its own.
     QString log() const;
@@ -116,9 +117,12 @@ QProcessEnvironment TestRunningApp::environment() const
     return env;
 }
 
-bool TestRunningApp::start(QProcess& app, const QStringList& arguments)
+bool TestRunningApp::start(QProcess& app, const QStringList& arguments, bool withChannel)
 {
-    app.setProcessEnvironment(environment());
+    QProcessEnvironment env = environment();
+    if (!withChannel)
+        env.remove(QStringLiteral("ZDSIM_CONTROL"));
+    app.setProcessEnvironment(env);
     app.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     app.setStandardOutputFile(QProcess::nullDevice());
     app.start(QStringLiteral(ORV_SIM_EXECUTABLE), arguments);
@@ -224,7 +228,7 @@ void TestRunningApp::secondInstanceHandsOverItsLink()
 {
     QCOMPARE(m_app.state(), QProcess::Running);
     QProcess second;
-    QVERIFY(start(second, {QStringLiteral("--url_protocol=") + kLink}));
+    QVERIFY(start(second, {QStringLiteral("--url_protocol=") + kLink}, false));
     QVERIFY(second.waitForFinished(20000));
     QCOMPARE(second.exitStatus(), QProcess::NormalExit);
     QCOMPARE(second.exitCode(), 0);
@@ -242,12 +246,21 @@ void TestRunningApp::sigtermEndsAndNextStartIsFirst()
     const QString ended = log();
     QVERIFY(ended.contains(QStringLiteral("quit requested by signal")));
     QVERIFY(ended.contains(QStringLiteral("Corvalen int main() last line")));
-    if (ended.contains(QStringLiteral("[Turn on Panel]"))) {
-        // The controller was closed after its closing commands.
-        const QStringList transfers = command(QStringLiteral("log ") + kSerial);
-        QVERIFY(transfers.size() > 2);
-        QVERIFY2(transfers.at(transfers.size() - 2).startsWith(QLatin1String("close ")),
-                 qPrintable(transfers.join(QLatin1Char('\n'))));
+    // The simulator reports every transfer of the run as the program ends.
+    QStringList report;
+    QTRY_VERIFY_WITH_TIMEOUT(
+        [&] {
+            while (m_channel->canReadLine())
+                report.append(QString::fromUtf8(m_channel->readLine()).trimmed());
+            return report.contains(QStringLiteral("end"));
+        }(),
+        5000);
+    QVERIFY(report.contains(QStringLiteral("exit")));
+    const QStringList transfers =
+        report.filter(QRegularExpression(QStringLiteral("^\\S+ ") + kSerial + QLatin1Char(' ')));
+    if (!transfers.filter(QRegularExpression(QStringLiteral("^open "))).isEmpty()) {
+        // An opened controller was closed, after its closing commands.
+        QVERIFY2(transfers.last().startsWith(QLatin1String("close ")), qPrintable(transfers.join(QLatin1Char('\n'))));
     }
 
     // A start right afterwards takes the lock again and comes up as the first.
@@ -261,6 +274,10 @@ void TestRunningApp::sigtermEndsAndNextStartIsFirst()
     m_channel = m_control.nextPendingConnection();
     QTRY_VERIFY_WITH_TIMEOUT(log().count(loading) > shownBefore, 10000);
     QCOMPARE(again.state(), QProcess::Running);
+    QCOMPARE(command(QStringLiteral("plug zd44 SIMRUN0000002")), QStringList{QStringLiteral("ok")});
+    QCOMPARE(command(QStringLiteral("plug zd44 SIMRUN0000002")).value(0).left(5), QStringLiteral("error"));
+    QCOMPARE(command(QStringLiteral("unplug SIMRUN0000002")), QStringList{QStringLiteral("ok")});
+    QCOMPARE(command(QStringLiteral("unplug SIMRUN0000002")).value(0).left(5), QStringLiteral("error"));
     QVERIFY(stop(again, &exitCode));
     QCOMPARE(exitCode, 0);
 }
