@@ -30,6 +30,7 @@
 #include <functional>
 #include <memory>
 
+struct AccountInfo;
 struct DeviceInfo;
 class DeviceController;
 class KxProfileController;
@@ -170,6 +171,19 @@ public:
     void showUpgradeDriver();
     void showNoInternetInfo();
 
+    // The member account, the linked streaming accounts and the store
+    // hand-offs (MainControllerAccount.cpp). Without a network probe the
+    // login check counts the network as reachable.
+    void checkAccountLogin(bool force);
+    void notifyClearCdnAccount();
+    void notifyUpdateTwitchToken(const QMap<QString, QList<QString>>& tokens);
+    void notifyUpdateYoutubeToken(const QString& category);
+    void updateWidgetStoreToken();
+    QString getProfileTitleFromProfileId(const QString& profileId);
+    void updateKxDeviceWidgetsProfiles();
+    void executeKxTutorial();
+    bool isLoggedIn() const;
+
     // The command tables (filled by init).
     void installRemoteEventHandler();
     void initRCCRoutineTable();
@@ -300,6 +314,14 @@ private:
     void installRoutes();
     void installDeviceRoutes();
     ParserTaskCommand& resultParser();
+    void installAccountRoutes();
+    void installSettingsRoutes();
+    void installMemberRoutes();
+    void sendFeedback(const QVariant& data);
+    void updateAccountList(QList<AccountInfo> list);
+    // Runs a handler that writes the keychain; events delivered meanwhile run
+    // after it, in order.
+    void runCredentialWrite(const std::function<void()>& handler);
     void notYetBuilt(const char* operation) const;
     void runRollback();
     void raiseProfileSwitch(const QString& profileId);

@@ -374,8 +374,8 @@ void MainController::showDeviceDisconnected()
     }
     if (IWidgetStoreInstaller* store = d->neighbours.widgetStore)
         store->suspendCurrentPackageTask();
-    d->flow.autoInstallQueue.clear();
-    d->flow.autoInstalling = false;
+    d->autoInstallQueue.clear();
+    d->autoInstalling = false;
 }
 
 void MainController::showDeviceLoading(bool show)

@@ -61,6 +61,9 @@ void MainController::installRoutes()
     setRoute(EVENT_INIT_MAIN_UI, RouteSender::None, [this](QObject*, int, const QVariant&) { initMainUi(); });
     installDeviceRoutes();
     setRoute(EVENT_BURN_FW, RouteSender::None, [this](QObject*, int, const QVariant&) { burnFW(); });
+    installAccountRoutes();
+    installSettingsRoutes();
+    installMemberRoutes();
 }
 
 void MainController::eventReceived(int eventId, const QVariant& value)
@@ -80,6 +83,12 @@ QObject* MainController::context()
 
 void MainController::eventReceived(QObject* sender, int eventId, const QVariant& data)
 {
+    // A handler is writing the keychain: its bounded wait delivers events,
+    // which run after it, in order.
+    if (d->credentialWriteDepth > 0) {
+        d->pendingEvents.append(Impl::PendingEvent{sender, eventId, data});
+        return;
+    }
     if (d->device && d->device->eventProcessed(eventId, data, d->mixer))
         return;
     if (!inApplicationRange(eventId) && !inStoreRange(eventId))

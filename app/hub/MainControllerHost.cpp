@@ -182,25 +182,9 @@ AudioMixer::MicCoreData MainController::getMicEffectData(const QString&)
     return AudioMixer::MicCoreData();
 }
 
-QMap<QString, QStringList> MainController::twitchAccounts()
-{
-    notYetBuilt("twitchAccounts");
-    return {};
-}
-
 void MainController::triggerTouchEffect(const QVariant&)
 {
     notYetBuilt("triggerTouchEffect");
-}
-
-void MainController::updateAutoInstallingProgress()
-{
-    notYetBuilt("updateAutoInstallingProgress");
-}
-
-void MainController::InstallNextPackageOrHidePackageInstallWindow()
-{
-    notYetBuilt("InstallNextPackageOrHidePackageInstallWindow");
 }
 
 void MainController::doKnobChangeAudioMixerModeDeckDeviceSyncWorkaround()
@@ -264,12 +248,6 @@ bool MainController::refreshWhenPackageInstalled()
         return false;
     dealer->refreshWhenPackageInstalled();
     return true;
-}
-
-QMap<QString, QStringList> MainController::youtubeAccounts()
-{
-    notYetBuilt("youtubeAccounts");
-    return {};
 }
 
 IMultiActionSteps* MainController::multiActionSteps()

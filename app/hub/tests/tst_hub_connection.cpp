@@ -84,6 +84,8 @@ public:
     bool isPackageExisting(const QString&) override { return false; }
     QString getPackageDisplayName(const QString&) override { return {}; }
     void setGaSetting(bool) override {}
+    void installHintSetting(bool) override {}
+    void removeHintSetting(bool) override {}
     void setLocalManager(KxVantorPluginSystem* manager) override { managers << manager; }
 
     int suspended = 0;
@@ -387,6 +389,8 @@ void TestHubConnection::removalClosesAndShowsDisconnected()
     QVERIFY(info);
     info->calls.clear();
     const int suspended = m_store.suspended;
+    // An automatic installation in progress ends with the device.
+    m_app.setAutoInstalling(true);
     ZdSim::Bus::instance().clearLog();
     m_app.onDeviceLeft(idOf(ZdSim::Model::ZD77, kSerialA));
 
@@ -399,6 +403,7 @@ void TestHubConnection::removalClosesAndShowsDisconnected()
     QVERIFY(pageShown(MainWindow::PAGE_VANTOR_INFO));
     QVERIFY(info->calls.contains(QStringLiteral("setStackPage(1202)")));
     QCOMPARE(m_store.suspended, suspended + 1);
+    QVERIFY(!m_app.isAutoInstalling());
 }
 
 void TestHubConnection::loadingPageFallsBackToDisconnected()

@@ -31,6 +31,7 @@ class Cloud : public ICloudAccountRequests, Recording
 public:
     using Recording::Recording;
     QObject* eventSource() override { return &source; }
+    void initAccessTokenInfo(const AccessTokenInfo&) override {}
     void doRefreshToken(bool) override { log << "doRefreshToken()"; }
     void doRequestCdnList() override { log << "doRequestCdnList()"; }
     void doGetTwitchBroadCaster(const QString& accountId, const QString& userName) override
@@ -93,6 +94,8 @@ public:
     bool isPackageExisting(const QString&) override { return false; }
     QString getPackageDisplayName(const QString& packageId) override { return names.value(packageId); }
     void setGaSetting(bool) override {}
+    void installHintSetting(bool) override {}
+    void removeHintSetting(bool) override {}
     QObject source;
     QMap<QString, QString> names;
 };
