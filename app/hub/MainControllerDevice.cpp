@@ -69,7 +69,7 @@ void MainController::installDeviceRoutes()
             eventReceived_deviceConnectEvent(sender, eventId, data);
         });
     setRoute(EVENT_SHOW_LOADING_PAGE, RouteSender::None,
-             [this](QObject*, int, const QVariant& data) { showDeviceLoading(data.toBool()); });
+             [this](QObject*, int, const QVariant&) { showDeviceLoading(true); });
     setRoute(EVENT_INIT_COMMAND_SERVER, RouteSender::None,
              [this](QObject*, int, const QVariant&) { initRemoteCommandController(); });
 }

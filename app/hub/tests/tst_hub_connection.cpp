@@ -420,7 +420,8 @@ void TestHubConnection::loadingPageFallsBackToDisconnected()
     QTest::qWait(100);
     QVERIFY(info->calls.isEmpty());
 
-    m_app.eventReceived(&m_app, EVENT_SHOW_LOADING_PAGE, true);
+    // The start-up raises 58 with 0, as every start-up event: it still shows.
+    m_app.eventReceived(&m_app, EVENT_SHOW_LOADING_PAGE, 0);
     QVERIFY(pageShown(MainWindow::PAGE_LOADING_DEVICE));
     QVERIFY(!pageShown(MainWindow::PAGE_VANTOR_INFO));
     // 12 000 ms scaled.
