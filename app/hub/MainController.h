@@ -30,6 +30,7 @@
 #include <functional>
 #include <memory>
 
+struct AccountInfo;
 struct DeviceInfo;
 class DeviceController;
 class KxProfileController;
@@ -257,6 +258,16 @@ public:
     QJsonObject getSlobsWebsocketInfoJson() const;
     int getWidgetPage(const QString& profileId) const;
 
+    // Plug-in task events 400-421 (MainControllerPluginTasks.cpp) and hot-key
+    // profile events 550-557 (MainControllerProfileEvents.cpp); both act only
+    // for the application object as sender.
+    void eventReceived_pluginTask(QObject* sender, int eventId, const QVariant& data);
+    void eventReceived_profileEvent_widget(QObject* sender, int eventId, const QVariant& data);
+    // The id of the plug-in last created, pasted or restored.
+    QString rememberedPluginId() const;
+    // The streaming accounts linked to the member.
+    void setLinkedAccounts(const QList<AccountInfo>& accounts);
+
 signals:
     void eventDidDispatch(QObject* sender, int eventId, const QVariant& data);
     void profileTask(QObject* sender, int eventId, const QVariant& data);
@@ -299,6 +310,7 @@ private:
     void rebootNow();
     void installRoutes();
     void installDeviceRoutes();
+    void installHandlerRoutes();
     ParserTaskCommand& resultParser();
     void notYetBuilt(const char* operation) const;
     void runRollback();

@@ -3,6 +3,7 @@
 
 #include "hub/MainController.h"
 #include "hub/MainControllerDeviceState.h"
+#include "hub/MainControllerHandlerState.h"
 
 #include "base/DeviceInfo.h"
 #include "device/DeviceController.h"
@@ -98,4 +99,5 @@ struct MainController::Impl
     // The dialogs before the main window.
     std::unique_ptr<UiPopupFactory> startupPopups;
     HubDeviceFlow flow;
+    HubHandlerState handlerState;
 };
