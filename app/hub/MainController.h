@@ -263,6 +263,17 @@ public:
     // for the application object as sender.
     void eventReceived_pluginTask(QObject* sender, int eventId, const QVariant& data);
     void eventReceived_profileEvent_widget(QObject* sender, int eventId, const QVariant& data);
+    // Microphone events 511-516 and microphone effect events 1051-1067
+    // (MainControllerMic.cpp); both act only for the application object.
+    void eventReceived_micChangeEvent(QObject* sender, int eventId, const QVariant& data);
+    void eventReceived_audioEffectChangeEvent(QObject* sender, int eventId, const QVariant& data);
+    // The microphone preamplifier's cut and boost for a gain step of an input.
+    struct PgaGain
+    {
+        int cut = 0;
+        int boost = 0;
+    };
+    static PgaGain pgaGainFor(AudioMixer::MicType input, int step);
     // The id of the plug-in last created, pasted or restored.
     QString rememberedPluginId() const;
     // The streaming accounts linked to the member.

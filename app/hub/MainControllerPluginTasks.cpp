@@ -140,6 +140,15 @@ void MainController::installHandlerRoutes()
                    EVENT_PROFILE_WIDGET_UPDATE_TITLE, EVENT_PROFILE_WIDGET_SWITCH, EVENT_PROFILE_WIDGET_RESTORE,
                    EVENT_PROFILE_WIDGET_PAGE_CHANGED})
         setRoute(id, RouteSender::Application, profileEvent);
+
+    for (int id = EVENT_CHANCE_MIC_TPYE; id <= EVENT_CHANGE_MIC_DEVICE_ICON; ++id)
+        setRoute(id, RouteSender::Application, [this](QObject* sender, int eventId, const QVariant& data) {
+            eventReceived_micChangeEvent(sender, eventId, data);
+        });
+    for (int id = EVENT_NOISE_GATE_ENABLE; id <= EVENT_EQ_PRESET; ++id)
+        setRoute(id, RouteSender::Application, [this](QObject* sender, int eventId, const QVariant& data) {
+            eventReceived_audioEffectChangeEvent(sender, eventId, data);
+        });
 }
 
 void MainController::eventReceived_pluginTask(QObject* sender, int eventId, const QVariant& data)
