@@ -263,6 +263,10 @@ public:
     // for the application object as sender.
     void eventReceived_pluginTask(QObject* sender, int eventId, const QVariant& data);
     void eventReceived_profileEvent_widget(QObject* sender, int eventId, const QVariant& data);
+    // Mixer profile events 558-564 (MainControllerMixerEvents.cpp); only for
+    // the application object as sender. 564 resets the profile it names.
+    void eventReceived_profileEvent_mixer(QObject* sender, int eventId, const QVariant& data);
+    void resetMixerProfile(const QString& id);
     // Microphone events 511-516 and microphone effect events 1051-1067
     // (MainControllerMic.cpp); both act only for the application object.
     void eventReceived_micChangeEvent(QObject* sender, int eventId, const QVariant& data);

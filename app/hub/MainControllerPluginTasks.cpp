@@ -141,6 +141,11 @@ void MainController::installHandlerRoutes()
                    EVENT_PROFILE_WIDGET_PAGE_CHANGED})
         setRoute(id, RouteSender::Application, profileEvent);
 
+    for (int id : {EVENT_PROFILE_MIXER_CREATE, EVENT_PROFILE_MIXER_COPY, EVENT_PROFILE_MIXER_DELETE,
+                   EVENT_PROFILE_MIXER_UPDATE_TITLE, EVENT_PROFILE_MIXER_SWITCH, EVENT_PROFILE_MIXER_UPDATE_CONTENT})
+        setRoute(id, RouteSender::Application, [this](QObject* sender, int eventId, const QVariant& data) {
+            eventReceived_profileEvent_mixer(sender, eventId, data);
+        });
     for (int id = EVENT_CHANCE_MIC_TPYE; id <= EVENT_CHANGE_MIC_DEVICE_ICON; ++id)
         setRoute(id, RouteSender::Application, [this](QObject* sender, int eventId, const QVariant& data) {
             eventReceived_micChangeEvent(sender, eventId, data);

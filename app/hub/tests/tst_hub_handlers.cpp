@@ -9,6 +9,8 @@
 #include "plugins/builtin/BuiltInActionRegistry.h"
 #include "profiles/profileservices/KxProfileController.h"
 #include "records/AppEventIds.h"
+#include "records/AudioMixerData.h"
+#include "profiles/results/ParserTaskCommand.h"
 #include "settings/CommonSettingController.h"
 #include "tasks/PluginTaskCommand.h"
 #include "ui/MainWindow.h"
@@ -131,6 +133,10 @@ private slots:
     void copyKeepsSourcePagesAndOrdersFollowUps();
     void switchToCurrentAndDummy();
     void pageIndicatorAndRestore();
+    // Mixer profiles.
+    void mixerResetStoresDefaults();
+    void mixerCreateAndSwitchHideTheSwitchWindow();
+    void mixerDeleteRemovesEffectSettingsEvenWhenItFails();
 
 private:
     QJsonObject run(const QJsonObject& task)
@@ -480,6 +486,79 @@ void TestHubHandlers::pageIndicatorAndRestore()
     send(EVENT_PROFILE_WIDGET_RESTORE, data);
     QCOMPARE(CommonSettingController::getInstance()->getWidgetsPage(current), 2);
     QCOMPARE(m_app.getHotkeyProfileId(), current);
+}
+
+void TestHubHandlers::mixerResetStoresDefaults()
+{
+    m_app.initMixerProfiles();
+    const QString current = m_app.audioMixerData().profileId;
+    QVERIFY(!current.isEmpty());
+    PluginTaskCommand tasks;
+    // Something other than the defaults first.
+    run(tasks.updateMixerDeckMutedAndVolume(current, 1, true, 20));
+    run(tasks.updateMixerKnobMutedAndVolume(current, 0, 3, true, 90));
+    run(tasks.updateMixerKnobMonitor(current, 1, 5, true));
+    run(tasks.updateMixerProfileMode(current, 1));
+    run(tasks.updateMixerProfileOutput(current, 1));
+    m_app.audioMixerData().mixerMode = 1;
+
+    send(EVENT_PROFILE_MIXER_UPDATE_CONTENT, current);
+
+    QJsonObject content = run(tasks.queryMixerProfileContent(current));
+    const QList<AudioMixer::PluginAudioMixerNode> decks = ParserTaskCommand().parserMixerProfileContent(content);
+    QCOMPARE(decks.size(), 2);
+    for (const AudioMixer::PluginAudioMixerNode& deck : decks) {
+        QCOMPARE(deck.volume, 100);
+        QVERIFY(!deck.muted);
+        QVERIFY(deck.knobs.size() >= 6);
+        for (int k = 0; k < 6; ++k) {
+            QCOMPARE(deck.knobs.at(k).volume, 50);
+            QVERIFY(!deck.knobs.at(k).muted);
+            QVERIFY(!deck.knobs.at(k).monitor);
+        }
+    }
+    QJsonObject mode = run(tasks.queryMixerMode(current));
+    QCOMPARE(ParserTaskCommand().parserMixerMode(mode), 0);
+    QJsonObject output = run(tasks.queryMixerOutput(current));
+    QCOMPARE(ParserTaskCommand().parserMixerOutput(output), 0);
+    QCOMPARE(m_app.audioMixerData().mixerMode, 0);
+    QCOMPARE(m_app.audioMixerData().deckSelected, 0);
+}
+
+void TestHubHandlers::mixerCreateAndSwitchHideTheSwitchWindow()
+{
+    const QString before = m_app.audioMixerData().profileId;
+    RaisedEvents raised(m_app);
+    m_app.audioMixerData().modeDeckPreset = false;
+    send(EVENT_PROFILE_MIXER_CREATE, QVariantList{{}, {}, QStringLiteral("Podcast")});
+    const QString created = m_app.audioMixerData().profileId;
+    QVERIFY(created != before);
+    QTRY_VERIFY_WITH_TIMEOUT(raised.count(EVENT_HIDE_PROFILE_SWITCH_WINDOW) >= 1, 2000);
+    QTest::qWait(30);
+
+    QVariantList data(22);
+    data[21] = before;
+    raised.events.clear();
+    send(EVENT_PROFILE_MIXER_SWITCH, data);
+    QCOMPARE(m_app.audioMixerData().profileId, before);
+    QTRY_VERIFY_WITH_TIMEOUT(raised.count(EVENT_HIDE_PROFILE_SWITCH_WINDOW) >= 1, 2000);
+    QTest::qWait(50);
+}
+
+void TestHubHandlers::mixerDeleteRemovesEffectSettingsEvenWhenItFails()
+{
+    CommonSettingController* settings = CommonSettingController::getInstance();
+    const QString ghost = QStringLiteral("no-such-mixer-profile");
+    settings->createMicEffect(ghost);
+    QVERIFY(settings->isMicEffectExist(ghost));
+    QVariantList data(22);
+    data[21] = ghost;
+    RaisedEvents raised(m_app);
+    send(EVENT_PROFILE_MIXER_DELETE, data);
+    QCOMPARE(linesWith(QStringLiteral("EVENT_PROFILE_MIXER_DELETE")), 1);
+    QVERIFY(!settings->isMicEffectExist(ghost));
+    QTest::qWait(30);
+    QCOMPARE(raised.count(EVENT_HIDE_PROFILE_SWITCH_WINDOW), 0);
 }
 
 ORV_HUB_TEST_MAIN(TestHubHandlers, 0.02)
