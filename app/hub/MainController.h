@@ -267,6 +267,13 @@ public:
     // the application object as sender. 564 resets the profile it names.
     void eventReceived_profileEvent_mixer(QObject* sender, int eventId, const QVariant& data);
     void resetMixerProfile(const QString& id);
+    // Microphone DSP profile events 351-354 and 565-570
+    // (MainControllerDspEvents.cpp); the sender is not looked at.
+    void eventReceived_profileEvent_dsp(QObject* sender, int eventId, const QVariant& data);
+    // The DSP profile list and the last used one into the UI.
+    void reloadMicDspProfileList();
+    // Asks the actions to query the DSP profiles again.
+    void sendDspProfilesQuery();
     // Microphone events 511-516 and microphone effect events 1051-1067
     // (MainControllerMic.cpp); both act only for the application object.
     void eventReceived_micChangeEvent(QObject* sender, int eventId, const QVariant& data);

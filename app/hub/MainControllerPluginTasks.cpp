@@ -146,6 +146,13 @@ void MainController::installHandlerRoutes()
         setRoute(id, RouteSender::Application, [this](QObject* sender, int eventId, const QVariant& data) {
             eventReceived_profileEvent_mixer(sender, eventId, data);
         });
+    for (int id : {SETTING_EVENT_EXPORT_DSP_PROFILE, RESULT_EXPORT_DSP_PROFILE, EVENT_DSP_PROFILE_DOWNLOADED,
+                   RESULT_IMPORT_DSP_PROFILE, EVENT_PROFILE_DSP_CREATE, EVENT_PROFILE_DSP_COPY,
+                   EVENT_PROFILE_DSP_DELETE, EVENT_PROFILE_DSP_UPDATE_TITLE, EVENT_PROFILE_DSP_SWITCH,
+                   EVENT_PROFILE_DSP_RESTORE})
+        setRoute(id, RouteSender::None, [this](QObject* sender, int eventId, const QVariant& data) {
+            eventReceived_profileEvent_dsp(sender, eventId, data);
+        });
     for (int id = EVENT_CHANCE_MIC_TPYE; id <= EVENT_CHANGE_MIC_DEVICE_ICON; ++id)
         setRoute(id, RouteSender::Application, [this](QObject* sender, int eventId, const QVariant& data) {
             eventReceived_micChangeEvent(sender, eventId, data);

@@ -19,6 +19,11 @@
 #include "ZdSimSettings.h"
 #include "ZdSimTestSupport.h"
 
+#include <QtCore/QJsonArray>
+#include <QtCore/QDir>
+#include <QtCore/QFileInfo>
+#include <QtCore/QTemporaryDir>
+#include <QtGui/QImage>
 #include <QtTest/QTest>
 
 using namespace HubTest;
@@ -37,6 +42,32 @@ public:
 
     EasyDspProfileHelper facade;
     bool withFacade = true;
+};
+
+// Records the downloaded files the store is asked to remove.
+class RecordingStore : public IWidgetStoreInstaller
+{
+public:
+    QObject* eventSource() override { return nullptr; }
+    void setLanguage(int) override {}
+    void setBearerAccessToken(const QString&) override {}
+    void doFirstQueryList() override {}
+    void doInstall(const QString&) override {}
+    void doInstallTriggerFromWeb(const QString&) override {}
+    void doUpdate(const QString&) override {}
+    void doCancel(const QString&, bool) override {}
+    void doUninstall(const QString&, std::function<void(int)>) override {}
+    void doHotkeyProfileDownload(const QString&) override {}
+    void doAudioProfileDownload(const QString&) override {}
+    void doHotkeyProfileFileRemove(const QString&) override {}
+    void doAudioProfileFileRemove(const QString& path) override { removed << path; }
+    void suspendCurrentPackageTask() override {}
+    bool isPackageExisting(const QString&) override { return false; }
+    QString getPackageDisplayName(const QString&) override { return {}; }
+    void setGaSetting(bool) override {}
+    void setLocalManager(KxVantorPluginSystem*) override {}
+
+    QStringList removed;
 };
 
 QVariantList micList(const QString& profile, int type, int xlr, int phantom, int jack, const QString& text)
@@ -71,6 +102,11 @@ private slots:
     void echoRestoreGivesTheEditorAResetRecord();
     void switchesAndPresetsStored();
     void withoutFacadeOrOtherSenderNothingChanges();
+    // DSP profiles.
+    void createdProfileHasTheDefaultDevice();
+    void deletingTheCurrentSwitchesToTheLastRemaining();
+    void importResult();
+    void exportThenImportDownloaded();
 
 private:
     QString profile() { return m_app.facade.lastUsed(); }
@@ -80,12 +116,33 @@ private:
         return ZdSim::Bus::instance().find(kSerial);
     }
 
+    QVariantList profileEvent(const QString& id, const QString& title)
+    {
+        QVariantList l(22);
+        l[2] = title;
+        l[21] = id;
+        return l;
+    }
+    QStringList dspIds()
+    {
+        QJsonObject reply;
+        m_app.facade.list(reply);
+        QStringList ids;
+        for (const QJsonValue& v : reply.value("success").toArray())
+            ids << v.toObject().value("id").toString();
+        return ids;
+    }
+
     MicTestApp& m_app;
     RecordingPage* m_dsp = nullptr;
+    RecordingStore m_store;
 };
 
 void TestHubMic::initTestCase()
 {
+    HubNeighbours n;
+    n.widgetStore = &m_store;
+    m_app.setNeighbours(n);
     m_app.setMainWindowSetup([](MainWindow& w) { UiRecording::registerAll(w); });
     m_app.init();
     m_app.eventReceived(&m_app, EVENT_INIT_COMMON_SETTING, 0);
@@ -283,6 +340,72 @@ void TestHubMic::withoutFacadeOrOtherSenderNothingChanges()
     // Not a record of the effect: the profile id reads empty, nothing stored.
     send(EVENT_ECHO_ENABLE, QStringLiteral("garbage"));
     QCOMPARE(m_app.facade.isEchoEnabled(profile()), before);
+}
+
+void TestHubMic::createdProfileHasTheDefaultDevice()
+{
+    const QString before = profile();
+    send(EVENT_PROFILE_DSP_CREATE, profileEvent(QString(), QStringLiteral("Studio")));
+    const QString created = profile();
+    QVERIFY(created != before);
+    QCOMPARE(m_app.facade.getTitle(created), QStringLiteral("Studio"));
+    QCOMPARE(m_app.facade.getDeviceName(created), QStringLiteral("Orvane ZM55"));
+    QCOMPARE(m_app.facade.getDeviceIcon(created), QStringLiteral(":/images/img_dsp_default_zm55.png"));
+    QVERIFY(!QImage(m_app.facade.getDeviceIcon(created)).isNull());
+    QVERIFY(m_dsp->calls.contains(QStringLiteral("setupMicDspProfiles(%1,%2)")
+                                      .arg(dspIds().size())
+                                      .arg(dspIds().indexOf(created))));
+    // The export result is not this handler's.
+    m_dsp->calls.clear();
+    send(RESULT_EXPORT_DSP_PROFILE, QVariant(QJsonObject{{"success", QJsonObject{}}}));
+    QVERIFY(m_dsp->calls.isEmpty());
+    QCOMPARE(profile(), created);
+}
+
+void TestHubMic::deletingTheCurrentSwitchesToTheLastRemaining()
+{
+    send(EVENT_PROFILE_DSP_CREATE, profileEvent(QString(), QStringLiteral("One")));
+    send(EVENT_PROFILE_DSP_CREATE, profileEvent(QString(), QStringLiteral("Two")));
+    const QStringList ids = dspIds();
+    QVERIFY(ids.size() >= 3);
+    const QString victim = ids.first();
+    send(EVENT_PROFILE_DSP_SWITCH, profileEvent(victim, QString()));
+    QCOMPARE(profile(), victim);
+    send(EVENT_PROFILE_DSP_DELETE, profileEvent(victim, QStringLiteral("One")));
+    QStringList remaining = ids;
+    remaining.removeAll(victim);
+    QCOMPARE(dspIds(), remaining);
+    QCOMPARE(profile(), remaining.last());
+}
+
+void TestHubMic::importResult()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("downloaded.dsp"));
+    m_store.removed.clear();
+    send(RESULT_IMPORT_DSP_PROFILE, QVariant(QJsonObject{{"error", "broken archive"}}));
+    QVERIFY(m_store.removed.isEmpty());
+    send(RESULT_IMPORT_DSP_PROFILE, QVariant(QJsonObject{{"success", QJsonObject{{"path", path}, {"profileId", "p"}}}}));
+    QCOMPARE(m_store.removed, QStringList{path});
+    // Not an object at all: read as a failure.
+    send(RESULT_IMPORT_DSP_PROFILE, QStringLiteral("garbage"));
+    QCOMPARE(m_store.removed.size(), 1);
+}
+
+void TestHubMic::exportThenImportDownloaded()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("exported.dsp"));
+    send(SETTING_EVENT_EXPORT_DSP_PROFILE, QVariant(QJsonObject{{"id", profile()}, {"path", path}}));
+    // The archive gets the store's suffix.
+    QTRY_VERIFY_WITH_TIMEOUT(QDir(dir.path()).entryList(QDir::Files).size() == 1, 5000);
+    const QString written = dir.filePath(QDir(dir.path()).entryList(QDir::Files).first());
+    QVERIFY(written.startsWith(path));
+    QTest::qWait(50);
+    const int before = int(dspIds().size());
+    send(EVENT_DSP_PROFILE_DOWNLOADED, QVariant(QJsonObject{{"path", written}}));
+    QCOMPARE(int(dspIds().size()), before); // not at once
+    QTRY_COMPARE_WITH_TIMEOUT(int(dspIds().size()), before + 1, 5000);
 }
 
 int main(int argc, char** argv)
