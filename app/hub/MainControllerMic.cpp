@@ -61,6 +61,23 @@ T recordOf(const QVariant& data)
     return data.value<T>();
 }
 
+// True when the event carries the editor record of its effect.
+bool carriesEffectRecord(int eventId, const QVariant& data)
+{
+    QMetaType expected;
+    if (eventId <= EVENT_NOISE_GATE_PARAMS)
+        expected = QMetaType::fromType<AudioMixer::MicNoiseGate>();
+    else if (eventId <= EVENT_COMPRESSOR_PARAMS)
+        expected = QMetaType::fromType<AudioMixer::MicCompressor>();
+    else if (eventId <= EVENT_ECHO_PARAMS)
+        expected = QMetaType::fromType<AudioMixer::MicEcho>();
+    else if (eventId <= EVENT_REVERB_PRESET)
+        expected = QMetaType::fromType<AudioMixer::MicReverb>();
+    else
+        expected = QMetaType::fromType<AudioMixer::MicEQ>();
+    return data.metaType() == expected;
+}
+
 // The stored bands of an equaliser preset, each band that cannot be read at
 // its default.
 QList<KxEffect::Equalizer> storedBands(EasyDspProfileHelper& dsp, const QString& profile, int preset)
@@ -147,7 +164,8 @@ void MainController::eventReceived_micChangeEvent(QObject* sender, int eventId, 
         break;
     case EVENT_CHANGE_MIC_DEVICE_ICON:
         dsp->setDeviceIcon(profile, textAt(list, kMicIcon));
-        if (d->settings)
+        // Without a chosen file there is no folder to remember.
+        if (d->settings && !textAt(list, kChosenFile).isEmpty())
             d->settings->setFileDialogDir(QFileInfo(textAt(list, kChosenFile)).absolutePath());
         updateGoogleAnalytics(QStringLiteral("ChangeMicIcon"), {});
         break;
@@ -163,6 +181,11 @@ void MainController::eventReceived_audioEffectChangeEvent(QObject* sender, int e
     DeviceController* device = d->device.get();
     if (!dsp || !device || !device->hasAudioEffectInterface())
         return;
+    // Another payload would reach the controller as a record of zeros.
+    if (!carriesEffectRecord(eventId, data)) {
+        qCWarning(lcHub) << "effect event without its editor record dropped" << eventId << data.typeName();
+        return;
+    }
     ParserTaskCommand& views = resultParser();
     UiController* ui = d->ui;
     RemoteCommandController* server = d->commandServer;

@@ -2,6 +2,7 @@
 // ZD77 on the virtual bus, the real profile service and plug-in system in a
 // temporary home, recording pages and popups, and timers scaled.
 
+#include "HubSubscriber.h"
 #include "HubTestSupport.h"
 
 #include "device/DeviceController.h"
@@ -25,6 +26,7 @@
 #include "KxDeviceManager.h"
 #include "OrvClock.h"
 #include "ZdSim.h"
+#include "ZdSimInput.h"
 #include "ZdSimTestSupport.h"
 
 #include <QtCore/QJsonArray>
@@ -119,6 +121,7 @@ private slots:
     void init();
     // Plug-in tasks.
     void functionKeyCreatedAtOffset();
+    void keyRoadEndToEnd();
     void titleSplit_data();
     void titleSplit();
     void shortListReadsEmpty();
@@ -135,6 +138,8 @@ private slots:
     void pageIndicatorAndRestore();
     // Mixer profiles.
     void mixerResetStoresDefaults();
+    void mixerResetAnnouncesTheDefaults();
+    void groupCloneAndPageIndicatorMessages();
     void mixerCreateAndSwitchHideTheSwitchWindow();
     void mixerDeleteRemovesEffectSettingsEvenWhenItFails();
 
@@ -246,6 +251,36 @@ void TestHubHandlers::functionKeyCreatedAtOffset()
     QVERIFY(m_panel->calls.contains(QStringLiteral("setupPluginPos(ptr,100,101,0)")));
 }
 
+void TestHubHandlers::keyRoadEndToEnd()
+{
+    send(PLUGIN_TASK_CREATE_PLUGIN,
+         pluginList(kAction, QStringLiteral("Sys - Delay"), QStringLiteral("function_key"), 100, 100));
+    const QString id = m_app.rememberedPluginId();
+    QVERIFY(!id.isEmpty());
+    // The panel knows the action on function key 0 and, when the key is
+    // triggered, raises 410 with its id, as the real panel does.
+    auto* zd77 = dynamic_cast<RecordingZd77Panel*>(m_panel);
+    QVERIFY(zd77);
+    zd77->functionKeyId = id;
+    m_panel->calls.clear();
+    m_analytics.events.clear();
+    const int triggered = TestAction::g_triggered;
+
+    const ZdSim::ControllerPtr device = ZdSim::Bus::instance().find(kSerial);
+    QVERIFY(device);
+    // Function key 0 down and up, as the controller reports it on the wire.
+    device->injectInput(ZdSim::InputReport().keys(0x08).bytes());
+    device->injectInput(ZdSim::InputReport().bytes());
+    QTRY_VERIFY_WITH_TIMEOUT(m_panel->calls.contains(QStringLiteral("triggerFunctionKeyPlugin(0)")), 5000);
+    m_panel->raiseEvent(PLUGIN_TASK_EXEC_PLUGIN_ACTION, id);
+
+    QTRY_COMPARE_WITH_TIMEOUT(TestAction::g_triggered, triggered + 1, 5000);
+    QVERIFY(m_analytics.names().contains(QStringLiteral("HotkeyTrigger")));
+    for (const auto& e : std::as_const(m_analytics.events))
+        if (e.first == QStringLiteral("HotkeyTrigger"))
+            QCOMPARE(e.second.value("Name"), kAction);
+}
+
 void TestHubHandlers::titleSplit_data()
 {
     QTest::addColumn<QString>("title");
@@ -328,11 +363,9 @@ void TestHubHandlers::pastedMultiActionClonesItsGroup()
     QCOMPARE(groupEvents.first().size(), 100);
     QCOMPARE(groupEvents.first().at(24).toString(), source);
     QCOMPARE(groupEvents.first().at(11).toString(), copy);
-    m_app.setRoute(PLUGIN_TASK_CREATE_GROUP_PLUGIN, MainController::RouteSender::None, {});
-    QVERIFY(!m_app.hasRoute(PLUGIN_TASK_CREATE_GROUP_PLUGIN));
-    m_app.eventReceived_pluginTask(&m_app, PLUGIN_TASK_CREATE_GROUP_PLUGIN,
-                                   QVariantList{source, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, copy});
-    QCOMPARE(linesWith(QStringLiteral("PLUGIN_TASK_CREATE_GROUP_PLUGIN result")), 1);
+    // Back to the handler's own route.
+    m_app.setRoute(PLUGIN_TASK_CREATE_GROUP_PLUGIN, MainController::RouteSender::Application,
+                   [this](QObject* sender, int id, const QVariant& data) { m_app.eventReceived_pluginTask(sender, id, data); });
 }
 
 void TestHubHandlers::failedTasksOnlyLog()
@@ -523,6 +556,58 @@ void TestHubHandlers::mixerResetStoresDefaults()
     QCOMPARE(ParserTaskCommand().parserMixerOutput(output), 0);
     QCOMPARE(m_app.audioMixerData().mixerMode, 0);
     QCOMPARE(m_app.audioMixerData().deckSelected, 0);
+}
+
+void TestHubHandlers::mixerResetAnnouncesTheDefaults()
+{
+    Subscriber actions;
+    QVERIFY(actions.start(*m_app.commandServer(),
+                          {QStringLiteral("remote.subject.audio.mixer.params"), QStringLiteral("remote.subject.mixer.volume")}));
+    send(EVENT_PROFILE_MIXER_UPDATE_CONTENT, m_app.audioMixerData().profileId);
+    // 4 + 6 volume notices and their subject messages (1 + 6).
+    QTRY_VERIFY_WITH_TIMEOUT(actions.messages.size() >= 21, 5000);
+    QTest::qWait(30);
+    const QList<QJsonObject> volumes = actions.with("method", "NotificationAudioMixerVolumeChanged");
+    const QList<QJsonObject> mutes = actions.with("method", "NotificationAudioMixerMuted");
+    QCOMPARE(volumes.size(), 6);
+    QCOMPARE(mutes.size(), 6);
+    for (int i = 0; i < 6; ++i) {
+        QCOMPARE(volumes.at(i).value("params").toObject(),
+                 (QJsonObject{{"part", 0}, {"knob", 3 + i}, {"vol", 50}}));
+        QCOMPARE(mutes.at(i).value("params").toObject(),
+                 (QJsonObject{{"part", 0}, {"knob", 3 + i}, {"muted", false}}));
+    }
+    const QList<QJsonObject> mode = actions.with("method", "NotificationAudioMixerModeChanged");
+    QCOMPARE(mode.size(), 1);
+    QCOMPARE(mode.first().value("params").toObject(), (QJsonObject{{"mode", 0}, {"deck_selected", 0}}));
+    QCOMPARE(actions.with("task", "remote.command.subject.message").size(), 7);
+}
+
+void TestHubHandlers::groupCloneAndPageIndicatorMessages()
+{
+    Subscriber actions;
+    QVERIFY(actions.start(*m_app.commandServer(), {QStringLiteral("remote.subject.multiaction"),
+                                                   QStringLiteral("remote.subject.page.indicator")}));
+    send(PLUGIN_TASK_CREATE_PLUGIN, pluginList(kMulti, QStringLiteral("Sys - Multi"), QStringLiteral("widget"), 0, 2));
+    const QString source = m_app.rememberedPluginId();
+    QVariantList clone(100);
+    clone[24] = source;
+    clone[11] = QStringLiteral("clone-target");
+    send(PLUGIN_TASK_CREATE_GROUP_PLUGIN, clone);
+    QCOMPARE(linesWith(QStringLiteral("PLUGIN_TASK_CREATE_GROUP_PLUGIN result")), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(actions.messages.size(), 1, 5000);
+    QCOMPARE(actions.messages.first().value("task").toString(), QStringLiteral("remote.command.update.multiaction.list"));
+    QCOMPARE(actions.messages.first().value("params").toObject().value("pluginId").toString(),
+             QStringLiteral("clone-target"));
+    QVERIFY(actions.messages.first().value("params").toObject().value("actions").isArray());
+
+    QVariantList page(22);
+    page[5] = 0;
+    page[21] = m_app.profileController()->queryCurrentHotkeyProfileId();
+    send(EVENT_PROFILE_WIDGET_PAGE_CHANGED, page);
+    QTRY_COMPARE_WITH_TIMEOUT(actions.messages.size(), 2, 5000);
+    QCOMPARE(actions.messages.last(), (QJsonObject{{"task", "NotificationPageIndicatorChanged"},
+                                                   {"params", QJsonObject{{"page", 1}}}}));
 }
 
 void TestHubHandlers::mixerCreateAndSwitchHideTheSwitchWindow()

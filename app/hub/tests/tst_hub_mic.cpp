@@ -2,6 +2,7 @@
 // ZD77 on the virtual bus, the real profile service behind a DSP profile
 // facade in a temporary home and a recording DSP page.
 
+#include "HubSubscriber.h"
 #include "HubTestSupport.h"
 
 #include "device/DeviceController.h"
@@ -101,6 +102,7 @@ private slots:
     void eqBandsKeepStoredShape();
     void echoRestoreGivesTheEditorAResetRecord();
     void switchesAndPresetsStored();
+    void effectNoticeForSwitchesAndPresetsOnly();
     void withoutFacadeOrOtherSenderNothingChanges();
     // DSP profiles.
     void createdProfileHasTheDefaultDevice();
@@ -171,6 +173,7 @@ void TestHubMic::initTestCase()
     m_dsp = dynamic_cast<RecordingPage*>(page);
     QVERIFY(m_dsp);
 
+    m_app.initRemoteCommandController();
     m_app.initKxProfile();
     QVERIFY(m_app.profileController());
     m_app.facade.setProfileController(m_app.profileController());
@@ -324,6 +327,28 @@ void TestHubMic::switchesAndPresetsStored()
     QCOMPARE(stored.gain, -3);
 }
 
+void TestHubMic::effectNoticeForSwitchesAndPresetsOnly()
+{
+    Subscriber actions;
+    QVERIFY(m_app.commandServer());
+    QVERIFY(actions.start(*m_app.commandServer(), {QStringLiteral("remote.subject.mixer.effect")}));
+    AudioMixer::MicReverb reverb;
+    reverb.profileId = profile();
+    reverb.presetIndex = 1;
+    send(EVENT_REVERB_PARAMS, QVariant::fromValue(reverb));
+    QTest::qWait(50);
+    QVERIFY(actions.messages.isEmpty());
+    send(EVENT_REVERB_PRESET, QVariant::fromValue(reverb));
+    QTRY_COMPARE_WITH_TIMEOUT(actions.messages.size(), 1, 5000);
+    QCOMPARE(actions.messages.first(), (QJsonObject{{"task", "remote.command.subject.message"}}));
+    AudioMixer::MicEQ eq;
+    eq.profileId = profile();
+    eq.enabled = true;
+    send(EVENT_EQ_ENABLE, QVariant::fromValue(eq));
+    QTRY_COMPARE_WITH_TIMEOUT(actions.messages.size(), 2, 5000);
+    QVERIFY(m_app.facade.getEqEnabled(profile()));
+}
+
 void TestHubMic::withoutFacadeOrOtherSenderNothingChanges()
 {
     const bool before = m_app.facade.isEchoEnabled(profile());
@@ -337,9 +362,14 @@ void TestHubMic::withoutFacadeOrOtherSenderNothingChanges()
     send(EVENT_CHANGE_MIC_XLR_GAIN, micList(profile(), 0, 1, 1, 1, QStringLiteral("x")));
     m_app.withFacade = true;
     QCOMPARE(m_app.facade.isEchoEnabled(profile()), before);
-    // Not a record of the effect: the profile id reads empty, nothing stored.
-    send(EVENT_ECHO_ENABLE, QStringLiteral("garbage"));
+    // Not the record of the effect: dropped, neither stored nor sent.
+    QTest::qWait(100);
+    const qsizetype frames = controller()->audioCoreFrames().size();
+    send(EVENT_ECHO_PARAMS, QStringLiteral("garbage"));
+    send(EVENT_EQ_BANDS, QVariant::fromValue(AudioMixer::MicEcho{}));
     QCOMPARE(m_app.facade.isEchoEnabled(profile()), before);
+    QTest::qWait(100);
+    QCOMPARE(controller()->audioCoreFrames().size(), frames);
 }
 
 void TestHubMic::createdProfileHasTheDefaultDevice()
