@@ -98,6 +98,8 @@ private slots:
     void pgaMapping_data();
     void pgaMapping();
     void micGainStoredAndShown();
+    void micGainOnTheWire_data();
+    void micGainOnTheWire();
     void compressorKeepsFirstStage();
     void eqBandsKeepStoredShape();
     void echoRestoreGivesTheEditorAResetRecord();
@@ -229,6 +231,48 @@ void TestHubMic::micGainStoredAndShown()
     send(EVENT_CHANGE_MIC_63MM_GAIN, QVariantList{1, 2});
     QVERIFY(m_app.facade.getMic(profile(), mic));
     QCOMPARE(mic.xlrGain, 20);
+}
+
+// The last value written to a controller register (-1 when never written).
+int lastRegisterWrite(quint8 reg)
+{
+    int value = -1;
+    for (const ZdSim::TransferRecord& r : ZdSim::Bus::instance().log(ZdSim::TransferRecord::SetFeature))
+        if (r.serial == kSerial && r.data.size() > 4 && quint8(r.data[0]) == 0x01 && quint8(r.data[1]) == 0x10
+            && quint8(r.data[2]) == reg && quint8(r.data[3]) == 0x01)
+            value = quint8(r.data[4]);
+    return value;
+}
+
+void TestHubMic::micGainOnTheWire_data()
+{
+    QTest::addColumn<int>("event");
+    QTest::addColumn<int>("step");
+    QTest::addColumn<int>("cut");
+    QTest::addColumn<int>("boost");
+    // The core takes cuts up to 8 only: step 20's cut of 12 never reaches
+    // the wire (the mapping itself is checked above).
+    QTest::newRow("xlr 28") << int(EVENT_CHANGE_MIC_XLR_GAIN) << 28 << 4 << 0;
+    QTest::newRow("xlr 40") << int(EVENT_CHANGE_MIC_XLR_GAIN) << 40 << 0 << 16;
+    QTest::newRow("6.3mm 10") << int(EVENT_CHANGE_MIC_63MM_GAIN) << 10 << 0 << 20;
+    QTest::newRow("+48V 31") << int(EVENT_CHANGE_MIC_48V_GAIN) << 31 << 1 << 0;
+}
+
+void TestHubMic::micGainOnTheWire()
+{
+    QFETCH(int, event);
+    QFETCH(int, step);
+    QFETCH(int, cut);
+    QFETCH(int, boost);
+    // Only the step of the event's own input counts.
+    const int other = 63;
+    const QVariantList data = micList(profile(), 0, event == EVENT_CHANGE_MIC_XLR_GAIN ? step : other,
+                                      event == EVENT_CHANGE_MIC_48V_GAIN ? step : other,
+                                      event == EVENT_CHANGE_MIC_63MM_GAIN ? step : other, QStringLiteral("g"));
+    send(event, data);
+    constexpr quint8 kAttenuation = 0x23;
+    constexpr quint8 kPreamp = 0x1F;
+    QTRY_VERIFY_WITH_TIMEOUT(lastRegisterWrite(kAttenuation) == cut && lastRegisterWrite(kPreamp) == boost, 5000);
 }
 
 void TestHubMic::compressorKeepsFirstStage()
