@@ -7,7 +7,7 @@ bash "$ROOT/scripts/setup.sh"
 bash "$ROOT/scripts/build.sh"
 APP="$BUILD/app/Orvane Corvalen"
 if [ ! -x "$APP" ]; then
-  echo "The application's entry is not built yet: only the libraries and their tests exist so far." >&2
+  echo "The application was not built: $APP is missing (see the build output above)." >&2
   exit 1
 fi
 exec "$APP" "$@"

@@ -50,6 +50,8 @@ QString OrvPaths::path(Folder folder)
     case Temp:
         return firstWritable(QStandardPaths::TempLocation) + QLatin1Char('/')
                + QLatin1String(kApplicationFolderName);
+    case Diagnostics:
+        return firstWritable(QStandardPaths::TempLocation) + QStringLiteral("/CorvalenAppSystemAndLog");
     case ShippedPlugins: {
         std::lock_guard<std::mutex> lock(shippedPluginsMutex);
         if (!shippedPluginsPath.isEmpty())

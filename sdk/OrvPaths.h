@@ -21,6 +21,8 @@
 //   ChatImages <GenericData>/Orvane Corvalen/chat_images                images shown in chat lines
 //   Logs       <GenericData>/Orvane Vantor/Logs         log files
 //   Temp       <Temp>/Orvane Corvalen                   per-operation work folders
+//   Diagnostics <Temp>/CorvalenAppSystemAndLog          system information and logs collected
+//                                                       for diagnostics
 //   ShippedPlugins  <application folder>/../Frameworks  plug-in libraries delivered with the
 //                                                       application (read only; settable)
 //   Resources  <application folder>/../Resources   images and packages delivered with the
@@ -29,7 +31,7 @@ class OrvPaths
 {
 public:
     enum Folder { Config, Data, Dlls, ConfigIcons, Downloads, Logs, Temp, RemoteDependency, ChatImages, ShippedPlugins,
-                  Resources };
+                  Resources, Diagnostics };
 
     static constexpr const char* kFamilyFolderName = "Orvane Vantor";
     static constexpr const char* kApplicationFolderName = "Orvane Corvalen";

@@ -24,6 +24,8 @@ public:
     QString appName = QStringLiteral("Orvane Corvalen");
     QString bundleIdentifier = QStringLiteral("com.orvane.Orvane-Corvalen");
     QString version;
+    // The controller's product page on the maker's web site.
+    QString productPageUrl = QStringLiteral("https://www.orvane.com/products/zd77");
     QString extraText1;
     QString extraText2;
 

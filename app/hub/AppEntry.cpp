@@ -10,6 +10,7 @@
 #include "records/AppEventIds.h"
 #include "records/OrvVersion.h"
 #include "settings/CommonSettingController.h"
+#include "ui/shell/ShellPages.h"
 
 #include "KxDeviceManager.h"
 #include "OrvLoginItem.h"
@@ -18,14 +19,78 @@
 #include "OrvWebDebug.h"
 
 #include <QtCore/QCoreApplication>
+#include <QtCore/QSocketNotifier>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QProxyStyle>
 
+#include <cerrno>
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 namespace {
+
+// SIGTERM (end of the desktop session, a service manager) and SIGINT (Ctrl-C)
+// take the path of the tray's Quit: the handler only writes a byte into a
+// pipe, and the GUI thread reads it and raises the quit event, so the device
+// is closed as on any other quit and the process ends with status 0.
+int g_signalPipe[2] = {-1, -1};
+
+extern "C" void onQuitSignal(int)
+{
+    const int saved = errno;
+    const char byte = 1;
+    [[maybe_unused]] const ssize_t written = ::write(g_signalPipe[1], &byte, 1);
+    errno = saved;
+}
+
+class QuitSignals
+{
+public:
+    explicit QuitSignals(MainController& app)
+    {
+        if (::pipe2(g_signalPipe, O_CLOEXEC | O_NONBLOCK) != 0) {
+            qCWarning(lcHub) << "no pipe for the quit signals:" << std::strerror(errno);
+            return;
+        }
+        m_notifier = std::make_unique<QSocketNotifier>(g_signalPipe[0], QSocketNotifier::Read);
+        QObject::connect(m_notifier.get(), &QSocketNotifier::activated, &app, [&app] {
+            char buffer[16];
+            while (::read(g_signalPipe[0], buffer, sizeof buffer) > 0) {
+            }
+            qCInfo(lcHub) << "[QuitSignals] quit requested by signal";
+            app.eventReceived(&app, EVENT_QUIT_AP, QVariant(0));
+        });
+        struct sigaction action = {};
+        action.sa_handler = onQuitSignal;
+        sigemptyset(&action.sa_mask);
+        action.sa_flags = SA_RESTART;
+        ::sigaction(SIGTERM, &action, nullptr);
+        ::sigaction(SIGINT, &action, nullptr);
+    }
+
+    ~QuitSignals()
+    {
+        if (g_signalPipe[0] < 0)
+            return;
+        std::signal(SIGTERM, SIG_DFL);
+        std::signal(SIGINT, SIG_DFL);
+        m_notifier.reset();
+        ::close(g_signalPipe[0]);
+        ::close(g_signalPipe[1]);
+        g_signalPipe[0] = g_signalPipe[1] = -1;
+    }
+
+    QuitSignals(const QuitSignals&) = delete;
+    QuitSignals& operator=(const QuitSignals&) = delete;
+
+private:
+    std::unique_ptr<QSocketNotifier> m_notifier;
+};
 
 // Tool tips come up after 100 ms.
 class WakeUpQuickerStyle : public QProxyStyle
@@ -88,6 +153,7 @@ int AppEntry::run(int argc, char** argv, const Hooks& hooks)
     const bool atLogin = isStartedAtLogin(argc, argv);
     auto app =
         std::make_unique<MainController>(argc, argv, QString::fromLatin1(MainController::kSingleInstanceKey), atLogin);
+    app->setMainWindowSetup(&ShellPages::registerPages);
     if (hooks.constructed)
         hooks.constructed(*app);
 
@@ -107,6 +173,9 @@ int AppEntry::run(int argc, char** argv, const Hooks& hooks)
         app.reset();
         return 0;
     }
+
+    // From here on a quit signal waits in the pipe until the event loop runs.
+    auto quitSignals = std::make_unique<QuitSignals>(*app);
 
     if (OrvWebDebug::isEnableDebugMode()) {
         qCInfo(lcHub) << "Html debug option is enabled";
@@ -140,7 +209,8 @@ int AppEntry::run(int argc, char** argv, const Hooks& hooks)
 
     if (hooks.beforeLoop)
         hooks.beforeLoop(*app);
-    const int result = QApplication::exec();
+    int result = QApplication::exec();
+    quitSignals.reset();
 
     OrvProcessActivity::end();
     manager->deleteLater();

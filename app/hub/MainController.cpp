@@ -4,6 +4,8 @@
 
 #include "hub/MainController.h"
 #include "hub/HubLog.h"
+#include "hub/MainControllerStore.h"
+#include "OrvPaths.h"
 #include "hub/MainControllerImpl.h"
 
 #include "base/KxVantorAttr.h"
@@ -233,20 +235,10 @@ void MainController::init()
         connectSource(n.feedback->eventSource());
 
     if (n.systemInfo) {
-        const QString folder = QDir::tempPath() + QLatin1String(kLogFolderName);
+        const QString folder = OrvPaths::path(OrvPaths::Diagnostics);
         n.systemInfo->setDestinationFolder(folder);
-        n.systemInfo->setScanCompletion([folder](const QString& scan) {
-            const QString path = folder + QStringLiteral("/softwares_version.txt");
-            qCInfo(lcHub) << "[SoftwareScannerThread][softwares_version path]" << path;
-            QDir().mkpath(folder);
-            QFile file(path);
-            if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text)) {
-                qCWarning(lcHub) << "[SoftwareScannerThread][Could not open softwares_version.txt]";
-                return;
-            }
-            file.write(scan.toUtf8());
-            qCInfo(lcHub) << "[SoftwareScannerThread][Save softwares_version.txt]";
-        });
+        n.systemInfo->setScanCompletion(
+            [folder](const QString& scan) { HubStoreHandlers::writeSoftwareList(folder, scan); });
     }
 
     installRemoteEventHandler();

@@ -59,7 +59,6 @@ public:
     static constexpr int kLockWaitMs = 100;
     static constexpr int kNotificationPollMs = 500;
     static constexpr int kLaunchWaits = 6;
-    static constexpr const char* kLogFolderName = "/CorvalenAppSystemAndLog";
 
     // Which routed hub operation an id goes to, and with which sender.
     enum class RouteSender
@@ -171,6 +170,19 @@ public:
     void showUpgradeDriver();
     void showNoInternetInfo();
 
+    // The member account, the linked streaming accounts and the store
+    // hand-offs (MainControllerAccount.cpp). Without a network probe the
+    // login check counts the network as reachable.
+    void checkAccountLogin(bool force);
+    void notifyClearCdnAccount();
+    void notifyUpdateTwitchToken(const QMap<QString, QList<QString>>& tokens);
+    void notifyUpdateYoutubeToken(const QString& category);
+    void updateWidgetStoreToken();
+    QString getProfileTitleFromProfileId(const QString& profileId);
+    void updateKxDeviceWidgetsProfiles();
+    void executeKxTutorial();
+    bool isLoggedIn() const;
+
     // The command tables (filled by init).
     void installRemoteEventHandler();
     void initRCCRoutineTable();
@@ -215,6 +227,8 @@ public:
     void exitEventLoop(int code) override;
     void turnOffPanel() override;
     bool isAutoInstalling() override;
+    // Appends a store package id to the automatic installation queue.
+    void appendAutoInstallPackage(const QString& packageId);
     void setAutoInstalling(bool running) override;
     QStringList autoInstallQueue() override;
     void clearAutoInstallQueue() override;
@@ -287,8 +301,6 @@ public:
     static PgaGain pgaGainFor(AudioMixer::MicType input, int step);
     // The id of the plug-in last created, pasted or restored.
     QString rememberedPluginId() const;
-    // The streaming accounts linked to the member.
-    void setLinkedAccounts(const QList<AccountInfo>& accounts);
 
 signals:
     void eventDidDispatch(QObject* sender, int eventId, const QVariant& data);
@@ -334,6 +346,14 @@ private:
     void installDeviceRoutes();
     void installHandlerRoutes();
     ParserTaskCommand& resultParser();
+    void installAccountRoutes();
+    void installSettingsRoutes();
+    void installMemberRoutes();
+    void sendFeedback(const QVariant& data);
+    void updateAccountList(QList<AccountInfo> list);
+    // Runs a handler that writes the keychain; events delivered meanwhile run
+    // after it, in order.
+    void runCredentialWrite(const std::function<void()>& handler);
     void notYetBuilt(const char* operation) const;
     void runRollback();
     void raiseProfileSwitch(const QString& profileId);

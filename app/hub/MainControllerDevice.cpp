@@ -69,7 +69,7 @@ void MainController::installDeviceRoutes()
             eventReceived_deviceConnectEvent(sender, eventId, data);
         });
     setRoute(EVENT_SHOW_LOADING_PAGE, RouteSender::None,
-             [this](QObject*, int, const QVariant& data) { showDeviceLoading(data.toBool()); });
+             [this](QObject*, int, const QVariant&) { showDeviceLoading(true); });
     setRoute(EVENT_INIT_COMMAND_SERVER, RouteSender::None,
              [this](QObject*, int, const QVariant&) { initRemoteCommandController(); });
 }
@@ -374,8 +374,8 @@ void MainController::showDeviceDisconnected()
     }
     if (IWidgetStoreInstaller* store = d->neighbours.widgetStore)
         store->suspendCurrentPackageTask();
-    d->flow.autoInstallQueue.clear();
-    d->flow.autoInstalling = false;
+    d->autoInstallQueue.clear();
+    d->autoInstalling = false;
 }
 
 void MainController::showDeviceLoading(bool show)

@@ -26,9 +26,6 @@ struct HubDeviceFlow
     int packageMonitorId = -1;
     // plug-in system eventSent -> profile controller eventReceived.
     QMetaObject::Connection pluginToProfile;
-    // The packages still waiting for an automatic installation.
-    QStringList autoInstallQueue;
-    bool autoInstalling = false;
     bool managerConnected = false;
     HubPluginObservers observers;
     // The current hot-key profile of the editor.

@@ -3,6 +3,7 @@
 // handlers here. Anything else is ignored.
 
 #include "hub/HubLog.h"
+#include "hub/MainControllerStore.h"
 #include "hub/MainController.h"
 #include "hub/MainControllerImpl.h"
 
@@ -62,6 +63,10 @@ void MainController::installRoutes()
     installDeviceRoutes();
     installHandlerRoutes();
     setRoute(EVENT_BURN_FW, RouteSender::None, [this](QObject*, int, const QVariant&) { burnFW(); });
+    installAccountRoutes();
+    installSettingsRoutes();
+    installMemberRoutes();
+    (new HubStoreHandlers(*this, d->launchedByLaunchd))->installRoutes();
 }
 
 void MainController::eventReceived(int eventId, const QVariant& value)
@@ -81,6 +86,12 @@ QObject* MainController::context()
 
 void MainController::eventReceived(QObject* sender, int eventId, const QVariant& data)
 {
+    // A handler is writing the keychain: its bounded wait delivers events,
+    // which run after it, in order.
+    if (d->credentialWriteDepth > 0) {
+        d->pendingEvents.append(Impl::PendingEvent{sender, eventId, data});
+        return;
+    }
     if (d->device && d->device->eventProcessed(eventId, data, d->mixer))
         return;
     if (!inApplicationRange(eventId) && !inStoreRange(eventId))

@@ -182,25 +182,9 @@ AudioMixer::MicCoreData MainController::getMicEffectData(const QString&)
     return AudioMixer::MicCoreData();
 }
 
-QMap<QString, QStringList> MainController::twitchAccounts()
-{
-    notYetBuilt("twitchAccounts");
-    return {};
-}
-
 void MainController::triggerTouchEffect(const QVariant&)
 {
     notYetBuilt("triggerTouchEffect");
-}
-
-void MainController::updateAutoInstallingProgress()
-{
-    notYetBuilt("updateAutoInstallingProgress");
-}
-
-void MainController::InstallNextPackageOrHidePackageInstallWindow()
-{
-    notYetBuilt("InstallNextPackageOrHidePackageInstallWindow");
 }
 
 void MainController::doKnobChangeAudioMixerModeDeckDeviceSyncWorkaround()
@@ -243,6 +227,11 @@ QStringList MainController::autoInstallQueue()
     return d->autoInstallQueue;
 }
 
+void MainController::appendAutoInstallPackage(const QString& packageId)
+{
+    d->autoInstallQueue << packageId;
+}
+
 void MainController::clearAutoInstallQueue()
 {
     d->autoInstallQueue.clear();
@@ -264,12 +253,6 @@ bool MainController::refreshWhenPackageInstalled()
         return false;
     dealer->refreshWhenPackageInstalled();
     return true;
-}
-
-QMap<QString, QStringList> MainController::youtubeAccounts()
-{
-    notYetBuilt("youtubeAccounts");
-    return {};
 }
 
 IMultiActionSteps* MainController::multiActionSteps()

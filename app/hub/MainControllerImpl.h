@@ -20,6 +20,9 @@
 #include "remote/RemoteHandlerTables.h"
 #include "ui/UiPopupFactory.h"
 
+#include "CloudAccountRecords.h"
+
+#include <QtCore/QDateTime>
 #include <QtCore/QHash>
 #include <QtCore/QLockFile>
 #include <QtCore/QMutex>
@@ -100,4 +103,27 @@ struct MainController::Impl
     std::unique_ptr<UiPopupFactory> startupPopups;
     HubDeviceFlow flow;
     HubHandlerState handlerState;
+
+    // The member account (MainControllerAccount.cpp): the linked accounts'
+    // token maps by user name, Twitch [account id, token, refresh token,
+    // broadcaster id(, broadcaster name)] and YouTube [account id, member
+    // access token]; the list last shown; the account-added flag; the login
+    // timing in seconds since the epoch.
+    QMap<QString, QStringList> twitchTokens;
+    QMap<QString, QStringList> youtubeTokens;
+    QList<AccountInfo> accountList;
+    bool accountAdded = false;
+    qint64 startTime = QDateTime::currentSecsSinceEpoch();
+    qint64 loginTime = -1;
+    bool autoLogin = false;
+    // Events that arrive while a handler writes the keychain (its bounded
+    // wait runs a nested event loop) wait here, in order, until it returns.
+    struct PendingEvent
+    {
+        QPointer<QObject> sender;
+        int eventId = 0;
+        QVariant data;
+    };
+    int credentialWriteDepth = 0;
+    QList<PendingEvent> pendingEvents;
 };

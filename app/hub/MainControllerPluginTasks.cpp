@@ -116,11 +116,6 @@ QString MainController::rememberedPluginId() const
     return d->handlerState.rememberedPluginId;
 }
 
-void MainController::setLinkedAccounts(const QList<AccountInfo>& accounts)
-{
-    d->handlerState.linkedAccounts = accounts;
-}
-
 void MainController::installHandlerRoutes()
 {
     auto pluginTask = [this](QObject* sender, int eventId, const QVariant& data) {
@@ -401,7 +396,7 @@ void MainController::eventReceived_pluginTask(QObject* sender, int eventId, cons
                 d->settings->getObsWebSocketsInfo(port, password, address);
             linked = port != -1;
         } else {
-            for (const AccountInfo& account : std::as_const(d->handlerState.linkedAccounts))
+            for (const AccountInfo& account : std::as_const(d->accountList))
                 linked = linked || account.type == provider;
         }
         if (!linked && d->observers)

@@ -15,6 +15,7 @@
 
 #include <QtCore/QMap>
 #include <QtCore/QString>
+#include <QtCore/QTime>
 #include <QtCore/QVariant>
 
 #include <functional>
@@ -22,6 +23,7 @@
 class CommonSettingController;
 class KxVantorPluginSystem;
 class QObject;
+struct AccessTokenInfo;
 
 // The analytics collector: queues usage events and decides when and whether
 // they are sent. Never given a secret.
@@ -46,6 +48,10 @@ public:
     // The object whose eventDidDispatch(QObject*, int, const QVariant&) reaches the hub.
     virtual QObject* eventSource() = 0;
     virtual bool isNetworkOnline() = 0;
+    // The report's fields: the form's "email", "reporterName", "productName",
+    // "suggestion", "issueType", then "deviceName", "appName", "appVersion",
+    // "appLanguage", "os", "modelId", "cpu", "memory", "gpu". Never a secret.
+    virtual void setFeedbackRecord(const QMap<QString, QString>& record) = 0;
     // Uploads the feedback record and, with withSystemInfo, the folder as an archive.
     virtual void sendData(bool withSystemInfo, const QString& folder) = 0;
 };
@@ -66,6 +72,8 @@ class ICloudAccountRequests
 public:
     virtual ~ICloudAccountRequests() = default;
     virtual QObject* eventSource() = 0;
+    // Hands the stored login to the account's requests before a refresh.
+    virtual void initAccessTokenInfo(const AccessTokenInfo& info) = 0;
     virtual void doRefreshToken(bool silent) = 0;
     virtual void doRequestCdnList() = 0;
     virtual void doGetTwitchBroadCaster(const QString& accountId, const QString& userName) = 0;
@@ -140,6 +148,16 @@ public:
     // The plug-in system whose local packages the store lists, or null while
     // the hub replaces it.
     virtual void setLocalManager(KxVantorPluginSystem* manager) = 0;
+
+    // The store's confirmation choices ("do not ask again" for installing and
+    // removing) and the time of day of the last uninstall request it recorded
+    // (invalid before the first).
+    virtual bool notShowInstallHint() = 0;
+    virtual void installHintSetting(bool dontAsk) = 0;
+    virtual bool notShowRemoveHint() = 0;
+    virtual void removeHintSetting(bool dontAsk) = 0;
+    virtual QTime getLastUninstallTime() = 0;
+    virtual void recordLastUninstallTime() = 0;
 };
 
 // The multi-action sequencer's operations the command routines call.

@@ -1,5 +1,7 @@
 #include "OrvPrivacyAccess.h"
 
+#include "OrvSettingsPanes.h"
+
 #include <QtCore/QLoggingCategory>
 #include <QtCore/QMutex>
 
@@ -14,13 +16,23 @@ struct PrivacyState
     int video = OrvPrivacyAccess::Authorized;
     bool screen = true;
     bool trusted = true;
-    QStringList opened;
 };
 
 PrivacyState& privacy()
 {
     static PrivacyState s;
     return s;
+}
+
+// The settings pane that grants a category's permission.
+OrvSettingsPanes::Pane paneOf(int category)
+{
+    switch (category) {
+    case OrvPrivacyAccess::Accessibility: return OrvSettingsPanes::PrivacyAccessibility;
+    case OrvPrivacyAccess::Microphone: return OrvSettingsPanes::PrivacyMicrophone;
+    case OrvPrivacyAccess::Camera: return OrvSettingsPanes::PrivacyCamera;
+    default: return OrvSettingsPanes::PrivacyScreenCapture;
+    }
 }
 
 } // namespace
@@ -77,9 +89,7 @@ bool OrvPrivacyAccess::openPreferencePage(int category)
         qCDebug(lcPrivacy) << "Try to open privacy accessibility";
     }
     qCInfo(lcPrivacy) << "settings pane requested" << url;
-    PrivacyState& s = privacy();
-    QMutexLocker locker(&s.lock);
-    s.opened << url;
+    OrvSettingsPanes::open(paneOf(category));
     return true;
 }
 
@@ -123,14 +133,17 @@ void OrvPrivacyAccess::resetAnswers()
 
 QStringList OrvPrivacyAccess::openedPages()
 {
-    PrivacyState& s = privacy();
-    QMutexLocker locker(&s.lock);
-    return s.opened;
+    QStringList pages;
+    for (const OrvSettingsPanes::Pane pane : OrvSettingsPanes::requests()) {
+        for (int category = Accessibility; category <= ScreenCapture; ++category) {
+            if (paneOf(category) == pane)
+                pages << preferencePageUrl(category);
+        }
+    }
+    return pages;
 }
 
 void OrvPrivacyAccess::clearOpenedPages()
 {
-    PrivacyState& s = privacy();
-    QMutexLocker locker(&s.lock);
-    s.opened.clear();
+    OrvSettingsPanes::clearRequests();
 }

@@ -85,6 +85,12 @@ public:
     QString getPackageDisplayName(const QString&) override { return {}; }
     void setGaSetting(bool) override {}
     void setLocalManager(KxVantorPluginSystem* manager) override { managers << manager; }
+    bool notShowInstallHint() override { return false; }
+    void installHintSetting(bool) override {}
+    bool notShowRemoveHint() override { return false; }
+    void removeHintSetting(bool) override {}
+    QTime getLastUninstallTime() override { return QTime(); }
+    void recordLastUninstallTime() override {}
 
     int suspended = 0;
     QList<KxVantorPluginSystem*> managers;
@@ -387,6 +393,8 @@ void TestHubConnection::removalClosesAndShowsDisconnected()
     QVERIFY(info);
     info->calls.clear();
     const int suspended = m_store.suspended;
+    // An automatic installation in progress ends with the device.
+    m_app.setAutoInstalling(true);
     ZdSim::Bus::instance().clearLog();
     m_app.onDeviceLeft(idOf(ZdSim::Model::ZD77, kSerialA));
 
@@ -399,6 +407,7 @@ void TestHubConnection::removalClosesAndShowsDisconnected()
     QVERIFY(pageShown(MainWindow::PAGE_VANTOR_INFO));
     QVERIFY(info->calls.contains(QStringLiteral("setStackPage(1202)")));
     QCOMPARE(m_store.suspended, suspended + 1);
+    QVERIFY(!m_app.isAutoInstalling());
 }
 
 void TestHubConnection::loadingPageFallsBackToDisconnected()
@@ -411,7 +420,8 @@ void TestHubConnection::loadingPageFallsBackToDisconnected()
     QTest::qWait(100);
     QVERIFY(info->calls.isEmpty());
 
-    m_app.eventReceived(&m_app, EVENT_SHOW_LOADING_PAGE, true);
+    // The start-up raises 58 with 0, as every start-up event: it still shows.
+    m_app.eventReceived(&m_app, EVENT_SHOW_LOADING_PAGE, 0);
     QVERIFY(pageShown(MainWindow::PAGE_LOADING_DEVICE));
     QVERIFY(!pageShown(MainWindow::PAGE_VANTOR_INFO));
     // 12 000 ms scaled.

@@ -423,7 +423,7 @@ void TestHubHandlers::accountCheck()
         a.type = AccountInfo::TYPE(linkedType);
         accounts << a;
     }
-    m_app.setLinkedAccounts(accounts);
+    m_app.eventReceived(&m_app, EVENT_MEMBER_ACCOUNT_LIST, QVariant::fromValue(accounts));
     send(PLUGIN_TASK_CHECK_ACCOUNT_STATUS, provider);
     QCOMPARE(m_popups.count(UiPopupFactory::AccountHint), 0); // never at once
     QTest::qWait(20);

@@ -31,6 +31,7 @@ class Cloud : public ICloudAccountRequests, Recording
 public:
     using Recording::Recording;
     QObject* eventSource() override { return &source; }
+    void initAccessTokenInfo(const AccessTokenInfo&) override {}
     void doRefreshToken(bool) override { log << "doRefreshToken()"; }
     void doRequestCdnList() override { log << "doRequestCdnList()"; }
     void doGetTwitchBroadCaster(const QString& accountId, const QString& userName) override
@@ -79,6 +80,12 @@ public:
     void setLanguage(int) override {}
     void setBearerAccessToken(const QString&) override {}
     void setLocalManager(KxVantorPluginSystem*) override {}
+    bool notShowInstallHint() override { return false; }
+    void installHintSetting(bool) override {}
+    bool notShowRemoveHint() override { return false; }
+    void removeHintSetting(bool) override {}
+    QTime getLastUninstallTime() override { return QTime(); }
+    void recordLastUninstallTime() override {}
     void doFirstQueryList() override {}
     void doInstall(const QString& packageId) override { log << QStringLiteral("doInstall(%1)").arg(packageId); }
     void doInstallTriggerFromWeb(const QString&) override {}

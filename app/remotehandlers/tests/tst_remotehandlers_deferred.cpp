@@ -241,7 +241,10 @@ void TestDeferredHandlers::dspListAndSwitch()
 
 void TestDeferredHandlers::dspSwitchLatestWins()
 {
-    QCOMPARE(run({{"task", "remote.command.switch.dsp.profile"}, {"profileId", "A"}}), QStringList());
+    // Both requests go out back to back, and the switch's delay runs at its
+    // full length here, so the second always arrives while the first waits.
+    OrvClock::setScale(1.0);
+    m_requester->send({{"task", "remote.command.switch.dsp.profile"}, {"profileId", "A"}});
     QCOMPARE(run({{"task", "remote.command.switch.dsp.profile"}, {"profileId", "B"}}), QStringList());
     QVERIFY(QTest::qWaitFor([&] { return !m_handlers->isDspSwitchPending(); }, kWaitMs));
     QTest::qWait(int(OrvClock::scaled(DeferredCommandHandlers::kDspSwitchDelayMs)) * 2);

@@ -1,6 +1,7 @@
 #include "ui/shell/WidgetTrayIcon.h"
 
 #include "records/AppEventIds.h"
+#include "ui/UiLog.h"
 
 #include <QtGui/QAction>
 #include <QtGui/QIcon>
@@ -36,6 +37,8 @@ void WidgetTrayIcon::init()
     m_menu = new QMenu();
     m_menu->addAction(m_quitAction);
     m_trayIcon->setContextMenu(m_menu);
+    qCDebug(lcUi) << "[WidgetTrayIcon][init] tray icon set up; system tray available:"
+                  << QSystemTrayIcon::isSystemTrayAvailable();
 }
 
 void WidgetTrayIcon::iconActivated(QSystemTrayIcon::ActivationReason reason)

@@ -1,0 +1,255 @@
+// The virtual bus's control channel, for tests that run a whole program built
+// over the virtual controller (never the product). At load time:
+//   ZDSIM_TIME_SCALE=<factor>  sets the time helper's scale;
+//   ZDSIM_CONTROL=<path>       connects, on a thread of its own, to the local
+//                              socket at <path> and takes one command a line:
+//     plug <zd77|zd44|zd77g2> <serial> [<part>=<a.b.c.d> ...] [touch=<n>] [vendor=<n>]
+//          parts: main, mcu, xmos, project (the firmware-version answer)
+//     unplug <serial>
+//     log <serial>             one line per transfer of that controller:
+//                              "<kind> <result> <hex bytes>", then "end"
+// Every other command answers "ok" or "error <reason>". When the program
+// ends, the channel sends "exit", every transfer of the run as
+// "<kind> <serial> <result> <hex bytes>", and "end", so a test sees what
+// happened to its controllers up to the last moment.
+
+#include "ZdSim.h"
+
+#include "OrvClock.h"
+
+#include <QtCore/QByteArray>
+#include <QtCore/QList>
+#include <QtCore/QPair>
+#include <QtCore/QString>
+#include <QtCore/QStringList>
+
+#include <cstdlib>
+#include <cstring>
+#include <mutex>
+#include <string>
+#include <thread>
+
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+namespace ZdSim {
+namespace {
+
+const char* kindName(TransferRecord::Kind kind)
+{
+    switch (kind) {
+    case TransferRecord::SetFeature: return "set-feature";
+    case TransferRecord::GetFeature: return "get-feature";
+    case TransferRecord::Write: return "write";
+    case TransferRecord::Read: return "read";
+    case TransferRecord::Open: return "open";
+    case TransferRecord::Close: return "close";
+    }
+    return "unknown";
+}
+
+bool modelOf(const QString& name, Model* model)
+{
+    if (name == QLatin1String("zd77"))
+        *model = Model::ZD77;
+    else if (name == QLatin1String("zd44"))
+        *model = Model::ZD77L;
+    else if (name == QLatin1String("zd77g2"))
+        *model = Model::ZD77G2;
+    else
+        return false;
+    return true;
+}
+
+// "a.b.c.d" into four version bytes.
+bool parseVersion(const QString& text, QByteArray* bytes)
+{
+    const QStringList parts = text.split(QLatin1Char('.'));
+    if (parts.size() != 4)
+        return false;
+    QByteArray out;
+    for (const QString& p : parts) {
+        bool ok = false;
+        const int v = p.toInt(&ok);
+        if (!ok || v < 0 || v > 255)
+            return false;
+        out.append(char(v));
+    }
+    *bytes = out;
+    return true;
+}
+
+QString plugCommand(const QStringList& words)
+{
+    Model model;
+    if (words.size() < 3 || !modelOf(words.at(1), &model) || words.at(2).isEmpty())
+        return QStringLiteral("error usage: plug <model> <serial> [part=a.b.c.d ...]");
+    // Edits of the version answer: offset and bytes.
+    QList<QPair<int, QByteArray>> edits;
+    static const QStringList parts = {QStringLiteral("main"), QStringLiteral("mcu"), QStringLiteral("xmos"),
+                                      QStringLiteral("project")};
+    for (int i = 3; i < words.size(); ++i) {
+        const int eq = words.at(i).indexOf(QLatin1Char('='));
+        if (eq <= 0)
+            return QStringLiteral("error bad argument ") + words.at(i);
+        const QString key = words.at(i).left(eq);
+        const QString value = words.at(i).mid(eq + 1);
+        const int part = parts.indexOf(key);
+        if (part >= 0) {
+            QByteArray bytes;
+            if (!parseVersion(value, &bytes))
+                return QStringLiteral("error bad version ") + words.at(i);
+            edits.append({2 + 4 * part, bytes});
+        } else if (key == QLatin1String("touch") || key == QLatin1String("vendor")) {
+            bool ok = false;
+            const int v = value.toInt(&ok, 0);
+            if (!ok || v < 0 || v > 255)
+                return QStringLiteral("error bad value ") + words.at(i);
+            edits.append({key == QLatin1String("touch") ? 19 : 20, QByteArray(1, char(v))});
+        } else {
+            return QStringLiteral("error unknown argument ") + words.at(i);
+        }
+    }
+    Bus& bus = Bus::instance();
+    if (bus.find(words.at(2)))
+        return QStringLiteral("error already plugged ") + words.at(2);
+    // The arrival reaches the program through its event loop; the answer is
+    // in place well before the controller is opened and read.
+    ControllerPtr controller = bus.plug(model, words.at(2));
+    if (!edits.isEmpty()) {
+        QByteArray answer = controller->versionAnswer();
+        if (answer.size() < 64)
+            answer.resize(64, '\0');
+        for (const auto& edit : std::as_const(edits))
+            answer.replace(edit.first, edit.second.size(), edit.second);
+        controller->setVersionAnswer(answer);
+    }
+    return QStringLiteral("ok");
+}
+
+QString handle(const QString& line)
+{
+    const QStringList words = line.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    if (words.isEmpty())
+        return QStringLiteral("error empty command");
+    const QString& command = words.first();
+    if (command == QLatin1String("plug"))
+        return plugCommand(words);
+    if (command == QLatin1String("unplug")) {
+        if (words.size() != 2 || !Bus::instance().find(words.at(1)))
+            return QStringLiteral("error no such controller");
+        Bus::instance().unplug(words.at(1));
+        return QStringLiteral("ok");
+    }
+    if (command == QLatin1String("log")) {
+        if (words.size() != 2)
+            return QStringLiteral("error usage: log <serial>");
+        QString out;
+        for (const TransferRecord& r : Bus::instance().log()) {
+            if (r.serial != words.at(1))
+                continue;
+            out += QString::fromLatin1(kindName(r.kind)) + QLatin1Char(' ') + QString::number(r.result)
+                   + QLatin1Char(' ') + QString::fromLatin1(r.data.toHex()) + QLatin1Char('\n');
+        }
+        return out + QStringLiteral("end");
+    }
+    return QStringLiteral("error unknown command ") + command;
+}
+
+// The connected channel; writes to it are made under the lock.
+std::mutex g_writeLock;
+int g_channel = -1;
+
+bool writeAll(int fd, const QByteArray& bytes)
+{
+    qsizetype done = 0;
+    while (done < bytes.size()) {
+        // A peer that went away must not end the program with SIGPIPE.
+        const ssize_t n = ::send(fd, bytes.constData() + done, size_t(bytes.size() - done), MSG_NOSIGNAL);
+        if (n <= 0)
+            return false;
+        done += n;
+    }
+    return true;
+}
+
+void reportAtExit()
+{
+    QByteArray report("exit\n");
+    for (const TransferRecord& r : Bus::instance().log()) {
+        report += QByteArray(kindName(r.kind)) + ' ' + r.serial.toUtf8() + ' ' + QByteArray::number(r.result) + ' '
+                  + r.data.toHex() + '\n';
+    }
+    report += "end\n";
+    std::lock_guard<std::mutex> lock(g_writeLock);
+    if (g_channel >= 0)
+        writeAll(g_channel, report);
+}
+
+void serve(std::string path)
+{
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd < 0)
+        return;
+    sockaddr_un address = {};
+    address.sun_family = AF_UNIX;
+    if (path.size() >= sizeof(address.sun_path)) {
+        ::close(fd);
+        return;
+    }
+    std::memcpy(address.sun_path, path.c_str(), path.size());
+    if (::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof(address)) != 0) {
+        ::close(fd);
+        return;
+    }
+    // The bus is made before the exit report is registered, so it is still
+    // there when the report runs.
+    Bus::instance();
+    {
+        std::lock_guard<std::mutex> lock(g_writeLock);
+        g_channel = fd;
+    }
+    std::atexit(reportAtExit);
+    QByteArray pending;
+    char buffer[4096];
+    bool open = true;
+    while (open) {
+        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        // No line is longer than a megabyte.
+        if (n <= 0 || pending.size() + n > (1 << 20))
+            break;
+        pending.append(buffer, qsizetype(n));
+        qsizetype end;
+        while (open && (end = pending.indexOf('\n')) >= 0) {
+            const QString line = QString::fromUtf8(pending.left(end)).trimmed();
+            pending.remove(0, end + 1);
+            const QByteArray answer = handle(line).toUtf8() + '\n';
+            std::lock_guard<std::mutex> lock(g_writeLock);
+            open = writeAll(fd, answer);
+        }
+    }
+    std::lock_guard<std::mutex> lock(g_writeLock);
+    g_channel = -1;
+    ::close(fd);
+}
+
+struct ControlChannel
+{
+    ControlChannel()
+    {
+        if (const char* scale = std::getenv("ZDSIM_TIME_SCALE")) {
+            bool ok = false;
+            const double value = QByteArray(scale).toDouble(&ok);
+            if (ok && value > 0)
+                OrvClock::setScale(value);
+        }
+        if (const char* path = std::getenv("ZDSIM_CONTROL"); path && *path)
+            std::thread(serve, std::string(path)).detach();
+    }
+};
+
+const ControlChannel g_controlChannel;
+
+} // namespace
+} // namespace ZdSim
