@@ -24,6 +24,7 @@
 #include <QtCore/QDir>
 #include <QtCore/QFileInfo>
 #include <QtCore/QTemporaryDir>
+#include <QtCore/QTime>
 #include <QtGui/QImage>
 #include <QtTest/QTest>
 
@@ -67,6 +68,12 @@ public:
     QString getPackageDisplayName(const QString&) override { return {}; }
     void setGaSetting(bool) override {}
     void setLocalManager(KxVantorPluginSystem*) override {}
+    bool notShowInstallHint() override { return true; }
+    void installHintSetting(bool) override {}
+    bool notShowRemoveHint() override { return true; }
+    void removeHintSetting(bool) override {}
+    QTime getLastUninstallTime() override { return {}; }
+    void recordLastUninstallTime() override {}
 
     QStringList removed;
 };
