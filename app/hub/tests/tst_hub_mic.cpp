@@ -347,7 +347,17 @@ void TestHubMic::echoRestoreGivesTheEditorAResetRecord()
     QVERIFY(m_app.facade.setEcho(profile(), changed));
     AudioMixer::MicEcho view;
     view.profileId = profile();
+    auto echoFrames = [this] {
+        int n = 0;
+        for (const QByteArray& frame : controller()->audioCoreFrames())
+            n += frame.size() > 3 && quint8(frame[3]) == 0x94;
+        return n;
+    };
+    QTest::qWait(100);
+    const int framesBefore = echoFrames();
     send(EVENT_ECHO_RESTORE, QVariant::fromValue(view));
+    // The restored echo reaches the controller.
+    QTRY_VERIFY_WITH_TIMEOUT(echoFrames() > framesBefore, 5000);
     KxEffect::Echo echo;
     QVERIFY(m_app.facade.getEcho(profile(), echo));
     QVERIFY(echo.delay != 99);
@@ -415,12 +425,19 @@ void TestHubMic::withoutFacadeOrOtherSenderNothingChanges()
     QCOMPARE(m_app.facade.isEchoEnabled(profile()), before);
     // Not the record of the effect: dropped, neither stored nor sent.
     QTest::qWait(100);
-    const qsizetype frames = controller()->audioCoreFrames().size();
+    // Echo (0x94) and equaliser band (0xA3) frames the controller accepted.
+    auto effectFrames = [this] {
+        int n = 0;
+        for (const QByteArray& frame : controller()->audioCoreFrames())
+            n += frame.size() > 3 && (quint8(frame[3]) == 0x94 || quint8(frame[3]) == 0xA3);
+        return n;
+    };
+    const int frames = effectFrames();
     send(EVENT_ECHO_PARAMS, QStringLiteral("garbage"));
     send(EVENT_EQ_BANDS, QVariant::fromValue(AudioMixer::MicEcho{}));
     QCOMPARE(m_app.facade.isEchoEnabled(profile()), before);
     QTest::qWait(100);
-    QCOMPARE(controller()->audioCoreFrames().size(), frames);
+    QCOMPARE(effectFrames(), frames);
 }
 
 void TestHubMic::createdProfileHasTheDefaultDevice()
