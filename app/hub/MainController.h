@@ -272,6 +272,36 @@ public:
     QJsonObject getSlobsWebsocketInfoJson() const;
     int getWidgetPage(const QString& profileId) const;
 
+    // Plug-in task events 400-421 (MainControllerPluginTasks.cpp) and hot-key
+    // profile events 550-557 (MainControllerProfileEvents.cpp); both act only
+    // for the application object as sender.
+    void eventReceived_pluginTask(QObject* sender, int eventId, const QVariant& data);
+    void eventReceived_profileEvent_widget(QObject* sender, int eventId, const QVariant& data);
+    // Mixer profile events 558-564 (MainControllerMixerEvents.cpp); only for
+    // the application object as sender. 564 resets the profile it names.
+    void eventReceived_profileEvent_mixer(QObject* sender, int eventId, const QVariant& data);
+    void resetMixerProfile(const QString& id);
+    // Microphone DSP profile events 351-354 and 565-570
+    // (MainControllerDspEvents.cpp); the sender is not looked at.
+    void eventReceived_profileEvent_dsp(QObject* sender, int eventId, const QVariant& data);
+    // The DSP profile list and the last used one into the UI.
+    void reloadMicDspProfileList();
+    // Asks the actions to query the DSP profiles again.
+    void sendDspProfilesQuery();
+    // Microphone events 511-516 and microphone effect events 1051-1067
+    // (MainControllerMic.cpp); both act only for the application object.
+    void eventReceived_micChangeEvent(QObject* sender, int eventId, const QVariant& data);
+    void eventReceived_audioEffectChangeEvent(QObject* sender, int eventId, const QVariant& data);
+    // The microphone preamplifier's cut and boost for a gain step of an input.
+    struct PgaGain
+    {
+        int cut = 0;
+        int boost = 0;
+    };
+    static PgaGain pgaGainFor(AudioMixer::MicType input, int step);
+    // The id of the plug-in last created, pasted or restored.
+    QString rememberedPluginId() const;
+
 signals:
     void eventDidDispatch(QObject* sender, int eventId, const QVariant& data);
     void profileTask(QObject* sender, int eventId, const QVariant& data);
@@ -314,6 +344,7 @@ private:
     void rebootNow();
     void installRoutes();
     void installDeviceRoutes();
+    void installHandlerRoutes();
     ParserTaskCommand& resultParser();
     void installAccountRoutes();
     void installSettingsRoutes();

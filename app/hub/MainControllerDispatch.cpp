@@ -61,6 +61,7 @@ void MainController::installRoutes()
     setRoute(EVENT_QUIT_AP, RouteSender::None, [this](QObject*, int, const QVariant&) { leaveVantor(); });
     setRoute(EVENT_INIT_MAIN_UI, RouteSender::None, [this](QObject*, int, const QVariant&) { initMainUi(); });
     installDeviceRoutes();
+    installHandlerRoutes();
     setRoute(EVENT_BURN_FW, RouteSender::None, [this](QObject*, int, const QVariant&) { burnFW(); });
     installAccountRoutes();
     installSettingsRoutes();

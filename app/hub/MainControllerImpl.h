@@ -3,6 +3,7 @@
 
 #include "hub/MainController.h"
 #include "hub/MainControllerDeviceState.h"
+#include "hub/MainControllerHandlerState.h"
 
 #include "base/DeviceInfo.h"
 #include "device/DeviceController.h"
@@ -101,6 +102,7 @@ struct MainController::Impl
     // The dialogs before the main window.
     std::unique_ptr<UiPopupFactory> startupPopups;
     HubDeviceFlow flow;
+    HubHandlerState handlerState;
 
     // The member account (MainControllerAccount.cpp): the linked accounts'
     // token maps by user name, Twitch [account id, token, refresh token,
