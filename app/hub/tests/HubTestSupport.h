@@ -3,12 +3,17 @@
 // that records (and may consume) the hub's events, and the start of a test
 // process's one application object in a temporary home.
 
+#include "device/DeviceController.h"
 #include "device/KxDeviceDealer.h"
 #include "hub/MainController.h"
+#include "records/AppEventIds.h"
 #include "records/IHubNeighbours.h"
 
+#include "KxDeviceManager.h"
 #include "OrvClock.h"
 #include "TestHome.h"
+#include "ZdSim.h"
+#include "ZdSimTestSupport.h"
 
 #include <QtCore/QJsonDocument>
 #include <QtCore/QJsonObject>
@@ -115,6 +120,32 @@ public:
 inline QByteArray compact(const QJsonObject& o)
 {
     return QJsonDocument(o).toJson(QJsonDocument::Compact);
+}
+
+// Plugs a ZD77 with the serial into a fresh virtual bus and opens it through
+// the application object as the device arrival does, without the connection
+// flow (event 250 is caught here), then makes its device interface. False
+// when the controller is not listed or not opened in time.
+inline bool connectZd77(MainController& app, const QString& serial)
+{
+    ZdSim::Bus::instance().reset();
+    ZdSim::Bus::instance().plug(ZdSim::Model::ZD77, serial, QStringLiteral("ZD77"));
+    const QString id = TestSupport::deviceIdOf(ZdSim::Model::ZD77, serial);
+    auto* manager = KxSdk::KxDeviceManager::getInstance();
+    QMap<QString, QString> list;
+    if (!QTest::qWaitFor([&] { return manager->getDeviceList(list) == 0 && list.contains(id); }, 5000))
+        return false;
+    bool connected = false;
+    app.setRoute(DEVICE_EVENT_DEVICE_CONNECTED, MainController::RouteSender::None,
+                 [&connected](QObject*, int, const QVariant&) { connected = true; });
+    app.deviceController()->setDeviceManager(manager);
+    app.openDeviceByThread(id);
+    const bool opened = QTest::qWaitFor([&] { return connected; }, 20000);
+    app.setRoute(DEVICE_EVENT_DEVICE_CONNECTED, MainController::RouteSender::None, {});
+    if (!opened)
+        return false;
+    app.deviceController()->createDeviceInterface(id, QStringLiteral("ZD77"), &app);
+    return true;
 }
 
 } // namespace HubTest

@@ -116,19 +116,7 @@ void TestHubProfiles::initTestCase()
     m_app.eventReceived(&m_app, EVENT_INIT_COMMON_SETTING, 0);
     m_app.eventReceived(&m_app, EVENT_INIT_MAIN_UI, 0);
 
-    ZdSim::Bus::instance().reset();
-    ZdSim::Bus::instance().plug(ZdSim::Model::ZD77, kSerial, QStringLiteral("ZD77"));
-    const QString id = TestSupport::deviceIdOf(ZdSim::Model::ZD77, kSerial);
-    auto* manager = KxSdk::KxDeviceManager::getInstance();
-    QMap<QString, QString> list;
-    QTRY_VERIFY_WITH_TIMEOUT(manager->getDeviceList(list) == 0 && list.contains(id), 5000);
-    bool connected = false;
-    m_app.setRoute(DEVICE_EVENT_DEVICE_CONNECTED, MainController::RouteSender::None,
-                   [&connected](QObject*, int, const QVariant&) { connected = true; });
-    m_app.deviceController()->setDeviceManager(manager);
-    m_app.openDeviceByThread(id);
-    QTRY_VERIFY_WITH_TIMEOUT(connected, 20000);
-    m_app.deviceController()->createDeviceInterface(id, QStringLiteral("ZD77"), &m_app);
+    QVERIFY(HubTest::connectZd77(m_app, kSerial));
 
     // The ZD77 editor, as the connected-device flow sets it up.
     UiController* ui = m_app.uiController();
