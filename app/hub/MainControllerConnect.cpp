@@ -227,6 +227,12 @@ void MainController::deviceListFound(const QVariant& list)
 {
     qCDebug(lcHub) << "[MainController][deviceListFound][param]" << list;
     const QVariantMap devices = list.toMap();
+    // A listing that arrives after its device was opened (the manager reports
+    // one arrival more than once) opens nothing a second time.
+    if (d->device->isDeviceConnected()) {
+        qCDebug(lcHub) << "Connecting a device, return!" << d->device->getDeviceDataVariantForm();
+        return;
+    }
     if (devices.size() == 1) {
         if (KxDeviceInterface::deviceType(devices.first().toString()) == DEVICE_ZD77) {
             qCDebug(lcHub) << "[MainController][deviceListFound][getDeviceType][KxDeviceType::DEVICE_ZD77]";

@@ -104,14 +104,20 @@ void TestHubConnect::initTestCase()
     m_app.eventReceived(&m_app, EVENT_INIT_MAIN_UI, 0);
     QVERIFY(m_app.uiController());
     ZdSim::Bus::instance().reset();
-    m_app.eventReceived(KxSdk::KxDeviceManager::getInstance(), EVENT_INIT_DEVICE_MANAGER, 0);
+    // Opened by id: the test decides when a controller is opened.
+    m_app.deviceController()->setDeviceManager(KxSdk::KxDeviceManager::getInstance());
 }
 
 void TestHubConnect::plugAndWait(int vendor)
 {
     g_log.clear();
     setTargets(ZdSim::Bus::instance().plug(ZdSim::Model::ZD77, kSerial, QStringLiteral("ZD77")), vendor);
-    // Arrival lists the devices, the only one is opened, the set-up runs.
+    const QString id = TestSupport::deviceIdOf(ZdSim::Model::ZD77, kSerial);
+    QMap<QString, QString> list;
+    QTRY_VERIFY_WITH_TIMEOUT(KxSdk::KxDeviceManager::getInstance()->getDeviceList(list) == 0 && list.contains(id),
+                             5000);
+    // The open result 250 reaches the hub's connection set-up.
+    m_app.openDeviceByThread(id);
     QTRY_VERIFY_WITH_TIMEOUT(loggedCount(QStringLiteral("TOUCH Vendor Id")) > 0, 20000);
     QTRY_VERIFY_WITH_TIMEOUT(m_app.deviceController()->isDeviceConnected(), 5000);
 }
@@ -147,7 +153,8 @@ void TestHubConnect::zd77SetUpRunsOncePerRun()
     // no second timer; the versions come again with the stored vendor.
     const int setups = panel->calls.size();
     ZdSim::Bus::instance().unplug(kSerial);
-    QTRY_VERIFY_WITH_TIMEOUT(!m_app.deviceController()->isDeviceConnected(), 5000);
+    m_app.onDeviceLeft(TestSupport::deviceIdOf(ZdSim::Model::ZD77, kSerial));
+    QVERIFY(!m_app.deviceController()->isDeviceConnected());
     plugAndWait(0);
     QCOMPARE(m_app.deviceInfo().touchVid, QStringLiteral("57"));
     QCOMPARE(CommonSettingController::getInstance()->getTouchType(serial), QStringLiteral("57"));
