@@ -188,11 +188,6 @@ QMap<QString, QStringList> MainController::twitchAccounts()
     return {};
 }
 
-void MainController::triggerTouchEffect(const QVariant&)
-{
-    notYetBuilt("triggerTouchEffect");
-}
-
 void MainController::updateAutoInstallingProgress()
 {
     notYetBuilt("updateAutoInstallingProgress");

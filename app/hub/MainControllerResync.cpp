@@ -6,6 +6,8 @@
 #include "hub/MainController.h"
 #include "hub/MainControllerImpl.h"
 
+#include "ui/UiController.h"
+
 #include <QtCore/QTimer>
 
 QTimer* MainController::volumeCheckTimer() const
@@ -16,4 +18,15 @@ QTimer* MainController::volumeCheckTimer() const
 void MainController::onCheckHeadphoneLineoutVolume()
 {
     notYetBuilt("onCheckHeadphoneLineoutVolume");
+}
+
+// Event 259: the touch point [x, y] to the panel editor's touch animation; a
+// missing coordinate is 0.
+void MainController::triggerTouchEffect(const QVariant& data)
+{
+    const QVariantList point = data.toList();
+    const float x = point.isEmpty() ? 0.0f : point.at(0).toFloat();
+    const float y = point.size() < 2 ? 0.0f : point.at(1).toFloat();
+    if (d->ui)
+        d->ui->triggerTouchEffect(x, y);
 }

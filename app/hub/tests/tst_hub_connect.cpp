@@ -79,6 +79,8 @@ private slots:
     void initTestCase();
     void zd77SetUpRunsOncePerRun();
     void reportsThatChangeNothing();
+    void touchPoint_data();
+    void touchPoint();
 
 private:
     void plugAndWait(int vendor);
@@ -127,8 +129,8 @@ void TestHubConnect::zd77SetUpRunsOncePerRun()
     plugAndWait(0x57);
     RecordingPage* panel = page(MainWindow::PAGE_ZD77_PANEL);
     QVERIFY(panel);
-    QVERIFY(panel->calls.contains(QStringLiteral("setTouchEffect(1)")) ||
-            panel->calls.contains(QStringLiteral("setTouchEffect(0)")));
+    QVERIFY(panel->calls.contains(QStringLiteral("setTouchEffect(1)"))
+            || panel->calls.contains(QStringLiteral("setTouchEffect(0)")));
     QCOMPARE(m_analytics.names().count(QStringLiteral("TouchEffects")), 1);
     QVERIFY(m_app.commandServer() && m_app.commandServer()->listeningPort() > 0);
     KxProfileController* profile = m_app.profileController();
@@ -178,6 +180,26 @@ void TestHubConnect::reportsThatChangeNothing()
     QVERIFY(m_app.deviceController()->isDeviceConnected());
     m_app.deviceListFound(QVariant());
     QVERIFY(m_app.deviceController()->isDeviceConnected());
+}
+
+void TestHubConnect::touchPoint_data()
+{
+    QTest::addColumn<QVariant>("data");
+    QTest::addColumn<QString>("call");
+    QTest::newRow("x and y") << QVariant(QVariantList{1.5, 2.5}) << QStringLiteral("triggerTouchEffect(1.5,2.5)");
+    QTest::newRow("x only") << QVariant(QVariantList{3.0}) << QStringLiteral("triggerTouchEffect(3,0)");
+    QTest::newRow("no list") << QVariant() << QStringLiteral("triggerTouchEffect(0,0)");
+}
+
+void TestHubConnect::touchPoint()
+{
+    QFETCH(QVariant, data);
+    QFETCH(QString, call);
+    RecordingPage* panel = page(MainWindow::PAGE_ZD77_PANEL);
+    QVERIFY(panel);
+    panel->calls.clear();
+    m_app.triggerTouchEffect(data);
+    QCOMPARE(panel->calls, QStringList{call});
 }
 
 ORV_HUB_TEST_MAIN(TestHubConnect, 0.01)
