@@ -38,6 +38,7 @@ class KxVantorPluginSystem;
 class ParserTaskCommand;
 struct HubPluginObservers;
 class MainWindow;
+class QTimer;
 class QWebSocket;
 class RollbackKxSettings;
 class ServiceInteractor;
@@ -261,6 +262,26 @@ public:
     // The deferred handlers connected to every new plug-in system.
     void setPluginObservers(const HubPluginObservers& observers);
 
+    // Open results and the connection set-up (MainControllerConnect.cpp).
+    static constexpr int kVolumeCheckIntervalMs = 1000;
+    void singleDeviceConnectSucceeded(const QVariant& report);
+    void singleDeviceConnectSucceeded(const QString& deviceId, const QString& deviceName);
+    void multipleDevicesDetected(const QVariant& unused);
+    void singleDeviceConnectFailed(QObject* sender, const QVariant& unused);
+    void deviceListFound(const QVariant& list);
+    void initZd77Profile();
+    void initZd44Profile();
+    // The headphone and line-out check timer of ZD77 connections (none
+    // while no check runs).
+    QTimer* volumeCheckTimer() const;
+
+    // Microphone DSP profiles and effect data (MainControllerDsp.cpp).
+    void initMicDspProfiles();
+    void initMicDspProfileContent(const QString& id);
+    void setupMicEffectData(const QString& id);
+    void rccQueryDspProfiles();
+    void notifyMicEffectPlugin();
+
     // Profile set-up (MainControllerProfiles.cpp).
     void initKxDeviceWidgetsProfiles();
     void initWidgetsProfileContent(const QString& id);
@@ -329,6 +350,8 @@ public slots:
     void onUpgradeFailed(int code);
     void showUpgradeFirmwareFail();
     void showUpgradeFirmwareSwitchPower();
+    // The headphone and line-out volume check (MainControllerResync.cpp).
+    void onCheckHeadphoneLineoutVolume();
 
 public:
     void leaveVantor();

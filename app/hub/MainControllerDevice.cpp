@@ -104,31 +104,13 @@ void MainController::eventReceived_deviceConnectEvent(QObject* sender, int event
 {
     qCDebug(lcHub) << kConnectSignature << eventId;
     switch (eventId) {
-    case DEVICE_EVENT_DEVICE_CONNECTED:
-        // The connected-device flow of the hub takes it from here.
-        qCDebug(lcHub) << "DEVICE_EVENT_DEVICE_CONNECTED" << data;
-        break;
+    case DEVICE_EVENT_DEVICE_CONNECTED: singleDeviceConnectSucceeded(data); break;
     case DEVICE_EVENT_DEVICE_CONNECT_FAILED:
         qCDebug(lcHub, "[%s] DEVICE_EVENT_DEVICE_CONNECT_FAILED", kConnectSignature);
-        d->device->setDeviceDisconnected();
-        showDeviceDisconnected();
-        d->device->deleteZD77Core();
-        // The attempt's thread deletes itself once it has finished (see
-        // openDeviceByThread): deleting it while it still runs would abort.
-        // Other senders are not ours to delete.
-        if (auto* thread = qobject_cast<QThread*>(sender); thread && thread->isFinished())
-            thread->deleteLater();
+        singleDeviceConnectFailed(sender, data);
         break;
-    case DEVICE_EVENT_MULTI_DEVICES_CONNECTED:
-        d->device->setMultiDevicesConnected(true);
-        d->device->setDeviceDisconnected();
-        if (d->ui)
-            d->ui->showMultiDevWarningMessage();
-        break;
-    case DEVICE_EVENT_DEVICE_LIST_FOUND:
-        // The connected-device flow of the hub takes it from here.
-        qCDebug(lcHub) << "DEVICE_EVENT_DEVICE_LIST_FOUND" << data;
-        break;
+    case DEVICE_EVENT_MULTI_DEVICES_CONNECTED: multipleDevicesDetected(data); break;
+    case DEVICE_EVENT_DEVICE_LIST_FOUND: deviceListFound(data); break;
     default: break;
     }
 }
@@ -343,14 +325,6 @@ void MainController::onDeviceLeft(const QString& deviceId)
     }
     notifyPluginDeviceDisconnected();
     showDeviceDisconnected();
-}
-
-void MainController::notifyPluginDeviceConnected()
-{
-    if (!d->flow.profile)
-        return;
-    QJsonObject result;
-    d->flow.profile->executeTask(PluginTaskCommand().deviceDidConnect(QString()), result);
 }
 
 void MainController::notifyPluginDeviceDisconnected()

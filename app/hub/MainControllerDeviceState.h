@@ -8,6 +8,7 @@
 #include <QtCore/QMetaObject>
 #include <QtCore/QPointer>
 #include <QtCore/QStringList>
+#include <QtCore/QTimer>
 
 #include <memory>
 
@@ -17,6 +18,8 @@ class ParserTaskCommand;
 
 struct HubDeviceFlow
 {
+    ~HubDeviceFlow() { delete volumeCheckTimer.data(); }
+
     // Child of the application object; replaced with the plug-in system when
     // the other model connects.
     QPointer<KxProfileController> profile;
@@ -32,6 +35,9 @@ struct HubDeviceFlow
     QString hotkeyProfileId;
     // The converter of the profile service's replies (made on first use).
     std::shared_ptr<ParserTaskCommand> parser;
+    // The headphone and line-out check timer: no parent, deleted by the
+    // check when it finishes (and by the application object's teardown).
+    QPointer<QTimer> volumeCheckTimer;
     // What the command server publishes through; lives as long as the hub.
     std::shared_ptr<IRemoteCommandSettings> commandSettings;
 };

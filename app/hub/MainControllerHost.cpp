@@ -182,11 +182,6 @@ AudioMixer::MicCoreData MainController::getMicEffectData(const QString&)
     return AudioMixer::MicCoreData();
 }
 
-void MainController::triggerTouchEffect(const QVariant&)
-{
-    notYetBuilt("triggerTouchEffect");
-}
-
 void MainController::doKnobChangeAudioMixerModeDeckDeviceSyncWorkaround()
 {
     notYetBuilt("doKnobChangeAudioMixerModeDeckDeviceSyncWorkaround");

@@ -34,6 +34,10 @@ public:
     virtual void updateGoogleAnalytics(const QString& name, const QMap<QString, QString>& params) = 0;
     // The user's analytics consent.
     virtual void setUserGa(bool enabled) = 0;
+    // The analytics client id (the connected controller's serial number) and
+    // the target property (0 official, 1 test).
+    virtual void setClientId(const QString& clientId) = 0;
+    virtual void setGATarget(int target) = 0;
     virtual void setCommonSettingController(CommonSettingController* settings) = 0;
     // The mode name and the colour text of a stored LED setting (JSON text).
     virtual QString parserLedMode(const QString& ledSetting) = 0;

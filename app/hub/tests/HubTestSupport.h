@@ -34,6 +34,8 @@ public:
         events << qMakePair(name, params);
     }
     void setUserGa(bool enabled) override { userGa = enabled; }
+    void setClientId(const QString& id) override { clientIds << id; }
+    void setGATarget(int target) override { targets << target; }
     void setCommonSettingController(CommonSettingController* s) override { settings = s; }
     QString parserLedMode(const QString& text) override { return QStringLiteral("mode:") + text.left(8); }
     QString parserLedColor(const QString& text) override { return QStringLiteral("color:") + text.left(8); }
@@ -48,6 +50,8 @@ public:
 
     QList<QPair<QString, QMap<QString, QString>>> events;
     bool userGa = false;
+    QStringList clientIds;
+    QList<int> targets;
     CommonSettingController* settings = nullptr;
 };
 

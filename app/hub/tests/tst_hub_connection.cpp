@@ -30,6 +30,7 @@
 #include "constants/KxRemoteCommands.h"
 
 #include <QtCore/QCryptographicHash>
+#include <array>
 #include <QtCore/QLoggingCategory>
 #include <QtCore/QRegularExpression>
 #include <QtTest/QSignalSpy>
@@ -113,6 +114,22 @@ int countOf(const QString& serial, ZdSim::TransferRecord::Kind kind)
     return n;
 }
 
+// The firmware this application was built for: the connection set-up goes on
+// past the upgrade decision.
+void setTargets(const ZdSim::ControllerPtr& c, bool zd44 = false)
+{
+    QByteArray v = c->versionAnswer();
+    const std::array<std::array<int, 4>, 4> zd77{{{24, 1, 11, 13}, {24, 3, 8, 10}, {22, 5, 12, 16}, {1, 5, 10, 54}}};
+    const std::array<std::array<int, 4>, 4> small{{{22, 1, 21, 17}, {22, 2, 15, 17}, {0, 0, 0, 0}, {0, 0, 1, 7}}};
+    const auto& parts = zd44 ? small : zd77;
+    for (int p = 0; p < 4; ++p)
+        for (int i = 0; i < 4; ++i)
+            v[2 + 4 * p + i] = char(parts[p][i]);
+    v[19] = char(zd44 ? 9 : 165);
+    v[20] = char(zd44 ? 0xca : 0x57);
+    c->setVersionAnswer(v);
+}
+
 } // namespace
 
 class TestHubConnection : public QObject
@@ -151,6 +168,8 @@ private:
     // Connection results that reached the hub: (id, data).
     QList<QPair<int, QVariant>> m_results;
     int m_userEvents = 0;
+    // False: a device list reaches the test only (the test opens by id).
+    bool m_openListed = true;
     int m_packageChanges = 0;
 };
 
@@ -180,7 +199,8 @@ void TestHubConnection::initTestCase()
         m_app.setRoute(id, MainController::RouteSender::Received,
                        [this](QObject* sender, int eventId, const QVariant& data) {
                            m_results << qMakePair(eventId, data);
-                           m_app.eventReceived_deviceConnectEvent(sender, eventId, data);
+                           if (eventId != DEVICE_EVENT_DEVICE_LIST_FOUND || m_openListed)
+                               m_app.eventReceived_deviceConnectEvent(sender, eventId, data);
                        });
     ZdSim::Bus::instance().reset();
 }
@@ -197,16 +217,14 @@ void TestHubConnection::connectById(ZdSim::Model model, const QString& serial)
     const QString id = idOf(model, serial);
     m_app.openDeviceByThread(id);
     QTRY_VERIFY_WITH_TIMEOUT(!m_results.isEmpty() && m_results.last().first == DEVICE_EVENT_DEVICE_CONNECTED, 20000);
-    // What the connected-device flow does first.
-    const QString name = m_results.last().second.toMap().value(id).toString();
-    m_app.deviceController()->createDeviceInterface(id, name, &m_app);
+    // The hub's connection set-up has built the device objects.
     QVERIFY(m_app.deviceController()->isDeviceConnected());
     QTest::qWait(200);
 }
 
 void TestHubConnection::arrivalListsThenOpensById()
 {
-    ZdSim::Bus::instance().plug(ZdSim::Model::ZD77, kSerialA, QStringLiteral("ZD77"));
+    setTargets(ZdSim::Bus::instance().plug(ZdSim::Model::ZD77, kSerialA, QStringLiteral("ZD77")));
     auto* manager = KxSdk::KxDeviceManager::getInstance();
     QMap<QString, QString> listed;
     QTRY_VERIFY_WITH_TIMEOUT(manager->getDeviceList(listed) == 0 && listed.size() == 1, 5000);
@@ -218,8 +236,10 @@ void TestHubConnection::arrivalListsThenOpensById()
     QVERIFY2(m_results.first().second.toMap().contains(id),
              qPrintable(QStringList(m_results.first().second.toMap().keys()).join(",") + " / " + id));
 
-    m_results.clear();
-    connectById(ZdSim::Model::ZD77, kSerialA);
+    // The only listed device is opened by the hub itself.
+    QTRY_VERIFY_WITH_TIMEOUT(m_results.last().first == DEVICE_EVENT_DEVICE_CONNECTED, 20000);
+    QVERIFY(m_app.deviceController()->isDeviceConnected());
+    QTest::qWait(200);
     const QVariantMap device = m_results.last().second.toMap();
     QCOMPARE(device.keys(), QStringList{id});
     QCOMPARE(device.value(id).toString(), QStringLiteral("ZD77"));
@@ -431,11 +451,13 @@ void TestHubConnection::loadingPageFallsBackToDisconnected()
 
 void TestHubConnection::openFailureShowsDisconnected()
 {
+    m_openListed = false;
     ZdSim::ControllerPtr c = ZdSim::Bus::instance().plug(ZdSim::Model::ZD77, kSerialB, QStringLiteral("ZD77"));
     c->injectFault(ZdSim::Fault::OpenFails, -1);
     // Nothing is connected: the arrival lists the devices.
     QTRY_VERIFY_WITH_TIMEOUT(!m_results.isEmpty(), 20000);
     QCOMPARE(m_results.last().first, int(DEVICE_EVENT_DEVICE_LIST_FOUND));
+    m_openListed = true;
 
     auto* info = dynamic_cast<RecordingInfoPage*>(m_app.getWidgetById(MainWindow::PAGE_VANTOR_INFO));
     m_app.uiController()->showWidgetById(MainWindow::PAGE_LOADING_DEVICE);
@@ -482,7 +504,7 @@ void TestHubConnection::otherModelReplacesProfileObjects()
     QPointer<KxProfileController> oldProfile = m_app.profileController();
     QVERIFY(oldSystem && oldProfile);
 
-    ZdSim::Bus::instance().plug(ZdSim::Model::ZD77L, kSerial44, QStringLiteral("ZD77L"));
+    setTargets(ZdSim::Bus::instance().plug(ZdSim::Model::ZD77L, kSerial44, QStringLiteral("ZD77L")), true);
     QTRY_VERIFY_WITH_TIMEOUT(!m_results.isEmpty(), 20000); // the arrival's listing
     m_results.clear();
     connectById(ZdSim::Model::ZD77L, kSerial44);

@@ -1,0 +1,268 @@
+// The application object's handling of the open results: the connection
+// set-up of a controller, the per-model profile set-up, the device-did-connect
+// notice to the actions, the device list and the several-devices and failed
+// open paths.
+
+#include "hub/HubLog.h"
+#include "hub/MainController.h"
+#include "hub/MainControllerImpl.h"
+
+#include "base/DeviceInfo.h"
+#include "base/KxVantorAttr.h"
+#include "device/DeviceController.h"
+#include "device/KxDeviceDealer.h"
+#include "device/KxDeviceInterface.h"
+#include "device/Zd44Dealer.h"
+#include "device/Zd77Dealer.h"
+#include "plugins/KxVantorPluginSystem.h"
+#include "profiles/profileservices/KxProfileController.h"
+#include "records/AppEventIds.h"
+#include "remote/RemoteCommandController.h"
+#include "settings/CommonSettingController.h"
+#include "tasks/PluginTaskCommand.h"
+#include "ui/MainWindow.h"
+#include "ui/UiController.h"
+
+#include "OrvClock.h"
+
+#include <QtCore/QJsonDocument>
+#include <QtCore/QTimer>
+
+namespace {
+
+constexpr const char* kReportSignature = "void MainController::singleDeviceConnectSucceeded(const QVariant &)";
+constexpr const char* kSetUpSignature =
+    "void MainController::singleDeviceConnectSucceeded(const QString &, const QString &)";
+constexpr int kSystemInfoDelaySeconds = 20;
+
+} // namespace
+
+void MainController::singleDeviceConnectSucceeded(const QVariant& report)
+{
+    qCDebug(lcHub) << kReportSignature << report;
+    const QVariantMap devices = report.toMap();
+    if (devices.size() == 1) {
+        singleDeviceConnectSucceeded(devices.firstKey(), devices.first().toString());
+        return;
+    }
+    if (devices.size() > 1) {
+        multipleDevicesDetected(report);
+        return;
+    }
+    qCCritical(lcHub) << "no device connected";
+}
+
+void MainController::singleDeviceConnectSucceeded(const QString& deviceId, const QString& deviceName)
+{
+    qCDebug(lcHub, "[%s] DEVICE_EVENT_DEVICE_CONNECTED", kSetUpSignature);
+    DeviceController* device = d->device.get();
+    device->createDeviceInterface(deviceId, deviceName, this);
+    const KxDeviceType type = device->getDeviceType();
+    UiController* ui = d->ui;
+    if (ui)
+        ui->setDeviceType(int(type));
+    CommonSettingController* settings = d->settings;
+
+    if (type == DEVICE_ZD44) {
+        if (ui && !ui->isWidgetZd44PanelExisted()) {
+            ui->setupWidgetZd44Panel(getWidgetById(MainWindow::PAGE_ZD44_PANEL));
+            ui->setTouchEffect(settings && settings->getTouchEffect());
+            ui->setupWidgetMultiActionEditor(getWidgetById(MainWindow::PAGE_MULTI_ACTION_EDITOR));
+            initZd44Profile();
+        }
+    } else if (type == DEVICE_ZD77) {
+        if (ui && !ui->isWidgetZd77PanelExisted()) {
+            ui->showWidgetById(MainWindow::PAGE_LOADING_DATA, QVariant());
+            ui->setupWidgetZd77Panel(getWidgetById(MainWindow::PAGE_ZD77_PANEL));
+            const bool touchEffect = settings && settings->getTouchEffect();
+            ui->setTouchEffect(touchEffect);
+            updateGoogleAnalytics(
+                QStringLiteral("TouchEffects"),
+                {{QStringLiteral("Result"), touchEffect ? QStringLiteral("On") : QStringLiteral("Off")}});
+            ui->setupWidgetZd77Dsp(getWidgetById(MainWindow::PAGE_ZD77_DSP), [this](QString& folder) {
+                if (!d->settings)
+                    return;
+                const QString dir = d->settings->getFileDialogDir();
+                if (dir.isEmpty()) {
+                    qCWarning(lcHub) << "CommonSettingController::getFileDialogDir get empty path";
+                    return;
+                }
+                folder = dir;
+            });
+            ui->setupWidgetMultiActionEditor(getWidgetById(MainWindow::PAGE_MULTI_ACTION_EDITOR));
+            initZd77Profile();
+        }
+        initMicDspProfiles();
+    }
+
+    if (ui) {
+        const int height = d->mainWindow ? d->mainWindow->height() : 0;
+        ui->setupWidgetDrawer(getWidgetById(MainWindow::PAGE_DRAWER), height,
+                              settings ? settings->getPackagePath() : QString());
+    }
+    // The model is recorded by the profile set-up (initKxProfile), which
+    // rebuilds its objects only when the connected model differs from it.
+    if (ui)
+        ui->setFrameHandler([this](QByteArray frame) { updatePushFrame(frame); });
+
+    d->deviceInfo = DeviceInfo();
+    device->getDeviceInfo(&d->deviceInfo);
+    DeviceInfo& info = d->deviceInfo;
+    d->serialNumber = info.serialNumber;
+    if (settings) {
+        if (info.touchVid != QLatin1String("0"))
+            settings->setTouchType(info.serialNumber, info.touchVid);
+        else
+            info.touchVid = settings->getTouchType(info.serialNumber);
+    }
+    qCInfo(lcHub) << "Software Version" << QStringLiteral("1.1.2.73");
+    qCInfo(lcHub) << "Firmware Version" << info.firmwareVersion;
+    qCInfo(lcHub) << "N9H26 Version" << info.n9h26Version;
+    qCInfo(lcHub) << "MCU Version" << info.mcuVersion;
+    qCInfo(lcHub) << "XMOS Version" << info.xmosVersion;
+    qCInfo(lcHub) << "TOUCH Version" << info.touchVersion;
+    qCInfo(lcHub) << "TOUCH Vendor Id" << info.touchVid;
+
+    if (settings)
+        KxVantorAttr::getInstance()->setAppLanguageIndex(settings->getLanguage());
+
+    IAnalyticsSender* analytics = d->neighbours.analytics;
+    if (!info.serialNumber.isEmpty()) {
+        if (analytics)
+            analytics->setClientId(info.serialNumber);
+    } else {
+        qCCritical(lcHub) << kSetUpSignature << "device serial number is empty";
+    }
+    if (analytics)
+        analytics->setGATarget(d->gaTest ? 1 : 0);
+
+    raiseEvent(EVENT_COLLECT_GA_SYSTEM_INFO, kSystemInfoDelaySeconds);
+
+    if (isHardwareNeedUpgrade()) {
+        qCCritical(lcHub) << "H/W need to upgrade first";
+        return;
+    }
+
+    if (ui) {
+        QVariantHash connections;
+        connections.insert(QStringLiteral("Obs"), settings ? settings->getObsWebSocketInfoJson() : QJsonObject());
+        connections.insert(QStringLiteral("Slobs"), getSlobsWebsocketInfoJson());
+        ui->updateWebSocketData(connections);
+    }
+    checkAccountLogin(false);
+    initDeviceInterface();
+    if (ui)
+        ui->setupVantorSettingData(getVantorSettingData());
+    notifyPluginDeviceConnected();
+    if (ui)
+        ui->updateAudioRoutingData(d->mixer.routingTable);
+
+    if (type == DEVICE_ZD77 && !d->flow.volumeCheckTimer) {
+        auto* timer = new QTimer();
+        timer->setSingleShot(false);
+        timer->setInterval(int(OrvClock::scaled(kVolumeCheckIntervalMs)));
+        connect(timer, &QTimer::timeout, this, &MainController::onCheckHeadphoneLineoutVolume);
+        d->flow.volumeCheckTimer = timer;
+        timer->start();
+    }
+    if (KxDeviceDealer* dealer = device->getKxDeviceDealer())
+        dealer->initPluginCategory();
+    if (d->mainWindow)
+        d->mainWindow->showMask(false);
+    if (ui)
+        ui->enableWidgetStoreMainPage(true);
+}
+
+void MainController::initZd77Profile()
+{
+    auto* dealer = dynamic_cast<Zd77Dealer*>(d->device->getKxDeviceDealer(DEVICE_ZD77));
+    initRemoteCommandController();
+    if (dealer)
+        dealer->setRemoteCommandController(d->commandServer);
+    d->serviceInteractor->commandRouter = d->commandServer;
+    initKxProfile();
+    if (dealer)
+        dealer->setProfileController(d->flow.profile.data());
+    d->serviceInteractor->pluginSystem = d->pluginSystem.get();
+    if (dealer)
+        dealer->initPluginCategory();
+    initKxDeviceWidgetsProfiles();
+    initMixerProfiles();
+}
+
+void MainController::initZd44Profile()
+{
+    auto* dealer = dynamic_cast<Zd44Dealer*>(d->device->getKxDeviceDealer(DEVICE_ZD44));
+    initRemoteCommandController();
+    if (dealer)
+        dealer->setRemoteCommandController(d->commandServer);
+    d->serviceInteractor->commandRouter = d->commandServer;
+    initKxProfile();
+    if (dealer) {
+        dealer->setPluginSystem(d->pluginSystem.get());
+        dealer->setProfileController(d->flow.profile.data());
+    }
+    d->serviceInteractor->pluginSystem = d->pluginSystem.get();
+    if (dealer)
+        dealer->initPluginCategory();
+    initKxDeviceWidgetsProfiles();
+    if (dealer) {
+        dealer->initZd77KnobCategory();
+        dealer->initKnobProfiles();
+    }
+}
+
+void MainController::notifyPluginDeviceConnected()
+{
+    if (!d->flow.profile)
+        return;
+    const QJsonObject task = PluginTaskCommand().deviceDidConnect(QString());
+    qCDebug(lcHub) << "[MainController][NotifyPluginDeviceConnected]"
+                   << QJsonDocument(task).toJson(QJsonDocument::Compact);
+    QJsonObject result;
+    d->flow.profile->executeTask(task, result);
+}
+
+void MainController::deviceListFound(const QVariant& list)
+{
+    qCDebug(lcHub) << "[MainController][deviceListFound][param]" << list;
+    const QVariantMap devices = list.toMap();
+    // A listing that arrives after its device was opened (the manager reports
+    // one arrival more than once) opens nothing a second time.
+    if (d->device->isDeviceConnected()) {
+        qCDebug(lcHub) << "Connecting a device, return!" << d->device->getDeviceDataVariantForm();
+        return;
+    }
+    if (devices.size() == 1) {
+        if (KxDeviceInterface::deviceType(devices.first().toString()) == DEVICE_ZD77) {
+            qCDebug(lcHub) << "[MainController][deviceListFound][getDeviceType][KxDeviceType::DEVICE_ZD77]";
+            if (auto* zd77 = dynamic_cast<Zd77Dealer*>(d->device->getKxDeviceDealer(DEVICE_ZD77)))
+                zd77->initZD77Driver();
+        }
+        openDeviceByThread(devices.firstKey());
+        return;
+    }
+    if (devices.size() > 1)
+        multipleDevicesDetected(list);
+}
+
+void MainController::multipleDevicesDetected(const QVariant&)
+{
+    d->device->setMultiDevicesConnected(true);
+    d->device->setDeviceDisconnected();
+    if (d->ui)
+        d->ui->showMultiDevWarningMessage();
+}
+
+void MainController::singleDeviceConnectFailed(QObject* sender, const QVariant&)
+{
+    d->device->setDeviceDisconnected();
+    showDeviceDisconnected();
+    d->device->deleteZD77Core();
+    // The attempt's thread deletes itself once it has finished (see
+    // openDeviceByThread): deleting it while it still runs would abort.
+    // Other senders are not ours to delete.
+    if (auto* thread = qobject_cast<QThread*>(sender); thread && thread->isFinished())
+        thread->deleteLater();
+}
+

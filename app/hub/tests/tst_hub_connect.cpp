@@ -1,0 +1,207 @@
+// The connection set-up of the application object with controllers on the
+// virtual bus: the ZD77's pages, profiles and services once per run, the
+// steps that come again at every connection, the touch vendor kept per serial
+// number and the reports that change nothing.
+
+#include "HubTestSupport.h"
+
+#include "base/DeviceInfo.h"
+#include "device/DeviceController.h"
+#include "profiles/profileservices/KxProfileController.h"
+#include "records/AppEventIds.h"
+#include "remote/RemoteCommandController.h"
+#include "settings/CommonSettingController.h"
+#include "ui/MainWindow.h"
+#include "ui/UiController.h"
+#include "ui/testsupport/UiRecordingPages.h"
+#include "ui/testsupport/UiRecordingPopups.h"
+
+#include "KxDeviceManager.h"
+#include "OrvClock.h"
+#include "ZdSim.h"
+#include "ZdSimTestSupport.h"
+
+#include <QtCore/QLoggingCategory>
+#include <QtCore/QRegularExpression>
+#include <QtCore/QTimer>
+#include <QtTest/QTest>
+
+#include <array>
+
+using namespace HubTest;
+
+namespace {
+
+const QString kSerial = QStringLiteral("HUBSETUP0077");
+
+QStringList g_log;
+QtMessageHandler g_previous = nullptr;
+
+void capture(QtMsgType type, const QMessageLogContext& context, const QString& text)
+{
+    if (context.category && QByteArray(context.category) == "orv.hub")
+        g_log << text;
+    if (g_previous && type != QtDebugMsg)
+        g_previous(type, context, text);
+}
+
+int loggedCount(const QString& part)
+{
+    int n = 0;
+    for (const QString& line : std::as_const(g_log))
+        n += line.contains(part);
+    return n;
+}
+
+// The firmware this application was built for, with the given touch vendor.
+void setTargets(const ZdSim::ControllerPtr& c, int vendor)
+{
+    QByteArray v = c->versionAnswer();
+    const std::array<std::array<int, 4>, 4> parts{{{24, 1, 11, 13}, {24, 3, 8, 10}, {22, 5, 12, 16}, {1, 5, 10, 54}}};
+    for (int p = 0; p < 4; ++p)
+        for (int i = 0; i < 4; ++i)
+            v[2 + 4 * p + i] = char(parts[p][i]);
+    v[19] = char(165);
+    v[20] = char(vendor);
+    c->setVersionAnswer(v);
+}
+
+} // namespace
+
+class TestHubConnect : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit TestHubConnect(MainController& app) : m_app(app), m_raised(app) {}
+
+private slots:
+    void initTestCase();
+    void zd77SetUpRunsOncePerRun();
+    void reportsThatChangeNothing();
+    void touchPoint_data();
+    void touchPoint();
+
+private:
+    void plugAndWait(int vendor);
+    RecordingPage* page(int id) { return dynamic_cast<RecordingPage*>(m_app.getWidgetById(id)); }
+
+    MainController& m_app;
+    RaisedEvents m_raised;
+    RecordingAnalytics m_analytics;
+    UiRecordingPopups m_popups;
+};
+
+void TestHubConnect::initTestCase()
+{
+    QLoggingCategory::setFilterRules(QStringLiteral("orv.hub.debug=true"));
+    g_previous = qInstallMessageHandler(capture);
+    HubNeighbours n;
+    n.analytics = &m_analytics;
+    m_app.setNeighbours(n);
+    m_app.setMainWindowSetup([](MainWindow& w) { UiRecording::registerAll(w); });
+    m_app.setUiSetup([this](UiController& ui) { m_popups.install(ui.popupFactory()); });
+    m_app.init();
+    m_app.eventReceived(&m_app, EVENT_INIT_COMMON_SETTING, 0);
+    m_app.eventReceived(&m_app, EVENT_INIT_MAIN_UI, 0);
+    QVERIFY(m_app.uiController());
+    ZdSim::Bus::instance().reset();
+    // Opened by id: the test decides when a controller is opened.
+    m_app.deviceController()->setDeviceManager(KxSdk::KxDeviceManager::getInstance());
+}
+
+void TestHubConnect::plugAndWait(int vendor)
+{
+    g_log.clear();
+    setTargets(ZdSim::Bus::instance().plug(ZdSim::Model::ZD77, kSerial, QStringLiteral("ZD77")), vendor);
+    const QString id = TestSupport::deviceIdOf(ZdSim::Model::ZD77, kSerial);
+    QMap<QString, QString> list;
+    QTRY_VERIFY_WITH_TIMEOUT(KxSdk::KxDeviceManager::getInstance()->getDeviceList(list) == 0 && list.contains(id),
+                             5000);
+    // The open result 250 reaches the hub's connection set-up.
+    m_app.openDeviceByThread(id);
+    QTRY_VERIFY_WITH_TIMEOUT(loggedCount(QStringLiteral("TOUCH Vendor Id")) > 0, 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(m_app.deviceController()->isDeviceConnected(), 5000);
+}
+
+void TestHubConnect::zd77SetUpRunsOncePerRun()
+{
+    plugAndWait(0x57);
+    RecordingPage* panel = page(MainWindow::PAGE_ZD77_PANEL);
+    QVERIFY(panel);
+    QVERIFY(panel->calls.contains(QStringLiteral("setTouchEffect(1)"))
+            || panel->calls.contains(QStringLiteral("setTouchEffect(0)")));
+    QCOMPARE(m_analytics.names().count(QStringLiteral("TouchEffects")), 1);
+    QVERIFY(m_app.commandServer() && m_app.commandServer()->listeningPort() > 0);
+    KxProfileController* profile = m_app.profileController();
+    QVERIFY(profile);
+    // The serial number as the device layer reads it.
+    const QString serial = m_app.deviceInfo().serialNumber;
+    QVERIFY(serial.startsWith(kSerial));
+    QCOMPARE(m_analytics.clientIds, QStringList{serial});
+    QCOMPARE(m_analytics.targets, QList<int>{0});
+    QCOMPARE(m_raised.count(EVENT_COLLECT_GA_SYSTEM_INFO), 1);
+    QTimer* timer = m_app.volumeCheckTimer();
+    QVERIFY(timer && timer->isActive() && !timer->isSingleShot() && !timer->parent());
+    QCOMPARE(qint64(timer->interval()), OrvClock::scaled(MainController::kVolumeCheckIntervalMs));
+    QCOMPARE(CommonSettingController::getInstance()->getTouchType(serial), QStringLiteral("57"));
+    // Steps in order: versions, the upgrade decision, then the device push.
+    const int software = g_log.indexOf(QRegularExpression(QStringLiteral("^Software Version.*")));
+    const int vendor = g_log.indexOf(QRegularExpression(QStringLiteral("^TOUCH Vendor Id.*")));
+    QVERIFY(software >= 0 && vendor > software);
+    QCOMPARE(loggedCount(QStringLiteral("H/W need to upgrade first")), 0);
+
+    // Unplug and replug with vendor "0": no second page or profile set-up,
+    // no second timer; the versions come again with the stored vendor.
+    const int setups = panel->calls.size();
+    ZdSim::Bus::instance().unplug(kSerial);
+    m_app.onDeviceLeft(TestSupport::deviceIdOf(ZdSim::Model::ZD77, kSerial));
+    QVERIFY(!m_app.deviceController()->isDeviceConnected());
+    plugAndWait(0);
+    QCOMPARE(m_app.deviceInfo().touchVid, QStringLiteral("57"));
+    QCOMPARE(CommonSettingController::getInstance()->getTouchType(serial), QStringLiteral("57"));
+    QCOMPARE(page(MainWindow::PAGE_ZD77_PANEL), panel);
+    QCOMPARE(m_analytics.names().count(QStringLiteral("TouchEffects")), 1);
+    QCOMPARE(m_app.profileController(), profile);
+    QCOMPARE(m_app.volumeCheckTimer(), timer);
+    QCOMPARE(m_raised.count(EVENT_COLLECT_GA_SYSTEM_INFO), 2);
+    QCOMPARE(loggedCount(QStringLiteral("Software Version")), 1);
+    QVERIFY(panel->calls.size() >= setups);
+    QCOMPARE(m_analytics.clientIds.size(), 2);
+}
+
+void TestHubConnect::reportsThatChangeNothing()
+{
+    const QString current = m_app.deviceController()->getCurrentDeviceId();
+    g_log.clear();
+    m_app.singleDeviceConnectSucceeded(QVariant(QVariantMap()));
+    QCOMPARE(loggedCount(QStringLiteral("no device connected")), 1);
+    QCOMPARE(m_app.deviceController()->getCurrentDeviceId(), current);
+    QVERIFY(m_app.deviceController()->isDeviceConnected());
+    m_app.deviceListFound(QVariant());
+    QVERIFY(m_app.deviceController()->isDeviceConnected());
+}
+
+void TestHubConnect::touchPoint_data()
+{
+    QTest::addColumn<QVariant>("data");
+    QTest::addColumn<QString>("call");
+    QTest::newRow("x and y") << QVariant(QVariantList{1.5, 2.5}) << QStringLiteral("triggerTouchEffect(1.5,2.5)");
+    QTest::newRow("x only") << QVariant(QVariantList{3.0}) << QStringLiteral("triggerTouchEffect(3,0)");
+    QTest::newRow("no list") << QVariant() << QStringLiteral("triggerTouchEffect(0,0)");
+}
+
+void TestHubConnect::touchPoint()
+{
+    QFETCH(QVariant, data);
+    QFETCH(QString, call);
+    RecordingPage* panel = page(MainWindow::PAGE_ZD77_PANEL);
+    QVERIFY(panel);
+    panel->calls.clear();
+    m_app.triggerTouchEffect(data);
+    QCOMPARE(panel->calls, QStringList{call});
+}
+
+ORV_HUB_TEST_MAIN(TestHubConnect, 0.01)
+
+#include "tst_hub_connect.moc"
