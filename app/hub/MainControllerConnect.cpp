@@ -227,9 +227,10 @@ void MainController::deviceListFound(const QVariant& list)
 {
     qCDebug(lcHub) << "[MainController][deviceListFound][param]" << list;
     const QVariantMap devices = list.toMap();
-    // A listing that arrives after its device was opened (the manager reports
-    // one arrival more than once) opens nothing a second time.
-    if (d->device->isDeviceConnected()) {
+    // A listing that arrives while its device is being opened or after it was
+    // opened (the manager reports one arrival more than once) opens nothing a
+    // second time: a second open would reset the first one's device.
+    if (d->device->isDeviceConnected() || !d->flow.opening.isEmpty()) {
         qCDebug(lcHub) << "Connecting a device, return!" << d->device->getDeviceDataVariantForm();
         return;
     }

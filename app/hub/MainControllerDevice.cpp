@@ -97,12 +97,16 @@ void MainController::openDeviceByThread(const QString& deviceId)
     connect(thread, &QThread::finished, thread, &QObject::deleteLater);
     connect(thread, &OpenDeviceThread::eventDidDispatch, this,
             qOverload<QObject*, int, const QVariant&>(&MainController::eventReceived), Qt::AutoConnection);
+    d->flow.opening = deviceId;
     thread->start(QThread::InheritPriority);
 }
 
 void MainController::eventReceived_deviceConnectEvent(QObject* sender, int eventId, const QVariant& data)
 {
     qCDebug(lcHub) << kConnectSignature << eventId;
+    if (eventId == DEVICE_EVENT_DEVICE_CONNECTED || eventId == DEVICE_EVENT_DEVICE_CONNECT_FAILED
+        || eventId == DEVICE_EVENT_MULTI_DEVICES_CONNECTED)
+        d->flow.opening.clear();
     switch (eventId) {
     case DEVICE_EVENT_DEVICE_CONNECTED: singleDeviceConnectSucceeded(data); break;
     case DEVICE_EVENT_DEVICE_CONNECT_FAILED:

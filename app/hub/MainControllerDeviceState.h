@@ -30,6 +30,9 @@ struct HubDeviceFlow
     // plug-in system eventSent -> profile controller eventReceived.
     QMetaObject::Connection pluginToProfile;
     bool managerConnected = false;
+    // The device an open attempt runs for, until its result (250 or 251)
+    // has been handled.
+    QString opening;
     HubPluginObservers observers;
     // The current hot-key profile of the editor.
     QString hotkeyProfileId;

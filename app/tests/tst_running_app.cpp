@@ -21,7 +21,7 @@ const QString kLink = QStringLiteral("corvalen://package/install/abc");
 const QString kSerial = QStringLiteral("SIMRUN0000001");
 // The firmware this application was built for (ZD77).
 const QString kZd77Targets =
-    QStringLiteral("main=24.1.11.13 mcu=24.3.8.10 xmos=22.5.12.16 project=1.5.10.54 touch=9 vendor=0x57");
+    QStringLiteral("main=24.1.11.13 mcu=24.3.8.10 xmos=22.5.12.16 project=1.5.10.54 touch=165 vendor=0x57");
 
 } // namespace
 
@@ -212,16 +212,21 @@ void TestRunningApp::pluggedControllerIsConnected()
              QStringList{QStringLiteral("ok")});
     QVERIFY2(waitForLog(QStringLiteral("Device arrived: ZD77"), 10000), qPrintable(log()));
 
-    QEXPECT_FAIL("", "opening a controller at its arrival comes with the hub's connection flow", Abort);
     QVERIFY2(waitForLog(QStringLiteral("[MainController][initDeviceInterface][Turn on Panel]"), 5000),
              qPrintable(log()));
-    const QStringList transfers = command(QStringLiteral("log ") + kSerial);
+    // Init reads, then the connection's back-light and power-saving commands,
+    // which the device paces: asked again until they have gone out.
+    QStringList transfers;
+    const auto sent = [&](const QString& pattern) {
+        return !transfers.filter(QRegularExpression(pattern)).isEmpty();
+    };
+    QTRY_VERIFY2_WITH_TIMEOUT((transfers = command(QStringLiteral("log ") + kSerial),
+                               sent(QStringLiteral("^set-feature \\d+ 010a"))
+                                   && sent(QStringLiteral("^set-feature \\d+ 01(09|a0)"))),
+                              qPrintable(transfers.join(QLatin1Char('\n'))), 10000);
     QCOMPARE(transfers.last(), QStringLiteral("end"));
     QVERIFY(transfers.first().startsWith(QLatin1String("open ")));
-    // Init reads, then the connection's back-light and power-saving commands.
-    QVERIFY(!transfers.filter(QRegularExpression(QStringLiteral("^get-feature "))).isEmpty());
-    QVERIFY(!transfers.filter(QRegularExpression(QStringLiteral("^set-feature \\d+ 010a"))).isEmpty());
-    QVERIFY(!transfers.filter(QRegularExpression(QStringLiteral("^set-feature \\d+ 01(09|a0)"))).isEmpty());
+    QVERIFY(sent(QStringLiteral("^get-feature ")));
 }
 
 void TestRunningApp::secondInstanceHandsOverItsLink()
