@@ -182,21 +182,6 @@ AudioMixer::MicCoreData MainController::getMicEffectData(const QString&)
     return AudioMixer::MicCoreData();
 }
 
-void MainController::doKnobChangeAudioMixerModeDeckDeviceSyncWorkaround()
-{
-    notYetBuilt("doKnobChangeAudioMixerModeDeckDeviceSyncWorkaround");
-}
-
-void MainController::doZd77PluginMutingWorkaround()
-{
-    notYetBuilt("doZd77PluginMutingWorkaround");
-}
-
-void MainController::doSetupMixerDashboardColor()
-{
-    notYetBuilt("doSetupMixerDashboardColor");
-}
-
 void MainController::exitEventLoop(int code)
 {
     exit(code);

@@ -6,9 +6,31 @@
 #include "hub/MainController.h"
 #include "hub/MainControllerImpl.h"
 
+#include "device/DeviceController.h"
+#include "device/LedSetting.h"
+#include "device/Zd77Dealer.h"
+#include "settings/CommonSettingController.h"
 #include "ui/UiController.h"
 
+#include "OrvClock.h"
+
+#include <QtCore/QMetaObject>
 #include <QtCore/QTimer>
+#include <QtGui/QColor>
+
+#include <atomic>
+
+namespace {
+
+// The wait of a re-sync worker: the dealer sets the countdown (milliseconds)
+// and may set it again while the worker waits; ends when it runs out.
+void waitOnCountdown(std::atomic<int>& countdown)
+{
+    while (countdown.fetch_sub(1) >= 1)
+        OrvClock::sleepMs(1);
+}
+
+} // namespace
 
 QTimer* MainController::volumeCheckTimer() const
 {
@@ -29,4 +51,56 @@ void MainController::triggerTouchEffect(const QVariant& data)
     const float y = point.size() < 2 ? 0.0f : point.at(1).toFloat();
     if (d->ui)
         d->ui->triggerTouchEffect(x, y);
+}
+
+// Re-sync workers (on the dealer's worker thread): wait, clear the running
+// flag, then hand the call to the dealer to the GUI thread, which owns the
+// mixer data, the device layer and the UI.
+void MainController::doKnobChangeAudioMixerModeDeckDeviceSyncWorkaround()
+{
+    waitOnCountdown(d->mixer.deckSyncCountdown);
+    d->mixer.deckSyncRunning = false;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            auto* zd77 = d->device ? dynamic_cast<Zd77Dealer*>(d->device->getKxDeviceDealer()) : nullptr;
+            if (!zd77) {
+                qCCritical(lcHub) << "zd77->ZD77KnobChangeAudioMixerModeDeckDeviceSync(m_audioMixerData)";
+                return;
+            }
+            zd77->ZD77KnobChangeAudioMixerModeDeckDeviceSync(d->mixer);
+        },
+        Qt::QueuedConnection);
+}
+
+void MainController::doZd77PluginMutingWorkaround()
+{
+    waitOnCountdown(d->mixer.pluginMutingCountdown);
+    d->mixer.pluginMutingRunning = false;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            auto* zd77 = d->device ? dynamic_cast<Zd77Dealer*>(d->device->getKxDeviceDealer()) : nullptr;
+            if (!zd77) {
+                qCCritical(lcHub) << "zd77->ZD77PluginMuting(m_audioMixerData)";
+                return;
+            }
+            zd77->ZD77PluginMuting(d->mixer);
+        },
+        Qt::QueuedConnection);
+}
+
+// The dashboard knobs take the knob colour in single-mix mode and the
+// audience colour in dual-mix mode.
+void MainController::doSetupMixerDashboardColor()
+{
+    const int mode = d->mixer.mixerMode;
+    if ((mode != 0 && mode != 1) || !d->ui)
+        return;
+    CommonSettingController* settings = d->settings ? d->settings : CommonSettingController::getInstance();
+    LedSetting knob(LedSetting::SECTION_KNOB);
+    knob.fromString(settings->getLedSetting(CommonSettingController::LED_KNOB));
+    LedSetting audience = knob;
+    audience.setColor(QColor(settings->getKnobAudienceColor()));
+    d->ui->setupMixerDashboardColor(mode == 1 ? audience.getColor() : knob.getColor());
 }

@@ -7,6 +7,8 @@
 
 #include "base/DeviceInfo.h"
 #include "device/DeviceController.h"
+#include "device/LedSetting.h"
+#include "device/Zd77Dealer.h"
 #include "profiles/profileservices/KxProfileController.h"
 #include "records/AppEventIds.h"
 #include "remote/RemoteCommandController.h"
@@ -81,6 +83,10 @@ private slots:
     void reportsThatChangeNothing();
     void touchPoint_data();
     void touchPoint();
+    void resyncsRunOnWorkerAndSendOnGuiThread();
+    void dashboardColorFollowsMode_data();
+    void dashboardColorFollowsMode();
+    void resyncWithoutZd77LogsAndSendsNothing();
 
 private:
     void plugAndWait(int vendor);
@@ -200,6 +206,101 @@ void TestHubConnect::touchPoint()
     panel->calls.clear();
     m_app.triggerTouchEffect(data);
     QCOMPARE(panel->calls, QStringList{call});
+}
+
+// Knob enable and disable writes the controller received.
+static int knobSwitches(int on)
+{
+    const QByteArray head = TestSupport::bytes({0x01, 0x10, 0x1D, 0x01, on ? 0x00 : 0x01}, 5);
+    int n = 0;
+    for (const QByteArray& w : TestSupport::featureWrites())
+        n += w.startsWith(head);
+    return n;
+}
+
+void TestHubConnect::resyncsRunOnWorkerAndSendOnGuiThread()
+{
+    if (!m_app.deviceController()->isDeviceConnected())
+        plugAndWait(0x57);
+    auto* zd77 = dynamic_cast<Zd77Dealer*>(m_app.deviceController()->getKxDeviceDealer());
+    QVERIFY(zd77);
+    AudioMixerData& mixer = m_app.audioMixerData();
+    QTRY_VERIFY_WITH_TIMEOUT(!mixer.deckSyncRunning && !mixer.pluginMutingRunning, 5000);
+
+    // The device re-sync: the dealer disables the knobs and arms the worker;
+    // the hub's routine re-sends the state and enables the knobs again.
+    ZdSim::Bus::instance().clearLog();
+    zd77->startKnobChangeAudioMixerModeDeckDeviceSyncWorkaround(mixer);
+    QTRY_VERIFY_WITH_TIMEOUT(!mixer.deckSyncRunning, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(knobSwitches(1), 1, 5000);
+    QCOMPARE(knobSwitches(0), 1);
+
+    // The muting re-sync clears its flag and a later arming starts again.
+    zd77->startZd77PluginMutingWorkaround(mixer);
+    QTRY_VERIFY_WITH_TIMEOUT(!mixer.pluginMutingRunning, 5000);
+    zd77->startZd77PluginMutingWorkaround(mixer);
+    QTRY_VERIFY_WITH_TIMEOUT(!mixer.pluginMutingRunning, 5000);
+    QCOMPARE(loggedCount(QStringLiteral("zd77->")), 0);
+}
+
+void TestHubConnect::dashboardColorFollowsMode_data()
+{
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<bool>("audience");
+    QTest::addColumn<bool>("shown");
+    QTest::newRow("single mix") << 0 << false << true;
+    QTest::newRow("dual mix") << 1 << true << true;
+    QTest::newRow("unknown mode") << 2 << false << false;
+}
+
+void TestHubConnect::dashboardColorFollowsMode()
+{
+    QFETCH(int, mode);
+    QFETCH(bool, audience);
+    QFETCH(bool, shown);
+    if (!m_app.deviceController()->isDeviceConnected())
+        plugAndWait(0x57);
+    CommonSettingController* settings = CommonSettingController::getInstance();
+    settings->setKnobAudienceColor(QStringLiteral("#a1b2c3"));
+    LedSetting knob(LedSetting::SECTION_KNOB);
+    knob.fromString(settings->getLedSetting(CommonSettingController::LED_KNOB));
+    QVERIFY(knob.getColor().name() != QStringLiteral("#a1b2c3"));
+    RecordingPage* panel = page(MainWindow::PAGE_ZD77_PANEL);
+    QVERIFY(panel);
+    QTest::qWait(50);
+    panel->calls.clear();
+    const int before = m_app.audioMixerData().mixerMode;
+    m_app.audioMixerData().mixerMode = mode;
+    m_app.doSetupMixerDashboardColor();
+    m_app.audioMixerData().mixerMode = before;
+    const QString colour = audience ? QStringLiteral("#a1b2c3") : knob.getColor().name();
+    const QStringList calls = panel->calls.filter(QStringLiteral("setupMixerDashboardColor"));
+    QCOMPARE(calls, shown ? QStringList{QStringLiteral("setupMixerDashboardColor(%1)").arg(colour)} : QStringList{});
+}
+
+void TestHubConnect::resyncWithoutZd77LogsAndSendsNothing()
+{
+    if (m_app.deviceController()->isDeviceConnected()) {
+        ZdSim::Bus::instance().unplug(kSerial);
+        m_app.onDeviceLeft(TestSupport::deviceIdOf(ZdSim::Model::ZD77, kSerial));
+    }
+    QVERIFY(!m_app.deviceController()->isDeviceConnected());
+    QVERIFY(!dynamic_cast<Zd77Dealer*>(m_app.deviceController()->getKxDeviceDealer()));
+    AudioMixerData& mixer = m_app.audioMixerData();
+    g_log.clear();
+    mixer.deckSyncCountdown = 0;
+    mixer.deckSyncRunning = true;
+    m_app.doKnobChangeAudioMixerModeDeckDeviceSyncWorkaround();
+    QVERIFY(!mixer.deckSyncRunning);
+    mixer.pluginMutingCountdown = 0;
+    mixer.pluginMutingRunning = true;
+    m_app.doZd77PluginMutingWorkaround();
+    QVERIFY(!mixer.pluginMutingRunning);
+    // The dealer call is handed to the event loop, not made in place.
+    QCOMPARE(loggedCount(QStringLiteral("zd77->")), 0);
+    QTRY_COMPARE_WITH_TIMEOUT(
+        loggedCount(QStringLiteral("zd77->ZD77KnobChangeAudioMixerModeDeckDeviceSync(m_audioMixerData)")), 1, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(loggedCount(QStringLiteral("zd77->ZD77PluginMuting(m_audioMixerData)")), 1, 5000);
 }
 
 ORV_HUB_TEST_MAIN(TestHubConnect, 0.01)
