@@ -41,6 +41,9 @@ struct HubDeviceFlow
     // The headphone and line-out check timer: no parent, deleted by the
     // check when it finishes (and by the application object's teardown).
     QPointer<QTimer> volumeCheckTimer;
+    // Failing passes of the volume check over the object's life (starts at 1,
+    // never reset): above 30, the check ends.
+    int volumeCheckFailures = 1;
     // What the command server publishes through; lives as long as the hub.
     std::shared_ptr<IRemoteCommandSettings> commandSettings;
 };

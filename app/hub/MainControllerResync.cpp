@@ -30,6 +30,20 @@ void waitOnCountdown(std::atomic<int>& countdown)
         OrvClock::sleepMs(1);
 }
 
+constexpr int kMaxVolumeCheckFailures = 30;
+// Stored volumes run 0 to 100, the controller's steps 0 to 20.
+constexpr int kVolumePerStep = 5;
+
+// Deleted later: the pass may run inside the timer's own timeout.
+void endCheck(QPointer<QTimer>& timer)
+{
+    if (!timer)
+        return;
+    timer->stop();
+    timer->deleteLater();
+    timer = nullptr;
+}
+
 } // namespace
 
 QTimer* MainController::volumeCheckTimer() const
@@ -37,9 +51,47 @@ QTimer* MainController::volumeCheckTimer() const
     return d->flow.volumeCheckTimer.data();
 }
 
+// One pass of the check that the controller's headphone and line-out steps
+// follow the stored volumes: a mismatch is corrected by queuing the stored
+// volume; the check ends when both match, or once too many passes failed.
 void MainController::onCheckHeadphoneLineoutVolume()
 {
-    notYetBuilt("onCheckHeadphoneLineoutVolume");
+    CommonSettingController* settings = d->settings ? d->settings : CommonSettingController::getInstance();
+    DeviceController* device = d->device.get();
+    const int h = settings->getHeadphonesVolume();
+    const int l = settings->getLineoutVolume();
+    unsigned char hp = 0;
+    unsigned char lo = 0;
+    // A failed read (no device interface, an update running) is not compared
+    // and corrects nothing; the pass counts as failing.
+    const bool hpRead = device && device->getHeadphoneVolume(hp) == 0;
+    const bool hpMatch = hpRead && h / kVolumePerStep == hp;
+    if (hpRead && !hpMatch) {
+        device->setHeadphoneVolume(h);
+        qCDebug(lcHub) << "Headphone Volume 1-2" << h;
+    }
+    const bool loRead = device && device->getLineOutVolume(lo) == 0;
+    const bool loMatch = loRead && l / kVolumePerStep == lo;
+    if (loRead && !loMatch) {
+        device->setLineOutVolume(l);
+        qCDebug(lcHub) << "Lineout Volume 1-2" << l;
+    }
+
+    if (hpMatch && loMatch) {
+        endCheck(d->flow.volumeCheckTimer);
+        qCDebug(lcHub) << "Headphone Volume Finish" << h;
+        qCDebug(lcHub) << "Lineout Volume Finish" << l;
+    } else {
+        ++d->flow.volumeCheckFailures;
+        qCCritical(lcHub).noquote() << QStringLiteral("Headphone Volume Fail ZD77 Current Volume %1; User Volume %2")
+                                           .arg(hpRead ? int(hp) : -1)
+                                           .arg(h / kVolumePerStep);
+        qCCritical(lcHub).noquote() << QStringLiteral("Lineout Volume Fail ZD77 Current Volume %1; User Volume %2")
+                                           .arg(loRead ? int(lo) : -1)
+                                           .arg(l / kVolumePerStep);
+    }
+    if (d->flow.volumeCheckFailures > kMaxVolumeCheckFailures)
+        endCheck(d->flow.volumeCheckTimer);
 }
 
 // Event 259: the touch point [x, y] to the panel editor's touch animation; a

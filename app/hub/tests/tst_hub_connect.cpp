@@ -24,6 +24,7 @@
 #include "ZdSimTestSupport.h"
 
 #include <QtCore/QLoggingCategory>
+#include <QtCore/QPointer>
 #include <QtCore/QRegularExpression>
 #include <QtCore/QTimer>
 #include <QtTest/QTest>
@@ -84,18 +85,30 @@ private slots:
     void touchPoint_data();
     void touchPoint();
     void resyncsRunOnWorkerAndSendOnGuiThread();
+    void volumeCheck();
     void dashboardColorFollowsMode_data();
     void dashboardColorFollowsMode();
     void resyncWithoutZd77LogsAndSendsNothing();
 
 private:
     void plugAndWait(int vendor);
+    void holdVolumeCheck()
+    {
+        QTimer* timer = m_app.volumeCheckTimer();
+        if (!timer || !timer->isActive())
+            return;
+        m_heldTimer = timer;
+        m_heldInterval = timer->interval();
+        timer->stop();
+    }
     RecordingPage* page(int id) { return dynamic_cast<RecordingPage*>(m_app.getWidgetById(id)); }
 
     MainController& m_app;
     RaisedEvents m_raised;
     RecordingAnalytics m_analytics;
     UiRecordingPopups m_popups;
+    QPointer<QTimer> m_heldTimer;
+    int m_heldInterval = 0;
 };
 
 void TestHubConnect::initTestCase()
@@ -126,7 +139,11 @@ void TestHubConnect::plugAndWait(int vendor)
                              5000);
     // The open result 250 reaches the hub's connection set-up.
     m_app.openDeviceByThread(id);
-    QTRY_VERIFY_WITH_TIMEOUT(loggedCount(QStringLiteral("TOUCH Vendor Id")) > 0, 20000);
+    // The volume check's timer is held still as soon as it appears, so that
+    // its passes (which fail here: the virtual controller's volumes cannot be
+    // read) are run by the test alone.
+    QTRY_VERIFY_WITH_TIMEOUT((holdVolumeCheck(), loggedCount(QStringLiteral("TOUCH Vendor Id")) > 0), 20000);
+    holdVolumeCheck();
     QTRY_VERIFY_WITH_TIMEOUT(m_app.deviceController()->isDeviceConnected(), 5000);
 }
 
@@ -148,8 +165,8 @@ void TestHubConnect::zd77SetUpRunsOncePerRun()
     QCOMPARE(m_analytics.targets, QList<int>{0});
     QCOMPARE(m_raised.count(EVENT_COLLECT_GA_SYSTEM_INFO), 1);
     QTimer* timer = m_app.volumeCheckTimer();
-    QVERIFY(timer && timer->isActive() && !timer->isSingleShot() && !timer->parent());
-    QCOMPARE(qint64(timer->interval()), OrvClock::scaled(MainController::kVolumeCheckIntervalMs));
+    QVERIFY(timer && timer == m_heldTimer && !timer->isSingleShot() && !timer->parent());
+    QCOMPARE(qint64(m_heldInterval), OrvClock::scaled(MainController::kVolumeCheckIntervalMs));
     QCOMPARE(CommonSettingController::getInstance()->getTouchType(serial), QStringLiteral("57"));
     // Steps in order: versions, the upgrade decision, then the device push.
     const int software = g_log.indexOf(QRegularExpression(QStringLiteral("^Software Version.*")));
@@ -241,6 +258,77 @@ void TestHubConnect::resyncsRunOnWorkerAndSendOnGuiThread()
     zd77->startZd77PluginMutingWorkaround(mixer);
     QTRY_VERIFY_WITH_TIMEOUT(!mixer.pluginMutingRunning, 5000);
     QCOMPARE(loggedCount(QStringLiteral("zd77->")), 0);
+}
+
+void TestHubConnect::volumeCheck()
+{
+    DeviceController* device = m_app.deviceController();
+    CommonSettingController* settings = CommonSettingController::getInstance();
+    QPointer<QTimer> timer = m_app.volumeCheckTimer();
+    QVERIFY(timer);
+    QVERIFY(!timer->isActive());
+    unsigned char hp = 0;
+    unsigned char lo = 0;
+    QCOMPARE(device->getHeadphoneVolume(hp), 0);
+    QCOMPARE(device->getLineOutVolume(lo), 0);
+
+    // Stored 5 * step + 4 is the controller's step: nothing is corrected and
+    // the check ends with its two finish lines.
+    settings->setHeadphonesVolume(hp * 5 + 4);
+    settings->setLineoutVolume(lo * 5 + 4);
+    g_log.clear();
+    m_app.onCheckHeadphoneLineoutVolume();
+    QCOMPARE(loggedCount(QStringLiteral("Volume 1-2")), 0);
+    QCOMPARE(loggedCount(QStringLiteral("Fail")), 0);
+    QCOMPARE(loggedCount(QStringLiteral("Headphone Volume Finish %1").arg(hp * 5 + 4)), 1);
+    QCOMPARE(loggedCount(QStringLiteral("Lineout Volume Finish %1").arg(lo * 5 + 4)), 1);
+    QVERIFY(!m_app.volumeCheckTimer());
+    QTRY_VERIFY_WITH_TIMEOUT(!timer, 5000);
+
+    // A new connection starts a new check. A headphone step that is not the
+    // stored volume's is corrected and the pass fails.
+    ZdSim::Bus::instance().unplug(kSerial);
+    m_app.onDeviceLeft(TestSupport::deviceIdOf(ZdSim::Model::ZD77, kSerial));
+    settings->setHeadphonesVolume(50);
+    settings->setLineoutVolume(30);
+    plugAndWait(0x57);
+    timer = m_app.volumeCheckTimer();
+    QVERIFY(timer && timer == m_heldTimer);
+    // The set-up queues the stored volumes; wait until the controller has them.
+    QTRY_VERIFY_WITH_TIMEOUT(
+        device->getHeadphoneVolume(hp) == 0 && hp == 10 && device->getLineOutVolume(lo) == 0 && lo == 6, 5000);
+    const int other = 75;
+    settings->setHeadphonesVolume(other);
+    g_log.clear();
+    m_app.onCheckHeadphoneLineoutVolume();
+    QCOMPARE(loggedCount(QStringLiteral("Headphone Volume 1-2 %1").arg(other)), 1);
+    QCOMPARE(loggedCount(QStringLiteral("Lineout Volume 1-2")), 0);
+    QCOMPARE(loggedCount(QStringLiteral("Headphone Volume Fail ZD77 Current Volume 10; User Volume 15")), 1);
+    QCOMPARE(loggedCount(QStringLiteral("Finish")), 0);
+
+    // Without a device every read fails: a failed read is not compared and
+    // corrects nothing, the pass fails, and the check ends once the failures
+    // pass thirty over the object's life.
+    ZdSim::Bus::instance().unplug(kSerial);
+    m_app.onDeviceLeft(TestSupport::deviceIdOf(ZdSim::Model::ZD77, kSerial));
+    unsigned char unset = 7;
+    QCOMPARE(device->getHeadphoneVolume(unset), -1);
+    QCOMPARE(int(unset), 7);
+    settings->setHeadphonesVolume(57);
+    settings->setLineoutVolume(4);
+    g_log.clear();
+    int passes = 0;
+    while (m_app.volumeCheckTimer() && passes < 40) {
+        m_app.onCheckHeadphoneLineoutVolume();
+        ++passes;
+    }
+    QVERIFY(timer);
+    QVERIFY(!m_app.volumeCheckTimer());
+    QVERIFY(passes >= 1 && passes < 30);
+    QCOMPARE(loggedCount(QStringLiteral("Headphone Volume Fail ZD77 Current Volume -1; User Volume 11")), passes);
+    QCOMPARE(loggedCount(QStringLiteral("Lineout Volume Fail ZD77 Current Volume -1; User Volume 0")), passes);
+    QCOMPARE(loggedCount(QStringLiteral("Volume 1-2")), 0);
+    QTRY_VERIFY_WITH_TIMEOUT(!timer, 5000);
 }
 
 void TestHubConnect::dashboardColorFollowsMode_data()
