@@ -236,11 +236,19 @@ void TestHubConnection::arrivalListsThenOpensById()
     QVERIFY2(m_results.first().second.toMap().contains(id),
              qPrintable(QStringList(m_results.first().second.toMap().keys()).join(",") + " / " + id));
 
-    // The only listed device is opened by the hub itself.
-    QTRY_VERIFY_WITH_TIMEOUT(m_results.last().first == DEVICE_EVENT_DEVICE_CONNECTED, 20000);
+    // The only listed device is opened by the hub itself (the manager may
+    // list the same arrival again meanwhile; that opens nothing).
+    const auto connected = [this] {
+        for (const auto& result : std::as_const(m_results)) {
+            if (result.first == DEVICE_EVENT_DEVICE_CONNECTED)
+                return result.second.toMap();
+        }
+        return QVariantMap();
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(!connected().isEmpty(), 20000);
     QVERIFY(m_app.deviceController()->isDeviceConnected());
     QTest::qWait(200);
-    const QVariantMap device = m_results.last().second.toMap();
+    const QVariantMap device = connected();
     QCOMPARE(device.keys(), QStringList{id});
     QCOMPARE(device.value(id).toString(), QStringLiteral("ZD77"));
     QCOMPARE(m_app.deviceController()->getCurrentDeviceId(), id);
