@@ -351,12 +351,12 @@ void HubStoreHandlers::importPackageAfterUnzipped(QObject* sender, const QVarian
     if (v.type == LocalPackageValueObject::Invalid) {
         qCWarning(lcHub) << "Can't find any folders with correct config inside" << path;
     } else {
-        LocalPackageValidator::VersionSpec spec{QSysInfo::productType(), QSysInfo::productVersion(),
+        LocalPackageValidator::VersionRequirement versions{QSysInfo::productType(), QSysInfo::productVersion(),
                                                 QString::fromLatin1(kAppVersion)};
         // The SDK v2 checker comes with the package system; until then an SDK v2
         // package is refused by the validator with its error.
         LocalPackageValidator validator(nullptr);
-        v = validator.validate(v.path, &spec);
+        v = validator.validate(v.path, &versions);
     }
     if (v.type == LocalPackageValueObject::Library && context.isEmpty()) {
         qCWarning(lcHub) << "Not support import libarary packages in RELEASE build";

@@ -28,11 +28,11 @@ LocalPackageValidator::LocalPackageValidator(PackageConfigCheckerFactory checker
     LocalPackageValueObject::registerMetaTypes();
 }
 
-LocalPackageValueObject LocalPackageValidator::validate(const QString& folder, VersionSpec* spec) const
+LocalPackageValueObject LocalPackageValidator::validate(const QString& folder, VersionRequirement* versions) const
 {
     const QStringList files = QDir(folder).entryList(QDir::Files | QDir::NoDotAndDotDot, QDir::Unsorted);
     if (files.contains(kV2Manifest, Qt::CaseSensitive))
-        return accessV2Object(folder, kV2Manifest, spec);
+        return accessV2Object(folder, kV2Manifest, versions);
     if (files.contains(kLibraryManifest, Qt::CaseSensitive))
         return accessDllObject(folder, kLibraryManifest);
     if (files.contains(kV1Manifest, Qt::CaseSensitive))
@@ -43,7 +43,7 @@ LocalPackageValueObject LocalPackageValidator::validate(const QString& folder, V
 }
 
 LocalPackageValueObject LocalPackageValidator::accessV2Object(const QString& folder, const QString& fileName,
-                                                              VersionSpec* spec) const
+                                                              VersionRequirement* versions) const
 {
     LocalPackageValueObject result;
     result.type = LocalPackageValueObject::PackageV2;
@@ -72,8 +72,8 @@ LocalPackageValueObject LocalPackageValidator::accessV2Object(const QString& fol
                         QStringLiteral("SDK v2 packages cannot be checked"));
         return result;
     }
-    const int count = checker->checkPackageConfig(manifest, spec ? spec->platformVersion : QString(),
-                                                  spec ? spec->appVersion : QString());
+    const int count = checker->checkPackageConfig(manifest, versions ? versions->platformVersion : QString(),
+                                                  versions ? versions->appVersion : QString());
     if (count <= 0) {
         checker->checkTranslation(manifest);
         result.warnings = checker->getWarnings();

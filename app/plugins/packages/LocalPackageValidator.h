@@ -17,7 +17,7 @@ class LocalPackageValidator
 public:
     // Given by the caller; only platformVersion and appVersion are read, and
     // only for SDK v2 packages.
-    struct VersionSpec
+    struct VersionRequirement
     {
         QString platformName;
         QString platformVersion;
@@ -27,10 +27,10 @@ public:
     // `checkers` makes the SDK v2 checker of a folder.
     explicit LocalPackageValidator(PackageConfigCheckerFactory checkers);
 
-    // `spec` may be null: the SDK v2 checks then run against empty versions.
-    LocalPackageValueObject validate(const QString& folder, VersionSpec* spec) const;
+    // `versions` may be null: the SDK v2 checks then run against empty versions.
+    LocalPackageValueObject validate(const QString& folder, VersionRequirement* versions) const;
 
-    LocalPackageValueObject accessV2Object(const QString& folder, const QString& fileName, VersionSpec* spec) const;
+    LocalPackageValueObject accessV2Object(const QString& folder, const QString& fileName, VersionRequirement* versions) const;
     LocalPackageValueObject accessDllObject(const QString& folder, const QString& fileName) const;
     LocalPackageValueObject accessV1Object(const QString& folder, const QString& fileName) const;
 

@@ -488,8 +488,8 @@ void TestPluginsValidator::validatorKinds()
     writeFile(both + QStringLiteral("/package.json"), R"({"uuid":"other"})");
     script.warnings = {QStringLiteral("Missing 'Icon' field.: icon")};
     script.translationWarnings = {QStringLiteral("missing translation folder.: lang")};
-    LocalPackageValidator::VersionSpec spec{QStringLiteral("Linux"), QStringLiteral("6.1"), QStringLiteral("1.1.2.73")};
-    const LocalPackageValueObject v2 = validator.validate(both, &spec);
+    LocalPackageValidator::VersionRequirement versions{QStringLiteral("Linux"), QStringLiteral("6.1"), QStringLiteral("1.1.2.73")};
+    const LocalPackageValueObject v2 = validator.validate(both, &versions);
     QCOMPARE(v2.type, int(LocalPackageValueObject::PackageV2));
     QCOMPARE(v2.uuid, QStringLiteral("5a9c1c2e-0000-4000-8000-000000000001"));
     QCOMPARE(v2.name, QStringLiteral("Counter"));
@@ -500,7 +500,7 @@ void TestPluginsValidator::validatorKinds()
     QCOMPARE(script.platformVersion, QStringLiteral("6.1"));
     QCOMPARE(script.appVersion, QStringLiteral("1.1.2.73"));
 
-    // A null spec checks against empty versions.
+    // Without versions the checks run against empty ones.
     validator.validate(both, nullptr);
     QCOMPARE(script.platformVersion, QString());
     QCOMPARE(script.appVersion, QString());
@@ -508,7 +508,7 @@ void TestPluginsValidator::validatorKinds()
     // The manifest lies only below: not found here.
     const QString upper = m_work->filePath(QStringLiteral("upper"));
     writeFile(upper + QStringLiteral("/sub/PackageConfig.json"), "{}");
-    const LocalPackageValueObject none = validator.validate(upper, &spec);
+    const LocalPackageValueObject none = validator.validate(upper, &versions);
     QCOMPARE(none.type, int(LocalPackageValueObject::Invalid));
     QCOMPARE(none.errors.size(), 1);
     QCOMPARE(none.errors.first().message, QStringLiteral("No configuration file found!"));
