@@ -79,16 +79,7 @@ void MainController::singleDeviceConnectSucceeded(const QString& deviceId, const
             updateGoogleAnalytics(
                 QStringLiteral("TouchEffects"),
                 {{QStringLiteral("Result"), touchEffect ? QStringLiteral("On") : QStringLiteral("Off")}});
-            ui->setupWidgetZd77Dsp(getWidgetById(MainWindow::PAGE_ZD77_DSP), [this](QString& folder) {
-                if (!d->settings)
-                    return;
-                const QString dir = d->settings->getFileDialogDir();
-                if (dir.isEmpty()) {
-                    qCWarning(lcHub) << "CommonSettingController::getFileDialogDir get empty path";
-                    return;
-                }
-                folder = dir;
-            });
+            ui->setupWidgetZd77Dsp(getWidgetById(MainWindow::PAGE_ZD77_DSP), d->observers->dspFolderProvider());
             ui->setupWidgetMultiActionEditor(getWidgetById(MainWindow::PAGE_MULTI_ACTION_EDITOR));
             initZd77Profile();
         }
