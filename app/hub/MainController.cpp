@@ -515,8 +515,3 @@ void MainController::setCommandServer(RemoteCommandController* server, bool owne
     d->ownsCommandServer = owned;
     d->serviceInteractor->commandRouter = server;
 }
-
-void MainController::notYetBuilt(const char* operation) const
-{
-    qCWarning(lcHub) << "[MainController]" << operation << "is not available yet";
-}

@@ -281,6 +281,8 @@ public:
     void setupMicEffectData(const QString& id);
     void rccQueryDspProfiles();
     void notifyMicEffectPlugin();
+    // The facade lets go of the profile service (it is being replaced).
+    void unbindMicDspProfiles();
 
     // Profile set-up (MainControllerProfiles.cpp).
     void initKxDeviceWidgetsProfiles();
@@ -305,10 +307,6 @@ public:
     // Microphone DSP profile events 351-354 and 565-570
     // (MainControllerDspEvents.cpp); the sender is not looked at.
     void eventReceived_profileEvent_dsp(QObject* sender, int eventId, const QVariant& data);
-    // The DSP profile list and the last used one into the UI.
-    void reloadMicDspProfileList();
-    // Asks the actions to query the DSP profiles again.
-    void sendDspProfilesQuery();
     // Microphone events 511-516 and microphone effect events 1051-1067
     // (MainControllerMic.cpp); both act only for the application object.
     void eventReceived_micChangeEvent(QObject* sender, int eventId, const QVariant& data);
@@ -377,7 +375,6 @@ private:
     // Runs a handler that writes the keychain; events delivered meanwhile run
     // after it, in order.
     void runCredentialWrite(const std::function<void()>& handler);
-    void notYetBuilt(const char* operation) const;
     void runRollback();
     void raiseProfileSwitch(const QString& profileId);
     void sendSerialUsageEvent(const char* name);

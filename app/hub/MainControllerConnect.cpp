@@ -16,6 +16,7 @@
 #include "device/Zd77Dealer.h"
 #include "plugins/KxVantorPluginSystem.h"
 #include "profiles/profileservices/KxProfileController.h"
+#include "profiles/results/DealerResultParser.h"
 #include "records/AppEventIds.h"
 #include "remote/RemoteCommandController.h"
 #include "settings/CommonSettingController.h"
@@ -164,9 +165,22 @@ void MainController::singleDeviceConnectSucceeded(const QString& deviceId, const
         ui->enableWidgetStoreMainPage(true);
 }
 
+namespace {
+
+// The dealers read the profile service's replies with the profiles area's
+// converter, which the device layer below it cannot make itself.
+void handOverResultParser(KxDeviceDealer* dealer)
+{
+    if (dealer && !dealer->resultParser())
+        dealer->setResultParser(std::make_unique<DealerResultParser>());
+}
+
+} // namespace
+
 void MainController::initZd77Profile()
 {
     auto* dealer = dynamic_cast<Zd77Dealer*>(d->device->getKxDeviceDealer(DEVICE_ZD77));
+    handOverResultParser(dealer);
     initRemoteCommandController();
     if (dealer)
         dealer->setRemoteCommandController(d->commandServer);
@@ -184,6 +198,7 @@ void MainController::initZd77Profile()
 void MainController::initZd44Profile()
 {
     auto* dealer = dynamic_cast<Zd44Dealer*>(d->device->getKxDeviceDealer(DEVICE_ZD44));
+    handOverResultParser(dealer);
     initRemoteCommandController();
     if (dealer)
         dealer->setRemoteCommandController(d->commandServer);

@@ -151,6 +151,7 @@ void MainController::initKxProfile()
         store->setLocalManager(nullptr);
 
     if (d->flow.profile) {
+        unbindMicDspProfiles();
         disconnect(d->flow.pluginToProfile);
         d->flow.profile->deleteLater();
         d->flow.profile = nullptr;

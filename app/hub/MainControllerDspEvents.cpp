@@ -8,9 +8,7 @@
 #include "hub/MainControllerImpl.h"
 
 #include "profiles/dsp/EasyDspProfileHelper.h"
-#include "profiles/results/ParserTaskCommand.h"
 #include "records/AppEventIds.h"
-#include "remote/RemoteCommandController.h"
 #include "ui/UiController.h"
 
 #include <QtCore/QJsonArray>
@@ -38,27 +36,6 @@ QString newId(const QJsonObject& reply)
 
 } // namespace
 
-void MainController::reloadMicDspProfileList()
-{
-    auto* dsp = dynamic_cast<EasyDspProfileHelper*>(dspProfiles());
-    if (!dsp)
-        return;
-    QJsonObject reply;
-    dsp->list(reply);
-    ParserTaskCommand& parser = resultParser();
-    const QList<AudioMixer::MicDspProfiles> list = parser.parserMicDspProfiles(reply);
-    const int index = parser.parserRecentUsedMicDspProfile(dsp->lastUsed(), list);
-    if (d->ui)
-        d->ui->setupMicDspProfiles(list, index);
-}
-
-void MainController::sendDspProfilesQuery()
-{
-    if (d->commandServer)
-        d->commandServer->sendSubjectMessage(QStringLiteral("remote.subject.switch.dsp.profile"),
-                                             {{QStringLiteral("task"), QStringLiteral("remote.command.query.dsp.profiles")}});
-}
-
 void MainController::eventReceived_profileEvent_dsp(QObject*, int eventId, const QVariant& data)
 {
     auto* dsp = dynamic_cast<EasyDspProfileHelper*>(dspProfiles());
@@ -84,7 +61,7 @@ void MainController::eventReceived_profileEvent_dsp(QObject*, int eventId, const
             d->observers->scheduleDspImport(QVariant(objectOf(data)));
         break;
     case RESULT_IMPORT_DSP_PROFILE: {
-        reloadMicDspProfileList();
+        initMicDspProfiles();
         const QJsonObject result = objectOf(data);
         if (result.contains(kSuccess)) {
             const QJsonObject success = result.value(kSuccess).toObject();
@@ -96,7 +73,7 @@ void MainController::eventReceived_profileEvent_dsp(QObject*, int eventId, const
                 d->ui->showProfileImportEndWindow(
                     true, {{QStringLiteral("type"), QStringLiteral("dsp")},
                            {QStringLiteral("profileId"), success.value(QStringLiteral("profileId")).toString()}});
-            sendDspProfilesQuery();
+            rccQueryDspProfiles();
         } else {
             qCCritical(lcHub) << "RESULT_IMPORT_DSP_PROFILE" << result.value(QStringLiteral("error")).toString();
             if (d->ui)
@@ -116,9 +93,9 @@ void MainController::eventReceived_profileEvent_dsp(QObject*, int eventId, const
             QJsonObject switched;
             dsp->switchProfile(newId(reply), switched);
         }
-        reloadMicDspProfileList();
+        initMicDspProfiles();
         hideSwitchWindowLater();
-        sendDspProfilesQuery();
+        rccQueryDspProfiles();
         break;
     }
     case EVENT_PROFILE_DSP_DELETE: {
@@ -133,26 +110,26 @@ void MainController::eventReceived_profileEvent_dsp(QObject*, int eventId, const
             QJsonObject switched;
             dsp->switchProfile(ids.last(), switched);
         }
-        reloadMicDspProfileList();
-        sendDspProfilesQuery();
+        initMicDspProfiles();
+        rccQueryDspProfiles();
         updateGoogleAnalytics(QStringLiteral("MicProfileUninstall"), {{QStringLiteral("Name"), title}});
         break;
     }
     case EVENT_PROFILE_DSP_UPDATE_TITLE:
         dsp->setTitle(profileId, title);
-        sendDspProfilesQuery();
+        rccQueryDspProfiles();
         break;
     case EVENT_PROFILE_DSP_SWITCH: {
         QJsonObject reply;
         dsp->switchProfile(profileId, reply);
-        reloadMicDspProfileList();
+        initMicDspProfiles();
         hideSwitchWindowLater();
         break;
     }
     case EVENT_PROFILE_DSP_RESTORE: {
         QJsonObject reply;
         dsp->restore(profileId, reply);
-        reloadMicDspProfileList();
+        initMicDspProfiles();
         break;
     }
     default: break;

@@ -129,12 +129,6 @@ CommonSettingController* MainController::settings()
     return d->settings;
 }
 
-IDspProfiles* MainController::dspProfiles()
-{
-    // The DSP profile facade is made by the connection flow.
-    return nullptr;
-}
-
 IRemoteHandlerUi* MainController::ui()
 {
     return d->ui.data();
@@ -174,12 +168,6 @@ bool MainController::startZd77PluginMutingWorkaround()
         return false;
     zd77->ZD77PluginMuting(d->mixer);
     return true;
-}
-
-AudioMixer::MicCoreData MainController::getMicEffectData(const QString&)
-{
-    notYetBuilt("getMicEffectData");
-    return AudioMixer::MicCoreData();
 }
 
 void MainController::exitEventLoop(int code)

@@ -15,6 +15,7 @@
 #include "remotehandlers/ProfileCommandHandlers.h"
 #include "remotehandlers/RemoteTokenPublisher.h"
 #include "records/AudioMixerData.h"
+#include "profiles/dsp/EasyDspProfileHelper.h"
 #include "profiles/profileservices/KxProfileController.h"
 #include "records/IHubNeighbours.h"
 #include "remote/RemoteHandlerTables.h"
@@ -71,6 +72,10 @@ struct MainController::Impl
     RemoteRoutineTable routines;
     RemoteHandlerMap handlers;
     std::shared_ptr<KxVantorPluginSystem> pluginSystem;
+    // The DSP profile facade (made by the first DSP profile set-up) and the
+    // profile service it is bound to.
+    std::unique_ptr<EasyDspProfileHelper> dsp;
+    QPointer<KxProfileController> dspBinding;
     AudioMixerData mixer;
     QStringList recordingApps;
     QStringList streamingApps;

@@ -13,7 +13,6 @@
 #include "profiles/dsp/EasyDspProfileHelper.h"
 #include "profiles/results/ParserTaskCommand.h"
 #include "records/AppEventIds.h"
-#include "remote/RemoteCommandController.h"
 #include "settings/CommonSettingController.h"
 #include "ui/UiController.h"
 
@@ -45,14 +44,6 @@ QString textAt(const QVariantList& list, int i)
 int numberAt(const QVariantList& list, int i)
 {
     return i < list.size() ? list.at(i).toInt() : 0;
-}
-
-// The effect notice: the actions showing an effect's state refresh.
-void sendEffectNotice(RemoteCommandController* server)
-{
-    if (server)
-        server->sendSubjectMessage(QStringLiteral("remote.subject.mixer.effect"),
-                                   {{QStringLiteral("task"), QStringLiteral("remote.command.subject.message")}});
 }
 
 template <typename T>
@@ -188,14 +179,13 @@ void MainController::eventReceived_audioEffectChangeEvent(QObject* sender, int e
     }
     ParserTaskCommand& views = resultParser();
     UiController* ui = d->ui;
-    RemoteCommandController* server = d->commandServer;
 
     switch (eventId) {
     case EVENT_NOISE_GATE_ENABLE: {
         const auto view = recordOf<AudioMixer::MicNoiseGate>(data);
         dsp->setNoiseGateEnabled(view.profileId, view.enabled);
         device->setNoiseGateEnable(view.enabled);
-        sendEffectNotice(server);
+        notifyMicEffectPlugin();
         break;
     }
     case EVENT_NOISE_GATE_RESTORE: {
@@ -221,7 +211,7 @@ void MainController::eventReceived_audioEffectChangeEvent(QObject* sender, int e
         const auto view = recordOf<AudioMixer::MicCompressor>(data);
         dsp->setDrcEnabled(view.profileId, view.enabled);
         device->setDRCEnable(view.enabled);
-        sendEffectNotice(server);
+        notifyMicEffectPlugin();
         break;
     }
     case EVENT_COMPRESSOR_RESTORE: {
@@ -253,7 +243,7 @@ void MainController::eventReceived_audioEffectChangeEvent(QObject* sender, int e
         const auto view = recordOf<AudioMixer::MicEcho>(data);
         dsp->setEchoEnabled(view.profileId, view.enabled);
         device->setEchoEnable(view.enabled);
-        sendEffectNotice(server);
+        notifyMicEffectPlugin();
         break;
     }
     case EVENT_ECHO_RESTORE: {
@@ -278,7 +268,7 @@ void MainController::eventReceived_audioEffectChangeEvent(QObject* sender, int e
         const auto view = recordOf<AudioMixer::MicReverb>(data);
         dsp->setReverbEnabled(view.profileId, view.enabled);
         device->setReverbEnable(view.enabled);
-        sendEffectNotice(server);
+        notifyMicEffectPlugin();
         break;
     }
     case EVENT_REVERB_RESTORE: {
@@ -303,14 +293,14 @@ void MainController::eventReceived_audioEffectChangeEvent(QObject* sender, int e
         dsp->setReverbIndex(view.profileId, view.presetIndex);
         device->setReverb(reverb);
         if (eventId == EVENT_REVERB_PRESET)
-            sendEffectNotice(server);
+            notifyMicEffectPlugin();
         break;
     }
     case EVENT_EQ_ENABLE: {
         const auto view = recordOf<AudioMixer::MicEQ>(data);
         dsp->setEqEnabled(view.profileId, view.enabled);
         device->setEQEnable(view.enabled);
-        sendEffectNotice(server);
+        notifyMicEffectPlugin();
         break;
     }
     case EVENT_EQ_RESTORE: {
@@ -332,7 +322,7 @@ void MainController::eventReceived_audioEffectChangeEvent(QObject* sender, int e
         device->setAudioEffectEQ(bands);
         if (eventId == EVENT_EQ_PRESET) {
             dsp->setEqIndex(view.profileId, view.presetIndex);
-            sendEffectNotice(server);
+            notifyMicEffectPlugin();
         }
         break;
     }

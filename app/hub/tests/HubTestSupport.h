@@ -3,6 +3,7 @@
 // that records (and may consume) the hub's events, and the start of a test
 // process's one application object in a temporary home.
 
+#include "base/OrvCredentialStore.h"
 #include "device/DeviceController.h"
 #include "device/KxDeviceDealer.h"
 #include "hub/MainController.h"
@@ -32,10 +33,22 @@ public:
     void updateGoogleAnalytics(const QString& name, const QMap<QString, QString>& params) override
     {
         events << qMakePair(name, params);
+        if (trace)
+            *trace << QStringLiteral("analytics.") + name;
     }
     void setUserGa(bool enabled) override { userGa = enabled; }
-    void setClientId(const QString& id) override { clientIds << id; }
-    void setGATarget(int target) override { targets << target; }
+    void setClientId(const QString& id) override
+    {
+        clientIds << id;
+        if (trace)
+            *trace << QStringLiteral("analytics.setClientId");
+    }
+    void setGATarget(int target) override
+    {
+        targets << target;
+        if (trace)
+            *trace << QStringLiteral("analytics.setGATarget(%1)").arg(target);
+    }
     void setCommonSettingController(CommonSettingController* s) override { settings = s; }
     QString parserLedMode(const QString& text) override { return QStringLiteral("mode:") + text.left(8); }
     QString parserLedColor(const QString& text) override { return QStringLiteral("color:") + text.left(8); }
@@ -48,7 +61,19 @@ public:
         return out;
     }
 
+    // The events of `name` since the last clear, their parameters in order.
+    QList<QMap<QString, QString>> paramsOf(const QString& name) const
+    {
+        QList<QMap<QString, QString>> out;
+        for (const auto& e : events)
+            if (e.first == name)
+                out << e.second;
+        return out;
+    }
+
     QList<QPair<QString, QMap<QString, QString>>> events;
+    // When set, the event names also go here, as "analytics.<name>".
+    QStringList* trace = nullptr;
     bool userGa = false;
     QStringList clientIds;
     QList<int> targets;
@@ -161,7 +186,13 @@ inline bool connectZd77(MainController& app, const QString& serial)
     {                                                                                                                  \
         useTemporaryHome();                                                                                            \
         OrvClock::setScale(scale);                                                                                     \
+        /* The test programs of one run share the Secret Service: each keeps its own entries. */                      \
+        OrvKeychainCredentialStore credentials(QLatin1String(OrvCredentialStore::kService)                              \
+                                               + QStringLiteral(".test.") + QStringLiteral(#Test));                     \
+        OrvCredentialStore::setInstance(&credentials);                                                                  \
         MainController app(argc, argv, QStringLiteral("orv.hub.test.") + QStringLiteral(#Test), false);                \
         Test test(app);                                                                                                \
-        return QTest::qExec(&test, argc, argv);                                                                        \
+        const int result = QTest::qExec(&test, argc, argv);                                                            \
+        OrvCredentialStore::setInstance(nullptr);                                                                      \
+        return result;                                                                                                 \
     }

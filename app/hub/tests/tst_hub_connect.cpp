@@ -9,6 +9,7 @@
 #include "device/DeviceController.h"
 #include "device/LedSetting.h"
 #include "device/Zd77Dealer.h"
+#include "profiles/dsp/EasyDspProfileHelper.h"
 #include "profiles/profileservices/KxProfileController.h"
 #include "records/AppEventIds.h"
 #include "remote/RemoteCommandController.h"
@@ -21,8 +22,11 @@
 #include "KxDeviceManager.h"
 #include "OrvClock.h"
 #include "ZdSim.h"
+#include "ZdSimSettings.h"
 #include "ZdSimTestSupport.h"
 
+#include <QtCore/QElapsedTimer>
+#include <QtCore/QJsonArray>
 #include <QtCore/QLoggingCategory>
 #include <QtCore/QPointer>
 #include <QtCore/QRegularExpression>
@@ -40,10 +44,22 @@ const QString kSerial = QStringLiteral("HUBSETUP0077");
 QStringList g_log;
 QtMessageHandler g_previous = nullptr;
 
+// One ordered trace of the connection: page calls, analytics events,
+// profile tasks, pages shown and the hub's own lines.
+QStringList g_trace;
+
 void capture(QtMsgType type, const QMessageLogContext& context, const QString& text)
 {
-    if (context.category && QByteArray(context.category) == "orv.hub")
+    const QByteArray category = context.category ? QByteArray(context.category) : QByteArray();
+    if (category == "orv.hub") {
         g_log << text;
+        if (type != QtDebugMsg)
+            g_trace << QStringLiteral("hub.") + text;
+    } else if (category == "orv.profiles" && text.startsWith(QLatin1String("[KxProfileController][executeTask]"))) {
+        g_trace << QStringLiteral("task.") + text.section(QLatin1Char(' '), 1);
+    } else if (category == "orv.ui" && text.startsWith(QLatin1String("[UiController][showWidgetById]"))) {
+        g_trace << QStringLiteral("ui.showWidgetById(%1)").arg(text.section(QLatin1Char(' '), 1));
+    }
     if (g_previous && type != QtDebugMsg)
         g_previous(type, context, text);
 }
@@ -56,17 +72,126 @@ int loggedCount(const QString& part)
     return n;
 }
 
-// The firmware this application was built for, with the given touch vendor.
-void setTargets(const ZdSim::ControllerPtr& c, int vendor)
+const QString kSerial44 = QStringLiteral("HUBSETUP0044");
+
+// The firmware this application was built for, with the given touch vendor
+// and touch version.
+void setTargets(const ZdSim::ControllerPtr& c, int vendor, int touch = 165, bool zd44 = false)
 {
     QByteArray v = c->versionAnswer();
-    const std::array<std::array<int, 4>, 4> parts{{{24, 1, 11, 13}, {24, 3, 8, 10}, {22, 5, 12, 16}, {1, 5, 10, 54}}};
+    const std::array<std::array<int, 4>, 4> zd77{{{24, 1, 11, 13}, {24, 3, 8, 10}, {22, 5, 12, 16}, {1, 5, 10, 54}}};
+    const std::array<std::array<int, 4>, 4> small{{{22, 1, 21, 17}, {22, 2, 15, 17}, {0, 0, 0, 0}, {0, 0, 1, 7}}};
+    const auto& parts = zd44 ? small : zd77;
     for (int p = 0; p < 4; ++p)
         for (int i = 0; i < 4; ++i)
             v[2 + 4 * p + i] = char(parts[p][i]);
-    v[19] = char(165);
+    v[19] = char(touch);
     v[20] = char(vendor);
     c->setVersionAnswer(v);
+}
+
+// Whether `markers` appear in `trace` in this order, each as the start of an
+// entry; the first marker missing (in order) is named in `missing`.
+bool inOrder(const QStringList& trace, const QStringList& markers, QString* missing)
+{
+    int at = 0;
+    for (const QString& marker : markers) {
+        while (at < trace.size() && !trace.at(at).startsWith(marker))
+            ++at;
+        if (at == trace.size()) {
+            *missing = marker;
+            return false;
+        }
+        ++at;
+    }
+    return true;
+}
+
+// The audio-core frames the test controller received since the log was
+// cleared, each cut to its length.
+QList<QByteArray> coreFrames()
+{
+    QList<QByteArray> out;
+    for (const ZdSim::TransferRecord& r : ZdSim::Bus::instance().log(ZdSim::TransferRecord::SetFeature))
+        if (r.serial == kSerial && r.data.size() > 3 && quint8(r.data[0]) == 0xFE)
+            out << r.data.left(quint8(r.data[2]));
+    return out;
+}
+
+// Waits until the effect settings given to the device layer are on the wire:
+// the audio core takes a frame every 200 ms at most, so the wire counts as
+// settled once no frame came for 400 ms.
+void settle()
+{
+    QElapsedTimer bound;
+    bound.start();
+    QElapsedTimer quiet;
+    qsizetype seen = -1;
+    while (bound.elapsed() < 20000) {
+        const qsizetype now = coreFrames().size();
+        if (now != seen) {
+            seen = now;
+            quiet.start();
+        } else if (quiet.elapsed() >= 400) {
+            return;
+        }
+        QTest::qWait(50);
+    }
+}
+
+// The effect settings of a DSP profile as the device takes them.
+struct Effects
+{
+    bool gateOn = false;
+    KxEffect::NoiseGate gate;
+    bool drcOn = false;
+    KxEffect::DynamicRangeCompression first;
+    KxEffect::DynamicRangeCompression second;
+    int outputGain = 0;
+    bool echoOn = false;
+    KxEffect::Echo echo;
+    bool reverbOn = false;
+    KxEffect::Reverb reverb;
+    bool eqOn = false;
+    QList<KxEffect::Equalizer> bands = QList<KxEffect::Equalizer>(8);
+};
+
+// The effect parameters the controller's audio core holds: the last echo and
+// reverb, noise gate and compressor frames and the equaliser bands. (The
+// switch frames are left out: which of them an effect sends depends on what
+// it was before.)
+struct CoreState
+{
+    QMap<quint8, QByteArray> frames;
+    QMap<quint8, QByteArray> bands;
+    bool operator==(const CoreState&) const = default;
+};
+
+CoreState coreState()
+{
+    settle();
+    const ZdSim::DeviceSettings settings = ZdSim::deviceSettings(*ZdSim::Bus::instance().find(kSerial));
+    CoreState state{{}, settings.eqBands};
+    for (const quint8 opcode : {quint8(0x94), quint8(0x9E), quint8(0x9F)})
+        state.frames.insert(opcode, settings.lastCoreFrame.value(opcode));
+    return state;
+}
+
+// The controller's audio core after `e` was given to the device controller
+// directly, effect by effect.
+CoreState coreStateFor(DeviceController* device, const Effects& e)
+{
+    device->setNoiseGateEnable(e.gateOn);
+    device->setNoiseGate(e.gate);
+    device->setDRCEnable(e.drcOn);
+    device->setDRC(e.first, e.second, e.outputGain);
+    device->setEchoEnable(e.echoOn);
+    device->setEcho(e.echo);
+    device->setReverbEnable(e.reverbOn);
+    device->setReverb(e.reverb);
+    device->setEQEnable(e.eqOn);
+    device->setAudioEffectEQ(e.bands);
+    return coreState();
 }
 
 } // namespace
@@ -89,9 +214,22 @@ private slots:
     void dashboardColorFollowsMode_data();
     void dashboardColorFollowsMode();
     void resyncWithoutZd77LogsAndSendsNothing();
+    void dspProfileReachesPageDeviceAndAnalytics();
+    void dspProfileTheFacadeDoesNotKnow();
+    void touchFirmware164StopsAfterTheDecision();
+    void zd44Connection();
 
 private:
-    void plugAndWait(int vendor);
+    // Plugs a ZD77 (or the ZD44) and waits until its connection set-up ran.
+    void plugAndWait(int vendor, int touch = 165, bool zd44 = false);
+    void unplug(const QString& serial = kSerial)
+    {
+        if (!m_app.deviceController()->isDeviceConnected())
+            return;
+        const bool zd44 = serial == kSerial44;
+        ZdSim::Bus::instance().unplug(serial);
+        m_app.onDeviceLeft(TestSupport::deviceIdOf(zd44 ? ZdSim::Model::ZD77L : ZdSim::Model::ZD77, serial));
+    }
     void holdVolumeCheck()
     {
         QTimer* timer = m_app.volumeCheckTimer();
@@ -113,7 +251,8 @@ private:
 
 void TestHubConnect::initTestCase()
 {
-    QLoggingCategory::setFilterRules(QStringLiteral("orv.hub.debug=true"));
+    QLoggingCategory::setFilterRules(
+        QStringLiteral("orv.hub.debug=true\norv.profiles.debug=true\norv.ui.debug=true"));
     g_previous = qInstallMessageHandler(capture);
     HubNeighbours n;
     n.analytics = &m_analytics;
@@ -127,13 +266,23 @@ void TestHubConnect::initTestCase()
     ZdSim::Bus::instance().reset();
     // Opened by id: the test decides when a controller is opened.
     m_app.deviceController()->setDeviceManager(KxSdk::KxDeviceManager::getInstance());
+
+    // Without a profile service the DSP set-up makes its facade and stops.
+    QVERIFY(!m_app.profileController());
+    const qsizetype events = m_analytics.events.size();
+    m_app.initMicDspProfiles();
+    QVERIFY(m_app.dspProfiles());
+    QCOMPARE(m_analytics.events.size(), events);
 }
 
-void TestHubConnect::plugAndWait(int vendor)
+void TestHubConnect::plugAndWait(int vendor, int touch, bool zd44)
 {
     g_log.clear();
-    setTargets(ZdSim::Bus::instance().plug(ZdSim::Model::ZD77, kSerial, QStringLiteral("ZD77")), vendor);
-    const QString id = TestSupport::deviceIdOf(ZdSim::Model::ZD77, kSerial);
+    const ZdSim::Model model = zd44 ? ZdSim::Model::ZD77L : ZdSim::Model::ZD77;
+    const QString serial = zd44 ? kSerial44 : kSerial;
+    setTargets(ZdSim::Bus::instance().plug(model, serial, zd44 ? QStringLiteral("ZD77L") : QStringLiteral("ZD77")),
+               vendor, touch, zd44);
+    const QString id = TestSupport::deviceIdOf(model, serial);
     QMap<QString, QString> list;
     QTRY_VERIFY_WITH_TIMEOUT(KxSdk::KxDeviceManager::getInstance()->getDeviceList(list) == 0 && list.contains(id),
                              5000);
@@ -149,7 +298,52 @@ void TestHubConnect::plugAndWait(int vendor)
 
 void TestHubConnect::zd77SetUpRunsOncePerRun()
 {
+    g_trace.clear();
+    RecordingPage::trace = &g_trace;
+    m_analytics.trace = &g_trace;
     plugAndWait(0x57);
+    RecordingPage::trace = nullptr;
+    m_analytics.trace = nullptr;
+    const QString task = QStringLiteral("task.profile.controller.task.");
+    QString missing;
+    QVERIFY2(inOrder(g_trace,
+                     {QStringLiteral("ui.showWidgetById(208)"), QStringLiteral("zd77Panel.initUi()"),
+                      QStringLiteral("zd77Panel.setTouchEffect("), QStringLiteral("analytics.TouchEffects"),
+                      QStringLiteral("dsp.setFolderGetter()"),
+                      // The ZD77 profile set-up: catalogue, hot-key and mixer profiles.
+                      task + QStringLiteral("query.plugin.category"), QStringLiteral("zd77Panel.setupPluginCategory("),
+                      QStringLiteral("multiActionEditor.initSideList("), task + QStringLiteral("query.profiles"),
+                      QStringLiteral("zd77Panel.setupWidgetsProfiles("), task + QStringLiteral("query.mixer.profiles"),
+                      QStringLiteral("zd77Panel.setupMixerProfiles("),
+                      // The DSP set-up: migration, list, the last used profile.
+                      task + QStringLiteral("create.dsp"), task + QStringLiteral("query.dsp.profiles"),
+                      task + QStringLiteral("query.dsp.recent"), QStringLiteral("dsp.setupMicDspProfiles(1,0)"),
+                      QStringLiteral("dsp.setupMicDspData("), QStringLiteral("analytics.NoiseGate"),
+                      QStringLiteral("analytics.NoiseGateGain"), QStringLiteral("analytics.Compressor"),
+                      QStringLiteral("analytics.CompressorGain"), QStringLiteral("analytics.Echo"),
+                      QStringLiteral("analytics.EchoGain"), QStringLiteral("analytics.Reverb"),
+                      QStringLiteral("analytics.ReverbGain"), QStringLiteral("analytics.Equalizer"),
+                      QStringLiteral("analytics.EqualizerGain"), QStringLiteral("dsp.setupMicCoreData()"),
+                      QStringLiteral("analytics.MicType"), QStringLiteral("analytics.MicGain"),
+                      QStringLiteral("analytics.MicProfileCount"),
+                      // Drawer, frame handler, versions, analytics target.
+                      QStringLiteral("drawer.initUi("), QStringLiteral("zd77Panel.setFrameHandler(set)"),
+                      QStringLiteral("hub.Software Version"), QStringLiteral("hub.TOUCH Vendor Id"),
+                      QStringLiteral("analytics.setClientId"), QStringLiteral("analytics.setGATarget(0)"),
+                      // The decision, the login check, the device interface,
+                      // the device-did-connect task, the routing data.
+                      QStringLiteral("hub.[MainController][isHardwareNeedUpgrade]"),
+                      QStringLiteral("ui.showWidgetById(205)"),
+                      QStringLiteral("hub.[MainController][initDeviceInterface][Turn on Panel]"),
+                      QStringLiteral("zd77Panel.updateDeviceConnected(1)"),
+                      task + QStringLiteral("sent.event.to.plugin"), QStringLiteral("zd77Panel.updateAudioRoutingData()"),
+                      task + QStringLiteral("query.plugin.category")},
+                     &missing),
+             qPrintable(missing + QStringLiteral(" missing in order from:\n") + g_trace.join(QLatin1Char('\n'))));
+    // The command server listened before the first DSP set-up, and the
+    // connection ends with the mask off and the store page enabled.
+    QVERIFY(m_app.mainWindow()->findChild<QWidget*>(QStringLiteral("lblMask"))->isHidden());
+    QVERIFY(m_popups.storePage()->isEnabled());
     RecordingPage* panel = page(MainWindow::PAGE_ZD77_PANEL);
     QVERIFY(panel);
     QVERIFY(panel->calls.contains(QStringLiteral("setTouchEffect(1)"))
@@ -389,6 +583,203 @@ void TestHubConnect::resyncWithoutZd77LogsAndSendsNothing()
     QTRY_COMPARE_WITH_TIMEOUT(
         loggedCount(QStringLiteral("zd77->ZD77KnobChangeAudioMixerModeDeckDeviceSync(m_audioMixerData)")), 1, 5000);
     QTRY_COMPARE_WITH_TIMEOUT(loggedCount(QStringLiteral("zd77->ZD77PluginMuting(m_audioMixerData)")), 1, 5000);
+}
+
+// A DSP profile with every value its own: the DSP page, analytics and the
+// device get exactly those, with reverb preset 2 and equaliser preset 3.
+void TestHubConnect::dspProfileReachesPageDeviceAndAnalytics()
+{
+    if (!m_app.deviceController()->isDeviceConnected())
+        plugAndWait(0x57);
+    DeviceController* device = m_app.deviceController();
+    auto* dsp = dynamic_cast<EasyDspProfileHelper*>(m_app.dspProfiles());
+    QVERIFY(dsp);
+    QJsonObject reply;
+    dsp->create(reply, QStringLiteral("Studio"), QStringLiteral("Broadcast mic"), QStringLiteral(":/images/studio.png"));
+    const QString id = reply.value(QStringLiteral("success")).toObject().value(QStringLiteral("id")).toString();
+    QVERIFY(!id.isEmpty());
+
+    Effects e;
+    e.gateOn = true;
+    e.gate.openThreshold = -40.7;
+    e.gate.closeThreshold = -50.0;
+    e.gate.attackTime = 5;
+    e.gate.holdTime = 50;
+    e.gate.releaseTime = 300;
+    e.drcOn = true;
+    e.first = {-20.5, 2.5, 7, 40};
+    e.second = {-10.0, 3.0, 3, 60};
+    e.outputGain = 4;
+    e.echoOn = false;
+    e.echo.gain = -20;
+    e.echo.time = 30.5;
+    e.echo.delay = 200;
+    e.reverbOn = true;
+    e.eqOn = true;
+    const int freqs[8] = {50, 100, 250, 500, 1000, 4000, 8000, 16000};
+    for (int b = 0; b < 8; ++b)
+        e.bands[b] = KxEffect::Equalizer{6, freqs[b], b - 3, 0.7};
+    QVERIFY(dsp->setMicType(id, 1));
+    QVERIFY(dsp->setMic(id, DspProfilePrivate::Mic{1, 30, 25, 10}));
+    QVERIFY(dsp->setNoiseGateEnabled(id, e.gateOn));
+    QVERIFY(dsp->setNoiseGate(id, e.gate));
+    QVERIFY(dsp->setDrcEnabled(id, e.drcOn));
+    QVERIFY(dsp->setDrc(id, 0, e.first));
+    QVERIFY(dsp->setDrc(id, 1, e.second));
+    QVERIFY(dsp->setDrcGain(id, e.outputGain));
+    QVERIFY(dsp->setEchoEnabled(id, e.echoOn));
+    QVERIFY(dsp->setEcho(id, e.echo));
+    QVERIFY(dsp->setReverbEnabled(id, e.reverbOn));
+    for (int n = 0; n < 4; ++n) {
+        const KxEffect::Reverb preset{10.0 + n, 20.0, n == 2 ? 0.25 : 0.5, 0.5, n == 2 ? 0.75 : 0.5, 0.0, -10 - n, 0};
+        QVERIFY(dsp->setReverb(id, n, preset));
+        if (n == 2)
+            e.reverb = preset;
+    }
+    QVERIFY(dsp->setReverbIndex(id, 2));
+    QVERIFY(dsp->setEqEnabled(id, e.eqOn));
+    QVERIFY(dsp->setEqPreset(id, 3, e.bands));
+    QVERIFY(dsp->setEqIndex(id, 3));
+
+    // The controller's audio core as these values leave it; then other values.
+    const CoreState expected = coreStateFor(device, e);
+    QVERIFY(coreStateFor(device, Effects()) != expected);
+
+    // Switching to the profile runs the DSP set-up.
+    RecordingPage* dspPage = page(MainWindow::PAGE_ZD77_DSP);
+    QVERIFY(dspPage);
+    dspPage->calls.clear();
+    m_analytics.events.clear();
+    QVariantList event(22);
+    event[21] = id;
+    m_app.eventReceived(&m_app, EVENT_PROFILE_DSP_SWITCH, event);
+    QCOMPARE(dsp->lastUsed(), id);
+    QVERIFY(coreState() == expected);
+    QJsonObject list;
+    dsp->list(list);
+    const int count = int(list.value(QStringLiteral("success")).toArray().size());
+    QCOMPARE(dspPage->calls.value(0), QStringLiteral("setupMicDspProfiles(%1,%2)").arg(count).arg(count - 1));
+    QCOMPARE(dspPage->calls.value(1), QStringLiteral("setupMicDspData(Broadcast mic,:/images/studio.png,1,30,25,10)"));
+    QCOMPARE(dspPage->calls.value(2), QStringLiteral("setupMicCoreData()"));
+    const auto value = [this](const QString& name, const QString& key = QStringLiteral("Value")) {
+        const auto all = m_analytics.paramsOf(name);
+        return all.isEmpty() ? QString() : all.last().value(key);
+    };
+    QCOMPARE(value(QStringLiteral("MicType"), QStringLiteral("Result")), QStringLiteral("XLR +48V"));
+    QCOMPARE(value(QStringLiteral("MicGain")), QStringLiteral("25"));
+    QCOMPARE(value(QStringLiteral("MicProfileCount"), QStringLiteral("Count")), QString::number(count));
+    QCOMPARE(value(QStringLiteral("NoiseGate"), QStringLiteral("Result")), QStringLiteral("On"));
+    QCOMPARE(value(QStringLiteral("NoiseGateGain")), QStringLiteral("Threshold(-40)_AttackTime(5)_HoldTime(50)_ReleaseTime(300)"));
+    QCOMPARE(value(QStringLiteral("CompressorGain")),
+             QStringLiteral("Threshold(-20.5)_Ratio(250)_AttackTime(7)_ReleaseTime(40)_Output(4)"));
+    QCOMPARE(value(QStringLiteral("Echo"), QStringLiteral("Result")), QStringLiteral("Off"));
+    QCOMPARE(value(QStringLiteral("EchoGain")), QStringLiteral("Level(-20)_Time(30.5)_Delay(200)"));
+    QCOMPARE(value(QStringLiteral("ReverbGain")), QStringLiteral("Level(-12)_Time(12)_RoomSize(2000)_Damp(25)_Diffsuion(75)"));
+    QCOMPARE(value(QStringLiteral("EqualizerGain")),
+             QStringLiteral("50Hz(-3)_100Hz(-2)_250Hz(-1)_500Hz(0)_1kHz(1)_4kHz(2)_8kHz(3)_16kHz(4)"));
+
+    // Each run gives the device every effect again, and sends the ten events
+    // again.
+    const QStringList ten{QStringLiteral("NoiseGate"), QStringLiteral("NoiseGateGain"), QStringLiteral("Compressor"),
+                          QStringLiteral("CompressorGain"), QStringLiteral("Echo"), QStringLiteral("EchoGain"),
+                          QStringLiteral("Reverb"), QStringLiteral("ReverbGain"), QStringLiteral("Equalizer"),
+                          QStringLiteral("EqualizerGain")};
+    m_analytics.events.clear();
+    for (int run = 0; run < 2; ++run) {
+        ZdSim::Bus::instance().clearLog();
+        m_app.setupMicEffectData(id);
+        QVERIFY(coreState() == expected);
+        QVERIFY(!coreFrames().isEmpty());
+    }
+    QCOMPARE(m_analytics.names(), ten + ten);
+}
+
+// An id the facade does not know: empty name and icon, type -1 and the
+// starting values on the page, in analytics and on the device, eight bands.
+void TestHubConnect::dspProfileTheFacadeDoesNotKnow()
+{
+    if (!m_app.deviceController()->isDeviceConnected())
+        plugAndWait(0x57);
+    DeviceController* device = m_app.deviceController();
+    RecordingPage* dspPage = page(MainWindow::PAGE_ZD77_DSP);
+    const QString unknown = QStringLiteral("no-such-profile");
+    Effects other;
+    other.gateOn = other.drcOn = other.echoOn = other.reverbOn = true;
+    other.reverb.damp = 0.9;
+    coreStateFor(device, other);
+    const CoreState starting = coreStateFor(device, Effects());
+    QVERIFY(coreStateFor(device, other) != starting);
+    dspPage->calls.clear();
+    m_analytics.events.clear();
+    m_app.initMicDspProfileContent(unknown);
+    QVERIFY(coreState() == starting);
+    QCOMPARE(dspPage->calls.value(0), QStringLiteral("setupMicDspData(,,-1,45,20,0)"));
+    QCOMPARE(m_analytics.paramsOf(QStringLiteral("MicType")).value(0).value(QStringLiteral("Result")),
+             QStringLiteral("XLR"));
+    QCOMPARE(m_analytics.paramsOf(QStringLiteral("MicGain")).value(0).value(QStringLiteral("Value")),
+             QStringLiteral("45"));
+    QCOMPARE(m_analytics.paramsOf(QStringLiteral("EqualizerGain")).value(0).value(QStringLiteral("Value")),
+             QStringLiteral("50Hz(0)_100Hz(0)_250Hz(0)_500Hz(0)_1kHz(0)_4kHz(0)_8kHz(0)_16kHz(0)"));
+
+    const AudioMixer::MicCoreData core = m_app.getMicEffectData(unknown);
+    QCOMPARE(core.reverbs.size(), 4);
+    QCOMPARE(core.equalizers.size(), 5);
+    QCOMPARE(core.reverbs.first().presetIndex, -1);
+    QCOMPARE(core.noiseGate.openThreshold, -96);
+}
+
+// Touch firmware 164 calls for an update: the connection stops after the
+// decision, before the device-did-connect task, the mask and the store page.
+void TestHubConnect::touchFirmware164StopsAfterTheDecision()
+{
+    unplug();
+    m_app.mainWindow()->showMask(true);
+    m_popups.storePage()->setEnabled(false);
+    const int burns = m_raised.count(EVENT_BURN_FW);
+    plugAndWait(0x57, 164);
+    QCOMPARE(loggedCount(QStringLiteral("H/W need to upgrade first")), 1);
+    QCOMPARE(m_raised.count(EVENT_BURN_FW), burns + 1);
+    QCOMPARE(loggedCount(QStringLiteral("[MainController][NotifyPluginDeviceConnected]")), 0);
+    QVERIFY(!m_app.mainWindow()->findChild<QWidget*>(QStringLiteral("lblMask"))->isHidden());
+    QVERIFY(!m_popups.storePage()->isEnabled());
+    unplug();
+}
+
+// A ZD44: its panel, knob category and knob profiles; no DSP page, no mixer
+// profiles, no check timer. The DSP facade lets go of the ZD77's profile
+// service, which the ZD44's replaces.
+void TestHubConnect::zd44Connection()
+{
+    unplug();
+    RecordingPage* dspPage = page(MainWindow::PAGE_ZD77_DSP);
+    const QStringList dspCalls = dspPage->calls;
+    QPointer<KxProfileController> zd77Profiles = m_app.profileController();
+    QTimer* const timer = m_app.volumeCheckTimer();
+    g_trace.clear();
+    RecordingPage::trace = &g_trace;
+    plugAndWait(0xca, 9, true);
+    RecordingPage::trace = nullptr;
+    QVERIFY(m_app.isCurrentDeviceTypeZD44());
+    QString missing;
+    const QString task = QStringLiteral("task.profile.controller.task.");
+    QVERIFY2(inOrder(g_trace,
+                     {QStringLiteral("zd44Panel.initUi()"), task + QStringLiteral("query.plugin.category"),
+                      task + QStringLiteral("query.profiles"), QStringLiteral("zd44Panel.setupZd44KnobCategory("),
+                      QStringLiteral("zd44Panel.setupKnobProfiles("),
+                      QStringLiteral("hub.TOUCH Vendor Id"), task + QStringLiteral("sent.event.to.plugin")},
+                     &missing),
+             qPrintable(missing + QStringLiteral(" missing in order from:\n") + g_trace.join(QLatin1Char('\n'))));
+    QVERIFY(g_trace.filter(QStringLiteral("mixer")).isEmpty());
+    QVERIFY(g_trace.filter(QStringLiteral("dsp")).isEmpty());
+    QCOMPARE(dspPage->calls, dspCalls);
+    QCOMPARE(m_app.volumeCheckTimer(), timer);
+    QTRY_VERIFY_WITH_TIMEOUT(zd77Profiles.isNull(), 5000);
+
+    // A DSP event now finds no stale profile service behind the facade.
+    QVariantList event(22);
+    event[21] = QStringLiteral("any");
+    m_app.eventReceived(&m_app, EVENT_PROFILE_DSP_SWITCH, event);
+    unplug(kSerial44);
 }
 
 ORV_HUB_TEST_MAIN(TestHubConnect, 0.01)

@@ -108,6 +108,7 @@ void KxProfileController::executeTask(const QJsonObject& task, QJsonObject& resu
         return;
     }
     const QString name = task.value(QStringLiteral("task")).toString();
+    qCDebug(lcProfiles).noquote() << "[KxProfileController][executeTask]" << name;
     result.insert(QStringLiteral("task"), name);
     const auto routine = d->routines.find(name);
     if (routine == d->routines.end()) {

@@ -64,10 +64,15 @@ public:
     explicit RecordingPage(QWidget* parent = nullptr);
 
     QStringList calls;
+    // When set, every page's calls also go here, as "<objectName>.<call>",
+    // in the order they are made.
+    static QStringList* trace;
     template <typename... Args>
     void record(const char* name, const Args&... args)
     {
         calls << UiRecording::callText(name, args...);
+        if (trace)
+            *trace << objectName() + QLatin1Char('.') + calls.last();
     }
     void raiseEvent(int id, const QVariant& data = QVariant()) { emit eventDidDispatch(this, id, data); }
 
@@ -305,7 +310,10 @@ public:
         type = micType;
         value = gain;
     }
-    void setupMicDspData(AudioMixer::MicDspData) override { record("setupMicDspData"); }
+    void setupMicDspData(AudioMixer::MicDspData d) override
+    {
+        record("setupMicDspData", d.name, d.icon, d.micType, d.micXlrGain, d.mic48vGain, d.mic63mmGain);
+    }
     void setupMicCoreData(AudioMixer::MicCoreData) override { record("setupMicCoreData"); }
     void updateMicCoreData(bool enable, AudioMixer::MicCoreType type, int value) override
     {
