@@ -33,5 +33,6 @@ public:
     // by a queued call, since it drives the device, the UI and the record.
     virtual void doKnobChangeAudioMixerModeDeckDeviceSyncWorkaround() = 0;
     virtual void doZd77PluginMutingWorkaround() = 0;
+    virtual void doZd77PluginMuteOutOfSyncWorkaround() = 0;
     virtual void doSetupMixerDashboardColor() = 0;
 };

@@ -39,11 +39,12 @@ public:
     void ZD77MixerPeakChanged(const QVariant& data, AudioMixerData& mixerData);
 
     // Knob mixer control. Events 263 and 264 arrive through the routed
-    // knobClicked and knobTurned; the bool of ZD77KnobClicked is not used.
+    // knobClicked and knobTurned; ZD77KnobClicked keeps the click in the
+    // record unless it is a replay (the last argument).
     void knobClicked(const QVariant& data, AudioMixerData& mixerData) override;
     void knobTurned(const QVariant& data, AudioMixerData& mixerData) override;
     void initKnob(AudioMixerData& mixerData);
-    void ZD77KnobClicked(const QVariant& data, AudioMixerData& mixerData, bool);
+    void ZD77KnobClicked(const QVariant& data, AudioMixerData& mixerData, bool replay);
     void ZD77KnobTurned(const QVariant& data, const AudioMixerData& mixerData);
     void ZD77KnobChangeDeckAudioMuted(const QVariant& data, const AudioMixerData& mixerData);
     void ZD77KnobChangeDeckAudioVolume(const QVariant& data, const AudioMixerData& mixerData);
@@ -77,8 +78,11 @@ public:
     void startKnobChangeAudioMixerModeDeckDeviceSyncWorkaround(AudioMixerData& mixerData);
     void ZD77KnobChangeAudioMixerModeDeckDeviceSync(const AudioMixerData& mixerData);
     void startZd77PluginMutingWorkaround(AudioMixerData& mixerData);
+    // Replays the last knob click 2000 ms after the last arming.
+    void startZd77PluginMuteOutOfSyncWorkaround(AudioMixerData& mixerData);
     static void deckSyncWorkaroundCallback(void* hub);
     static void pluginMutingWorkaroundCallback(void* hub);
+    static void muteOutOfSyncWorkaroundCallback(void* hub);
 
 private:
     enum class Output { LineOutSource, MicSource, HeadphoneVolume, LineOutVolume };

@@ -38,6 +38,7 @@ namespace {
 
 constexpr qint64 kDashboardColorDelayMs = 500;
 constexpr int kDeckChannels = 6;
+constexpr int kMuteResyncDelayMs = 2000;
 
 void startWorker(SingleShotThread::Callback callback, void* hub)
 {
@@ -65,6 +66,15 @@ void Zd77Dealer::pluginMutingWorkaroundCallback(void* hub)
         return;
     }
     static_cast<IDeviceDealerHub*>(hub)->doZd77PluginMutingWorkaround();
+}
+
+void Zd77Dealer::muteOutOfSyncWorkaroundCallback(void* hub)
+{
+    if (!hub) {
+        qCWarning(lcOrvDevice) << "Unable to do PluginMuteOutOfSync Workaround";
+        return;
+    }
+    static_cast<IDeviceDealerHub*>(hub)->doZd77PluginMuteOutOfSyncWorkaround();
 }
 
 AudioMixer::PluginAudioMixerNode Zd77Dealer::uiMixerNode(int mix) const
@@ -194,4 +204,16 @@ void Zd77Dealer::startZd77PluginMutingWorkaround(AudioMixerData& mixerData)
     if (mixerData.pluginMutingRunning.exchange(true))
         return;
     startWorker(&Zd77Dealer::pluginMutingWorkaroundCallback, m_mainController);
+}
+
+void Zd77Dealer::startZd77PluginMuteOutOfSyncWorkaround(AudioMixerData& mixerData)
+{
+    mixerData.muteResyncDelayMs = kMuteResyncDelayMs;
+    if (!m_mainController) {
+        muteOutOfSyncWorkaroundCallback(nullptr);
+        return;
+    }
+    if (mixerData.muteResyncRunning.exchange(true))
+        return;
+    startWorker(&Zd77Dealer::muteOutOfSyncWorkaroundCallback, m_mainController);
 }

@@ -142,9 +142,12 @@ void Zd77Dealer::knobTurned(const QVariant& data, AudioMixerData& mixerData)
     ZD77KnobTurned(data, mixerData);
 }
 
-void Zd77Dealer::ZD77KnobClicked(const QVariant& data, AudioMixerData& mixerData, bool)
+void Zd77Dealer::ZD77KnobClicked(const QVariant& data, AudioMixerData& mixerData, bool replay)
 {
     static const char* const kWhere = "void Zd77Dealer::ZD77KnobClicked(const QVariant&, AudioMixerData&, bool)";
+    // The mute re-sync replays the last click.
+    if (!replay)
+        mixerData.knobClickedParam = data;
     if (!m_profileController || !m_uiController || !m_mainWindow || !m_deviceController
         || !m_deviceController->hasKnobInterface())
         return;

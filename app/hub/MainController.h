@@ -45,6 +45,7 @@ class ServiceInteractor;
 class UiController;
 class UiPopupFactory;
 class WidgetTrayIcon;
+class Zd77Dealer;
 
 class MainController : public QApplication,
                        public IDeviceDealerHub,
@@ -198,6 +199,7 @@ public:
     void InstallNextPackageOrHidePackageInstallWindow() override;
     void doKnobChangeAudioMixerModeDeckDeviceSyncWorkaround() override;
     void doZd77PluginMutingWorkaround() override;
+    void doZd77PluginMuteOutOfSyncWorkaround() override;
 
     // IRemoteHandlerHost
     AudioMixerData& audioMixerData() override;
@@ -359,6 +361,9 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // Hands a re-sync's final dealer call to the GUI thread; logs `call`
+    // when no ZD77 dealer is there by then.
+    void queueZd77Resync(const char* call, std::function<void(Zd77Dealer&)> step);
     void constructSingleInstance(const QString& key);
     void launchWaits();
     void dispatchApplicationEvent(QObject* sender, int eventId, const QVariant& data);

@@ -14,6 +14,7 @@
 
 #include "OrvClock.h"
 
+#include <QtCore/QElapsedTimer>
 #include <QtCore/QMetaObject>
 #include <QtCore/QTimer>
 #include <QtGui/QColor>
@@ -107,39 +108,57 @@ void MainController::triggerTouchEffect(const QVariant& data)
 
 // Re-sync workers (on the dealer's worker thread): wait, clear the running
 // flag, then hand the call to the dealer to the GUI thread, which owns the
-// mixer data, the device layer and the UI.
+// mixer data, the device layer and the UI. Without a ZD77 dealer then, the
+// call that could not be made is logged.
+void MainController::queueZd77Resync(const char* call, std::function<void(Zd77Dealer&)> step)
+{
+    QMetaObject::invokeMethod(
+        this,
+        [this, call, step = std::move(step)] {
+            auto* zd77 = d->device ? dynamic_cast<Zd77Dealer*>(d->device->getKxDeviceDealer()) : nullptr;
+            if (!zd77) {
+                qCCritical(lcHub).noquote() << call;
+                return;
+            }
+            step(*zd77);
+        },
+        Qt::QueuedConnection);
+}
+
 void MainController::doKnobChangeAudioMixerModeDeckDeviceSyncWorkaround()
 {
     waitOnCountdown(d->mixer.deckSyncCountdown);
     d->mixer.deckSyncRunning = false;
-    QMetaObject::invokeMethod(
-        this,
-        [this] {
-            auto* zd77 = d->device ? dynamic_cast<Zd77Dealer*>(d->device->getKxDeviceDealer()) : nullptr;
-            if (!zd77) {
-                qCCritical(lcHub) << "zd77->ZD77KnobChangeAudioMixerModeDeckDeviceSync(m_audioMixerData)";
-                return;
-            }
-            zd77->ZD77KnobChangeAudioMixerModeDeckDeviceSync(d->mixer);
-        },
-        Qt::QueuedConnection);
+    queueZd77Resync("zd77->ZD77KnobChangeAudioMixerModeDeckDeviceSync(m_audioMixerData)",
+                    [this](Zd77Dealer& zd77) { zd77.ZD77KnobChangeAudioMixerModeDeckDeviceSync(d->mixer); });
 }
 
 void MainController::doZd77PluginMutingWorkaround()
 {
     waitOnCountdown(d->mixer.pluginMutingCountdown);
     d->mixer.pluginMutingRunning = false;
-    QMetaObject::invokeMethod(
-        this,
-        [this] {
-            auto* zd77 = d->device ? dynamic_cast<Zd77Dealer*>(d->device->getKxDeviceDealer()) : nullptr;
-            if (!zd77) {
-                qCCritical(lcHub) << "zd77->ZD77PluginMuting(m_audioMixerData)";
-                return;
-            }
-            zd77->ZD77PluginMuting(d->mixer);
-        },
-        Qt::QueuedConnection);
+    queueZd77Resync("zd77->ZD77PluginMuting(m_audioMixerData)",
+                    [this](Zd77Dealer& zd77) { zd77.ZD77PluginMuting(d->mixer); });
+}
+
+// Waits until the delay has run out in wall-clock time (the dealer puts it
+// back at every arming), then replays the last knob click.
+void MainController::doZd77PluginMuteOutOfSyncWorkaround()
+{
+    std::atomic<int>& delay = d->mixer.muteResyncDelayMs;
+    QElapsedTimer clock;
+    clock.start();
+    qint64 last = 0;
+    while (delay > 0) {
+        OrvClock::sleepMs(1);
+        const qint64 now = clock.elapsed();
+        // Real milliseconds back in the delay's (unscaled) units.
+        delay -= int(qMax<qint64>(1, qRound64(double(now - last) / OrvClock::scale())));
+        last = now;
+    }
+    d->mixer.muteResyncRunning = false;
+    queueZd77Resync("zd77->ZD77KnobClicked(m_audioMixerData.m_knobClickedParam, m_audioMixerData, true)",
+                    [this](Zd77Dealer& zd77) { zd77.ZD77KnobClicked(d->mixer.knobClickedParam, d->mixer, true); });
 }
 
 // The dashboard knobs take the knob colour in single-mix mode and the

@@ -3,13 +3,15 @@
 // and handed by reference with every bus event to the device controller and
 // the model dealers, which read and change it in place and never keep a
 // reference. The two countdowns and the two running flags are read by the
-// mixer workarounds on single-shot worker threads, hence atomics; the record
+// mixer workarounds on single-shot worker threads, hence atomics (the mute
+// re-sync's delay and flag too); the record
 // is therefore not copyable (the routing table is the copy the UI gets).
 
 #include "records/AudioMixerRecords.h"
 
 #include <QtCore/QList>
 #include <QtCore/QString>
+#include <QtCore/QVariant>
 
 #include <atomic>
 
@@ -26,6 +28,11 @@ struct AudioMixerData
     std::atomic<int> deckSyncCountdown{500};             // milliseconds
     std::atomic<bool> pluginMutingRunning{false};
     std::atomic<int> pluginMutingCountdown{500};         // milliseconds
+    // The mute re-sync replays the last knob click once its delay has run
+    // out; every arming puts the delay back.
+    std::atomic<bool> muteResyncRunning{false};
+    std::atomic<int> muteResyncDelayMs{2000};
+    QVariant knobClickedParam;                           // the last knob click (its channel)
     int lineOutSource = 0;
     int micSource = 0;
     int headphoneVolume = 0;

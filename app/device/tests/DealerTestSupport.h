@@ -61,6 +61,10 @@ public:
         calls << QStringLiteral("doKnobChangeAudioMixerModeDeckDeviceSyncWorkaround()");
     }
     void doZd77PluginMutingWorkaround() override { calls << QStringLiteral("doZd77PluginMutingWorkaround()"); }
+    void doZd77PluginMuteOutOfSyncWorkaround() override
+    {
+        calls << QStringLiteral("doZd77PluginMuteOutOfSyncWorkaround()");
+    }
     void doSetupMixerDashboardColor() override { calls << QStringLiteral("doSetupMixerDashboardColor()"); }
 
     int count(int eventId) const

@@ -30,6 +30,7 @@
 #include <QtCore/QLoggingCategory>
 #include <QtCore/QPointer>
 #include <QtCore/QRegularExpression>
+#include <QtCore/QThread>
 #include <QtCore/QTimer>
 #include <QtTest/QTest>
 
@@ -44,6 +45,17 @@ const QString kSerial = QStringLiteral("HUBSETUP0077");
 QStringList g_log;
 QtMessageHandler g_previous = nullptr;
 
+// The profile tasks run, when (on the test's clock) and whether on the GUI
+// thread.
+struct Task
+{
+    QString name;
+    qint64 atMs = 0;
+    bool onGuiThread = false;
+};
+QList<Task> g_tasks;
+QElapsedTimer g_clock;
+
 // One ordered trace of the connection: page calls, analytics events,
 // profile tasks, pages shown and the hub's own lines.
 QStringList g_trace;
@@ -57,6 +69,8 @@ void capture(QtMsgType type, const QMessageLogContext& context, const QString& t
             g_trace << QStringLiteral("hub.") + text;
     } else if (category == "orv.profiles" && text.startsWith(QLatin1String("[KxProfileController][executeTask]"))) {
         g_trace << QStringLiteral("task.") + text.section(QLatin1Char(' '), 1);
+        g_tasks << Task{text.section(QLatin1Char(' '), 1), g_clock.elapsed(),
+                        QThread::currentThread() == QCoreApplication::instance()->thread()};
     } else if (category == "orv.ui" && text.startsWith(QLatin1String("[UiController][showWidgetById]"))) {
         g_trace << QStringLiteral("ui.showWidgetById(%1)").arg(text.section(QLatin1Char(' '), 1));
     }
@@ -213,6 +227,7 @@ private slots:
     void volumeCheck();
     void dashboardColorFollowsMode_data();
     void dashboardColorFollowsMode();
+    void muteResyncReplaysOnceAfterTheLastArming();
     void resyncWithoutZd77LogsAndSendsNothing();
     void dspProfileReachesPageDeviceAndAnalytics();
     void dspProfileTheFacadeDoesNotKnow();
@@ -298,6 +313,9 @@ void TestHubConnect::plugAndWait(int vendor, int touch, bool zd44)
 
 void TestHubConnect::zd77SetUpRunsOncePerRun()
 {
+    CommonSettingController* store = CommonSettingController::getInstance();
+    store->setScreenBrightness(40);
+    store->setPowerSaving(300);
     g_trace.clear();
     RecordingPage::trace = &g_trace;
     m_analytics.trace = &g_trace;
@@ -344,6 +362,22 @@ void TestHubConnect::zd77SetUpRunsOncePerRun()
     // connection ends with the mask off and the store page enabled.
     QVERIFY(m_app.mainWindow()->findChild<QWidget*>(QStringLiteral("lblMask"))->isHidden());
     QVERIFY(m_popups.storePage()->isEnabled());
+
+    // On the wire: panel on, the stored brightness and power saving (in
+    // minutes); a frame handed to the panel's frame handler reaches the
+    // controller's panel.
+    const auto wire = [] { return ZdSim::deviceSettings(*ZdSim::Bus::instance().find(kSerial)); };
+    QTRY_VERIFY_WITH_TIMEOUT(wire().powerSavingEnabled && wire().powerSavingTimeout == 5, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(int(wire().backLight), 40, 5000);
+    QVERIFY(wire().panelOn);
+    auto* zd77Panel = dynamic_cast<RecordingZd77Panel*>(page(MainWindow::PAGE_ZD77_PANEL));
+    QVERIFY(zd77Panel && zd77Panel->frameHandler);
+    ZdSim::Bus::instance().clearLog();
+    zd77Panel->frameHandler(QByteArray(2048, '\x22'));
+    QTRY_VERIFY_WITH_TIMEOUT(!ZdSim::Bus::instance().log(ZdSim::TransferRecord::Write).isEmpty(), 5000);
+    RecordingPage* dspPage = page(MainWindow::PAGE_ZD77_DSP);
+    QVERIFY(dspPage);
+    QCOMPARE(dspPage->calls.filter(QStringLiteral("setupMicDspProfiles")).size(), 1);
     RecordingPage* panel = page(MainWindow::PAGE_ZD77_PANEL);
     QVERIFY(panel);
     QVERIFY(panel->calls.contains(QStringLiteral("setTouchEffect(1)"))
@@ -384,6 +418,9 @@ void TestHubConnect::zd77SetUpRunsOncePerRun()
     QCOMPARE(m_raised.count(EVENT_COLLECT_GA_SYSTEM_INFO), 2);
     QCOMPARE(loggedCount(QStringLiteral("Software Version")), 1);
     QVERIFY(panel->calls.size() >= setups);
+    // The DSP set-up and the device-did-connect task come again.
+    QCOMPARE(dspPage->calls.filter(QStringLiteral("setupMicDspProfiles")).size(), 2);
+    QCOMPARE(loggedCount(QStringLiteral("[MainController][NotifyPluginDeviceConnected]")), 1);
     QCOMPARE(m_analytics.clientIds.size(), 2);
 }
 
@@ -560,6 +597,53 @@ void TestHubConnect::dashboardColorFollowsMode()
     QCOMPARE(calls, shown ? QStringList{QStringLiteral("setupMixerDashboardColor(%1)").arg(colour)} : QStringList{});
 }
 
+// Armed three times 500 ms apart, the mute re-sync replays the last knob
+// click once, 2000 ms after the third arming, on the GUI thread.
+void TestHubConnect::muteResyncReplaysOnceAfterTheLastArming()
+{
+    if (!m_app.deviceController()->isDeviceConnected())
+        plugAndWait(0x57);
+    auto* zd77 = dynamic_cast<Zd77Dealer*>(m_app.deviceController()->getKxDeviceDealer());
+    QVERIFY(zd77);
+    AudioMixerData& mixer = m_app.audioMixerData();
+    QVERIFY(mixer.mixerNodes.size() > 0 && mixer.mixerNodes[0].knobs.size() > 1);
+    // The mixer page shows the profile's first mix.
+    auto* panel = dynamic_cast<RecordingZd77Panel*>(page(MainWindow::PAGE_ZD77_PANEL));
+    QVERIFY(panel);
+    panel->mixerData = mixer.mixerNodes[0];
+    // A click on channel 1 first: it is the one replayed.
+    const auto knobTasks = [] {
+        QList<Task> out;
+        for (const Task& t : std::as_const(g_tasks))
+            if (t.name.contains(QLatin1String("knob")))
+                out << t;
+        return out;
+    };
+    g_clock.start();
+    g_tasks.clear();
+    zd77->knobClicked(1, mixer);
+    QCOMPARE(knobTasks().size(), 1);
+    QCOMPARE(mixer.knobClickedParam, QVariant(1));
+
+    g_tasks.clear();
+    qint64 lastArming = 0;
+    for (int i = 0; i < 3; ++i) {
+        if (i > 0)
+            QTest::qWait(int(OrvClock::scaled(500)));
+        lastArming = g_clock.elapsed();
+        zd77->startZd77PluginMuteOutOfSyncWorkaround(mixer);
+    }
+    QTRY_COMPARE_WITH_TIMEOUT(knobTasks().size(), 1, 5000);
+    QTest::qWait(int(OrvClock::scaled(4000)));
+    const QList<Task> replays = knobTasks();
+    QCOMPARE(replays.size(), 1);
+    QVERIFY(replays.first().onGuiThread);
+    QVERIFY2(replays.first().atMs - lastArming >= OrvClock::scaled(2000) - 2,
+             qPrintable(QString::number(replays.first().atMs - lastArming)));
+    QVERIFY(!mixer.muteResyncRunning);
+    QCOMPARE(mixer.knobClickedParam, QVariant(1));
+}
+
 void TestHubConnect::resyncWithoutZd77LogsAndSendsNothing()
 {
     if (m_app.deviceController()->isDeviceConnected()) {
@@ -578,11 +662,18 @@ void TestHubConnect::resyncWithoutZd77LogsAndSendsNothing()
     mixer.pluginMutingRunning = true;
     m_app.doZd77PluginMutingWorkaround();
     QVERIFY(!mixer.pluginMutingRunning);
+    mixer.muteResyncDelayMs = 0;
+    mixer.muteResyncRunning = true;
+    m_app.doZd77PluginMuteOutOfSyncWorkaround();
+    QVERIFY(!mixer.muteResyncRunning);
     // The dealer call is handed to the event loop, not made in place.
     QCOMPARE(loggedCount(QStringLiteral("zd77->")), 0);
     QTRY_COMPARE_WITH_TIMEOUT(
         loggedCount(QStringLiteral("zd77->ZD77KnobChangeAudioMixerModeDeckDeviceSync(m_audioMixerData)")), 1, 5000);
     QTRY_COMPARE_WITH_TIMEOUT(loggedCount(QStringLiteral("zd77->ZD77PluginMuting(m_audioMixerData)")), 1, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(
+        loggedCount(QStringLiteral("zd77->ZD77KnobClicked(m_audioMixerData.m_knobClickedParam, m_audioMixerData, true)")),
+        1, 5000);
 }
 
 // A DSP profile with every value its own: the DSP page, analytics and the

@@ -87,6 +87,7 @@ public:
     void updateAutoInstallingProgress() override {}
     void InstallNextPackageOrHidePackageInstallWindow() override {}
     void doKnobChangeAudioMixerModeDeckDeviceSyncWorkaround() override {}
+    void doZd77PluginMuteOutOfSyncWorkaround() override {}
     // The hub's routine on the dealer's worker: wait out the record's
     // countdown, clear the running flag and hand the re-application to the
     // GUI thread.
