@@ -97,7 +97,10 @@ void MainController::openDeviceByThread(const QString& deviceId)
     connect(thread, &QThread::finished, thread, &QObject::deleteLater);
     connect(thread, &OpenDeviceThread::eventDidDispatch, this,
             qOverload<QObject*, int, const QVariant&>(&MainController::eventReceived), Qt::AutoConnection);
-    d->flow.opening = deviceId;
+    // A listing (no id) leaves the id of a device being opened as it is: its
+    // result has yet to come.
+    if (!deviceId.isEmpty())
+        d->flow.opening = deviceId;
     thread->start(QThread::InheritPriority);
 }
 

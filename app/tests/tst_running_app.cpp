@@ -211,11 +211,6 @@ void TestRunningApp::pluggedControllerIsConnected()
     QCOMPARE(command(QStringLiteral("plug zd77 ") + kSerial + QLatin1Char(' ') + kZd77Targets),
              QStringList{QStringLiteral("ok")});
     QVERIFY2(waitForLog(QStringLiteral("Device arrived: ZD77"), 10000), qPrintable(log()));
-    // On a loaded machine, at this test's time scale, the connection set-up
-    // sometimes reads an empty serial and versions 0 from the controller, and
-    // the upgrade decision then stops the connection. Until that is found and
-    // fixed, the rest is skipped.
-    QSKIP("the connection set-up sometimes reads empty device information under load");
 
     QVERIFY2(waitForLog(QStringLiteral("[MainController][initDeviceInterface][Turn on Panel]"), 5000),
              qPrintable(log()));

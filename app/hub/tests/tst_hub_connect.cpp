@@ -221,6 +221,7 @@ private slots:
     void initTestCase();
     void zd77SetUpRunsOncePerRun();
     void reportsThatChangeNothing();
+    void listingDuringAnOpenOpensNothing();
     void touchPoint_data();
     void touchPoint();
     void resyncsRunOnWorkerAndSendOnGuiThread();
@@ -434,6 +435,31 @@ void TestHubConnect::reportsThatChangeNothing()
     QVERIFY(m_app.deviceController()->isDeviceConnected());
     m_app.deviceListFound(QVariant());
     QVERIFY(m_app.deviceController()->isDeviceConnected());
+}
+
+// A listing started while a device is being opened, and the listing result
+// it brings, leave that open attempt alone: one open of the controller.
+void TestHubConnect::listingDuringAnOpenOpensNothing()
+{
+    unplug();
+    g_log.clear();
+    ZdSim::Bus::instance().clearLog();
+    setTargets(ZdSim::Bus::instance().plug(ZdSim::Model::ZD77, kSerial, QStringLiteral("ZD77")), 0x57);
+    const QString id = TestSupport::deviceIdOf(ZdSim::Model::ZD77, kSerial);
+    QMap<QString, QString> list;
+    QTRY_VERIFY_WITH_TIMEOUT(KxSdk::KxDeviceManager::getInstance()->getDeviceList(list) == 0 && list.contains(id),
+                             5000);
+    m_app.openDeviceByThread(id);
+    m_app.openDeviceByThread(QString());
+    m_app.deviceListFound(QVariantMap{{id, QStringLiteral("ZD77")}});
+    QCOMPARE(loggedCount(QStringLiteral("Connecting a device, return!")), 1);
+    QTRY_VERIFY_WITH_TIMEOUT((holdVolumeCheck(), loggedCount(QStringLiteral("TOUCH Vendor Id")) > 0), 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(m_app.deviceController()->isDeviceConnected(), 5000);
+    QVERIFY(m_app.deviceInfo().serialNumber.startsWith(kSerial));
+    int opens = 0;
+    for (const ZdSim::TransferRecord& r : ZdSim::Bus::instance().log(ZdSim::TransferRecord::Open))
+        opens += r.serial == kSerial;
+    QCOMPARE(opens, 1);
 }
 
 void TestHubConnect::touchPoint_data()
