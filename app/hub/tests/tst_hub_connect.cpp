@@ -234,6 +234,7 @@ private slots:
     void dspProfileTheFacadeDoesNotKnow();
     void touchFirmware164StopsAfterTheDecision();
     void zd44Connection();
+    void unreadableSerialGoesOn();
 
 private:
     // Plugs a ZD77 (or the ZD44) and waits until its connection set-up ran.
@@ -897,6 +898,25 @@ void TestHubConnect::zd44Connection()
     event[21] = QStringLiteral("any");
     m_app.eventReceived(&m_app, EVENT_PROFILE_DSP_SWITCH, event);
     unplug(kSerial44);
+}
+
+// A controller whose serial number cannot be read: the critical line, no
+// client id, and the connection goes on to the system-information event and
+// the upgrade decision.
+void TestHubConnect::unreadableSerialGoesOn()
+{
+    unplug(kSerial44);
+    unplug(kSerial);
+    QVERIFY(!m_app.deviceController()->isDeviceConnected());
+    g_log.clear();
+    const int clientIds = int(m_analytics.clientIds.size());
+    const int collects = m_raised.count(EVENT_COLLECT_GA_SYSTEM_INFO);
+    m_app.singleDeviceConnectSucceeded(TestSupport::deviceIdOf(ZdSim::Model::ZD77, QStringLiteral("GONE")),
+                                       QStringLiteral("ZD77"));
+    QCOMPARE(loggedCount(QStringLiteral("device serial number is empty")), 1);
+    QCOMPARE(m_analytics.clientIds.size(), clientIds);
+    QCOMPARE(m_raised.count(EVENT_COLLECT_GA_SYSTEM_INFO), collects + 1);
+    QVERIFY(loggedCount(QStringLiteral("[MainController][isHardwareNeedUpgrade]")) > 0);
 }
 
 ORV_HUB_TEST_MAIN(TestHubConnect, 0.01)
