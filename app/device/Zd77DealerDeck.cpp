@@ -48,6 +48,20 @@ void startWorker(SingleShotThread::Callback callback, void* hub)
     thread->start(QThread::InheritPriority);
 }
 
+// Starts the re-sync's worker unless one already waits (it then picks up the
+// record as it is when its wait ends). Without a hub no routine would ever
+// clear the running flag: the callback only reports that.
+void armWorker(std::atomic<bool>& running, SingleShotThread::Callback callback, void* hub)
+{
+    if (!hub) {
+        callback(nullptr);
+        return;
+    }
+    if (running.exchange(true))
+        return;
+    startWorker(callback, hub);
+}
+
 } // namespace
 
 void Zd77Dealer::deckSyncWorkaroundCallback(void* hub)
@@ -154,15 +168,7 @@ void Zd77Dealer::startKnobChangeAudioMixerModeDeckDeviceSyncWorkaround(AudioMixe
     mixerData.deckSyncCountdown = 0;
     if (m_deviceController)
         m_deviceController->enableKnob(false);
-    // Without a hub no routine would ever clear the running flag.
-    if (!m_mainController) {
-        deckSyncWorkaroundCallback(nullptr);
-        return;
-    }
-    // A worker that has not run yet sends the state the record holds then.
-    if (mixerData.deckSyncRunning.exchange(true))
-        return;
-    startWorker(&Zd77Dealer::deckSyncWorkaroundCallback, m_mainController);
+    armWorker(mixerData.deckSyncRunning, &Zd77Dealer::deckSyncWorkaroundCallback, m_mainController);
 }
 
 void Zd77Dealer::ZD77KnobChangeAudioMixerModeDeckDeviceSync(const AudioMixerData& mixerData)
@@ -197,23 +203,11 @@ void Zd77Dealer::ZD77KnobChangeAudioMixerModeDeckDeviceSync(const AudioMixerData
 void Zd77Dealer::startZd77PluginMutingWorkaround(AudioMixerData& mixerData)
 {
     mixerData.pluginMutingCountdown = 0;
-    if (!m_mainController) {
-        pluginMutingWorkaroundCallback(nullptr);
-        return;
-    }
-    if (mixerData.pluginMutingRunning.exchange(true))
-        return;
-    startWorker(&Zd77Dealer::pluginMutingWorkaroundCallback, m_mainController);
+    armWorker(mixerData.pluginMutingRunning, &Zd77Dealer::pluginMutingWorkaroundCallback, m_mainController);
 }
 
 void Zd77Dealer::startZd77PluginMuteOutOfSyncWorkaround(AudioMixerData& mixerData)
 {
     mixerData.muteResyncDelayMs = kMuteResyncDelayMs;
-    if (!m_mainController) {
-        muteOutOfSyncWorkaroundCallback(nullptr);
-        return;
-    }
-    if (mixerData.muteResyncRunning.exchange(true))
-        return;
-    startWorker(&Zd77Dealer::muteOutOfSyncWorkaroundCallback, m_mainController);
+    armWorker(mixerData.muteResyncRunning, &Zd77Dealer::muteOutOfSyncWorkaroundCallback, m_mainController);
 }
