@@ -33,6 +33,7 @@
 struct AccountInfo;
 struct DeviceInfo;
 class DeviceController;
+class KxDeviceDealer;
 class KxProfileController;
 class KxVantorPluginSystem;
 class ParserTaskCommand;
@@ -283,8 +284,6 @@ public:
     void setupMicEffectData(const QString& id);
     void rccQueryDspProfiles();
     void notifyMicEffectPlugin();
-    // The facade lets go of the profile service (it is being replaced).
-    void unbindMicDspProfiles();
 
     // Profile set-up (MainControllerProfiles.cpp).
     void initKxDeviceWidgetsProfiles();
@@ -361,6 +360,9 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    void initModelProfile(KxDeviceDealer* dealer, const std::function<void()>& beforeProfiles);
+    // The DSP facade lets go of the profile service (it is being replaced).
+    void unbindMicDspProfiles();
     // Hands a re-sync's final dealer call to the GUI thread; logs `call`
     // when no ZD77 dealer is there by then.
     void queueZd77Resync(const char* call, std::function<void(Zd77Dealer&)> step);

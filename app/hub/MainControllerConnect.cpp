@@ -177,27 +177,12 @@ void handOverResultParser(KxDeviceDealer* dealer)
 
 } // namespace
 
-void MainController::initZd77Profile()
+// The steps both models' profile set-ups share: command server, profile
+// service and plug-in system, catalogue and hot-key profiles. `beforeProfiles`
+// runs once the plug-in system exists, before the dealer gets the profile
+// service.
+void MainController::initModelProfile(KxDeviceDealer* dealer, const std::function<void()>& beforeProfiles)
 {
-    auto* dealer = dynamic_cast<Zd77Dealer*>(d->device->getKxDeviceDealer(DEVICE_ZD77));
-    handOverResultParser(dealer);
-    initRemoteCommandController();
-    if (dealer)
-        dealer->setRemoteCommandController(d->commandServer);
-    d->serviceInteractor->commandRouter = d->commandServer;
-    initKxProfile();
-    if (dealer)
-        dealer->setProfileController(d->flow.profile.data());
-    d->serviceInteractor->pluginSystem = d->pluginSystem.get();
-    if (dealer)
-        dealer->initPluginCategory();
-    initKxDeviceWidgetsProfiles();
-    initMixerProfiles();
-}
-
-void MainController::initZd44Profile()
-{
-    auto* dealer = dynamic_cast<Zd44Dealer*>(d->device->getKxDeviceDealer(DEVICE_ZD44));
     handOverResultParser(dealer);
     initRemoteCommandController();
     if (dealer)
@@ -205,13 +190,26 @@ void MainController::initZd44Profile()
     d->serviceInteractor->commandRouter = d->commandServer;
     initKxProfile();
     if (dealer) {
-        dealer->setPluginSystem(d->pluginSystem.get());
+        if (beforeProfiles)
+            beforeProfiles();
         dealer->setProfileController(d->flow.profile.data());
     }
     d->serviceInteractor->pluginSystem = d->pluginSystem.get();
     if (dealer)
         dealer->initPluginCategory();
     initKxDeviceWidgetsProfiles();
+}
+
+void MainController::initZd77Profile()
+{
+    initModelProfile(d->device->getKxDeviceDealer(DEVICE_ZD77), {});
+    initMixerProfiles();
+}
+
+void MainController::initZd44Profile()
+{
+    auto* dealer = dynamic_cast<Zd44Dealer*>(d->device->getKxDeviceDealer(DEVICE_ZD44));
+    initModelProfile(dealer, [this, dealer] { dealer->setPluginSystem(d->pluginSystem.get()); });
     if (dealer) {
         dealer->initZd77KnobCategory();
         dealer->initKnobProfiles();
