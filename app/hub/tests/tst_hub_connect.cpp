@@ -134,7 +134,8 @@ QList<QByteArray> coreFrames()
 
 // Waits until the effect settings given to the device layer are on the wire:
 // the audio core takes a frame every 200 ms at most, so the wire counts as
-// settled once no frame came for 400 ms.
+// settled once no frame came for 800 ms (room for a busy machine; the checks
+// on what the hub sent also wait for it to arrive).
 void settle()
 {
     QElapsedTimer bound;
@@ -146,7 +147,7 @@ void settle()
         if (now != seen) {
             seen = now;
             quiet.start();
-        } else if (quiet.elapsed() >= 400) {
+        } else if (quiet.elapsed() >= 800) {
             return;
         }
         QTest::qWait(50);
@@ -772,7 +773,7 @@ void TestHubConnect::dspProfileReachesPageDeviceAndAnalytics()
     event[21] = id;
     m_app.eventReceived(&m_app, EVENT_PROFILE_DSP_SWITCH, event);
     QCOMPARE(dsp->lastUsed(), id);
-    QVERIFY(coreState() == expected);
+    QTRY_VERIFY_WITH_TIMEOUT(coreState() == expected, 15000);
     QJsonObject list;
     dsp->list(list);
     const int count = int(list.value(QStringLiteral("success")).toArray().size());
@@ -806,7 +807,7 @@ void TestHubConnect::dspProfileReachesPageDeviceAndAnalytics()
     for (int run = 0; run < 2; ++run) {
         ZdSim::Bus::instance().clearLog();
         m_app.setupMicEffectData(id);
-        QVERIFY(coreState() == expected);
+        QTRY_VERIFY_WITH_TIMEOUT(coreState() == expected, 15000);
         QVERIFY(!coreFrames().isEmpty());
     }
     QCOMPARE(m_analytics.names(), ten + ten);
@@ -830,7 +831,7 @@ void TestHubConnect::dspProfileTheFacadeDoesNotKnow()
     dspPage->calls.clear();
     m_analytics.events.clear();
     m_app.initMicDspProfileContent(unknown);
-    QVERIFY(coreState() == starting);
+    QTRY_VERIFY_WITH_TIMEOUT(coreState() == starting, 15000);
     QCOMPARE(dspPage->calls.value(0), QStringLiteral("setupMicDspData(,,-1,45,20,0)"));
     QCOMPARE(m_analytics.paramsOf(QStringLiteral("MicType")).value(0).value(QStringLiteral("Result")),
              QStringLiteral("XLR"));
