@@ -221,6 +221,7 @@ int AudioMixerBigSur::formatChangedById(ObjectId streamId)
     const AudioFormat format = audioFormatOf(f);
     bool done = true;
     int result = 0;
+    bool report = false;
     {
         // Taken so that a pass never overlaps the setter's and its wake cannot
         // be lost (the setter waits with the lock released).
@@ -231,10 +232,14 @@ int AudioMixerBigSur::formatChangedById(ObjectId streamId)
             ++m_chainsEnded;
             m_formatSettled.wakeOne();
         }
+        // Reported only when every device is at the rate: a device that
+        // refused the rate or went away leaves the devices apart, which is no
+        // new format. A format already reported is not reported again.
+        report = done && result == 0 && m_reported != format;
+        if (report)
+            m_reported = format;
     }
-    // Reported only when every device is at the rate: a device that refused
-    // the rate or went away leaves the devices apart, which is no new format.
-    if (done && result == 0)
+    if (report)
         emit audioFormatChanged(format);
     return result;
 }

@@ -8,6 +8,7 @@
 #include <QtCore/QMutex>
 #include <QtCore/QWaitCondition>
 #include <atomic>
+#include <optional>
 
 namespace KxSdk {
 
@@ -61,6 +62,11 @@ private:
     // Guarded by m_formatLock: counts the notification passes that ended a
     // chain, settled or failed, so that a waiting setter can tell it was woken.
     quint64 m_chainsEnded = 0;
+    // Guarded by m_formatLock: the format last reported. The passes of one
+    // change can each end with every device at the rate (the setter's own
+    // pass and a late notification, or the notices of several streams); the
+    // change is reported once.
+    std::optional<AudioFormat> m_reported;
 };
 
 AudioFormat audioFormatOf(const HostAudio::StreamFormat& f, int channelDivisor = 1);

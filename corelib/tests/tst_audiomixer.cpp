@@ -308,6 +308,11 @@ private slots:
             QCOMPARE(rateOf(id), 96000.0);
         QTRY_COMPARE(changed.size(), 1);
         QCOMPARE(changed.at(0).at(0).value<AudioFormat>().sampleRate, 96000u);
+        // A late notice of the same change, every device already at the rate,
+        // reports nothing new.
+        QCOMPARE(mixer.formatChangedById(mixer.devices().first().getStreamId()), 0);
+        QCoreApplication::processEvents();
+        QCOMPARE(changed.size(), 1);
         // A stream of no matched device changes nothing.
         const ObjectId foreign = publishDevice("F:M:X:Y", "X:1:2", false, true);
         QCOMPARE(mixer.formatChangedById(AudioDevice(AudioDevice::TYPE_OUTPUT, foreign).getStreamId()), 0);
