@@ -36,6 +36,9 @@
 #include <cstdlib>
 #include <cstring>
 
+#include <sys/ipc.h>
+#include <sys/shm.h>
+
 using namespace HubTest;
 
 namespace {
@@ -83,6 +86,23 @@ void sayWindowsAtExit()
     say(QStringLiteral("exit windows=%1 dialogs=%2").arg(windows).arg(g_styles.join(QLatin1Char('/'))));
 }
 
+// A child that ends at once, without its clean-up (the refused-privacy exit),
+// would leave its mailbox segment behind, and the segment's key file goes
+// with the child's temporary home: a later program whose key file took the
+// same inode would find that segment. At exit the segment is marked for
+// removal, which takes effect once nothing is attached.
+void releaseMailboxAtExit()
+{
+    QSharedMemory probe(QString::fromLatin1(MainController::kSingleInstanceKey));
+    const QByteArray keyFile = QFile::encodeName(probe.nativeKey());
+    const key_t key = ::ftok(keyFile.constData(), 'Q');
+    if (key == -1)
+        return;
+    const int id = ::shmget(key, 0, 0);
+    if (id != -1)
+        ::shmctl(id, IPC_RMID, nullptr);
+}
+
 int runChild(const QByteArray& mode, int argc, char** argv)
 {
     if (mode == "restart") {
@@ -99,6 +119,7 @@ int runChild(const QByteArray& mode, int argc, char** argv)
     useTemporaryHome();
     OrvClock::setScale(0.001);
     std::atexit(sayWindowsAtExit);
+    std::atexit(releaseMailboxAtExit);
     if (mode == "settings") {
         // The switch is on; a default build still leaves web debugging off.
         QSettings().setValue(QLatin1String(OrvWebDebug::kSwitchKey), true);

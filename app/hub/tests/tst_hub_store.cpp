@@ -671,8 +671,13 @@ void TestHubStore::importAfterUnzipped()
     QVERIFY(QFile::copy(QStringLiteral(PLUGIN_FIXTURE_LIBRARY), good + QStringLiteral("/libGood.so")));
     g_log.clear();
     raised.events.clear();
+    // The library probe runs in its own process: its bound at full length, so
+    // that a busy machine does not turn the check into a timeout.
+    const double scale = OrvClock::scale();
+    OrvClock::setScale(1.0);
     m_app.eventReceived(&m_app, EVENT_IMPORT_PACKAGE_AFTER_UNZIPPED,
                         importSlots(good, QStringLiteral("good"), QJsonObject()));
+    OrvClock::setScale(scale);
     QVERIFY(logged(QStringLiteral("Not support import libarary packages in RELEASE build")));
     QCOMPARE(raised.count(EVENT_IMPORT_PACKAGE_FAIL), 1);
     const QList<Error> only = raised.events.last().second.value<QList<Error>>();
