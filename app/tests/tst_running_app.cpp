@@ -58,6 +58,8 @@ private:
     QLocalServer m_control;
     QLocalSocket* m_channel = nullptr;
     QProcess m_app;
+    // What the channel sent while the program ended.
+    QStringList m_exitReport;
 };
 
 void TestRunningApp::initTestCase()
@@ -176,9 +178,20 @@ QStringList TestRunningApp::command(const QString& line)
 
 bool TestRunningApp::stop(QProcess& app, int* exitCode)
 {
+    m_exitReport.clear();
     ::kill(pid_t(app.processId()), SIGTERM);
-    if (!app.waitForFinished(15000))
-        return false;
+    // The channel is read while the program ends: its exit report is large.
+    QElapsedTimer timer;
+    timer.start();
+    while (!app.waitForFinished(20)) {
+        if (timer.elapsed() > 15000)
+            return false;
+        if (m_channel) {
+            m_channel->waitForReadyRead(0);
+            while (m_channel->canReadLine())
+                m_exitReport.append(QString::fromUtf8(m_channel->readLine()).trimmed());
+        }
+    }
     *exitCode = app.exitStatus() == QProcess::NormalExit ? app.exitCode() : -1;
     return true;
 }
@@ -252,7 +265,7 @@ void TestRunningApp::sigtermEndsAndNextStartIsFirst()
     QVERIFY(ended.contains(QStringLiteral("quit requested by signal")));
     QVERIFY(ended.contains(QStringLiteral("Corvalen int main() last line")));
     // The simulator reports every transfer of the run as the program ends.
-    QStringList report;
+    QStringList report = m_exitReport;
     QTRY_VERIFY_WITH_TIMEOUT(
         [&] {
             while (m_channel->canReadLine())
