@@ -3,26 +3,19 @@
 // library's service that holds the command server at quit, an outside client
 // that forges a library's token, one flash save per quit, and quick replugs.
 
+#include "RunningAppHarness.h"
+
 #include "KxCommandServerAccess.h"
 
 #include <QtCore/QCryptographicHash>
-#include <QtCore/QDir>
-#include <QtCore/QElapsedTimer>
-#include <QtCore/QFile>
 #include <QtCore/QFileInfo>
 #include <QtCore/QJsonDocument>
 #include <QtCore/QJsonObject>
 #include <QtCore/QMessageAuthenticationCode>
-#include <QtCore/QProcess>
 #include <QtCore/QRegularExpression>
-#include <QtCore/QStandardPaths>
-#include <QtCore/QTemporaryDir>
-#include <QtNetwork/QLocalServer>
-#include <QtNetwork/QLocalSocket>
-#include <QtTest/QTest>
 #include <QtWebSockets/QWebSocket>
 
-#include <csignal>
+#include <functional>
 
 namespace {
 
@@ -50,107 +43,41 @@ class TestRunningAppLifecycle : public QObject
 
 private slots:
     void initTestCase();
-    void cleanupTestCase();
+    void cleanup();
 
     void libraryServiceAndTokensAndOneFlashSave();
     void quickReplugsKeepTheProgramSound();
 
 private:
-    QString home() const { return m_root.path() + QStringLiteral("/home"); }
-    QString configFolder() const { return home() + QStringLiteral("/.config/Orvane Vantor"); }
-    QString logFolder() const { return home() + QStringLiteral("/.local/share/Orvane Vantor/Logs"); }
-    QString callLog() const { return m_root.path() + QStringLiteral("/calls.log"); }
-    bool start();
-    QString log() const;
+    QString log() const { return m_run.log(); }
+    QStringList command(const QString& line) { return m_run.command(line); }
+    QString callLog() const { return m_run.root() + QStringLiteral("/calls.log"); }
+    bool start() { return m_run.start(m_app) && m_run.acceptChannel(); }
     QStringList calls() const;
+    // Waits while the program runs.
     bool waitFor(const std::function<bool()>& done, int timeoutMs);
-    QStringList command(const QString& line);
-    // SIGTERM; reads the channel while the program ends.
-    bool stop(int* exitCode);
     bool installServiceLibrary();
 
-    QTemporaryDir m_root;
-    QProcess m_bus;
-    QString m_busAddress;
-    QLocalServer m_control;
-    QLocalSocket* m_channel = nullptr;
+    RunningAppHarness m_run;
     QProcess m_app;
-    QStringList m_exitReport;
 };
 
 void TestRunningAppLifecycle::initTestCase()
 {
-    QVERIFY(m_root.isValid());
-    QVERIFY(QDir().mkpath(home() + QStringLiteral("/tmp")));
-    QVERIFY(QDir().mkpath(m_root.path() + QStringLiteral("/run")));
-    QFile::setPermissions(m_root.path() + QStringLiteral("/run"),
-                          QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    QVERIFY(QDir().mkpath(configFolder()));
-    QFile level(configFolder() + QStringLiteral("/log_level"));
-    QVERIFY(level.open(QIODevice::WriteOnly));
-    level.write("debug_info_warning_critical_fatal");
-    level.close();
-
-    const QString daemon = QStandardPaths::findExecutable(QStringLiteral("dbus-daemon"));
-    if (daemon.isEmpty())
+    const RunningAppHarness::SetUp ready = m_run.setUp();
+    if (ready == RunningAppHarness::SetUp::NoDbus)
         QSKIP("dbus-daemon is not installed");
-    m_bus.start(daemon, {QStringLiteral("--session"), QStringLiteral("--nofork"), QStringLiteral("--print-address"),
-                         QStringLiteral("--address=unix:path=") + m_root.path() + QStringLiteral("/bus")});
-    QVERIFY(m_bus.waitForStarted(5000));
-    QTRY_VERIFY_WITH_TIMEOUT(m_bus.canReadLine(), 5000);
-    m_busAddress = QString::fromUtf8(m_bus.readLine()).trimmed();
-    QVERIFY(!m_busAddress.isEmpty());
-    QVERIFY(m_control.listen(m_root.path() + QStringLiteral("/control")));
+    QCOMPARE(ready, RunningAppHarness::SetUp::Ready);
+    m_run.setEnvironment(QStringLiteral("ORV_FIXTURE_CALL_LOG"), callLog());
 }
 
-void TestRunningAppLifecycle::cleanupTestCase()
+void TestRunningAppLifecycle::cleanup()
 {
+    // A case that failed leaves its program behind.
     if (m_app.state() != QProcess::NotRunning) {
         m_app.kill();
         m_app.waitForFinished(5000);
     }
-    if (m_bus.state() != QProcess::NotRunning) {
-        m_bus.terminate();
-        if (!m_bus.waitForFinished(5000))
-            m_bus.kill();
-    }
-}
-
-bool TestRunningAppLifecycle::start()
-{
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("HOME"), home());
-    env.insert(QStringLiteral("TMPDIR"), home() + QStringLiteral("/tmp"));
-    env.insert(QStringLiteral("XDG_CONFIG_HOME"), home() + QStringLiteral("/.config"));
-    env.insert(QStringLiteral("XDG_DATA_HOME"), home() + QStringLiteral("/.local/share"));
-    env.insert(QStringLiteral("XDG_CACHE_HOME"), home() + QStringLiteral("/.cache"));
-    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), m_root.path() + QStringLiteral("/run"));
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    env.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), m_busAddress);
-    env.insert(QStringLiteral("ZDSIM_CONTROL"), m_root.path() + QStringLiteral("/control"));
-    env.insert(QStringLiteral("ZDSIM_TIME_SCALE"), QStringLiteral("0.02"));
-    env.insert(QStringLiteral("ORV_FIXTURE_CALL_LOG"), callLog());
-    env.remove(QStringLiteral("QT_LOGGING_RULES"));
-    m_app.setProcessEnvironment(env);
-    m_app.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    m_app.setStandardOutputFile(QProcess::nullDevice());
-    m_app.start(QStringLiteral(ORV_SIM_EXECUTABLE), {});
-    if (!m_app.waitForStarted(10000) || !m_control.waitForNewConnection(10000))
-        return false;
-    delete m_channel;
-    m_channel = m_control.nextPendingConnection();
-    return m_channel != nullptr;
-}
-
-QString TestRunningAppLifecycle::log() const
-{
-    QString text;
-    for (const QString& name : QDir(logFolder()).entryList({QStringLiteral("*.log")}, QDir::Files, QDir::Name)) {
-        QFile file(logFolder() + QLatin1Char('/') + name);
-        if (file.open(QIODevice::ReadOnly))
-            text += QString::fromUtf8(file.readAll());
-    }
-    return text;
 }
 
 QStringList TestRunningAppLifecycle::calls() const
@@ -173,57 +100,12 @@ bool TestRunningAppLifecycle::waitFor(const std::function<bool()>& done, int tim
     return true;
 }
 
-QStringList TestRunningAppLifecycle::command(const QString& line)
-{
-    QStringList answer;
-    if (!m_channel)
-        return answer;
-    m_channel->write(line.toUtf8() + '\n');
-    m_channel->flush();
-    QElapsedTimer timer;
-    timer.start();
-    while (timer.elapsed() < 10000) {
-        if (m_channel->canReadLine()) {
-            answer.append(QString::fromUtf8(m_channel->readLine()).trimmed());
-            return answer;
-        }
-        m_channel->waitForReadyRead(50);
-    }
-    return answer;
-}
-
-bool TestRunningAppLifecycle::stop(int* exitCode)
-{
-    m_exitReport.clear();
-    ::kill(pid_t(m_app.processId()), SIGTERM);
-    QElapsedTimer timer;
-    timer.start();
-    const auto drain = [this] {
-        if (!m_channel)
-            return;
-        m_channel->waitForReadyRead(0);
-        while (m_channel->canReadLine())
-            m_exitReport.append(QString::fromUtf8(m_channel->readLine()).trimmed());
-    };
-    while (!m_app.waitForFinished(20)) {
-        if (timer.elapsed() > 20000)
-            return false;
-        drain();
-    }
-    // What the program wrote just before it ended.
-    while (m_channel && !m_exitReport.contains(QStringLiteral("end")) && m_channel->waitForReadyRead(1000))
-        drain();
-    drain();
-    *exitCode = m_app.exitStatus() == QProcess::NormalExit ? m_app.exitCode() : -1;
-    return true;
-}
-
 bool TestRunningAppLifecycle::installServiceLibrary()
 {
     // Into the dlls folder with the install record, as the program's own
     // install leaves a library there.
     const QString source = QStringLiteral(FIXTURE_SERVICE_LIBRARY);
-    const QString dlls = configFolder() + QStringLiteral("/dlls");
+    const QString dlls = m_run.configFolder() + QStringLiteral("/dlls");
     const QString target = dlls + QLatin1Char('/') + QFileInfo(source).fileName();
     if (!QDir().mkpath(dlls) || !QFile::copy(source, target))
         return false;
@@ -248,12 +130,12 @@ void TestRunningAppLifecycle::libraryServiceAndTokensAndOneFlashSave()
              QStringList{QStringLiteral("ok")});
     // The connection loads the library and starts its service, whose client
     // (bound to the library by its token) subscribes to the Twitch tokens.
-    QVERIFY2(waitFor([this] { return !calls().filter(QStringLiteral("BridgeTwitch frame ")).isEmpty(); }, 20000),
+    QVERIFY2(waitFor([this] { return !calls().filter(QStringLiteral("fx_service frame ")).isEmpty(); }, 20000),
              qPrintable(calls().join(QLatin1Char('\n')) + log()));
-    const QStringList inits = calls().filter(QRegularExpression(QStringLiteral("^BridgeTwitch init ")));
+    const QStringList inits = calls().filter(QRegularExpression(QStringLiteral("^fx_service init ")));
     QCOMPARE(inits.size(), 1);
     const QJsonObject setup =
-        QJsonDocument::fromJson(inits.first().mid(QStringLiteral("BridgeTwitch init ").size()).toUtf8()).object();
+        QJsonDocument::fromJson(inits.first().mid(QStringLiteral("fx_service init ").size()).toUtf8()).object();
     const QByteArray secret = setup.value(QStringLiteral("secret")).toString().toLatin1();
     const int port = setup.value(QStringLiteral("port")).toInt();
     QVERIFY(!secret.isEmpty());
@@ -277,8 +159,8 @@ void TestRunningAppLifecycle::libraryServiceAndTokensAndOneFlashSave()
              qPrintable(calls().join(QLatin1Char('\n'))));
     // A ping that the outside client sends afterwards is handled once it has
     // come back: everything sent before it has been pushed.
-    outside.sendTextMessage(QStringLiteral(R"({"task":"BridgeTwitch.ping"})"));
-    QVERIFY(waitFor([this] { return calls().contains(QStringLiteral("BridgeTwitch ping")); }, 10000));
+    outside.sendTextMessage(QStringLiteral(R"({"task":"fx_service.ping"})"));
+    QVERIFY(waitFor([this] { return calls().contains(QStringLiteral("fx_service ping")); }, 10000));
     QTest::qWait(200);
     QVERIFY2(outsideFrames.filter(kTwitchPush).isEmpty(), qPrintable(outsideFrames.join(QLatin1Char('\n'))));
     outside.close();
@@ -286,16 +168,17 @@ void TestRunningAppLifecycle::libraryServiceAndTokensAndOneFlashSave()
     // Quit: the library's service unregisters its handler from a server that
     // is still there, and the program ends with 0.
     int exitCode = -2;
-    QVERIFY(stop(&exitCode));
+    QVERIFY(m_run.stop(m_app, &exitCode));
     QCOMPARE(exitCode, 0);
     const QStringList ended = calls();
-    const qsizetype unregistered = ended.indexOf(QStringLiteral("BridgeTwitch unregistered"));
+    const qsizetype unregistered = ended.indexOf(QStringLiteral("fx_service unregistered"));
     QVERIFY2(unregistered >= 0, qPrintable(ended.join(QLatin1Char('\n'))));
-    QVERIFY(unregistered < ended.indexOf(QStringLiteral("BridgeTwitch unloaded")));
+    QVERIFY(unregistered < ended.indexOf(QStringLiteral("fx_service unloaded")));
 
     // One quit saves the controller's settings once.
-    QVERIFY2(m_exitReport.contains(QStringLiteral("end")), qPrintable(m_exitReport.join(QLatin1Char('\n'))));
-    const QStringList saves = m_exitReport.filter(kFlashSave);
+    const QStringList report = m_run.exitReport();
+    QVERIFY2(report.contains(QStringLiteral("end")), qPrintable(report.join(QLatin1Char('\n'))));
+    const QStringList saves = report.filter(kFlashSave);
     QCOMPARE(saves.size(), 1);
     QVERIFY(log().count(QStringLiteral("EVENT_QUIT_AP")) >= 1);
 }
@@ -344,7 +227,8 @@ void TestRunningAppLifecycle::quickReplugsKeepTheProgramSound()
     QVERIFY2(!text.contains(QStringLiteral("device serial number is empty")), qPrintable(text.right(20000)));
     QVERIFY(!text.contains(QStringLiteral("Firmware Version \"\"")));
     QVERIFY(!text.contains(QStringLiteral("H/W need to upgrade first")));
-    QVERIFY(text.count(QStringLiteral("[pass firmware check]")) >= text.count(connected));
+    // Each connection passed the upgrade decision with its versions.
+    QCOMPARE(text.count(QStringLiteral("[isHardwareNeedUpgrade][system audio driver]")), text.count(connected));
     // Threads and descriptors come back to where they were.
     QVERIFY2(
         waitFor([&] { return entriesOf(proc + QStringLiteral("/task")) <= threads; }, 10000),
@@ -356,7 +240,7 @@ void TestRunningAppLifecycle::quickReplugsKeepTheProgramSound()
                             .arg(descriptors)));
 
     int exitCode = -2;
-    QVERIFY(stop(&exitCode));
+    QVERIFY(m_run.stop(m_app, &exitCode));
     QCOMPARE(exitCode, 0);
 }
 

@@ -416,20 +416,7 @@ void TestDeviceController::knobSync()
 
 void TestDeviceController::secondOpenAttemptRefusedWhileOneRuns()
 {
-    struct Hold
-    {
-        std::atomic<bool> armed{true};
-        QSemaphore entered;
-        QSemaphore go;
-    };
-    auto hold = std::make_shared<Hold>();
-    m_zd77->addFeatureHook([hold](ZdSim::VirtualController&, const QByteArray&, QByteArray&) {
-        if (hold->armed.exchange(false)) {
-            hold->entered.release();
-            hold->go.tryAcquire(1, 10000);
-        }
-        return false;
-    });
+    auto hold = TestSupport::holdNextFeatureTransfer(m_zd77);
 
     Rig rig;
     OpenDeviceThread* first = rig.controller.getOpenDeviceThread(m_id77);
@@ -461,20 +448,7 @@ void TestDeviceController::closeWhileAnOpenAttemptRuns_data()
 void TestDeviceController::closeWhileAnOpenAttemptRuns()
 {
     QFETCH(bool, throughClose);
-    struct Hold
-    {
-        std::atomic<bool> armed{true};
-        QSemaphore entered;
-        QSemaphore go;
-    };
-    auto hold = std::make_shared<Hold>();
-    m_zd77->addFeatureHook([hold](ZdSim::VirtualController&, const QByteArray&, QByteArray&) {
-        if (hold->armed.exchange(false)) {
-            hold->entered.release();
-            hold->go.tryAcquire(1, 10000);
-        }
-        return false;
-    });
+    auto hold = TestSupport::holdNextFeatureTransfer(m_zd77);
 
     Rig rig;
     OpenDeviceThread* attempt = rig.controller.getOpenDeviceThread(m_id77);
