@@ -35,7 +35,7 @@ private slots:
 
     void requestsByteForByte()
     {
-        VirtualDriverControl c;
+        VirtualDriverControl c(m_companion.port());
         QCOMPARE(c.create(QStringLiteral("Chat (ZD77)"), QStringLiteral("3f1a:0310::5")), 0);
         QCOMPARE(c.remove(QStringLiteral("3f1a:0310::5")), 0);
         QCOMPARE(c.clear(), 0);
@@ -53,11 +53,13 @@ private slots:
         QCOMPARE(got.at(1), expected(2, "", "3f1a:0310::5"));
         QCOMPARE(got.at(2), expected(3, "", ""));
         QVERIFY(c.socketDescriptor() >= 0);
+        // Without a port handed in, the control talks to the plug-in's own.
+        QCOMPARE(VirtualDriverControl().port(), quint16(55589));
     }
 
     void longTextsAreCut()
     {
-        VirtualDriverControl c;
+        VirtualDriverControl c(m_companion.port());
         const QString name(300, QLatin1Char('n'));
         const QString uid = QString(254, QLatin1Char('u')) + QChar(0x00E9); // 256 bytes in UTF-8
         QCOMPARE(c.create(name, uid), 0);
@@ -84,13 +86,13 @@ private slots:
         QFETCH(quint32, value);
         QFETCH(int, result);
         m_companion.setReplyValue(value);
-        VirtualDriverControl c;
+        VirtualDriverControl c(m_companion.port());
         QCOMPARE(c.remove(QStringLiteral("x")), result);
     }
 
     void silenceTimesOutAndLateReplyIsNotTheNextAnswer()
     {
-        VirtualDriverControl c;
+        VirtualDriverControl c(m_companion.port());
         // Silence: -1 after about the reply wait (scaled), and no hang.
         OrvClock::setScale(0.2);
         m_companion.setMode(Companion::Silent);
@@ -142,7 +144,7 @@ private slots:
             ::setrlimit(RLIMIT_NOFILE, &before);
         });
 
-        VirtualDriverControl c;
+        VirtualDriverControl c(m_companion.port());
         QCOMPARE(c.bind(), 0);
         QVERIFY2(c.socketDescriptor() >= 1024, qPrintable(QString::number(c.socketDescriptor())));
         QCOMPARE(c.clear(), 0);
@@ -158,7 +160,7 @@ private slots:
     // the request is answered on the new one.
     void floodOfStaleRepliesIsLeftBehind()
     {
-        VirtualDriverControl c;
+        VirtualDriverControl c(m_companion.port());
         QCOMPARE(c.clear(), 0);
         sockaddr_in self{};
         socklen_t len = sizeof(self);
@@ -183,7 +185,7 @@ private slots:
     {
         // A foreign sender races the plug-in: the companion answers late, the
         // foreign datagram arrives first on the client's port.
-        VirtualDriverControl c;
+        VirtualDriverControl c(m_companion.port());
         QCOMPARE(c.clear(), 0); // opens the socket
         sockaddr_in self{};
         socklen_t len = sizeof(self);
