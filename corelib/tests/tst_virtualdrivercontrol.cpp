@@ -93,19 +93,21 @@ private slots:
     void silenceTimesOutAndLateReplyIsNotTheNextAnswer()
     {
         VirtualDriverControl c(m_companion.port());
-        // Silence: -1 after about the reply wait (scaled), and no hang.
-        OrvClock::setScale(0.2);
+        // Silence: -1 after the reply wait as scaled (50 ms), well before the
+        // unscaled one (1 s), and no hang.
+        OrvClock::setScale(0.05);
         m_companion.setMode(Companion::Silent);
         QElapsedTimer t;
         t.start();
         QCOMPARE(c.create(QStringLiteral("a"), QStringLiteral("1")), -1);
-        QVERIFY2(t.elapsed() >= 150 && t.elapsed() < 1000, qPrintable(QString::number(t.elapsed())));
+        QVERIFY2(t.elapsed() >= 40 && t.elapsed() < VirtualDriverControl::kReplyWaitMs,
+                 qPrintable(QString::number(t.elapsed())));
 
         // A failing answer that comes after its request gave up must not be
         // taken as the answer to the next request (which succeeds).
         m_companion.setMode(Companion::Answer);
         m_companion.setReplyValue(1);
-        m_companion.setReplyDelayMs(350); // beyond the 200 ms wait
+        m_companion.setReplyDelayMs(350); // beyond the 50 ms wait
         QCOMPARE(c.create(QStringLiteral("b"), QStringLiteral("2")), -1);
         QTest::qWait(400); // the late "1" arrives now
         m_companion.setReplyDelayMs(0);
