@@ -42,17 +42,17 @@ set(ORV_TEST_PCH_HEADERS
   <QtTest/QtTest> <QtTest/QSignalSpy> <QtWidgets/QApplication>
   <atomic> <chrono> <functional> <memory> <thread>)
 
-# The Qt modules and warnings of every test executable (and of the test host).
 # Test code (the test programs, the tests' precompiled header and the
 # test-only libraries) is built for a quick compile rather than for speed or a
-# full debugger view: in RelWithDebInfo builds it takes -O1 and line tables
-# (-g1) after the build type's -O2 -g, which roughly halves the part of its
-# compile spent optimising and writing debug information. Back traces still
-# name functions, files and lines. -O1 keeps __OPTIMIZE__ defined, so the
-# shared precompiled headers stay valid. ORV_TEST_CODE_FLAGS="" gives test code
-# the build type's own flags (to step through a test with every variable in
-# view). Benchmarks and the product keep the build type's flags.
-set(ORV_TEST_CODE_FLAGS "-O1;-g1" CACHE STRING
+# debugger: in RelWithDebInfo builds it takes -O1 without debug information
+# (-g0) after the build type's -O2 -g, which saves about a third of its compile
+# time. A failing check still names its file and line (the test macros carry
+# them), back traces still name the functions, and the product's frames keep
+# their lines. -O1 keeps __OPTIMIZE__ defined, so the shared precompiled headers
+# stay valid. ORV_TEST_CODE_FLAGS="" gives test code the build type's own flags
+# (to step through a test in a debugger). Benchmarks and the product keep the
+# build type's flags.
+set(ORV_TEST_CODE_FLAGS "-O1;-g0" CACHE STRING
     "Compile flags added to test code in RelWithDebInfo builds (empty: the build type's own)")
 
 function(orv_test_code_flags target)
@@ -61,6 +61,7 @@ function(orv_test_code_flags target)
   endif()
 endfunction()
 
+# The Qt modules and warnings of every test executable (and of the test host).
 function(orv_test_flags target)
   target_link_libraries(${target} PRIVATE ${ORV_TEST_QT_MODULES})
   orv_warnings(${target})
