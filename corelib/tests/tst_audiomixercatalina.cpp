@@ -130,7 +130,7 @@ private slots:
     void existingDevicesAreNotCreatedAgain()
     {
         publishController();
-        AudioMixerCatalina earlier;
+        AudioMixerCatalina earlier(nullptr, m_companion.port());
         QCOMPARE(earlier.create(kVendor, 0x0310, QString(), false), 0);
         m_companion.clearRequests();
         AudioMixerCatalina mixer(nullptr, m_companion.port());
