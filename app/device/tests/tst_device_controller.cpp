@@ -636,13 +636,12 @@ void TestDeviceController::driverInstallation()
     QTimer timer;
     QObject::connect(&timer, &QTimer::timeout, [&] { ++ticks; });
     timer.start(1);
-    // The package installation takes 200 ms (the administrator prompt);
-    // installDriver returns at once.
-    OrvDriverInstall::setInstallDurationForTest(200);
-    QElapsedTimer call;
-    call.start();
+    // The package installation takes a second (the administrator prompt);
+    // installDriver returns at once: the installation still runs afterwards.
+    OrvDriverInstall::setInstallDurationForTest(1000);
     controller.installDriver(bundle.path() + QStringLiteral("/Contents/MacOS"));
-    QVERIFY(call.elapsed() < 150);
+    if (!macOS.isEmpty())
+        QVERIFY(!controller.waitForDriverInstall(0));
     QTRY_VERIFY_WITH_TIMEOUT(controller.waitForDriverInstall(0), 10000);
     OrvDriverInstall::setInstallDurationForTest(0);
     if (!macOS.isEmpty())
