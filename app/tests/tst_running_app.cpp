@@ -3,6 +3,8 @@
 // through the "log_level" file. The test plays the simulator's control channel
 // (ZDSIM_CONTROL) and reads the application's log.
 
+#include "ProgramSession.h"
+
 #include <QtCore/QDir>
 #include <QtCore/QElapsedTimer>
 #include <QtCore/QFile>
@@ -39,7 +41,7 @@ private slots:
     void sigtermEndsAndNextStartIsFirst();
 
 private:
-    QString home() const { return m_root.path() + QStringLiteral("/home"); }
+    QString home() const { return m_session.home(); }
     QString logFolder() const { return home() + QStringLiteral("/.local/share/Orvane Vantor/Logs"); }
     QProcessEnvironment environment() const;
     // A process started without the channel never connects to it.
@@ -52,9 +54,7 @@ private:
     QStringList command(const QString& line);
     bool stop(QProcess& app, int* exitCode);
 
-    QTemporaryDir m_root;
-    QProcess m_bus;
-    QString m_busAddress;
+    ProgramSession m_session;
     QLocalServer m_control;
     QLocalSocket* m_channel = nullptr;
     QProcess m_app;
@@ -62,11 +62,13 @@ private:
 
 void TestRunningApp::initTestCase()
 {
-    QVERIFY(m_root.isValid());
-    QVERIFY(QDir().mkpath(home() + QStringLiteral("/tmp")));
-    QVERIFY(QDir().mkpath(m_root.path() + QStringLiteral("/run")));
-    QFile::setPermissions(m_root.path() + QStringLiteral("/run"),
-                          QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    QString reason;
+    bool missingBus = false;
+    if (!m_session.start(&reason, &missingBus)) {
+        if (missingBus)
+            QSKIP(qPrintable(reason));
+        QFAIL(qPrintable(reason));
+    }
     const QString config = home() + QStringLiteral("/.config/Orvane Vantor");
     QVERIFY(QDir().mkpath(config));
     QFile level(config + QStringLiteral("/log_level"));
@@ -74,17 +76,7 @@ void TestRunningApp::initTestCase()
     level.write("debug_info_warning_critical_fatal");
     level.close();
 
-    const QString daemon = QStandardPaths::findExecutable(QStringLiteral("dbus-daemon"));
-    if (daemon.isEmpty())
-        QSKIP("dbus-daemon is not installed");
-    m_bus.start(daemon, {QStringLiteral("--session"), QStringLiteral("--nofork"), QStringLiteral("--print-address"),
-                         QStringLiteral("--address=unix:path=") + m_root.path() + QStringLiteral("/bus")});
-    QVERIFY(m_bus.waitForStarted(5000));
-    QTRY_VERIFY_WITH_TIMEOUT(m_bus.canReadLine(), 5000);
-    m_busAddress = QString::fromUtf8(m_bus.readLine()).trimmed();
-    QVERIFY(!m_busAddress.isEmpty());
-
-    QVERIFY(m_control.listen(m_root.path() + QStringLiteral("/control")));
+    QVERIFY(m_control.listen(m_session.root() + QStringLiteral("/control")));
 }
 
 void TestRunningApp::cleanupTestCase()
@@ -93,27 +85,13 @@ void TestRunningApp::cleanupTestCase()
         m_app.kill();
         m_app.waitForFinished(5000);
     }
-    if (m_bus.state() != QProcess::NotRunning) {
-        m_bus.terminate();
-        if (!m_bus.waitForFinished(5000))
-            m_bus.kill();
-    }
 }
 
 QProcessEnvironment TestRunningApp::environment() const
 {
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("HOME"), home());
-    env.insert(QStringLiteral("TMPDIR"), home() + QStringLiteral("/tmp"));
-    env.insert(QStringLiteral("XDG_CONFIG_HOME"), home() + QStringLiteral("/.config"));
-    env.insert(QStringLiteral("XDG_DATA_HOME"), home() + QStringLiteral("/.local/share"));
-    env.insert(QStringLiteral("XDG_CACHE_HOME"), home() + QStringLiteral("/.cache"));
-    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), m_root.path() + QStringLiteral("/run"));
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    env.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), m_busAddress);
-    env.insert(QStringLiteral("ZDSIM_CONTROL"), m_root.path() + QStringLiteral("/control"));
+    QProcessEnvironment env = m_session.environment();
+    env.insert(QStringLiteral("ZDSIM_CONTROL"), m_session.root() + QStringLiteral("/control"));
     env.insert(QStringLiteral("ZDSIM_TIME_SCALE"), QStringLiteral("0.02"));
-    env.remove(QStringLiteral("QT_LOGGING_RULES"));
     return env;
 }
 
@@ -217,13 +195,11 @@ void TestRunningApp::pluggedControllerIsConnected()
     // Init reads, then the connection's back-light and power-saving commands,
     // which the device paces: asked again until they have gone out.
     QStringList transfers;
-    const auto sent = [&](const QString& pattern) {
-        return !transfers.filter(QRegularExpression(pattern)).isEmpty();
-    };
-    QTRY_VERIFY2_WITH_TIMEOUT((transfers = command(QStringLiteral("log ") + kSerial),
-                               sent(QStringLiteral("^set-feature \\d+ 010a"))
-                                   && sent(QStringLiteral("^set-feature \\d+ 01(09|a0)"))),
-                              qPrintable(transfers.join(QLatin1Char('\n'))), 10000);
+    const auto sent = [&](const QString& pattern) { return !transfers.filter(QRegularExpression(pattern)).isEmpty(); };
+    QTRY_VERIFY2_WITH_TIMEOUT(
+        (transfers = command(QStringLiteral("log ") + kSerial),
+         sent(QStringLiteral("^set-feature \\d+ 010a")) && sent(QStringLiteral("^set-feature \\d+ 01(09|a0)"))),
+        qPrintable(transfers.join(QLatin1Char('\n'))), 10000);
     QCOMPARE(transfers.last(), QStringLiteral("end"));
     QVERIFY(transfers.first().startsWith(QLatin1String("open ")));
     QVERIFY(sent(QStringLiteral("^get-feature ")));
