@@ -5,6 +5,8 @@
 // test plays the simulator's control channel (ZDSIM_CONTROL) and reads the
 // application's log.
 
+#include "ProgramSession.h"
+
 #include <QtCore/QDir>
 #include <QtCore/QElapsedTimer>
 #include <QtCore/QFile>
@@ -27,44 +29,27 @@ public:
         Failed
     };
 
-    ~RunningAppHarness()
-    {
-        if (m_bus.state() != QProcess::NotRunning) {
-            m_bus.terminate();
-            if (!m_bus.waitForFinished(5000))
-                m_bus.kill();
-        }
-    }
-
     // The folders, the log level, a private D-Bus session and the control
     // channel's socket.
     SetUp setUp()
     {
-        if (!m_root.isValid() || !QDir().mkpath(home() + QStringLiteral("/tmp"))
-            || !QDir().mkpath(m_root.path() + QStringLiteral("/run")) || !QDir().mkpath(configFolder()))
+        QString reason;
+        bool missingBus = false;
+        if (!m_session.start(&reason, &missingBus))
+            return missingBus ? SetUp::NoDbus : SetUp::Failed;
+        if (!QDir().mkpath(configFolder()))
             return SetUp::Failed;
-        QFile::setPermissions(m_root.path() + QStringLiteral("/run"),
-                              QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         QFile level(configFolder() + QStringLiteral("/log_level"));
         if (!level.open(QIODevice::WriteOnly) || level.write("debug_info_warning_critical_fatal") < 0)
             return SetUp::Failed;
         level.close();
-
-        const QString daemon = QStandardPaths::findExecutable(QStringLiteral("dbus-daemon"));
-        if (daemon.isEmpty())
-            return SetUp::NoDbus;
-        m_bus.start(daemon, {QStringLiteral("--session"), QStringLiteral("--nofork"), QStringLiteral("--print-address"),
-                             QStringLiteral("--address=unix:path=") + m_root.path() + QStringLiteral("/bus")});
-        if (!m_bus.waitForStarted(5000) || !QTest::qWaitFor([this] { return m_bus.canReadLine(); }, 5000))
-            return SetUp::Failed;
-        m_busAddress = QString::fromUtf8(m_bus.readLine()).trimmed();
-        if (m_busAddress.isEmpty() || !m_control.listen(m_root.path() + QStringLiteral("/control")))
+        if (!m_control.listen(root() + QStringLiteral("/control")))
             return SetUp::Failed;
         return SetUp::Ready;
     }
 
-    QString root() const { return m_root.path(); }
-    QString home() const { return m_root.path() + QStringLiteral("/home"); }
+    QString root() const { return m_session.root(); }
+    QString home() const { return m_session.home(); }
     QString configFolder() const { return home() + QStringLiteral("/.config/Orvane Vantor"); }
     QString logFolder() const { return home() + QStringLiteral("/.local/share/Orvane Vantor/Logs"); }
 
@@ -74,19 +59,10 @@ public:
     // A program started without the channel never connects to it.
     bool start(QProcess& app, const QStringList& arguments = {}, bool withChannel = true)
     {
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("HOME"), home());
-        env.insert(QStringLiteral("TMPDIR"), home() + QStringLiteral("/tmp"));
-        env.insert(QStringLiteral("XDG_CONFIG_HOME"), home() + QStringLiteral("/.config"));
-        env.insert(QStringLiteral("XDG_DATA_HOME"), home() + QStringLiteral("/.local/share"));
-        env.insert(QStringLiteral("XDG_CACHE_HOME"), home() + QStringLiteral("/.cache"));
-        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), m_root.path() + QStringLiteral("/run"));
-        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-        env.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), m_busAddress);
+        QProcessEnvironment env = m_session.environment();
         if (withChannel)
-            env.insert(QStringLiteral("ZDSIM_CONTROL"), m_root.path() + QStringLiteral("/control"));
+            env.insert(QStringLiteral("ZDSIM_CONTROL"), root() + QStringLiteral("/control"));
         env.insert(QStringLiteral("ZDSIM_TIME_SCALE"), QStringLiteral("0.02"));
-        env.remove(QStringLiteral("QT_LOGGING_RULES"));
         env.insert(m_extra);
         app.setProcessEnvironment(env);
         app.setProcessChannelMode(QProcess::ForwardedErrorChannel);
@@ -192,9 +168,7 @@ private:
             m_exitReport.append(QString::fromUtf8(m_channel->readLine()).trimmed());
     }
 
-    QTemporaryDir m_root;
-    QProcess m_bus;
-    QString m_busAddress;
+    ProgramSession m_session;
     QLocalServer m_control;
     QLocalSocket* m_channel = nullptr;
     QProcessEnvironment m_extra;
