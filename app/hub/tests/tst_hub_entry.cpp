@@ -30,6 +30,8 @@
 #include <QtTest/QTest>
 #include <QtGui/QFileOpenEvent>
 #include <QtWidgets/QDialog>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QPushButton>
 #include <QtWidgets/QStyle>
 
 #include <cstdio>
@@ -73,6 +75,28 @@ QVariant dataOf(const RaisedEvents& raised, int id)
 }
 
 // ---- child side -----------------------------------------------------------
+
+// Once a modal permission dialog shows, says what it shows and clicks the
+// named button.
+void clickPrivacyButton(QObject& context, const char* button)
+{
+    auto* poll = new QTimer(&context);
+    QObject::connect(poll, &QTimer::timeout, &context, [poll, button] {
+        QWidget* dialog = QApplication::activeModalWidget();
+        if (!dialog || dialog->objectName() != QLatin1String("DialogPrivacy") || !dialog->isVisible())
+            return;
+        poll->stop();
+        poll->deleteLater();
+        auto* title = dialog->findChild<QLabel*>(QStringLiteral("lblTitle"));
+        auto* ok = dialog->findChild<QPushButton*>(QStringLiteral("btnOK"));
+        auto* cancel = dialog->findChild<QPushButton*>(QStringLiteral("btnCancel"));
+        if (!title || !ok || !cancel)
+            return;
+        say(QStringLiteral("dialog %1|%2|%3|%4").arg(dialog->windowTitle(), title->text(), ok->text(), cancel->text()));
+        QTest::mouseClick(dialog->findChild<QPushButton*>(QLatin1String(button)), Qt::LeftButton);
+    });
+    poll->start(10);
+}
 
 QStringList g_styles;
 
@@ -147,6 +171,13 @@ int runChild(const QByteArray& mode, int argc, char** argv)
             OrvClock::singleShot(2000, &app, [] { OrvPrivacyAccess::setAudioStatus(OrvPrivacyAccess::Authorized); });
         } else if (mode == "micPromptUnanswered") {
             OrvPrivacyAccess::setAudioStatus(OrvPrivacyAccess::NotDetermined);
+        } else if (mode == "micRealNotNow" || mode == "micRealTurnOn") {
+            // The program's own dialog answers: its button is clicked once it shows.
+            OrvPrivacyAccess::setAudioStatus(OrvPrivacyAccess::Denied);
+            clickPrivacyButton(app, mode == "micRealNotNow" ? "btnCancel" : "btnOK");
+            if (mode == "micRealTurnOn")
+                OrvClock::singleShot(3000, &app,
+                                     [] { OrvPrivacyAccess::setAudioStatus(OrvPrivacyAccess::Authorized); });
         } else if (mode == "accessibility") {
             OrvPrivacyAccess::setProcessTrusted(false);
             popups.setMaker(UiPopupFactory::PrivacyDialog, answering(0, &g_styles));
@@ -164,6 +195,8 @@ int runChild(const QByteArray& mode, int argc, char** argv)
                     .arg(OrvProcessActivity::options(), 0, 16)
                     .arg(QApplication::style()->styleHint(QStyle::SH_ToolTip_WakeUpDelay)));
         }
+        if (mode.startsWith("micReal"))
+            say(QStringLiteral("pages %1").arg(OrvPrivacyAccess::openedPages().join(QLatin1Char(' '))));
         MainWindow* window = app.mainWindow();
         say(QStringLiteral("shown=%1").arg(window && window->isVisible()));
         if (mode == "restart") {
@@ -479,6 +512,13 @@ void TestHubEntry::startUp_data()
         << "micPrompt" << none << "" << QStringList{"loop panes=0 dialogs=", "shown=1"};
     QTest::newRow("microphone prompt never answered")
         << "micPromptUnanswered" << none << "" << QStringList{"exit windows=0 dialogs="};
+    const QString micDialog = QStringLiteral("dialog Microphone Access|Microphone Access|Enable Privacy|Not Now");
+    QTest::newRow("microphone refused, the program's dialog, Not Now")
+        << "micRealNotNow" << none << "" << QStringList{micDialog, "exit windows=0 dialogs="};
+    QTest::newRow("microphone refused, the program's dialog, turned on")
+        << "micRealTurnOn" << none << ""
+        << QStringList{micDialog, "loop panes=1 dialogs=",
+                       "pages x-apple.systempreferences:com.apple.preference.security?Privacy_Microphone", "shown=1"};
     QTest::newRow("accessibility refused")
         << "accessibility" << none << "" << QStringList{"loop panes=0 dialogs=0", "shown=1"};
 }
