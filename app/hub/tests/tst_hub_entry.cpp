@@ -13,6 +13,8 @@
 #include "settings/CommonSettingController.h"
 #include "ui/MainWindow.h"
 #include "ui/UiPopupFactory.h"
+#include "ui/shell/DialogPrivacy.h"
+#include "ui/testsupport/DialogTestSupport.h"
 
 #include "OrvClock.h"
 #include "OrvLoginItem.h"
@@ -76,26 +78,17 @@ QVariant dataOf(const RaisedEvents& raised, int id)
 
 // ---- child side -----------------------------------------------------------
 
-// Once a modal permission dialog shows, says what it shows and clicks the
-// named button.
+// Once the program's permission dialog shows, says what it shows and clicks
+// the named button.
 void clickPrivacyButton(QObject& context, const char* button)
 {
-    auto* poll = new QTimer(&context);
-    QObject::connect(poll, &QTimer::timeout, &context, [poll, button] {
-        QWidget* dialog = QApplication::activeModalWidget();
-        if (!dialog || dialog->objectName() != QLatin1String("DialogPrivacy") || !dialog->isVisible())
-            return;
-        poll->stop();
-        poll->deleteLater();
-        auto* title = dialog->findChild<QLabel*>(QStringLiteral("lblTitle"));
-        auto* ok = dialog->findChild<QPushButton*>(QStringLiteral("btnOK"));
-        auto* cancel = dialog->findChild<QPushButton*>(QStringLiteral("btnCancel"));
-        if (!title || !ok || !cancel)
-            return;
-        say(QStringLiteral("dialog %1|%2|%3|%4").arg(dialog->windowTitle(), title->text(), ok->text(), cancel->text()));
-        QTest::mouseClick(dialog->findChild<QPushButton*>(QLatin1String(button)), Qt::LeftButton);
+    DialogTest::whenModal<DialogPrivacy>(&context, [button](DialogPrivacy& dialog) {
+        using DialogTest::part;
+        say(QStringLiteral("dialog %1|%2|%3|%4")
+                .arg(dialog.windowTitle(), part<QLabel>(dialog, "lblTitle")->text(),
+                     part<QPushButton>(dialog, "btnOK")->text(), part<QPushButton>(dialog, "btnCancel")->text()));
+        QTest::mouseClick(part<QPushButton>(dialog, button), Qt::LeftButton);
     });
-    poll->start(10);
 }
 
 QStringList g_styles;
@@ -158,7 +151,9 @@ int runChild(const QByteArray& mode, int argc, char** argv)
             OrvPrivacyAccess::setAudioStatus(OrvPrivacyAccess::Denied);
             popups.setMaker(UiPopupFactory::PrivacyDialog, answering(0, &g_styles));
         } else if (mode == "micNoDialog") {
+            // A factory without the dialog counts the permission as declined.
             OrvPrivacyAccess::setAudioStatus(OrvPrivacyAccess::Denied);
+            popups.setMaker(UiPopupFactory::PrivacyDialog, nullptr);
         } else if (mode == "micLater" || mode == "micNever") {
             OrvPrivacyAccess::setAudioStatus(OrvPrivacyAccess::Denied);
             popups.setMaker(UiPopupFactory::PrivacyDialog, answering(1, &g_styles));
@@ -170,7 +165,9 @@ int runChild(const QByteArray& mode, int argc, char** argv)
             OrvPrivacyAccess::setAudioStatus(OrvPrivacyAccess::NotDetermined);
             OrvClock::singleShot(2000, &app, [] { OrvPrivacyAccess::setAudioStatus(OrvPrivacyAccess::Authorized); });
         } else if (mode == "micPromptUnanswered") {
+            // Then the program's dialog asks, and is declined.
             OrvPrivacyAccess::setAudioStatus(OrvPrivacyAccess::NotDetermined);
+            clickPrivacyButton(app, "btnCancel");
         } else if (mode == "micRealNotNow" || mode == "micRealTurnOn") {
             // The program's own dialog answers: its button is clicked once it shows.
             OrvPrivacyAccess::setAudioStatus(OrvPrivacyAccess::Denied);
@@ -501,6 +498,7 @@ void TestHubEntry::startUp_data()
                                                 << QStringList{"loop panes=0 dialogs=", "shown=1", "hidden"};
     QTest::newRow("launchd with a third argument") << "launchd" << QStringList{"--run-from-launchd", "x"} << ""
                                                    << QStringList{"loop panes=0 dialogs=", "shown=1", "still shown"};
+    const QString micDialog = QStringLiteral("dialog Microphone Access|Microphone Access|Enable Privacy|Not Now");
     QTest::newRow("microphone refused, declined")
         << "micDeclined" << none << "" << QStringList{"exit windows=0 dialogs=1"};
     QTest::newRow("microphone refused, no dialog")
@@ -511,8 +509,7 @@ void TestHubEntry::startUp_data()
     QTest::newRow("microphone prompt answered")
         << "micPrompt" << none << "" << QStringList{"loop panes=0 dialogs=", "shown=1"};
     QTest::newRow("microphone prompt never answered")
-        << "micPromptUnanswered" << none << "" << QStringList{"exit windows=0 dialogs="};
-    const QString micDialog = QStringLiteral("dialog Microphone Access|Microphone Access|Enable Privacy|Not Now");
+        << "micPromptUnanswered" << none << "" << QStringList{micDialog, "exit windows=0 dialogs="};
     QTest::newRow("microphone refused, the program's dialog, Not Now")
         << "micRealNotNow" << none << "" << QStringList{micDialog, "exit windows=0 dialogs="};
     QTest::newRow("microphone refused, the program's dialog, turned on")

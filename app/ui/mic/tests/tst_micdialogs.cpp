@@ -3,8 +3,8 @@
 
 #include "ui/mic/DialogMicDeviceEdit.h"
 #include "ui/mic/DialogXLR48VMessage.h"
+#include "ui/testsupport/DialogTestSupport.h"
 
-#include <QtCore/QTimer>
 #include <QtCore/QTranslator>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QLabel>
@@ -12,27 +12,10 @@
 #include <QtWidgets/QPushButton>
 #include <QtTest/QTest>
 
-#include <functional>
-
 namespace {
 
-template <typename T>
-T* part(QWidget& window, const char* name)
-{
-    T* found = window.findChild<T*>(QLatin1String(name));
-    if (!found)
-        qFatal("no %s in the form", name);
-    return found;
-}
-
-// Runs the dialog modally, with `act` once it shows; a dialog that does not
-// end within ten seconds ends with -1.
-int run(QDialog& dialog, std::function<void()> act)
-{
-    QTimer::singleShot(0, &dialog, act);
-    QTimer::singleShot(10000, &dialog, [&dialog] { dialog.done(-1); });
-    return dialog.exec();
-}
+using DialogTest::part;
+using DialogTest::runModal;
 
 const QString k48Title = QStringLiteral("Switch to phantom power (+48V)");
 const QString k48Question = QStringLiteral("Are you sure you want to switch to phantom power (+48V)?");
@@ -128,15 +111,15 @@ private slots:
         QFETCH(QString, answer);
         QFETCH(int, result);
         DialogXLR48VMessage dialog(kind);
-        QCOMPARE(run(dialog,
-                     [&] {
-                         if (answer == QLatin1String("ok"))
-                             QTest::mouseClick(part<QPushButton>(dialog, "btnOk"), Qt::LeftButton);
-                         else if (answer == QLatin1String("cancel"))
-                             QTest::mouseClick(part<QPushButton>(dialog, "btnCancel"), Qt::LeftButton);
-                         else
-                             QTest::keyClick(&dialog, Qt::Key_Escape);
-                     }),
+        QCOMPARE(runModal(dialog,
+                          [&] {
+                              if (answer == QLatin1String("ok"))
+                                  QTest::mouseClick(part<QPushButton>(dialog, "btnOk"), Qt::LeftButton);
+                              else if (answer == QLatin1String("cancel"))
+                                  QTest::mouseClick(part<QPushButton>(dialog, "btnCancel"), Qt::LeftButton);
+                              else
+                                  QTest::keyClick(&dialog, Qt::Key_Escape);
+                          }),
                  result);
     }
 
@@ -177,7 +160,7 @@ private slots:
         QFETCH(QString, stored);
         QString name = QStringLiteral("Studio Mic");
         DialogMicDeviceEdit dialog(name);
-        const int answered = run(dialog, [&] {
+        const int answered = runModal(dialog, [&] {
             auto* edit = part<QLineEdit>(dialog, "edMicName");
             QTest::mouseClick(edit, Qt::LeftButton);
             QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);

@@ -5,6 +5,7 @@
 #include "ui/shell/DialogDriverExtensions.h"
 #include "ui/shell/DialogPrivacy.h"
 #include "ui/shell/DialogSecurity.h"
+#include "ui/testsupport/DialogTestSupport.h"
 
 #include "OrvClock.h"
 #include "OrvDriverInstall.h"
@@ -15,7 +16,6 @@
 #include <QtCore/QFile>
 #include <QtCore/QPointer>
 #include <QtCore/QTemporaryDir>
-#include <QtCore/QTimer>
 #include <QtCore/QTranslator>
 #include <QtGui/QWindow>
 #include <QtWidgets/QApplication>
@@ -23,9 +23,10 @@
 #include <QtWidgets/QPushButton>
 #include <QtTest/QTest>
 
-#include <functional>
 
 namespace {
+
+using DialogTest::part;
 
 // The clock runs five times faster: the guide's 1000 ms become 200 ms.
 constexpr double kScale = 0.2;
@@ -35,15 +36,6 @@ const QByteArray kHeader = "1 extension(s)\n--- com.apple.system_extension.drive
 const QByteArray kOneMark = "*\t\tABCDE12345\tcom.orvane.ZD77Driver (1.0/1)\tZD77Driver\t[activated waiting]\n";
 const QByteArray kTwoMarks = "*\t*\tABCDE12345\tcom.orvane.ZD77Driver (1.0/1)\tZD77Driver\t[activated enabled]\n";
 const QByteArray kOtherDriver = "*\t*\tFFFFF00000\tcom.example.OtherDriver (2.0/1)\tOther\t[activated enabled]\n";
-
-template <typename T>
-T* part(QWidget& window, const char* name)
-{
-    T* found = window.findChild<T*>(QLatin1String(name));
-    if (!found)
-        qFatal("no %s in the form", name);
-    return found;
-}
 
 // A stand-in for the system tool in a folder of its own. Each run appends
 // "start <ns>", "args …" and "end <ns>" to runs.log, prints the file "out",
@@ -133,23 +125,6 @@ void captureWarnings(QtMsgType type, const QMessageLogContext& context, const QS
         g_warnings << message;
     if (g_previous)
         g_previous(type, context, message);
-}
-
-// Runs `act` on the first modal dialog of class T once it shows.
-template <typename T>
-void whenModal(QObject* context, std::function<void(T&)> act)
-{
-    auto* poll = new QTimer(context);
-    QObject::connect(poll, &QTimer::timeout, context, [poll, act] {
-        if (auto* dialog = qobject_cast<T*>(QApplication::activeModalWidget())) {
-            if (!dialog->isVisible())
-                return;
-            poll->deleteLater();
-            poll->stop();
-            act(*dialog);
-        }
-    });
-    poll->start(10);
 }
 
 int panes(OrvSettingsPanes::Pane pane)
@@ -245,8 +220,7 @@ private slots:
         m_tool->install();
         m_tool->setOutput(kHeader + kOtherDriver + kTwoMarks);
         DialogSecurity guide;
-        QTimer::singleShot(30000, &guide, [&guide] { guide.done(-1); });
-        QCOMPARE(guide.exec(), 2);
+        QCOMPARE(DialogTest::runModal(guide, [] {}, 30000), 2);
         QCOMPARE(OrvDriverInstall::requests(), QStringList{QStringLiteral("startHelperDetached")});
         QCOMPARE(m_tool->finishedRuns(), 1);
         QTest::qWait(int(OrvClock::scaled(2000)));
@@ -301,15 +275,17 @@ private slots:
         m_tool->install();
         m_tool->setOutput(output);
         DialogSecurity guide;
-        QTimer::singleShot(0, &guide, [&] {
-            QTRY_VERIFY_WITH_TIMEOUT(m_tool->finishedRuns() >= 1, 20000);
-            if (escape)
-                QTest::keyClick(&guide, Qt::Key_Escape);
-            else
-                QTest::mouseClick(part<QPushButton>(guide, "btnBack"), Qt::LeftButton);
-        });
-        QTimer::singleShot(30000, &guide, [&guide] { guide.done(-1); });
-        QCOMPARE(guide.exec(), result);
+        const int answered = DialogTest::runModal(
+            guide,
+            [&] {
+                QTRY_VERIFY_WITH_TIMEOUT(m_tool->finishedRuns() >= 1, 20000);
+                if (escape)
+                    QTest::keyClick(&guide, Qt::Key_Escape);
+                else
+                    QTest::mouseClick(part<QPushButton>(guide, "btnBack"), Qt::LeftButton);
+            },
+            30000);
+        QCOMPARE(answered, result);
         QVERIFY(OrvDriverInstall::requests().isEmpty());
     }
 
@@ -343,7 +319,7 @@ private slots:
         QString pictureTitle;
         QSize pictureSize;
         bool picturesShown = false;
-        whenModal<DialogDriverExtensions>(this, [&](DialogDriverExtensions& pictures) {
+        DialogTest::whenModal<DialogDriverExtensions>(this, [&](DialogDriverExtensions& pictures) {
             pictureTitle = pictures.windowTitle();
             pictureSize = pictures.size();
             picturesShown = !part<QLabel>(pictures, "labelIcon")->pixmap().isNull()
@@ -477,7 +453,7 @@ private slots:
         QFETCH(int, result);
         DialogPrivacy dialog;
         dialog.setStyle(DialogPrivacy::Microphone);
-        QTimer::singleShot(0, &dialog, [&] {
+        const int answered = DialogTest::runModal(dialog, [&] {
             if (answer == QLatin1String("ok"))
                 QTest::mouseClick(part<QPushButton>(dialog, "btnOK"), Qt::LeftButton);
             else if (answer == QLatin1String("cancel"))
@@ -487,8 +463,7 @@ private slots:
             else
                 dialog.windowHandle()->close();
         });
-        QTimer::singleShot(10000, &dialog, [&dialog] { dialog.done(-1); });
-        QCOMPARE(dialog.exec(), result);
+        QCOMPARE(answered, result);
     }
 };
 
