@@ -5,4 +5,6 @@
 void registerUiStates(UiStateCatalogue& catalogue)
 {
     registerShellStates(catalogue);
+    registerShellDialogStates(catalogue);
+    registerMicStates(catalogue);
 }
