@@ -21,19 +21,6 @@ QString text(const QJsonObject& object, const char* key)
     return object.value(QLatin1String(key)).toString();
 }
 
-// The object elements of a JSON array, in order (others skipped, as the
-// manifest reader skips them).
-QList<QJsonObject> objectsOf(const QJsonValue& value)
-{
-    QList<QJsonObject> objects;
-    const QJsonArray array = value.toArray();
-    for (const QJsonValue& element : array) {
-        if (element.isObject())
-            objects.append(element.toObject());
-    }
-    return objects;
-}
-
 QString detailOf(const PackageConfig& config)
 {
     return QStringLiteral("macOS %1;%2").arg(config.runtimeMinimumVersion, config.appMinimumVersion);
@@ -140,7 +127,7 @@ int PackageValidator::checkPackageConfig(const QJsonObject& manifest, const QStr
     if (config.widgets.isEmpty()) {
         d->error(MissingWidgets, subject);
     } else {
-        const QList<QJsonObject> objects = objectsOf(manifest.value(QLatin1String("Widgets")));
+        const QList<QJsonObject> objects = packageObjectsOf(manifest.value(QLatin1String("Widgets")));
         for (qsizetype k = 0; k < config.widgets.size(); ++k)
             d->checkWidgetConfig(config.widgets.at(k), objects.value(k), int(k + 1));
     }
@@ -165,7 +152,7 @@ void PackageValidator::PackageValidatorPrivate::checkWidgetConfig(const WidgetEn
     if (widget.states.isEmpty()) {
         error(MissingStates, subject);
     } else {
-        const QList<QJsonObject> states = objectsOf(object.value(QLatin1String("States")));
+        const QList<QJsonObject> states = packageObjectsOf(object.value(QLatin1String("States")));
         for (qsizetype i = 0; i < widget.states.size(); ++i) {
             const WidgetEntity::State& state = widget.states.at(i);
             if (text(states.value(i), "Image").isEmpty())
@@ -180,7 +167,7 @@ void PackageValidator::PackageValidatorPrivate::checkWidgetConfig(const WidgetEn
     if (widget.layouts.isEmpty()) {
         warning(MissingLayouts, subject);
     } else {
-        const QList<QJsonObject> layouts = objectsOf(object.value(QLatin1String("Layouts")));
+        const QList<QJsonObject> layouts = packageObjectsOf(object.value(QLatin1String("Layouts")));
         for (qsizetype i = 0; i < widget.layouts.size(); ++i) {
             const WidgetEntity::Layout& layout = widget.layouts.at(i);
             if (layout.title.isEmpty())

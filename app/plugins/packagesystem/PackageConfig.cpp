@@ -34,19 +34,6 @@ int wholeNumber(const QJsonValue& value)
     return int(number);
 }
 
-QList<QJsonObject> objectsOf(const QJsonValue& value)
-{
-    QList<QJsonObject> objects;
-    if (!value.isArray())
-        return objects;
-    const QJsonArray array = value.toArray();
-    for (const QJsonValue& element : array) {
-        if (element.isObject())
-            objects.append(element.toObject());
-    }
-    return objects;
-}
-
 WidgetEntity widgetOf(const QJsonObject& object, const QString& root)
 {
     WidgetEntity widget;
@@ -59,9 +46,9 @@ WidgetEntity widgetOf(const QJsonObject& object, const QString& root)
     widget.tooltip = text(object, "Tooltip");
     widget.uuid = text(object, "UUID");
     widget.propertyViewPath = resolvePackagePath(root, text(object, "PropertyViewPath"));
-    for (const QJsonObject& state : objectsOf(object.value(QLatin1String("States"))))
+    for (const QJsonObject& state : packageObjectsOf(object.value(QLatin1String("States"))))
         widget.states.append(WidgetEntity::State{resolvePackagePath(root, text(state, "Image")), text(state, "Title")});
-    for (const QJsonObject& layout : objectsOf(object.value(QLatin1String("Layouts")))) {
+    for (const QJsonObject& layout : packageObjectsOf(object.value(QLatin1String("Layouts")))) {
         widget.layouts.append(WidgetEntity::Layout{
             text(layout, "Title"), resolvePackagePath(root, text(layout, "Icon")),
             wholeNumber(layout.value(QLatin1String("Width"))), wholeNumber(layout.value(QLatin1String("Height")))});
@@ -85,6 +72,19 @@ void translateTitles(QList<Entry>& entries, const QJsonValue& value)
 }
 
 } // namespace
+
+QList<QJsonObject> packageObjectsOf(const QJsonValue& value)
+{
+    QList<QJsonObject> objects;
+    if (!value.isArray())
+        return objects;
+    const QJsonArray array = value.toArray();
+    for (const QJsonValue& element : array) {
+        if (element.isObject())
+            objects.append(element.toObject());
+    }
+    return objects;
+}
 
 QString resolvePackagePath(const QString& rootFolder, const QString& value)
 {
@@ -115,7 +115,7 @@ bool packagePathInside(const QString& packageFolder, const QString& path)
 PackageConfig PackageConfig::fromJson(const QJsonObject& manifest, const QString& rootFolder)
 {
     PackageConfig config;
-    for (const QJsonObject& widget : objectsOf(manifest.value(QLatin1String("Widgets"))))
+    for (const QJsonObject& widget : packageObjectsOf(manifest.value(QLatin1String("Widgets"))))
         config.widgets.append(widgetOf(widget, rootFolder));
 
     QJsonObject runtime;

@@ -8,6 +8,7 @@
 // (packagePathInside).
 
 #include <QtCore/QJsonObject>
+#include <QtCore/QJsonValue>
 #include <QtCore/QList>
 #include <QtCore/QString>
 
@@ -64,6 +65,10 @@ struct PackageConfig
     // tooltips and the titles of existing states and layouts).
     void applyTranslation(const QJsonObject& translation);
 };
+
+// The object elements of a manifest array, in order, as the reader takes them
+// (other elements skipped; not an array: none).
+QList<QJsonObject> packageObjectsOf(const QJsonValue& value);
 
 // The file a manifest path names: one leading "/" or "\" dropped, then joined
 // to the root folder ("" gives the root folder itself). Looks at nothing on

@@ -75,6 +75,21 @@ public:
     QStringList frames;
 };
 
+// A book of connections behind the SDK v2 side, as the package system holds
+// it, for the length of one test.
+struct AttachedBook
+{
+    AttachedBook(RecordingPackageSystem& system, PackageConnectionInteractor::Callback& callback) : system(system)
+    {
+        book.init(&callback);
+        system.book = &book;
+    }
+    ~AttachedBook() { system.book = nullptr; }
+
+    RecordingPackageSystem& system;
+    PackageConnectionInteractor book;
+};
+
 } // namespace
 
 class TestPackagesServer : public QObject
@@ -387,9 +402,8 @@ void TestPackagesServer::lostConnections()
 
 void TestPackagesServer::bookSendsToOlderRegistrationFirst()
 {
-    PackageConnectionInteractor book;
-    book.init(&m_callback);
-    m_v2.book = &book;
+    AttachedBook attached(m_v2, m_callback);
+    PackageConnectionInteractor& book = attached.book;
     auto older = std::make_unique<Client>();
     Client newer;
     QVERIFY(older->openLocal(m_agent->port()));
@@ -410,14 +424,12 @@ void TestPackagesServer::bookSendsToOlderRegistrationFirst()
     QCOMPARE(logMatching(QStringLiteral("warning [disconnect] lost ")).size(), 1);
     book.sendPackageEvent(QStringLiteral("com.pkg"), QJsonObject{{"event", "two"}});
     QTRY_COMPARE_WITH_TIMEOUT(newer.frames, QStringList{R"({"event":"two"})"}, kWaitMs);
-    m_v2.book = nullptr;
 }
 
 void TestPackagesServer::bookEmptyUuidAndFind()
 {
-    PackageConnectionInteractor book;
-    book.init(&m_callback);
-    m_v2.book = &book;
+    AttachedBook attached(m_v2, m_callback);
+    PackageConnectionInteractor& book = attached.book;
     Client package, page;
     QVERIFY(package.openLocal(m_agent->port()));
     QVERIFY(page.openLocal(m_agent->port()));
@@ -444,14 +456,12 @@ void TestPackagesServer::bookEmptyUuidAndFind()
     QTRY_VERIFY_WITH_TIMEOUT(watched.isNull(), kWaitMs);
     QVERIFY(!book.lost(packageSocket));
     QVERIFY2(m_propertyLost.isEmpty(), qPrintable(g_log.join(QLatin1Char('\n'))));
-    m_v2.book = nullptr;
 }
 
 void TestPackagesServer::bookSecondPropertyPageAbortsFirst()
 {
-    PackageConnectionInteractor book;
-    book.init(&m_callback);
-    m_v2.book = &book;
+    AttachedBook attached(m_v2, m_callback);
+    PackageConnectionInteractor& book = attached.book;
     Client first, second;
     QVERIFY(first.openLocal(m_agent->port()));
     QVERIFY(second.openLocal(m_agent->port()));
@@ -468,14 +478,12 @@ void TestPackagesServer::bookSecondPropertyPageAbortsFirst()
     QTest::qWait(50);
     QCOMPARE(m_propertyLost.size(), 1);
     QCOMPARE(m_v1.lost.size(), 0);
-    m_v2.book = nullptr;
 }
 
 void TestPackagesServer::bookDisconnectAbortsPropertyPage()
 {
-    PackageConnectionInteractor book;
-    book.init(&m_callback);
-    m_v2.book = &book;
+    AttachedBook attached(m_v2, m_callback);
+    PackageConnectionInteractor& book = attached.book;
     m_widgetPackages.insert(QStringLiteral("ctx-1"), QStringLiteral("com.pkg"));
     Client package, page, other;
     QVERIFY(package.openLocal(m_agent->port()));
@@ -500,14 +508,12 @@ void TestPackagesServer::bookDisconnectAbortsPropertyPage()
     book.sendPackageEvent(QStringLiteral("com.other"), QJsonObject{{"event", "still"}});
     QTRY_COMPARE_WITH_TIMEOUT(other.frames, QStringList{R"({"event":"still"})"}, kWaitMs);
     QVERIFY(!other.closed);
-    m_v2.book = nullptr;
 }
 
 void TestPackagesServer::bookDropsAndCompactFrames()
 {
-    PackageConnectionInteractor book;
-    book.init(&m_callback);
-    m_v2.book = &book;
+    AttachedBook attached(m_v2, m_callback);
+    PackageConnectionInteractor& book = attached.book;
     Client package, page;
     QVERIFY(package.openLocal(m_agent->port()));
     QVERIFY(page.openLocal(m_agent->port()));
@@ -543,7 +549,6 @@ void TestPackagesServer::bookDropsAndCompactFrames()
     book.disconnect(QStringLiteral("com.closed")); // would delete `detached` later
     QVERIFY(book.find(&detached, nullptr).isEmpty());
     QCoreApplication::removePostedEvents(&detached, QEvent::DeferredDelete);
-    m_v2.book = nullptr;
 }
 
 QTEST_MAIN(TestPackagesServer)
