@@ -40,6 +40,8 @@ QString OrvPaths::path(Folder folder)
         return data;
     case Downloads:
         return data + QStringLiteral("/downloads");
+    case Packages:
+        return data + QStringLiteral("/packages");
     case RemoteDependency:
         return data + QStringLiteral("/remote_dependency");
     case ChatImages:

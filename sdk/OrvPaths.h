@@ -17,6 +17,7 @@
 //   ConfigIcons <GenericConfig>/Orvane Vantor/icon      pictures of placed actions (key faces)
 //   Data       <GenericData>/Orvane Corvalen            ga.ini, developer markers, staged firmware
 //   Downloads  <GenericData>/Orvane Corvalen/downloads
+//   Packages   <GenericData>/Orvane Corvalen/packages    installed SDK v2 packages, one folder per uuid
 //   RemoteDependency  <GenericData>/Orvane Corvalen/remote_dependency   page scripts and their versions
 //   ChatImages <GenericData>/Orvane Corvalen/chat_images                images shown in chat lines
 //   Logs       <GenericData>/Orvane Vantor/Logs         log files
@@ -31,7 +32,7 @@ class OrvPaths
 {
 public:
     enum Folder { Config, Data, Dlls, ConfigIcons, Downloads, Logs, Temp, RemoteDependency, ChatImages, ShippedPlugins,
-                  Resources, Diagnostics };
+                  Resources, Diagnostics, Packages };
 
     static constexpr const char* kFamilyFolderName = "Orvane Vantor";
     static constexpr const char* kApplicationFolderName = "Orvane Corvalen";

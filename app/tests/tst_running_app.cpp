@@ -6,6 +6,7 @@
 
 #include <QtCore/QRegularExpression>
 #include <QtTest/QTest>
+#include <QtWebSockets/QWebSocket>
 
 namespace {
 
@@ -27,6 +28,7 @@ private slots:
 
     void comesUpWithoutController();
     void pluggedControllerIsConnected();
+    void packageServerListens();
     void secondInstanceHandsOverItsLink();
     void sigtermEndsAndNextStartIsFirst();
 
@@ -94,6 +96,34 @@ void TestRunningApp::pluggedControllerIsConnected()
     QCOMPARE(transfers.last(), QStringLiteral("end"));
     QVERIFY(transfers.first().startsWith(QLatin1String("open ")));
     QVERIFY(sent(QStringLiteral("^get-feature ")));
+}
+
+// The connected controller's plug-in system starts the package server on a
+// port of its own, which the facade hands on; it serves clients on the
+// loopback and refuses web pages.
+void TestRunningApp::packageServerListens()
+{
+    const QRegularExpression serverLine(QStringLiteral("WebSocket server port: (\\d+)"));
+    QRegularExpressionMatch match;
+    QTRY_VERIFY2_WITH_TIMEOUT((match = serverLine.match(log())).hasMatch(), qPrintable(log()), 10000);
+    const int port = match.captured(1).toInt();
+    QVERIFY(port > 0);
+    QVERIFY2(waitForLog(QStringLiteral("[KxVantorPluginSystem] Package Service opened at port %1").arg(port), 10000),
+             qPrintable(log()));
+
+    const auto connects = [port](const QString& origin) {
+        QWebSocket client(origin, QWebSocketProtocol::VersionLatest);
+        bool connected = false;
+        bool ended = false;
+        QObject::connect(&client, &QWebSocket::connected, [&] { connected = true; });
+        QObject::connect(&client, &QWebSocket::disconnected, [&] { ended = true; });
+        client.open(QUrl(QStringLiteral("ws://127.0.0.1:%1").arg(port)));
+        (void)QTest::qWaitFor([&] { return connected || ended; }, 10000);
+        return connected;
+    };
+    QVERIFY(connects(QString()));
+    QVERIFY(!connects(QStringLiteral("https://example.com")));
+    QCOMPARE(m_app.state(), QProcess::Running);
 }
 
 void TestRunningApp::secondInstanceHandsOverItsLink()

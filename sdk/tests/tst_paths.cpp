@@ -42,6 +42,7 @@ void TestPaths::folders()
     QVERIFY(OrvPaths::path(OrvPaths::Downloads).startsWith(OrvPaths::path(OrvPaths::Data) + QLatin1Char('/')));
     QCOMPARE(OrvPaths::path(OrvPaths::RemoteDependency), OrvPaths::path(OrvPaths::Data) + "/remote_dependency");
     QCOMPARE(OrvPaths::path(OrvPaths::ChatImages), OrvPaths::path(OrvPaths::Data) + "/chat_images");
+    QCOMPARE(OrvPaths::path(OrvPaths::Packages), OrvPaths::path(OrvPaths::Data) + "/packages");
     QVERIFY(OrvPaths::path(OrvPaths::Logs).contains(QStringLiteral("Orvane Vantor")));
     QVERIFY(!OrvPaths::path(OrvPaths::Temp).isEmpty());
     for (auto f : {OrvPaths::Config, OrvPaths::Data, OrvPaths::Dlls, OrvPaths::ConfigIcons, OrvPaths::Downloads,
