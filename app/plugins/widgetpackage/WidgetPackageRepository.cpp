@@ -119,37 +119,32 @@ int WidgetPackageRepository::indexOfPackage(const QString& packageId) const
     return -1;
 }
 
-void WidgetPackageRepository::logPackageChange(const char* signature, const char* action,
-                                               const WidgetPackage& package) const
+void WidgetPackageRepository::replacePackage(const char* signature, const char* action, const WidgetPackage& package,
+                                             bool append)
 {
     qCDebug(lcWidgetPackage).noquote() << signature << action << package.id << package.title << package.status
                                        << package.widgets.size();
+    qCDebug(lcWidgetPackage).noquote() << signature << "before" << m_packages.size();
+    const int index = indexOfPackage(package.id);
+    if (index >= 0)
+        m_packages.removeAt(index);
+    if (append)
+        m_packages.append(package);
+    saveRepository();
+    qCDebug(lcWidgetPackage).noquote() << signature << "after" << m_packages.size();
 }
 
 int WidgetPackageRepository::updateWidgetPackage(const WidgetPackage& package)
 {
-    static constexpr char kSignature[] = "int WidgetPackageRepository::updateWidgetPackage(const WidgetPackage &)";
-    logPackageChange(kSignature, "Try to update widget package", package);
-    qCDebug(lcWidgetPackage).noquote() << kSignature << "before" << m_packages.size();
-    const int index = indexOfPackage(package.id);
-    if (index >= 0)
-        m_packages.removeAt(index);
-    m_packages.append(package);
-    saveRepository();
-    qCDebug(lcWidgetPackage).noquote() << kSignature << "after" << m_packages.size();
+    replacePackage("int WidgetPackageRepository::updateWidgetPackage(const WidgetPackage &)",
+                   "Try to update widget package", package, true);
     return 0;
 }
 
 int WidgetPackageRepository::removeWidgetPackage(const WidgetPackage& package)
 {
-    static constexpr char kSignature[] = "int WidgetPackageRepository::removeWidgetPackage(const WidgetPackage &)";
-    logPackageChange(kSignature, "Try to remove widget package", package);
-    qCDebug(lcWidgetPackage).noquote() << kSignature << "before" << m_packages.size();
-    const int index = indexOfPackage(package.id);
-    if (index >= 0)
-        m_packages.removeAt(index);
-    saveRepository();
-    qCDebug(lcWidgetPackage).noquote() << kSignature << "after" << m_packages.size();
+    replacePackage("int WidgetPackageRepository::removeWidgetPackage(const WidgetPackage &)",
+                   "Try to remove widget package", package, false);
     return 0;
 }
 

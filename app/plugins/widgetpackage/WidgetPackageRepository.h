@@ -85,7 +85,9 @@ public:
 private:
     QString filePath() const;
     int indexOfPackage(const QString& packageId) const;
-    void logPackageChange(const char* signature, const char* action, const WidgetPackage& package) const;
+    // Removes the first record of the package's id, appends the package when
+    // asked, saves; logs each step under `signature`.
+    void replacePackage(const char* signature, const char* action, const WidgetPackage& package, bool append);
 
     QString m_rootFolder;
     QStringList m_widgetCategories;
