@@ -152,11 +152,11 @@ int WidgetPackageRepository::syncCloudItem(const CloudPackageValueObject& item)
 {
     const int index = indexOfPackage(item.packageId);
     if (index < 0)
-        return 500;
+        return int(WidgetPackageCode::Failed);
     m_packages[index].version = item.version;
     m_packages[index].title = item.title;
     // A write that failed is no success: the caller learns it.
-    return saveRepository() ? 200 : 500;
+    return int(saveRepository() ? WidgetPackageCode::Done : WidgetPackageCode::Failed);
 }
 
 QString WidgetPackageRepository::queryPackageVersion(const QString& packageId) const

@@ -18,3 +18,14 @@ bool isPlainPackageId(const QString& id)
     return !id.isEmpty() && id != QLatin1String(".") && id != QLatin1String("..") && !id.contains(QLatin1Char('/'))
            && !id.contains(QLatin1Char('\\')) && !id.contains(QChar(0));
 }
+
+const char* toString(WidgetPackageCode code)
+{
+    switch (code) {
+    case WidgetPackageCode::Done: return "Done";
+    case WidgetPackageCode::NotRecorded: return "NotRecorded";
+    case WidgetPackageCode::NotFound: return "NotFound";
+    case WidgetPackageCode::Failed: return "Failed";
+    }
+    return "Unknown";
+}

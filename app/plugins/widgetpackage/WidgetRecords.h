@@ -88,6 +88,16 @@ struct CloudPackageValueObject
     QString version;
 };
 
+// Result codes of SDK v1 package operations, as their callers receive them.
+enum class WidgetPackageCode : int
+{
+    Done = 200,
+    NotRecorded = 400, // installed, but no recorded package had the id
+    NotFound = 404,    // no package folder to uninstall
+    Failed = 500,      // not done (unknown record, file not written, unsupported)
+};
+const char* toString(WidgetPackageCode code);
+
 // True when a package id may name a folder inside the widgets folder: not
 // empty, not "." or "..", and without "/", "\" or a NUL character.
 bool isPlainPackageId(const QString& id);
