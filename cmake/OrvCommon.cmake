@@ -141,7 +141,7 @@ endfunction()
 # that names both libraries. The direction, lowest first:
 #
 #   platform ← corelib ← app base ← settings ← records, remote ← device
-#            ← profiles ← remotehandlers ← plugins, actions ← ui ← top (hub, entry)
+#            ← profiles ← remotehandlers ← plugins, actions ← ui ← uipages ← top (hub, entry)
 #   protocol (the wire protocol header) ← simulator, corelib
 #   platform ← sdk ← cloudkit ← app base;  tasks (task builders) sit on base
 #   plug-in libraries, windowcontrol, driver and tools build on platform, sdk,
@@ -172,7 +172,10 @@ set(ORV_AREA_remotehandlers profiles)
 set(ORV_AREA_plugins profiles remotehandlers)
 set(ORV_AREA_actions profiles)
 set(ORV_AREA_ui plugins actions)
-set(ORV_AREA_top ui)
+# The pages the program registers (microphone, settings, multi-action editor);
+# panel editors, list cells, helpers and dialogs stay in ui.
+set(ORV_AREA_uipages ui)
+set(ORV_AREA_top uipages)
 set(ORV_AREA_tools platform sdk)
 # Test support may use anything; nothing outside tests may use it.
 set(ORV_AREA_testing top pluginlib tools driver)

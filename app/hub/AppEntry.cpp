@@ -1,5 +1,6 @@
 #include "hub/AppEntry.h"
 
+#include "hub/AppWindows.h"
 #include "hub/HubLog.h"
 #include "hub/MainController.h"
 
@@ -10,7 +11,7 @@
 #include "records/AppEventIds.h"
 #include "records/OrvVersion.h"
 #include "settings/CommonSettingController.h"
-#include "ui/shell/ShellPages.h"
+#include "ui/UiController.h"
 
 #include "KxDeviceManager.h"
 #include "OrvLoginItem.h"
@@ -153,7 +154,9 @@ int AppEntry::run(int argc, char** argv, const Hooks& hooks)
     const bool atLogin = isStartedAtLogin(argc, argv);
     auto app =
         std::make_unique<MainController>(argc, argv, QString::fromLatin1(MainController::kSingleInstanceKey), atLogin);
-    app->setMainWindowSetup(&ShellPages::registerPages);
+    app->setMainWindowSetup(&AppWindows::registerPages);
+    app->setUiSetup([](UiController& ui) { AppWindows::registerDialogs(ui.popupFactory()); });
+    AppWindows::registerDialogs(app->startupPopups());
     if (hooks.constructed)
         hooks.constructed(*app);
 

@@ -1,5 +1,7 @@
 #include "ui/MainWindow.h"
 
+#include <algorithm>
+
 #include "ui/UiLog.h"
 #include "ui/UiPages.h"
 
@@ -72,6 +74,17 @@ MainWindow::~MainWindow()
 void MainWindow::registerPage(int pageId, PageMaker maker)
 {
     d->makers.insert(pageId, std::move(maker));
+}
+
+QList<int> MainWindow::registeredPageIds() const
+{
+    QList<int> ids;
+    for (auto it = d->makers.constBegin(); it != d->makers.constEnd(); ++it) {
+        if (*it)
+            ids.append(it.key());
+    }
+    std::sort(ids.begin(), ids.end());
+    return ids;
 }
 
 QWidget* MainWindow::makePage(int registeredId, QWidget* container)

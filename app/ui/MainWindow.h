@@ -9,6 +9,7 @@
 // is not registered gives no page (null), as do the ids that are no page
 // (201, 210 to 212).
 
+#include <QtCore/QList>
 #include <QtGui/QImage>
 #include <QtWidgets/QMainWindow>
 
@@ -50,6 +51,8 @@ public:
     // 207 to 209 as one page, 213 to 215). The page must implement its
     // interface of UiPages.h; one that does not is refused when made.
     void registerPage(int pageId, PageMaker maker);
+    // The ids that have a registered maker, in ascending order.
+    QList<int> registeredPageIds() const;
 
     // The connected model (KxDeviceType), written before every getWidgetById.
     void setDeviceType(int type) { m_deviceType = type; }
