@@ -52,8 +52,35 @@ private slots:
                                               << QByteArray("LAB_TIP_TEXT_EDIT_COLOR") << "Color";
         QTest::newRow("zh_TW picture hint") << "zh_TW" << QByteArray("IconStateWidget") << QByteArray("LAB_IMG_PX")
                                             << "Image Resolution 150 x 108 px\nSupport Formats PNG, JPG, GIF";
+        QTest::newRow("en_US drawer microphone") << "en_US" << QByteArray("WidgetDrawer")
+                                                 << QByteArray("LAB_MAIN_MENU_DSP") << "Mic Settings";
+        QTest::newRow("zh_CN drawer hot keys") << "zh_CN" << QByteArray("WidgetDrawer")
+                                               << QByteArray("LAB_SIDEBAR_TITLE_HK_WG") << "Hotkeys & Widgets";
+        QTest::newRow("ko_KR drawer import tip") << "ko_KR" << QByteArray("WidgetDrawer")
+                                                 << QByteArray("LAB_TIP_WS_INSTALL_TUTORIAL") << "Import Widget";
+        QTest::newRow("ja_JP loading") << "ja_JP" << QByteArray("WidgetLoading") << QByteArray("LAB_DEVICE_LOADING")
+                                       << QString::fromUtf8("Loading\u2026");
         QTest::newRow("ko_KR tile preset") << "ko_KR" << QByteArray("DialogIconBuilder")
                                            << QByteArray("LAB_SET_BG_PIC_TILE") << "Tile";
+        // The system dialogs and the microphone dialogs, in every catalogue.
+        const struct
+        {
+            const char* context;
+            const char* key;
+            const char* english;
+        } dialogs[] = {
+            {"DialogSecurity", "LAB_OPEN_SECURITY", "Open Security"},
+            {"DialogDriverExtensions", "LAB_OK", "OK"},
+            {"DialogPrivacy", "LAB_TURN_ON_ACCESS_IFO",
+             "To get the most out of this device, select the Corvalen checkbox in Security & Privacy Accessibility."},
+            {"DialogXLR48VMessage", "LAB_CHANGE_3V", "Switch to 6.3 mm (+3V) "},
+            {"DialogMicDeviceEdit", "LAB_POPUP_TITLE_EDIT_MIC_NAME", "Edit Mic Name"},
+        };
+        for (const char* locale : {"zh_TW", "en_US", "ja_JP", "ko_KR", "zh_CN", "de_DE"})
+            for (const auto& d : dialogs)
+                QTest::addRow("%s %s %s", locale, d.context, d.key)
+                    << QString::fromLatin1(locale) << QByteArray(d.context) << QByteArray(d.key)
+                    << QString::fromUtf8(d.english);
     }
 
     void keysResolveToText()
@@ -76,6 +103,11 @@ private slots:
                                  "default-hotkey-group-obs.gif", "default-func-key-orvane.png",
                                  "default-func-key-zd77.png", "default-func-key-zm55.png",
                                  "default-func-key-capture.png"})
+            QTest::newRow(name) << QStringLiteral(":/images/%1").arg(QLatin1String(name));
+        // The system dialogs' and the microphone warnings' pictures.
+        for (const char* name : {"img_update_devicemiss.svg", "img_drv_ext_1.png", "img_drv_ext_2.png",
+                                 "img_warning_accessibility.png", "img_warning_mic.png", "img_warning_screenshot.png",
+                                 "img_warning_camera.png", "img_warning_mic48v_1.png", "img_warning_mic3v.svg"})
             QTest::newRow(name) << QStringLiteral(":/images/%1").arg(QLatin1String(name));
     }
 

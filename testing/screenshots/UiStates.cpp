@@ -1,0 +1,10 @@
+#include "UiStates.h"
+
+#include "UiStateCatalogue.h"
+
+void registerUiStates(UiStateCatalogue& catalogue)
+{
+    registerShellStates(catalogue);
+    registerShellDialogStates(catalogue);
+    registerMicStates(catalogue);
+}

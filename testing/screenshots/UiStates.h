@@ -1,0 +1,19 @@
+#pragma once
+// The states of every area, registered by registerUiStates(). Each area keeps
+// its own in testing/screenshots/<Area>States.cpp (see UiStateCatalogue.h).
+
+class UiStateCatalogue;
+
+// Every area's states, in the order the program renders them.
+void registerUiStates(UiStateCatalogue& catalogue);
+
+// The window shell: drawer, loading page, message dialog, tray menu and the
+// package-installed hint.
+void registerShellStates(UiStateCatalogue& catalogue);
+
+// The window shell's system dialogs: the driver-extension guide with its
+// picture guide and the permission prompt.
+void registerShellDialogStates(UiStateCatalogue& catalogue);
+
+// The microphone page's dialogs: the input-type warning and the name editor.
+void registerMicStates(UiStateCatalogue& catalogue);
