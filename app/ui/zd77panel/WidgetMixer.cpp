@@ -3,6 +3,7 @@
 #include "ui_WidgetMixer.h"
 
 #include "ui/UiPopupFactory.h"
+#include "ui/zd77panel/FaceColours.h"
 #include "ui/zd77panel/WidgetKnobCell.h"
 #include "ui/zd77panel/WidgetVirtualPanel.h"
 #include "ui/zd77panel/Zd77PanelLog.h"
@@ -30,24 +31,12 @@ constexpr int kPageFlipTicks = 25;
 constexpr int kKeyFaceWidth = 75;
 constexpr int kKeyFaceHeight = 54;
 
-struct Rgb
-{
-    int r, g, b;
-};
+using FaceColours::isOneOf;
 
-// Faces whose key stays dark, and (LED mode 2) faces that light it dimly.
-constexpr Rgb kDarkFaces[] = {{7, 6, 8}, {8, 4, 0}, {20, 26, 30}, {0, 0, 0}, {1, 8, 4}, {76, 46, 0}, {9, 55, 25}};
-constexpr Rgb kDarkFacesMode2[] = {{13, 1, 3}, {63, 6, 13}};
-constexpr Rgb kDimFaces[] = {{26, 15, 0}, {23, 20, 26}, {20, 16, 56}, {4, 26, 12}, {42, 4, 9}};
-
-template <size_t N>
-bool isOneOf(const QColor& color, const Rgb (&set)[N])
-{
-    for (const Rgb& c : set)
-        if (color.red() == c.r && color.green() == c.g && color.blue() == c.b)
-            return true;
-    return false;
-}
+// Faces that (LED mode 2) also leave the key dark, and faces that light it
+// dimly.
+constexpr FaceColours::Rgb kDarkFacesMode2[] = {{13, 1, 3}, {63, 6, 13}};
+constexpr FaceColours::Rgb kDimFaces[] = {{26, 15, 0}, {23, 20, 26}, {20, 16, 56}, {4, 26, 12}, {42, 4, 9}};
 
 QColor opaqueBlack()
 {
@@ -318,11 +307,11 @@ void WidgetMixer::onFunctionKeyLedRender()
         QColor reported;
         const bool coloured = m_ledMode == 1 || m_ledMode == 2;
         if (m_ledMode == 1) {
-            if (isOneOf(face, kDarkFaces))
+            if (isOneOf(face, FaceColours::kDark))
                 keyColor = opaqueBlack();
             reported = keyColor;
         } else if (m_ledMode == 2) {
-            if (isOneOf(face, kDarkFaces) || isOneOf(face, kDarkFacesMode2))
+            if (isOneOf(face, FaceColours::kDark) || isOneOf(face, kDarkFacesMode2))
                 reported = opaqueBlack();
             else if (isOneOf(face, kDimFaces))
                 reported = QColor::fromHsv(face.hsvHue(), face.hsvSaturation(), 65, 255);

@@ -2,6 +2,8 @@
 
 #include "ui_WidgetVirtualPanel.h"
 
+#include "ui/zd77panel/FaceColours.h"
+
 #include <QtCore/QPropertyAnimation>
 #include <QtGui/QMovie>
 #include <QtGui/QPainter>
@@ -11,23 +13,10 @@
 
 namespace {
 
-struct Rgb
-{
-    int r, g, b;
-};
+using FaceColours::isOneOf;
 
-constexpr std::array<Rgb, 7> kDarkFaces = {
-    {{7, 6, 8}, {8, 4, 0}, {20, 26, 30}, {0, 0, 0}, {1, 8, 4}, {76, 46, 0}, {9, 55, 25}}};
-constexpr std::array<Rgb, 4> kDimFaces = {{{26, 15, 0}, {23, 20, 26}, {20, 16, 56}, {9, 22, 29}}};
-
-template <size_t N>
-bool isOneOf(const QColor& color, const std::array<Rgb, N>& set)
-{
-    for (const Rgb& c : set)
-        if (color.red() == c.r && color.green() == c.g && color.blue() == c.b)
-            return true;
-    return false;
-}
+// Faces that show the key's colour at half strength (LED mode 1).
+constexpr FaceColours::Rgb kDimFaces[] = {{26, 15, 0}, {23, 20, 26}, {20, 16, 56}, {9, 22, 29}};
 
 } // namespace
 
@@ -174,7 +163,7 @@ void WidgetVirtualPanel::setFunctionKeyColor(int key, QColor faceColor, int ledM
         if (background->styleSheet() != sheet)
             background->setStyleSheet(sheet);
     };
-    if (isOneOf(faceColor, kDarkFaces) || ledMode == 0) {
+    if (isOneOf(faceColor, FaceColours::kDark) || ledMode == 0) {
         restyle(QStringLiteral("background-color:rgb(119,119,119);border-radius:15px"));
         mask->setPixmap(tintedPrint(faceColor));
         mask->show();
