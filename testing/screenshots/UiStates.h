@@ -10,3 +10,7 @@ void registerUiStates(UiStateCatalogue& catalogue);
 // The window shell: drawer, loading page, message dialog, tray menu and the
 // package-installed hint.
 void registerShellStates(UiStateCatalogue& catalogue);
+
+// The ZD77 panel editor (page 202): connected and empty, and with faces on
+// page 2 and the four keys.
+void registerZd77PanelStates(UiStateCatalogue& catalogue);
