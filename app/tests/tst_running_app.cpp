@@ -275,9 +275,11 @@ void TestRunningApp::panelFramesAndReplug()
     QCOMPARE(first.size(), QSize(800, 480));
 
     const QString loading = QStringLiteral("[UiController][showWidgetById] 208");
-    // The hot-key profile list is asked for by the ZD77 profile set-up only.
-    const QRegularExpression profiles(QStringLiteral("\\[executeTask\\] profile\\.controller\\.task\\.query\\.profiles$"),
-                                      QRegularExpression::MultilineOption);
+    // The recently used hot-key profile is asked for by the ZD77 profile
+    // set-up only (a first run's profile import asks for the list, not this).
+    const QRegularExpression profiles(
+        QStringLiteral("\\[executeTask\\] profile\\.controller\\.task\\.query\\.recent\\.used\\.hotkey\\.profile$"),
+        QRegularExpression::MultilineOption);
     const auto countOf = [](const QString& text, const QRegularExpression& re) {
         int n = 0;
         for (auto it = re.globalMatch(text); it.hasNext(); it.next())

@@ -15,6 +15,8 @@
 #include "DeviceTestSupport.h"
 
 #include "device/KxDeviceInterface.h"
+#include "device/KxHotKeyWidgetInterface.h"
+#include "device/KxScreen.h"
 #include "ui/zd77panel/WidgetMixer.h"
 #include "ui/zd77panel/WidgetVirtualPanel.h"
 #include "widgets/KxBaseHotkeyWidget.h"
