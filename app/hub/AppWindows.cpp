@@ -2,6 +2,8 @@
 
 #include "ui/MainWindow.h"
 #include "ui/UiPopupFactory.h"
+#include "ui/shell/DialogPrivacy.h"
+#include "ui/shell/DialogSecurity.h"
 #include "ui/shell/ShellPages.h"
 #include "ui/zd77panel/Zd77PanelPages.h"
 
@@ -15,7 +17,14 @@ void registerPages(MainWindow& window)
 
 void registerDialogs(UiPopupFactory& factory)
 {
-    (void)factory;
+    factory.setMaker(UiPopupFactory::DriverActivationGuide, [](const UiPopupFactory::Request& request) -> QDialog* {
+        return new DialogSecurity(request.parent);
+    });
+    factory.setMaker(UiPopupFactory::PrivacyDialog, [](const UiPopupFactory::Request& request) -> QDialog* {
+        auto* dialog = new DialogPrivacy(request.parent);
+        dialog->setStyle(static_cast<DialogPrivacy::Style>(request.number));
+        return dialog;
+    });
 }
 
 } // namespace AppWindows

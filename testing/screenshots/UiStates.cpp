@@ -6,4 +6,6 @@ void registerUiStates(UiStateCatalogue& catalogue)
 {
     registerShellStates(catalogue);
     registerZd77PanelStates(catalogue);
+    registerShellDialogStates(catalogue);
+    registerMicStates(catalogue);
 }

@@ -14,3 +14,9 @@ void registerShellStates(UiStateCatalogue& catalogue);
 // The ZD77 panel editor (page 202): connected and empty, and with faces on
 // page 2 and the four keys.
 void registerZd77PanelStates(UiStateCatalogue& catalogue);
+// The window shell's system dialogs: the driver-extension guide with its
+// picture guide and the permission prompt.
+void registerShellDialogStates(UiStateCatalogue& catalogue);
+
+// The microphone page's dialogs: the input-type warning and the name editor.
+void registerMicStates(UiStateCatalogue& catalogue);
