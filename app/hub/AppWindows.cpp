@@ -5,12 +5,14 @@
 #include "ui/shell/DialogPrivacy.h"
 #include "ui/shell/DialogSecurity.h"
 #include "ui/shell/ShellPages.h"
+#include "ui/zd77panel/Zd77PanelPages.h"
 
 namespace AppWindows {
 
 void registerPages(MainWindow& window)
 {
     ShellPages::registerPages(window);
+    Zd77PanelPages::registerPages(window);
 }
 
 void registerDialogs(UiPopupFactory& factory)

@@ -11,6 +11,9 @@ void registerUiStates(UiStateCatalogue& catalogue);
 // package-installed hint.
 void registerShellStates(UiStateCatalogue& catalogue);
 
+// The ZD77 panel editor (page 202): connected and empty, and with faces on
+// page 2 and the four keys.
+void registerZd77PanelStates(UiStateCatalogue& catalogue);
 // The window shell's system dialogs: the driver-extension guide with its
 // picture guide and the permission prompt.
 void registerShellDialogStates(UiStateCatalogue& catalogue);
