@@ -267,8 +267,10 @@ Bus::Bus()
 
 Bus& Bus::instance()
 {
-    static Bus bus;
-    return bus;
+    // Never destroyed: reader and hot-plug threads of a device the program
+    // never closed may still wait on the bus while the process exits.
+    static Bus* const bus = new Bus;
+    return *bus;
 }
 
 qint64 Bus::nowNs() const

@@ -450,9 +450,12 @@ void MainController::leaveVantor()
     d->tray = nullptr;
     if (d->pluginSystem)
         d->pluginSystem->shutdownBroadcast();
+    // The quit ends here; an application object whose loop is run again
+    // (tests) closes once more at its next quit.
     OrvClock::singleShot(3000, this, [this] {
         closeDevice();
         exit(0);
+        d->leaving = false;
     });
 }
 

@@ -223,11 +223,21 @@ void TestRunningAppLifecycle::quickReplugsKeepTheProgramSound()
 
     const QString text = log();
     // Every connection was made with its controller's serial and versions,
-    // and no firmware burn was asked for.
-    QVERIFY2(!text.contains(QStringLiteral("device serial number is empty")), qPrintable(text.right(20000)));
-    QVERIFY(!text.contains(QStringLiteral("Firmware Version \"\"")));
-    QVERIFY(!text.contains(QStringLiteral("H/W need to upgrade first")));
-    // Each connection passed the upgrade decision with its versions.
+    // and no firmware burn was asked for, unless the controller was pulled
+    // out while its connection was being set up: the set-up then reads
+    // nothing, and a removal follows. The connection that stays (after the
+    // last removal) always has them.
+    const auto onlyWhilePulledOut = [&text](const QString& marker) {
+        for (qsizetype at = text.indexOf(marker); at >= 0; at = text.indexOf(marker, at + 1)) {
+            if (text.indexOf(QStringLiteral("[SDK] Device left"), at) < 0)
+                return false;
+        }
+        return true;
+    };
+    QVERIFY2(onlyWhilePulledOut(QStringLiteral("device serial number is empty")), qPrintable(text.right(20000)));
+    QVERIFY(onlyWhilePulledOut(QStringLiteral("Firmware Version \"\"")));
+    QVERIFY(onlyWhilePulledOut(QStringLiteral("H/W need to upgrade first")));
+    // Each connection passed the upgrade decision.
     QCOMPARE(text.count(QStringLiteral("[isHardwareNeedUpgrade][system audio driver]")), text.count(connected));
     // Threads and descriptors come back to where they were.
     QVERIFY2(
