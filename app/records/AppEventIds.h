@@ -97,6 +97,8 @@ enum Id : int {
     SETTING_EVENT_ADD_ACCOUNT = 303,
     SETTING_EVENT_STREAMLABS_AUTH = 306,
     SETTING_EVENT_OBS_CONNECTION = 307,
+    SETTING_EVENT_OBS_EDITED = 308,        // named here; the OBS form holds unapplied edits
+    SETTING_EVENT_STREAMLABS_EDITED = 309, // named here; the Streamlabs form holds unapplied edits
     SETTING_EVENT_UPDATE_SPOTIFY_ACCOUNT = 310,
     SETTING_EVENT_REMOVE_SPOTIFY_ACCOUNT = 311,
     SETTING_EVENT_REMOVE_ACCOUNT = 312,
@@ -107,6 +109,8 @@ enum Id : int {
     SETTING_EVENT_ADD_SCREEN_BG_THEMES = 319,
     SETTING_EVENT_SCREEN_BACKGROUND = 320,
     SETTING_EVENT_LED_CHANGED = 321,  // named here; an LED setting changed
+    SETTING_EVENT_FN_KEY_LED = 322,   // named here; the function-key light setting to store
+    SETTING_EVENT_ZD44_KNOB_COLOR = 323, // named here; one colour for the four ZD44 knobs
     SETTING_EVENT_KNOB_MODE = 324,    // named here; ZD44 knob mode
     SETTING_EVENT_ENABLE_INTERACTIVE = 325,
     SETTING_EVENT_INTERACTIVE_LED = 326,    // named here; stream or record light setting
@@ -126,6 +130,7 @@ enum Id : int {
     SETTING_EVENT_BETA_RELEASE = 341,
     SETTING_EVENT_SEND_FEEDBACK = 342,
     SETTING_EVENT_SEND_FEEDBACK_RESULT = 343,
+    SETTING_EVENT_CHECK_APP_VERSION = 344, // named here; check for a newer application version
     SETTING_EVENT_RESTORE_BACKUP = 345,
     SETTING_EVENT_GA_BACKUP = 346,
     SETTING_EVENT_EXPORT_HOTKEY_PROFILE = 347,
@@ -138,6 +143,7 @@ enum Id : int {
     RESULT_IMPORT_DSP_PROFILE = 354,
     SETTING_EVENT_CLOSE_WINDOW_TYPE = 355,
     SETTING_EVENT_OPEN_STARTUP_APPS = 356,
+    SETTING_EVENT_GUIDE_WATCHED = 357,     // named here; the setup guide's watched flags
     SETTING_EVENT_RESET_NOTIFICATIONS = 358,
     EVENT_MEMBER_LOGIN_SUCCESS = 370,
     EVENT_MEMBER_LOGIN_FAIL = 371,

@@ -64,6 +64,7 @@ QString UiPopupFactory::toString(Kind kind)
     case StoreInvalid: return QStringLiteral("store invalid dialog");
     case DriverActivationGuide: return QStringLiteral("driver-activation guide");
     case PrivacyDialog: return QStringLiteral("permission dialog");
+    case RestartMessage: return QStringLiteral("restart message");
     }
     return QStringLiteral("unknown window");
 }

@@ -27,6 +27,14 @@ UiRecordingPopups::~UiRecordingPopups() = default;
 
 void UiRecordingPopups::install(UiPopupFactory& factory)
 {
+    const auto recording = [this, &factory](UiPopupFactory::Kind kind) {
+        factory.setMaker(kind, [this, kind](const UiPopupFactory::Request& request) -> QDialog* {
+            auto* popup = new RecordingPopup(kind, request, answers.value(kind));
+            madeKinds << kind;
+            made << popup;
+            return popup;
+        });
+    };
     for (int k = UiPopupFactory::SettingsDialog; k <= UiPopupFactory::DriverActivationGuide; ++k) {
         const auto kind = static_cast<UiPopupFactory::Kind>(k);
         if (kind == UiPopupFactory::SettingsDialog) {
@@ -38,13 +46,9 @@ void UiRecordingPopups::install(UiPopupFactory& factory)
             });
             continue;
         }
-        factory.setMaker(kind, [this, kind](const UiPopupFactory::Request& request) -> QDialog* {
-            auto* popup = new RecordingPopup(kind, request, answers.value(kind));
-            madeKinds << kind;
-            made << popup;
-            return popup;
-        });
+        recording(kind);
     }
+    recording(UiPopupFactory::RestartMessage);
     factory.setStorePage([this] { return static_cast<QWidget*>(m_store.get()); });
 }
 

@@ -20,6 +20,7 @@ class RecordingPopup : public QDialog,
                        public IProfileImportWindow,
                        public IBusyPopup,
                        public IAccountHint,
+                       public ITutorialReview,
                        public IStoreConfirmDialog,
                        public IStoreNotExistDialog,
                        public IStoreInvalidDialog
@@ -106,6 +107,9 @@ public:
     void hideCancelButton() override { record("hideCancelButton"); }
 
     bool comfirm() override { return answer.confirm; }
+
+    void reviewAllGuide() override { record("reviewAllGuide"); }
+    void reviewSingleGuide(int index) override { record("reviewSingleGuide", index); }
 
     void setName(const QString& name) override { record("setName", name); }
     bool hintChecked() override { return answer.hintChecked; }
