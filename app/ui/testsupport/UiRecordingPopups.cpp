@@ -1,5 +1,7 @@
 #include "ui/testsupport/UiRecordingPopups.h"
 
+QStringList* RecordingPopup::trace = nullptr;
+
 RecordingPopup::RecordingPopup(UiPopupFactory::Kind kind, const UiPopupFactory::Request& request, const Answer& answer)
     : QDialog(request.parent), kind(kind), request(request), answer(answer)
 {}

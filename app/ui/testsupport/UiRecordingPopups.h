@@ -50,11 +50,16 @@ public:
     Answer answer;
     QStringList calls;
     int installState = -1;
+    // When set, every popup's calls also go here, as "<kind>.<call>", so they
+    // outlive a popup its caller deletes.
+    static QStringList* trace;
 
     template <typename... Args>
     void record(const char* name, const Args&... args)
     {
         calls << UiRecording::callText(name, args...);
+        if (trace)
+            *trace << QString::number(int(kind)) + QLatin1Char('.') + calls.last();
     }
     void raiseEvent(int id, const QVariant& data = QVariant()) { emit eventDidDispatch(this, id, data); }
 
