@@ -175,4 +175,10 @@ private:
     int m_initResult = 0;
 };
 
+// Runs one command of the control channel (see ZdSimControl.cpp) in this
+// process and returns its answer: "ok", "error <reason>", or for "log" the
+// transfer lines and "end". A program over the virtual bus plugs its own
+// controllers with it.
+ZDSIM_EXPORT QString controlCommand(const QString& line);
+
 } // namespace ZdSim

@@ -252,4 +252,9 @@ struct ControlChannel
 const ControlChannel g_controlChannel;
 
 } // namespace
+
+QString controlCommand(const QString& line)
+{
+    return handle(line.trimmed());
+}
 } // namespace ZdSim

@@ -52,6 +52,14 @@ private slots:
                                               << QByteArray("LAB_TIP_TEXT_EDIT_COLOR") << "Color";
         QTest::newRow("zh_TW picture hint") << "zh_TW" << QByteArray("IconStateWidget") << QByteArray("LAB_IMG_PX")
                                             << "Image Resolution 150 x 108 px\nSupport Formats PNG, JPG, GIF";
+        QTest::newRow("en_US drawer microphone") << "en_US" << QByteArray("WidgetDrawer")
+                                                 << QByteArray("LAB_MAIN_MENU_DSP") << "Mic Settings";
+        QTest::newRow("zh_CN drawer hot keys") << "zh_CN" << QByteArray("WidgetDrawer")
+                                               << QByteArray("LAB_SIDEBAR_TITLE_HK_WG") << "Hotkeys & Widgets";
+        QTest::newRow("ko_KR drawer import tip") << "ko_KR" << QByteArray("WidgetDrawer")
+                                                 << QByteArray("LAB_TIP_WS_INSTALL_TUTORIAL") << "Import Widget";
+        QTest::newRow("ja_JP loading") << "ja_JP" << QByteArray("WidgetLoading") << QByteArray("LAB_DEVICE_LOADING")
+                                       << QString::fromUtf8("Loading\u2026");
         QTest::newRow("ko_KR tile preset") << "ko_KR" << QByteArray("DialogIconBuilder")
                                            << QByteArray("LAB_SET_BG_PIC_TILE") << "Tile";
     }

@@ -815,6 +815,52 @@ Support Formats PNG, JPG, GIF</translation>
         </message>
     </context>
     <context>
+        <name>WidgetDrawer</name>
+        <message>
+            <source>LAB_MAIN_MENU_AUDIO_MIXER</source>
+            <translation>Audio Mixer</translation>
+        </message>
+        <message>
+            <source>LAB_MAIN_MENU_DSP</source>
+            <translation>Mic Settings</translation>
+        </message>
+        <message>
+            <source>LAB_MAIN_MENU_SETTINGS</source>
+            <translation>Settings</translation>
+        </message>
+        <message>
+            <source>LAB_MAIN_MENU_VOLUME_PREFER</source>
+            <translation>Windows Audio Routing Settings</translation>
+        </message>
+        <message>
+            <source>LAB_MAIN_MENU_WIDGET_IMPORT</source>
+            <translation>Widget Import</translation>
+        </message>
+        <message>
+            <source>LAB_MAIN_MENU_WIDGET_STORE</source>
+            <translation>Widget Store</translation>
+        </message>
+        <message>
+            <source>LAB_SET_TITLE_SETING</source>
+            <translation>Settings</translation>
+        </message>
+        <message>
+            <source>LAB_SIDEBAR_TITLE_HK_WG</source>
+            <translation>Hotkeys &amp; Widgets</translation>
+        </message>
+        <message>
+            <source>LAB_TIP_WS_INSTALL_TUTORIAL</source>
+            <translation>Import Widget</translation>
+        </message>
+    </context>
+    <context>
+        <name>WidgetLoading</name>
+        <message>
+            <source>LAB_DEVICE_LOADING</source>
+            <translation>Loading…</translation>
+        </message>
+    </context>
+    <context>
         <name>WidgetTrayIcon</name>
         <message>
             <source>LAB_QUIT_ORVANE_VANTOR</source>

@@ -21,6 +21,8 @@ public:
     // Creates the visible tray icon with its tool tip and quit menu; does
     // nothing once the icon exists.
     void init();
+    // The icon's context menu; null before init().
+    QMenu* menu() const { return m_menu; }
 
 signals:
     void eventDidDispatch(QObject* sender, int eventId, const QVariant& data);

@@ -91,6 +91,23 @@ private slots:
         QVERIFY(!first);
     }
 
+    // The registered ids in ascending order, whatever the order of
+    // registration; an empty maker takes its id back.
+    void registeredPageIds()
+    {
+        MainWindow window;
+        QVERIFY(window.registeredPageIds().isEmpty());
+        window.registerPage(MainWindow::PAGE_LOADING_DEVICE, [](QWidget* c) { return new RecordingLoadingPage(c); });
+        window.registerPage(MainWindow::PAGE_DRAWER, [](QWidget* c) { return new RecordingDrawer(c); });
+        QCOMPARE(window.registeredPageIds(), (QList<int>{200, 207}));
+        window.registerPage(MainWindow::PAGE_LOADING_DEVICE, MainWindow::PageMaker());
+        QCOMPARE(window.registeredPageIds(), QList<int>{200});
+
+        MainWindow all;
+        UiRecording::registerAll(all);
+        QCOMPARE(all.registeredPageIds(), (QList<int>{200, 202, 203, 204, 205, 207, 213, 214, 215}));
+    }
+
     // The drawer is made once, runs initUi on every request and follows the
     // scroll bar through one connection.
     void drawer()

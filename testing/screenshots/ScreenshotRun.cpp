@@ -1,0 +1,277 @@
+#include "ScreenshotRun.h"
+
+#include "hub/MainController.h"
+#include "base/DeviceInfo.h"
+#include "base/DeviceInfoStatic.h"
+#include "device/DeviceController.h"
+#include "records/AppEventIds.h"
+#include "ui/MainWindow.h"
+#include "ui/UiController.h"
+
+#include "ZdSim.h"
+
+#include <QtCore/QDir>
+#include <QtCore/QTimer>
+#include <QtGui/QPixmap>
+#include <QtWidgets/QAbstractButton>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QComboBox>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QMenu>
+
+#include <cstdio>
+
+namespace {
+
+using Model = UiStateCatalogue::Model;
+
+const QString kKeyPrefix = QStringLiteral("LAB_");
+
+bool isKey(const QString& text)
+{
+    return text.trimmed().startsWith(kKeyPrefix);
+}
+
+QString where(const QWidget* widget)
+{
+    QString text = QString::fromLatin1(widget->metaObject()->className());
+    if (!widget->objectName().isEmpty())
+        text += QLatin1Char(' ') + widget->objectName();
+    return text;
+}
+
+void say(const QString& line)
+{
+    std::fprintf(stdout, "%s\n", qPrintable(line));
+    std::fflush(stdout);
+}
+
+} // namespace
+
+const char* const ScreenshotRun::kZd77Firmware =
+    "main=24.1.11.13 mcu=24.3.8.10 xmos=22.5.12.16 project=1.5.10.54 touch=165 vendor=0x57";
+const char* const ScreenshotRun::kZd44Firmware = "main=22.1.21.17 mcu=22.2.15.17 project=0.0.1.7 touch=165 vendor=0x57";
+
+QStringList untranslatedTexts(QWidget* root)
+{
+    QStringList found;
+    if (!root)
+        return found;
+    const auto note = [&](const QString& text, const QWidget* widget) {
+        if (isKey(text))
+            found.append(text.trimmed() + QStringLiteral(" (") + where(widget) + QLatin1Char(')'));
+    };
+    QList<QWidget*> widgets{root};
+    widgets += root->findChildren<QWidget*>();
+    for (QWidget* widget : std::as_const(widgets)) {
+        if (!widget->isVisible())
+            continue;
+        if (widget->isWindow())
+            note(widget->windowTitle(), widget);
+        if (auto* label = qobject_cast<QLabel*>(widget))
+            note(label->text(), widget);
+        else if (auto* button = qobject_cast<QAbstractButton*>(widget))
+            note(button->text(), widget);
+        else if (auto* combo = qobject_cast<QComboBox*>(widget)) {
+            for (int i = 0; i < combo->count(); ++i)
+                note(combo->itemText(i), widget);
+        } else if (auto* menu = qobject_cast<QMenu*>(widget)) {
+            for (const QAction* action : menu->actions()) {
+                if (action->isVisible())
+                    note(action->text(), widget);
+            }
+        }
+    }
+    return found;
+}
+
+ScreenshotRun::ScreenshotRun(const UiStateCatalogue& catalogue, Options options)
+    : m_catalogue(catalogue), m_options(std::move(options))
+{}
+
+QList<UiStateCatalogue::Entry> ScreenshotRun::selected() const
+{
+    QList<UiStateCatalogue::Entry> out;
+    for (const UiStateCatalogue::Entry& entry : m_catalogue.entries()) {
+        if (m_options.only.isEmpty() || m_options.only.contains(entry.key) || m_options.only.contains(entry.name()))
+            out.append(entry);
+    }
+    return out;
+}
+
+QStringList ScreenshotRun::unknownSelections() const
+{
+    QStringList unknown;
+    for (const QString& wanted : m_options.only) {
+        bool known = false;
+        for (const UiStateCatalogue::Entry& entry : m_catalogue.entries())
+            known = known || entry.key == wanted || entry.name() == wanted;
+        if (!known)
+            unknown.append(wanted);
+    }
+    return unknown;
+}
+
+void ScreenshotRun::start(MainController& app)
+{
+    m_started = true;
+    QTimer::singleShot(0, &app, [this, &app] { run(app); });
+}
+
+void ScreenshotRun::failure(const QString& message)
+{
+    m_failures.append(message);
+    std::fprintf(stderr, "FAIL %s\n", qPrintable(message));
+    std::fflush(stderr);
+}
+
+void ScreenshotRun::run(MainController& app)
+{
+    if (!QDir().mkpath(m_options.outDir))
+        failure(QStringLiteral("cannot make the folder %1").arg(m_options.outDir));
+    for (const QString& name : m_catalogue.duplicates())
+        failure(QStringLiteral("%1: the state is registered twice").arg(name));
+    checkCoverage(app);
+
+    renderModel(app, Model::None);
+    renderModel(app, Model::Zd77);
+    renderModel(app, Model::Zd44);
+
+    m_finished = true;
+    // The tray's Quit: the program closes its windows and the device and
+    // leaves the event loop.
+    app.eventReceived(&app, EVENT_QUIT_AP, QVariant(0));
+}
+
+void ScreenshotRun::checkCoverage(MainController& app)
+{
+    if (MainWindow* window = app.mainWindow()) {
+        for (int id : window->registeredPageIds()) {
+            if (!m_catalogue.hasPage(id))
+                failure(QStringLiteral("page-%1: the page id is registered but has no state").arg(id));
+        }
+    } else {
+        failure(QStringLiteral("the program made no main window"));
+    }
+    if (UiController* ui = app.uiController()) {
+        for (UiPopupFactory::Kind kind : UiStateCatalogue::allKinds()) {
+            const QString key = UiStateCatalogue::dialogKey(kind);
+            if (ui->popupFactory().hasMaker(kind) && !m_catalogue.hasKey(key))
+                failure(QStringLiteral("%1: the kind has a maker but no state").arg(key));
+        }
+    } else {
+        failure(QStringLiteral("the program made no UI facade"));
+    }
+}
+
+void ScreenshotRun::renderModel(MainController& app, Model model)
+{
+    QList<UiStateCatalogue::Entry> entries;
+    for (const UiStateCatalogue::Entry& entry : selected()) {
+        if (entry.model == model)
+            entries.append(entry);
+    }
+    if (entries.isEmpty())
+        return;
+    const QString serial = model == Model::Zd77 ? QStringLiteral("SHOTZD7700001") : QStringLiteral("SHOTZD4400001");
+    if (model != Model::None && !connect(app, model, serial)) {
+        for (const UiStateCatalogue::Entry& entry : std::as_const(entries))
+            failure(QStringLiteral("%1: not rendered, the %2 did not connect")
+                        .arg(entry.name(), UiStateCatalogue::modelName(model)));
+        disconnect(app, serial);
+        return;
+    }
+    for (const UiStateCatalogue::Entry& entry : std::as_const(entries))
+        render(app, entry);
+    if (model != Model::None)
+        disconnect(app, serial);
+}
+
+bool ScreenshotRun::connect(MainController& app, Model model, const QString& serial)
+{
+    const bool zd77 = model == Model::Zd77;
+    const QString answer =
+        ZdSim::controlCommand(QStringLiteral("plug %1 %2 %3")
+                                  .arg(zd77 ? QStringLiteral("zd77") : QStringLiteral("zd44"), serial,
+                                       QString::fromLatin1(zd77 ? kZd77Firmware : kZd44Firmware)));
+    if (answer != QLatin1String("ok")) {
+        failure(
+            QStringLiteral("%1: the virtual bus refused the plug: %2").arg(UiStateCatalogue::modelName(model), answer));
+        return false;
+    }
+    const int type = zd77 ? 1 : 2;
+    UiController* ui = app.uiController();
+    DeviceController* device = app.deviceController();
+    const bool connected = UiStateCatalogue::Context::waitFor(
+        [&] {
+            return device && device->isDeviceConnected() && ui && ui->deviceType() == type
+                   && app.getDeviceSN() == serial;
+        },
+        m_options.connectTimeoutMs);
+    if (!connected) {
+        failure(
+            QStringLiteral("%1: the controller did not connect within %2 ms (connected %3, model %4, serial \"%5\")")
+                .arg(UiStateCatalogue::modelName(model))
+                .arg(m_options.connectTimeoutMs)
+                .arg(device && device->isDeviceConnected())
+                .arg(ui ? ui->deviceType() : -1)
+                .arg(app.getDeviceSN()));
+        return false;
+    }
+    DeviceInfo info = app.deviceInfo();
+    const bool upgrade = zd77 ? DeviceInfoStatic::ZD77NeedUpgradeFW(&info) : DeviceInfoStatic::ZD44NeedUpgradeFW(&info);
+    if (upgrade) {
+        failure(QStringLiteral("%1: the controller's firmware is not the application's (it would be updated)")
+                    .arg(UiStateCatalogue::modelName(model)));
+        return false;
+    }
+    say(QStringLiteral("connected %1 %2").arg(UiStateCatalogue::modelName(model), serial));
+    return true;
+}
+
+void ScreenshotRun::disconnect(MainController& app, const QString& serial)
+{
+    if (ZdSim::controlCommand(QStringLiteral("unplug ") + serial) != QLatin1String("ok"))
+        return;
+    DeviceController* device = app.deviceController();
+    if (!UiStateCatalogue::Context::waitFor([&] { return !device || !device->isDeviceConnected(); },
+                                            m_options.connectTimeoutMs))
+        failure(
+            QStringLiteral("%1: the controller did not go within %2 ms").arg(serial).arg(m_options.connectTimeoutMs));
+}
+
+void ScreenshotRun::render(MainController& app, const UiStateCatalogue::Entry& entry)
+{
+    const QString name = entry.name();
+    UiStateCatalogue::Context ctx(app, app.mainWindow(), app.uiController());
+    QWidget* widget = entry.prepare ? entry.prepare(ctx) : nullptr;
+    if (!widget) {
+        failure(
+            QStringLiteral("%1: %2").arg(name, ctx.failure().isEmpty() ? QStringLiteral("no widget") : ctx.failure()));
+        ctx.finish();
+        return;
+    }
+    if (!widget->isVisible())
+        widget->show();
+    // Layouts, style sheets and pending paints settle.
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+
+    for (const QString& text : untranslatedTexts(widget))
+        failure(QStringLiteral("%1: shows the untranslated key %2").arg(name, text));
+
+    const QSize size = widget->size();
+    const QPixmap picture = widget->grab();
+    if (picture.isNull() || picture.width() <= 0 || picture.height() <= 0) {
+        failure(QStringLiteral("%1: the grab is empty (%2 x %3)").arg(name).arg(size.width()).arg(size.height()));
+    } else {
+        const QString file = QDir(m_options.outDir).filePath(name + QStringLiteral(".png"));
+        if (!picture.save(file, "PNG")) {
+            failure(QStringLiteral("%1: cannot write %2").arg(name, file));
+        } else {
+            m_written.append(file);
+            say(QStringLiteral("wrote %1 %2x%3").arg(file).arg(size.width()).arg(size.height()));
+        }
+    }
+    ctx.finish();
+}

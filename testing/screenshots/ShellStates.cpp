@@ -1,0 +1,171 @@
+// The window shell's states: the loading page as the facade shows it for
+// pages 207, 208, 209 and 211 (the last with its progress bar, which stays
+// once shown), the drawer of each model collapsed and expanded, the message
+// dialog with its two button layouts, the tray icon's menu and the
+// package-installed hint.
+
+#include "UiStateCatalogue.h"
+#include "UiStates.h"
+
+#include "hub/MainController.h"
+#include "ui/MainWindow.h"
+#include "ui/UiController.h"
+#include "ui/shell/DialogPackageInstalledHint.h"
+#include "ui/shell/OrvMessageDialog.h"
+#include "ui/shell/WidgetDrawer.h"
+#include "ui/shell/WidgetLoading.h"
+#include "ui/shell/WidgetTrayIcon.h"
+
+#include <QtCore/QCoreApplication>
+#include <QtTest/QTest>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QMenu>
+#include <QtWidgets/QPushButton>
+
+namespace {
+
+using Model = UiStateCatalogue::Model;
+using Context = UiStateCatalogue::Context;
+
+constexpr int kFirmwareProgress = 45;
+
+QString translated(const char* context, const char* key)
+{
+    return QCoreApplication::translate(context, key);
+}
+
+// The facade shows the loading page for `pageId` with its texts.
+QWidget* loadingPage(Context& ctx, int pageId, int progress = -1)
+{
+    ctx.ui()->showWidgetById(pageId);
+    auto* page = ctx.window()->findChild<WidgetLoading*>();
+    if (!page || !page->isVisible()) {
+        ctx.fail(QStringLiteral("the facade shows no loading page for %1").arg(pageId));
+        return nullptr;
+    }
+    if (progress >= 0)
+        ctx.ui()->updateFwProgress(progress);
+    return page;
+}
+
+// The drawer's area in the main window, expanded or collapsed by clicking the
+// drawer's buttons as a user does: the menu button expands, a page button
+// collapses.
+QWidget* drawerArea(Context& ctx, bool expanded)
+{
+    auto* drawer = ctx.window()->findChild<WidgetDrawer*>();
+    QWidget* area = drawer ? drawer->getParentWidget() : nullptr;
+    if (!area || !area->isVisible()) {
+        ctx.fail(QStringLiteral("the main window shows no drawer"));
+        return nullptr;
+    }
+    const int width = expanded ? WidgetDrawer::kExpandedWidth : WidgetDrawer::kCollapsedWidth;
+    if (area->width() != width) {
+        auto* button =
+            drawer->findChild<QPushButton*>(expanded ? QStringLiteral("btnMenu") : QStringLiteral("btnHotkey"));
+        if (!button) {
+            ctx.fail(QStringLiteral("the drawer has no menu button"));
+            return nullptr;
+        }
+        QTest::mouseClick(button, Qt::LeftButton, Qt::NoModifier, QPoint(20, button->height() / 2));
+        if (!Context::waitFor([&] { return area->width() == width; })) {
+            ctx.fail(QStringLiteral("the drawer did not reach %1 pixels (it is %2)").arg(width).arg(area->width()));
+            return nullptr;
+        }
+    }
+    return area;
+}
+
+QWidget* messageDialog(Context& ctx, OrvMessageDialog::ButtonLayout layout)
+{
+    OrvMessageDialog* dialog = nullptr;
+    if (layout == OrvMessageDialog::OkOnly) {
+        // The facade's notice after a feedback report went out.
+        dialog = new OrvMessageDialog(translated("UiController", "LAB_POPUP_TITLE_SEND_SUCCEED"),
+                                      QStringLiteral(":/images/img_warning_success.svg"),
+                                      translated("UiController", "LAB_POPUP_SEND_SUCCEED_IFO1"),
+                                      translated("UiController", "LAB_POPUP_SEND_SUCCEED_IFO2"), layout);
+    } else {
+        // The backup page's question before a restore.
+        dialog = new OrvMessageDialog(translated("WidgetKxSettings", "LAB_POPUP_TITLE_RESTORE_BACKUP"),
+                                      QStringLiteral(":/images/img_warning_resume.svg"),
+                                      translated("WidgetKxSettings", "LAB_RESTORE_BACKUP_ASK"),
+                                      translated("WidgetKxSettings", "LAB_RESTORE_BACKUP_WARN"), layout);
+    }
+    ctx.adopt(dialog);
+    dialog->show();
+    return dialog;
+}
+
+QWidget* trayMenu(Context& ctx)
+{
+    WidgetTrayIcon* tray = ctx.app().trayIcon();
+    QMenu* menu = tray ? tray->menu() : nullptr;
+    if (!menu) {
+        ctx.fail(QStringLiteral("the program has no tray menu"));
+        return nullptr;
+    }
+    menu->popup(QPoint(0, 0));
+    ctx.atEnd([menu] { menu->hide(); });
+    if (!Context::waitFor([menu] { return menu->isVisible(); })) {
+        ctx.fail(QStringLiteral("the tray menu did not open"));
+        return nullptr;
+    }
+    return menu;
+}
+
+QWidget* installedHint(Context& ctx)
+{
+    ctx.ui()->showPackageInstalledHint();
+    DialogPackageInstalledHint* hint = nullptr;
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+        if (auto* found = qobject_cast<DialogPackageInstalledHint*>(window); found && found->isVisible())
+            hint = found;
+    }
+    if (!hint) {
+        ctx.fail(QStringLiteral("the facade shows no installed hint"));
+        return nullptr;
+    }
+    // Closed with its OK button, as the user closes it.
+    ctx.atEnd([hint] {
+        if (auto* ok = hint->findChild<QPushButton*>(QStringLiteral("btnOK")))
+            QTest::mouseClick(ok, Qt::LeftButton);
+    });
+    return hint;
+}
+
+} // namespace
+
+void registerShellStates(UiStateCatalogue& catalogue)
+{
+    const QString loading = UiStateCatalogue::pageKey(MainWindow::PAGE_LOADING_DEVICE, QStringLiteral("loading"));
+    catalogue.add(loading, QStringLiteral("207-device"), Model::None,
+                  [](Context& ctx) { return loadingPage(ctx, MainWindow::PAGE_LOADING_DEVICE); });
+    catalogue.add(loading, QStringLiteral("208-data"), Model::None,
+                  [](Context& ctx) { return loadingPage(ctx, MainWindow::PAGE_LOADING_DATA); });
+    catalogue.add(loading, QStringLiteral("209-login"), Model::None,
+                  [](Context& ctx) { return loadingPage(ctx, MainWindow::PAGE_LOADING_LOGIN); });
+    catalogue.add(loading, QStringLiteral("211-firmware-progress"), Model::None,
+                  [](Context& ctx) { return loadingPage(ctx, MainWindow::PAGE_FIRMWARE_UPDATING, kFirmwareProgress); });
+
+    const QString message = UiStateCatalogue::widgetKey(QStringLiteral("OrvMessageDialog"));
+    catalogue.add(message, QStringLiteral("ok-only"), Model::None,
+                  [](Context& ctx) { return messageDialog(ctx, OrvMessageDialog::OkOnly); });
+    catalogue.add(message, QStringLiteral("ok-cancel"), Model::None,
+                  [](Context& ctx) { return messageDialog(ctx, OrvMessageDialog::OkCancel); });
+
+    catalogue.add(UiStateCatalogue::widgetKey(QStringLiteral("WidgetTrayIcon")), QStringLiteral("menu"), Model::None,
+                  trayMenu);
+    catalogue.add(UiStateCatalogue::widgetKey(QStringLiteral("DialogPackageInstalledHint")), QStringLiteral("shown"),
+                  Model::None, installedHint);
+
+    const QString drawer = UiStateCatalogue::pageKey(MainWindow::PAGE_DRAWER, QStringLiteral("drawer"));
+    catalogue.add(drawer, QStringLiteral("zd77-collapsed"), Model::Zd77,
+                  [](Context& ctx) { return drawerArea(ctx, false); });
+    catalogue.add(drawer, QStringLiteral("zd77-expanded"), Model::Zd77,
+                  [](Context& ctx) { return drawerArea(ctx, true); });
+    catalogue.add(drawer, QStringLiteral("zd44-collapsed"), Model::Zd44,
+                  [](Context& ctx) { return drawerArea(ctx, false); });
+    catalogue.add(drawer, QStringLiteral("zd44-expanded"), Model::Zd44,
+                  [](Context& ctx) { return drawerArea(ctx, true); });
+}

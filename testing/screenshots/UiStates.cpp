@@ -1,0 +1,8 @@
+#include "UiStates.h"
+
+#include "UiStateCatalogue.h"
+
+void registerUiStates(UiStateCatalogue& catalogue)
+{
+    registerShellStates(catalogue);
+}

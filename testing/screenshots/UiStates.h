@@ -1,0 +1,12 @@
+#pragma once
+// The states of every area, registered by registerUiStates(). Each area keeps
+// its own in testing/screenshots/<Area>States.cpp (see UiStateCatalogue.h).
+
+class UiStateCatalogue;
+
+// Every area's states, in the order the program renders them.
+void registerUiStates(UiStateCatalogue& catalogue);
+
+// The window shell: drawer, loading page, message dialog, tray menu and the
+// package-installed hint.
+void registerShellStates(UiStateCatalogue& catalogue);

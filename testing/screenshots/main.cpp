@@ -1,0 +1,162 @@
+// orv_screenshots: renders every state of the screenshot catalogue from the
+// real program, started in-process over the virtual controller.
+//
+//   orv_screenshots [--out <dir>] [--only <key>]... [--list] [--connect-timeout <ms>]
+//
+// --list prints "<key>--<state> <model>" per state and starts nothing.
+// --only renders the states of that key (or that one "<key>--<state>"); it may
+// be given several times. The pictures go to <dir>/<key>--<state>.png
+// (default: "screenshots" in the current folder). The status is 0 when every
+// selected state was written and every check passed, 1 otherwise, 2 for bad
+// arguments.
+//
+// --test-faults (for the program's own test) adds a page id without a state,
+// a dialog maker that gives no window and a label that shows "LAB_X".
+
+#include "ScreenshotRun.h"
+#include "UiStateCatalogue.h"
+#include "UiStates.h"
+
+#include "hub/AppEntry.h"
+#include "hub/MainController.h"
+#include "ui/MainWindow.h"
+#include "ui/UiController.h"
+
+#include "OrvClock.h"
+
+#include <QtWidgets/QLabel>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+
+// Time in the program runs at this scale unless ZDSIM_TIME_SCALE says
+// otherwise: the quit's pause and the start-up's waits shrink with it.
+constexpr double kTimeScale = 0.1;
+
+int usage(const char* message)
+{
+    std::fprintf(stderr, "orv_screenshots: %s\n", message);
+    std::fprintf(stderr, "usage: orv_screenshots [--out <dir>] [--only <key>]... [--list] [--connect-timeout <ms>]\n");
+    return 2;
+}
+
+// The run of this process, for the exit check below.
+ScreenshotRun* g_run = nullptr;
+
+// The program may end the process itself (a refused permission): that is a
+// failure of the screenshot run, never a success.
+void exitCheck()
+{
+    if (g_run && !g_run->finished()) {
+        std::fprintf(stderr, "FAIL the program ended the process before every state was rendered\n");
+        std::fflush(stderr);
+        std::_Exit(1);
+    }
+}
+
+void addFaultStates(UiStateCatalogue& catalogue)
+{
+    using Context = UiStateCatalogue::Context;
+    catalogue.add(UiStateCatalogue::dialogKey(UiPopupFactory::MultiDeviceMessage), QStringLiteral("null-maker"),
+                  UiStateCatalogue::Model::None,
+                  [](Context& ctx) { return ctx.makeDialog(UiPopupFactory::MultiDeviceMessage); });
+    catalogue.add(UiStateCatalogue::widgetKey(QStringLiteral("QLabel")), QStringLiteral("lab-x"),
+                  UiStateCatalogue::Model::None, [](Context& ctx) {
+                      auto* label = new QLabel(QStringLiteral("LAB_X"));
+                      ctx.adopt(label);
+                      label->resize(200, 40);
+                      label->show();
+                      return label;
+                  });
+}
+
+void injectFaults(MainController& app)
+{
+    if (MainWindow* window = app.mainWindow())
+        window->registerPage(MainWindow::PAGE_FIRMWARE_INFO, [](QWidget*) -> QWidget* { return nullptr; });
+    if (UiController* ui = app.uiController())
+        ui->popupFactory().setMaker(UiPopupFactory::MultiDeviceMessage,
+                                    [](const UiPopupFactory::Request&) -> QDialog* { return nullptr; });
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    ScreenshotRun::Options options;
+    options.outDir = QStringLiteral("screenshots");
+    bool list = false;
+    bool faults = false;
+    for (int i = 1; i < argc; ++i) {
+        const char* arg = argv[i];
+        const bool hasValue = i + 1 < argc;
+        if (std::strcmp(arg, "--list") == 0) {
+            list = true;
+        } else if (std::strcmp(arg, "--test-faults") == 0) {
+            faults = true;
+        } else if (std::strcmp(arg, "--out") == 0 && hasValue) {
+            options.outDir = QString::fromLocal8Bit(argv[++i]);
+        } else if (std::strcmp(arg, "--only") == 0 && hasValue) {
+            options.only.append(QString::fromLocal8Bit(argv[++i]));
+        } else if (std::strcmp(arg, "--connect-timeout") == 0 && hasValue) {
+            options.connectTimeoutMs = std::atoi(argv[++i]);
+            if (options.connectTimeoutMs <= 0)
+                return usage("--connect-timeout takes a positive number of milliseconds");
+        } else {
+            return usage("unknown or incomplete argument");
+        }
+    }
+
+    UiStateCatalogue catalogue;
+    registerUiStates(catalogue);
+    if (faults)
+        addFaultStates(catalogue);
+
+    if (list) {
+        for (const UiStateCatalogue::Entry& entry : catalogue.entries())
+            std::printf("%s %s\n", qPrintable(entry.name()), qPrintable(UiStateCatalogue::modelName(entry.model)));
+        return 0;
+    }
+
+    ScreenshotRun run(catalogue, options);
+    const QStringList unknown = run.unknownSelections();
+    if (!unknown.isEmpty()) {
+        for (const QString& key : unknown)
+            std::fprintf(stderr, "FAIL %s: no such key or state\n", qPrintable(key));
+        return 1;
+    }
+
+    if (!qEnvironmentVariableIsSet("ZDSIM_TIME_SCALE"))
+        OrvClock::setScale(kTimeScale);
+
+    g_run = &run;
+    std::atexit(exitCheck);
+
+    // The program sees its own name only: no argument of ours is taken for a
+    // link or the login start.
+    char* programArgs[] = {argv[0], nullptr};
+    int programArgc = 1;
+    AppEntry::Hooks hooks;
+    hooks.beforeLoop = [&](MainController& app) {
+        if (faults)
+            injectFaults(app);
+        run.start(app);
+    };
+    const int status = AppEntry::run(programArgc, programArgs, hooks);
+    g_run = nullptr;
+
+    QStringList failures = run.failures();
+    if (!run.started())
+        failures.append(QStringLiteral("the program ended before its event loop (another instance running?)"));
+    else if (!run.finished())
+        failures.append(QStringLiteral("the program ended before every state was rendered"));
+    if (!run.started() || !run.finished())
+        std::fprintf(stderr, "FAIL %s\n", qPrintable(failures.last()));
+    std::printf("%lld pictures written, %lld failures\n", qlonglong(run.written().size()), qlonglong(failures.size()));
+    if (!failures.isEmpty())
+        return 1;
+    return status;
+}

@@ -1,0 +1,174 @@
+// orv_screenshots started as scripts/screenshots.sh starts it: offscreen, with
+// a private home, temporary folder and D-Bus session. One full run writes a
+// picture of each listed state at its widget's size; a run with the test
+// faults names each fault and ends non-zero.
+
+#include <QtCore/QDir>
+#include <QtCore/QFile>
+#include <QtCore/QProcess>
+#include <QtCore/QRegularExpression>
+#include <QtCore/QStandardPaths>
+#include <QtCore/QTemporaryDir>
+#include <QtGui/QImage>
+#include <QtTest/QTest>
+
+class TestScreenshots : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+
+    void everyListedStateHasItsPicture();
+    void faultsAreNamedAndFail();
+    void unknownKeyFails();
+
+private:
+    struct Result
+    {
+        int exitCode = -1;
+        QString out;
+        QString err;
+    };
+    Result runProgram(const QStringList& arguments, int timeoutMs = 180000);
+    QString home() const { return m_root.path() + QStringLiteral("/home"); }
+
+    QTemporaryDir m_root;
+    QProcess m_bus;
+    QString m_busAddress;
+};
+
+void TestScreenshots::initTestCase()
+{
+    QVERIFY(m_root.isValid());
+    QVERIFY(QDir().mkpath(home() + QStringLiteral("/tmp")));
+    QVERIFY(QDir().mkpath(m_root.path() + QStringLiteral("/run")));
+    QFile::setPermissions(m_root.path() + QStringLiteral("/run"),
+                          QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    const QString daemon = QStandardPaths::findExecutable(QStringLiteral("dbus-daemon"));
+    if (daemon.isEmpty())
+        QSKIP("dbus-daemon is not installed");
+    m_bus.start(daemon, {QStringLiteral("--session"), QStringLiteral("--nofork"), QStringLiteral("--print-address"),
+                         QStringLiteral("--address=unix:path=") + m_root.path() + QStringLiteral("/bus")});
+    QVERIFY(m_bus.waitForStarted(5000));
+    QTRY_VERIFY_WITH_TIMEOUT(m_bus.canReadLine(), 5000);
+    m_busAddress = QString::fromUtf8(m_bus.readLine()).trimmed();
+    QVERIFY(!m_busAddress.isEmpty());
+}
+
+void TestScreenshots::cleanupTestCase()
+{
+    if (m_bus.state() != QProcess::NotRunning) {
+        m_bus.terminate();
+        if (!m_bus.waitForFinished(5000))
+            m_bus.kill();
+    }
+}
+
+TestScreenshots::Result TestScreenshots::runProgram(const QStringList& arguments, int timeoutMs)
+{
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("HOME"), home());
+    env.insert(QStringLiteral("TMPDIR"), home() + QStringLiteral("/tmp"));
+    env.insert(QStringLiteral("XDG_CONFIG_HOME"), home() + QStringLiteral("/.config"));
+    env.insert(QStringLiteral("XDG_DATA_HOME"), home() + QStringLiteral("/.local/share"));
+    env.insert(QStringLiteral("XDG_CACHE_HOME"), home() + QStringLiteral("/.cache"));
+    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), m_root.path() + QStringLiteral("/run"));
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    env.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), m_busAddress);
+    env.remove(QStringLiteral("ZDSIM_CONTROL"));
+    env.remove(QStringLiteral("QT_LOGGING_RULES"));
+    QProcess program;
+    program.setProcessEnvironment(env);
+    program.start(QStringLiteral(ORV_SCREENSHOTS_EXECUTABLE), arguments);
+    Result result;
+    if (!program.waitForStarted(10000) || !program.waitForFinished(timeoutMs)) {
+        program.kill();
+        program.waitForFinished(5000);
+        result.err = QStringLiteral("did not finish");
+        return result;
+    }
+    result.out = QString::fromLocal8Bit(program.readAllStandardOutput());
+    result.err = QString::fromLocal8Bit(program.readAllStandardError());
+    result.exitCode = program.exitStatus() == QProcess::NormalExit ? program.exitCode() : -1;
+    return result;
+}
+
+void TestScreenshots::everyListedStateHasItsPicture()
+{
+    const Result listed = runProgram({QStringLiteral("--list")});
+    QCOMPARE(listed.exitCode, 0);
+    QStringList names;
+    for (const QString& line : listed.out.split(QLatin1Char('\n'), Qt::SkipEmptyParts))
+        names.append(line.section(QLatin1Char(' '), 0, 0));
+    QVERIFY(!names.isEmpty());
+    QVERIFY(names.contains(QStringLiteral("page-200-drawer--zd77-expanded")));
+    QVERIFY(names.contains(QStringLiteral("page-200-drawer--zd44-collapsed")));
+
+    const QString out = m_root.path() + QStringLiteral("/pictures");
+    const Result run = runProgram({QStringLiteral("--out"), out});
+    QVERIFY2(run.exitCode == 0, qPrintable(run.err));
+
+    // "wrote <file> <width>x<height>": the widget's size when it was grabbed.
+    const QRegularExpression wrote(QStringLiteral("^wrote (.+) (\\d+)x(\\d+)$"), QRegularExpression::MultilineOption);
+    QHash<QString, QSize> sizes;
+    for (auto it = wrote.globalMatch(run.out); it.hasNext();) {
+        const QRegularExpressionMatch m = it.next();
+        sizes.insert(QFileInfo(m.captured(1)).completeBaseName(), QSize(m.captured(2).toInt(), m.captured(3).toInt()));
+    }
+    for (const QString& name : std::as_const(names)) {
+        const QImage picture(out + QLatin1Char('/') + name + QStringLiteral(".png"));
+        QVERIFY2(!picture.isNull(), qPrintable(name));
+        QVERIFY2(sizes.contains(name), qPrintable(name));
+        QCOMPARE(picture.size(), sizes.value(name));
+    }
+    QCOMPARE(QDir(out).entryList({QStringLiteral("*.png")}, QDir::Files).size(), names.size());
+
+    // The shell's windows at their fixed sizes; the drawer as wide as its
+    // state.
+    const QList<QPair<QString, QSize>> fixed = {
+        {QStringLiteral("page-207-loading--207-device"), QSize(1124, 911)},
+        {QStringLiteral("page-207-loading--211-firmware-progress"), QSize(1124, 911)},
+        {QStringLiteral("widget-OrvMessageDialog--ok-only"), QSize(526, 268)},
+        {QStringLiteral("widget-OrvMessageDialog--ok-cancel"), QSize(526, 268)},
+        {QStringLiteral("widget-DialogPackageInstalledHint--shown"), QSize(526, 450)},
+    };
+    for (const auto& [name, size] : fixed)
+        QCOMPARE(sizes.value(name), size);
+    QCOMPARE(sizes.value(QStringLiteral("page-200-drawer--zd77-collapsed")).width(), 44);
+    QCOMPARE(sizes.value(QStringLiteral("page-200-drawer--zd77-expanded")).width(), 320);
+    QCOMPARE(sizes.value(QStringLiteral("page-200-drawer--zd44-collapsed")).width(), 44);
+    QCOMPARE(sizes.value(QStringLiteral("page-200-drawer--zd44-expanded")).width(), 320);
+}
+
+void TestScreenshots::faultsAreNamedAndFail()
+{
+    const QString out = m_root.path() + QStringLiteral("/faults");
+    const Result run = runProgram({QStringLiteral("--test-faults"), QStringLiteral("--out"), out,
+                                   QStringLiteral("--only"), QStringLiteral("dialog-MultiDeviceMessage"),
+                                   QStringLiteral("--only"), QStringLiteral("widget-QLabel"), QStringLiteral("--only"),
+                                   QStringLiteral("widget-OrvMessageDialog--ok-only")});
+    QCOMPARE(run.exitCode, 1);
+    QVERIFY2(run.err.contains(QStringLiteral("FAIL page-213: the page id is registered but has no state")),
+             qPrintable(run.err));
+    QVERIFY2(run.err.contains(QStringLiteral(
+                 "FAIL dialog-MultiDeviceMessage--null-maker: the maker of MultiDeviceMessage gave no window")),
+             qPrintable(run.err));
+    QVERIFY2(run.err.contains(QStringLiteral("FAIL widget-QLabel--lab-x: shows the untranslated key LAB_X (QLabel)")),
+             qPrintable(run.err));
+    // The other states' pictures are still written, the failing label's too.
+    QVERIFY(QFileInfo::exists(out + QStringLiteral("/widget-OrvMessageDialog--ok-only.png")));
+    QVERIFY(QFileInfo::exists(out + QStringLiteral("/widget-QLabel--lab-x.png")));
+    QVERIFY(!QFileInfo::exists(out + QStringLiteral("/dialog-MultiDeviceMessage--null-maker.png")));
+}
+
+void TestScreenshots::unknownKeyFails()
+{
+    const Result run = runProgram({QStringLiteral("--only"), QStringLiteral("page-999-none")}, 20000);
+    QCOMPARE(run.exitCode, 1);
+    QVERIFY(run.err.contains(QStringLiteral("page-999-none")));
+}
+
+QTEST_MAIN(TestScreenshots)
+#include "tst_screenshots.moc"
