@@ -5,4 +5,5 @@
 void registerUiStates(UiStateCatalogue& catalogue)
 {
     registerShellStates(catalogue);
+    registerSettingsStates(catalogue);
 }

@@ -10,3 +10,7 @@ void registerUiStates(UiStateCatalogue& catalogue);
 // The window shell: drawer, loading page, message dialog, tray menu and the
 // package-installed hint.
 void registerShellStates(UiStateCatalogue& catalogue);
+
+// The settings dialog on each page of both models, its update badge and the
+// setup guide.
+void registerSettingsStates(UiStateCatalogue& catalogue);

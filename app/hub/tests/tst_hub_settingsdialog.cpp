@@ -81,7 +81,7 @@ private:
     {
         return m_dialog->findChild<T*>(QLatin1String(name));
     }
-    void answerModal(const char* name);
+    void answerModal(const char* name) { UiRecording::answerNextModal(this, name); }
 
     MainController& m_app;
     RecordingAnalytics m_analytics;
@@ -112,21 +112,6 @@ void TestHubSettingsDialog::initTestCase()
     m_dialog = programDialog();
     QVERIFY(m_dialog);
     QCOMPARE(m_popups.count(UiPopupFactory::SettingsDialog), 0);
-}
-
-void TestHubSettingsDialog::answerModal(const char* name)
-{
-    auto* timer = new QTimer(this);
-    timer->setInterval(5);
-    connect(timer, &QTimer::timeout, this, [timer, name] {
-        QWidget* modal = QApplication::activeModalWidget();
-        if (!modal)
-            return;
-        if (auto* button = modal->findChild<QPushButton*>(QLatin1String(name)))
-            QTest::mouseClick(button, Qt::LeftButton);
-        timer->deleteLater();
-    });
-    timer->start();
 }
 
 void TestHubSettingsDialog::drawerOpensTheProgramsDialog()

@@ -1,5 +1,10 @@
 #include "ui/testsupport/UiRecordingPopups.h"
 
+#include <QtCore/QTimer>
+#include <QtTest/QTest>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QPushButton>
+
 QStringList* RecordingPopup::trace = nullptr;
 
 RecordingPopup::RecordingPopup(UiPopupFactory::Kind kind, const UiPopupFactory::Request& request, const Answer& answer)
@@ -61,4 +66,19 @@ RecordingPopup* UiRecordingPopups::last(UiPopupFactory::Kind kind) const
             return made.at(i);
     }
     return nullptr;
+}
+
+void UiRecording::answerNextModal(QObject* owner, const char* name)
+{
+    auto* timer = new QTimer(owner);
+    timer->setInterval(5);
+    QObject::connect(timer, &QTimer::timeout, owner, [timer, name] {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (!modal)
+            return;
+        if (auto* button = modal->findChild<QPushButton*>(QLatin1String(name)))
+            QTest::mouseClick(button, Qt::LeftButton);
+        timer->deleteLater();
+    });
+    timer->start();
 }

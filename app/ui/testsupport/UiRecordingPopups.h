@@ -127,6 +127,12 @@ signals:
     void eventDidDispatch(QObject* sender, int eventId, const QVariant& data);
 };
 
+namespace UiRecording {
+// Answers the next modal window that shows (a real dialog run with exec())
+// with a click on its button `name`; the polling timer is a child of `owner`.
+void answerNextModal(QObject* owner, const char* name);
+} // namespace UiRecording
+
 class UiRecordingPopups
 {
 public:

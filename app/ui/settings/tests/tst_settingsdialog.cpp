@@ -153,8 +153,7 @@ private:
     WidgetVantorSettingGeneral* general() { return m_dialog->findChild<WidgetVantorSettingGeneral*>(); }
     QPushButton* side(const char* name) { return part<QPushButton>(m_dialog, name); }
     void clickSide(const char* name) { QTest::mouseClick(side(name), Qt::LeftButton); }
-    // Answers the next modal window with a click on its button `name`.
-    void answerModal(const char* name);
+    void answerModal(const char* name) { UiRecording::answerNextModal(this, name); }
     QList<int> ids() const;
     QJsonObject plist() const { return PlistPy::read(CommonSettingController::commonSettingsFilePath()); }
 
@@ -204,21 +203,6 @@ void TestSettingsDialog::cleanup()
     delete m_pages;
     delete m_popups;
     delete m_factory;
-}
-
-void TestSettingsDialog::answerModal(const char* name)
-{
-    auto* timer = new QTimer(this);
-    timer->setInterval(5);
-    connect(timer, &QTimer::timeout, this, [timer, name] {
-        QWidget* modal = QApplication::activeModalWidget();
-        if (!modal)
-            return;
-        if (auto* button = modal->findChild<QPushButton*>(QLatin1String(name)))
-            QTest::mouseClick(button, Qt::LeftButton);
-        timer->deleteLater();
-    });
-    timer->start();
 }
 
 QList<int> TestSettingsDialog::ids() const
