@@ -36,15 +36,36 @@ set(ORV_LIB_PCH_HEADERS
   <algorithm> <atomic> <cmath> <cstring> <functional> <memory>)
 # QtTest with all of QtCore, the Gui and Widgets parts QtTest pulls in, and the
 # Network classes of the loopback tests.
+# Only what most tests include: a header that a few tests need (the TCP
+# sockets, say) stays in those tests.
 set(ORV_TEST_PCH_HEADERS
   <QtTest/QtTest> <QtTest/QSignalSpy> <QtWidgets/QApplication>
-  <QtNetwork/QHostAddress> <QtNetwork/QTcpServer> <QtNetwork/QTcpSocket>
   <atomic> <chrono> <functional> <memory> <thread>)
+
+# Test code (the test programs, the tests' precompiled header and the
+# test-only libraries) is built for a quick compile rather than for speed or a
+# debugger: in RelWithDebInfo builds it takes -O1 without debug information
+# (-g0) after the build type's -O2 -g, which saves about a third of its compile
+# time. A failing check still names its file and line (the test macros carry
+# them), back traces still name the functions, and the product's frames keep
+# their lines. -O1 keeps __OPTIMIZE__ defined, so the shared precompiled headers
+# stay valid. ORV_TEST_CODE_FLAGS="" gives test code the build type's own flags
+# (to step through a test in a debugger). Benchmarks and the product keep the
+# build type's flags.
+set(ORV_TEST_CODE_FLAGS "-O1;-g0" CACHE STRING
+    "Compile flags added to test code in RelWithDebInfo builds (empty: the build type's own)")
+
+function(orv_test_code_flags target)
+  if(ORV_TEST_CODE_FLAGS AND CMAKE_BUILD_TYPE STREQUAL "RelWithDebInfo")
+    target_compile_options(${target} PRIVATE ${ORV_TEST_CODE_FLAGS})
+  endif()
+endfunction()
 
 # The Qt modules and warnings of every test executable (and of the test host).
 function(orv_test_flags target)
   target_link_libraries(${target} PRIVATE ${ORV_TEST_QT_MODULES})
   orv_warnings(${target})
+  orv_test_code_flags(${target})
 endfunction()
 
 # Declares the two hosts; called once from the top-level CMakeLists.txt after
@@ -283,6 +304,9 @@ function(orv_add_library name)
       target_link_libraries(${name} PRIVATE ${L_PRIVATE_DEPENDS})
     endif()
     orv_warnings(${name})
+    if(L_TEST_ONLY)
+      orv_test_code_flags(${name})
+    endif()
     if(NOT L_NO_PCH)
       target_precompile_headers(${name} REUSE_FROM ${ORV_LIB_PCH_HOST})
     endif()

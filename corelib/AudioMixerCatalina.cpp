@@ -21,7 +21,9 @@ const char* const kPlugInModel = "com.orvane.OrvAudioPlugIn";
 const char* const AudioMixerCatalina::kVirtualNames[6] = {"Creator Mix", "Audience Mix", "Chat Mic",
                                                           "System", "Game", "Chat"};
 
-AudioMixerCatalina::AudioMixerCatalina(QObject* parent) : AudioMixer(parent) {}
+AudioMixerCatalina::AudioMixerCatalina(QObject* parent, quint16 companionPort)
+    : AudioMixer(parent), m_driverControl(companionPort)
+{}
 
 AudioMixerCatalina::~AudioMixerCatalina()
 {

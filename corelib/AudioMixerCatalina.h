@@ -24,7 +24,8 @@ public:
     static constexpr int kReadyCheckIntervalMs = 100;
     static const char* const kVirtualNames[6];
 
-    explicit AudioMixerCatalina(QObject* parent = nullptr);
+    // `companionPort`: the companion plug-in's port on the loopback interface.
+    explicit AudioMixerCatalina(QObject* parent = nullptr, quint16 companionPort = VirtualDriverControl::kPort);
     ~AudioMixerCatalina() override;
 
     int create(quint16 vendorId, quint16 productId, const QString& serial, bool flag) override;

@@ -69,6 +69,32 @@ void KxCommandEngine::close()
     m_transferring = false;
     m_current = CommandData();
     m_commandDone.wakeAll();
+    wakeUpLocked();
+}
+
+void KxCommandEngine::setWakeUp(std::function<void()> wakeUp)
+{
+    QMutexLocker lock(&m_mutex);
+    m_wakeUp = std::move(wakeUp);
+}
+
+void KxCommandEngine::wakeUpLocked() const
+{
+    if (m_wakeUp)
+        m_wakeUp();
+}
+
+qint64 KxCommandEngine::msUntilDue() const
+{
+    QMutexLocker lock(&m_mutex);
+    const qint64 elapsed = monotonicMs() - m_stepTime;
+    switch (m_handlerState) {
+    case Idle: return m_queue.isEmpty() ? -1 : 0;
+    case WaitBeforeSend: return qMax<qint64>(0, m_current.preDelay - elapsed);
+    case WaitBeforeRead: return qMax<qint64>(0, m_current.readDelay - elapsed);
+    case WaitAfter: return qMax<qint64>(0, m_current.postDelay - elapsed);
+    default: return 0;
+    }
 }
 
 void KxCommandEngine::waitForCallers()
@@ -122,12 +148,14 @@ int KxCommandEngine::commandTransaction(unsigned char* data, qint64 length, bool
 
     if (noWait) {
         m_queue.append(command);
+        wakeUpLocked();
         return KxResult::Ok;
     }
 
     auto completion = std::make_shared<Completion>();
     command.completion = completion;
     m_queue.append(command);
+    wakeUpLocked();
 
     ++m_waiters;
     QDeadlineTimer deadline(kCommandWaitLimitMs);

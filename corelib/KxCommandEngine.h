@@ -10,6 +10,7 @@
 #include <QtCore/QMutex>
 #include <QtCore/QString>
 #include <QtCore/QWaitCondition>
+#include <functional>
 #include <memory>
 
 class UsbHidDriverHidapi;
@@ -74,6 +75,13 @@ public:
 
     // One step of the state machine (render thread).
     void commandHandler();
+    // How long until the next step has something to do: 0 at once, -1 when
+    // nothing is queued (only a new command makes work), else milliseconds.
+    qint64 msUntilDue() const;
+    // Called (under the engine's lock, so it must not call back into the
+    // engine) whenever a command is queued or the engine closes: wakes the
+    // thread that steps the engine. Empty: none.
+    void setWakeUp(std::function<void()> wakeUp);
 
     // Raw feature reports outside the queue.
     int setFeature(unsigned char* data, unsigned long length);
@@ -92,6 +100,7 @@ private:
     enum class Mode { Waiting, Running, Closed };
 
     int setCommand(CommandData& command);
+    void wakeUpLocked() const;
     int getCommand(CommandData& command);
     // Ends the in-flight command with its result and reply; m_mutex held.
     void finishLocked(int result, const FeatureData& reply);
@@ -106,6 +115,7 @@ private:
     mutable QWaitCondition m_commandDone;
     mutable QWaitCondition m_callersGone;
     mutable QList<CommandData> m_queue;
+    std::function<void()> m_wakeUp;
     mutable quint64 m_nextId = 1;
     mutable int m_waiters = 0;
     Mode m_mode = Mode::Waiting;

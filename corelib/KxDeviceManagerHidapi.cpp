@@ -27,14 +27,15 @@ constexpr qint64 kIdlePauseMs = 100;
 constexpr qint64 kAfterNoticeMs = 100;
 constexpr qint64 kEnumeratePauseMs = 20;
 constexpr int kEnumerateAttempts = 11;
-
-// The oldest queued device id, or a null string when none waits.
-QString takeNext(QMutex& lock, QList<QString>& queue)
-{
-    QMutexLocker l(&lock);
-    return queue.isEmpty() ? QString() : queue.takeFirst();
-}
 } // namespace
+
+QString KxDeviceManagerHidapi::takeNotice(bool arrived)
+{
+    QMutexLocker l(&m_noticeLock);
+    if (m_notices.isEmpty() || m_notices.first().arrived != arrived)
+        return QString();
+    return m_notices.takeFirst().deviceId;
+}
 
 KxDeviceManagerHidapi::KxDeviceManagerHidapi()
 {
@@ -188,14 +189,14 @@ void KxDeviceManagerHidapi::closeDevice(KxSdk::KxCore* core)
 
 void KxDeviceManagerHidapi::onDeviceArrived(QString deviceId)
 {
-    QMutexLocker l(&m_arrivalLock);
-    m_arrivals.append(deviceId);
+    QMutexLocker l(&m_noticeLock);
+    m_notices.append(Notice{true, deviceId});
 }
 
 void KxDeviceManagerHidapi::onDeviceLeft(QString deviceId)
 {
-    QMutexLocker l(&m_removalLock);
-    m_removals.append(deviceId);
+    QMutexLocker l(&m_noticeLock);
+    m_notices.append(Notice{false, deviceId});
 }
 
 void KxDeviceManagerHidapi::deviceArrivedCallback(void* self)
@@ -212,13 +213,16 @@ void KxDeviceManagerHidapi::deviceLeftCallback(void* self)
 
 void KxDeviceManagerHidapi::deviceArrivedHandler()
 {
-    const QString deviceId = takeNext(m_arrivalLock, m_arrivals);
+    // Taken under the handling lock, so that the other thread cannot take
+    // and report a later notice first.
+    m_handlingLock.lock();
+    const QString deviceId = takeNotice(true);
     if (deviceId.isNull()) {
+        m_handlingLock.unlock();
         OrvClock::sleepMs(kIdlePauseMs);
         return;
     }
 
-    m_handlingLock.lock();
     lock();
     QString name;
     int misses = 0;
@@ -244,13 +248,14 @@ void KxDeviceManagerHidapi::deviceArrivedHandler()
 
 void KxDeviceManagerHidapi::deviceLeftHandler()
 {
-    const QString deviceId = takeNext(m_removalLock, m_removals);
+    m_handlingLock.lock();
+    const QString deviceId = takeNotice(false);
     if (deviceId.isNull()) {
+        m_handlingLock.unlock();
         OrvClock::sleepMs(kIdlePauseMs);
         return;
     }
 
-    m_handlingLock.lock();
     const QString name = getDeviceNameById(deviceId);
     if (name.isEmpty()) {
         m_handlingLock.unlock();

@@ -1,6 +1,10 @@
 #pragma once
 // hidapi back end of the device manager: enumeration cache, opening by path,
-// and two hand-off threads that turn hot-plug notices into signals.
+// and two hand-off threads that turn hot-plug notices into signals. The
+// notices wait in one queue in the order they came and are handled in that
+// order: a removal is never reported after an arrival that came later (a
+// controller with two interfaces sends two of each, and a quick replug would
+// otherwise let a late removal end the new connection).
 
 #include "KxTypes.h"
 
@@ -60,11 +64,18 @@ private:
     DeviceHotplug* m_watcher = nullptr;
     QMap<QString, hid_device_info*> m_cache;
     QMutex m_handlingLock;
-    QMutex m_arrivalLock;
-    QList<QString> m_arrivals;
+    struct Notice
+    {
+        bool arrived = false;
+        QString deviceId;
+    };
+    // The head notice's device id when it is of the asked kind; else a null string.
+    QString takeNotice(bool arrived);
+
+    // Guards the notice queue.
+    QMutex m_noticeLock;
+    QList<Notice> m_notices;
     Thread* m_arrivalThread = nullptr;
-    QMutex m_removalLock;
-    QList<QString> m_removals;
     Thread* m_removalThread = nullptr;
     bool m_initialised = false;
     static QMutex m_managerMutex;

@@ -50,10 +50,14 @@ KxFrameSender::KxFrameSender(UsbHidDriverHidapi& hid, KxCommandEngine& engine, K
                              std::function<bool()> inputError)
     : m_hid(hid), m_engine(engine), m_ack(ack), m_inputError(std::move(inputError)), m_thread(new Thread)
 {
+    m_engine.setWakeUp([this] { wake(); });
 }
 
 KxFrameSender::~KxFrameSender()
 {
+    m_engine.setWakeUp({});
+    m_thread->stop();
+    wake();
     m_thread->stopAndJoin();
     delete m_thread;
 }
@@ -67,6 +71,30 @@ void KxFrameSender::start()
 void KxFrameSender::requestStop()
 {
     m_thread->stop();
+    wake();
+}
+
+void KxFrameSender::wake()
+{
+    QMutexLocker l(&m_mutex);
+    m_workPending = true;
+    m_work.wakeAll();
+}
+
+void KxFrameSender::waitForWork()
+{
+    // Asked before taking the frame lock: the engine calls wake() under its own.
+    const qint64 due = m_engine.msUntilDue();
+    if (due == 0) {
+        QThread::msleep(1);
+        return;
+    }
+    QMutexLocker l(&m_mutex);
+    if (!m_workPending && m_frameQueue.isEmpty() && !m_thread->isStopping()) {
+        const qint64 bound = due < 0 ? kIdleWaitMs : qMin(due, kIdleWaitMs);
+        m_work.wait(&m_mutex, QDeadlineTimer(bound));
+    }
+    m_workPending = false;
 }
 
 bool KxFrameSender::waitForStopped()
@@ -101,6 +129,7 @@ int KxFrameSender::pushFrame(const QByteArray& data, quint16 width, quint16 heig
         m_frameQueue.removeFirst();
     m_frameQueue.append(f);
     ++m_framesReceived;
+    m_work.wakeAll();
     return KxResult::Ok;
 }
 
@@ -232,7 +261,7 @@ void KxFrameSender::renderHandler()
             stepCommands = false;
         }
     } else {
-        QThread::msleep(1);
+        waitForWork();
     }
 
     const QDateTime now = QDateTime::currentDateTimeUtc();

@@ -3,7 +3,9 @@
 // each into 1024-byte output reports, writes them as one paced burst under the
 // process-wide enumeration lock, waits briefly for the panel's acknowledgement,
 // and steps the command engine between frames. The render thread is this
-// component's: it is the command engine's only executor.
+// component's: it is the command engine's only executor. With no frame to send
+// it sleeps until a frame or a command comes, or the command engine's next
+// stage is due, instead of polling.
 
 #include "KxCoreCommon.h"
 
@@ -54,6 +56,9 @@ public:
     static constexpr qint64 kMinBurstMs = 40;
     static constexpr qint64 kStatsPeriodMs = 10000;
     static constexpr int kTriesPerFrame = 4;
+    // The longest idle sleep of the render thread between two looks at its
+    // work (a bound: frames, commands and stopping wake it at once).
+    static constexpr qint64 kIdleWaitMs = 250;
 
     // `inputError` tells whether the input channel is in error (frames are then refused).
     KxFrameSender(UsbHidDriverHidapi& hid, KxCommandEngine& engine, KxFrameAck& ack,
@@ -84,6 +89,11 @@ signals:
 private:
     friend class KxCoreTestSeam;
     static void renderCallback(void* self);
+    // Wakes the render thread from its idle sleep.
+    void wake();
+    // With no frame: sleeps until there is work (see kIdleWaitMs); with a
+    // command stage due, the pause of one millisecond between two steps.
+    void waitForWork();
 
     UsbHidDriverHidapi& m_hid;
     KxCommandEngine& m_engine;
@@ -101,6 +111,9 @@ private:
     quint64 m_framesReceived = 0;
     quint64 m_framesRendered = 0;
     QDateTime m_statsStart;
+    // The render thread's idle sleep and its wake-up, guarded by m_mutex.
+    QWaitCondition m_work;
+    bool m_workPending = false;
 
     // Render thread only.
     Frame m_currentFrame;

@@ -48,18 +48,14 @@ int UsbHidDriverHidapi::read(unsigned char* buffer, unsigned long length)
 {
     if (length > 1024 || !buffer || !m_handle)
         return KxResult::Refused;
-    int n;
-    {
-        QMutexLocker lock(&m_transferLock);
-        n = hid_read(m_handle, m_transfer, 1024);
-        if (n > 0) {
-            const unsigned long copy = qMin<unsigned long>(static_cast<unsigned long>(n), length);
-            memcpy(buffer, m_transfer, copy);
-            return int(copy);
-        }
+    // Waits in the system for the next report, so that an idle reader does
+    // not poll; its own buffer, so that writes go on meanwhile. One reader.
+    const int n = hid_read_timeout(m_handle, m_readBuffer, sizeof(m_readBuffer), kReadWaitMs);
+    if (n > 0) {
+        const unsigned long copy = qMin<unsigned long>(static_cast<unsigned long>(n), length);
+        memcpy(buffer, m_readBuffer, copy);
+        return int(copy);
     }
-    if (n == 0)
-        QThread::msleep(10);
     return n;
 }
 

@@ -115,7 +115,7 @@ int VirtualDriverControl::transaction(const void* request, int length)
         }
     }
 
-    const sockaddr_in peer = loopback(kPort);
+    const sockaddr_in peer = loopback(m_port);
     if (::sendto(m_socket, request, size_t(length), 0, reinterpret_cast<const sockaddr*>(&peer), sizeof(peer))
         != length) {
         closeSocket();
@@ -150,7 +150,7 @@ int VirtualDriverControl::transaction(const void* request, int length)
         closeSocket();
         return KxResult::Refused;
     }
-    if (from.sin_family != AF_INET || from.sin_addr.s_addr != htonl(INADDR_LOOPBACK) || from.sin_port != htons(kPort))
+    if (from.sin_family != AF_INET || from.sin_addr.s_addr != htonl(INADDR_LOOPBACK) || from.sin_port != htons(m_port))
         return KxResult::Refused;
     if (n < 4)
         return KxResult::Refused; // a short reply is no answer

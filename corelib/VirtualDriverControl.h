@@ -28,7 +28,9 @@ public:
     // Stale datagrams dropped before a request; beyond this the socket is replaced.
     static constexpr int kDrainLimit = 64;
 
-    VirtualDriverControl() = default;
+    // `port`: the companion plug-in's port on the loopback interface (tests
+    // hand the port their own stand-in took).
+    explicit VirtualDriverControl(quint16 port = kPort) : m_port(port) {}
     ~VirtualDriverControl();
     VirtualDriverControl(const VirtualDriverControl&) = delete;
     VirtualDriverControl& operator=(const VirtualDriverControl&) = delete;
@@ -42,10 +44,12 @@ public:
     // The request as sent (little-endian op, texts cut to 255 bytes).
     static VirtualDriverRequest makeRequest(OP op, const QString& name, const QString& uid);
     int socketDescriptor() const { return m_socket; }
+    quint16 port() const { return m_port; }
 
 private:
     void closeSocket();
     int m_socket = -1;
+    quint16 m_port = kPort;
 };
 
 } // namespace KxSdk

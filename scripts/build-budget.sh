@@ -16,9 +16,10 @@
 # build and of every compile
 # and link job (measured per job by a compiler launcher, so other work on the
 # machine does not inflate them), the ten most expensive translation units, the
-# lines of C/C++ counted, the compile cost per 1,000 lines and the wall time of
-# the test suite. Wall times depend on what else runs on the machine; CPU
-# seconds are the steadier figure to compare.
+# lines of C/C++ counted, the compile cost per 1,000 lines (overall, and for
+# test and product code apart) and the wall time of the test suite. Wall times
+# depend on what else runs on the machine; CPU seconds are the steadier figure
+# to compare.
 set -euo pipefail
 HERE="$(cd "$(dirname "$0")/.." && pwd)"
 SRC="$(cd "${1:-$HERE}" && pwd)"
@@ -120,6 +121,19 @@ echo "Link CPU:                   $link_cpu s in $nlink jobs"
 echo "All build steps CPU:        $build_cpu s (compile, link, moc, rcc, archives, ninja)"
 echo "Lines of C/C++:             $lines ($test_lines of them in tests, testing/ and simulator/)"
 awk -v c="$compile_cpu" -v l="$lines" 'BEGIN { printf "Compile CPU per 1,000 lines: %.1f s\n", c / (l / 1000) }'
+# The same split by what the code is: test code (tests/, testing/, simulator/,
+# bench/ and the tests' shared precompiled header) and product code (the rest).
+read -r test_cpu product_cpu <<< "$(awk '$1 == "compile" {
+    if ($3 ~ /(^|\/)(tests|testing|simulator|bench)\// || $3 ~ /(^|\/)orvtestpch\.dir\//) t += $2; else p += $2
+  } END { printf "%.1f %.1f", t, p }' "$JOBLOG")"
+awk -v t="$test_cpu" -v p="$product_cpu" -v lt="$test_lines" -v l="$lines" 'BEGIN {
+  lp = l - lt
+  tk = lt > 0 ? t / (lt / 1000) : 0
+  pk = lp > 0 ? p / (lp / 1000) : 0
+  printf "  tests:   %.1f s (%.0f %% of compile CPU) for %d lines: %.1f s per 1,000 lines\n", t, (t + p) > 0 ? 100 * t / (t + p) : 0, lt, tk
+  printf "  product: %.1f s for %d lines: %.1f s per 1,000 lines\n", p, lp, pk
+  if (pk > 0) printf "  tests / product per line: %.2f\n", tk / pk
+}'
 echo
 echo "Ten most expensive translation units (CPU s):"
 awk '$1 == "compile" { print $2, $3 }' "$JOBLOG" | sort -rn | head -10 \

@@ -16,4 +16,9 @@ if [ -f "$BUILD/CMakeCache.txt" ]; then
 else
   cmake -S "$ROOT" -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@"
 fi
-cmake --build "$BUILD" -j "$JOBS"
+# ORV_BUILD_TARGETS (space-separated target names): build only those.
+TARGETS=()
+for t in ${ORV_BUILD_TARGETS:-}; do
+  TARGETS+=(--target "$t")
+done
+cmake --build "$BUILD" -j "$JOBS" "${TARGETS[@]}"

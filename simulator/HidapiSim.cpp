@@ -3,6 +3,8 @@
 
 #include "ZdSim.h"
 
+#include <QtCore/QDeadlineTimer>
+
 #include <hidapi.h>
 
 #include <QtCore/QStringList>
@@ -175,15 +177,26 @@ ZDSIM_EXPORT int HID_API_EXPORT_CALL hid_read_timeout(hid_device* dev, unsigned 
     if (!dev || !data)
         return -1;
     Bus& bus = Bus::instance();
-    QMutexLocker l(&bus.mutex());
-    if (!alive(dev))
-        return -1;
-    const int r = dev->controller->handleRead(data, length);
-    if (r != 0)
-        bus.record(TransferRecord::Read, dev->controller->serial(),
-                   r > 0 ? QByteArray(reinterpret_cast<const char*>(data), r) : QByteArray(), r);
-    Q_UNUSED(milliseconds);
-    return r;
+    // Like the system's: waits up to `milliseconds` for a report (0: not at
+    // all, negative: until one comes), outside the bus's lock.
+    QDeadlineTimer deadline(milliseconds < 0 ? QDeadlineTimer::Forever : QDeadlineTimer(milliseconds));
+    for (;;) {
+        const quint64 seen = bus.inputGeneration();
+        {
+            QMutexLocker l(&bus.mutex());
+            if (!alive(dev))
+                return -1;
+            const int r = dev->controller->handleRead(data, length);
+            if (r != 0) {
+                bus.record(TransferRecord::Read, dev->controller->serial(),
+                           r > 0 ? QByteArray(reinterpret_cast<const char*>(data), r) : QByteArray(), r);
+                return r;
+            }
+        }
+        if (milliseconds == 0 || deadline.hasExpired())
+            return 0;
+        bus.waitForInput(seen, deadline.isForever() ? 1000 : int(qMin<qint64>(deadline.remainingTime(), 1000)));
+    }
 }
 
 ZDSIM_EXPORT int HID_API_EXPORT_CALL hid_read(hid_device* dev, unsigned char* data, size_t length)

@@ -10,8 +10,10 @@
 #include <QtCore/QMap>
 #include <QtCore/QMutex>
 #include <QtCore/QString>
+#include <condition_variable>
 #include <functional>
 #include <memory>
+#include <mutex>
 
 #if defined(ZDSIM_LIBRARY)
 #  define ZDSIM_EXPORT Q_DECL_EXPORT
@@ -159,6 +161,14 @@ public:
     void record(TransferRecord::Kind kind, const QString& serial, const QByteArray& data, int result);
     void unplugLocked(const QString& serial);
 
+    // Readers that wait for input: what counts the changes of any
+    // controller's input (a report, a read error, an unplug), and the wait
+    // for a change after `seen`, at most `ms` milliseconds. Not under the
+    // bus's lock.
+    quint64 inputGeneration() const;
+    void waitForInput(quint64 seen, int ms) const;
+    void inputChanged();
+
     using HotplugListener = std::function<void(bool arrived, quint16 vid, quint16 pid, const QString& serial)>;
     int addHotplugListener(HotplugListener listener);
     void removeHotplugListener(int id);
@@ -168,6 +178,10 @@ private:
     void notify(bool arrived, const ControllerPtr& c);
 
     mutable QRecursiveMutex m_mutex;
+    // Guards the input generation; the condition wakes waiting readers.
+    mutable std::mutex m_inputMutex;
+    mutable std::condition_variable m_inputChanged;
+    quint64 m_inputGeneration = 0;
     QList<ControllerPtr> m_controllers;
     QList<TransferRecord> m_log;
     QMap<int, HotplugListener> m_listeners;

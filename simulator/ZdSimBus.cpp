@@ -114,14 +114,20 @@ void VirtualController::addWriteHook(WriteHook hook)
 
 void VirtualController::injectInput(const QByteArray& report)
 {
-    QMutexLocker l(&Bus::instance().mutex());
-    m_input.append(report.isEmpty() ? QByteArray(1, '\0') : report);
+    {
+        QMutexLocker l(&Bus::instance().mutex());
+        m_input.append(report.isEmpty() ? QByteArray(1, '\0') : report);
+    }
+    Bus::instance().inputChanged();
 }
 
 void VirtualController::injectReadError()
 {
-    QMutexLocker l(&Bus::instance().mutex());
-    m_input.append(QByteArray());
+    {
+        QMutexLocker l(&Bus::instance().mutex());
+        m_input.append(QByteArray());
+    }
+    Bus::instance().inputChanged();
 }
 
 int VirtualController::pendingInputCount() const
@@ -307,6 +313,7 @@ void Bus::unplugLocked(const QString& serial)
         if (c->m_serial == serial && c->m_plugged) {
             c->m_plugged = false;
             m_controllers.removeAt(i);
+            inputChanged();
             notify(false, c);
             return;
         }
@@ -389,6 +396,27 @@ void Bus::removeHotplugListener(int id)
 {
     QMutexLocker l(&m_mutex);
     m_listeners.remove(id);
+}
+
+quint64 Bus::inputGeneration() const
+{
+    std::lock_guard<std::mutex> l(m_inputMutex);
+    return m_inputGeneration;
+}
+
+void Bus::waitForInput(quint64 seen, int ms) const
+{
+    std::unique_lock<std::mutex> l(m_inputMutex);
+    m_inputChanged.wait_for(l, std::chrono::milliseconds(ms), [&] { return m_inputGeneration != seen; });
+}
+
+void Bus::inputChanged()
+{
+    {
+        std::lock_guard<std::mutex> l(m_inputMutex);
+        ++m_inputGeneration;
+    }
+    m_inputChanged.notify_all();
 }
 
 void Bus::notify(bool arrived, const ControllerPtr& c)

@@ -11,7 +11,10 @@
 // Every other command answers "ok" or "error <reason>". When the program
 // ends, the channel sends "exit", every transfer of the run as
 // "<kind> <serial> <result> <hex bytes>", and "end", so a test sees what
-// happened to its controllers up to the last moment.
+// happened to its controllers up to the last moment. The exit report never
+// holds the program up: it goes to the channel only while the peer reads it
+// (at most kExitReportWaitMs in all); ZDSIM_CONTROL_REPORT=<path> also writes
+// it whole to that file.
 
 #include "ZdSim.h"
 
@@ -23,12 +26,18 @@
 #include <QtCore/QString>
 #include <QtCore/QStringList>
 
+#include <QtCore/QDeadlineTimer>
+#include <QtCore/QFile>
+
+#include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
 #include <string>
 #include <thread>
 
+#include <poll.h>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
@@ -161,6 +170,35 @@ QString handle(const QString& line)
 std::mutex g_writeLock;
 int g_channel = -1;
 
+// How long the exit report may wait in all for a peer that does not read.
+constexpr int kExitReportWaitMs = 5000;
+
+// Writes without blocking, waiting for the peer to read at most until
+// `deadline`; false when the peer went away or did not read in time.
+bool writeAllBounded(int fd, const QByteArray& bytes, const QDeadlineTimer& deadline)
+{
+    qsizetype done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n =
+            ::send(fd, bytes.constData() + done, size_t(bytes.size() - done), MSG_NOSIGNAL | MSG_DONTWAIT);
+        if (n > 0) {
+            done += n;
+            continue;
+        }
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n == 0 || (errno != EAGAIN && errno != EWOULDBLOCK))
+            return false;
+        const qint64 left = deadline.remainingTime();
+        if (left <= 0)
+            return false;
+        pollfd p{fd, POLLOUT, 0};
+        if (::poll(&p, 1, int(left)) < 0 && errno != EINTR)
+            return false;
+    }
+    return true;
+}
+
 bool writeAll(int fd, const QByteArray& bytes)
 {
     qsizetype done = 0;
@@ -182,9 +220,14 @@ void reportAtExit()
                   + r.data.toHex() + '\n';
     }
     report += "end\n";
+    if (const char* path = std::getenv("ZDSIM_CONTROL_REPORT"); path && *path) {
+        QFile file(QString::fromLocal8Bit(path));
+        if (file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+            file.write(report);
+    }
     std::lock_guard<std::mutex> lock(g_writeLock);
-    if (g_channel >= 0)
-        writeAll(g_channel, report);
+    if (g_channel >= 0 && !writeAllBounded(g_channel, report, QDeadlineTimer(kExitReportWaitMs)))
+        std::fputs("zdsim: the control channel's peer did not take the exit report\n", stderr);
 }
 
 void serve(std::string path)

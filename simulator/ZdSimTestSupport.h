@@ -6,7 +6,11 @@
 
 #include <hidapi.h>
 
+#include <atomic>
+#include <memory>
+
 #include <QtCore/QMutex>
+#include <QtCore/QSemaphore>
 #include <QtCore/QStringList>
 #include <QtCore/QtGlobal>
 
@@ -84,6 +88,29 @@ inline QByteArray bytes(std::initializer_list<int> values, int size = 64)
     for (int v : values)
         b[i++] = char(v);
     return b;
+}
+
+// Holds the next feature transfer of `controller` (an open attempt's first
+// one, for example) on the transferring thread: `entered` is released when it
+// is held, and the transfer goes on once `go` is released (or after 10 s).
+struct FeatureHold
+{
+    std::atomic<bool> armed{true};
+    QSemaphore entered;
+    QSemaphore go;
+};
+
+inline std::shared_ptr<FeatureHold> holdNextFeatureTransfer(const ZdSim::ControllerPtr& controller)
+{
+    auto hold = std::make_shared<FeatureHold>();
+    controller->addFeatureHook([hold](ZdSim::VirtualController&, const QByteArray&, QByteArray&) {
+        if (hold->armed.exchange(false)) {
+            hold->entered.release();
+            hold->go.tryAcquire(1, 10000);
+        }
+        return false;
+    });
+    return hold;
 }
 
 } // namespace TestSupport

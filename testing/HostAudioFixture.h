@@ -97,37 +97,46 @@ inline ObjectId publishController(const QString& serial = QString(), double rate
     return System::instance().addDevice(setup);
 }
 
-// A companion plug-in on 127.0.0.1:55589: publishes a two-way stereo device for
-// each create request, withdraws it for a remove request.
+// A companion plug-in on a loopback port of its own (never the real plug-in's,
+// so that two test runs on one machine do not collide): publishes a two-way
+// stereo device for each create request, withdraws it for a remove request.
+// The client under test is handed port().
 class Companion
 {
 public:
-    enum Mode { Answer, Silent };
-    static constexpr quint16 kPort = 55589;
+    enum Mode
+    {
+        Answer,
+        Silent
+    };
 
     ~Companion() { stop(); }
 
-    // False (with the reason in error()) when the port cannot be taken.
+    // False (with the reason in error()) when no port can be taken.
     bool start()
     {
         m_fd = ::socket(AF_INET, SOCK_DGRAM, 0);
         sockaddr_in a{};
         a.sin_family = AF_INET;
-        a.sin_port = htons(kPort);
+        a.sin_port = 0;
         a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        if (m_fd < 0 || ::bind(m_fd, reinterpret_cast<sockaddr*>(&a), sizeof(a)) != 0) {
-            m_error = QStringLiteral("cannot bind 127.0.0.1:%1 for the companion plug-in: %2")
-                          .arg(kPort)
+        socklen_t len = sizeof(a);
+        if (m_fd < 0 || ::bind(m_fd, reinterpret_cast<sockaddr*>(&a), sizeof(a)) != 0
+            || ::getsockname(m_fd, reinterpret_cast<sockaddr*>(&a), &len) != 0) {
+            m_error = QStringLiteral("cannot bind a loopback port for the companion plug-in: %1")
                           .arg(QString::fromLocal8Bit(strerror(errno)));
             if (m_fd >= 0)
                 ::close(m_fd);
             m_fd = -1;
             return false;
         }
+        m_port = ntohs(a.sin_port);
         m_quit = false;
         m_thread = std::thread([this] { loop(); });
         return true;
     }
+    // The port taken by start() (0 before).
+    quint16 port() const { return m_port; }
     void stop()
     {
         m_quit = true;
@@ -230,6 +239,7 @@ private:
     }
 
     int m_fd = -1;
+    quint16 m_port = 0;
     QString m_error;
     std::thread m_thread;
     std::atomic<bool> m_quit{false};

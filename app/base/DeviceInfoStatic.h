@@ -21,6 +21,8 @@ public:
     // counts 0; parts beyond those used are ignored.
     static qint64 fourPartNumber(const QString& version);
     static qint64 threePartNumber(const QString& version);
-    // Number of "*" marks on the listing's lines that name the driver.
+    // Number of "*" marks on the listing's lines that name the driver (the
+    // largest, when several do); only complete lines are read, so an
+    // unfinished last line counts 0.
     static int driverMarks(const QByteArray& listing);
 };

@@ -146,7 +146,7 @@ OpenDeviceThread* DeviceController::getOpenDeviceThread(const QString& targetId)
     thread->setManager(m_deviceManager);
     if (targetId.isEmpty())
         return thread;
-    delete m_core;
+    releaseCore();
     m_core = new KxSdk::KxCore();
     thread->set77Core(m_core);
     thread->setTargetDeviceId(targetId);
@@ -154,15 +154,35 @@ OpenDeviceThread* DeviceController::getOpenDeviceThread(const QString& targetId)
     return thread;
 }
 
+OpenDeviceThread* DeviceController::openAttempt() const
+{
+    return m_openAttempt.data();
+}
+
+void DeviceController::releaseCore()
+{
+    KxSdk::KxCore* core = m_core;
+    m_core = nullptr;
+    if (OpenDeviceThread* attempt = m_openAttempt.data()) {
+        m_openAttempt = nullptr;
+        if (attempt->isRunning()) {
+            qCWarning(lcOrvDevice) << "DeviceController: an open attempt still runs; it keeps its core object";
+            attempt->abandon(core);
+            return;
+        }
+        attempt->abandon(nullptr);
+    }
+    delete core;
+}
+
 void DeviceController::deleteZD77Core()
 {
-    delete m_core;
-    m_core = nullptr;
+    releaseCore();
 }
 
 void DeviceController::newZD77Core()
 {
-    delete m_core;
+    releaseCore();
     m_core = new KxSdk::KxCore();
 }
 
@@ -170,10 +190,9 @@ void DeviceController::closeDevice()
 {
     if (!m_core)
         return;
-    if (m_deviceManager)
+    if (m_deviceManager && !(m_openAttempt && m_openAttempt->isRunning()))
         m_deviceManager->closeDevice(m_core);
-    delete m_core;
-    m_core = nullptr;
+    releaseCore();
     m_deviceId.clear();
     m_deviceName.clear();
 }
@@ -206,6 +225,7 @@ bool DeviceController::initInterfaces(KxDeviceType type)
         return false;
     }
     m_connected = true;
+    m_closingPrepared = false;
     qCDebug(lcOrvDevice, "[%s] Device init success.", kContext);
     initMemberofKxDeviceInterface();
     return true;
@@ -339,6 +359,11 @@ bool DeviceController::eventProcessed(int eventId, const QVariant& data, AudioMi
 
 void DeviceController::prepare4Closing()
 {
+    // Once per connection: quitting prepares the device and then closes it,
+    // and the controller's flash is not written twice for one close.
+    if (m_closingPrepared)
+        return;
+    m_closingPrepared = m_deviceInterface != nullptr;
     if (m_screen && m_screen->count() > 0) {
         if (KxScreen* screen = m_screen->findScreen(0)) {
             screen->setStopPushFrame();

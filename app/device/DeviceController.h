@@ -73,9 +73,15 @@ public:
     // core object, or null while the thread of an earlier attempt at a device
     // still runs (that attempt keeps its core object). The caller owns it.
     OpenDeviceThread* getOpenDeviceThread(const QString& targetId);
+    // Each of these first lets go of the attempt at a device, if any: it is
+    // marked abandoned (its result is then stale) and, while it still runs,
+    // takes over the core object it was lent, so that the core is never
+    // deleted under a running attempt.
     void deleteZD77Core();
     void newZD77Core();
     void closeDevice();
+    // The attempt at a device the controller waits for, if any.
+    OpenDeviceThread* openAttempt() const;
 
     // Device interface.
     void createDeviceInterface(const QString& deviceId, const QString& modelName, QObject* receiver);
@@ -193,6 +199,9 @@ private:
     // Stores the first screen in `out` when the screen interface is held; the screen or null.
     KxScreen* takeFirstScreen(KxScreen*& out) const;
     void clearInterfacePointers();
+    // Lets go of the attempt at a device (see closeDevice) and deletes the
+    // core object unless the running attempt took it over.
+    void releaseCore();
     void destroyDealers();
 
     KxSdk::KxCore* m_core = nullptr;                    // owned
@@ -205,6 +214,9 @@ private:
     KxAudioEffectInterface* m_audioEffects = nullptr;
     KxMicInterface* m_mic = nullptr;
     bool m_connected = false;
+    // prepare4Closing has run for the present device interface: its flash
+    // save and closing lights are not sent a second time.
+    bool m_closingPrepared = false;
     bool m_multiDevices = false;
     QString m_deviceId;
     QString m_deviceName;

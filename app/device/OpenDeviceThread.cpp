@@ -12,6 +12,25 @@ OpenDeviceThread::OpenDeviceThread(QObject* parent) : QThread(parent) {}
 OpenDeviceThread::~OpenDeviceThread()
 {
     wait();
+    if (m_adoptedCore) {
+        if (m_manager)
+            m_manager->closeDevice(m_adoptedCore);
+        delete m_adoptedCore;
+    }
+}
+
+void OpenDeviceThread::abandon(KxSdk::KxCore* core)
+{
+    m_abandoned = true;
+    if (core && core != m_adoptedCore) {
+        delete m_adoptedCore;
+        m_adoptedCore = core;
+    }
+}
+
+bool OpenDeviceThread::isAbandoned() const
+{
+    return m_abandoned;
 }
 
 void OpenDeviceThread::setManager(KxSdk::KxDeviceManager* manager)

@@ -39,6 +39,14 @@ public:
     void findDeviceList();
     void findTargetIdRun(const QString& targetId);
 
+    // The device controller gave up on this attempt (its device left, or the
+    // device was closed while the attempt ran): its result is stale and is
+    // dropped by the receiver. `core` is the lent core object, which the
+    // attempt may still be using: the thread owns it from now on and closes
+    // and deletes it once run() has returned (in its destructor). GUI thread.
+    void abandon(KxSdk::KxCore* core);
+    bool isAbandoned() const;
+
 signals:
     void eventDidDispatch(QObject* sender, int eventId, const QVariant& data);
 
@@ -48,5 +56,7 @@ protected:
 private:
     KxSdk::KxDeviceManager* m_manager = nullptr; // not owned
     KxSdk::KxCore* m_core = nullptr;             // not owned
+    KxSdk::KxCore* m_adoptedCore = nullptr;      // owned once abandoned
+    bool m_abandoned = false;                    // GUI thread only
     QString m_targetId;
 };

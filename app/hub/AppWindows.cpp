@@ -4,6 +4,8 @@
 #include "ui/UiPopupFactory.h"
 #include "ui/UiSettingsPages.h"
 #include "ui/settings/DialogVantorSettingCtrl.h"
+#include "ui/shell/DialogPrivacy.h"
+#include "ui/shell/DialogSecurity.h"
 #include "ui/shell/ShellPages.h"
 
 namespace AppWindows {
@@ -28,6 +30,14 @@ void registerDialogs(UiPopupFactory& factory)
 {
     factory.setMaker(UiPopupFactory::SettingsDialog, [&factory](const UiPopupFactory::Request& request) -> QDialog* {
         return new DialogVantorSettingCtrl(factory, settingsDialogPages(), request.parent);
+    });
+    factory.setMaker(UiPopupFactory::DriverActivationGuide, [](const UiPopupFactory::Request& request) -> QDialog* {
+        return new DialogSecurity(request.parent);
+    });
+    factory.setMaker(UiPopupFactory::PrivacyDialog, [](const UiPopupFactory::Request& request) -> QDialog* {
+        auto* dialog = new DialogPrivacy(request.parent);
+        dialog->setStyle(static_cast<DialogPrivacy::Style>(request.number));
+        return dialog;
     });
 }
 

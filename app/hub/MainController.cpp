@@ -148,14 +148,28 @@ MainController::~MainController()
     // The event loop has ended: a deferred delete would never run.
     delete d->ui.data();
 
+    // The profile controller and the plug-in systems it holds go before the
+    // command server: a library's service unregisters its handlers from the
+    // server as it stops.
+    if (KxProfileController* profile = d->flow.profile.data()) {
+        unbindMicDspProfiles();
+        disconnect(d->flow.pluginToProfile);
+        d->flow.profile = nullptr;
+        delete profile;
+    }
+    // One replaced on a change of model may still wait for its deferred delete.
+    qDeleteAll(findChildren<KxProfileController*>(Qt::FindDirectChildrenOnly));
     if (d->pluginSystem) {
         d->serviceInteractor->pluginSystem = nullptr;
+        d->pluginSystem->stopServices();
         d->pluginSystem->setSoundController(nullptr);
         d->pluginSystem.reset();
     }
     if (d->commandServer) {
         d->serviceInteractor->commandRouter = nullptr;
-        if (d->ownsCommandServer)
+        // A child of this object is deleted here too: the children would go
+        // only after everything else.
+        if (d->ownsCommandServer || d->commandServer->parent() == this)
             delete d->commandServer;
         d->commandServer = nullptr;
     }
@@ -425,6 +439,9 @@ void MainController::relaunch()
 void MainController::leaveVantor()
 {
     qCDebug(lcHub, "[%s] EVENT_QUIT_AP", "void MainController::leaveVantor()");
+    if (d->leaving)
+        return;
+    d->leaving = true;
     d->device->prepare4Closing();
     if (d->mainWindow)
         d->mainWindow->close();

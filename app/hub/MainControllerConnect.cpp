@@ -58,6 +58,13 @@ void MainController::singleDeviceConnectSucceeded(const QString& deviceId, const
     qCDebug(lcHub, "[%s] DEVICE_EVENT_DEVICE_CONNECTED", kSetUpSignature);
     DeviceController* device = d->device.get();
     device->createDeviceInterface(deviceId, deviceName, this);
+    if (!device->hasDeviceInterface()) {
+        // No device behind the result (its core is gone or did not answer):
+        // nothing is set up for it.
+        qCCritical(lcHub) << kSetUpSignature << "no device interface for" << deviceId;
+        singleDeviceConnectFailed(nullptr, QVariant());
+        return;
+    }
     const KxDeviceType type = device->getDeviceType();
     UiController* ui = d->ui;
     if (ui)

@@ -107,6 +107,13 @@ void MainController::openDeviceByThread(const QString& deviceId)
 void MainController::eventReceived_deviceConnectEvent(QObject* sender, int eventId, const QVariant& data)
 {
     qCDebug(lcHub) << kConnectSignature << eventId;
+    // The result of an attempt the device controller gave up on (its device
+    // left meanwhile, or the device was closed): the core it used is gone,
+    // and a later attempt may be under way.
+    if (auto* attempt = qobject_cast<OpenDeviceThread*>(sender); attempt && attempt->isAbandoned()) {
+        qCWarning(lcHub) << kConnectSignature << "dropped the result of an abandoned open attempt" << eventId;
+        return;
+    }
     if (eventId == DEVICE_EVENT_DEVICE_CONNECTED || eventId == DEVICE_EVENT_DEVICE_CONNECT_FAILED
         || eventId == DEVICE_EVENT_MULTI_DEVICES_CONNECTED)
         d->flow.opening.clear();
@@ -325,6 +332,15 @@ void MainController::onDeviceLeft(const QString& deviceId)
         qCDebug(lcHub) << "Not current connecting device" << deviceId;
         return;
     }
+    // While a device is being opened, only its own removal concerns the
+    // connection; the attempt is then let go (closeDevice below) and its
+    // result dropped.
+    if (!d->device->isDeviceConnected() && !d->flow.opening.isEmpty() && !deviceId.isEmpty()
+        && d->flow.opening != deviceId) {
+        qCDebug(lcHub) << "Not the device being opened" << deviceId;
+        return;
+    }
+    d->flow.opening.clear();
     d->device->setStopPushFrame();
     d->device->setDeviceDisconnected();
     {

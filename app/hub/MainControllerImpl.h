@@ -99,6 +99,9 @@ struct MainController::Impl
 
     bool launchedByLaunchd = false;
     bool restartRequested = false;
+    // The quit sequence has begun: a second request (the main window's close
+    // event that the sequence itself causes) finds it under way.
+    bool leaving = false;
     HubNeighbours neighbours;
     std::function<void(MainWindow&)> windowSetup;
     std::function<void(UiController&)> uiSetup;

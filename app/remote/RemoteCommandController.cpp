@@ -162,7 +162,7 @@ QString RemoteCommandController::boundLibrary(QWebSocket* socket) const
     if (library.isEmpty() && token.isEmpty())
         return QString();
     if (library.isEmpty()
-        || !KxCommandServerAccess::secretMatches(token, RemoteRunSecret::libraryToken(library, m_secret))) {
+        || !KxCommandServerAccess::secretMatches(token, RemoteRunSecret::libraryToken(library))) {
         // Still a client of this run (it holds the run secret), but it
         // receives no library's own messages.
         qCWarning(lcRemote).noquote() << "[RCC] library token does not match; client not bound to"

@@ -1,19 +1,11 @@
-// The whole application over the virtual controller, started offscreen with a
-// private home, temporary folder and D-Bus session, debug logging switched on
-// through the "log_level" file. The test plays the simulator's control channel
-// (ZDSIM_CONTROL) and reads the application's log.
+// The whole application over the virtual controller, started offscreen as a
+// user would (see RunningAppHarness): with and without a controller, a second
+// instance, and the end on SIGTERM.
 
-#include <QtCore/QDir>
-#include <QtCore/QElapsedTimer>
-#include <QtCore/QFile>
-#include <QtCore/QProcess>
-#include <QtCore/QStandardPaths>
-#include <QtCore/QTemporaryDir>
-#include <QtNetwork/QLocalServer>
-#include <QtNetwork/QLocalSocket>
+#include "RunningAppHarness.h"
+
+#include <QtCore/QRegularExpression>
 #include <QtTest/QTest>
-
-#include <csignal>
 
 namespace {
 
@@ -39,52 +31,20 @@ private slots:
     void sigtermEndsAndNextStartIsFirst();
 
 private:
-    QString home() const { return m_root.path() + QStringLiteral("/home"); }
-    QString logFolder() const { return home() + QStringLiteral("/.local/share/Orvane Vantor/Logs"); }
-    QProcessEnvironment environment() const;
-    // A process started without the channel never connects to it.
-    bool start(QProcess& app, const QStringList& arguments = {}, bool withChannel = true);
-    // The text of every log file: a second instance renumbers the files at
-    // its start while the first goes on writing into its own.
-    QString log() const;
-    bool waitForLog(const QString& text, int timeoutMs);
-    // Sends one command and returns its answer lines ("log" answers until "end").
-    QStringList command(const QString& line);
-    bool stop(QProcess& app, int* exitCode);
+    QString log() const { return m_run.log(); }
+    bool waitForLog(const QString& text, int timeoutMs) { return m_run.waitForLog(text, timeoutMs); }
+    QStringList command(const QString& line) { return m_run.command(line); }
 
-    QTemporaryDir m_root;
-    QProcess m_bus;
-    QString m_busAddress;
-    QLocalServer m_control;
-    QLocalSocket* m_channel = nullptr;
+    RunningAppHarness m_run;
     QProcess m_app;
 };
 
 void TestRunningApp::initTestCase()
 {
-    QVERIFY(m_root.isValid());
-    QVERIFY(QDir().mkpath(home() + QStringLiteral("/tmp")));
-    QVERIFY(QDir().mkpath(m_root.path() + QStringLiteral("/run")));
-    QFile::setPermissions(m_root.path() + QStringLiteral("/run"),
-                          QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    const QString config = home() + QStringLiteral("/.config/Orvane Vantor");
-    QVERIFY(QDir().mkpath(config));
-    QFile level(config + QStringLiteral("/log_level"));
-    QVERIFY(level.open(QIODevice::WriteOnly));
-    level.write("debug_info_warning_critical_fatal");
-    level.close();
-
-    const QString daemon = QStandardPaths::findExecutable(QStringLiteral("dbus-daemon"));
-    if (daemon.isEmpty())
+    const RunningAppHarness::SetUp ready = m_run.setUp();
+    if (ready == RunningAppHarness::SetUp::NoDbus)
         QSKIP("dbus-daemon is not installed");
-    m_bus.start(daemon, {QStringLiteral("--session"), QStringLiteral("--nofork"), QStringLiteral("--print-address"),
-                         QStringLiteral("--address=unix:path=") + m_root.path() + QStringLiteral("/bus")});
-    QVERIFY(m_bus.waitForStarted(5000));
-    QTRY_VERIFY_WITH_TIMEOUT(m_bus.canReadLine(), 5000);
-    m_busAddress = QString::fromUtf8(m_bus.readLine()).trimmed();
-    QVERIFY(!m_busAddress.isEmpty());
-
-    QVERIFY(m_control.listen(m_root.path() + QStringLiteral("/control")));
+    QCOMPARE(ready, RunningAppHarness::SetUp::Ready);
 }
 
 void TestRunningApp::cleanupTestCase()
@@ -93,103 +53,12 @@ void TestRunningApp::cleanupTestCase()
         m_app.kill();
         m_app.waitForFinished(5000);
     }
-    if (m_bus.state() != QProcess::NotRunning) {
-        m_bus.terminate();
-        if (!m_bus.waitForFinished(5000))
-            m_bus.kill();
-    }
-}
-
-QProcessEnvironment TestRunningApp::environment() const
-{
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("HOME"), home());
-    env.insert(QStringLiteral("TMPDIR"), home() + QStringLiteral("/tmp"));
-    env.insert(QStringLiteral("XDG_CONFIG_HOME"), home() + QStringLiteral("/.config"));
-    env.insert(QStringLiteral("XDG_DATA_HOME"), home() + QStringLiteral("/.local/share"));
-    env.insert(QStringLiteral("XDG_CACHE_HOME"), home() + QStringLiteral("/.cache"));
-    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), m_root.path() + QStringLiteral("/run"));
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    env.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), m_busAddress);
-    env.insert(QStringLiteral("ZDSIM_CONTROL"), m_root.path() + QStringLiteral("/control"));
-    env.insert(QStringLiteral("ZDSIM_TIME_SCALE"), QStringLiteral("0.02"));
-    env.remove(QStringLiteral("QT_LOGGING_RULES"));
-    return env;
-}
-
-bool TestRunningApp::start(QProcess& app, const QStringList& arguments, bool withChannel)
-{
-    QProcessEnvironment env = environment();
-    if (!withChannel)
-        env.remove(QStringLiteral("ZDSIM_CONTROL"));
-    app.setProcessEnvironment(env);
-    app.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    app.setStandardOutputFile(QProcess::nullDevice());
-    app.start(QStringLiteral(ORV_SIM_EXECUTABLE), arguments);
-    return app.waitForStarted(10000);
-}
-
-QString TestRunningApp::log() const
-{
-    QString text;
-    for (const QString& name : QDir(logFolder()).entryList({QStringLiteral("*.log")}, QDir::Files, QDir::Name)) {
-        QFile file(logFolder() + QLatin1Char('/') + name);
-        if (file.open(QIODevice::ReadOnly))
-            text += QString::fromUtf8(file.readAll());
-    }
-    return text;
-}
-
-bool TestRunningApp::waitForLog(const QString& text, int timeoutMs)
-{
-    QElapsedTimer timer;
-    timer.start();
-    while (!log().contains(text)) {
-        if (timer.elapsed() > timeoutMs)
-            return false;
-        QTest::qWait(20);
-    }
-    return true;
-}
-
-QStringList TestRunningApp::command(const QString& line)
-{
-    QStringList answer;
-    if (!m_channel)
-        return answer;
-    m_channel->write(line.toUtf8() + '\n');
-    m_channel->flush();
-    const bool many = line.startsWith(QLatin1String("log "));
-    QElapsedTimer timer;
-    timer.start();
-    while (timer.elapsed() < 10000) {
-        while (m_channel->canReadLine()) {
-            const QString got = QString::fromUtf8(m_channel->readLine()).trimmed();
-            answer.append(got);
-            if (!many || got == QLatin1String("end") || got.startsWith(QLatin1String("error")))
-                return answer;
-        }
-        m_channel->waitForReadyRead(50);
-    }
-    return answer;
-}
-
-bool TestRunningApp::stop(QProcess& app, int* exitCode)
-{
-    ::kill(pid_t(app.processId()), SIGTERM);
-    if (!app.waitForFinished(15000))
-        return false;
-    *exitCode = app.exitStatus() == QProcess::NormalExit ? app.exitCode() : -1;
-    return true;
 }
 
 void TestRunningApp::comesUpWithoutController()
 {
-    QVERIFY(start(m_app));
-    // The program's simulator connects to the control channel at load time.
-    QVERIFY(m_control.waitForNewConnection(10000));
-    m_channel = m_control.nextPendingConnection();
-    QVERIFY(m_channel);
+    QVERIFY(m_run.start(m_app));
+    QVERIFY(m_run.acceptChannel());
 
     QVERIFY2(waitForLog(QStringLiteral("[ORVLOGGER][OPEN_LOGGER]"), 10000), qPrintable(log()));
     QVERIFY2(waitForLog(QStringLiteral("[WidgetTrayIcon][init]"), 10000), qPrintable(log()));
@@ -207,7 +76,7 @@ void TestRunningApp::comesUpWithoutController()
 
 void TestRunningApp::pluggedControllerIsConnected()
 {
-    QVERIFY(m_channel);
+    QVERIFY(m_run.channel());
     QCOMPARE(command(QStringLiteral("plug zd77 ") + kSerial + QLatin1Char(' ') + kZd77Targets),
              QStringList{QStringLiteral("ok")});
     QVERIFY2(waitForLog(QStringLiteral("Device arrived: ZD77"), 10000), qPrintable(log()));
@@ -217,13 +86,11 @@ void TestRunningApp::pluggedControllerIsConnected()
     // Init reads, then the connection's back-light and power-saving commands,
     // which the device paces: asked again until they have gone out.
     QStringList transfers;
-    const auto sent = [&](const QString& pattern) {
-        return !transfers.filter(QRegularExpression(pattern)).isEmpty();
-    };
-    QTRY_VERIFY2_WITH_TIMEOUT((transfers = command(QStringLiteral("log ") + kSerial),
-                               sent(QStringLiteral("^set-feature \\d+ 010a"))
-                                   && sent(QStringLiteral("^set-feature \\d+ 01(09|a0)"))),
-                              qPrintable(transfers.join(QLatin1Char('\n'))), 10000);
+    const auto sent = [&](const QString& pattern) { return !transfers.filter(QRegularExpression(pattern)).isEmpty(); };
+    QTRY_VERIFY2_WITH_TIMEOUT(
+        (transfers = command(QStringLiteral("log ") + kSerial),
+         sent(QStringLiteral("^set-feature \\d+ 010a")) && sent(QStringLiteral("^set-feature \\d+ 01(09|a0)"))),
+        qPrintable(transfers.join(QLatin1Char('\n'))), 10000);
     QCOMPARE(transfers.last(), QStringLiteral("end"));
     QVERIFY(transfers.first().startsWith(QLatin1String("open ")));
     QVERIFY(sent(QStringLiteral("^get-feature ")));
@@ -233,7 +100,7 @@ void TestRunningApp::secondInstanceHandsOverItsLink()
 {
     QCOMPARE(m_app.state(), QProcess::Running);
     QProcess second;
-    QVERIFY(start(second, {QStringLiteral("--url_protocol=") + kLink}, false));
+    QVERIFY(m_run.start(second, {QStringLiteral("--url_protocol=") + kLink}, false));
     QVERIFY(second.waitForFinished(20000));
     QCOMPARE(second.exitStatus(), QProcess::NormalExit);
     QCOMPARE(second.exitCode(), 0);
@@ -246,20 +113,14 @@ void TestRunningApp::sigtermEndsAndNextStartIsFirst()
 {
     QCOMPARE(m_app.state(), QProcess::Running);
     int exitCode = -2;
-    QVERIFY(stop(m_app, &exitCode));
+    QVERIFY(m_run.stop(m_app, &exitCode));
     QCOMPARE(exitCode, 0);
     const QString ended = log();
     QVERIFY(ended.contains(QStringLiteral("quit requested by signal")));
     QVERIFY(ended.contains(QStringLiteral("Corvalen int main() last line")));
     // The simulator reports every transfer of the run as the program ends.
-    QStringList report;
-    QTRY_VERIFY_WITH_TIMEOUT(
-        [&] {
-            while (m_channel->canReadLine())
-                report.append(QString::fromUtf8(m_channel->readLine()).trimmed());
-            return report.contains(QStringLiteral("end"));
-        }(),
-        5000);
+    const QStringList report = m_run.exitReport();
+    QVERIFY(report.contains(QStringLiteral("end")));
     QVERIFY(report.contains(QStringLiteral("exit")));
     const QStringList transfers =
         report.filter(QRegularExpression(QStringLiteral("^\\S+ ") + kSerial + QLatin1Char(' ')));
@@ -269,21 +130,19 @@ void TestRunningApp::sigtermEndsAndNextStartIsFirst()
     }
 
     // A start right afterwards takes the lock again and comes up as the first.
-    delete m_channel;
-    m_channel = nullptr;
+    m_run.dropChannel();
     const QString loading = QStringLiteral("[UiController][showWidgetById] 207");
     const int shownBefore = log().count(loading);
     QProcess again;
-    QVERIFY(start(again));
-    QVERIFY(m_control.waitForNewConnection(10000));
-    m_channel = m_control.nextPendingConnection();
+    QVERIFY(m_run.start(again));
+    QVERIFY(m_run.acceptChannel());
     QTRY_VERIFY_WITH_TIMEOUT(log().count(loading) > shownBefore, 10000);
     QCOMPARE(again.state(), QProcess::Running);
     QCOMPARE(command(QStringLiteral("plug zd44 SIMRUN0000002")), QStringList{QStringLiteral("ok")});
     QCOMPARE(command(QStringLiteral("plug zd44 SIMRUN0000002")).value(0).left(5), QStringLiteral("error"));
     QCOMPARE(command(QStringLiteral("unplug SIMRUN0000002")), QStringList{QStringLiteral("ok")});
     QCOMPARE(command(QStringLiteral("unplug SIMRUN0000002")).value(0).left(5), QStringLiteral("error"));
-    QVERIFY(stop(again, &exitCode));
+    QVERIFY(m_run.stop(again, &exitCode));
     QCOMPARE(exitCode, 0);
 }
 

@@ -76,7 +76,7 @@ private slots:
         const ObjectId controller = publishController();
         System::instance().setInputFeed(controller, [](quint32 ch, quint64 frame) { return float(ch + 1) + float(frame) / 1e6f; });
         TestSupport::LogCapture logs;
-        AudioMixerCatalina mixer;
+        AudioMixerCatalina mixer(nullptr, m_companion.port());
         QCOMPARE(mixer.create(kVendor, 0x0310, QString(), false), 0);
         QCOMPARE(m_companion.countOp(1), 6);
         const QByteArray first = m_companion.requests().at(0);
@@ -130,10 +130,10 @@ private slots:
     void existingDevicesAreNotCreatedAgain()
     {
         publishController();
-        AudioMixerCatalina earlier;
+        AudioMixerCatalina earlier(nullptr, m_companion.port());
         QCOMPARE(earlier.create(kVendor, 0x0310, QString(), false), 0);
         m_companion.clearRequests();
-        AudioMixerCatalina mixer;
+        AudioMixerCatalina mixer(nullptr, m_companion.port());
         QCOMPARE(mixer.create(kVendor, 0x0310, QString(), false), 0);
         QCOMPARE(m_companion.countOp(1), 0);
         mixer.destory();
@@ -143,7 +143,7 @@ private slots:
     void rateChangesFollowTheChosenRate()
     {
         const ObjectId controller = publishController();
-        AudioMixerCatalina mixer;
+        AudioMixerCatalina mixer(nullptr, m_companion.port());
         QCOMPARE(mixer.create(kVendor, 0x0310, QString(), false), 0);
         QSignalSpy changed(&mixer, &AudioMixer::audioFormatChanged);
         QList<ObjectId> all{controller};
@@ -189,7 +189,7 @@ private slots:
     {
         QFETCH(quint32, rate);
         const ObjectId controller = publishController(QString(), 48000, {32000, 44100, 48000, 96000});
-        AudioMixerCatalina mixer;
+        AudioMixerCatalina mixer(nullptr, m_companion.port());
         QCOMPARE(mixer.create(kVendor, 0x0310, QString(), false), 0);
         QSignalSpy changed(&mixer, &AudioMixer::audioFormatChanged);
         QList<ObjectId> all{controller};
@@ -236,7 +236,7 @@ private slots:
     {
         QFETCH(quint32, rate);
         const ObjectId controller = publishController(QString(), 48000, {32000, 44100, 48000, 96000});
-        AudioMixerCatalina mixer;
+        AudioMixerCatalina mixer(nullptr, m_companion.port());
         QCOMPARE(mixer.create(kVendor, 0x0310, QString(), false), 0);
         QVERIFY(System::instance().waitForNotifications());
         QSignalSpy changed(&mixer, &AudioMixer::audioFormatChanged);
@@ -274,7 +274,7 @@ private slots:
     void noControllerDevice()
     {
         TestSupport::LogCapture logs;
-        AudioMixerCatalina mixer;
+        AudioMixerCatalina mixer(nullptr, m_companion.port());
         QCOMPARE(mixer.create(kVendor, 0x0310, QString(), false), -2);
         QCOMPARE(m_companion.countOp(1), 0);
         QCOMPARE(m_companion.countOp(2), 6);
@@ -287,7 +287,7 @@ private slots:
         m_companion.setMode(Companion::Silent);
         m_companion.setPublishes(false);
         TestSupport::LogCapture logs;
-        AudioMixerCatalina mixer;
+        AudioMixerCatalina mixer(nullptr, m_companion.port());
         QCOMPARE(mixer.create(kVendor, 0x0310, QString(), false), -6);
         QCOMPARE(m_companion.countOp(1), 6);
         QCOMPARE(m_companion.countOp(2), 6);

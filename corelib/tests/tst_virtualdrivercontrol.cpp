@@ -35,7 +35,7 @@ private slots:
 
     void requestsByteForByte()
     {
-        VirtualDriverControl c;
+        VirtualDriverControl c(m_companion.port());
         QCOMPARE(c.create(QStringLiteral("Chat (ZD77)"), QStringLiteral("3f1a:0310::5")), 0);
         QCOMPARE(c.remove(QStringLiteral("3f1a:0310::5")), 0);
         QCOMPARE(c.clear(), 0);
@@ -53,11 +53,13 @@ private slots:
         QCOMPARE(got.at(1), expected(2, "", "3f1a:0310::5"));
         QCOMPARE(got.at(2), expected(3, "", ""));
         QVERIFY(c.socketDescriptor() >= 0);
+        // Without a port handed in, the control talks to the plug-in's own.
+        QCOMPARE(VirtualDriverControl().port(), quint16(55589));
     }
 
     void longTextsAreCut()
     {
-        VirtualDriverControl c;
+        VirtualDriverControl c(m_companion.port());
         const QString name(300, QLatin1Char('n'));
         const QString uid = QString(254, QLatin1Char('u')) + QChar(0x00E9); // 256 bytes in UTF-8
         QCOMPARE(c.create(name, uid), 0);
@@ -84,26 +86,28 @@ private slots:
         QFETCH(quint32, value);
         QFETCH(int, result);
         m_companion.setReplyValue(value);
-        VirtualDriverControl c;
+        VirtualDriverControl c(m_companion.port());
         QCOMPARE(c.remove(QStringLiteral("x")), result);
     }
 
     void silenceTimesOutAndLateReplyIsNotTheNextAnswer()
     {
-        VirtualDriverControl c;
-        // Silence: -1 after about the reply wait (scaled), and no hang.
-        OrvClock::setScale(0.2);
+        VirtualDriverControl c(m_companion.port());
+        // Silence: -1 after the reply wait as scaled (50 ms), well before the
+        // unscaled one (1 s), and no hang.
+        OrvClock::setScale(0.05);
         m_companion.setMode(Companion::Silent);
         QElapsedTimer t;
         t.start();
         QCOMPARE(c.create(QStringLiteral("a"), QStringLiteral("1")), -1);
-        QVERIFY2(t.elapsed() >= 150 && t.elapsed() < 1000, qPrintable(QString::number(t.elapsed())));
+        QVERIFY2(t.elapsed() >= 40 && t.elapsed() < VirtualDriverControl::kReplyWaitMs,
+                 qPrintable(QString::number(t.elapsed())));
 
         // A failing answer that comes after its request gave up must not be
         // taken as the answer to the next request (which succeeds).
         m_companion.setMode(Companion::Answer);
         m_companion.setReplyValue(1);
-        m_companion.setReplyDelayMs(350); // beyond the 200 ms wait
+        m_companion.setReplyDelayMs(350); // beyond the 50 ms wait
         QCOMPARE(c.create(QStringLiteral("b"), QStringLiteral("2")), -1);
         QTest::qWait(400); // the late "1" arrives now
         m_companion.setReplyDelayMs(0);
@@ -142,7 +146,7 @@ private slots:
             ::setrlimit(RLIMIT_NOFILE, &before);
         });
 
-        VirtualDriverControl c;
+        VirtualDriverControl c(m_companion.port());
         QCOMPARE(c.bind(), 0);
         QVERIFY2(c.socketDescriptor() >= 1024, qPrintable(QString::number(c.socketDescriptor())));
         QCOMPARE(c.clear(), 0);
@@ -158,7 +162,7 @@ private slots:
     // the request is answered on the new one.
     void floodOfStaleRepliesIsLeftBehind()
     {
-        VirtualDriverControl c;
+        VirtualDriverControl c(m_companion.port());
         QCOMPARE(c.clear(), 0);
         sockaddr_in self{};
         socklen_t len = sizeof(self);
@@ -183,7 +187,7 @@ private slots:
     {
         // A foreign sender races the plug-in: the companion answers late, the
         // foreign datagram arrives first on the client's port.
-        VirtualDriverControl c;
+        VirtualDriverControl c(m_companion.port());
         QCOMPARE(c.clear(), 0); // opens the socket
         sockaddr_in self{};
         socklen_t len = sizeof(self);

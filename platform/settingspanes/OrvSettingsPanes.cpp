@@ -20,6 +20,8 @@ QString OrvSettingsPanes::toString(Pane pane)
     case PrivacyMicrophone: return QStringLiteral("PrivacyMicrophone");
     case PrivacyCamera: return QStringLiteral("PrivacyCamera");
     case PrivacyScreenCapture: return QStringLiteral("PrivacyScreenCapture");
+    case SecurityGeneral: return QStringLiteral("SecurityGeneral");
+    case LoginItemsExtensions: return QStringLiteral("LoginItemsExtensions");
     }
     return QStringLiteral("Unknown");
 }

@@ -20,6 +20,11 @@ public:
         PrivacyMicrophone,
         PrivacyCamera,
         PrivacyScreenCapture,
+        // Where the user allows the audio driver extension: the General tab
+        // of the security pane, and on newer systems the login items and
+        // extensions pane.
+        SecurityGeneral,
+        LoginItemsExtensions,
     };
 
     static QString toString(Pane pane);

@@ -6,4 +6,6 @@ void registerUiStates(UiStateCatalogue& catalogue)
 {
     registerShellStates(catalogue);
     registerSettingsStates(catalogue);
+    registerShellDialogStates(catalogue);
+    registerMicStates(catalogue);
 }

@@ -14,3 +14,10 @@ void registerShellStates(UiStateCatalogue& catalogue);
 // The settings dialog on each page of both models, its update badge and the
 // setup guide.
 void registerSettingsStates(UiStateCatalogue& catalogue);
+
+// The window shell's system dialogs: the driver-extension guide with its
+// picture guide and the permission prompt.
+void registerShellDialogStates(UiStateCatalogue& catalogue);
+
+// The microphone page's dialogs: the input-type warning and the name editor.
+void registerMicStates(UiStateCatalogue& catalogue);

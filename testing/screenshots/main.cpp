@@ -153,8 +153,12 @@ int main(int argc, char** argv)
         failures.append(QStringLiteral("the program ended before its event loop (another instance running?)"));
     else if (!run.finished())
         failures.append(QStringLiteral("the program ended before every state was rendered"));
-    if (!run.started() || !run.finished())
-        std::fprintf(stderr, "FAIL %s\n", qPrintable(failures.last()));
+    std::fflush(stdout);
+    // The program's log runs between the failures as they happen: all of
+    // them once more at the end.
+    for (const QString& failure : std::as_const(failures))
+        std::fprintf(stderr, "FAIL %s\n", qPrintable(failure));
+    std::fflush(stderr);
     std::printf("%lld pictures written, %lld failures\n", qlonglong(run.written().size()), qlonglong(failures.size()));
     if (!failures.isEmpty())
         return 1;

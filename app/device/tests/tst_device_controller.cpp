@@ -17,6 +17,7 @@
 #include "KxDeviceManager.h"
 #include "OrvClock.h"
 
+#include <QtCore/QPointer>
 #include <QtCore/QTemporaryDir>
 #include <QtCore/QTimer>
 #include <QtTest/QtTest>
@@ -110,6 +111,8 @@ private slots:
     void deviceInfoAndUpgrade();
     void knobSync();
     void secondOpenAttemptRefusedWhileOneRuns();
+    void closeWhileAnOpenAttemptRuns_data();
+    void closeWhileAnOpenAttemptRuns();
     void passThroughsWithoutDevice();
     void closingSequenceOnTheWire();
     void driverStatus_data();
@@ -413,20 +416,7 @@ void TestDeviceController::knobSync()
 
 void TestDeviceController::secondOpenAttemptRefusedWhileOneRuns()
 {
-    struct Hold
-    {
-        std::atomic<bool> armed{true};
-        QSemaphore entered;
-        QSemaphore go;
-    };
-    auto hold = std::make_shared<Hold>();
-    m_zd77->addFeatureHook([hold](ZdSim::VirtualController&, const QByteArray&, QByteArray&) {
-        if (hold->armed.exchange(false)) {
-            hold->entered.release();
-            hold->go.tryAcquire(1, 10000);
-        }
-        return false;
-    });
+    auto hold = TestSupport::holdNextFeatureTransfer(m_zd77);
 
     Rig rig;
     OpenDeviceThread* first = rig.controller.getOpenDeviceThread(m_id77);
@@ -446,6 +436,49 @@ void TestDeviceController::secondOpenAttemptRefusedWhileOneRuns()
     DeviceInfo info;
     rig.controller.getDeviceInfo(&info);
     QCOMPARE(info.serialNumber, kSerial77);
+}
+
+void TestDeviceController::closeWhileAnOpenAttemptRuns_data()
+{
+    QTest::addColumn<bool>("throughClose");
+    QTest::newRow("closeDevice") << true;
+    QTest::newRow("deleteZD77Core") << false;
+}
+
+void TestDeviceController::closeWhileAnOpenAttemptRuns()
+{
+    QFETCH(bool, throughClose);
+    auto hold = TestSupport::holdNextFeatureTransfer(m_zd77);
+
+    Rig rig;
+    OpenDeviceThread* attempt = rig.controller.getOpenDeviceThread(m_id77);
+    QVERIFY(attempt);
+    QPointer<OpenDeviceThread> watched(attempt);
+    start(attempt, rig.hub);
+    QVERIFY(hold->entered.tryAcquire(1, 10000));
+    QCOMPARE(rig.controller.openAttempt(), attempt);
+
+    // The device goes away while the attempt is inside the core: the core
+    // stays with the attempt, which is marked stale.
+    if (throughClose)
+        rig.controller.closeDevice();
+    else
+        rig.controller.deleteZD77Core();
+    QVERIFY(attempt->isAbandoned());
+    QCOMPARE(rig.controller.openAttempt(), nullptr);
+    hold->go.release();
+
+    // The attempt ends and reports; nothing is set up for its result, and the
+    // thread goes with the core it kept.
+    QTRY_COMPARE_WITH_TIMEOUT(rig.hub.count(DEVICE_EVENT_DEVICE_CONNECTED), 1, 20000);
+    rig.controller.createDeviceInterface(m_id77, QStringLiteral("ZD77"), &rig.hub);
+    QVERIFY(!rig.controller.hasDeviceInterface());
+    QTRY_VERIFY_WITH_TIMEOUT(watched.isNull(), 20000);
+
+    // A new attempt opens the device as usual.
+    QCOMPARE(connectDevice(rig, m_id77), QStringLiteral("ZD77"));
+    QVERIFY(rig.controller.isDeviceConnected());
+    QVERIFY(!rig.controller.openAttempt() || !rig.controller.openAttempt()->isAbandoned());
 }
 
 void TestDeviceController::passThroughsWithoutDevice()
@@ -603,13 +636,12 @@ void TestDeviceController::driverInstallation()
     QTimer timer;
     QObject::connect(&timer, &QTimer::timeout, [&] { ++ticks; });
     timer.start(1);
-    // The package installation takes 200 ms (the administrator prompt);
-    // installDriver returns at once.
-    OrvDriverInstall::setInstallDurationForTest(200);
-    QElapsedTimer call;
-    call.start();
+    // The package installation takes a second (the administrator prompt);
+    // installDriver returns at once: the installation still runs afterwards.
+    OrvDriverInstall::setInstallDurationForTest(1000);
     controller.installDriver(bundle.path() + QStringLiteral("/Contents/MacOS"));
-    QVERIFY(call.elapsed() < 150);
+    if (!macOS.isEmpty())
+        QVERIFY(!controller.waitForDriverInstall(0));
     QTRY_VERIFY_WITH_TIMEOUT(controller.waitForDriverInstall(0), 10000);
     OrvDriverInstall::setInstallDurationForTest(0);
     if (!macOS.isEmpty())

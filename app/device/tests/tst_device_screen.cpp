@@ -358,23 +358,27 @@ void TestDeviceScreen::framesAndOpeningPicture()
     QTRY_VERIFY(!panel.frames().isEmpty());
     // The core may show a frame more than once; each copy arrives whole.
     QTest::qWait(200);
-    const qsizetype shown = panel.frames().size();
     for (const ZdSim::ReceivedFrame& f : panel.frames())
         QCOMPARE(f.data, frame);
     QVERIFY(panel.errors().isEmpty());
 
+    // Frames pushed from here on are not shown. Late copies of the first
+    // one may still come, so these have content of their own.
+    QByteArray other = frame;
+    other[0] = char(~quint8(frame[0]));
     const int opening = ZdSim::deviceSettings(*m_fx.zd77.controller).openingScreens;
     KxDeviceInterface::startFwUpgrade();
-    s->pushFrameBuffer(frame);
+    s->pushFrameBuffer(other);
     QVERIFY(!s->showDeviceOpening());
     KxDeviceInterface::stopFwUpgrade();
     QVERIFY(s->showDeviceOpening());
     QCOMPARE(ZdSim::deviceSettings(*m_fx.zd77.controller).openingScreens, opening + 1);
 
     s->setStopPushFrame();
-    s->pushFrameBuffer(frame);
+    s->pushFrameBuffer(other);
     QTest::qWait(200);
-    QCOMPARE(panel.frames().size(), shown);
+    for (const ZdSim::ReceivedFrame& f : panel.frames())
+        QCOMPARE(f.data, frame);
 }
 
 void TestDeviceScreen::screenCountLimit()

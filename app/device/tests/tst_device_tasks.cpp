@@ -163,6 +163,28 @@ int TestDeviceTasks::eqFrames() const
     return n;
 }
 
+// Whether the device task thread sleeps in its wait for work, from the
+// kernel's account of its state (Qt names the thread after its class).
+static bool taskThreadAsleep()
+{
+    const QDir tasks(QStringLiteral("/proc/self/task"));
+    int found = 0;
+    bool asleep = false;
+    for (const QString& tid : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile comm(tasks.filePath(tid + QStringLiteral("/comm")));
+        if (!comm.open(QIODevice::ReadOnly) || !comm.readAll().startsWith("DeviceTaskThrea"))
+            continue;
+        ++found;
+        QFile stat(tasks.filePath(tid + QStringLiteral("/stat")));
+        if (!stat.open(QIODevice::ReadOnly))
+            continue;
+        const QByteArray line = stat.readAll();
+        const qsizetype name = line.lastIndexOf(')');
+        asleep = name > 0 && line.size() > name + 2 && line.at(name + 2) == 'S';
+    }
+    return found == 1 && asleep;
+}
+
 bool TestDeviceTasks::settle(int sound)
 {
     // The device sound is the last step of a pass and the core's command queue
@@ -385,7 +407,7 @@ void TestDeviceTasks::deleteInstanceWhileAsleep()
     QCOMPARE(DeviceTaskThread::getInstance(nullptr, DEVICE_ZD44), first);
     m_thread->taskReceived(nullptr, TASK_EQ_ENABLE, false);
     QVERIFY(settle(4));
-    QTest::qWait(20); // the worker is asleep again
+    QVERIFY(QTest::qWaitFor(taskThreadAsleep, 5000)); // the worker is asleep again
     const int switches = int(frames(0x9C).size());
 
     m_thread->deleteInstance();

@@ -47,7 +47,7 @@ struct Client
     bool open(quint16 port, const QString& library = QString())
     {
         QObject::connect(&socket, &QWebSocket::textMessageReceived, [this](const QString& f) { frames << f; });
-        const QByteArray token = library.isEmpty() ? QByteArray() : RemoteRunSecret::libraryToken(library, kSecret);
+        const QByteArray token = library.isEmpty() ? QByteArray() : RemoteRunSecret::libraryToken(library);
         socket.open(KxCommandServerAccess::makeRequest(port, kSecret, library, token));
         const bool greeted = QTest::qWaitFor([this] { return !frames.isEmpty(); }, 5000);
         frames.clear();

@@ -43,6 +43,7 @@ namespace {
 
 const QString kSerialA = QStringLiteral("HUBCONN00077");
 const QString kSerialB = QStringLiteral("HUBCONN00078");
+const QString kSerialC = QStringLiteral("HUBCONN00079");
 const QString kSerial44 = QStringLiteral("HUBCONN00044");
 
 // The hub's own log lines (debug included), as text.
@@ -152,6 +153,7 @@ private slots:
     void removalClosesAndShowsDisconnected();
     void loadingPageFallsBackToDisconnected();
     void openFailureShowsDisconnected();
+    void removalDuringAnOpenDropsItsResult();
     void severalDevicesSuppressTheDisconnectedPage();
     void otherModelReplacesProfileObjects();
     void deviceReportedWithoutDealer();
@@ -489,6 +491,46 @@ void TestHubConnection::openFailureShowsDisconnected()
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QVERIFY(guard);
     delete bystander;
+}
+
+void TestHubConnection::removalDuringAnOpenDropsItsResult()
+{
+    m_openListed = false;
+    m_results.clear();
+    ZdSim::ControllerPtr c = ZdSim::Bus::instance().plug(ZdSim::Model::ZD77, kSerialC, QStringLiteral("ZD77"));
+    setTargets(c);
+    const QString id = idOf(ZdSim::Model::ZD77, kSerialC);
+    QTRY_VERIFY_WITH_TIMEOUT(!m_results.isEmpty() && m_results.last().second.toMap().contains(id), 20000);
+    m_openListed = true;
+    // The open is held inside the core's first transfer.
+    auto hold = TestSupport::holdNextFeatureTransfer(c);
+    g_log.clear();
+    m_app.openDeviceByThread(id);
+    QVERIFY(hold->entered.tryAcquire(1, 10000));
+    DeviceController* device = m_app.deviceController();
+    QVERIFY(device->openAttempt());
+
+    // Another device's removal concerns nothing being opened.
+    m_app.onDeviceLeft(idOf(ZdSim::Model::ZD77, kSerialB));
+    QVERIFY(logged(QStringLiteral("Not the device being opened")));
+    QVERIFY(device->openAttempt());
+
+    // The removal of the device being opened lets the attempt go, with the
+    // core it still uses; its result, a success, sets up nothing.
+    m_app.onDeviceLeft(id);
+    QVERIFY(!device->openAttempt());
+    hold->go.release();
+    QTRY_VERIFY_WITH_TIMEOUT(logged(QStringLiteral("dropped the result of an abandoned open attempt")), 20000);
+    QCOMPARE(m_results.last().first, int(DEVICE_EVENT_DEVICE_CONNECTED));
+    QVERIFY(!device->isDeviceConnected());
+    QVERIFY(!device->hasDeviceInterface());
+    QVERIFY(!logged(QStringLiteral("device serial number is empty")));
+    QVERIFY(!logged(QStringLiteral("DEVICE_EVENT_DEVICE_CONNECTED")));
+
+    m_openListed = false;
+    ZdSim::Bus::instance().unplug(kSerialC);
+    QTest::qWait(200);
+    m_openListed = true;
 }
 
 void TestHubConnection::severalDevicesSuppressTheDisconnectedPage()

@@ -221,6 +221,10 @@ void TestHubDevice::quitClosesTheDeviceLater()
     QCOMPARE(m_app.trayIcon(), nullptr);
     QCOMPARE(m_shutdowns, 1);
     QVERIFY(m_app.deviceController()->hasDeviceInterface());
+    // A second request while the sequence runs (the main window's close
+    // event raises one) finds it under way.
+    m_app.eventReceived(&m_app, EVENT_QUIT_AP, 0);
+    QCOMPARE(m_shutdowns, 1);
 
     // 3000 ms later (scaled) the device is closed and the loop ends with 0.
     QTimer watchdog;
@@ -235,17 +239,23 @@ void TestHubDevice::quitClosesTheDeviceLater()
     const QList<ZdSim::TransferRecord> log = ZdSim::Bus::instance().log();
     qsizetype flash = -1;
     qsizetype closed = -1;
+    int saves = 0;
     for (qsizetype i = 0; i < log.size(); ++i) {
         if (log[i].serial != kSerial)
             continue;
-        if (flash < 0 && log[i].kind == ZdSim::TransferRecord::SetFeature
-            && log[i].data.startsWith(QByteArray::fromHex("01100f0102")))
-            flash = i;
+        if (log[i].kind == ZdSim::TransferRecord::SetFeature
+            && log[i].data.startsWith(QByteArray::fromHex("01100f0102"))) {
+            ++saves;
+            if (flash < 0)
+                flash = i;
+        }
         if (log[i].kind == ZdSim::TransferRecord::Close)
             closed = i;
     }
     QVERIFY(flash >= 0);
     QVERIFY(closed > flash);
+    // One quit, one save of the settings to the flash.
+    QCOMPARE(saves, 1);
 }
 
 ORV_HUB_TEST_MAIN(TestHubDevice, 0.001)

@@ -13,6 +13,8 @@
 #include "settings/CommonSettingController.h"
 #include "ui/MainWindow.h"
 #include "ui/UiPopupFactory.h"
+#include "ui/shell/DialogPrivacy.h"
+#include "ui/testsupport/DialogTestSupport.h"
 
 #include "OrvClock.h"
 #include "OrvLoginItem.h"
@@ -30,6 +32,8 @@
 #include <QtTest/QTest>
 #include <QtGui/QFileOpenEvent>
 #include <QtWidgets/QDialog>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QPushButton>
 #include <QtWidgets/QStyle>
 
 #include <cstdio>
@@ -73,6 +77,19 @@ QVariant dataOf(const RaisedEvents& raised, int id)
 }
 
 // ---- child side -----------------------------------------------------------
+
+// Once the program's permission dialog shows, says what it shows and clicks
+// the named button.
+void clickPrivacyButton(QObject& context, const char* button)
+{
+    DialogTest::whenModal<DialogPrivacy>(&context, [button](DialogPrivacy& dialog) {
+        using DialogTest::part;
+        say(QStringLiteral("dialog %1|%2|%3|%4")
+                .arg(dialog.windowTitle(), part<QLabel>(dialog, "lblTitle")->text(),
+                     part<QPushButton>(dialog, "btnOK")->text(), part<QPushButton>(dialog, "btnCancel")->text()));
+        QTest::mouseClick(part<QPushButton>(dialog, button), Qt::LeftButton);
+    });
+}
 
 QStringList g_styles;
 
@@ -134,7 +151,9 @@ int runChild(const QByteArray& mode, int argc, char** argv)
             OrvPrivacyAccess::setAudioStatus(OrvPrivacyAccess::Denied);
             popups.setMaker(UiPopupFactory::PrivacyDialog, answering(0, &g_styles));
         } else if (mode == "micNoDialog") {
+            // A factory without the dialog counts the permission as declined.
             OrvPrivacyAccess::setAudioStatus(OrvPrivacyAccess::Denied);
+            popups.setMaker(UiPopupFactory::PrivacyDialog, nullptr);
         } else if (mode == "micLater" || mode == "micNever") {
             OrvPrivacyAccess::setAudioStatus(OrvPrivacyAccess::Denied);
             popups.setMaker(UiPopupFactory::PrivacyDialog, answering(1, &g_styles));
@@ -146,7 +165,16 @@ int runChild(const QByteArray& mode, int argc, char** argv)
             OrvPrivacyAccess::setAudioStatus(OrvPrivacyAccess::NotDetermined);
             OrvClock::singleShot(2000, &app, [] { OrvPrivacyAccess::setAudioStatus(OrvPrivacyAccess::Authorized); });
         } else if (mode == "micPromptUnanswered") {
+            // Then the program's dialog asks, and is declined.
             OrvPrivacyAccess::setAudioStatus(OrvPrivacyAccess::NotDetermined);
+            clickPrivacyButton(app, "btnCancel");
+        } else if (mode == "micRealNotNow" || mode == "micRealTurnOn") {
+            // The program's own dialog answers: its button is clicked once it shows.
+            OrvPrivacyAccess::setAudioStatus(OrvPrivacyAccess::Denied);
+            clickPrivacyButton(app, mode == "micRealNotNow" ? "btnCancel" : "btnOK");
+            if (mode == "micRealTurnOn")
+                OrvClock::singleShot(3000, &app,
+                                     [] { OrvPrivacyAccess::setAudioStatus(OrvPrivacyAccess::Authorized); });
         } else if (mode == "accessibility") {
             OrvPrivacyAccess::setProcessTrusted(false);
             popups.setMaker(UiPopupFactory::PrivacyDialog, answering(0, &g_styles));
@@ -164,6 +192,8 @@ int runChild(const QByteArray& mode, int argc, char** argv)
                     .arg(OrvProcessActivity::options(), 0, 16)
                     .arg(QApplication::style()->styleHint(QStyle::SH_ToolTip_WakeUpDelay)));
         }
+        if (mode.startsWith("micReal"))
+            say(QStringLiteral("pages %1").arg(OrvPrivacyAccess::openedPages().join(QLatin1Char(' '))));
         MainWindow* window = app.mainWindow();
         say(QStringLiteral("shown=%1").arg(window && window->isVisible()));
         if (mode == "restart") {
@@ -468,6 +498,7 @@ void TestHubEntry::startUp_data()
                                                 << QStringList{"loop panes=0 dialogs=", "shown=1", "hidden"};
     QTest::newRow("launchd with a third argument") << "launchd" << QStringList{"--run-from-launchd", "x"} << ""
                                                    << QStringList{"loop panes=0 dialogs=", "shown=1", "still shown"};
+    const QString micDialog = QStringLiteral("dialog Microphone Access|Microphone Access|Enable Privacy|Not Now");
     QTest::newRow("microphone refused, declined")
         << "micDeclined" << none << "" << QStringList{"exit windows=0 dialogs=1"};
     QTest::newRow("microphone refused, no dialog")
@@ -478,7 +509,13 @@ void TestHubEntry::startUp_data()
     QTest::newRow("microphone prompt answered")
         << "micPrompt" << none << "" << QStringList{"loop panes=0 dialogs=", "shown=1"};
     QTest::newRow("microphone prompt never answered")
-        << "micPromptUnanswered" << none << "" << QStringList{"exit windows=0 dialogs="};
+        << "micPromptUnanswered" << none << "" << QStringList{micDialog, "exit windows=0 dialogs="};
+    QTest::newRow("microphone refused, the program's dialog, Not Now")
+        << "micRealNotNow" << none << "" << QStringList{micDialog, "exit windows=0 dialogs="};
+    QTest::newRow("microphone refused, the program's dialog, turned on")
+        << "micRealTurnOn" << none << ""
+        << QStringList{micDialog, "loop panes=1 dialogs=",
+                       "pages x-apple.systempreferences:com.apple.preference.security?Privacy_Microphone", "shown=1"};
     QTest::newRow("accessibility refused")
         << "accessibility" << none << "" << QStringList{"loop panes=0 dialogs=0", "shown=1"};
 }

@@ -2,6 +2,7 @@
 // ZD77 on the virtual bus, the real profile service behind a DSP profile
 // facade in a temporary home and a recording DSP page.
 
+#include "HubEffectMarker.h"
 #include "HubSubscriber.h"
 #include "HubTestSupport.h"
 
@@ -335,17 +336,13 @@ void TestHubMic::echoRestoreGivesTheEditorAResetRecord()
     QVERIFY(m_app.facade.setEcho(profile(), changed));
     AudioMixer::MicEcho view;
     view.profileId = profile();
-    auto echoFrames = [this] {
-        int n = 0;
-        for (const QByteArray& frame : controller()->audioCoreFrames())
-            n += frame.size() > 3 && quint8(frame[3]) == 0x94;
-        return n;
-    };
-    QTest::qWait(100);
-    const int framesBefore = echoFrames();
+    const qsizetype start = effectMarker(controller());
+    QVERIFY(start >= 0);
     send(EVENT_ECHO_RESTORE, QVariant::fromValue(view));
     // The restored echo reaches the controller.
-    QTRY_VERIFY_WITH_TIMEOUT(echoFrames() > framesBefore, 5000);
+    const qsizetype end = effectMarker(controller());
+    QVERIFY(end > start);
+    QVERIFY(coreFramesBetween(controller(), start, end, {0x94}) > 0);
     KxEffect::Echo echo;
     QVERIFY(m_app.facade.getEcho(profile(), echo));
     QVERIFY(echo.delay != 99);
@@ -411,21 +408,17 @@ void TestHubMic::withoutFacadeOrOtherSenderNothingChanges()
     send(EVENT_CHANGE_MIC_XLR_GAIN, micList(profile(), 0, 1, 1, 1, QStringLiteral("x")));
     m_app.withFacade = true;
     QCOMPARE(m_app.facade.isEchoEnabled(profile()), before);
-    // Not the record of the effect: dropped, neither stored nor sent.
-    QTest::qWait(100);
-    // Echo (0x94) and equaliser band (0xA3) frames the controller accepted.
-    auto effectFrames = [this] {
-        int n = 0;
-        for (const QByteArray& frame : controller()->audioCoreFrames())
-            n += frame.size() > 3 && (quint8(frame[3]) == 0x94 || quint8(frame[3]) == 0xA3);
-        return n;
-    };
-    const int frames = effectFrames();
+    // Not the record of the effect: dropped, neither stored nor sent. Echo
+    // (0x94) and equaliser band (0xA3) frames the controller accepted between
+    // two markers: none.
+    const qsizetype start = effectMarker(controller());
+    QVERIFY(start >= 0);
     send(EVENT_ECHO_PARAMS, QStringLiteral("garbage"));
     send(EVENT_EQ_BANDS, QVariant::fromValue(AudioMixer::MicEcho{}));
     QCOMPARE(m_app.facade.isEchoEnabled(profile()), before);
-    QTest::qWait(100);
-    QCOMPARE(effectFrames(), frames);
+    const qsizetype end = effectMarker(controller());
+    QVERIFY(end > start);
+    QCOMPARE(coreFramesBetween(controller(), start, end, {0x94, 0xA3}), 0);
 }
 
 void TestHubMic::createdProfileHasTheDefaultDevice()

@@ -171,6 +171,9 @@ void TestHubSession::sleepAndWake()
     logind.prepareForSleep(true);
     logind.prepareForSleep(true);
     QTRY_VERIFY(m_app.isAsleep());
+    QTRY_COMPARE(m_switches.size(), 1);
+    QTRY_COMPARE(m_analytics.names(), QStringList{QStringLiteral("SystemSleep")});
+    // The second notice adds nothing.
     QTest::qWait(100);
     QCOMPARE(m_switches.size(), 1);
     QCOMPARE(switchesTo(dummy), 1);

@@ -339,6 +339,11 @@ void TestPluginsLoader::setupAndForwarding()
              RemoteRunSecret::libraryToken(QStringLiteral("FixtureUntranslated")));
     QVERIFY(setup.value("libraryToken").toString().toLatin1()
             != RemoteRunSecret::libraryToken(QStringLiteral("FixtureOther")));
+    // Nothing the library is given lets it compute another library's token.
+    for (const QString& key : setup.keys())
+        QVERIFY(!setup.value(key).toString().contains(QString::fromLatin1(RemoteRunSecret::tokenKey())));
+    QVERIFY(setup.value("libraryToken").toString().toLatin1()
+            != RemoteRunSecret::libraryToken(QStringLiteral("FixtureUntranslated"), RemoteRunSecret::value()));
     QCOMPARE(setup.keys(), (QStringList{"cloudHosts", "cloudType", "configDir", "library", "libraryToken", "port",
                                         "secret"}));
 

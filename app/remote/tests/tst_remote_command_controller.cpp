@@ -802,12 +802,18 @@ void TestRemoteCommandController::delegatesAgainstServer()
 
 void TestRemoteCommandController::libraryTokenIsHmacOfName()
 {
-    // HMAC-SHA256 test vector (key "Jefe"): the name is the message, the
-    // secret the key.
+    // HMAC-SHA256 test vector (key "Jefe"): the name is the message.
     QCOMPARE(RemoteRunSecret::libraryToken(QStringLiteral("what do ya want for nothing?"), "Jefe"),
              QByteArray("5bdcc146bf60754e6a042426089575c75a003f089d2739839dec58b964ec3843"));
+    // Keyed with the run's own token key, which is not the secret every
+    // library and client holds.
+    QCOMPARE(RemoteRunSecret::tokenKey().size(), 64);
+    QCOMPARE(RemoteRunSecret::tokenKey(), RemoteRunSecret::tokenKey());
+    QVERIFY(RemoteRunSecret::tokenKey() != RemoteRunSecret::value());
     QCOMPARE(RemoteRunSecret::libraryToken(QStringLiteral("BridgeTwitch")),
-             RemoteRunSecret::libraryToken(QStringLiteral("BridgeTwitch"), RemoteRunSecret::value()));
+             RemoteRunSecret::libraryToken(QStringLiteral("BridgeTwitch"), RemoteRunSecret::tokenKey()));
+    QVERIFY(RemoteRunSecret::libraryToken(QStringLiteral("BridgeTwitch"))
+            != RemoteRunSecret::libraryToken(QStringLiteral("BridgeTwitch"), RemoteRunSecret::value()));
     QVERIFY(RemoteRunSecret::libraryToken(QStringLiteral("BridgeTwitch"))
             != RemoteRunSecret::libraryToken(QStringLiteral("BridgeYouTube")));
 }
@@ -817,16 +823,21 @@ void TestRemoteCommandController::ownedMessagesReachOnlyTheBoundLibrary_data()
     QTest::addColumn<QString>("library");
     QTest::addColumn<QByteArray>("token");
     QTest::addColumn<QString>("bound");
-    const QByteArray twitch = RemoteRunSecret::libraryToken("BridgeTwitch", kSecret);
+    const QByteArray twitch = RemoteRunSecret::libraryToken("BridgeTwitch");
     QTest::newRow("library with its token") << "BridgeTwitch" << twitch << "BridgeTwitch";
     QTest::newRow("run secret only") << "" << QByteArray() << "";
     QTest::newRow("forged token") << "BridgeTwitch" << QByteArray(64, 'a') << "";
     QTest::newRow("another library's token")
-        << "BridgeTwitch" << RemoteRunSecret::libraryToken("BridgeYouTube", kSecret) << "";
+        << "BridgeTwitch" << RemoteRunSecret::libraryToken("BridgeYouTube") << "";
+    // What a holder of the run secret could compute for itself.
+    QTest::newRow("token keyed with the run secret")
+        << "BridgeTwitch" << RemoteRunSecret::libraryToken("BridgeTwitch", kSecret) << "";
+    QTest::newRow("token keyed with the process's secret")
+        << "BridgeTwitch" << RemoteRunSecret::libraryToken("BridgeTwitch", RemoteRunSecret::value()) << "";
     QTest::newRow("token of another run")
         << "BridgeTwitch" << RemoteRunSecret::libraryToken("BridgeTwitch", "another-secret") << "";
     QTest::newRow("token cut short") << "BridgeTwitch" << twitch.left(63) << "";
-    QTest::newRow("other library bound") << "BridgeYouTube" << RemoteRunSecret::libraryToken("BridgeYouTube", kSecret)
+    QTest::newRow("other library bound") << "BridgeYouTube" << RemoteRunSecret::libraryToken("BridgeYouTube")
                                          << "BridgeYouTube";
 }
 
@@ -858,7 +869,7 @@ void TestRemoteCommandController::delegatesPresentTheirLibrary()
 {
     KxVantorProxy* proxy = KxVantorProxy::getInstance();
     proxy->setLibrary(QStringLiteral("BridgeTwitch"));
-    proxy->setLibraryToken(RemoteRunSecret::libraryToken("BridgeTwitch", kSecret));
+    proxy->setLibraryToken(RemoteRunSecret::libraryToken("BridgeTwitch"));
     KxMixerPluginDelegate delegate;
     QSignalSpy responses(&delegate, &KxMixerPluginDelegate::response);
     delegate.connectToServer();

@@ -140,7 +140,7 @@ QStringList TestDeferredHandlers::run(const QJsonObject& request)
 Client* TestDeferredHandlers::libraryClient(const QString& library, const QString& subject)
 {
     auto client = std::make_unique<Client>();
-    if (!client->open(m_rcc->listeningPort(), library, RemoteRunSecret::libraryToken(library, kSecret))
+    if (!client->open(m_rcc->listeningPort(), library, RemoteRunSecret::libraryToken(library))
         || !client->subscribe(subject))
         return nullptr;
     m_libraries.push_back(std::move(client));

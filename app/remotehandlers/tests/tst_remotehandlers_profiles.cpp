@@ -278,7 +278,7 @@ void TestProfileHandlers::twitchWithoutAccount()
 {
     Client twitch;
     QVERIFY(twitch.open(m_rcc->listeningPort(), RemoteTokenPublisher::kTwitchLibrary,
-                        RemoteRunSecret::libraryToken(RemoteTokenPublisher::kTwitchLibrary, kSecret)));
+                        RemoteRunSecret::libraryToken(RemoteTokenPublisher::kTwitchLibrary)));
     QVERIFY(twitch.subscribe(kTwitchSubject));
 
     QElapsedTimer clock;
@@ -320,14 +320,18 @@ void TestProfileHandlers::twitchAccountsOnlyToTheTwitchLibrary()
     m_host->twitch.insert(QStringLiteral("zoe"), {"id-z", "tw-token-5ecret", "tw-refresh-5ecret", "b-z", "Zoe"});
     m_host->twitch.insert(QStringLiteral("al"), {"id-a"});
 
-    const QByteArray libraryToken = RemoteRunSecret::libraryToken(RemoteTokenPublisher::kTwitchLibrary, kSecret);
-    Client twitch, plain, forged, otherLibrary;
+    const QByteArray libraryToken = RemoteRunSecret::libraryToken(RemoteTokenPublisher::kTwitchLibrary);
+    Client twitch, plain, forged, selfMade, otherLibrary;
     QVERIFY(twitch.open(m_rcc->listeningPort(), RemoteTokenPublisher::kTwitchLibrary, libraryToken));
     QVERIFY(plain.open(m_rcc->listeningPort()));
     QVERIFY(forged.open(m_rcc->listeningPort(), RemoteTokenPublisher::kTwitchLibrary, QByteArray(64, 'f')));
+    // A client (or another library) holding the run secret computes a Twitch
+    // token of its own.
+    QVERIFY(selfMade.open(m_rcc->listeningPort(), RemoteTokenPublisher::kTwitchLibrary,
+                          RemoteRunSecret::libraryToken(RemoteTokenPublisher::kTwitchLibrary, kSecret)));
     QVERIFY(otherLibrary.open(m_rcc->listeningPort(), QStringLiteral("BridgeYouTube"),
-                              RemoteRunSecret::libraryToken(QStringLiteral("BridgeYouTube"), kSecret)));
-    for (Client* c : {&twitch, &plain, &forged, &otherLibrary})
+                              RemoteRunSecret::libraryToken(QStringLiteral("BridgeYouTube"))));
+    for (Client* c : {&twitch, &plain, &forged, &selfMade, &otherLibrary})
         QVERIFY(c->subscribe(kTwitchSubject));
 
     QLoggingCategory::setFilterRules(QStringLiteral("*.debug=true"));
@@ -336,7 +340,7 @@ void TestProfileHandlers::twitchAccountsOnlyToTheTwitchLibrary()
     // The plain client asks; only the Twitch library hears the answer.
     plain.send({{"task", "remote.command.query.twitch.token"}});
     const bool arrived = QTest::qWaitFor([&] { return twitch.frames.size() >= 2; }, kWaitMs);
-    for (Client* c : {&twitch, &plain, &forged, &otherLibrary})
+    for (Client* c : {&twitch, &plain, &forged, &selfMade, &otherLibrary})
         QVERIFY(c->sync());
     qInstallMessageHandler(previous);
     QLoggingCategory::setFilterRules(QString());
@@ -361,6 +365,7 @@ void TestProfileHandlers::twitchAccountsOnlyToTheTwitchLibrary()
                                                                           {"accessToken", accessToken}}));
     QCOMPARE(plain.take(), QStringList());
     QCOMPARE(forged.take(), QStringList());
+    QCOMPARE(selfMade.take(), QStringList());
     QCOMPARE(otherLibrary.take(), QStringList());
 
     QVERIFY(!g_log.isEmpty());

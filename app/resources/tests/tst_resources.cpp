@@ -62,6 +62,25 @@ private slots:
                                        << QString::fromUtf8("Loading\u2026");
         QTest::newRow("ko_KR tile preset") << "ko_KR" << QByteArray("DialogIconBuilder")
                                            << QByteArray("LAB_SET_BG_PIC_TILE") << "Tile";
+        // The system dialogs and the microphone dialogs, in every catalogue.
+        const struct
+        {
+            const char* context;
+            const char* key;
+            const char* english;
+        } dialogs[] = {
+            {"DialogSecurity", "LAB_OPEN_SECURITY", "Open Security"},
+            {"DialogDriverExtensions", "LAB_OK", "OK"},
+            {"DialogPrivacy", "LAB_TURN_ON_ACCESS_IFO",
+             "To get the most out of this device, select the Corvalen checkbox in Security & Privacy Accessibility."},
+            {"DialogXLR48VMessage", "LAB_CHANGE_3V", "Switch to 6.3 mm (+3V) "},
+            {"DialogMicDeviceEdit", "LAB_POPUP_TITLE_EDIT_MIC_NAME", "Edit Mic Name"},
+        };
+        for (const char* locale : {"zh_TW", "en_US", "ja_JP", "ko_KR", "zh_CN", "de_DE"})
+            for (const auto& d : dialogs)
+                QTest::addRow("%s %s %s", locale, d.context, d.key)
+                    << QString::fromLatin1(locale) << QByteArray(d.context) << QByteArray(d.key)
+                    << QString::fromUtf8(d.english);
     }
 
     void keysResolveToText()
@@ -84,6 +103,11 @@ private slots:
                                  "default-hotkey-group-obs.gif", "default-func-key-orvane.png",
                                  "default-func-key-zd77.png", "default-func-key-zm55.png",
                                  "default-func-key-capture.png"})
+            QTest::newRow(name) << QStringLiteral(":/images/%1").arg(QLatin1String(name));
+        // The system dialogs' and the microphone warnings' pictures.
+        for (const char* name : {"img_update_devicemiss.svg", "img_drv_ext_1.png", "img_drv_ext_2.png",
+                                 "img_warning_accessibility.png", "img_warning_mic.png", "img_warning_screenshot.png",
+                                 "img_warning_camera.png", "img_warning_mic48v_1.png", "img_warning_mic3v.svg"})
             QTest::newRow(name) << QStringLiteral(":/images/%1").arg(QLatin1String(name));
     }
 

@@ -1106,4 +1106,120 @@ Support Formats PNG, JPG, GIF</translation>
         <translation>备份失败</translation>
     </message>
 </context>
+<context>
+    <name>DialogSecurity</name>
+    <message>
+        <source>LAB_SET_AUTHORIZATION_TITLE</source>
+        <translation>Open user authorization</translation>
+    </message>
+    <message>
+        <source>LAB_SET_AUTHORIZATION_MASAGE_1</source>
+        <translation>Do you want to open user authorization?</translation>
+    </message>
+    <message>
+        <source>LAB_SET_AUTHORIZATION_MASAGE_2</source>
+        <translation>ZD77 for Mac requires user authorization when installing and updating the driver. Do you want to enable authorization?</translation>
+    </message>
+    <message>
+        <source>LAB_LEAVE</source>
+        <translation>Leave</translation>
+    </message>
+    <message>
+        <source>LAB_OPEN_SECURITY</source>
+        <translation>Open Security</translation>
+    </message>
+</context>
+<context>
+    <name>DialogDriverExtensions</name>
+    <message>
+        <source>LAB_OK</source>
+        <translation>OK</translation>
+    </message>
+</context>
+<context>
+    <name>DialogPrivacy</name>
+    <message>
+        <source>LAB_TURN_ON_ACCESS</source>
+        <translation>Enable Accessibility</translation>
+    </message>
+    <message>
+        <source>LAB_TURN_ON_ACCESS_IFO</source>
+        <translation>To get the most out of this device, select the Corvalen checkbox in Security &amp; Privacy Accessibility.</translation>
+    </message>
+    <message>
+        <source>LAB_MIC_ACCESS_TITLE</source>
+        <translation>Microphone Access</translation>
+    </message>
+    <message>
+        <source>LAB_MIC_ACCESS_TITLE_IFO1</source>
+        <translation>Corvalen would like to access the microphone.</translation>
+    </message>
+    <message>
+        <source>LAB_MIC_ACCESS_TITLE_IFO2</source>
+        <translation>Click OK to allow microphone access.</translation>
+    </message>
+    <message>
+        <source>LAB_TURN_ON_PRIVACY</source>
+        <translation>Enable Privacy</translation>
+    </message>
+    <message>
+        <source>LAB_NOT_NOW</source>
+        <translation>Not Now</translation>
+    </message>
+</context>
+<context>
+    <name>DialogXLR48VMessage</name>
+    <message>
+        <source>LAB_CHANGE_XLR48</source>
+        <translation>Switch to phantom power (+48V)</translation>
+    </message>
+    <message>
+        <source>LAB_CHANGE_XLR48_SURE</source>
+        <translation>Are you sure you want to switch to phantom power (+48V)?</translation>
+    </message>
+    <message>
+        <source>LAB_CHANGE_XLR48_INFO</source>
+        <translation>Mute before switching.
+Make sure you are using an XLR condenser (+48 V) microphone. If you use a dynamic microphone, it may cause damage.</translation>
+    </message>
+    <message>
+        <source>LAB_CHANGE_3V</source>
+        <translation>Switch to 6.3 mm (+3V) </translation>
+    </message>
+    <message>
+        <source>LAB_CHANGE_3V_SURE</source>
+        <translation>Are you sure you want to switch to a 6.3 mm microphone?</translation>
+    </message>
+    <message>
+        <source>LAB_CHANGE_3V_INFO</source>
+        <translation>Make sure you are using a 6.3 mm (+3 V) microphone. If you use a dynamic microphone, it may cause damage.</translation>
+    </message>
+    <message>
+        <source>LAB_OK</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>LAB_CANCEL</source>
+        <translation>Cancel</translation>
+    </message>
+</context>
+<context>
+    <name>DialogMicDeviceEdit</name>
+    <message>
+        <source>LAB_POPUP_TITLE_EDIT_MIC_NAME</source>
+        <translation>Edit Mic Name</translation>
+    </message>
+    <message>
+        <source>LAB_POPUP_MIC_NAME</source>
+        <translation>Mic Name</translation>
+    </message>
+    <message>
+        <source>LAB_OK</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>LAB_CANCEL</source>
+        <translation>Cancel</translation>
+    </message>
+</context>
 </TS>

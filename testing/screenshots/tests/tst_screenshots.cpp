@@ -3,6 +3,8 @@
 // picture of each listed state at its widget's size; a run with the test
 // faults names each fault and ends non-zero.
 
+#include "ProgramSession.h"
+
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QProcess>
@@ -18,7 +20,6 @@ class TestScreenshots : public QObject
 
 private slots:
     void initTestCase();
-    void cleanupTestCase();
 
     void everyListedStateHasItsPicture();
     void faultsAreNamedAndFail();
@@ -32,53 +33,24 @@ private:
         QString err;
     };
     Result runProgram(const QStringList& arguments, int timeoutMs = 180000);
-    QString home() const { return m_root.path() + QStringLiteral("/home"); }
 
-    QTemporaryDir m_root;
-    QProcess m_bus;
-    QString m_busAddress;
+    ProgramSession m_session;
 };
 
 void TestScreenshots::initTestCase()
 {
-    QVERIFY(m_root.isValid());
-    QVERIFY(QDir().mkpath(home() + QStringLiteral("/tmp")));
-    QVERIFY(QDir().mkpath(m_root.path() + QStringLiteral("/run")));
-    QFile::setPermissions(m_root.path() + QStringLiteral("/run"),
-                          QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    const QString daemon = QStandardPaths::findExecutable(QStringLiteral("dbus-daemon"));
-    if (daemon.isEmpty())
-        QSKIP("dbus-daemon is not installed");
-    m_bus.start(daemon, {QStringLiteral("--session"), QStringLiteral("--nofork"), QStringLiteral("--print-address"),
-                         QStringLiteral("--address=unix:path=") + m_root.path() + QStringLiteral("/bus")});
-    QVERIFY(m_bus.waitForStarted(5000));
-    QTRY_VERIFY_WITH_TIMEOUT(m_bus.canReadLine(), 5000);
-    m_busAddress = QString::fromUtf8(m_bus.readLine()).trimmed();
-    QVERIFY(!m_busAddress.isEmpty());
-}
-
-void TestScreenshots::cleanupTestCase()
-{
-    if (m_bus.state() != QProcess::NotRunning) {
-        m_bus.terminate();
-        if (!m_bus.waitForFinished(5000))
-            m_bus.kill();
+    QString reason;
+    bool missingBus = false;
+    if (!m_session.start(&reason, &missingBus)) {
+        if (missingBus)
+            QSKIP(qPrintable(reason));
+        QFAIL(qPrintable(reason));
     }
 }
 
 TestScreenshots::Result TestScreenshots::runProgram(const QStringList& arguments, int timeoutMs)
 {
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("HOME"), home());
-    env.insert(QStringLiteral("TMPDIR"), home() + QStringLiteral("/tmp"));
-    env.insert(QStringLiteral("XDG_CONFIG_HOME"), home() + QStringLiteral("/.config"));
-    env.insert(QStringLiteral("XDG_DATA_HOME"), home() + QStringLiteral("/.local/share"));
-    env.insert(QStringLiteral("XDG_CACHE_HOME"), home() + QStringLiteral("/.cache"));
-    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), m_root.path() + QStringLiteral("/run"));
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    env.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), m_busAddress);
-    env.remove(QStringLiteral("ZDSIM_CONTROL"));
-    env.remove(QStringLiteral("QT_LOGGING_RULES"));
+    QProcessEnvironment env = m_session.environment();
     QProcess program;
     program.setProcessEnvironment(env);
     program.start(QStringLiteral(ORV_SCREENSHOTS_EXECUTABLE), arguments);
@@ -106,7 +78,7 @@ void TestScreenshots::everyListedStateHasItsPicture()
     QVERIFY(names.contains(QStringLiteral("page-200-drawer--zd77-expanded")));
     QVERIFY(names.contains(QStringLiteral("page-200-drawer--zd44-collapsed")));
 
-    const QString out = m_root.path() + QStringLiteral("/pictures");
+    const QString out = m_session.root() + QStringLiteral("/pictures");
     const Result run = runProgram({QStringLiteral("--out"), out});
     QVERIFY2(run.exitCode == 0, qPrintable(run.err));
 
@@ -144,7 +116,7 @@ void TestScreenshots::everyListedStateHasItsPicture()
 
 void TestScreenshots::faultsAreNamedAndFail()
 {
-    const QString out = m_root.path() + QStringLiteral("/faults");
+    const QString out = m_session.root() + QStringLiteral("/faults");
     const Result run = runProgram({QStringLiteral("--test-faults"), QStringLiteral("--out"), out,
                                    QStringLiteral("--only"), QStringLiteral("dialog-MultiDeviceMessage"),
                                    QStringLiteral("--only"), QStringLiteral("widget-QLabel"), QStringLiteral("--only"),

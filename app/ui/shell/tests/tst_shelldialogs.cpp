@@ -3,6 +3,7 @@
 #include "ui/shell/DialogPackageInstalledHint.h"
 #include "ui/shell/OrvMessageDialog.h"
 #include "ui/shell/WakeUpQuickerStyle.h"
+#include "ui/testsupport/DialogTestSupport.h"
 
 #include <QtCore/QPointer>
 #include <QtCore/QTimer>
@@ -17,14 +18,7 @@ namespace {
 
 const QString kInfoIcon = QStringLiteral(":/images/img_warning_infor.svg");
 
-template <typename T>
-T* part(QWidget& window, const char* name)
-{
-    T* found = window.findChild<T*>(QLatin1String(name));
-    if (!found)
-        qFatal("no %s in the form", name);
-    return found;
-}
+using DialogTest::part;
 
 }  // namespace
 

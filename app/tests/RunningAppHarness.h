@@ -1,0 +1,176 @@
+#pragma once
+// The whole application over the virtual controller, started offscreen as a
+// user would start it, with a private home, temporary folder and D-Bus
+// session, and debug logging switched on through the "log_level" file. The
+// test plays the simulator's control channel (ZDSIM_CONTROL) and reads the
+// application's log.
+
+#include "ProgramSession.h"
+
+#include <QtCore/QDir>
+#include <QtCore/QElapsedTimer>
+#include <QtCore/QFile>
+#include <QtCore/QProcess>
+#include <QtCore/QStandardPaths>
+#include <QtCore/QTemporaryDir>
+#include <QtNetwork/QLocalServer>
+#include <QtNetwork/QLocalSocket>
+#include <QtTest/QTest>
+
+#include <csignal>
+
+class RunningAppHarness
+{
+public:
+    enum class SetUp
+    {
+        Ready,
+        NoDbus,
+        Failed
+    };
+
+    // The folders, the log level, a private D-Bus session and the control
+    // channel's socket.
+    SetUp setUp()
+    {
+        QString reason;
+        bool missingBus = false;
+        if (!m_session.start(&reason, &missingBus))
+            return missingBus ? SetUp::NoDbus : SetUp::Failed;
+        if (!QDir().mkpath(configFolder()))
+            return SetUp::Failed;
+        QFile level(configFolder() + QStringLiteral("/log_level"));
+        if (!level.open(QIODevice::WriteOnly) || level.write("debug_info_warning_critical_fatal") < 0)
+            return SetUp::Failed;
+        level.close();
+        if (!m_control.listen(root() + QStringLiteral("/control")))
+            return SetUp::Failed;
+        return SetUp::Ready;
+    }
+
+    QString root() const { return m_session.root(); }
+    QString home() const { return m_session.home(); }
+    QString configFolder() const { return home() + QStringLiteral("/.config/Orvane Vantor"); }
+    QString logFolder() const { return home() + QStringLiteral("/.local/share/Orvane Vantor/Logs"); }
+
+    // Added to the environment of every program started afterwards.
+    void setEnvironment(const QString& name, const QString& value) { m_extra.insert(name, value); }
+
+    // A program started without the channel never connects to it.
+    bool start(QProcess& app, const QStringList& arguments = {}, bool withChannel = true)
+    {
+        QProcessEnvironment env = m_session.environment();
+        if (withChannel)
+            env.insert(QStringLiteral("ZDSIM_CONTROL"), root() + QStringLiteral("/control"));
+        env.insert(QStringLiteral("ZDSIM_TIME_SCALE"), QStringLiteral("0.02"));
+        env.insert(m_extra);
+        app.setProcessEnvironment(env);
+        app.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        app.setStandardOutputFile(QProcess::nullDevice());
+        app.start(QStringLiteral(ORV_SIM_EXECUTABLE), arguments);
+        return app.waitForStarted(10000);
+    }
+
+    // The program's simulator connects to the control channel at load time.
+    bool acceptChannel()
+    {
+        if (!m_control.waitForNewConnection(10000))
+            return false;
+        delete m_channel;
+        m_channel = m_control.nextPendingConnection();
+        return m_channel != nullptr;
+    }
+    QLocalSocket* channel() const { return m_channel; }
+    void dropChannel()
+    {
+        delete m_channel;
+        m_channel = nullptr;
+    }
+
+    // The text of every log file: a second instance renumbers the files at
+    // its start while the first goes on writing into its own.
+    QString log() const
+    {
+        QString text;
+        for (const QString& name : QDir(logFolder()).entryList({QStringLiteral("*.log")}, QDir::Files, QDir::Name)) {
+            QFile file(logFolder() + QLatin1Char('/') + name);
+            if (file.open(QIODevice::ReadOnly))
+                text += QString::fromUtf8(file.readAll());
+        }
+        return text;
+    }
+
+    bool waitForLog(const QString& text, int timeoutMs)
+    {
+        return QTest::qWaitFor([&] { return log().contains(text); }, timeoutMs);
+    }
+
+    // Sends one command and returns its answer lines ("log" answers until "end").
+    QStringList command(const QString& line)
+    {
+        QStringList answer;
+        if (!m_channel)
+            return answer;
+        m_channel->write(line.toUtf8() + '\n');
+        m_channel->flush();
+        const bool many = line.startsWith(QLatin1String("log "));
+        QElapsedTimer timer;
+        timer.start();
+        while (timer.elapsed() < 10000) {
+            while (m_channel->canReadLine()) {
+                const QString got = QString::fromUtf8(m_channel->readLine()).trimmed();
+                answer.append(got);
+                if (!many || got == QLatin1String("end") || got.startsWith(QLatin1String("error")))
+                    return answer;
+            }
+            m_channel->waitForReadyRead(50);
+        }
+        return answer;
+    }
+
+    // SIGTERM, then waits for the end while it reads the channel: the exit
+    // report is large. What came is in exitReport().
+    bool stop(QProcess& app, int* exitCode)
+    {
+        m_exitReport.clear();
+        ::kill(pid_t(app.processId()), SIGTERM);
+        QElapsedTimer timer;
+        timer.start();
+        while (!app.waitForFinished(20)) {
+            if (timer.elapsed() > 20000)
+                return false;
+            drainChannel();
+        }
+        *exitCode = app.exitStatus() == QProcess::NormalExit ? app.exitCode() : -1;
+        return true;
+    }
+
+    // The exit report, read until its "end" (at most `timeoutMs`).
+    QStringList exitReport(int timeoutMs = 5000)
+    {
+        QElapsedTimer timer;
+        timer.start();
+        drainChannel();
+        while (m_channel && !m_exitReport.contains(QStringLiteral("end")) && timer.elapsed() < timeoutMs) {
+            m_channel->waitForReadyRead(50);
+            drainChannel();
+        }
+        return m_exitReport;
+    }
+
+private:
+    void drainChannel()
+    {
+        if (!m_channel)
+            return;
+        m_channel->waitForReadyRead(0);
+        while (m_channel->canReadLine())
+            m_exitReport.append(QString::fromUtf8(m_channel->readLine()).trimmed());
+    }
+
+    ProgramSession m_session;
+    QLocalServer m_control;
+    QLocalSocket* m_channel = nullptr;
+    QProcessEnvironment m_extra;
+    QStringList m_exitReport;
+};

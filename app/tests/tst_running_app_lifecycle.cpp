@@ -1,0 +1,248 @@
+// The whole application over the virtual controller, as in tst_running_app,
+// with a plug-in library installed the way the program installs one: a
+// library's service that holds the command server at quit, an outside client
+// that forges a library's token, one flash save per quit, and quick replugs.
+
+#include "RunningAppHarness.h"
+
+#include "KxCommandServerAccess.h"
+
+#include <QtCore/QCryptographicHash>
+#include <QtCore/QFileInfo>
+#include <QtCore/QJsonDocument>
+#include <QtCore/QJsonObject>
+#include <QtCore/QMessageAuthenticationCode>
+#include <QtCore/QRegularExpression>
+#include <QtWebSockets/QWebSocket>
+
+#include <functional>
+
+namespace {
+
+const QString kSerial = QStringLiteral("SIMLIFE000001");
+// The firmware this application was built for (ZD77): no upgrade is due.
+const QString kZd77Targets =
+    QStringLiteral("main=24.1.11.13 mcu=24.3.8.10 xmos=22.5.12.16 project=1.5.10.54 touch=165 vendor=0x57");
+const QString kLibrary = QStringLiteral("BridgeTwitch");
+const QString kTwitchSubject = QStringLiteral("remote.subject.twitch.token.events");
+const QString kTwitchPush = QStringLiteral("remote.command.update.twitch.token");
+// The feature report that saves the controller's settings to its flash.
+const QRegularExpression kFlashSave(QStringLiteral("^set-feature \\S+ \\d+ 01100f0102"));
+constexpr int kReplugs = 40;
+
+int entriesOf(const QString& folder)
+{
+    return int(QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System).size());
+}
+
+} // namespace
+
+class TestRunningAppLifecycle : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanup();
+
+    void libraryServiceAndTokensAndOneFlashSave();
+    void quickReplugsKeepTheProgramSound();
+
+private:
+    QString log() const { return m_run.log(); }
+    QStringList command(const QString& line) { return m_run.command(line); }
+    QString callLog() const { return m_run.root() + QStringLiteral("/calls.log"); }
+    bool start() { return m_run.start(m_app) && m_run.acceptChannel(); }
+    QStringList calls() const;
+    // Waits while the program runs.
+    bool waitFor(const std::function<bool()>& done, int timeoutMs);
+    bool installServiceLibrary();
+
+    RunningAppHarness m_run;
+    QProcess m_app;
+};
+
+void TestRunningAppLifecycle::initTestCase()
+{
+    const RunningAppHarness::SetUp ready = m_run.setUp();
+    if (ready == RunningAppHarness::SetUp::NoDbus)
+        QSKIP("dbus-daemon is not installed");
+    QCOMPARE(ready, RunningAppHarness::SetUp::Ready);
+    m_run.setEnvironment(QStringLiteral("ORV_FIXTURE_CALL_LOG"), callLog());
+}
+
+void TestRunningAppLifecycle::cleanup()
+{
+    // A case that failed leaves its program behind.
+    if (m_app.state() != QProcess::NotRunning) {
+        m_app.kill();
+        m_app.waitForFinished(5000);
+    }
+}
+
+QStringList TestRunningAppLifecycle::calls() const
+{
+    QFile file(callLog());
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+}
+
+bool TestRunningAppLifecycle::waitFor(const std::function<bool()>& done, int timeoutMs)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (!done()) {
+        if (timer.elapsed() > timeoutMs || m_app.state() != QProcess::Running)
+            return false;
+        QTest::qWait(20);
+    }
+    return true;
+}
+
+bool TestRunningAppLifecycle::installServiceLibrary()
+{
+    // Into the dlls folder with the install record, as the program's own
+    // install leaves a library there.
+    const QString source = QStringLiteral(FIXTURE_SERVICE_LIBRARY);
+    const QString dlls = m_run.configFolder() + QStringLiteral("/dlls");
+    const QString target = dlls + QLatin1Char('/') + QFileInfo(source).fileName();
+    if (!QDir().mkpath(dlls) || !QFile::copy(source, target))
+        return false;
+    QFile file(target);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray sha = QCryptographicHash::hash(file.readAll(), QCryptographicHash::Sha256).toHex();
+    QFile record(dlls + QStringLiteral("/installed-libraries.json"));
+    if (!record.open(QIODevice::WriteOnly))
+        return false;
+    record.write(QJsonDocument(QJsonObject{{QFileInfo(source).fileName(),
+                                            QJsonObject{{QStringLiteral("sha256"), QString::fromLatin1(sha)}}}})
+                     .toJson());
+    return true;
+}
+
+void TestRunningAppLifecycle::libraryServiceAndTokensAndOneFlashSave()
+{
+    QVERIFY(installServiceLibrary());
+    QVERIFY(start());
+    QCOMPARE(command(QStringLiteral("plug zd77 ") + kSerial + QLatin1Char(' ') + kZd77Targets),
+             QStringList{QStringLiteral("ok")});
+    // The connection loads the library and starts its service, whose client
+    // (bound to the library by its token) subscribes to the Twitch tokens.
+    QVERIFY2(waitFor([this] { return !calls().filter(QStringLiteral("fx_service frame ")).isEmpty(); }, 20000),
+             qPrintable(calls().join(QLatin1Char('\n')) + log()));
+    const QStringList inits = calls().filter(QRegularExpression(QStringLiteral("^fx_service init ")));
+    QCOMPARE(inits.size(), 1);
+    const QJsonObject setup =
+        QJsonDocument::fromJson(inits.first().mid(QStringLiteral("fx_service init ").size()).toUtf8()).object();
+    const QByteArray secret = setup.value(QStringLiteral("secret")).toString().toLatin1();
+    const int port = setup.value(QStringLiteral("port")).toInt();
+    QVERIFY(!secret.isEmpty());
+    QVERIFY(port > 0);
+
+    // An outside client holding the run secret computes the library's token
+    // the way a library could with what it is given.
+    const QByteArray forged =
+        QMessageAuthenticationCode::hash(kLibrary.toUtf8(), secret, QCryptographicHash::Sha256).toHex();
+    QVERIFY(forged != setup.value(QStringLiteral("libraryToken")).toString().toLatin1());
+    QWebSocket outside;
+    QStringList outsideFrames;
+    connect(&outside, &QWebSocket::textMessageReceived, this, [&](const QString& f) { outsideFrames << f; });
+    outside.open(KxCommandServerAccess::makeRequest(port, secret, kLibrary, forged));
+    QTRY_VERIFY_WITH_TIMEOUT(!outsideFrames.isEmpty(), 10000);
+    outside.sendTextMessage(
+        QStringLiteral(R"({"task":"remote.command.subscribe.subject","subject":"%1"})").arg(kTwitchSubject));
+    outside.sendTextMessage(QStringLiteral(R"({"task":"remote.command.query.twitch.token"})"));
+    // The owning library gets the answer; the forger does not.
+    QVERIFY2(waitFor([this] { return !calls().filter(kTwitchPush).isEmpty(); }, 20000),
+             qPrintable(calls().join(QLatin1Char('\n'))));
+    // A ping that the outside client sends afterwards is handled once it has
+    // come back: everything sent before it has been pushed.
+    outside.sendTextMessage(QStringLiteral(R"({"task":"fx_service.ping"})"));
+    QVERIFY(waitFor([this] { return calls().contains(QStringLiteral("fx_service ping")); }, 10000));
+    QTest::qWait(200);
+    QVERIFY2(outsideFrames.filter(kTwitchPush).isEmpty(), qPrintable(outsideFrames.join(QLatin1Char('\n'))));
+    outside.close();
+
+    // Quit: the library's service unregisters its handler from a server that
+    // is still there, and the program ends with 0.
+    int exitCode = -2;
+    QVERIFY(m_run.stop(m_app, &exitCode));
+    QCOMPARE(exitCode, 0);
+    const QStringList ended = calls();
+    const qsizetype unregistered = ended.indexOf(QStringLiteral("fx_service unregistered"));
+    QVERIFY2(unregistered >= 0, qPrintable(ended.join(QLatin1Char('\n'))));
+    QVERIFY(unregistered < ended.indexOf(QStringLiteral("fx_service unloaded")));
+
+    // One quit saves the controller's settings once.
+    const QStringList report = m_run.exitReport();
+    QVERIFY2(report.contains(QStringLiteral("end")), qPrintable(report.join(QLatin1Char('\n'))));
+    const QStringList saves = report.filter(kFlashSave);
+    QCOMPARE(saves.size(), 1);
+    QVERIFY(log().count(QStringLiteral("EVENT_QUIT_AP")) >= 1);
+}
+
+void TestRunningAppLifecycle::quickReplugsKeepTheProgramSound()
+{
+    QVERIFY(start());
+    const QString connected = QStringLiteral("[MainController][initDeviceInterface][Turn on Panel]");
+    const int before = log().count(connected);
+    QCOMPARE(command(QStringLiteral("plug zd77 ") + kSerial + QLatin1Char(' ') + kZd77Targets),
+             QStringList{QStringLiteral("ok")});
+    QVERIFY2(waitFor([&] { return log().count(connected) > before; }, 20000), qPrintable(log()));
+    QTest::qWait(500);
+    const QString proc = QStringLiteral("/proc/%1").arg(m_app.processId());
+    const int threads = entriesOf(proc + QStringLiteral("/task"));
+    const int descriptors = entriesOf(proc + QStringLiteral("/fd"));
+    QVERIFY(threads > 0);
+
+    // Unplugged and plugged again at once, and after short pauses of
+    // different lengths, so that the removal notices of the controller's two
+    // interfaces fall before, during and after the new connection's opening.
+    for (int i = 0; i < kReplugs; ++i) {
+        QCOMPARE(command(QStringLiteral("unplug ") + kSerial), QStringList{QStringLiteral("ok")});
+        if (i % 4 != 0)
+            QTest::qWait((i * 7) % 40);
+        QCOMPARE(command(QStringLiteral("plug zd77 ") + kSerial + QLatin1Char(' ') + kZd77Targets),
+                 QStringList{QStringLiteral("ok")});
+        if (i % 3 == 2)
+            QTest::qWait((i * 13) % 60);
+        QCOMPARE(m_app.state(), QProcess::Running);
+    }
+    // The last plug ends connected: a connection after the last removal.
+    QVERIFY2(waitFor(
+                 [&] {
+                     const QString text = log();
+                     return text.lastIndexOf(connected) > text.lastIndexOf(QStringLiteral("[SDK] Device left"));
+                 },
+                 20000),
+             qPrintable(log().right(20000)));
+    QTest::qWait(500);
+    QCOMPARE(m_app.state(), QProcess::Running);
+
+    const QString text = log();
+    // Every connection was made with its controller's serial and versions,
+    // and no firmware burn was asked for.
+    QVERIFY2(!text.contains(QStringLiteral("device serial number is empty")), qPrintable(text.right(20000)));
+    QVERIFY(!text.contains(QStringLiteral("Firmware Version \"\"")));
+    QVERIFY(!text.contains(QStringLiteral("H/W need to upgrade first")));
+    // Each connection passed the upgrade decision with its versions.
+    QCOMPARE(text.count(QStringLiteral("[isHardwareNeedUpgrade][system audio driver]")), text.count(connected));
+    // Threads and descriptors come back to where they were.
+    QVERIFY2(
+        waitFor([&] { return entriesOf(proc + QStringLiteral("/task")) <= threads; }, 10000),
+        qPrintable(
+            QStringLiteral("%1 threads, %2 at start").arg(entriesOf(proc + QStringLiteral("/task"))).arg(threads)));
+    QVERIFY2(waitFor([&] { return entriesOf(proc + QStringLiteral("/fd")) <= descriptors; }, 10000),
+             qPrintable(QStringLiteral("%1 descriptors, %2 at start")
+                            .arg(entriesOf(proc + QStringLiteral("/fd")))
+                            .arg(descriptors)));
+
+    int exitCode = -2;
+    QVERIFY(m_run.stop(m_app, &exitCode));
+    QCOMPARE(exitCode, 0);
+}
+
+QTEST_MAIN(TestRunningAppLifecycle)
+#include "tst_running_app_lifecycle.moc"

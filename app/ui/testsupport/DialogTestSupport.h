@@ -1,0 +1,51 @@
+#pragma once
+// Helpers of the dialog tests: a form's control by object name, a dialog run
+// modally while a step drives it, and a step run on a modal dialog that the
+// code under test opens.
+
+#include <QtCore/QTimer>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QDialog>
+
+#include <functional>
+
+namespace DialogTest {
+
+// The control of the form with that object name; stops the test program when
+// the form lost it.
+template <typename T>
+T* part(QWidget& window, const char* name)
+{
+    T* found = window.findChild<T*>(QLatin1String(name));
+    if (!found)
+        qFatal("no %s in the form", name);
+    return found;
+}
+
+// Runs the dialog modally with `drive` once the loop runs; a dialog that the
+// step leaves open ends with -1 after `timeoutMs`.
+inline int runModal(QDialog& dialog, std::function<void()> drive, int timeoutMs = 10000)
+{
+    QTimer::singleShot(0, &dialog, std::move(drive));
+    QTimer::singleShot(timeoutMs, &dialog, [&dialog] { dialog.done(-1); });
+    return dialog.exec();
+}
+
+// Runs `act` once on the first visible modal dialog of class T; the watch
+// ends with `context`.
+template <typename T>
+void whenModal(QObject* context, std::function<void(T&)> act)
+{
+    auto* poll = new QTimer(context);
+    QObject::connect(poll, &QTimer::timeout, context, [poll, act] {
+        auto* dialog = qobject_cast<T*>(QApplication::activeModalWidget());
+        if (!dialog || !dialog->isVisible())
+            return;
+        poll->stop();
+        poll->deleteLater();
+        act(*dialog);
+    });
+    poll->start(10);
+}
+
+} // namespace DialogTest
