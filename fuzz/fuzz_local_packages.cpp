@@ -23,7 +23,7 @@ namespace {
 struct PassingChecker : IPackageConfigChecker
 {
     int checkPackageConfig(const QJsonObject&, const QString&, const QString&) override { return 0; }
-    void checkTranslation(const QJsonObject&) override {}
+    int checkTranslation(const QJsonObject&) override { return 0; }
     QStringList getWarnings() const override { return {}; }
     Result queryResult(int) override { return Result{3015, {}, {}}; }
 };

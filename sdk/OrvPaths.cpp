@@ -40,10 +40,14 @@ QString OrvPaths::path(Folder folder)
         return data;
     case Downloads:
         return data + QStringLiteral("/downloads");
+    case Packages:
+        return data + QStringLiteral("/packages");
     case RemoteDependency:
         return data + QStringLiteral("/remote_dependency");
     case ChatImages:
         return data + QStringLiteral("/chat_images");
+    case Widgets:
+        return data + QStringLiteral("/widgets");
     case Logs:
         return firstWritable(QStandardPaths::GenericDataLocation) + QLatin1Char('/')
                + QLatin1String(kFamilyFolderName) + QStringLiteral("/Logs");
@@ -122,7 +126,8 @@ void OrvPaths::setResourcesPath(const QString& folder)
 
 bool OrvPaths::isInsideWorkingFolders(const QString& candidate)
 {
-    return isInsideFolders(candidate, {Data, Dlls, ConfigIcons, Downloads, Temp, Config, Logs, RemoteDependency, ChatImages});
+    return isInsideFolders(candidate,
+                           {Data, Dlls, ConfigIcons, Downloads, Temp, Config, Logs, RemoteDependency, ChatImages, Widgets});
 }
 
 bool OrvPaths::isInsideFolders(const QString& candidate, std::initializer_list<Folder> roots)
@@ -141,4 +146,13 @@ bool OrvPaths::isInsideFolders(const QString& candidate, std::initializer_list<F
             inside = true;
     }
     return inside;
+}
+
+bool OrvPaths::isInsideFolder(const QString& candidate, const QString& folder)
+{
+    const QString target = canonicalizeLoose(candidate);
+    const QString root = canonicalizeLoose(folder);
+    if (target.isEmpty() || root.isEmpty() || root == QLatin1String("/"))
+        return false;
+    return target.startsWith(root + QLatin1Char('/'));
 }

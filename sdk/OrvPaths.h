@@ -17,8 +17,11 @@
 //   ConfigIcons <GenericConfig>/Orvane Vantor/icon      pictures of placed actions (key faces)
 //   Data       <GenericData>/Orvane Corvalen            ga.ini, developer markers, staged firmware
 //   Downloads  <GenericData>/Orvane Corvalen/downloads
+//   Packages   <GenericData>/Orvane Corvalen/packages    installed SDK v2 packages, one folder per uuid
 //   RemoteDependency  <GenericData>/Orvane Corvalen/remote_dependency   page scripts and their versions
 //   ChatImages <GenericData>/Orvane Corvalen/chat_images                images shown in chat lines
+//   Widgets    <GenericData>/Orvane Corvalen/widgets    installed SDK v1 widget packages and
+//                                                       widgetpackages.repo
 //   Logs       <GenericData>/Orvane Vantor/Logs         log files
 //   Temp       <Temp>/Orvane Corvalen                   per-operation work folders
 //   Diagnostics <Temp>/CorvalenAppSystemAndLog          system information and logs collected
@@ -31,7 +34,7 @@ class OrvPaths
 {
 public:
     enum Folder { Config, Data, Dlls, ConfigIcons, Downloads, Logs, Temp, RemoteDependency, ChatImages, ShippedPlugins,
-                  Resources, Diagnostics };
+                  Resources, Diagnostics, Packages, Widgets };
 
     static constexpr const char* kFamilyFolderName = "Orvane Vantor";
     static constexpr const char* kApplicationFolderName = "Orvane Corvalen";
@@ -59,6 +62,9 @@ public:
     static bool isInsideWorkingFolders(const QString& candidate);
     // The same test against the given folders only.
     static bool isInsideFolders(const QString& candidate, std::initializer_list<Folder> roots);
+    // True when `candidate` lies strictly inside the folder at `folder` (a
+    // folder handed to a class by its owner), on canonical paths as above.
+    static bool isInsideFolder(const QString& candidate, const QString& folder);
 
     // Canonical form of a path whose tail may not exist yet: the nearest
     // existing ancestor is canonicalised and the rest appended (after "."

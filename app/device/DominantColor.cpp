@@ -1,7 +1,6 @@
 #include "device/DominantColor.h"
 
-#include <QtCore/QHash>
-#include <QtCore/QList>
+#include <QtCore/QMap>
 #include <QtGui/QImage>
 
 #include <array>
@@ -10,7 +9,7 @@ namespace {
 
 constexpr int kAchromatic = 6;
 
-int sectorOf(const QColor& color)
+int hueClassOf(const QColor& color)
 {
     const int hue = color.hsvHue();
     if (hue < 0)
@@ -20,39 +19,55 @@ int sectorOf(const QColor& color)
     return (hue - 30) / 60 + 1;
 }
 
-struct Sector
+QColor opaquePixel(const QImage& image, int x, int y)
 {
-    int total = 0;
-    QList<QRgb> order;       // colours in the order they were first met
-    QHash<QRgb, int> counts;
-};
+    const QRgb pixel = image.pixel(x, y);
+    return QColor(qRed(pixel), qGreen(pixel), qBlue(pixel));
+}
 
 } // namespace
 
 QColor getDominantColor(const QImage& image)
 {
+    const int stepX = image.width() >= 10 ? image.width() / 10 : 1;
+    const int stepY = image.height() >= 10 ? image.height() / 10 : 1;
     if (image.isNull())
         return QColor();
-    const int stepX = qMax(1, image.width() / 10);
-    const int stepY = qMax(1, image.height() / 10);
-    std::array<Sector, kAchromatic + 1> sectors;
+
+    // First pass: the hue class that first reached the highest count.
+    std::array<int, kAchromatic + 1> counts{};
+    int winner = -1;
+    int maximum = 0;
+    const int expected = image.width() * image.height() / stepX / stepY;
     for (int y = 0; y < image.height(); y += stepY) {
         for (int x = 0; x < image.width(); x += stepX) {
-            const QRgb pixel = image.pixel(x, y);
-            Sector& s = sectors[size_t(sectorOf(QColor::fromRgba(pixel)))];
-            ++s.total;
-            int& n = s.counts[pixel];
-            if (n++ == 0)
-                s.order << pixel;
+            int& count = counts[size_t(hueClassOf(opaquePixel(image, x, y)))];
+            const int before = count++;
+            if (before >= maximum) {
+                winner = hueClassOf(opaquePixel(image, x, y));
+                maximum = count;
+            }
+            if (2 * maximum > expected)
+                break;
         }
     }
-    const Sector* fullest = &sectors[0];
-    for (const Sector& s : sectors)
-        if (s.total > fullest->total)
-            fullest = &s;
-    QRgb best = fullest->order.value(0);
-    for (QRgb c : fullest->order)
-        if (fullest->counts.value(c) > fullest->counts.value(best))
-            best = c;
-    return QColor::fromRgba(best);
+
+    // Second pass: within that class, colours counted by their red value.
+    QMap<int, int> byRed;
+    QColor result;
+    maximum = 0;
+    for (int y = 0; y < image.height(); y += stepY) {
+        for (int x = 0; x < image.width(); x += stepX) {
+            const QColor color = opaquePixel(image, x, y);
+            if (hueClassOf(color) != winner)
+                continue;
+            int& count = byRed[color.red()];
+            const int before = count++;
+            if (before >= maximum) {
+                result = color;
+                maximum = count;
+            }
+        }
+    }
+    return result;
 }

@@ -7,6 +7,7 @@
 #include "ui/shell/DialogPrivacy.h"
 #include "ui/shell/DialogSecurity.h"
 #include "ui/shell/ShellPages.h"
+#include "ui/zd77panel/Zd77PanelPages.h"
 
 namespace AppWindows {
 
@@ -24,6 +25,7 @@ SettingsDialogPages settingsDialogPages()
 void registerPages(MainWindow& window)
 {
     ShellPages::registerPages(window);
+    Zd77PanelPages::registerPages(window);
 }
 
 void registerDialogs(UiPopupFactory& factory)

@@ -4,6 +4,7 @@
 // start-up with the product report, the disconnected and loading pages, the
 // close sequence and the panel frames.
 
+#include "hub/AppPluginParts.h"
 #include "hub/HubLog.h"
 #include "hub/MainController.h"
 #include "hub/MainControllerImpl.h"
@@ -16,7 +17,6 @@
 #include "device/KxScreen.h"
 #include "device/OpenDeviceThread.h"
 #include "plugins/KxVantorPluginSystem.h"
-#include "plugins/PluginSystemParts.h"
 #include "profiles/profileservices/KxProfileController.h"
 #include "records/AppEventIds.h"
 #include "remote/RemoteCommandController.h"
@@ -176,9 +176,7 @@ void MainController::initKxProfile()
         d->pluginSystem.reset();
     }
 
-    // The package runtimes are not built yet: the plug-in system runs with
-    // their stand-ins.
-    auto system = std::make_shared<KxVantorPluginSystem>(PluginSystemParts::standIns());
+    auto system = std::make_shared<KxVantorPluginSystem>(AppPluginParts::make());
     d->pluginSystem = system;
     d->serviceInteractor->pluginSystem = system.get();
     auto* profile = new KxProfileController(this);

@@ -10,8 +10,10 @@
 #include "plugins/KxVantorPluginSystem.h"
 #include "plugins/packages/LocalPackageFinder.h"
 #include "plugins/packages/LocalPackageValidator.h"
+#include "plugins/packages/PackageValidator.h"
 #include "records/AppEventIds.h"
 #include "records/IHubNeighbours.h"
+#include "records/OrvVersion.h"
 #include "records/OrvSlotList.h"
 #include "remote/RemoteCommandController.h"
 #include "remotehandlers/PackageImportCompletion.h"
@@ -351,11 +353,10 @@ void HubStoreHandlers::importPackageAfterUnzipped(QObject* sender, const QVarian
     if (v.type == LocalPackageValueObject::Invalid) {
         qCWarning(lcHub) << "Can't find any folders with correct config inside" << path;
     } else {
-        LocalPackageValidator::VersionRequirement versions{QSysInfo::productType(), QSysInfo::productVersion(),
-                                                QString::fromLatin1(kAppVersion)};
-        // The SDK v2 checker comes with the package system; until then an SDK v2
-        // package is refused by the validator with its error.
-        LocalPackageValidator validator(nullptr);
+        LocalPackageValidator::VersionRequirement versions{
+            QSysInfo::productType(), m_osVersion.isEmpty() ? QSysInfo::productVersion() : m_osVersion,
+            QStringLiteral(ORV_APP_VERSION)};
+        LocalPackageValidator validator(PackageValidator::checkers());
         v = validator.validate(v.path, &versions);
     }
     if (v.type == LocalPackageValueObject::Library && context.isEmpty()) {

@@ -67,6 +67,9 @@ public:
     void newerVersionFound(const QVariant& payload);       // 805
     void forceUpdateDialogClosed(const QVariant& payload); // 807
     bool autoInstallCheckDone() const { return m_autoInstallCheckDone; }
+    // The OS version SDK v2 packages are checked against in 2055 (the
+    // system's product version unless set).
+    void setOsVersion(const QString& version) { m_osVersion = version; }
     // The packages of a profile-packages reply ("success": ids) that are not
     // installed and that the store knows, in the reply's order.
     static QStringList packagesToInstall(const QJsonObject& reply, const std::function<bool(const QString&)>& installed,
@@ -94,4 +97,5 @@ private:
     MainController& m_app;
     bool m_launchedByLaunchd = false;
     bool m_autoInstallCheckDone = false;
+    QString m_osVersion;
 };

@@ -22,17 +22,17 @@ public:
     void monitorGaEvent(std::function<void(const QString&, const QJsonObject&)>) override {}
     void monitorBuildIcon(std::function<void()>) override {}
     void setWidgetInfoQueryService(std::shared_ptr<PluginInfoQueryService>) override {}
-    int findSupportedWidget(const QString&) override { return 0; }
+    bool findSupportedWidget(const QString&) override { return false; }
     int widgetWillAppear(const QString&, const QJsonObject&) override { return -1; }
     void hostDisplayView(const QString&, QWidget&) override {}
     bool isWidgetContained(const QString&) override { return false; }
     int widgetWillDisappear(const QString&) override { return -1; }
     bool removeDisplayView(const QString&) override { return false; }
-    QJsonArray queryWidgetListJson(IPackageSystemUseCases::WidgetListType) override { return {}; }
+    QJsonArray queryWidgetListJson(IPackageSystemUseCases::WidgetListType) const override { return {}; }
     QStringList queryAllPackageContexts() override { return {}; }
     QStringList queryAllWidgetContextsByPackage(const QString&) override { return {}; }
     void cleanExistedWidgets() override {}
-    void notifyAppEvent(const QString&, const QJsonObject&) override {}
+    int notifyAppEvent(const QString&, const QJsonObject&) override { return -1; }
     QWidget* requestPropertyView(const QString&) override { return nullptr; }
     void propertyViewWillDisappear(const QString&) override {}
     void shutdownBroadcast() override {}
@@ -45,6 +45,23 @@ public:
     void uninstallPackage(const QString&, std::function<void(int)> done) override;
     QString queryPackageVersion(const QString&) override { return {}; }
     QString getKxMinRequiredVersion(const QString&) override { return {}; }
+
+    // The rest of the package system's face: no package is pending, none
+    // launches or stops, messages are dropped and no connection is claimed.
+    int pendingCount() const override { return 0; }
+    void setGatewayPort(int) override {}
+    int launchPackageFromDir(const QString&, const QString&) override { return 404; }
+    int launchPackage(const QString&) override { return 404; }
+    int terminatePackage(const QString&) override { return 404; }
+    void dispatchEvent(QWebSocket*, QJsonObject&) override {}
+    bool lostConnection(QWebSocket*) override { return false; }
+    QSize queryWidgetSize(const QString&) override { return {}; }
+    QString queryWidgetPackage(const QString&) override { return {}; }
+    int didSendPackageSettings(const QString&, const QJsonObject&) override { return 0; }
+    int didSendWidgetSettings(const QString&, const QString&, const QJsonObject&) override { return -1; }
+    QWidget* requestDisplayView(const QString&) override { return nullptr; }
+    void monitorSendLogEvent(std::function<void(const QString&)>) override {}
+    void monitorProcessLog(std::function<void(const QString&, const QString&, int)>) override {}
 };
 
 class EmptyLegacySdkV1 : public ILegacySdkV1
@@ -83,11 +100,13 @@ public:
     }
 };
 
-// No package server: nothing listens, the port is 0.
+// No package server: nothing listens, the port is 0. For tests that want no
+// server; the program makes KxWebSocketAgent.
 class EmptyPackageServerAgent : public IPackageServerAgent
 {
 public:
-    void init() override {}
+    int init() override { return 0; }
     void setupPackageSystem(IPackageSystemUseCases*) override {}
+    void setupWidgetPackageSystem(IWidgetPackageSystem*) override {}
     quint16 port() const override { return 0; }
 };

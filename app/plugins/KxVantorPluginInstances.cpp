@@ -66,7 +66,7 @@ void KxVantorPluginSystem::createPluginInstance(const QJsonObject& request, QJso
         return;
     }
 
-    if (d->packageSystem && d->packageSystem->findSupportedWidget(category) > 0) {
+    if (d->packageSystem && d->packageSystem->findSupportedWidget(category)) {
         qCDebug(lcPlugins) << kCreateSignature << "We support this in our package system" << category;
         const int code = d->createV2PluginInstance(id, request, result);
         if (code < 0)

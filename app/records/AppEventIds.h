@@ -21,6 +21,11 @@ namespace AppEvent {
 Q_NAMESPACE
 
 enum Id : int {
+    // The context menu of a placed action (panel editors); named here.
+    EVENT_PLUGIN_MENU_COPY = 0,
+    EVENT_PLUGIN_MENU_PASTE = 1,   // the kept instance id
+    EVENT_PLUGIN_MENU_DELETE = 2,
+
     // Application, window and bootstrap events.
     EVENT_HIDE_WINDOW_AT_LAUNCH = 50,
     EVENT_OPEN_SETTINGS = 51,
@@ -110,7 +115,7 @@ enum Id : int {
     SETTING_EVENT_SCREEN_BACKGROUND = 320,
     SETTING_EVENT_LED_CHANGED = 321,  // named here; an LED setting changed
     SETTING_EVENT_FN_KEY_LED = 322,   // named here; the function-key light setting to store
-    SETTING_EVENT_ZD44_KNOB_COLOR = 323, // named here; one colour for the four ZD44 knobs
+    SETTING_EVENT_KNOB_LED_COLOR = 323,  // named here; ZD44 knob light colour
     SETTING_EVENT_KNOB_MODE = 324,    // named here; ZD44 knob mode
     SETTING_EVENT_ENABLE_INTERACTIVE = 325,
     SETTING_EVENT_INTERACTIVE_LED = 326,    // named here; stream or record light setting
@@ -148,6 +153,7 @@ enum Id : int {
     EVENT_MEMBER_LOGIN_SUCCESS = 370,
     EVENT_MEMBER_LOGIN_FAIL = 371,
     EVENT_MEMBER_ACCOUNT_LIST = 373,
+    EVENT_SHOW_TUTORIAL = 374,  // named here; the panel page, then the tutorial
     EVENT_MEMBER_PROFILE = 375,
     EVENT_MEMBER_LOGOUT_DONE = 376,
     EVENT_MEMBER_TOKEN_REFRESHED = 377,
@@ -170,16 +176,22 @@ enum Id : int {
     PLUGIN_TASK_EXEC_PLUGIN_ACTION = 410,
     PLUGIN_TASK_SHOW_PLUGIN_INFO = 411,
     PLUGIN_TASK_LEAVE_PLUGIN_INFO = 412,
+    // Overwriting occupied places, from the editors and their confirmation
+    // messages; named here.
+    PLUGIN_TASK_DELETE_OVERWRITTEN_PLUGINS = 413,  // entry 25: the ids
+    PLUGIN_TASK_OVERWRITE_PASTE = 414,             // the paste overwrite question
     // Knob slots of the ZD44 editor, taken by the ZD44 dealer; named here.
     PLUGIN_TASK_CREATE_KNOB = 415,
     PLUGIN_TASK_SHOW_KNOB_INFO = 416,
     PLUGIN_TASK_UPDATE_KNOB = 417,
     PLUGIN_TASK_SWITCH_KNOB = 418,
     PLUGIN_TASK_DELETE_KNOB = 419,
+    PLUGIN_TASK_OVERWRITE_KNOB = 420,  // named here; entry 24: the knob action's id
     PLUGIN_TASK_CHECK_ACCOUNT_STATUS = 421,
 
     // Layout, mixer, microphone and profile events.
     EVENT_SIDEBAR_EXPAND = 500,
+    EVENT_KNOB_SIDEBAR_EXPAND = 501,  // named here; ZD44 knob drawer row
     EVENT_MULTI_LAYOUT = 502,
     EVENT_CHANGE_DECK_AUDIO_MUTED = 503,
     EVENT_CHANGE_DECK_AUDIO_VOLUME = 504,
@@ -188,6 +200,7 @@ enum Id : int {
     EVENT_CHANGE_KNOB_MIC_MONITOR = 507,        // named here; microphone monitor
     EVENT_CANCEL_AUDIO_MUTED_BY_VOLUME = 508,   // named here; mute cancelled by volume
     EVENT_CHANCE_AUDIO_MIXER_MODE = 509,        // named here; mixer mode and deck
+    EVENT_KNOB_CELL_SELECTED = 510,             // named here; a knob cell was clicked
     EVENT_CHANCE_MIC_TPYE = 511,
     EVENT_CHANGE_MIC_XLR_GAIN = 512,
     EVENT_CHANGE_MIC_48V_GAIN = 513,
@@ -269,6 +282,8 @@ enum Id : int {
     EVENT_STORE_UPDATE_PACKAGE = 2003,
     EVENT_STORE_CANCEL_PACKAGE = 2004,
     EVENT_STORE_DOWNLOAD_PROFILE = 2005,
+    EVENT_PACKAGE_DELETE_CLICKED = 2050,   // named here; drawer row [row]
+    EVENT_PACKAGE_UPGRADE_CLICKED = 2051,  // named here; drawer row [row]
     EVENT_PACKAGE_START_UPDATE = 2052,
     EVENT_PACKAGE_START_INSTALL = 2053,
     EVENT_PACKAGE_INSTALL_FAIL = 2054,

@@ -5,7 +5,9 @@
 #include "RunningAppHarness.h"
 
 #include <QtCore/QRegularExpression>
+#include <QtGui/QImage>
 #include <QtTest/QTest>
+#include <QtWebSockets/QWebSocket>
 
 namespace {
 
@@ -14,6 +16,40 @@ const QString kSerial = QStringLiteral("SIMRUN0000001");
 // The firmware this application was built for (ZD77).
 const QString kZd77Targets =
     QStringLiteral("main=24.1.11.13 mcu=24.3.8.10 xmos=22.5.12.16 project=1.5.10.54 touch=165 vendor=0x57");
+
+// The panel frames in a controller's transfer log: its write reports (1024
+// bytes: index, last flags, format, width, height, payload length, sum, then
+// the payload) joined from index 0 to the last report.
+QList<QByteArray> panelFrames(const QStringList& transfers)
+{
+    QList<QByteArray> frames;
+    QByteArray current;
+    bool inFrame = false;
+    for (const QString& line : transfers) {
+        if (!line.startsWith(QLatin1String("write ")))
+            continue;
+        QByteArray report = QByteArray::fromHex(line.section(QLatin1Char(' '), 2, 2).toLatin1());
+        if (report.size() == 1025)
+            report.remove(0, 1); // the report id
+        if (report.size() != 1024)
+            continue;
+        const int index = quint8(report[0]);
+        const bool last = report[1] == 1 && report[2] == 1;
+        const int length = quint8(report[8]) | (quint8(report[9]) << 8);
+        if (index == 0) {
+            current.clear();
+            inFrame = true;
+        }
+        if (!inFrame || length > 1012)
+            continue;
+        current.append(report.constData() + 12, length);
+        if (last) {
+            frames << current;
+            inFrame = false;
+        }
+    }
+    return frames;
+}
 
 } // namespace
 
@@ -27,6 +63,8 @@ private slots:
 
     void comesUpWithoutController();
     void pluggedControllerIsConnected();
+    void packageServerListens();
+    void panelFramesAndReplug();
     void secondInstanceHandsOverItsLink();
     void sigtermEndsAndNextStartIsFirst();
 
@@ -94,6 +132,75 @@ void TestRunningApp::pluggedControllerIsConnected()
     QCOMPARE(transfers.last(), QStringLiteral("end"));
     QVERIFY(transfers.first().startsWith(QLatin1String("open ")));
     QVERIFY(sent(QStringLiteral("^get-feature ")));
+}
+
+// The connected controller's plug-in system starts the package server on a
+// port of its own, which the facade hands on; it serves clients on the
+// loopback and refuses web pages.
+void TestRunningApp::packageServerListens()
+{
+    const QRegularExpression serverLine(QStringLiteral("WebSocket server port: (\\d+)"));
+    QRegularExpressionMatch match;
+    QTRY_VERIFY2_WITH_TIMEOUT((match = serverLine.match(log())).hasMatch(), qPrintable(log()), 10000);
+    const int port = match.captured(1).toInt();
+    QVERIFY(port > 0);
+    QVERIFY2(waitForLog(QStringLiteral("[KxVantorPluginSystem] Package Service opened at port %1").arg(port), 10000),
+             qPrintable(log()));
+
+    const auto connects = [port](const QString& origin) {
+        QWebSocket client(origin, QWebSocketProtocol::VersionLatest);
+        bool connected = false;
+        bool ended = false;
+        QObject::connect(&client, &QWebSocket::connected, [&] { connected = true; });
+        QObject::connect(&client, &QWebSocket::disconnected, [&] { ended = true; });
+        client.open(QUrl(QStringLiteral("ws://127.0.0.1:%1").arg(port)));
+        (void)QTest::qWaitFor([&] { return connected || ended; }, 10000);
+        return connected;
+    };
+    QVERIFY(connects(QString()));
+    QVERIFY(!connects(QStringLiteral("https://example.com")));
+    QCOMPARE(m_app.state(), QProcess::Running);
+}
+
+// The panel editor's frames reach the controller; unplugged and plugged
+// again, the controller is set up without the loading page and the ZD77
+// profile set-up a second time, and frames flow again.
+void TestRunningApp::panelFramesAndReplug()
+{
+    QVERIFY(m_run.channel());
+    QList<QByteArray> frames;
+    QTRY_VERIFY_WITH_TIMEOUT((frames = panelFrames(command(QStringLiteral("log ") + kSerial))).size() >= 1, 20000);
+    const QImage first = QImage::fromData(frames.first(), "JPG");
+    QCOMPARE(first.size(), QSize(800, 480));
+
+    const QString loading = QStringLiteral("[UiController][showWidgetById] 208");
+    // The recently used hot-key profile is asked for by the ZD77 profile
+    // set-up only (a first run's profile import asks for the list, not this).
+    const QRegularExpression profiles(
+        QStringLiteral("\\[executeTask\\] profile\\.controller\\.task\\.query\\.recent\\.used\\.hotkey\\.profile$"),
+        QRegularExpression::MultilineOption);
+    const auto countOf = [](const QString& text, const QRegularExpression& re) {
+        int n = 0;
+        for (auto it = re.globalMatch(text); it.hasNext(); it.next())
+            ++n;
+        return n;
+    };
+    const int loadingBefore = log().count(loading);
+    const int profilesBefore = countOf(log(), profiles);
+    QCOMPARE(loadingBefore, 1);
+    QVERIFY(profilesBefore >= 1);
+    QCOMPARE(command(QStringLiteral("unplug ") + kSerial), QStringList{QStringLiteral("ok")});
+    QVERIFY2(waitForLog(QStringLiteral("[SDK] Device left"), 10000), qPrintable(log()));
+    const int arrivals = log().count(QStringLiteral("Device arrived: ZD77"));
+    QCOMPARE(command(QStringLiteral("plug zd77 ") + kSerial + QLatin1Char(' ') + kZd77Targets),
+             QStringList{QStringLiteral("ok")});
+    QTRY_VERIFY_WITH_TIMEOUT(log().count(QStringLiteral("Device arrived: ZD77")) > arrivals, 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(log().count(QStringLiteral("[MainController][initDeviceInterface][Turn on Panel]")) >= 2,
+                             10000);
+    QTRY_VERIFY_WITH_TIMEOUT((frames = panelFrames(command(QStringLiteral("log ") + kSerial))).size() >= 1, 20000);
+    QCOMPARE(QImage::fromData(frames.last(), "JPG").size(), QSize(800, 480));
+    QCOMPARE(log().count(loading), loadingBefore);
+    QCOMPARE(countOf(log(), profiles), profilesBefore);
 }
 
 void TestRunningApp::secondInstanceHandsOverItsLink()

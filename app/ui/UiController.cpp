@@ -107,8 +107,10 @@ void UiController::setupWidgetZd77Panel(QWidget* page)
         qCWarning(lcUi).noquote() << "[setupWidgetZd77Panel]" << d->deviceType;
         return;
     }
-    if (holdUiPage(d->zd77Panel, page, "setupWidgetZd77Panel"))
-        connectEvents(page);
+    if (!holdUiPage(d->zd77Panel, page, "setupWidgetZd77Panel"))
+        return;
+    connectEvents(page);
+    d->zd77Panel->setPopupFactory(&d->factory);
 }
 
 void UiController::setupWidgetZd77Dsp(QWidget* page, std::function<void(QString&)> folderGetter)
@@ -125,8 +127,10 @@ void UiController::setupWidgetZd77Dsp(QWidget* page, std::function<void(QString&
 
 void UiController::setupWidgetZd44Panel(QWidget* page)
 {
-    if (holdUiPage(d->zd44Panel, page, "setupWidgetZd44Panel"))
-        connectEvents(page);
+    if (!holdUiPage(d->zd44Panel, page, "setupWidgetZd44Panel"))
+        return;
+    connectEvents(page);
+    d->zd44Panel->setPopupFactory(&d->factory);
 }
 
 bool UiController::isWidgetZd77PanelExisted() const

@@ -31,6 +31,7 @@ class QColor;
 class QImage;
 class QJsonObject;
 class QWidget;
+class UiPopupFactory;
 
 // What both panel editors offer under the same names.
 class IPanelPage
@@ -39,6 +40,9 @@ public:
     virtual ~IPanelPage() = default;
 
     virtual void initUi() = 0;
+    // The facade's factory, handed over when it takes the page; the panel
+    // makes its dialogs through it (its profile action menu at once).
+    virtual void setPopupFactory(UiPopupFactory* factory) = 0;
     virtual void deletePluginById(QString id) = 0;
     virtual void needUpgradePackageId(QString id) = 0;
     virtual void removeNeedUpgradePackageId(QString id) = 0;

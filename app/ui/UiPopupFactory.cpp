@@ -1,6 +1,9 @@
 #include "ui/UiPopupFactory.h"
 
+#include "ui/UiLog.h"
+
 #include <QtCore/QHash>
+#include <QtCore/QSet>
 #include <QtWidgets/QDialog>
 #include <QtWidgets/QWidget>
 
@@ -8,6 +11,7 @@ struct UiPopupFactory::Impl
 {
     QHash<int, Maker> makers;
     StorePageGetter storePage;
+    mutable QSet<int> warned; // kinds a panel asked for without a maker
 };
 
 UiPopupFactory::UiPopupFactory() : d(std::make_unique<Impl>()) {}
@@ -31,6 +35,16 @@ QDialog* UiPopupFactory::make(Kind kind, const Request& request) const
 {
     const auto found = d->makers.constFind(kind);
     return found == d->makers.constEnd() ? nullptr : (*found)(request);
+}
+
+QDialog* UiPopupFactory::makeForPanel(Kind kind, const Request& request) const
+{
+    QDialog* dialog = make(kind, request);
+    if (!dialog && !d->warned.contains(kind)) {
+        d->warned.insert(kind);
+        qCWarning(lcUi).noquote() << "[UiPopupFactory] no" << toString(kind) << "available; the panel goes without";
+    }
+    return dialog;
 }
 
 void UiPopupFactory::setStorePage(StorePageGetter getter)
@@ -65,6 +79,11 @@ QString UiPopupFactory::toString(Kind kind)
     case DriverActivationGuide: return QStringLiteral("driver-activation guide");
     case PrivacyDialog: return QStringLiteral("permission dialog");
     case RestartMessage: return QStringLiteral("restart message");
+    case PluginCtrlMenu: return QStringLiteral("action context menu");
+    case PastePluginError: return QStringLiteral("paste error");
+    case ProfileEventMessage: return QStringLiteral("profile event message");
+    case ProfileActionMenu: return QStringLiteral("profile action menu");
+    case AudioRoutingTable: return QStringLiteral("audio routing table");
     }
     return QStringLiteral("unknown window");
 }

@@ -15,9 +15,20 @@
 // Each made dialog implements the interface below that its kind names; the
 // facade connects its finished(int) and, where it has one, its
 // eventDidDispatch(QObject*, int, const QVariant&) signal.
+//
+// The panel editors open their own dialogs through the same factory: the
+// context menu of an action, the paste error, the confirmation messages, the
+// profile action menu and the audio routing table. The message, profile and
+// tutorial dialogs register the first four, the ZD77 microphone DSP editors
+// the routing table. Without a maker a panel gets no window: a question counts
+// as declined, a menu does not open and an error page is only logged
+// (makeForPanel warns once per kind).
+
+#include "records/AudioMixerRecords.h"
 
 #include <QtCore/QList>
 #include <QtCore/QString>
+#include <QtCore/QStringList>
 
 #include <functional>
 #include <memory>
@@ -51,6 +62,12 @@ public:
         DriverActivationGuide, // answers 2 when the driver is enabled and active
         PrivacyDialog,         // number: the permission style (0 accessibility, 1 microphone); answers 0 or 1
         RestartMessage,        // number: the language index the texts are shown in; only closes
+        // The panel editors' dialogs; each has eventDidDispatch.
+        PluginCtrlMenu,      // IPluginCtrlMenu; parent: the panel
+        PastePluginError,    // IPastePluginError; modal, no parent
+        ProfileEventMessage, // number: the event type; ids: its ids; name: its text; parent: the panel
+        ProfileActionMenu,   // IProfileActionMenu; parent: the panel
+        AudioRoutingTable,   // IAudioRoutingTable; no parent; hidden, not deleted, on close
     };
 
     struct Request
@@ -58,6 +75,7 @@ public:
         QWidget* parent = nullptr;
         int number = 0;
         QString name;
+        QStringList ids; // a message's ids (ProfileEventMessage)
     };
 
     using Maker = std::function<QDialog*(const Request&)>;
@@ -74,6 +92,9 @@ public:
     // A new window of the kind, or null when no maker is registered.
     QDialog* make(Kind kind, const Request& request) const;
     QDialog* make(Kind kind) const { return make(kind, Request()); }
+    // As make(), for a panel editor: without a maker it logs one warning per
+    // kind for the life of the factory.
+    QDialog* makeForPanel(Kind kind, const Request& request) const;
 
     void setStorePage(StorePageGetter getter);
     QWidget* storePage() const;
@@ -191,4 +212,49 @@ class IStoreInvalidDialog
 public:
     virtual ~IStoreInvalidDialog() = default;
     virtual void errorMessage(const QString& first, const QString& second) = 0;
+};
+
+// The context menu of a placed action: Copy raises 0, Paste 1 with the kept
+// instance id, Delete 2; each click hides the menu.
+class IPluginCtrlMenu
+{
+public:
+    virtual ~IPluginCtrlMenu() = default;
+    virtual void updatePluginId(QString id) = 0;
+    // Enables Copy as given; Paste is enabled when an id is kept.
+    virtual void updateCopyState(bool enable) = 0;
+    virtual void updatePasteState(bool enable) = 0;
+    virtual void updateDeleteState(bool enable) = 0;
+};
+
+// The paste error; the caller picks a page and runs exec().
+class IPastePluginError
+{
+public:
+    virtual ~IPastePluginError() = default;
+    virtual void showPluginRemovedPage() = 0;
+    virtual void showPluginOverEdgePage() = 0;
+};
+
+// The profile action menu of a panel or of the DSP page. Its entries open the
+// profile event message of the current mode and re-raise its events as the
+// menu's own; export and import raise 347, 349, 351 or 353.
+class IProfileActionMenu
+{
+public:
+    virtual ~IProfileActionMenu() = default;
+    virtual void setupProfileMode(AudioMixer::PanelMode mode) = 0;
+    virtual void updateAddProfile(bool enable) = 0;
+    virtual void updateCopyProfile(bool enable) = 0;
+    virtual void updateDeleteProfile(bool enable) = 0;
+    virtual void updateRestoreProfile(bool enable) = 0;
+    virtual void updateProfileInfo(QList<QString> ids, QString name) = 0;
+};
+
+// The audio routing table window; raises 76 and 53 from its buttons.
+class IAudioRoutingTable
+{
+public:
+    virtual ~IAudioRoutingTable() = default;
+    virtual void updateRoutingData(AudioMixer::AudioRoutingTable table) = 0;
 };

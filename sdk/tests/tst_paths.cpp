@@ -42,10 +42,13 @@ void TestPaths::folders()
     QVERIFY(OrvPaths::path(OrvPaths::Downloads).startsWith(OrvPaths::path(OrvPaths::Data) + QLatin1Char('/')));
     QCOMPARE(OrvPaths::path(OrvPaths::RemoteDependency), OrvPaths::path(OrvPaths::Data) + "/remote_dependency");
     QCOMPARE(OrvPaths::path(OrvPaths::ChatImages), OrvPaths::path(OrvPaths::Data) + "/chat_images");
+    QCOMPARE(OrvPaths::path(OrvPaths::Packages), OrvPaths::path(OrvPaths::Data) + "/packages");
+    QCOMPARE(OrvPaths::path(OrvPaths::Widgets), OrvPaths::path(OrvPaths::Data) + "/widgets");
     QVERIFY(OrvPaths::path(OrvPaths::Logs).contains(QStringLiteral("Orvane Vantor")));
     QVERIFY(!OrvPaths::path(OrvPaths::Temp).isEmpty());
-    for (auto f : {OrvPaths::Config, OrvPaths::Data, OrvPaths::Dlls, OrvPaths::ConfigIcons, OrvPaths::Downloads,
-                   OrvPaths::Logs, OrvPaths::Temp, OrvPaths::RemoteDependency, OrvPaths::ChatImages}) {
+    for (auto f :
+         {OrvPaths::Config, OrvPaths::Data, OrvPaths::Dlls, OrvPaths::ConfigIcons, OrvPaths::Downloads, OrvPaths::Logs,
+          OrvPaths::Temp, OrvPaths::RemoteDependency, OrvPaths::ChatImages, OrvPaths::Widgets}) {
         const QString p = OrvPaths::ensure(f);
         QCOMPARE(p, OrvPaths::path(f));
         QVERIFY(QFileInfo(p).isDir());
@@ -83,6 +86,8 @@ void TestPaths::workingFolderCheck_data()
     QTest::newRow("temp itself") << temp << false;
     QTest::newRow("downloads itself") << OrvPaths::path(OrvPaths::Downloads) << false;
     QTest::newRow("chat images itself") << OrvPaths::path(OrvPaths::ChatImages) << false;
+    QTest::newRow("widgets itself") << OrvPaths::path(OrvPaths::Widgets) << false;
+    QTest::newRow("widgets child") << OrvPaths::path(OrvPaths::Widgets) + "/pkg" << true;
     QTest::newRow("climbs out") << temp + "/job/../../.." << false;
     QTest::newRow("home") << QDir::homePath() << false;
     QTest::newRow("root") << "/" << false;

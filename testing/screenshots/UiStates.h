@@ -15,6 +15,10 @@ void registerShellStates(UiStateCatalogue& catalogue);
 // setup guide.
 void registerSettingsStates(UiStateCatalogue& catalogue);
 
+// The ZD77 panel editor (page 202): connected and empty, and with faces on
+// page 2 and the four keys.
+void registerZd77PanelStates(UiStateCatalogue& catalogue);
+
 // The window shell's system dialogs: the driver-extension guide with its
 // picture guide and the permission prompt.
 void registerShellDialogStates(UiStateCatalogue& catalogue);

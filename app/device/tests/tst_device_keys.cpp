@@ -21,7 +21,7 @@ const QString kSerial = QStringLiteral("KEYS000000001");
 
 // Key event: bus id and key index.
 using KeyEvent = QPair<int, int>;
-using Reports = QList<int>;  // key bit sets, one report each
+using Reports = QList<int>; // key bit sets, one report each
 
 QColor hsv(int hue, int saturation = 255, int value = 255)
 {
@@ -106,14 +106,12 @@ void TestDeviceKeys::keyReports_data()
     QTest::addColumn<QList<KeyEvent>>("expected");
     const int press = DEVICE_EVENT_BTN_KEY_PRESS, release = DEVICE_EVENT_BTN_KEY_RELEASE,
               click = DEVICE_EVENT_BTN_CLICKED;
-    QTest::newRow("tap of key 0") << Reports{0x01, 0x00}
-                                  << QList<KeyEvent>{{press, 0}, {release, 0}, {click, 0}};
-    QTest::newRow("tap of key 3") << Reports{0x08, 0x00}
-                                  << QList<KeyEvent>{{press, 3}, {release, 3}, {click, 3}};
+    QTest::newRow("tap of key 0") << Reports{0x01, 0x00} << QList<KeyEvent>{{press, 0}, {release, 0}, {click, 0}};
+    QTest::newRow("tap of key 3") << Reports{0x08, 0x00} << QList<KeyEvent>{{press, 3}, {release, 3}, {click, 3}};
     // The press after the release comes within 16 ms: dropped, and the
     // key stays released, so its later release raises nothing either.
-    QTest::newRow("bounce after release") << Reports{0x01, 0x00, 0x01, 0x00}
-                                          << QList<KeyEvent>{{press, 0}, {release, 0}, {click, 0}};
+    QTest::newRow("bounce after release")
+        << Reports{0x01, 0x00, 0x01, 0x00} << QList<KeyEvent>{{press, 0}, {release, 0}, {click, 0}};
     // Two keys in one report: the lowest is taken; releasing it takes the
     // higher one still held at once.
     QTest::newRow("two keys in one report")
@@ -123,8 +121,8 @@ void TestDeviceKeys::keyReports_data()
         << Reports{0x01, 0x03, 0x01, 0x00} << QList<KeyEvent>{{press, 0}, {release, 0}, {click, 0}};
     // A lower key pressed while a higher one is held is passed over when the
     // held key goes.
-    QTest::newRow("lower key passed over") << Reports{0x04, 0x06, 0x02, 0x00}
-                                           << QList<KeyEvent>{{press, 2}, {release, 2}, {click, 2}};
+    QTest::newRow("lower key passed over")
+        << Reports{0x04, 0x06, 0x02, 0x00} << QList<KeyEvent>{{press, 2}, {release, 2}, {click, 2}};
 }
 
 void TestDeviceKeys::keyReports()
@@ -153,8 +151,8 @@ void TestDeviceKeys::heldKeyRaisesOverShortPress()
     inject({0x00});
     QVERIFY(m_fx.hub->settle(m_fx.zd77.controller, ZdSim::InputReport()));
     // The release of a long press raises no click; the timer fired once.
-    QCOMPARE(m_fx.hub->ids(), (QList<int>{DEVICE_EVENT_BTN_KEY_PRESS, DEVICE_EVENT_BTN_OVER_SHORT_PRESS,
-                                       DEVICE_EVENT_BTN_KEY_RELEASE}));
+    QCOMPARE(m_fx.hub->ids(),
+             (QList<int>{DEVICE_EVENT_BTN_KEY_PRESS, DEVICE_EVENT_BTN_OVER_SHORT_PRESS, DEVICE_EVENT_BTN_KEY_RELEASE}));
 }
 
 void TestDeviceKeys::keysStopAfterUninit()
@@ -217,7 +215,7 @@ void TestDeviceKeys::brightness_data()
     QTest::addColumn<int>("stored");
     QTest::addColumn<QColor>("expected");
     QTest::newRow("half of red") << QColor(255, 0, 0) << 50 << 50 << hsv(0, 255, 127);
-    QTest::newRow("above 100") << hsv(120, 200, 40) << 150 << 100 << QColor();  // unchanged: already 100
+    QTest::newRow("above 100") << hsv(120, 200, 40) << 150 << 100 << QColor(); // unchanged: already 100
     QTest::newRow("below 0") << hsv(240, 255, 255) << -5 << 0 << hsv(240, 255, 0);
     QTest::newRow("invalid colour turns grey") << QColor() << 80 << 80 << hsv(0, 0, 204);
 }
@@ -231,7 +229,7 @@ void TestDeviceKeys::brightness()
     KxButton key(0, nullptr);
     if (colour.isValid())
         key.setPluginColor(colour);
-    key.getPluginColor();  // clears the refresh flag
+    key.getPluginColor(); // clears the refresh flag
     key.setBrightness(set);
     QCOMPARE(key.getBrightness(), stored);
     if (stored == 100) {
@@ -285,10 +283,30 @@ void TestDeviceKeys::dominantColour_data()
     // Red and its neighbours 20 and 340 share the red sector (3 pixels)
     // against two yellows; red itself is the most frequent colour there.
     QTest::newRow("fullest sector, then commonest colour")
-        << row({hsv(40), hsv(20), Qt::red, hsv(340), hsv(40), Qt::red})
-        << QColor(Qt::red);
-    // Red reaches up to hue 30 and from hue 330.
-    QTest::newRow("sector border") << row({hsv(25), hsv(35), hsv(35), hsv(25), hsv(335)}) << hsv(25);
+        << row({hsv(40), hsv(20), Qt::red, hsv(340), hsv(40), Qt::red}) << QColor(Qt::red);
+    // Red reaches up to hue 30 and from hue 330; all three reds share red
+    // value 255, so the last of them is the answer.
+    QTest::newRow("sector border") << row({hsv(25), hsv(35), hsv(35), hsv(25), hsv(335)}) << hsv(335);
+    // Colours are counted by their red value: 200 (twice three) beats 150
+    // (four), and the pixel that last raised the count is the answer.
+    const QColor a(200, 10, 10), b(200, 50, 50), c(150, 0, 0);
+    QTest::newRow("one counter per red value") << row({c, c, c, c, a, b, a, b, a, b}) << b;
+    QTest::newRow("alpha ignored") << row({QColor(0, 0, 255, 0), QColor(0, 0, 255, 0), Qt::red}) << QColor(Qt::blue);
+    // Below ten pixels every pixel counts: red in columns 0, 1, 3, 5 and 7
+    // outnumbers blue, which a grid of every second column would not see.
+    QImage nine(9, 9, QImage::Format_ARGB32);
+    for (int y = 0; y < 9; ++y)
+        for (int x = 0; x < 9; ++x)
+            nine.setPixelColor(x, y, (x == 0 || x % 2 == 1) ? QColor(Qt::red) : QColor(Qt::blue));
+    QTest::newRow("9 x 9 samples every pixel") << nine << QColor(Qt::red);
+    // A 75 x 54 face is sampled at columns 0, 7, ..., 70 and rows 0, 5, ..., 50
+    // only: green there, blue everywhere else.
+    QImage face(75, 54, QImage::Format_ARGB32);
+    face.fill(Qt::blue);
+    for (int y = 0; y < 54; y += 5)
+        for (int x = 0; x < 75; x += 7)
+            face.setPixelColor(x, y, Qt::green);
+    QTest::newRow("75 x 54 grid") << face << QColor(Qt::green);
     QTest::newRow("achromatic sector") << row({Qt::white, QColor(128, 128, 128), Qt::white, Qt::red, Qt::blue})
                                        << QColor(Qt::white);
     // On a 20-pixel row only every second pixel is looked at: six reds and

@@ -901,9 +901,8 @@ void TestHubConnect::zd44Connection()
     unplug(kSerial44);
 }
 
-// A controller whose serial number cannot be read: the critical line, no
-// client id, and the connection goes on to the system-information event and
-// the upgrade decision.
+// A connection result for a controller that is gone (its serial number cannot
+// be read): nothing is set up for it.
 void TestHubConnect::unreadableSerialGoesOn()
 {
     unplug(kSerial44);
@@ -914,10 +913,14 @@ void TestHubConnect::unreadableSerialGoesOn()
     const int collects = m_raised.count(EVENT_COLLECT_GA_SYSTEM_INFO);
     m_app.singleDeviceConnectSucceeded(TestSupport::deviceIdOf(ZdSim::Model::ZD77, QStringLiteral("GONE")),
                                        QStringLiteral("ZD77"));
-    QCOMPARE(loggedCount(QStringLiteral("device serial number is empty")), 1);
+    // No device behind the result: nothing is set up for it (no empty
+    // serial, no upgrade decision), and the program stays disconnected.
+    QCOMPARE(loggedCount(QStringLiteral("no device interface for")), 1);
+    QCOMPARE(loggedCount(QStringLiteral("device serial number is empty")), 0);
     QCOMPARE(m_analytics.clientIds.size(), clientIds);
-    QCOMPARE(m_raised.count(EVENT_COLLECT_GA_SYSTEM_INFO), collects + 1);
-    QVERIFY(loggedCount(QStringLiteral("[MainController][isHardwareNeedUpgrade]")) > 0);
+    QCOMPARE(m_raised.count(EVENT_COLLECT_GA_SYSTEM_INFO), collects);
+    QCOMPARE(loggedCount(QStringLiteral("[MainController][isHardwareNeedUpgrade]")), 0);
+    QVERIFY(!m_app.deviceController()->isDeviceConnected());
 }
 
 ORV_HUB_TEST_MAIN(TestHubConnect, 0.01)

@@ -709,6 +709,39 @@ void TestHubStore::importAfterUnzipped()
             .match(context)
             .hasMatch(),
         qPrintable(context));
+
+    // An SDK v2 package is checked by the package validator against the given
+    // OS version: a complete one goes on to the import.
+    HubStoreHandlers handlers(m_app, false);
+    handlers.setOsVersion(QStringLiteral("14.2"));
+    const QString v2 = root + QStringLiteral("/v2");
+    for (const char* name : {"icon.png", "bin/sample", "w.png", "s0.png"})
+        writeFile(v2 + QLatin1Char('/') + QLatin1String(name), "x");
+    writeFile(v2 + QStringLiteral("/PackageConfig.json"), R"({
+        "UUID": "com.orvane.sample", "Name": "Sample", "Description": "A sample", "Author": "Orvane",
+        "Version": "1.0.0", "URL": "https://example.com", "Icon": "icon.png",
+        "Runtime": {"mac": {"type": "bin", "target": "bin/sample", "MinimumVersion": "14.0"}},
+        "CorvalenApp": {"SDKVersion": 2, "MinimumVersion": "1.1.0"},
+        "Widgets": [{"UUID": "com.orvane.sample.w", "Name": "W", "Icon": "w.png",
+                     "States": [{"Image": "s0.png", "Title": "Off"}]}]})");
+    g_log.clear();
+    raised.events.clear();
+    handlers.importPackageAfterUnzipped(&m_app, importSlots(v2, QStringLiteral("v2"), QJsonObject()));
+    QVERIFY(!logged(QStringLiteral("SDK v2 packages cannot be checked")));
+    QVERIFY(logged(QStringLiteral("Package Context \"com.orvane.sample\"")));
+
+    // One whose manifest is {} fails with the validator's first error.
+    const QString empty = root + QStringLiteral("/v2empty");
+    writeFile(empty + QStringLiteral("/PackageConfig.json"), "{}");
+    g_log.clear();
+    raised.events.clear();
+    handlers.importPackageAfterUnzipped(&m_app, importSlots(empty, QStringLiteral("v2empty"), QJsonObject()));
+    QCOMPARE(raised.count(EVENT_IMPORT_PACKAGE_FAIL), 1);
+    const QList<Error> refused = raised.events.last().second.value<QList<Error>>();
+    QCOMPARE(refused.size(), 9);
+    QCOMPARE(refused.first().code, 2004);
+    QCOMPARE(refused.first().message, QStringLiteral("Missing 'UUID' field."));
+    QVERIFY(!logged(QStringLiteral("Package Context")));
 }
 
 void TestHubStore::autoInstallCheck()

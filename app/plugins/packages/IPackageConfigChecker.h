@@ -3,9 +3,8 @@
 // translations, as the local package validator uses them. One checker serves
 // one package folder and keeps what it recorded until it is destroyed.
 //
-// The SDK v2 package system implements it in PackageValidator; until that
-// lands the local package validator is given a checker factory by its
-// caller (tests give a recording one).
+// PackageValidator implements it (PackageValidator::checkers() makes one per
+// folder); tests give a recording one.
 
 #include <QtCore/QJsonObject>
 #include <QtCore/QString>
@@ -33,8 +32,10 @@ public:
     virtual int checkPackageConfig(const QJsonObject& config, const QString& platformVersion,
                                    const QString& appVersion) = 0;
     // Checks the translation folder and its language files; warnings only.
-    virtual void checkTranslation(const QJsonObject& config) = 0;
-    // Every warning recorded so far, in order, worded "<code text>: <detail>".
+    // Returns 0 without the package folder, 1 without its "lang" folder, else
+    // the number of warnings.
+    virtual int checkTranslation(const QJsonObject& config) = 0;
+    // Every warning recorded so far, in order, worded "<subject>: <code text>".
     virtual QStringList getWarnings() const = 0;
     // The error recorded under `index`, removed as it is answered; an index
     // without one gives code 3015 and empty texts.

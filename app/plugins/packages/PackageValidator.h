@@ -1,16 +1,22 @@
 #pragma once
-// The checker of one SDK v2 package (its PackageConfig.json and translations)
-// and the texts of its result codes. The texts are fixed English, not
-// translated: they word the checker's warnings ("<text>: <detail>") and the
-// errors the local package validator reports.
+// The checker of one SDK v2 package folder (its PackageConfig.json and
+// translations) and the texts of its result codes. The texts are fixed
+// English, not translated: they word the checker's warnings
+// ("<subject>: <text>") and the errors the local package validator reports.
 //
-// So far this holds the result codes and their texts; the checks themselves
-// come with the SDK v2 package system, which implements IPackageConfigChecker
-// here.
+// checkPackageConfig records numbered errors (from 1, no gaps) and warnings;
+// every rule runs whatever the earlier ones found. A file the manifest names
+// counts as present only when it exists inside the package folder (links
+// resolved). checkTranslation records warnings only. One validator serves one
+// folder and one check sequence; GUI thread.
+
+#include "plugins/packages/IPackageConfigChecker.h"
 
 #include <QtCore/QString>
 
-class PackageValidator
+#include <memory>
+
+class PackageValidator : public IPackageConfigChecker
 {
 public:
     enum ResultCode : int
@@ -85,6 +91,33 @@ public:
         InvalidTicketId = 3015, // a result index under which nothing is recorded
     };
 
+    using ResultEntry = IPackageConfigChecker::Result;
+    class PackageValidatorPrivate;
+
+    explicit PackageValidator(const QString& folder);
+    ~PackageValidator() override;
+
+    // Makes the validator of each folder, for the local package validator.
+    static PackageConfigCheckerFactory checkers();
+
+    // The manifest rules against the OS and application versions (either
+    // empty: that comparison is skipped); returns the number of errors.
+    int checkPackageConfig(const QJsonObject& manifest, const QString& osVersion, const QString& appVersion) override;
+    // The translation files; 0 without the folder, 1 without "lang", else the
+    // number of warnings.
+    int checkTranslation(const QJsonObject& manifest) override;
+    // Takes the error out; an unknown number gives 3015 with empty texts.
+    ResultEntry queryResult(int number) override;
+    // "<subject>: <text>" lines, in the order recorded.
+    QStringList getWarnings() const override;
+
+    // Whether `current` is older than `required` (dotted numbers, a leading
+    // "v" dropped, missing or non-numeric parts 0); false when either is empty.
+    static bool isTooOld(const QString& current, const QString& required);
+
     // The text of a result code; "Unknown result !!" for any code not listed.
     static QString resultCodeText(int code);
+
+private:
+    std::unique_ptr<PackageValidatorPrivate> d;
 };

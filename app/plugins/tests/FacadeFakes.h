@@ -41,10 +41,18 @@ class FakeAgent : public IPackageServerAgent
 public:
     FakeAgent() { note(QStringLiteral("agent made")); }
     ~FakeAgent() override { note(QStringLiteral("agent destroyed")); }
-    void init() override { note(QStringLiteral("agent init")); }
+    int init() override
+    {
+        note(QStringLiteral("agent init"));
+        return 0;
+    }
     void setupPackageSystem(IPackageSystemUseCases* system) override
     {
         note(system ? QStringLiteral("agent setup package system") : QStringLiteral("agent setup null"));
+    }
+    void setupWidgetPackageSystem(IWidgetPackageSystem* system) override
+    {
+        note(system ? QStringLiteral("agent setup widget package system") : QStringLiteral("agent setup widget null"));
     }
     quint16 port() const override { return 4711; }
 };
@@ -204,7 +212,7 @@ public:
     {
         note(service ? QStringLiteral("package system service") : QStringLiteral("package system service null"));
     }
-    int findSupportedWidget(const QString& category) override { return categories.contains(category) ? 1 : 0; }
+    bool findSupportedWidget(const QString& category) override { return categories.contains(category); }
     int widgetWillAppear(const QString& id, const QJsonObject&) override
     {
         note(QStringLiteral("package system appear %1").arg(id));
@@ -224,7 +232,7 @@ public:
         return disappearCode;
     }
     bool removeDisplayView(const QString& id) override { return hosted.remove(id) > 0; }
-    QJsonArray queryWidgetListJson(IPackageSystemUseCases::WidgetListType type) override
+    QJsonArray queryWidgetListJson(IPackageSystemUseCases::WidgetListType type) const override
     {
         note(QStringLiteral("package system list %1").arg(int(type)));
         return widgetList;
@@ -236,9 +244,10 @@ public:
         note(QStringLiteral("package system clean"));
         widgets.clear();
     }
-    void notifyAppEvent(const QString& id, const QJsonObject& event) override
+    int notifyAppEvent(const QString& id, const QJsonObject& event) override
     {
         note(QStringLiteral("package system event %1 %2").arg(id, compact(event)));
+        return 0;
     }
     QWidget* requestPropertyView(const QString&) override { return &propertyView; }
     void propertyViewWillDisappear(const QString& id) override

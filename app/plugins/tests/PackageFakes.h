@@ -46,7 +46,7 @@ public:
         log << QStringLiteral("v2 disappear ") + id;
         return 0;
     }
-    QJsonArray queryWidgetListJson(IPackageSystemUseCases::WidgetListType) override
+    QJsonArray queryWidgetListJson(IPackageSystemUseCases::WidgetListType) const override
     {
         ++widgetListQueries;
         return widgetList;
@@ -72,7 +72,7 @@ public:
     QHash<QString, QString> minApp;
     QMap<QString, QStringList> widgets; // package -> instance ids
     QJsonArray widgetList;
-    int widgetListQueries = 0;
+    mutable int widgetListQueries = 0;
     std::function<void(QString&)> iconFolderChanging;
     std::function<void()> buildIcon;
 };

@@ -80,10 +80,11 @@ struct FakeChecker : IPackageConfigChecker
         warnings = script->warnings;
         return int(script->errors.size());
     }
-    void checkTranslation(const QJsonObject&) override
+    int checkTranslation(const QJsonObject&) override
     {
         script->calls << QStringLiteral("checkTranslation");
         warnings += script->translationWarnings;
+        return int(warnings.size());
     }
     QStringList getWarnings() const override { return warnings; }
     Result queryResult(int index) override

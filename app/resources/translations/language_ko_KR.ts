@@ -223,6 +223,30 @@ Support Formats PNG, JPG, GIF</translation>
     <context>
         <name>QObject</name>
         <message>
+            <source>LAB_AM_MIC</source>
+            <translation>Mic</translation>
+        </message>
+        <message>
+            <source>LAB_AM_LINEIN</source>
+            <translation>Line In</translation>
+        </message>
+        <message>
+            <source>LAB_AM_CONSOLE</source>
+            <translation>Console</translation>
+        </message>
+        <message>
+            <source>LAB_AM_SYSTEM</source>
+            <translation>System</translation>
+        </message>
+        <message>
+            <source>LAB_AM_GAME</source>
+            <translation>Game</translation>
+        </message>
+        <message>
+            <source>LAB_AM_CHAT</source>
+            <translation>Chat</translation>
+        </message>
+        <message>
             <source>LAB_DEFAULT_KNOB_PROFILE</source>
             <translation>노브 기본값</translation>
         </message>
@@ -1106,6 +1130,57 @@ Support Formats PNG, JPG, GIF</translation>
         <translation>백업 실패</translation>
     </message>
 </context>
+    <context>
+        <name>WidgetMixer</name>
+        <message>
+            <source>LAB_WS_BTN_INSTALL</source>
+            <translation>Install</translation>
+        </message>
+        <message>
+            <source>LAB_TIP_DELETE_HOTKEY_WIDGET</source>
+            <translation>Delete</translation>
+        </message>
+        <message>
+            <source>LAB_SIDEBAR_TITLE_HK_WG</source>
+            <translation>Hotkeys &amp; Widgets</translation>
+        </message>
+        <message>
+            <source>LAB_MAIN_MENU_AUDIO_MIXER</source>
+            <translation>Audio Mixer</translation>
+        </message>
+        <message>
+            <source>LAB_TIP_AUDIO_ROUTING_TABLE</source>
+            <translation>Audio Routing Table</translation>
+        </message>
+        <message>
+            <source>LAB_MAN</source>
+            <translation>Mix</translation>
+        </message>
+        <message>
+            <source>LAB_TIP_CREATOR_MIX</source>
+            <translation>Creator Mix</translation>
+        </message>
+        <message>
+            <source>LAB_TIP_AUDIENCE_MIX</source>
+            <translation>Audience Mix</translation>
+        </message>
+        <message>
+            <source>LAB_TIP_PREVIOUS_PAGE</source>
+            <translation>Previous Page</translation>
+        </message>
+        <message>
+            <source>LAB_TIP_NEXT_PAGE</source>
+            <translation>Next Page</translation>
+        </message>
+        <message>
+            <source>LAB_NAV_HOTKEY_PROFILE</source>
+            <translation>Profile Actions</translation>
+        </message>
+        <message>
+            <source>LAB_ENABLE_DUAL_MIX</source>
+            <translation>Enable Dual Mix</translation>
+        </message>
+    </context>
 <context>
     <name>DialogSecurity</name>
     <message>

@@ -356,7 +356,7 @@ void DialogVantorSettingCtrl::eventReceived(QObject* sender, int eventId, const 
                && eventId == SETTING_EVENT_ADD_SCREEN_BG_THEMES) {
         settings->addScreenBgThemes(data.toStringList());
         return;
-    } else if (isPage(m_zd44Hardware.widget) && eventId == SETTING_EVENT_ZD44_KNOB_COLOR) {
+    } else if (isPage(m_zd44Hardware.widget) && eventId == SETTING_EVENT_KNOB_LED_COLOR) {
         const QString color = data.value<QColor>().name();
         settings->setZd44KnobAColor(color);
         settings->setZd44KnobBColor(color);

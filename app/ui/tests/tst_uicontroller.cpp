@@ -993,6 +993,77 @@ private slots:
             QVERIFY2(top->isHidden(), qPrintable(top->metaObject()->className()));
     }
 
+    // Both panels get the facade's factory when it takes them.
+    void panelsGetTheFactory()
+    {
+        Rig rig(1);
+        QCOMPARE(rig.zd77->popupFactory, &rig.ui.popupFactory());
+        Rig other(2);
+        QCOMPARE(other.zd44->popupFactory, &other.ui.popupFactory());
+    }
+
+    // A panel's dialog without a maker: none, and one warning per kind.
+    void panelDialogWithoutMakerWarnsOnce()
+    {
+        UiPopupFactory factory;
+        QTest::ignoreMessage(QtWarningMsg, "[UiPopupFactory] no action context menu available; the panel goes without");
+        QVERIFY(!factory.makeForPanel(UiPopupFactory::PluginCtrlMenu, {}));
+        QVERIFY(!factory.makeForPanel(UiPopupFactory::PluginCtrlMenu, {}));
+        QTest::ignoreMessage(QtWarningMsg, "[UiPopupFactory] no paste error available; the panel goes without");
+        QVERIFY(!factory.makeForPanel(UiPopupFactory::PastePluginError, {}));
+    }
+
+    // The recording message answers as the real one: the ask-again box at
+    // once, then the confirmed type with its entries before exec() ends.
+    void recordingProfileMessage_data()
+    {
+        QTest::addColumn<int>("type");
+        QTest::addColumn<bool>("confirmed");
+        QTest::addColumn<int>("noAskEvent");
+        QTest::addColumn<int>("entry");
+        QTest::newRow("delete confirmed") << 405 << true << 1000 << 24;
+        QTest::newRow("overwrite ids") << 413 << true << 1001 << 25;
+        QTest::newRow("paste overwrite") << 414 << true << 1001 << -1;
+        QTest::newRow("knob overwrite cancelled") << 420 << false << 1001 << -1;
+    }
+
+    void recordingProfileMessage()
+    {
+        QFETCH(int, type);
+        QFETCH(bool, confirmed);
+        QFETCH(int, noAskEvent);
+        QFETCH(int, entry);
+        UiPopupFactory factory;
+        UiRecordingPopups popups;
+        popups.install(factory);
+        RecordingPopup::Answer answer;
+        answer.confirmed = confirmed;
+        answer.toggleNoAsk = true;
+        answer.noAsk = true;
+        popups.answers.insert(UiPopupFactory::ProfileEventMessage, answer);
+        UiPopupFactory::Request request;
+        request.number = type;
+        request.ids = QStringList{QStringLiteral("a"), QStringLiteral("b")};
+        std::unique_ptr<QDialog> dialog(factory.makeForPanel(UiPopupFactory::ProfileEventMessage, request));
+        QVERIFY(dialog);
+        QSignalSpy events(dialog.get(), SIGNAL(eventDidDispatch(QObject*, int, QVariant)));
+        QCOMPARE(dialog->exec(), confirmed ? 900 : 0);
+        QCOMPARE(events.size(), confirmed ? 2 : 1);
+        QCOMPARE(events.at(0).at(1).toInt(), noAskEvent);
+        QCOMPARE(events.at(0).at(2), QVariant(true));
+        if (!confirmed)
+            return;
+        QCOMPARE(events.at(1).at(1).toInt(), type);
+        const QVariantList list = events.at(1).at(2).toList();
+        QCOMPARE(list.size(), 100);
+        if (entry == 24)
+            QCOMPARE(list.at(24).toString(), QStringLiteral("a"));
+        else if (entry == 25)
+            QCOMPARE(list.at(25).toStringList(), request.ids);
+        else
+            QVERIFY(std::all_of(list.cbegin(), list.cend(), [](const QVariant& v) { return v.isNull(); }));
+    }
+
     void feedbackResults_data()
     {
         QTest::addColumn<int>("which");

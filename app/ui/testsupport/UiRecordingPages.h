@@ -85,6 +85,7 @@ class RecordingPanelBase
 public:
     std::function<void(QByteArray)> frameHandler;
     QString pluginIdAtPos;
+    UiPopupFactory* popupFactory = nullptr;
 };
 
 class RecordingZd77Panel : public RecordingPage, public IZd77PanelPage, public RecordingPanelBase
@@ -101,6 +102,11 @@ public:
     QImage snapshot;
 
     void initUi() override { record("initUi"); }
+    void setPopupFactory(UiPopupFactory* factory) override
+    {
+        record("setPopupFactory", factory);
+        popupFactory = factory;
+    }
     void deletePluginById(QString id) override { record("deletePluginById", id); }
     void needUpgradePackageId(QString id) override { record("needUpgradePackageId", id); }
     void removeNeedUpgradePackageId(QString id) override { record("removeNeedUpgradePackageId", id); }
@@ -230,6 +236,11 @@ public:
     QList<AudioMixer::KnobProfiles> knobProfiles;
 
     void initUi() override { record("initUi"); }
+    void setPopupFactory(UiPopupFactory* factory) override
+    {
+        record("setPopupFactory", factory);
+        popupFactory = factory;
+    }
     void deletePluginById(QString id) override { record("deletePluginById", id); }
     void needUpgradePackageId(QString id) override { record("needUpgradePackageId", id); }
     void removeNeedUpgradePackageId(QString id) override { record("removeNeedUpgradePackageId", id); }

@@ -14,11 +14,36 @@ RecordingPopup::RecordingPopup(UiPopupFactory::Kind kind, const UiPopupFactory::
 int RecordingPopup::exec()
 {
     record("exec");
+    if (kind == UiPopupFactory::ProfileEventMessage)
+        return execProfileEventMessage();
     if (answer.eventDuringExec)
         raiseEvent(answer.eventDuringExec);
     const int result = answer.execResult;
     done(result);
     return result;
+}
+
+int RecordingPopup::execProfileEventMessage()
+{
+    const int type = request.number;
+    if (answer.toggleNoAsk) {
+        if (type == 405 || type == 419)
+            raiseEvent(1000, answer.noAsk);
+        else if (type == 413 || type == 414 || type == 420)
+            raiseEvent(1001, answer.noAsk);
+    }
+    if (!answer.confirmed) {
+        done(answer.execResult);
+        return answer.execResult;
+    }
+    QVariantList list(100);
+    if (type == 405 || type == 419 || type == 420)
+        list[24] = request.ids.value(0);
+    else if (type == 413)
+        list[25] = request.ids;
+    raiseEvent(type, list);
+    done(900);
+    return 900;
 }
 
 void RecordingPopup::recoverNoAsk()
@@ -42,7 +67,12 @@ void UiRecordingPopups::install(UiPopupFactory& factory)
             return popup;
         });
     };
-    for (int k = UiPopupFactory::SettingsDialog; k <= UiPopupFactory::DriverActivationGuide; ++k) {
+    QList<int> kinds;
+    for (int k = UiPopupFactory::SettingsDialog; k <= UiPopupFactory::DriverActivationGuide; ++k)
+        kinds << k;
+    kinds << UiPopupFactory::PluginCtrlMenu << UiPopupFactory::PastePluginError << UiPopupFactory::ProfileEventMessage
+          << UiPopupFactory::ProfileActionMenu << UiPopupFactory::AudioRoutingTable;
+    for (int k : std::as_const(kinds)) {
         const auto kind = static_cast<UiPopupFactory::Kind>(k);
         if (kind == UiPopupFactory::SettingsDialog) {
             factory.setMaker(kind, [this](const UiPopupFactory::Request& request) -> QDialog* {

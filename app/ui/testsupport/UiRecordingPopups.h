@@ -4,6 +4,12 @@
 // recording store page. Every made window is a RecordingPopup that records its
 // calls, answers as the test set in `answers` for its kind, and finishes
 // exec() at once with that answer (no nested event loop).
+//
+// The panel editors' dialogs answer like the real ones: a profile event
+// message toggles its ask-again box first when the test says so (1000 for
+// types 405 and 419, 1001 for 413, 414 and 420, raised at once) and, when
+// confirmed, raises its type with the event parameter list (entry 24 the first
+// id for 405, 419 and 420; entry 25 the ids for 413) before exec() returns 900.
 
 #include "ui/UiPopupFactory.h"
 #include "ui/testsupport/UiRecordingPages.h"
@@ -23,7 +29,11 @@ class RecordingPopup : public QDialog,
                        public ITutorialReview,
                        public IStoreConfirmDialog,
                        public IStoreNotExistDialog,
-                       public IStoreInvalidDialog
+                       public IStoreInvalidDialog,
+                       public IPluginCtrlMenu,
+                       public IPastePluginError,
+                       public IProfileActionMenu,
+                       public IAudioRoutingTable
 {
     Q_OBJECT
 
@@ -41,6 +51,12 @@ public:
         QString profileId;
         // Raised through eventDidDispatch while exec() runs, when not 0.
         int eventDuringExec = 0;
+        // A profile event message: OK (exec() gives 900 after raising its
+        // type) or cancel (execResult); toggleNoAsk raises the ask-again box
+        // with noAsk before that.
+        bool confirmed = false;
+        bool toggleNoAsk = false;
+        bool noAsk = false;
     };
 
     RecordingPopup(UiPopupFactory::Kind kind, const UiPopupFactory::Request& request, const Answer& answer);
@@ -123,8 +139,33 @@ public:
 
     void errorMessage(const QString& first, const QString& second) override { record("errorMessage", first, second); }
 
+    QString keptPluginId;
+    void updatePluginId(QString id) override
+    {
+        record("updatePluginId", id);
+        keptPluginId = id;
+    }
+    void updateCopyState(bool enable) override { record("updateCopyState", enable); }
+    void updatePasteState(bool enable) override { record("updatePasteState", enable); }
+    void updateDeleteState(bool enable) override { record("updateDeleteState", enable); }
+
+    void showPluginRemovedPage() override { record("showPluginRemovedPage"); }
+    void showPluginOverEdgePage() override { record("showPluginOverEdgePage"); }
+
+    void setupProfileMode(AudioMixer::PanelMode mode) override { record("setupProfileMode", mode); }
+    void updateAddProfile(bool enable) override { record("updateAddProfile", enable); }
+    void updateCopyProfile(bool enable) override { record("updateCopyProfile", enable); }
+    void updateDeleteProfile(bool enable) override { record("updateDeleteProfile", enable); }
+    void updateRestoreProfile(bool enable) override { record("updateRestoreProfile", enable); }
+    void updateProfileInfo(QList<QString> ids, QString name) override { record("updateProfileInfo", ids, name); }
+
+    void updateRoutingData(AudioMixer::AudioRoutingTable) override { record("updateRoutingData"); }
+
 signals:
     void eventDidDispatch(QObject* sender, int eventId, const QVariant& data);
+
+private:
+    int execProfileEventMessage();
 };
 
 namespace UiRecording {

@@ -1,0 +1,3 @@
+#include "plugins/packagesystem/PackageSystemLog.h"
+
+Q_LOGGING_CATEGORY(lcPackageSystem, "orv.packagesystem")

@@ -1,0 +1,565 @@
+#include "ui/zd77panel/WidgetMixer.h"
+
+#include "ui_WidgetMixer.h"
+
+#include "ui/UiPopupFactory.h"
+#include "ui/zd77panel/FaceColours.h"
+#include "ui/zd77panel/WidgetKnobCell.h"
+#include "ui/zd77panel/WidgetVirtualPanel.h"
+#include "ui/zd77panel/Zd77PanelLog.h"
+
+#include "device/DominantColor.h"
+#include "records/AppEventIds.h"
+
+#include "KxJpegEncoderVT.h"
+#include "OrvClock.h"
+
+#include <QtCore/QTimer>
+#include <QtGui/QFileSystemModel>
+#include <QtWidgets/QButtonGroup>
+#include <QtWidgets/QDialog>
+#include <QtWidgets/QListView>
+
+namespace {
+
+constexpr int kRenderIntervalMs = 50;
+constexpr int kFirstLedPassMs = 6000;
+constexpr int kResendTicks = 40;
+constexpr int kLedTicks = 20;
+constexpr int kPreviewTicks = 4;
+constexpr int kPageFlipTicks = 25;
+constexpr int kKeyFaceWidth = 75;
+constexpr int kKeyFaceHeight = 54;
+
+using FaceColours::isOneOf;
+
+// Faces that (LED mode 2) also leave the key dark, and faces that light it
+// dimly.
+constexpr FaceColours::Rgb kDarkFacesMode2[] = {{13, 1, 3}, {63, 6, 13}};
+constexpr FaceColours::Rgb kDimFaces[] = {{26, 15, 0}, {23, 20, 26}, {20, 16, 56}, {4, 26, 12}, {42, 4, 9}};
+
+QColor opaqueBlack()
+{
+    return QColor::fromRgb(0, 0, 0, 255);
+}
+
+} // namespace
+
+WidgetMixer::WidgetMixer(QWidget* parent)
+    : QWidget(parent), ui(new Ui_WidgetMixer), m_jpegEncoder(std::make_unique<KxSdk::KxJpegEncoderVT>())
+{
+    m_fileSystemModel = new QFileSystemModel(this);
+
+    ui->setupUi(this);
+    // Wider than the box, so a click anywhere on the row toggles it.
+    ui->ckbEndabeDualMix->setText(QString(122, QLatin1Char(' ')));
+    setFocusPolicy(Qt::StrongFocus);
+
+    for (QLabel** label :
+         {&m_emptyBorderLabel, &m_emptyBorderLabel2, &m_pageEdgeMarker, &m_focusBorderLabel, &m_focusBorderLabel2}) {
+        *label = new QLabel(this);
+        (*label)->hide();
+    }
+
+    m_virtualPanel = new WidgetVirtualPanel(nullptr);
+    m_virtualPanel->setParent(ui->widgetVirtualContainer);
+    m_virtualPanel->show();
+
+    // The profile action menu comes with the popup factory (setPopupFactory).
+
+    m_renderTimer = new QTimer(this);
+    connect(m_renderTimer, &QTimer::timeout, this, &WidgetMixer::onTouchPanelRender);
+    connect(m_renderTimer, &QTimer::timeout, this, &WidgetMixer::onSwitchPageFocus);
+    m_renderTimer->start(int(OrvClock::scaled(kRenderIntervalMs)));
+
+    OrvClock::singleShot(kFirstLedPassMs, this, [this] { onFunctionKeyLedRender(); });
+
+    ui->bgWidgets->installEventFilter(this);
+    for (QWidget* bar : {ui->btnIndicatorPage0, ui->btnIndicatorPage1, ui->btnIndicatorPage2, ui->btnIndicatorPage3,
+                         ui->btnIndicatorPage4})
+        bar->installEventFilter(this);
+
+    ui->lineIndicatorPage->hide();
+    connect(this, &WidgetMixer::requestUpdateKnobAudioVolume, this, &WidgetMixer::onUpdateKnobAudioVolume,
+            Qt::QueuedConnection);
+    setAcceptDrops(true);
+
+    ui->lblHotkeyMixer->hide();
+    ui->widgetProfileGroup->hide();
+}
+
+WidgetMixer::~WidgetMixer()
+{
+    m_pluginHotKeyNodes.clear();
+    // The action widgets belong to the action system: they outlive the view.
+    for (QList<QPointer<QWidget>>* list : {&m_pluginWidgetList, &m_uiPluginWidgetList}) {
+        for (QPointer<QWidget>& widget : *list) {
+            if (widget) {
+                widget->hide();
+                widget->setParent(nullptr);
+            }
+            widget = nullptr;
+        }
+    }
+    delete m_renderTimer;
+    m_renderTimer = nullptr;
+    delete m_fileSystemModel;
+    m_fileSystemModel = nullptr;
+    delete ui;
+    delete m_prevFramePixmap;
+    delete m_curFramePixmap;
+    delete m_dlgAudioRoutingTable;
+}
+
+void WidgetMixer::initUi()
+{
+    m_listComDrawer = ui->listWidgetComDrawer;
+    m_hotkeyTitlebar = ui->widgetHotkeyTitlebar;
+    m_mixerTitlebar = ui->widgetMixerTitlebar;
+    m_cbProfileList = ui->cbProfileList;
+    m_cbProfileList->setView(new QListView());
+
+    connect(ui->btnProfileActionMenu, &QPushButton::clicked, this, [this] {
+        // Opening the menu comes with the profile selector.
+    });
+    connect(ui->btnDeletePlugin, &QPushButton::clicked, this, [this] {
+        // Deleting the selected action comes with the editor's event handling.
+    });
+    connect(ui->ckbEndabeDualMix, &QCheckBox::toggled, this, [this](bool checked) {
+        m_mixerMode = checked ? 1 : 0;
+        onSwitchMixerMode(true);
+    });
+    connect(ui->btnAudioRouting, &QPushButton::clicked, this, [this] {
+        // The routing table comes with the mixer column.
+    });
+
+    setPluginInfoData(false);
+
+    m_mixerIndicatorGroup = new QButtonGroup(this);
+    m_mixerIndicatorGroup->setExclusive(true);
+    m_mixerIndicatorGroup->addButton(ui->btnIndicatorMixer1, 0);
+    m_mixerIndicatorGroup->addButton(ui->btnIndicatorMixer2, 1);
+    connect(m_mixerIndicatorGroup, &QButtonGroup::idClicked, this, &WidgetMixer::onIndicatorMixerClicked);
+    ui->btnIndicatorMixer1->setChecked(true);
+
+    m_pageIndicatorGroup = new QButtonGroup(this);
+    m_pageIndicatorGroup->setExclusive(true);
+    const QList<QPushButton*> pages = {ui->btnIndicatorPage0, ui->btnIndicatorPage1, ui->btnIndicatorPage2,
+                                       ui->btnIndicatorPage3, ui->btnIndicatorPage4};
+    for (int i = 0; i < pages.size(); ++i)
+        m_pageIndicatorGroup->addButton(pages.at(i), i);
+    connect(m_pageIndicatorGroup, &QButtonGroup::idClicked, this, &WidgetMixer::onIndicatorPageClicked);
+
+    connect(ui->btnIndicatorPageBackward, &QPushButton::clicked, this,
+            [this] { switchWidgetsPage(AudioMixer::PageNumber(m_currentPage - 1)); });
+    connect(ui->btnIndicatorPageForward, &QPushButton::clicked, this,
+            [this] { switchWidgetsPage(AudioMixer::PageNumber(m_currentPage + 1)); });
+
+    connect(ui->storeInstallButton, &QPushButton::clicked, this, [this] {
+        emit eventDidDispatch(this, AppEvent::EVENT_SHOW_STORE_PACKAGE_DETAIL,
+                              QVariant(ui->storeInstallButton->objectName()));
+    });
+
+    m_mixerMode = 0;
+    ui->lblMixerName->setText(QStringLiteral("Master Mix"));
+    ui->btnIndicatorMixer1->hide();
+    ui->btnIndicatorMixer2->hide();
+}
+
+void WidgetMixer::setPopupFactory(UiPopupFactory* factory)
+{
+    m_popupFactory = factory;
+    if (!factory || m_profileActionMenu)
+        return;
+    UiPopupFactory::Request request;
+    request.parent = this;
+    m_profileActionMenu = factory->makeForPanel(UiPopupFactory::ProfileActionMenu, request);
+    if (m_profileActionMenu)
+        connect(m_profileActionMenu, SIGNAL(eventDidDispatch(QObject*, int, QVariant)), this,
+                SLOT(eventReceived(QObject*, int, QVariant)), Qt::QueuedConnection);
+}
+
+// --- Frames and function-key lights ----------------------------------------
+
+void WidgetMixer::setFrameHandler(std::function<void(QByteArray)> handler)
+{
+    m_frameHandler = std::move(handler);
+}
+
+void WidgetMixer::suspendRendering()
+{
+    m_renderingSuspended = true;
+}
+
+void WidgetMixer::resumeRendering()
+{
+    m_renderingSuspended = false;
+}
+
+void WidgetMixer::updateDeviceConnected(bool connected)
+{
+    m_deviceConnected = connected;
+    m_lastLedMode = -1;
+    m_ledSentColors.fill(opaqueBlack());
+}
+
+void WidgetMixer::updateFunctionKeyLedSetting(int mode, QColor key0, QColor key1, QColor key2, QColor key3)
+{
+    m_ledMode = mode;
+    m_ledColors = {key0, key1, key2, key3};
+}
+
+void WidgetMixer::onTouchPanelRender()
+{
+    if (!m_deviceConnected || m_renderingSuspended)
+        return;
+    if (!m_curFramePixmap)
+        m_curFramePixmap = new QPixmap(kPictureWidth, kPictureHeight);
+    if (!m_prevFramePixmap)
+        m_prevFramePixmap = new QPixmap(kPictureWidth, kPictureHeight);
+
+    m_virtualPanel->render(m_curFramePixmap, QPoint(0, 0), QRegion(QRect(QPoint(x(), y()), m_curFramePixmap->size())),
+                           QWidget::DrawWindowBackground | QWidget::DrawChildren);
+
+    if (m_isDragging) {
+        ui->bgWidgets->setPixmap(*m_curFramePixmap);
+    } else {
+        bool shown = false;
+        if (m_renderTick % kPreviewTicks == 0) {
+            ui->bgWidgets->setPixmap(*m_curFramePixmap);
+            shown = true;
+        }
+        if (m_deviceConnected) {
+            const bool unchanged = m_curFramePixmap->toImage() == m_prevFramePixmap->toImage();
+            if (!unchanged || m_renderTick % kResendTicks == 0) {
+                if (!shown && m_renderTick % 2 == 0)
+                    ui->bgWidgets->setPixmap(*m_curFramePixmap);
+                sendFrame();
+            }
+        }
+    }
+    if (m_deviceConnected && m_renderTick % kLedTicks == 0)
+        onFunctionKeyLedRender();
+    // The next tick paints over the whole picture, so the two swap.
+    std::swap(m_prevFramePixmap, m_curFramePixmap);
+    ++m_renderTick;
+}
+
+void WidgetMixer::sendFrame()
+{
+    const QImage screen = m_curFramePixmap
+                              ->copy(WidgetVirtualPanel::kScreenX, WidgetVirtualPanel::kScreenY,
+                                     WidgetVirtualPanel::kScreenWidth, WidgetVirtualPanel::kScreenHeight)
+                              .toImage();
+    KxSdk::Frame frame;
+    const int status = m_jpegEncoder->encodeFrame(screen, &frame, kJpegQuality);
+    if (status != 0 || frame.data.isEmpty()) {
+        qCWarning(lcZd77Panel).noquote() << "[WidgetMixer][onTouchPanelRender] frame not encoded:" << status;
+        return;
+    }
+    if (m_frameHandler)
+        m_frameHandler(frame.data);
+}
+
+void WidgetMixer::onSwitchPageFocus()
+{
+    if (!m_pageEdgeMarker->isVisible()) {
+        m_pageFocusTicks = 0;
+        return;
+    }
+    ++m_pageFocusTicks;
+    const int markerX = m_pageEdgeMarker->x();
+    if (ui->btnIndicatorPageBackward->isHidden() && markerX < ui->imgFK_00->x())
+        m_pageEdgeMarker->hide();
+    else if (ui->btnIndicatorPageForward->isHidden() && markerX > ui->imgFK_40->x())
+        m_pageEdgeMarker->hide();
+    if (m_pageFocusTicks % kPageFlipTicks == 0) {
+        const int page = markerX < ui->imgFK_00->x() ? m_currentPage - 1 : m_currentPage + 1;
+        switchWidgetsPage(AudioMixer::PageNumber(page));
+    }
+}
+
+QImage WidgetMixer::renderKeyFace(int key)
+{
+    const QLabel* labels[] = {ui->imgFK_A, ui->imgFK_B, ui->imgFK_C, ui->imgFK_D};
+    if (key < 0 || key > 3)
+        return QImage();
+    QPixmap face(kKeyFaceWidth, kKeyFaceHeight);
+    render(&face, QPoint(0, 0), QRegion(labels[key]->geometry().translated(1, 0)),
+           QWidget::DrawWindowBackground | QWidget::DrawChildren);
+    return face.toImage();
+}
+
+void WidgetMixer::onFunctionKeyLedRender()
+{
+    const QMap<int, QString> ids = getFunctionKeyPluginsId();
+    for (int i = 0; i < 4; ++i) {
+        QColor keyColor = m_ledColors[size_t(i)];
+        const QString id = ids.value(i);
+        QColor face;
+        if (id.isEmpty()) {
+            m_virtualPanel->setFunctionKeyColor(i, opaqueBlack(), m_ledMode, keyColor, keyColor);
+        } else {
+            face = getDominantColor(renderKeyFace(i));
+            m_virtualPanel->setFunctionKeyColor(i, face, m_ledMode, keyColor, keyColor);
+        }
+
+        QColor reported;
+        const bool coloured = m_ledMode == 1 || m_ledMode == 2;
+        if (m_ledMode == 1) {
+            if (isOneOf(face, FaceColours::kDark))
+                keyColor = opaqueBlack();
+            reported = keyColor;
+        } else if (m_ledMode == 2) {
+            if (isOneOf(face, FaceColours::kDark) || isOneOf(face, kDarkFacesMode2))
+                reported = opaqueBlack();
+            else if (isOneOf(face, kDimFaces))
+                reported = QColor::fromHsv(face.hsvHue(), face.hsvSaturation(), 65, 255);
+            else
+                reported = QColor::fromHsv(face.hsvHue(), face.hsvSaturation(), 255, 255);
+        }
+
+        QVariantList list{m_ledMode, i, id};
+        if (coloured) {
+            list << reported;
+            if (reported == m_ledSentColors[size_t(i)] && m_ledMode == m_lastLedMode)
+                continue;
+            m_ledSentColors[size_t(i)] = reported;
+            emit eventDidDispatch(this, AppEvent::DEVICE_EVENT_FN_KEY_LED_RENDER, list);
+        } else if (m_ledMode != m_lastLedMode) {
+            emit eventDidDispatch(this, AppEvent::DEVICE_EVENT_FN_KEY_LED_RENDER, list);
+        }
+    }
+    m_lastLedMode = m_ledMode;
+}
+
+QMap<int, QString> WidgetMixer::getFunctionKeyPluginsId()
+{
+    QMap<int, QString> ids{{0, QString()}, {1, QString()}, {2, QString()}, {3, QString()}};
+    for (const QPointer<QWidget>& widget : std::as_const(m_uiPluginWidgetList)) {
+        if (!widget)
+            continue;
+        const int key = getFunctionKeyPosWithId(widget->objectName());
+        if (key >= 0 && key <= 3)
+            ids[key] = widget->objectName();
+    }
+    return ids;
+}
+
+QImage WidgetMixer::getFunctionKeySnapshot(int key)
+{
+    return renderKeyFace(key);
+}
+
+// --- Device triggers and key groups ----------------------------------------
+
+void WidgetMixer::setTouchEffect(bool enable)
+{
+    m_virtualPanel->setTouchEffect(enable);
+}
+
+void WidgetMixer::triggerTouchEffect(float x, float y)
+{
+    m_virtualPanel->triggerTouchEffect(x, y);
+}
+
+QWidget* WidgetMixer::getUiPluginById(const QString& id) const
+{
+    for (const QPointer<QWidget>& widget : m_uiPluginWidgetList)
+        if (widget && widget->objectName() == id)
+            return widget;
+    return nullptr;
+}
+
+int WidgetMixer::getFunctionKeyPosWithId(const QString& id)
+{
+    const QWidget* widget = getUiPluginById(id);
+    if (!widget)
+        return -1;
+    const QLabel* keys[] = {ui->imgFK_A, ui->imgFK_B, ui->imgFK_C, ui->imgFK_D};
+    for (int k = 0; k < 4; ++k)
+        if (widget->pos() == keys[k]->pos())
+            return k;
+    return -1;
+}
+
+void WidgetMixer::triggerScreenPlugin(int, int) {}
+void WidgetMixer::triggerFunctionKeyPlugin(int) {}
+
+QString WidgetMixer::getPluginIdWithPos(int, int) const
+{
+    return QString();
+}
+
+QString WidgetMixer::getFunctionKeyIdWithPos(int)
+{
+    return QString();
+}
+
+void WidgetMixer::switchWidgetsPage(int) {}
+
+// --- Grid placement ---------------------------------------------------------
+
+QLabel* WidgetMixer::makeEditorWidget(QWidget* panelWidget, int x, int y, const QPoint& topLeft)
+{
+    const QString id = panelWidget->objectName();
+    const auto read = [panelWidget, &id](const char* suffix) {
+        return panelWidget->property((id + QLatin1String(suffix)).toUtf8().constData());
+    };
+    auto* label = new QLabel(this);
+    label->setObjectName(id);
+    label->setProperty("title", read("title"));
+    label->setProperty("category", read("category"));
+    label->setProperty("x", x);
+    label->setProperty("y", y);
+    label->setProperty("layout", read("layout").toInt());
+    label->setProperty("groupId", read("groupId"));
+    label->setProperty("packageId", read("packageId"));
+    label->setGeometry(QRect(topLeft, panelWidget->size() / 2));
+    label->raise();
+    label->show();
+    m_uiPluginWidgetList.append(label);
+    if (m_isMoving) {
+        m_focusPlugin = label;
+        m_selectedPlugin = panelWidget;
+    }
+    return label;
+}
+
+void WidgetMixer::setupPluginPos(QWidget* widget, int x, int y, int page)
+{
+    if (!widget || x > 101 || y > 101)
+        return;
+    if (m_pluginWidgetList.contains(QPointer<QWidget>(widget))) {
+        qCWarning(lcZd77Panel)
+            << "WidgetMixer setupPluginPos try to add plugin, but m_pluginWidgetList already contain it";
+        const QString id = widget->objectName();
+        if (!id.isEmpty()) {
+            for (qsizetype i = 0; i < m_uiPluginWidgetList.size(); ++i) {
+                if (m_uiPluginWidgetList.at(i) && m_uiPluginWidgetList.at(i)->objectName() == id) {
+                    m_uiPluginWidgetList.removeAt(i);
+                    qCDebug(lcZd77Panel)
+                        << "WidgetMixer setupPluginPos try to add plugin, remove ui element in m_uiPluginWidgetList";
+                    break;
+                }
+            }
+        }
+    } else {
+        m_pluginWidgetList.append(widget);
+    }
+
+    const QString id = widget->objectName();
+    if (x >= 100 && y >= 100) {
+        m_virtualPanel->setupPluginPos(widget, x, y);
+        const QLabel* keys[] = {ui->imgFK_A, ui->imgFK_B, ui->imgFK_C, ui->imgFK_D};
+        const int key = (x - 100) + 2 * (y - 100);
+        makeEditorWidget(widget, x, y, keys[key]->pos());
+    } else {
+        const QString groupId = widget->property((id + QLatin1String("groupId")).toUtf8().constData()).toString();
+        const QString top = m_groupStack.isEmpty() ? QString() : m_groupStack.last();
+        const bool shown = (page == m_currentPage && m_groupStack.isEmpty()) || (page == -1 && top == groupId);
+        if (shown) {
+            const QRect cell = ui->imgFK_00->geometry();
+            makeEditorWidget(widget, x, y,
+                             QPoint(cell.x() + x * (cell.width() + 4), cell.y() + y * (cell.height() + 4)));
+            m_virtualPanel->setupPluginPos(widget, x, y);
+        } else {
+            m_virtualPanel->setupPluginPos(widget, x, y);
+            widget->hide();
+        }
+    }
+
+    const QString category = widget->property((id + QLatin1String("category")).toUtf8().constData()).toString();
+    if (m_isMoving && category != QLatin1String("com.orvane.system.group.back")) {
+        QVariantList list(100);
+        list[24] = id;
+        list[12] = widget->property((id + QLatin1String("packageId")).toUtf8().constData());
+        emit eventDidDispatch(this, AppEvent::PLUGIN_TASK_SHOW_PLUGIN_INFO, list);
+        m_infoId = id;
+    }
+}
+
+// --- Pages and page indicator ----------------------------------------------
+
+void WidgetMixer::setWidgetsBg(QImage image)
+{
+    m_virtualPanel->setHotkeyWidgetsBg(QPixmap::fromImage(image));
+}
+
+void WidgetMixer::setupBorderTransparency(int value, bool hide)
+{
+    m_virtualPanel->setBorderTransparency(value);
+    m_virtualPanel->setBorderAutoHide(hide);
+    m_virtualPanel->execBorderTransparency(false);
+}
+
+void WidgetMixer::switchWidgetsPage(AudioMixer::PageNumber) {}
+void WidgetMixer::updateWidgetsPage(int) {}
+void WidgetMixer::onIndicatorPageClicked(int) {}
+
+// --- Later work: neutral answers -------------------------------------------
+
+void WidgetMixer::deletePluginById(QString) {}
+void WidgetMixer::setupPluginCategory(const QList<AudioMixer::PluginHotKeyNode>&) {}
+void WidgetMixer::upgradingPackage(QString, int) {}
+void WidgetMixer::needUpgradePackageId(QString) {}
+void WidgetMixer::removeNeedUpgradePackageId(QString) {}
+void WidgetMixer::cancelUpdatingPackageId(const QString&) {}
+void WidgetMixer::hideProfileGroup() {}
+void WidgetMixer::setupWidgetsProfiles(QList<AudioMixer::WidgetsProfiles>, int) {}
+void WidgetMixer::updateWidgetsProfiles(QList<AudioMixer::WidgetsProfiles>) {}
+void WidgetMixer::updateWidgetProfile(QString) {}
+void WidgetMixer::setupWidgetProfileContent(QList<QList<QVariant>>, QString) {}
+void WidgetMixer::setupMixerProfiles(QList<AudioMixer::MixerProfiles>, int) {}
+void WidgetMixer::updateMixerProfile(QString) {}
+void WidgetMixer::setupMixerProfileContent(QList<AudioMixer::PluginAudioMixerNode>) {}
+void WidgetMixer::switchHotkeyModeStyle() {}
+void WidgetMixer::switchMixerModeStyle() {}
+void WidgetMixer::updateKnobAudioLevel(int, QString, int) {}
+void WidgetMixer::updateOutputAudioLevel(int, int) {}
+void WidgetMixer::updateMixerDeck(int) {}
+void WidgetMixer::updateMixerCurrentModeAndOutput(int, int) {}
+void WidgetMixer::restoreUserParams(int, bool, bool) {}
+void WidgetMixer::updateUserParams(bool, bool) {}
+void WidgetMixer::updateAudioRoutingData(const AudioMixer::AudioRoutingTable&) {}
+void WidgetMixer::hideRoutingTable() {}
+void WidgetMixer::updateMicMonitor(bool) {}
+
+bool WidgetMixer::getMicMonitor()
+{
+    return false;
+}
+
+AudioMixer::PluginAudioMixerNode WidgetMixer::getCurrentMixerData()
+{
+    return {};
+}
+
+AudioMixer::PluginAudioMixerNode WidgetMixer::getMixerData(int)
+{
+    return {};
+}
+
+int WidgetMixer::getCurrentMixerDeck()
+{
+    return m_mixerDeck;
+}
+
+void WidgetMixer::setupMixerDashboardColor(const QColor&) {}
+void WidgetMixer::setupAudioMixerDashboardVolume(int, int, int) {}
+void WidgetMixer::setupAudioMixerDashboardMuted(int, int, bool) {}
+void WidgetMixer::setupMixerBarVolume(int, int, int) {}
+void WidgetMixer::setupMixerBarMuted(int, int, bool) {}
+void WidgetMixer::setupPluginInfo(QWidget*, bool) {}
+void WidgetMixer::restorePluginInfo() {}
+void WidgetMixer::setPluginInfoData(bool) {}
+void WidgetMixer::onSwitchMixerMode(bool) {}
+void WidgetMixer::on_listWidgetComDrawer_itemPressed(QListWidgetItem*) {}
+void WidgetMixer::onProfileChanged(int) {}
+void WidgetMixer::onIndicatorMixerClicked(int) {}
+void WidgetMixer::onUpdateKnobAudioVolume() {}
+
+void WidgetMixer::eventReceived(QObject*, int eventId, const QVariant& data)
+{
+    emit eventDidDispatch(this, eventId, data);
+}

@@ -1,0 +1,267 @@
+#pragma once
+// The ZD77 panel editor (page 202): a fixed 1124 x 911 page with the component
+// drawer on the left and, on the right, the device picture with the touch
+// panel of 5 x 4 cells in five pages, the four function keys, the six knob
+// cells, the deck selector and the property panel below. The main window
+// makes it once and calls initUi() once; the UI facade holds it without owning
+// it. Every event goes out through eventDidDispatch with the view as sender.
+//
+// Coordinates: editor coordinates are pixels of the view. Touch cell (column
+// 0-4, row 0-3) lies at imgFK_00 + (79 column, 58 row), 75 x 54. Function key
+// k is the grid pair (100 + k % 2, 100 + k / 2): imgFK_A, imgFK_B, imgFK_C,
+// imgFK_D. The virtual panel draws the device at twice this scale (1492 x 744
+// shown in bgWidgets); the device screen is its rectangle (112, 175, 800 x 480).
+//
+// Panel frames: every 50 ms (scaled by OrvClock) while a device is connected
+// and rendering is not suspended, the virtual panel is rendered; a frame
+// goes to the frame handler when the picture changed and every 40th tick, as
+// one JPEG of 800 x 480 at quality 90, encoded here. Every 20th tick and once
+// 6 s after construction an LED pass reports the function keys' LED colours as
+// event 267 ([mode, key, instance id, colour in modes 1 and 2]).
+//
+// Operations that later work builds answer their neutral value (nothing done,
+// false, -1, empty) until then; the groups below name that work.
+
+#include "records/AudioMixerRecords.h"
+#include "ui/UiPages.h"
+
+#include <QtCore/QMap>
+#include <QtCore/QPointer>
+#include <QtCore/QRect>
+#include <QtCore/QSet>
+#include <QtGui/QColor>
+#include <QtGui/QImage>
+#include <QtGui/QPixmap>
+#include <QtWidgets/QWidget>
+
+#include <array>
+#include <functional>
+#include <memory>
+
+class QButtonGroup;
+class QComboBox;
+class QDialog;
+class QFileSystemModel;
+class QLabel;
+class QListWidget;
+class QListWidgetItem;
+class QTimer;
+class Ui_WidgetMixer;
+class WidgetAudioMixerNodeCell;
+class WidgetAudioMixerSubCell;
+class WidgetKnobCell;
+class WidgetVirtualPanel;
+namespace KxSdk {
+class KxJpegEncoderVT;
+}
+
+class WidgetMixer : public QWidget, public IZd77PanelPage
+{
+    Q_OBJECT
+
+public:
+    // The rendered picture and the device screen inside it.
+    static constexpr int kPictureWidth = 1492;
+    static constexpr int kPictureHeight = 744;
+    static constexpr int kJpegQuality = 90;
+
+    explicit WidgetMixer(QWidget* parent = nullptr);
+    ~WidgetMixer() override;
+
+    void initUi() override;
+    void setPopupFactory(UiPopupFactory* factory) override;
+
+    // --- Frames and function-key lights ---------------------------------
+    // An empty handler stops the delivery of frames.
+    void setFrameHandler(std::function<void(QByteArray)> handler) override;
+    void suspendRendering() override;
+    void resumeRendering() override;
+    // Also makes the next LED pass report every key again.
+    void updateDeviceConnected(bool connected) override;
+    void updateFunctionKeyLedSetting(int mode, QColor key0, QColor key1, QColor key2, QColor key3) override;
+    // Keys 0-3 to the instance id of the action on each (empty when free).
+    QMap<int, QString> getFunctionKeyPluginsId();
+    // The face of key 0-3 as shown (75 x 54); a null image for other keys.
+    QImage getFunctionKeySnapshot(int key) override;
+
+    // --- Device triggers and key groups ---------------------------------
+    void setTouchEffect(bool enable) override;
+    void triggerTouchEffect(float x, float y) override;
+    // The key 0-3 the editor widget named id lies on, or -1.
+    int getFunctionKeyPosWithId(const QString& id) override;
+    // Not yet built: nothing, or an empty id.
+    void triggerScreenPlugin(int column, int row) override;
+    void triggerFunctionKeyPlugin(int key) override;
+    QString getPluginIdWithPos(int column, int row) const override;
+    QString getFunctionKeyIdWithPos(int pos) override;
+    void switchWidgetsPage(int gesture) override;
+
+    // --- Pages and page indicator ---------------------------------------
+    void setWidgetsBg(QImage image) override;
+    void setupBorderTransparency(int value, bool hide) override;
+    // Not yet built: nothing.
+    void switchWidgetsPage(AudioMixer::PageNumber page) override;
+    void updateWidgetsPage(int page) override;
+
+    // --- Grid placement and overlap rules --------------------------------
+    // Places an action's panel widget on touch cell (x, y) of the page (-1
+    // inside a key group) or on function key (100 + column, 100 + row), and
+    // makes its editor widget when it is shown now. The focus frame comes with
+    // the mouse editing.
+    void setupPluginPos(QWidget* widget, int x, int y, int page) override;
+
+    // --- Editor event handling (not yet built: nothing) ------------------
+    void deletePluginById(QString id) override;
+
+    // --- Hot-key component drawer and package marks (not yet built) ------
+    void setupPluginCategory(const QList<AudioMixer::PluginHotKeyNode>& list) override;
+    void upgradingPackage(QString id, int percent) override;
+    void needUpgradePackageId(QString id) override;
+    void removeNeedUpgradePackageId(QString id) override;
+    void cancelUpdatingPackageId(const QString& id) override;
+
+    // --- Profile selector and profile content (not yet built: nothing) ---
+    void hideProfileGroup() override;
+    void setupWidgetsProfiles(QList<AudioMixer::WidgetsProfiles> list, int index) override;
+    void updateWidgetsProfiles(QList<AudioMixer::WidgetsProfiles> list) override;
+    void updateWidgetProfile(QString id) override;
+    void setupWidgetProfileContent(QList<QList<QVariant>> content, QString id) override;
+    void setupMixerProfiles(QList<AudioMixer::MixerProfiles> list, int index) override;
+    void updateMixerProfile(QString id) override;
+    void setupMixerProfileContent(QList<AudioMixer::PluginAudioMixerNode> content) override;
+
+    // --- Mixer mode and mixer column (not yet built: nothing, false, 0 or
+    // an empty record) -------------------------------------------------------
+    void switchHotkeyModeStyle() override;
+    void switchMixerModeStyle() override;
+    void updateKnobAudioLevel(int mixer, QString channel, int level) override;
+    void updateOutputAudioLevel(int output, int level) override;
+    void updateMixerDeck(int deck) override;
+    void updateMixerCurrentModeAndOutput(int mode, int output) override;
+    void restoreUserParams(int mode, bool deleteTip, bool overwriteTip) override;
+    void updateUserParams(bool deleteTip, bool overwriteTip) override;
+    void updateAudioRoutingData(const AudioMixer::AudioRoutingTable& table) override;
+    void hideRoutingTable() override;
+    void updateMicMonitor(bool on) override;
+    bool getMicMonitor() override;
+    AudioMixer::PluginAudioMixerNode getCurrentMixerData() override;
+    AudioMixer::PluginAudioMixerNode getMixerData(int deck) override;
+    int getCurrentMixerDeck() override;
+    void setupMixerDashboardColor(const QColor& color) override;
+    void setupAudioMixerDashboardVolume(int mix, int channel, int volume) override;
+    void setupAudioMixerDashboardMuted(int mix, int channel, bool muted) override;
+    void setupMixerBarVolume(int mix, int channel, int volume) override;
+    void setupMixerBarMuted(int mix, int channel, bool muted) override;
+
+    // --- Property panel and information bar (not yet built: nothing) -----
+    void setupPluginInfo(QWidget* view, bool show) override;
+    void restorePluginInfo() override;
+
+signals:
+    void eventDidDispatch(QObject* sender, int eventId, const QVariant& data);
+    void requestUpdateKnobAudioVolume();
+
+public slots:
+    // Editor event handling (not yet built): passes every event on.
+    void eventReceived(QObject* sender, int eventId, const QVariant& data);
+    void onTouchPanelRender();
+    void onSwitchPageFocus();
+    void onFunctionKeyLedRender() override;
+    void on_listWidgetComDrawer_itemPressed(QListWidgetItem* item);
+    void onProfileChanged(int index);
+    void onIndicatorPageClicked(int page);
+    void onIndicatorMixerClicked(int deck);
+    void onUpdateKnobAudioVolume();
+
+private:
+    void setPluginInfoData(bool show);
+    void onSwitchMixerMode(bool dispatch);
+    QWidget* getUiPluginById(const QString& id) const;
+    QLabel* makeEditorWidget(QWidget* panelWidget, int x, int y, const QPoint& topLeft);
+    QImage renderKeyFace(int key);
+    void sendFrame();
+
+    Ui_WidgetMixer* ui;
+    int m_editorMode = AudioMixer::PANEL_MODE_HOTKEY;
+    QListWidget* m_listComDrawer = nullptr;
+    QList<AudioMixer::PluginHotKeyNode> m_pluginHotKeyNodes;
+    QList<AudioMixer::PluginAudioMixerNode> m_mixerDataList;
+    QWidget* m_movingWidget = nullptr;
+    QWidget* m_hotkeyTitlebar = nullptr;
+    QWidget* m_mixerTitlebar = nullptr;
+    bool m_isMoving = false;
+    int m_mixerMode = 0;
+    int m_mixerDeck = 0;
+    int m_focusMixerIndex = -1;
+    QList<WidgetAudioMixerNodeCell*> m_mixerNodeCells;
+    QList<WidgetAudioMixerSubCell*> m_mixerSubCells;
+    QLabel* m_emptyBorderLabel = nullptr;
+    QLabel* m_emptyBorderLabel2 = nullptr;
+    QLabel* m_pageEdgeMarker = nullptr;
+    QLabel* m_focusBorderLabel = nullptr;
+    QLabel* m_focusBorderLabel2 = nullptr;
+    bool m_pressFlag = true;
+    // Not owned: the action system may delete a panel widget at any time, so
+    // both lists hold guarded pointers.
+    QList<QPointer<QWidget>> m_pluginWidgetList;   // panel widgets
+    QList<QPointer<QWidget>> m_uiPluginWidgetList; // editor widgets
+    QWidget* m_selectedPlugin = nullptr;
+    QWidget* m_focusPlugin = nullptr;
+    QWidget* m_switchPlugin = nullptr;
+    QRect m_originRect;
+    QRect m_selectedRect;
+    QRect m_switchTargetRect;
+    QButtonGroup* m_mixerIndicatorGroup = nullptr;
+    int m_currentPage = 2;
+    QButtonGroup* m_pageIndicatorGroup = nullptr;
+    bool m_userParamsPending = true;
+    bool m_noAskDelete = false;
+    bool m_noAskOverwrite = false;
+    QComboBox* m_cbProfileList = nullptr;
+    QList<AudioMixer::WidgetsProfiles> m_widgetsProfiles;
+    AudioMixer::WidgetsProfiles m_currentWidgetsProfile;
+    int m_widgetsProfileIndex = 0;
+    QList<AudioMixer::MixerProfiles> m_mixerProfiles;
+    AudioMixer::MixerProfiles m_currentMixerProfile;
+    int m_mixerProfileIndex = 0;
+    QList<WidgetKnobCell*> m_dashboardKnobs;
+    WidgetVirtualPanel* m_virtualPanel = nullptr;
+    bool m_isDragging = false;
+    bool m_deviceConnected = false;
+    QDialog* m_pluginCtrlMenu = nullptr;
+    QTimer* m_renderTimer = nullptr;
+    QPixmap* m_prevFramePixmap = nullptr;
+    QPixmap* m_curFramePixmap = nullptr;
+    int m_renderTick = 0;
+    int m_pageFocusTicks = 0;
+    int m_ledMode = 0;
+    int m_lastLedMode = -1;
+    std::array<QColor, 4> m_ledColors;
+    std::array<QColor, 4> m_ledSentColors;
+    QRect m_pasteTargetRect;
+    bool m_dropActive = false;
+    QString m_dropInfoA;
+    QString m_dropInfoB;
+    QString m_dropInfoC;
+    QPixmap m_dropPixmap;
+    QFileSystemModel* m_fileSystemModel = nullptr;
+    QSet<QString> m_upgradePackages;
+    std::function<void(QByteArray)> m_frameHandler;
+    QDialog* m_dlgAudioRoutingTable = nullptr;
+    AudioMixer::AudioRoutingTable m_audioRoutingData;
+    QStringList m_pendingMixerProfileIds;
+    QTimer* m_mixerProfileSwitchTimer = nullptr;
+    QString m_infoId;
+    QTimer* m_pageSettleTimer = nullptr;
+    bool m_pageSwitching = false;
+    QPoint m_lastHoverPos;
+    QString m_selectedGroupId;
+    QString m_selectedGroupBackId;
+    QStringList m_groupStack;
+    QPointer<QDialog> m_profileActionMenu; // made by the popup factory, child of the view
+    bool m_renderingSuspended = false;
+    int m_draggedIndicator = -1;
+
+    UiPopupFactory* m_popupFactory = nullptr;
+    std::unique_ptr<KxSdk::KxJpegEncoderVT> m_jpegEncoder;
+};

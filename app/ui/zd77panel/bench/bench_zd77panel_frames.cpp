@@ -1,0 +1,220 @@
+// Cost of the ZD77 panel editor's render tick: the real view offscreen with 20
+// key faces on the shown page and four on the function keys, handing its
+// frames to the real device layer of a ZD77 on the virtual bus.
+//
+// 1. Full page: every face changes, then one tick runs (render, compare, cut,
+//    encode, hand-over). Printed: the tick's median, p95 and max, the same
+//    stages timed one by one on the same pictures, and the bus time from the
+//    hand-over to the frame's last output report.
+// 2. One face change to the wire: with the render timer running, one face
+//    changes; the time from the change to the last report of the frame that
+//    shows it (next tick and paced burst included), on the bus's clock.
+//
+// Usage: zd77panel_bench_frames [rounds]
+
+#include "DeviceTestSupport.h"
+
+#include "device/KxDeviceInterface.h"
+#include "device/KxHotKeyWidgetInterface.h"
+#include "device/KxScreen.h"
+#include "ui/zd77panel/WidgetMixer.h"
+#include "ui/zd77panel/WidgetVirtualPanel.h"
+#include "widgets/KxBaseHotkeyWidget.h"
+
+#include "KxJpegEncoderVT.h"
+#include "ZdSimPanel.h"
+
+#include <QtCore/QElapsedTimer>
+#include <QtCore/QTimer>
+#include <QtGui/QPainter>
+#include <QtTest/QTest>
+#include <QtWidgets/QApplication>
+
+#include <algorithm>
+#include <cstdio>
+
+namespace {
+
+struct Figures
+{
+    QList<qint64> ns;
+    void add(qint64 v) { ns << v; }
+    QString text() const
+    {
+        if (ns.isEmpty())
+            return QStringLiteral("-");
+        QList<qint64> s = ns;
+        std::sort(s.begin(), s.end());
+        const auto ms = [](qint64 v) { return QString::number(double(v) / 1e6, 'f', 2); };
+        return QStringLiteral("median %1 ms, p95 %2 ms, max %3 ms (%4 samples)")
+            .arg(ms(s.at(s.size() / 2)), ms(s.at(qMin(s.size() - 1, s.size() * 95 / 100))), ms(s.last()))
+            .arg(s.size());
+    }
+};
+
+// A face picture of its own per action and per round: a colour field with a
+// number, so that every change alters the frame.
+QPixmap picture(int action, int round)
+{
+    QPixmap p(150, 108);
+    p.fill(QColor::fromHsv((action * 37 + round * 11) % 360, 200, 220));
+    QPainter painter(&p);
+    painter.setPen(Qt::white);
+    painter.drawText(p.rect(), Qt::AlignCenter, QString::number(action * 1000 + round));
+    return p;
+}
+
+KxBaseHotkeyWidget* makeFace(int n)
+{
+    auto* face = new KxBaseHotkeyWidget;
+    const QString id = QStringLiteral("face%1").arg(n);
+    face->setObjectName(id);
+    face->resize(150, 108);
+    face->setProperty((id + QLatin1String("title")).toUtf8(), QStringLiteral("Action %1").arg(n));
+    face->setProperty((id + QLatin1String("groupId")).toUtf8(), QString());
+    face->setIconPixmap(picture(n, 0));
+    face->setIconTitle(QStringLiteral("Action %1").arg(n));
+    return face;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    const int rounds = argc > 1 ? qMax(10, atoi(argv[1])) : 200;
+
+    DeviceTest::InputFixture fx;
+    if (!fx.open(QStringLiteral("BENCHPANEL77"), QString())) {
+        std::fprintf(stderr, "the virtual ZD77 did not open\n");
+        return 1;
+    }
+    ZdSim::PanelReceiver wire(fx.zd77.controller);
+    KxDeviceInterface* device = fx.attach(DEVICE_ZD77);
+    if (!device) {
+        std::fprintf(stderr, "the device layer did not start\n");
+        return 1;
+    }
+    device->getScreenInterface()->setGridRule(5, 4);
+    KxScreen* screen = device->getScreenInterface()->findScreen(0);
+
+    WidgetMixer view;
+    view.initUi();
+    QTimer* renderTimer = nullptr;
+    for (QTimer* t : view.findChildren<QTimer*>(QString(), Qt::FindDirectChildrenOnly))
+        if (t->isActive())
+            renderTimer = t;
+    renderTimer->stop();
+    QList<KxBaseHotkeyWidget*> faces;
+    for (int n = 0; n < 24; ++n) {
+        faces << makeFace(n);
+        if (n < 20)
+            view.setupPluginPos(faces.last(), n % 5, n / 5, 2);
+        else
+            view.setupPluginPos(faces.last(), 100 + (n - 20) % 2, 100 + (n - 20) / 2, 0);
+    }
+    QList<QList<QPixmap>> pictures(24);
+    for (int n = 0; n < 24; ++n)
+        for (int r = 0; r < 8; ++r)
+            pictures[n] << picture(n, r + 1);
+
+    QElapsedTimer clock;
+    clock.start();
+    qint64 handOverNs = 0;
+    qint64 busAtHandOver = 0;
+    int sent = 0;
+    view.setFrameHandler([&](QByteArray frame) {
+        const qint64 start = clock.nsecsElapsed();
+        busAtHandOver = ZdSim::Bus::instance().nowNs();
+        screen->pushFrameBuffer(frame);
+        handOverNs = clock.nsecsElapsed() - start;
+        ++sent;
+    });
+    view.updateDeviceConnected(true);
+    view.onTouchPanelRender(); // the first tick sends whatever it shows
+    QTest::qWait(300);
+
+    // 1. Full page.
+    Figures tick, handOver, busTime, render, compare, cut, encode;
+    auto* panel = view.findChild<WidgetVirtualPanel*>();
+    QPixmap previous(WidgetMixer::kPictureWidth, WidgetMixer::kPictureHeight);
+    QPixmap current(WidgetMixer::kPictureWidth, WidgetMixer::kPictureHeight);
+    KxSdk::KxJpegEncoderVT encoder;
+    for (int r = 0; r < rounds; ++r) {
+        for (int n = 0; n < 24; ++n)
+            faces[n]->setIconPixmap(pictures[n][r % 8]);
+        const qsizetype framesBefore = wire.frames().size();
+        const int sentBefore = sent;
+        const qint64 start = clock.nsecsElapsed();
+        view.onTouchPanelRender();
+        const qint64 total = clock.nsecsElapsed() - start;
+        if (sent == sentBefore)
+            continue; // a tick on which nothing changed (cannot happen here)
+        tick.add(total);
+        handOver.add(handOverNs);
+        const qint64 handedAtBus = busAtHandOver;
+        QTest::qWaitFor([&] { return wire.frames().size() > framesBefore; }, 5000);
+        if (wire.frames().size() > framesBefore)
+            busTime.add(wire.frames().last().lastNs - handedAtBus);
+
+        // The same stages one by one, on the next pictures.
+        for (int n = 0; n < 24; ++n)
+            faces[n]->setIconPixmap(pictures[n][(r + 3) % 8]);
+        qint64 t = clock.nsecsElapsed();
+        panel->render(&current, QPoint(), QRegion(QRect(QPoint(view.x(), view.y()), current.size())),
+                      QWidget::DrawWindowBackground | QWidget::DrawChildren);
+        render.add(clock.nsecsElapsed() - t);
+        t = clock.nsecsElapsed();
+        volatile bool same = current.toImage() == previous.toImage();
+        (void)same;
+        compare.add(clock.nsecsElapsed() - t);
+        t = clock.nsecsElapsed();
+        const QImage screenPart = current.copy(112, 175, 800, 480).toImage();
+        cut.add(clock.nsecsElapsed() - t);
+        t = clock.nsecsElapsed();
+        KxSdk::Frame frame;
+        encoder.encodeFrame(screenPart, &frame, WidgetMixer::kJpegQuality);
+        encode.add(clock.nsecsElapsed() - t);
+        std::swap(previous, current);
+    }
+
+    // 2. One face change to the wire, the timer running.
+    Figures toWire;
+    renderTimer->start();
+    QTest::qWait(500);
+    for (int r = 0; r < qMin(rounds, 60); ++r) {
+        QTest::qWait(150); // the previous burst is through
+        const qsizetype framesBefore = wire.frames().size();
+        const qint64 changedAt = ZdSim::Bus::instance().nowNs();
+        faces[r % 24]->setIconPixmap(pictures[r % 24][(r + 5) % 8]);
+        if (!QTest::qWaitFor([&] { return wire.frames().size() > framesBefore; }, 5000))
+            continue;
+        // The first frame that began after the change shows it.
+        for (const ZdSim::ReceivedFrame& f : wire.frames().mid(framesBefore)) {
+            if (f.firstNs >= changedAt) {
+                toWire.add(f.lastNs - changedAt);
+                break;
+            }
+        }
+    }
+    renderTimer->stop();
+
+    std::printf("full page, one tick (render, compare, cut, encode, hand-over): %s\n", qPrintable(tick.text()));
+    std::printf("  render of the virtual panel: %s\n", qPrintable(render.text()));
+    std::printf("  compare with the previous picture: %s\n", qPrintable(compare.text()));
+    std::printf("  cut of the device screen: %s\n", qPrintable(cut.text()));
+    std::printf("  JPEG encoding (quality 90): %s\n", qPrintable(encode.text()));
+    std::printf("  hand-over to the device layer: %s\n", qPrintable(handOver.text()));
+    std::printf("  bus time, hand-over to the page's last output report: %s\n", qPrintable(busTime.text()));
+    std::printf("one face change to the wire (last report of its frame): %s\n", qPrintable(toWire.text()));
+    std::printf("frames on the wire: %lld, protocol faults: %lld\n", qlonglong(wire.frames().size()),
+                qlonglong(wire.errors().size()));
+
+    view.setFrameHandler({});
+    for (KxBaseHotkeyWidget* face : faces)
+        delete face;
+    fx.close();
+    return 0;
+}

@@ -1,0 +1,288 @@
+// The ZD77 panel editor's render tick offscreen: which ticks send a frame,
+// what a frame holds, the preview, suspension, and the function-key LED
+// pass with its event 267. Ticks are the render timer's own timeouts, counted
+// by a connection made after the view's; time runs at a fifth.
+
+#include "ui/zd77panel/WidgetMixer.h"
+#include "ui/zd77panel/WidgetVirtualPanel.h"
+
+#include "OrvClock.h"
+
+#include <QtCore/QTimer>
+#include <QtTest/QSignalSpy>
+#include <QtTest/QTest>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QLabel>
+
+#include <cstdlib>
+#include <memory>
+
+namespace {
+
+QLabel* face(const QString& id, const QColor& colour)
+{
+    auto* label = new QLabel;
+    label->setObjectName(id);
+    label->resize(150, 108);
+    label->setStyleSheet(QStringLiteral("background-color:%1;").arg(colour.name()));
+    return label;
+}
+
+// The view with its render timer's ticks counted and its frames recorded
+// with the tick that sent them.
+struct Rig
+{
+    WidgetMixer view;
+    QTimer* timer = nullptr;
+    int ticks = 0;
+    QList<int> sentAt;
+    QList<QByteArray> frames;
+    std::function<void(int)> onTick;
+
+    Rig()
+    {
+        view.initUi();
+        for (QTimer* t : view.findChildren<QTimer*>(QString(), Qt::FindDirectChildrenOnly))
+            if (t->isActive() && t->interval() == OrvClock::scaled(50))
+                timer = t;
+        // The keys take their look from the first LED pass; after it a
+        // panel nobody touches stays the same picture.
+        view.onFunctionKeyLedRender();
+        QObject::connect(timer, &QTimer::timeout, &view, [this] {
+            ++ticks;
+            if (onTick)
+                onTick(ticks);
+        });
+    }
+    void installHandler()
+    {
+        view.setFrameHandler([this](QByteArray frame) {
+            sentAt << ticks;
+            frames << frame;
+        });
+    }
+    void connectDevice()
+    {
+        ticks = 0;
+        view.updateDeviceConnected(true);
+    }
+    bool runTo(int tick)
+    {
+        return QTest::qWaitFor([&] { return ticks >= tick; }, 60000);
+    }
+    QLabel* preview() { return view.findChild<QLabel*>(QStringLiteral("bgWidgets")); }
+    WidgetVirtualPanel* panel() { return view.findChild<WidgetVirtualPanel*>(); }
+};
+
+// LED reports as [mode, key, id(, colour)].
+QList<QVariantList> ledReports(const QSignalSpy& spy)
+{
+    QList<QVariantList> reports;
+    for (const QList<QVariant>& args : spy)
+        if (args.at(1).toInt() == 267)
+            reports << args.at(2).toList();
+    return reports;
+}
+
+} // namespace
+
+class TestZd77PanelFrames : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { OrvClock::setScale(0.2); }
+
+    void stillPanelSendsEveryFortyTicks()
+    {
+        Rig rig;
+        rig.installHandler();
+        QVERIFY(rig.runTo(3));
+        QVERIFY(rig.frames.isEmpty()); // not connected: nothing rendered
+        rig.connectDevice();
+        QVERIFY(rig.runTo(85));
+        QCOMPARE(rig.sentAt, (QList<int>{0, 40, 80}));
+    }
+
+    void changedFaceSendsOnItsTick()
+    {
+        Rig rig;
+        rig.installHandler();
+        QLabel* red = face(QStringLiteral("a"), Qt::red);
+        rig.view.setupPluginPos(red, 2, 1, 2);
+        rig.onTick = [&](int tick) {
+            if (tick == 10)
+                red->setStyleSheet(QStringLiteral("background-color:#0000ff;"));
+        };
+        rig.connectDevice();
+        QVERIFY(rig.runTo(45));
+        QCOMPARE(rig.sentAt, (QList<int>{0, 10, 40}));
+        delete red;
+    }
+
+    // Every frame is one JPEG of the device screen: the rectangle
+    // (112, 175, 800 x 480) of the virtual panel as rendered.
+    void frameIsTheScreenAsJpeg()
+    {
+        Rig rig;
+        rig.installHandler();
+        QLabel* green = face(QStringLiteral("g"), QColor(20, 200, 60));
+        rig.view.setupPluginPos(green, 0, 0, 2);
+        rig.connectDevice();
+        QVERIFY(rig.runTo(2));
+        QCOMPARE(rig.frames.size(), 1);
+        const QByteArray jpeg = rig.frames.first();
+        QVERIFY(jpeg.startsWith("\xFF\xD8"));
+        const QImage decoded = QImage::fromData(jpeg, "JPG").convertToFormat(QImage::Format_RGB32);
+        QCOMPARE(decoded.size(), QSize(800, 480));
+        QPixmap expected(800, 480);
+        rig.panel()->render(&expected, QPoint(), QRegion(112, 175, 800, 480));
+        const QImage reference = expected.toImage().convertToFormat(QImage::Format_RGB32);
+        qint64 total = 0;
+        int worst = 0;
+        for (int y = 0; y < 480; y += 3) {
+            for (int x = 0; x < 800; x += 3) {
+                const QRgb a = decoded.pixel(x, y), b = reference.pixel(x, y);
+                const int d =
+                    std::abs(qRed(a) - qRed(b)) + std::abs(qGreen(a) - qGreen(b)) + std::abs(qBlue(a) - qBlue(b));
+                total += d;
+                worst = qMax(worst, d);
+            }
+        }
+        const double mean = double(total) / ((800 / 3 + 1) * (480 / 3 + 1));
+        QVERIFY2(mean < 6.0, qPrintable(QString::number(mean)));
+        // The face itself came through.
+        const QColor centre = decoded.pixelColor(9 + 75, 10 + 54);
+        QVERIFY2(qAbs(centre.green() - 200) < 12 && centre.red() < 40, qPrintable(centre.name()));
+        delete green;
+    }
+
+    void withoutHandlerPreviewedNotSent()
+    {
+        Rig rig;
+        rig.connectDevice();
+        QVERIFY(rig.runTo(5));
+        QCOMPARE(rig.preview()->pixmap().size(), QSize(1492, 744));
+        rig.installHandler();
+        QVERIFY(rig.runTo(41));
+        QCOMPARE(rig.sentAt, QList<int>{40});
+    }
+
+    // Suspended ticks render, preview and count nothing: the still panel's
+    // next frame comes 40 counted ticks after the first.
+    void suspendedTicksCountNothing()
+    {
+        Rig rig;
+        rig.installHandler();
+        rig.onTick = [&](int tick) {
+            if (tick == 5)
+                rig.view.suspendRendering();
+            if (tick == 25)
+                rig.view.resumeRendering();
+        };
+        rig.connectDevice();
+        QVERIFY(rig.runTo(20));
+        rig.preview()->clear();
+        QVERIFY(rig.runTo(24));
+        QVERIFY(rig.preview()->pixmap().isNull());
+        QVERIFY(rig.runTo(65));
+        QCOMPARE(rig.sentAt, (QList<int>{0, 60}));
+    }
+
+    void ledPassWithoutActions_data()
+    {
+        QTest::addColumn<int>("mode");
+        QTest::newRow("configured colours") << 1;
+        QTest::newRow("face colours") << 2;
+    }
+
+    // Free keys are dark: each reported black once, then nothing until the
+    // next connection.
+    void ledPassWithoutActions()
+    {
+        QFETCH(int, mode);
+        WidgetMixer view;
+        view.initUi();
+        QSignalSpy events(&view, &WidgetMixer::eventDidDispatch);
+        view.updateFunctionKeyLedSetting(mode, Qt::red, Qt::green, Qt::blue, Qt::white);
+        view.onFunctionKeyLedRender();
+        view.onFunctionKeyLedRender();
+        QList<QVariantList> reports = ledReports(events);
+        QCOMPARE(reports.size(), 4);
+        for (int key = 0; key < 4; ++key)
+            QCOMPARE(reports.at(key), (QVariantList{mode, key, QString(), QColor(0, 0, 0)}));
+        events.clear();
+        view.updateDeviceConnected(true);
+        view.onFunctionKeyLedRender();
+        QCOMPARE(ledReports(events).size(), 4);
+        events.clear();
+        view.updateDeviceConnected(false);
+        view.onFunctionKeyLedRender();
+        view.onFunctionKeyLedRender();
+        QCOMPARE(ledReports(events).size(), 4);
+    }
+
+    void ledPassOtherModesOncePerChange()
+    {
+        WidgetMixer view;
+        view.initUi();
+        QSignalSpy events(&view, &WidgetMixer::eventDidDispatch);
+        view.updateFunctionKeyLedSetting(0, Qt::red, Qt::green, Qt::blue, Qt::white);
+        view.onFunctionKeyLedRender();
+        view.onFunctionKeyLedRender();
+        QList<QVariantList> reports = ledReports(events);
+        QCOMPARE(reports.size(), 4);
+        QCOMPARE(reports.at(2), (QVariantList{0, 2, QString()}));
+        view.updateFunctionKeyLedSetting(7, Qt::red, Qt::green, Qt::blue, Qt::white);
+        view.onFunctionKeyLedRender();
+        view.onFunctionKeyLedRender();
+        QCOMPARE(ledReports(events).size(), 8);
+    }
+
+    // Mode 2 follows the face on the key: a saturated red lights red at full
+    // value; mode 1 uses the key's configured colour.
+    void ledPassFollowsTheFace()
+    {
+        Rig rig;
+        QLabel* red = face(QStringLiteral("r"), QColor(220, 0, 0));
+        rig.view.setupPluginPos(red, 100, 101, 0);
+        rig.connectDevice();
+        QVERIFY(rig.runTo(5)); // the preview shows the face
+        QSignalSpy events(&rig.view, &WidgetMixer::eventDidDispatch);
+        rig.view.updateFunctionKeyLedSetting(2, Qt::red, Qt::green, QColor(1, 2, 3), Qt::white);
+        rig.view.onFunctionKeyLedRender();
+        QList<QVariantList> reports = ledReports(events);
+        QCOMPARE(reports.size(), 4);
+        QCOMPARE(reports.at(2).at(2), QVariant(QStringLiteral("r")));
+        const QColor lit = reports.at(2).at(3).value<QColor>();
+        QCOMPARE(lit.hsvHue(), 0);
+        QCOMPARE(lit.value(), 255);
+        QCOMPARE(reports.at(0).at(3).value<QColor>(), QColor(0, 0, 0));
+        events.clear();
+        rig.view.updateFunctionKeyLedSetting(1, Qt::red, Qt::green, QColor(1, 2, 3), Qt::white);
+        rig.view.onFunctionKeyLedRender();
+        reports = ledReports(events);
+        QCOMPARE(reports.size(), 4); // a mode change reports every key
+        QCOMPARE(reports.at(2).at(3).value<QColor>(), QColor(1, 2, 3));
+        delete red;
+    }
+
+    // The render tick runs an LED pass every 20th tick while connected.
+    void renderTickRunsLedPass()
+    {
+        Rig rig;
+        QSignalSpy events(&rig.view, &WidgetMixer::eventDidDispatch);
+        rig.view.updateFunctionKeyLedSetting(0, Qt::red, Qt::green, Qt::blue, Qt::white);
+        QList<int> ledTicks;
+        QObject::connect(&rig.view, &WidgetMixer::eventDidDispatch, &rig.view, [&](QObject*, int id, const QVariant&) {
+            if (id == 267 && !ledTicks.contains(rig.ticks))
+                ledTicks << rig.ticks;
+        });
+        rig.connectDevice();
+        QVERIFY(rig.runTo(2));
+        QCOMPARE(ledTicks, QList<int>{0});
+    }
+};
+
+QTEST_MAIN(TestZd77PanelFrames)
+#include "tst_zd77panel_frames.moc"
