@@ -2,12 +2,25 @@
 
 #include "ui/MainWindow.h"
 #include "ui/UiPopupFactory.h"
+#include "ui/UiSettingsPages.h"
+#include "ui/settings/DialogVantorSettingCtrl.h"
 #include "ui/shell/DialogPrivacy.h"
 #include "ui/shell/DialogSecurity.h"
 #include "ui/shell/ShellPages.h"
 #include "ui/zd77panel/Zd77PanelPages.h"
 
 namespace AppWindows {
+
+namespace {
+
+// The makers of the settings dialog's hosted pages and its version check.
+SettingsDialogPages settingsDialogPages()
+{
+    SettingsDialogPages pages;
+    return pages;
+}
+
+} // namespace
 
 void registerPages(MainWindow& window)
 {
@@ -17,6 +30,9 @@ void registerPages(MainWindow& window)
 
 void registerDialogs(UiPopupFactory& factory)
 {
+    factory.setMaker(UiPopupFactory::SettingsDialog, [&factory](const UiPopupFactory::Request& request) -> QDialog* {
+        return new DialogVantorSettingCtrl(factory, settingsDialogPages(), request.parent);
+    });
     factory.setMaker(UiPopupFactory::DriverActivationGuide, [](const UiPopupFactory::Request& request) -> QDialog* {
         return new DialogSecurity(request.parent);
     });

@@ -78,6 +78,7 @@ QString UiPopupFactory::toString(Kind kind)
     case StoreInvalid: return QStringLiteral("store invalid dialog");
     case DriverActivationGuide: return QStringLiteral("driver-activation guide");
     case PrivacyDialog: return QStringLiteral("permission dialog");
+    case RestartMessage: return QStringLiteral("restart message");
     case PluginCtrlMenu: return QStringLiteral("action context menu");
     case PastePluginError: return QStringLiteral("paste error");
     case ProfileEventMessage: return QStringLiteral("profile event message");

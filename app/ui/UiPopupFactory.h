@@ -43,7 +43,7 @@ public:
     enum Kind : int
     {
         SettingsDialog,        // ISettingsDialogPage, no parent
-        Zd77Tutorial,          // parent: the ZD77 panel
+        Zd77Tutorial,          // ITutorialReview; parent: the ZD77 panel or the setup guide
         Zd77WhatsNew,          // parent: the ZD77 panel
         Zd44Tutorial,          // parent: the ZD44 panel; deletes itself when closed
         NewVersionNotice,      // INewVersionNotice
@@ -53,13 +53,15 @@ public:
         BusyPopup,             // IBusyPopup
         CompanionInstaller,    // number: the companion application kind
         MultiDeviceMessage,    //
-        AccountHint,           // IAccountHint; number: event kind (6 hint, 7 log in again), name
+        AccountHint,           // IAccountHint; number: event kind (6 hint or "ApplySetting", 7 log in again,
+                               // 8 "FEEDBACK" report the problem), name
         StoreInstallHint,      // IStoreConfirmDialog
         StoreRemoveHint,       // IStoreConfirmDialog
         StoreNotExist,         // IStoreNotExistDialog
         StoreInvalid,          // IStoreInvalidDialog
         DriverActivationGuide, // answers 2 when the driver is enabled and active
         PrivacyDialog,         // number: the permission style (0 accessibility, 1 microphone); answers 0 or 1
+        RestartMessage,        // number: the language index the texts are shown in; only closes
         // The panel editors' dialogs; each has eventDidDispatch.
         PluginCtrlMenu,      // IPluginCtrlMenu; parent: the panel
         PastePluginError,    // IPastePluginError; modal, no parent
@@ -168,6 +170,17 @@ public:
     virtual void setupImage(const QString& path) = 0;
     virtual void setupDisplayMessage(const QString& message) = 0;
     virtual void hideCancelButton() = 0;
+};
+
+// The ZD77 tutorial's lesson reviews, run before exec().
+class ITutorialReview
+{
+public:
+    virtual ~ITutorialReview() = default;
+    // All thirteen lessons from the first.
+    virtual void reviewAllGuide() = 0;
+    // One lesson (0 is the first).
+    virtual void reviewSingleGuide(int index) = 0;
 };
 
 // The account hint and the log-in-again question.

@@ -142,6 +142,7 @@ QString UiStateCatalogue::kindName(UiPopupFactory::Kind kind)
     case UiPopupFactory::StoreInvalid: return QStringLiteral("StoreInvalid");
     case UiPopupFactory::DriverActivationGuide: return QStringLiteral("DriverActivationGuide");
     case UiPopupFactory::PrivacyDialog: return QStringLiteral("PrivacyDialog");
+    case UiPopupFactory::RestartMessage: return QStringLiteral("RestartMessage");
     }
     return QStringLiteral("Kind%1").arg(int(kind));
 }

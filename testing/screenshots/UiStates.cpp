@@ -5,6 +5,7 @@
 void registerUiStates(UiStateCatalogue& catalogue)
 {
     registerShellStates(catalogue);
+    registerSettingsStates(catalogue);
     registerZd77PanelStates(catalogue);
     registerShellDialogStates(catalogue);
     registerMicStates(catalogue);

@@ -11,9 +11,14 @@ void registerUiStates(UiStateCatalogue& catalogue);
 // package-installed hint.
 void registerShellStates(UiStateCatalogue& catalogue);
 
+// The settings dialog on each page of both models, its update badge and the
+// setup guide.
+void registerSettingsStates(UiStateCatalogue& catalogue);
+
 // The ZD77 panel editor (page 202): connected and empty, and with faces on
 // page 2 and the four keys.
 void registerZd77PanelStates(UiStateCatalogue& catalogue);
+
 // The window shell's system dialogs: the driver-extension guide with its
 // picture guide and the permission prompt.
 void registerShellDialogStates(UiStateCatalogue& catalogue);

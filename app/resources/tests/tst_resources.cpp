@@ -62,7 +62,8 @@ private slots:
                                        << QString::fromUtf8("Loading\u2026");
         QTest::newRow("ko_KR tile preset") << "ko_KR" << QByteArray("DialogIconBuilder")
                                            << QByteArray("LAB_SET_BG_PIC_TILE") << "Tile";
-        // The system dialogs and the microphone dialogs, in every catalogue.
+        // The system dialogs, the microphone dialogs and the settings dialog with
+        // its General page and setup guide, in every catalogue.
         const struct
         {
             const char* context;
@@ -75,6 +76,9 @@ private slots:
              "To get the most out of this device, select the Corvalen checkbox in Security & Privacy Accessibility."},
             {"DialogXLR48VMessage", "LAB_CHANGE_3V", "Switch to 6.3 mm (+3V) "},
             {"DialogMicDeviceEdit", "LAB_POPUP_TITLE_EDIT_MIC_NAME", "Edit Mic Name"},
+            {"DialogVantorSettingCtrl", "LAB_SET_LAB_AUDIO_OUTPUT", "Audio Output "},
+            {"WidgetVantorSettingGeneral", "LAB_CLOSE_PROGRAM", "Close application"},
+            {"WidgetZd77SettingGuide", "LAB_SET_GUIDE_LIST_T9", "Changes to \"Settings \u2013 Membership\""},
         };
         for (const char* locale : {"zh_TW", "en_US", "ja_JP", "ko_KR", "zh_CN", "de_DE"})
             for (const auto& d : dialogs)

@@ -79,6 +79,57 @@ Support Formats PNG, JPG, GIF</translation>
         </message>
     </context>
     <context>
+        <name>DialogVantorSettingCtrl</name>
+        <message>
+            <source>LAB_SET_TITLE_SETING</source>
+            <translation>Settings</translation>
+        </message>
+        <message>
+            <source>LAB_SET_LAB_GENERAL</source>
+            <translation>General</translation>
+        </message>
+        <message>
+            <source>LAB_SET_LAB_AUDIO_OUTPUT</source>
+            <translation>Audio Output </translation>
+        </message>
+        <message>
+            <source>LAB_SET_LAB_OBS</source>
+            <translation>OBS</translation>
+        </message>
+        <message>
+            <source>LAB_SET_LAB_SLOBS</source>
+            <translation>Streamlabs Desktop</translation>
+        </message>
+        <message>
+            <source>LAB_SET_LAB_LINK_APP</source>
+            <translation>Link Applications </translation>
+        </message>
+        <message>
+            <source>LAB_SET_LAB_CUSTOM_LIGHT</source>
+            <translation>Custom Lighting </translation>
+        </message>
+        <message>
+            <source>LAB_SET_LAB_INTERACTIVE_LIGHT</source>
+            <translation>Interactive Lighting </translation>
+        </message>
+        <message>
+            <source>LAB_SET_LAB_BACKUP_RECOVERY</source>
+            <translation>Backup and Recovery </translation>
+        </message>
+        <message>
+            <source>LAB_SET_TITLE_SET_GUIDE</source>
+            <translation>Setting Guide</translation>
+        </message>
+        <message>
+            <source>LAB_SET_LAB_FEEDBACK</source>
+            <translation>Feedback</translation>
+        </message>
+        <message>
+            <source>LAB_CLOSE</source>
+            <translation>Close</translation>
+        </message>
+    </context>
+    <context>
         <name>HotkeyProfileController</name>
         <message>
             <source>LAB_PANEL_HW_DEFAULT</source>
@@ -838,6 +889,164 @@ Support Formats PNG, JPG, GIF</translation>
         <message>
             <source>LAB_QUIT_ORVANE_VANTOR</source>
             <translation>Quit Corvalen</translation>
+        </message>
+    </context>
+    <context>
+        <name>WidgetVantorSettingGeneral</name>
+        <message>
+            <source>LAB_SET_NAME</source>
+            <translation>Name</translation>
+        </message>
+        <message>
+            <source>LAB_SET_ACCOUNT</source>
+            <translation>Account</translation>
+        </message>
+        <message>
+            <source>LAB_LOGOUT</source>
+            <translation>Log out</translation>
+        </message>
+        <message>
+            <source>LAB_SET_TITLE_SW_FW_VER</source>
+            <translation>Software Version</translation>
+        </message>
+        <message>
+            <source>LAB_SET_SW_VER</source>
+            <translation>Application:</translation>
+        </message>
+        <message>
+            <source>LAB_SET_FW_VER</source>
+            <translation>Firmware:</translation>
+        </message>
+        <message>
+            <source>LAB_SET_DR_VER</source>
+            <translation>Driver:</translation>
+        </message>
+        <message>
+            <source>LAB_SET_CHECK_UPDATE</source>
+            <translation>Check for Updates</translation>
+        </message>
+        <message>
+            <source>LAB_KX_SETTING_COPYRIGHT</source>
+            <translation>Copyright © Orvane. All rights reserved.</translation>
+        </message>
+        <message>
+            <source>LAB_SET_TITLE_LANGUAGE</source>
+            <translation>Language</translation>
+        </message>
+        <message>
+            <source>LAB_APPLY</source>
+            <translation>Apply</translation>
+        </message>
+        <message>
+            <source>LAB_TITLE_CV_WINDOW_SET</source>
+            <translation>Corvalen Window Settings</translation>
+        </message>
+        <message>
+            <source>LAB_XBUTTON_OF_WINDOW</source>
+            <translation>Click the close (X) button to:</translation>
+        </message>
+        <message>
+            <source>LAB_AUTO_ZOOM_OUT</source>
+            <translation>Minimize application</translation>
+        </message>
+        <message>
+            <source>LAB_CLOSE_PROGRAM</source>
+            <translation>Close application</translation>
+        </message>
+        <message>
+            <source>LAB_START_CV_BOOT</source>
+            <translation>Start Corvalen at startup</translation>
+        </message>
+        <message>
+            <source>LAB_GO_SET</source>
+            <translation>Go to settings</translation>
+        </message>
+        <message>
+            <source>LAB_TITLE_MESSAGE_NOTICE</source>
+            <translation>Message Notification</translation>
+        </message>
+        <message>
+            <source>LAB_SHOW_MESSAGE_NOTICE</source>
+            <translation>Show all alert notifications.</translation>
+        </message>
+        <message>
+            <source>LAB_OVERWRITE_RESET</source>
+            <translation>Reset</translation>
+        </message>
+        <message>
+            <source>LAB_POPUP_RESET_MESSAGE_NOTICE_IFO1</source>
+            <translation>Do you want resume showing alert notifications?</translation>
+        </message>
+    </context>
+    <context>
+        <name>WidgetZd77SettingGuide</name>
+        <message>
+            <source>LAB_SET_TITLE_SET_GUIDE</source>
+            <translation>Setting Guide</translation>
+        </message>
+        <message>
+            <source>LAB_SET_GUIDE_PLAY_ALL</source>
+            <translation>Play All</translation>
+        </message>
+        <message>
+            <source>LAB_SET_GUIDE_LIST</source>
+            <translation>Guide List</translation>
+        </message>
+        <message>
+            <source>LAB_SET_GUIDE_PLAY</source>
+            <translation>Play</translation>
+        </message>
+        <message>
+            <source>LAB_SET_GUIDE_LIST_T1</source>
+            <translation>Organize your control center</translation>
+        </message>
+        <message>
+            <source>LAB_SET_GUIDE_LIST_T2</source>
+            <translation>Customize your widgets</translation>
+        </message>
+        <message>
+            <source>LAB_SET_GUIDE_LIST_T3</source>
+            <translation>Toggle controls</translation>
+        </message>
+        <message>
+            <source>LAB_SET_GUIDE_LIST_T4</source>
+            <translation>Microphone settings</translation>
+        </message>
+        <message>
+            <source>LAB_SET_GUIDE_LIST_T5</source>
+            <translation>Microphone effects</translation>
+        </message>
+        <message>
+            <source>LAB_SET_GUIDE_LIST_T6</source>
+            <translation>Try Dual Mix</translation>
+        </message>
+        <message>
+            <source>LAB_SET_GUIDE_LIST_T7</source>
+            <translation>Sidebar</translation>
+        </message>
+        <message>
+            <source>LAB_SET_GUIDE_LIST_T8</source>
+            <translation>Audio Mixer's Audio Routing Table</translation>
+        </message>
+        <message>
+            <source>LAB_SET_GUIDE_LIST_T9</source>
+            <translation>Changes to "Settings – Membership"</translation>
+        </message>
+        <message>
+            <source>LAB_SET_GUIDE_LIST_T10</source>
+            <translation>Window size</translation>
+        </message>
+        <message>
+            <source>LAB_SET_GUIDE_LIST_T11</source>
+            <translation>Text editing</translation>
+        </message>
+        <message>
+            <source>LAB_SET_GUIDE_LIST_T12</source>
+            <translation>One-click widget installation</translation>
+        </message>
+        <message>
+            <source>LAB_SET_GUIDE_LIST_T13</source>
+            <translation>Recommended hotkey profile</translation>
         </message>
     </context>
 <context>

@@ -1,5 +1,12 @@
 #include "ui/testsupport/UiRecordingPopups.h"
 
+#include <QtCore/QTimer>
+#include <QtTest/QTest>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QPushButton>
+
+QStringList* RecordingPopup::trace = nullptr;
+
 RecordingPopup::RecordingPopup(UiPopupFactory::Kind kind, const UiPopupFactory::Request& request, const Answer& answer)
     : QDialog(request.parent), kind(kind), request(request), answer(answer)
 {}
@@ -52,6 +59,14 @@ UiRecordingPopups::~UiRecordingPopups() = default;
 
 void UiRecordingPopups::install(UiPopupFactory& factory)
 {
+    const auto recording = [this, &factory](UiPopupFactory::Kind kind) {
+        factory.setMaker(kind, [this, kind](const UiPopupFactory::Request& request) -> QDialog* {
+            auto* popup = new RecordingPopup(kind, request, answers.value(kind));
+            madeKinds << kind;
+            made << popup;
+            return popup;
+        });
+    };
     QList<int> kinds;
     for (int k = UiPopupFactory::SettingsDialog; k <= UiPopupFactory::DriverActivationGuide; ++k)
         kinds << k;
@@ -68,13 +83,9 @@ void UiRecordingPopups::install(UiPopupFactory& factory)
             });
             continue;
         }
-        factory.setMaker(kind, [this, kind](const UiPopupFactory::Request& request) -> QDialog* {
-            auto* popup = new RecordingPopup(kind, request, answers.value(kind));
-            madeKinds << kind;
-            made << popup;
-            return popup;
-        });
+        recording(kind);
     }
+    recording(UiPopupFactory::RestartMessage);
     factory.setStorePage([this] { return static_cast<QWidget*>(m_store.get()); });
 }
 
@@ -85,4 +96,19 @@ RecordingPopup* UiRecordingPopups::last(UiPopupFactory::Kind kind) const
             return made.at(i);
     }
     return nullptr;
+}
+
+void UiRecording::answerNextModal(QObject* owner, const char* name)
+{
+    auto* timer = new QTimer(owner);
+    timer->setInterval(5);
+    QObject::connect(timer, &QTimer::timeout, owner, [timer, name] {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (!modal)
+            return;
+        if (auto* button = modal->findChild<QPushButton*>(QLatin1String(name)))
+            QTest::mouseClick(button, Qt::LeftButton);
+        timer->deleteLater();
+    });
+    timer->start();
 }

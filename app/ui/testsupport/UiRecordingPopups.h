@@ -26,6 +26,7 @@ class RecordingPopup : public QDialog,
                        public IProfileImportWindow,
                        public IBusyPopup,
                        public IAccountHint,
+                       public ITutorialReview,
                        public IStoreConfirmDialog,
                        public IStoreNotExistDialog,
                        public IStoreInvalidDialog,
@@ -65,11 +66,16 @@ public:
     Answer answer;
     QStringList calls;
     int installState = -1;
+    // When set, every popup's calls also go here, as "<kind>.<call>", so they
+    // outlive a popup its caller deletes.
+    static QStringList* trace;
 
     template <typename... Args>
     void record(const char* name, const Args&... args)
     {
         calls << UiRecording::callText(name, args...);
+        if (trace)
+            *trace << QString::number(int(kind)) + QLatin1Char('.') + calls.last();
     }
     void raiseEvent(int id, const QVariant& data = QVariant()) { emit eventDidDispatch(this, id, data); }
 
@@ -123,6 +129,9 @@ public:
 
     bool comfirm() override { return answer.confirm; }
 
+    void reviewAllGuide() override { record("reviewAllGuide"); }
+    void reviewSingleGuide(int index) override { record("reviewSingleGuide", index); }
+
     void setName(const QString& name) override { record("setName", name); }
     bool hintChecked() override { return answer.hintChecked; }
 
@@ -158,6 +167,12 @@ signals:
 private:
     int execProfileEventMessage();
 };
+
+namespace UiRecording {
+// Answers the next modal window that shows (a real dialog run with exec())
+// with a click on its button `name`; the polling timer is a child of `owner`.
+void answerNextModal(QObject* owner, const char* name);
+} // namespace UiRecording
 
 class UiRecordingPopups
 {

@@ -1,0 +1,3 @@
+#include "ui/settings/SettingsUiLog.h"
+
+Q_LOGGING_CATEGORY(lcSettingsUi, "orv.ui.settings")

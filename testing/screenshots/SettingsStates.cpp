@@ -1,0 +1,93 @@
+// The settings dialog's states: the program's own dialog, opened from the
+// drawer's Settings button, on each of its ten pages after a ZD77 and after a
+// ZD44 connection (pages whose maker is not registered yet render empty), the
+// General page with the update badge, and the setup guide with two entries
+// watched.
+
+#include "UiStateCatalogue.h"
+#include "UiStates.h"
+
+#include "ui/MainWindow.h"
+#include "ui/UiController.h"
+#include "ui/settings/DialogVantorSettingCtrl.h"
+#include "ui/shell/WidgetDrawer.h"
+
+#include <QtTest/QTest>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QPushButton>
+
+namespace {
+
+using Model = UiStateCatalogue::Model;
+using Context = UiStateCatalogue::Context;
+
+const char* const kSideButtons[] = {"btnGeneral",  "btnOutput",      "btnOBS",      "btnSLOBS", "btnMember",
+                                    "btnHardware", "btnInteractive", "btnProfiles", "btnGuide", "btnFeedback"};
+const char* const kPageNames[] = {"general",  "output",      "obs",    "streamlabs", "link-applications",
+                                  "lighting", "interactive", "backup", "guide",      "feedback"};
+
+DialogVantorSettingCtrl* programDialog()
+{
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* dialog = qobject_cast<DialogVantorSettingCtrl*>(w))
+            return dialog;
+    return nullptr;
+}
+
+// Opens the program's dialog with the drawer's Settings button and switches
+// to `page` with a click on its side entry (a page without an entry on this
+// model is switched to as the program does, by number).
+QWidget* settingsPage(Context& ctx, int page)
+{
+    auto* drawer = ctx.window()->findChild<WidgetDrawer*>();
+    auto* settings = drawer ? drawer->findChild<QPushButton*>(QStringLiteral("btnSettings")) : nullptr;
+    if (!settings || !settings->isVisible()) {
+        ctx.fail(QStringLiteral("the drawer shows no Settings button"));
+        return nullptr;
+    }
+    QTest::mouseClick(settings, Qt::LeftButton);
+    DialogVantorSettingCtrl* dialog = programDialog();
+    if (!dialog || !Context::waitFor([dialog] { return dialog->isVisible(); })) {
+        ctx.fail(QStringLiteral("the Settings button opened no settings dialog"));
+        return nullptr;
+    }
+    auto* entry = dialog->findChild<QPushButton*>(QLatin1String(kSideButtons[page]));
+    if (entry && entry->isVisible())
+        QTest::mouseClick(entry, Qt::LeftButton);
+    else
+        dialog->switchSettingPage(page);
+    ctx.atEnd([dialog] {
+        dialog->switchSettingPage(DialogVantorSettingCtrl::PageGeneral);
+        dialog->close();
+    });
+    return dialog;
+}
+
+} // namespace
+
+void registerSettingsStates(UiStateCatalogue& catalogue)
+{
+    const QString key = UiStateCatalogue::dialogKey(UiPopupFactory::SettingsDialog);
+    for (int page = 0; page < 10; ++page) {
+        const QString name = QStringLiteral("%1-%2").arg(page).arg(QLatin1String(kPageNames[page]));
+        catalogue.add(key, QStringLiteral("zd77-") + name, Model::Zd77,
+                      [page](Context& ctx) { return settingsPage(ctx, page); });
+        catalogue.add(key, QStringLiteral("zd44-") + name, Model::Zd44,
+                      [page](Context& ctx) { return settingsPage(ctx, page); });
+    }
+    catalogue.add(key, QStringLiteral("zd77-general-update-badge"), Model::Zd77, [](Context& ctx) -> QWidget* {
+        ctx.ui()->showUpgradeTip(true);
+        UiController* ui = ctx.ui();
+        ctx.atEnd([ui] { ui->showUpgradeTip(false); });
+        return settingsPage(ctx, DialogVantorSettingCtrl::PageGeneral);
+    });
+    catalogue.add(key, QStringLiteral("zd77-guide-two-watched"), Model::Zd77, [](Context& ctx) -> QWidget* {
+        QList<bool> watched(13, false);
+        watched[0] = true;
+        watched[3] = true;
+        ctx.ui()->updateGuideWatched(watched);
+        UiController* ui = ctx.ui();
+        ctx.atEnd([ui] { ui->updateGuideWatched(QList<bool>(13, false)); });
+        return settingsPage(ctx, DialogVantorSettingCtrl::PageGuide);
+    });
+}
