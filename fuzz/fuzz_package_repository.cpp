@@ -29,20 +29,6 @@ struct NoSecrets : IPackageSecretDataManager
     void removeData(const QString&) override {}
 };
 
-void writeFile(const QString& path, const QByteArray& bytes)
-{
-    QDir().mkpath(QFileInfo(path).path());
-    QFile file(path);
-    FuzzSupport::check(file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size(),
-                       "the fixture is written");
-}
-
-QByteArray readFile(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
 std::unique_ptr<PackageAggregateRepository> loaded()
 {
     auto repo = std::make_unique<PackageAggregateRepository>(root, [] { return std::make_unique<NoSecrets>(); });
@@ -70,15 +56,17 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
     FuzzSupport::ensureApp();
     root = FuzzSupport::scratchDir().filePath(QStringLiteral("packages"));
-    writeFile(root + QStringLiteral("/A/PackageConfig.json"),
-              R"({"Name": "Alpha", "UUID": "com.example.a", "Version": "1.0",
+    FuzzSupport::writeFile(root + QStringLiteral("/A/PackageConfig.json"),
+                           R"({"Name": "Alpha", "UUID": "com.example.a", "Version": "1.0",
                   "Runtime": {"mac": {"type": "bin", "target": "bin/a"}},
                   "Widgets": [{"UUID": "com.example.a.w", "Name": "W", "MultiActionSupported": false,
                                "States": [{"Title": "One", "Image": "one.png"}],
                                "Layouts": [{"Title": "L", "Width": 2, "Height": 1}]}]})");
-    writeFile(root + QStringLiteral("/A/lang/de.json"), R"({"Name": "Alpha DE", "com.example.a.w": {"Name": "V"}})");
-    writeFile(root + QStringLiteral("/two  spaces/PackageConfig.json"), R"({"Name": "Spaced", "UUID": "s"})");
-    writeFile(root + QStringLiteral("/broken/PackageConfig.json"), "{ not json");
+    FuzzSupport::writeFile(root + QStringLiteral("/A/lang/de.json"),
+                           R"({"Name": "Alpha DE", "com.example.a.w": {"Name": "V"}})");
+    FuzzSupport::writeFile(root + QStringLiteral("/two  spaces/PackageConfig.json"),
+                           R"({"Name": "Spaced", "UUID": "s"})");
+    FuzzSupport::writeFile(root + QStringLiteral("/broken/PackageConfig.json"), "{ not json");
     QDir().mkpath(root + QStringLiteral("/empty"));
     return 0;
 }
@@ -89,10 +77,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     QByteArray repoText = parts.at(0);
     repoText.replace("@ROOT@", QFile::encodeName(root));
     const QString repoPath = root + QStringLiteral("/packages.repo");
-    writeFile(repoPath, repoText);
+    FuzzSupport::writeFile(repoPath, repoText);
 
     auto first = loaded();
-    FuzzSupport::check(readFile(repoPath) == repoText, "a load leaves an existing packages.repo alone");
+    FuzzSupport::check(FuzzSupport::readFile(repoPath) == repoText, "a load leaves an existing packages.repo alone");
     FuzzSupport::check(first->allConfigSave(), "packages.repo is written");
     auto second = loaded();
     FuzzSupport::check(describe(*first) == describe(*second), "the records read back");
