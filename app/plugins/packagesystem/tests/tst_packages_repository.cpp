@@ -513,6 +513,18 @@ void TestPackagesRepository::runtimeStatesByComparison()
     }
     // A state the user never saved has nothing to show as the user's.
     QCOMPARE(m_repo->queryWidgetTitles(QStringLiteral("c1")).size(), 2);
+
+    // No image on either side is no choice of the user's, so the image the
+    // package sends later is shown.
+    const QJsonObject blank{{QStringLiteral("states"), QJsonArray{QJsonObject{{QStringLiteral("title"), QString()},
+                                                                              {QStringLiteral("image"), QString()}}}}};
+    m_repo->insertWidget(QStringLiteral("c2"), QStringLiteral("com.example.a.clock"), blank);
+    m_repo->checkWidgetRuntime(QStringLiteral("c2"), blank);
+    QVERIFY(!m_repo->queryIfWidgetUserImage(QStringLiteral("c2"), 0));
+    m_repo->changeWidgetIcon(QStringLiteral("c2"), 0, QStringLiteral("data:image/png;base64,AA"));
+    bool isImageData = false;
+    QCOMPARE(m_repo->queryWidgetIcon(QStringLiteral("c2"), 0, isImageData), QStringLiteral("data:image/png;base64,AA"));
+    QVERIFY(isImageData);
 }
 
 void TestPackagesRepository::missingInstanceDefaults()
