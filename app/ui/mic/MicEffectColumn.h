@@ -44,7 +44,7 @@ namespace MicEffectText {
 // The general number format with up to 6 significant digits: -18.5, 33.3, 5.
 QString general(double value);
 // The integer part (truncated toward zero) of a record's number as a slider
-// position; a value beyond int (or not a number) stops at the nearer end (0).
+// position; a value beyond int stops at int's nearer end, not a number gives 0.
 int truncated(double value);
 
 } // namespace MicEffectText

@@ -47,9 +47,10 @@ void WidgetMicNoiseGate::initUi()
         m_validators[c] = new QIntValidator(m_columns[c].box);
         m_columns[c].box->setValidator(m_validators[c]);
     }
-    u.lblTip->setText(tr("LAB_DSP_MIC_APO_FAQ_LINK")
-                          .arg(OrvHyperLinkStringHelper::getHyperLinkString(CloudServiceUrlManager::getMicApoGuideUrl(),
-                                                                            tr("LAB_FAQ"))));
+    // The sentence's "%1" becomes the link to the microphone FAQ page.
+    const QString link =
+        OrvHyperLinkStringHelper::getHyperLinkString(CloudServiceUrlManager::getMicApoGuideUrl(), tr("LAB_FAQ"));
+    u.lblTip->setText(tr("LAB_DSP_MIC_APO_FAQ_LINK").replace(QLatin1String("%1"), link));
     u.ckbNoiseGate->setEnabled(false);
     updateNoiseGateUi(false);
 }
