@@ -288,6 +288,11 @@ void TestHubMicEditors::restoresComeBackAsSetups()
     QCOMPARE(stage.ratio, 0.75);
 
     WidgetMicEcho* e = m_page->echo();
+    // The editor's dry-gain values are not reset: they come back as they went.
+    AudioMixer::MicEcho shown = m_app.getMicEffectData(m_profile).echo;
+    shown.dryGainMin = -96;
+    shown.dryGain = -6;
+    e->setupEcho(shown);
     click(e, "btnLevelDown");
     spy.clear();
     click(e, "btnRestoreEcho");
@@ -297,7 +302,10 @@ void TestHubMicEditors::restoresComeBackAsSetups()
     QVERIFY(echo.enabled);
     QCOMPARE(echo.level, -12);
     QCOMPARE(echo.delay, 150);
+    QCOMPARE(echo.dryGain, -6);
+    QCOMPARE(echo.dryGainMin, -96);
     QCOMPARE(control<QLineEdit>(e, "edDelay")->text(), QStringLiteral("150"));
+    QCOMPARE(control<QLineEdit>(e, "edDryGain")->text(), QStringLiteral("-6"));
 
     WidgetMicNoiseGate* g = m_page->noiseGate();
     spy.clear();
