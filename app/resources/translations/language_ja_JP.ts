@@ -1279,6 +1279,89 @@ Make sure you are using an XLR condenser (+48 V) microphone. If you use a dynami
     </message>
 </context>
 <context>
+    <name>WidgetMicCompressor</name>
+    <message>
+        <source>LAB_MICEF_COMPRESSOR</source>
+        <translation>Compressor</translation>
+    </message>
+    <message>
+        <source>LAB_MICEF_THRESHOLD</source>
+        <translation>Threshold</translation>
+    </message>
+    <message>
+        <source>LAB_MICEF_RATIO</source>
+        <translation>Ratio</translation>
+    </message>
+    <message>
+        <source>LAB_MICEF_ATK_TIME</source>
+        <translation>Attack
+Time</translation>
+    </message>
+    <message>
+        <source>LAB_MICEF_RELEASE_TIME</source>
+        <translation>Release
+Time</translation>
+    </message>
+    <message>
+        <source>LAB_MICEF_OUTPUT_GAIN</source>
+        <translation>Output
+Gain</translation>
+    </message>
+</context>
+<context>
+    <name>WidgetMicEcho</name>
+    <message>
+        <source>LAB_MICEF_ECHO</source>
+        <translation>Echo</translation>
+    </message>
+    <message>
+        <source>LAB_MICEF_LEVEL</source>
+        <translation>Level</translation>
+    </message>
+    <message>
+        <source>LAB_MICEF_TIME</source>
+        <translation>Time</translation>
+    </message>
+    <message>
+        <source>LAB_MICEF_DELAY</source>
+        <translation>Delay</translation>
+    </message>
+</context>
+<context>
+    <name>WidgetMicNoiseGate</name>
+    <message>
+        <source>LAB_MICEF_NOISEGATE</source>
+        <translation>Noise Gate</translation>
+    </message>
+    <message>
+        <source>LAB_MICEF_THRESHOLD</source>
+        <translation>Threshold</translation>
+    </message>
+    <message>
+        <source>LAB_MICEF_ATK_TIME</source>
+        <translation>Attack
+Time</translation>
+    </message>
+    <message>
+        <source>LAB_MICEF_HOLD_TIME</source>
+        <translation>Hold
+Time</translation>
+    </message>
+    <message>
+        <source>LAB_MICEF_RELEASE_TIME</source>
+        <translation>Release
+Time</translation>
+    </message>
+    <message>
+        <source>LAB_DSP_MIC_APO_FAQ_LINK</source>
+        <translation>Microphone sounding too quiet or cut off? See the %1 for help.</translation>
+    </message>
+    <message>
+        <source>LAB_FAQ</source>
+        <translation>FAQ</translation>
+    </message>
+</context>
+<context>
     <name>DialogMicDeviceEdit</name>
     <message>
         <source>LAB_POPUP_TITLE_EDIT_MIC_NAME</source>
