@@ -7,6 +7,7 @@ void registerUiStates(UiStateCatalogue& catalogue)
     registerShellStates(catalogue);
     registerSettingsStates(catalogue);
     registerZd77PanelStates(catalogue);
+    registerZd44PanelStates(catalogue);
     registerShellDialogStates(catalogue);
     registerMicStates(catalogue);
 }

@@ -19,6 +19,10 @@ void registerSettingsStates(UiStateCatalogue& catalogue);
 // page 2 and the four keys.
 void registerZd77PanelStates(UiStateCatalogue& catalogue);
 
+// The ZD44 panel editor (page 204): faces on page 2, and page 0 with the back
+// arrow hidden.
+void registerZd44PanelStates(UiStateCatalogue& catalogue);
+
 // The window shell's system dialogs: the driver-extension guide with its
 // picture guide and the permission prompt.
 void registerShellDialogStates(UiStateCatalogue& catalogue);
