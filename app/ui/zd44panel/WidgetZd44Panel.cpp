@@ -2,6 +2,7 @@
 
 #include "ui_WidgetZd44Panel.h"
 
+#include "ui/PanelFrames.h"
 #include "ui/UiPopupFactory.h"
 #include "ui/zd44panel/WidgetZd44VirtualPanel.h"
 #include "ui/zd44panel/Zd44PanelLog.h"
@@ -320,18 +321,18 @@ void WidgetZd44Panel::onTouchPanelRender()
 
 void WidgetZd44Panel::sendFrame()
 {
-    const QImage screen = m_frame
-                              ->copy(WidgetZd44VirtualPanel::kScreenX, WidgetZd44VirtualPanel::kScreenY,
-                                     WidgetZd44VirtualPanel::kScreenWidth, WidgetZd44VirtualPanel::kScreenHeight)
-                              .toImage();
-    KxSdk::Frame frame;
-    const int status = m_jpegEncoder->encodeFrame(screen, &frame, kJpegQuality);
-    if (status != 0 || frame.data.isEmpty()) {
+    int status = 0;
+    const QByteArray jpeg =
+        PanelFrames::encodeScreen(*m_jpegEncoder, *m_frame,
+                                  QRect(WidgetZd44VirtualPanel::kScreenX, WidgetZd44VirtualPanel::kScreenY,
+                                        WidgetZd44VirtualPanel::kScreenWidth, WidgetZd44VirtualPanel::kScreenHeight),
+                                  kJpegQuality, status);
+    if (jpeg.isEmpty()) {
         qCWarning(lcZd44Panel).noquote() << "[WidgetZd44Panel][onTouchPanelRender] frame not encoded:" << status;
         return;
     }
     if (m_frameHandler)
-        m_frameHandler(frame.data);
+        m_frameHandler(jpeg);
 }
 
 void WidgetZd44Panel::setFrameHandler(std::function<void(QByteArray)> handler)

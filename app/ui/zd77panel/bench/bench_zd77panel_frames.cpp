@@ -84,6 +84,116 @@ KxBaseHotkeyWidget* makeFace(int n)
     return face;
 }
 
+// One page of an editor over the device layer: the frame handler hands each
+// frame to the device's screen and times it; rounds() runs section 1.
+struct PageBench
+{
+    ZdSim::PanelReceiver& wire;
+    KxScreen* screen;
+    QElapsedTimer clock;
+    qint64 handOverNs = 0;
+    qint64 busAtHandOver = 0;
+    int sent = 0;
+    Figures tick, handOver, busTime, render, compare, cut, encode;
+
+    PageBench(ZdSim::PanelReceiver& w, KxScreen* s) : wire(w), screen(s) { clock.start(); }
+
+    template <typename View>
+    void connect(View& view)
+    {
+        view.setFrameHandler([this](QByteArray frame) {
+            const qint64 start = clock.nsecsElapsed();
+            busAtHandOver = ZdSim::Bus::instance().nowNs();
+            screen->pushFrameBuffer(frame);
+            handOverNs = clock.nsecsElapsed() - start;
+            ++sent;
+        });
+        view.updateDeviceConnected(true);
+        view.onTouchPanelRender(); // the first tick sends whatever it shows
+        QTest::qWait(300);
+    }
+
+    // Every face changes, then one tick runs; then the same stages one by
+    // one on the next pictures.
+    template <typename View>
+    void rounds(View& view, QWidget* panel, QSize size, const QRect& screenRect, int quality,
+                const QList<KxBaseHotkeyWidget*>& faces, const QList<QList<QPixmap>>& pictures, int count)
+    {
+        QPixmap previous(size);
+        QPixmap current(size);
+        KxSdk::KxJpegEncoderVT encoder;
+        for (int r = 0; r < count; ++r) {
+            for (qsizetype n = 0; n < faces.size(); ++n)
+                faces[n]->setIconPixmap(pictures[n][r % 8]);
+            const qsizetype framesBefore = wire.frames().size();
+            const int sentBefore = sent;
+            const qint64 start = clock.nsecsElapsed();
+            view.onTouchPanelRender();
+            const qint64 total = clock.nsecsElapsed() - start;
+            if (sent == sentBefore)
+                continue; // a tick on which nothing changed (cannot happen here)
+            tick.add(total);
+            handOver.add(handOverNs);
+            const qint64 handedAtBus = busAtHandOver;
+            QTest::qWaitFor([&] { return wire.frames().size() > framesBefore; }, 5000);
+            if (wire.frames().size() > framesBefore)
+                busTime.add(wire.frames().last().lastNs - handedAtBus);
+
+            for (qsizetype n = 0; n < faces.size(); ++n)
+                faces[n]->setIconPixmap(pictures[n][(r + 3) % 8]);
+            qint64 t = clock.nsecsElapsed();
+            panel->render(&current, QPoint(), QRegion(QRect(QPoint(view.x(), view.y()), current.size())),
+                          QWidget::DrawWindowBackground | QWidget::DrawChildren);
+            render.add(clock.nsecsElapsed() - t);
+            t = clock.nsecsElapsed();
+            volatile bool same = current.toImage() == previous.toImage();
+            (void)same;
+            compare.add(clock.nsecsElapsed() - t);
+            t = clock.nsecsElapsed();
+            const QImage screenPart = current.copy(screenRect).toImage();
+            cut.add(clock.nsecsElapsed() - t);
+            t = clock.nsecsElapsed();
+            KxSdk::Frame frame;
+            encoder.encodeFrame(screenPart, &frame, quality);
+            encode.add(clock.nsecsElapsed() - t);
+            std::swap(previous, current);
+        }
+    }
+
+    void print(const char* title, const char* renderTitle) const
+    {
+        std::printf("%s, one tick (render, compare, cut, encode, hand-over): %s\n", title, qPrintable(tick.text()));
+        std::printf("  %s: %s\n", renderTitle, qPrintable(render.text()));
+        std::printf("  compare with the previous picture: %s\n", qPrintable(compare.text()));
+        std::printf("  cut of the device screen: %s\n", qPrintable(cut.text()));
+        std::printf("  JPEG encoding (quality 90): %s\n", qPrintable(encode.text()));
+        std::printf("  hand-over to the device layer: %s\n", qPrintable(handOver.text()));
+        std::printf("  bus time, hand-over to the page's last output report: %s\n", qPrintable(busTime.text()));
+    }
+};
+
+QList<QList<QPixmap>> facePictures(int count)
+{
+    QList<QList<QPixmap>> pictures(count);
+    for (int n = 0; n < count; ++n)
+        for (int r = 0; r < 8; ++r)
+            pictures[n] << picture(n, r + 1);
+    return pictures;
+}
+
+// The device layer's first screen, with the grid of 5 x 4 cells; null (and a
+// message) when the device layer did not start.
+KxScreen* attachScreen(DeviceTest::InputFixture& fx, KxDeviceType type)
+{
+    KxDeviceInterface* device = fx.attach(type);
+    if (!device) {
+        std::fprintf(stderr, "the device layer did not start\n");
+        return nullptr;
+    }
+    device->getScreenInterface()->setGridRule(5, 4);
+    return device->getScreenInterface()->findScreen(0);
+}
+
 int runZd77(int rounds)
 {
     DeviceTest::InputFixture fx;
@@ -92,13 +202,9 @@ int runZd77(int rounds)
         return 1;
     }
     ZdSim::PanelReceiver wire(fx.zd77.controller);
-    KxDeviceInterface* device = fx.attach(DEVICE_ZD77);
-    if (!device) {
-        std::fprintf(stderr, "the device layer did not start\n");
+    KxScreen* screen = attachScreen(fx, DEVICE_ZD77);
+    if (!screen)
         return 1;
-    }
-    device->getScreenInterface()->setGridRule(5, 4);
-    KxScreen* screen = device->getScreenInterface()->findScreen(0);
 
     WidgetMixer view;
     view.initUi();
@@ -115,70 +221,14 @@ int runZd77(int rounds)
         else
             view.setupPluginPos(faces.last(), 100 + (n - 20) % 2, 100 + (n - 20) / 2, 0);
     }
-    QList<QList<QPixmap>> pictures(24);
-    for (int n = 0; n < 24; ++n)
-        for (int r = 0; r < 8; ++r)
-            pictures[n] << picture(n, r + 1);
-
-    QElapsedTimer clock;
-    clock.start();
-    qint64 handOverNs = 0;
-    qint64 busAtHandOver = 0;
-    int sent = 0;
-    view.setFrameHandler([&](QByteArray frame) {
-        const qint64 start = clock.nsecsElapsed();
-        busAtHandOver = ZdSim::Bus::instance().nowNs();
-        screen->pushFrameBuffer(frame);
-        handOverNs = clock.nsecsElapsed() - start;
-        ++sent;
-    });
-    view.updateDeviceConnected(true);
-    view.onTouchPanelRender(); // the first tick sends whatever it shows
-    QTest::qWait(300);
+    const QList<QList<QPixmap>> pictures = facePictures(24);
 
     // 1. Full page.
-    Figures tick, handOver, busTime, render, compare, cut, encode;
-    auto* panel = view.findChild<WidgetVirtualPanel*>();
-    QPixmap previous(WidgetMixer::kPictureWidth, WidgetMixer::kPictureHeight);
-    QPixmap current(WidgetMixer::kPictureWidth, WidgetMixer::kPictureHeight);
-    KxSdk::KxJpegEncoderVT encoder;
-    for (int r = 0; r < rounds; ++r) {
-        for (int n = 0; n < 24; ++n)
-            faces[n]->setIconPixmap(pictures[n][r % 8]);
-        const qsizetype framesBefore = wire.frames().size();
-        const int sentBefore = sent;
-        const qint64 start = clock.nsecsElapsed();
-        view.onTouchPanelRender();
-        const qint64 total = clock.nsecsElapsed() - start;
-        if (sent == sentBefore)
-            continue; // a tick on which nothing changed (cannot happen here)
-        tick.add(total);
-        handOver.add(handOverNs);
-        const qint64 handedAtBus = busAtHandOver;
-        QTest::qWaitFor([&] { return wire.frames().size() > framesBefore; }, 5000);
-        if (wire.frames().size() > framesBefore)
-            busTime.add(wire.frames().last().lastNs - handedAtBus);
-
-        // The same stages one by one, on the next pictures.
-        for (int n = 0; n < 24; ++n)
-            faces[n]->setIconPixmap(pictures[n][(r + 3) % 8]);
-        qint64 t = clock.nsecsElapsed();
-        panel->render(&current, QPoint(), QRegion(QRect(QPoint(view.x(), view.y()), current.size())),
-                      QWidget::DrawWindowBackground | QWidget::DrawChildren);
-        render.add(clock.nsecsElapsed() - t);
-        t = clock.nsecsElapsed();
-        volatile bool same = current.toImage() == previous.toImage();
-        (void)same;
-        compare.add(clock.nsecsElapsed() - t);
-        t = clock.nsecsElapsed();
-        const QImage screenPart = current.copy(112, 175, 800, 480).toImage();
-        cut.add(clock.nsecsElapsed() - t);
-        t = clock.nsecsElapsed();
-        KxSdk::Frame frame;
-        encoder.encodeFrame(screenPart, &frame, WidgetMixer::kJpegQuality);
-        encode.add(clock.nsecsElapsed() - t);
-        std::swap(previous, current);
-    }
+    PageBench bench(wire, screen);
+    bench.connect(view);
+    bench.rounds(view, view.findChild<WidgetVirtualPanel*>(),
+                 QSize(WidgetMixer::kPictureWidth, WidgetMixer::kPictureHeight), QRect(112, 175, 800, 480),
+                 WidgetMixer::kJpegQuality, faces, pictures, rounds);
 
     // 2. One face change to the wire, the timer running.
     Figures toWire;
@@ -201,25 +251,18 @@ int runZd77(int rounds)
     }
     renderTimer->stop();
 
-    std::printf("full page, one tick (render, compare, cut, encode, hand-over): %s\n", qPrintable(tick.text()));
-    std::printf("  render of the virtual panel: %s\n", qPrintable(render.text()));
-    std::printf("  compare with the previous picture: %s\n", qPrintable(compare.text()));
-    std::printf("  cut of the device screen: %s\n", qPrintable(cut.text()));
-    std::printf("  JPEG encoding (quality 90): %s\n", qPrintable(encode.text()));
-    std::printf("  hand-over to the device layer: %s\n", qPrintable(handOver.text()));
-    std::printf("  bus time, hand-over to the page's last output report: %s\n", qPrintable(busTime.text()));
+    bench.print("full page", "render of the virtual panel");
     std::printf("one face change to the wire (last report of its frame): %s\n", qPrintable(toWire.text()));
     std::printf("frames on the wire: %lld, protocol faults: %lld\n", qlonglong(wire.frames().size()),
                 qlonglong(wire.errors().size()));
 
     view.setFrameHandler({});
-    for (KxBaseHotkeyWidget* face : faces)
-        delete face;
+    qDeleteAll(faces);
     fx.close();
     return 0;
 }
 
-// The ZD44 page: 20 faces, one tick each round.
+// 3. The ZD44 page: 20 faces, one tick each round.
 int runZd44(int rounds)
 {
     DeviceTest::InputFixture fx;
@@ -228,13 +271,9 @@ int runZd44(int rounds)
         return 1;
     }
     ZdSim::PanelReceiver wire(fx.zd44.controller);
-    KxDeviceInterface* device = fx.attach(DEVICE_ZD44);
-    if (!device) {
-        std::fprintf(stderr, "the device layer did not start\n");
+    KxScreen* screen = attachScreen(fx, DEVICE_ZD44);
+    if (!screen)
         return 1;
-    }
-    device->getScreenInterface()->setGridRule(5, 4);
-    KxScreen* screen = device->getScreenInterface()->findScreen(0);
 
     WidgetZd44Panel view;
     view.initUi();
@@ -244,87 +283,20 @@ int runZd44(int rounds)
         faces << makeFace(n);
         view.setupZd44PluginPos(faces.last(), n % 5, n / 5, 2);
     }
-    QList<QList<QPixmap>> pictures(20);
-    for (int n = 0; n < 20; ++n)
-        for (int r = 0; r < 8; ++r)
-            pictures[n] << picture(n, r + 1);
 
-    QElapsedTimer clock;
-    clock.start();
-    qint64 handOverNs = 0;
-    qint64 busAtHandOver = 0;
-    int sent = 0;
-    view.setFrameHandler([&](QByteArray frame) {
-        const qint64 start = clock.nsecsElapsed();
-        busAtHandOver = ZdSim::Bus::instance().nowNs();
-        screen->pushFrameBuffer(frame);
-        handOverNs = clock.nsecsElapsed() - start;
-        ++sent;
-    });
-    view.updateDeviceConnected(true);
-    view.onTouchPanelRender(); // the first tick sends whatever it shows
-    QTest::qWait(300);
-
-    Figures tick, handOver, busTime, render, compare, cut, encode;
-    auto* panel = view.findChild<WidgetZd44VirtualPanel*>();
-    QPixmap previous(WidgetZd44VirtualPanel::kWidth, WidgetZd44VirtualPanel::kHeight);
-    QPixmap current(WidgetZd44VirtualPanel::kWidth, WidgetZd44VirtualPanel::kHeight);
-    KxSdk::KxJpegEncoderVT encoder;
-    for (int r = 0; r < rounds; ++r) {
-        for (int n = 0; n < 20; ++n)
-            faces[n]->setIconPixmap(pictures[n][r % 8]);
-        const qsizetype framesBefore = wire.frames().size();
-        const int sentBefore = sent;
-        const qint64 start = clock.nsecsElapsed();
-        view.onTouchPanelRender();
-        const qint64 total = clock.nsecsElapsed() - start;
-        if (sent == sentBefore)
-            continue; // a tick on which nothing changed (cannot happen here)
-        tick.add(total);
-        handOver.add(handOverNs);
-        const qint64 handedAtBus = busAtHandOver;
-        QTest::qWaitFor([&] { return wire.frames().size() > framesBefore; }, 5000);
-        if (wire.frames().size() > framesBefore)
-            busTime.add(wire.frames().last().lastNs - handedAtBus);
-
-        // The same stages one by one, on the next pictures.
-        for (int n = 0; n < 20; ++n)
-            faces[n]->setIconPixmap(pictures[n][(r + 3) % 8]);
-        qint64 t = clock.nsecsElapsed();
-        panel->render(&current, QPoint(), QRegion(QRect(QPoint(view.x(), view.y()), current.size())),
-                      QWidget::DrawWindowBackground | QWidget::DrawChildren);
-        render.add(clock.nsecsElapsed() - t);
-        t = clock.nsecsElapsed();
-        volatile bool same = current.toImage() == previous.toImage();
-        (void)same;
-        compare.add(clock.nsecsElapsed() - t);
-        t = clock.nsecsElapsed();
-        const QImage screenPart = current
-                                      .copy(WidgetZd44VirtualPanel::kScreenX, WidgetZd44VirtualPanel::kScreenY,
-                                            WidgetZd44VirtualPanel::kScreenWidth, WidgetZd44VirtualPanel::kScreenHeight)
-                                      .toImage();
-        cut.add(clock.nsecsElapsed() - t);
-        t = clock.nsecsElapsed();
-        KxSdk::Frame frame;
-        encoder.encodeFrame(screenPart, &frame, WidgetZd44Panel::kJpegQuality);
-        encode.add(clock.nsecsElapsed() - t);
-        std::swap(previous, current);
-    }
-
-    std::printf("ZD44 page, 20 faces, one tick (render, compare, cut, encode, hand-over): %s\n",
-                qPrintable(tick.text()));
-    std::printf("  render of the 1024 x 744 virtual panel: %s\n", qPrintable(render.text()));
-    std::printf("  compare with the previous picture: %s\n", qPrintable(compare.text()));
-    std::printf("  cut of the device screen: %s\n", qPrintable(cut.text()));
-    std::printf("  JPEG encoding (quality 90): %s\n", qPrintable(encode.text()));
-    std::printf("  hand-over to the device layer: %s\n", qPrintable(handOver.text()));
-    std::printf("  bus time, hand-over to the page's last output report: %s\n", qPrintable(busTime.text()));
+    PageBench bench(wire, screen);
+    bench.connect(view);
+    bench.rounds(view, view.findChild<WidgetZd44VirtualPanel*>(),
+                 QSize(WidgetZd44VirtualPanel::kWidth, WidgetZd44VirtualPanel::kHeight),
+                 QRect(WidgetZd44VirtualPanel::kScreenX, WidgetZd44VirtualPanel::kScreenY,
+                       WidgetZd44VirtualPanel::kScreenWidth, WidgetZd44VirtualPanel::kScreenHeight),
+                 WidgetZd44Panel::kJpegQuality, faces, facePictures(20), rounds);
+    bench.print("ZD44 page, 20 faces", "render of the 1024 x 744 virtual panel");
     std::printf("frames on the wire: %lld, protocol faults: %lld\n", qlonglong(wire.frames().size()),
                 qlonglong(wire.errors().size()));
 
     view.setFrameHandler({});
-    for (KxBaseHotkeyWidget* face : faces)
-        delete face;
+    qDeleteAll(faces);
     fx.close();
     return 0;
 }
