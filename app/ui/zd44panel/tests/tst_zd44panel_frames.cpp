@@ -104,6 +104,34 @@ private slots:
         delete red;
     }
 
+    // The preview follows every fourth tick, and a change sent on another
+    // even tick; a change sent on an odd tick waits for the next fourth.
+    void previewRhythm()
+    {
+        Rig rig;
+        rig.installHandler();
+        QLabel* red = face(QStringLiteral("r"), Qt::red);
+        rig.view.setupZd44PluginPos(red, 1, 1, 2);
+        QList<int> previewedAt;
+        qint64 key = 0;
+        rig.onTick = [&](int tick) {
+            // This tick's connection runs after the render of tick - 1.
+            const qint64 now = rig.preview()->pixmap().cacheKey();
+            if (now != key)
+                previewedAt << tick - 1;
+            key = now;
+            if (tick == 10)
+                red->setStyleSheet(QStringLiteral("background-color:#00ff00;"));
+            if (tick == 13)
+                red->setStyleSheet(QStringLiteral("background-color:#0000ff;"));
+        };
+        rig.connectDevice();
+        QVERIFY(rig.runTo(22));
+        QCOMPARE(rig.sentAt, (QList<int>{0, 10, 13}));
+        QCOMPARE(previewedAt, (QList<int>{0, 4, 8, 10, 12, 16, 20}));
+        delete red;
+    }
+
     // Disconnected, the tick counter and the preview stay: the next frame
     // after a reconnection comes on the counted tick 40, not at once.
     void disconnectedTicksCountNothing()
