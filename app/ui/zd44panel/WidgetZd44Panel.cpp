@@ -52,9 +52,18 @@ WidgetZd44Panel::WidgetZd44Panel(QWidget* parent)
     ui->setupUi(this);
     setFocusPolicy(Qt::StrongFocus);
 
-    for (QLabel** label : {&m_emptyHoverBorder, &m_emptyHoverShade, &m_pageSwitchHint, &m_focusBorder, &m_focusShade,
-                           &m_knobHoverLabel, &m_knobFocusLabel}) {
+    // Named after their members, so that they can be told apart when the
+    // panel is looked into.
+    const std::pair<QLabel**, const char*> labels[] = {{&m_emptyHoverBorder, "emptyHoverBorder"},
+                                                       {&m_emptyHoverShade, "emptyHoverShade"},
+                                                       {&m_pageSwitchHint, "pageSwitchHint"},
+                                                       {&m_focusBorder, "focusBorder"},
+                                                       {&m_focusShade, "focusShade"},
+                                                       {&m_knobHoverLabel, "knobHoverLabel"},
+                                                       {&m_knobFocusLabel, "knobFocusLabel"}};
+    for (const auto& [label, name] : labels) {
         *label = new QLabel(this);
+        (*label)->setObjectName(QLatin1String(name));
         (*label)->hide();
     }
     m_knobHoverLabel->setPixmap(QPixmap(QStringLiteral(":/images/component_btn_knob_hover_m.svg")));

@@ -119,9 +119,9 @@ private slots:
         QVERIFY(group && group->exclusive());
         QCOMPARE(group->checkedId(), 2);
         // Nothing selected: no frame shown.
-        for (QLabel* label : view.findChildren<QLabel*>(QString(), Qt::FindDirectChildrenOnly))
-            if (label->objectName().isEmpty())
-                QVERIFY(label->isHidden());
+        for (const char* name : {"emptyHoverBorder", "emptyHoverShade", "pageSwitchHint", "focusBorder", "focusShade",
+                                 "knobHoverLabel", "knobFocusLabel"})
+            QVERIFY2(child<QLabel>(&view, QLatin1String(name))->isHidden(), name);
         QCOMPARE(child<QComboBox>(&view, QStringLiteral("cbProfileList"))->currentText(), QString());
         QVERIFY(qobject_cast<QListView*>(child<QComboBox>(&view, QStringLiteral("cbProfileList"))->view()));
         // Both arrows at page 2.
@@ -171,6 +171,33 @@ private slots:
         QCOMPARE(widget->geometry(), geometry);
     }
 
+    // A dragged action resting on a page arrow flips the page every 25 ticks
+    // and stops at the last page, where the marker is hidden.
+    void restingOnAnArrowFlipsPages()
+    {
+        WidgetZd44Panel view;
+        view.initUi();
+        view.show();
+        auto* hint = child<QLabel>(&view, QStringLiteral("pageSwitchHint"));
+        auto* timer = view.findChild<QTimer*>(QString(), Qt::FindDirectChildrenOnly);
+        int ticks = 0;
+        QList<int> flips;
+        connect(timer, &QTimer::timeout, &view, [&] { ++ticks; });
+        connect(&view, &WidgetZd44Panel::eventDidDispatch, &view, [&](QObject*, int id, const QVariant& data) {
+            if (id == 557)
+                flips << ticks << data.toList().at(5).toInt();
+        });
+        hint->move(878, 268);
+        hint->show();
+        QVERIFY(QTest::qWaitFor([&] { return hint->isHidden(); }, 30000));
+        QCOMPARE(flips, (QList<int>{24, 3, 49, 4}));
+        QVERIFY(child(&view, QStringLiteral("btnIndicatorPageForward"))->isHidden());
+        const qint64 slide = slideKey(view);
+        QTest::qWait(int(OrvClock::scaled(50)) * 30);
+        QCOMPARE(flips.size(), 4);
+        QCOMPARE(slideKey(view), slide);
+    }
+
     void formWidgetsTextsAndStacking()
     {
         WidgetZd44Panel view;
@@ -182,7 +209,7 @@ private slots:
                 && w->objectName().startsWith(QLatin1String("qt_")) == false)
                 names << w->objectName();
         }
-        QCOMPARE(names.size(), 69);
+        QCOMPARE(names.size(), 69 + 7); // and the seven labels the panel adds
         QCOMPARE(child(&view, QStringLiteral("btnIndicatorPageForward"))->toolTip(),
                  QStringLiteral("LAB_TIP_NEXT_PAGE"));
         QCOMPARE(child(&view, QStringLiteral("btnRestoreProfile"))->toolTip(),
