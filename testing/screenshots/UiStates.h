@@ -2,7 +2,12 @@
 // The states of every area, registered by registerUiStates(). Each area keeps
 // its own in testing/screenshots/<Area>States.cpp (see UiStateCatalogue.h).
 
+class QWidget;
 class UiStateCatalogue;
+
+// Waits until a panel editor's preview (its label "bgWidgets") has been
+// redrawn twice, so that it shows what the editor's virtual panel holds now.
+bool panelPreviewSettled(QWidget* panel);
 
 // Every area's states, in the order the program renders them.
 void registerUiStates(UiStateCatalogue& catalogue);

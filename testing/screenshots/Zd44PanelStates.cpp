@@ -11,15 +11,13 @@
 #include "widgets/KxBaseHotkeyWidget.h"
 
 #include <QtGui/QPainter>
-#include <QtWidgets/QLabel>
 
 namespace {
 
 using Model = UiStateCatalogue::Model;
 using Context = UiStateCatalogue::Context;
 
-// The panel shown, with its preview of the rendered device picture redrawn
-// twice, so that it shows what the virtual panel holds now.
+// The panel shown, with its preview of the rendered device picture settled.
 WidgetZd44Panel* settledPanel(Context& ctx)
 {
     ctx.ui()->showWidgetById(MainWindow::PAGE_PANEL);
@@ -28,17 +26,7 @@ WidgetZd44Panel* settledPanel(Context& ctx)
         ctx.fail(QStringLiteral("the facade shows no ZD44 panel"));
         return nullptr;
     }
-    auto* preview = view->findChild<QLabel*>(QStringLiteral("bgWidgets"));
-    int changes = 0;
-    qint64 key = preview->pixmap().cacheKey();
-    const bool settled = Context::waitFor([&] {
-        if (preview->pixmap().cacheKey() != key) {
-            key = preview->pixmap().cacheKey();
-            ++changes;
-        }
-        return changes >= 2;
-    });
-    if (!settled) {
+    if (!panelPreviewSettled(view)) {
         ctx.fail(QStringLiteral("the panel renders no preview"));
         return nullptr;
     }
