@@ -135,9 +135,21 @@ struct PageBench
             tick.add(total);
             handOver.add(handOverNs);
             const qint64 handedAtBus = busAtHandOver;
-            QTest::qWaitFor([&] { return wire.frames().size() > framesBefore; }, 5000);
-            if (wire.frames().size() > framesBefore)
-                busTime.add(wire.frames().last().lastNs - handedAtBus);
+            // This tick's frame: the first that began after the hand-over (one
+            // handed over before may still be finishing).
+            qint64 lastNs = -1;
+            const auto handed = [&] {
+                const QList<ZdSim::ReceivedFrame> frames = wire.frames();
+                for (qsizetype i = framesBefore; i < frames.size(); ++i) {
+                    if (frames.at(i).firstNs >= handedAtBus) {
+                        lastNs = frames.at(i).lastNs;
+                        return true;
+                    }
+                }
+                return false;
+            };
+            if (QTest::qWaitFor(handed, 5000))
+                busTime.add(lastNs - handedAtBus);
 
             for (qsizetype n = 0; n < faces.size(); ++n)
                 faces[n]->setIconPixmap(pictures[n][(r + 3) % 8]);
