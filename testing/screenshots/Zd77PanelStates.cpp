@@ -31,28 +31,10 @@ WidgetMixer* shownPanel(Context& ctx)
     return view;
 }
 
-// Waits until the preview has been redrawn twice, so that it shows what the
-// virtual panel holds now.
-bool previewSettled(WidgetMixer* view)
-{
-    auto* preview = view->findChild<QLabel*>(QStringLiteral("bgWidgets"));
-    if (!preview)
-        return false;
-    int changes = 0;
-    qint64 key = preview->pixmap().cacheKey();
-    return Context::waitFor([&] {
-        if (preview->pixmap().cacheKey() != key) {
-            key = preview->pixmap().cacheKey();
-            ++changes;
-        }
-        return changes >= 2;
-    });
-}
-
 QWidget* emptyPanel(Context& ctx)
 {
     WidgetMixer* view = shownPanel(ctx);
-    if (view && !previewSettled(view)) {
+    if (view && !panelPreviewSettled(view)) {
         ctx.fail(QStringLiteral("the panel renders no preview"));
         return nullptr;
     }
@@ -93,7 +75,7 @@ QWidget* facesOnPageAndKeys(Context& ctx)
         else
             ctx.ui()->setupPluginPos(widget, 100 + (n - 20) % 2, 100 + (n - 20) / 2, 0);
     }
-    if (!previewSettled(view)) {
+    if (!panelPreviewSettled(view)) {
         ctx.fail(QStringLiteral("the panel renders no preview"));
         return nullptr;
     }

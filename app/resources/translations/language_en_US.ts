@@ -1181,6 +1181,53 @@ Support Formats PNG, JPG, GIF</translation>
             <translation>Enable Dual Mix</translation>
         </message>
     </context>
+    <context>
+        <name>WidgetZd44Panel</name>
+        <message>
+            <source>LAB_TIP_DELETE_HOTKEY_WIDGET</source>
+            <translation>Delete</translation>
+        </message>
+        <message>
+            <source>LAB_SIDEBAR_TITLE_HK_WG</source>
+            <translation>Hotkeys &amp; Widgets</translation>
+        </message>
+        <message>
+            <source>LAB_TIP_WS_INSTALL_TUTORIAL</source>
+            <translation>Import Widget</translation>
+        </message>
+        <message>
+            <source>LAB_SIDEBAR_TITLE_KNOBS</source>
+            <translation>Knobs</translation>
+        </message>
+        <message>
+            <source>LAB_TIP_DEFAULT_PROFILE</source>
+            <translation>Restore Default Profile</translation>
+        </message>
+        <message>
+            <source>LAB_TIP_COPY_PROFILE</source>
+            <translation>Copy Profile</translation>
+        </message>
+        <message>
+            <source>LAB_TIP_ADD_PROFILE</source>
+            <translation>Add Profile</translation>
+        </message>
+        <message>
+            <source>LAB_TIP_EDIT_PROFILE</source>
+            <translation>Edit Profile</translation>
+        </message>
+        <message>
+            <source>LAB_TIP_DELETE_PROFILE</source>
+            <translation>Delete Profile</translation>
+        </message>
+        <message>
+            <source>LAB_TIP_PREVIOUS_PAGE</source>
+            <translation>Previous Page</translation>
+        </message>
+        <message>
+            <source>LAB_TIP_NEXT_PAGE</source>
+            <translation>Next Page</translation>
+        </message>
+    </context>
 <context>
     <name>DialogSecurity</name>
     <message>

@@ -2,6 +2,7 @@
 
 #include "ui_WidgetMixer.h"
 
+#include "ui/PanelFrames.h"
 #include "ui/UiPopupFactory.h"
 #include "ui/zd77panel/FaceColours.h"
 #include "ui/zd77panel/WidgetKnobCell.h"
@@ -247,18 +248,18 @@ void WidgetMixer::onTouchPanelRender()
 
 void WidgetMixer::sendFrame()
 {
-    const QImage screen = m_curFramePixmap
-                              ->copy(WidgetVirtualPanel::kScreenX, WidgetVirtualPanel::kScreenY,
-                                     WidgetVirtualPanel::kScreenWidth, WidgetVirtualPanel::kScreenHeight)
-                              .toImage();
-    KxSdk::Frame frame;
-    const int status = m_jpegEncoder->encodeFrame(screen, &frame, kJpegQuality);
-    if (status != 0 || frame.data.isEmpty()) {
+    int status = 0;
+    const QByteArray jpeg =
+        PanelFrames::encodeScreen(*m_jpegEncoder, *m_curFramePixmap,
+                                  QRect(WidgetVirtualPanel::kScreenX, WidgetVirtualPanel::kScreenY,
+                                        WidgetVirtualPanel::kScreenWidth, WidgetVirtualPanel::kScreenHeight),
+                                  kJpegQuality, status);
+    if (jpeg.isEmpty()) {
         qCWarning(lcZd77Panel).noquote() << "[WidgetMixer][onTouchPanelRender] frame not encoded:" << status;
         return;
     }
     if (m_frameHandler)
-        m_frameHandler(frame.data);
+        m_frameHandler(jpeg);
 }
 
 void WidgetMixer::onSwitchPageFocus()

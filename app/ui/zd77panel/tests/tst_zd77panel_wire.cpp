@@ -4,6 +4,7 @@
 // hub's sleep and wake no frame reaches the wire until the wake's
 // re-connection installs the handler again, and then they flow again.
 
+#include "../../../hub/tests/HubPanelWire.h"
 #include "../../../hub/tests/HubTestSupport.h"
 
 #include "device/DeviceController.h"
@@ -20,6 +21,7 @@
 #include <QtTest/QTest>
 
 using namespace HubTest;
+using namespace HubTest::PanelWire;
 
 namespace {
 
@@ -39,25 +41,6 @@ void setTargets(const ZdSim::ControllerPtr& c)
     c->setVersionAnswer(v);
 }
 
-// Frames the panel had at each connection set-up the hub logs.
-QList<int> g_framesAtConnection;
-std::function<int()> g_frameCount;
-QtMessageHandler g_previous = nullptr;
-
-void capture(QtMsgType type, const QMessageLogContext& context, const QString& text)
-{
-    if (context.category && QByteArray(context.category) == "orv.hub"
-        && text.contains(QLatin1String("DEVICE_EVENT_DEVICE_CONNECTED")) && g_frameCount)
-        g_framesAtConnection << g_frameCount();
-    if (g_previous && type != QtDebugMsg)
-        g_previous(type, context, text);
-}
-
-bool decodesToScreen(const QByteArray& jpeg)
-{
-    return jpeg.startsWith("\xFF\xD8") && QImage::fromData(jpeg, "JPG").size() == QSize(800, 480);
-}
-
 } // namespace
 
 class TestZd77PanelWire : public QObject
@@ -71,7 +54,7 @@ private slots:
     void initTestCase()
     {
         QLoggingCategory::setFilterRules(QStringLiteral("orv.hub.debug=true"));
-        g_previous = qInstallMessageHandler(capture);
+        PanelWire::install();
         HubNeighbours n;
         n.analytics = &m_analytics;
         m_app.setNeighbours(n);
@@ -88,11 +71,7 @@ private slots:
         m_app.deviceController()->setDeviceManager(KxSdk::KxDeviceManager::getInstance());
     }
 
-    void cleanupTestCase()
-    {
-        g_frameCount = nullptr;
-        qInstallMessageHandler(g_previous);
-    }
+    void cleanupTestCase() { PanelWire::uninstall(); }
 
     void framesReachThePanel()
     {
@@ -100,7 +79,7 @@ private slots:
             ZdSim::Bus::instance().plug(ZdSim::Model::ZD77, kSerial, QStringLiteral("ZD77"));
         setTargets(controller);
         m_receiver = std::make_unique<ZdSim::PanelReceiver>(controller);
-        g_frameCount = [this] { return int(m_receiver->frames().size()); };
+        frameCount = [this] { return int(m_receiver->frames().size()); };
         const QString id = TestSupport::deviceIdOf(ZdSim::Model::ZD77, kSerial);
         QMap<QString, QString> list;
         QTRY_VERIFY_WITH_TIMEOUT(KxSdk::KxDeviceManager::getInstance()->getDeviceList(list) == 0 && list.contains(id),
@@ -121,13 +100,13 @@ private slots:
         // A frame already on its way may still land.
         QTest::qWait(300);
         m_receiver->clear();
-        g_framesAtConnection.clear();
+        framesAtConnection.clear();
         QTest::qWait(600); // 60 render ticks and more: at least one resend due
         QCOMPARE(m_receiver->frames().size(), 0);
 
         m_app.notifySystemWakeUp();
-        QTRY_VERIFY_WITH_TIMEOUT(!g_framesAtConnection.isEmpty(), 20000);
-        QCOMPARE(g_framesAtConnection.first(), 0);
+        QTRY_VERIFY_WITH_TIMEOUT(!framesAtConnection.isEmpty(), 20000);
+        QCOMPARE(framesAtConnection.first(), 0);
         QTRY_VERIFY_WITH_TIMEOUT(m_receiver->frames().size() >= 1, 20000);
         QVERIFY(decodesToScreen(m_receiver->frames().first().data));
         QVERIFY2(m_receiver->errors().isEmpty(), qPrintable(m_receiver->errors().join('\n')));
