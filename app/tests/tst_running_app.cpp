@@ -4,6 +4,8 @@
 
 #include "RunningAppHarness.h"
 
+#include "ZdSimInput.h"
+
 #include <QtCore/QRegularExpression>
 #include <QtGui/QImage>
 #include <QtTest/QTest>
@@ -65,6 +67,7 @@ private slots:
     void pluggedControllerIsConnected();
     void packageServerListens();
     void panelFramesAndReplug();
+    void inputSwipeTurnsThePage();
     void secondInstanceHandsOverItsLink();
     void sigtermEndsAndNextStartIsFirst();
 
@@ -201,6 +204,48 @@ void TestRunningApp::panelFramesAndReplug()
     QCOMPARE(QImage::fromData(frames.last(), "JPG").size(), QSize(800, 480));
     QCOMPARE(log().count(loading), loadingBefore);
     QCOMPARE(countOf(log(), profiles), profilesBefore);
+}
+
+// A swipe sent as input reports through the control channel turns the
+// editor's page: a frame that differs from the last one reaches the wire. Bad
+// input lines are refused.
+void TestRunningApp::inputSwipeTurnsThePage()
+{
+    QVERIFY(m_run.channel());
+    const auto input = [this](const ZdSim::InputReport& report) {
+        return command(QStringLiteral("input ") + kSerial + QLatin1Char(' ')
+                       + QString::fromLatin1(report.bytes().toHex()));
+    };
+    QList<QByteArray> frames;
+    QTRY_VERIFY_WITH_TIMEOUT((frames = panelFrames(command(QStringLiteral("log ") + kSerial))).size() >= 1, 20000);
+    // Let the picture after the replug settle: two frames alike in a row.
+    QTRY_VERIFY_WITH_TIMEOUT((frames = panelFrames(command(QStringLiteral("log ") + kSerial))).size() >= 2
+                                 && frames.at(frames.size() - 1) == frames.at(frames.size() - 2),
+                             20000);
+    const qsizetype before = frames.size();
+    const QByteArray last = frames.last();
+
+    // A finger down, the wire's swipe code 20 (to the next page), and lifted.
+    QCOMPARE(input(ZdSim::InputReport().touch(400, 240)), QStringList{QStringLiteral("ok")});
+    QCOMPARE(input(ZdSim::InputReport().touch(400, 240).gesture(20)), QStringList{QStringLiteral("ok")});
+    QCOMPARE(input(ZdSim::InputReport()), QStringList{QStringLiteral("ok")});
+    const auto changed = [&] {
+        frames = panelFrames(command(QStringLiteral("log ") + kSerial));
+        for (qsizetype i = before; i < frames.size(); ++i)
+            if (frames.at(i) != last)
+                return true;
+        return false;
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(changed(), 20000);
+
+    QCOMPARE(command(QStringLiteral("input ") + kSerial + QStringLiteral(" zz")).value(0).left(5),
+             QStringLiteral("error"));
+    QCOMPARE(command(QStringLiteral("input ") + kSerial + QStringLiteral(" 0011")).value(0).left(5),
+             QStringLiteral("error"));
+    QCOMPARE(command(QStringLiteral("input NOSUCHSERIAL ") + QString::fromLatin1(ZdSim::InputReport().bytes().toHex()))
+                 .value(0)
+                 .left(5),
+             QStringLiteral("error"));
 }
 
 void TestRunningApp::secondInstanceHandsOverItsLink()

@@ -1,0 +1,342 @@
+// Actions the hub places, through the application object with the real
+// profile service and plug-in system, the real editor as page 202 and a ZD77
+// on the virtual bus: a created action shows on the editor and in the next
+// frame on the wire; touches, key presses and swipes sent as input reports run
+// it, open and leave key groups and turn the page.
+
+#include "../../../hub/tests/HubTestSupport.h"
+
+#include "device/DeviceController.h"
+#include "plugins/KxVantorPluginSystem.h"
+#include "plugins/builtin/BuiltInActionRegistry.h"
+#include "profiles/profileservices/KxProfileController.h"
+#include "records/AppEventIds.h"
+#include "tasks/PluginTaskCommand.h"
+#include "ui/MainWindow.h"
+#include "ui/UiController.h"
+#include "ui/testsupport/UiRecordingPages.h"
+#include "ui/testsupport/UiRecordingPopups.h"
+#include "ui/zd77panel/WidgetMixer.h"
+#include "ui/zd77panel/Zd77PanelPages.h"
+
+#include "KXPlugin.h"
+#include "constants/OrvPluginCategories.h"
+#include "ZdSimInput.h"
+#include "ZdSimPanel.h"
+
+#include <QtCore/QLoggingCategory>
+#include <QtTest/QSignalSpy>
+#include <QtTest/QTest>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QPushButton>
+
+using namespace HubTest;
+
+namespace {
+
+const QString kSerial = QStringLiteral("PANELACT0077");
+const QString kAction = OrvPluginCategories::kSystemDelay;
+const QString kGroup = OrvPluginCategories::kSystemGroup;
+const QString kGroupBack = OrvPluginCategories::kSystemGroupBack;
+
+// The firmware this application was built for, so that the connection goes
+// on past the upgrade decision.
+void setTargets(const ZdSim::ControllerPtr& c)
+{
+    QByteArray v = c->versionAnswer();
+    const int parts[4][4] = {{24, 1, 11, 13}, {24, 3, 8, 10}, {22, 5, 12, 16}, {1, 5, 10, 54}};
+    for (int p = 0; p < 4; ++p)
+        for (int i = 0; i < 4; ++i)
+            v[2 + 4 * p + i] = char(parts[p][i]);
+    v[19] = char(165);
+    v[20] = char(0x57);
+    c->setVersionAnswer(v);
+}
+
+// An action whose panel widget is a plain coloured face; counts its triggers
+// by instance id.
+class FaceAction : public KXPlugin
+{
+public:
+    FaceAction()
+    {
+        m_face->resize(g_nextSize);
+        m_face->setStyleSheet(QStringLiteral("background-color:%1;").arg(g_nextColour.name()));
+    }
+    ~FaceAction() override
+    {
+        delete m_face;
+        delete m_view;
+    }
+    bool init(const QString& id, const QJsonObject&) override
+    {
+        m_id = id;
+        return true;
+    }
+    void eventReceived(const QJsonObject& event, QJsonObject&) override { dispatchEventType(event); }
+    QWidget* pluginWidget() override { return m_face; }
+    QWidget* propertyWidget() override { return m_view; }
+    QString actionTitle() const override { return QStringLiteral("face"); }
+    QString actionIconFilePath() const override { return QString(); }
+    int onAppTriggeredEvent(const QJsonObject&) override
+    {
+        g_triggered << m_id;
+        return 0;
+    }
+
+    static inline QStringList g_triggered;
+    static inline QSize g_nextSize{150, 108};
+    static inline QColor g_nextColour{Qt::red};
+
+private:
+    QLabel* m_face = new QLabel;
+    QWidget* m_view = new QWidget;
+};
+
+QVariantList createList(const QString& category, const QString& slot, int page, int x, int y, int w = 1,
+                        const QString& groupId = QString())
+{
+    QVariantList l(100);
+    l[1] = category;
+    l[2] = QStringLiteral("Sys - Face");
+    l[3] = slot;
+    l[4] = QStringLiteral("hotkey");
+    l[5] = page;
+    l[6] = x;
+    l[7] = y;
+    l[8] = w;
+    l[9] = 1;
+    l[10] = 0;
+    l[11] = groupId;
+    return l;
+}
+
+bool near(const QColor& a, const QColor& b)
+{
+    return qAbs(a.red() - b.red()) < 40 && qAbs(a.green() - b.green()) < 40 && qAbs(a.blue() - b.blue()) < 40;
+}
+
+} // namespace
+
+class TestZd77PanelActions : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit TestZd77PanelActions(MainController& app) : m_app(app) {}
+
+private slots:
+    void initTestCase();
+    void init();
+    void createdActionShowsOnEditorAndWire();
+    void touchesRunTheActionOnEitherCell();
+    void functionKeyRunsOneAction();
+    void groupOpensAndClosesFromThePanel();
+    void swipeTurnsThePage();
+
+private:
+    QString create(const QVariantList& list, const QSize& size, const QColor& colour)
+    {
+        FaceAction::g_nextSize = size;
+        FaceAction::g_nextColour = colour;
+        m_app.eventReceived(&m_app, PLUGIN_TASK_CREATE_PLUGIN, list);
+        return m_app.rememberedPluginId();
+    }
+    // The screen as the panel shows it after the next frame from now.
+    QImage nextFrame()
+    {
+        const int before = int(m_receiver->frames().size());
+        if (!QTest::qWaitFor([&] { return m_receiver->frames().size() > before; }, 10000))
+            return QImage();
+        return QImage::fromData(m_receiver->frames().last().data, "JPG");
+    }
+    QImage lastFrame() const
+    {
+        const QList<ZdSim::ReceivedFrame> frames = m_receiver->frames();
+        return frames.isEmpty() ? QImage() : QImage::fromData(frames.last().data, "JPG");
+    }
+    // One tap of the touch panel at (x, y) of the 800 x 480 screen.
+    void tap(int x, int y)
+    {
+        m_device->injectInput(ZdSim::InputReport().touch(quint16(x), quint16(y)).bytes());
+        m_device->injectInput(ZdSim::InputReport().bytes());
+    }
+    void settle()
+    {
+        // The editor's page settle is over once a swipe turns the page again;
+        // its flag is not public, so wait out the settle time.
+        QTest::qWait(int(OrvClock::scaled(400)));
+    }
+
+    MainController& m_app;
+    RecordingAnalytics m_analytics;
+    UiRecordingPopups m_popups;
+    ZdSim::ControllerPtr m_device;
+    std::unique_ptr<ZdSim::PanelReceiver> m_receiver;
+    WidgetMixer* m_view = nullptr;
+    QString m_wide;
+};
+
+void TestZd77PanelActions::initTestCase()
+{
+    HubNeighbours n;
+    n.analytics = &m_analytics;
+    m_app.setNeighbours(n);
+    m_app.setMainWindowSetup([](MainWindow& w) {
+        UiRecording::registerAll(w);
+        Zd77PanelPages::registerPages(w);
+    });
+    m_app.setUiSetup([this](UiController& ui) { m_popups.install(ui.popupFactory()); });
+    m_app.init();
+    m_app.eventReceived(&m_app, EVENT_INIT_COMMON_SETTING, 0);
+    m_app.eventReceived(&m_app, EVENT_INIT_MAIN_UI, 0);
+    QVERIFY(m_app.uiController());
+    for (const QString& category : {kAction, kGroup, kGroupBack})
+        BuiltInActionRegistry::getInstance()->registerAction(category, [] { return new FaceAction(); });
+
+    ZdSim::Bus::instance().reset();
+    m_app.deviceController()->setDeviceManager(KxSdk::KxDeviceManager::getInstance());
+    m_device = ZdSim::Bus::instance().plug(ZdSim::Model::ZD77, kSerial, QStringLiteral("ZD77"));
+    setTargets(m_device);
+    m_receiver = std::make_unique<ZdSim::PanelReceiver>(m_device);
+    const QString id = TestSupport::deviceIdOf(ZdSim::Model::ZD77, kSerial);
+    QMap<QString, QString> list;
+    QTRY_VERIFY_WITH_TIMEOUT(KxSdk::KxDeviceManager::getInstance()->getDeviceList(list) == 0 && list.contains(id),
+                             5000);
+    m_app.openDeviceByThread(id);
+    QTRY_VERIFY_WITH_TIMEOUT(m_receiver->frames().size() >= 1, 30000);
+    m_view = qobject_cast<WidgetMixer*>(m_app.getWidgetById(MainWindow::PAGE_ZD77_PANEL));
+    QVERIFY(m_view);
+    QTRY_VERIFY_WITH_TIMEOUT(m_app.profileController(), 10000);
+    m_app.pluginSystem()->deviceDidConnect(DEVICE_ZD77);
+    if (m_app.profileController()->queryCurrentHotkeyProfileId().isEmpty()) {
+        // A current hot-key profile to place actions in.
+        QJsonObject created;
+        m_app.profileController()->executeTask(PluginTaskCommand().createWidgetsProfile(QStringLiteral("Base")),
+                                               created);
+        const QString base = created.value("success").toObject().value("id").toString();
+        QJsonObject switched;
+        m_app.profileController()->executeTask(PluginTaskCommand().switchWidgetsProfile(base), switched);
+        QVERIFY(switched.contains("success"));
+        m_app.initKxDeviceWidgetsProfiles();
+    }
+    QVERIFY(!m_app.profileController()->queryCurrentHotkeyProfileId().isEmpty());
+    m_view->updateWidgetsPage(2);
+}
+
+void TestZd77PanelActions::init()
+{
+    FaceAction::g_triggered.clear();
+}
+
+void TestZd77PanelActions::createdActionShowsOnEditorAndWire()
+{
+    m_wide = create(createList(kAction, QStringLiteral("widget"), 2, 1, 1, 2), QSize(308, 108), Qt::red);
+    QVERIFY(!m_wide.isEmpty());
+    QWidget* panelWidget = m_app.pluginSystem()->queryPluginWidget(m_wide);
+    QVERIFY(panelWidget);
+    QCOMPARE(m_view->getPluginById(m_wide), panelWidget);
+    QWidget* editor = m_view->getUiPluginById(m_wide);
+    QVERIFY(editor);
+    QCOMPARE(editor->geometry(), QRect(486, 224, 154, 54));
+    QCOMPARE(m_view->getPluginIdWithPos(2, 1), m_wide);
+    // The face on cells (1, 1) and (2, 1) of the screen: 160 x 120 per cell.
+    const QImage frame = nextFrame();
+    QCOMPARE(frame.size(), QSize(800, 480));
+    QVERIFY2(near(frame.pixelColor(250, 180), Qt::red), qPrintable(frame.pixelColor(250, 180).name()));
+    QVERIFY2(near(frame.pixelColor(400, 180), Qt::red), qPrintable(frame.pixelColor(400, 180).name()));
+    QVERIFY(!near(frame.pixelColor(600, 180), Qt::red));
+}
+
+void TestZd77PanelActions::touchesRunTheActionOnEitherCell()
+{
+    QVERIFY(!m_wide.isEmpty());
+    tap(200, 150); // cell (1, 1)
+    QTRY_COMPARE_WITH_TIMEOUT(FaceAction::g_triggered, QStringList{m_wide}, 5000);
+    tap(360, 150); // cell (2, 1)
+    QTRY_COMPARE_WITH_TIMEOUT(FaceAction::g_triggered, (QStringList{m_wide, m_wide}), 5000);
+    tap(520, 150); // cell (3, 1): empty
+    tap(200, 150);
+    QTRY_COMPARE_WITH_TIMEOUT(FaceAction::g_triggered.size(), 3, 5000);
+    QCOMPARE(FaceAction::g_triggered.count(m_wide), 3);
+}
+
+void TestZd77PanelActions::functionKeyRunsOneAction()
+{
+    const QString first =
+        create(createList(kAction, QStringLiteral("function_key"), 2, 100, 100), QSize(150, 108), Qt::green);
+    QVERIFY(!first.isEmpty());
+    QCOMPARE(m_view->getFunctionKeyIdWithPos(0), first);
+    // Key 0 down and up, as the controller reports it.
+    m_device->injectInput(ZdSim::InputReport().keys(0x08).bytes());
+    m_device->injectInput(ZdSim::InputReport().bytes());
+    QTRY_COMPARE_WITH_TIMEOUT(FaceAction::g_triggered, QStringList{first}, 5000);
+
+    // A second action on the same key: one use still runs only the first.
+    const QString second =
+        create(createList(kAction, QStringLiteral("function_key"), 2, 100, 100), QSize(150, 108), Qt::blue);
+    QVERIFY(!second.isEmpty() && second != first);
+    FaceAction::g_triggered.clear();
+    m_device->injectInput(ZdSim::InputReport().keys(0x08).bytes());
+    m_device->injectInput(ZdSim::InputReport().bytes());
+    QTRY_COMPARE_WITH_TIMEOUT(FaceAction::g_triggered, QStringList{first}, 5000);
+    QTest::qWait(int(OrvClock::scaled(300)));
+    QCOMPARE(FaceAction::g_triggered, QStringList{first});
+}
+
+void TestZd77PanelActions::groupOpensAndClosesFromThePanel()
+{
+    const QString group = create(createList(kGroup, QStringLiteral("widget"), 2, 3, 0), QSize(150, 108), Qt::yellow);
+    QVERIFY(!group.isEmpty());
+    const QString back =
+        create(createList(kGroupBack, QStringLiteral("widget"), -1, 0, 0, 1, group), QSize(150, 108), Qt::white);
+    const QString member =
+        create(createList(kAction, QStringLiteral("widget"), -1, 0, 2, 1, group), QSize(150, 108), Qt::blue);
+    QVERIFY(!back.isEmpty() && !member.isEmpty());
+    QVERIFY(!m_view->getUiPluginById(member)); // not on the page
+    settle();
+
+    tap(520, 60); // the group on cell (3, 0)
+    QTRY_VERIFY_WITH_TIMEOUT(m_view->getUiPluginById(member), 5000);
+    QVERIFY(FaceAction::g_triggered.isEmpty());
+    QVERIFY(m_view->findChild<QPushButton*>(QStringLiteral("btnIndicatorPage0"))->isHidden());
+    QVERIFY(!m_view->getUiPluginById(m_wide));
+    QVERIFY(!m_view->getFunctionKeyIdWithPos(0).isEmpty());
+    QImage frame = nextFrame();
+    frame = nextFrame(); // one full render after the change
+    QVERIFY2(near(frame.pixelColor(80, 300), Qt::blue), qPrintable(frame.pixelColor(80, 300).name()));
+    QVERIFY(!near(frame.pixelColor(250, 180), Qt::red));
+
+    tap(80, 300); // the member runs
+    QTRY_COMPARE_WITH_TIMEOUT(FaceAction::g_triggered, QStringList{member}, 5000);
+    tap(80, 60); // group back: the page again
+    QTRY_VERIFY_WITH_TIMEOUT(m_view->getUiPluginById(m_wide), 5000);
+    QVERIFY(!m_view->getUiPluginById(member));
+    QTRY_VERIFY_WITH_TIMEOUT(!m_view->findChild<QPushButton*>(QStringLiteral("btnIndicatorPage0"))->isHidden(), 5000);
+    nextFrame();
+    frame = nextFrame();
+    QVERIFY(near(frame.pixelColor(250, 180), Qt::red));
+    QCOMPARE(FaceAction::g_triggered, QStringList{member});
+    settle();
+}
+
+void TestZd77PanelActions::swipeTurnsThePage()
+{
+    QSignalSpy events(m_view, &WidgetMixer::eventDidDispatch);
+    // A finger down, the wire's swipe code 20 (to the next page), and lifted.
+    m_device->injectInput(ZdSim::InputReport().touch(400, 240).bytes());
+    m_device->injectInput(ZdSim::InputReport().touch(400, 240).gesture(20).bytes());
+    m_device->injectInput(ZdSim::InputReport().bytes());
+    QTRY_VERIFY_WITH_TIMEOUT(m_view->findChild<QPushButton*>(QStringLiteral("btnIndicatorPage3"))->isChecked(), 5000);
+    QList<int> pages;
+    for (const QList<QVariant>& e : std::as_const(events))
+        if (e.at(1).toInt() == EVENT_PROFILE_WIDGET_PAGE_CHANGED)
+            pages << e.at(2).toList().value(5).toInt();
+    QCOMPARE(pages, QList<int>{3});
+    QVERIFY(!m_view->getUiPluginById(m_wide));
+    // Once the slide of the old page is over, page 2's action is gone.
+    QTRY_VERIFY_WITH_TIMEOUT(!near(lastFrame().pixelColor(250, 180), Qt::red), 10000);
+}
+
+ORV_HUB_TEST_MAIN(TestZd77PanelActions, 0.2)
+#include "tst_zd77panel_actions.moc"
