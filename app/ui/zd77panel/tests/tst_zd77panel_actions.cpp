@@ -133,6 +133,7 @@ private slots:
     void functionKeyRunsOneAction();
     void groupOpensAndClosesFromThePanel();
     void swipeTurnsThePage();
+    void keyLightsFollowTheirFaces();
 
 private:
     QString create(const QVariantList& list, const QSize& size, const QColor& colour)
@@ -142,14 +143,7 @@ private:
         m_app.eventReceived(&m_app, PLUGIN_TASK_CREATE_PLUGIN, list);
         return m_app.rememberedPluginId();
     }
-    // The screen as the panel shows it after the next frame from now.
-    QImage nextFrame()
-    {
-        const int before = int(m_receiver->frames().size());
-        if (!QTest::qWaitFor([&] { return m_receiver->frames().size() > before; }, 10000))
-            return QImage();
-        return QImage::fromData(m_receiver->frames().last().data, "JPG");
-    }
+    // The screen as the panel last received it.
     QImage lastFrame() const
     {
         const QList<ZdSim::ReceivedFrame> frames = m_receiver->frames();
@@ -241,9 +235,10 @@ void TestZd77PanelActions::createdActionShowsOnEditorAndWire()
     QCOMPARE(editor->geometry(), QRect(486, 224, 154, 54));
     QCOMPARE(m_view->getPluginIdWithPos(2, 1), m_wide);
     // The face on cells (1, 1) and (2, 1) of the screen: 160 x 120 per cell.
-    const QImage frame = nextFrame();
+    // A frame rendered before the placement may still be on its way.
+    QTRY_VERIFY_WITH_TIMEOUT(near(lastFrame().pixelColor(250, 180), Qt::red), 10000);
+    const QImage frame = lastFrame();
     QCOMPARE(frame.size(), QSize(800, 480));
-    QVERIFY2(near(frame.pixelColor(250, 180), Qt::red), qPrintable(frame.pixelColor(250, 180).name()));
     QVERIFY2(near(frame.pixelColor(400, 180), Qt::red), qPrintable(frame.pixelColor(400, 180).name()));
     QVERIFY(!near(frame.pixelColor(600, 180), Qt::red));
 }
@@ -302,10 +297,8 @@ void TestZd77PanelActions::groupOpensAndClosesFromThePanel()
     QVERIFY(m_view->findChild<QPushButton*>(QStringLiteral("btnIndicatorPage0"))->isHidden());
     QVERIFY(!m_view->getUiPluginById(m_wide));
     QVERIFY(!m_view->getFunctionKeyIdWithPos(0).isEmpty());
-    QImage frame = nextFrame();
-    frame = nextFrame(); // one full render after the change
-    QVERIFY2(near(frame.pixelColor(80, 300), Qt::blue), qPrintable(frame.pixelColor(80, 300).name()));
-    QVERIFY(!near(frame.pixelColor(250, 180), Qt::red));
+    QTRY_VERIFY_WITH_TIMEOUT(near(lastFrame().pixelColor(80, 300), Qt::blue), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(!near(lastFrame().pixelColor(250, 180), Qt::red), 10000);
 
     tap(80, 300); // the member runs
     QTRY_COMPARE_WITH_TIMEOUT(FaceAction::g_triggered, QStringList{member}, 5000);
@@ -313,9 +306,7 @@ void TestZd77PanelActions::groupOpensAndClosesFromThePanel()
     QTRY_VERIFY_WITH_TIMEOUT(m_view->getUiPluginById(m_wide), 5000);
     QVERIFY(!m_view->getUiPluginById(member));
     QTRY_VERIFY_WITH_TIMEOUT(!m_view->findChild<QPushButton*>(QStringLiteral("btnIndicatorPage0"))->isHidden(), 5000);
-    nextFrame();
-    frame = nextFrame();
-    QVERIFY(near(frame.pixelColor(250, 180), Qt::red));
+    QTRY_VERIFY_WITH_TIMEOUT(near(lastFrame().pixelColor(250, 180), Qt::red), 10000);
     QCOMPARE(FaceAction::g_triggered, QStringList{member});
     settle();
 }
@@ -336,6 +327,51 @@ void TestZd77PanelActions::swipeTurnsThePage()
     QVERIFY(!m_view->getUiPluginById(m_wide));
     // Once the slide of the old page is over, page 2's action is gone.
     QTRY_VERIFY_WITH_TIMEOUT(!near(lastFrame().pixelColor(250, 180), Qt::red), 10000);
+}
+
+// Faces placed on keys through the hub decide the keys' lights: mode 2 takes
+// a face's hue and saturation (value 65 for the dim faces), mode 1 the key's
+// configured colour, or black for a dark face.
+void TestZd77PanelActions::keyLightsFollowTheirFaces()
+{
+    const QColor dim(26, 15, 0);
+    const QColor dark(9, 55, 25);
+    const QColor nearlyDark(9, 55, 24);
+    const QString onKey1 =
+        create(createList(kAction, QStringLiteral("function_key"), 2, 101, 100), QSize(150, 108), dim);
+    const QString onKey2 =
+        create(createList(kAction, QStringLiteral("function_key"), 2, 100, 101), QSize(150, 108), dark);
+    const QString onKey3 =
+        create(createList(kAction, QStringLiteral("function_key"), 2, 101, 101), QSize(150, 108), nearlyDark);
+    QVERIFY(!onKey1.isEmpty() && !onKey2.isEmpty() && !onKey3.isEmpty());
+    // The editor's preview shows the faces a few render ticks later.
+    QTRY_COMPARE_WITH_TIMEOUT(m_view->getFunctionKeySnapshot(3).pixelColor(37, 27), nearlyDark, 10000);
+    for (int key = 0; key < 4; ++key)
+        QCOMPARE(m_view->getFunctionKeySnapshot(key).size(), QSize(75, 54));
+    QCOMPARE(m_view->getFunctionKeySnapshot(1).pixelColor(37, 27), dim);
+
+    QSignalSpy events(m_view, &WidgetMixer::eventDidDispatch);
+    const auto lights = [&events] {
+        QMap<int, QVariantList> byKey;
+        for (const QList<QVariant>& e : std::as_const(events))
+            if (e.at(1).toInt() == DEVICE_EVENT_FN_KEY_LED_RENDER)
+                byKey[e.at(2).toList().value(1).toInt()] = e.at(2).toList();
+        events.clear();
+        return byKey;
+    };
+    const QColor configured(10, 20, 200);
+    m_view->updateFunctionKeyLedSetting(2, configured, configured, configured, configured);
+    m_view->onFunctionKeyLedRender();
+    QMap<int, QVariantList> reported = lights();
+    QVERIFY(reported.contains(1));
+    QCOMPARE(reported.value(1).value(2).toString(), onKey1);
+    QCOMPARE(reported.value(1).value(3).value<QColor>(), QColor::fromHsv(dim.hsvHue(), dim.hsvSaturation(), 65, 255));
+
+    m_view->updateFunctionKeyLedSetting(1, configured, configured, configured, configured);
+    m_view->onFunctionKeyLedRender();
+    reported = lights();
+    QCOMPARE(reported.value(2).value(3).value<QColor>(), QColor(0, 0, 0));
+    QCOMPARE(reported.value(3).value(3).value<QColor>(), configured);
 }
 
 ORV_HUB_TEST_MAIN(TestZd77PanelActions, 0.2)
