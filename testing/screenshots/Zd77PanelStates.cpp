@@ -64,22 +64,25 @@ QWidget* emptyPanel(Context& ctx)
 }
 
 // A face of its own for action n: a colour field with a mark and its title.
-KxBaseHotkeyWidget* face(int n)
+KxBaseHotkeyWidget* face(int n, QSize size = QSize(150, 108))
 {
     auto* widget = new KxBaseHotkeyWidget;
     const QString id = QStringLiteral("shot-face-%1").arg(n);
     widget->setObjectName(id);
-    widget->resize(150, 108);
+    widget->resize(size);
     const QString title = QStringLiteral("Action %1").arg(n + 1);
     widget->setProperty((id + QLatin1String("title")).toUtf8(), title);
     widget->setProperty((id + QLatin1String("groupId")).toUtf8(), QString());
-    QPixmap picture(150, 108);
+    QPixmap picture(size);
     picture.fill(QColor::fromHsv((n * 47) % 360, 170, 200));
     QPainter painter(&picture);
     painter.setPen(QPen(Qt::white, 6));
-    painter.drawEllipse(QPoint(75, 44), 10 + (n % 4) * 6, 10 + (n % 4) * 6);
+    painter.drawEllipse(QPoint(size.width() / 2, size.height() / 2 - 10), 10 + (n % 4) * 6, 10 + (n % 4) * 6);
     painter.end();
     widget->setIconPixmap(picture);
+    // The face's picture fills the whole action, whatever its cells.
+    if (auto* icon = widget->findChild<QLabel*>(QStringLiteral("lblIcon")))
+        icon->setGeometry(QRect(QPoint(0, 0), size));
     widget->setIconTitle(title);
     return widget;
 }
@@ -89,10 +92,10 @@ KxBaseHotkeyWidget* face(int n)
 void placeFace(Context& ctx, int n, int x, int y, int page, QSize cells = QSize(1, 1),
                const QString& category = QString(), const QString& groupId = QString())
 {
-    KxBaseHotkeyWidget* widget = face(n);
+    KxBaseHotkeyWidget* widget =
+        face(n, QSize(150 * cells.width() + 8 * (cells.width() - 1), 108 * cells.height() + 8 * (cells.height() - 1)));
     ctx.adopt(widget);
     const QString id = widget->objectName();
-    widget->resize(150 * cells.width() + 8 * (cells.width() - 1), 108 * cells.height() + 8 * (cells.height() - 1));
     const auto set = [widget, &id](const char* suffix, const QVariant& value) {
         widget->setProperty((id + QLatin1String(suffix)).toUtf8(), value);
     };
@@ -168,8 +171,9 @@ QWidget* dotDragged(Context& ctx)
         return nullptr;
     auto* dot = view->findChild<QWidget*>(QStringLiteral("btnIndicatorPage0"));
     auto* line = view->findChild<QWidget*>(QStringLiteral("lineIndicatorPage"));
-    // Dot 0 held between dots 2 and 3, as the event filter places it.
-    dot->setGeometry(605 - 15, 400 - 2, 30, 6);
+    // Dot 0 held between dots 2 and 3, a little below the row, as the event
+    // filter places it under the cursor.
+    dot->setGeometry(605 - 15, 410 - 2, 30, 6);
     dot->raise();
     view->drawIndicatorPageLine(516, 605);
     QPointer<QWidget> guardedDot(dot);
