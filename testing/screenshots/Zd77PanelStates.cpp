@@ -53,14 +53,20 @@ bool previewSettled(WidgetMixer* view)
     });
 }
 
+// The view once its preview has settled; null, with the state failed, when
+// it does not.
+QWidget* settledOrFailed(Context& ctx, WidgetMixer* view)
+{
+    if (previewSettled(view))
+        return view;
+    ctx.fail(QStringLiteral("the panel renders no preview"));
+    return nullptr;
+}
+
 QWidget* emptyPanel(Context& ctx)
 {
     WidgetMixer* view = shownPanel(ctx);
-    if (view && !previewSettled(view)) {
-        ctx.fail(QStringLiteral("the panel renders no preview"));
-        return nullptr;
-    }
-    return view;
+    return view ? settledOrFailed(ctx, view) : nullptr;
 }
 
 // A face of its own for action n: a colour field with a mark and its title.
@@ -132,11 +138,7 @@ QWidget* actionSizesAndKeys(Context& ctx)
     placeFace(ctx, 2, 3, 1, 2, QSize(2, 2));
     placeFace(ctx, 3, 100, 100, 0);
     placeFace(ctx, 4, 101, 101, 0);
-    if (!previewSettled(view)) {
-        ctx.fail(QStringLiteral("the panel renders no preview"));
-        return nullptr;
-    }
-    return view;
+    return settledOrFailed(ctx, view);
 }
 
 QWidget* keyGroupOpen(Context& ctx)
@@ -157,11 +159,7 @@ QWidget* keyGroupOpen(Context& ctx)
         ctx.fail(QStringLiteral("the key group did not open"));
         return nullptr;
     }
-    if (!previewSettled(view)) {
-        ctx.fail(QStringLiteral("the panel renders no preview"));
-        return nullptr;
-    }
-    return view;
+    return settledOrFailed(ctx, view);
 }
 
 QWidget* dotDragged(Context& ctx)
@@ -204,11 +202,7 @@ QWidget* facesOnPageAndKeys(Context& ctx)
         else
             ctx.ui()->setupPluginPos(widget, 100 + (n - 20) % 2, 100 + (n - 20) / 2, 0);
     }
-    if (!previewSettled(view)) {
-        ctx.fail(QStringLiteral("the panel renders no preview"));
-        return nullptr;
-    }
-    return view;
+    return settledOrFailed(ctx, view);
 }
 
 } // namespace

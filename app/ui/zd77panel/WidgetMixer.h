@@ -252,6 +252,9 @@ private:
     QPoint keyTopLeft(int x, int y) const;
     QRect cellRect(int column, int row) const;
     QList<QPushButton*> pageDots() const;
+    // The page indicator in the editor (dots, backward and forward buttons)
+    // and on the panel.
+    void setPageIndicatorShown(bool shown);
     // Creating the dropped action comes with "ZD77 panel editor: creating and
     // pasting actions"; until then nothing is created.
     void createPlugin();

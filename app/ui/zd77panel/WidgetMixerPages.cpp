@@ -50,13 +50,21 @@ void WidgetMixer::setupBorderTransparency(int value, bool hide)
     m_virtualPanel->execBorderTransparency(false);
 }
 
+void WidgetMixer::setPageIndicatorShown(bool shown)
+{
+    if (shown)
+        m_virtualPanel->showIndicatorPage();
+    else
+        m_virtualPanel->hideIndicatorPage();
+    ui->btnIndicatorPageForward->setVisible(shown);
+    ui->btnIndicatorPageBackward->setVisible(shown);
+    for (QPushButton* dot : pageDots())
+        dot->setVisible(shown);
+}
+
 void WidgetMixer::onIndicatorPageClicked(int page)
 {
-    m_virtualPanel->showIndicatorPage();
-    ui->btnIndicatorPageForward->show();
-    ui->btnIndicatorPageBackward->show();
-    for (QPushButton* dot : pageDots())
-        dot->show();
+    setPageIndicatorShown(true);
 
     m_pageSwitching = true;
     m_currentPage = page;

@@ -208,11 +208,7 @@ void WidgetMixer::switchWidgetsPage(int gesture)
 
 void WidgetMixer::updateGroupPluginPos(QString groupId)
 {
-    m_virtualPanel->hideIndicatorPage();
-    ui->btnIndicatorPageForward->hide();
-    ui->btnIndicatorPageBackward->hide();
-    for (QPushButton* dot : pageDots())
-        dot->hide();
+    setPageIndicatorShown(false);
 
     m_focusPlugin = nullptr;
     for (const QPointer<QWidget>& w : std::as_const(m_uiPluginWidgetList))

@@ -4,20 +4,14 @@
 // frame on the wire; touches, key presses and swipes sent as input reports run
 // it, open and leave key groups and turn the page.
 
-#include "../../../hub/tests/HubTestSupport.h"
+#include "Zd77PanelHubSupport.h"
 
-#include "device/DeviceController.h"
 #include "plugins/KxVantorPluginSystem.h"
 #include "plugins/builtin/BuiltInActionRegistry.h"
 #include "profiles/profileservices/KxProfileController.h"
 #include "records/AppEventIds.h"
 #include "tasks/PluginTaskCommand.h"
-#include "ui/MainWindow.h"
-#include "ui/UiController.h"
-#include "ui/testsupport/UiRecordingPages.h"
-#include "ui/testsupport/UiRecordingPopups.h"
 #include "ui/zd77panel/WidgetMixer.h"
-#include "ui/zd77panel/Zd77PanelPages.h"
 
 #include "KXPlugin.h"
 #include "constants/OrvPluginCategories.h"
@@ -38,20 +32,6 @@ const QString kSerial = QStringLiteral("PANELACT0077");
 const QString kAction = OrvPluginCategories::kSystemDelay;
 const QString kGroup = OrvPluginCategories::kSystemGroup;
 const QString kGroupBack = OrvPluginCategories::kSystemGroupBack;
-
-// The firmware this application was built for, so that the connection goes
-// on past the upgrade decision.
-void setTargets(const ZdSim::ControllerPtr& c)
-{
-    QByteArray v = c->versionAnswer();
-    const int parts[4][4] = {{24, 1, 11, 13}, {24, 3, 8, 10}, {22, 5, 12, 16}, {1, 5, 10, 54}};
-    for (int p = 0; p < 4; ++p)
-        for (int i = 0; i < 4; ++i)
-            v[2 + 4 * p + i] = char(parts[p][i]);
-    v[19] = char(165);
-    v[20] = char(0x57);
-    c->setVersionAnswer(v);
-}
 
 // An action whose panel widget is a plain coloured face; counts its triggers
 // by instance id.
@@ -157,8 +137,8 @@ private:
     }
     void settle()
     {
-        // The editor's page settle is over once a swipe turns the page again;
-        // its flag is not public, so wait out the settle time.
+        // Waits out the editor's page settle (200 ms, scaled), during which
+        // swipes and page requests are dropped.
         QTest::qWait(int(OrvClock::scaled(400)));
     }
 
@@ -173,31 +153,13 @@ private:
 
 void TestZd77PanelActions::initTestCase()
 {
-    HubNeighbours n;
-    n.analytics = &m_analytics;
-    m_app.setNeighbours(n);
-    m_app.setMainWindowSetup([](MainWindow& w) {
-        UiRecording::registerAll(w);
-        Zd77PanelPages::registerPages(w);
-    });
-    m_app.setUiSetup([this](UiController& ui) { m_popups.install(ui.popupFactory()); });
-    m_app.init();
-    m_app.eventReceived(&m_app, EVENT_INIT_COMMON_SETTING, 0);
-    m_app.eventReceived(&m_app, EVENT_INIT_MAIN_UI, 0);
+    Zd77PanelHub::startWithEditor(m_app, m_analytics, m_popups);
     QVERIFY(m_app.uiController());
     for (const QString& category : {kAction, kGroup, kGroupBack})
         BuiltInActionRegistry::getInstance()->registerAction(category, [] { return new FaceAction(); });
-
-    ZdSim::Bus::instance().reset();
-    m_app.deviceController()->setDeviceManager(KxSdk::KxDeviceManager::getInstance());
-    m_device = ZdSim::Bus::instance().plug(ZdSim::Model::ZD77, kSerial, QStringLiteral("ZD77"));
-    setTargets(m_device);
+    m_device = Zd77PanelHub::plugZd77(kSerial);
     m_receiver = std::make_unique<ZdSim::PanelReceiver>(m_device);
-    const QString id = TestSupport::deviceIdOf(ZdSim::Model::ZD77, kSerial);
-    QMap<QString, QString> list;
-    QTRY_VERIFY_WITH_TIMEOUT(KxSdk::KxDeviceManager::getInstance()->getDeviceList(list) == 0 && list.contains(id),
-                             5000);
-    m_app.openDeviceByThread(id);
+    QVERIFY(Zd77PanelHub::openWhenListed(m_app, kSerial));
     QTRY_VERIFY_WITH_TIMEOUT(m_receiver->frames().size() >= 1, 30000);
     m_view = qobject_cast<WidgetMixer*>(m_app.getWidgetById(MainWindow::PAGE_ZD77_PANEL));
     QVERIFY(m_view);
