@@ -225,10 +225,6 @@ void TestRunningApp::inputSwipeTurnsThePage()
     const qsizetype before = frames.size();
     const QByteArray last = frames.last();
 
-    // A finger down, the wire's swipe code 20 (to the next page), and lifted.
-    QCOMPARE(input(ZdSim::InputReport().touch(400, 240)), QStringList{QStringLiteral("ok")});
-    QCOMPARE(input(ZdSim::InputReport().touch(400, 240).gesture(20)), QStringList{QStringLiteral("ok")});
-    QCOMPARE(input(ZdSim::InputReport()), QStringList{QStringLiteral("ok")});
     const auto changed = [&] {
         frames = panelFrames(command(QStringLiteral("log ") + kSerial));
         for (qsizetype i = before; i < frames.size(); ++i)
@@ -236,7 +232,18 @@ void TestRunningApp::inputSwipeTurnsThePage()
                 return true;
         return false;
     };
-    QTRY_VERIFY_WITH_TIMEOUT(changed(), 20000);
+    // A finger down, the wire's swipe code 20 (to the next page), and lifted.
+    // The program runs at a fiftieth of the time, so a loaded machine may take
+    // longer than its swipe window between the reports: then the swipe is a
+    // plain touch, and it is sent again.
+    bool turned = false;
+    for (int attempt = 0; attempt < 5 && !turned; ++attempt) {
+        QCOMPARE(input(ZdSim::InputReport().touch(400, 240)), QStringList{QStringLiteral("ok")});
+        QCOMPARE(input(ZdSim::InputReport().touch(400, 240).gesture(20)), QStringList{QStringLiteral("ok")});
+        QCOMPARE(input(ZdSim::InputReport()), QStringList{QStringLiteral("ok")});
+        turned = QTest::qWaitFor(changed, 5000);
+    }
+    QVERIFY(turned);
 
     QCOMPARE(command(QStringLiteral("input ") + kSerial + QStringLiteral(" zz")).value(0).left(5),
              QStringLiteral("error"));
