@@ -4,6 +4,8 @@
 
 #include "RunningAppHarness.h"
 
+#include "ZdSimInput.h"
+
 #include <QtCore/QRegularExpression>
 #include <QtGui/QImage>
 #include <QtTest/QTest>
@@ -68,6 +70,7 @@ private slots:
     void pluggedControllerIsConnected();
     void packageServerListens();
     void panelFramesAndReplug();
+    void inputSwipeTurnsThePage();
     void zd44PanelFramesAndReplug();
     void secondInstanceHandsOverItsLink();
     void sigtermEndsAndNextStartIsFirst();
@@ -207,6 +210,53 @@ void TestRunningApp::panelFramesAndReplug()
     QCOMPARE(countOf(log(), profiles), profilesBefore);
 }
 
+// A swipe sent as input reports through the control channel turns the
+// editor's page: a frame that differs from the last one reaches the wire. Bad
+// input lines are refused.
+void TestRunningApp::inputSwipeTurnsThePage()
+{
+    QVERIFY(m_run.channel());
+    const auto input = [this](const ZdSim::InputReport& report) {
+        return command(QStringLiteral("input ") + kSerial + QLatin1Char(' ')
+                       + QString::fromLatin1(report.bytes().toHex()));
+    };
+    QList<QByteArray> frames;
+    QTRY_VERIFY_WITH_TIMEOUT((frames = panelFrames(command(QStringLiteral("log ") + kSerial))).size() >= 1, 20000);
+    // Let the picture after the replug settle: two frames alike in a row.
+    QTRY_VERIFY_WITH_TIMEOUT((frames = panelFrames(command(QStringLiteral("log ") + kSerial))).size() >= 2
+                                 && frames.at(frames.size() - 1) == frames.at(frames.size() - 2),
+                             20000);
+    const qsizetype before = frames.size();
+    const QByteArray last = frames.last();
+
+    const auto changed = [&] {
+        frames = panelFrames(command(QStringLiteral("log ") + kSerial));
+        for (qsizetype i = before; i < frames.size(); ++i)
+            if (frames.at(i) != last)
+                return true;
+        return false;
+    };
+    // A finger down, the wire's swipe code 20 (to the next page), and lifted.
+    // The program runs at a fiftieth of the time, so a loaded machine may take
+    // longer than its swipe window between the reports: then the swipe is a
+    // plain touch, and it is sent again.
+    bool turned = false;
+    for (int attempt = 0; attempt < 5 && !turned; ++attempt) {
+        QCOMPARE(input(ZdSim::InputReport().touch(400, 240)), QStringList{QStringLiteral("ok")});
+        QCOMPARE(input(ZdSim::InputReport().touch(400, 240).gesture(20)), QStringList{QStringLiteral("ok")});
+        QCOMPARE(input(ZdSim::InputReport()), QStringList{QStringLiteral("ok")});
+        turned = QTest::qWaitFor(changed, 5000);
+    }
+    QVERIFY(turned);
+
+    QCOMPARE(command(QStringLiteral("input ") + kSerial + QStringLiteral(" zz")).value(0).left(5),
+             QStringLiteral("error"));
+    QCOMPARE(command(QStringLiteral("input ") + kSerial + QStringLiteral(" 0011")).value(0).left(5),
+             QStringLiteral("error"));
+    QCOMPARE(command(QStringLiteral("input NOSUCHSERIAL ") + QString::fromLatin1(ZdSim::InputReport().bytes().toHex()))
+                 .value(0)
+                 .left(5),
+             QStringLiteral("error"));
 // With the ZD77 gone, a ZD44 plugged gets its panel editor's frames; plugged
 // again, it is not set up a second time and frames flow again.
 void TestRunningApp::zd44PanelFramesAndReplug()

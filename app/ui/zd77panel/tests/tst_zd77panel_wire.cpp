@@ -4,8 +4,8 @@
 // hub's sleep and wake no frame reaches the wire until the wake's
 // re-connection installs the handler again, and then they flow again.
 
+#include "Zd77PanelHubSupport.h"
 #include "../../../hub/tests/HubPanelWire.h"
-#include "../../../hub/tests/HubTestSupport.h"
 
 #include "device/DeviceController.h"
 #include "ui/MainWindow.h"
@@ -27,20 +27,6 @@ namespace {
 
 const QString kSerial = QStringLiteral("PANELWIRE077");
 
-// The firmware this application was built for, so that the connection goes
-// on past the upgrade decision.
-void setTargets(const ZdSim::ControllerPtr& c)
-{
-    QByteArray v = c->versionAnswer();
-    const int parts[4][4] = {{24, 1, 11, 13}, {24, 3, 8, 10}, {22, 5, 12, 16}, {1, 5, 10, 54}};
-    for (int p = 0; p < 4; ++p)
-        for (int i = 0; i < 4; ++i)
-            v[2 + 4 * p + i] = char(parts[p][i]);
-    v[19] = char(165);
-    v[20] = char(0x57);
-    c->setVersionAnswer(v);
-}
-
 } // namespace
 
 class TestZd77PanelWire : public QObject
@@ -55,36 +41,18 @@ private slots:
     {
         QLoggingCategory::setFilterRules(QStringLiteral("orv.hub.debug=true"));
         PanelWire::install();
-        HubNeighbours n;
-        n.analytics = &m_analytics;
-        m_app.setNeighbours(n);
-        m_app.setMainWindowSetup([](MainWindow& w) {
-            UiRecording::registerAll(w);
-            Zd77PanelPages::registerPages(w);
-        });
-        m_app.setUiSetup([this](UiController& ui) { m_popups.install(ui.popupFactory()); });
-        m_app.init();
-        m_app.eventReceived(&m_app, EVENT_INIT_COMMON_SETTING, 0);
-        m_app.eventReceived(&m_app, EVENT_INIT_MAIN_UI, 0);
+        Zd77PanelHub::startWithEditor(m_app, m_analytics, m_popups);
         QVERIFY(m_app.uiController());
-        ZdSim::Bus::instance().reset();
-        m_app.deviceController()->setDeviceManager(KxSdk::KxDeviceManager::getInstance());
     }
 
     void cleanupTestCase() { PanelWire::uninstall(); }
 
     void framesReachThePanel()
     {
-        ZdSim::ControllerPtr controller =
-            ZdSim::Bus::instance().plug(ZdSim::Model::ZD77, kSerial, QStringLiteral("ZD77"));
-        setTargets(controller);
+        ZdSim::ControllerPtr controller = Zd77PanelHub::plugZd77(kSerial);
         m_receiver = std::make_unique<ZdSim::PanelReceiver>(controller);
         frameCount = [this] { return int(m_receiver->frames().size()); };
-        const QString id = TestSupport::deviceIdOf(ZdSim::Model::ZD77, kSerial);
-        QMap<QString, QString> list;
-        QTRY_VERIFY_WITH_TIMEOUT(KxSdk::KxDeviceManager::getInstance()->getDeviceList(list) == 0 && list.contains(id),
-                                 5000);
-        m_app.openDeviceByThread(id);
+        QVERIFY(Zd77PanelHub::openWhenListed(m_app, kSerial));
         QTRY_VERIFY_WITH_TIMEOUT(m_receiver->frames().size() >= 2, 30000);
         QVERIFY(qobject_cast<WidgetMixer*>(m_app.getWidgetById(MainWindow::PAGE_ZD77_PANEL)));
         QVERIFY2(m_receiver->errors().isEmpty(), qPrintable(m_receiver->errors().join('\n')));
