@@ -4,6 +4,7 @@
 #include "ui/UiPopupFactory.h"
 #include "ui/UiSettingsPages.h"
 #include "ui/settings/DialogVantorSettingCtrl.h"
+#include "ui/settings/SettingsUiPages.h"
 #include "ui/shell/DialogPrivacy.h"
 #include "ui/shell/DialogSecurity.h"
 #include "ui/shell/ShellPages.h"
@@ -28,6 +29,7 @@ void registerPages(MainWindow& window)
     ShellPages::registerPages(window);
     Zd77PanelPages::registerPages(window);
     Zd44PanelPages::registerPages(window);
+    SettingsUiPages::registerPages(window);
 }
 
 void registerDialogs(UiPopupFactory& factory)

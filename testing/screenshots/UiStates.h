@@ -34,3 +34,7 @@ void registerShellDialogStates(UiStateCatalogue& catalogue);
 
 // The microphone page's dialogs: the input-type warning and the name editor.
 void registerMicStates(UiStateCatalogue& catalogue);
+
+// The member and information pages: the login page's four states and the
+// information page's two views, the firmware page's four faces.
+void registerMemberStates(UiStateCatalogue& catalogue);

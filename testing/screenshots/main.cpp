@@ -76,7 +76,7 @@ void addFaultStates(UiStateCatalogue& catalogue)
 void injectFaults(MainController& app)
 {
     if (MainWindow* window = app.mainWindow())
-        window->registerPage(MainWindow::PAGE_FIRMWARE_INFO, [](QWidget*) -> QWidget* { return nullptr; });
+        window->registerPage(MainWindow::PAGE_DRIVER_RESTART, [](QWidget*) -> QWidget* { return nullptr; });
     if (UiController* ui = app.uiController())
         ui->popupFactory().setMaker(UiPopupFactory::MultiDeviceMessage,
                                     [](const UiPopupFactory::Request&) -> QDialog* { return nullptr; });

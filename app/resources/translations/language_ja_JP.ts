@@ -885,6 +885,147 @@ Support Formats PNG, JPG, GIF</translation>
         </message>
     </context>
     <context>
+        <name>WidgetLoginAndSignUp</name>
+        <message>
+            <source>LAB_LOGIN_MEMBRRSHIP_IFO1</source>
+            <translation>Log in to your Orvane member account</translation>
+        </message>
+        <message>
+            <source>LAB_LOGIN_MEMBERSHIP_IFO2</source>
+            <translation>Your member account keeps your profiles, plug-ins and linked streaming accounts.</translation>
+        </message>
+        <message>
+            <source>LAB_SET_ACCOUNT</source>
+            <translation>Account</translation>
+        </message>
+        <message>
+            <source>LAB_EMAIL</source>
+            <translation>E-mail address</translation>
+        </message>
+        <message>
+            <source>LAB_PASSWORD</source>
+            <translation>Password</translation>
+        </message>
+        <message>
+            <source>LAB_AT_LEAST_8</source>
+            <translation>At least 8 characters</translation>
+        </message>
+        <message>
+            <source>LAB_KEEP_LOGIN_ACCOUNT</source>
+            <translation>Remember my e-mail address</translation>
+        </message>
+        <message>
+            <source>LAB_FORMAT_ERROR</source>
+            <translation>Please enter a valid e-mail address</translation>
+        </message>
+        <message>
+            <source>LAB_NOT_GOOD_ENOUGH</source>
+            <translation>The password is too short</translation>
+        </message>
+        <message>
+            <source>LAB_ACCOUNT_INVALID</source>
+            <translation>The e-mail address or password is incorrect</translation>
+        </message>
+        <message>
+            <source>LAB_FORGET_PASSWORD</source>
+            <translation>Forgot password?</translation>
+        </message>
+        <message>
+            <source>LAB_LOGIN</source>
+            <translation>Log in</translation>
+        </message>
+        <message>
+            <source>LAB_LOGIN_OTHER_WAY</source>
+            <translation>Or log in with</translation>
+        </message>
+        <message>
+            <source>LAB_MEMBER_NOT_YET</source>
+            <translation>Not a member yet?</translation>
+        </message>
+        <message>
+            <source>LAB_JOIN_MEMBER</source>
+            <translation>Sign up</translation>
+        </message>
+    </context>
+    <context>
+        <name>WidgetVantorInfo</name>
+        <message>
+            <source>LAB_CONNECT_VANTOR_DEVICE_CONTANT</source>
+            <translation>Connect your controller to this computer with its USB cable. If it is not recognised, see the download and FAQ page.</translation>
+        </message>
+        <message>
+            <source>LAB_CONNECT_VANTOR_DEVICE_TITLE</source>
+            <translation>Please connect your controller</translation>
+        </message>
+        <message>
+            <source>LAB_FAQ</source>
+            <translation>FAQ</translation>
+        </message>
+        <message>
+            <source>LAB_LEAVE</source>
+            <translation>Leave</translation>
+        </message>
+        <message>
+            <source>LAB_LOGIN_NETWORK_FAIL</source>
+            <translation>Check your internet connection and try again.</translation>
+        </message>
+        <message>
+            <source>LAB_NETWORK_OR_SERVER_UNRESPONSIVE</source>
+            <translation>The network or the server is not responding</translation>
+        </message>
+        <message>
+            <source>LAB_TRY_AGAIN</source>
+            <translation>Try again</translation>
+        </message>
+    </context>
+    <context>
+        <name>WidgetUpgradeFirmwareInfo</name>
+        <message>
+            <source>LAB_CONTINUE</source>
+            <translation>Continue</translation>
+        </message>
+        <message>
+            <source>LAB_FW_FOLLOW_STEP</source>
+            <translation>Please follow these steps to try the update again.</translation>
+        </message>
+        <message>
+            <source>LAB_FW_RETRY_STEP1</source>
+            <translation>Switch the controller off.</translation>
+        </message>
+        <message>
+            <source>LAB_FW_RETRY_STEP2</source>
+            <translation>Unplug the USB cable and plug it in again.</translation>
+        </message>
+        <message>
+            <source>LAB_FW_RETRY_STEP3</source>
+            <translation>Switch the controller on.</translation>
+        </message>
+        <message>
+            <source>LAB_FW_UPDATE_FAILED</source>
+            <translation>The firmware update failed</translation>
+        </message>
+        <message>
+            <source>LAB_REOPEN_POWER</source>
+            <translation>Switch the controller off and on again</translation>
+        </message>
+        <message>
+            <source>LAB_REOPEN_POWER_IFO</source>
+            <translation>The firmware has been updated. Restart the controller with its power switch to finish.</translation>
+        </message>
+        <message>
+            <source>LAB_TRY_AGAIN</source>
+            <translation>Try again</translation>
+        </message>
+        <message>
+            <source>LAB_ZD44_RECONNECT</source>
+            <translation>Reconnect the controller</translation>
+        </message>
+        <message>
+            <source>LAB_ZD44_RECONNECT_IFO</source>
+            <translation>The firmware has been updated. Unplug the USB cable and plug it in again to finish.</translation>
+        </message>
+    </context>
+    <context>
         <name>WidgetTrayIcon</name>
         <message>
             <source>LAB_QUIT_ORVANE_VANTOR</source>

@@ -122,7 +122,7 @@ void TestScreenshots::faultsAreNamedAndFail()
                                    QStringLiteral("--only"), QStringLiteral("widget-QLabel"), QStringLiteral("--only"),
                                    QStringLiteral("widget-OrvMessageDialog--ok-only")});
     QCOMPARE(run.exitCode, 1);
-    QVERIFY2(run.err.contains(QStringLiteral("FAIL page-213: the page id is registered but has no state")),
+    QVERIFY2(run.err.contains(QStringLiteral("FAIL page-210: the page id is registered but has no state")),
              qPrintable(run.err));
     QVERIFY2(run.err.contains(QStringLiteral(
                  "FAIL dialog-MultiDeviceMessage--null-maker: the maker of MultiDeviceMessage gave no window")),

@@ -1,0 +1,15 @@
+#include "ui/settings/SettingsUiPages.h"
+
+#include "ui/MainWindow.h"
+#include "ui/settings/WidgetLoginAndSignUp.h"
+#include "ui/settings/WidgetUpgradeFirmwareInfo.h"
+#include "ui/settings/WidgetVantorInfo.h"
+
+void SettingsUiPages::registerPages(MainWindow& window)
+{
+    window.registerPage(MainWindow::PAGE_LOGIN, [](QWidget* container) { return new WidgetLoginAndSignUp(container); });
+    window.registerPage(MainWindow::PAGE_FIRMWARE_INFO,
+                        [](QWidget* container) { return new WidgetUpgradeFirmwareInfo(container); });
+    window.registerPage(MainWindow::PAGE_VANTOR_INFO,
+                        [](QWidget* container) { return new WidgetVantorInfo(container); });
+}

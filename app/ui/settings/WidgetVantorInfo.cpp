@@ -1,0 +1,61 @@
+#include "ui/settings/WidgetVantorInfo.h"
+
+#include "ui_WidgetVantorInfo.h"
+
+#include "ui/helpers/OrvHyperLinkStringHelper.h"
+
+#include "CloudServiceUrlManager.h"
+
+namespace {
+
+constexpr int kEventLeave = 1250;
+constexpr int kEventRetry = 61;
+
+} // namespace
+
+WidgetVantorInfo::WidgetVantorInfo(QWidget* parent) : QWidget(parent), m_ui(new Ui_WidgetVantorInfo)
+{
+    m_ui->setupUi(this);
+}
+
+WidgetVantorInfo::~WidgetVantorInfo()
+{
+    delete m_ui;
+}
+
+QString WidgetVantorInfo::faqUrl()
+{
+    QString site = CloudServiceUrlManager::settings().webSiteUrl;
+    while (site.endsWith(QLatin1Char('/')))
+        site.chop(1);
+    return site + QStringLiteral("/support/download-and-faq");
+}
+
+void WidgetVantorInfo::setStackPage(AudioMixer::VantorInfoEvent event)
+{
+    m_event = event;
+    if (event == AudioMixer::VANTOR_INFO_CONNECT_DEVICE) {
+        // The sentence, six spaces, then the link. The link fragment is the
+        // shared helper's, which quotes the address and escapes the text.
+        m_ui->lblConnectInfo->setText(tr("LAB_CONNECT_VANTOR_DEVICE_CONTANT") + QStringLiteral("      ")
+                                      + OrvHyperLinkStringHelper::getHyperLinkString(faqUrl(), tr("LAB_FAQ")));
+        m_ui->stackedWidget->setCurrentWidget(m_ui->pageConnectVantor);
+    } else if (event == AudioMixer::VANTOR_INFO_NO_INTERNET) {
+        m_ui->stackedWidget->setCurrentWidget(m_ui->pageInternetError);
+    }
+}
+
+void WidgetVantorInfo::on_btnConnectQuit_clicked()
+{
+    emit eventDidDispatch(this, kEventLeave, 0);
+}
+
+void WidgetVantorInfo::on_btnInternetQuit_clicked()
+{
+    emit eventDidDispatch(this, kEventLeave, 0);
+}
+
+void WidgetVantorInfo::on_btnInternetRetry_clicked()
+{
+    emit eventDidDispatch(this, kEventRetry, 0);
+}
