@@ -5,6 +5,8 @@
 #include "ui/settings/WidgetUpgradeFirmwareInfo.h"
 #include "ui/settings/WidgetVantorInfo.h"
 
+#include "CloudServiceUrlManager.h"
+
 void SettingsUiPages::registerPages(MainWindow& window)
 {
     window.registerPage(MainWindow::PAGE_LOGIN, [](QWidget* container) { return new WidgetLoginAndSignUp(container); });
@@ -12,4 +14,14 @@ void SettingsUiPages::registerPages(MainWindow& window)
                         [](QWidget* container) { return new WidgetUpgradeFirmwareInfo(container); });
     window.registerPage(MainWindow::PAGE_VANTOR_INFO,
                         [](QWidget* container) { return new WidgetVantorInfo(container); });
+}
+
+QUrl SettingsUiPages::webSitePage(const QString& path)
+{
+    QUrl url(CloudServiceUrlManager::settings().webSiteUrl);
+    QString base = url.path();
+    while (base.endsWith(QLatin1Char('/')))
+        base.chop(1);
+    url.setPath(base + path);
+    return url;
 }

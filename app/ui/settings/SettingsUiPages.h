@@ -3,10 +3,15 @@
 // the main window: the login page (205), the firmware
 // information page (213) and the information page (214).
 
+#include <QtCore/QUrl>
+
 class MainWindow;
 
 namespace SettingsUiPages {
 
 void registerPages(MainWindow& window);
+
+// A page of the web site (a setting of the cloud service) at `path`.
+QUrl webSitePage(const QString& path);
 
 } // namespace SettingsUiPages

@@ -2,26 +2,12 @@
 
 #include "ui_WidgetLoginAndSignUp.h"
 
-#include "CloudServiceUrlManager.h"
+#include "ui/settings/SettingsUiPages.h"
 
 #include <QtCore/QEvent>
 #include <QtCore/QRegularExpression>
 #include <QtCore/QUrl>
 #include <QtGui/QDesktopServices>
-
-namespace {
-
-QUrl webSitePage(const QString& path)
-{
-    QUrl url(CloudServiceUrlManager::settings().webSiteUrl);
-    QString base = url.path();
-    while (base.endsWith(QLatin1Char('/')))
-        base.chop(1);
-    url.setPath(base + path);
-    return url;
-}
-
-} // namespace
 
 WidgetLoginAndSignUp::WidgetLoginAndSignUp(QWidget* parent) : QWidget(parent), m_ui(new Ui_WidgetLoginAndSignUp)
 {
@@ -80,12 +66,12 @@ bool WidgetLoginAndSignUp::isEmailAddrValidate(const QString& text)
 
 QUrl WidgetLoginAndSignUp::forgetPasswordUrl()
 {
-    return webSitePage(QStringLiteral("/forget-password"));
+    return SettingsUiPages::webSitePage(QStringLiteral("/forget-password"));
 }
 
 QUrl WidgetLoginAndSignUp::registerUrl()
 {
-    return webSitePage(QStringLiteral("/register"));
+    return SettingsUiPages::webSitePage(QStringLiteral("/register"));
 }
 
 bool WidgetLoginAndSignUp::eventFilter(QObject* watched, QEvent* event)

@@ -4,7 +4,7 @@
 
 #include "ui/helpers/OrvHyperLinkStringHelper.h"
 
-#include "CloudServiceUrlManager.h"
+#include "ui/settings/SettingsUiPages.h"
 
 namespace {
 
@@ -25,10 +25,7 @@ WidgetVantorInfo::~WidgetVantorInfo()
 
 QString WidgetVantorInfo::faqUrl()
 {
-    QString site = CloudServiceUrlManager::settings().webSiteUrl;
-    while (site.endsWith(QLatin1Char('/')))
-        site.chop(1);
-    return site + QStringLiteral("/support/download-and-faq");
+    return SettingsUiPages::webSitePage(QStringLiteral("/support/download-and-faq")).toString();
 }
 
 void WidgetVantorInfo::setStackPage(AudioMixer::VantorInfoEvent event)
