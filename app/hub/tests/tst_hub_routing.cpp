@@ -74,10 +74,10 @@ void TestHubRouting::knobTurnReachesTheRoutingTable()
     ui->setupWidgetZd77Panel(page);
     auto* panel = dynamic_cast<RecordingZd77Panel*>(page);
     QVERIFY(panel);
-    m_app.initRemoteCommandController();
-    m_app.initKxProfile();
+    // The ZD77's profile set-up of the connection: the dealer gets the
+    // profile service, and the mixer profile is loaded.
+    m_app.initZd77Profile();
     QVERIFY(m_app.profileController());
-    m_app.initMixerProfiles();
     const AudioMixerData& mixer = m_app.audioMixerData();
     QVERIFY(!mixer.mixerNodes.isEmpty());
 
