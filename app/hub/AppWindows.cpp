@@ -10,6 +10,7 @@
 #include "ui/shell/DialogSecurity.h"
 #include "ui/shell/ShellPages.h"
 #include "ui/shell/WidgetEmptyInfoCell.h"
+#include "ui/zd44panel/Zd44PanelPages.h"
 #include "ui/zd77panel/Zd77PanelPages.h"
 
 namespace AppWindows {
@@ -29,6 +30,7 @@ void registerPages(MainWindow& window)
 {
     ShellPages::registerPages(window);
     Zd77PanelPages::registerPages(window);
+    Zd44PanelPages::registerPages(window);
     // The plug-in system's placeholder property view is the window's message row.
     EmptyInfoCell::setMaker([]() -> IEmptyInfoCell* { return new WidgetEmptyInfoCell(); });
 }
