@@ -257,6 +257,8 @@ void TestRunningApp::inputSwipeTurnsThePage()
                  .value(0)
                  .left(5),
              QStringLiteral("error"));
+}
+
 // With the ZD77 gone, a ZD44 plugged gets its panel editor's frames; plugged
 // again, it is not set up a second time and frames flow again.
 void TestRunningApp::zd44PanelFramesAndReplug()
