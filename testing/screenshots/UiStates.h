@@ -38,3 +38,6 @@ void registerMicStates(UiStateCatalogue& catalogue);
 // The member and information pages: the login page's four states and the
 // information page's two views, the firmware page's four faces.
 void registerMemberStates(UiStateCatalogue& catalogue);
+
+// The drawers' rows, the multi-layout picker and the audio routing table.
+void registerListCellStates(UiStateCatalogue& catalogue);
