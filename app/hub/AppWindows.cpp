@@ -3,6 +3,7 @@
 #include "ui/MainWindow.h"
 #include "ui/UiPopupFactory.h"
 #include "ui/UiSettingsPages.h"
+#include "ui/dialogs/Dialogs.h"
 #include "ui/settings/DialogVantorSettingCtrl.h"
 #include "ui/shell/DialogPrivacy.h"
 #include "ui/shell/DialogSecurity.h"
@@ -30,6 +31,7 @@ void registerPages(MainWindow& window)
 
 void registerDialogs(UiPopupFactory& factory)
 {
+    Dialogs::registerPopups(factory);
     factory.setMaker(UiPopupFactory::SettingsDialog, [&factory](const UiPopupFactory::Request& request) -> QDialog* {
         return new DialogVantorSettingCtrl(factory, settingsDialogPages(), request.parent);
     });

@@ -143,6 +143,10 @@ QString UiStateCatalogue::kindName(UiPopupFactory::Kind kind)
     case UiPopupFactory::DriverActivationGuide: return QStringLiteral("DriverActivationGuide");
     case UiPopupFactory::PrivacyDialog: return QStringLiteral("PrivacyDialog");
     case UiPopupFactory::RestartMessage: return QStringLiteral("RestartMessage");
+    case UiPopupFactory::PluginCtrlMenu: return QStringLiteral("PluginCtrlMenu");
+    case UiPopupFactory::PastePluginError: return QStringLiteral("PastePluginError");
+    case UiPopupFactory::StreamlabsTokenEntry: return QStringLiteral("StreamlabsTokenEntry");
+    case UiPopupFactory::MultiActionLeave: return QStringLiteral("MultiActionLeave");
     }
     return QStringLiteral("Kind%1").arg(int(kind));
 }

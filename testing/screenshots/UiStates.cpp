@@ -9,4 +9,5 @@ void registerUiStates(UiStateCatalogue& catalogue)
     registerZd77PanelStates(catalogue);
     registerShellDialogStates(catalogue);
     registerMicStates(catalogue);
+    registerDialogsStates(catalogue);
 }

@@ -25,3 +25,8 @@ void registerShellDialogStates(UiStateCatalogue& catalogue);
 
 // The microphone page's dialogs: the input-type warning and the name editor.
 void registerMicStates(UiStateCatalogue& catalogue);
+
+// The message dialogs: account events, restart notice, Streamlabs entry,
+// action menu and paste error, internet error, several devices and the two
+// questions.
+void registerDialogsStates(UiStateCatalogue& catalogue);
