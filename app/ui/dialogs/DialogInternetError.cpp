@@ -1,11 +1,13 @@
 #include "ui/dialogs/DialogInternetError.h"
 
+#include "ui/dialogs/HeaderDrag.h"
+
 #include "ui_DialogInternetError.h"
 
 DialogInternetError::DialogInternetError(QWidget* parent) : QDialog(parent), m_ui(new Ui_DialogInternetError)
 {
     m_ui->setupUi(this);
-    m_drag.setHeader(m_ui->widgetHeader);
+    new HeaderDrag(this, m_ui->widgetHeader);
     setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
     setWindowTitle(tr("LAB_NETWORK_OR_SERVER_UNRESPONSIVE"));
     connect(m_ui->btnOk, &QPushButton::clicked, this, &QDialog::close);
@@ -32,16 +34,4 @@ void DialogInternetError::change2NoResponsePage()
 {
     m_ui->lblTitle->setText(tr("LAB_NETWORK_OR_SERVER_UNRESPONSIVE"));
     m_ui->stackedWidgetContext->setCurrentIndex(2);
-}
-
-void DialogInternetError::mousePressEvent(QMouseEvent* event)
-{
-    m_drag.press(event);
-    QDialog::mousePressEvent(event);
-}
-
-void DialogInternetError::mouseMoveEvent(QMouseEvent* event)
-{
-    m_drag.move(this, event);
-    QDialog::mouseMoveEvent(event);
 }

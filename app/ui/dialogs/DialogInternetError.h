@@ -4,8 +4,6 @@
 // response from the server (2). OK closes it; it can be dragged by its header.
 // Its creator owns it.
 
-#include "ui/dialogs/HeaderDrag.h"
-
 #include <QtWidgets/QDialog>
 
 class Ui_DialogInternetError;
@@ -23,11 +21,6 @@ public slots:
     void change2InternetInteruptPage();
     void change2NoResponsePage();
 
-protected:
-    void mousePressEvent(QMouseEvent* event) override;
-    void mouseMoveEvent(QMouseEvent* event) override;
-
 private:
     Ui_DialogInternetError* m_ui;
-    HeaderDrag m_drag;
 };

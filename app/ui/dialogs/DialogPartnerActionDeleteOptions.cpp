@@ -1,5 +1,7 @@
 #include "ui/dialogs/DialogPartnerActionDeleteOptions.h"
 
+#include "ui/dialogs/HeaderDrag.h"
+
 #include "ui_DialogPartnerActionDeleteOptions.h"
 
 #include <QtCore/QFileInfo>
@@ -8,7 +10,7 @@ DialogPartnerActionDeleteOptions::DialogPartnerActionDeleteOptions(QWidget* pare
     : QDialog(parent), m_ui(new Ui_DialogPartnerActionDeleteOptions)
 {
     m_ui->setupUi(this);
-    m_drag.setHeader(m_ui->widgetHeader);
+    new HeaderDrag(this, m_ui->widgetHeader);
     setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
     connect(m_ui->btnOk, &QPushButton::clicked, this, [this] { done(1); });
     connect(m_ui->btnCancel, &QPushButton::clicked, this, [this] { done(0); });
@@ -22,16 +24,4 @@ DialogPartnerActionDeleteOptions::~DialogPartnerActionDeleteOptions()
 void DialogPartnerActionDeleteOptions::setFileName(const QString& path)
 {
     m_ui->labelDisplayName->setText(tr("LAB_EXTERNAL_DELETE_CONFIRM").arg(QFileInfo(path).fileName()));
-}
-
-void DialogPartnerActionDeleteOptions::mousePressEvent(QMouseEvent* event)
-{
-    m_drag.press(event);
-    QDialog::mousePressEvent(event);
-}
-
-void DialogPartnerActionDeleteOptions::mouseMoveEvent(QMouseEvent* event)
-{
-    m_drag.move(this, event);
-    QDialog::mouseMoveEvent(event);
 }

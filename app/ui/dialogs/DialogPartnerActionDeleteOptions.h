@@ -3,8 +3,6 @@
 // finishes with 1, Cancel (and Escape) with 0; it can be dragged by its
 // header.
 
-#include "ui/dialogs/HeaderDrag.h"
-
 #include <QtCore/QString>
 #include <QtWidgets/QDialog>
 
@@ -21,11 +19,6 @@ public:
     // Names the file of `path` (its last component) in the question.
     void setFileName(const QString& path);
 
-protected:
-    void mousePressEvent(QMouseEvent* event) override;
-    void mouseMoveEvent(QMouseEvent* event) override;
-
 private:
     Ui_DialogPartnerActionDeleteOptions* m_ui;
-    HeaderDrag m_drag;
 };

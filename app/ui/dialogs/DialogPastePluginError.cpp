@@ -1,11 +1,13 @@
 #include "ui/dialogs/DialogPastePluginError.h"
 
+#include "ui/dialogs/HeaderDrag.h"
+
 #include "ui_DialogPastePluginError.h"
 
 DialogPastePluginError::DialogPastePluginError(QWidget* parent) : QDialog(parent), m_ui(new Ui_DialogPastePluginError)
 {
     m_ui->setupUi(this);
-    m_drag.setHeader(m_ui->widgetHeader);
+    new HeaderDrag(this, m_ui->widgetHeader);
     setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
     setWindowTitle(tr("LAB_PASTER_ERROR_TITLE"));
     connect(m_ui->btnOk, &QPushButton::clicked, this, &QDialog::close);
@@ -29,16 +31,4 @@ void DialogPastePluginError::showPluginOverlayPage()
 void DialogPastePluginError::showPluginOverEdgePage()
 {
     m_ui->stackedWidgetContext->setCurrentIndex(2);
-}
-
-void DialogPastePluginError::mousePressEvent(QMouseEvent* event)
-{
-    m_drag.press(event);
-    QDialog::mousePressEvent(event);
-}
-
-void DialogPastePluginError::mouseMoveEvent(QMouseEvent* event)
-{
-    m_drag.move(this, event);
-    QDialog::mouseMoveEvent(event);
 }

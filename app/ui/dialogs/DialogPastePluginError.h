@@ -5,7 +5,6 @@
 // picked). OK closes it; it can be dragged by its header.
 
 #include "ui/UiPopupFactory.h"
-#include "ui/dialogs/HeaderDrag.h"
 
 #include <QtWidgets/QDialog>
 
@@ -23,11 +22,6 @@ public:
     void showPluginOverlayPage();
     void showPluginOverEdgePage() override;
 
-protected:
-    void mousePressEvent(QMouseEvent* event) override;
-    void mouseMoveEvent(QMouseEvent* event) override;
-
 private:
     Ui_DialogPastePluginError* m_ui;
-    HeaderDrag m_drag;
 };

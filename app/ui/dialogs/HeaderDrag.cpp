@@ -14,6 +14,22 @@ QPoint truncated(const QMouseEvent* event)
 
 } // namespace
 
+HeaderDrag::HeaderDrag(QWidget* dialog, QWidget* header) : QObject(dialog), m_dialog(dialog), m_header(header)
+{
+    dialog->installEventFilter(this);
+}
+
+bool HeaderDrag::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_dialog) {
+        if (event->type() == QEvent::MouseButtonPress)
+            press(static_cast<QMouseEvent*>(event));
+        else if (event->type() == QEvent::MouseMove)
+            move(static_cast<QMouseEvent*>(event));
+    }
+    return QObject::eventFilter(watched, event);
+}
+
 void HeaderDrag::press(const QMouseEvent* event)
 {
     const QPoint at = truncated(event);
@@ -21,13 +37,11 @@ void HeaderDrag::press(const QMouseEvent* event)
         m_press = at;
 }
 
-bool HeaderDrag::move(QWidget* dialog, const QMouseEvent* event) const
+void HeaderDrag::move(const QMouseEvent* event)
 {
     if (!m_header || m_press.x() == -1 || m_press.y() == -1)
-        return false;
+        return;
     const QPoint at = truncated(event);
-    if (!m_header->geometry().contains(at))
-        return false;
-    dialog->move(dialog->pos() + at - m_press);
-    return true;
+    if (m_header->geometry().contains(at))
+        m_dialog->move(m_dialog->pos() + at - m_press);
 }
