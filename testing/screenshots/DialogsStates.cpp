@@ -149,7 +149,7 @@ void registerDialogsStates(UiStateCatalogue& catalogue)
                   QStringLiteral("file-name"), Model::None, [](Context& ctx) {
                       auto* dialog = new DialogPartnerActionDeleteOptions;
                       ctx.adopt(dialog);
-                      dialog->setFileName(QStringLiteral("/home/streamer/Sounds/intro jingle.wav"));
+                      dialog->setFileName(QStringLiteral("/home/streamer/Sounds/2024/clap.wav"));
                       return shown(dialog);
                   });
 
