@@ -24,7 +24,6 @@
 
 #include <QtCore/QLoggingCategory>
 #include <QtCore/QTimer>
-#include <QtCore/QTranslator>
 #include <QtGui/QKeyEvent>
 #include <QtTest/QSignalSpy>
 #include <QtTest/QTest>
@@ -153,15 +152,8 @@ class TestDialogs : public QObject
 {
     Q_OBJECT
 
-private:
-    QTranslator m_english;
-
 private slots:
-    void initTestCase()
-    {
-        QVERIFY(m_english.load(QStringLiteral(":/languages/language_en_US.qm")));
-        QCoreApplication::installTranslator(&m_english);
-    }
+    void initTestCase() { QVERIFY(DialogTest::installEnglish()); }
 
     // --- the streaming-account event dialog -----------------------------------
 
