@@ -7,6 +7,7 @@
 #include <QtCore/QCoreApplication>
 #include <QtCore/QDir>
 #include <QtCore/QFile>
+#include <QtCore/QFileInfo>
 #include <QtCore/QList>
 #include <QtCore/QTemporaryDir>
 #include <QtCore/QtGlobal>
@@ -72,6 +73,23 @@ inline QString writeScratch(const QString& name, const QByteArray& bytes)
         abort();
     }
     return path;
+}
+
+// Writes a fixture file at `path` (its folder made first); a failure stops
+// the run.
+inline void writeFile(const QString& path, const QByteArray& bytes)
+{
+    QDir().mkpath(QFileInfo(path).path());
+    QFile file(path);
+    check(file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size(),
+          "the fixture is written");
+}
+
+// The whole file, or nothing when it cannot be read.
+inline QByteArray readFile(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 // The separator of the parts of one input ("scissors" on a line of its own),

@@ -15,20 +15,6 @@ namespace {
 
 QString root;
 
-void writeFile(const QString& path, const QByteArray& bytes)
-{
-    QDir().mkpath(QFileInfo(path).path());
-    QFile file(path);
-    FuzzSupport::check(file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size(),
-                       "the fixture is written");
-}
-
-QByteArray readFile(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
 QStringList describe(const QList<WidgetPackage>& packages)
 {
     QStringList lines;
@@ -48,12 +34,13 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
     FuzzSupport::ensureApp();
     root = FuzzSupport::scratchDir().filePath(QStringLiteral("widgets"));
-    writeFile(root + QStringLiteral("/p1/w/WidgetConfig.json"), R"({"Widget Category": "one", "Title": "One"})");
-    writeFile(root + QStringLiteral("/p2/readme.txt"), "no widget here");
-    writeFile(root + QStringLiteral("/p3/b/WidgetConfig.json"), R"({"Widget Category": "three.b"})");
-    writeFile(root + QStringLiteral("/p3/A/WidgetConfig.json"), "not json");
-    writeFile(FuzzSupport::scratchDir().filePath(QStringLiteral("outside/w/WidgetConfig.json")),
-              R"({"Widget Category": "outside"})");
+    FuzzSupport::writeFile(root + QStringLiteral("/p1/w/WidgetConfig.json"),
+                           R"({"Widget Category": "one", "Title": "One"})");
+    FuzzSupport::writeFile(root + QStringLiteral("/p2/readme.txt"), "no widget here");
+    FuzzSupport::writeFile(root + QStringLiteral("/p3/b/WidgetConfig.json"), R"({"Widget Category": "three.b"})");
+    FuzzSupport::writeFile(root + QStringLiteral("/p3/A/WidgetConfig.json"), "not json");
+    FuzzSupport::writeFile(FuzzSupport::scratchDir().filePath(QStringLiteral("outside/w/WidgetConfig.json")),
+                           R"({"Widget Category": "outside"})");
     return 0;
 }
 
@@ -61,10 +48,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     const QByteArray text(reinterpret_cast<const char*>(data), qsizetype(size));
     const QString file = root + QLatin1Char('/') + QLatin1String(WidgetPackageRepository::kFileName);
-    writeFile(file, text);
+    FuzzSupport::writeFile(file, text);
 
     WidgetPackageRepository first(root);
-    FuzzSupport::check(readFile(file) == text, "loading writes nothing");
+    FuzzSupport::check(FuzzSupport::readFile(file) == text, "loading writes nothing");
     for (const WidgetPackage& package : first.packages())
         FuzzSupport::check(isPlainPackageId(package.id), "every loaded id is a folder name");
     FuzzSupport::check(!first.widgetCategories().contains(QStringLiteral("outside")),

@@ -8,6 +8,11 @@
 //     unplug <serial>
 //     log <serial>             one line per transfer of that controller:
 //                              "<kind> <result> <hex bytes>", then "end"
+//     input <serial> <hex>     hands one input report (keys, touch, gesture,
+//                              knob push and turn are its fields; tests build
+//                              it with InputReport) to that controller, whatever
+//                              its model; the report is the 58 bytes with their
+//                              checksum, as hex without spaces
 // Every other command answers "ok" or "error <reason>". When the program
 // ends, the channel sends "exit", every transfer of the run as
 // "<kind> <serial> <result> <hex bytes>", and "end", so a test sees what
@@ -17,6 +22,7 @@
 // it whole to that file.
 
 #include "ZdSim.h"
+#include "ZdProtocol.h"
 
 #include "OrvClock.h"
 
@@ -137,6 +143,29 @@ QString plugCommand(const QStringList& words)
     return QStringLiteral("ok");
 }
 
+QString inputCommand(const QStringList& words)
+{
+    if (words.size() != 3)
+        return QStringLiteral("error usage: input <serial> <hex report>");
+    const ControllerPtr controller = Bus::instance().find(words.at(1));
+    if (!controller)
+        return QStringLiteral("error no such controller");
+    const QByteArray hex = words.at(2).toLatin1();
+    static const QByteArray digits("0123456789abcdefABCDEF");
+    for (const char c : hex)
+        if (!digits.contains(c))
+            return QStringLiteral("error not hex");
+    if (hex.size() % 2 != 0)
+        return QStringLiteral("error not hex");
+    const QByteArray report = QByteArray::fromHex(hex);
+    if (report.size() != ZdProtocol::Input::kSize)
+        return QStringLiteral("error wrong length %1, a report is %2 bytes")
+            .arg(report.size())
+            .arg(ZdProtocol::Input::kSize);
+    controller->injectInput(report);
+    return QStringLiteral("ok");
+}
+
 QString handle(const QString& line)
 {
     const QStringList words = line.split(QLatin1Char(' '), Qt::SkipEmptyParts);
@@ -151,6 +180,8 @@ QString handle(const QString& line)
         Bus::instance().unplug(words.at(1));
         return QStringLiteral("ok");
     }
+    if (command == QLatin1String("input"))
+        return inputCommand(words);
     if (command == QLatin1String("log")) {
         if (words.size() != 2)
             return QStringLiteral("error usage: log <serial>");

@@ -30,7 +30,7 @@ void destroy(KxDeviceDealer::OwnedDealer& owned)
     owned = {};
 }
 
-}  // namespace
+} // namespace
 
 DeviceController::DeviceController() = default;
 
@@ -95,12 +95,9 @@ KxDeviceDealer* DeviceController::getKxDeviceDealer() const
 KxDeviceDealer* DeviceController::getKxDeviceDealer(KxDeviceType type) const
 {
     switch (type) {
-    case DEVICE_ZD77:
-        return m_zd77Dealer.dealer;
-    case DEVICE_ZD44:
-        return m_zd44Dealer.dealer;
-    default:
-        return nullptr;
+    case DEVICE_ZD77: return m_zd77Dealer.dealer;
+    case DEVICE_ZD44: return m_zd44Dealer.dealer;
+    default: return nullptr;
     }
 }
 
@@ -301,12 +298,30 @@ bool DeviceController::isUpgrading() const
 
 // ---- Connection state ---------------------------------------------------------
 
-bool DeviceController::isDeviceConnected() const { return m_connected; }
-void DeviceController::setDeviceDisconnected() { m_connected = false; }
-bool DeviceController::isMultiDevicesConnected() const { return m_multiDevices; }
-void DeviceController::setMultiDevicesConnected(bool several) { m_multiDevices = several; }
-QString DeviceController::getCurrentDeviceId() const { return m_deviceId; }
-QString DeviceController::getCurrentDeviceName() const { return m_deviceName; }
+bool DeviceController::isDeviceConnected() const
+{
+    return m_connected;
+}
+void DeviceController::setDeviceDisconnected()
+{
+    m_connected = false;
+}
+bool DeviceController::isMultiDevicesConnected() const
+{
+    return m_multiDevices;
+}
+void DeviceController::setMultiDevicesConnected(bool several)
+{
+    m_multiDevices = several;
+}
+QString DeviceController::getCurrentDeviceId() const
+{
+    return m_deviceId;
+}
+QString DeviceController::getCurrentDeviceName() const
+{
+    return m_deviceName;
+}
 
 QString DeviceController::getCurrentDeviceNameGa() const
 {
@@ -324,10 +339,10 @@ QVariant DeviceController::getDeviceDataVariantForm() const
 
 bool DeviceController::eventProcessed(int eventId, const QVariant& data, AudioMixerData& mixerData)
 {
-    static const char* const kContext =
-        "bool DeviceController::eventProcessed(int, const QVariant&, AudioMixerData&)";
+    static const char* const kContext = "bool DeviceController::eventProcessed(int, const QVariant&, AudioMixerData&)";
     if (m_deviceInterface
-        && (eventId == DEVICE_EVENT_KNOB_CLICKED || eventId == DEVICE_EVENT_KNOB_TURNED || eventId == SETTING_EVENT_LED_CHANGED)) {
+        && (eventId == DEVICE_EVENT_KNOB_CLICKED || eventId == DEVICE_EVENT_KNOB_TURNED
+            || eventId == SETTING_EVENT_LED_CHANGED)) {
         const KxDeviceType type = m_deviceInterface->getDeviceType();
         KxDeviceDealer* dealer = type == DEVICE_ZD44 ? m_zd44Dealer.dealer : m_zd77Dealer.dealer;
         switch (eventId) {
@@ -390,24 +405,25 @@ KxScreen* DeviceController::firstScreen() const
 
 // ---- Device information and firmware ------------------------------------------
 
-void DeviceController::getDeviceInfo(DeviceInfo* info)
+bool DeviceController::getDeviceInfo(DeviceInfo* info)
 {
     if (!m_deviceInterface || !info)
-        return;
+        return false;
     QString serial;
-    m_deviceInterface->getSN(serial);
+    const bool serialRead = m_deviceInterface->getSN(serial);
     info->serialNumber = serial;
     QString driver;
     m_deviceInterface->getDriverVersion(driver);
     info->driverVersion = driver;
     QJsonObject versions;
-    m_deviceInterface->getAllFirmwareVersion(versions);
+    const bool versionsRead = m_deviceInterface->getAllFirmwareVersion(versions);
     info->firmwareVersion = versions.value(QLatin1String("firewire")).toString();
     info->n9h26Version = versions.value(QLatin1String("n9h26")).toInt();
     info->mcuVersion = versions.value(QLatin1String("mcu")).toInt();
     info->xmosVersion = versions.value(QLatin1String("xmos")).toInt();
     info->touchVersion = versions.value(QLatin1String("touch")).toInt();
     info->touchVid = versions.value(QLatin1String("touch_vid")).toString();
+    return serialRead && versionsRead;
 }
 
 bool DeviceController::getFirmwareVersion(QString& version) const

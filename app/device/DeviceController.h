@@ -43,7 +43,7 @@ class QThread;
 namespace KxSdk {
 class KxCore;
 class KxDeviceManager;
-}  // namespace KxSdk
+} // namespace KxSdk
 
 class DeviceController
 {
@@ -109,7 +109,10 @@ public:
     void prepare4Closing();
     void setStopPushFrame();
 
-    void getDeviceInfo(DeviceInfo* info);
+    // Reads the serial number and the versions into `info`; false when there
+    // is no device interface or the controller did not answer either read
+    // (it was pulled out meanwhile).
+    bool getDeviceInfo(DeviceInfo* info);
     bool getFirmwareVersion(QString& version) const;
     bool getDriverVersion(QString& version) const;
     void upgradeFirmware(QObject* receiver, const QString& packagePath, bool withTouch, QString touchVendorId);
@@ -204,7 +207,7 @@ private:
     void releaseCore();
     void destroyDealers();
 
-    KxSdk::KxCore* m_core = nullptr;                    // owned
+    KxSdk::KxCore* m_core = nullptr; // owned
     KxSdk::KxDeviceManager* m_deviceManager = nullptr;
     KxDeviceInterface* m_deviceInterface = nullptr;
     KxButtonInterface* m_buttons = nullptr;
@@ -220,9 +223,9 @@ private:
     bool m_multiDevices = false;
     QString m_deviceId;
     QString m_deviceName;
-    KxDeviceDealer::OwnedDealer m_zd77Dealer;          // owned
-    KxDeviceDealer::OwnedDealer m_zd44Dealer;          // owned
+    KxDeviceDealer::OwnedDealer m_zd77Dealer; // owned
+    KxDeviceDealer::OwnedDealer m_zd44Dealer; // owned
     KnobControllerMaker m_knobControllerMaker;
-    QPointer<OpenDeviceThread> m_openAttempt;           // the running attempt at a device, if any
-    QThread* m_driverInstall = nullptr;                 // owned; the last driver installation
+    QPointer<OpenDeviceThread> m_openAttempt; // the running attempt at a device, if any
+    QThread* m_driverInstall = nullptr;       // owned; the last driver installation
 };

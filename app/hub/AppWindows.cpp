@@ -8,6 +8,7 @@
 #include "ui/shell/DialogPrivacy.h"
 #include "ui/shell/DialogSecurity.h"
 #include "ui/shell/ShellPages.h"
+#include "ui/zd44panel/Zd44PanelPages.h"
 #include "ui/zd77panel/Zd77PanelPages.h"
 
 namespace AppWindows {
@@ -27,6 +28,7 @@ void registerPages(MainWindow& window)
 {
     ShellPages::registerPages(window);
     Zd77PanelPages::registerPages(window);
+    Zd44PanelPages::registerPages(window);
 }
 
 void registerDialogs(UiPopupFactory& factory)

@@ -27,6 +27,7 @@
 #include "OrvClock.h"
 
 #include <QtCore/QJsonDocument>
+#include <QtCore/QMutexLocker>
 #include <QtCore/QTimer>
 
 namespace {
@@ -105,7 +106,24 @@ void MainController::singleDeviceConnectSucceeded(const QString& deviceId, const
         ui->setFrameHandler([this](QByteArray frame) { updatePushFrame(frame); });
 
     d->deviceInfo = DeviceInfo();
-    device->getDeviceInfo(&d->deviceInfo);
+    if (!device->getDeviceInfo(&d->deviceInfo)) {
+        // The controller did not answer its serial number or version reads:
+        // it was pulled out while its connection was being set up (its
+        // removal notice follows). Going on would decide on a firmware
+        // upgrade from empty versions; the connection is given up instead.
+        qCCritical(lcHub) << kSetUpSignature << "the controller did not answer its information reads; set-up stopped";
+        // Torn down as a removal does: the interface and its task thread go
+        // before the core they use is closed.
+        d->deviceInfo = DeviceInfo();
+        device->setStopPushFrame();
+        device->setDeviceDisconnected();
+        {
+            QMutexLocker locker(&d->deviceCloseLock);
+            removeDeviceInterface();
+        }
+        showDeviceDisconnected();
+        return;
+    }
     DeviceInfo& info = d->deviceInfo;
     d->serialNumber = info.serialNumber;
     if (settings) {
@@ -277,4 +295,3 @@ void MainController::singleDeviceConnectFailed(QObject* sender, const QVariant&)
     if (auto* thread = qobject_cast<QThread*>(sender); thread && thread->isFinished())
         thread->deleteLater();
 }
-

@@ -29,6 +29,8 @@
 #include "KxDeviceManager.h"
 #include "OrvClock.h"
 
+#include <utility>
+
 #include <QtCore/QCryptographicHash>
 #include <QtCore/QJsonDocument>
 
@@ -88,6 +90,12 @@ void MainController::onDeviceArrived(const QString& deviceName, const QString& d
 void MainController::openDeviceByThread(const QString& deviceId)
 {
     qCDebug(lcHub) << "MainController::openDeviceByThread" << deviceId;
+    if (deviceId.isEmpty() && d->flow.listing) {
+        // The running listing may have read the devices before this
+        // request's cause: one more listing runs once it has reported.
+        d->flow.listAgain = true;
+        return;
+    }
     OpenDeviceThread* thread = d->device->getOpenDeviceThread(deviceId);
     if (!thread) {
         // An earlier attempt at this device still runs; it reports itself.
@@ -95,6 +103,18 @@ void MainController::openDeviceByThread(const QString& deviceId)
         return;
     }
     connect(thread, &QThread::finished, thread, &QObject::deleteLater);
+    if (deviceId.isEmpty()) {
+        d->flow.listing = thread;
+        // Queued after the listing's result, which the thread sends before
+        // it finishes.
+        connect(thread, &QThread::finished, this, [this, thread] {
+            if (d->flow.listing != thread)
+                return;
+            d->flow.listing = nullptr;
+            if (std::exchange(d->flow.listAgain, false))
+                openDeviceByThread(QString());
+        });
+    }
     connect(thread, &OpenDeviceThread::eventDidDispatch, this,
             qOverload<QObject*, int, const QVariant&>(&MainController::eventReceived), Qt::AutoConnection);
     // A listing (no id) leaves the id of a device being opened as it is: its
@@ -215,9 +235,8 @@ void MainController::initKxProfile()
         }
         folder = dir;
     });
-    connect(system.get(), &KxVantorPluginSystem::ga, this, [this](const QString& name, const QJsonObject& params) {
-        d->observers->pluginAnalytics(name, params);
-    });
+    connect(system.get(), &KxVantorPluginSystem::ga, this,
+            [this](const QString& name, const QJsonObject& params) { d->observers->pluginAnalytics(name, params); });
     connect(system.get(), &KxVantorPluginSystem::userEvent, this, [this](const QJsonObject& event) {
         if (d->flow.observers.userEvent)
             d->flow.observers.userEvent(event);

@@ -8,6 +8,7 @@
 #include <QtCore/QMetaObject>
 #include <QtCore/QPointer>
 #include <QtCore/QStringList>
+#include <QtCore/QThread>
 #include <QtCore/QTimer>
 
 #include <memory>
@@ -33,6 +34,11 @@ struct HubDeviceFlow
     // The device an open attempt runs for, until its result (250 or 251)
     // has been handled.
     QString opening;
+    // The listing under way, if any, and whether another was asked for
+    // meanwhile: one listing runs at a time and one more follows it, so that
+    // quick replugs never pile up threads behind a slow open.
+    QPointer<QThread> listing;
+    bool listAgain = false;
     HubPluginObservers observers;
     // The current hot-key profile of the editor.
     QString hotkeyProfileId;

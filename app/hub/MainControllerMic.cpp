@@ -69,6 +69,20 @@ bool carriesEffectRecord(int eventId, const QVariant& data)
     return data.metaType() == expected;
 }
 
+// The DSP profile the editor record names (the record is of the event's effect).
+QString profileOf(int eventId, const QVariant& data)
+{
+    if (eventId <= EVENT_NOISE_GATE_PARAMS)
+        return data.value<AudioMixer::MicNoiseGate>().profileId;
+    if (eventId <= EVENT_COMPRESSOR_PARAMS)
+        return data.value<AudioMixer::MicCompressor>().profileId;
+    if (eventId <= EVENT_ECHO_PARAMS)
+        return data.value<AudioMixer::MicEcho>().profileId;
+    if (eventId <= EVENT_REVERB_PRESET)
+        return data.value<AudioMixer::MicReverb>().profileId;
+    return data.value<AudioMixer::MicEQ>().profileId;
+}
+
 // The stored bands of an equaliser preset, each band that cannot be read at
 // its default.
 QList<KxEffect::Equalizer> storedBands(EasyDspProfileHelper& dsp, const QString& profile, int preset)
@@ -177,6 +191,11 @@ void MainController::eventReceived_audioEffectChangeEvent(QObject* sender, int e
         qCWarning(lcHub) << "effect event without its editor record dropped" << eventId << data.typeName();
         return;
     }
+    // An editor that was never filled names no profile: nothing to store or apply.
+    if (profileOf(eventId, data).isEmpty()) {
+        qCWarning(lcHub) << "effect event with an empty profile id dropped" << eventId;
+        return;
+    }
     ParserTaskCommand& views = resultParser();
     UiController* ui = d->ui;
 
@@ -251,8 +270,13 @@ void MainController::eventReceived_audioEffectChangeEvent(QObject* sender, int e
         KxEffect::Echo echo;
         dsp->resetEcho(view.profileId, echo);
         device->setEcho(echo);
+        // The dry gain is not the device's to reset: the editor's values go back.
+        AudioMixer::MicEcho reset = views.getEchoData(view.profileId, true, echo);
+        reset.dryGainMin = view.dryGainMin;
+        reset.dryGainMax = view.dryGainMax;
+        reset.dryGain = view.dryGain;
         if (ui)
-            ui->resetEchoData(views.getEchoData(view.profileId, true, echo));
+            ui->resetEchoData(reset);
         break;
     }
     case EVENT_ECHO_PARAMS: {

@@ -4,6 +4,8 @@
 
 #include "RunningAppHarness.h"
 
+#include "ZdSimInput.h"
+
 #include <QtCore/QRegularExpression>
 #include <QtGui/QImage>
 #include <QtTest/QTest>
@@ -16,6 +18,9 @@ const QString kSerial = QStringLiteral("SIMRUN0000001");
 // The firmware this application was built for (ZD77).
 const QString kZd77Targets =
     QStringLiteral("main=24.1.11.13 mcu=24.3.8.10 xmos=22.5.12.16 project=1.5.10.54 touch=165 vendor=0x57");
+const QString kZd44Serial = QStringLiteral("SIMRUN0000044");
+// The firmware this application was built for (ZD44).
+const QString kZd44Targets = QStringLiteral("main=22.1.21.17 mcu=22.2.15.17 project=0.0.1.7 touch=165 vendor=0x57");
 
 // The panel frames in a controller's transfer log: its write reports (1024
 // bytes: index, last flags, format, width, height, payload length, sum, then
@@ -65,6 +70,8 @@ private slots:
     void pluggedControllerIsConnected();
     void packageServerListens();
     void panelFramesAndReplug();
+    void inputSwipeTurnsThePage();
+    void zd44PanelFramesAndReplug();
     void secondInstanceHandsOverItsLink();
     void sigtermEndsAndNextStartIsFirst();
     void severalControllersBringUpTheirMessage();
@@ -202,6 +209,91 @@ void TestRunningApp::panelFramesAndReplug()
     QCOMPARE(QImage::fromData(frames.last(), "JPG").size(), QSize(800, 480));
     QCOMPARE(log().count(loading), loadingBefore);
     QCOMPARE(countOf(log(), profiles), profilesBefore);
+}
+
+// A swipe sent as input reports through the control channel turns the
+// editor's page: a frame that differs from the last one reaches the wire. Bad
+// input lines are refused.
+void TestRunningApp::inputSwipeTurnsThePage()
+{
+    QVERIFY(m_run.channel());
+    const auto input = [this](const ZdSim::InputReport& report) {
+        return command(QStringLiteral("input ") + kSerial + QLatin1Char(' ')
+                       + QString::fromLatin1(report.bytes().toHex()));
+    };
+    QList<QByteArray> frames;
+    QTRY_VERIFY_WITH_TIMEOUT((frames = panelFrames(command(QStringLiteral("log ") + kSerial))).size() >= 1, 20000);
+    // Let the picture after the replug settle: two frames alike in a row.
+    QTRY_VERIFY_WITH_TIMEOUT((frames = panelFrames(command(QStringLiteral("log ") + kSerial))).size() >= 2
+                                 && frames.at(frames.size() - 1) == frames.at(frames.size() - 2),
+                             20000);
+    const qsizetype before = frames.size();
+    const QByteArray last = frames.last();
+
+    const auto changed = [&] {
+        frames = panelFrames(command(QStringLiteral("log ") + kSerial));
+        for (qsizetype i = before; i < frames.size(); ++i)
+            if (frames.at(i) != last)
+                return true;
+        return false;
+    };
+    // A finger down, the wire's swipe code 20 (to the next page), and lifted.
+    // The program runs at a fiftieth of the time, so a loaded machine may take
+    // longer than its swipe window between the reports: then the swipe is a
+    // plain touch, and it is sent again.
+    bool turned = false;
+    for (int attempt = 0; attempt < 5 && !turned; ++attempt) {
+        QCOMPARE(input(ZdSim::InputReport().touch(400, 240)), QStringList{QStringLiteral("ok")});
+        QCOMPARE(input(ZdSim::InputReport().touch(400, 240).gesture(20)), QStringList{QStringLiteral("ok")});
+        QCOMPARE(input(ZdSim::InputReport()), QStringList{QStringLiteral("ok")});
+        turned = QTest::qWaitFor(changed, 5000);
+    }
+    QVERIFY(turned);
+
+    QCOMPARE(command(QStringLiteral("input ") + kSerial + QStringLiteral(" zz")).value(0).left(5),
+             QStringLiteral("error"));
+    QCOMPARE(command(QStringLiteral("input ") + kSerial + QStringLiteral(" 0011")).value(0).left(5),
+             QStringLiteral("error"));
+    QCOMPARE(command(QStringLiteral("input NOSUCHSERIAL ") + QString::fromLatin1(ZdSim::InputReport().bytes().toHex()))
+                 .value(0)
+                 .left(5),
+             QStringLiteral("error"));
+}
+
+// With the ZD77 gone, a ZD44 plugged gets its panel editor's frames; plugged
+// again, it is not set up a second time and frames flow again.
+void TestRunningApp::zd44PanelFramesAndReplug()
+{
+    QVERIFY(m_run.channel());
+    const QString left = QStringLiteral("[SDK] Device left");
+    const int leftBefore = log().count(left);
+    QCOMPARE(command(QStringLiteral("unplug ") + kSerial), QStringList{QStringLiteral("ok")});
+    QTRY_VERIFY_WITH_TIMEOUT(log().count(left) > leftBefore, 10000);
+    QCOMPARE(command(QStringLiteral("plug zd44 ") + kZd44Serial + QLatin1Char(' ') + kZd44Targets),
+             QStringList{QStringLiteral("ok")});
+    QVERIFY2(waitForLog(QStringLiteral("Device arrived: ZD44"), 10000), qPrintable(log()));
+    QList<QByteArray> frames;
+    QTRY_VERIFY_WITH_TIMEOUT((frames = panelFrames(command(QStringLiteral("log ") + kZd44Serial))).size() >= 1, 20000);
+    QCOMPARE(QImage::fromData(frames.first(), "JPG").size(), QSize(800, 480));
+
+    // The recently used hot-key profile is asked for by a model's profile
+    // set-up only.
+    const QString profiles = QStringLiteral("[executeTask] profile.controller.task.query.recent.used.hotkey.profile");
+    const int profilesBefore = log().count(profiles);
+    QVERIFY(profilesBefore >= 2); // the ZD77's, then the ZD44's
+    const int leftAgain = log().count(left);
+    QCOMPARE(command(QStringLiteral("unplug ") + kZd44Serial), QStringList{QStringLiteral("ok")});
+    QTRY_VERIFY_WITH_TIMEOUT(log().count(left) > leftAgain, 10000);
+    // The bus keeps the transfers of the first plug: new frames come after.
+    const qsizetype framesBefore = panelFrames(command(QStringLiteral("log ") + kZd44Serial)).size();
+    const int arrivals = log().count(QStringLiteral("Device arrived: ZD44"));
+    QCOMPARE(command(QStringLiteral("plug zd44 ") + kZd44Serial + QLatin1Char(' ') + kZd44Targets),
+             QStringList{QStringLiteral("ok")});
+    QTRY_VERIFY_WITH_TIMEOUT(log().count(QStringLiteral("Device arrived: ZD44")) > arrivals, 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(
+        (frames = panelFrames(command(QStringLiteral("log ") + kZd44Serial))).size() > framesBefore, 20000);
+    QCOMPARE(QImage::fromData(frames.last(), "JPG").size(), QSize(800, 480));
+    QCOMPARE(log().count(profiles), profilesBefore);
 }
 
 void TestRunningApp::secondInstanceHandsOverItsLink()

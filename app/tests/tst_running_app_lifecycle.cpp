@@ -11,11 +11,15 @@
 #include <QtCore/QFileInfo>
 #include <QtCore/QJsonDocument>
 #include <QtCore/QJsonObject>
+#include <QtCore/QMap>
+#include <QtCore/QThread>
 #include <QtCore/QMessageAuthenticationCode>
 #include <QtCore/QRegularExpression>
 #include <QtWebSockets/QWebSocket>
 
 #include <functional>
+
+#include <unistd.h>
 
 namespace {
 
@@ -35,19 +39,47 @@ int entriesOf(const QString& folder)
     return int(QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System).size());
 }
 
-// The program's threads, less GLib's worker pool, which starts and ends its
-// workers on its own.
-int threadsOf(const QString& proc)
+// What the process's descriptors point at, counted by kind ("pipe",
+// "anon_inode:[eventfd]", a path), for a failure message.
+QStringList descriptorTargetsOf(const QString& proc)
 {
-    int count = 0;
+    QMap<QString, int> kinds;
+    const QDir fds(proc + QStringLiteral("/fd"));
+    for (const QString& fd : fds.entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System)) {
+        char target[512];
+        const ssize_t length = ::readlink(QFile::encodeName(fds.filePath(fd)).constData(), target, sizeof target);
+        QString kind = length > 0 ? QString::fromUtf8(target, length) : QStringLiteral("?");
+        kind.remove(QRegularExpression(QStringLiteral(":\\[\\d+\\]$")));
+        ++kinds[kind];
+    }
+    QStringList targets;
+    for (auto it = kinds.cbegin(); it != kinds.cend(); ++it)
+        targets.append(QStringLiteral("%1 x%2").arg(it.key()).arg(it.value()));
+    return targets;
+}
+
+// The names of the program's threads, less the workers of GLib's pool and of
+// Qt's global pool: both start workers on demand and end them on their own
+// after an idle time (Qt's 30 s), so their number says nothing about a leak.
+QStringList threadNamesOf(const QString& proc)
+{
+    QStringList names;
     const QString tasks = proc + QStringLiteral("/task");
     for (const QString& task : QDir(tasks).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
         QFile comm(tasks + QLatin1Char('/') + task + QStringLiteral("/comm"));
-        if (comm.open(QIODevice::ReadOnly) && comm.readAll().trimmed().startsWith("pool"))
+        if (!comm.open(QIODevice::ReadOnly))
             continue;
-        ++count;
+        const QString name = QString::fromUtf8(comm.readAll().trimmed());
+        if (!name.startsWith(QLatin1String("pool")) && name != QLatin1String("Thread (pooled)"))
+            names.append(name);
     }
-    return count;
+    names.sort();
+    return names;
+}
+
+int threadsOf(const QString& proc)
+{
+    return int(threadNamesOf(proc).size());
 }
 
 } // namespace
@@ -209,7 +241,9 @@ void TestRunningAppLifecycle::quickReplugsKeepTheProgramSound()
     QTest::qWait(500);
     const QString proc = QStringLiteral("/proc/%1").arg(m_app.processId());
     const int threads = threadsOf(proc);
+    const QStringList threadNames = threadNamesOf(proc);
     const int descriptors = entriesOf(proc + QStringLiteral("/fd"));
+    const QStringList descriptorsAtStart = descriptorTargetsOf(proc);
     QVERIFY(threads > 0);
 
     // Unplugged and plugged again at once, and after short pauses of
@@ -238,37 +272,27 @@ void TestRunningAppLifecycle::quickReplugsKeepTheProgramSound()
 
     const QString text = log();
     // Every connection was made with its controller's serial and versions,
-    // and no firmware burn was asked for, unless the controller was pulled
-    // out while its connection was being set up: the set-up then reads
-    // nothing, and a removal follows. The connection that stays (after the
-    // last removal) always has them.
-    const auto onlyWhilePulledOut = [&text](const QString& marker) {
-        for (qsizetype at = text.indexOf(marker); at >= 0; at = text.indexOf(marker, at + 1)) {
-            if (text.indexOf(QStringLiteral("[SDK] Device left"), at) < 0)
-                return false;
-        }
-        return true;
-    };
-    QVERIFY2(onlyWhilePulledOut(QStringLiteral("device serial number is empty")), qPrintable(text.right(20000)));
-    QVERIFY(onlyWhilePulledOut(QStringLiteral("Firmware Version \"\"")));
-    QVERIFY(onlyWhilePulledOut(QStringLiteral("H/W need to upgrade first")));
+    // and no firmware burn was asked for: a controller pulled out while its
+    // connection was being set up stops that set-up before either.
+    QVERIFY2(!text.contains(QStringLiteral("device serial number is empty")), qPrintable(text.right(20000)));
+    QVERIFY(!text.contains(QStringLiteral("Firmware Version \"\"")));
+    QVERIFY(!text.contains(QStringLiteral("H/W need to upgrade first")));
     // Each connection passed the upgrade decision.
     QCOMPARE(text.count(QStringLiteral("[isHardwareNeedUpgrade][system audio driver]")), text.count(connected));
-    // Threads and descriptors come back to where they were. A thread of an
-    // open attempt cut short by a quick replug can still outlive the attempt
-    // on a busy machine: that open fault is reported as a skip, not hidden.
-    if (!waitFor([&] { return threadsOf(proc) <= threads; }, 10000)) {
-        int exitCode = -2;
-        QVERIFY(m_run.stop(m_app, &exitCode));
-        QCOMPARE(exitCode, 0);
-        QSKIP(qPrintable(QStringLiteral("known open fault: %1 threads after the replugs, %2 at start")
-                             .arg(threadsOf(proc))
-                             .arg(threads)));
-    }
-    QVERIFY2(waitFor([&] { return entriesOf(proc + QStringLiteral("/fd")) <= descriptors; }, 10000),
-             qPrintable(QStringLiteral("%1 descriptors, %2 at start")
-                            .arg(entriesOf(proc + QStringLiteral("/fd")))
-                            .arg(descriptors)));
+    // The program's own threads come back to where they were: one listing
+    // at a time and one open attempt, however quick the replugs.
+    QVERIFY2(waitFor([&] { return threadsOf(proc) <= threads; }, 10000),
+             qPrintable(QStringLiteral("threads after the replugs %1, at start %2")
+                            .arg(threadNamesOf(proc).join(QLatin1Char(',')), threadNames.join(QLatin1Char(',')))));
+    // Descriptors do not grow with the replugs: a leak of one per replug
+    // would add forty. Each worker Qt's global pool has started meanwhile
+    // holds its event dispatcher's descriptor until it expires (30 s idle),
+    // and a kept-alive connection may stay open: at most that many more.
+    const int slack = QThread::idealThreadCount() + 2;
+    QVERIFY2(waitFor([&] { return entriesOf(proc + QStringLiteral("/fd")) <= descriptors + slack; }, 10000),
+             qPrintable(QStringLiteral("descriptors now %1, at start %2")
+                            .arg(descriptorTargetsOf(proc).join(QLatin1Char(',')),
+                                 descriptorsAtStart.join(QLatin1Char(',')))));
 
     int exitCode = -2;
     QVERIFY(m_run.stop(m_app, &exitCode));

@@ -386,6 +386,11 @@ void UiController::gotoDspMicMode()
 
 void UiController::notifySystemSleep()
 {
+    if (IZd44PanelPage* zd44 = d->zd44()) {
+        // The wake's re-connection installs the handler again.
+        zd44->setFrameHandler(std::function<void(QByteArray)>());
+        return;
+    }
     if (!d->isZd77()) {
         qCWarning(lcUi).noquote() << "[notifySystemSleep]" << d->deviceType;
         return;

@@ -51,7 +51,10 @@ QList<int> ints(const QSignalSpy& spy, int arg = 0)
     return out;
 }
 
-MixerLevel levelOf(const QVariant& v) { return v.value<MixerLevel>(); }
+MixerLevel levelOf(const QVariant& v)
+{
+    return v.value<MixerLevel>();
+}
 
 } // namespace
 
@@ -70,6 +73,8 @@ private slots:
     void badChecksumAndShortReportAreDropped();
     void readErrorPausesElevenPasses();
     void frameAckWakesWaiter();
+    void controlChannelInput_data();
+    void controlChannelInput();
 
     void zd77KnobValueRepeatsAtEnds();
     void zd77KnobValueMirrorsIntoMixers_data();
@@ -118,11 +123,52 @@ void TestInputReports::touchMovesAndLiftsOnce()
     KxCorePrivate d;
     auto c = arm(d, ZdSim::Model::ZD77, "T1");
     QSignalSpy spy(&d, &KxCorePrivate::touchEvent);
-    feed(d, c, {InputReport().touch(100, 200).bytes(), InputReport().touch(100, 200).bytes(),
-                InputReport().touch(300, 0x1E0).bytes(), InputReport().bytes(), InputReport().bytes()});
+    feed(d, c,
+         {InputReport().touch(100, 200).bytes(), InputReport().touch(100, 200).bytes(),
+          InputReport().touch(300, 0x1E0).bytes(), InputReport().bytes(), InputReport().bytes()});
     QCOMPARE(spy.size(), 3);
     QCOMPARE(ints(spy, 0), (QList<int>{100, 300, 0}));
     QCOMPARE(ints(spy, 1), (QList<int>{200, 0x1E0, 0}));
+}
+
+// The control channel's input command hands one report to the controller the
+// serial names, whatever its model; bad lines answer an error and hand nothing.
+void TestInputReports::controlChannelInput_data()
+{
+    QTest::addColumn<ZdSim::Model>("model");
+    QTest::addColumn<QString>("line");
+    QTest::addColumn<QString>("answer");
+    QTest::addColumn<int>("delivered");
+    const QString key = QString::fromLatin1(InputReport().keys(0x1).bytes().toHex());
+    QTest::newRow("zd77 key") << ZdSim::Model::ZD77 << "input C1 " + key << "ok" << 1;
+    QTest::newRow("zd44 key, upper case") << ZdSim::Model::ZD77L << "input C1 " + key.toUpper() << "ok" << 1;
+    QTest::newRow("unknown serial") << ZdSim::Model::ZD77 << "input C9 " + key << "error no such controller" << 0;
+    QTest::newRow("not hex") << ZdSim::Model::ZD77 << "input C1 " + key.left(114) + "zz"
+                             << "error not hex" << 0;
+    QTest::newRow("odd digits") << ZdSim::Model::ZD77 << "input C1 " + key.left(115) << "error not hex" << 0;
+    QTest::newRow("short") << ZdSim::Model::ZD77 << "input C1 " + key.left(112)
+                           << "error wrong length 56, a report is 58 bytes" << 0;
+    QTest::newRow("long") << ZdSim::Model::ZD77 << "input C1 " + key + "00"
+                          << "error wrong length 59, a report is 58 bytes" << 0;
+    QTest::newRow("no report") << ZdSim::Model::ZD77 << "input C1"
+                               << "error usage: input <serial> <hex report>" << 0;
+}
+
+void TestInputReports::controlChannelInput()
+{
+    QFETCH(ZdSim::Model, model);
+    QFETCH(QString, line);
+    QFETCH(QString, answer);
+    QFETCH(int, delivered);
+    KxCorePrivate d;
+    auto c = arm(d, model, "C1");
+    QSignalSpy spy(&d, &KxCorePrivate::functionKey);
+    QCOMPARE(ZdSim::controlCommand(line), answer);
+    QCOMPARE(c->pendingInputCount(), delivered);
+    if (delivered) {
+        d.input().eventHandler();
+        QCOMPARE(ints(spy), QList<int>{0x8});
+    }
 }
 
 void TestInputReports::gestures_data()
@@ -167,8 +213,8 @@ void TestInputReports::badChecksumAndShortReportAreDropped()
     QSignalSpy keys(&d, &KxCorePrivate::functionKey);
     QSignalSpy touch(&d, &KxCorePrivate::touchEvent);
     QSignalSpy levels(&d, &KxCorePrivate::mixerLevel);
-    feed(d, c, {InputReport().keys(1).touch(9, 9).level(1, 1000, 1000).bytes(true),
-                InputReport().keys(1).bytes().left(20)});
+    feed(d, c,
+         {InputReport().keys(1).touch(9, 9).level(1, 1000, 1000).bytes(true), InputReport().keys(1).bytes().left(20)});
     QCOMPARE(keys.size(), 0);
     QCOMPARE(touch.size(), 0);
     QCOMPARE(levels.size(), 0);
@@ -367,11 +413,13 @@ void TestInputReports::zd77LevelsScaledPerMixer()
         Seam::edit(d.mixer(), [&](auto& s) { s.volume[m] = v; });
         Seam::edit(d.mixer(), [&](auto& s) { s.mute[m] = KxSdk::MixerMute(); });
     }
-    Seam::edit(d.mixer(), [&](auto& s) { s.mute[2].mute[3] = true; });      // mixer 2's microphone muted: mixer 0's microphone is silent
+    Seam::edit(d.mixer(), [&](auto& s) {
+        s.mute[2].mute[3] = true;
+    }); // mixer 2's microphone muted: mixer 0's microphone is silent
     Seam::edit(d.mixer(), [&](auto& s) { s.mute[1].mute[(4 + 3) % 6] = true; }); // mixer 1 channel 4 muted
     QSignalSpy spy(&d, &KxCorePrivate::mixerLevel);
     InputReport r;
-    r.level(0, 30000, 40);                // microphone; 40 or less reads as 0
+    r.level(0, 30000, 40); // microphone; 40 or less reads as 0
     r.level(2, 30000, 1000);
     r.level(4, 20000, 20000);
     feed(d, c, {r.bytes()});
@@ -462,8 +510,9 @@ void TestInputReports::zd77lKnobModes()
 
     // Relative mode: direction only; an unchanged count emits nothing.
     spy.clear();
-    feed(d, c, {InputReport().knobCount(1, 5).bytes(), InputReport().knobCount(1, 5).bytes(),
-                InputReport().knobCount(1, 3).bytes()});
+    feed(d, c,
+         {InputReport().knobCount(1, 5).bytes(), InputReport().knobCount(1, 5).bytes(),
+          InputReport().knobCount(1, 3).bytes()});
     QCOMPARE(ints(spy, 1), (QList<int>{1, -1}));
 }
 
@@ -542,7 +591,8 @@ void TestInputReports::g2OutputKnob()
     auto c = arm(d, ZdSim::Model::ZD77G2, "G3", true);
     for (int h = 0; h < 2; ++h) {
         Seam::edit(d.g2(), [&](auto& s) { s.knobControl[h][2] = 0x27; }); // output 7, always settable
-        Seam::edit(d.g2(), [&](auto& s) { s.knobControl[h][3] = 0x22; }); // output 2, USB channel 2 is a source: not settable
+        Seam::edit(d.g2(),
+                   [&](auto& s) { s.knobControl[h][3] = 0x22; }); // output 2, USB channel 2 is a source: not settable
         Seam::edit(d.g2(), [&](auto& s) { s.outputVolume[h][7] = 60; });
         Seam::edit(d.g2(), [&](auto& s) { s.outputVolume[h][2] = 60; });
     }

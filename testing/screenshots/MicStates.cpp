@@ -1,17 +1,28 @@
 // The microphone page's dialogs: the warning before the +48 V and the +3 V
 // input, and the name editor with the current name and while the user types
-// a new one.
+// a new one. The compressor, echo and noise-gate editors filled from the
+// shipped default DSP profile (with a ZD77 plugged, the program's DSP profile
+// facade reads it): on, off, and with one slider handle held.
 
 #include "UiStateCatalogue.h"
 #include "UiStates.h"
 
+#include "hub/MainController.h"
+#include "profiles/dsp/EasyDspProfileHelper.h"
+#include "profiles/results/ParserTaskCommand.h"
 #include "ui/mic/DialogMicDeviceEdit.h"
 #include "ui/mic/DialogXLR48VMessage.h"
+#include "ui/mic/WidgetMicCompressor.h"
+#include "ui/mic/WidgetMicEcho.h"
+#include "ui/mic/WidgetMicNoiseGate.h"
+#include "ui/testsupport/SliderTestSupport.h"
 
 #include <QtCore/QCoreApplication>
 #include <QtTest/QTest>
 #include <QtWidgets/QLineEdit>
+#include <QtWidgets/QSlider>
 
+#include <functional>
 #include <memory>
 
 namespace {
@@ -51,10 +62,107 @@ QWidget* nameEditor(Context& ctx, const QString& typed)
     return dialog;
 }
 
+// How an effect editor is shown.
+enum class EditorState
+{
+    On,
+    Off,
+    Held,
+};
+
+// The effect records of the current DSP profile of the program, as the
+// application builds them; false (and the state failed) without a profile.
+bool defaultEffects(Context& ctx, AudioMixer::MicCoreData& core)
+{
+    auto* dsp = dynamic_cast<EasyDspProfileHelper*>(ctx.app().dspProfiles());
+    const QString id = dsp ? dsp->lastUsed() : QString();
+    if (id.isEmpty()) {
+        ctx.fail(QStringLiteral("no DSP profile to show"));
+        return false;
+    }
+    ParserTaskCommand parser;
+    KxEffect::NoiseGate gate;
+    dsp->getNoiseGate(id, gate);
+    core.noiseGate = parser.getNoiseGateData(id, dsp->isNoiseGateEnabled(id), gate);
+    KxEffect::DynamicRangeCompression first;
+    KxEffect::DynamicRangeCompression second;
+    int gain = 0;
+    dsp->getDrc(id, 0, first);
+    dsp->getDrc(id, 1, second);
+    dsp->getDrcGain(id, gain);
+    core.compressor = parser.getCompressorData(id, dsp->isDrcEnabled(id), first, second, gain);
+    KxEffect::Echo echo;
+    dsp->getEcho(id, echo);
+    core.echo = parser.getEchoData(id, dsp->isEchoEnabled(id), echo);
+    return true;
+}
+
+// A new editor shown in its state; `fill` sets it up with the record's
+// enabled flag replaced by the state's, and `slider` names the handle held.
+template <typename Editor, typename Fill>
+QWidget* effectEditor(Context& ctx, EditorState state, const char* slider, Fill fill)
+{
+    AudioMixer::MicCoreData core;
+    if (!defaultEffects(ctx, core))
+        return nullptr;
+    auto* editor = new Editor;
+    ctx.adopt(editor);
+    fill(*editor, core, state != EditorState::Off);
+    editor->show();
+    if (state == EditorState::Held) {
+        auto* handle = editor->template findChild<QSlider*>(QLatin1String(slider));
+        if (!handle) {
+            ctx.fail(QStringLiteral("the editor has no %1").arg(QLatin1String(slider)));
+            return nullptr;
+        }
+        const QPoint at = SliderTest::hold(handle);
+        ctx.atEnd([handle, at] { SliderTest::release(handle, at); });
+    }
+    return editor;
+}
+
+void addEditorStates(UiStateCatalogue& catalogue, const QString& key, const char* heldName,
+                     std::function<QWidget*(Context&, EditorState)> make)
+{
+    catalogue.add(key, QStringLiteral("default-on"), Model::Zd77,
+                  [make](Context& ctx) { return make(ctx, EditorState::On); });
+    catalogue.add(key, QStringLiteral("off"), Model::Zd77,
+                  [make](Context& ctx) { return make(ctx, EditorState::Off); });
+    catalogue.add(key, QLatin1String(heldName), Model::Zd77,
+                  [make](Context& ctx) { return make(ctx, EditorState::Held); });
+}
+
 } // namespace
 
 void registerMicStates(UiStateCatalogue& catalogue)
 {
+    addEditorStates(catalogue, UiStateCatalogue::widgetKey(QStringLiteral("WidgetMicCompressor")), "threshold-held",
+                    [](Context& ctx, EditorState state) {
+                        return effectEditor<WidgetMicCompressor>(
+                            ctx, state, "sliderThreshold",
+                            [](WidgetMicCompressor& e, AudioMixer::MicCoreData& core, bool on) {
+                                core.compressor.enabled = on;
+                                e.setupCompressor(core.compressor);
+                            });
+                    });
+    addEditorStates(catalogue, UiStateCatalogue::widgetKey(QStringLiteral("WidgetMicEcho")), "delay-held",
+                    [](Context& ctx, EditorState state) {
+                        return effectEditor<WidgetMicEcho>(
+                            ctx, state, "sliderDelay", [](WidgetMicEcho& e, AudioMixer::MicCoreData& core, bool on) {
+                                core.echo.enabled = on;
+                                e.setupEcho(core.echo);
+                            });
+                    });
+    addEditorStates(catalogue, UiStateCatalogue::widgetKey(QStringLiteral("WidgetMicNoiseGate")), "release-held",
+                    [](Context& ctx, EditorState state) {
+                        return effectEditor<WidgetMicNoiseGate>(
+                            ctx, state, "sliderReleaseTime",
+                            [](WidgetMicNoiseGate& e, AudioMixer::MicCoreData& core, bool on) {
+                                core.noiseGate.enabled = on;
+                                e.setupNoiseGate(core.noiseGate);
+                            });
+                    });
+
     const QString warning = UiStateCatalogue::widgetKey(QStringLiteral("DialogXLR48VMessage"));
     catalogue.add(warning, QStringLiteral("phantom-48v"), Model::None,
                   [](Context& ctx) { return inputWarning(ctx, "+48v"); });

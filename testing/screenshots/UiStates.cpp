@@ -2,11 +2,30 @@
 
 #include "UiStateCatalogue.h"
 
+#include <QtWidgets/QLabel>
+
+bool panelPreviewSettled(QWidget* panel)
+{
+    auto* preview = panel->findChild<QLabel*>(QStringLiteral("bgWidgets"));
+    if (!preview)
+        return false;
+    int changes = 0;
+    qint64 key = preview->pixmap().cacheKey();
+    return UiStateCatalogue::Context::waitFor([&] {
+        if (preview->pixmap().cacheKey() != key) {
+            key = preview->pixmap().cacheKey();
+            ++changes;
+        }
+        return changes >= 2;
+    });
+}
+
 void registerUiStates(UiStateCatalogue& catalogue)
 {
     registerShellStates(catalogue);
     registerSettingsStates(catalogue);
     registerZd77PanelStates(catalogue);
+    registerZd44PanelStates(catalogue);
     registerShellDialogStates(catalogue);
     registerMicStates(catalogue);
     registerDialogsStates(catalogue);

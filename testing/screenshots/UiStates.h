@@ -2,7 +2,12 @@
 // The states of every area, registered by registerUiStates(). Each area keeps
 // its own in testing/screenshots/<Area>States.cpp (see UiStateCatalogue.h).
 
+class QWidget;
 class UiStateCatalogue;
+
+// Waits until a panel editor's preview (its label "bgWidgets") has been
+// redrawn twice, so that it shows what the editor's virtual panel holds now.
+bool panelPreviewSettled(QWidget* panel);
 
 // Every area's states, in the order the program renders them.
 void registerUiStates(UiStateCatalogue& catalogue);
@@ -18,6 +23,10 @@ void registerSettingsStates(UiStateCatalogue& catalogue);
 // The ZD77 panel editor (page 202): connected and empty, and with faces on
 // page 2 and the four keys.
 void registerZd77PanelStates(UiStateCatalogue& catalogue);
+
+// The ZD44 panel editor (page 204): faces on page 2, and page 0 with the back
+// arrow hidden.
+void registerZd44PanelStates(UiStateCatalogue& catalogue);
 
 // The window shell's system dialogs: the driver-extension guide with its
 // picture guide and the permission prompt.

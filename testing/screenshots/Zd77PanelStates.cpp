@@ -1,7 +1,8 @@
 // The ZD77 panel editor's states (page 202) with a ZD77 plugged: the panel
 // as it comes up with no action placed, and with a face on every cell of page
 // 2 and on the four function keys, placed through the facade as the hub
-// places a created action.
+// places a created action; actions of three sizes, a key group open, and a
+// page dot dragged with its insertion line.
 
 #include "UiStateCatalogue.h"
 #include "UiStates.h"
@@ -11,6 +12,9 @@
 #include "ui/zd77panel/WidgetMixer.h"
 #include "widgets/KxBaseHotkeyWidget.h"
 
+#include "constants/OrvPluginCategories.h"
+
+#include <QtCore/QPointer>
 #include <QtGui/QPainter>
 #include <QtWidgets/QLabel>
 
@@ -31,53 +35,140 @@ WidgetMixer* shownPanel(Context& ctx)
     return view;
 }
 
-// Waits until the preview has been redrawn twice, so that it shows what the
-// virtual panel holds now.
-bool previewSettled(WidgetMixer* view)
+// The view once its preview has settled; null, with the state failed, when
+// it does not.
+QWidget* settledOrFailed(Context& ctx, WidgetMixer* view)
 {
-    auto* preview = view->findChild<QLabel*>(QStringLiteral("bgWidgets"));
-    if (!preview)
-        return false;
-    int changes = 0;
-    qint64 key = preview->pixmap().cacheKey();
-    return Context::waitFor([&] {
-        if (preview->pixmap().cacheKey() != key) {
-            key = preview->pixmap().cacheKey();
-            ++changes;
-        }
-        return changes >= 2;
-    });
+    if (panelPreviewSettled(view))
+        return view;
+    ctx.fail(QStringLiteral("the panel renders no preview"));
+    return nullptr;
 }
 
 QWidget* emptyPanel(Context& ctx)
 {
     WidgetMixer* view = shownPanel(ctx);
-    if (view && !previewSettled(view)) {
-        ctx.fail(QStringLiteral("the panel renders no preview"));
-        return nullptr;
-    }
-    return view;
+    return view ? settledOrFailed(ctx, view) : nullptr;
 }
 
 // A face of its own for action n: a colour field with a mark and its title.
-KxBaseHotkeyWidget* face(int n)
+KxBaseHotkeyWidget* face(int n, QSize size = QSize(150, 108))
 {
     auto* widget = new KxBaseHotkeyWidget;
     const QString id = QStringLiteral("shot-face-%1").arg(n);
     widget->setObjectName(id);
-    widget->resize(150, 108);
+    widget->resize(size);
     const QString title = QStringLiteral("Action %1").arg(n + 1);
     widget->setProperty((id + QLatin1String("title")).toUtf8(), title);
     widget->setProperty((id + QLatin1String("groupId")).toUtf8(), QString());
-    QPixmap picture(150, 108);
+    QPixmap picture(size);
     picture.fill(QColor::fromHsv((n * 47) % 360, 170, 200));
     QPainter painter(&picture);
     painter.setPen(QPen(Qt::white, 6));
-    painter.drawEllipse(QPoint(75, 44), 10 + (n % 4) * 6, 10 + (n % 4) * 6);
+    painter.drawEllipse(QPoint(size.width() / 2, size.height() / 2 - 10), 10 + (n % 4) * 6, 10 + (n % 4) * 6);
     painter.end();
     widget->setIconPixmap(picture);
+    // The face's picture fills the whole action, whatever its cells.
+    if (auto* icon = widget->findChild<QLabel*>(QStringLiteral("lblIcon")))
+        icon->setGeometry(QRect(QPoint(0, 0), size));
     widget->setIconTitle(title);
     return widget;
+}
+
+// Action n of w x h cells at (x, y) of the page (-1 in the group `groupId`),
+// with the properties the hub gives a placed action, placed through the facade.
+void placeFace(Context& ctx, int n, int x, int y, int page, QSize cells = QSize(1, 1),
+               const QString& category = QString(), const QString& groupId = QString())
+{
+    KxBaseHotkeyWidget* widget =
+        face(n, QSize(150 * cells.width() + 8 * (cells.width() - 1), 108 * cells.height() + 8 * (cells.height() - 1)));
+    ctx.adopt(widget);
+    const QString id = widget->objectName();
+    const auto set = [widget, &id](const char* suffix, const QVariant& value) {
+        widget->setProperty((id + QLatin1String(suffix)).toUtf8(), value);
+    };
+    set("category", category.isEmpty() ? QStringLiteral("com.orvane.system.delay") : category);
+    set("groupId", groupId);
+    set("x", x);
+    set("y", y);
+    set("page", page);
+    ctx.ui()->setupPluginPos(widget, x, y, page);
+}
+
+// Starts from an editor without actions (an earlier state's faces are gone)
+// and leaves it so: no action, page 2 shown.
+void clearAtEnd(Context& ctx, WidgetMixer* view)
+{
+    view->clearPluginsWidget();
+    QPointer<WidgetMixer> guarded(view);
+    ctx.atEnd([guarded] {
+        if (!guarded)
+            return;
+        guarded->clearPluginsWidget();
+        guarded->onIndicatorPageClicked(2);
+    });
+}
+
+QWidget* actionSizesAndKeys(Context& ctx)
+{
+    WidgetMixer* view = shownPanel(ctx);
+    if (!view)
+        return nullptr;
+    clearAtEnd(ctx, view);
+    placeFace(ctx, 0, 0, 0, 2);
+    placeFace(ctx, 1, 1, 0, 2, QSize(2, 1));
+    placeFace(ctx, 2, 3, 1, 2, QSize(2, 2));
+    placeFace(ctx, 3, 100, 100, 0);
+    placeFace(ctx, 4, 101, 101, 0);
+    return settledOrFailed(ctx, view);
+}
+
+QWidget* keyGroupOpen(Context& ctx)
+{
+    WidgetMixer* view = shownPanel(ctx);
+    if (!view)
+        return nullptr;
+    clearAtEnd(ctx, view);
+    placeFace(ctx, 5, 0, 0, 2, QSize(1, 1), OrvPluginCategories::kSystemGroup);
+    const QString group = QStringLiteral("shot-face-5");
+    placeFace(ctx, 6, 1, 1, 2, QSize(2, 1)); // on the page: hidden in the group
+    placeFace(ctx, 7, 0, 0, -1, QSize(1, 1), OrvPluginCategories::kSystemGroupBack, group);
+    placeFace(ctx, 8, 2, 1, -1, QSize(1, 1), QString(), group);
+    placeFace(ctx, 9, 3, 2, -1, QSize(2, 1), QString(), group);
+    placeFace(ctx, 10, 100, 101, 0);
+    view->triggerScreenPlugin(0, 0);
+    if (!view->findChild<QWidget*>(QStringLiteral("btnIndicatorPage0"))->isHidden()) {
+        ctx.fail(QStringLiteral("the key group did not open"));
+        return nullptr;
+    }
+    return settledOrFailed(ctx, view);
+}
+
+QWidget* dotDragged(Context& ctx)
+{
+    WidgetMixer* view = shownPanel(ctx);
+    if (!view)
+        return nullptr;
+    auto* dot = view->findChild<QWidget*>(QStringLiteral("btnIndicatorPage0"));
+    auto* line = view->findChild<QWidget*>(QStringLiteral("lineIndicatorPage"));
+    // Dot 0 held between dots 2 and 3, a little below the row, as the event
+    // filter places it under the cursor.
+    dot->setGeometry(605 - 15, 410 - 2, 30, 6);
+    dot->raise();
+    view->drawIndicatorPageLine(516, 605);
+    QPointer<QWidget> guardedDot(dot);
+    QPointer<QWidget> guardedLine(line);
+    ctx.atEnd([guardedDot, guardedLine] {
+        if (guardedDot)
+            guardedDot->move(516, 397);
+        if (guardedLine)
+            guardedLine->hide();
+    });
+    if (line->isHidden()) {
+        ctx.fail(QStringLiteral("no insertion line"));
+        return nullptr;
+    }
+    return view;
 }
 
 QWidget* facesOnPageAndKeys(Context& ctx)
@@ -93,11 +184,7 @@ QWidget* facesOnPageAndKeys(Context& ctx)
         else
             ctx.ui()->setupPluginPos(widget, 100 + (n - 20) % 2, 100 + (n - 20) / 2, 0);
     }
-    if (!previewSettled(view)) {
-        ctx.fail(QStringLiteral("the panel renders no preview"));
-        return nullptr;
-    }
-    return view;
+    return settledOrFailed(ctx, view);
 }
 
 } // namespace
@@ -107,4 +194,7 @@ void registerZd77PanelStates(UiStateCatalogue& catalogue)
     const QString panel = UiStateCatalogue::pageKey(MainWindow::PAGE_ZD77_PANEL, QStringLiteral("zd77panel"));
     catalogue.add(panel, QStringLiteral("connected-empty"), Model::Zd77, emptyPanel);
     catalogue.add(panel, QStringLiteral("faces-page2-and-keys"), Model::Zd77, facesOnPageAndKeys);
+    catalogue.add(panel, QStringLiteral("actions-1x1-2x1-2x2-and-two-keys"), Model::Zd77, actionSizesAndKeys);
+    catalogue.add(panel, QStringLiteral("key-group-open"), Model::Zd77, keyGroupOpen);
+    catalogue.add(panel, QStringLiteral("dot-dragged-insertion-line"), Model::Zd77, dotDragged);
 }

@@ -8,6 +8,7 @@
 #include "base/DeviceInfo.h"
 #include "device/DeviceController.h"
 #include "device/LedSetting.h"
+#include "device/OpenDeviceThread.h"
 #include "device/Zd77Dealer.h"
 #include "profiles/dsp/EasyDspProfileHelper.h"
 #include "profiles/profileservices/KxProfileController.h"
@@ -236,6 +237,7 @@ private slots:
     void touchFirmware164StopsAfterTheDecision();
     void zd44Connection();
     void unreadableSerialGoesOn();
+    void pulledOutDuringSetUpStopsIt();
 
 private:
     // Plugs a ZD77 (or the ZD44) and waits until its connection set-up ran.
@@ -269,8 +271,7 @@ private:
 
 void TestHubConnect::initTestCase()
 {
-    QLoggingCategory::setFilterRules(
-        QStringLiteral("orv.hub.debug=true\norv.profiles.debug=true\norv.ui.debug=true"));
+    QLoggingCategory::setFilterRules(QStringLiteral("orv.hub.debug=true\norv.profiles.debug=true\norv.ui.debug=true"));
     g_previous = qInstallMessageHandler(capture);
     HubNeighbours n;
     n.analytics = &m_analytics;
@@ -327,40 +328,40 @@ void TestHubConnect::zd77SetUpRunsOncePerRun()
     m_analytics.trace = nullptr;
     const QString task = QStringLiteral("task.profile.controller.task.");
     QString missing;
-    QVERIFY2(inOrder(g_trace,
-                     {QStringLiteral("ui.showWidgetById(208)"), QStringLiteral("zd77Panel.initUi()"),
-                      QStringLiteral("zd77Panel.setTouchEffect("), QStringLiteral("analytics.TouchEffects"),
-                      QStringLiteral("dsp.setFolderGetter()"),
-                      // The ZD77 profile set-up: catalogue, hot-key and mixer profiles.
-                      task + QStringLiteral("query.plugin.category"), QStringLiteral("zd77Panel.setupPluginCategory("),
-                      QStringLiteral("multiActionEditor.initSideList("), task + QStringLiteral("query.profiles"),
-                      QStringLiteral("zd77Panel.setupWidgetsProfiles("), task + QStringLiteral("query.mixer.profiles"),
-                      QStringLiteral("zd77Panel.setupMixerProfiles("),
-                      // The DSP set-up: migration, list, the last used profile.
-                      task + QStringLiteral("create.dsp"), task + QStringLiteral("query.dsp.profiles"),
-                      task + QStringLiteral("query.dsp.recent"), QStringLiteral("dsp.setupMicDspProfiles(1,0)"),
-                      QStringLiteral("dsp.setupMicDspData("), QStringLiteral("analytics.NoiseGate"),
-                      QStringLiteral("analytics.NoiseGateGain"), QStringLiteral("analytics.Compressor"),
-                      QStringLiteral("analytics.CompressorGain"), QStringLiteral("analytics.Echo"),
-                      QStringLiteral("analytics.EchoGain"), QStringLiteral("analytics.Reverb"),
-                      QStringLiteral("analytics.ReverbGain"), QStringLiteral("analytics.Equalizer"),
-                      QStringLiteral("analytics.EqualizerGain"), QStringLiteral("dsp.setupMicCoreData()"),
-                      QStringLiteral("analytics.MicType"), QStringLiteral("analytics.MicGain"),
-                      QStringLiteral("analytics.MicProfileCount"),
-                      // Drawer, frame handler, versions, analytics target.
-                      QStringLiteral("drawer.initUi("), QStringLiteral("zd77Panel.setFrameHandler(set)"),
-                      QStringLiteral("hub.Software Version"), QStringLiteral("hub.TOUCH Vendor Id"),
-                      QStringLiteral("analytics.setClientId"), QStringLiteral("analytics.setGATarget(0)"),
-                      // The decision, the login check, the device interface,
-                      // the device-did-connect task, the routing data.
-                      QStringLiteral("hub.[MainController][isHardwareNeedUpgrade]"),
-                      QStringLiteral("ui.showWidgetById(205)"),
-                      QStringLiteral("hub.[MainController][initDeviceInterface][Turn on Panel]"),
-                      QStringLiteral("zd77Panel.updateDeviceConnected(1)"),
-                      task + QStringLiteral("sent.event.to.plugin"), QStringLiteral("zd77Panel.updateAudioRoutingData()"),
-                      task + QStringLiteral("query.plugin.category")},
-                     &missing),
-             qPrintable(missing + QStringLiteral(" missing in order from:\n") + g_trace.join(QLatin1Char('\n'))));
+    QVERIFY2(
+        inOrder(g_trace,
+                {QStringLiteral("ui.showWidgetById(208)"), QStringLiteral("zd77Panel.initUi()"),
+                 QStringLiteral("zd77Panel.setTouchEffect("), QStringLiteral("analytics.TouchEffects"),
+                 QStringLiteral("dsp.setFolderGetter()"),
+                 // The ZD77 profile set-up: catalogue, hot-key and mixer profiles.
+                 task + QStringLiteral("query.plugin.category"), QStringLiteral("zd77Panel.setupPluginCategory("),
+                 QStringLiteral("multiActionEditor.initSideList("), task + QStringLiteral("query.profiles"),
+                 QStringLiteral("zd77Panel.setupWidgetsProfiles("), task + QStringLiteral("query.mixer.profiles"),
+                 QStringLiteral("zd77Panel.setupMixerProfiles("),
+                 // The DSP set-up: migration, list, the last used profile.
+                 task + QStringLiteral("create.dsp"), task + QStringLiteral("query.dsp.profiles"),
+                 task + QStringLiteral("query.dsp.recent"), QStringLiteral("dsp.setupMicDspProfiles(1,0)"),
+                 QStringLiteral("dsp.setupMicDspData("), QStringLiteral("analytics.NoiseGate"),
+                 QStringLiteral("analytics.NoiseGateGain"), QStringLiteral("analytics.Compressor"),
+                 QStringLiteral("analytics.CompressorGain"), QStringLiteral("analytics.Echo"),
+                 QStringLiteral("analytics.EchoGain"), QStringLiteral("analytics.Reverb"),
+                 QStringLiteral("analytics.ReverbGain"), QStringLiteral("analytics.Equalizer"),
+                 QStringLiteral("analytics.EqualizerGain"), QStringLiteral("dsp.setupMicCoreData()"),
+                 QStringLiteral("analytics.MicType"), QStringLiteral("analytics.MicGain"),
+                 QStringLiteral("analytics.MicProfileCount"),
+                 // Drawer, frame handler, versions, analytics target.
+                 QStringLiteral("drawer.initUi("), QStringLiteral("zd77Panel.setFrameHandler(set)"),
+                 QStringLiteral("hub.Software Version"), QStringLiteral("hub.TOUCH Vendor Id"),
+                 QStringLiteral("analytics.setClientId"), QStringLiteral("analytics.setGATarget(0)"),
+                 // The decision, the login check, the device interface,
+                 // the device-did-connect task, the routing data.
+                 QStringLiteral("hub.[MainController][isHardwareNeedUpgrade]"),
+                 QStringLiteral("ui.showWidgetById(205)"),
+                 QStringLiteral("hub.[MainController][initDeviceInterface][Turn on Panel]"),
+                 QStringLiteral("zd77Panel.updateDeviceConnected(1)"), task + QStringLiteral("sent.event.to.plugin"),
+                 QStringLiteral("zd77Panel.updateAudioRoutingData()"), task + QStringLiteral("query.plugin.category")},
+                &missing),
+        qPrintable(missing + QStringLiteral(" missing in order from:\n") + g_trace.join(QLatin1Char('\n'))));
     // The command server listened before the first DSP set-up, and the
     // connection ends with the mask off and the store page enabled.
     QVERIFY(m_app.mainWindow()->findChild<QWidget*>(QStringLiteral("lblMask"))->isHidden());
@@ -700,7 +701,8 @@ void TestHubConnect::resyncWithoutZd77LogsAndSendsNothing()
         loggedCount(QStringLiteral("zd77->ZD77KnobChangeAudioMixerModeDeckDeviceSync(m_audioMixerData)")), 1, 5000);
     QTRY_COMPARE_WITH_TIMEOUT(loggedCount(QStringLiteral("zd77->ZD77PluginMuting(m_audioMixerData)")), 1, 5000);
     QTRY_COMPARE_WITH_TIMEOUT(
-        loggedCount(QStringLiteral("zd77->ZD77KnobClicked(m_audioMixerData.m_knobClickedParam, m_audioMixerData, true)")),
+        loggedCount(
+            QStringLiteral("zd77->ZD77KnobClicked(m_audioMixerData.m_knobClickedParam, m_audioMixerData, true)")),
         1, 5000);
 }
 
@@ -714,7 +716,8 @@ void TestHubConnect::dspProfileReachesPageDeviceAndAnalytics()
     auto* dsp = dynamic_cast<EasyDspProfileHelper*>(m_app.dspProfiles());
     QVERIFY(dsp);
     QJsonObject reply;
-    dsp->create(reply, QStringLiteral("Studio"), QStringLiteral("Broadcast mic"), QStringLiteral(":/images/studio.png"));
+    dsp->create(reply, QStringLiteral("Studio"), QStringLiteral("Broadcast mic"),
+                QStringLiteral(":/images/studio.png"));
     const QString id = reply.value(QStringLiteral("success")).toObject().value(QStringLiteral("id")).toString();
     QVERIFY(!id.isEmpty());
 
@@ -788,21 +791,24 @@ void TestHubConnect::dspProfileReachesPageDeviceAndAnalytics()
     QCOMPARE(value(QStringLiteral("MicGain")), QStringLiteral("25"));
     QCOMPARE(value(QStringLiteral("MicProfileCount"), QStringLiteral("Count")), QString::number(count));
     QCOMPARE(value(QStringLiteral("NoiseGate"), QStringLiteral("Result")), QStringLiteral("On"));
-    QCOMPARE(value(QStringLiteral("NoiseGateGain")), QStringLiteral("Threshold(-40)_AttackTime(5)_HoldTime(50)_ReleaseTime(300)"));
+    QCOMPARE(value(QStringLiteral("NoiseGateGain")),
+             QStringLiteral("Threshold(-40)_AttackTime(5)_HoldTime(50)_ReleaseTime(300)"));
     QCOMPARE(value(QStringLiteral("CompressorGain")),
              QStringLiteral("Threshold(-20.5)_Ratio(250)_AttackTime(7)_ReleaseTime(40)_Output(4)"));
     QCOMPARE(value(QStringLiteral("Echo"), QStringLiteral("Result")), QStringLiteral("Off"));
     QCOMPARE(value(QStringLiteral("EchoGain")), QStringLiteral("Level(-20)_Time(30.5)_Delay(200)"));
-    QCOMPARE(value(QStringLiteral("ReverbGain")), QStringLiteral("Level(-12)_Time(12)_RoomSize(2000)_Damp(25)_Diffsuion(75)"));
+    QCOMPARE(value(QStringLiteral("ReverbGain")),
+             QStringLiteral("Level(-12)_Time(12)_RoomSize(2000)_Damp(25)_Diffsuion(75)"));
     QCOMPARE(value(QStringLiteral("EqualizerGain")),
              QStringLiteral("50Hz(-3)_100Hz(-2)_250Hz(-1)_500Hz(0)_1kHz(1)_4kHz(2)_8kHz(3)_16kHz(4)"));
 
     // Each run gives the device every effect again, and sends the ten events
     // again.
-    const QStringList ten{QStringLiteral("NoiseGate"), QStringLiteral("NoiseGateGain"), QStringLiteral("Compressor"),
-                          QStringLiteral("CompressorGain"), QStringLiteral("Echo"), QStringLiteral("EchoGain"),
-                          QStringLiteral("Reverb"), QStringLiteral("ReverbGain"), QStringLiteral("Equalizer"),
-                          QStringLiteral("EqualizerGain")};
+    const QStringList ten{QStringLiteral("NoiseGate"),  QStringLiteral("NoiseGateGain"),
+                          QStringLiteral("Compressor"), QStringLiteral("CompressorGain"),
+                          QStringLiteral("Echo"),       QStringLiteral("EchoGain"),
+                          QStringLiteral("Reverb"),     QStringLiteral("ReverbGain"),
+                          QStringLiteral("Equalizer"),  QStringLiteral("EqualizerGain")};
     m_analytics.events.clear();
     for (int run = 0; run < 2; ++run) {
         ZdSim::Bus::instance().clearLog();
@@ -884,8 +890,8 @@ void TestHubConnect::zd44Connection()
     QVERIFY2(inOrder(g_trace,
                      {QStringLiteral("zd44Panel.initUi()"), task + QStringLiteral("query.plugin.category"),
                       task + QStringLiteral("query.profiles"), QStringLiteral("zd44Panel.setupZd44KnobCategory("),
-                      QStringLiteral("zd44Panel.setupKnobProfiles("),
-                      QStringLiteral("hub.TOUCH Vendor Id"), task + QStringLiteral("sent.event.to.plugin")},
+                      QStringLiteral("zd44Panel.setupKnobProfiles("), QStringLiteral("hub.TOUCH Vendor Id"),
+                      task + QStringLiteral("sent.event.to.plugin")},
                      &missing),
              qPrintable(missing + QStringLiteral(" missing in order from:\n") + g_trace.join(QLatin1Char('\n'))));
     QVERIFY(g_trace.filter(QStringLiteral("mixer")).isEmpty());
@@ -920,6 +926,39 @@ void TestHubConnect::unreadableSerialGoesOn()
     QCOMPARE(m_analytics.clientIds.size(), clientIds);
     QCOMPARE(m_raised.count(EVENT_COLLECT_GA_SYSTEM_INFO), collects);
     QCOMPARE(loggedCount(QStringLiteral("[MainController][isHardwareNeedUpgrade]")), 0);
+    QVERIFY(!m_app.deviceController()->isDeviceConnected());
+}
+
+// A controller pulled out after it was opened, before the hub's set-up read
+// its serial number and versions: the set-up stops there, with no empty
+// serial, no upgrade decision from empty versions, and no connection left.
+void TestHubConnect::pulledOutDuringSetUpStopsIt()
+{
+    unplug(kSerial44);
+    unplug(kSerial);
+    QVERIFY(!m_app.deviceController()->isDeviceConnected());
+    g_log.clear();
+    setTargets(ZdSim::Bus::instance().plug(ZdSim::Model::ZD77, kSerial, QStringLiteral("ZD77")), 0x57);
+    const QString id = TestSupport::deviceIdOf(ZdSim::Model::ZD77, kSerial);
+    QMap<QString, QString> list;
+    QTRY_VERIFY_WITH_TIMEOUT(KxSdk::KxDeviceManager::getInstance()->getDeviceList(list) == 0 && list.contains(id),
+                             5000);
+    m_app.openDeviceByThread(id);
+    OpenDeviceThread* attempt = m_app.deviceController()->openAttempt();
+    QVERIFY(attempt);
+    // The open attempt ends and queues its result; the controller leaves
+    // before the hub's loop runs the set-up.
+    QVERIFY(attempt->wait(20000));
+    ZdSim::Bus::instance().unplug(kSerial);
+    QTRY_VERIFY_WITH_TIMEOUT(loggedCount(QStringLiteral("set-up stopped")) == 1, 20000);
+    QCOMPARE(loggedCount(QStringLiteral("device serial number is empty")), 0);
+    QCOMPARE(loggedCount(QStringLiteral("Firmware Version")), 0);
+    QCOMPARE(loggedCount(QStringLiteral("[MainController][isHardwareNeedUpgrade]")), 0);
+    QCOMPARE(loggedCount(QStringLiteral("H/W need to upgrade first")), 0);
+    QVERIFY(!m_app.deviceController()->isDeviceConnected());
+    QVERIFY(!m_app.deviceController()->hasDeviceInterface());
+    // Its removal notice then changes nothing more.
+    m_app.onDeviceLeft(id);
     QVERIFY(!m_app.deviceController()->isDeviceConnected());
 }
 

@@ -39,29 +39,28 @@ private slots:
         QTest::addColumn<QByteArray>("context");
         QTest::addColumn<QByteArray>("key");
         QTest::addColumn<QString>("english");
-        QTest::newRow("en_US quit") << "en_US" << QByteArray("WidgetTrayIcon")
-                                    << QByteArray("LAB_QUIT_ORVANE_VANTOR") << "Quit Corvalen";
-        QTest::newRow("de_DE quit") << "de_DE" << QByteArray("WidgetTrayIcon")
-                                    << QByteArray("LAB_QUIT_ORVANE_VANTOR") << "Quit Corvalen";
-        QTest::newRow("en_US cancel") << "en_US" << QByteArray("OrvMessageDialog")
-                                      << QByteArray("LAB_CANCEL") << "Cancel";
+        QTest::newRow("en_US quit") << "en_US" << QByteArray("WidgetTrayIcon") << QByteArray("LAB_QUIT_ORVANE_VANTOR")
+                                    << "Quit Corvalen";
+        QTest::newRow("de_DE quit") << "de_DE" << QByteArray("WidgetTrayIcon") << QByteArray("LAB_QUIT_ORVANE_VANTOR")
+                                    << "Quit Corvalen";
+        QTest::newRow("en_US cancel") << "en_US" << QByteArray("OrvMessageDialog") << QByteArray("LAB_CANCEL")
+                                      << "Cancel";
         QTest::newRow("ja_JP installed") << "ja_JP" << QByteArray("DialogPackageInstalledHint")
-                                         << QByteArray("LAB_POPUP_TITLE_WIDGET_INSTALLED")
-                                         << "Widget is installed";
-        QTest::newRow("en_US colour tooltip") << "en_US" << QByteArray("KxDisplayViewTextSetting")
-                                              << QByteArray("LAB_TIP_TEXT_EDIT_COLOR") << "Color";
+                                         << QByteArray("LAB_POPUP_TITLE_WIDGET_INSTALLED") << "Widget is installed";
+        QTest::newRow("en_US colour tooltip")
+            << "en_US" << QByteArray("KxDisplayViewTextSetting") << QByteArray("LAB_TIP_TEXT_EDIT_COLOR") << "Color";
         QTest::newRow("zh_TW picture hint") << "zh_TW" << QByteArray("IconStateWidget") << QByteArray("LAB_IMG_PX")
                                             << "Image Resolution 150 x 108 px\nSupport Formats PNG, JPG, GIF";
-        QTest::newRow("en_US drawer microphone") << "en_US" << QByteArray("WidgetDrawer")
-                                                 << QByteArray("LAB_MAIN_MENU_DSP") << "Mic Settings";
-        QTest::newRow("zh_CN drawer hot keys") << "zh_CN" << QByteArray("WidgetDrawer")
-                                               << QByteArray("LAB_SIDEBAR_TITLE_HK_WG") << "Hotkeys & Widgets";
-        QTest::newRow("ko_KR drawer import tip") << "ko_KR" << QByteArray("WidgetDrawer")
-                                                 << QByteArray("LAB_TIP_WS_INSTALL_TUTORIAL") << "Import Widget";
+        QTest::newRow("en_US drawer microphone")
+            << "en_US" << QByteArray("WidgetDrawer") << QByteArray("LAB_MAIN_MENU_DSP") << "Mic Settings";
+        QTest::newRow("zh_CN drawer hot keys")
+            << "zh_CN" << QByteArray("WidgetDrawer") << QByteArray("LAB_SIDEBAR_TITLE_HK_WG") << "Hotkeys & Widgets";
+        QTest::newRow("ko_KR drawer import tip")
+            << "ko_KR" << QByteArray("WidgetDrawer") << QByteArray("LAB_TIP_WS_INSTALL_TUTORIAL") << "Import Widget";
         QTest::newRow("ja_JP loading") << "ja_JP" << QByteArray("WidgetLoading") << QByteArray("LAB_DEVICE_LOADING")
                                        << QString::fromUtf8("Loading\u2026");
-        QTest::newRow("ko_KR tile preset") << "ko_KR" << QByteArray("DialogIconBuilder")
-                                           << QByteArray("LAB_SET_BG_PIC_TILE") << "Tile";
+        QTest::newRow("ko_KR tile preset")
+            << "ko_KR" << QByteArray("DialogIconBuilder") << QByteArray("LAB_SET_BG_PIC_TILE") << "Tile";
         // The system dialogs, the microphone dialogs and the settings dialog with
         // its General page and setup guide, in every catalogue.
         const struct
@@ -79,6 +78,7 @@ private slots:
             {"DialogVantorSettingCtrl", "LAB_SET_LAB_AUDIO_OUTPUT", "Audio Output "},
             {"WidgetVantorSettingGeneral", "LAB_CLOSE_PROGRAM", "Close application"},
             {"WidgetZd77SettingGuide", "LAB_SET_GUIDE_LIST_T9", "Changes to \"Settings \u2013 Membership\""},
+            {"WidgetZd44Panel", "LAB_SIDEBAR_TITLE_KNOBS", "Knobs"},
         };
         for (const char* locale : {"zh_TW", "en_US", "ja_JP", "ko_KR", "zh_CN", "de_DE"})
             for (const auto& d : dialogs)
@@ -101,12 +101,11 @@ private slots:
     void picturesDecode_data()
     {
         QTest::addColumn<QString>("path");
-        for (const char* name : {"img_warning_infor.svg", "img_warning_success.svg", "img_warning_fail.svg",
-                                 "img_warning_resume.svg", "img_widget_download_import.svg",
-                                 "zd77_appicon_16.png", "default-hotkey-group-spotify.gif",
-                                 "default-hotkey-group-obs.gif", "default-func-key-orvane.png",
-                                 "default-func-key-zd77.png", "default-func-key-zm55.png",
-                                 "default-func-key-capture.png"})
+        for (const char* name :
+             {"img_warning_infor.svg", "img_warning_success.svg", "img_warning_fail.svg", "img_warning_resume.svg",
+              "img_widget_download_import.svg", "zd77_appicon_16.png", "default-hotkey-group-spotify.gif",
+              "default-hotkey-group-obs.gif", "default-func-key-orvane.png", "default-func-key-zd77.png",
+              "default-func-key-zm55.png", "default-func-key-capture.png"})
             QTest::newRow(name) << QStringLiteral(":/images/%1").arg(QLatin1String(name));
         // The system dialogs' and the microphone warnings' pictures.
         for (const char* name : {"img_update_devicemiss.svg", "img_drv_ext_1.png", "img_drv_ext_2.png",

@@ -1181,6 +1181,53 @@ Support Formats PNG, JPG, GIF</translation>
             <translation>Enable Dual Mix</translation>
         </message>
     </context>
+    <context>
+        <name>WidgetZd44Panel</name>
+        <message>
+            <source>LAB_TIP_DELETE_HOTKEY_WIDGET</source>
+            <translation>Delete</translation>
+        </message>
+        <message>
+            <source>LAB_SIDEBAR_TITLE_HK_WG</source>
+            <translation>Hotkeys &amp; Widgets</translation>
+        </message>
+        <message>
+            <source>LAB_TIP_WS_INSTALL_TUTORIAL</source>
+            <translation>Import Widget</translation>
+        </message>
+        <message>
+            <source>LAB_SIDEBAR_TITLE_KNOBS</source>
+            <translation>Knobs</translation>
+        </message>
+        <message>
+            <source>LAB_TIP_DEFAULT_PROFILE</source>
+            <translation>Restore Default Profile</translation>
+        </message>
+        <message>
+            <source>LAB_TIP_COPY_PROFILE</source>
+            <translation>Copy Profile</translation>
+        </message>
+        <message>
+            <source>LAB_TIP_ADD_PROFILE</source>
+            <translation>Add Profile</translation>
+        </message>
+        <message>
+            <source>LAB_TIP_EDIT_PROFILE</source>
+            <translation>Edit Profile</translation>
+        </message>
+        <message>
+            <source>LAB_TIP_DELETE_PROFILE</source>
+            <translation>Delete Profile</translation>
+        </message>
+        <message>
+            <source>LAB_TIP_PREVIOUS_PAGE</source>
+            <translation>Previous Page</translation>
+        </message>
+        <message>
+            <source>LAB_TIP_NEXT_PAGE</source>
+            <translation>Next Page</translation>
+        </message>
+    </context>
 <context>
     <name>DialogSecurity</name>
     <message>
@@ -1276,6 +1323,89 @@ Make sure you are using an XLR condenser (+48 V) microphone. If you use a dynami
     <message>
         <source>LAB_CANCEL</source>
         <translation>Cancel</translation>
+    </message>
+</context>
+<context>
+    <name>WidgetMicCompressor</name>
+    <message>
+        <source>LAB_MICEF_COMPRESSOR</source>
+        <translation>Compressor</translation>
+    </message>
+    <message>
+        <source>LAB_MICEF_THRESHOLD</source>
+        <translation>Threshold</translation>
+    </message>
+    <message>
+        <source>LAB_MICEF_RATIO</source>
+        <translation>Ratio</translation>
+    </message>
+    <message>
+        <source>LAB_MICEF_ATK_TIME</source>
+        <translation>Attack
+Time</translation>
+    </message>
+    <message>
+        <source>LAB_MICEF_RELEASE_TIME</source>
+        <translation>Release
+Time</translation>
+    </message>
+    <message>
+        <source>LAB_MICEF_OUTPUT_GAIN</source>
+        <translation>Output
+Gain</translation>
+    </message>
+</context>
+<context>
+    <name>WidgetMicEcho</name>
+    <message>
+        <source>LAB_MICEF_ECHO</source>
+        <translation>Echo</translation>
+    </message>
+    <message>
+        <source>LAB_MICEF_LEVEL</source>
+        <translation>Level</translation>
+    </message>
+    <message>
+        <source>LAB_MICEF_TIME</source>
+        <translation>Time</translation>
+    </message>
+    <message>
+        <source>LAB_MICEF_DELAY</source>
+        <translation>Delay</translation>
+    </message>
+</context>
+<context>
+    <name>WidgetMicNoiseGate</name>
+    <message>
+        <source>LAB_MICEF_NOISEGATE</source>
+        <translation>Noise Gate</translation>
+    </message>
+    <message>
+        <source>LAB_MICEF_THRESHOLD</source>
+        <translation>Threshold</translation>
+    </message>
+    <message>
+        <source>LAB_MICEF_ATK_TIME</source>
+        <translation>Attack
+Time</translation>
+    </message>
+    <message>
+        <source>LAB_MICEF_HOLD_TIME</source>
+        <translation>Hold
+Time</translation>
+    </message>
+    <message>
+        <source>LAB_MICEF_RELEASE_TIME</source>
+        <translation>Release
+Time</translation>
+    </message>
+    <message>
+        <source>LAB_DSP_MIC_APO_FAQ_LINK</source>
+        <translation>Microphone sounding too quiet or cut off? See the %1 for help.</translation>
+    </message>
+    <message>
+        <source>LAB_FAQ</source>
+        <translation>FAQ</translation>
     </message>
 </context>
 <context>

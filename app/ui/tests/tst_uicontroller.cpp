@@ -568,12 +568,15 @@ private slots:
         QVERIFY(rig.zd77->rendering);
         QVERIFY(!rig.zd77->frameHandler);
 
+        // The ZD44 editor loses its handler too; the wake's re-connection
+        // installs it again.
         Rig zd44(2);
-        QTest::ignoreMessage(QtWarningMsg, "[notifySystemSleep] 2");
+        zd44.ui.setFrameHandler([](QByteArray) {});
         QTest::ignoreMessage(QtWarningMsg, "[notifySystemWakeup] 2");
         zd44.ui.notifySystemSleep();
         zd44.ui.notifySystemWakeup();
-        QVERIFY(zd44.zd44->calls.isEmpty());
+        QCOMPARE(zd44.zd44->calls, (QStringList{"setFrameHandler(set)", "setFrameHandler(empty)"}));
+        QVERIFY(!zd44.zd44->frameHandler);
     }
 
     void settingsForwarding()

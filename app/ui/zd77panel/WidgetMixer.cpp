@@ -2,6 +2,7 @@
 
 #include "ui_WidgetMixer.h"
 
+#include "ui/PanelFrames.h"
 #include "ui/UiPopupFactory.h"
 #include "ui/zd77panel/FaceColours.h"
 #include "ui/zd77panel/WidgetKnobCell.h"
@@ -101,6 +102,8 @@ WidgetMixer::~WidgetMixer()
             widget = nullptr;
         }
     }
+    // A settle still pending dies with the view (its timer is bound to it).
+    delete m_pageSettleTimer;
     delete m_renderTimer;
     m_renderTimer = nullptr;
     delete m_fileSystemModel;
@@ -247,18 +250,18 @@ void WidgetMixer::onTouchPanelRender()
 
 void WidgetMixer::sendFrame()
 {
-    const QImage screen = m_curFramePixmap
-                              ->copy(WidgetVirtualPanel::kScreenX, WidgetVirtualPanel::kScreenY,
-                                     WidgetVirtualPanel::kScreenWidth, WidgetVirtualPanel::kScreenHeight)
-                              .toImage();
-    KxSdk::Frame frame;
-    const int status = m_jpegEncoder->encodeFrame(screen, &frame, kJpegQuality);
-    if (status != 0 || frame.data.isEmpty()) {
+    int status = 0;
+    const QByteArray jpeg =
+        PanelFrames::encodeScreen(*m_jpegEncoder, *m_curFramePixmap,
+                                  QRect(WidgetVirtualPanel::kScreenX, WidgetVirtualPanel::kScreenY,
+                                        WidgetVirtualPanel::kScreenWidth, WidgetVirtualPanel::kScreenHeight),
+                                  kJpegQuality, status);
+    if (jpeg.isEmpty()) {
         qCWarning(lcZd77Panel).noquote() << "[WidgetMixer][onTouchPanelRender] frame not encoded:" << status;
         return;
     }
     if (m_frameHandler)
-        m_frameHandler(frame.data);
+        m_frameHandler(jpeg);
 }
 
 void WidgetMixer::onSwitchPageFocus()
@@ -350,152 +353,6 @@ QImage WidgetMixer::getFunctionKeySnapshot(int key)
 {
     return renderKeyFace(key);
 }
-
-// --- Device triggers and key groups ----------------------------------------
-
-void WidgetMixer::setTouchEffect(bool enable)
-{
-    m_virtualPanel->setTouchEffect(enable);
-}
-
-void WidgetMixer::triggerTouchEffect(float x, float y)
-{
-    m_virtualPanel->triggerTouchEffect(x, y);
-}
-
-QWidget* WidgetMixer::getUiPluginById(const QString& id) const
-{
-    for (const QPointer<QWidget>& widget : m_uiPluginWidgetList)
-        if (widget && widget->objectName() == id)
-            return widget;
-    return nullptr;
-}
-
-int WidgetMixer::getFunctionKeyPosWithId(const QString& id)
-{
-    const QWidget* widget = getUiPluginById(id);
-    if (!widget)
-        return -1;
-    const QLabel* keys[] = {ui->imgFK_A, ui->imgFK_B, ui->imgFK_C, ui->imgFK_D};
-    for (int k = 0; k < 4; ++k)
-        if (widget->pos() == keys[k]->pos())
-            return k;
-    return -1;
-}
-
-void WidgetMixer::triggerScreenPlugin(int, int) {}
-void WidgetMixer::triggerFunctionKeyPlugin(int) {}
-
-QString WidgetMixer::getPluginIdWithPos(int, int) const
-{
-    return QString();
-}
-
-QString WidgetMixer::getFunctionKeyIdWithPos(int)
-{
-    return QString();
-}
-
-void WidgetMixer::switchWidgetsPage(int) {}
-
-// --- Grid placement ---------------------------------------------------------
-
-QLabel* WidgetMixer::makeEditorWidget(QWidget* panelWidget, int x, int y, const QPoint& topLeft)
-{
-    const QString id = panelWidget->objectName();
-    const auto read = [panelWidget, &id](const char* suffix) {
-        return panelWidget->property((id + QLatin1String(suffix)).toUtf8().constData());
-    };
-    auto* label = new QLabel(this);
-    label->setObjectName(id);
-    label->setProperty("title", read("title"));
-    label->setProperty("category", read("category"));
-    label->setProperty("x", x);
-    label->setProperty("y", y);
-    label->setProperty("layout", read("layout").toInt());
-    label->setProperty("groupId", read("groupId"));
-    label->setProperty("packageId", read("packageId"));
-    label->setGeometry(QRect(topLeft, panelWidget->size() / 2));
-    label->raise();
-    label->show();
-    m_uiPluginWidgetList.append(label);
-    if (m_isMoving) {
-        m_focusPlugin = label;
-        m_selectedPlugin = panelWidget;
-    }
-    return label;
-}
-
-void WidgetMixer::setupPluginPos(QWidget* widget, int x, int y, int page)
-{
-    if (!widget || x > 101 || y > 101)
-        return;
-    if (m_pluginWidgetList.contains(QPointer<QWidget>(widget))) {
-        qCWarning(lcZd77Panel)
-            << "WidgetMixer setupPluginPos try to add plugin, but m_pluginWidgetList already contain it";
-        const QString id = widget->objectName();
-        if (!id.isEmpty()) {
-            for (qsizetype i = 0; i < m_uiPluginWidgetList.size(); ++i) {
-                if (m_uiPluginWidgetList.at(i) && m_uiPluginWidgetList.at(i)->objectName() == id) {
-                    m_uiPluginWidgetList.removeAt(i);
-                    qCDebug(lcZd77Panel)
-                        << "WidgetMixer setupPluginPos try to add plugin, remove ui element in m_uiPluginWidgetList";
-                    break;
-                }
-            }
-        }
-    } else {
-        m_pluginWidgetList.append(widget);
-    }
-
-    const QString id = widget->objectName();
-    if (x >= 100 && y >= 100) {
-        m_virtualPanel->setupPluginPos(widget, x, y);
-        const QLabel* keys[] = {ui->imgFK_A, ui->imgFK_B, ui->imgFK_C, ui->imgFK_D};
-        const int key = (x - 100) + 2 * (y - 100);
-        makeEditorWidget(widget, x, y, keys[key]->pos());
-    } else {
-        const QString groupId = widget->property((id + QLatin1String("groupId")).toUtf8().constData()).toString();
-        const QString top = m_groupStack.isEmpty() ? QString() : m_groupStack.last();
-        const bool shown = (page == m_currentPage && m_groupStack.isEmpty()) || (page == -1 && top == groupId);
-        if (shown) {
-            const QRect cell = ui->imgFK_00->geometry();
-            makeEditorWidget(widget, x, y,
-                             QPoint(cell.x() + x * (cell.width() + 4), cell.y() + y * (cell.height() + 4)));
-            m_virtualPanel->setupPluginPos(widget, x, y);
-        } else {
-            m_virtualPanel->setupPluginPos(widget, x, y);
-            widget->hide();
-        }
-    }
-
-    const QString category = widget->property((id + QLatin1String("category")).toUtf8().constData()).toString();
-    if (m_isMoving && category != QLatin1String("com.orvane.system.group.back")) {
-        QVariantList list(100);
-        list[24] = id;
-        list[12] = widget->property((id + QLatin1String("packageId")).toUtf8().constData());
-        emit eventDidDispatch(this, AppEvent::PLUGIN_TASK_SHOW_PLUGIN_INFO, list);
-        m_infoId = id;
-    }
-}
-
-// --- Pages and page indicator ----------------------------------------------
-
-void WidgetMixer::setWidgetsBg(QImage image)
-{
-    m_virtualPanel->setHotkeyWidgetsBg(QPixmap::fromImage(image));
-}
-
-void WidgetMixer::setupBorderTransparency(int value, bool hide)
-{
-    m_virtualPanel->setBorderTransparency(value);
-    m_virtualPanel->setBorderAutoHide(hide);
-    m_virtualPanel->execBorderTransparency(false);
-}
-
-void WidgetMixer::switchWidgetsPage(AudioMixer::PageNumber) {}
-void WidgetMixer::updateWidgetsPage(int) {}
-void WidgetMixer::onIndicatorPageClicked(int) {}
 
 // --- Later work: neutral answers -------------------------------------------
 

@@ -45,6 +45,7 @@ class QFileSystemModel;
 class QLabel;
 class QListWidget;
 class QListWidgetItem;
+class QPushButton;
 class QTimer;
 class Ui_WidgetMixer;
 class WidgetAudioMixerNodeCell;
@@ -87,28 +88,84 @@ public:
     // --- Device triggers and key groups ---------------------------------
     void setTouchEffect(bool enable) override;
     void triggerTouchEffect(float x, float y) override;
+    // Key 0-3 raises 410 for the action on it; nothing for other keys.
+    void triggerFunctionKeyPlugin(int key) override;
+    // A touch on cell (column, row): runs the action there, or opens or
+    // leaves a key group.
+    void triggerScreenPlugin(int column, int row) override;
+    void execPluginAction(QRect cell);
+    // The first editor widget touching the cell, or empty.
+    QString getPluginIdWithPos(int column, int row) const override;
+    // The first editor widget on key 0-3, or empty.
+    QString getFunctionKeyIdWithPos(int pos) override;
     // The key 0-3 the editor widget named id lies on, or -1.
     int getFunctionKeyPosWithId(const QString& id) override;
-    // Not yet built: nothing, or an empty id.
-    void triggerScreenPlugin(int column, int row) override;
-    void triggerFunctionKeyPlugin(int key) override;
-    QString getPluginIdWithPos(int column, int row) const override;
-    QString getFunctionKeyIdWithPos(int pos) override;
+    // Whether the rectangle's top-left lies in the function-key area.
+    bool isFunctionKey(QRect rect) const;
+    // A swipe: 2 next page, 3 previous page, 0 leaves a key group or goes to
+    // page 2.
     void switchWidgetsPage(int gesture) override;
+    // Shows the members of a group (and every function-key action) and hides
+    // the page indicator.
+    void updateGroupPluginPos(QString groupId);
+    // Commits the selected action's new place after it overwrote others.
+    void updatePluginbySwitch();
+    bool isGroupPlugin(QString id) const;
+    // Tests of a drag over another action.
+    bool isOverylayGroupBack(QList<QString> ids) const;
+    QWidget* getSwitchPlugin(int x, int y, int w, int h);
+    bool isOverlayByPlugin(QRect rect, QWidget* except) const;
+    static bool isSwitchOverlay(QRect a, QRect b);
+    bool isSwitchOverEdge(QWidget* candidate, bool largeCandidate) const;
 
     // --- Pages and page indicator ---------------------------------------
     void setWidgetsBg(QImage image) override;
     void setupBorderTransparency(int value, bool hide) override;
-    // Not yet built: nothing.
+    // Page 0-4 with the slide effect; leaves any open group. Dropped while a
+    // page change settles.
     void switchWidgetsPage(AudioMixer::PageNumber page) override;
+    // Records the page; outside a group also the indicator.
     void updateWidgetsPage(int page) override;
+    // Dots and backward/forward buttons for the current page; schedules the
+    // 200 ms page settle.
+    void setWidgetsPageIndicatorUi();
+    // Page of a dot's x position (516 + 35 page), 0 for any other x.
+    static int getCurrentIndicatorPage(int x);
+    void drawIndicatorPageLine(int homeX, int cursorX);
+    // End of a dot drag: moves the dot back or reorders the pages.
+    void switchIndicatorPage(int homeX, int releaseX);
+    // The panel widgets of pages 0-4, function-key actions left out.
+    QList<QList<QWidget*>> getPageWidgetList() const;
+    void updateSwitchPageData(QList<QPushButton*> dots, QList<QList<QWidget*>> pages);
 
     // --- Grid placement and overlap rules --------------------------------
     // Places an action's panel widget on touch cell (x, y) of the page (-1
     // inside a key group) or on function key (100 + column, 100 + row), and
     // makes its editor widget when it is shown now. The focus frame comes with
-    // the mouse editing.
+    // the mouse editing. Grid values above 101 and null widgets are ignored.
     void setupPluginPos(QWidget* widget, int x, int y, int page) override;
+    // Remakes the (hidden) editor widget of a placed action after a page
+    // change.
+    void updatePluginPos(QWidget* widget, int page, int x, int y);
+    void rect2Grid(QRect rect, int& x, int& y) const;
+    void rect2Coordinate(QRect rect, int& x, int& y, bool& pageButton) const;
+    bool isOverlay(QRect rect) const;
+    bool isOverlayByPaste(QRect rect) const;
+    QList<QString> getOverlayPluginIdList(QRect rect) const;
+    QList<QString> getPasteOverlayPluginIdList(QRect rect) const;
+    bool isPasteOverEdge(QRect rect) const;
+    QWidget* isOverlayPlugin(int x, int y);
+    QWidget* getPluginById(QString id) const;
+    QWidget* getUiPluginById(const QString& id) const;
+    // Commits the move of the selected action (one 403, two for a swap).
+    void updatePlugin();
+    // Commits the drop of a new action on the target frame.
+    void checkNewPluginPosition();
+    // Shows the target frame of the cell or key under (x, y), or hides it.
+    void drawEmptyBorder(int x, int y, int width, int height);
+    // Forgets every panel widget, destroys every editor widget and leaves all
+    // key groups.
+    void clearPluginsWidget();
 
     // --- Editor event handling (not yet built: nothing) ------------------
     void deletePluginById(QString id) override;
@@ -173,11 +230,38 @@ public slots:
     void onIndicatorMixerClicked(int deck);
     void onUpdateKnobAudioVolume();
 
+protected:
+    // Dragging a page dot; the other branches come with the editor's event
+    // handling. Never consumes an event.
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
+    friend class TestZd77PanelPlacement;
+
     void setPluginInfoData(bool show);
     void onSwitchMixerMode(bool dispatch);
-    QWidget* getUiPluginById(const QString& id) const;
-    QLabel* makeEditorWidget(QWidget* panelWidget, int x, int y, const QPoint& topLeft);
+    // Makes an editor widget for the panel widget at the pixel position, with
+    // the action's properties; `page` and `groupId` only when given.
+    QLabel* makeEditorWidget(QWidget* panelWidget, int x, int y, const QPoint& topLeft, const QVariant& page,
+                             bool withGroupId);
+    // The action data a widget carries as the property "<objectName><suffix>".
+    static QVariant actionProperty(const QWidget* widget, const char* suffix);
+    static void setActionProperty(QWidget* widget, const char* suffix, const QVariant& value);
+    QList<QString> overlapIds(QRect rect, bool leaveOutFocus) const;
+    QPoint cellTopLeft(int x, int y) const;
+    QPoint keyTopLeft(int x, int y) const;
+    QRect cellRect(int column, int row) const;
+    QList<QPushButton*> pageDots() const;
+    // The page indicator in the editor (dots, backward and forward buttons)
+    // and on the panel.
+    void setPageIndicatorShown(bool shown);
+    // Creating the dropped action comes with "ZD77 panel editor: creating and
+    // pasting actions"; until then nothing is created.
+    void createPlugin();
+    void setFrameStyleSheets();
+    // Raises 403 for one action and places its panel widget: the slot kind
+    // and reported grid values follow from (x, y).
+    void commitPlace(QWidget* panelWidget, const QString& id, int x, int y, QString groupId);
     QImage renderKeyFace(int key);
     void sendFrame();
 
@@ -206,8 +290,9 @@ private:
     QList<QPointer<QWidget>> m_pluginWidgetList;   // panel widgets
     QList<QPointer<QWidget>> m_uiPluginWidgetList; // editor widgets
     QWidget* m_selectedPlugin = nullptr;
-    QWidget* m_focusPlugin = nullptr;
-    QWidget* m_switchPlugin = nullptr;
+    // Editor widgets: guarded, since page and group changes delete them.
+    QPointer<QWidget> m_focusPlugin;
+    QPointer<QWidget> m_switchPlugin;
     QRect m_originRect;
     QRect m_selectedRect;
     QRect m_switchTargetRect;

@@ -1,4 +1,4 @@
-// Cost of the ZD77 panel editor's render tick: the real view offscreen with 20
+// Cost of the panel editors' render tick. ZD77: the real view offscreen with 20
 // key faces on the shown page and four on the function keys, handing its
 // frames to the real device layer of a ZD77 on the virtual bus.
 //
@@ -10,7 +10,12 @@
 //    changes; the time from the change to the last report of the frame that
 //    shows it (next tick and paced burst included), on the bus's clock.
 //
-// Usage: zd77panel_bench_frames [rounds]
+// 3. ZD44 page (with "zd44"): the ZD44 editor with 20 faces on its shown page
+//    over a ZD44 on the virtual bus; every face changes, then one tick runs
+//    (render of the 1024 x 744 virtual panel, compare, cut, encode,
+//    hand-over), printed as in 1.
+//
+// Usage: zd77panel_bench_frames [rounds] [zd44]
 
 #include "DeviceTestSupport.h"
 
@@ -19,6 +24,8 @@
 #include "device/KxScreen.h"
 #include "ui/zd77panel/WidgetMixer.h"
 #include "ui/zd77panel/WidgetVirtualPanel.h"
+#include "ui/zd44panel/WidgetZd44Panel.h"
+#include "ui/zd44panel/WidgetZd44VirtualPanel.h"
 #include "widgets/KxBaseHotkeyWidget.h"
 
 #include "KxJpegEncoderVT.h"
@@ -77,28 +84,139 @@ KxBaseHotkeyWidget* makeFace(int n)
     return face;
 }
 
-} // namespace
-
-int main(int argc, char** argv)
+// One page of an editor over the device layer: the frame handler hands each
+// frame to the device's screen and times it; rounds() runs section 1.
+struct PageBench
 {
-    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    const int rounds = argc > 1 ? qMax(10, atoi(argv[1])) : 200;
+    ZdSim::PanelReceiver& wire;
+    KxScreen* screen;
+    QElapsedTimer clock;
+    qint64 handOverNs = 0;
+    qint64 busAtHandOver = 0;
+    int sent = 0;
+    Figures tick, handOver, busTime, render, compare, cut, encode;
 
+    PageBench(ZdSim::PanelReceiver& w, KxScreen* s) : wire(w), screen(s) { clock.start(); }
+
+    template <typename View>
+    void connect(View& view)
+    {
+        view.setFrameHandler([this](QByteArray frame) {
+            const qint64 start = clock.nsecsElapsed();
+            busAtHandOver = ZdSim::Bus::instance().nowNs();
+            screen->pushFrameBuffer(frame);
+            handOverNs = clock.nsecsElapsed() - start;
+            ++sent;
+        });
+        view.updateDeviceConnected(true);
+        view.onTouchPanelRender(); // the first tick sends whatever it shows
+        QTest::qWait(300);
+    }
+
+    // Every face changes, then one tick runs; then the same stages one by
+    // one on the next pictures.
+    template <typename View>
+    void rounds(View& view, QWidget* panel, QSize size, const QRect& screenRect, int quality,
+                const QList<KxBaseHotkeyWidget*>& faces, const QList<QList<QPixmap>>& pictures, int count)
+    {
+        QPixmap previous(size);
+        QPixmap current(size);
+        KxSdk::KxJpegEncoderVT encoder;
+        for (int r = 0; r < count; ++r) {
+            for (qsizetype n = 0; n < faces.size(); ++n)
+                faces[n]->setIconPixmap(pictures[n][r % 8]);
+            const qsizetype framesBefore = wire.frames().size();
+            const int sentBefore = sent;
+            const qint64 start = clock.nsecsElapsed();
+            view.onTouchPanelRender();
+            const qint64 total = clock.nsecsElapsed() - start;
+            if (sent == sentBefore)
+                continue; // a tick on which nothing changed (cannot happen here)
+            tick.add(total);
+            handOver.add(handOverNs);
+            const qint64 handedAtBus = busAtHandOver;
+            // This tick's frame: the first that began after the hand-over (one
+            // handed over before may still be finishing).
+            qint64 lastNs = -1;
+            const auto handed = [&] {
+                const QList<ZdSim::ReceivedFrame> frames = wire.frames();
+                for (qsizetype i = framesBefore; i < frames.size(); ++i) {
+                    if (frames.at(i).firstNs >= handedAtBus) {
+                        lastNs = frames.at(i).lastNs;
+                        return true;
+                    }
+                }
+                return false;
+            };
+            if (QTest::qWaitFor(handed, 5000))
+                busTime.add(lastNs - handedAtBus);
+
+            for (qsizetype n = 0; n < faces.size(); ++n)
+                faces[n]->setIconPixmap(pictures[n][(r + 3) % 8]);
+            qint64 t = clock.nsecsElapsed();
+            panel->render(&current, QPoint(), QRegion(QRect(QPoint(view.x(), view.y()), current.size())),
+                          QWidget::DrawWindowBackground | QWidget::DrawChildren);
+            render.add(clock.nsecsElapsed() - t);
+            t = clock.nsecsElapsed();
+            volatile bool same = current.toImage() == previous.toImage();
+            (void)same;
+            compare.add(clock.nsecsElapsed() - t);
+            t = clock.nsecsElapsed();
+            const QImage screenPart = current.copy(screenRect).toImage();
+            cut.add(clock.nsecsElapsed() - t);
+            t = clock.nsecsElapsed();
+            KxSdk::Frame frame;
+            encoder.encodeFrame(screenPart, &frame, quality);
+            encode.add(clock.nsecsElapsed() - t);
+            std::swap(previous, current);
+        }
+    }
+
+    void print(const char* title, const char* renderTitle) const
+    {
+        std::printf("%s, one tick (render, compare, cut, encode, hand-over): %s\n", title, qPrintable(tick.text()));
+        std::printf("  %s: %s\n", renderTitle, qPrintable(render.text()));
+        std::printf("  compare with the previous picture: %s\n", qPrintable(compare.text()));
+        std::printf("  cut of the device screen: %s\n", qPrintable(cut.text()));
+        std::printf("  JPEG encoding (quality 90): %s\n", qPrintable(encode.text()));
+        std::printf("  hand-over to the device layer: %s\n", qPrintable(handOver.text()));
+        std::printf("  bus time, hand-over to the page's last output report: %s\n", qPrintable(busTime.text()));
+    }
+};
+
+QList<QList<QPixmap>> facePictures(int count)
+{
+    QList<QList<QPixmap>> pictures(count);
+    for (int n = 0; n < count; ++n)
+        for (int r = 0; r < 8; ++r)
+            pictures[n] << picture(n, r + 1);
+    return pictures;
+}
+
+// The device layer's first screen, with the grid of 5 x 4 cells; null (and a
+// message) when the device layer did not start.
+KxScreen* attachScreen(DeviceTest::InputFixture& fx, KxDeviceType type)
+{
+    KxDeviceInterface* device = fx.attach(type);
+    if (!device) {
+        std::fprintf(stderr, "the device layer did not start\n");
+        return nullptr;
+    }
+    device->getScreenInterface()->setGridRule(5, 4);
+    return device->getScreenInterface()->findScreen(0);
+}
+
+int runZd77(int rounds)
+{
     DeviceTest::InputFixture fx;
     if (!fx.open(QStringLiteral("BENCHPANEL77"), QString())) {
         std::fprintf(stderr, "the virtual ZD77 did not open\n");
         return 1;
     }
     ZdSim::PanelReceiver wire(fx.zd77.controller);
-    KxDeviceInterface* device = fx.attach(DEVICE_ZD77);
-    if (!device) {
-        std::fprintf(stderr, "the device layer did not start\n");
+    KxScreen* screen = attachScreen(fx, DEVICE_ZD77);
+    if (!screen)
         return 1;
-    }
-    device->getScreenInterface()->setGridRule(5, 4);
-    KxScreen* screen = device->getScreenInterface()->findScreen(0);
 
     WidgetMixer view;
     view.initUi();
@@ -115,70 +233,14 @@ int main(int argc, char** argv)
         else
             view.setupPluginPos(faces.last(), 100 + (n - 20) % 2, 100 + (n - 20) / 2, 0);
     }
-    QList<QList<QPixmap>> pictures(24);
-    for (int n = 0; n < 24; ++n)
-        for (int r = 0; r < 8; ++r)
-            pictures[n] << picture(n, r + 1);
-
-    QElapsedTimer clock;
-    clock.start();
-    qint64 handOverNs = 0;
-    qint64 busAtHandOver = 0;
-    int sent = 0;
-    view.setFrameHandler([&](QByteArray frame) {
-        const qint64 start = clock.nsecsElapsed();
-        busAtHandOver = ZdSim::Bus::instance().nowNs();
-        screen->pushFrameBuffer(frame);
-        handOverNs = clock.nsecsElapsed() - start;
-        ++sent;
-    });
-    view.updateDeviceConnected(true);
-    view.onTouchPanelRender(); // the first tick sends whatever it shows
-    QTest::qWait(300);
+    const QList<QList<QPixmap>> pictures = facePictures(24);
 
     // 1. Full page.
-    Figures tick, handOver, busTime, render, compare, cut, encode;
-    auto* panel = view.findChild<WidgetVirtualPanel*>();
-    QPixmap previous(WidgetMixer::kPictureWidth, WidgetMixer::kPictureHeight);
-    QPixmap current(WidgetMixer::kPictureWidth, WidgetMixer::kPictureHeight);
-    KxSdk::KxJpegEncoderVT encoder;
-    for (int r = 0; r < rounds; ++r) {
-        for (int n = 0; n < 24; ++n)
-            faces[n]->setIconPixmap(pictures[n][r % 8]);
-        const qsizetype framesBefore = wire.frames().size();
-        const int sentBefore = sent;
-        const qint64 start = clock.nsecsElapsed();
-        view.onTouchPanelRender();
-        const qint64 total = clock.nsecsElapsed() - start;
-        if (sent == sentBefore)
-            continue; // a tick on which nothing changed (cannot happen here)
-        tick.add(total);
-        handOver.add(handOverNs);
-        const qint64 handedAtBus = busAtHandOver;
-        QTest::qWaitFor([&] { return wire.frames().size() > framesBefore; }, 5000);
-        if (wire.frames().size() > framesBefore)
-            busTime.add(wire.frames().last().lastNs - handedAtBus);
-
-        // The same stages one by one, on the next pictures.
-        for (int n = 0; n < 24; ++n)
-            faces[n]->setIconPixmap(pictures[n][(r + 3) % 8]);
-        qint64 t = clock.nsecsElapsed();
-        panel->render(&current, QPoint(), QRegion(QRect(QPoint(view.x(), view.y()), current.size())),
-                      QWidget::DrawWindowBackground | QWidget::DrawChildren);
-        render.add(clock.nsecsElapsed() - t);
-        t = clock.nsecsElapsed();
-        volatile bool same = current.toImage() == previous.toImage();
-        (void)same;
-        compare.add(clock.nsecsElapsed() - t);
-        t = clock.nsecsElapsed();
-        const QImage screenPart = current.copy(112, 175, 800, 480).toImage();
-        cut.add(clock.nsecsElapsed() - t);
-        t = clock.nsecsElapsed();
-        KxSdk::Frame frame;
-        encoder.encodeFrame(screenPart, &frame, WidgetMixer::kJpegQuality);
-        encode.add(clock.nsecsElapsed() - t);
-        std::swap(previous, current);
-    }
+    PageBench bench(wire, screen);
+    bench.connect(view);
+    bench.rounds(view, view.findChild<WidgetVirtualPanel*>(),
+                 QSize(WidgetMixer::kPictureWidth, WidgetMixer::kPictureHeight), QRect(112, 175, 800, 480),
+                 WidgetMixer::kJpegQuality, faces, pictures, rounds);
 
     // 2. One face change to the wire, the timer running.
     Figures toWire;
@@ -201,20 +263,65 @@ int main(int argc, char** argv)
     }
     renderTimer->stop();
 
-    std::printf("full page, one tick (render, compare, cut, encode, hand-over): %s\n", qPrintable(tick.text()));
-    std::printf("  render of the virtual panel: %s\n", qPrintable(render.text()));
-    std::printf("  compare with the previous picture: %s\n", qPrintable(compare.text()));
-    std::printf("  cut of the device screen: %s\n", qPrintable(cut.text()));
-    std::printf("  JPEG encoding (quality 90): %s\n", qPrintable(encode.text()));
-    std::printf("  hand-over to the device layer: %s\n", qPrintable(handOver.text()));
-    std::printf("  bus time, hand-over to the page's last output report: %s\n", qPrintable(busTime.text()));
+    bench.print("full page", "render of the virtual panel");
     std::printf("one face change to the wire (last report of its frame): %s\n", qPrintable(toWire.text()));
     std::printf("frames on the wire: %lld, protocol faults: %lld\n", qlonglong(wire.frames().size()),
                 qlonglong(wire.errors().size()));
 
     view.setFrameHandler({});
-    for (KxBaseHotkeyWidget* face : faces)
-        delete face;
+    qDeleteAll(faces);
     fx.close();
     return 0;
+}
+
+// 3. The ZD44 page: 20 faces, one tick each round.
+int runZd44(int rounds)
+{
+    DeviceTest::InputFixture fx;
+    if (!fx.open(QStringLiteral("BENCHPANEL77"), QStringLiteral("BENCHPANEL44"))) {
+        std::fprintf(stderr, "the virtual ZD44 did not open\n");
+        return 1;
+    }
+    ZdSim::PanelReceiver wire(fx.zd44.controller);
+    KxScreen* screen = attachScreen(fx, DEVICE_ZD44);
+    if (!screen)
+        return 1;
+
+    WidgetZd44Panel view;
+    view.initUi();
+    view.findChild<QTimer*>(QString(), Qt::FindDirectChildrenOnly)->stop();
+    QList<KxBaseHotkeyWidget*> faces;
+    for (int n = 0; n < 20; ++n) {
+        faces << makeFace(n);
+        view.setupZd44PluginPos(faces.last(), n % 5, n / 5, 2);
+    }
+
+    PageBench bench(wire, screen);
+    bench.connect(view);
+    bench.rounds(view, view.findChild<WidgetZd44VirtualPanel*>(),
+                 QSize(WidgetZd44VirtualPanel::kWidth, WidgetZd44VirtualPanel::kHeight),
+                 QRect(WidgetZd44VirtualPanel::kScreenX, WidgetZd44VirtualPanel::kScreenY,
+                       WidgetZd44VirtualPanel::kScreenWidth, WidgetZd44VirtualPanel::kScreenHeight),
+                 WidgetZd44Panel::kJpegQuality, faces, facePictures(20), rounds);
+    bench.print("ZD44 page, 20 faces", "render of the 1024 x 744 virtual panel");
+    std::printf("frames on the wire: %lld, protocol faults: %lld\n", qlonglong(wire.frames().size()),
+                qlonglong(wire.errors().size()));
+
+    view.setFrameHandler({});
+    qDeleteAll(faces);
+    fx.close();
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    const int rounds = argc > 1 ? qMax(10, atoi(argv[1])) : 200;
+    if (argc > 2 && QByteArray(argv[2]) == "zd44")
+        return runZd44(rounds);
+    return runZd77(rounds);
 }

@@ -170,7 +170,7 @@ private slots:
         auto* editorCell = view.findChild<QLabel*>(QStringLiteral("c1"), Qt::FindDirectChildrenOnly);
         QVERIFY(editorCell);
         QCOMPARE(editorCell->geometry(), QRect(407 + 79, 166 + 116, 75, 54));
-        QCOMPARE(editorCell->property("title"), QVariant(QStringLiteral("Title c1")));
+        QCOMPARE(editorCell->property("c1title"), QVariant(QStringLiteral("Title c1")));
         QCOMPARE(cell->pos(), QPoint(121 + 158, 185 + 232));
         QVERIFY(!view.findChild<QLabel*>(QStringLiteral("o1"), Qt::FindDirectChildrenOnly));
         QVERIFY(other->isHidden());

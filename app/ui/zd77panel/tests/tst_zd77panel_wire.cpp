@@ -4,7 +4,8 @@
 // hub's sleep and wake no frame reaches the wire until the wake's
 // re-connection installs the handler again, and then they flow again.
 
-#include "../../../hub/tests/HubTestSupport.h"
+#include "Zd77PanelHubSupport.h"
+#include "../../../hub/tests/HubPanelWire.h"
 
 #include "device/DeviceController.h"
 #include "ui/MainWindow.h"
@@ -20,43 +21,11 @@
 #include <QtTest/QTest>
 
 using namespace HubTest;
+using namespace HubTest::PanelWire;
 
 namespace {
 
 const QString kSerial = QStringLiteral("PANELWIRE077");
-
-// The firmware this application was built for, so that the connection goes
-// on past the upgrade decision.
-void setTargets(const ZdSim::ControllerPtr& c)
-{
-    QByteArray v = c->versionAnswer();
-    const int parts[4][4] = {{24, 1, 11, 13}, {24, 3, 8, 10}, {22, 5, 12, 16}, {1, 5, 10, 54}};
-    for (int p = 0; p < 4; ++p)
-        for (int i = 0; i < 4; ++i)
-            v[2 + 4 * p + i] = char(parts[p][i]);
-    v[19] = char(165);
-    v[20] = char(0x57);
-    c->setVersionAnswer(v);
-}
-
-// Frames the panel had at each connection set-up the hub logs.
-QList<int> g_framesAtConnection;
-std::function<int()> g_frameCount;
-QtMessageHandler g_previous = nullptr;
-
-void capture(QtMsgType type, const QMessageLogContext& context, const QString& text)
-{
-    if (context.category && QByteArray(context.category) == "orv.hub"
-        && text.contains(QLatin1String("DEVICE_EVENT_DEVICE_CONNECTED")) && g_frameCount)
-        g_framesAtConnection << g_frameCount();
-    if (g_previous && type != QtDebugMsg)
-        g_previous(type, context, text);
-}
-
-bool decodesToScreen(const QByteArray& jpeg)
-{
-    return jpeg.startsWith("\xFF\xD8") && QImage::fromData(jpeg, "JPG").size() == QSize(800, 480);
-}
 
 } // namespace
 
@@ -71,41 +40,19 @@ private slots:
     void initTestCase()
     {
         QLoggingCategory::setFilterRules(QStringLiteral("orv.hub.debug=true"));
-        g_previous = qInstallMessageHandler(capture);
-        HubNeighbours n;
-        n.analytics = &m_analytics;
-        m_app.setNeighbours(n);
-        m_app.setMainWindowSetup([](MainWindow& w) {
-            UiRecording::registerAll(w);
-            Zd77PanelPages::registerPages(w);
-        });
-        m_app.setUiSetup([this](UiController& ui) { m_popups.install(ui.popupFactory()); });
-        m_app.init();
-        m_app.eventReceived(&m_app, EVENT_INIT_COMMON_SETTING, 0);
-        m_app.eventReceived(&m_app, EVENT_INIT_MAIN_UI, 0);
+        PanelWire::install();
+        Zd77PanelHub::startWithEditor(m_app, m_analytics, m_popups);
         QVERIFY(m_app.uiController());
-        ZdSim::Bus::instance().reset();
-        m_app.deviceController()->setDeviceManager(KxSdk::KxDeviceManager::getInstance());
     }
 
-    void cleanupTestCase()
-    {
-        g_frameCount = nullptr;
-        qInstallMessageHandler(g_previous);
-    }
+    void cleanupTestCase() { PanelWire::uninstall(); }
 
     void framesReachThePanel()
     {
-        ZdSim::ControllerPtr controller =
-            ZdSim::Bus::instance().plug(ZdSim::Model::ZD77, kSerial, QStringLiteral("ZD77"));
-        setTargets(controller);
+        ZdSim::ControllerPtr controller = Zd77PanelHub::plugZd77(kSerial);
         m_receiver = std::make_unique<ZdSim::PanelReceiver>(controller);
-        g_frameCount = [this] { return int(m_receiver->frames().size()); };
-        const QString id = TestSupport::deviceIdOf(ZdSim::Model::ZD77, kSerial);
-        QMap<QString, QString> list;
-        QTRY_VERIFY_WITH_TIMEOUT(KxSdk::KxDeviceManager::getInstance()->getDeviceList(list) == 0 && list.contains(id),
-                                 5000);
-        m_app.openDeviceByThread(id);
+        frameCount = [this] { return int(m_receiver->frames().size()); };
+        QVERIFY(Zd77PanelHub::openWhenListed(m_app, kSerial));
         QTRY_VERIFY_WITH_TIMEOUT(m_receiver->frames().size() >= 2, 30000);
         QVERIFY(qobject_cast<WidgetMixer*>(m_app.getWidgetById(MainWindow::PAGE_ZD77_PANEL)));
         QVERIFY2(m_receiver->errors().isEmpty(), qPrintable(m_receiver->errors().join('\n')));
@@ -121,13 +68,13 @@ private slots:
         // A frame already on its way may still land.
         QTest::qWait(300);
         m_receiver->clear();
-        g_framesAtConnection.clear();
+        framesAtConnection.clear();
         QTest::qWait(600); // 60 render ticks and more: at least one resend due
         QCOMPARE(m_receiver->frames().size(), 0);
 
         m_app.notifySystemWakeUp();
-        QTRY_VERIFY_WITH_TIMEOUT(!g_framesAtConnection.isEmpty(), 20000);
-        QCOMPARE(g_framesAtConnection.first(), 0);
+        QTRY_VERIFY_WITH_TIMEOUT(!framesAtConnection.isEmpty(), 20000);
+        QCOMPARE(framesAtConnection.first(), 0);
         QTRY_VERIFY_WITH_TIMEOUT(m_receiver->frames().size() >= 1, 20000);
         QVERIFY(decodesToScreen(m_receiver->frames().first().data));
         QVERIFY2(m_receiver->errors().isEmpty(), qPrintable(m_receiver->errors().join('\n')));

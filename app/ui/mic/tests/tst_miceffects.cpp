@@ -1,0 +1,605 @@
+// The compressor, echo and noise-gate editors driven offscreen through their
+// real controls (mouse and keys), with the events they raise recorded.
+
+#include "records/AppEventIds.h"
+#include "records/AudioMixerRecords.h"
+#include "ui/mic/WidgetMicCompressor.h"
+#include "ui/mic/WidgetMicEcho.h"
+#include "ui/mic/WidgetMicNoiseGate.h"
+#include "ui/testsupport/DialogTestSupport.h"
+#include "ui/testsupport/SliderTestSupport.h"
+
+#include "CloudServiceUrlManager.h"
+
+#include <QtCore/QTranslator>
+#include <QtGui/QDesktopServices>
+#include <QtGui/QValidator>
+#include <QtTest/QSignalSpy>
+#include <QtTest/QTest>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QCheckBox>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QLineEdit>
+#include <QtWidgets/QPushButton>
+#include <QtWidgets/QSlider>
+
+using DialogTest::part;
+using namespace AppEvent;
+
+namespace {
+
+const QString kProfile = QStringLiteral("profile-7");
+const QString kSite = QStringLiteral("https://site.example");
+// The noise gate's help line and its information icon, never switched off.
+const QStringList kGateHelp{QStringLiteral("btnIpAddressTip"), QStringLiteral("lblTip")};
+
+// The shipped default profile's compressor, as the hub builds it.
+AudioMixer::MicCompressor compressorRecord(bool enabled = true)
+{
+    AudioMixer::MicCompressor r;
+    r.profileId = kProfile;
+    r.enabled = enabled;
+    r.firstThreshold = -96;
+    r.firstRatio = 100;
+    r.firstAttackTime = 1;
+    r.firstReleaseTime = 1;
+    r.thresholdMin = -30, r.thresholdMax = 0, r.threshold = -18;
+    r.ratioMin = 0, r.ratioMax = 100, r.ratio = 75;
+    r.attackTimeMin = 1, r.attackTimeMax = 200, r.attackTime = 5;
+    r.releaseTimeMin = 1, r.releaseTimeMax = 200, r.releaseTime = 150;
+    r.outputGainMin = 0, r.outputGainMax = 12, r.outputGain = 6;
+    return r;
+}
+
+AudioMixer::MicEcho echoRecord(bool enabled = true)
+{
+    AudioMixer::MicEcho r;
+    r.profileId = kProfile;
+    r.enabled = enabled;
+    r.levelMin = -96, r.levelMax = 0, r.level = -12;
+    r.timeMin = 2, r.timeMax = 90, r.time = 5;
+    r.delayMin = 81, r.delayMax = 250, r.delay = 150;
+    r.dryGainMin = -96, r.dryGainMax = 0, r.dryGain = 0;
+    return r;
+}
+
+AudioMixer::MicNoiseGate gateRecord(bool enabled = true)
+{
+    AudioMixer::MicNoiseGate r;
+    r.profileId = kProfile;
+    r.enabled = enabled;
+    r.openThresholdMin = -70, r.openThresholdMax = 0, r.openThreshold = -30;
+    r.closeThresholdMin = -76, r.closeThresholdMax = -6, r.closeThreshold = -36;
+    r.attackTimeMin = 0, r.attackTimeMax = 20, r.attackTime = 1;
+    r.holdTimeMin = 10, r.holdTimeMax = 200, r.holdTime = 10;
+    r.releaseTimeMin = 10, r.releaseTimeMax = 2000, r.releaseTime = 700;
+    return r;
+}
+
+QList<int> idsOf(const QSignalSpy& spy)
+{
+    QList<int> ids;
+    for (const QList<QVariant>& e : spy)
+        ids << e.at(1).toInt();
+    return ids;
+}
+
+template <typename T>
+T recordAt(const QSignalSpy& spy, qsizetype i)
+{
+    return spy.at(i).at(2).value<T>();
+}
+
+// A switch is clicked on its indicator (the box is wider than what it draws).
+void clickSwitch(QCheckBox* box)
+{
+    QTest::mouseClick(box, Qt::LeftButton, Qt::NoModifier, QPoint(8, box->height() / 2));
+}
+
+void click(QWidget& form, const char* name)
+{
+    auto* button = part<QAbstractButton>(form, name);
+    if (auto* box = qobject_cast<QCheckBox*>(button))
+        clickSwitch(box);
+    else
+        QTest::mouseClick(button, Qt::LeftButton);
+}
+
+// Every way a user can reach the controls other than the switch: step
+// buttons, restore, keys on the sliders, a press on each handle.
+void pokeEverything(QWidget& form)
+{
+    for (QAbstractButton* b : form.findChildren<QAbstractButton*>())
+        if (!qobject_cast<QCheckBox*>(b))
+            QTest::mouseClick(b, Qt::LeftButton);
+    for (QSlider* s : form.findChildren<QSlider*>()) {
+        QTest::keyClick(s, Qt::Key_Up);
+        QTest::keyClick(s, Qt::Key_PageDown);
+        const QPoint at = SliderTest::hold(s);
+        SliderTest::moveHeld(s, at + QPoint(0, 20));
+        SliderTest::release(s, at + QPoint(0, 20));
+    }
+}
+
+// Controls of the form that are enabled, by object name.
+QStringList enabledControls(QWidget& form)
+{
+    QStringList names;
+    for (QWidget* w : form.findChildren<QWidget*>()) {
+        if (!w->isEnabled() || w->objectName().startsWith(QLatin1String("bg"))
+            || w->objectName().startsWith(QLatin1String("widget")) || w->objectName().startsWith(QLatin1String("qt_")))
+            continue;
+        if (qobject_cast<QAbstractButton*>(w) || qobject_cast<QSlider*>(w) || qobject_cast<QLineEdit*>(w)
+            || (qobject_cast<QLabel*>(w) && !w->objectName().endsWith(QLatin1String("Min"))
+                && !w->objectName().endsWith(QLatin1String("Max"))))
+            names << w->objectName();
+    }
+    names.sort();
+    return names;
+}
+
+// Opens every URL it is handed instead of the system browser.
+class UrlCatcher : public QObject
+{
+    Q_OBJECT
+public:
+    QList<QUrl> opened;
+public slots:
+    void open(const QUrl& url) { opened << url; }
+};
+
+} // namespace
+
+class TestMicEffects : public QObject
+{
+    Q_OBJECT
+
+private:
+    QTranslator m_english;
+
+    template <typename Editor>
+    static void show(Editor& editor)
+    {
+        editor.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&editor));
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(m_english.load(QStringLiteral(":/languages/language_en_US.qm")));
+        QCoreApplication::installTranslator(&m_english);
+        CloudServiceSettings s;
+        s.webSiteUrl = kSite;
+        CloudServiceUrlManager::setSettings(s);
+    }
+
+    // ------------------------------------------------------------------ all three
+
+    // Until the first setup nothing is live: no click, key or drag raises.
+    void beforeSetupNothingRaises()
+    {
+        WidgetMicCompressor compressor;
+        WidgetMicEcho echo;
+        WidgetMicNoiseGate gate;
+        for (QWidget* form :
+             {static_cast<QWidget*>(&compressor), static_cast<QWidget*>(&echo), static_cast<QWidget*>(&gate)}) {
+            form->show();
+            QVERIFY(QTest::qWaitForWindowExposed(form));
+            QSignalSpy spy(form, SIGNAL(eventDidDispatch(QObject*, int, QVariant)));
+            // The help line and its icon stay as they are.
+            const QStringList untouched = form == &gate ? kGateHelp : QStringList();
+            QCOMPARE(enabledControls(*form), untouched);
+            for (QCheckBox* c : form->findChildren<QCheckBox*>())
+                clickSwitch(c);
+            pokeEverything(*form);
+            QVERIFY2(spy.isEmpty(), qPrintable(form->objectName()));
+        }
+        compressor.updateCompressorEnable(true);
+        echo.updateEchoEnable(true);
+        gate.updateNoiseGateEnable(false);
+        compressor.updateCompressorUi(true);
+        QCOMPARE(enabledControls(compressor), QStringList());
+        QVERIFY(part<QCheckBox>(gate, "ckbNoiseGate")->isChecked());
+    }
+
+    // ------------------------------------------------------------------ compressor
+
+    void compressorSetupShowsTheRecord()
+    {
+        WidgetMicCompressor editor;
+        show(editor);
+        QSignalSpy spy(&editor, &WidgetMicCompressor::eventDidDispatch);
+        AudioMixer::MicCompressor r = compressorRecord();
+        r.threshold = -18.5;
+        r.ratio = 33.3;
+        r.ratioMin = 10;
+        r.ratioMax = 90;
+        editor.setupCompressor(r);
+
+        QCOMPARE(idsOf(spy), QList<int>{EVENT_COMPRESSOR_ENABLE});
+        QCOMPARE(spy.first().first().value<QObject*>(), &editor);
+        const auto raised = recordAt<AudioMixer::MicCompressor>(spy, 0);
+        QCOMPARE(raised.profileId, kProfile);
+        QVERIFY(raised.enabled);
+        QCOMPARE(raised.threshold, -18.5);
+        QCOMPARE(raised.firstThreshold, -96.0);
+        QVERIFY(part<QCheckBox>(editor, "ckbCompressor")->isChecked());
+        QCOMPARE(part<QCheckBox>(editor, "ckbCompressor")->text(), QStringLiteral("Compressor"));
+        QCOMPARE(part<QLabel>(editor, "lblAttackTime")->text(), QStringLiteral("Attack\nTime"));
+
+        const struct
+        {
+            const char* slider;
+            const char* box;
+            const char* min;
+            const char* max;
+            int value;
+            QString shown, minText, maxText;
+        } columns[] = {
+            {"sliderThreshold", "edThreshold", "lblThresholdMin", "lblThresholdMax", -18, "-18.5", "-30", "0"},
+            {"sliderRatio", "edRatio", "lblRatioMin", "lblRatioMax", 33, "33.3", "0", "100"},
+            {"sliderAttackTime", "edAttackTime", "lblAttackTimeMin", "lblAttackTimeMax", 5, "5", "1", "200"},
+            {"sliderReleaseTime", "edReleaseTime", "lblReleaseTimeMin", "lblReleaseTimeMax", 150, "150", "1", "200"},
+            {"sliderOutputGain", "edOutputGain", "lblOutputGainMin", "lblOutputGainMax", 6, "6", "0", "12"},
+        };
+        for (const auto& c : columns) {
+            QCOMPARE(part<QSlider>(editor, c.slider)->value(), c.value);
+            QCOMPARE(part<QLineEdit>(editor, c.box)->text(), c.shown);
+            QCOMPARE(part<QLabel>(editor, c.min)->text(), c.minText);
+            QCOMPARE(part<QLabel>(editor, c.max)->text(), c.maxText);
+            QVERIFY(!part<QLabel>(editor, c.min)->isVisible());
+            QVERIFY(!part<QLabel>(editor, c.max)->isVisible());
+        }
+        QCOMPARE(part<QSlider>(editor, "sliderRatio")->minimum(), 0);
+        QCOMPARE(part<QSlider>(editor, "sliderRatio")->maximum(), 100);
+        QCOMPARE(part<QSlider>(editor, "sliderAttackTime")->minimum(), 1);
+    }
+
+    void compressorStepsDown()
+    {
+        WidgetMicCompressor editor;
+        show(editor);
+        AudioMixer::MicCompressor r = compressorRecord();
+        r.ratio = 33.3;
+        editor.setupCompressor(r);
+        QSignalSpy spy(&editor, &WidgetMicCompressor::eventDidDispatch);
+        for (int i = 0; i < 6; ++i)
+            click(editor, "btnThreshDown");
+        QCOMPARE(idsOf(spy), QList<int>(6, EVENT_COMPRESSOR_PARAMS));
+        for (int i = 0; i < 6; ++i) {
+            const auto raised = recordAt<AudioMixer::MicCompressor>(spy, i);
+            QCOMPARE(raised.threshold, -19.0 - i);
+            // The rest of the record travels unchanged.
+            QCOMPARE(raised.ratio, 33.3);
+            QCOMPARE(raised.profileId, kProfile);
+        }
+        QCOMPARE(part<QLineEdit>(editor, "edThreshold")->text(), QStringLiteral("-24"));
+    }
+
+    // The ratio moved by a key stores the slider's whole number.
+    void compressorRatioMovedByKey()
+    {
+        WidgetMicCompressor editor;
+        show(editor);
+        AudioMixer::MicCompressor r = compressorRecord();
+        r.ratio = 33.3;
+        editor.setupCompressor(r);
+        QSignalSpy spy(&editor, &WidgetMicCompressor::eventDidDispatch);
+        QTest::keyClick(part<QSlider>(editor, "sliderRatio"), Qt::Key_Up);
+        QCOMPARE(idsOf(spy), QList<int>{EVENT_COMPRESSOR_PARAMS});
+        QCOMPARE(recordAt<AudioMixer::MicCompressor>(spy, 0).ratio, 34.0);
+        QCOMPARE(part<QLineEdit>(editor, "edRatio")->text(), QStringLiteral("34"));
+    }
+
+    // A drag raises one event per value on the way, before the release, and
+    // the range labels show only while the handle is held.
+    void compressorDrag()
+    {
+        WidgetMicCompressor editor;
+        show(editor);
+        editor.setupCompressor(compressorRecord());
+        QSignalSpy spy(&editor, &WidgetMicCompressor::eventDidDispatch);
+        auto* slider = part<QSlider>(editor, "sliderThreshold");
+        qsizetype whileHeld = -1;
+        bool labelsShown = false;
+        SliderTest::drag(slider, 40, [&] {
+            whileHeld = spy.size();
+            labelsShown = part<QLabel>(editor, "lblThresholdMin")->isVisible()
+                          && part<QLabel>(editor, "lblThresholdMax")->isVisible()
+                          && !part<QLabel>(editor, "lblRatioMin")->isVisible();
+        });
+        QVERIFY(labelsShown);
+        QVERIFY(!part<QLabel>(editor, "lblThresholdMin")->isVisible());
+        QVERIFY(spy.size() >= 3);
+        QCOMPARE(spy.size(), whileHeld);
+        int expected = -18;
+        for (qsizetype i = 0; i < spy.size(); ++i) {
+            QCOMPARE(idsOf(spy).at(i), int(EVENT_COMPRESSOR_PARAMS));
+            QCOMPARE(recordAt<AudioMixer::MicCompressor>(spy, i).threshold, double(--expected));
+        }
+        QCOMPARE(slider->value(), expected);
+    }
+
+    // Out of range: the slider stands at the bound, the box and the record
+    // keep the value until the slider moves; a step at a bound raises nothing.
+    void compressorOutOfRangeAndBounds()
+    {
+        WidgetMicCompressor editor;
+        show(editor);
+        AudioMixer::MicCompressor r = compressorRecord();
+        r.threshold = 5.5;
+        r.outputGain = 12;
+        editor.setupCompressor(r);
+        QCOMPARE(part<QSlider>(editor, "sliderThreshold")->value(), 0);
+        QCOMPARE(part<QLineEdit>(editor, "edThreshold")->text(), QStringLiteral("5.5"));
+        QSignalSpy spy(&editor, &WidgetMicCompressor::eventDidDispatch);
+        click(editor, "btnOutputGainUp");
+        click(editor, "btnThreshUp");
+        QVERIFY(spy.isEmpty());
+        click(editor, "ckbCompressor");
+        QCOMPARE(idsOf(spy), QList<int>{EVENT_COMPRESSOR_ENABLE});
+        QCOMPARE(recordAt<AudioMixer::MicCompressor>(spy, 0).threshold, 5.5);
+        click(editor, "ckbCompressor");
+        click(editor, "btnThreshDown");
+        QCOMPARE(idsOf(spy).last(), int(EVENT_COMPRESSOR_PARAMS));
+        QCOMPARE(recordAt<AudioMixer::MicCompressor>(spy, spy.size() - 1).threshold, -1.0);
+
+        // A number the slider cannot hold is shown, and the slider stops at a bound.
+        r.threshold = 1e300;
+        editor.setupCompressor(r);
+        QCOMPARE(part<QSlider>(editor, "sliderThreshold")->value(), 0);
+        QCOMPARE(part<QLineEdit>(editor, "edThreshold")->text(), QStringLiteral("1e+300"));
+    }
+
+    void compressorOffLeavesOnlyTheSwitch()
+    {
+        WidgetMicCompressor editor;
+        show(editor);
+        editor.setupCompressor(compressorRecord(false));
+        QCOMPARE(enabledControls(editor), QStringList{QStringLiteral("ckbCompressor")});
+        QSignalSpy spy(&editor, &WidgetMicCompressor::eventDidDispatch);
+        pokeEverything(editor);
+        QVERIFY(spy.isEmpty());
+        click(editor, "ckbCompressor");
+        QCOMPARE(idsOf(spy), QList<int>{EVENT_COMPRESSOR_ENABLE});
+        QVERIFY(recordAt<AudioMixer::MicCompressor>(spy, 0).enabled);
+        QVERIFY(enabledControls(editor).contains(QStringLiteral("btnRestoreCompressor")));
+        QVERIFY(enabledControls(editor).contains(QStringLiteral("sliderOutputGain")));
+
+        editor.updateCompressorEnable(false);
+        QVERIFY(!part<QCheckBox>(editor, "ckbCompressor")->isChecked());
+        QCOMPARE(idsOf(spy).last(), int(EVENT_COMPRESSOR_ENABLE));
+        QVERIFY(!recordAt<AudioMixer::MicCompressor>(spy, spy.size() - 1).enabled);
+        QCOMPARE(enabledControls(editor), QStringList{QStringLiteral("ckbCompressor")});
+    }
+
+    // Restore raises the record unchanged and waits for the next setup.
+    void compressorRestore()
+    {
+        WidgetMicCompressor editor;
+        show(editor);
+        AudioMixer::MicCompressor r = compressorRecord();
+        r.threshold = -25;
+        editor.setupCompressor(r);
+        QSignalSpy spy(&editor, &WidgetMicCompressor::eventDidDispatch);
+        click(editor, "btnRestoreCompressor");
+        QCOMPARE(idsOf(spy), QList<int>{EVENT_COMPRESSOR_RESTORE});
+        QCOMPARE(recordAt<AudioMixer::MicCompressor>(spy, 0).threshold, -25.0);
+        QCOMPARE(part<QLineEdit>(editor, "edThreshold")->text(), QStringLiteral("-25"));
+    }
+
+    // ------------------------------------------------------------------ echo
+
+    void echoSetupShowsTheRecord()
+    {
+        WidgetMicEcho editor;
+        show(editor);
+        QSignalSpy spy(&editor, &WidgetMicEcho::eventDidDispatch);
+        AudioMixer::MicEcho r = echoRecord();
+        r.time = 2.5;
+        r.level = -100;
+        r.dryGain = -6;
+        r.delayMin = 90; // the form's ranges hold
+        editor.setupEcho(r);
+        QCOMPARE(idsOf(spy), QList<int>{EVENT_ECHO_ENABLE});
+        QCOMPARE(recordAt<AudioMixer::MicEcho>(spy, 0).dryGain, -6);
+        QCOMPARE(part<QSlider>(editor, "sliderTime")->value(), 2);
+        QCOMPARE(part<QLineEdit>(editor, "edTime")->text(), QStringLiteral("2.5"));
+        QCOMPARE(part<QSlider>(editor, "sliderLevel")->value(), -96);
+        QCOMPARE(part<QLineEdit>(editor, "edLevel")->text(), QStringLiteral("-100"));
+        QCOMPARE(part<QSlider>(editor, "sliderDelay")->minimum(), 81);
+        QCOMPARE(part<QLabel>(editor, "lblDelayMin")->text(), QStringLiteral("90"));
+        QCOMPARE(part<QSlider>(editor, "sliderDryGain")->value(), 0);
+        QCOMPARE(part<QLineEdit>(editor, "edDryGain")->text(), QStringLiteral("-6"));
+        QCOMPARE(part<QLabel>(editor, "lblDryGainMin")->text(), QStringLiteral("-96"));
+        QCOMPARE(part<QCheckBox>(editor, "ckbEcho")->text(), QStringLiteral("Echo"));
+        // The dry-gain column takes no width.
+        QCOMPARE(part<QWidget>(editor, "widgetDryGain")->width(), 0);
+    }
+
+    void echoStepsAndSliders()
+    {
+        WidgetMicEcho editor;
+        show(editor);
+        AudioMixer::MicEcho r = echoRecord();
+        r.time = 2.5;
+        r.dryGain = -6;
+        editor.setupEcho(r);
+        QSignalSpy spy(&editor, &WidgetMicEcho::eventDidDispatch);
+        for (int i = 0; i < 5; ++i)
+            click(editor, "btnDelayUp");
+        QCOMPARE(idsOf(spy), QList<int>(5, EVENT_ECHO_PARAMS));
+        for (int i = 0; i < 5; ++i)
+            QCOMPARE(recordAt<AudioMixer::MicEcho>(spy, i).delay, 151 + i);
+        QCOMPARE(recordAt<AudioMixer::MicEcho>(spy, 4).time, 2.5);
+
+        spy.clear();
+        click(editor, "btnTimeUp");
+        QCOMPARE(recordAt<AudioMixer::MicEcho>(spy, 0).time, 3.0);
+        QCOMPARE(part<QLineEdit>(editor, "edTime")->text(), QStringLiteral("3"));
+
+        // The hidden dry-gain slider changes nothing and raises nothing.
+        spy.clear();
+        QTest::keyClick(part<QSlider>(editor, "sliderDryGain"), Qt::Key_Up);
+        QCOMPARE(part<QSlider>(editor, "sliderDryGain")->value(), 1);
+        QVERIFY(spy.isEmpty());
+        QCOMPARE(part<QLineEdit>(editor, "edDryGain")->text(), QStringLiteral("-6"));
+        click(editor, "btnRestoreEcho");
+        QCOMPARE(idsOf(spy), QList<int>{EVENT_ECHO_RESTORE});
+        QCOMPARE(recordAt<AudioMixer::MicEcho>(spy, 0).dryGain, -6);
+        QCOMPARE(recordAt<AudioMixer::MicEcho>(spy, 0).delay, 155);
+    }
+
+    void echoOffLeavesOnlyTheSwitch()
+    {
+        WidgetMicEcho editor;
+        show(editor);
+        editor.setupEcho(echoRecord(false));
+        QCOMPARE(enabledControls(editor), QStringList{QStringLiteral("ckbEcho")});
+        QSignalSpy spy(&editor, &WidgetMicEcho::eventDidDispatch);
+        pokeEverything(editor);
+        QVERIFY(spy.isEmpty());
+        editor.updateEchoEnable(true);
+        QCOMPARE(idsOf(spy), QList<int>{EVENT_ECHO_ENABLE});
+        QVERIFY(part<QCheckBox>(editor, "ckbEcho")->isChecked());
+        // The dry-gain box comes on with the rest.
+        QVERIFY(part<QLineEdit>(editor, "edDryGain")->isEnabled());
+    }
+
+    // ------------------------------------------------------------------ noise gate
+
+    void gateSetupShowsTheRecord()
+    {
+        WidgetMicNoiseGate editor;
+        show(editor);
+        QSignalSpy spy(&editor, &WidgetMicNoiseGate::eventDidDispatch);
+        AudioMixer::MicNoiseGate r = gateRecord();
+        r.holdTime = 500; // beyond its range
+        editor.setupNoiseGate(r);
+        QCOMPARE(idsOf(spy), QList<int>{EVENT_NOISE_GATE_ENABLE});
+        QCOMPARE(part<QSlider>(editor, "sliderOpenThreshold")->value(), -30);
+        QCOMPARE(part<QSlider>(editor, "sliderHoldTime")->value(), 200);
+        QCOMPARE(part<QLineEdit>(editor, "edHoldTime")->text(), QStringLiteral("500"));
+        QCOMPARE(part<QSlider>(editor, "sliderReleaseTime")->maximum(), 2000);
+        QCOMPARE(part<QLabel>(editor, "lblReleaseTimeMax")->text(), QStringLiteral("2K"));
+        QCOMPARE(part<QLabel>(editor, "lblHoldTimeMax")->text(), QStringLiteral("200"));
+        const auto* validator =
+            qobject_cast<const QIntValidator*>(part<QLineEdit>(editor, "edAttackTime")->validator());
+        QVERIFY(validator);
+        QCOMPARE(validator->bottom(), 0);
+        QCOMPARE(validator->top(), 20);
+        QCOMPARE(part<QCheckBox>(editor, "ckbNoiseGate")->text(), QStringLiteral("Noise Gate"));
+    }
+
+    void gateOpenThresholdCarriesTheClose()
+    {
+        WidgetMicNoiseGate editor;
+        show(editor);
+        editor.setupNoiseGate(gateRecord());
+        QSignalSpy spy(&editor, &WidgetMicNoiseGate::eventDidDispatch);
+        QTest::keyClick(part<QSlider>(editor, "sliderOpenThreshold"), Qt::Key_PageDown);
+        QCOMPARE(idsOf(spy), QList<int>{EVENT_NOISE_GATE_PARAMS});
+        const auto raised = recordAt<AudioMixer::MicNoiseGate>(spy, 0);
+        QCOMPARE(raised.openThreshold, -40);
+        QCOMPARE(raised.closeThreshold, -46);
+        QCOMPARE(raised.releaseTime, 700);
+        QCOMPARE(part<QLineEdit>(editor, "edOpenThreshold")->text(), QStringLiteral("-40"));
+
+        // The bottom of the range: a step down raises nothing.
+        AudioMixer::MicNoiseGate low = gateRecord();
+        low.attackTime = 0;
+        editor.setupNoiseGate(low);
+        spy.clear();
+        click(editor, "btnAttackDown");
+        QVERIFY(spy.isEmpty());
+        click(editor, "btnAttackUp");
+        QCOMPARE(recordAt<AudioMixer::MicNoiseGate>(spy, 0).attackTime, 1);
+    }
+
+    void gateHeldLabels_data()
+    {
+        QTest::addColumn<QString>("column");
+        QTest::addColumn<QString>("minText");
+        QTest::addColumn<QString>("maxText");
+        QTest::newRow("release") << "ReleaseTime"
+                                 << "25"
+                                 << "2K";
+        QTest::newRow("hold") << "HoldTime"
+                              << "10"
+                              << "200";
+        QTest::newRow("open threshold") << "OpenThreshold"
+                                        << "-70"
+                                        << "0";
+    }
+    void gateHeldLabels()
+    {
+        QFETCH(QString, column);
+        QFETCH(QString, minText);
+        QFETCH(QString, maxText);
+        WidgetMicNoiseGate editor;
+        show(editor);
+        AudioMixer::MicNoiseGate r = gateRecord();
+        r.releaseTimeMin = 25;
+        editor.setupNoiseGate(r);
+        auto* slider = editor.findChild<QSlider*>(QStringLiteral("slider") + column);
+        auto* min = editor.findChild<QLabel*>(QStringLiteral("lbl") + column + QStringLiteral("Min"));
+        auto* max = editor.findChild<QLabel*>(QStringLiteral("lbl") + column + QStringLiteral("Max"));
+        QVERIFY(slider && min && max);
+        QVERIFY(!min->isVisible());
+        const QPoint at = SliderTest::hold(slider);
+        QVERIFY(min->isVisible() && max->isVisible());
+        QCOMPARE(min->text(), minText);
+        QCOMPARE(max->text(), maxText);
+        SliderTest::release(slider, at);
+        QVERIFY(!min->isVisible() && !max->isVisible());
+    }
+
+    void gateSwitchAndRestore()
+    {
+        WidgetMicNoiseGate editor;
+        show(editor);
+        editor.setupNoiseGate(gateRecord());
+        QSignalSpy spy(&editor, &WidgetMicNoiseGate::eventDidDispatch);
+        editor.updateNoiseGateEnable(false);
+        QVERIFY(!part<QCheckBox>(editor, "ckbNoiseGate")->isChecked());
+        QCOMPARE(enabledControls(editor), (QStringList{QStringLiteral("btnIpAddressTip"), QStringLiteral("ckbNoiseGate"),
+                                                       QStringLiteral("lblTip")}));
+        pokeEverything(editor);
+        click(editor, "ckbNoiseGate");
+        QCOMPARE(idsOf(spy), (QList<int>{EVENT_NOISE_GATE_ENABLE, EVENT_NOISE_GATE_ENABLE}));
+        QVERIFY(!recordAt<AudioMixer::MicNoiseGate>(spy, 0).enabled);
+        QVERIFY(recordAt<AudioMixer::MicNoiseGate>(spy, 1).enabled);
+        click(editor, "btnRestoreNoiseGate");
+        QCOMPARE(idsOf(spy).last(), int(EVENT_NOISE_GATE_RESTORE));
+        QCOMPARE(recordAt<AudioMixer::MicNoiseGate>(spy, 2).openThreshold, -30);
+    }
+
+    // The help line's link opens the microphone FAQ page.
+    void gateHelpLink()
+    {
+        UrlCatcher catcher;
+        QDesktopServices::setUrlHandler(QStringLiteral("https"), &catcher, "open");
+        WidgetMicNoiseGate editor;
+        show(editor);
+        auto* tip = part<QLabel>(editor, "lblTip");
+        QVERIFY(tip->text().contains(QLatin1String(">FAQ</a>")));
+        // Find the link by the pointer's shape over it, then click there.
+        QPoint link(-1, -1);
+        for (int y = 2; y < tip->height() && link.x() < 0; y += 3)
+            for (int x = 2; x < tip->width() && link.x() < 0; x += 3) {
+                QMouseEvent move(QEvent::MouseMove, QPointF(x, y), QPointF(tip->mapToGlobal(QPoint(x, y))),
+                                 Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+                QCoreApplication::sendEvent(tip, &move);
+                if (tip->cursor().shape() == Qt::PointingHandCursor)
+                    link = QPoint(x, y);
+            }
+        QVERIFY(link.x() >= 0);
+        QTest::mouseClick(tip, Qt::LeftButton, Qt::NoModifier, link);
+        QDesktopServices::unsetUrlHandler(QStringLiteral("https"));
+        QCOMPARE(catcher.opened, QList<QUrl>{QUrl(kSite + QStringLiteral("/support/faq/vLO05Pko"))});
+    }
+};
+
+QTEST_MAIN(TestMicEffects)
+#include "tst_miceffects.moc"

@@ -1,0 +1,208 @@
+// The ZD44 panel editor's render tick offscreen: which ticks send a frame,
+// what a frame holds, and the preview. Ticks are the render timer's own
+// timeouts, counted by a connection made after the panel's; time runs at a
+// fifth.
+
+#include "ui/zd44panel/WidgetZd44Panel.h"
+#include "ui/zd44panel/WidgetZd44VirtualPanel.h"
+
+#include "OrvClock.h"
+
+#include <QtCore/QTimer>
+#include <QtTest/QTest>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QLabel>
+
+#include <cstdlib>
+
+namespace {
+
+QLabel* face(const QString& id, const QColor& colour)
+{
+    auto* label = new QLabel;
+    label->setObjectName(id);
+    label->resize(150, 108);
+    label->setStyleSheet(QStringLiteral("background-color:%1;").arg(colour.name()));
+    return label;
+}
+
+// The panel with its render timer's ticks counted and its frames recorded
+// with the tick that sent them.
+struct Rig
+{
+    WidgetZd44Panel view;
+    QTimer* timer = nullptr;
+    int ticks = 0;
+    QList<int> sentAt;
+    QList<QByteArray> frames;
+    std::function<void(int)> onTick;
+
+    Rig()
+    {
+        view.initUi();
+        timer = view.findChild<QTimer*>(QString(), Qt::FindDirectChildrenOnly);
+        QObject::connect(timer, &QTimer::timeout, &view, [this] {
+            ++ticks;
+            if (onTick)
+                onTick(ticks);
+        });
+    }
+    void installHandler()
+    {
+        view.setFrameHandler([this](QByteArray frame) {
+            sentAt << ticks;
+            frames << frame;
+        });
+    }
+    void connectDevice()
+    {
+        ticks = 0;
+        view.updateDeviceConnected(true);
+    }
+    bool runTo(int tick)
+    {
+        return QTest::qWaitFor([&] { return ticks >= tick; }, 60000);
+    }
+    QLabel* preview() { return view.findChild<QLabel*>(QStringLiteral("bgWidgets")); }
+    WidgetZd44VirtualPanel* panel() { return view.findChild<WidgetZd44VirtualPanel*>(); }
+};
+
+} // namespace
+
+class TestZd44PanelFrames : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { OrvClock::setScale(0.2); }
+
+    void stillPanelSendsEveryFortyTicks()
+    {
+        Rig rig;
+        rig.installHandler();
+        QVERIFY(rig.runTo(3));
+        QVERIFY(rig.frames.isEmpty()); // not connected: nothing rendered
+        QVERIFY(rig.preview()->pixmap().isNull());
+        rig.connectDevice();
+        QVERIFY(rig.runTo(85));
+        QCOMPARE(rig.sentAt, (QList<int>{0, 40, 80}));
+    }
+
+    void changedFaceSendsOnItsTick()
+    {
+        Rig rig;
+        rig.installHandler();
+        QLabel* red = face(QStringLiteral("a"), Qt::red);
+        rig.view.setupZd44PluginPos(red, 2, 1, 2);
+        rig.onTick = [&](int tick) {
+            if (tick == 10)
+                red->setStyleSheet(QStringLiteral("background-color:#0000ff;"));
+        };
+        rig.connectDevice();
+        QVERIFY(rig.runTo(45));
+        QCOMPARE(rig.sentAt, (QList<int>{0, 10, 40}));
+        delete red;
+    }
+
+    // The preview follows every fourth tick, and a change sent on another
+    // even tick; a change sent on an odd tick waits for the next fourth.
+    void previewRhythm()
+    {
+        Rig rig;
+        rig.installHandler();
+        QLabel* red = face(QStringLiteral("r"), Qt::red);
+        rig.view.setupZd44PluginPos(red, 1, 1, 2);
+        QList<int> previewedAt;
+        qint64 key = 0;
+        rig.onTick = [&](int tick) {
+            // This tick's connection runs after the render of tick - 1.
+            const qint64 now = rig.preview()->pixmap().cacheKey();
+            if (now != key)
+                previewedAt << tick - 1;
+            key = now;
+            if (tick == 10)
+                red->setStyleSheet(QStringLiteral("background-color:#00ff00;"));
+            if (tick == 13)
+                red->setStyleSheet(QStringLiteral("background-color:#0000ff;"));
+        };
+        rig.connectDevice();
+        QVERIFY(rig.runTo(22));
+        QCOMPARE(rig.sentAt, (QList<int>{0, 10, 13}));
+        QCOMPARE(previewedAt, (QList<int>{0, 4, 8, 10, 12, 16, 20}));
+        delete red;
+    }
+
+    // Disconnected, the tick counter and the preview stay: the next frame
+    // after a reconnection comes on the counted tick 40, not at once.
+    void disconnectedTicksCountNothing()
+    {
+        Rig rig;
+        rig.installHandler();
+        rig.onTick = [&](int tick) {
+            if (tick == 5)
+                rig.view.updateDeviceConnected(false);
+            if (tick == 25)
+                rig.view.updateDeviceConnected(true);
+        };
+        rig.connectDevice();
+        QVERIFY(rig.runTo(20));
+        const qint64 preview = rig.preview()->pixmap().cacheKey();
+        QVERIFY(rig.runTo(24));
+        QCOMPARE(rig.preview()->pixmap().cacheKey(), preview);
+        QVERIFY(rig.runTo(65));
+        QCOMPARE(rig.sentAt, (QList<int>{0, 60}));
+    }
+
+    // Every frame is one JPEG of the device's screen: the rectangle
+    // (112, 175, 800 x 480) of the virtual panel as rendered.
+    void frameIsTheScreenAsJpeg()
+    {
+        Rig rig;
+        rig.installHandler();
+        QLabel* green = face(QStringLiteral("g"), QColor(20, 200, 60));
+        rig.view.setupZd44PluginPos(green, 0, 0, 2);
+        rig.connectDevice();
+        QVERIFY(rig.runTo(2));
+        QCOMPARE(rig.frames.size(), 1);
+        const QByteArray jpeg = rig.frames.first();
+        QVERIFY(jpeg.startsWith("\xFF\xD8"));
+        const QImage decoded = QImage::fromData(jpeg, "JPG").convertToFormat(QImage::Format_RGB32);
+        QCOMPARE(decoded.size(), QSize(800, 480));
+        QPixmap expected(800, 480);
+        rig.panel()->render(&expected, QPoint(), QRegion(112, 175, 800, 480));
+        const QImage reference = expected.toImage().convertToFormat(QImage::Format_RGB32);
+        qint64 total = 0;
+        for (int y = 0; y < 480; y += 3) {
+            for (int x = 0; x < 800; x += 3) {
+                const QRgb a = decoded.pixel(x, y), b = reference.pixel(x, y);
+                total += std::abs(qRed(a) - qRed(b)) + std::abs(qGreen(a) - qGreen(b)) + std::abs(qBlue(a) - qBlue(b));
+            }
+        }
+        const double mean = double(total) / ((800 / 3 + 1) * (480 / 3 + 1));
+        QVERIFY2(mean < 6.0, qPrintable(QString::number(mean)));
+        // The face itself came through, on the first cell (9, 10) of the screen.
+        const QColor centre = decoded.pixelColor(9 + 75, 10 + 54);
+        QVERIFY2(qAbs(centre.green() - 200) < 12 && centre.red() < 40, qPrintable(centre.name()));
+        // The preview shows the whole virtual panel.
+        QCOMPARE(rig.preview()->pixmap().size(), QSize(1024, 744));
+        delete green;
+    }
+
+    void withoutHandlerPreviewedNotSent()
+    {
+        Rig rig;
+        rig.connectDevice();
+        QVERIFY(rig.runTo(5));
+        QCOMPARE(rig.preview()->pixmap().size(), QSize(1024, 744));
+        rig.installHandler();
+        QVERIFY(rig.runTo(41));
+        QCOMPARE(rig.sentAt, QList<int>{40});
+        // An empty handler stops the delivery.
+        rig.view.setFrameHandler({});
+        QVERIFY(rig.runTo(82));
+        QCOMPARE(rig.sentAt, QList<int>{40});
+    }
+};
+
+QTEST_MAIN(TestZd44PanelFrames)
+#include "tst_zd44panel_frames.moc"
