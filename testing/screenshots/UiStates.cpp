@@ -29,4 +29,5 @@ void registerUiStates(UiStateCatalogue& catalogue)
     registerShellDialogStates(catalogue);
     registerMicStates(catalogue);
     registerDialogsStates(catalogue);
+    registerListCellStates(catalogue);
 }

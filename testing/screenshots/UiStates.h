@@ -39,3 +39,5 @@ void registerMicStates(UiStateCatalogue& catalogue);
 // action menu and paste error, internet error, several devices and the two
 // questions.
 void registerDialogsStates(UiStateCatalogue& catalogue);
+// The drawers' rows, the multi-layout picker and the audio routing table.
+void registerListCellStates(UiStateCatalogue& catalogue);
