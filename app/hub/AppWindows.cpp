@@ -4,6 +4,7 @@
 #include "ui/MainWindow.h"
 #include "ui/UiPopupFactory.h"
 #include "ui/UiSettingsPages.h"
+#include "ui/dialogs/Dialogs.h"
 #include "ui/mic/DialogAudioRoutingTable.h"
 #include "ui/settings/DialogVantorSettingCtrl.h"
 #include "ui/settings/SettingsUiPages.h"
@@ -39,6 +40,7 @@ void registerPages(MainWindow& window)
 
 void registerDialogs(UiPopupFactory& factory)
 {
+    Dialogs::registerPopups(factory);
     factory.setMaker(UiPopupFactory::SettingsDialog, [&factory](const UiPopupFactory::Request& request) -> QDialog* {
         return new DialogVantorSettingCtrl(factory, settingsDialogPages(), request.parent);
     });

@@ -74,6 +74,7 @@ private slots:
     void zd44PanelFramesAndReplug();
     void secondInstanceHandsOverItsLink();
     void sigtermEndsAndNextStartIsFirst();
+    void severalControllersBringUpTheirMessage();
 
 private:
     QString log() const { return m_run.log(); }
@@ -343,6 +344,27 @@ void TestRunningApp::sigtermEndsAndNextStartIsFirst()
     QCOMPARE(command(QStringLiteral("unplug SIMRUN0000002")).value(0).left(5), QStringLiteral("error"));
     QVERIFY(m_run.stop(again, &exitCode));
     QCOMPARE(exitCode, 0);
+}
+
+// Two controllers found at start bring up the several-devices message, which
+// waits for its Close; SIGTERM still ends the program with 0 while it is open.
+void TestRunningApp::severalControllersBringUpTheirMessage()
+{
+    m_run.dropChannel();
+    QProcess several;
+    QVERIFY(m_run.start(several));
+    QVERIFY(m_run.acceptChannel());
+    // Both are plugged while the program starts, before it lists the
+    // controllers.
+    QCOMPARE(command(QStringLiteral("plug zd77 SIMRUN0000003 ") + kZd77Targets), QStringList{QStringLiteral("ok")});
+    QCOMPARE(command(QStringLiteral("plug zd44 SIMRUN0000004")), QStringList{QStringLiteral("ok")});
+    QVERIFY2(waitForLog(QStringLiteral("[DialogMultiDevMessage] several controllers are connected"), 15000),
+             qPrintable(log()));
+    QCOMPARE(several.state(), QProcess::Running);
+    int exitCode = -2;
+    QVERIFY(m_run.stop(several, &exitCode));
+    QCOMPARE(exitCode, 0);
+    QVERIFY(log().contains(QStringLiteral("quit requested by signal")));
 }
 
 QTEST_MAIN(TestRunningApp)

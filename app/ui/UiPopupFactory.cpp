@@ -84,6 +84,8 @@ QString UiPopupFactory::toString(Kind kind)
     case ProfileEventMessage: return QStringLiteral("profile event message");
     case ProfileActionMenu: return QStringLiteral("profile action menu");
     case AudioRoutingTable: return QStringLiteral("audio routing table");
+    case StreamlabsTokenEntry: return QStringLiteral("Streamlabs token entry");
+    case MultiActionLeave: return QStringLiteral("multi-action leave question");
     }
     return QStringLiteral("unknown window");
 }

@@ -68,6 +68,10 @@ public:
         ProfileEventMessage, // number: the event type; ids: its ids; name: its text; parent: the panel
         ProfileActionMenu,   // IProfileActionMenu; parent: the panel
         AudioRoutingTable,   // IAudioRoutingTable; no parent; hidden, not deleted, on close
+        // The Streamlabs settings page's hosted entry, made without parent.
+        StreamlabsTokenEntry, // IStreamlabsTokenEntry; accepted() after each edit, finished(1) after Apply
+        // The multi-action editor's question before a widget is downloaded.
+        MultiActionLeave, // no parent; answers 1 leave, 0 stay
     };
 
     struct Request
@@ -234,6 +238,24 @@ public:
     virtual ~IPastePluginError() = default;
     virtual void showPluginRemovedPage() = 0;
     virtual void showPluginOverEdgePage() = 0;
+};
+
+// The entry of the Streamlabs Desktop token and port, hosted by the
+// Streamlabs settings page. Each edit by the user emits the dialog's
+// accepted(), Apply its finished(1); the page then reads token() and port().
+class IStreamlabsTokenEntry
+{
+public:
+    virtual ~IStreamlabsTokenEntry() = default;
+    // Shows and keeps the stored pair.
+    virtual void updateSlobsData(QString token, int port) = 0;
+    // The entries count as applied.
+    virtual void slobsApply() = 0;
+    // Shows the kept pair again.
+    virtual void restoreSlobsData() = 0;
+    // The pair as entered at the last edit or Apply (empty and -1 before).
+    virtual QString token() const = 0;
+    virtual int port() const = 0;
 };
 
 // The profile action menu of a panel or of the DSP page. Its entries open the

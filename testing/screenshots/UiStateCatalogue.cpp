@@ -145,6 +145,8 @@ QString UiStateCatalogue::kindName(UiPopupFactory::Kind kind)
     case UiPopupFactory::RestartMessage: return QStringLiteral("RestartMessage");
     case UiPopupFactory::PluginCtrlMenu: return QStringLiteral("PluginCtrlMenu");
     case UiPopupFactory::PastePluginError: return QStringLiteral("PastePluginError");
+    case UiPopupFactory::StreamlabsTokenEntry: return QStringLiteral("StreamlabsTokenEntry");
+    case UiPopupFactory::MultiActionLeave: return QStringLiteral("MultiActionLeave");
     case UiPopupFactory::ProfileEventMessage: return QStringLiteral("ProfileEventMessage");
     case UiPopupFactory::ProfileActionMenu: return QStringLiteral("ProfileActionMenu");
     case UiPopupFactory::AudioRoutingTable: return QStringLiteral("AudioRoutingTable");

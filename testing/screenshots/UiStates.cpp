@@ -29,5 +29,6 @@ void registerUiStates(UiStateCatalogue& catalogue)
     registerShellDialogStates(catalogue);
     registerMicStates(catalogue);
     registerMemberStates(catalogue);
+    registerDialogsStates(catalogue);
     registerListCellStates(catalogue);
 }

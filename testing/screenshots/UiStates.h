@@ -39,5 +39,9 @@ void registerMicStates(UiStateCatalogue& catalogue);
 // information page's two views, the firmware page's four faces.
 void registerMemberStates(UiStateCatalogue& catalogue);
 
+// The message dialogs: account events, restart notice, Streamlabs entry,
+// action menu and paste error, internet error, several devices and the two
+// questions.
+void registerDialogsStates(UiStateCatalogue& catalogue);
 // The drawers' rows, the multi-layout picker and the audio routing table.
 void registerListCellStates(UiStateCatalogue& catalogue);

@@ -1657,4 +1657,323 @@ Time</translation>
         <translation>Close</translation>
     </message>
 </context>
+<context>
+    <name>DialogCdnAccountEventMessage</name>
+    <message>
+        <source>LAB_OK</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>LAB_CANCEL</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>LAB_POPUP_LIMIT_YT</source>
+        <translation>The limit of three YouTube accounts has been reached.</translation>
+    </message>
+    <message>
+        <source>LAB_POPUP_LIMIT_TW</source>
+        <translation>The limit of three Twitch accounts has been reached.</translation>
+    </message>
+    <message>
+        <source>LAB_POPUP_LIMIT_SLOBS_TOKEN</source>
+        <translation>The limit of one Streamlabs Desktop API Token has been reached.</translation>
+    </message>
+    <message>
+        <source>LAB_POPUP_LIMIT_OBSWEBSOCKETS</source>
+        <translation>The limit of one OBS WebSockets has been reached.</translation>
+    </message>
+    <message>
+        <source>LAB_POPUP_LOGIN_AGAIN_IFO1</source>
+        <translation>Account permission exception occurred.</translation>
+    </message>
+    <message>
+        <source>LAB_POPUP_LOGIN_AGAIN_IFO2</source>
+        <translation>Do you want to login again?</translation>
+    </message>
+    <message>
+        <source>LAB_POPUP_DELETE_ACCOUNT_IFO1</source>
+        <translation>Are you sure you want to delete this account?</translation>
+    </message>
+    <message>
+        <source>LAB_POPUP_DELETE_ACCOUNT_IFO2</source>
+        <translation>Once deleted, you won't be able to link to this account.</translation>
+    </message>
+    <message>
+        <source>LAB_ACCOUNT_DELETE_IFO1</source>
+        <translation>The main account cannot be deleted.</translation>
+    </message>
+    <message>
+        <source>LAB_POPUP_TITLE_LIMIT</source>
+        <translation>Limit Reached</translation>
+    </message>
+    <message>
+        <source>LAB_POPUP_TITLE_DELETE_ACCOUNT</source>
+        <translation>Delete Account</translation>
+    </message>
+    <message>
+        <source>LAB_ACCOUNT_DELETE</source>
+        <translation>Cannot Delete Main Account</translation>
+    </message>
+    <message>
+        <source>LAB_LATER_SET</source>
+        <translation>Set later</translation>
+    </message>
+    <message>
+        <source>LAB_GO_SET</source>
+        <translation>Go to settings</translation>
+    </message>
+    <message>
+        <source>LAB_ACCOUNT_NOT_LOGGIN</source>
+        <translation>Not logged in</translation>
+    </message>
+    <message>
+        <source>LAB_ACCOUNT_NOT_LOGGIN_WARN1</source>
+        <translation>You can't use the widget function without logging in to the account with this widget.</translation>
+    </message>
+    <message>
+        <source>LAB_ACCOUNT_NOT_LOGGIN_WARN2</source>
+        <translation>Please go to the "Settings - Membership" page to log in.</translation>
+    </message>
+    <message>
+        <source>LAB_OBS_NOT_CONNECT</source>
+        <translation>Connection not set</translation>
+    </message>
+    <message>
+        <source>LAB_OBS_NOT_CONNECT_WARN1</source>
+        <translation>You can't use the widget function without setting the software connection related to this widget.</translation>
+    </message>
+    <message>
+        <source>LAB_OBS_NOT_CONNECT_WARN2</source>
+        <translation>Please go to the "Settings - OBS" page to set up.</translation>
+    </message>
+    <message>
+        <source>LAB_SLOBS_NOT_CONNECT_WARN2</source>
+        <translation>Please go to the "Settings - Streamlabs Desktop " page to set up.</translation>
+    </message>
+    <message>
+        <source>LAB_APPLY</source>
+        <translation>Apply</translation>
+    </message>
+    <message>
+        <source>LAB_LEAVE</source>
+        <translation>Leave</translation>
+    </message>
+    <message>
+        <source>LAB_POPUP_TITLE_APPLY_SETTINGS</source>
+        <translation>Apply the settings</translation>
+    </message>
+    <message>
+        <source>LAB_POPUP_APPLY_SETTINGS_IFO1</source>
+        <translation>Do you want to apply the current settings before leaving this page?</translation>
+    </message>
+    <message>
+        <source>LAB_POPUP_APPLY_SETTINGS_IFO2</source>
+        <translation>If not applied, the current settings will not be saved and leave this page .</translation>
+    </message>
+    <message>
+        <source>LAB_REPORT</source>
+        <translation>Report</translation>
+    </message>
+    <message>
+        <source>LAB_POPUP_TITLE_REPORT_PROBLEM</source>
+        <translation>Report the Problem</translation>
+    </message>
+    <message>
+        <source>LAB_POPUP_REPORT_PROBLEM_IFO1</source>
+        <translation>Do you want to report a problem before leaving this page?</translation>
+    </message>
+    <message>
+        <source>LAB_POPUP_REPORT_PROBLEM_IFO2</source>
+        <translation>If not reported, the current information will not be sent and you'll leave this page .</translation>
+    </message>
+    <message>
+        <source>LAB_POPUP_TITLE_LOGIN_AGAIN</source>
+        <translation>Please log in again</translation>
+    </message>
+    <message>
+        <source>LAB_RE_LOGIN</source>
+        <translation>Re-login</translation>
+    </message>
+</context>
+<context>
+    <name>DialogRestartMessage</name>
+    <message>
+        <source>LAB_RESTART</source>
+        <translation>Restart</translation>
+    </message>
+    <message>
+        <source>LAB_RESTART_APP</source>
+        <translation>Please restart this program.</translation>
+    </message>
+    <message>
+        <source>LAB_OK</source>
+        <translation>OK</translation>
+    </message>
+</context>
+<context>
+    <name>DialogStreamlabsToken</name>
+    <message>
+        <source>LAB_TITLE_SLOBS_API_TOKEN</source>
+        <translation>Streamlabs Desktop API Token</translation>
+    </message>
+    <message>
+        <source>LAB_TIP_SLOBS_API_TOKEN</source>
+        <translation>Enter the Streamlabs Desktop settings page, the Controller tab, click on the QR code, and then open the Show Details to copy the API token and paste it here.</translation>
+    </message>
+    <message>
+        <source>LAB_PORT</source>
+        <translation>Port</translation>
+    </message>
+    <message>
+        <source>LAB_APPLY</source>
+        <translation>Apply</translation>
+    </message>
+</context>
+<context>
+    <name>DialogPluginCtrlMenu</name>
+    <message>
+        <source>LAB_INFO</source>
+        <translation>Info</translation>
+    </message>
+</context>
+<context>
+    <name>DialogPastePluginError</name>
+    <message>
+        <source>LAB_PASTER_ERROR_TITLE</source>
+        <translation>Paste Error</translation>
+    </message>
+    <message>
+        <source>LAB_PASTER_ERROR_DELETED</source>
+        <translation>The copied Hotkey/Widget has been deleted</translation>
+    </message>
+    <message>
+        <source>LAB_PASTER_ERROR_DELETED_WARN</source>
+        <translation>Cannot find the copy object, unable to perform the action</translation>
+    </message>
+    <message>
+        <source>LAB_PASTER_ERROR_OTHER</source>
+        <translation>There are other Hotkey / Widgets in the pasting range</translation>
+    </message>
+    <message>
+        <source>LAB_PASTER_ERROR_OTHER_WARN</source>
+        <translation>Please remove the original Hotkey / Widget before performing the action</translation>
+    </message>
+    <message>
+        <source>LAB_PASTER_ERROR_EXCEEDED</source>
+        <translation>Hotkey / Widget has exceeded the boundary</translation>
+    </message>
+    <message>
+        <source>LAB_PASTER_ERROR_EXCEEDED_WARN</source>
+        <translation>The pasting range has exceeded the boundary, and the action cannot be performed</translation>
+    </message>
+    <message>
+        <source>LAB_OK</source>
+        <translation>OK</translation>
+    </message>
+</context>
+<context>
+    <name>DialogInternetError</name>
+    <message>
+        <source>LAB_NETWORK_OR_SERVER_UNRESPONSIVE</source>
+        <translation>No response from network or server</translation>
+    </message>
+    <message>
+        <source>LAB_NETWORK_UNRESPONSIVE</source>
+        <translation>Network Unresponsive</translation>
+    </message>
+    <message>
+        <source>LAB_CANT_CHECK_UPDATE</source>
+        <translation>Unable to check for updates</translation>
+    </message>
+    <message>
+        <source>LAB_CHECK_NETWORK_CONNECTION</source>
+        <translation>Please check the network status.</translation>
+    </message>
+    <message>
+        <source>LAB_TITLE_UPDATE_FAIL</source>
+        <translation>Failed to update the software.</translation>
+    </message>
+    <message>
+        <source>LAB_UPDATE_FAIL_IFO</source>
+        <translation>The internet connection is lost, please try again.</translation>
+    </message>
+    <message>
+        <source>LAB_TITLE_NORSP_SERVER</source>
+        <translation>There is no response from the server.</translation>
+    </message>
+    <message>
+        <source>LAB_TITLE_NORSP_SERVER_IFO</source>
+        <translation>The server is busy, please try again later.</translation>
+    </message>
+    <message>
+        <source>LAB_OK</source>
+        <translation>OK</translation>
+    </message>
+</context>
+<context>
+    <name>DialogMultiDevMessage</name>
+    <message>
+        <source>LAB_POPUP_TITLE_REMOVE_MULTIDEVICE</source>
+        <translation>Remove Other Corvalen Devices</translation>
+    </message>
+    <message>
+        <source>LAB_POPUP_REMOVE_MULTIDEVICE_IFO1</source>
+        <translation>This device does not support multi-unit on a computer.</translation>
+    </message>
+    <message>
+        <source>LAB_POPUP_REMOVE_MULTIDEVICE_IFO2</source>
+        <translation>Make sure there is only one unit connected to this computer.</translation>
+    </message>
+    <message>
+        <source>LAB_CLOSE</source>
+        <translation>Close</translation>
+    </message>
+</context>
+<context>
+    <name>DialogPartnerActionDeleteOptions</name>
+    <message>
+        <source>LAB_EXTERNAL_POPUP_TITLE_DELETE</source>
+        <translation>Delete File</translation>
+    </message>
+    <message>
+        <source>LAB_EXTERNAL_BTN_DELETE</source>
+        <translation>Delete</translation>
+    </message>
+    <message>
+        <source>LAB_EXTERNAL_DELETE_CONFIRM</source>
+        <translation>Are you sure you want to delete "%1"?</translation>
+    </message>
+    <message>
+        <source>LAB_OVERWRITE_WARN</source>
+        <translation>This action cannot be undone.</translation>
+    </message>
+    <message>
+        <source>LAB_CANCEL</source>
+        <translation>Cancel</translation>
+    </message>
+</context>
+<context>
+    <name>DialogMultiActionLeave</name>
+    <message>
+        <source>LAB_POPUP_TITLE_LEAVING_MULTIACTION_EDIT</source>
+        <translation>Exit Multi Action Editor</translation>
+    </message>
+    <message>
+        <source>LAB_POPUP_LEAVING_MULTIACTION_EDIT_IFO1</source>
+        <translation>Are you sure you want to exit Multi Action editing?</translation>
+    </message>
+    <message>
+        <source>LAB_POPUP_LEAVING_MULTIACTION_EDIT_IFO2</source>
+        <translation>To download and install the widget, you must exit the editing interface of Multi Action first.</translation>
+    </message>
+    <message>
+        <source>LAB_OK</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>LAB_CANCEL</source>
+        <translation>Cancel</translation>
+    </message>
+</context>
 </TS>

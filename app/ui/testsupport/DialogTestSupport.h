@@ -1,15 +1,31 @@
 #pragma once
-// Helpers of the dialog tests: a form's control by object name, a dialog run
-// modally while a step drives it, and a step run on a modal dialog that the
-// code under test opens.
+// Helpers of the dialog tests: the English catalogue installed as the program
+// installs it, a form's control by object name, a dialog run modally while a
+// step drives it, and a step run on a modal dialog that the code under test
+// opens.
 
+#include <QtCore/QCoreApplication>
 #include <QtCore/QTimer>
+#include <QtCore/QTranslator>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QDialog>
 
 #include <functional>
 
 namespace DialogTest {
+
+// Installs the application's English catalogue once for the test program;
+// false when it does not load.
+inline bool installEnglish()
+{
+    static QTranslator english;
+    if (!english.isEmpty())
+        return true;
+    if (!english.load(QStringLiteral(":/languages/language_en_US.qm")))
+        return false;
+    QCoreApplication::installTranslator(&english);
+    return true;
+}
 
 // The control of the form with that object name; stops the test program when
 // the form lost it.

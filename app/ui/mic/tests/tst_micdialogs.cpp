@@ -5,7 +5,6 @@
 #include "ui/mic/DialogXLR48VMessage.h"
 #include "ui/testsupport/DialogTestSupport.h"
 
-#include <QtCore/QTranslator>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
@@ -28,15 +27,8 @@ class TestMicDialogs : public QObject
 {
     Q_OBJECT
 
-private:
-    QTranslator m_english;
-
 private slots:
-    void initTestCase()
-    {
-        QVERIFY(m_english.load(QStringLiteral(":/languages/language_en_US.qm")));
-        QCoreApplication::installTranslator(&m_english);
-    }
+    void initTestCase() { QVERIFY(DialogTest::installEnglish()); }
 
     void warningKinds_data()
     {

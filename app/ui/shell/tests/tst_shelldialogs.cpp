@@ -7,7 +7,6 @@
 
 #include <QtCore/QPointer>
 #include <QtCore/QTimer>
-#include <QtCore/QTranslator>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QPushButton>
@@ -26,15 +25,8 @@ class TestShellDialogs : public QObject
 {
     Q_OBJECT
 
-private:
-    QTranslator m_english;
-
 private slots:
-    void initTestCase()
-    {
-        QVERIFY(m_english.load(QStringLiteral(":/languages/language_en_US.qm")));
-        QCoreApplication::installTranslator(&m_english);
-    }
+    void initTestCase() { QVERIFY(DialogTest::installEnglish()); }
 
     void messageButtonLayouts_data()
     {

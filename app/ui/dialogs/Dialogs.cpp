@@ -1,0 +1,45 @@
+#include "ui/dialogs/Dialogs.h"
+
+#include "ui/UiPopupFactory.h"
+#include "ui/dialogs/DialogCdnAccountEventMessage.h"
+#include "ui/dialogs/DialogMultiActionLeave.h"
+#include "ui/dialogs/DialogMultiDevMessage.h"
+#include "ui/dialogs/DialogPartnerActionDeleteOptions.h"
+#include "ui/dialogs/DialogPastePluginError.h"
+#include "ui/dialogs/DialogPluginCtrlMenu.h"
+#include "ui/dialogs/DialogRestartMessage.h"
+#include "ui/dialogs/DialogStreamlabsToken.h"
+
+#include "plugins/widgetpackage/DeleteConfirmDialog.h"
+
+namespace Dialogs {
+
+void registerPopups(UiPopupFactory& factory)
+{
+    using Request = UiPopupFactory::Request;
+    factory.setMaker(UiPopupFactory::AccountHint, [](const Request& request) -> QDialog* {
+        return new DialogCdnAccountEventMessage(DialogCdnAccountEventMessage::EVENT(request.number), request.parent,
+                                                request.name);
+    });
+    factory.setMaker(UiPopupFactory::MultiDeviceMessage,
+                     [](const Request& request) -> QDialog* { return new DialogMultiDevMessage(request.parent); });
+    factory.setMaker(UiPopupFactory::RestartMessage, [](const Request& request) -> QDialog* {
+        return new DialogRestartMessage(request.parent, request.number);
+    });
+    factory.setMaker(UiPopupFactory::StreamlabsTokenEntry,
+                     [](const Request& request) -> QDialog* { return new DialogStreamlabsToken(request.parent); });
+    factory.setMaker(UiPopupFactory::PluginCtrlMenu,
+                     [](const Request& request) -> QDialog* { return new DialogPluginCtrlMenu(request.parent); });
+    factory.setMaker(UiPopupFactory::PastePluginError,
+                     [](const Request& request) -> QDialog* { return new DialogPastePluginError(request.parent); });
+    factory.setMaker(UiPopupFactory::MultiActionLeave,
+                     [](const Request& request) -> QDialog* { return new DialogMultiActionLeave(request.parent); });
+
+    DeleteConfirmDialog::setMaker([](const QString& path) {
+        DialogPartnerActionDeleteOptions dialog;
+        dialog.setFileName(path);
+        return dialog.exec();
+    });
+}
+
+} // namespace Dialogs

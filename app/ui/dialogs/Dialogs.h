@@ -1,0 +1,16 @@
+#pragma once
+// The message dialogs' makers: the program registers them on its pop-up
+// factories (AppWindows::registerDialogs) and, for the package system's delete
+// question, on its seam.
+
+class UiPopupFactory;
+
+namespace Dialogs {
+
+// AccountHint (number: the event, name: the text), MultiDeviceMessage,
+// RestartMessage (number: the language index), StreamlabsTokenEntry,
+// PluginCtrlMenu, PastePluginError and MultiActionLeave on `factory`; and the
+// partner action's delete question on DeleteConfirmDialog.
+void registerPopups(UiPopupFactory& factory);
+
+} // namespace Dialogs

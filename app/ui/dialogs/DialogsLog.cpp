@@ -1,0 +1,3 @@
+#include "ui/dialogs/DialogsLog.h"
+
+Q_LOGGING_CATEGORY(lcDialogs, "orv.ui.dialogs")
