@@ -1,4 +1,4 @@
-// The compressor, echo, noise-gate and equaliser editors driven offscreen through their
+// The compressor, echo, noise-gate, equaliser and reverb editors driven offscreen through their
 // real controls (mouse and keys), with the events they raise recorded.
 
 #include "records/AppEventIds.h"
@@ -7,6 +7,7 @@
 #include "ui/mic/WidgetMicEcho.h"
 #include "ui/mic/WidgetMicEqualizer.h"
 #include "ui/mic/WidgetMicNoiseGate.h"
+#include "ui/mic/WidgetMicReverb.h"
 #include "ui/testsupport/DialogTestSupport.h"
 #include "ui/testsupport/SliderTestSupport.h"
 
@@ -115,6 +116,29 @@ QList<int> shownBands(QWidget& form)
     for (const char* s : kEqSliders)
         values << part<QSlider>(form, s)->value();
     return values;
+}
+
+// Four reverb presets as the default profile builds them; preset p has a
+// level of -10 - p and a damp of 50 + p.
+QList<AudioMixer::MicReverb> reverbPresets(bool enabled = true)
+{
+    QList<AudioMixer::MicReverb> list;
+    for (int p = 0; p < 4; ++p) {
+        AudioMixer::MicReverb r;
+        r.profileId = kProfile;
+        r.enabled = enabled;
+        r.levelMin = -96, r.levelMax = 0, r.level = -10 - p;
+        r.timeMin = 1, r.timeMax = 23, r.time = 2 + p;
+        r.roomSizeMin = 1200, r.roomSizeMax = 2300, r.roomSize = 1500 + p;
+        r.dampMin = 0, r.dampMax = 100, r.damp = 50 + p;
+        r.diffusionMin = 0, r.diffusionMax = 100, r.diffusion = 80;
+        r.densityMin = 0, r.densityMax = 100, r.density = 90;
+        r.mode = 3;
+        r.wetGain = -2;
+        r.presetIndex = 0;
+        list << r;
+    }
+    return list;
 }
 
 QList<int> idsOf(const QSignalSpy& spy)
@@ -830,6 +854,149 @@ private slots:
         QCOMPARE(part<QComboBox>(editor, "cbPresets")->currentIndex(), 1);
         part<QComboBox>(editor, "cbPresets")->setCurrentIndex(0);
         QCOMPARE(idsOf(spy), QList<int>{EVENT_EQ_PRESET});
+    }
+
+    // ------------------------------------------------------------------ reverb
+
+    void reverbSetupShowsThePreset()
+    {
+        WidgetMicReverb editor;
+        show(editor);
+        QSignalSpy spy(&editor, &WidgetMicReverb::eventDidDispatch);
+        QCOMPARE(enabledPresetControls(editor), QStringList());
+        QList<AudioMixer::MicReverb> list = reverbPresets();
+        list[1].roomSize = 1215;
+        list[1].damp = 56.99999999999999;
+        list[1].diffusion = 33.5;
+        list[1].timeMin = 2, list[1].timeMax = 20;
+        editor.setupReverb(list, 1);
+        QCOMPARE(idsOf(spy), QList<int>{EVENT_REVERB_ENABLE});
+        QCOMPARE(spy.at(0).at(0).value<QObject*>(), &editor);
+        QCOMPARE(part<QSlider>(editor, "sliderRoomSize")->value(), 1215);
+        QCOMPARE(part<QLineEdit>(editor, "edRoomSize")->text(), QStringLiteral("12.15"));
+        QCOMPARE(part<QLabel>(editor, "lblRoomSizeMin")->text(), QStringLiteral("12"));
+        QCOMPARE(part<QLabel>(editor, "lblRoomSizeMax")->text(), QStringLiteral("23"));
+        QCOMPARE(part<QSlider>(editor, "sliderDamp")->value(), 56);
+        QCOMPARE(part<QLineEdit>(editor, "edDamp")->text(), QStringLiteral("57"));
+        QCOMPARE(part<QLineEdit>(editor, "edDeffusion")->text(), QStringLiteral("33.5"));
+        QCOMPARE(part<QLabel>(editor, "lblTimeMin")->text(), QStringLiteral("2"));
+        QCOMPARE(part<QLabel>(editor, "lblTimeMax")->text(), QStringLiteral("20"));
+        QCOMPARE(part<QLabel>(editor, "lblDampMax")->text(), QStringLiteral("100"));
+        QCOMPARE(part<QSlider>(editor, "sliderLevel")->value(), -11);
+        QVERIFY(part<QLineEdit>(editor, "edDensity")->isReadOnly());
+        QCOMPARE(part<QComboBox>(editor, "cbPresets")->currentIndex(), 1);
+        QCOMPARE(part<QComboBox>(editor, "cbPresets")->itemText(2), QStringLiteral("Medium Space"));
+        QCOMPARE(part<QLabel>(editor, "lblRoomSize")->text(), QStringLiteral("Room Size"));
+
+        // One step up of the room size: hundredths in the record.
+        QTest::mouseClick(part<QPushButton>(editor, "btnRoomSizeUp"), Qt::LeftButton);
+        QCOMPARE(idsOf(spy), (QList<int>{EVENT_REVERB_ENABLE, EVENT_REVERB_PARAMS}));
+        const auto stepped = recordAt<AudioMixer::MicReverb>(spy, 1);
+        QCOMPARE(stepped.roomSize, 1216.0);
+        QCOMPARE(stepped.mode, 3.0);
+        QCOMPARE(stepped.wetGain, -2);
+        QCOMPARE(part<QLineEdit>(editor, "edRoomSize")->text(), QStringLiteral("12.16"));
+
+        // The density has no step buttons; a key moves it.
+        QTest::keyClick(part<QSlider>(editor, "sliderDensity"), Qt::Key_Down);
+        QCOMPARE(recordAt<AudioMixer::MicReverb>(spy, 2).density, 89.0);
+    }
+
+    // The preset switch runs from the event loop and keeps the edits.
+    void reverbPresetsQueued()
+    {
+        WidgetMicReverb editor;
+        show(editor);
+        editor.setupReverb(reverbPresets(), 1);
+        editor.setupReverb(reverbPresets(), 1); // still one connection
+        QSignalSpy spy(&editor, &WidgetMicReverb::eventDidDispatch);
+        QTest::keyClick(part<QSlider>(editor, "sliderLevel"), Qt::Key_Up);
+        QCOMPARE(recordAt<AudioMixer::MicReverb>(spy, 0).level, -10);
+        spy.clear();
+
+        editor.updateReverbPreset(2);
+        QVERIFY(spy.isEmpty());
+        QCOMPARE(part<QSlider>(editor, "sliderLevel")->value(), -10);
+        QTRY_COMPARE(idsOf(spy), QList<int>{EVENT_REVERB_PRESET});
+        QCoreApplication::processEvents();
+        QCOMPARE(spy.size(), 1);
+        QCOMPARE(recordAt<AudioMixer::MicReverb>(spy, 0).presetIndex, 2);
+        QCOMPARE(recordAt<AudioMixer::MicReverb>(spy, 0).level, -12);
+        QCOMPARE(part<QSlider>(editor, "sliderLevel")->value(), -12);
+
+        part<QComboBox>(editor, "cbPresets")->setCurrentIndex(1);
+        QTRY_COMPARE(spy.size(), 2);
+        QCOMPARE(part<QSlider>(editor, "sliderLevel")->value(), -10);
+        QCOMPARE(recordAt<AudioMixer::MicReverb>(spy, 1).presetIndex, 1);
+
+        // The shown index and indexes outside the list do nothing.
+        editor.updateReverbPreset(1);
+        editor.updateReverbPreset(4);
+        editor.updateReverbPreset(-1);
+        QCoreApplication::processEvents();
+        QCOMPARE(spy.size(), 2);
+    }
+
+    void reverbOffRestoreAndReset()
+    {
+        WidgetMicReverb editor;
+        show(editor);
+        editor.setupReverb(reverbPresets(false), 3);
+        QSignalSpy spy(&editor, &WidgetMicReverb::eventDidDispatch);
+        QCOMPARE(enabledPresetControls(editor), QStringList{QStringLiteral("ckbReverb")});
+        pokeEverything(editor);
+        QCoreApplication::processEvents();
+        QVERIFY(spy.isEmpty());
+        editor.updateReverbEnable(true);
+        QCOMPARE(idsOf(spy), QList<int>{EVENT_REVERB_ENABLE});
+        QVERIFY(part<QComboBox>(editor, "cbPresets")->isEnabled());
+        QVERIFY(part<QPushButton>(editor, "btnDeffusionDown")->isEnabled());
+
+        QTest::mouseClick(part<QPushButton>(editor, "btnRestoreReverb"), Qt::LeftButton);
+        QCOMPARE(idsOf(spy).last(), int(EVENT_REVERB_RESTORE));
+        QCOMPARE(recordAt<AudioMixer::MicReverb>(spy, 1).level, -13);
+        AudioMixer::MicReverb defaults = reverbPresets().at(3);
+        defaults.level = -120; // below the slider: it stops at -96, the box shows -120
+        defaults.damp = 20;
+        spy.clear();
+        editor.resetReverb(defaults);
+        QVERIFY(spy.isEmpty());
+        QCOMPARE(part<QSlider>(editor, "sliderLevel")->value(), -96);
+        QCOMPARE(part<QLineEdit>(editor, "edLevel")->text(), QStringLiteral("-120"));
+        QCOMPARE(part<QSlider>(editor, "sliderDamp")->value(), 20);
+
+        // Holding the room-size slider shows its bounds.
+        bool shown = false;
+        SliderTest::drag(part<QSlider>(editor, "sliderRoomSize"), 4, [&] {
+            shown =
+                part<QLabel>(editor, "lblRoomSizeMin")->isVisible() && !part<QLabel>(editor, "lblDampMin")->isVisible();
+        });
+        QVERIFY(shown);
+        QVERIFY(!part<QLabel>(editor, "lblRoomSizeMin")->isVisible());
+    }
+
+    // Before the first setup a chosen preset changes only the shown text, and
+    // a list without the named entry leaves the editor as it was.
+    void reverbBeforeSetupAndBadIndex()
+    {
+        WidgetMicReverb editor;
+        show(editor);
+        QSignalSpy spy(&editor, &WidgetMicReverb::eventDidDispatch);
+        part<QComboBox>(editor, "cbPresets")->setCurrentIndex(2);
+        editor.updateReverbPreset(1);
+        editor.updateReverbEnable(true);
+        editor.setupReverb({}, 0);
+        editor.setupReverb(reverbPresets(), 4);
+        QCoreApplication::processEvents();
+        QVERIFY(spy.isEmpty());
+        QCOMPARE(enabledPresetControls(editor), QStringList());
+
+        editor.setupReverb(reverbPresets().mid(0, 2), 0);
+        QCOMPARE(spy.size(), 1);
+        part<QComboBox>(editor, "cbPresets")->setCurrentIndex(3); // no preset behind it
+        QCoreApplication::processEvents();
+        QCOMPARE(spy.size(), 1);
+        QCOMPARE(part<QComboBox>(editor, "cbPresets")->currentIndex(), 0);
     }
 };
 
