@@ -1375,6 +1375,33 @@ Gain</translation>
     </message>
 </context>
 <context>
+    <name>WidgetMicAudioEffect</name>
+    <message>
+        <source>LAB_MICEF_MICEFFECT</source>
+        <translation>Microphone Effects</translation>
+    </message>
+    <message>
+        <source>LAB_MICEF_TAB_NOISEGATE</source>
+        <translation>Noise Gate</translation>
+    </message>
+    <message>
+        <source>LAB_MICEF_TAB_COMPRESSOR</source>
+        <translation>Compressor</translation>
+    </message>
+    <message>
+        <source>LAB_MICEF_TAB_EQUALIZER</source>
+        <translation>Equalizer</translation>
+    </message>
+    <message>
+        <source>LAB_MICEF_TAB_ECHO</source>
+        <translation>Echo</translation>
+    </message>
+    <message>
+        <source>LAB_MICEF_TAB_REVERB</source>
+        <translation>Reverb</translation>
+    </message>
+</context>
+<context>
     <name>WidgetMicReverb</name>
     <message>
         <source>LAB_MICEF_REVERB</source>

@@ -1,8 +1,9 @@
-// The compressor, echo, noise-gate, equaliser and reverb editors driven offscreen through their
+// The five microphone effect editors and their chain panel driven offscreen through their
 // real controls (mouse and keys), with the events they raise recorded.
 
 #include "records/AppEventIds.h"
 #include "records/AudioMixerRecords.h"
+#include "ui/mic/WidgetMicAudioEffect.h"
 #include "ui/mic/WidgetMicCompressor.h"
 #include "ui/mic/WidgetMicEcho.h"
 #include "ui/mic/WidgetMicEqualizer.h"
@@ -997,6 +998,100 @@ private slots:
         QCoreApplication::processEvents();
         QCOMPARE(spy.size(), 1);
         QCOMPARE(part<QComboBox>(editor, "cbPresets")->currentIndex(), 0);
+    }
+
+    // ------------------------------------------------------------------ chain panel
+
+    void panelTabsShowOneEditor()
+    {
+        WidgetMicAudioEffect panel;
+        show(panel);
+        QList<QWidget*> editors{panel.noiseGate(), panel.compressor(), panel.equalizer(), panel.echo(), panel.reverb()};
+        auto visible = [&] {
+            QList<bool> v;
+            for (QWidget* e : editors)
+                v << e->isVisible();
+            return v;
+        };
+        auto checked = [&] {
+            QStringList names;
+            for (QPushButton* b : panel.findChildren<QPushButton*>())
+                if (b->isCheckable() && b->isChecked())
+                    names << b->objectName();
+            return names;
+        };
+        QVERIFY(visible().at(0));
+        QCOMPARE(checked(), QStringList{QStringLiteral("btnNoiseGate")});
+        QCOMPARE(part<QPushButton>(panel, "btnEq")->text(), QStringLiteral("Equalizer"));
+        QCOMPARE(part<QLabel>(panel, "lblTitle")->text(), QStringLiteral("Microphone Effects"));
+
+        QTest::mouseClick(part<QPushButton>(panel, "btnEcho"), Qt::LeftButton);
+        QCOMPARE(visible(), (QList<bool>{false, false, false, true, false}));
+        QCOMPARE(checked(), QStringList{QStringLiteral("btnEcho")});
+
+        panel.setMicCorePage(AudioMixer::MIC_CORE_REVERB);
+        QCOMPARE(visible(), (QList<bool>{false, false, false, false, true}));
+        QCOMPARE(checked(), QStringList{QStringLiteral("btnReverb")});
+        panel.setMicCorePage(AudioMixer::MicCoreType(7));
+        QCOMPARE(checked(), QStringList{QStringLiteral("btnReverb")});
+    }
+
+    // The data reach the editors in order; their events leave as the panel's.
+    void panelDataAndEvents()
+    {
+        WidgetMicAudioEffect panel;
+        show(panel);
+        QSignalSpy spy(&panel, &WidgetMicAudioEffect::eventDidDispatch);
+        AudioMixer::MicCoreData data;
+        data.noiseGate = gateRecord();
+        data.compressor = compressorRecord();
+        data.echo = echoRecord();
+        data.equalizers = eqPresets(); // the first names preset 1
+        editorsGetData(panel, data, spy);
+
+        // The compressor's 1056 leaves unchanged, with the panel as sender.
+        spy.clear();
+        panel.setMicCorePage(AudioMixer::MIC_CORE_COMPRESSOR);
+        QTest::mouseClick(part<QPushButton>(*panel.compressor(), "btnThreshUp"), Qt::LeftButton);
+        QCOMPARE(idsOf(spy), QList<int>{EVENT_COMPRESSOR_PARAMS});
+        QCOMPARE(spy.at(0).at(0).value<QObject*>(), &panel);
+        QCOMPARE(recordAt<AudioMixer::MicCompressor>(spy, 0).threshold, -17.0);
+
+        // From outside: the equaliser on, then preset 3; the compressor ignores it.
+        spy.clear();
+        panel.updateMicCoreData(true, AudioMixer::MIC_CORE_EQUALIZER, 3);
+        QCOMPARE(idsOf(spy), (QList<int>{EVENT_EQ_ENABLE, EVENT_EQ_PRESET}));
+        QCOMPARE(recordAt<AudioMixer::MicEQ>(spy, 1).presetIndex, 3);
+        panel.updateMicCoreData(false, AudioMixer::MIC_CORE_COMPRESSOR, 3);
+        QCOMPARE(idsOf(spy).last(), int(EVENT_COMPRESSOR_ENABLE));
+        panel.updateMicCoreData(true, AudioMixer::MicCoreType(7), 1);
+        QCOMPARE(spy.size(), 3);
+
+        // A restore answer refills quietly.
+        AudioMixer::MicEQ defaults = eqPresets().at(3);
+        defaults.band0 = 8;
+        panel.resetEqData(defaults);
+        QCOMPARE(spy.size(), 3);
+        QCOMPARE(part<QSlider>(*panel.equalizer(), "slider50Hz")->value(), 8);
+    }
+
+private:
+    // Order of the setup events: gate, compressor, echo, reverb, equaliser;
+    // an empty reverb list names no preset, so the reverb stays unset.
+    static void editorsGetData(WidgetMicAudioEffect& panel, AudioMixer::MicCoreData data, QSignalSpy& spy)
+    {
+        panel.setupMicCoreData(data);
+        QCOMPARE(idsOf(spy),
+                 (QList<int>{EVENT_NOISE_GATE_ENABLE, EVENT_COMPRESSOR_ENABLE, EVENT_ECHO_ENABLE, EVENT_EQ_ENABLE}));
+        QCOMPARE(part<QComboBox>(*panel.equalizer(), "cbPresets")->currentIndex(), 1);
+        QVERIFY(panel.noiseGate()->isVisible());
+        data.reverbs = reverbPresets();
+        data.reverbs[0].presetIndex = 2;
+        spy.clear();
+        panel.setupMicCoreData(data);
+        QCOMPARE(idsOf(spy), (QList<int>{EVENT_NOISE_GATE_ENABLE, EVENT_COMPRESSOR_ENABLE, EVENT_ECHO_ENABLE,
+                                         EVENT_REVERB_ENABLE, EVENT_EQ_ENABLE}));
+        QCOMPARE(part<QComboBox>(*panel.reverb(), "cbPresets")->currentIndex(), 2);
     }
 };
 
