@@ -1,12 +1,15 @@
 #include "hub/AppWindows.h"
 
+#include "plugins/EmptyInfoCell.h"
 #include "ui/MainWindow.h"
 #include "ui/UiPopupFactory.h"
 #include "ui/UiSettingsPages.h"
+#include "ui/mic/DialogAudioRoutingTable.h"
 #include "ui/settings/DialogVantorSettingCtrl.h"
 #include "ui/shell/DialogPrivacy.h"
 #include "ui/shell/DialogSecurity.h"
 #include "ui/shell/ShellPages.h"
+#include "ui/shell/WidgetEmptyInfoCell.h"
 #include "ui/zd44panel/Zd44PanelPages.h"
 #include "ui/zd77panel/Zd77PanelPages.h"
 
@@ -28,6 +31,8 @@ void registerPages(MainWindow& window)
     ShellPages::registerPages(window);
     Zd77PanelPages::registerPages(window);
     Zd44PanelPages::registerPages(window);
+    // The plug-in system's placeholder property view is the window's message row.
+    EmptyInfoCell::setMaker([]() -> IEmptyInfoCell* { return new WidgetEmptyInfoCell(); });
 }
 
 void registerDialogs(UiPopupFactory& factory)
@@ -42,6 +47,9 @@ void registerDialogs(UiPopupFactory& factory)
         auto* dialog = new DialogPrivacy(request.parent);
         dialog->setStyle(static_cast<DialogPrivacy::Style>(request.number));
         return dialog;
+    });
+    factory.setMaker(UiPopupFactory::AudioRoutingTable, [](const UiPopupFactory::Request& request) -> QDialog* {
+        return new DialogAudioRoutingTable(request.parent);
     });
 }
 

@@ -38,13 +38,19 @@ struct AudioMixerData
     int headphoneVolume = 0;
     int lineOutVolume = 0;
 
-    // Copies the mode, deck, monitor flag (channel 0 of mix 0) and the six
-    // channels of both mixes into the routing table. A mix or channel the
-    // node list does not hold yet (no mixer profile loaded) is left as it is.
+    // Copies the mode, deck, monitor flag (channel 0 of mix 0), the six
+    // channels of both mixes and the outputs (line-out source and volume,
+    // headphone volume, the chat-mic source) into the routing table. A mix or
+    // channel the node list does not hold yet (no mixer profile loaded) is
+    // left as it is.
     void syncChannelStates()
     {
         routingTable.mixerMode = mixerMode;
         routingTable.deckSelected = deckSelected;
+        routingTable.micEffectOn = micSource;
+        routingTable.lineOutSource = lineOutSource;
+        routingTable.lineOutVolume = lineOutVolume;
+        routingTable.headphonesVolume = headphoneVolume;
         if (!mixerNodes.isEmpty() && !mixerNodes[0].knobs.isEmpty())
             routingTable.micMonitor = mixerNodes[0].knobs[0].monitor;
         for (int c = 0; c < int(routingTable.channelStates.size()); ++c) {

@@ -275,6 +275,10 @@ struct AudioRoutingTable
     QString micGainText;   // the microphone preamp gain, without unit
     bool micMonitor = false;
     std::array<ChannelState, 6> channelStates{};  // in channel order 0..5
+    int micEffectOn = 0;       // MicSource: 1 the chat-mic output carries the effects
+    int lineOutSource = 0;     // 0 Creator Mix, 1 Audience Mix, 2 Chat Mic
+    int lineOutVolume = 0;     // 0..100
+    int headphonesVolume = 0;  // 0..100
 };
 
 // ---------------------------------------------------------------------------

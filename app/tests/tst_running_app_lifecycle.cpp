@@ -12,6 +12,7 @@
 #include <QtCore/QJsonDocument>
 #include <QtCore/QJsonObject>
 #include <QtCore/QMap>
+#include <QtCore/QThread>
 #include <QtCore/QMessageAuthenticationCode>
 #include <QtCore/QRegularExpression>
 #include <QtWebSockets/QWebSocket>
@@ -278,18 +279,17 @@ void TestRunningAppLifecycle::quickReplugsKeepTheProgramSound()
     QVERIFY(!text.contains(QStringLiteral("H/W need to upgrade first")));
     // Each connection passed the upgrade decision.
     QCOMPARE(text.count(QStringLiteral("[isHardwareNeedUpgrade][system audio driver]")), text.count(connected));
-    // Threads and descriptors come back to where they were. A thread of an
-    // open attempt cut short by a quick replug can still outlive the attempt
-    // on a busy machine: that open fault is reported as a skip, not hidden.
-    if (!waitFor([&] { return threadsOf(proc) <= threads; }, 10000)) {
-        const QStringList after = threadNamesOf(proc);
-        int exitCode = -2;
-        QVERIFY(m_run.stop(m_app, &exitCode));
-        QCOMPARE(exitCode, 0);
-        QSKIP(qPrintable(QStringLiteral("known open fault: threads after the replugs %1, at start %2")
-                             .arg(after.join(QLatin1Char(',')), threadNames.join(QLatin1Char(',')))));
-    }
-    QVERIFY2(waitFor([&] { return entriesOf(proc + QStringLiteral("/fd")) <= descriptors; }, 10000),
+    // The program's own threads come back to where they were: one listing
+    // at a time and one open attempt, however quick the replugs.
+    QVERIFY2(waitFor([&] { return threadsOf(proc) <= threads; }, 10000),
+             qPrintable(QStringLiteral("threads after the replugs %1, at start %2")
+                            .arg(threadNamesOf(proc).join(QLatin1Char(',')), threadNames.join(QLatin1Char(',')))));
+    // Descriptors do not grow with the replugs: a leak of one per replug
+    // would add forty. Each worker Qt's global pool has started meanwhile
+    // holds its event dispatcher's descriptor until it expires (30 s idle),
+    // and a kept-alive connection may stay open: at most that many more.
+    const int slack = QThread::idealThreadCount() + 2;
+    QVERIFY2(waitFor([&] { return entriesOf(proc + QStringLiteral("/fd")) <= descriptors + slack; }, 10000),
              qPrintable(QStringLiteral("descriptors now %1, at start %2")
                             .arg(descriptorTargetsOf(proc).join(QLatin1Char(',')),
                                  descriptorsAtStart.join(QLatin1Char(',')))));

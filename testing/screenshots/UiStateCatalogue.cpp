@@ -143,6 +143,11 @@ QString UiStateCatalogue::kindName(UiPopupFactory::Kind kind)
     case UiPopupFactory::DriverActivationGuide: return QStringLiteral("DriverActivationGuide");
     case UiPopupFactory::PrivacyDialog: return QStringLiteral("PrivacyDialog");
     case UiPopupFactory::RestartMessage: return QStringLiteral("RestartMessage");
+    case UiPopupFactory::PluginCtrlMenu: return QStringLiteral("PluginCtrlMenu");
+    case UiPopupFactory::PastePluginError: return QStringLiteral("PastePluginError");
+    case UiPopupFactory::ProfileEventMessage: return QStringLiteral("ProfileEventMessage");
+    case UiPopupFactory::ProfileActionMenu: return QStringLiteral("ProfileActionMenu");
+    case UiPopupFactory::AudioRoutingTable: return QStringLiteral("AudioRoutingTable");
     }
     return QStringLiteral("Kind%1").arg(int(kind));
 }

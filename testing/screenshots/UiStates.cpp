@@ -28,4 +28,5 @@ void registerUiStates(UiStateCatalogue& catalogue)
     registerZd44PanelStates(catalogue);
     registerShellDialogStates(catalogue);
     registerMicStates(catalogue);
+    registerListCellStates(catalogue);
 }

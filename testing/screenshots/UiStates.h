@@ -34,3 +34,6 @@ void registerShellDialogStates(UiStateCatalogue& catalogue);
 
 // The microphone page's dialogs: the input-type warning and the name editor.
 void registerMicStates(UiStateCatalogue& catalogue);
+
+// The drawers' rows, the multi-layout picker and the audio routing table.
+void registerListCellStates(UiStateCatalogue& catalogue);

@@ -114,13 +114,16 @@ void TestDeviceEffects::echoBurstIsOneTask()
     KxAudioEffectInterface* fx = device->getAudioEffectInterface();
     TaskLog log(fx);
     KxEffect::Echo echo;
+    // Read just before the last change, so the send delay (which each change
+    // starts again) runs from after it, however long the waits took.
+    qint64 lastAt = 0;
     for (int i = 0; i < 5; ++i) {
         echo.time = 10.0 + i;
         echo.delay = 100 + 10 * i;
+        lastAt = Bus::instance().nowNs();
         QVERIFY(fx->setEcho(echo));
         QTest::qWait(int(OrvClock::scaled(50)));
     }
-    const qint64 lastAt = Bus::instance().nowNs() - delayNs(50);
     QTRY_COMPARE(log.ids(), QList<int>{TASK_ECHO});
     QTest::qWait(int(OrvClock::scaled(400)));
     QCOMPARE(log.ids(), QList<int>{TASK_ECHO});
@@ -226,7 +229,7 @@ void TestDeviceEffects::equaliserBands()
     const KxEffect::Equalizer w{5, 8000, -3, 0.7};
     QVERIFY(fx->setEQ(KxEffect::Equalizer::BAND_3, v));
     QTRY_COMPARE(log.ids(), QList<int>{TASK_EQ_BAND});
-    QVERIFY(fx->setEQ(KxEffect::Equalizer::BAND_3, v));  // the same values: nothing
+    QVERIFY(fx->setEQ(KxEffect::Equalizer::BAND_3, v)); // the same values: nothing
     QVERIFY(fx->setEQ(KxEffect::Equalizer::BAND_5, w));
     QVERIFY(fx->setEQ(KxEffect::Equalizer::BAND_3, w));
     QTRY_COMPARE(log.ids().size(), 3);
@@ -332,7 +335,7 @@ void TestDeviceEffects::micDirectCalls()
         QCOMPARE(power, expected);
     }
 
-    QTest::qWait(300);  // the power writes above are queued
+    QTest::qWait(300); // the power writes above are queued
     Bus::instance().clearLog();
     QVERIFY(!mic->setSampleRate(nullptr));
     QVERIFY(!mic->getSampleRate(nullptr));
@@ -359,8 +362,8 @@ void TestDeviceEffects::effectInitFailureUndoesInit()
     QVERIFY(device);
     TestSupport::LogCapture logs;
     QVERIFY(!device->init(m_fx.zd44.core.get()));
-    QVERIFY(logs.captured().join('\n').contains(QLatin1String(
-        "[virtual bool Zd77DeviceImpl::init(KxSdk::KxCore *)] audioEffectInterface init failed.")));
+    QVERIFY(logs.captured().join('\n').contains(
+        QLatin1String("[virtual bool Zd77DeviceImpl::init(KxSdk::KxCore *)] audioEffectInterface init failed.")));
     QVERIFY(!device->getAudioEffectInterface());
     QVERIFY(!device->getKxMicInterface());
     QVERIFY(!device->getLedInterface());

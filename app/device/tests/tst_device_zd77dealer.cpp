@@ -809,6 +809,10 @@ void TestZd77Dealer::syncChannelStates()
     AudioMixerData data;
     data.mixerMode = 1;
     data.deckSelected = 1;
+    data.lineOutSource = 2;
+    data.micSource = 1;
+    data.lineOutVolume = 64;
+    data.headphoneVolume = 85;
     for (int n = 0; n < nodes; ++n) {
         AudioMixer::PluginAudioMixerNode node;
         for (int c = 0; c < knobs; ++c) {
@@ -824,6 +828,11 @@ void TestZd77Dealer::syncChannelStates()
     QCOMPARE(data.routingTable.mixerMode, 1);
     QCOMPARE(data.routingTable.deckSelected, 1);
     QCOMPARE(data.routingTable.micMonitor, nodes > 0 && knobs > 0);
+    // The outputs the routing table shows come along whatever the mixes hold.
+    QCOMPARE(data.routingTable.lineOutSource, 2);
+    QCOMPARE(data.routingTable.micEffectOn, 1);
+    QCOMPARE(data.routingTable.lineOutVolume, 64);
+    QCOMPARE(data.routingTable.headphonesVolume, 85);
     for (int c = 0; c < 6; ++c) {
         const AudioMixer::ChannelState& st = data.routingTable.channelStates[std::size_t(c)];
         const bool in0 = nodes > 0 && c < knobs;

@@ -1180,6 +1180,11 @@ Support Formats PNG, JPG, GIF</translation>
             <source>LAB_ENABLE_DUAL_MIX</source>
             <translation>Enable Dual Mix</translation>
         </message>
+        <message>
+            <source>LAB_SETBLOCK_EMPTY_KEY_IFO</source>
+            <translation>Drag a hotkey or widget icon and drop it
+on an empty slot on the illustrated screen.</translation>
+        </message>
     </context>
     <context>
         <name>WidgetZd44Panel</name>
@@ -1538,6 +1543,90 @@ Time</translation>
     <message>
         <source>LAB_CANCEL</source>
         <translation>Cancel</translation>
+    </message>
+</context>
+<context>
+    <name>WidgetAudioMixerSubCell</name>
+    <message>
+        <source>LAB_TIP_AUDIO_ROUTING_TABLE_MONITER</source>
+        <translation>Monitor On - The output source does not filter the sound of the microphone. Monitor Off - The output source filters out the sound from the microphone.</translation>
+    </message>
+</context>
+<context>
+    <name>WidgetHotKeyNodeCell</name>
+    <message>
+        <source>LAB_TIP_SIDEBAR_OPEN</source>
+        <translation>Expand</translation>
+    </message>
+    <message>
+        <source>LAB_TIP_SIDEBAR_CLOSE</source>
+        <translation>Collapse</translation>
+    </message>
+    <message>
+        <source>LAB_WS_BTN_UPDATE</source>
+        <translation>Update</translation>
+    </message>
+    <message>
+        <source>LAB_WS_BTN_UNINSTALL</source>
+        <translation>Uninstall</translation>
+    </message>
+</context>
+<context>
+    <name>WidgetHotKeySubCell</name>
+    <message>
+        <source>LAB_TIP_SIDEBAR_MULTI_LAYOUT</source>
+        <translation>Multi-sized Widget</translation>
+    </message>
+</context>
+<context>
+    <name>DialogAudioRoutingTable</name>
+    <message>
+        <source>LAB_TIP_AUDIO_ROUTING_TABLE</source>
+        <translation>Audio Routing Table</translation>
+    </message>
+    <message>
+        <source>LAB_AUDIO_ROUTING_TABLE_SINGLE_TITLE</source>
+        <translation>Audio Routing Table - Single Mix</translation>
+    </message>
+    <message>
+        <source>LAB_AUDIO_ROUTING_TABLE_DUAL_TITLE</source>
+        <translation>Audio Routing Table - Dual Mix</translation>
+    </message>
+    <message>
+        <source>LAB_TIP_MICEF_MICEFFECT</source>
+        <translation>Microphone Effects</translation>
+    </message>
+    <message>
+        <source>LAB_SET_TITLE_SETING</source>
+        <translation>Settings</translation>
+    </message>
+    <message>
+        <source>LAB_TIP_AUDIO_ROUTING_TABLE_EFFECTS</source>
+        <translation>In "Chat Mic" of "Settings - Output", select whether the source microphone has special effects enabled.</translation>
+    </message>
+    <message>
+        <source>LAB_TIP_AUDIO_ROUTING_TABLE_LINEOUT</source>
+        <translation>Select Creator Mix, Audience Mix or Chat Mic as the output source in "Line Out" of "Settings - Output". And adjust the volume in "Headphones / Line Out Volume".</translation>
+    </message>
+    <message>
+        <source>LAB_TIP_AUDIO_ROUTING_TABLE_HEADPHONES</source>
+        <translation>The volume can be adjusted in the "Headphones / Line Out Volume" of "Settings - Output".</translation>
+    </message>
+    <message>
+        <source>LAB_TIP_AUDIO_ROUTING_TABLE_MONITER</source>
+        <translation>Monitor On - The output source does not filter the sound of the microphone. Monitor Off - The output source filters out the sound from the microphone.</translation>
+    </message>
+    <message>
+        <source>LAB_AUDIO_ROUTING_TABLE_EFFECT_ON</source>
+        <translation>Mic with effects</translation>
+    </message>
+    <message>
+        <source>LAB_AUDIO_ROUTING_TABLE_EFFECT_OFF</source>
+        <translation>Mic without effects</translation>
+    </message>
+    <message>
+        <source>LAB_CLOSE</source>
+        <translation>Close</translation>
     </message>
 </context>
 </TS>

@@ -97,6 +97,7 @@ public:
     bool micMonitor = false;
     int currentDeck = 0;
     AudioMixer::PluginAudioMixerNode mixerData;
+    AudioMixer::AudioRoutingTable routingTable; // the last one handed over
     QString functionKeyId;
     int functionKeyPos = -1;
     QImage snapshot;
@@ -188,7 +189,11 @@ public:
     void restoreUserParams(int mode, bool a, bool b) override { record("restoreUserParams", mode, a, b); }
     void updateUserParams(bool a, bool b) override { record("updateUserParams", a, b); }
     void updateWidgetsPage(int page) override { record("updateWidgetsPage", page); }
-    void updateAudioRoutingData(const AudioMixer::AudioRoutingTable&) override { record("updateAudioRoutingData"); }
+    void updateAudioRoutingData(const AudioMixer::AudioRoutingTable& table) override
+    {
+        routingTable = table;
+        record("updateAudioRoutingData");
+    }
     void hideRoutingTable() override { record("hideRoutingTable"); }
     void restorePluginInfo() override { record("restorePluginInfo"); }
     void updateMicMonitor(bool on) override { record("updateMicMonitor", on); }
