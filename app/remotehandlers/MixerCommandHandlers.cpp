@@ -275,6 +275,15 @@ bool MixerCommandHandlers::updateMixerEffect(const QJsonObject& in, QJsonObject&
         const bool enable = in.value(QStringLiteral("enable")).toBool(false);
         const int type = in.value(QStringLiteral("effectType")).toInt(0);
         const int preset = in.value(QStringLiteral("presetId")).toInt(0);
+        // Only an effect of the chain, and for the equaliser and the reverb
+        // only a preset of their boxes, reaches the page.
+        const int presets = type == AudioMixer::MIC_CORE_EQUALIZER ? 5 : type == AudioMixer::MIC_CORE_REVERB ? 4 : 0;
+        if (type < AudioMixer::MIC_CORE_NOISE_GATE || type > AudioMixer::MIC_CORE_REVERB
+            || (presets > 0 && (preset < 0 || preset >= presets))) {
+            qCWarning(lcRemoteHandlers) << KxRemoteCommands::kUpdateMixerEffect << "refused: effectType" << type
+                                        << "presetId" << preset;
+            return false;
+        }
         ui->updateMicCoreData(enable, static_cast<AudioMixer::MicCoreType>(type), preset);
     }
     return false;

@@ -503,7 +503,23 @@ void TestMixerHandlers::effectUpdate()
     QCOMPARE(run(object(R"({"task":"remote.command.update.mixer.effect","enable":true,"effectType":4,"presetId":3})")),
              QStringList());
     QCOMPARE(run(object(R"({"task":"remote.command.update.mixer.effect"})")), QStringList());
-    QCOMPARE(m_ui->calls, (QStringList{"updateMicCoreData(true,4,3)", "updateMicCoreData(false,0,0)"}));
+    // An effect outside the chain or a preset outside its box is refused.
+    for (const char* bad : {R"({"task":"remote.command.update.mixer.effect","enable":true,"effectType":7})",
+                            R"({"task":"remote.command.update.mixer.effect","enable":true,"effectType":-1})",
+                            R"({"task":"remote.command.update.mixer.effect","effectType":2,"presetId":9})",
+                            R"({"task":"remote.command.update.mixer.effect","effectType":2,"presetId":5})",
+                            R"({"task":"remote.command.update.mixer.effect","effectType":4,"presetId":4})",
+                            R"({"task":"remote.command.update.mixer.effect","effectType":4,"presetId":-1})"}) {
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("update.mixer.effect.*refused")));
+        QCOMPARE(run(object(bad)), QStringList());
+    }
+    // The preset of the other effects is not looked at.
+    QCOMPARE(run(object(R"({"task":"remote.command.update.mixer.effect","effectType":1,"presetId":9})")),
+             QStringList());
+    QCOMPARE(run(object(R"({"task":"remote.command.update.mixer.effect","effectType":2,"presetId":4})")),
+             QStringList());
+    QCOMPARE(m_ui->calls, (QStringList{"updateMicCoreData(true,4,3)", "updateMicCoreData(false,0,0)",
+                                       "updateMicCoreData(false,1,9)", "updateMicCoreData(false,2,4)"}));
 }
 
 void TestMixerHandlers::outputs_data()

@@ -1521,6 +1521,119 @@ Gain</translation>
     </message>
 </context>
 <context>
+    <name>WidgetMicAudioEffect</name>
+    <message>
+        <source>LAB_MICEF_MICEFFECT</source>
+        <translation>Microphone Effects</translation>
+    </message>
+    <message>
+        <source>LAB_MICEF_TAB_NOISEGATE</source>
+        <translation>Noise Gate</translation>
+    </message>
+    <message>
+        <source>LAB_MICEF_TAB_COMPRESSOR</source>
+        <translation>Compressor</translation>
+    </message>
+    <message>
+        <source>LAB_MICEF_TAB_EQUALIZER</source>
+        <translation>Equalizer</translation>
+    </message>
+    <message>
+        <source>LAB_MICEF_TAB_ECHO</source>
+        <translation>Echo</translation>
+    </message>
+    <message>
+        <source>LAB_MICEF_TAB_REVERB</source>
+        <translation>Reverb</translation>
+    </message>
+</context>
+<context>
+    <name>WidgetMicReverb</name>
+    <message>
+        <source>LAB_MICEF_REVERB</source>
+        <translation>Reverb</translation>
+    </message>
+    <message>
+        <source>LAB_MICEF_CUSTOM</source>
+        <translation>Custom</translation>
+    </message>
+    <message>
+        <source>LAB_MICEF_OUTPUT_SMALL</source>
+        <translation>Small Space</translation>
+    </message>
+    <message>
+        <source>LAB_MICEF_OUTPUT_MEDIUM</source>
+        <translation>Medium Space</translation>
+    </message>
+    <message>
+        <source>LAB_MICEF_OUTPUT_LARGE</source>
+        <translation>Large Space</translation>
+    </message>
+    <message>
+        <source>LAB_MICEF_LEVEL</source>
+        <translation>Level</translation>
+    </message>
+    <message>
+        <source>LAB_MICEF_TIME</source>
+        <translation>Time</translation>
+    </message>
+    <message>
+        <source>LAB_MICEF_ROOM_SIZE</source>
+        <translation>Room Size</translation>
+    </message>
+    <message>
+        <source>LAB_MICEF_DAMP</source>
+        <translation>Damp</translation>
+    </message>
+    <message>
+        <source>LAB_MICEF_DIFFUSION</source>
+        <translation>Diffusion</translation>
+    </message>
+    <message>
+        <source>LAB_MICEF_DENSITY</source>
+        <translation>Density</translation>
+    </message>
+</context>
+<context>
+    <name>WidgetMicEqualizer</name>
+    <message>
+        <source>LAB_MICEF_EQUALIZER</source>
+        <translation>Equalizer</translation>
+    </message>
+    <message>
+        <source>LAB_MICEF_CUSTOM</source>
+        <translation>Custom</translation>
+    </message>
+    <message>
+        <source>LAB_MICEF_BB</source>
+        <translation>Brighter &amp; Bassy</translation>
+    </message>
+    <message>
+        <source>LAB_MICEF_PRESENCE</source>
+        <translation>TrebleMid Boost</translation>
+    </message>
+    <message>
+        <source>LAB_MICEF_MIDSBOOST</source>
+        <translation>Mids Boost</translation>
+    </message>
+    <message>
+        <source>LAB_MICEF_ULTRABB</source>
+        <translation>Ultra Bass Boost</translation>
+    </message>
+    <message>
+        <source>LAB_MICEF_BASS</source>
+        <translation>Bass</translation>
+    </message>
+    <message>
+        <source>LAB_MICEF_MID</source>
+        <translation>Mid</translation>
+    </message>
+    <message>
+        <source>LAB_MICEF_TREBLE</source>
+        <translation>Treble</translation>
+    </message>
+</context>
+<context>
     <name>WidgetMicNoiseGate</name>
     <message>
         <source>LAB_MICEF_NOISEGATE</source>

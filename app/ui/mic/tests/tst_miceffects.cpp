@@ -1,11 +1,14 @@
-// The compressor, echo and noise-gate editors driven offscreen through their
+// The five microphone effect editors and their chain panel driven offscreen through their
 // real controls (mouse and keys), with the events they raise recorded.
 
 #include "records/AppEventIds.h"
 #include "records/AudioMixerRecords.h"
+#include "ui/mic/WidgetMicAudioEffect.h"
 #include "ui/mic/WidgetMicCompressor.h"
 #include "ui/mic/WidgetMicEcho.h"
+#include "ui/mic/WidgetMicEqualizer.h"
 #include "ui/mic/WidgetMicNoiseGate.h"
+#include "ui/mic/WidgetMicReverb.h"
 #include "ui/testsupport/DialogTestSupport.h"
 #include "ui/testsupport/SliderTestSupport.h"
 
@@ -18,6 +21,7 @@
 #include <QtTest/QTest>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QCheckBox>
+#include <QtWidgets/QComboBox>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QPushButton>
@@ -74,6 +78,68 @@ AudioMixer::MicNoiseGate gateRecord(bool enabled = true)
     r.holdTimeMin = 10, r.holdTimeMax = 200, r.holdTime = 10;
     r.releaseTimeMin = 10, r.releaseTimeMax = 2000, r.releaseTime = 700;
     return r;
+}
+
+// Five equaliser presets as the hub sends them: preset p has band b at
+// (p + b) % 7 - 3, bounds -9..9, the equaliser on.
+QList<AudioMixer::MicEQ> eqPresets(bool enabled = true)
+{
+    QList<AudioMixer::MicEQ> list;
+    for (int p = 0; p < 5; ++p) {
+        AudioMixer::MicEQ r;
+        r.profileId = kProfile;
+        r.enabled = enabled;
+        r.presetIndex = 1;
+        int* fields[] = {&r.band0Min, &r.band1Min, &r.band2Min, &r.band3Min,
+                         &r.band4Min, &r.band5Min, &r.band6Min, &r.band7Min};
+        for (int b = 0; b < 8; ++b) {
+            fields[b][0] = -9;
+            fields[b][1] = 9;
+            fields[b][2] = (p + b) % 7 - 3;
+        }
+        list << r;
+    }
+    return list;
+}
+
+QList<int> eqBands(const AudioMixer::MicEQ& r)
+{
+    return {r.band0, r.band1, r.band2, r.band3, r.band4, r.band5, r.band6, r.band7};
+}
+
+const char* const kEqSliders[] = {"slider50Hz", "slider100Hz", "slider250Hz", "slider500Hz",
+                                  "slider1kHz", "slider4kHz",  "slider8kHz",  "slider16kHz"};
+const char* const kEqBoxes[] = {"ed50Hz", "ed100Hz", "ed250Hz", "ed500Hz", "ed1kHz", "ed4kHz", "ed8kHz", "ed16kHz"};
+
+QList<int> shownBands(QWidget& form)
+{
+    QList<int> values;
+    for (const char* s : kEqSliders)
+        values << part<QSlider>(form, s)->value();
+    return values;
+}
+
+// Four reverb presets as the default profile builds them; preset p has a
+// level of -10 - p and a damp of 50 + p.
+QList<AudioMixer::MicReverb> reverbPresets(bool enabled = true)
+{
+    QList<AudioMixer::MicReverb> list;
+    for (int p = 0; p < 4; ++p) {
+        AudioMixer::MicReverb r;
+        r.profileId = kProfile;
+        r.enabled = enabled;
+        r.levelMin = -96, r.levelMax = 0, r.level = -10 - p;
+        r.timeMin = 1, r.timeMax = 23, r.time = 2 + p;
+        r.roomSizeMin = 1200, r.roomSizeMax = 2300, r.roomSize = 1500 + p;
+        r.dampMin = 0, r.dampMax = 100, r.damp = 50 + p;
+        r.diffusionMin = 0, r.diffusionMax = 100, r.diffusion = 80;
+        r.densityMin = 0, r.densityMax = 100, r.density = 90;
+        r.mode = 3;
+        r.wetGain = -2;
+        r.presetIndex = 0;
+        list << r;
+    }
+    return list;
 }
 
 QList<int> idsOf(const QSignalSpy& spy)
@@ -135,6 +201,16 @@ QStringList enabledControls(QWidget& form)
             names << w->objectName();
     }
     names.sort();
+    return names;
+}
+
+// The enabled controls of a preset editor, without the preset icon and the
+// group captions that no switch touches.
+QStringList enabledPresetControls(QWidget& form)
+{
+    QStringList names = enabledControls(form);
+    for (const char* fixed : {"imgProfileIcon", "lblBass", "lblMid", "lblTreble"})
+        names.removeAll(QLatin1String(fixed));
     return names;
 }
 
@@ -563,8 +639,8 @@ private slots:
         QSignalSpy spy(&editor, &WidgetMicNoiseGate::eventDidDispatch);
         editor.updateNoiseGateEnable(false);
         QVERIFY(!part<QCheckBox>(editor, "ckbNoiseGate")->isChecked());
-        QCOMPARE(enabledControls(editor), (QStringList{QStringLiteral("btnIpAddressTip"), QStringLiteral("ckbNoiseGate"),
-                                                       QStringLiteral("lblTip")}));
+        QCOMPARE(enabledControls(editor), (QStringList{QStringLiteral("btnIpAddressTip"),
+                                                       QStringLiteral("ckbNoiseGate"), QStringLiteral("lblTip")}));
         pokeEverything(editor);
         click(editor, "ckbNoiseGate");
         QCOMPARE(idsOf(spy), (QList<int>{EVENT_NOISE_GATE_ENABLE, EVENT_NOISE_GATE_ENABLE}));
@@ -598,6 +674,424 @@ private slots:
         QTest::mouseClick(tip, Qt::LeftButton, Qt::NoModifier, link);
         QDesktopServices::unsetUrlHandler(QStringLiteral("https"));
         QCOMPARE(catcher.opened, QList<QUrl>{QUrl(kSite + QStringLiteral("/support/faq/vLO05Pko"))});
+    }
+
+    // ------------------------------------------------------------------ equaliser
+
+    void eqSetupShowsThePreset()
+    {
+        WidgetMicEqualizer editor;
+        show(editor);
+        QSignalSpy spy(&editor, &WidgetMicEqualizer::eventDidDispatch);
+        QCOMPARE(enabledPresetControls(editor), QStringList());
+        editor.setupEq(eqPresets(), 1);
+        QCOMPARE(idsOf(spy), QList<int>{EVENT_EQ_ENABLE});
+        QCOMPARE(spy.at(0).at(0).value<QObject*>(), &editor);
+        QCOMPARE(eqBands(recordAt<AudioMixer::MicEQ>(spy, 0)), eqBands(eqPresets().at(1)));
+        QCOMPARE(shownBands(editor), eqBands(eqPresets().at(1)));
+        for (int b = 0; b < 8; ++b)
+            QCOMPARE(part<QLineEdit>(editor, kEqBoxes[b])->text(), QString::number(eqBands(eqPresets().at(1)).at(b)));
+        auto* presets = part<QComboBox>(editor, "cbPresets");
+        QCOMPARE(presets->currentIndex(), 1);
+        QCOMPARE(presets->count(), 5);
+        QCOMPARE(presets->itemText(3), QStringLiteral("Mids Boost"));
+        QCOMPARE(part<QCheckBox>(editor, "ckbEq")->text(), QStringLiteral("Equalizer"));
+        QCOMPARE(part<QLabel>(editor, "lblMid")->text(), QStringLiteral("Mid"));
+        QVERIFY(part<QCheckBox>(editor, "ckbEq")->isChecked());
+        QCOMPARE(part<QSlider>(editor, "slider500Hz")->pageStep(), 5);
+        QCOMPARE(part<QSlider>(editor, "slider16kHz")->pageStep(), 10);
+        QVERIFY(!part<QLabel>(editor, "lbl50HzMax")->isVisible());
+    }
+
+    // The band edit, the preset switch that keeps it, and the outside choice.
+    void eqBandsAndPresets()
+    {
+        WidgetMicEqualizer editor;
+        show(editor);
+        editor.setupEq(eqPresets(), 1);
+        QSignalSpy spy(&editor, &WidgetMicEqualizer::eventDidDispatch);
+
+        // 50 Hz of preset 1 stands at -2: one step down makes -3.
+        QTest::mouseClick(part<QPushButton>(editor, "btn50HzDown"), Qt::LeftButton);
+        QCOMPARE(idsOf(spy), QList<int>{EVENT_EQ_BANDS});
+        auto edited = recordAt<AudioMixer::MicEQ>(spy, 0);
+        QCOMPARE(edited.band0, -3);
+        QCOMPARE(edited.presetIndex, 1);
+        QCOMPARE(edited.profileId, kProfile);
+        QCOMPARE(part<QLineEdit>(editor, "ed50Hz")->text(), QStringLiteral("-3"));
+
+        // A key on another band.
+        QTest::keyClick(part<QSlider>(editor, "slider4kHz"), Qt::Key_Up);
+        QCOMPARE(recordAt<AudioMixer::MicEQ>(spy, 1).band5, eqPresets().at(1).band5 + 1);
+
+        // The user picks preset 3 from the box.
+        auto* presets = part<QComboBox>(editor, "cbPresets");
+        spy.clear();
+        presets->setCurrentIndex(3);
+        QCOMPARE(idsOf(spy), QList<int>{EVENT_EQ_PRESET});
+        auto three = recordAt<AudioMixer::MicEQ>(spy, 0);
+        QCOMPARE(eqBands(three), eqBands(eqPresets().at(3)));
+        QCOMPARE(three.presetIndex, 3);
+        QCOMPARE(shownBands(editor), eqBands(eqPresets().at(3)));
+
+        // Back to 1 from outside: the edits are still there.
+        editor.updateEqPreset(1);
+        QCOMPARE(idsOf(spy), (QList<int>{EVENT_EQ_PRESET, EVENT_EQ_PRESET}));
+        QCOMPARE(part<QSlider>(editor, "slider50Hz")->value(), -3);
+        QCOMPARE(part<QLineEdit>(editor, "ed50Hz")->text(), QStringLiteral("-3"));
+        QCOMPARE(recordAt<AudioMixer::MicEQ>(spy, 1).band0, -3);
+        QCOMPARE(recordAt<AudioMixer::MicEQ>(spy, 1).presetIndex, 1);
+
+        // The shown index, and indexes that name no preset, raise nothing.
+        spy.clear();
+        editor.updateEqPreset(1);
+        editor.updateEqPreset(5);
+        editor.updateEqPreset(-1);
+        QVERIFY(spy.isEmpty());
+        QCOMPARE(presets->currentIndex(), 1);
+    }
+
+    // Ends of the range, the held range labels, and a drag.
+    void eqStepsAtTheEndsAndDrag()
+    {
+        WidgetMicEqualizer editor;
+        show(editor);
+        QList<AudioMixer::MicEQ> list = eqPresets();
+        list[0].band0 = 9;
+        list[0].band7 = -9;
+        editor.setupEq(list, 0);
+        QSignalSpy spy(&editor, &WidgetMicEqualizer::eventDidDispatch);
+        QTest::mouseClick(part<QPushButton>(editor, "btn50HzUp"), Qt::LeftButton);
+        QTest::mouseClick(part<QPushButton>(editor, "btn16kHzDown"), Qt::LeftButton);
+        QVERIFY(spy.isEmpty());
+
+        auto* slider = part<QSlider>(editor, "slider1kHz");
+        bool shown = false;
+        SliderTest::drag(slider, 60, [&] {
+            shown = part<QLabel>(editor, "lbl1kHzMax")->isVisible() && part<QLabel>(editor, "lbl1kHzMin")->isVisible()
+                    && !part<QLabel>(editor, "lbl50HzMax")->isVisible();
+        });
+        QVERIFY(shown);
+        QVERIFY(!part<QLabel>(editor, "lbl1kHzMax")->isVisible());
+        QVERIFY(spy.size() >= 2);
+        for (const QList<QVariant>& e : spy)
+            QCOMPARE(e.at(1).toInt(), int(EVENT_EQ_BANDS));
+        QCOMPARE(recordAt<AudioMixer::MicEQ>(spy, spy.size() - 1).band4, slider->value());
+        QVERIFY(slider->value() < list[0].band4);
+    }
+
+    void eqSwitchOffAndRestore()
+    {
+        WidgetMicEqualizer editor;
+        show(editor);
+        editor.setupEq(eqPresets(false), 2);
+        QSignalSpy spy(&editor, &WidgetMicEqualizer::eventDidDispatch);
+        QCOMPARE(enabledPresetControls(editor), QStringList{QStringLiteral("ckbEq")});
+        QVERIFY(!part<QComboBox>(editor, "cbPresets")->isEnabled());
+        pokeEverything(editor);
+        QVERIFY(spy.isEmpty());
+
+        click(editor, "ckbEq");
+        QCOMPARE(idsOf(spy), QList<int>{EVENT_EQ_ENABLE});
+        QVERIFY(recordAt<AudioMixer::MicEQ>(spy, 0).enabled);
+        QVERIFY(part<QComboBox>(editor, "cbPresets")->isEnabled());
+        QVERIFY(enabledPresetControls(editor).contains(QStringLiteral("btn16kHzDown")));
+        // Already on: still raised.
+        editor.updateEqEnable(true);
+        QCOMPARE(idsOf(spy), (QList<int>{EVENT_EQ_ENABLE, EVENT_EQ_ENABLE}));
+
+        // The restore raises the record unchanged; the answer refills quietly.
+        spy.clear();
+        QTest::mouseClick(part<QPushButton>(editor, "btnRestoreEq"), Qt::LeftButton);
+        QCOMPARE(idsOf(spy), QList<int>{EVENT_EQ_RESTORE});
+        QCOMPARE(eqBands(recordAt<AudioMixer::MicEQ>(spy, 0)), eqBands(eqPresets().at(2)));
+        AudioMixer::MicEQ defaults = eqPresets().at(2);
+        defaults.band3 = 7;
+        defaults.band6 = 12; // out of range: the slider stops at 9, the box shows 12
+        defaults.presetIndex = 2;
+        editor.resetEq(defaults);
+        QCOMPARE(spy.size(), 1);
+        QCOMPARE(part<QSlider>(editor, "slider500Hz")->value(), 7);
+        QCOMPARE(part<QSlider>(editor, "slider8kHz")->value(), 9);
+        QCOMPARE(part<QLineEdit>(editor, "ed8kHz")->text(), QStringLiteral("12"));
+        QCOMPARE(part<QComboBox>(editor, "cbPresets")->currentIndex(), 2);
+    }
+
+    // A list without the named entry leaves the editor as it was.
+    void eqSetupWithoutTheEntry_data()
+    {
+        QTest::addColumn<int>("size");
+        QTest::addColumn<int>("index");
+        QTest::newRow("empty") << 0 << 0;
+        QTest::newRow("past the end") << 5 << 5;
+        QTest::newRow("negative") << 5 << -1;
+    }
+    void eqSetupWithoutTheEntry()
+    {
+        QFETCH(int, size);
+        QFETCH(int, index);
+        WidgetMicEqualizer editor;
+        show(editor);
+        QSignalSpy spy(&editor, &WidgetMicEqualizer::eventDidDispatch);
+        editor.setupEq(eqPresets().mid(0, size), index);
+        QVERIFY(spy.isEmpty());
+        QCOMPARE(enabledPresetControls(editor), QStringList());
+        editor.setupEq(eqPresets(), 4);
+        editor.setupEq(eqPresets().mid(0, size), index);
+        QCOMPARE(idsOf(spy), QList<int>{EVENT_EQ_ENABLE});
+        QCOMPARE(part<QComboBox>(editor, "cbPresets")->currentIndex(), 4);
+        QCOMPARE(shownBands(editor), eqBands(eqPresets().at(4)));
+    }
+
+    // A shorter list than the box: an item past it is refused and undone.
+    void eqBoxItemWithoutPreset()
+    {
+        WidgetMicEqualizer editor;
+        show(editor);
+        editor.setupEq(eqPresets().mid(0, 2), 1);
+        QSignalSpy spy(&editor, &WidgetMicEqualizer::eventDidDispatch);
+        part<QComboBox>(editor, "cbPresets")->setCurrentIndex(4);
+        QVERIFY(spy.isEmpty());
+        QCOMPARE(part<QComboBox>(editor, "cbPresets")->currentIndex(), 1);
+        part<QComboBox>(editor, "cbPresets")->setCurrentIndex(0);
+        QCOMPARE(idsOf(spy), QList<int>{EVENT_EQ_PRESET});
+    }
+
+    // ------------------------------------------------------------------ reverb
+
+    void reverbSetupShowsThePreset()
+    {
+        WidgetMicReverb editor;
+        show(editor);
+        QSignalSpy spy(&editor, &WidgetMicReverb::eventDidDispatch);
+        QCOMPARE(enabledPresetControls(editor), QStringList());
+        QList<AudioMixer::MicReverb> list = reverbPresets();
+        list[1].roomSize = 1215;
+        list[1].damp = 56.99999999999999;
+        list[1].diffusion = 33.5;
+        list[1].timeMin = 2, list[1].timeMax = 20;
+        editor.setupReverb(list, 1);
+        QCOMPARE(idsOf(spy), QList<int>{EVENT_REVERB_ENABLE});
+        QCOMPARE(spy.at(0).at(0).value<QObject*>(), &editor);
+        QCOMPARE(part<QSlider>(editor, "sliderRoomSize")->value(), 1215);
+        QCOMPARE(part<QLineEdit>(editor, "edRoomSize")->text(), QStringLiteral("12.15"));
+        QCOMPARE(part<QLabel>(editor, "lblRoomSizeMin")->text(), QStringLiteral("12"));
+        QCOMPARE(part<QLabel>(editor, "lblRoomSizeMax")->text(), QStringLiteral("23"));
+        QCOMPARE(part<QSlider>(editor, "sliderDamp")->value(), 56);
+        QCOMPARE(part<QLineEdit>(editor, "edDamp")->text(), QStringLiteral("57"));
+        QCOMPARE(part<QLineEdit>(editor, "edDeffusion")->text(), QStringLiteral("33.5"));
+        QCOMPARE(part<QLabel>(editor, "lblTimeMin")->text(), QStringLiteral("2"));
+        QCOMPARE(part<QLabel>(editor, "lblTimeMax")->text(), QStringLiteral("20"));
+        QCOMPARE(part<QLabel>(editor, "lblDampMax")->text(), QStringLiteral("100"));
+        QCOMPARE(part<QSlider>(editor, "sliderLevel")->value(), -11);
+        QVERIFY(part<QLineEdit>(editor, "edDensity")->isReadOnly());
+        QCOMPARE(part<QComboBox>(editor, "cbPresets")->currentIndex(), 1);
+        QCOMPARE(part<QComboBox>(editor, "cbPresets")->itemText(2), QStringLiteral("Medium Space"));
+        QCOMPARE(part<QLabel>(editor, "lblRoomSize")->text(), QStringLiteral("Room Size"));
+
+        // One step up of the room size: hundredths in the record.
+        QTest::mouseClick(part<QPushButton>(editor, "btnRoomSizeUp"), Qt::LeftButton);
+        QCOMPARE(idsOf(spy), (QList<int>{EVENT_REVERB_ENABLE, EVENT_REVERB_PARAMS}));
+        const auto stepped = recordAt<AudioMixer::MicReverb>(spy, 1);
+        QCOMPARE(stepped.roomSize, 1216.0);
+        QCOMPARE(stepped.mode, 3.0);
+        QCOMPARE(stepped.wetGain, -2);
+        QCOMPARE(part<QLineEdit>(editor, "edRoomSize")->text(), QStringLiteral("12.16"));
+
+        // The density has no step buttons; a key moves it.
+        QTest::keyClick(part<QSlider>(editor, "sliderDensity"), Qt::Key_Down);
+        QCOMPARE(recordAt<AudioMixer::MicReverb>(spy, 2).density, 89.0);
+    }
+
+    // The preset switch runs from the event loop and keeps the edits.
+    void reverbPresetsQueued()
+    {
+        WidgetMicReverb editor;
+        show(editor);
+        editor.setupReverb(reverbPresets(), 1);
+        editor.setupReverb(reverbPresets(), 1); // still one connection
+        QSignalSpy spy(&editor, &WidgetMicReverb::eventDidDispatch);
+        QTest::keyClick(part<QSlider>(editor, "sliderLevel"), Qt::Key_Up);
+        QCOMPARE(recordAt<AudioMixer::MicReverb>(spy, 0).level, -10);
+        spy.clear();
+
+        editor.updateReverbPreset(2);
+        QVERIFY(spy.isEmpty());
+        QCOMPARE(part<QSlider>(editor, "sliderLevel")->value(), -10);
+        QTRY_COMPARE(idsOf(spy), QList<int>{EVENT_REVERB_PRESET});
+        QCoreApplication::processEvents();
+        QCOMPARE(spy.size(), 1);
+        QCOMPARE(recordAt<AudioMixer::MicReverb>(spy, 0).presetIndex, 2);
+        QCOMPARE(recordAt<AudioMixer::MicReverb>(spy, 0).level, -12);
+        QCOMPARE(part<QSlider>(editor, "sliderLevel")->value(), -12);
+
+        part<QComboBox>(editor, "cbPresets")->setCurrentIndex(1);
+        QTRY_COMPARE(spy.size(), 2);
+        QCOMPARE(part<QSlider>(editor, "sliderLevel")->value(), -10);
+        QCOMPARE(recordAt<AudioMixer::MicReverb>(spy, 1).presetIndex, 1);
+
+        // The shown index and indexes outside the list do nothing.
+        editor.updateReverbPreset(1);
+        editor.updateReverbPreset(4);
+        editor.updateReverbPreset(-1);
+        QCoreApplication::processEvents();
+        QCOMPARE(spy.size(), 2);
+    }
+
+    void reverbOffRestoreAndReset()
+    {
+        WidgetMicReverb editor;
+        show(editor);
+        editor.setupReverb(reverbPresets(false), 3);
+        QSignalSpy spy(&editor, &WidgetMicReverb::eventDidDispatch);
+        QCOMPARE(enabledPresetControls(editor), QStringList{QStringLiteral("ckbReverb")});
+        pokeEverything(editor);
+        QCoreApplication::processEvents();
+        QVERIFY(spy.isEmpty());
+        editor.updateReverbEnable(true);
+        QCOMPARE(idsOf(spy), QList<int>{EVENT_REVERB_ENABLE});
+        QVERIFY(part<QComboBox>(editor, "cbPresets")->isEnabled());
+        QVERIFY(part<QPushButton>(editor, "btnDeffusionDown")->isEnabled());
+
+        QTest::mouseClick(part<QPushButton>(editor, "btnRestoreReverb"), Qt::LeftButton);
+        QCOMPARE(idsOf(spy).last(), int(EVENT_REVERB_RESTORE));
+        QCOMPARE(recordAt<AudioMixer::MicReverb>(spy, 1).level, -13);
+        AudioMixer::MicReverb defaults = reverbPresets().at(3);
+        defaults.level = -120; // below the slider: it stops at -96, the box shows -120
+        defaults.damp = 20;
+        spy.clear();
+        editor.resetReverb(defaults);
+        QVERIFY(spy.isEmpty());
+        QCOMPARE(part<QSlider>(editor, "sliderLevel")->value(), -96);
+        QCOMPARE(part<QLineEdit>(editor, "edLevel")->text(), QStringLiteral("-120"));
+        QCOMPARE(part<QSlider>(editor, "sliderDamp")->value(), 20);
+
+        // Holding the room-size slider shows its bounds.
+        bool shown = false;
+        SliderTest::drag(part<QSlider>(editor, "sliderRoomSize"), 4, [&] {
+            shown =
+                part<QLabel>(editor, "lblRoomSizeMin")->isVisible() && !part<QLabel>(editor, "lblDampMin")->isVisible();
+        });
+        QVERIFY(shown);
+        QVERIFY(!part<QLabel>(editor, "lblRoomSizeMin")->isVisible());
+    }
+
+    // Before the first setup a chosen preset changes only the shown text, and
+    // a list without the named entry leaves the editor as it was.
+    void reverbBeforeSetupAndBadIndex()
+    {
+        WidgetMicReverb editor;
+        show(editor);
+        QSignalSpy spy(&editor, &WidgetMicReverb::eventDidDispatch);
+        part<QComboBox>(editor, "cbPresets")->setCurrentIndex(2);
+        editor.updateReverbPreset(1);
+        editor.updateReverbEnable(true);
+        editor.setupReverb({}, 0);
+        editor.setupReverb(reverbPresets(), 4);
+        QCoreApplication::processEvents();
+        QVERIFY(spy.isEmpty());
+        QCOMPARE(enabledPresetControls(editor), QStringList());
+
+        editor.setupReverb(reverbPresets().mid(0, 2), 0);
+        QCOMPARE(spy.size(), 1);
+        part<QComboBox>(editor, "cbPresets")->setCurrentIndex(3); // no preset behind it
+        QCoreApplication::processEvents();
+        QCOMPARE(spy.size(), 1);
+        QCOMPARE(part<QComboBox>(editor, "cbPresets")->currentIndex(), 0);
+    }
+
+    // ------------------------------------------------------------------ chain panel
+
+    void panelTabsShowOneEditor()
+    {
+        WidgetMicAudioEffect panel;
+        show(panel);
+        QList<QWidget*> editors{panel.noiseGate(), panel.compressor(), panel.equalizer(), panel.echo(), panel.reverb()};
+        auto visible = [&] {
+            QList<bool> v;
+            for (QWidget* e : editors)
+                v << e->isVisible();
+            return v;
+        };
+        auto checked = [&] {
+            QStringList names;
+            for (QPushButton* b : panel.findChildren<QPushButton*>())
+                if (b->isCheckable() && b->isChecked())
+                    names << b->objectName();
+            return names;
+        };
+        QVERIFY(visible().at(0));
+        QCOMPARE(checked(), QStringList{QStringLiteral("btnNoiseGate")});
+        QCOMPARE(part<QPushButton>(panel, "btnEq")->text(), QStringLiteral("Equalizer"));
+        QCOMPARE(part<QLabel>(panel, "lblTitle")->text(), QStringLiteral("Microphone Effects"));
+
+        QTest::mouseClick(part<QPushButton>(panel, "btnEcho"), Qt::LeftButton);
+        QCOMPARE(visible(), (QList<bool>{false, false, false, true, false}));
+        QCOMPARE(checked(), QStringList{QStringLiteral("btnEcho")});
+
+        panel.setMicCorePage(AudioMixer::MIC_CORE_REVERB);
+        QCOMPARE(visible(), (QList<bool>{false, false, false, false, true}));
+        QCOMPARE(checked(), QStringList{QStringLiteral("btnReverb")});
+        panel.setMicCorePage(AudioMixer::MicCoreType(7));
+        QCOMPARE(checked(), QStringList{QStringLiteral("btnReverb")});
+    }
+
+    // The data reach the editors in order; their events leave as the panel's.
+    void panelDataAndEvents()
+    {
+        WidgetMicAudioEffect panel;
+        show(panel);
+        QSignalSpy spy(&panel, &WidgetMicAudioEffect::eventDidDispatch);
+        AudioMixer::MicCoreData data;
+        data.noiseGate = gateRecord();
+        data.compressor = compressorRecord();
+        data.echo = echoRecord();
+        data.equalizers = eqPresets(); // the first names preset 1
+        editorsGetData(panel, data, spy);
+
+        // The compressor's 1056 leaves unchanged, with the panel as sender.
+        spy.clear();
+        panel.setMicCorePage(AudioMixer::MIC_CORE_COMPRESSOR);
+        QTest::mouseClick(part<QPushButton>(*panel.compressor(), "btnThreshUp"), Qt::LeftButton);
+        QCOMPARE(idsOf(spy), QList<int>{EVENT_COMPRESSOR_PARAMS});
+        QCOMPARE(spy.at(0).at(0).value<QObject*>(), &panel);
+        QCOMPARE(recordAt<AudioMixer::MicCompressor>(spy, 0).threshold, -17.0);
+
+        // From outside: the equaliser on, then preset 3; the compressor ignores it.
+        spy.clear();
+        panel.updateMicCoreData(true, AudioMixer::MIC_CORE_EQUALIZER, 3);
+        QCOMPARE(idsOf(spy), (QList<int>{EVENT_EQ_ENABLE, EVENT_EQ_PRESET}));
+        QCOMPARE(recordAt<AudioMixer::MicEQ>(spy, 1).presetIndex, 3);
+        panel.updateMicCoreData(false, AudioMixer::MIC_CORE_COMPRESSOR, 3);
+        QCOMPARE(idsOf(spy).last(), int(EVENT_COMPRESSOR_ENABLE));
+        panel.updateMicCoreData(true, AudioMixer::MicCoreType(7), 1);
+        QCOMPARE(spy.size(), 3);
+
+        // A restore answer refills quietly.
+        AudioMixer::MicEQ defaults = eqPresets().at(3);
+        defaults.band0 = 8;
+        panel.resetEqData(defaults);
+        QCOMPARE(spy.size(), 3);
+        QCOMPARE(part<QSlider>(*panel.equalizer(), "slider50Hz")->value(), 8);
+    }
+
+private:
+    // Order of the setup events: gate, compressor, echo, reverb, equaliser;
+    // an empty reverb list names no preset, so the reverb stays unset.
+    static void editorsGetData(WidgetMicAudioEffect& panel, AudioMixer::MicCoreData data, QSignalSpy& spy)
+    {
+        panel.setupMicCoreData(data);
+        QCOMPARE(idsOf(spy),
+                 (QList<int>{EVENT_NOISE_GATE_ENABLE, EVENT_COMPRESSOR_ENABLE, EVENT_ECHO_ENABLE, EVENT_EQ_ENABLE}));
+        QCOMPARE(part<QComboBox>(*panel.equalizer(), "cbPresets")->currentIndex(), 1);
+        QVERIFY(panel.noiseGate()->isVisible());
+        data.reverbs = reverbPresets();
+        data.reverbs[0].presetIndex = 2;
+        spy.clear();
+        panel.setupMicCoreData(data);
+        QCOMPARE(idsOf(spy), (QList<int>{EVENT_NOISE_GATE_ENABLE, EVENT_COMPRESSOR_ENABLE, EVENT_ECHO_ENABLE,
+                                         EVENT_REVERB_ENABLE, EVENT_EQ_ENABLE}));
+        QCOMPARE(part<QComboBox>(*panel.reverb(), "cbPresets")->currentIndex(), 2);
     }
 };
 

@@ -1,24 +1,36 @@
 #include "ui/mic/testsupport/MicEffectsTestPage.h"
 
-#include "ui/mic/WidgetMicCompressor.h"
-#include "ui/mic/WidgetMicEcho.h"
-#include "ui/mic/WidgetMicNoiseGate.h"
+#include "ui/mic/WidgetMicAudioEffect.h"
 
 #include <QtWidgets/QHBoxLayout>
 
-MicEffectsTestPage::MicEffectsTestPage(QWidget* parent)
-    : QWidget(parent), m_noiseGate(new WidgetMicNoiseGate(this)), m_compressor(new WidgetMicCompressor(this)),
-      m_echo(new WidgetMicEcho(this))
+MicEffectsTestPage::MicEffectsTestPage(QWidget* parent) : QWidget(parent), m_panel(new WidgetMicAudioEffect(this))
 {
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(0);
-    row->addWidget(m_noiseGate);
-    row->addWidget(m_compressor);
-    row->addWidget(m_echo);
-    connect(m_noiseGate, &WidgetMicNoiseGate::eventDidDispatch, this, &MicEffectsTestPage::eventReceived);
-    connect(m_compressor, &WidgetMicCompressor::eventDidDispatch, this, &MicEffectsTestPage::eventReceived);
-    connect(m_echo, &WidgetMicEcho::eventDidDispatch, this, &MicEffectsTestPage::eventReceived);
+    row->addWidget(m_panel);
+    connect(m_panel, &WidgetMicAudioEffect::eventDidDispatch, this, &MicEffectsTestPage::eventReceived);
+}
+
+WidgetMicNoiseGate* MicEffectsTestPage::noiseGate() const
+{
+    return m_panel->noiseGate();
+}
+WidgetMicCompressor* MicEffectsTestPage::compressor() const
+{
+    return m_panel->compressor();
+}
+WidgetMicEqualizer* MicEffectsTestPage::equalizer() const
+{
+    return m_panel->equalizer();
+}
+WidgetMicEcho* MicEffectsTestPage::echo() const
+{
+    return m_panel->echo();
+}
+WidgetMicReverb* MicEffectsTestPage::reverb() const
+{
+    return m_panel->reverb();
 }
 
 void MicEffectsTestPage::eventReceived(QObject*, int eventId, const QVariant& data)
@@ -55,46 +67,41 @@ void MicEffectsTestPage::setupMicDspData(AudioMixer::MicDspData)
 void MicEffectsTestPage::setupMicCoreData(AudioMixer::MicCoreData data)
 {
     calls << QStringLiteral("setupMicCoreData");
-    m_noiseGate->setupNoiseGate(data.noiseGate);
-    m_compressor->setupCompressor(data.compressor);
-    m_echo->setupEcho(data.echo);
+    m_panel->setupMicCoreData(std::move(data));
 }
 
-void MicEffectsTestPage::updateMicCoreData(bool enable, AudioMixer::MicCoreType type, int)
+void MicEffectsTestPage::updateMicCoreData(bool enable, AudioMixer::MicCoreType type, int value)
 {
     calls << QStringLiteral("updateMicCoreData");
-    switch (type) {
-    case AudioMixer::MIC_CORE_NOISE_GATE: m_noiseGate->updateNoiseGateEnable(enable); break;
-    case AudioMixer::MIC_CORE_COMPRESSOR: m_compressor->updateCompressorEnable(enable); break;
-    case AudioMixer::MIC_CORE_ECHO: m_echo->updateEchoEnable(enable); break;
-    default: break;
-    }
+    m_panel->updateMicCoreData(enable, type, value);
 }
 
 void MicEffectsTestPage::resetNoiseGateData(AudioMixer::MicNoiseGate data)
 {
     calls << QStringLiteral("resetNoiseGateData");
-    m_noiseGate->setupNoiseGate(data);
+    m_panel->resetNoiseGateData(std::move(data));
 }
 
 void MicEffectsTestPage::resetCompressorData(AudioMixer::MicCompressor data)
 {
     calls << QStringLiteral("resetCompressorData");
-    m_compressor->setupCompressor(data);
+    m_panel->resetCompressorData(std::move(data));
 }
 
 void MicEffectsTestPage::resetEchoData(AudioMixer::MicEcho data)
 {
     calls << QStringLiteral("resetEchoData");
-    m_echo->setupEcho(data);
+    m_panel->resetEchoData(std::move(data));
 }
 
-void MicEffectsTestPage::resetReverbData(AudioMixer::MicReverb)
+void MicEffectsTestPage::resetReverbData(AudioMixer::MicReverb data)
 {
     calls << QStringLiteral("resetReverbData");
+    m_panel->resetReverbData(std::move(data));
 }
 
-void MicEffectsTestPage::resetEqData(AudioMixer::MicEQ)
+void MicEffectsTestPage::resetEqData(AudioMixer::MicEQ data)
 {
     calls << QStringLiteral("resetEqData");
+    m_panel->resetEqData(std::move(data));
 }

@@ -1,14 +1,12 @@
 #pragma once
 // A stand-in of the ZD77 DSP page for tests, screenshots and the benchmark:
-// it hosts the real compressor, echo and noise-gate editors side by side,
-// fills them from the facade's calls (setupMicCoreData, the reset calls and
-// updateMicCoreData for their effects) and raises their events again with
-// itself as sender, as the page and its effect chain panel do. The other
-// calls of the page are counted only.
+// it hosts the real effect chain panel with its five editors, hands it the
+// facade's effect calls (setupMicCoreData, the reset calls and
+// updateMicCoreData) and raises its events again with itself as sender, as
+// the page does. The other calls of the page are counted only.
 //
 // Replaced by the real page of "DSP page, microphone icon builder and picture
-// helpers" with the panel of "Equaliser and reverb editors and the effect
-// chain panel".
+// helpers".
 
 #include "ui/UiPages.h"
 
@@ -16,9 +14,12 @@
 #include <QtCore/QVariant>
 #include <QtWidgets/QWidget>
 
+class WidgetMicAudioEffect;
 class WidgetMicCompressor;
 class WidgetMicEcho;
+class WidgetMicEqualizer;
 class WidgetMicNoiseGate;
+class WidgetMicReverb;
 
 class MicEffectsTestPage : public QWidget, public IDspPage
 {
@@ -27,9 +28,12 @@ class MicEffectsTestPage : public QWidget, public IDspPage
 public:
     explicit MicEffectsTestPage(QWidget* parent = nullptr);
 
-    WidgetMicNoiseGate* noiseGate() const { return m_noiseGate; }
-    WidgetMicCompressor* compressor() const { return m_compressor; }
-    WidgetMicEcho* echo() const { return m_echo; }
+    WidgetMicAudioEffect* panel() const { return m_panel; }
+    WidgetMicNoiseGate* noiseGate() const;
+    WidgetMicCompressor* compressor() const;
+    WidgetMicEqualizer* equalizer() const;
+    WidgetMicEcho* echo() const;
+    WidgetMicReverb* reverb() const;
 
     // The page calls received, by name, in order.
     QStringList calls;
@@ -54,7 +58,5 @@ private slots:
     void eventReceived(QObject* sender, int eventId, const QVariant& data);
 
 private:
-    WidgetMicNoiseGate* m_noiseGate;
-    WidgetMicCompressor* m_compressor;
-    WidgetMicEcho* m_echo;
+    WidgetMicAudioEffect* m_panel;
 };
