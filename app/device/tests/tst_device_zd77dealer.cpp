@@ -37,6 +37,7 @@
 #include <memory>
 #include <tuple>
 #include <vector>
+#include <QtCore/QScopeGuard>
 #include <QtTest/QtTest>
 
 using DealerTest::RecordingHub;
@@ -59,7 +60,7 @@ public:
     int parserRecentUsedKnobProfile(QJsonObject&, QList<AudioMixer::KnobProfiles>) override { return 0; }
     QList<QList<QVariant>> parserKnobProfileContent(QJsonArray&) override { return {}; }
 };
-}  // namespace
+} // namespace
 using DealerTest::RecordingUi;
 
 namespace {
@@ -98,7 +99,7 @@ public:
     QSemaphore gate;
     std::atomic<int> workersRun{0};
     std::atomic<int> workersOnGuiThread{0};
-    int deckSyncs = 0;   // final steps run, on the GUI thread
+    int deckSyncs = 0; // final steps run, on the GUI thread
     int mutings = 0;
     int finalStepsOffGuiThread = 0;
 
@@ -430,7 +431,7 @@ QVariantList mixerEvent(std::initializer_list<std::pair<int, QVariant>> filled)
     return OrvSlotList::build(filled);
 }
 
-}  // namespace
+} // namespace
 
 class TestZd77Dealer : public QObject
 {
@@ -530,9 +531,12 @@ void TestZd77Dealer::savedOutputsRaisedThroughHub_data()
     QTest::addColumn<int>("mic");
     QTest::addColumn<QString>("lineOutText");
     QTest::addColumn<QString>("micText");
-    QTest::newRow("defaults") << -1 << -1 << "Audience Mix" << "Mic with Effects";
-    QTest::newRow("creator mix, pure mic") << 0 << 0 << "Creator Mix" << "Mic without effects";
-    QTest::newRow("chat mic") << 2 << 2 << "Chat Mic" << "Chat Mic";
+    QTest::newRow("defaults") << -1 << -1 << "Audience Mix"
+                              << "Mic with Effects";
+    QTest::newRow("creator mix, pure mic") << 0 << 0 << "Creator Mix"
+                                           << "Mic without effects";
+    QTest::newRow("chat mic") << 2 << 2 << "Chat Mic"
+                              << "Chat Mic";
 }
 
 void TestZd77Dealer::savedOutputsRaisedThroughHub()
@@ -588,11 +592,11 @@ void TestZd77Dealer::tutorial_data()
     QTest::addColumn<int>("pageAfter");
     QTest::newRow("first run") << true << true << false << 11 << QStringList{"showDialogZd77Tutorial()"} << 14;
     QTest::newRow("forced run") << true << false << true << 12 << QStringList{"showDialogZd77Tutorial()"} << 14;
-    QTest::newRow("what's new from 11") << true << false << false << 11
-                                        << QStringList{"showDialogZd77WhatsNew(11)"} << 14;
+    QTest::newRow("what's new from 11") << true << false << false << 11 << QStringList{"showDialogZd77WhatsNew(11)"}
+                                        << 14;
     QTest::newRow("all seen") << true << false << false << 14 << QStringList{} << 14;
-    QTest::newRow("before the settings store") << false << false << false << 12
-                                               << QStringList{"showDialogZd77Tutorial()"} << 14;
+    QTest::newRow("before the settings store")
+        << false << false << false << 12 << QStringList{"showDialogZd77Tutorial()"} << 14;
 }
 
 void TestZd77Dealer::tutorial()
@@ -703,9 +707,9 @@ void TestZd77Dealer::pluginCategory()
     rig.dealer->refreshWhenPackageInstalled();
     QCOMPARE(rig.ui.calls, (QStringList{"restorePluginInfo()", "setupPluginCategory(3)", "showMask(0)",
                                         "enableWidgetStoreMainPage(1)"}));
-    QCOMPARE(rig.hub.calls, (QStringList{"updateGoogleAnalytics(TwitchChatboxLayoutSize,Result=2 x 3)",
-                                         "updateAutoInstallingProgress()",
-                                         "InstallNextPackageOrHidePackageInstallWindow()"}));
+    QCOMPARE(rig.hub.calls,
+             (QStringList{"updateGoogleAnalytics(TwitchChatboxLayoutSize,Result=2 x 3)",
+                          "updateAutoInstallingProgress()", "InstallNextPackageOrHidePackageInstallWindow()"}));
 }
 
 void TestZd77Dealer::outputsNeedSettingsAndKnobs()
@@ -756,7 +760,7 @@ void TestZd77Dealer::levelMeters()
     data.mixerMode = mode;
     KxSdk::MixerLevel levels;
     for (int i = 0; i < 6; ++i)
-        levels.level[i] = quint16(i + 1);  // system 1, game 2, chat 3, mic 4, line in 5, console 6
+        levels.level[i] = quint16(i + 1); // system 1, game 2, chat 3, mic 4, line in 5, console 6
     QVariantList report(30);
     report[23] = mixer;
     report[28] = QVariant::fromValue(levels);
@@ -863,8 +867,9 @@ void TestZd77Dealer::connectedOutputs()
     QCOMPARE(s->getHeadphonesVolume(), 40);
     QCOMPARE(data.headphoneVolume, 40);
     QCOMPARE(rig.ui.calls, QStringList{"updateAudioRoutingData(0,0)"});
-    QVERIFY(TestSupport::LogCapture::captured().join(QLatin1Char('\n')).contains(
-        QStringLiteral("Headphone Volume 1-1 40")));
+    QVERIFY(TestSupport::LogCapture::captured()
+                .join(QLatin1Char('\n'))
+                .contains(QStringLiteral("Headphone Volume 1-1 40")));
     unsigned char step = 0;
     QTRY_VERIFY_WITH_TIMEOUT(rig.controller.getHeadphoneVolume(step) >= 0 && step == 8, 5000);
 
@@ -914,7 +919,7 @@ void TestZd77Dealer::connectionSetup()
     rig.hub.received.clear();
     rig.dealer->initDeviceInterface(data);
     QCOMPARE(rig.hub.raised, (QList<QPair<int, QVariant>>{{329, 1}, {330, 1}, {331, 85}, {332, 85}}));
-    QVERIFY(rig.hub.received.isEmpty());  // each came back to the dealer and was consumed
+    QVERIFY(rig.hub.received.isEmpty()); // each came back to the dealer and was consumed
     QCOMPARE(data.headphoneVolume, 85);
     QCOMPARE(data.lineOutSource, 1);
     QVERIFY(rig.hub.calls.contains(QStringLiteral("updateGoogleAnalytics(AudioSampleRate,Result=24bit 48000Hz)")));
@@ -960,9 +965,11 @@ void TestZd77Dealer::knobTurnEndToEnd()
     QCOMPARE(list[MixerEventSlot::Mix].toInt(), 0);
     QCOMPARE(list[MixerEventSlot::ProfileId].toString(), QStringLiteral("P"));
     QVERIFY(list[MixerEventSlot::FromDeviceKnob].toBool());
-    QCOMPARE(rig.taskTexts(),
-             (QStringList{R"({"param":{"category":2,"deck":0,"id":"P","muted":false},"task":"profile.controller.task.update.mixer.profile.knob.parameters"})",
-                          R"({"param":{"category":2,"deck":0,"id":"P","volume":35},"task":"profile.controller.task.update.mixer.profile.knob.parameters"})"}));
+    QCOMPARE(
+        rig.taskTexts(),
+        (QStringList{
+            R"({"param":{"category":2,"deck":0,"id":"P","muted":false},"task":"profile.controller.task.update.mixer.profile.knob.parameters"})",
+            R"({"param":{"category":2,"deck":0,"id":"P","volume":35},"task":"profile.controller.task.update.mixer.profile.knob.parameters"})"}));
     QCOMPARE(rig.ui.calls, (QStringList{"setupMixerBarMuted(0,2,0)", "updateAudioRoutingData(0,0)",
                                         "setupMixerDashboardVolume(0,2,35)", "setupMixerBarVolume(0,2,35)",
                                         "updateAudioRoutingData(0,0)"}));
@@ -1017,8 +1024,10 @@ void TestZd77Dealer::knobTurnDeviceVolume()
 
     // A volume from the mixer page always goes to the device.
     if (!written) {
-        QVERIFY(rig.dispatch(506, mixerEvent({{MixerEventSlot::ProfileId, "P"}, {MixerEventSlot::Mix, deck},
-                                              {MixerEventSlot::Channel, 3}, {MixerEventSlot::Volume, 40}})));
+        QVERIFY(rig.dispatch(506, mixerEvent({{MixerEventSlot::ProfileId, "P"},
+                                              {MixerEventSlot::Mix, deck},
+                                              {MixerEventSlot::Channel, 3},
+                                              {MixerEventSlot::Volume, 40}})));
         QTRY_VERIFY_WITH_TIMEOUT(volumeWrites() > 0, 5000);
     }
 }
@@ -1032,8 +1041,10 @@ void TestZd77Dealer::knobPress()
     d.mixerMode = 1;
     rig.ui.currentMix = 1;
     QVERIFY(rig.controller.eventProcessed(263, 2, d));
-    QCOMPARE(rig.taskTexts(),
-             QStringList{R"({"param":{"category":2,"deck":1,"id":"P","muted":true},"task":"profile.controller.task.update.mixer.profile.knob.parameters"})"});
+    QCOMPARE(
+        rig.taskTexts(),
+        QStringList{
+            R"({"param":{"category":2,"deck":1,"id":"P","muted":true},"task":"profile.controller.task.update.mixer.profile.knob.parameters"})"});
     QVERIFY(rig.ui.calls.contains(QStringLiteral("setupMixerDashboardMuted(1,2,1)")));
     QVERIFY(rig.ui.calls.indexOf(QStringLiteral("setupMixerDashboardMuted(1,2,1)"))
             < rig.ui.calls.indexOf(QStringLiteral("setupMixerBarMuted(1,2,1)")));
@@ -1084,9 +1095,11 @@ void TestZd77Dealer::mixerPageEvents()
     // Deck volume and mute of mix 1: profile and plug-ins only.
     QVERIFY(rig.dispatch(504, mixerEvent({{ProfileId, "P"}, {Mix, 1}, {Volume, 70}})));
     QVERIFY(rig.dispatch(503, mixerEvent({{ProfileId, "P"}, {Mix, 1}, {Muted, true}})));
-    QCOMPARE(rig.taskTexts(),
-             (QStringList{R"({"param":{"deck":1,"id":"P","volume":70},"task":"profile.controller.task.update.mixer.profile.deck.parameters"})",
-                          R"({"param":{"deck":1,"id":"P","muted":true},"task":"profile.controller.task.update.mixer.profile.deck.parameters"})"}));
+    QCOMPARE(
+        rig.taskTexts(),
+        (QStringList{
+            R"({"param":{"deck":1,"id":"P","volume":70},"task":"profile.controller.task.update.mixer.profile.deck.parameters"})",
+            R"({"param":{"deck":1,"id":"P","muted":true},"task":"profile.controller.task.update.mixer.profile.deck.parameters"})"}));
     QVERIFY(rig.sub.waitFor(kParams, 2));
     QCOMPARE(rig.sub.frames(kParams),
              (QStringList{R"({"method":"NotificationAudioMixerVolumeChanged","params":{"knob":2,"part":2,"vol":70}})",
@@ -1125,8 +1138,10 @@ void TestZd77Dealer::mixerPageEvents()
     rig.sub.clear();
     QVERIFY(rig.dispatch(507, mixerEvent({{ProfileId, "P"}, {Mix, 0}, {Channel, 0}, {Monitor, false}})));
     QTRY_COMPARE_WITH_TIMEOUT(wireCount({0x01, 0x10, 0x22}), 1, 5000);
-    QCOMPARE(rig.taskTexts(),
-             QStringList{R"({"param":{"category":0,"deck":0,"id":"P","monitor":false},"task":"profile.controller.task.update.mixer.profile.knob.parameters"})"});
+    QCOMPARE(
+        rig.taskTexts(),
+        QStringList{
+            R"({"param":{"category":0,"deck":0,"id":"P","monitor":false},"task":"profile.controller.task.update.mixer.profile.knob.parameters"})"});
     QVERIFY(rig.sub.waitFor(kMonitor, 1));
     QVERIFY(!d.mixerNodes[0].knobs[0].monitor);
     QVERIFY(!d.routingTable.micMonitor);
@@ -1158,8 +1173,8 @@ void TestZd77Dealer::outOfRangeChangesNothing_data()
     const QVariant good = mixerEvent({{ProfileId, "P"}, {Mix, 0}, {Channel, 1}, {Volume, 30}, {Muted, true}});
     QTest::newRow("volume of mix 2") << 506 << QVariant(mixerEvent({{Mix, 2}, {Channel, 1}, {Volume, 30}})) << 2 << 6
                                      << 0 << 0;
-    QTest::newRow("mute of channel 6") << 505 << QVariant(mixerEvent({{Mix, 0}, {Channel, 6}, {Muted, true}})) << 2
-                                       << 6 << 0 << 0;
+    QTest::newRow("mute of channel 6") << 505 << QVariant(mixerEvent({{Mix, 0}, {Channel, 6}, {Muted, true}})) << 2 << 6
+                                       << 0 << 0;
     QTest::newRow("mute follows volume, channel -1")
         << 508 << QVariant(mixerEvent({{Mix, 1}, {Channel, -1}, {Volume, 0}})) << 2 << 6 << 0 << 0;
     QTest::newRow("deck volume of mix 5") << 504 << QVariant(mixerEvent({{Mix, 5}, {Volume, 30}})) << 2 << 6 << 0 << 0;
@@ -1211,8 +1226,7 @@ void TestZd77Dealer::outOfRangeChangesNothing()
         }
     settleWire(rig.controller);
     QCOMPARE(mcuWrites(), 0);
-    QVERIFY(rig.sub.frames(kParams).isEmpty() && rig.sub.frames(kMute).isEmpty()
-            && rig.sub.frames(kMonitor).isEmpty());
+    QVERIFY(rig.sub.frames(kParams).isEmpty() && rig.sub.frames(kMute).isEmpty() && rig.sub.frames(kMonitor).isEmpty());
     QVERIFY(rig.hub.raised.isEmpty());
 
     // The mute re-application refuses short mixes of the page as a whole.
@@ -1247,8 +1261,7 @@ void TestZd77Dealer::withoutCommandRouter()
     QVERIFY(rig.ui.calls.contains(QStringLiteral("setupMixerBarMuted(0,5,1)")));
     QTRY_VERIFY_WITH_TIMEOUT(wireCount({0x01, 0x10, 0x11, 0x03}) == 2, 5000);
     rig.sub.settle();
-    QVERIFY(rig.sub.frames(kParams).isEmpty() && rig.sub.frames(kMute).isEmpty()
-            && rig.sub.frames(kMonitor).isEmpty());
+    QVERIFY(rig.sub.frames(kParams).isEmpty() && rig.sub.frames(kMute).isEmpty() && rig.sub.frames(kMonitor).isEmpty());
 }
 
 // ---- Keys, touch and lights ---------------------------------------------------
@@ -1260,13 +1273,20 @@ void TestZd77Dealer::keyPressEndToEnd()
     MixerRig& rig = *m;
     const ZdSim::ControllerPtr device = ZdSim::Bus::instance().find(kSerial);
     rig.ui.keyIds[0] = QStringLiteral("K0");
+    // A short press: its long-press window runs at full length here, since
+    // at the suite's scale (1 ms) a busy machine's gap between the press and
+    // the release reports would make it a long press.
+    const double scale = OrvClock::scale();
+    OrvClock::setScale(1.0);
+    const auto restoreScale = qScopeGuard([scale] { OrvClock::setScale(scale); });
     device->injectInput(ZdSim::InputReport().keys(DeviceTest::wireKeys(1)).bytes());
     device->injectInput(ZdSim::InputReport().bytes());
     QTRY_VERIFY_WITH_TIMEOUT(rig.hub.count(DEVICE_EVENT_BTN_CLICKED) == 1, 5000);
+    OrvClock::setScale(scale);
     const PluginTaskCommand tasks;
     QCOMPARE(rig.profiles.tasks, (QList<QJsonObject>{tasks.keyDownEvent("K0"), tasks.keyUpEvent("K0")}));
-    QCOMPARE(rig.ui.calls, (QStringList{"getFunctionKeyIdWithPos(0)", "getFunctionKeyIdWithPos(0)",
-                                        "triggerFunctionKeyPlugin(0)"}));
+    QCOMPARE(rig.ui.calls,
+             (QStringList{"getFunctionKeyIdWithPos(0)", "getFunctionKeyIdWithPos(0)", "triggerFunctionKeyPlugin(0)"}));
     // 254 and 255 were consumed here; 256 was left to the others.
     QVERIFY(!rig.hub.received.isEmpty());
     QCOMPARE(rig.hub.count(DEVICE_EVENT_BTN_KEY_PRESS) + rig.hub.count(DEVICE_EVENT_BTN_KEY_RELEASE), 0);
@@ -1277,15 +1297,16 @@ void TestZd77Dealer::keyPressEndToEnd()
     QVERIFY(rig.dispatch(254, 3));
     QVERIFY(rig.dispatch(255, 3));
     QVERIFY(rig.profiles.tasks.isEmpty());
-    QCOMPARE(rig.ui.calls, (QStringList{"getFunctionKeyIdWithPos(3)", "getFunctionKeyIdWithPos(3)",
-                                        "triggerFunctionKeyPlugin(3)"}));
+    QCOMPARE(rig.ui.calls,
+             (QStringList{"getFunctionKeyIdWithPos(3)", "getFunctionKeyIdWithPos(3)", "triggerFunctionKeyPlugin(3)"}));
 
     // A key-down result holding "error": the critical line with the result.
     rig.ui.keyIds[1] = QStringLiteral("K1");
     rig.profiles.answer = [](const QJsonObject&) { return QJsonObject{{"error", "boom"}}; };
     TestSupport::LogCapture logs;
     QVERIFY(rig.dispatch(254, 1));
-    QVERIFY(logs.captured().join('\n').contains(QLatin1String(R"(Failed to execute task: fnkey key down {"error":"boom"})")));
+    QVERIFY(logs.captured().join('\n').contains(
+        QLatin1String(R"(Failed to execute task: fnkey key down {"error":"boom"})")));
 }
 
 void TestZd77Dealer::touchEndToEnd()
@@ -1326,8 +1347,8 @@ void TestZd77Dealer::gestures()
     QVERIFY(m);
     QVERIFY(m->dispatch(262, QVariantList{0, gesture}));
     QCOMPARE(m->ui.calls, QStringList{QStringLiteral("switchWidgetsPage(%1)").arg(gesture)});
-    QCOMPARE(m->hub.calls, analytics ? QStringList{"updateGoogleAnalytics(PanelHomePage,Value=Success)"}
-                                     : QStringList{});
+    QCOMPARE(m->hub.calls,
+             analytics ? QStringList{"updateGoogleAnalytics(PanelHomePage,Value=Success)"} : QStringList{});
 }
 
 void TestZd77Dealer::badKeyCellAndGesture_data()
@@ -1434,8 +1455,8 @@ void TestZd77Dealer::ledSettingChanged()
     QCOMPARE(s->getFnKeyRTColor("#0000ff"), QStringLiteral("#222222"));
     QCOMPARE(s->getFnKeyRBColor("#0000ff"), QStringLiteral("#333333"));
     QCOMPARE(s->getLedSetting(CommonSettingController::LED_BUTTON), button.toString());
-    QCOMPARE(rig.ui.calls, (QStringList{"updateFunctionKeyLedSetting(1,#00ff00,#222222,#abcdef,#333333)",
-                                        "onFunctionKeyRender()"}));
+    QCOMPARE(rig.ui.calls,
+             (QStringList{"updateFunctionKeyLedSetting(1,#00ff00,#222222,#abcdef,#333333)", "onFunctionKeyRender()"}));
 
     // A knob setting while the audience mix is the output: the knobs light in
     // the audience colour, the dashboard follows, the peak mode is reported.
@@ -1534,13 +1555,14 @@ void TestZd77Dealer::dualMixOnDeck0()
     MixerRig& rig = *m;
     AudioMixerData& d = rig.hub.mixerData;
     CommonSettingController::getInstance()->setLedSetting(
-        CommonSettingController::LED_KNOB, QStringLiteral(R"({"color":"#007dff","mode":8,"peakEnable":false,"section":2,"speed":0})"));
+        CommonSettingController::LED_KNOB,
+        QStringLiteral(R"({"color":"#007dff","mode":8,"peakEnable":false,"section":2,"speed":0})"));
     rig.profiles.answer = [](const QJsonObject& task) {
         if (task.value("task") == QLatin1String("profile.controller.task.query.mixer.profile.content"))
             return QJsonObject{{"success", QJsonObject{{"title", "Stream"}}}};
         return QJsonObject{{"result", true}};
     };
-    OrvClock::setScale(0.05);  // the dashboard colour comes 25 ms later
+    OrvClock::setScale(0.05); // the dashboard colour comes 25 ms later
     QElapsedTimer sinceEvent;
     TestSupport::LogCapture logs;
     sinceEvent.start();
@@ -1552,10 +1574,11 @@ void TestZd77Dealer::dualMixOnDeck0()
     QVERIFY(d.resendVolumes);
     QVERIFY(!d.modeDeckPreset);
     QCOMPARE(d.routingTable.mixerMode, 1);
-    QCOMPARE(rig.taskTexts().mid(0, 3),
-             (QStringList{R"({"param":{"id":"P","mode":1},"task":"profile.controller.task.update.profile.mixer.mode"})",
-                          R"({"param":{"id":"P","output":0},"task":"profile.controller.task.update.profile.mixer.output"})",
-                          R"({"param":{"id":"P"},"task":"profile.controller.task.query.mixer.profile.content"})"}));
+    QCOMPARE(
+        rig.taskTexts().mid(0, 3),
+        (QStringList{R"({"param":{"id":"P","mode":1},"task":"profile.controller.task.update.profile.mixer.mode"})",
+                     R"({"param":{"id":"P","output":0},"task":"profile.controller.task.update.profile.mixer.output"})",
+                     R"({"param":{"id":"P"},"task":"profile.controller.task.query.mixer.profile.content"})"}));
     // The mixer parameters are kept by the server, not pushed.
     QVERIFY(logs.captured().join('\n').contains(
         QLatin1String(R"(Update the mixer parameters QJsonObject({"deck_selected":0,"mode":1,"title":"Stream"}))")));
@@ -1571,11 +1594,13 @@ void TestZd77Dealer::dualMixOnDeck0()
     QStringList expected{R"({"method":"NotificationAudioMixerModeChanged","params":{"deck_selected":0,"mode":1}})",
                          R"({"method":"NotificationAudioMixerDeckChanged","params":{"mix":0}})"};
     for (int c = 0; c < 6; ++c)
-        expected << QStringLiteral(R"({"method":"NotificationAudioMixerVolumeChanged","params":{"knob":%1,"part":1,"vol":%2}})")
+        expected << QStringLiteral(
+                        R"({"method":"NotificationAudioMixerVolumeChanged","params":{"knob":%1,"part":1,"vol":%2}})")
                         .arg(c + 3)
                         .arg(10 * (c + 1));
     for (int c = 0; c < 6; ++c)
-        expected << QStringLiteral(R"({"method":"NotificationAudioMixerMuted","params":{"knob":%1,"muted":false,"part":1}})")
+        expected << QStringLiteral(
+                        R"({"method":"NotificationAudioMixerMuted","params":{"knob":%1,"muted":false,"part":1}})")
                         .arg(c + 3);
     QCOMPARE(rig.sub.frames(kParams), expected);
     QCOMPARE(rig.sub.frames(kVolume).size(), 7);
@@ -1611,8 +1636,9 @@ void TestZd77Dealer::audienceDeck()
     QCOMPARE(DeviceTest::countWrites(kSerial, {0x01, 0x10, 0x22, 0x01, 0x01}), 1);
     QCOMPARE(wireCount({0x01, 0x10, 0x11}), 0);
     QVERIFY(rig.sub.waitFor(kParams, 14));
-    QCOMPARE(rig.sub.frames(kParams).at(2),
-             QStringLiteral(R"({"method":"NotificationAudioMixerVolumeChanged","params":{"knob":3,"part":2,"vol":15}})"));
+    QCOMPARE(
+        rig.sub.frames(kParams).at(2),
+        QStringLiteral(R"({"method":"NotificationAudioMixerVolumeChanged","params":{"knob":3,"part":2,"vol":15}})"));
 }
 
 void TestZd77Dealer::resyncsCoalesce()
@@ -1696,7 +1722,7 @@ void TestZd77Dealer::modeDeckPresetAndNoRouter()
     QVERIFY(rig.dispatch(509, modeDeckEvent(0, 0, false)));
     QCOMPARE(d.mixerMode, 0);
     QCOMPARE(d.profileId, QStringLiteral("P"));
-    QCOMPARE(rig.profiles.tasks.size(), 2);  // mode and output, no query
+    QCOMPARE(rig.profiles.tasks.size(), 2); // mode and output, no query
     QVERIFY(rig.hub.waitForFinalSteps(2, 0));
     QTRY_VERIFY_WITH_TIMEOUT(DeviceTest::countWrites(kSerial, {0x01, 0x10, 0x21, 0x01, 0x80}) >= 1, 5000);
     rig.sub.settle();
