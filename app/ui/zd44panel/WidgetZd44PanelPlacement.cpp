@@ -41,6 +41,19 @@ bool touchingOverlap(const QRect& p, const QRect& r)
     return p.x() <= r.right() && p.x() + p.width() >= r.left() && p.y() <= r.bottom() && p.y() + p.height() >= r.top();
 }
 
+// The event list of a move (403): the action's new cell on the shown page.
+QVariantList moveList(const QString& id, int page, int column, int row)
+{
+    QVariantList list = eventList();
+    list[0] = id;
+    list[3] = QStringLiteral("widget");
+    list[5] = page;
+    list[6] = column;
+    list[7] = row;
+    list[11] = QString(QLatin1String(""));
+    return list;
+}
+
 QString typeFor(int width, int height)
 {
     return width <= 1 && height <= 1 ? QStringLiteral("hotkey") : QStringLiteral("widget");
@@ -118,7 +131,7 @@ QWidget* WidgetZd44Panel::isOverlayPlugin(int x, int y)
         if (!p)
             continue;
         if (p->x() <= x && x <= p->x() + p->width() && p->y() <= y && y <= p->y() + p->height()) {
-            p->raise();
+            raiseOnce(p);
             return p;
         }
     }
@@ -182,7 +195,7 @@ QWidget* WidgetZd44Panel::getSwitchPlugin(int x, int y, int w, int h)
         if (!p || p == m_selectedUiPlugin)
             continue;
         if (p->x() <= x + w && p->x() + p->width() >= x && p->y() <= y + h && p->y() + p->height() >= y) {
-            p->raise();
+            raiseOnce(p);
             return p;
         }
     }
@@ -336,14 +349,7 @@ void WidgetZd44Panel::updatePlugin()
 
     setActionProperty(m_selectedPlugin, id, "x", c1);
     setActionProperty(m_selectedPlugin, id, "y", r1);
-    QVariantList moved = eventList();
-    moved[0] = id;
-    moved[3] = QStringLiteral("widget");
-    moved[5] = m_currentPage;
-    moved[6] = c1;
-    moved[7] = r1;
-    moved[11] = QString(QLatin1String(""));
-    emit eventDidDispatch(this, AppEvent::PLUGIN_TASK_UPDATE_PLUGIN, moved);
+    emit eventDidDispatch(this, AppEvent::PLUGIN_TASK_UPDATE_PLUGIN, moveList(id, m_currentPage, c1, r1));
     if (m_selectedPlugin)
         m_virtualPanel->setupPluginPos(m_selectedPlugin, c1, r1);
 
@@ -353,14 +359,7 @@ void WidgetZd44Panel::updatePlugin()
     if (QWidget* partner = getPluginById(partnerId)) {
         setActionProperty(partner, partnerId, "x", c0);
         setActionProperty(partner, partnerId, "y", r0);
-        QVariantList other = eventList();
-        other[0] = partnerId;
-        other[3] = QStringLiteral("widget");
-        other[5] = m_currentPage;
-        other[6] = c0;
-        other[7] = r0;
-        other[11] = QString(QLatin1String(""));
-        emit eventDidDispatch(this, AppEvent::PLUGIN_TASK_UPDATE_PLUGIN, other);
+        emit eventDidDispatch(this, AppEvent::PLUGIN_TASK_UPDATE_PLUGIN, moveList(partnerId, m_currentPage, c0, r0));
         m_virtualPanel->setupPluginPos(partner, c0, r0);
     } else {
         qCWarning(lcZd44Panel).noquote() << "[WidgetZd44Panel][updatePlugin] no action widget for" << partnerId;
@@ -382,14 +381,7 @@ void WidgetZd44Panel::updatePluginbySwitch()
     setActionProperty(m_selectedPlugin, id, "x", c);
     setActionProperty(m_selectedPlugin, id, "y", r);
     setActionProperty(m_selectedPlugin, id, "page", m_currentPage);
-    QVariantList list = eventList();
-    list[0] = id;
-    list[3] = QStringLiteral("widget");
-    list[5] = m_currentPage;
-    list[6] = c;
-    list[7] = r;
-    list[11] = QString(QLatin1String(""));
-    emit eventDidDispatch(this, AppEvent::PLUGIN_TASK_UPDATE_PLUGIN, list);
+    emit eventDidDispatch(this, AppEvent::PLUGIN_TASK_UPDATE_PLUGIN, moveList(id, m_currentPage, c, r));
     if (m_selectedPlugin)
         m_virtualPanel->setupPluginPos(m_selectedPlugin, c, r);
 }

@@ -131,8 +131,6 @@ void WidgetZd44Panel::drawEmptyBorder(int x, int y, int w, int h)
     setStyleIfChanged(m_emptyHoverShade, kAllowedInnerStyle);
     m_emptyHoverBorder->setGeometry(columnX - 1, rowY - 1, w + 2, h + 2);
     m_emptyHoverShade->setGeometry(columnX + 1, rowY + 1, w - 2, h - 2);
-    m_emptyHoverBorder->raise();
-    m_emptyHoverShade->raise();
     m_emptyHoverBorder->show();
     m_emptyHoverShade->show();
 }
@@ -638,8 +636,12 @@ void WidgetZd44Panel::drawKnobHover(QPoint p)
         const QRect r = slot->geometry();
         if (within(p.x(), r.x(), r.x() + r.width(), false) && within(p.y(), r.y(), r.y() + r.height(), false)) {
             m_knobHoverLabel->setGeometry(r);
-            m_knobHoverLabel->raise();
-            m_knobFocusLabel->raise();
+            const QObjectList& stack = children();
+            if (stack.size() < 2 || stack.last() != m_knobFocusLabel
+                || stack.at(stack.size() - 2) != m_knobHoverLabel) {
+                m_knobHoverLabel->raise();
+                m_knobFocusLabel->raise();
+            }
             m_knobHoverLabel->show();
             return;
         }

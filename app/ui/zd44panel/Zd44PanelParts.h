@@ -68,6 +68,15 @@ inline const QString kFocusOuterStyle =
     QStringLiteral("background-color:rgba(0,0,0,0);border-color:rgb(255,153,0);border-width:2px;border-style:solid;"
                    "border-radius:2.5px");
 
+// Raises a widget unless it already lies on top of its siblings: the hover
+// tracking runs on every repaint of the preview, and a raise repaints.
+inline void raiseOnce(QWidget* widget)
+{
+    const QWidget* parent = widget->parentWidget();
+    if (!parent || parent->children().isEmpty() || parent->children().last() != widget)
+        widget->raise();
+}
+
 inline QRect grown(const QRect& r)
 {
     return r.adjusted(-1, -1, 1, 1);

@@ -37,7 +37,8 @@ namespace {
 
 const QString kSerial = QStringLiteral("PANELACT0044");
 const QString kFirmware = QStringLiteral("main=22.1.21.17 mcu=22.2.15.17 project=0.0.1.7 touch=165 vendor=0x57");
-const QString kAction = OrvPluginCategories::kSystemDelay;
+// A built-in kind the ZD44 offers (its own action is replaced by the face).
+const QString kAction = OrvPluginCategories::kSystemPanelOff;
 
 // An action whose key face is a plain label; counts its runs by instance id.
 class FaceAction : public KXPlugin
