@@ -12,6 +12,7 @@
 #include "ui/zd44panel/WidgetZd44Panel.h"
 #include "widgets/KxBaseHotkeyWidget.h"
 
+#include <QtCore/QCoreApplication>
 #include <QtGui/QCursor>
 #include <QtGui/QPainter>
 #include <QtTest/QTest>
@@ -149,6 +150,7 @@ QWidget* actionDragged(Context& ctx)
     const QPoint from = cellCentre(6);
     const QPoint to = cellCentre(13);
     QCursor::setPos(view->mapToGlobal(from));
+    QCoreApplication::processEvents();
     QTest::mousePress(view, Qt::LeftButton, {}, from);
     QTest::mouseMove(view, from + QPoint(1, 0));
     QTest::mouseMove(view, to);
@@ -171,6 +173,7 @@ QWidget* contextMenuOpen(Context& ctx)
         return nullptr;
     const QPoint at = cellCentre(6);
     QCursor::setPos(view->mapToGlobal(at));
+    QCoreApplication::processEvents();
     view->findChild<QWidget*>(QStringLiteral("bgWidgets"))->repaint();
     QTest::mousePress(view, Qt::RightButton, {}, at);
     QTest::mouseRelease(view, Qt::RightButton, {}, at);
@@ -193,6 +196,7 @@ QWidget* propertyPanel(Context& ctx)
         return nullptr;
     const QPoint at = cellCentre(6);
     QCursor::setPos(view->mapToGlobal(at));
+    QCoreApplication::processEvents();
     QTest::mouseClick(view, Qt::LeftButton, {}, at);
     // The hub answers the selection with the action's property view.
     auto* properties = new QWidget;
