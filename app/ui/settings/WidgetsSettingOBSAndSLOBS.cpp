@@ -63,7 +63,9 @@ void WidgetsSettingOBSAndSLOBS::makeTokenEntry()
     m_tokenDialog = dialog;
     m_tokenEntry = entry;
     auto* box = static_cast<QVBoxLayout*>(layout());
-    // Taken into the layout, the dialog becomes a part of the page.
+    // Taken into the layout, the dialog becomes a part of the page. Its form
+    // has no layout of its own, so it keeps the height it was made with.
+    dialog->setMinimumHeight(dialog->height());
     box->addWidget(dialog);
     box->addStretch(1);
     connect(dialog, &QDialog::accepted, this, [this] { raiseSlobs(SETTING_EVENT_STREAMLABS_EDITED); });

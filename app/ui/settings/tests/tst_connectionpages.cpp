@@ -406,6 +406,8 @@ private slots:
         QCOMPARE(entry->parentWidget(), &page);
         QVERIFY(!entry->isWindow());
         QVERIFY(entry->isVisible());
+        QVERIFY(entry->height() >= 200);
+        QVERIFY(part<QLineEdit>(*entry, "letToken")->isVisible());
 
         QList<Raised> raised;
         connect(&page, &WidgetsSettingOBSAndSLOBS::eventDidDispatch, this,
