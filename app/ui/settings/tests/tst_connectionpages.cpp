@@ -7,6 +7,7 @@
 // holds the password or the token.
 
 #include "ui/UiPopupFactory.h"
+#include "ui/testsupport/DialogTestSupport.h"
 #include "ui/dialogs/DialogStreamlabsToken.h"
 #include "ui/dialogs/Dialogs.h"
 #include "ui/settings/WidgetObsPortAndPassword.h"
@@ -54,14 +55,7 @@ QStringList logLines()
     return g_log;
 }
 
-template <typename T>
-T* part(QWidget& w, const char* name)
-{
-    T* found = w.findChild<T*>(QLatin1String(name));
-    if (!found)
-        qFatal("no %s", name);
-    return found;
-}
+using DialogTest::part;
 
 // Replaces the field's text as a user does: select all, delete, type.
 void retype(QLineEdit* field, const QString& text)

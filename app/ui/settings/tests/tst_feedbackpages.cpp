@@ -6,6 +6,7 @@
 // the execute table, and the settings dialog's leave check on the real page.
 
 #include "ui/UiPopupFactory.h"
+#include "ui/testsupport/DialogTestSupport.h"
 #include "ui/settings/DialogVantorSettingCtrl.h"
 #include "ui/settings/WidgetSuggestFeedback.h"
 #include "ui/settings/WidgetsSettingFeedback.h"
@@ -54,14 +55,7 @@ public slots:
     void open(const QUrl& url) { opened << url; }
 };
 
-template <typename T>
-T* part(QWidget& w, const char* name)
-{
-    T* found = w.findChild<T*>(QLatin1String(name));
-    if (!found)
-        qFatal("no %s", name);
-    return found;
-}
+using DialogTest::part;
 
 struct Raised
 {
