@@ -29,6 +29,9 @@ struct CloudServiceSettings
     QString testUrl = QStringLiteral("https://cloud-test.orvane.com");
     QString devUrl = QStringLiteral("https://cloud-dev.orvane.com");
     QString webSiteUrl = QStringLiteral("https://www.orvane.com");
+    // The code-hosting site of the third-party projects the pages link to
+    // (the obs-websocket release the OBS form names).
+    QString codeHostUrl = QStringLiteral("https://github.com");
     // OAuth client of the cloud service; empty unless configured.
     QString clientId;
     QString clientSecret;

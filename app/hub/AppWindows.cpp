@@ -8,6 +8,8 @@
 #include "ui/mic/DialogAudioRoutingTable.h"
 #include "ui/settings/DialogVantorSettingCtrl.h"
 #include "ui/settings/SettingsUiPages.h"
+#include "ui/settings/WidgetsSettingFeedback.h"
+#include "ui/settings/WidgetsSettingOBSAndSLOBS.h"
 #include "ui/shell/DialogPrivacy.h"
 #include "ui/shell/DialogSecurity.h"
 #include "ui/shell/ShellPages.h"
@@ -23,6 +25,13 @@ namespace {
 SettingsDialogPages settingsDialogPages()
 {
     SettingsDialogPages pages;
+    pages.obs = [](QWidget* parent, UiPopupFactory& popups) -> QWidget* {
+        return new WidgetsSettingOBSAndSLOBS(true, parent, &popups);
+    };
+    pages.streamlabs = [](QWidget* parent, UiPopupFactory& popups) -> QWidget* {
+        return new WidgetsSettingOBSAndSLOBS(false, parent, &popups);
+    };
+    pages.feedback = [](QWidget* parent, UiPopupFactory&) -> QWidget* { return new WidgetsSettingFeedback(parent); };
     return pages;
 }
 

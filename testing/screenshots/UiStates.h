@@ -46,3 +46,6 @@ void registerMemberStates(UiStateCatalogue& catalogue);
 void registerDialogsStates(UiStateCatalogue& catalogue);
 // The drawers' rows, the multi-layout picker and the audio routing table.
 void registerListCellStates(UiStateCatalogue& catalogue);
+
+// The OBS and Streamlabs connection pages and the feedback page.
+void registerConnectionStates(UiStateCatalogue& catalogue);

@@ -124,7 +124,9 @@ void TestHubSettingsDialog::drawerOpensTheProgramsDialog()
 void TestHubSettingsDialog::applyLanguageStoresAndAsksRestart()
 {
     m_dialog->setCurrentLanguage(5);
-    QTest::mouseClick(part<QPushButton>("btnApply"), Qt::LeftButton);
+    // The General page's Apply (the OBS form has one of its own).
+    auto* general = m_dialog->findChild<WidgetVantorSettingGeneral*>();
+    QTest::mouseClick(general->findChild<QPushButton*>(QStringLiteral("btnApply")), Qt::LeftButton);
     QCOMPARE(m_settings->getLanguage(), 5);
     QCOMPARE(m_restartLanguages, QList<int>{5});
 }

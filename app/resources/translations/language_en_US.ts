@@ -2105,4 +2105,153 @@ Time</translation>
         <translation>Collapse</translation>
     </message>
 </context>
+<context>
+    <name>WidgetObsPortAndPassword</name>
+    <message>
+        <source>LAB_TITLE_OBS_WEBSOCKET</source>
+        <translation>OBS WebSocket Server Settings</translation>
+    </message>
+    <message>
+        <source>LAB_SERVER_PORT</source>
+        <translation>Server Port</translation>
+    </message>
+    <message>
+        <source>LAB_TIP_OBS_WEBSOCKET_PORT</source>
+        <translation>The server port set in OBS under Tools – WebSocket Server Settings (4455 unless changed).</translation>
+    </message>
+    <message>
+        <source>LAB_PASSWORD</source>
+        <translation>Password</translation>
+    </message>
+    <message>
+        <source>LAB_TIP_OBS_WEBSOCKET_PASSWORD</source>
+        <translation>The server password set in OBS under Tools – WebSocket Server Settings. Leave it empty when authentication is turned off.</translation>
+    </message>
+    <message>
+        <source>LAB_TIP_OBS_WEBSOCKET_IP</source>
+        <translation>Server IP</translation>
+    </message>
+    <message>
+        <source>LAB_TIP_OBS_WEBSOCKET_HOST_DEFAULT</source>
+        <translation>127.0.0.1 (this computer)</translation>
+    </message>
+    <message>
+        <source>LAB_TIP_OBS_WEBSOCKET_HOST_IP_LOCATION</source>
+        <translation>The IP address of the computer that runs OBS. Leave it empty when OBS runs on this computer.</translation>
+    </message>
+    <message>
+        <source>LAB_APPLY</source>
+        <translation>Apply</translation>
+    </message>
+    <message>
+        <source>LAB_TIP_OBS_WEBSOCKET_MIRO_INSTALL_V27_V28</source>
+        <translation>OBS 28 and later come with the WebSocket server. For OBS 27, install %1 first. The %2 shows every step.</translation>
+    </message>
+    <message>
+        <source>LAB_TUTORIAL</source>
+        <translation>tutorial</translation>
+    </message>
+    <message>
+        <source>LAB_TIP_OBS_WEBSOCKET_SUCCESS_CONNECT</source>
+        <translation>Connected to OBS.</translation>
+    </message>
+    <message>
+        <source>LAB_TIP_OBS_WEBSOCKET_FAILED_PASSWORD</source>
+        <translation>OBS refused the connection: the password is incorrect.</translation>
+    </message>
+    <message>
+        <source>LAB_TIP_OBS_WEBSOCKET_FAILED_CONNECT_SET</source>
+        <translation>Could not connect to OBS. Check that OBS is running and that the port and address match its WebSocket server settings.</translation>
+    </message>
+</context>
+<context>
+    <name>WidgetSuggestFeedback</name>
+    <message>
+        <source>LAB_SET_FEEDBACK_QUESTION_CATEGORY</source>
+        <translation>Category</translation>
+    </message>
+    <message>
+        <source>LAB_SET_FEEDBACK_PROBLEM_REPORT</source>
+        <translation>Report a problem</translation>
+    </message>
+    <message>
+        <source>LAB_SET_FEEDBACK_FUNCTION_SUGGEST</source>
+        <translation>Suggest a feature</translation>
+    </message>
+    <message>
+        <source>LAB_SET_TITLE_HELP</source>
+        <translation>Help</translation>
+    </message>
+    <message>
+        <source>LAB_SET_HELP_IFO1</source>
+        <translation>You may find an answer to your question in the FAQ before you send a report.</translation>
+    </message>
+    <message>
+        <source>LAB_FAQ</source>
+        <translation>FAQ</translation>
+    </message>
+    <message>
+        <source>LAB_SET_HELP_IFO2</source>
+        <translation>The download and FAQ page also has the latest software and guides.</translation>
+    </message>
+    <message>
+        <source>Corvalen</source>
+        <translation>Corvalen</translation>
+    </message>
+    <message>
+        <source>LAB_SET_FEEDBACK_PRODUCT_NAME</source>
+        <translation>Product</translation>
+    </message>
+    <message>
+        <source>LAB_SET_FEEDBACK_PROBLEM_DETAILS</source>
+        <translation>Details</translation>
+    </message>
+    <message>
+        <source>LAB_SET_FEEDBACK_PROBLEM_DETAILS_TIP</source>
+        <translation>Describe the problem and the steps that lead to it.</translation>
+    </message>
+    <message>
+        <source>LAB_SET_FEEDBACK_FUNCTION_SUGGEST_TIP</source>
+        <translation>Describe the feature you would like and how you would use it.</translation>
+    </message>
+    <message>
+        <source>LAB_SET_FEEDBACK_SYSTEM_INFO</source>
+        <translation>Send system information and logs with this report.</translation>
+    </message>
+    <message>
+        <source>LAB_SET_LEARN_MORE</source>
+        <translation>Learn more</translation>
+    </message>
+    <message>
+        <source>LAB_SET_FEEDBACK_REPORTER</source>
+        <translation>Your name</translation>
+    </message>
+    <message>
+        <source>LAB_SET_FEEDBACK_EMAIL</source>
+        <translation>E-mail address</translation>
+    </message>
+    <message>
+        <source>LAB_REPORT</source>
+        <translation>Send</translation>
+    </message>
+</context>
+<context>
+    <name>WidgetsSettingFeedback</name>
+    <message>
+        <source>LAB_SET_TITLE_UX</source>
+        <translation>User experience</translation>
+    </message>
+    <message>
+        <source>LAB_SET_UX_IFO1</source>
+        <translation>Help improve Corvalen by sending anonymous usage statistics.</translation>
+    </message>
+    <message>
+        <source>LAB_SET_UX_IFO2</source>
+        <translation>Take part in beta releases and try new features early.</translation>
+    </message>
+    <message>
+        <source>LAB_SET_LEARN_MORE</source>
+        <translation>Learn more</translation>
+    </message>
+</context>
 </TS>

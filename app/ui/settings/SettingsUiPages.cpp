@@ -18,10 +18,15 @@ void SettingsUiPages::registerPages(MainWindow& window)
 
 QUrl SettingsUiPages::webSitePage(const QString& path)
 {
-    QUrl url(CloudServiceUrlManager::settings().webSiteUrl);
-    QString base = url.path();
-    while (base.endsWith(QLatin1Char('/')))
-        base.chop(1);
-    url.setPath(base + path);
+    return pageOn(CloudServiceUrlManager::settings().webSiteUrl, path);
+}
+
+QUrl SettingsUiPages::pageOn(const QString& base, const QString& path)
+{
+    QUrl url(base);
+    QString prefix = url.path();
+    while (prefix.endsWith(QLatin1Char('/')))
+        prefix.chop(1);
+    url.setPath(prefix + path);
     return url;
 }

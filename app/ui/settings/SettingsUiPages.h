@@ -14,4 +14,8 @@ void registerPages(MainWindow& window);
 // A page of the web site (a setting of the cloud service) at `path`.
 QUrl webSitePage(const QString& path);
 
+// The page at `path` below the address `base` (a host setting, with or
+// without a trailing slash).
+QUrl pageOn(const QString& base, const QString& path);
+
 } // namespace SettingsUiPages

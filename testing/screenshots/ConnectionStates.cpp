@@ -1,0 +1,161 @@
+// The connection and feedback pages of the settings dialog, each made as the
+// program's makers make them (with the program's pop-up factory): the OBS page
+// fresh, filled, edited, and in each connection state; the Streamlabs Desktop
+// page with its token entry and, without a token entry maker, empty; the
+// feedback page with a problem report ready to send and with a suggestion.
+// The program's own dialog shows the same pages on its pages 2, 3 and 9.
+
+#include "UiStateCatalogue.h"
+#include "UiStates.h"
+
+#include "ui/settings/WidgetSuggestFeedback.h"
+#include "ui/settings/WidgetsSettingFeedback.h"
+#include "ui/settings/WidgetsSettingOBSAndSLOBS.h"
+
+#include <QtTest/QTest>
+#include <QtWidgets/QCheckBox>
+#include <QtWidgets/QComboBox>
+#include <QtWidgets/QLineEdit>
+#include <QtWidgets/QPlainTextEdit>
+
+namespace {
+
+using Model = UiStateCatalogue::Model;
+using Context = UiStateCatalogue::Context;
+
+// The size of the settings dialog's page area.
+const QSize kPageSize(652, 646);
+
+enum class ObsState
+{
+    Fresh,
+    Filled,
+    Edited,
+    Connected,
+    WrongPassword,
+    Failed,
+};
+
+QWidget* showPage(Context& ctx, QWidget* page)
+{
+    ctx.adopt(page);
+    page->setFixedSize(kPageSize);
+    page->show();
+    return page;
+}
+
+template <typename T>
+T* field(Context& ctx, QWidget* root, const char* name)
+{
+    T* found = root->findChild<T*>(QLatin1String(name));
+    if (!found)
+        ctx.fail(QStringLiteral("the page has no %1").arg(QLatin1String(name)));
+    return found;
+}
+
+QWidget* obsPage(Context& ctx, ObsState state)
+{
+    auto* page = new WidgetsSettingOBSAndSLOBS(true, nullptr, &ctx.popups());
+    showPage(ctx, page);
+    if (state == ObsState::Fresh)
+        return page;
+    page->updateObsSocketData(4455, QStringLiteral("obs-password"), QStringLiteral("192.168.1.20"));
+    switch (state) {
+    case ObsState::Edited: {
+        auto* address = field<QLineEdit>(ctx, page, "edIpAddress");
+        if (!address)
+            return nullptr;
+        address->setFocus();
+        address->selectAll();
+        QTest::keyClick(address, Qt::Key_Backspace);
+        QTest::keyClicks(address, QStringLiteral("192.168.1.21"));
+        break;
+    }
+    case ObsState::Connected: page->updateObsConnectMessage(true, false); break;
+    case ObsState::WrongPassword: page->updateObsConnectMessage(false, true); break;
+    case ObsState::Failed: page->updateObsConnectMessage(false, false); break;
+    default: break;
+    }
+    return page;
+}
+
+QWidget* streamlabsPage(Context& ctx, bool withEntry)
+{
+    if (!withEntry) {
+        // A factory without the token entry's maker; the page asks it only
+        // while it is made.
+        UiPopupFactory empty;
+        return showPage(ctx, new WidgetsSettingOBSAndSLOBS(false, nullptr, &empty));
+    }
+    auto* page = new WidgetsSettingOBSAndSLOBS(false, nullptr, &ctx.popups());
+    if (!page->tokenEntryWidget()) {
+        delete page;
+        ctx.fail(QStringLiteral("the program registers no Streamlabs token entry"));
+        return nullptr;
+    }
+    page->updateSlobsData(QStringLiteral("streamlabs-token"), 59650);
+    return showPage(ctx, page);
+}
+
+void typeInto(QWidget* w, const QString& text)
+{
+    w->setFocus();
+    QTest::keyClicks(w, text);
+}
+
+QWidget* feedbackPage(Context& ctx, int category)
+{
+    auto* page = new WidgetsSettingFeedback();
+    showPage(ctx, page);
+    WidgetSuggestFeedback* form = page->form();
+    auto* box = field<QComboBox>(ctx, form, "cbSuggestCategory");
+    auto* email = field<QLineEdit>(ctx, form, "edReportEmail");
+    auto* name = field<QLineEdit>(ctx, form, "edReportName");
+    auto* description = field<QPlainTextEdit>(ctx, form, "edSuggestDescribe");
+    auto* systemInfo = field<QCheckBox>(ctx, form, "ckbSystemInfo");
+    if (!box || !email || !name || !description || !systemInfo)
+        return nullptr;
+    box->setFocus();
+    if (category == WidgetSuggestFeedback::FunctionSuggestion) {
+        QTest::keyClick(box, Qt::Key_Down);
+        typeInto(description, QStringLiteral("A knob action that sets the OBS scene by turning."));
+    } else {
+        QTest::mouseClick(systemInfo, Qt::LeftButton);
+        typeInto(description, QStringLiteral("The panel stays dark after the computer wakes up."));
+    }
+    typeInto(name, QStringLiteral("Ada Lovelace"));
+    typeInto(email, QStringLiteral("ada@example.com"));
+    if (!page->isReportSendable()) {
+        ctx.fail(QStringLiteral("the filled report is not sendable"));
+        return nullptr;
+    }
+    return page;
+}
+
+} // namespace
+
+void registerConnectionStates(UiStateCatalogue& catalogue)
+{
+    const QString connection = UiStateCatalogue::widgetKey(QStringLiteral("WidgetsSettingOBSAndSLOBS"));
+    const std::pair<const char*, ObsState> obs[] = {
+        {"obs-fresh", ObsState::Fresh},
+        {"obs-filled", ObsState::Filled},
+        {"obs-edited", ObsState::Edited},
+        {"obs-connected", ObsState::Connected},
+        {"obs-wrong-password", ObsState::WrongPassword},
+        {"obs-connect-failed", ObsState::Failed},
+    };
+    for (const auto& [name, state] : obs)
+        catalogue.add(connection, QLatin1String(name), Model::None,
+                      [state = state](Context& ctx) { return obsPage(ctx, state); });
+    catalogue.add(connection, QStringLiteral("streamlabs"), Model::None,
+                  [](Context& ctx) { return streamlabsPage(ctx, true); });
+    catalogue.add(connection, QStringLiteral("streamlabs-without-entry"), Model::None,
+                  [](Context& ctx) { return streamlabsPage(ctx, false); });
+
+    const QString feedback = UiStateCatalogue::widgetKey(QStringLiteral("WidgetsSettingFeedback"));
+    catalogue.add(feedback, QStringLiteral("problem-report-ready"), Model::None,
+                  [](Context& ctx) { return feedbackPage(ctx, WidgetSuggestFeedback::ProblemReport); });
+    catalogue.add(feedback, QStringLiteral("suggestion"), Model::None,
+                  [](Context& ctx) { return feedbackPage(ctx, WidgetSuggestFeedback::FunctionSuggestion); });
+}
