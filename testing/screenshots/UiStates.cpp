@@ -30,5 +30,6 @@ void registerUiStates(UiStateCatalogue& catalogue)
     registerMicStates(catalogue);
     registerMemberStates(catalogue);
     registerDialogsStates(catalogue);
+    registerGuideStates(catalogue);
     registerListCellStates(catalogue);
 }
