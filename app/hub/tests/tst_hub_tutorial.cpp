@@ -93,7 +93,12 @@ void TestHubTutorial::initTestCase()
     m_app.initMainUi();
     QVERIFY(m_app.uiController());
     QVERIFY(HubTest::connectZd77(m_app, kSerial));
-    m_app.uiController()->setDeviceType(DEVICE_ZD77);
+    // The pages the connection sets up for a ZD77.
+    UiController* ui = m_app.uiController();
+    ui->setDeviceType(DEVICE_ZD77);
+    ui->setupWidgetZd77Panel(m_app.getWidgetById(MainWindow::PAGE_ZD77_PANEL));
+    ui->setupWidgetZd77Dsp(m_app.getWidgetById(MainWindow::PAGE_ZD77_DSP), {});
+    ui->setupWidgetDrawer(m_app.getWidgetById(MainWindow::PAGE_DRAWER), 0, QString());
 }
 
 void TestHubTutorial::programRegistersTheGuides()
@@ -123,6 +128,7 @@ void TestHubTutorial::loginShowsTheTutorialOnFirstRun()
     QCOMPARE(tutorial->findChild<QLabel*>(QStringLiteral("lblGuide1Title"))->text(),
              QStringLiteral("Organize your control center"));
     QVERIFY(!tutorial->isModal());
+    QCOMPARE(tutorial->parentWidget(), m_app.getWidgetById(MainWindow::PAGE_ZD77_PANEL));
     QVERIFY(!settings->getZd77FirstRun());
     QCOMPARE(settings->getZd77TutorialPage(), 14);
 }
@@ -134,7 +140,8 @@ DialogTutorial* TestHubTutorial::tutorialAtTheEnd(bool turnOffHibernation)
     DialogTutorial* tutorial = shownTutorial();
     if (!tutorial || !QTest::qWaitForWindowExposed(tutorial))
         return nullptr;
-    auto* dots = tutorial->findChild<QWidget*>(QStringLiteral("widgetIndicator"))->findChildren<QPushButton*>();
+    const QList<QPushButton*> dots =
+        tutorial->findChild<QWidget*>(QStringLiteral("widgetIndicator"))->findChildren<QPushButton*>();
     QTest::mouseClick(dots.at(13), Qt::LeftButton);
     auto* box = tutorial->findChild<QCheckBox*>(QStringLiteral("ckbAgree"));
     if (box->isChecked() != turnOffHibernation)
