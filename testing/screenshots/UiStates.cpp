@@ -30,6 +30,7 @@ void registerUiStates(UiStateCatalogue& catalogue)
     registerMicStates(catalogue);
     registerMemberStates(catalogue);
     registerDialogsStates(catalogue);
+    registerGuideStates(catalogue);
     registerListCellStates(catalogue);
     registerConnectionStates(catalogue);
 }

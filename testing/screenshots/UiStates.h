@@ -44,6 +44,9 @@ void registerMemberStates(UiStateCatalogue& catalogue);
 // action menu and paste error, internet error, several devices and the two
 // questions.
 void registerDialogsStates(UiStateCatalogue& catalogue);
+// The ZD77 setting guide: the tutorial in first run and under review, and the
+// what's-new guide.
+void registerGuideStates(UiStateCatalogue& catalogue);
 // The drawers' rows, the multi-layout picker and the audio routing table.
 void registerListCellStates(UiStateCatalogue& catalogue);
 

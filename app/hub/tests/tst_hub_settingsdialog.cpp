@@ -169,6 +169,8 @@ void TestHubSettingsDialog::watchedEntryShownByANewApplicationObject()
 {
     auto* guide = m_dialog->findChild<WidgetZd77SettingGuide*>();
     QVERIFY(guide);
+    // The program's tutorial plays the lesson; Close ends it.
+    answerModal("btnClose");
     QTest::mouseClick(guide->cells().at(4)->button(), Qt::LeftButton);
     QCOMPARE(m_settings->getZd77GuideWatched().value(4), true);
 

@@ -79,6 +79,14 @@ private slots:
             {"WidgetVantorSettingGeneral", "LAB_CLOSE_PROGRAM", "Close application"},
             {"WidgetZd77SettingGuide", "LAB_SET_GUIDE_LIST_T9", "Changes to \"Settings \u2013 Membership\""},
             {"WidgetZd44Panel", "LAB_SIDEBAR_TITLE_KNOBS", "Knobs"},
+            {"DialogTutorial", "LAB_SET_GUIDE_READ_T2_IFO",
+             "Change your icon\u2019s images, title and other settings. \nMake the Corvalen yours."},
+            {"DialogTutorial", "LAB_HIBERNATION_EXPLAIN",
+             "Corvalen will turn on hibernation if application is closed and the device has been idle for 20 "
+             "minutes. "},
+            {"DialogTutorial", "LAB_MIC_GOSETTING", "Go to Settings"},
+            {"DialogWhatsNew", "LAB_SET_GUIDE_READ_T13", "New Function: Recommended Hotkey Profile"},
+            {"DialogWhatsNew", "LAB_CLOSE_GUIDE", "Close Guide"},
         };
         for (const char* locale : {"zh_TW", "en_US", "ja_JP", "ko_KR", "zh_CN", "de_DE"})
             for (const auto& d : dialogs)
@@ -111,6 +119,13 @@ private slots:
         for (const char* name : {"img_update_devicemiss.svg", "img_drv_ext_1.png", "img_drv_ext_2.png",
                                  "img_warning_accessibility.png", "img_warning_mic.png", "img_warning_screenshot.png",
                                  "img_warning_camera.png", "img_warning_mic48v_1.png", "img_warning_mic3v.svg"})
+            QTest::newRow(name) << QStringLiteral(":/images/%1").arg(QLatin1String(name));
+        // The setting guide's animations and the hibernation page's check box.
+        for (const char* name :
+             {"animation-settingguide1.gif", "animation-settingguide6.gif", "animation-settingguide11.gif",
+              "animation-auto_install.gif", "animation-hotkeyprofile.gif", "img_close_sleep.gif", "img_mic_set.gif",
+              "component_checkbox_checked_n.png", "component_checkbox_checked_m.png",
+              "component_checkbox_uncheck_n.png", "component_checkbox_uncheck_m.png"})
             QTest::newRow(name) << QStringLiteral(":/images/%1").arg(QLatin1String(name));
     }
 

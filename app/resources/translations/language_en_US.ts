@@ -2254,4 +2254,209 @@ Time</translation>
         <translation>Learn more</translation>
     </message>
 </context>
+<context>
+    <name>DialogTutorial</name>
+    <message>
+        <source>LAB_SET_GUIDE</source>
+        <translation>Setting Guide</translation>
+    </message>
+    <message>
+        <source>LAB_SET_GUIDE_READ_T1</source>
+        <translation>Organize your control center</translation>
+    </message>
+    <message>
+        <source>LAB_SET_GUIDE_READ_T1_IFO</source>
+        <translation>Simply drag and drop widgets on to your control center.</translation>
+    </message>
+    <message>
+        <source>LAB_SET_GUIDE_READ_T2</source>
+        <translation>Customize your widgets</translation>
+    </message>
+    <message>
+        <source>LAB_SET_GUIDE_READ_T2_IFO</source>
+        <translation>Change your icon’s images, title and other settings. 
+Make the Corvalen yours.</translation>
+    </message>
+    <message>
+        <source>LAB_SET_GUIDE_READ_T3</source>
+        <translation>Switch controls</translation>
+    </message>
+    <message>
+        <source>LAB_SET_GUIDE_READ_T3_IFO</source>
+        <translation>Switch to your audio mixer settings by click on its selective area.</translation>
+    </message>
+    <message>
+        <source>LAB_SET_GUIDE_READ_T4</source>
+        <translation>Microphone settings</translation>
+    </message>
+    <message>
+        <source>LAB_SET_GUIDE_READ_T4_IFO</source>
+        <translation>You can freely adjust the volume and switch on/off mute and monitor functions.</translation>
+    </message>
+    <message>
+        <source>LAB_SET_GUIDE_READ_T5</source>
+        <translation>Microphone Effects</translation>
+    </message>
+    <message>
+        <source>LAB_SET_GUIDE_READ_T5_IFO</source>
+        <translation>Noise gate, compressor, equalizer and more.
+Modify your microphone’s input in detail.</translation>
+    </message>
+    <message>
+        <source>LAB_SET_GUIDE_READ_T6</source>
+        <translation>Try Dual Mix</translation>
+    </message>
+    <message>
+        <source>LAB_SET_GUIDE_READ_T6_IFO</source>
+        <translation>Dual Mix - Two independent and personalized audio experiences: 
+One for you, the Creator, and one for your Audience</translation>
+    </message>
+    <message>
+        <source>LAB_SET_GUIDE_READ_T7</source>
+        <translation>Sidebar</translation>
+    </message>
+    <message>
+        <source>LAB_SET_GUIDE_READ_T7_IFO</source>
+        <translation>A new sidebar function is added to unify the multiple function entrances scattered in the old version, making the operation more convenient.</translation>
+    </message>
+    <message>
+        <source>LAB_SET_GUIDE_READ_T8</source>
+        <translation>Audio Routing Table for Audio Mixer</translation>
+    </message>
+    <message>
+        <source>LAB_SET_GUIDE_READ_T8_IFO</source>
+        <translation>Audio Mixer has added an auxiliary function &quot;Audio Routing Table&quot; to help users understand the sound operation of the ZD77.</translation>
+    </message>
+    <message>
+        <source>LAB_SET_GUIDE_READ_T9</source>
+        <translation>Changes to &quot;Settings - Membership&quot;</translation>
+    </message>
+    <message>
+        <source>LAB_SET_GUIDE_READ_T9_IFO</source>
+        <translation>The original OBS and Streamlabs Desktop items on the &quot;Settings - Membership&quot; page have been changed to separate pages, making it easier to manage their respective functions.</translation>
+    </message>
+    <message>
+        <source>LAB_SET_GUIDE_READ_T10</source>
+        <translation>window size</translation>
+    </message>
+    <message>
+        <source>LAB_SET_GUIDE_READ_T10_IFO</source>
+        <translation>The minimum size of the window has been added, and the window size can be adjusted by dragging.</translation>
+    </message>
+    <message>
+        <source>LAB_SET_GUIDE_READ_T11</source>
+        <translation>Text Edit</translation>
+    </message>
+    <message>
+        <source>LAB_SET_GUIDE_READ_T11_IFO</source>
+        <translation>Users can edit the font, size, BIU, alignment and color of the text on Hotkey according to their preferences.</translation>
+    </message>
+    <message>
+        <source>LAB_SET_GUIDE_READ_T12</source>
+        <translation>One-Click Widget Installation</translation>
+    </message>
+    <message>
+        <source>LAB_SET_GUIDE_READ_T12_IFO</source>
+        <translation>If there is an uninstalled widget on the touch panel, you can click to view and quickly install it.</translation>
+    </message>
+    <message>
+        <source>LAB_SET_GUIDE_READ_T13</source>
+        <translation>New Function: Recommended Hotkey Profile</translation>
+    </message>
+    <message>
+        <source>LAB_SET_GUIDE_READ_T13_IFO</source>
+        <translation>The Hotkey Profile item has been added to the Widget Store, and the import/export function of the Hotkey Profile has been optimized to facilitate users to exchange and share Hotkey settings.</translation>
+    </message>
+    <message>
+        <source>LAB_HIBERNATION_SETTING</source>
+        <translation>Do you want to turn off hibernation ?</translation>
+    </message>
+    <message>
+        <source>LAB_HIBERNATION_EXPLAIN</source>
+        <translation>Corvalen will turn on hibernation if application is closed and the device has been idle for 20 minutes. </translation>
+    </message>
+    <message>
+        <source>LAB_HIBERNATION_TURNOFF</source>
+        <translation>Turn off hibernation</translation>
+    </message>
+    <message>
+        <source>LAB_MIC_SETUP</source>
+        <translation>Let's set up your microphone</translation>
+    </message>
+    <message>
+        <source>LAB_MIC_EXPLAIN_IFO1</source>
+        <translation>Before using Castline ZD77,</translation>
+    </message>
+    <message>
+        <source>LAB_MIC_EXPLAIN_IFO2</source>
+        <translation>we recommend that you first set the volume and gain of the microphone, and confirm the type of microphone (0 / 48V / 3V).</translation>
+    </message>
+    <message>
+        <source>LAB_MIC_EXPLAIN_IFO3</source>
+        <translation>Afterwards, you can set more sound effects in the Mic Settings according to your needs.</translation>
+    </message>
+    <message>
+        <source>LAB_SKIP</source>
+        <translation>SKIP</translation>
+    </message>
+    <message>
+        <source>LAB_BACK</source>
+        <translation>Back</translation>
+    </message>
+    <message>
+        <source>LAB_NEXT</source>
+        <translation>Next</translation>
+    </message>
+    <message>
+        <source>LAB_MIC_LATERSET</source>
+        <translation>Later</translation>
+    </message>
+    <message>
+        <source>LAB_MIC_GOSETTING</source>
+        <translation>Go to Settings</translation>
+    </message>
+    <message>
+        <source>LAB_CLOSE</source>
+        <translation>Close</translation>
+    </message>
+</context>
+<context>
+    <name>DialogWhatsNew</name>
+    <message>
+        <source>LAB_SET_GUIDE</source>
+        <translation>Setting Guide</translation>
+    </message>
+    <message>
+        <source>LAB_SET_GUIDE_READ_T12</source>
+        <translation>One-Click Widget Installation</translation>
+    </message>
+    <message>
+        <source>LAB_SET_GUIDE_READ_T12_IFO</source>
+        <translation>If there is an uninstalled widget on the touch panel, you can click to view and quickly install it.</translation>
+    </message>
+    <message>
+        <source>LAB_SET_GUIDE_READ_T13</source>
+        <translation>New Function: Recommended Hotkey Profile</translation>
+    </message>
+    <message>
+        <source>LAB_SET_GUIDE_READ_T13_IFO</source>
+        <translation>The Hotkey Profile item has been added to the Widget Store, and the import/export function of the Hotkey Profile has been optimized to facilitate users to exchange and share Hotkey settings.</translation>
+    </message>
+    <message>
+        <source>LAB_SKIP</source>
+        <translation>SKIP</translation>
+    </message>
+    <message>
+        <source>LAB_BACK</source>
+        <translation>Back</translation>
+    </message>
+    <message>
+        <source>LAB_NEXT</source>
+        <translation>Next</translation>
+    </message>
+    <message>
+        <source>LAB_CLOSE_GUIDE</source>
+        <translation>Close Guide</translation>
+    </message>
+</context>
 </TS>

@@ -9,6 +9,8 @@
 #include "ui/dialogs/DialogPluginCtrlMenu.h"
 #include "ui/dialogs/DialogRestartMessage.h"
 #include "ui/dialogs/DialogStreamlabsToken.h"
+#include "ui/dialogs/DialogTutorial.h"
+#include "ui/dialogs/DialogWhatsNew.h"
 
 #include "plugins/widgetpackage/DeleteConfirmDialog.h"
 
@@ -34,6 +36,10 @@ void registerPopups(UiPopupFactory& factory)
                      [](const Request& request) -> QDialog* { return new DialogPastePluginError(request.parent); });
     factory.setMaker(UiPopupFactory::MultiActionLeave,
                      [](const Request& request) -> QDialog* { return new DialogMultiActionLeave(request.parent); });
+    factory.setMaker(UiPopupFactory::Zd77Tutorial,
+                     [](const Request& request) -> QDialog* { return new DialogTutorial(request.parent); });
+    factory.setMaker(UiPopupFactory::Zd77WhatsNew,
+                     [](const Request& request) -> QDialog* { return new DialogWhatsNew(request.parent); });
 
     DeleteConfirmDialog::setMaker([](const QString& path) {
         DialogPartnerActionDeleteOptions dialog;

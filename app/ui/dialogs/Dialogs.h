@@ -9,8 +9,9 @@ namespace Dialogs {
 
 // AccountHint (number: the event, name: the text), MultiDeviceMessage,
 // RestartMessage (number: the language index), StreamlabsTokenEntry,
-// PluginCtrlMenu, PastePluginError and MultiActionLeave on `factory`; and the
-// partner action's delete question on DeleteConfirmDialog.
+// PluginCtrlMenu, PastePluginError, MultiActionLeave, Zd77Tutorial and
+// Zd77WhatsNew (parent from the request) on `factory`; and the partner
+// action's delete question on DeleteConfirmDialog.
 void registerPopups(UiPopupFactory& factory);
 
 } // namespace Dialogs
