@@ -23,6 +23,7 @@ namespace {
 SettingsDialogPages settingsDialogPages()
 {
     SettingsDialogPages pages;
+    pages.member = SettingsUiPages::makeMemberPage;
     return pages;
 }
 

@@ -4,6 +4,7 @@
 #include "ui/settings/WidgetLoginAndSignUp.h"
 #include "ui/settings/WidgetUpgradeFirmwareInfo.h"
 #include "ui/settings/WidgetVantorInfo.h"
+#include "ui/settings/WidgetVantorSettingMember.h"
 
 #include "CloudServiceUrlManager.h"
 
@@ -14,6 +15,13 @@ void SettingsUiPages::registerPages(MainWindow& window)
                         [](QWidget* container) { return new WidgetUpgradeFirmwareInfo(container); });
     window.registerPage(MainWindow::PAGE_VANTOR_INFO,
                         [](QWidget* container) { return new WidgetVantorInfo(container); });
+}
+
+QWidget* SettingsUiPages::makeMemberPage(QWidget* parent, UiPopupFactory& popups)
+{
+    auto* page = new WidgetVantorSettingMember(parent);
+    page->setPopupFactory(&popups);
+    return page;
 }
 
 QUrl SettingsUiPages::webSitePage(const QString& path)
