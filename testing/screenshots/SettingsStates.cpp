@@ -123,11 +123,14 @@ void registerSettingsStates(UiStateCatalogue& catalogue)
     catalogue.add(key, QStringLiteral("zd77-4-link-applications-accounts"), Model::Zd77, [](Context& ctx) -> QWidget* {
         UiController* ui = ctx.ui();
         ui->updateMembershipSettingAccountList(linkedAccounts(), QStringLiteral("Facebook"));
-        ui->updateSpotifyWarning(true);
         ctx.atEnd([ui] {
             ui->updateSpotifyWarning(false);
             ui->updateMembershipSettingAccountList({}, QStringLiteral("Orvane"));
         });
-        return settingsPage(ctx, DialogVantorSettingCtrl::PageMember);
+        QWidget* dialog = settingsPage(ctx, DialogVantorSettingCtrl::PageMember);
+        // Opening the dialog shows the Spotify service's own state; the
+        // warning comes after it.
+        ui->updateSpotifyWarning(true);
+        return dialog;
     });
 }
