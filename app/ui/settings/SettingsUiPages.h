@@ -7,6 +7,7 @@
 #include <QtCore/QUrl>
 
 class MainWindow;
+class QDialog;
 class QWidget;
 class UiPopupFactory;
 
@@ -17,6 +18,11 @@ void registerPages(MainWindow& window);
 // The settings dialog's maker of the linked-accounts page: a new page in
 // `parent` that asks its questions through `popups`.
 QWidget* makeMemberPage(QWidget* parent, UiPopupFactory& popups);
+
+// Runs an account hint the popup factory made, shown, raised and
+// application-modal, then deletes it; true when the user confirmed it. `who`
+// names the caller in the warning of a window that gives no answer.
+bool runAccountHint(QDialog* dialog, const char* who);
 
 // A page of the web site (a setting of the cloud service) at `path`.
 QUrl webSitePage(const QString& path);

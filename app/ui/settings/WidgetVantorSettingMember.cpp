@@ -4,6 +4,7 @@
 
 #include "ui/UiPopupFactory.h"
 #include "ui/settings/SettingsUiLog.h"
+#include "ui/settings/SettingsUiPages.h"
 
 #include "records/AppEventIds.h"
 
@@ -287,20 +288,7 @@ bool WidgetVantorSettingMember::askAccountHint(int kind)
             << "[WidgetVantorSettingMember] no account hint" << kind << "available; not confirmed";
         return false;
     }
-    QPointer<QDialog> guard(dialog);
-    auto* hint = dynamic_cast<IAccountHint*>(dialog);
-    bool confirmed = false;
-    if (hint) {
-        dialog->setWindowModality(Qt::ApplicationModal);
-        dialog->show();
-        dialog->raise();
-        dialog->exec();
-        confirmed = guard && hint->comfirm();
-    } else {
-        qCWarning(lcSettingsUi).noquote() << "[WidgetVantorSettingMember] the account hint does not answer";
-    }
-    delete guard.data();
-    return confirmed;
+    return SettingsUiPages::runAccountHint(dialog, "WidgetVantorSettingMember");
 }
 
 void WidgetVantorSettingMember::showSpotifyLimit()
