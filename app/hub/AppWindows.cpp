@@ -32,6 +32,7 @@ SettingsDialogPages settingsDialogPages()
         return new WidgetsSettingOBSAndSLOBS(false, parent, &popups);
     };
     pages.feedback = [](QWidget* parent, UiPopupFactory&) -> QWidget* { return new WidgetsSettingFeedback(parent); };
+    pages.member = SettingsUiPages::makeMemberPage;
     return pages;
 }
 

@@ -225,6 +225,11 @@ QMap<QString, QStringList> MainController::youtubeAccounts()
 
 void MainController::installAccountRoutes()
 {
-    setRoute(EVENT_INTERNET_RETRY, RouteSender::None,
-             [this](QObject*, int, const QVariant&) { checkAccountLogin(false); });
+    // Retry on the information page: the loading page shows while the
+    // account check runs again.
+    setRoute(EVENT_INTERNET_RETRY, RouteSender::None, [this](QObject*, int, const QVariant&) {
+        if (d->ui)
+            d->ui->showWidgetById(MainWindow::PAGE_LOADING_LOGIN, QVariant());
+        checkAccountLogin(false);
+    });
 }

@@ -113,6 +113,11 @@ void TestRunningApp::comesUpWithoutController()
     QVERIFY2(waitForLog(QStringLiteral("[UiController][showWidgetById] 214"), 10000), qPrintable(log()));
     QVERIFY(log().indexOf(QStringLiteral("showWidgetById] 207"))
             < log().indexOf(QStringLiteral("showWidgetById] 214")));
+    // The information page is the real one, on its connect-device view.
+    QVERIFY2(waitForLog(QStringLiteral("[WidgetVantorInfo][setStackPage] 1202 shows pageConnectVantor"), 10000),
+             qPrintable(log()));
+    QVERIFY(log().indexOf(QStringLiteral("showWidgetById] 214"))
+            < log().indexOf(QStringLiteral("[WidgetVantorInfo][setStackPage] 1202")));
     QCOMPARE(m_app.state(), QProcess::Running);
 
     QCOMPARE(command(QStringLiteral("bogus")).value(0).left(5), QStringLiteral("error"));

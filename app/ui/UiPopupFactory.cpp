@@ -86,6 +86,7 @@ QString UiPopupFactory::toString(Kind kind)
     case AudioRoutingTable: return QStringLiteral("audio routing table");
     case StreamlabsTokenEntry: return QStringLiteral("Streamlabs token entry");
     case MultiActionLeave: return QStringLiteral("multi-action leave question");
+    case SpotifyWarning: return QStringLiteral("Spotify limit notice");
     }
     return QStringLiteral("unknown window");
 }

@@ -72,6 +72,10 @@ public:
         StreamlabsTokenEntry, // IStreamlabsTokenEntry; accepted() after each edit, finished(1) after Apply
         // The multi-action editor's question before a widget is downloaded.
         MultiActionLeave, // no parent; answers 1 leave, 0 stay
+        // The linked-accounts page's notice that the one Spotify account is
+        // listed already; made by the Spotify account dialogs (later work,
+        // "Spotify service").
+        SpotifyWarning, // no parent; run application-modal; only closes
     };
 
     struct Request

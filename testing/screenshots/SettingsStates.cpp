@@ -1,8 +1,8 @@
 // The settings dialog's states: the program's own dialog, opened from the
 // drawer's Settings button, on each of its ten pages after a ZD77 and after a
 // ZD44 connection (pages whose maker is not registered yet render empty), the
-// General page with the update badge, and the setup guide with two entries
-// watched.
+// General page with the update badge, the setup guide with two entries
+// watched, and the linked-accounts page with accounts listed.
 
 #include "UiStateCatalogue.h"
 #include "UiStates.h"
@@ -63,6 +63,34 @@ QWidget* settingsPage(Context& ctx, int page)
     return dialog;
 }
 
+QList<AccountInfo> linkedAccounts()
+{
+    const struct
+    {
+        const char* id;
+        AccountInfo::TYPE type;
+        const char* name;
+        const char* email;
+        bool login;
+    } rows[] = {
+        {"yt-1", AccountInfo::GOOGLE, "Corvalen Live", "live@example.com", false},
+        {"tw-1", AccountInfo::TWITCH, "corvalen_tv", "tv@example.com", false},
+        {"fb-1", AccountInfo::FACEBOOK, "Alex Member", "alex@example.com", true},
+        {"sp-1", AccountInfo::SPOTIFY, "alex.music", "music@example.com", false},
+    };
+    QList<AccountInfo> accounts;
+    for (const auto& row : rows) {
+        AccountInfo a;
+        a.id = QLatin1String(row.id);
+        a.type = row.type;
+        a.username = QLatin1String(row.name);
+        a.email = QLatin1String(row.email);
+        a.loginAccount = row.login;
+        accounts << a;
+    }
+    return accounts;
+}
+
 } // namespace
 
 void registerSettingsStates(UiStateCatalogue& catalogue)
@@ -89,5 +117,20 @@ void registerSettingsStates(UiStateCatalogue& catalogue)
         UiController* ui = ctx.ui();
         ctx.atEnd([ui] { ui->updateGuideWatched(QList<bool>(13, false)); });
         return settingsPage(ctx, DialogVantorSettingCtrl::PageGuide);
+    });
+    // The linked-accounts page with a row of each platform, the Facebook
+    // login account among them, and the Spotify row's warning on.
+    catalogue.add(key, QStringLiteral("zd77-4-link-applications-accounts"), Model::Zd77, [](Context& ctx) -> QWidget* {
+        UiController* ui = ctx.ui();
+        ui->updateMembershipSettingAccountList(linkedAccounts(), QStringLiteral("Facebook"));
+        ctx.atEnd([ui] {
+            ui->updateSpotifyWarning(false);
+            ui->updateMembershipSettingAccountList({}, QStringLiteral("Orvane"));
+        });
+        QWidget* dialog = settingsPage(ctx, DialogVantorSettingCtrl::PageMember);
+        // Opening the dialog shows the Spotify service's own state; the
+        // warning comes after it.
+        ui->updateSpotifyWarning(true);
+        return dialog;
     });
 }

@@ -147,6 +147,7 @@ QString UiStateCatalogue::kindName(UiPopupFactory::Kind kind)
     case UiPopupFactory::PastePluginError: return QStringLiteral("PastePluginError");
     case UiPopupFactory::StreamlabsTokenEntry: return QStringLiteral("StreamlabsTokenEntry");
     case UiPopupFactory::MultiActionLeave: return QStringLiteral("MultiActionLeave");
+    case UiPopupFactory::SpotifyWarning: return QStringLiteral("SpotifyWarning");
     case UiPopupFactory::ProfileEventMessage: return QStringLiteral("ProfileEventMessage");
     case UiPopupFactory::ProfileActionMenu: return QStringLiteral("ProfileActionMenu");
     case UiPopupFactory::AudioRoutingTable: return QStringLiteral("AudioRoutingTable");

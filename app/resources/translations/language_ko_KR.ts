@@ -1026,6 +1026,37 @@ Support Formats PNG, JPG, GIF</translation>
         </message>
     </context>
     <context>
+        <name>WidgetVantorSettingMember</name>
+        <message>
+            <source>LAB_SET_ACCOUNT MANAGEMENT</source>
+            <translation>Account Management</translation>
+        </message>
+        <message>
+            <source>LAB_SET_ACCOUNT_ADD_TIP</source>
+            <translation>No linked accounts yet. Add a YouTube, Twitch or Spotify account with the buttons below.</translation>
+        </message>
+        <message>
+            <source>LAB_SET_ADD_ACCOUNT</source>
+            <translation>Add Account</translation>
+        </message>
+        <message>
+            <source>LAB_TIP_ACCOUNT_ADD1</source>
+            <translation>You can link up to three YouTube accounts, three Twitch accounts and one Spotify account.</translation>
+        </message>
+        <message>
+            <source>LAB_TIP_ACCOUNT_ADD2</source>
+            <translation>The widgets and actions of these services use the linked accounts.</translation>
+        </message>
+        <message>
+            <source>LAB_TIP_SET_DELETE_ACCOUNT</source>
+            <translation>Delete account</translation>
+        </message>
+        <message>
+            <source>LAB_TIP_SPOTIFY_API_RATE_LIMITING</source>
+            <translation>Spotify is limiting requests right now, so playback information may arrive late. Please try again later.</translation>
+        </message>
+    </context>
+    <context>
         <name>WidgetTrayIcon</name>
         <message>
             <source>LAB_QUIT_ORVANE_VANTOR</source>

@@ -3,6 +3,7 @@
 #include "ui/UiPopupFactory.h"
 #include "ui/mic/WidgetZd77SettingGuide.h"
 #include "ui/settings/SettingsUiLog.h"
+#include "ui/settings/SettingsUiPages.h"
 #include "ui/settings/WidgetVantorSettingGeneral.h"
 #include "ui/shell/OrvMessageDialog.h"
 
@@ -215,19 +216,7 @@ bool DialogVantorSettingCtrl::askAccountEvent(int kind, const QString& name)
             << "[DialogVantorSettingCtrl] no account hint for" << name << "available; not confirmed";
         return false;
     }
-    QPointer<QDialog> guard(dialog);
-    auto* hint = dynamic_cast<IAccountHint*>(dialog);
-    bool confirmed = false;
-    if (hint) {
-        dialog->setWindowModality(Qt::ApplicationModal);
-        dialog->exec();
-        confirmed = guard && hint->comfirm();
-    } else {
-        qCWarning(lcSettingsUi).noquote()
-            << "[DialogVantorSettingCtrl] the account hint does not answer; not confirmed";
-    }
-    delete guard.data();
-    return confirmed;
+    return SettingsUiPages::runAccountHint(dialog, "DialogVantorSettingCtrl");
 }
 
 void DialogVantorSettingCtrl::leaveObs()

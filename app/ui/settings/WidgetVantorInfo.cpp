@@ -4,6 +4,7 @@
 
 #include "ui/helpers/OrvHyperLinkStringHelper.h"
 
+#include "ui/settings/SettingsUiLog.h"
 #include "ui/settings/SettingsUiPages.h"
 
 namespace {
@@ -39,7 +40,11 @@ void WidgetVantorInfo::setStackPage(AudioMixer::VantorInfoEvent event)
         m_ui->stackedWidget->setCurrentWidget(m_ui->pageConnectVantor);
     } else if (event == AudioMixer::VANTOR_INFO_NO_INTERNET) {
         m_ui->stackedWidget->setCurrentWidget(m_ui->pageInternetError);
+    } else {
+        return;
     }
+    qCInfo(lcSettingsUi).noquote() << "[WidgetVantorInfo][setStackPage]" << int(event) << "shows"
+                                   << m_ui->stackedWidget->currentWidget()->objectName();
 }
 
 void WidgetVantorInfo::on_btnConnectQuit_clicked()

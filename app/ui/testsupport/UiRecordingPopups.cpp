@@ -71,7 +71,7 @@ void UiRecordingPopups::install(UiPopupFactory& factory)
     for (int k = UiPopupFactory::SettingsDialog; k <= UiPopupFactory::DriverActivationGuide; ++k)
         kinds << k;
     kinds << UiPopupFactory::PluginCtrlMenu << UiPopupFactory::PastePluginError << UiPopupFactory::ProfileEventMessage
-          << UiPopupFactory::ProfileActionMenu << UiPopupFactory::AudioRoutingTable;
+          << UiPopupFactory::ProfileActionMenu << UiPopupFactory::AudioRoutingTable << UiPopupFactory::SpotifyWarning;
     for (int k : std::as_const(kinds)) {
         const auto kind = static_cast<UiPopupFactory::Kind>(k);
         if (kind == UiPopupFactory::SettingsDialog) {
