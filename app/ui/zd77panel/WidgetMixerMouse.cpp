@@ -302,8 +302,10 @@ void WidgetMixer::moveFocusedPlugin(const QPointF& p)
     const int h = m_focusPlugin->height();
     const QPoint to(int(p.x() - offset.x() - w / 2), int(p.y() - offset.y() - h / 2));
     m_focusPlugin->move(to);
+    // The panel widget follows at device scale: the editor's grid maps onto
+    // the virtual panel's grid.
     m_selectedPlugin->raise();
-    m_selectedPlugin->move(2 * to.x() - 178, 2 * to.y() - 156);
+    m_selectedPlugin->move(2 * to - (2 * ui->imgFK_00->pos() - m_virtualPanel->cellOrigin()));
 
     const QString category = actionProperty(m_focusPlugin, "category").toString();
     const bool gridOnly = w > kCellWidth || h > kCellHeight || category == OrvPluginCategories::kSystemGroup

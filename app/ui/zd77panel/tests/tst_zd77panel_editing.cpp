@@ -22,6 +22,8 @@
 #include "records/AppEventIds.h"
 #include "records/OrvSlotList.h"
 
+#include "OrvPaths.h"
+
 #include "constants/OrvPluginCategories.h"
 
 #include <QtCore/QDir>
@@ -30,6 +32,7 @@
 #include <QtCore/QJsonObject>
 #include <QtCore/QMimeData>
 #include <QtCore/QPointer>
+#include <QtCore/QRegularExpression>
 #include <QtCore/QTemporaryDir>
 #include <QtCore/QTimer>
 #include <QtCore/QUrl>
@@ -628,7 +631,8 @@ private slots:
         dragTo(cellCentre(0, 0), cellCentre(2, 3));
         QVERIFY(view().m_isDragging);
         QVERIFY(view().m_focusBorderLabel->isHidden());
-        QCOMPARE(view().getPluginById("a")->pos(), 2 * (cellCentre(2, 3) - QPoint(37, 27)) - QPoint(178, 156));
+        // The panel widget follows on the virtual panel's grid.
+        QCOMPARE(view().getPluginById("a")->pos(), QPoint(121 + 158 * 2, 185 + 116 * 3));
         release(cellCentre(2, 3));
         const QVariantList moves = take(AppEvent::PLUGIN_TASK_UPDATE_PLUGIN);
         QCOMPARE(moves.size(), 1);
@@ -1042,6 +1046,38 @@ private slots:
         QVERIFY(!QImage(icon).isNull());
         QCOMPARE(QPoint(l.at(6).toInt(), l.at(7).toInt()), QPoint(2, 2));
         QTRY_VERIFY(!view().m_movingWidget);
+    }
+
+    void dropWhoseIconCannotBeSaved()
+    {
+        // A file where the icon folder should be: the builder gives no path.
+        const QString icons = OrvPaths::path(OrvPaths::ConfigIcons);
+        QDir(icons).removeRecursively();
+        QVERIFY(QDir().mkpath(QFileInfo(icons).path()));
+        QFile blocker(icons);
+        QVERIFY(blocker.open(QIODevice::WriteOnly));
+        blocker.close();
+        QTemporaryDir dir;
+        QVERIFY(QDir().mkpath(dir.filePath("Foo.app")));
+        QMimeData mime;
+        mime.setUrls({QUrl::fromLocalFile(dir.filePath("Foo.app"))});
+
+        pointAt(cellCentre(1, 1));
+        QDragEnterEvent enter(cellCentre(1, 1), Qt::CopyAction, &mime, Qt::LeftButton, {});
+        QCoreApplication::sendEvent(m_view.get(), &enter);
+        QDragMoveEvent move(cellCentre(1, 1), Qt::CopyAction, &mime, Qt::LeftButton, {});
+        QCoreApplication::sendEvent(m_view.get(), &move);
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("cannot create the icon folder")));
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("the icon of .*Foo.app was not saved")));
+        QDropEvent drop(QPointF(cellCentre(1, 1)), Qt::CopyAction, &mime, Qt::LeftButton, {});
+        QCoreApplication::sendEvent(m_view.get(), &drop);
+        QFile::remove(icons);
+
+        const QVariantList l = take(AppEvent::PLUGIN_TASK_CREATE_PLUGIN).value(0).toList();
+        QCOMPARE(l.at(44).toInt(), 1);
+        QCOMPARE(l.at(45).toString(), QStringLiteral("Foo"));
+        QCOMPARE(l.at(46).toString(), QString());
+        QVERIFY(l.at(47).toString().endsWith(QLatin1String("/Foo.app")));
     }
 
     // ---- Property panel ------------------------------------------------------------
