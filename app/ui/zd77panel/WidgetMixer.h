@@ -367,6 +367,9 @@ private:
         int y = 0;
     };
     NewPlace newPlaceAt(QRect rect);
+    // The event parameter list of a new action (400) or a copy (402).
+    static QVariantList newActionList(const NewPlace& place, const QString& category, const QString& title, int width,
+                                      int height, int layout);
     // Creating: the drop of a file or application from outside.
     bool readDropInfo(const QMimeData* mime);
     void removeDragPicture();

@@ -61,6 +61,23 @@ WidgetMixer::NewPlace WidgetMixer::newPlaceAt(QRect rect)
     return place;
 }
 
+QVariantList WidgetMixer::newActionList(const NewPlace& place, const QString& category, const QString& title, int width,
+                                        int height, int layout)
+{
+    const bool oneCell = width <= 1 && height <= 1;
+    return OrvSlotList::build({{1, category},
+                               {2, title},
+                               {3, place.slot},
+                               {4, oneCell ? QStringLiteral("hotkey") : QStringLiteral("widget")},
+                               {5, place.page},
+                               {6, place.x},
+                               {7, place.y},
+                               {8, width},
+                               {9, height},
+                               {10, layout},
+                               {11, place.groupId}});
+}
+
 // ---- Drawer row press -----------------------------------------------------------
 
 void WidgetMixer::on_listWidgetComDrawer_itemPressed(QListWidgetItem* item)
@@ -128,19 +145,9 @@ void WidgetMixer::createPlugin()
     const QString title =
         category.isEmpty() ? QString() : m_movingWidget->property(category.toUtf8().constData()).toString();
 
-    const NewPlace place = newPlaceAt(m_emptyBorderLabel->geometry());
+    QVariantList list =
+        newActionList(newPlaceAt(m_emptyBorderLabel->geometry()), category, title, width, height, layout);
     const bool oneCell = width <= 1 && height <= 1;
-    QVariantList list = OrvSlotList::build({{1, category},
-                                            {2, title},
-                                            {3, place.slot},
-                                            {4, oneCell ? QStringLiteral("hotkey") : QStringLiteral("widget")},
-                                            {5, place.page},
-                                            {6, place.x},
-                                            {7, place.y},
-                                            {8, width},
-                                            {9, height},
-                                            {10, layout},
-                                            {11, place.groupId}});
     if (oneCell) {
         if (m_dropActive) {
             {
@@ -189,21 +196,11 @@ void WidgetMixer::pastePlugin(QWidget* source)
     const int width = actionProperty(source, "width").toInt();
     const int height = actionProperty(source, "height").toInt();
 
-    const NewPlace place = newPlaceAt(m_pasteTargetRect);
-    const bool oneCell = width <= 1 && height <= 1;
-    emit eventDidDispatch(this, AppEvent::PLUGIN_TASK_PASTE_PLUGIN,
-                          OrvSlotList::build({{0, id},
-                                              {1, actionProperty(source, "category").toString()},
-                                              {2, actionProperty(source, "title").toString()},
-                                              {3, place.slot},
-                                              {4, oneCell ? QStringLiteral("hotkey") : QStringLiteral("widget")},
-                                              {5, place.page},
-                                              {6, place.x},
-                                              {7, place.y},
-                                              {8, width},
-                                              {9, height},
-                                              {10, actionProperty(source, "layout").toInt()},
-                                              {11, place.groupId}}));
+    QVariantList list = newActionList(newPlaceAt(m_pasteTargetRect), actionProperty(source, "category").toString(),
+                                      actionProperty(source, "title").toString(), width, height,
+                                      actionProperty(source, "layout").toInt());
+    list[0] = id;
+    emit eventDidDispatch(this, AppEvent::PLUGIN_TASK_PASTE_PLUGIN, list);
 }
 
 // ---- Drops from other programs ----------------------------------------------------

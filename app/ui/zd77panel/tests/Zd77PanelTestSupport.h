@@ -2,6 +2,7 @@
 // Shared pieces of the ZD77 panel editor's offscreen tests: a panel widget as
 // the hub hands one over, and the events a recording spy caught, by id.
 
+#include <QtCore/QPointer>
 #include <QtCore/QVariant>
 #include <QtTest/QSignalSpy>
 #include <QtWidgets/QLabel>
@@ -30,6 +31,17 @@ inline QLabel* panelWidget(const QString& id, const QString& category, int w, in
     set("width", w);
     set("height", h);
     return p;
+}
+
+// The sorted instance ids of the live widgets of a list.
+inline QStringList ids(const QList<QPointer<QWidget>>& widgets)
+{
+    QStringList out;
+    for (const QPointer<QWidget>& w : widgets)
+        if (w)
+            out << w->objectName();
+    out.sort();
+    return out;
 }
 
 // The payloads of the events of `spy` (sender, id, data) with that id; they

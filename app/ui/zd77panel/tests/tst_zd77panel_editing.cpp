@@ -187,15 +187,7 @@ private:
         m_view->setupPluginPos(p, x, y, l.value(5).toInt());
     }
 
-    QStringList shownIds() const
-    {
-        QStringList ids;
-        for (const QPointer<QWidget>& w : m_view->m_uiPluginWidgetList)
-            if (w)
-                ids << w->objectName();
-        ids.sort();
-        return ids;
-    }
+    QStringList shownIds() const { return Zd77PanelTest::ids(m_view->m_uiPluginWidgetList); }
 
     // The payloads of the events raised so far with that id; they leave the
     // record.

@@ -88,15 +88,7 @@ private:
         return p;
     }
 
-    QStringList shownIds() const
-    {
-        QStringList ids;
-        for (const QPointer<QWidget>& w : m_view->m_uiPluginWidgetList)
-            if (w)
-                ids << w->objectName();
-        ids.sort();
-        return ids;
-    }
+    QStringList shownIds() const { return Zd77PanelTest::ids(m_view->m_uiPluginWidgetList); }
 
     // The payloads of the events raised so far with that id; clears them.
     QVariantList take(int id) { return Zd77PanelTest::take(*m_events, id); }
