@@ -1381,6 +1381,11 @@ on an empty slot on the illustrated screen.</translation>
             <source>LAB_TIP_NEXT_PAGE</source>
             <translation>Next Page</translation>
         </message>
+        <message>
+            <source>LAB_SETBLOCK_EMPTY_KEY_IFO</source>
+            <translation>Drag a hotkey or widget icon and drop it
+on an empty slot on the illustrated screen.</translation>
+        </message>
     </context>
 <context>
     <name>DialogSecurity</name>
@@ -2095,6 +2100,17 @@ Time</translation>
     <message>
         <source>LAB_CANCEL</source>
         <translation>Cancel</translation>
+    </message>
+</context>
+<context>
+    <name>WidgetKnobNodeCell</name>
+    <message>
+        <source>LAB_TIP_SIDEBAR_OPEN</source>
+        <translation>Expand</translation>
+    </message>
+    <message>
+        <source>LAB_TIP_SIDEBAR_CLOSE</source>
+        <translation>Collapse</translation>
     </message>
 </context>
 </TS>
