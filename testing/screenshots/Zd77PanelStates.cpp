@@ -1,8 +1,11 @@
 // The ZD77 panel editor's states (page 202) with a ZD77 plugged: the panel
 // as it comes up with no action placed, and with a face on every cell of page
 // 2 and on the four function keys, placed through the facade as the hub
-// places a created action; actions of three sizes, a key group open, and a
-// page dot dragged with its insertion line.
+// places a created action; actions of three sizes, a key group open, a
+// page dot dragged with its insertion line; the drawer with its package
+// marks, an action dragged over a free cell and over two actions, the context
+// menu of an action and the property panel showing an action's view. The
+// pointer states are reached with mouse events sent to the view.
 
 #include "UiStateCatalogue.h"
 #include "UiStates.h"
@@ -10,11 +13,15 @@
 #include "ui/MainWindow.h"
 #include "ui/UiController.h"
 #include "ui/zd77panel/WidgetMixer.h"
+#include "widgets/BasePropertyWidget.h"
 #include "widgets/KxBaseHotkeyWidget.h"
 
 #include "constants/OrvPluginCategories.h"
 
+#include <QtCore/QCoreApplication>
 #include <QtCore/QPointer>
+#include <QtGui/QMouseEvent>
+#include <QtWidgets/QDialog>
 #include <QtGui/QPainter>
 #include <QtWidgets/QLabel>
 
@@ -171,6 +178,200 @@ QWidget* dotDragged(Context& ctx)
     return view;
 }
 
+// ---- Editing ------------------------------------------------------------------
+
+// Top-left and centre of touch cell (c, r) in the editor.
+QPoint cellAt(int c, int r)
+{
+    return QPoint(407 + 79 * c, 166 + 58 * r);
+}
+QPoint cellCentre(int c, int r)
+{
+    return cellAt(c, r) + QPoint(37, 27);
+}
+
+// A mouse event as the window would deliver it to the view.
+void sendMouse(QWidget* view, QEvent::Type type, QPoint at, Qt::MouseButton button)
+{
+    const Qt::MouseButtons held = type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::MouseButtons(button);
+    QMouseEvent event(type, QPointF(at), QPointF(view->mapToGlobal(at)), button, held, Qt::NoModifier);
+    QCoreApplication::sendEvent(view, &event);
+}
+
+// Picks the action `id` under the pointer at `at`: its editor widget counts as
+// under the mouse, as it would under the user's pointer.
+bool pressOn(WidgetMixer* view, const QString& id, QPoint at, Qt::MouseButton button)
+{
+    QWidget* editor = view->getUiPluginById(id);
+    if (!editor)
+        return false;
+    editor->setAttribute(Qt::WA_UnderMouse, true);
+    sendMouse(view, QEvent::MouseButtonPress, at, button);
+    return true;
+}
+
+// Drags from `from` to `to` in small steps, the button held.
+void dragBy(WidgetMixer* view, QPoint from, QPoint to)
+{
+    for (int i = 1; i <= 8; ++i)
+        sendMouse(view, QEvent::MouseMove, from + (to - from) * i / 8, Qt::LeftButton);
+}
+
+// Ends a drag where nothing is committed: off the panel, so the action goes
+// back to its cell.
+void dropOffThePanel(WidgetMixer* view, QPoint from)
+{
+    dragBy(view, from, QPoint(200, 600));
+    sendMouse(view, QEvent::MouseButtonRelease, QPoint(200, 600), Qt::LeftButton);
+}
+
+QWidget* drawerWithMarks(Context& ctx)
+{
+    WidgetMixer* view = shownPanel(ctx);
+    if (!view)
+        return nullptr;
+    const auto action = [](const QString& category, const QString& title, const QString& icon, int w = 1) {
+        AudioMixer::PluginHotKeySub sub;
+        sub.category = category;
+        sub.title = title;
+        sub.subtitle = title;
+        sub.menuIcon = icon;
+        sub.type = w > 1 ? QStringLiteral("widgets") : QStringLiteral("hotkey");
+        sub.displayName = title;
+        sub.width = w;
+        sub.height = 1;
+        return sub;
+    };
+    AudioMixer::PluginHotKeyNode system;
+    system.category = QStringLiteral("com.orvane.system");
+    system.title = QStringLiteral("System");
+    system.version = QStringLiteral("V2.1");
+    system.expand = true;
+    system.subs = {action(QStringLiteral("com.orvane.system.delay"), QStringLiteral("Delay"),
+                          QStringLiteral(":/images/orv_generic_file.svg")),
+                   action(OrvPluginCategories::kSystemGroup, QStringLiteral("Group"),
+                          QStringLiteral(":/images/orv_generic_folder.svg")),
+                   action(QStringLiteral("com.orvane.system.clock"), QStringLiteral("Clock"),
+                          QStringLiteral(":/images/orv_generic_file.svg"), 2)};
+    AudioMixer::PluginHotKeyNode partner;
+    partner.category = QStringLiteral("com.partner.lights");
+    partner.title = QStringLiteral("Studio Lights");
+    partner.version = QStringLiteral("1.0");
+    partner.removable = true;
+    partner.subs = {action(QStringLiteral("com.partner.lights.toggle"), QStringLiteral("Toggle"), QString())};
+    ctx.ui()->setupPluginCategory({system, partner});
+    view->needUpgradePackageId(partner.category);
+    QPointer<WidgetMixer> guarded(view);
+    ctx.atEnd([guarded, id = partner.category] {
+        if (guarded)
+            guarded->removeNeedUpgradePackageId(id);
+    });
+    return settledOrFailed(ctx, view);
+}
+
+QWidget* draggedOverFreeCell(Context& ctx)
+{
+    WidgetMixer* view = shownPanel(ctx);
+    if (!view)
+        return nullptr;
+    clearAtEnd(ctx, view);
+    placeFace(ctx, 11, 0, 0, 2);
+    placeFace(ctx, 12, 3, 1, 2);
+    const QString id = QStringLiteral("shot-face-11");
+    if (!pressOn(view, id, cellCentre(0, 0), Qt::LeftButton)) {
+        ctx.fail(QStringLiteral("no editor widget to pick"));
+        return nullptr;
+    }
+    dragBy(view, cellCentre(0, 0), cellCentre(2, 2) + QPoint(6, 4));
+    QPointer<WidgetMixer> guarded(view);
+    ctx.atEnd([guarded] {
+        if (guarded)
+            dropOffThePanel(guarded, cellCentre(2, 2) + QPoint(6, 4));
+    });
+    return settledOrFailed(ctx, view);
+}
+
+QWidget* draggedOverTwoActions(Context& ctx)
+{
+    WidgetMixer* view = shownPanel(ctx);
+    if (!view)
+        return nullptr;
+    clearAtEnd(ctx, view);
+    placeFace(ctx, 13, 0, 3, 2, QSize(2, 1));
+    placeFace(ctx, 14, 2, 1, 2);
+    placeFace(ctx, 15, 3, 1, 2);
+    const QString id = QStringLiteral("shot-face-13");
+    const QPoint from = cellCentre(0, 3) + QPoint(40, 0);
+    if (!pressOn(view, id, from, Qt::LeftButton)) {
+        ctx.fail(QStringLiteral("no editor widget to pick"));
+        return nullptr;
+    }
+    const QPoint to = cellCentre(2, 1) + QPoint(40, 0);
+    dragBy(view, from, to);
+    QPointer<WidgetMixer> guarded(view);
+    ctx.atEnd([guarded, to] {
+        if (guarded)
+            dropOffThePanel(guarded, to);
+    });
+    return settledOrFailed(ctx, view);
+}
+
+QWidget* contextMenuOpen(Context& ctx)
+{
+    WidgetMixer* view = shownPanel(ctx);
+    if (!view)
+        return nullptr;
+    clearAtEnd(ctx, view);
+    placeFace(ctx, 16, 1, 1, 2);
+    view->drawEmptyBorder(cellCentre(1, 1).x(), cellCentre(1, 1).y(), 75, 54);
+    if (!pressOn(view, QStringLiteral("shot-face-16"), cellCentre(1, 1), Qt::RightButton)) {
+        ctx.fail(QStringLiteral("no editor widget to pick"));
+        return nullptr;
+    }
+    sendMouse(view, QEvent::MouseButtonRelease, cellCentre(1, 1), Qt::RightButton);
+    QDialog* menu = nullptr;
+    for (QDialog* dialog : view->findChildren<QDialog*>())
+        if (dialog->isVisible())
+            menu = dialog;
+    if (!menu) {
+        ctx.fail(QStringLiteral("the context menu did not open"));
+        return nullptr;
+    }
+    QPointer<QDialog> guarded(menu);
+    ctx.atEnd([guarded] {
+        if (guarded)
+            guarded->hide();
+    });
+    return menu;
+}
+
+QWidget* propertyPanelShown(Context& ctx)
+{
+    WidgetMixer* view = shownPanel(ctx);
+    if (!view)
+        return nullptr;
+    clearAtEnd(ctx, view);
+    placeFace(ctx, 17, 2, 1, 2);
+    const QString id = QStringLiteral("shot-face-17");
+    if (!pressOn(view, id, cellCentre(2, 1), Qt::LeftButton)) {
+        ctx.fail(QStringLiteral("no editor widget to pick"));
+        return nullptr;
+    }
+    sendMouse(view, QEvent::MouseButtonRelease, cellCentre(2, 1), Qt::LeftButton);
+    // The property view the action's provider would hand over.
+    auto* property = new BasePropertyWidget;
+    ctx.adopt(property);
+    property->setObjectName(id);
+    property->setPluginTitleList({QStringLiteral("Action 18")});
+    property->resize(804, 234);
+    ctx.ui()->setupPluginInfo(property, true);
+    if (property->parentWidget() == nullptr) {
+        ctx.fail(QStringLiteral("the property view was not installed"));
+        return nullptr;
+    }
+    return settledOrFailed(ctx, view);
+}
+
 QWidget* facesOnPageAndKeys(Context& ctx)
 {
     WidgetMixer* view = shownPanel(ctx);
@@ -197,4 +398,9 @@ void registerZd77PanelStates(UiStateCatalogue& catalogue)
     catalogue.add(panel, QStringLiteral("actions-1x1-2x1-2x2-and-two-keys"), Model::Zd77, actionSizesAndKeys);
     catalogue.add(panel, QStringLiteral("key-group-open"), Model::Zd77, keyGroupOpen);
     catalogue.add(panel, QStringLiteral("dot-dragged-insertion-line"), Model::Zd77, dotDragged);
+    catalogue.add(panel, QStringLiteral("drawer-folded-unfolded-upgrade-mark"), Model::Zd77, drawerWithMarks);
+    catalogue.add(panel, QStringLiteral("dragged-over-free-cell"), Model::Zd77, draggedOverFreeCell);
+    catalogue.add(panel, QStringLiteral("dragged-over-two-actions-refused"), Model::Zd77, draggedOverTwoActions);
+    catalogue.add(panel, QStringLiteral("context-menu-open"), Model::Zd77, contextMenuOpen);
+    catalogue.add(panel, QStringLiteral("property-panel-with-view"), Model::Zd77, propertyPanelShown);
 }

@@ -1305,6 +1305,14 @@ Support Formats PNG, JPG, GIF</translation>
     <context>
         <name>WidgetMixer</name>
         <message>
+            <source>LAB_GROUP_TITLE</source>
+            <translation>群組</translation>
+        </message>
+        <message>
+            <source>LAB_GROUP_BACK_TITLE</source>
+            <translation>返回</translation>
+        </message>
+        <message>
             <source>LAB_WS_BTN_INSTALL</source>
             <translation>Install</translation>
         </message>

@@ -10,6 +10,7 @@
 #include "ui/zd77panel/Zd77PanelLog.h"
 
 #include "device/DominantColor.h"
+#include "plugins/EmptyInfoCell.h"
 #include "records/AppEventIds.h"
 
 #include "KxJpegEncoderVT.h"
@@ -92,6 +93,16 @@ WidgetMixer::WidgetMixer(QWidget* parent)
 WidgetMixer::~WidgetMixer()
 {
     m_pluginHotKeyNodes.clear();
+    if (m_movingWidget)
+        m_movingWidget->releaseMouse();
+    // Property views belong to the action system too; the shared hint goes
+    // with the view.
+    for (QWidget* view : ui->widgetPluginInfo->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
+        if (!dynamic_cast<IEmptyInfoCell*>(view)) {
+            view->hide();
+            view->setParent(nullptr);
+        }
+    }
     // The action widgets belong to the action system: they outlive the view.
     for (QList<QPointer<QWidget>>* list : {&m_pluginWidgetList, &m_uiPluginWidgetList}) {
         for (QPointer<QWidget>& widget : *list) {
@@ -125,9 +136,7 @@ void WidgetMixer::initUi()
     connect(ui->btnProfileActionMenu, &QPushButton::clicked, this, [this] {
         // Opening the menu comes with the profile selector.
     });
-    connect(ui->btnDeletePlugin, &QPushButton::clicked, this, [this] {
-        // Deleting the selected action comes with the editor's event handling.
-    });
+    connect(ui->btnDeletePlugin, &QPushButton::clicked, this, [this] { requestDeleteFocusedPlugin(); });
     connect(ui->ckbEndabeDualMix, &QCheckBox::toggled, this, [this](bool checked) {
         m_mixerMode = checked ? 1 : 0;
         onSwitchMixerMode(true);
@@ -356,12 +365,6 @@ QImage WidgetMixer::getFunctionKeySnapshot(int key)
 
 // --- Later work: neutral answers -------------------------------------------
 
-void WidgetMixer::deletePluginById(QString) {}
-void WidgetMixer::setupPluginCategory(const QList<AudioMixer::PluginHotKeyNode>&) {}
-void WidgetMixer::upgradingPackage(QString, int) {}
-void WidgetMixer::needUpgradePackageId(QString) {}
-void WidgetMixer::removeNeedUpgradePackageId(QString) {}
-void WidgetMixer::cancelUpdatingPackageId(const QString&) {}
 void WidgetMixer::hideProfileGroup() {}
 void WidgetMixer::setupWidgetsProfiles(QList<AudioMixer::WidgetsProfiles>, int) {}
 void WidgetMixer::updateWidgetsProfiles(QList<AudioMixer::WidgetsProfiles>) {}
@@ -407,16 +410,11 @@ void WidgetMixer::setupAudioMixerDashboardVolume(int, int, int) {}
 void WidgetMixer::setupAudioMixerDashboardMuted(int, int, bool) {}
 void WidgetMixer::setupMixerBarVolume(int, int, int) {}
 void WidgetMixer::setupMixerBarMuted(int, int, bool) {}
-void WidgetMixer::setupPluginInfo(QWidget*, bool) {}
-void WidgetMixer::restorePluginInfo() {}
-void WidgetMixer::setPluginInfoData(bool) {}
 void WidgetMixer::onSwitchMixerMode(bool) {}
-void WidgetMixer::on_listWidgetComDrawer_itemPressed(QListWidgetItem*) {}
+void WidgetMixer::setMixerInfoData(int) {}
+void WidgetMixer::setupMixerDashBoardFocus(int) {}
+void WidgetMixer::setAudioMixerModeUi(int) {}
+void WidgetMixer::updateAudioMixerComDrawer() {}
+void WidgetMixer::updateAudioMixerDashboard() {}
 void WidgetMixer::onProfileChanged(int) {}
 void WidgetMixer::onIndicatorMixerClicked(int) {}
-void WidgetMixer::onUpdateKnobAudioVolume() {}
-
-void WidgetMixer::eventReceived(QObject*, int eventId, const QVariant& data)
-{
-    emit eventDidDispatch(this, eventId, data);
-}

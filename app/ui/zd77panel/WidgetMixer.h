@@ -21,6 +21,15 @@
 //
 // Operations that later work builds answer their neutral value (nothing done,
 // false, -1, empty) until then; the groups below name that work.
+//
+// Mouse editing: a press picks the editor widget under the pointer (and asks
+// for its property view), a move drags it with its panel widget, a release
+// commits the move, swaps, overwrites after asking, or puts it back. A
+// drawer row press or a drag from another program starts a creation drag
+// with a drag picture; its release raises 400. The right button opens the
+// context menu (Copy, Paste, Delete). Every nested loop (a modal question,
+// a profile wait) may change the editor: the handlers read their state again
+// after it.
 
 #include "records/AudioMixerRecords.h"
 #include "ui/UiPages.h"
@@ -45,6 +54,13 @@ class QFileSystemModel;
 class QLabel;
 class QListWidget;
 class QListWidgetItem;
+class QDragEnterEvent;
+class QDragLeaveEvent;
+class QDragMoveEvent;
+class QDropEvent;
+class QKeyEvent;
+class QMimeData;
+class QMouseEvent;
 class QPushButton;
 class QTimer;
 class Ui_WidgetMixer;
@@ -167,15 +183,44 @@ public:
     // key groups.
     void clearPluginsWidget();
 
-    // --- Editor event handling (not yet built: nothing) ------------------
+    // --- Editor event handling --------------------------------------------
+    // Deletes the action without asking (event 405 to the view itself).
     void deletePluginById(QString id) override;
 
-    // --- Hot-key component drawer and package marks (not yet built) ------
+    // --- Hot-key component drawer and package marks ----------------------
+    // Keeps the catalogue without the actions that exist only as steps of a
+    // multi-action (and without packages left empty); rebuilds the drawer in
+    // hot-key mode.
     void setupPluginCategory(const QList<AudioMixer::PluginHotKeyNode>& list) override;
+    // One row per package and, below an unfolded one, one per action; each
+    // item carries its event parameter list at item data role -1. Keeps the
+    // scroll position and puts the view in hot-key mode.
+    void updateHotKeyComDrawer();
+    // At 100 the mark goes and 2059 reports whether any package still needs
+    // an upgrade.
     void upgradingPackage(QString id, int percent) override;
     void needUpgradePackageId(QString id) override;
     void removeNeedUpgradePackageId(QString id) override;
     void cancelUpdatingPackageId(const QString& id) override;
+
+    // --- Mouse editing of placed actions ---------------------------------
+    // The target frame (or page-edge marker, or forbidden cursor) for a
+    // dragged rectangle; gridOnly for actions that may not go on a key.
+    void drawMovingBorder(QRect rect, bool gridOnly);
+    void drawFocusBorder(bool show);
+    bool isPluginUnderMouse() const;
+    void setupPanelHover(bool on);
+    void setupMixerDashBoardHover(bool on);
+
+    // --- Creating and pasting actions --------------------------------------
+    // The drag picture of a new action at (x, y); starts the creation drag.
+    void drawPluginWidgets(QString category, QString title, QString iconPath, int width, int height, int x, int y,
+                           int layout);
+    // Raises 400 for the new action at the target frame (and, for a group,
+    // its way back 300 ms later).
+    void createPlugin();
+    // Raises 402 for a copy of the panel widget's action at the paste target.
+    void pastePlugin(QWidget* source);
 
     // --- Profile selector and profile content (not yet built: nothing) ---
     void hideProfileGroup() override;
@@ -210,9 +255,26 @@ public:
     void setupMixerBarVolume(int mix, int channel, int volume) override;
     void setupMixerBarMuted(int mix, int channel, bool muted) override;
 
-    // --- Property panel and information bar (not yet built: nothing) -----
+    // --- Property panel and information bar --------------------------------
+    // Selects the editor widget under the mouse and asks for its property view
+    // (411).
+    void showPluginInfo();
+    // keep: only re-enables the delete button; otherwise closes the property
+    // view (412 once) and shows the hint. Hot-key mode only.
+    void setPluginInfoData(bool keep);
     void setupPluginInfo(QWidget* view, bool show) override;
     void restorePluginInfo() override;
+    // 421 with the service of the selected action's package, if any.
+    void checkAccountStatus();
+    void updatePluginInfoTitle(const QString& title);
+    void updatePluginInfoBar(const QString& title, bool showInstall);
+    void updateStoreInstallButton(const QString& packageId);
+    // Closes the property view, then lets pending events run for ms.
+    void waitClosingPluginInfo(int ms);
+
+    // --- Profile change protocol -----------------------------------------
+    // Raises 81 now and the event 20 ms later, then runs done.
+    void emitProfileChanging(int eventId, const QVariant& data, std::function<void()> done);
 
 signals:
     void eventDidDispatch(QObject* sender, int eventId, const QVariant& data);
@@ -231,15 +293,86 @@ public slots:
     void onUpdateKnobAudioVolume();
 
 protected:
-    // Dragging a page dot; the other branches come with the editor's event
-    // handling. Never consumes an event.
+    // Dragging a page dot, the hover of the key area and the knob row, and
+    // the hover frame of an empty cell. Never consumes an event.
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dragLeaveEvent(QDragLeaveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
 
 private:
     friend class TestZd77PanelPlacement;
+    friend class TestZd77PanelEditing;
 
-    void setPluginInfoData(bool show);
     void onSwitchMixerMode(bool dispatch);
+    // Mixer mode and the mixer column ("ZD77 panel editor: mixer mode,
+    // profile selector and mixer widgets"): nothing until then.
+    void setMixerInfoData(int index);
+    void setupMixerDashBoardFocus(int index);
+    void setAudioMixerModeUi(int mode);
+    void updateAudioMixerComDrawer();
+    void updateAudioMixerDashboard();
+
+    // Editor event handling.
+    void copyFocusedPlugin();
+    void pasteCopiedPlugin(const QString& id);
+    // Delete in the context menu, the Delete key and the property panel's
+    // delete button: asks first unless told not to.
+    void requestDeleteFocusedPlugin();
+    void deleteOnePlugin(const QString& id);
+    void deleteOverwrittenPlugins(const QStringList& ids);
+    void handleProfileEvent(int eventId, const QVariant& data);
+    void handleMixerValueEvent(int eventId, const QVariant& data);
+    // A confirmation message (405, 413 or 414) run modally; true when
+    // confirmed. Without a maker the question counts as declined.
+    bool askMessage(int type, const QStringList& ids, const QString& text);
+    // The covered actions are deleted (413) without asking when told so, else
+    // after a confirmed question; true when they were.
+    bool confirmOverwrite(const QList<QString>& ids);
+    // Runs a nested loop of ms (the profile cases' waits).
+    void waitMs(int ms);
+    // The hover feedback for the cursor over the panel picture.
+    void hoverOverPanel();
+
+    // Mouse editing.
+    void openContextMenu(QMouseEvent* event);
+    void moveFocusedPlugin(const QPointF& position);
+    void moveDragPicture(const QPointF& position);
+    // Ends a creation drag whose picture is dropped; raises 92 with reason.
+    void abandonDragPicture(const QString& reason);
+    void releasePlacedPlugin(QMouseEvent* event);
+    // An action dragged in from another page and not committed leaves the
+    // shown page; one of the shown page stays.
+    void putBackFromOtherPage(bool toStoredCell);
+    void commitMove();
+    // The view's position in its parent, (0, 0) for a window.
+    QPoint viewOffset() const;
+    bool outsideView(const QPointF& position) const;
+    void setCursorShape(Qt::CursorShape shape);
+    void setFocusPlugin(QWidget* editorWidget);
+
+    // Creating and pasting: slot kind, group id, page and grid place of a new
+    // action at the rectangle.
+    struct NewPlace
+    {
+        QString slot;
+        QString groupId;
+        int page = 0;
+        int x = 0;
+        int y = 0;
+    };
+    NewPlace newPlaceAt(QRect rect);
+    // The event parameter list of a new action (400) or a copy (402).
+    static QVariantList newActionList(const NewPlace& place, const QString& category, const QString& title, int width,
+                                      int height, int layout);
+    // Creating: the drop of a file or application from outside.
+    bool readDropInfo(const QMimeData* mime);
+    void removeDragPicture();
     // Makes an editor widget for the panel widget at the pixel position, with
     // the action's properties; `page` and `groupId` only when given.
     QLabel* makeEditorWidget(QWidget* panelWidget, int x, int y, const QPoint& topLeft, const QVariant& page,
@@ -251,13 +384,12 @@ private:
     QPoint cellTopLeft(int x, int y) const;
     QPoint keyTopLeft(int x, int y) const;
     QRect cellRect(int column, int row) const;
+    // The top of the group stack, or empty.
+    QString openGroupId() const;
     QList<QPushButton*> pageDots() const;
     // The page indicator in the editor (dots, backward and forward buttons)
     // and on the panel.
     void setPageIndicatorShown(bool shown);
-    // Creating the dropped action comes with "ZD77 panel editor: creating and
-    // pasting actions"; until then nothing is created.
-    void createPlugin();
     void setFrameStyleSheets();
     // Raises 403 for one action and places its panel widget: the slot kind
     // and reported grid values follow from (x, y).
@@ -270,7 +402,7 @@ private:
     QListWidget* m_listComDrawer = nullptr;
     QList<AudioMixer::PluginHotKeyNode> m_pluginHotKeyNodes;
     QList<AudioMixer::PluginAudioMixerNode> m_mixerDataList;
-    QWidget* m_movingWidget = nullptr;
+    QPointer<QLabel> m_movingWidget; // the drag picture of a creation drag
     QWidget* m_hotkeyTitlebar = nullptr;
     QWidget* m_mixerTitlebar = nullptr;
     bool m_isMoving = false;
@@ -289,7 +421,8 @@ private:
     // both lists hold guarded pointers.
     QList<QPointer<QWidget>> m_pluginWidgetList;   // panel widgets
     QList<QPointer<QWidget>> m_uiPluginWidgetList; // editor widgets
-    QWidget* m_selectedPlugin = nullptr;
+    // Panel widget of the selected action: the action system may delete it.
+    QPointer<QWidget> m_selectedPlugin;
     // Editor widgets: guarded, since page and group changes delete them.
     QPointer<QWidget> m_focusPlugin;
     QPointer<QWidget> m_switchPlugin;
@@ -313,7 +446,7 @@ private:
     WidgetVirtualPanel* m_virtualPanel = nullptr;
     bool m_isDragging = false;
     bool m_deviceConnected = false;
-    QDialog* m_pluginCtrlMenu = nullptr;
+    QPointer<QDialog> m_pluginCtrlMenu; // made on the first right press, child of the view
     QTimer* m_renderTimer = nullptr;
     QPixmap* m_prevFramePixmap = nullptr;
     QPixmap* m_curFramePixmap = nullptr;

@@ -7,7 +7,6 @@
 
 #include "ui_WidgetMixer.h"
 
-#include "ui/UiPopupFactory.h"
 #include "ui/zd77panel/WidgetVirtualPanel.h"
 #include "ui/zd77panel/Zd77PanelGeometry.h"
 #include "ui/zd77panel/Zd77PanelLog.h"
@@ -18,25 +17,11 @@
 
 #include "OrvClock.h"
 
-#include <QtWidgets/QDialog>
-
 using namespace Zd77PanelGeometry;
 
 namespace {
 
 constexpr int kCellGap = 4;
-constexpr int kAccepted = 900;
-
-const QString kOuterFrameStyle = QStringLiteral("background-color:rgba(0,0,0,0);border-color:rgb(128,87,26);border-"
-                                                "width:2px;border-style:solid;border-radius:2.5px");
-const QString kInnerFrameStyle = QStringLiteral("background-color:rgba(0,0,0,0);border-color:rgba(0,0,0,50%);border-"
-                                                "width:2px;border-style:solid;border-radius:0px");
-
-void setStyleIfChanged(QLabel* label, const QString& style)
-{
-    if (label->styleSheet() != style)
-        label->setStyleSheet(style);
-}
 
 } // namespace
 
@@ -339,7 +324,7 @@ void WidgetMixer::setupPluginPos(QWidget* widget, int x, int y, int page)
             m_focusPlugin = label;
             m_selectedPlugin = widget;
         }
-        // The focus frame comes with "ZD77 panel editor: mouse editing".
+        drawFocusBorder(true);
     };
 
     if (x >= 100 && y >= 100) {
@@ -441,8 +426,6 @@ void WidgetMixer::updatePlugin()
     }
 }
 
-void WidgetMixer::createPlugin() {}
-
 void WidgetMixer::setFrameStyleSheets()
 {
     setStyleIfChanged(m_emptyBorderLabel, kOuterFrameStyle);
@@ -458,29 +441,7 @@ void WidgetMixer::checkNewPluginPosition()
         qCDebug(lcZd77Panel).noquote() << "HotKey Mouse Release";
         m_movingWidget->releaseMouse();
         const QList<QString> ids = getOverlayPluginIdList(target);
-        bool overwrite = false;
-        if (m_noAskOverwrite) {
-            QVariantList list(100);
-            list[25] = QStringList(ids);
-            eventReceived(this, AppEvent::PLUGIN_TASK_DELETE_OVERWRITTEN_PLUGINS, list);
-            overwrite = true;
-        } else {
-            UiPopupFactory::Request request;
-            request.parent = this;
-            request.number = AppEvent::PLUGIN_TASK_DELETE_OVERWRITTEN_PLUGINS;
-            request.ids = ids;
-            // Without a maker the question counts as refused.
-            QDialog* dialog =
-                m_popupFactory ? m_popupFactory->makeForPanel(UiPopupFactory::ProfileEventMessage, request) : nullptr;
-            if (dialog) {
-                connect(dialog, SIGNAL(eventDidDispatch(QObject*, int, QVariant)), this,
-                        SLOT(eventReceived(QObject*, int, QVariant)));
-                dialog->raise();
-                dialog->activateWindow();
-                overwrite = dialog->exec() == kAccepted;
-                dialog->deleteLater();
-            }
-        }
+        const bool overwrite = confirmOverwrite(ids);
         if (overwrite) {
             createPlugin();
             setFrameStyleSheets();

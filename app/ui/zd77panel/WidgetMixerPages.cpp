@@ -285,6 +285,10 @@ bool WidgetMixer::eventFilter(QObject* watched, QEvent* event)
 {
     if (m_pageSwitching)
         return false;
+    if (watched == ui->bgWidgets) {
+        hoverOverPanel();
+        return false;
+    }
     const QList<QPushButton*> dots = pageDots();
     const int k = int(dots.indexOf(qobject_cast<QPushButton*>(watched)));
     if (k < 0)

@@ -118,6 +118,11 @@ void WidgetVirtualPanel::setupPluginPos(QWidget* widget, int x, int y)
         widget->hide();
 }
 
+QPoint WidgetVirtualPanel::cellOrigin() const
+{
+    return ui->imgFK_00->pos();
+}
+
 void WidgetVirtualPanel::removePluginPos(QWidget* widget)
 {
     if (widget)

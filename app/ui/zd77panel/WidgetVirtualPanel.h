@@ -47,6 +47,8 @@ public:
     // A widget at a left or top edge of 0 or less stays hidden.
     void setupPluginPos(QWidget* widget, int x, int y);
     void removePluginPos(QWidget* widget);
+    // The top-left corner of touch cell (0, 0).
+    QPoint cellOrigin() const;
 
     void setPanelBg(QPixmap pixmap);
     void setHotkeyWidgetsBg(QPixmap pixmap);

@@ -9,6 +9,7 @@
 #include "plugins/KxVantorPluginSystem.h"
 #include "plugins/builtin/BuiltInActionRegistry.h"
 #include "profiles/profileservices/KxProfileController.h"
+#include "profiles/profileservices/PluginInfo.h"
 #include "records/AppEventIds.h"
 #include "tasks/PluginTaskCommand.h"
 #include "ui/zd77panel/WidgetMixer.h"
@@ -19,9 +20,11 @@
 #include "ZdSimPanel.h"
 
 #include <QtCore/QLoggingCategory>
+#include <QtGui/QCursor>
 #include <QtTest/QSignalSpy>
 #include <QtTest/QTest>
 #include <QtWidgets/QLabel>
+#include <QtWidgets/QListWidget>
 #include <QtWidgets/QPushButton>
 
 using namespace HubTest;
@@ -114,6 +117,7 @@ private slots:
     void groupOpensAndClosesFromThePanel();
     void swipeTurnsThePage();
     void keyLightsFollowTheirFaces();
+    void actionMadeByMouseIsStoredAndDeleted();
 
 private:
     QString create(const QVariantList& list, const QSize& size, const QColor& colour)
@@ -338,3 +342,48 @@ void TestZd77PanelActions::keyLightsFollowTheirFaces()
 
 ORV_HUB_TEST_MAIN(TestZd77PanelActions, 0.2)
 #include "tst_zd77panel_actions.moc"
+
+// A drawer row dragged onto a free cell with the mouse: the hub stores the new
+// action in the current hot-key profile; the Delete key, confirmed, removes it
+// there.
+void TestZd77PanelActions::actionMadeByMouseIsStoredAndDeleted()
+{
+    m_view->switchWidgetsPage(AudioMixer::PAGE_0);
+    settle();
+    AudioMixer::PluginHotKeySub face;
+    face.category = kAction;
+    face.title = QStringLiteral("Face");
+    face.type = QStringLiteral("hotkey");
+    face.width = 1;
+    face.height = 1;
+    AudioMixer::PluginHotKeyNode system;
+    system.category = QStringLiteral("com.orvane.system");
+    system.title = QStringLiteral("Sys");
+    system.expand = true;
+    system.subs = {face};
+    m_view->setupPluginCategory({system});
+
+    auto* list = m_view->findChild<QListWidget*>(QStringLiteral("listWidgetComDrawer"));
+    QVERIFY(list && list->count() == 2);
+    const QPoint row = list->visualItemRect(list->item(1)).center();
+    QCursor::setPos(list->viewport()->mapToGlobal(row));
+    QTest::mousePress(list->viewport(), Qt::LeftButton, {}, row);
+    const QPoint from = m_view->mapFromGlobal(list->viewport()->mapToGlobal(row));
+    const QPoint target(407 + 79 * 4 + 37, 166 + 58 * 3 + 27); // cell (4, 3)
+    for (int i = 1; i <= 30; ++i) {
+        const QPoint at = from + (target - from) * i / 30;
+        QCursor::setPos(m_view->mapToGlobal(at));
+        QTest::mouseMove(m_view, at);
+    }
+    QTest::mouseRelease(m_view, Qt::LeftButton, {}, target);
+
+    const QString id = m_app.rememberedPluginId();
+    QVERIFY(!id.isEmpty());
+    QCOMPARE(m_view->getPluginIdWithPos(4, 3), id);
+    QVERIFY(m_app.profileController()->queryExistedPluginInfo(id));
+
+    m_popups.answers[UiPopupFactory::ProfileEventMessage].confirmed = true;
+    QTest::keyClick(m_view, Qt::Key_Delete);
+    QVERIFY(m_view->getPluginIdWithPos(4, 3).isEmpty());
+    QVERIFY(!m_app.profileController()->queryExistedPluginInfo(id));
+}

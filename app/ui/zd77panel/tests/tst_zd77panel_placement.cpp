@@ -4,6 +4,8 @@
 // reordering pages by dragging a dot with real mouse events, and the commits
 // of moves and dropped actions.
 
+#include "Zd77PanelTestSupport.h"
+
 #include "ui/UiPopupFactory.h"
 #include "ui/zd77panel/WidgetMixer.h"
 #include "ui/zd77panel/WidgetVirtualPanel.h"
@@ -80,53 +82,16 @@ private:
     QWidget* place(const QString& id, int x, int y, int page, int w = 1, int h = 1, const QString& category = kAction,
                    const QString& groupId = QString())
     {
-        auto* p = new QLabel;
+        QLabel* p = Zd77PanelTest::panelWidget(id, category, w, h, x, y, page, groupId);
         m_panelWidgets << p;
-        p->setObjectName(id);
-        p->resize(150 * w + 8 * (w - 1), 108 * h + 8 * (h - 1));
-        const auto set = [p, &id](const char* suffix, const QVariant& v) {
-            p->setProperty((id + QLatin1String(suffix)).toUtf8().constData(), v);
-        };
-        set("title", QStringLiteral("Title ") + id);
-        set("category", category);
-        set("layout", 0);
-        set("groupId", groupId);
-        set("packageId", QStringLiteral("pkg"));
-        set("x", x);
-        set("y", y);
-        set("page", page);
-        set("width", w);
-        set("height", h);
         m_view->setupPluginPos(p, x, y, page);
         return p;
     }
 
-    QStringList shownIds() const
-    {
-        QStringList ids;
-        for (const QPointer<QWidget>& w : m_view->m_uiPluginWidgetList)
-            if (w)
-                ids << w->objectName();
-        ids.sort();
-        return ids;
-    }
+    QStringList shownIds() const { return Zd77PanelTest::ids(m_view->m_uiPluginWidgetList); }
 
     // The payloads of the events raised so far with that id; clears them.
-    QVariantList take(int id)
-    {
-        QVariantList out;
-        QList<QList<QVariant>> rest;
-        for (const QList<QVariant>& e : std::as_const(*m_events)) {
-            if (e.at(1).toInt() == id)
-                out << e.at(2);
-            else
-                rest << e;
-        }
-        m_events->clear();
-        for (const QList<QVariant>& e : rest)
-            m_events->append(e);
-        return out;
-    }
+    QVariantList take(int id) { return Zd77PanelTest::take(*m_events, id); }
 
     void settle() { QTRY_VERIFY(!m_view->m_pageSwitching); }
 
@@ -649,16 +614,17 @@ private slots:
         view().drawEmptyBorder(500, 240, 154, 54);
         view().m_noAskOverwrite = noAsk;
         view().m_isMoving = true;
-        QPointer<QWidget> picture = new QLabel(&view());
-        view().m_movingWidget = picture;
+        auto* label = new QLabel(&view());
+        QPointer<QWidget> picture = label;
+        view().m_movingWidget = label;
         m_events->clear();
         view().checkNewPluginPosition();
         QCOMPARE(asked, noAsk ? 0 : 1);
-        const QVariantList removed = take(AppEvent::PLUGIN_TASK_DELETE_OVERWRITTEN_PLUGINS);
-        QCOMPARE(removed.size(), overwritten ? 1 : 0);
-        if (overwritten)
-            QCOMPARE(removed.first().toList().value(25).toStringList(), QStringList{QStringLiteral("a")});
-        QCOMPARE(view().m_emptyBorderLabel->isHidden(), !overwritten);
+        // The editor deletes the covered action itself (405), then creates.
+        QCOMPARE(take(AppEvent::PLUGIN_TASK_DELETE_PLUGIN),
+                 overwritten ? QVariantList{QStringLiteral("a")} : QVariantList());
+        QCOMPARE(take(AppEvent::PLUGIN_TASK_CREATE_PLUGIN).size(), overwritten ? 1 : 0);
+        QVERIFY(view().m_emptyBorderLabel->isHidden());
         QVERIFY(!view().m_movingWidget);
         QTRY_VERIFY(!picture);
         view().m_isMoving = false;
