@@ -31,4 +31,5 @@ void registerUiStates(UiStateCatalogue& catalogue)
     registerMemberStates(catalogue);
     registerDialogsStates(catalogue);
     registerListCellStates(catalogue);
+    registerActionsStates(catalogue);
 }

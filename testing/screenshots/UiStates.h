@@ -45,3 +45,7 @@ void registerMemberStates(UiStateCatalogue& catalogue);
 void registerDialogsStates(UiStateCatalogue& catalogue);
 // The drawers' rows, the multi-layout picker and the audio routing table.
 void registerListCellStates(UiStateCatalogue& catalogue);
+
+// The application's own actions: each key face and property panel (page
+// indicator at "3", volume valid and invalid, the placeholder at 2 x 2).
+void registerActionsStates(UiStateCatalogue& catalogue);
