@@ -232,7 +232,8 @@ void TestRunningApp::storedActionsComeUpAndRun()
     QVERIFY(m_run.channel());
     for (const StoredAction& a : storedActions())
         QVERIFY2(waitForLog(a.initLine, 20000), qPrintable(a.category));
-    const QStringList unregistered = log().split(QLatin1Char('\n')).filter(QStringLiteral("no action class registered"));
+    const QStringList unregistered =
+        log().split(QLatin1Char('\n')).filter(QStringLiteral("no action class registered"));
     for (const StoredAction& a : storedActions())
         QVERIFY2(unregistered.filter(a.category).isEmpty(), qPrintable(unregistered.join(QLatin1Char('\n'))));
 
@@ -241,7 +242,8 @@ void TestRunningApp::storedActionsComeUpAndRun()
     const qsizetype before = panelOffs();
     // Function key 0 down, then up.
     const auto input = [this](const ZdSim::InputReport& report) {
-        return command(QStringLiteral("input ") + kSerial + QLatin1Char(' ') + QString::fromLatin1(report.bytes().toHex()));
+        return command(QStringLiteral("input ") + kSerial + QLatin1Char(' ')
+                       + QString::fromLatin1(report.bytes().toHex()));
     };
     QCOMPARE(input(ZdSim::InputReport().keys(0x08)), QStringList{QStringLiteral("ok")});
     QCOMPARE(input(ZdSim::InputReport()), QStringList{QStringLiteral("ok")});

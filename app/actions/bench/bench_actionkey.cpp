@@ -16,6 +16,7 @@
 
 #include "actions/page/PluginPageSwitch.h"
 #include "hub/BuiltInActions.h"
+#include "plugins/KxVantorPluginSystem.h"
 #include "plugins/builtin/BuiltInActionRegistry.h"
 #include "profiles/profileservices/KxProfileController.h"
 #include "records/AppEventIds.h"

@@ -46,7 +46,7 @@ void capture(QtMsgType type, const QMessageLogContext& context, const QString& t
 {
     if (context.category && QByteArray(context.category) == "orv.actions")
         g_log << text;
-    else if (g_previous && type != QtDebugMsg)
+    else if (g_previous && (type != QtDebugMsg || qEnvironmentVariableIsSet("ORV_TEST_VERBOSE")))
         g_previous(type, context, text);
 }
 
@@ -381,7 +381,7 @@ void TestActionsFrame::pageSwitchLegacyAndTrigger()
 {
     auto page =
         make<PluginPageSwitch>(QJsonObject{{"payload", json(R"({"offTitle":"T","offImagePath":"P","page":3})")}});
-    QVERIFY(clients(1));
+    QTRY_VERIFY_WITH_TIMEOUT(page->reconnect()->isGreeted(), kWaitMs);
     auto* combo = child<QComboBox>(page->propertyWidget(), "cbPage");
     QCOMPARE(combo->count(), 5);
     QCOMPARE(combo->currentText(), QStringLiteral("Page 4"));

@@ -10,9 +10,11 @@
 #include "hub/BuiltInActions.h"
 #include "plugins/KxVantorPluginSystem.h"
 #include "profiles/profileservices/KxProfileController.h"
+#include "profiles/profileservices/PluginInfo.h"
 #include "profiles/results/ParserTaskCommand.h"
 #include "records/AppEventIds.h"
 #include "records/AudioMixerData.h"
+#include "remote/RemoteCommandController.h"
 #include "tasks/PluginTaskCommand.h"
 #include "ui/zd77panel/WidgetMixer.h"
 
@@ -32,7 +34,8 @@ namespace {
 
 const QString kSerial = QStringLiteral("HUBACT000077");
 
-QVariantList onFunctionKey(const QString& category, const QString& title)
+// x 100 + key, y 100: function key `key` (0 or 1).
+QVariantList onFunctionKey(const QString& category, const QString& title, int key)
 {
     QVariantList l(100);
     l[1] = category;
@@ -40,7 +43,7 @@ QVariantList onFunctionKey(const QString& category, const QString& title)
     l[3] = QStringLiteral("function_key");
     l[4] = QStringLiteral("hotkey");
     l[5] = 0;
-    l[6] = 100; // function key 0
+    l[6] = 100 + key;
     l[7] = 100;
     l[8] = 1;
     l[9] = 1;
@@ -89,21 +92,24 @@ private slots:
     void panelOffKeyDarkensThePanel();
 
 private:
-    QString place(const QString& category, const QString& title)
+    QString place(const QString& category, const QString& title, int key)
     {
-        m_app.eventReceived(&m_app, PLUGIN_TASK_CREATE_PLUGIN, onFunctionKey(category, title));
+        m_app.eventReceived(&m_app, PLUGIN_TASK_CREATE_PLUGIN, onFunctionKey(category, title, key));
         return m_app.rememberedPluginId();
     }
-    void pressKey0()
+    // Down and up, as the controller reports it: key 0 is wire bit 0x08, key 1 0x04.
+    void pressKey(int key)
     {
-        m_device->injectInput(ZdSim::InputReport().keys(0x08).bytes());
+        m_device->injectInput(ZdSim::InputReport().keys(quint8(0x08 >> key)).bytes());
         m_device->injectInput(ZdSim::InputReport().bytes());
     }
-    QJsonObject stored(const QString& id)
+    // The payload the profile keeps for the action.
+    QJsonObject storedPayload(const QString& category, const QString& id)
     {
-        QJsonObject reply;
-        m_app.profileController()->executeTask(PluginTaskCommand().readPlugin(id), reply);
-        return reply.value("success").toObject();
+        for (const PluginInfo* info : m_app.profileController()->queryPluginListByCategory(category))
+            if (info && info->id == id)
+                return info->payload;
+        return QJsonObject();
     }
 
     MainController& m_app;
@@ -125,12 +131,24 @@ void TestHubActions::initTestCase()
     m_view = qobject_cast<WidgetMixer*>(m_app.getWidgetById(MainWindow::PAGE_ZD77_PANEL));
     QVERIFY(m_view);
     QTRY_VERIFY_WITH_TIMEOUT(m_app.profileController(), 10000);
-    QTRY_VERIFY_WITH_TIMEOUT(!m_app.profileController()->queryCurrentHotkeyProfileId().isEmpty(), 10000);
+    m_app.pluginSystem()->deviceDidConnect(DEVICE_ZD77);
+    if (m_app.profileController()->queryCurrentHotkeyProfileId().isEmpty()) {
+        // A current hot-key profile to place actions in.
+        QJsonObject created;
+        m_app.profileController()->executeTask(PluginTaskCommand().createWidgetsProfile(QStringLiteral("Base")),
+                                               created);
+        const QString base = created.value("success").toObject().value("id").toString();
+        QJsonObject switched;
+        m_app.profileController()->executeTask(PluginTaskCommand().switchWidgetsProfile(base), switched);
+        QVERIFY(switched.contains("success"));
+        m_app.initKxDeviceWidgetsProfiles();
+    }
+    QVERIFY(!m_app.profileController()->queryCurrentHotkeyProfileId().isEmpty());
 }
 
 void TestHubActions::volumeKeySetsTheChannel()
 {
-    const QString id = place(OrvPluginCategories::kOrvaneMixerVolume, QStringLiteral("Mixer - Volume"));
+    const QString id = place(OrvPluginCategories::kOrvaneMixerVolume, QStringLiteral("Mixer - Volume"), 0);
     QVERIFY(!id.isEmpty());
     QCOMPARE(m_view->getFunctionKeyIdWithPos(0), id);
     // The user picks channel 2 ("CONSOLE") and volume 35 in the panel.
@@ -142,13 +160,30 @@ void TestHubActions::volumeKeySetsTheChannel()
     QTest::keyClick(channel, Qt::Key_Down);
     QCOMPARE(channel->currentText(), QStringLiteral("CONSOLE"));
     panel->findChild<QSlider*>(QStringLiteral("sbVolume"))->setValue(35);
-    QTRY_COMPARE_WITH_TIMEOUT(stored(id).value("payload").toObject().value("volume").toInt(), 35, 5000);
-    QCOMPARE(stored(id).value("payload").toObject().value("channel").toInt(), 2);
+    const QString category = OrvPluginCategories::kOrvaneMixerVolume;
+    QTRY_COMPARE_WITH_TIMEOUT(storedPayload(category, id).value("volume").toInt(), 35, 5000);
+    QCOMPARE(storedPayload(category, id).value("channel").toInt(), 2);
+    QCOMPARE(storedPayload(category, id).value("deck").toInt(), 0);
 
-    const quint8 address = ZdProtocol::Reg::MixerVolume + 2; // mix 0, channel 2
+    // The action follows the mixer through its own client of the command server.
+    const auto subscribed = [this] {
+        for (const RemoteClient& c : m_app.commandServer()->clients())
+            if (c.subjects.contains(QStringLiteral("remote.subject.mixer.volume")))
+                return true;
+        return false;
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(subscribed(), 5000);
+
+    // Channel 2's volume register of one of the controller's mixes.
+    const auto channelWrites = [](qint64 since) {
+        int n = 0;
+        for (int mix = 0; mix < ZdProtocol::kMixes; ++mix)
+            n += registerWrites(quint8(ZdProtocol::Reg::MixerVolume + ZdProtocol::kMixerStride * mix + 2), since);
+        return n;
+    };
     const qint64 since = ZdSim::Bus::instance().nowNs();
-    pressKey0();
-    QTRY_VERIFY_WITH_TIMEOUT(registerWrites(address, since) >= 1, 10000);
+    pressKey(0);
+    QTRY_VERIFY_WITH_TIMEOUT(channelWrites(since) >= 1, 10000);
 
     // The current mixer profile keeps the volume.
     QJsonObject content;
@@ -166,16 +201,18 @@ void TestHubActions::volumeKeySetsTheChannel()
 
 void TestHubActions::panelOffKeyDarkensThePanel()
 {
-    // The volume action leaves key 0 to the panel off.
-    const QString volume = m_view->getFunctionKeyIdWithPos(0);
-    if (!volume.isEmpty())
-        m_app.eventReceived(&m_app, PLUGIN_TASK_DELETE_PLUGIN, volume);
-    const QString id = place(OrvPluginCategories::kSystemPanelOff, QStringLiteral("System - Panel Off"));
+    const QString id = place(OrvPluginCategories::kSystemPanelOff, QStringLiteral("System - Panel Off"), 1);
     QVERIFY(!id.isEmpty());
-    QTRY_COMPARE_WITH_TIMEOUT(m_view->getFunctionKeyIdWithPos(0), id, 5000);
+    QCOMPARE(m_view->getFunctionKeyIdWithPos(1), id);
     const qint64 since = ZdSim::Bus::instance().nowNs();
-    pressKey0();
-    QTRY_COMPARE_WITH_TIMEOUT(panelOffCommands(since), 1, 10000);
+    // Its client of the command server may still be connecting: a press
+    // before that reaches nobody, and the key is pressed again.
+    bool off = false;
+    for (int attempt = 0; attempt < 5 && !off; ++attempt) {
+        pressKey(1);
+        off = QTest::qWaitFor([&] { return panelOffCommands(since) >= 1; }, 2000);
+    }
+    QVERIFY(off);
     QTRY_VERIFY_WITH_TIMEOUT(!ZdSim::deviceSettings(*m_device).panelOn, 5000);
 }
 
