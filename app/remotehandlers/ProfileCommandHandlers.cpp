@@ -80,7 +80,7 @@ bool ProfileCommandHandlers::updatePageSwitch(const QJsonObject& in, QJsonObject
         return false;
     }
     if (IRemoteHandlerUi* ui = m_host.ui())
-        ui->switchWidgetsPage(page);
+        ui->showWidgetsPage(page);
     return false;
 }
 

@@ -60,9 +60,10 @@ QList<QByteArray> panelFrames(const QStringList& transfers)
     return frames;
 }
 
-// One stored action of each built-in category of the page, panel, group,
-// placeholder and mixer volume actions, with the init line each logs. Later
-// action areas add theirs.
+// One stored action of each built-in category of the page, panel, group and
+// mixer volume actions, with the init line each logs (the placeholder is not
+// stored under its own category: the package runtimes make it). Later action
+// areas add theirs.
 struct StoredAction
 {
     QString id;
@@ -90,7 +91,6 @@ QList<StoredAction> storedActions()
          "virtual bool PluginSystemGroup::init(const QString &, const QJsonObject &)"},
         {"run-group-back", "com.orvane.system.group.back", w, 0, 0, "run-group", R"({"version":1})",
          "virtual bool PluginSystemGroupBack::init(const QString &, const QJsonObject &)"},
-        {"run-unsupport", "com.orvane.plugin.unsupport", w, 3, 0, "", R"({"someKey":7})", "[PluginUnsupport][init]"},
         {"run-volume", "com.orvane.mixer.volume", w, 4, 0, "", R"({"version":1,"deck":0,"channel":2,"volume":35})",
          "[PluginVolume][Payload]"},
     };

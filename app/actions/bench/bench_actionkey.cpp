@@ -3,7 +3,8 @@
 // and command server, the real ZD77 panel editor (offscreen) and a ZD77 on the
 // virtual bus. A page switch on function key 0 (a subclass that stamps the
 // entry of onAppTriggeredEvent) is pressed many times; before each press the
-// editor is put on page 1, and the action sends it to page 4.
+// editor is put on page 1, and the action sends it to page 4 (seen on the
+// editor's page indicator).
 //
 // Printed, from the key-down report's arrival on the virtual bus:
 //  - to the entry of the action's handler;
@@ -20,6 +21,7 @@
 #include "plugins/builtin/BuiltInActionRegistry.h"
 #include "profiles/profileservices/KxProfileController.h"
 #include "records/AppEventIds.h"
+#include "tasks/PluginTaskCommand.h"
 #include "ui/zd77panel/WidgetMixer.h"
 
 #include "OrvClock.h"
@@ -31,6 +33,7 @@
 #include <QtTest/QTest>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QComboBox>
+#include <QtWidgets/QPushButton>
 
 #include <algorithm>
 #include <cstdio>
@@ -91,9 +94,20 @@ int main(int argc, char** argv)
     if (!QTest::qWaitFor([&] { return receiver.frames().size() >= 1 && app.profileController(); }, 30000))
         return fail("no panel frame");
     auto* view = qobject_cast<WidgetMixer*>(app.getWidgetById(MainWindow::PAGE_ZD77_PANEL));
-    if (!view
-        || !QTest::qWaitFor([&] { return !app.profileController()->queryCurrentHotkeyProfileId().isEmpty(); }, 10000))
-        return fail("no panel editor or hot-key profile");
+    if (!view)
+        return fail("no panel editor");
+    app.pluginSystem()->deviceDidConnect(DEVICE_ZD77);
+    if (app.profileController()->queryCurrentHotkeyProfileId().isEmpty()) {
+        QJsonObject created;
+        app.profileController()->executeTask(PluginTaskCommand().createWidgetsProfile(QStringLiteral("Base")), created);
+        QJsonObject switched;
+        app.profileController()->executeTask(
+            PluginTaskCommand().switchWidgetsProfile(created.value("success").toObject().value("id").toString()),
+            switched);
+        app.initKxDeviceWidgetsProfiles();
+    }
+    if (app.profileController()->queryCurrentHotkeyProfileId().isEmpty())
+        return fail("no hot-key profile");
 
     QVariantList list(100);
     list[1] = OrvPluginCategories::kOrvanePageSwitch;
@@ -118,9 +132,15 @@ int main(int argc, char** argv)
     combo->setCurrentIndex(3);
     emit combo->activated(3);
 
+    // The action's client of the command server stands before the first press.
+    QTest::qWait(1000);
     qint64 pageNs = 0;
-    QObject::connect(view, &WidgetMixer::eventDidDispatch, view, [&](QObject*, int eventId, const QVariant&) {
-        if (eventId == EVENT_PROFILE_WIDGET_PAGE_CHANGED && pageNs == 0)
+    // The editor's page indicator follows the page it shows.
+    auto* page4 = view->findChild<QPushButton*>(QStringLiteral("btnIndicatorPage3"));
+    if (!page4)
+        return fail("no page indicator");
+    QObject::connect(page4, &QPushButton::toggled, view, [&](bool checked) {
+        if (checked && pageNs == 0)
             pageNs = ZdSim::Bus::instance().nowNs();
     });
 
@@ -134,8 +154,11 @@ int main(int argc, char** argv)
         const qint64 down = ZdSim::Bus::instance().nowNs();
         device->injectInput(ZdSim::InputReport().keys(0x08).bytes());
         device->injectInput(ZdSim::InputReport().bytes());
-        if (!QTest::qWaitFor([&] { return g_handlerNs != 0 && pageNs != 0; }, 5000))
+        if (!QTest::qWaitFor([&] { return g_handlerNs != 0 && pageNs != 0; }, 5000)) {
+            std::fprintf(stderr, "press %d: handler %s, page change %s\n", i, g_handlerNs ? "reached" : "not reached",
+                         pageNs ? "seen" : "not seen");
             return fail("a press did not switch the page");
+        }
         toHandler << g_handlerNs - down;
         toPage << pageNs - down;
     }

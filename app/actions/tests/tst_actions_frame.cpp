@@ -391,7 +391,7 @@ void TestActionsFrame::pageSwitchLegacyAndTrigger()
     page->eventReceived(actionEvent(kAppTriggered), reply);
     QTRY_COMPARE_WITH_TIMEOUT(m_dispatcher->named("remote.command.update.pageswitch"),
                               QStringList{R"({"page":3,"task":"remote.command.update.pageswitch"})"}, kWaitMs);
-    QTRY_COMPARE_WITH_TIMEOUT(m_ui->calls, QStringList{"switchWidgetsPage(3)"}, kWaitMs);
+    QTRY_COMPARE_WITH_TIMEOUT(m_ui->calls, QStringList{"showWidgetsPage(3)"}, kWaitMs);
 
     // The next settings are written versioned.
     QSignalSpy sent(page.get(), &KXPlugin::eventSent);
@@ -422,7 +422,7 @@ void TestActionsFrame::pageSwitchComboSendsAtOnce()
     QTRY_VERIFY_WITH_TIMEOUT(page->reconnect()->isGreeted(), kWaitMs);
     QJsonObject reply;
     page->eventReceived(actionEvent(kAppTriggered), reply);
-    QTRY_COMPARE_WITH_TIMEOUT(m_ui->calls, QStringList{"switchWidgetsPage(2)"}, kWaitMs);
+    QTRY_COMPARE_WITH_TIMEOUT(m_ui->calls, QStringList{"showWidgetsPage(2)"}, kWaitMs);
 
     // Editing the title changes both the list and the action title.
     sent.clear();

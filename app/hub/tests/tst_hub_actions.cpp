@@ -26,6 +26,7 @@
 
 #include <QtTest/QTest>
 #include <QtWidgets/QComboBox>
+#include <QtWidgets/QPushButton>
 #include <QtWidgets/QSlider>
 
 using namespace HubTest;
@@ -34,7 +35,7 @@ namespace {
 
 const QString kSerial = QStringLiteral("HUBACT000077");
 
-// x 100 + key, y 100: function key `key` (0 or 1).
+// The editor's function keys: x 100 or 101, y 100 or 101, key by key.
 QVariantList onFunctionKey(const QString& category, const QString& title, int key)
 {
     QVariantList l(100);
@@ -43,8 +44,8 @@ QVariantList onFunctionKey(const QString& category, const QString& title, int ke
     l[3] = QStringLiteral("function_key");
     l[4] = QStringLiteral("hotkey");
     l[5] = 0;
-    l[6] = 100 + key;
-    l[7] = 100;
+    l[6] = 100 + key % 2;
+    l[7] = 100 + key / 2;
     l[8] = 1;
     l[9] = 1;
     l[10] = 0;
@@ -89,6 +90,7 @@ public:
 private slots:
     void initTestCase();
     void volumeKeySetsTheChannel();
+    void pageSwitchKeyTurnsTheEditorsPage();
     void panelOffKeyDarkensThePanel();
 
 private:
@@ -97,7 +99,7 @@ private:
         m_app.eventReceived(&m_app, PLUGIN_TASK_CREATE_PLUGIN, onFunctionKey(category, title, key));
         return m_app.rememberedPluginId();
     }
-    // Down and up, as the controller reports it: key 0 is wire bit 0x08, key 1 0x04.
+    // Down and up, as the controller reports it: key 0 is wire bit 0x08, key 1 0x04, key 2 0x02.
     void pressKey(int key)
     {
         m_device->injectInput(ZdSim::InputReport().keys(quint8(0x08 >> key)).bytes());
@@ -197,6 +199,31 @@ void TestHubActions::volumeKeySetsTheChannel()
             found = true;
         }
     QVERIFY(found);
+}
+
+// A page switch on function key 2 with page 4 as its target: the editor
+// shows page 4 (and not what a swipe code 3 would do).
+void TestHubActions::pageSwitchKeyTurnsTheEditorsPage()
+{
+    const QString id = place(OrvPluginCategories::kOrvanePageSwitch, QStringLiteral("Mixer - Page"), 2);
+    QVERIFY(!id.isEmpty());
+    auto* combo = m_app.pluginSystem()->queryPluginPropertyWidget(id)->findChild<QComboBox*>(QStringLiteral("cbPage"));
+    QVERIFY(combo);
+    QTest::keyClick(combo, Qt::Key_Down);
+    QTest::keyClick(combo, Qt::Key_Down);
+    QTest::keyClick(combo, Qt::Key_Down);
+    QTRY_COMPARE_WITH_TIMEOUT(storedPayload(OrvPluginCategories::kOrvanePageSwitch, id).value("page").toInt(), 3, 5000);
+    auto* page4 = m_view->findChild<QPushButton*>(QStringLiteral("btnIndicatorPage3"));
+    QVERIFY(page4);
+    m_view->updateWidgetsPage(1);
+    QTest::qWait(int(OrvClock::scaled(400))); // the editor's page settle
+    QVERIFY(!page4->isChecked());
+    bool turned = false;
+    for (int attempt = 0; attempt < 5 && !turned; ++attempt) {
+        pressKey(2);
+        turned = QTest::qWaitFor([&] { return page4->isChecked(); }, 2000);
+    }
+    QVERIFY(turned);
 }
 
 void TestHubActions::panelOffKeyDarkensThePanel()
