@@ -4,7 +4,7 @@
 // virtual bus. A page switch on function key 0 (a subclass that stamps the
 // entry of onAppTriggeredEvent) is pressed many times; before each press the
 // editor is put on page 1, and the action sends it to page 4 (seen on the
-// editor's page indicator).
+// editor's page indicator, which the program polls between its events).
 //
 // Printed, from the key-down report's arrival on the virtual bus:
 //  - to the entry of the action's handler;
@@ -129,8 +129,8 @@ int main(int argc, char** argv)
     auto* combo = app.pluginSystem()->queryPluginPropertyWidget(id)->findChild<QComboBox*>(QStringLiteral("cbPage"));
     if (!combo)
         return fail("no page picker");
-    combo->setCurrentIndex(3);
-    emit combo->activated(3);
+    for (int i = 0; i < 3; ++i)
+        QTest::keyClick(combo, Qt::Key_Down);
 
     // The action's client of the command server stands before the first press.
     QTest::qWait(1000);
@@ -154,7 +154,14 @@ int main(int argc, char** argv)
         const qint64 down = ZdSim::Bus::instance().nowNs();
         device->injectInput(ZdSim::InputReport().keys(0x08).bytes());
         device->injectInput(ZdSim::InputReport().bytes());
-        if (!QTest::qWaitFor([&] { return g_handlerNs != 0 && pageNs != 0; }, 5000)) {
+        const auto seen = [&] {
+            if (pageNs == 0 && page4->isChecked())
+                pageNs = ZdSim::Bus::instance().nowNs();
+            return g_handlerNs != 0 && pageNs != 0;
+        };
+        while (!seen() && ZdSim::Bus::instance().nowNs() - down < 5000000000LL)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
+        if (!seen()) {
             std::fprintf(stderr, "press %d: handler %s, page change %s\n", i, g_handlerNs ? "reached" : "not reached",
                          pageNs ? "seen" : "not seen");
             return fail("a press did not switch the page");
