@@ -130,7 +130,7 @@ awk -v t="$test_cpu" -v p="$product_cpu" -v lt="$test_lines" -v l="$lines" 'BEGI
   lp = l - lt
   tk = lt > 0 ? t / (lt / 1000) : 0
   pk = lp > 0 ? p / (lp / 1000) : 0
-  printf "  tests:   %.1f s (%.0f %% of compile CPU) for %d lines: %.1f s per 1,000 lines\n", t, (t + p) > 0 ? 100 * t / (t + p) : 0, lt, tk
+  printf "  tests:   %.1f s (%.0f %% of compile CPU) for %d lines: %.1f s per 1,000 lines\n", t, ((t + p) > 0 ? 100 * t / (t + p) : 0), lt, tk
   printf "  product: %.1f s for %d lines: %.1f s per 1,000 lines\n", p, lp, pk
   if (pk > 0) printf "  tests / product per line: %.2f\n", tk / pk
 }'

@@ -334,8 +334,15 @@ void MainController::eventReceived_pluginTask(QObject* sender, int eventId, cons
     }
     case PLUGIN_TASK_SHOW_PLUGIN_INFO: {
         const bool multiAction = v.flag(kMultiActionMode);
-        const QString id = v.text(kOwnerId);
+        QString id = v.text(kOwnerId);
         QString packageId = v.text(kPackageId);
+        if (data.metaType() == QMetaType::fromType<QString>()) {
+            // The ZD44 editor names only the action: its package is the one
+            // its widget was described with.
+            id = data.toString();
+            if (QWidget* widget = plugins ? plugins->queryPluginWidget(id) : nullptr)
+                packageId = widget->property((id + QLatin1String("packageId")).toUtf8()).toString();
+        }
         if (multiAction) {
             const QJsonObject reply = run(tasks.readPlugin(id));
             if (reply.contains(kSuccess))

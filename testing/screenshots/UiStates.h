@@ -24,8 +24,9 @@ void registerSettingsStates(UiStateCatalogue& catalogue);
 // page 2 and the four keys.
 void registerZd77PanelStates(UiStateCatalogue& catalogue);
 
-// The ZD44 panel editor (page 204): faces on page 2, and page 0 with the back
-// arrow hidden.
+// The ZD44 panel editor (page 204): faces on page 2, page 0 with the back
+// arrow hidden, the drawer unfolded, a placed action dragged over a free
+// cell, the context menu open and the property panel with an action's view.
 void registerZd44PanelStates(UiStateCatalogue& catalogue);
 
 // The window shell's system dialogs: the driver-extension guide with its

@@ -1,6 +1,8 @@
 // The ZD44 panel editor's states (page 204) with a ZD44 plugged: a face on
 // every cell of page 2, placed through the facade as the hub places a created
-// action, and page 0, where the back arrow is hidden.
+// action, and page 0, where the back arrow is hidden; the drawer unfolded, a
+// placed action dragged over a free cell, the context menu open and the
+// property panel showing an action's view.
 
 #include "UiStateCatalogue.h"
 #include "UiStates.h"
@@ -10,7 +12,14 @@
 #include "ui/zd44panel/WidgetZd44Panel.h"
 #include "widgets/KxBaseHotkeyWidget.h"
 
+#include <QtCore/QCoreApplication>
+#include <QtGui/QCursor>
 #include <QtGui/QPainter>
+#include <QtTest/QTest>
+#include <QtWidgets/QDialog>
+#include <QtWidgets/QFormLayout>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QLineEdit>
 
 namespace {
 
@@ -73,6 +82,136 @@ QWidget* page0(Context& ctx)
     return settledPanel(ctx);
 }
 
+// The panel on page 2 with only the given faces (n: cell n of page 2).
+WidgetZd44Panel* panelWithFaces(Context& ctx, const QList<int>& cells)
+{
+    ctx.ui()->showWidgetById(MainWindow::PAGE_PANEL);
+    auto* view = ctx.window()->findChild<WidgetZd44Panel*>();
+    if (!view) {
+        ctx.fail(QStringLiteral("the facade shows no ZD44 panel"));
+        return nullptr;
+    }
+    view->clearPluginsWidget();
+    ctx.atEnd([view] { view->clearPluginsWidget(); });
+    ctx.ui()->switchWidgetsPage(AudioMixer::PageNumber(2));
+    for (int n : cells) {
+        KxBaseHotkeyWidget* widget = face(n);
+        ctx.adopt(widget);
+        ctx.ui()->setupPluginPos(widget, n % 5, n / 5, 2);
+    }
+    return settledPanel(ctx);
+}
+
+QPoint cellCentre(int n)
+{
+    return QPoint(480 + 79 * (n % 5) + 37, 167 + 58 * (n / 5) + 27);
+}
+
+AudioMixer::PluginHotKeySub drawerAction(const QString& id, const QString& title, int w, int h)
+{
+    AudioMixer::PluginHotKeySub sub;
+    sub.category = id;
+    sub.title = title;
+    sub.subtitle = title;
+    sub.menuIcon = QStringLiteral(":/images/mainpage_btn_knob_brightness.svg");
+    sub.type = QStringLiteral("hotkey");
+    sub.width = w;
+    sub.height = h;
+    return sub;
+}
+
+QWidget* drawerUnfolded(Context& ctx)
+{
+    AudioMixer::PluginHotKeyNode system;
+    system.category = QStringLiteral("com.orvane.system");
+    system.title = QStringLiteral("System");
+    system.expand = true;
+    system.subs = {drawerAction(QStringLiteral("com.orvane.system.open"), QStringLiteral("Open"), 1, 1),
+                   drawerAction(QStringLiteral("com.orvane.system.website"), QStringLiteral("Website"), 1, 1),
+                   drawerAction(QStringLiteral("com.orvane.system.clock"), QStringLiteral("Clock"), 2, 1)};
+    AudioMixer::PluginHotKeyNode media;
+    media.category = QStringLiteral("com.orvane.media");
+    media.title = QStringLiteral("Media");
+    media.subs = {drawerAction(QStringLiteral("com.orvane.media.play"), QStringLiteral("Play"), 1, 1)};
+    AudioMixer::PluginHotKeyNode package;
+    package.category = QStringLiteral("com.orvane.package.counter");
+    package.title = QStringLiteral("Counter");
+    package.removable = true;
+    ctx.ui()->setupPluginCategory({system, media, package});
+    ctx.atEnd([ui = ctx.ui()] { ui->setupPluginCategory({}); });
+    return panelWithFaces(ctx, {0, 6});
+}
+
+QWidget* actionDragged(Context& ctx)
+{
+    WidgetZd44Panel* view = panelWithFaces(ctx, {0, 1, 6});
+    if (!view)
+        return nullptr;
+    const QPoint from = cellCentre(6);
+    const QPoint to = cellCentre(13);
+    QCursor::setPos(view->mapToGlobal(from));
+    QCoreApplication::processEvents();
+    QTest::mousePress(view, Qt::LeftButton, {}, from);
+    QTest::mouseMove(view, from + QPoint(1, 0));
+    QTest::mouseMove(view, to);
+    // Dragged off the grid it goes home, and the release commits nothing.
+    ctx.atEnd([view] {
+        QTest::mouseMove(view, QPoint(100, 400));
+        QTest::mouseRelease(view, Qt::LeftButton, {}, QPoint(100, 400));
+    });
+    if (view->findChild<QLabel*>(QStringLiteral("emptyHoverBorder"))->isHidden()) {
+        ctx.fail(QStringLiteral("the dragged action shows no target frame"));
+        return nullptr;
+    }
+    return view;
+}
+
+QWidget* contextMenuOpen(Context& ctx)
+{
+    WidgetZd44Panel* view = panelWithFaces(ctx, {0, 6});
+    if (!view)
+        return nullptr;
+    const QPoint at = cellCentre(6);
+    QCursor::setPos(view->mapToGlobal(at));
+    QCoreApplication::processEvents();
+    view->findChild<QWidget*>(QStringLiteral("bgWidgets"))->repaint();
+    QTest::mousePress(view, Qt::RightButton, {}, at);
+    QTest::mouseRelease(view, Qt::RightButton, {}, at);
+    QDialog* menu = nullptr;
+    for (QDialog* dialog : view->findChildren<QDialog*>())
+        if (dialog->isVisible())
+            menu = dialog;
+    if (!menu) {
+        ctx.fail(QStringLiteral("the panel opened no context menu"));
+        return nullptr;
+    }
+    ctx.atEnd([menu] { menu->hide(); });
+    return menu;
+}
+
+QWidget* propertyPanel(Context& ctx)
+{
+    WidgetZd44Panel* view = panelWithFaces(ctx, {0, 6});
+    if (!view)
+        return nullptr;
+    const QPoint at = cellCentre(6);
+    QCursor::setPos(view->mapToGlobal(at));
+    QCoreApplication::processEvents();
+    QTest::mouseClick(view, Qt::LeftButton, {}, at);
+    // The hub answers the selection with the action's property view.
+    auto* properties = new QWidget;
+    properties->setObjectName(QStringLiteral("shot-zd44-face-6"));
+    properties->resize(808, 234);
+    properties->setStyleSheet(QStringLiteral("color:rgb(161,161,161);font-size:13px;"));
+    auto* form = new QFormLayout(properties);
+    auto* title = new QLineEdit(QStringLiteral("Action 7"));
+    form->addRow(QStringLiteral("Title"), title);
+    form->addRow(QStringLiteral("Colour"), new QLabel(QStringLiteral("#6aa0c8")));
+    ctx.adopt(properties);
+    ctx.ui()->setupPluginInfo(properties, false);
+    return settledPanel(ctx);
+}
+
 } // namespace
 
 void registerZd44PanelStates(UiStateCatalogue& catalogue)
@@ -80,4 +219,8 @@ void registerZd44PanelStates(UiStateCatalogue& catalogue)
     const QString panel = UiStateCatalogue::pageKey(MainWindow::PAGE_ZD44_PANEL, QStringLiteral("zd44panel"));
     catalogue.add(panel, QStringLiteral("faces-page2"), Model::Zd44, facesOnPage2);
     catalogue.add(panel, QStringLiteral("page0-back-arrow-hidden"), Model::Zd44, page0);
+    catalogue.add(panel, QStringLiteral("drawer-unfolded"), Model::Zd44, drawerUnfolded);
+    catalogue.add(panel, QStringLiteral("action-dragged-over-free-cell"), Model::Zd44, actionDragged);
+    catalogue.add(panel, QStringLiteral("context-menu-open"), Model::Zd44, contextMenuOpen);
+    catalogue.add(panel, QStringLiteral("property-panel-action-view"), Model::Zd44, propertyPanel);
 }

@@ -1373,6 +1373,11 @@ on an empty slot on the illustrated screen.</translation>
             <source>LAB_TIP_NEXT_PAGE</source>
             <translation>Next Page</translation>
         </message>
+        <message>
+            <source>LAB_SETBLOCK_EMPTY_KEY_IFO</source>
+            <translation>Drag a hotkey or widget icon and drop it
+on an empty slot on the illustrated screen.</translation>
+        </message>
     </context>
 <context>
     <name>DialogSecurity</name>
@@ -2166,4 +2171,15 @@ Time</translation>
             <translation>Back</translation>
         </message>
     </context>
+<context>
+    <name>WidgetKnobNodeCell</name>
+    <message>
+        <source>LAB_TIP_SIDEBAR_OPEN</source>
+        <translation>Expand</translation>
+    </message>
+    <message>
+        <source>LAB_TIP_SIDEBAR_CLOSE</source>
+        <translation>Collapse</translation>
+    </message>
+</context>
 </TS>

@@ -6,6 +6,7 @@
 #include "ui/UiPopupFactory.h"
 #include "ui/zd44panel/WidgetZd44VirtualPanel.h"
 #include "ui/zd44panel/Zd44PanelLog.h"
+#include "ui/zd44panel/Zd44PanelParts.h"
 
 #include "records/AppEventIds.h"
 
@@ -31,17 +32,10 @@ constexpr int kHomePage = 2;
 constexpr int kEffectHome = 0;
 constexpr int kEffectNext = 2;
 constexpr int kEffectPrevious = 3;
-// Columns or rows above this are not on the grid.
-constexpr int kLastPlace = 101;
 
 bool isPage(int page)
 {
     return page >= kFirstPage && page <= kLastPage;
-}
-
-QVariant readProperty(const QWidget* widget, const QString& id, const char* key)
-{
-    return widget->property((id + QLatin1String(key)).toUtf8().constData());
 }
 
 } // namespace
@@ -65,6 +59,8 @@ WidgetZd44Panel::WidgetZd44Panel(QWidget* parent)
         *label = new QLabel(this);
         (*label)->setObjectName(QLatin1String(name));
         (*label)->hide();
+        // Decorations: the pointer reaches the placeholders under them.
+        (*label)->setAttribute(Qt::WA_TransparentForMouseEvents);
     }
     m_knobHoverLabel->setPixmap(QPixmap(QStringLiteral(":/images/component_btn_knob_hover_m.svg")));
     m_knobFocusLabel->setPixmap(QPixmap(QStringLiteral(":/images/component_btn_knob_hover_f.svg")));
@@ -141,6 +137,8 @@ void WidgetZd44Panel::initUi()
 
 void WidgetZd44Panel::setPopupFactory(UiPopupFactory* factory)
 {
+    if (factory)
+        m_popupFactory = factory;
     if (!factory || m_ctrlMenu)
         return;
     UiPopupFactory::Request request;
@@ -445,7 +443,7 @@ void WidgetZd44Panel::onIndicatorPageClicked(int page)
     setWidgetsPageIndicatorUi();
 
     const bool movingPlaced = m_dragging && !m_newPluginWidget;
-    QWidget* moved = movingPlaced ? m_selectedUiPlugin : nullptr;
+    QWidget* moved = movingPlaced ? m_selectedUiPlugin.data() : nullptr;
     dropUiPlugins(moved);
     for (QLabel* frame : {m_emptyHoverBorder, m_emptyHoverShade, m_focusBorder, m_focusShade})
         frame->hide();
@@ -459,8 +457,9 @@ void WidgetZd44Panel::onIndicatorPageClicked(int page)
         if (!widget || (movingPlaced && widget == m_selectedPlugin))
             continue;
         const QString id = widget->objectName();
-        updatePluginPos(widget, readProperty(widget, id, "page").toInt(), readProperty(widget, id, "x").toInt(),
-                        readProperty(widget, id, "y").toInt());
+        updatePluginPos(widget, Zd44Panel::actionProperty(widget, id, "page").toInt(),
+                        Zd44Panel::actionProperty(widget, id, "x").toInt(),
+                        Zd44Panel::actionProperty(widget, id, "y").toInt());
     }
     setPluginInfoData(false);
 
@@ -521,60 +520,6 @@ void WidgetZd44Panel::setupZd44BorderTransparency(int percent, bool autoHide)
     m_virtualPanel->execBorderTransparency(false);
 }
 
-// --- Placing actions on the grid --------------------------------------------------
-
-QWidget* WidgetZd44Panel::makeUiPlugin(QWidget* widget, int x, int y)
-{
-    const QString id = widget->objectName();
-    auto* placeholder = new QWidget(this);
-    placeholder->setObjectName(id);
-    placeholder->setProperty((id + QLatin1String("title")).toUtf8().constData(),
-                             readProperty(widget, id, "title").toString());
-    placeholder->setProperty((id + QLatin1String("category")).toUtf8().constData(),
-                             readProperty(widget, id, "category").toString());
-    placeholder->setProperty((id + QLatin1String("x")).toUtf8().constData(), x);
-    placeholder->setProperty((id + QLatin1String("y")).toUtf8().constData(), y);
-    placeholder->setProperty((id + QLatin1String("layout")).toUtf8().constData(),
-                             readProperty(widget, id, "layout").toInt());
-    placeholder->setGeometry(QRect(cellRect(x, y).topLeft(), QSize(widget->width() / 2, widget->height() / 2)));
-    placeholder->raise();
-    placeholder->show();
-    m_uiPluginList.append(placeholder);
-    return placeholder;
-}
-
-void WidgetZd44Panel::setupZd44PluginPos(QWidget* widget, int x, int y, int page)
-{
-    if (!widget || x > kLastPlace || y > kLastPlace)
-        return;
-    m_pluginList.append(widget);
-    if (page == m_currentPage) {
-        QWidget* placeholder = makeUiPlugin(widget, x, y);
-        if (m_newPluginWidget) {
-            m_selectedUiPlugin = placeholder;
-            m_selectedPlugin = widget;
-        }
-        m_virtualPanel->setupPluginPos(widget, x, y);
-    } else {
-        m_virtualPanel->setupPluginPos(widget, x, y);
-        widget->hide();
-    }
-    if (m_newPluginWidget)
-        emit eventDidDispatch(this, AppEvent::PLUGIN_TASK_SHOW_PLUGIN_INFO, QVariant(widget->objectName()));
-}
-
-void WidgetZd44Panel::updatePluginPos(QWidget* widget, int page, int x, int y)
-{
-    if (x > kLastPlace || y > kLastPlace)
-        return;
-    if (page != m_currentPage) {
-        widget->hide();
-        return;
-    }
-    makeUiPlugin(widget, x, y);
-    widget->show();
-}
-
 // --- Knob slots -------------------------------------------------------------------
 
 void WidgetZd44Panel::setupZd44KnobPos(QWidget* widget, int slot)
@@ -596,9 +541,6 @@ void WidgetZd44Panel::setupZd44KnobPos(QWidget* widget, int slot)
 
 void WidgetZd44Panel::createZd44KnobPos(QWidget*, int) {}
 void WidgetZd44Panel::setupKnobInfo(QWidget*) {}
-void WidgetZd44Panel::deletePluginById(QString) {}
-void WidgetZd44Panel::setupPluginInfo(QWidget*, bool) {}
-void WidgetZd44Panel::setPluginInfoData(bool) {}
 void WidgetZd44Panel::setupZd44WidgetsProfiles(QList<AudioMixer::WidgetsProfiles>, int) {}
 void WidgetZd44Panel::setupZd44WidgetProfileContent(QList<QList<QVariant>>, QString) {}
 void WidgetZd44Panel::updateWidgetProfile(QString) {}
@@ -610,16 +552,15 @@ QList<AudioMixer::KnobProfiles> WidgetZd44Panel::getKnobProfiles()
 }
 
 void WidgetZd44Panel::switchKnobProfile(QString) {}
-void WidgetZd44Panel::setupZd44PluginCategory(const QList<AudioMixer::PluginHotKeyNode>&) {}
-void WidgetZd44Panel::setupZd44KnobCategory(const QList<AudioMixer::PluginKnobNode>&) {}
-void WidgetZd44Panel::upgradingPackage(QString, int) {}
-void WidgetZd44Panel::needUpgradePackageId(QString) {}
-void WidgetZd44Panel::removeNeedUpgradePackageId(QString) {}
-void WidgetZd44Panel::cancelUpdatingPackageId(const QString&) {}
-void WidgetZd44Panel::on_listWidgetComDrawer_itemPressed(QListWidgetItem*) {}
 void WidgetZd44Panel::onProfileChanged(int) {}
-
-void WidgetZd44Panel::eventReceived(QObject*, int eventId, const QVariant& param)
+void WidgetZd44Panel::switchProfileList() {}
+void WidgetZd44Panel::drawKnobHoverBorder(QPoint) {}
+void WidgetZd44Panel::drawKnobFocus(QPoint) {}
+void WidgetZd44Panel::showKnobInfo() {}
+void WidgetZd44Panel::setKnobInfoData(bool) {}
+void WidgetZd44Panel::checkNewKnobPosition()
 {
-    emit eventDidDispatch(this, eventId, param);
+    // Placing it in the slot comes with the knob slots; the picture goes.
+    cancelNewPlugin();
 }
+void WidgetZd44Panel::updateKnob() {}

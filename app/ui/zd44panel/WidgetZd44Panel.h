@@ -22,6 +22,15 @@
 // to the knob controller: the panel places, hides and un-parents them, and
 // never deletes them. Grid placeholders are the panel's own.
 //
+// Editing: a press in the touch area selects the placeholder under the
+// pointer (411); dragging it shows where it would land and a release commits
+// a move or a change of places (403); a row of the component drawer dragged
+// onto a free cell creates an action (400, answered by the hub's call of
+// setupZd44PluginPos); the context menu copies, pastes (402) and deletes
+// (405); Delete and Backspace delete the selection after a confirmation.
+// Dialogs come from the popup factory: without one a question counts as
+// declined.
+//
 // Operations that later work builds answer their neutral value (nothing
 // done, empty) until then; the groups below name that work.
 
@@ -38,7 +47,11 @@
 
 class QButtonGroup;
 class QComboBox;
+class IPluginCtrlMenu;
 class QDialog;
+class QEvent;
+class QKeyEvent;
+class QMouseEvent;
 class QLabel;
 class QListWidget;
 class QListWidgetItem;
@@ -100,25 +113,82 @@ public:
 
     // --- Placing actions on the grid ----------------------------------------
     // Lists the action widget, puts it on the virtual panel and, when its page
-    // is shown, gives it a grid placeholder; x or y above 101 is ignored. The
-    // focus frame and the selection of a dropped action come with the pointer
-    // editing.
+    // is shown, gives it a grid placeholder; x or y above 101 is ignored.
+    // While a new action is being dropped it becomes the selection with its
+    // focus frame, and 411 asks for its property view.
     void setupZd44PluginPos(QWidget* widget, int x, int y, int page) override;
+    // Rebuilds the placeholder of a listed action widget on the shown page,
+    // or hides the widget when its page is another.
+    void updatePluginPos(QWidget* widget, int page, int x, int y);
+
+    // Rectangle tests over the placeholders of the shown page, in list
+    // order. Strict tests do not count a placeholder that begins at the
+    // rectangle's last pixel; touching ones also count one that ends one
+    // pixel before it. isOverlay and getOverlayPluginIdList skip the
+    // selection unless a new action is being dragged.
+    QWidget* isOverlayPlugin(int x, int y);
+    bool isOverlay(QRect r) const;
+    QStringList getOverlayPluginIdList(QRect r) const;
+    bool isOverlayByPaste(QRect r) const;
+    QStringList getPasteOverlayPluginIdList(QRect r) const;
+    bool isOverlayByPlugin(QRect r, QWidget* except) const;
+    QWidget* getSwitchPlugin(int x, int y, int w, int h);
+    // Whether two places of different sizes would cover one another.
+    static bool isSwitchOverlay(QRect a, QRect b);
+    // Whether a change of places with partner would push one of the two past
+    // the grid.
+    bool isSwitchOverEdge(QWidget* partner, bool partnerIsLarge) const;
+    // Whether a pasted rectangle runs past the grid's right or bottom edge.
+    bool isPasteOverEdge(QRect r) const;
+
+    // Commits: 400 for the new action under the hover frame, 402 for a
+    // paste at the paste target, 403 for a move (twice for a change of
+    // places), 421 for the selected action's streaming service.
+    void createPlugin();
+    void checkNewPluginPosition();
+    void pastePlugin(QWidget* source);
+    void updatePlugin();
+    void updatePluginbySwitch();
+    void checkAccountStatus();
 
     // --- Knob slots -----------------------------------------------------------
     // Puts a knob action widget on slot 0-3 (another slot keeps its
     // geometry) and lists it. The focus and the property panel come with the
     // knob editing.
     void setupZd44KnobPos(QWidget* widget, int slot) override;
-    // Not yet built (knob slots): nothing.
+    // Not yet built ("ZD44 panel editor: knob slots, profiles, drops and
+    // package import"): nothing.
     void createZd44KnobPos(QWidget* widget, int slot) override;
     void setupKnobInfo(QWidget* widget) override;
 
-    // --- Editor event interface (not yet built: nothing) ----------------------
+    // --- Editor event interface ---------------------------------------------
+    // The first listed widget named id (exact), or null.
+    QWidget* getPluginById(const QString& id) const;
+    QWidget* getUiPluginById(const QString& id) const;
+    QWidget* getKnobById(const QString& id) const;
+    // Takes every action widget and placeholder off the editor; the action
+    // widgets stay alive, the placeholders are deleted later.
+    void clearPluginsWidget();
+    // Removes a placed action as a confirmed 405 would, without asking.
     void deletePluginById(QString id) override;
 
-    // --- Pointer editing and property panel (not yet built: nothing) ----------
-    void setupPluginInfo(QWidget* view, bool show) override;
+    // --- Pointer editing and property panel ---------------------------------
+    void setupHotkeyHover(bool show);
+    void drawEmptyBorder(int x, int y, int w, int h);
+    void drawHotkeyHoverBorder(QRect rect, bool multiCell);
+    void drawHotkeyFocusBorder(bool show);
+    void showPluginInfo();
+    bool isPluginUnderMouse() const;
+    // Without a selection: the empty hint, the delete button disabled.
+    void setPluginInfoData(bool hasInfo);
+    // Hosts the selected action's property view (the flag is not used).
+    void setupPluginInfo(QWidget* view, bool packageFlag) override;
+    void switchHotkeyModeStyle();
+    // Shows the floating picture of a new action centred on (x, y) and
+    // starts its drag.
+    void drawPluginWidgets(QString categoryId, QString name, QString imagePath, int width, int height, int x, int y,
+                           int layout);
+    int editMode() const { return m_editMode; }
 
     // --- Profiles in the editor (not yet built: nothing, or empty) ------------
     void setupZd44WidgetsProfiles(QList<AudioMixer::WidgetsProfiles> list, int index) override;
@@ -128,9 +198,13 @@ public:
     QList<AudioMixer::KnobProfiles> getKnobProfiles() override;
     void switchKnobProfile(QString id) override;
 
-    // --- Component drawers and package marks (not yet built: nothing) ---------
+    // --- Component drawers and package marks -----------------------------------
     void setupZd44PluginCategory(const QList<AudioMixer::PluginHotKeyNode>& list) override;
     void setupZd44KnobCategory(const QList<AudioMixer::PluginKnobNode>& list) override;
+    // Rebuild the list; the hot-key drawer keeps its scroll position, the
+    // knob drawer starts at the top.
+    void updateZd44HotKeyComDrawer();
+    void updateZd44KnobComDrawer();
     void upgradingPackage(QString id, int percent) override;
     void needUpgradePackageId(QString id) override;
     void removeNeedUpgradePackageId(QString id) override;
@@ -140,27 +214,67 @@ signals:
     void eventDidDispatch(QObject* sender, int eventId, const QVariant& param);
 
 public slots:
-    // Editor event interface (not yet built): passes every event on.
+    // The editor's inbox: its pop-up menu, its dialogs, its drawer rows and
+    // its own deletions. Each known id first brings the editor in line, then
+    // tells the hub; unknown ids go to the hub unchanged.
     void eventReceived(QObject* sender, int eventId, const QVariant& param);
     void onTouchPanelRender();
     void onSwitchPageFocus();
-    // Component drawers (not yet built): nothing.
+    // A press on an action row starts the drag of a new action.
     void on_listWidgetComDrawer_itemPressed(QListWidgetItem* item);
     // Profiles in the editor (not yet built): nothing.
     void onProfileChanged(int index);
     void onIndicatorPageClicked(int page);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     // The common end of every page change.
     void showPage(int page);
     void onPageBackward();
     void onPageForward();
-    void updatePluginPos(QWidget* widget, int page, int x, int y);
     QWidget* makeUiPlugin(QWidget* widget, int x, int y);
     // Deletes the current page's placeholders later, all but keep.
     void dropUiPlugins(QWidget* keep);
-    // Pointer editing (not yet built): nothing.
-    void setPluginInfoData(bool show);
+    // Takes a placeholder out of the list and the widget tree and deletes it
+    // later: it may be the target of the event being handled.
+    void releaseUiPlugin(QWidget* placeholder);
+    // Removes the action widget and the placeholder of one instance id.
+    void removePlacedAction(const QString& id);
+    // The selection's action was carried onto a page it does not belong to:
+    // its widget is hidden and its placeholder goes.
+    void dropCarriedAction();
+    void deleteSelection();
+    void pasteFromMenu(const QString& id);
+    // Runs a confirmation of the given kind; 900 when the user confirmed,
+    // 0 when no dialog could be made.
+    int askConfirmation(int kind, const QStringList& ids, const QString& text);
+    void showPasteError(bool removed);
+    IPluginCtrlMenu* ctrlMenu();
+    void setHoverFrame(QRect target, bool allowed);
+    void cancelNewPlugin();
+    QWidget* hotkeyNodeCellOf(const QString& packageId) const;
+    void clearComDrawer();
+
+    // Knob slots ("ZD44 panel editor: knob slots, profiles, drops and
+    // package import" builds the rest of them).
+    void switchKnobModeStyle();
+    void setupKnobHover(bool show);
+    void drawKnobHover(QPoint p);
+    void hideKnobFocus();
+    void drawKnobHoverBorder(QPoint p);
+    void drawKnobFocus(QPoint p);
+    void showKnobInfo();
+    void setKnobInfoData(bool hasInfo);
+    void checkNewKnobPosition();
+    void updateKnob();
+    // Profiles in the editor (same later work): the combo's list for the mode.
+    void switchProfileList();
     QRect cellRect(int column, int row) const;
     void sendFrame();
 
@@ -168,7 +282,7 @@ private:
     int m_editMode = HotkeyMode;
     QListWidget* m_comDrawerList = nullptr;
     QList<AudioMixer::PluginHotKeyNode> m_pluginCategory;
-    QLabel* m_newPluginWidget = nullptr;
+    QPointer<QLabel> m_newPluginWidget;
     QWidget* m_hotkeyTitlebar = nullptr;
     QWidget* m_knobTitlebar = nullptr;
     QLabel* m_emptyHoverBorder = nullptr;
@@ -185,11 +299,12 @@ private:
     QList<QPointer<QWidget>> m_pluginList;
     QList<QPointer<QWidget>> m_uiPluginList;
     QList<QPointer<QWidget>> m_knobList;
-    QWidget* m_selectedKnob = nullptr;
+    QPointer<QWidget> m_selectedKnob;
     QRect m_selectedKnobRect;
-    QWidget* m_selectedPlugin = nullptr;
-    QWidget* m_selectedUiPlugin = nullptr;
-    QWidget* m_switchPlugin = nullptr;
+    // Guarded: a page change, a removal or the plug-in system may delete them.
+    QPointer<QWidget> m_selectedPlugin;
+    QPointer<QWidget> m_selectedUiPlugin;
+    QPointer<QWidget> m_switchPlugin;
     QRect m_selectedRect;
     QRect m_dragRect;
     QRect m_switchRect;
@@ -209,6 +324,7 @@ private:
     bool m_dragging = false;
     bool m_deviceConnected = false;
     QPointer<QDialog> m_ctrlMenu; // made by the popup factory, child of the panel
+    UiPopupFactory* m_popupFactory = nullptr;
     QTimer* m_timer = nullptr;
     QPixmap* m_lastFrame = nullptr;
     QPixmap* m_frame = nullptr;

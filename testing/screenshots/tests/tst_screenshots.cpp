@@ -77,6 +77,9 @@ void TestScreenshots::everyListedStateHasItsPicture()
     QVERIFY(!names.isEmpty());
     QVERIFY(names.contains(QStringLiteral("page-200-drawer--zd77-expanded")));
     QVERIFY(names.contains(QStringLiteral("page-200-drawer--zd44-collapsed")));
+    for (const char* state : {"drawer-unfolded", "action-dragged-over-free-cell", "context-menu-open",
+                              "property-panel-action-view"})
+        QVERIFY2(names.contains(QStringLiteral("page-204-zd44panel--") + QLatin1String(state)), state);
 
     const QString out = m_session.root() + QStringLiteral("/pictures");
     const Result run = runProgram({QStringLiteral("--out"), out});

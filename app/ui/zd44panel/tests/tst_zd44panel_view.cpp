@@ -59,7 +59,9 @@ QtMessageHandler g_previous = nullptr;
 void capture(QtMsgType type, const QMessageLogContext& context, const QString& text)
 {
     if (context.category && QByteArray(context.category) == "orv.ui.zd44panel" && type == QtDebugMsg) {
-        g_lines << text;
+        // The touch lookups' lines; the empty property panel's is not one.
+        if (!text.startsWith(QLatin1String("setPluginInfoData()")))
+            g_lines << text;
         return;
     }
     if (g_previous)
@@ -292,10 +294,12 @@ private slots:
         RecordingPopup* menu = popups.last(UiPopupFactory::PluginCtrlMenu);
         QCOMPARE(menu->parentWidget(), &view);
         QSignalSpy spy(&view, &WidgetZd44Panel::eventDidDispatch);
-        menu->raiseEvent(2, 0); // delete: passed on as the panel's event
-        QCOMPARE(spy.size(), 1);
-        QCOMPARE(spy[0][0].value<QObject*>(), &view);
-        QCOMPARE(spy[0][1].toInt(), 2);
+        // Copy and delete with nothing selected: the menu keeps no id, the
+        // hub hears nothing.
+        menu->raiseEvent(0, 0);
+        menu->raiseEvent(2, 0);
+        QCOMPARE(menu->calls, QStringList{QStringLiteral("updatePluginId()")});
+        QCOMPARE(spy.size(), 0);
     }
 
     void destructionLeavesActionWidgets()
