@@ -245,9 +245,15 @@ void TestRunningApp::storedActionsComeUpAndRun()
         return command(QStringLiteral("input ") + kSerial + QLatin1Char(' ')
                        + QString::fromLatin1(report.bytes().toHex()));
     };
-    QCOMPARE(input(ZdSim::InputReport().keys(0x08)), QStringList{QStringLiteral("ok")});
-    QCOMPARE(input(ZdSim::InputReport()), QStringList{QStringLiteral("ok")});
-    QTRY_VERIFY_WITH_TIMEOUT(panelOffs() > before, 10000);
+    // A press before its client of the command server stands reaches
+    // nobody: then the key is pressed again.
+    bool off = false;
+    for (int attempt = 0; attempt < 3 && !off; ++attempt) {
+        QCOMPARE(input(ZdSim::InputReport().keys(0x08)), QStringList{QStringLiteral("ok")});
+        QCOMPARE(input(ZdSim::InputReport()), QStringList{QStringLiteral("ok")});
+        off = QTest::qWaitFor([&] { return panelOffs() > before; }, 8000);
+    }
+    QVERIFY(off);
 }
 
 // The connected controller's plug-in system starts the package server on a
