@@ -191,7 +191,7 @@ set(ORV_AREA_profiles device)
 # no device or UI library (they reach both through records/ interfaces).
 set(ORV_AREA_remotehandlers profiles)
 set(ORV_AREA_plugins profiles remotehandlers)
-set(ORV_AREA_actions profiles)
+set(ORV_AREA_actions profiles remotehandlers)
 set(ORV_AREA_ui plugins actions)
 # The pages the program registers (microphone, settings, multi-action editor);
 # panel editors, list cells, helpers and dialogs stay in ui.

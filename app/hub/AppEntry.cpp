@@ -1,6 +1,7 @@
 #include "hub/AppEntry.h"
 
 #include "hub/AppWindows.h"
+#include "hub/BuiltInActions.h"
 #include "hub/HubLog.h"
 #include "hub/MainController.h"
 
@@ -200,6 +201,7 @@ int AppEntry::run(int argc, char** argv, const Hooks& hooks)
         std::exit(0);
     }
 
+    registerBuiltInActions();
     app->init();
     const QVariant zero(0);
     app->eventReceived(manager, EVENT_INIT_DEVICE_MANAGER, zero);

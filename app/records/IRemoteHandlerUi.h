@@ -44,8 +44,9 @@ public:
 
     // Pages and profiles.
     // Touch-panel page of the connected model's editor (ZD77: 0 to 4; a
-    // request while a switch runs, or outside the range, is ignored).
-    virtual void switchWidgetsPage(int page) = 0;
+    // request while a switch runs, or outside the range, is ignored). Not
+    // the device dealer's switchWidgetsPage(int), which takes a swipe code.
+    virtual void showWidgetsPage(int page) = 0;
     // Select a hot-key profile (both models), mixer profile (ZD77) or knob
     // profile (ZD44); an unknown id keeps the current profile.
     virtual void updateWidgetProfile(QString id) = 0;

@@ -73,8 +73,14 @@ void ProfileCommandHandlers::installTokenHandlers(RemoteHandlerMap& map)
 
 bool ProfileCommandHandlers::updatePageSwitch(const QJsonObject& in, QJsonObject&)
 {
+    // The panel has pages 0 to 4; any other number (or none) names no page.
+    const int page = in.value(QStringLiteral("page")).toInt(-1);
+    if (page < 0 || page > 4) {
+        qCWarning(lcRemoteHandlers) << "[updatePageSwitch] no such page" << in.value(QStringLiteral("page"));
+        return false;
+    }
     if (IRemoteHandlerUi* ui = m_host.ui())
-        ui->switchWidgetsPage(in.value(QStringLiteral("page")).toInt(-1));
+        ui->showWidgetsPage(page);
     return false;
 }
 

@@ -119,6 +119,8 @@ public:
     void setWidgetsBg(QImage image);
     void switchWidgetsPage(int page) override;
     void switchWidgetsPage(AudioMixer::PageNumber page);
+    // The page by its number (IRemoteHandlerUi).
+    void showWidgetsPage(int page) override;
     void setupBorderTransparency(int value, bool hide);
     QString getPluginIdWithPos(int column, int row) override;
     void setTouchEffect(bool enable);

@@ -299,6 +299,11 @@ void UiController::switchWidgetsPage(AudioMixer::PageNumber page)
         panel->switchWidgetsPage(page);
 }
 
+void UiController::showWidgetsPage(int page)
+{
+    switchWidgetsPage(AudioMixer::PageNumber(page));
+}
+
 void UiController::setupBorderTransparency(int value, bool hide)
 {
     if (IZd44PanelPage* zd44 = d->zd44())

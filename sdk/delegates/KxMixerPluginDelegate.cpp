@@ -47,6 +47,7 @@ void KxMixerPluginDelegate::onConnected()
 
 void KxMixerPluginDelegate::onDisconnected()
 {
+    emit disconnected();
 }
 
 void KxMixerPluginDelegate::onTextMessageReceived(const QString& message)

@@ -50,6 +50,9 @@ public:
 
 signals:
     void response(const QJsonObject& result);
+    // The connection to the command server closed (or could not be made);
+    // the owner decides whether to connect again.
+    void disconnected();
 
 private slots:
     void onConnected();

@@ -33,4 +33,5 @@ void registerUiStates(UiStateCatalogue& catalogue)
     registerGuideStates(catalogue);
     registerListCellStates(catalogue);
     registerConnectionStates(catalogue);
+    registerActionsStates(catalogue);
 }

@@ -52,3 +52,6 @@ void registerListCellStates(UiStateCatalogue& catalogue);
 
 // The OBS and Streamlabs connection pages and the feedback page.
 void registerConnectionStates(UiStateCatalogue& catalogue);
+// The application's own actions: each key face and property panel (page
+// indicator at "3", volume valid and invalid, the placeholder at 2 x 2).
+void registerActionsStates(UiStateCatalogue& catalogue);

@@ -205,7 +205,7 @@ public:
     {
         calls << QStringLiteral("updateMicCoreData(%1,%2,%3)").arg(b(enable)).arg(int(type)).arg(preset);
     }
-    void switchWidgetsPage(int page) override { calls << QStringLiteral("switchWidgetsPage(%1)").arg(page); }
+    void showWidgetsPage(int page) override { calls << QStringLiteral("showWidgetsPage(%1)").arg(page); }
     void updateWidgetProfile(QString id) override { calls << QStringLiteral("updateWidgetProfile(%1)").arg(id); }
     void updateMixerProfile(QString id) override { calls << QStringLiteral("updateMixerProfile(%1)").arg(id); }
     void switchKnobProfile(QString id) override { calls << QStringLiteral("switchKnobProfile(%1)").arg(id); }

@@ -177,8 +177,14 @@ void TestProfileHandlers::uiForwarding_data()
     auto row = [](const char* name, const char* request, QStringList calls) {
         QTest::newRow(name) << QString::fromUtf8(request) << calls;
     };
-    row("page switch", R"({"task":"remote.command.update.pageswitch","page":3})", {"switchWidgetsPage(3)"});
-    row("page switch without page", R"({"task":"remote.command.update.pageswitch"})", {"switchWidgetsPage(-1)"});
+    row("page switch", R"({"task":"remote.command.update.pageswitch","page":3})", {"showWidgetsPage(3)"});
+    row("page switch to page 1", R"({"task":"remote.command.update.pageswitch","page":0})", {"showWidgetsPage(0)"});
+    row("page switch to page 5", R"({"task":"remote.command.update.pageswitch","page":4})", {"showWidgetsPage(4)"});
+    // A number that names no page of the panel is refused.
+    row("page switch without page", R"({"task":"remote.command.update.pageswitch"})", {});
+    row("page switch to page -1", R"({"task":"remote.command.update.pageswitch","page":-1})", {});
+    row("page switch to page 6", R"({"task":"remote.command.update.pageswitch","page":5})", {});
+    row("page switch to a text", R"({"task":"remote.command.update.pageswitch","page":"2"})", {});
     row("hot-key profile", R"({"task":"remote.command.update.hotkey.profile","profileId":"h1"})",
         {"updateWidgetProfile(h1)"});
     row("mixer profile", R"({"task":"remote.command.update.mixer.profile","profileId":"m1"})",

@@ -2133,6 +2133,83 @@ Time</translation>
         <translation>Cancel</translation>
     </message>
 </context>
+    <context>
+        <name>PluginVolume</name>
+        <message>
+            <source>LAB_VOLUME_MODE1</source>
+            <translation>Creator / Master Mix</translation>
+        </message>
+        <message>
+            <source>LAB_VOLUME_MODE2</source>
+            <translation>Audience-Mix</translation>
+        </message>
+    </context>
+    <context>
+        <name>WidgetPropertyVolume</name>
+        <message>
+            <source>LAB_VOLUME_MODE_TITLE</source>
+            <translation>Mode</translation>
+        </message>
+        <message>
+            <source>LAB_VOLUME_SELECTSOURCE</source>
+            <translation>Select Source</translation>
+        </message>
+        <message>
+            <source>LAB_TITLE_QV_VOLUME</source>
+            <translation>Volume</translation>
+        </message>
+    </context>
+    <context>
+        <name>WidgetPropertyPageSwitch</name>
+        <message>
+            <source>LAB_PAGESWITCH_PAGE</source>
+            <translation>Page</translation>
+        </message>
+    </context>
+    <context>
+        <name>PluginPageSwitch</name>
+        <message>
+            <source>LAB_PAGESWITCH_PAGE1</source>
+            <translation>Page 1</translation>
+        </message>
+        <message>
+            <source>LAB_PAGESWITCH_PAGE2</source>
+            <translation>Page 2</translation>
+        </message>
+        <message>
+            <source>LAB_PAGESWITCH_PAGE3</source>
+            <translation>Page 3</translation>
+        </message>
+        <message>
+            <source>LAB_PAGESWITCH_PAGE4</source>
+            <translation>Page 4</translation>
+        </message>
+        <message>
+            <source>LAB_PAGESWITCH_PAGE5</source>
+            <translation>Page 5</translation>
+        </message>
+    </context>
+    <context>
+        <name>PluginPageIndicator</name>
+        <message>
+            <source>Indicator</source>
+            <translation>Indicator</translation>
+        </message>
+    </context>
+    <context>
+        <name>PluginSystemGroup</name>
+        <message>
+            <source>Group</source>
+            <translation>Group</translation>
+        </message>
+    </context>
+    <context>
+        <name>PluginSystemGroupBack</name>
+        <message>
+            <source>Back</source>
+            <translation>Back</translation>
+        </message>
+    </context>
 <context>
     <name>WidgetKnobNodeCell</name>
     <message>

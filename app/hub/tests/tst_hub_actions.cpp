@@ -1,0 +1,247 @@
+// The built-in actions end to end: the application object with the real
+// profile service, plug-in system and command server, the real ZD77 panel
+// editor as page 202 and a ZD77 on the virtual bus. Actions are placed on a
+// function key through the hub, edited through their property panels, and run
+// by pressing the key on the virtual controller; what they ask for reaches
+// the controller's wire.
+
+#include "../../ui/zd77panel/tests/Zd77PanelHubSupport.h"
+
+#include "hub/BuiltInActions.h"
+#include "plugins/KxVantorPluginSystem.h"
+#include "profiles/profileservices/KxProfileController.h"
+#include "profiles/profileservices/PluginInfo.h"
+#include "profiles/results/ParserTaskCommand.h"
+#include "records/AppEventIds.h"
+#include "records/AudioMixerData.h"
+#include "remote/RemoteCommandController.h"
+#include "tasks/PluginTaskCommand.h"
+#include "ui/zd77panel/WidgetMixer.h"
+
+#include "ZdProtocol.h"
+#include "ZdSimInput.h"
+#include "ZdSimPanel.h"
+#include "ZdSimSettings.h"
+#include "constants/OrvPluginCategories.h"
+
+#include <QtTest/QTest>
+#include <QtWidgets/QComboBox>
+#include <QtWidgets/QPushButton>
+#include <QtWidgets/QSlider>
+
+using namespace HubTest;
+
+namespace {
+
+const QString kSerial = QStringLiteral("HUBACT000077");
+
+// The editor's function keys: x 100 or 101, y 100 or 101, key by key.
+QVariantList onFunctionKey(const QString& category, const QString& title, int key)
+{
+    QVariantList l(100);
+    l[1] = category;
+    l[2] = title;
+    l[3] = QStringLiteral("function_key");
+    l[4] = QStringLiteral("hotkey");
+    l[5] = 0;
+    l[6] = 100 + key % 2;
+    l[7] = 100 + key / 2;
+    l[8] = 1;
+    l[9] = 1;
+    l[10] = 0;
+    l[11] = QString();
+    return l;
+}
+
+// Register writes of bank 0x10 that cover `address`, since `since`.
+int registerWrites(quint8 address, qint64 since)
+{
+    int n = 0;
+    for (const ZdSim::TransferRecord& r : ZdSim::Bus::instance().log(ZdSim::TransferRecord::SetFeature)) {
+        if (r.serial != kSerial || r.timeNs < since || r.data.size() < 4)
+            continue;
+        const auto b = [&r](int i) { return quint8(r.data.at(i)); };
+        if (b(0) == ZdProtocol::Target::McuWrite && b(1) == ZdProtocol::Group::Registers && b(2) <= address
+            && address < b(2) + b(3))
+            ++n;
+    }
+    return n;
+}
+
+int panelOffCommands(qint64 since)
+{
+    int n = 0;
+    for (const ZdSim::TransferRecord& r : ZdSim::Bus::instance().log(ZdSim::TransferRecord::SetFeature))
+        if (r.serial == kSerial && r.timeNs >= since && r.data.size() >= 3
+            && quint8(r.data.at(1)) == ZdProtocol::Group::Panel && quint8(r.data.at(2)) == ZdProtocol::kPanelOff)
+            ++n;
+    return n;
+}
+
+} // namespace
+
+class TestHubActions : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit TestHubActions(MainController& app) : m_app(app) {}
+
+private slots:
+    void initTestCase();
+    void volumeKeySetsTheChannel();
+    void pageSwitchKeyTurnsTheEditorsPage();
+    void panelOffKeyDarkensThePanel();
+
+private:
+    QString place(const QString& category, const QString& title, int key)
+    {
+        m_app.eventReceived(&m_app, PLUGIN_TASK_CREATE_PLUGIN, onFunctionKey(category, title, key));
+        return m_app.rememberedPluginId();
+    }
+    // Down and up, as the controller reports it: key 0 is wire bit 0x08, key 1 0x04, key 2 0x02.
+    void pressKey(int key)
+    {
+        m_device->injectInput(ZdSim::InputReport().keys(quint8(0x08 >> key)).bytes());
+        m_device->injectInput(ZdSim::InputReport().bytes());
+    }
+    // The payload the profile keeps for the action.
+    QJsonObject storedPayload(const QString& category, const QString& id)
+    {
+        for (const PluginInfo* info : m_app.profileController()->queryPluginListByCategory(category))
+            if (info && info->id == id)
+                return info->payload;
+        return QJsonObject();
+    }
+
+    MainController& m_app;
+    RecordingAnalytics m_analytics;
+    UiRecordingPopups m_popups;
+    ZdSim::ControllerPtr m_device;
+    std::unique_ptr<ZdSim::PanelReceiver> m_receiver;
+    WidgetMixer* m_view = nullptr;
+};
+
+void TestHubActions::initTestCase()
+{
+    registerBuiltInActions();
+    Zd77PanelHub::startWithEditor(m_app, m_analytics, m_popups);
+    m_device = Zd77PanelHub::plugZd77(kSerial);
+    m_receiver = std::make_unique<ZdSim::PanelReceiver>(m_device);
+    QVERIFY(Zd77PanelHub::openWhenListed(m_app, kSerial));
+    QTRY_VERIFY_WITH_TIMEOUT(m_receiver->frames().size() >= 1, 30000);
+    m_view = qobject_cast<WidgetMixer*>(m_app.getWidgetById(MainWindow::PAGE_ZD77_PANEL));
+    QVERIFY(m_view);
+    QTRY_VERIFY_WITH_TIMEOUT(m_app.profileController(), 10000);
+    m_app.pluginSystem()->deviceDidConnect(DEVICE_ZD77);
+    if (m_app.profileController()->queryCurrentHotkeyProfileId().isEmpty()) {
+        // A current hot-key profile to place actions in.
+        QJsonObject created;
+        m_app.profileController()->executeTask(PluginTaskCommand().createWidgetsProfile(QStringLiteral("Base")),
+                                               created);
+        const QString base = created.value("success").toObject().value("id").toString();
+        QJsonObject switched;
+        m_app.profileController()->executeTask(PluginTaskCommand().switchWidgetsProfile(base), switched);
+        QVERIFY(switched.contains("success"));
+        m_app.initKxDeviceWidgetsProfiles();
+    }
+    QVERIFY(!m_app.profileController()->queryCurrentHotkeyProfileId().isEmpty());
+}
+
+void TestHubActions::volumeKeySetsTheChannel()
+{
+    const QString id = place(OrvPluginCategories::kOrvaneMixerVolume, QStringLiteral("Mixer - Volume"), 0);
+    QVERIFY(!id.isEmpty());
+    QCOMPARE(m_view->getFunctionKeyIdWithPos(0), id);
+    // The user picks channel 2 ("CONSOLE") and volume 35 in the panel.
+    QWidget* panel = m_app.pluginSystem()->queryPluginPropertyWidget(id);
+    QVERIFY(panel);
+    auto* channel = panel->findChild<QComboBox*>(QStringLiteral("cbChannel"));
+    QVERIFY(channel);
+    QTest::keyClick(channel, Qt::Key_Down);
+    QTest::keyClick(channel, Qt::Key_Down);
+    QCOMPARE(channel->currentText(), QStringLiteral("CONSOLE"));
+    panel->findChild<QSlider*>(QStringLiteral("sbVolume"))->setValue(35);
+    const QString category = OrvPluginCategories::kOrvaneMixerVolume;
+    QTRY_COMPARE_WITH_TIMEOUT(storedPayload(category, id).value("volume").toInt(), 35, 5000);
+    QCOMPARE(storedPayload(category, id).value("channel").toInt(), 2);
+    QCOMPARE(storedPayload(category, id).value("deck").toInt(), 0);
+
+    // The action follows the mixer through its own client of the command server.
+    const auto subscribed = [this] {
+        for (const RemoteClient& c : m_app.commandServer()->clients())
+            if (c.subjects.contains(QStringLiteral("remote.subject.mixer.volume")))
+                return true;
+        return false;
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(subscribed(), 5000);
+
+    // Channel 2's volume register of one of the controller's mixes.
+    const auto channelWrites = [](qint64 since) {
+        int n = 0;
+        for (int mix = 0; mix < ZdProtocol::kMixes; ++mix)
+            n += registerWrites(quint8(ZdProtocol::Reg::MixerVolume + ZdProtocol::kMixerStride * mix + 2), since);
+        return n;
+    };
+    const qint64 since = ZdSim::Bus::instance().nowNs();
+    pressKey(0);
+    QTRY_VERIFY_WITH_TIMEOUT(channelWrites(since) >= 1, 10000);
+
+    // The current mixer profile keeps the volume.
+    QJsonObject content;
+    m_app.profileController()->executeTask(
+        PluginTaskCommand().queryMixerProfileContent(m_app.audioMixerData().profileId), content);
+    const QList<AudioMixer::PluginAudioMixerNode> nodes = ParserTaskCommand().parserMixerProfileContent(content);
+    bool found = false;
+    for (const AudioMixer::PluginAudioMixerNode& node : nodes)
+        if (node.deck == 0 && node.knobs.size() > 2) {
+            QCOMPARE(node.knobs.at(2).volume, 35);
+            found = true;
+        }
+    QVERIFY(found);
+}
+
+// A page switch on function key 2 with page 4 as its target: the editor
+// shows page 4 (and not what a swipe code 3 would do).
+void TestHubActions::pageSwitchKeyTurnsTheEditorsPage()
+{
+    const QString id = place(OrvPluginCategories::kOrvanePageSwitch, QStringLiteral("Mixer - Page"), 2);
+    QVERIFY(!id.isEmpty());
+    auto* combo = m_app.pluginSystem()->queryPluginPropertyWidget(id)->findChild<QComboBox*>(QStringLiteral("cbPage"));
+    QVERIFY(combo);
+    QTest::keyClick(combo, Qt::Key_Down);
+    QTest::keyClick(combo, Qt::Key_Down);
+    QTest::keyClick(combo, Qt::Key_Down);
+    QTRY_COMPARE_WITH_TIMEOUT(storedPayload(OrvPluginCategories::kOrvanePageSwitch, id).value("page").toInt(), 3, 5000);
+    auto* page4 = m_view->findChild<QPushButton*>(QStringLiteral("btnIndicatorPage3"));
+    QVERIFY(page4);
+    m_view->updateWidgetsPage(1);
+    QTest::qWait(int(OrvClock::scaled(400))); // the editor's page settle
+    QVERIFY(!page4->isChecked());
+    bool turned = false;
+    for (int attempt = 0; attempt < 5 && !turned; ++attempt) {
+        pressKey(2);
+        turned = QTest::qWaitFor([&] { return page4->isChecked(); }, 2000);
+    }
+    QVERIFY(turned);
+}
+
+void TestHubActions::panelOffKeyDarkensThePanel()
+{
+    const QString id = place(OrvPluginCategories::kSystemPanelOff, QStringLiteral("System - Panel Off"), 1);
+    QVERIFY(!id.isEmpty());
+    QCOMPARE(m_view->getFunctionKeyIdWithPos(1), id);
+    const qint64 since = ZdSim::Bus::instance().nowNs();
+    // Its client of the command server may still be connecting: a press
+    // before that reaches nobody, and the key is pressed again.
+    bool off = false;
+    for (int attempt = 0; attempt < 5 && !off; ++attempt) {
+        pressKey(1);
+        off = QTest::qWaitFor([&] { return panelOffCommands(since) >= 1; }, 2000);
+    }
+    QVERIFY(off);
+    QTRY_VERIFY_WITH_TIMEOUT(!ZdSim::deviceSettings(*m_device).panelOn, 5000);
+}
+
+ORV_HUB_TEST_MAIN(TestHubActions, 0.2)
+#include "tst_hub_actions.moc"

@@ -1,0 +1,92 @@
+// The application's own actions: each key face and property panel as its
+// action shows it after init, made alone. Later action areas add theirs here.
+
+#include "UiStateCatalogue.h"
+#include "UiStates.h"
+
+#include "actions/group/PluginSystemGroup.h"
+#include "actions/mixer/PluginVolume.h"
+#include "actions/page/PanelWidgets.h"
+#include "actions/page/PluginPageIndicator.h"
+#include "actions/page/PluginPageSwitch.h"
+#include "actions/page/PluginPanelOff.h"
+#include "actions/unsupport/PluginUnsupport.h"
+#include "actions/unsupport/WidgetIconUnsupport.h"
+
+#include <QtCore/QJsonObject>
+
+#include <functional>
+
+namespace {
+
+using Model = UiStateCatalogue::Model;
+using Context = UiStateCatalogue::Context;
+
+// A new action initialised with initObject; it (and its widgets) go after
+// the picture.
+template <typename T>
+T* action(Context& ctx, const QJsonObject& initObject = QJsonObject())
+{
+    auto* a = new T();
+    a->init(QStringLiteral("screenshot"), initObject);
+    ctx.atEnd([a] { delete a; });
+    return a;
+}
+
+QWidget* shown(QWidget* w)
+{
+    w->show();
+    return w;
+}
+
+// The face and the panel of an action class, as states "default".
+template <typename T>
+void addBoth(UiStateCatalogue& catalogue, const char* face, const char* panel)
+{
+    catalogue.add(UiStateCatalogue::widgetKey(QLatin1String(face)), QStringLiteral("default"), Model::None,
+                  [](Context& ctx) { return shown(action<T>(ctx)->pluginWidget()); });
+    catalogue.add(UiStateCatalogue::widgetKey(QLatin1String(panel)), QStringLiteral("default"), Model::None,
+                  [](Context& ctx) { return shown(action<T>(ctx)->propertyWidget()); });
+}
+
+} // namespace
+
+void registerActionsStates(UiStateCatalogue& catalogue)
+{
+    addBoth<PluginPageSwitch>(catalogue, "WidgetIconPageSwitch", "WidgetPropertyPageSwitch");
+    addBoth<PluginPanelOff>(catalogue, "WidgetIconPanelOff", "WidgetPropertyPanelOff");
+    addBoth<PluginSystemGroup>(catalogue, "WidgetIconSystemGroup", "WidgetPropertySystemGroup");
+    addBoth<PluginSystemGroupBack>(catalogue, "WidgetIconSystemGroupBack", "WidgetPropertySystemGroupBack");
+    addBoth<PluginVolume>(catalogue, "WidgetIconVolume", "WidgetPropertyVolume");
+
+    catalogue.add(UiStateCatalogue::widgetKey(QStringLiteral("WidgetIconPageIndicator")), QStringLiteral("page3"),
+                  Model::None, [](Context& ctx) {
+                      QWidget* face = action<PluginPageIndicator>(ctx)->pluginWidget();
+                      static_cast<WidgetIconPageIndicator*>(face)->updatePageNumber(3);
+                      return shown(face);
+                  });
+    catalogue.add(UiStateCatalogue::widgetKey(QStringLiteral("WidgetPropertyPageIndicator")), QStringLiteral("default"),
+                  Model::None, [](Context& ctx) { return shown(action<PluginPageIndicator>(ctx)->propertyWidget()); });
+
+    // The second mix while the mixer is in mode 0.
+    catalogue.add(UiStateCatalogue::widgetKey(QStringLiteral("WidgetIconVolume")), QStringLiteral("invalid"),
+                  Model::None, [](Context& ctx) {
+                      const QJsonObject payload{{QStringLiteral("version"), 1}, {QStringLiteral("deck"), 1}};
+                      auto* volume = action<PluginVolume>(ctx, QJsonObject{{QStringLiteral("payload"), payload}});
+                      volume->response(
+                          QJsonObject{{QStringLiteral("task"), QStringLiteral("remote.command.query.mixer.volume")},
+                                      {QStringLiteral("success"), 0},
+                                      {QStringLiteral("mode"), 0}});
+                      return shown(volume->pluginWidget());
+                  });
+
+    catalogue.add(UiStateCatalogue::widgetKey(QStringLiteral("WidgetIconUnsupport")), QStringLiteral("span-2x2"),
+                  Model::None, [](Context& ctx) {
+                      auto* face = new WidgetIconUnsupport();
+                      ctx.adopt(face);
+                      face->changeIconSize(QSize(2, 2));
+                      return shown(face);
+                  });
+    catalogue.add(UiStateCatalogue::widgetKey(QStringLiteral("WidgetPropertyUnsupport")), QStringLiteral("default"),
+                  Model::None, [](Context& ctx) { return shown(action<PluginUnsupport>(ctx)->propertyWidget()); });
+}
