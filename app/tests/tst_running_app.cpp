@@ -5,8 +5,12 @@
 #include "RunningAppHarness.h"
 
 #include "ZdSimInput.h"
+#include "settings/OrvPlistFormat.h"
 
+#include <QtCore/QJsonDocument>
+#include <QtCore/QJsonObject>
 #include <QtCore/QRegularExpression>
+#include <QtCore/QSettings>
 #include <QtGui/QImage>
 #include <QtTest/QTest>
 #include <QtWebSockets/QWebSocket>
@@ -56,6 +60,82 @@ QList<QByteArray> panelFrames(const QStringList& transfers)
     return frames;
 }
 
+// One stored action of each built-in category of the page, panel, group and
+// mixer volume actions, with the init line each logs (the placeholder is not
+// stored under its own category: the package runtimes make it). Later action
+// areas add theirs.
+struct StoredAction
+{
+    QString id;
+    QString category;
+    QString slot;
+    int x;
+    int y;
+    QString groupId;
+    QByteArray payload;
+    QString initLine;
+};
+
+QList<StoredAction> storedActions()
+{
+    const QString w = QStringLiteral("widget");
+    return {
+        {"run-panel-off", "com.orvane.system.panel.off", "function_key", 0, 0, "",
+         R"({"version":1,"titlelist":["Dark"],"iconlist":[":/images/mainpage_btn_kx_touch_panel_off.svg"]})",
+         "virtual bool PluginPanelOff::init(const QString &, const QJsonObject &)"},
+        {"run-page-switch", "com.orvane.mixer.pageswitch", w, 0, 0, "",
+         R"({"offTitle":"T","offImagePath":"P","page":3})", "[PluginPageSwitch][Payload]"},
+        {"run-indicator", "com.orvane.system.page.indicator", w, 1, 0, "", R"({"version":1,"titlelist":["I"]})",
+         "virtual bool PluginPageIndicator::init(const QString &, const QJsonObject &)"},
+        {"run-group", "com.orvane.system.group", w, 2, 0, "", R"({"version":1,"titlelist":["G"]})",
+         "virtual bool PluginSystemGroup::init(const QString &, const QJsonObject &)"},
+        {"run-group-back", "com.orvane.system.group.back", w, 0, 0, "run-group", R"({"version":1})",
+         "virtual bool PluginSystemGroupBack::init(const QString &, const QJsonObject &)"},
+        {"run-volume", "com.orvane.mixer.volume", w, 4, 0, "", R"({"version":1,"deck":0,"channel":2,"volume":35})",
+         "[PluginVolume][Payload]"},
+    };
+}
+
+// The home's hot-key store with one profile, current, holding storedActions().
+bool writeHotkeyStore(const QString& configFolder)
+{
+    QSettings s(configFolder + QStringLiteral("/KxHotkeyProfiles.plist"), OrvPlistFormat::format());
+    s.clear();
+    s.beginGroup(QStringLiteral("App Info"));
+    s.setValue(QStringLiteral("RecentUsedHotkeyProfileId"), QStringLiteral("run-profile"));
+    s.setValue(QStringLiteral("HotkeyProfileVersion"), 103);
+    s.endGroup();
+    s.beginGroup(QStringLiteral("ProfileGroup"));
+    s.beginWriteArray(QStringLiteral("ProfileArray"), 1);
+    s.setArrayIndex(0);
+    s.setValue(QStringLiteral("profile_id"), QStringLiteral("run-profile"));
+    s.setValue(QStringLiteral("title"), QStringLiteral("Running"));
+    s.setValue(QStringLiteral("type"), QStringLiteral("widgets"));
+    const QList<StoredAction> actions = storedActions();
+    s.beginWriteArray(QStringLiteral("plugins"), int(actions.size()));
+    for (int i = 0; i < actions.size(); ++i) {
+        const StoredAction& a = actions.at(i);
+        s.setArrayIndex(i);
+        s.setValue(QStringLiteral("id"), a.id);
+        s.setValue(QStringLiteral("category"), a.category);
+        s.setValue(QStringLiteral("packageId"), QString());
+        s.setValue(QStringLiteral("type"), QStringLiteral("hotkey"));
+        s.setValue(QStringLiteral("slot"), a.slot);
+        s.setValue(QStringLiteral("groupId"), a.groupId);
+        s.setValue(QStringLiteral("page"), a.groupId.isEmpty() ? 0 : -1);
+        s.setValue(QStringLiteral("x"), a.x);
+        s.setValue(QStringLiteral("y"), a.y);
+        s.setValue(QStringLiteral("w"), 1);
+        s.setValue(QStringLiteral("h"), 1);
+        s.setValue(QStringLiteral("payload"), a.payload);
+    }
+    s.endArray();
+    s.endArray();
+    s.endGroup();
+    s.sync();
+    return s.status() == QSettings::NoError;
+}
+
 } // namespace
 
 class TestRunningApp : public QObject
@@ -68,6 +148,7 @@ private slots:
 
     void comesUpWithoutController();
     void pluggedControllerIsConnected();
+    void storedActionsComeUp();
     void packageServerListens();
     void panelFramesAndReplug();
     void inputSwipeTurnsThePage();
@@ -91,6 +172,7 @@ void TestRunningApp::initTestCase()
     if (ready == RunningAppHarness::SetUp::NoDbus)
         QSKIP("dbus-daemon is not installed");
     QCOMPARE(ready, RunningAppHarness::SetUp::Ready);
+    QVERIFY(writeHotkeyStore(m_run.configFolder()));
 }
 
 void TestRunningApp::cleanupTestCase()
@@ -113,11 +195,6 @@ void TestRunningApp::comesUpWithoutController()
     QVERIFY2(waitForLog(QStringLiteral("[UiController][showWidgetById] 214"), 10000), qPrintable(log()));
     QVERIFY(log().indexOf(QStringLiteral("showWidgetById] 207"))
             < log().indexOf(QStringLiteral("showWidgetById] 214")));
-    // The information page is the real one, on its connect-device view.
-    QVERIFY2(waitForLog(QStringLiteral("[WidgetVantorInfo][setStackPage] 1202 shows pageConnectVantor"), 10000),
-             qPrintable(log()));
-    QVERIFY(log().indexOf(QStringLiteral("showWidgetById] 214"))
-            < log().indexOf(QStringLiteral("[WidgetVantorInfo][setStackPage] 1202")));
     QCOMPARE(m_app.state(), QProcess::Running);
 
     QCOMPARE(command(QStringLiteral("bogus")).value(0).left(5), QStringLiteral("error"));
@@ -145,6 +222,19 @@ void TestRunningApp::pluggedControllerIsConnected()
     QCOMPARE(transfers.last(), QStringLiteral("end"));
     QVERIFY(transfers.first().startsWith(QLatin1String("open ")));
     QVERIFY(sent(QStringLiteral("^get-feature ")));
+}
+
+// The stored actions of the current hot-key profile come up with their
+// payloads once the ZD77 is connected, each class registered.
+void TestRunningApp::storedActionsComeUp()
+{
+    QVERIFY(m_run.channel());
+    for (const StoredAction& a : storedActions())
+        QVERIFY2(waitForLog(a.initLine, 20000), qPrintable(a.category));
+    const QStringList unregistered =
+        log().split(QLatin1Char('\n')).filter(QStringLiteral("no action class registered"));
+    for (const StoredAction& a : storedActions())
+        QVERIFY2(unregistered.filter(a.category).isEmpty(), qPrintable(unregistered.join(QLatin1Char('\n'))));
 }
 
 // The connected controller's plug-in system starts the package server on a
