@@ -256,13 +256,7 @@ QWidget* knobMode(Context& ctx)
     }
     QLabel* face = knobFace(QStringLiteral("shot-zd44-knob-b"), QStringLiteral("Output"));
     ctx.adopt(face);
-    ctx.atEnd([view, face] {
-        view->eventReceived(nullptr, 420, [face] {
-            QVariantList list(100);
-            list[24] = face->objectName();
-            return list;
-        }());
-    });
+    // The face goes after the picture; the panel's guarded lists forget it.
     // Placed in slot B as the dealer answers a create: selected.
     ctx.ui()->createKnobPos(face, 1);
     auto* properties = new QWidget;

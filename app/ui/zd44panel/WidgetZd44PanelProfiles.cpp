@@ -126,7 +126,7 @@ void WidgetZd44Panel::switchProfileList()
             titles << profile.title;
         fillProfileCombo(titles, m_widgetsProfileIndex);
         m_currentWidgetsProfile = m_widgetsProfiles.value(m_widgetsProfileIndex);
-        ui->imgProfileIcon->setPixmap(QPixmap(QStringLiteral(":/images/img_hotkey_icon.png")));
+        ui->imgProfileIcon->setPixmap(QPixmap(QStringLiteral(":/images/img_hotkey_icon.svg")));
     }
     reconnectProfileCombo();
     updateProfileCtrlUiState();

@@ -39,7 +39,8 @@ QLabel* knobWidget(const QString& id)
 
 bool shows(QLabel* label, const char* picture)
 {
-    return label->pixmap().toImage() == QPixmap(QLatin1String(picture)).toImage();
+    const QPixmap expected{QString::fromLatin1(picture)};
+    return !expected.isNull() && label->pixmap().toImage() == expected.toImage();
 }
 
 QList<AudioMixer::KnobProfiles> knobProfiles(int n)
