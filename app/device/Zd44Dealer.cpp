@@ -159,8 +159,8 @@ bool Zd44Dealer::initZd77KnobCategory()
     QJsonObject result;
     if (!queryCategories(result))
         return false;
-    // Type 1 on purpose: every knob category of the result is offered.
-    m_uiController->setupKnobCategory(m_parser->parserKnobCategory(DEVICE_ZD77, result));
+    // The parser keeps the knob actions the ZD44 supports.
+    m_uiController->setupKnobCategory(m_parser->parserKnobCategory(DEVICE_ZD44, result));
     return true;
 }
 

@@ -8,6 +8,7 @@
 #include "hub/MainController.h"
 #include "hub/MainControllerImpl.h"
 
+#include "device/DeviceController.h"
 #include "plugins/KxVantorPluginSystem.h"
 #include "plugins/services/ServiceInteractor.h"
 #include "profiles/profileservices/KxProfileController.h"
@@ -200,7 +201,9 @@ void MainController::eventReceived_pluginTask(QObject* sender, int eventId, cons
         const int pages = settings ? settings->getWidgetsPage(profileId) : kDefaultWidgetPages;
         if (!ui)
             return;
-        ui->restoreUserParams(d->mixer.mixerMode, settings && settings->getPluginDeleteTip(),
+        // A ZD44 gets the profile's page, a ZD77 its mixer mode.
+        const bool zd44 = d->device && d->device->getDeviceType() == DEVICE_ZD44;
+        ui->restoreUserParams(zd44 ? pages : d->mixer.mixerMode, settings && settings->getPluginDeleteTip(),
                               settings && settings->getPluginOverwriteTip());
         ui->updateWidgetsPage(pages);
         if (settings)

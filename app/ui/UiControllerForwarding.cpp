@@ -424,8 +424,11 @@ void UiController::updateMixerCurrentModeAndOutput(int mode, int output)
 
 void UiController::restoreUserParams(int mode, bool deleteTip, bool overwriteTip)
 {
+    // The first argument is the ZD77's mixer mode, or the ZD44's page.
     if (IZd77PanelPage* panel = d->zd77())
         panel->restoreUserParams(mode, deleteTip, overwriteTip);
+    else if (IZd44PanelPage* zd44 = d->zd44())
+        zd44->restoreZd44UserParams(mode, deleteTip, overwriteTip);
 }
 
 void UiController::updateUserParams(bool deleteTip, bool overwriteTip)

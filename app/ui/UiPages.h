@@ -125,6 +125,7 @@ public:
     virtual void setupKnobInfo(QWidget* widget) = 0;
     virtual QList<AudioMixer::KnobProfiles> getKnobProfiles() = 0;
     virtual void switchKnobProfile(QString id) = 0;
+    virtual void restoreZd44UserParams(int page, bool skipDelete, bool skipOverlay) = 0;
 };
 
 // The ZD77 microphone DSP page (page 203).

@@ -1,11 +1,14 @@
 // The icon of a file or application dragged in from another program: the
 // size rule over the sizes an icon offers, and the generic file and folder
-// pictures where the desktop offers none.
+// pictures where the desktop offers none; the intermediate pictures saved in
+// the application's "Picture" folder, named after the item, and deleted only
+// there.
 
 #include "widgets/OrvDragDropStatic.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QFile>
+#include <QtCore/QStandardPaths>
 #include <QtCore/QTemporaryDir>
 #include <QtGui/QFileSystemModel>
 #include <QtGui/QIcon>
@@ -17,6 +20,49 @@ class TestDragDrop : public QObject
     Q_OBJECT
 
 private slots:
+    void initTestCase()
+    {
+        // The application's folders go under a home of the test's own.
+        QVERIFY(m_home.isValid());
+        qputenv("HOME", QFile::encodeName(m_home.path()));
+        qunsetenv("XDG_DATA_HOME");
+        QStandardPaths::setTestModeEnabled(true);
+        QVERIFY(OrvDragDropStatic::pictureFolder().startsWith(m_home.path()));
+    }
+
+    void picturesAreNamedAfterTheItem()
+    {
+        QTemporaryDir items;
+        const QString a = items.filePath(QStringLiteral("one/Pad.app"));
+        const QString b = items.filePath(QStringLiteral("two/Pad.txt"));
+        QVERIFY(QDir().mkpath(a) && QDir().mkpath(items.filePath(QStringLiteral("two"))));
+        QFile f(b);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.close();
+        const QString folder = OrvDragDropStatic::pictureFolder();
+        const QStringList saved = {OrvDragDropStatic::saveFilenameIcon(a + QLatin1Char('/')),
+                                   OrvDragDropStatic::saveFilenameIcon(b), OrvDragDropStatic::saveFilenameIcon(a)};
+        QCOMPARE(saved, (QStringList{folder + QStringLiteral("/Pad.jpg"), folder + QStringLiteral("/Pad1.jpg"),
+                                     folder + QStringLiteral("/Pad2.jpg")}));
+        for (const QString& path : saved)
+            QVERIFY(!QImage(path).isNull());
+        // Nothing beside the items.
+        QCOMPARE(QDir(a).entryList(QDir::Files | QDir::Hidden), QStringList());
+        QCOMPARE(QDir(items.filePath(QStringLiteral("two"))).entryList(QDir::Files), QStringList{"Pad.txt"});
+
+        // Removal: only files of the picture folder.
+        const QString elsewhere = items.filePath(QStringLiteral("Pad1.jpg"));
+        QVERIFY(QFile::copy(saved.at(1), elsewhere));
+        OrvDragDropStatic::removePictureFile(elsewhere);
+        OrvDragDropStatic::removePictureFile(QString());
+        OrvDragDropStatic::removePictureFile(folder + QStringLiteral("/../Picture/Pad1.jpg"));
+        QVERIFY(QFile::exists(elsewhere));
+        QVERIFY(QFile::exists(saved.at(1)));
+        for (const QString& path : saved)
+            OrvDragDropStatic::removePictureFile(path);
+        QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList());
+    }
+
     void sizeRule_data()
     {
         QTest::addColumn<QList<int>>("widths");
@@ -79,6 +125,9 @@ private slots:
         QVERIFY(OrvDragDropStatic::genericIcon(true).pixmap(256).toImage()
                 != OrvDragDropStatic::genericIcon(false).pixmap(256).toImage());
     }
+
+private:
+    QTemporaryDir m_home;
 };
 
 QTEST_MAIN(TestDragDrop)

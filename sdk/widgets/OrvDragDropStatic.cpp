@@ -1,14 +1,24 @@
 #include "OrvDragDropStatic.h"
 
+#include "OrvPaths.h"
+
+#include <QtCore/QDir>
+#include <QtCore/QFile>
 #include <QtCore/QFileInfo>
 #include <QtGui/QAbstractFileIconProvider>
 #include <QtGui/QFileSystemModel>
 #include <QtGui/QIcon>
 #include <QtGui/QPixmap>
+#include <QtWidgets/QFileIconProvider>
 
 namespace {
 
 constexpr int kWideEnough = 150;
+
+QStringList pictureFiles(const QString& folder)
+{
+    return QDir(folder).entryList({QStringLiteral("*.*")}, QDir::Files | QDir::Hidden);
+}
 
 } // namespace
 
@@ -51,4 +61,53 @@ void OrvDragDropStatic::getShortcutPixmap(const QString& path, QPixmap& out, QFi
     if (pickIconPixmap(icon, out))
         return;
     pickIconPixmap(genericIcon(info.isDir()), out);
+}
+
+QString OrvDragDropStatic::itemName(const QString& path)
+{
+    const QFileInfo info(path);
+    QString name = info.completeBaseName();
+    if (name.isEmpty())
+        name = info.bundleName();
+    if (name.isEmpty()) {
+        const QStringList parts = info.path().split(QLatin1Char('/'), Qt::SkipEmptyParts);
+        name = parts.isEmpty() ? QString() : parts.constLast();
+        name.remove(QStringLiteral(".app"));
+    }
+    return name;
+}
+
+QString OrvDragDropStatic::pictureFolder()
+{
+    return OrvPaths::filePath(OrvPaths::Data, QStringLiteral("Picture"));
+}
+
+QString OrvDragDropStatic::saveFilenameIcon(const QString& path)
+{
+    const QFileInfo info(path);
+    QPixmap picture;
+    const QFileIconProvider provider;
+    if (!pickIconPixmap(provider.icon(info), picture) && !pickIconPixmap(genericIcon(info.isDir()), picture))
+        return QString();
+
+    const QString folder = pictureFolder();
+    if (!OrvPaths::ensure(OrvPaths::Data).isEmpty())
+        QDir().mkpath(folder);
+    const QString base = itemName(path);
+    QString fileName = base + QStringLiteral(".jpg");
+    for (int n = 1; pictureFiles(folder).contains(fileName); ++n)
+        fileName = base + QString::number(n) + QStringLiteral(".jpg");
+    const QString saved = folder + QLatin1Char('/') + fileName;
+    picture.save(saved, "JPG");
+    return saved;
+}
+
+void OrvDragDropStatic::removePictureFile(QString path)
+{
+    if (path.isEmpty())
+        return;
+    const QFileInfo info(path);
+    const QString folder = pictureFolder();
+    if (info.path() == folder && pictureFiles(folder).contains(info.fileName()))
+        QFile::remove(path);
 }

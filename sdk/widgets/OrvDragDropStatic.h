@@ -1,9 +1,9 @@
 #pragma once
 // Helpers for files and applications dragged in from other programs. The
 // panel editors use getShortcutPixmap for the icon of a dropped file or
-// application; the system-actions plug-in shares the class. The ZD44 panel
-// editor's package drops ("ZD44 panel editor: knob slots, profiles, drops and
-// package import") add the class's two other operations.
+// application; the system-actions plug-in shares the class. A dropped item's
+// icon becomes an intermediate picture (saveFilenameIcon) that the icon
+// builder turns into a key image; removePictureFile then deletes it.
 
 #include <QtCore/QString>
 
@@ -28,4 +28,23 @@ public:
 
     // Our generic pictures of a file and of a folder (256 x 256).
     static QIcon genericIcon(bool folder);
+
+    // Saves the file-system icon of the file or application bundle at `path`
+    // (size rule of pickIconPixmap; the generic picture where the desktop
+    // offers none) as a JPEG in pictureFolder(), named after the item (a
+    // bundle's folder name without ".app"), with a number added when the name
+    // is taken; never overwrites. Returns the picture's path, or an empty
+    // string when the icon offers no size. Nothing is written beside the item.
+    static QString saveFilenameIcon(const QString& path);
+
+    // Deletes `path` only when it is a file of pictureFolder(); an empty path
+    // or any other path is left alone.
+    static void removePictureFile(QString path);
+
+    // The name a dropped item goes by: its complete base name, else its
+    // bundle name, else the last part of its folder path without ".app".
+    static QString itemName(const QString& path);
+
+    // The "Picture" folder of the application's data folder.
+    static QString pictureFolder();
 };

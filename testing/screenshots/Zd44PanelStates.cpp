@@ -2,7 +2,9 @@
 // every cell of page 2, placed through the facade as the hub places a created
 // action, and page 0, where the back arrow is hidden; the drawer unfolded, a
 // placed action dragged over a free cell, the context menu open and the
-// property panel showing an action's view.
+// property panel showing an action's view; knob mode with the ZD44's knob
+// actions in the drawer and a knob action in slot B selected; hot-key mode
+// with three profiles.
 
 #include "UiStateCatalogue.h"
 #include "UiStates.h"
@@ -20,6 +22,7 @@
 #include <QtWidgets/QFormLayout>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
+#include <QtWidgets/QListWidget>
 
 namespace {
 
@@ -212,6 +215,79 @@ QWidget* propertyPanel(Context& ctx)
     return settledPanel(ctx);
 }
 
+// A knob action's face as the dealer hands it back: the knob picture with its
+// title.
+QLabel* knobFace(const QString& id, const QString& title)
+{
+    auto* face = new QLabel;
+    face->setObjectName(id);
+    face->resize(108, 108);
+    face->setProperty((id + QLatin1String("title")).toUtf8(), title);
+    face->setProperty((id + QLatin1String("category")).toUtf8(), QStringLiteral("com.orvane.system.output"));
+    QPixmap picture(QStringLiteral(":/images/component_btn_knob_n.svg"));
+    QPainter painter(&picture);
+    painter.setPen(Qt::white);
+    painter.drawText(picture.rect(), Qt::AlignCenter, title);
+    painter.end();
+    face->setPixmap(picture.scaled(108, 108, Qt::KeepAspectRatio, Qt::SmoothTransformation));
+    return face;
+}
+
+QWidget* knobMode(Context& ctx)
+{
+    WidgetZd44Panel* view = panelWithFaces(ctx, {0, 6});
+    if (!view)
+        return nullptr;
+    // A press below the slots switches to knob mode and its drawer, which the
+    // running program fills with the ZD44's knob actions.
+    const QPoint below(430, 585);
+    QCursor::setPos(view->mapToGlobal(below));
+    QCoreApplication::processEvents();
+    QTest::mouseClick(view, Qt::LeftButton, {}, below);
+    ctx.atEnd([view] {
+        const QPoint cell = cellCentre(0);
+        QCursor::setPos(view->mapToGlobal(cell));
+        QTest::mouseClick(view, Qt::LeftButton, {}, cell);
+    });
+    auto* list = view->findChild<QListWidget*>(QStringLiteral("listWidgetComDrawer"));
+    if (view->editMode() != WidgetZd44Panel::KnobMode || !list || list->count() < 2) {
+        ctx.fail(QStringLiteral("the knob drawer lists no knob action"));
+        return nullptr;
+    }
+    QLabel* face = knobFace(QStringLiteral("shot-zd44-knob-b"), QStringLiteral("Output"));
+    ctx.adopt(face);
+    // The face goes after the picture; the panel's guarded lists forget it.
+    // Placed in slot B as the dealer answers a create: selected.
+    ctx.ui()->createKnobPos(face, 1);
+    auto* properties = new QWidget;
+    properties->setObjectName(face->objectName());
+    properties->resize(808, 234);
+    properties->setStyleSheet(QStringLiteral("color:rgb(161,161,161);font-size:13px;"));
+    auto* form = new QFormLayout(properties);
+    form->addRow(QStringLiteral("Device"), new QLabel(QStringLiteral("System")));
+    form->addRow(QStringLiteral("Step"), new QLabel(QStringLiteral("5 %")));
+    ctx.adopt(properties);
+    ctx.ui()->setupKnobInfo(properties);
+    return settledPanel(ctx);
+}
+
+QWidget* threeProfiles(Context& ctx)
+{
+    QList<AudioMixer::WidgetsProfiles> profiles;
+    for (const char* title : {"Default", "Streaming", "Editing"}) {
+        AudioMixer::WidgetsProfiles profile;
+        profile.id = QStringLiteral("shot-zd44-") + QLatin1String(title);
+        profile.title = QLatin1String(title);
+        profile.page = 2;
+        profiles << profile;
+    }
+    WidgetZd44Panel* view = panelWithFaces(ctx, {0, 1, 6});
+    if (!view)
+        return nullptr;
+    ctx.ui()->setupWidgetsProfiles(profiles, 2);
+    return settledPanel(ctx);
+}
+
 } // namespace
 
 void registerZd44PanelStates(UiStateCatalogue& catalogue)
@@ -223,4 +299,6 @@ void registerZd44PanelStates(UiStateCatalogue& catalogue)
     catalogue.add(panel, QStringLiteral("action-dragged-over-free-cell"), Model::Zd44, actionDragged);
     catalogue.add(panel, QStringLiteral("context-menu-open"), Model::Zd44, contextMenuOpen);
     catalogue.add(panel, QStringLiteral("property-panel-action-view"), Model::Zd44, propertyPanel);
+    catalogue.add(panel, QStringLiteral("knob-mode-drawer-unfolded-slot-b-selected"), Model::Zd44, knobMode);
+    catalogue.add(panel, QStringLiteral("hotkey-mode-three-profiles"), Model::Zd44, threeProfiles);
 }

@@ -323,8 +323,8 @@ void TestZd44Dealer::setupAndCatalogues()
     QVERIFY(rig.dealer->initPluginCategory());
     QVERIFY(rig.dealer->initZd77KnobCategory());
     rig.dealer->refreshWhenPackageInstalled();
-    // The knob categories go through the parser as model 1, on purpose.
-    QCOMPARE(types, (QList<int>{DEVICE_ZD44, DEVICE_ZD77, DEVICE_ZD44}));
+    // The knob categories go through the parser as the ZD44's too.
+    QCOMPARE(types, (QList<int>{DEVICE_ZD44, DEVICE_ZD44, DEVICE_ZD44}));
     QCOMPARE(profiles.tasks.size(), 3);
     for (const QJsonObject& task : std::as_const(profiles.tasks))
         QCOMPARE(task, PluginTaskCommand().queryPluginCategory());

@@ -1417,6 +1417,14 @@ on an empty slot on the illustrated screen.</translation>
             <translation>Drag a hotkey or widget icon and drop it
 on an empty slot on the illustrated screen.</translation>
         </message>
+        <message>
+            <source>LAB_SETBLOCK_TITLE_KNOBS</source>
+            <translation>Knobs</translation>
+        </message>
+        <message>
+            <source>LAB_SETBLOCK_EMPTY_KNOBS_IFO</source>
+            <translation>Drag a knob icon and drop it on a knob.</translation>
+        </message>
     </context>
 <context>
     <name>DialogSecurity</name>

@@ -1,26 +1,19 @@
 #include "ui/shell/WidgetDrawer.h"
 
 #include "ui/UiLog.h"
+#include "ui/shell/PackageFileImport.h"
 
-#include "base/OrvArchive.h"
-#include "base/ZipThread.h"
 #include "records/AppEventIds.h"
 #include "records/OrvSlotList.h"
 
 #include "OrvClock.h"
-#include "OrvPaths.h"
 
 #include "ui_WidgetDrawer.h"
 
-#include <QtCore/QDir>
-#include <QtCore/QFile>
-#include <QtCore/QFileInfo>
 #include <QtCore/QJsonObject>
 #include <QtCore/QPropertyAnimation>
 #include <QtCore/QStandardPaths>
-#include <QtCore/QUuid>
 #include <QtWidgets/QButtonGroup>
-#include <QtWidgets/QFileDialog>
 
 namespace {
 
@@ -43,20 +36,6 @@ QString iconSheet(const QString& base, const QString& hoverSuffix, const QString
                        base + QStringLiteral("_d.svg"), base + QStringLiteral("_c.svg"), extra);
 }
 
-// True when the copy holds exactly the bytes of the source.
-bool sameContent(const QString& source, const QString& copy)
-{
-    QFile a(source);
-    QFile b(copy);
-    if (!a.open(QIODevice::ReadOnly) || !b.open(QIODevice::ReadOnly) || a.size() != b.size())
-        return false;
-    while (!a.atEnd()) {
-        if (a.read(1 << 16) != b.read(1 << 16))
-            return false;
-    }
-    return true;
-}
-
 } // namespace
 
 WidgetDrawer::WidgetDrawer(QWidget* parent) : QWidget(parent), m_ui(new Ui_WidgetDrawer)
@@ -66,20 +45,6 @@ WidgetDrawer::WidgetDrawer(QWidget* parent) : QWidget(parent), m_ui(new Ui_Widge
 
 WidgetDrawer::~WidgetDrawer()
 {
-    // A thread still unpacking is asked to stop and goes once it has ended;
-    // one that never started goes now.
-    for (const QPointer<UnzipThread>& thread : std::as_const(m_imports)) {
-        if (!thread)
-            continue;
-        if (thread->isRunning()) {
-            thread->requestInterruption();
-            connect(thread.data(), &QThread::finished, thread.data(), &QObject::deleteLater);
-        } else if (thread->isFinished()) {
-            thread->deleteLater();
-        } else {
-            delete thread.data();
-        }
-    }
     if (m_animation)
         m_animation->deleteLater();
     delete m_ui;
@@ -226,65 +191,25 @@ void WidgetDrawer::setImportPackage()
     const QString downloads = QStandardPaths::writableLocation(QStandardPaths::DownloadLocation);
     if (m_packagePath.isEmpty())
         m_packagePath = downloads;
-    const QString chosen = QFileDialog::getOpenFileName(this, tr("Widget Package"), m_packagePath,
-                                                        tr("Widget Package") + QStringLiteral("(*.corvalenApp)"));
+    const QString chosen = PackageFileImport::askPackageFile(this, m_packagePath);
     if (chosen.isEmpty())
         return;
     m_packagePath = chosen;
     emit eventDidDispatch(this, EVENT_IMPORT_PACKAGE_MENU, chosen);
 
-    const QFileInfo info(chosen);
-    const QString packageName = info.completeBaseName();
-    QString archiveName = info.fileName();
-    archiveName.replace(QStringLiteral(".corvalenApp"), QStringLiteral(".zip"));
-
-    // The archive is a copy the import made itself, in a work folder of its
-    // own: the user's file and the downloads folder stay as they are.
-    const QString workFolder = OrvArchive::makeWorkFolder(QStringLiteral("package-import"));
-    const QString archivePath = workFolder.isEmpty() ? QString() : workFolder + QLatin1Char('/') + archiveName;
-    if (workFolder.isEmpty() || !QFile::copy(chosen, archivePath) || !sameContent(chosen, archivePath)) {
-        qCWarning(lcUi).noquote() << "[WidgetDrawer::setImportPackage] could not copy the package" << chosen;
-        if (!workFolder.isEmpty())
-            QDir(workFolder).removeRecursively();
+    const QString packageId =
+        PackageFileImport::start(this, chosen, [this](const QString& packageName, const QString& packageFolder) {
+            const QVariantList params = OrvSlotList::build(
+                {{OrvSlotList::PackageName, packageName}, {OrvSlotList::PackagePath, packageFolder}});
+            emit eventDidDispatch(this, EVENT_IMPORT_PACKAGE_AFTER_UNZIPPED, params);
+            QWidget* cursorOwner = parentWidget() ? parentWidget() : this;
+            cursorOwner->setCursor(Qt::ArrowCursor);
+        });
+    if (packageId.isEmpty())
         return;
-    }
-
-    const QString packageId = QUuid::createUuid().toString(QUuid::WithoutBraces);
-    const QString packageFolder = OrvPaths::filePath(OrvPaths::Temp, packageId);
-    auto* thread = new UnzipThread(archivePath, packageFolder);
-    m_imports.append(thread);
-    connect(thread, &QThread::finished, this, [this, thread, workFolder, packageName, packageFolder] {
-        finishImport(thread, workFolder, packageName, packageFolder);
-    });
-    QPointer<UnzipThread> guard = thread;
-    OrvClock::singleShot(kUnzipStartMs, this, [guard] {
-        if (guard)
-            guard->start();
-    });
 
     QJsonObject start;
     start.insert(QStringLiteral("packageId"), packageId);
     start.insert(QStringLiteral("selectFromLocalFile"), true);
     emit eventDidDispatch(this, EVENT_PACKAGE_START_INSTALL, start);
-}
-
-void WidgetDrawer::finishImport(UnzipThread* thread, const QString& workFolder, const QString& packageName,
-                                const QString& packageFolder)
-{
-    QDir(workFolder).removeRecursively();
-
-    const QVariantList params =
-        OrvSlotList::build({{OrvSlotList::PackageName, packageName}, {OrvSlotList::PackagePath, packageFolder}});
-    emit eventDidDispatch(this, EVENT_IMPORT_PACKAGE_AFTER_UNZIPPED, params);
-
-    QWidget* cursorOwner = parentWidget() ? parentWidget() : this;
-    cursorOwner->setCursor(Qt::ArrowCursor);
-
-    QPointer<UnzipThread> guard = thread;
-    OrvClock::singleShot(kThreadReleaseMs, this, [this, guard] {
-        if (!guard)
-            return;
-        m_imports.removeAll(guard);
-        guard->deleteLater();
-    });
 }

@@ -5,9 +5,8 @@
 // a file, the system-volume entry (always hidden) and the settings. Every user
 // action is raised as an event on the application's event bus.
 //
-// The import copies the chosen file into a fresh work folder of the
-// application and unpacks that copy into the package's temporary folder; the
-// user's file and the downloads folder are never written or removed.
+// The import goes through PackageFileImport: the user's file and the
+// downloads folder are never written or removed.
 
 #include "ui/UiPages.h"
 
@@ -19,7 +18,6 @@
 class QButtonGroup;
 class QPropertyAnimation;
 class Ui_WidgetDrawer;
-class UnzipThread;
 
 class WidgetDrawer : public QWidget, public IDrawerPage
 {
@@ -37,8 +35,6 @@ public:
     static constexpr int kExpandedWidth = 320;
     static constexpr int kCollapsedWidth = 44;
     static constexpr int kAnimationMs = 200;
-    static constexpr int kUnzipStartMs = 1000;
-    static constexpr int kThreadReleaseMs = 5000;
     static constexpr int kHeightMargin = 46;
 
     explicit WidgetDrawer(QWidget* parent = nullptr);
@@ -70,8 +66,6 @@ private:
     void checkAndCollapse(int id);
     void collapse();
     void animateTo(int width);
-    void finishImport(UnzipThread* thread, const QString& workFolder, const QString& packageName,
-                      const QString& packageFolder);
 
     Ui_WidgetDrawer* m_ui;
     QPropertyAnimation* m_animation = nullptr;
@@ -80,5 +74,4 @@ private:
     int m_drawerHeight = 0;
     QString m_packagePath;
     // Unpacking threads not yet released (GUI thread only).
-    QList<QPointer<UnzipThread>> m_imports;
 };

@@ -553,6 +553,10 @@ private slots:
                  (QStringList{"setMessage(LAB_DRIVER_ERROR_CLOSE_RETRY,)", "updateFwProgress(10)"}));
         rig.ui.switchKnobProfile(QStringLiteral("K"));
         QCOMPARE(rig.zd44->calls, QStringList{"switchKnobProfile(K)"});
+        // The saved user parameters reach the ZD44 editor with its page.
+        rig.zd44->calls.clear();
+        rig.ui.restoreUserParams(4, true, false);
+        QCOMPARE(rig.zd44->calls, QStringList{"restoreZd44UserParams(4,1,0)"});
     }
 
     void sleepAndWake()

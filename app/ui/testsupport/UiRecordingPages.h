@@ -298,6 +298,10 @@ public:
     void setupZd44KnobPos(QWidget* widget, int x) override { record("setupZd44KnobPos", widget, x); }
     void createZd44KnobPos(QWidget* widget, int x) override { record("createZd44KnobPos", widget, x); }
     void setupKnobInfo(QWidget* widget) override { record("setupKnobInfo", widget); }
+    void restoreZd44UserParams(int page, bool skipDelete, bool skipOverlay) override
+    {
+        record("restoreZd44UserParams", page, skipDelete, skipOverlay);
+    }
     QList<AudioMixer::KnobProfiles> getKnobProfiles() override { return knobProfiles; }
     void switchKnobProfile(QString id) override { record("switchKnobProfile", id); }
 };

@@ -117,9 +117,7 @@ void WidgetZd44Panel::initUi()
     m_profileCombo = ui->cbProfileList;
     m_profileCombo->setView(new QListView());
 
-    // The profile buttons, the delete button and the import button are
-    // connected by the work that builds their handlers (profiles in the
-    // editor, the editor's event interface, widget-package import).
+    connectProfileButtons();
 
     setPluginInfoData(false);
 
@@ -519,48 +517,3 @@ void WidgetZd44Panel::setupZd44BorderTransparency(int percent, bool autoHide)
     m_virtualPanel->setBorderAutoHide(autoHide);
     m_virtualPanel->execBorderTransparency(false);
 }
-
-// --- Knob slots -------------------------------------------------------------------
-
-void WidgetZd44Panel::setupZd44KnobPos(QWidget* widget, int slot)
-{
-    if (!widget)
-        return;
-    widget->setParent(this);
-    widget->raise();
-    widget->show();
-    m_knobFocusLabel->raise();
-    m_knobHoverLabel->raise();
-    m_knobList.append(widget);
-    const QLabel* knobSlots[] = {ui->imgKnobA, ui->imgKnobB, ui->imgKnobC, ui->imgKnobD};
-    if (slot >= 0 && slot < 4)
-        widget->setGeometry(knobSlots[slot]->geometry());
-}
-
-// --- Later work: neutral answers ----------------------------------------------------
-
-void WidgetZd44Panel::createZd44KnobPos(QWidget*, int) {}
-void WidgetZd44Panel::setupKnobInfo(QWidget*) {}
-void WidgetZd44Panel::setupZd44WidgetsProfiles(QList<AudioMixer::WidgetsProfiles>, int) {}
-void WidgetZd44Panel::setupZd44WidgetProfileContent(QList<QList<QVariant>>, QString) {}
-void WidgetZd44Panel::updateWidgetProfile(QString) {}
-void WidgetZd44Panel::setupKnobProfiles(QList<AudioMixer::KnobProfiles>, int) {}
-
-QList<AudioMixer::KnobProfiles> WidgetZd44Panel::getKnobProfiles()
-{
-    return {};
-}
-
-void WidgetZd44Panel::switchKnobProfile(QString) {}
-void WidgetZd44Panel::onProfileChanged(int) {}
-void WidgetZd44Panel::switchProfileList() {}
-void WidgetZd44Panel::drawKnobHoverBorder(QPoint) {}
-void WidgetZd44Panel::drawKnobFocus(QPoint) {}
-void WidgetZd44Panel::showKnobInfo() {}
-void WidgetZd44Panel::setKnobInfoData(bool) {}
-void WidgetZd44Panel::checkNewKnobPosition()
-{
-    // Placing it in the slot comes with the knob slots; the picture goes.
-    cancelNewPlugin();
-}
-void WidgetZd44Panel::updateKnob() {}

@@ -31,8 +31,11 @@
 // Dialogs come from the popup factory: without one a question counts as
 // declined.
 //
-// Operations that later work builds answer their neutral value (nothing
-// done, empty) until then; the groups below name that work.
+// Knob slots: the dealer makes, moves and deletes knob actions (415 to 419)
+// and hands their widgets back. Profiles: the combo lists the profiles of the
+// mode; a choice raises 554 or 575. Files dragged in from other programs
+// become open-application actions; the drawer's import button imports a
+// widget package file (2055 once it is unpacked).
 
 #include "records/AudioMixerRecords.h"
 #include "ui/UiPages.h"
@@ -47,6 +50,11 @@
 
 class QButtonGroup;
 class QComboBox;
+class QDragEnterEvent;
+class QDragLeaveEvent;
+class QDragMoveEvent;
+class QDropEvent;
+class QMimeData;
 class IPluginCtrlMenu;
 class QDialog;
 class QEvent;
@@ -152,14 +160,28 @@ public:
     void checkAccountStatus();
 
     // --- Knob slots -----------------------------------------------------------
-    // Puts a knob action widget on slot 0-3 (another slot keeps its
-    // geometry) and lists it. The focus and the property panel come with the
-    // knob editing.
+    // Puts a knob action widget of a loaded knob profile on slot 0-3 (another
+    // slot keeps its geometry) and lists it; nothing is selected.
     void setupZd44KnobPos(QWidget* widget, int slot) override;
-    // Not yet built ("ZD44 panel editor: knob slots, profiles, drops and
-    // package import"): nothing.
+    // The dealer's answer to 415: placed as above and, in knob mode,
+    // selected (416 asks for its property view).
     void createZd44KnobPos(QWidget* widget, int slot) override;
+    // Hosts the selected knob action's property view; nothing without a
+    // selection.
     void setupKnobInfo(QWidget* widget) override;
+    // A knob widget overlaps r when all four strict comparisons hold. The
+    // ids are of the last overlapping widget in list order; the switch
+    // tests skip the selection.
+    bool isKnobOverlay(QRect r) const;
+    QString getKnobOverlayId(QRect r) const;
+    bool isKnobSwitchOverlay(QRect r) const;
+    QString getKnobSwitchId(QRect r) const;
+    // Hover picture: strictly inside a slot; focus picture: edges included,
+    // also one pixel right of or below a slot.
+    void setupKnobHover(bool show);
+    void drawKnobHover(QPoint p);
+    void drawKnobFocus(QPoint p);
+    void hideKnobFocus();
 
     // --- Editor event interface ---------------------------------------------
     // The first listed widget named id (exact), or null.
@@ -190,13 +212,19 @@ public:
                            int layout);
     int editMode() const { return m_editMode; }
 
-    // --- Profiles in the editor (not yet built: nothing, or empty) ------------
+    // --- Profiles in the editor ----------------------------------------------
+    // The setups store the list and fill the combo only in their own mode,
+    // without reporting it; entry 0 is the default profile.
     void setupZd44WidgetsProfiles(QList<AudioMixer::WidgetsProfiles> list, int index) override;
-    void setupZd44WidgetProfileContent(QList<QList<QVariant>> content, QString id) override;
-    void updateWidgetProfile(QString id) override;
     void setupKnobProfiles(QList<AudioMixer::KnobProfiles> list, int index) override;
-    QList<AudioMixer::KnobProfiles> getKnobProfiles() override;
+    // 408 per row, or 409 with the id when there are none.
+    void setupZd44WidgetProfileContent(QList<QList<QVariant>> content, QString id) override;
+    // Unknown ids change nothing (a knob id is logged).
+    void updateWidgetProfile(QString id) override;
     void switchKnobProfile(QString id) override;
+    QList<AudioMixer::KnobProfiles> getKnobProfiles() override;
+    // Applied once, with the first content after the editor was built.
+    void restoreZd44UserParams(int page, bool skipDelete, bool skipOverlay) override;
 
     // --- Component drawers and package marks -----------------------------------
     void setupZd44PluginCategory(const QList<AudioMixer::PluginHotKeyNode>& list) override;
@@ -222,7 +250,7 @@ public slots:
     void onSwitchPageFocus();
     // A press on an action row starts the drag of a new action.
     void on_listWidgetComDrawer_itemPressed(QListWidgetItem* item);
-    // Profiles in the editor (not yet built): nothing.
+    // A choice in the profile combo (queued).
     void onProfileChanged(int index);
     void onIndicatorPageClicked(int page);
 
@@ -232,6 +260,11 @@ protected:
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    // Files and applications dragged in from other programs.
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dragLeaveEvent(QDragLeaveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
 
 private:
     // The common end of every page change.
@@ -261,20 +294,34 @@ private:
     QWidget* hotkeyNodeCellOf(const QString& packageId) const;
     void clearComDrawer();
 
-    // Knob slots ("ZD44 panel editor: knob slots, profiles, drops and
-    // package import" builds the rest of them).
+    // Knob slots.
     void switchKnobModeStyle();
-    void setupKnobHover(bool show);
-    void drawKnobHover(QPoint p);
-    void hideKnobFocus();
     void drawKnobHoverBorder(QPoint p);
-    void drawKnobFocus(QPoint p);
     void showKnobInfo();
     void setKnobInfoData(bool hasInfo);
     void checkNewKnobPosition();
+    void createKnob();
     void updateKnob();
-    // Profiles in the editor (same later work): the combo's list for the mode.
+    void placeKnob(QWidget* widget, int slot);
+    // The focused name picture on slot (none for -1), the normal ones else.
+    void setKnobNamePictures(int focusedSlot);
+    QString lastKnobOverlapping(QRect r, const QWidget* skip) const;
+    // Profiles: the combo's list for the mode, refilled silently.
     void switchProfileList();
+    void disconnectProfileCombo();
+    void reconnectProfileCombo();
+    void fillProfileCombo(const QStringList& titles, int index);
+    void updateProfileCtrlUiState();
+    void changeKnobProfile(int index);
+    void showWidgetsProfile(const AudioMixer::WidgetsProfiles& profile);
+    // The page shown, without the page-change event.
+    void markPage(int page);
+    void openProfileDialog(int hotkeyKind, int knobKind);
+    void connectProfileButtons();
+    void onImportPackage();
+    // Drops: takes one local item from the drag data; false refuses it.
+    bool takeDroppedItem(const QMimeData* mime);
+    void endAppDrag();
     QRect cellRect(int column, int row) const;
     void sendFrame();
 

@@ -287,24 +287,17 @@ void WidgetZd44Panel::eventReceived(QObject*, int eventId, const QVariant& param
     case EVENT_PROFILE_WIDGET_CREATE:
     case EVENT_PROFILE_WIDGET_RESTORE:
         clearPluginsWidget();
-        m_currentPage = 2;
-        m_virtualPanel->setIndicatorPage(m_currentPage);
-        if (QAbstractButton* button = m_pageButtonGroup ? m_pageButtonGroup->button(m_currentPage) : nullptr)
-            button->setChecked(true);
-        setWidgetsPageIndicatorUi();
+        markPage(2);
         break;
     case EVENT_PROFILE_WIDGET_COPY:
         clearPluginsWidget();
-        m_virtualPanel->setIndicatorPage(m_currentPage);
-        if (QAbstractButton* button = m_pageButtonGroup ? m_pageButtonGroup->button(m_currentPage) : nullptr)
-            button->setChecked(true);
-        setWidgetsPageIndicatorUi();
+        markPage(m_currentPage);
         break;
     case EVENT_PROFILE_WIDGET_DELETE: {
-        // An empty combo has no current profile to delete.
+        // An empty combo has no current profile to delete: nothing happens.
         const int i = m_profileCombo ? m_profileCombo->currentIndex() : -1;
         if (i < 0)
-            break;
+            return;
         m_profileCombo->removeItem(i);
         m_profileCombo->setCurrentIndex(m_profileCombo->count() - 1);
         if (i < m_widgetsProfiles.size())
@@ -312,11 +305,7 @@ void WidgetZd44Panel::eventReceived(QObject*, int eventId, const QVariant& param
         m_currentWidgetsProfile =
             m_widgetsProfiles.isEmpty() ? AudioMixer::WidgetsProfiles() : m_widgetsProfiles.last();
         clearPluginsWidget();
-        m_currentPage = qBound(0, m_currentWidgetsProfile.page, 4);
-        m_virtualPanel->setIndicatorPage(m_currentPage);
-        if (QAbstractButton* button = m_pageButtonGroup ? m_pageButtonGroup->button(m_currentPage) : nullptr)
-            button->setChecked(true);
-        setWidgetsPageIndicatorUi();
+        markPage(qBound(0, m_currentWidgetsProfile.page, 4));
         break;
     }
     case EVENT_PROFILE_WIDGET_UPDATE_TITLE: {
@@ -340,7 +329,7 @@ void WidgetZd44Panel::eventReceived(QObject*, int eventId, const QVariant& param
     case EVENT_PROFILE_KNOB_DELETE: {
         const int i = m_profileCombo ? m_profileCombo->currentIndex() : -1;
         if (i < 0)
-            break;
+            return;
         m_profileCombo->removeItem(i);
         m_profileCombo->setCurrentIndex(m_profileCombo->count() - 1);
         if (i < m_knobProfiles.size())

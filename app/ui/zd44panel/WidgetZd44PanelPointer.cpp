@@ -8,7 +8,6 @@
 
 #include "ui_WidgetZd44Panel.h"
 
-#include "plugins/EmptyInfoCell.h"
 #include "records/AppEventIds.h"
 #include "ui/UiPopupFactory.h"
 #include "ui/zd44panel/WidgetZd44VirtualPanel.h"
@@ -36,18 +35,6 @@ constexpr int kGap = 4;
 bool within(int v, int low, int high, bool edges)
 {
     return edges ? (low <= v && v <= high) : (low < v && v < high);
-}
-
-// The one empty-info cell of the process, shown while nothing is selected.
-IEmptyInfoCell* sharedEmptyCell()
-{
-    static QPointer<QWidget> widget;
-    static IEmptyInfoCell* cell = nullptr;
-    if (!widget) {
-        cell = EmptyInfoCell::make();
-        widget = cell ? cell->widget() : nullptr;
-    }
-    return widget ? cell : nullptr;
 }
 
 } // namespace
@@ -580,15 +567,7 @@ void WidgetZd44Panel::setPluginInfoData(bool hasInfo)
         return;
     ui->btnDeletePlugin->setEnabled(false);
     ui->lblPluginInfoTitle->setText(tr("LAB_SIDEBAR_TITLE_HK_WG"));
-    if (IEmptyInfoCell* cell = sharedEmptyCell()) {
-        cell->setEmptyMsg(tr("LAB_SETBLOCK_EMPTY_KEY_IFO"));
-        QWidget* widget = cell->widget();
-        if (widget->parentWidget() != ui->widgetPluginInfo)
-            widget->setParent(ui->widgetPluginInfo);
-        widget->setGeometry(ui->widgetPluginInfo->rect());
-        widget->raise();
-        widget->show();
-    }
+    showEmptyInfoCell(EmptyCellSide::Hotkey, tr("LAB_SETBLOCK_EMPTY_KEY_IFO"), ui->widgetPluginInfo);
     if (!m_dragging)
         m_selectedUiPlugin = nullptr;
     qCDebug(lcZd44Panel) << "setPluginInfoData().WRONG...display message!!!..LEAVE_PROPERTY";
@@ -647,16 +626,4 @@ void WidgetZd44Panel::drawKnobHover(QPoint p)
         }
     }
     m_knobHoverLabel->hide();
-}
-
-void WidgetZd44Panel::hideKnobFocus()
-{
-    m_knobHoverLabel->hide();
-    m_knobFocusLabel->hide();
-    const std::pair<QLabel*, const char*> names[] = {{ui->iconKnobA, ":/images/img_knob_name_a.svg"},
-                                                     {ui->iconKnobB, ":/images/img_knob_name_b.svg"},
-                                                     {ui->iconKnobC, ":/images/img_knob_name_c.svg"},
-                                                     {ui->iconKnobD, ":/images/img_knob_name_d.svg"}};
-    for (const auto& [label, picture] : names)
-        label->setPixmap(QPixmap(QLatin1String(picture)));
 }

@@ -3,6 +3,9 @@
 // or a placeholder carries as dynamic properties named by its instance id
 // followed by a key, the frame styles and the 100-entry event lists.
 
+#include "plugins/EmptyInfoCell.h"
+
+#include <QtCore/QPointer>
 #include <QtCore/QString>
 #include <QtCore/QVariant>
 #include <QtWidgets/QLabel>
@@ -85,6 +88,38 @@ inline QRect grown(const QRect& r)
 inline QRect shrunk(const QRect& r)
 {
     return r.adjusted(1, 1, -1, -1);
+}
+
+// The property panel's hint while nothing is selected: one cell for the touch
+// side and one for the knob side, each made on first use without a parent
+// and kept for the process.
+enum class EmptyCellSide { Hotkey = 0, Knob = 1 };
+
+inline IEmptyInfoCell* sharedEmptyCell(EmptyCellSide side)
+{
+    static QPointer<QWidget> widgets[2];
+    static IEmptyInfoCell* cells[2] = {nullptr, nullptr};
+    const int i = int(side);
+    if (!widgets[i]) {
+        cells[i] = EmptyInfoCell::make();
+        widgets[i] = cells[i] ? cells[i]->widget() : nullptr;
+    }
+    return widgets[i] ? cells[i] : nullptr;
+}
+
+// Puts the side's hint with `text` into `host`, on top.
+inline void showEmptyInfoCell(EmptyCellSide side, const QString& text, QWidget* host)
+{
+    IEmptyInfoCell* cell = sharedEmptyCell(side);
+    if (!cell)
+        return;
+    cell->setEmptyMsg(text);
+    QWidget* widget = cell->widget();
+    if (widget->parentWidget() != host)
+        widget->setParent(host);
+    widget->setGeometry(host->rect());
+    widget->raise();
+    widget->show();
 }
 
 } // namespace Zd44Panel

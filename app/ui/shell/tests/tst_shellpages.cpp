@@ -10,6 +10,7 @@
 
 #include "OrvClock.h"
 #include "OrvPaths.h"
+#include "FileDialogAnswer.h"
 #include "TestHome.h"
 #include "ZipPy.h"
 
@@ -55,26 +56,6 @@ QList<int> eventIds(const QSignalSpy& spy)
     for (const QList<QVariant>& call : spy)
         ids.append(call.at(1).toInt());
     return ids;
-}
-
-// Answers the next file dialog with `path` (an empty path cancels it).
-void answerFileDialog(const QString& path)
-{
-    auto answer = std::make_shared<std::function<void()>>();
-    *answer = [path, answer] {
-        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
-        if (!dialog) {
-            QTimer::singleShot(10, *answer);
-            return;
-        }
-        if (path.isEmpty()) {
-            dialog->reject();
-        } else {
-            dialog->selectFile(path);
-            QMetaObject::invokeMethod(dialog, "accept");
-        }
-    };
-    QTimer::singleShot(10, *answer);
 }
 
 QByteArray readAll(const QString& path)
@@ -340,7 +321,7 @@ void TestShellPages::drawerUpgradeTipsSwapImages()
 
 void TestShellPages::runImport(WidgetDrawer& drawer, const QString& chosen)
 {
-    answerFileDialog(chosen);
+    TestSupport::answerFileDialog(chosen);
     drawer.setImportPackage();
 }
 

@@ -3,11 +3,15 @@
 // ZD44 on the virtual bus: a touch on the controller runs the action placed
 // on its cell; an action dropped from the drawer is created by the hub, placed
 // back on the editor, selected and shown in the property panel; moving and
-// deleting it reach the stored profile.
+// deleting it reach the stored profile; the ZD44's knob actions are listed in
+// the knob drawer, and one dropped on a slot is created by the ZD44 dealer in
+// the knob profile and comes back into its slot, and moves reach the store.
 
 #include "../../../hub/tests/HubTestSupport.h"
 
 #include "device/DeviceController.h"
+#include "device/Zd44Dealer.h"
+#include "profiles/profileservices/KnobController.h"
 #include "plugins/KxVantorPluginSystem.h"
 #include "plugins/builtin/BuiltInActionRegistry.h"
 #include "profiles/profileservices/KxProfileController.h"
@@ -30,6 +34,7 @@
 #include <QtTest/QTest>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QListWidget>
+#include <QtWidgets/QPushButton>
 
 using namespace HubTest;
 
@@ -74,6 +79,27 @@ private:
     QWidget* m_view = new QWidget;
 };
 
+// A knob action with a plain face; its property view is a plain widget.
+class FaceKnob : public KXPlugin
+{
+public:
+    ~FaceKnob() override
+    {
+        delete m_face;
+        delete m_view;
+    }
+    bool init(const QString&, const QJsonObject&) override { return true; }
+    void eventReceived(const QJsonObject& event, QJsonObject&) override { dispatchEventType(event); }
+    QWidget* pluginWidget() override { return m_face; }
+    QWidget* propertyWidget() override { return m_view; }
+    QString actionTitle() const override { return QStringLiteral("knob"); }
+    QString actionIconFilePath() const override { return QString(); }
+
+private:
+    QLabel* m_face = new QLabel;
+    QWidget* m_view = new QWidget;
+};
+
 QStringList g_lines;
 QtMessageHandler g_previous = nullptr;
 
@@ -110,6 +136,7 @@ private slots:
     void touchRunsTheActionOnItsCells();
     void dropFromDrawerCreatesThroughTheHub();
     void moveAndDeleteReachTheProfile();
+    void knobFromTheDrawerReachesTheKnobProfile();
 
 private:
     QJsonObject stored(const QString& id)
@@ -157,6 +184,8 @@ void TestZd44PanelActions::initTestCase()
     ZdSim::Bus::instance().reset();
     m_app.deviceController()->setDeviceManager(KxSdk::KxDeviceManager::getInstance());
     BuiltInActionRegistry::getInstance()->registerAction(kAction, [] { return new FaceAction(); });
+    KnobController::registerKnobAction(OrvPluginCategories::kSystemOutput, [] { return new FaceKnob(); });
+    KnobController::registerKnobAction(OrvPluginCategories::kSystemInput, [] { return new FaceKnob(); });
 
     QCOMPARE(ZdSim::controlCommand(QStringLiteral("plug zd44 ") + kSerial + QLatin1Char(' ') + kFirmware),
              QStringLiteral("ok"));
@@ -285,6 +314,77 @@ void TestZd44PanelActions::moveAndDeleteReachTheProfile()
     touch(4, 3);
     QTest::qWait(int(OrvClock::scaled(300)));
     QVERIFY(FaceAction::g_triggered.isEmpty());
+}
+
+void TestZd44PanelActions::knobFromTheDrawerReachesTheKnobProfile()
+{
+    auto* dealer = dynamic_cast<Zd44Dealer*>(m_app.deviceController()->getKxDeviceDealer(DEVICE_ZD44));
+    QVERIFY(dealer && dealer->knobController());
+    IKnobController* knobs = dealer->knobController();
+    const QString profile = knobs->queryRecentProfile().value("result").toObject().value("id").toString();
+    QVERIFY(!profile.isEmpty());
+
+    // A press below the slots: knob mode, with the ZD44's knob actions in the drawer.
+    const QPoint below(430, 585);
+    pointAt(below);
+    QTest::mouseClick(m_view, Qt::LeftButton, {}, below);
+    QCOMPARE(m_view->editMode(), int(WidgetZd44Panel::KnobMode));
+    auto* list = m_view->findChild<QListWidget*>(QStringLiteral("listWidgetComDrawer"));
+    QStringList offered;
+    int outputRow = -1;
+    for (int row = 0; row < list->count(); ++row) {
+        const QString category = list->item(row)->data(-1).toList().value(1).toString();
+        offered << category;
+        if (category == OrvPluginCategories::kSystemOutput)
+            outputRow = row;
+    }
+    QVERIFY2(outputRow > 0, qPrintable(offered.join(QLatin1Char(' '))));
+    QVERIFY(offered.contains(OrvPluginCategories::kSystemInput));
+
+    QSignalSpy spy(m_view, &WidgetZd44Panel::eventDidDispatch);
+    const QPoint slotB(560 + 54, 452 + 54);
+    const QRect row = list->visualItemRect(list->item(outputRow));
+    QCursor::setPos(list->viewport()->mapToGlobal(row.center()));
+    QTest::mousePress(list->viewport(), Qt::LeftButton, {}, row.center());
+    pointAt(slotB);
+    QTest::mouseMove(m_view, slotB);
+    QTest::mouseRelease(m_view, Qt::LeftButton, {}, slotB);
+    QTest::mouseRelease(list->viewport(), Qt::LeftButton, {}, row.center());
+
+    QList<QVariant> created;
+    for (const QList<QVariant>& e : std::as_const(spy))
+        if (e.at(1).toInt() == PLUGIN_TASK_CREATE_KNOB)
+            created << e.at(2).value<QVariant>();
+    QCOMPARE(created.size(), 1);
+    QCOMPARE(created.at(0).toList().at(6).toInt(), 1);
+    QCOMPARE(created.at(0).toList().at(21).toString(), profile);
+    const QString id = knobs->queryKnobId(1, profile);
+    QVERIFY(!id.isEmpty());
+    QWidget* face = knobs->queryKnobPluginWidget(id);
+    QVERIFY(face);
+    QCOMPARE(face->parentWidget(), m_view);
+    QCOMPARE(face->geometry(), QRect(560, 452, 108, 108));
+    // Selected: the dealer answered 416 with the view.
+    QCOMPARE(knobs->queryKnobPropertyWidget(id)->parentWidget(),
+             m_view->findChild<QWidget*>(QStringLiteral("widgetPluginInfo")));
+
+    // Moved to empty slot D: the store follows.
+    const QPoint slotD(804 + 54, 452 + 54);
+    pointAt(slotB);
+    QTest::mousePress(m_view, Qt::LeftButton, {}, slotB);
+    QTest::mouseMove(m_view, slotD);
+    pointAt(slotD);
+    m_view->findChild<QWidget*>(QStringLiteral("bgWidgets"))->repaint();
+    QTest::mouseRelease(m_view, Qt::LeftButton, {}, slotD);
+    QCOMPARE(knobs->queryKnobPosX(id, profile), 3);
+
+    // Deleted with the property panel's button, after the question.
+    m_popups.answers[UiPopupFactory::ProfileEventMessage].confirmed = true;
+    pointAt(slotD);
+    QTest::mouseClick(m_view, Qt::LeftButton, {}, slotD);
+    m_view->findChild<QPushButton*>(QStringLiteral("btnDeletePlugin"))->click();
+    QCOMPARE(m_popups.last(UiPopupFactory::ProfileEventMessage)->request.number, 419);
+    QVERIFY(knobs->queryKnobId(3, profile).isEmpty());
 }
 
 ORV_HUB_TEST_MAIN(TestZd44PanelActions, 0.2)

@@ -1,0 +1,38 @@
+#pragma once
+// Answers the next modal file dialog a test opens: a static QFileDialog call
+// runs its own event loop, so the answer is queued before the call and waits
+// until the dialog is the active modal window.
+
+#include <QtCore/QMetaObject>
+#include <QtCore/QString>
+#include <QtCore/QTimer>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QFileDialog>
+
+#include <functional>
+#include <memory>
+
+namespace TestSupport {
+
+// Answers the next file dialog with `path` (an empty path cancels it).
+inline void answerFileDialog(const QString& path)
+{
+    auto answer = std::make_shared<std::function<void()>>();
+    // The retry holds itself: a small cycle that lives as long as the test.
+    *answer = [path, answer] {
+        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        if (!dialog) {
+            QTimer::singleShot(10, *answer);
+            return;
+        }
+        if (path.isEmpty()) {
+            dialog->reject();
+        } else {
+            dialog->selectFile(path);
+            QMetaObject::invokeMethod(dialog, "accept");
+        }
+    };
+    QTimer::singleShot(10, *answer);
+}
+
+} // namespace TestSupport
