@@ -6,6 +6,7 @@
 #include "ui/UiSettingsPages.h"
 #include "ui/dialogs/Dialogs.h"
 #include "ui/mic/DialogAudioRoutingTable.h"
+#include "ui/mic/WidgetZd77Dsp.h"
 #include "ui/settings/DialogVantorSettingCtrl.h"
 #include "ui/settings/SettingsUiPages.h"
 #include "ui/settings/WidgetsSettingFeedback.h"
@@ -42,6 +43,7 @@ void registerPages(MainWindow& window)
 {
     ShellPages::registerPages(window);
     Zd77PanelPages::registerPages(window);
+    window.registerPage(MainWindow::PAGE_ZD77_DSP, [](QWidget* container) { return new WidgetZd77Dsp(container); });
     Zd44PanelPages::registerPages(window);
     SettingsUiPages::registerPages(window);
     // The plug-in system's placeholder property view is the window's message row.

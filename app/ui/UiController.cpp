@@ -122,6 +122,7 @@ void UiController::setupWidgetZd77Dsp(QWidget* page, std::function<void(QString&
     if (!holdUiPage(d->dsp, page, "setupWidgetZd77Dsp"))
         return;
     d->dsp->setFolderGetter(folderGetter);
+    d->dsp->setPopupFactory(&d->factory);
     connectEvents(page);
 }
 

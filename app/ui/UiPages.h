@@ -136,6 +136,9 @@ public:
 
     // The getter writes the folder to start file dialogs in.
     virtual void setFolderGetter(std::function<void(QString&)> getter) = 0;
+    // The facade's factory, handed over when it takes the page; the page
+    // makes its profile action menu through it on the first menu click.
+    virtual void setPopupFactory(UiPopupFactory* factory) = 0;
     virtual void setupMicDspProfiles(QList<AudioMixer::MicDspProfiles> list, int index) = 0;
     virtual void updateDspProfile(const QString& id) = 0;
     virtual void getMicTypeAndGain(QString& micType, int& gain) = 0;

@@ -2,19 +2,23 @@
 // input, and the name editor with the current name and while the user types
 // a new one. The compressor, echo and noise-gate editors filled from the
 // shipped default DSP profile (with a ZD77 plugged, the program's DSP profile
-// facade reads it): on, off, and with one slider handle held.
+// facade reads it): on, off, and with one slider handle held. The effect chain
+// panel on each of its five tabs, the equaliser off and the reverb on another
+// preset, from the same profile.
 
 #include "UiStateCatalogue.h"
 #include "UiStates.h"
 
 #include "hub/MainController.h"
 #include "profiles/dsp/EasyDspProfileHelper.h"
-#include "profiles/results/ParserTaskCommand.h"
 #include "ui/mic/DialogMicDeviceEdit.h"
 #include "ui/mic/DialogXLR48VMessage.h"
+#include "ui/mic/WidgetMicAudioEffect.h"
 #include "ui/mic/WidgetMicCompressor.h"
 #include "ui/mic/WidgetMicEcho.h"
+#include "ui/mic/WidgetMicEqualizer.h"
 #include "ui/mic/WidgetMicNoiseGate.h"
+#include "ui/mic/WidgetMicReverb.h"
 #include "ui/testsupport/SliderTestSupport.h"
 
 #include <QtCore/QCoreApplication>
@@ -70,9 +74,9 @@ enum class EditorState
     Held,
 };
 
-// The effect records of the current DSP profile of the program, as the
-// application builds them; false (and the state failed) without a profile.
-bool defaultEffects(Context& ctx, AudioMixer::MicCoreData& core)
+// The effect chain of the program's current DSP profile; false (and the
+// state failed) without a profile.
+bool profileChain(Context& ctx, AudioMixer::MicCoreData& core)
 {
     auto* dsp = dynamic_cast<EasyDspProfileHelper*>(ctx.app().dspProfiles());
     const QString id = dsp ? dsp->lastUsed() : QString();
@@ -80,20 +84,7 @@ bool defaultEffects(Context& ctx, AudioMixer::MicCoreData& core)
         ctx.fail(QStringLiteral("no DSP profile to show"));
         return false;
     }
-    ParserTaskCommand parser;
-    KxEffect::NoiseGate gate;
-    dsp->getNoiseGate(id, gate);
-    core.noiseGate = parser.getNoiseGateData(id, dsp->isNoiseGateEnabled(id), gate);
-    KxEffect::DynamicRangeCompression first;
-    KxEffect::DynamicRangeCompression second;
-    int gain = 0;
-    dsp->getDrc(id, 0, first);
-    dsp->getDrc(id, 1, second);
-    dsp->getDrcGain(id, gain);
-    core.compressor = parser.getCompressorData(id, dsp->isDrcEnabled(id), first, second, gain);
-    KxEffect::Echo echo;
-    dsp->getEcho(id, echo);
-    core.echo = parser.getEchoData(id, dsp->isEchoEnabled(id), echo);
+    core = ctx.app().getMicEffectData(id);
     return true;
 }
 
@@ -103,7 +94,7 @@ template <typename Editor, typename Fill>
 QWidget* effectEditor(Context& ctx, EditorState state, const char* slider, Fill fill)
 {
     AudioMixer::MicCoreData core;
-    if (!defaultEffects(ctx, core))
+    if (!profileChain(ctx, core))
         return nullptr;
     auto* editor = new Editor;
     ctx.adopt(editor);
@@ -132,10 +123,71 @@ void addEditorStates(UiStateCatalogue& catalogue, const QString& key, const char
                   [make](Context& ctx) { return make(ctx, EditorState::Held); });
 }
 
+// The chain panel filled from the profile, on the tab of `type`.
+QWidget* chainPanel(Context& ctx, AudioMixer::MicCoreType type)
+{
+    AudioMixer::MicCoreData core;
+    if (!profileChain(ctx, core))
+        return nullptr;
+    auto* panel = new WidgetMicAudioEffect;
+    ctx.adopt(panel);
+    panel->setupMicCoreData(core);
+    panel->show();
+    panel->setMicCorePage(type);
+    return panel;
+}
+
+QWidget* equalizerOff(Context& ctx)
+{
+    AudioMixer::MicCoreData core;
+    if (!profileChain(ctx, core))
+        return nullptr;
+    for (AudioMixer::MicEQ& eq : core.equalizers)
+        eq.enabled = false;
+    auto* editor = new WidgetMicEqualizer;
+    ctx.adopt(editor);
+    editor->setupEq(core.equalizers, core.equalizers.value(0).presetIndex);
+    editor->show();
+    return editor;
+}
+
+// The reverb switched on and moved to the preset after the stored one.
+QWidget* reverbOtherPreset(Context& ctx)
+{
+    AudioMixer::MicCoreData core;
+    if (!profileChain(ctx, core) || core.reverbs.size() < 2) {
+        ctx.fail(QStringLiteral("the profile has no second reverb preset"));
+        return nullptr;
+    }
+    auto* editor = new WidgetMicReverb;
+    ctx.adopt(editor);
+    const int stored = core.reverbs.value(0).presetIndex;
+    editor->setupReverb(core.reverbs, stored);
+    editor->updateReverbEnable(true);
+    editor->updateReverbPreset((stored + 1) % int(core.reverbs.size()));
+    editor->show();
+    // The preset switch runs from the event loop.
+    QCoreApplication::processEvents();
+    return editor;
+}
+
 } // namespace
 
 void registerMicStates(UiStateCatalogue& catalogue)
 {
+    const QString chain = UiStateCatalogue::widgetKey(QStringLiteral("WidgetMicAudioEffect"));
+    const std::pair<const char*, AudioMixer::MicCoreType> tabs[] = {
+        {"tab-noise-gate", AudioMixer::MIC_CORE_NOISE_GATE}, {"tab-compressor", AudioMixer::MIC_CORE_COMPRESSOR},
+        {"tab-equalizer", AudioMixer::MIC_CORE_EQUALIZER},   {"tab-echo", AudioMixer::MIC_CORE_ECHO},
+        {"tab-reverb", AudioMixer::MIC_CORE_REVERB}};
+    for (const auto& [state, type] : tabs)
+        catalogue.add(chain, QLatin1String(state), Model::Zd77,
+                      [type = type](Context& ctx) { return chainPanel(ctx, type); });
+    catalogue.add(UiStateCatalogue::widgetKey(QStringLiteral("WidgetMicEqualizer")), QStringLiteral("off"),
+                  Model::Zd77, equalizerOff);
+    catalogue.add(UiStateCatalogue::widgetKey(QStringLiteral("WidgetMicReverb")), QStringLiteral("other-preset"),
+                  Model::Zd77, reverbOtherPreset);
+
     addEditorStates(catalogue, UiStateCatalogue::widgetKey(QStringLiteral("WidgetMicCompressor")), "threshold-held",
                     [](Context& ctx, EditorState state) {
                         return effectEditor<WidgetMicCompressor>(

@@ -28,6 +28,7 @@ void registerUiStates(UiStateCatalogue& catalogue)
     registerZd44PanelStates(catalogue);
     registerShellDialogStates(catalogue);
     registerMicStates(catalogue);
+    registerDspPageStates(catalogue);
     registerMemberStates(catalogue);
     registerDialogsStates(catalogue);
     registerGuideStates(catalogue);

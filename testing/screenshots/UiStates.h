@@ -33,8 +33,12 @@ void registerZd44PanelStates(UiStateCatalogue& catalogue);
 // picture guide and the permission prompt.
 void registerShellDialogStates(UiStateCatalogue& catalogue);
 
-// The microphone page's dialogs: the input-type warning and the name editor.
+// The microphone page's dialogs: the input-type warning and the name editor;
+// the effect editors and the effect chain panel.
 void registerMicStates(UiStateCatalogue& catalogue);
+
+// The ZD77 microphone page (page 203) and the microphone icon builder.
+void registerDspPageStates(UiStateCatalogue& catalogue);
 
 // The member and information pages: the login page's four states and the
 // information page's two views, the firmware page's four faces.

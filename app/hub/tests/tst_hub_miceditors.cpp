@@ -1,4 +1,4 @@
-// The compressor, echo and noise-gate editors end to end: real editors on a
+// The microphone effect editors end to end: the real effect chain panel on a
 // stand-in DSP page, the UI facade, the application object with its own DSP
 // profile facade after the connection's DSP set-up, the DSP profile store in
 // a temporary home and a ZD77 on the virtual bus. Every change is made by a
@@ -15,20 +15,29 @@
 #include "settings/OrvPlistFormat.h"
 #include "ui/MainWindow.h"
 #include "ui/UiController.h"
+#include "remote/RemoteCommandController.h"
+#include "remote/RemoteRunSecret.h"
+#include "ui/mic/WidgetMicAudioEffect.h"
 #include "ui/mic/WidgetMicCompressor.h"
 #include "ui/mic/WidgetMicEcho.h"
+#include "ui/mic/WidgetMicEqualizer.h"
 #include "ui/mic/WidgetMicNoiseGate.h"
+#include "ui/mic/WidgetMicReverb.h"
 #include "ui/mic/testsupport/MicEffectsTestPage.h"
 #include "ui/testsupport/UiRecordingPages.h"
 
+#include "KxCommandServerAccess.h"
 #include "OrvClock.h"
 #include "ZdSim.h"
+#include "ZdSimSettings.h"
 
 #include <QtCore/QRegularExpression>
 #include <QtCore/QSettings>
 #include <QtTest/QSignalSpy>
 #include <QtTest/QTest>
+#include <QtWebSockets/QWebSocket>
 #include <QtWidgets/QCheckBox>
+#include <QtWidgets/QComboBox>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QSlider>
@@ -45,6 +54,7 @@ const QString kSerial = QStringLiteral("HUBMICED0077");
 constexpr quint8 kEchoReverbFrame = 0x94;
 constexpr quint8 kNoiseGateFrame = 0x9E;
 constexpr quint8 kCompressorFrame = 0x9F;
+constexpr quint8 kEqBandFrame = 0xA3;
 constexpr int kParamsAt = 4;
 
 qint16 param16(const QByteArray& frame, int at)
@@ -83,6 +93,10 @@ private slots:
     void echoStep();
     void restoresComeBackAsSetups();
     void emptyProfileIdIsDropped();
+    void eqBandStep();
+    void eqRestoreComesBackAsReset();
+    void reverbStep();
+    void effectCommandFromALocalClient();
 
 private:
     ZdSim::ControllerPtr controller() const { return ZdSim::Bus::instance().find(kSerial); }
@@ -91,11 +105,19 @@ private:
     // The stored JSON map `key` of the current profile in the store's file
     // (inside the array `array` at `index` when an array is named).
     QVariantMap stored(const QString& key, const QString& array = QString(), int index = 0);
+    // The same below nested arrays, each named with its index.
+    QVariantMap storedIn(const QString& key, const QList<QPair<QString, int>>& arrays);
+    // The band numbers of equaliser frames, in order.
+    static QList<int> bandsOf(const QList<QByteArray>& frames);
+    // The equaliser with its switch on, on its tab.
+    WidgetMicEqualizer* equalizerOn();
 
     MainController& m_app;
     MicEffectsTestPage* m_page = nullptr;
     EasyDspProfileHelper* m_dsp = nullptr;
     QString m_profile;
+    // The shipped default profile's equaliser gains, by preset.
+    QList<QList<int>> m_defaultEq;
 };
 
 void TestHubMicEditors::initTestCase()
@@ -129,6 +151,14 @@ void TestHubMicEditors::initTestCase()
     QVERIFY(m_dsp);
     m_profile = m_dsp->lastUsed();
     QVERIFY(!m_profile.isEmpty());
+    for (int p = 0; p < 5; ++p) {
+        QList<KxEffect::Equalizer> bands;
+        QVERIFY(m_dsp->getEqPreset(m_profile, p, bands));
+        QList<int> gains;
+        for (const KxEffect::Equalizer& b : bands)
+            gains << b.gain;
+        m_defaultEq << gains;
+    }
 }
 
 QList<QByteArray> TestHubMicEditors::framesDuring(quint8 opcode, const std::function<void()>& act)
@@ -148,6 +178,13 @@ QList<QByteArray> TestHubMicEditors::framesDuring(quint8 opcode, const std::func
 
 QVariantMap TestHubMicEditors::stored(const QString& key, const QString& array, int index)
 {
+    if (array.isEmpty())
+        return storedIn(key, {});
+    return storedIn(key, {{array, index}});
+}
+
+QVariantMap TestHubMicEditors::storedIn(const QString& key, const QList<QPair<QString, int>>& arrays)
+{
     QSettings file(DspProfileController::storeFilePath(), OrvPlistFormat::format());
     file.beginGroup(QStringLiteral("ProfileInfo"));
     const int profiles = file.beginReadArray(QStringLiteral("ArrayProfile"));
@@ -156,17 +193,34 @@ QVariantMap TestHubMicEditors::stored(const QString& key, const QString& array, 
         file.setArrayIndex(p);
         if (file.value(QStringLiteral("ProfileId")).toString() != m_profile)
             continue;
-        if (array.isEmpty()) {
-            value = file.value(key).toMap();
-        } else {
+        for (const auto& [array, index] : arrays) {
             file.beginReadArray(array);
             file.setArrayIndex(index);
-            value = file.value(key).toMap();
-            file.endArray();
         }
+        value = file.value(key).toMap();
+        for (qsizetype i = 0; i < arrays.size(); ++i)
+            file.endArray();
     }
     file.endArray();
     return value;
+}
+
+QList<int> TestHubMicEditors::bandsOf(const QList<QByteArray>& frames)
+{
+    QList<int> bands;
+    for (const QByteArray& f : frames)
+        bands << quint8(f.at(kParamsAt));
+    return bands;
+}
+
+WidgetMicEqualizer* TestHubMicEditors::equalizerOn()
+{
+    m_page->panel()->setMicCorePage(AudioMixer::MIC_CORE_EQUALIZER);
+    WidgetMicEqualizer* eq = m_page->equalizer();
+    auto* on = control<QCheckBox>(eq, "ckbEq");
+    if (!on->isChecked())
+        QTest::mouseClick(on, Qt::LeftButton, Qt::NoModifier, QPoint(8, on->height() / 2));
+    return eq;
 }
 
 // The set-up shows the shipped default profile in every editor.
@@ -335,6 +389,161 @@ void TestHubMicEditors::emptyProfileIdIsDropped()
     QVERIFY(m_dsp->getDrc(m_profile, 1, after));
     QCOMPARE(after.ratio, before.ratio);
     QVERIFY(m_dsp->isDrcEnabled(m_profile));
+}
+
+// A band step sends the eight bands of the edited preset and stores them.
+void TestHubMicEditors::eqBandStep()
+{
+    WidgetMicEqualizer* eq = equalizerOn();
+    QVERIFY(m_dsp->getEqEnabled(m_profile));
+    const int preset = control<QComboBox>(eq, "cbPresets")->currentIndex();
+    auto* slider = control<QSlider>(eq, "slider1kHz");
+    const bool down = slider->value() > slider->minimum();
+    const int gain = slider->value() + (down ? -1 : 1);
+    const QList<QByteArray> frames =
+        framesDuring(kEqBandFrame, [&] { click(eq, down ? "btn1kHzDown" : "btn1kHzUp"); });
+    QCOMPARE(bandsOf(frames), (QList<int>{0, 1, 2, 3, 4, 5, 6, 7}));
+    KxEffect::Equalizer band;
+    QVERIFY(m_dsp->getEqualizer(m_profile, preset, 4, band));
+    QCOMPARE(band.gain, gain);
+    QCOMPARE(m_dsp->getEqIndex(m_profile), preset);
+    const QPair<QString, int> presetArray{QStringLiteral("ArrayEq"), preset};
+    QCOMPARE(storedIn(QStringLiteral("EqJson"), {presetArray, {QStringLiteral("ArrayEqBds"), 4}})
+                 .value(QStringLiteral("gain"))
+                 .toInt(),
+             gain);
+    // The other bands are the preset's own, unchanged.
+    for (int b : {0, 7})
+        QCOMPARE(storedIn(QStringLiteral("EqJson"), {presetArray, {QStringLiteral("ArrayEqBds"), b}})
+                     .value(QStringLiteral("gain"))
+                     .toInt(),
+                 m_defaultEq.at(preset).at(b));
+    // The controller holds the last frame of each band: the edited one differs
+    // from what the same step back sends.
+    const QByteArray edited = ZdSim::deviceSettings(*controller()).eqBands.value(4);
+    const QList<QByteArray> back =
+        framesDuring(kEqBandFrame, [&] { click(eq, down ? "btn1kHzUp" : "btn1kHzDown"); });
+    QCOMPARE(back.size(), 8);
+    QVERIFY(back.at(4) != edited);
+    QCOMPARE(back.at(0), frames.at(0));
+}
+
+// The restore answer comes back as resetEq with the default gains of the
+// preset, the switch on, and no band event.
+void TestHubMicEditors::eqRestoreComesBackAsReset()
+{
+    WidgetMicEqualizer* eq = equalizerOn();
+    const int preset = control<QComboBox>(eq, "cbPresets")->currentIndex();
+    click(eq, "btn50HzUp");
+    click(eq, "btn16kHzDown");
+    QSignalSpy spy(m_page, &MicEffectsTestPage::eventDidDispatch);
+    m_page->calls.clear();
+    click(eq, "btnRestoreEq");
+    QCOMPARE(m_page->calls, QStringList{QStringLiteral("resetEqData")});
+    QList<int> ids;
+    for (const QList<QVariant>& e : spy)
+        ids << e.at(1).toInt();
+    QCOMPARE(ids, QList<int>{EVENT_EQ_RESTORE});
+    const char* sliders[] = {"slider50Hz", "slider100Hz", "slider250Hz", "slider500Hz",
+                             "slider1kHz", "slider4kHz",  "slider8kHz",  "slider16kHz"};
+    QList<int> shown;
+    for (const char* name : sliders)
+        shown << control<QSlider>(eq, name)->value();
+    QCOMPARE(shown, m_defaultEq.at(preset));
+    QVERIFY(control<QCheckBox>(eq, "ckbEq")->isChecked());
+    QVERIFY(control<QSlider>(eq, "slider50Hz")->isEnabled());
+    QList<KxEffect::Equalizer> bands;
+    QVERIFY(m_dsp->getEqPreset(m_profile, preset, bands));
+    QCOMPARE(bands.size(), 8);
+    QCOMPARE(bands.first().gain, m_defaultEq.at(preset).first());
+}
+
+// A reverb step stores the preset under its index with wet gain -2 and sends
+// the room size in metres.
+void TestHubMicEditors::reverbStep()
+{
+    m_page->panel()->setMicCorePage(AudioMixer::MIC_CORE_REVERB);
+    WidgetMicReverb* r = m_page->reverb();
+    auto* on = control<QCheckBox>(r, "ckbReverb");
+    if (!on->isChecked())
+        QTest::mouseClick(on, Qt::LeftButton, Qt::NoModifier, QPoint(8, on->height() / 2));
+    QVERIFY(m_dsp->isReverbEnabled(m_profile));
+    const int preset = control<QComboBox>(r, "cbPresets")->currentIndex();
+    auto* room = control<QSlider>(r, "sliderRoomSize");
+    const bool up = room->value() < room->maximum();
+    const int size = room->value() + (up ? 1 : -1);
+    const QList<QByteArray> frames =
+        framesDuring(kEchoReverbFrame, [&] { click(r, up ? "btnRoomSizeUp" : "btnRoomSizeDown"); });
+    QCOMPARE(frames.size(), 1);
+    const QByteArray& f = frames.first();
+    const qint64 sizePos = qint64(std::trunc((size / 100.0) * (-22050.0) / 340.0 + 1500.0));
+    QCOMPARE(quint8(f.at(kParamsAt + 18)), quint8(sizePos & 0xFF));
+    QCOMPARE(quint8(f.at(kParamsAt + 19)), quint8((sizePos >> 8) & 0xFF));
+    QCOMPARE(quint8(f.at(kParamsAt + 6)), quint8(qint64(std::trunc(std::pow(10.0, -2 / 20.0) * 128.0))));
+    KxEffect::Reverb kept;
+    QVERIFY(m_dsp->getReverb(m_profile, preset, kept));
+    QCOMPARE(kept.roomSize, size / 100.0);
+    QCOMPARE(kept.wetGain, -2);
+    QCOMPARE(m_dsp->getReverbIndex(m_profile), preset);
+    const QVariantMap json = stored(QStringLiteral("ReverbJson"), QStringLiteral("ArrayReverb"), preset);
+    QCOMPARE(json.value(QStringLiteral("roomSize")).toDouble(), size / 100.0);
+    QCOMPARE(json.value(QStringLiteral("wetGain")).toInt(), -2);
+}
+
+// The effect command of a local client that presents the run's secret goes
+// through the command server, the hub's handler, the facade and the panel.
+void TestHubMicEditors::effectCommandFromALocalClient()
+{
+    RemoteCommandController* server = m_app.commandServer();
+    QVERIFY(server);
+    QWebSocket client;
+    QStringList frames;
+    connect(&client, &QWebSocket::textMessageReceived, this, [&frames](const QString& f) { frames << f; });
+    client.open(KxCommandServerAccess::makeRequest(server->listeningPort(), RemoteRunSecret::value()));
+    QTRY_VERIFY_WITH_TIMEOUT(!frames.isEmpty(), 5000); // the greeting
+
+    // Start from the equaliser off on preset 1.
+    WidgetMicEqualizer* eq = m_page->equalizer();
+    m_page->updateMicCoreData(false, AudioMixer::MIC_CORE_EQUALIZER, 1);
+    QVERIFY(!m_dsp->getEqEnabled(m_profile));
+    QSignalSpy spy(m_page, &MicEffectsTestPage::eventDidDispatch);
+    auto send = [&](const QByteArray& json) { client.sendTextMessage(QString::fromUtf8(json)); };
+
+    const qsizetype start = effectMarker(controller());
+    QVERIFY(start >= 0);
+    send(R"({"task":"remote.command.update.mixer.effect","enable":true,"effectType":2,"presetId":3})");
+    QTRY_COMPARE_WITH_TIMEOUT(spy.size(), 2, 5000);
+    QCOMPARE(spy.at(0).at(1).toInt(), int(EVENT_EQ_ENABLE));
+    QCOMPARE(spy.at(1).at(1).toInt(), int(EVENT_EQ_PRESET));
+    QVERIFY(control<QCheckBox>(eq, "ckbEq")->isChecked());
+    QCOMPARE(control<QComboBox>(eq, "cbPresets")->currentIndex(), 3);
+    QVERIFY(m_dsp->getEqEnabled(m_profile));
+    QCOMPARE(m_dsp->getEqIndex(m_profile), 3);
+    const qsizetype end = effectMarker(controller());
+    QList<QByteArray> bandFrames;
+    const QList<QByteArray> all = controller()->audioCoreFrames();
+    for (qsizetype i = start + 1; i < end; ++i)
+        if (quint8(all[i][3]) == kEqBandFrame)
+            bandFrames << all[i];
+    QVERIFY(bandFrames.size() >= 8);
+    QCOMPARE(bandsOf(bandFrames.mid(bandFrames.size() - 8)), (QList<int>{0, 1, 2, 3, 4, 5, 6, 7}));
+    QList<KxEffect::Equalizer> bands;
+    QVERIFY(m_dsp->getEqPreset(m_profile, 3, bands));
+    QCOMPARE(bands.first().gain, m_defaultEq.at(3).first());
+
+    // An effect or a preset outside the chain changes nothing.
+    spy.clear();
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("update.mixer.effect.*refused.*presetId 9")));
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("update.mixer.effect.*refused.*effectType 7")));
+    send(R"({"task":"remote.command.update.mixer.effect","enable":false,"effectType":2,"presetId":9})");
+    send(R"({"task":"remote.command.update.mixer.effect","enable":false,"effectType":7,"presetId":1})");
+    // A later command that is served shows the two were read and dropped.
+    send(R"({"task":"remote.command.update.mixer.effect","enable":true,"effectType":1,"presetId":0})");
+    QTRY_COMPARE_WITH_TIMEOUT(spy.size(), 1, 5000);
+    QCOMPARE(spy.at(0).at(1).toInt(), int(EVENT_COMPRESSOR_ENABLE));
+    QCOMPARE(control<QComboBox>(eq, "cbPresets")->currentIndex(), 3);
+    QVERIFY(control<QCheckBox>(eq, "ckbEq")->isChecked());
+    QVERIFY(m_dsp->getEqEnabled(m_profile));
 }
 
 int main(int argc, char** argv)

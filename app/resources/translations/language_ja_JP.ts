@@ -2583,4 +2583,96 @@ One for you, the Creator, and one for your Audience</translation>
         <translation>Close Guide</translation>
     </message>
 </context>
+<context>
+    <name>WidgetZd77Dsp</name>
+    <message>
+        <source>LAB_DSP_PROFILE</source>
+        <translation>Mic Settings</translation>
+    </message>
+    <message>
+        <source>LAB_KNOB_VOICEENGINE_DEVICE_MIC</source>
+        <translation>Mic</translation>
+    </message>
+    <message>
+        <source>LAB_MIC_IMG_PX</source>
+        <translation>Image Resolution 200 x 200 px
+Support Formats PNG, JPG, SVG</translation>
+    </message>
+    <message>
+        <source>LAB_TIP_EDIT_NAME</source>
+        <translation>Edit Name</translation>
+    </message>
+    <message>
+        <source>LAB_DSP_MICTYPE_SELECT</source>
+        <translation>Microphone Type</translation>
+    </message>
+    <message>
+        <source>LAB_DSP_MIC_0</source>
+        <translation>XLR (+0V)</translation>
+    </message>
+    <message>
+        <source>LAB_DSP_MIC_48V</source>
+        <translation>XLR + phantom power (+48V)</translation>
+    </message>
+    <message>
+        <source>LAB_DSP_MIC_3V</source>
+        <translation>6.3mm (+3V)</translation>
+    </message>
+    <message>
+        <source>LAB_TIP_MONITOR_BEFORE_TEST_EFFECT</source>
+        <translation>Turn on the monitor before testing the microphone effects.</translation>
+    </message>
+    <message>
+        <source>LAB_FILTER_IMAGE_SELECT</source>
+        <translation>Select Image</translation>
+    </message>
+    <message>
+        <source>LAB_FILTER_IMAGE_FILES</source>
+        <translation>Image Files</translation>
+    </message>
+</context>
+<context>
+    <name>DialogMicIconBuilder</name>
+    <message>
+        <source>LAB_FILTER_IMAGE_SELECT</source>
+        <translation>Select Image</translation>
+    </message>
+    <message>
+        <source>LAB_FILTER_IMAGE_FILES</source>
+        <translation>Image Files</translation>
+    </message>
+    <message>
+        <source>LAB_MIC_IMG_PX</source>
+        <translation>Image Resolution 200 x 200 px
+Support Formats PNG, JPG, SVG</translation>
+    </message>
+    <message>
+        <source>LAB_SET_BG_PIC_FILL</source>
+        <translation>Fill to screen</translation>
+    </message>
+    <message>
+        <source>LAB_SET_BG_PIC_FIT</source>
+        <translation>Fit to image</translation>
+    </message>
+    <message>
+        <source>LAB_SET_BG_PIC_STRETCH</source>
+        <translation>Scale to screen</translation>
+    </message>
+    <message>
+        <source>LAB_SET_BG_PIC_TILE</source>
+        <translation>Tile</translation>
+    </message>
+    <message>
+        <source>LAB_SET_BG_PIC_CENTER</source>
+        <translation>Centered</translation>
+    </message>
+    <message>
+        <source>LAB_OK</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>LAB_CANCEL</source>
+        <translation>Cancel</translation>
+    </message>
+</context>
 </TS>

@@ -320,6 +320,7 @@ public:
         record("setFolderGetter");
         folderGetter = std::move(getter);
     }
+    void setPopupFactory(UiPopupFactory*) override { record("setPopupFactory"); }
     void setupMicDspProfiles(QList<AudioMixer::MicDspProfiles> list, int index) override
     {
         record("setupMicDspProfiles", list, index);

@@ -43,6 +43,11 @@ void MicEffectsTestPage::setFolderGetter(std::function<void(QString&)>)
     calls << QStringLiteral("setFolderGetter");
 }
 
+void MicEffectsTestPage::setPopupFactory(UiPopupFactory*)
+{
+    calls << QStringLiteral("setPopupFactory");
+}
+
 void MicEffectsTestPage::setupMicDspProfiles(QList<AudioMixer::MicDspProfiles>, int)
 {
     calls << QStringLiteral("setupMicDspProfiles");

@@ -39,6 +39,7 @@ public:
     QStringList calls;
 
     void setFolderGetter(std::function<void(QString&)> getter) override;
+    void setPopupFactory(UiPopupFactory* factory) override;
     void setupMicDspProfiles(QList<AudioMixer::MicDspProfiles> list, int index) override;
     void updateDspProfile(const QString& id) override;
     void getMicTypeAndGain(QString& micType, int& gain) override;
