@@ -3,7 +3,7 @@
 // with the landed mixer handlers over a recording application object and UI
 // facade, and the real profile controller for the mixer profile.
 
-#include "HandlerTestSupport.h"
+#include "ActionsTestSupport.h"
 #include "RecordingPluginSystem.h"
 #include "TestHome.h"
 
@@ -24,7 +24,6 @@
 #include "constants/OrvPluginCategories.h"
 #include "delegates/KxMixerPluginDelegate.h"
 
-#include <QtCore/QElapsedTimer>
 #include <QtCore/QTranslator>
 #include <QtTest/QSignalSpy>
 #include <QtWidgets/QAbstractButton>
@@ -38,67 +37,11 @@
 #include <memory>
 
 using namespace HandlerTest;
+using namespace ActionsTest;
 
 namespace {
 
-QJsonObject json(const char* text)
-{
-    return QJsonDocument::fromJson(text).object();
-}
-
-QJsonObject actionEvent(const QString& type)
-{
-    return QJsonObject{{"event", QJsonObject{{"type", type}}}, {"target", "x"}};
-}
-
-const QString kAppTriggered = QStringLiteral("orv.kx.plugin.event.app.triggered");
-const QString kKeyDown = QStringLiteral("orv.kx.plugin.event.key.down");
-const QString kKeyUp = QStringLiteral("orv.kx.plugin.event.key.up");
-const QString kUpdateSettings = QStringLiteral("orv.kx.plugin.event.update.settings");
 const QString kImageColour = QStringLiteral("remote.command.update.function.key.Image.Color");
-
-// Every message the server forwards to the application, in order, with the
-// time it arrived.
-class RecordingDispatcher : public Dispatcher
-{
-public:
-    void remoteEventReceived(QWebSocket* client, const QJsonObject& message) override
-    {
-        received << compact(message);
-        at << clock.elapsed();
-        Dispatcher::remoteEventReceived(client, message);
-    }
-    QStringList named(const QString& task) const
-    {
-        QStringList out;
-        for (const QString& m : received)
-            if (parse(m).value("task").toString() == task)
-                out << m;
-        return out;
-    }
-    void clear()
-    {
-        received.clear();
-        at.clear();
-    }
-    QStringList received;
-    QList<qint64> at;
-    QElapsedTimer clock;
-};
-
-QList<QJsonObject> payloads(const QSignalSpy& spy)
-{
-    QList<QJsonObject> out;
-    for (const QList<QVariant>& args : spy)
-        out << args.at(0).toJsonObject().value("event").toObject().value("payload").toObject();
-    return out;
-}
-
-template <typename T>
-T* child(QWidget* w, const char* name)
-{
-    return w->findChild<T*>(QLatin1String(name));
-}
 
 QString faceTitle(KXPlugin* action)
 {
@@ -184,7 +127,6 @@ void TestActionsMixer::initTestCase()
     m_rcc = std::make_unique<RemoteCommandController>(nullptr, nullptr, kSecret);
     QVERIFY(m_rcc->init());
     m_dispatcher = std::make_unique<RecordingDispatcher>();
-    m_dispatcher->clock.start();
     m_rcc->attachDispatcher(m_dispatcher.get());
     m_host = std::make_unique<Host>();
     m_ui = std::make_unique<Ui>();
