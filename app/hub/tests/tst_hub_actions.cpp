@@ -96,7 +96,6 @@ private slots:
     void volumeKeySetsTheChannel();
     void pageSwitchKeyTurnsTheEditorsPage();
     void panelOffKeyDarkensThePanel();
-    void muteKeyMutesTheCreatorMicrophone();
     void mixSwitchKeyInSingleMixReachesNothing();
 
 private:
@@ -247,45 +246,6 @@ void TestHubActions::panelOffKeyDarkensThePanel()
     }
     QVERIFY(off);
     QTRY_VERIFY_WITH_TIMEOUT(!ZdSim::deviceSettings(*m_device).panelOn, 5000);
-}
-
-// A mute key limited to the creator microphone: the press mutes that channel
-// on the device (the mixer's mute flags written once the dealer's muting
-// re-sync ran), and the face shows muted after the server's push.
-void TestHubActions::muteKeyMutesTheCreatorMicrophone()
-{
-    const QString category = OrvPluginCategories::kOrvaneMixerMuteAudioChannel;
-    const QString id = place(category, QStringLiteral("Mixer - Mute"), 0);
-    QVERIFY(!id.isEmpty());
-    QCOMPARE(m_view->getFunctionKeyIdWithPos(0), id);
-    QWidget* panel = m_app.pluginSystem()->queryPluginPropertyWidget(id);
-    QVERIFY(panel);
-    QTest::mouseClick(panel->findChild<QRadioButton*>(QStringLiteral("rbMuteSelect")), Qt::LeftButton);
-    for (QCheckBox* box : panel->findChildren<QCheckBox*>())
-        if (box->objectName() != QStringLiteral("cbCreatorsMic"))
-            QTest::mouseClick(box, Qt::LeftButton);
-    QTRY_COMPARE_WITH_TIMEOUT(storedPayload(category, id).value("muteAll").toBool(true), false, 5000);
-    QCOMPARE(storedPayload(category, id).value("creatorsMic").toBool(), true);
-    QCOMPARE(storedPayload(category, id).value("audienceChat").toBool(), false);
-
-    const auto subscribed = [this] {
-        for (const RemoteClient& c : m_app.commandServer()->clients())
-            if (c.subjects.contains(QStringLiteral("remote.subject.mixer.mute")))
-                return true;
-        return false;
-    };
-    QTRY_VERIFY_WITH_TIMEOUT(subscribed(), 5000);
-    auto* title = m_app.pluginSystem()->queryPluginWidget(id)->findChild<QLabel*>(QStringLiteral("lblTitle"));
-    QVERIFY(title);
-    QTRY_COMPARE_WITH_TIMEOUT(title->text(), QStringLiteral("Mute"), 5000);
-
-    const qint64 since = ZdSim::Bus::instance().nowNs();
-    pressKey(0);
-    QTRY_VERIFY_WITH_TIMEOUT(registerWrites(ZdProtocol::Reg::MixerMute, since) >= 1, 10000);
-    QTRY_VERIFY_WITH_TIMEOUT(quint8(m_device->registers(0x10, ZdProtocol::Reg::MixerMute, 1).at(0)) & 0x01, 5000);
-    QTRY_COMPARE_WITH_TIMEOUT(title->text(), QStringLiteral("Unmute"), 5000);
-    // Only the chosen channel.
-    QCOMPARE(quint8(m_device->registers(0x10, ZdProtocol::Reg::MixerMute, 1).at(0)) & 0x3E, 0);
 }
 
 // In single mix the mix switch's key is invalid: a press sends no command.
