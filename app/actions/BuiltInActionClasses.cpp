@@ -2,6 +2,9 @@
 
 #include "actions/group/PluginSystemGroup.h"
 #include "actions/mixer/PluginVolume.h"
+#include "actions/mixer/PluginMixSwitch.h"
+#include "actions/mixer/PluginMixerMute.h"
+#include "actions/mixer/PluginMonitor.h"
 #include "actions/page/PluginPageIndicator.h"
 #include "actions/page/PluginPageSwitch.h"
 #include "actions/page/PluginPanelOff.h"
@@ -20,6 +23,9 @@ const QList<BuiltInActionClasses::Row>& BuiltInActionClasses::rows()
         {kSystemGroupBack, [] { return static_cast<KXPlugin*>(new PluginSystemGroupBack()); }},
         {kUnsupportPlugin, [] { return static_cast<KXPlugin*>(new PluginUnsupport()); }},
         {kOrvaneMixerVolume, [] { return static_cast<KXPlugin*>(new PluginVolume()); }},
+        {kOrvaneMixSwitch, [] { return static_cast<KXPlugin*>(new PluginMixSwitch()); }},
+        {kOrvaneMonitor, [] { return static_cast<KXPlugin*>(new PluginMonitor()); }},
+        {kOrvaneMixerMuteAudioChannel, [] { return static_cast<KXPlugin*>(new PluginMixerMute()); }},
     };
     return table;
 }

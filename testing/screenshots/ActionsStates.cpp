@@ -6,6 +6,10 @@
 
 #include "actions/group/PluginSystemGroup.h"
 #include "actions/mixer/PluginVolume.h"
+#include "actions/mixer/MixerMuteWidgets.h"
+#include "actions/mixer/PluginMixSwitch.h"
+#include "actions/mixer/PluginMixerMute.h"
+#include "actions/mixer/PluginMonitor.h"
 #include "actions/page/PanelWidgets.h"
 #include "actions/page/PluginPageIndicator.h"
 #include "actions/page/PluginPageSwitch.h"
@@ -13,6 +17,7 @@
 #include "actions/unsupport/PluginUnsupport.h"
 #include "actions/unsupport/WidgetIconUnsupport.h"
 
+#include <QtCore/QJsonArray>
 #include <QtCore/QJsonObject>
 
 #include <functional>
@@ -89,4 +94,65 @@ void registerActionsStates(UiStateCatalogue& catalogue)
                   });
     catalogue.add(UiStateCatalogue::widgetKey(QStringLiteral("WidgetPropertyUnsupport")), QStringLiteral("default"),
                   Model::None, [](Context& ctx) { return shown(action<PluginUnsupport>(ctx)->propertyWidget()); });
+    // The mixer toggle actions: the mix switch enabled (dual mix) and invalid
+    // with its hint, the monitor on, the mute key muted and its view by
+    // selection.
+    addBoth<PluginMonitor>(catalogue, "WidgetIconPluginMonitor", "WidgetPluginMonitor");
+    addBoth<PluginMixerMute>(catalogue, "WidgetIconPluginMixerMute", "WidgetPluginMixerMute");
+    const auto headphoneReply = [](int mode, const QJsonValue& success) {
+        QJsonObject reply{{QStringLiteral("task"), QStringLiteral("remote.command.query.headphone.output")},
+                          {QStringLiteral("mode"), mode}};
+        if (!success.isUndefined())
+            reply.insert(QStringLiteral("success"), success);
+        return reply;
+    };
+    catalogue.add(UiStateCatalogue::widgetKey(QStringLiteral("WidgetIconPluginMixSwitch")), QStringLiteral("enabled"),
+                  Model::None, [headphoneReply](Context& ctx) {
+                      auto* mix = action<PluginMixSwitch>(ctx);
+                      mix->response(headphoneReply(1, 0));
+                      return shown(mix->pluginWidget());
+                  });
+    catalogue.add(UiStateCatalogue::widgetKey(QStringLiteral("WidgetIconPluginMixSwitch")), QStringLiteral("invalid"),
+                  Model::None, [headphoneReply](Context& ctx) {
+                      auto* mix = action<PluginMixSwitch>(ctx);
+                      mix->response(headphoneReply(0, 1));
+                      return shown(mix->pluginWidget());
+                  });
+    catalogue.add(UiStateCatalogue::widgetKey(QStringLiteral("WidgetPluginMixSwitch")), QStringLiteral("hint"),
+                  Model::None, [headphoneReply](Context& ctx) {
+                      auto* mix = action<PluginMixSwitch>(ctx);
+                      mix->response(headphoneReply(0, QJsonValue::Undefined));
+                      return shown(mix->propertyWidget());
+                  });
+    catalogue.add(UiStateCatalogue::widgetKey(QStringLiteral("WidgetPluginMixSwitch")), QStringLiteral("enabled"),
+                  Model::None, [headphoneReply](Context& ctx) {
+                      auto* mix = action<PluginMixSwitch>(ctx);
+                      mix->response(headphoneReply(1, 0));
+                      return shown(mix->propertyWidget());
+                  });
+    catalogue.add(UiStateCatalogue::widgetKey(QStringLiteral("WidgetIconPluginMonitor")), QStringLiteral("on"),
+                  Model::None, [](Context& ctx) {
+                      auto* monitor = action<PluginMonitor>(ctx);
+                      monitor->response(QJsonObject{
+                          {QStringLiteral("task"), QStringLiteral("remote.command.query.monitor")},
+                          {QStringLiteral("success"), true}});
+                      return shown(monitor->pluginWidget());
+                  });
+    catalogue.add(UiStateCatalogue::widgetKey(QStringLiteral("WidgetIconPluginMixerMute")), QStringLiteral("muted"),
+                  Model::None, [](Context& ctx) {
+                      auto* mute = action<PluginMixerMute>(ctx);
+                      mute->response(QJsonObject{
+                          {QStringLiteral("task"), QStringLiteral("remote.command.query.mixer.mute")},
+                          {QStringLiteral("mode"), 0},
+                          {QStringLiteral("success"), QJsonArray()}});
+                      return shown(mute->pluginWidget());
+                  });
+    catalogue.add(UiStateCatalogue::widgetKey(QStringLiteral("WidgetPluginMixerMute")), QStringLiteral("selection"),
+                  Model::None, [](Context& ctx) {
+                      auto* view = static_cast<WidgetPluginMixerMute*>(action<PluginMixerMute>(ctx)->propertyWidget());
+                      view->setMuteAllChecked(false);
+                      for (int i = 0; i < MixerMuteChannels::kCount; ++i)
+                          view->setChannelChecked(i, i == 0 || i == 11);
+                      return shown(view);
+                  });
 }

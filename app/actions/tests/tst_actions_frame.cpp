@@ -3,7 +3,7 @@
 // keys, the real command server on 127.0.0.1 with the landed handlers, and a
 // recording application object and UI facade.
 
-#include "HandlerTestSupport.h"
+#include "ActionsTestSupport.h"
 #include "TestHome.h"
 
 #include "actions/BuiltInActionClasses.h"
@@ -36,6 +36,7 @@
 #include <memory>
 
 using namespace HandlerTest;
+using namespace ActionsTest;
 
 namespace {
 
@@ -56,56 +57,6 @@ bool logged(const QString& part)
         if (line.contains(part))
             return true;
     return false;
-}
-
-QJsonObject json(const char* text)
-{
-    return QJsonDocument::fromJson(text).object();
-}
-
-QJsonObject actionEvent(const QString& type)
-{
-    return QJsonObject{{"event", QJsonObject{{"type", type}}}, {"target", "x"}};
-}
-
-const QString kAppTriggered = QStringLiteral("orv.kx.plugin.event.app.triggered");
-const QString kKeyDown = QStringLiteral("orv.kx.plugin.event.key.down");
-const QString kKeyUp = QStringLiteral("orv.kx.plugin.event.key.up");
-const QString kUpdateSettings = QStringLiteral("orv.kx.plugin.event.update.settings");
-
-// Every message the server forwards to the application, in order.
-class RecordingDispatcher : public Dispatcher
-{
-public:
-    void remoteEventReceived(QWebSocket* client, const QJsonObject& message) override
-    {
-        received << compact(message);
-        Dispatcher::remoteEventReceived(client, message);
-    }
-    QStringList named(const QString& task) const
-    {
-        QStringList out;
-        for (const QString& m : received)
-            if (parse(m).value("task").toString() == task)
-                out << m;
-        return out;
-    }
-    QStringList received;
-};
-
-// The set-settings payloads an action sent.
-QList<QJsonObject> payloads(const QSignalSpy& spy)
-{
-    QList<QJsonObject> out;
-    for (const QList<QVariant>& args : spy)
-        out << args.at(0).toJsonObject().value("event").toObject().value("payload").toObject();
-    return out;
-}
-
-template <typename T>
-T* child(QWidget* w, const char* name)
-{
-    return w->findChild<T*>(QLatin1String(name));
 }
 
 bool invalidShown(QWidget* face)
@@ -214,7 +165,7 @@ void TestActionsFrame::cleanupTestCase()
 void TestActionsFrame::init()
 {
     g_log.clear();
-    m_dispatcher->received.clear();
+    m_dispatcher->clear();
     m_ui->calls.clear();
     m_host->calls.clear();
     m_host->events.clear();

@@ -6,6 +6,7 @@
 // the controller's wire.
 
 #include "../../ui/zd77panel/tests/Zd77PanelHubSupport.h"
+#include "HubSubscriber.h"
 
 #include "hub/BuiltInActions.h"
 #include "plugins/KxVantorPluginSystem.h"
@@ -25,8 +26,11 @@
 #include "constants/OrvPluginCategories.h"
 
 #include <QtTest/QTest>
+#include <QtWidgets/QCheckBox>
 #include <QtWidgets/QComboBox>
+#include <QtWidgets/QLabel>
 #include <QtWidgets/QPushButton>
+#include <QtWidgets/QRadioButton>
 #include <QtWidgets/QSlider>
 
 using namespace HubTest;
@@ -92,6 +96,7 @@ private slots:
     void volumeKeySetsTheChannel();
     void pageSwitchKeyTurnsTheEditorsPage();
     void panelOffKeyDarkensThePanel();
+    void mixSwitchKeyInSingleMixReachesNothing();
 
 private:
     QString place(const QString& category, const QString& title, int key)
@@ -241,6 +246,24 @@ void TestHubActions::panelOffKeyDarkensThePanel()
     }
     QVERIFY(off);
     QTRY_VERIFY_WITH_TIMEOUT(!ZdSim::deviceSettings(*m_device).panelOn, 5000);
+}
+
+// In single mix the mix switch's key is invalid: a press sends no command.
+void TestHubActions::mixSwitchKeyInSingleMixReachesNothing()
+{
+    QCOMPARE(m_app.audioMixerData().mixerMode, 0);
+    Subscriber headphone;
+    QVERIFY(headphone.start(*m_app.commandServer(), {QStringLiteral("remote.subject.headphone.output")}));
+    const QString id = place(OrvPluginCategories::kOrvaneMixSwitch, QStringLiteral("Mixer - Mix Switch"), 3);
+    QVERIFY(!id.isEmpty());
+    QCOMPARE(m_view->getFunctionKeyIdWithPos(3), id);
+    QWidget* face = m_app.pluginSystem()->queryPluginWidget(id);
+    QTRY_VERIFY_WITH_TIMEOUT(!face->findChild<QLabel*>(QStringLiteral("lblMaskInvalid"))->isHidden(), 5000);
+    const int deck = m_app.audioMixerData().deckSelected;
+    pressKey(3);
+    QTest::qWait(500);
+    QVERIFY(headphone.messages.isEmpty());
+    QCOMPARE(m_app.audioMixerData().deckSelected, deck);
 }
 
 ORV_HUB_TEST_MAIN(TestHubActions, 0.2)

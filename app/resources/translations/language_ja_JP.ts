@@ -2675,4 +2675,96 @@ Support Formats PNG, JPG, SVG</translation>
         <translation>Cancel</translation>
     </message>
 </context>
+<context>
+    <name>WidgetPluginMixSwitch</name>
+    <message>
+        <source>LAB_OM_MIX_SWITCH_IFO1</source>
+        <translation>You can switch between Creator-Mix and Audience-Mix in Dual Mix Mode only.</translation>
+    </message>
+    <message>
+        <source>LAB_TIP_AUDIENCE</source>
+        <translation>Monitor OFF / Audience Mix</translation>
+    </message>
+    <message>
+        <source>LAB_TIP_CREATOR</source>
+        <translation>Monitor ON / Creator Mix</translation>
+    </message>
+</context>
+<context>
+    <name>WidgetPluginMonitor</name>
+    <message>
+        <source>LAB_TIP_MICEF_MONITOR</source>
+        <translation>In Dual Mix, only control the monitor of the MIC in the Creator Mix</translation>
+    </message>
+</context>
+<context>
+    <name>BasePropertyWidget</name>
+    <message>
+        <source>LAB_TIP_OFF</source>
+        <translation>OFF</translation>
+    </message>
+    <message>
+        <source>LAB_TIP_ON</source>
+        <translation>ON</translation>
+    </message>
+</context>
+<context>
+    <name>WidgetPluginMixerMute</name>
+    <message>
+        <source>LAB_PLUGIN_MUTE_INFO</source>
+        <translation>Only affect on Master Mix in Audio Mixer - Single Mix mode</translation>
+    </message>
+    <message>
+        <source>LAB_PLUGIN_MUTE_ALL_CHANNEL</source>
+        <translation>Mute all channels</translation>
+    </message>
+    <message>
+        <source>LAB_PLUGIN_MUTE_BY_SELECTION</source>
+        <translation>Mute by selection</translation>
+    </message>
+    <message>
+        <source>LAB_PLUGIN_ACTION</source>
+        <translation>Action</translation>
+    </message>
+    <message>
+        <source>LAB_PLUGIN_MUTE_MIXER1</source>
+        <translation>Creator / Master Mix</translation>
+    </message>
+    <message>
+        <source>LAB_PLUGIN_MUTE_MIXER2</source>
+        <translation>Audience-Mix</translation>
+    </message>
+    <message>
+        <source>LAB_PLUGIN_MUTE_MIC</source>
+        <translation>MIC</translation>
+    </message>
+    <message>
+        <source>LAB_PLUGIN_MUTE_LINEIN</source>
+        <translation>LINE IN</translation>
+    </message>
+    <message>
+        <source>LAB_PLUGIN_MUTE_CONSOLE</source>
+        <translation>CONSOLE</translation>
+    </message>
+    <message>
+        <source>LAB_PLUGIN_MUTE_SYSTEM</source>
+        <translation>SYSTEM</translation>
+    </message>
+    <message>
+        <source>LAB_PLUGIN_MUTE_GAME</source>
+        <translation>GAME</translation>
+    </message>
+    <message>
+        <source>LAB_PLUGIN_MUTE_CHAT</source>
+        <translation>CHAT</translation>
+    </message>
+    <message>
+        <source>LAB_TIP_UNMTUE</source>
+        <translation>Unmute</translation>
+    </message>
+    <message>
+        <source>LAB_TIP_MTUE</source>
+        <translation>Mute</translation>
+    </message>
+</context>
 </TS>
