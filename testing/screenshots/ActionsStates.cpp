@@ -33,20 +33,14 @@ T* action(Context& ctx, const QJsonObject& initObject = QJsonObject())
     return a;
 }
 
-QWidget* shown(QWidget* w)
-{
-    w->show();
-    return w;
-}
-
 // The face and the panel of an action class, as states "default".
 template <typename T>
 void addBoth(UiStateCatalogue& catalogue, const char* face, const char* panel)
 {
     catalogue.add(UiStateCatalogue::widgetKey(QLatin1String(face)), QStringLiteral("default"), Model::None,
-                  [](Context& ctx) { return shown(action<T>(ctx)->pluginWidget()); });
+                  [](Context& ctx) { return showState(action<T>(ctx)->pluginWidget()); });
     catalogue.add(UiStateCatalogue::widgetKey(QLatin1String(panel)), QStringLiteral("default"), Model::None,
-                  [](Context& ctx) { return shown(action<T>(ctx)->propertyWidget()); });
+                  [](Context& ctx) { return showState(action<T>(ctx)->propertyWidget()); });
 }
 
 } // namespace
@@ -63,10 +57,11 @@ void registerActionsStates(UiStateCatalogue& catalogue)
                   Model::None, [](Context& ctx) {
                       QWidget* face = action<PluginPageIndicator>(ctx)->pluginWidget();
                       static_cast<WidgetIconPageIndicator*>(face)->updatePageNumber(3);
-                      return shown(face);
+                      return showState(face);
                   });
     catalogue.add(UiStateCatalogue::widgetKey(QStringLiteral("WidgetPropertyPageIndicator")), QStringLiteral("default"),
-                  Model::None, [](Context& ctx) { return shown(action<PluginPageIndicator>(ctx)->propertyWidget()); });
+                  Model::None,
+                  [](Context& ctx) { return showState(action<PluginPageIndicator>(ctx)->propertyWidget()); });
 
     // The second mix while the mixer is in mode 0.
     catalogue.add(UiStateCatalogue::widgetKey(QStringLiteral("WidgetIconVolume")), QStringLiteral("invalid"),
@@ -77,7 +72,7 @@ void registerActionsStates(UiStateCatalogue& catalogue)
                           QJsonObject{{QStringLiteral("task"), QStringLiteral("remote.command.query.mixer.volume")},
                                       {QStringLiteral("success"), 0},
                                       {QStringLiteral("mode"), 0}});
-                      return shown(volume->pluginWidget());
+                      return showState(volume->pluginWidget());
                   });
 
     catalogue.add(UiStateCatalogue::widgetKey(QStringLiteral("WidgetIconUnsupport")), QStringLiteral("span-2x2"),
@@ -85,8 +80,8 @@ void registerActionsStates(UiStateCatalogue& catalogue)
                       auto* face = new WidgetIconUnsupport();
                       ctx.adopt(face);
                       face->changeIconSize(QSize(2, 2));
-                      return shown(face);
+                      return showState(face);
                   });
     catalogue.add(UiStateCatalogue::widgetKey(QStringLiteral("WidgetPropertyUnsupport")), QStringLiteral("default"),
-                  Model::None, [](Context& ctx) { return shown(action<PluginUnsupport>(ctx)->propertyWidget()); });
+                  Model::None, [](Context& ctx) { return showState(action<PluginUnsupport>(ctx)->propertyWidget()); });
 }
