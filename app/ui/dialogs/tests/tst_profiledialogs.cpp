@@ -24,6 +24,7 @@
 #include "TestHome.h"
 
 #include <QtCore/QDir>
+#include <QtCore/QFileInfo>
 #include <QtCore/QJsonObject>
 #include <QtCore/QStandardPaths>
 #include <QtTest/QSignalSpy>
@@ -66,6 +67,13 @@ void tick(QCheckBox* box)
 QString documents()
 {
     return QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+}
+
+// Types the name of `path` (a file of the folder the dialog shows) into the
+// file dialog's name field, as the user does.
+void typeFileName(QFileDialog& dialog, const QString& path)
+{
+    part<QLineEdit>(dialog, "fileNameEdit")->setText(QFileInfo(path).fileName());
 }
 
 // Runs the dialog modally and presses its button `press`, or Escape.
@@ -257,8 +265,8 @@ private slots:
         whenModal<QFileDialog>(this, [&](QFileDialog& dialog) {
             proposed = dialog.selectedFiles().value(0);
             shownCaption = dialog.windowTitle();
-            dialog.selectFile(target);
-            QMetaObject::invokeMethod(&dialog, "accept");
+            typeFileName(dialog, target);
+            static_cast<QDialog&>(dialog).done(QDialog::Accepted);
         });
         part<QPushButton>(menu, "btnExportProfile")->click();
         QCOMPARE(proposed, documents() + QLatin1Char('/') + file);
@@ -317,9 +325,9 @@ private slots:
         QFETCH(QString, file);
         QFETCH(QString, caption);
         QFETCH(int, event);
-        // Any folder: the file lies outside the documents folder.
-        QTemporaryDir elsewhere;
-        const QString path = elsewhere.path() + QLatin1Char('/') + file;
+        // In the start folder: the file dialog lists another folder only
+        // after a while.
+        const QString path = documents() + QLatin1Char('/') + file;
         QFile f(path);
         QVERIFY(f.open(QIODevice::WriteOnly));
         f.close();
@@ -331,8 +339,8 @@ private slots:
         whenModal<QFileDialog>(this, [&](QFileDialog& dialog) {
             start = dialog.directory().absolutePath();
             shownCaption = dialog.windowTitle();
-            dialog.selectFile(path);
-            QMetaObject::invokeMethod(&dialog, "accept");
+            typeFileName(dialog, path);
+            static_cast<QDialog&>(dialog).done(QDialog::Accepted);
         });
         part<QPushButton>(menu, "btnImportProfile")->click();
         QCOMPARE(start, QDir(documents()).absolutePath());
