@@ -38,20 +38,14 @@ T* action(Context& ctx, const QJsonObject& initObject = QJsonObject())
     return a;
 }
 
-QWidget* shown(QWidget* w)
-{
-    w->show();
-    return w;
-}
-
 // The face and the panel of an action class, as states "default".
 template <typename T>
 void addBoth(UiStateCatalogue& catalogue, const char* face, const char* panel)
 {
     catalogue.add(UiStateCatalogue::widgetKey(QLatin1String(face)), QStringLiteral("default"), Model::None,
-                  [](Context& ctx) { return shown(action<T>(ctx)->pluginWidget()); });
+                  [](Context& ctx) { return showState(action<T>(ctx)->pluginWidget()); });
     catalogue.add(UiStateCatalogue::widgetKey(QLatin1String(panel)), QStringLiteral("default"), Model::None,
-                  [](Context& ctx) { return shown(action<T>(ctx)->propertyWidget()); });
+                  [](Context& ctx) { return showState(action<T>(ctx)->propertyWidget()); });
 }
 
 } // namespace
@@ -68,10 +62,11 @@ void registerActionsStates(UiStateCatalogue& catalogue)
                   Model::None, [](Context& ctx) {
                       QWidget* face = action<PluginPageIndicator>(ctx)->pluginWidget();
                       static_cast<WidgetIconPageIndicator*>(face)->updatePageNumber(3);
-                      return shown(face);
+                      return showState(face);
                   });
     catalogue.add(UiStateCatalogue::widgetKey(QStringLiteral("WidgetPropertyPageIndicator")), QStringLiteral("default"),
-                  Model::None, [](Context& ctx) { return shown(action<PluginPageIndicator>(ctx)->propertyWidget()); });
+                  Model::None,
+                  [](Context& ctx) { return showState(action<PluginPageIndicator>(ctx)->propertyWidget()); });
 
     // The second mix while the mixer is in mode 0.
     catalogue.add(UiStateCatalogue::widgetKey(QStringLiteral("WidgetIconVolume")), QStringLiteral("invalid"),
@@ -82,7 +77,7 @@ void registerActionsStates(UiStateCatalogue& catalogue)
                           QJsonObject{{QStringLiteral("task"), QStringLiteral("remote.command.query.mixer.volume")},
                                       {QStringLiteral("success"), 0},
                                       {QStringLiteral("mode"), 0}});
-                      return shown(volume->pluginWidget());
+                      return showState(volume->pluginWidget());
                   });
 
     catalogue.add(UiStateCatalogue::widgetKey(QStringLiteral("WidgetIconUnsupport")), QStringLiteral("span-2x2"),
@@ -90,10 +85,10 @@ void registerActionsStates(UiStateCatalogue& catalogue)
                       auto* face = new WidgetIconUnsupport();
                       ctx.adopt(face);
                       face->changeIconSize(QSize(2, 2));
-                      return shown(face);
+                      return showState(face);
                   });
     catalogue.add(UiStateCatalogue::widgetKey(QStringLiteral("WidgetPropertyUnsupport")), QStringLiteral("default"),
-                  Model::None, [](Context& ctx) { return shown(action<PluginUnsupport>(ctx)->propertyWidget()); });
+                  Model::None, [](Context& ctx) { return showState(action<PluginUnsupport>(ctx)->propertyWidget()); });
     // The mixer toggle actions: the mix switch enabled (dual mix) and invalid
     // with its hint, the monitor on, the mute key muted and its view by
     // selection.
@@ -110,25 +105,25 @@ void registerActionsStates(UiStateCatalogue& catalogue)
                   Model::None, [headphoneReply](Context& ctx) {
                       auto* mix = action<PluginMixSwitch>(ctx);
                       mix->response(headphoneReply(1, 0));
-                      return shown(mix->pluginWidget());
+                      return showState(mix->pluginWidget());
                   });
     catalogue.add(UiStateCatalogue::widgetKey(QStringLiteral("WidgetIconPluginMixSwitch")), QStringLiteral("invalid"),
                   Model::None, [headphoneReply](Context& ctx) {
                       auto* mix = action<PluginMixSwitch>(ctx);
                       mix->response(headphoneReply(0, 1));
-                      return shown(mix->pluginWidget());
+                      return showState(mix->pluginWidget());
                   });
     catalogue.add(UiStateCatalogue::widgetKey(QStringLiteral("WidgetPluginMixSwitch")), QStringLiteral("hint"),
                   Model::None, [headphoneReply](Context& ctx) {
                       auto* mix = action<PluginMixSwitch>(ctx);
                       mix->response(headphoneReply(0, QJsonValue::Undefined));
-                      return shown(mix->propertyWidget());
+                      return showState(mix->propertyWidget());
                   });
     catalogue.add(UiStateCatalogue::widgetKey(QStringLiteral("WidgetPluginMixSwitch")), QStringLiteral("enabled"),
                   Model::None, [headphoneReply](Context& ctx) {
                       auto* mix = action<PluginMixSwitch>(ctx);
                       mix->response(headphoneReply(1, 0));
-                      return shown(mix->propertyWidget());
+                      return showState(mix->propertyWidget());
                   });
     catalogue.add(UiStateCatalogue::widgetKey(QStringLiteral("WidgetIconPluginMonitor")), QStringLiteral("on"),
                   Model::None, [](Context& ctx) {
@@ -136,7 +131,7 @@ void registerActionsStates(UiStateCatalogue& catalogue)
                       monitor->response(QJsonObject{
                           {QStringLiteral("task"), QStringLiteral("remote.command.query.monitor")},
                           {QStringLiteral("success"), true}});
-                      return shown(monitor->pluginWidget());
+                      return showState(monitor->pluginWidget());
                   });
     catalogue.add(UiStateCatalogue::widgetKey(QStringLiteral("WidgetIconPluginMixerMute")), QStringLiteral("muted"),
                   Model::None, [](Context& ctx) {
@@ -145,7 +140,7 @@ void registerActionsStates(UiStateCatalogue& catalogue)
                           {QStringLiteral("task"), QStringLiteral("remote.command.query.mixer.mute")},
                           {QStringLiteral("mode"), 0},
                           {QStringLiteral("success"), QJsonArray()}});
-                      return shown(mute->pluginWidget());
+                      return showState(mute->pluginWidget());
                   });
     catalogue.add(UiStateCatalogue::widgetKey(QStringLiteral("WidgetPluginMixerMute")), QStringLiteral("selection"),
                   Model::None, [](Context& ctx) {
@@ -153,6 +148,6 @@ void registerActionsStates(UiStateCatalogue& catalogue)
                       view->setMuteAllChecked(false);
                       for (int i = 0; i < MixerMuteChannels::kCount; ++i)
                           view->setChannelChecked(i, i == 0 || i == 11);
-                      return shown(view);
+                      return showState(view);
                   });
 }

@@ -21,33 +21,26 @@ namespace {
 using Model = UiStateCatalogue::Model;
 using Context = UiStateCatalogue::Context;
 
-QWidget* shown(QWidget* window)
-{
-    if (window)
-        window->show();
-    return window;
-}
-
 QWidget* accountHint(Context& ctx, int event, const QString& text)
 {
     UiPopupFactory::Request request;
     request.number = event;
     request.name = text;
-    return shown(ctx.makeDialog(UiPopupFactory::AccountHint, request));
+    return showState(ctx.makeDialog(UiPopupFactory::AccountHint, request));
 }
 
 QWidget* restartNotice(Context& ctx, int language)
 {
     UiPopupFactory::Request request;
     request.number = language;
-    return shown(ctx.makeDialog(UiPopupFactory::RestartMessage, request));
+    return showState(ctx.makeDialog(UiPopupFactory::RestartMessage, request));
 }
 
 // The Streamlabs entry; with `edited`, a token and a port typed as the user
 // does.
 QWidget* tokenEntry(Context& ctx, bool edited)
 {
-    QWidget* entry = shown(ctx.makeDialog(UiPopupFactory::StreamlabsTokenEntry));
+    QWidget* entry = showState(ctx.makeDialog(UiPopupFactory::StreamlabsTokenEntry));
     if (!entry || !edited)
         return entry;
     auto* token = entry->findChild<QLineEdit*>(QStringLiteral("letToken"));
@@ -72,7 +65,7 @@ QWidget* actionMenu(Context& ctx, bool copied)
         menu->updatePluginId(QStringLiteral("com.orvane.action.copied"));
         menu->updateCopyState(true);
     }
-    return shown(menu);
+    return showState(menu);
 }
 
 QWidget* pasteError(Context& ctx, int page)
@@ -86,7 +79,7 @@ QWidget* pasteError(Context& ctx, int page)
         dialog->showPluginOverlayPage();
     else
         dialog->showPluginOverEdgePage();
-    return shown(dialog);
+    return showState(dialog);
 }
 
 QWidget* internetError(Context& ctx, void (DialogInternetError::*page)())
@@ -94,7 +87,7 @@ QWidget* internetError(Context& ctx, void (DialogInternetError::*page)())
     auto* dialog = new DialogInternetError;
     ctx.adopt(dialog);
     (dialog->*page)();
-    return shown(dialog);
+    return showState(dialog);
 }
 
 } // namespace
@@ -143,16 +136,16 @@ void registerDialogsStates(UiStateCatalogue& catalogue)
                   [](Context& ctx) { return internetError(ctx, &DialogInternetError::change2NoResponsePage); });
 
     catalogue.add(UiStateCatalogue::dialogKey(UiPopupFactory::MultiDeviceMessage), QStringLiteral("shown"), Model::None,
-                  [](Context& ctx) { return shown(ctx.makeDialog(UiPopupFactory::MultiDeviceMessage)); });
+                  [](Context& ctx) { return showState(ctx.makeDialog(UiPopupFactory::MultiDeviceMessage)); });
 
     catalogue.add(UiStateCatalogue::widgetKey(QStringLiteral("DialogPartnerActionDeleteOptions")),
                   QStringLiteral("file-name"), Model::None, [](Context& ctx) {
                       auto* dialog = new DialogPartnerActionDeleteOptions;
                       ctx.adopt(dialog);
                       dialog->setFileName(QStringLiteral("/home/streamer/Sounds/2024/clap.wav"));
-                      return shown(dialog);
+                      return showState(dialog);
                   });
 
     catalogue.add(UiStateCatalogue::dialogKey(UiPopupFactory::MultiActionLeave), QStringLiteral("shown"), Model::None,
-                  [](Context& ctx) { return shown(ctx.makeDialog(UiPopupFactory::MultiActionLeave)); });
+                  [](Context& ctx) { return showState(ctx.makeDialog(UiPopupFactory::MultiActionLeave)); });
 }

@@ -16,18 +16,11 @@ namespace {
 using Model = UiStateCatalogue::Model;
 using Context = UiStateCatalogue::Context;
 
-QWidget* shown(QWidget* window)
-{
-    if (window)
-        window->show();
-    return window;
-}
-
 QWidget* privacyPrompt(Context& ctx, DialogPrivacy::Style style)
 {
     UiPopupFactory::Request request;
     request.number = style;
-    return shown(ctx.makeDialog(UiPopupFactory::PrivacyDialog, request));
+    return showState(ctx.makeDialog(UiPopupFactory::PrivacyDialog, request));
 }
 
 } // namespace
@@ -36,12 +29,12 @@ void registerShellDialogStates(UiStateCatalogue& catalogue)
 {
     catalogue.add(UiStateCatalogue::dialogKey(UiPopupFactory::DriverActivationGuide), QStringLiteral("waiting"),
                   Model::None,
-                  [](Context& ctx) { return shown(ctx.makeDialog(UiPopupFactory::DriverActivationGuide)); });
+                  [](Context& ctx) { return showState(ctx.makeDialog(UiPopupFactory::DriverActivationGuide)); });
     catalogue.add(UiStateCatalogue::widgetKey(QStringLiteral("DialogDriverExtensions")), QStringLiteral("shown"),
                   Model::None, [](Context& ctx) {
                       auto* pictures = new DialogDriverExtensions;
                       ctx.adopt(pictures);
-                      return shown(pictures);
+                      return showState(pictures);
                   });
 
     const QString privacy = UiStateCatalogue::dialogKey(UiPopupFactory::PrivacyDialog);

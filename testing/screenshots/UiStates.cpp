@@ -4,6 +4,13 @@
 
 #include <QtWidgets/QLabel>
 
+QWidget* showState(QWidget* window)
+{
+    if (window)
+        window->show();
+    return window;
+}
+
 bool panelPreviewSettled(QWidget* panel)
 {
     auto* preview = panel->findChild<QLabel*>(QStringLiteral("bgWidgets"));
@@ -31,6 +38,7 @@ void registerUiStates(UiStateCatalogue& catalogue)
     registerDspPageStates(catalogue);
     registerMemberStates(catalogue);
     registerDialogsStates(catalogue);
+    registerProfileDialogStates(catalogue);
     registerGuideStates(catalogue);
     registerListCellStates(catalogue);
     registerConnectionStates(catalogue);

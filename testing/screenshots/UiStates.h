@@ -9,6 +9,9 @@ class UiStateCatalogue;
 // redrawn twice, so that it shows what the editor's virtual panel holds now.
 bool panelPreviewSettled(QWidget* panel);
 
+// Shows the window a state prepared and hands it back (null stays null).
+QWidget* showState(QWidget* window);
+
 // Every area's states, in the order the program renders them.
 void registerUiStates(UiStateCatalogue& catalogue);
 
@@ -48,6 +51,10 @@ void registerMemberStates(UiStateCatalogue& catalogue);
 // action menu and paste error, internet error, several devices and the two
 // questions.
 void registerDialogsStates(UiStateCatalogue& catalogue);
+// The profile and package dialogs: the profile action menu and event message,
+// the import window, the auto-install hint, the installation window and the
+// two busy pop-ups.
+void registerProfileDialogStates(UiStateCatalogue& catalogue);
 // The ZD77 setting guide: the tutorial in first run and under review, and the
 // what's-new guide.
 void registerGuideStates(UiStateCatalogue& catalogue);

@@ -6,6 +6,7 @@
 #include "HubTestSupport.h"
 
 #include "device/DeviceController.h"
+#include "hub/AppWindows.h"
 #include "hub/MainControllerStore.h"
 #include "plugins/KxVantorPluginSystem.h"
 #include "plugins/builtin/BuiltInValidator.h"
@@ -15,6 +16,12 @@
 #include "ui/MainWindow.h"
 #include "ui/UiController.h"
 #include "ui/UiPopupFactory.h"
+#include "ui/dialogs/DialogAutoInstallPackageHint.h"
+#include "ui/dialogs/DialogKxTransitionEffect.h"
+#include "ui/dialogs/DialogPackageInstallWindow.h"
+#include "ui/dialogs/DialogProfileActionMenu.h"
+#include "ui/dialogs/DialogProfileEventMessage.h"
+#include "ui/dialogs/DialogProfileImport.h"
 #include "ui/testsupport/UiRecordingPages.h"
 #include "ui/testsupport/UiRecordingPopups.h"
 
@@ -34,6 +41,10 @@
 #include <QtCore/QTemporaryDir>
 #include <QtGui/QDesktopServices>
 #include <QtTest/QTest>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QPushButton>
+
+#include <memory>
 
 using namespace HubTest;
 using Error = LocalPackageValueObject::Error;
@@ -169,6 +180,7 @@ private slots:
     void importAfterUnzipped();
     void autoInstallCheck();
     void autoInstallAnswer();
+    void programsInstallWindowCancels();
 
 private:
     RecordingPopup* lastPopup(UiPopupFactory::Kind kind) { return m_popups.last(kind); }
@@ -802,6 +814,41 @@ void TestHubStore::autoInstallAnswer()
     QVERIFY(!settings->getSkipAutoInstallPackageNoAsk());
     m_app.setAutoInstalling(false);
     m_app.clearAutoInstallQueue();
+}
+
+// The program's own windows: the makers it registers for the package and
+// profile windows, and the installation window's Cancel during an update run
+// reaching the store as a cancelled download.
+void TestHubStore::programsInstallWindowCancels()
+{
+    UiPopupFactory program;
+    AppWindows::registerDialogs(program);
+    const auto made = [&program](UiPopupFactory::Kind kind) {
+        return std::unique_ptr<QDialog>(program.make(kind, {nullptr, 405, QString(), {QStringLiteral("a")}}));
+    };
+    QVERIFY(qobject_cast<DialogProfileImport*>(made(UiPopupFactory::ProfileImportWindow).get()));
+    QVERIFY(qobject_cast<DialogAutoInstallPackageHint*>(made(UiPopupFactory::AutoInstallHint).get()));
+    QVERIFY(qobject_cast<DialogPackageInstallWindow*>(made(UiPopupFactory::PackageInstallWindow).get()));
+    QVERIFY(qobject_cast<DialogKxTransitionEffect*>(made(UiPopupFactory::BusyPopup).get()));
+    QVERIFY(qobject_cast<DialogProfileActionMenu*>(made(UiPopupFactory::ProfileActionMenu).get()));
+    QVERIFY(qobject_cast<DialogProfileEventMessage*>(made(UiPopupFactory::ProfileEventMessage).get()));
+
+    // The running program's facade with the program's makers.
+    UiController* ui = m_app.uiController();
+    ui->hidePackageInstallWindow();
+    AppWindows::registerDialogs(ui->popupFactory());
+    m_store.calls.clear();
+    ui->showPackageInstallWindow(QStringLiteral("pkg.clock"), QStringLiteral("Clock"), true);
+    DialogPackageInstallWindow* window = nullptr;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* found = qobject_cast<DialogPackageInstallWindow*>(w); found && found->isVisible())
+            window = found;
+    QVERIFY(window);
+    window->findChild<QPushButton*>(QStringLiteral("btnCancel"))->click();
+    QTRY_COMPARE(m_store.calls, QStringList{QStringLiteral("doCancel:pkg.clock:1")});
+    QVERIFY(!window->isVisible());
+    ui->hidePackageInstallWindow();
+    m_popups.install(ui->popupFactory());
 }
 
 // One application object per process, in a temporary home; timers run at a

@@ -2767,4 +2767,238 @@ Support Formats PNG, JPG, SVG</translation>
         <translation>Mute</translation>
     </message>
 </context>
+<context>
+    <name>DialogProfileActionMenu</name>
+    <message>
+        <source>LAB_INFO</source>
+        <translation>Info</translation>
+    </message>
+    <message>
+        <source>LAB_MENU_ADD_PROFILE</source>
+        <translation>Add</translation>
+    </message>
+    <message>
+        <source>LAB_MENU_COPY_PROFILE</source>
+        <translation>Copy</translation>
+    </message>
+    <message>
+        <source>LAB_MENU_EDIT_PROFILE</source>
+        <translation>Edit</translation>
+    </message>
+    <message>
+        <source>LAB_MENU_DELETE_PROFILE</source>
+        <translation>Delete</translation>
+    </message>
+    <message>
+        <source>LAB_MENU_DEFAULT_PROFILE</source>
+        <translation>Restore</translation>
+    </message>
+    <message>
+        <source>LAB_MENU_IMPORT_PROFILE</source>
+        <translation>Export</translation>
+    </message>
+    <message>
+        <source>LAB_MENU_EXPORT_PROFILE</source>
+        <translation>Import</translation>
+    </message>
+    <message>
+        <source>LAB_SET_BTN_BACKUP_EXPORT</source>
+        <translation>Export</translation>
+    </message>
+    <message>
+        <source>LAB_SET_CHOOSE_HOTKEY_PROFILE</source>
+        <translation>Choose Hotkey Profile</translation>
+    </message>
+    <message>
+        <source>LAB_SET_BTN_BACKUP_IMPORT</source>
+        <translation>Import</translation>
+    </message>
+    <message>
+        <source>LAB_SET_IMPORT_HOTKEY_PROFILE</source>
+        <translation>Import Hotkey Profile</translation>
+    </message>
+</context>
+<context>
+    <name>DialogProfileEventMessage</name>
+    <message>
+        <source>LAB_POPUP_PROFILE_NAME</source>
+        <translation>Profile Name</translation>
+    </message>
+    <message>
+        <source>LAB_OK</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>LAB_CANCEL</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>LAB_NO_ASK</source>
+        <translation>Don’t ask me again.</translation>
+    </message>
+    <message>
+        <source>LAB_POPUP_TITLE_ADD_NEW_PROFILE</source>
+        <translation>Add New Profile</translation>
+    </message>
+    <message>
+        <source>LAB_POPUP_TITLE_COPY_PROFILE</source>
+        <translation>Copy Profile</translation>
+    </message>
+    <message>
+        <source>LAB_UNDER_LINE_COPY</source>
+        <translation> - copy</translation>
+    </message>
+    <message>
+        <source>LAB_POPUP_TITLE_EDIT_PROFILE</source>
+        <translation>Edit Profile</translation>
+    </message>
+    <message>
+        <source>LAB_POPUP_TITLE_DELETE_PROFILE</source>
+        <translation>Delete Profile</translation>
+    </message>
+    <message>
+        <source>LAB_POPUP_DELETE_PROFILE_IFO1</source>
+        <translation>Are you sure you want to delete it?</translation>
+    </message>
+    <message>
+        <source>LAB_POPUP_DELETE_PROFILE_IFO2</source>
+        <translation>This action cannot be undone.</translation>
+    </message>
+    <message>
+        <source>LAB_POPUP_TITLE_RESUME_DEFAULT_PROFILE</source>
+        <translation>Restore Default Profile</translation>
+    </message>
+    <message>
+        <source>LAB_POPUP_RESUME_DEFAULT_PROFILE_IFO1</source>
+        <translation>Are you sure you want to restore the default profile?</translation>
+    </message>
+    <message>
+        <source>LAB_POPUP_RESUME_DEFAULT_PROFILE_IFO2</source>
+        <translation>This action will delete all custom settings and restore to default settings.</translation>
+    </message>
+    <message>
+        <source>LAB_POPUP_TITLE_DELETE_HK_WD</source>
+        <translation>Delete Hotkey / Widget</translation>
+    </message>
+    <message>
+        <source>LAB_OVERWRITE_TITLE</source>
+        <translation>Overwrite Hotkey/Widget</translation>
+    </message>
+    <message>
+        <source>LAB_OVERWRITE_ASK</source>
+        <translation>Do you want to overwrite?</translation>
+    </message>
+    <message>
+        <source>LAB_OVERWRITE_WARN</source>
+        <translation>This action cannot be undone.</translation>
+    </message>
+</context>
+<context>
+    <name>DialogProfileImport</name>
+    <message>
+        <source>LAB_POPUP_TITLE_IMPORT_PROFILE</source>
+        <translation>Import Profile</translation>
+    </message>
+    <message>
+        <source>LAB_POPUP_INSTALL_PROFILE_IMPORTING</source>
+        <translation>Importing profile…</translation>
+    </message>
+    <message>
+        <source>LAB_POPUP_INSTALL_PROFILE_IMPORT_END</source>
+        <translation>Profile import complete</translation>
+    </message>
+    <message>
+        <source>LAB_POPUP_INSTALL_PROFILE_IMPORT_END_IFO1</source>
+        <translation>Click OK to go to the imported Profile.</translation>
+    </message>
+    <message>
+        <source>LAB_POPUP_INSTALL_PROFILE_IMPORT_END_IFO2</source>
+        <translation>If you want to stay in the current profile, close the window.</translation>
+    </message>
+    <message>
+        <source>LAB_POPUP_INSTALL_PROFILE_IMPORT_FAILED</source>
+        <translation>Profile import failed</translation>
+    </message>
+    <message>
+        <source>LAB_POPUP_INSTALL_PROFILE_IMPORT_FAILED_IFO1</source>
+        <translation>Please contact customer service or provide feedback to troubleshoot the problem.</translation>
+    </message>
+    <message>
+        <source>LAB_CANCEL</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>LAB_OK</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>LAB_CLOSE</source>
+        <translation>Close</translation>
+    </message>
+    <message>
+        <source>LAB_FEEDBACK</source>
+        <translation>Feedback</translation>
+    </message>
+</context>
+<context>
+    <name>DialogAutoInstallPackageHint</name>
+    <message>
+        <source>LAB_POPUP_TITLE_AUTO_INSTALL_PACKAGE</source>
+        <translation>Auto Install Widget Package</translation>
+    </message>
+    <message>
+        <source>LAB_POPUP_AUTO_INSTALL_PACKAGE_IFO1</source>
+        <translation>"Hotkey Profile - %1"has not installed the following widget pack:</translation>
+    </message>
+    <message>
+        <source>LAB_POPUP_AUTO_INSTALL_PACKAGE_IFO2</source>
+        <translation>To ensure that the configuration works correctly, it is recommended to automatically install the widget pack.</translation>
+    </message>
+    <message>
+        <source>LAB_NO_ASK_AND_AUTO_INSTALL</source>
+        <translation>Don't ask again and always auto install.</translation>
+    </message>
+    <message>
+        <source>LAB_NO_ASK_NEVER_AUTO_INSTALL</source>
+        <translation>Don't ask again and never auto install.</translation>
+    </message>
+    <message>
+        <source>LAB_CANCEL</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>LAB_AUTO_INSTALL</source>
+        <translation>Auto install</translation>
+    </message>
+    <message>
+        <source>LAB_OK</source>
+        <translation>OK</translation>
+    </message>
+</context>
+<context>
+    <name>DialogPackageInstallWindow</name>
+    <message>
+        <source>LAB_POPUP_TITLE_INSTALL_WIDGET</source>
+        <translation>Widget Installation</translation>
+    </message>
+    <message>
+        <source>LAB_POPUP_INSTALL_WIDGET_DOWNLOADING</source>
+        <translation>Downloading widget…</translation>
+    </message>
+    <message>
+        <source>LAB_POPUP_INSTALL_WIDGET_INSTALLING</source>
+        <translation>Installing widget…</translation>
+    </message>
+    <message>
+        <source>LAB_CANCEL</source>
+        <translation>Cancel</translation>
+    </message>
+</context>
+<context>
+    <name>DialogKxTransitionEffect</name>
+    <message>
+        <source>LAB_CANCEL</source>
+        <translation>Cancel</translation>
+    </message>
+</context>
 </TS>

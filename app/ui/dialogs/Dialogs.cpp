@@ -1,12 +1,18 @@
 #include "ui/dialogs/Dialogs.h"
 
 #include "ui/UiPopupFactory.h"
+#include "ui/dialogs/DialogAutoInstallPackageHint.h"
 #include "ui/dialogs/DialogCdnAccountEventMessage.h"
+#include "ui/dialogs/DialogKxTransitionEffect.h"
 #include "ui/dialogs/DialogMultiActionLeave.h"
 #include "ui/dialogs/DialogMultiDevMessage.h"
 #include "ui/dialogs/DialogPartnerActionDeleteOptions.h"
+#include "ui/dialogs/DialogPackageInstallWindow.h"
 #include "ui/dialogs/DialogPastePluginError.h"
 #include "ui/dialogs/DialogPluginCtrlMenu.h"
+#include "ui/dialogs/DialogProfileActionMenu.h"
+#include "ui/dialogs/DialogProfileEventMessage.h"
+#include "ui/dialogs/DialogProfileImport.h"
 #include "ui/dialogs/DialogRestartMessage.h"
 #include "ui/dialogs/DialogStreamlabsToken.h"
 #include "ui/dialogs/DialogTutorial.h"
@@ -40,6 +46,21 @@ void registerPopups(UiPopupFactory& factory)
                      [](const Request& request) -> QDialog* { return new DialogTutorial(request.parent); });
     factory.setMaker(UiPopupFactory::Zd77WhatsNew,
                      [](const Request& request) -> QDialog* { return new DialogWhatsNew(request.parent); });
+    factory.setMaker(UiPopupFactory::ProfileEventMessage, [](const Request& request) -> QDialog* {
+        return new DialogProfileEventMessage(request.parent, request.number, request.ids, request.name);
+    });
+    factory.setMaker(UiPopupFactory::ProfileActionMenu,
+                     [](const Request& request) -> QDialog* { return new DialogProfileActionMenu(request.parent); });
+    factory.setMaker(UiPopupFactory::ProfileImportWindow,
+                     [](const Request& request) -> QDialog* { return new DialogProfileImport(request.parent); });
+    factory.setMaker(UiPopupFactory::AutoInstallHint, [](const Request& request) -> QDialog* {
+        return new DialogAutoInstallPackageHint(request.parent);
+    });
+    factory.setMaker(UiPopupFactory::PackageInstallWindow, [](const Request& request) -> QDialog* {
+        return new DialogPackageInstallWindow(request.parent);
+    });
+    factory.setMaker(UiPopupFactory::BusyPopup,
+                     [](const Request& request) -> QDialog* { return new DialogKxTransitionEffect(request.parent); });
 
     DeleteConfirmDialog::setMaker([](const QString& path) {
         DialogPartnerActionDeleteOptions dialog;
