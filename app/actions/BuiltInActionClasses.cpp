@@ -5,6 +5,8 @@
 #include "actions/page/PluginPageIndicator.h"
 #include "actions/page/PluginPageSwitch.h"
 #include "actions/page/PluginPanelOff.h"
+#include "actions/soundboard/PluginSoundBoardPlayer.h"
+#include "actions/soundboard/PluginSoundBoardStop.h"
 #include "actions/unsupport/PluginUnsupport.h"
 
 #include "constants/OrvPluginCategories.h"
@@ -20,6 +22,8 @@ const QList<BuiltInActionClasses::Row>& BuiltInActionClasses::rows()
         {kSystemGroupBack, [] { return static_cast<KXPlugin*>(new PluginSystemGroupBack()); }},
         {kUnsupportPlugin, [] { return static_cast<KXPlugin*>(new PluginUnsupport()); }},
         {kOrvaneMixerVolume, [] { return static_cast<KXPlugin*>(new PluginVolume()); }},
+        {kOrvaneSoundboardPlayer, [] { return static_cast<KXPlugin*>(new PluginSoundBoardPlayer()); }},
+        {kOrvaneSoundboardStop, [] { return static_cast<KXPlugin*>(new PluginSoundBoardStop()); }},
     };
     return table;
 }
