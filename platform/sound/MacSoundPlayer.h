@@ -14,12 +14,12 @@
 // Setting QT_MEDIA_BACKEND=ffmpeg when it is unset is part of constructing
 // the first player (the GStreamer backend cannot parse these files here).
 
+#include "SoundOutput.h"
 #include "SoundPlayer.h"
 
 #include <functional>
 #include <memory>
 
-class SoundOutput;
 
 class MacSoundPlayer : public SoundPlayer
 {
