@@ -8,6 +8,8 @@
 #include "actions/page/PluginPageIndicator.h"
 #include "actions/page/PluginPageSwitch.h"
 #include "actions/page/PluginPanelOff.h"
+#include "actions/soundboard/PluginSoundBoardPlayer.h"
+#include "actions/soundboard/PluginSoundBoardStop.h"
 #include "actions/unsupport/PluginUnsupport.h"
 
 #include "constants/OrvPluginCategories.h"
@@ -26,6 +28,8 @@ const QList<BuiltInActionClasses::Row>& BuiltInActionClasses::rows()
         {kOrvaneMixSwitch, [] { return static_cast<KXPlugin*>(new PluginMixSwitch()); }},
         {kOrvaneMonitor, [] { return static_cast<KXPlugin*>(new PluginMonitor()); }},
         {kOrvaneMixerMuteAudioChannel, [] { return static_cast<KXPlugin*>(new PluginMixerMute()); }},
+        {kOrvaneSoundboardPlayer, [] { return static_cast<KXPlugin*>(new PluginSoundBoardPlayer()); }},
+        {kOrvaneSoundboardStop, [] { return static_cast<KXPlugin*>(new PluginSoundBoardStop()); }},
     };
     return table;
 }

@@ -5,6 +5,9 @@
 #include "widgets/BasePropertyWidget.h"
 
 #include <QtCore/QFile>
+#include <QtWidgets/QComboBox>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QStyledItemDelegate>
 
 ActionPropertyPanel::ActionPropertyPanel(const QString& objectName, ActionMode mode, QWidget* parent)
     : QWidget(parent), m_base(new BasePropertyWidget(this)), m_mode(mode)
@@ -34,6 +37,24 @@ void ActionPropertyPanel::loadStyle(const QString& path)
         setStyleSheet(QString::fromUtf8(file.readAll()));
     else
         qCWarning(lcActions) << "[ActionPropertyPanel] no style sheet" << path;
+}
+
+QLabel* ActionPropertyPanel::addLabel(QWidget* parent, const char* name, const QRect& geometry, const QString& text)
+{
+    auto* l = new QLabel(parent);
+    l->setObjectName(QLatin1String(name));
+    l->setGeometry(geometry);
+    l->setText(text);
+    return l;
+}
+
+QComboBox* ActionPropertyPanel::addCombo(QWidget* parent, const char* name, const QRect& geometry)
+{
+    auto* c = new QComboBox(parent);
+    c->setObjectName(QLatin1String(name));
+    c->setGeometry(geometry);
+    c->setItemDelegate(new QStyledItemDelegate(c));
+    return c;
 }
 
 void ActionPropertyPanel::setPluginTitle(const QString& title)

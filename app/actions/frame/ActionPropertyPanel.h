@@ -11,6 +11,8 @@
 #include <QtWidgets/QWidget>
 
 class BasePropertyWidget;
+class QComboBox;
+class QLabel;
 
 class ActionPropertyPanel : public QWidget
 {
@@ -50,6 +52,10 @@ protected:
     void startBase(bool iconChangeable, bool textEditable);
     // The panel's style sheet from the resource file at path.
     void loadStyle(const QString& path);
+    // A named label, and a named list whose entries the style sheets reach
+    // (a plain styled item delegate), at the geometry on parent.
+    static QLabel* addLabel(QWidget* parent, const char* name, const QRect& geometry, const QString& text);
+    static QComboBox* addCombo(QWidget* parent, const char* name, const QRect& geometry);
 
 private:
     BasePropertyWidget* m_base = nullptr;

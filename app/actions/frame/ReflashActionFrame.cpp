@@ -203,7 +203,8 @@ void ReflashActionFrame::onTitleChanged(int, const QString& title)
         m_record.titleList.append(title);
     else
         m_record.titleList[0] = title;
-    m_record.actionTitle = title;
+    if (titleEditSetsActionTitle())
+        m_record.actionTitle = title;
     m_face->setTitle(title);
     onSetSettingsEvent(QJsonObject());
 }

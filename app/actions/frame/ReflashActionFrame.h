@@ -73,6 +73,8 @@ protected:
     virtual bool acceptsEvents() const { return true; }
     // After the asset-changed handler stored and showed the icon.
     virtual void assetDidChange() {}
+    // Whether a title edit also becomes the action title.
+    virtual bool titleEditSetsActionTitle() const { return true; }
 
     // Asks, 100 ms from now, for the function-key light to follow the face.
     void requestKeyColourSoon();

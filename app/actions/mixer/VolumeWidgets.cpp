@@ -5,29 +5,6 @@
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QSlider>
-#include <QtWidgets/QStyledItemDelegate>
-
-namespace {
-
-QLabel* label(QWidget* parent, const char* name, const QRect& geometry, const QString& text)
-{
-    auto* l = new QLabel(parent);
-    l->setObjectName(QLatin1String(name));
-    l->setGeometry(geometry);
-    l->setText(text);
-    return l;
-}
-
-QComboBox* combo(QWidget* parent, const char* name, const QRect& geometry)
-{
-    auto* c = new QComboBox(parent);
-    c->setObjectName(QLatin1String(name));
-    c->setGeometry(geometry);
-    c->setItemDelegate(new QStyledItemDelegate(c));
-    return c;
-}
-
-} // namespace
 
 WidgetIconVolume::WidgetIconVolume(QWidget* parent) : KeyFaceWidget(QStringLiteral("WidgetIconVolume"), parent) {}
 
@@ -36,18 +13,18 @@ WidgetPropertyVolume::WidgetPropertyVolume(QWidget* parent)
 {
     loadStyle(QStringLiteral(":/actions/styles/WidgetPropertyVolume.qss"));
     QWidget* b = base();
-    label(b, "lblMode", QRect(256, 62, 344, 24), tr("LAB_VOLUME_MODE_TITLE"));
-    m_modes = combo(b, "cbMode", QRect(256, 86, 344, 24));
-    label(b, "lblSelect", QRect(256, 116, 344, 24), tr("LAB_VOLUME_SELECTSOURCE"));
-    m_channels = combo(b, "cbChannel", QRect(256, 140, 344, 24));
-    label(b, "lblVolume", QRect(256, 174, 50, 24), tr("LAB_TITLE_QV_VOLUME"));
+    addLabel(b, "lblMode", QRect(256, 62, 344, 24), tr("LAB_VOLUME_MODE_TITLE"));
+    m_modes = addCombo(b, "cbMode", QRect(256, 86, 344, 24));
+    addLabel(b, "lblSelect", QRect(256, 116, 344, 24), tr("LAB_VOLUME_SELECTSOURCE"));
+    m_channels = addCombo(b, "cbChannel", QRect(256, 140, 344, 24));
+    addLabel(b, "lblVolume", QRect(256, 174, 50, 24), tr("LAB_TITLE_QV_VOLUME"));
     m_slider = new QSlider(Qt::Horizontal, b);
     m_slider->setObjectName(QStringLiteral("sbVolume"));
     m_slider->setGeometry(330, 175, 224, 22);
     m_slider->setMinimumSize(168, 22);
     m_slider->setRange(0, 100);
     m_slider->setValue(100);
-    m_number = label(b, "lblNumber", QRect(576, 174, 24, 24), QStringLiteral("100"));
+    m_number = addLabel(b, "lblNumber", QRect(576, 174, 24, 24), QStringLiteral("100"));
     startBase(true, true);
     connect(m_modes, &QComboBox::activated, this, [this](int) { emit settingDidChange(); });
     connect(m_channels, &QComboBox::activated, this, [this](int) { emit settingDidChange(); });
