@@ -2,6 +2,8 @@
 
 #include "actions/group/PluginSystemGroup.h"
 #include "actions/mixer/PluginVolume.h"
+#include "actions/multiaction/PluginDelay.h"
+#include "actions/multiaction/PluginMultiAction.h"
 #include "actions/page/PluginPageIndicator.h"
 #include "actions/page/PluginPageSwitch.h"
 #include "actions/page/PluginPanelOff.h"
@@ -20,6 +22,8 @@ const QList<BuiltInActionClasses::Row>& BuiltInActionClasses::rows()
         {kSystemGroupBack, [] { return static_cast<KXPlugin*>(new PluginSystemGroupBack()); }},
         {kUnsupportPlugin, [] { return static_cast<KXPlugin*>(new PluginUnsupport()); }},
         {kOrvaneMixerVolume, [] { return static_cast<KXPlugin*>(new PluginVolume()); }},
+        {kSystemMultiAction, [] { return static_cast<KXPlugin*>(new PluginMultiAction()); }},
+        {kSystemDelay, [] { return static_cast<KXPlugin*>(new PluginDelay()); }},
     };
     return table;
 }

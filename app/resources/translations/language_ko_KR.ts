@@ -2575,4 +2575,23 @@ One for you, the Creator, and one for your Audience</translation>
         <translation>Close Guide</translation>
     </message>
 </context>
+<context>
+    <name>WidgetPropertyMultiAction</name>
+    <message>
+        <source>LAB_MULTIACTION_EDIT</source>
+        <translation>멀티 액션 편집</translation>
+    </message>
+    <message>
+        <source>LAB_MULTIACTION_ERROE_TIP</source>
+        <translation>멀티 액션의 위젯에서 오류가 발생했습니다. 확인 후 다시 편집하는 것을 권장합니다.</translation>
+    </message>
+    <message>
+        <source>Run</source>
+        <translation>실행</translation>
+    </message>
+    <message>
+        <source>On</source>
+        <translation>켜기</translation>
+    </message>
+</context>
 </TS>

@@ -2575,4 +2575,23 @@ One for you, the Creator, and one for your Audience</translation>
         <translation>Close Guide</translation>
     </message>
 </context>
+<context>
+    <name>WidgetPropertyMultiAction</name>
+    <message>
+        <source>LAB_MULTIACTION_EDIT</source>
+        <translation>編輯多重動作</translation>
+    </message>
+    <message>
+        <source>LAB_MULTIACTION_ERROE_TIP</source>
+        <translation>多重動作中的小工具發生錯誤，建議檢查並重新編輯。</translation>
+    </message>
+    <message>
+        <source>Run</source>
+        <translation>執行</translation>
+    </message>
+    <message>
+        <source>On</source>
+        <translation>開</translation>
+    </message>
+</context>
 </TS>
