@@ -44,7 +44,6 @@ const QString kReindex = QStringLiteral("remote.command.multiaction.query.multia
 const QString kDelete = QStringLiteral("remote.command.multiaction.delete.instance");
 const QString kManipulate = QStringLiteral("remote.command.manipulate.multiaction");
 const QString kSupportQuery = QStringLiteral("remote.command.query.package.unsupport.list");
-const QString kSubscribe = QStringLiteral("remote.command.subscribe.subjects");
 const QString kAppTriggered = QStringLiteral("orv.kx.plugin.event.app.triggered");
 
 QJsonObject json(const char* text)
@@ -109,8 +108,7 @@ public:
                 result.insert("success", actions.value(id));
             return;
         }
-        log << QStringLiteral("%1 %2").arg(task.value("param").toObject().value("event").toObject().value("event")
-                                               .toObject().value("type").toString(),
+        log << QStringLiteral("%1 %2").arg(task.value("param").toObject().value("event").toObject().value("type").toString(),
                                            compact(task));
     }
     void storeMultiAction(const QString& id)
@@ -329,7 +327,9 @@ void TestActionsMultiAction::movesAndDeletes()
     // Indexes outside the order are clamped into it.
     QCOMPARE(action->changeActionIndex(ids[1], 40), 1);
     QCOMPARE(action->model().order().last(), ids[1]);
-    QCOMPARE(action->changeActionIndex(ids[1], -3), 3);
+    QCOMPARE(action->changeActionIndex(ids[1], 1), 3);
+    QCOMPARE(action->model().order(), ids);
+    QCOMPARE(action->changeActionIndex(ids[0], -3), 0);
     QCOMPARE(action->model().order(), ids);
     QCOMPARE(action->changeActionIndex("unknown", 1), -1);
 
@@ -406,15 +406,15 @@ void TestActionsMultiAction::payloadReader()
 
 void TestActionsMultiAction::setUpAndSupportList()
 {
+    const qint64 start = m_dispatcher->clock.elapsed();
     auto action = make();
     QTRY_COMPARE_WITH_TIMEOUT(m_dispatcher->named(kSupportQuery).size(), 1, kWaitMs);
-    const QList<int> subscribes = m_dispatcher->indexesOf(kSubscribe);
-    QCOMPARE(subscribes.size(), 1);
-    QCOMPARE(m_dispatcher->received.at(subscribes.first()).value("subjects").toArray(),
-             QJsonArray({"remote.subject.multiaction", "remote.subject.package.categories"}));
-    const qint64 gap = m_dispatcher->at.at(m_dispatcher->indexesOf(kSupportQuery).first())
-                       - m_dispatcher->at.at(subscribes.first());
-    QVERIFY2(gap >= 80, qPrintable(QString::number(gap)));
+    // One subscription of the connection, to both subjects.
+    QVERIFY(!m_rcc->clients().isEmpty());
+    QCOMPARE(m_rcc->clients().last().subjects,
+             QStringList({"remote.subject.multiaction", "remote.subject.package.categories"}));
+    const qint64 gap = m_dispatcher->at.at(m_dispatcher->indexesOf(kSupportQuery).first()) - start;
+    QVERIFY2(gap >= 95, qPrintable(QString::number(gap)));
     QCOMPARE(m_dispatcher->named(kSupportQuery).first().value("params").toObject(),
              QJsonObject({{"pluginId", action->m_id}}));
     QVERIFY(supported(*action, kVolume));
@@ -435,6 +435,7 @@ void TestActionsMultiAction::setUpAndSupportList()
 
 void TestActionsMultiAction::firstLayoutRestoresTheSteps()
 {
+    const qint64 start = m_dispatcher->clock.elapsed();
     auto action = make(QJsonObject{{"payload", json(R"({"actionlist":[
         {"id":"s-a","category":"com.orvane.mixer.volume","title":"Renamed","titlePreset":"Volume","delay":5,"unit":1,
          "payload":{"volume":40}},
@@ -442,8 +443,8 @@ void TestActionsMultiAction::firstLayoutRestoresTheSteps()
     QSignalSpy sent(action.get(), &KXPlugin::eventSent);
     QTRY_COMPARE_WITH_TIMEOUT(m_dispatcher->named(kCreate).size(), 2, kWaitMs);
     const QList<int> creates = m_dispatcher->indexesOf(kCreate);
-    const qint64 after = m_dispatcher->at.at(creates.first()) - m_dispatcher->at.at(m_dispatcher->indexesOf(kSubscribe).first());
-    QVERIFY2(after >= 900, qPrintable(QString::number(after)));
+    const qint64 after = m_dispatcher->at.at(creates.first()) - start;
+    QVERIFY2(after >= 1000, qPrintable(QString::number(after)));
     const QJsonObject first = m_dispatcher->received.at(creates.first()).value("params").toObject();
     QCOMPARE(first, QJsonObject({{"pluginId", action->m_id}, {"actionId", "s-a"}, {"category", kVolume},
                                  {"title", "Volume"}, {"index", 0}, {"payload", QJsonObject{{"volume", 40}}}}));
@@ -506,6 +507,7 @@ void TestActionsMultiAction::runTwoStepsOnTheServersClock()
     // Each run delivered key down, key up and then the run event to the step.
     QTRY_COMPARE_WITH_TIMEOUT(m_store.log.filter("event 410").size(), 2, kWaitMs);
     QCOMPARE(m_store.log.size(), 6);
+    QVERIFY2(m_store.log.at(0).startsWith("orv.kx.plugin.event.key.down"), qPrintable(m_store.log.join('\n')));
     QVERIFY(m_store.log.at(0).startsWith("orv.kx.plugin.event.key.down"));
     QVERIFY(m_store.log.at(0).contains(s0));
     QVERIFY(m_store.log.at(1).startsWith("orv.kx.plugin.event.key.up"));
@@ -676,12 +678,17 @@ void TestActionsMultiAction::panelButtonsAndHint()
     QTRY_VERIFY_WITH_TIMEOUT(!warning->isHidden(), kWaitMs); // the support list has no "x.y"
     QCOMPARE(action->deleteAction("q"), 0);
     QVERIFY(warning->isHidden());
-    QList<QAbstractButton*> states;
+    QStringList states;
+    QString current;
     for (QAbstractButton* b : panel->base()->findChildren<QAbstractButton*>())
-        if (b->isCheckable() && !b->toolTip().isEmpty())
-            states << b;
-    QCOMPARE(states.size(), 2);
-    QVERIFY(states.at(1)->isChecked());
+        if (b->isCheckable() && !b->toolTip().isEmpty() && b->isVisibleTo(panel->base())) {
+            states << b->toolTip();
+            if (b->isChecked())
+                current = b->toolTip();
+        }
+    states.sort();
+    QVERIFY2(states.contains("On") && states.contains("Run"), qPrintable(states.join(',')));
+    QCOMPARE(current, QStringLiteral("On"));
 
     // The edit button asks for the editor, naming the action with "plugin id".
     m_dispatcher->clear();
