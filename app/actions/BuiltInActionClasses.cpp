@@ -5,6 +5,8 @@
 #include "actions/mixer/PluginMixSwitch.h"
 #include "actions/mixer/PluginMixerMute.h"
 #include "actions/mixer/PluginMonitor.h"
+#include "actions/multiaction/PluginDelay.h"
+#include "actions/multiaction/PluginMultiAction.h"
 #include "actions/page/PluginPageIndicator.h"
 #include "actions/page/PluginPageSwitch.h"
 #include "actions/page/PluginPanelOff.h"
@@ -30,6 +32,8 @@ const QList<BuiltInActionClasses::Row>& BuiltInActionClasses::rows()
         {kOrvaneMixerMuteAudioChannel, [] { return static_cast<KXPlugin*>(new PluginMixerMute()); }},
         {kOrvaneSoundboardPlayer, [] { return static_cast<KXPlugin*>(new PluginSoundBoardPlayer()); }},
         {kOrvaneSoundboardStop, [] { return static_cast<KXPlugin*>(new PluginSoundBoardStop()); }},
+        {kSystemMultiAction, [] { return static_cast<KXPlugin*>(new PluginMultiAction()); }},
+        {kSystemDelay, [] { return static_cast<KXPlugin*>(new PluginDelay()); }},
     };
     return table;
 }

@@ -5,6 +5,8 @@
 #include "hub/HubLog.h"
 #include "hub/MainController.h"
 
+#include "actions/multiaction/MultiActionController.h"
+
 #include "base/InstanceMailbox.h"
 #include "base/OrvLogger.h"
 #include "base/UrlSchemeCodecUtility.h"
@@ -153,11 +155,16 @@ int AppEntry::run(int argc, char** argv, const Hooks& hooks)
     qCDebug(lcHub) << "[ORVLOGGER][OPEN_LOGGER]";
 
     const bool atLogin = isStartedAtLogin(argc, argv);
+    // The program's neighbours of the application object outlive it.
+    auto multiAction = std::make_unique<MultiActionController>();
     auto app =
         std::make_unique<MainController>(argc, argv, QString::fromLatin1(MainController::kSingleInstanceKey), atLogin);
     app->setMainWindowSetup(&AppWindows::registerPages);
     app->setUiSetup([](UiController& ui) { AppWindows::registerDialogs(ui.popupFactory()); });
     AppWindows::registerDialogs(app->startupPopups());
+    HubNeighbours neighbours;
+    neighbours.multiAction = multiAction.get();
+    app->setNeighbours(neighbours);
     if (hooks.constructed)
         hooks.constructed(*app);
 

@@ -226,6 +226,7 @@ public:
     QMap<QString, QStringList> twitchAccounts() override;
     QString getHotkeyProfileId() override;
     void notifyPackageSupportListChange(const QString& pluginId) override;
+    QStringList supportCategories() override;
     void refreshUnsupportedWidgets(const QString& packageId) override;
     void showMultiActionEditor(const QString& id) override;
     void exitEventLoop(int code) override;

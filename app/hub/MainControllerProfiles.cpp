@@ -201,6 +201,11 @@ void MainController::initMixerProfileContent(const QString& id)
 
 // --- Packages, unsupported widgets, multi-action editor ------------------------
 
+QStringList MainController::supportCategories()
+{
+    return d->pluginSystem ? d->pluginSystem->getSupportCategories() : QStringList();
+}
+
 void MainController::notifyPackageSupportListChange(const QString& pluginId)
 {
     QJsonObject params;

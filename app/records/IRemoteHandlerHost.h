@@ -99,6 +99,9 @@ public:
     // "remote.subject.package.categories" (every supported category id; an
     // empty pluginId is passed on as it is).
     virtual void notifyPackageSupportListChange(const QString& pluginId) = 0;
+    // The category ids that may run as multi-action steps (the plug-in
+    // system's support list; empty without one).
+    virtual QStringList supportCategories() = 0;
     // Creates again the actions of the current hot-key profile that belong to
     // the package, now that it is installed.
     virtual void refreshUnsupportedWidgets(const QString& packageId) = 0;

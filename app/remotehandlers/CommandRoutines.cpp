@@ -12,6 +12,7 @@
 #include "tasks/PluginTaskCommand.h"
 
 #include "constants/KxRemoteCommands.h"
+#include "constants/OrvPluginCategories.h"
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QFile>
@@ -95,38 +96,102 @@ void CommandRoutines::launchMultiActionEditor(const QJsonObject& request)
     m_host.showMultiActionEditor(id);
 }
 
+QJsonObject CommandRoutines::storedAction(const QString& id) const
+{
+    IProfileTaskRunner* tasks = m_host.profileTasks();
+    if (id.isEmpty() || !tasks)
+        return QJsonObject();
+    QJsonObject reply;
+    tasks->executeTask(m_tasks->readPlugin(id), reply);
+    return reply.value(QStringLiteral("success")).toObject();
+}
+
+bool CommandRoutines::isStoredMultiAction(const QString& id) const
+{
+    return storedAction(id).value(QStringLiteral("category")).toString() == OrvPluginCategories::kSystemMultiAction;
+}
+
+bool CommandRoutines::isStepOfMultiAction(const QString& stepId) const
+{
+    const QString groupId = storedAction(stepId).value(QStringLiteral("groupId")).toString();
+    return !groupId.isEmpty() && isStoredMultiAction(groupId);
+}
+
+bool CommandRoutines::guardStep(const char* command, const QJsonObject& params) const
+{
+    const QString actionId = params.value(QStringLiteral("actionId")).toString();
+    if (isStepOfMultiAction(actionId))
+        return true;
+    qCWarning(lcRemoteHandlers) << command << "refused: not a step of a multi-action" << actionId;
+    return false;
+}
+
 void CommandRoutines::createMultiActionInstance(const QJsonObject& request)
 {
     qCDebug(lcRemoteHandlers) << "kMultiActionCreateInstance" << idForLog(request);
+    const QJsonObject params = request.value(kParams).toObject();
+    const QString pluginId = params.value(QStringLiteral("pluginId")).toString();
+    const QString category = params.value(QStringLiteral("category")).toString();
+    // Steps belong to a multi-action of the current profile and are of a
+    // category that may run as a step.
+    if (!isStoredMultiAction(pluginId) || !m_host.supportCategories().contains(category)) {
+        qCWarning(lcRemoteHandlers) << "kMultiActionCreateInstance refused" << pluginId << category;
+        return;
+    }
     if (IMultiActionSteps* steps = m_host.multiActionSteps())
-        steps->insertAction(request.value(kParams).toObject());
+        steps->insertAction(params);
 }
 
 void CommandRoutines::deleteMultiActionInstance(const QJsonObject& request)
 {
     qCDebug(lcRemoteHandlers) << "kMultiActionDeleteInstance" << idForLog(request);
+    const QJsonObject params = request.value(kParams).toObject();
+    if (!guardStep("kMultiActionDeleteInstance", params))
+        return;
     if (IMultiActionSteps* steps = m_host.multiActionSteps())
-        steps->deleteAction(request.value(kParams).toObject());
+        steps->deleteAction(params);
 }
 
 void CommandRoutines::reindexMultiAction(const QJsonObject& request)
 {
     qCDebug(lcRemoteHandlers) << "kMultiActionReindex" << idForLog(request);
+    QJsonObject params = request.value(kParams).toObject();
+    const QString pluginId = params.value(QStringLiteral("pluginId")).toString();
+    if (!isStoredMultiAction(pluginId)) {
+        qCWarning(lcRemoteHandlers) << "kMultiActionReindex refused: not a multi-action" << pluginId;
+        return;
+    }
+    // Only the multi-action's own steps move; any other id keeps its place
+    // (its position in the list gets an empty id, which moves nothing).
+    QJsonArray list = params.value(QStringLiteral("actionList")).toArray();
+    for (int i = 0; i < list.size(); ++i) {
+        const QString id = list.at(i).toString();
+        if (storedAction(id).value(QStringLiteral("groupId")).toString() == pluginId)
+            continue;
+        qCWarning(lcRemoteHandlers) << "kMultiActionReindex skips an action of another group" << id;
+        list[i] = QString();
+    }
+    params.insert(QStringLiteral("actionList"), list);
     if (IMultiActionSteps* steps = m_host.multiActionSteps())
-        steps->reIndexActions(request.value(kParams).toObject());
+        steps->reIndexActions(params);
 }
 
 void CommandRoutines::queryMultiActionPropertyView(const QJsonObject& request)
 {
     qCDebug(lcRemoteHandlers) << "kMultiActionQueryPropertyView" << idForLog(request);
+    const QJsonObject params = request.value(kParams).toObject();
+    if (!guardStep("kMultiActionQueryPropertyView", params))
+        return;
     if (IMultiActionSteps* steps = m_host.multiActionSteps())
-        steps->queryProertyView(request.value(kParams).toObject());
+        steps->queryProertyView(params);
 }
 
 void CommandRoutines::manipulateMultiAction(const QJsonObject& request)
 {
     qCDebug(lcRemoteHandlers) << "kManipulateMultiAction" << idForLog(request);
     const QJsonObject params = request.value(kParams).toObject();
+    if (!guardStep("kManipulateMultiAction", params))
+        return;
     const QString actionId = params.value(QStringLiteral("actionId")).toString();
     // The step's action sees a whole key press before the step runs.
     if (IProfileTaskRunner* tasks = m_host.profileTasks()) {

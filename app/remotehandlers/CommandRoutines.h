@@ -5,6 +5,14 @@
 // routines answer by a push on their subject that echoes the request's "id",
 // so that every subscriber can pick out the answer to its own request.
 //
+// The step routines act only for the multi-actions of the current hot-key
+// profile: create-instance needs "pluginId" to name a stored multi-action and
+// "category" to be in the host's support list; delete, manipulate and the
+// property view need the "actionId" of an action stored with such a
+// multi-action's id as its group id; re-index needs a stored multi-action
+// and moves only actions already stored in its group. Anything else is
+// refused with a warning and passed on to nobody.
+//
 // The sound and file routines read their arguments from "params" and do
 // nothing when it is missing, not an object, or its "id" is empty. The
 // multi-action routines take a missing "params" as an empty object; the
@@ -60,6 +68,15 @@ public:
     bool isFileDialogOpen() const { return m_fileDialogOpen; }
 
 private:
+    // The stored entry ("success" of the profile's read task) of an action
+    // of the current hot-key profile; empty when there is none.
+    QJsonObject storedAction(const QString& id) const;
+    bool isStoredMultiAction(const QString& id) const;
+    // Whether the action's stored group id names a stored multi-action.
+    bool isStepOfMultiAction(const QString& stepId) const;
+    // isStepOfMultiAction of the params' "actionId"; a refusal is logged.
+    bool guardStep(const char* command, const QJsonObject& params) const;
+
     IRemoteHandlerHost& m_host;
     std::unique_ptr<PluginTaskCommand> m_tasks;
     bool m_fileDialogOpen = false;

@@ -10,6 +10,9 @@
 #include "actions/mixer/PluginMixSwitch.h"
 #include "actions/mixer/PluginMixerMute.h"
 #include "actions/mixer/PluginMonitor.h"
+#include "actions/multiaction/MultiActionWidgets.h"
+#include "actions/multiaction/PluginDelay.h"
+#include "actions/multiaction/PluginMultiAction.h"
 #include "actions/page/PanelWidgets.h"
 #include "actions/page/PluginPageIndicator.h"
 #include "actions/page/PluginPageSwitch.h"
@@ -78,6 +81,47 @@ void registerActionsStates(UiStateCatalogue& catalogue)
                                       {QStringLiteral("success"), 0},
                                       {QStringLiteral("mode"), 0}});
                       return showState(volume->pluginWidget());
+                  });
+
+    // The multi-action: idle, running, a GIF icon; the panel with and
+    // without the warning about steps that cannot run.
+    const auto multiAction = [](Context& ctx) {
+        const QJsonObject payload{
+            {QStringLiteral("version"), 2},
+            {QStringLiteral("actionlist"),
+             QJsonArray{QJsonObject{{QStringLiteral("id"), QStringLiteral("s1")},
+                                    {QStringLiteral("category"), QStringLiteral("com.orvane.mixer.volume")}}}}};
+        return action<PluginMultiAction>(ctx, QJsonObject{{QStringLiteral("payload"), payload}});
+    };
+    catalogue.add(UiStateCatalogue::widgetKey(QStringLiteral("WidgetIconMultiAction")), QStringLiteral("idle"),
+                  Model::None, [multiAction](Context& ctx) { return shown(multiAction(ctx)->pluginWidget()); });
+    catalogue.add(UiStateCatalogue::widgetKey(QStringLiteral("WidgetIconMultiAction")), QStringLiteral("running"),
+                  Model::None, [multiAction](Context& ctx) {
+                      PluginMultiAction* a = multiAction(ctx);
+                      a->setRunningState(PluginMultiAction::kRunning);
+                      return shown(a->pluginWidget());
+                  });
+    catalogue.add(UiStateCatalogue::widgetKey(QStringLiteral("WidgetIconMultiAction")), QStringLiteral("gif"),
+                  Model::None, [multiAction](Context& ctx) {
+                      PluginMultiAction* a = multiAction(ctx);
+                      a->face()->setIconAsset(QStringLiteral(":/images/default-hotkey-group-spotify.gif"));
+                      return shown(a->pluginWidget());
+                  });
+    catalogue.add(UiStateCatalogue::widgetKey(QStringLiteral("WidgetPropertyMultiAction")), QStringLiteral("default"),
+                  Model::None, [multiAction](Context& ctx) { return shown(multiAction(ctx)->propertyWidget()); });
+    catalogue.add(UiStateCatalogue::widgetKey(QStringLiteral("WidgetPropertyMultiAction")), QStringLiteral("warning"),
+                  Model::None, [multiAction](Context& ctx) {
+                      PluginMultiAction* a = multiAction(ctx);
+                      a->panel()->showHint();
+                      return shown(a->propertyWidget());
+                  });
+    catalogue.add(UiStateCatalogue::widgetKey(QStringLiteral("WidgetPropertyDelay")), QStringLiteral("step"),
+                  Model::None, [](Context& ctx) {
+                      auto* delay = new PluginDelay();
+                      delay->m_multiActionMode = true;
+                      delay->init(QStringLiteral("screenshot"), QJsonObject());
+                      ctx.atEnd([delay] { delete delay; });
+                      return shown(delay->propertyWidget());
                   });
 
     catalogue.add(UiStateCatalogue::widgetKey(QStringLiteral("WidgetIconUnsupport")), QStringLiteral("span-2x2"),

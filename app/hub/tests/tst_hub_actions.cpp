@@ -8,6 +8,8 @@
 #include "../../ui/zd77panel/tests/Zd77PanelHubSupport.h"
 #include "HubSubscriber.h"
 
+#include "actions/multiaction/KxPluginDelegateMultiAction.h"
+#include "actions/multiaction/PluginMultiAction.h"
 #include "hub/BuiltInActions.h"
 #include "plugins/KxVantorPluginSystem.h"
 #include "profiles/profileservices/KxProfileController.h"
@@ -72,13 +74,28 @@ int registerWrites(quint8 address, qint64 since)
     return n;
 }
 
-int panelOffCommands(qint64 since)
+// The times of the panel-off commands since `since`.
+QList<qint64> panelOffTimes(qint64 since)
 {
-    int n = 0;
+    QList<qint64> times;
     for (const ZdSim::TransferRecord& r : ZdSim::Bus::instance().log(ZdSim::TransferRecord::SetFeature))
         if (r.serial == kSerial && r.timeNs >= since && r.data.size() >= 3
             && quint8(r.data.at(1)) == ZdProtocol::Group::Panel && quint8(r.data.at(2)) == ZdProtocol::kPanelOff)
-            ++n;
+            times << r.timeNs;
+    return times;
+}
+
+int panelOffCommands(qint64 since)
+{
+    return int(panelOffTimes(since).size());
+}
+
+// Register writes of bank 0x10 that cover channel `channel`'s volume of any mix, since `since`.
+int channelWrites(int channel, qint64 since)
+{
+    int n = 0;
+    for (int mix = 0; mix < ZdProtocol::kMixes; ++mix)
+        n += registerWrites(quint8(ZdProtocol::Reg::MixerVolume + ZdProtocol::kMixerStride * mix + channel), since);
     return n;
 }
 
@@ -97,6 +114,7 @@ private slots:
     void pageSwitchKeyTurnsTheEditorsPage();
     void panelOffKeyDarkensThePanel();
     void mixSwitchKeyInSingleMixReachesNothing();
+    void multiActionRunsItsSteps();
 
 private:
     QString place(const QString& category, const QString& title, int key)
@@ -264,6 +282,88 @@ void TestHubActions::mixSwitchKeyInSingleMixReachesNothing()
     QTest::qWait(500);
     QVERIFY(headphone.messages.isEmpty());
     QCOMPARE(m_app.audioMixerData().deckSelected, deck);
+}
+
+// A multi-action on function key 0 with a panel-off step (pause 500 ms) and
+// a volume step, edited as the editor page does: the steps are stored in
+// the multi-action's group, and a key press runs them on the controller in
+// order, the second after the pause.
+void TestHubActions::multiActionRunsItsSteps()
+{
+    const QString id = place(OrvPluginCategories::kSystemMultiAction, QStringLiteral("System - Multi Action"), 0);
+    QVERIFY(!id.isEmpty());
+    auto* action = dynamic_cast<PluginMultiAction*>(m_app.pluginSystem()->queryMultiActionDelegate(id));
+    QVERIFY(action);
+    // Its client is greeted and has the support list.
+    QTRY_VERIFY_WITH_TIMEOUT(action->isCategorySupport(OrvPluginCategories::kSystemPanelOff), 10000);
+    const int clientsBefore = int(m_app.commandServer()->clients().size());
+
+    QString off;
+    QString volume;
+    QCOMPARE(action->insertAction(OrvPluginCategories::kSystemPanelOff, off, 0, QStringLiteral("System - Panel Off"),
+                                  QJsonObject()),
+             1);
+    action->editActionDelayTime(off, 500);
+    QCOMPARE(action->insertAction(OrvPluginCategories::kOrvaneMixerVolume, volume, 1,
+                                  QStringLiteral("Mixer - Volume"), QJsonObject()),
+             2);
+    const auto stored = [this](const QString& category, const QString& stepId) -> const PluginInfo* {
+        for (const PluginInfo* info : m_app.profileController()->queryPluginListByCategory(category))
+            if (info && info->id == stepId)
+                return info;
+        return nullptr;
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(stored(OrvPluginCategories::kOrvaneMixerVolume, volume)
+                                 && stored(OrvPluginCategories::kOrvaneMixerVolume, volume)->x == 1,
+                             10000);
+    const PluginInfo* offInfo = stored(OrvPluginCategories::kSystemPanelOff, off);
+    QVERIFY(offInfo);
+    QCOMPARE(offInfo->groupId, id);
+    QCOMPARE(offInfo->page, -99);
+    QCOMPARE(offInfo->x, 0);
+    QCOMPARE(offInfo->y, -1);
+    QCOMPARE(stored(OrvPluginCategories::kOrvaneMixerVolume, volume)->groupId, id);
+    // The multi-action's stored payload lists both steps.
+    QTRY_COMPARE_WITH_TIMEOUT(storedPayload(OrvPluginCategories::kSystemMultiAction, id)
+                                  .value("actionlist").toArray().size(),
+                              2, 5000);
+    // The steps' own clients are connected before the key is pressed.
+    QTRY_VERIFY_WITH_TIMEOUT(m_app.commandServer()->clients().size() >= clientsBefore + 2, 10000);
+
+    const qint64 since = ZdSim::Bus::instance().nowNs();
+    pressKey(0);
+    QTRY_VERIFY_WITH_TIMEOUT(panelOffCommands(since) >= 1, 10000);
+    const qint64 offAt = panelOffTimes(since).first();
+    QTRY_VERIFY_WITH_TIMEOUT(channelWrites(0, offAt) >= 1, 10000);
+    qint64 volumeAt = 0;
+    for (const ZdSim::TransferRecord& r : ZdSim::Bus::instance().log(ZdSim::TransferRecord::SetFeature)) {
+        if (r.serial != kSerial || r.timeNs < offAt || r.data.size() < 4
+            || quint8(r.data.at(0)) != ZdProtocol::Target::McuWrite
+            || quint8(r.data.at(1)) != ZdProtocol::Group::Registers)
+            continue;
+        const int first = quint8(r.data.at(2));
+        const int count = quint8(r.data.at(3));
+        for (int mix = 0; mix < ZdProtocol::kMixes && !volumeAt; ++mix) {
+            const int address = ZdProtocol::Reg::MixerVolume + ZdProtocol::kMixerStride * mix;
+            if (first <= address && address < first + count)
+                volumeAt = r.timeNs;
+        }
+        if (volumeAt)
+            break;
+    }
+    QVERIFY(volumeAt > 0);
+    QVERIFY2(volumeAt - offAt >= 480'000'000LL, qPrintable(QString::number((volumeAt - offAt) / 1000000)));
+
+    // A step of a category outside the support list is not made.
+    action->client()->requestCreateInstances(QJsonObject{{"pluginId", id},
+                                                         {"actionId", "foreign-step"},
+                                                         {"category", "com.example.not.supported"},
+                                                         {"title", "Foreign"},
+                                                         {"index", 2}});
+    QTest::qWait(int(OrvClock::scaled(1000)) + 300);
+    QJsonObject read;
+    m_app.profileController()->executeTask(PluginTaskCommand().readPlugin(QStringLiteral("foreign-step")), read);
+    QVERIFY(!read.contains("success"));
 }
 
 ORV_HUB_TEST_MAIN(TestHubActions, 0.2)

@@ -136,6 +136,24 @@ class TestMultiAction : public TestAction, public IMultiActionProvider, public I
 {
 public:
     IMultiActionDelegate* queryMultiActionDelegate() override { return this; }
+    void accept(IMultiActionEditor*) override {}
+    void ignore(IMultiActionEditor*) override {}
+    void setScheduler(KxActionScheduler*) override {}
+    int queryActionListInfo(QJsonArray&) override { return 0; }
+    int insertAction(const QString&, QString&, int, const QString&, const QJsonObject&) override { return 0; }
+    int deleteAction(const QString&) override { return -1; }
+    int editActionTitle(const QString&, const QString&) override { return 0; }
+    int editActionDelayTime(const QString&, int) override { return 0; }
+    int editActionDelayTimeUnit(const QString&, TimeUnit) override { return 0; }
+    int changeActionIndex(const QString&, int) override { return -1; }
+    int actionIndexOf(const QString&) override { return -1; }
+    int actionDelayTime(const QString&) override { return -1; }
+    TimeUnit actionDelayTimeUnitType(const QString&) override { return TimeUnit::Millisecond; }
+    QString actionTitle(const QString&) const override { return QString(); }
+    QString actionIconFilePath(const QString&) const override { return QString(); }
+    void queryPropertyView(const QString&) override {}
+    int queryActionItemInfo(const QString&, QJsonObject&) override { return 0; }
+    int runAction(int) override { return -1; }
 };
 
 // The profile's records: ids in `steps` are steps of a multi-action.

@@ -346,6 +346,7 @@ public:
     ISystemInfoCollection* systemInformation = nullptr;
     IWidgetStoreInstaller* store = nullptr;
     QList<QPair<int, QVariant>> raised;
+    QStringList support; // the categories that may run as steps
     QList<QPair<QString, QMap<QString, QString>>> analytics;
 
     QString getHotkeyProfileId() override { return hotkeyProfileId; }
@@ -353,6 +354,7 @@ public:
     {
         calls << QStringLiteral("notifyPackageSupportListChange(%1)").arg(pluginId);
     }
+    QStringList supportCategories() override { return support; }
     void refreshUnsupportedWidgets(const QString& packageId) override
     {
         calls << QStringLiteral("refreshUnsupportedWidgets(%1)").arg(packageId);

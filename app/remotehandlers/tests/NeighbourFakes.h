@@ -135,10 +135,18 @@ class Tasks : public IProfileTaskRunner, Recording
 {
 public:
     using Recording::Recording;
-    void executeTask(const QJsonObject& task, QJsonObject&) override
+    // Reads of stored actions are answered from `stored` and not recorded.
+    void executeTask(const QJsonObject& task, QJsonObject& result) override
     {
+        if (task.value("task").toString() == QLatin1String("profile.controller.task.query.plugin")) {
+            const QString id = task.value("param").toObject().value("id").toString();
+            if (stored.contains(id))
+                result.insert("success", stored.value(id));
+            return;
+        }
         log << "executeTask(" + QString::fromUtf8(QJsonDocument(task).toJson(QJsonDocument::Compact)) + ")";
     }
+    QMap<QString, QJsonObject> stored;
 };
 
 } // namespace NeighbourFakes

@@ -133,6 +133,11 @@ void TestRoutines::init()
     m_host->multiAction = m_steps.get();
     m_host->sound = m_sound.get();
     m_host->tasks = m_tasks.get();
+    // The current profile: the multi-action "ma" and its steps.
+    m_tasks->stored.insert("ma", QJsonObject{{"id", "ma"}, {"category", "com.orvane.system.multiaction"}});
+    for (const char* step : {"s1", "s2", "a", "b", "st-1"})
+        m_tasks->stored.insert(step, QJsonObject{{"id", step}, {"category", "c.step"}, {"groupId", "ma"}});
+    m_host->support = QStringList{"c.step"};
     m_routines = std::make_unique<CommandRoutines>(*m_host);
     m_routines->install(m_dispatcher->routines);
     QCOMPARE(m_dispatcher->routines.size(), 12);
@@ -186,8 +191,8 @@ void TestRoutines::multiAction_data()
         << R"({"task":"remote.command.launch.multiaction.editor","params":{"pluginId":"ma-1"}})" << QStringList()
         << QStringList{"showMultiActionEditor()"};
     QTest::newRow("create")
-        << R"({"task":"remote.command.multiaction.create.instance","params":{"pluginId":"ma","actionId":"s1","index":2}})"
-        << QStringList{R"(insertAction({"actionId":"s1","index":2,"pluginId":"ma"}))"} << QStringList();
+        << R"({"task":"remote.command.multiaction.create.instance","params":{"pluginId":"ma","actionId":"s1","index":2,"category":"c.step"}})"
+        << QStringList{R"(insertAction({"actionId":"s1","category":"c.step","index":2,"pluginId":"ma"}))"} << QStringList();
     QTest::newRow("delete") << R"({"task":"remote.command.multiaction.delete.instance","params":{"actionId":"s1"}})"
                             << QStringList{R"(deleteAction({"actionId":"s1"}))"} << QStringList();
     QTest::newRow("reindex")
@@ -196,11 +201,23 @@ void TestRoutines::multiAction_data()
     QTest::newRow("property view")
         << R"({"task":"remote.command.multiaction.query.property.view","params":{"actionId":"s2"}})"
         << QStringList{R"(queryProertyView({"actionId":"s2"}))"} << QStringList();
+    // Refused: no multi-action, a category outside the support list, no step.
     QTest::newRow("create without params") << R"({"task":"remote.command.multiaction.create.instance"})"
-                                           << QStringList{"insertAction({})"} << QStringList();
+                                           << QStringList() << QStringList();
+    QTest::newRow("create of an unsupported category")
+        << R"({"task":"remote.command.multiaction.create.instance","params":{"pluginId":"ma","actionId":"s9","category":"c.other"}})"
+        << QStringList() << QStringList();
+    QTest::newRow("create for a step, not a multi-action")
+        << R"({"task":"remote.command.multiaction.create.instance","params":{"pluginId":"s1","actionId":"s9","category":"c.step"}})"
+        << QStringList() << QStringList();
     QTest::newRow("delete with params not an object")
-        << R"({"task":"remote.command.multiaction.delete.instance","params":"s1"})" << QStringList{"deleteAction({})"}
+        << R"({"task":"remote.command.multiaction.delete.instance","params":"s1"})" << QStringList() << QStringList();
+    QTest::newRow("delete of the multi-action itself")
+        << R"({"task":"remote.command.multiaction.delete.instance","params":{"actionId":"ma"}})" << QStringList()
         << QStringList();
+    QTest::newRow("reindex of another group's action")
+        << R"({"task":"remote.command.multiaction.query.multiaction.reindex","params":{"pluginId":"ma","actionList":["b","x"]}})"
+        << QStringList{R"(reIndexActions({"actionList":["b",""],"pluginId":"ma"}))"} << QStringList();
 }
 
 void TestRoutines::multiAction()
@@ -225,8 +242,6 @@ void TestRoutines::manipulateRunsKeyPressThenStep_data()
     QTest::addColumn<QString>("actionId");
     QTest::newRow("with actionId") << R"({"actionId":"s1"})"
                                    << "s1";
-    QTest::newRow("without actionId") << R"({})"
-                                      << "";
 }
 
 void TestRoutines::manipulateRunsKeyPressThenStep()
@@ -239,6 +254,14 @@ void TestRoutines::manipulateRunsKeyPressThenStep()
     QCOMPARE(m_log, (QStringList{"executeTask(" + compact(tasks.keyDownEvent(actionId)) + ")",
                                  "executeTask(" + compact(tasks.keyUpEvent(actionId)) + ")",
                                  "executeAction(" + params + ")"}));
+
+    // An id that is no step of a stored multi-action gets no key press.
+    m_log.clear();
+    for (const char* other : {R"({})", R"({"actionId":"ma"})", R"({"actionId":"unknown"})"}) {
+        QCOMPARE(run(QJsonObject{{"task", "remote.command.manipulate.multiaction"}, {"params", parse(other)}}),
+                 QStringList());
+    }
+    QCOMPARE(m_log, QStringList());
 }
 
 void TestRoutines::spotify_data()

@@ -3047,4 +3047,23 @@ Support Formats PNG, JPG, SVG</translation>
         <translation>Audiodateien</translation>
     </message>
 </context>
+<context>
+    <name>WidgetPropertyMultiAction</name>
+    <message>
+        <source>LAB_MULTIACTION_EDIT</source>
+        <translation>Multi-Aktion bearbeiten</translation>
+    </message>
+    <message>
+        <source>LAB_MULTIACTION_ERROE_TIP</source>
+        <translation>In einem Widget der Multi-Aktion ist ein Fehler aufgetreten. Bitte prüfen und erneut bearbeiten.</translation>
+    </message>
+    <message>
+        <source>Run</source>
+        <translation>Ausführen</translation>
+    </message>
+    <message>
+        <source>On</source>
+        <translation>Ein</translation>
+    </message>
+</context>
 </TS>

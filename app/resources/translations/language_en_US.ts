@@ -3047,4 +3047,23 @@ Support Formats PNG, JPG, SVG</translation>
         <translation>Audio Files</translation>
     </message>
 </context>
+<context>
+    <name>WidgetPropertyMultiAction</name>
+    <message>
+        <source>LAB_MULTIACTION_EDIT</source>
+        <translation>Edit Multi Action</translation>
+    </message>
+    <message>
+        <source>LAB_MULTIACTION_ERROE_TIP</source>
+        <translation>An error occurred in the Widget in Multi Action, it is recommended to review and edit again.</translation>
+    </message>
+    <message>
+        <source>Run</source>
+        <translation>Run</translation>
+    </message>
+    <message>
+        <source>On</source>
+        <translation>On</translation>
+    </message>
+</context>
 </TS>

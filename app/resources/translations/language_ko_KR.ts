@@ -3047,4 +3047,23 @@ Support Formats PNG, JPG, SVG</translation>
         <translation>오디오 파일</translation>
     </message>
 </context>
+<context>
+    <name>WidgetPropertyMultiAction</name>
+    <message>
+        <source>LAB_MULTIACTION_EDIT</source>
+        <translation>멀티 액션 편집</translation>
+    </message>
+    <message>
+        <source>LAB_MULTIACTION_ERROE_TIP</source>
+        <translation>멀티 액션의 위젯에서 오류가 발생했습니다. 확인 후 다시 편집하는 것을 권장합니다.</translation>
+    </message>
+    <message>
+        <source>Run</source>
+        <translation>실행</translation>
+    </message>
+    <message>
+        <source>On</source>
+        <translation>켜기</translation>
+    </message>
+</context>
 </TS>

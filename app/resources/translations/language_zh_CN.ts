@@ -3047,4 +3047,23 @@ Support Formats PNG, JPG, SVG</translation>
         <translation>音频文件</translation>
     </message>
 </context>
+<context>
+    <name>WidgetPropertyMultiAction</name>
+    <message>
+        <source>LAB_MULTIACTION_EDIT</source>
+        <translation>编辑多重动作</translation>
+    </message>
+    <message>
+        <source>LAB_MULTIACTION_ERROE_TIP</source>
+        <translation>多重动作中的小组件发生错误，建议检查并重新编辑。</translation>
+    </message>
+    <message>
+        <source>Run</source>
+        <translation>运行</translation>
+    </message>
+    <message>
+        <source>On</source>
+        <translation>开</translation>
+    </message>
+</context>
 </TS>

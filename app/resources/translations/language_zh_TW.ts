@@ -3047,4 +3047,23 @@ Support Formats PNG, JPG, SVG</translation>
         <translation>音訊檔案</translation>
     </message>
 </context>
+<context>
+    <name>WidgetPropertyMultiAction</name>
+    <message>
+        <source>LAB_MULTIACTION_EDIT</source>
+        <translation>編輯多重動作</translation>
+    </message>
+    <message>
+        <source>LAB_MULTIACTION_ERROE_TIP</source>
+        <translation>多重動作中的小工具發生錯誤，建議檢查並重新編輯。</translation>
+    </message>
+    <message>
+        <source>Run</source>
+        <translation>執行</translation>
+    </message>
+    <message>
+        <source>On</source>
+        <translation>開</translation>
+    </message>
+</context>
 </TS>
