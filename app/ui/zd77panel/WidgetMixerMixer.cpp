@@ -20,6 +20,7 @@
 #include "records/AppEventIds.h"
 #include "records/OrvSlotList.h"
 
+#include <QtWidgets/QAbstractButton>
 #include <QtWidgets/QButtonGroup>
 #include <QtWidgets/QDialog>
 #include <QtWidgets/QListWidget>
@@ -42,6 +43,15 @@ const QStringList& channelTypes()
     static const QStringList types = {QStringLiteral("mic"),    QStringLiteral("line_in"), QStringLiteral("console"),
                                       QStringLiteral("system"), QStringLiteral("game"),    QStringLiteral("chat")};
     return types;
+}
+
+// Whether the deck exists; a warning naming the operation when not.
+bool deckExists(const QList<AudioMixer::PluginAudioMixerNode>& decks, int deck, const char* what)
+{
+    if (deck >= 0 && deck < decks.size())
+        return true;
+    qCWarning(lcZd77Panel).noquote() << "[WidgetMixer][" << what << "] no mixer deck" << deck;
+    return false;
 }
 
 } // namespace
@@ -349,10 +359,8 @@ void WidgetMixer::dispatchMixerModeAndDeck(bool changed)
 
 AudioMixer::PluginAudioMixerSub* WidgetMixer::mixerChannel(int deck, int category, const char* what)
 {
-    if (deck < 0 || deck >= m_mixerDataList.size()) {
-        qCWarning(lcZd77Panel).noquote() << "[WidgetMixer][" << what << "] no mixer deck" << deck;
+    if (!deckExists(m_mixerDataList, deck, what))
         return nullptr;
-    }
     QList<AudioMixer::PluginAudioMixerSub>& channels = m_mixerDataList[deck].knobs;
     for (AudioMixer::PluginAudioMixerSub& channel : channels)
         if (channel.category == category)
@@ -363,10 +371,8 @@ AudioMixer::PluginAudioMixerSub* WidgetMixer::mixerChannel(int deck, int categor
 
 void WidgetMixer::setupAudioMixerDashboardVolume(int mix, int channel, int volume)
 {
-    if (mix < 0 || mix >= m_mixerDataList.size()) {
-        mixerChannel(mix, channel, "setupAudioMixerDashboardVolume");
+    if (!deckExists(m_mixerDataList, mix, "setupAudioMixerDashboardVolume"))
         return;
-    }
     if (AudioMixer::PluginAudioMixerSub* sub = mixerChannel(mix, channel, "setupAudioMixerDashboardVolume")) {
         sub->volume = volume;
         sub->muted = volume == 0;
@@ -376,10 +382,8 @@ void WidgetMixer::setupAudioMixerDashboardVolume(int mix, int channel, int volum
 
 void WidgetMixer::setupAudioMixerDashboardMuted(int mix, int channel, bool muted)
 {
-    if (mix < 0 || mix >= m_mixerDataList.size()) {
-        mixerChannel(mix, channel, "setupAudioMixerDashboardMuted");
+    if (!deckExists(m_mixerDataList, mix, "setupAudioMixerDashboardMuted"))
         return;
-    }
     if (AudioMixer::PluginAudioMixerSub* sub = mixerChannel(mix, channel, "setupAudioMixerDashboardMuted"))
         sub->muted = muted;
     updateAudioMixerDashboard();
@@ -403,20 +407,16 @@ QList<WidgetAudioMixerSubCell*> WidgetMixer::mixerRowCells(int deck, const QStri
 
 void WidgetMixer::setupMixerBarVolume(int mix, int channel, int volume)
 {
-    if (mix < 0 || mix >= m_mixerDataList.size()) {
-        mixerChannel(mix, channel, "setupMixerBarVolume");
+    if (!deckExists(m_mixerDataList, mix, "setupMixerBarVolume"))
         return;
-    }
     for (WidgetAudioMixerSubCell* cell : mixerRowCells(mix, channelTypes().value(channel)))
         cell->updateKnobVolume(volume);
 }
 
 void WidgetMixer::setupMixerBarMuted(int mix, int channel, bool muted)
 {
-    if (mix < 0 || mix >= m_mixerDataList.size()) {
-        mixerChannel(mix, channel, "setupMixerBarMuted");
+    if (!deckExists(m_mixerDataList, mix, "setupMixerBarMuted"))
         return;
-    }
     if (AudioMixer::PluginAudioMixerSub* sub = mixerChannel(mix, channel, "setupMixerBarMuted"))
         sub->muted = muted;
     for (WidgetAudioMixerSubCell* cell : mixerRowCells(mix, channelTypes().value(channel)))

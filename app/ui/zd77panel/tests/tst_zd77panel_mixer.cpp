@@ -650,7 +650,7 @@ private slots:
         f.menuCalls();
         auto* button = f.child<QPushButton>("btnProfileActionMenu");
         button->click();
-        QCOMPARE(f.menuCalls(), (QStringList{"setupProfileMode(150)", "updateProfileInfo(1,Hotkeys 1)", "exec"}));
+        QCOMPARE(f.menuCalls(), (QStringList{"setupProfileMode(150)", "updateProfileInfo(1,Hotkeys 1)", "exec()"}));
         const QPoint at = button->mapToGlobal(QPoint(0, 0));
         QCOMPARE(f.menu()->pos(), QPoint(at.x() + button->width() - f.menu()->width(), at.y()));
     }
