@@ -12,6 +12,7 @@
 #include "profiles/profileservices/KxProfileController.h"
 #include "records/AppEventIds.h"
 #include "records/OrvSlotList.h"
+#include "settings/CommonSettingController.h"
 #include "tasks/PluginTaskCommand.h"
 #include "ui/zd77panel/WidgetMixer.h"
 
@@ -149,6 +150,10 @@ void TestZd77PanelProfiles::initTestCase()
     m_app.eventReceived(&m_app, PLUGIN_TASK_CREATE_PLUGIN, create);
     m_actionId = m_app.rememberedPluginId();
     QVERIFY(!m_actionId.isEmpty());
+
+    // Both profiles were left on page 2.
+    CommonSettingController::getInstance()->setWidgetsPage(m_baseId, 2);
+    CommonSettingController::getInstance()->setWidgetsPage(m_otherId, 2);
 
     // The controller leaves and comes back.
     ZdSim::Bus::instance().unplug(kSerial);
