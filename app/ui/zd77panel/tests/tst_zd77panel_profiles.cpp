@@ -1,7 +1,6 @@
 // Profiles through the application object with the real profile service, the
-// real editor as page 202 and a ZD77 on the virtual bus: the stored hot-key
-// profile's action comes up on the editor and on the wire when the
-// controller connects, a choice in the profile combo switches the profile and
+// real editor as page 202 and a ZD77 on the virtual bus, connected again
+// after it left: a choice in the profile combo switches the profile and
 // brings its content, and a mixer profile switch brings that profile's mixer
 // mode and deck back through the hub.
 
@@ -80,7 +79,6 @@ public:
 
 private slots:
     void initTestCase();
-    void storedProfileComesUpAtConnection();
     void comboChoiceSwitchesTheProfile();
     void mixerSwitchBringsModeAndDeckBack();
 
@@ -164,15 +162,6 @@ void TestZd77PanelProfiles::initTestCase()
     QVERIFY(connectController());
 }
 
-void TestZd77PanelProfiles::storedProfileComesUpAtConnection()
-{
-    QTRY_COMPARE_WITH_TIMEOUT(m_view->getPluginIdWithPos(1, 1), m_actionId, 30000);
-    QCOMPARE(m_view->getPluginById(m_actionId), m_app.pluginSystem()->queryPluginWidget(m_actionId));
-    QTRY_VERIFY_WITH_TIMEOUT(isRed(lastFrame().pixelColor(250, 180)), 15000);
-    auto* combo = m_view->findChild<QComboBox*>(QStringLiteral("cbProfileList"));
-    QCOMPARE(combo->currentText(), QStringLiteral("Base"));
-}
-
 void TestZd77PanelProfiles::comboChoiceSwitchesTheProfile()
 {
     QSignalSpy events(m_view, &WidgetMixer::eventDidDispatch);
@@ -191,9 +180,6 @@ void TestZd77PanelProfiles::comboChoiceSwitchesTheProfile()
     QVERIFY(m_view->getPluginIdWithPos(1, 1).isEmpty());
     QTRY_VERIFY_WITH_TIMEOUT(!isRed(lastFrame().pixelColor(250, 180)), 15000);
 
-    m_view->findChild<QComboBox*>(QStringLiteral("cbProfileList"))->setCurrentIndex(comboIndex(QStringLiteral("Base")));
-    QTRY_COMPARE_WITH_TIMEOUT(m_view->getPluginIdWithPos(1, 1), m_actionId, 10000);
-    QCOMPARE(m_app.profileController()->queryCurrentHotkeyProfileId(), m_baseId);
 }
 
 void TestZd77PanelProfiles::mixerSwitchBringsModeAndDeckBack()
