@@ -12,9 +12,12 @@
 
 #include "ui/MainWindow.h"
 #include "ui/UiController.h"
+#include "ui/zd77panel/WidgetKnobCell.h"
 #include "ui/zd77panel/WidgetMixer.h"
 #include "widgets/BasePropertyWidget.h"
 #include "widgets/KxBaseHotkeyWidget.h"
+#include "widgets/PelkoMixerVolumeKnob.h"
+#include "widgets/WidgetChatboxStatus.h"
 
 #include "constants/OrvPluginCategories.h"
 
@@ -23,7 +26,10 @@
 #include <QtGui/QMouseEvent>
 #include <QtWidgets/QDialog>
 #include <QtGui/QPainter>
+#include <QtWidgets/QCheckBox>
 #include <QtWidgets/QLabel>
+#include <QtWidgets/QListWidget>
+#include <QtWidgets/QPushButton>
 
 namespace {
 
@@ -388,6 +394,104 @@ QWidget* facesOnPageAndKeys(Context& ctx)
     return settledOrFailed(ctx, view);
 }
 
+// ---- Mixer mode and profiles -----------------------------------------------------
+
+// Mixer mode in single or dual mix, as the connected controller's mixer
+// profile delivered it; the hot-key mode comes back at the end.
+WidgetMixer* mixerMode(Context& ctx, bool dual)
+{
+    WidgetMixer* view = shownPanel(ctx);
+    if (!view)
+        return nullptr;
+    view->switchMixerModeStyle();
+    auto* box = view->findChild<QCheckBox*>(QStringLiteral("ckbEndabeDualMix"));
+    const bool wasDual = box->isChecked();
+    if (box->isChecked() != dual)
+        box->click();
+    QPointer<WidgetMixer> guarded(view);
+    ctx.atEnd([guarded, wasDual] {
+        if (!guarded)
+            return;
+        auto* box = guarded->findChild<QCheckBox*>(QStringLiteral("ckbEndabeDualMix"));
+        if (box->isChecked() != wasDual)
+            box->click();
+        guarded->updateMixerDeck(0);
+        guarded->switchHotkeyModeStyle();
+    });
+    const int rows = view->findChild<QListWidget*>(QStringLiteral("listWidgetComDrawer"))->count();
+    if (rows < (dual ? 3 : 2)) {
+        ctx.fail(QStringLiteral("the mixer column lists no channels (%1 rows)").arg(rows));
+        return nullptr;
+    }
+    return view;
+}
+
+QWidget* mixerSingleMix(Context& ctx)
+{
+    WidgetMixer* view = mixerMode(ctx, false);
+    return view ? settledOrFailed(ctx, view) : nullptr;
+}
+
+QWidget* mixerDualMixFocused(Context& ctx)
+{
+    WidgetMixer* view = mixerMode(ctx, true);
+    if (!view)
+        return nullptr;
+    view->findChild<QPushButton*>(QStringLiteral("btnIndicatorMixer2"))->click();
+    view->findChild<WidgetKnobCell*>(QStringLiteral("widgetSpdifKnob"))
+        ->findChild<QPushButton*>(QStringLiteral("btnKnob"))
+        ->click();
+    if (view->getCurrentMixerDeck() != 1) {
+        ctx.fail(QStringLiteral("deck 1 was not chosen"));
+        return nullptr;
+    }
+    return settledOrFailed(ctx, view);
+}
+
+QWidget* hotkeyModeWithProfiles(Context& ctx)
+{
+    WidgetMixer* view = shownPanel(ctx);
+    if (!view)
+        return nullptr;
+    view->switchMixerModeStyle();
+    view->switchHotkeyModeStyle();
+    if (view->findChild<QWidget*>(QStringLiteral("widgetProfileGroup"))->isHidden()) {
+        ctx.fail(QStringLiteral("no profile row"));
+        return nullptr;
+    }
+    return settledOrFailed(ctx, view);
+}
+
+// ---- The mixer volume knob and the chat-box badge ----------------------------------
+
+QWidget* volumeKnob(Context& ctx, OrvMixerDashboard::Type type, int value, bool muted)
+{
+    auto* knob = new PelkoMixerVolumeKnob;
+    ctx.adopt(knob);
+    knob->setStyleSheet(QStringLiteral("PelkoMixerVolumeKnob{background-color:rgb(30,30,30);}"));
+    knob->setAttribute(Qt::WA_StyledBackground);
+    knob->setKnobTitle(QStringLiteral("MIC"));
+    knob->setKnobImage(QStringLiteral(":/images/component_btn_photo_m.svg"));
+    knob->setKnobType(type);
+    if (type == OrvMixerDashboard::VOLUME)
+        knob->setKnobVolume(value);
+    else
+        knob->setKnobPeak(value);
+    knob->setMuted(muted);
+    knob->show();
+    QCoreApplication::processEvents();
+    return knob;
+}
+
+QWidget* chatboxBadge(Context& ctx, int state)
+{
+    auto* badge = new WidgetChatboxStatus;
+    ctx.adopt(badge);
+    badge->setState(WidgetChatboxStatus::State(state));
+    badge->show();
+    return badge;
+}
+
 } // namespace
 
 void registerZd77PanelStates(UiStateCatalogue& catalogue)
@@ -403,4 +507,21 @@ void registerZd77PanelStates(UiStateCatalogue& catalogue)
     catalogue.add(panel, QStringLiteral("dragged-over-two-actions-refused"), Model::Zd77, draggedOverTwoActions);
     catalogue.add(panel, QStringLiteral("context-menu-open"), Model::Zd77, contextMenuOpen);
     catalogue.add(panel, QStringLiteral("property-panel-with-view"), Model::Zd77, propertyPanelShown);
+    catalogue.add(panel, QStringLiteral("mixer-mode-single-mix"), Model::Zd77, mixerSingleMix);
+    catalogue.add(panel, QStringLiteral("mixer-mode-dual-mix-deck1-focused-channel"), Model::Zd77,
+                  mixerDualMixFocused);
+    catalogue.add(panel, QStringLiteral("hotkey-mode-profile-row"), Model::Zd77, hotkeyModeWithProfiles);
+
+    const QString knob = UiStateCatalogue::widgetKey(QStringLiteral("PelkoMixerVolumeKnob"));
+    catalogue.add(knob, QStringLiteral("volume-65"), Model::None,
+                  [](Context& ctx) { return volumeKnob(ctx, OrvMixerDashboard::VOLUME, 65, false); });
+    catalogue.add(knob, QStringLiteral("peak-95"), Model::None,
+                  [](Context& ctx) { return volumeKnob(ctx, OrvMixerDashboard::PEAK, 95, false); });
+    catalogue.add(knob, QStringLiteral("volume-40-muted"), Model::None,
+                  [](Context& ctx) { return volumeKnob(ctx, OrvMixerDashboard::VOLUME, 40, true); });
+    const QString badge = UiStateCatalogue::widgetKey(QStringLiteral("WidgetChatboxStatus"));
+    const char* const states[] = {"waiting-stream", "connecting", "select-account", "hello-chat"};
+    for (int s = 0; s < 4; ++s)
+        catalogue.add(badge, QString::fromLatin1(states[s]), Model::None,
+                      [s](Context& ctx) { return chatboxBadge(ctx, s); });
 }

@@ -1365,6 +1365,41 @@ Support Formats PNG, JPG, GIF</translation>
             <translation>Drag a hotkey or widget icon and drop it
 on an empty slot on the illustrated screen.</translation>
         </message>
+        <message>
+            <source>LAB_NAV_MIXER_PROFILE</source>
+            <translation>Profile Actions</translation>
+        </message>
+        <message>
+            <source>LAB_SETBLOCK_SELECT_IFO</source>
+            <translation>Click on a knob to configure its action.</translation>
+        </message>
+        <message>
+            <source>LAB_SETBLOCK_AM_DSP_IFO</source>
+            <translation>Adjust the detailed settings of the microphone and microphone sound effect in Mic Settings.</translation>
+        </message>
+        <message>
+            <source>LAB_SETBLOCK_AM_OTHER_EFFECT_IFO</source>
+            <translation>Make adjustments in the sidebar.</translation>
+        </message>
+    </context>
+    <context>
+        <name>WidgetChatboxStatus</name>
+        <message>
+            <source>LAB_WAITING_STREAM</source>
+            <translation>Waiting to stream…</translation>
+        </message>
+        <message>
+            <source>LAB_CONNECTING</source>
+            <translation>Connecting…</translation>
+        </message>
+        <message>
+            <source>LAB_SELECT_ACCOUNT</source>
+            <translation>Select an Account</translation>
+        </message>
+        <message>
+            <source>LAB_HELLO_CHAT</source>
+            <translation>Hello, let's chat!</translation>
+        </message>
     </context>
     <context>
         <name>WidgetZd44Panel</name>

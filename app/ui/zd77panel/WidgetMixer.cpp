@@ -19,6 +19,7 @@
 #include <QtCore/QTimer>
 #include <QtGui/QFileSystemModel>
 #include <QtWidgets/QButtonGroup>
+#include <QtWidgets/QComboBox>
 #include <QtWidgets/QDialog>
 #include <QtWidgets/QListView>
 
@@ -132,18 +133,16 @@ void WidgetMixer::initUi()
     m_mixerTitlebar = ui->widgetMixerTitlebar;
     m_cbProfileList = ui->cbProfileList;
     m_cbProfileList->setView(new QListView());
+    connect(m_cbProfileList, &QComboBox::currentIndexChanged, this, &WidgetMixer::onProfileChanged,
+            Qt::QueuedConnection);
 
-    connect(ui->btnProfileActionMenu, &QPushButton::clicked, this, [this] {
-        // Opening the menu comes with the profile selector.
-    });
+    connect(ui->btnProfileActionMenu, &QPushButton::clicked, this, [this] { openProfileActionMenu(); });
     connect(ui->btnDeletePlugin, &QPushButton::clicked, this, [this] { requestDeleteFocusedPlugin(); });
     connect(ui->ckbEndabeDualMix, &QCheckBox::toggled, this, [this](bool checked) {
         m_mixerMode = checked ? 1 : 0;
         onSwitchMixerMode(true);
     });
-    connect(ui->btnAudioRouting, &QPushButton::clicked, this, [this] {
-        // The routing table comes with the mixer column.
-    });
+    connect(ui->btnAudioRouting, &QPushButton::clicked, this, [this] { showRoutingTable(); });
 
     setPluginInfoData(false);
 
@@ -362,59 +361,3 @@ QImage WidgetMixer::getFunctionKeySnapshot(int key)
 {
     return renderKeyFace(key);
 }
-
-// --- Later work: neutral answers -------------------------------------------
-
-void WidgetMixer::hideProfileGroup() {}
-void WidgetMixer::setupWidgetsProfiles(QList<AudioMixer::WidgetsProfiles>, int) {}
-void WidgetMixer::updateWidgetsProfiles(QList<AudioMixer::WidgetsProfiles>) {}
-void WidgetMixer::updateWidgetProfile(QString) {}
-void WidgetMixer::setupWidgetProfileContent(QList<QList<QVariant>>, QString) {}
-void WidgetMixer::setupMixerProfiles(QList<AudioMixer::MixerProfiles>, int) {}
-void WidgetMixer::updateMixerProfile(QString) {}
-void WidgetMixer::setupMixerProfileContent(QList<AudioMixer::PluginAudioMixerNode>) {}
-void WidgetMixer::switchHotkeyModeStyle() {}
-void WidgetMixer::switchMixerModeStyle() {}
-void WidgetMixer::updateKnobAudioLevel(int, QString, int) {}
-void WidgetMixer::updateOutputAudioLevel(int, int) {}
-void WidgetMixer::updateMixerDeck(int) {}
-void WidgetMixer::updateMixerCurrentModeAndOutput(int, int) {}
-void WidgetMixer::restoreUserParams(int, bool, bool) {}
-void WidgetMixer::updateUserParams(bool, bool) {}
-void WidgetMixer::updateAudioRoutingData(const AudioMixer::AudioRoutingTable&) {}
-void WidgetMixer::hideRoutingTable() {}
-void WidgetMixer::updateMicMonitor(bool) {}
-
-bool WidgetMixer::getMicMonitor()
-{
-    return false;
-}
-
-AudioMixer::PluginAudioMixerNode WidgetMixer::getCurrentMixerData()
-{
-    return {};
-}
-
-AudioMixer::PluginAudioMixerNode WidgetMixer::getMixerData(int)
-{
-    return {};
-}
-
-int WidgetMixer::getCurrentMixerDeck()
-{
-    return m_mixerDeck;
-}
-
-void WidgetMixer::setupMixerDashboardColor(const QColor&) {}
-void WidgetMixer::setupAudioMixerDashboardVolume(int, int, int) {}
-void WidgetMixer::setupAudioMixerDashboardMuted(int, int, bool) {}
-void WidgetMixer::setupMixerBarVolume(int, int, int) {}
-void WidgetMixer::setupMixerBarMuted(int, int, bool) {}
-void WidgetMixer::onSwitchMixerMode(bool) {}
-void WidgetMixer::setMixerInfoData(int) {}
-void WidgetMixer::setupMixerDashBoardFocus(int) {}
-void WidgetMixer::setAudioMixerModeUi(int) {}
-void WidgetMixer::updateAudioMixerComDrawer() {}
-void WidgetMixer::updateAudioMixerDashboard() {}
-void WidgetMixer::onProfileChanged(int) {}
-void WidgetMixer::onIndicatorMixerClicked(int) {}

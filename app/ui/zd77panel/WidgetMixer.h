@@ -63,6 +63,7 @@ class QMimeData;
 class QMouseEvent;
 class QPushButton;
 class QTimer;
+class IEmptyInfoCell;
 class Ui_WidgetMixer;
 class WidgetAudioMixerNodeCell;
 class WidgetAudioMixerSubCell;
@@ -222,7 +223,9 @@ public:
     // Raises 402 for a copy of the panel widget's action at the paste target.
     void pastePlugin(QWidget* source);
 
-    // --- Profile selector and profile content (not yet built: nothing) ---
+    // --- Profile selector and profile content -----------------------------
+    // Every combo refill is silent: the choice signal is disconnected while
+    // the list changes and reconnected, queued, afterwards.
     void hideProfileGroup() override;
     void setupWidgetsProfiles(QList<AudioMixer::WidgetsProfiles> list, int index) override;
     void updateWidgetsProfiles(QList<AudioMixer::WidgetsProfiles> list) override;
@@ -231,9 +234,19 @@ public:
     void setupMixerProfiles(QList<AudioMixer::MixerProfiles> list, int index) override;
     void updateMixerProfile(QString id) override;
     void setupMixerProfileContent(QList<AudioMixer::PluginAudioMixerNode> content) override;
+    // Refills the combo with the current mode's profiles.
+    void switchProfileList();
+    // Delete only past the first entry, restore only on it, add and copy
+    // while fewer than 1024 profiles are listed.
+    void updateProfileCtrlUiState();
+    // Shows the current hot-key profile again and raises 554 for it at once.
+    void rollbackRecentUsedProfile();
 
-    // --- Mixer mode and mixer column (not yet built: nothing, false, 0 or
-    // an empty record) -------------------------------------------------------
+    // --- Mixer mode and mixer column ----------------------------------------
+    // The deck and channel operations below check that the deck (and, where
+    // one is named, the channel) exists: before the mixer content arrives
+    // they change nothing, answer false or an empty record, and log a
+    // warning.
     void switchHotkeyModeStyle() override;
     void switchMixerModeStyle() override;
     void updateKnobAudioLevel(int mixer, QString channel, int level) override;
@@ -310,8 +323,22 @@ private:
     friend class TestZd77PanelEditing;
 
     void onSwitchMixerMode(bool dispatch);
-    // Mixer mode and the mixer column ("ZD77 panel editor: mixer mode,
-    // profile selector and mixer widgets"): nothing until then.
+    // Raises 509 with the mixer mode, the current deck and its profile id.
+    void dispatchMixerModeAndDeck(bool changed);
+    // A press on a deck or channel row of the mixer drawer.
+    void pressMixerRow(const QVariant& row);
+    // Opens the routing table (made on the first press) and raises 89.
+    void showRoutingTable();
+    // Opens the profile action menu right-aligned on its button.
+    void openProfileActionMenu();
+    // Refills the combo with titles and selects index, silently.
+    void refillProfileCombo(const QStringList& titles, int index);
+    // The page a profile was left on: the indicator and the virtual panel.
+    void showProfilePage(int page);
+    // The channel row widgets that show the channel of type on deck.
+    QList<WidgetAudioMixerSubCell*> mixerRowCells(int deck, const QString& type) const;
+    // The channel of deck at category, or null (with a warning naming what).
+    AudioMixer::PluginAudioMixerSub* mixerChannel(int deck, int category, const char* what);
     void setMixerInfoData(int index);
     void setupMixerDashBoardFocus(int index);
     void setAudioMixerModeUi(int mode);
@@ -409,8 +436,15 @@ private:
     int m_mixerMode = 0;
     int m_mixerDeck = 0;
     int m_focusMixerIndex = -1;
-    QList<WidgetAudioMixerNodeCell*> m_mixerNodeCells;
-    QList<WidgetAudioMixerSubCell*> m_mixerSubCells;
+    // The drawer list owns the row widgets; any rebuild deletes them.
+    QList<QPointer<WidgetAudioMixerNodeCell>> m_mixerNodeCells;
+    QList<QPointer<WidgetAudioMixerSubCell>> m_mixerSubCells;
+    // The mixer information hints, one per message, made at first use.
+    std::array<QPointer<QWidget>, 3> m_mixerHintWidgets;
+    std::array<IEmptyInfoCell*, 3> m_mixerHints{};
+    // Counts hot-key profile choices: a choice superseded during its wait
+    // is dropped.
+    int m_profileChoiceSerial = 0;
     QLabel* m_emptyBorderLabel = nullptr;
     QLabel* m_emptyBorderLabel2 = nullptr;
     QLabel* m_pageEdgeMarker = nullptr;

@@ -82,12 +82,13 @@ QVariantList WidgetMixer::newActionList(const NewPlace& place, const QString& ca
 
 void WidgetMixer::on_listWidgetComDrawer_itemPressed(QListWidgetItem* item)
 {
-    if (!item || m_editorMode != AudioMixer::PANEL_MODE_HOTKEY) {
-        // Selecting a deck or channel of the mixer drawer comes with "ZD77
-        // panel editor: mixer mode, profile selector and mixer widgets".
+    if (!item)
+        return;
+    const QVariant row = item->data(kRowRole);
+    if (m_editorMode != AudioMixer::PANEL_MODE_HOTKEY) {
+        pressMixerRow(row);
         return;
     }
-    const QVariant row = item->data(kRowRole);
     if (OrvSlotList::value(row, 13).toString() == QLatin1String("widgets_node"))
         return;
     const QPoint at = mapFromGlobal(QCursor::pos());

@@ -404,12 +404,6 @@ void WidgetMixer::emitProfileChanging(int eventId, const QVariant& data, std::fu
 
 void WidgetMixer::handleProfileEvent(int eventId, const QVariant& data)
 {
-    const auto showPage = [this](int page) {
-        m_currentPage = page;
-        m_virtualPanel->setIndicatorPage(page);
-        if (QAbstractButton* dot = m_pageIndicatorGroup ? m_pageIndicatorGroup->button(page) : nullptr)
-            dot->setChecked(true);
-    };
     const auto rename = [this](auto& current, auto& list, const QVariant& payload) {
         const QString name = OrvSlotList::value(payload, 2).toString();
         const int i = m_cbProfileList ? m_cbProfileList->currentIndex() : -1;
@@ -427,8 +421,7 @@ void WidgetMixer::handleProfileEvent(int eventId, const QVariant& data)
         setPluginInfoData(false);
         waitMs(kProfileWaitMs);
         clearPluginsWidget();
-        showPage(eventId == AppEvent::EVENT_PROFILE_WIDGET_CREATE ? kDefaultPage : m_currentPage);
-        setWidgetsPageIndicatorUi();
+        showProfilePage(eventId == AppEvent::EVENT_PROFILE_WIDGET_CREATE ? kDefaultPage : m_currentPage);
         emitProfileChanging(eventId, data, nullptr);
         return;
     case AppEvent::EVENT_PROFILE_WIDGET_DELETE: {
@@ -451,7 +444,7 @@ void WidgetMixer::handleProfileEvent(int eventId, const QVariant& data)
         m_currentWidgetsProfile =
             m_widgetsProfiles.isEmpty() ? AudioMixer::WidgetsProfiles() : m_widgetsProfiles.last();
         clearPluginsWidget();
-        showPage(m_currentWidgetsProfile.page);
+        showProfilePage(m_currentWidgetsProfile.page);
         onProfileChanged(m_cbProfileList ? m_cbProfileList->count() - 1 : -1);
         return;
     }
@@ -460,8 +453,7 @@ void WidgetMixer::handleProfileEvent(int eventId, const QVariant& data)
         setPluginInfoData(false);
         waitMs(kProfileWaitMs);
         clearPluginsWidget();
-        showPage(kDefaultPage);
-        setWidgetsPageIndicatorUi();
+        showProfilePage(kDefaultPage);
         break;
     case AppEvent::EVENT_PROFILE_MIXER_CREATE:
     case AppEvent::EVENT_PROFILE_MIXER_COPY:
