@@ -94,26 +94,26 @@ void registerActionsStates(UiStateCatalogue& catalogue)
         return action<PluginMultiAction>(ctx, QJsonObject{{QStringLiteral("payload"), payload}});
     };
     catalogue.add(UiStateCatalogue::widgetKey(QStringLiteral("WidgetIconMultiAction")), QStringLiteral("idle"),
-                  Model::None, [multiAction](Context& ctx) { return shown(multiAction(ctx)->pluginWidget()); });
+                  Model::None, [multiAction](Context& ctx) { return showState(multiAction(ctx)->pluginWidget()); });
     catalogue.add(UiStateCatalogue::widgetKey(QStringLiteral("WidgetIconMultiAction")), QStringLiteral("running"),
                   Model::None, [multiAction](Context& ctx) {
                       PluginMultiAction* a = multiAction(ctx);
                       a->setRunningState(PluginMultiAction::kRunning);
-                      return shown(a->pluginWidget());
+                      return showState(a->pluginWidget());
                   });
     catalogue.add(UiStateCatalogue::widgetKey(QStringLiteral("WidgetIconMultiAction")), QStringLiteral("gif"),
                   Model::None, [multiAction](Context& ctx) {
                       PluginMultiAction* a = multiAction(ctx);
                       a->face()->setIconAsset(QStringLiteral(":/images/default-hotkey-group-spotify.gif"));
-                      return shown(a->pluginWidget());
+                      return showState(a->pluginWidget());
                   });
     catalogue.add(UiStateCatalogue::widgetKey(QStringLiteral("WidgetPropertyMultiAction")), QStringLiteral("default"),
-                  Model::None, [multiAction](Context& ctx) { return shown(multiAction(ctx)->propertyWidget()); });
+                  Model::None, [multiAction](Context& ctx) { return showState(multiAction(ctx)->propertyWidget()); });
     catalogue.add(UiStateCatalogue::widgetKey(QStringLiteral("WidgetPropertyMultiAction")), QStringLiteral("warning"),
                   Model::None, [multiAction](Context& ctx) {
                       PluginMultiAction* a = multiAction(ctx);
                       a->panel()->showHint();
-                      return shown(a->propertyWidget());
+                      return showState(a->propertyWidget());
                   });
     catalogue.add(UiStateCatalogue::widgetKey(QStringLiteral("WidgetPropertyDelay")), QStringLiteral("step"),
                   Model::None, [](Context& ctx) {
@@ -121,7 +121,7 @@ void registerActionsStates(UiStateCatalogue& catalogue)
                       delay->m_multiActionMode = true;
                       delay->init(QStringLiteral("screenshot"), QJsonObject());
                       ctx.atEnd([delay] { delete delay; });
-                      return shown(delay->propertyWidget());
+                      return showState(delay->propertyWidget());
                   });
 
     catalogue.add(UiStateCatalogue::widgetKey(QStringLiteral("WidgetIconUnsupport")), QStringLiteral("span-2x2"),
