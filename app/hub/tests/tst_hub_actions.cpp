@@ -9,6 +9,7 @@
 #include "HubSubscriber.h"
 
 #include "actions/multiaction/KxPluginDelegateMultiAction.h"
+#include "actions/multiaction/MultiActionController.h"
 #include "actions/multiaction/PluginMultiAction.h"
 #include "hub/BuiltInActions.h"
 #include "plugins/KxVantorPluginSystem.h"
@@ -140,6 +141,7 @@ private:
     MainController& m_app;
     RecordingAnalytics m_analytics;
     UiRecordingPopups m_popups;
+    MultiActionController m_steps;
     ZdSim::ControllerPtr m_device;
     std::unique_ptr<ZdSim::PanelReceiver> m_receiver;
     WidgetMixer* m_view = nullptr;
@@ -148,7 +150,7 @@ private:
 void TestHubActions::initTestCase()
 {
     registerBuiltInActions();
-    Zd77PanelHub::startWithEditor(m_app, m_analytics, m_popups);
+    Zd77PanelHub::startWithEditor(m_app, m_analytics, m_popups, &m_steps);
     m_device = Zd77PanelHub::plugZd77(kSerial);
     m_receiver = std::make_unique<ZdSim::PanelReceiver>(m_device);
     QVERIFY(Zd77PanelHub::openWhenListed(m_app, kSerial));
@@ -284,13 +286,18 @@ void TestHubActions::mixSwitchKeyInSingleMixReachesNothing()
     QCOMPARE(m_app.audioMixerData().deckSelected, deck);
 }
 
-// A multi-action on function key 0 with a panel-off step (pause 500 ms) and
+// A multi-action on function key 2 with a panel-off step (pause 500 ms) and
 // a volume step, edited as the editor page does: the steps are stored in
 // the multi-action's group, and a key press runs them on the controller in
 // order, the second after the pause.
 void TestHubActions::multiActionRunsItsSteps()
 {
-    const QString id = place(OrvPluginCategories::kSystemMultiAction, QStringLiteral("System - Multi Action"), 0);
+    // Key 2 is cleared of an earlier case's action, as the editor deletes one.
+    if (const QString earlier = m_view->getFunctionKeyIdWithPos(2); !earlier.isEmpty()) {
+        m_view->deletePluginById(earlier);
+        QTRY_VERIFY_WITH_TIMEOUT(m_view->getFunctionKeyIdWithPos(2).isEmpty(), 5000);
+    }
+    const QString id = place(OrvPluginCategories::kSystemMultiAction, QStringLiteral("System - Multi Action"), 2);
     QVERIFY(!id.isEmpty());
     auto* action = dynamic_cast<PluginMultiAction*>(m_app.pluginSystem()->queryMultiActionDelegate(id));
     QVERIFY(action);
@@ -330,8 +337,9 @@ void TestHubActions::multiActionRunsItsSteps()
     // The steps' own clients are connected before the key is pressed.
     QTRY_VERIFY_WITH_TIMEOUT(m_app.commandServer()->clients().size() >= clientsBefore + 2, 10000);
 
+    // A panel turned off by an earlier case is woken first: that press runs no action.
     const qint64 since = ZdSim::Bus::instance().nowNs();
-    pressKey(0);
+    pressKey(2);
     QTRY_VERIFY_WITH_TIMEOUT(panelOffCommands(since) >= 1, 10000);
     const qint64 offAt = panelOffTimes(since).first();
     QTRY_VERIFY_WITH_TIMEOUT(channelWrites(0, offAt) >= 1, 10000);
@@ -352,7 +360,9 @@ void TestHubActions::multiActionRunsItsSteps()
             break;
     }
     QVERIFY(volumeAt > 0);
-    QVERIFY2(volumeAt - offAt >= 480'000'000LL, qPrintable(QString::number((volumeAt - offAt) / 1000000)));
+    // The first step runs at the press; the second follows the first's pause.
+    // The panel-off command itself may reach the wire later than its step ran.
+    QVERIFY2(volumeAt - since >= 480'000'000LL, qPrintable(QString::number((volumeAt - since) / 1000000)));
 
     // A step of a category outside the support list is not made.
     action->client()->requestCreateInstances(QJsonObject{{"pluginId", id},

@@ -17,10 +17,13 @@
 
 namespace Zd77PanelHub {
 
-inline void startWithEditor(MainController& app, HubTest::RecordingAnalytics& analytics, UiRecordingPopups& popups)
+// A multi-action step controller, when given, is handed over as the program does.
+inline void startWithEditor(MainController& app, HubTest::RecordingAnalytics& analytics, UiRecordingPopups& popups,
+                            IMultiActionSteps* multiAction = nullptr)
 {
     HubNeighbours n;
     n.analytics = &analytics;
+    n.multiAction = multiAction;
     app.setNeighbours(n);
     app.setMainWindowSetup([](MainWindow& w) {
         UiRecording::registerAll(w);
