@@ -1365,6 +1365,22 @@ Support Formats PNG, JPG, GIF</translation>
             <translation>Drag a hotkey or widget icon and drop it
 on an empty slot on the illustrated screen.</translation>
         </message>
+        <message>
+            <source>LAB_NAV_MIXER_PROFILE</source>
+            <translation>Profilaktionen</translation>
+        </message>
+        <message>
+            <source>LAB_SETBLOCK_SELECT_IFO</source>
+            <translation>Klicken Sie auf einen Regler, um seine Aktion festzulegen.</translation>
+        </message>
+        <message>
+            <source>LAB_SETBLOCK_AM_DSP_IFO</source>
+            <translation>Passen Sie die Einstellungen des Mikrofons und seiner Klangeffekte unter Mikrofoneinstellungen an.</translation>
+        </message>
+        <message>
+            <source>LAB_SETBLOCK_AM_OTHER_EFFECT_IFO</source>
+            <translation>Nehmen Sie die Einstellungen in der Seitenleiste vor.</translation>
+        </message>
     </context>
     <context>
         <name>WidgetZd44Panel</name>
@@ -3065,5 +3081,24 @@ Support Formats PNG, JPG, SVG</translation>
         <source>On</source>
         <translation>Ein</translation>
     </message>
+</context>
+<context>
+    <name>WidgetChatboxStatus</name>
+        <message>
+            <source>LAB_WAITING_STREAM</source>
+            <translation>Warten auf den Stream…</translation>
+        </message>
+        <message>
+            <source>LAB_CONNECTING</source>
+            <translation>Verbindung wird hergestellt…</translation>
+        </message>
+        <message>
+            <source>LAB_SELECT_ACCOUNT</source>
+            <translation>Konto auswählen</translation>
+        </message>
+        <message>
+            <source>LAB_HELLO_CHAT</source>
+            <translation>Hallo, lass uns chatten!</translation>
+        </message>
 </context>
 </TS>

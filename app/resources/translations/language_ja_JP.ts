@@ -1365,6 +1365,22 @@ Support Formats PNG, JPG, GIF</translation>
             <translation>Drag a hotkey or widget icon and drop it
 on an empty slot on the illustrated screen.</translation>
         </message>
+        <message>
+            <source>LAB_NAV_MIXER_PROFILE</source>
+            <translation>プロファイル操作</translation>
+        </message>
+        <message>
+            <source>LAB_SETBLOCK_SELECT_IFO</source>
+            <translation>ノブをクリックしてアクションを設定します。</translation>
+        </message>
+        <message>
+            <source>LAB_SETBLOCK_AM_DSP_IFO</source>
+            <translation>マイク設定で、マイクとマイク音響効果の詳細設定を調整します。</translation>
+        </message>
+        <message>
+            <source>LAB_SETBLOCK_AM_OTHER_EFFECT_IFO</source>
+            <translation>サイドバーで調整してください。</translation>
+        </message>
     </context>
     <context>
         <name>WidgetZd44Panel</name>
@@ -3065,5 +3081,24 @@ Support Formats PNG, JPG, SVG</translation>
         <source>On</source>
         <translation>オン</translation>
     </message>
+</context>
+<context>
+    <name>WidgetChatboxStatus</name>
+        <message>
+            <source>LAB_WAITING_STREAM</source>
+            <translation>配信を待っています…</translation>
+        </message>
+        <message>
+            <source>LAB_CONNECTING</source>
+            <translation>接続中…</translation>
+        </message>
+        <message>
+            <source>LAB_SELECT_ACCOUNT</source>
+            <translation>アカウントを選択</translation>
+        </message>
+        <message>
+            <source>LAB_HELLO_CHAT</source>
+            <translation>こんにちは、チャットしましょう！</translation>
+        </message>
 </context>
 </TS>

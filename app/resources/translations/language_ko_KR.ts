@@ -1365,6 +1365,22 @@ Support Formats PNG, JPG, GIF</translation>
             <translation>Drag a hotkey or widget icon and drop it
 on an empty slot on the illustrated screen.</translation>
         </message>
+        <message>
+            <source>LAB_NAV_MIXER_PROFILE</source>
+            <translation>프로필 작업</translation>
+        </message>
+        <message>
+            <source>LAB_SETBLOCK_SELECT_IFO</source>
+            <translation>노브를 클릭하여 동작을 설정하세요.</translation>
+        </message>
+        <message>
+            <source>LAB_SETBLOCK_AM_DSP_IFO</source>
+            <translation>마이크 설정에서 마이크와 마이크 음향 효과의 세부 설정을 조정하세요.</translation>
+        </message>
+        <message>
+            <source>LAB_SETBLOCK_AM_OTHER_EFFECT_IFO</source>
+            <translation>사이드바에서 조정하세요.</translation>
+        </message>
     </context>
     <context>
         <name>WidgetZd44Panel</name>
@@ -3065,5 +3081,24 @@ Support Formats PNG, JPG, SVG</translation>
         <source>On</source>
         <translation>켜기</translation>
     </message>
+</context>
+<context>
+    <name>WidgetChatboxStatus</name>
+        <message>
+            <source>LAB_WAITING_STREAM</source>
+            <translation>방송 대기 중…</translation>
+        </message>
+        <message>
+            <source>LAB_CONNECTING</source>
+            <translation>연결 중…</translation>
+        </message>
+        <message>
+            <source>LAB_SELECT_ACCOUNT</source>
+            <translation>계정 선택</translation>
+        </message>
+        <message>
+            <source>LAB_HELLO_CHAT</source>
+            <translation>안녕하세요, 채팅해요!</translation>
+        </message>
 </context>
 </TS>

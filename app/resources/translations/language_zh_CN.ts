@@ -1365,6 +1365,22 @@ Support Formats PNG, JPG, GIF</translation>
             <translation>Drag a hotkey or widget icon and drop it
 on an empty slot on the illustrated screen.</translation>
         </message>
+        <message>
+            <source>LAB_NAV_MIXER_PROFILE</source>
+            <translation>配置文件操作</translation>
+        </message>
+        <message>
+            <source>LAB_SETBLOCK_SELECT_IFO</source>
+            <translation>点击旋钮以设置其动作。</translation>
+        </message>
+        <message>
+            <source>LAB_SETBLOCK_AM_DSP_IFO</source>
+            <translation>在麦克风设置中调整麦克风及麦克风音效的详细设置。</translation>
+        </message>
+        <message>
+            <source>LAB_SETBLOCK_AM_OTHER_EFFECT_IFO</source>
+            <translation>请在侧边栏中调整。</translation>
+        </message>
     </context>
     <context>
         <name>WidgetZd44Panel</name>
@@ -3065,5 +3081,24 @@ Support Formats PNG, JPG, SVG</translation>
         <source>On</source>
         <translation>开</translation>
     </message>
+</context>
+<context>
+    <name>WidgetChatboxStatus</name>
+        <message>
+            <source>LAB_WAITING_STREAM</source>
+            <translation>等待直播…</translation>
+        </message>
+        <message>
+            <source>LAB_CONNECTING</source>
+            <translation>正在连接…</translation>
+        </message>
+        <message>
+            <source>LAB_SELECT_ACCOUNT</source>
+            <translation>选择账户</translation>
+        </message>
+        <message>
+            <source>LAB_HELLO_CHAT</source>
+            <translation>你好，一起聊天吧！</translation>
+        </message>
 </context>
 </TS>

@@ -1365,6 +1365,22 @@ Support Formats PNG, JPG, GIF</translation>
             <translation>Drag a hotkey or widget icon and drop it
 on an empty slot on the illustrated screen.</translation>
         </message>
+        <message>
+            <source>LAB_NAV_MIXER_PROFILE</source>
+            <translation>設定檔操作</translation>
+        </message>
+        <message>
+            <source>LAB_SETBLOCK_SELECT_IFO</source>
+            <translation>點擊旋鈕以設定其動作。</translation>
+        </message>
+        <message>
+            <source>LAB_SETBLOCK_AM_DSP_IFO</source>
+            <translation>在麥克風設定中調整麥克風及麥克風音效的詳細設定。</translation>
+        </message>
+        <message>
+            <source>LAB_SETBLOCK_AM_OTHER_EFFECT_IFO</source>
+            <translation>請在側邊欄中調整。</translation>
+        </message>
     </context>
     <context>
         <name>WidgetZd44Panel</name>
@@ -3065,5 +3081,24 @@ Support Formats PNG, JPG, SVG</translation>
         <source>On</source>
         <translation>開</translation>
     </message>
+</context>
+<context>
+    <name>WidgetChatboxStatus</name>
+        <message>
+            <source>LAB_WAITING_STREAM</source>
+            <translation>等待直播…</translation>
+        </message>
+        <message>
+            <source>LAB_CONNECTING</source>
+            <translation>連線中…</translation>
+        </message>
+        <message>
+            <source>LAB_SELECT_ACCOUNT</source>
+            <translation>選擇帳號</translation>
+        </message>
+        <message>
+            <source>LAB_HELLO_CHAT</source>
+            <translation>你好，一起聊天吧！</translation>
+        </message>
 </context>
 </TS>
