@@ -149,6 +149,7 @@ private slots:
     void comesUpWithoutController();
     void pluggedControllerIsConnected();
     void storedActionsComeUp();
+    void functionKeyRunsItsStoredAction();
     void packageServerListens();
     void panelFramesAndReplug();
     void inputSwipeTurnsThePage();
@@ -237,6 +238,29 @@ void TestRunningApp::storedActionsComeUp()
         log().split(QLatin1Char('\n')).filter(QStringLiteral("no action class registered"));
     for (const StoredAction& a : storedActions())
         QVERIFY2(unregistered.filter(a.category).isEmpty(), qPrintable(unregistered.join(QLatin1Char('\n'))));
+}
+
+// Function key 0 of the connected ZD77 runs the stored panel-off action on it:
+// the panel-off command reaches the wire.
+void TestRunningApp::functionKeyRunsItsStoredAction()
+{
+    QVERIFY(m_run.channel());
+    const QRegularExpression panelOff(QStringLiteral("^set-feature \\d+ 010aff"));
+    const auto panelOffs = [&] { return command(QStringLiteral("log ") + kSerial).filter(panelOff).size(); };
+    const auto input = [this](const ZdSim::InputReport& report) {
+        return command(QStringLiteral("input ") + kSerial + QLatin1Char(' ')
+                       + QString::fromLatin1(report.bytes().toHex()));
+    };
+    const qsizetype before = panelOffs();
+    // A loaded machine may miss a press while the page is still busy: pressed
+    // again then.
+    bool off = false;
+    for (int attempt = 0; attempt < 3 && !off; ++attempt) {
+        QCOMPARE(input(ZdSim::InputReport().keys(0x08)), QStringList{QStringLiteral("ok")});
+        QCOMPARE(input(ZdSim::InputReport()), QStringList{QStringLiteral("ok")});
+        off = QTest::qWaitFor([&] { return panelOffs() > before; }, 8000);
+    }
+    QVERIFY2(off, qPrintable(command(QStringLiteral("log ") + kSerial).join(QLatin1Char('\n'))));
 }
 
 // The connected controller's plug-in system starts the package server on a

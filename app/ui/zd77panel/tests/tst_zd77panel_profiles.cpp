@@ -1,8 +1,9 @@
 // Profiles through the application object with the real profile service, the
-// real editor as page 202 and a ZD77 on the virtual bus, connected again
-// after it left: a choice in the profile combo switches the profile and
-// brings its content, and a mixer profile switch brings that profile's mixer
-// mode and deck back through the hub.
+// real editor as page 202 and a ZD77 on the virtual bus: the stored hot-key
+// profile's action is on the editor and the panel at the first connection, a
+// choice in the profile combo switches the profile and brings its content
+// (and a second choice brings the first one back), and a mixer profile switch
+// brings that profile's mixer mode and deck back through the hub.
 
 #include "Zd77PanelHubSupport.h"
 
@@ -12,13 +13,17 @@
 #include "records/AppEventIds.h"
 #include "records/OrvSlotList.h"
 #include "settings/CommonSettingController.h"
+#include "settings/OrvPlistFormat.h"
 #include "tasks/PluginTaskCommand.h"
 #include "ui/zd77panel/WidgetMixer.h"
 
 #include "KXPlugin.h"
+#include "OrvPaths.h"
 #include "ZdSimPanel.h"
 #include "constants/OrvPluginCategories.h"
 
+#include <QtCore/QDir>
+#include <QtCore/QSettings>
 #include <QtTest/QSignalSpy>
 #include <QtTest/QTest>
 #include <QtWidgets/QComboBox>
@@ -30,6 +35,9 @@ namespace {
 
 const QString kSerial = QStringLiteral("PANELPRO0077");
 const QString kAction = OrvPluginCategories::kSystemDelay;
+const QString kBaseId = QStringLiteral("base-profile");
+const QString kOtherId = QStringLiteral("other-profile");
+const QString kActionId = QStringLiteral("base-action");
 
 // An action whose panel widget is a plain red face.
 class RedFace : public KXPlugin
@@ -45,7 +53,12 @@ public:
         delete m_face;
         delete m_view;
     }
-    bool init(const QString&, const QJsonObject&) override { return true; }
+    // The plug-in system files an action under the id it takes here.
+    bool init(const QString& id, const QJsonObject&) override
+    {
+        m_id = id;
+        return true;
+    }
     void eventReceived(const QJsonObject& event, QJsonObject&) override { dispatchEventType(event); }
     QWidget* pluginWidget() override { return m_face; }
     QWidget* propertyWidget() override { return m_view; }
@@ -61,6 +74,44 @@ private:
 bool isRed(const QColor& c)
 {
     return c.red() > 200 && c.green() < 60 && c.blue() < 60;
+}
+
+// The hot-key store as an earlier run left it: "Base" (current) with one
+// action on cell (1, 1) of page 2, and an empty "Other".
+bool writeHotkeyStore()
+{
+    QDir().mkpath(OrvPaths::path(OrvPaths::Config));
+    QSettings s(OrvPaths::filePath(OrvPaths::Config, QStringLiteral("KxHotkeyProfiles.plist")),
+                OrvPlistFormat::format());
+    s.clear();
+    s.beginGroup(QStringLiteral("App Info"));
+    s.setValue(QStringLiteral("RecentUsedHotkeyProfileId"), kBaseId);
+    s.setValue(QStringLiteral("HotkeyProfileVersion"), 103);
+    s.endGroup();
+    s.beginGroup(QStringLiteral("ProfileGroup"));
+    s.beginWriteArray(QStringLiteral("ProfileArray"), 2);
+    for (int p = 0; p < 2; ++p) {
+        s.setArrayIndex(p);
+        s.setValue(QStringLiteral("profile_id"), p == 0 ? kBaseId : kOtherId);
+        s.setValue(QStringLiteral("title"), p == 0 ? QStringLiteral("Base") : QStringLiteral("Other"));
+        s.setValue(QStringLiteral("type"), QStringLiteral("widgets"));
+        s.beginWriteArray(QStringLiteral("plugins"), p == 0 ? 1 : 0);
+        if (p == 0) {
+            s.setArrayIndex(0);
+            const QList<std::pair<const char*, QVariant>> fields = {
+                {"id", kActionId},         {"category", kAction},   {"packageId", QString()},
+                {"type", "hotkey"},        {"slot", "widget"},      {"groupId", QString()},
+                {"page", 2},               {"x", 1},                {"y", 1},
+                {"w", 1},                  {"h", 1},                {"payload", QByteArray("{\"version\":1}")}};
+            for (const auto& [key, value] : fields)
+                s.setValue(QLatin1String(key), value);
+        }
+        s.endArray();
+    }
+    s.endArray();
+    s.endGroup();
+    s.sync();
+    return s.status() == QSettings::NoError;
 }
 
 QString newId(const QJsonObject& reply)
@@ -79,6 +130,7 @@ public:
 
 private slots:
     void initTestCase();
+    void storedProfileLoadsAtConnection();
     void comboChoiceSwitchesTheProfile();
     void mixerSwitchBringsModeAndDeckBack();
 
@@ -111,55 +163,30 @@ private:
     ZdSim::ControllerPtr m_device;
     std::unique_ptr<ZdSim::PanelReceiver> m_receiver;
     WidgetMixer* m_view = nullptr;
-    QString m_actionId;
-    QString m_baseId;
-    QString m_otherId;
 };
 
 void TestZd77PanelProfiles::initTestCase()
 {
+    QVERIFY(writeHotkeyStore());
     Zd77PanelHub::startWithEditor(m_app, m_analytics, m_popups);
     BuiltInActionRegistry::getInstance()->registerAction(kAction, [] { return new RedFace(); });
+    // Both profiles were left on page 2.
+    CommonSettingController::getInstance()->setWidgetsPage(kBaseId, 2);
+    CommonSettingController::getInstance()->setWidgetsPage(kOtherId, 2);
     QVERIFY(connectController());
     QTRY_VERIFY_WITH_TIMEOUT(m_receiver->frames().size() >= 1, 30000);
     m_view = qobject_cast<WidgetMixer*>(m_app.getWidgetById(MainWindow::PAGE_ZD77_PANEL));
     QVERIFY(m_view);
     QTRY_VERIFY_WITH_TIMEOUT(m_app.profileController(), 10000);
-    m_app.pluginSystem()->deviceDidConnect(DEVICE_ZD77);
+}
 
-    // Two hot-key profiles; "Base" is current and holds one action on cell
-    // (1, 1) of page 2.
-    m_baseId = newId(run(PluginTaskCommand().createWidgetsProfile(QStringLiteral("Base"))));
-    m_otherId = newId(run(PluginTaskCommand().createWidgetsProfile(QStringLiteral("Other"))));
-    QVERIFY(!m_baseId.isEmpty() && !m_otherId.isEmpty());
-    QVERIFY(run(PluginTaskCommand().switchWidgetsProfile(m_baseId)).contains(QStringLiteral("success")));
-    m_app.initKxDeviceWidgetsProfiles();
-    m_view->updateWidgetsPage(2);
-    QVariantList create(100);
-    create[1] = kAction;
-    create[2] = QStringLiteral("Sys - Face");
-    create[3] = QStringLiteral("widget");
-    create[4] = QStringLiteral("hotkey");
-    create[5] = 2;
-    create[6] = 1;
-    create[7] = 1;
-    create[8] = 1;
-    create[9] = 1;
-    m_app.eventReceived(&m_app, PLUGIN_TASK_CREATE_PLUGIN, create);
-    m_actionId = m_app.rememberedPluginId();
-    QVERIFY(!m_actionId.isEmpty());
-
-    // Both profiles were left on page 2.
-    CommonSettingController::getInstance()->setWidgetsPage(m_baseId, 2);
-    CommonSettingController::getInstance()->setWidgetsPage(m_otherId, 2);
-
-    // The controller leaves and comes back.
-    ZdSim::Bus::instance().unplug(kSerial);
-    m_app.onDeviceLeft(TestSupport::deviceIdOf(ZdSim::Model::ZD77, kSerial));
-    QTRY_VERIFY_WITH_TIMEOUT(!m_app.deviceController()->isDeviceConnected(), 5000);
-    m_view->clearPluginsWidget();
-    QVERIFY(m_view->getPluginIdWithPos(1, 1).isEmpty());
-    QVERIFY(connectController());
+void TestZd77PanelProfiles::storedProfileLoadsAtConnection()
+{
+    // The stored "Base" profile's action is on its cell, on the editor and on
+    // the controller's panel, with no choice made.
+    QTRY_COMPARE_WITH_TIMEOUT(m_view->getPluginIdWithPos(1, 1), kActionId, 15000);
+    QVERIFY(m_view->getPluginById(kActionId));
+    QTRY_VERIFY_WITH_TIMEOUT(isRed(lastFrame().pixelColor(250, 180)), 15000);
 }
 
 void TestZd77PanelProfiles::comboChoiceSwitchesTheProfile()
@@ -168,18 +195,31 @@ void TestZd77PanelProfiles::comboChoiceSwitchesTheProfile()
     const int other = comboIndex(QStringLiteral("Other"));
     QVERIFY(other >= 0);
     m_view->findChild<QComboBox*>(QStringLiteral("cbProfileList"))->setCurrentIndex(other);
-    QTRY_VERIFY_WITH_TIMEOUT(m_app.profileController()->queryCurrentHotkeyProfileId() == m_otherId, 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(m_app.profileController()->queryCurrentHotkeyProfileId() == kOtherId, 10000);
     QVariantList switches;
     for (const QList<QVariant>& e : std::as_const(events))
         if (e.at(1).toInt() == EVENT_PROFILE_WIDGET_SWITCH)
             switches << e.at(2);
     QCOMPARE(switches.size(), 1);
-    QCOMPARE(OrvSlotList::value(switches.first(), 21).toString(), m_otherId);
+    QCOMPARE(OrvSlotList::value(switches.first(), 21).toString(), kOtherId);
     // The new (empty) content arrived: 409 for it, and the action is gone.
-    QTRY_VERIFY_WITH_TIMEOUT(!m_view->getPluginById(m_actionId), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(!m_view->getPluginById(kActionId), 5000);
     QVERIFY(m_view->getPluginIdWithPos(1, 1).isEmpty());
     QTRY_VERIFY_WITH_TIMEOUT(!isRed(lastFrame().pixelColor(250, 180)), 15000);
 
+    // A second choice brings "Base" and its action back.
+    events.clear();
+    m_view->findChild<QComboBox*>(QStringLiteral("cbProfileList"))->setCurrentIndex(comboIndex(QStringLiteral("Base")));
+    QTRY_VERIFY_WITH_TIMEOUT(m_app.profileController()->queryCurrentHotkeyProfileId() == kBaseId, 10000);
+    switches.clear();
+    for (const QList<QVariant>& e : std::as_const(events))
+        if (e.at(1).toInt() == EVENT_PROFILE_WIDGET_SWITCH)
+            switches << e.at(2);
+    QCOMPARE(switches.size(), 1);
+    QCOMPARE(OrvSlotList::value(switches.first(), 21).toString(), kBaseId);
+    QCOMPARE(OrvSlotList::value(switches.first(), 5).toInt(), 2);
+    QTRY_COMPARE_WITH_TIMEOUT(m_view->getPluginIdWithPos(1, 1), kActionId, 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(isRed(lastFrame().pixelColor(250, 180)), 15000);
 }
 
 void TestZd77PanelProfiles::mixerSwitchBringsModeAndDeckBack()
