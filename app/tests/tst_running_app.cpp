@@ -251,6 +251,8 @@ void TestRunningApp::functionKeyRunsItsStoredAction()
         return command(QStringLiteral("input ") + kSerial + QLatin1Char(' ')
                        + QString::fromLatin1(report.bytes().toHex()));
     };
+    const QString triggered = QStringLiteral("[APP EVENT][APP Triggered]");
+    const qsizetype triggersBefore = log().count(triggered);
     const qsizetype before = panelOffs();
     // A loaded machine may miss a press while the page is still busy: pressed
     // again then.
@@ -261,6 +263,8 @@ void TestRunningApp::functionKeyRunsItsStoredAction()
         off = QTest::qWaitFor([&] { return panelOffs() > before; }, 8000);
     }
     QVERIFY2(off, qPrintable(command(QStringLiteral("log ") + kSerial).join(QLatin1Char('\n'))));
+    // It was the action that sent it.
+    QVERIFY2(log().count(triggered) > triggersBefore, qPrintable(log()));
 }
 
 // The connected controller's plug-in system starts the package server on a
