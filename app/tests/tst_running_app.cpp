@@ -224,7 +224,8 @@ void TestRunningApp::pluggedControllerIsConnected()
     QVERIFY(transfers.first().startsWith(QLatin1String("open ")));
     QVERIFY(sent(QStringLiteral("^get-feature ")));
     // The current hot-key profile is loaded into the ZD77 page.
-    QVERIFY2(waitForLog(QStringLiteral("[WidgetMixer][setupWidgetProfileContent] profile"), 10000), qPrintable(log()));
+    QVERIFY2(waitForLog(QStringLiteral("[WidgetMixer][setupWidgetProfileContent] profile run-profile rows"), 10000),
+             qPrintable(log()));
 }
 
 // The stored actions of the current hot-key profile come up with their
