@@ -132,8 +132,9 @@ int main(int argc, char** argv)
     for (int i = 0; i < 3; ++i)
         QTest::keyClick(combo, Qt::Key_Down);
 
-    // The action's client of the command server stands before the first press.
-    QTest::qWait(1000);
+    // The action's client of the command server stands before the first press:
+    // its connection is made on the event loop, after the instance is created.
+    QTest::qWait(5000);
     qint64 pageNs = 0;
     // The editor's page indicator follows the page it shows.
     auto* page4 = view->findChild<QPushButton*>(QStringLiteral("btnIndicatorPage3"));
