@@ -71,6 +71,12 @@ protected:
     virtual void onResponse(const QJsonObject&) {}
     // The text logged with the suffix of a new icon file.
     virtual QString assetLogText() const = 0;
+    // The payload the set-settings event carries: the record's, with the
+    // action's own keys.
+    virtual QJsonObject buildPayload() const { return m_record->build(); }
+    // Whether the face shows list entry `index` (a title or icon edit at
+    // another index is stored only).
+    virtual bool faceShowsEntry(int) const { return true; }
 
     KeyFaceWidget* face() const { return m_face; }
     ActionPropertyPanel* panel() const { return m_panel; }
