@@ -213,7 +213,7 @@ int PayloadImplActionFrame::onSyncUI()
 
 void PayloadImplActionFrame::onTitleChanged(int index, const QString& title)
 {
-    if (!setAt(m_record->titleList, index, title))
+    if (!takesEntry(index, m_record->titleList.size()) || !setAt(m_record->titleList, index, title))
         return;
     if (faceShowsEntry(index))
         m_face->setIconTitle(faceTitleFor(title));
@@ -223,7 +223,7 @@ void PayloadImplActionFrame::onTitleChanged(int index, const QString& title)
 void PayloadImplActionFrame::onAssetChanged(int index, const QString& path)
 {
     qCDebug(lcActions).noquote() << assetLogText() << QFileInfo(path).suffix();
-    if (!setAt(m_record->iconList, index, path))
+    if (!takesEntry(index, m_record->iconList.size()) || !setAt(m_record->iconList, index, path))
         return;
     if (faceShowsEntry(index))
         m_face->setIconAsset(path);

@@ -77,6 +77,9 @@ protected:
     // Whether the face shows list entry `index` (a title or icon edit at
     // another index is stored only).
     virtual bool faceShowsEntry(int) const { return true; }
+    // Whether a panel edit at `index` of a list of `size` entries is taken
+    // (by default any index from 0, the list growing as needed).
+    virtual bool takesEntry(int index, qsizetype) const { return index >= 0; }
 
     KeyFaceWidget* face() const { return m_face; }
     ActionPropertyPanel* panel() const { return m_panel; }

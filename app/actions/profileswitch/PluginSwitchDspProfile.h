@@ -45,6 +45,8 @@ protected:
     void syncOwnUI() override;
     QString assetLogText() const override { return QStringLiteral("Plugin SwitchDspProfile asset suffix"); }
     QJsonObject buildPayload() const override;
+    // An edit outside the lists changes nothing.
+    bool takesEntry(int index, qsizetype size) const override { return index >= 0 && index < size; }
 
 private:
     WidgetIconSwitchDspProfile* dspFace() const;

@@ -42,12 +42,14 @@ void PluginSwitchProfileBase::connectOwn()
 {
     connect(delegate(), &KxMixerPluginDelegate::response, this, &PluginSwitchProfileBase::response,
             Qt::UniqueConnection);
-    connect(switchPanel(), &ActionPropertyPanel::settingDidChange, this,
-            [this] {
-                m_profileId = switchPanel()->currentProfileData().toString();
-                onSetSettingsEvent(QJsonObject());
-            },
+    connect(switchPanel(), &ActionPropertyPanel::settingDidChange, this, &PluginSwitchProfileBase::onProfileChosen,
             Qt::UniqueConnection);
+}
+
+void PluginSwitchProfileBase::onProfileChosen()
+{
+    m_profileId = switchPanel()->currentProfileData().toString();
+    onSetSettingsEvent(QJsonObject());
 }
 
 int PluginSwitchProfileBase::onAppTriggeredEvent(const QJsonObject&)

@@ -23,6 +23,10 @@ public:
 public slots:
     void response(const QJsonObject& message);
 
+private slots:
+    // The user chose a profile in the panel.
+    void onProfileChosen();
+
 protected:
     PluginSwitchProfileBase(const QString& className, KeyFaceWidget* face, WidgetPluginSwitchProfile* panel,
                             QObject* parent);

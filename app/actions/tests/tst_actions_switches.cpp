@@ -204,11 +204,12 @@ void TestActionsSwitches::effectState_data()
     QTest::addColumn<int>("eqPreset");
     QTest::addColumn<bool>("echoEnabled");
     QTest::addColumn<bool>("on");
-    const char* eq3 = R"({"version":1,"effectType":2,"equalizerPresetId":3,"triggerType":2})";
+    const char* eq3 = R"({"version":1,"titlelist":["Off","On"],"effectType":2,"equalizerPresetId":3,"triggerType":2})";
     QTest::newRow("eq preset 1 reported, 3 wanted") << eq3 << true << 1 << false << false;
     QTest::newRow("eq preset 3 reported") << eq3 << true << 3 << false << true;
     QTest::newRow("eq off, echo on") << eq3 << false << 3 << true << false;
-    QTest::newRow("echo on") << R"({"version":1,"effectType":3})" << false << 0 << true << true;
+    QTest::newRow("echo on") << R"({"version":1,"titlelist":["Off","On"],"effectType":3})" << false << 0 << true
+                             << true;
 }
 
 void TestActionsSwitches::effectState()
@@ -226,8 +227,7 @@ void TestActionsSwitches::effectState()
     auto effect = make<PluginEffect>(QJsonObject{{"payload", QJsonDocument::fromJson(payload.toUtf8()).object()}});
     QTRY_VERIFY_WITH_TIMEOUT(!m_dispatcher->named("remote.command.query.mixer.effect").isEmpty(), kWaitMs);
     QVERIFY(subscribed("remote.subject.mixer.effect"));
-    QTRY_COMPARE_WITH_TIMEOUT(faceTitle(effect.get()), on ? QStringLiteral("Mic Effect") : QStringLiteral("Effect Off"),
-                              kWaitMs);
+    QTRY_COMPARE_WITH_TIMEOUT(faceTitle(effect.get()), on ? QStringLiteral("On") : QStringLiteral("Off"), kWaitMs);
     QTest::qWait(50);
     QCOMPARE(effect->state(), on);
 }
@@ -274,8 +274,9 @@ void TestActionsSwitches::effectTriggers()
 // state off without redrawing; no device makes it ask again.
 void TestActionsSwitches::effectEvents()
 {
-    m_host->micData.echo.enabled = true;
-    auto effect = make<PluginEffect>(json(R"({"payload":{"version":1,"effectType":3}})"));
+    m_host->micData.noiseGate.enabled = true;
+    auto effect = make<PluginEffect>(json(R"({"preset":{}})")); // the noise gate
+    QTRY_VERIFY_WITH_TIMEOUT(!m_dispatcher->named("remote.command.query.mixer.effect").isEmpty(), kWaitMs);
     QTRY_VERIFY_WITH_TIMEOUT(effect->state(), kWaitMs);
     QSignalSpy sent(effect.get(), &KXPlugin::eventSent);
     QJsonObject reply;

@@ -13,6 +13,7 @@
 #include "actions/multiaction/PluginMultiAction.h"
 #include "hub/BuiltInActions.h"
 #include "plugins/KxVantorPluginSystem.h"
+#include "profiles/dsp/EasyDspProfileHelper.h"
 #include "profiles/profileservices/KxProfileController.h"
 #include "profiles/profileservices/PluginInfo.h"
 #include "profiles/results/ParserTaskCommand.h"
@@ -22,15 +23,13 @@
 #include "tasks/PluginTaskCommand.h"
 #include "ui/zd77panel/WidgetMixer.h"
 
-#include "actions/effect/EffectWidgets.h"
-#include "profiles/dsp/EasyDspProfileHelper.h"
-
 #include "ZdProtocol.h"
 #include "ZdSimInput.h"
 #include "ZdSimPanel.h"
 #include "ZdSimSettings.h"
 #include "constants/OrvPluginCategories.h"
 
+#include <QtCore/QElapsedTimer>
 #include <QtTest/QTest>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QComboBox>
@@ -438,7 +437,7 @@ void TestHubActions::muteKeyMutesTheCreatorMicrophone()
     QVERIFY(pressUntil(1, [&] { return registerWrites(muteRegister, since) >= 1; }));
     // The controller keeps channel 0 (the microphone) of the mix muted.
     QTRY_VERIFY_WITH_TIMEOUT(
-        quint8(m_device->registers(ZdProtocol::Group::Registers, muteRegister, 1).value(0)) & 0x01, 5000);
+        quint8(m_device->registers(ZdProtocol::Group::Registers, muteRegister, 1).at(0)) & 0x01, 5000);
     QTRY_VERIFY_WITH_TIMEOUT(face->findChild<QLabel*>(QStringLiteral("lblTitle"))->text() != unmuted, 5000);
 }
 
