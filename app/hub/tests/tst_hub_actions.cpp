@@ -510,6 +510,7 @@ void TestHubActions::hotkeySwitchKeyReachesThePanel()
     profiles->executeTask(PluginTaskCommand().createWidgetsProfile(QStringLiteral("Second")), created);
     const QString target = created.value("success").toObject().value("id").toString();
     QVERIFY(!target.isEmpty());
+    m_app.initKxDeviceWidgetsProfiles(); // the editor lists it
     freeKey(1);
     const QString id =
         place(OrvPluginCategories::kOrvaneMixerSwitchHotkeyProfile, QStringLiteral("Mixer - Hot-key Profile"), 1);
