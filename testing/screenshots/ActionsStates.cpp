@@ -210,9 +210,9 @@ void registerActionsStates(UiStateCatalogue& catalogue)
     const char* equalizer = R"({"version":1,"effectType":2,"equalizerPresetId":3,"triggerType":1})";
     const char* echo = R"({"version":1,"effectType":3,"triggerType":2})";
     const char* eqOn = R"({"task":"remote.command.query.mixer.effect","success":0,"eqEnable":true,"eqPresetId":3})";
-    catalogue.add(UiStateCatalogue::widgetKey(QStringLiteral("WidgetIconEffect")), QStringLiteral("equalizer on"),
+    catalogue.add(UiStateCatalogue::widgetKey(QStringLiteral("WidgetIconEffect")), QStringLiteral("equalizer-on"),
                   Model::None, [=](Context& ctx) { return showState(effectOn(ctx, equalizer, eqOn)->pluginWidget()); });
-    catalogue.add(UiStateCatalogue::widgetKey(QStringLiteral("WidgetIconEffect")), QStringLiteral("echo off"),
+    catalogue.add(UiStateCatalogue::widgetKey(QStringLiteral("WidgetIconEffect")), QStringLiteral("echo-off"),
                   Model::None, [=](Context& ctx) { return showState(effectOn(ctx, echo, eqOn)->pluginWidget()); });
     catalogue.add(UiStateCatalogue::widgetKey(QStringLiteral("WidgetPropertyEffect")), QStringLiteral("equalizer"),
                   Model::None, [=](Context& ctx) { return showState(effectOn(ctx, equalizer, eqOn)->propertyWidget()); });

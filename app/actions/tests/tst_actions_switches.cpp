@@ -95,6 +95,7 @@ private slots:
     void mixerSwitchPayload();
     void knobSwitchPlaceholder();
     void knobSwitchWithoutName();
+    void marksWhileDisconnected();
 
 private:
     template <typename T>
@@ -605,6 +606,25 @@ void TestActionsSwitches::knobSwitchWithoutName()
     QCOMPARE(sent.first().first().toJsonObject().value("event").toObject().value("AppVersion").toString(),
              QStringLiteral("1.1.0"));
     QCOMPARE(payloads(sent).first().value("profileId").toString(), QStringLiteral("gone"));
+}
+
+// The DSP and knob switches mark their faces while the command server is out
+// of reach (the last case: the server goes away).
+void TestActionsSwitches::marksWhileDisconnected()
+{
+    m_ui->knobProfiles = {{"k1", "First"}};
+    auto knob = make<PluginSwitchKnobProfile>(json(R"({"payload":{"version":1,"profileId":"k1"}})"));
+    auto dsp = make<PluginSwitchDspProfile>(json(R"({"payload":{"version":1,"profileId":"1"}})"));
+    QTRY_COMPARE_WITH_TIMEOUT(child<QComboBox>(knob->propertyWidget(), "cbProfile")->currentText(),
+                              QStringLiteral("First"), kWaitMs);
+    QVERIFY(subscribed("remote.subject.switch.dsp.profile"));
+    m_rcc->sendSubjectMessage("remote.subject.switch.dsp.profile",
+                              json(R"({"task":"remote.command.update.dsp.profiles","dspProfiles":[{"title":"A","id":"1"}]})"));
+    QTRY_VERIFY_WITH_TIMEOUT(!invalidShown(dsp.get()), kWaitMs);
+    QVERIFY(!invalidShown(knob.get()));
+    m_host->server = nullptr;
+    m_rcc.reset();
+    QTRY_VERIFY_WITH_TIMEOUT(invalidShown(dsp.get()) && invalidShown(knob.get()), kWaitMs);
 }
 
 QTEST_MAIN(TestActionsSwitches)
