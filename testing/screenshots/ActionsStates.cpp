@@ -207,8 +207,12 @@ void registerActionsStates(UiStateCatalogue& catalogue)
         effect->response(QJsonDocument::fromJson(reply).object());
         return effect;
     };
-    const char* equalizer = R"({"version":1,"effectType":2,"equalizerPresetId":3,"triggerType":1})";
-    const char* echo = R"({"version":1,"effectType":3,"triggerType":2})";
+    const char* equalizer = R"({"version":1,"titlelist":["Effect Off","Mic Effect"],"iconlist":[
+        ":/images/mainpage_btn_kx__mic_effect_off.svg",":/images/mainpage_btn_kx__mic_effect_on.svg"],
+        "effectType":2,"equalizerPresetId":3,"triggerType":1})";
+    const char* echo = R"({"version":1,"titlelist":["Echo Off","Echo"],"iconlist":[
+        ":/images/mainpage_btn_kx__mic_effect_off.svg",":/images/mainpage_btn_kx__mic_effect_on.svg"],
+        "effectType":3,"triggerType":2})";
     const char* eqOn = R"({"task":"remote.command.query.mixer.effect","success":0,"eqEnable":true,"eqPresetId":3})";
     catalogue.add(UiStateCatalogue::widgetKey(QStringLiteral("WidgetIconEffect")), QStringLiteral("equalizer-on"),
                   Model::None, [=](Context& ctx) { return showState(effectOn(ctx, equalizer, eqOn)->pluginWidget()); });
@@ -224,7 +228,9 @@ void registerActionsStates(UiStateCatalogue& catalogue)
          QJsonArray{QJsonObject{{QStringLiteral("id"), QStringLiteral("p1")}, {QStringLiteral("title"), QStringLiteral("Streaming")}},
                     QJsonObject{{QStringLiteral("id"), QStringLiteral("p2")}, {QStringLiteral("title"), QStringLiteral("Gaming")}}}}};
     const QJsonObject stored{{QStringLiteral("payload"),
-                              QJsonObject{{QStringLiteral("version"), 1}, {QStringLiteral("profileId"), QStringLiteral("p2")}}}};
+                              QJsonObject{{QStringLiteral("version"), 1},
+                                          {QStringLiteral("titlelist"), QJsonArray{QStringLiteral("Switch")}},
+                                          {QStringLiteral("profileId"), QStringLiteral("p2")}}}};
     catalogue.add(UiStateCatalogue::widgetKey(QStringLiteral("WidgetIconPluginSwitchHotkeyProfile")),
                   QStringLiteral("default"), Model::None,
                   [](Context& ctx) { return showState(action<PluginSwitchHotkeyProfile>(ctx)->pluginWidget()); });
@@ -252,6 +258,8 @@ void registerActionsStates(UiStateCatalogue& catalogue)
         auto* a = action<PluginSwitchDspProfile>(
             ctx, QJsonObject{{QStringLiteral("payload"),
                               QJsonObject{{QStringLiteral("version"), 1},
+                                          {QStringLiteral("titlelist"), QJsonArray{QStringLiteral("Voice")}},
+                                          {QStringLiteral("iconlist"), QJsonArray{PluginSwitchDspProfile::kIcon}},
                                           {QStringLiteral("profileId"), QLatin1String(id)},
                                           {QStringLiteral("profileName"), QStringLiteral("Old Voice")}}}});
         a->response(QJsonDocument::fromJson(R"({"task":"remote.command.update.dsp.profiles","dspProfiles":[
