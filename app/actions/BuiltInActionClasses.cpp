@@ -1,5 +1,6 @@
 #include "actions/BuiltInActionClasses.h"
 
+#include "actions/effect/PluginEffect.h"
 #include "actions/group/PluginSystemGroup.h"
 #include "actions/mixer/PluginVolume.h"
 #include "actions/mixer/PluginMixSwitch.h"
@@ -10,6 +11,9 @@
 #include "actions/page/PluginPageIndicator.h"
 #include "actions/page/PluginPageSwitch.h"
 #include "actions/page/PluginPanelOff.h"
+#include "actions/profileswitch/PluginSwitchDspProfile.h"
+#include "actions/profileswitch/PluginSwitchKnobProfile.h"
+#include "actions/profileswitch/PluginSwitchProfile.h"
 #include "actions/soundboard/PluginSoundBoardPlayer.h"
 #include "actions/soundboard/PluginSoundBoardStop.h"
 #include "actions/unsupport/PluginUnsupport.h"
@@ -30,6 +34,11 @@ const QList<BuiltInActionClasses::Row>& BuiltInActionClasses::rows()
         {kOrvaneMixSwitch, [] { return static_cast<KXPlugin*>(new PluginMixSwitch()); }},
         {kOrvaneMonitor, [] { return static_cast<KXPlugin*>(new PluginMonitor()); }},
         {kOrvaneMixerMuteAudioChannel, [] { return static_cast<KXPlugin*>(new PluginMixerMute()); }},
+        {kOrvaneMixerEffect, [] { return static_cast<KXPlugin*>(new PluginEffect()); }},
+        {kOrvaneMixerSwitchHotkeyProfile, [] { return static_cast<KXPlugin*>(new PluginSwitchHotkeyProfile()); }},
+        {kOrvaneMixerSwitchMixerProfile, [] { return static_cast<KXPlugin*>(new PluginSwitchMixerProfile()); }},
+        {kOrvaneMixerSwitchDspProfile, [] { return static_cast<KXPlugin*>(new PluginSwitchDspProfile()); }},
+        {kOrvaneMixerSwitchKnobProfile, [] { return static_cast<KXPlugin*>(new PluginSwitchKnobProfile()); }},
         {kOrvaneSoundboardPlayer, [] { return static_cast<KXPlugin*>(new PluginSoundBoardPlayer()); }},
         {kOrvaneSoundboardStop, [] { return static_cast<KXPlugin*>(new PluginSoundBoardStop()); }},
         {kSystemMultiAction, [] { return static_cast<KXPlugin*>(new PluginMultiAction()); }},

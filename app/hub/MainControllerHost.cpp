@@ -166,7 +166,9 @@ bool MainController::startZd77PluginMutingWorkaround()
     auto* zd77 = dynamic_cast<Zd77Dealer*>(d->device->getKxDeviceDealer());
     if (!zd77)
         return false;
-    zd77->ZD77PluginMuting(d->mixer);
+    // The dealer's muting re-sync: its worker waits, then the mutes are put
+    // on the device from the GUI thread, after this request's own changes.
+    zd77->startZd77PluginMutingWorkaround(d->mixer);
     return true;
 }
 

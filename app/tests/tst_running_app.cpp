@@ -93,10 +93,34 @@ QList<StoredAction> storedActions()
          "virtual bool PluginSystemGroupBack::init(const QString &, const QJsonObject &)"},
         {"run-volume", "com.orvane.mixer.volume", w, 4, 0, "", R"({"version":1,"deck":0,"channel":2,"volume":35})",
          "[PluginVolume][Payload]"},
+        {"run-mix-switch", "com.orvane.orvaneMixer.mixSwitch", w, 0, 1, "", R"({"version":2,"titlelist":["A","C"]})",
+         "[PluginMixSwitch][Payload]"},
+        {"run-monitor", "com.orvane.orvaneMixer.monitor", w, 1, 1, "", R"({"version":1,"titlelist":["Off","On"]})",
+         "[PluginMonitor][Payload]"},
+        {"run-mute", "com.orvane.orvaneMixer.muteAudioChannel", w, 2, 1, "", R"({"version":1,"muteAll":true})",
+         "[PluginMixerMute][Payload]"},
+        {"run-effect", "com.orvane.mixer.effect", w, 3, 1, "", R"({"version":1,"effectType":2,"equalizerPresetId":3})",
+         "virtual bool PluginEffect::init(const QString &, const QJsonObject &)"},
+        {"run-hotkey-switch", "com.orvane.orvaneMixer.switchHotkeyProfile", w, 4, 1, "",
+         R"({"version":1,"profileId":"run-profile"})", "[PluginSwitchHotkeyProfile][Payload][Received]"},
+        {"run-mixer-switch", "com.orvane.orvaneMixer.switchMixerProfile", w, 0, 2, "", R"({"version":1})",
+         "[PluginSwitchMixerProfile][Payload]"},
+        {"run-dsp-switch", "com.orvane.orvaneMixer.switchDspProfile", w, 1, 2, "",
+         R"({"version":1,"profileId":"x","profileName":"X"})",
+         "virtual bool PluginSwitchDspProfile::init(const QString &, const QJsonObject &)"},
     };
 }
 
-// The home's hot-key store with one profile, current, holding storedActions().
+// The knob profile switch, which comes up once a ZD44 is connected.
+StoredAction storedKnobSwitch()
+{
+    return {"run-knob-switch", "com.orvane.orvaneMixer.switchKnobProfile", QStringLiteral("widget"), 2, 2, "",
+            R"({"version":1,"titlelist":["K"],"profileId":"k1","profileName":"Knobs"})",
+            "PluginSwitchKnobProfile::init Init with Payload"};
+}
+
+// The home's hot-key store with one profile, current, holding storedActions()
+// and the knob switch.
 bool writeHotkeyStore(const QString& configFolder)
 {
     QSettings s(configFolder + QStringLiteral("/KxHotkeyProfiles.plist"), OrvPlistFormat::format());
@@ -111,7 +135,7 @@ bool writeHotkeyStore(const QString& configFolder)
     s.setValue(QStringLiteral("profile_id"), QStringLiteral("run-profile"));
     s.setValue(QStringLiteral("title"), QStringLiteral("Running"));
     s.setValue(QStringLiteral("type"), QStringLiteral("widgets"));
-    const QList<StoredAction> actions = storedActions();
+    const QList<StoredAction> actions = storedActions() << storedKnobSwitch();
     s.beginWriteArray(QStringLiteral("plugins"), int(actions.size()));
     for (int i = 0; i < actions.size(); ++i) {
         const StoredAction& a = actions.at(i);
@@ -401,6 +425,12 @@ void TestRunningApp::zd44PanelFramesAndReplug()
     QList<QByteArray> frames;
     QTRY_VERIFY_WITH_TIMEOUT((frames = panelFrames(command(QStringLiteral("log ") + kZd44Serial))).size() >= 1, 20000);
     QCOMPARE(QImage::fromData(frames.first(), "JPG").size(), QSize(800, 480));
+    // The knob profile switch of the current hot-key profile is up.
+    QVERIFY2(waitForLog(storedKnobSwitch().initLine, 20000), qPrintable(log()));
+    QVERIFY(!log().split(QLatin1Char('\n'))
+                 .filter(QStringLiteral("no action class registered"))
+                 .join(QLatin1Char('\n'))
+                 .contains(storedKnobSwitch().category));
 
     // The recently used hot-key profile is asked for by a model's profile
     // set-up only.

@@ -4,6 +4,7 @@
 #include "UiStateCatalogue.h"
 #include "UiStates.h"
 
+#include "actions/effect/PluginEffect.h"
 #include "actions/group/PluginSystemGroup.h"
 #include "actions/mixer/PluginVolume.h"
 #include "actions/mixer/MixerMuteWidgets.h"
@@ -17,10 +18,14 @@
 #include "actions/page/PluginPageIndicator.h"
 #include "actions/page/PluginPageSwitch.h"
 #include "actions/page/PluginPanelOff.h"
+#include "actions/profileswitch/PluginSwitchDspProfile.h"
+#include "actions/profileswitch/PluginSwitchKnobProfile.h"
+#include "actions/profileswitch/PluginSwitchProfile.h"
 #include "actions/unsupport/PluginUnsupport.h"
 #include "actions/unsupport/WidgetIconUnsupport.h"
 
 #include <QtCore/QJsonArray>
+#include <QtCore/QJsonDocument>
 #include <QtCore/QJsonObject>
 
 #include <functional>
@@ -194,4 +199,102 @@ void registerActionsStates(UiStateCatalogue& catalogue)
                           view->setChannelChecked(i, i == 0 || i == 11);
                       return showState(view);
                   });
+    // The effect on the equaliser (on) and on the echo; the profile switches;
+    // the DSP switch valid and invalid; the knob switch with its placeholder.
+    const auto effectOn = [](Context& ctx, const char* payload, const char* reply) {
+        auto* effect = action<PluginEffect>(
+            ctx, QJsonObject{{QStringLiteral("payload"), QJsonDocument::fromJson(payload).object()}});
+        effect->response(QJsonDocument::fromJson(reply).object());
+        return effect;
+    };
+    const char* equalizer = R"({"version":1,"titlelist":["Effect Off","Mic Effect"],"iconlist":[
+        ":/images/mainpage_btn_kx__mic_effect_off.svg",":/images/mainpage_btn_kx__mic_effect_on.svg"],
+        "effectType":2,"equalizerPresetId":3,"triggerType":1})";
+    const char* echo = R"({"version":1,"titlelist":["Echo Off","Echo"],"iconlist":[
+        ":/images/mainpage_btn_kx__mic_effect_off.svg",":/images/mainpage_btn_kx__mic_effect_on.svg"],
+        "effectType":3,"triggerType":2})";
+    const char* eqOn = R"({"task":"remote.command.query.mixer.effect","success":0,"eqEnable":true,"eqPresetId":3})";
+    catalogue.add(UiStateCatalogue::widgetKey(QStringLiteral("WidgetIconEffect")), QStringLiteral("equalizer-on"),
+                  Model::None, [=](Context& ctx) { return showState(effectOn(ctx, equalizer, eqOn)->pluginWidget()); });
+    catalogue.add(UiStateCatalogue::widgetKey(QStringLiteral("WidgetIconEffect")), QStringLiteral("echo-off"),
+                  Model::None, [=](Context& ctx) { return showState(effectOn(ctx, echo, eqOn)->pluginWidget()); });
+    catalogue.add(UiStateCatalogue::widgetKey(QStringLiteral("WidgetPropertyEffect")), QStringLiteral("equalizer"),
+                  Model::None, [=](Context& ctx) { return showState(effectOn(ctx, equalizer, eqOn)->propertyWidget()); });
+    catalogue.add(UiStateCatalogue::widgetKey(QStringLiteral("WidgetPropertyEffect")), QStringLiteral("echo"),
+                  Model::None, [=](Context& ctx) { return showState(effectOn(ctx, echo, eqOn)->propertyWidget()); });
+
+    const QJsonObject profiles{
+        {QStringLiteral("success"),
+         QJsonArray{QJsonObject{{QStringLiteral("id"), QStringLiteral("p1")}, {QStringLiteral("title"), QStringLiteral("Streaming")}},
+                    QJsonObject{{QStringLiteral("id"), QStringLiteral("p2")}, {QStringLiteral("title"), QStringLiteral("Gaming")}}}}};
+    const QJsonObject stored{{QStringLiteral("payload"),
+                              QJsonObject{{QStringLiteral("version"), 1},
+                                          {QStringLiteral("titlelist"), QJsonArray{QStringLiteral("Switch")}},
+                                          {QStringLiteral("profileId"), QStringLiteral("p2")}}}};
+    catalogue.add(UiStateCatalogue::widgetKey(QStringLiteral("WidgetIconPluginSwitchHotkeyProfile")),
+                  QStringLiteral("default"), Model::None,
+                  [](Context& ctx) { return showState(action<PluginSwitchHotkeyProfile>(ctx)->pluginWidget()); });
+    catalogue.add(UiStateCatalogue::widgetKey(QStringLiteral("WidgetIconPluginSwitchMixerProfile")),
+                  QStringLiteral("default"), Model::None,
+                  [](Context& ctx) { return showState(action<PluginSwitchMixerProfile>(ctx)->pluginWidget()); });
+    catalogue.add(UiStateCatalogue::widgetKey(QStringLiteral("WidgetPluginSwitchHotkeyProfile")),
+                  QStringLiteral("listed"), Model::None, [=](Context& ctx) {
+                      auto* a = action<PluginSwitchHotkeyProfile>(ctx, stored);
+                      QJsonObject answer = profiles;
+                      answer.insert(QStringLiteral("task"), QStringLiteral("remote.command.query.hotkey.profile"));
+                      a->response(answer);
+                      return showState(a->propertyWidget());
+                  });
+    catalogue.add(UiStateCatalogue::widgetKey(QStringLiteral("WidgetPluginSwitchMixerProfile")),
+                  QStringLiteral("listed"), Model::None, [=](Context& ctx) {
+                      auto* a = action<PluginSwitchMixerProfile>(ctx, stored);
+                      QJsonObject answer = profiles;
+                      answer.insert(QStringLiteral("task"), QStringLiteral("remote.command.query.mixer.profile"));
+                      a->response(answer);
+                      return showState(a->propertyWidget());
+                  });
+
+    const auto dsp = [](Context& ctx, const char* id) {
+        auto* a = action<PluginSwitchDspProfile>(
+            ctx, QJsonObject{{QStringLiteral("payload"),
+                              QJsonObject{{QStringLiteral("version"), 1},
+                                          {QStringLiteral("titlelist"), QJsonArray{QStringLiteral("Voice")}},
+                                          {QStringLiteral("iconlist"), QJsonArray{PluginSwitchDspProfile::kIcon}},
+                                          {QStringLiteral("profileId"), QLatin1String(id)},
+                                          {QStringLiteral("profileName"), QStringLiteral("Old Voice")}}}});
+        a->response(QJsonDocument::fromJson(R"({"task":"remote.command.update.dsp.profiles","dspProfiles":[
+            {"title":"Warm Voice","id":"1"},{"title":"Podcast","id":"2"}]})").object());
+        return a;
+    };
+    catalogue.add(UiStateCatalogue::widgetKey(QStringLiteral("WidgetIconSwitchDspProfile")), QStringLiteral("valid"),
+                  Model::None, [=](Context& ctx) { return showState(dsp(ctx, "2")->pluginWidget()); });
+    catalogue.add(UiStateCatalogue::widgetKey(QStringLiteral("WidgetIconSwitchDspProfile")), QStringLiteral("invalid"),
+                  Model::None, [=](Context& ctx) { return showState(dsp(ctx, "9")->pluginWidget()); });
+    catalogue.add(UiStateCatalogue::widgetKey(QStringLiteral("WidgetPropertySwitchDspProfile")), QStringLiteral("valid"),
+                  Model::None, [=](Context& ctx) { return showState(dsp(ctx, "2")->propertyWidget()); });
+    catalogue.add(UiStateCatalogue::widgetKey(QStringLiteral("WidgetPropertySwitchDspProfile")),
+                  QStringLiteral("invalid"), Model::None,
+                  [=](Context& ctx) { return showState(dsp(ctx, "9")->propertyWidget()); });
+
+    const auto knob = [](Context& ctx) {
+        auto* a = action<PluginSwitchKnobProfile>(
+            ctx, QJsonObject{{QStringLiteral("payload"),
+                              QJsonObject{{QStringLiteral("version"), 1},
+                                          {QStringLiteral("titlelist"), QJsonArray{QStringLiteral("Switch")}},
+                                          {QStringLiteral("iconlist"), QJsonArray{PluginSwitchKnobProfile::kIcon}},
+                                          {QStringLiteral("profileId"), QStringLiteral("gone")},
+                                          {QStringLiteral("profileName"), QStringLiteral("Old Knobs")}}}});
+        a->response(QJsonDocument::fromJson(R"({"task":"remote.command.query.knob.profile","success":[
+            {"id":"k1","title":"Knobs A"},{"id":"k2","title":"Knobs B"}]})").object());
+        return a;
+    };
+    catalogue.add(UiStateCatalogue::widgetKey(QStringLiteral("WidgetIconPluginSwitchKnobProfile")),
+                  QStringLiteral("placeholder"), Model::None,
+                  [=](Context& ctx) { return showState(knob(ctx)->pluginWidget()); });
+    catalogue.add(UiStateCatalogue::widgetKey(QStringLiteral("WidgetPluginSwitchKnobProfile")),
+                  QStringLiteral("placeholder"), Model::None,
+                  [=](Context& ctx) { return showState(knob(ctx)->propertyWidget()); });
+    catalogue.add(UiStateCatalogue::widgetKey(QStringLiteral("WidgetPluginSwitchKnobProfile")),
+                  QStringLiteral("default"), Model::None,
+                  [](Context& ctx) { return showState(action<PluginSwitchKnobProfile>(ctx)->propertyWidget()); });
 }

@@ -155,7 +155,7 @@ void PayloadImplActionFrame::eventReceived(const QJsonObject& event, QJsonObject
         else if (type == kKeyDownEvent)
             onKeyDownEvent(inner);
         else if (type == kUpdateSettingsEvent)
-            onSetSettingsEvent(m_record->build());
+            onSetSettingsEvent(buildPayload());
     }
     reply.insert(QStringLiteral("success"), true);
 }
@@ -213,19 +213,21 @@ int PayloadImplActionFrame::onSyncUI()
 
 void PayloadImplActionFrame::onTitleChanged(int index, const QString& title)
 {
-    if (!setAt(m_record->titleList, index, title))
+    if (!takesEntry(index, m_record->titleList.size()) || !setAt(m_record->titleList, index, title))
         return;
-    m_face->setIconTitle(faceTitleFor(title));
-    onSetSettingsEvent(m_record->build());
+    if (faceShowsEntry(index))
+        m_face->setIconTitle(faceTitleFor(title));
+    onSetSettingsEvent(buildPayload());
 }
 
 void PayloadImplActionFrame::onAssetChanged(int index, const QString& path)
 {
     qCDebug(lcActions).noquote() << assetLogText() << QFileInfo(path).suffix();
-    if (!setAt(m_record->iconList, index, path))
+    if (!takesEntry(index, m_record->iconList.size()) || !setAt(m_record->iconList, index, path))
         return;
-    m_face->setIconAsset(path);
-    onSetSettingsEvent(m_record->build());
+    if (faceShowsEntry(index))
+        m_face->setIconAsset(path);
+    onSetSettingsEvent(buildPayload());
 }
 
 void PayloadImplActionFrame::onViewAttributeChanged(const KxDisplayViewAttribute& attribute)
@@ -233,5 +235,5 @@ void PayloadImplActionFrame::onViewAttributeChanged(const KxDisplayViewAttribute
     m_record->displayView = attribute;
     m_face->adjustView(attribute);
     m_panel->adjustView(attribute);
-    onSetSettingsEvent(m_record->build());
+    onSetSettingsEvent(buildPayload());
 }

@@ -71,6 +71,15 @@ protected:
     virtual void onResponse(const QJsonObject&) {}
     // The text logged with the suffix of a new icon file.
     virtual QString assetLogText() const = 0;
+    // The payload the set-settings event carries: the record's, with the
+    // action's own keys.
+    virtual QJsonObject buildPayload() const { return m_record->build(); }
+    // Whether the face shows list entry `index` (a title or icon edit at
+    // another index is stored only).
+    virtual bool faceShowsEntry(int) const { return true; }
+    // Whether a panel edit at `index` of a list of `size` entries is taken
+    // (by default any index from 0, the list growing as needed).
+    virtual bool takesEntry(int index, qsizetype) const { return index >= 0; }
 
     KeyFaceWidget* face() const { return m_face; }
     ActionPropertyPanel* panel() const { return m_panel; }

@@ -50,7 +50,7 @@ public:
 
     const ActionPayload& record() const { return m_record; }
     // The versioned payload of the record.
-    QJsonObject payload() const;
+    virtual QJsonObject payload() const;
     KxMixerPluginDelegate* delegate() const { return m_delegate.get(); }
     ActionReconnect* reconnect() const { return m_reconnect; }
 

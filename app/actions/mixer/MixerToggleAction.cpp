@@ -101,6 +101,11 @@ MixerToggleAction::MixerToggleAction(const QString& className, KeyFaceWidget* fa
 
 MixerToggleAction::~MixerToggleAction()
 {
+    if (m_releaseLater) {
+        m_face->deleteLater();
+        m_panel->deleteLater();
+        return;
+    }
     delete m_face;
     delete m_panel;
 }

@@ -129,6 +129,8 @@ protected:
     KeyFaceWidget* face() const { return m_face; }
     MixerTogglePanel* panel() const { return m_panel; }
     PluginPayload& mutableRecord() { return *m_payload; }
+    // The face and the panel are released with deleteLater instead of at once.
+    void releaseWidgetsLater() { m_releaseLater = true; }
 
 private:
     bool finish();
@@ -144,4 +146,5 @@ private:
     ActionReconnect* m_reconnect = nullptr; // child
     std::unique_ptr<PluginPayload> m_payload;
     bool m_state = false;
+    bool m_releaseLater = false;
 };

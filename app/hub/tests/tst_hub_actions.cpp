@@ -13,6 +13,7 @@
 #include "actions/multiaction/PluginMultiAction.h"
 #include "hub/BuiltInActions.h"
 #include "plugins/KxVantorPluginSystem.h"
+#include "profiles/dsp/EasyDspProfileHelper.h"
 #include "profiles/profileservices/KxProfileController.h"
 #include "profiles/profileservices/PluginInfo.h"
 #include "profiles/results/ParserTaskCommand.h"
@@ -28,6 +29,7 @@
 #include "ZdSimSettings.h"
 #include "constants/OrvPluginCategories.h"
 
+#include <QtCore/QElapsedTimer>
 #include <QtTest/QTest>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QComboBox>
@@ -116,6 +118,10 @@ private slots:
     void panelOffKeyDarkensThePanel();
     void mixSwitchKeyInSingleMixReachesNothing();
     void multiActionRunsItsSteps();
+    void muteKeyMutesTheCreatorMicrophone();
+    void dspSwitchKeyReachesTheDspPage();
+    void effectKeyReachesTheDspPage();
+    void hotkeySwitchKeyReachesThePanel();
 
 private:
     QString place(const QString& category, const QString& title, int key)
@@ -128,6 +134,31 @@ private:
     {
         m_device->injectInput(ZdSim::InputReport().keys(quint8(0x08 >> key)).bytes());
         m_device->injectInput(ZdSim::InputReport().bytes());
+    }
+    // Key `key` cleared of an earlier case's action, as the editor deletes one.
+    void freeKey(int key)
+    {
+        if (const QString earlier = m_view->getFunctionKeyIdWithPos(key); !earlier.isEmpty()) {
+            m_view->deletePluginById(earlier);
+            QTRY_VERIFY_WITH_TIMEOUT(m_view->getFunctionKeyIdWithPos(key).isEmpty(), 5000);
+        }
+    }
+    // Presses the key until `done` holds: a press while the panel is dark
+    // only wakes it, and an action's client may still be connecting.
+    bool pressUntil(int key, const std::function<bool()>& done)
+    {
+        for (int attempt = 0; attempt < 5; ++attempt) {
+            pressKey(key);
+            if (QTest::qWaitFor(done, 2000))
+                return true;
+        }
+        return false;
+    }
+    // The calls of the recording DSP page.
+    QStringList dspCalls()
+    {
+        auto* page = dynamic_cast<RecordingPage*>(m_app.getWidgetById(MainWindow::PAGE_ZD77_DSP));
+        return page ? page->calls : QStringList();
     }
     // The payload the profile keeps for the action.
     QJsonObject storedPayload(const QString& category, const QString& id)
@@ -374,6 +405,126 @@ void TestHubActions::multiActionRunsItsSteps()
     QJsonObject read;
     m_app.profileController()->executeTask(PluginTaskCommand().readPlugin(QStringLiteral("foreign-step")), read);
     QVERIFY(!read.contains("success"));
+}
+
+// A mute action limited to the creator microphone on function key 1: the
+// press mutes that channel on the controller (its mute register written once
+// the dealer's muting re-sync ran), and the face shows muted after the push.
+void TestHubActions::muteKeyMutesTheCreatorMicrophone()
+{
+    freeKey(1);
+    const QString id = place(OrvPluginCategories::kOrvaneMixerMuteAudioChannel, QStringLiteral("Mixer - Mute"), 1);
+    QVERIFY(!id.isEmpty());
+    QWidget* panel = m_app.pluginSystem()->queryPluginPropertyWidget(id);
+    QVERIFY(panel);
+    panel->show();
+    QVERIFY(QTest::qWaitForWindowExposed(panel));
+    QTest::mouseClick(panel->findChild<QRadioButton*>(QStringLiteral("rbMuteSelect")), Qt::LeftButton);
+    for (QCheckBox* box : panel->findChildren<QCheckBox*>())
+        if (box->objectName() != QLatin1String("cbCreatorsMic") && box->isChecked())
+            QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(8, box->height() / 2));
+    const QString category = OrvPluginCategories::kOrvaneMixerMuteAudioChannel;
+    QTRY_VERIFY_WITH_TIMEOUT(!storedPayload(category, id).value("creatorsGame").toBool(true), 5000);
+    QVERIFY(storedPayload(category, id).value("creatorsMic").toBool());
+    QVERIFY(!storedPayload(category, id).value("muteAll").toBool(true));
+    panel->hide();
+    QWidget* face = m_app.pluginSystem()->queryPluginWidget(id);
+    const QString unmuted = face->findChild<QLabel*>(QStringLiteral("lblTitle"))->text();
+
+    const int mix = m_app.audioMixerData().deckSelected;
+    const quint8 muteRegister = quint8(ZdProtocol::Reg::MixerMute + mix);
+    const qint64 since = ZdSim::Bus::instance().nowNs();
+    QVERIFY(pressUntil(1, [&] { return registerWrites(muteRegister, since) >= 1; }));
+    // The controller keeps channel 0 (the microphone) of the mix muted.
+    QTRY_VERIFY_WITH_TIMEOUT(
+        quint8(m_device->registers(ZdProtocol::Group::Registers, muteRegister, 1).at(0)) & 0x01, 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(face->findChild<QLabel*>(QStringLiteral("lblTitle"))->text() != unmuted, 5000);
+}
+
+// A DSP switch on function key 0 with the second of two DSP profiles: the
+// press reaches the DSP page's profile switch about 200 ms later.
+void TestHubActions::dspSwitchKeyReachesTheDspPage()
+{
+    auto* store = dynamic_cast<EasyDspProfileHelper*>(m_app.dspProfiles());
+    QVERIFY(store);
+    QJsonObject listed;
+    store->list(listed);
+    for (int n = int(listed.value("success").toArray().size()); n < 2; ++n) {
+        QJsonObject created;
+        store->create(created, QStringLiteral("Dsp %1").arg(n), QStringLiteral("ZD77"), QString());
+    }
+    store->list(listed);
+    const QJsonArray profiles = listed.value("success").toArray();
+    QVERIFY(profiles.size() >= 2);
+    const QString second = profiles.at(1).toObject().value("id").toString();
+
+    freeKey(0);
+    const QString id = place(OrvPluginCategories::kOrvaneMixerSwitchDspProfile, QStringLiteral("Mixer - DSP"), 0);
+    QVERIFY(!id.isEmpty());
+    QWidget* panel = m_app.pluginSystem()->queryPluginPropertyWidget(id);
+    auto* combo = panel->findChild<QComboBox*>(QStringLiteral("cbSwitchDspProfile"));
+    QTRY_VERIFY_WITH_TIMEOUT(combo->count() >= 2, 10000);
+    // The user picks the second profile.
+    combo->setFocus();
+    QTest::keyClick(combo, Qt::Key_Down);
+    QTRY_COMPARE_WITH_TIMEOUT(
+        storedPayload(OrvPluginCategories::kOrvaneMixerSwitchDspProfile, id).value("profileId").toString(), second,
+        5000);
+    const QString expected = QStringLiteral("updateDspProfile(%1)").arg(second);
+    const int before = int(dspCalls().count(expected));
+    QElapsedTimer clock;
+    clock.start();
+    QVERIFY(pressUntil(0, [&] { return dspCalls().count(expected) > before; }));
+    QVERIFY2(clock.elapsed() >= 150, qPrintable(QString::number(clock.elapsed())));
+}
+
+// An effect key (the reverb with preset 2, switch on) on function key 3
+// reaches the DSP page's effect switch with type and preset.
+void TestHubActions::effectKeyReachesTheDspPage()
+{
+    freeKey(3);
+    const QString id = place(OrvPluginCategories::kOrvaneMixerEffect, QStringLiteral("Mixer - Effect"), 3);
+    QVERIFY(!id.isEmpty());
+    QWidget* panel = m_app.pluginSystem()->queryPluginPropertyWidget(id);
+    auto* effects = panel->findChild<QComboBox*>(QStringLiteral("cbEffect"));
+    auto* reverb = panel->findChild<QComboBox*>(QStringLiteral("cbReverbProfile"));
+    effects->setFocus();
+    QTest::keyClick(effects, Qt::Key_End); // Reverb
+    reverb->setFocus();
+    QTest::keyClick(reverb, Qt::Key_Down);
+    QTest::keyClick(reverb, Qt::Key_Down);
+    const QString category = OrvPluginCategories::kOrvaneMixerEffect;
+    QTRY_COMPARE_WITH_TIMEOUT(storedPayload(category, id).value("reverbPresetId").toInt(), 2, 5000);
+    QCOMPARE(storedPayload(category, id).value("effectType").toInt(), 4);
+    const QString expected = QStringLiteral("updateMicCoreData(1,4,2)");
+    QVERIFY2(pressUntil(3, [&] { return dspCalls().contains(expected); }), qPrintable(dspCalls().join(' ')));
+}
+
+// A hot-key switch on function key 1 with a second hot-key profile as its
+// target: the press makes the panel load that profile.
+void TestHubActions::hotkeySwitchKeyReachesThePanel()
+{
+    KxProfileController* profiles = m_app.profileController();
+    const QString current = profiles->queryCurrentHotkeyProfileId();
+    QJsonObject created;
+    profiles->executeTask(PluginTaskCommand().createWidgetsProfile(QStringLiteral("Second")), created);
+    const QString target = created.value("success").toObject().value("id").toString();
+    QVERIFY(!target.isEmpty());
+    m_app.initKxDeviceWidgetsProfiles(); // the editor lists it
+    freeKey(1);
+    const QString id =
+        place(OrvPluginCategories::kOrvaneMixerSwitchHotkeyProfile, QStringLiteral("Mixer - Hot-key Profile"), 1);
+    QVERIFY(!id.isEmpty());
+    auto* combo = m_app.pluginSystem()->queryPluginPropertyWidget(id)->findChild<QComboBox*>(
+        QStringLiteral("cbProfile"));
+    QTRY_VERIFY_WITH_TIMEOUT(combo->findData(target) >= 0, 10000);
+    combo->setFocus();
+    while (combo->currentData().toString() != target && combo->currentIndex() < combo->count() - 1)
+        QTest::keyClick(combo, Qt::Key_Down);
+    const QString category = OrvPluginCategories::kOrvaneMixerSwitchHotkeyProfile;
+    QTRY_COMPARE_WITH_TIMEOUT(storedPayload(category, id).value("profileId").toString(), target, 5000);
+    QVERIFY(pressUntil(1, [&] { return profiles->queryCurrentHotkeyProfileId() == target; }));
+    QVERIFY(current != target);
 }
 
 ORV_HUB_TEST_MAIN(TestHubActions, 0.2)

@@ -3101,4 +3101,125 @@ Support Formats PNG, JPG, SVG</translation>
             <translation>Hallo, lass uns chatten!</translation>
         </message>
 </context>
+<context>
+    <name>PluginEffect</name>
+    <message>
+        <source>LAB_MICEF_NOISEGATE</source>
+        <translation>Noise Gate</translation>
+    </message>
+    <message>
+        <source>LAB_MICEF_COMPRESSOR</source>
+        <translation>Compressor</translation>
+    </message>
+    <message>
+        <source>LAB_MICEF_EQUALIZER</source>
+        <translation>Equalizer</translation>
+    </message>
+    <message>
+        <source>LAB_MICEF_ECHO</source>
+        <translation>Echo</translation>
+    </message>
+    <message>
+        <source>LAB_MICEF_REVERB</source>
+        <translation>Reverb</translation>
+    </message>
+    <message>
+        <source>LAB_MICEF_CUSTOM</source>
+        <translation>Custom</translation>
+    </message>
+    <message>
+        <source>LAB_MICEF_BB</source>
+        <translation>Brighter &amp; Bassy</translation>
+    </message>
+    <message>
+        <source>LAB_MICEF_PRESENCE</source>
+        <translation>TrebleMid Boost</translation>
+    </message>
+    <message>
+        <source>LAB_MICEF_MIDSBOOST</source>
+        <translation>Mids Boost</translation>
+    </message>
+    <message>
+        <source>LAB_MICEF_ULTRABB</source>
+        <translation>Ultra Bass Boost</translation>
+    </message>
+    <message>
+        <source>LAB_MICEF_OUTPUT_SMALL</source>
+        <translation>Small Space</translation>
+    </message>
+    <message>
+        <source>LAB_MICEF_OUTPUT_MEDIUM</source>
+        <translation>Medium Space</translation>
+    </message>
+    <message>
+        <source>LAB_MICEF_OUTPUT_LARGE</source>
+        <translation>Large Space</translation>
+    </message>
+</context>
+<context>
+    <name>WidgetPropertyEffect</name>
+    <message>
+        <source>LAB_MICEFFECT_EFFECT</source>
+        <translation>Effect</translation>
+    </message>
+    <message>
+        <source>LAB_PLUGIN_PROFILE</source>
+        <translation>Profile</translation>
+    </message>
+    <message>
+        <source>LAB_MICEFFECT_TOGGLE</source>
+        <translation>Toggle ( On /Off )</translation>
+    </message>
+    <message>
+        <source>LAB_MICEFFECT_ON</source>
+        <translation>On</translation>
+    </message>
+    <message>
+        <source>LAB_MICEFFECT_OFF</source>
+        <translation>Off</translation>
+    </message>
+</context>
+<context>
+    <name>WidgetPluginSwitchHotkeyProfile</name>
+    <message>
+        <source>LAB_PLUGIN_PROFILE</source>
+        <translation>Profile</translation>
+    </message>
+</context>
+<context>
+    <name>WidgetPluginSwitchMixerProfile</name>
+    <message>
+        <source>LAB_PLUGIN_PROFILE</source>
+        <translation>Profile</translation>
+    </message>
+</context>
+<context>
+    <name>WidgetPluginSwitchProfile</name>
+    <message>
+        <source>LAB_PLUGIN_PROFILE</source>
+        <translation>Profile</translation>
+    </message>
+</context>
+<context>
+    <name>WidgetPropertySwitchDspProfile</name>
+    <message>
+        <source>LAB_PLUGIN_PROFILE</source>
+        <translation>Profile</translation>
+    </message>
+    <message>
+        <source>LAB_INVALID_SELECTION</source>
+        <translation>Ungültige Auswahl, bitte versuchen Sie es erneut.</translation>
+    </message>
+</context>
+<context>
+    <name>WidgetPluginSwitchKnobProfile</name>
+    <message>
+        <source>LAB_PLUGIN_PROFILE</source>
+        <translation>Profile</translation>
+    </message>
+    <message>
+        <source>LAB_INVALID_SELECTION</source>
+        <translation>Ungültige Auswahl, bitte versuchen Sie es erneut.</translation>
+    </message>
+</context>
 </TS>
