@@ -363,6 +363,10 @@ Support Formats PNG, JPG, GIF</translation>
             <translation>YouTube</translation>
         </message>
         <message>
+            <source>LAB_NO_MANUAL</source>
+            <translation>デフォルト</translation>
+        </message>
+        <message>
             <source>LAB_SIDEBAR_KNOBS_AUDIO_CONTROL_INPUT</source>
             <translation>入力デバイス</translation>
         </message>

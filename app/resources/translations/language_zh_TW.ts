@@ -363,6 +363,10 @@ Support Formats PNG, JPG, GIF</translation>
             <translation>YouTube</translation>
         </message>
         <message>
+            <source>LAB_NO_MANUAL</source>
+            <translation>預設</translation>
+        </message>
+        <message>
             <source>LAB_SIDEBAR_KNOBS_AUDIO_CONTROL_INPUT</source>
             <translation>輸入裝置</translation>
         </message>
