@@ -281,7 +281,9 @@ void PluginKnobAudio::onGreeting(const QJsonObject&)
 {
     m_delegate->subscribeSubjects({kKnobSubject});
     updateList(m_deviceNames, m_chosenDevice);
-    sendColor(m_payload.color);
+    // On a new connection (after a reconnect, or one made after the first
+    // polls) the knob gets the colour of the state the poll last saw.
+    sendColor(!m_muted && m_deviceAvailable ? m_payload.color : kBlack);
 }
 
 void PluginKnobAudio::onTurn(const QJsonObject& message)
