@@ -2,6 +2,13 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="de_DE">
     <context>
+        <name>BaseKnobPropertyWidget</name>
+        <message>
+            <source>LAB_PLUGIN_TITLE</source>
+            <translation>Title</translation>
+        </message>
+    </context>
+    <context>
         <name>BasePropertyWidget</name>
         <message>
             <source>LAB_PLUGIN_TITLE</source>
