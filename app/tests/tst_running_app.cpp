@@ -422,6 +422,12 @@ void TestRunningApp::zd44PanelFramesAndReplug()
     QCOMPARE(command(QStringLiteral("plug zd44 ") + kZd44Serial + QLatin1Char(' ') + kZd44Targets),
              QStringList{QStringLiteral("ok")});
     QVERIFY2(waitForLog(QStringLiteral("Device arrived: ZD44"), 10000), qPrintable(log()));
+    // The knob profile's two default knob actions are made by the knob
+    // controller from the registered classes, one per direction.
+    QTRY_VERIFY_WITH_TIMEOUT(log().contains(QStringLiteral("[PluginKnobAudioOutput] Init with Payload"))
+                                 && log().contains(QStringLiteral("[PluginKnobAudioInput] Init with Payload")),
+                             20000);
+    QVERIFY2(!log().contains(QStringLiteral("no knob action class for")), qPrintable(log()));
     QList<QByteArray> frames;
     QTRY_VERIFY_WITH_TIMEOUT((frames = panelFrames(command(QStringLiteral("log ") + kZd44Serial))).size() >= 1, 20000);
     QCOMPARE(QImage::fromData(frames.first(), "JPG").size(), QSize(800, 480));

@@ -6,6 +6,7 @@
 
 #include "actions/effect/PluginEffect.h"
 #include "actions/group/PluginSystemGroup.h"
+#include "actions/knob/PluginKnobAudio.h"
 #include "actions/mixer/PluginVolume.h"
 #include "actions/mixer/MixerMuteWidgets.h"
 #include "actions/mixer/PluginMixSwitch.h"
@@ -27,6 +28,8 @@
 #include <QtCore/QJsonArray>
 #include <QtCore/QJsonDocument>
 #include <QtCore/QJsonObject>
+
+#include "HostAudio.h"
 
 #include <functional>
 
@@ -54,6 +57,45 @@ void addBoth(UiStateCatalogue& catalogue, const char* face, const char* panel)
                   [](Context& ctx) { return showState(action<T>(ctx)->pluginWidget()); });
     catalogue.add(UiStateCatalogue::widgetKey(QLatin1String(panel)), QStringLiteral("default"), Model::None,
                   [](Context& ctx) { return showState(action<T>(ctx)->propertyWidget()); });
+}
+
+// Output devices of the in-memory host audio for the knob actions' states;
+// they go after the picture. Returns the id of the first.
+HostAudio::ObjectId hostOutputs(Context& ctx, const QStringList& names, float volume, bool muted)
+{
+    HostAudio::System& host = HostAudio::System::instance();
+    HostAudio::ObjectId first = 0;
+    for (const QString& name : names) {
+        HostAudio::DeviceSetup setup;
+        setup.name = name;
+        setup.uid = QStringLiteral("screenshot-") + name;
+        HostAudio::StreamSetup stream;
+        stream.format = HostAudio::StreamFormat::floatNonInterleaved(48000, 2);
+        stream.available = {stream.format};
+        setup.outputStreams = {stream};
+        const HostAudio::ObjectId id = host.addDevice(setup);
+        host.setVolume(id, HostAudio::Direction::Output, volume);
+        host.setMute(id, HostAudio::Direction::Output, muted);
+        ctx.atEnd([id] { HostAudio::System::instance().removeDevice(id); });
+        if (!first)
+            first = id;
+    }
+    return first;
+}
+
+// An output knob action on "Speakers", after the poll's two ticks.
+PluginKnobAudioOutput* knobOnSpeakers(Context& ctx, bool muted)
+{
+    hostOutputs(ctx, {QStringLiteral("Speakers"), QStringLiteral("USB Headset"), QStringLiteral("HDMI Display")},
+                0.65f, muted);
+    const QJsonObject payload{{QStringLiteral("titlelist"), QJsonArray{QStringLiteral("Speakers")}},
+                              {QStringLiteral("color"), QStringLiteral("#00ff00")},
+                              {QStringLiteral("deviceName"), QStringLiteral("Speakers")}};
+    auto* knob = action<PluginKnobAudioOutput>(ctx, QJsonObject{{QStringLiteral("payload"), payload}});
+    knob->pollTimer()->stop();
+    knob->poll();
+    knob->poll();
+    return knob;
 }
 
 } // namespace
@@ -297,4 +339,20 @@ void registerActionsStates(UiStateCatalogue& catalogue)
     catalogue.add(UiStateCatalogue::widgetKey(QStringLiteral("WidgetPluginSwitchKnobProfile")),
                   QStringLiteral("default"), Model::None,
                   [](Context& ctx) { return showState(action<PluginSwitchKnobProfile>(ctx)->propertyWidget()); });
+
+    // The system audio knobs: the face on a usable and on a muted device,
+    // and the property view listing the host's output devices.
+    catalogue.add(UiStateCatalogue::widgetKey(QStringLiteral("WidgetIconKnobAudioOutput")), QStringLiteral("normal"),
+                  Model::None, [](Context& ctx) { return showState(knobOnSpeakers(ctx, false)->pluginWidget()); });
+    catalogue.add(UiStateCatalogue::widgetKey(QStringLiteral("WidgetIconKnobAudioOutput")), QStringLiteral("muted"),
+                  Model::None, [](Context& ctx) { return showState(knobOnSpeakers(ctx, true)->pluginWidget()); });
+    catalogue.add(UiStateCatalogue::widgetKey(QStringLiteral("WidgetPropertyKnobAudioOutput")),
+                  QStringLiteral("devices"), Model::None,
+                  [](Context& ctx) { return showState(knobOnSpeakers(ctx, false)->propertyWidget()); });
+    catalogue.add(UiStateCatalogue::widgetKey(QStringLiteral("WidgetPropertyKnobAudioInput")), QStringLiteral("default"),
+                  Model::None, [](Context& ctx) {
+                      auto* knob = action<PluginKnobAudioInput>(ctx);
+                      knob->pollTimer()->stop();
+                      return showState(knob->propertyWidget());
+                  });
 }

@@ -2,6 +2,13 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="en_US">
     <context>
+        <name>BaseKnobPropertyWidget</name>
+        <message>
+            <source>LAB_PLUGIN_TITLE</source>
+            <translation>Title</translation>
+        </message>
+    </context>
+    <context>
         <name>BasePropertyWidget</name>
         <message>
             <source>LAB_PLUGIN_TITLE</source>
@@ -361,6 +368,10 @@ Support Formats PNG, JPG, GIF</translation>
         <message>
             <source>LAB_SIDEBAR_GROUP_YT</source>
             <translation>YouTube</translation>
+        </message>
+        <message>
+            <source>LAB_NO_MANUAL</source>
+            <translation>Default</translation>
         </message>
         <message>
             <source>LAB_SIDEBAR_KNOBS_AUDIO_CONTROL_INPUT</source>
