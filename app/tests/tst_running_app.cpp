@@ -60,8 +60,8 @@ QList<QByteArray> panelFrames(const QStringList& transfers)
     return frames;
 }
 
-// One stored action of each built-in category of the page, panel, group and
-// mixer volume actions, with the init line each logs (the placeholder is not
+// One stored action of each built-in category of the page, panel, group,
+// mixer volume and sound-board actions, with the init line each logs (the placeholder is not
 // stored under its own category: the package runtimes make it). Later action
 // areas add theirs.
 struct StoredAction
@@ -93,6 +93,11 @@ QList<StoredAction> storedActions()
          "virtual bool PluginSystemGroupBack::init(const QString &, const QJsonObject &)"},
         {"run-volume", "com.orvane.mixer.volume", w, 4, 0, "", R"({"version":1,"deck":0,"channel":2,"volume":35})",
          "[PluginVolume][Payload]"},
+        {"run-sound-player", "com.orvane.mixer.soundboard.player", w, 0, 1, "",
+         R"({"version":2,"titlelist":["Play"],"filePath":"/nonexistent/tone.wav","playMode":1,"volume":40,"output":""})",
+         "[PluginSoundBoardPlayer][Payload]"},
+        {"run-sound-stop", "com.orvane.mixer.soundboard.stop", w, 1, 1, "", R"({"version":1,"titlelist":["Hush"]})",
+         "[PluginSoundBoardStop][Payload]"},
     };
 }
 

@@ -11,6 +11,7 @@
 #include "actions/multiaction/KxPluginDelegateMultiAction.h"
 #include "actions/multiaction/MultiActionController.h"
 #include "actions/multiaction/PluginMultiAction.h"
+#include "actions/soundboard/PluginSoundBoardPlayer.h"
 #include "hub/BuiltInActions.h"
 #include "plugins/KxVantorPluginSystem.h"
 #include "profiles/profileservices/KxProfileController.h"
@@ -22,14 +23,20 @@
 #include "tasks/PluginTaskCommand.h"
 #include "ui/zd77panel/WidgetMixer.h"
 
+#include "HostAudio.h"
+#include "MacSoundPlayer.h"
+#include "SoundTestWav.h"
 #include "ZdProtocol.h"
 #include "ZdSimInput.h"
 #include "ZdSimPanel.h"
 #include "ZdSimSettings.h"
 #include "constants/OrvPluginCategories.h"
 
+#include <QtCore/QScopeGuard>
+#include <QtCore/QTemporaryDir>
 #include <QtTest/QTest>
 #include <QtWidgets/QCheckBox>
+#include <QtWidgets/QLineEdit>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QPushButton>
@@ -116,8 +123,17 @@ private slots:
     void panelOffKeyDarkensThePanel();
     void mixSwitchKeyInSingleMixReachesNothing();
     void multiActionRunsItsSteps();
+    void soundBoardKeysPlayAndStop();
 
 private:
+    // Clears the key of an earlier case's action, as the editor deletes one.
+    void freeKey(int key)
+    {
+        if (const QString earlier = m_view->getFunctionKeyIdWithPos(key); !earlier.isEmpty()) {
+            m_view->deletePluginById(earlier);
+            QTRY_VERIFY_WITH_TIMEOUT(m_view->getFunctionKeyIdWithPos(key).isEmpty(), 5000);
+        }
+    }
     QString place(const QString& category, const QString& title, int key)
     {
         m_app.eventReceived(&m_app, PLUGIN_TASK_CREATE_PLUGIN, onFunctionKey(category, title, key));
@@ -292,11 +308,9 @@ void TestHubActions::mixSwitchKeyInSingleMixReachesNothing()
 // order, the second after the pause.
 void TestHubActions::multiActionRunsItsSteps()
 {
-    // Key 2 is cleared of an earlier case's action, as the editor deletes one.
-    if (const QString earlier = m_view->getFunctionKeyIdWithPos(2); !earlier.isEmpty()) {
-        m_view->deletePluginById(earlier);
-        QTRY_VERIFY_WITH_TIMEOUT(m_view->getFunctionKeyIdWithPos(2).isEmpty(), 5000);
-    }
+    freeKey(2);
+    if (QTest::currentTestFailed())
+        return;
     const QString id = place(OrvPluginCategories::kSystemMultiAction, QStringLiteral("System - Multi Action"), 2);
     QVERIFY(!id.isEmpty());
     auto* action = dynamic_cast<PluginMultiAction*>(m_app.pluginSystem()->queryMultiActionDelegate(id));
@@ -374,6 +388,91 @@ void TestHubActions::multiActionRunsItsSteps()
     QJsonObject read;
     m_app.profileController()->executeTask(PluginTaskCommand().readPlugin(QStringLiteral("foreign-step")), read);
     QVERIFY(!read.contains("success"));
+}
+
+// A sound-board player on function key 0 and a stop on key 1: a press of
+// key 0 plays a WAV into a host-audio device chosen in the player's panel; a
+// press of key 1 stops it through the command server's stop subject.
+void TestHubActions::soundBoardKeysPlayAndStop()
+{
+    using namespace HostAudio;
+    DeviceSetup setup;
+    setup.name = QStringLiteral("Hub Speakers");
+    setup.uid = QStringLiteral("hub-actions-speakers");
+    StreamSetup stream;
+    stream.format = StreamFormat::floatNonInterleaved(48000, 2);
+    stream.available = {stream.format};
+    setup.outputStreams << stream;
+    const ObjectId speakers = System::instance().addDevice(setup);
+    const auto cleanup = qScopeGuard([speakers] {
+        System::instance().removeDevice(speakers);
+        PluginSoundBoardPlayer::setPlayerMaker({});
+    });
+    PluginSoundBoardPlayer::setPlayerMaker([] { return new MacSoundPlayer(makeHostAudioSoundOutput()); });
+    QTemporaryDir dir;
+    const QString wav = dir.filePath(QStringLiteral("tone.wav"));
+    QVERIFY(SoundTest::writeToneWav(wav, 48000 * 5, 0.8f));
+    const auto sounding = [&] {
+        System::instance().clearCapturedOutput(speakers);
+        System::instance().runCycle(speakers, 512);
+        return SoundTest::peak(System::instance().capturedOutput(speakers, 0)) > 0.1f;
+    };
+
+    freeKey(0);
+    freeKey(1);
+    if (QTest::currentTestFailed())
+        return;
+    const QString player = place(OrvPluginCategories::kOrvaneSoundboardPlayer, QStringLiteral("Player"), 0);
+    QVERIFY(!player.isEmpty());
+    const QString stop = place(OrvPluginCategories::kOrvaneSoundboardStop, QStringLiteral("Stop"), 1);
+    QVERIFY(!stop.isEmpty());
+    QCOMPARE(m_view->getFunctionKeyIdWithPos(0), player);
+    QCOMPARE(m_view->getFunctionKeyIdWithPos(1), stop);
+
+    // The user types the file and picks the device in the player's panel.
+    QWidget* panel = m_app.pluginSystem()->queryPluginPropertyWidget(player);
+    QVERIFY(panel);
+    auto* file = panel->findChild<QLineEdit*>(QStringLiteral("leFile"));
+    auto* output = panel->findChild<QComboBox*>(QStringLiteral("cbOutput"));
+    QVERIFY(file && output);
+    file->selectAll();
+    QTest::keyClicks(file, wav);
+    QTest::mousePress(output, Qt::LeftButton); // rebuilds the list
+    output->hidePopup();
+    QTest::keyClick(output, Qt::Key_Home);
+    for (int i = 0; i < output->count() && output->currentData().toString() != setup.uid; ++i)
+        QTest::keyClick(output, Qt::Key_Down);
+    const QString category = OrvPluginCategories::kOrvaneSoundboardPlayer;
+    QTRY_COMPARE_WITH_TIMEOUT(storedPayload(category, player).value("output").toString(), setup.uid, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(storedPayload(category, player).value("filePath").toString(), wav, 5000);
+
+    // The player listens for the stop subject on its own client.
+    const auto subscribed = [this] {
+        for (const RemoteClient& c : m_app.commandServer()->clients())
+            if (c.subjects.contains(PluginSoundBoardPlayer::kStopSubject))
+                return true;
+        return false;
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(subscribed(), 5000);
+    // A panel turned off by an earlier case is woken by a press that runs nothing.
+    if (!ZdSim::deviceSettings(*m_device).panelOn) {
+        pressKey(3);
+        QTRY_VERIFY_WITH_TIMEOUT(ZdSim::deviceSettings(*m_device).panelOn, 5000);
+    }
+    QVERIFY(!sounding());
+    pressKey(0);
+    QTRY_VERIFY_WITH_TIMEOUT(sounding(), 10000);
+
+    // The stop's client may still be connecting: a press before that reaches
+    // nobody, and the key is pressed again.
+    bool stopped = false;
+    for (int attempt = 0; attempt < 5 && !stopped; ++attempt) {
+        pressKey(1);
+        stopped = QTest::qWaitFor([&] { return !sounding(); }, 2000);
+    }
+    QVERIFY(stopped);
+    QTest::qWait(100);
+    QVERIFY(!sounding());
 }
 
 ORV_HUB_TEST_MAIN(TestHubActions, 0.2)
