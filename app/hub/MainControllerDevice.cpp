@@ -216,7 +216,7 @@ void MainController::initKxProfile()
     });
 
     system->init();
-    system->setSoundController(nullptr);
+    system->setSoundController(d->sound.get());
     system->startServices(d->commandServer);
     d->flow.pluginToProfile =
         connect(system.get(), &KxVantorPluginSystem::eventSent, profile, &KxProfileController::eventReceived);
