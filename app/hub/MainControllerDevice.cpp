@@ -8,6 +8,7 @@
 #include "hub/HubLog.h"
 #include "hub/MainController.h"
 #include "hub/MainControllerImpl.h"
+#include "plugins/sound/KxSoundController.h"
 
 #include "base/DeviceInfo.h"
 #include "base/KxVantorAttr.h"
