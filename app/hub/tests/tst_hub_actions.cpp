@@ -434,9 +434,11 @@ void TestHubActions::soundBoardKeysPlayAndStop()
     QVERIFY(panel);
     auto* file = panel->findChild<QLineEdit*>(QStringLiteral("leFile"));
     auto* output = panel->findChild<QComboBox*>(QStringLiteral("cbOutput"));
-    QVERIFY(file && output);
-    file->selectAll();
-    QTest::keyClicks(file, wav);
+    auto* mode = panel->findChild<QComboBox*>(QStringLiteral("cbPlay"));
+    QVERIFY(file && output && mode);
+    QTest::keyClick(mode, Qt::Key_Home);
+    QTest::keyClick(mode, Qt::Key_Down);
+    file->setText(wav);
     QTest::mousePress(output, Qt::LeftButton); // rebuilds the list
     output->hidePopup();
     QTest::keyClick(output, Qt::Key_Home);
@@ -445,6 +447,7 @@ void TestHubActions::soundBoardKeysPlayAndStop()
     const QString category = OrvPluginCategories::kOrvaneSoundboardPlayer;
     QTRY_COMPARE_WITH_TIMEOUT(storedPayload(category, player).value("output").toString(), setup.uid, 5000);
     QTRY_COMPARE_WITH_TIMEOUT(storedPayload(category, player).value("filePath").toString(), wav, 5000);
+    QCOMPARE(storedPayload(category, player).value("playMode").toInt(), int(PlayRestart));
 
     // The player listens for the stop subject on its own client.
     const auto subscribed = [this] {
@@ -454,14 +457,16 @@ void TestHubActions::soundBoardKeysPlayAndStop()
         return false;
     };
     QTRY_VERIFY_WITH_TIMEOUT(subscribed(), 5000);
-    // A panel turned off by an earlier case is woken by a press that runs nothing.
-    if (!ZdSim::deviceSettings(*m_device).panelOn) {
-        pressKey(3);
-        QTRY_VERIFY_WITH_TIMEOUT(ZdSim::deviceSettings(*m_device).panelOn, 5000);
-    }
+    // A panel turned off by an earlier case is woken by a press that runs
+    // nothing: the key is pressed until the sound comes (in the play mode
+    // "stop and play", a further press only starts the sound again).
     QVERIFY(!sounding());
-    pressKey(0);
-    QTRY_VERIFY_WITH_TIMEOUT(sounding(), 10000);
+    bool playing = false;
+    for (int attempt = 0; attempt < 3 && !playing; ++attempt) {
+        pressKey(0);
+        playing = QTest::qWaitFor([&] { return sounding(); }, 8000);
+    }
+    QVERIFY(playing);
 
     // The stop's client may still be connecting: a press before that reaches
     // nobody, and the key is pressed again.
