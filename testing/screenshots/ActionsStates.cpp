@@ -210,6 +210,8 @@ void registerActionsStates(UiStateCatalogue& catalogue)
             ctx.atEnd([file] { QFile::remove(file); });
         }
         const QJsonObject payload{{QStringLiteral("version"), 2},
+                                  {QStringLiteral("titlelist"), QJsonArray{QStringLiteral("Player")}},
+                                  {QStringLiteral("iconlist"), QJsonArray{PluginSoundBoardPlayer::kDefaultIcon}},
                                   {QStringLiteral("filePath"), present ? file : file + QStringLiteral(".gone")},
                                   {QStringLiteral("playMode"), 1},
                                   {QStringLiteral("volume"), 60},
