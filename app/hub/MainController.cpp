@@ -7,6 +7,7 @@
 #include "hub/MainControllerStore.h"
 #include "OrvPaths.h"
 #include "hub/MainControllerImpl.h"
+#include "plugins/sound/KxSoundController.h"
 
 #include "base/KxVantorAttr.h"
 #include "base/OrvCloudSetting.h"
@@ -73,6 +74,8 @@ MainController::MainController(int& argc, char** argv, QString key, bool launche
     d->flow.observers.userEvent = [this](const QJsonObject& event) { d->observers->userEvent(event); };
     d->flow.observers.packageChanged = [this](const QVariant& change) { d->observers->packageChanged(change); };
     d->flow.observers.iconFolder = d->observers->iconFolderProvider();
+    // Before any plug-in system: each one is lent it after its init.
+    d->sound = std::make_unique<KxSoundController>();
     d->mixer.deckSyncCountdown = 500;
     d->mixer.pluginMutingCountdown = 500;
     d->device = std::make_unique<DeviceController>();
@@ -189,6 +192,8 @@ MainController::~MainController()
     delete d->tray;
     d->tray = nullptr;
     d->rollback.reset();
+    // Last: stops every sound still playing.
+    d->sound.reset();
 }
 
 RollbackKxSettings* MainController::rollbackSettings() const

@@ -8,6 +8,7 @@
 #include "hub/HubLog.h"
 #include "hub/MainController.h"
 #include "hub/MainControllerImpl.h"
+#include "plugins/sound/KxSoundController.h"
 
 #include "base/DeviceInfo.h"
 #include "base/KxVantorAttr.h"
@@ -216,7 +217,7 @@ void MainController::initKxProfile()
     });
 
     system->init();
-    system->setSoundController(nullptr);
+    system->setSoundController(d->sound.get());
     system->startServices(d->commandServer);
     d->flow.pluginToProfile =
         connect(system.get(), &KxVantorPluginSystem::eventSent, profile, &KxProfileController::eventReceived);

@@ -7,6 +7,7 @@
 #include "hub/HubLog.h"
 #include "hub/MainController.h"
 #include "hub/MainControllerImpl.h"
+#include "plugins/sound/KxSoundController.h"
 
 #include "profiles/profileservices/KxProfileController.h"
 
@@ -232,8 +233,7 @@ IMultiActionSteps* MainController::multiActionSteps()
 
 ISoundController* MainController::soundController()
 {
-    // The sound board's player comes with the widget packages work.
-    return nullptr;
+    return d->sound.get();
 }
 
 ICloudAccountRequests* MainController::cloudAccount()

@@ -35,6 +35,7 @@
 #include <functional>
 #include <memory>
 
+class KxSoundController;
 class QTimer;
 
 struct MainController::Impl
@@ -103,6 +104,9 @@ struct MainController::Impl
     // event that the sequence itself causes) finds it under way.
     bool leaving = false;
     HubNeighbours neighbours;
+    // The one sound control, lent to each plug-in system; made before any of
+    // them and destroyed last.
+    std::unique_ptr<KxSoundController> sound;
     std::function<void(MainWindow&)> windowSetup;
     std::function<void(UiController&)> uiSetup;
     QHash<int, Route> routes;

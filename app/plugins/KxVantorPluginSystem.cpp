@@ -137,6 +137,11 @@ void KxVantorPluginSystem::setSoundController(ISoundController* controller)
     d->legacy->setSoundController(controller);
 }
 
+ISoundController* KxVantorPluginSystem::soundController() const
+{
+    return d->soundController;
+}
+
 void KxVantorPluginSystem::deleteAllPlugins()
 {
     qCDebug(lcPlugins) << "KxVantorPluginSystem::deleteAllPlugins()";

@@ -54,6 +54,8 @@ public:
     // The knob controller's knob actions; a later call replaces the earlier one.
     void append(IKnobController* controller) override;
     void setSoundController(ISoundController* controller);
+    // The sound control lent by the application object; null when none.
+    ISoundController* soundController() const;
     // Removes every action of every kind but the knob actions.
     void deleteAllPlugins() override;
     void shutdownBroadcast();

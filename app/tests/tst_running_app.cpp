@@ -60,8 +60,8 @@ QList<QByteArray> panelFrames(const QStringList& transfers)
     return frames;
 }
 
-// One stored action of each built-in category of the page, panel, group and
-// mixer volume actions, with the init line each logs (the placeholder is not
+// One stored action of each built-in category of the page, panel, group,
+// mixer volume and sound-board actions, with the init line each logs (the placeholder is not
 // stored under its own category: the package runtimes make it). Later action
 // areas add theirs.
 struct StoredAction
@@ -108,6 +108,11 @@ QList<StoredAction> storedActions()
         {"run-dsp-switch", "com.orvane.orvaneMixer.switchDspProfile", w, 1, 2, "",
          R"({"version":1,"profileId":"x","profileName":"X"})",
          "virtual bool PluginSwitchDspProfile::init(const QString &, const QJsonObject &)"},
+        {"run-sound-player", "com.orvane.mixer.soundboard.player", w, 2, 2, "",
+         R"({"version":2,"titlelist":["Play"],"filePath":"/nonexistent/tone.wav","playMode":1,"volume":40,"output":""})",
+         "[PluginSoundBoardPlayer][Payload]"},
+        {"run-sound-stop", "com.orvane.mixer.soundboard.stop", w, 3, 2, "", R"({"version":1,"titlelist":["Hush"]})",
+         "[PluginSoundBoardStop][Payload]"},
     };
 }
 

@@ -22,9 +22,13 @@
 #include "actions/profileswitch/PluginSwitchDspProfile.h"
 #include "actions/profileswitch/PluginSwitchKnobProfile.h"
 #include "actions/profileswitch/PluginSwitchProfile.h"
+#include "actions/soundboard/PluginSoundBoardPlayer.h"
+#include "actions/soundboard/PluginSoundBoardStop.h"
 #include "actions/unsupport/PluginUnsupport.h"
 #include "actions/unsupport/WidgetIconUnsupport.h"
 
+#include <QtCore/QDir>
+#include <QtCore/QFile>
 #include <QtCore/QJsonArray>
 #include <QtCore/QJsonDocument>
 #include <QtCore/QJsonObject>
@@ -355,4 +359,36 @@ void registerActionsStates(UiStateCatalogue& catalogue)
                       knob->pollTimer()->stop();
                       return showState(knob->propertyWidget());
                   });
+
+    // The sound-board player with its file present and missing (the face's
+    // invalid mark, the panel's note), and the stop action.
+    const auto soundPlayer = [](Context& ctx, bool present) {
+        const QString file = QDir::temp().filePath(QStringLiteral("orv-screenshot-sound.wav"));
+        if (present) {
+            QFile f(file);
+            if (f.open(QIODevice::WriteOnly))
+                f.write("RIFF");
+            ctx.atEnd([file] { QFile::remove(file); });
+        }
+        const QJsonObject payload{{QStringLiteral("version"), 2},
+                                  {QStringLiteral("titlelist"), QJsonArray{QStringLiteral("Player")}},
+                                  {QStringLiteral("iconlist"), QJsonArray{PluginSoundBoardPlayer::kDefaultIcon}},
+                                  {QStringLiteral("filePath"), present ? file : file + QStringLiteral(".gone")},
+                                  {QStringLiteral("playMode"), 1},
+                                  {QStringLiteral("volume"), 60},
+                                  {QStringLiteral("output"), QString()}};
+        return action<PluginSoundBoardPlayer>(ctx, QJsonObject{{QStringLiteral("payload"), payload}});
+    };
+    catalogue.add(UiStateCatalogue::widgetKey(QStringLiteral("WidgetIconSoundBoardPlayer")), QStringLiteral("valid"),
+                  Model::None, [soundPlayer](Context& ctx) { return showState(soundPlayer(ctx, true)->pluginWidget()); });
+    catalogue.add(UiStateCatalogue::widgetKey(QStringLiteral("WidgetIconSoundBoardPlayer")), QStringLiteral("invalid"),
+                  Model::None,
+                  [soundPlayer](Context& ctx) { return showState(soundPlayer(ctx, false)->pluginWidget()); });
+    catalogue.add(UiStateCatalogue::widgetKey(QStringLiteral("WidgetPropertySoundBoardPlayer")),
+                  QStringLiteral("default"), Model::None,
+                  [soundPlayer](Context& ctx) { return showState(soundPlayer(ctx, true)->propertyWidget()); });
+    catalogue.add(UiStateCatalogue::widgetKey(QStringLiteral("WidgetPropertySoundBoardPlayer")),
+                  QStringLiteral("file-note"), Model::None,
+                  [soundPlayer](Context& ctx) { return showState(soundPlayer(ctx, false)->propertyWidget()); });
+    addBoth<PluginSoundBoardStop>(catalogue, "WidgetIconSoundBoardStop", "WidgetPropertySoundBoardStop");
 }

@@ -11,6 +11,7 @@
 #include "actions/multiaction/KxPluginDelegateMultiAction.h"
 #include "actions/multiaction/MultiActionController.h"
 #include "actions/multiaction/PluginMultiAction.h"
+#include "actions/soundboard/PluginSoundBoardPlayer.h"
 #include "hub/BuiltInActions.h"
 #include "plugins/KxVantorPluginSystem.h"
 #include "profiles/dsp/EasyDspProfileHelper.h"
@@ -23,6 +24,9 @@
 #include "tasks/PluginTaskCommand.h"
 #include "ui/zd77panel/WidgetMixer.h"
 
+#include "HostAudio.h"
+#include "MacSoundPlayer.h"
+#include "SoundTestWav.h"
 #include "ZdProtocol.h"
 #include "ZdSimInput.h"
 #include "ZdSimPanel.h"
@@ -30,8 +34,11 @@
 #include "constants/OrvPluginCategories.h"
 
 #include <QtCore/QElapsedTimer>
+#include <QtCore/QScopeGuard>
+#include <QtCore/QTemporaryDir>
 #include <QtTest/QTest>
 #include <QtWidgets/QCheckBox>
+#include <QtWidgets/QLineEdit>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QPushButton>
@@ -122,8 +129,17 @@ private slots:
     void dspSwitchKeyReachesTheDspPage();
     void effectKeyReachesTheDspPage();
     void hotkeySwitchKeyReachesThePanel();
+    void soundBoardKeysPlayAndStop();
 
 private:
+    // Clears the key of an earlier case's action, as the editor deletes one.
+    void freeKey(int key)
+    {
+        if (const QString earlier = m_view->getFunctionKeyIdWithPos(key); !earlier.isEmpty()) {
+            m_view->deletePluginById(earlier);
+            QTRY_VERIFY_WITH_TIMEOUT(m_view->getFunctionKeyIdWithPos(key).isEmpty(), 5000);
+        }
+    }
     QString place(const QString& category, const QString& title, int key)
     {
         m_app.eventReceived(&m_app, PLUGIN_TASK_CREATE_PLUGIN, onFunctionKey(category, title, key));
@@ -134,14 +150,6 @@ private:
     {
         m_device->injectInput(ZdSim::InputReport().keys(quint8(0x08 >> key)).bytes());
         m_device->injectInput(ZdSim::InputReport().bytes());
-    }
-    // Key `key` cleared of an earlier case's action, as the editor deletes one.
-    void freeKey(int key)
-    {
-        if (const QString earlier = m_view->getFunctionKeyIdWithPos(key); !earlier.isEmpty()) {
-            m_view->deletePluginById(earlier);
-            QTRY_VERIFY_WITH_TIMEOUT(m_view->getFunctionKeyIdWithPos(key).isEmpty(), 5000);
-        }
     }
     // Presses the key until `done` holds: a press while the panel is dark
     // only wakes it, and an action's client may still be connecting.
@@ -323,11 +331,9 @@ void TestHubActions::mixSwitchKeyInSingleMixReachesNothing()
 // order, the second after the pause.
 void TestHubActions::multiActionRunsItsSteps()
 {
-    // Key 2 is cleared of an earlier case's action, as the editor deletes one.
-    if (const QString earlier = m_view->getFunctionKeyIdWithPos(2); !earlier.isEmpty()) {
-        m_view->deletePluginById(earlier);
-        QTRY_VERIFY_WITH_TIMEOUT(m_view->getFunctionKeyIdWithPos(2).isEmpty(), 5000);
-    }
+    freeKey(2);
+    if (QTest::currentTestFailed())
+        return;
     const QString id = place(OrvPluginCategories::kSystemMultiAction, QStringLiteral("System - Multi Action"), 2);
     QVERIFY(!id.isEmpty());
     auto* action = dynamic_cast<PluginMultiAction*>(m_app.pluginSystem()->queryMultiActionDelegate(id));
@@ -525,6 +531,94 @@ void TestHubActions::hotkeySwitchKeyReachesThePanel()
     QTRY_COMPARE_WITH_TIMEOUT(storedPayload(category, id).value("profileId").toString(), target, 5000);
     QVERIFY(pressUntil(1, [&] { return profiles->queryCurrentHotkeyProfileId() == target; }));
     QVERIFY(current != target);
+// A sound-board player on function key 0 and a stop on key 1: a press of
+// key 0 plays a WAV into a host-audio device chosen in the player's panel; a
+// press of key 1 stops it through the command server's stop subject.
+void TestHubActions::soundBoardKeysPlayAndStop()
+{
+    using namespace HostAudio;
+    DeviceSetup setup;
+    setup.name = QStringLiteral("Hub Speakers");
+    setup.uid = QStringLiteral("hub-actions-speakers");
+    StreamSetup stream;
+    stream.format = StreamFormat::floatNonInterleaved(48000, 2);
+    stream.available = {stream.format};
+    setup.outputStreams << stream;
+    const ObjectId speakers = System::instance().addDevice(setup);
+    const auto cleanup = qScopeGuard([speakers] {
+        System::instance().removeDevice(speakers);
+        PluginSoundBoardPlayer::setPlayerMaker({});
+    });
+    PluginSoundBoardPlayer::setPlayerMaker([] { return new MacSoundPlayer(makeHostAudioSoundOutput()); });
+    QTemporaryDir dir;
+    const QString wav = dir.filePath(QStringLiteral("tone.wav"));
+    QVERIFY(SoundTest::writeToneWav(wav, 48000 * 5, 0.8f));
+    const auto sounding = [&] {
+        System::instance().clearCapturedOutput(speakers);
+        System::instance().runCycle(speakers, 512);
+        return SoundTest::peak(System::instance().capturedOutput(speakers, 0)) > 0.1f;
+    };
+
+    freeKey(0);
+    freeKey(1);
+    if (QTest::currentTestFailed())
+        return;
+    const QString player = place(OrvPluginCategories::kOrvaneSoundboardPlayer, QStringLiteral("Player"), 0);
+    QVERIFY(!player.isEmpty());
+    const QString stop = place(OrvPluginCategories::kOrvaneSoundboardStop, QStringLiteral("Stop"), 1);
+    QVERIFY(!stop.isEmpty());
+    QCOMPARE(m_view->getFunctionKeyIdWithPos(0), player);
+    QCOMPARE(m_view->getFunctionKeyIdWithPos(1), stop);
+
+    // The user types the file and picks the device in the player's panel.
+    QWidget* panel = m_app.pluginSystem()->queryPluginPropertyWidget(player);
+    QVERIFY(panel);
+    auto* file = panel->findChild<QLineEdit*>(QStringLiteral("leFile"));
+    auto* output = panel->findChild<QComboBox*>(QStringLiteral("cbOutput"));
+    auto* mode = panel->findChild<QComboBox*>(QStringLiteral("cbPlay"));
+    QVERIFY(file && output && mode);
+    QTest::keyClick(mode, Qt::Key_Home);
+    QTest::keyClick(mode, Qt::Key_Down);
+    file->setText(wav);
+    QTest::mousePress(output, Qt::LeftButton); // rebuilds the list
+    output->hidePopup();
+    QTest::keyClick(output, Qt::Key_Home);
+    for (int i = 0; i < output->count() && output->currentData().toString() != setup.uid; ++i)
+        QTest::keyClick(output, Qt::Key_Down);
+    const QString category = OrvPluginCategories::kOrvaneSoundboardPlayer;
+    QTRY_COMPARE_WITH_TIMEOUT(storedPayload(category, player).value("output").toString(), setup.uid, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(storedPayload(category, player).value("filePath").toString(), wav, 5000);
+    QCOMPARE(storedPayload(category, player).value("playMode").toInt(), int(PlayRestart));
+
+    // The player listens for the stop subject on its own client.
+    const auto subscribed = [this] {
+        for (const RemoteClient& c : m_app.commandServer()->clients())
+            if (c.subjects.contains(PluginSoundBoardPlayer::kStopSubject))
+                return true;
+        return false;
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(subscribed(), 5000);
+    // A panel turned off by an earlier case is woken by a press that runs
+    // nothing: the key is pressed until the sound comes (in the play mode
+    // "stop and play", a further press only starts the sound again).
+    QVERIFY(!sounding());
+    bool playing = false;
+    for (int attempt = 0; attempt < 3 && !playing; ++attempt) {
+        pressKey(0);
+        playing = QTest::qWaitFor([&] { return sounding(); }, 8000);
+    }
+    QVERIFY(playing);
+
+    // The stop's client may still be connecting: a press before that reaches
+    // nobody, and the key is pressed again.
+    bool stopped = false;
+    for (int attempt = 0; attempt < 5 && !stopped; ++attempt) {
+        pressKey(1);
+        stopped = QTest::qWaitFor([&] { return !sounding(); }, 2000);
+    }
+    QVERIFY(stopped);
+    QTest::qWait(100);
+    QVERIFY(!sounding());
 }
 
 ORV_HUB_TEST_MAIN(TestHubActions, 0.2)

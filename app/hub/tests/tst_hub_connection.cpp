@@ -8,6 +8,7 @@
 #include "base/KxVantorAttr.h"
 #include "device/DeviceController.h"
 #include "plugins/KxVantorPluginSystem.h"
+#include "plugins/api/ISoundController.h"
 #include "profiles/profileservices/KxProfileController.h"
 #include "records/AppEventIds.h"
 #include "remote/RemoteCommandController.h"
@@ -46,13 +47,14 @@ const QString kSerialB = QStringLiteral("HUBCONN00078");
 const QString kSerialC = QStringLiteral("HUBCONN00079");
 const QString kSerial44 = QStringLiteral("HUBCONN00044");
 
-// The hub's own log lines (debug included), as text.
+// The hub's own log lines (debug included) and the sound control's, as text.
 QStringList g_log;
 QtMessageHandler g_previous = nullptr;
 
 void capture(QtMsgType type, const QMessageLogContext& context, const QString& text)
 {
-    if (context.category && QByteArray(context.category) == "orv.hub")
+    if (context.category
+        && (QByteArray(context.category) == "orv.hub" || QByteArray(context.category) == "orv.plugins.sound"))
         g_log << text;
     if (g_previous && type != QtDebugMsg)
         g_previous(type, context, text);
@@ -173,6 +175,8 @@ private:
     // False: a device list reaches the test only (the test opens by id).
     bool m_openListed = true;
     int m_packageChanges = 0;
+    // The application's sound control, as it answered at the start.
+    ISoundController* m_sound = nullptr;
 };
 
 void TestHubConnection::initTestCase()
@@ -186,6 +190,9 @@ void TestHubConnection::initTestCase()
     m_app.setNeighbours(n);
     m_app.setMainWindowSetup([](MainWindow& w) { UiRecording::registerAll(w); });
     m_app.setUiSetup([this](UiController& ui) { m_popups.install(ui.popupFactory()); });
+    // The sound control is there from the start, before any plug-in system.
+    m_sound = m_app.soundController();
+    QVERIFY(m_sound);
     m_app.init();
     m_app.eventReceived(&m_app, EVENT_INIT_COMMON_SETTING, 0);
     m_app.eventReceived(&m_app, EVENT_INIT_MAIN_UI, 0);
@@ -293,6 +300,27 @@ void TestHubConnection::commandServerCreatedOnce()
     QTRY_VERIFY_WITH_TIMEOUT(!frames.isEmpty(), 5000);
     QCOMPARE(QJsonDocument::fromJson(frames.first().toUtf8()).object().value(QStringLiteral("task")).toString(), name);
 
+    // The two sound routines reach the application's sound control: the
+    // device list comes back on its subject, and a play request for a file
+    // that is not there is refused by the control.
+    const QString soundSubject = QStringLiteral("remote.subject.sound.output.list");
+    frames.clear();
+    client.sendTextMessage(QString::fromUtf8(compact(
+        QJsonObject{{QStringLiteral("task"), QStringLiteral("remote.command.subscribe.subject")},
+                    {QStringLiteral("subject"), soundSubject}})));
+    QTRY_VERIFY_WITH_TIMEOUT(!frames.isEmpty(), 5000);
+    frames.clear();
+    client.sendTextMessage(QStringLiteral(R"({"task":"remote.command.sound.output.list","params":{"id":"X"}})"));
+    QTRY_VERIFY_WITH_TIMEOUT(!frames.isEmpty(), 5000);
+    const QJsonObject list = QJsonDocument::fromJson(frames.first().toUtf8()).object();
+    QCOMPARE(list.value(QStringLiteral("task")).toString(), soundSubject);
+    QCOMPARE(list.value(QStringLiteral("params")).toObject().value(QStringLiteral("id")).toString(), QStringLiteral("X"));
+    QCOMPARE(list.value(QStringLiteral("params")).toObject().value(QStringLiteral("payload")).toObject(),
+             m_sound->getDeviceListJson());
+    client.sendTextMessage(QStringLiteral(
+        R"({"task":"remote.command.sound.control","params":{"id":"X","fileName":"/no/such/sound.wav"}})"));
+    QTRY_VERIFY_WITH_TIMEOUT(logged(QStringLiteral("[KxSoundController][controlDevice][file does not exist]")), 5000);
+
     m_app.initRemoteCommandController();
     QCOMPARE(m_app.commandServer(), server);
 }
@@ -306,6 +334,9 @@ void TestHubConnection::profileObjectsKeptForTheSameModel()
     QVERIFY(system);
     QCOMPARE(m_app.serviceInteractor()->pluginSystem, system.get());
     QCOMPARE(m_store.managers, (QList<KxVantorPluginSystem*>{nullptr, system.get()}));
+    // The plug-in system built for the connection is lent the sound control.
+    QCOMPARE(m_app.soundController(), m_sound);
+    QCOMPARE(system->soundController(), m_sound);
 
     m_app.initKxProfile();
     QCOMPARE(m_app.profileController(), profile);
@@ -569,6 +600,9 @@ void TestHubConnection::otherModelReplacesProfileObjects()
     QVERIFY(m_app.profileController());
     QVERIFY(m_app.profileController() != oldProfile);
     QTRY_VERIFY_WITH_TIMEOUT(oldProfile.isNull(), 5000);
+    // The old plug-in system was given none; the new one the same control.
+    QCOMPARE(oldSystem->soundController(), nullptr);
+    QCOMPARE(system->soundController(), m_sound);
     QCOMPARE(m_app.serviceInteractor()->pluginSystem, system.get());
     QCOMPARE(m_store.managers.mid(m_store.managers.size() - 2), (QList<KxVantorPluginSystem*>{nullptr, system.get()}));
 

@@ -1,7 +1,7 @@
 #pragma once
-// The sound board's player control as the plug-in system uses it. The sound
-// board work ("Widget packages (SDK v1) and partner action runtime") implements
-// it in KxSoundController; tests use a recording fake.
+// The sound control of the widget packages and the command server: one sound
+// per caller id, repeated until stopped. KxSoundController (app/plugins/sound)
+// implements it; tests of its callers use a recording fake.
 
 #include <QtCore/QJsonObject>
 #include <QtCore/QString>
@@ -17,6 +17,9 @@ public:
     // "controlType" 0 plays "fileName" on the output device "outputDevice"
     // under id; 1 stops the playback of id at once; other values are logged.
     virtual void control(const QString& id, const QJsonObject& params) = 0;
+    // Plays {"id", "fileName", "outputDevice"}: the id's sound restarts with
+    // that file on that device at volume 50.
+    virtual void devicePlay(const QJsonObject& request) = 0;
     // {"total": count, "devices": [{"deviceId", "deviceName"}, ...]} of the
     // sound output devices.
     virtual QJsonObject getDeviceListJson() = 0;

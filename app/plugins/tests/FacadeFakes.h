@@ -277,6 +277,10 @@ class FakeSound : public ISoundController
 public:
     void forceStopDevice(const QString& id) override { note(QStringLiteral("sound stop %1").arg(id)); }
     void control(const QString& id, const QJsonObject&) override { note(QStringLiteral("sound control %1").arg(id)); }
+    void devicePlay(const QJsonObject& request) override
+    {
+        note(QStringLiteral("sound play %1").arg(request.value(QStringLiteral("id")).toString()));
+    }
     QJsonObject getDeviceListJson() override { return {}; }
 };
 

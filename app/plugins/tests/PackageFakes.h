@@ -145,6 +145,10 @@ class Sound : public ISoundController
 public:
     void forceStopDevice(const QString& id) override { log << QStringLiteral("sound stop ") + id; }
     void control(const QString& id, const QJsonObject&) override { log << QStringLiteral("sound control ") + id; }
+    void devicePlay(const QJsonObject& request) override
+    {
+        log << QStringLiteral("sound play ") + request.value(QStringLiteral("id")).toString();
+    }
     QJsonObject getDeviceListJson() override { return {}; }
 };
 

@@ -127,6 +127,10 @@ public:
         log << QStringLiteral("control(%1,%2)")
                    .arg(id, QString::fromUtf8(QJsonDocument(params).toJson(QJsonDocument::Compact)));
     }
+    void devicePlay(const QJsonObject& request) override
+    {
+        log << QStringLiteral("devicePlay(%1)").arg(QString::fromUtf8(QJsonDocument(request).toJson(QJsonDocument::Compact)));
+    }
     QJsonObject getDeviceListJson() override { return devices; }
     QJsonObject devices;
 };

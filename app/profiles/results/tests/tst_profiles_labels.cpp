@@ -66,6 +66,8 @@ private slots:
         QTest::newRow("AM group twin") << "LAB_SIDEBAR_GROUP_AM" << "Corvalen";
         QTest::newRow("AM action twin") << "LAB_SIDEBAR_AM_DSP_PROFILE_SWITCH" << "Switch Mic Settings";
         QTest::newRow("AM title twin") << "LAB_TITLE_AM_VOLUMEEFFECT" << "Mic Effect";
+        QTest::newRow("AM sound-board player twin") << "LAB_SIDEBAR_AM_SOUNDBOARD_PLAYER" << "Soundboard Player";
+        QTest::newRow("AM sound-board stop twin") << "LAB_SIDEBAR_AM_SOUNDBOARD_STOP" << "Soundboard Stop";
         QTest::newRow("uncatalogued key") << "LAB_SIDEBAR_OM_EQUALIZER" << "LAB_SIDEBAR_OM_EQUALIZER";
         QTest::newRow("its AM spelling") << "LAB_SIDEBAR_AM_EQUALIZER" << "LAB_SIDEBAR_AM_EQUALIZER";
         QTest::newRow("other letter case") << "lab_sidebar_obs_scene" << "lab_sidebar_obs_scene";
