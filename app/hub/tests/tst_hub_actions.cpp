@@ -15,6 +15,7 @@
 #include "hub/BuiltInActions.h"
 #include "plugins/KxVantorPluginSystem.h"
 #include "profiles/dsp/EasyDspProfileHelper.h"
+#include "remotehandlers/DeferredCommandHandlers.h"
 #include "profiles/profileservices/KxProfileController.h"
 #include "profiles/profileservices/PluginInfo.h"
 #include "profiles/results/ParserTaskCommand.h"
@@ -30,6 +31,7 @@
 #include "ZdProtocol.h"
 #include "ZdSimInput.h"
 #include "ZdSimPanel.h"
+#include "OrvClock.h"
 #include "ZdSimSettings.h"
 #include "constants/OrvPluginCategories.h"
 
@@ -481,7 +483,9 @@ void TestHubActions::dspSwitchKeyReachesTheDspPage()
     QElapsedTimer clock;
     clock.start();
     QVERIFY(pressUntil(0, [&] { return dspCalls().count(expected) > before; }));
-    QVERIFY2(clock.elapsed() >= 150, qPrintable(QString::number(clock.elapsed())));
+    // The switch waits its delay (on the test's clock scale) after the press.
+    QVERIFY2(clock.elapsed() >= OrvClock::scaled(DeferredCommandHandlers::kDspSwitchDelayMs) * 3 / 4,
+             qPrintable(QString::number(clock.elapsed())));
 }
 
 // An effect key (the reverb with preset 2, switch on) on function key 3
@@ -531,6 +535,8 @@ void TestHubActions::hotkeySwitchKeyReachesThePanel()
     QTRY_COMPARE_WITH_TIMEOUT(storedPayload(category, id).value("profileId").toString(), target, 5000);
     QVERIFY(pressUntil(1, [&] { return profiles->queryCurrentHotkeyProfileId() == target; }));
     QVERIFY(current != target);
+}
+
 // A sound-board player on function key 0 and a stop on key 1: a press of
 // key 0 plays a WAV into a host-audio device chosen in the player's panel; a
 // press of key 1 stops it through the command server's stop subject.
