@@ -20,6 +20,9 @@
 #include "records/AudioMixerData.h"
 #include "remote/RemoteCommandController.h"
 #include "tasks/PluginTaskCommand.h"
+#include "ui/multiaction/EditorElementList.h"
+#include "ui/multiaction/MultiActionEditor.h"
+#include "ui/multiaction/MultiActionPages.h"
 #include "ui/zd77panel/WidgetMixer.h"
 
 #include "ZdProtocol.h"
@@ -116,6 +119,7 @@ private slots:
     void panelOffKeyDarkensThePanel();
     void mixSwitchKeyInSingleMixReachesNothing();
     void multiActionRunsItsSteps();
+    void multiActionEditorFromItsPanel();
 
 private:
     QString place(const QString& category, const QString& title, int key)
@@ -150,7 +154,7 @@ private:
 void TestHubActions::initTestCase()
 {
     registerBuiltInActions();
-    Zd77PanelHub::startWithEditor(m_app, m_analytics, m_popups, &m_steps);
+    Zd77PanelHub::startWithEditor(m_app, m_analytics, m_popups, &m_steps, &MultiActionPages::registerPages);
     m_device = Zd77PanelHub::plugZd77(kSerial);
     m_receiver = std::make_unique<ZdSim::PanelReceiver>(m_device);
     QVERIFY(Zd77PanelHub::openWhenListed(m_app, kSerial));
@@ -374,6 +378,45 @@ void TestHubActions::multiActionRunsItsSteps()
     QJsonObject read;
     m_app.profileController()->executeTask(PluginTaskCommand().readPlugin(QStringLiteral("foreign-step")), read);
     QVERIFY(!read.contains("success"));
+}
+
+// The multi-action's "Edit Multi Action" button makes the hub show the editor
+// page the program registers, bound to that multi-action; a step added there
+// is stored in the multi-action's group.
+void TestHubActions::multiActionEditorFromItsPanel()
+{
+    if (const QString earlier = m_view->getFunctionKeyIdWithPos(2); !earlier.isEmpty()) {
+        m_view->deletePluginById(earlier);
+        QTRY_VERIFY_WITH_TIMEOUT(m_view->getFunctionKeyIdWithPos(2).isEmpty(), 5000);
+    }
+    const QString id = place(OrvPluginCategories::kSystemMultiAction, QStringLiteral("System - Multi Action"), 2);
+    QVERIFY(!id.isEmpty());
+    auto* action = dynamic_cast<PluginMultiAction*>(m_app.pluginSystem()->queryMultiActionDelegate(id));
+    QVERIFY(action);
+    QTRY_VERIFY_WITH_TIMEOUT(action->isCategorySupport(OrvPluginCategories::kSystemPanelOff), 10000);
+    auto* editor = qobject_cast<MultiActionEditor*>(m_app.getWidgetById(MainWindow::PAGE_MULTI_ACTION_EDITOR));
+    QVERIFY(editor);
+    QVERIFY(!editor->isEditing());
+
+    QWidget* panel = m_app.pluginSystem()->queryPluginPropertyWidget(id);
+    QVERIFY(panel);
+    QTest::mouseClick(panel->findChild<QPushButton*>(QStringLiteral("btnEdit")), Qt::LeftButton);
+    QTRY_VERIFY_WITH_TIMEOUT(editor->isEditing(), 10000);
+    QCOMPARE(action->editor(), static_cast<IMultiActionEditor*>(editor));
+
+    editor->stepList()->addItemToLast(OrvPluginCategories::kSystemPanelOff);
+    QCOMPARE(action->model().order().size(), 1);
+    const QString step = action->model().order().first();
+    const auto stored = [this, &step]() -> const PluginInfo* {
+        for (const PluginInfo* info :
+             m_app.profileController()->queryPluginListByCategory(OrvPluginCategories::kSystemPanelOff))
+            if (info && info->id == step)
+                return info;
+        return nullptr;
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(stored() != nullptr, 10000);
+    QCOMPARE(stored()->groupId, id);
+    QCOMPARE(stored()->page, -99);
 }
 
 ORV_HUB_TEST_MAIN(TestHubActions, 0.2)
