@@ -96,14 +96,6 @@ QByteArray streamed(const QString& text)
     return bytes;
 }
 
-QByteArray streamed(int row)
-{
-    QByteArray bytes;
-    QDataStream stream(&bytes, QIODevice::WriteOnly);
-    stream << row;
-    return bytes;
-}
-
 // Delivers a drag that enters the list's viewport at `at`, moves there and
 // drops (or leaves, with drop false). Returns whether the enter was accepted.
 bool dragOnto(QListWidget* list, QMimeData* mime, const QPoint& at, bool drop = true)
@@ -127,6 +119,16 @@ bool dragOnto(QListWidget* list, QMimeData* mime, const QPoint& at, bool drop = 
 QPoint rowCentre(QListWidget* list, int row)
 {
     return list->visualItemRect(list->item(row)).center();
+}
+
+// A double click as the window system delivers it: press and release, then
+// the double click and its release.
+void doubleClickRow(QListWidget* list, int row)
+{
+    const QPoint at = rowCentre(list, row);
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, at);
+    QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, at);
+    QTest::mouseRelease(list->viewport(), Qt::LeftButton, {}, at);
 }
 
 // The leave question: answers `answer` and counts how often it was asked.
@@ -350,9 +352,9 @@ void TestUiMultiActionEditor::selectionListFilterAndClicks()
     QCOMPARE(pane.getHotkeyInfo(QStringLiteral("com.orvane.system.group")).title, QString());
 
     QSignalSpy doubled(&pane, &SelectionList::itemDoubleCicked);
-    QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, rowCentre(list, 0));
+    doubleClickRow(list, 0);
     QCOMPARE(doubled.size(), 0);
-    QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, rowCentre(list, 1));
+    doubleClickRow(list, 1);
     QCOMPARE(doubled.size(), 1);
     QCOMPARE(doubled.at(0).at(0).toString(), kVolume);
 
@@ -583,7 +585,7 @@ void TestUiMultiActionEditor::doubleClickAppendsAndMoveRefreshes()
     OrvMultiActionEditorList* list = editor->stepList()->listWidget();
     OrvMultiActionSelectionList* side = editor->selectionList()->listWidget();
 
-    QTest::mouseDClick(side->viewport(), Qt::LeftButton, {}, rowCentre(side, 3));
+    doubleClickRow(side, 3);
     QCOMPARE(list->count(), 4);
     QCOMPARE(list->currentRow(), 3);
     EditorElementCell* added = editor->stepList()->cellAt(3);
