@@ -32,6 +32,7 @@
 #include "constants/OrvPluginCategories.h"
 
 #include <QtTest/QTest>
+#include <QtWidgets/QApplication>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QLabel>
@@ -394,14 +395,21 @@ void TestHubActions::multiActionEditorFromItsPanel()
     auto* action = dynamic_cast<PluginMultiAction*>(m_app.pluginSystem()->queryMultiActionDelegate(id));
     QVERIFY(action);
     QTRY_VERIFY_WITH_TIMEOUT(action->isCategorySupport(OrvPluginCategories::kSystemPanelOff), 10000);
-    auto* editor = qobject_cast<MultiActionEditor*>(m_app.getWidgetById(MainWindow::PAGE_MULTI_ACTION_EDITOR));
-    QVERIFY(editor);
-    QVERIFY(!editor->isEditing());
+    // The editor page the connection made (asking the window for page 215
+    // would make a new one).
+    const auto shownEditor = []() -> MultiActionEditor* {
+        for (QWidget* top : QApplication::topLevelWidgets())
+            if (auto* page = top->findChild<MultiActionEditor*>(); page && page->isEditing())
+                return page;
+        return nullptr;
+    };
 
     QWidget* panel = m_app.pluginSystem()->queryPluginPropertyWidget(id);
     QVERIFY(panel);
     QTest::mouseClick(panel->findChild<QPushButton*>(QStringLiteral("btnEdit")), Qt::LeftButton);
-    QTRY_VERIFY_WITH_TIMEOUT(editor->isEditing(), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(shownEditor(), 10000);
+    MultiActionEditor* editor = shownEditor();
+    QVERIFY(editor->isVisible());
     QCOMPARE(action->editor(), static_cast<IMultiActionEditor*>(editor));
 
     editor->stepList()->addItemToLast(OrvPluginCategories::kSystemPanelOff);

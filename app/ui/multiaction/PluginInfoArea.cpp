@@ -71,6 +71,15 @@ PluginInfoArea::PluginInfoArea(QWidget* parent) : QWidget(parent)
     storeInstallButton->hide();
 }
 
+PluginInfoArea::~PluginInfoArea()
+{
+    const QList<QWidget*> views = widgetPluginInfo->findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
+    for (QWidget* view : views) {
+        view->hide();
+        view->setParent(nullptr);
+    }
+}
+
 void PluginInfoArea::setWidgetWithParent(QWidget* view)
 {
     btnDeletePlugin->show();

@@ -16,6 +16,9 @@ class PluginInfoArea : public QWidget
 
 public:
     explicit PluginInfoArea(QWidget* parent = nullptr);
+    // The hosted property views belong to their actions: they are handed
+    // back (without parent), not deleted.
+    ~PluginInfoArea() override;
 
     // Shows `view` as a child of the host, above the views given before.
     void setWidgetWithParent(QWidget* view);

@@ -333,6 +333,14 @@ void TestUiMultiActionEditor::infoBarStates()
     QVERIFY(!child<QLabel>(&bar, "lblEmptyIfo")->isVisible());
     QTest::mouseClick(child<QPushButton>(&bar, "btnDeletePlugin"), Qt::LeftButton);
     QCOMPARE(deleted.size(), 1);
+    // A view outlives the bar: it belongs to its action.
+    auto* owned = new QWidget();
+    {
+        PluginInfoArea other;
+        other.setWidgetWithParent(owned);
+    }
+    QCOMPARE(owned->parent(), nullptr);
+    delete owned;
     view.setParent(nullptr);
 }
 
