@@ -108,6 +108,9 @@ EditorElementCell::EditorElementCell(QWidget* parent) : QWidget(parent)
     lineEditTitle = new QLineEdit(this);
     lineEditTitle->setObjectName(QStringLiteral("lineEditTitle"));
     lineEditTitle->setGeometry(78, 11, 250, 30);
+    // Reached through the edit button only (the mask covers it), never by
+    // the window's first focus.
+    lineEditTitle->setFocusPolicy(Qt::ClickFocus);
     lineEditTitle->setStyleSheet(
         QStringLiteral("QLineEdit{background:transparent;color:white;font-size:12px;padding-left:5px;padding-right:5px;"
                        "border:none;border-radius:3px;}QLineEdit:focus{border:1px solid #FF9900;}")
