@@ -7,6 +7,7 @@
 #include "ui/dialogs/Dialogs.h"
 #include "ui/mic/DialogAudioRoutingTable.h"
 #include "ui/mic/WidgetZd77Dsp.h"
+#include "ui/multiaction/MultiActionPages.h"
 #include "ui/settings/DialogVantorSettingCtrl.h"
 #include "ui/settings/SettingsUiPages.h"
 #include "ui/settings/WidgetsSettingFeedback.h"
@@ -46,6 +47,7 @@ void registerPages(MainWindow& window)
     window.registerPage(MainWindow::PAGE_ZD77_DSP, [](QWidget* container) { return new WidgetZd77Dsp(container); });
     Zd44PanelPages::registerPages(window);
     SettingsUiPages::registerPages(window);
+    MultiActionPages::registerPages(window);
     // The plug-in system's placeholder property view is the window's message row.
     EmptyInfoCell::setMaker([]() -> IEmptyInfoCell* { return new WidgetEmptyInfoCell(); });
 }

@@ -61,9 +61,10 @@ QList<QByteArray> panelFrames(const QStringList& transfers)
 }
 
 // One stored action of each built-in category of the page, panel, group,
-// mixer volume and sound-board actions, with the init line each logs (the placeholder is not
-// stored under its own category: the package runtimes make it). Later action
-// areas add theirs.
+// mixer volume, mixer toggle, switch and sound-board actions, with the init
+// line each logs (the placeholder is not stored under its own category: the
+// package runtimes make it), and a multi-action with a delay step stored in
+// its group. Later action areas add theirs.
 struct StoredAction
 {
     QString id;
@@ -74,6 +75,7 @@ struct StoredAction
     QString groupId;
     QByteArray payload;
     QString initLine;
+    bool step = false; // a multi-action step: page -99, x its index, y -1
 };
 
 QList<StoredAction> storedActions()
@@ -113,6 +115,12 @@ QList<StoredAction> storedActions()
          "[PluginSoundBoardPlayer][Payload]"},
         {"run-sound-stop", "com.orvane.mixer.soundboard.stop", w, 3, 2, "", R"({"version":1,"titlelist":["Hush"]})",
          "[PluginSoundBoardStop][Payload]"},
+        {"run-multi", "com.orvane.system.multiaction", w, 3, 0, "",
+         R"({"version":2,"titlelist":["Stop","Both","Both"],"actionlist":[{"id":"run-multi-delay",)"
+         R"("category":"com.orvane.system.delay","title":"Wait","titlePreset":"Delay","delay":250,"unit":1}]})",
+         R"([MultiAction] Init with Payload {"actionlist":[{"category":"com.orvane.system.delay")"},
+        {"run-multi-delay", "com.orvane.system.delay", w, 0, -1, "run-multi",
+         R"({"version":1,"titlelist":["Wait"],"delayMs":250})", R"([PluginDelay][Payload] {"delayMs":250)", true},
     };
 }
 
@@ -151,7 +159,7 @@ bool writeHotkeyStore(const QString& configFolder)
         s.setValue(QStringLiteral("type"), QStringLiteral("hotkey"));
         s.setValue(QStringLiteral("slot"), a.slot);
         s.setValue(QStringLiteral("groupId"), a.groupId);
-        s.setValue(QStringLiteral("page"), a.groupId.isEmpty() ? 0 : -1);
+        s.setValue(QStringLiteral("page"), a.step ? -99 : (a.groupId.isEmpty() ? 0 : -1));
         s.setValue(QStringLiteral("x"), a.x);
         s.setValue(QStringLiteral("y"), a.y);
         s.setValue(QStringLiteral("w"), 1);

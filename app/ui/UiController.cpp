@@ -182,8 +182,10 @@ void UiController::setupWidgetUpgradeFirmwareInfo(QWidget* page)
 
 void UiController::setupWidgetMultiActionEditor(QWidget* page)
 {
-    if (holdUiPage(d->editor, page, "setupWidgetMultiActionEditor"))
-        connectEvents(page);
+    if (!holdUiPage(d->editor, page, "setupWidgetMultiActionEditor"))
+        return;
+    connectEvents(page);
+    d->editor->setPopupFactory(&d->factory);
 }
 
 // --- Event routing ---------------------------------------------------------

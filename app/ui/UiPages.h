@@ -244,6 +244,9 @@ public:
     virtual void setCurrentPropertyViewPackageId(const QString& id) = 0;
     virtual void showStoreButton() = 0;
     virtual void hideStoreButton() = 0;
+    // Where the page gets its leave question (MultiActionLeave); without one
+    // the question counts as declined.
+    virtual void setPopupFactory(UiPopupFactory* factory) = 0;
 };
 
 // The widget store's single window.

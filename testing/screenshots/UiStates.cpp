@@ -43,4 +43,5 @@ void registerUiStates(UiStateCatalogue& catalogue)
     registerListCellStates(catalogue);
     registerConnectionStates(catalogue);
     registerActionsStates(catalogue);
+    registerMultiActionStates(catalogue);
 }

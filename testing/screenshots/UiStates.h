@@ -66,3 +66,5 @@ void registerConnectionStates(UiStateCatalogue& catalogue);
 // The application's own actions: each key face and property panel (page
 // indicator at "3", volume valid and invalid, the placeholder at 2 x 2).
 void registerActionsStates(UiStateCatalogue& catalogue);
+// The multi-action editor page and its step row.
+void registerMultiActionStates(UiStateCatalogue& catalogue);

@@ -23,6 +23,9 @@
 #include "records/AudioMixerData.h"
 #include "remote/RemoteCommandController.h"
 #include "tasks/PluginTaskCommand.h"
+#include "ui/multiaction/EditorElementList.h"
+#include "ui/multiaction/MultiActionEditor.h"
+#include "ui/multiaction/MultiActionPages.h"
 #include "ui/zd77panel/WidgetMixer.h"
 
 #include "HostAudio.h"
@@ -39,6 +42,7 @@
 #include <QtCore/QScopeGuard>
 #include <QtCore/QTemporaryDir>
 #include <QtTest/QTest>
+#include <QtWidgets/QApplication>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QComboBox>
@@ -132,6 +136,7 @@ private slots:
     void effectKeyReachesTheDspPage();
     void hotkeySwitchKeyReachesThePanel();
     void soundBoardKeysPlayAndStop();
+    void multiActionEditorFromItsPanel();
 
 private:
     // Clears the key of an earlier case's action, as the editor deletes one.
@@ -191,7 +196,7 @@ private:
 void TestHubActions::initTestCase()
 {
     registerBuiltInActions();
-    Zd77PanelHub::startWithEditor(m_app, m_analytics, m_popups, &m_steps);
+    Zd77PanelHub::startWithEditor(m_app, m_analytics, m_popups, &m_steps, &MultiActionPages::registerPages);
     m_device = Zd77PanelHub::plugZd77(kSerial);
     m_receiver = std::make_unique<ZdSim::PanelReceiver>(m_device);
     QVERIFY(Zd77PanelHub::openWhenListed(m_app, kSerial));
@@ -625,6 +630,52 @@ void TestHubActions::soundBoardKeysPlayAndStop()
     QVERIFY(stopped);
     QTest::qWait(100);
     QVERIFY(!sounding());
+}
+
+// The multi-action's "Edit Multi Action" button makes the hub show the editor
+// page the program registers, bound to that multi-action; a step added there
+// is stored in the multi-action's group.
+void TestHubActions::multiActionEditorFromItsPanel()
+{
+    if (const QString earlier = m_view->getFunctionKeyIdWithPos(2); !earlier.isEmpty()) {
+        m_view->deletePluginById(earlier);
+        QTRY_VERIFY_WITH_TIMEOUT(m_view->getFunctionKeyIdWithPos(2).isEmpty(), 5000);
+    }
+    const QString id = place(OrvPluginCategories::kSystemMultiAction, QStringLiteral("System - Multi Action"), 2);
+    QVERIFY(!id.isEmpty());
+    auto* action = dynamic_cast<PluginMultiAction*>(m_app.pluginSystem()->queryMultiActionDelegate(id));
+    QVERIFY(action);
+    QTRY_VERIFY_WITH_TIMEOUT(action->isCategorySupport(OrvPluginCategories::kSystemPanelOff), 10000);
+    // The editor page the connection made (asking the window for page 215
+    // would make a new one).
+    const auto shownEditor = []() -> MultiActionEditor* {
+        for (QWidget* top : QApplication::topLevelWidgets())
+            if (auto* page = top->findChild<MultiActionEditor*>(); page && page->isEditing())
+                return page;
+        return nullptr;
+    };
+
+    QWidget* panel = m_app.pluginSystem()->queryPluginPropertyWidget(id);
+    QVERIFY(panel);
+    QTest::mouseClick(panel->findChild<QPushButton*>(QStringLiteral("btnEdit")), Qt::LeftButton);
+    QTRY_VERIFY_WITH_TIMEOUT(shownEditor(), 10000);
+    MultiActionEditor* editor = shownEditor();
+    QVERIFY(editor->isVisible());
+    QCOMPARE(action->editor(), static_cast<IMultiActionEditor*>(editor));
+
+    editor->stepList()->addItemToLast(OrvPluginCategories::kSystemPanelOff);
+    QCOMPARE(action->model().order().size(), 1);
+    const QString step = action->model().order().first();
+    const auto stored = [this, &step]() -> const PluginInfo* {
+        for (const PluginInfo* info :
+             m_app.profileController()->queryPluginListByCategory(OrvPluginCategories::kSystemPanelOff))
+            if (info && info->id == step)
+                return info;
+        return nullptr;
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(stored() != nullptr, 10000);
+    QCOMPARE(stored()->groupId, id);
+    QCOMPARE(stored()->page, -99);
 }
 
 ORV_HUB_TEST_MAIN(TestHubActions, 0.2)

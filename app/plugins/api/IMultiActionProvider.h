@@ -18,7 +18,8 @@ class IMultiActionEditor
 {
 public:
     virtual ~IMultiActionEditor() = default;
-    virtual void actionParamChanged() = 0;
+    // A step's settings changed; the page refreshes what it shows of it.
+    virtual void actionParamChanged(const QString& actionId) = 0;
 };
 
 class IMultiActionDelegate

@@ -3233,4 +3233,53 @@ Support Formats PNG, JPG, SVG</translation>
         <translation>Ungültige Auswahl, bitte versuchen Sie es erneut.</translation>
     </message>
 </context>
+<context>
+    <name>EditorElementList</name>
+    <message>
+        <source>LAB_PLUGIN_TITLE</source>
+        <translation>Titel</translation>
+    </message>
+    <message>
+        <source>LAB_EDIT_TITLE</source>
+        <translation>Name bearbeiten</translation>
+    </message>
+    <message>
+        <source>LAB_MULTIACTION_DELAYTIME</source>
+        <translation>Verzögerung</translation>
+    </message>
+    <message>
+        <source>LAB_MULTIACTION_DELETE</source>
+        <translation>Löschen</translation>
+    </message>
+    <message>
+        <source>LAB_BACK</source>
+        <translation>Zurück</translation>
+    </message>
+    <message>
+        <source>LAB_EMPTY_ACTION_KEY_IFO</source>
+        <translation>Ziehen Sie eine Aktion von links in diesen Bereich.</translation>
+    </message>
+</context>
+<context>
+    <name>PluginInfoArea</name>
+    <message>
+        <source>LAB_WS_BTN_INSTALL</source>
+        <translation>Installieren</translation>
+    </message>
+    <message>
+        <source>LAB_TIP_DELETE_HOTKEY_WIDGET</source>
+        <translation>Hotkey / Widget löschen</translation>
+    </message>
+    <message>
+        <source>LAB_EMPTY_ACTION_KEY_FROM_TOP_IFO</source>
+        <translation>Ziehen Sie eine Aktion von links in den oberen Bereich.</translation>
+    </message>
+</context>
+<context>
+    <name>SelectionList</name>
+    <message>
+        <source>LAB_MULTIACTION_TITTE</source>
+        <translation>Multi-Aktion</translation>
+    </message>
+</context>
 </TS>

@@ -3233,4 +3233,53 @@ Support Formats PNG, JPG, SVG</translation>
         <translation>無効な選択です。もう一度お試しください。</translation>
     </message>
 </context>
+<context>
+    <name>EditorElementList</name>
+    <message>
+        <source>LAB_PLUGIN_TITLE</source>
+        <translation>タイトル</translation>
+    </message>
+    <message>
+        <source>LAB_EDIT_TITLE</source>
+        <translation>名前を編集</translation>
+    </message>
+    <message>
+        <source>LAB_MULTIACTION_DELAYTIME</source>
+        <translation>遅延時間</translation>
+    </message>
+    <message>
+        <source>LAB_MULTIACTION_DELETE</source>
+        <translation>削除</translation>
+    </message>
+    <message>
+        <source>LAB_BACK</source>
+        <translation>戻る</translation>
+    </message>
+    <message>
+        <source>LAB_EMPTY_ACTION_KEY_IFO</source>
+        <translation>左からアクションをこのエリアにドラッグしてください。</translation>
+    </message>
+</context>
+<context>
+    <name>PluginInfoArea</name>
+    <message>
+        <source>LAB_WS_BTN_INSTALL</source>
+        <translation>インストール</translation>
+    </message>
+    <message>
+        <source>LAB_TIP_DELETE_HOTKEY_WIDGET</source>
+        <translation>ホットキー / ウィジェットを削除</translation>
+    </message>
+    <message>
+        <source>LAB_EMPTY_ACTION_KEY_FROM_TOP_IFO</source>
+        <translation>左からアクションを上のエリアにドラッグしてください。</translation>
+    </message>
+</context>
+<context>
+    <name>SelectionList</name>
+    <message>
+        <source>LAB_MULTIACTION_TITTE</source>
+        <translation>マルチアクション</translation>
+    </message>
+</context>
 </TS>

@@ -3233,4 +3233,53 @@ Support Formats PNG, JPG, SVG</translation>
         <translation>잘못된 선택입니다. 다시 시도하세요.</translation>
     </message>
 </context>
+<context>
+    <name>EditorElementList</name>
+    <message>
+        <source>LAB_PLUGIN_TITLE</source>
+        <translation>제목</translation>
+    </message>
+    <message>
+        <source>LAB_EDIT_TITLE</source>
+        <translation>이름 편집</translation>
+    </message>
+    <message>
+        <source>LAB_MULTIACTION_DELAYTIME</source>
+        <translation>지연 시간</translation>
+    </message>
+    <message>
+        <source>LAB_MULTIACTION_DELETE</source>
+        <translation>삭제</translation>
+    </message>
+    <message>
+        <source>LAB_BACK</source>
+        <translation>뒤로</translation>
+    </message>
+    <message>
+        <source>LAB_EMPTY_ACTION_KEY_IFO</source>
+        <translation>왼쪽에서 액션을 이 영역으로 끌어 오세요.</translation>
+    </message>
+</context>
+<context>
+    <name>PluginInfoArea</name>
+    <message>
+        <source>LAB_WS_BTN_INSTALL</source>
+        <translation>설치</translation>
+    </message>
+    <message>
+        <source>LAB_TIP_DELETE_HOTKEY_WIDGET</source>
+        <translation>단축키 / 위젯 삭제</translation>
+    </message>
+    <message>
+        <source>LAB_EMPTY_ACTION_KEY_FROM_TOP_IFO</source>
+        <translation>왼쪽에서 액션을 위쪽 영역으로 끌어 오세요.</translation>
+    </message>
+</context>
+<context>
+    <name>SelectionList</name>
+    <message>
+        <source>LAB_MULTIACTION_TITTE</source>
+        <translation>멀티 액션</translation>
+    </message>
+</context>
 </TS>

@@ -3233,4 +3233,53 @@ Support Formats PNG, JPG, SVG</translation>
         <translation>选择无效，请重试。</translation>
     </message>
 </context>
+<context>
+    <name>EditorElementList</name>
+    <message>
+        <source>LAB_PLUGIN_TITLE</source>
+        <translation>标题</translation>
+    </message>
+    <message>
+        <source>LAB_EDIT_TITLE</source>
+        <translation>编辑名称</translation>
+    </message>
+    <message>
+        <source>LAB_MULTIACTION_DELAYTIME</source>
+        <translation>延迟时间</translation>
+    </message>
+    <message>
+        <source>LAB_MULTIACTION_DELETE</source>
+        <translation>删除</translation>
+    </message>
+    <message>
+        <source>LAB_BACK</source>
+        <translation>返回</translation>
+    </message>
+    <message>
+        <source>LAB_EMPTY_ACTION_KEY_IFO</source>
+        <translation>从左侧将动作拖到此区域。</translation>
+    </message>
+</context>
+<context>
+    <name>PluginInfoArea</name>
+    <message>
+        <source>LAB_WS_BTN_INSTALL</source>
+        <translation>安装</translation>
+    </message>
+    <message>
+        <source>LAB_TIP_DELETE_HOTKEY_WIDGET</source>
+        <translation>删除热键 / 小组件</translation>
+    </message>
+    <message>
+        <source>LAB_EMPTY_ACTION_KEY_FROM_TOP_IFO</source>
+        <translation>从左侧将动作拖到上方区域。</translation>
+    </message>
+</context>
+<context>
+    <name>SelectionList</name>
+    <message>
+        <source>LAB_MULTIACTION_TITTE</source>
+        <translation>多重动作</translation>
+    </message>
+</context>
 </TS>

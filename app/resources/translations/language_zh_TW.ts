@@ -3233,4 +3233,53 @@ Support Formats PNG, JPG, SVG</translation>
         <translation>選擇無效，請再試一次。</translation>
     </message>
 </context>
+<context>
+    <name>EditorElementList</name>
+    <message>
+        <source>LAB_PLUGIN_TITLE</source>
+        <translation>標題</translation>
+    </message>
+    <message>
+        <source>LAB_EDIT_TITLE</source>
+        <translation>編輯名稱</translation>
+    </message>
+    <message>
+        <source>LAB_MULTIACTION_DELAYTIME</source>
+        <translation>延遲時間</translation>
+    </message>
+    <message>
+        <source>LAB_MULTIACTION_DELETE</source>
+        <translation>刪除</translation>
+    </message>
+    <message>
+        <source>LAB_BACK</source>
+        <translation>返回</translation>
+    </message>
+    <message>
+        <source>LAB_EMPTY_ACTION_KEY_IFO</source>
+        <translation>從左側將動作拖到此區域。</translation>
+    </message>
+</context>
+<context>
+    <name>PluginInfoArea</name>
+    <message>
+        <source>LAB_WS_BTN_INSTALL</source>
+        <translation>安裝</translation>
+    </message>
+    <message>
+        <source>LAB_TIP_DELETE_HOTKEY_WIDGET</source>
+        <translation>刪除熱鍵 / 小工具</translation>
+    </message>
+    <message>
+        <source>LAB_EMPTY_ACTION_KEY_FROM_TOP_IFO</source>
+        <translation>從左側將動作拖到上方區域。</translation>
+    </message>
+</context>
+<context>
+    <name>SelectionList</name>
+    <message>
+        <source>LAB_MULTIACTION_TITTE</source>
+        <translation>多重動作</translation>
+    </message>
+</context>
 </TS>

@@ -401,6 +401,7 @@ public:
     void setCurrentPropertyViewPackageId(const QString& id) override { record("setCurrentPropertyViewPackageId", id); }
     void showStoreButton() override { record("showStoreButton"); }
     void hideStoreButton() override { record("hideStoreButton"); }
+    void setPopupFactory(UiPopupFactory* factory) override { record("setPopupFactory", factory != nullptr); }
 };
 
 class RecordingStorePage : public RecordingPage, public IStorePage

@@ -15,19 +15,24 @@
 
 #include <QtTest/QTest>
 
+#include <functional>
+
 namespace Zd77PanelHub {
 
 // A multi-action step controller, when given, is handed over as the program does.
 inline void startWithEditor(MainController& app, HubTest::RecordingAnalytics& analytics, UiRecordingPopups& popups,
-                            IMultiActionSteps* multiAction = nullptr)
+                            IMultiActionSteps* multiAction = nullptr,
+                            std::function<void(MainWindow&)> morePages = nullptr)
 {
     HubNeighbours n;
     n.analytics = &analytics;
     n.multiAction = multiAction;
     app.setNeighbours(n);
-    app.setMainWindowSetup([](MainWindow& w) {
+    app.setMainWindowSetup([morePages](MainWindow& w) {
         UiRecording::registerAll(w);
         Zd77PanelPages::registerPages(w);
+        if (morePages)
+            morePages(w);
     });
     app.setUiSetup([&popups](UiController& ui) { popups.install(ui.popupFactory()); });
     app.init();
