@@ -298,8 +298,10 @@ void WidgetZd77SettingHardware::showColourPreview()
 
 void WidgetZd77SettingHardware::showPicturePreview()
 {
+    const QString path = m_background.getImagePath();
     m_ui->imgPanelBg->setPixmap(
-        QPixmap::fromImage(m_helper.getIconTransform(m_background.getImagePath(), m_background.getDisplayMode())));
+        path.isEmpty() ? QPixmap()
+                       : QPixmap::fromImage(m_helper.getIconTransform(path, m_background.getDisplayMode())));
 }
 
 int WidgetZd77SettingHardware::checkedSlot()
