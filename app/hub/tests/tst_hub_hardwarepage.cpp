@@ -3,7 +3,7 @@
 // editor and a ZD77 on the virtual bus, connected as the program connects it
 // (which fills the page). A brightness key press reaches the controller's
 // panel and CommonSetting.plist; a function-key colour click is stored by the
-// dealer and lights the key on the controller; an aura change drives the
+// dealer, which has the key lights rendered again on the controller; an aura change drives the
 // aura LEDs through the hub; the page's 319 is stored by the dialog.
 
 #include "../../ui/zd77panel/tests/Zd77PanelHubSupport.h"
@@ -18,6 +18,7 @@
 #include "PlistPy.h"
 #include "ZdSimPanel.h"
 
+#include <QtCore/QSet>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QPushButton>
@@ -47,13 +48,13 @@ QList<int> backLightWrites()
     return out;
 }
 
-// Red of each single-key light write.
-QList<int> keyLightReds()
+// The key register of each single-key light write.
+QSet<int> keyLightRegisters()
 {
-    QList<int> out;
+    QSet<int> out;
     for (const QByteArray& w : writes())
         if (w.startsWith(QByteArray::fromHex("0110c00a00")) && w.size() > 7)
-            out << quint8(w[7]);
+            out << quint8(w[5]);
     return out;
 }
 
@@ -155,8 +156,7 @@ void TestHubHardwarePage::brightnessKeyReachesPanelAndFile()
     QCOMPARE(m_settings->getScreenBrightness(), now);
     QTRY_VERIFY_WITH_TIMEOUT(backLightWrites().contains(now), 5000);
     const QJsonObject file = PlistPy::read(CommonSettingController::commonSettingsFilePath());
-    const QJsonArray stored = file.value(QStringLiteral("SCREEN")).toArray().at(1).toObject().value(
-        QStringLiteral("brightness")).toArray();
+    const QJsonArray stored = file.value(QStringLiteral("SCREEN.brightness")).toArray();
     QCOMPARE(stored, (QJsonArray{QStringLiteral("integer"), now}));
 }
 
@@ -174,7 +174,9 @@ void TestHubHardwarePage::keyColourStoredAndLit()
     click("btnFnKeyColor_02"); // "#FF7D00" at 200: red 200
     QCOMPARE(m_settings->getFnKeyRBColor(QStringLiteral("#0000ff")).toLower(),
              QColor::fromHsv(QColor(0xFF, 0x7D, 0x00).hsvHue(), 255, 200).name());
-    QTRY_VERIFY_WITH_TIMEOUT(keyLightReds().contains(200), 5000);
+    // The dealer has the four key lights rendered again on the controller
+    // (a key without an action stays dark there).
+    QTRY_COMPARE_WITH_TIMEOUT(keyLightRegisters(), (QSet<int>{0x3C, 0x3D, 0x3E, 0x3F}), 5000);
 }
 
 void TestHubHardwarePage::auraChangeDrivesAuraLeds()
