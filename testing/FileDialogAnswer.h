@@ -14,17 +14,20 @@
 
 namespace TestSupport {
 
-// Answers the next file dialog with `path` (an empty path cancels it).
-inline void answerFileDialog(const QString& path)
+// Answers the next file dialog with `path` (an empty path cancels it);
+// `startFolder`, when given, receives the folder the dialog opened in.
+inline void answerFileDialog(const QString& path, QString* startFolder = nullptr)
 {
     auto answer = std::make_shared<std::function<void()>>();
     // The retry holds itself: a small cycle that lives as long as the test.
-    *answer = [path, answer] {
+    *answer = [path, startFolder, answer] {
         auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
         if (!dialog) {
             QTimer::singleShot(10, *answer);
             return;
         }
+        if (startFolder)
+            *startFolder = dialog->directory().absolutePath();
         if (path.isEmpty()) {
             dialog->reject();
         } else {

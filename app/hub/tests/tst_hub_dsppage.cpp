@@ -14,7 +14,7 @@
 #include "ui/mic/DialogMicIconBuilder.h"
 #include "ui/mic/DialogXLR48VMessage.h"
 #include "ui/mic/WidgetZd77Dsp.h"
-#include "ui/mic/testsupport/FileDialogAnswer.h"
+#include "FileDialogAnswer.h"
 #include "ui/testsupport/DialogTestSupport.h"
 #include "ui/testsupport/UiRecordingPages.h"
 
@@ -234,7 +234,7 @@ void TestHubDspPage::pictureThroughTheBuilder()
     CommonSettingController::getInstance()->setFileDialogDir(QString());
 
     QString started;
-    FileDialogAnswer::next(this, picked, &started);
+    TestSupport::answerFileDialog(picked, &started);
     DialogTest::whenModal<DialogMicIconBuilder>(this, [](DialogMicIconBuilder& b) {
         QTest::mouseClick(DialogTest::part<QPushButton>(b, "btnOk"), Qt::LeftButton);
     });
@@ -252,7 +252,7 @@ void TestHubDspPage::pictureThroughTheBuilder()
     QCOMPARE(QImage(picked).size(), QSize(300, 120));
     QCOMPARE(CommonSettingController::getInstance()->getFileDialogDir(), m_pictures.path());
 
-    FileDialogAnswer::next(this, QString(), &started);
+    TestSupport::answerFileDialog(QString(), &started);
     QTest::mouseClick(control<QPushButton>(m_page, "btnMicPhoto"), Qt::LeftButton);
     QCOMPARE(started, m_pictures.path());
     QCOMPARE(m_dsp->getDeviceIcon(profile()), icon);

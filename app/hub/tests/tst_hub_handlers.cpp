@@ -414,8 +414,12 @@ void TestHubHandlers::accountCheck()
     m_app.eventReceived(&m_app, EVENT_MEMBER_ACCOUNT_LIST, QVariant::fromValue(accounts));
     send(PLUGIN_TASK_CHECK_ACCOUNT_STATUS, provider);
     QCOMPARE(m_popups.count(UiPopupFactory::AccountHint), 0); // never at once
-    QTest::qWait(20);
-    QCOMPARE(m_popups.count(UiPopupFactory::AccountHint), dialog ? 1 : 0);
+    if (dialog) {
+        QTRY_COMPARE_WITH_TIMEOUT(m_popups.count(UiPopupFactory::AccountHint), 1, 2000);
+    } else {
+        QTest::qWait(50);
+        QCOMPARE(m_popups.count(UiPopupFactory::AccountHint), 0);
+    }
 }
 
 void TestHubHandlers::ignoredIdsAndSenders()

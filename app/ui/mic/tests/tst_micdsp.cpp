@@ -10,7 +10,7 @@
 #include "ui/mic/DialogXLR48VMessage.h"
 #include "ui/mic/WidgetMicAudioEffect.h"
 #include "ui/mic/WidgetZd77Dsp.h"
-#include "ui/mic/testsupport/FileDialogAnswer.h"
+#include "FileDialogAnswer.h"
 #include "ui/testsupport/DialogTestSupport.h"
 #include "ui/testsupport/UiRecordingPopups.h"
 
@@ -323,12 +323,12 @@ private slots:
         m_page->setupMicDspProfiles(profiles(1), 0);
         QString started;
         m_page->setFolderGetter([this](QString& folder) { folder = m_dir.path(); });
-        FileDialogAnswer::next(this, QString(), &started);
+        TestSupport::answerFileDialog(QString(), &started);
         QTest::mouseClick(part<QPushButton>(*m_page, "btnMicPhoto"), Qt::LeftButton);
         QCOMPARE(started, m_dir.path());
         QVERIFY(m_spy->isEmpty());
 
-        FileDialogAnswer::next(this, file("wide.png"));
+        TestSupport::answerFileDialog(file("wide.png"));
         DialogTest::whenModal<DialogMicIconBuilder>(this, [](DialogMicIconBuilder& b) {
             QTest::mouseClick(part<QPushButton>(b, "btnCancel"), Qt::LeftButton);
         });
@@ -336,7 +336,7 @@ private slots:
         QVERIFY(m_spy->isEmpty());
 
         const QByteArray before = readAll(file("wide.png"));
-        FileDialogAnswer::next(this, file("wide.png"));
+        TestSupport::answerFileDialog(file("wide.png"));
         DialogTest::whenModal<DialogMicIconBuilder>(this, [](DialogMicIconBuilder& b) {
             part<QComboBox>(b, "cbBuilderList")->setCurrentIndex(1);
             QTest::mouseClick(part<QPushButton>(b, "btnOk"), Qt::LeftButton);
@@ -354,7 +354,7 @@ private slots:
         // Without a getter the dialog starts in the Pictures folder.
         QVERIFY(QDir().mkpath(QStandardPaths::writableLocation(QStandardPaths::PicturesLocation)));
         m_page->setFolderGetter({});
-        FileDialogAnswer::next(this, QString(), &started);
+        TestSupport::answerFileDialog(QString(), &started);
         QTest::mouseClick(part<QPushButton>(*m_page, "btnMicPhoto"), Qt::LeftButton);
         QCOMPARE(QDir(started), QDir(QStandardPaths::writableLocation(QStandardPaths::PicturesLocation)));
     }
