@@ -11,6 +11,7 @@
 #include "ui/settings/DialogVantorSettingCtrl.h"
 #include "ui/settings/SettingsUiPages.h"
 #include "ui/settings/WidgetsSettingFeedback.h"
+#include "ui/settings/WidgetZd77SettingHardware.h"
 #include "ui/settings/WidgetsSettingOBSAndSLOBS.h"
 #include "ui/shell/DialogPrivacy.h"
 #include "ui/shell/DialogSecurity.h"
@@ -35,6 +36,9 @@ SettingsDialogPages settingsDialogPages()
     };
     pages.feedback = [](QWidget* parent, UiPopupFactory&) -> QWidget* { return new WidgetsSettingFeedback(parent); };
     pages.member = SettingsUiPages::makeMemberPage;
+    pages.zd77Hardware = [](QWidget* parent, UiPopupFactory&) -> QWidget* {
+        return new WidgetZd77SettingHardware(parent);
+    };
     return pages;
 }
 

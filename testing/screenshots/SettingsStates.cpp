@@ -2,7 +2,9 @@
 // drawer's Settings button, on each of its ten pages after a ZD77 and after a
 // ZD44 connection (pages whose maker is not registered yet render empty), the
 // General page with the update badge, the setup guide with two entries
-// watched, and the linked-accounts page with accounts listed.
+// watched, the linked-accounts page with accounts listed, and the ZD77
+// hardware page on each of its sections in the states the user picks there
+// (every state restores the page's defaults when its picture is taken).
 
 #include "UiStateCatalogue.h"
 #include "UiStates.h"
@@ -10,11 +12,17 @@
 #include "ui/MainWindow.h"
 #include "ui/UiController.h"
 #include "ui/settings/DialogVantorSettingCtrl.h"
+#include "ui/settings/WidgetZd77SettingHardware.h"
 #include "ui/shell/WidgetDrawer.h"
 
+#include <QtCore/QPointer>
 #include <QtTest/QTest>
 #include <QtWidgets/QApplication>
+#include <QtWidgets/QComboBox>
 #include <QtWidgets/QPushButton>
+#include <QtWidgets/QRadioButton>
+
+#include <functional>
 
 namespace {
 
@@ -91,6 +99,45 @@ QList<AccountInfo> linkedAccounts()
     return accounts;
 }
 
+// Opens the hardware page (page 5) of the program's dialog and drives it with
+// `drive`; the page's four restore buttons bring the defaults back afterwards.
+QWidget* hardwareState(Context& ctx, const std::function<void(WidgetZd77SettingHardware&)>& drive)
+{
+    QWidget* dialog = settingsPage(ctx, DialogVantorSettingCtrl::PageHardware);
+    auto* page = dialog ? dialog->findChild<WidgetZd77SettingHardware*>() : nullptr;
+    if (!page || !page->isVisible()) {
+        ctx.fail(QStringLiteral("the dialog shows no ZD77 hardware page"));
+        return nullptr;
+    }
+    drive(*page);
+    QPointer<WidgetZd77SettingHardware> held(page);
+    ctx.atEnd([held] {
+        if (!held)
+            return;
+        for (const char* restore : {"btnPanelRestore", "btnFnKeyRestore", "btnKnobRestore", "btnAuraRestore"})
+            held->findChild<QPushButton*>(QLatin1String(restore))->click();
+        held->findChild<QPushButton*>(QStringLiteral("btnPanel"))->click();
+    });
+    Context::waitFor([] { return false; }, 120); // a few frames of the light previews
+    return dialog;
+}
+
+void clickPart(QWidget& root, const char* name)
+{
+    auto* button = root.findChild<QAbstractButton*>(QLatin1String(name));
+    if (!button)
+        return;
+    // A radio button takes a click on its indicator.
+    const QPoint at = qobject_cast<QRadioButton*>(button) ? QPoint(8, button->height() / 2) : button->rect().center();
+    QTest::mouseClick(button, Qt::LeftButton, {}, at);
+}
+
+void choose(QWidget& root, const char* combo, int index)
+{
+    if (auto* box = root.findChild<QComboBox*>(QLatin1String(combo)))
+        box->setCurrentIndex(index);
+}
+
 } // namespace
 
 void registerSettingsStates(UiStateCatalogue& catalogue)
@@ -133,4 +180,70 @@ void registerSettingsStates(UiStateCatalogue& catalogue)
         ui->updateSpotifyWarning(true);
         return dialog;
     });
+    // The ZD77 hardware page.
+    const struct
+    {
+        const char* name;
+        std::function<void(WidgetZd77SettingHardware&)> drive;
+    } hardware[] = {
+        {"panel-colour", [](WidgetZd77SettingHardware& p) { clickPart(p, "btnColor_06"); }},
+        {"panel-picture",
+         [](WidgetZd77SettingHardware& p) {
+             choose(p, "cbPanelBgMode", 0);
+             clickPart(p, "btnBg_02");
+         }},
+        {"fnkey-off",
+         [](WidgetZd77SettingHardware& p) {
+             p.setStackPage(WidgetZd77SettingHardware::PAGE_FN_KEY);
+             choose(p, "cbFnKeyMode", 0);
+         }},
+        {"fnkey-image-colour",
+         [](WidgetZd77SettingHardware& p) {
+             p.setStackPage(WidgetZd77SettingHardware::PAGE_FN_KEY);
+             choose(p, "cbFnKeyMode", 2);
+         }},
+        {"fnkey-constant-key",
+         [](WidgetZd77SettingHardware& p) {
+             choose(p, "cbFnKeyMode", 1);
+             clickPart(p, "btnFnkeyColorModeRB");
+             clickPart(p, "btnFnKeyColor_03");
+             clickPart(p, "btnFnkeyColorModeLT");
+             clickPart(p, "btnFnKeyColor_09");
+             clickPart(p, "btnFnkeyColorModeRB");
+         }},
+        {"knob-peak-on",
+         [](WidgetZd77SettingHardware& p) {
+             clickPart(p, "btnKnob");
+             clickPart(p, "rbPeakOn");
+         }},
+        {"knob-peak-off",
+         [](WidgetZd77SettingHardware& p) {
+             clickPart(p, "btnKnob");
+             clickPart(p, "rbPeakOff");
+             clickPart(p, "btnKnobAudienceColor_05");
+             clickPart(p, "btnKnobMasterColor_08");
+         }},
+        {"aura-constant",
+         [](WidgetZd77SettingHardware& p) {
+             clickPart(p, "btnAura");
+             choose(p, "cbAuraMode", 1);
+             clickPart(p, "btnAuraColor_02");
+         }},
+        {"aura-breathe",
+         [](WidgetZd77SettingHardware& p) {
+             clickPart(p, "btnAura");
+             choose(p, "cbAuraMode", 2);
+             clickPart(p, "btnAuraColor_09");
+         }},
+        {"aura-wave",
+         [](WidgetZd77SettingHardware& p) {
+             clickPart(p, "btnAura");
+             choose(p, "cbAuraMode", 6);
+         }},
+    };
+    for (const auto& state : hardware) {
+        const auto drive = state.drive;
+        catalogue.add(key, QStringLiteral("zd77-5-lighting-") + QLatin1String(state.name), Model::Zd77,
+                      [drive](Context& ctx) { return hardwareState(ctx, drive); });
+    }
 }

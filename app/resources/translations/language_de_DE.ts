@@ -3282,4 +3282,227 @@ Support Formats PNG, JPG, SVG</translation>
         <translation>Multi-Aktion</translation>
     </message>
 </context>
+<context>
+    <name>WidgetZd77SettingHardware</name>
+    <message>
+        <source>LAB_FILTER_IMAGE_FILES</source>
+        <translation>Bilddateien</translation>
+    </message>
+    <message>
+        <source>LAB_FILTER_IMAGE_SELECT</source>
+        <translation>Bild auswählen</translation>
+    </message>
+    <message>
+        <source>LAB_LEFT_BOTTOM</source>
+        <translation>Taste unten links</translation>
+    </message>
+    <message>
+        <source>LAB_LEFT_TOP</source>
+        <translation>Taste oben links</translation>
+    </message>
+    <message>
+        <source>LAB_RIGHT_BOTTOM</source>
+        <translation>Taste unten rechts</translation>
+    </message>
+    <message>
+        <source>LAB_RIGHT_TOP</source>
+        <translation>Taste oben rechts</translation>
+    </message>
+    <message>
+        <source>LAB_SET_BG</source>
+        <translation>Hintergrund</translation>
+    </message>
+    <message>
+        <source>LAB_SET_BG_COLOR</source>
+        <translation>Farbe</translation>
+    </message>
+    <message>
+        <source>LAB_SET_BG_PIC</source>
+        <translation>Bild</translation>
+    </message>
+    <message>
+        <source>LAB_SET_BG_PIC_CENTER</source>
+        <translation>Zentriert</translation>
+    </message>
+    <message>
+        <source>LAB_SET_BG_PIC_FILL</source>
+        <translation>Füllen</translation>
+    </message>
+    <message>
+        <source>LAB_SET_BG_PIC_FIT</source>
+        <translation>Einpassen</translation>
+    </message>
+    <message>
+        <source>LAB_SET_BG_PIC_STRETCH</source>
+        <translation>Strecken</translation>
+    </message>
+    <message>
+        <source>LAB_SET_BG_PIC_TILE</source>
+        <translation>Kacheln</translation>
+    </message>
+    <message>
+        <source>LAB_SET_BRIGHTNESS</source>
+        <translation>Helligkeit</translation>
+    </message>
+    <message>
+        <source>LAB_SET_COLOR</source>
+        <translation>Farbe</translation>
+    </message>
+    <message>
+        <source>LAB_SET_GRID_OPACITY</source>
+        <translation>Rasterdeckkraft</translation>
+    </message>
+    <message>
+        <source>LAB_SET_GRID_OPACITY_IFO</source>
+        <translation>Raster ausblenden</translation>
+    </message>
+    <message>
+        <source>LAB_SET_KNOB_AUDIENCE</source>
+        <translation>Regler Publikumsmix</translation>
+    </message>
+    <message>
+        <source>LAB_SET_KNOB_MASTER</source>
+        <translation>Regler Creator-Mix</translation>
+    </message>
+    <message>
+        <source>LAB_SET_MODE</source>
+        <translation>Modus</translation>
+    </message>
+    <message>
+        <source>LAB_SET_MODE_BLINK</source>
+        <translation>Blinken</translation>
+    </message>
+    <message>
+        <source>LAB_SET_MODE_BREATHE</source>
+        <translation>Atmen</translation>
+    </message>
+    <message>
+        <source>LAB_SET_MODE_CONSTANT</source>
+        <translation>Dauerfarbe</translation>
+    </message>
+    <message>
+        <source>LAB_SET_MODE_IMAGE_COLOR</source>
+        <translation>Farbe des Tastenbilds</translation>
+    </message>
+    <message>
+        <source>LAB_SET_MODE_OFF</source>
+        <translation>Aus</translation>
+    </message>
+    <message>
+        <source>LAB_SET_MODE_RAINBOW_BLINK</source>
+        <translation>Regenbogen blinkend</translation>
+    </message>
+    <message>
+        <source>LAB_SET_MODE_RAINBOW_BREATHE</source>
+        <translation>Regenbogen atmend</translation>
+    </message>
+    <message>
+        <source>LAB_SET_MODE_WAVE</source>
+        <translation>Regenbogenwelle</translation>
+    </message>
+    <message>
+        <source>LAB_SET_PEAK</source>
+        <translation>Pegelspitzenanzeige</translation>
+    </message>
+    <message>
+        <source>LAB_SET_PEAK_IFO1</source>
+        <translation>Die Reglerringe zeigen die Lautstärke in den gewählten Farben.</translation>
+    </message>
+    <message>
+        <source>LAB_SET_PEAK_IFO2</source>
+        <translation>Die Reglerringe zeigen den Pegel: grün, dann gelb, rot an der Spitze.</translation>
+    </message>
+    <message>
+        <source>LAB_SET_PEAK_OFF</source>
+        <translation>Aus</translation>
+    </message>
+    <message>
+        <source>LAB_SET_PEAK_ON</source>
+        <translation>Ein</translation>
+    </message>
+    <message>
+        <source>LAB_SET_SLEEP</source>
+        <translation>Ruhezustand nach</translation>
+    </message>
+    <message>
+        <source>LAB_SET_SLEEP_15MINS</source>
+        <translation>15 Minuten</translation>
+    </message>
+    <message>
+        <source>LAB_SET_SLEEP_1HOUR</source>
+        <translation>1 Stunde</translation>
+    </message>
+    <message>
+        <source>LAB_SET_SLEEP_20MINS</source>
+        <translation>20 Minuten</translation>
+    </message>
+    <message>
+        <source>LAB_SET_SLEEP_2HOURS</source>
+        <translation>2 Stunden</translation>
+    </message>
+    <message>
+        <source>LAB_SET_SLEEP_5MINS</source>
+        <translation>5 Minuten</translation>
+    </message>
+    <message>
+        <source>LAB_SET_SLEEP_IFO</source>
+        <translation>Das Touch-Panel schaltet sich ab, wenn der Controller so lange nicht benutzt wurde.</translation>
+    </message>
+    <message>
+        <source>LAB_SET_SLEEP_NEVER</source>
+        <translation>Nie</translation>
+    </message>
+    <message>
+        <source>LAB_SET_SPEED</source>
+        <translation>Geschwindigkeit</translation>
+    </message>
+    <message>
+        <source>LAB_SET_TITLE_AURA</source>
+        <translation>Aura-Licht</translation>
+    </message>
+    <message>
+        <source>LAB_SET_TITLE_FNKEY_LIGHT</source>
+        <translation>Funktionstastenbeleuchtung</translation>
+    </message>
+    <message>
+        <source>LAB_SET_TITLE_KNOB_LIGHT</source>
+        <translation>Reglerbeleuchtung</translation>
+    </message>
+    <message>
+        <source>LAB_SET_TITLE_TOUCHPANEL</source>
+        <translation>Touch-Panel</translation>
+    </message>
+    <message>
+        <source>LAB_SET_TOUCH_EFFECTS</source>
+        <translation>Berührungseffekt</translation>
+    </message>
+    <message>
+        <source>LAB_SET_TOUCH_EFFECTS_ON</source>
+        <translation>Wellen an der berührten Stelle zeigen</translation>
+    </message>
+    <message>
+        <source>LAB_TIP_BG_RESO</source>
+        <translation>Bilder mit 800 x 480 Pixeln passen am besten.</translation>
+    </message>
+    <message>
+        <source>LAB_TIP_SET_AURA</source>
+        <translation>Aura-Licht</translation>
+    </message>
+    <message>
+        <source>LAB_TIP_SET_IMAGE_COLOR</source>
+        <translation>Lichtfarbe dieser Taste</translation>
+    </message>
+    <message>
+        <source>LAB_TIP_SET_RESTORE</source>
+        <translation>Standardwerte wiederherstellen</translation>
+    </message>
+    <message>
+        <source>LAB_TIP_SET_TOUCHPANEL</source>
+        <translation>Touch-Panel</translation>
+    </message>
+    <message>
+        <source>LAB_TIP_SET_VOLUME_INDICATORS</source>
+        <translation>Lautstärkeanzeigen</translation>
+    </message>
+</context>
 </TS>

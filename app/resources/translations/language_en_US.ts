@@ -3282,4 +3282,227 @@ Support Formats PNG, JPG, SVG</translation>
         <translation>Multi Action</translation>
     </message>
 </context>
+<context>
+    <name>WidgetZd77SettingHardware</name>
+    <message>
+        <source>LAB_FILTER_IMAGE_FILES</source>
+        <translation>Image files</translation>
+    </message>
+    <message>
+        <source>LAB_FILTER_IMAGE_SELECT</source>
+        <translation>Select a picture</translation>
+    </message>
+    <message>
+        <source>LAB_LEFT_BOTTOM</source>
+        <translation>Bottom left key</translation>
+    </message>
+    <message>
+        <source>LAB_LEFT_TOP</source>
+        <translation>Top left key</translation>
+    </message>
+    <message>
+        <source>LAB_RIGHT_BOTTOM</source>
+        <translation>Bottom right key</translation>
+    </message>
+    <message>
+        <source>LAB_RIGHT_TOP</source>
+        <translation>Top right key</translation>
+    </message>
+    <message>
+        <source>LAB_SET_BG</source>
+        <translation>Background</translation>
+    </message>
+    <message>
+        <source>LAB_SET_BG_COLOR</source>
+        <translation>Colour</translation>
+    </message>
+    <message>
+        <source>LAB_SET_BG_PIC</source>
+        <translation>Picture</translation>
+    </message>
+    <message>
+        <source>LAB_SET_BG_PIC_CENTER</source>
+        <translation>Centre</translation>
+    </message>
+    <message>
+        <source>LAB_SET_BG_PIC_FILL</source>
+        <translation>Fill</translation>
+    </message>
+    <message>
+        <source>LAB_SET_BG_PIC_FIT</source>
+        <translation>Fit</translation>
+    </message>
+    <message>
+        <source>LAB_SET_BG_PIC_STRETCH</source>
+        <translation>Stretch</translation>
+    </message>
+    <message>
+        <source>LAB_SET_BG_PIC_TILE</source>
+        <translation>Tile</translation>
+    </message>
+    <message>
+        <source>LAB_SET_BRIGHTNESS</source>
+        <translation>Brightness</translation>
+    </message>
+    <message>
+        <source>LAB_SET_COLOR</source>
+        <translation>Colour</translation>
+    </message>
+    <message>
+        <source>LAB_SET_GRID_OPACITY</source>
+        <translation>Grid opacity</translation>
+    </message>
+    <message>
+        <source>LAB_SET_GRID_OPACITY_IFO</source>
+        <translation>Hide the grid</translation>
+    </message>
+    <message>
+        <source>LAB_SET_KNOB_AUDIENCE</source>
+        <translation>Audience mix knob</translation>
+    </message>
+    <message>
+        <source>LAB_SET_KNOB_MASTER</source>
+        <translation>Creator mix knob</translation>
+    </message>
+    <message>
+        <source>LAB_SET_MODE</source>
+        <translation>Mode</translation>
+    </message>
+    <message>
+        <source>LAB_SET_MODE_BLINK</source>
+        <translation>Blink</translation>
+    </message>
+    <message>
+        <source>LAB_SET_MODE_BREATHE</source>
+        <translation>Breathe</translation>
+    </message>
+    <message>
+        <source>LAB_SET_MODE_CONSTANT</source>
+        <translation>Constant colour</translation>
+    </message>
+    <message>
+        <source>LAB_SET_MODE_IMAGE_COLOR</source>
+        <translation>Key image colour</translation>
+    </message>
+    <message>
+        <source>LAB_SET_MODE_OFF</source>
+        <translation>Off</translation>
+    </message>
+    <message>
+        <source>LAB_SET_MODE_RAINBOW_BLINK</source>
+        <translation>Rainbow blink</translation>
+    </message>
+    <message>
+        <source>LAB_SET_MODE_RAINBOW_BREATHE</source>
+        <translation>Rainbow breathe</translation>
+    </message>
+    <message>
+        <source>LAB_SET_MODE_WAVE</source>
+        <translation>Rainbow wave</translation>
+    </message>
+    <message>
+        <source>LAB_SET_PEAK</source>
+        <translation>Peak indicator</translation>
+    </message>
+    <message>
+        <source>LAB_SET_PEAK_IFO1</source>
+        <translation>The knob rings show the volume in the chosen colours.</translation>
+    </message>
+    <message>
+        <source>LAB_SET_PEAK_IFO2</source>
+        <translation>The knob rings show the level: green, then yellow, red at the peak.</translation>
+    </message>
+    <message>
+        <source>LAB_SET_PEAK_OFF</source>
+        <translation>Off</translation>
+    </message>
+    <message>
+        <source>LAB_SET_PEAK_ON</source>
+        <translation>On</translation>
+    </message>
+    <message>
+        <source>LAB_SET_SLEEP</source>
+        <translation>Sleep after</translation>
+    </message>
+    <message>
+        <source>LAB_SET_SLEEP_15MINS</source>
+        <translation>15 minutes</translation>
+    </message>
+    <message>
+        <source>LAB_SET_SLEEP_1HOUR</source>
+        <translation>1 hour</translation>
+    </message>
+    <message>
+        <source>LAB_SET_SLEEP_20MINS</source>
+        <translation>20 minutes</translation>
+    </message>
+    <message>
+        <source>LAB_SET_SLEEP_2HOURS</source>
+        <translation>2 hours</translation>
+    </message>
+    <message>
+        <source>LAB_SET_SLEEP_5MINS</source>
+        <translation>5 minutes</translation>
+    </message>
+    <message>
+        <source>LAB_SET_SLEEP_IFO</source>
+        <translation>The touch panel turns off when the controller has not been used for this long.</translation>
+    </message>
+    <message>
+        <source>LAB_SET_SLEEP_NEVER</source>
+        <translation>Never</translation>
+    </message>
+    <message>
+        <source>LAB_SET_SPEED</source>
+        <translation>Speed</translation>
+    </message>
+    <message>
+        <source>LAB_SET_TITLE_AURA</source>
+        <translation>Aura light</translation>
+    </message>
+    <message>
+        <source>LAB_SET_TITLE_FNKEY_LIGHT</source>
+        <translation>Function key lights</translation>
+    </message>
+    <message>
+        <source>LAB_SET_TITLE_KNOB_LIGHT</source>
+        <translation>Knob lights</translation>
+    </message>
+    <message>
+        <source>LAB_SET_TITLE_TOUCHPANEL</source>
+        <translation>Touch panel</translation>
+    </message>
+    <message>
+        <source>LAB_SET_TOUCH_EFFECTS</source>
+        <translation>Touch effect</translation>
+    </message>
+    <message>
+        <source>LAB_SET_TOUCH_EFFECTS_ON</source>
+        <translation>Show a ripple where the panel is touched</translation>
+    </message>
+    <message>
+        <source>LAB_TIP_BG_RESO</source>
+        <translation>Pictures of 800 x 480 pixels fit the panel best.</translation>
+    </message>
+    <message>
+        <source>LAB_TIP_SET_AURA</source>
+        <translation>Aura light</translation>
+    </message>
+    <message>
+        <source>LAB_TIP_SET_IMAGE_COLOR</source>
+        <translation>Light colour of this key</translation>
+    </message>
+    <message>
+        <source>LAB_TIP_SET_RESTORE</source>
+        <translation>Restore the defaults</translation>
+    </message>
+    <message>
+        <source>LAB_TIP_SET_TOUCHPANEL</source>
+        <translation>Touch panel</translation>
+    </message>
+    <message>
+        <source>LAB_TIP_SET_VOLUME_INDICATORS</source>
+        <translation>Volume indicators</translation>
+    </message>
+</context>
 </TS>

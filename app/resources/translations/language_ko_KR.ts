@@ -3282,4 +3282,227 @@ Support Formats PNG, JPG, SVG</translation>
         <translation>멀티 액션</translation>
     </message>
 </context>
+<context>
+    <name>WidgetZd77SettingHardware</name>
+    <message>
+        <source>LAB_FILTER_IMAGE_FILES</source>
+        <translation>이미지 파일</translation>
+    </message>
+    <message>
+        <source>LAB_FILTER_IMAGE_SELECT</source>
+        <translation>사진 선택</translation>
+    </message>
+    <message>
+        <source>LAB_LEFT_BOTTOM</source>
+        <translation>왼쪽 아래 키</translation>
+    </message>
+    <message>
+        <source>LAB_LEFT_TOP</source>
+        <translation>왼쪽 위 키</translation>
+    </message>
+    <message>
+        <source>LAB_RIGHT_BOTTOM</source>
+        <translation>오른쪽 아래 키</translation>
+    </message>
+    <message>
+        <source>LAB_RIGHT_TOP</source>
+        <translation>오른쪽 위 키</translation>
+    </message>
+    <message>
+        <source>LAB_SET_BG</source>
+        <translation>배경</translation>
+    </message>
+    <message>
+        <source>LAB_SET_BG_COLOR</source>
+        <translation>색상</translation>
+    </message>
+    <message>
+        <source>LAB_SET_BG_PIC</source>
+        <translation>사진</translation>
+    </message>
+    <message>
+        <source>LAB_SET_BG_PIC_CENTER</source>
+        <translation>가운데</translation>
+    </message>
+    <message>
+        <source>LAB_SET_BG_PIC_FILL</source>
+        <translation>채우기</translation>
+    </message>
+    <message>
+        <source>LAB_SET_BG_PIC_FIT</source>
+        <translation>맞춤</translation>
+    </message>
+    <message>
+        <source>LAB_SET_BG_PIC_STRETCH</source>
+        <translation>늘이기</translation>
+    </message>
+    <message>
+        <source>LAB_SET_BG_PIC_TILE</source>
+        <translation>바둑판식</translation>
+    </message>
+    <message>
+        <source>LAB_SET_BRIGHTNESS</source>
+        <translation>밝기</translation>
+    </message>
+    <message>
+        <source>LAB_SET_COLOR</source>
+        <translation>색상</translation>
+    </message>
+    <message>
+        <source>LAB_SET_GRID_OPACITY</source>
+        <translation>격자 불투명도</translation>
+    </message>
+    <message>
+        <source>LAB_SET_GRID_OPACITY_IFO</source>
+        <translation>격자 숨기기</translation>
+    </message>
+    <message>
+        <source>LAB_SET_KNOB_AUDIENCE</source>
+        <translation>청중 믹스 노브</translation>
+    </message>
+    <message>
+        <source>LAB_SET_KNOB_MASTER</source>
+        <translation>크리에이터 믹스 노브</translation>
+    </message>
+    <message>
+        <source>LAB_SET_MODE</source>
+        <translation>모드</translation>
+    </message>
+    <message>
+        <source>LAB_SET_MODE_BLINK</source>
+        <translation>깜박임</translation>
+    </message>
+    <message>
+        <source>LAB_SET_MODE_BREATHE</source>
+        <translation>숨쉬기</translation>
+    </message>
+    <message>
+        <source>LAB_SET_MODE_CONSTANT</source>
+        <translation>고정 색상</translation>
+    </message>
+    <message>
+        <source>LAB_SET_MODE_IMAGE_COLOR</source>
+        <translation>키 이미지 색상</translation>
+    </message>
+    <message>
+        <source>LAB_SET_MODE_OFF</source>
+        <translation>끄기</translation>
+    </message>
+    <message>
+        <source>LAB_SET_MODE_RAINBOW_BLINK</source>
+        <translation>무지개 깜박임</translation>
+    </message>
+    <message>
+        <source>LAB_SET_MODE_RAINBOW_BREATHE</source>
+        <translation>무지개 숨쉬기</translation>
+    </message>
+    <message>
+        <source>LAB_SET_MODE_WAVE</source>
+        <translation>무지개 물결</translation>
+    </message>
+    <message>
+        <source>LAB_SET_PEAK</source>
+        <translation>피크 표시</translation>
+    </message>
+    <message>
+        <source>LAB_SET_PEAK_IFO1</source>
+        <translation>노브 링이 선택한 색상으로 볼륨을 표시합니다.</translation>
+    </message>
+    <message>
+        <source>LAB_SET_PEAK_IFO2</source>
+        <translation>노브 링이 레벨을 표시합니다: 초록, 노랑, 피크에서 빨강.</translation>
+    </message>
+    <message>
+        <source>LAB_SET_PEAK_OFF</source>
+        <translation>끄기</translation>
+    </message>
+    <message>
+        <source>LAB_SET_PEAK_ON</source>
+        <translation>켜기</translation>
+    </message>
+    <message>
+        <source>LAB_SET_SLEEP</source>
+        <translation>절전 시간</translation>
+    </message>
+    <message>
+        <source>LAB_SET_SLEEP_15MINS</source>
+        <translation>15분</translation>
+    </message>
+    <message>
+        <source>LAB_SET_SLEEP_1HOUR</source>
+        <translation>1시간</translation>
+    </message>
+    <message>
+        <source>LAB_SET_SLEEP_20MINS</source>
+        <translation>20분</translation>
+    </message>
+    <message>
+        <source>LAB_SET_SLEEP_2HOURS</source>
+        <translation>2시간</translation>
+    </message>
+    <message>
+        <source>LAB_SET_SLEEP_5MINS</source>
+        <translation>5분</translation>
+    </message>
+    <message>
+        <source>LAB_SET_SLEEP_IFO</source>
+        <translation>이 시간 동안 컨트롤러를 사용하지 않으면 터치 패널이 꺼집니다.</translation>
+    </message>
+    <message>
+        <source>LAB_SET_SLEEP_NEVER</source>
+        <translation>사용 안 함</translation>
+    </message>
+    <message>
+        <source>LAB_SET_SPEED</source>
+        <translation>속도</translation>
+    </message>
+    <message>
+        <source>LAB_SET_TITLE_AURA</source>
+        <translation>오라 라이트</translation>
+    </message>
+    <message>
+        <source>LAB_SET_TITLE_FNKEY_LIGHT</source>
+        <translation>기능 키 조명</translation>
+    </message>
+    <message>
+        <source>LAB_SET_TITLE_KNOB_LIGHT</source>
+        <translation>노브 조명</translation>
+    </message>
+    <message>
+        <source>LAB_SET_TITLE_TOUCHPANEL</source>
+        <translation>터치 패널</translation>
+    </message>
+    <message>
+        <source>LAB_SET_TOUCH_EFFECTS</source>
+        <translation>터치 효과</translation>
+    </message>
+    <message>
+        <source>LAB_SET_TOUCH_EFFECTS_ON</source>
+        <translation>터치한 곳에 물결 표시</translation>
+    </message>
+    <message>
+        <source>LAB_TIP_BG_RESO</source>
+        <translation>800 x 480 픽셀 사진이 가장 잘 맞습니다.</translation>
+    </message>
+    <message>
+        <source>LAB_TIP_SET_AURA</source>
+        <translation>오라 라이트</translation>
+    </message>
+    <message>
+        <source>LAB_TIP_SET_IMAGE_COLOR</source>
+        <translation>이 키의 조명 색상</translation>
+    </message>
+    <message>
+        <source>LAB_TIP_SET_RESTORE</source>
+        <translation>기본값 복원</translation>
+    </message>
+    <message>
+        <source>LAB_TIP_SET_TOUCHPANEL</source>
+        <translation>터치 패널</translation>
+    </message>
+    <message>
+        <source>LAB_TIP_SET_VOLUME_INDICATORS</source>
+        <translation>볼륨 표시등</translation>
+    </message>
+</context>
 </TS>

@@ -123,11 +123,11 @@ void DialogVantorSettingCtrl::initFnKeyData(const QVariant& group)
     const QVariantHash h = group.toHash();
     const LedSetting leftTop = ledFromText(LedSetting::SECTION_FN_KEY, h.value(QStringLiteral("fnKeyLTString")));
     // The speed field numbers the keys.
-    LedSetting rightTop = ledWithColor(LedSetting::SECTION_NONE, h.value(QStringLiteral("fnKeyRTColor")));
+    LedSetting rightTop = ledWithColor(LedSetting::SECTION_FN_KEY, h.value(QStringLiteral("fnKeyRTColor")));
     rightTop.setSpeed(1);
-    LedSetting leftBottom = ledWithColor(LedSetting::SECTION_NONE, h.value(QStringLiteral("fnKeyLBColor")));
+    LedSetting leftBottom = ledWithColor(LedSetting::SECTION_FN_KEY, h.value(QStringLiteral("fnKeyLBColor")));
     leftBottom.setSpeed(2);
-    LedSetting rightBottom = ledWithColor(LedSetting::SECTION_NONE, h.value(QStringLiteral("fnKeyRBColor")));
+    LedSetting rightBottom = ledWithColor(LedSetting::SECTION_FN_KEY, h.value(QStringLiteral("fnKeyRBColor")));
     rightBottom.setSpeed(3);
     m_zd77Hardware->initFnkeyData(leftTop, rightTop, leftBottom, rightBottom);
 }
@@ -138,7 +138,7 @@ void DialogVantorSettingCtrl::initZd77KnobData(const QVariant& group)
         return;
     const QVariantHash h = group.toHash();
     const LedSetting master = ledFromText(LedSetting::SECTION_KNOB, h.value(QStringLiteral("knobMasterString")));
-    LedSetting audience = ledWithColor(LedSetting::SECTION_NONE, h.value(QStringLiteral("audienceColor")));
+    LedSetting audience = ledWithColor(LedSetting::SECTION_KNOB, h.value(QStringLiteral("audienceColor")));
     audience.setSpeed(1);
     m_zd77Hardware->initKnobData(master, audience);
 }

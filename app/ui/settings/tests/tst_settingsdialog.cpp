@@ -606,8 +606,8 @@ void TestSettingsDialog::zd77LoadConversions()
     m_dialog->initData(DEVICE_ZD77, zd77Record());
     QCOMPARE(
         m_pages->zd77Hardware->calls.mid(0, 4),
-        (QStringList{QStringLiteral("initFnkeyData(1/2/#00ff00/0/0,0/0/#ff0000/1/0,0/0/#00ffff/2/0,0/0/#ffff00/3/0)"),
-                     QStringLiteral("initKnobData(2/8/#0099ff/0/1,0/0/#ff7d00/1/0)"),
+        (QStringList{QStringLiteral("initFnkeyData(1/2/#00ff00/0/0,1/0/#ff0000/1/0,1/0/#00ffff/2/0,1/0/#ffff00/3/0)"),
+                     QStringLiteral("initKnobData(2/8/#0099ff/0/1,2/0/#ff7d00/1/0)"),
                      QStringLiteral("initAuraData(3/7/#0000ff/6/0)"), QStringLiteral("initPanelSleepData(1200)")}));
     QCOMPARE(m_pages->zd77Hardware->calls.size(), 10);
     QVERIFY(m_pages->zd44Hardware->calls.isEmpty());
@@ -636,8 +636,8 @@ void TestSettingsDialog::unreadableLedTextsKeepDefaults()
     m_dialog->initData(DEVICE_ZD77, record);
     QCOMPARE(
         m_pages->zd77Hardware->calls.mid(0, 3),
-        (QStringList{QStringLiteral("initFnkeyData(1/0/#0000ff/0/0,0/0/#ff0000/1/0,0/0/#00ffff/2/0,0/0/#ffff00/3/0)"),
-                     QStringLiteral("initKnobData(2/0/#0000ff/0/0,0/0/invalid/1/0)"),
+        (QStringList{QStringLiteral("initFnkeyData(1/0/#0000ff/0/0,1/0/#ff0000/1/0,1/0/#00ffff/2/0,1/0/#ffff00/3/0)"),
+                     QStringLiteral("initKnobData(2/0/#0000ff/0/0,2/0/invalid/1/0)"),
                      QStringLiteral("initAuraData(3/0/#0000ff/0/0)")}));
 }
 
