@@ -67,6 +67,11 @@ QWidget* drawerArea(Context& ctx, bool expanded)
             ctx.fail(QStringLiteral("the drawer has no menu button"));
             return nullptr;
         }
+        // A dialog an earlier state left open would take the click.
+        for (int i = 0; i < 5 && QApplication::activeModalWidget(); ++i) {
+            QApplication::activeModalWidget()->close();
+            QCoreApplication::processEvents();
+        }
         QTest::mouseClick(button, Qt::LeftButton, Qt::NoModifier, QPoint(20, button->height() / 2));
         if (!Context::waitFor([&] { return area->width() == width; })) {
             ctx.fail(QStringLiteral("the drawer did not reach %1 pixels (it is %2)").arg(width).arg(area->width()));

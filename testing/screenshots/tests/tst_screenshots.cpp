@@ -84,7 +84,12 @@ void TestScreenshots::everyListedStateHasItsPicture()
 
     const QString out = m_session.root() + QStringLiteral("/pictures");
     const Result run = runProgram({QStringLiteral("--out"), out});
-    QVERIFY2(run.exitCode == 0, qPrintable(run.err));
+    // The program names each failed state on a line of its own.
+    QStringList failed;
+    for (const QString& line : run.err.split(QLatin1Char('\n')))
+        if (line.startsWith(QLatin1String("FAIL ")))
+            failed << line;
+    QVERIFY2(run.exitCode == 0, qPrintable(QStringLiteral("exit %1: %2").arg(run.exitCode).arg(failed.join(QLatin1String("; ")))));
 
     // "wrote <file> <width>x<height>": the widget's size when it was grabbed.
     const QRegularExpression wrote(QStringLiteral("^wrote (.+) (\\d+)x(\\d+)$"), QRegularExpression::MultilineOption);
