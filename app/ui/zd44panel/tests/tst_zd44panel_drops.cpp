@@ -273,7 +273,7 @@ private slots:
         // import stays open under the answer (alone it passes); until that is
         // understood the case is not run in the suite. The unpacking of a
         // climbing archive itself is covered by the archive tests.
-        if (qEnvironmentVariableIsEmpty("ORV_RUN_CLIMBING_IMPORT"))
+        if (qEnvironmentVariableIsEmpty("ORV_RUN_FILE_DIALOG_FLOWS"))
             QSKIP("the answered file dialog stays open after the earlier cases");
         const QString chosen = m_files.filePath(QStringLiteral("Evil.corvalenApp"));
         QVERIFY(ZipPy::make(chosen, {{QStringLiteral("ok.txt"), "x"}, {QStringLiteral("../../escaped.txt"), "bad"}}));
