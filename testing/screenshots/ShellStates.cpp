@@ -72,8 +72,15 @@ QWidget* drawerArea(Context& ctx, bool expanded)
             QApplication::activeModalWidget()->close();
             QCoreApplication::processEvents();
         }
-        QTest::mouseClick(button, Qt::LeftButton, Qt::NoModifier, QPoint(20, button->height() / 2));
-        if (!Context::waitFor([&] { return area->width() == width; })) {
+        // A click during the drawer's own animation of an earlier state may be
+        // taken back by it: clicked again while the width is not reached.
+        bool reached = false;
+        for (int attempt = 0; attempt < 3 && !reached; ++attempt) {
+            if (area->width() != width)
+                QTest::mouseClick(button, Qt::LeftButton, Qt::NoModifier, QPoint(20, button->height() / 2));
+            reached = Context::waitFor([&] { return area->width() == width; });
+        }
+        if (!reached) {
             ctx.fail(QStringLiteral("the drawer did not reach %1 pixels (it is %2)").arg(width).arg(area->width()));
             return nullptr;
         }
