@@ -3,6 +3,7 @@
 // handlers, a stand-in store of the current profile's actions behind the
 // routines, and the real MultiActionController raising its events.
 
+#include "ActionsTestSupport.h"
 #include "HandlerTestSupport.h"
 #include "TestHome.h"
 
@@ -34,6 +35,9 @@
 #include <memory>
 
 using namespace HandlerTest;
+using ActionsTest::json;
+using ActionsTest::kAppTriggered;
+using ActionsTest::payloads;
 
 namespace {
 
@@ -44,12 +48,6 @@ const QString kReindex = QStringLiteral("remote.command.multiaction.query.multia
 const QString kDelete = QStringLiteral("remote.command.multiaction.delete.instance");
 const QString kManipulate = QStringLiteral("remote.command.manipulate.multiaction");
 const QString kSupportQuery = QStringLiteral("remote.command.query.package.unsupport.list");
-const QString kAppTriggered = QStringLiteral("orv.kx.plugin.event.app.triggered");
-
-QJsonObject json(const char* text)
-{
-    return QJsonDocument::fromJson(text).object();
-}
 
 QJsonObject trigger()
 {
@@ -156,14 +154,6 @@ QByteArray tinyGif(int w, int h)
     gif.append("\x02\x44\x01\x00", 4);
     gif.append(char(0x3B));
     return gif;
-}
-
-QList<QJsonObject> payloads(const QSignalSpy& spy)
-{
-    QList<QJsonObject> out;
-    for (const QList<QVariant>& args : spy)
-        out << args.at(0).toJsonObject().value("event").toObject().value("payload").toObject();
-    return out;
 }
 
 } // namespace

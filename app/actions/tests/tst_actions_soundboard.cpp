@@ -3,6 +3,7 @@
 // player on the in-memory host audio, and the stop by subject through the
 // real command server on 127.0.0.1.
 
+#include "ActionsTestSupport.h"
 #include "HandlerTestSupport.h"
 #include "SoundTestWav.h"
 #include "TestHome.h"
@@ -37,22 +38,16 @@
 #include <memory>
 
 using namespace HandlerTest;
+using ActionsTest::actionEvent;
+using ActionsTest::child;
+using ActionsTest::json;
+using ActionsTest::kAppTriggered;
+using ActionsTest::kKeyDown;
+using ActionsTest::kKeyUp;
+using ActionsTest::payloads;
 
 namespace {
 
-const QString kAppTriggered = QStringLiteral("orv.kx.plugin.event.app.triggered");
-const QString kKeyDown = QStringLiteral("orv.kx.plugin.event.key.down");
-const QString kKeyUp = QStringLiteral("orv.kx.plugin.event.key.up");
-
-QJsonObject actionEvent(const QString& type)
-{
-    return QJsonObject{{"event", QJsonObject{{"type", type}}}, {"target", "x"}};
-}
-
-QJsonObject json(const char* text)
-{
-    return QJsonDocument::fromJson(text).object();
-}
 
 // A sound player that writes down what it is asked.
 class RecordingPlayer : public SoundPlayer
@@ -84,12 +79,6 @@ public:
     QList<QJsonObject> received;
 };
 
-template <typename T>
-T* child(QWidget* w, const char* name)
-{
-    return w->findChild<T*>(QLatin1String(name));
-}
-
 bool invalidShown(QWidget* face)
 {
     return !child<QLabel>(face, "lblMaskInvalid")->isHidden();
@@ -98,14 +87,6 @@ bool invalidShown(QWidget* face)
 bool pressedShown(QWidget* face)
 {
     return !child<QLabel>(face, "lblMaskClick")->isHidden();
-}
-
-QList<QJsonObject> payloads(const QSignalSpy& spy)
-{
-    QList<QJsonObject> out;
-    for (const QList<QVariant>& args : spy)
-        out << args.at(0).toJsonObject().value("event").toObject().value("payload").toObject();
-    return out;
 }
 
 } // namespace

@@ -637,10 +637,9 @@ void TestHubActions::soundBoardKeysPlayAndStop()
 // is stored in the multi-action's group.
 void TestHubActions::multiActionEditorFromItsPanel()
 {
-    if (const QString earlier = m_view->getFunctionKeyIdWithPos(2); !earlier.isEmpty()) {
-        m_view->deletePluginById(earlier);
-        QTRY_VERIFY_WITH_TIMEOUT(m_view->getFunctionKeyIdWithPos(2).isEmpty(), 5000);
-    }
+    freeKey(2);
+    if (QTest::currentTestFailed())
+        return;
     const QString id = place(OrvPluginCategories::kSystemMultiAction, QStringLiteral("System - Multi Action"), 2);
     QVERIFY(!id.isEmpty());
     auto* action = dynamic_cast<PluginMultiAction*>(m_app.pluginSystem()->queryMultiActionDelegate(id));
