@@ -224,8 +224,17 @@ void TestHubConnection::init()
 void TestHubConnection::connectById(ZdSim::Model model, const QString& serial)
 {
     const QString id = idOf(model, serial);
+    const qsizetype before = m_results.size();
     m_app.openDeviceByThread(id);
-    QTRY_VERIFY_WITH_TIMEOUT(!m_results.isEmpty() && m_results.last().first == DEVICE_EVENT_DEVICE_CONNECTED, 20000);
+    // The manager may list the device again after the connection: the
+    // connection is looked for among the results of this open, not last.
+    const auto connected = [&] {
+        for (qsizetype i = before; i < m_results.size(); ++i)
+            if (m_results.at(i).first == DEVICE_EVENT_DEVICE_CONNECTED)
+                return true;
+        return false;
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(connected(), 20000);
     // The hub's connection set-up has built the device objects.
     QVERIFY(m_app.deviceController()->isDeviceConnected());
     QTest::qWait(200);
