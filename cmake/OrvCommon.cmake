@@ -61,11 +61,28 @@ function(orv_test_code_flags target)
   endif()
 endfunction()
 
+# Test executables are linked without debug information: each one holds a copy
+# of the product libraries it links, whose debug information made a test
+# program about fifteen times its stripped size, and a build of the suite
+# several gigabytes larger than a CI machine's free disk. The symbol table stays,
+# so back traces still name the functions. ORV_TEST_LINK_FLAGS="" keeps the
+# debug information (to step through a test in a debugger).
+set(ORV_TEST_LINK_FLAGS "-Wl,--strip-debug" CACHE STRING
+    "Link flags added to test executables (empty: keep their debug information)")
+
+# Also for the benchmarks, the screenshot renderer and the simulator build.
+function(orv_test_link_flags target)
+  if(ORV_TEST_LINK_FLAGS)
+    target_link_options(${target} PRIVATE ${ORV_TEST_LINK_FLAGS})
+  endif()
+endfunction()
+
 # The Qt modules and warnings of every test executable (and of the test host).
 function(orv_test_flags target)
   target_link_libraries(${target} PRIVATE ${ORV_TEST_QT_MODULES})
   orv_warnings(${target})
   orv_test_code_flags(${target})
+  orv_test_link_flags(${target})
 endfunction()
 
 # Declares the two hosts; called once from the top-level CMakeLists.txt after
