@@ -8,6 +8,7 @@
 #include <QtCore/QTimer>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QFileDialog>
+#include <QtWidgets/QLineEdit>
 
 #include <functional>
 #include <memory>
@@ -31,7 +32,14 @@ inline void answerFileDialog(const QString& path, QString* startFolder = nullptr
         if (path.isEmpty()) {
             dialog->reject();
         } else {
-            dialog->selectFile(path);
+            // Typed into the name field, as a user would: selectFile leaves
+            // the field alone while it has the focus (it has once the dialog
+            // was shown in an active window), and a selection in the list can
+            // be replaced when the dialog's folder model has filled.
+            if (auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")))
+                name->setText(path);
+            else
+                dialog->selectFile(path);
             QMetaObject::invokeMethod(dialog, "accept");
         }
     };

@@ -320,11 +320,6 @@ private slots:
     // the copy in the icon folder; a cancel anywhere changes nothing.
     void pictureFlow()
     {
-        // Run after the earlier cases of this program, the answered file
-        // dialog of this flow can stay open and hang the suite; until that is
-        // understood the case runs only when asked for.
-        if (qEnvironmentVariableIsEmpty("ORV_RUN_FILE_DIALOG_FLOWS"))
-            QSKIP("the answered file dialog can stay open after the earlier cases");
         m_page->setupMicDspProfiles(profiles(1), 0);
         QString started;
         m_page->setFolderGetter([this](QString& folder) { folder = m_dir.path(); });

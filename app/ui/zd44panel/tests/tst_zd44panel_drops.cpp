@@ -269,12 +269,6 @@ private slots:
 
     void importOfAClimbingArchiveStillEnds()
     {
-        // Run after the other cases of this program, the file dialog of this
-        // import stays open under the answer (alone it passes); until that is
-        // understood the case is not run in the suite. The unpacking of a
-        // climbing archive itself is covered by the archive tests.
-        if (qEnvironmentVariableIsEmpty("ORV_RUN_FILE_DIALOG_FLOWS"))
-            QSKIP("the answered file dialog stays open after the earlier cases");
         const QString chosen = m_files.filePath(QStringLiteral("Evil.corvalenApp"));
         QVERIFY(ZipPy::make(chosen, {{QStringLiteral("ok.txt"), "x"}, {QStringLiteral("../../escaped.txt"), "bad"}}));
         DropEditor e;
