@@ -68,3 +68,6 @@ void registerConnectionStates(UiStateCatalogue& catalogue);
 void registerActionsStates(UiStateCatalogue& catalogue);
 // The multi-action editor page and its step row.
 void registerMultiActionStates(UiStateCatalogue& catalogue);
+// The mixer dashboard's face (layouts 0, 6, 9; basic and advanced looks) and
+// property panel.
+void registerDashboardStates(UiStateCatalogue& catalogue);
