@@ -97,16 +97,7 @@ int main(int argc, char** argv)
     if (!view)
         return fail("no panel editor");
     app.pluginSystem()->deviceDidConnect(DEVICE_ZD77);
-    if (app.profileController()->queryCurrentHotkeyProfileId().isEmpty()) {
-        QJsonObject created;
-        app.profileController()->executeTask(PluginTaskCommand().createWidgetsProfile(QStringLiteral("Base")), created);
-        QJsonObject switched;
-        app.profileController()->executeTask(
-            PluginTaskCommand().switchWidgetsProfile(created.value("success").toObject().value("id").toString()),
-            switched);
-        app.initKxDeviceWidgetsProfiles();
-    }
-    if (app.profileController()->queryCurrentHotkeyProfileId().isEmpty())
+    if (!HubTest::ensureHotkeyProfile(app))
         return fail("no hot-key profile");
 
     QVariantList list(100);

@@ -9,6 +9,8 @@
 #include "hub/MainController.h"
 #include "records/AppEventIds.h"
 #include "records/IHubNeighbours.h"
+#include "profiles/profileservices/KxProfileController.h"
+#include "tasks/PluginTaskCommand.h"
 
 #include "KxDeviceManager.h"
 #include "OrvClock.h"
@@ -175,6 +177,29 @@ inline bool connectZd77(MainController& app, const QString& serial)
         return false;
     app.deviceController()->createDeviceInterface(id, QStringLiteral("ZD77"), &app);
     return true;
+}
+
+// Makes a hot-key profile "Base" current when the connected controller has
+// none yet (a fresh home), so that actions can be placed; `reload` then has
+// the device's profiles loaded again as the program does after a switch.
+// True when a hot-key profile is current.
+inline bool ensureHotkeyProfile(MainController& app, bool reload = true)
+{
+    KxProfileController* profiles = app.profileController();
+    if (!profiles)
+        return false;
+    if (!profiles->queryCurrentHotkeyProfileId().isEmpty())
+        return true;
+    QJsonObject created;
+    profiles->executeTask(PluginTaskCommand().createWidgetsProfile(QStringLiteral("Base")), created);
+    const QString base = created.value(QStringLiteral("success")).toObject().value(QStringLiteral("id")).toString();
+    QJsonObject switched;
+    profiles->executeTask(PluginTaskCommand().switchWidgetsProfile(base), switched);
+    if (!switched.contains(QStringLiteral("success")))
+        return false;
+    if (reload)
+        app.initKxDeviceWidgetsProfiles();
+    return !profiles->queryCurrentHotkeyProfileId().isEmpty();
 }
 
 } // namespace HubTest
