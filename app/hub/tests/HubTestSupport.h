@@ -179,6 +179,25 @@ inline bool connectZd77(MainController& app, const QString& serial)
     return true;
 }
 
+// The description list of an action created on a ZD77 function key, as
+// the editor sends it: keys at x 100 or 101, y 100 or 101, key by key.
+inline QVariantList onFunctionKey(const QString& category, const QString& title, int key)
+{
+    QVariantList l(100);
+    l[1] = category;
+    l[2] = title;
+    l[3] = QStringLiteral("function_key");
+    l[4] = QStringLiteral("hotkey");
+    l[5] = 0;
+    l[6] = 100 + key % 2;
+    l[7] = 100 + key / 2;
+    l[8] = 1;
+    l[9] = 1;
+    l[10] = 0;
+    l[11] = QString();
+    return l;
+}
+
 // Makes a hot-key profile "Base" current when the connected controller has
 // none yet (a fresh home), so that actions can be placed; `reload` then has
 // the device's profiles loaded again as the program does after a switch.

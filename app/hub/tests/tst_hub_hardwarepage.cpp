@@ -182,19 +182,8 @@ void TestHubHardwarePage::brightnessKeyReachesPanelAndFile()
 void TestHubHardwarePage::keyColourStoredAndLit()
 {
     // An action on the right-bottom key (key 3): a key without one stays dark.
-    QVariantList onKey(100);
-    onKey[1] = OrvPluginCategories::kOrvanePageSwitch;
-    onKey[2] = QStringLiteral("Mixer - Page");
-    onKey[3] = QStringLiteral("function_key");
-    onKey[4] = QStringLiteral("hotkey");
-    onKey[5] = 0;
-    onKey[6] = 101;
-    onKey[7] = 101;
-    onKey[8] = 1;
-    onKey[9] = 1;
-    onKey[10] = 0;
-    onKey[11] = QString();
-    m_app.eventReceived(&m_app, PLUGIN_TASK_CREATE_PLUGIN, onKey);
+    m_app.eventReceived(&m_app, PLUGIN_TASK_CREATE_PLUGIN,
+                        onFunctionKey(OrvPluginCategories::kOrvanePageSwitch, QStringLiteral("Mixer - Page"), 3));
     auto* editor = qobject_cast<WidgetMixer*>(m_app.getWidgetById(MainWindow::PAGE_ZD77_PANEL));
     QVERIFY(editor);
     QCOMPARE(editor->getFunctionKeyIdWithPos(3), m_app.rememberedPluginId());
