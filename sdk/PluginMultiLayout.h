@@ -7,7 +7,8 @@ namespace PluginMultiLayout {
 
 // Layouts of viewer faces (columns x rows of panel cells). The value is
 // passed to a face's and a panel's constructor.
-enum PluginIconViewerLayout : int {
+enum PluginIconViewerLayout : int
+{
     Layout1x3 = 0, // face 150 x 340
     Layout2x2 = 2,
     Layout2x4 = 3,
@@ -19,7 +20,8 @@ enum PluginIconViewerLayout : int {
 
 // Layouts of the web view (columns x rows of panel cells); the value is the
 // layout's position in the web view's "layouts" list.
-enum class WebViewLayout : int {
+enum class WebViewLayout : int
+{
     Layout4x3 = 0,
     Layout2x1 = 1,
     Layout2x2 = 2,

@@ -9,20 +9,23 @@ namespace OrvMixerDashboard {
 
 // The mixer's mode: one output mix (MASTER), or the creator and the audience
 // mix.
-enum class Mode : int {
+enum class Mode : int
+{
     Basic = 0,
     Advanced = 1,
 };
 
 // What a mixer volume knob shows.
-enum class Type : int {
+enum class Type : int
+{
     Volume = 0, // the input's volume
     Peak = 1,   // the input's peak level
 };
 
 // A knob of the dashboard: the three outputs and the six input channels. An
 // input's channel number is its value minus 3.
-enum class Knob : int {
+enum class Knob : int
+{
     Master = 0,   // the output of the basic mode
     Creator = 1,  // the creator mix (mix 0)
     Audience = 2, // the audience mix (mix 1)
@@ -35,7 +38,8 @@ enum class Knob : int {
 };
 
 // The output mix of an output cell.
-enum class Mask : int {
+enum class Mask : int
+{
     Master = 0,
     Creator = 1,
     Audience = 2,

@@ -98,7 +98,8 @@ void registerDashboardStates(UiStateCatalogue& catalogue)
     for (const auto& [layout, layoutName] : layouts)
         for (const auto& [look, lookName] : looks)
             catalogue.add(faceKey, QStringLiteral("%1-%2").arg(QLatin1String(layoutName), QLatin1String(lookName)),
-                          Model::None, [layout = layout, look = look](Context& ctx) { return face(ctx, layout, look); });
+                          Model::None,
+                          [layout = layout, look = look](Context& ctx) { return face(ctx, layout, look); });
 
     const QString panelKey = UiStateCatalogue::widgetKey(QStringLiteral("WidgetMixerDashboardProperty"));
     catalogue.add(panelKey, QStringLiteral("basic"), Model::None,

@@ -47,9 +47,9 @@ WidgetMixerDashboardIcon::WidgetMixerDashboardIcon(PluginMultiLayout::PluginIcon
         cell->setKnobLocked(false);
     }
 
-    const std::pair<QWidget*, const char*> inputs[] = {
-        {ui->widgetMic, "MIC"},       {ui->widgetLineIn, "LINE IN"}, {ui->widgetConsole, "CONSOLE"},
-        {ui->widgetSystem, "SYSTEM"}, {ui->widgetGame, "GAME"},      {ui->widgetChat, "CHAT"}};
+    const std::pair<QWidget*, const char*> inputs[] = {{ui->widgetMic, "MIC"},         {ui->widgetLineIn, "LINE IN"},
+                                                       {ui->widgetConsole, "CONSOLE"}, {ui->widgetSystem, "SYSTEM"},
+                                                       {ui->widgetGame, "GAME"},       {ui->widgetChat, "CHAT"}};
     for (const auto& [container, title] : inputs) {
         auto* knob = new PelkoMixerVolumeKnob;
         m_inputs.append(knob);
@@ -105,8 +105,7 @@ void WidgetMixerDashboardIcon::lockKnob(OrvMixerDashboard::Knob knob)
         m_outputs.at(int(Mask::Creator))->setKnobLocked(false);
         m_outputs.at(int(Mask::Audience))->setKnobLocked(true);
         break;
-    default:
-        break;
+    default: break;
     }
 }
 

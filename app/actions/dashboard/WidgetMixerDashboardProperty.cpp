@@ -29,8 +29,7 @@ WidgetMixerDashboardProperty::WidgetMixerDashboardProperty(PluginMultiLayout::Pl
     connectTitle();
     connectInputType();
     connect(ui->radioCreator, &QRadioButton::clicked, this, &WidgetMixerDashboardProperty::onWillSwitchToCreatorMix);
-    connect(ui->radioAudience, &QRadioButton::clicked, this,
-            &WidgetMixerDashboardProperty::onWillSwitchToAudienceMix);
+    connect(ui->radioAudience, &QRadioButton::clicked, this, &WidgetMixerDashboardProperty::onWillSwitchToAudienceMix);
     connect(ui->cbSyncWithMixer, &QCheckBox::stateChanged, this, &WidgetMixerDashboardProperty::onSyncModeChanged);
 }
 
@@ -41,8 +40,8 @@ WidgetMixerDashboardProperty::~WidgetMixerDashboardProperty()
 
 void WidgetMixerDashboardProperty::connectTitle()
 {
-    m_titleConnection = connect(ui->editPluginTitle, &QLineEdit::textChanged, this,
-                                &WidgetMixerDashboardProperty::onTitleChanged);
+    m_titleConnection =
+        connect(ui->editPluginTitle, &QLineEdit::textChanged, this, &WidgetMixerDashboardProperty::onTitleChanged);
 }
 
 void WidgetMixerDashboardProperty::connectInputType()

@@ -21,8 +21,7 @@ class WidgetMixerDashboardProperty : public QWidget
     Q_OBJECT
 
 public:
-    explicit WidgetMixerDashboardProperty(PluginMultiLayout::PluginIconViewerLayout layout,
-                                          QWidget* parent = nullptr);
+    explicit WidgetMixerDashboardProperty(PluginMultiLayout::PluginIconViewerLayout layout, QWidget* parent = nullptr);
     ~WidgetMixerDashboardProperty() override;
 
     void setPluginTitle(const QString& title);

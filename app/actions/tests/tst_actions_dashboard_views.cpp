@@ -268,9 +268,7 @@ void TestDashboardViews::faceInputKnobs()
     WidgetMixerDashboardIcon face(layout);
     face.show();
     QCoreApplication::processEvents();
-    const auto number = [&face](const char* container) {
-        return child<QLabel>(knobIn(&face, container), "lblVolume");
-    };
+    const auto number = [&face](const char* container) { return child<QLabel>(knobIn(&face, container), "lblVolume"); };
     const auto mutePicture = [&face](const char* container) {
         return child<QLabel>(knobIn(&face, container), "lblBackground");
     };
@@ -338,18 +336,17 @@ struct PanelSpies
           peak(p, &WidgetMixerDashboardProperty::willSwitchToInputPeak),
           startSync(p, &WidgetMixerDashboardProperty::startSyncWithMixer),
           stopSync(p, &WidgetMixerDashboardProperty::stopSyncWithMixer)
-    {
-    }
+    {}
     int total() const
     {
-        return title.count() + creator.count() + audience.count() + volume.count() + peak.count() +
-               startSync.count() + stopSync.count();
+        return title.count() + creator.count() + audience.count() + volume.count() + peak.count() + startSync.count()
+               + stopSync.count();
     }
     QSignalSpy title, creator, audience, volume, peak, startSync, stopSync;
 };
 
-std::unique_ptr<WidgetMixerDashboardProperty> shownPanel(
-    PluginMultiLayout::PluginIconViewerLayout layout = PluginMultiLayout::Layout5x3)
+std::unique_ptr<WidgetMixerDashboardProperty>
+shownPanel(PluginMultiLayout::PluginIconViewerLayout layout = PluginMultiLayout::Layout5x3)
 {
     auto panel = std::make_unique<WidgetMixerDashboardProperty>(layout);
     panel->show();
