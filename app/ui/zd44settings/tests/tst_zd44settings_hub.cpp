@@ -165,13 +165,17 @@ void TestZd44SettingsHub::brightnessReachesTheController()
 
     auto* slider = m_page->findChild<QSlider*>(QStringLiteral("sliderBright"));
     const int before = slider->value();
+    QTest::qWait(200);
     ZdSim::Bus::instance().clearLog();
     slider->setFocus();
     QTest::keyClick(slider, before > 30 ? Qt::Key_PageDown : Qt::Key_PageUp);
     const int now = slider->value();
     QVERIFY(now != before);
     QCOMPARE(m_app.settings()->getScreenBrightness(), now);
-    QTRY_COMPARE_WITH_TIMEOUT(backLightWrites(), QList<int>{now}, 5000);
+    // One write of the one byte (a write the connection left queued may
+    // land before it).
+    QTRY_COMPARE_WITH_TIMEOUT(backLightWrites().count(now), 1, 5000);
+    QCOMPARE(backLightWrites().last(), now);
 }
 
 ORV_HUB_TEST_MAIN(TestZd44SettingsHub, 0.2)
