@@ -133,8 +133,13 @@ void TestZd44SettingsHub::firstRunShowsTheTutorialOnce()
     settings->setZd44FirstRun(true);
     settings->setPowerSaving(600);
     QVERIFY(shownTutorials().isEmpty());
+    // Another page is shown: the panel page comes first.
+    m_app.uiController()->showWidgetById(MainWindow::PAGE_LOADING_DEVICE, QVariant());
+    QWidget* loading = m_app.getWidgetById(MainWindow::PAGE_LOADING_DEVICE);
+    QVERIFY(loading && !loading->isHidden());
 
     m_app.eventReceived(&m_app, EVENT_SHOW_TUTORIAL, QVariant());
+    QVERIFY(loading->isHidden());
     QCOMPARE(shownTutorials().size(), 1);
     DialogZd44Tutorial* tutorial = shownTutorials().first();
     QCOMPARE(tutorial->parentWidget(), m_app.getWidgetById(MainWindow::PAGE_ZD44_PANEL));
