@@ -18,6 +18,7 @@
 #include "ui/shell/ShellPages.h"
 #include "ui/shell/WidgetEmptyInfoCell.h"
 #include "ui/zd44panel/Zd44PanelPages.h"
+#include "ui/zd44settings/Zd44SettingsPages.h"
 #include "ui/zd77panel/Zd77PanelPages.h"
 
 namespace AppWindows {
@@ -39,6 +40,7 @@ SettingsDialogPages settingsDialogPages()
     pages.zd77Hardware = [](QWidget* parent, UiPopupFactory&) -> QWidget* {
         return new WidgetZd77SettingHardware(parent);
     };
+    pages.zd44Hardware = Zd44SettingsPages::makeHardwarePage;
     return pages;
 }
 
@@ -59,6 +61,7 @@ void registerPages(MainWindow& window)
 void registerDialogs(UiPopupFactory& factory)
 {
     Dialogs::registerPopups(factory);
+    Zd44SettingsPages::registerDialogs(factory);
     factory.setMaker(UiPopupFactory::SettingsDialog, [&factory](const UiPopupFactory::Request& request) -> QDialog* {
         return new DialogVantorSettingCtrl(factory, settingsDialogPages(), request.parent);
     });

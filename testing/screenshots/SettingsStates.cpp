@@ -4,7 +4,8 @@
 // General page with the update badge, the setup guide with two entries
 // watched, the linked-accounts page with accounts listed, and the ZD77
 // hardware page on each of its sections in the states the user picks there
-// (every state restores the page's defaults when its picture is taken).
+// (every state restores the page's defaults when its picture is taken), and
+// the ZD44 hardware page on its touch-screen and knob sections.
 
 #include "UiStateCatalogue.h"
 #include "UiStates.h"
@@ -180,6 +181,27 @@ void registerSettingsStates(UiStateCatalogue& catalogue)
         ui->updateSpotifyWarning(true);
         return dialog;
     });
+    // The ZD44 hardware page on its two sections, chosen on the device picture.
+    for (const char* section : {"touch-screen", "knob"}) {
+        const bool knob = QLatin1String(section) == QLatin1String("knob");
+        catalogue.add(key, QStringLiteral("zd44-hardware-%1-section").arg(QLatin1String(section)), Model::Zd44,
+                      [knob](Context& ctx) -> QWidget* {
+                          QWidget* dialog = settingsPage(ctx, DialogVantorSettingCtrl::PageHardware);
+                          auto* page = dialog ? dialog->findChild<QWidget*>(QStringLiteral("WidgetZd44SettingHardware"))
+                                              : nullptr;
+                          if (!page || !page->isVisible()) {
+                              ctx.fail(QStringLiteral("the dialog shows no ZD44 hardware page"));
+                              return nullptr;
+                          }
+                          clickPart(*page, knob ? "btnKnob" : "btnPanel");
+                          QPointer<QWidget> held(page);
+                          ctx.atEnd([held] {
+                              if (held)
+                                  clickPart(*held, "btnPanel");
+                          });
+                          return dialog;
+                      });
+    }
     // The ZD77 hardware page.
     const struct
     {

@@ -2572,6 +2572,212 @@ One for you, the Creator, and one for your Audience</translation>
     </message>
 </context>
 <context>
+    <name>DialogZd44Tutorial</name>
+    <message>
+        <source>LAB_BACK</source>
+        <translation>Back</translation>
+    </message>
+    <message>
+        <source>LAB_CLOSE_GUIDE</source>
+        <translation>Close Guide</translation>
+    </message>
+    <message>
+        <source>LAB_NEXT</source>
+        <translation>Next</translation>
+    </message>
+    <message>
+        <source>LAB_SET_GUIDE</source>
+        <translation>Setting Guide</translation>
+    </message>
+    <message>
+        <source>LAB_SKIP</source>
+        <translation>SKIP</translation>
+    </message>
+    <message>
+        <source>LAB_ZD44_HIBERNATION_EXPLAIN</source>
+        <translation>Der Touchscreen schaltet nach 20 Minuten ohne Nutzung in den Ruhezustand. Soll er wach bleiben, solange der ZD44 verbunden ist?</translation>
+    </message>
+    <message>
+        <source>LAB_ZD44_HIBERNATION_SETTING</source>
+        <translation>Ruhezustand des Touchscreens</translation>
+    </message>
+    <message>
+        <source>LAB_ZD44_HIBERNATION_TURNOFF</source>
+        <translation>Ruhezustand ausschalten</translation>
+    </message>
+    <message>
+        <source>LAB_ZD44_SET_GUIDE_T1</source>
+        <translation>Eine Aktion platzieren</translation>
+    </message>
+    <message>
+        <source>LAB_ZD44_SET_GUIDE_T1_IFO</source>
+        <translation>Ziehen Sie eine Aktion aus der Liste rechts auf ein Feld des Touchscreens.</translation>
+    </message>
+    <message>
+        <source>LAB_ZD44_SET_GUIDE_T2</source>
+        <translation>Tippen zum Ausführen</translation>
+    </message>
+    <message>
+        <source>LAB_ZD44_SET_GUIDE_T2_IFO</source>
+        <translation>Das Feld zeigt die Aktion auf dem ZD44; tippen Sie am Gerät darauf, um sie auszuführen.</translation>
+    </message>
+    <message>
+        <source>LAB_ZD44_SET_GUIDE_T3</source>
+        <translation>Fünf Seiten</translation>
+    </message>
+    <message>
+        <source>LAB_ZD44_SET_GUIDE_T3_IFO</source>
+        <translation>Wischen Sie auf dem Touchscreen, um zwischen den fünf Aktionsseiten zu wechseln.</translation>
+    </message>
+    <message>
+        <source>LAB_ZD44_SET_GUIDE_T4</source>
+        <translation>Knöpfe A bis D</translation>
+    </message>
+    <message>
+        <source>LAB_ZD44_SET_GUIDE_T4_IFO</source>
+        <translation>Legen Sie eine Knopfaktion auf einen Knopfplatz; drehen oder drücken Sie den Knopf, um sie zu steuern. Sein Licht zeigt die Farbe der Aktion.</translation>
+    </message>
+    <message>
+        <source>LAB_ZD44_SET_GUIDE_T5</source>
+        <translation>Passen Sie es an</translation>
+    </message>
+    <message>
+        <source>LAB_ZD44_SET_GUIDE_T5_IFO</source>
+        <translation>Legen Sie Ruhezeit, Helligkeit, Raster und Hintergrund des Touchscreens in den Einstellungen fest.</translation>
+    </message>
+</context>
+<context>
+    <name>WidgetZd44SettingHardware</name>
+    <message>
+        <source>LAB_FILTER_IMAGE_FILES</source>
+        <translation>Bilddateien</translation>
+    </message>
+    <message>
+        <source>LAB_FILTER_IMAGE_SELECT</source>
+        <translation>Bild auswählen</translation>
+    </message>
+    <message>
+        <source>LAB_SET_BG</source>
+        <translation>Hintergrund</translation>
+    </message>
+    <message>
+        <source>LAB_SET_BG_COLOR</source>
+        <translation>Farbe</translation>
+    </message>
+    <message>
+        <source>LAB_SET_BG_PIC</source>
+        <translation>Bild</translation>
+    </message>
+    <message>
+        <source>LAB_SET_BG_PIC_CENTER</source>
+        <translation>Zentriert</translation>
+    </message>
+    <message>
+        <source>LAB_SET_BG_PIC_FILL</source>
+        <translation>Füllen</translation>
+    </message>
+    <message>
+        <source>LAB_SET_BG_PIC_FIT</source>
+        <translation>Einpassen</translation>
+    </message>
+    <message>
+        <source>LAB_SET_BG_PIC_STRETCH</source>
+        <translation>Strecken</translation>
+    </message>
+    <message>
+        <source>LAB_SET_BG_PIC_TILE</source>
+        <translation>Kacheln</translation>
+    </message>
+    <message>
+        <source>LAB_SET_BRIGHTNESS</source>
+        <translation>Helligkeit</translation>
+    </message>
+    <message>
+        <source>LAB_SET_COLOR</source>
+        <translation>Farbe</translation>
+    </message>
+    <message>
+        <source>LAB_SET_GRID_OPACITY</source>
+        <translation>Rasterdeckkraft</translation>
+    </message>
+    <message>
+        <source>LAB_SET_GRID_OPACITY_IFO</source>
+        <translation>Raster ausblenden</translation>
+    </message>
+    <message>
+        <source>LAB_SET_MODE</source>
+        <translation>Modus</translation>
+    </message>
+    <message>
+        <source>LAB_SET_MODE_LOCK_HOTKEY</source>
+        <translation>Der Knopfaktion folgen</translation>
+    </message>
+    <message>
+        <source>LAB_SET_SLEEP</source>
+        <translation>Ruhezustand nach</translation>
+    </message>
+    <message>
+        <source>LAB_SET_SLEEP_15MINS</source>
+        <translation>15 Minuten</translation>
+    </message>
+    <message>
+        <source>LAB_SET_SLEEP_1HOUR</source>
+        <translation>1 Stunde</translation>
+    </message>
+    <message>
+        <source>LAB_SET_SLEEP_20MINS</source>
+        <translation>20 Minuten</translation>
+    </message>
+    <message>
+        <source>LAB_SET_SLEEP_2HOURS</source>
+        <translation>2 Stunden</translation>
+    </message>
+    <message>
+        <source>LAB_SET_SLEEP_5MINS</source>
+        <translation>5 Minuten</translation>
+    </message>
+    <message>
+        <source>LAB_SET_SLEEP_IFO</source>
+        <translation>Das Touch-Panel schaltet sich ab, wenn der Controller so lange nicht benutzt wurde.</translation>
+    </message>
+    <message>
+        <source>LAB_SET_SLEEP_NEVER</source>
+        <translation>Nie</translation>
+    </message>
+    <message>
+        <source>LAB_SET_TITLE_KNOB_LIGHT</source>
+        <translation>Reglerbeleuchtung</translation>
+    </message>
+    <message>
+        <source>LAB_SET_TITLE_TOUCHPANEL</source>
+        <translation>Touch-Panel</translation>
+    </message>
+    <message>
+        <source>LAB_SET_TOUCH_EFFECTS</source>
+        <translation>Berührungseffekt</translation>
+    </message>
+    <message>
+        <source>LAB_SET_TOUCH_EFFECTS_ON</source>
+        <translation>Wellen an der berührten Stelle zeigen</translation>
+    </message>
+    <message>
+        <source>LAB_TIP_BG_RESO</source>
+        <translation>Bilder mit 800 x 480 Pixeln passen am besten.</translation>
+    </message>
+    <message>
+        <source>LAB_TIP_SET_RESTORE</source>
+        <translation>Standardwerte wiederherstellen</translation>
+    </message>
+    <message>
+        <source>LAB_TIP_SET_TOUCHPANEL</source>
+        <translation>Touch-Panel</translation>
+    </message>
+    <message>
+        <source>LAB_TIP_SET_VOLUME_INDICATORS</source>
+        <translation>Lautstärkeanzeigen</translation>
+    </message>
+</context>
+<context>
     <name>DialogWhatsNew</name>
     <message>
         <source>LAB_SET_GUIDE</source>

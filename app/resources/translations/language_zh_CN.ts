@@ -2572,6 +2572,212 @@ One for you, the Creator, and one for your Audience</translation>
     </message>
 </context>
 <context>
+    <name>DialogZd44Tutorial</name>
+    <message>
+        <source>LAB_BACK</source>
+        <translation>Back</translation>
+    </message>
+    <message>
+        <source>LAB_CLOSE_GUIDE</source>
+        <translation>Close Guide</translation>
+    </message>
+    <message>
+        <source>LAB_NEXT</source>
+        <translation>Next</translation>
+    </message>
+    <message>
+        <source>LAB_SET_GUIDE</source>
+        <translation>Setting Guide</translation>
+    </message>
+    <message>
+        <source>LAB_SKIP</source>
+        <translation>SKIP</translation>
+    </message>
+    <message>
+        <source>LAB_ZD44_HIBERNATION_EXPLAIN</source>
+        <translation>触摸屏在 20 分钟未使用后进入休眠。ZD44 连接期间是否保持唤醒?</translation>
+    </message>
+    <message>
+        <source>LAB_ZD44_HIBERNATION_SETTING</source>
+        <translation>触摸屏休眠</translation>
+    </message>
+    <message>
+        <source>LAB_ZD44_HIBERNATION_TURNOFF</source>
+        <translation>关闭休眠</translation>
+    </message>
+    <message>
+        <source>LAB_ZD44_SET_GUIDE_T1</source>
+        <translation>放置动作</translation>
+    </message>
+    <message>
+        <source>LAB_ZD44_SET_GUIDE_T1_IFO</source>
+        <translation>将右侧列表中的动作拖到触摸屏的格子上。</translation>
+    </message>
+    <message>
+        <source>LAB_ZD44_SET_GUIDE_T2</source>
+        <translation>轻触即可运行</translation>
+    </message>
+    <message>
+        <source>LAB_ZD44_SET_GUIDE_T2_IFO</source>
+        <translation>格子会在 ZD44 上显示该动作;在设备上轻触即可运行。</translation>
+    </message>
+    <message>
+        <source>LAB_ZD44_SET_GUIDE_T3</source>
+        <translation>五个页面</translation>
+    </message>
+    <message>
+        <source>LAB_ZD44_SET_GUIDE_T3_IFO</source>
+        <translation>在触摸屏上滑动,可在五个动作页面之间切换。</translation>
+    </message>
+    <message>
+        <source>LAB_ZD44_SET_GUIDE_T4</source>
+        <translation>旋钮 A 至 D</translation>
+    </message>
+    <message>
+        <source>LAB_ZD44_SET_GUIDE_T4_IFO</source>
+        <translation>将旋钮动作放到旋钮位置上,转动或按下旋钮即可控制。灯光显示该动作的颜色。</translation>
+    </message>
+    <message>
+        <source>LAB_ZD44_SET_GUIDE_T5</source>
+        <translation>个性化设置</translation>
+    </message>
+    <message>
+        <source>LAB_ZD44_SET_GUIDE_T5_IFO</source>
+        <translation>在设置中调整触摸屏的休眠时间、亮度、网格和背景。</translation>
+    </message>
+</context>
+<context>
+    <name>WidgetZd44SettingHardware</name>
+    <message>
+        <source>LAB_FILTER_IMAGE_FILES</source>
+        <translation>图像文件</translation>
+    </message>
+    <message>
+        <source>LAB_FILTER_IMAGE_SELECT</source>
+        <translation>选择图片</translation>
+    </message>
+    <message>
+        <source>LAB_SET_BG</source>
+        <translation>背景</translation>
+    </message>
+    <message>
+        <source>LAB_SET_BG_COLOR</source>
+        <translation>颜色</translation>
+    </message>
+    <message>
+        <source>LAB_SET_BG_PIC</source>
+        <translation>图片</translation>
+    </message>
+    <message>
+        <source>LAB_SET_BG_PIC_CENTER</source>
+        <translation>居中</translation>
+    </message>
+    <message>
+        <source>LAB_SET_BG_PIC_FILL</source>
+        <translation>填充</translation>
+    </message>
+    <message>
+        <source>LAB_SET_BG_PIC_FIT</source>
+        <translation>适应</translation>
+    </message>
+    <message>
+        <source>LAB_SET_BG_PIC_STRETCH</source>
+        <translation>拉伸</translation>
+    </message>
+    <message>
+        <source>LAB_SET_BG_PIC_TILE</source>
+        <translation>平铺</translation>
+    </message>
+    <message>
+        <source>LAB_SET_BRIGHTNESS</source>
+        <translation>亮度</translation>
+    </message>
+    <message>
+        <source>LAB_SET_COLOR</source>
+        <translation>颜色</translation>
+    </message>
+    <message>
+        <source>LAB_SET_GRID_OPACITY</source>
+        <translation>网格不透明度</translation>
+    </message>
+    <message>
+        <source>LAB_SET_GRID_OPACITY_IFO</source>
+        <translation>隐藏网格</translation>
+    </message>
+    <message>
+        <source>LAB_SET_MODE</source>
+        <translation>模式</translation>
+    </message>
+    <message>
+        <source>LAB_SET_MODE_LOCK_HOTKEY</source>
+        <translation>跟随旋钮动作</translation>
+    </message>
+    <message>
+        <source>LAB_SET_SLEEP</source>
+        <translation>休眠时间</translation>
+    </message>
+    <message>
+        <source>LAB_SET_SLEEP_15MINS</source>
+        <translation>15 分钟</translation>
+    </message>
+    <message>
+        <source>LAB_SET_SLEEP_1HOUR</source>
+        <translation>1 小时</translation>
+    </message>
+    <message>
+        <source>LAB_SET_SLEEP_20MINS</source>
+        <translation>20 分钟</translation>
+    </message>
+    <message>
+        <source>LAB_SET_SLEEP_2HOURS</source>
+        <translation>2 小时</translation>
+    </message>
+    <message>
+        <source>LAB_SET_SLEEP_5MINS</source>
+        <translation>5 分钟</translation>
+    </message>
+    <message>
+        <source>LAB_SET_SLEEP_IFO</source>
+        <translation>控制器在此时间内未使用时，触控面板将关闭。</translation>
+    </message>
+    <message>
+        <source>LAB_SET_SLEEP_NEVER</source>
+        <translation>从不</translation>
+    </message>
+    <message>
+        <source>LAB_SET_TITLE_KNOB_LIGHT</source>
+        <translation>旋钮灯光</translation>
+    </message>
+    <message>
+        <source>LAB_SET_TITLE_TOUCHPANEL</source>
+        <translation>触控面板</translation>
+    </message>
+    <message>
+        <source>LAB_SET_TOUCH_EFFECTS</source>
+        <translation>触控效果</translation>
+    </message>
+    <message>
+        <source>LAB_SET_TOUCH_EFFECTS_ON</source>
+        <translation>在触摸处显示涟漪</translation>
+    </message>
+    <message>
+        <source>LAB_TIP_BG_RESO</source>
+        <translation>800 x 480 像素的图片最适合面板。</translation>
+    </message>
+    <message>
+        <source>LAB_TIP_SET_RESTORE</source>
+        <translation>恢复默认设置</translation>
+    </message>
+    <message>
+        <source>LAB_TIP_SET_TOUCHPANEL</source>
+        <translation>触控面板</translation>
+    </message>
+    <message>
+        <source>LAB_TIP_SET_VOLUME_INDICATORS</source>
+        <translation>音量指示灯</translation>
+    </message>
+</context>
+<context>
     <name>DialogWhatsNew</name>
     <message>
         <source>LAB_SET_GUIDE</source>
