@@ -20,6 +20,7 @@
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QRadioButton>
 #include <QtWidgets/QSlider>
+#include <QtWidgets/QToolTip>
 
 #include <memory>
 
@@ -76,6 +77,7 @@ private slots:
     void focusByPress();
     void switchOffAndOn();
     void priority();
+    void priorityTooltip();
     void fillRaisesOnlyChanges();
     void fillOfBadValues_data();
     void fillOfBadValues();
@@ -208,6 +210,9 @@ void TestInteractivePage::modeRowsAndPreview()
     QCOMPARE(code(0), 1);
     QCOMPARE(int(setting(0).getMode()), mode);
     QCOMPARE(setting(0).getColor().rgb(), QColor(0, 0, 200).rgb());
+    // Choosing the same mode again in the list is no new choice.
+    choose("cbStreamMode", indexOf(LedSetting::LED_MODE(mode)));
+    QCOMPARE(m_spy->size(), 1);
 
     QStringList shown;
     for (const char* row : {"widgetStreamBright", "widgetStreamFreq", "widgetStreamColor"}) {
@@ -451,6 +456,17 @@ void TestInteractivePage::priority()
     m_page->initInteractiveState(true, true);
     QVERIFY(w<QRadioButton>("rbStream")->isChecked());
     QVERIFY(m_spy->isEmpty());
+}
+
+void TestInteractivePage::priorityTooltip()
+{
+    click("btnLightPriorityInfo");
+    QTRY_VERIFY(QToolTip::isVisible());
+    QVERIFY(QToolTip::text().startsWith(QStringLiteral("<span style=\"background-color:#232222;")));
+    QVERIFY(QToolTip::text().contains(WidgetVantorSettingInteractive::tr("LAB_SET_PRIORITY_INFO")));
+    QVERIFY(!WidgetVantorSettingInteractive::tr("LAB_SET_PRIORITY_INFO").startsWith(QStringLiteral("LAB_")));
+    QVERIFY(m_spy->isEmpty());
+    QToolTip::hideText();
 }
 
 void TestInteractivePage::fillRaisesOnlyChanges()
