@@ -10,6 +10,8 @@
 #include "ui/multiaction/MultiActionPages.h"
 #include "ui/settings/DialogVantorSettingCtrl.h"
 #include "ui/settings/SettingsUiPages.h"
+#include "ui/settings/WidgetVantorSettingInteractive.h"
+#include "ui/settings/WidgetVantorSettingOutput.h"
 #include "ui/settings/WidgetsSettingFeedback.h"
 #include "ui/settings/WidgetZd77SettingHardware.h"
 #include "ui/settings/WidgetsSettingOBSAndSLOBS.h"
@@ -41,6 +43,10 @@ SettingsDialogPages settingsDialogPages()
         return new WidgetZd77SettingHardware(parent);
     };
     pages.zd44Hardware = Zd44SettingsPages::makeHardwarePage;
+    pages.interactive = [](QWidget* parent, UiPopupFactory&) -> QWidget* {
+        return new WidgetVantorSettingInteractive(parent);
+    };
+    pages.output = [](QWidget* parent, UiPopupFactory&) -> QWidget* { return new WidgetVantorSettingOutput(parent); };
     return pages;
 }
 

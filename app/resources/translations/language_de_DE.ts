@@ -2406,6 +2406,155 @@ Time</translation>
     </message>
 </context>
 <context>
+    <name>WidgetVantorSettingInteractive</name>
+    <message>
+        <source>LAB_RECORDING_LIGHT</source>
+        <translation>Aufnahmelicht</translation>
+    </message>
+    <message>
+        <source>LAB_SET_BRIGHTNESS</source>
+        <translation>Helligkeit</translation>
+    </message>
+    <message>
+        <source>LAB_SET_COLOR</source>
+        <translation>Farbe</translation>
+    </message>
+    <message>
+        <source>LAB_SET_EFFECT</source>
+        <translation>Interaktive Beleuchtung</translation>
+    </message>
+    <message>
+        <source>LAB_SET_EFFECT_IFO</source>
+        <translation>Die Lichtleiste folgt Ihren Streaming- und Aufnahmeanwendungen, solange dies eingeschaltet ist.</translation>
+    </message>
+    <message>
+        <source>LAB_SET_FREQUENCY</source>
+        <translation>Frequenz</translation>
+    </message>
+    <message>
+        <source>LAB_SET_MODE</source>
+        <translation>Modus</translation>
+    </message>
+    <message>
+        <source>LAB_SET_MODE_BLINK</source>
+        <translation>Blinken</translation>
+    </message>
+    <message>
+        <source>LAB_SET_MODE_BREATHE</source>
+        <translation>Atmen</translation>
+    </message>
+    <message>
+        <source>LAB_SET_MODE_CONSTANT</source>
+        <translation>Dauerfarbe</translation>
+    </message>
+    <message>
+        <source>LAB_SET_MODE_OFF</source>
+        <translation>Aus</translation>
+    </message>
+    <message>
+        <source>LAB_SET_MODE_RAINBOW_BLINK</source>
+        <translation>Regenbogen blinkend</translation>
+    </message>
+    <message>
+        <source>LAB_SET_MODE_RAINBOW_BREATHE</source>
+        <translation>Regenbogen atmend</translation>
+    </message>
+    <message>
+        <source>LAB_SET_MODE_WAVE</source>
+        <translation>Regenbogenwelle</translation>
+    </message>
+    <message>
+        <source>LAB_SET_PRIORITY</source>
+        <translation>Lichtpriorität</translation>
+    </message>
+    <message>
+        <source>LAB_SET_PRIORITY_INFO</source>
+        <translation>Welches Licht die Leiste zeigt, wenn Sie gleichzeitig streamen und aufnehmen.</translation>
+    </message>
+    <message>
+        <source>LAB_SET_RECORD</source>
+        <translation>Aufnahme zuerst</translation>
+    </message>
+    <message>
+        <source>LAB_SET_STREAM</source>
+        <translation>Streaming zuerst</translation>
+    </message>
+    <message>
+        <source>LAB_SET_STREAM_LIGHT</source>
+        <translation>Streaming-Licht</translation>
+    </message>
+    <message>
+        <source>LAB_TIP_SET_RESTORE</source>
+        <translation>Standardwerte wiederherstellen</translation>
+    </message>
+</context>
+<context>
+    <name>WidgetSettingLineOut</name>
+    <message>
+        <source>Audio Mixer</source>
+        <translation>Audio Mixer</translation>
+    </message>
+    <message>
+        <source>Chat Mic</source>
+        <translation>Chat Mic</translation>
+    </message>
+    <message>
+        <source>LAB_SET_HEADPHONES_VOLUME_HEADPHONES</source>
+        <translation>Kopfhörer</translation>
+    </message>
+    <message>
+        <source>LAB_SET_HEADPHONES_VOLUME_LINEOUT</source>
+        <translation>Line-Ausgang</translation>
+    </message>
+    <message>
+        <source>LAB_SET_HEADPHONES_VOLUME_TITLE</source>
+        <translation>Lautstärke von Kopfhörer und Line-Ausgang</translation>
+    </message>
+    <message>
+        <source>LAB_SET_MIC_EFFECT_MIC</source>
+        <translation>Mikrofon mit Effekten</translation>
+    </message>
+    <message>
+        <source>LAB_SET_MIC_PURE_MIC</source>
+        <translation>Mikrofon ohne Effekte</translation>
+    </message>
+    <message>
+        <source>LAB_SET_OUTPUT_SOURCE</source>
+        <translation>Ausgangsquelle</translation>
+    </message>
+    <message>
+        <source>LAB_SET_OUTPUT_SR</source>
+        <translation>Abtastrate</translation>
+    </message>
+    <message>
+        <source>LAB_SET_OUTPUT_SR_48HZ</source>
+        <translation>24bit 48000Hz</translation>
+    </message>
+    <message>
+        <source>LAB_SET_OUTPUT_SR_96HZ</source>
+        <translation>24bit 96000Hz</translation>
+    </message>
+    <message>
+        <source>LAB_SET_TITLE_OUTPUT_LINEOUT</source>
+        <translation>Line-Ausgang</translation>
+    </message>
+    <message>
+        <source>LAB_SIDEBAR_STLOBS_SOURCE</source>
+        <translation>Quelle</translation>
+    </message>
+</context>
+<context>
+    <name>WidgetVantorSettingOutput</name>
+    <message>
+        <source>LAB_SET_MIC_EFFECT_MIC</source>
+        <translation>Mikrofon mit Effekten</translation>
+    </message>
+    <message>
+        <source>LAB_SET_MIC_PURE_MIC</source>
+        <translation>Mikrofon ohne Effekte</translation>
+    </message>
+</context>
+<context>
     <name>DialogTutorial</name>
     <message>
         <source>LAB_SET_GUIDE</source>

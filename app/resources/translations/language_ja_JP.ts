@@ -2406,6 +2406,155 @@ Time</translation>
     </message>
 </context>
 <context>
+    <name>WidgetVantorSettingInteractive</name>
+    <message>
+        <source>LAB_RECORDING_LIGHT</source>
+        <translation>録画ライト</translation>
+    </message>
+    <message>
+        <source>LAB_SET_BRIGHTNESS</source>
+        <translation>明るさ</translation>
+    </message>
+    <message>
+        <source>LAB_SET_COLOR</source>
+        <translation>カラー</translation>
+    </message>
+    <message>
+        <source>LAB_SET_EFFECT</source>
+        <translation>インタラクティブライティング</translation>
+    </message>
+    <message>
+        <source>LAB_SET_EFFECT_IFO</source>
+        <translation>オンの間、ライトバーは配信・録画アプリケーションに連動します。</translation>
+    </message>
+    <message>
+        <source>LAB_SET_FREQUENCY</source>
+        <translation>周波数</translation>
+    </message>
+    <message>
+        <source>LAB_SET_MODE</source>
+        <translation>モード</translation>
+    </message>
+    <message>
+        <source>LAB_SET_MODE_BLINK</source>
+        <translation>点滅</translation>
+    </message>
+    <message>
+        <source>LAB_SET_MODE_BREATHE</source>
+        <translation>呼吸</translation>
+    </message>
+    <message>
+        <source>LAB_SET_MODE_CONSTANT</source>
+        <translation>固定カラー</translation>
+    </message>
+    <message>
+        <source>LAB_SET_MODE_OFF</source>
+        <translation>オフ</translation>
+    </message>
+    <message>
+        <source>LAB_SET_MODE_RAINBOW_BLINK</source>
+        <translation>レインボー点滅</translation>
+    </message>
+    <message>
+        <source>LAB_SET_MODE_RAINBOW_BREATHE</source>
+        <translation>レインボー呼吸</translation>
+    </message>
+    <message>
+        <source>LAB_SET_MODE_WAVE</source>
+        <translation>レインボーウェーブ</translation>
+    </message>
+    <message>
+        <source>LAB_SET_PRIORITY</source>
+        <translation>ライトの優先度</translation>
+    </message>
+    <message>
+        <source>LAB_SET_PRIORITY_INFO</source>
+        <translation>配信と録画を同時に行っているときにライトバーが表示するライトです。</translation>
+    </message>
+    <message>
+        <source>LAB_SET_RECORD</source>
+        <translation>録画を優先</translation>
+    </message>
+    <message>
+        <source>LAB_SET_STREAM</source>
+        <translation>配信を優先</translation>
+    </message>
+    <message>
+        <source>LAB_SET_STREAM_LIGHT</source>
+        <translation>配信ライト</translation>
+    </message>
+    <message>
+        <source>LAB_TIP_SET_RESTORE</source>
+        <translation>初期設定に戻す</translation>
+    </message>
+</context>
+<context>
+    <name>WidgetSettingLineOut</name>
+    <message>
+        <source>Audio Mixer</source>
+        <translation>Audio Mixer</translation>
+    </message>
+    <message>
+        <source>Chat Mic</source>
+        <translation>Chat Mic</translation>
+    </message>
+    <message>
+        <source>LAB_SET_HEADPHONES_VOLUME_HEADPHONES</source>
+        <translation>ヘッドホン</translation>
+    </message>
+    <message>
+        <source>LAB_SET_HEADPHONES_VOLUME_LINEOUT</source>
+        <translation>ライン出力</translation>
+    </message>
+    <message>
+        <source>LAB_SET_HEADPHONES_VOLUME_TITLE</source>
+        <translation>ヘッドホンとライン出力の音量</translation>
+    </message>
+    <message>
+        <source>LAB_SET_MIC_EFFECT_MIC</source>
+        <translation>エフェクト付きマイク</translation>
+    </message>
+    <message>
+        <source>LAB_SET_MIC_PURE_MIC</source>
+        <translation>エフェクトなしのマイク</translation>
+    </message>
+    <message>
+        <source>LAB_SET_OUTPUT_SOURCE</source>
+        <translation>出力ソース</translation>
+    </message>
+    <message>
+        <source>LAB_SET_OUTPUT_SR</source>
+        <translation>サンプルレート</translation>
+    </message>
+    <message>
+        <source>LAB_SET_OUTPUT_SR_48HZ</source>
+        <translation>24bit 48000Hz</translation>
+    </message>
+    <message>
+        <source>LAB_SET_OUTPUT_SR_96HZ</source>
+        <translation>24bit 96000Hz</translation>
+    </message>
+    <message>
+        <source>LAB_SET_TITLE_OUTPUT_LINEOUT</source>
+        <translation>ライン出力</translation>
+    </message>
+    <message>
+        <source>LAB_SIDEBAR_STLOBS_SOURCE</source>
+        <translation>ソース</translation>
+    </message>
+</context>
+<context>
+    <name>WidgetVantorSettingOutput</name>
+    <message>
+        <source>LAB_SET_MIC_EFFECT_MIC</source>
+        <translation>エフェクト付きマイク</translation>
+    </message>
+    <message>
+        <source>LAB_SET_MIC_PURE_MIC</source>
+        <translation>エフェクトなしのマイク</translation>
+    </message>
+</context>
+<context>
     <name>DialogTutorial</name>
     <message>
         <source>LAB_SET_GUIDE</source>

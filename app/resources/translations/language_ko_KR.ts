@@ -2406,6 +2406,155 @@ Time</translation>
     </message>
 </context>
 <context>
+    <name>WidgetVantorSettingInteractive</name>
+    <message>
+        <source>LAB_RECORDING_LIGHT</source>
+        <translation>녹화 조명</translation>
+    </message>
+    <message>
+        <source>LAB_SET_BRIGHTNESS</source>
+        <translation>밝기</translation>
+    </message>
+    <message>
+        <source>LAB_SET_COLOR</source>
+        <translation>색상</translation>
+    </message>
+    <message>
+        <source>LAB_SET_EFFECT</source>
+        <translation>인터랙티브 조명</translation>
+    </message>
+    <message>
+        <source>LAB_SET_EFFECT_IFO</source>
+        <translation>켜져 있는 동안 라이트 바가 스트리밍 및 녹화 애플리케이션을 따릅니다.</translation>
+    </message>
+    <message>
+        <source>LAB_SET_FREQUENCY</source>
+        <translation>주기</translation>
+    </message>
+    <message>
+        <source>LAB_SET_MODE</source>
+        <translation>모드</translation>
+    </message>
+    <message>
+        <source>LAB_SET_MODE_BLINK</source>
+        <translation>깜박임</translation>
+    </message>
+    <message>
+        <source>LAB_SET_MODE_BREATHE</source>
+        <translation>숨쉬기</translation>
+    </message>
+    <message>
+        <source>LAB_SET_MODE_CONSTANT</source>
+        <translation>고정 색상</translation>
+    </message>
+    <message>
+        <source>LAB_SET_MODE_OFF</source>
+        <translation>끄기</translation>
+    </message>
+    <message>
+        <source>LAB_SET_MODE_RAINBOW_BLINK</source>
+        <translation>무지개 깜박임</translation>
+    </message>
+    <message>
+        <source>LAB_SET_MODE_RAINBOW_BREATHE</source>
+        <translation>무지개 숨쉬기</translation>
+    </message>
+    <message>
+        <source>LAB_SET_MODE_WAVE</source>
+        <translation>무지개 물결</translation>
+    </message>
+    <message>
+        <source>LAB_SET_PRIORITY</source>
+        <translation>조명 우선순위</translation>
+    </message>
+    <message>
+        <source>LAB_SET_PRIORITY_INFO</source>
+        <translation>스트리밍과 녹화를 동시에 할 때 라이트 바에 표시할 조명입니다.</translation>
+    </message>
+    <message>
+        <source>LAB_SET_RECORD</source>
+        <translation>녹화 우선</translation>
+    </message>
+    <message>
+        <source>LAB_SET_STREAM</source>
+        <translation>스트리밍 우선</translation>
+    </message>
+    <message>
+        <source>LAB_SET_STREAM_LIGHT</source>
+        <translation>스트리밍 조명</translation>
+    </message>
+    <message>
+        <source>LAB_TIP_SET_RESTORE</source>
+        <translation>기본값 복원</translation>
+    </message>
+</context>
+<context>
+    <name>WidgetSettingLineOut</name>
+    <message>
+        <source>Audio Mixer</source>
+        <translation>Audio Mixer</translation>
+    </message>
+    <message>
+        <source>Chat Mic</source>
+        <translation>Chat Mic</translation>
+    </message>
+    <message>
+        <source>LAB_SET_HEADPHONES_VOLUME_HEADPHONES</source>
+        <translation>헤드폰</translation>
+    </message>
+    <message>
+        <source>LAB_SET_HEADPHONES_VOLUME_LINEOUT</source>
+        <translation>라인 출력</translation>
+    </message>
+    <message>
+        <source>LAB_SET_HEADPHONES_VOLUME_TITLE</source>
+        <translation>헤드폰 및 라인 출력 볼륨</translation>
+    </message>
+    <message>
+        <source>LAB_SET_MIC_EFFECT_MIC</source>
+        <translation>효과 적용 마이크</translation>
+    </message>
+    <message>
+        <source>LAB_SET_MIC_PURE_MIC</source>
+        <translation>효과 없는 마이크</translation>
+    </message>
+    <message>
+        <source>LAB_SET_OUTPUT_SOURCE</source>
+        <translation>출력 소스</translation>
+    </message>
+    <message>
+        <source>LAB_SET_OUTPUT_SR</source>
+        <translation>샘플 레이트</translation>
+    </message>
+    <message>
+        <source>LAB_SET_OUTPUT_SR_48HZ</source>
+        <translation>24bit 48000Hz</translation>
+    </message>
+    <message>
+        <source>LAB_SET_OUTPUT_SR_96HZ</source>
+        <translation>24bit 96000Hz</translation>
+    </message>
+    <message>
+        <source>LAB_SET_TITLE_OUTPUT_LINEOUT</source>
+        <translation>라인 출력</translation>
+    </message>
+    <message>
+        <source>LAB_SIDEBAR_STLOBS_SOURCE</source>
+        <translation>소스</translation>
+    </message>
+</context>
+<context>
+    <name>WidgetVantorSettingOutput</name>
+    <message>
+        <source>LAB_SET_MIC_EFFECT_MIC</source>
+        <translation>효과 적용 마이크</translation>
+    </message>
+    <message>
+        <source>LAB_SET_MIC_PURE_MIC</source>
+        <translation>효과 없는 마이크</translation>
+    </message>
+</context>
+<context>
     <name>DialogTutorial</name>
     <message>
         <source>LAB_SET_GUIDE</source>

@@ -2406,6 +2406,155 @@ Time</translation>
     </message>
 </context>
 <context>
+    <name>WidgetVantorSettingInteractive</name>
+    <message>
+        <source>LAB_RECORDING_LIGHT</source>
+        <translation>录制灯光</translation>
+    </message>
+    <message>
+        <source>LAB_SET_BRIGHTNESS</source>
+        <translation>亮度</translation>
+    </message>
+    <message>
+        <source>LAB_SET_COLOR</source>
+        <translation>颜色</translation>
+    </message>
+    <message>
+        <source>LAB_SET_EFFECT</source>
+        <translation>互动灯效</translation>
+    </message>
+    <message>
+        <source>LAB_SET_EFFECT_IFO</source>
+        <translation>开启后，灯条会跟随您的直播和录制应用程序。</translation>
+    </message>
+    <message>
+        <source>LAB_SET_FREQUENCY</source>
+        <translation>频率</translation>
+    </message>
+    <message>
+        <source>LAB_SET_MODE</source>
+        <translation>模式</translation>
+    </message>
+    <message>
+        <source>LAB_SET_MODE_BLINK</source>
+        <translation>闪烁</translation>
+    </message>
+    <message>
+        <source>LAB_SET_MODE_BREATHE</source>
+        <translation>呼吸</translation>
+    </message>
+    <message>
+        <source>LAB_SET_MODE_CONSTANT</source>
+        <translation>常亮颜色</translation>
+    </message>
+    <message>
+        <source>LAB_SET_MODE_OFF</source>
+        <translation>关闭</translation>
+    </message>
+    <message>
+        <source>LAB_SET_MODE_RAINBOW_BLINK</source>
+        <translation>彩虹闪烁</translation>
+    </message>
+    <message>
+        <source>LAB_SET_MODE_RAINBOW_BREATHE</source>
+        <translation>彩虹呼吸</translation>
+    </message>
+    <message>
+        <source>LAB_SET_MODE_WAVE</source>
+        <translation>彩虹波浪</translation>
+    </message>
+    <message>
+        <source>LAB_SET_PRIORITY</source>
+        <translation>灯光优先级</translation>
+    </message>
+    <message>
+        <source>LAB_SET_PRIORITY_INFO</source>
+        <translation>同时直播和录制时灯条显示的灯光。</translation>
+    </message>
+    <message>
+        <source>LAB_SET_RECORD</source>
+        <translation>录制优先</translation>
+    </message>
+    <message>
+        <source>LAB_SET_STREAM</source>
+        <translation>直播优先</translation>
+    </message>
+    <message>
+        <source>LAB_SET_STREAM_LIGHT</source>
+        <translation>直播灯光</translation>
+    </message>
+    <message>
+        <source>LAB_TIP_SET_RESTORE</source>
+        <translation>恢复默认设置</translation>
+    </message>
+</context>
+<context>
+    <name>WidgetSettingLineOut</name>
+    <message>
+        <source>Audio Mixer</source>
+        <translation>Audio Mixer</translation>
+    </message>
+    <message>
+        <source>Chat Mic</source>
+        <translation>Chat Mic</translation>
+    </message>
+    <message>
+        <source>LAB_SET_HEADPHONES_VOLUME_HEADPHONES</source>
+        <translation>耳机</translation>
+    </message>
+    <message>
+        <source>LAB_SET_HEADPHONES_VOLUME_LINEOUT</source>
+        <translation>线路输出</translation>
+    </message>
+    <message>
+        <source>LAB_SET_HEADPHONES_VOLUME_TITLE</source>
+        <translation>耳机与线路输出音量</translation>
+    </message>
+    <message>
+        <source>LAB_SET_MIC_EFFECT_MIC</source>
+        <translation>带效果麦克风</translation>
+    </message>
+    <message>
+        <source>LAB_SET_MIC_PURE_MIC</source>
+        <translation>无效果麦克风</translation>
+    </message>
+    <message>
+        <source>LAB_SET_OUTPUT_SOURCE</source>
+        <translation>输出来源</translation>
+    </message>
+    <message>
+        <source>LAB_SET_OUTPUT_SR</source>
+        <translation>采样率</translation>
+    </message>
+    <message>
+        <source>LAB_SET_OUTPUT_SR_48HZ</source>
+        <translation>24bit 48000Hz</translation>
+    </message>
+    <message>
+        <source>LAB_SET_OUTPUT_SR_96HZ</source>
+        <translation>24bit 96000Hz</translation>
+    </message>
+    <message>
+        <source>LAB_SET_TITLE_OUTPUT_LINEOUT</source>
+        <translation>线路输出</translation>
+    </message>
+    <message>
+        <source>LAB_SIDEBAR_STLOBS_SOURCE</source>
+        <translation>来源</translation>
+    </message>
+</context>
+<context>
+    <name>WidgetVantorSettingOutput</name>
+    <message>
+        <source>LAB_SET_MIC_EFFECT_MIC</source>
+        <translation>带效果麦克风</translation>
+    </message>
+    <message>
+        <source>LAB_SET_MIC_PURE_MIC</source>
+        <translation>无效果麦克风</translation>
+    </message>
+</context>
+<context>
     <name>DialogTutorial</name>
     <message>
         <source>LAB_SET_GUIDE</source>

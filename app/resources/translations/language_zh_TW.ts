@@ -2406,6 +2406,155 @@ Time</translation>
     </message>
 </context>
 <context>
+    <name>WidgetVantorSettingInteractive</name>
+    <message>
+        <source>LAB_RECORDING_LIGHT</source>
+        <translation>錄製燈光</translation>
+    </message>
+    <message>
+        <source>LAB_SET_BRIGHTNESS</source>
+        <translation>亮度</translation>
+    </message>
+    <message>
+        <source>LAB_SET_COLOR</source>
+        <translation>顏色</translation>
+    </message>
+    <message>
+        <source>LAB_SET_EFFECT</source>
+        <translation>互動燈效</translation>
+    </message>
+    <message>
+        <source>LAB_SET_EFFECT_IFO</source>
+        <translation>開啟後，燈條會跟隨您的直播與錄製應用程式。</translation>
+    </message>
+    <message>
+        <source>LAB_SET_FREQUENCY</source>
+        <translation>頻率</translation>
+    </message>
+    <message>
+        <source>LAB_SET_MODE</source>
+        <translation>模式</translation>
+    </message>
+    <message>
+        <source>LAB_SET_MODE_BLINK</source>
+        <translation>閃爍</translation>
+    </message>
+    <message>
+        <source>LAB_SET_MODE_BREATHE</source>
+        <translation>呼吸</translation>
+    </message>
+    <message>
+        <source>LAB_SET_MODE_CONSTANT</source>
+        <translation>恆亮顏色</translation>
+    </message>
+    <message>
+        <source>LAB_SET_MODE_OFF</source>
+        <translation>關閉</translation>
+    </message>
+    <message>
+        <source>LAB_SET_MODE_RAINBOW_BLINK</source>
+        <translation>彩虹閃爍</translation>
+    </message>
+    <message>
+        <source>LAB_SET_MODE_RAINBOW_BREATHE</source>
+        <translation>彩虹呼吸</translation>
+    </message>
+    <message>
+        <source>LAB_SET_MODE_WAVE</source>
+        <translation>彩虹波浪</translation>
+    </message>
+    <message>
+        <source>LAB_SET_PRIORITY</source>
+        <translation>燈光優先順序</translation>
+    </message>
+    <message>
+        <source>LAB_SET_PRIORITY_INFO</source>
+        <translation>同時直播與錄製時燈條顯示的燈光。</translation>
+    </message>
+    <message>
+        <source>LAB_SET_RECORD</source>
+        <translation>錄製優先</translation>
+    </message>
+    <message>
+        <source>LAB_SET_STREAM</source>
+        <translation>直播優先</translation>
+    </message>
+    <message>
+        <source>LAB_SET_STREAM_LIGHT</source>
+        <translation>直播燈光</translation>
+    </message>
+    <message>
+        <source>LAB_TIP_SET_RESTORE</source>
+        <translation>還原預設值</translation>
+    </message>
+</context>
+<context>
+    <name>WidgetSettingLineOut</name>
+    <message>
+        <source>Audio Mixer</source>
+        <translation>Audio Mixer</translation>
+    </message>
+    <message>
+        <source>Chat Mic</source>
+        <translation>Chat Mic</translation>
+    </message>
+    <message>
+        <source>LAB_SET_HEADPHONES_VOLUME_HEADPHONES</source>
+        <translation>耳機</translation>
+    </message>
+    <message>
+        <source>LAB_SET_HEADPHONES_VOLUME_LINEOUT</source>
+        <translation>線路輸出</translation>
+    </message>
+    <message>
+        <source>LAB_SET_HEADPHONES_VOLUME_TITLE</source>
+        <translation>耳機與線路輸出音量</translation>
+    </message>
+    <message>
+        <source>LAB_SET_MIC_EFFECT_MIC</source>
+        <translation>帶效果麥克風</translation>
+    </message>
+    <message>
+        <source>LAB_SET_MIC_PURE_MIC</source>
+        <translation>無效果麥克風</translation>
+    </message>
+    <message>
+        <source>LAB_SET_OUTPUT_SOURCE</source>
+        <translation>輸出來源</translation>
+    </message>
+    <message>
+        <source>LAB_SET_OUTPUT_SR</source>
+        <translation>取樣率</translation>
+    </message>
+    <message>
+        <source>LAB_SET_OUTPUT_SR_48HZ</source>
+        <translation>24bit 48000Hz</translation>
+    </message>
+    <message>
+        <source>LAB_SET_OUTPUT_SR_96HZ</source>
+        <translation>24bit 96000Hz</translation>
+    </message>
+    <message>
+        <source>LAB_SET_TITLE_OUTPUT_LINEOUT</source>
+        <translation>線路輸出</translation>
+    </message>
+    <message>
+        <source>LAB_SIDEBAR_STLOBS_SOURCE</source>
+        <translation>來源</translation>
+    </message>
+</context>
+<context>
+    <name>WidgetVantorSettingOutput</name>
+    <message>
+        <source>LAB_SET_MIC_EFFECT_MIC</source>
+        <translation>帶效果麥克風</translation>
+    </message>
+    <message>
+        <source>LAB_SET_MIC_PURE_MIC</source>
+        <translation>無效果麥克風</translation>
+    </message>
+</context>
+<context>
     <name>DialogTutorial</name>
     <message>
         <source>LAB_SET_GUIDE</source>
