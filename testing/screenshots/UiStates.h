@@ -68,3 +68,6 @@ void registerConnectionStates(UiStateCatalogue& catalogue);
 void registerActionsStates(UiStateCatalogue& catalogue);
 // The multi-action editor page and its step row.
 void registerMultiActionStates(UiStateCatalogue& catalogue);
+// The web-view face in its six layouts (connecting, live, warning) and the
+// interactive browser window over a page.
+void registerWebViewStates(UiStateCatalogue& catalogue);
