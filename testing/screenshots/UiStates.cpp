@@ -44,5 +44,6 @@ void registerUiStates(UiStateCatalogue& catalogue)
     registerConnectionStates(catalogue);
     registerActionsStates(catalogue);
     registerMultiActionStates(catalogue);
+    registerDashboardStates(catalogue);
     registerWebViewStates(catalogue);
 }

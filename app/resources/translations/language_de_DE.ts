@@ -3509,4 +3509,61 @@ Support Formats PNG, JPG, SVG</translation>
         <translation>Lautstärkeanzeigen</translation>
     </message>
 </context>
+<context>
+    <name>PelkoMixerOutputKnob</name>
+    <message>
+        <source>Form</source>
+        <translation>Form</translation>
+    </message>
+    <message>
+        <source>CREATOR</source>
+        <translation>CREATOR</translation>
+    </message>
+</context>
+<context>
+    <name>WidgetMixerDashboardIcon</name>
+    <message>
+        <source>Form</source>
+        <translation>Form</translation>
+    </message>
+</context>
+<context>
+    <name>WidgetMixerDashboardProperty</name>
+    <message>
+        <source>Form</source>
+        <translation>Form</translation>
+    </message>
+    <message>
+        <source>LAB_PLUGIN_TITLE</source>
+        <translation>Title</translation>
+    </message>
+    <message>
+        <source>LAB_PLUGIN_INPUT_INDICATOR</source>
+        <translation>Input Indicator</translation>
+    </message>
+    <message>
+        <source>LAB_SET_TITLE_VOLUME_INDICATORS</source>
+        <translation>Volume Indicators</translation>
+    </message>
+    <message>
+        <source>LAB_SET_PEAK</source>
+        <translation>Peak</translation>
+    </message>
+    <message>
+        <source>LAB_PLUGIN_LOCK_MIX</source>
+        <translation>Assign</translation>
+    </message>
+    <message>
+        <source>LAB_SIDEBAR_AM_MIXER1</source>
+        <translation>Creator / Master Mix</translation>
+    </message>
+    <message>
+        <source>LAB_SIDEBAR_AM_MIXER2</source>
+        <translation>Audience Mix</translation>
+    </message>
+    <message>
+        <source>LAB_SYNC_MIX_SWITCH</source>
+        <translation>Sync Mix Switch</translation>
+    </message>
+</context>
 </TS>
