@@ -45,4 +45,5 @@ void registerUiStates(UiStateCatalogue& catalogue)
     registerActionsStates(catalogue);
     registerMultiActionStates(catalogue);
     registerDashboardStates(catalogue);
+    registerWebViewStates(catalogue);
 }

@@ -71,3 +71,6 @@ void registerMultiActionStates(UiStateCatalogue& catalogue);
 // The mixer dashboard's face (layouts 0, 6, 9; basic and advanced looks) and
 // property panel.
 void registerDashboardStates(UiStateCatalogue& catalogue);
+// The web-view face in its six layouts (connecting, live, warning) and the
+// interactive browser window over a page.
+void registerWebViewStates(UiStateCatalogue& catalogue);

@@ -230,6 +230,10 @@ Support Formats PNG, JPG, GIF</translation>
     <context>
         <name>QObject</name>
         <message>
+            <source>LAB_CLOSE</source>
+            <translation>Close</translation>
+        </message>
+        <message>
             <source>LAB_AM_MIC</source>
             <translation>Mic</translation>
         </message>

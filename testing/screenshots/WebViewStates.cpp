@@ -1,0 +1,142 @@
+// The web-view action's face in each of its six layouts, connecting, live
+// and with its warning, and the interactive browser window over a page. The
+// live page is a local file written for the state; the warning comes from a
+// real failed load (a file that does not exist).
+
+#include "UiStateCatalogue.h"
+#include "UiStates.h"
+
+#include "actions/webview/KxGraphicsWebView.h"
+#include "actions/webview/WebViewLayoutSpec.h"
+#include "actions/webview/WidgetViewPluginSystemWebView.h"
+
+#include <QtCore/QFile>
+#include <QtCore/QTemporaryDir>
+#include <QtCore/QUrl>
+#include <QtGui/QPixmap>
+#include <QtWidgets/QDialog>
+#include <QtWidgets/QLabel>
+
+#include <memory>
+
+namespace {
+
+using Model = UiStateCatalogue::Model;
+using Context = UiStateCatalogue::Context;
+
+constexpr int kPageTimeoutMs = 20000;
+const QSize kPageSize(800, 600);
+const QString kDefaultCss =
+    QStringLiteral("body { background-color: rgba(0, 0, 0, 0); margin: 0px auto; overflow: hidden; }");
+
+// A small dashboard page in a folder that goes after the picture; its file URL.
+QString fixturePage(Context& ctx)
+{
+    auto folder = std::make_shared<QTemporaryDir>();
+    const QString path = folder->filePath(QStringLiteral("dashboard.html"));
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return QString();
+    file.write("<!DOCTYPE html><html><head><title>Dashboard</title><style>"
+               "html{background:#14202c}"
+               "body{color:#e8eef4;font:28px sans-serif;padding:24px 32px;box-sizing:border-box;height:600px}"
+               "h1{font-size:44px;margin:0 0 20px}"
+               ".row{display:flex;gap:20px;margin-bottom:20px}"
+               ".card{flex:1;background:#223548;border-radius:14px;padding:18px 22px}"
+               ".big{font-size:64px;font-weight:bold;color:#5fd38d}"
+               ".bar{height:22px;border-radius:11px;background:linear-gradient(90deg,#5fd38d 64%,#32485e 64%)}"
+               "</style></head><body><h1>Stream dashboard</h1>"
+               "<div class=row><div class=card>Viewers<div class=big>1 284</div></div>"
+               "<div class=card>Followers<div class=big>+37</div></div></div>"
+               "<div class=card>Goal: 64 %<div class=bar></div></div></body></html>");
+    file.close();
+    ctx.atEnd([folder] {});
+    return QUrl::fromLocalFile(path).toString();
+}
+
+QString missingPage()
+{
+    return QUrl::fromLocalFile(QStringLiteral("/nonexistent/orvane-screenshot/page.html")).toString();
+}
+
+enum class FaceState
+{
+    Connecting,
+    Live,
+    Warning,
+};
+
+QWidget* face(Context& ctx, int layout, FaceState state)
+{
+    const WebViewLayoutSpec spec;
+    auto* view = new WidgetViewPluginSystemWebView(spec.calcSize(layout));
+    ctx.adopt(view);
+    view->setConnectingImgFile(spec.getConnectingImg(layout));
+    view->setWarningImgFile(spec.getInvalidImg(layout));
+    view->showConnecting();
+    if (state == FaceState::Live) {
+        view->loadingPage(fixturePage(ctx), kPageSize, kDefaultCss, 62);
+        QLabel* page = view->pageLabel();
+        // Some grabs in, so the page has drawn itself.
+        int pictures = 0;
+        qint64 key = page->pixmap().cacheKey();
+        if (!Context::waitFor([&] {
+                if (page->pixmap().cacheKey() != key) {
+                    key = page->pixmap().cacheKey();
+                    ++pictures;
+                }
+                return pictures >= 4 && page->pixmap().size() == kPageSize;
+            }, kPageTimeoutMs)) {
+            ctx.fail(QStringLiteral("the page gave no pictures"));
+            return nullptr;
+        }
+    } else if (state == FaceState::Warning) {
+        view->loadingPage(missingPage(), kPageSize, kDefaultCss, 62);
+        if (!Context::waitFor([view] { return view->warningLabel()->isVisibleTo(view); }, kPageTimeoutMs)) {
+            ctx.fail(QStringLiteral("the failed load showed no warning"));
+            return nullptr;
+        }
+    }
+    return showState(view);
+}
+
+} // namespace
+
+void registerWebViewStates(UiStateCatalogue& catalogue)
+{
+    const QString key = UiStateCatalogue::widgetKey(QStringLiteral("WidgetViewPluginSystemWebView"));
+    const QStringList spans = {QStringLiteral("4x3"), QStringLiteral("2x1"), QStringLiteral("2x2"),
+                               QStringLiteral("2x4"), QStringLiteral("3x4"), QStringLiteral("5x4")};
+    for (int layout = 0; layout < spans.size(); ++layout) {
+        catalogue.add(key, QStringLiteral("connecting-") + spans.at(layout), Model::None,
+                      [layout](Context& ctx) { return face(ctx, layout, FaceState::Connecting); });
+        catalogue.add(key, QStringLiteral("live-") + spans.at(layout), Model::None,
+                      [layout](Context& ctx) { return face(ctx, layout, FaceState::Live); });
+        catalogue.add(key, QStringLiteral("warning-") + spans.at(layout), Model::None,
+                      [layout](Context& ctx) { return face(ctx, layout, FaceState::Warning); });
+    }
+
+    catalogue.add(UiStateCatalogue::widgetKey(QStringLiteral("KxGraphicsWebView")), QStringLiteral("page"), Model::None,
+                  [](Context& ctx) -> QWidget* {
+                      auto* browser = new KxGraphicsWebView();
+                      ctx.atEnd([browser] { delete browser; });
+                      KxGraphicsWebViewParameter parameter;
+                      parameter.url = fixturePage(ctx);
+                      parameter.customCss = kDefaultCss;
+                      parameter.viewSize = kPageSize;
+                      browser->setParameter(parameter);
+                      int pictures = 0;
+                      QObject::connect(browser, &KxGraphicsWebView::viewCaptured, browser, [&pictures] { ++pictures; });
+                      browser->build();
+                      browser->setWebViewTitle(QStringLiteral("Interactive Browser 'WebView - Dashboard'"));
+                      browser->showView();
+                      const bool drawn = Context::waitFor([&pictures] { return pictures >= 4; }, kPageTimeoutMs);
+                      QObject::disconnect(browser, &KxGraphicsWebView::viewCaptured, browser, nullptr);
+                      if (!drawn) {
+                          ctx.fail(QStringLiteral("the page gave no pictures"));
+                          return nullptr;
+                      }
+                      browser->window()->resize(kPageSize + QSize(4 + 12, 4 + 64 + 12));
+                      return browser->window();
+                  });
+}
