@@ -44,4 +44,5 @@ void registerUiStates(UiStateCatalogue& catalogue)
     registerConnectionStates(catalogue);
     registerActionsStates(catalogue);
     registerMultiActionStates(catalogue);
+    registerPackageStates(catalogue);
 }

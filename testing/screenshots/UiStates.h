@@ -68,3 +68,6 @@ void registerConnectionStates(UiStateCatalogue& catalogue);
 void registerActionsStates(UiStateCatalogue& catalogue);
 // The multi-action editor page and its step row.
 void registerMultiActionStates(UiStateCatalogue& catalogue);
+// The SDK v2 package views: the key face in its sizes and effects and
+// suspended, the property panel with a fixture page and in action mode.
+void registerPackageStates(UiStateCatalogue& catalogue);
