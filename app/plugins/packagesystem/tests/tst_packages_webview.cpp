@@ -40,7 +40,7 @@ bool writeFile(const QString& path, const QByteArray& bytes)
 // A page of the package: takes the bridge in setupWebChannel, counts the
 // registrations and keeps every answer of "__OrvOwner".
 const char kBridgePage[] = R"(<!DOCTYPE html><html><head><meta charset="utf-8">
-<script src="qwebchannel.js"></script>
+<script>%CLIENT%</script>
 <script>
 window.answers = [];
 window.registrations = 0;
@@ -146,12 +146,15 @@ private slots:
     void popupClosedByScriptIsDeleted();
 
 private:
-    // A view of the package folder that has loaded `file` of it.
+    // A view of the package folder that has loaded the page.
     std::unique_ptr<RecordingView> loadedView(const QUrl& url);
     QString packageFile(const QString& name) const { return m_package.filePath(name); }
 
     QTemporaryDir m_package;
     QTemporaryDir m_elsewhere;
+    // The views live in one window: a view that is a window of its own takes
+    // seconds to load a page offscreen.
+    std::unique_ptr<QWidget> m_host;
     LoopbackHttpServer m_server;
 };
 
@@ -163,20 +166,26 @@ void TestPackagesWebView::initTestCase()
     QFile script(QStringLiteral(":/qtwebchannel/qwebchannel.js"));
     QVERIFY(script.open(QIODevice::ReadOnly));
     const QByteArray client = script.readAll();
+    // The pages carry the channel's client inline.
+    const QByteArray bridgePage = QByteArray(kBridgePage).replace("%CLIENT%", client);
     for (const QTemporaryDir* dir : {&m_package, &m_elsewhere}) {
         QVERIFY(writeFile(dir->filePath(QStringLiteral("qwebchannel.js")), client));
-        QVERIFY(writeFile(dir->filePath(QStringLiteral("bridge.html")), kBridgePage));
+        QVERIFY(writeFile(dir->filePath(QStringLiteral("bridge.html")), bridgePage));
     }
-    QVERIFY(writeFile(packageFile(QStringLiteral("two.html")), kBridgePage));
+    QVERIFY(writeFile(packageFile(QStringLiteral("two.html")), bridgePage));
     QVERIFY(writeFile(packageFile(QStringLiteral("data.json")), "[1,2]"));
     m_server.setRoute(QStringLiteral("/remote.html"), 200, "<html><body>remote</body></html>", "text/html");
     m_server.setRoute(QStringLiteral("/qwebchannel.js"), 200, client, "text/javascript");
     m_server.setRoute(QStringLiteral("/remote-bridge.html"), 200, kRemotePage, "text/html");
+    m_host = std::make_unique<QWidget>();
+    m_host->resize(320, 220);
+    m_host->show();
     PackageLogCapture::start();
 }
 
 void TestPackagesWebView::cleanupTestCase()
 {
+    m_host.reset();
     PackageLogCapture::stop();
 }
 
@@ -287,9 +296,9 @@ void TestPackagesWebView::bridgeOffersTwoMethods()
 
 std::unique_ptr<RecordingView> TestPackagesWebView::loadedView(const QUrl& url)
 {
-    auto view = std::make_unique<RecordingView>();
+    auto view = std::make_unique<RecordingView>(m_host.get());
     view->setPackageFolder(m_package.path());
-    view->resize(300, 200);
+    view->resize(120, 80);
     view->show();
     QSignalSpy loaded(view.get(), &QWebEngineView::loadFinished);
     view->load(url);
@@ -383,7 +392,7 @@ void TestPackagesWebView::newWindowTypes()
     QVERIFY(view);
     if (modifiers) {
         QVERIFY(evaluate(view.get(), script).toBool());
-        QVERIFY(QTest::qWaitForWindowExposed(view.get()));
+        QVERIFY(QTest::qWaitForWindowExposed(m_host.get()));
         QWidget* input = view->focusProxy() ? view->focusProxy() : view.get();
         QTest::mouseClick(input, Qt::LeftButton, Qt::KeyboardModifiers(modifiers), QPoint(40, 40));
     } else {
