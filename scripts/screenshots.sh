@@ -26,6 +26,6 @@ status=0
 env -u ZDSIM_CONTROL HOME="$private/home" TMPDIR="$private/home/tmp" \
   XDG_CONFIG_HOME="$private/home/.config" XDG_DATA_HOME="$private/home/.local/share" \
   XDG_CACHE_HOME="$private/home/.cache" XDG_RUNTIME_DIR="$private/run" \
-  QT_QPA_PLATFORM=offscreen \
+  QT_QPA_PLATFORM=offscreen QTWEBENGINE_DISABLE_SANDBOX=1 \
   dbus-run-session -- "$PROGRAM" --out "$OUT" "$@" || status=$?
 exit "$status"
