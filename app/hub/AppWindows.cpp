@@ -10,6 +10,8 @@
 #include "ui/multiaction/MultiActionPages.h"
 #include "ui/settings/DialogVantorSettingCtrl.h"
 #include "ui/settings/SettingsUiPages.h"
+#include "ui/settings/WidgetVantorSettingInteractive.h"
+#include "ui/settings/WidgetVantorSettingOutput.h"
 #include "ui/settings/WidgetsSettingFeedback.h"
 #include "ui/settings/WidgetZd77SettingHardware.h"
 #include "ui/settings/WidgetsSettingOBSAndSLOBS.h"
@@ -18,6 +20,7 @@
 #include "ui/shell/ShellPages.h"
 #include "ui/shell/WidgetEmptyInfoCell.h"
 #include "ui/zd44panel/Zd44PanelPages.h"
+#include "ui/zd44settings/Zd44SettingsPages.h"
 #include "ui/zd77panel/Zd77PanelPages.h"
 
 namespace AppWindows {
@@ -39,6 +42,11 @@ SettingsDialogPages settingsDialogPages()
     pages.zd77Hardware = [](QWidget* parent, UiPopupFactory&) -> QWidget* {
         return new WidgetZd77SettingHardware(parent);
     };
+    pages.zd44Hardware = Zd44SettingsPages::makeHardwarePage;
+    pages.interactive = [](QWidget* parent, UiPopupFactory&) -> QWidget* {
+        return new WidgetVantorSettingInteractive(parent);
+    };
+    pages.output = [](QWidget* parent, UiPopupFactory&) -> QWidget* { return new WidgetVantorSettingOutput(parent); };
     return pages;
 }
 
@@ -59,6 +67,7 @@ void registerPages(MainWindow& window)
 void registerDialogs(UiPopupFactory& factory)
 {
     Dialogs::registerPopups(factory);
+    Zd44SettingsPages::registerDialogs(factory);
     factory.setMaker(UiPopupFactory::SettingsDialog, [&factory](const UiPopupFactory::Request& request) -> QDialog* {
         return new DialogVantorSettingCtrl(factory, settingsDialogPages(), request.parent);
     });

@@ -18,6 +18,7 @@
 #include "records/OrvSlotList.h"
 #include "settings/CommonSettingController.h"
 #include "tasks/PluginTaskCommand.h"
+#include "ui/MainWindow.h"
 #include "ui/UiController.h"
 
 #include "KxTypes.h"
@@ -76,6 +77,11 @@ void MainController::installSettingsRoutes()
     on(SETTING_EVENT_POWER_SAVING_20_MIN, [ui](const QVariant&) {
         if (UiController* u = ui())
             u->setPowerSaving20Min();
+    });
+    on(EVENT_SHOW_TUTORIAL, [this, ui](const QVariant&) {
+        if (UiController* u = ui())
+            u->showWidgetById(MainWindow::PAGE_PANEL, QVariant());
+        executeKxTutorial();
     });
     on(SETTING_EVENT_SCREEN_BRIGHTNESS, [this, store](const QVariant& data) {
         const int v = clampBrightness(data.toInt());

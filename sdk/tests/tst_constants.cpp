@@ -1,6 +1,7 @@
 // Checks of the shared constant tables: counts, distinctness and the
 // strings that peers and stored files rely on letter for letter.
 
+#include "TestHome.h"
 #include "constants/ApiKeyWord.h"
 #include "constants/KxConstants.h"
 #include "OrvPaths.h"
@@ -305,7 +306,9 @@ private slots:
 
 void TestConstants::initTestCase()
 {
-    QStandardPaths::setTestModeEnabled(true);
+    // A home of its own: the test-mode folders are shared by every test
+    // process, and the pictures written here would race with other tests.
+    useTemporaryHome();
 }
 
 void TestConstants::countsAndDistinctness()

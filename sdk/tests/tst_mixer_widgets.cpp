@@ -121,7 +121,7 @@ void TestMixerWidgets::peakArcs()
     QFETCH(QList<double>, at);
     QFETCH(QList<int>, colour);
     PelkoMixerVolumeKnob knob;
-    knob.setKnobType(OrvMixerDashboard::PEAK);
+    knob.setKnobType(OrvMixerDashboard::Type::Peak);
     knob.setKnobPeak(peak);
     const QImage image = render(knob);
     const QRgb colours[] = {0, kGreen, kYellow, kRed};
@@ -179,8 +179,8 @@ void TestMixerWidgets::everySetterAsksForOneRefresh()
     knob.setKnobVolume(70);
     knob.setKnobPeak(10);
     knob.setMuted(false);
-    knob.setKnobType(OrvMixerDashboard::VOLUME);
-    knob.setMaskType(OrvMixerDashboard::AUDIENCE);
+    knob.setKnobType(OrvMixerDashboard::Type::Volume);
+    knob.setMaskType(OrvMixerDashboard::Mask::Audience);
     knob.locked();
     knob.unLocked();
     QCOMPARE(spy.size(), 7);

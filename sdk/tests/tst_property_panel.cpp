@@ -2,6 +2,7 @@
 // the icon change flow with its dialogs run for real, and the panel's
 // lists, state switching, title edits, modes and text-style pop-up.
 
+#include "TestHome.h"
 #include "KxVantorProxy.h"
 #include "WidgetTestSupport.h"
 #include "widgets/BasePropertyWidget.h"
@@ -113,7 +114,9 @@ private:
 
 void TestPropertyPanel::initTestCase()
 {
-    QStandardPaths::setTestModeEnabled(true);
+    // A home of its own: the test-mode folders are shared by every test
+    // process, and the pictures written here would race with other tests.
+    useTemporaryHome();
     QVERIFY(m_dir.isValid());
     QVERIFY(m_config.isValid());
     KxVantorProxy::getInstance()->setConfigDir(m_config.path());

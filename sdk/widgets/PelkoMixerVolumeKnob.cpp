@@ -24,7 +24,7 @@ PelkoMixerVolumeKnob::PelkoMixerVolumeKnob(QWidget* parent) : QWidget(parent), u
     setKnobPeak(0);
     setKnobVolume(50);
     setMuted(false);
-    setKnobType(OrvMixerDashboard::VOLUME);
+    setKnobType(OrvMixerDashboard::Type::Volume);
 }
 
 PelkoMixerVolumeKnob::~PelkoMixerVolumeKnob()
@@ -111,7 +111,7 @@ void PelkoMixerVolumeKnob::paintEvent(QPaintEvent*)
         painter.setPen(pen);
         painter.drawArc(kArcRect, kStartAngle, arcSpan(value));
     };
-    if (m_knobType == OrvMixerDashboard::VOLUME) {
+    if (m_knobType == OrvMixerDashboard::Type::Volume) {
         arc(100, m_colors[2]);
         arc(m_volume, m_muted ? m_colors[1] : m_colors[0]);
     } else {

@@ -51,7 +51,7 @@ protected:
 
 private:
     Ui_PelkoMixerVolumeKnob* ui;
-    OrvMixerDashboard::Type m_knobType = OrvMixerDashboard::VOLUME;
+    OrvMixerDashboard::Type m_knobType = OrvMixerDashboard::Type::Volume;
     int m_volume = 50;
     int m_peak = 0;
     bool m_muted = false;

@@ -1,6 +1,7 @@
 // The ZD77 setting guide: the tutorial in first run on its first, hibernation
 // and microphone pages, one page under review, and the review of all guide
-// pages on its last; the what's-new guide on both of its pages.
+// pages on its last; the what's-new guide on both of its pages; the ZD44
+// tutorial on its hibernation page, a guide page and its last page.
 
 #include "UiStateCatalogue.h"
 #include "UiStates.h"
@@ -86,6 +87,22 @@ void registerGuideStates(UiStateCatalogue& catalogue)
             for (int i = 0; i < 12; ++i)
                 QTest::mouseClick(next, Qt::LeftButton);
             return next->isHidden();
+        });
+    });
+
+    const QString zd44 = UiStateCatalogue::dialogKey(UiPopupFactory::Zd44Tutorial);
+    catalogue.add(zd44, QStringLiteral("page-0"), Model::Zd44,
+                  [](Context& ctx) { return guide(ctx, UiPopupFactory::Zd44Tutorial, nothing); });
+    catalogue.add(zd44, QStringLiteral("page-3"), Model::Zd44, [](Context& ctx) {
+        return guide(ctx, UiPopupFactory::Zd44Tutorial, dot(QStringLiteral("btnIndicatorPage4")));
+    });
+    catalogue.add(zd44, QStringLiteral("page-5"), Model::Zd44, [](Context& ctx) {
+        return guide(ctx, UiPopupFactory::Zd44Tutorial, [](QWidget* dialog) {
+            QPushButton* skip = button(dialog, QStringLiteral("btnSkip"));
+            if (!skip)
+                return false;
+            QTest::mouseClick(skip, Qt::LeftButton);
+            return !skip->isVisible();
         });
     });
 

@@ -4,7 +4,10 @@
 // General page with the update badge, the setup guide with two entries
 // watched, the linked-accounts page with accounts listed, and the ZD77
 // hardware page on each of its sections in the states the user picks there
-// (every state restores the page's defaults when its picture is taken).
+// (every state restores the page's defaults when its picture is taken), the
+// interactive-light page with each light focused in a mode and with the
+// switch off, the output page with the controller's formats and the stored
+// sources, and the ZD44 hardware page on its touch-screen and knob sections.
 
 #include "UiStateCatalogue.h"
 #include "UiStates.h"
@@ -12,7 +15,9 @@
 #include "ui/MainWindow.h"
 #include "ui/UiController.h"
 #include "ui/settings/DialogVantorSettingCtrl.h"
+#include "ui/settings/WidgetVantorSettingInteractive.h"
 #include "ui/settings/WidgetZd77SettingHardware.h"
+#include "settings/CommonSettingController.h"
 #include "ui/shell/WidgetDrawer.h"
 
 #include <QtCore/QPointer>
@@ -20,7 +25,9 @@
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QPushButton>
+#include <QtWidgets/QCheckBox>
 #include <QtWidgets/QRadioButton>
+#include <QtWidgets/QScrollArea>
 
 #include <functional>
 
@@ -138,6 +145,33 @@ void choose(QWidget& root, const char* combo, int index)
         box->setCurrentIndex(index);
 }
 
+// Opens the interactive-light page (page 6) of the program's dialog and drives
+// it with `drive`; the switch goes back on and both lights are restored
+// afterwards.
+QWidget* interactiveState(Context& ctx, const std::function<void(WidgetVantorSettingInteractive&)>& drive)
+{
+    QWidget* dialog = settingsPage(ctx, DialogVantorSettingCtrl::PageInteractive);
+    auto* page = dialog ? dialog->findChild<WidgetVantorSettingInteractive*>() : nullptr;
+    if (!page || !page->isVisible()) {
+        ctx.fail(QStringLiteral("the dialog shows no interactive-light page"));
+        return nullptr;
+    }
+    drive(*page);
+    QPointer<WidgetVantorSettingInteractive> held(page);
+    ctx.atEnd([held] {
+        if (!held)
+            return;
+        auto* on = held->findChild<QCheckBox*>(QStringLiteral("ckbInteractive"));
+        if (!on->isChecked())
+            on->click();
+        for (const char* restore : {"btnRecordRestore", "btnStreamRestore"})
+            held->findChild<QPushButton*>(QLatin1String(restore))->click();
+        held->findChild<QScrollArea*>(QStringLiteral("scrollArea"))->ensureVisible(0, 0);
+    });
+    Context::waitFor([] { return false; }, 120); // a few frames of the preview
+    return dialog;
+}
+
 } // namespace
 
 void registerSettingsStates(UiStateCatalogue& catalogue)
@@ -180,6 +214,27 @@ void registerSettingsStates(UiStateCatalogue& catalogue)
         ui->updateSpotifyWarning(true);
         return dialog;
     });
+    // The ZD44 hardware page on its two sections, chosen on the device picture.
+    for (const char* section : {"touch-screen", "knob"}) {
+        const bool knob = QLatin1String(section) == QLatin1String("knob");
+        catalogue.add(key, QStringLiteral("zd44-hardware-%1-section").arg(QLatin1String(section)), Model::Zd44,
+                      [knob](Context& ctx) -> QWidget* {
+                          QWidget* dialog = settingsPage(ctx, DialogVantorSettingCtrl::PageHardware);
+                          auto* page = dialog ? dialog->findChild<QWidget*>(QStringLiteral("WidgetZd44SettingHardware"))
+                                              : nullptr;
+                          if (!page || !page->isVisible()) {
+                              ctx.fail(QStringLiteral("the dialog shows no ZD44 hardware page"));
+                              return nullptr;
+                          }
+                          clickPart(*page, knob ? "btnKnob" : "btnPanel");
+                          QPointer<QWidget> held(page);
+                          ctx.atEnd([held] {
+                              if (held)
+                                  clickPart(*held, "btnPanel");
+                          });
+                          return dialog;
+                      });
+    }
     // The ZD77 hardware page.
     const struct
     {
@@ -246,4 +301,52 @@ void registerSettingsStates(UiStateCatalogue& catalogue)
         catalogue.add(key, QStringLiteral("zd77-5-lighting-") + QLatin1String(state.name), Model::Zd77,
                       [drive](Context& ctx) { return hardwareState(ctx, drive); });
     }
+    // The interactive-light page.
+    const struct
+    {
+        const char* name;
+        std::function<void(WidgetVantorSettingInteractive&)> drive;
+    } interactive[] = {
+        {"stream-breathe",
+         [](WidgetVantorSettingInteractive& p) {
+             choose(p, "cbStreamMode", 2);
+             clickPart(p, "btnStreamColor_06");
+         }},
+        {"record-rainbow-breathe",
+         [](WidgetVantorSettingInteractive& p) {
+             choose(p, "cbRecordMode", 3);
+             auto* scroll = p.findChild<QScrollArea*>(QStringLiteral("scrollArea"));
+             scroll->ensureWidgetVisible(p.findChild<QWidget*>(QStringLiteral("widgetRecordLight")));
+         }},
+        {"switch-off",
+         [](WidgetVantorSettingInteractive& p) {
+             auto* on = p.findChild<QCheckBox*>(QStringLiteral("ckbInteractive"));
+             QTest::mouseClick(on, Qt::LeftButton, {}, QPoint(10, on->height() / 2));
+         }},
+    };
+    for (const auto& state : interactive) {
+        const auto drive = state.drive;
+        catalogue.add(key, QStringLiteral("zd77-6-interactive-") + QLatin1String(state.name), Model::Zd77,
+                      [drive](Context& ctx) { return interactiveState(ctx, drive); });
+    }
+    // The output page as a connection fills it: the formats the controller's
+    // USB audio offers (24-bit at 44.1, 48 and 96 kHz), the stored format and
+    // the stored line-out and microphone sources.
+    catalogue.add(key, QStringLiteral("zd77-1-output-formats"), Model::Zd77, [](Context& ctx) -> QWidget* {
+        UiController* ui = ctx.ui();
+        QList<KxSdk::AudioFormat> formats;
+        for (quint32 rate : {44100u, 48000u, 96000u}) {
+            KxSdk::AudioFormat f;
+            f.sampleRate = rate;
+            f.bitsPerChannel = 24;
+            f.channelsPerFrame = 2;
+            formats << f;
+        }
+        CommonSettingController* store = CommonSettingController::getInstance();
+        ui->setupLineOutSource(static_cast<Zd77KnobButton::MIXER>(store->getLineoutSource()));
+        ui->setupMicSource(static_cast<AudioMixer::MicSource>(store->getMicSource()));
+        ui->setupAudioFormatList(formats);
+        ui->setupAudioFormat(formats.at(2));
+        return settingsPage(ctx, DialogVantorSettingCtrl::PageOutput);
+    });
 }

@@ -45,4 +45,5 @@ void registerUiStates(UiStateCatalogue& catalogue)
     registerActionsStates(catalogue);
     registerMultiActionStates(catalogue);
     registerPackageStates(catalogue);
+    registerDashboardStates(catalogue);
 }

@@ -71,3 +71,6 @@ void registerMultiActionStates(UiStateCatalogue& catalogue);
 // The SDK v2 package views: the key face in its sizes and effects and
 // suspended, the property panel with a fixture page and in action mode.
 void registerPackageStates(UiStateCatalogue& catalogue);
+// The mixer dashboard's face (layouts 0, 6, 9; basic and advanced looks) and
+// property panel.
+void registerDashboardStates(UiStateCatalogue& catalogue);

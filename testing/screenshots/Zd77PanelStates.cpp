@@ -473,7 +473,7 @@ QWidget* volumeKnob(Context& ctx, OrvMixerDashboard::Type type, int value, bool 
     knob->setKnobTitle(QStringLiteral("MIC"));
     knob->setKnobImage(QStringLiteral(":/images/component_btn_photo_m.svg"));
     knob->setKnobType(type);
-    if (type == OrvMixerDashboard::VOLUME)
+    if (type == OrvMixerDashboard::Type::Volume)
         knob->setKnobVolume(value);
     else
         knob->setKnobPeak(value);
@@ -514,11 +514,11 @@ void registerZd77PanelStates(UiStateCatalogue& catalogue)
 
     const QString knob = UiStateCatalogue::widgetKey(QStringLiteral("PelkoMixerVolumeKnob"));
     catalogue.add(knob, QStringLiteral("volume-65"), Model::None,
-                  [](Context& ctx) { return volumeKnob(ctx, OrvMixerDashboard::VOLUME, 65, false); });
+                  [](Context& ctx) { return volumeKnob(ctx, OrvMixerDashboard::Type::Volume, 65, false); });
     catalogue.add(knob, QStringLiteral("peak-95"), Model::None,
-                  [](Context& ctx) { return volumeKnob(ctx, OrvMixerDashboard::PEAK, 95, false); });
+                  [](Context& ctx) { return volumeKnob(ctx, OrvMixerDashboard::Type::Peak, 95, false); });
     catalogue.add(knob, QStringLiteral("volume-40-muted"), Model::None,
-                  [](Context& ctx) { return volumeKnob(ctx, OrvMixerDashboard::VOLUME, 40, true); });
+                  [](Context& ctx) { return volumeKnob(ctx, OrvMixerDashboard::Type::Volume, 40, true); });
     const QString badge = UiStateCatalogue::widgetKey(QStringLiteral("WidgetChatboxStatus"));
     const char* const states[] = {"waiting-stream", "connecting", "select-account", "hello-chat"};
     for (int s = 0; s < 4; ++s)

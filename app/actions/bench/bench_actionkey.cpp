@@ -97,31 +97,11 @@ int main(int argc, char** argv)
     if (!view)
         return fail("no panel editor");
     app.pluginSystem()->deviceDidConnect(DEVICE_ZD77);
-    if (app.profileController()->queryCurrentHotkeyProfileId().isEmpty()) {
-        QJsonObject created;
-        app.profileController()->executeTask(PluginTaskCommand().createWidgetsProfile(QStringLiteral("Base")), created);
-        QJsonObject switched;
-        app.profileController()->executeTask(
-            PluginTaskCommand().switchWidgetsProfile(created.value("success").toObject().value("id").toString()),
-            switched);
-        app.initKxDeviceWidgetsProfiles();
-    }
-    if (app.profileController()->queryCurrentHotkeyProfileId().isEmpty())
+    if (!HubTest::ensureHotkeyProfile(app))
         return fail("no hot-key profile");
 
-    QVariantList list(100);
-    list[1] = OrvPluginCategories::kOrvanePageSwitch;
-    list[2] = QStringLiteral("Mixer - Page");
-    list[3] = QStringLiteral("function_key");
-    list[4] = QStringLiteral("hotkey");
-    list[5] = 0;
-    list[6] = 100;
-    list[7] = 100;
-    list[8] = 1;
-    list[9] = 1;
-    list[10] = 0;
-    list[11] = QString();
-    app.eventReceived(&app, PLUGIN_TASK_CREATE_PLUGIN, list);
+    app.eventReceived(&app, PLUGIN_TASK_CREATE_PLUGIN,
+                      HubTest::onFunctionKey(OrvPluginCategories::kOrvanePageSwitch, QStringLiteral("Mixer - Page"), 0));
     const QString id = app.rememberedPluginId();
     if (id.isEmpty() || view->getFunctionKeyIdWithPos(0) != id)
         return fail("the page switch is not on function key 0");

@@ -282,7 +282,11 @@ void PluginKnobAudio::onGreeting(const QJsonObject&)
     m_delegate->subscribeSubjects({kKnobSubject});
     updateList(m_deviceNames, m_chosenDevice);
     // On a new connection (after a reconnect, or one made after the first
-    // polls) the knob gets the colour of the state the poll last saw.
+    // polls) the knob gets its range and the colour of the state the poll
+    // last saw: the requests the device side published while this action was
+    // not connected (as at start-up, before the command server accepted it)
+    // never reached it.
+    sendRange();
     sendColor(!m_muted && m_deviceAvailable ? m_payload.color : kBlack);
 }
 
@@ -322,6 +326,11 @@ void PluginKnobAudio::onRangeRequest(const QJsonObject& message)
 {
     if (ownParams(message).isEmpty())
         return;
+    sendRange();
+}
+
+void PluginKnobAudio::sendRange()
+{
     // Before the first poll after a device change the state is not known yet.
     const int value = m_knobValue == kStateUnknown ? kStateUnavailable : m_knobValue;
     m_delegate->updateKnobIntrinsicData(QJsonObject{{kPluginId, m_id},

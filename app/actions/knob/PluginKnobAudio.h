@@ -142,6 +142,7 @@ private:
     void onRangeRequest(const QJsonObject& message);
     void showDeviceList();
     void onDeviceChosen(const QString& name);
+    void sendRange();
     void sendColor(const QString& color);
     void sendValue(int value);
     virtual void updateList(const QList<QString>& names, const QString& current) = 0;

@@ -376,7 +376,14 @@ void TestActionsKnob::newActionGreetsAndPolls()
     QCOMPARE(action->payload().color, QStringLiteral("#0000ff"));
     QCOMPARE(action->chosenDevice(), QString());
     QVERIFY(ready(action.get()));
-    // The greeting answers with the payload colour.
+    // The greeting answers with the range and the payload colour: requests
+    // published before the action was connected never reached it.
+    const QList<QJsonObject> ranges = commands(kIntrinsic);
+    QCOMPARE(ranges.size(), 1);
+    QCOMPARE(ranges.first().value("pluginId").toString(), id);
+    QCOMPARE(ranges.first().value("minimum").toInt(), 0);
+    QCOMPARE(ranges.first().value("maximum").toInt(), 100);
+    QCOMPARE(ranges.first().value("step").toInt(), 5);
     QCOMPARE(commands(kColour), (QList<QJsonObject>{{{"pluginId", id}, {"color", "#0000ff"}}}));
     m_dispatcher->clear();
 

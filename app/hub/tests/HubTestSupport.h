@@ -9,6 +9,8 @@
 #include "hub/MainController.h"
 #include "records/AppEventIds.h"
 #include "records/IHubNeighbours.h"
+#include "profiles/profileservices/KxProfileController.h"
+#include "tasks/PluginTaskCommand.h"
 
 #include "KxDeviceManager.h"
 #include "OrvClock.h"
@@ -175,6 +177,48 @@ inline bool connectZd77(MainController& app, const QString& serial)
         return false;
     app.deviceController()->createDeviceInterface(id, QStringLiteral("ZD77"), &app);
     return true;
+}
+
+// The description list of an action created on a ZD77 function key, as
+// the editor sends it: keys at x 100 or 101, y 100 or 101, key by key.
+inline QVariantList onFunctionKey(const QString& category, const QString& title, int key)
+{
+    QVariantList l(100);
+    l[1] = category;
+    l[2] = title;
+    l[3] = QStringLiteral("function_key");
+    l[4] = QStringLiteral("hotkey");
+    l[5] = 0;
+    l[6] = 100 + key % 2;
+    l[7] = 100 + key / 2;
+    l[8] = 1;
+    l[9] = 1;
+    l[10] = 0;
+    l[11] = QString();
+    return l;
+}
+
+// Makes a hot-key profile "Base" current when the connected controller has
+// none yet (a fresh home), so that actions can be placed; `reload` then has
+// the device's profiles loaded again as the program does after a switch.
+// True when a hot-key profile is current.
+inline bool ensureHotkeyProfile(MainController& app, bool reload = true)
+{
+    KxProfileController* profiles = app.profileController();
+    if (!profiles)
+        return false;
+    if (!profiles->queryCurrentHotkeyProfileId().isEmpty())
+        return true;
+    QJsonObject created;
+    profiles->executeTask(PluginTaskCommand().createWidgetsProfile(QStringLiteral("Base")), created);
+    const QString base = created.value(QStringLiteral("success")).toObject().value(QStringLiteral("id")).toString();
+    QJsonObject switched;
+    profiles->executeTask(PluginTaskCommand().switchWidgetsProfile(base), switched);
+    if (!switched.contains(QStringLiteral("success")))
+        return false;
+    if (reload)
+        app.initKxDeviceWidgetsProfiles();
+    return !profiles->queryCurrentHotkeyProfileId().isEmpty();
 }
 
 } // namespace HubTest

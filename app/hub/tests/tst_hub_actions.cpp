@@ -57,24 +57,6 @@ namespace {
 
 const QString kSerial = QStringLiteral("HUBACT000077");
 
-// The editor's function keys: x 100 or 101, y 100 or 101, key by key.
-QVariantList onFunctionKey(const QString& category, const QString& title, int key)
-{
-    QVariantList l(100);
-    l[1] = category;
-    l[2] = title;
-    l[3] = QStringLiteral("function_key");
-    l[4] = QStringLiteral("hotkey");
-    l[5] = 0;
-    l[6] = 100 + key % 2;
-    l[7] = 100 + key / 2;
-    l[8] = 1;
-    l[9] = 1;
-    l[10] = 0;
-    l[11] = QString();
-    return l;
-}
-
 // Register writes of bank 0x10 that cover `address`, since `since`.
 int registerWrites(quint8 address, qint64 since)
 {
@@ -205,18 +187,7 @@ void TestHubActions::initTestCase()
     QVERIFY(m_view);
     QTRY_VERIFY_WITH_TIMEOUT(m_app.profileController(), 10000);
     m_app.pluginSystem()->deviceDidConnect(DEVICE_ZD77);
-    if (m_app.profileController()->queryCurrentHotkeyProfileId().isEmpty()) {
-        // A current hot-key profile to place actions in.
-        QJsonObject created;
-        m_app.profileController()->executeTask(PluginTaskCommand().createWidgetsProfile(QStringLiteral("Base")),
-                                               created);
-        const QString base = created.value("success").toObject().value("id").toString();
-        QJsonObject switched;
-        m_app.profileController()->executeTask(PluginTaskCommand().switchWidgetsProfile(base), switched);
-        QVERIFY(switched.contains("success"));
-        m_app.initKxDeviceWidgetsProfiles();
-    }
-    QVERIFY(!m_app.profileController()->queryCurrentHotkeyProfileId().isEmpty());
+    QVERIFY(ensureHotkeyProfile(m_app));
 }
 
 void TestHubActions::volumeKeySetsTheChannel()

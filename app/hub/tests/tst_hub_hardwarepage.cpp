@@ -3,12 +3,17 @@
 // editor and a ZD77 on the virtual bus, connected as the program connects it
 // (which fills the page). A brightness key press reaches the controller's
 // panel and CommonSetting.plist; a function-key colour click is stored by the
-// dealer, which has the key lights rendered again on the controller; an aura change drives the
+// dealer, which has the key lights rendered again on the controller, the key
+// with an action in the chosen colour; an aura change drives the
 // aura LEDs through the hub; the page's 319 is stored by the dialog.
 
 #include "../../ui/zd77panel/tests/Zd77PanelHubSupport.h"
 
 #include "hub/AppWindows.h"
+#include "hub/BuiltInActions.h"
+#include "plugins/KxVantorPluginSystem.h"
+#include "constants/OrvPluginCategories.h"
+#include "ui/zd77panel/WidgetMixer.h"
 #include "settings/CommonSettingController.h"
 #include "ui/settings/DialogVantorSettingCtrl.h"
 #include "ui/settings/WidgetZd77SettingHardware.h"
@@ -56,6 +61,16 @@ QSet<int> keyLightRegisters()
         if (w.startsWith(QByteArray::fromHex("0110c00a00")) && w.size() > 7)
             out << quint8(w[5]);
     return out;
+}
+
+// The colour of the last single-key light write to `reg`; 0 when none.
+QRgb lastKeyLight(int reg)
+{
+    const QList<QByteArray> all = writes();
+    for (qsizetype i = all.size() - 1; i >= 0; --i)
+        if (all[i].startsWith(QByteArray::fromHex("0110c00a00")) && all[i].size() > 9 && quint8(all[i][5]) == reg)
+            return qRgb(quint8(all[i][7]), quint8(all[i][8]), quint8(all[i][9]));
+    return 0;
 }
 
 int lastAuraRed()
@@ -110,6 +125,7 @@ private:
 void TestHubHardwarePage::initTestCase()
 {
     QVERIFY(DialogTest::installEnglish());
+    registerBuiltInActions();
     HubNeighbours n;
     n.analytics = &m_analytics;
     m_app.setNeighbours(n);
@@ -137,6 +153,9 @@ void TestHubHardwarePage::initTestCase()
     // The connection filled the page: the stored (empty) picture list was
     // seeded and handed back.
     QTRY_COMPARE_WITH_TIMEOUT(m_settings->getScreenBgThemes().size(), 5, 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(m_app.profileController(), 10000);
+    m_app.pluginSystem()->deviceDidConnect(DEVICE_ZD77);
+    QVERIFY(ensureHotkeyProfile(m_app));
 
     m_app.eventReceived(&m_app, EVENT_OPEN_SETTINGS, 0);
     QVERIFY(m_dialog->isVisible());
@@ -162,6 +181,13 @@ void TestHubHardwarePage::brightnessKeyReachesPanelAndFile()
 
 void TestHubHardwarePage::keyColourStoredAndLit()
 {
+    // An action on the right-bottom key (key 3): a key without one stays dark.
+    m_app.eventReceived(&m_app, PLUGIN_TASK_CREATE_PLUGIN,
+                        onFunctionKey(OrvPluginCategories::kOrvanePageSwitch, QStringLiteral("Mixer - Page"), 3));
+    auto* editor = qobject_cast<WidgetMixer*>(m_app.getWidgetById(MainWindow::PAGE_ZD77_PANEL));
+    QVERIFY(editor);
+    QCOMPARE(editor->getFunctionKeyIdWithPos(3), m_app.rememberedPluginId());
+
     part<QComboBox>("cbFnKeyMode")->setCurrentIndex(1); // constant colour
     click("btnFnkeyColorModeRB");
     auto* slider = part<QSlider>("sliderFnKeyBright");
@@ -172,11 +198,14 @@ void TestHubHardwarePage::keyColourStoredAndLit()
     QCOMPARE(slider->value(), 200);
     ZdSim::Bus::instance().clearLog();
     click("btnFnKeyColor_02"); // "#FF7D00" at 200: red 200
-    QCOMPARE(m_settings->getFnKeyRBColor(QStringLiteral("#0000ff")).toLower(),
-             QColor::fromHsv(QColor(0xFF, 0x7D, 0x00).hsvHue(), 255, 200).name());
+    const QColor chosen = QColor::fromHsv(QColor(0xFF, 0x7D, 0x00).hsvHue(), 255, 200);
+    QCOMPARE(m_settings->getFnKeyRBColor(QStringLiteral("#0000ff")).toLower(), chosen.name());
     // The dealer has the four key lights rendered again on the controller
-    // (a key without an action stays dark there).
+    // (the keys without an action dark), and key 3's light takes the chosen
+    // colour once its face is rendered.
     QTRY_COMPARE_WITH_TIMEOUT(keyLightRegisters(), (QSet<int>{0x3C, 0x3D, 0x3E, 0x3F}), 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(lastKeyLight(0x3E), chosen.rgb(), 10000);
+    QCOMPARE(lastKeyLight(0x3C), QColor(Qt::black).rgb());
 }
 
 void TestHubHardwarePage::auraChangeDrivesAuraLeds()

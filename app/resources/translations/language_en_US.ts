@@ -2432,6 +2432,155 @@ Time</translation>
     </message>
 </context>
 <context>
+    <name>WidgetVantorSettingInteractive</name>
+    <message>
+        <source>LAB_RECORDING_LIGHT</source>
+        <translation>Recording light</translation>
+    </message>
+    <message>
+        <source>LAB_SET_BRIGHTNESS</source>
+        <translation>Brightness</translation>
+    </message>
+    <message>
+        <source>LAB_SET_COLOR</source>
+        <translation>Colour</translation>
+    </message>
+    <message>
+        <source>LAB_SET_EFFECT</source>
+        <translation>Interactive lighting</translation>
+    </message>
+    <message>
+        <source>LAB_SET_EFFECT_IFO</source>
+        <translation>The light bar follows your streaming and recording applications while this is on.</translation>
+    </message>
+    <message>
+        <source>LAB_SET_FREQUENCY</source>
+        <translation>Frequency</translation>
+    </message>
+    <message>
+        <source>LAB_SET_MODE</source>
+        <translation>Mode</translation>
+    </message>
+    <message>
+        <source>LAB_SET_MODE_BLINK</source>
+        <translation>Blink</translation>
+    </message>
+    <message>
+        <source>LAB_SET_MODE_BREATHE</source>
+        <translation>Breathe</translation>
+    </message>
+    <message>
+        <source>LAB_SET_MODE_CONSTANT</source>
+        <translation>Constant colour</translation>
+    </message>
+    <message>
+        <source>LAB_SET_MODE_OFF</source>
+        <translation>Off</translation>
+    </message>
+    <message>
+        <source>LAB_SET_MODE_RAINBOW_BLINK</source>
+        <translation>Rainbow blink</translation>
+    </message>
+    <message>
+        <source>LAB_SET_MODE_RAINBOW_BREATHE</source>
+        <translation>Rainbow breathe</translation>
+    </message>
+    <message>
+        <source>LAB_SET_MODE_WAVE</source>
+        <translation>Rainbow wave</translation>
+    </message>
+    <message>
+        <source>LAB_SET_PRIORITY</source>
+        <translation>Light priority</translation>
+    </message>
+    <message>
+        <source>LAB_SET_PRIORITY_INFO</source>
+        <translation>Which light the bar shows while you stream and record at the same time.</translation>
+    </message>
+    <message>
+        <source>LAB_SET_RECORD</source>
+        <translation>Record first</translation>
+    </message>
+    <message>
+        <source>LAB_SET_STREAM</source>
+        <translation>Stream first</translation>
+    </message>
+    <message>
+        <source>LAB_SET_STREAM_LIGHT</source>
+        <translation>Streaming light</translation>
+    </message>
+    <message>
+        <source>LAB_TIP_SET_RESTORE</source>
+        <translation>Restore the defaults</translation>
+    </message>
+</context>
+<context>
+    <name>WidgetSettingLineOut</name>
+    <message>
+        <source>Audio Mixer</source>
+        <translation>Audio Mixer</translation>
+    </message>
+    <message>
+        <source>Chat Mic</source>
+        <translation>Chat Mic</translation>
+    </message>
+    <message>
+        <source>LAB_SET_HEADPHONES_VOLUME_HEADPHONES</source>
+        <translation>Headphones</translation>
+    </message>
+    <message>
+        <source>LAB_SET_HEADPHONES_VOLUME_LINEOUT</source>
+        <translation>Line out</translation>
+    </message>
+    <message>
+        <source>LAB_SET_HEADPHONES_VOLUME_TITLE</source>
+        <translation>Headphones and line out volume</translation>
+    </message>
+    <message>
+        <source>LAB_SET_MIC_EFFECT_MIC</source>
+        <translation>Microphone with effects</translation>
+    </message>
+    <message>
+        <source>LAB_SET_MIC_PURE_MIC</source>
+        <translation>Microphone without effects</translation>
+    </message>
+    <message>
+        <source>LAB_SET_OUTPUT_SOURCE</source>
+        <translation>Output source</translation>
+    </message>
+    <message>
+        <source>LAB_SET_OUTPUT_SR</source>
+        <translation>Sample rate</translation>
+    </message>
+    <message>
+        <source>LAB_SET_OUTPUT_SR_48HZ</source>
+        <translation>24bit 48000Hz</translation>
+    </message>
+    <message>
+        <source>LAB_SET_OUTPUT_SR_96HZ</source>
+        <translation>24bit 96000Hz</translation>
+    </message>
+    <message>
+        <source>LAB_SET_TITLE_OUTPUT_LINEOUT</source>
+        <translation>Line out</translation>
+    </message>
+    <message>
+        <source>LAB_SIDEBAR_STLOBS_SOURCE</source>
+        <translation>Source</translation>
+    </message>
+</context>
+<context>
+    <name>WidgetVantorSettingOutput</name>
+    <message>
+        <source>LAB_SET_MIC_EFFECT_MIC</source>
+        <translation>Microphone with effects</translation>
+    </message>
+    <message>
+        <source>LAB_SET_MIC_PURE_MIC</source>
+        <translation>Microphone without effects</translation>
+    </message>
+</context>
+<context>
     <name>DialogTutorial</name>
     <message>
         <source>LAB_SET_GUIDE</source>
@@ -2595,6 +2744,212 @@ One for you, the Creator, and one for your Audience</translation>
     <message>
         <source>LAB_CLOSE</source>
         <translation>Close</translation>
+    </message>
+</context>
+<context>
+    <name>DialogZd44Tutorial</name>
+    <message>
+        <source>LAB_BACK</source>
+        <translation>Back</translation>
+    </message>
+    <message>
+        <source>LAB_CLOSE_GUIDE</source>
+        <translation>Close Guide</translation>
+    </message>
+    <message>
+        <source>LAB_NEXT</source>
+        <translation>Next</translation>
+    </message>
+    <message>
+        <source>LAB_SET_GUIDE</source>
+        <translation>Setting Guide</translation>
+    </message>
+    <message>
+        <source>LAB_SKIP</source>
+        <translation>SKIP</translation>
+    </message>
+    <message>
+        <source>LAB_ZD44_HIBERNATION_EXPLAIN</source>
+        <translation>The touch screen goes to sleep after 20 minutes without use. Keep it awake while the ZD44 is connected?</translation>
+    </message>
+    <message>
+        <source>LAB_ZD44_HIBERNATION_SETTING</source>
+        <translation>Touch screen hibernation</translation>
+    </message>
+    <message>
+        <source>LAB_ZD44_HIBERNATION_TURNOFF</source>
+        <translation>Turn off hibernation</translation>
+    </message>
+    <message>
+        <source>LAB_ZD44_SET_GUIDE_T1</source>
+        <translation>Place an action</translation>
+    </message>
+    <message>
+        <source>LAB_ZD44_SET_GUIDE_T1_IFO</source>
+        <translation>Drag an action from the list on the right onto a cell of the touch screen.</translation>
+    </message>
+    <message>
+        <source>LAB_ZD44_SET_GUIDE_T2</source>
+        <translation>Tap to run</translation>
+    </message>
+    <message>
+        <source>LAB_ZD44_SET_GUIDE_T2_IFO</source>
+        <translation>The cell shows the action on the ZD44; tap it on the device to run the action.</translation>
+    </message>
+    <message>
+        <source>LAB_ZD44_SET_GUIDE_T3</source>
+        <translation>Five pages</translation>
+    </message>
+    <message>
+        <source>LAB_ZD44_SET_GUIDE_T3_IFO</source>
+        <translation>Swipe on the touch screen to move between its five pages of actions.</translation>
+    </message>
+    <message>
+        <source>LAB_ZD44_SET_GUIDE_T4</source>
+        <translation>Knobs A to D</translation>
+    </message>
+    <message>
+        <source>LAB_ZD44_SET_GUIDE_T4_IFO</source>
+        <translation>Drop a knob action on a knob slot; turn or press the knob to control it. Its light shows the action's colour.</translation>
+    </message>
+    <message>
+        <source>LAB_ZD44_SET_GUIDE_T5</source>
+        <translation>Make it yours</translation>
+    </message>
+    <message>
+        <source>LAB_ZD44_SET_GUIDE_T5_IFO</source>
+        <translation>Set the sleep time, brightness, grid and background of the touch screen in Settings.</translation>
+    </message>
+</context>
+<context>
+    <name>WidgetZd44SettingHardware</name>
+    <message>
+        <source>LAB_FILTER_IMAGE_FILES</source>
+        <translation>Image files</translation>
+    </message>
+    <message>
+        <source>LAB_FILTER_IMAGE_SELECT</source>
+        <translation>Select Image</translation>
+    </message>
+    <message>
+        <source>LAB_SET_BG</source>
+        <translation>Background</translation>
+    </message>
+    <message>
+        <source>LAB_SET_BG_COLOR</source>
+        <translation>Color fill</translation>
+    </message>
+    <message>
+        <source>LAB_SET_BG_PIC</source>
+        <translation>Picture</translation>
+    </message>
+    <message>
+        <source>LAB_SET_BG_PIC_CENTER</source>
+        <translation>Centered</translation>
+    </message>
+    <message>
+        <source>LAB_SET_BG_PIC_FILL</source>
+        <translation>Fill to screen</translation>
+    </message>
+    <message>
+        <source>LAB_SET_BG_PIC_FIT</source>
+        <translation>Fit to image</translation>
+    </message>
+    <message>
+        <source>LAB_SET_BG_PIC_STRETCH</source>
+        <translation>Scale to screen</translation>
+    </message>
+    <message>
+        <source>LAB_SET_BG_PIC_TILE</source>
+        <translation>Tile</translation>
+    </message>
+    <message>
+        <source>LAB_SET_BRIGHTNESS</source>
+        <translation>Brightness</translation>
+    </message>
+    <message>
+        <source>LAB_SET_COLOR</source>
+        <translation>Color</translation>
+    </message>
+    <message>
+        <source>LAB_SET_GRID_OPACITY</source>
+        <translation>Opacity</translation>
+    </message>
+    <message>
+        <source>LAB_SET_GRID_OPACITY_IFO</source>
+        <translation>Auto hide grid</translation>
+    </message>
+    <message>
+        <source>LAB_SET_MODE</source>
+        <translation>Mode</translation>
+    </message>
+    <message>
+        <source>LAB_SET_MODE_LOCK_HOTKEY</source>
+        <translation>Follow the knob action</translation>
+    </message>
+    <message>
+        <source>LAB_SET_SLEEP</source>
+        <translation>Sleep After</translation>
+    </message>
+    <message>
+        <source>LAB_SET_SLEEP_15MINS</source>
+        <translation>15 minutes</translation>
+    </message>
+    <message>
+        <source>LAB_SET_SLEEP_1HOUR</source>
+        <translation>1 hour</translation>
+    </message>
+    <message>
+        <source>LAB_SET_SLEEP_20MINS</source>
+        <translation>20 minutes</translation>
+    </message>
+    <message>
+        <source>LAB_SET_SLEEP_2HOURS</source>
+        <translation>2 hours</translation>
+    </message>
+    <message>
+        <source>LAB_SET_SLEEP_5MINS</source>
+        <translation>5 minutes</translation>
+    </message>
+    <message>
+        <source>LAB_SET_SLEEP_IFO</source>
+        <translation>The device automatically goes into sleep mode after a time of inactivity or having no audio input, and resumes as active when a button or the touch screen is tapped.</translation>
+    </message>
+    <message>
+        <source>LAB_SET_SLEEP_NEVER</source>
+        <translation>Never</translation>
+    </message>
+    <message>
+        <source>LAB_SET_TITLE_KNOB_LIGHT</source>
+        <translation>Knob lights</translation>
+    </message>
+    <message>
+        <source>LAB_SET_TITLE_TOUCHPANEL</source>
+        <translation>Touch Screen</translation>
+    </message>
+    <message>
+        <source>LAB_SET_TOUCH_EFFECTS</source>
+        <translation>Touch Effects</translation>
+    </message>
+    <message>
+        <source>LAB_SET_TOUCH_EFFECTS_ON</source>
+        <translation>On</translation>
+    </message>
+    <message>
+        <source>LAB_TIP_BG_RESO</source>
+        <translation>Background Resolution 800 x 480 px&lt;br&gt;Support Formats PNG, JPG</translation>
+    </message>
+    <message>
+        <source>LAB_TIP_SET_RESTORE</source>
+        <translation>Restore to default</translation>
+    </message>
+    <message>
+        <source>LAB_TIP_SET_TOUCHPANEL</source>
+        <translation>Touch Screen</translation>
+    </message>
+    <message>
+        <source>LAB_TIP_SET_VOLUME_INDICATORS</source>
+        <translation>Volume Indicators</translation>
     </message>
 </context>
 <context>
@@ -3510,6 +3865,63 @@ Support Formats PNG, JPG, SVG</translation>
     <message>
         <source>LAB_TIP_SET_VOLUME_INDICATORS</source>
         <translation>Volume indicators</translation>
+    </message>
+</context>
+<context>
+    <name>PelkoMixerOutputKnob</name>
+    <message>
+        <source>Form</source>
+        <translation>Form</translation>
+    </message>
+    <message>
+        <source>CREATOR</source>
+        <translation>CREATOR</translation>
+    </message>
+</context>
+<context>
+    <name>WidgetMixerDashboardIcon</name>
+    <message>
+        <source>Form</source>
+        <translation>Form</translation>
+    </message>
+</context>
+<context>
+    <name>WidgetMixerDashboardProperty</name>
+    <message>
+        <source>Form</source>
+        <translation>Form</translation>
+    </message>
+    <message>
+        <source>LAB_PLUGIN_TITLE</source>
+        <translation>Title</translation>
+    </message>
+    <message>
+        <source>LAB_PLUGIN_INPUT_INDICATOR</source>
+        <translation>Input Indicator</translation>
+    </message>
+    <message>
+        <source>LAB_SET_TITLE_VOLUME_INDICATORS</source>
+        <translation>Volume Indicators</translation>
+    </message>
+    <message>
+        <source>LAB_SET_PEAK</source>
+        <translation>Peak</translation>
+    </message>
+    <message>
+        <source>LAB_PLUGIN_LOCK_MIX</source>
+        <translation>Assign</translation>
+    </message>
+    <message>
+        <source>LAB_SIDEBAR_AM_MIXER1</source>
+        <translation>Creator / Master Mix</translation>
+    </message>
+    <message>
+        <source>LAB_SIDEBAR_AM_MIXER2</source>
+        <translation>Audience Mix</translation>
+    </message>
+    <message>
+        <source>LAB_SYNC_MIX_SWITCH</source>
+        <translation>Sync Mix Switch</translation>
     </message>
 </context>
 </TS>

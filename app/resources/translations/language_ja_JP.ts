@@ -2413,6 +2413,155 @@ Time</translation>
     </message>
 </context>
 <context>
+    <name>WidgetVantorSettingInteractive</name>
+    <message>
+        <source>LAB_RECORDING_LIGHT</source>
+        <translation>録画ライト</translation>
+    </message>
+    <message>
+        <source>LAB_SET_BRIGHTNESS</source>
+        <translation>明るさ</translation>
+    </message>
+    <message>
+        <source>LAB_SET_COLOR</source>
+        <translation>カラー</translation>
+    </message>
+    <message>
+        <source>LAB_SET_EFFECT</source>
+        <translation>インタラクティブライティング</translation>
+    </message>
+    <message>
+        <source>LAB_SET_EFFECT_IFO</source>
+        <translation>オンの間、ライトバーは配信・録画アプリケーションに連動します。</translation>
+    </message>
+    <message>
+        <source>LAB_SET_FREQUENCY</source>
+        <translation>周波数</translation>
+    </message>
+    <message>
+        <source>LAB_SET_MODE</source>
+        <translation>モード</translation>
+    </message>
+    <message>
+        <source>LAB_SET_MODE_BLINK</source>
+        <translation>点滅</translation>
+    </message>
+    <message>
+        <source>LAB_SET_MODE_BREATHE</source>
+        <translation>呼吸</translation>
+    </message>
+    <message>
+        <source>LAB_SET_MODE_CONSTANT</source>
+        <translation>固定カラー</translation>
+    </message>
+    <message>
+        <source>LAB_SET_MODE_OFF</source>
+        <translation>オフ</translation>
+    </message>
+    <message>
+        <source>LAB_SET_MODE_RAINBOW_BLINK</source>
+        <translation>レインボー点滅</translation>
+    </message>
+    <message>
+        <source>LAB_SET_MODE_RAINBOW_BREATHE</source>
+        <translation>レインボー呼吸</translation>
+    </message>
+    <message>
+        <source>LAB_SET_MODE_WAVE</source>
+        <translation>レインボーウェーブ</translation>
+    </message>
+    <message>
+        <source>LAB_SET_PRIORITY</source>
+        <translation>ライトの優先度</translation>
+    </message>
+    <message>
+        <source>LAB_SET_PRIORITY_INFO</source>
+        <translation>配信と録画を同時に行っているときにライトバーが表示するライトです。</translation>
+    </message>
+    <message>
+        <source>LAB_SET_RECORD</source>
+        <translation>録画を優先</translation>
+    </message>
+    <message>
+        <source>LAB_SET_STREAM</source>
+        <translation>配信を優先</translation>
+    </message>
+    <message>
+        <source>LAB_SET_STREAM_LIGHT</source>
+        <translation>配信ライト</translation>
+    </message>
+    <message>
+        <source>LAB_TIP_SET_RESTORE</source>
+        <translation>初期設定に戻す</translation>
+    </message>
+</context>
+<context>
+    <name>WidgetSettingLineOut</name>
+    <message>
+        <source>Audio Mixer</source>
+        <translation>Audio Mixer</translation>
+    </message>
+    <message>
+        <source>Chat Mic</source>
+        <translation>Chat Mic</translation>
+    </message>
+    <message>
+        <source>LAB_SET_HEADPHONES_VOLUME_HEADPHONES</source>
+        <translation>ヘッドホン</translation>
+    </message>
+    <message>
+        <source>LAB_SET_HEADPHONES_VOLUME_LINEOUT</source>
+        <translation>ライン出力</translation>
+    </message>
+    <message>
+        <source>LAB_SET_HEADPHONES_VOLUME_TITLE</source>
+        <translation>ヘッドホンとライン出力の音量</translation>
+    </message>
+    <message>
+        <source>LAB_SET_MIC_EFFECT_MIC</source>
+        <translation>エフェクト付きマイク</translation>
+    </message>
+    <message>
+        <source>LAB_SET_MIC_PURE_MIC</source>
+        <translation>エフェクトなしのマイク</translation>
+    </message>
+    <message>
+        <source>LAB_SET_OUTPUT_SOURCE</source>
+        <translation>出力ソース</translation>
+    </message>
+    <message>
+        <source>LAB_SET_OUTPUT_SR</source>
+        <translation>サンプルレート</translation>
+    </message>
+    <message>
+        <source>LAB_SET_OUTPUT_SR_48HZ</source>
+        <translation>24bit 48000Hz</translation>
+    </message>
+    <message>
+        <source>LAB_SET_OUTPUT_SR_96HZ</source>
+        <translation>24bit 96000Hz</translation>
+    </message>
+    <message>
+        <source>LAB_SET_TITLE_OUTPUT_LINEOUT</source>
+        <translation>ライン出力</translation>
+    </message>
+    <message>
+        <source>LAB_SIDEBAR_STLOBS_SOURCE</source>
+        <translation>ソース</translation>
+    </message>
+</context>
+<context>
+    <name>WidgetVantorSettingOutput</name>
+    <message>
+        <source>LAB_SET_MIC_EFFECT_MIC</source>
+        <translation>エフェクト付きマイク</translation>
+    </message>
+    <message>
+        <source>LAB_SET_MIC_PURE_MIC</source>
+        <translation>エフェクトなしのマイク</translation>
+    </message>
+</context>
+<context>
     <name>DialogTutorial</name>
     <message>
         <source>LAB_SET_GUIDE</source>
@@ -2576,6 +2725,212 @@ One for you, the Creator, and one for your Audience</translation>
     <message>
         <source>LAB_CLOSE</source>
         <translation>Close</translation>
+    </message>
+</context>
+<context>
+    <name>DialogZd44Tutorial</name>
+    <message>
+        <source>LAB_BACK</source>
+        <translation>Back</translation>
+    </message>
+    <message>
+        <source>LAB_CLOSE_GUIDE</source>
+        <translation>Close Guide</translation>
+    </message>
+    <message>
+        <source>LAB_NEXT</source>
+        <translation>Next</translation>
+    </message>
+    <message>
+        <source>LAB_SET_GUIDE</source>
+        <translation>Setting Guide</translation>
+    </message>
+    <message>
+        <source>LAB_SKIP</source>
+        <translation>SKIP</translation>
+    </message>
+    <message>
+        <source>LAB_ZD44_HIBERNATION_EXPLAIN</source>
+        <translation>タッチスクリーンは20分間操作がないとスリープします。ZD44の接続中はスリープしないようにしますか?</translation>
+    </message>
+    <message>
+        <source>LAB_ZD44_HIBERNATION_SETTING</source>
+        <translation>タッチスクリーンのスリープ</translation>
+    </message>
+    <message>
+        <source>LAB_ZD44_HIBERNATION_TURNOFF</source>
+        <translation>スリープをオフにする</translation>
+    </message>
+    <message>
+        <source>LAB_ZD44_SET_GUIDE_T1</source>
+        <translation>アクションを配置する</translation>
+    </message>
+    <message>
+        <source>LAB_ZD44_SET_GUIDE_T1_IFO</source>
+        <translation>右側のリストからアクションをタッチスクリーンのセルへドラッグします。</translation>
+    </message>
+    <message>
+        <source>LAB_ZD44_SET_GUIDE_T2</source>
+        <translation>タップして実行</translation>
+    </message>
+    <message>
+        <source>LAB_ZD44_SET_GUIDE_T2_IFO</source>
+        <translation>セルはZD44にアクションを表示します。デバイスでタップすると実行されます。</translation>
+    </message>
+    <message>
+        <source>LAB_ZD44_SET_GUIDE_T3</source>
+        <translation>5つのページ</translation>
+    </message>
+    <message>
+        <source>LAB_ZD44_SET_GUIDE_T3_IFO</source>
+        <translation>タッチスクリーンをスワイプして5つのアクションページを切り替えます。</translation>
+    </message>
+    <message>
+        <source>LAB_ZD44_SET_GUIDE_T4</source>
+        <translation>ノブ A〜D</translation>
+    </message>
+    <message>
+        <source>LAB_ZD44_SET_GUIDE_T4_IFO</source>
+        <translation>ノブのアクションをノブスロットに置き、ノブを回すか押して操作します。ライトはアクションの色を示します。</translation>
+    </message>
+    <message>
+        <source>LAB_ZD44_SET_GUIDE_T5</source>
+        <translation>自分好みに</translation>
+    </message>
+    <message>
+        <source>LAB_ZD44_SET_GUIDE_T5_IFO</source>
+        <translation>設定でタッチスクリーンのスリープ時間、明るさ、グリッド、背景を設定できます。</translation>
+    </message>
+</context>
+<context>
+    <name>WidgetZd44SettingHardware</name>
+    <message>
+        <source>LAB_FILTER_IMAGE_FILES</source>
+        <translation>画像ファイル</translation>
+    </message>
+    <message>
+        <source>LAB_FILTER_IMAGE_SELECT</source>
+        <translation>画像を選択</translation>
+    </message>
+    <message>
+        <source>LAB_SET_BG</source>
+        <translation>背景</translation>
+    </message>
+    <message>
+        <source>LAB_SET_BG_COLOR</source>
+        <translation>カラー</translation>
+    </message>
+    <message>
+        <source>LAB_SET_BG_PIC</source>
+        <translation>画像</translation>
+    </message>
+    <message>
+        <source>LAB_SET_BG_PIC_CENTER</source>
+        <translation>中央</translation>
+    </message>
+    <message>
+        <source>LAB_SET_BG_PIC_FILL</source>
+        <translation>塗りつぶし</translation>
+    </message>
+    <message>
+        <source>LAB_SET_BG_PIC_FIT</source>
+        <translation>フィット</translation>
+    </message>
+    <message>
+        <source>LAB_SET_BG_PIC_STRETCH</source>
+        <translation>拡大</translation>
+    </message>
+    <message>
+        <source>LAB_SET_BG_PIC_TILE</source>
+        <translation>並べて表示</translation>
+    </message>
+    <message>
+        <source>LAB_SET_BRIGHTNESS</source>
+        <translation>明るさ</translation>
+    </message>
+    <message>
+        <source>LAB_SET_COLOR</source>
+        <translation>カラー</translation>
+    </message>
+    <message>
+        <source>LAB_SET_GRID_OPACITY</source>
+        <translation>グリッドの不透明度</translation>
+    </message>
+    <message>
+        <source>LAB_SET_GRID_OPACITY_IFO</source>
+        <translation>グリッドを隠す</translation>
+    </message>
+    <message>
+        <source>LAB_SET_MODE</source>
+        <translation>モード</translation>
+    </message>
+    <message>
+        <source>LAB_SET_MODE_LOCK_HOTKEY</source>
+        <translation>ノブのアクションに従う</translation>
+    </message>
+    <message>
+        <source>LAB_SET_SLEEP</source>
+        <translation>スリープまでの時間</translation>
+    </message>
+    <message>
+        <source>LAB_SET_SLEEP_15MINS</source>
+        <translation>15分</translation>
+    </message>
+    <message>
+        <source>LAB_SET_SLEEP_1HOUR</source>
+        <translation>1時間</translation>
+    </message>
+    <message>
+        <source>LAB_SET_SLEEP_20MINS</source>
+        <translation>20分</translation>
+    </message>
+    <message>
+        <source>LAB_SET_SLEEP_2HOURS</source>
+        <translation>2時間</translation>
+    </message>
+    <message>
+        <source>LAB_SET_SLEEP_5MINS</source>
+        <translation>5分</translation>
+    </message>
+    <message>
+        <source>LAB_SET_SLEEP_IFO</source>
+        <translation>この時間コントローラーを使わないとタッチパネルがオフになります。</translation>
+    </message>
+    <message>
+        <source>LAB_SET_SLEEP_NEVER</source>
+        <translation>しない</translation>
+    </message>
+    <message>
+        <source>LAB_SET_TITLE_KNOB_LIGHT</source>
+        <translation>ノブのライト</translation>
+    </message>
+    <message>
+        <source>LAB_SET_TITLE_TOUCHPANEL</source>
+        <translation>タッチパネル</translation>
+    </message>
+    <message>
+        <source>LAB_SET_TOUCH_EFFECTS</source>
+        <translation>タッチエフェクト</translation>
+    </message>
+    <message>
+        <source>LAB_SET_TOUCH_EFFECTS_ON</source>
+        <translation>タッチした位置に波紋を表示</translation>
+    </message>
+    <message>
+        <source>LAB_TIP_BG_RESO</source>
+        <translation>800 x 480 ピクセルの画像が最適です。</translation>
+    </message>
+    <message>
+        <source>LAB_TIP_SET_RESTORE</source>
+        <translation>初期設定に戻す</translation>
+    </message>
+    <message>
+        <source>LAB_TIP_SET_TOUCHPANEL</source>
+        <translation>タッチパネル</translation>
+    </message>
+    <message>
+        <source>LAB_TIP_SET_VOLUME_INDICATORS</source>
+        <translation>ボリュームインジケーター</translation>
     </message>
 </context>
 <context>
@@ -3510,6 +3865,63 @@ Support Formats PNG, JPG, SVG</translation>
     <message>
         <source>LAB_TIP_SET_VOLUME_INDICATORS</source>
         <translation>ボリュームインジケーター</translation>
+    </message>
+</context>
+<context>
+    <name>PelkoMixerOutputKnob</name>
+    <message>
+        <source>Form</source>
+        <translation>Form</translation>
+    </message>
+    <message>
+        <source>CREATOR</source>
+        <translation>CREATOR</translation>
+    </message>
+</context>
+<context>
+    <name>WidgetMixerDashboardIcon</name>
+    <message>
+        <source>Form</source>
+        <translation>Form</translation>
+    </message>
+</context>
+<context>
+    <name>WidgetMixerDashboardProperty</name>
+    <message>
+        <source>Form</source>
+        <translation>Form</translation>
+    </message>
+    <message>
+        <source>LAB_PLUGIN_TITLE</source>
+        <translation>Title</translation>
+    </message>
+    <message>
+        <source>LAB_PLUGIN_INPUT_INDICATOR</source>
+        <translation>Input Indicator</translation>
+    </message>
+    <message>
+        <source>LAB_SET_TITLE_VOLUME_INDICATORS</source>
+        <translation>Volume Indicators</translation>
+    </message>
+    <message>
+        <source>LAB_SET_PEAK</source>
+        <translation>Peak</translation>
+    </message>
+    <message>
+        <source>LAB_PLUGIN_LOCK_MIX</source>
+        <translation>Assign</translation>
+    </message>
+    <message>
+        <source>LAB_SIDEBAR_AM_MIXER1</source>
+        <translation>Creator / Master Mix</translation>
+    </message>
+    <message>
+        <source>LAB_SIDEBAR_AM_MIXER2</source>
+        <translation>Audience Mix</translation>
+    </message>
+    <message>
+        <source>LAB_SYNC_MIX_SWITCH</source>
+        <translation>Sync Mix Switch</translation>
     </message>
 </context>
 </TS>

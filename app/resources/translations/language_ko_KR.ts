@@ -2413,6 +2413,155 @@ Time</translation>
     </message>
 </context>
 <context>
+    <name>WidgetVantorSettingInteractive</name>
+    <message>
+        <source>LAB_RECORDING_LIGHT</source>
+        <translation>녹화 조명</translation>
+    </message>
+    <message>
+        <source>LAB_SET_BRIGHTNESS</source>
+        <translation>밝기</translation>
+    </message>
+    <message>
+        <source>LAB_SET_COLOR</source>
+        <translation>색상</translation>
+    </message>
+    <message>
+        <source>LAB_SET_EFFECT</source>
+        <translation>인터랙티브 조명</translation>
+    </message>
+    <message>
+        <source>LAB_SET_EFFECT_IFO</source>
+        <translation>켜져 있는 동안 라이트 바가 스트리밍 및 녹화 애플리케이션을 따릅니다.</translation>
+    </message>
+    <message>
+        <source>LAB_SET_FREQUENCY</source>
+        <translation>주기</translation>
+    </message>
+    <message>
+        <source>LAB_SET_MODE</source>
+        <translation>모드</translation>
+    </message>
+    <message>
+        <source>LAB_SET_MODE_BLINK</source>
+        <translation>깜박임</translation>
+    </message>
+    <message>
+        <source>LAB_SET_MODE_BREATHE</source>
+        <translation>숨쉬기</translation>
+    </message>
+    <message>
+        <source>LAB_SET_MODE_CONSTANT</source>
+        <translation>고정 색상</translation>
+    </message>
+    <message>
+        <source>LAB_SET_MODE_OFF</source>
+        <translation>끄기</translation>
+    </message>
+    <message>
+        <source>LAB_SET_MODE_RAINBOW_BLINK</source>
+        <translation>무지개 깜박임</translation>
+    </message>
+    <message>
+        <source>LAB_SET_MODE_RAINBOW_BREATHE</source>
+        <translation>무지개 숨쉬기</translation>
+    </message>
+    <message>
+        <source>LAB_SET_MODE_WAVE</source>
+        <translation>무지개 물결</translation>
+    </message>
+    <message>
+        <source>LAB_SET_PRIORITY</source>
+        <translation>조명 우선순위</translation>
+    </message>
+    <message>
+        <source>LAB_SET_PRIORITY_INFO</source>
+        <translation>스트리밍과 녹화를 동시에 할 때 라이트 바에 표시할 조명입니다.</translation>
+    </message>
+    <message>
+        <source>LAB_SET_RECORD</source>
+        <translation>녹화 우선</translation>
+    </message>
+    <message>
+        <source>LAB_SET_STREAM</source>
+        <translation>스트리밍 우선</translation>
+    </message>
+    <message>
+        <source>LAB_SET_STREAM_LIGHT</source>
+        <translation>스트리밍 조명</translation>
+    </message>
+    <message>
+        <source>LAB_TIP_SET_RESTORE</source>
+        <translation>기본값 복원</translation>
+    </message>
+</context>
+<context>
+    <name>WidgetSettingLineOut</name>
+    <message>
+        <source>Audio Mixer</source>
+        <translation>Audio Mixer</translation>
+    </message>
+    <message>
+        <source>Chat Mic</source>
+        <translation>Chat Mic</translation>
+    </message>
+    <message>
+        <source>LAB_SET_HEADPHONES_VOLUME_HEADPHONES</source>
+        <translation>헤드폰</translation>
+    </message>
+    <message>
+        <source>LAB_SET_HEADPHONES_VOLUME_LINEOUT</source>
+        <translation>라인 출력</translation>
+    </message>
+    <message>
+        <source>LAB_SET_HEADPHONES_VOLUME_TITLE</source>
+        <translation>헤드폰 및 라인 출력 볼륨</translation>
+    </message>
+    <message>
+        <source>LAB_SET_MIC_EFFECT_MIC</source>
+        <translation>효과 적용 마이크</translation>
+    </message>
+    <message>
+        <source>LAB_SET_MIC_PURE_MIC</source>
+        <translation>효과 없는 마이크</translation>
+    </message>
+    <message>
+        <source>LAB_SET_OUTPUT_SOURCE</source>
+        <translation>출력 소스</translation>
+    </message>
+    <message>
+        <source>LAB_SET_OUTPUT_SR</source>
+        <translation>샘플 레이트</translation>
+    </message>
+    <message>
+        <source>LAB_SET_OUTPUT_SR_48HZ</source>
+        <translation>24bit 48000Hz</translation>
+    </message>
+    <message>
+        <source>LAB_SET_OUTPUT_SR_96HZ</source>
+        <translation>24bit 96000Hz</translation>
+    </message>
+    <message>
+        <source>LAB_SET_TITLE_OUTPUT_LINEOUT</source>
+        <translation>라인 출력</translation>
+    </message>
+    <message>
+        <source>LAB_SIDEBAR_STLOBS_SOURCE</source>
+        <translation>소스</translation>
+    </message>
+</context>
+<context>
+    <name>WidgetVantorSettingOutput</name>
+    <message>
+        <source>LAB_SET_MIC_EFFECT_MIC</source>
+        <translation>효과 적용 마이크</translation>
+    </message>
+    <message>
+        <source>LAB_SET_MIC_PURE_MIC</source>
+        <translation>효과 없는 마이크</translation>
+    </message>
+</context>
+<context>
     <name>DialogTutorial</name>
     <message>
         <source>LAB_SET_GUIDE</source>
@@ -2576,6 +2725,212 @@ One for you, the Creator, and one for your Audience</translation>
     <message>
         <source>LAB_CLOSE</source>
         <translation>Close</translation>
+    </message>
+</context>
+<context>
+    <name>DialogZd44Tutorial</name>
+    <message>
+        <source>LAB_BACK</source>
+        <translation>Back</translation>
+    </message>
+    <message>
+        <source>LAB_CLOSE_GUIDE</source>
+        <translation>Close Guide</translation>
+    </message>
+    <message>
+        <source>LAB_NEXT</source>
+        <translation>Next</translation>
+    </message>
+    <message>
+        <source>LAB_SET_GUIDE</source>
+        <translation>Setting Guide</translation>
+    </message>
+    <message>
+        <source>LAB_SKIP</source>
+        <translation>SKIP</translation>
+    </message>
+    <message>
+        <source>LAB_ZD44_HIBERNATION_EXPLAIN</source>
+        <translation>터치스크린은 20분 동안 사용하지 않으면 절전 모드로 전환됩니다. ZD44가 연결되어 있는 동안 켜 둘까요?</translation>
+    </message>
+    <message>
+        <source>LAB_ZD44_HIBERNATION_SETTING</source>
+        <translation>터치스크린 절전</translation>
+    </message>
+    <message>
+        <source>LAB_ZD44_HIBERNATION_TURNOFF</source>
+        <translation>절전 끄기</translation>
+    </message>
+    <message>
+        <source>LAB_ZD44_SET_GUIDE_T1</source>
+        <translation>동작 배치하기</translation>
+    </message>
+    <message>
+        <source>LAB_ZD44_SET_GUIDE_T1_IFO</source>
+        <translation>오른쪽 목록에서 동작을 터치스크린의 칸으로 끌어다 놓으세요.</translation>
+    </message>
+    <message>
+        <source>LAB_ZD44_SET_GUIDE_T2</source>
+        <translation>탭하여 실행</translation>
+    </message>
+    <message>
+        <source>LAB_ZD44_SET_GUIDE_T2_IFO</source>
+        <translation>칸이 ZD44에 동작을 표시합니다. 기기에서 탭하면 동작이 실행됩니다.</translation>
+    </message>
+    <message>
+        <source>LAB_ZD44_SET_GUIDE_T3</source>
+        <translation>다섯 페이지</translation>
+    </message>
+    <message>
+        <source>LAB_ZD44_SET_GUIDE_T3_IFO</source>
+        <translation>터치스크린을 밀어 다섯 개의 동작 페이지 사이를 이동하세요.</translation>
+    </message>
+    <message>
+        <source>LAB_ZD44_SET_GUIDE_T4</source>
+        <translation>노브 A~D</translation>
+    </message>
+    <message>
+        <source>LAB_ZD44_SET_GUIDE_T4_IFO</source>
+        <translation>노브 동작을 노브 슬롯에 놓고 노브를 돌리거나 눌러 제어하세요. 조명이 동작의 색을 보여 줍니다.</translation>
+    </message>
+    <message>
+        <source>LAB_ZD44_SET_GUIDE_T5</source>
+        <translation>나만의 설정</translation>
+    </message>
+    <message>
+        <source>LAB_ZD44_SET_GUIDE_T5_IFO</source>
+        <translation>설정에서 터치스크린의 절전 시간, 밝기, 격자, 배경을 설정하세요.</translation>
+    </message>
+</context>
+<context>
+    <name>WidgetZd44SettingHardware</name>
+    <message>
+        <source>LAB_FILTER_IMAGE_FILES</source>
+        <translation>이미지 파일</translation>
+    </message>
+    <message>
+        <source>LAB_FILTER_IMAGE_SELECT</source>
+        <translation>사진 선택</translation>
+    </message>
+    <message>
+        <source>LAB_SET_BG</source>
+        <translation>배경</translation>
+    </message>
+    <message>
+        <source>LAB_SET_BG_COLOR</source>
+        <translation>색상</translation>
+    </message>
+    <message>
+        <source>LAB_SET_BG_PIC</source>
+        <translation>사진</translation>
+    </message>
+    <message>
+        <source>LAB_SET_BG_PIC_CENTER</source>
+        <translation>가운데</translation>
+    </message>
+    <message>
+        <source>LAB_SET_BG_PIC_FILL</source>
+        <translation>채우기</translation>
+    </message>
+    <message>
+        <source>LAB_SET_BG_PIC_FIT</source>
+        <translation>맞춤</translation>
+    </message>
+    <message>
+        <source>LAB_SET_BG_PIC_STRETCH</source>
+        <translation>늘이기</translation>
+    </message>
+    <message>
+        <source>LAB_SET_BG_PIC_TILE</source>
+        <translation>바둑판식</translation>
+    </message>
+    <message>
+        <source>LAB_SET_BRIGHTNESS</source>
+        <translation>밝기</translation>
+    </message>
+    <message>
+        <source>LAB_SET_COLOR</source>
+        <translation>색상</translation>
+    </message>
+    <message>
+        <source>LAB_SET_GRID_OPACITY</source>
+        <translation>격자 불투명도</translation>
+    </message>
+    <message>
+        <source>LAB_SET_GRID_OPACITY_IFO</source>
+        <translation>격자 숨기기</translation>
+    </message>
+    <message>
+        <source>LAB_SET_MODE</source>
+        <translation>모드</translation>
+    </message>
+    <message>
+        <source>LAB_SET_MODE_LOCK_HOTKEY</source>
+        <translation>노브 동작 따르기</translation>
+    </message>
+    <message>
+        <source>LAB_SET_SLEEP</source>
+        <translation>절전 시간</translation>
+    </message>
+    <message>
+        <source>LAB_SET_SLEEP_15MINS</source>
+        <translation>15분</translation>
+    </message>
+    <message>
+        <source>LAB_SET_SLEEP_1HOUR</source>
+        <translation>1시간</translation>
+    </message>
+    <message>
+        <source>LAB_SET_SLEEP_20MINS</source>
+        <translation>20분</translation>
+    </message>
+    <message>
+        <source>LAB_SET_SLEEP_2HOURS</source>
+        <translation>2시간</translation>
+    </message>
+    <message>
+        <source>LAB_SET_SLEEP_5MINS</source>
+        <translation>5분</translation>
+    </message>
+    <message>
+        <source>LAB_SET_SLEEP_IFO</source>
+        <translation>이 시간 동안 컨트롤러를 사용하지 않으면 터치 패널이 꺼집니다.</translation>
+    </message>
+    <message>
+        <source>LAB_SET_SLEEP_NEVER</source>
+        <translation>사용 안 함</translation>
+    </message>
+    <message>
+        <source>LAB_SET_TITLE_KNOB_LIGHT</source>
+        <translation>노브 조명</translation>
+    </message>
+    <message>
+        <source>LAB_SET_TITLE_TOUCHPANEL</source>
+        <translation>터치 패널</translation>
+    </message>
+    <message>
+        <source>LAB_SET_TOUCH_EFFECTS</source>
+        <translation>터치 효과</translation>
+    </message>
+    <message>
+        <source>LAB_SET_TOUCH_EFFECTS_ON</source>
+        <translation>터치한 곳에 물결 표시</translation>
+    </message>
+    <message>
+        <source>LAB_TIP_BG_RESO</source>
+        <translation>800 x 480 픽셀 사진이 가장 잘 맞습니다.</translation>
+    </message>
+    <message>
+        <source>LAB_TIP_SET_RESTORE</source>
+        <translation>기본값 복원</translation>
+    </message>
+    <message>
+        <source>LAB_TIP_SET_TOUCHPANEL</source>
+        <translation>터치 패널</translation>
+    </message>
+    <message>
+        <source>LAB_TIP_SET_VOLUME_INDICATORS</source>
+        <translation>볼륨 표시등</translation>
     </message>
 </context>
 <context>
@@ -3510,6 +3865,63 @@ Support Formats PNG, JPG, SVG</translation>
     <message>
         <source>LAB_TIP_SET_VOLUME_INDICATORS</source>
         <translation>볼륨 표시등</translation>
+    </message>
+</context>
+<context>
+    <name>PelkoMixerOutputKnob</name>
+    <message>
+        <source>Form</source>
+        <translation>Form</translation>
+    </message>
+    <message>
+        <source>CREATOR</source>
+        <translation>CREATOR</translation>
+    </message>
+</context>
+<context>
+    <name>WidgetMixerDashboardIcon</name>
+    <message>
+        <source>Form</source>
+        <translation>Form</translation>
+    </message>
+</context>
+<context>
+    <name>WidgetMixerDashboardProperty</name>
+    <message>
+        <source>Form</source>
+        <translation>Form</translation>
+    </message>
+    <message>
+        <source>LAB_PLUGIN_TITLE</source>
+        <translation>Title</translation>
+    </message>
+    <message>
+        <source>LAB_PLUGIN_INPUT_INDICATOR</source>
+        <translation>Input Indicator</translation>
+    </message>
+    <message>
+        <source>LAB_SET_TITLE_VOLUME_INDICATORS</source>
+        <translation>Volume Indicators</translation>
+    </message>
+    <message>
+        <source>LAB_SET_PEAK</source>
+        <translation>Peak</translation>
+    </message>
+    <message>
+        <source>LAB_PLUGIN_LOCK_MIX</source>
+        <translation>Assign</translation>
+    </message>
+    <message>
+        <source>LAB_SIDEBAR_AM_MIXER1</source>
+        <translation>Creator / Master Mix</translation>
+    </message>
+    <message>
+        <source>LAB_SIDEBAR_AM_MIXER2</source>
+        <translation>Audience Mix</translation>
+    </message>
+    <message>
+        <source>LAB_SYNC_MIX_SWITCH</source>
+        <translation>Sync Mix Switch</translation>
     </message>
 </context>
 </TS>

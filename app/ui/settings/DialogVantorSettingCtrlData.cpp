@@ -149,9 +149,9 @@ void DialogVantorSettingCtrl::initZd44KnobData(const QVariant& group)
         return;
     const QVariantHash h = group.toHash();
     LedSetting a = ledWithColor(LedSetting::SECTION_KNOB, h.value(QStringLiteral("knobA")));
-    LedSetting b = ledWithColor(LedSetting::SECTION_NONE, h.value(QStringLiteral("knobB")));
-    LedSetting c = ledWithColor(LedSetting::SECTION_NONE, h.value(QStringLiteral("knobC")));
-    LedSetting d = ledWithColor(LedSetting::SECTION_NONE, h.value(QStringLiteral("knobD")));
+    LedSetting b = ledWithColor(LedSetting::SECTION_KNOB, h.value(QStringLiteral("knobB")));
+    LedSetting c = ledWithColor(LedSetting::SECTION_KNOB, h.value(QStringLiteral("knobC")));
+    LedSetting d = ledWithColor(LedSetting::SECTION_KNOB, h.value(QStringLiteral("knobD")));
     a.setNodeIndex(0);
     b.setNodeIndex(1);
     c.setNodeIndex(2);

@@ -7,7 +7,10 @@
 #include <QtCore/QCoreApplication>
 #include <QtCore/QTimer>
 #include <QtCore/QTranslator>
+#include <QtTest/QTest>
+#include <QtWidgets/QAbstractItemView>
 #include <QtWidgets/QApplication>
+#include <QtWidgets/QComboBox>
 #include <QtWidgets/QDialog>
 
 #include <functional>
@@ -62,6 +65,20 @@ void whenModal(QObject* context, std::function<void(T&)> act)
         act(*dialog);
     });
     poll->start(10);
+}
+
+// Chooses entry `index` of the drop-down as the user does: opens its pop-up
+// list and clicks the entry. False when the list did not show or close.
+inline bool chooseItem(QComboBox* combo, int index)
+{
+    combo->showPopup();
+    QAbstractItemView* view = combo->view();
+    if (!view || !QTest::qWaitForWindowExposed(view->window()))
+        return false;
+    const QModelIndex item = view->model()->index(index, combo->modelColumn(), combo->rootModelIndex());
+    view->scrollTo(item);
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(item).center());
+    return QTest::qWaitFor([view] { return !view->window()->isVisible(); }, 2000);
 }
 
 } // namespace DialogTest

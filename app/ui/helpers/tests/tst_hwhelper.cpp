@@ -2,6 +2,7 @@
 // real pictures, the grid opacity, the aura colour arithmetic and the
 // background pictures in the configuration folder.
 
+#include "TestHome.h"
 #include "ui/helpers/KxHardwarePageSettingHelper.h"
 
 #include "OrvPaths.h"
@@ -46,7 +47,9 @@ class TestHwHelper : public QObject
 private slots:
     void initTestCase()
     {
-        QStandardPaths::setTestModeEnabled(true);
+        // A home of its own: the test-mode folders are shared by every test
+    // process, and the pictures written here would race with other tests.
+    useTemporaryHome();
         QVERIFY(m_dir.isValid());
         QVERIFY(gradient(400, 100).save(path("wide.png")));
         QVERIFY(gradient(300, 300).save(path("square.png")));

@@ -3,6 +3,7 @@
 // name and builder dialogs (answered from the event loop), the profile action
 // menu from a recording factory, and the icon folder on disk.
 
+#include "TestHome.h"
 #include "records/AppEventIds.h"
 #include "ui/UiPopupFactory.h"
 #include "ui/mic/DialogMicDeviceEdit.h"
@@ -94,7 +95,9 @@ class TestMicDsp : public QObject
 private slots:
     void initTestCase()
     {
-        QStandardPaths::setTestModeEnabled(true);
+        // A home of its own: the test-mode folders are shared by every test
+    // process, and the pictures written here would race with other tests.
+    useTemporaryHome();
         QVERIFY(DialogTest::installEnglish());
         QVERIFY(m_dir.isValid());
         QVERIFY(picture(400, 100).save(file("wide.png")));

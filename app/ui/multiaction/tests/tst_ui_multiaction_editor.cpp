@@ -33,6 +33,7 @@
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QPushButton>
+#include <QtWidgets/QScrollBar>
 
 #include <memory>
 
@@ -401,6 +402,19 @@ void TestUiMultiActionEditor::dropCatalogueActionAndMoveStep()
         steps.addItemToLast(kVolume);
     QCOMPARE(list->count(), 4);
 
+    // The first step dragged onto the last of the four rows moves there.
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, rowCentre(list, 0));
+    QCOMPARE(list->currentRow(), 0);
+    QSignalSpy moved(list, &OrvMultiActionEditorList::updateIndex);
+    QSignalSpy stepMoved(&steps, &EditorElementList::itemMoved);
+    std::unique_ptr<QMimeData> drag(list->dragData());
+    QVERIFY(drag);
+    QVERIFY(dragOnto(list, drag.get(), rowCentre(list, 3)));
+    QCOMPARE(moved.size(), 1);
+    QCOMPARE(moved.at(0).at(0).toInt(), 0);
+    QCOMPARE(moved.at(0).at(1).toInt(), 3);
+    QCOMPARE(stepMoved.at(0).at(0).toString(), QStringLiteral("s0"));
+
     QSignalSpy added(list, &OrvMultiActionEditorList::needAddNewItem);
     auto* mime = new QMimeData();
     mime->setData(OrvMultiActionSelectionList::kMimeType, streamed(kPanelOff));
@@ -412,19 +426,6 @@ void TestUiMultiActionEditor::dropCatalogueActionAndMoveStep()
     QCOMPARE(list->count(), 5);
     QCOMPARE(ListItemDataHelper::getCategory(list->item(1)), kPanelOff);
     delete mime;
-
-    // The first step dragged onto the last row moves there.
-    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, rowCentre(list, 0));
-    QCOMPARE(list->currentRow(), 0);
-    QSignalSpy moved(list, &OrvMultiActionEditorList::updateIndex);
-    QSignalSpy stepMoved(&steps, &EditorElementList::itemMoved);
-    std::unique_ptr<QMimeData> drag(list->dragData());
-    QVERIFY(drag);
-    QVERIFY(dragOnto(list, drag.get(), rowCentre(list, 4)));
-    QCOMPARE(moved.size(), 1);
-    QCOMPARE(moved.at(0).at(0).toInt(), 0);
-    QCOMPARE(moved.at(0).at(1).toInt(), 4);
-    QCOMPARE(stepMoved.at(0).at(0).toString(), QStringLiteral("s0"));
 
     // A drop outside any insert position adds nothing.
     added.clear();
@@ -612,6 +613,20 @@ void TestUiMultiActionEditor::doubleClickAppendsAndMoveRefreshes()
     QTRY_COMPARE(ListItemDataHelper::getUUID(list->item(0)), QStringLiteral("b"));
     QCOMPARE(ListItemDataHelper::getUUID(list->item(2)), QStringLiteral("a"));
     QCOMPARE(list->currentRow(), 2);
+
+    // The refresh keeps the list where it was scrolled.
+    for (int i = 0; i < 8; ++i)
+        doubleClickRow(side, 3);
+    QScrollBar* bar = list->verticalScrollBar();
+    QTRY_VERIFY(bar->maximum() > 0);
+    bar->setValue(bar->maximum() / 2);
+    const int scrolled = bar->value();
+    QVERIFY(scrolled > 0);
+    const QString fifth = ListItemDataHelper::getUUID(list->item(5));
+    editor->onItemMoved(fifth, 6);
+    QTRY_COMPARE(ListItemDataHelper::getUUID(list->item(6)), fifth);
+    QCOMPARE(list->currentRow(), 6);
+    QCOMPARE(bar->value(), scrolled);
 }
 
 void TestUiMultiActionEditor::leavingThroughBackAndStore()

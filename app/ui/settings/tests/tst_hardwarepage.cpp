@@ -4,6 +4,7 @@
 // configuration folder (the real file dialog answered here), the function-key
 // and knob lights and the aura preview.
 
+#include "TestHome.h"
 #include "ui/settings/WidgetZd77SettingHardware.h"
 #include "ui/testsupport/DialogTestSupport.h"
 
@@ -137,7 +138,9 @@ private:
 
 void TestHardwarePage::initTestCase()
 {
-    QStandardPaths::setTestModeEnabled(true);
+    // A home of its own: the test-mode folders are shared by every test
+    // process, and the pictures written here would race with other tests.
+    useTemporaryHome();
     QVERIFY(DialogTest::installEnglish());
     QVERIFY(m_files.isValid());
 }

@@ -563,7 +563,7 @@ void TestSettingsDialog::zd44LoadThenZd77()
     QCOMPARE(m_pages->streamlabs->calls, QStringList{QStringLiteral("updateSlobsData(,0)")});
     QCOMPARE(
         m_pages->zd44Hardware->calls,
-        (QStringList{QStringLiteral("initKnobData(0,2/0/#112233/0/0,0/0/#445566/1/0,0/0/#778899/2/0,0/0/invalid/3/0)"),
+        (QStringList{QStringLiteral("initKnobData(0,2/0/#112233/0/0,2/0/#445566/1/0,2/0/#778899/2/0,2/0/invalid/3/0)"),
                      QStringLiteral("initPanelSleepData(1200)"), QStringLiteral("initPanelBrightData(50)"),
                      QStringLiteral("initPanelGridTransparencyData(40)"), QStringLiteral("initPanelGridHideData(1)"),
                      QStringLiteral("initPanelTouchEffect(1)"), QStringLiteral("initPanelBgListData(2)"),

@@ -201,15 +201,7 @@ void TestZd44PanelActions::initTestCase()
     QVERIFY(m_view);
     QTRY_VERIFY_WITH_TIMEOUT(m_app.profileController(), 10000);
     m_app.pluginSystem()->deviceDidConnect(DEVICE_ZD44);
-    if (m_app.profileController()->queryCurrentHotkeyProfileId().isEmpty()) {
-        QJsonObject created;
-        m_app.profileController()->executeTask(PluginTaskCommand().createWidgetsProfile(QStringLiteral("Base")),
-                                               created);
-        const QString base = created.value("success").toObject().value("id").toString();
-        QJsonObject switched;
-        m_app.profileController()->executeTask(PluginTaskCommand().switchWidgetsProfile(base), switched);
-        QVERIFY(switched.contains("success"));
-    }
+    QVERIFY(HubTest::ensureHotkeyProfile(m_app, false));
     m_view->window()->show();
     m_app.uiController()->showWidgetById(MainWindow::PAGE_PANEL);
     QVERIFY(QTest::qWaitForWindowExposed(m_view->window()));

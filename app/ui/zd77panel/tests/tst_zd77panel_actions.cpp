@@ -169,18 +169,7 @@ void TestZd77PanelActions::initTestCase()
     QVERIFY(m_view);
     QTRY_VERIFY_WITH_TIMEOUT(m_app.profileController(), 10000);
     m_app.pluginSystem()->deviceDidConnect(DEVICE_ZD77);
-    if (m_app.profileController()->queryCurrentHotkeyProfileId().isEmpty()) {
-        // A current hot-key profile to place actions in.
-        QJsonObject created;
-        m_app.profileController()->executeTask(PluginTaskCommand().createWidgetsProfile(QStringLiteral("Base")),
-                                               created);
-        const QString base = created.value("success").toObject().value("id").toString();
-        QJsonObject switched;
-        m_app.profileController()->executeTask(PluginTaskCommand().switchWidgetsProfile(base), switched);
-        QVERIFY(switched.contains("success"));
-        m_app.initKxDeviceWidgetsProfiles();
-    }
-    QVERIFY(!m_app.profileController()->queryCurrentHotkeyProfileId().isEmpty());
+    QVERIFY(HubTest::ensureHotkeyProfile(m_app));
     m_view->updateWidgetsPage(2);
 }
 

@@ -1,0 +1,33 @@
+#pragma once
+// The cell-group layouts that multi-cell key faces and their property panels
+// are built for. A face is drawn at twice the panel-pixel size of its group
+// (panel cells of 75 x 54 with gaps of 4).
+
+namespace PluginMultiLayout {
+
+// Layouts of viewer faces (columns x rows of panel cells). The value is
+// passed to a face's and a panel's constructor.
+enum PluginIconViewerLayout : int
+{
+    Layout1x3 = 0, // face 150 x 340
+    Layout2x2 = 2,
+    Layout2x4 = 3,
+    Layout3x3 = 6, // face 466 x 340
+    Layout3x4 = 7,
+    Layout4x3 = 8,
+    Layout5x3 = 9, // face 782 x 340
+};
+
+// Layouts of the web view (columns x rows of panel cells); the value is the
+// layout's position in the web view's "layouts" list.
+enum class WebViewLayout : int
+{
+    Layout4x3 = 0,
+    Layout2x1 = 1,
+    Layout2x2 = 2,
+    Layout2x4 = 3,
+    Layout3x4 = 4,
+    Layout5x4 = 5,
+};
+
+} // namespace PluginMultiLayout
