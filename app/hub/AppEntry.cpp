@@ -137,6 +137,9 @@ void AppEntry::connectSleepWatcher(OrvSleepWatcher& watcher, MainController& app
 int AppEntry::run(int argc, char** argv, const Hooks& hooks)
 {
     QGuiApplication::setHighDpiScaleFactorRoundingPolicy(Qt::HighDpiScaleFactorRoundingPolicy::Round);
+    // Package pages run in Qt WebEngine, which needs shared OpenGL contexts
+    // before the application object exists.
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
 
     // A previous instance may still be rolling the configuration back.
     const RollbackKxSettings::WaitResult rollback = RollbackKxSettings::waitForPendingRollback(kRollbackWaitMs);

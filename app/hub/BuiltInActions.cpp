@@ -2,10 +2,25 @@
 
 #include "actions/BuiltInActionClasses.h"
 #include "actions/knob/PluginKnobAudio.h"
+#include "actions/unsupport/WidgetIconUnsupport.h"
+#include "plugins/UnsupportedFace.h"
 #include "plugins/builtin/BuiltInActionRegistry.h"
 #include "profiles/profileservices/KnobController.h"
 
 #include "constants/OrvPluginCategories.h"
+
+namespace {
+
+// The placeholder face of the actions area, handed to the package runtimes
+// (which cannot link the actions area) through their maker seam.
+class UnsupportedFaceWidget : public WidgetIconUnsupport, public IUnsupportedFace
+{
+public:
+    QWidget* widget() override { return this; }
+    void changeIconSize(const QSize& cells) override { WidgetIconUnsupport::changeIconSize(cells); }
+};
+
+} // namespace
 
 void registerBuiltInActions()
 {
@@ -17,4 +32,5 @@ void registerBuiltInActions()
                                        [] { return static_cast<KXPlugin*>(new PluginKnobAudioOutput()); });
     KnobController::registerKnobAction(OrvPluginCategories::kSystemInput,
                                        [] { return static_cast<KXPlugin*>(new PluginKnobAudioInput()); });
+    UnsupportedFace::setMaker([]() -> IUnsupportedFace* { return new UnsupportedFaceWidget(); });
 }

@@ -44,6 +44,7 @@ void registerUiStates(UiStateCatalogue& catalogue)
     registerConnectionStates(catalogue);
     registerActionsStates(catalogue);
     registerMultiActionStates(catalogue);
+    registerPackageStates(catalogue);
     registerDashboardStates(catalogue);
     registerWebViewStates(catalogue);
 }

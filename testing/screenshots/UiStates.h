@@ -68,6 +68,9 @@ void registerConnectionStates(UiStateCatalogue& catalogue);
 void registerActionsStates(UiStateCatalogue& catalogue);
 // The multi-action editor page and its step row.
 void registerMultiActionStates(UiStateCatalogue& catalogue);
+// The SDK v2 package views: the key face in its sizes and effects and
+// suspended, the property panel with a fixture page and in action mode.
+void registerPackageStates(UiStateCatalogue& catalogue);
 // The mixer dashboard's face (layouts 0, 6, 9; basic and advanced looks) and
 // property panel.
 void registerDashboardStates(UiStateCatalogue& catalogue);

@@ -171,6 +171,13 @@ Support Formats PNG, JPG, GIF</translation>
         </message>
     </context>
     <context>
+        <name>PackagePropertyViewInteractor</name>
+        <message>
+            <source>LAB_SETBLOCK_EMPTY_WIDGET_INSTALL_IFO</source>
+            <translation>Widget nicht installiert. Klicken Sie auf &quot;Installieren&quot;, um den Widget-Store zu öffnen.</translation>
+        </message>
+    </context>
+    <context>
         <name>KxDisplayViewTextSetting</name>
         <message>
             <source>LAB_TEXT_EDIT</source>

@@ -171,6 +171,13 @@ Support Formats PNG, JPG, GIF</translation>
         </message>
     </context>
     <context>
+        <name>PackagePropertyViewInteractor</name>
+        <message>
+            <source>LAB_SETBLOCK_EMPTY_WIDGET_INSTALL_IFO</source>
+            <translation>Widget not installed.Click the &quot;Install&quot; button to visit the Widget Store.</translation>
+        </message>
+    </context>
+    <context>
         <name>KxDisplayViewTextSetting</name>
         <message>
             <source>LAB_TEXT_EDIT</source>

@@ -171,6 +171,13 @@ Support Formats PNG, JPG, GIF</translation>
         </message>
     </context>
     <context>
+        <name>PackagePropertyViewInteractor</name>
+        <message>
+            <source>LAB_SETBLOCK_EMPTY_WIDGET_INSTALL_IFO</source>
+            <translation>위젯이 설치되지 않았습니다. &quot;설치&quot; 버튼을 눌러 위젯 스토어로 이동하세요.</translation>
+        </message>
+    </context>
+    <context>
         <name>KxDisplayViewTextSetting</name>
         <message>
             <source>LAB_TEXT_EDIT</source>
