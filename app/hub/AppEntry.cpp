@@ -7,6 +7,9 @@
 
 #include "actions/multiaction/MultiActionController.h"
 
+#include "cloud/account/CheckNetworkState.h"
+#include "cloud/account/CloudMemberController.h"
+
 #include "base/InstanceMailbox.h"
 #include "base/OrvLogger.h"
 #include "base/UrlSchemeCodecUtility.h"
@@ -16,6 +19,7 @@
 #include "settings/CommonSettingController.h"
 #include "ui/UiController.h"
 
+#include "CloudServiceUrlManager.h"
 #include "KxDeviceManager.h"
 #include "OrvLoginItem.h"
 #include "OrvProcessActivity.h"
@@ -157,6 +161,8 @@ int AppEntry::run(int argc, char** argv, const Hooks& hooks)
     const bool atLogin = isStartedAtLogin(argc, argv);
     // The program's neighbours of the application object outlive it.
     auto multiAction = std::make_unique<MultiActionController>();
+    std::unique_ptr<CloudMemberController> cloudMember;
+    std::unique_ptr<CheckNetworkState> networkProbe;
     auto app =
         std::make_unique<MainController>(argc, argv, QString::fromLatin1(MainController::kSingleInstanceKey), atLogin);
     app->setMainWindowSetup(&AppWindows::registerPages);
@@ -164,6 +170,14 @@ int AppEntry::run(int argc, char** argv, const Hooks& hooks)
     AppWindows::registerDialogs(app->startupPopups());
     HubNeighbours neighbours;
     neighbours.multiAction = multiAction.get();
+    // The hosts of the web services and the cloud's client credentials (the
+    // secret from the keychain, reached once the application object exists),
+    // then the cloud's clients.
+    CloudServiceUrlManager::setSettings(store->getCloudHosts());
+    cloudMember = std::make_unique<CloudMemberController>();
+    networkProbe = std::make_unique<CheckNetworkState>();
+    neighbours.cloudAccount = cloudMember.get();
+    neighbours.networkProbe = networkProbe.get();
     app->setNeighbours(neighbours);
     if (hooks.constructed)
         hooks.constructed(*app);
