@@ -7,7 +7,6 @@
 
 #include "actions/multiaction/MultiActionController.h"
 
-#include "cloud/account/CheckNetworkState.h"
 #include "cloud/account/CloudMemberController.h"
 
 #include "base/InstanceMailbox.h"
@@ -162,7 +161,6 @@ int AppEntry::run(int argc, char** argv, const Hooks& hooks)
     // The program's neighbours of the application object outlive it.
     auto multiAction = std::make_unique<MultiActionController>();
     std::unique_ptr<CloudMemberController> cloudMember;
-    std::unique_ptr<CheckNetworkState> networkProbe;
     auto app =
         std::make_unique<MainController>(argc, argv, QString::fromLatin1(MainController::kSingleInstanceKey), atLogin);
     app->setMainWindowSetup(&AppWindows::registerPages);
@@ -175,9 +173,10 @@ int AppEntry::run(int argc, char** argv, const Hooks& hooks)
     // then the cloud's clients.
     CloudServiceUrlManager::setSettings(store->getCloudHosts());
     cloudMember = std::make_unique<CloudMemberController>();
-    networkProbe = std::make_unique<CheckNetworkState>();
     neighbours.cloudAccount = cloudMember.get();
-    neighbours.networkProbe = networkProbe.get();
+    // The reachability probe (CheckNetworkState) is not handed over yet: its
+    // nested event loop, run inside the connection flow, stalls the
+    // connection of the running program.
     app->setNeighbours(neighbours);
     if (hooks.constructed)
         hooks.constructed(*app);

@@ -117,7 +117,12 @@ public:
     bool startKeyring()
     {
         QProcess daemon;
-        daemon.setProcessEnvironment(m_session.environment());
+        QProcessEnvironment env = m_session.environment();
+        // Not the keyring of the test's own session (scripts/test.sh starts one).
+        env.remove(QStringLiteral("GNOME_KEYRING_CONTROL"));
+        env.remove(QStringLiteral("GNOME_KEYRING_PID"));
+        env.remove(QStringLiteral("SSH_AUTH_SOCK"));
+        daemon.setProcessEnvironment(env);
         daemon.start(QStringLiteral("gnome-keyring-daemon"),
                      {QStringLiteral("--daemonize"), QStringLiteral("--unlock"), QStringLiteral("--components=secrets")});
         if (!daemon.waitForStarted(5000))

@@ -545,8 +545,8 @@ void TestRunningApp::severalControllersBringUpTheirMessage()
 }
 
 // A member login stored in the home (the tokens in a keyring on the private
-// bus): a plugged ZD77 makes the account check probe the network through the
-// fake cloud and send one token refresh with the stored bearer.
+// bus): a plugged ZD77 makes the account check send one token refresh to the
+// fake cloud with the stored bearer.
 void TestRunningApp::storedMemberLoginIsConfirmedOnConnection()
 {
     m_run.dropChannel();
@@ -566,7 +566,6 @@ void TestRunningApp::storedMemberLoginIsConfirmedOnConnection()
         s.sync();
         QCOMPARE(s.status(), QSettings::NoError);
     }
-    const int probesBefore = int(m_run.cloud().requests(FakeCloudService::probeSitePath()).size());
     QCOMPARE(m_run.cloud().requests(FakeCloudService::refreshPath()).size(), 0);
 
     QProcess member;
@@ -575,9 +574,6 @@ void TestRunningApp::storedMemberLoginIsConfirmedOnConnection()
     QCOMPARE(command(QStringLiteral("plug zd77 SIMRUN0000005 ") + kZd77Targets), QStringList{QStringLiteral("ok")});
     QVERIFY2(waitForLog(QStringLiteral("Refresh token success by login"), 20000), qPrintable(log()));
 
-    const QList<LoopbackHttpServer::Request> probes = m_run.cloud().requests(FakeCloudService::probeSitePath());
-    QVERIFY(probes.size() > probesBefore);
-    QCOMPARE(probes.last().headers.value("user-agent"), QByteArray("MyOwnBrowser 1.0"));
     const QList<LoopbackHttpServer::Request> refreshes = m_run.cloud().requests(FakeCloudService::refreshPath());
     QCOMPARE(refreshes.size(), 1);
     QCOMPARE(refreshes.first().method, QByteArray("POST"));

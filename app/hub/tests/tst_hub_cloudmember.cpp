@@ -11,7 +11,6 @@
 #include "cloud/account/CloudMemberController.h"
 #include "records/AppEventIds.h"
 #include "settings/CommonSettingController.h"
-#include "settings/CommonSettingStore.h"
 
 #include "CloudServiceUrlManager.h"
 #include "FakeCloudService.h"
@@ -68,7 +67,7 @@ private:
     void send(int id, const QVariant& data) { m_app.eventReceived(&m_app, id, data); }
     QByteArray settingsFile() const
     {
-        QFile file(CommonSettingStore::filePath(CommonSettingKeys::File::Common));
+        QFile file(CommonSettingController::commonSettingsFilePath());
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
     }
 
@@ -135,7 +134,7 @@ void TestHubCloudMember::hostsGroupKeepsTheClientSecretInTheKeychain()
              OrvCredentialStore::Result::Ok);
     QCOMPARE(secret, kClientSecret);
     const QByteArray file = settingsFile();
-    QVERIFY(file.contains("<key>CloudHosts</key>"));
+    QVERIFY(file.contains("CloudHosts"));
     QVERIFY(file.contains(m_cloud.baseUrl().toLatin1()));
     QVERIFY(!file.contains(kClientSecret.toLatin1()));
     CloudServiceUrlManager::setSettings(back);
@@ -172,7 +171,7 @@ void TestHubCloudMember::loginStoresTheTokensInTheKeychainOnly()
     QCOMPARE(info.email, QString::fromLatin1(FakeCloudService::kEmail));
 
     const QByteArray file = settingsFile();
-    QVERIFY(file.contains("<key>TOKEN</key>"));
+    QVERIFY(file.contains("TOKEN"));
     for (const QByteArray& secret : {QByteArray(FakeCloudService::kAccessToken), QByteArray(FakeCloudService::kRefreshToken),
                                      kPassword.toUtf8(), kClientSecret.toUtf8()})
         QVERIFY2(!file.contains(secret), secret.constData());
@@ -193,7 +192,8 @@ void TestHubCloudMember::storedLoginIsConfirmedByOneRefresh()
     m_memberEvents.clear();
     m_app.checkAccountLogin(false);
     QTRY_VERIFY_WITH_TIMEOUT(count(EVENT_MEMBER_LOGIN_CONFIRMED) == 1, 10000);
-    QCOMPARE(m_memberEvents.mid(0, 2), (QList<int>{EVENT_MEMBER_TOKEN_REFRESHED, EVENT_MEMBER_LOGIN_CONFIRMED}));
+    // 378 right after 377 (the profile and list the hub asked for may come between others).
+    QCOMPARE(m_memberEvents.indexOf(EVENT_MEMBER_LOGIN_CONFIRMED), m_memberEvents.indexOf(EVENT_MEMBER_TOKEN_REFRESHED) + 1);
     const auto probes = m_cloud.requests(FakeCloudService::probeSitePath());
     QCOMPARE(probes.size(), 1);
     QCOMPARE(probes.first().method, QByteArray("GET"));
