@@ -136,11 +136,21 @@ public:
     // the helper program on the session's bus.
     bool putSecrets(const QStringList& keysAndValues)
     {
-        QProcess helper;
-        helper.setProcessEnvironment(m_session.environment());
-        helper.setProcessChannelMode(QProcess::ForwardedChannels);
-        helper.start(QStringLiteral(ORV_KEYCHAIN_PUT), keysAndValues);
-        return helper.waitForFinished(20000) && helper.exitStatus() == QProcess::NormalExit && helper.exitCode() == 0;
+        QProcessEnvironment env = m_session.environment();
+        env.remove(QStringLiteral("GNOME_KEYRING_CONTROL"));
+        env.remove(QStringLiteral("GNOME_KEYRING_PID"));
+        env.remove(QStringLiteral("SSH_AUTH_SOCK"));
+        // The keyring makes its login collection a moment after it started.
+        for (int attempt = 0; attempt < 20; ++attempt) {
+            QProcess helper;
+            helper.setProcessEnvironment(env);
+            helper.setProcessChannelMode(QProcess::ForwardedChannels);
+            helper.start(QStringLiteral(ORV_KEYCHAIN_PUT), keysAndValues);
+            if (helper.waitForFinished(20000) && helper.exitStatus() == QProcess::NormalExit && helper.exitCode() == 0)
+                return true;
+            QTest::qWait(500);
+        }
+        return false;
     }
 
     QString root() const { return m_session.root(); }
