@@ -179,7 +179,7 @@ endfunction()
 # that names both libraries. The direction, lowest first:
 #
 #   platform ← corelib ← app base ← settings ← records, remote ← device
-#            ← profiles ← remotehandlers ← plugins, actions ← ui ← uipages ← top (hub, entry)
+#            ← profiles ← remotehandlers ← plugins, actions ← cloud ← ui ← uipages ← top (hub, entry)
 #   protocol (the wire protocol header) ← simulator, corelib
 #   platform ← sdk ← cloudkit ← app base;  tasks (task builders) sit on base
 #   plug-in libraries, windowcontrol, driver and tools build on platform, sdk,
@@ -209,7 +209,9 @@ set(ORV_AREA_profiles device)
 set(ORV_AREA_remotehandlers profiles)
 set(ORV_AREA_plugins profiles remotehandlers)
 set(ORV_AREA_actions profiles remotehandlers)
-set(ORV_AREA_ui plugins actions)
+# The cloud clients (member account, later updates and the store's requests).
+set(ORV_AREA_cloud plugins)
+set(ORV_AREA_ui plugins actions cloud)
 # The pages the program registers (microphone, settings, multi-action editor);
 # panel editors, list cells, helpers and dialogs stay in ui.
 set(ORV_AREA_uipages ui)

@@ -32,6 +32,8 @@ struct CloudServiceSettings
     // The code-hosting site of the third-party projects the pages link to
     // (the obs-websocket release the OBS form names).
     QString codeHostUrl = QStringLiteral("https://github.com");
+    // A public site whose home page answers when the internet is reachable.
+    QString probeSiteUrl = QStringLiteral("https://www.google.com");
     // OAuth client of the cloud service; empty unless configured.
     QString clientId;
     QString clientSecret;

@@ -7,6 +7,8 @@
 
 #include "actions/multiaction/MultiActionController.h"
 
+#include "cloud/account/CloudMemberController.h"
+
 #include "base/InstanceMailbox.h"
 #include "base/OrvLogger.h"
 #include "base/UrlSchemeCodecUtility.h"
@@ -16,6 +18,7 @@
 #include "settings/CommonSettingController.h"
 #include "ui/UiController.h"
 
+#include "CloudServiceUrlManager.h"
 #include "KxDeviceManager.h"
 #include "OrvLoginItem.h"
 #include "OrvProcessActivity.h"
@@ -160,6 +163,7 @@ int AppEntry::run(int argc, char** argv, const Hooks& hooks)
     const bool atLogin = isStartedAtLogin(argc, argv);
     // The program's neighbours of the application object outlive it.
     auto multiAction = std::make_unique<MultiActionController>();
+    std::unique_ptr<CloudMemberController> cloudMember;
     auto app =
         std::make_unique<MainController>(argc, argv, QString::fromLatin1(MainController::kSingleInstanceKey), atLogin);
     app->setMainWindowSetup(&AppWindows::registerPages);
@@ -167,6 +171,15 @@ int AppEntry::run(int argc, char** argv, const Hooks& hooks)
     AppWindows::registerDialogs(app->startupPopups());
     HubNeighbours neighbours;
     neighbours.multiAction = multiAction.get();
+    // The hosts of the web services and the cloud's client credentials (the
+    // secret from the keychain, reached once the application object exists),
+    // then the cloud's clients.
+    CloudServiceUrlManager::setSettings(store->getCloudHosts());
+    cloudMember = std::make_unique<CloudMemberController>();
+    neighbours.cloudAccount = cloudMember.get();
+    // The reachability probe (CheckNetworkState) is not handed over yet: its
+    // nested event loop, run inside the connection flow, stalls the
+    // connection of the running program.
     app->setNeighbours(neighbours);
     if (hooks.constructed)
         hooks.constructed(*app);

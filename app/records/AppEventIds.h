@@ -157,8 +157,12 @@ enum Id : int {
     EVENT_MEMBER_PROFILE = 375,
     EVENT_MEMBER_LOGOUT_DONE = 376,
     EVENT_MEMBER_TOKEN_REFRESHED = 377,
+    EVENT_MEMBER_LOGIN_CONFIRMED = 378,  // named here; a refresh that confirmed a stored login
     EVENT_MEMBER_SUB_ACCOUNT_ADDED = 379,
     EVENT_MEMBER_TOKEN_REFRESH_FAIL = 380,
+    EVENT_CDN_ACCOUNT_TOKEN_REFRESHED = 381,  // named here; a linked account's token was refreshed
+    EVENT_YOUTUBE_ACCOUNT_TOKEN_INVALID = 382, // named here; a linked YouTube account's token is invalid
+    EVENT_TWITCH_ACCOUNT_TOKEN_INVALID = 383,  // named here; a linked Twitch account's token is invalid
     EVENT_TWITCH_TOKEN_INFO = 384,
     EVENT_TWITCH_BROADCASTER = 385,
     EVENT_TWITCH_TOKEN_INVALID = 386,

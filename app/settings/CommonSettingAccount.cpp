@@ -9,6 +9,8 @@
 #include "base/OrvCredentialStore.h"
 #include "settings/CommonSettingStore.h"
 
+#include "CloudServiceUrlManager.h"
+
 #include <QDebug>
 #include <QJsonObject>
 #include <QSettings>
@@ -132,6 +134,54 @@ void CommonSettingController::clearAccessTokenInfo()
         put(*s, Keys::TokenLoginType, QString());
     }
     put(*s, Keys::TokenExpireOn, QString());
+    s->endGroup();
+    commit(*s);
+}
+
+// --- hosts of the web services ---------------------------------------------------
+
+namespace {
+
+QString* hostField(CloudServiceSettings& hosts, const Keys::TextKey& k)
+{
+    if (&k == &Keys::CloudOfficialUrl)
+        return &hosts.officialUrl;
+    if (&k == &Keys::CloudTestUrl)
+        return &hosts.testUrl;
+    if (&k == &Keys::CloudDevUrl)
+        return &hosts.devUrl;
+    if (&k == &Keys::CloudWebSiteUrl)
+        return &hosts.webSiteUrl;
+    if (&k == &Keys::CloudCodeHostUrl)
+        return &hosts.codeHostUrl;
+    if (&k == &Keys::CloudProbeSiteUrl)
+        return &hosts.probeSiteUrl;
+    return nullptr;
+}
+
+} // namespace
+
+CloudServiceSettings CommonSettingController::getCloudHosts()
+{
+    CloudServiceSettings hosts;
+    for (const Keys::TextKey* k : Keys::kCloudHostUrls)
+        if (QString* field = hostField(hosts, *k))
+            *field = text(*k);
+    hosts.clientId = text(Keys::CloudClientId);
+    hosts.clientSecret = readSecret(Keys::CloudClientSecret);
+    return hosts;
+}
+
+void CommonSettingController::setCloudHosts(const CloudServiceSettings& hosts)
+{
+    CloudServiceSettings copy = hosts;
+    auto s = open(Keys::File::Common);
+    s->beginGroup(QLatin1String(Keys::Group::CloudHosts));
+    for (const Keys::TextKey* k : Keys::kCloudHostUrls)
+        if (QString* field = hostField(copy, *k))
+            put(*s, *k, *field);
+    put(*s, Keys::CloudClientId, hosts.clientId);
+    writeSecret(*s, Keys::CloudClientSecret, hosts.clientSecret);
     s->endGroup();
     commit(*s);
 }

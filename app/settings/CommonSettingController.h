@@ -10,6 +10,7 @@
 #include "KxEffect.h"
 
 class QSettings;
+struct CloudServiceSettings;
 
 // The application's settings store. It keeps no state: every operation opens
 // the settings file it needs, enters one group, reads with its own default or
@@ -217,6 +218,10 @@ public:
     AccessTokenInfo getAccessTokenInfo();
     void setAccessTokenInfo(const AccessTokenInfo& info);
     void clearAccessTokenInfo();
+    // The hosts of the web services and the cloud's client credentials (group
+    // "CloudHosts"; the client secret in the credential store).
+    CloudServiceSettings getCloudHosts();
+    void setCloudHosts(const CloudServiceSettings& hosts);
     bool getKeepLoginAccount();
     void setKeepLoginAccount(const bool& keep);
     QString getLoginType();

@@ -63,6 +63,7 @@ inline constexpr char GuideWatched[] = "ZD77_GUIDE_WATCHED";
 inline constexpr char AutoInstall[] = "AUTO_INSTALL_PACKAGE";
 inline constexpr char Spotify[] = "SPOTIFY";
 inline constexpr char GoogleAnalytics[] = "GroupGoogleAnalytics";
+inline constexpr char CloudHosts[] = "CloudHosts";
 inline constexpr char PerProfile[] = "";   // a microphone-effect profile's own group
 } // namespace Group
 
@@ -72,6 +73,7 @@ inline constexpr const char* kFixedGroups[] = {
     Group::Token, Group::UserGa, Group::GaOneDay, Group::App, Group::BetaRelease, Group::Tip, Group::Layouts,
     Group::Expand, Group::WindowHeight, Group::CdnAccountVersion, Group::TouchType, Group::Feedback,
     Group::VersionNotify, Group::PackageImport, Group::CloseWindow, Group::GuideWatched, Group::AutoInstall,
+    Group::CloudHosts,
 };
 
 constexpr File C = File::Common;
@@ -171,6 +173,18 @@ inline constexpr TextKey TokenEmail{C, Group::Token, "email", {""}};
 inline constexpr TextKey TokenExpireOn{C, Group::Token, "expireOn", {""}};
 inline constexpr TextKey TokenLoginType{C, Group::Token, "loginType", {""}};
 inline constexpr BoolKey KeepLoginAccount{C, Group::Token, "keepLoginAccount", true};
+// hosts of the web services (production values; tests point them at 127.0.0.1)
+inline constexpr TextKey CloudOfficialUrl{C, Group::CloudHosts, "officialUrl", {"https://cloud.orvane.com"}};
+inline constexpr TextKey CloudTestUrl{C, Group::CloudHosts, "testUrl", {"https://cloud-test.orvane.com"}};
+inline constexpr TextKey CloudDevUrl{C, Group::CloudHosts, "devUrl", {"https://cloud-dev.orvane.com"}};
+inline constexpr TextKey CloudWebSiteUrl{C, Group::CloudHosts, "webSiteUrl", {"https://www.orvane.com"}};
+inline constexpr TextKey CloudCodeHostUrl{C, Group::CloudHosts, "codeHostUrl", {"https://github.com"}};
+// the public site whose answer tells that the internet is reachable
+inline constexpr TextKey CloudProbeSiteUrl{C, Group::CloudHosts, "probeSiteUrl", {"https://www.google.com"}};
+inline constexpr TextKey CloudClientId{C, Group::CloudHosts, "clientId", {""}};
+inline constexpr SecretKey CloudClientSecret{C, Group::CloudHosts, "clientSecret", {}};
+inline constexpr const TextKey* kCloudHostUrls[] = {&CloudOfficialUrl, &CloudTestUrl,     &CloudDevUrl,
+                                                    &CloudWebSiteUrl,  &CloudCodeHostUrl, &CloudProbeSiteUrl};
 // analytics
 inline constexpr BoolKey UserGa{C, Group::UserGa, "userGa", false};
 inline constexpr ListKey GaV4OneDayEvents{C, Group::GaOneDay, "GAV4_ONE_DAY", {}};

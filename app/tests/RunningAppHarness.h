@@ -3,8 +3,11 @@
 // user would start it, with a private home, temporary folder and D-Bus
 // session, and debug logging switched on through the "log_level" file. The
 // test plays the simulator's control channel (ZDSIM_CONTROL) and reads the
-// application's log.
+// application's log. The program's web services are a fake cloud on
+// 127.0.0.1, served from a thread of its own (the test blocks on the channel
+// at times), to which every host of the home's settings points.
 
+#include "FakeCloudService.h"
 #include "ProgramSession.h"
 
 #include <QtCore/QDir>
@@ -12,12 +15,68 @@
 #include <QtCore/QFile>
 #include <QtCore/QProcess>
 #include <QtCore/QStandardPaths>
+#include <QtCore/QSemaphore>
 #include <QtCore/QTemporaryDir>
+#include <QtCore/QThread>
 #include <QtNetwork/QLocalServer>
 #include <QtNetwork/QLocalSocket>
 #include <QtTest/QTest>
 
 #include <csignal>
+
+// A FakeCloudService living in a thread of its own.
+class FakeCloudThread : public QThread
+{
+public:
+    ~FakeCloudThread() override
+    {
+        quit();
+        wait();
+    }
+    bool begin()
+    {
+        start();
+        m_ready.acquire();
+        return m_started;
+    }
+    QString baseUrl() const { return m_base; }
+    bool writeCloudHosts(const QString& commonSettingFile) const { return call([&](FakeCloudService& c) { return c.writeCloudHosts(commonSettingFile); }); }
+    QList<LoopbackHttpServer::Request> requests(const QString& path) const
+    {
+        QList<LoopbackHttpServer::Request> out;
+        call([&](FakeCloudService& c) {
+            out = c.requests(path);
+            return true;
+        });
+        return out;
+    }
+
+protected:
+    void run() override
+    {
+        FakeCloudService cloud;
+        m_started = cloud.start();
+        m_base = cloud.baseUrl();
+        m_cloud = &cloud;
+        m_ready.release();
+        exec();
+        m_cloud = nullptr;
+    }
+
+private:
+    bool call(const std::function<bool(FakeCloudService&)>& f) const
+    {
+        bool result = false;
+        if (m_cloud)
+            QMetaObject::invokeMethod(m_cloud, [&] { result = f(*m_cloud); }, Qt::BlockingQueuedConnection);
+        return result;
+    }
+
+    FakeCloudService* m_cloud = nullptr;
+    QSemaphore m_ready;
+    bool m_started = false;
+    QString m_base;
+};
 
 class RunningAppHarness
 {
@@ -45,7 +104,53 @@ public:
         level.close();
         if (!m_control.listen(root() + QStringLiteral("/control")))
             return SetUp::Failed;
+        if (!m_cloud.begin() || !m_cloud.writeCloudHosts(commonSettingFile()))
+            return SetUp::Failed;
         return SetUp::Ready;
+    }
+
+    QString commonSettingFile() const { return configFolder() + QStringLiteral("/CommonSetting.plist"); }
+    const FakeCloudThread& cloud() const { return m_cloud; }
+
+    // A Secret Service (gnome-keyring) on the session's bus, its keyrings in
+    // the private home. False when it cannot start.
+    bool startKeyring()
+    {
+        QProcess daemon;
+        QProcessEnvironment env = m_session.environment();
+        // Not the keyring of the test's own session (scripts/test.sh starts one).
+        env.remove(QStringLiteral("GNOME_KEYRING_CONTROL"));
+        env.remove(QStringLiteral("GNOME_KEYRING_PID"));
+        env.remove(QStringLiteral("SSH_AUTH_SOCK"));
+        daemon.setProcessEnvironment(env);
+        daemon.start(QStringLiteral("gnome-keyring-daemon"),
+                     {QStringLiteral("--daemonize"), QStringLiteral("--unlock"), QStringLiteral("--components=secrets")});
+        if (!daemon.waitForStarted(5000))
+            return false;
+        daemon.write("orv-running-app-keyring");
+        daemon.closeWriteChannel();
+        return daemon.waitForFinished(10000) && daemon.exitCode() == 0;
+    }
+
+    // Writes entries into the program's keychain (its service name) through
+    // the helper program on the session's bus.
+    bool putSecrets(const QStringList& keysAndValues)
+    {
+        QProcessEnvironment env = m_session.environment();
+        env.remove(QStringLiteral("GNOME_KEYRING_CONTROL"));
+        env.remove(QStringLiteral("GNOME_KEYRING_PID"));
+        env.remove(QStringLiteral("SSH_AUTH_SOCK"));
+        // The keyring makes its login collection a moment after it started.
+        for (int attempt = 0; attempt < 20; ++attempt) {
+            QProcess helper;
+            helper.setProcessEnvironment(env);
+            helper.setProcessChannelMode(QProcess::ForwardedChannels);
+            helper.start(QStringLiteral(ORV_KEYCHAIN_PUT), keysAndValues);
+            if (helper.waitForFinished(20000) && helper.exitStatus() == QProcess::NormalExit && helper.exitCode() == 0)
+                return true;
+            QTest::qWait(500);
+        }
+        return false;
     }
 
     QString root() const { return m_session.root(); }
@@ -169,6 +274,7 @@ private:
     }
 
     ProgramSession m_session;
+    FakeCloudThread m_cloud;
     QLocalServer m_control;
     QLocalSocket* m_channel = nullptr;
     QProcessEnvironment m_extra;

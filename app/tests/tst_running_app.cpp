@@ -4,6 +4,7 @@
 
 #include "RunningAppHarness.h"
 
+#include "FakeCloudService.h"
 #include "ZdSimInput.h"
 #include "settings/OrvPlistFormat.h"
 
@@ -194,6 +195,7 @@ private slots:
     void secondInstanceHandsOverItsLink();
     void sigtermEndsAndNextStartIsFirst();
     void severalControllersBringUpTheirMessage();
+    void storedMemberLoginIsConfirmedOnConnection();
 
 private:
     QString log() const { return m_run.log(); }
@@ -540,6 +542,59 @@ void TestRunningApp::severalControllersBringUpTheirMessage()
     QVERIFY(m_run.stop(several, &exitCode));
     QCOMPARE(exitCode, 0);
     QVERIFY(log().contains(QStringLiteral("quit requested by signal")));
+}
+
+// A member login stored in the home (the tokens in a keyring on the private
+// bus): a plugged ZD77 makes the account check send one token refresh to the
+// fake cloud with the stored bearer.
+void TestRunningApp::storedMemberLoginIsConfirmedOnConnection()
+{
+    m_run.dropChannel();
+    const QString access = QStringLiteral("running-member-access-5d21");
+    const QString refresh = QStringLiteral("running-member-refresh-77e0");
+    if (!m_run.startKeyring())
+        QSKIP("gnome-keyring-daemon did not start on the private bus");
+    // Under scripts/test.sh, whose own keyring serves the test process, the
+    // private one at times makes no login collection: then the case cannot run.
+    if (!m_run.putSecrets({QStringLiteral("TOKEN/accessToken"), access, QStringLiteral("TOKEN/refreshToken"), refresh}))
+        QSKIP("the private keyring took no entries");
+    {
+        QSettings s(m_run.commonSettingFile(), OrvPlistFormat::format());
+        s.beginGroup(QStringLiteral("TOKEN"));
+        s.setValue(QStringLiteral("userId"), QStringLiteral("4711"));
+        s.setValue(QStringLiteral("email"), QStringLiteral("member@example.com"));
+        s.setValue(QStringLiteral("expireOn"), QStringLiteral("2030-01-01T00:00:00"));
+        s.setValue(QStringLiteral("loginType"), QStringLiteral("Orvane"));
+        s.endGroup();
+        s.sync();
+        QCOMPARE(s.status(), QSettings::NoError);
+    }
+    QCOMPARE(m_run.cloud().requests(FakeCloudService::refreshPath()).size(), 0);
+
+    QProcess member;
+    QVERIFY(m_run.start(member));
+    QVERIFY(m_run.acceptChannel());
+    QCOMPARE(command(QStringLiteral("plug zd77 SIMRUN0000005 ") + kZd77Targets), QStringList{QStringLiteral("ok")});
+    QVERIFY2(waitForLog(QStringLiteral("Refresh token success by login"), 20000), qPrintable(log()));
+
+    const QList<LoopbackHttpServer::Request> refreshes = m_run.cloud().requests(FakeCloudService::refreshPath());
+    QCOMPARE(refreshes.size(), 1);
+    QCOMPARE(refreshes.first().method, QByteArray("POST"));
+    QCOMPARE(refreshes.first().headers.value("authorization"), QByteArray("Bearer ") + access.toLatin1());
+    QVERIFY(refreshes.first().body.contains("refresh_token=" + refresh.toLatin1()));
+    const QString text = log();
+    QVERIFY(!text.contains(access));
+    QVERIFY(!text.contains(refresh));
+
+    int exitCode = -2;
+    QVERIFY(m_run.stop(member, &exitCode));
+    QCOMPARE(exitCode, 0);
+    // The new pair went to the keychain, not into the file.
+    QFile file(m_run.commonSettingFile());
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray stored = file.readAll();
+    QVERIFY(!stored.contains("fake-access-refreshed"));
+    QVERIFY(!stored.contains(refresh.toLatin1()));
 }
 
 QTEST_MAIN(TestRunningApp)

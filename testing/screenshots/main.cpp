@@ -22,6 +22,7 @@
 #include "ui/MainWindow.h"
 #include "ui/UiController.h"
 
+#include "FakeCloudService.h"
 #include "OrvClock.h"
 
 #include <QtWidgets/QLabel>
@@ -140,6 +141,15 @@ int main(int argc, char** argv)
     char* programArgs[] = {argv[0], nullptr};
     int programArgc = 1;
     AppEntry::Hooks hooks;
+    // The program's web services are a fake cloud on 127.0.0.1: the account
+    // check of a connection probes it, and nothing reaches a real host.
+    hooks.constructed = [](MainController& app) {
+        auto* cloud = new FakeCloudService(&app);
+        if (cloud->start())
+            cloud->pointCloudHostsAt();
+        else
+            std::fprintf(stderr, "FAIL the fake cloud did not start\n");
+    };
     hooks.beforeLoop = [&](MainController& app) {
         if (faults)
             injectFaults(app);
