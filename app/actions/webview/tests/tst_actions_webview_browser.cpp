@@ -459,31 +459,31 @@ void TestWebViewBrowser::layoutTable()
     QFETCH(int, index);
     QFETCH(QSize, size);
     QFETCH(QString, span);
-    const WebViewLayoutSpec spec;
-    QCOMPARE(spec.calcSize(index), size);
+    const WebViewLayoutSpec table;
+    QCOMPARE(table.calcSize(index), size);
     if (span.isEmpty()) {
-        QCOMPARE(spec.getConnectingImg(index), QString());
-        QCOMPARE(spec.getInvalidImg(index), QString());
-        QCOMPARE(spec.getIconSizeString(index), QStringLiteral("-1 x -1"));
+        QCOMPARE(table.getConnectingImg(index), QString());
+        QCOMPARE(table.getInvalidImg(index), QString());
+        QCOMPARE(table.getIconSizeString(index), QStringLiteral("-1 x -1"));
         return;
     }
-    QCOMPARE(spec.getConnectingImg(index), QStringLiteral(":/images/mainpage_btn_plugin_webview_bg_%1.svg").arg(span));
-    QCOMPARE(spec.getInvalidImg(index), QStringLiteral(":/images/mainpage_btn_invalid_%1.svg").arg(span));
-    QCOMPARE(spec.getIconSizeString(index), QString(span).replace(QLatin1Char('x'), QStringLiteral(" x ")));
-    QVERIFY(!QPixmap(spec.getConnectingImg(index)).isNull());
-    QVERIFY(!QPixmap(spec.getInvalidImg(index)).isNull());
+    QCOMPARE(table.getConnectingImg(index), QStringLiteral(":/images/mainpage_btn_plugin_webview_bg_%1.svg").arg(span));
+    QCOMPARE(table.getInvalidImg(index), QStringLiteral(":/images/mainpage_btn_invalid_%1.svg").arg(span));
+    QCOMPARE(table.getIconSizeString(index), QString(span).replace(QLatin1Char('x'), QStringLiteral(" x ")));
+    QVERIFY(!QPixmap(table.getConnectingImg(index)).isNull());
+    QVERIFY(!QPixmap(table.getInvalidImg(index)).isNull());
 }
 
 void TestWebViewBrowser::faceKeepsOnePage()
 {
-    const WebViewLayoutSpec spec;
-    WidgetViewPluginSystemWebView face(spec.calcSize(2));
+    const WebViewLayoutSpec table;
+    WidgetViewPluginSystemWebView face(table.calcSize(2));
     QCOMPARE(face.size(), QSize(308, 224));
     QCOMPARE(face.pageLabel()->size(), QSize(308, 224));
     QVERIFY(face.pageLabel()->isHidden());
     QVERIFY(face.warningLabel()->isHidden());
-    face.setConnectingImgFile(spec.getConnectingImg(2));
-    face.setWarningImgFile(spec.getInvalidImg(2));
+    face.setConnectingImgFile(table.getConnectingImg(2));
+    face.setWarningImgFile(table.getInvalidImg(2));
     face.showConnecting();
     const qint64 connecting = face.pageLabel()->pixmap().cacheKey();
 
@@ -504,10 +504,10 @@ void TestWebViewBrowser::faceKeepsOnePage()
 
 void TestWebViewBrowser::faceFailedThenLoaded()
 {
-    const WebViewLayoutSpec spec;
-    WidgetViewPluginSystemWebView face(spec.calcSize(0));
-    face.setConnectingImgFile(spec.getConnectingImg(0));
-    face.setWarningImgFile(spec.getInvalidImg(0));
+    const WebViewLayoutSpec table;
+    WidgetViewPluginSystemWebView face(table.calcSize(0));
+    face.setConnectingImgFile(table.getConnectingImg(0));
+    face.setWarningImgFile(table.getInvalidImg(0));
     face.showConnecting();
 
     face.loadingPage(m_server.url(QStringLiteral("/missing.html")).toString(), QSize(320, 200), QString(), 20);
