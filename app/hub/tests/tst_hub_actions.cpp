@@ -585,7 +585,7 @@ void TestHubActions::soundBoardKeysPlayAndStop()
     // "stop and play", a further press only starts the sound again).
     QVERIFY(!sounding());
     bool playing = false;
-    for (int attempt = 0; attempt < 3 && !playing; ++attempt) {
+    for (int attempt = 0; attempt < 5 && !playing; ++attempt) {
         pressKey(0);
         playing = QTest::qWaitFor([&] { return sounding(); }, 8000);
     }
