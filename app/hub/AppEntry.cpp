@@ -7,6 +7,7 @@
 
 #include "actions/multiaction/MultiActionController.h"
 
+#include "cloud/account/CheckNetworkState.h"
 #include "cloud/account/CloudMemberController.h"
 
 #include "base/InstanceMailbox.h"
@@ -164,6 +165,7 @@ int AppEntry::run(int argc, char** argv, const Hooks& hooks)
     // The program's neighbours of the application object outlive it.
     auto multiAction = std::make_unique<MultiActionController>();
     std::unique_ptr<CloudMemberController> cloudMember;
+    std::unique_ptr<CheckNetworkState> networkProbe;
     auto app =
         std::make_unique<MainController>(argc, argv, QString::fromLatin1(MainController::kSingleInstanceKey), atLogin);
     app->setMainWindowSetup(&AppWindows::registerPages);
@@ -177,9 +179,10 @@ int AppEntry::run(int argc, char** argv, const Hooks& hooks)
     CloudServiceUrlManager::setSettings(store->getCloudHosts());
     cloudMember = std::make_unique<CloudMemberController>();
     neighbours.cloudAccount = cloudMember.get();
-    // The reachability probe (CheckNetworkState) is not handed over yet: its
-    // nested event loop, run inside the connection flow, stalls the
-    // connection of the running program.
+    // The account check asks it from the connection flow; its answers come
+    // from the event loop.
+    networkProbe = std::make_unique<CheckNetworkState>();
+    neighbours.networkProbe = networkProbe.get();
     app->setNeighbours(neighbours);
     if (hooks.constructed)
         hooks.constructed(*app);

@@ -545,8 +545,9 @@ void TestRunningApp::severalControllersBringUpTheirMessage()
 }
 
 // A member login stored in the home (the tokens in a keyring on the private
-// bus): a plugged ZD77 makes the account check send one token refresh to the
-// fake cloud with the stored bearer.
+// bus): a plugged ZD77 makes the account check probe the network through the
+// fake cloud and send one token refresh with the stored bearer, and the
+// connection completes.
 void TestRunningApp::storedMemberLoginIsConfirmedOnConnection()
 {
     m_run.dropChannel();
@@ -570,12 +571,22 @@ void TestRunningApp::storedMemberLoginIsConfirmedOnConnection()
         QCOMPARE(s.status(), QSettings::NoError);
     }
     QCOMPARE(m_run.cloud().requests(FakeCloudService::refreshPath()).size(), 0);
+    const qsizetype probesBefore = m_run.cloud().requests(FakeCloudService::probeSitePath()).size();
+    const QString panelOn = QStringLiteral("[MainController][initDeviceInterface][Turn on Panel]");
+    const qsizetype panelOnBefore = log().count(panelOn);
 
     QProcess member;
     QVERIFY(m_run.start(member));
     QVERIFY(m_run.acceptChannel());
     QCOMPARE(command(QStringLiteral("plug zd77 SIMRUN0000005 ") + kZd77Targets), QStringList{QStringLiteral("ok")});
     QVERIFY2(waitForLog(QStringLiteral("Refresh token success by login"), 20000), qPrintable(log()));
+    // The connection went on while the check waited for the probe.
+    QTRY_VERIFY2_WITH_TIMEOUT(log().count(panelOn) > panelOnBefore, qPrintable(log()), 10000);
+
+    const QList<LoopbackHttpServer::Request> probes = m_run.cloud().requests(FakeCloudService::probeSitePath());
+    QCOMPARE(probes.size(), probesBefore + 1);
+    QCOMPARE(probes.last().method, QByteArray("GET"));
+    QCOMPARE(probes.last().headers.value("user-agent"), QByteArray("MyOwnBrowser 1.0"));
 
     const QList<LoopbackHttpServer::Request> refreshes = m_run.cloud().requests(FakeCloudService::refreshPath());
     QCOMPARE(refreshes.size(), 1);
