@@ -41,6 +41,13 @@ public:
     }
     QString baseUrl() const { return m_base; }
     bool writeCloudHosts(const QString& commonSettingFile) const { return call([&](FakeCloudService& c) { return c.writeCloudHosts(commonSettingFile); }); }
+    bool setReply(const QString& path, const LoopbackHttpServer::Route& route) const
+    {
+        return call([&](FakeCloudService& c) {
+            c.setReply(path, route);
+            return true;
+        });
+    }
     QList<LoopbackHttpServer::Request> requests(const QString& path) const
     {
         QList<LoopbackHttpServer::Request> out;
