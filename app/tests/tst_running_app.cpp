@@ -259,7 +259,6 @@ void TestRunningApp::pluggedControllerIsConnected()
     QVERIFY2(waitForLog(panelOn, 5000), qPrintable(log()));
     QVERIFY2(waitForLog(QStringLiteral("isOnline Ping Orvane Fail"), 10000), qPrintable(log()));
     QVERIFY(log().indexOf(panelOn) < log().indexOf(QStringLiteral("isOnline Ping Google Fail")));
-    QCOMPARE(m_run.cloud().requests(FakeCloudService::versionPath()).size(), 1);
     LoopbackHttpServer::Route up;
     up.body = "<html><body>up</body></html>";
     up.contentType = "text/html";

@@ -89,7 +89,7 @@ bool CheckNetworkState::probe(const QUrl& url)
     if (!reply)
         return false;
     const bool result = online(reply, url);
-    reply->abort();
+    // After an error the reply finishes by itself.
     reply->deleteLater();
     return result;
 }

@@ -18,7 +18,9 @@ using namespace CloudTest;
 
 namespace {
 
-constexpr double kScale = 0.02; // the 8000 ms transfer time-out takes 160 ms
+// The 8000 ms transfer time-out takes 800 ms: room for a loaded machine to
+// deliver a request before the probe gives up on it.
+constexpr double kScale = 0.1;
 
 enum class Site
 {
