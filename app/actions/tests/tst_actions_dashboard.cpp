@@ -558,12 +558,12 @@ void TestActionsDashboard::peaks()
         return out;
     };
     const QList<QImage> before = looks();
-    // Basic mode: part 1 changes nothing.
+    // Basic mode: a peak message for part 1 changes nothing.
     publish("NotificationAudioMixerPeakUpdated", {{"part", 1}, {"output", 50}, {"levels", QJsonArray{90, 90, 90, 90, 90, 90}}});
     QVERIFY(barrier(action.get()));
     QCoreApplication::processEvents();
     QCOMPARE(looks(), before);
-    // Part 0 draws the levels.
+    // A peak message for the basic mix (part 0) draws the levels.
     publish("NotificationAudioMixerPeakUpdated", {{"part", 0}, {"output", 50}, {"levels", QJsonArray{90, 0, 0, 0, 0, 90}}});
     QVERIFY(barrier(action.get()));
     QCoreApplication::processEvents();
@@ -579,7 +579,7 @@ void TestActionsDashboard::peaks()
     QVERIFY(barrier(action.get()));
     QCoreApplication::processEvents();
     QCOMPARE(looks(), advanced);
-    // Part 1 is the followed mix: its levels are drawn.
+    // The creator mix (part 1) is followed: its levels are drawn.
     publish("NotificationAudioMixerPeakUpdated", {{"part", 1}, {"output", 50}, {"levels", QJsonArray{0, 0, 0, 0, 0, 0}}});
     QVERIFY(barrier(action.get()));
     QCoreApplication::processEvents();
