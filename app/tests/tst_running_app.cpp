@@ -582,10 +582,8 @@ void TestRunningApp::storedMemberLoginIsConfirmedOnConnection()
     const QString refresh = QStringLiteral("running-member-refresh-77e0");
     if (!m_run.startKeyring())
         QSKIP("gnome-keyring-daemon did not start on the private bus");
-    // Under scripts/test.sh, whose own keyring serves the test process, the
-    // private one at times makes no login collection: then the case cannot run.
-    if (!m_run.putSecrets({QStringLiteral("TOKEN/accessToken"), access, QStringLiteral("TOKEN/refreshToken"), refresh}))
-        QSKIP("the private keyring took no entries");
+    QVERIFY2(m_run.putSecrets({QStringLiteral("TOKEN/accessToken"), access, QStringLiteral("TOKEN/refreshToken"), refresh}),
+             "the private keyring took no entries");
     {
         QSettings s(m_run.commonSettingFile(), OrvPlistFormat::format());
         s.beginGroup(QStringLiteral("TOKEN"));
