@@ -3,6 +3,7 @@
 #include "actions/BuiltInActionClasses.h"
 #include "actions/knob/PluginKnobAudio.h"
 #include "actions/unsupport/WidgetIconUnsupport.h"
+#include "actions/webview/PluginSystemWebView.h"
 #include "plugins/UnsupportedFace.h"
 #include "plugins/builtin/BuiltInActionRegistry.h"
 #include "profiles/profileservices/KnobController.h"
@@ -27,6 +28,10 @@ void registerBuiltInActions()
     BuiltInActionRegistry* registry = BuiltInActionRegistry::getInstance();
     for (const BuiltInActionClasses::Row& row : BuiltInActionClasses::rows())
         registry->registerAction(row.category, row.make);
+    // The web view takes the layout the user chose (0-5).
+    registry->registerLayoutAction(OrvPluginCategories::kSystemWebView, [](int layout) {
+        return static_cast<KXPlugin*>(new PluginSystemWebView(layout));
+    });
     // The ZD44's knob actions are made by the knob controller, one per placement.
     KnobController::registerKnobAction(OrvPluginCategories::kSystemOutput,
                                        [] { return static_cast<KXPlugin*>(new PluginKnobAudioOutput()); });
