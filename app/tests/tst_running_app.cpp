@@ -5,9 +5,11 @@
 #include "RunningAppHarness.h"
 
 #include "FakeCloudService.h"
+#include "LoopbackHttpServer.h"
 #include "ZdSimInput.h"
 #include "settings/OrvPlistFormat.h"
 
+#include <QtCore/QJsonArray>
 #include <QtCore/QJsonDocument>
 #include <QtCore/QJsonObject>
 #include <QtCore/QRegularExpression>
@@ -133,9 +135,20 @@ StoredAction storedKnobSwitch()
             "PluginSwitchKnobProfile::init Init with Payload"};
 }
 
-// The home's hot-key store with one profile, current, holding storedActions()
-// and the knob switch.
-bool writeHotkeyStore(const QString& configFolder)
+// A web view of layout 4 x 3 on the second page, showing `url`.
+StoredAction storedWebView(const QString& url)
+{
+    const QJsonObject payload{{"version", 1},     {"titlelist", QJsonArray{"Overlay"}},
+                              {"iconlist", QJsonArray{":/images/mainpage_btn_plugin_webview.svg"}},
+                              {"Url", url},       {"width", 640},
+                              {"height", 360},    {"customCss", ""}};
+    return {"run-webview", "com.orvane.system.webview", QStringLiteral("widget"), 0, 0, "",
+            QJsonDocument(payload).toJson(QJsonDocument::Compact), "[PluginSystemWebView][refreshPage]"};
+}
+
+// The home's hot-key store with one profile, current, holding storedActions(),
+// the knob switch and a web view of `webViewUrl`.
+bool writeHotkeyStore(const QString& configFolder, const QString& webViewUrl)
 {
     QSettings s(configFolder + QStringLiteral("/KxHotkeyProfiles.plist"), OrvPlistFormat::format());
     s.clear();
@@ -149,7 +162,7 @@ bool writeHotkeyStore(const QString& configFolder)
     s.setValue(QStringLiteral("profile_id"), QStringLiteral("run-profile"));
     s.setValue(QStringLiteral("title"), QStringLiteral("Running"));
     s.setValue(QStringLiteral("type"), QStringLiteral("widgets"));
-    const QList<StoredAction> actions = storedActions() << storedKnobSwitch();
+    const QList<StoredAction> actions = storedActions() << storedKnobSwitch() << storedWebView(webViewUrl);
     s.beginWriteArray(QStringLiteral("plugins"), int(actions.size()));
     for (int i = 0; i < actions.size(); ++i) {
         const StoredAction& a = actions.at(i);
@@ -160,11 +173,14 @@ bool writeHotkeyStore(const QString& configFolder)
         s.setValue(QStringLiteral("type"), QStringLiteral("hotkey"));
         s.setValue(QStringLiteral("slot"), a.slot);
         s.setValue(QStringLiteral("groupId"), a.groupId);
-        s.setValue(QStringLiteral("page"), a.step ? -99 : (a.groupId.isEmpty() ? 0 : -1));
+        const bool webView = a.id == QLatin1String("run-webview");
+        s.setValue(QStringLiteral("page"), a.step ? -99 : (a.groupId.isEmpty() ? (webView ? 1 : 0) : -1));
         s.setValue(QStringLiteral("x"), a.x);
         s.setValue(QStringLiteral("y"), a.y);
-        s.setValue(QStringLiteral("w"), 1);
-        s.setValue(QStringLiteral("h"), 1);
+        s.setValue(QStringLiteral("w"), webView ? 4 : 1);
+        s.setValue(QStringLiteral("h"), webView ? 3 : 1);
+        if (webView)
+            s.setValue(QStringLiteral("layout"), 0);
         s.setValue(QStringLiteral("payload"), a.payload);
     }
     s.endArray();
@@ -187,6 +203,7 @@ private slots:
     void comesUpWithoutController();
     void pluggedControllerIsConnected();
     void storedActionsComeUp();
+    void storedWebViewLoadsItsPage();
     void functionKeyRunsItsStoredAction();
     void packageServerListens();
     void panelFramesAndReplug();
@@ -204,6 +221,7 @@ private:
 
     RunningAppHarness m_run;
     QProcess m_app;
+    LoopbackHttpServer m_pages; // the web view's page
 };
 
 void TestRunningApp::initTestCase()
@@ -212,7 +230,10 @@ void TestRunningApp::initTestCase()
     if (ready == RunningAppHarness::SetUp::NoDbus)
         QSKIP("dbus-daemon is not installed");
     QCOMPARE(ready, RunningAppHarness::SetUp::Ready);
-    QVERIFY(writeHotkeyStore(m_run.configFolder()));
+    QVERIFY(m_pages.listen());
+    m_pages.setRoute(QStringLiteral("/overlay"), 200,
+                     "<!DOCTYPE html><html><body style=\"background:#204060\">overlay</body></html>", "text/html");
+    QVERIFY(writeHotkeyStore(m_run.configFolder(), m_pages.url(QStringLiteral("/overlay?token=run")).toString()));
 }
 
 void TestRunningApp::cleanupTestCase()
@@ -278,6 +299,20 @@ void TestRunningApp::storedActionsComeUp()
         log().split(QLatin1Char('\n')).filter(QStringLiteral("no action class registered"));
     for (const StoredAction& a : storedActions())
         QVERIFY2(unregistered.filter(a.category).isEmpty(), qPrintable(unregistered.join(QLatin1Char('\n'))));
+}
+
+// The stored web view of the current hot-key profile comes up with the
+// connected ZD77 and asks the test's server for its page.
+void TestRunningApp::storedWebViewLoadsItsPage()
+{
+    QVERIFY(m_run.channel());
+    QVERIFY2(QTest::qWaitFor([this] { return m_pages.hitCount(QStringLiteral("/overlay")) >= 1; }, 30000),
+             qPrintable(log()));
+    QCOMPARE(m_pages.requests().first().target, QByteArray("/overlay?token=run"));
+    // Its log lines name the page by scheme and host only.
+    QVERIFY2(waitForLog(QStringLiteral("[PluginSystemWebView][refreshPage] http://127.0.0.1 "), 10000),
+             qPrintable(log()));
+    QCOMPARE(m_app.state(), QProcess::Running);
 }
 
 // Function key 0 of the connected ZD77 runs the stored panel-off action on it:

@@ -307,7 +307,7 @@ void PluginSystemWebView::refreshPage()
     if (m_payload->width > 0 && m_payload->height > 0) {
         const int rate = m_payload->captureRate;
         const int interval = rate > 0 ? int(1000.0 / double(rate)) : kFallbackInterval;
-        qCDebug(lcActions) << "[PluginSystemWebView][refreshPage]" << reducedUrl(m_payload->url)
+        qCDebug(lcActions).noquote() << "[PluginSystemWebView][refreshPage]" << reducedUrl(m_payload->url)
                            << QSize(m_payload->width, m_payload->height) << interval;
         m_face->loadingPage(m_payload->url, QSize(m_payload->width, m_payload->height), m_payload->customCss,
                             interval);

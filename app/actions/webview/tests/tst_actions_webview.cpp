@@ -272,9 +272,13 @@ void TestWebViewAction::leavingFixesTheSize()
     QLineEdit* field = width ? widthField(view.get()) : heightField(view.get());
     field->setFocus();
     QVERIFY(QTest::qWaitFor([field] { return field->hasFocus(); }));
-    clearWithKeys(field);
-    QTest::keyClicks(field, typed);
     QSignalSpy sizes(view.get(), &PropertyViewPluginSystemWebView::sizeChanged);
+    clearWithKeys(field);
+    // An empty field counts as 0; the other side is at least 1.
+    QCOMPARE(sizes.size(), 1);
+    QCOMPARE(lastSize(sizes), width ? QSize(0, 1) : QSize(1, 0));
+    QTest::keyClicks(field, typed);
+    sizes.clear();
     if (leave == 0)
         urlField(view.get())->setFocus();
     else
