@@ -102,6 +102,8 @@ void PropertyViewPluginSystemWebView::setUrl(const QString& url)
 {
     const QSignalBlocker quiet(ui->lineEditUrl);
     ui->lineEditUrl->setText(url);
+    // The beginning of a long address is what tells it apart.
+    ui->lineEditUrl->setCursorPosition(0);
 }
 
 void PropertyViewPluginSystemWebView::setSize(const QSize& size)
