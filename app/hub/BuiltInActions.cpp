@@ -1,6 +1,7 @@
 #include "hub/BuiltInActions.h"
 
 #include "actions/BuiltInActionClasses.h"
+#include "actions/dashboard/PluginMixerDashboard.h"
 #include "actions/knob/PluginKnobAudio.h"
 #include "actions/unsupport/WidgetIconUnsupport.h"
 #include "actions/webview/PluginSystemWebView.h"
@@ -28,6 +29,9 @@ void registerBuiltInActions()
     BuiltInActionRegistry* registry = BuiltInActionRegistry::getInstance();
     for (const BuiltInActionClasses::Row& row : BuiltInActionClasses::rows())
         registry->registerAction(row.category, row.make);
+    // The mixer dashboard takes the layout the user chose.
+    registry->registerLayoutAction(OrvPluginCategories::kMixerMixerVolumes,
+                                   [](int layout) { return static_cast<KXPlugin*>(new PluginMixerDashboard(layout)); });
     // The web view takes the layout the user chose (0-5).
     registry->registerLayoutAction(OrvPluginCategories::kSystemWebView, [](int layout) {
         return static_cast<KXPlugin*>(new PluginSystemWebView(layout));

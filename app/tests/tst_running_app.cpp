@@ -79,6 +79,9 @@ struct StoredAction
     QByteArray payload;
     QString initLine;
     bool step = false; // a multi-action step: page -99, x its index, y -1
+    int page = 0;
+    int w = 1;
+    int h = 1;
 };
 
 QList<StoredAction> storedActions()
@@ -124,6 +127,9 @@ QList<StoredAction> storedActions()
          R"([MultiAction] Init with Payload {"actionlist":[{"category":"com.orvane.system.delay")"},
         {"run-multi-delay", "com.orvane.system.delay", w, 0, -1, "run-multi",
          R"({"version":1,"titlelist":["Wait"],"delayMs":250})", R"([PluginDelay][Payload] {"delayMs":250)", true},
+        {"run-dashboard", "com.orvane.mixer.mixer.volumes", w, 0, 0, "",
+         R"({"version":1,"titlelist":["Desk"],"iconlist":[],"input":1,"mix":0,"sync":true})",
+         "[PluginMixerDashboard][Payload]", false, 1, 5, 3},
     };
 }
 
@@ -135,7 +141,7 @@ StoredAction storedKnobSwitch()
             "PluginSwitchKnobProfile::init Init with Payload"};
 }
 
-// A web view of layout 4 x 3 on the second page, showing `url`.
+// A web view of layout 4 x 3 on the third page, showing `url`.
 StoredAction storedWebView(const QString& url)
 {
     const QJsonObject payload{{"version", 1},     {"titlelist", QJsonArray{"Overlay"}},
@@ -143,7 +149,7 @@ StoredAction storedWebView(const QString& url)
                               {"Url", url},       {"width", 640},
                               {"height", 360},    {"customCss", ""}};
     return {"run-webview", "com.orvane.system.webview", QStringLiteral("widget"), 0, 0, "",
-            QJsonDocument(payload).toJson(QJsonDocument::Compact), "[PluginSystemWebView][refreshPage]"};
+            QJsonDocument(payload).toJson(QJsonDocument::Compact), "[PluginSystemWebView][refreshPage]", false, 2, 4, 3};
 }
 
 // The home's hot-key store with one profile, current, holding storedActions(),
@@ -173,14 +179,11 @@ bool writeHotkeyStore(const QString& configFolder, const QString& webViewUrl)
         s.setValue(QStringLiteral("type"), QStringLiteral("hotkey"));
         s.setValue(QStringLiteral("slot"), a.slot);
         s.setValue(QStringLiteral("groupId"), a.groupId);
-        const bool webView = a.id == QLatin1String("run-webview");
-        s.setValue(QStringLiteral("page"), a.step ? -99 : (a.groupId.isEmpty() ? (webView ? 1 : 0) : -1));
+        s.setValue(QStringLiteral("page"), a.step ? -99 : (a.groupId.isEmpty() ? a.page : -1));
         s.setValue(QStringLiteral("x"), a.x);
         s.setValue(QStringLiteral("y"), a.y);
-        s.setValue(QStringLiteral("w"), webView ? 4 : 1);
-        s.setValue(QStringLiteral("h"), webView ? 3 : 1);
-        if (webView)
-            s.setValue(QStringLiteral("layout"), 0);
+        s.setValue(QStringLiteral("w"), a.w);
+        s.setValue(QStringLiteral("h"), a.h);
         s.setValue(QStringLiteral("payload"), a.payload);
     }
     s.endArray();
@@ -299,6 +302,12 @@ void TestRunningApp::storedActionsComeUp()
         log().split(QLatin1Char('\n')).filter(QStringLiteral("no action class registered"));
     for (const StoredAction& a : storedActions())
         QVERIFY2(unregistered.filter(a.category).isEmpty(), qPrintable(unregistered.join(QLatin1Char('\n'))));
+    // The mixer dashboard is made through its layout maker and reports its settings.
+    QVERIFY2(waitForLog(QStringLiteral("[Dashboard][Set Settings]"), 20000), qPrintable(log()));
+    const QStringList creation = log().split(QLatin1Char('\n')).filter(QStringLiteral("com.orvane.mixer.mixer.volumes"));
+    QVERIFY2(creation.filter(QStringLiteral("Failed to create instance")).isEmpty()
+                 && creation.filter(QStringLiteral("makeBuiltInPluginInstance")).isEmpty(),
+             qPrintable(creation.join(QLatin1Char('\n'))));
 }
 
 // The stored web view of the current hot-key profile comes up with the

@@ -110,8 +110,8 @@ QWidget* propertyPanel(Context& ctx, bool withUrl)
 {
     auto* view = new PropertyViewPluginSystemWebView();
     ctx.adopt(view);
-    const WebViewLayoutSpec spec;
-    view->setDisplaySize(spec.calcSize(0));
+    const WebViewLayoutSpec table;
+    view->setDisplaySize(table.calcSize(0));
     view->setTitle(QStringLiteral("WebView"));
     view->setUrl(withUrl ? QStringLiteral("https://www.orvane.com/overlay/alerts") : QString());
     view->setSize(withUrl ? kPageSize : QSize(0, 0));

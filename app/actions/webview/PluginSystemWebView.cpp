@@ -99,13 +99,13 @@ PluginSystemWebView::PluginSystemWebView(int layout, QObject* parent)
     m_payload = new PayloadImpl();
     m_layout = layout;
 
-    const WebViewLayoutSpec spec;
-    m_face = new WidgetViewPluginSystemWebView(spec.calcSize(layout));
-    m_face->setConnectingImgFile(spec.getConnectingImg(layout));
-    m_face->setWarningImgFile(spec.getInvalidImg(layout));
+    const WebViewLayoutSpec table;
+    m_face = new WidgetViewPluginSystemWebView(table.calcSize(layout));
+    m_face->setConnectingImgFile(table.getConnectingImg(layout));
+    m_face->setWarningImgFile(table.getInvalidImg(layout));
     m_face->showConnecting();
 
-    m_property->setDisplaySize(spec.calcSize(layout));
+    m_property->setDisplaySize(table.calcSize(layout));
 }
 
 PluginSystemWebView::~PluginSystemWebView()
@@ -290,8 +290,8 @@ void PluginSystemWebView::refreshPage()
 {
     if (!m_face)
         return;
-    const WebViewLayoutSpec spec;
-    m_face->setConnectingImgFile(spec.getConnectingImg(m_layout));
+    const WebViewLayoutSpec table;
+    m_face->setConnectingImgFile(table.getConnectingImg(m_layout));
     m_face->showConnecting();
 
     if (m_payload->url.isEmpty()) {
