@@ -188,12 +188,15 @@ KxPackageSystem::KxPackageSystem(QObject* parent, const PackageAggregateReposito
     d.pending = d.repository.queryInstalledPackageCount();
 
     d.owner = this;
-    d.connectionCallback.queryWidgetPackage = [this](const QString& id) {
-        return m_impl->owner ? queryWidgetPackage(id) : QString();
+    // The private part answers for itself: these may run while it is being
+    // destroyed (owner is null by then).
+    Impl* impl = m_impl.get();
+    d.connectionCallback.queryWidgetPackage = [impl](const QString& id) {
+        return impl->owner ? impl->owner->queryWidgetPackage(id) : QString();
     };
-    d.connectionCallback.propertyViewDisappeared = [this](const QString& id) {
-        if (m_impl->owner)
-            propertyViewDisappeared(id);
+    d.connectionCallback.propertyViewDisappeared = [impl](const QString& id) {
+        if (impl->owner)
+            impl->owner->propertyViewDisappeared(id);
     };
     d.connectionInteractor.init(&d.connectionCallback);
 
@@ -243,11 +246,12 @@ KxPackageSystem::KxPackageSystem(QObject* parent, const PackageAggregateReposito
     connect(&d.runtimeContainer, &KxPackageRuntimeContainer::crashed, this,
             [this](const QString& packageUuid, int) {
                 // The program is gone, and with it the right to register.
-                m_impl->launches.erase(packageUuid);
+                if (m_impl)
+                    m_impl->launches.erase(packageUuid);
             });
     connect(&d.runtimeContainer, &KxPackageRuntimeContainer::processLog, this,
             [this](const QString& packageUuid, const QString& message, int logLevel) {
-                if (m_impl->processLogMonitor)
+                if (m_impl && m_impl->processLogMonitor)
                     m_impl->processLogMonitor(packageUuid, message, logLevel);
             });
 }
@@ -326,6 +330,8 @@ void KxPackageSystem::packageRegistered(const QString& packageUuid)
 
 void KxPackageSystem::dispatchEvent(QWebSocket* connection, QJsonObject& message)
 {
+    if (!m_impl || !m_impl->owner)
+        return;
     Impl& d = *m_impl;
     const QString event = message.value(QStringLiteral("event")).toString();
     if (event == d.registerPackageEvent) {
@@ -349,6 +355,9 @@ void KxPackageSystem::dispatchEvent(QWebSocket* connection, QJsonObject& message
 
 bool KxPackageSystem::lostConnection(QWebSocket* connection)
 {
+    // Sockets closed while the package system goes are no longer its own.
+    if (!m_impl || !m_impl->owner)
+        return false;
     return m_impl->connectionInteractor.lost(connection);
 }
 

@@ -127,6 +127,11 @@ private slots:
     void uninstallRemovesEverything();
     void relaunchLeavesOneProcess();
     void terminateAndQueries();
+    void pageRegistersWithinWait();
+    void leaveAnswers_data();
+    void leaveAnswers();
+    void failedUninstallKillsNothing();
+    void destructionStopsPackages();
 
 private:
     // A package folder with the fixture program (bin/fixture) and a manifest.
@@ -489,6 +494,85 @@ void TestPackagesFacade::terminateAndQueries()
     // Nothing runs, yet the record goes.
     QCOMPARE(m_system->terminatePackage(kUuid), 404);
     QVERIFY(!m_system->findPackageById(kUuid));
+}
+
+void TestPackagesFacade::pageRegistersWithinWait()
+{
+    const QString folder = m_sources.filePath(QStringLiteral("page"));
+    QDir(folder).removeRecursively();
+    QVERIFY(!makePage(folder).isEmpty());
+    QVERIFY(writeJson(folder + QStringLiteral("/PackageConfig.json"),
+                      manifest(kUuid, QStringLiteral("web"), QStringLiteral("index.html"))));
+    // The page starts the web engine first: a generous wait.
+    impl().registerTimeout = 30000;
+    QCOMPARE(m_system->launchPackageFromDir(folder, kUuid), 200);
+    QCOMPARE(m_system->pendingCount(), 0);
+    QVERIFY(impl().runtimeContainer.isRunning(kUuid));
+    // A page is no program; leaving closes it at once.
+    QCOMPARE(m_system->notifyPackageToLeave(kUuid), -1);
+    QVERIFY(!impl().runtimeContainer.isRunning(kUuid));
+}
+
+void TestPackagesFacade::leaveAnswers_data()
+{
+    QTest::addColumn<bool>("exitOnLeave");
+    QTest::addColumn<int>("answer");
+    QTest::newRow("ends when told") << true << 0;
+    QTest::newRow("stays") << false << 1;
+}
+
+void TestPackagesFacade::leaveAnswers()
+{
+    QFETCH(bool, exitOnLeave);
+    QFETCH(int, answer);
+    const QString folder = sourcePackage(QStringLiteral("leave"), kUuid, {{QStringLiteral("exitOnLeave"), exitOnLeave}});
+    QCOMPARE(m_system->launchPackageFromDir(folder, kUuid), 200);
+    OrvClock::setScale(0.1);
+    QCOMPARE(m_system->notifyPackageToLeave(kUuid), answer);
+    QCOMPARE(recordedEvents(recordOf(folder)), QStringList{QStringLiteral("applicationWillTerminate")});
+    QCOMPARE(PackageLogCapture::logged(QStringLiteral("warning [notifyPackageToLeave] Wait package exit timeout")),
+             answer == 1);
+}
+
+void TestPackagesFacade::failedUninstallKillsNothing()
+{
+    OrvClock::setScale(0.1);
+    // Known to the repository, but with no folder among the installed packages.
+    const QString folder = sourcePackage(QStringLiteral("unremovable"), kUuid);
+    QCOMPARE(m_system->launchPackageFromDir(folder, kUuid), 200);
+    const qint64 pid = impl().runtimeContainer.processId(kUuid);
+    const QString stranger = makeProgram(m_sources.filePath(QStringLiteral("stranger2")),
+                                         {{QStringLiteral("onStart"), QStringLiteral("silent")}});
+    QProcess other;
+    other.start(stranger, {QStringLiteral("-port"), QStringLiteral("1")});
+    QVERIFY(other.waitForStarted());
+
+    QList<int> results;
+    m_system->uninstallPackage(kUuid, [&results](int result) { results.append(result); });
+    QCOMPARE(results, QList<int>{404});
+    QVERIFY(PackageLogCapture::logged(QStringLiteral("warning uninstall failed!")));
+    QVERIFY(PackageLogCapture::logged(QStringLiteral("critical Unable to uninstall")));
+    QVERIFY(PackageLogCapture::logged(QStringLiteral("debug m_impl->runtimeContainer.killProcess \"fixture\" false")));
+    // The package's own program was stopped; the other one lives on.
+    QVERIFY(!processAlive(pid));
+    QCOMPARE(other.state(), QProcess::Running);
+    QVERIFY(m_system->findPackageById(kUuid));
+    QVERIFY(impl().leaving.isEmpty());
+    other.kill();
+    other.waitForFinished();
+}
+
+void TestPackagesFacade::destructionStopsPackages()
+{
+    const QString folder = sourcePackage(QStringLiteral("destroyed"), kUuid);
+    QCOMPARE(m_system->launchPackageFromDir(folder, kUuid), 200);
+    const qint64 pid = impl().runtimeContainer.processId(kUuid);
+    // Still attached to the package server while it goes.
+    m_system.reset();
+    m_adapter.target = nullptr;
+    QVERIFY(!processAlive(pid));
+    QTRY_VERIFY(recordedClose(recordOf(folder)) || !processAlive(pid));
+    QTest::qWait(50);
 }
 
 QTEST_MAIN(TestPackagesFacade)
