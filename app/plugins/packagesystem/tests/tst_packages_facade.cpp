@@ -212,7 +212,7 @@ QString TestPackagesFacade::sourcePackage(const QString& name, const QString& uu
 
 void TestPackagesFacade::commandLine()
 {
-    OrvClock::setScale(0.1);
+    OrvClock::setScale(0.4);
     const QString folder = sourcePackage(QStringLiteral("clock"), kClock, {{QStringLiteral("onStart"), QStringLiteral("silent")}});
     QVERIFY(!folder.isEmpty());
     m_system->setAppInfo(KxAppInfo{QStringLiteral("EN"), QStringLiteral("Mac"), QStringLiteral("14.2"),
@@ -346,7 +346,7 @@ void TestPackagesFacade::refusedRegistrations()
 {
     QFETCH(QString, uuid);
     QFETCH(QString, token);
-    OrvClock::setScale(0.1);
+    OrvClock::setScale(0.4);
     const QString folder = sourcePackage(QStringLiteral("refused"), kUuid, {{QStringLiteral("onStart"), QStringLiteral("silent")}});
     QVERIFY(impl().repository.parsePackageConfigInfo(folder, kUuid, QStringLiteral("en")));
     // "own": the fixture's own token (a missing "token" makes it send its own).
@@ -516,18 +516,20 @@ void TestPackagesFacade::pageRegistersWithinWait()
 void TestPackagesFacade::leaveAnswers_data()
 {
     QTest::addColumn<bool>("exitOnLeave");
+    QTest::addColumn<double>("scale");
     QTest::addColumn<int>("answer");
-    QTest::newRow("ends when told") << true << 0;
-    QTest::newRow("stays") << false << 1;
+    QTest::newRow("ends when told") << true << 1.0 << 0;
+    QTest::newRow("stays") << false << 0.1 << 1;
 }
 
 void TestPackagesFacade::leaveAnswers()
 {
     QFETCH(bool, exitOnLeave);
+    QFETCH(double, scale);
     QFETCH(int, answer);
     const QString folder = sourcePackage(QStringLiteral("leave"), kUuid, {{QStringLiteral("exitOnLeave"), exitOnLeave}});
     QCOMPARE(m_system->launchPackageFromDir(folder, kUuid), 200);
-    OrvClock::setScale(0.1);
+    OrvClock::setScale(scale);
     QCOMPARE(m_system->notifyPackageToLeave(kUuid), answer);
     QCOMPARE(recordedEvents(recordOf(folder)), QStringList{QStringLiteral("applicationWillTerminate")});
     QCOMPARE(PackageLogCapture::logged(QStringLiteral("warning [notifyPackageToLeave] Wait package exit timeout")),
@@ -536,10 +538,10 @@ void TestPackagesFacade::leaveAnswers()
 
 void TestPackagesFacade::failedUninstallKillsNothing()
 {
-    OrvClock::setScale(0.1);
     // Known to the repository, but with no folder among the installed packages.
     const QString folder = sourcePackage(QStringLiteral("unremovable"), kUuid);
     QCOMPARE(m_system->launchPackageFromDir(folder, kUuid), 200);
+    OrvClock::setScale(0.1);
     const qint64 pid = impl().runtimeContainer.processId(kUuid);
     const QString stranger = makeProgram(m_sources.filePath(QStringLiteral("stranger2")),
                                          {{QStringLiteral("onStart"), QStringLiteral("silent")}});

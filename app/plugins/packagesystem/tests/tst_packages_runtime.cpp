@@ -264,8 +264,9 @@ void TestPackagesRuntime::waitForFinished()
     container.launchPackage(QStringLiteral("bin"), program, m_server->port(), kUuid, kRegister, QStringLiteral("{}"));
     // Still running: the wait runs out.
     QVERIFY(!container.waitForFinished(kUuid, 50));
-    control.queue(kUuid, {{QStringLiteral("do"), QStringLiteral("exit")}, {QStringLiteral("code"), 3}});
     QTRY_VERIFY(control.said(kUuid));
+    // Sent at once; no event is processed before the wait.
+    control.queue(kUuid, {{QStringLiteral("do"), QStringLiteral("exit")}, {QStringLiteral("code"), 3}});
     // The end is reported from inside the wait.
     QVERIFY(container.waitForFinished(kUuid, 5000));
     QCOMPARE(crashed.size(), 1);
