@@ -135,14 +135,16 @@ inline bool processAlive(qint64 pid)
     return close < 0 || close + 2 >= text.size() || text.at(close + 2) != 'Z';
 }
 
-// The local server running fixtures connect to. Each says hello with its
+// The local server (abstract namespace) running fixtures connect to. Each says hello with its
 // package uuid; commands queued for a uuid go out on its hello, in order.
 class ControlServer : public QObject
 {
 public:
     ControlServer()
     {
-        m_server.setSocketOptions(QLocalServer::UserAccessOption);
+        // A name outside the file system: a socket file in the test's
+        // temporary folder could exceed the length a socket path may have.
+        m_server.setSocketOptions(QLocalServer::AbstractNamespaceOption);
         m_server.listen(QStringLiteral("orv-fixture-") + QUuid::createUuid().toString(QUuid::Id128));
         connect(&m_server, &QLocalServer::newConnection, this, [this]() {
             while (QLocalSocket* socket = m_server.nextPendingConnection())

@@ -6,6 +6,7 @@
 
 #include "PackageFixture.h"
 #include "PackageLogCapture.h"
+#include "WebEngineTestMain.h"
 #include "PackageServerFakes.h"
 
 #include "base/OrvCredentialStore.h"
@@ -577,5 +578,5 @@ void TestPackagesFacade::destructionStopsPackages()
     QTest::qWait(50);
 }
 
-QTEST_MAIN(TestPackagesFacade)
+ORV_WEBENGINE_TEST_MAIN(TestPackagesFacade)
 #include "tst_packages_facade.moc"

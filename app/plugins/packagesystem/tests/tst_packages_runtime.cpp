@@ -5,6 +5,7 @@
 
 #include "PackageFixture.h"
 #include "PackageLogCapture.h"
+#include "WebEngineTestMain.h"
 
 #include "plugins/packagesystem/KxPackageRuntimeContainer.h"
 
@@ -386,5 +387,5 @@ void TestPackagesRuntime::pagesRejected()
     QCOMPARE(container.terminatePackage(kUuid), line.isEmpty());
 }
 
-QTEST_MAIN(TestPackagesRuntime)
+ORV_WEBENGINE_TEST_MAIN(TestPackagesRuntime)
 #include "tst_packages_runtime.moc"
