@@ -75,7 +75,7 @@ QString DownloadManager::saveFileName(const QUrl& url) const
 {
     const int slash = m_folderPath.lastIndexOf(QLatin1Char('/'));
     const QString folder = slash >= 0 ? m_folderPath.left(slash) : QString();
-    return QFileInfo(folder + QLatin1Char('/') + url.fileName(QUrl::FullyDecoded)).absoluteFilePath();
+    return QDir::cleanPath(QFileInfo(folder + QLatin1Char('/') + url.fileName(QUrl::FullyDecoded)).absoluteFilePath());
 }
 
 void DownloadManager::startNextDownload()
@@ -251,8 +251,7 @@ void DownloadManager::releaseReply()
     QNetworkReply* reply = currentReply;
     currentReply = nullptr;
     disconnect(reply, nullptr, this, nullptr);
-    reply->abort();
-    reply->deleteLater();
+    reply->deleteLater();  // its deletion ends a transfer still running
 }
 
 void DownloadManager::discardPartial()

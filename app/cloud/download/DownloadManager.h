@@ -66,8 +66,8 @@ public slots:
     void receiveDownloadError(QNetworkReply::NetworkError error);
 
 private:
-    // The reply is no longer driven: its signals are cut, it is aborted and
-    // deleted later.
+    // The reply is no longer driven: its signals are cut and it is deleted
+    // later.
     void releaseReply();
     void discardPartial();
     bool writeAvailable();

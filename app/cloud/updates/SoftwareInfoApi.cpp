@@ -108,7 +108,16 @@ void SoftwareInfoApi::post(const QList<QPair<QString, QString>>& form, int event
             reply->deleteLater();
             return;
         }
-        const QString text = QString::fromUtf8(reply->readAll());
+        const QByteArray body = reply->readAll();
+        // A connection that ended before the announced length is a failure
+        // too, whatever the network stack says.
+        const QVariant length = reply->header(QNetworkRequest::ContentLengthHeader);
+        const QByteArray encoding = reply->rawHeader("Content-Encoding").trimmed().toLower();
+        if (length.isValid() && (encoding.isEmpty() || encoding == "identity") && length.toLongLong() != body.size()) {
+            reply->deleteLater();
+            return;
+        }
+        const QString text = QString::fromUtf8(body);
         emit eventDidDispatch(this, eventId, QVariant(text));
         reply->deleteLater();
     });

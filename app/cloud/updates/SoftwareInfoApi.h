@@ -8,9 +8,10 @@
 // https, test on http, both with the path "/software/software_api.php"); the
 // software-version marker file, looked at anew for every request, picks the
 // test address. Requests are form POSTs whose items are percent-encoded;
-// redirects are not followed. A transfer failure or an HTTP error status
-// raises nothing; an empty body is raised as an empty text. Deleting the api
-// drops its running replies. GUI thread only.
+// redirects are not followed. A transfer failure, an HTTP error status or a
+// body shorter than its announced length raises nothing; an empty body is
+// raised as an empty text. Deleting the api drops its running replies. GUI
+// thread only.
 
 #include <QtCore/QObject>
 #include <QtCore/QString>

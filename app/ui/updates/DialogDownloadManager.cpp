@@ -43,6 +43,11 @@ DialogDownloadManager::~DialogDownloadManager()
     delete ui;
 }
 
+DownloadManager* DialogDownloadManager::currentDownloadManager() const
+{
+    return downloadManager.data();
+}
+
 void DialogDownloadManager::initData()
 {
     ui->btnRefresh->hide();

@@ -36,7 +36,7 @@ public:
     bool isFinished() const { return finished; }
     QString targetFilePath() const { return filePath; }
     // The manager driven now (null when the file was found at start).
-    DownloadManager* currentDownloadManager() const { return downloadManager; }
+    DownloadManager* currentDownloadManager() const;
 
 signals:
     void eventDidDispatch(QObject* sender, int eventId, QVariant param);
