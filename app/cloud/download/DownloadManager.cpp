@@ -298,21 +298,21 @@ QString DownloadManager::timeFormat(int seconds)
 {
     if (seconds <= 0)
         return tr("LAB_UPLOAD_COMPLETE");
-    const QString piece = QStringLiteral(" %1 ");
+    const QString amount = QStringLiteral(" %1 ");
     QString text = tr("LAB_REAMIN");
     if (seconds < 60)
-        return text + piece.arg(seconds) + tr("LAB_UNIT_SECOND");
+        return text + amount.arg(seconds) + tr("LAB_UNIT_SECOND");
     if (seconds < 3600) {
-        text += piece.arg(seconds / 60) + tr("LAB_UNIT_MIMUTE");
+        text += amount.arg(seconds / 60) + tr("LAB_UNIT_MIMUTE");
         if (seconds % 60 > 0)
-            text += piece.arg(seconds % 60) + tr("LAB_UNIT_SECOND");
+            text += amount.arg(seconds % 60) + tr("LAB_UNIT_SECOND");
         return text;
     }
-    text += piece.arg(seconds / 3600) + tr("LAB_UNIT_HOUR");
+    text += amount.arg(seconds / 3600) + tr("LAB_UNIT_HOUR");
     const int rest = seconds % 3600;
     if (rest >= 60)
-        text += piece.arg(rest / 60) + tr("LAB_UNIT_MIMUTE");
+        text += amount.arg(rest / 60) + tr("LAB_UNIT_MIMUTE");
     if (rest % 60 > 0)
-        text += piece.arg(rest % 60) + tr("LAB_UNIT_SECOND");
+        text += amount.arg(rest % 60) + tr("LAB_UNIT_SECOND");
     return text;
 }

@@ -1,5 +1,5 @@
 #pragma once
-// One release of a piece of software as the software-update service lists it:
+// One release of a program as the software-update service lists it:
 // this application, a companion application, firmware or a driver.
 
 #include <QtCore/QList>

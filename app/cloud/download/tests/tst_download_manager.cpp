@@ -162,7 +162,7 @@ void TestDownloadManager::timeFormat_data()
     QTest::newRow("60") << 60 << "LAB_REAMIN 1 LAB_UNIT_MIMUTE";
     QTest::newRow("61") << 61 << "LAB_REAMIN 1 LAB_UNIT_MIMUTE 1 LAB_UNIT_SECOND";
     QTest::newRow("3600") << 3600 << "LAB_REAMIN 1 LAB_UNIT_HOUR";
-    QTest::newRow("3601 no minutes piece") << 3601 << "LAB_REAMIN 1 LAB_UNIT_HOUR 1 LAB_UNIT_SECOND";
+    QTest::newRow("3601 without minutes") << 3601 << "LAB_REAMIN 1 LAB_UNIT_HOUR 1 LAB_UNIT_SECOND";
     QTest::newRow("3660") << 3660 << "LAB_REAMIN 1 LAB_UNIT_HOUR 1 LAB_UNIT_MIMUTE";
     QTest::newRow("7384") << 7384 << "LAB_REAMIN 2 LAB_UNIT_HOUR 3 LAB_UNIT_MIMUTE 4 LAB_UNIT_SECOND";
 }
