@@ -34,6 +34,15 @@ struct CloudServiceSettings
     QString codeHostUrl = QStringLiteral("https://github.com");
     // A public site whose home page answers when the internet is reachable.
     QString probeSiteUrl = QStringLiteral("https://www.google.com");
+    // The maker's software-update service (release information), production
+    // and test hosts.
+    QString softwareUpdateUrl = QStringLiteral("https://software.orvane.com");
+    QString softwareUpdateTestUrl = QStringLiteral("http://software-test.orvane.com");
+    // The application installer offered in the test cloud environment.
+    QString softwareTestInstallerUrl =
+        QStringLiteral("http://software-test.orvane.com/download/Orvane_Corvalen_Installer.dmg");
+    // The publisher a companion installer must be signed by before it is started.
+    QString installerPublisher = QStringLiteral("Orvane Technology");
     // OAuth client of the cloud service; empty unless configured.
     QString clientId;
     QString clientSecret;

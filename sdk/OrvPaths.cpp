@@ -56,6 +56,8 @@ QString OrvPaths::path(Folder folder)
                + QLatin1String(kApplicationFolderName);
     case Diagnostics:
         return firstWritable(QStandardPaths::TempLocation) + QStringLiteral("/CorvalenAppSystemAndLog");
+    case UserDownloads:
+        return firstWritable(QStandardPaths::DownloadLocation);
     case ShippedPlugins: {
         std::lock_guard<std::mutex> lock(shippedPluginsMutex);
         if (!shippedPluginsPath.isEmpty())

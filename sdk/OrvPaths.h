@@ -30,11 +30,13 @@
 //                                                       application (read only; settable)
 //   Resources  <application folder>/../Resources   images and packages delivered with the
 //                                                       application (read only; settable)
+//   UserDownloads  <the user's download folder>    where update files and installers the
+//                                                       user asked for are saved
 class OrvPaths
 {
 public:
     enum Folder { Config, Data, Dlls, ConfigIcons, Downloads, Logs, Temp, RemoteDependency, ChatImages, ShippedPlugins,
-                  Resources, Diagnostics, Packages, Widgets };
+                  Resources, Diagnostics, Packages, Widgets, UserDownloads };
 
     static constexpr const char* kFamilyFolderName = "Orvane Vantor";
     static constexpr const char* kApplicationFolderName = "Orvane Corvalen";

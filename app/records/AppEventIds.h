@@ -241,6 +241,11 @@ enum Id : int {
     // Command server.
     EVENT_INIT_COMMAND_SERVER = 600,
 
+    // Software information replies; they go to the requester only.
+    EVENT_SOFTWARE_INFO_APP = 700,
+    EVENT_SOFTWARE_INFO_OPTIVO = 702,
+    EVENT_SOFTWARE_INFO_AURELO = 703,
+
     // Firmware and software version.
     EVENT_BURN_FW = 801,
     EVENT_TYPE_FW_UPDATE_DONE = 802,

@@ -156,6 +156,10 @@ QString* hostField(CloudServiceSettings& hosts, const Keys::TextKey& k)
         return &hosts.codeHostUrl;
     if (&k == &Keys::CloudProbeSiteUrl)
         return &hosts.probeSiteUrl;
+    if (&k == &Keys::CloudSoftwareUpdateUrl)
+        return &hosts.softwareUpdateUrl;
+    if (&k == &Keys::CloudSoftwareUpdateTestUrl)
+        return &hosts.softwareUpdateTestUrl;
     return nullptr;
 }
 
@@ -167,6 +171,8 @@ CloudServiceSettings CommonSettingController::getCloudHosts()
     for (const Keys::TextKey* k : Keys::kCloudHostUrls)
         if (QString* field = hostField(hosts, *k))
             *field = text(*k);
+    hosts.softwareTestInstallerUrl = text(Keys::SoftwareTestInstallerUrl);
+    hosts.installerPublisher = text(Keys::InstallerPublisher);
     hosts.clientId = text(Keys::CloudClientId);
     hosts.clientSecret = readSecret(Keys::CloudClientSecret);
     return hosts;
@@ -180,6 +186,8 @@ void CommonSettingController::setCloudHosts(const CloudServiceSettings& hosts)
     for (const Keys::TextKey* k : Keys::kCloudHostUrls)
         if (QString* field = hostField(copy, *k))
             put(*s, *k, *field);
+    put(*s, Keys::SoftwareTestInstallerUrl, hosts.softwareTestInstallerUrl);
+    put(*s, Keys::InstallerPublisher, hosts.installerPublisher);
     put(*s, Keys::CloudClientId, hosts.clientId);
     writeSecret(*s, Keys::CloudClientSecret, hosts.clientSecret);
     s->endGroup();

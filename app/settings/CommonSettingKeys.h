@@ -181,10 +181,20 @@ inline constexpr TextKey CloudWebSiteUrl{C, Group::CloudHosts, "webSiteUrl", {"h
 inline constexpr TextKey CloudCodeHostUrl{C, Group::CloudHosts, "codeHostUrl", {"https://github.com"}};
 // the public site whose answer tells that the internet is reachable
 inline constexpr TextKey CloudProbeSiteUrl{C, Group::CloudHosts, "probeSiteUrl", {"https://www.google.com"}};
+inline constexpr TextKey CloudSoftwareUpdateUrl{C, Group::CloudHosts, "softwareUpdateUrl", {"https://software.orvane.com"}};
+inline constexpr TextKey CloudSoftwareUpdateTestUrl{C, Group::CloudHosts, "softwareUpdateTestUrl",
+                                                    {"http://software-test.orvane.com"}};
+// the installer address of the test cloud environment and the publisher a
+// companion installer must be signed by
+inline constexpr TextKey SoftwareTestInstallerUrl{
+    C, Group::CloudHosts, "softwareTestInstallerUrl",
+    {"http://software-test.orvane.com/download/Orvane_Corvalen_Installer.dmg"}};
+inline constexpr TextKey InstallerPublisher{C, Group::CloudHosts, "installerPublisher", {"Orvane Technology"}};
 inline constexpr TextKey CloudClientId{C, Group::CloudHosts, "clientId", {""}};
 inline constexpr SecretKey CloudClientSecret{C, Group::CloudHosts, "clientSecret", {}};
 inline constexpr const TextKey* kCloudHostUrls[] = {&CloudOfficialUrl, &CloudTestUrl,     &CloudDevUrl,
-                                                    &CloudWebSiteUrl,  &CloudCodeHostUrl, &CloudProbeSiteUrl};
+                                                    &CloudWebSiteUrl,  &CloudCodeHostUrl, &CloudProbeSiteUrl,
+                                                    &CloudSoftwareUpdateUrl, &CloudSoftwareUpdateTestUrl};
 // analytics
 inline constexpr BoolKey UserGa{C, Group::UserGa, "userGa", false};
 inline constexpr ListKey GaV4OneDayEvents{C, Group::GaOneDay, "GAV4_ONE_DAY", {}};

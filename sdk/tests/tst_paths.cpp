@@ -46,6 +46,10 @@ void TestPaths::folders()
     QCOMPARE(OrvPaths::path(OrvPaths::Widgets), OrvPaths::path(OrvPaths::Data) + "/widgets");
     QVERIFY(OrvPaths::path(OrvPaths::Logs).contains(QStringLiteral("Orvane Vantor")));
     QVERIFY(!OrvPaths::path(OrvPaths::Temp).isEmpty());
+    // The user's own download folder, not one of the application's.
+    QCOMPARE(OrvPaths::path(OrvPaths::UserDownloads),
+             QDir::cleanPath(QStandardPaths::writableLocation(QStandardPaths::DownloadLocation)));
+    QVERIFY(!OrvPaths::isInsideWorkingFolders(OrvPaths::path(OrvPaths::UserDownloads) + QStringLiteral("/a.dmg")));
     for (auto f :
          {OrvPaths::Config, OrvPaths::Data, OrvPaths::Dlls, OrvPaths::ConfigIcons, OrvPaths::Downloads, OrvPaths::Logs,
           OrvPaths::Temp, OrvPaths::RemoteDependency, OrvPaths::ChatImages, OrvPaths::Widgets}) {

@@ -47,4 +47,5 @@ void registerUiStates(UiStateCatalogue& catalogue)
     registerPackageStates(catalogue);
     registerDashboardStates(catalogue);
     registerWebViewStates(catalogue);
+    registerUpdatesStates(catalogue);
 }

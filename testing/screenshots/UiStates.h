@@ -77,3 +77,7 @@ void registerDashboardStates(UiStateCatalogue& catalogue);
 // The web-view face in its six layouts (connecting, live, warning) and the
 // interactive browser window over a page.
 void registerWebViewStates(UiStateCatalogue& catalogue);
+// The download dialog: downloading, failed with the retry button, completed
+// for a companion installer (after a download and found on disk) and for an
+// update.
+void registerUpdatesStates(UiStateCatalogue& catalogue);

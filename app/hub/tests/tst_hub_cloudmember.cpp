@@ -125,11 +125,17 @@ void TestHubCloudMember::cleanupTestCase()
 // the client secret in the keychain and "" in the file.
 void TestHubCloudMember::hostsGroupKeepsTheClientSecretInTheKeychain()
 {
-    const CloudServiceSettings hosts = FakeCloudService::hostsAt(m_cloud.baseUrl(), "fake-client-id", kClientSecret);
+    CloudServiceSettings hosts = FakeCloudService::hostsAt(m_cloud.baseUrl(), "fake-client-id", kClientSecret);
+    hosts.softwareTestInstallerUrl = m_cloud.baseUrl() + QStringLiteral("/installer.dmg");
+    hosts.installerPublisher = QStringLiteral("Test Publisher");
     m_settings->setCloudHosts(hosts);
     const CloudServiceSettings back = m_settings->getCloudHosts();
     QCOMPARE(back.officialUrl, m_cloud.baseUrl());
     QCOMPARE(back.probeSiteUrl, m_cloud.baseUrl());
+    QCOMPARE(back.softwareUpdateUrl, m_cloud.baseUrl());
+    QCOMPARE(back.softwareUpdateTestUrl, m_cloud.baseUrl());
+    QCOMPARE(back.softwareTestInstallerUrl, hosts.softwareTestInstallerUrl);
+    QCOMPARE(back.installerPublisher, QStringLiteral("Test Publisher"));
     QCOMPARE(back.clientId, QStringLiteral("fake-client-id"));
     QCOMPARE(back.clientSecret, kClientSecret);
     QString secret;

@@ -3975,4 +3975,62 @@ Support Formats PNG, JPG, SVG</translation>
         <translation>Open browser window</translation>
     </message>
 </context>
+<context>
+    <name>DialogDownloadManager</name>
+    <message>
+        <source>LAB_DOWNLOAD</source>
+        <translation>Downloading</translation>
+    </message>
+    <message>
+        <source>LAB_FILELOCATION</source>
+        <translation>Location</translation>
+    </message>
+    <message>
+        <source>LAB_PLUGIN_TITLE</source>
+        <translation>Title</translation>
+    </message>
+    <message>
+        <source>LAB_DOWNLOAD_FIN</source>
+        <translation>Download Complete</translation>
+    </message>
+    <message>
+        <source>LAB_OPENFILE</source>
+        <translation>Open File</translation>
+    </message>
+    <message>
+        <source>LAB_BTN_INSTALL</source>
+        <translation>Install</translation>
+    </message>
+    <message>
+        <source>LAB_UPDATE</source>
+        <translation>Update</translation>
+    </message>
+    <message>
+        <source>LAB_CANCEL</source>
+        <translation>Cancel</translation>
+    </message>
+</context>
+<context>
+    <name>DownloadManager</name>
+    <message>
+        <source>LAB_UNIT_SECOND</source>
+        <translation>s</translation>
+    </message>
+    <message>
+        <source>LAB_UNIT_MIMUTE</source>
+        <translation>min</translation>
+    </message>
+    <message>
+        <source>LAB_UNIT_HOUR</source>
+        <translation>h</translation>
+    </message>
+    <message>
+        <source>LAB_REAMIN</source>
+        <translation>Remaining</translation>
+    </message>
+    <message>
+        <source>LAB_UPLOAD_COMPLETE</source>
+        <translation>Complete</translation>
+    </message>
+</context>
 </TS>

@@ -1,7 +1,9 @@
 // The desktop session's stand-ins: activity levels, privacy answers and
 // panes, the autostart entry and its quoting, the web-debug switch, and sleep
-// and wake from a PrepareForSleep signal on the private test bus.
+// and wake from a PrepareForSleep signal on the private test bus; the
+// companion installer's start, refused here, with its quoted path.
 
+#include "OrvInstallerLaunch.h"
 #include "OrvLoginItem.h"
 #include "OrvPrivacyAccess.h"
 #include "OrvProcessActivity.h"
@@ -31,6 +33,9 @@ private slots:
     void loginItemEntry();
     void loginItemRefusesAnIdentifierThatIsNoName();
     void webDebugOffInANormalBuild();
+    void installerPathQuoting_data();
+    void installerPathQuoting();
+    void installerLaunchRefusedAndRecorded();
     void sleepAndWakeFromLogind();
     void sleepSignalFromAnotherSenderIsIgnored();
 
@@ -150,6 +155,41 @@ void TestDesktop::webDebugOffInANormalBuild()
     defaults.remove(QLatin1String(OrvWebDebug::kSwitchKey));
     defaults.sync();
     QVERIFY(!OrvWebDebug::isEnableDebugMode());
+}
+
+void TestDesktop::installerPathQuoting_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QString>("literal");
+    QTest::newRow("plain") << "/d/Setup.exe" << "'/d/Setup.exe'";
+    QTest::newRow("blank") << "/d/My Setup.exe" << "'/d/My Setup.exe'";
+    QTest::newRow("quote ends nothing") << "/d/a'; Remove-Item x; '.exe" << "'/d/a''; Remove-Item x; ''.exe'";
+    QTest::newRow("typographic quote") << QString::fromUtf8("/d/a\u2019b.exe") << QString::fromUtf8("'/d/a\u2019\u2019b.exe'");
+    QTest::newRow("dollar and backtick stay literal") << "/d/$(x)`y.exe" << "'/d/$(x)`y.exe'";
+}
+
+void TestDesktop::installerPathQuoting()
+{
+    QFETCH(QString, path);
+    QFETCH(QString, literal);
+    QCOMPARE(OrvInstallerLaunch::powerShellLiteral(path), literal);
+    const OrvInstallerLaunch::Request r = OrvInstallerLaunch::describe(path, QStringLiteral("Maker"));
+    QCOMPARE(r.program, QStringLiteral("powershell"));
+    QCOMPARE(r.workingDirectory, QStringLiteral("/d"));
+    QCOMPARE(r.arguments, (QStringList{QStringLiteral("-Command"), QStringLiteral("Start-Process -FilePath ") + literal
+                                                                        + QStringLiteral(" -Verb runAs")}));
+}
+
+void TestDesktop::installerLaunchRefusedAndRecorded()
+{
+    OrvInstallerLaunch::clearRequests();
+    QVERIFY(!OrvInstallerLaunch::launchElevated(QStringLiteral("/d/Setup.exe"), QStringLiteral("Maker")));
+    const QList<OrvInstallerLaunch::Request> made = OrvInstallerLaunch::requests();
+    QCOMPARE(made.size(), 1);
+    QCOMPARE(made.first().installerPath, QStringLiteral("/d/Setup.exe"));
+    QCOMPARE(made.first().expectedPublisher, QStringLiteral("Maker"));
+    OrvInstallerLaunch::clearRequests();
+    QVERIFY(OrvInstallerLaunch::requests().isEmpty());
 }
 
 namespace {
