@@ -1,6 +1,7 @@
 #include "hub/BuiltInActions.h"
 
 #include "actions/BuiltInActionClasses.h"
+#include "actions/dashboard/PluginMixerDashboard.h"
 #include "actions/knob/PluginKnobAudio.h"
 #include "actions/unsupport/WidgetIconUnsupport.h"
 #include "plugins/UnsupportedFace.h"
@@ -27,6 +28,9 @@ void registerBuiltInActions()
     BuiltInActionRegistry* registry = BuiltInActionRegistry::getInstance();
     for (const BuiltInActionClasses::Row& row : BuiltInActionClasses::rows())
         registry->registerAction(row.category, row.make);
+    // The mixer dashboard takes the layout the user chose.
+    registry->registerLayoutAction(OrvPluginCategories::kMixerMixerVolumes,
+                                   [](int layout) { return static_cast<KXPlugin*>(new PluginMixerDashboard(layout)); });
     // The ZD44's knob actions are made by the knob controller, one per placement.
     KnobController::registerKnobAction(OrvPluginCategories::kSystemOutput,
                                        [] { return static_cast<KXPlugin*>(new PluginKnobAudioOutput()); });

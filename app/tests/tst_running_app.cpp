@@ -77,6 +77,9 @@ struct StoredAction
     QByteArray payload;
     QString initLine;
     bool step = false; // a multi-action step: page -99, x its index, y -1
+    int page = 0;
+    int w = 1;
+    int h = 1;
 };
 
 QList<StoredAction> storedActions()
@@ -122,6 +125,9 @@ QList<StoredAction> storedActions()
          R"([MultiAction] Init with Payload {"actionlist":[{"category":"com.orvane.system.delay")"},
         {"run-multi-delay", "com.orvane.system.delay", w, 0, -1, "run-multi",
          R"({"version":1,"titlelist":["Wait"],"delayMs":250})", R"([PluginDelay][Payload] {"delayMs":250)", true},
+        {"run-dashboard", "com.orvane.mixer.mixer.volumes", w, 0, 0, "",
+         R"({"version":1,"titlelist":["Desk"],"iconlist":[],"input":1,"mix":0,"sync":true})",
+         "[PluginMixerDashboard][Payload]", false, 1, 5, 3},
     };
 }
 
@@ -160,11 +166,11 @@ bool writeHotkeyStore(const QString& configFolder)
         s.setValue(QStringLiteral("type"), QStringLiteral("hotkey"));
         s.setValue(QStringLiteral("slot"), a.slot);
         s.setValue(QStringLiteral("groupId"), a.groupId);
-        s.setValue(QStringLiteral("page"), a.step ? -99 : (a.groupId.isEmpty() ? 0 : -1));
+        s.setValue(QStringLiteral("page"), a.step ? -99 : (a.groupId.isEmpty() ? a.page : -1));
         s.setValue(QStringLiteral("x"), a.x);
         s.setValue(QStringLiteral("y"), a.y);
-        s.setValue(QStringLiteral("w"), 1);
-        s.setValue(QStringLiteral("h"), 1);
+        s.setValue(QStringLiteral("w"), a.w);
+        s.setValue(QStringLiteral("h"), a.h);
         s.setValue(QStringLiteral("payload"), a.payload);
     }
     s.endArray();
@@ -278,6 +284,12 @@ void TestRunningApp::storedActionsComeUp()
         log().split(QLatin1Char('\n')).filter(QStringLiteral("no action class registered"));
     for (const StoredAction& a : storedActions())
         QVERIFY2(unregistered.filter(a.category).isEmpty(), qPrintable(unregistered.join(QLatin1Char('\n'))));
+    // The mixer dashboard is made through its layout maker and reports its settings.
+    QVERIFY2(waitForLog(QStringLiteral("[Dashboard][Set Settings]"), 20000), qPrintable(log()));
+    const QStringList creation = log().split(QLatin1Char('\n')).filter(QStringLiteral("com.orvane.mixer.mixer.volumes"));
+    QVERIFY2(creation.filter(QStringLiteral("Failed to create instance")).isEmpty()
+                 && creation.filter(QStringLiteral("makeBuiltInPluginInstance")).isEmpty(),
+             qPrintable(creation.join(QLatin1Char('\n'))));
 }
 
 // Function key 0 of the connected ZD77 runs the stored panel-off action on it:

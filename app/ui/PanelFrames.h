@@ -24,4 +24,18 @@ inline QByteArray encodeScreen(KxSdk::KxJpegEncoderVT& encoder, const QPixmap& p
     return frame.data;
 }
 
+// Readies a picture for the next render of the whole virtual panel. One still
+// shared (the preview label holds it) is replaced by a new picture of the same
+// size rather than detached: the render paints every pixel, so the copy a
+// detach makes (several megabytes, on the GUI thread) would be thrown away.
+// The new picture starts black, so that a part the render leaves alone reads
+// the same on every tick.
+inline void prepareCanvas(QPixmap& picture)
+{
+    if (picture.isDetached())
+        return;
+    picture = QPixmap(picture.size());
+    picture.fill(Qt::black);
+}
+
 } // namespace PanelFrames

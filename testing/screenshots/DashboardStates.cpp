@@ -1,14 +1,18 @@
 // The mixer dashboard's views: the face in its three layouts, each in the
 // basic look and in the advanced look with either mix assigned, and the
-// property panel in both mixer modes and in the one-column layout.
+// property panel in both mixer modes and in the one-column layout. The
+// "action-" states show the face as the dashboard action draws it, fed with
+// scripted mixer messages as its client of the command server hands them on.
 
 #include "UiStateCatalogue.h"
 #include "UiStates.h"
 
+#include "actions/dashboard/PluginMixerDashboard.h"
 #include "actions/dashboard/WidgetMixerDashboardIcon.h"
 #include "actions/dashboard/WidgetMixerDashboardProperty.h"
 
 #include <QtCore/QCoreApplication>
+#include <QtCore/QJsonArray>
 
 namespace {
 
@@ -84,6 +88,50 @@ QWidget* panel(Context& ctx, PanelState state)
     return showState(view);
 }
 
+// The mixer messages of one mix for a full update: six inputs and the output.
+QJsonObject deck(int number, int output, const int (&volumes)[6], int mutedChannel)
+{
+    QJsonArray knobs;
+    for (int c = 0; c < 6; ++c)
+        knobs.append(QJsonObject{{"category", c}, {"volume", volumes[c]}, {"muted", c == mutedChannel}});
+    return QJsonObject{{"deck", number}, {"volume", output}, {"muted", false}, {"knobs", knobs}};
+}
+
+QJsonObject mixerMessage(const QString& method, const QJsonObject& params)
+{
+    return QJsonObject{{"method", method}, {"params", params}};
+}
+
+// The dashboard (5 x 3 cells) with its stored settings, then the messages
+// of a connected ZD77's mixer; the face is what it drew.
+QWidget* actionFace(Context& ctx, bool advanced)
+{
+    auto* action = new PluginMixerDashboard(0);
+    ctx.atEnd([action] { delete action; });
+    const QJsonObject payload{{"version", 1},        {"titlelist", QJsonArray{"Mixer Dashboard"}},
+                              {"iconlist", QJsonArray{}}, {"input", advanced ? 1 : 0},
+                              {"mix", advanced ? 1 : 0},  {"sync", false}};
+    action->init(QStringLiteral("screenshot-dashboard"), QJsonObject{{"payload", payload}});
+    const int creator[] = {72, 35, 40, 88, 60, 15};
+    const int audience[] = {50, 20, 65, 30, 80, 45};
+    action->dispatchServerMessage(mixerMessage(
+        QStringLiteral("UpdateMixerParams"),
+        QJsonObject{{"mode", advanced ? 1 : 0},
+                    {"deck_selected", 0},
+                    {"decks", QJsonArray{deck(0, 80, creator, 2), deck(1, 70, audience, 4)}}}));
+    if (advanced)
+        action->dispatchServerMessage(mixerMessage(
+            QStringLiteral("NotificationAudioMixerPeakUpdated"),
+            QJsonObject{{"part", 2}, {"output", 76}, {"levels", QJsonArray{64, 20, 0, 95, 78, 8}}}));
+    else
+        action->dispatchServerMessage(mixerMessage(QStringLiteral("NotificationAudioMixerVolumeChanged"),
+                                                   QJsonObject{{"part", 0}, {"knob", 6}, {"vol", 0}}));
+    QWidget* view = action->pluginWidget();
+    showState(view);
+    QCoreApplication::processEvents(); // the knobs redraw through a queued step
+    return view;
+}
+
 } // namespace
 
 void registerDashboardStates(UiStateCatalogue& catalogue)
@@ -100,6 +148,11 @@ void registerDashboardStates(UiStateCatalogue& catalogue)
             catalogue.add(faceKey, QStringLiteral("%1-%2").arg(QLatin1String(layoutName), QLatin1String(lookName)),
                           Model::None,
                           [layout = layout, look = look](Context& ctx) { return face(ctx, layout, look); });
+
+    catalogue.add(faceKey, QStringLiteral("action-basic"), Model::None,
+                  [](Context& ctx) { return actionFace(ctx, false); });
+    catalogue.add(faceKey, QStringLiteral("action-advanced-audience-peaks"), Model::None,
+                  [](Context& ctx) { return actionFace(ctx, true); });
 
     const QString panelKey = UiStateCatalogue::widgetKey(QStringLiteral("WidgetMixerDashboardProperty"));
     catalogue.add(panelKey, QStringLiteral("basic"), Model::None,

@@ -5,6 +5,8 @@
 // entry of onAppTriggeredEvent) is pressed many times; before each press the
 // editor is put on page 1, and the action sends it to page 4 (seen on the
 // editor's page indicator, which the program polls between its events).
+// The clock runs unscaled and each press comes at a random point of the
+// editor's 50 ms render tick.
 //
 // Printed, from the key-down report's arrival on the virtual bus:
 //  - to the entry of the action's handler;
@@ -30,6 +32,7 @@
 #include "ZdSimPanel.h"
 #include "constants/OrvPluginCategories.h"
 
+#include <QtCore/QRandomGenerator>
 #include <QtTest/QTest>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QComboBox>
@@ -77,7 +80,9 @@ int main(int argc, char** argv)
 {
     useTemporaryHome();
     qputenv("QT_QPA_PLATFORM", "offscreen");
-    OrvClock::setScale(0.2);
+    // Real time: the editor's render tick keeps its 50 ms, as in the program
+    // (a scaled clock would render several times as often and measure that).
+    OrvClock::setScale(1.0);
     const int presses = argc > 1 ? std::max(1, atoi(argv[1])) : 200;
     MainController app(argc, argv, QStringLiteral("orv.bench.actionkey"), false);
     HubTest::RecordingAnalytics analytics;
@@ -129,7 +134,8 @@ int main(int argc, char** argv)
     QList<qint64> toPage;
     for (int i = 0; i < presses; ++i) {
         view->updateWidgetsPage(1);
-        QTest::qWait(int(OrvClock::scaled(400)));
+        // A press lands anywhere in the render tick's period, as a user's does.
+        QTest::qWait(int(OrvClock::scaled(400)) + QRandomGenerator::global()->bounded(50));
         g_handlerNs = 0;
         pageNs = 0;
         const qint64 down = ZdSim::Bus::instance().nowNs();

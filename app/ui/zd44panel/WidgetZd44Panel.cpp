@@ -300,6 +300,7 @@ void WidgetZd44Panel::onTouchPanelRender()
         m_frame = new QPixmap(WidgetZd44VirtualPanel::kWidth, WidgetZd44VirtualPanel::kHeight);
     if (!m_lastFrame)
         m_lastFrame = new QPixmap(WidgetZd44VirtualPanel::kWidth, WidgetZd44VirtualPanel::kHeight);
+    PanelFrames::prepareCanvas(*m_frame);
 
     m_virtualPanel->render(m_frame, QPoint(0, 0), QRegion(QRect(QPoint(x(), y()), m_frame->size())),
                            QWidget::DrawWindowBackground | QWidget::DrawChildren);

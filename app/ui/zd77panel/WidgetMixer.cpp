@@ -228,6 +228,7 @@ void WidgetMixer::onTouchPanelRender()
         m_curFramePixmap = new QPixmap(kPictureWidth, kPictureHeight);
     if (!m_prevFramePixmap)
         m_prevFramePixmap = new QPixmap(kPictureWidth, kPictureHeight);
+    PanelFrames::prepareCanvas(*m_curFramePixmap);
 
     m_virtualPanel->render(m_curFramePixmap, QPoint(0, 0), QRegion(QRect(QPoint(x(), y()), m_curFramePixmap->size())),
                            QWidget::DrawWindowBackground | QWidget::DrawChildren);
