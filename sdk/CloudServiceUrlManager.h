@@ -43,6 +43,10 @@ struct CloudServiceSettings
         QStringLiteral("http://software-test.orvane.com/download/Orvane_Corvalen_Installer.dmg");
     // The publisher a companion installer must be signed by before it is started.
     QString installerPublisher = QStringLiteral("Orvane Technology");
+    // The maker's support service, which takes feedback reports, and the
+    // support mailbox the reports name.
+    QString supportUrl = QStringLiteral("https://support.orvane.com");
+    QString supportMailbox = QStringLiteral("support@orvane.com");
     // OAuth client of the cloud service; empty unless configured.
     QString clientId;
     QString clientSecret;

@@ -93,6 +93,7 @@ CloudServiceSettings FakeCloudService::hostsAt(const QString& baseUrl, const QSt
     hosts.officialUrl = hosts.testUrl = hosts.devUrl = baseUrl;
     hosts.webSiteUrl = hosts.codeHostUrl = hosts.probeSiteUrl = baseUrl;
     hosts.softwareUpdateUrl = hosts.softwareUpdateTestUrl = baseUrl;
+    hosts.supportUrl = baseUrl;
     hosts.clientId = clientId;
     hosts.clientSecret = clientSecret;
     return hosts;

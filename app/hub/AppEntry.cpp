@@ -9,6 +9,8 @@
 
 #include "cloud/account/CheckNetworkState.h"
 #include "cloud/account/CloudMemberController.h"
+#include "cloud/diagnostics/CloudSuggestFeedbackAgent.h"
+#include "cloud/diagnostics/SystemInfoCollection.h"
 
 #include "base/InstanceMailbox.h"
 #include "base/OrvLogger.h"
@@ -166,6 +168,8 @@ int AppEntry::run(int argc, char** argv, const Hooks& hooks)
     auto multiAction = std::make_unique<MultiActionController>();
     std::unique_ptr<CloudMemberController> cloudMember;
     std::unique_ptr<CheckNetworkState> networkProbe;
+    std::unique_ptr<CloudSuggestFeedbackAgent> feedbackAgent;
+    std::unique_ptr<SystemInfoCollection> systemInfo;
     auto app =
         std::make_unique<MainController>(argc, argv, QString::fromLatin1(MainController::kSingleInstanceKey), atLogin);
     app->setMainWindowSetup(&AppWindows::registerPages);
@@ -183,6 +187,12 @@ int AppEntry::run(int argc, char** argv, const Hooks& hooks)
     // from the event loop.
     networkProbe = std::make_unique<CheckNetworkState>();
     neighbours.networkProbe = networkProbe.get();
+    // The diagnostics: the system description, the support folder, the
+    // software scan and the feedback upload.
+    systemInfo = std::make_unique<SystemInfoCollection>();
+    neighbours.systemInfo = systemInfo.get();
+    feedbackAgent = std::make_unique<CloudSuggestFeedbackAgent>();
+    neighbours.feedback = feedbackAgent.get();
     app->setNeighbours(neighbours);
     if (hooks.constructed)
         hooks.constructed(*app);

@@ -160,6 +160,8 @@ QString* hostField(CloudServiceSettings& hosts, const Keys::TextKey& k)
         return &hosts.softwareUpdateUrl;
     if (&k == &Keys::CloudSoftwareUpdateTestUrl)
         return &hosts.softwareUpdateTestUrl;
+    if (&k == &Keys::CloudSupportUrl)
+        return &hosts.supportUrl;
     return nullptr;
 }
 
@@ -173,6 +175,7 @@ CloudServiceSettings CommonSettingController::getCloudHosts()
             *field = text(*k);
     hosts.softwareTestInstallerUrl = text(Keys::SoftwareTestInstallerUrl);
     hosts.installerPublisher = text(Keys::InstallerPublisher);
+    hosts.supportMailbox = text(Keys::CloudSupportMailbox);
     hosts.clientId = text(Keys::CloudClientId);
     hosts.clientSecret = readSecret(Keys::CloudClientSecret);
     return hosts;
@@ -188,6 +191,7 @@ void CommonSettingController::setCloudHosts(const CloudServiceSettings& hosts)
             put(*s, *k, *field);
     put(*s, Keys::SoftwareTestInstallerUrl, hosts.softwareTestInstallerUrl);
     put(*s, Keys::InstallerPublisher, hosts.installerPublisher);
+    put(*s, Keys::CloudSupportMailbox, hosts.supportMailbox);
     put(*s, Keys::CloudClientId, hosts.clientId);
     writeSecret(*s, Keys::CloudClientSecret, hosts.clientSecret);
     s->endGroup();
