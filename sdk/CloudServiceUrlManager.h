@@ -34,6 +34,10 @@ struct CloudServiceSettings
     QString codeHostUrl = QStringLiteral("https://github.com");
     // A public site whose home page answers when the internet is reachable.
     QString probeSiteUrl = QStringLiteral("https://www.google.com");
+    // The maker's support service, which takes feedback reports, and the
+    // support mailbox the reports name.
+    QString supportUrl = QStringLiteral("https://support.orvane.com");
+    QString supportMailbox = QStringLiteral("support@orvane.com");
     // OAuth client of the cloud service; empty unless configured.
     QString clientId;
     QString clientSecret;

@@ -92,6 +92,7 @@ CloudServiceSettings FakeCloudService::hostsAt(const QString& baseUrl, const QSt
     CloudServiceSettings hosts;
     hosts.officialUrl = hosts.testUrl = hosts.devUrl = baseUrl;
     hosts.webSiteUrl = hosts.codeHostUrl = hosts.probeSiteUrl = baseUrl;
+    hosts.supportUrl = baseUrl;
     hosts.clientId = clientId;
     hosts.clientSecret = clientSecret;
     return hosts;

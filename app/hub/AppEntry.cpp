@@ -8,6 +8,8 @@
 #include "actions/multiaction/MultiActionController.h"
 
 #include "cloud/account/CloudMemberController.h"
+#include "cloud/diagnostics/CloudSuggestFeedbackAgent.h"
+#include "cloud/diagnostics/SystemInfoCollection.h"
 
 #include "base/InstanceMailbox.h"
 #include "base/OrvLogger.h"
@@ -164,6 +166,8 @@ int AppEntry::run(int argc, char** argv, const Hooks& hooks)
     // The program's neighbours of the application object outlive it.
     auto multiAction = std::make_unique<MultiActionController>();
     std::unique_ptr<CloudMemberController> cloudMember;
+    std::unique_ptr<CloudSuggestFeedbackAgent> feedbackAgent;
+    std::unique_ptr<SystemInfoCollection> systemInfo;
     auto app =
         std::make_unique<MainController>(argc, argv, QString::fromLatin1(MainController::kSingleInstanceKey), atLogin);
     app->setMainWindowSetup(&AppWindows::registerPages);
@@ -177,6 +181,12 @@ int AppEntry::run(int argc, char** argv, const Hooks& hooks)
     CloudServiceUrlManager::setSettings(store->getCloudHosts());
     cloudMember = std::make_unique<CloudMemberController>();
     neighbours.cloudAccount = cloudMember.get();
+    // The diagnostics: the system description, the support folder, the
+    // software scan and the feedback upload.
+    systemInfo = std::make_unique<SystemInfoCollection>();
+    neighbours.systemInfo = systemInfo.get();
+    feedbackAgent = std::make_unique<CloudSuggestFeedbackAgent>();
+    neighbours.feedback = feedbackAgent.get();
     // The reachability probe (CheckNetworkState) is not handed over yet: its
     // nested event loop, run inside the connection flow, stalls the
     // connection of the running program.

@@ -384,9 +384,13 @@ void MainController::sendFeedback(const QVariant& data)
     for (const char* key : {"email", "reporterName", "productName", "suggestion", "issueType"})
         record.insert(QLatin1String(key), form.value(QLatin1String(key)).toVariant().toString());
     record.insert(QStringLiteral("deviceName"), d->device ? d->device->getCurrentDeviceNameGa() : QString());
+    record.insert(QStringLiteral("serialNumber"), d->serialNumber);
     const KxVantorAttr* attr = KxVantorAttr::getInstance();
     record.insert(QStringLiteral("appName"), attr->appName);
     record.insert(QStringLiteral("appVersion"), attr->version);
+    // The firmware and driver versions read when the device connected.
+    record.insert(QStringLiteral("firmwareVersion"), attr->extraText1);
+    record.insert(QStringLiteral("driverVersion"), attr->extraText2);
     record.insert(QStringLiteral("appLanguage"), attr->appLanguageString());
     if (collector) {
         record.insert(QStringLiteral("os"), collector->getOS());

@@ -53,8 +53,9 @@ public:
     virtual QObject* eventSource() = 0;
     virtual bool isNetworkOnline() = 0;
     // The report's fields: the form's "email", "reporterName", "productName",
-    // "suggestion", "issueType", then "deviceName", "appName", "appVersion",
-    // "appLanguage", "os", "modelId", "cpu", "memory", "gpu". Never a secret.
+    // "suggestion", "issueType", then "deviceName", "serialNumber", "appName",
+    // "appVersion", "driverVersion", "firmwareVersion", "appLanguage", "os",
+    // "modelId", "cpu", "memory", "gpu". Never a secret.
     virtual void setFeedbackRecord(const QMap<QString, QString>& record) = 0;
     // Uploads the feedback record and, with withSystemInfo, the folder as an archive.
     virtual void sendData(bool withSystemInfo, const QString& folder) = 0;
@@ -99,6 +100,10 @@ public:
     // Gathers the description of the system (operating system, model,
     // processor, memory, graphics) that the system analytics events carry.
     virtual void collectSystemInfo() = 0;
+    // True from the start of a description until its done notice.
+    virtual bool isSystemInfoRunning() = 0;
+    // Called after each description has been read (also an empty one).
+    virtual void setSystemInfoDone(std::function<void()> done) = 0;
     virtual QString getOS() = 0;
     virtual QString getModelId() = 0;
     virtual QString getCpuInfo() = 0;

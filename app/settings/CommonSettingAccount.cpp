@@ -156,6 +156,8 @@ QString* hostField(CloudServiceSettings& hosts, const Keys::TextKey& k)
         return &hosts.codeHostUrl;
     if (&k == &Keys::CloudProbeSiteUrl)
         return &hosts.probeSiteUrl;
+    if (&k == &Keys::CloudSupportUrl)
+        return &hosts.supportUrl;
     return nullptr;
 }
 
@@ -167,6 +169,7 @@ CloudServiceSettings CommonSettingController::getCloudHosts()
     for (const Keys::TextKey* k : Keys::kCloudHostUrls)
         if (QString* field = hostField(hosts, *k))
             *field = text(*k);
+    hosts.supportMailbox = text(Keys::CloudSupportMailbox);
     hosts.clientId = text(Keys::CloudClientId);
     hosts.clientSecret = readSecret(Keys::CloudClientSecret);
     return hosts;
@@ -180,6 +183,7 @@ void CommonSettingController::setCloudHosts(const CloudServiceSettings& hosts)
     for (const Keys::TextKey* k : Keys::kCloudHostUrls)
         if (QString* field = hostField(copy, *k))
             put(*s, *k, *field);
+    put(*s, Keys::CloudSupportMailbox, hosts.supportMailbox);
     put(*s, Keys::CloudClientId, hosts.clientId);
     writeSecret(*s, Keys::CloudClientSecret, hosts.clientSecret);
     s->endGroup();

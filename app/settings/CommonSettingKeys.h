@@ -181,10 +181,14 @@ inline constexpr TextKey CloudWebSiteUrl{C, Group::CloudHosts, "webSiteUrl", {"h
 inline constexpr TextKey CloudCodeHostUrl{C, Group::CloudHosts, "codeHostUrl", {"https://github.com"}};
 // the public site whose answer tells that the internet is reachable
 inline constexpr TextKey CloudProbeSiteUrl{C, Group::CloudHosts, "probeSiteUrl", {"https://www.google.com"}};
+// the support service of feedback reports and its mailbox
+inline constexpr TextKey CloudSupportUrl{C, Group::CloudHosts, "supportUrl", {"https://support.orvane.com"}};
+inline constexpr TextKey CloudSupportMailbox{C, Group::CloudHosts, "supportMailbox", {"support@orvane.com"}};
 inline constexpr TextKey CloudClientId{C, Group::CloudHosts, "clientId", {""}};
 inline constexpr SecretKey CloudClientSecret{C, Group::CloudHosts, "clientSecret", {}};
 inline constexpr const TextKey* kCloudHostUrls[] = {&CloudOfficialUrl, &CloudTestUrl,     &CloudDevUrl,
-                                                    &CloudWebSiteUrl,  &CloudCodeHostUrl, &CloudProbeSiteUrl};
+                                                    &CloudWebSiteUrl,  &CloudCodeHostUrl, &CloudProbeSiteUrl,
+                                                    &CloudSupportUrl};
 // analytics
 inline constexpr BoolKey UserGa{C, Group::UserGa, "userGa", false};
 inline constexpr ListKey GaV4OneDayEvents{C, Group::GaOneDay, "GAV4_ONE_DAY", {}};

@@ -21,4 +21,19 @@ QString getConfigDir()
     return OrvPaths::path(OrvPaths::Config);
 }
 
+QString getAppLogDir()
+{
+    return OrvPaths::path(OrvPaths::Logs);
+}
+
+QString getCrashLogDir()
+{
+    return OrvPaths::path(OrvPaths::Logs) + QStringLiteral("/DiagnosticReports/");
+}
+
+QString getCrashLogFilter()
+{
+    return QStringLiteral("Orvane Corvalen-*.ips");
+}
+
 } // namespace KxConstants

@@ -86,6 +86,8 @@ class RecordingSystemInfo : public ISystemInfoCollection
 {
 public:
     void collectSystemInfo() override { ++collected; }
+    bool isSystemInfoRunning() override { return false; }
+    void setSystemInfoDone(std::function<void()> d) override { done = std::move(d); }
     QString getOS() override { return QStringLiteral("os"); }
     QString getModelId() override { return QStringLiteral("model"); }
     QString getCpuInfo() override { return QStringLiteral("cpu"); }
@@ -106,6 +108,7 @@ public:
     int collected = 0;
     QString folder;
     std::function<void(const QString&)> completion;
+    std::function<void()> done;
 };
 
 // A dealer that records the ids it is offered and consumes those in `consume`.

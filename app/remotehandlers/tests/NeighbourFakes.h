@@ -53,6 +53,8 @@ class SystemInfo : public ISystemInfoCollection, Recording
 public:
     using Recording::Recording;
     void collectSystemInfo() override { log << "collectSystemInfo()"; }
+    bool isSystemInfoRunning() override { return false; }
+    void setSystemInfoDone(std::function<void()>) override {}
     QString getOS() override { return values.value("OS"); }
     QString getModelId() override { return {}; }
     QString getCpuInfo() override { return {}; }

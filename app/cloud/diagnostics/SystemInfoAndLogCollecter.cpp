@@ -1,0 +1,199 @@
+#include "cloud/diagnostics/SystemInfoAndLogCollecter.h"
+
+#include "cloud/diagnostics/DiagnosticsLog.h"
+
+#include "constants/KxConstants.h"
+#include "OrvClock.h"
+#include "OrvSystemProfiler.h"
+
+#include <QtCore/QDir>
+#include <QtCore/QFile>
+#include <QtCore/QFileInfo>
+
+#include <memory>
+
+#include <unistd.h>
+
+namespace {
+
+constexpr QFile::Permissions kPrivateFolder = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner;
+
+QString joined(const QString& folder, const QString& fileName)
+{
+    if (folder.endsWith(QLatin1Char('/')))
+        return folder + fileName;
+    return folder + QLatin1Char('/') + fileName;
+}
+
+} // namespace
+
+SystemInfoAndLogCollecter::SystemInfoAndLogCollecter(QObject* parent) : QObject(parent) {}
+
+void SystemInfoAndLogCollecter::setDestinationFolder(const QString& folder)
+{
+    m_destinationFolder = folder;
+}
+
+QString SystemInfoAndLogCollecter::getDestinationFolder() const
+{
+    return m_destinationFolder;
+}
+
+bool SystemInfoAndLogCollecter::folderIsOurs() const
+{
+    return isOwnFolder(m_destinationFolder);
+}
+
+bool SystemInfoAndLogCollecter::isOwnFolder(const QString& folder)
+{
+    const QFileInfo info(QDir::cleanPath(folder));
+    return info.isDir() && !info.isSymLink() && info.ownerId() == uint(::geteuid());
+}
+
+void SystemInfoAndLogCollecter::collectAll()
+{
+    if (m_destinationFolder.isEmpty()) {
+        qCWarning(lcDiagnostics).noquote() << "[SystemInfoAndLogCollecter][collectAll][No destination folder]";
+        return;
+    }
+    cleanDestFolder();
+    collectBluetoothData();
+    collectUsbData();
+    collectLatestAppLog(5);
+    collectLatestCrashLog(5);
+    OrvClock::singleShot(kFinishedDelayMs, this, [this] { emit finished(); });
+}
+
+void SystemInfoAndLogCollecter::cleanDestFolder()
+{
+    if (m_destinationFolder.isEmpty())
+        return;
+    const QFileInfo info(QDir::cleanPath(m_destinationFolder));
+    const bool needToBuildDir = !info.exists() && !info.isSymLink();
+    qCDebug(lcDiagnostics).noquote() << "[SystemInfoAndLogCollecter][cleanDestFolder][needToBuildDir]"
+                                     << (needToBuildDir ? "true" : "false");
+    if (needToBuildDir) {
+        // Only the last level: the temporary folder above it exists.
+        const QString parent = info.absolutePath();
+        QDir(parent).mkdir(info.fileName(), kPrivateFolder);
+    }
+    if (!folderIsOurs()) {
+        qCWarning(lcDiagnostics).noquote() << "[SystemInfoAndLogCollecter][cleanDestFolder][not our folder]"
+                                           << m_destinationFolder;
+        return;
+    }
+    QFile::setPermissions(m_destinationFolder, kPrivateFolder);
+    QDir dir(m_destinationFolder);
+    const QFileInfoList entries = dir.entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System, QDir::Unsorted);
+    for (const QFileInfo& entry : entries) {
+        if (entry.isDir() && !entry.isSymLink())
+            dir.rmdir(entry.fileName());  // only an empty one goes
+        else
+            QFile::remove(entry.absoluteFilePath());
+    }
+}
+
+void SystemInfoAndLogCollecter::collectBluetoothData()
+{
+    startReport({QStringLiteral("SPBluetoothDataType"), QStringLiteral("-detailLevel"), QStringLiteral("mini")},
+                QStringLiteral("bluetooth.txt"));
+}
+
+void SystemInfoAndLogCollecter::collectUsbData()
+{
+    startReport({QStringLiteral("SPUSBDataType")}, QStringLiteral("usb.txt"));
+}
+
+void SystemInfoAndLogCollecter::startReport(const QStringList& arguments, const QString& fileName)
+{
+    if (m_destinationFolder.isEmpty())
+        return;
+    auto* process = new OrvSystemProfiler(nullptr);
+    const QString folder = QFileInfo(m_destinationFolder).absoluteFilePath();
+    const QString path = joined(folder, fileName);
+    auto first = std::make_shared<bool>(true);
+    connect(process, &OrvSystemProfiler::readyReadStandardOutput, process, [process, folder, path, first] {
+        const QByteArray output = process->readAllStandardOutput();
+        if (!isOwnFolder(folder))
+            return;
+        QFile file(path);
+        const QIODevice::OpenMode mode = *first ? QIODevice::WriteOnly | QIODevice::Truncate
+                                                : QIODevice::WriteOnly | QIODevice::Append;
+        if (!file.open(mode))
+            return;  // dropped without a message
+        *first = false;
+        file.write(output);
+    });
+    connect(process, &OrvSystemProfiler::finished, process, &QObject::deleteLater);
+    // A report that never starts is released the same way.
+    connect(process, &OrvSystemProfiler::startFailed, process, &QObject::deleteLater);
+    connect(this, &QObject::destroyed, process, &QObject::deleteLater);
+    process->start(arguments);
+}
+
+void SystemInfoAndLogCollecter::collectLatestAppLog(int numOfFiles)
+{
+    collectNewest(KxConstants::getAppLogDir(), QStringLiteral("Orvane_VANTOR*.log"), numOfFiles,
+                  "[SystemInfoAndLogCollecter][collectLatestApLog][No App logs]");
+}
+
+void SystemInfoAndLogCollecter::collectLatestCrashLog(int numOfFiles)
+{
+    collectNewest(KxConstants::getCrashLogDir(), KxConstants::getCrashLogFilter(), numOfFiles,
+                  "[SystemInfoAndLogCollecter][collectLatestCrashLog][No crash logs]");
+}
+
+void SystemInfoAndLogCollecter::collectNewest(const QString& folder, const QString& filter, int numOfFiles,
+                                              const char* emptyWarning)
+{
+    QDir dir(folder);
+    // Without QDir::CaseSensitive the filter ignores letter case.
+    const QStringList names = dir.entryList({filter}, QDir::Files, QDir::Time);
+    if (names.isEmpty()) {
+        qCWarning(lcDiagnostics).noquote() << emptyWarning;
+        return;
+    }
+    const QString source = dir.absolutePath();
+    for (int i = 0; i < numOfFiles && i < names.size(); ++i)
+        copyFileToDestFolder(source, names.at(i));
+}
+
+void SystemInfoAndLogCollecter::collectProfiles()
+{
+    const QString folder = QDir(KxConstants::getConfigDir()).absolutePath();
+    for (const char* name : {"KxHotkeyProfiles.plist", "KxMixerProfiles.plist", "KxDspProfiles.plist"})
+        copyFileToDestFolder(folder, QLatin1String(name));
+}
+
+void SystemInfoAndLogCollecter::collectCommonSetting()
+{
+    copyFileToDestFolder(QDir(KxConstants::getConfigDir()).absolutePath(), QStringLiteral("CommonSetting.plist"));
+}
+
+void SystemInfoAndLogCollecter::copyFileToDestFolder(const QString& folder, const QString& fileName)
+{
+    if (m_destinationFolder.isEmpty()) {
+        qCWarning(lcDiagnostics).noquote() << "[SystemInfoAndLogCollecter][copyFileToDestFolder][No destination folder]";
+        return;
+    }
+    const QString source = joined(folder, fileName);
+    if (!QFileInfo::exists(source)) {
+        qCCritical(lcDiagnostics).noquote()
+            << "[SystemInfoAndLogCollecter][copyFileToDestFolder][targetFileName not exist]" << source;
+        return;
+    }
+    const QString destination = joined(QFileInfo(m_destinationFolder).absoluteFilePath(), fileName);
+    qCInfo(lcDiagnostics).noquote() << "[SystemInfoAndLogCollecter][copyFileToDestFolder][destinationName]"
+                                    << destination;
+    const bool ours = folderIsOurs();
+    if (ours && QFileInfo::exists(destination)) {
+        qCInfo(lcDiagnostics).noquote()
+            << "[SystemInfoAndLogCollecter][copyFileToDestFolder][destinationName file exists]";
+        QFile::remove(destination);
+    }
+    const bool result = ours && QFile::copy(source, destination);
+    qCInfo(lcDiagnostics).noquote() << "[SystemInfoAndLogCollecter][copyFileToDestFolder][result]"
+                                    << (result ? "true" : "false");
+}
+
+void SystemInfoAndLogCollecter::copyUsbFileToDestFolder() {}
