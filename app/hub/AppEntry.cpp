@@ -26,6 +26,7 @@
 #include "OrvProcessActivity.h"
 #include "OrvSleepWatcher.h"
 #include "OrvWebDebug.h"
+#include "cloud/analytics/DelegateGoogleAnalyticsV4.h"
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QSocketNotifier>
@@ -187,6 +188,8 @@ int AppEntry::run(int argc, char** argv, const Hooks& hooks)
     neighbours.systemInfo = systemInfo.get();
     feedbackAgent = std::make_unique<CloudSuggestFeedbackAgent>();
     neighbours.feedback = feedbackAgent.get();
+    // The usage analytics sender (consent and the day list arrive at start-up).
+    neighbours.analytics = DelegateGoogleAnalyticsV4::getInstance();
     // The reachability probe (CheckNetworkState) is not handed over yet: its
     // nested event loop, run inside the connection flow, stalls the
     // connection of the running program.

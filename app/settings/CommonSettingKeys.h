@@ -185,6 +185,8 @@ inline constexpr TextKey CloudProbeSiteUrl{C, Group::CloudHosts, "probeSiteUrl",
 inline constexpr TextKey CloudSupportUrl{C, Group::CloudHosts, "supportUrl", {"https://support.orvane.com"}};
 inline constexpr TextKey CloudSupportMailbox{C, Group::CloudHosts, "supportMailbox", {"support@orvane.com"}};
 inline constexpr TextKey CloudClientId{C, Group::CloudHosts, "clientId", {""}};
+// the base address of the analytics collection service
+inline constexpr TextKey CloudAnalyticsUrl{C, Group::CloudHosts, "analyticsUrl", {"https://www.google-analytics.com"}};
 inline constexpr SecretKey CloudClientSecret{C, Group::CloudHosts, "clientSecret", {}};
 inline constexpr const TextKey* kCloudHostUrls[] = {&CloudOfficialUrl, &CloudTestUrl,     &CloudDevUrl,
                                                     &CloudWebSiteUrl,  &CloudCodeHostUrl, &CloudProbeSiteUrl,
