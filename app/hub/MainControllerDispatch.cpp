@@ -11,6 +11,7 @@
 #include "device/DeviceController.h"
 #include "device/KxScreen.h"
 #include "records/AppEventIds.h"
+#include "remotehandlers/HubObservers.h"
 #include "settings/CommonSettingController.h"
 #include "ui/MainWindow.h"
 #include "ui/UiController.h"
@@ -223,10 +224,22 @@ void MainController::dispatchApplicationEvent(QObject* sender, int eventId, cons
     }
 }
 
+// One collection at a time; its done notice always reaches the one handler
+// (setting it again replaces the earlier one, however often this runs).
 void MainController::collectGaSystemInfo()
 {
-    if (ISystemInfoCollection* info = d->neighbours.systemInfo)
-        info->collectSystemInfo();
-    else
+    ISystemInfoCollection* info = d->neighbours.systemInfo;
+    if (!info) {
         qCDebug(lcHub) << "MainController::collectGaSystemInfo: no system information collection";
+        return;
+    }
+    if (info->isSystemInfoRunning()) {
+        qCWarning(lcHub).noquote() << "[MainController][collectGaSystemInfo][m_SysInfo is still running]";
+        return;
+    }
+    info->setSystemInfoDone([this] {
+        if (d->observers)
+            d->observers->systemInfoCollected();
+    });
+    info->collectSystemInfo();
 }

@@ -18,6 +18,7 @@
 #include "tasks/PluginTaskCommand.h"
 #include "ui/UiController.h"
 #include "records/AnalyticsNames.h"
+#include "hub/CategoryAnalyticsNames.h"
 
 #include <QtCore/QJsonArray>
 #include <QtCore/QJsonDocument>
@@ -196,6 +197,8 @@ void MainController::eventReceived_pluginTask(QObject* sender, int eventId, cons
         if (slot == kFunctionKey)
             updateGoogleAnalytics(GaEvent::HotkeyOnFnkey, {{name, category}});
         updateGoogleAnalytics(GaEvent::CreateHotkeyWidget, {{name, category}});
+        // The events carry the category id; the analytics name is only looked up.
+        qCDebug(lcHub) << "[MainController] category analytics name" << CategoryAnalyticsNames::lookup(category);
     };
     auto restorePageSettings = [this, ui](const QString& profileId) {
         CommonSettingController* settings = d->settings;

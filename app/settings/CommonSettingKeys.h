@@ -188,7 +188,7 @@ inline constexpr TextKey CloudClientId{C, Group::CloudHosts, "clientId", {""}};
 // the base address of the analytics collection service
 inline constexpr TextKey CloudAnalyticsUrl{C, Group::CloudHosts, "analyticsUrl", {"https://www.google-analytics.com"}};
 inline constexpr SecretKey CloudClientSecret{C, Group::CloudHosts, "clientSecret", {}};
-inline constexpr const TextKey* kCloudHostUrls[] = {&CloudOfficialUrl, &CloudTestUrl,     &CloudDevUrl,
+inline constexpr const TextKey* kCloudHostUrls[] = {&CloudOfficialUrl, &CloudTestUrl,     &CloudDevUrl, &CloudAnalyticsUrl,
                                                     &CloudWebSiteUrl,  &CloudCodeHostUrl, &CloudProbeSiteUrl,
                                                     &CloudSupportUrl};
 // analytics
