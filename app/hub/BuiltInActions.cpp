@@ -4,6 +4,7 @@
 #include "actions/dashboard/PluginMixerDashboard.h"
 #include "actions/knob/PluginKnobAudio.h"
 #include "actions/unsupport/WidgetIconUnsupport.h"
+#include "actions/webview/PluginSystemWebView.h"
 #include "plugins/UnsupportedFace.h"
 #include "plugins/builtin/BuiltInActionRegistry.h"
 #include "profiles/profileservices/KnobController.h"
@@ -31,6 +32,10 @@ void registerBuiltInActions()
     // The mixer dashboard takes the layout the user chose.
     registry->registerLayoutAction(OrvPluginCategories::kMixerMixerVolumes,
                                    [](int layout) { return static_cast<KXPlugin*>(new PluginMixerDashboard(layout)); });
+    // The web view takes the layout the user chose (0-5).
+    registry->registerLayoutAction(OrvPluginCategories::kSystemWebView, [](int layout) {
+        return static_cast<KXPlugin*>(new PluginSystemWebView(layout));
+    });
     // The ZD44's knob actions are made by the knob controller, one per placement.
     KnobController::registerKnobAction(OrvPluginCategories::kSystemOutput,
                                        [] { return static_cast<KXPlugin*>(new PluginKnobAudioOutput()); });

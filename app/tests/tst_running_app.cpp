@@ -5,9 +5,11 @@
 #include "RunningAppHarness.h"
 
 #include "FakeCloudService.h"
+#include "LoopbackHttpServer.h"
 #include "ZdSimInput.h"
 #include "settings/OrvPlistFormat.h"
 
+#include <QtCore/QJsonArray>
 #include <QtCore/QJsonDocument>
 #include <QtCore/QJsonObject>
 #include <QtCore/QRegularExpression>
@@ -139,9 +141,20 @@ StoredAction storedKnobSwitch()
             "PluginSwitchKnobProfile::init Init with Payload"};
 }
 
-// The home's hot-key store with one profile, current, holding storedActions()
-// and the knob switch.
-bool writeHotkeyStore(const QString& configFolder)
+// A web view of layout 4 x 3 on the third page, showing `url`.
+StoredAction storedWebView(const QString& url)
+{
+    const QJsonObject payload{{"version", 1},     {"titlelist", QJsonArray{"Overlay"}},
+                              {"iconlist", QJsonArray{":/images/mainpage_btn_plugin_webview.svg"}},
+                              {"Url", url},       {"width", 640},
+                              {"height", 360},    {"customCss", ""}};
+    return {"run-webview", "com.orvane.system.webview", QStringLiteral("widget"), 0, 0, "",
+            QJsonDocument(payload).toJson(QJsonDocument::Compact), "[PluginSystemWebView][refreshPage]", false, 2, 4, 3};
+}
+
+// The home's hot-key store with one profile, current, holding storedActions(),
+// the knob switch and a web view of `webViewUrl`.
+bool writeHotkeyStore(const QString& configFolder, const QString& webViewUrl)
 {
     QSettings s(configFolder + QStringLiteral("/KxHotkeyProfiles.plist"), OrvPlistFormat::format());
     s.clear();
@@ -155,7 +168,7 @@ bool writeHotkeyStore(const QString& configFolder)
     s.setValue(QStringLiteral("profile_id"), QStringLiteral("run-profile"));
     s.setValue(QStringLiteral("title"), QStringLiteral("Running"));
     s.setValue(QStringLiteral("type"), QStringLiteral("widgets"));
-    const QList<StoredAction> actions = storedActions() << storedKnobSwitch();
+    const QList<StoredAction> actions = storedActions() << storedKnobSwitch() << storedWebView(webViewUrl);
     s.beginWriteArray(QStringLiteral("plugins"), int(actions.size()));
     for (int i = 0; i < actions.size(); ++i) {
         const StoredAction& a = actions.at(i);
@@ -193,6 +206,7 @@ private slots:
     void comesUpWithoutController();
     void pluggedControllerIsConnected();
     void storedActionsComeUp();
+    void storedWebViewLoadsItsPage();
     void functionKeyRunsItsStoredAction();
     void packageServerListens();
     void panelFramesAndReplug();
@@ -210,6 +224,7 @@ private:
 
     RunningAppHarness m_run;
     QProcess m_app;
+    LoopbackHttpServer m_pages; // the web view's page
 };
 
 void TestRunningApp::initTestCase()
@@ -218,7 +233,10 @@ void TestRunningApp::initTestCase()
     if (ready == RunningAppHarness::SetUp::NoDbus)
         QSKIP("dbus-daemon is not installed");
     QCOMPARE(ready, RunningAppHarness::SetUp::Ready);
-    QVERIFY(writeHotkeyStore(m_run.configFolder()));
+    QVERIFY(m_pages.listen());
+    m_pages.setRoute(QStringLiteral("/overlay"), 200,
+                     "<!DOCTYPE html><html><body style=\"background:#204060\">overlay</body></html>", "text/html");
+    QVERIFY(writeHotkeyStore(m_run.configFolder(), m_pages.url(QStringLiteral("/overlay?token=run")).toString()));
 }
 
 void TestRunningApp::cleanupTestCase()
@@ -290,6 +308,20 @@ void TestRunningApp::storedActionsComeUp()
     QVERIFY2(creation.filter(QStringLiteral("Failed to create instance")).isEmpty()
                  && creation.filter(QStringLiteral("makeBuiltInPluginInstance")).isEmpty(),
              qPrintable(creation.join(QLatin1Char('\n'))));
+}
+
+// The stored web view of the current hot-key profile comes up with the
+// connected ZD77 and asks the test's server for its page.
+void TestRunningApp::storedWebViewLoadsItsPage()
+{
+    QVERIFY(m_run.channel());
+    QVERIFY2(QTest::qWaitFor([this] { return m_pages.hitCount(QStringLiteral("/overlay")) >= 1; }, 30000),
+             qPrintable(log()));
+    QCOMPARE(m_pages.requests().first().target, QByteArray("/overlay?token=run"));
+    // Its log lines name the page by scheme and host only.
+    QVERIFY2(waitForLog(QStringLiteral("[PluginSystemWebView][refreshPage] http://127.0.0.1 "), 10000),
+             qPrintable(log()));
+    QCOMPARE(m_app.state(), QProcess::Running);
 }
 
 // Function key 0 of the connected ZD77 runs the stored panel-off action on it:

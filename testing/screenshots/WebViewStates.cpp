@@ -7,15 +7,19 @@
 #include "UiStates.h"
 
 #include "actions/webview/KxGraphicsWebView.h"
+#include "actions/webview/PluginSystemWebView.h"
+#include "actions/webview/PropertyViewPluginSystemWebView.h"
 #include "actions/webview/WebViewLayoutSpec.h"
 #include "actions/webview/WidgetViewPluginSystemWebView.h"
 
 #include <QtCore/QFile>
+#include <QtCore/QJsonObject>
 #include <QtCore/QTemporaryDir>
 #include <QtCore/QUrl>
 #include <QtGui/QPixmap>
 #include <QtWidgets/QDialog>
 #include <QtWidgets/QLabel>
+#include <QtWidgets/QPushButton>
 
 #include <memory>
 
@@ -100,6 +104,60 @@ QWidget* face(Context& ctx, int layout, FaceState state)
     return showState(view);
 }
 
+// The web view's property panel as its action fills it: a page address, or
+// none (the interact hint shows and Interact is disabled).
+QWidget* propertyPanel(Context& ctx, bool withUrl)
+{
+    auto* view = new PropertyViewPluginSystemWebView();
+    ctx.adopt(view);
+    const WebViewLayoutSpec table;
+    view->setDisplaySize(table.calcSize(0));
+    view->setTitle(QStringLiteral("WebView"));
+    view->setUrl(withUrl ? QStringLiteral("https://www.orvane.com/overlay/alerts") : QString());
+    view->setSize(withUrl ? kPageSize : QSize(0, 0));
+    view->setCss(kDefaultCss);
+    if (withUrl)
+        view->hideWarning();
+    else
+        view->showWarning();
+    return showState(view);
+}
+
+// A web view of layout 4 x 3 showing the fixture page, and its interactive
+// window opened with the panel's Interact button.
+QWidget* interactWindow(Context& ctx)
+{
+    auto* action = new PluginSystemWebView(0);
+    ctx.atEnd([action] { delete action; });
+    QJsonObject payload{{QStringLiteral("Url"), fixturePage(ctx)},
+                        {QStringLiteral("width"), kPageSize.width()},
+                        {QStringLiteral("height"), kPageSize.height()},
+                        {QStringLiteral("customCss"), kDefaultCss}};
+    action->init(QStringLiteral("screenshot-webview"), QJsonObject{{QStringLiteral("payload"), payload}});
+    auto* face = static_cast<WidgetViewPluginSystemWebView*>(action->pluginWidget());
+    KxGraphicsWebView* page = face->page();
+    if (!page) {
+        ctx.fail(QStringLiteral("the action loaded no page"));
+        return nullptr;
+    }
+    int pictures = 0;
+    QObject::connect(page, &KxGraphicsWebView::viewCaptured, page, [&pictures] { ++pictures; });
+    const bool drawn = Context::waitFor([&pictures] { return pictures >= 4; }, kPageTimeoutMs);
+    QObject::disconnect(page, &KxGraphicsWebView::viewCaptured, page, nullptr);
+    if (!drawn) {
+        ctx.fail(QStringLiteral("the page gave no pictures"));
+        return nullptr;
+    }
+    auto* interact = action->propertyWidget()->findChild<QPushButton*>(QStringLiteral("btnInteract"));
+    if (!interact || !interact->isEnabled()) {
+        ctx.fail(QStringLiteral("Interact is not available"));
+        return nullptr;
+    }
+    interact->click();
+    page->window()->resize(kPageSize + QSize(4 + 12, 4 + 64 + 12));
+    return page->window();
+}
+
 } // namespace
 
 void registerWebViewStates(UiStateCatalogue& catalogue)
@@ -139,4 +197,12 @@ void registerWebViewStates(UiStateCatalogue& catalogue)
                       browser->window()->resize(kPageSize + QSize(4 + 12, 4 + 64 + 12));
                       return browser->window();
                   });
+
+    const QString panelKey = UiStateCatalogue::widgetKey(QStringLiteral("PropertyViewPluginSystemWebView"));
+    catalogue.add(panelKey, QStringLiteral("url"), Model::None,
+                  [](Context& ctx) { return propertyPanel(ctx, true); });
+    catalogue.add(panelKey, QStringLiteral("empty-url"), Model::None,
+                  [](Context& ctx) { return propertyPanel(ctx, false); });
+    catalogue.add(UiStateCatalogue::widgetKey(QStringLiteral("PluginSystemWebView")), QStringLiteral("interact"),
+                  Model::None, interactWindow);
 }

@@ -764,6 +764,10 @@ Support Formats PNG, JPG, GIF</translation>
             <source>LAB_TITLE_SYS_WINDOWCONTROL</source>
             <translation>視窗控制</translation>
         </message>
+        <message>
+            <source>LAB_POPUP_TITLE_INTERACT_WITH_BROWSER</source>
+            <translation>Interactive Browser</translation>
+        </message>
     </context>
     <context>
         <name>UiController</name>
@@ -3926,6 +3930,49 @@ Support Formats PNG, JPG, SVG</translation>
     <message>
         <source>LAB_SYNC_MIX_SWITCH</source>
         <translation>Sync Mix Switch</translation>
+    </message>
+</context>
+<context>
+    <name>PropertyViewPluginSystemWebView</name>
+    <message>
+        <source>LAB_WEBVIEW_URL</source>
+        <translation>URL</translation>
+    </message>
+    <message>
+        <source>LAB_WEBVIEW_SIZE</source>
+        <translation>Size</translation>
+    </message>
+    <message>
+        <source>LAB_WEBVIEW_SIZE_W</source>
+        <translation>W</translation>
+    </message>
+    <message>
+        <source>LAB_WEBVIEW_SIZE_H</source>
+        <translation>H</translation>
+    </message>
+    <message>
+        <source>LAB_WEBVIEW_INTERACT</source>
+        <translation>Interact</translation>
+    </message>
+    <message>
+        <source>LAB_WEBVIEW_INTERACT_TIP</source>
+        <translation>Enter URL</translation>
+    </message>
+    <message>
+        <source>LAB_WEBVIEW_CSS</source>
+        <translation>Custom CSS</translation>
+    </message>
+    <message>
+        <source>LAB_TIP_WEBVIEW_RESTORE</source>
+        <translation>Refresh the page</translation>
+    </message>
+    <message>
+        <source>LAB_TIP_SET_RESTORE</source>
+        <translation>Restore to default</translation>
+    </message>
+    <message>
+        <source>LAB_TIP_OPEN_INTERACT_BROWSER</source>
+        <translation>Open browser window</translation>
     </message>
 </context>
 </TS>
