@@ -47,6 +47,11 @@ public:
             *reason = QStringLiteral("dbus-daemon is not installed");
             return false;
         }
+        // What the bus starts on demand (a Secret Service when a program asks
+        // for one) lives in the session's folders too.
+        QProcessEnvironment busEnv = environment();
+        busEnv.remove(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"));
+        m_bus.setProcessEnvironment(busEnv);
         m_bus.start(daemon, {QStringLiteral("--session"), QStringLiteral("--nofork"), QStringLiteral("--print-address"),
                              QStringLiteral("--address=unix:path=") + m_root.path() + QStringLiteral("/bus")});
         if (!m_bus.waitForStarted(5000) || !QTest::qWaitFor([this] { return m_bus.canReadLine(); }, 5000)) {
@@ -77,6 +82,10 @@ public:
         env.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), m_busAddress);
         env.remove(QStringLiteral("ZDSIM_CONTROL"));
         env.remove(QStringLiteral("QT_LOGGING_RULES"));
+        // The keyring of the caller's own session is not this session's.
+        env.remove(QStringLiteral("GNOME_KEYRING_CONTROL"));
+        env.remove(QStringLiteral("GNOME_KEYRING_PID"));
+        env.remove(QStringLiteral("SSH_AUTH_SOCK"));
         return env;
     }
 

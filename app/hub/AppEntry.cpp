@@ -7,6 +7,7 @@
 
 #include "actions/multiaction/MultiActionController.h"
 
+#include "cloud/account/CheckNetworkState.h"
 #include "cloud/account/CloudMemberController.h"
 #include "cloud/diagnostics/CloudSuggestFeedbackAgent.h"
 #include "cloud/diagnostics/SystemInfoCollection.h"
@@ -169,6 +170,7 @@ int AppEntry::run(int argc, char** argv, const Hooks& hooks)
     std::unique_ptr<CloudMemberController> cloudMember;
     std::unique_ptr<CloudSuggestFeedbackAgent> feedbackAgent;
     std::unique_ptr<SystemInfoCollection> systemInfo;
+    std::unique_ptr<CheckNetworkState> networkProbe;
     auto app =
         std::make_unique<MainController>(argc, argv, QString::fromLatin1(MainController::kSingleInstanceKey), atLogin);
     app->setMainWindowSetup(&AppWindows::registerPages);
@@ -190,9 +192,10 @@ int AppEntry::run(int argc, char** argv, const Hooks& hooks)
     neighbours.feedback = feedbackAgent.get();
     // The usage analytics sender (consent and the day list arrive at start-up).
     neighbours.analytics = DelegateGoogleAnalyticsV4::getInstance();
-    // The reachability probe (CheckNetworkState) is not handed over yet: its
-    // nested event loop, run inside the connection flow, stalls the
-    // connection of the running program.
+    // The account check asks it from the connection flow; its answers come
+    // from the event loop.
+    networkProbe = std::make_unique<CheckNetworkState>();
+    neighbours.networkProbe = networkProbe.get();
     app->setNeighbours(neighbours);
     if (hooks.constructed)
         hooks.constructed(*app);

@@ -175,7 +175,9 @@ public:
 
     // The member account, the linked streaming accounts and the store
     // hand-offs (MainControllerAccount.cpp). Without a network probe the
-    // login check counts the network as reachable.
+    // login check counts the network as reachable. The check goes on once the
+    // probes have answered (from the event loop; never a nested wait); a
+    // newer check replaces one still waiting for them.
     void checkAccountLogin(bool force);
     void notifyClearCdnAccount();
     void notifyUpdateTwitchToken(const QMap<QString, QList<QString>>& tokens);
@@ -380,6 +382,8 @@ private:
     void installMemberRoutes();
     void sendFeedback(const QVariant& data);
     void updateAccountList(QList<AccountInfo> list);
+    // The login check once the network answered.
+    void checkAccountLoginOnline(bool force);
     // Runs a handler that writes the keychain; events delivered meanwhile run
     // after it, in order.
     void runCredentialWrite(const std::function<void()>& handler);

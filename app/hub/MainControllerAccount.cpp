@@ -56,21 +56,50 @@ bool MainController::isLoggedIn() const
 
 void MainController::checkAccountLogin(bool force)
 {
-    DeviceController* device = d->device.get();
-    const bool several = device && device->isMultiDevicesConnected();
-    // Without a probe (none yet in this build) the network counts as reachable.
-    if (INetworkProbe* probe = d->neighbours.networkProbe) {
-        if (!probe->isNetworkOnlineGoogle()) {
-            qCInfo(lcHub).noquote() << "isOnline Ping Google Fail";
-            if (!probe->isNetworkOnlineOrvane()) {
-                qCInfo(lcHub).noquote() << "isOnline Ping Orvane Fail";
-                if (!several)
-                    showNoInternetInfo();
+    // Without a probe the network counts as reachable.
+    if (!d->neighbours.networkProbe) {
+        checkAccountLoginOnline(force);
+        return;
+    }
+    // The public site first, the cloud when that fails. The answers come from
+    // the event loop, so a caller (the connection flow) goes on meanwhile; a
+    // newer check makes the answers of this one void.
+    const quint64 check = ++d->accountCheck;
+    auto current = [this, check] { return d->accountCheck == check; };
+    d->neighbours.networkProbe->checkNetworkOnlineGoogle(this, [this, force, current](bool online) {
+        if (!current())
+            return;
+        if (online) {
+            d->accountCheck = 0;
+            checkAccountLoginOnline(force);
+            return;
+        }
+        qCInfo(lcHub).noquote() << "isOnline Ping Google Fail";
+        INetworkProbe* probe = d->neighbours.networkProbe;
+        auto answered = [this, force, current](bool online) {
+            if (!current())
+                return;
+            d->accountCheck = 0;
+            if (online) {
+                checkAccountLoginOnline(force);
                 return;
             }
-        }
-    }
-    if (several) {
+            qCInfo(lcHub).noquote() << "isOnline Ping Orvane Fail";
+            DeviceController* device = d->device.get();
+            if (!(device && device->isMultiDevicesConnected()))
+                showNoInternetInfo();
+        };
+        if (probe)
+            probe->checkNetworkOnlineOrvane(this, answered);
+        else
+            answered(true);
+    });
+}
+
+void MainController::checkAccountLoginOnline(bool force)
+{
+    DeviceController* device = d->device.get();
+    if (device && device->isMultiDevicesConnected()) {
         qCCritical(lcHub).noquote() << "Multiple KxDevices connected!!";
         return;
     }
@@ -89,6 +118,7 @@ void MainController::checkAccountLogin(bool force)
         if (d->ui)
             d->ui->showWidgetById(MainWindow::PAGE_LOGIN, hash);
         d->loggedIn = false;
+        d->autoLogin = false;
         return;
     }
 
@@ -104,6 +134,7 @@ void MainController::checkAccountLogin(bool force)
     if (cloud)
         cloud->doRefreshToken(true);
     d->loggedIn = true;
+    d->autoLogin = true;
 }
 
 void MainController::notifyClearCdnAccount()

@@ -97,6 +97,9 @@ struct MainController::Impl
     WidgetTrayIcon* tray = nullptr;
     bool loggedIn = true;
     qint64 lastLoginCheck = -1;
+    // The account check waiting for the network probes (0: none); a newer
+    // check takes the next number.
+    quint64 accountCheck = 0;
 
     bool launchedByLaunchd = false;
     bool restartRequested = false;
@@ -127,6 +130,7 @@ struct MainController::Impl
     bool accountAdded = false;
     qint64 startTime = QDateTime::currentSecsSinceEpoch();
     qint64 loginTime = -1;
+    // The login under way is a stored one the account check is confirming.
     bool autoLogin = false;
     // Events that arrive while a handler writes the keychain (its bounded
     // wait runs a nested event loop) wait here, in order, until it returns.

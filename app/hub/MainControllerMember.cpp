@@ -114,8 +114,24 @@ void MainController::installMemberRoutes()
             c->doRequestId(AccountInfo::FACEBOOK, true);
     });
 
+    // A login that completed leaves the login or loading page for the panel
+    // of the connected controller; the first one of the run reports how long
+    // it took, as a stored login confirmed by the account check or as a login
+    // on the login page.
+    auto showPanelAfterLogin = [this] {
+        if (d->ui)
+            d->ui->showWidgetById(MainWindow::PAGE_PANEL, QVariant());
+        executeKxTutorial();
+        if (d->loginTime == -1) {
+            d->loginTime = QDateTime::currentSecsSinceEpoch();
+            updateGoogleAnalytics(d->autoLogin ? GaEvent::ElapsedTimeAutoLogin
+                                               : GaEvent::ElapsedTimeLogin,
+                                  {{GaParam::Value, QString::number(d->loginTime - d->startTime)}});
+        }
+    };
+
     // The member controller's results.
-    on(EVENT_MEMBER_LOGIN_SUCCESS, [this, cloud, analytics](const QVariant& data) {
+    on(EVENT_MEMBER_LOGIN_SUCCESS, [this, cloud, analytics, showPanelAfterLogin](const QVariant& data) {
         const AccessTokenInfo t = data.value<AccessTokenInfo>();
         runCredentialWrite([this, t] {
             if (d->settings)
@@ -125,19 +141,10 @@ void MainController::installMemberRoutes()
             c->doRequestProfile();
             c->doRequestCdnList();
         }
-        if (d->device && d->device->isDeviceConnected()) {
-            if (d->ui)
-                d->ui->showWidgetById(MainWindow::PAGE_PANEL, QVariant());
-            executeKxTutorial();
-            if (d->loginTime == -1) {
-                d->loginTime = QDateTime::currentSecsSinceEpoch();
-                updateGoogleAnalytics(d->autoLogin ? GaEvent::ElapsedTimeAutoLogin
-                                                   : GaEvent::ElapsedTimeLogin,
-                                      {{GaParam::Value, QString::number(d->loginTime - d->startTime)}});
-            }
-        } else {
+        if (d->device && d->device->isDeviceConnected())
+            showPanelAfterLogin();
+        else
             showDeviceLoading(true);
-        }
         analytics(GaEvent::LoginAccountType, t.loginType);
     });
     on(EVENT_MEMBER_LOGIN_FAIL, [this](const QVariant&) {
@@ -166,6 +173,14 @@ void MainController::installMemberRoutes()
             c->doRequestProfile();
             c->doRequestCdnList();
         }
+    });
+    // The refresh the account check asked for confirmed the stored login
+    // (right after 377): the loading page the check showed gives way to the
+    // panel. Without a controller the device-loading page the check showed
+    // stays.
+    on(EVENT_MEMBER_LOGIN_CONFIRMED, [this, showPanelAfterLogin](const QVariant&) {
+        if (d->device && d->device->isDeviceConnected())
+            showPanelAfterLogin();
     });
     on(EVENT_MEMBER_SUB_ACCOUNT_ADDED, [this, cloud](const QVariant&) {
         d->accountAdded = true;

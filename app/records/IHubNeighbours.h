@@ -61,13 +61,16 @@ public:
     virtual void sendData(bool withSystemInfo, const QString& folder) = 0;
 };
 
-// Synchronous reachability probes of two web addresses.
+// Reachability probes of two web addresses: a public site and the cloud.
+// Each call answers once, later (never inside the call), on the GUI thread:
+// `done` gets true when the address answered with status 200. No answer comes
+// after `context` was destroyed, nor after the probe itself was.
 class INetworkProbe
 {
 public:
     virtual ~INetworkProbe() = default;
-    virtual bool isNetworkOnlineGoogle() = 0;
-    virtual bool isNetworkOnlineOrvane() = 0;
+    virtual void checkNetworkOnlineGoogle(QObject* context, std::function<void(bool online)> done) = 0;
+    virtual void checkNetworkOnlineOrvane(QObject* context, std::function<void(bool online)> done) = 0;
 };
 
 // The member account's asynchronous requests; results arrive as bus events

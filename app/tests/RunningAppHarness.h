@@ -41,6 +41,13 @@ public:
     }
     QString baseUrl() const { return m_base; }
     bool writeCloudHosts(const QString& commonSettingFile) const { return call([&](FakeCloudService& c) { return c.writeCloudHosts(commonSettingFile); }); }
+    bool setReply(const QString& path, const LoopbackHttpServer::Route& route) const
+    {
+        return call([&](FakeCloudService& c) {
+            c.setReply(path, route);
+            return true;
+        });
+    }
     QList<LoopbackHttpServer::Request> requests(const QString& path) const
     {
         QList<LoopbackHttpServer::Request> out;
@@ -112,19 +119,17 @@ public:
     QString commonSettingFile() const { return configFolder() + QStringLiteral("/CommonSetting.plist"); }
     const FakeCloudThread& cloud() const { return m_cloud; }
 
-    // A Secret Service (gnome-keyring) on the session's bus, its keyrings in
-    // the private home. False when it cannot start.
+    // An unlocked Secret Service (gnome-keyring) on the session's bus, its
+    // keyrings in the private home. A program that ran in the session before
+    // made the bus start one on demand, without a password and so without a
+    // login collection: this one replaces it. False when it cannot start.
     bool startKeyring()
     {
         QProcess daemon;
-        QProcessEnvironment env = m_session.environment();
-        // Not the keyring of the test's own session (scripts/test.sh starts one).
-        env.remove(QStringLiteral("GNOME_KEYRING_CONTROL"));
-        env.remove(QStringLiteral("GNOME_KEYRING_PID"));
-        env.remove(QStringLiteral("SSH_AUTH_SOCK"));
-        daemon.setProcessEnvironment(env);
+        daemon.setProcessEnvironment(m_session.environment());
         daemon.start(QStringLiteral("gnome-keyring-daemon"),
-                     {QStringLiteral("--daemonize"), QStringLiteral("--unlock"), QStringLiteral("--components=secrets")});
+                     {QStringLiteral("--replace"), QStringLiteral("--daemonize"), QStringLiteral("--unlock"),
+                      QStringLiteral("--components=secrets")});
         if (!daemon.waitForStarted(5000))
             return false;
         daemon.write("orv-running-app-keyring");
@@ -136,10 +141,7 @@ public:
     // the helper program on the session's bus.
     bool putSecrets(const QStringList& keysAndValues)
     {
-        QProcessEnvironment env = m_session.environment();
-        env.remove(QStringLiteral("GNOME_KEYRING_CONTROL"));
-        env.remove(QStringLiteral("GNOME_KEYRING_PID"));
-        env.remove(QStringLiteral("SSH_AUTH_SOCK"));
+        const QProcessEnvironment env = m_session.environment();
         // The keyring makes its login collection a moment after it started.
         for (int attempt = 0; attempt < 20; ++attempt) {
             QProcess helper;

@@ -269,12 +269,27 @@ void TestRunningApp::comesUpWithoutController()
 void TestRunningApp::pluggedControllerIsConnected()
 {
     QVERIFY(m_run.channel());
+    // Neither reachability probe gets an answer: the connection does not wait
+    // for them; the account check ends offline after their time-outs.
+    LoopbackHttpServer::Route silent;
+    silent.hang = true;
+    QVERIFY(m_run.cloud().setReply(FakeCloudService::probeSitePath(), silent));
+    QVERIFY(m_run.cloud().setReply(FakeCloudService::versionPath(), silent));
     QCOMPARE(command(QStringLiteral("plug zd77 ") + kSerial + QLatin1Char(' ') + kZd77Targets),
              QStringList{QStringLiteral("ok")});
     QVERIFY2(waitForLog(QStringLiteral("Device arrived: ZD77"), 10000), qPrintable(log()));
 
-    QVERIFY2(waitForLog(QStringLiteral("[MainController][initDeviceInterface][Turn on Panel]"), 5000),
-             qPrintable(log()));
+    const QString panelOn = QStringLiteral("[MainController][initDeviceInterface][Turn on Panel]");
+    QVERIFY2(waitForLog(panelOn, 5000), qPrintable(log()));
+    QVERIFY2(waitForLog(QStringLiteral("isOnline Ping Orvane Fail"), 10000), qPrintable(log()));
+    QVERIFY(log().indexOf(panelOn) < log().indexOf(QStringLiteral("isOnline Ping Google Fail")));
+    LoopbackHttpServer::Route up;
+    up.body = "<html><body>up</body></html>";
+    up.contentType = "text/html";
+    QVERIFY(m_run.cloud().setReply(FakeCloudService::probeSitePath(), up));
+    up.body = R"({"version":"2"})";
+    up.contentType = "application/json";
+    QVERIFY(m_run.cloud().setReply(FakeCloudService::versionPath(), up));
     // Init reads, then the connection's back-light and power-saving commands,
     // which the device paces: asked again until they have gone out.
     QStringList transfers;
@@ -589,8 +604,9 @@ void TestRunningApp::severalControllersBringUpTheirMessage()
 }
 
 // A member login stored in the home (the tokens in a keyring on the private
-// bus): a plugged ZD77 makes the account check send one token refresh to the
-// fake cloud with the stored bearer.
+// bus): a plugged ZD77 makes the account check probe the network through the
+// fake cloud and send one token refresh with the stored bearer; the
+// connection completes and the confirmed login shows the panel.
 void TestRunningApp::storedMemberLoginIsConfirmedOnConnection()
 {
     m_run.dropChannel();
@@ -598,10 +614,8 @@ void TestRunningApp::storedMemberLoginIsConfirmedOnConnection()
     const QString refresh = QStringLiteral("running-member-refresh-77e0");
     if (!m_run.startKeyring())
         QSKIP("gnome-keyring-daemon did not start on the private bus");
-    // Under scripts/test.sh, whose own keyring serves the test process, the
-    // private one at times makes no login collection: then the case cannot run.
-    if (!m_run.putSecrets({QStringLiteral("TOKEN/accessToken"), access, QStringLiteral("TOKEN/refreshToken"), refresh}))
-        QSKIP("the private keyring took no entries");
+    QVERIFY2(m_run.putSecrets({QStringLiteral("TOKEN/accessToken"), access, QStringLiteral("TOKEN/refreshToken"), refresh}),
+             "the private keyring took no entries");
     {
         QSettings s(m_run.commonSettingFile(), OrvPlistFormat::format());
         s.beginGroup(QStringLiteral("TOKEN"));
@@ -614,12 +628,26 @@ void TestRunningApp::storedMemberLoginIsConfirmedOnConnection()
         QCOMPARE(s.status(), QSettings::NoError);
     }
     QCOMPARE(m_run.cloud().requests(FakeCloudService::refreshPath()).size(), 0);
+    const qsizetype probesBefore = m_run.cloud().requests(FakeCloudService::probeSitePath()).size();
+    const QString panelOn = QStringLiteral("[MainController][initDeviceInterface][Turn on Panel]");
+    const qsizetype panelOnBefore = log().count(panelOn);
+    const QString panelPage = QStringLiteral("[UiController][showWidgetById] 201");
+    const qsizetype panelPageBefore = log().count(panelPage);
 
     QProcess member;
     QVERIFY(m_run.start(member));
     QVERIFY(m_run.acceptChannel());
     QCOMPARE(command(QStringLiteral("plug zd77 SIMRUN0000005 ") + kZd77Targets), QStringList{QStringLiteral("ok")});
     QVERIFY2(waitForLog(QStringLiteral("Refresh token success by login"), 20000), qPrintable(log()));
+    // The connection went on while the check waited for the probe.
+    QTRY_VERIFY2_WITH_TIMEOUT(log().count(panelOn) > panelOnBefore, qPrintable(log()), 10000);
+    // The confirmed login leaves the loading page for the panel.
+    QTRY_VERIFY2_WITH_TIMEOUT(log().count(panelPage) > panelPageBefore, qPrintable(log()), 10000);
+
+    const QList<LoopbackHttpServer::Request> probes = m_run.cloud().requests(FakeCloudService::probeSitePath());
+    QCOMPARE(probes.size(), probesBefore + 1);
+    QCOMPARE(probes.last().method, QByteArray("GET"));
+    QCOMPARE(probes.last().headers.value("user-agent"), QByteArray("MyOwnBrowser 1.0"));
 
     const QList<LoopbackHttpServer::Request> refreshes = m_run.cloud().requests(FakeCloudService::refreshPath());
     QCOMPARE(refreshes.size(), 1);

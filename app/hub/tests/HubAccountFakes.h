@@ -40,13 +40,39 @@ public:
     QStringList log;
 };
 
+// Answers from the event loop, as the real probe does; idle() once every
+// question was answered (a chained question keeps it busy).
 class ScriptedProbe : public INetworkProbe
 {
 public:
-    bool isNetworkOnlineGoogle() override { return google; }
-    bool isNetworkOnlineOrvane() override { return orvane; }
+    void checkNetworkOnlineGoogle(QObject* context, std::function<void(bool)> done) override
+    {
+        answerLater(context, std::move(done), google, QStringLiteral("google"));
+    }
+    void checkNetworkOnlineOrvane(QObject* context, std::function<void(bool)> done) override
+    {
+        answerLater(context, std::move(done), orvane, QStringLiteral("orvane"));
+    }
+    bool idle() const { return pending == 0; }
+
     bool google = true;
     bool orvane = true;
+    QStringList asked;
+    int pending = 0;
+
+private:
+    void answerLater(QObject* context, std::function<void(bool)> done, bool online, const QString& name)
+    {
+        asked << name;
+        ++pending;
+        QMetaObject::invokeMethod(
+            context,
+            [this, done = std::move(done), online] {
+                done(online);
+                --pending;
+            },
+            Qt::QueuedConnection);
+    }
 };
 
 class RecordingStore : public IWidgetStoreInstaller

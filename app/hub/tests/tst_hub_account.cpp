@@ -123,6 +123,7 @@ private slots:
 
     void loginCheck_data();
     void loginCheck();
+    void newerCheckReplacesAWaitingOne();
     void twitchNoticesArmOneRefresh();
     void youtubeNoticesMergeWithTheFirstCategory();
     void tokensReachOnlyTheTwitchLibrary();
@@ -130,6 +131,7 @@ private slots:
     void linkedAccounts();
     void emptyListClearsAndListsServices();
     void memberResults();
+    void linkedTokenResultsChangeNothing();
     void installQueueEndsWithAHide();
 
 private:
@@ -254,7 +256,14 @@ void TestHubAccount::loginCheck()
     m_probe.google = google;
     m_probe.orvane = orvane;
 
+    m_probe.asked.clear();
     m_app.checkAccountLogin(force);
+    // The probes answer from the event loop: nothing is decided before.
+    QVERIFY(m_login->calls.isEmpty() && m_info->calls.isEmpty());
+    QCOMPARE(m_cloud.log, QStringList());
+    QTRY_VERIFY(m_probe.idle());
+    QCOMPARE(m_probe.asked, google ? QStringList{QStringLiteral("google")}
+                                   : (QStringList{QStringLiteral("google"), QStringLiteral("orvane")}));
 
     const bool login = outcome == QLatin1String("login");
     const bool refresh = outcome == QLatin1String("refresh");
@@ -271,8 +280,24 @@ void TestHubAccount::loginCheck()
     if (refresh) {
         m_cloud.log.clear();
         send(EVENT_INTERNET_RETRY, 0);
-        QCOMPARE(m_cloud.count(QStringLiteral("doRefreshToken(1)")), 1);
+        QTRY_COMPARE(m_cloud.count(QStringLiteral("doRefreshToken(1)")), 1);
     }
+}
+
+// A logout (forced check) while the connection's check still waits for the
+// probes: only the newer check decides; the stored login is not refreshed.
+void TestHubAccount::newerCheckReplacesAWaitingOne()
+{
+    storeMemberToken(kMemberToken);
+    m_settings->setKeepLoginAccount(true);
+    m_app.checkAccountLogin(false);
+    m_app.checkAccountLogin(true);
+    QTRY_VERIFY(m_probe.idle());
+    QTest::qWait(20);
+    QCOMPARE(m_cloud.count(QStringLiteral("initAccessTokenInfo")), 1);
+    QCOMPARE(m_cloud.count(QStringLiteral("doRefreshToken(1)")), 0);
+    QVERIFY(m_login->calls.contains(QStringLiteral("updateKeepLoginAccount(1)")));
+    QVERIFY(!m_app.isLoggedIn());
 }
 
 void TestHubAccount::twitchNoticesArmOneRefresh()
@@ -450,7 +475,7 @@ void TestHubAccount::memberResults()
     // 380: the forced check and the logout event.
     storeMemberToken(kMemberToken);
     send(EVENT_MEMBER_TOKEN_REFRESH_FAIL, 0);
-    QVERIFY(m_login->calls.contains(QStringLiteral("updateKeepLoginAccount(1)")));
+    QTRY_VERIFY(m_login->calls.contains(QStringLiteral("updateKeepLoginAccount(1)")));
     QCOMPARE(m_cloud.count(QStringLiteral("doRefreshToken(1)")), 0);
     QCOMPARE(m_analytics.events.last().first, QStringLiteral("LogoutEvent"));
     QCOMPARE(m_analytics.events.last().second.value(QStringLiteral("Result")),
@@ -492,8 +517,45 @@ void TestHubAccount::memberResults()
     m_login->calls.clear();
     send(EVENT_MEMBER_LOGOUT_DONE, 0);
     QVERIFY(m_settings->getAccessTokenInfo().accessToken.isEmpty());
-    QVERIFY(m_login->calls.contains(QStringLiteral("updateKeepLoginAccount(1)")));
+    QTRY_VERIFY(m_login->calls.contains(QStringLiteral("updateKeepLoginAccount(1)")));
     QCOMPARE(m_analytics.events.last().second.value(QStringLiteral("Result")), QStringLiteral("Normal Logout"));
+}
+
+// A linked account's refreshed token (381) and the token-invalid results
+// (382, 383) reach the hub, which does nothing with them: no request, page,
+// message to a library, analytics event or log line; the token maps stay.
+void TestHubAccount::linkedTokenResultsChangeNothing()
+{
+    send(EVENT_MEMBER_ACCOUNT_LIST,
+         QVariant::fromValue(QList<AccountInfo>{account(AccountInfo::TWITCH, "t5"), account(AccountInfo::GOOGLE, "y5")}));
+    QTest::qWait(700); // the YouTube push of the list
+    const auto twitch = m_app.twitchAccounts();
+    const auto youtube = m_app.youtubeAccounts();
+    m_cloud.log.clear();
+    m_analytics.events.clear();
+    m_twitch.frames.clear();
+    m_youtube.frames.clear();
+    const qsizetype lines = [] {
+        QMutexLocker l(&g_logLock);
+        return g_logLines.size();
+    }();
+
+    send(EVENT_CDN_ACCOUNT_TOKEN_REFRESHED, QStringLiteral("id-t5"));
+    send(EVENT_YOUTUBE_ACCOUNT_TOKEN_INVALID, 0);
+    send(EVENT_TWITCH_ACCOUNT_TOKEN_INVALID, 0);
+    QTest::qWait(700);
+
+    QCOMPARE(m_cloud.log, QStringList());
+    QCOMPARE(m_analytics.events.size(), 0);
+    QCOMPARE(m_login->calls, QStringList());
+    QCOMPARE(m_info->calls, QStringList());
+    QCOMPARE(m_loading->calls, QStringList());
+    QCOMPARE(m_twitch.frames, QStringList());
+    QCOMPARE(m_youtube.frames, QStringList());
+    QCOMPARE(m_app.twitchAccounts(), twitch);
+    QCOMPARE(m_app.youtubeAccounts(), youtube);
+    QMutexLocker l(&g_logLock);
+    QCOMPARE(g_logLines.mid(lines), QStringList());
 }
 
 void TestHubAccount::installQueueEndsWithAHide()

@@ -16,6 +16,7 @@
 #include "FakeCloudService.h"
 
 #include <QtCore/QFile>
+#include <QtCore/QJsonObject>
 #include <QtCore/QMutex>
 #include <QtTest/QTest>
 
@@ -62,6 +63,8 @@ private slots:
     void hostsGroupKeepsTheClientSecretInTheKeychain();
     void loginStoresTheTokensInTheKeychainOnly();
     void storedLoginIsConfirmedByOneRefresh();
+    void unreachableHostsDoNotHoldTheCaller_data();
+    void unreachableHostsDoNotHoldTheCaller();
 
 private:
     void send(int id, const QVariant& data) { m_app.eventReceived(&m_app, id, data); }
@@ -206,6 +209,54 @@ void TestHubCloudMember::storedLoginIsConfirmedByOneRefresh()
     const QString log = capturedLog();
     QVERIFY(!log.contains(QStringLiteral("fake-access-refreshed")));
     QVERIFY(!log.contains(QStringLiteral("fake-refresh-refreshed")));
+}
+
+void TestHubCloudMember::unreachableHostsDoNotHoldTheCaller_data()
+{
+    QTest::addColumn<bool>("closedPort"); // else: routes that never answer
+    QTest::newRow("nothing listens") << true;
+    QTest::newRow("never answers") << false;
+}
+
+// Both probes fail: the check returns before either has answered (the caller,
+// the connection flow, goes on), then ends offline once both have failed, by
+// the refusal or by the transfer time-out, without a refresh.
+void TestHubCloudMember::unreachableHostsDoNotHoldTheCaller()
+{
+    QFETCH(bool, closedPort);
+    m_cloud.clearRequests();
+    LoopbackHttpServer::Route silent;
+    silent.hang = true;
+    if (closedPort) {
+        const QString closed = QStringLiteral("http://127.0.0.1:%1").arg(LoopbackHttpServer::unusedPort());
+        CloudServiceUrlManager::setSettings(FakeCloudService::hostsAt(closed, "fake-client-id", kClientSecret));
+    } else {
+        m_cloud.setReply(FakeCloudService::probeSitePath(), silent);
+        m_cloud.setReply(FakeCloudService::versionPath(), silent);
+    }
+    const auto failures = [] { return capturedLog().count(QStringLiteral("isOnline Ping")); };
+    const qsizetype before = failures();
+
+    m_app.checkAccountLogin(false);
+    QCOMPARE(failures(), before);
+    QTRY_COMPARE_WITH_TIMEOUT(failures(), before + 2, 10000);
+    const QString log = capturedLog();
+    QVERIFY(log.lastIndexOf(QStringLiteral("isOnline Ping Google Fail"))
+            < log.lastIndexOf(QStringLiteral("isOnline Ping Orvane Fail")));
+    // (A loaded machine may time a silent probe out before the server read it.)
+    if (!closedPort) {
+        QVERIFY(m_cloud.hitCount(FakeCloudService::probeSitePath()) <= 1);
+        QVERIFY(m_cloud.hitCount(FakeCloudService::versionPath()) <= 1);
+    }
+    QTest::qWait(100);
+    QCOMPARE(m_cloud.hitCount(FakeCloudService::refreshPath()), 0);
+
+    CloudServiceUrlManager::setSettings(FakeCloudService::hostsAt(m_cloud.baseUrl(), "fake-client-id", kClientSecret));
+    LoopbackHttpServer::Route up;
+    up.body = "<html><body>up</body></html>";
+    up.contentType = "text/html";
+    m_cloud.setReply(FakeCloudService::probeSitePath(), up);
+    m_cloud.setReply(FakeCloudService::versionPath(), QJsonObject{{QStringLiteral("version"), QStringLiteral("2")}});
 }
 
 ORV_HUB_TEST_MAIN(TestHubCloudMember, 0.02)

@@ -20,6 +20,7 @@
 #include "ui/testsupport/UiRecordingPages.h"
 #include "ui/testsupport/UiRecordingPopups.h"
 
+#include "CloudAccountRecords.h"
 #include "KxDeviceManager.h"
 #include "OrvClock.h"
 #include "ZdSim.h"
@@ -222,6 +223,7 @@ public:
 private slots:
     void initTestCase();
     void zd77SetUpRunsOncePerRun();
+    void confirmedStoredLoginLeavesTheLoadingPage();
     void reportsThatChangeNothing();
     void listingDuringAnOpenOpensNothing();
     void touchPoint_data();
@@ -426,6 +428,49 @@ void TestHubConnect::zd77SetUpRunsOncePerRun()
     QCOMPARE(dspPage->calls.filter(QStringLiteral("setupMicDspProfiles")).size(), 2);
     QCOMPARE(loggedCount(QStringLiteral("[MainController][NotifyPluginDeviceConnected]")), 1);
     QCOMPARE(m_analytics.clientIds.size(), 2);
+}
+
+// The account check with a stored login shows the loading page (209); the
+// refresh that confirms the login (378) gives way to the panel (201) and, the
+// first time in the run, reports the automatic login's time. Without a
+// controller 378 changes no page.
+void TestHubConnect::confirmedStoredLoginLeavesTheLoadingPage()
+{
+    QVERIFY(m_app.deviceController()->isDeviceConnected());
+    CommonSettingController* store = CommonSettingController::getInstance();
+    AccessTokenInfo info;
+    info.userId = QStringLiteral("42");
+    info.accessToken = QStringLiteral("connect-member-access-3a3a");
+    info.refreshToken = QStringLiteral("connect-member-refresh-4b4b");
+    info.loginType = QStringLiteral("Orvane");
+    store->setAccessTokenInfo(info);
+    if (store->getAccessTokenInfo().accessToken != info.accessToken)
+        QSKIP("no Secret Service (run through scripts/test.sh)");
+
+    g_trace.clear();
+    m_analytics.events.clear();
+    m_app.checkAccountLogin(false);
+    QCOMPARE(g_trace.filter(QStringLiteral("ui.showWidgetById")), QStringList{QStringLiteral("ui.showWidgetById(209)")});
+    m_app.eventReceived(&m_app, EVENT_MEMBER_LOGIN_CONFIRMED, 0);
+    QCOMPARE(g_trace.filter(QStringLiteral("ui.showWidgetById")),
+             (QStringList{QStringLiteral("ui.showWidgetById(209)"), QStringLiteral("ui.showWidgetById(201)")}));
+    QCOMPARE(m_analytics.names(), QStringList{QStringLiteral("ElapsedTimeAutoLogin")});
+    bool number = false;
+    QVERIFY(m_analytics.events.first().second.value(QStringLiteral("Value")).toLongLong(&number) >= 0 && number);
+
+    // Once per run.
+    m_app.checkAccountLogin(false);
+    m_app.eventReceived(&m_app, EVENT_MEMBER_LOGIN_CONFIRMED, 0);
+    QCOMPARE(g_trace.filter(QStringLiteral("ui.showWidgetById(201)")).size(), 2);
+    QCOMPARE(m_analytics.names(), QStringList{QStringLiteral("ElapsedTimeAutoLogin")});
+
+    // Without a controller: no page.
+    unplug();
+    g_trace.clear();
+    m_app.eventReceived(&m_app, EVENT_MEMBER_LOGIN_CONFIRMED, 0);
+    QCOMPARE(g_trace.filter(QStringLiteral("ui.showWidgetById(201)")), QStringList());
+    store->clearAccessTokenInfo();
+    plugAndWait(0x57);
 }
 
 void TestHubConnect::reportsThatChangeNothing()

@@ -196,7 +196,7 @@ private slots:
         QCOMPARE(atShow.size(), 1);
         QVERIFY2(atShow.first().isEmpty(), qPrintable(atShow.first().join(',')));
         // No stored login: the check hands the empty login over and shows the login page.
-        QVERIFY2(m_cloud.log.contains(QStringLiteral("initAccessTokenInfo")), qPrintable(m_cloud.log.join(',')));
+        QTRY_VERIFY2(m_cloud.log.contains(QStringLiteral("initAccessTokenInfo")), qPrintable(m_cloud.log.join(',')));
         QTRY_VERIFY(m_login->isVisible());
         QVERIFY(!loading->isVisible());
 
@@ -206,6 +206,7 @@ private slots:
         m_app.uiController()->showWidgetById(MainWindow::PAGE_VANTOR_INFO);
         atShow.clear();
         QTest::mouseClick(m_info->findChild<QPushButton*>(QStringLiteral("btnInternetRetry")), Qt::LeftButton);
+        QTRY_VERIFY(m_probe.idle());
         m_probe.google = true;
         m_probe.orvane = true;
         QCOMPARE(atShow.size(), 1);

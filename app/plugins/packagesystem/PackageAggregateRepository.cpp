@@ -219,6 +219,13 @@ void PackageAggregateRepository::updatePackageSettings(const QString& packageUui
         record->settings = settings;
 }
 
+void PackageAggregateRepository::removePackageSettings(const QString& packageUuid)
+{
+    m_secrets->removeData(packageUuid);
+    if (PackageConfigInfo* record = m_records.first(packageUuid))
+        record->settings = QJsonObject();
+}
+
 QStringList PackageAggregateRepository::querySupportedWidgetUuidList() const
 {
     QStringList uuids;

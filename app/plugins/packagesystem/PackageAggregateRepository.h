@@ -69,6 +69,9 @@ public:
     QJsonObject queryPackageSettings(const QString& packageUuid);
     // Stores and caches; nothing for a package without record.
     void updatePackageSettings(const QString& packageUuid, const QJsonObject& settings);
+    // Deletes the package's settings from the secret store and the cache
+    // (the package was removed).
+    void removePackageSettings(const QString& packageUuid);
 
     // Widget types.
     QStringList querySupportedWidgetUuidList() const;

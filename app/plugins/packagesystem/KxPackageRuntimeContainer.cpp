@@ -1,0 +1,287 @@
+#include "plugins/packagesystem/KxPackageRuntimeContainer.h"
+
+#include "plugins/packagesystem/PackagePageScript.h"
+#include "plugins/packagesystem/PackageSystemLog.h"
+#include "plugins/packagesystem/PackageWebEngineView.h"
+
+#include "OrvClock.h"
+
+#include <QtCore/QFileInfo>
+#include <QtCore/QJsonDocument>
+#include <QtCore/QJsonObject>
+#include <QtCore/QMetaEnum>
+#include <QtCore/QProcess>
+#include <QtCore/QUrl>
+#include <QtWebEngineCore/QWebEnginePage>
+#include <QtWebEngineCore/QWebEngineScript>
+#include <QtWebEngineCore/QWebEngineSettings>
+
+#include <utility>
+
+namespace {
+
+constexpr int kStartWaitMs = 30000;
+constexpr int kKillWaitMs = 500;
+constexpr int kKillByIdWaitMs = 1000;
+
+// The launch information as it may be logged: without the secrets it carries.
+QString loggableInfo(const QString& info)
+{
+    QJsonObject object = QJsonDocument::fromJson(info.toUtf8()).object();
+    if (object.isEmpty())
+        return QStringLiteral("{}");
+    object.remove(QStringLiteral("token"));
+    object.remove(QStringLiteral("rcc_secret"));
+    return QString::fromUtf8(QJsonDocument(object).toJson(QJsonDocument::Compact));
+}
+
+// Releases a process whose record is going away: no signal of it reaches the
+// container any more, and it is deleted once control is back in the event
+// loop (the record may go while one of its own signals is being delivered).
+void retireProcess(QProcess* process)
+{
+    if (!process)
+        return;
+    QObject::disconnect(process, nullptr, nullptr, nullptr);
+    process->deleteLater();
+}
+
+} // namespace
+
+KxPackageRuntimeContainer::BinPackage::~BinPackage()
+{
+    retireProcess(std::exchange(process, nullptr));
+}
+
+KxPackageRuntimeContainer::WebPackage::~WebPackage()
+{
+    delete view.data();
+}
+
+KxPackageRuntimeContainer::KxPackageRuntimeContainer(QObject* parent) : QObject(parent) {}
+
+KxPackageRuntimeContainer::~KxPackageRuntimeContainer()
+{
+    qCDebug(lcPackageSystem) << "[~KxPackageRuntimeContainer][binPackages]" << binPackages.size();
+    for (const auto& [uuid, record] : binPackages) {
+        terminateBinPackage(uuid, false);
+        // Not from inside a signal of its own: the process can go at once,
+        // and its connections (holding the record) with it.
+        if (QProcess* process = std::exchange(record->process, nullptr)) {
+            QObject::disconnect(process, nullptr, nullptr, nullptr);
+            delete process;
+        }
+    }
+    binPackages.clear();
+    qCDebug(lcPackageSystem) << "[~KxPackageRuntimeContainer][webPackages]" << webPackages.size();
+    for (const auto& entry : webPackages)
+        terminateWebPackage(entry.first, false);
+    webPackages.clear();
+    qCDebug(lcPackageSystem) << "KxPackageRuntimeContainer::~KxPackageRuntimeContainer()";
+}
+
+void KxPackageRuntimeContainer::launchPackage(const QString& type, const QString& path, int port,
+                                              const QString& uuid, const QString& registerEvent,
+                                              const QString& info)
+{
+    const QString kind = type.toLower();
+    if (kind == QLatin1String("bin"))
+        launchBinPackage(path, port, uuid, registerEvent, info);
+    else if (kind == QLatin1String("web"))
+        launchWebPackage(path, port, uuid, registerEvent, info);
+}
+
+void KxPackageRuntimeContainer::launchBinPackage(const QString& path, int port, const QString& uuid,
+                                                 const QString& registerEvent, const QString& info)
+{
+    // A package runs once: whatever still runs for the uuid goes first, so
+    // no earlier program is left running without a record.
+    if (binPackages.count(uuid) || webPackages.count(uuid))
+        terminatePackage(uuid);
+
+    const QStringList arguments{QStringLiteral("-port"),          QString::number(port),
+                                QStringLiteral("-packageUUID"),   uuid,
+                                QStringLiteral("-registerEvent"), registerEvent,
+                                QStringLiteral("-info"),          info};
+    QStringList logged = arguments;
+    logged.last() = loggableInfo(info);
+    qCDebug(lcPackageSystem) << "Run program" << path << "w/ arguments" << logged;
+
+    auto record = std::make_shared<BinPackage>();
+    record->uuid = uuid;
+    record->process = new QProcess;
+    record->programName = QFileInfo(path).fileName();
+    QProcess* process = record->process;
+
+    connect(process, &QProcess::errorOccurred, this, [this, record](QProcess::ProcessError error) {
+        if (error == QProcess::Crashed) {
+            qCWarning(lcPackageSystem) << "QProcess::ProcessError::Crashed" << record->uuid << record->programName;
+            ++record->retry;
+            emit crashed(record->uuid, record->retry);
+            return;
+        }
+        qCCritical(lcPackageSystem) << "QProcess::errorOccurred" << record->uuid
+                                    << QMetaEnum::fromType<QProcess::ProcessError>().valueToKey(error);
+    });
+    connect(process, &QProcess::readyReadStandardError, this, [this, record]() {
+        if (!record->process)
+            return;
+        emit processLog(record->uuid, QString::fromUtf8(record->process->readAllStandardError()), -1);
+    });
+    connect(process, &QProcess::readyReadStandardOutput, this, [this, record]() {
+        if (!record->process)
+            return;
+        emit processLog(record->uuid, QString::fromUtf8(record->process->readAllStandardOutput()), 1);
+    });
+    connect(process, &QProcess::finished, this, [this, record](int, QProcess::ExitStatus) {
+        qCWarning(lcPackageSystem) << "QProcess::finished" << record->uuid << record->programName;
+        ++record->retry;
+        emit crashed(record->uuid, record->retry);
+    });
+
+    process->setProcessChannelMode(QProcess::SeparateChannels);
+    process->start(path, arguments, QIODevice::ReadWrite);
+    process->waitForStarted(int(OrvClock::scaled(kStartWaitMs)));
+
+    binPackages[uuid] = std::move(record);
+}
+
+QString KxPackageRuntimeContainer::entryCall(int port, const QString& uuid, const QString& registerEvent,
+                                             const QString& info)
+{
+    return QStringLiteral("connectCorvalenApp(%1, '%2', '%3', %4)")
+        .arg(QString::number(port), PackagePageScript::escaped(uuid), PackagePageScript::escaped(registerEvent),
+             info);
+}
+
+void KxPackageRuntimeContainer::launchWebPackage(const QString& path, int port, const QString& uuid,
+                                                 const QString& registerEvent, const QString& info)
+{
+    const QFileInfo file(path);
+    if (!file.exists()) {
+        qCCritical(lcPackageSystem) << "[KxPackageRuntimeContainer][launchPackage][file not exist]" << path;
+        return;
+    }
+    if (!file.suffix().contains(QLatin1String("htm"))) {
+        qCCritical(lcPackageSystem) << "[KxPackageRuntimeContainer] not html file" << file;
+        return;
+    }
+    if (binPackages.count(uuid) || webPackages.count(uuid))
+        terminatePackage(uuid);
+
+    auto record = std::make_shared<WebPackage>();
+    record->uuid = uuid;
+    auto* view = new PackageWebEngineView;
+    record->view = view;
+    view->settings()->setAttribute(QWebEngineSettings::LocalContentCanAccessRemoteUrls, true);
+    const QString script = entryCall(port, uuid, registerEvent, info);
+    connect(view, &QWebEngineView::loadFinished, this, [record, file, script](bool ok) {
+        qCDebug(lcPackageSystem) << "[launchWebPackage]" << file << (ok ? "true" : "false");
+        if (record->view)
+            record->view->page()->runJavaScript(script, QWebEngineScript::MainWorld);
+    });
+    view->load(QUrl::fromLocalFile(file.absoluteFilePath()));
+
+    webPackages[uuid] = std::move(record);
+}
+
+bool KxPackageRuntimeContainer::waitForFinished(const QString& uuid, int msecs)
+{
+    const auto bin = binPackages.find(uuid);
+    if (bin != binPackages.end() && bin->second->process) {
+        // Keep the record alive: the end may be reported from inside the wait.
+        const std::shared_ptr<BinPackage> record = bin->second;
+        return record->process->waitForFinished(msecs);
+    }
+    if (webPackages.count(uuid))
+        return terminateWebPackage(uuid, true);
+    return false;
+}
+
+bool KxPackageRuntimeContainer::terminatePackage(const QString& uuid)
+{
+    qCDebug(lcPackageSystem) << "[KxPackageRuntimeContainer][terminatePackage]" << uuid;
+    if (terminateBinPackage(uuid, true))
+        return true;
+    return terminateWebPackage(uuid, true);
+}
+
+bool KxPackageRuntimeContainer::terminateBinPackage(const QString& uuid, bool remove)
+{
+    const auto it = binPackages.find(uuid);
+    if (it == binPackages.end())
+        return false;
+    const std::shared_ptr<BinPackage> record = it->second;
+    QProcess* process = record->process;
+    if (process && process->state() != QProcess::NotRunning) {
+        QObject::disconnect(process, nullptr, this, nullptr);
+        process->kill();
+        if (!process->waitForFinished(kKillWaitMs))
+            killProcess(uuid);
+        qCDebug(lcPackageSystem) << "[KxPackageRuntimeContainer] killed" << uuid;
+    }
+    if (remove) {
+        binPackages.erase(uuid);
+        // Its connections hold the record too; cutting them lets it go.
+        if (QProcess* ended = std::exchange(record->process, nullptr))
+            retireProcess(ended);
+    }
+    return true;
+}
+
+bool KxPackageRuntimeContainer::terminateWebPackage(const QString& uuid, bool remove)
+{
+    const auto it = webPackages.find(uuid);
+    if (it == webPackages.end())
+        return false;
+    const std::shared_ptr<WebPackage> record = it->second;
+    if (PackageWebEngineView* view = record->view.data()) {
+        view->stop();
+        record->view = nullptr;
+        delete view;
+        qCDebug(lcPackageSystem) << "[KxPackageRuntimeContainer] webview close" << uuid;
+    }
+    if (remove)
+        webPackages.erase(uuid);
+    return true;
+}
+
+bool KxPackageRuntimeContainer::killProcess(const QString& packageUuid)
+{
+    const auto it = binPackages.find(packageUuid);
+    if (it == binPackages.end() || !it->second->process
+        || it->second->process->state() == QProcess::NotRunning) {
+        qCDebug(lcPackageSystem) << "kill" << packageUuid << "no process";
+        return false;
+    }
+    const std::shared_ptr<BinPackage> record = it->second;
+    const qint64 pid = record->process->processId();
+    record->process->kill();
+    const bool ended = record->process->waitForFinished(kKillByIdWaitMs);
+    qCDebug(lcPackageSystem) << "kill" << pid << (ended ? "true" : "false");
+    return ended;
+}
+
+bool KxPackageRuntimeContainer::isRunning(const QString& uuid) const
+{
+    const auto bin = binPackages.find(uuid);
+    if (bin != binPackages.end())
+        return bin->second->process && bin->second->process->state() != QProcess::NotRunning;
+    const auto web = webPackages.find(uuid);
+    return web != webPackages.end() && web->second->view;
+}
+
+qint64 KxPackageRuntimeContainer::processId(const QString& uuid) const
+{
+    const auto bin = binPackages.find(uuid);
+    if (bin == binPackages.end() || !bin->second->process)
+        return 0;
+    return bin->second->process->processId();
+}
+
+void KxPackageRuntimeContainer::registered(const QString& packageUuid)
+{
+    const auto it = binPackages.find(packageUuid);
+    if (it != binPackages.end())
+        it->second->retry = 0;
+}

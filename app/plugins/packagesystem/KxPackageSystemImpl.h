@@ -1,0 +1,107 @@
+#pragma once
+// The private part of KxPackageSystem: everything the package system owns,
+// in the order it is built (and freed in reverse).
+
+#include "plugins/api/KxAppInfo.h"
+#include "plugins/packagesystem/KxPackageRuntimeContainer.h"
+#include "plugins/packagesystem/PackageAggregateRepository.h"
+#include "plugins/packagesystem/PackageConnectionInteractor.h"
+#include "plugins/packagesystem/PackageDisplayViewInteractor.h"
+#include "plugins/packagesystem/PackageInstaller.h"
+#include "plugins/packagesystem/PackagePropertyView.h"
+#include "plugins/packagesystem/PackagePropertyViewInteractor.h"
+
+#include <QtCore/QElapsedTimer>
+#include <QtCore/QEventLoop>
+#include <QtCore/QJsonObject>
+#include <QtCore/QSet>
+#include <QtCore/QString>
+#include <QtCore/QStringList>
+
+#include <functional>
+#include <map>
+#include <memory>
+
+class KxPackageSystem;
+class PluginInfoQueryService;
+class QWebSocket;
+
+class KxPackageSystem::Impl
+{
+public:
+    Impl(KxPackageSystem* owner, const QString& packagesFolder,
+         const PackageAggregateRepository::SecretStoreMaker& makeSecretStore);
+
+    // Launches the package and waits for its registration; 200 or 404.
+    int launchPackage(const QString& packageUuid);
+    void sendAppToLeave(const QString& packageUuid);
+    void sendEventToPackage(const QString& packageUuid, const QJsonObject& message);
+    void saveToRepository(const QString& context);
+    void refreshSupportedWidgets();
+
+    // The launch information of one package (the "-info" text), carrying
+    // the launch's token.
+    QString launchInformation(const QString& packageUuid, const QString& token) const;
+    // The package's folder as recorded in the repository; "" when unknown.
+    QString packageRoot(const QString& packageUuid) const;
+    // Stops the package's program or page and forgets its launch token.
+    bool stopRuntime(const QString& packageUuid);
+    // Whether a "RegisterPackageV2" of this package with this token counts.
+    bool acceptsRegistration(const QString& packageUuid, const QString& token) const;
+    // Processes the pending events once, waking at the latest after a few
+    // milliseconds (the registration and leave waits).
+    static void processEventsOnce();
+
+    // One launch this system made and has not seen end.
+    struct Launch
+    {
+        QString token; // never logged
+        bool registered = false;
+    };
+
+    QStringList supportedWidgets;
+    QEventLoop startupLoop;
+    int pending = 0;
+    QElapsedTimer waitTimer;
+    int registerTimeout = 5000;
+    int leaveTimeout = 3000;
+    int gatewayPort = -1;
+    KxAppInfo appInfo;
+    std::map<QString, bool> portGrantedPackages;
+    QString registerPackageEvent = QStringLiteral("RegisterPackageV2");
+    QString registerPropertyViewEvent = QStringLiteral("RegisterPropertyView");
+    QString actionUpEvent = QStringLiteral("actionUp");
+    QString actionDownEvent = QStringLiteral("actionDown");
+    QString actionTriggeredEvent = QStringLiteral("actionTriggered");
+    PackageAggregateRepository repository;
+    KxPackageRuntimeContainer runtimeContainer;
+    PackageInstaller installer;
+    PackageDisplayViewInteractor displayViewInteractor;
+    PackagePropertyViewInteractor propertyViewInteractor{nullptr};
+    PackageConnectionInteractor::Callback connectionCallback;
+    PackageConnectionInteractor connectionInteractor;
+    KxPackageSystem* owner = nullptr;
+    QString propertyViewWidget;
+    QString propertyViewContext;
+    QString settingsContext;
+    std::shared_ptr<PluginInfoQueryService> widgetInfoQuery;
+    std::function<void()> launchedCallback;
+    std::function<void(const QString&, const QJsonObject&)> updateSettingsFunc;
+    std::function<void(int)> installCallback;
+    std::function<void(int)> uninstallCallback;
+    std::function<void(const QString&)> sendLogEventMonitor;
+    std::function<void(QString&)> iconFolderChangingMonitor;
+    std::function<void(const QString&)> iconFolderChangedMonitor;
+    std::function<void(const QString&, const QString&, int)> processLogMonitor;
+    std::function<void(const QString&, const QJsonObject&)> gaEventMonitor;
+    std::function<void()> buildIconMonitor;
+    // Filled by the event protocol.
+    std::map<QString, std::function<void(const QJsonObject&)>> eventHandlers;
+    std::map<QString, std::function<void(const QJsonObject&, QWebSocket*)>> socketEventHandlers;
+    bool sleeping = false;
+
+    // The launches made and not yet ended, by package uuid.
+    std::map<QString, Launch> launches;
+    // Packages being uninstalled: told to leave, their end is no crash.
+    QSet<QString> leaving;
+};
