@@ -18,6 +18,7 @@
 #include <QtCore/QJsonDocument>
 
 #include "KxTypes.h"
+#include "records/AnalyticsNames.h"
 
 Zd77Dealer::Zd77Dealer() = default;
 
@@ -140,7 +141,7 @@ void Zd77Dealer::initDeviceInterface(AudioMixerData& mixerData)
         const int lineOut = settings->getLineoutSource();
         m_uiController->setupLineOutSource(static_cast<Zd77KnobButton::MIXER>(lineOut));
         m_mainController->raiseEvent(329, QVariant(lineOut));
-        analytics(QStringLiteral("AudioLineOutSource"), QStringLiteral("Result"),
+        analytics(GaEvent::AudioLineOutSource, GaParam::Result,
                   lineOut == 0   ? QStringLiteral("Creator Mix")
                   : lineOut == 1 ? QStringLiteral("Audience Mix")
                                  : QStringLiteral("Chat Mic"));
@@ -148,18 +149,18 @@ void Zd77Dealer::initDeviceInterface(AudioMixerData& mixerData)
         const int mic = settings->getMicSource();
         m_uiController->setupMicSource(static_cast<AudioMixer::MicSource>(mic));
         m_mainController->raiseEvent(330, QVariant(mic));
-        analytics(QStringLiteral("AudioChatMicSource"), QStringLiteral("Result"),
+        analytics(GaEvent::AudioChatMicSource, GaParam::Result,
                   mic == 0   ? QStringLiteral("Mic without effects")
                   : mic == 1 ? QStringLiteral("Mic with Effects")
                              : QStringLiteral("Chat Mic"));
 
         const int headphones = settings->getHeadphonesVolume();
         m_mainController->raiseEvent(331, QVariant(headphones));
-        analytics(QStringLiteral("AudioHeadphones"), QStringLiteral("Value"), QString::number(headphones));
+        analytics(GaEvent::AudioHeadphones, GaParam::Value, QString::number(headphones));
 
         const int lineOutVolume = settings->getLineoutVolume();
         m_mainController->raiseEvent(332, QVariant(lineOutVolume));
-        analytics(QStringLiteral("AudioLineOut"), QStringLiteral("Value"), QString::number(lineOutVolume));
+        analytics(GaEvent::AudioLineOut, GaParam::Value, QString::number(lineOutVolume));
     }
     initAudioFormat();
     initKnob(mixerData);
@@ -193,7 +194,7 @@ void Zd77Dealer::initAudioFormat()
     if (m_uiController)
         m_uiController->setupAudioFormat(format);
     m_deviceController->setSampleRate(&format);
-    analytics(QStringLiteral("AudioSampleRate"), QStringLiteral("Result"),
+    analytics(GaEvent::AudioSampleRate, GaParam::Result,
               QStringLiteral("%1bit %2Hz").arg(format.bitsPerChannel).arg(format.sampleRate));
 }
 
@@ -223,7 +224,7 @@ bool Zd77Dealer::initPluginCategory()
             const AudioMixer::PluginHotKeyLayout& layout = sub.layouts.at(sub.layoutIndex);
             const QString size = GaSizeEvents::parserMultiLayoutSize(layout.w, layout.h);
             if (!size.isEmpty())
-                analytics(event, QStringLiteral("Result"), size);
+                analytics(event, GaParam::Result, size);
         }
     }
     return true;

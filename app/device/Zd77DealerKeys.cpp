@@ -15,6 +15,7 @@
 #include "records/AudioMixerData.h"
 #include "records/IProfileTaskRunner.h"
 #include "settings/CommonSettingController.h"
+#include "records/AnalyticsNames.h"
 
 #include <QtCore/QJsonDocument>
 #include <QtCore/QJsonObject>
@@ -179,7 +180,7 @@ void Zd77Dealer::ZD77ScreenGesture(const QVariant& data)
     }
     m_uiController->switchWidgetsPage(gesture);
     if (gesture == Screen::EVENT_GESTURE_UP)
-        analytics(QStringLiteral("PanelHomePage"), QStringLiteral("Value"), QStringLiteral("Success"));
+        analytics(GaEvent::PanelHomePage, GaParam::Value, QStringLiteral("Success"));
 }
 
 // ---- Lights ------------------------------------------------------------------
@@ -267,7 +268,7 @@ void Zd77Dealer::ZD77LEDChanged(const QVariant& data, const AudioMixerData& mixe
             if (m_uiController)
                 m_uiController->setupMixerDashboardColor(applied.getColor());
         }
-        analytics(QStringLiteral("KnobPeakMode"), QStringLiteral("Result"),
+        analytics(GaEvent::KnobPeakMode, GaParam::Result,
                   stored.getPeakEnable() ? QStringLiteral("Enable") : QStringLiteral("Disable"));
         break;
     }

@@ -27,6 +27,7 @@
 #include "OrvProcessActivity.h"
 #include "OrvSleepWatcher.h"
 #include "OrvWebDebug.h"
+#include "cloud/analytics/DelegateGoogleAnalyticsV4.h"
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QSocketNotifier>
@@ -193,6 +194,8 @@ int AppEntry::run(int argc, char** argv, const Hooks& hooks)
     neighbours.systemInfo = systemInfo.get();
     feedbackAgent = std::make_unique<CloudSuggestFeedbackAgent>();
     neighbours.feedback = feedbackAgent.get();
+    // The usage analytics sender (consent and the day list arrive at start-up).
+    neighbours.analytics = DelegateGoogleAnalyticsV4::getInstance();
     app->setNeighbours(neighbours);
     if (hooks.constructed)
         hooks.constructed(*app);

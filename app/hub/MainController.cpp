@@ -25,6 +25,7 @@
 #include "CloudServiceUrlManager.h"
 #include "OrvClock.h"
 #include "records/OrvVersion.h"
+#include "records/AnalyticsNames.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QEventLoop>
@@ -321,8 +322,8 @@ void MainController::initMainUi()
 
     const bool beta = store->getUserBetaRelease();
     d->ui->initUserBetaRelease(beta);
-    updateGoogleAnalytics(QStringLiteral("ArgeeBeta"),
-                          {{QStringLiteral("Result"), beta ? QStringLiteral("Yes") : QStringLiteral("No")}});
+    updateGoogleAnalytics(GaEvent::ArgeeBeta,
+                          {{GaParam::Result, beta ? QStringLiteral("Yes") : QStringLiteral("No")}});
 
     d->ui->updateCloseWindowType(store->getCloseWindowType());
     d->ui->updateGuideWatched(store->getZd77GuideWatched());

@@ -389,7 +389,7 @@ private:
     void runCredentialWrite(const std::function<void()>& handler);
     void runRollback();
     void raiseProfileSwitch(const QString& profileId);
-    void sendSerialUsageEvent(const char* name);
+    void sendSerialUsageEvent(const QString& name);
     int waitForMicrophone(bool untilGranted);
     int showPrivacyDialog(int style);
 

@@ -25,6 +25,7 @@
 #include "ui/UiController.h"
 
 #include "OrvClock.h"
+#include "records/AnalyticsNames.h"
 
 #include <QtCore/QJsonDocument>
 #include <QtCore/QMutexLocker>
@@ -86,8 +87,8 @@ void MainController::singleDeviceConnectSucceeded(const QString& deviceId, const
             const bool touchEffect = settings && settings->getTouchEffect();
             ui->setTouchEffect(touchEffect);
             updateGoogleAnalytics(
-                QStringLiteral("TouchEffects"),
-                {{QStringLiteral("Result"), touchEffect ? QStringLiteral("On") : QStringLiteral("Off")}});
+                GaEvent::TouchEffects,
+                {{GaParam::Result, touchEffect ? QStringLiteral("On") : QStringLiteral("Off")}});
             ui->setupWidgetZd77Dsp(getWidgetById(MainWindow::PAGE_ZD77_DSP), d->observers->dspFolderProvider());
             ui->setupWidgetMultiActionEditor(getWidgetById(MainWindow::PAGE_MULTI_ACTION_EDITOR));
             initZd77Profile();

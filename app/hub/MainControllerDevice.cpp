@@ -29,6 +29,7 @@
 
 #include "KxDeviceManager.h"
 #include "OrvClock.h"
+#include "records/AnalyticsNames.h"
 
 #include <utility>
 
@@ -277,20 +278,20 @@ void MainController::initDeviceInterface()
             if (screen)
                 screen->turnOnPanel();
 
-            const QString result = QStringLiteral("Result");
+            const QString result = GaParam::Result;
             const QString sleepAfter = seconds <= 0
                                            ? QStringLiteral("Never")
                                            : QString::number(qBound(0, seconds / 60, 255)) + QStringLiteral(" Minutes");
-            updateGoogleAnalytics(QStringLiteral("SleepAfter"), {{result, sleepAfter}});
+            updateGoogleAnalytics(GaEvent::SleepAfter, {{result, sleepAfter}});
             BackgroundSetting background;
             const bool colour = background.fromString(settings->getScreenBgSetting())
                                 && background.getBackgroundMode() == BackgroundSetting::BG_MODE_COLOR;
-            updateGoogleAnalytics(QStringLiteral("BackgroundStyle"),
+            updateGoogleAnalytics(GaEvent::BackgroundStyle,
                                   {{result, colour ? QStringLiteral("Color") : QStringLiteral("Picture")}});
             if (IAnalyticsSender* ga = d->neighbours.analytics) {
                 const QString aura = settings->getLedSetting(CommonSettingController::LED_AURA);
-                updateGoogleAnalytics(QStringLiteral("AuraLightsMode"), {{result, ga->parserLedMode(aura)}});
-                updateGoogleAnalytics(QStringLiteral("AuraLightsColor"), {{result, ga->parserLedColor(aura)}});
+                updateGoogleAnalytics(GaEvent::AuraLightsMode, {{result, ga->parserLedMode(aura)}});
+                updateGoogleAnalytics(GaEvent::AuraLightsColor, {{result, ga->parserLedColor(aura)}});
             }
         }
     }
@@ -311,17 +312,17 @@ void MainController::initDeviceInterface()
     if (d->device->getFirmwareVersion(text)) {
         d->device->resetState();
         attr->extraText1 = text;
-        params.insert(QStringLiteral("FirmwareVersion"), text);
+        params.insert(GaParam::FirmwareVersion, text);
         qCInfo(lcHub) << "[Customer Service Information][Firmware Version]" << text;
     }
     text.clear();
     if (d->device->getDriverVersion(text)) {
         attr->extraText2 = text;
-        params.insert(QStringLiteral("DriverVersion"), text);
+        params.insert(GaParam::DriverVersion, text);
         qCInfo(lcHub) << "[Customer Service Information][Device Driver Version]" << text;
     }
     const QString model = d->device->getDeviceType() == DEVICE_ZD44 ? QStringLiteral("ZD44") : QStringLiteral("ZD77");
-    params.insert(QStringLiteral("DeviceName"), model);
+    params.insert(GaParam::DeviceName, model);
     if (d->serialNumber.isEmpty()) {
         DeviceInfo info;
         d->device->getDeviceInfo(&info);
@@ -329,14 +330,14 @@ void MainController::initDeviceInterface()
     }
     const QString digest =
         QString::fromLatin1(QCryptographicHash::hash(d->serialNumber.toUtf8(), QCryptographicHash::Md5).toHex());
-    params.insert(QStringLiteral("DeviceSN"), QStringLiteral("%1 (%2)").arg(model, digest));
+    params.insert(GaParam::DeviceSN, QStringLiteral("%1 (%2)").arg(model, digest));
     qCDebug(lcHub) << "Update GA DeviceId" << model << d->serialNumber << digest;
     const QString version = QStringLiteral("%1.%2.%3.%4").arg(1).arg(1).arg(2).arg(73);
     attr->version = version;
-    params.insert(QStringLiteral("AppVersion"), version);
+    params.insert(GaParam::AppVersion, version);
     qCInfo(lcHub) << "[Customer Service Information][VANTOR App Version]" << version;
-    params.insert(QStringLiteral("SoftwareLanguage"), attr->appLanguageString());
-    updateGoogleAnalytics(QStringLiteral("ProductInfo"), params);
+    params.insert(GaParam::SoftwareLanguage, attr->appLanguageString());
+    updateGoogleAnalytics(GaEvent::ProductInfo, params);
     if (d->ui)
         d->ui->updateAppAttr();
 }

@@ -11,12 +11,14 @@
 #include "device/DeviceController.h"
 #include "device/KxScreen.h"
 #include "records/AppEventIds.h"
+#include "remotehandlers/HubObservers.h"
 #include "settings/CommonSettingController.h"
 #include "ui/MainWindow.h"
 #include "ui/UiController.h"
 #include "ui/shell/WidgetTrayIcon.h"
 
 #include "OrvClock.h"
+#include "records/AnalyticsNames.h"
 
 #include <QtCore/QCryptographicHash>
 #include <QtCore/QMetaEnum>
@@ -116,12 +118,12 @@ void MainController::eventReceived(QObject* sender, int eventId, const QVariant&
 
 void MainController::dispatchApplicationEvent(QObject* sender, int eventId, const QVariant& data)
 {
-    auto analytics = [this](const char* name, const QMap<QString, QString>& params) {
-        updateGoogleAnalytics(QString::fromLatin1(name), params);
+    auto analytics = [this](const QString& name, const QMap<QString, QString>& params) {
+        updateGoogleAnalytics(name, params);
     };
-    const QString result = QStringLiteral("Result");
-    const QString nameKey = QStringLiteral("Name");
-    const QString count = QStringLiteral("Count");
+    const QString result = GaParam::Result;
+    const QString nameKey = GaParam::Name;
+    const QString count = GaParam::Count;
 
     switch (eventId) {
     case EVENT_HIDE_WINDOW_AT_LAUNCH:
@@ -199,19 +201,19 @@ void MainController::dispatchApplicationEvent(QObject* sender, int eventId, cons
         OrvClock::singleShot(300, this, [this] { emit eventDidDispatch(this, EVENT_QUIT_AP, 0); });
         break;
 
-    case EVENT_GA_APP_SIDEBAR_MENU: analytics("AppSidebarMenu", {{nameKey, data.toString()}}); break;
-    case EVENT_GA_SETTINGS_SIDEBAR_MENU: analytics("SettingsSidebarMenu", {{nameKey, data.toString()}}); break;
-    case EVENT_GA_GUIDE_PAGE: analytics("GuidePage", {{nameKey, data.toString()}}); break;
-    case EVENT_GA_ECO_SYSTEM_INSTALL: analytics("EcoSystemInstall", {{nameKey, data.toString()}}); break;
-    case EVENT_GA_CREATE_HOTKEY_FAIL: analytics("CreateHotkeyFail", {{result, data.toString()}}); break;
-    case EVENT_GA_PANEL_PAGE_USAGE: analytics("PanelPageUsage", {{count, QString::number(data.toInt())}}); break;
-    case EVENT_GA_GUIDE_SKIP: analytics("GuideSkip", {}); break;
-    case EVENT_GA_FAQ: analytics("FAQ", {}); break;
-    case EVENT_GA_OPEN_ROUTING_TABLE: analytics("OpenRoutingTable", {}); break;
-    case SETTING_EVENT_GA_BACKUP: analytics("BackupRecovery", {{nameKey, QStringLiteral("Backup")}}); break;
+    case EVENT_GA_APP_SIDEBAR_MENU: analytics(GaEvent::AppSidebarMenu, {{nameKey, data.toString()}}); break;
+    case EVENT_GA_SETTINGS_SIDEBAR_MENU: analytics(GaEvent::SettingsSidebarMenu, {{nameKey, data.toString()}}); break;
+    case EVENT_GA_GUIDE_PAGE: analytics(GaEvent::GuidePage, {{nameKey, data.toString()}}); break;
+    case EVENT_GA_ECO_SYSTEM_INSTALL: analytics(GaEvent::EcoSystemInstall, {{nameKey, data.toString()}}); break;
+    case EVENT_GA_CREATE_HOTKEY_FAIL: analytics(GaEvent::CreateHotkeyFail, {{result, data.toString()}}); break;
+    case EVENT_GA_PANEL_PAGE_USAGE: analytics(GaEvent::PanelPageUsage, {{count, QString::number(data.toInt())}}); break;
+    case EVENT_GA_GUIDE_SKIP: analytics(GaEvent::GuideSkip, {}); break;
+    case EVENT_GA_FAQ: analytics(GaEvent::FAQ, {}); break;
+    case EVENT_GA_OPEN_ROUTING_TABLE: analytics(GaEvent::OpenRoutingTable, {}); break;
+    case SETTING_EVENT_GA_BACKUP: analytics(GaEvent::BackupRecovery, {{nameKey, QStringLiteral("Backup")}}); break;
     case EVENT_GA_CHANGE_PAGE_POS: {
         const QByteArray digest = QCryptographicHash::hash(d->serialNumber.toUtf8(), QCryptographicHash::Md5);
-        analytics("ChangePagePos", {{count, QString::fromLatin1(digest.toHex())}});
+        analytics(GaEvent::ChangePagePos, {{count, QString::fromLatin1(digest.toHex())}});
         break;
     }
     default:
@@ -222,10 +224,22 @@ void MainController::dispatchApplicationEvent(QObject* sender, int eventId, cons
     }
 }
 
+// One collection at a time; its done notice always reaches the one handler
+// (setting it again replaces the earlier one, however often this runs).
 void MainController::collectGaSystemInfo()
 {
-    if (ISystemInfoCollection* info = d->neighbours.systemInfo)
-        info->collectSystemInfo();
-    else
+    ISystemInfoCollection* info = d->neighbours.systemInfo;
+    if (!info) {
         qCDebug(lcHub) << "MainController::collectGaSystemInfo: no system information collection";
+        return;
+    }
+    if (info->isSystemInfoRunning()) {
+        qCWarning(lcHub).noquote() << "[MainController][collectGaSystemInfo][m_SysInfo is still running]";
+        return;
+    }
+    info->setSystemInfoDone([this] {
+        if (d->observers)
+            d->observers->systemInfoCollected();
+    });
+    info->collectSystemInfo();
 }

@@ -11,6 +11,7 @@
 #include "profiles/results/ParserTaskCommand.h"
 #include "remote/RemoteCommandController.h"
 #include "ui/UiController.h"
+#include "records/AnalyticsNames.h"
 
 #include <QtCore/QLocale>
 
@@ -20,8 +21,8 @@ constexpr int kReverbPresets = 4;
 constexpr int kEqPresets = 5;
 constexpr int kEqBands = 8;
 
-const QString kResult = QStringLiteral("Result");
-const QString kValue = QStringLiteral("Value");
+const QString kResult = GaParam::Result;
+const QString kValue = GaParam::Value;
 
 QString onOff(bool on)
 {
@@ -83,8 +84,8 @@ void MainController::initMicDspProfiles()
     if (d->ui)
         d->ui->setupMicDspProfiles(list, index);
     initMicDspProfileContent(lastUsed);
-    updateGoogleAnalytics(QStringLiteral("MicProfileCount"),
-                          {{QStringLiteral("Count"), QString::number(list.size())}});
+    updateGoogleAnalytics(GaEvent::MicProfileCount,
+                          {{GaParam::Count, QString::number(list.size())}});
 }
 
 // Called when the profile service is dropped: the facade must not keep it.
@@ -130,8 +131,8 @@ void MainController::initMicDspProfileContent(const QString& id)
         break;
     default: break;
     }
-    updateGoogleAnalytics(QStringLiteral("MicType"), {{kResult, typeText}});
-    updateGoogleAnalytics(QStringLiteral("MicGain"), {{kValue, gainText}});
+    updateGoogleAnalytics(GaEvent::MicType, {{kResult, typeText}});
+    updateGoogleAnalytics(GaEvent::MicGain, {{kValue, gainText}});
 }
 
 void MainController::setupMicEffectData(const QString& id)
@@ -165,8 +166,8 @@ AudioMixer::MicCoreData MainController::getMicEffectData(const QString& id)
     }
     core.noiseGate = parser.getNoiseGateData(id, gateOn, gate);
     const AudioMixer::MicNoiseGate& g = core.noiseGate;
-    updateGoogleAnalytics(QStringLiteral("NoiseGate"), {{kResult, onOff(gateOn)}});
-    updateGoogleAnalytics(QStringLiteral("NoiseGateGain"),
+    updateGoogleAnalytics(GaEvent::NoiseGate, {{kResult, onOff(gateOn)}});
+    updateGoogleAnalytics(GaEvent::NoiseGateGain,
                           {{kValue, QStringLiteral("Threshold(%1)_AttackTime(%2)_HoldTime(%3)_ReleaseTime(%4)")
                                         .arg(g.openThreshold)
                                         .arg(g.attackTime)
@@ -187,8 +188,8 @@ AudioMixer::MicCoreData MainController::getMicEffectData(const QString& id)
     }
     core.compressor = parser.getCompressorData(id, drcOn, first, second, outputGain);
     const AudioMixer::MicCompressor& c = core.compressor;
-    updateGoogleAnalytics(QStringLiteral("Compressor"), {{kResult, onOff(drcOn)}});
-    updateGoogleAnalytics(QStringLiteral("CompressorGain"),
+    updateGoogleAnalytics(GaEvent::Compressor, {{kResult, onOff(drcOn)}});
+    updateGoogleAnalytics(GaEvent::CompressorGain,
                           {{kValue, QStringLiteral("Threshold(%1)_Ratio(%2)_AttackTime(%3)_ReleaseTime(%4)_Output(%5)")
                                         .arg(shortest(c.firstThreshold), shortest(c.firstRatio))
                                         .arg(c.firstAttackTime)
@@ -205,8 +206,8 @@ AudioMixer::MicCoreData MainController::getMicEffectData(const QString& id)
     }
     core.echo = parser.getEchoData(id, echoOn, echo);
     const AudioMixer::MicEcho& e = core.echo;
-    updateGoogleAnalytics(QStringLiteral("Echo"), {{kResult, onOff(echoOn)}});
-    updateGoogleAnalytics(QStringLiteral("EchoGain"), {{kValue, QStringLiteral("Level(%1)_Time(%2)_Delay(%3)")
+    updateGoogleAnalytics(GaEvent::Echo, {{kResult, onOff(echoOn)}});
+    updateGoogleAnalytics(GaEvent::EchoGain, {{kValue, QStringLiteral("Level(%1)_Time(%2)_Delay(%3)")
                                                                     .arg(e.level)
                                                                     .arg(shortest(e.time))
                                                                     .arg(e.delay)}});
@@ -227,8 +228,8 @@ AudioMixer::MicCoreData MainController::getMicEffectData(const QString& id)
     }
     core.reverbs = parser.getReverbDataList(id, reverbOn, reverbIndex, reverbs);
     const AudioMixer::MicReverb r = parser.getReverbDataList(id, reverbOn, reverbIndex, {reverb}).first();
-    updateGoogleAnalytics(QStringLiteral("Reverb"), {{kResult, onOff(reverbOn)}});
-    updateGoogleAnalytics(QStringLiteral("ReverbGain"),
+    updateGoogleAnalytics(GaEvent::Reverb, {{kResult, onOff(reverbOn)}});
+    updateGoogleAnalytics(GaEvent::ReverbGain,
                           {{kValue, QStringLiteral("Level(%1)_Time(%2)_RoomSize(%3)_Damp(%4)_Diffsuion(%5)")
                                         .arg(r.level)
                                         .arg(r.time)
@@ -251,9 +252,9 @@ AudioMixer::MicCoreData MainController::getMicEffectData(const QString& id)
     }
     core.equalizers = parser.getEqDataList(id, eqOn, eqIndex, eqPresets);
     const AudioMixer::MicEQ q = parser.getEqDataList(id, eqOn, eqIndex, {bands}).first();
-    updateGoogleAnalytics(QStringLiteral("Equalizer"), {{kResult, onOff(eqOn)}});
+    updateGoogleAnalytics(GaEvent::Equalizer, {{kResult, onOff(eqOn)}});
     updateGoogleAnalytics(
-        QStringLiteral("EqualizerGain"),
+        GaEvent::EqualizerGain,
         {{kValue, QStringLiteral("50Hz(%1)_100Hz(%2)_250Hz(%3)_500Hz(%4)_1kHz(%5)_4kHz(%6)_8kHz(%7)_16kHz(%8)")
                       .arg(q.band0)
                       .arg(q.band1)

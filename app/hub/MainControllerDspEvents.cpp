@@ -10,6 +10,7 @@
 #include "profiles/dsp/EasyDspProfileHelper.h"
 #include "records/AppEventIds.h"
 #include "ui/UiController.h"
+#include "records/AnalyticsNames.h"
 
 #include <QtCore/QJsonArray>
 
@@ -112,7 +113,7 @@ void MainController::eventReceived_profileEvent_dsp(QObject*, int eventId, const
         }
         initMicDspProfiles();
         rccQueryDspProfiles();
-        updateGoogleAnalytics(QStringLiteral("MicProfileUninstall"), {{QStringLiteral("Name"), title}});
+        updateGoogleAnalytics(GaEvent::MicProfileUninstall, {{GaParam::Name, title}});
         break;
     }
     case EVENT_PROFILE_DSP_UPDATE_TITLE:

@@ -12,6 +12,7 @@
 #include "ui/UiController.h"
 
 #include "widgets/OrvTooltipButton.h"
+#include "records/AnalyticsNames.h"
 
 #include <QtGui/QFileOpenEvent>
 
@@ -22,7 +23,7 @@ bool MainController::event(QEvent* e)
         // copy of the SDK classes, so a dynamic_cast would miss the events of
         // their buttons. The layout of the event is the SDK's.
         const auto* tip = static_cast<const OrvTooltipEvent*>(e);
-        updateGoogleAnalytics(tip->eventName(), {{QStringLiteral("Name"), tip->label()}});
+        updateGoogleAnalytics(tip->eventName(), {{GaParam::Name, tip->label()}});
     } else if (e->type() == QEvent::FileOpen) {
         const QString url = static_cast<QFileOpenEvent*>(e)->url().toString();
         qCDebug(lcHub) << "[MainController][event FileOpen][receive url]" << url;

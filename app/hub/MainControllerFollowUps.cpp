@@ -11,6 +11,7 @@
 #include "records/IHubNeighbours.h"
 #include "ui/MainWindow.h"
 #include "ui/UiController.h"
+#include "records/AnalyticsNames.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QFile>
@@ -35,8 +36,8 @@ void HubStoreHandlers::packageRemoved(const QString& packageId, int code)
             m_app.notifyPackageSupportListChange(QString());
             m_app.refreshUnsupportedWidgets(packageId);
             m_app.updateGoogleAnalytics(
-                QStringLiteral("StorePackageUninstall"),
-                {{QStringLiteral("Name"), store ? store->getPackageDisplayName(packageId) : QString()}});
+                GaEvent::StorePackageUninstall,
+                {{GaParam::Name, store ? store->getPackageDisplayName(packageId) : QString()}});
         } else {
             qCCritical(lcHub) << "m_deviceController->getKxDeviceDealer()->initPluginCategory()";
         }

@@ -17,6 +17,7 @@
 #include "device/Zd77Dealer.h"
 #include "settings/CommonSettingController.h"
 #include "ui/UiController.h"
+#include "records/AnalyticsNames.h"
 
 namespace {
 
@@ -38,10 +39,10 @@ void MainController::updateGoogleAnalytics(const QString& name, const QMap<QStri
 void MainController::runInteractiveLed()
 {
     CommonSettingController* store = CommonSettingController::getInstance();
-    const QString result = QStringLiteral("Result");
+    const QString result = GaParam::Result;
 
     const bool interactive = store->getEnableInteractive();
-    updateGoogleAnalytics(QStringLiteral("InteractiveEffects"),
+    updateGoogleAnalytics(GaEvent::InteractiveEffects,
                           {{result, interactive ? QStringLiteral("On") : QStringLiteral("Off")}});
 
     const bool streamFirst = store->getStreamFirst();
@@ -61,7 +62,7 @@ void MainController::runInteractiveLed()
     const KxLedsGroupSetting group(setting);
     d->device->setLeds(group, true);
 
-    updateGoogleAnalytics(QStringLiteral("InteractivePrioirty"),
+    updateGoogleAnalytics(GaEvent::InteractivePrioirty,
                           {{result, streamFirst ? QStringLiteral("Stream") : QStringLiteral("Record")}});
 
     const QString streamText = store->getLedSetting(CommonSettingController::LED_STREAM);
@@ -69,13 +70,13 @@ void MainController::runInteractiveLed()
     IAnalyticsSender* analytics = d->neighbours.analytics;
     if (!analytics)
         return;
-    updateGoogleAnalytics(QStringLiteral("InteractiveStreamLightMode"),
+    updateGoogleAnalytics(GaEvent::InteractiveStreamLightMode,
                           {{result, analytics->parserLedMode(streamText)}});
-    updateGoogleAnalytics(QStringLiteral("InteractiveStreamLightColor"),
+    updateGoogleAnalytics(GaEvent::InteractiveStreamLightColor,
                           {{result, analytics->parserLedColor(streamText)}});
-    updateGoogleAnalytics(QStringLiteral("InteractiveRecordLightMode"),
+    updateGoogleAnalytics(GaEvent::InteractiveRecordLightMode,
                           {{result, analytics->parserLedMode(recordText)}});
-    updateGoogleAnalytics(QStringLiteral("InteractiveRecordLightColor"),
+    updateGoogleAnalytics(GaEvent::InteractiveRecordLightColor,
                           {{result, analytics->parserLedColor(recordText)}});
 }
 

@@ -18,6 +18,7 @@
 
 #include "CloudAccountRecords.h"
 #include "constants/KxRemoteCommands.h"
+#include "records/AnalyticsNames.h"
 
 #include <QtCore/QDateTime>
 #include <QtCore/QJsonObject>
@@ -49,7 +50,7 @@ void MainController::installMemberRoutes()
     };
     auto cloud = [this]() { return d->neighbours.cloudAccount; };
     auto analytics = [this](const QString& name, const QString& value) {
-        updateGoogleAnalytics(name, {{QStringLiteral("Result"), value}});
+        updateGoogleAnalytics(name, {{GaParam::Result, value}});
     };
 
     // The user's requests.
@@ -123,9 +124,9 @@ void MainController::installMemberRoutes()
         executeKxTutorial();
         if (d->loginTime == -1) {
             d->loginTime = QDateTime::currentSecsSinceEpoch();
-            updateGoogleAnalytics(d->autoLogin ? QStringLiteral("ElapsedTimeAutoLogin")
-                                               : QStringLiteral("ElapsedTimeLogin"),
-                                  {{QStringLiteral("Value"), QString::number(d->loginTime - d->startTime)}});
+            updateGoogleAnalytics(d->autoLogin ? GaEvent::ElapsedTimeAutoLogin
+                                               : GaEvent::ElapsedTimeLogin,
+                                  {{GaParam::Value, QString::number(d->loginTime - d->startTime)}});
         }
     };
 
@@ -144,7 +145,7 @@ void MainController::installMemberRoutes()
             showPanelAfterLogin();
         else
             showDeviceLoading(true);
-        analytics(QStringLiteral("LoginAccountType"), t.loginType);
+        analytics(GaEvent::LoginAccountType, t.loginType);
     });
     on(EVENT_MEMBER_LOGIN_FAIL, [this](const QVariant&) {
         if (d->ui)
@@ -160,7 +161,7 @@ void MainController::installMemberRoutes()
                 d->settings->clearAccessTokenInfo();
         });
         checkAccountLogin(true);
-        analytics(QStringLiteral("LogoutEvent"), QStringLiteral("Normal Logout"));
+        analytics(GaEvent::LogoutEvent, QStringLiteral("Normal Logout"));
     });
     on(EVENT_MEMBER_TOKEN_REFRESHED, [this, cloud](const QVariant& data) {
         const AccessTokenInfo t = data.value<AccessTokenInfo>();
@@ -188,7 +189,7 @@ void MainController::installMemberRoutes()
     });
     on(EVENT_MEMBER_TOKEN_REFRESH_FAIL, [this, analytics](const QVariant&) {
         checkAccountLogin(true);
-        analytics(QStringLiteral("LogoutEvent"),
+        analytics(GaEvent::LogoutEvent,
                   QStringLiteral("%1 (%2)").arg(QStringLiteral("Error Logout"), QStringLiteral("Fail Refresh Token")));
     });
     on(EVENT_MEMBER_ACCOUNT_LIST,
@@ -292,5 +293,5 @@ void MainController::updateAccountList(QList<AccountInfo> list)
         d->ui->updateMembershipSettingAccountList(list, member.loginType);
     updateWidgetStoreToken();
     for (const QString& p : platforms)
-        updateGoogleAnalytics(QStringLiteral("SocialAccount"), {{QStringLiteral("Result"), p}});
+        updateGoogleAnalytics(GaEvent::SocialAccount, {{GaParam::Result, p}});
 }

@@ -15,6 +15,7 @@
 #include "records/AppEventIds.h"
 #include "settings/CommonSettingController.h"
 #include "ui/UiController.h"
+#include "records/AnalyticsNames.h"
 
 #include <QtCore/QFileInfo>
 
@@ -172,7 +173,7 @@ void MainController::eventReceived_micChangeEvent(QObject* sender, int eventId, 
         // Without a chosen file there is no folder to remember.
         if (d->settings && !textAt(list, kChosenFile).isEmpty())
             d->settings->setFileDialogDir(QFileInfo(textAt(list, kChosenFile)).absolutePath());
-        updateGoogleAnalytics(QStringLiteral("ChangeMicIcon"), {});
+        updateGoogleAnalytics(GaEvent::ChangeMicIcon, {});
         break;
     default: break;
     }

@@ -17,6 +17,8 @@
 #include "settings/CommonSettingController.h"
 #include "tasks/PluginTaskCommand.h"
 #include "ui/UiController.h"
+#include "records/AnalyticsNames.h"
+#include "hub/CategoryAnalyticsNames.h"
 
 #include <QtCore/QJsonArray>
 #include <QtCore/QJsonDocument>
@@ -188,13 +190,15 @@ void MainController::eventReceived_pluginTask(QObject* sender, int eventId, cons
         return true;
     };
     auto recordCreation = [this](const QString& slot, const QString& category) {
-        const QString name = QStringLiteral("Name");
-        updateGoogleAnalytics(QStringLiteral("CreateHotkeyWidgetPos"),
-                              {{QStringLiteral("Result"), slot == kFunctionKey ? QStringLiteral("FnKey")
+        const QString name = GaParam::Name;
+        updateGoogleAnalytics(GaEvent::CreateHotkeyWidgetPos,
+                              {{GaParam::Result, slot == kFunctionKey ? QStringLiteral("FnKey")
                                                                                : QStringLiteral("Panel")}});
         if (slot == kFunctionKey)
-            updateGoogleAnalytics(QStringLiteral("HotkeyOnFnkey"), {{name, category}});
-        updateGoogleAnalytics(QStringLiteral("CreateHotkeyWidget"), {{name, category}});
+            updateGoogleAnalytics(GaEvent::HotkeyOnFnkey, {{name, category}});
+        updateGoogleAnalytics(GaEvent::CreateHotkeyWidget, {{name, category}});
+        // The events carry the category id; the analytics name is only looked up.
+        qCDebug(lcHub) << "[MainController] category analytics name" << CategoryAnalyticsNames::lookup(category);
     };
     auto restorePageSettings = [this, ui](const QString& profileId) {
         CommonSettingController* settings = d->settings;
@@ -329,8 +333,8 @@ void MainController::eventReceived_pluginTask(QObject* sender, int eventId, cons
         const QString id = data.toString();
         const QJsonObject reply = run(tasks.execPluginTask(id));
         if (reply.contains(kSuccess))
-            updateGoogleAnalytics(QStringLiteral("HotkeyTrigger"),
-                                  {{QStringLiteral("Name"), reply.value(QStringLiteral("category")).toString()}});
+            updateGoogleAnalytics(GaEvent::HotkeyTrigger,
+                                  {{GaParam::Name, reply.value(QStringLiteral("category")).toString()}});
         else
             qCCritical(lcHub) << "PLUGIN_TASK_EXEC_PLUGIN_ACTION" << id;
         break;

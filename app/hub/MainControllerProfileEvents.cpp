@@ -13,6 +13,7 @@
 #include "settings/CommonSettingController.h"
 #include "tasks/PluginTaskCommand.h"
 #include "ui/UiController.h"
+#include "records/AnalyticsNames.h"
 
 #include <QtCore/QJsonDocument>
 
@@ -56,7 +57,7 @@ void MainController::eventReceived_profileEvent_widget(QObject* sender, int even
     const QVariantList list = data.toList();
     const QString title = textAt(list, kTitleIndex);
     const QString profileId = textAt(list, kProfileIndex);
-    const QMap<QString, QString> named{{QStringLiteral("Name"), title}};
+    const QMap<QString, QString> named{{GaParam::Name, title}};
 
     auto run = [profile](const QJsonObject& task) {
         QJsonObject reply;
@@ -82,7 +83,7 @@ void MainController::eventReceived_profileEvent_widget(QObject* sender, int even
         if (profile) {
             const QJsonObject reply = run(tasks.createWidgetsProfile(title));
             if (reply.contains(kSuccess)) {
-                updateGoogleAnalytics(QStringLiteral("HotkeyProfileCreate"), named);
+                updateGoogleAnalytics(GaEvent::HotkeyProfileCreate, named);
                 const QString id = newProfileId(reply);
                 qCDebug(lcHub) << "switch to new profile" << jsonText(run(tasks.switchWidgetsProfile(id)));
                 if (settings)
@@ -99,7 +100,7 @@ void MainController::eventReceived_profileEvent_widget(QObject* sender, int even
         if (profile) {
             const QJsonObject reply = run(tasks.copyWidgetsProfile(profileId, title));
             if (reply.contains(kSuccess)) {
-                updateGoogleAnalytics(QStringLiteral("HotkeyProfileCopy"), named);
+                updateGoogleAnalytics(GaEvent::HotkeyProfileCopy, named);
                 const QString id = newProfileId(reply);
                 run(tasks.switchWidgetsProfile(id));
                 if (settings)
@@ -116,7 +117,7 @@ void MainController::eventReceived_profileEvent_widget(QObject* sender, int even
     case EVENT_PROFILE_WIDGET_DELETE:
         if (profile) {
             if (run(tasks.deleteWidgetsProfile(profileId)).contains(kSuccess)) {
-                updateGoogleAnalytics(QStringLiteral("HotkeyProfileDelete"), named);
+                updateGoogleAnalytics(GaEvent::HotkeyProfileDelete, named);
                 if (settings)
                     settings->deleteWidgetsPage(profileId);
             } else {
@@ -128,7 +129,7 @@ void MainController::eventReceived_profileEvent_widget(QObject* sender, int even
     case EVENT_PROFILE_WIDGET_UPDATE_TITLE:
         if (profile) {
             if (run(tasks.updateWidgetsProfileTitle(profileId, title)).contains(kSuccess))
-                updateGoogleAnalytics(QStringLiteral("HotkeyProfileEdit"), named);
+                updateGoogleAnalytics(GaEvent::HotkeyProfileEdit, named);
             else
                 qCCritical(lcHub) << "EVENT_PROFILE_WIDGET_UPDATE_TITLE failed" << profileId;
         }
@@ -160,7 +161,7 @@ void MainController::eventReceived_profileEvent_widget(QObject* sender, int even
     }
     case EVENT_PROFILE_WIDGET_RESTORE:
         if (profile && run(tasks.restoreWidgetsProfile(profileId)).contains(kSuccess))
-            updateGoogleAnalytics(QStringLiteral("HotkeyProfileRestore"), named);
+            updateGoogleAnalytics(GaEvent::HotkeyProfileRestore, named);
         if (settings)
             settings->setWidgetsPage(profileId, kNewProfilePages);
         initWidgetsProfileContent(profileId);

@@ -17,6 +17,7 @@
 #include "settings/CommonSettingController.h"
 #include "tasks/PluginTaskCommand.h"
 #include "ui/UiController.h"
+#include "records/AnalyticsNames.h"
 
 #include <QtCore/QJsonArray>
 #include <QtCore/QJsonDocument>
@@ -64,8 +65,8 @@ void MainController::initKxDeviceWidgetsProfiles()
         index >= 0 && index < list.size() ? list.at(index) : AudioMixer::WidgetsProfiles{};
     initWidgetsProfileContent(entry.id);
 
-    updateGoogleAnalytics(QStringLiteral("HotkeyProfileCount"),
-                          {{QStringLiteral("Count"), QString::number(list.size())}});
+    updateGoogleAnalytics(GaEvent::HotkeyProfileCount,
+                          {{GaParam::Count, QString::number(list.size())}});
 }
 
 void MainController::initWidgetsProfileContent(const QString& id)
@@ -164,10 +165,10 @@ void MainController::initMixerProfiles()
     if (d->mixer.modeDeckPreset)
         raiseEvent(EVENT_CHANCE_AUDIO_MIXER_MODE, 0);
 
-    updateGoogleAnalytics(QStringLiteral("AudioMixerProfileCount"),
-                          {{QStringLiteral("Count"), QString::number(list.size())}});
-    updateGoogleAnalytics(QStringLiteral("AudioMixMode"),
-                          {{QStringLiteral("Name"),
+    updateGoogleAnalytics(GaEvent::AudioMixerProfileCount,
+                          {{GaParam::Count, QString::number(list.size())}});
+    updateGoogleAnalytics(GaEvent::AudioMixMode,
+                          {{GaParam::Name,
                             d->mixer.mixerMode == 0 ? QStringLiteral("Single Mix") : QStringLiteral("Dual Mix")}});
 }
 

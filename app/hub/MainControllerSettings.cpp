@@ -24,6 +24,7 @@
 #include "KxTypes.h"
 #include "OrvClock.h"
 #include "OrvSettingsPanes.h"
+#include "records/AnalyticsNames.h"
 
 #include <QtCore/QDate>
 #include <QtCore/QJsonDocument>
@@ -202,8 +203,8 @@ void MainController::installSettingsRoutes()
         if (*store)
             (*store)->setCloseWindowType(v);
         updateGoogleAnalytics(
-            QStringLiteral("WindwosCloseType"),
-            {{QStringLiteral("Result"), v == 0 ? QStringLiteral("Minizime") : QStringLiteral("Close")}});
+            GaEvent::WindwosCloseType,
+            {{GaParam::Result, v == 0 ? QStringLiteral("Minizime") : QStringLiteral("Close")}});
     });
     on(SETTING_EVENT_RESET_NOTIFICATIONS, [this, store, ui](const QVariant&) {
         if (CommonSettingController* s = *store) {
@@ -219,7 +220,7 @@ void MainController::installSettingsRoutes()
                 widgetStore->removeHintSetting(false);
             }
         }
-        updateGoogleAnalytics(QStringLiteral("MessageNotifyReset"), {});
+        updateGoogleAnalytics(GaEvent::MessageNotifyReset, {});
     });
     on(EVENT_PLUGIN_DELETE_TIP, [store](const QVariant& data) {
         if (*store)
@@ -283,8 +284,8 @@ void MainController::installSettingsRoutes()
                                             {QStringLiteral("param"), param}},
                                 reply);
         }
-        updateGoogleAnalytics(QStringLiteral("HotkeyProfileExport"),
-                              {{QStringLiteral("Name"), param.value(QStringLiteral("profileTitle")).toString()}});
+        updateGoogleAnalytics(GaEvent::HotkeyProfileExport,
+                              {{GaParam::Name, param.value(QStringLiteral("profileTitle")).toString()}});
     });
     on(RESULT_EXPORT_HOTKEY_PROFILE, [](const QVariant& data) {
         const QJsonObject result = jsonOf(data);
@@ -306,8 +307,8 @@ void MainController::installSettingsRoutes()
                 runner->executeTask(t, reply);
             qCDebug(lcHub).noquote() << "Given" << QJsonDocument(t).toJson(QJsonDocument::Compact)
                                      << QJsonDocument(reply).toJson(QJsonDocument::Compact);
-            updateGoogleAnalytics(QStringLiteral("HotkeyProfileImport"),
-                                  {{QStringLiteral("Name"), param.value(QStringLiteral("profileTitle")).toString()}});
+            updateGoogleAnalytics(GaEvent::HotkeyProfileImport,
+                                  {{GaParam::Name, param.value(QStringLiteral("profileTitle")).toString()}});
         });
     });
     on(RESULT_IMPORT_HOTKEY_PROFILE, [this, ui](const QVariant& data) {
@@ -403,6 +404,6 @@ void MainController::sendFeedback(const QVariant& data)
     agent->sendData(form.value(QStringLiteral("systemInfo")).toBool(),
                     collector ? collector->getDestinationFolder() : QString());
     updateGoogleAnalytics(
-        QStringLiteral("ProblemType"),
-        {{QStringLiteral("Result"), form.value(QStringLiteral("problemType")).toVariant().toString()}});
+        GaEvent::ProblemType,
+        {{GaParam::Result, form.value(QStringLiteral("problemType")).toVariant().toString()}});
 }

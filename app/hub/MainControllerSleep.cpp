@@ -19,6 +19,7 @@
 
 #include "OrvClock.h"
 #include "OrvPrivacyAccess.h"
+#include "records/AnalyticsNames.h"
 
 #include <QtCore/QCryptographicHash>
 #include <QtCore/QEventLoop>
@@ -36,13 +37,13 @@ QString MainController::getDeviceSN() const
     return end < 0 ? info.serialNumber : info.serialNumber.left(end);
 }
 
-void MainController::sendSerialUsageEvent(const char* name)
+void MainController::sendSerialUsageEvent(const QString& name)
 {
     const QString serial = getDeviceSN();
     if (serial.isEmpty())
         return;
     const QByteArray digest = QCryptographicHash::hash(serial.toUtf8(), QCryptographicHash::Md5);
-    updateGoogleAnalytics(QString::fromLatin1(name), {{QStringLiteral("Name"), QString::fromLatin1(digest.toHex())}});
+    updateGoogleAnalytics(name, {{GaParam::Name, QString::fromLatin1(digest.toHex())}});
 }
 
 void MainController::raiseProfileSwitch(const QString& profileId)
@@ -56,7 +57,7 @@ void MainController::notifySystemSleep()
 {
     if (d->asleep)
         return;
-    sendSerialUsageEvent("SystemSleep");
+    sendSerialUsageEvent(GaEvent::SystemSleep);
     qCInfo(lcHub) << "MainController::notifySystemSleep()";
     d->device->restoreInterfaceDefaultSetting();
     if (d->ui)
@@ -92,7 +93,7 @@ void MainController::onSystemWakeUp()
         eventReceived(this, DEVICE_EVENT_DEVICE_CONNECTED, d->device->getDeviceDataVariantForm());
     else
         showDeviceDisconnected();
-    sendSerialUsageEvent("SystemWakeup");
+    sendSerialUsageEvent(GaEvent::SystemWakeup);
 }
 
 UiPopupFactory& MainController::startupPopups()

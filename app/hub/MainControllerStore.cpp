@@ -23,6 +23,7 @@
 
 #include "CloudServiceUrlManager.h"
 #include "OrvClock.h"
+#include "records/AnalyticsNames.h"
 
 #include <QtCore/QJsonObject>
 #include <QtCore/QSysInfo>
@@ -99,13 +100,13 @@ void HubStoreHandlers::installRoutes()
             return;
         const QString type = o.value(QStringLiteral("type")).toString();
         const QString url = o.value(QStringLiteral("url")).toString();
-        const QMap<QString, QString> name{{QStringLiteral("Name"), o.value(QStringLiteral("name")).toString()}};
+        const QMap<QString, QString> name{{GaParam::Name, o.value(QStringLiteral("name")).toString()}};
         if (type == QLatin1String("hotkey")) {
             store->doHotkeyProfileDownload(url);
-            m_app.updateGoogleAnalytics(QStringLiteral("StoreHotkeyProfileImport"), name);
+            m_app.updateGoogleAnalytics(GaEvent::StoreHotkeyProfileImport, name);
         } else if (type == QLatin1String("audioEffect")) {
             store->doAudioProfileDownload(url);
-            m_app.updateGoogleAnalytics(QStringLiteral("StoreMicProfileImport"), name);
+            m_app.updateGoogleAnalytics(GaEvent::StoreMicProfileImport, name);
         }
     });
     route(EVENT_PACKAGE_START_UPDATE,

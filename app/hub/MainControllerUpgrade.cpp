@@ -19,6 +19,7 @@
 
 #include "OrvPaths.h"
 #include "OrvSystemTools.h"
+#include "records/AnalyticsNames.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QFile>
@@ -155,7 +156,7 @@ void MainController::onUpgradeFailed(int code)
     const QString value = QStringLiteral("%1(%2)").arg(tag).arg(code);
     qCDebug(lcHub).noquote() << "void MainController::onUpgradeFailed(int)"
                              << "[GA][DeviceType][Error Code]" << tag << code;
-    updateGoogleAnalytics(QStringLiteral("FwUpdateFail"), {{QStringLiteral("Result"), value}});
+    updateGoogleAnalytics(GaEvent::FwUpdateFail, {{GaParam::Result, value}});
     showUpgradeFirmwareFail();
 }
 

@@ -11,6 +11,7 @@
 
 #include "CloudServiceUrlManager.h"
 #include "OrvClock.h"
+#include "records/AnalyticsNames.h"
 
 #include <QtCore/QJsonArray>
 #include <QtCore/QJsonDocument>
@@ -85,10 +86,10 @@ void HubObservers::userEvent(const QJsonObject& event)
     if (task == QLatin1String("iconFolderChanged")) {
         if (CommonSettingController* settings = m_host.settings())
             settings->setFileDialogDir(event.value(QStringLiteral("folder")).toString());
-        m_host.updateGoogleAnalytics(QStringLiteral("ChangeHotkeyIcon"), {});
+        m_host.updateGoogleAnalytics(GaEvent::ChangeHotkeyIcon, {});
     } else if (task == QLatin1String("buildIcon")) {
         QDesktopServices::openUrl(QUrl(CloudServiceUrlManager::getIconBuilderUrl()));
-        m_host.updateGoogleAnalytics(QStringLiteral("OpenHotkeyIconBuilder"), {});
+        m_host.updateGoogleAnalytics(GaEvent::OpenHotkeyIconBuilder, {});
     } else {
         qCCritical(lcRemoteHandlers) << "[MainController] KxVantorPluginSystem::userEvent" << task;
     }

@@ -5,6 +5,7 @@
 #include "records/IHubNeighbours.h"
 #include "records/IRemoteHandlerHost.h"
 #include "records/IRemoteHandlerUi.h"
+#include "records/AnalyticsNames.h"
 
 std::function<void(int)> PackageImportCompletion::make(const Package& package, IRemoteHandlerHost& host,
                                                        QObject* sender, const QJsonObject& context)
@@ -37,8 +38,8 @@ void PackageImportCompletion::complete(int status, const Package& package, IRemo
         host.notifyPackageSupportListChange(QString());
         host.refreshUnsupportedWidgets(package.uuid);
         qCDebug(lcRemoteHandlers) << "[MainController] Successfully Installed.";
-        host.updateGoogleAnalytics(QStringLiteral("StorePackageInstall"),
-                                   {{QStringLiteral("Name"), package.name}, {QStringLiteral("Result"), result}});
+        host.updateGoogleAnalytics(GaEvent::StorePackageInstall,
+                                   {{GaParam::Name, package.name}, {GaParam::Result, result}});
         return;
     }
 

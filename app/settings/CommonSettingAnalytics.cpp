@@ -74,3 +74,13 @@ void CommonSettingController::setGoogleAnalyticsTrackId(const QString& trackId)
              << googleAnalyticsFilePath();
     set(Keys::GoogleAnalyticsTrackId, trackId);
 }
+
+QString CommonSettingController::getAnalyticsUrl()
+{
+    return text(Keys::CloudAnalyticsUrl);
+}
+
+void CommonSettingController::setAnalyticsUrl(const QString& url)
+{
+    set(Keys::CloudAnalyticsUrl, url);
+}

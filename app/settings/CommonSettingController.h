@@ -243,6 +243,9 @@ public:
     void setUserGa(bool allowed);
     void updateGaV4OneDayEvents(QList<QString> events);
     QList<QString> getGaV4OneDayEvents();
+    // The base address of the analytics collection service (scheme and host).
+    QString getAnalyticsUrl();
+    void setAnalyticsUrl(const QString& url);
     QString getGoogleAnalyticsTrackId() const;
     void setGoogleAnalyticsTrackId(const QString& trackId);
 

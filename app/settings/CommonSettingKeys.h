@@ -194,8 +194,10 @@ inline constexpr TextKey SoftwareTestInstallerUrl{
     {"http://software-test.orvane.com/download/Orvane_Corvalen_Installer.dmg"}};
 inline constexpr TextKey InstallerPublisher{C, Group::CloudHosts, "installerPublisher", {"Orvane Technology"}};
 inline constexpr TextKey CloudClientId{C, Group::CloudHosts, "clientId", {""}};
+// the base address of the analytics collection service
+inline constexpr TextKey CloudAnalyticsUrl{C, Group::CloudHosts, "analyticsUrl", {"https://www.google-analytics.com"}};
 inline constexpr SecretKey CloudClientSecret{C, Group::CloudHosts, "clientSecret", {}};
-inline constexpr const TextKey* kCloudHostUrls[] = {&CloudOfficialUrl, &CloudTestUrl,     &CloudDevUrl,
+inline constexpr const TextKey* kCloudHostUrls[] = {&CloudOfficialUrl, &CloudTestUrl,     &CloudDevUrl, &CloudAnalyticsUrl,
                                                     &CloudWebSiteUrl,  &CloudCodeHostUrl, &CloudProbeSiteUrl,
                                                     &CloudSoftwareUpdateUrl, &CloudSoftwareUpdateTestUrl,
                                                     &CloudSupportUrl};

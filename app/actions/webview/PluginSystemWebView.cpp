@@ -7,6 +7,7 @@
 
 #include "CloudServiceUrlManager.h"
 #include "constants/OrvKxPluginEventType.h"
+#include "records/AnalyticsNames.h"
 
 #include <QtCore/QJsonArray>
 #include <QtCore/QUrl>
@@ -19,7 +20,7 @@ const QString kDefaultCss =
     QStringLiteral("body { background-color: rgba(0, 0, 0, 0); margin: 0px auto; overflow: hidden; }");
 const QString kSdkVersion = QStringLiteral("1.0.0");
 const QString kAppVersion = QStringLiteral("1.1.0");
-const QString kGaEvent = QStringLiteral("HotkeyWebviewUrl");
+const QString kGaEvent = GaEvent::HotkeyWebviewUrl;
 const QString kUrlKey = QStringLiteral("Url");
 constexpr int kDefaultWidth = 800;
 constexpr int kDefaultHeight = 600;
@@ -311,7 +312,7 @@ void PluginSystemWebView::refreshPage()
                            << QSize(m_payload->width, m_payload->height) << interval;
         m_face->loadingPage(m_payload->url, QSize(m_payload->width, m_payload->height), m_payload->customCss,
                             interval);
-        emit ga(kGaEvent, QJsonObject{{QStringLiteral("Value"), reducedUrl(m_payload->url)}});
+        emit ga(kGaEvent, QJsonObject{{GaParam::Value, reducedUrl(m_payload->url)}});
     } else {
         m_face->showWarning();
         m_face->stopPage();

@@ -2,6 +2,7 @@
 
 #include "cloud/diagnostics/DiagnosticsLog.h"
 #include "cloud/diagnostics/SoftwareScannerThread.h"
+#include "records/AnalyticsNames.h"
 
 #include <QtCore/QStringList>
 
@@ -68,7 +69,7 @@ void CollectSystemInfo::exec()
 
 QString CollectSystemInfo::getGaEventName() const
 {
-    return QStringLiteral("SystemInfo");
+    return GaEvent::SystemInfo;
 }
 
 QMap<QString, QString> CollectSystemInfo::parseReport(const QString& text)
@@ -79,10 +80,10 @@ QMap<QString, QString> CollectSystemInfo::parseReport(const QString& text)
 
     if (report.take(QStringLiteral("Model Identifier:"), value)) {
         value.replace(QLatin1Char(','), QLatin1Char('_'));
-        out.insert(QStringLiteral("Motherboard"), value);
+        out.insert(GaParam::Motherboard, value);
         debugValue("[GA][Model Id]", value);
     } else {
-        out.insert(QStringLiteral("Motherboard"), QStringLiteral("unknown"));
+        out.insert(GaParam::Motherboard, QStringLiteral("unknown"));
         qCWarning(lcDiagnostics).noquote() << kWhere << "not found model identifier" << QStringLiteral("unknown");
     }
 
@@ -92,10 +93,10 @@ QMap<QString, QString> CollectSystemInfo::parseReport(const QString& text)
         QString speed;
         if (report.take(QStringLiteral("Processor Speed:"), speed)) {
             value = value + QLatin1Char(' ') + speed;
-            out.insert(QStringLiteral("CPU"), value);
+            out.insert(GaParam::CPU, value);
             debugValue("[GA][Processor Name]", value);
         } else {
-            out.insert(QStringLiteral("CPU"), QStringLiteral("unknown"));
+            out.insert(GaParam::CPU, QStringLiteral("unknown"));
             qCWarning(lcDiagnostics).noquote() << kWhere << "[GA][ProcessorName][NotFound]" << QStringLiteral("unknown");
         }
     }
@@ -122,12 +123,12 @@ QMap<QString, QString> CollectSystemInfo::parseReport(const QString& text)
     }
 
     if (report.take(QStringLiteral("Pixel Depth:"), value)) {
-        out.insert(QStringLiteral("PixelDepth"), value);
+        out.insert(GaParam::PixelDepth, value);
         debugValue("[GA][Pixel Depth]", value);
     } else {
         qCWarning(lcDiagnostics).noquote() << kWhere << "not found pixel depth";
         if (report.take(QStringLiteral("Framebuffer Depth:"), value)) {
-            out.insert(QStringLiteral("PixelDepth"), value);
+            out.insert(GaParam::PixelDepth, value);
             debugValue("[GA][Framebuffer Depth]", value);
         } else {
             qCWarning(lcDiagnostics).noquote() << kWhere << "not found framebuffer depth";
@@ -160,7 +161,7 @@ void CollectSystemInfo::readSystemInfo()
         info.insert(QLatin1String(fact.key), fact.value);
         debugValue(fact.tag, fact.value);
     }
-    info.insert(QStringLiteral("Platform"), QStringLiteral("macOS Platform"));
+    info.insert(GaParam::Platform, QStringLiteral("macOS Platform"));
 
     emit done();
     running = false;

@@ -86,7 +86,7 @@ class RecordingSystemInfo : public ISystemInfoCollection
 {
 public:
     void collectSystemInfo() override { ++collected; }
-    bool isSystemInfoRunning() override { return false; }
+    bool isSystemInfoRunning() override { return running; }
     void setSystemInfoDone(std::function<void()> d) override { done = std::move(d); }
     QString getOS() override { return QStringLiteral("os"); }
     QString getModelId() override { return QStringLiteral("model"); }
@@ -99,13 +99,17 @@ public:
     void collectLatestAppLog(int) override {}
     void collectProfiles() override {}
     void collectCommonSetting() override {}
-    void collectAll() override {}
+    void collectAll() override { ++collectAllCount; }
     QString getGaEventName() override { return QStringLiteral("SystemInfo"); }
-    QMap<QString, QString> getGaSystemInfo() override { return {}; }
+    QMap<QString, QString> getGaSystemInfo() override { return gaSystemInfo; }
     void setScanCompletion(std::function<void(const QString&)> c) override { completion = std::move(c); }
-    void startSoftwareScan() override {}
+    void startSoftwareScan() override { ++scans; }
 
     int collected = 0;
+    bool running = false;
+    int collectAllCount = 0;
+    int scans = 0;
+    QMap<QString, QString> gaSystemInfo;
     QString folder;
     std::function<void(const QString&)> completion;
     std::function<void()> done;

@@ -4,6 +4,7 @@
 #include "HubTestSupport.h"
 
 #include "base/KxVantorAttr.h"
+#include "hub/CategoryAnalyticsNames.h"
 #include "device/DeviceController.h"
 #include "records/AppEventIds.h"
 #include "settings/CommonSettingController.h"
@@ -61,6 +62,10 @@ private slots:
     void hideWindowAtLaunch();
     void analytics_data();
     void analytics();
+    void systemInfoRefusedWhileRunning();
+    void systemInfoOneHandler_data();
+    void systemInfoOneHandler();
+    void categoryAnalyticsNames();
 
 private:
     MainController& m_app;
@@ -319,6 +324,61 @@ void TestHubDispatch::analytics()
     QCOMPARE(m_analytics.events.size(), 1);
     QCOMPARE(m_analytics.events.first().first, name);
     QCOMPARE(m_analytics.events.first().second, params);
+}
+
+void TestHubDispatch::systemInfoRefusedWhileRunning()
+{
+    m_systemInfo.collected = 0;
+    m_systemInfo.done = nullptr;
+    m_systemInfo.running = true;
+    QTest::ignoreMessage(QtWarningMsg, "[MainController][collectGaSystemInfo][m_SysInfo is still running]");
+    m_app.collectGaSystemInfo();
+    m_systemInfo.running = false;
+    QCOMPARE(m_systemInfo.collected, 0);
+    QVERIFY(!m_systemInfo.done);
+    QVERIFY(m_analytics.events.isEmpty());
+}
+
+void TestHubDispatch::systemInfoOneHandler_data()
+{
+    QTest::addColumn<bool>("consent");
+    QTest::newRow("consent") << true;
+    QTest::newRow("no consent") << false;
+}
+
+void TestHubDispatch::systemInfoOneHandler()
+{
+    QFETCH(bool, consent);
+    CommonSettingController::getInstance()->setUserGa(consent);
+    m_systemInfo.collected = m_systemInfo.collectAllCount = m_systemInfo.scans = 0;
+    m_systemInfo.gaSystemInfo = {{QStringLiteral("Platform"), QStringLiteral("macOS Platform")}};
+    for (int run = 1; run <= 3; ++run) {
+        m_app.collectGaSystemInfo();
+        QCOMPARE(m_systemInfo.collected, run);
+        QVERIFY(m_systemInfo.done);
+        // One done notice reaches one handler, however often it was hooked.
+        m_systemInfo.done();
+        QCOMPARE(m_systemInfo.collectAllCount, run);
+        QCOMPARE(m_systemInfo.scans, run);
+        QCOMPARE(m_analytics.names().count(QStringLiteral("SystemInfo")), consent ? run : 0);
+    }
+    if (consent)
+        QCOMPARE(m_analytics.paramsOf(QStringLiteral("SystemInfo")).last(), m_systemInfo.gaSystemInfo);
+    CommonSettingController::getInstance()->setUserGa(false);
+}
+
+void TestHubDispatch::categoryAnalyticsNames()
+{
+    QCOMPARE(CategoryAnalyticsNames::lookup(QStringLiteral("com.orvane.twitch.viewer")),
+             QStringLiteral("Twitch Viewer Count"));
+    QCOMPARE(CategoryAnalyticsNames::lookup(QStringLiteral("com.orvane.optivo.eptz")), QStringLiteral("Optivo ePTZ"));
+    QCOMPARE(CategoryAnalyticsNames::lookup(QStringLiteral("com.example.unknown")),
+             QStringLiteral("com.example.unknown"));
+    QCOMPARE(CategoryAnalyticsNames::lookup(QStringLiteral("com.orvane.Twitch.viewer")),
+             QStringLiteral("com.orvane.Twitch.viewer"));
+    QCOMPARE(CategoryAnalyticsNames::table().size(), 71);
+    CategoryAnalyticsNames::lookup(QStringLiteral("com.example.other"));
+    QCOMPARE(CategoryAnalyticsNames::table().size(), 71);
 }
 
 ORV_HUB_TEST_MAIN(TestHubDispatch, kScale)
