@@ -211,6 +211,7 @@ KxPackageSystem::KxPackageSystem(QObject* parent, const PackageAggregateReposito
             d.displayViewInteractor.changeTitle(context, title);
         d.repository.updateWidgetTitle(context, state, title);
         d.saveToRepository(context);
+        d.sendWidgetTitleChanged(context);
     });
     d.propertyViewInteractor.monitorCurrentIconChanged([this](int state, const QString& path) {
         Impl& d = *m_impl;
@@ -219,6 +220,7 @@ KxPackageSystem::KxPackageSystem(QObject* parent, const PackageAggregateReposito
             d.displayViewInteractor.changeIconPath(context, path);
         d.repository.updateWidgetIcon(context, state, path);
         d.saveToRepository(context);
+        d.sendWidgetIconChanged(context);
     });
     d.propertyViewInteractor.monitorCurrentTextAttributeChanged([this](const QJsonObject& json) {
         Impl& d = *m_impl;
@@ -226,6 +228,7 @@ KxPackageSystem::KxPackageSystem(QObject* parent, const PackageAggregateReposito
         qCDebug(lcPackageSystem) << "Text attribute did receive:" << json;
         const KxDisplayViewAttribute attribute = KxDisplayViewAttribute::fromJson(json);
         d.repository.updateWidgetFontAttribute(context, attribute);
+        d.sendWidgetFontStyleChanged(context, attribute);
         d.saveToRepository(context);
         d.displayViewInteractor.changeFontAttribute(context, attribute);
         d.propertyViewInteractor.adjustView(json);
@@ -371,15 +374,7 @@ void KxPackageSystem::propertyViewDisappeared(const QString& id)
         return;
     }
     qCDebug(lcPackageSystem) << "[propertyViewDisappeared]  widget id" << widget;
-    const QString package = d.repository.queryPackageId(widget);
-    if (package.isEmpty()) {
-        qCWarning(lcPackageSystem) << "=== Unable to find matching package. ===" << widget;
-        return;
-    }
-    qCDebug(lcPackageSystem) << "[propertyViewDisappeared] package id" << package;
-    d.sendEventToPackage(package, QJsonObject{{QStringLiteral("widget"), widget},
-                                              {QStringLiteral("event"), QStringLiteral("propertyViewDidDisappear")},
-                                              {QStringLiteral("context"), id}});
+    d.sendPropertyViewDidDisappear(id, widget);
 }
 
 // ---------------------------------------------------------------------------

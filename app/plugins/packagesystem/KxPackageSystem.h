@@ -33,6 +33,7 @@
 #include <QtCore/QJsonArray>
 #include <QtCore/QJsonObject>
 #include <QtCore/QObject>
+#include <QtCore/QSize>
 #include <QtCore/QString>
 
 #include <functional>
@@ -40,6 +41,7 @@
 
 class PluginInfoQueryService;
 class QWebSocket;
+class QWidget;
 
 class KxPackageSystem : public QObject
 {
@@ -94,6 +96,30 @@ public:
     // The property page of the instance went away: the package hears
     // "propertyViewDidDisappear".
     void propertyViewDisappeared(const QString& id);
+
+    // The widget life cycle, the property panel and action events
+    // (KxPackageSystemEvents.cpp).
+    // request: {"category": widget uuid, "w", "h", "payload", "layout"}; 0.
+    int widgetWillAppear(const QString& id, const QJsonObject& request);
+    void hostDisplayView(const QString& id, QWidget& host);
+    int widgetWillDisappear(const QString& id);
+    void cleanExistedWidgets();
+    QStringList queryAllPackageContexts();
+    QStringList queryAllWidgetContextsByPackage(const QString& packageUuid);
+    QSize queryWidgetSize(const QString& id);
+    // 0 for a package not installed, else its stored settings go out and 1.
+    int didSendPackageSettings(const QString& packageUuid, const QJsonObject& settings);
+    // -1 for an unknown widget, else 0.
+    int didSendWidgetSettings(const QString& widgetUuid, const QString& id, const QJsonObject& settings);
+    QWidget* requestDisplayView(const QString& id);
+    QWidget* requestPropertyView(const QString& id);
+    int propertyViewWillAppear(const QString& id);
+    int propertyViewWillDisappear(const QString& id);
+    void propertyViewRegistered(const QString& id);
+    // 0 when sent, -1 when the event could not be addressed.
+    int notifyAppEvent(const QString& id, const QJsonObject& event);
+    // The package that is never told of saved titles and images ("": none).
+    void setTitleIconExcludedPackage(const QString& packageUuid);
 
     void monitorIconFolderChanging(std::function<void(QString&)> func);
     void monitorIconFolderChanged(std::function<void(const QString&)> func);
