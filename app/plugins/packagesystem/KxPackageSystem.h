@@ -130,6 +130,7 @@ public:
 
 private:
     friend class TestPackagesFacade;
+    friend class TestPackagesProtocol;
 
     std::unique_ptr<Impl> m_impl;
 };
