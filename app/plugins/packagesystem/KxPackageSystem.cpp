@@ -201,6 +201,7 @@ KxPackageSystem::KxPackageSystem(QObject* parent, const PackageAggregateReposito
     d.connectionInteractor.init(&d.connectionCallback);
 
     d.portGrantedPackages.insert({QStringLiteral("com.orvane.clock"), true});
+    d.installEventHandlers();
 
     // Edits in the property panel of the selected instance. The package
     // hears of them through the event protocol.
@@ -330,31 +331,6 @@ void KxPackageSystem::packageRegistered(const QString& packageUuid)
 
 // ---------------------------------------------------------------------------
 // Connections
-
-void KxPackageSystem::dispatchEvent(QWebSocket* connection, QJsonObject& message)
-{
-    if (!m_impl || !m_impl->owner)
-        return;
-    Impl& d = *m_impl;
-    const QString event = message.value(QStringLiteral("event")).toString();
-    if (event == d.registerPackageEvent) {
-        const QString uuid = message.value(QStringLiteral("uuid")).toString();
-        if (!d.acceptsRegistration(uuid, message.value(kToken).toString())) {
-            // Not a launch of ours waiting for its registration: nothing is
-            // recorded and the connection goes.
-            qCWarning(lcPackageSystem) << "[dispatchEvent] registration refused" << uuid;
-            if (connection)
-                connection->abort();
-            return;
-        }
-        d.launches[uuid].registered = true;
-        d.connectionInteractor.registerPackage(connection, message);
-        packageRegistered(uuid);
-        return;
-    }
-    // The other events come with the event protocol.
-    qCDebug(lcPackageSystem) << "[dispatchEvent] not handled" << event;
-}
 
 bool KxPackageSystem::lostConnection(QWebSocket* connection)
 {

@@ -69,9 +69,13 @@ public:
     bool findSupportedWidget(const QString& widgetUuid);
     bool isWidgetContained(const QString& id);
     void setUpdateSettingsFunc(std::function<void(const QString&, const QJsonObject&)> func);
-    // A message with "event" from a package connection. Here: the package
-    // registration.
+    // A message with "event" from a package or property page connection:
+    // the two registrations, else packageEventDidReceived
+    // (KxPackageSystemHandlers.cpp).
     void dispatchEvent(QWebSocket* connection, QJsonObject& message);
+    // Calls the event's handler when the sender is registered and the
+    // message's "context" is its own; anything else is ignored.
+    void packageEventDidReceived(QWebSocket* connection, const QJsonObject& message);
     // True when the connection was a registered package's or the property
     // page's (it is then disposed of).
     bool lostConnection(QWebSocket* connection);

@@ -58,6 +58,33 @@ public:
     // The application information for the package's pages: the command
     // server's port only for a package allowed to have it.
     KxAppInfo queryAppInfo(const QString& packageUuid) const;
+
+    // Handlers of the events packages and pages send (KxPackageSystemHandlers.cpp).
+    void installEventHandlers();
+    // Whether a message's "context" is the sender's own: for a package its
+    // uuid or one of its instances, for the property page its instance.
+    bool belongsTo(const QString& context, const QString& senderId, bool isPropertyView) const;
+    // The message's "context"; empty: the warning with the message, false.
+    bool contextOf(const QJsonObject& message, const char* warning, QString& context) const;
+    void doSendDebugLog(QWebSocket* connection, const QJsonObject& message);
+    void doSetWidgetSettings(const QJsonObject& message);
+    void doGetWidgetSettings(const QJsonObject& message);
+    void doSetPackageSettings(const QJsonObject& message);
+    void doGetPackageSettings(const QJsonObject& message);
+    void doOpenUrl(const QJsonObject& message);
+    void doChangeStateTitle(const QJsonObject& message);
+    void doChangeStateImage(const QJsonObject& message);
+    void doChangeOverlay(const QJsonObject& message);
+    void doChangeState(const QJsonObject& message);
+    void doChangeFontAttribute(const QJsonObject& message);
+    void doChangeActionEffect(const QJsonObject& message);
+    void doGetWidgetTitle(const QJsonObject& message);
+    void doGetWidgetIcon(const QJsonObject& message);
+    void doGetFontAttribute(const QJsonObject& message);
+    void doSendToPropertyView(const QJsonObject& message);
+    void doSendToPackage(const QJsonObject& message);
+    void doSendGaEvent(const QJsonObject& message);
+    void sendPackageSettingsToProperty(const QString& context);
     void saveToRepository(const QString& context);
     void refreshSupportedWidgets();
 
@@ -123,7 +150,6 @@ public:
     std::function<void(const QString&, const QString&, int)> processLogMonitor;
     std::function<void(const QString&, const QJsonObject&)> gaEventMonitor;
     std::function<void()> buildIconMonitor;
-    // Filled by the event protocol.
     std::map<QString, std::function<void(const QJsonObject&)>> eventHandlers;
     std::map<QString, std::function<void(const QJsonObject&, QWebSocket*)>> socketEventHandlers;
     bool sleeping = false;
