@@ -25,6 +25,9 @@
 
 #include <QtCore/QElapsedTimer>
 #include <QtCore/QTemporaryDir>
+#include <QtCore/QBuffer>
+#include <QtCore/QUrl>
+#include <QtGui/QDesktopServices>
 #include <QtGui/QImage>
 #include <QtTest/QTest>
 #include <QtWebSockets/QWebSocket>
@@ -141,8 +144,19 @@ private slots:
     void titlesIconsAndFont();
     void propertyViewRegistration();
     void lifeCycleQueries();
+    void setWidgetSettings();
+    void foreignContextRefused_data();
+    void foreignContextRefused();
+    void keyFaceEvents();
+    void logAndLinks();
+    void propertyPageConnection();
 
 private:
+    // A frame sent by the running fixture of `uuid`.
+    void sendFrom(const QString& uuid, const QJsonObject& frame)
+    {
+        m_control.queue(uuid, QJsonObject{{QStringLiteral("do"), QStringLiteral("send")}, {QStringLiteral("frame"), frame}});
+    }
     // Installs the fixture package of `uuid` and waits for its registration.
     void startPackage(const QString& uuid, const QString& widget);
     KxPackageSystem::Impl& impl() { return *m_system->m_impl; }
@@ -474,6 +488,255 @@ void TestPackagesProtocol::lifeCycleQueries()
                  (QStringList{QStringLiteral("widgetWillAppear"), QStringLiteral("didReceiveWidgetSettings"), QStringLiteral("actionUp")}));
     QCOMPARE(recordedEvents(record(kUuid)),
              (QStringList{QStringLiteral("widgetWillAppear"), QStringLiteral("didReceiveWidgetSettings")}));
+}
+
+void TestPackagesProtocol::setWidgetSettings()
+{
+    m_system->widgetWillAppear(QStringLiteral("C1"), request(1, 1));
+    waitFrames(kUuid, 2);
+    QList<QPair<QString, QJsonObject>> updates;
+    m_system->setUpdateSettingsFunc([&updates](const QString& id, const QJsonObject& event) { updates.append({id, event}); });
+    sendFrom(kUuid, QJsonObject{{QStringLiteral("event"), QStringLiteral("setWidgetSettings")},
+                                {QStringLiteral("context"), QStringLiteral("C1")},
+                                {QStringLiteral("payload"), QJsonObject{{QStringLiteral("v"), 5}}}});
+    const QStringList received = waitFrames(kUuid, 3);
+    QCOMPARE(updates.size(), 1);
+    QJsonObject base = impl().repository.queryWidgetBaseSettings(QStringLiteral("C1"));
+    base.insert(QStringLiteral("settings"), QJsonObject{{QStringLiteral("v"), 5}});
+    QCOMPARE(updates.first().first, QStringLiteral("C1"));
+    QCOMPARE(updates.first().second,
+             (QJsonObject{{QStringLiteral("target"), QStringLiteral("C1")},
+                          {QStringLiteral("event"), QJsonObject{{QStringLiteral("type"), QStringLiteral("orv.kx.plugin.event.set.settings")},
+                                                                {QStringLiteral("payload"), base}}}}));
+    QCOMPARE(received.at(2), compact(QJsonObject{{QStringLiteral("widget"), kWidget},
+                                                 {QStringLiteral("event"), QStringLiteral("didReceiveWidgetSettings")},
+                                                 {QStringLiteral("context"), QStringLiteral("C1")},
+                                                 {QStringLiteral("payload"), QJsonObject{{QStringLiteral("v"), 5}}}}));
+
+    // A payload of the wrong type is empty; no context: the warning with the message.
+    sendFrom(kUuid, QJsonObject{{QStringLiteral("event"), QStringLiteral("setWidgetSettings")},
+                                {QStringLiteral("context"), QStringLiteral("C1")},
+                                {QStringLiteral("payload"), 5}});
+    QCOMPARE(waitFrames(kUuid, 4).at(3).contains(QLatin1String("\"payload\":{}")), true);
+    sendFrom(kUuid, QJsonObject{{QStringLiteral("event"), QStringLiteral("setPackageSettings")},
+                                {QStringLiteral("payload"), QJsonObject{{QStringLiteral("settings"),
+                                                                         QJsonObject{{QStringLiteral("secret"), QStringLiteral("s3cr3t")}}}}}});
+    QTRY_VERIFY(PackageLogCapture::logged(QStringLiteral("warning [PackageSystem] setPackageSettings: no context")));
+    for (const QString& line : PackageLogCapture::lines())
+        QVERIFY2(!line.contains(QLatin1String("s3cr3t")), qPrintable(line));
+}
+
+void TestPackagesProtocol::foreignContextRefused_data()
+{
+    QTest::addColumn<QJsonObject>("frame");
+    const QJsonObject c1{{QStringLiteral("context"), QStringLiteral("C1")}};
+    auto with = [](QJsonObject object, const QString& event, const QJsonObject& payload) {
+        object.insert(QStringLiteral("event"), event);
+        object.insert(QStringLiteral("payload"), payload);
+        return object;
+    };
+    QTest::newRow("setWidgetSettings") << with(c1, QStringLiteral("setWidgetSettings"), {{QStringLiteral("v"), 9}});
+    QTest::newRow("getWidgetSettings") << with(c1, QStringLiteral("getWidgetSettings"), {});
+    QTest::newRow("changeTitle") << with(c1, QStringLiteral("changeTitle"), {{QStringLiteral("title"), QStringLiteral("X")}});
+    QTest::newRow("changeState") << with(c1, QStringLiteral("changeState"), {{QStringLiteral("state"), 2}});
+    QTest::newRow("getWidgetTitle") << with(c1, QStringLiteral("getWidgetTitle"), {});
+    QTest::newRow("sendToPackage") << with(c1, QStringLiteral("sendToPackage"), {});
+    QTest::newRow("setPackageSettings")
+        << with(QJsonObject{{QStringLiteral("context"), kUuid}}, QStringLiteral("setPackageSettings"),
+                {{QStringLiteral("settings"), QJsonObject{{QStringLiteral("x"), 1}}}});
+    QTest::newRow("getPackageSettings")
+        << with(QJsonObject{{QStringLiteral("context"), kUuid}}, QStringLiteral("getPackageSettings"), {});
+}
+
+void TestPackagesProtocol::foreignContextRefused()
+{
+    QFETCH(QJsonObject, frame);
+    startPackage(kOther, kOtherWidget);
+    m_system->widgetWillAppear(QStringLiteral("C1"), request(1, 1));
+    waitFrames(kUuid, 2);
+    const QJsonObject before = impl().repository.queryWidgetBaseSettings(QStringLiteral("C1"));
+    PackageLogCapture::lines().clear();
+
+    sendFrom(kOther, frame);
+    QTRY_VERIFY(PackageLogCapture::logged(QStringLiteral("warning [packageEventDidReceived] foreign context")));
+    QCOMPARE(impl().repository.queryWidgetBaseSettings(QStringLiteral("C1")), before);
+    QCOMPARE(impl().repository.queryWidgetPayload(QStringLiteral("C1")), QJsonObject());
+    QCOMPARE(impl().repository.queryPackageSettings(kUuid), QJsonObject());
+    QCOMPARE(faceLabel(QStringLiteral("C1"), "lblTitle")->text(), QStringLiteral("One"));
+    QTest::qWait(50);
+    QCOMPARE(frames(record(kUuid)).size(), 2);
+    QVERIFY(frames(record(kOther)).isEmpty());
+}
+
+void TestPackagesProtocol::keyFaceEvents()
+{
+    m_system->widgetWillAppear(QStringLiteral("C1"), request(1, 1));
+    waitFrames(kUuid, 2);
+    auto event = [](const QString& name, const QJsonObject& payload) {
+        return QJsonObject{{QStringLiteral("event"), name}, {QStringLiteral("context"), QStringLiteral("C1")}, {QStringLiteral("payload"), payload}};
+    };
+    QLabel* title = faceLabel(QStringLiteral("C1"), "lblTitle");
+
+    // The user's title stays; the saved titles are answered.
+    impl().repository.updateWidgetTitle(QStringLiteral("C1"), 0, QStringLiteral("Typed"));
+    title->setText(QStringLiteral("Typed"));
+    sendFrom(kUuid, event(QStringLiteral("changeTitle"), {{QStringLiteral("title"), QStringLiteral("Pkg")}, {QStringLiteral("state"), 0}}));
+    sendFrom(kUuid, event(QStringLiteral("changeTitle"), {{QStringLiteral("title"), QStringLiteral("Pkg1")}, {QStringLiteral("state"), 1}}));
+    sendFrom(kUuid, event(QStringLiteral("getWidgetTitle"), {}));
+    const QStringList received = waitFrames(kUuid, 3);
+    QCOMPARE(title->text(), QStringLiteral("Typed"));
+    const QJsonArray titles = QJsonDocument::fromJson(received.at(2).toUtf8()).object().value(QStringLiteral("payload")).toArray();
+    QCOMPARE(titles.first().toString(), QStringLiteral("Typed"));
+
+    // Another state shows the package's title; a state outside the states
+    // shows nothing and keeps the current one.
+    sendFrom(kUuid, event(QStringLiteral("changeState"), {{QStringLiteral("state"), 1}}));
+    QTRY_COMPARE(title->text(), QStringLiteral("Pkg1"));
+    sendFrom(kUuid, event(QStringLiteral("changeState"), {{QStringLiteral("state"), 7}}));
+    QTRY_COMPARE(title->text(), QString());
+    QCOMPARE(impl().repository.queryWidgetCurrentState(QStringLiteral("C1")), 1);
+
+    // Image data, then "" shows the manifest picture again.
+    QLabel* icon = faceLabel(QStringLiteral("C1"), "lblIcon");
+    QImage blue(4, 4, QImage::Format_RGB32);
+    blue.fill(Qt::blue);
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    blue.save(&buffer, "PNG");
+    const QString data = QStringLiteral("data:image/png;base64,") + QString::fromLatin1(png.toBase64());
+    sendFrom(kUuid, event(QStringLiteral("changeIcon"), {{QStringLiteral("image"), data}, {QStringLiteral("state"), 1}}));
+    QTRY_COMPARE(QColor(icon->pixmap().toImage().pixel(icon->pixmap().width() / 2, icon->pixmap().height() / 2)), QColor(Qt::blue));
+    sendFrom(kUuid, event(QStringLiteral("changeIcon"), {{QStringLiteral("image"), QString()}, {QStringLiteral("state"), 1}}));
+    QTRY_COMPARE(QColor(icon->pixmap().toImage().pixel(icon->pixmap().width() / 2, icon->pixmap().height() / 2)), QColor(Qt::red));
+
+    // The overlay shows and hides.
+    QLabel* overlay = faceLabel(QStringLiteral("C1"), "lblOverlay");
+    sendFrom(kUuid, event(QStringLiteral("changeImage"), {{QStringLiteral("image"), data}}));
+    QTRY_VERIFY(!overlay->isHidden());
+    sendFrom(kUuid, event(QStringLiteral("changeImage"), {{QStringLiteral("image"), QStringLiteral("not an image")}}));
+    sendFrom(kUuid, event(QStringLiteral("changeImage"), {{QStringLiteral("image"), QString()}}));
+    QTRY_VERIFY(overlay->isHidden());
+
+    // Only "bold": the other fields read as empty, not as the defaults.
+    sendFrom(kUuid, event(QStringLiteral("changeFontAttribute"), {{QStringLiteral("bold"), true}}));
+    QTRY_VERIFY(impl().repository.queryWidgetFontAttribute(QStringLiteral("C1")).bold);
+    const KxDisplayViewAttribute font = impl().repository.queryWidgetFontAttribute(QStringLiteral("C1"));
+    QCOMPARE(font.size, 0);
+    QVERIFY(!font.color.isValid());
+    QCOMPARE(font.horAlignment, 132);
+
+    // Press without image: the face's own capture under the mask; clear.
+    QLabel* effect = faceLabel(QStringLiteral("C1"), "lblEffect");
+    sendFrom(kUuid, event(QStringLiteral("changeActionEffect"), {{QStringLiteral("type"), QStringLiteral("press")}}));
+    QTRY_VERIFY(!effect->isHidden() && !effect->pixmap().isNull());
+    sendFrom(kUuid, event(QStringLiteral("changeActionEffect"), {{QStringLiteral("type"), QStringLiteral("clear")}}));
+    QTRY_VERIFY(effect->isHidden());
+}
+
+namespace {
+class UrlCatcher : public QObject
+{
+    Q_OBJECT
+public:
+    QList<QUrl> urls;
+public slots:
+    void open(const QUrl& url) { urls.append(url); }
+};
+} // namespace
+
+void TestPackagesProtocol::logAndLinks()
+{
+    QStringList monitored;
+    m_system->monitorSendLogEvent([&monitored](const QString& text) { monitored.append(text); });
+    sendFrom(kUuid, QJsonObject{{QStringLiteral("event"), QStringLiteral("sendLog")},
+                                {QStringLiteral("payload"), QJsonObject{{QStringLiteral("message"), QStringLiteral("hello there")}}}});
+    QTRY_COMPARE(monitored, QStringList{QStringLiteral("hello there")});
+    QVERIFY(PackageLogCapture::logged(QStringLiteral("debug [PackageLog][com.orvane.fixture] hello there")));
+
+    UrlCatcher catcher;
+    for (const char* scheme : {"https", "http", "file", "mailto"})
+        QDesktopServices::setUrlHandler(QLatin1String(scheme), &catcher, "open");
+    for (const QString& url : {QStringLiteral("file:///etc/passwd"), QString(), QStringLiteral("mailto:a@b.c"),
+                               QStringLiteral("relative/page.html"), QStringLiteral("https://example.org/a")})
+        sendFrom(kUuid, QJsonObject{{QStringLiteral("event"), QStringLiteral("openUrl")},
+                                    {QStringLiteral("payload"), QJsonObject{{QStringLiteral("url"), url}}}});
+    QTRY_COMPARE(catcher.urls.size(), 1);
+    QTest::qWait(50);
+    QCOMPARE(catcher.urls, QList<QUrl>{QUrl(QStringLiteral("https://example.org/a"))});
+    for (const char* scheme : {"https", "http", "file", "mailto"})
+        QDesktopServices::unsetUrlHandler(QLatin1String(scheme));
+}
+
+void TestPackagesProtocol::propertyPageConnection()
+{
+    m_system->widgetWillAppear(QStringLiteral("C1"), request(1, 1));
+    m_system->widgetWillAppear(QStringLiteral("C2"), request(1, 1));
+    waitFrames(kUuid, 4);
+    PluginInfo info;
+    info.payload = QJsonObject{{QStringLiteral("settings"), QJsonObject{{QStringLiteral("v"), 3}}}};
+    m_infos.infos.insert(QStringLiteral("C1"), info);
+    QVERIFY(m_system->requestPropertyView(QStringLiteral("C1")));
+    const QString token = impl().propertyViewToken;
+
+    auto connectPage = [this](QWebSocket& page, QStringList& got) {
+        QObject::connect(&page, &QWebSocket::textMessageReceived, [&got](const QString& text) { got.append(text); });
+        page.open(QUrl(QStringLiteral("ws://127.0.0.1:%1").arg(m_agent.port())));
+        QTRY_COMPARE(page.state(), QAbstractSocket::ConnectedState);
+    };
+    auto registration = [](const QString& uuid, const QString& token) {
+        return compact(QJsonObject{{QStringLiteral("event"), QStringLiteral("RegisterPropertyView")},
+                                   {QStringLiteral("uuid"), uuid},
+                                   {QStringLiteral("token"), token}});
+    };
+    // Without the token, or for another instance: refused and closed.
+    for (const QString& text : {registration(QStringLiteral("C1"), QString()), registration(QStringLiteral("C1"), QStringLiteral("f00")),
+                                registration(QStringLiteral("C2"), token)}) {
+        QWebSocket intruder;
+        QStringList got;
+        connectPage(intruder, got);
+        intruder.sendTextMessage(text);
+        QTRY_COMPARE(intruder.state(), QAbstractSocket::UnconnectedState);
+        QVERIFY(got.isEmpty());
+    }
+    QCOMPARE(frames(record(kUuid)).size(), 4);
+
+    QWebSocket page;
+    QStringList got;
+    connectPage(page, got);
+    page.sendTextMessage(registration(QStringLiteral("C1"), token));
+    QTRY_COMPARE(got.size(), 1);
+    QCOMPARE(QJsonDocument::fromJson(got.first().toUtf8()).object().value(QStringLiteral("payload")).toObject(),
+             (QJsonObject{{QStringLiteral("v"), 3}}));
+    QCOMPARE(recordedEvents(record(kUuid)).value(4), QStringLiteral("propertyViewDidAppear"));
+
+    // Package settings from the page go to the widget's package, and back.
+    page.sendTextMessage(compact(QJsonObject{{QStringLiteral("event"), QStringLiteral("setPackageSettings")},
+                                             {QStringLiteral("context"), QStringLiteral("C1")},
+                                             {QStringLiteral("payload"), QJsonObject{{QStringLiteral("settings"), QJsonObject{{QStringLiteral("k"), 1}}}}}}));
+    QTRY_COMPARE(recordedEvents(record(kUuid)).value(5), QStringLiteral("didReceivePackageSettings"));
+    QCOMPARE(impl().repository.queryPackageSettings(kUuid), (QJsonObject{{QStringLiteral("k"), 1}}));
+    sendFrom(kUuid, QJsonObject{{QStringLiteral("event"), QStringLiteral("setPackageSettings")},
+                                {QStringLiteral("context"), kUuid},
+                                {QStringLiteral("payload"), QJsonObject{{QStringLiteral("settings"), QJsonObject{{QStringLiteral("k"), 2}}}}}});
+    QTRY_COMPARE(got.size(), 2);
+    QVERIFY(got.at(1).contains(QLatin1String("\"k\":2")));
+    // A page may speak only of its own instance.
+    page.sendTextMessage(compact(QJsonObject{{QStringLiteral("event"), QStringLiteral("setWidgetSettings")},
+                                             {QStringLiteral("context"), QStringLiteral("C2")},
+                                             {QStringLiteral("payload"), QJsonObject{{QStringLiteral("v"), 1}}}}));
+    QTRY_VERIFY(PackageLogCapture::logged(QStringLiteral("warning [packageEventDidReceived] foreign context")));
+    QCOMPARE(impl().repository.queryWidgetPayload(QStringLiteral("C2")), QJsonObject());
+
+    // The page of a removed instance relays nothing.
+    impl().repository.removeWidget(QStringLiteral("C1"));
+    page.sendTextMessage(compact(QJsonObject{{QStringLiteral("event"), QStringLiteral("sendToPackage")},
+                                             {QStringLiteral("context"), QStringLiteral("C1")}}));
+    QTRY_VERIFY(PackageLogCapture::logged(QStringLiteral("warning [PackageSystem] sendToPackage: no uuid")));
+    // Closing the page's connection tells the package (the instance is back first).
+    m_system->widgetWillAppear(QStringLiteral("C1"), request(1, 1));
+    page.close();
+    QTRY_VERIFY(recordedEvents(record(kUuid)).contains(QStringLiteral("propertyViewDidDisappear")));
 }
 
 ORV_WEBENGINE_TEST_MAIN(TestPackagesProtocol)
