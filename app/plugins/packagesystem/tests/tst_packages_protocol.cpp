@@ -708,7 +708,7 @@ void TestPackagesProtocol::propertyPageConnection()
     QTRY_COMPARE(got.size(), 1);
     QCOMPARE(QJsonDocument::fromJson(got.first().toUtf8()).object().value(QStringLiteral("payload")).toObject(),
              (QJsonObject{{QStringLiteral("v"), 3}}));
-    QCOMPARE(recordedEvents(record(kUuid)).value(4), QStringLiteral("propertyViewDidAppear"));
+    QTRY_COMPARE(recordedEvents(record(kUuid)).value(4), QStringLiteral("propertyViewDidAppear"));
 
     // Package settings from the page go to the widget's package, and back.
     page.sendTextMessage(compact(QJsonObject{{QStringLiteral("event"), QStringLiteral("setPackageSettings")},
