@@ -201,6 +201,7 @@ KxPackageSystem::KxPackageSystem(QObject* parent, const PackageAggregateReposito
     d.connectionInteractor.init(&d.connectionCallback);
 
     d.portGrantedPackages.insert({QStringLiteral("com.orvane.clock"), true});
+    d.installEventHandlers();
 
     // Edits in the property panel of the selected instance. The package
     // hears of them through the event protocol.
@@ -211,6 +212,7 @@ KxPackageSystem::KxPackageSystem(QObject* parent, const PackageAggregateReposito
             d.displayViewInteractor.changeTitle(context, title);
         d.repository.updateWidgetTitle(context, state, title);
         d.saveToRepository(context);
+        d.sendWidgetTitleChanged(context);
     });
     d.propertyViewInteractor.monitorCurrentIconChanged([this](int state, const QString& path) {
         Impl& d = *m_impl;
@@ -219,6 +221,7 @@ KxPackageSystem::KxPackageSystem(QObject* parent, const PackageAggregateReposito
             d.displayViewInteractor.changeIconPath(context, path);
         d.repository.updateWidgetIcon(context, state, path);
         d.saveToRepository(context);
+        d.sendWidgetIconChanged(context);
     });
     d.propertyViewInteractor.monitorCurrentTextAttributeChanged([this](const QJsonObject& json) {
         Impl& d = *m_impl;
@@ -226,6 +229,7 @@ KxPackageSystem::KxPackageSystem(QObject* parent, const PackageAggregateReposito
         qCDebug(lcPackageSystem) << "Text attribute did receive:" << json;
         const KxDisplayViewAttribute attribute = KxDisplayViewAttribute::fromJson(json);
         d.repository.updateWidgetFontAttribute(context, attribute);
+        d.sendWidgetFontStyleChanged(context, attribute);
         d.saveToRepository(context);
         d.displayViewInteractor.changeFontAttribute(context, attribute);
         d.propertyViewInteractor.adjustView(json);
@@ -328,31 +332,6 @@ void KxPackageSystem::packageRegistered(const QString& packageUuid)
 // ---------------------------------------------------------------------------
 // Connections
 
-void KxPackageSystem::dispatchEvent(QWebSocket* connection, QJsonObject& message)
-{
-    if (!m_impl || !m_impl->owner)
-        return;
-    Impl& d = *m_impl;
-    const QString event = message.value(QStringLiteral("event")).toString();
-    if (event == d.registerPackageEvent) {
-        const QString uuid = message.value(QStringLiteral("uuid")).toString();
-        if (!d.acceptsRegistration(uuid, message.value(kToken).toString())) {
-            // Not a launch of ours waiting for its registration: nothing is
-            // recorded and the connection goes.
-            qCWarning(lcPackageSystem) << "[dispatchEvent] registration refused" << uuid;
-            if (connection)
-                connection->abort();
-            return;
-        }
-        d.launches[uuid].registered = true;
-        d.connectionInteractor.registerPackage(connection, message);
-        packageRegistered(uuid);
-        return;
-    }
-    // The other events come with the event protocol.
-    qCDebug(lcPackageSystem) << "[dispatchEvent] not handled" << event;
-}
-
 bool KxPackageSystem::lostConnection(QWebSocket* connection)
 {
     // Sockets closed while the package system goes are no longer its own.
@@ -371,15 +350,7 @@ void KxPackageSystem::propertyViewDisappeared(const QString& id)
         return;
     }
     qCDebug(lcPackageSystem) << "[propertyViewDisappeared]  widget id" << widget;
-    const QString package = d.repository.queryPackageId(widget);
-    if (package.isEmpty()) {
-        qCWarning(lcPackageSystem) << "=== Unable to find matching package. ===" << widget;
-        return;
-    }
-    qCDebug(lcPackageSystem) << "[propertyViewDisappeared] package id" << package;
-    d.sendEventToPackage(package, QJsonObject{{QStringLiteral("widget"), widget},
-                                              {QStringLiteral("event"), QStringLiteral("propertyViewDidDisappear")},
-                                              {QStringLiteral("context"), id}});
+    d.sendPropertyViewDidDisappear(id, widget);
 }
 
 // ---------------------------------------------------------------------------

@@ -33,6 +33,7 @@
 #include <QtCore/QJsonArray>
 #include <QtCore/QJsonObject>
 #include <QtCore/QObject>
+#include <QtCore/QSize>
 #include <QtCore/QString>
 
 #include <functional>
@@ -40,6 +41,7 @@
 
 class PluginInfoQueryService;
 class QWebSocket;
+class QWidget;
 
 class KxPackageSystem : public QObject
 {
@@ -67,9 +69,13 @@ public:
     bool findSupportedWidget(const QString& widgetUuid);
     bool isWidgetContained(const QString& id);
     void setUpdateSettingsFunc(std::function<void(const QString&, const QJsonObject&)> func);
-    // A message with "event" from a package connection. Here: the package
-    // registration.
+    // A message with "event" from a package or property page connection:
+    // the two registrations, else packageEventDidReceived
+    // (KxPackageSystemHandlers.cpp).
     void dispatchEvent(QWebSocket* connection, QJsonObject& message);
+    // Calls the event's handler when the sender is registered and the
+    // message's "context" is its own; anything else is ignored.
+    void packageEventDidReceived(QWebSocket* connection, const QJsonObject& message);
     // True when the connection was a registered package's or the property
     // page's (it is then disposed of).
     bool lostConnection(QWebSocket* connection);
@@ -95,6 +101,30 @@ public:
     // "propertyViewDidDisappear".
     void propertyViewDisappeared(const QString& id);
 
+    // The widget life cycle, the property panel and action events
+    // (KxPackageSystemEvents.cpp).
+    // request: {"category": widget uuid, "w", "h", "payload", "layout"}; 0.
+    int widgetWillAppear(const QString& id, const QJsonObject& request);
+    void hostDisplayView(const QString& id, QWidget& host);
+    int widgetWillDisappear(const QString& id);
+    void cleanExistedWidgets();
+    QStringList queryAllPackageContexts();
+    QStringList queryAllWidgetContextsByPackage(const QString& packageUuid);
+    QSize queryWidgetSize(const QString& id);
+    // 0 for a package not installed, else its stored settings go out and 1.
+    int didSendPackageSettings(const QString& packageUuid, const QJsonObject& settings);
+    // -1 for an unknown widget, else 0.
+    int didSendWidgetSettings(const QString& widgetUuid, const QString& id, const QJsonObject& settings);
+    QWidget* requestDisplayView(const QString& id);
+    QWidget* requestPropertyView(const QString& id);
+    int propertyViewWillAppear(const QString& id);
+    int propertyViewWillDisappear(const QString& id);
+    void propertyViewRegistered(const QString& id);
+    // 0 when sent, -1 when the event could not be addressed.
+    int notifyAppEvent(const QString& id, const QJsonObject& event);
+    // The package that is never told of saved titles and images ("": none).
+    void setTitleIconExcludedPackage(const QString& packageUuid);
+
     void monitorIconFolderChanging(std::function<void(QString&)> func);
     void monitorIconFolderChanged(std::function<void(const QString&)> func);
     void monitorBuildIcon(std::function<void()> func);
@@ -104,6 +134,7 @@ public:
 
 private:
     friend class TestPackagesFacade;
+    friend class TestPackagesProtocol;
 
     std::unique_ptr<Impl> m_impl;
 };

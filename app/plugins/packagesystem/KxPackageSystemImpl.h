@@ -4,6 +4,7 @@
 
 #include "plugins/api/KxAppInfo.h"
 #include "plugins/packagesystem/KxPackageRuntimeContainer.h"
+#include "plugins/packagesystem/KxWidgetInfo.h"
 #include "plugins/packagesystem/PackageAggregateRepository.h"
 #include "plugins/packagesystem/PackageConnectionInteractor.h"
 #include "plugins/packagesystem/PackageDisplayViewInteractor.h"
@@ -23,6 +24,7 @@
 #include <memory>
 
 class KxPackageSystem;
+struct KxDisplayViewAttribute;
 class PluginInfoQueryService;
 class QWebSocket;
 
@@ -36,6 +38,53 @@ public:
     int launchPackage(const QString& packageUuid);
     void sendAppToLeave(const QString& packageUuid);
     void sendEventToPackage(const QString& packageUuid, const QJsonObject& message);
+
+    // Messages to packages and to the property page (KxPackageSystemEvents.cpp).
+    void sendEventToProperty(const QString& context, const QJsonObject& message);
+    // "didReceiveWidgetSettings": `settings` null takes the stored payload, an
+    // empty `widgetUuid` the instance's widget.
+    void sendWidgetSettings(const QString& context, const QString& widgetUuid, const QJsonObject* settings,
+                            bool toPropertyView, bool leavePackageOut);
+    void sendWidgetWillAppear(const QString& context, const QString& widgetUuid, int state, int layout);
+    void sendWidgetWillDisappear(const QString& context, const QString& widgetUuid, int state);
+    void sendPropertyViewDidAppear(const QString& context, const QString& widgetUuid);
+    void sendPropertyViewDidDisappear(const QString& context, const QString& widgetUuid);
+    void sendPackageSettingsToPackage(const QString& packageUuid);
+    void sendWidgetTitleChanged(const QString& context);
+    void sendWidgetIconChanged(const QString& context);
+    void sendWidgetFontStyleChanged(const QString& context, const KxDisplayViewAttribute& attribute);
+    KxWidgetInfo queryWidgetInfo(const QString& context) const;
+    QJsonObject convertAppEvent(const QJsonObject& event) const;
+    // The application information for the package's pages: the command
+    // server's port only for a package allowed to have it.
+    KxAppInfo queryAppInfo(const QString& packageUuid) const;
+
+    // Handlers of the events packages and pages send (KxPackageSystemHandlers.cpp).
+    void installEventHandlers();
+    // Whether a message's "context" is the sender's own: for a package its
+    // uuid or one of its instances, for the property page its instance.
+    bool belongsTo(const QString& context, const QString& senderId, bool isPropertyView) const;
+    // The message's "context"; empty: the warning with the message, false.
+    bool contextOf(const QJsonObject& message, const char* warning, QString& context) const;
+    void doSendDebugLog(QWebSocket* connection, const QJsonObject& message);
+    void doSetWidgetSettings(const QJsonObject& message);
+    void doGetWidgetSettings(const QJsonObject& message);
+    void doSetPackageSettings(const QJsonObject& message);
+    void doGetPackageSettings(const QJsonObject& message);
+    void doOpenUrl(const QJsonObject& message);
+    void doChangeStateTitle(const QJsonObject& message);
+    void doChangeStateImage(const QJsonObject& message);
+    void doChangeOverlay(const QJsonObject& message);
+    void doChangeState(const QJsonObject& message);
+    void doChangeFontAttribute(const QJsonObject& message);
+    void doChangeActionEffect(const QJsonObject& message);
+    void doGetWidgetTitle(const QJsonObject& message);
+    void doGetWidgetIcon(const QJsonObject& message);
+    void doGetFontAttribute(const QJsonObject& message);
+    void doSendToPropertyView(const QJsonObject& message);
+    void doSendToPackage(const QJsonObject& message);
+    void doSendGaEvent(const QJsonObject& message);
+    void sendPackageSettingsToProperty(const QString& context);
     void saveToRepository(const QString& context);
     void refreshSupportedWidgets();
 
@@ -84,6 +133,12 @@ public:
     QString propertyViewWidget;
     QString propertyViewContext;
     QString settingsContext;
+    // The token of the property page the application started last; a
+    // "RegisterPropertyView" counts only with it. Never logged.
+    QString propertyViewToken;
+    // The package that never hears "didReceiveWidgetTitle" nor
+    // "didReceiveWidgetIcon"; empty: none.
+    QString titleIconExcludedPackage;
     std::shared_ptr<PluginInfoQueryService> widgetInfoQuery;
     std::function<void()> launchedCallback;
     std::function<void(const QString&, const QJsonObject&)> updateSettingsFunc;
@@ -95,7 +150,6 @@ public:
     std::function<void(const QString&, const QString&, int)> processLogMonitor;
     std::function<void(const QString&, const QJsonObject&)> gaEventMonitor;
     std::function<void()> buildIconMonitor;
-    // Filled by the event protocol.
     std::map<QString, std::function<void(const QJsonObject&)>> eventHandlers;
     std::map<QString, std::function<void(const QJsonObject&, QWebSocket*)>> socketEventHandlers;
     bool sleeping = false;
