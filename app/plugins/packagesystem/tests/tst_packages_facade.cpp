@@ -4,6 +4,7 @@
 // removal, and that a relaunch or a removal ends only the package's own
 // program.
 
+#include "ForwardingPackageSystem.h"
 #include "PackageFixture.h"
 #include "PackageLogCapture.h"
 #include "WebEngineTestMain.h"
@@ -35,20 +36,6 @@ namespace {
 
 const QString kClock = QStringLiteral("com.orvane.clock");
 const QString kUuid = QStringLiteral("com.orvane.fixture");
-
-// The package server hands messages to the facade through this.
-class ForwardingPackageSystem : public EmptyPackageSystem
-{
-public:
-    void dispatchEvent(QWebSocket* connection, QJsonObject& message) override
-    {
-        if (target)
-            target->dispatchEvent(connection, message);
-    }
-    bool lostConnection(QWebSocket* connection) override { return target && target->lostConnection(connection); }
-
-    KxPackageSystem* target = nullptr;
-};
 
 // One in-memory store behind the keychain stores of every service.
 class SharedMemoryStore : public OrvCredentialStore

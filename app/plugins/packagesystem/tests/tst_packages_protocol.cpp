@@ -3,6 +3,7 @@
 // its package, the settings and property-panel messages, and the answers
 // built for the package's questions.
 
+#include "ForwardingPackageSystem.h"
 #include "PackageFixture.h"
 #include "PackageLogCapture.h"
 #include "PackageServerFakes.h"
@@ -41,20 +42,6 @@ const QString kUuid = QStringLiteral("com.orvane.fixture");
 const QString kWidget = QStringLiteral("com.orvane.fixture.widget");
 const QString kOther = QStringLiteral("com.orvane.other");
 const QString kOtherWidget = QStringLiteral("com.orvane.other.widget");
-
-// The package server hands messages to the facade through this.
-class ForwardingPackageSystem : public EmptyPackageSystem
-{
-public:
-    void dispatchEvent(QWebSocket* connection, QJsonObject& message) override
-    {
-        if (target)
-            target->dispatchEvent(connection, message);
-    }
-    bool lostConnection(QWebSocket* connection) override { return target && target->lostConnection(connection); }
-
-    KxPackageSystem* target = nullptr;
-};
 
 // Placed actions as the plug-in system keeps them, by instance id.
 class MapInfoSource : public IPluginInfoSource
