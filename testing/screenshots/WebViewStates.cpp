@@ -72,11 +72,11 @@ enum class FaceState
 
 QWidget* face(Context& ctx, int layout, FaceState state)
 {
-    const WebViewLayoutSpec spec;
-    auto* view = new WidgetViewPluginSystemWebView(spec.calcSize(layout));
+    const WebViewLayoutSpec table;
+    auto* view = new WidgetViewPluginSystemWebView(table.calcSize(layout));
     ctx.adopt(view);
-    view->setConnectingImgFile(spec.getConnectingImg(layout));
-    view->setWarningImgFile(spec.getInvalidImg(layout));
+    view->setConnectingImgFile(table.getConnectingImg(layout));
+    view->setWarningImgFile(table.getInvalidImg(layout));
     view->showConnecting();
     if (state == FaceState::Live) {
         view->loadingPage(fixturePage(ctx), kPageSize, kDefaultCss, 62);
