@@ -71,9 +71,18 @@ bool CheckNetworkState::online(QNetworkReply* reply, const QUrl& url)
 {
     const QNetworkReply::NetworkError error = reply->error();
     const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    if (error != QNetworkReply::NoError)
+    if (error != QNetworkReply::NoError) {
         qCCritical(lcCloudAccount).noquote() << "checkUrl" << url.toString() << reply->errorString();
-    return error == QNetworkReply::NoError && status == 200;
+        return false;
+    }
+    // A connection dropped in the middle of the body can end without an
+    // error; an answer shorter than it announced is no answer.
+    const QVariant announced = reply->header(QNetworkRequest::ContentLengthHeader);
+    if (announced.isValid() && reply->bytesAvailable() < announced.toLongLong()) {
+        qCCritical(lcCloudAccount).noquote() << "checkUrl" << url.toString() << "answer cut short";
+        return false;
+    }
+    return status == 200;
 }
 
 bool CheckNetworkState::probe(const QUrl& url)
