@@ -141,7 +141,12 @@ void TestCloudProbe::answers()
     QCOMPARE(*later, online);
 
     const QList<LoopbackHttpServer::Request> requests = m_cloud->requests(path);
-    QCOMPARE(requests.size(), 2);
+    // One request per form; over a connection dropped mid-answer the network
+    // layer may send an idempotent GET once more.
+    if (route.cutAfterBytes >= 0)
+        QVERIFY(requests.size() >= 2 && requests.size() <= 4);
+    else
+        QCOMPARE(requests.size(), 2);
     for (const LoopbackHttpServer::Request& r : requests) {
         QCOMPARE(r.method, QByteArray("GET"));
         QCOMPARE(header(r, "user-agent"), QStringLiteral("MyOwnBrowser 1.0"));
