@@ -473,8 +473,9 @@ void TestPackagesProtocol::lifeCycleQueries()
     QCOMPARE(m_system->notifyAppEvent(QStringLiteral("O1"), keyEvent(QStringLiteral("O1"), QStringLiteral("orv.kx.plugin.event.key.up"))), 0);
     QTRY_COMPARE(recordedEvents(record(kOther)),
                  (QStringList{QStringLiteral("widgetWillAppear"), QStringLiteral("didReceiveWidgetSettings"), QStringLiteral("actionUp")}));
-    QCOMPARE(recordedEvents(record(kUuid)),
-             (QStringList{QStringLiteral("widgetWillAppear"), QStringLiteral("didReceiveWidgetSettings")}));
+    // The fixture writes its record as frames arrive: wait for it.
+    QTRY_COMPARE(recordedEvents(record(kUuid)),
+                 (QStringList{QStringLiteral("widgetWillAppear"), QStringLiteral("didReceiveWidgetSettings")}));
 }
 
 void TestPackagesProtocol::setWidgetSettings()
