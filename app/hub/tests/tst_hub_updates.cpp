@@ -17,6 +17,7 @@
 #include "ui/UiController.h"
 #include "ui/settings/DialogVantorSettingCtrl.h"
 #include "ui/settings/WidgetVantorSettingGeneral.h"
+#include "ui/testsupport/DialogTestSupport.h"
 #include "ui/testsupport/UiRecordingPages.h"
 #include "ui/updates/DialogDeviceUpgrade.h"
 #include "ui/updates/DialogDownloadManager.h"
@@ -95,6 +96,7 @@ public:
 
 private slots:
     void initTestCase();
+    void cleanupTestCase();
     void cleanup();
     void programRegistersTheUpdateWindows();
     void settingsCheckShowsTheOptionalNotice();
@@ -120,6 +122,7 @@ void TestHubUpdates::initTestCase()
     m_app.eventReceived(&m_app, EVENT_INIT_COMMON_SETTING, 0);
     m_app.initMainUi();
     QVERIFY(m_app.settings() && m_app.uiController());
+    QVERIFY(DialogTest::installEnglish());
 
     QVERIFY(m_server.listen());
     CloudServiceSettings hosts = CloudServiceUrlManager::settings();
@@ -130,6 +133,12 @@ void TestHubUpdates::initTestCase()
     QDesktopServices::setUrlHandler(QStringLiteral("https"), &m_links, "open");
     QDesktopServices::setUrlHandler(QStringLiteral("http"), &m_links, "open");
     KxVantorAttr::getInstance()->version = QStringLiteral(ORV_APP_VERSION);
+}
+
+void TestHubUpdates::cleanupTestCase()
+{
+    QDesktopServices::unsetUrlHandler(QStringLiteral("https"));
+    QDesktopServices::unsetUrlHandler(QStringLiteral("http"));
 }
 
 void TestHubUpdates::cleanup()
