@@ -9,18 +9,27 @@
 #include "PackageLogCapture.h"
 #include "WebEngineTestMain.h"
 
+#include "base/KxVantorAttr.h"
 #include "base/OrvCredentialStore.h"
+#include "plugins/KxVantorPluginSystem.h"
+#include "plugins/PluginSystemParts.h"
 #include "plugins/packagesystem/KxPackageSystem.h"
 #include "plugins/packagesystem/KxPackageSystemImpl.h"
 #include "plugins/packagesystem/KxWebSocketAgent.h"
 #include "plugins/packagesystem/PackageSecretDataManager.h"
 #include "profiles/profileservices/IPluginInfoSource.h"
+#include "profiles/profileservices/KxProfileController.h"
 #include "profiles/profileservices/PluginInfo.h"
 #include "profiles/profileservices/PluginInfoQueryService.h"
+
+#include "settings/OrvPlistFormat.h"
+#include "tasks/PluginTaskCommand.h"
 
 #include "OrvClock.h"
 #include "OrvPaths.h"
 #include "TestHome.h"
+
+#include <QtCore/QSettings>
 
 #include <QtCore/QElapsedTimer>
 #include <QtCore/QTemporaryDir>
@@ -117,6 +126,7 @@ private slots:
     void sleepAndWakeStopOnlyPages();
     void sleepAndWakeWithProgramsOnly();
     void shutdownTellsEveryPackage();
+    void throughThePluginSystem();
 
 private:
     // Puts a package into the packages folder and packages.repo, as an
@@ -467,6 +477,83 @@ void TestPackagesLifecycle::shutdownTellsEveryPackage()
     m_system.reset();
     for (qint64 pid : pids)
         QTRY_VERIFY(!processAlive(pid));
+}
+
+void TestPackagesLifecycle::throughThePluginSystem()
+{
+    install(kFirst);
+    // The current profile holds one action of the package's widget.
+    OrvPaths::ensure(OrvPaths::Config);
+    QFile::remove(OrvPaths::filePath(OrvPaths::Config, QStringLiteral("KxHotkeyProfiles.plist")));
+    {
+        QSettings s(OrvPaths::filePath(OrvPaths::Config, QStringLiteral("KxHotkeyProfiles.plist")), OrvPlistFormat::format());
+        s.setValue(QStringLiteral("App Info/RecentUsedHotkeyProfileId"), QStringLiteral("p1"));
+        s.setValue(QStringLiteral("App Info/HotkeyProfileVersion"), 103);
+        s.beginGroup(QStringLiteral("ProfileGroup"));
+        s.beginWriteArray(QStringLiteral("ProfileArray"), 1);
+        s.setArrayIndex(0);
+        s.setValue(QStringLiteral("profile_id"), QStringLiteral("p1"));
+        s.setValue(QStringLiteral("title"), QStringLiteral("One"));
+        s.setValue(QStringLiteral("type"), QStringLiteral("widgets"));
+        s.beginWriteArray(QStringLiteral("plugins"), 1);
+        s.setArrayIndex(0);
+        const QVariantMap entry{{QStringLiteral("id"), QStringLiteral("v2a")},
+                                {QStringLiteral("category"), widgetOf(kFirst)},
+                                {QStringLiteral("packageId"), kFirst},
+                                {QStringLiteral("type"), QStringLiteral("hotkey")},
+                                {QStringLiteral("slot"), QStringLiteral("widget")},
+                                {QStringLiteral("groupId"), QString()},
+                                {QStringLiteral("page"), 2},
+                                {QStringLiteral("w"), 1},
+                                {QStringLiteral("h"), 1},
+                                {QStringLiteral("payload"), QByteArray("{}")}};
+        for (auto it = entry.cbegin(); it != entry.cend(); ++it)
+            s.setValue(it.key(), it.value());
+        s.endArray();
+        s.endArray();
+        s.endGroup();
+    }
+    QTemporaryDir shipped;
+    OrvPaths::setShippedPluginsPath(shipped.path());
+
+    PluginSystemParts parts = PluginSystemParts::standIns();
+    parts.makeAgent = [] { return std::make_unique<KxWebSocketAgent>(); };
+    parts.makePackageSystem = [] {
+        return std::make_unique<KxPackageSystem>(nullptr, []() {
+            return std::make_unique<PackageSecretDataManager>(
+                [](const QString&) { return std::make_unique<OrvMemoryCredentialStore>(); });
+        });
+    };
+    auto facade = std::make_shared<KxVantorPluginSystem>(std::move(parts));
+    KxProfileController controller;
+    QVERIFY(controller.init(facade, DEVICE_ZD77));
+    QVERIFY(facade->init());
+    // The start-up launched the package and it registered.
+    QVERIFY(PackageLogCapture::logged(QStringLiteral("info virtual void KxPackageSystem::launchExistedPackages(int, std::function<void ()>) "
+                                                     "All package instances did launch.")));
+    QObject::connect(facade.get(), &KxInterfacePluginSystem::eventSent, &controller, &KxProfileController::eventReceived);
+    facade->deviceDidConnect(DEVICE_ZD77);
+    controller.loadActiveHotkeyProfile();
+    QTRY_COMPARE(recordedEvents(record(kFirst)).value(0), QStringLiteral("widgetWillAppear"));
+
+    QJsonObject result;
+    controller.executeTask(PluginTaskCommand().keyDownEvent(QStringLiteral("v2a")), result);
+    QTRY_VERIFY(recordedEvents(record(kFirst)).contains(QStringLiteral("actionDown")));
+
+    // The package's settings reach the placed action in the profile store.
+    m_control.queue(kFirst, QJsonObject{{QStringLiteral("do"), QStringLiteral("send")},
+                                        {QStringLiteral("frame"), QJsonObject{{QStringLiteral("event"), QStringLiteral("setWidgetSettings")},
+                                                                              {QStringLiteral("context"), QStringLiteral("v2a")},
+                                                                              {QStringLiteral("payload"), QJsonObject{{QStringLiteral("v"), 5}}}}}});
+    auto storedSettings = []() {
+        QSettings s(OrvPaths::filePath(OrvPaths::Config, QStringLiteral("KxHotkeyProfiles.plist")), OrvPlistFormat::format());
+        const QByteArray payload = s.value(QStringLiteral("ProfileGroup/ProfileArray/1/plugins/1/payload")).toByteArray();
+        return QJsonDocument::fromJson(payload).object().value(QStringLiteral("settings")).toObject();
+    };
+    QTRY_COMPARE(storedSettings(), (QJsonObject{{QStringLiteral("v"), 5}}));
+
+    facade->deletePluginInstance(QStringLiteral("v2a"), result);
+    QTRY_VERIFY(recordedEvents(record(kFirst)).contains(QStringLiteral("widgetWillDisappear")));
 }
 
 ORV_WEBENGINE_TEST_MAIN(TestPackagesLifecycle)
