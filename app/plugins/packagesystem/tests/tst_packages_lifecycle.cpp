@@ -125,6 +125,7 @@ private slots:
     void packagesMeantToEnd();
     void sleepAndWakeStopOnlyPages();
     void sleepAndWakeWithProgramsOnly();
+    void pageThatDoesNotComeBack();
     void shutdownTellsEveryPackage();
     void throughThePluginSystem();
 
@@ -458,6 +459,38 @@ void TestPackagesLifecycle::sleepAndWakeWithProgramsOnly()
     QVERIFY(PackageLogCapture::logged(QStringLiteral("debug KxPackageSystem::systemWakeUp() EventLoop DONE")));
     QVERIFY(!PackageLogCapture::logged(QStringLiteral("critical KxPackageSystem::systemWakeUp() unable to resume all")));
     QVERIFY(PackageLogCapture::lines().filter(QStringLiteral(">> suspend")).isEmpty());
+}
+
+void TestPackagesLifecycle::pageThatDoesNotComeBack()
+{
+    OrvClock::setScale(0.05);
+    install(kFirst);
+    install(kPage, {}, QStringLiteral("web"));
+    // A page whose entry function never connects.
+    QFile page(folderOf(kPage) + QStringLiteral("/index.html"));
+    QVERIFY(page.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    page.write("<html><script>function connectCorvalenApp() {}</script></html>");
+    page.close();
+    makeSystem();
+    launchAll();
+    // The program may register after the (scaled) start-up bound: it still counts.
+    QTRY_VERIFY(impl().hasRegistered(kFirst));
+    QVERIFY(!impl().hasRegistered(kPage));
+
+    m_system->systemSleep();
+    PackageLogCapture::lines().clear();
+    QElapsedTimer timer;
+    timer.start();
+    m_system->systemWakeUp();
+    // Bounded by the (scaled) 10000 ms; the others are unaffected and the
+    // page stays loaded.
+    QVERIFY(timer.elapsed() >= OrvClock::scaled(10000) - 50);
+    QVERIFY(timer.elapsed() < 5000);
+    QVERIFY(PackageLogCapture::logged(QStringLiteral("critical KxPackageSystem::systemWakeUp() unable to resume all")));
+    QVERIFY(PackageLogCapture::logged(QStringLiteral("debug KxPackageSystem::systemWakeUp() EventLoop DONE")));
+    QVERIFY(impl().runtimeContainer.isRunning(kPage));
+    QVERIFY(impl().hasRegistered(kFirst));
+    QVERIFY(impl().runtimeContainer.isRunning(kFirst));
 }
 
 void TestPackagesLifecycle::shutdownTellsEveryPackage()
