@@ -4,6 +4,7 @@
 // pages and popups and a recording store.
 
 #include "HubTestSupport.h"
+#include "PackageFixture.h"
 
 #include "device/DeviceController.h"
 #include "hub/AppWindows.h"
@@ -769,8 +770,9 @@ void TestHubStore::importSdkV2Package()
         writeFile(folder + QLatin1Char('/') + QLatin1String(name), "x");
     QDir().mkpath(folder + QStringLiteral("/bin"));
     QVERIFY(QFile::copy(QStringLiteral(PACKAGE_FIXTURE), folder + QStringLiteral("/bin/fixture")));
+    PackageFixture::ControlServer control;
     writeFile(folder + QStringLiteral("/bin/fixture.json"),
-              QJsonDocument(QJsonObject{{"record", record}, {"exitOnLeave", true}}).toJson());
+              QJsonDocument(QJsonObject{{"record", record}, {"exitOnLeave", true}, {"control", control.name()}}).toJson());
     writeFile(folder + QStringLiteral("/PackageConfig.json"), R"({
         "UUID": "com.orvane.fixturev2", "Name": "Fixture", "Description": "A fixture", "Author": "Orvane",
         "Version": "1.0.0", "URL": "https://example.com", "Icon": "icon.png",
@@ -798,6 +800,16 @@ void TestHubStore::importSdkV2Package()
     plugins->queryAllPluginCategory(categories);
     QVERIFY2(QJsonDocument(categories.value(QStringLiteral("PackageV2")).toArray()).toJson().contains("com.orvane.fixturev2.w"),
              QJsonDocument(categories).toJson().constData());
+
+    // The package's analytics event reaches the application's analytics.
+    m_analytics.events.clear();
+    control.queue(uuid, QJsonObject{{"do", "send"},
+                                    {"frame", QJsonObject{{"event", "__GA__"},
+                                                          {"payload", QJsonObject{{"key", "fixture_used"},
+                                                                                  {"params", QJsonObject{{"n", "1"}}}}}}}});
+    QTRY_VERIFY(!m_analytics.events.isEmpty());
+    QCOMPARE(m_analytics.events.last().first, QStringLiteral("fixture_used"));
+    QCOMPARE(m_analytics.events.last().second.value(QStringLiteral("n")), QStringLiteral("1"));
 
     // Removed through the plug-in system: 201, the folder gone.
     int result = 0;
