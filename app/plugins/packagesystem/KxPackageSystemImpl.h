@@ -175,6 +175,10 @@ public:
     bool sleeping = false;
     // Set by shutdownBroadcast: from then on no program is recovered.
     bool shuttingDown = false;
+    // Crash recoveries running, by package uuid (one may run nested in
+    // another's wait). An end reported while one runs starts no other: the
+    // running one's launch attempts already count it.
+    std::map<QString, int> recovering;
 
     // The launches made and not yet ended, by package uuid.
     std::map<QString, Launch> launches;

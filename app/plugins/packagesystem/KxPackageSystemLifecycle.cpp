@@ -155,6 +155,12 @@ void KxPackageSystem::Impl::programEnded(const QString& packageUuid, int retry)
         qCInfo(lcPackageSystem) << "[doWhenCrashed] the package was told to leave, not started again" << packageUuid;
         return;
     }
+    // A program started by a running recovery that ends again: that
+    // recovery's attempt fails on its own, so the restarts stay bounded.
+    if (recovering[packageUuid] > 0) {
+        qCWarning(lcPackageSystem) << "[doWhenCrashed] ended again during its recovery" << packageUuid << retry;
+        return;
+    }
     QMetaObject::invokeMethod(
         owner,
         [owner = owner, packageUuid, retry]() {
@@ -175,6 +181,17 @@ void KxPackageSystem::Impl::doWhenCrashed(const QString& packageUuid, int retry)
         qCInfo(lcPackageSystem) << "[doWhenCrashed] the package was told to leave, not started again" << packageUuid;
         return;
     }
+    ++recovering[packageUuid];
+    struct Done
+    {
+        std::map<QString, int>& recovering;
+        QString uuid;
+        ~Done()
+        {
+            if (--recovering[uuid] <= 0)
+                recovering.erase(uuid);
+        }
+    } done{recovering, packageUuid};
     connectionInteractor.disconnect(packageUuid);
 
     auto placed = [this](const QString& widgetUuid) {

@@ -118,6 +118,7 @@ private slots:
     void startupIsBounded();
     void crashRecoveryRestoresWidgets();
     void maxRetryOnlyClearsEffects();
+    void crashesAgainDuringRecovery();
     void crashDuringInstallation();
     void endsThatAreRecovered_data();
     void endsThatAreRecovered();
@@ -351,6 +352,45 @@ void TestPackagesLifecycle::maxRetryOnlyClearsEffects()
     QVERIFY(effect->isHidden());
     QTest::qWait(100);
     QCOMPARE(launchCount(record(kFirst)), 1);
+}
+
+void TestPackagesLifecycle::crashesAgainDuringRecovery()
+{
+    OrvClock::setScale(0.02);
+    install(kFirst);
+    install(kSecond);
+    makeSystem();
+    launchAll();
+    QTRY_VERIFY(impl().hasRegistered(kFirst) && impl().hasRegistered(kSecond));
+    // From now on every start of the first package's program ends at once.
+    QVERIFY(writeJson(folderOf(kFirst) + QStringLiteral("/bin/fixture.json"),
+                      QJsonObject{{QStringLiteral("onStart"), QStringLiteral("crash")},
+                                  {QStringLiteral("record"), record(kFirst)},
+                                  {QStringLiteral("control"), m_control.name()}}));
+    PackageLogCapture::lines().clear();
+    m_control.queue(kFirst, QJsonObject{{QStringLiteral("do"), QStringLiteral("crash")}});
+
+    // The two reports of the end each give up after their three attempts;
+    // the ends of the programs they start start nothing more.
+    auto gaveUp = []() {
+        return PackageLogCapture::lines().filter(QStringLiteral("critical FIXME: KxPackageSystem::doWhenCrashed: unable to launch")).size();
+    };
+    QTRY_COMPARE_WITH_TIMEOUT(gaveUp(), 2, 20000);
+    const int launches = launchCount(record(kFirst));
+    QTest::qWait(300);
+    QCOMPARE(gaveUp(), 2);
+    QCOMPARE(launchCount(record(kFirst)), launches);
+    QVERIFY(launches <= 1 + 2 * 3);
+    QCOMPARE(PackageLogCapture::lines().filter(QStringLiteral("debug KxPackageSystem::doWhenCrashed")).size(), 2);
+    QVERIFY(PackageLogCapture::logged(QStringLiteral("warning [doWhenCrashed] ended again during its recovery")));
+
+    // The other package is served as before.
+    QVERIFY(impl().hasRegistered(kSecond));
+    QCOMPARE(m_system->widgetWillAppear(QStringLiteral("S1"), QJsonObject{{QStringLiteral("category"), widgetOf(kSecond)},
+                                                                         {QStringLiteral("w"), 1},
+                                                                         {QStringLiteral("h"), 1}}),
+             0);
+    QTRY_VERIFY(recordedEvents(record(kSecond)).contains(QStringLiteral("widgetWillAppear")));
 }
 
 void TestPackagesLifecycle::crashDuringInstallation()
