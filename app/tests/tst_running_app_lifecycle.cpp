@@ -21,6 +21,9 @@
 
 #include <functional>
 
+#include <QtCore/QScopeGuard>
+
+#include <csignal>
 #include <unistd.h>
 
 namespace {
@@ -356,6 +359,14 @@ void TestRunningAppLifecycle::packageStartsWithTheControllerAndHearsTheQuit()
     };
     // Started with the package server's port; it registers.
     QVERIFY2(waitFor([&] { return !lines().isEmpty(); }, 20000), qPrintable(log()));
+    const qint64 pid = lines().first().value(QStringLiteral("pid")).toInteger();
+    // A failed case leaves no package program behind (the program killed in
+    // cleanup() cannot stop it): ended here by its id, when it is still ours.
+    auto reap = qScopeGuard([pid, uuid] {
+        QFile cmdline(QStringLiteral("/proc/%1/cmdline").arg(pid));
+        if (pid > 0 && cmdline.open(QIODevice::ReadOnly) && cmdline.readAll().contains(uuid.toUtf8()))
+            ::kill(pid_t(pid), SIGKILL);
+    });
     QStringList arguments;
     for (const QJsonValue& value : lines().first().value(QStringLiteral("args")).toArray())
         arguments.append(value.toString());
@@ -366,7 +377,6 @@ void TestRunningAppLifecycle::packageStartsWithTheControllerAndHearsTheQuit()
     // whenever it comes.
     QVERIFY2(m_run.waitForLog(QStringLiteral("Received the request to register Package \"com.orvane.running.fixture\""), 20000),
              qPrintable(log()));
-    const qint64 pid = lines().first().value(QStringLiteral("pid")).toInteger();
 
     // Quit: the package hears of it, the program ends with 0, and its
     // program does not outlive it.
