@@ -49,6 +49,8 @@ else
 fi
 
 export QT_QPA_PLATFORM=offscreen
+# Leaks of system libraries (fontconfig behind the key faces' fonts) are not ours.
+export LSAN_OPTIONS="suppressions=$ROOT/cmake/lsan.supp:print_suppressions=0"
 mkdir -p "$BUILD/fuzz-logs"
 
 run_one() {

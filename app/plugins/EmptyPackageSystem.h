@@ -1,7 +1,8 @@
 #pragma once
-// The stand-ins the application wires until the package system ("Package
-// system (SDK v2)") and the widget-package runtime ("Widget packages (SDK v1)
-// and partner action runtime") exist; those replace them. They hold no package
+// Stand-ins: EmptyPackageSystem serves tests only (the program makes
+// KxPackageSystem); the program wires the others until the widget-package
+// runtime ("Widget packages (SDK v1) and partner action runtime") replaces
+// them. They hold no package
 // and no instance: every query answers "none", launching calls back at once,
 // and installing or removing a package fails.
 

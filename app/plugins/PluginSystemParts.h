@@ -24,8 +24,8 @@ struct PluginSystemParts
         makeLegacySdkV1;
     std::function<std::unique_ptr<IPackageSystem>()> makePackageSystem;
 
-    // What the application wires until the package system and the SDK v1
-    // runtime exist: the real built-in plug-in system, EmptyPackageSystem,
-    // EmptyLegacySdkV1, EmptyPackageServerAgent and PlainViewPresenter.
+    // The real built-in plug-in system, EmptyPackageSystem, EmptyLegacySdkV1,
+    // EmptyPackageServerAgent and PlainViewPresenter. The program replaces
+    // the package server and the package system (AppPluginParts).
     static PluginSystemParts standIns();
 };

@@ -6,9 +6,11 @@
 #include "RunningAppHarness.h"
 
 #include "KxCommandServerAccess.h"
+#include "OrvPaths.h"
 
 #include <QtCore/QCryptographicHash>
 #include <QtCore/QFileInfo>
+#include <QtCore/QJsonArray>
 #include <QtCore/QJsonDocument>
 #include <QtCore/QJsonObject>
 #include <QtCore/QMap>
@@ -19,6 +21,9 @@
 
 #include <functional>
 
+#include <QtCore/QScopeGuard>
+
+#include <csignal>
 #include <unistd.h>
 
 namespace {
@@ -94,6 +99,7 @@ private slots:
 
     void libraryServiceAndTokensAndOneFlashSave();
     void quickReplugsKeepTheProgramSound();
+    void packageStartsWithTheControllerAndHearsTheQuit();
 
 private:
     QString log() const { return m_run.log(); }
@@ -104,6 +110,9 @@ private:
     // Waits while the program runs.
     bool waitFor(const std::function<bool()>& done, int timeoutMs);
     bool installServiceLibrary();
+    // The fixture package program installed as an installation leaves it:
+    // in the packages folder and in packages.repo.
+    bool installFixturePackage(const QString& uuid, const QString& record);
 
     RunningAppHarness m_run;
     QProcess m_app;
@@ -297,6 +306,96 @@ void TestRunningAppLifecycle::quickReplugsKeepTheProgramSound()
     int exitCode = -2;
     QVERIFY(m_run.stop(m_app, &exitCode));
     QCOMPARE(exitCode, 0);
+}
+
+bool TestRunningAppLifecycle::installFixturePackage(const QString& uuid, const QString& record)
+{
+    const QString packages = m_run.home() + QStringLiteral("/.local/share/") + QLatin1String(OrvPaths::kApplicationFolderName)
+                             + QStringLiteral("/packages");
+    const QString folder = packages + QLatin1Char('/') + uuid;
+    if (!QDir().mkpath(folder + QStringLiteral("/bin"))
+        || !QFile::copy(QStringLiteral(PACKAGE_FIXTURE), folder + QStringLiteral("/bin/fixture")))
+        return false;
+    auto write = [](const QString& path, const QJsonObject& object) {
+        QFile file(path);
+        return file.open(QIODevice::WriteOnly) && file.write(QJsonDocument(object).toJson()) > 0;
+    };
+    const QJsonObject manifest{
+        {QStringLiteral("Name"), QStringLiteral("Fixture")},
+        {QStringLiteral("UUID"), uuid},
+        {QStringLiteral("Version"), QStringLiteral("1.0")},
+        {QStringLiteral("Runtime"),
+         QJsonObject{{QStringLiteral("mac"), QJsonObject{{QStringLiteral("type"), QStringLiteral("bin")},
+                                                         {QStringLiteral("target"), QStringLiteral("bin/fixture")}}}}},
+        {QStringLiteral("Widgets"), QJsonArray{QJsonObject{{QStringLiteral("UUID"), uuid + QStringLiteral(".widget")},
+                                                           {QStringLiteral("Name"), QStringLiteral("Widget")}}}}};
+    return write(folder + QStringLiteral("/bin/fixture.json"), QJsonObject{{QStringLiteral("record"), record}})
+           && write(folder + QStringLiteral("/PackageConfig.json"), manifest)
+           && write(packages + QStringLiteral("/packages.repo"),
+                    QJsonObject{{QStringLiteral("packages"),
+                                 QJsonArray{QJsonObject{{QStringLiteral("uuid"), uuid}, {QStringLiteral("rootPath"), folder}}}}});
+}
+
+void TestRunningAppLifecycle::packageStartsWithTheControllerAndHearsTheQuit()
+{
+    const QString uuid = QStringLiteral("com.orvane.running.fixture");
+    const QString record = m_run.root() + QStringLiteral("/package.record.jsonl");
+    QVERIFY(installFixturePackage(uuid, record));
+    QVERIFY(start());
+    // Nothing starts before a controller is there.
+    QTest::qWait(300);
+    QVERIFY(!QFile::exists(record));
+    QCOMPARE(command(QStringLiteral("plug zd77 ") + kSerial + QLatin1Char(' ') + kZd77Targets),
+             QStringList{QStringLiteral("ok")});
+    auto lines = [&record]() {
+        QList<QJsonObject> found;
+        QFile file(record);
+        if (file.open(QIODevice::ReadOnly)) {
+            for (const QByteArray& line : file.readAll().split('\n'))
+                if (!line.trimmed().isEmpty())
+                    found.append(QJsonDocument::fromJson(line).object());
+        }
+        return found;
+    };
+    // Started with the package server's port; it registers.
+    QVERIFY2(waitFor([&] { return !lines().isEmpty(); }, 20000), qPrintable(log()));
+    const qint64 pid = lines().first().value(QStringLiteral("pid")).toInteger();
+    // A failed case leaves no package program behind (the program killed in
+    // cleanup() cannot stop it): ended here by its id, when it is still ours.
+    auto reap = qScopeGuard([pid, uuid] {
+        QFile cmdline(QStringLiteral("/proc/%1/cmdline").arg(pid));
+        if (pid > 0 && cmdline.open(QIODevice::ReadOnly) && cmdline.readAll().contains(uuid.toUtf8()))
+            ::kill(pid_t(pid), SIGKILL);
+    });
+    QStringList arguments;
+    for (const QJsonValue& value : lines().first().value(QStringLiteral("args")).toArray())
+        arguments.append(value.toString());
+    QVERIFY(arguments.value(arguments.indexOf(QStringLiteral("-port")) + 1).toInt() > 0);
+    QVERIFY2(m_run.waitForLog(QStringLiteral("All package instances did launch."), 20000), qPrintable(log()));
+    // Time runs fifty times faster in this program, so the start-up may have
+    // stopped waiting before the package registered: the registration counts
+    // whenever it comes.
+    QVERIFY2(m_run.waitForLog(QStringLiteral("Received the request to register Package \"com.orvane.running.fixture\""), 20000),
+             qPrintable(log()));
+
+    // Quit: the package hears of it, the program ends with 0, and its
+    // program does not outlive it.
+    int exitCode = -2;
+    QVERIFY(m_run.stop(m_app, &exitCode));
+    QCOMPARE(exitCode, 0);
+    bool told = false;
+    for (const QJsonObject& line : lines())
+        told = told || line.value(QStringLiteral("frame")).toString() == QLatin1String(R"({"event":"applicationWillTerminate"})");
+    QVERIFY2(told, qPrintable(log()));
+    auto alive = [pid]() {
+        QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+        if (pid <= 0 || !stat.open(QIODevice::ReadOnly))
+            return false;
+        const QByteArray text = stat.readAll();
+        const qsizetype close = text.lastIndexOf(')');
+        return close < 0 || close + 2 >= text.size() || text.at(close + 2) != 'Z';
+    };
+    QVERIFY(QTest::qWaitFor([&alive] { return !alive(); }, 5000));
 }
 
 QTEST_MAIN(TestRunningAppLifecycle)

@@ -4,6 +4,7 @@
 // pages and popups and a recording store.
 
 #include "HubTestSupport.h"
+#include "PackageFixture.h"
 
 #include "device/DeviceController.h"
 #include "hub/AppWindows.h"
@@ -34,6 +35,7 @@
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
+#include <QtCore/QJsonArray>
 #include <QtCore/QJsonDocument>
 #include <QtCore/QJsonObject>
 #include <QtCore/QLoggingCategory>
@@ -180,6 +182,7 @@ private slots:
     void storeProfileRequest();
     void removalDebounceAndCallback();
     void importAfterUnzipped();
+    void importSdkV2Package();
     void autoInstallCheck();
     void autoInstallAnswer();
     void programsInstallWindowCancels();
@@ -787,6 +790,67 @@ void TestHubStore::importAfterUnzipped()
     QCOMPARE(refused.first().code, 2004);
     QCOMPARE(refused.first().message, QStringLiteral("Missing 'UUID' field."));
     QVERIFY(!logged(QStringLiteral("Package Context")));
+}
+
+void TestHubStore::importSdkV2Package()
+{
+    // A package folder as unpacked: the fixture program, which registers
+    // with the package server it is given and records what it receives.
+    const QString uuid = QStringLiteral("com.orvane.fixturev2");
+    const QString folder = m_work.filePath(QStringLiteral("imports/fixturev2"));
+    const QString record = m_work.filePath(QStringLiteral("fixturev2.record.jsonl"));
+    for (const char* name : {"icon.png", "w.png", "s0.png"})
+        writeFile(folder + QLatin1Char('/') + QLatin1String(name), "x");
+    QDir().mkpath(folder + QStringLiteral("/bin"));
+    QVERIFY(QFile::copy(QStringLiteral(PACKAGE_FIXTURE), folder + QStringLiteral("/bin/fixture")));
+    PackageFixture::ControlServer control;
+    writeFile(folder + QStringLiteral("/bin/fixture.json"),
+              QJsonDocument(QJsonObject{{"record", record}, {"exitOnLeave", true}, {"control", control.name()}}).toJson());
+    writeFile(folder + QStringLiteral("/PackageConfig.json"), R"({
+        "UUID": "com.orvane.fixturev2", "Name": "Fixture", "Description": "A fixture", "Author": "Orvane",
+        "Version": "1.0.0", "URL": "https://example.com", "Icon": "icon.png",
+        "Runtime": {"mac": {"type": "bin", "target": "bin/fixture", "MinimumVersion": "14.0"}},
+        "CorvalenApp": {"SDKVersion": 2, "MinimumVersion": "1.1.0"},
+        "Widgets": [{"UUID": "com.orvane.fixturev2.w", "Name": "W", "Icon": "w.png",
+                     "States": [{"Image": "s0.png", "Title": "Off"}]}]})");
+
+    HubStoreHandlers handlers(m_app, false);
+    handlers.setOsVersion(QStringLiteral("14.2"));
+    m_popups.answers[UiPopupFactory::StoreInstallHint] = {QDialog::Accepted};
+    // The registration wait at full length: the program starts in its own process.
+    const double scale = OrvClock::scale();
+    OrvClock::setScale(1.0);
+    handlers.importPackageAfterUnzipped(&m_app, importSlots(folder, QStringLiteral("fixturev2"), QJsonObject()));
+    OrvClock::setScale(scale);
+
+    // Validated, installed under the packages folder, launched and registered.
+    const QString installed = OrvPaths::path(OrvPaths::Packages) + QLatin1Char('/') + uuid;
+    QVERIFY(QFileInfo::exists(installed + QStringLiteral("/PackageConfig.json")));
+    QVERIFY(QFile(record).exists());
+    std::shared_ptr<KxVantorPluginSystem> plugins = m_app.pluginSystem();
+    QVERIFY(plugins);
+    QJsonObject categories;
+    plugins->queryAllPluginCategory(categories);
+    QVERIFY2(QJsonDocument(categories.value(QStringLiteral("PackageV2")).toArray()).toJson().contains("com.orvane.fixturev2.w"),
+             QJsonDocument(categories).toJson().constData());
+
+    // The package's analytics event reaches the application's analytics.
+    m_analytics.events.clear();
+    control.queue(uuid, QJsonObject{{"do", "send"},
+                                    {"frame", QJsonObject{{"event", "__GA__"},
+                                                          {"payload", QJsonObject{{"key", "fixture_used"},
+                                                                                  {"params", QJsonObject{{"n", "1"}}}}}}}});
+    QTRY_VERIFY(!m_analytics.events.isEmpty());
+    QCOMPARE(m_analytics.events.last().first, QStringLiteral("fixture_used"));
+    QCOMPARE(m_analytics.events.last().second.value(QStringLiteral("n")), QStringLiteral("1"));
+
+    // Removed through the plug-in system: 201, the folder gone.
+    int result = 0;
+    OrvClock::setScale(1.0);
+    plugins->uninstallPackage(uuid, [&result](int code) { result = code; });
+    OrvClock::setScale(scale);
+    QTRY_COMPARE(result, 201);
+    QVERIFY(!QFileInfo::exists(installed));
 }
 
 void TestHubStore::autoInstallCheck()

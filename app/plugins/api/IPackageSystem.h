@@ -1,9 +1,9 @@
 #pragma once
 // The SDK v2 package system as the plug-in system facade uses it: installed
 // packages, their widget instances, display and property views, and the
-// events between packages and the application. The package system work
-// ("Package system (SDK v2)") implements it in KxPackageSystem; until then
-// the application wires EmptyPackageSystem, and tests a recording fake.
+// events between packages and the application. KxPackageSystem implements it
+// in the program; EmptyPackageSystem (no packages) and recording fakes serve
+// tests.
 // GUI thread only.
 
 #include "plugins/api/KxAppInfo.h"

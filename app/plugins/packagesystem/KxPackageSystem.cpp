@@ -95,39 +95,34 @@ bool KxPackageSystem::Impl::acceptsRegistration(const QString& packageUuid, cons
     return LaunchToken::matches(launch->second.token, token);
 }
 
-int KxPackageSystem::Impl::launchPackage(const QString& packageUuid)
+bool KxPackageSystem::Impl::startRuntime(const QString& packageUuid, const QString& runtimeType)
 {
-    const QString type = repository.queryPackageRunTimeType(packageUuid);
     const QString target = repository.queryPackageRunTimeTarget(packageUuid);
     const QString root = packageRoot(packageUuid);
     // The target must be the package's own: a manifest path that leads out
     // of the package folder starts nothing.
     if (target.isEmpty() || !QFileInfo::exists(target) || root.isEmpty() || !packagePathInside(root, target)) {
         qCCritical(lcPackageSystem) << "[launchPackage] unable to locate" << packageUuid << target;
-        return 404;
+        return false;
     }
-    qCDebug(lcPackageSystem) << "[launchPackage]" << packageUuid << type << target;
+    qCDebug(lcPackageSystem) << "[launchPackage]" << packageUuid << runtimeType << target;
 
     const QString token = LaunchToken::make();
     // A program still running for the uuid is stopped first (with its token).
     stopRuntime(packageUuid);
     launches[packageUuid] = Launch{token, false};
-    runtimeContainer.launchPackage(type, target, gatewayPort, packageUuid, registerPackageEvent,
+    runtimeContainer.launchPackage(runtimeType, target, gatewayPort, packageUuid, registerPackageEvent,
                                    launchInformation(packageUuid, token));
+    return true;
+}
 
+int KxPackageSystem::Impl::launchPackage(const QString& packageUuid)
+{
+    if (!startRuntime(packageUuid, repository.queryPackageRunTimeType(packageUuid)))
+        return 404;
     pending = 1;
-    waitTimer.restart();
     qCDebug(lcPackageSystem) << "[launchPackage] wait" << packageUuid;
-    const qint64 timeout = OrvClock::scaled(registerTimeout);
-    bool registered = false;
-    while (waitTimer.elapsed() <= timeout) {
-        processEventsOnce();
-        if (pending <= 0) {
-            registered = true;
-            break;
-        }
-    }
-    if (registered) {
+    if (awaitRegistrations({packageUuid}, registerTimeout).isEmpty()) {
         qCDebug(lcPackageSystem) << "int KxPackageSystem::Impl::launchPackage(const QString &)"
                                  << "Success to register package." << packageUuid;
         return 200;
@@ -248,10 +243,9 @@ KxPackageSystem::KxPackageSystem(QObject* parent, const PackageAggregateReposito
     });
 
     connect(&d.runtimeContainer, &KxPackageRuntimeContainer::crashed, this,
-            [this](const QString& packageUuid, int) {
-                // The program is gone, and with it the right to register.
-                if (m_impl)
-                    m_impl->launches.erase(packageUuid);
+            [this](const QString& packageUuid, int retry) {
+                if (m_impl && m_impl->owner)
+                    m_impl->programEnded(packageUuid, retry);
             });
     connect(&d.runtimeContainer, &KxPackageRuntimeContainer::processLog, this,
             [this](const QString& packageUuid, const QString& message, int logLevel) {
@@ -488,9 +482,9 @@ bool KxPackageSystem::isWidgetContained(const QString& id)
     return !m_impl->repository.queryWidgetUuid(id).isEmpty();
 }
 
-bool KxPackageSystem::findPackageById(const QString& packageUuid)
+int KxPackageSystem::findPackageById(const QString& packageUuid)
 {
-    return m_impl->repository.findSupportedPackage(packageUuid);
+    return m_impl->repository.findSupportedPackage(packageUuid) ? 1 : 0;
 }
 
 QString KxPackageSystem::queryPackageVersion(const QString& packageUuid)

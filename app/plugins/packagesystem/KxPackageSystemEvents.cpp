@@ -370,12 +370,11 @@ int KxPackageSystem::propertyViewWillAppear(const QString& id)
     return 0;
 }
 
-int KxPackageSystem::propertyViewWillDisappear(const QString& id)
+void KxPackageSystem::propertyViewWillDisappear(const QString& id)
 {
     qCDebug(lcPackageSystem) << "int KxPackageSystem::propertyViewWillDisappear(const QString &)"
                              << "Property View Will Disappear." << id;
     m_impl->propertyViewInteractor.viewWillDisappear();
-    return 0;
 }
 
 void KxPackageSystem::propertyViewRegistered(const QString& id)

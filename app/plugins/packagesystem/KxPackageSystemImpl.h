@@ -36,6 +36,22 @@ public:
 
     // Launches the package and waits for its registration; 200 or 404.
     int launchPackage(const QString& packageUuid);
+    // Starts the package's program or page with a fresh launch token, without
+    // waiting; false (nothing started) when its target is missing or lies
+    // outside the package folder.
+    bool startRuntime(const QString& packageUuid, const QString& runtimeType);
+    // Whether the package's current launch has registered.
+    bool hasRegistered(const QString& packageUuid) const;
+    // Processes events until every package of `awaited` has registered or
+    // `timeoutMs` (scaled by OrvClock) passed; gives those still missing.
+    QStringList awaitRegistrations(const QStringList& awaited, qint64 timeoutMs) const;
+
+    // The lifecycle (KxPackageSystemLifecycle.cpp). A report of the runtime
+    // container that the package's program ended: whether it is recovered is
+    // decided now, the recovery itself runs once control is back in the
+    // event loop (so the container's reports of one end all arrive).
+    void programEnded(const QString& packageUuid, int retry);
+    void doWhenCrashed(const QString& packageUuid, int retry);
     void sendAppToLeave(const QString& packageUuid);
     void sendEventToPackage(const QString& packageUuid, const QJsonObject& message);
 
@@ -114,6 +130,10 @@ public:
     QElapsedTimer waitTimer;
     int registerTimeout = 5000;
     int leaveTimeout = 3000;
+    // The bound of the start-up wait (all packages together) and of the
+    // wake-up wait.
+    int startupTimeout = 5000;
+    int wakeUpTimeout = 10000;
     int gatewayPort = -1;
     KxAppInfo appInfo;
     std::map<QString, bool> portGrantedPackages;
@@ -153,6 +173,12 @@ public:
     std::map<QString, std::function<void(const QJsonObject&)>> eventHandlers;
     std::map<QString, std::function<void(const QJsonObject&, QWebSocket*)>> socketEventHandlers;
     bool sleeping = false;
+    // Set by shutdownBroadcast: from then on no program is recovered.
+    bool shuttingDown = false;
+    // Crash recoveries running, by package uuid (one may run nested in
+    // another's wait). An end reported while one runs starts no other: the
+    // running one's launch attempts already count it.
+    std::map<QString, int> recovering;
 
     // The launches made and not yet ended, by package uuid.
     std::map<QString, Launch> launches;

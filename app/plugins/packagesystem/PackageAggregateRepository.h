@@ -10,10 +10,8 @@
 // It never validates, installs, starts or stops a package, and saves only
 // when told. GUI thread only; no call runs an event loop.
 //
-// Its owner is the package system facade (KxPackageSystem, built with the
-// work "Package runtime container and package system facade"), which makes
-// it over OrvPaths::Packages; until then the program wires EmptyPackageSystem
-// and nothing makes a repository.
+// Its owner is the package system facade (KxPackageSystem), which makes it
+// over OrvPaths::Packages.
 
 #include "plugins/packagesystem/IPackageSecretDataManager.h"
 #include "plugins/packagesystem/PackageRecords.h"

@@ -1,6 +1,6 @@
 #pragma once
-// Until the package system facade stands behind the plug-in system's package
-// interface, the package server hands its messages to the facade through this.
+// The package server of a test outlives the package systems the test makes
+// one after another: it hands its messages to the current one through this.
 
 #include "plugins/EmptyPackageSystem.h"
 #include "plugins/packagesystem/KxPackageSystem.h"

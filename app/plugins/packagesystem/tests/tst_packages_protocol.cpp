@@ -480,7 +480,7 @@ void TestPackagesProtocol::propertyViewRegistration()
                                                  {QStringLiteral("context"), QStringLiteral("C1")}}));
     impl().sendAppToLeave(kUuid);
     QCOMPARE(waitFrames(kUuid, 4).at(3), compact(QJsonObject{{QStringLiteral("event"), QStringLiteral("applicationWillTerminate")}}));
-    QCOMPARE(m_system->propertyViewWillDisappear(QStringLiteral("C1")), 0);
+    m_system->propertyViewWillDisappear(QStringLiteral("C1"));
 
     // Without the query service the panel still opens, not in action mode.
     m_system->setWidgetInfoQueryService(nullptr);
