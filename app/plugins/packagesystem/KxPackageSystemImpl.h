@@ -24,7 +24,7 @@
 #include <memory>
 
 class KxPackageSystem;
-struct KxDisplayViewAttribute;
+class KxDisplayViewAttribute;
 class PluginInfoQueryService;
 class QWebSocket;
 
