@@ -516,7 +516,12 @@ void TestStoreDelegate::cancelDuringExtraction()
     QVERIFY(workFolderGone);
     QVERIFY(!record.percents().contains(100));
     QVERIFY(record.results.isEmpty());
-    QCOMPARE(tree(extractionFolder()), QStringList{"installed.txt"});
+    // A worker stopped before its swap leaves the old content; one that had
+    // already swapped leaves the whole new content, never a mix.
+    const QStringList left = tree(extractionFolder());
+    QVERIFY2(left == QStringList{"installed.txt"}
+                 || left == (QStringList{"PackageConfig.json", "web", "web/index.html"}),
+             qPrintable(left.join(',')));
     QCOMPARE(tree(downloads()), QStringList{"Clock.zip"});
 }
 
