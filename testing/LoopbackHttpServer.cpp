@@ -1,7 +1,12 @@
 #include "LoopbackHttpServer.h"
 
+#include <QtCore/QFile>
 #include <QtCore/QTimer>
 #include <QtNetwork/QHostAddress>
+#include <QtNetwork/QSslCertificate>
+#include <QtNetwork/QSslConfiguration>
+#include <QtNetwork/QSslKey>
+#include <QtNetwork/QSslServer>
 #include <QtNetwork/QTcpSocket>
 
 namespace {
@@ -32,13 +37,14 @@ QString pathOf(const QByteArray& target)
 
 LoopbackHttpServer::LoopbackHttpServer(QObject* parent)
     : QObject(parent)
+    , m_server(std::make_unique<QTcpServer>())
 {
-    connect(&m_server, &QTcpServer::newConnection, this, &LoopbackHttpServer::onNewConnection);
+    connect(m_server.get(), &QTcpServer::newConnection, this, &LoopbackHttpServer::onNewConnection);
 }
 
 LoopbackHttpServer::~LoopbackHttpServer()
 {
-    m_server.close();
+    m_server->close();
     const auto sockets = m_buffers.keys();
     for (QTcpSocket* socket : sockets) {
         socket->disconnect(this);
@@ -48,17 +54,60 @@ LoopbackHttpServer::~LoopbackHttpServer()
 
 bool LoopbackHttpServer::listen()
 {
-    return m_server.listen(QHostAddress(QHostAddress::LocalHost), 0);
+    return m_server->listen(QHostAddress(QHostAddress::LocalHost), 0);
+}
+
+bool LoopbackHttpServer::listenTls(const QString& name)
+{
+    QFile certificateFile(tlsFile(QStringLiteral("loopback-%1.crt").arg(name)));
+    QFile keyFile(tlsFile(QStringLiteral("loopback-%1.key").arg(name)));
+    if (m_server->isListening() || !certificateFile.open(QIODevice::ReadOnly) || !keyFile.open(QIODevice::ReadOnly))
+        return false;
+    const QSslCertificate certificate(&certificateFile, QSsl::Pem);
+    const QSslKey key(&keyFile, QSsl::Rsa, QSsl::Pem);
+    if (certificate.isNull() || key.isNull())
+        return false;
+    auto server = std::make_unique<QSslServer>();
+    QSslConfiguration configuration = QSslConfiguration::defaultConfiguration();
+    configuration.setLocalCertificate(certificate);
+    configuration.setPrivateKey(key);
+    configuration.setPeerVerifyMode(QSslSocket::VerifyNone);
+    server->setSslConfiguration(configuration);
+    // An encrypted connection becomes pending only after its handshake.
+    connect(server.get(), &QTcpServer::pendingConnectionAvailable, this, &LoopbackHttpServer::onNewConnection);
+    m_server = std::move(server);
+    m_tls = true;
+    return listen();
+}
+
+QString LoopbackHttpServer::tlsFile(const QString& fileName)
+{
+    return QStringLiteral(ORV_TEST_TLS_DIR "/") + fileName;
+}
+
+bool LoopbackHttpServer::trustTestCertificate()
+{
+    const QList<QSslCertificate> certificates =
+        QSslCertificate::fromPath(tlsFile(QStringLiteral("loopback-trusted.crt")), QSsl::Pem);
+    if (certificates.isEmpty())
+        return false;
+    QSslConfiguration configuration = QSslConfiguration::defaultConfiguration();
+    configuration.addCaCertificates(certificates);
+    QSslConfiguration::setDefaultConfiguration(configuration);
+    return true;
 }
 
 quint16 LoopbackHttpServer::port() const
 {
-    return m_server.serverPort();
+    return m_server->serverPort();
 }
 
 QUrl LoopbackHttpServer::url(const QString& pathAndQuery) const
 {
-    return QUrl(QStringLiteral("http://127.0.0.1:%1%2").arg(port()).arg(pathAndQuery));
+    return QUrl(QStringLiteral("%1://127.0.0.1:%2%3")
+                    .arg(m_tls ? QStringLiteral("https") : QStringLiteral("http"))
+                    .arg(port())
+                    .arg(pathAndQuery));
 }
 
 void LoopbackHttpServer::setRoute(const QString& path, const Route& route)
@@ -110,7 +159,7 @@ quint16 LoopbackHttpServer::unusedPort()
 
 void LoopbackHttpServer::onNewConnection()
 {
-    while (QTcpSocket* socket = m_server.nextPendingConnection()) {
+    while (QTcpSocket* socket = m_server->nextPendingConnection()) {
         socket->setParent(this);
         m_buffers.insert(socket, QByteArray());
         connect(socket, &QTcpSocket::readyRead, this, [this, socket]() { onReadyRead(socket); });
@@ -205,6 +254,26 @@ void LoopbackHttpServer::writeResponse(QTcpSocket* socket, const Route& route)
         socket->write(route.body.left(route.stallAfterBytes));
         return;
     }
+    if (route.chunkBytes > 0) {
+        writeChunks(socket, route.body, route);
+        return;
+    }
     socket->write(route.body);
     socket->disconnectFromHost();
+}
+
+void LoopbackHttpServer::writeChunks(QTcpSocket* socket, const QByteArray& rest, const Route& route)
+{
+    socket->write(rest.left(route.chunkBytes));
+    socket->flush();
+    if (rest.size() <= route.chunkBytes) {
+        socket->disconnectFromHost();
+        return;
+    }
+    QPointer<QTcpSocket> guard(socket);
+    const QByteArray next = rest.mid(route.chunkBytes);
+    QTimer::singleShot(route.chunkDelayMs, this, [this, guard, next, route]() {
+        if (guard)
+            writeChunks(guard, next, route);
+    });
 }

@@ -3,6 +3,10 @@
 // fixed routes with status, headers and body, redirects, delays, replies that
 // never come, bodies cut off mid-way, and a log of the requests it received.
 // Every reply closes its connection ("Connection: close").
+//
+// listenTls() makes it an https server with one of the certificates of
+// testing/tls; trustTestCertificate() makes the process trust the "trusted"
+// one, never the "untrusted" one.
 
 #include <QtCore/QByteArray>
 #include <QtCore/QHash>
@@ -13,6 +17,8 @@
 #include <QtCore/QString>
 #include <QtCore/QUrl>
 #include <QtNetwork/QTcpServer>
+
+#include <memory>
 
 class QTcpSocket;
 
@@ -32,6 +38,8 @@ public:
         qint64 stallAfterBytes = -1;  // send this much of the body, then keep the connection silent
         bool hang = false;          // never answer
         bool omitContentLength = false;  // body ends when the connection closes
+        qint64 chunkBytes = -1;     // send the body in parts of this size ...
+        int chunkDelayMs = 0;       // ... this far apart
     };
 
     struct Request
@@ -46,8 +54,17 @@ public:
     ~LoopbackHttpServer() override;
 
     bool listen();  // on 127.0.0.1, a free port
+    // The same over TLS with the certificate and key of testing/tls named
+    // `name` ("trusted" or "untrusted").
+    bool listenTls(const QString& name = QStringLiteral("trusted"));
     quint16 port() const;
-    QUrl url(const QString& pathAndQuery) const;  // "http://127.0.0.1:<port>" + path
+    QUrl url(const QString& pathAndQuery) const;  // "http(s)://127.0.0.1:<port>" + path
+
+    // A file of testing/tls.
+    static QString tlsFile(const QString& fileName);
+    // Adds the "trusted" test certificate to the process's default TLS
+    // configuration (for connections made afterwards).
+    static bool trustTestCertificate();
 
     // Routes match the path (query ignored) exactly; unknown paths get 404.
     void setRoute(const QString& path, const Route& route);
@@ -71,8 +88,10 @@ private:
     void onReadyRead(QTcpSocket* socket);
     void answer(QTcpSocket* socket, const Request& request);
     void writeResponse(QTcpSocket* socket, const Route& route);
+    void writeChunks(QTcpSocket* socket, const QByteArray& rest, const Route& route);
 
-    QTcpServer m_server;
+    std::unique_ptr<QTcpServer> m_server;
+    bool m_tls = false;
     QHash<QString, Route> m_routes;
     QHash<QTcpSocket*, QByteArray> m_buffers;
     QList<Request> m_requests;

@@ -274,6 +274,7 @@ UnzipThread::~UnzipThread()
 
 void UnzipThread::run()
 {
+    m_succeeded = false;
     // Check first, unpack into the work folder, then swap: a refused or
     // failed archive leaves the target as it was. Only an unpack folder is
     // ever replaced.
@@ -292,6 +293,12 @@ void UnzipThread::run()
         return ended && !isInterruptionRequested() && endedWell(process);
     });
     if (unpacked && !isInterruptionRequested())
-        replaceWith(extraction.out, m_target);
+        m_succeeded = replaceWith(extraction.out, m_target);
     qCDebug(lcBase) << "[UnzipThread] done";
+}
+
+void UnzipThread::setArchivePath(const QString& archivePath)
+{
+    if (!isRunning() && !isFinished())
+        m_archive = archivePath;
 }

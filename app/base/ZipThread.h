@@ -3,6 +3,8 @@
 #include <QString>
 #include <QThread>
 
+#include <atomic>
+
 class QProcess;
 
 // Packs a folder's content into a zip archive with /usr/bin/zip.
@@ -71,6 +73,14 @@ public:
     UnzipThread(const QString& archivePath, const QString& targetFolder, QObject* parent = nullptr);
     ~UnzipThread() override;
 
+    // Another archive for a worker not yet started (its owner learns the
+    // file's final name late).
+    void setArchivePath(const QString& archivePath);
+    QString archivePath() const { return m_archive; }
+    // After the run: true when the archive's content replaced the target.
+    // False before, and after a refused, failed or interrupted extraction.
+    bool succeeded() const { return m_succeeded.load(); }
+
 signals:
     void processing();
 
@@ -80,4 +90,5 @@ protected:
 private:
     QString m_archive;
     QString m_target;
+    std::atomic<bool> m_succeeded{false};
 };

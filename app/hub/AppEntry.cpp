@@ -11,6 +11,7 @@
 #include "cloud/account/CloudMemberController.h"
 #include "cloud/diagnostics/CloudSuggestFeedbackAgent.h"
 #include "cloud/diagnostics/SystemInfoCollection.h"
+#include "cloud/store/WidgetStoreController.h"
 
 #include "base/InstanceMailbox.h"
 #include "base/OrvLogger.h"
@@ -171,6 +172,7 @@ int AppEntry::run(int argc, char** argv, const Hooks& hooks)
     std::unique_ptr<CheckNetworkState> networkProbe;
     std::unique_ptr<CloudSuggestFeedbackAgent> feedbackAgent;
     std::unique_ptr<SystemInfoCollection> systemInfo;
+    std::unique_ptr<WidgetStoreController> widgetStore;
     auto app =
         std::make_unique<MainController>(argc, argv, QString::fromLatin1(MainController::kSingleInstanceKey), atLogin);
     app->setMainWindowSetup(&AppWindows::registerPages);
@@ -196,6 +198,10 @@ int AppEntry::run(int argc, char** argv, const Hooks& hooks)
     neighbours.feedback = feedbackAgent.get();
     // The usage analytics sender (consent and the day list arrive at start-up).
     neighbours.analytics = DelegateGoogleAnalyticsV4::getInstance();
+    // The widget store's controller (the store window reaches it when the
+    // window exists; until then it works without one).
+    widgetStore = std::make_unique<WidgetStoreController>();
+    neighbours.widgetStore = widgetStore.get();
     app->setNeighbours(neighbours);
     if (hooks.constructed)
         hooks.constructed(*app);

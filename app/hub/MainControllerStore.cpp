@@ -240,7 +240,7 @@ void HubStoreHandlers::installStorePackage(const QVariant& payload)
         return;
     const QString id = o.value(QStringLiteral("packageId")).toString();
     if (!confirmInstall(o.value(QStringLiteral("packageName")).toString(), false)) {
-        store->doCancel(id, false);
+        store->doCancel(id);
         return;
     }
     ui->updatePackageInstallWindowFullInstallationCount(1);
@@ -277,7 +277,7 @@ void HubStoreHandlers::uninstallPackage(const QVariant& payload)
     if (!store->notShowRemoveHint()) {
         bool dontAsk = false;
         if (!ui->showWidgetStoreRemoveHintDialog(o.value(QStringLiteral("packageName")).toString(), dontAsk)) {
-            store->doCancel(id, false);
+            store->doCancel(id);
             store->recordLastUninstallTime();
             return;
         }

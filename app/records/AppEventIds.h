@@ -301,6 +301,7 @@ enum Id : int {
     EVENT_PACKAGE_NEED_UPGRADE = 2057,
     EVENT_IMPORT_PACKAGE_DONT_NEED_UPDATE = 2058,
     EVENT_STORE_UPGRADE_TIP = 2059,
+    EVENT_STORE_FIRST_LIST_LOADED = 2060,  // named here; the store's first package list was handled
 };
 Q_ENUM_NS(Id)
 

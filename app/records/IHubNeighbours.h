@@ -148,6 +148,8 @@ public:
     virtual void doInstallTriggerFromWeb(const QString& packageId) = 0;
     virtual void doUpdate(const QString& packageId) = 0;
     virtual void doCancel(const QString& packageId, bool doingUpdate) = 0;
+    // The same, working out itself whether the package was being updated.
+    virtual void doCancel(const QString& packageId) = 0;
     virtual void doUninstall(const QString& packageId, std::function<void(int)> completion) = 0;
     virtual void doHotkeyProfileDownload(const QString& id) = 0;
     virtual void doAudioProfileDownload(const QString& id) = 0;

@@ -91,12 +91,16 @@ QByteArray readAll(const QString& path)
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
-bool runUnzip(const QString& archive, const QString& target)
+// True when the worker ended; `succeeded` gets what it reported.
+bool runUnzip(const QString& archive, const QString& target, bool* succeeded = nullptr)
 {
     UnzipThread t(archive, target);
     QSignalSpy finished(&t, &QThread::finished);
     t.start();
-    return t.wait(30000) && finished.size() == 1;
+    const bool ended = t.wait(30000) && finished.size() == 1;
+    if (succeeded)
+        *succeeded = t.succeeded();
+    return ended;
 }
 
 } // namespace
@@ -161,7 +165,9 @@ void TestArchive::zipUnzipRoundTrip()
 
     const QString target = OrvPaths::path(OrvPaths::Downloads) + QStringLiteral("/pkg");
     writeFile(target + "/older.txt", "old");
-    QVERIFY(runUnzip(archive, target));
+    bool succeeded = false;
+    QVERIFY(runUnzip(archive, target, &succeeded));
+    QVERIFY(succeeded);
     QCOMPARE(tree(target), (QStringList{"a.txt", "b", "b/c.txt"}));
     QFile c(target + "/b/c.txt");
     QVERIFY(c.open(QIODevice::ReadOnly));
@@ -240,7 +246,9 @@ void TestArchive::targetOutsideWorkingFoldersIsRefused()
     QVERIFY(makeZip(archive, {{QStringLiteral("n.txt"), "new", 0}}));
     const QString target = m_outside.filePath(QStringLiteral("user-folder"));
     writeFile(target + "/precious.txt", "keep me");
-    QVERIFY(runUnzip(archive, target));
+    bool succeeded = true;
+    QVERIFY(runUnzip(archive, target, &succeeded));
+    QVERIFY(!succeeded);
     QCOMPARE(tree(target), QStringList{"precious.txt"});
     QVERIFY(!UnzipTool(archive, target).execute());
     QCOMPARE(tree(target), QStringList{"precious.txt"});
@@ -345,7 +353,9 @@ void TestArchive::refusedArchiveKeepsTarget()
     const QString target = OrvPaths::path(OrvPaths::Downloads) + QStringLiteral("/installed");
     writeFile(target + "/package.json", "{}");
     writeFile(target + "/lib/code.js", "code");
-    QVERIFY(runUnzip(archive, target));
+    bool succeeded = true;
+    QVERIFY(runUnzip(archive, target, &succeeded));
+    QVERIFY(!succeeded);
     QCOMPARE(tree(target), (QStringList{"lib", "lib/code.js", "package.json"}));
     QCOMPARE(readAll(target + "/lib/code.js"), QByteArray("code"));
     QCOMPARE(tree(OrvPaths::path(OrvPaths::Temp)), QStringList{});

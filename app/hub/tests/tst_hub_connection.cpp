@@ -80,6 +80,7 @@ public:
     void doInstallTriggerFromWeb(const QString&) override {}
     void doUpdate(const QString&) override {}
     void doCancel(const QString&, bool) override {}
+    void doCancel(const QString&) override {}
     void doUninstall(const QString&, std::function<void(int)>) override {}
     void doHotkeyProfileDownload(const QString&) override {}
     void doAudioProfileDownload(const QString&) override {}

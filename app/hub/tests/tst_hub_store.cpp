@@ -88,6 +88,7 @@ public:
     {
         calls << QStringLiteral("doCancel:%1:%2").arg(id).arg(update);
     }
+    void doCancel(const QString& id) override { calls << QStringLiteral("doCancel:%1").arg(id); }
     void doUninstall(const QString& id, std::function<void(int)> done) override
     {
         calls << "doUninstall:" + id;
@@ -578,7 +579,7 @@ void TestHubStore::installRequestAsksFirst()
     // Declined: the store cancels, nothing installs.
     m_popups.answers[UiPopupFactory::StoreInstallHint] = {QDialog::Rejected};
     m_app.eventReceived(&m_app, EVENT_STORE_INSTALL_PACKAGE, QJsonObject{{"packageId", "p1"}, {"packageName", "One"}});
-    QCOMPARE(m_store.calls, QStringList{QStringLiteral("doCancel:p1:0")});
+    QCOMPARE(m_store.calls, QStringList{QStringLiteral("doCancel:p1")});
     // Accepted with "do not ask again".
     m_store.calls.clear();
     m_popups.answers[UiPopupFactory::StoreInstallHint] = {QDialog::Accepted, false, true};
@@ -633,7 +634,7 @@ void TestHubStore::removalDebounceAndCallback()
     const int asked = m_popups.count(UiPopupFactory::StoreRemoveHint);
     m_app.eventReceived(&m_app, UNINSTALL_PACKAGE, request);
     QCOMPARE(m_store.calls,
-             (QStringList{QStringLiteral("doCancel:pkg.rm:0"), QStringLiteral("recordLastUninstallTime")}));
+             (QStringList{QStringLiteral("doCancel:pkg.rm"), QStringLiteral("recordLastUninstallTime")}));
     m_app.eventReceived(&m_app, UNINSTALL_PACKAGE, request);
     QVERIFY(logged(
         QStringLiteral("[MainController][UNINSTALL_PACKAGE][The time interval between two events is too close]")));

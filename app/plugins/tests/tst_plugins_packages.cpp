@@ -89,6 +89,17 @@ LocalPackageValueObject localPackage(int type, const QString& uuid, const QStrin
 
 } // namespace
 
+// A record of the store's cloud list with the three fields the plug-in
+// system reads.
+static WidgetStore::ItemMajorData storeItem(const QString& name, const QString& key, const QString& version)
+{
+    WidgetStore::ItemMajorData record;
+    record.name = name;
+    record.packageUuid = key;
+    record.version = version;
+    return record;
+}
+
 class TestPluginsPackages : public QObject
 {
     Q_OBJECT
@@ -261,9 +272,9 @@ void TestPluginsPackages::observerChangingObservers()
 void TestPluginsPackages::cloudList()
 {
     const QList<WidgetStore::ItemMajorData> items{
-        {QStringLiteral("Clock"), kV1, QStringLiteral("1.0.2")},
-        {QStringLiteral("Clock upper"), kV1.toUpper(), QStringLiteral("1.0")},
-        {QStringLiteral("Counter"), kV2, QString()},
+        storeItem(QStringLiteral("Clock"), kV1, QStringLiteral("1.0.2")),
+        storeItem(QStringLiteral("Clock upper"), kV1.toUpper(), QStringLiteral("1.0")),
+        storeItem(QStringLiteral("Counter"), kV2, QString()),
     };
     const QList<LocalPackageValueObject> list = CloudPackageList::fromStoreItems(items);
     QCOMPARE(list.size(), 3);
@@ -417,8 +428,8 @@ void TestPluginsPackages::importV1()
     QFETCH(QList<int>, codes);
     QFETCH(QStringList, notices);
     makeFacade();
-    m_facade->syncCloudWidgetItems({{QStringLiteral("Clock"), kV1, QStringLiteral("1.0.2")},
-                                    {QStringLiteral("Counter"), kV2, QStringLiteral("2.0")}});
+    m_facade->syncCloudWidgetItems({storeItem(QStringLiteral("Clock"), kV1, QStringLiteral("1.0.2")),
+                                    storeItem(QStringLiteral("Counter"), kV2, QStringLiteral("2.0"))});
     if (content)
         m_v1->content.insert(kV1, QJsonObject{{QStringLiteral("widgets"), QJsonArray{1}}});
     QStringList seen;

@@ -1,0 +1,3 @@
+#include "cloud/store/StoreLog.h"
+
+Q_LOGGING_CATEGORY(lcStore, "orv.cloud.store")
