@@ -180,18 +180,18 @@ ZDSIM_EXPORT int HID_API_EXPORT_CALL hid_read_timeout(hid_device* dev, unsigned 
     // Like the system's: waits up to `milliseconds` for a report (0: not at
     // all, negative: until one comes), outside the bus's lock.
     QDeadlineTimer deadline(milliseconds < 0 ? QDeadlineTimer::Forever : QDeadlineTimer(milliseconds));
+    // The input queue has a lock of its own: a read never waits for a write
+    // or a feature transfer in progress, as with a real device, whose input
+    // comes on an endpoint of its own.
     for (;;) {
         const quint64 seen = bus.inputGeneration();
-        {
-            QMutexLocker l(&bus.mutex());
-            if (!alive(dev))
-                return -1;
-            const int r = dev->controller->handleRead(data, length);
-            if (r != 0) {
-                bus.record(TransferRecord::Read, dev->controller->serial(),
-                           r > 0 ? QByteArray(reinterpret_cast<const char*>(data), r) : QByteArray(), r);
-                return r;
-            }
+        if (!alive(dev))
+            return -1;
+        const int r = dev->controller->handleRead(data, length);
+        if (r != 0) {
+            bus.record(TransferRecord::Read, dev->controller->serial(),
+                       r > 0 ? QByteArray(reinterpret_cast<const char*>(data), r) : QByteArray(), r);
+            return r;
         }
         if (milliseconds == 0 || deadline.hasExpired())
             return 0;

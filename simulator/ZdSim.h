@@ -10,6 +10,7 @@
 #include <QtCore/QMap>
 #include <QtCore/QMutex>
 #include <QtCore/QString>
+#include <atomic>
 #include <condition_variable>
 #include <functional>
 #include <memory>
@@ -103,8 +104,11 @@ public:
     int handleFeatureWrite(const QByteArray& request);
     int handleFeatureRead(unsigned char* data, size_t length);
     int handleWrite(const QByteArray& payload);
-    int handleRead(unsigned char* data, size_t length);
     bool takeFault(Fault fault);
+    // The next input report, as hid_read returns it (0: none waiting, -1: a
+    // read error). Takes only the input lock, so that a reader is never held
+    // up by a write, a feature transfer or a hook running under the bus lock.
+    int handleRead(unsigned char* data, size_t length);
 
 private:
     friend class Bus;
@@ -113,13 +117,13 @@ private:
     QString m_product;
     int m_interfaces;
     quint16 m_productId = 0; // 0: the model's own
-    bool m_plugged = false;
+    std::atomic<bool> m_plugged{false};
     QByteArray m_bank10;
     QByteArray m_bank11;
     QByteArray m_versionAnswer;
     QByteArray m_pendingAnswer;
     QList<QByteArray> m_audioCore;
-    QList<QByteArray> m_input;
+    QList<QByteArray> m_input; // guarded by the bus's input lock
     QList<QByteArray> m_output;
     QList<FeatureHook> m_hooks;
     QList<WriteHook> m_writeHooks;
@@ -168,6 +172,9 @@ public:
     quint64 inputGeneration() const;
     void waitForInput(quint64 seen, int ms) const;
     void inputChanged();
+    // Guards every controller's input queue and the input generation. It may
+    // be taken under the bus's lock, never the other way round.
+    std::mutex& inputMutex() const { return m_inputMutex; }
 
     using HotplugListener = std::function<void(bool arrived, quint16 vid, quint16 pid, const QString& serial)>;
     int addHotplugListener(HotplugListener listener);
@@ -178,8 +185,12 @@ private:
     void notify(bool arrived, const ControllerPtr& c);
 
     mutable QRecursiveMutex m_mutex;
-    // Guards the input generation; the condition wakes waiting readers.
+    // Guards the input queues and the input generation; the condition wakes
+    // waiting readers.
     mutable std::mutex m_inputMutex;
+    // Guards the log alone (taken under either lock above, never before them),
+    // so that a reader's record does not wait for a write in progress.
+    mutable std::mutex m_logMutex;
     mutable std::condition_variable m_inputChanged;
     quint64 m_inputGeneration = 0;
     QList<ControllerPtr> m_controllers;

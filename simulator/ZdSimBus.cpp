@@ -60,8 +60,7 @@ VirtualController::VirtualController(Model model, const QString& serial, const Q
 
 bool VirtualController::isPlugged() const
 {
-    QMutexLocker l(&Bus::instance().mutex());
-    return m_plugged;
+    return m_plugged.load();
 }
 
 QByteArray VirtualController::registers(quint8 bank, quint8 address, int length) const
@@ -115,7 +114,7 @@ void VirtualController::addWriteHook(WriteHook hook)
 void VirtualController::injectInput(const QByteArray& report)
 {
     {
-        QMutexLocker l(&Bus::instance().mutex());
+        std::lock_guard<std::mutex> l(Bus::instance().inputMutex());
         m_input.append(report.isEmpty() ? QByteArray(1, '\0') : report);
     }
     Bus::instance().inputChanged();
@@ -124,7 +123,7 @@ void VirtualController::injectInput(const QByteArray& report)
 void VirtualController::injectReadError()
 {
     {
-        QMutexLocker l(&Bus::instance().mutex());
+        std::lock_guard<std::mutex> l(Bus::instance().inputMutex());
         m_input.append(QByteArray());
     }
     Bus::instance().inputChanged();
@@ -132,7 +131,7 @@ void VirtualController::injectReadError()
 
 int VirtualController::pendingInputCount() const
 {
-    QMutexLocker l(&Bus::instance().mutex());
+    std::lock_guard<std::mutex> l(Bus::instance().inputMutex());
     return int(m_input.size());
 }
 
@@ -248,9 +247,13 @@ int VirtualController::handleWrite(const QByteArray& payload)
 
 int VirtualController::handleRead(unsigned char* data, size_t length)
 {
-    if (m_input.isEmpty())
-        return 0;
-    const QByteArray r = m_input.takeFirst();
+    QByteArray r;
+    {
+        std::lock_guard<std::mutex> l(Bus::instance().inputMutex());
+        if (m_input.isEmpty())
+            return 0;
+        r = m_input.takeFirst();
+    }
     if (r.isEmpty())
         return -1;
     const size_t n = qMin<size_t>(length, size_t(r.size()));
@@ -342,19 +345,19 @@ void Bus::reset()
     QMutexLocker l(&m_mutex);
     while (!m_controllers.isEmpty())
         unplugLocked(m_controllers.first()->m_serial);
-    m_log.clear();
+    clearLog();
     m_initResult = 0;
 }
 
 QList<TransferRecord> Bus::log() const
 {
-    QMutexLocker l(&m_mutex);
+    std::lock_guard<std::mutex> l(m_logMutex);
     return m_log;
 }
 
 QList<TransferRecord> Bus::log(TransferRecord::Kind kind) const
 {
-    QMutexLocker l(&m_mutex);
+    std::lock_guard<std::mutex> l(m_logMutex);
     QList<TransferRecord> out;
     for (const TransferRecord& r : m_log)
         if (r.kind == kind)
@@ -364,7 +367,7 @@ QList<TransferRecord> Bus::log(TransferRecord::Kind kind) const
 
 void Bus::clearLog()
 {
-    QMutexLocker l(&m_mutex);
+    std::lock_guard<std::mutex> l(m_logMutex);
     m_log.clear();
 }
 
@@ -376,14 +379,15 @@ void Bus::setInitResult(int result)
 
 void Bus::record(TransferRecord::Kind kind, const QString& serial, const QByteArray& data, int result)
 {
-    QMutexLocker l(&m_mutex);
     TransferRecord r;
     r.kind = kind;
-    r.timeNs = nowNs();
     r.serial = serial;
     r.data = data;
     r.result = result;
-    m_log.append(r);
+    std::lock_guard<std::mutex> l(m_logMutex);
+    // Stamped under the lock, so that the log stays in time order.
+    r.timeNs = nowNs();
+    m_log.append(std::move(r));
 }
 
 int Bus::addHotplugListener(HotplugListener listener)

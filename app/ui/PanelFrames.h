@@ -8,6 +8,10 @@
 #include <QtCore/QByteArray>
 #include <QtCore/QRect>
 #include <QtGui/QPixmap>
+#include <QtGui/QRegion>
+#include <QtWidgets/QWidget>
+
+#include <algorithm>
 
 namespace PanelFrames {
 
@@ -36,6 +40,28 @@ inline void prepareCanvas(QPixmap& picture)
         return;
     picture = QPixmap(picture.size());
     picture.fill(Qt::black);
+}
+
+// The tallest band renderPanel paints at a time.
+inline constexpr int kRenderBandRows = 93;
+
+// Renders the virtual panel's rectangle `area` (with its background and
+// children) into `picture` at (0, 0), in horizontal bands of at most
+// kRenderBandRows rows. The raster engine splits a semi-transparent fill of
+// 96 rows or more (the style-sheet backgrounds and borders of the touch cells,
+// the rounded key backgrounds) across the global thread pool and waits for
+// the parts: for fills this small, waking the pool's threads costs more than
+// the fill, and on a busy machine the GUI thread then also waits until they
+// are scheduled, which holds up the key and touch events queued behind the
+// render. Within a band every fill stays on this thread; the pixels are the
+// same as those of one render of the whole rectangle.
+inline void renderPanel(QWidget& panel, QPixmap& picture, const QRect& area)
+{
+    for (int top = 0; top < area.height(); top += kRenderBandRows) {
+        const int rows = std::min(kRenderBandRows, area.height() - top);
+        panel.render(&picture, QPoint(0, top), QRegion(area.x(), area.y() + top, area.width(), rows),
+                     QWidget::DrawWindowBackground | QWidget::DrawChildren);
+    }
 }
 
 } // namespace PanelFrames

@@ -25,6 +25,7 @@ private slots:
     void readPacesAndTruncates();
     void featureTransfers();
     void shortFeatureReadLeavesBuffer();
+    void readNotHeldUpByWrite();
     void threadRunsUntilStopped();
 };
 
@@ -163,6 +164,48 @@ void TestHidTransport::shortFeatureReadLeavesBuffer()
     QVERIFY(r >= 0 && r < 65);
     for (unsigned char b : answer)
         QCOMPARE(int(b), 0xAB);
+}
+
+void TestHidTransport::readNotHeldUpByWrite()
+{
+    // The panel's frames and the key reports travel on separate endpoints: a
+    // write still in progress (held here inside the device) leaves input
+    // reports free to arrive and to be read.
+    auto c = Bus::instance().plug(ZdSim::Model::ZD77, QStringLiteral("T6"));
+    UsbHidDriverHidapi writer;
+    writer.init(openHandle(QStringLiteral("T6")));
+    UsbHidDriverHidapi reader;
+    reader.init(openHandle(QStringLiteral("T6")));
+    std::atomic<bool> entered{false};
+    std::atomic<bool> release{false};
+    c->addWriteHook([&](ZdSim::VirtualController&, const QByteArray&) {
+        entered = true;
+        QElapsedTimer bound;
+        bound.start();
+        while (!release.load() && bound.elapsed() < 5000)
+            QThread::msleep(1);
+        return true;
+    });
+    std::atomic<int> written{0};
+    QThread* thread = QThread::create([&] {
+        QByteArray data(1024, '\x5A');
+        written = writer.write(reinterpret_cast<unsigned char*>(data.data()), 1024);
+    });
+    thread->start();
+    QTRY_VERIFY_WITH_TIMEOUT(entered.load(), 2000);
+
+    c->injectInput(QByteArray(58, '\x22'));
+    unsigned char buf[58] = {};
+    const int read = reader.read(buf, sizeof(buf));
+    const bool stillWriting = written.load() == 0;
+    release = true;
+    thread->wait();
+    delete thread;
+    QCOMPARE(read, 58);
+    QCOMPARE(int(buf[57]), 0x22);
+    QVERIFY(stillWriting);
+    QCOMPARE(written.load(), 1025);
+    QCOMPARE(Bus::instance().log(TransferRecord::Read).size(), 1);
 }
 
 namespace {

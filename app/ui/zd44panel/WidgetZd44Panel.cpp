@@ -302,8 +302,7 @@ void WidgetZd44Panel::onTouchPanelRender()
         m_lastFrame = new QPixmap(WidgetZd44VirtualPanel::kWidth, WidgetZd44VirtualPanel::kHeight);
     PanelFrames::prepareCanvas(*m_frame);
 
-    m_virtualPanel->render(m_frame, QPoint(0, 0), QRegion(QRect(QPoint(x(), y()), m_frame->size())),
-                           QWidget::DrawWindowBackground | QWidget::DrawChildren);
+    PanelFrames::renderPanel(*m_virtualPanel, *m_frame, QRect(QPoint(x(), y()), m_frame->size()));
 
     if (m_dragging) {
         ui->bgWidgets->setPixmap(*m_frame);

@@ -230,8 +230,7 @@ void WidgetMixer::onTouchPanelRender()
         m_prevFramePixmap = new QPixmap(kPictureWidth, kPictureHeight);
     PanelFrames::prepareCanvas(*m_curFramePixmap);
 
-    m_virtualPanel->render(m_curFramePixmap, QPoint(0, 0), QRegion(QRect(QPoint(x(), y()), m_curFramePixmap->size())),
-                           QWidget::DrawWindowBackground | QWidget::DrawChildren);
+    PanelFrames::renderPanel(*m_virtualPanel, *m_curFramePixmap, QRect(QPoint(x(), y()), m_curFramePixmap->size()));
 
     if (m_isDragging) {
         ui->bgWidgets->setPixmap(*m_curFramePixmap);

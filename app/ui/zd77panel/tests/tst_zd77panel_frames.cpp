@@ -3,6 +3,7 @@
 // pass with its event 267. Ticks are the render timer's own timeouts, counted
 // by a connection made after the view's; time runs at a fifth.
 
+#include "ui/PanelFrames.h"
 #include "ui/zd77panel/WidgetMixer.h"
 #include "ui/zd77panel/WidgetVirtualPanel.h"
 
@@ -268,6 +269,43 @@ private slots:
     }
 
     // The render tick runs an LED pass every 20th tick while connected.
+    // The render in bands gives the picture of one render of the same
+    // rectangle: whole panel, a rectangle that starts inside it and ends in a
+    // short last band, and one shorter than a band.
+    void bandedRenderIsOneRender_data()
+    {
+        QTest::addColumn<QRect>("area");
+        QTest::newRow("whole panel") << QRect(0, 0, WidgetMixer::kPictureWidth, WidgetMixer::kPictureHeight);
+        QTest::newRow("offset, short last band") << QRect(100, 150, 900, 2 * PanelFrames::kRenderBandRows + 17);
+        QTest::newRow("under one band") << QRect(300, 260, 400, PanelFrames::kRenderBandRows - 40);
+    }
+    void bandedRenderIsOneRender()
+    {
+        QFETCH(QRect, area);
+        Rig rig;
+        WidgetVirtualPanel* panel = rig.panel();
+        QVERIFY(panel);
+        panel->setBorderTransparency(60);
+        panel->execBorderTransparency(false);
+        // A semi-transparent rounded face across the seams of the bands.
+        QLabel* glass = face(QStringLiteral("glass"), Qt::red);
+        glass->setStyleSheet(QStringLiteral("background-color:rgba(200,40,40,55%);border-radius:14px;"
+                                            "border:3px solid rgba(255,255,255,40%)"));
+        rig.view.setupPluginPos(glass, 1, 1, 2);
+
+        QPixmap once(area.size());
+        once.fill(Qt::black);
+        panel->render(&once, QPoint(0, 0), QRegion(area), QWidget::DrawWindowBackground | QWidget::DrawChildren);
+        QPixmap banded(area.size());
+        banded.fill(Qt::black);
+        PanelFrames::renderPanel(*panel, banded, area);
+        QCOMPARE(banded.toImage(), once.toImage());
+        QPixmap black(area.size());
+        black.fill(Qt::black);
+        QVERIFY(once.toImage() != black.toImage()); // the panel drew something
+        delete glass;
+    }
+
     void renderTickRunsLedPass()
     {
         Rig rig;
