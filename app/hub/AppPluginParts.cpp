@@ -1,10 +1,12 @@
 #include "hub/AppPluginParts.h"
 
 #include "plugins/packagesystem/KxWebSocketAgent.h"
+#include "plugins/widgetpackage/PluginViewPresenter.h"
 
 PluginSystemParts AppPluginParts::make()
 {
     PluginSystemParts parts = PluginSystemParts::standIns();
     parts.makeAgent = [] { return std::make_unique<KxWebSocketAgent>(); };
+    parts.makePresenter = [] { return std::make_unique<PluginViewPresenter>(); };
     return parts;
 }
