@@ -207,6 +207,14 @@ public:
         return text;
     }
 
+    // The end of the log, for failure messages (the test library cuts long
+    // messages, and the start of the log rarely explains a failure).
+    QString logTail(qsizetype chars = 3000) const
+    {
+        const QString text = log();
+        return text.size() > chars ? text.right(chars) : text;
+    }
+
     bool waitForLog(const QString& text, int timeoutMs)
     {
         return QTest::qWaitFor([&] { return log().contains(text); }, timeoutMs);

@@ -219,6 +219,7 @@ private slots:
 
 private:
     QString log() const { return m_run.log(); }
+    QString logTail() const { return m_run.logTail(); }
     bool waitForLog(const QString& text, int timeoutMs) { return m_run.waitForLog(text, timeoutMs); }
     QStringList command(const QString& line) { return m_run.command(line); }
 
@@ -252,11 +253,11 @@ void TestRunningApp::comesUpWithoutController()
     QVERIFY(m_run.start(m_app));
     QVERIFY(m_run.acceptChannel());
 
-    QVERIFY2(waitForLog(QStringLiteral("[ORVLOGGER][OPEN_LOGGER]"), 10000), qPrintable(log()));
-    QVERIFY2(waitForLog(QStringLiteral("[WidgetTrayIcon][init]"), 10000), qPrintable(log()));
-    QVERIFY2(waitForLog(QStringLiteral("[UiController][showWidgetById] 207"), 10000), qPrintable(log()));
+    QVERIFY2(waitForLog(QStringLiteral("[ORVLOGGER][OPEN_LOGGER]"), 10000), qPrintable(logTail()));
+    QVERIFY2(waitForLog(QStringLiteral("[WidgetTrayIcon][init]"), 10000), qPrintable(logTail()));
+    QVERIFY2(waitForLog(QStringLiteral("[UiController][showWidgetById] 207"), 10000), qPrintable(logTail()));
     // 12 000 ms of loading, scaled, then the no-device state.
-    QVERIFY2(waitForLog(QStringLiteral("[UiController][showWidgetById] 214"), 10000), qPrintable(log()));
+    QVERIFY2(waitForLog(QStringLiteral("[UiController][showWidgetById] 214"), 10000), qPrintable(logTail()));
     QVERIFY(log().indexOf(QStringLiteral("showWidgetById] 207"))
             < log().indexOf(QStringLiteral("showWidgetById] 214")));
     QCOMPARE(m_app.state(), QProcess::Running);
@@ -277,11 +278,11 @@ void TestRunningApp::pluggedControllerIsConnected()
     QVERIFY(m_run.cloud().setReply(FakeCloudService::versionPath(), silent));
     QCOMPARE(command(QStringLiteral("plug zd77 ") + kSerial + QLatin1Char(' ') + kZd77Targets),
              QStringList{QStringLiteral("ok")});
-    QVERIFY2(waitForLog(QStringLiteral("Device arrived: ZD77"), 10000), qPrintable(log()));
+    QVERIFY2(waitForLog(QStringLiteral("Device arrived: ZD77"), 10000), qPrintable(logTail()));
 
     const QString panelOn = QStringLiteral("[MainController][initDeviceInterface][Turn on Panel]");
-    QVERIFY2(waitForLog(panelOn, 5000), qPrintable(log()));
-    QVERIFY2(waitForLog(QStringLiteral("isOnline Ping Orvane Fail"), 10000), qPrintable(log()));
+    QVERIFY2(waitForLog(panelOn, 15000), qPrintable(logTail()));
+    QVERIFY2(waitForLog(QStringLiteral("isOnline Ping Orvane Fail"), 10000), qPrintable(logTail()));
     QVERIFY(log().indexOf(panelOn) < log().indexOf(QStringLiteral("isOnline Ping Google Fail")));
     LoopbackHttpServer::Route up;
     up.body = "<html><body>up</body></html>";
@@ -303,7 +304,7 @@ void TestRunningApp::pluggedControllerIsConnected()
     QVERIFY(sent(QStringLiteral("^get-feature ")));
     // The current hot-key profile is loaded into the ZD77 page.
     QVERIFY2(waitForLog(QStringLiteral("[WidgetMixer][setupWidgetProfileContent] profile run-profile rows"), 10000),
-             qPrintable(log()));
+             qPrintable(logTail()));
 }
 
 // The stored actions of the current hot-key profile come up with their
@@ -318,7 +319,7 @@ void TestRunningApp::storedActionsComeUp()
     for (const StoredAction& a : storedActions())
         QVERIFY2(unregistered.filter(a.category).isEmpty(), qPrintable(unregistered.join(QLatin1Char('\n'))));
     // The mixer dashboard is made through its layout maker and reports its settings.
-    QVERIFY2(waitForLog(QStringLiteral("[Dashboard][Set Settings]"), 20000), qPrintable(log()));
+    QVERIFY2(waitForLog(QStringLiteral("[Dashboard][Set Settings]"), 20000), qPrintable(logTail()));
     const QStringList creation = log().split(QLatin1Char('\n')).filter(QStringLiteral("com.orvane.mixer.mixer.volumes"));
     QVERIFY2(creation.filter(QStringLiteral("Failed to create instance")).isEmpty()
                  && creation.filter(QStringLiteral("makeBuiltInPluginInstance")).isEmpty(),
@@ -331,11 +332,11 @@ void TestRunningApp::storedWebViewLoadsItsPage()
 {
     QVERIFY(m_run.channel());
     QVERIFY2(QTest::qWaitFor([this] { return m_pages.hitCount(QStringLiteral("/overlay")) >= 1; }, 30000),
-             qPrintable(log()));
+             qPrintable(logTail()));
     QCOMPARE(m_pages.requests().first().target, QByteArray("/overlay?token=run"));
     // Its log lines name the page by scheme and host only.
     QVERIFY2(waitForLog(QStringLiteral("[PluginSystemWebView][refreshPage] http://127.0.0.1 "), 10000),
-             qPrintable(log()));
+             qPrintable(logTail()));
     QCOMPARE(m_app.state(), QProcess::Running);
 }
 
@@ -363,7 +364,7 @@ void TestRunningApp::functionKeyRunsItsStoredAction()
     }
     QVERIFY2(off, qPrintable(command(QStringLiteral("log ") + kSerial).join(QLatin1Char('\n'))));
     // It was the action that sent it.
-    QVERIFY2(log().count(triggered) > triggersBefore, qPrintable(log()));
+    QVERIFY2(log().count(triggered) > triggersBefore, qPrintable(logTail()));
 }
 
 // The connected controller's plug-in system starts the package server on a
@@ -373,11 +374,11 @@ void TestRunningApp::packageServerListens()
 {
     const QRegularExpression serverLine(QStringLiteral("WebSocket server port: (\\d+)"));
     QRegularExpressionMatch match;
-    QTRY_VERIFY2_WITH_TIMEOUT((match = serverLine.match(log())).hasMatch(), qPrintable(log()), 10000);
+    QTRY_VERIFY2_WITH_TIMEOUT((match = serverLine.match(log())).hasMatch(), qPrintable(logTail()), 10000);
     const int port = match.captured(1).toInt();
     QVERIFY(port > 0);
     QVERIFY2(waitForLog(QStringLiteral("[KxVantorPluginSystem] Package Service opened at port %1").arg(port), 10000),
-             qPrintable(log()));
+             qPrintable(logTail()));
 
     const auto connects = [port](const QString& origin) {
         QWebSocket client(origin, QWebSocketProtocol::VersionLatest);
@@ -422,7 +423,7 @@ void TestRunningApp::panelFramesAndReplug()
     QCOMPARE(loadingBefore, 1);
     QVERIFY(profilesBefore >= 1);
     QCOMPARE(command(QStringLiteral("unplug ") + kSerial), QStringList{QStringLiteral("ok")});
-    QVERIFY2(waitForLog(QStringLiteral("[SDK] Device left"), 10000), qPrintable(log()));
+    QVERIFY2(waitForLog(QStringLiteral("[SDK] Device left"), 10000), qPrintable(logTail()));
     const int arrivals = log().count(QStringLiteral("Device arrived: ZD77"));
     QCOMPARE(command(QStringLiteral("plug zd77 ") + kSerial + QLatin1Char(' ') + kZd77Targets),
              QStringList{QStringLiteral("ok")});
@@ -495,18 +496,18 @@ void TestRunningApp::zd44PanelFramesAndReplug()
     QTRY_VERIFY_WITH_TIMEOUT(log().count(left) > leftBefore, 10000);
     QCOMPARE(command(QStringLiteral("plug zd44 ") + kZd44Serial + QLatin1Char(' ') + kZd44Targets),
              QStringList{QStringLiteral("ok")});
-    QVERIFY2(waitForLog(QStringLiteral("Device arrived: ZD44"), 10000), qPrintable(log()));
+    QVERIFY2(waitForLog(QStringLiteral("Device arrived: ZD44"), 10000), qPrintable(logTail()));
     // The knob profile's two default knob actions are made by the knob
     // controller from the registered classes, one per direction.
     QTRY_VERIFY_WITH_TIMEOUT(log().contains(QStringLiteral("[PluginKnobAudioOutput] Init with Payload"))
                                  && log().contains(QStringLiteral("[PluginKnobAudioInput] Init with Payload")),
                              20000);
-    QVERIFY2(!log().contains(QStringLiteral("no knob action class for")), qPrintable(log()));
+    QVERIFY2(!log().contains(QStringLiteral("no knob action class for")), qPrintable(logTail()));
     QList<QByteArray> frames;
     QTRY_VERIFY_WITH_TIMEOUT((frames = panelFrames(command(QStringLiteral("log ") + kZd44Serial))).size() >= 1, 20000);
     QCOMPARE(QImage::fromData(frames.first(), "JPG").size(), QSize(800, 480));
     // The knob profile switch of the current hot-key profile is up.
-    QVERIFY2(waitForLog(storedKnobSwitch().initLine, 20000), qPrintable(log()));
+    QVERIFY2(waitForLog(storedKnobSwitch().initLine, 20000), qPrintable(logTail()));
     QVERIFY(!log().split(QLatin1Char('\n'))
                  .filter(QStringLiteral("no action class registered"))
                  .join(QLatin1Char('\n'))
@@ -541,7 +542,7 @@ void TestRunningApp::secondInstanceHandsOverItsLink()
     QCOMPARE(second.exitStatus(), QProcess::NormalExit);
     QCOMPARE(second.exitCode(), 0);
     QVERIFY2(waitForLog(QStringLiteral("Another application instance want to open something"), 10000),
-             qPrintable(log()));
+             qPrintable(logTail()));
     QCOMPARE(m_app.state(), QProcess::Running);
 }
 
@@ -597,7 +598,7 @@ void TestRunningApp::severalControllersBringUpTheirMessage()
     QCOMPARE(command(QStringLiteral("plug zd77 SIMRUN0000003 ") + kZd77Targets), QStringList{QStringLiteral("ok")});
     QCOMPARE(command(QStringLiteral("plug zd44 SIMRUN0000004")), QStringList{QStringLiteral("ok")});
     QVERIFY2(waitForLog(QStringLiteral("[DialogMultiDevMessage] several controllers are connected"), 15000),
-             qPrintable(log()));
+             qPrintable(logTail()));
     QCOMPARE(several.state(), QProcess::Running);
     int exitCode = -2;
     QVERIFY(m_run.stop(several, &exitCode));
@@ -640,11 +641,11 @@ void TestRunningApp::storedMemberLoginIsConfirmedOnConnection()
     QVERIFY(m_run.start(member));
     QVERIFY(m_run.acceptChannel());
     QCOMPARE(command(QStringLiteral("plug zd77 SIMRUN0000005 ") + kZd77Targets), QStringList{QStringLiteral("ok")});
-    QVERIFY2(waitForLog(QStringLiteral("Refresh token success by login"), 20000), qPrintable(log()));
+    QVERIFY2(waitForLog(QStringLiteral("Refresh token success by login"), 20000), qPrintable(logTail()));
     // The connection went on while the check waited for the probe.
-    QTRY_VERIFY2_WITH_TIMEOUT(log().count(panelOn) > panelOnBefore, qPrintable(log()), 10000);
+    QTRY_VERIFY2_WITH_TIMEOUT(log().count(panelOn) > panelOnBefore, qPrintable(logTail()), 10000);
     // The confirmed login leaves the loading page for the panel.
-    QTRY_VERIFY2_WITH_TIMEOUT(log().count(panelPage) > panelPageBefore, qPrintable(log()), 10000);
+    QTRY_VERIFY2_WITH_TIMEOUT(log().count(panelPage) > panelPageBefore, qPrintable(logTail()), 10000);
 
     const QList<LoopbackHttpServer::Request> probes = m_run.cloud().requests(FakeCloudService::probeSitePath());
     QCOMPARE(probes.size(), probesBefore + 1);

@@ -559,9 +559,15 @@ void TestHubConnection::removalDuringAnOpenDropsItsResult()
     // core it still uses; its result, a success, sets up nothing.
     m_app.onDeviceLeft(id);
     QVERIFY(!device->openAttempt());
+    const qsizetype before = m_results.size();
     hold->go.release();
     QTRY_VERIFY_WITH_TIMEOUT(logged(QStringLiteral("dropped the result of an abandoned open attempt")), 20000);
-    QCOMPARE(m_results.last().first, int(DEVICE_EVENT_DEVICE_CONNECTED));
+    // The result still reaches the observers; a listing of the bus may
+    // arrive around it, so look for it among everything since the release.
+    bool connectedSeen = false;
+    for (qsizetype i = before; i < m_results.size(); ++i)
+        connectedSeen = connectedSeen || m_results.at(i).first == DEVICE_EVENT_DEVICE_CONNECTED;
+    QVERIFY(connectedSeen);
     QVERIFY(!device->isDeviceConnected());
     QVERIFY(!device->hasDeviceInterface());
     QVERIFY(!logged(QStringLiteral("device serial number is empty")));

@@ -135,6 +135,7 @@ public:
 private:
     friend class TestPackagesFacade;
     friend class TestPackagesProtocol;
+    friend struct PackageEventsFuzz;
 
     std::unique_ptr<Impl> m_impl;
 };

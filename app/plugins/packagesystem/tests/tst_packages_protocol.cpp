@@ -136,7 +136,12 @@ private slots:
     void foreignContextRefused();
     void keyFaceEvents();
     void logAndLinks();
+    void analyticsEvents();
+    void unregisteredSender();
     void propertyPageConnection();
+    void pageSpeaksForItsInstance_data();
+    void pageSpeaksForItsInstance();
+    void pageLog();
 
 private:
     // A frame sent by the running fixture of `uuid`.
@@ -151,6 +156,11 @@ private:
     // Waits until the program of `uuid` received `count` frames.
     QStringList waitFrames(const QString& uuid, int count);
     QLabel* faceLabel(const QString& id, const char* name);
+    // Connects a raw WebSocket to the package server; texts it receives go to `got`.
+    void connectPage(QWebSocket& page, QStringList& got);
+    // Places C1 and C2, opens C1's property panel and registers `page` as
+    // its page with the panel's token; the page has its first settings then.
+    void openPage(QWebSocket& page, QStringList& got);
 
     QTemporaryDir m_sources;
     KxWebSocketAgent m_agent;
@@ -225,6 +235,27 @@ QLabel* TestPackagesProtocol::faceLabel(const QString& id, const char* name)
 {
     QWidget* face = m_system->requestDisplayView(id);
     return face ? face->findChild<QLabel*>(QLatin1String(name)) : nullptr;
+}
+
+void TestPackagesProtocol::connectPage(QWebSocket& page, QStringList& got)
+{
+    QObject::connect(&page, &QWebSocket::textMessageReceived, [&got](const QString& text) { got.append(text); });
+    page.open(QUrl(QStringLiteral("ws://127.0.0.1:%1").arg(m_agent.port())));
+    QTRY_COMPARE(page.state(), QAbstractSocket::ConnectedState);
+}
+
+void TestPackagesProtocol::openPage(QWebSocket& page, QStringList& got)
+{
+    m_system->widgetWillAppear(QStringLiteral("C1"), request(1, 1));
+    m_system->widgetWillAppear(QStringLiteral("C2"), request(1, 1));
+    waitFrames(kUuid, 4);
+    QVERIFY(m_system->requestPropertyView(QStringLiteral("C1")));
+    connectPage(page, got);
+    page.sendTextMessage(compact(QJsonObject{{QStringLiteral("event"), QStringLiteral("RegisterPropertyView")},
+                                             {QStringLiteral("uuid"), QStringLiteral("C1")},
+                                             {QStringLiteral("token"), impl().propertyViewToken}}));
+    QTRY_COMPARE(got.size(), 1);
+    QTRY_COMPARE(recordedEvents(record(kUuid)).value(4), QStringLiteral("propertyViewDidAppear"));
 }
 
 void TestPackagesProtocol::placing()
@@ -656,6 +687,62 @@ void TestPackagesProtocol::logAndLinks()
         QDesktopServices::unsetUrlHandler(QLatin1String(scheme));
 }
 
+void TestPackagesProtocol::analyticsEvents()
+{
+    QList<QPair<QString, QJsonObject>> events;
+    m_system->monitorGaEvent([&events](const QString& key, const QJsonObject& params) { events.append({key, params}); });
+    sendFrom(kUuid, QJsonObject{{QStringLiteral("event"), QStringLiteral("__GA__")},
+                                {QStringLiteral("payload"), QJsonObject{{QStringLiteral("key"), QStringLiteral("widget_used")},
+                                                                        {QStringLiteral("params"), QJsonObject{{QStringLiteral("n"), 1}}}}}});
+    // Members of the wrong type read as empty; nothing is checked.
+    sendFrom(kUuid, QJsonObject{{QStringLiteral("event"), QStringLiteral("__GA__")},
+                                {QStringLiteral("payload"), QJsonObject{{QStringLiteral("key"), 5}, {QStringLiteral("params"), QStringLiteral("x")}}}});
+    sendFrom(kUuid, QJsonObject{{QStringLiteral("event"), QStringLiteral("__GA__")}, {QStringLiteral("payload"), 3}});
+    QTRY_COMPARE(events.size(), 3);
+    QCOMPARE(events.at(0).first, QStringLiteral("widget_used"));
+    QCOMPARE(events.at(0).second, (QJsonObject{{QStringLiteral("n"), 1}}));
+    for (int i = 1; i < 3; ++i) {
+        QCOMPARE(events.at(i).first, QString());
+        QCOMPARE(events.at(i).second, QJsonObject());
+    }
+    QCOMPARE(frames(record(kUuid)).size(), 0);
+}
+
+void TestPackagesProtocol::unregisteredSender()
+{
+    m_system->widgetWillAppear(QStringLiteral("C1"), request(1, 1));
+    waitFrames(kUuid, 2);
+    PackageLogCapture::lines().clear();
+
+    // A registration name or an unknown name handed past the registration
+    // step: ignored without a line.
+    m_system->packageEventDidReceived(nullptr, QJsonObject{{QStringLiteral("event"), QStringLiteral("RegisterPackageV2")},
+                                                           {QStringLiteral("uuid"), kUuid}});
+    m_system->packageEventDidReceived(nullptr, QJsonObject{{QStringLiteral("event"), QStringLiteral("changeTitlE")}});
+    m_system->packageEventDidReceived(nullptr, QJsonObject{{QStringLiteral("context"), QStringLiteral("C1")}});
+    QCOMPARE(PackageLogCapture::lines(), QStringList());
+
+    // A connection that never registered speaks of the package's instance.
+    QWebSocket stranger;
+    QStringList got;
+    connectPage(stranger, got);
+    stranger.sendTextMessage(compact(QJsonObject{{QStringLiteral("event"), QStringLiteral("changeTitle")},
+                                                 {QStringLiteral("context"), QStringLiteral("C1")},
+                                                 {QStringLiteral("payload"), QJsonObject{{QStringLiteral("title"), QStringLiteral("X")}}}}));
+    stranger.sendTextMessage(compact(QJsonObject{{QStringLiteral("event"), QStringLiteral("setWidgetSettings")},
+                                                 {QStringLiteral("context"), QStringLiteral("C1")},
+                                                 {QStringLiteral("payload"), QJsonObject{{QStringLiteral("v"), 1}}}}));
+    stranger.sendTextMessage(compact(QJsonObject{{QStringLiteral("event"), QStringLiteral("getWidgetTitle")},
+                                                 {QStringLiteral("context"), QStringLiteral("C1")}}));
+    QTRY_COMPARE(PackageLogCapture::lines().filter(QStringLiteral("[packageEventDidReceived] not registered")).size(), 3);
+    QCOMPARE(faceLabel(QStringLiteral("C1"), "lblTitle")->text(), QStringLiteral("One"));
+    QCOMPARE(impl().repository.queryWidgetTitle(QStringLiteral("C1"), 0), QStringLiteral("One"));
+    QCOMPARE(impl().repository.queryWidgetPayload(QStringLiteral("C1")), QJsonObject());
+    QTest::qWait(50);
+    QVERIFY(got.isEmpty());
+    QCOMPARE(frames(record(kUuid)).size(), 2);
+}
+
 void TestPackagesProtocol::propertyPageConnection()
 {
     m_system->widgetWillAppear(QStringLiteral("C1"), request(1, 1));
@@ -667,11 +754,6 @@ void TestPackagesProtocol::propertyPageConnection()
     QVERIFY(m_system->requestPropertyView(QStringLiteral("C1")));
     const QString token = impl().propertyViewToken;
 
-    auto connectPage = [this](QWebSocket& page, QStringList& got) {
-        QObject::connect(&page, &QWebSocket::textMessageReceived, [&got](const QString& text) { got.append(text); });
-        page.open(QUrl(QStringLiteral("ws://127.0.0.1:%1").arg(m_agent.port())));
-        QTRY_COMPARE(page.state(), QAbstractSocket::ConnectedState);
-    };
     auto registration = [](const QString& uuid, const QString& token) {
         return compact(QJsonObject{{QStringLiteral("event"), QStringLiteral("RegisterPropertyView")},
                                    {QStringLiteral("uuid"), uuid},
@@ -725,6 +807,71 @@ void TestPackagesProtocol::propertyPageConnection()
     m_system->widgetWillAppear(QStringLiteral("C1"), request(1, 1));
     page.close();
     QTRY_VERIFY(recordedEvents(record(kUuid)).contains(QStringLiteral("propertyViewDidDisappear")));
+}
+
+void TestPackagesProtocol::pageSpeaksForItsInstance_data()
+{
+    QTest::addColumn<QJsonObject>("frame");
+    auto about = [](const QString& context, const QString& event, const QJsonObject& payload) {
+        return QJsonObject{{QStringLiteral("event"), event}, {QStringLiteral("context"), context}, {QStringLiteral("payload"), payload}};
+    };
+    const QString c2 = QStringLiteral("C2");
+    QTest::newRow("setWidgetSettings") << about(c2, QStringLiteral("setWidgetSettings"), {{QStringLiteral("v"), 1}});
+    QTest::newRow("getWidgetSettings") << about(c2, QStringLiteral("getWidgetSettings"), {});
+    QTest::newRow("changeTitle") << about(c2, QStringLiteral("changeTitle"), {{QStringLiteral("title"), QStringLiteral("X")}});
+    QTest::newRow("changeIcon") << about(c2, QStringLiteral("changeIcon"), {{QStringLiteral("image"), QString()}});
+    QTest::newRow("changeImage") << about(c2, QStringLiteral("changeImage"), {{QStringLiteral("image"), QStringLiteral("AAAA")}});
+    QTest::newRow("changeState") << about(c2, QStringLiteral("changeState"), {{QStringLiteral("state"), 2}});
+    QTest::newRow("changeFontAttribute") << about(c2, QStringLiteral("changeFontAttribute"), {{QStringLiteral("size"), 30}});
+    QTest::newRow("changeActionEffect") << about(c2, QStringLiteral("changeActionEffect"), {{QStringLiteral("type"), QStringLiteral("invalid")}});
+    QTest::newRow("getWidgetTitle") << about(c2, QStringLiteral("getWidgetTitle"), {});
+    QTest::newRow("getWidgetIcon") << about(c2, QStringLiteral("getWidgetIcon"), {});
+    QTest::newRow("getFontAttribute") << about(c2, QStringLiteral("getFontAttribute"), {});
+    QTest::newRow("sendToPackage") << about(c2, QStringLiteral("sendToPackage"), {});
+    QTest::newRow("sendToPropertyView") << about(c2, QStringLiteral("sendToPropertyView"), {});
+    // The package's uuid is not the page's to speak for either.
+    QTest::newRow("setPackageSettings")
+        << about(kUuid, QStringLiteral("setPackageSettings"), {{QStringLiteral("settings"), QJsonObject{{QStringLiteral("x"), 1}}}});
+    QTest::newRow("getPackageSettings") << about(kUuid, QStringLiteral("getPackageSettings"), {});
+}
+
+void TestPackagesProtocol::pageSpeaksForItsInstance()
+{
+    QFETCH(QJsonObject, frame);
+    QWebSocket page;
+    QStringList got;
+    openPage(page, got);
+    const QJsonObject before = impl().repository.queryWidgetBaseSettings(QStringLiteral("C2"));
+    PackageLogCapture::lines().clear();
+
+    page.sendTextMessage(compact(frame));
+    QTRY_VERIFY(PackageLogCapture::logged(QStringLiteral("warning [packageEventDidReceived] foreign context")));
+    QCOMPARE(impl().repository.queryWidgetBaseSettings(QStringLiteral("C2")), before);
+    QCOMPARE(impl().repository.queryWidgetPayload(QStringLiteral("C2")), QJsonObject());
+    QCOMPARE(impl().repository.queryPackageSettings(kUuid), QJsonObject());
+    QCOMPARE(faceLabel(QStringLiteral("C2"), "lblTitle")->text(), QStringLiteral("One"));
+    QVERIFY(faceLabel(QStringLiteral("C2"), "lblOverlay")->isHidden());
+    QVERIFY(faceLabel(QStringLiteral("C2"), "lblEffect")->isHidden());
+    QTest::qWait(50);
+    QCOMPARE(frames(record(kUuid)).size(), 5);
+    QCOMPARE(got.size(), 1);
+}
+
+void TestPackagesProtocol::pageLog()
+{
+    QWebSocket page;
+    QStringList got;
+    openPage(page, got);
+    QStringList monitored;
+    m_system->monitorSendLogEvent([&monitored](const QString& text) { monitored.append(text); });
+    // A payload that is no object: nothing logged or passed on.
+    page.sendTextMessage(compact(QJsonObject{{QStringLiteral("event"), QStringLiteral("sendLog")}, {QStringLiteral("payload"), 4}}));
+    page.sendTextMessage(compact(QJsonObject{{QStringLiteral("event"), QStringLiteral("sendLog")},
+                                             {QStringLiteral("payload"), QJsonObject{{QStringLiteral("message"), QStringLiteral("from the page")}}}}));
+    QTRY_COMPARE(monitored, QStringList{QStringLiteral("from the page")});
+    QVERIFY(PackageLogCapture::logged(
+        QStringLiteral("debug [PackageLog][com.orvane.fixture][com.orvane.fixture.widget][C1] from the page")));
+    QCOMPARE(PackageLogCapture::lines().filter(QStringLiteral("[PackageLog]")).size(), 1);
 }
 
 ORV_WEBENGINE_TEST_MAIN(TestPackagesProtocol)
