@@ -19,6 +19,7 @@
 #include <QtGui/QPainter>
 #include <QtGui/QPixmap>
 #include <QtWebEngineWidgets/QWebEngineView>
+#include <QtWidgets/QLabel>
 
 #include <memory>
 
