@@ -1,17 +1,19 @@
 #include "base/GaSizeEvents.h"
 
+#include "base/GaSizeEventNames.h"
+
 #include <QtCore/QHash>
 
 QString GaSizeEvents::parseSizeEventFromCategory(const QString& categoryId)
 {
     static const QHash<QString, QString> events{
-        {QStringLiteral("com.orvane.youtube.follower"), QStringLiteral("YtWatchingLayoutSize")},
-        {QStringLiteral("com.orvane.youtube.subscribe"), QStringLiteral("YtSubscribeLayoutSize")},
-        {QStringLiteral("com.orvane.youtube.chatbox"), QStringLiteral("YtChatboxLayoutSize")},
-        {QStringLiteral("com.orvane.twitch.viewer"), QStringLiteral("TwitchViewerLayoutSize")},
-        {QStringLiteral("com.orvane.twitch.follower"), QStringLiteral("TwitchFollowerLayoutSize")},
-        {QStringLiteral("com.orvane.twitch.chatbox"), QStringLiteral("TwitchChatboxLayoutSize")},
-        {QStringLiteral("com.orvane.system.webview"), QStringLiteral("WebviewLayoutSize")},
+        {QStringLiteral("com.orvane.youtube.follower"), GaEvent::YtWatchingLayoutSize},
+        {QStringLiteral("com.orvane.youtube.subscribe"), GaEvent::YtSubscribeLayoutSize},
+        {QStringLiteral("com.orvane.youtube.chatbox"), GaEvent::YtChatboxLayoutSize},
+        {QStringLiteral("com.orvane.twitch.viewer"), GaEvent::TwitchViewerLayoutSize},
+        {QStringLiteral("com.orvane.twitch.follower"), GaEvent::TwitchFollowerLayoutSize},
+        {QStringLiteral("com.orvane.twitch.chatbox"), GaEvent::TwitchChatboxLayoutSize},
+        {QStringLiteral("com.orvane.system.webview"), GaEvent::WebviewLayoutSize},
     };
     return events.value(categoryId);
 }

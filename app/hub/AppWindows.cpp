@@ -19,6 +19,9 @@
 #include "ui/shell/DialogSecurity.h"
 #include "ui/shell/ShellPages.h"
 #include "ui/shell/WidgetEmptyInfoCell.h"
+#include "ui/updates/DialogEcoSystemInstaller.h"
+#include "ui/updates/DialogNewVersionNotification.h"
+#include "ui/updates/VantorAppUpdater.h"
 #include "ui/zd44panel/Zd44PanelPages.h"
 #include "ui/zd44settings/Zd44SettingsPages.h"
 #include "ui/zd77panel/Zd77PanelPages.h"
@@ -47,6 +50,7 @@ SettingsDialogPages settingsDialogPages()
         return new WidgetVantorSettingInteractive(parent);
     };
     pages.output = [](QWidget* parent, UiPopupFactory&) -> QWidget* { return new WidgetVantorSettingOutput(parent); };
+    pages.versionCheck = []() -> std::unique_ptr<IAppVersionCheck> { return std::make_unique<VantorAppUpdater>(); };
     return pages;
 }
 
@@ -81,6 +85,12 @@ void registerDialogs(UiPopupFactory& factory)
     });
     factory.setMaker(UiPopupFactory::AudioRoutingTable, [](const UiPopupFactory::Request& request) -> QDialog* {
         return new DialogAudioRoutingTable(request.parent);
+    });
+    factory.setMaker(UiPopupFactory::NewVersionNotice, [](const UiPopupFactory::Request& request) -> QDialog* {
+        return new DialogNewVersionNotification(request.parent);
+    });
+    factory.setMaker(UiPopupFactory::CompanionInstaller, [](const UiPopupFactory::Request& request) -> QDialog* {
+        return new DialogEcoSystemInstaller(request.number, request.parent);
     });
 }
 

@@ -56,6 +56,10 @@ bool MainController::isLoggedIn() const
 
 void MainController::checkAccountLogin(bool force)
 {
+    // The login time of the run is measured from the start of the check that
+    // leads to it.
+    if (d->loginTime == -1)
+        d->startTime = QDateTime::currentSecsSinceEpoch();
     // Without a probe the network counts as reachable.
     if (!d->neighbours.networkProbe) {
         checkAccountLoginOnline(force);

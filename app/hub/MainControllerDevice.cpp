@@ -281,7 +281,7 @@ void MainController::initDeviceInterface()
             const QString result = GaParam::Result;
             const QString sleepAfter = seconds <= 0
                                            ? QStringLiteral("Never")
-                                           : QString::number(qBound(0, seconds / 60, 255)) + QStringLiteral(" Minutes");
+                                           : QString::number(seconds / 60) + QStringLiteral(" Minutes");
             updateGoogleAnalytics(GaEvent::SleepAfter, {{result, sleepAfter}});
             BackgroundSetting background;
             const bool colour = background.fromString(settings->getScreenBgSetting())

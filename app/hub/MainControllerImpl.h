@@ -123,7 +123,8 @@ struct MainController::Impl
     // token maps by user name, Twitch [account id, token, refresh token,
     // broadcaster id(, broadcaster name)] and YouTube [account id, member
     // access token]; the list last shown; the account-added flag; the login
-    // timing in seconds since the epoch.
+    // timing in seconds since the epoch (the start of the latest account check
+    // until the first login of the run completes).
     QMap<QString, QStringList> twitchTokens;
     QMap<QString, QStringList> youtubeTokens;
     QList<AccountInfo> accountList;

@@ -7,6 +7,8 @@
 // Packages may raise further events under names of their own; those are
 // forwarded as they come and are not listed here.
 
+#include "base/GaSizeEventNames.h"
+
 #include <QtCore/QString>
 
 namespace GaEvent {
@@ -67,14 +69,7 @@ inline const QString Tooltip = QStringLiteral("Tooltip");
 inline const QString EcoSystemInstall = QStringLiteral("EcoSystemInstall");
 inline const QString ElapsedTimeAutoLogin = QStringLiteral("ElapsedTimeAutoLogin");
 inline const QString ElapsedTimeLogin = QStringLiteral("ElapsedTimeLogin");
-// Live-widget layout sizes
-inline const QString YtWatchingLayoutSize = QStringLiteral("YtWatchingLayoutSize");
-inline const QString YtSubscribeLayoutSize = QStringLiteral("YtSubscribeLayoutSize");
-inline const QString YtChatboxLayoutSize = QStringLiteral("YtChatboxLayoutSize");
-inline const QString TwitchViewerLayoutSize = QStringLiteral("TwitchViewerLayoutSize");
-inline const QString TwitchFollowerLayoutSize = QStringLiteral("TwitchFollowerLayoutSize");
-inline const QString TwitchChatboxLayoutSize = QStringLiteral("TwitchChatboxLayoutSize");
-inline const QString WebviewLayoutSize = QStringLiteral("WebviewLayoutSize");
+// Live-widget layout sizes: the seven come with "base/GaSizeEventNames.h".
 // Navigation and settings
 inline const QString ChangePagePos = QStringLiteral("ChangePagePos");
 inline const QString AppSidebarMenu = QStringLiteral("AppSidebarMenu");

@@ -225,6 +225,7 @@ void UiController::eventReceived(QObject* sender, int eventId, const QVariant& d
         menu("Dsp Menu");
         return;
     case AppEvent::EVENT_KNOB_MENU: menu("Knob Menu"); return;
+    case AppEvent::EVENT_SYSTEM_VOLUME_MENU: menu("System Volume Menu"); return;
     case AppEvent::EVENT_HOTKEY_MODE_ENTERED:
         if (d->drawer)
             d->drawer->setMenuHotkey();

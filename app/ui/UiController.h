@@ -5,7 +5,7 @@
 // window makes (without owning them), owns the settings dialog and the pop-up
 // windows it opens, forwards each call to the page that fits the connected
 // model, and is the junction of the event bus: every page's eventDidDispatch
-// reaches eventReceived, which handles the menu and page events 52, 69 to 77
+// reaches eventReceived, which handles the menu and page events 52, 63, 69 to 77
 // and 80 itself and re-raises every other id with the facade as sender.
 //
 // A call that does not fit the connected model is ignored, answers its

@@ -3,12 +3,18 @@
 // download ("Install") and found on disk ("Update"), and completed for an
 // update ("Open File"). The files come from a loopback server into the
 // program's download folder.
+//
+// The update list with three rows (the first selected, its notes shown) and
+// empty; the new-version notice optional and forced; the companion installer
+// for Optivo and Aurelo.
 
 #include "UiStateCatalogue.h"
 #include "UiStates.h"
 
 #include "ui/dialogs/DialogInternetError.h"
+#include "ui/updates/DialogDeviceUpgrade.h"
 #include "ui/updates/DialogDownloadManager.h"
+#include "ui/updates/DialogNewVersionNotification.h"
 
 #include "LoopbackHttpServer.h"
 #include "OrvPaths.h"
@@ -119,10 +125,62 @@ QWidget* completed(Context& ctx, Type type, const QString& name, bool onDisk)
     return dialog;
 }
 
+QWidget* updateList(Context& ctx, bool withRows)
+{
+    auto* dialog = new DialogDeviceUpgrade(nullptr);
+    ctx.adopt(dialog);
+    dialog->setCurrentSoftwareVersion(QStringLiteral("1.1.2.73"));
+    QList<SoftwareInfo> list;
+    if (withRows) {
+        const char* const releases[][2] = {
+            {"1.1.2.74", "Fixes:\n- The mixer page keeps its scroll position.\n- Faster start-up."},
+            {"1.1.3.0", "New:\n- Knob profiles for the ZD44."},
+            {"2.0.0.0", "A new panel editor."},
+        };
+        for (const auto& release : releases) {
+            SoftwareInfo info;
+            info.type = 1;
+            info.name = QStringLiteral("Orvane Corvalen");
+            info.version = QString::fromLatin1(release[0]);
+            info.description = QString::fromLatin1(release[1]);
+            list << info;
+        }
+    }
+    dialog->setupUpgrade(list);
+    return showState(dialog);
+}
+
+QWidget* newVersionNotice(Context& ctx, bool forced)
+{
+    auto* notice = qobject_cast<DialogNewVersionNotification*>(ctx.makeDialog(UiPopupFactory::NewVersionNotice));
+    if (!notice) {
+        ctx.fail(QStringLiteral("the notice is not the program's"));
+        return nullptr;
+    }
+    notice->setupVersionInfo(forced, QStringLiteral("1.2.0.0"),
+                             QStringLiteral("New:\n- Knob profiles for the ZD44.\n\nFixes:\n- Faster start-up."));
+    return showState(notice);
+}
+
 } // namespace
 
 void registerUpdatesStates(UiStateCatalogue& catalogue)
 {
+    const QString list = UiStateCatalogue::widgetKey(QStringLiteral("DialogDeviceUpgrade"));
+    catalogue.add(list, QStringLiteral("three-rows"), Model::None, [](Context& ctx) { return updateList(ctx, true); });
+    catalogue.add(list, QStringLiteral("empty"), Model::None, [](Context& ctx) { return updateList(ctx, false); });
+    const QString notice = UiStateCatalogue::dialogKey(UiPopupFactory::NewVersionNotice);
+    catalogue.add(notice, QStringLiteral("optional"), Model::None,
+                  [](Context& ctx) { return newVersionNotice(ctx, false); });
+    catalogue.add(notice, QStringLiteral("forced"), Model::None, [](Context& ctx) { return newVersionNotice(ctx, true); });
+    const QString companion = UiStateCatalogue::dialogKey(UiPopupFactory::CompanionInstaller);
+    catalogue.add(companion, QStringLiteral("optivo"), Model::None, [](Context& ctx) {
+        return showState(ctx.makeDialog(UiPopupFactory::CompanionInstaller, {nullptr, 1, QString()}));
+    });
+    catalogue.add(companion, QStringLiteral("aurelo"), Model::None, [](Context& ctx) {
+        return showState(ctx.makeDialog(UiPopupFactory::CompanionInstaller, {nullptr, 2, QString()}));
+    });
+
     const QString key = UiStateCatalogue::widgetKey(QStringLiteral("DialogDownloadManager"));
     catalogue.add(key, QStringLiteral("downloading-45"), Model::None, [](Context& ctx) { return downloading(ctx); });
     catalogue.add(key, QStringLiteral("failed-retry"), Model::None, [](Context& ctx) { return failed(ctx); });

@@ -117,8 +117,9 @@ void SoftwareInfoApi::post(const QList<QPair<QString, QString>>& form, int event
             reply->deleteLater();
             return;
         }
-        const QString text = QString::fromUtf8(body);
-        emit eventDidDispatch(this, eventId, QVariant(text));
+        // The reply is released before the event: a receiver may run a modal
+        // window from it and never come back to this handler in time.
         reply->deleteLater();
+        emit eventDidDispatch(this, eventId, QVariant(QString::fromUtf8(body)));
     });
 }

@@ -57,6 +57,8 @@ struct Task
 };
 QList<Task> g_tasks;
 QElapsedTimer g_clock;
+// Started right after the application object was made.
+QElapsedTimer g_sinceStart;
 
 // One ordered trace of the connection: page calls, analytics events,
 // profile tasks, pages shown and the hub's own lines.
@@ -218,7 +220,7 @@ class TestHubConnect : public QObject
     Q_OBJECT
 
 public:
-    explicit TestHubConnect(MainController& app) : m_app(app), m_raised(app) {}
+    explicit TestHubConnect(MainController& app) : m_app(app), m_raised(app) { g_sinceStart.start(); }
 
 private slots:
     void initTestCase();
@@ -447,6 +449,10 @@ void TestHubConnect::confirmedStoredLoginLeavesTheLoadingPage()
     if (store->getAccessTokenInfo().accessToken != info.accessToken)
         QSKIP("no Secret Service (run through scripts/test.sh)");
 
+    // The time is counted from the start of the check, not from the start of
+    // the program: let the program be older than that.
+    if (const qint64 wait = 2100 - g_sinceStart.elapsed(); wait > 0)
+        QTest::qWait(int(wait));
     g_trace.clear();
     m_analytics.events.clear();
     m_app.checkAccountLogin(false);
@@ -456,7 +462,10 @@ void TestHubConnect::confirmedStoredLoginLeavesTheLoadingPage()
              (QStringList{QStringLiteral("ui.showWidgetById(209)"), QStringLiteral("ui.showWidgetById(201)")}));
     QCOMPARE(m_analytics.names(), QStringList{QStringLiteral("ElapsedTimeAutoLogin")});
     bool number = false;
-    QVERIFY(m_analytics.events.first().second.value(QStringLiteral("Value")).toLongLong(&number) >= 0 && number);
+    const qint64 seconds = m_analytics.events.first().second.value(QStringLiteral("Value")).toLongLong(&number);
+    QVERIFY(number);
+    // Whole seconds of the wall clock: a second boundary may fall in between.
+    QVERIFY2(seconds >= 0 && seconds <= 1, qPrintable(QString::number(seconds)));
 
     // Once per run.
     m_app.checkAccountLogin(false);

@@ -6,6 +6,7 @@
 #include "HubTestSupport.h"
 
 #include "base/KxVantorAttr.h"
+#include "device/BackgroundSetting.h"
 #include "device/DeviceController.h"
 #include "plugins/KxVantorPluginSystem.h"
 #include "plugins/api/ISoundController.h"
@@ -150,6 +151,8 @@ private slots:
     void commandServerCreatedOnce();
     void profileObjectsKeptForTheSameModel();
     void panelStartUpAndProductReport();
+    void panelUsageReport_data();
+    void panelUsageReport();
     void noFrameWhileAsleep();
     void removalOfAnotherDeviceChangesNothing();
     void removalClosesAndShowsDisconnected();
@@ -432,6 +435,58 @@ void TestHubConnection::panelStartUpAndProductReport()
             QVERIFY2(!v.contains(serial), qPrintable(e.first));
     QCOMPARE(KxVantorAttr::getInstance()->version, QStringLiteral("1.1.2.73"));
     QVERIFY(!m_app.isCurrentDeviceTypeZD44());
+}
+
+void TestHubConnection::panelUsageReport_data()
+{
+    QTest::addColumn<int>("seconds");
+    QTest::addColumn<QString>("background");
+    QTest::addColumn<QString>("sleepAfter");
+    QTest::addColumn<QString>("style");
+    BackgroundSetting colour;
+    colour.setBackgroundMode(BackgroundSetting::BG_MODE_COLOR);
+    colour.setColor(QColor(1, 2, 3));
+    BackgroundSetting picture;
+    picture.setBackgroundMode(BackgroundSetting::BG_MODE_PICTURE);
+    QTest::newRow("never") << 0 << colour.toString() << "Never" << "Color";
+    QTest::newRow("negative") << -60 << picture.toString() << "Never" << "Picture";
+    QTest::newRow("under a minute") << 59 << picture.toString() << "0 Minutes" << "Picture";
+    QTest::newRow("one hour") << 3600 << colour.toString() << "60 Minutes" << "Color";
+    // Beyond what one byte of minutes holds: the report still says how long.
+    QTest::newRow("ten hours") << 36000 << picture.toString() << "600 Minutes" << "Picture";
+    QTest::newRow("unreadable background") << 1200 << "{not json" << "20 Minutes" << "Picture";
+}
+
+// The usage report of the panel set-up: the sleep delay, the background style
+// and the aura light, in that order, then the product report last.
+void TestHubConnection::panelUsageReport()
+{
+    QFETCH(int, seconds);
+    QFETCH(QString, background);
+    QFETCH(QString, sleepAfter);
+    QFETCH(QString, style);
+    CommonSettingController* store = CommonSettingController::getInstance();
+    const QString previousBackground = store->getScreenBgSetting();
+    const QString previousAura = store->getLedSetting(CommonSettingController::LED_AURA);
+    store->setPowerSaving(seconds);
+    store->setScreenBgSetting(background);
+    const QString aura = QStringLiteral("aura-%1").arg(seconds);
+    store->setLedSetting(CommonSettingController::LED_AURA, aura);
+    m_app.initDeviceInterface();
+
+    const QStringList names = m_analytics.names();
+    const qsizetype first = names.indexOf(QStringLiteral("SleepAfter"));
+    QVERIFY(first >= 0);
+    QCOMPARE(names.mid(first, 4), (QStringList{"SleepAfter", "BackgroundStyle", "AuraLightsMode", "AuraLightsColor"}));
+    QCOMPARE(names.last(), QStringLiteral("ProductInfo"));
+    using Params = QMap<QString, QString>;
+    QCOMPARE(m_analytics.events[first].second, (Params{{"Result", sleepAfter}}));
+    QCOMPARE(m_analytics.events[first + 1].second, (Params{{"Result", style}}));
+    QCOMPARE(m_analytics.events[first + 2].second, (Params{{"Result", "mode:" + aura.left(8)}}));
+    QCOMPARE(m_analytics.events[first + 3].second, (Params{{"Result", "color:" + aura.left(8)}}));
+    store->setPowerSaving(1200);
+    store->setScreenBgSetting(previousBackground);
+    store->setLedSetting(CommonSettingController::LED_AURA, previousAura);
 }
 
 void TestHubConnection::noFrameWhileAsleep()

@@ -295,6 +295,11 @@ void TestHubDispatch::analytics_data()
                         << Params{{n, "Mixer"}};
     // The settings menu opens the settings and hands on 78.
     QTest::newRow("51") << int(EVENT_OPEN_SETTINGS) << QVariant(0) << "AppSidebarMenu" << Params{{n, "Settings Menu"}};
+    // So do the drawer's import and store entries.
+    QTest::newRow("62") << int(EVENT_IMPORT_PACKAGE_MENU) << QVariant("/tmp/packages") << "AppSidebarMenu"
+                        << Params{{n, "Import Widget Menu"}};
+    QTest::newRow("64") << int(EVENT_OPEN_WIDGET_STORE) << QVariant(0) << "AppSidebarMenu"
+                        << Params{{n, "Widget Store Menu"}};
     QTest::newRow("79") << int(EVENT_GA_SETTINGS_SIDEBAR_MENU) << QVariant("Output") << "SettingsSidebarMenu"
                         << Params{{n, "Output"}};
     QTest::newRow("87") << int(EVENT_GA_GUIDE_PAGE) << QVariant("3") << "GuidePage" << Params{{n, "3"}};

@@ -142,6 +142,8 @@ private slots:
     void groupCloneAndPageIndicatorMessages();
     void mixerCreateAndSwitchHideTheSwitchWindow();
     void mixerDeleteRemovesEffectSettingsEvenWhenItFails();
+    // Analytics of the hot-key profile changes.
+    void profileChangesNameTheRequestedTitle();
 
 private:
     QJsonObject run(const QJsonObject& task)
@@ -639,5 +641,58 @@ void TestHubHandlers::mixerDeleteRemovesEffectSettingsEvenWhenItFails()
 }
 
 ORV_HUB_TEST_MAIN(TestHubHandlers, 0.02)
+
+// Each change that the profile task carried out is reported once, named by
+// the title the request holds (third entry); a change that failed is not.
+void TestHubHandlers::profileChangesNameTheRequestedTitle()
+{
+    auto request = [](const QString& title, const QString& profileId) {
+        QVariantList l(22);
+        l[2] = title;
+        l[21] = profileId;
+        return l;
+    };
+    auto current = [this] { return m_app.profileController()->queryCurrentHotkeyProfileId(); };
+    send(EVENT_PROFILE_WIDGET_CREATE, request(QStringLiteral("Alpha"), QString()));
+    const QString alpha = current();
+    send(EVENT_PROFILE_WIDGET_COPY, request(QStringLiteral("Alpha copy"), alpha));
+    const QString copy = current();
+    QVERIFY(copy != alpha);
+
+    struct Step
+    {
+        int id;
+        QString title;
+        QString profileId;
+        QString event; // empty: nothing reported
+    };
+    const Step steps[] = {
+        {EVENT_PROFILE_WIDGET_UPDATE_TITLE, QStringLiteral("Renamed"), copy, QStringLiteral("HotkeyProfileEdit")},
+        {EVENT_PROFILE_WIDGET_RESTORE, QStringLiteral("Restored"), copy, QStringLiteral("HotkeyProfileRestore")},
+        {EVENT_PROFILE_WIDGET_DELETE, QStringLiteral("Alpha"), alpha, QStringLiteral("HotkeyProfileDelete")},
+        {EVENT_PROFILE_WIDGET_DELETE, QStringLiteral("Gone"), QStringLiteral("no-such-profile"), QString()},
+        {EVENT_PROFILE_WIDGET_UPDATE_TITLE, QStringLiteral("Gone"), QStringLiteral("no-such-profile"), QString()},
+    };
+    const QStringList reported{"HotkeyProfileCreate", "HotkeyProfileCopy", "HotkeyProfileEdit",
+                               "HotkeyProfileRestore", "HotkeyProfileDelete"};
+    QCOMPARE(m_analytics.paramsOf(QStringLiteral("HotkeyProfileCreate")),
+             (QList<QMap<QString, QString>>{{{"Name", "Alpha"}}}));
+    QCOMPARE(m_analytics.paramsOf(QStringLiteral("HotkeyProfileCopy")),
+             (QList<QMap<QString, QString>>{{{"Name", "Alpha copy"}}}));
+    for (const Step& step : steps) {
+        m_analytics.events.clear();
+        send(step.id, request(step.title, step.profileId));
+        QStringList got;
+        for (const QString& n : m_analytics.names())
+            if (reported.contains(n))
+                got << n;
+        if (step.event.isEmpty()) {
+            QVERIFY2(got.isEmpty(), qPrintable(got.join(u',')));
+            continue;
+        }
+        QCOMPARE(got, QStringList{step.event});
+        QCOMPARE(m_analytics.paramsOf(step.event).first(), (QMap<QString, QString>{{"Name", step.title}}));
+    }
+}
 
 #include "tst_hub_handlers.moc"

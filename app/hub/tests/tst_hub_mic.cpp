@@ -117,6 +117,8 @@ private slots:
     // DSP profiles.
     void createdProfileHasTheDefaultDevice();
     void deletingTheCurrentSwitchesToTheLastRemaining();
+    void newIconReportedWithoutParameters_data();
+    void newIconReportedWithoutParameters();
     void importResult();
     void exportThenImportDownloaded();
 
@@ -148,12 +150,14 @@ private:
     MicTestApp& m_app;
     RecordingPage* m_dsp = nullptr;
     RecordingStore m_store;
+    RecordingAnalytics m_analytics;
 };
 
 void TestHubMic::initTestCase()
 {
     HubNeighbours n;
     n.widgetStore = &m_store;
+    n.analytics = &m_analytics;
     m_app.setNeighbours(n);
     m_app.setMainWindowSetup([](MainWindow& w) { UiRecording::registerAll(w); });
     m_app.init();
@@ -450,11 +454,36 @@ void TestHubMic::deletingTheCurrentSwitchesToTheLastRemaining()
     const QString victim = ids.first();
     send(EVENT_PROFILE_DSP_SWITCH, profileEvent(victim, QString()));
     QCOMPARE(profile(), victim);
+    m_analytics.events.clear();
     send(EVENT_PROFILE_DSP_DELETE, profileEvent(victim, QStringLiteral("One")));
     QStringList remaining = ids;
     remaining.removeAll(victim);
     QCOMPARE(dspIds(), remaining);
     QCOMPARE(profile(), remaining.last());
+    // Reported once, after the list was set up again, by the requested title.
+    QCOMPARE(m_analytics.names().last(), QStringLiteral("MicProfileUninstall"));
+    QCOMPARE(m_analytics.paramsOf(QStringLiteral("MicProfileUninstall")),
+             (QList<QMap<QString, QString>>{{{"Name", "One"}}}));
+}
+
+void TestHubMic::newIconReportedWithoutParameters_data()
+{
+    QTest::addColumn<QString>("chosenFile");
+    QTest::newRow("chosen file") << QStringLiteral("/tmp/icons/mic.png");
+    QTest::newRow("no file") << QString();
+}
+
+void TestHubMic::newIconReportedWithoutParameters()
+{
+    QFETCH(QString, chosenFile);
+    QVariantList l(51);
+    l[21] = profile();
+    l[49] = QStringLiteral(":/images/img_dsp_default_zm55.png");
+    l[50] = chosenFile;
+    m_analytics.events.clear();
+    send(EVENT_CHANGE_MIC_DEVICE_ICON, l);
+    QCOMPARE(m_analytics.names(), QStringList{QStringLiteral("ChangeMicIcon")});
+    QVERIFY(m_analytics.events.first().second.isEmpty());
 }
 
 void TestHubMic::importResult()

@@ -84,6 +84,8 @@ private slots:
     void feedbackResult_data();
     void feedbackResult();
     void hotkeyProfileImport();
+    void profileArchiveTitles_data();
+    void profileArchiveTitles();
     void profileTitleAndListRefresh();
 
 private:
@@ -372,6 +374,34 @@ void TestHubSettings::feedbackResult()
     QCOMPARE(m_settings->getReportCounter4Feedback(), counterAfter);
     QCOMPARE(m_settings->getReportLastTime4Feedback(), dayAfter);
     QCOMPARE(m_modals, 1);
+}
+
+void TestHubSettings::profileArchiveTitles_data()
+{
+    QTest::addColumn<int>("id");
+    QTest::addColumn<QJsonObject>("param");
+    QTest::addColumn<QString>("event");
+    QTest::addColumn<QString>("name");
+    const QJsonObject titled{{"path", "/tmp/none/y.hotkey"}, {"profileTitle", "Evening"}};
+    // The store's download notice carries no title.
+    const QJsonObject untitled{{"path", "/tmp/none/y.hotkey"}};
+    QTest::newRow("export") << int(SETTING_EVENT_EXPORT_HOTKEY_PROFILE) << titled << "HotkeyProfileExport"
+                            << "Evening";
+    QTest::newRow("export untitled") << int(SETTING_EVENT_EXPORT_HOTKEY_PROFILE) << untitled
+                                     << "HotkeyProfileExport" << "";
+    QTest::newRow("import untitled") << int(EVENT_HOTKEY_PROFILE_DOWNLOADED) << untitled << "HotkeyProfileImport"
+                                     << "";
+}
+
+void TestHubSettings::profileArchiveTitles()
+{
+    QFETCH(int, id);
+    QFETCH(QJsonObject, param);
+    QFETCH(QString, event);
+    QFETCH(QString, name);
+    send(id, param);
+    QTRY_COMPARE(m_analytics.names(), QStringList{event});
+    QCOMPARE(m_analytics.events.first().second, (QMap<QString, QString>{{"Name", name}}));
 }
 
 void TestHubSettings::hotkeyProfileImport()

@@ -176,6 +176,8 @@ private slots:
     void packageDetailOrSettingsPage();
     void packageWindowSteps();
     void installRequestAsksFirst();
+    void storeProfileRequest_data();
+    void storeProfileRequest();
     void removalDebounceAndCallback();
     void importAfterUnzipped();
     void autoInstallCheck();
@@ -585,6 +587,37 @@ void TestHubStore::installRequestAsksFirst()
                    int(EVENT_STORE_CANCEL_PACKAGE), int(EVENT_STORE_DOWNLOAD_PROFILE)})
         m_app.eventReceived(&m_app, id, QJsonObject());
     QVERIFY(m_store.calls.isEmpty());
+}
+
+void TestHubStore::storeProfileRequest_data()
+{
+    QTest::addColumn<QString>("type");
+    QTest::addColumn<QStringList>("calls");
+    QTest::addColumn<QString>("event");
+    QTest::newRow("hot-key") << "hotkey" << QStringList{"doHotkeyProfileDownload:https://cdn.test/p.zip"}
+                             << "StoreHotkeyProfileImport";
+    QTest::newRow("microphone") << "audioEffect" << QStringList{"doAudioProfileDownload:https://cdn.test/p.zip"}
+                                << "StoreMicProfileImport";
+    QTest::newRow("other type") << "skin" << QStringList{} << "";
+    QTest::newRow("case differs") << "Hotkey" << QStringList{} << "";
+}
+
+// The store page asks for a profile: its address is downloaded and the
+// request reported under the profile's name.
+void TestHubStore::storeProfileRequest()
+{
+    QFETCH(QString, type);
+    QFETCH(QStringList, calls);
+    QFETCH(QString, event);
+    m_app.eventReceived(&m_app, EVENT_STORE_DOWNLOAD_PROFILE,
+                        QJsonObject{{"name", "Night Stream"}, {"type", type}, {"url", "https://cdn.test/p.zip"}});
+    QCOMPARE(m_store.calls, calls);
+    if (event.isEmpty()) {
+        QVERIFY(m_analytics.events.isEmpty());
+        return;
+    }
+    QCOMPARE(m_analytics.names(), QStringList{event});
+    QCOMPARE(m_analytics.events.first().second, (QMap<QString, QString>{{"Name", "Night Stream"}}));
 }
 
 void TestHubStore::removalDebounceAndCallback()

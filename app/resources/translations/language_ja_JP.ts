@@ -4025,6 +4025,101 @@ Support Formats PNG, JPG, SVG</translation>
     </message>
 </context>
 <context>
+    <name>DialogDeviceUpgrade</name>
+    <message>
+        <source>LAB_UPDATE_CONFIRM</source>
+        <translation>Update Confirmation</translation>
+    </message>
+    <message>
+        <source>LAB_UPDATE_AVAILABLE</source>
+        <translation>New Version Available</translation>
+    </message>
+    <message>
+        <source>LAB_UPDATE_ITEMS</source>
+        <translation>Corvalen has detected the following updates:</translation>
+    </message>
+    <message>
+        <source>LAB_UPDATE_LATER</source>
+        <translation>Update Later</translation>
+    </message>
+</context>
+<context>
+    <name>WidgetDeviceUpgradeCell</name>
+    <message>
+        <source>LAB_SOFTWARE</source>
+        <translation>Software</translation>
+    </message>
+    <message>
+        <source>LAB_VERSION_2</source>
+        <translation>Version </translation>
+    </message>
+    <message>
+        <source>LAB_UPDATE_DOWNLOAD</source>
+        <translation>Download Now</translation>
+    </message>
+</context>
+<context>
+    <name>DialogNewVersionNotification</name>
+    <message>
+        <source>LAB_POPUP_TITLE_VERSION_UPDATE</source>
+        <translation>Corvalen Update Notification</translation>
+    </message>
+    <message>
+        <source>LAB_POPUP_VERSION_UPDATE_IFO1</source>
+        <translation>Version %1 has been released</translation>
+    </message>
+    <message>
+        <source>LAB_POPUP_VERSION_UPDATE_ENFORCE_IFO1</source>
+        <translation>Version %1 has been released,we will no longer support old versions.</translation>
+    </message>
+    <message>
+        <source>LAB_UPDATE_NO_SHOW</source>
+        <translation>Don’t show notification for this update again.</translation>
+    </message>
+    <message>
+        <source>LAB_LEAVE</source>
+        <translation>Leave</translation>
+    </message>
+    <message>
+        <source>LAB_GO_TO_DOWNLOAD</source>
+        <translation>Update Now</translation>
+    </message>
+</context>
+<context>
+    <name>DialogEcoSystemInstaller</name>
+    <message>
+        <source>LAB_POPUP_TITLE_AP_NO_INSTALLED</source>
+        <translation>No Application Installed</translation>
+    </message>
+    <message>
+        <source>LAB_POPUP_AP_NO_INSTALLED_IFO1</source>
+        <translation>You have not installed the application related to this widget.</translation>
+    </message>
+    <message>
+        <source>LAB_POPUP_AP_NO_INSTALLED_IFO2</source>
+        <translation>Please install the application first to ensure the widget function works properly.</translation>
+    </message>
+    <message>
+        <source>LAB_CANCEL</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>LAB_BTN_INSTALL</source>
+        <translation>Install</translation>
+    </message>
+</context>
+<context>
+    <name>VantorAppUpdater</name>
+    <message>
+        <source>LAB_UPDATE_CONFIRM</source>
+        <translation>Update Confirmation</translation>
+    </message>
+    <message>
+        <source>LAB_UPDATE_IS_LATEST</source>
+        <translation>You are using the latest version.</translation>
+    </message>
+</context>
+<context>
     <name>DownloadManager</name>
     <message>
         <source>LAB_UNIT_SECOND</source>

@@ -179,6 +179,7 @@ private slots:
                                     << QStringList{"setMenuMixer()"} << "panel";
         QTest::newRow("ZD77 DSP") << 1 << 72 << "Dsp Menu" << QStringList{} << QStringList{} << "dsp";
         QTest::newRow("ZD77 knob") << 1 << 73 << "Knob Menu" << QStringList{} << QStringList{} << "";
+        QTest::newRow("ZD77 system volume") << 1 << 63 << "System Volume Menu" << QStringList{} << QStringList{} << "";
         for (int id : {69, 70, 71, 72, 73}) {
             const char* names[] = {"Home Menu", "Hotkey Menu", "Mixer Menu", "Dsp Menu", "Knob Menu"};
             QTest::addRow("ZD44 %d", id) << 2 << id << names[id - 69] << QStringList{} << QStringList{} << "";

@@ -34,6 +34,7 @@ public:
     void initData();
 
     bool isFinished() const { return finished; }
+    DOWNLOAD_TYPE type() const { return downloadType; }
     QString targetFilePath() const { return filePath; }
     // The manager driven now (null when the file was found at start).
     DownloadManager* currentDownloadManager() const;

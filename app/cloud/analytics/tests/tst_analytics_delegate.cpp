@@ -76,6 +76,8 @@ private slots:
     void testMarkerChoosesTestPair();
     void withdrawalStopsWhatIsQueued();
     void failedPostIsDropped();
+    void onceADayMarks_data();
+    void onceADayMarks();
 
     void ledMode_data();
     void ledMode();
@@ -318,6 +320,54 @@ void TestAnalyticsDelegate::failedPostIsDropped()
     QCOMPARE(eventOf(m_server.requests().first()).value(QStringLiteral("name")).toString(), GaEvent::FAQ);
 }
 
+void TestAnalyticsDelegate::onceADayMarks_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<int>("queued");
+    // Offered twice in a row: a once-a-day event is queued once, any other
+    // twice. "SocialAccount" is once a day too, but its burst window lets the
+    // second one through.
+    const char* const daily[] = {
+        "ProductInfo", "SystemInfo", "HotkeyProfileCount", "AudioMixerProfileCount", "AudioMixMode", "MicType",
+        "MicGain", "MicProfileCount", "NoiseGate", "Compressor", "Equalizer", "Echo", "Reverb", "NoiseGateGain",
+        "CompressorGain", "EqualizerGain", "EchoGain", "ReverbGain", "PanelPageUsage", "YtWatchingLayoutSize",
+        "YtSubscribeLayoutSize", "YtChatboxLayoutSize", "TwitchViewerLayoutSize", "TwitchFollowerLayoutSize",
+        "TwitchChatboxLayoutSize", "WebviewLayoutSize", "WindwosCloseType", "AudioSampleRate", "AudioLineOutSource",
+        "AudioChatMicSource", "AudioHeadphones", "AudioLineOut", "SleepAfter", "TouchEffects", "BackgroundStyle",
+        "AuraLightsMode", "AuraLightsColor", "InteractiveEffects", "InteractivePrioirty",
+        "InteractiveStreamLightMode", "InteractiveStreamLightColor", "InteractiveRecordLightMode",
+        "InteractiveRecordLightColor", "ArgeeBeta", "KnobPeakMode"};
+    const char* const everyTime[] = {
+        "DeviceSnActive", "LoginAccountType", "LogoutEvent", "FwUpdateFail", "SystemSleep", "SystemWakeup",
+        "StorePackageInstall", "StorePackageUninstall", "StoreHotkeyProfileImport", "StoreMicProfileImport",
+        "ChangeHotkeyIcon", "OpenHotkeyIconBuilder", "CreateHotkeyWidgetPos", "HotkeyWebviewUrl", "HotkeyOnFnkey",
+        "HotkeyTrigger", "CreateHotkeyWidget", "HotkeyProfileCreate", "HotkeyProfileCopy", "HotkeyProfileEdit",
+        "HotkeyProfileRestore", "HotkeyProfileDelete", "HotkeyProfileExport", "HotkeyProfileImport",
+        "OpenRoutingTable", "ChangeMicIcon", "MicProfileUninstall", "PanelHomePage", "CreateHotkeyFail", "Tooltip",
+        "EcoSystemInstall", "ElapsedTimeAutoLogin", "ElapsedTimeLogin", "ChangePagePos", "AppSidebarMenu",
+        "SettingsSidebarMenu", "MessageNotifyReset", "BackupRecovery", "GuideSkip", "GuidePage", "FAQ",
+        "ProblemType"};
+    for (const char* n : daily)
+        QTest::newRow(n) << QString::fromLatin1(n) << 1;
+    for (const char* n : everyTime)
+        QTest::newRow(n) << QString::fromLatin1(n) << 2;
+    QTest::newRow("SocialAccount") << QStringLiteral("SocialAccount") << 2;
+    QCOMPARE(std::size(daily) + 1, size_t(46));
+    QCOMPARE(std::size(daily) + std::size(everyTime) + 1, size_t(88));
+}
+
+void TestAnalyticsDelegate::onceADayMarks()
+{
+    QFETCH(QString, name);
+    QFETCH(int, queued);
+    DelegateGoogleAnalyticsV4* ga = startDelegate(true);
+    ga->updateGoogleAnalytics(name, {{GaParam::Result, QStringLiteral("a")}});
+    ga->updateGoogleAnalytics(name, {{GaParam::Result, QStringLiteral("b")}});
+    QCOMPARE(ga->queuedEventNames(), QStringList(queued, name));
+    // Only a once-a-day event is noted in the stored day list.
+    QCOMPARE(store()->getGaV4OneDayEvents().contains(name), queued == 1);
+}
+
 namespace {
 QString led(int mode, const QString& color = QStringLiteral("#102030"))
 {
@@ -370,7 +420,11 @@ void TestAnalyticsDelegate::sizeEvent_data()
     QTest::addColumn<QString>("category");
     QTest::addColumn<QString>("expected");
     QTest::newRow("yt follower") << "com.orvane.youtube.follower" << "YtWatchingLayoutSize";
+    QTest::newRow("yt subscribe") << "com.orvane.youtube.subscribe" << "YtSubscribeLayoutSize";
+    QTest::newRow("yt chatbox") << "com.orvane.youtube.chatbox" << "YtChatboxLayoutSize";
     QTest::newRow("twitch viewer") << "com.orvane.twitch.viewer" << "TwitchViewerLayoutSize";
+    QTest::newRow("twitch follower") << "com.orvane.twitch.follower" << "TwitchFollowerLayoutSize";
+    QTest::newRow("twitch chatbox") << "com.orvane.twitch.chatbox" << "TwitchChatboxLayoutSize";
     QTest::newRow("webview") << "com.orvane.system.webview" << "WebviewLayoutSize";
     QTest::newRow("case differs") << "com.orvane.Twitch.viewer" << "";
     QTest::newRow("prefix only") << "com.orvane.twitch" << "";
