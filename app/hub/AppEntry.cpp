@@ -16,6 +16,7 @@
 #include "base/InstanceMailbox.h"
 #include "base/OrvLogger.h"
 #include "base/UrlSchemeCodecUtility.h"
+#include "plugins/widgetpackage/WidgetPageProfiles.h"
 #include "profiles/RollbackKxSettings.h"
 #include "records/AppEventIds.h"
 #include "records/OrvVersion.h"
@@ -148,6 +149,8 @@ int AppEntry::run(int argc, char** argv, const Hooks& hooks)
     // Package pages run in Qt WebEngine, which needs shared OpenGL contexts
     // before the application object exists.
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    // The scheme widget pages are served under is declared before it, too.
+    WidgetPageProfiles::registerScheme();
 
     // A previous instance may still be rolling the configuration back.
     const RollbackKxSettings::WaitResult rollback = RollbackKxSettings::waitForPendingRollback(kRollbackWaitMs);

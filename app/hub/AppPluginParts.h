@@ -2,11 +2,10 @@
 // The parts the program's plug-in system is made with: the one place where
 // the package server, the package system, the view presenter and the SDK v1
 // runtime of the program are chosen. It makes the package server
-// KxWebSocketAgent and the SDK v2 package system KxPackageSystem, and, until
-// they exist, the stand-ins of the view presenter and the SDK v1 runtime
-// ("Partner key face, property page, partner delegate and package view
-// presenter"; "SDK v1 runtime facade: placing widgets, singletons, import,
-// pause and resume").
+// KxWebSocketAgent, the SDK v2 package system KxPackageSystem and the view
+// presenter PluginViewPresenter and, until it exists, the stand-in of the
+// SDK v1 runtime ("SDK v1 runtime facade: placing widgets, singletons,
+// import, pause and resume").
 
 #include "plugins/PluginSystemParts.h"
 

@@ -41,6 +41,22 @@ void PlainViewPresenter::suspendViewObject(const QString& id)
     }
 }
 
+void PlainViewPresenter::resumeViewObject(const QString& id)
+{
+    if (const std::shared_ptr<Pair> pair = m_pairs.value(id)) {
+        if (pair->face)
+            pair->face->show();
+        if (pair->property)
+            pair->property->show();
+    }
+}
+
+void PlainViewPresenter::raisePluginView(const QString& id)
+{
+    if (const std::shared_ptr<Pair> pair = m_pairs.value(id); pair && pair->face)
+        pair->face->raise();
+}
+
 void PlainViewPresenter::removeViewObject(const QString& id)
 {
     m_pairs.remove(id);

@@ -1,7 +1,7 @@
 #pragma once
 // A view presenter that keeps a pair of hidden, empty widgets (key face and
-// property view) per instance id. The application wires it until the widget
-// package work brings PluginViewPresenter, which replaces it. GUI thread only.
+// property view) per instance id, for the empty parts set that tests of the
+// plug-in system use; the program wires PluginViewPresenter. GUI thread only.
 
 #include "plugins/api/IPluginViewPresenter.h"
 
@@ -19,6 +19,8 @@ public:
 
     void createViewObject(const QString& id, int w, int h) override;
     void suspendViewObject(const QString& id) override;
+    void resumeViewObject(const QString& id) override;
+    void raisePluginView(const QString& id) override;
     void removeViewObject(const QString& id) override;
     bool isViewObjectExisted(const QString& id) override;
     QWidget* queryPluginView(const QString& id) override;

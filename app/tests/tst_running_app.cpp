@@ -555,6 +555,8 @@ void TestRunningApp::sigtermEndsAndNextStartIsFirst()
     const QString ended = log();
     QVERIFY(ended.contains(QStringLiteral("quit requested by signal")));
     QVERIFY(ended.contains(QStringLiteral("Corvalen int main() last line")));
+    // The plug-in system the connected ZD77 brought up went with its views.
+    QVERIFY(ended.contains(QStringLiteral("View Presenter did Destroyed.")));
     // The simulator reports every transfer of the run as the program ends.
     const QStringList report = m_run.exitReport();
     QVERIFY(report.contains(QStringLiteral("end")));

@@ -45,6 +45,7 @@ void registerUiStates(UiStateCatalogue& catalogue)
     registerActionsStates(catalogue);
     registerMultiActionStates(catalogue);
     registerPackageStates(catalogue);
+    registerPartnerStates(catalogue);
     registerDashboardStates(catalogue);
     registerWebViewStates(catalogue);
     registerUpdatesStates(catalogue);

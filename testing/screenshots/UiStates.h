@@ -71,6 +71,10 @@ void registerMultiActionStates(UiStateCatalogue& catalogue);
 // The SDK v2 package views: the key face in its sizes and effects and
 // suspended, the property panel with a fixture page and in action mode.
 void registerPackageStates(UiStateCatalogue& catalogue);
+// The SDK v1 partner views: the key face at 1 x 1 and 2 x 2 with a still
+// icon, a run-time picture and the key-press effect; the property view with a
+// fixture page; a suspended 2 x 1 pair of the view presenter.
+void registerPartnerStates(UiStateCatalogue& catalogue);
 // The mixer dashboard's face (layouts 0, 6, 9; basic and advanced looks) and
 // property panel.
 void registerDashboardStates(UiStateCatalogue& catalogue);

@@ -92,6 +92,8 @@ public:
             pairs[id]->property->hide();
         }
     }
+    void resumeViewObject(const QString& id) override { note(QStringLiteral("presenter resume %1").arg(id)); }
+    void raisePluginView(const QString& id) override { note(QStringLiteral("presenter raise %1").arg(id)); }
     void removeViewObject(const QString& id) override
     {
         note(QStringLiteral("presenter remove %1").arg(id));

@@ -127,6 +127,8 @@ class Presenter : public IPluginViewPresenter
 public:
     void createViewObject(const QString& id, int, int) override { views.insert(id); }
     void suspendViewObject(const QString&) override {}
+    void resumeViewObject(const QString& id) override { log << QStringLiteral("views resume ") + id; }
+    void raisePluginView(const QString& id) override { log << QStringLiteral("views raise ") + id; }
     void removeViewObject(const QString& id) override
     {
         log << QStringLiteral("views remove ") + id;

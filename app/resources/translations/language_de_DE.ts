@@ -171,6 +171,20 @@ Support Formats PNG, JPG, GIF</translation>
         </message>
     </context>
     <context>
+        <name>PluginViewPresenter</name>
+        <message>
+            <source>LAB_SETBLOCK_EMPTY_WIDGET_INSTALL_IFO</source>
+            <translation>Widget nicht installiert. Klicken Sie auf &quot;Installieren&quot;, um den Widget-Store zu öffnen.</translation>
+        </message>
+    </context>
+    <context>
+        <name>WidgetIconPartnerAction</name>
+        <message>
+            <source>Title</source>
+            <translation>Titel</translation>
+        </message>
+    </context>
+    <context>
         <name>PackagePropertyViewInteractor</name>
         <message>
             <source>LAB_SETBLOCK_EMPTY_WIDGET_INSTALL_IFO</source>

@@ -171,6 +171,20 @@ Support Formats PNG, JPG, GIF</translation>
         </message>
     </context>
     <context>
+        <name>PluginViewPresenter</name>
+        <message>
+            <source>LAB_SETBLOCK_EMPTY_WIDGET_INSTALL_IFO</source>
+            <translation>ウィジェットがインストールされていません。「インストール」ボタンをクリックしてウィジェットストアを開いてください。</translation>
+        </message>
+    </context>
+    <context>
+        <name>WidgetIconPartnerAction</name>
+        <message>
+            <source>Title</source>
+            <translation>タイトル</translation>
+        </message>
+    </context>
+    <context>
         <name>PackagePropertyViewInteractor</name>
         <message>
             <source>LAB_SETBLOCK_EMPTY_WIDGET_INSTALL_IFO</source>

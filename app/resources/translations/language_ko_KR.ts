@@ -171,6 +171,20 @@ Support Formats PNG, JPG, GIF</translation>
         </message>
     </context>
     <context>
+        <name>PluginViewPresenter</name>
+        <message>
+            <source>LAB_SETBLOCK_EMPTY_WIDGET_INSTALL_IFO</source>
+            <translation>위젯이 설치되지 않았습니다. &quot;설치&quot; 버튼을 눌러 위젯 스토어로 이동하세요.</translation>
+        </message>
+    </context>
+    <context>
+        <name>WidgetIconPartnerAction</name>
+        <message>
+            <source>Title</source>
+            <translation>제목</translation>
+        </message>
+    </context>
+    <context>
         <name>PackagePropertyViewInteractor</name>
         <message>
             <source>LAB_SETBLOCK_EMPTY_WIDGET_INSTALL_IFO</source>

@@ -171,6 +171,20 @@ Support Formats PNG, JPG, GIF</translation>
         </message>
     </context>
     <context>
+        <name>PluginViewPresenter</name>
+        <message>
+            <source>LAB_SETBLOCK_EMPTY_WIDGET_INSTALL_IFO</source>
+            <translation>未安装小组件。点击“安装”按钮前往小组件商店。</translation>
+        </message>
+    </context>
+    <context>
+        <name>WidgetIconPartnerAction</name>
+        <message>
+            <source>Title</source>
+            <translation>标题</translation>
+        </message>
+    </context>
+    <context>
         <name>PackagePropertyViewInteractor</name>
         <message>
             <source>LAB_SETBLOCK_EMPTY_WIDGET_INSTALL_IFO</source>

@@ -171,6 +171,20 @@ Support Formats PNG, JPG, GIF</translation>
         </message>
     </context>
     <context>
+        <name>PluginViewPresenter</name>
+        <message>
+            <source>LAB_SETBLOCK_EMPTY_WIDGET_INSTALL_IFO</source>
+            <translation>未安裝小工具。點擊「安裝」按鈕前往小工具商店。</translation>
+        </message>
+    </context>
+    <context>
+        <name>WidgetIconPartnerAction</name>
+        <message>
+            <source>Title</source>
+            <translation>標題</translation>
+        </message>
+    </context>
+    <context>
         <name>PackagePropertyViewInteractor</name>
         <message>
             <source>LAB_SETBLOCK_EMPTY_WIDGET_INSTALL_IFO</source>
