@@ -165,12 +165,7 @@ void WidgetStoreCloudServiceDelegate::queryPackageInformation(const QString& pac
 void WidgetStoreCloudServiceDelegate::sendPost(const QString& url, const QByteArray& body,
                                                const QByteArray& contentType)
 {
-    const QUrl target(url, QUrl::TolerantMode);
-    QNetworkRequest request(target);
-    if (WidgetStore::isCloudOrigin(target)) {
-        const auto header = CloudServiceUrlManager::authorizationHeader(m_bearerAccessToken);
-        request.setRawHeader(header.first, header.second);
-    }
+    QNetworkRequest request = WidgetStore::cloudRequest(url, m_bearerAccessToken);
     if (!contentType.isEmpty())
         request.setHeader(QNetworkRequest::ContentTypeHeader, contentType);
     m_networkManager.post(request, body);

@@ -171,6 +171,17 @@ bool isCloudOrigin(const QUrl& url)
            && url.port(defaultPort(scheme)) == cloud.port(defaultPort(cloudScheme));
 }
 
+QNetworkRequest cloudRequest(const QString& url, const QString& bearerToken)
+{
+    const QUrl target(url, QUrl::TolerantMode);
+    QNetworkRequest request(target);
+    if (isCloudOrigin(target)) {
+        const auto header = CloudServiceUrlManager::authorizationHeader(bearerToken);
+        request.setRawHeader(header.first, header.second);
+    }
+    return request;
+}
+
 bool isFetchableUrl(const QUrl& url)
 {
     if (!url.isValid() || url.host().isEmpty())

@@ -11,6 +11,7 @@
 
 #include <QtCore/QJsonObject>
 #include <QtCore/QString>
+#include <QtNetwork/QNetworkRequest>
 
 class QUrl;
 
@@ -65,6 +66,9 @@ QString urlFileName(const QUrl& url);
 bool isPlainFileName(const QString& name);
 // True when the URL has the scheme, host and port of the configured cloud.
 bool isCloudOrigin(const QUrl& url);
+// A request for the URL that carries the member's bearer token only when it
+// goes to the configured cloud.
+QNetworkRequest cloudRequest(const QString& url, const QString& bearerToken);
 // True when the store may fetch a package or profile file from the URL:
 // over https, or from the configured cloud.
 bool isFetchableUrl(const QUrl& url);

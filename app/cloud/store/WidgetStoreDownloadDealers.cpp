@@ -34,12 +34,7 @@ void WidgetStoreDownloadPostDealer::processPostFunc(const QJsonObject& object)
 void WidgetStoreDownloadPostDealer::downloadByGet(QNetworkAccessManager* manager, const QString& bearerToken,
                                                   const QString& url)
 {
-    const QUrl target(url, QUrl::TolerantMode);
-    QNetworkRequest request(target);
-    if (WidgetStore::isCloudOrigin(target)) {
-        const auto header = CloudServiceUrlManager::authorizationHeader(bearerToken);
-        request.setRawHeader(header.first, header.second);
-    }
+    QNetworkRequest request = WidgetStore::cloudRequest(url, bearerToken);
     request.setAttribute(kTagAttribute, int(m_downloadType));
     manager->get(request);
 }

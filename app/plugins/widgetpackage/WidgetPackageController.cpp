@@ -406,30 +406,27 @@ void WidgetPackageController::sendNotifyMessage(QWebSocket* socket, const QJsonO
 
 void WidgetPackageController::onMessageToPlugin(const QJsonObject& request)
 {
-    const QJsonValue params = request.value(kParams);
-    if (!params.isObject() || !params.toObject().contains(kId)) {
-        qCWarning(lcWidgetPackage) << "invalid sendToPlugin command";
-        return;
-    }
-    const QString uuid = params.toObject().value(kId).toString();
-    if (ClientInfo* target = findPlugin(uuid))
-        sendNotifyMessage(target->socket, request);
-    else
-        qCWarning(lcWidgetPackage).noquote() << QStringLiteral("no such plugin uuid: ") + uuid;
+    relayToClient(request, true);
 }
 
 void WidgetPackageController::onMessageToProperty(const QJsonObject& request)
 {
+    relayToClient(request, false);
+}
+
+void WidgetPackageController::relayToClient(const QJsonObject& request, bool toPlugin)
+{
     const QJsonValue params = request.value(kParams);
     if (!params.isObject() || !params.toObject().contains(kId)) {
-        qCWarning(lcWidgetPackage) << "invalid sendToProperty command";
+        qCWarning(lcWidgetPackage) << (toPlugin ? "invalid sendToPlugin command" : "invalid sendToProperty command");
         return;
     }
     const QString uuid = params.toObject().value(kId).toString();
-    if (ClientInfo* target = findProperty(uuid))
+    if (ClientInfo* target = toPlugin ? findPlugin(uuid) : findProperty(uuid))
         sendNotifyMessage(target->socket, request);
     else
-        qCWarning(lcWidgetPackage).noquote() << QStringLiteral("no such property uuid: ") + uuid;
+        qCWarning(lcWidgetPackage).noquote()
+            << (toPlugin ? QStringLiteral("no such plugin uuid: ") : QStringLiteral("no such property uuid: ")) + uuid;
 }
 
 void WidgetPackageController::onSoundOutputList(const QJsonObject& request)

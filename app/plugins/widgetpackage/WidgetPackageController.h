@@ -101,6 +101,9 @@ public:
     // Relays to the plugin / property client named by params "id".
     void onMessageToPlugin(const QJsonObject& request);
     void onMessageToProperty(const QJsonObject& request);
+    // Hands a request on, unchanged, to the plug-in or property client its
+    // "params" name.
+    void relayToClient(const QJsonObject& request, bool toPlugin);
     // Sound and file requests answered with the owner's result.
     void onSoundOutputList(const QJsonObject& request);
     void onShowFileDialog(const QJsonObject& request);
