@@ -25,32 +25,14 @@
 #include <functional>
 #include <memory>
 
+#include "WidgetPackageTestLog.h"
+
 namespace {
 
 constexpr int kWaitMs = 10000;
 const QString kPing = QStringLiteral("--ping--");
 const QString kMark = QStringLiteral("--mark--");
 
-QStringList g_log;
-QtMessageHandler g_previous = nullptr;
-
-void captureLog(QtMsgType type, const QMessageLogContext& context, const QString& text)
-{
-    static const char* const kLevels[] = {"debug", "warning", "critical", "fatal", "info"};
-    if (QLatin1String(context.category) == QLatin1String("orv.plugins.widgetpackage"))
-        g_log.append(QLatin1String(kLevels[type]) + QLatin1Char(' ') + text);
-    if (g_previous && type != QtDebugMsg)
-        g_previous(type, context, text);
-}
-
-QStringList logMatching(const QString& start)
-{
-    QStringList lines;
-    for (const QString& line : std::as_const(g_log))
-        if (line.startsWith(start))
-            lines.append(line);
-    return lines;
-}
 
 QString compact(const QJsonObject& object)
 {

@@ -42,21 +42,12 @@
 
 #include <memory>
 
+#include "WidgetPackageTestLog.h"
+
 namespace {
 
 constexpr int kWaitMs = 20000;
 
-QStringList g_log;
-QtMessageHandler g_previous = nullptr;
-
-void captureLog(QtMsgType type, const QMessageLogContext& context, const QString& text)
-{
-    static const char* const kLevels[] = {"debug", "warning", "critical", "fatal", "info"};
-    if (QLatin1String(context.category) == QLatin1String("orv.plugins.widgetpackage"))
-        g_log.append(QLatin1String(kLevels[type]) + QLatin1Char(' ') + text);
-    if (g_previous && type != QtDebugMsg)
-        g_previous(type, context, text);
-}
 
 template <typename T>
 T* child(QObject& owner, const char* name)
