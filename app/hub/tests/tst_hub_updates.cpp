@@ -63,22 +63,6 @@ T* shown()
     return nullptr;
 }
 
-// Runs `act` once on the first visible modal window of class T.
-template <typename T>
-void whenModal(QObject* context, std::function<void(T&)> act)
-{
-    auto* poll = new QTimer(context);
-    QObject::connect(poll, &QTimer::timeout, context, [poll, act] {
-        auto* dialog = qobject_cast<T*>(QApplication::activeModalWidget());
-        if (!dialog || !dialog->isVisible())
-            return;
-        poll->stop();
-        poll->deleteLater();
-        act(*dialog);
-    });
-    poll->start(10);
-}
-
 template <typename T>
 T* child(QWidget& window, const char* name)
 {
@@ -175,7 +159,7 @@ void TestHubUpdates::settingsCheckShowsTheOptionalNotice()
     // Should an earlier check have been the silent first one, this one shows
     // the update list; it is closed as the user would.
     QObject watch;
-    whenModal<DialogDeviceUpgrade>(&watch, [](DialogDeviceUpgrade& list) { list.close(); });
+    DialogTest::whenModal<DialogDeviceUpgrade>(&watch, [](DialogDeviceUpgrade& list) { list.close(); });
 
     child<QPushButton>(*general, "btnCheck")->click();
     QTRY_VERIFY(shown<DialogNewVersionNotification>());
@@ -217,7 +201,7 @@ void TestHubUpdates::forcedNoticeEndsTheApplication()
     m_app.setRoute(EVENT_QUIT_AP, MainController::RouteSender::None,
                    [&quits](QObject*, int id, const QVariant&) { quits << id; });
     bool boxHidden = false;
-    whenModal<DialogNewVersionNotification>(this, [&](DialogNewVersionNotification& notice) {
+    DialogTest::whenModal<DialogNewVersionNotification>(this, [&](DialogNewVersionNotification& notice) {
         boxHidden = !child<QCheckBox>(notice, "ckbNoShowAgain")->isVisible();
         QTest::mouseClick(child<QPushButton>(notice, "btnOfficial"), Qt::LeftButton);
     });
@@ -239,10 +223,10 @@ void TestHubUpdates::companionInstallReachesTheAnalytics()
     OrvInstallerLaunch::clearRequests();
     m_analytics.events.clear();
 
-    whenModal<DialogEcoSystemInstaller>(this, [](DialogEcoSystemInstaller& installer) {
+    DialogTest::whenModal<DialogEcoSystemInstaller>(this, [](DialogEcoSystemInstaller& installer) {
         QTest::mouseClick(child<QPushButton>(installer, "btnInstall"), Qt::LeftButton);
     });
-    whenModal<DialogDownloadManager>(this, [](DialogDownloadManager& download) {
+    DialogTest::whenModal<DialogDownloadManager>(this, [](DialogDownloadManager& download) {
         QVERIFY(QTest::qWaitFor([&] { return download.isFinished(); }, 5000));
         QTest::mouseClick(child<QPushButton>(download, "btnCancel"), Qt::LeftButton);
     });
