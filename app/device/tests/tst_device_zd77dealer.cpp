@@ -907,7 +907,16 @@ void TestZd77Dealer::connectionSetup()
     format.sampleRate = 96000;
     format.bitsPerChannel = 24;
     format.channelsPerFrame = 2;
-    QVERIFY(rig.controller.setSampleRate(&format));
+    {
+        // The host audio model confirms a rate change from its own thread;
+        // at the suite's scale the write waits only a few milliseconds for
+        // that, too short on a busy machine, so this write runs in real time.
+        const double scale = OrvClock::scale();
+        OrvClock::setScale(1.0);
+        const bool written = rig.controller.setSampleRate(&format);
+        OrvClock::setScale(scale);
+        QVERIFY(written);
+    }
     Subscriber sub({kMonitor});
     QVERIFY(sub.ok);
     rig.dealer->setRemoteCommandController(&sub.rcc);
