@@ -49,13 +49,13 @@ const QString kApiPath = QStringLiteral("/software/software_api.php");
 
 // "kind:version" texts into entries; the notes name the version, the two
 // addresses are "/dl/<version>.dmg" and "/ftp/<version>.dmg" on `base`.
-QList<SoftwareInfo> entries(const QStringList& specs, const QUrl& base = QUrl())
+QList<SoftwareInfo> entries(const QStringList& kindVersions, const QUrl& base = QUrl())
 {
     QList<SoftwareInfo> list;
-    for (const QString& spec : specs) {
+    for (const QString& kindVersion : kindVersions) {
         SoftwareInfo info;
-        info.type = spec.section(QLatin1Char(':'), 0, 0).toInt();
-        info.version = spec.section(QLatin1Char(':'), 1);
+        info.type = kindVersion.section(QLatin1Char(':'), 0, 0).toInt();
+        info.version = kindVersion.section(QLatin1Char(':'), 1);
         info.name = QStringLiteral("Orvane Corvalen");
         info.description = QStringLiteral("notes of ") + info.version;
         info.downloadGlobal = base.resolved(QUrl(QStringLiteral("/dl/%1.dmg").arg(info.version))).toString();
