@@ -356,7 +356,10 @@ void TestPackagesLifecycle::maxRetryOnlyClearsEffects()
 
 void TestPackagesLifecycle::crashesAgainDuringRecovery()
 {
-    OrvClock::setScale(0.02);
+    // The registration wait (5 s scaled to 500 ms) must outlast a program
+    // that starts and ends at once even on a loaded machine: a program still
+    // starting when the wait ends is stopped, not reported as ended.
+    OrvClock::setScale(0.1);
     install(kFirst);
     install(kSecond);
     makeSystem();
