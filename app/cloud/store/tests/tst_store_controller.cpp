@@ -28,6 +28,7 @@
 #include <memory>
 
 using StoreTest::LogCapture;
+using StoreTest::RecordingWindow;
 
 namespace {
 
@@ -36,28 +37,6 @@ const QString kWinOnly = QStringLiteral("1a2b3c4d-5e6f-4a8b-9c0d-1e2f3a4b5c6d");
 const QString kHidden = QStringLiteral("a13e6ca4-1132-40fa-b83f-15b53bab9527");
 const QString kToken = QStringLiteral("member-token-77d1");
 constexpr double kScale = 0.02;
-
-// What the controller asked of the store window, in order.
-class RecordingWindow : public IWidgetStoreWindow
-{
-public:
-    void setCloudModel(std::shared_ptr<WidgetStoreSourceModel> m) override { model = m; calls << "setCloudModel"; }
-    void setWebDetailPageUrlGetter(std::function<QString(const QString&)> g) override { getter = g; }
-    void setLanguage(const QString& code) override { calls << "setLanguage:" + code; }
-    void setBearerAccessToken(const QString&) override { calls << "setBearerAccessToken"; }
-    void setGaSetting(bool on) override { calls << QStringLiteral("setGaSetting:%1").arg(on); }
-    void loadWebView() override { calls << "loadWebView"; }
-    void handleUpdateProgress(const QJsonObject& p) override { progress << p; }
-    void handleCancelResult(const QJsonObject& c) override { cancels << c; }
-    void handleRemoveResult(const QJsonObject& r) override { removals << r; }
-
-    QStringList calls;
-    std::shared_ptr<WidgetStoreSourceModel> model;
-    std::function<QString(const QString&)> getter;
-    QList<QJsonObject> progress;
-    QList<QJsonObject> cancels;
-    QList<QJsonObject> removals;
-};
 
 QJsonObject package(const QString& key, const QString& name, const QString& id, const QString& url)
 {
