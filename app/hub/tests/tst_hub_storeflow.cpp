@@ -387,6 +387,18 @@ void TestHubStoreFlow::failedUpdateAndDeclineAreCancellations()
     // A package not installed is no update.
     m_app.eventReceived(&m_app, EVENT_STORE_INSTALL_PACKAGE, QJsonObject{{"packageId", kOther}, {"packageName", "Other"}});
     QCOMPARE(m_window.cancels.last(), WidgetStore::getCancelParams(kOther, false));
+
+    // A record without a cloud version: a failed download of the installed
+    // package is still asked about (an update), a cancel is not.
+    serveList({QJsonObject{{"name", "Fixture"}, {"package_uuid", kFixture}, {"package_id", "com.orvane.storefixture.mac"},
+                           {"package_url", archiveUrl()}}});
+    QVERIFY(loadList());
+    m_store->doUpdate(kFixture);
+    QVERIFY(QTest::qWaitFor([&] { return m_window.cancels.size() == 4; }, 10000));
+    QCOMPARE(m_window.cancels.last(), cancelled);
+    m_app.eventReceived(&m_app, EVENT_STORE_INSTALL_PACKAGE,
+                        QJsonObject{{"packageId", kFixture}, {"packageName", "Fixture"}});
+    QCOMPARE(m_window.cancels.last(), WidgetStore::getCancelParams(kFixture, false));
 }
 
 // The hub's removal (2002, confirmed) goes through the plug-in system, which

@@ -31,7 +31,11 @@ public:
     }
     ~LogCapture()
     {
-        qInstallMessageHandler(m_previous);
+        // Once the test library stopped logging it put back the handler it
+        // found; its own handler must not come back after the run.
+        const QtMessageHandler current = qInstallMessageHandler(m_previous);
+        if (current != &LogCapture::handler)
+            qInstallMessageHandler(current);
         s_previous = nullptr;
         clear();
     }
