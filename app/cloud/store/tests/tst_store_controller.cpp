@@ -1,5 +1,6 @@
 // The store controller with the real cloud delegate against the fake cloud
-// on 127.0.0.1, a recording store window and no plug-in system: the refresh
+// on 127.0.0.1, a recording store window and, but for one case, no plug-in
+// system: the refresh
 // schedule, the list filtered into the model, the events of an install from
 // its start to the unpacked package, the refusal of a busy key, a failed
 // download reported as a cancellation, the profile downloads with their
@@ -16,6 +17,8 @@
 #include "OrvPaths.h"
 #include "TestHome.h"
 #include "records/AppEventIds.h"
+#include "plugins/KxVantorPluginSystem.h"
+#include "plugins/PluginSystemParts.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QJsonArray>
@@ -62,6 +65,7 @@ private slots:
     void failedDownloadIsACancellation();
     void profileDownloads();
     void removalWithoutPluginSystem();
+    void pluginSystemReplacedBeforeTheUpdateList();
     void badInputChangesNothing();
 
 private:
@@ -305,6 +309,31 @@ void TestStoreController::removalWithoutPluginSystem()
     QCOMPARE(codes.size(), 1);
     m_store->notifyStoreMainPagePackageDidRemoved(WidgetStore::getRemoveParams(kClock, 1));
     QCOMPARE(m_window.removals.size(), 1);
+}
+
+// The update list goes to the plug-in system set when it is posted: one
+// deleted after the list is never reached, its successor is; a cancel
+// while none is set reaches the window only.
+void TestStoreController::pluginSystemReplacedBeforeTheUpdateList()
+{
+    auto first = std::make_unique<KxVantorPluginSystem>(PluginSystemParts::standIns());
+    KxVantorPluginSystem second(PluginSystemParts::standIns());
+    QList<QJsonObject> seen;
+    second.monitorPackageChanges([&seen](QVariant change) { seen << change.toJsonObject(); });
+    m_store->setLocalManager(first.get());
+    serveList({package(kClock, "Clock", "com.orvane.clock.mac", m_cloud.baseUrl() + "/files/Clock.corvalenApp")});
+    m_store->doFirstQueryList();
+    QVERIFY(QTest::qWaitFor([&] { return m_window.calls.contains("loadWebView"); }, 10000));
+    // Nothing is installed with the stand-in parts.
+    QVERIFY(!m_store->cloudModel()->getItem(kClock)->didDownload);
+    first.reset();
+    QCOMPARE(m_store->getLocalManager(), nullptr);
+    m_store->doCancel(kClock);  // no plug-in system: the window only
+    QCOMPARE(m_window.cancels.size(), 1);
+    m_store->setLocalManager(&second);
+    QVERIFY(QTest::qWaitFor([&] { return !seen.isEmpty(); }, 5000));
+    QCOMPARE(seen.first(), (QJsonObject{{"task", 203}, {"payload", QJsonObject{{"updateList", QJsonArray()}}}}));
+    m_store->setLocalManager(nullptr);
 }
 
 void TestStoreController::badInputChangesNothing()
