@@ -1,11 +1,11 @@
 // The store controller with the real cloud delegate against the fake cloud
 // on 127.0.0.1, a recording store window and, but for one case, no plug-in
-// system: the refresh
-// schedule, the list filtered into the model, the events of an install from
-// its start to the unpacked package, the refusal of a busy key, a failed
-// download reported as a cancellation, the profile downloads with their
-// delay, the removal without a plug-in system, the language codes and the
-// token kept out of the log. Real files in a temporary home; time scaled.
+// system: the refresh schedule, the list filtered into the model, the events
+// of an install from its start to the unpacked package, the refusal of a busy
+// key, a failed download reported as a cancellation, the profile downloads
+// with their delay, the removal without a plug-in system, a plug-in system
+// replaced before the update list, the language codes and the token kept out
+// of the log. Real files in a temporary home; time scaled.
 
 #include "cloud/store/WidgetStoreController.h"
 #include "cloud/store/WidgetStoreData.h"
