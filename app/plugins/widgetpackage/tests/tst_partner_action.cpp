@@ -382,6 +382,9 @@ void TestPartnerAction::launchProgram()
              QJsonObject({{"args", QJsonArray{kId, QString::number(port)}}, {"token", "token-of-X"}}));
     QVERIFY(action->program());
     QCOMPARE(logMatching("debug Next step: Run ").size(), 1);
+    // Its output is logged without the token.
+    QTRY_COMPARE_WITH_TIMEOUT(logMatching("debug [PluginPartnerAction][Program] started X").size(), 1, kWaitMs);
+    QVERIFY(g_log.filter("token-of-X").isEmpty());
 
     // A later greeting (a new connection of the client) starts nothing more.
     QProcess* first = action->program();
