@@ -394,11 +394,22 @@ void TestPartnerAction::launchProgram()
     QCOMPARE(action->program(), first);
     QCOMPARE(package.recordedStarts().size(), 1);
 
-    // Deleting the action ends its program.
+    // Suspending ends the program, hides and detaches both views, and
+    // starts nothing again.
     const qint64 pid = first->processId();
     QVERIFY(pid > 0 && !processGone(pid));
-    action.reset();
+    QWidget host;
+    action->pluginWidget()->setParent(&host);
+    action->propertyWidget()->setParent(&host);
+    host.show();
+    action->suspend();
     QVERIFY(processGone(pid));
+    QVERIFY(!action->program() && !action->isLaunched());
+    QVERIFY(!action->pluginWidget()->parent() && action->pluginWidget()->isHidden());
+    QVERIFY(!action->propertyWidget()->parent() && action->propertyWidget()->isHidden());
+    action->init(kId, {});
+    QTest::qWait(200);
+    QCOMPARE(package.recordedStarts().size(), 1);
 }
 
 void TestPartnerAction::launchNothing_data()
@@ -679,7 +690,10 @@ void TestPartnerAction::endToEnd()
     QCOMPARE(sent.first().first().toJsonObject().value("event").toObject().value("payload").toObject().value("payload"),
              QJsonValue(QJsonObject{{"keyDowns", 1}}));
 
+    // Deleting the action ends its program.
+    const qint64 pid = action->program()->processId();
     action.reset();
+    QVERIFY(processGone(pid));
     agent.setupWidgetPackageSystem(nullptr);
 }
 
