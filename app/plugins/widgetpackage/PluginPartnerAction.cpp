@@ -81,9 +81,10 @@ PartnerRuntime::~PartnerRuntime()
     pageView.reset();
     profile.reset();
     if (process) {
-        if (process->state() != QProcess::NotRunning && !process->waitForFinished(kProgramEndWaitMs)) {
+        const int endWait = int(OrvClock::scaled(kProgramEndWaitMs));
+        if (process->state() != QProcess::NotRunning && !process->waitForFinished(endWait)) {
             process->kill();
-            process->waitForFinished(kProgramEndWaitMs);
+            process->waitForFinished(endWait);
         }
         delete std::exchange(process, nullptr);
     }
