@@ -189,6 +189,7 @@ private slots:
     void attachUpdateDetach();
     void resumeWidget();
     void eventsAndImages();
+    void launchedProgramRegistersWithItsToken();
 
     void controlSound_data();
     void controlSound();
@@ -559,6 +560,73 @@ void TestWidgetPackageSystem::eventsAndImages()
     system.suspendWidget(QStringLiteral("a"));
     QVERIFY(system.exists(QStringLiteral("a")));
     system.clearActions();
+}
+
+void TestWidgetPackageSystem::launchedProgramRegistersWithItsToken()
+{
+    // A "bin" widget whose program is the fixture.
+    const QString widget = widgets() + QStringLiteral("/pkg.bin/widget");
+    const QString record = m_root->filePath(QStringLiteral("record.jsonl"));
+    writeWidget(widget, QStringLiteral("com.test.bin"),
+                QJsonObject{{"Runtime Information",
+                             QJsonObject{{"mac", QJsonObject{{"Format", "bin"},
+                                                             {"Target", "bin/orv-fixture-v1-widget"}}}}}});
+    QVERIFY(QDir().mkpath(widget + "/bin"));
+    QVERIFY(QFile::copy(QStringLiteral(V1_FIXTURE_PROGRAM), widget + "/bin/orv-fixture-v1-widget"));
+    QVERIFY(writeFile(widget + "/bin/fixture.json", QJsonDocument(QJsonObject{{"record", record}}).toJson()));
+    const auto lines = [&record] {
+        QList<QJsonObject> objects;
+        QFile file(record);
+        if (file.open(QIODevice::ReadOnly))
+            for (const QByteArray& line : file.readAll().split('\n'))
+                if (!line.isEmpty())
+                    objects.append(QJsonDocument::fromJson(line).object());
+        return objects;
+    };
+
+    WidgetPackageSystem system(widgets());
+    KxWebSocketAgent agent;
+    agent.init();
+    agent.setupWidgetPackageSystem(&system);
+    const auto detach = qScopeGuard([&] { agent.setupWidgetPackageSystem(nullptr); });
+    system.attachAction(QStringLiteral("X"), QStringLiteral("com.test.bin"), agent.port());
+    PluginPartnerAction* action = system.requestActionPtr(QStringLiteral("X"));
+    connect(action, &KXPlugin::eventPassThrough, &system, &WidgetPackageSystem::onWidgetReceived);
+    system.updateAction(QStringLiteral("X"), QJsonObject{{"preset", QJsonObject()}});
+
+    // Started by the action, registered with the token the system issued.
+    QVERIFY(QTest::qWaitFor([&] { return system.controller()->findPlugin(QStringLiteral("X")) != nullptr; },
+                            kWaitMs * 2));
+    const QJsonObject start = lines().value(0);
+    QCOMPARE(start.value("args").toArray(), QJsonArray({"X", QString::number(agent.port())}));
+    const QString token = start.value("token").toString();
+    QCOMPARE(token.size(), 64);
+
+    // An event for the instance reaches its program.
+    system.notifyEventToAction(
+        QStringLiteral("X"), QJsonObject{{"target", "X"}, {"event", QJsonObject{{"type", "orv.kx.plugin.event.key.down"}}}});
+    QVERIFY(QTest::qWaitFor(
+        [&] {
+            for (const QJsonObject& line : lines())
+                if (line.value("frame").toObject().value("method").toString() == KxWidgetProtocol::kWidgetKeyDown)
+                    return true;
+            return false;
+        },
+        kWaitMs));
+
+    // Detached: the program ends and its token no longer registers.
+    QPointer<QProcess> program = action->program();
+    QVERIFY(program);
+    system.detachAction(QStringLiteral("X"));
+    QVERIFY(QTest::qWaitFor([&] { return program.isNull() || program->state() == QProcess::NotRunning; }, kWaitMs));
+    QVERIFY(QTest::qWaitFor([&] { return !system.controller()->findPlugin(QStringLiteral("X")); }, kWaitMs));
+    Client late;
+    QVERIFY(late.open(agent.port()));
+    g_log.clear();
+    late.send(request(KxWidgetProtocol::kRegisterWidget, QJsonObject{{"id", "X"}, {"token", token}}));
+    QVERIFY(QTest::qWaitFor([&] { return !logMatching(QStringLiteral("warning Widget registration refused")).isEmpty(); },
+                            kWaitMs));
+    QVERIFY(!system.controller()->findPlugin(QStringLiteral("X")));
 }
 
 void TestWidgetPackageSystem::controlSound_data()
