@@ -306,6 +306,10 @@ void TestWidgetPackageSystem::installAndQueries()
     QCOMPARE(system.getCategoryFromPackageId(QStringLiteral("pkg.a")),
              QStringList({"com.test.a.one", "com.test.a.two"}));
     QVERIFY(system.getCategoryFromPackageId(QStringLiteral("pkg.none")).isEmpty());
+    // The package a category's widget comes from, recorded or not.
+    QCOMPARE(system.repository()->packageIdOf(QStringLiteral("com.test.a.two")), QStringLiteral("pkg.a"));
+    QCOMPARE(system.repository()->packageIdOf(QStringLiteral("com.test.partner")), QStringLiteral("partner.pkg"));
+    QCOMPARE(system.repository()->packageIdOf(QStringLiteral("com.test.unknown")), QString());
     QVERIFY(system.isPackageCompatible({}, {}, {}, {}));
     QVERIFY(system.isPackageCompatible(QStringLiteral("x"), QStringLiteral("99"), QStringLiteral("win"), {"y"}));
 
