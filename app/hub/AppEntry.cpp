@@ -22,6 +22,7 @@
 #include "records/OrvVersion.h"
 #include "settings/CommonSettingController.h"
 #include "ui/UiController.h"
+#include "ui/store/WidgetStoreMainPage.h"
 
 #include "CloudServiceUrlManager.h"
 #include "KxDeviceManager.h"
@@ -226,6 +227,11 @@ int AppEntry::run(int argc, char** argv, const Hooks& hooks)
         return 0;
     }
 
+    // The store window is made at start-up and handed to the store controller;
+    // the window goes before the application object.
+    std::unique_ptr<WidgetStoreMainPage> storeWindow(WidgetStoreMainPage::getInstance());
+    widgetStore->setWindow(storeWindow.get());
+
     // From here on a quit signal waits in the pipe until the event loop runs.
     auto quitSignals = std::make_unique<QuitSignals>(*app);
 
@@ -270,6 +276,8 @@ int AppEntry::run(int argc, char** argv, const Hooks& hooks)
     qCInfo(lcHub) << "Corvalen int main() last line";
     OrvLogger::close();
 
+    widgetStore->setWindow(nullptr);
+    storeWindow.reset();
     const bool restart = app->restartRequested();
     const QString program = QCoreApplication::applicationFilePath();
     // The old process rolls back and lets go of its locks first.
