@@ -227,11 +227,6 @@ int AppEntry::run(int argc, char** argv, const Hooks& hooks)
         return 0;
     }
 
-    // The store window is made at start-up and handed to the store controller;
-    // the window goes before the application object.
-    std::unique_ptr<WidgetStoreMainPage> storeWindow(WidgetStoreMainPage::getInstance());
-    widgetStore->setWindow(storeWindow.get());
-
     // From here on a quit signal waits in the pipe until the event loop runs.
     auto quitSignals = std::make_unique<QuitSignals>(*app);
 
@@ -254,6 +249,11 @@ int AppEntry::run(int argc, char** argv, const Hooks& hooks)
         qCDebug(lcHub) << "Invalid Privacy";
         std::exit(0);
     }
+
+    // The store window is made at start-up and handed to the store controller;
+    // the window goes before the application object.
+    std::unique_ptr<WidgetStoreMainPage> storeWindow(WidgetStoreMainPage::getInstance());
+    widgetStore->setWindow(storeWindow.get());
 
     registerBuiltInActions();
     app->init();
