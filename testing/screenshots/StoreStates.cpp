@@ -15,7 +15,7 @@
 #include "LoopbackHttpServer.h"
 
 #include <QtCore/QFile>
-#include <QtTest/QTest>
+#include <QtGui/QImage>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QCheckBox>
 
@@ -88,7 +88,19 @@ QWidget* storeWindow(Context& ctx, bool withPage)
         ctx.fail(QStringLiteral("the store page did not load"));
         return nullptr;
     }
-    QTest::qWait(500); // painted
+    // The page's first frames come in black: wait for its own background.
+    QRgb corner = 0;
+    // The program hides its dialogs on its own events meanwhile (the store
+    // window among them): shown again for the picture.
+    if (!Context::waitFor([window, &corner] {
+            if (!window->isVisible())
+                window->show();
+            corner = window->grab().toImage().pixel(5, 5);
+            return qRgb(qRed(corner), qGreen(corner), qBlue(corner)) == qRgb(17, 17, 17);
+        }, kPageTimeoutMs)) {
+        ctx.fail(QStringLiteral("the store page was not painted (corner %1)").arg(corner, 8, 16, QLatin1Char('0')));
+        return nullptr;
+    }
     return window;
 }
 
