@@ -202,8 +202,8 @@ int AppEntry::run(int argc, char** argv, const Hooks& hooks)
     neighbours.feedback = feedbackAgent.get();
     // The usage analytics sender (consent and the day list arrive at start-up).
     neighbours.analytics = DelegateGoogleAnalyticsV4::getInstance();
-    // The widget store's controller (the store window reaches it when the
-    // window exists; until then it works without one).
+    // The widget store's controller; its window is made and handed to it
+    // once the permission checks have passed.
     widgetStore = std::make_unique<WidgetStoreController>();
     neighbours.widgetStore = widgetStore.get();
     app->setNeighbours(neighbours);
