@@ -49,6 +49,9 @@ else
 fi
 
 export QT_QPA_PLATFORM=offscreen
+# Runs as root on the build machines, as the tests do: the web engine refuses
+# to start its sandbox then.
+export QTWEBENGINE_DISABLE_SANDBOX=1
 # Leaks of system libraries (fontconfig behind the key faces' fonts) are not ours.
 export LSAN_OPTIONS="suppressions=$ROOT/cmake/lsan.supp:print_suppressions=0"
 mkdir -p "$BUILD/fuzz-logs"
