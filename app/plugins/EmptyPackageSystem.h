@@ -90,11 +90,14 @@ public:
     // Nothing installed to remove: 404.
     void uninstallPackage(const QString&, std::function<void(int)> done) override;
     // No runtime to register with: 400.
-    void importV1Package(const LocalPackageValueObject&, const QList<LocalPackageValueObject>*, QStringList*,
+    void importV1Package(const LocalPackageValueObject&, QList<LocalPackageValueObject>*, QStringList*,
                          std::function<void(int)> done) override;
     // No instance to pause: the observers hear of none.
     void pauseV1WidgetsAsUnsupported(const QString&,
                                      const QMap<int, std::function<void(QVariant)>>& observers) override;
+    // Nothing to resume.
+    void resumePartnerWidgets(const QString&) override {}
+    void resumeV1UnsupportedWidgets(const QString&, QStringList*) override {}
     bool isPackageCompatible(const QString&, const QString&, const QString&, const QStringList&) override
     {
         return true;
