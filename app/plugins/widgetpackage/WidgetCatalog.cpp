@@ -80,6 +80,19 @@ WidgetConfig WidgetPackageRepository::actionInfo(const QString& category) const
     return WidgetConfig();
 }
 
+QString WidgetPackageRepository::packageIdOf(const QString& category) const
+{
+    if (m_partnerCategories.contains(category))
+        return m_partnerPackages.value(category);
+    for (const WidgetPackage& package : m_packages) {
+        for (const WidgetPart& widget : package.widgets) {
+            if (widget.config.category == category)
+                return package.id;
+        }
+    }
+    return QString();
+}
+
 QJsonObject WidgetPackageRepository::queryPackageInfo(const QString& packageId) const
 {
     const int index = indexOfPackage(packageId);

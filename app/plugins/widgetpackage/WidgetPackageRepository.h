@@ -74,6 +74,9 @@ public:
     // The recorded package's content with each widget's layouts; {} for an
     // unknown id.
     QJsonObject queryPackageInfo(const QString& packageId) const;
+    // The id of the package folder whose widget actionInfo answers for the
+    // category; empty for an unknown category.
+    QString packageIdOf(const QString& category) const;
 
     const QString& rootFolder() const { return m_rootFolder; }
     // The category of every recorded widget, in package and widget order.
@@ -94,4 +97,6 @@ private:
     QList<WidgetPackage> m_packages;
     QStringList m_partnerCategories;
     QMap<QString, WidgetConfig> m_partnerConfigs;
+    // Partner category -> the folder name of its package.
+    QMap<QString, QString> m_partnerPackages;
 };

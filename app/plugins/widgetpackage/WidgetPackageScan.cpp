@@ -45,6 +45,7 @@ void WidgetPackageRepository::reset()
 {
     m_partnerCategories.clear();
     m_partnerConfigs.clear();
+    m_partnerPackages.clear();
 }
 
 void WidgetPackageRepository::collect()
@@ -69,6 +70,7 @@ void WidgetPackageRepository::collect()
                 << QString::fromUtf8(QJsonDocument(object).toJson(QJsonDocument::Compact));
             const WidgetConfig config = WidgetManifest::toConfig(object, widgetFolder);
             m_partnerConfigs.insert(config.category, config);
+            m_partnerPackages.insert(config.category, packageName);
             m_partnerCategories.append(config.category);
         }
     }

@@ -4142,4 +4142,15 @@ Support Formats PNG, JPG, SVG</translation>
         <translation>Complete</translation>
     </message>
 </context>
+<context>
+    <name>WidgetPackageSystem</name>
+    <message>
+        <source>LAB_FILTER_AUDIO_SELECT</source>
+        <translation>Select Audio</translation>
+    </message>
+    <message>
+        <source>LAB_FILTER_AUDIO_FILES</source>
+        <translation>Audio Files</translation>
+    </message>
+</context>
 </TS>

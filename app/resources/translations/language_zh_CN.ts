@@ -4142,4 +4142,15 @@ Support Formats PNG, JPG, SVG</translation>
         <translation>Complete</translation>
     </message>
 </context>
+<context>
+    <name>WidgetPackageSystem</name>
+    <message>
+        <source>LAB_FILTER_AUDIO_SELECT</source>
+        <translation>选择音频</translation>
+    </message>
+    <message>
+        <source>LAB_FILTER_AUDIO_FILES</source>
+        <translation>音频文档</translation>
+    </message>
+</context>
 </TS>
