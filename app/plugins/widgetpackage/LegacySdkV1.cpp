@@ -24,8 +24,6 @@ namespace {
 const QString kCategory = QStringLiteral("category");
 const QString kPreset = QStringLiteral("preset");
 const QString kPayload = QStringLiteral("payload");
-const QString kParams = QStringLiteral("params");
-const QString kId = QStringLiteral("id");
 const QString kImage = QStringLiteral("image");
 const QString kPartner = QStringLiteral("Partner");
 
