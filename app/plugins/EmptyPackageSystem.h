@@ -1,10 +1,8 @@
 #pragma once
-// Stand-ins: EmptyPackageSystem serves tests only (the program makes
-// KxPackageSystem); the program wires the others until the widget-package
-// runtime ("Widget packages (SDK v1) and partner action runtime") replaces
-// them. They hold no package
-// and no instance: every query answers "none", launching calls back at once,
-// and installing or removing a package fails.
+// Stand-ins for tests: the program makes KxPackageSystem, LegacySdkV1,
+// KxWebSocketAgent and PluginViewPresenter (AppPluginParts). They hold no
+// package and no instance: every query answers "none", launching calls back
+// at once, and installing or removing a package fails.
 
 #include "plugins/api/ILegacySdkV1.h"
 #include "plugins/api/IPackageServerAgent.h"
