@@ -127,6 +127,7 @@ public:
 struct Widgets
 {
     QTemporaryDir root;
+    Widgets() { QDir().mkpath(folder()); }
     QString folder() const { return root.filePath(QStringLiteral("widgets")); }
     QString record() const { return root.filePath(QStringLiteral("record.jsonl")); }
 
@@ -234,6 +235,9 @@ struct Runtime
     {
         facade.reset();
         info->detachSource(&source);
+        // The released actions go now, ending their programs before the
+        // test's folders go.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 
     QJsonObject place(const QString& id, const QString& category, QJsonObject request = {})
@@ -248,6 +252,21 @@ struct Runtime
     {
         QJsonObject result;
         facade->deletePluginInstance(id, result);
+    }
+    // Imports the package folder `folder`/`id` as the user would; the code.
+    int install(const QString& folder, const QString& id)
+    {
+        LocalPackageValueObject package;
+        package.uuid = id;
+        package.name = id;
+        package.version = QStringLiteral("1.0");
+        package.path = folder + QLatin1Char('/') + id;
+        package.type = LocalPackageValueObject::WidgetV1;
+        QList<LocalPackageValueObject> cloud;
+        QStringList unsupported;
+        int result = 0;
+        legacy->importV1Package(package, &cloud, &unsupported, [&result](int code) { result = code; });
+        return result;
     }
     PluginPartnerAction* action(const QString& id) const { return legacy->widgetSystem()->requestActionPtr(id); }
     WidgetPackageController* controller() const { return legacy->widgetSystem()->controller(); }
@@ -283,9 +302,10 @@ struct PropertyClient
     }
 };
 
+// The colour of the picture a widget's program put on its key face.
 QColor faceColour(PluginPartnerAction* action)
 {
-    auto* label = action ? action->pluginWidget()->findChild<QLabel*>(QStringLiteral("lblIcon")) : nullptr;
+    auto* label = action ? action->pluginWidget()->findChild<QLabel*>(QStringLiteral("lblOSD")) : nullptr;
     if (!label)
         return QColor();
     const QPixmap shown = label->pixmap();
@@ -330,7 +350,8 @@ private:
 void TestWidgetPackageRuntime::initTestCase()
 {
     g_previous = qInstallMessageHandler(captureLog);
-    OrvClock::setScale(0.01);
+    QStandardPaths::setTestModeEnabled(true);
+    OrvClock::setScale(0.1);
     QVERIFY(m_dir.isValid());
     m_program = m_dir.filePath(QStringLiteral("singleton-program"));
     m_record = m_dir.filePath(QStringLiteral("starts.txt"));
@@ -576,7 +597,7 @@ void TestWidgetPackageRuntime::creation()
     Runtime runtime(widgets.folder());
     QVERIFY(runtime.legacy->isSupported("com.test.a"));
 
-    QCOMPARE(runtime.place("A", "com.test.a", request), QJsonObject{{"id", "A"}});
+    QCOMPARE(runtime.place("A", "com.test.a", request), (QJsonObject{{"id", "A"}}));
     PluginPartnerAction* action = runtime.action("A");
     QVERIFY(action);
     QCOMPARE(logMatching("debug   icon size " + sizeLine).size(), 1);
@@ -590,7 +611,7 @@ void TestWidgetPackageRuntime::creation()
     QCOMPARE(runtime.facade->queryPluginWidget("A"), face);
 
     // A second creation for the attached id makes no second action.
-    QCOMPARE(runtime.place("A", "com.test.a", request), QJsonObject{{"id", "A"}});
+    QCOMPARE(runtime.place("A", "com.test.a", request), (QJsonObject{{"id", "A"}}));
     QCOMPARE(runtime.action("A"), action);
     QCOMPARE(logMatching("debug incoming param").size(), 1);
 
@@ -725,10 +746,13 @@ void TestWidgetPackageRuntime::singletonWidgets()
 void TestWidgetPackageRuntime::deleteAndPause()
 {
     Widgets widgets;
-    widgets.widget("pkg.p", "bin", "com.test.p.bin");
-    widgets.widget("pkg.p", "embed", "com.test.p.embed");
-    widgets.widget("pkg.q", "embed", "com.test.q");
+    const QString sources = widgets.root.filePath("source");
+    widgets.widget("pkg.p", "bin", "com.test.p.bin", sources);
+    widgets.widget("pkg.p", "embed", "com.test.p.embed", sources);
+    widgets.widget("pkg.q", "embed", "com.test.q", sources);
     Runtime runtime(widgets.folder());
+    QCOMPARE(runtime.install(sources, "pkg.p"), 200);
+    QCOMPARE(runtime.install(sources, "pkg.q"), 200);
 
     // Deleting a placed "bin" widget ends its program.
     runtime.place("D", "com.test.p.bin");
