@@ -11,6 +11,7 @@
 #include "plugins/widgetpackage/WidgetPackageController.h"
 #include "plugins/widgetpackage/WidgetPackageSystem.h"
 #include "plugins/widgetpackage/WidgetPageProfiles.h"
+#include "plugins/widgetpackage/WidgetPropertyPartnerAction.h"
 
 #include "plugins/EmptyPackageSystem.h"
 #include "plugins/KxVantorPluginSystem.h"
@@ -35,6 +36,8 @@
 #include <QtGui/QImage>
 #include <QtTest/QSignalSpy>
 #include <QtTest/QtTest>
+#include <QtWebEngineCore/QWebEnginePage>
+#include <QtWebEngineWidgets/QWebEngineView>
 #include <QtWebSockets/QWebSocket>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QLabel>
@@ -157,6 +160,11 @@ struct Widgets
             QFile page(QStringLiteral(V1_FIXTURE_PAGE));
             page.open(QIODevice::ReadOnly);
             writeFile(widget + QLatin1Char('/') + target, page.readAll());
+        }
+        if (manifest.contains("Property Path")) {
+            QFile page(QStringLiteral(V1_FIXTURE_WIDGETS "/../property.html"));
+            page.open(QIODevice::ReadOnly);
+            writeFile(widget + QLatin1Char('/') + manifest.value("Property Path").toString(), page.readAll());
         }
     }
 
@@ -659,23 +667,30 @@ void TestWidgetPackageRuntime::endToEnd()
     sent.clear();
     property.script("X", QJsonArray{QJsonObject{{"method", "kx.set.payload"},
                                                 {"params", QJsonObject{{"payload", QJsonObject{{"volume", 5}}}}}}});
-    const auto volumeSent = [&sent] {
+    const auto volumeSent = [&sent](const QString& id, int volume) {
         for (const QList<QVariant>& signal : std::as_const(sent)) {
             const QJsonObject event = signal.first().toJsonObject();
-            if (event.value("target").toString() == QLatin1String("X")
+            if (event.value("target").toString() == id
                 && event.value("event").toObject().value("type").toString() == OrvKxPluginEventType::kSetSettingsEvent
                 && event.value("event").toObject().value("payload").toObject().value("payload")
-                       == QJsonObject{{"volume", 5}})
+                       == QJsonObject{{"volume", volume}})
                 return true;
         }
         return false;
     };
-    QTRY_VERIFY_WITH_TIMEOUT(volumeSent(), kWaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(volumeSent("X", 5), kWaitMs);
     QCOMPARE(runtime.action("X")->settings().payload, QJsonObject({{"volume", 5}}));
 
-    // The page of a "web" widget registers the same way.
+    // The page of a "web" widget registers the same way, and so does its
+    // property page, whose requests go through its own connection.
     runtime.place("W", "com.test.fixture.web");
     QTRY_VERIFY_WITH_TIMEOUT(runtime.controller()->findPlugin(QStringLiteral("W")), kWaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(runtime.controller()->findProperty(QStringLiteral("W")), kWaitMs);
+    auto* propertyView = qobject_cast<WidgetPropertyPartnerAction*>(runtime.action("W")->propertyWidget());
+    QVERIFY(propertyView && propertyView->pageView());
+    propertyView->pageView()->page()->runJavaScript(
+        QStringLiteral("window.sendScript([{method: 'kx.set.payload', params: {payload: {volume: 6}}}])"));
+    QTRY_VERIFY_WITH_TIMEOUT(volumeSent("W", 6), kWaitMs);
 }
 
 void TestWidgetPackageRuntime::singletonWidgets()
