@@ -543,6 +543,15 @@ void TestPartnerAction::packageRequests()
     action->eventReceived(rpc("kx.unknown", {}), unknown, 2);
     QCOMPARE(unknown, QJsonObject());
     QCOMPARE(passed.size(), before);
+
+    // A preset with fewer titles and icons than states: a state beyond the
+    // lists is selected without touching them.
+    auto preset = package.action(package.config(3));
+    preset->init(kId, {{"preset", QJsonObject{{"titlelist", QJsonArray{"p"}}, {"iconlist", QJsonArray{}}}}});
+    QJsonObject dropped;
+    preset->eventReceived(rpc("kx.change.state", {{"state", 2}}), dropped, 2);
+    QCOMPARE(preset->stateIndex(), 2);
+    QCOMPARE(faceTitle(*preset), QStringLiteral("p"));
 }
 
 void TestPartnerAction::effectsAndImages()
