@@ -12,11 +12,15 @@
 
 #include "settings/CommonSettingController.h"
 
+#include "constants/KxWidgetProtocol.h"
+
 #include "OrvClock.h"
 #include "OrvPaths.h"
 
 #include <QtCore/QFileInfo>
 #include <QtCore/QJsonArray>
+#include <QtCore/QPointer>
+#include <QtWebSockets/QWebSocket>
 
 namespace {
 
@@ -210,12 +214,50 @@ QStringList WidgetPackageSystem::getExistingActionIdsFromPackageId(const QString
 
 void WidgetPackageSystem::dispatchEvent(QWebSocket* connection, QJsonObject& request)
 {
-    if (m_controller)
-        m_controller->handleRequest(connection, request);
+    if (!m_controller)
+        return;
+    if (connection && request.value(QStringLiteral("method")).toString() == KxWidgetProtocol::kSelectAudioFile) {
+        // The file dialog runs an event loop of its own: it is opened once the
+        // connection has finished delivering this message, since a connection
+        // must not take further frames (or close) inside its own delivery.
+        const QPointer<QWebSocket> guarded(connection);
+        QMetaObject::invokeMethod(
+            this,
+            [this, guarded, request]() mutable {
+                if (!guarded || guarded->state() != QAbstractSocket::ConnectedState) {
+                    qCDebug(lcWidgetPackage).noquote() << "File dialog request of a closed connection dropped";
+                    return;
+                }
+                serveRequest(guarded, request);
+            },
+            Qt::QueuedConnection);
+        return;
+    }
+    serveRequest(connection, request);
+}
+
+void WidgetPackageSystem::serveRequest(QWebSocket* connection, QJsonObject& request)
+{
+    if (!m_controller)
+        return;
+    ++m_busyConnections[connection];
+    m_controller->handleRequest(connection, request);
+    if (--m_busyConnections[connection] > 0)
+        return;
+    m_busyConnections.remove(connection);
+    if (m_lostWhileBusy.remove(connection)) {
+        // Claimed when it closed: disposed of here if no record holds it.
+        if (!(m_controller && m_controller->disconnet(connection)) && connection)
+            connection->deleteLater();
+    }
 }
 
 bool WidgetPackageSystem::lostConnection(QWebSocket* connection)
 {
+    if (connection && m_busyConnections.contains(connection)) {
+        m_lostWhileBusy.insert(connection);
+        return true;
+    }
     return m_controller && m_controller->disconnet(connection);
 }
 

@@ -14,11 +14,13 @@
 #include "plugins/api/IWidgetPackageSystem.h"
 #include "plugins/widgetpackage/WidgetRecords.h"
 
+#include <QtCore/QHash>
 #include <QtCore/QJsonArray>
 #include <QtCore/QJsonObject>
 #include <QtCore/QMap>
 #include <QtCore/QMutex>
 #include <QtCore/QObject>
+#include <QtCore/QSet>
 #include <QtCore/QString>
 #include <QtCore/QStringList>
 
@@ -134,6 +136,14 @@ private:
     // object goes once the event loop turns.
     void releaseAction(PluginPartnerAction* action, const QString& id);
     void stopSound(const QString& id);
+    void serveRequest(QWebSocket* connection, QJsonObject& request);
+
+    // Connections whose request is being served (a dialog may run an event
+    // loop meanwhile), with their depth, and those of them that closed: the
+    // closure is handled once their request returns, so a connection is
+    // never deleted under its own message delivery.
+    QHash<QWebSocket*, int> m_busyConnections;
+    QSet<QWebSocket*> m_lostWhileBusy;
 
     int m_serverPort = -1;
     QString m_widgetsFolder;
