@@ -12,6 +12,7 @@
 #include <QtCore/QString>
 #include <atomic>
 #include <condition_variable>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -194,7 +195,11 @@ private:
     mutable std::condition_variable m_inputChanged;
     quint64 m_inputGeneration = 0;
     QList<ControllerPtr> m_controllers;
-    QList<TransferRecord> m_log;
+    // A deque: appending never moves the records already there, so a record
+    // (taken by the reader of input reports too) never waits for the whole log
+    // to be copied into a larger block, and a copy handed out by log() shares
+    // nothing the next record would have to detach.
+    std::deque<TransferRecord> m_log;
     QMap<int, HotplugListener> m_listeners;
     int m_nextListener = 1;
     int m_initResult = 0;

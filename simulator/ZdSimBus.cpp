@@ -352,7 +352,7 @@ void Bus::reset()
 QList<TransferRecord> Bus::log() const
 {
     std::lock_guard<std::mutex> l(m_logMutex);
-    return m_log;
+    return QList<TransferRecord>(m_log.cbegin(), m_log.cend());
 }
 
 QList<TransferRecord> Bus::log(TransferRecord::Kind kind) const
@@ -387,7 +387,7 @@ void Bus::record(TransferRecord::Kind kind, const QString& serial, const QByteAr
     std::lock_guard<std::mutex> l(m_logMutex);
     // Stamped under the lock, so that the log stays in time order.
     r.timeNs = nowNs();
-    m_log.append(std::move(r));
+    m_log.push_back(std::move(r));
 }
 
 int Bus::addHotplugListener(HotplugListener listener)

@@ -10,6 +10,9 @@
 //
 // Printed, from the key-down report's arrival on the virtual bus:
 //  - to the entry of the action's handler;
+//  - to the stages on the way, for finding where a slow press lost its time:
+//    the reader's read of the report, and the log lines of the reader, the
+//    dealer and the profile service;
 //  - to the page change on the panel editor;
 // each as median, p99 and maximum.
 //
@@ -39,6 +42,7 @@
 #include <QtWidgets/QPushButton>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 
 namespace {
@@ -46,6 +50,22 @@ namespace {
 const QString kSerial = QStringLiteral("BENCHKEY0077");
 
 qint64 g_handlerNs = 0;
+
+// Stages of a press, stamped from the log lines along its road.
+const char* const kStages[] = {"functionKey 1", "DEVICE_EVENT_BTN_KEY_PRESS", "sent.event.to.plugin"};
+constexpr int kStageCount = 3;
+std::atomic<qint64> g_stageNs[kStageCount];
+QtMessageHandler g_previousHandler = nullptr;
+
+void stampingHandler(QtMsgType type, const QMessageLogContext& context, const QString& message)
+{
+    for (int i = 0; i < kStageCount; ++i) {
+        if (g_stageNs[i].load() == 0 && message.contains(QLatin1String(kStages[i])))
+            g_stageNs[i].store(ZdSim::Bus::instance().nowNs());
+    }
+    if (g_previousHandler)
+        g_previousHandler(type, context, message);
+}
 
 class StampedPageSwitch : public PluginPageSwitch
 {
@@ -130,6 +150,9 @@ int main(int argc, char** argv)
             pageNs = ZdSim::Bus::instance().nowNs();
     });
 
+    QList<qint64> stageNs[kStageCount];
+    g_previousHandler = qInstallMessageHandler(stampingHandler);
+    QList<qint64> toRead;
     QList<qint64> toHandler;
     QList<qint64> toPage;
     for (int i = 0; i < presses; ++i) {
@@ -138,6 +161,8 @@ int main(int argc, char** argv)
         QTest::qWait(int(OrvClock::scaled(400)) + QRandomGenerator::global()->bounded(50));
         g_handlerNs = 0;
         pageNs = 0;
+        for (auto& stage : g_stageNs)
+            stage.store(0);
         const qint64 down = ZdSim::Bus::instance().nowNs();
         device->injectInput(ZdSim::InputReport().keys(0x08).bytes());
         device->injectInput(ZdSim::InputReport().bytes());
@@ -155,8 +180,20 @@ int main(int argc, char** argv)
         }
         toHandler << g_handlerNs - down;
         toPage << pageNs - down;
+        {
+            const auto reads = ZdSim::Bus::instance().log(ZdSim::TransferRecord::Read);
+            qint64 readNs = 0;
+            for (auto it = reads.crbegin(); it != reads.crend() && it->timeNs >= down; ++it)
+                readNs = it->timeNs;
+            toRead << (readNs ? readNs - down : 0);
+        }
+        for (int s = 0; s < kStageCount; ++s)
+            stageNs[s] << (g_stageNs[s].load() ? g_stageNs[s].load() - down : 0);
     }
     std::printf("key-down report to the action's handler: %s\n", qPrintable(figures(toHandler)));
+    std::printf("key-down report to its read: %s\n", qPrintable(figures(toRead)));
+    for (int s = 0; s < kStageCount; ++s)
+        std::printf("key-down report to \"%s\": %s\n", kStages[s], qPrintable(figures(stageNs[s])));
     std::printf("key-down report to the page change on the panel: %s\n", qPrintable(figures(toPage)));
     return 0;
 }
