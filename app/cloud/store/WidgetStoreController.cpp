@@ -206,6 +206,9 @@ void WidgetStoreController::notifyOutsidePackageListDidDownload(const QJsonObjec
             m_skipPlatformIds.insert(record.packageUuid);
         if (!record.minimumVersion.isEmpty())
             record.runnable = WidgetStore::runnableOnCurrentAp(record.minimumVersion);
+        // Installed, outdated and removable are the plug-in system's answers;
+        // this controller's own isPackageExisting only tells whether the store
+        // offers the package, and the model is still the previous list here.
         if (m_localManager) {
             record.didDownload = m_localManager->isPackageExisting(record.packageUuid, nullptr);
             record.needUpdate =
@@ -321,15 +324,21 @@ void WidgetStoreController::notifyOutsidePackageDidDownload(const QJsonObject& r
         emit eventDidDispatch(this, EVENT_IMPORT_PACKAGE_AFTER_UNZIPPED, list);
         return;
     }
-    // A failed download is reported as a cancellation.
-    notifyOutsidePackageUpdateCancelled(WidgetStore::getCancelParams(key, doingUpdate(key)));
+    // A failed download is reported as a cancellation. Whether it was an
+    // update is asked of the plug-in system even when the record has no
+    // version: an installed package then stays installed, and the page is
+    // told so.
+    notifyOutsidePackageUpdateCancelled(WidgetStore::getCancelParams(key, doingUpdate(key, false)));
 }
 
-bool WidgetStoreController::doingUpdate(const QString& key)
+bool WidgetStoreController::doingUpdate(const QString& key, bool needsVersion)
 {
+    // The plug-in system answers what is installed; the controller's own
+    // isPackageExisting only says whether the store lists the package.
     const QString version = m_cloudModel->getItem(key)->version;
-    return m_localManager && !version.isEmpty() && m_localManager->isPackageExisting(key, nullptr)
-           && m_localManager->isPackageNeedUpdate(key, version);
+    if (!m_localManager || (needsVersion && version.isEmpty()))
+        return false;
+    return m_localManager->isPackageExisting(key, nullptr) && m_localManager->isPackageNeedUpdate(key, version);
 }
 
 void WidgetStoreController::doCancel(const QString& packageId)
@@ -337,7 +346,7 @@ void WidgetStoreController::doCancel(const QString& packageId)
     if (packageId.isEmpty())
         return;
     m_cloudDelegate->cancelPackageDownload(packageId);
-    notifyOutsidePackageUpdateCancelled(WidgetStore::getCancelParams(packageId, doingUpdate(packageId)));
+    notifyOutsidePackageUpdateCancelled(WidgetStore::getCancelParams(packageId, doingUpdate(packageId, true)));
 }
 
 void WidgetStoreController::doCancel(const QString& packageId, bool doingUpdate)

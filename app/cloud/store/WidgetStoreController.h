@@ -103,7 +103,10 @@ signals:
 
 private:
     void startPackageTask(const QString& key, WidgetStore::ProgressType type, int eventId, const char* busyLine);
-    bool doingUpdate(const QString& key);
+    // Whether a cancelled or failed download of the key was an update of an
+    // installed package, as the plug-in system sees it; `needsVersion`: a
+    // record without a cloud version counts as no update.
+    bool doingUpdate(const QString& key, bool needsVersion);
     void queueProfileDownload(QTimer& timer, const QString& address, const char* method);
     void profileDownloadDue(QTimer& timer, const char* timerName, bool hotkey);
     void profileDownloadEnded(QTimer& timer, const QJsonObject& result, const char* method, int okEvent,

@@ -81,9 +81,10 @@ PartnerRuntime::~PartnerRuntime()
     pageView.reset();
     profile.reset();
     if (process) {
-        if (process->state() != QProcess::NotRunning && !process->waitForFinished(kProgramEndWaitMs)) {
+        const int endWait = int(OrvClock::scaled(kProgramEndWaitMs));
+        if (process->state() != QProcess::NotRunning && !process->waitForFinished(endWait)) {
             process->kill();
-            process->waitForFinished(kProgramEndWaitMs);
+            process->waitForFinished(endWait);
         }
         delete std::exchange(process, nullptr);
     }
@@ -418,13 +419,17 @@ void PluginPartnerAction::launchProgram()
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QString::fromLatin1(LaunchToken::kEnvironmentVariable), m_launchToken);
     process->setProcessEnvironment(environment);
-    // The program's output is only logged.
-    connect(process, &QProcess::readyReadStandardOutput, this, [process] {
-        qCDebug(lcWidgetPackage).noquote() << "[PluginPartnerAction][Program]" << process->readAllStandardOutput();
-    });
-    connect(process, &QProcess::readyReadStandardError, this, [process] {
-        qCDebug(lcWidgetPackage).noquote() << "[PluginPartnerAction][Program]" << process->readAllStandardError();
-    });
+    // The program's output is only logged, never with its launch token.
+    const auto logOutput = [token = m_launchToken](const QByteArray& output) {
+        QString text = QString::fromUtf8(output);
+        if (!token.isEmpty())
+            text.replace(token, QStringLiteral("<token>"));
+        qCDebug(lcWidgetPackage).noquote() << "[PluginPartnerAction][Program]" << text;
+    };
+    connect(process, &QProcess::readyReadStandardOutput, this,
+            [process, logOutput] { logOutput(process->readAllStandardOutput()); });
+    connect(process, &QProcess::readyReadStandardError, this,
+            [process, logOutput] { logOutput(process->readAllStandardError()); });
     m_runtime->process = process;
     process->start(target, QStringList{m_id, QString::number(m_packageServerPort)}, QIODevice::ReadWrite);
     process->waitForStarted(int(OrvClock::scaled(kProgramStartWaitMs)));

@@ -1,7 +1,10 @@
 #pragma once
 // Helpers of the store's cloud tests: every log line of the process (with an
 // optional hook run, queued, after a line that holds a given text), and the
-// progress and result objects of one package task in order.
+// progress and result objects of one package task in order, and a store
+// window that records what the controller asks of it.
+
+#include "cloud/store/IWidgetStoreWindow.h"
 
 #include <QtCore/QJsonObject>
 #include <QtCore/QList>
@@ -28,7 +31,11 @@ public:
     }
     ~LogCapture()
     {
-        qInstallMessageHandler(m_previous);
+        // Once the test library stopped logging it put back the handler it
+        // found; its own handler must not come back after the run.
+        const QtMessageHandler current = qInstallMessageHandler(m_previous);
+        if (current != &LogCapture::handler)
+            qInstallMessageHandler(current);
         s_previous = nullptr;
         clear();
     }
@@ -114,6 +121,28 @@ struct TaskRecord
     {
         return QTest::qWaitFor([this] { return !results.isEmpty(); }, timeoutMs);
     }
+};
+
+// What the controller asked of the store window, in order.
+class RecordingWindow : public IWidgetStoreWindow
+{
+public:
+    void setCloudModel(std::shared_ptr<WidgetStoreSourceModel> m) override { model = m; calls << "setCloudModel"; }
+    void setWebDetailPageUrlGetter(std::function<QString(const QString&)> g) override { getter = g; }
+    void setLanguage(const QString& code) override { calls << "setLanguage:" + code; }
+    void setBearerAccessToken(const QString&) override { calls << "setBearerAccessToken"; }
+    void setGaSetting(bool on) override { calls << QStringLiteral("setGaSetting:%1").arg(on); }
+    void loadWebView() override { calls << "loadWebView"; }
+    void handleUpdateProgress(const QJsonObject& p) override { progress << p; }
+    void handleCancelResult(const QJsonObject& c) override { cancels << c; }
+    void handleRemoveResult(const QJsonObject& r) override { removals << r; }
+
+    QStringList calls;
+    std::shared_ptr<WidgetStoreSourceModel> model;
+    std::function<QString(const QString&)> getter;
+    QList<QJsonObject> progress;
+    QList<QJsonObject> cancels;
+    QList<QJsonObject> removals;
 };
 
 } // namespace StoreTest

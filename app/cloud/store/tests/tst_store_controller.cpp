@@ -1,10 +1,11 @@
 // The store controller with the real cloud delegate against the fake cloud
-// on 127.0.0.1, a recording store window and no plug-in system: the refresh
-// schedule, the list filtered into the model, the events of an install from
-// its start to the unpacked package, the refusal of a busy key, a failed
-// download reported as a cancellation, the profile downloads with their
-// delay, the removal without a plug-in system, the language codes and the
-// token kept out of the log. Real files in a temporary home; time scaled.
+// on 127.0.0.1, a recording store window and, but for one case, no plug-in
+// system: the refresh schedule, the list filtered into the model, the events
+// of an install from its start to the unpacked package, the refusal of a busy
+// key, a failed download reported as a cancellation, the profile downloads
+// with their delay, the removal without a plug-in system, a plug-in system
+// replaced before the update list, the language codes and the token kept out
+// of the log. Real files in a temporary home; time scaled.
 
 #include "cloud/store/WidgetStoreController.h"
 #include "cloud/store/WidgetStoreData.h"
@@ -16,6 +17,8 @@
 #include "OrvPaths.h"
 #include "TestHome.h"
 #include "records/AppEventIds.h"
+#include "plugins/KxVantorPluginSystem.h"
+#include "plugins/PluginSystemParts.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QJsonArray>
@@ -28,6 +31,7 @@
 #include <memory>
 
 using StoreTest::LogCapture;
+using StoreTest::RecordingWindow;
 
 namespace {
 
@@ -36,28 +40,6 @@ const QString kWinOnly = QStringLiteral("1a2b3c4d-5e6f-4a8b-9c0d-1e2f3a4b5c6d");
 const QString kHidden = QStringLiteral("a13e6ca4-1132-40fa-b83f-15b53bab9527");
 const QString kToken = QStringLiteral("member-token-77d1");
 constexpr double kScale = 0.02;
-
-// What the controller asked of the store window, in order.
-class RecordingWindow : public IWidgetStoreWindow
-{
-public:
-    void setCloudModel(std::shared_ptr<WidgetStoreSourceModel> m) override { model = m; calls << "setCloudModel"; }
-    void setWebDetailPageUrlGetter(std::function<QString(const QString&)> g) override { getter = g; }
-    void setLanguage(const QString& code) override { calls << "setLanguage:" + code; }
-    void setBearerAccessToken(const QString&) override { calls << "setBearerAccessToken"; }
-    void setGaSetting(bool on) override { calls << QStringLiteral("setGaSetting:%1").arg(on); }
-    void loadWebView() override { calls << "loadWebView"; }
-    void handleUpdateProgress(const QJsonObject& p) override { progress << p; }
-    void handleCancelResult(const QJsonObject& c) override { cancels << c; }
-    void handleRemoveResult(const QJsonObject& r) override { removals << r; }
-
-    QStringList calls;
-    std::shared_ptr<WidgetStoreSourceModel> model;
-    std::function<QString(const QString&)> getter;
-    QList<QJsonObject> progress;
-    QList<QJsonObject> cancels;
-    QList<QJsonObject> removals;
-};
 
 QJsonObject package(const QString& key, const QString& name, const QString& id, const QString& url)
 {
@@ -83,6 +65,7 @@ private slots:
     void failedDownloadIsACancellation();
     void profileDownloads();
     void removalWithoutPluginSystem();
+    void pluginSystemReplacedBeforeTheUpdateList();
     void badInputChangesNothing();
 
 private:
@@ -326,6 +309,31 @@ void TestStoreController::removalWithoutPluginSystem()
     QCOMPARE(codes.size(), 1);
     m_store->notifyStoreMainPagePackageDidRemoved(WidgetStore::getRemoveParams(kClock, 1));
     QCOMPARE(m_window.removals.size(), 1);
+}
+
+// The update list goes to the plug-in system set when it is posted: one
+// deleted after the list is never reached, its successor is; a cancel
+// while none is set reaches the window only.
+void TestStoreController::pluginSystemReplacedBeforeTheUpdateList()
+{
+    auto first = std::make_unique<KxVantorPluginSystem>(PluginSystemParts::standIns());
+    KxVantorPluginSystem second(PluginSystemParts::standIns());
+    QList<QJsonObject> seen;
+    second.monitorPackageChanges([&seen](QVariant change) { seen << change.toJsonObject(); });
+    m_store->setLocalManager(first.get());
+    serveList({package(kClock, "Clock", "com.orvane.clock.mac", m_cloud.baseUrl() + "/files/Clock.corvalenApp")});
+    m_store->doFirstQueryList();
+    QVERIFY(QTest::qWaitFor([&] { return m_window.calls.contains("loadWebView"); }, 10000));
+    // Nothing is installed with the stand-in parts.
+    QVERIFY(!m_store->cloudModel()->getItem(kClock)->didDownload);
+    first.reset();
+    QCOMPARE(m_store->getLocalManager(), nullptr);
+    m_store->doCancel(kClock);  // no plug-in system: the window only
+    QCOMPARE(m_window.cancels.size(), 1);
+    m_store->setLocalManager(&second);
+    QVERIFY(QTest::qWaitFor([&] { return !seen.isEmpty(); }, 5000));
+    QCOMPARE(seen.first(), (QJsonObject{{"task", 203}, {"payload", QJsonObject{{"updateList", QJsonArray()}}}}));
+    m_store->setLocalManager(nullptr);
 }
 
 void TestStoreController::badInputChangesNothing()

@@ -382,6 +382,9 @@ void TestPartnerAction::launchProgram()
              QJsonObject({{"args", QJsonArray{kId, QString::number(port)}}, {"token", "token-of-X"}}));
     QVERIFY(action->program());
     QCOMPARE(logMatching("debug Next step: Run ").size(), 1);
+    // Its output is logged without the token.
+    QTRY_COMPARE_WITH_TIMEOUT(logMatching("debug [PluginPartnerAction][Program] started X").size(), 1, kWaitMs);
+    QVERIFY(g_log.filter("token-of-X").isEmpty());
 
     // A later greeting (a new connection of the client) starts nothing more.
     QProcess* first = action->program();
@@ -391,11 +394,22 @@ void TestPartnerAction::launchProgram()
     QCOMPARE(action->program(), first);
     QCOMPARE(package.recordedStarts().size(), 1);
 
-    // Deleting the action ends its program.
+    // Suspending ends the program, hides and detaches both views, and
+    // starts nothing again.
     const qint64 pid = first->processId();
     QVERIFY(pid > 0 && !processGone(pid));
-    action.reset();
+    QWidget host;
+    action->pluginWidget()->setParent(&host);
+    action->propertyWidget()->setParent(&host);
+    host.show();
+    action->suspend();
     QVERIFY(processGone(pid));
+    QVERIFY(!action->program() && !action->isLaunched());
+    QVERIFY(!action->pluginWidget()->parent() && action->pluginWidget()->isHidden());
+    QVERIFY(!action->propertyWidget()->parent() && action->propertyWidget()->isHidden());
+    action->init(kId, {});
+    QTest::qWait(200);
+    QCOMPARE(package.recordedStarts().size(), 1);
 }
 
 void TestPartnerAction::launchNothing_data()
@@ -676,7 +690,10 @@ void TestPartnerAction::endToEnd()
     QCOMPARE(sent.first().first().toJsonObject().value("event").toObject().value("payload").toObject().value("payload"),
              QJsonValue(QJsonObject{{"keyDowns", 1}}));
 
+    // Deleting the action ends its program.
+    const qint64 pid = action->program()->processId();
     action.reset();
+    QVERIFY(processGone(pid));
     agent.setupWidgetPackageSystem(nullptr);
 }
 
