@@ -46,7 +46,10 @@ bool SingletonProcessEntity::run(const QString& program, int port)
     connect(m_process, &QProcess::readyRead, this, [this] {
         if (!m_process)
             return;
-        const QByteArray bytes = m_process->readAll();
+        // The output is only logged, never with the launch token.
+        QByteArray bytes = m_process->readAll();
+        if (!m_launchToken.isEmpty())
+            bytes.replace(m_launchToken.toUtf8(), QByteArrayLiteral("<token>"));
         qCDebug(lcWidgetPackage) << "Singleton Process" << "Process ready to read all" << bytes;
     });
     connect(m_process, &QProcess::finished, this, &SingletonProcessEntity::onFinished);

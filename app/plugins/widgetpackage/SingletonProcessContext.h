@@ -8,7 +8,8 @@
 // The program is started with an argument list [entry id, port], never
 // through a shell, and receives the entry's launch token in the environment
 // variable ORV_LAUNCH_TOKEN; the token is issued when the entry is made and
-// withdrawn when it ends, and is never logged. A program that exits while its
+// withdrawn when it ends, and is never logged (the program's output is
+// logged with the token blanked out). A program that exits while its
 // entry still has clients is started again, at most three times per entry.
 // The last client's removal ends the program (kill, then a bounded wait) and
 // the entry. GUI thread only, no locks.

@@ -713,6 +713,11 @@ void TestWidgetPackageRuntime::singletonWidgets()
     QCOMPARE(args.at(0).toString(), entity->id());
     QCOMPARE(args.at(1).toString(), QString::number(port));
     QTRY_VERIFY_WITH_TIMEOUT(runtime.controller()->findPlugin(entity->id()), kWaitMs);
+    // The program names its token on its output, which is logged without it.
+    const QString sharedToken = widgets.starts().first().value("token").toString();
+    QTRY_VERIFY_WITH_TIMEOUT(!logMatching("debug Singleton Process Process ready to read all").isEmpty(), kWaitMs);
+    QVERIFY(!logMatching("debug Singleton Process Process ready to read all").first().contains(sharedToken));
+    QVERIFY(logMatching("debug Singleton Process Process ready to read all").first().contains("<token>"));
 
     runtime.place("O", "com.test.fixture.bin");
     QTRY_COMPARE_WITH_TIMEOUT(widgets.startsOf("O").size(), 1, kWaitMs);
@@ -721,7 +726,7 @@ void TestWidgetPackageRuntime::singletonWidgets()
 
     // A picture from the shared program goes to both of its widgets.
     PropertyClient shared;
-    QVERIFY(shared.open(port, entity->id(), widgets.starts().first().value("token").toString()));
+    QVERIFY(shared.open(port, entity->id(), sharedToken));
     QTRY_VERIFY_WITH_TIMEOUT(runtime.controller()->findProperty(entity->id()), kWaitMs);
     const QJsonObject red{{"method", "kx.set.image"},
                           {"params", QJsonObject{{"payload", QJsonObject{{"image", QString::fromLatin1(
