@@ -22,6 +22,7 @@
 #include "records/OrvVersion.h"
 #include "settings/CommonSettingController.h"
 #include "ui/UiController.h"
+#include "ui/store/WidgetStoreMainPage.h"
 
 #include "CloudServiceUrlManager.h"
 #include "KxDeviceManager.h"
@@ -201,8 +202,8 @@ int AppEntry::run(int argc, char** argv, const Hooks& hooks)
     neighbours.feedback = feedbackAgent.get();
     // The usage analytics sender (consent and the day list arrive at start-up).
     neighbours.analytics = DelegateGoogleAnalyticsV4::getInstance();
-    // The widget store's controller (the store window reaches it when the
-    // window exists; until then it works without one).
+    // The widget store's controller; its window is made and handed to it
+    // once the permission checks have passed.
     widgetStore = std::make_unique<WidgetStoreController>();
     neighbours.widgetStore = widgetStore.get();
     app->setNeighbours(neighbours);
@@ -249,6 +250,11 @@ int AppEntry::run(int argc, char** argv, const Hooks& hooks)
         std::exit(0);
     }
 
+    // The store window is made at start-up and handed to the store controller;
+    // the window goes before the application object.
+    std::unique_ptr<WidgetStoreMainPage> storeWindow(WidgetStoreMainPage::getInstance());
+    widgetStore->setWindow(storeWindow.get());
+
     registerBuiltInActions();
     app->init();
     const QVariant zero(0);
@@ -270,6 +276,8 @@ int AppEntry::run(int argc, char** argv, const Hooks& hooks)
     qCInfo(lcHub) << "Corvalen int main() last line";
     OrvLogger::close();
 
+    widgetStore->setWindow(nullptr);
+    storeWindow.reset();
     const bool restart = app->restartRequested();
     const QString program = QCoreApplication::applicationFilePath();
     // The old process rolls back and lets go of its locks first.

@@ -19,6 +19,11 @@
 #include "ui/shell/DialogSecurity.h"
 #include "ui/shell/ShellPages.h"
 #include "ui/shell/WidgetEmptyInfoCell.h"
+#include "ui/store/DialogWidgetStoreInstall.h"
+#include "ui/store/DialogWidgetStoreInvalid.h"
+#include "ui/store/DialogWidgetStoreNotExist.h"
+#include "ui/store/DialogWidgetStoreRemove.h"
+#include "ui/store/WidgetStoreMainPage.h"
 #include "ui/updates/DialogEcoSystemInstaller.h"
 #include "ui/updates/DialogNewVersionNotification.h"
 #include "ui/updates/VantorAppUpdater.h"
@@ -91,6 +96,26 @@ void registerDialogs(UiPopupFactory& factory)
     });
     factory.setMaker(UiPopupFactory::CompanionInstaller, [](const UiPopupFactory::Request& request) -> QDialog* {
         return new DialogEcoSystemInstaller(request.number, request.parent);
+    });
+    registerStoreDialogs(factory);
+}
+
+void registerStoreDialogs(UiPopupFactory& factory)
+{
+    // The store window the program made at start-up; none is made here, so
+    // a facade without a store (tests, the start-up pop-ups) stays light.
+    factory.setStorePage([]() -> QWidget* { return WidgetStoreMainPage::existingInstance(); });
+    factory.setMaker(UiPopupFactory::StoreInstallHint, [](const UiPopupFactory::Request& request) -> QDialog* {
+        return new DialogWidgetStoreInstall(request.parent);
+    });
+    factory.setMaker(UiPopupFactory::StoreRemoveHint, [](const UiPopupFactory::Request& request) -> QDialog* {
+        return new DialogWidgetStoreRemove(request.parent);
+    });
+    factory.setMaker(UiPopupFactory::StoreNotExist, [](const UiPopupFactory::Request& request) -> QDialog* {
+        return new DialogWidgetStoreNotExist(request.parent);
+    });
+    factory.setMaker(UiPopupFactory::StoreInvalid, [](const UiPopupFactory::Request& request) -> QDialog* {
+        return new DialogWidgetStoreInvalid(request.parent);
     });
 }
 

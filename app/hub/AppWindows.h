@@ -16,4 +16,8 @@ void registerPages(MainWindow& window);
 // facade's factory and on the factory of the start-up checks.
 void registerDialogs(UiPopupFactory& factory);
 
+// Part of registerDialogs: the store window's getter (the window made at
+// start-up, if any) and the store's confirmation and error dialogs.
+void registerStoreDialogs(UiPopupFactory& factory);
+
 } // namespace AppWindows

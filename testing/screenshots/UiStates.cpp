@@ -49,4 +49,5 @@ void registerUiStates(UiStateCatalogue& catalogue)
     registerDashboardStates(catalogue);
     registerWebViewStates(catalogue);
     registerUpdatesStates(catalogue);
+    registerStoreStates(catalogue);
 }

@@ -85,3 +85,5 @@ void registerWebViewStates(UiStateCatalogue& catalogue);
 // for a companion installer (after a download and found on disk) and for an
 // update.
 void registerUpdatesStates(UiStateCatalogue& catalogue);
+// The widget store's window and dialogs.
+void registerStoreStates(UiStateCatalogue& catalogue);

@@ -1,9 +1,9 @@
 #pragma once
 // The store window as the store controller reaches it: the window lives in
 // the pages above the cloud area, so the controller holds it through this
-// interface. The store window of the ui area implements it (issue "Store
-// window, page script bridge and store dialogs" replaces the absence of a
-// window, during which the controller skips these steps).
+// interface. The store window of the ui area (`WidgetStoreMainPage`)
+// implements it; the program hands it over after the permission checks, and
+// until then the controller skips these steps.
 
 #include <QtCore/QJsonObject>
 #include <QtCore/QString>

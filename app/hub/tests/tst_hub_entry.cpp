@@ -14,6 +14,7 @@
 #include "ui/MainWindow.h"
 #include "ui/UiPopupFactory.h"
 #include "ui/shell/DialogPrivacy.h"
+#include "ui/store/WidgetStoreMainPage.h"
 #include "ui/testsupport/DialogTestSupport.h"
 
 #include "OrvClock.h"
@@ -196,6 +197,19 @@ int runChild(const QByteArray& mode, int argc, char** argv)
             say(QStringLiteral("pages %1").arg(OrvPrivacyAccess::openedPages().join(QLatin1Char(' '))));
         MainWindow* window = app.mainWindow();
         say(QStringLiteral("shown=%1").arg(window && window->isVisible()));
+        if (mode == "store") {
+            // The drawer's store entry.
+            app.eventReceived(&app, EVENT_OPEN_WIDGET_STORE, 0);
+            const QWidget* store = WidgetStoreMainPage::existingInstance();
+            say(store ? QStringLiteral("store shown=%1 size=%2x%3 title=%4")
+                            .arg(store->isVisible())
+                            .arg(store->width())
+                            .arg(store->height())
+                            .arg(store->windowTitle())
+                      : QStringLiteral("no store"));
+            if (store)
+                const_cast<QWidget*>(store)->hide();
+        }
         if (mode == "restart") {
             QTimer::singleShot(0, &app, [&app] { app.eventReceived(&app, EVENT_REBOOT_AP, 0); });
             return;
@@ -516,6 +530,9 @@ void TestHubEntry::startUp_data()
         << "micRealTurnOn" << none << ""
         << QStringList{micDialog, "loop panes=1 dialogs=",
                        "pages x-apple.systempreferences:com.apple.preference.security?Privacy_Microphone", "shown=1"};
+    QTest::newRow("store window") << "store" << none << ""
+                                  << QStringList{"loop panes=0 dialogs=", "shown=1",
+                                                 "store shown=1 size=880x760 title=Corvalen"};
     QTest::newRow("accessibility refused")
         << "accessibility" << none << "" << QStringList{"loop panes=0 dialogs=0", "shown=1"};
 }

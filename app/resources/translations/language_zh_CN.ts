@@ -4153,4 +4153,100 @@ Support Formats PNG, JPG, SVG</translation>
         <translation>音频文档</translation>
     </message>
 </context>
+<context>
+    <name>DialogWidgetStoreInstall</name>
+    <message>
+        <source>LAB_WS_POPUP_TITLE_INSTALL</source>
+        <translation>Install Widget</translation>
+    </message>
+    <message>
+        <source>LAB_WS_POPUP_INSTALL_CONFIRM</source>
+        <translation>Are you sure you want to install widget &quot;%1&quot;?</translation>
+    </message>
+    <message>
+        <source>LAB_WS_POPUP_INSTALL_CONTENT</source>
+        <translation>This widget function will be added to your list and will be available.</translation>
+    </message>
+    <message>
+        <source>LAB_NO_ASK</source>
+        <translation>Don’t ask me again.</translation>
+    </message>
+    <message>
+        <source>LAB_WS_BTN_INSTALL</source>
+        <translation>Install</translation>
+    </message>
+    <message>
+        <source>LAB_CANCEL</source>
+        <translation>Cancel</translation>
+    </message>
+</context>
+<context>
+    <name>DialogWidgetStoreRemove</name>
+    <message>
+        <source>LAB_WS_POPUP_TITLE_UNINSTALL</source>
+        <translation>Uninstall Widget</translation>
+    </message>
+    <message>
+        <source>LAB_WS_POPUP_UNINSTALL_CONFIRM</source>
+        <translation>Are you sure you want to uninstall widget &quot;%1&quot;?</translation>
+    </message>
+    <message>
+        <source>LAB_WS_POPUP_UNINSTALL_CONTENT</source>
+        <translation>This widget function will be removed from your list and will be unavailable.</translation>
+    </message>
+    <message>
+        <source>LAB_NO_ASK</source>
+        <translation>Don’t ask me again.</translation>
+    </message>
+    <message>
+        <source>LAB_WS_BTN_UNINSTALL</source>
+        <translation>Uninstall</translation>
+    </message>
+    <message>
+        <source>LAB_CANCEL</source>
+        <translation>Cancel</translation>
+    </message>
+</context>
+<context>
+    <name>DialogWidgetStoreInvalid</name>
+    <message>
+        <source>LAB_POPUP_TITLE_IMPORT_INCOMPATIBLE</source>
+        <translation>Import Plugin Incompatible</translation>
+    </message>
+    <message>
+        <source>LAB_POPUP_IMPORT_INCOMPATIBLE_IFO1</source>
+        <translation>This plugin is not compatible with the operating system.</translation>
+    </message>
+    <message>
+        <source>LAB_POPUP_IMPORT_INCOMPATIBLE_IFO2</source>
+        <translation>All or part of the plugin content that is incompatible with the operating system will be removed.</translation>
+    </message>
+    <message>
+        <source>LAB_OK</source>
+        <translation>OK</translation>
+    </message>
+</context>
+<context>
+    <name>DialogWidgetStoreNotExist</name>
+    <message>
+        <source>LAB_POPUP_TITLE_PIUGIN_NO_EXIST</source>
+        <translation>Plugin Not Found</translation>
+    </message>
+    <message>
+        <source>LAB_POPUP_PIUGIN_NO_EXIST_IFO1</source>
+        <translation>This plugin has been removed or does not exist.</translation>
+    </message>
+    <message>
+        <source>LAB_POPUP_PIUGIN_NO_EXIST_IFO2</source>
+        <translation>Please contact Orvane for technical support.</translation>
+    </message>
+    <message>
+        <source>LAB_FEEDBACK</source>
+        <translation>Feedback</translation>
+    </message>
+    <message>
+        <source>LAB_CANCEL</source>
+        <translation>Cancel</translation>
+    </message>
+</context>
 </TS>

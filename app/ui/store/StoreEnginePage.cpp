@@ -1,0 +1,44 @@
+#include "ui/store/StoreEnginePage.h"
+
+#include "cloud/store/StoreLog.h"
+
+#include "CloudServiceUrlManager.h"
+
+#include <QtCore/QMetaEnum>
+#include <QtGui/QDesktopServices>
+
+StoreEnginePage::StoreEnginePage(QObject* parent) : QWebEnginePage(parent) {}
+
+StoreEnginePage::~StoreEnginePage()
+{
+    qCDebug(lcStore) << "~StoreEnginePage";
+}
+
+bool StoreEnginePage::isStoreOrigin(const QUrl& url)
+{
+    const QUrl base(CloudServiceUrlManager::getDomainUrl(CloudServiceUrlManager::getCloudType()));
+    if (!url.isValid() || !base.isValid() || base.host().isEmpty())
+        return false;
+    const auto port = [](const QUrl& u) {
+        return u.port(u.scheme() == QLatin1String("https") ? 443 : u.scheme() == QLatin1String("http") ? 80 : -1);
+    };
+    return url.scheme() == base.scheme() && url.host().compare(base.host(), Qt::CaseInsensitive) == 0
+           && port(url) == port(base);
+}
+
+bool StoreEnginePage::acceptNavigationRequest(const QUrl& url, QWebEnginePage::NavigationType type, bool isMainFrame)
+{
+    const char* typeName = QMetaEnum::fromType<QWebEnginePage::NavigationType>().valueToKey(type);
+    qCInfo(lcStore) << "Navigation Request intercepted:" << url << (typeName ? typeName : "") << isMainFrame;
+    if (type == QWebEnginePage::NavigationTypeLinkClicked) {
+        QDesktopServices::openUrl(url);
+        emit openUrlFinished(url.toString());
+        return false;
+    }
+    // The page's script bridge must only ever serve the store's own pages.
+    if (isMainFrame && !isStoreOrigin(url)) {
+        qCWarning(lcStore) << "Navigation to another origin refused:" << url;
+        return false;
+    }
+    return true;
+}
