@@ -74,7 +74,7 @@ PluginSystemParts PluginSystemParts::standIns()
     return parts;
 }
 
-void EmptyLegacySdkV1::importV1Package(const LocalPackageValueObject&, const QList<LocalPackageValueObject>*,
+void EmptyLegacySdkV1::importV1Package(const LocalPackageValueObject&, QList<LocalPackageValueObject>*,
                                        QStringList*, std::function<void(int)> done)
 {
     if (done)

@@ -1,10 +1,8 @@
 #pragma once
-// Stand-ins: EmptyPackageSystem serves tests only (the program makes
-// KxPackageSystem); the program wires the others until the widget-package
-// runtime ("Widget packages (SDK v1) and partner action runtime") replaces
-// them. They hold no package
-// and no instance: every query answers "none", launching calls back at once,
-// and installing or removing a package fails.
+// Stand-ins for tests: the program makes KxPackageSystem, LegacySdkV1,
+// KxWebSocketAgent and PluginViewPresenter (AppPluginParts). They hold no
+// package and no instance: every query answers "none", launching calls back
+// at once, and installing or removing a package fails.
 
 #include "plugins/api/ILegacySdkV1.h"
 #include "plugins/api/IPackageServerAgent.h"
@@ -90,11 +88,14 @@ public:
     // Nothing installed to remove: 404.
     void uninstallPackage(const QString&, std::function<void(int)> done) override;
     // No runtime to register with: 400.
-    void importV1Package(const LocalPackageValueObject&, const QList<LocalPackageValueObject>*, QStringList*,
+    void importV1Package(const LocalPackageValueObject&, QList<LocalPackageValueObject>*, QStringList*,
                          std::function<void(int)> done) override;
     // No instance to pause: the observers hear of none.
     void pauseV1WidgetsAsUnsupported(const QString&,
                                      const QMap<int, std::function<void(QVariant)>>& observers) override;
+    // Nothing to resume.
+    void resumePartnerWidgets(const QString&) override {}
+    void resumeV1UnsupportedWidgets(const QString&, QStringList*) override {}
     bool isPackageCompatible(const QString&, const QString&, const QString&, const QStringList&) override
     {
         return true;

@@ -26,6 +26,6 @@ struct PluginSystemParts
 
     // The real built-in plug-in system, EmptyPackageSystem, EmptyLegacySdkV1,
     // EmptyPackageServerAgent and PlainViewPresenter. The program replaces
-    // the package server and the package system (AppPluginParts).
+    // all but the built-in plug-in system (AppPluginParts).
     static PluginSystemParts standIns();
 };

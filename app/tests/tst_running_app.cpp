@@ -152,8 +152,30 @@ StoredAction storedWebView(const QString& url)
             QJsonDocument(payload).toJson(QJsonDocument::Compact), "[PluginSystemWebView][refreshPage]", false, 2, 4, 3};
 }
 
+// A widget of the fixture SDK v1 package (installed into the home's widgets
+// folder) on the fourth page.
+StoredAction storedPartnerWidget()
+{
+    return {"run-partner", "com.test.fixture.bin", QStringLiteral("widget"), 0, 0, "", "{}", "", false, 3};
+}
+
+// The fixture SDK v1 package in the home's widgets folder: its "bin" widget
+// runs the fixture program, which records into `record`.
+bool writeWidgetPackage(const QString& widgetsFolder, const QString& record)
+{
+    const QString widget = widgetsFolder + QStringLiteral("/pkg.run/bin");
+    const QString program = widget + QStringLiteral("/bin/orv-fixture-v1-widget");
+    QFile manifest(QStringLiteral(V1_FIXTURE_WIDGETS "/bin/WidgetConfig.json"));
+    if (!QDir().mkpath(widget + QStringLiteral("/bin")) || !manifest.copy(widget + QStringLiteral("/WidgetConfig.json"))
+        || !QFile::copy(QStringLiteral(V1_FIXTURE_PROGRAM), program))
+        return false;
+    QFile config(widget + QStringLiteral("/bin/fixture.json"));
+    return config.open(QIODevice::WriteOnly)
+        && config.write(QJsonDocument(QJsonObject{{QStringLiteral("record"), record}}).toJson()) > 0;
+}
+
 // The home's hot-key store with one profile, current, holding storedActions(),
-// the knob switch and a web view of `webViewUrl`.
+// the knob switch, a web view of `webViewUrl` and the fixture SDK v1 widget.
 bool writeHotkeyStore(const QString& configFolder, const QString& webViewUrl)
 {
     QSettings s(configFolder + QStringLiteral("/KxHotkeyProfiles.plist"), OrvPlistFormat::format());
@@ -168,7 +190,8 @@ bool writeHotkeyStore(const QString& configFolder, const QString& webViewUrl)
     s.setValue(QStringLiteral("profile_id"), QStringLiteral("run-profile"));
     s.setValue(QStringLiteral("title"), QStringLiteral("Running"));
     s.setValue(QStringLiteral("type"), QStringLiteral("widgets"));
-    const QList<StoredAction> actions = storedActions() << storedKnobSwitch() << storedWebView(webViewUrl);
+    const QList<StoredAction> actions =
+        storedActions() << storedKnobSwitch() << storedWebView(webViewUrl) << storedPartnerWidget();
     s.beginWriteArray(QStringLiteral("plugins"), int(actions.size()));
     for (int i = 0; i < actions.size(); ++i) {
         const StoredAction& a = actions.at(i);
@@ -207,6 +230,7 @@ private slots:
     void pluggedControllerIsConnected();
     void storedActionsComeUp();
     void storedWebViewLoadsItsPage();
+    void storedPartnerWidgetRunsItsProgram();
     void functionKeyRunsItsStoredAction();
     void packageServerListens();
     void panelFramesAndReplug();
@@ -220,6 +244,7 @@ private slots:
 private:
     QString log() const { return m_run.log(); }
     QString logTail() const { return m_run.logTail(); }
+    QString partnerRecord() const { return m_run.home() + QStringLiteral("/partner-record.jsonl"); }
     bool waitForLog(const QString& text, int timeoutMs) { return m_run.waitForLog(text, timeoutMs); }
     QStringList command(const QString& line) { return m_run.command(line); }
 
@@ -238,6 +263,7 @@ void TestRunningApp::initTestCase()
     m_pages.setRoute(QStringLiteral("/overlay"), 200,
                      "<!DOCTYPE html><html><body style=\"background:#204060\">overlay</body></html>", "text/html");
     QVERIFY(writeHotkeyStore(m_run.configFolder(), m_pages.url(QStringLiteral("/overlay?token=run")).toString()));
+    QVERIFY(writeWidgetPackage(m_run.home() + QStringLiteral("/.local/share/Orvane Corvalen/widgets"), partnerRecord()));
 }
 
 void TestRunningApp::cleanupTestCase()
@@ -338,6 +364,29 @@ void TestRunningApp::storedWebViewLoadsItsPage()
     QVERIFY2(waitForLog(QStringLiteral("[PluginSystemWebView][refreshPage] http://127.0.0.1 "), 10000),
              qPrintable(logTail()));
     QCOMPARE(m_app.state(), QProcess::Running);
+}
+
+// The stored widget of the installed SDK v1 package comes up with the
+// connected ZD77: its program starts with [instance id, package server port],
+// registers, and is told the language.
+void TestRunningApp::storedPartnerWidgetRunsItsProgram()
+{
+    QVERIFY(m_run.channel());
+    const auto frames = [this] {
+        QStringList methods;
+        QFile file(partnerRecord());
+        if (file.open(QIODevice::ReadOnly))
+            for (const QByteArray& line : file.readAll().split('\n'))
+                methods << QJsonDocument::fromJson(line).object().value("frame").toObject().value("method").toString();
+        return methods;
+    };
+    QVERIFY2(QTest::qWaitFor([&] { return frames().contains(QStringLiteral("kx.set.current.language")); }, 30000),
+             qPrintable(logTail()));
+    QFile file(partnerRecord());
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QJsonObject start = QJsonDocument::fromJson(file.readLine()).object();
+    QCOMPARE(start.value("args").toArray().first().toString(), QStringLiteral("run-partner"));
+    QVERIFY(!start.value("token").toString().isEmpty());
 }
 
 // Function key 0 of the connected ZD77 runs the stored panel-off action on it:

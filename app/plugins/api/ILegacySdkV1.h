@@ -1,8 +1,7 @@
 #pragma once
 // The runtime of SDK v1 widget packages and partner actions as the plug-in
-// system facade uses it. The widget-package work ("Widget packages (SDK v1)
-// and partner action runtime") implements it in LegacySdkV1; until then the
-// application wires EmptyLegacySdkV1, and tests a recording fake.
+// system facade uses it. LegacySdkV1 (widgetpackage/) implements it for the
+// program; tests of the facade use EmptyLegacySdkV1 or a recording fake.
 // GUI thread only.
 
 #include <QtCore/QJsonObject>
@@ -56,15 +55,21 @@ public:
     // `done` gets 200 on success, else the runtime's failure code.
     virtual void uninstallPackage(const QString& uuid, std::function<void(int)> done) = 0;
     // Imports an SDK v1 package folder (an installed copy is uninstalled
-    // first), matching it against the cloud list and updating the
-    // unsupported-widget list. `done` gets 200 when registered, 400 when not.
-    virtual void importV1Package(const LocalPackageValueObject& package,
-                                 const QList<LocalPackageValueObject>* cloudItems, QStringList* unsupportedWidgets,
-                                 std::function<void(int)> done) = 0;
+    // first), appending the package to the cloud list and matching it there,
+    // and updating the unsupported-widget list. `done` gets 200 when
+    // registered, else the runtime's failure code.
+    virtual void importV1Package(const LocalPackageValueObject& package, QList<LocalPackageValueObject>* cloudItems,
+                                 QStringList* unsupportedWidgets, std::function<void(int)> done) = 0;
     // Detaches every widget instance of the package, then calls every
     // observer, in handle order, with {"task": 201, "payload": [their ids]}.
     virtual void pauseV1WidgetsAsUnsupported(const QString& uuid,
                                              const QMap<int, std::function<void(QVariant)>>& observers) = 0;
+    // Starts again the package's widgets the runtime still holds, each from
+    // its stored payload.
+    virtual void resumePartnerWidgets(const QString& uuid) = 0;
+    // Attaches again the ids of `unsupportedWidgets` whose stored category
+    // belongs to the package, taking each id it handles out of the list.
+    virtual void resumeV1UnsupportedWidgets(const QString& uuid, QStringList* unsupportedWidgets) = 0;
     // True for every package.
     virtual bool isPackageCompatible(const QString& uuid, const QString& version, const QString& platform,
                                      const QStringList& requirements) = 0;

@@ -93,7 +93,7 @@ public:
         log << QStringLiteral("v1 uninstall ") + uuid;
         pending.done << std::move(done);
     }
-    void importV1Package(const LocalPackageValueObject& package, const QList<LocalPackageValueObject>* cloudItems,
+    void importV1Package(const LocalPackageValueObject& package, QList<LocalPackageValueObject>* cloudItems,
                          QStringList* unsupportedWidgets, std::function<void(int)> done) override
     {
         log << QStringLiteral("v1 import ") + package.uuid;
