@@ -5,6 +5,7 @@
 #include "RunningAppHarness.h"
 
 #include "FakeCloudService.h"
+#include "JsonLines.h"
 #include "LoopbackHttpServer.h"
 #include "ZdSimInput.h"
 #include "settings/OrvPlistFormat.h"
@@ -374,10 +375,8 @@ void TestRunningApp::storedPartnerWidgetRunsItsProgram()
     QVERIFY(m_run.channel());
     const auto frames = [this] {
         QStringList methods;
-        QFile file(partnerRecord());
-        if (file.open(QIODevice::ReadOnly))
-            for (const QByteArray& line : file.readAll().split('\n'))
-                methods << QJsonDocument::fromJson(line).object().value("frame").toObject().value("method").toString();
+        for (const QJsonObject& line : TestSupport::jsonLines(partnerRecord()))
+            methods << line.value("frame").toObject().value("method").toString();
         return methods;
     };
     QVERIFY2(QTest::qWaitFor([&] { return frames().contains(QStringLiteral("kx.set.current.language")); }, 30000),

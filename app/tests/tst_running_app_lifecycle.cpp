@@ -5,6 +5,7 @@
 
 #include "RunningAppHarness.h"
 
+#include "JsonLines.h"
 #include "KxCommandServerAccess.h"
 #include "OrvPaths.h"
 
@@ -347,16 +348,7 @@ void TestRunningAppLifecycle::packageStartsWithTheControllerAndHearsTheQuit()
     QVERIFY(!QFile::exists(record));
     QCOMPARE(command(QStringLiteral("plug zd77 ") + kSerial + QLatin1Char(' ') + kZd77Targets),
              QStringList{QStringLiteral("ok")});
-    auto lines = [&record]() {
-        QList<QJsonObject> found;
-        QFile file(record);
-        if (file.open(QIODevice::ReadOnly)) {
-            for (const QByteArray& line : file.readAll().split('\n'))
-                if (!line.trimmed().isEmpty())
-                    found.append(QJsonDocument::fromJson(line).object());
-        }
-        return found;
-    };
+    auto lines = [&record]() { return TestSupport::jsonLines(record); };
     // Started with the package server's port; it registers.
     QVERIFY2(waitFor([&] { return !lines().isEmpty(); }, 20000), qPrintable(log()));
     const qint64 pid = lines().first().value(QStringLiteral("pid")).toInteger();

@@ -19,6 +19,8 @@
 #include "constants/KxWidgetProtocol.h"
 #include "constants/OrvKxPluginEventType.h"
 
+#include "JsonLines.h"
+
 #include <QtCore/QBuffer>
 #include <QtCore/QDir>
 #include <QtCore/QFile>
@@ -151,14 +153,7 @@ struct Package
 
     QList<QJsonObject> recorded() const
     {
-        QList<QJsonObject> lines;
-        QFile file(record());
-        if (!file.open(QIODevice::ReadOnly))
-            return lines;
-        for (const QByteArray& line : file.readAll().split('\n'))
-            if (!line.trimmed().isEmpty())
-                lines.append(QJsonDocument::fromJson(line).object());
-        return lines;
+        return TestSupport::jsonLines(record());
     }
     QList<QJsonObject> recordedStarts() const
     {

@@ -23,6 +23,7 @@
 #include "profiles/profileservices/PluginInfoQueryService.h"
 #include "remote/RemoteCommandController.h"
 
+#include "JsonLines.h"
 #include "OrvClock.h"
 #include "constants/OrvKxPluginEventType.h"
 
@@ -170,14 +171,7 @@ struct Widgets
 
     QList<QJsonObject> recorded() const
     {
-        QList<QJsonObject> lines;
-        QFile file(record());
-        if (!file.open(QIODevice::ReadOnly))
-            return lines;
-        for (const QByteArray& line : file.readAll().split('\n'))
-            if (!line.trimmed().isEmpty())
-                lines.append(QJsonDocument::fromJson(line).object());
-        return lines;
+        return TestSupport::jsonLines(record());
     }
     // The starts recorded for `id` (the first argument).
     QList<QJsonObject> startsOf(const QString& id) const

@@ -24,6 +24,7 @@
 #include "MacSoundPlayer.h"
 #include "OrvClock.h"
 #include "SoundTestWav.h"
+#include "JsonLines.h"
 #include "TestHome.h"
 
 #include "constants/KxWidgetProtocol.h"
@@ -578,15 +579,7 @@ void TestWidgetPackageSystem::launchedProgramRegistersWithItsToken()
     QVERIFY(QDir().mkpath(widget + "/bin"));
     QVERIFY(QFile::copy(QStringLiteral(V1_FIXTURE_PROGRAM), widget + "/bin/orv-fixture-v1-widget"));
     QVERIFY(writeFile(widget + "/bin/fixture.json", QJsonDocument(QJsonObject{{"record", record}}).toJson()));
-    const auto lines = [&record] {
-        QList<QJsonObject> objects;
-        QFile file(record);
-        if (file.open(QIODevice::ReadOnly))
-            for (const QByteArray& line : file.readAll().split('\n'))
-                if (!line.isEmpty())
-                    objects.append(QJsonDocument::fromJson(line).object());
-        return objects;
-    };
+    const auto lines = [&record] { return TestSupport::jsonLines(record); };
 
     WidgetPackageSystem system(widgets());
     KxWebSocketAgent agent;
