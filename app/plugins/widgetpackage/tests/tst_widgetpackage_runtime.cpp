@@ -726,8 +726,10 @@ void TestWidgetPackageRuntime::singletonWidgets()
                           {"params", QJsonObject{{"payload", QJsonObject{{"image", QString::fromLatin1(
                                                                                         pngBase64(Qt::red))}}}}}};
     shared.script(entity->id(), QJsonArray{red});
+    // Each face shows a new picture on its own refresh tick, so the two may
+    // change in either order.
     QTRY_COMPARE_WITH_TIMEOUT(faceColour(runtime.action("S2")), QColor(Qt::red), kWaitMs);
-    QCOMPARE(faceColour(runtime.action("S1")), QColor(Qt::red));
+    QTRY_COMPARE_WITH_TIMEOUT(faceColour(runtime.action("S1")), QColor(Qt::red), kWaitMs);
     QVERIFY(faceColour(runtime.action("O")) != QColor(Qt::red));
 
     // One from an ordinary widget reaches that widget alone.
