@@ -3,6 +3,7 @@
 #include <QtCore/QJsonArray>
 
 #include "plugins/KxVantorPluginSystem.h"
+#include "plugins/LegacySdkV1Events.h"
 #include "plugins/PlainViewPresenter.h"
 #include "plugins/builtin/BuiltInPluginSystem.h"
 
@@ -36,23 +37,12 @@ void EmptyLegacySdkV1::refreshCategoryList(QJsonObject& list, QStringList&)
 
 void EmptyLegacySdkV1::notifyWidgetSettings(const QJsonObject& request, KXPlugin* action)
 {
-    if (!action)
-        return;
-    QJsonObject event{{kFieldType, kDidReceiveSettingsEvent}};
-    if (request.contains(kFieldPayload))
-        event.insert(kFieldPayload, request.value(kFieldPayload));
-    QJsonObject reply;
-    action->eventReceived(QJsonObject{{kFieldTarget, action->m_id}, {kFieldEvent, event}}, reply);
+    LegacySdkV1Events::deliverSettings(request, action);
 }
 
 void EmptyLegacySdkV1::notifyWidgetWillRemove(KXPlugin* action)
 {
-    if (!action)
-        return;
-    QJsonObject reply;
-    action->eventReceived(
-        QJsonObject{{kFieldTarget, action->m_id}, {kFieldEvent, QJsonObject{{kFieldType, kPluginWillRemoveEvent}}}},
-        reply);
+    LegacySdkV1Events::deliverWillRemove(action);
 }
 
 void EmptyLegacySdkV1::uninstallPackage(const QString&, std::function<void(int)> done)

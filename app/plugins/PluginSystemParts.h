@@ -2,8 +2,9 @@
 // The makers of the parts the plug-in system facade owns. The facade calls
 // them in its construction order: package server agent, view presenter,
 // built-in plug-in system, SDK v1 runtime (given the facade, the agent and the
-// presenter), package system. Tests hand recording fakes; the application
-// takes standIns().
+// presenter), package system. Tests hand recording fakes or standIns(); the
+// program's parts maker (hub/AppPluginParts) starts from standIns() and puts
+// the real agent, presenter, package system and SDK v1 runtime in.
 
 #include <functional>
 #include <memory>

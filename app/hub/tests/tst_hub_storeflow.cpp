@@ -45,6 +45,7 @@
 #include <memory>
 
 using namespace HubTest;
+using StoreTest::listEntry;
 using StoreTest::LogCapture;
 using StoreTest::RecordingWindow;
 
@@ -79,12 +80,6 @@ void writeFile(const QString& path, const QByteArray& data)
     QFile file(path);
     QVERIFY(file.open(QIODevice::WriteOnly));
     file.write(data);
-}
-
-QJsonObject listEntry(const QString& key, const QString& name, const QString& id, const QString& version,
-                      const QString& url)
-{
-    return {{"name", name}, {"package_uuid", key}, {"package_id", id}, {"package_url", url}, {"version", version}};
 }
 
 } // namespace

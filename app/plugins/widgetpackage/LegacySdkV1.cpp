@@ -1,5 +1,6 @@
 #include "plugins/widgetpackage/LegacySdkV1.h"
 
+#include "plugins/LegacySdkV1Events.h"
 #include "plugins/KxVantorPluginSystem.h"
 #include "plugins/api/IPackageServerAgent.h"
 #include "plugins/api/IPluginViewPresenter.h"
@@ -214,21 +215,12 @@ void LegacySdkV1::notifyWidgetSettings(const QJsonObject& request, KXPlugin* act
     if (!action)
         return;
     qCDebug(lcWidgetPackage) << Q_FUNC_INFO << request;
-    QJsonObject event{{kFieldType, kDidReceiveSettingsEvent}};
-    if (request.contains(kFieldPayload))
-        event.insert(kFieldPayload, request.value(kFieldPayload).toObject());
-    QJsonObject reply;
-    action->eventReceived(QJsonObject{{kFieldTarget, action->m_id}, {kFieldEvent, event}}, reply);
+    LegacySdkV1Events::deliverSettings(request, action);
 }
 
 void LegacySdkV1::notifyWidgetWillRemove(KXPlugin* action)
 {
-    if (!action)
-        return;
-    QJsonObject reply;
-    action->eventReceived(
-        QJsonObject{{kFieldTarget, action->m_id}, {kFieldEvent, QJsonObject{{kFieldType, kPluginWillRemoveEvent}}}},
-        reply);
+    LegacySdkV1Events::deliverWillRemove(action);
 }
 
 void LegacySdkV1::monitorV1Singleton()

@@ -1,5 +1,6 @@
 #include "plugins/widgetpackage/PluginPartnerAction.h"
 
+#include "plugins/widgetpackage/TableNames.h"
 #include "plugins/widgetpackage/DelegatePartnerAction.h"
 #include "plugins/widgetpackage/WidgetIconPartnerAction.h"
 #include "plugins/widgetpackage/WidgetPackageLog.h"
@@ -526,18 +527,12 @@ void PluginPartnerAction::initEventHandlers()
 
 QStringList PluginPartnerAction::appEventTypes() const
 {
-    QStringList types;
-    for (const auto& entry : appEventHandlers)
-        types.append(entry.first);
-    return types;
+    return tableNames(appEventHandlers);
 }
 
 QStringList PluginPartnerAction::methodNames() const
 {
-    QStringList names;
-    for (const auto& entry : methodHandlers)
-        names.append(entry.first);
-    return names;
+    return tableNames(methodHandlers);
 }
 
 void PluginPartnerAction::eventReceived(const QJsonObject& in, QJsonObject& out)

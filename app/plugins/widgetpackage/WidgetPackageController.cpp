@@ -1,5 +1,6 @@
 #include "plugins/widgetpackage/WidgetPackageController.h"
 
+#include "plugins/widgetpackage/TableNames.h"
 #include "plugins/api/LaunchToken.h"
 #include "plugins/widgetpackage/WidgetPackageLog.h"
 
@@ -187,18 +188,12 @@ void WidgetPackageController::installV1EventTasks()
 
 QStringList WidgetPackageController::requestMethods() const
 {
-    QStringList methods;
-    for (const auto& entry : m_requestTable)
-        methods.append(entry.first);
-    return methods;
+    return tableNames(m_requestTable);
 }
 
 QStringList WidgetPackageController::eventTypes() const
 {
-    QStringList types;
-    for (const auto& entry : m_eventTasks)
-        types.append(entry.first);
-    return types;
+    return tableNames(m_eventTasks);
 }
 
 void WidgetPackageController::handleRequest(QWebSocket* socket, QJsonObject& request)

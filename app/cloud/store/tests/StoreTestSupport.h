@@ -19,6 +19,13 @@
 
 namespace StoreTest {
 
+// One package of the cloud's list, as the list request answers it.
+inline QJsonObject listEntry(const QString& key, const QString& name, const QString& id, const QString& version,
+                             const QString& url)
+{
+    return {{"name", name}, {"package_uuid", key}, {"package_id", id}, {"package_url", url}, {"version", version}};
+}
+
 class LogCapture
 {
 public:

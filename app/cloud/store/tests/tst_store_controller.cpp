@@ -43,7 +43,7 @@ constexpr double kScale = 0.02;
 
 QJsonObject package(const QString& key, const QString& name, const QString& id, const QString& url)
 {
-    return {{"name", name}, {"package_uuid", key}, {"package_id", id}, {"package_url", url}, {"version", "1.2"}};
+    return StoreTest::listEntry(key, name, id, QStringLiteral("1.2"), url);
 }
 
 } // namespace

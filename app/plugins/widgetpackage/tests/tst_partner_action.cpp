@@ -45,6 +45,7 @@
 #include <csignal>
 #include <memory>
 
+#include "ControllerBehindServer.h"
 #include "WidgetPackageTestLog.h"
 
 namespace Type = OrvKxPluginEventType;
@@ -207,22 +208,6 @@ struct PluginSystem
         };
         system = std::make_unique<KxVantorPluginSystem>(parts);
     }
-};
-
-// The package server hands widget messages to the connection controller, as
-// the SDK v1 runtime will.
-class ControllerBehindServer : public IWidgetPackageSystem
-{
-public:
-    explicit ControllerBehindServer(WidgetPackageController& controller) : m_controller(controller) {}
-    void dispatchEvent(QWebSocket* connection, QJsonObject& message) override
-    {
-        m_controller.handleRequest(connection, message);
-    }
-    bool lostConnection(QWebSocket* connection) override { return m_controller.disconnet(connection); }
-
-private:
-    WidgetPackageController& m_controller;
 };
 
 QJsonValue pageGlobal(QWebEnginePage* page, const QString& script)

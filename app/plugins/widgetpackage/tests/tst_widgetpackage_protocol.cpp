@@ -25,6 +25,7 @@
 #include <functional>
 #include <memory>
 
+#include "ControllerBehindServer.h"
 #include "WidgetPackageTestLog.h"
 
 namespace {
@@ -211,22 +212,6 @@ public:
     QList<QJsonObject> forwarded;
     Owner owner;
     bool listening = false;
-};
-
-// The package server's hand-over of requests and closed connections, as the
-// widget package system makes it.
-class ControllerBehindServer : public IWidgetPackageSystem
-{
-public:
-    explicit ControllerBehindServer(WidgetPackageController& controller) : m_controller(controller) {}
-    void dispatchEvent(QWebSocket* connection, QJsonObject& message) override
-    {
-        m_controller.handleRequest(connection, message);
-    }
-    bool lostConnection(QWebSocket* connection) override { return m_controller.disconnet(connection); }
-
-private:
-    WidgetPackageController& m_controller;
 };
 
 } // namespace
