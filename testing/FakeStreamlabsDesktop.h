@@ -95,6 +95,8 @@ public:
     QStringList undecodableFrames() const { return m_undecodable; }
     // The fake's clock (ms since construction) at each connection attempt.
     QList<qint64> attempts() const { return m_attempts; }
+    // The fake's clock now.
+    qint64 now() const { return m_clock.elapsed(); }
     // The paths of the handshakes that reached the WebSocket server.
     QStringList paths() const { return m_paths; }
     void clearRecords();

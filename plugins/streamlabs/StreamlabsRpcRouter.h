@@ -42,6 +42,7 @@ public:
 
     void setHandler(const QString& key, Handler handler);
     bool hasHandler(const QString& key) const { return m_handlers.contains(key); }
+    void removeHandler(const QString& key) { m_handlers.remove(key); }
     void clearHandlers() { m_handlers.clear(); }
     void setErrorHandler(ErrorHandler handler) { m_errorHandler = std::move(handler); }
 

@@ -81,6 +81,8 @@ public:
     bool authorized = false;
     QTimer retryTimer;
     int retryMs = kFirstRetryMs;
+    // Numbers the schema requests' names.
+    int schemaRequests = 0;
 };
 
 namespace {
@@ -156,7 +158,9 @@ void StreamlabsService::connectSlobs(const QString& token, int port)
 
 void StreamlabsService::closeSlobs()
 {
-    d->retryTimer.stop();
+    // Emptied first: the disconnection that follows (at once or later)
+    // reports the closed state and starts no attempt.
+    d->reset();
     if (d->socket) {
         if (d->socket->isValid())
             d->socket->close();
@@ -164,7 +168,6 @@ void StreamlabsService::closeSlobs()
             // An attempt still on its way would open a connection nobody wants.
             d->socket->abort();
     }
-    d->reset();
 }
 
 void StreamlabsService::deinit()
@@ -227,6 +230,7 @@ void StreamlabsService::Impl::reset()
     token.clear();
     port = 0;
     authorized = false;
+    retryTimer.stop();
     retryMs = kFirstRetryMs;
     router.resetRequests();
     initStreamlabsHandlers();
@@ -281,6 +285,10 @@ void StreamlabsService::Impl::scheduleRetry()
 
 void StreamlabsService::Impl::onRequestFailed(const QString& name)
 {
+    if (name.startsWith(rpcGetCollectionSchema + QLatin1Char('.'))) {
+        router.removeHandler(name);
+        return;
+    }
     if (name != rpcAuthorization)
         return;
     authorized = false;
@@ -413,6 +421,9 @@ void StreamlabsService::Impl::onGetCollectionSchema(const QJsonObject& result)
         return;
     }
     fromJson(result.value(QStringLiteral("data")).toArray(), collections);
+    // The schema arrives once, as the event of its request's resource id,
+    // which is then done with.
+    router.removeHandler(result.value(QStringLiteral("resourceId")).toString());
     notifyCollections();
 }
 
@@ -508,10 +519,13 @@ void StreamlabsService::Impl::initTaskHandlers()
     });
     taskHandlers.insert(kRefreshCollections, [this, refreshOrConnect](const QJsonObject&) {
         refreshOrConnect([this] {
-            // Each schema request gets its handler: the one of an earlier
-            // request has moved to that request's resource id.
-            router.setHandler(rpcGetCollectionSchema, [this](const QJsonObject& r) { onGetCollectionSchema(r); });
-            makeJsonRpcRequest(rpcGetCollectionSchema, api.makeGetCollectionSchemaObject());
+            // Each schema request gets a handler of its own, under a name of
+            // its own: the reply moves it to the request's resource id (the
+            // promise whose event brings the data), so requests in flight
+            // together each find theirs.
+            const QString name = rpcGetCollectionSchema + QLatin1Char('.') + QString::number(++schemaRequests);
+            router.setHandler(name, [this](const QJsonObject& r) { onGetCollectionSchema(r); });
+            makeJsonRpcRequest(name, api.makeGetCollectionSchemaObject());
         });
     });
     taskHandlers.insert(kQueryCollections, [this](const QJsonObject&) { notifyCollections(); });
