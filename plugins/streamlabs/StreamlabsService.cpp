@@ -113,6 +113,10 @@ StreamlabsService::StreamlabsService(QObject* parent)
 StreamlabsService::~StreamlabsService()
 {
     d->owner = nullptr;
+    // A service deleted without deinit() leaves no handler behind that would
+    // call into it.
+    if (m_rcc && m_registered)
+        m_rcc->removeExternalTaskHandler(KxRemoteCommands::kSlobsServiceTask);
     m_rcc = nullptr;
     qCDebug(lcStreamlabs) << "StreamlabsService::~StreamlabsService()";
     delete d;
@@ -174,6 +178,7 @@ void StreamlabsService::deinit()
 {
     if (m_rcc)
         m_rcc->removeExternalTaskHandler(KxRemoteCommands::kSlobsServiceTask);
+    m_registered = false;
 }
 
 void StreamlabsService::initRccHandlers()
@@ -181,6 +186,7 @@ void StreamlabsService::initRccHandlers()
     if (m_rcc) {
         m_rcc->addExternalTaskHandler(KxRemoteCommands::kSlobsServiceTask,
                                       [this](QWebSocket&, const QJsonObject& message) { d->onServiceTask(message); });
+        m_registered = true;
     }
     d->initTaskHandlers();
 }

@@ -90,4 +90,6 @@ private:
     class Impl;
     Impl* d = nullptr;
     QPointer<KxInterfaceRcc> m_rcc;
+    // True from the registration of the task handler until deinit().
+    bool m_registered = false;
 };

@@ -685,6 +685,16 @@ void TestStreamlabsService::malformedTasks()
     rig.probe().agent.sendRccEvent(QJsonObject{{"task", "sync.after.deinit"}});
     QTest::qWait(int(OrvClock::scaled(2000)));
     QCOMPARE(rig.probe().pushes.size(), 1);
+
+    // A service deleted without deinit leaves no handler that calls into it.
+    auto other = std::make_unique<StreamlabsService>();
+    other->init(&rig.rcc);
+    rig.probe().agent.queryAuthState();
+    QVERIFY(QTest::qWaitFor([&] { return rig.probe().pushes.size() == 2; }, kWaitMs));
+    other.reset();
+    rig.probe().agent.queryAuthState();
+    QTest::qWait(int(OrvClock::scaled(2000)));
+    QCOMPARE(rig.probe().pushes.size(), 2);
 }
 
 void TestStreamlabsService::tokenNeverLeaves()
