@@ -9,7 +9,7 @@
 // frame "o", heartbeats "h", close frames "c[...]") goes to the owner
 // unchanged.
 //
-// Part of the Streamlabs plug-in library; the library object that owns the
+// Built into the Streamlabs plug-in library; the library object that owns the
 // service comes with the Streamlabs plug-in library entry (issue 144).
 
 #include <QtCore/QJsonObject>

@@ -454,6 +454,15 @@ void TestStreamlabsService::closeSlobsEndsAttempts()
     QCOMPARE(rig.fake.attempts().size(), attempts);
     QCOMPARE(rig.probe().count(kQueryAuthStateResult), 1);
 
+    // An attempt still on its way is ended too: it never opens.
+    rig.fake.clearRecords();
+    rig.service.connectSlobs(kToken, rig.fake.port());
+    rig.service.closeSlobs();
+    QTest::qWait(int(OrvClock::scaled(4000)));
+    QCOMPARE(rig.fake.requests().size(), 0);
+    QCOMPARE(rig.fake.openConnections(), 0);
+    rig.probe().pushes.clear();
+
     // The caches are empty again.
     rig.probe().agent.queryScenes();
     QVERIFY(QTest::qWaitFor([&] { return rig.probe().count(kQueryScenesResult) == 1; }, kWaitMs));
