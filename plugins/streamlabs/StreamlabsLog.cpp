@@ -1,0 +1,3 @@
+#include "StreamlabsLog.h"
+
+Q_LOGGING_CATEGORY(lcStreamlabs, "orv.streamlabs")
