@@ -54,21 +54,22 @@ QWidget* shownEditor(Context& ctx, bool zd44)
 
 QWidget* windowWithEditor(Context& ctx, bool zd44)
 {
+    // The hub's account check after a connection may put its login page up
+    // over the editor: the editor is shown again until the login page stays
+    // away.
+    auto* login = ctx.window()->findChild<QWidget*>(QStringLiteral("WidgetLoginAndSignUp"));
+    auto loginAway = [login] { return !login || !login->isVisible(); };
+    for (int attempt = 0; attempt < 5; ++attempt) {
+        ctx.ui()->showWidgetById(MainWindow::PAGE_PANEL);
+        Context::waitFor([] { return false; }, 400);
+        if (loginAway())
+            break;
+    }
     QWidget* editor = shownEditor(ctx, zd44);
     if (!editor)
         return nullptr;
-    // The hub's account check after a connection may put its login page up
-    // meanwhile: the editor is shown again then.
-    for (int attempt = 0; attempt < 3; ++attempt) {
-        Context::waitFor([] { return false; }, 400);
-        if (editor->isVisible())
-            break;
-        editor = shownEditor(ctx, zd44);
-        if (!editor)
-            return nullptr;
-    }
-    if (!editor->isVisible()) {
-        ctx.fail(QStringLiteral("the panel editor does not stay in the window"));
+    if (!loginAway()) {
+        ctx.fail(QStringLiteral("the login page stays over the panel editor"));
         return nullptr;
     }
     auto* drawer = ctx.window()->findChild<WidgetDrawer*>();
