@@ -709,6 +709,15 @@ def connect_zd44():
     return [svg(160, 160, body, bg=None)]
 
 
+def device_warning():
+    """The controller with a warning sign: something about it needs the user."""
+    body = zd77(4, 46, 0.36)
+    body += ('<path d="M112 58 L146 118 L78 118 z" fill="#292929" stroke="#FF9900" stroke-width="6" '
+             'stroke-linejoin="round"/><rect x="108" y="76" width="8" height="24" rx="3" fill="#FF9900"/>'
+             '<circle cx="112" cy="108" r="4.5" fill="#FF9900"/>')
+    return [svg(160, 160, body, bg=None)]
+
+
 def toggle(x, y, on):
     return (f'<rect x="{x}" y="{y}" width="40" height="22" rx="11" fill="{"#34C759" if on else "#5A5A5A"}"/>'
             f'<circle cx="{x + (29 if on else 11)}" cy="{y + 11}" r="9" fill="#FFFFFF"/>')
@@ -793,6 +802,7 @@ PICTURES = [
     ("img_replug_usb.png", 0, replug_picture),
     ("img_next_arrow.png", 0, next_arrow_picture),
     ("img_connect_vantor_zd44.svg", 0, connect_zd44),
+    ("img_update_devicemiss.svg", 0, device_warning),
     ("img_drv_ext_1.png", 0, driver_ext_1),
     ("img_drv_ext_2.png", 0, driver_ext_2),
     ("img_orvane_logo_2x.png", 0, lambda: wordmark(390, 76, "ORVANE", 40, 56)),
