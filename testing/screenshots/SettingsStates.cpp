@@ -1,6 +1,7 @@
 // The settings dialog's states: the program's own dialog, opened from the
-// drawer's Settings button, on each of its ten pages after a ZD77 and after a
-// ZD44 connection (pages whose maker is not registered yet render empty), the
+// drawer's Settings button, on each of its ten pages after a ZD77 connection
+// and on the eight a ZD44 offers (pages whose maker is not registered yet
+// render empty), the
 // General page with the update badge, the setup guide with two entries
 // watched, the linked-accounts page with accounts listed, and the ZD77
 // hardware page on each of its sections in the states the user picks there
