@@ -19,6 +19,8 @@
 #include "ZdSimPanel.h"
 
 #include <QtGui/QImage>
+#include <QtTest/QTest>
+#include <QtWidgets/QPushButton>
 #include <QtWidgets/QLabel>
 
 #include <cstdlib>
@@ -77,6 +79,16 @@ QWidget* windowWithEditor(Context& ctx, bool zd44)
     if (!area || !area->isVisible()) {
         ctx.fail(QStringLiteral("the main window shows no drawer beside the editor"));
         return nullptr;
+    }
+    // The drawer folded to its strip of page buttons, as a click on the
+    // editor's page button leaves it.
+    if (area->width() != WidgetDrawer::kCollapsedWidth) {
+        if (auto* page = drawer->findChild<QPushButton*>(QStringLiteral("btnHotkey")))
+            QTest::mouseClick(page, Qt::LeftButton, Qt::NoModifier, QPoint(20, page->height() / 2));
+        if (!Context::waitFor([area] { return area->width() == WidgetDrawer::kCollapsedWidth; })) {
+            ctx.fail(QStringLiteral("the drawer does not fold (it is %1 pixels wide)").arg(area->width()));
+            return nullptr;
+        }
     }
     return ctx.window();
 }
