@@ -1,7 +1,7 @@
 // The connection and feedback pages of the settings dialog, each made as the
 // program's makers make them (with the program's pop-up factory): the OBS page
 // fresh, filled, edited, and in each connection state; the Streamlabs Desktop
-// page with its token entry and, without a token entry maker, empty; the
+// page with its token entry; the
 // feedback page with a problem report ready to send and with a suggestion.
 // The program's own dialog shows the same pages on its pages 2, 3 and 9.
 
@@ -79,14 +79,8 @@ QWidget* obsPage(Context& ctx, ObsState state)
     return page;
 }
 
-QWidget* streamlabsPage(Context& ctx, bool withEntry)
+QWidget* streamlabsPage(Context& ctx)
 {
-    if (!withEntry) {
-        // A factory without the token entry's maker; the page asks it only
-        // while it is made.
-        UiPopupFactory empty;
-        return showPage(ctx, new WidgetsSettingOBSAndSLOBS(false, nullptr, &empty));
-    }
     auto* page = new WidgetsSettingOBSAndSLOBS(false, nullptr, &ctx.popups());
     if (!page->tokenEntryWidget()) {
         delete page;
@@ -149,9 +143,7 @@ void registerConnectionStates(UiStateCatalogue& catalogue)
         catalogue.add(connection, QLatin1String(name), Model::None,
                       [state = state](Context& ctx) { return obsPage(ctx, state); });
     catalogue.add(connection, QStringLiteral("streamlabs"), Model::None,
-                  [](Context& ctx) { return streamlabsPage(ctx, true); });
-    catalogue.add(connection, QStringLiteral("streamlabs-without-entry"), Model::None,
-                  [](Context& ctx) { return streamlabsPage(ctx, false); });
+                  [](Context& ctx) { return streamlabsPage(ctx); });
 
     const QString feedback = UiStateCatalogue::widgetKey(QStringLiteral("WidgetsSettingFeedback"));
     catalogue.add(feedback, QStringLiteral("problem-report-ready"), Model::None,

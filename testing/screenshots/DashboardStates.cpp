@@ -1,12 +1,14 @@
 // The mixer dashboard's views: the face in its three layouts, each in the
 // basic look and in the advanced look with either mix assigned, and the
-// property panel in both mixer modes and in the one-column layout. The
+// property panel in both mixer modes and in the one-column layout, and one
+// output-mix cell of the face for each mix, assigned and not. The
 // "action-" states show the face as the dashboard action draws it, fed with
 // scripted mixer messages as its client of the command server hands them on.
 
 #include "UiStateCatalogue.h"
 #include "UiStates.h"
 
+#include "actions/dashboard/PelkoMixerOutputKnob.h"
 #include "actions/dashboard/PluginMixerDashboard.h"
 #include "actions/dashboard/WidgetMixerDashboardIcon.h"
 #include "actions/dashboard/WidgetMixerDashboardProperty.h"
@@ -161,4 +163,23 @@ void registerDashboardStates(UiStateCatalogue& catalogue)
                   [](Context& ctx) { return panel(ctx, PanelState::Advanced); });
     catalogue.add(panelKey, QStringLiteral("layout0-advanced"), Model::None,
                   [](Context& ctx) { return panel(ctx, PanelState::OneColumn); });
+
+    // One output-mix cell of the face, for each mix, with the mix assigned
+    // (locked, lit) and not.
+    const QString outputKey = UiStateCatalogue::widgetKey(QStringLiteral("PelkoMixerOutputKnob"));
+    const std::pair<const char*, OrvMixerDashboard::Mask> masks[] = {{"master", OrvMixerDashboard::Mask::Master},
+                                                                     {"creator", OrvMixerDashboard::Mask::Creator},
+                                                                     {"audience", OrvMixerDashboard::Mask::Audience}};
+    for (const auto& [name, mask] : masks) {
+        for (const bool locked : {true, false}) {
+            catalogue.add(outputKey, QStringLiteral("%1-%2").arg(QLatin1String(name), locked ? "locked" : "unlocked"),
+                          Model::None, [mask = mask, locked](Context& ctx) -> QWidget* {
+                              auto* cell = new PelkoMixerOutputKnob(mask);
+                              ctx.adopt(cell);
+                              cell->setKnobLocked(locked);
+                              cell->show();
+                              return cell;
+                          });
+        }
+    }
 }

@@ -1,5 +1,5 @@
-// The profile and package dialogs: the profile action menu in the hot-key and
-// mixer modes, the profile event message for create, copy, delete, restore
+// The profile and package dialogs: the profile action menu in the hot-key,
+// mixer and microphone-profile modes, the profile event message for create, copy, delete, restore
 // and the panel editors' delete (box ticked) and overwrite questions, the
 // import window on its three pages, the auto-install hint with two packages
 // and with "never" ticked, the installation window downloading and
@@ -159,6 +159,9 @@ void registerProfileDialogStates(UiStateCatalogue& catalogue)
                   [](Context& ctx) { return actionMenu(ctx, AudioMixer::PANEL_MODE_HOTKEY); });
     catalogue.add(menu, QStringLiteral("mixer-151"), Model::None,
                   [](Context& ctx) { return actionMenu(ctx, AudioMixer::PANEL_MODE_MIXER); });
+    // The microphone page's profile menu (the ZD44's knob profiles use it too).
+    catalogue.add(menu, QStringLiteral("microphone-152"), Model::None,
+                  [](Context& ctx) { return actionMenu(ctx, AudioMixer::PANEL_MODE_DSP); });
 
     const QString message = UiStateCatalogue::dialogKey(UiPopupFactory::ProfileEventMessage);
     const QString stream = QStringLiteral("Stream");

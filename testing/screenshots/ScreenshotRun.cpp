@@ -240,6 +240,25 @@ void ScreenshotRun::disconnect(MainController& app, const QString& serial)
             QStringLiteral("%1: the controller did not go within %2 ms").arg(serial).arg(m_options.connectTimeoutMs));
 }
 
+namespace {
+
+// A widget of its own (not a page or a dialog) sits in the program on a
+// dark page or list: one that paints no background of its own is drawn on
+// that dark backdrop, not on the style's light window colour.
+QPixmap grabState(const UiStateCatalogue::Entry& entry, QWidget* widget)
+{
+    if (!entry.key.startsWith(QLatin1String("widget-")))
+        return widget->grab();
+    const qreal ratio = widget->devicePixelRatioF();
+    QPixmap picture(widget->size() * ratio);
+    picture.setDevicePixelRatio(ratio);
+    picture.fill(QColor(41, 41, 41));
+    widget->render(&picture, QPoint(), QRegion(), QWidget::DrawChildren);
+    return picture;
+}
+
+} // namespace
+
 void ScreenshotRun::render(MainController& app, const UiStateCatalogue::Entry& entry)
 {
     const QString name = entry.name();
@@ -261,7 +280,7 @@ void ScreenshotRun::render(MainController& app, const UiStateCatalogue::Entry& e
         failure(QStringLiteral("%1: shows the untranslated key %2").arg(name, text));
 
     const QSize size = widget->size();
-    const QPixmap picture = widget->grab();
+    const QPixmap picture = grabState(entry, widget);
     if (picture.isNull() || picture.width() <= 0 || picture.height() <= 0) {
         failure(QStringLiteral("%1: the grab is empty (%2 x %3)").arg(name).arg(size.width()).arg(size.height()));
     } else {

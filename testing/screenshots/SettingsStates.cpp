@@ -1,6 +1,7 @@
 // The settings dialog's states: the program's own dialog, opened from the
-// drawer's Settings button, on each of its ten pages after a ZD77 and after a
-// ZD44 connection (pages whose maker is not registered yet render empty), the
+// drawer's Settings button, on each of its ten pages after a ZD77 connection
+// and on the eight a ZD44 offers (pages whose maker is not registered yet
+// render empty), the
 // General page with the update badge, the setup guide with two entries
 // watched, the linked-accounts page with accounts listed, and the ZD77
 // hardware page on each of its sections in the states the user picks there
@@ -181,6 +182,10 @@ void registerSettingsStates(UiStateCatalogue& catalogue)
         const QString name = QStringLiteral("%1-%2").arg(page).arg(QLatin1String(kPageNames[page]));
         catalogue.add(key, QStringLiteral("zd77-") + name, Model::Zd77,
                       [page](Context& ctx) { return settingsPage(ctx, page); });
+        // A ZD44 has no audio output or interactive-light page: the dialog
+        // hides their side entries, so no user reaches them.
+        if (page == DialogVantorSettingCtrl::PageOutput || page == DialogVantorSettingCtrl::PageInteractive)
+            continue;
         catalogue.add(key, QStringLiteral("zd44-") + name, Model::Zd44,
                       [page](Context& ctx) { return settingsPage(ctx, page); });
     }
@@ -252,9 +257,12 @@ void registerSettingsStates(UiStateCatalogue& catalogue)
              p.setStackPage(WidgetZd77SettingHardware::PAGE_FN_KEY);
              choose(p, "cbFnKeyMode", 0);
          }},
+        // From "off" to the key images' colours, chosen in the section the
+        // user opened with a click on the keys.
         {"fnkey-image-colour",
          [](WidgetZd77SettingHardware& p) {
-             p.setStackPage(WidgetZd77SettingHardware::PAGE_FN_KEY);
+             clickPart(p, "btnFnKeyImageMode");
+             choose(p, "cbFnKeyMode", 0);
              choose(p, "cbFnKeyMode", 2);
          }},
         {"fnkey-constant-key",

@@ -1,6 +1,7 @@
 // The window shell's states: the loading page as the facade shows it for
-// pages 207, 208, 209 and 211 (the last with its progress bar, which stays
-// once shown), the drawer of each model collapsed and expanded, the message
+// pages 207 to 212 (211 with its progress bar, which stays once shown), the
+// drawer of each model collapsed and expanded (the ZD77's also with its
+// update marks), the message
 // dialog with its two button layouts, the tray icon's menu and the
 // package-installed hint.
 
@@ -157,8 +158,12 @@ void registerShellStates(UiStateCatalogue& catalogue)
                   [](Context& ctx) { return loadingPage(ctx, MainWindow::PAGE_LOADING_DATA); });
     catalogue.add(loading, QStringLiteral("209-login"), Model::None,
                   [](Context& ctx) { return loadingPage(ctx, MainWindow::PAGE_LOADING_LOGIN); });
+    catalogue.add(loading, QStringLiteral("210-driver-restart"), Model::None,
+                  [](Context& ctx) { return loadingPage(ctx, MainWindow::PAGE_DRIVER_RESTART); });
     catalogue.add(loading, QStringLiteral("211-firmware-progress"), Model::None,
                   [](Context& ctx) { return loadingPage(ctx, MainWindow::PAGE_FIRMWARE_UPDATING, kFirmwareProgress); });
+    catalogue.add(loading, QStringLiteral("212-firmware-updated"), Model::None,
+                  [](Context& ctx) { return loadingPage(ctx, MainWindow::PAGE_FIRMWARE_UPDATED); });
 
     const QString message = UiStateCatalogue::widgetKey(QStringLiteral("OrvMessageDialog"));
     catalogue.add(message, QStringLiteral("ok-only"), Model::None,
@@ -176,6 +181,21 @@ void registerShellStates(UiStateCatalogue& catalogue)
                   [](Context& ctx) { return drawerArea(ctx, false); });
     catalogue.add(drawer, QStringLiteral("zd77-expanded"), Model::Zd77,
                   [](Context& ctx) { return drawerArea(ctx, true); });
+    // The marks of a newer program or firmware (on Settings) and of store
+    // widgets with updates (on Store), as the facade sets them.
+    for (const bool expanded : {false, true}) {
+        catalogue.add(drawer, expanded ? QStringLiteral("zd77-expanded-update-marks") : QStringLiteral("zd77-collapsed-update-marks"),
+                      Model::Zd77, [expanded](Context& ctx) -> QWidget* {
+                          UiController* ui = ctx.ui();
+                          ui->showUpgradeTip(true);
+                          ui->showWidgetStoreUpgradeTip(true);
+                          ctx.atEnd([ui] {
+                              ui->showUpgradeTip(false);
+                              ui->showWidgetStoreUpgradeTip(false);
+                          });
+                          return drawerArea(ctx, expanded);
+                      });
+    }
     catalogue.add(drawer, QStringLiteral("zd44-collapsed"), Model::Zd44,
                   [](Context& ctx) { return drawerArea(ctx, false); });
     catalogue.add(drawer, QStringLiteral("zd44-expanded"), Model::Zd44,

@@ -1,5 +1,6 @@
-// The widget store's window before any load and with a local store page
-// (served on 127.0.0.1, the cloud's address pointed at it for the state),
+// The widget store's window before any load, with a local store page and
+// with a package's page opened from it (served on 127.0.0.1, the cloud's
+// address pointed at it for the state),
 // and the store's four dialogs: install with a name, uninstall with the box
 // ticked, the incompatibility message with two lines, and the missing
 // package.
@@ -55,7 +56,35 @@ QByteArray storePage()
            + cards + "</div></body></html>";
 }
 
-QWidget* storeWindow(Context& ctx, bool withPage)
+// The store's page of one package: its icon, name, version, description,
+// install button and two pictures of the widget at work.
+QByteArray detailPage()
+{
+    return QByteArray("<!DOCTYPE html><html><head><meta charset=utf-8><style>"
+                      "html,body{margin:0;background:#111;color:#e6e6e6;font:14px sans-serif}"
+                      ".back{padding:18px 28px;color:#9a9a9a}"
+                      ".head{display:flex;gap:22px;padding:0 28px 22px;align-items:center}"
+                      ".icon{width:96px;height:96px;border-radius:18px;background:#ff9900;color:#111;"
+                      "font:bold 48px sans-serif;text-align:center;line-height:96px}"
+                      ".name{font-size:26px;font-weight:bold}.ver{color:#8a8a8a;margin-top:6px}"
+                      "button{margin-top:14px;border:0;border-radius:4px;padding:8px 26px;background:#ff9900;color:#111;"
+                      "font-size:14px}"
+                      ".about{padding:0 28px 22px;line-height:1.5;color:#bdbdbd}"
+                      ".shots{display:flex;gap:18px;padding:0 28px}"
+                      ".shot{flex:1;height:220px;border-radius:10px;background:#1e1e1e;position:relative}"
+                      ".shot div{position:absolute;left:24px;top:24px;width:150px;height:108px;border-radius:8px;"
+                      "background:#2f80ed}.shot:nth-child(2) div{background:#27ae60}"
+                      "</style><script>function setupWebChannel(){}</script></head><body>"
+                      "<div class=back>&lsaquo; All widgets</div>"
+                      "<div class=head><div class=icon>T</div><div><div class=name>Timer</div>"
+                      "<div class=ver>Version 2.0.1 &middot; 1 x 1, 2 x 1</div><button>Install</button></div></div>"
+                      "<div class=about>Counts down on a touch cell of the ZD77 or the ZD44 and shows the time left "
+                      "on the key face. A press starts and pauses it; a long press sets it back.</div>"
+                      "<div class=shots><div class=shot><div></div></div><div class=shot><div></div></div></div>"
+                      "</body></html>");
+}
+
+QWidget* storeWindow(Context& ctx, bool withPage, bool detail = false)
 {
     WidgetStoreMainPage* window = WidgetStoreMainPage::existingInstance();
     if (!window) {
@@ -71,9 +100,12 @@ QWidget* storeWindow(Context& ctx, bool withPage)
         ctx.fail(QStringLiteral("the page server does not listen"));
         return nullptr;
     }
-    for (const char* code : {"zh-hant", "en", "ja", "ko", "zh-hans", "de"})
+    for (const char* code : {"zh-hant", "en", "ja", "ko", "zh-hans", "de"}) {
         server->setRoute(QLatin1Char('/') + QLatin1String(code) + QStringLiteral("/widgetstore/corvalen/widget_list_web.html/"),
                          200, storePage(), "text/html");
+        server->setRoute(QLatin1Char('/') + QLatin1String(code) + QStringLiteral("/widgetstore/corvalen/widget_detail_web.html"),
+                         200, detailPage(), "text/html");
+    }
     const CloudServiceSettings before = CloudServiceUrlManager::settings();
     CloudServiceUrlManager::setSettings(FakeCloudService::hostsAt(server->url(QString()).toString()));
     ctx.atEnd([before, server] {
@@ -83,10 +115,22 @@ QWidget* storeWindow(Context& ctx, bool withPage)
     bool loaded = false;
     QObject::connect(window->webView(), &QWebEngineView::loadFinished, server, [&loaded](bool ok) { loaded = ok; });
     showState(window);
-    window->loadWebView();
-    if (!Context::waitFor([&loaded] { return loaded; }, kPageTimeoutMs)) {
-        ctx.fail(QStringLiteral("the store page did not load"));
-        return nullptr;
+    // The window loads its store page once; a later state finds it loaded.
+    if (window->webView()->url().isEmpty()) {
+        window->loadWebView();
+        if (!Context::waitFor([&loaded] { return loaded; }, kPageTimeoutMs)) {
+            ctx.fail(QStringLiteral("the store page did not load"));
+            return nullptr;
+        }
+    }
+    if (detail) {
+        // The facade opens a package's page as a click on a store link does.
+        loaded = false;
+        window->showDetailInfoPage(QStringLiteral("timer"));
+        if (!Context::waitFor([&loaded] { return loaded; }, kPageTimeoutMs)) {
+            ctx.fail(QStringLiteral("the package's page did not load"));
+            return nullptr;
+        }
     }
     // The page's first frames come in black: wait for its own background.
     QRgb corner = 0;
@@ -111,6 +155,8 @@ void registerStoreStates(UiStateCatalogue& catalogue)
     const QString window = UiStateCatalogue::widgetKey(QStringLiteral("WidgetStoreMainPage"));
     catalogue.add(window, QStringLiteral("before-load"), Model::None, [](Context& ctx) { return storeWindow(ctx, false); });
     catalogue.add(window, QStringLiteral("local-page"), Model::None, [](Context& ctx) { return storeWindow(ctx, true); });
+    catalogue.add(window, QStringLiteral("package-detail-page"), Model::None,
+                  [](Context& ctx) { return storeWindow(ctx, true, true); });
 
     catalogue.add(UiStateCatalogue::dialogKey(UiPopupFactory::StoreInstallHint), QStringLiteral("clock"), Model::None,
                   [](Context& ctx) -> QWidget* {

@@ -87,3 +87,6 @@ void registerWebViewStates(UiStateCatalogue& catalogue);
 void registerUpdatesStates(UiStateCatalogue& catalogue);
 // The widget store's window and dialogs.
 void registerStoreStates(UiStateCatalogue& catalogue);
+// The whole main window with the drawer beside each panel editor, and the
+// panel frame each editor sent to the controller, decoded.
+void registerScreenStates(UiStateCatalogue& catalogue);

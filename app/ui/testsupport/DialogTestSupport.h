@@ -2,7 +2,7 @@
 // Helpers of the dialog tests: the English catalogue installed as the program
 // installs it, a form's control by object name, a dialog run modally while a
 // step drives it, and a step run on a modal dialog that the code under test
-// opens.
+// opens, and the check that a label's text is not cut off.
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QTimer>
@@ -12,6 +12,7 @@
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QDialog>
+#include <QtWidgets/QLabel>
 
 #include <functional>
 
@@ -79,6 +80,15 @@ inline bool chooseItem(QComboBox* combo, int index)
     view->scrollTo(item);
     QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(item).center());
     return QTest::qWaitFor([view] { return !view->window()->isVisible(); }, 2000);
+}
+
+// True when the label's text, wrapped in the label's width with the font its
+// style sheet gives, fits the label's height (none of it is cut off).
+inline bool textFits(QLabel* label)
+{
+    label->ensurePolished();
+    const int needed = label->wordWrap() ? label->heightForWidth(label->width()) : label->sizeHint().height();
+    return needed <= label->height() && (label->wordWrap() || label->sizeHint().width() <= label->width());
 }
 
 } // namespace DialogTest

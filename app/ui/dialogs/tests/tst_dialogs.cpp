@@ -905,6 +905,7 @@ private slots:
         dialog.setFileName(path);
         QCOMPARE(labelText(dialog, "labelDisplayName"),
                  QStringLiteral("Are you sure you want to delete \"%1\"?").arg(shown));
+        QVERIFY(DialogTest::textFits(dialog.findChild<QLabel*>(QStringLiteral("labelDisplayName"))));
         QCOMPARE(labelText(dialog, "lblTitle"), QStringLiteral("Delete File"));
         QCOMPARE(buttonText(dialog, "btnOk"), QStringLiteral("Delete"));
     }

@@ -153,6 +153,22 @@ private slots:
         QCOMPARE(dot(dialog, 14)->size(), QSize(36, 16));
     }
 
+    // The microphone page's title and three paragraphs each fit their label
+    // and stand one below the other.
+    void microphonePageTextsFit()
+    {
+        DialogTutorial dialog;
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        int bottom = 0;
+        for (const char* name : {"lblMicTitle", "lblMicInfo", "lblMicInfo_2", "lblMicInfo_3"}) {
+            auto* label = part<QLabel>(dialog, name);
+            QVERIFY2(DialogTest::textFits(label), name);
+            QVERIFY2(label->geometry().top() >= bottom, name);
+            bottom = label->geometry().bottom();
+        }
+    }
+
     void dots_data()
     {
         QTest::addColumn<int>("index");

@@ -134,6 +134,30 @@ private slots:
         QVERIFY2(qAbs(most - alpha) <= 1, qPrintable(QString::number(most)));
     }
 
+    // The preview grid shows the touch panel's cells: 5 columns and 4 rows,
+    // so 4 inner vertical and 3 inner horizontal lines.
+    void gridHasThePanelsCells()
+    {
+        const QImage grid = m_helper.getPanelGridTransparency(100).toImage();
+        auto lines = [&grid](bool vertical) {
+            const int along = vertical ? grid.width() : grid.height();
+            const int across = vertical ? grid.height() : grid.width();
+            int count = 0;
+            bool inLine = false;
+            for (int i = 3; i < along - 3; ++i) {
+                bool full = true;
+                for (int j = 0; j < across && full; ++j)
+                    full = qAlpha(vertical ? grid.pixel(i, j) : grid.pixel(j, i)) > 100;
+                if (full && !inLine)
+                    ++count;
+                inLine = full;
+            }
+            return count;
+        };
+        QCOMPARE(lines(true), 4);
+        QCOMPARE(lines(false), 3);
+    }
+
     void auraColours()
     {
         const QColor orange = QColor::fromHsv(30, 200, 250);

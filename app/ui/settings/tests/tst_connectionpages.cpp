@@ -309,6 +309,7 @@ private slots:
         WidgetObsPortAndPassword form;
         form.updateConnectStateDisplay(WidgetObsPortAndPassword::ObsConnectState(state));
         QCOMPARE(part<QLabel>(form, "lblMessage")->text(), message);
+        QVERIFY(DialogTest::textFits(part<QLabel>(form, "lblMessage")));
         const QPixmap shown = part<QLabel>(form, "lblConnectIcon")->pixmap();
         QVERIFY(!shown.isNull());
         QCOMPARE(shown.toImage(), QPixmap(icon).toImage());

@@ -449,6 +449,22 @@ void TestHardwarePage::fnKeyFill()
         QVERIFY(w<QPushButton>("btnFnKeyColorModeLT")->isChecked());
         QVERIFY(!w<QWidget>("widgetFnKeyColor")->isHidden());
     }
+    if (mode == 2) {
+        // The key images colour the keys: the picture marks the four keys,
+        // not the touch panel.
+        QVERIFY(w<QPushButton>("btnFnKeyImageMode")->isChecked());
+        QVERIFY(!w<QPushButton>("btnPanel")->isChecked());
+        QVERIFY(!w<QWidget>("widgetFnKeyImageMode")->isHidden());
+        QVERIFY(w<QWidget>("widgetFnKeyOffMode")->isHidden());
+        QVERIFY(w<QWidget>("widgetFnKeyColorMode")->isHidden());
+        QVERIFY(w<QWidget>("widgetFnKeyColor")->isHidden());
+        // A click on the marked keys opens their section.
+        click("btnPanel");
+        click("btnFnKeyImageMode");
+        QCOMPARE(w<QStackedWidget>("stackedWidget")->currentIndex(), 1);
+        QVERIFY(w<QPushButton>("btnFnKeyImageMode")->isChecked());
+        QCOMPARE(w<QLabel>("lblFnKeyPosition")->text(), QStringLiteral("Key image colour"));
+    }
 }
 
 void TestHardwarePage::fnKeyBrightnessAndColour()

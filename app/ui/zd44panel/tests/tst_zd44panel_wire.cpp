@@ -1,7 +1,7 @@
 // The ZD44 panel editor in the application object, over the real device layer
 // and a ZD44 on the virtual bus: the connection sets the editor up once and
 // installs the frame handler, and the editor's frames reach the controller's
-// panel; a touch on the controller reaches the editor's touch trigger with
+// panel, showing the screen part of the picture the editor rendered; a touch on the controller reaches the editor's touch trigger with
 // its cell through the real dealer; through the hub's sleep and wake no frame
 // reaches the wire until the wake's re-connection installs the handler again.
 
@@ -14,6 +14,7 @@
 #include "ui/testsupport/UiRecordingPages.h"
 #include "ui/testsupport/UiRecordingPopups.h"
 #include "ui/zd44panel/WidgetZd44Panel.h"
+#include "ui/zd44panel/WidgetZd44VirtualPanel.h"
 
 #include "ZdSimInput.h"
 #include "ZdSimPanel.h"
@@ -21,6 +22,7 @@
 #include <QtCore/QLoggingCategory>
 #include <QtTest/QSignalSpy>
 #include <QtTest/QTest>
+#include <QtWidgets/QLabel>
 
 using namespace HubTest;
 using namespace HubTest::PanelWire;
@@ -101,6 +103,22 @@ private slots:
         QVERIFY2(m_receiver->errors().isEmpty(), qPrintable(m_receiver->errors().join('\n')));
         for (const ZdSim::ReceivedFrame& frame : m_receiver->frames())
             QVERIFY(decodesToScreen(frame.data));
+    }
+
+    // The controller's screen shows what the editor rendered: the last frame
+    // on the wire, decoded, is the screen part of the editor's picture.
+    void theFrameIsTheRenderedScreen()
+    {
+        QVERIFY(m_panel);
+        auto* preview = m_panel->findChild<QLabel*>(QStringLiteral("bgWidgets"));
+        QVERIFY(preview);
+        const QRect screen(WidgetZd44VirtualPanel::kScreenX, WidgetZd44VirtualPanel::kScreenY,
+                           WidgetZd44VirtualPanel::kScreenWidth, WidgetZd44VirtualPanel::kScreenHeight);
+        QString difference;
+        QTRY_VERIFY2_WITH_TIMEOUT(
+            (difference = frameShowsScreen(m_receiver->frames().last().data, preview->pixmap().toImage(), screen))
+                .isEmpty(),
+            qPrintable(difference), 10000);
     }
 
     // A finger on the panel at (500, 300) of 800 x 480 is cell (3, 2); the

@@ -171,7 +171,12 @@ void TestZd44SettingsPage::formDefaults()
 {
     QCOMPARE(m_page->size(), QSize(652, 646));
     QCOMPARE(w<QWidget>("widgetDeviceFront")->geometry(), QRect(171, 40, 310, 280));
-    QCOMPARE(w<QWidget>("stackedWidget")->geometry(), QRect(20, 374, 612, 258));
+    // The sections start under the device picture and show the touch
+    // screen's rows down to the colour row without scrolling.
+    const QRect stack = w<QWidget>("stackedWidget")->geometry();
+    QVERIFY(stack.top() > w<QWidget>("widgetDeviceFront")->geometry().bottom());
+    QVERIFY(stack.bottom() < m_page->height());
+    QVERIFY(w<QWidget>("widgetBgColor")->geometry().bottom() < stack.height());
     QCOMPARE(w<QLabel>("lblPanel")->text(), QStringLiteral("Touch Screen"));
     QCOMPARE(w<QComboBox>("cbSleep")->currentText(), QStringLiteral("Never"));
     QCOMPARE(w<QComboBox>("cbSleep")->count(), 6);

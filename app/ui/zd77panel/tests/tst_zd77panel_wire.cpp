@@ -1,6 +1,7 @@
 // The ZD77 panel editor in the application object, over the real device
 // layer and a ZD77 on the virtual bus: the connection installs the frame
-// handler and the editor's frames reach the controller's panel; through the
+// handler and the editor's frames reach the controller's panel, showing the
+// screen part of the picture the editor rendered; through the
 // hub's sleep and wake no frame reaches the wire until the wake's
 // re-connection installs the handler again, and then they flow again.
 
@@ -13,12 +14,14 @@
 #include "ui/testsupport/UiRecordingPages.h"
 #include "ui/testsupport/UiRecordingPopups.h"
 #include "ui/zd77panel/WidgetMixer.h"
+#include "ui/zd77panel/WidgetVirtualPanel.h"
 #include "ui/zd77panel/Zd77PanelPages.h"
 
 #include "ZdSimPanel.h"
 
 #include <QtCore/QLoggingCategory>
 #include <QtTest/QTest>
+#include <QtWidgets/QLabel>
 
 using namespace HubTest;
 using namespace HubTest::PanelWire;
@@ -58,6 +61,23 @@ private slots:
         QVERIFY2(m_receiver->errors().isEmpty(), qPrintable(m_receiver->errors().join('\n')));
         for (const ZdSim::ReceivedFrame& frame : m_receiver->frames())
             QVERIFY(decodesToScreen(frame.data));
+    }
+
+    // The controller's screen shows what the editor rendered: the last frame
+    // on the wire, decoded, is the screen part of the editor's picture.
+    void theFrameIsTheRenderedScreen()
+    {
+        auto* view = qobject_cast<WidgetMixer*>(m_app.getWidgetById(MainWindow::PAGE_ZD77_PANEL));
+        QVERIFY(view);
+        auto* preview = view->findChild<QLabel*>(QStringLiteral("bgWidgets"));
+        QVERIFY(preview);
+        const QRect screen(WidgetVirtualPanel::kScreenX, WidgetVirtualPanel::kScreenY, WidgetVirtualPanel::kScreenWidth,
+                           WidgetVirtualPanel::kScreenHeight);
+        QString difference;
+        QTRY_VERIFY2_WITH_TIMEOUT(
+            (difference = frameShowsScreen(m_receiver->frames().last().data, preview->pixmap().toImage(), screen))
+                .isEmpty(),
+            qPrintable(difference), 10000);
     }
 
     void sleepStopsFramesUntilTheWakeReconnects()
