@@ -287,9 +287,17 @@ ZDSIM_EXPORT int LIBUSB_CALL libusb_hotplug_register_callback(libusb_context* ct
             return LIBUSB_ERROR_INVALID_PARAM;
         handle = g_nextHotplugHandle++;
         g_registrations.append({ctx, handle, events, vendor_id, product_id, cb_fn, user_data});
-        if (flags & LIBUSB_HOTPLUG_ENUMERATE)
-            for (libusb_device* d : std::as_const(g_devices))
-                present.append(d);
+        // The functions on the bus now (plugged before any context listened, too).
+        if ((flags & LIBUSB_HOTPLUG_ENUMERATE)
+            && (vendor_id == LIBUSB_HOTPLUG_MATCH_ANY || vendor_id == ZdSim::vendorId()))
+            for (const ControllerPtr& c : Bus::instance().controllers()) {
+                auto side = FirmwareSide::of(c->serial());
+                if (!side)
+                    continue;
+                for (quint16 pid : {c->productId(), Pid::AudioFunction, Pid::AudioDfu})
+                    if ((product_id == LIBUSB_HOTPLUG_MATCH_ANY || product_id == pid) && side->usbPresent(pid))
+                        present.append(busDevice(side, pid));
+            }
     }
     if (callback_handle)
         *callback_handle = handle;
