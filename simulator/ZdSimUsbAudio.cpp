@@ -249,6 +249,15 @@ void UsbAudioFunction::refuseNextSubmission(quint8 address, int error)
     endpoint(address).refuse = error;
 }
 
+void UsbAudioFunction::failRequests(quint16 index, int error)
+{
+    LOCKED;
+    if (error)
+        m_requestFailures[index] = error;
+    else
+        m_requestFailures.remove(index);
+}
+
 UsbAudioFunction::Endpoint& UsbAudioFunction::endpoint(quint8 address)
 {
     return address == kInEndpoint ? m_in : m_out;
@@ -280,6 +289,8 @@ QByteArray UsbAudioFunction::stringDescriptor(quint8 index) const
 int UsbAudioFunction::control(quint8 requestType, quint8 request, quint16 value, quint16 index, unsigned char* data,
                               quint16 length)
 {
+    if (const int failure = m_requestFailures.value(index))
+        return failure;
     if (requestType == kStandardIn && request == kGetDescriptor && (value >> 8) == kStringType) {
         const quint8 stringIndex = quint8(value & 0xFF);
         if (stringIndex != 0 && index != kLanguage)
@@ -418,50 +429,51 @@ void UsbAudioFunction::noteReset()
 void UsbAudioFunction::takeCompleted(QList<libusb_transfer*>& done)
 {
     const quint64 now = nowLocked();
-    for (Endpoint* e : {&m_out, &m_in}) {
-        while (!e->queue.isEmpty()) {
-            // Ended transfers leave at once, wherever they are in the queue.
-            int at = -1;
-            for (int i = 0; i < e->queue.size(); ++i)
+    for (;;) {
+        // Ended transfers leave at once, wherever they are in a queue; due
+        // ones leave in the order of their last microframes, both endpoints
+        // together (IN first on a tie).
+        Endpoint* from = nullptr;
+        int at = -1;
+        for (Endpoint* e : {&m_in, &m_out})
+            for (int i = 0; i < e->queue.size() && !from; ++i)
                 if (e->queue[i].forcedStatus >= 0) {
+                    from = e;
                     at = i;
-                    break;
                 }
-            if (at < 0 && e->queue.first().end <= now)
-                at = 0;
-            if (at < 0)
-                break;
-            const Queued q = e->queue.takeAt(at);
-            libusb_transfer* t = q.transfer;
-            if (q.forcedStatus >= 0) {
-                t->status = libusb_transfer_status(q.forcedStatus);
-                t->actual_length = 0;
-                for (int i = 0; i < t->num_iso_packets; ++i) {
-                    t->iso_packet_desc[i].actual_length = 0;
-                    t->iso_packet_desc[i].status = t->status;
+        if (!from) {
+            for (Endpoint* e : {&m_in, &m_out})
+                if (!e->queue.isEmpty() && e->queue.first().end <= now
+                    && (!from || e->queue.first().end < from->queue.first().end)) {
+                    from = e;
+                    at = 0;
                 }
-                done.append(t);
-                continue;
+        }
+        if (!from)
+            return;
+        const Queued q = from->queue.takeAt(at);
+        libusb_transfer* t = q.transfer;
+        int failure = q.forcedStatus;
+        if (failure < 0) {
+            const int injected = from->failAt.take(++from->completed);
+            if (injected)
+                failure = injected;
+        }
+        if (failure >= 0) {
+            t->status = libusb_transfer_status(failure);
+            t->actual_length = 0;
+            for (int i = 0; i < t->num_iso_packets; ++i) {
+                t->iso_packet_desc[i].actual_length = 0;
+                t->iso_packet_desc[i].status = t->status;
             }
-            const quint64 number = ++e->completed;
-            const int injected = e->failAt.take(number);
-            if (injected) {
-                t->status = libusb_transfer_status(injected);
-                t->actual_length = 0;
-                for (int i = 0; i < t->num_iso_packets; ++i) {
-                    t->iso_packet_desc[i].actual_length = 0;
-                    t->iso_packet_desc[i].status = t->status;
-                }
-                done.append(t);
-                continue;
-            }
-            if (e == &m_out)
+        } else {
+            if (from == &m_out)
                 completeOut(t, q.start);
             else
                 completeIn(t);
             t->status = LIBUSB_TRANSFER_COMPLETED;
-            done.append(t);
         }
+        done.append(t);
     }
 }
 

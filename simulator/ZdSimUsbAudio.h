@@ -123,6 +123,9 @@ public:
     void failTransfer(quint8 endpoint, int k, int libusbStatus);
     // The next submission on the endpoint is refused with this libusb error.
     void refuseNextSubmission(quint8 endpoint, int libusbError);
+    // Control requests with this index (0x2900: the clock source, for
+    // example) fail with the libusb error from now on (0 clears it).
+    void failRequests(quint16 index, int libusbError);
 
     // ---- libusb layer (bus lock held)
     int control(quint8 requestType, quint8 request, quint16 value, quint16 index, unsigned char* data,
@@ -176,6 +179,7 @@ private:
     quint32 m_rate = 48000;
     int m_openResult = 0;
     QMap<int, int> m_claimFailures;
+    QMap<quint16, int> m_requestFailures;
     int m_resets = 0;
     int m_alt[3] = {0, 0, 0};
 
