@@ -91,6 +91,7 @@ private slots:
     void altSettingZeroAndUnplugEndTheQueue();
     void controlLines_data();
     void controlLines();
+    void freeRunningClockCompletesOnTime();
 
 private:
     libusb_device* audioDevice();
@@ -486,6 +487,24 @@ void TestUsbAudio::controlLines()
     QFETCH(QString, line);
     QFETCH(QString, answer);
     QVERIFY2(ZdSim::controlCommand(line).startsWith(answer), qPrintable(ZdSim::controlCommand(line)));
+}
+
+void TestUsbAudio::freeRunningClockCompletesOnTime()
+{
+    m_audio->setClockMode(UsbAudioFunction::ClockMode::FreeRunning);
+    libusb_device_handle* h = openStreaming();
+    QVERIFY(h);
+    Transfer t(h, 0x81, 16, 416, m_audio);
+    const quint64 start = m_audio->nowMicroframe();
+    QCOMPARE(libusb_submit_transfer(t.t), 0);
+    // The event handling waits for the transfer's last microframe, no longer
+    // than it takes (bounded here for a loaded machine).
+    QDeadlineTimer bound(5000);
+    while (t.completions.isEmpty() && !bound.hasExpired())
+        libusb_handle_events(m_ctx);
+    QCOMPARE(t.completions.size(), 1);
+    QVERIFY(t.completions.first().atMicroframe >= start + 16);
+    QCOMPARE(t.completions.first().actual, 96 * 32);
 }
 
 QTEST_GUILESS_MAIN(TestUsbAudio)

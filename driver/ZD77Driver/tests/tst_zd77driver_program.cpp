@@ -2,6 +2,7 @@
 // unplugged through the virtual bus's control channel starts and stops the
 // driver, and SIGTERM ends it with status 0.
 
+#include <QtCore/QDir>
 #include <QtCore/QProcess>
 #include <QtCore/QTemporaryDir>
 #include <QtNetwork/QLocalServer>
@@ -17,9 +18,14 @@ private slots:
 
 void TestZD77DriverProgram::plugUnplugAndTerminate()
 {
-    QTemporaryDir dir;
+    // A socket path has at most 107 bytes: a short folder under the test's
+    // temporary folder, or under /tmp when that is too deep.
+    QString base = QDir::tempPath();
+    if (base.size() > 80)
+        base = QStringLiteral("/tmp");
+    QTemporaryDir dir(base + QStringLiteral("/zd-XXXXXX"));
     QVERIFY(dir.isValid());
-    const QString path = dir.filePath(QStringLiteral("control"));
+    const QString path = dir.filePath(QStringLiteral("c"));
     QLocalServer server;
     QVERIFY(server.listen(path));
     QProcess program;
