@@ -13,6 +13,7 @@ namespace {
 constexpr unsigned kDefaultControlTimeoutMs = 5000;
 constexpr int kCloseWaitMs = 2000;
 constexpr uint64_t kMicroframeNs = 125000;
+constexpr uint8_t kAudioControlSubClass = 1;
 
 IOReturn fromTransferStatus(int status)
 {
@@ -151,6 +152,20 @@ kern_return_t IOUSBHostDevice::Open(IOService*, uint64_t, void*)
     if (r != 0 || !h)
         return IOReturnFromLibusb(r ? r : LIBUSB_ERROR_OTHER);
     m_handle = h;
+    // The audio control interface is the driver's too: the kernel's audio
+    // driver lets go of it, so that the class requests addressed to it pass.
+    // (The other interfaces are claimed when the driver opens them.)
+    libusb_set_auto_detach_kernel_driver(h, 1);
+    libusb_config_descriptor* config = nullptr;
+    if (libusb_get_active_config_descriptor(m_device, &config) == 0 && config) {
+        for (int i = 0; i < config->bNumInterfaces; ++i) {
+            const libusb_interface& itf = config->interface[i];
+            if (itf.num_altsetting > 0 && itf.altsetting[0].bInterfaceClass == LIBUSB_CLASS_AUDIO
+                && itf.altsetting[0].bInterfaceSubClass == kAudioControlSubClass)
+                libusb_claim_interface(h, itf.altsetting[0].bInterfaceNumber);
+        }
+        libusb_free_config_descriptor(config);
+    }
     return kIOReturnSuccess;
 }
 

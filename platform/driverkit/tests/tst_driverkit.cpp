@@ -424,6 +424,8 @@ void TestDriverKit::deviceStringsInterfacesAndPipes()
     m_audio->setString(2, QStringLiteral("ZD77"));
     IOUSBHostDevice* device = TestService::latest.load()->device;
     QCOMPARE(device->Open(TestService::latest.load(), 0, nullptr), kIOReturnSuccess);
+    // Opening the device claims the audio control interface.
+    QCOMPARE(FirmwareSide::of(kSerial)->claimedInterfaces(), QList<int>{0});
     const IOUSBDeviceDescriptor* d = device->CopyDeviceDescriptor();
     QVERIFY(d);
     QCOMPARE(d->idProduct, uint16_t(0x0310));
