@@ -61,10 +61,21 @@ void TestZD77DriverProgram::plugUnplugAndTerminate()
     QCOMPARE(command("audio-rate PRG0000000001"), QByteArray("ok 48000"));
     QCOMPARE(command("unplug PRG0000000001"), QByteArray("ok"));
     QVERIFY2(waitForLine("Stop provider: "), errors.constData());
+    // SIGTERM with a driver running stops it first.
+    QCOMPARE(command("plug zd77 PRG0000000002"), QByteArray("ok"));
+    QVERIFY2(QTest::qWaitFor(
+                 [&] {
+                     errors += program.readAllStandardError();
+                     return errors.count("DriverKitHost: published ZD77Driver") == 2;
+                 },
+                 10000),
+             errors.constData());
     program.terminate();
     QVERIFY(program.waitForFinished(10000));
     QCOMPARE(program.exitStatus(), QProcess::NormalExit);
     QCOMPARE(program.exitCode(), 0);
+    errors += program.readAllStandardError();
+    QCOMPARE(errors.count("Stop provider: "), 2);
 }
 
 QTEST_GUILESS_MAIN(TestZD77DriverProgram)
