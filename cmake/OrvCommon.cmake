@@ -195,7 +195,9 @@ set(ORV_AREA_corelib platform simulator protocol)
 set(ORV_AREA_sdk platform)
 set(ORV_AREA_cloudkit sdk)
 set(ORV_AREA_windowcontrol platform)
-set(ORV_AREA_driver platform)
+# The driver and the audio server plug-in; their test-only targets (the
+# driver programs and libraries over the virtual controller) also use the simulator.
+set(ORV_AREA_driver platform simulator)
 set(ORV_AREA_pluginlib cloudkit windowcontrol)
 set(ORV_AREA_base corelib cloudkit)
 set(ORV_AREA_settings base)
