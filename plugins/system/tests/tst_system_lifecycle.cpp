@@ -1,0 +1,368 @@
+// What the system actions share, row by row for each action the package
+// makes: the choice between preset, payload and default, the three stored
+// forms, the display attribute, the dispatch of events, the set-settings
+// message of every edit with the key-image colour request after an image
+// edit, the key pictures and action mode.
+
+#include "SystemActionTestSupport.h"
+
+#include "KxVantorProxy.h"
+#include "OrvClock.h"
+#include "frame/SystemAction.h"
+#include "frame/SystemKeyFace.h"
+#include "widgets/KxBaseHotkeyWidget.h"
+
+#include <QtCore/QJsonDocument>
+#include <QtTest/QtTest>
+#include <QtWebSockets/QWebSocket>
+#include <QtWebSockets/QWebSocketServer>
+#include <QtWidgets/QLabel>
+
+using namespace SystemTest;
+
+namespace {
+
+// One built action: its category, defaults and a legacy payload with the
+// versioned form it comes back in.
+struct ActionRow
+{
+    const char* name;
+    QString category;
+    QString defaultTitle;
+    QString defaultIcon;
+    QJsonObject legacy;
+    QJsonObject legacyAsV1;
+};
+
+QList<ActionRow> actionRows()
+{
+    const QJsonObject defaultView{{"family", ""}, {"size", 13},      {"color", "#ffffff"}, {"horAlignment", 132},
+                                  {"bold", false}, {"italic", false}, {"underLine", false}};
+    return {
+        {"text", QStringLiteral("com.orvane.system.text"), QStringLiteral("Text"),
+         QStringLiteral(":/SystemActions/images/mainpage_btn_text.png"),
+         QJsonObject{{"Title", "Hello"}, {"ImagePath", "/pics/h.png"}, {"SendText", "hi"}, {"PressEnterStatus", "False"}},
+         QJsonObject{{"version", 1},
+                     {"titlelist", QJsonArray{"Hello"}},
+                     {"iconlist", QJsonArray{"/pics/h.png"}},
+                     {"SendText", "hi"},
+                     {"PressEnterStatus", "False"},
+                     {"actionTitle", "Hello"},
+                     {"displayView", defaultView}}},
+    };
+}
+
+// The payload an action holds, through a title edit in its panel that keeps
+// the title (the action reports the whole payload).
+QJsonObject payloadOf(KXPlugin* action)
+{
+    return static_cast<SystemAction*>(action)->record().toJson();
+}
+
+} // namespace
+
+class TestSystemLifecycle : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+
+    void initChoosesTheForm_data();
+    void initChoosesTheForm();
+    void legacyPayloadComesBackVersioned_data();
+    void legacyPayloadComesBackVersioned();
+    void displayViewWithOnlySizeKeepsTheOtherDefaults_data();
+    void displayViewWithOnlySizeKeepsTheOtherDefaults();
+    void wrongTypesReadAsEmpty_data();
+    void wrongTypesReadAsEmpty();
+    void eventsOtherThanTheKeysAndTriggerDoNothing_data();
+    void eventsOtherThanTheKeysAndTriggerDoNothing();
+    void everyEditSendsTheWholePayload_data();
+    void everyEditSendsTheWholePayload();
+    void imageEditAsksForTheKeyColourLater_data();
+    void imageEditAsksForTheKeyColourLater();
+    void keyPicturesChangeOnlyTheFace_data();
+    void keyPicturesChangeOnlyTheFace();
+    void actionModeLocksTitleIconAndStyle_data();
+    void actionModeLocksTitleIconAndStyle();
+
+private:
+    void addRows();
+};
+
+void TestSystemLifecycle::initTestCase()
+{
+    // 100 ms of the colour request become 10.
+    OrvClock::setScale(0.1);
+}
+
+void TestSystemLifecycle::addRows()
+{
+    QTest::addColumn<int>("row");
+    const QList<ActionRow> rows = actionRows();
+    for (int i = 0; i < rows.size(); ++i)
+        QTest::newRow(rows.at(i).name) << i;
+}
+
+void TestSystemLifecycle::initChoosesTheForm_data()
+{
+    QTest::addColumn<int>("row");
+    QTest::addColumn<QJsonObject>("settings");
+    QTest::addColumn<QString>("title"); // empty: the row's default
+    const QList<ActionRow> rows = actionRows();
+    for (int i = 0; i < rows.size(); ++i) {
+        const QByteArray n = rows.at(i).name;
+        const QJsonObject preset{{"titlelist", QJsonArray{"FromPreset"}}};
+        const QJsonObject payload{{"version", 1}, {"titlelist", QJsonArray{"FromPayload"}}};
+        QTest::newRow(n + " preset wins") << i << QJsonObject{{"preset", preset}, {"payload", payload}}
+                                          << QStringLiteral("FromPreset");
+        QTest::newRow(n + " payload") << i << QJsonObject{{"payload", payload}} << QStringLiteral("FromPayload");
+        QTest::newRow(n + " empty payload") << i << QJsonObject{{"payload", QJsonObject()}} << QString();
+        QTest::newRow(n + " payload not an object") << i << QJsonObject{{"payload", "x"}} << QString();
+        QTest::newRow(n + " neither") << i << QJsonObject() << QString();
+    }
+}
+
+void TestSystemLifecycle::initChoosesTheForm()
+{
+    QFETCH(int, row);
+    QFETCH(QJsonObject, settings);
+    QFETCH(QString, title);
+    const ActionRow a = actionRows().at(row);
+    auto action = make(a.category);
+    QVERIFY(action);
+    Reports reports(action.get());
+    QVERIFY(action->init(QStringLiteral("id-1"), settings));
+    QCOMPARE(action->m_id, QStringLiteral("id-1"));
+    const QJsonObject payload = payloadOf(action.get());
+    QCOMPARE(payload.value("titlelist").toArray().first().toString(), title.isEmpty() ? a.defaultTitle : title);
+    QCOMPARE(action->actionTitle(), title.isEmpty() ? a.defaultTitle : title);
+    if (title.isEmpty())
+        QCOMPARE(payload.value("iconlist").toArray(), QJsonArray{a.defaultIcon});
+    QCOMPARE(payload.value("version").toInt(), 1);
+    // Filling face and panel reports nothing.
+    QCOMPARE(reports.count(), 0);
+}
+
+void TestSystemLifecycle::legacyPayloadComesBackVersioned_data()
+{
+    addRows();
+}
+
+void TestSystemLifecycle::legacyPayloadComesBackVersioned()
+{
+    QFETCH(int, row);
+    const ActionRow a = actionRows().at(row);
+    auto action = make(a.category);
+    QVERIFY(action->init(QStringLiteral("id"), QJsonObject{{"payload", a.legacy}}));
+    QCOMPARE(payloadOf(action.get()), a.legacyAsV1);
+    // Read again, the versioned form gives the same.
+    auto again = make(a.category);
+    QVERIFY(again->init(QStringLiteral("id"), QJsonObject{{"payload", a.legacyAsV1}}));
+    QCOMPARE(payloadOf(again.get()), a.legacyAsV1);
+}
+
+void TestSystemLifecycle::displayViewWithOnlySizeKeepsTheOtherDefaults_data()
+{
+    addRows();
+}
+
+void TestSystemLifecycle::displayViewWithOnlySizeKeepsTheOtherDefaults()
+{
+    QFETCH(int, row);
+    const ActionRow a = actionRows().at(row);
+    auto action = make(a.category);
+    const QJsonObject bold{{"version", 1}, {"displayView", QJsonObject{{"size", 30}, {"bold", true}, {"color", "#ff0000"}}}};
+    QVERIFY(action->init(QStringLiteral("id"), QJsonObject{{"payload", bold}}));
+    // A second payload on the same object: whatever the attribute was before.
+    QVERIFY(action->initWithPayload(QJsonObject{{"version", 1}, {"displayView", QJsonObject{{"size", 20}}}}));
+    const QJsonObject view = payloadOf(action.get()).value("displayView").toObject();
+    QCOMPARE(view, (QJsonObject{{"family", ""}, {"size", 20}, {"color", "#ffffff"}, {"horAlignment", 132},
+                                {"bold", false}, {"italic", false}, {"underLine", false}}));
+}
+
+void TestSystemLifecycle::wrongTypesReadAsEmpty_data()
+{
+    addRows();
+}
+
+void TestSystemLifecycle::wrongTypesReadAsEmpty()
+{
+    QFETCH(int, row);
+    const ActionRow a = actionRows().at(row);
+    const QJsonObject wrong{{"version", "one"},   {"titlelist", "not a list"}, {"iconlist", QJsonArray{7}},
+                            {"actionTitle", 5},   {"displayView", "bold"},    {"SendText", QJsonArray{}},
+                            {"PressEnterStatus", true}, {"FilePath", 3}};
+    for (const QString& key : {QStringLiteral("payload"), QStringLiteral("preset")}) {
+        auto action = make(a.category);
+        QVERIFY(action->init(QStringLiteral("id"), QJsonObject{{key, wrong}}));
+        const QJsonObject payload = payloadOf(action.get());
+        QCOMPARE(payload.value("version").toInt(), 1);
+        // A preset starts from the defaults; a payload read right after
+        // construction leaves the list without an entry.
+        QCOMPARE(payload.value("titlelist").toArray(),
+                 key == QLatin1String("preset") ? QJsonArray{a.defaultTitle} : QJsonArray());
+        QCOMPARE(payload.value("iconlist").toArray(), QJsonArray{QString()});
+        QCOMPARE(payload.value("actionTitle").toString(), QString());
+        QCOMPARE(payload.value("displayView").toObject().value("size").toInt(), 13);
+    }
+}
+
+void TestSystemLifecycle::eventsOtherThanTheKeysAndTriggerDoNothing_data()
+{
+    QTest::addColumn<int>("row");
+    QTest::addColumn<QJsonObject>("in");
+    const QList<ActionRow> rows = actionRows();
+    for (int i = 0; i < rows.size(); ++i) {
+        const QByteArray n = rows.at(i).name;
+        QTest::newRow(n + " set settings") << i << actionEvent(QStringLiteral("orv.kx.plugin.event.set.settings"));
+        QTest::newRow(n + " update settings") << i << actionEvent(QStringLiteral("orv.kx.plugin.event.update.settings"));
+        QTest::newRow(n + " other case") << i << actionEvent(QStringLiteral("ORV.KX.PLUGIN.EVENT.KEY.DOWN"));
+        QTest::newRow(n + " no event") << i << QJsonObject{{"target", "t"}};
+        QTest::newRow(n + " event not an object") << i << QJsonObject{{"event", 3}};
+    }
+}
+
+void TestSystemLifecycle::eventsOtherThanTheKeysAndTriggerDoNothing()
+{
+    QFETCH(int, row);
+    QFETCH(QJsonObject, in);
+    auto action = make(actionRows().at(row).category);
+    QVERIFY(action->init(QStringLiteral("id"), QJsonObject()));
+    Reports reports(action.get());
+    const QJsonObject before{{"kept", true}};
+    QJsonObject out = before;
+    action->eventReceived(in, out);
+    action->eventReceived(in, out, 2);
+    QCOMPARE(out, before);
+    QCOMPARE(reports.count(), 0);
+}
+
+void TestSystemLifecycle::everyEditSendsTheWholePayload_data()
+{
+    addRows();
+}
+
+void TestSystemLifecycle::everyEditSendsTheWholePayload()
+{
+    QFETCH(int, row);
+    auto action = make(actionRows().at(row).category);
+    QVERIFY(action->init(QStringLiteral("edit-id"), QJsonObject()));
+    Reports reports(action.get());
+    QLineEdit* title = titleEdit(action->propertyWidget());
+    QVERIFY(title);
+    title->selectAll();
+    QTest::keyClicks(title, QStringLiteral("AB"));
+    QCOMPARE(reports.count(), 2); // "A", "AB"
+    for (int i = 0; i < reports.count(); ++i)
+        QVERIFY(reports.isSetSettings(i, QStringLiteral("edit-id")));
+    QCOMPARE(reports.payload(0).value("titlelist").toArray(), QJsonArray{"A"});
+    QCOMPARE(reports.last(), payloadOf(action.get()));
+    QCOMPARE(reports.last().value("titlelist").toArray(), QJsonArray{"AB"});
+    QCOMPARE(reports.last().value("actionTitle").toString(), QStringLiteral("AB"));
+    QCOMPARE(reports.last().value("version").toInt(), 1);
+    // The face shows the edited title.
+    auto* face = static_cast<SystemKeyFace*>(action->pluginWidget());
+    const QList<QLabel*> labels = face->findChildren<QLabel*>();
+    QVERIFY(std::any_of(labels.cbegin(), labels.cend(), [](QLabel* l) { return l->text() == QLatin1String("AB"); }));
+}
+
+void TestSystemLifecycle::imageEditAsksForTheKeyColourLater_data()
+{
+    addRows();
+}
+
+void TestSystemLifecycle::imageEditAsksForTheKeyColourLater()
+{
+    QFETCH(int, row);
+    // The application's command server, on the loopback.
+    QWebSocketServer server(QStringLiteral("test"), QWebSocketServer::NonSecureMode);
+    QVERIFY(server.listen(QHostAddress::LocalHost));
+    KxVantorProxy::getInstance()->setPort(server.serverPort());
+    QStringList frames;
+    QList<QWebSocket*> clients;
+    connect(&server, &QWebSocketServer::newConnection, this, [&] {
+        QWebSocket* client = server.nextPendingConnection();
+        clients.append(client);
+        connect(client, &QWebSocket::textMessageReceived, this, [&](const QString& text) { frames.append(text); });
+    });
+
+    auto action = make(actionRows().at(row).category);
+    QVERIFY(action->init(QStringLiteral("img-id"), QJsonObject()));
+    QTRY_COMPARE(clients.size(), 1);
+    Reports reports(action.get());
+    QWidget* panel = action->propertyWidget();
+    QVERIFY(QMetaObject::invokeMethod(panel, "assetChanged", Q_ARG(int, 0), Q_ARG(QString, "/pics/new.png")));
+    // Reported at once, the colour asked for later.
+    QCOMPARE(reports.count(), 1);
+    QCOMPARE(reports.last().value("iconlist").toArray(), QJsonArray{"/pics/new.png"});
+    QVERIFY(frames.isEmpty());
+    QTRY_COMPARE(frames.size(), 1);
+    QCOMPARE(QJsonDocument::fromJson(frames.first().toUtf8()).object(),
+             (QJsonObject{{"task", "remote.command.update.function.key.Image.Color"}, {"sender", "img-id"}}));
+
+    // An action that goes before its request is due asks nothing.
+    QVERIFY(QMetaObject::invokeMethod(panel, "assetChanged", Q_ARG(int, 0), Q_ARG(QString, "/pics/other.png")));
+    action.reset();
+    QTest::qWait(int(OrvClock::scaled(SystemAction::kColorRequestDelayMs)) * 3);
+    QCOMPARE(frames.size(), 1);
+    qDeleteAll(clients);
+    KxVantorProxy::getInstance()->setPort(0);
+}
+
+void TestSystemLifecycle::keyPicturesChangeOnlyTheFace_data()
+{
+    addRows();
+}
+
+void TestSystemLifecycle::keyPicturesChangeOnlyTheFace()
+{
+    QFETCH(int, row);
+    auto action = make(actionRows().at(row).category);
+    QVERIFY(action->init(QStringLiteral("id"), QJsonObject()));
+    Reports reports(action.get());
+    const QJsonObject before = payloadOf(action.get());
+    QJsonObject out;
+    action->eventReceived(actionEvent(QStringLiteral("orv.kx.plugin.event.key.down")), out);
+    // The title comes back after the grab.
+    auto* face = static_cast<SystemKeyFace*>(action->pluginWidget());
+    const QList<QLabel*> labels = face->findChildren<QLabel*>();
+    const QString title = actionRows().at(row).defaultTitle;
+    QVERIFY(std::any_of(labels.cbegin(), labels.cend(), [&](QLabel* l) { return l->text() == title; }));
+    action->eventReceived(actionEvent(QStringLiteral("orv.kx.plugin.event.key.up")), out);
+    QCOMPARE(out, QJsonObject());
+    QCOMPARE(reports.count(), 0);
+    QCOMPARE(payloadOf(action.get()), before);
+}
+
+void TestSystemLifecycle::actionModeLocksTitleIconAndStyle_data()
+{
+    QTest::addColumn<int>("row");
+    QTest::addColumn<bool>("actionMode");
+    const QList<ActionRow> rows = actionRows();
+    for (int i = 0; i < rows.size(); ++i) {
+        QTest::newRow(QByteArray(rows.at(i).name) + " action mode") << i << true;
+        QTest::newRow(QByteArray(rows.at(i).name) + " alone") << i << false;
+    }
+}
+
+void TestSystemLifecycle::actionModeLocksTitleIconAndStyle()
+{
+    QFETCH(int, row);
+    QFETCH(bool, actionMode);
+    auto action = make(actionRows().at(row).category, actionMode);
+    QVERIFY(action->init(QStringLiteral("id"), QJsonObject()));
+    QWidget* panel = action->propertyWidget();
+    panel->show();
+    QVERIFY(QTest::qWaitForWindowExposed(panel));
+    QCOMPARE(titleEdit(panel)->isReadOnly(), actionMode);
+    auto* select = panel->findChild<QWidget*>(QStringLiteral("btnSelect"));
+    auto* textEdit = panel->findChild<QWidget*>(QStringLiteral("btnTextEdit"));
+    QVERIFY(select && textEdit);
+    QCOMPARE(select->isVisible(), !actionMode);
+    QCOMPARE(textEdit->isVisible(), !actionMode);
+}
+
+QTEST_MAIN(TestSystemLifecycle)
+#include "tst_system_lifecycle.moc"
