@@ -22,6 +22,7 @@ private slots:
     void makeWidget_data();
     void makeWidget();
     void tasksLeaveTheReplyAlone();
+    void twoLoadersShareTheLibrary();
 
 private:
     std::unique_ptr<BuiltInRuntimeLoader> m_loader;
@@ -109,6 +110,20 @@ void TestSystemLibrary::tasksLeaveTheReplyAlone()
     QJsonObject reply = given;
     m_loader->executeTask(QJsonObject{{QStringLiteral("task"), QStringLiteral("any")}}, reply);
     QCOMPARE(reply, given);
+}
+
+// Two plug-in systems (two controllers) each load the library: the one that
+// goes first leaves the other's library object working.
+void TestSystemLibrary::twoLoadersShareTheLibrary()
+{
+    auto second = std::make_unique<BuiltInRuntimeLoader>(QStringLiteral("SystemActions"), QStringLiteral("com.orvane.system"));
+    QVERIFY(second->load(QStringLiteral("en_US"), QStringLiteral(ORV_FRAMEWORKS_DIR)));
+    second->unload();
+    second.reset();
+    QCOMPARE(m_loader->getPackageInfo().subnode.size(), 6);
+    std::unique_ptr<KXPlugin> action(m_loader->makeWidget(QStringLiteral("com.orvane.system.text"), 0));
+    QVERIFY(action);
+    QVERIFY(action->init(QStringLiteral("after"), QJsonObject()));
 }
 
 QTEST_MAIN(TestSystemLibrary)
