@@ -87,3 +87,7 @@ void registerWebViewStates(UiStateCatalogue& catalogue);
 void registerUpdatesStates(UiStateCatalogue& catalogue);
 // The widget store's window and dialogs.
 void registerStoreStates(UiStateCatalogue& catalogue);
+
+// The system-actions plug-in through its delivered library: the type-text
+// key face and property panel.
+void registerSystemStates(UiStateCatalogue& catalogue);
