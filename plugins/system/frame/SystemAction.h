@@ -75,6 +75,9 @@ protected:
     void onTitleEdited(int index, const QString& title);
     void onImageChanged(int index, const QString& path);
     void onViewAttributeEdited(const KxDisplayViewAttribute& attribute);
+    // The same for panels whose signals carry no state index.
+    void onTitleDidChange(const QString& title) { onTitleEdited(0, title); }
+    void onImageDidChange(const QString& path) { onImageChanged(0, path); }
     // Reports the record (an edit of the action's own).
     void reportSettings() { onSetSettingsEvent(QJsonObject()); }
 

@@ -9,6 +9,7 @@
 #include "KxVantorProxy.h"
 #include "OrvClock.h"
 #include "frame/SystemAction.h"
+#include "frame/SystemImageBarPanel.h"
 #include "frame/SystemKeyFace.h"
 #include "widgets/KxBaseHotkeyWidget.h"
 
@@ -16,7 +17,10 @@
 #include <QtTest/QtTest>
 #include <QtWebSockets/QWebSocket>
 #include <QtWebSockets/QWebSocketServer>
+#include <QtGui/QImage>
+#include <QtGui/QMovie>
 #include <QtWidgets/QLabel>
+#include <QtWidgets/QPushButton>
 
 using namespace SystemTest;
 
@@ -86,6 +90,8 @@ private slots:
     void keyPicturesChangeOnlyTheFace();
     void actionModeLocksTitleIconAndStyle_data();
     void actionModeLocksTitleIconAndStyle();
+    void imageBarPanelPreviewAndEdits_data();
+    void imageBarPanelPreviewAndEdits();
 
 private:
     void addRows();
@@ -362,6 +368,100 @@ void TestSystemLifecycle::actionModeLocksTitleIconAndStyle()
     QVERIFY(select && textEdit);
     QCOMPARE(select->isVisible(), !actionMode);
     QCOMPARE(textEdit->isVisible(), !actionMode);
+}
+
+namespace {
+
+// The image-bar shape with the controls an action's form gives it.
+class ImageBarPanel : public SystemImageBarPanel
+{
+public:
+    ImageBarPanel()
+    {
+        resize(970, 234);
+        auto* bar = new QWidget(this);
+        bar->setGeometry(0, 0, 240, 234);
+        preview = new QLabel(bar);
+        preview->setGeometry(83, 90, 75, 54);
+        previewTitle = new QLabel(bar);
+        previewTitle->setGeometry(83, 123, 75, 18);
+        imageEdit = new QPushButton(bar);
+        imageEdit->setGeometry(206, 10, 22, 22);
+        textEdit = new QPushButton(bar);
+        textEdit->setGeometry(178, 10, 24, 24);
+        textEdit->setCheckable(true);
+        title = new QLineEdit(this);
+        title->setGeometry(256, 32, 344, 24);
+        attachImageBar(preview, previewTitle, title, imageEdit, textEdit);
+    }
+    QLabel* preview;
+    QLabel* previewTitle;
+    QLineEdit* title;
+    QPushButton* imageEdit;
+    QPushButton* textEdit;
+};
+
+} // namespace
+
+void TestSystemLifecycle::imageBarPanelPreviewAndEdits_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QSize>("picture");
+    QTest::addColumn<bool>("movie");
+    QTest::addColumn<QSize>("shown"); // the movie's size in the preview
+    QTest::newRow("wide gif") << "wide.gif" << QSize(300, 100) << true << QSize(75, 25);
+    QTest::newRow("tall gif") << "tall.gif" << QSize(100, 300) << true << QSize(18, 54);
+    QTest::newRow("face-sized gif") << "face.gif" << QSize(150, 108) << true << QSize(75, 54);
+    QTest::newRow("GIF in capitals is a still") << "still.GIF" << QSize(300, 100) << false << QSize();
+    QTest::newRow("png") << "still.png" << QSize(150, 108) << false << QSize();
+}
+
+void TestSystemLifecycle::imageBarPanelPreviewAndEdits()
+{
+    QFETCH(QString, name);
+    QFETCH(QSize, picture);
+    QFETCH(bool, movie);
+    QFETCH(QSize, shown);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(name);
+    if (name.endsWith(QLatin1String("png"))) {
+        QImage image(picture, QImage::Format_ARGB32);
+        image.fill(Qt::darkCyan);
+        QVERIFY(image.save(path, "PNG"));
+    } else {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(makeGif(picture.width(), picture.height()));
+    }
+
+    ImageBarPanel panel;
+    QSignalSpy titles(&panel, &SystemImageBarPanel::titleDidChange);
+    panel.setPluginTitle(QStringLiteral("Start"));
+    panel.setPluginIconPath(path);
+    QCOMPARE(panel.currentImagePath(), path);
+    QCOMPARE(panel.preview->movie() != nullptr, movie);
+    if (movie)
+        QCOMPARE(panel.preview->movie()->scaledSize(), shown);
+    else
+        QVERIFY(!panel.preview->pixmap().isNull());
+    QCOMPARE(panel.previewTitle->text(), QStringLiteral("Start"));
+    QCOMPARE(titles.count(), 0);
+
+    panel.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&panel));
+    QTest::keyClicks(panel.title, QStringLiteral("!"));
+    QCOMPARE(titles.count(), 1);
+    QCOMPARE(titles.at(0).at(0).toString(), QStringLiteral("Start!"));
+    QCOMPARE(panel.previewTitle->text(), QStringLiteral("Start!"));
+
+    // An empty family takes the panel's own.
+    panel.setViewAttribute(KxDisplayViewAttribute());
+    QCOMPARE(panel.viewAttribute().family, panel.font().family());
+
+    panel.setActionModeState();
+    QVERIFY(panel.title->isReadOnly());
+    QVERIFY(!panel.imageEdit->isVisible());
+    QVERIFY(!panel.textEdit->isVisible());
 }
 
 QTEST_MAIN(TestSystemLifecycle)
