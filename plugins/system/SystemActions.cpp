@@ -2,6 +2,7 @@
 
 #include "frame/SystemActionsLog.h"
 #include "text/PluginInputText.h"
+#include "url/PluginOpenUrl.h"
 
 #include "constants/OrvPluginCategories.h"
 
@@ -41,12 +42,14 @@ KXPlugin* SystemActions::makeWidget(const QString& category, int layout)
     using namespace OrvPluginCategories;
     qCDebug(lcSystemActions) << "[dll] makeInstance()" << category << layout;
     KXPlugin* action = nullptr;
-    if (category == kSystemOpenApp || category == kSystemOpenUrl || category == kSystemHotkey
-        || category == kSystemMultimedia || category == kSystemWindowsControl) {
+    if (category == kSystemOpenApp || category == kSystemHotkey || category == kSystemMultimedia
+        || category == kSystemWindowsControl) {
         // Not built yet.
         return nullptr;
     }
-    if (category == kSystemText)
+    if (category == kSystemOpenUrl)
+        action = new PluginOpenUrl();
+    else if (category == kSystemText)
         action = new PluginInputText();
     if (action)
         action->m_category = category;

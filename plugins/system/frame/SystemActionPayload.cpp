@@ -57,6 +57,16 @@ void SystemActionPayload::readFirstEntries(const QJsonObject& object)
         iconList = QStringList{icons.first().toString()};
 }
 
+void SystemActionPayload::readAllEntries(const QJsonObject& object)
+{
+    const QStringList titles = texts(object.value(kTitleList));
+    if (!titles.isEmpty())
+        titleList = titles;
+    const QStringList icons = texts(object.value(kIconList));
+    if (!icons.isEmpty())
+        iconList = icons;
+}
+
 void SystemActionPayload::readActionTitle(const QJsonObject& object)
 {
     actionTitle = object.contains(kActionTitle) ? text(object, kActionTitle) : firstTitle();

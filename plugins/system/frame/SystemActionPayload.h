@@ -71,6 +71,9 @@ protected:
     // "titlelist" / "iconlist" that are non-empty arrays make one-entry
     // lists of their first elements; otherwise the lists stay.
     void readFirstEntries(const QJsonObject& object);
+    // "titlelist" / "iconlist" that are non-empty arrays replace the lists
+    // with all their elements; otherwise the lists stay.
+    void readAllEntries(const QJsonObject& object);
     // "actionTitle" when present, else the first title.
     void readActionTitle(const QJsonObject& object);
     // "displayView" when present (absent inner keys take the defaults).

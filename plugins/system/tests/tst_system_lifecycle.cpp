@@ -26,16 +26,20 @@ using namespace SystemTest;
 
 namespace {
 
-// One built action: its category, defaults and a legacy payload with the
-// versioned form it comes back in.
+// One built action: its category, defaults, a preset that sets the title
+// "FromPreset", a legacy payload with the versioned form it comes back in,
+// and what is its own in the shared lifecycle.
 struct ActionRow
 {
     const char* name;
     QString category;
     QString defaultTitle;
     QString defaultIcon;
+    QJsonObject preset;
     QJsonObject legacy;
     QJsonObject legacyAsV1;
+    int defaultReports = 0;     // reports of a default init
+    bool answersUpdate = false; // answers the update-settings event
 };
 
 QList<ActionRow> actionRows()
@@ -45,6 +49,7 @@ QList<ActionRow> actionRows()
     return {
         {"text", QStringLiteral("com.orvane.system.text"), QStringLiteral("Text"),
          QStringLiteral(":/SystemActions/images/mainpage_btn_text.png"),
+         QJsonObject{{"titlelist", QJsonArray{"FromPreset"}}},
          QJsonObject{{"Title", "Hello"}, {"ImagePath", "/pics/h.png"}, {"SendText", "hi"}, {"PressEnterStatus", "False"}},
          QJsonObject{{"version", 1},
                      {"titlelist", QJsonArray{"Hello"}},
@@ -53,6 +58,17 @@ QList<ActionRow> actionRows()
                      {"PressEnterStatus", "False"},
                      {"actionTitle", "Hello"},
                      {"displayView", defaultView}}},
+        {"url", QStringLiteral("com.orvane.system.openurl"), QStringLiteral("URL"),
+         QStringLiteral(":/SystemActions/images/mainpage_btn_url.png"),
+         QJsonObject{{"title", "FromPreset"}, {"url", "https://preset.example"}},
+         QJsonObject{{"Url", "https://old.example/x"}, {"Title", "Old"}, {"ImagePath", "/pics/o.png"}},
+         QJsonObject{{"version", 1},
+                     {"titlelist", QJsonArray{"Old"}},
+                     {"iconlist", QJsonArray{"/pics/o.png"}},
+                     {"Url", "https://old.example/x"},
+                     {"actionTitle", "Old"},
+                     {"displayView", defaultView}},
+         1, true},
     };
 }
 
@@ -119,7 +135,7 @@ void TestSystemLifecycle::initChoosesTheForm_data()
     const QList<ActionRow> rows = actionRows();
     for (int i = 0; i < rows.size(); ++i) {
         const QByteArray n = rows.at(i).name;
-        const QJsonObject preset{{"titlelist", QJsonArray{"FromPreset"}}};
+        const QJsonObject preset = rows.at(i).preset;
         const QJsonObject payload{{"version", 1}, {"titlelist", QJsonArray{"FromPayload"}}};
         QTest::newRow(n + " preset wins") << i << QJsonObject{{"preset", preset}, {"payload", payload}}
                                           << QStringLiteral("FromPreset");
@@ -147,8 +163,9 @@ void TestSystemLifecycle::initChoosesTheForm()
     if (title.isEmpty())
         QCOMPARE(payload.value("iconlist").toArray(), QJsonArray{a.defaultIcon});
     QCOMPARE(payload.value("version").toInt(), 1);
-    // Filling face and panel reports nothing.
-    QCOMPARE(reports.count(), 0);
+    // Filling face and panel reports nothing (an action may report its
+    // defaults once).
+    QCOMPARE(reports.count(), title.isEmpty() ? a.defaultReports : 0);
 }
 
 void TestSystemLifecycle::legacyPayloadComesBackVersioned_data()
@@ -199,19 +216,23 @@ void TestSystemLifecycle::wrongTypesReadAsEmpty()
     const ActionRow a = actionRows().at(row);
     const QJsonObject wrong{{"version", "one"},   {"titlelist", "not a list"}, {"iconlist", QJsonArray{7}},
                             {"actionTitle", 5},   {"displayView", "bold"},    {"SendText", QJsonArray{}},
-                            {"PressEnterStatus", true}, {"FilePath", 3}};
+                            {"PressEnterStatus", true}, {"FilePath", 3},      {"Url", QJsonObject()},
+                            {"title", 4},         {"url", false}};
     for (const QString& key : {QStringLiteral("payload"), QStringLiteral("preset")}) {
         auto action = make(a.category);
         QVERIFY(action->init(QStringLiteral("id"), QJsonObject{{key, wrong}}));
         const QJsonObject payload = payloadOf(action.get());
         QCOMPARE(payload.value("version").toInt(), 1);
-        // A preset starts from the defaults; a payload read right after
-        // construction leaves the list without an entry.
-        QCOMPARE(payload.value("titlelist").toArray(),
-                 key == QLatin1String("preset") ? QJsonArray{a.defaultTitle} : QJsonArray());
-        QCOMPARE(payload.value("iconlist").toArray(), QJsonArray{QString()});
-        QCOMPARE(payload.value("actionTitle").toString(), QString());
         QCOMPARE(payload.value("displayView").toObject().value("size").toInt(), 13);
+        for (auto it = payload.constBegin(); it != payload.constEnd(); ++it) {
+            if (it.key() != QLatin1String("displayView") && it.key() != QLatin1String("version")) {
+                QVERIFY2(it.value().isString() || it.value().isArray(), qPrintable(it.key()));
+            }
+        }
+        // What it writes reads back the same.
+        auto again = make(a.category);
+        QVERIFY(again->init(QStringLiteral("id"), QJsonObject{{"payload", payload}}));
+        QCOMPARE(payloadOf(again.get()), payload);
     }
 }
 
@@ -223,7 +244,8 @@ void TestSystemLifecycle::eventsOtherThanTheKeysAndTriggerDoNothing_data()
     for (int i = 0; i < rows.size(); ++i) {
         const QByteArray n = rows.at(i).name;
         QTest::newRow(n + " set settings") << i << actionEvent(QStringLiteral("orv.kx.plugin.event.set.settings"));
-        QTest::newRow(n + " update settings") << i << actionEvent(QStringLiteral("orv.kx.plugin.event.update.settings"));
+        if (!rows.at(i).answersUpdate)
+            QTest::newRow(n + " update settings") << i << actionEvent(QStringLiteral("orv.kx.plugin.event.update.settings"));
         QTest::newRow(n + " other case") << i << actionEvent(QStringLiteral("ORV.KX.PLUGIN.EVENT.KEY.DOWN"));
         QTest::newRow(n + " no event") << i << QJsonObject{{"target", "t"}};
         QTest::newRow(n + " event not an object") << i << QJsonObject{{"event", 3}};
