@@ -1,6 +1,7 @@
 #include "SystemActions.h"
 
 #include "frame/SystemActionsLog.h"
+#include "file/PluginOpenFile.h"
 #include "text/PluginInputText.h"
 #include "url/PluginOpenUrl.h"
 
@@ -42,12 +43,13 @@ KXPlugin* SystemActions::makeWidget(const QString& category, int layout)
     using namespace OrvPluginCategories;
     qCDebug(lcSystemActions) << "[dll] makeInstance()" << category << layout;
     KXPlugin* action = nullptr;
-    if (category == kSystemOpenApp || category == kSystemHotkey || category == kSystemMultimedia
-        || category == kSystemWindowsControl) {
+    if (category == kSystemHotkey || category == kSystemMultimedia || category == kSystemWindowsControl) {
         // Not built yet.
         return nullptr;
     }
-    if (category == kSystemOpenUrl)
+    if (category == kSystemOpenApp)
+        action = new PluginOpenFile();
+    else if (category == kSystemOpenUrl)
         action = new PluginOpenUrl();
     else if (category == kSystemText)
         action = new PluginInputText();

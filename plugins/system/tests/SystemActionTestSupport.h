@@ -64,10 +64,15 @@ inline QJsonObject actionEvent(const QString& type)
                        {QStringLiteral("event"), QJsonObject{{QStringLiteral("type"), type}}}};
 }
 
-// The title edit of the panel's standard part.
+// The title field of a panel: the standard panel's, or the image-bar
+// shape's own.
 inline QLineEdit* titleEdit(QWidget* panel)
 {
-    return panel ? panel->findChild<QLineEdit*>(QStringLiteral("lineEdtPluginTitle")) : nullptr;
+    if (!panel)
+        return nullptr;
+    if (auto* edit = panel->findChild<QLineEdit*>(QStringLiteral("lineEdtPluginTitle")))
+        return edit;
+    return panel->findChild<QLineEdit*>(QStringLiteral("txtEditPluginTitle"));
 }
 
 // A one-frame GIF of w x h in one colour (Qt reads GIF but does not write

@@ -40,6 +40,9 @@ struct ActionRow
     QJsonObject legacyAsV1;
     int defaultReports = 0;     // reports of a default init
     bool answersUpdate = false; // answers the update-settings event
+    // The image-bar panel shape (own title field, image edit button, image
+    // signal without a state index) instead of the standard panel inside.
+    bool imageBar = false;
 };
 
 QList<ActionRow> actionRows()
@@ -69,6 +72,17 @@ QList<ActionRow> actionRows()
                      {"actionTitle", "Old"},
                      {"displayView", defaultView}},
          1, true},
+        {"file", QStringLiteral("com.orvane.system.openapp"), QStringLiteral("App/File"),
+         QStringLiteral(":/SystemActions/images/mainpage_btn_app.png"),
+         QJsonObject{{"titlelist", QJsonArray{"FromPreset"}}},
+         QJsonObject{{"Title", "T"}, {"ImagePath", "i.png"}, {"FilePath", "/x"}},
+         QJsonObject{{"version", 1},
+                     {"titlelist", QJsonArray{"T"}},
+                     {"iconlist", QJsonArray{"i.png"}},
+                     {"FilePath", "/x"},
+                     {"actionTitle", "T"},
+                     {"displayView", defaultView}},
+         0, false, true},
     };
 }
 
@@ -321,7 +335,12 @@ void TestSystemLifecycle::imageEditAsksForTheKeyColourLater()
     QTRY_COMPARE(clients.size(), 1);
     Reports reports(action.get());
     QWidget* panel = action->propertyWidget();
-    QVERIFY(QMetaObject::invokeMethod(panel, "assetChanged", Q_ARG(int, 0), Q_ARG(QString, "/pics/new.png")));
+    const bool imageBar = actionRows().at(row).imageBar;
+    const auto changeImage = [&](const QString& path) {
+        return imageBar ? QMetaObject::invokeMethod(panel, "imageDidChange", Q_ARG(QString, path))
+                        : QMetaObject::invokeMethod(panel, "assetChanged", Q_ARG(int, 0), Q_ARG(QString, path));
+    };
+    QVERIFY(changeImage(QStringLiteral("/pics/new.png")));
     // Reported at once, the colour asked for later.
     QCOMPARE(reports.count(), 1);
     QCOMPARE(reports.last().value("iconlist").toArray(), QJsonArray{"/pics/new.png"});
@@ -331,7 +350,7 @@ void TestSystemLifecycle::imageEditAsksForTheKeyColourLater()
              (QJsonObject{{"task", "remote.command.update.function.key.Image.Color"}, {"sender", "img-id"}}));
 
     // An action that goes before its request is due asks nothing.
-    QVERIFY(QMetaObject::invokeMethod(panel, "assetChanged", Q_ARG(int, 0), Q_ARG(QString, "/pics/other.png")));
+    QVERIFY(changeImage(QStringLiteral("/pics/other.png")));
     action.reset();
     QTest::qWait(int(OrvClock::scaled(SystemAction::kColorRequestDelayMs)) * 3);
     QCOMPARE(frames.size(), 1);
@@ -385,7 +404,8 @@ void TestSystemLifecycle::actionModeLocksTitleIconAndStyle()
     panel->show();
     QVERIFY(QTest::qWaitForWindowExposed(panel));
     QCOMPARE(titleEdit(panel)->isReadOnly(), actionMode);
-    auto* select = panel->findChild<QWidget*>(QStringLiteral("btnSelect"));
+    auto* select = panel->findChild<QWidget*>(actionRows().at(row).imageBar ? QStringLiteral("btnPluginImageEdit")
+                                                                             : QStringLiteral("btnSelect"));
     auto* textEdit = panel->findChild<QWidget*>(QStringLiteral("btnTextEdit"));
     QVERIFY(select && textEdit);
     QCOMPARE(select->isVisible(), !actionMode);
