@@ -16,6 +16,9 @@
 
 #include <QtCore/QJsonArray>
 #include <QtCore/QJsonObject>
+#include <QtCore/QTemporaryDir>
+#include <QtGui/QImage>
+#include <QtGui/QPainter>
 #include <QtTest/QTest>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QListWidget>
@@ -57,16 +60,49 @@ KXPlugin* libraryAction(Context& ctx, const QString& category, const QJsonObject
     return action;
 }
 
-QWidget* face(Context& ctx, const QJsonObject& settings)
+QWidget* face(Context& ctx, const QJsonObject& settings, const QString& category = kText)
 {
-    KXPlugin* action = libraryAction(ctx, kText, settings);
+    KXPlugin* action = libraryAction(ctx, category, settings);
     return action ? showState(action->pluginWidget()) : nullptr;
 }
 
-QWidget* panel(Context& ctx, const QJsonObject& settings, bool actionMode = false)
+QWidget* panel(Context& ctx, const QJsonObject& settings, bool actionMode = false, const QString& category = kText)
 {
-    KXPlugin* action = libraryAction(ctx, kText, settings, actionMode);
+    KXPlugin* action = libraryAction(ctx, category, settings, actionMode);
     return action ? showState(action->propertyWidget()) : nullptr;
+}
+
+const QString kUrl = QStringLiteral("com.orvane.system.openurl");
+const QString kFile = QStringLiteral("com.orvane.system.openapp");
+
+const QJsonObject kFilledUrl{{"version", 1},
+                             {"titlelist", QJsonArray{"Docs"}},
+                             {"iconlist", QJsonArray{":/SystemActions/images/mainpage_btn_url.png"}},
+                             {"Url", "https://docs.example.test/getting-started"},
+                             {"actionTitle", "Docs"},
+                             {"displayView", QJsonObject{{"size", 15}, {"color", "#33ccff"}}}};
+
+// An open-application payload with a key image of our own, built into the
+// state's temporary folder.
+QJsonObject filledFile(Context& ctx)
+{
+    auto folder = std::make_shared<QTemporaryDir>();
+    ctx.atEnd([folder] {});
+    const QString picture = folder->filePath(QStringLiteral("editor.png"));
+    QImage image(150, 108, QImage::Format_ARGB32);
+    image.fill(QColor(40, 90, 160));
+    QPainter painter(&image);
+    painter.setPen(QPen(Qt::white, 6));
+    painter.drawRect(40, 24, 70, 60);
+    painter.drawLine(52, 44, 98, 44);
+    painter.drawLine(52, 60, 88, 60);
+    painter.end();
+    image.save(picture);
+    return QJsonObject{{"version", 1},
+                       {"titlelist", QJsonArray{"Editor"}},
+                       {"iconlist", QJsonArray{picture}},
+                       {"FilePath", "/usr/share/applications/org.example.Editor.desktop"},
+                       {"displayView", QJsonObject{{"size", 14}, {"bold", true}}}};
 }
 
 // The row of a package in the panel editor's drawer, or -1.
@@ -127,6 +163,30 @@ void registerSystemStates(UiStateCatalogue& catalogue)
                   [](Context& ctx) { return panel(ctx, {{"payload", kFilled}}); });
     catalogue.add(panelKey, QStringLiteral("action-mode"), Model::None,
                   [](Context& ctx) { return panel(ctx, {{"payload", kFilled}}, true); });
+    const QString urlFace = UiStateCatalogue::widgetKey(QStringLiteral("WidgetIconPluginOpenUrl"));
+    const QString urlPanel = UiStateCatalogue::widgetKey(QStringLiteral("WidgetPluginOpenUrl"));
+    catalogue.add(urlFace, QStringLiteral("default"), Model::None, [](Context& ctx) { return face(ctx, {}, kUrl); });
+    catalogue.add(urlFace, QStringLiteral("filled"), Model::None,
+                  [](Context& ctx) { return face(ctx, {{"payload", kFilledUrl}}, kUrl); });
+    catalogue.add(urlPanel, QStringLiteral("default"), Model::None,
+                  [](Context& ctx) { return panel(ctx, {}, false, kUrl); });
+    catalogue.add(urlPanel, QStringLiteral("filled"), Model::None,
+                  [](Context& ctx) { return panel(ctx, {{"payload", kFilledUrl}}, false, kUrl); });
+    catalogue.add(urlPanel, QStringLiteral("action-mode"), Model::None,
+                  [](Context& ctx) { return panel(ctx, {{"payload", kFilledUrl}}, true, kUrl); });
+
+    const QString fileFace = UiStateCatalogue::widgetKey(QStringLiteral("WidgetIconPluginOpenFile"));
+    const QString filePanel = UiStateCatalogue::widgetKey(QStringLiteral("WidgetPluginOpenFile"));
+    catalogue.add(fileFace, QStringLiteral("default"), Model::None, [](Context& ctx) { return face(ctx, {}, kFile); });
+    catalogue.add(fileFace, QStringLiteral("filled"), Model::None,
+                  [](Context& ctx) { return face(ctx, {{"payload", filledFile(ctx)}}, kFile); });
+    catalogue.add(filePanel, QStringLiteral("default"), Model::None,
+                  [](Context& ctx) { return panel(ctx, {}, false, kFile); });
+    catalogue.add(filePanel, QStringLiteral("filled"), Model::None,
+                  [](Context& ctx) { return panel(ctx, {{"payload", filledFile(ctx)}}, false, kFile); });
+    catalogue.add(filePanel, QStringLiteral("action-mode"), Model::None,
+                  [](Context& ctx) { return panel(ctx, {{"payload", filledFile(ctx)}}, true, kFile); });
+
     catalogue.add(UiStateCatalogue::pageKey(MainWindow::PAGE_ZD77_PANEL, QStringLiteral("zd77panel")),
                   QStringLiteral("system-group-unfolded"), Model::Zd77, systemGroupInDrawer);
 }
