@@ -2,14 +2,22 @@
 // build/Frameworks), on a private X server (with-x.sh): a type-text action
 // stored on function key 0 runs when the key is pressed on the virtual
 // controller, and its paste reaches the focused X client as Control+V, then
-// keypad Enter.
+// keypad Enter. At a first start the default profile's function key 0 opens
+// the home page the settings name, in the browser $BROWSER names; a stored
+// open-application action on a desktop entry of the home's applications
+// folder starts that entry's program.
 
 #include "RunningAppHarness.h"
 
 #include "ZdSimInput.h"
+#include "settings/OrvPlistFormat.h"
 
+#include <QtCore/QJsonArray>
 #include <QtCore/QJsonObject>
+#include <QtCore/QSettings>
 #include <QtTest/QTest>
+
+#include <functional>
 
 namespace {
 
@@ -31,8 +39,19 @@ private slots:
     void initTestCase();
     void cleanup();
     void typeTextOnAFunctionKeyReachesTheFocusedWindow();
+    void firstStartOpensTheHomePageFromKeyZero();
+    void openApplicationStartsTheDesktopEntry();
 
 private:
+    // Starts the program, plugs the controller and waits for the log line
+    // of the action coming up.
+    bool startWithController(const QString& actionLine);
+    // Presses function key 0 until done() (three tries).
+    bool pressKeyZeroUntil(const std::function<bool()>& done);
+    // A program that appends its arguments (joined by "|") to a file of the
+    // test's folder; its path.
+    QString writeRecorder(const QString& name);
+    QString recorded(const QString& name) const;
     QString log() const { return m_run.log(); }
     QStringList command(const QString& line) { return m_run.command(line); }
     // The client's key presses so far, modifiers left out.
@@ -62,6 +81,49 @@ void TestRunningAppSystem::cleanup()
             p->waitForFinished(5000);
         }
     }
+}
+
+bool TestRunningAppSystem::startWithController(const QString& actionLine)
+{
+    if (!m_run.start(m_app) || !m_run.acceptChannel())
+        return false;
+    if (command(QStringLiteral("plug zd77 ") + kSerial + QLatin1Char(' ') + kZd77Targets) != QStringList{QStringLiteral("ok")})
+        return false;
+    return m_run.waitForLog(actionLine, 30000);
+}
+
+bool TestRunningAppSystem::pressKeyZeroUntil(const std::function<bool()>& done)
+{
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        const QString hex = QString::fromLatin1(ZdSim::InputReport().keys(0x08).bytes().toHex());
+        const QString none = QString::fromLatin1(ZdSim::InputReport().bytes().toHex());
+        if (command(QStringLiteral("input ") + kSerial + QLatin1Char(' ') + hex) != QStringList{QStringLiteral("ok")}
+            || command(QStringLiteral("input ") + kSerial + QLatin1Char(' ') + none) != QStringList{QStringLiteral("ok")})
+            return false;
+        if (QTest::qWaitFor(done, 8000))
+            return true;
+    }
+    return false;
+}
+
+QString TestRunningAppSystem::writeRecorder(const QString& name)
+{
+    const QString path = m_run.root() + QStringLiteral("/bin/") + name;
+    QDir().mkpath(m_run.root() + QStringLiteral("/bin"));
+    QFile script(path);
+    if (!script.open(QIODevice::WriteOnly))
+        return QString();
+    script.write("#!/bin/sh\nline=\"\"\nfor a in \"$@\"; do line=\"$line|$a\"; done\nprintf '%s\\n' \"$line\" >> \""
+                 + QFile::encodeName(m_run.root() + QStringLiteral("/") + name + QStringLiteral(".txt")) + "\"\n");
+    script.close();
+    script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    return path;
+}
+
+QString TestRunningAppSystem::recorded(const QString& name) const
+{
+    QFile file(m_run.root() + QStringLiteral("/") + name + QStringLiteral(".txt"));
+    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
 }
 
 QStringList TestRunningAppSystem::presses()
@@ -117,6 +179,50 @@ void TestRunningAppSystem::typeTextOnAFunctionKeyReachesTheFocusedWindow()
     QCOMPARE(exitCode, 0);
     m_client.closeWriteChannel();
     QVERIFY(m_client.waitForFinished(5000));
+}
+
+// No hot-key store yet: the first start makes the default profile, whose
+// function key 0 opens the "HomePage" link of the settings.
+void TestRunningAppSystem::firstStartOpensTheHomePageFromKeyZero()
+{
+    QFile::remove(m_run.configFolder() + QStringLiteral("/KxHotkeyProfiles.plist"));
+    {
+        QSettings s(m_run.commonSettingFile(), OrvPlistFormat::format());
+        s.setValue(QStringLiteral("DefaultProfileLinks/HomePage"), QStringLiteral("https://home.example.test/start?x=1"));
+        s.sync();
+        QCOMPARE(s.status(), QSettings::NoError);
+    }
+    // xdg-open outside a desktop session, with no handler of its own.
+    m_run.setEnvironment(QStringLiteral("BROWSER"), writeRecorder(QStringLiteral("browser")));
+    m_run.setEnvironment(QStringLiteral("XDG_CURRENT_DESKTOP"), QString());
+    m_run.setEnvironment(QStringLiteral("XDG_DATA_DIRS"), m_run.root() + QStringLiteral("/share"));
+    QVERIFY2(startWithController(QStringLiteral("[Plugin Open Url][Init With Params]")), qPrintable(m_run.logTail()));
+    QVERIFY2(pressKeyZeroUntil([&] { return !recorded(QStringLiteral("browser")).isEmpty(); }),
+             qPrintable(m_run.logTail()));
+    QCOMPARE(recorded(QStringLiteral("browser")), QStringLiteral("|https://home.example.test/start?x=1\n"));
+    int exitCode = -2;
+    QVERIFY(m_run.stop(m_app, &exitCode));
+    QCOMPARE(exitCode, 0);
+}
+
+void TestRunningAppSystem::openApplicationStartsTheDesktopEntry()
+{
+    const QString program = writeRecorder(QStringLiteral("app"));
+    const QString entry = m_run.home() + QStringLiteral("/.local/share/applications/orv-recorder.desktop");
+    QVERIFY(QDir().mkpath(QFileInfo(entry).absolutePath()));
+    QFile file(entry);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("[Desktop Entry]\nType=Application\nName=Recorder\nExec=\"" + QFile::encodeName(program)
+               + "\" --from-key \"two words\" %U\n");
+    file.close();
+    const QJsonObject payload{{"version", 1}, {"titlelist", QJsonArray{"Recorder"}}, {"FilePath", entry}};
+    QVERIFY(m_run.storeActions({{QStringLiteral("run-app"), QStringLiteral("com.orvane.system.openapp"), payload, 0}}));
+    QVERIFY2(startWithController(QStringLiteral("[PluginOpenFile][Payload]")), qPrintable(m_run.logTail()));
+    QVERIFY2(pressKeyZeroUntil([&] { return !recorded(QStringLiteral("app")).isEmpty(); }), qPrintable(m_run.logTail()));
+    QCOMPARE(recorded(QStringLiteral("app")), QStringLiteral("|--from-key|two words\n"));
+    int exitCode = -2;
+    QVERIFY(m_run.stop(m_app, &exitCode));
+    QCOMPARE(exitCode, 0);
 }
 
 QTEST_MAIN(TestRunningAppSystem)
