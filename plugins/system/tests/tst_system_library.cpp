@@ -82,6 +82,9 @@ void TestSystemLibrary::makeWidget_data()
     QTest::addColumn<QString>("category");
     QTest::addColumn<bool>("made");
     QTest::newRow("type text") << "com.orvane.system.text" << true;
+    QTest::newRow("open website") << "com.orvane.system.openurl" << true;
+    QTest::newRow("open application") << "com.orvane.system.openapp" << true;
+    QTest::newRow("hot-key: not built yet") << "com.orvane.system.hotkey" << false;
     QTest::newRow("other letter case") << "com.orvane.system.TEXT" << false;
     QTest::newRow("multi-action") << "com.orvane.system.multiaction" << false;
     QTest::newRow("unknown") << "com.orvane.system" << false;
@@ -98,7 +101,7 @@ void TestSystemLibrary::makeWidget()
         return;
     QCOMPARE(action->m_category, category);
     QVERIFY(action->init(QStringLiteral("lib-id"), QJsonObject()));
-    QCOMPARE(action->actionTitle(), QStringLiteral("Text"));
+    QVERIFY(!action->actionTitle().isEmpty());
     QVERIFY(action->pluginWidget());
     QCOMPARE(action->pluginWidget()->size(), QSize(150, 108));
     QVERIFY(action->propertyWidget());
