@@ -68,8 +68,8 @@ protected:
                         QPushButton* textEdit);
     // Shows path in the preview without changing the current image path.
     void showPreview(const QString& path);
-    // The picture the image-edit flow built (empty: none); the action
-    // Part decides what happens to the one it replaces.
+    // The picture the image-edit flow built, before it becomes the current
+    // one; an action's panel decides what happens to the one it replaces.
     virtual void imageBuilt(const QString& path);
 
 private:
