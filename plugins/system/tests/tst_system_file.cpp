@@ -66,6 +66,7 @@ private slots:
     void cancelledBrowseChangesNothing();
     void panelRemovesOnlyStorePictures();
     void actionModeHidesTheImageButtons();
+    void unreadableImageKeepsItsPath();
     void triggerStartsTheApplicationEntry();
 
 private:
@@ -224,6 +225,21 @@ void TestSystemFile::actionModeHidesTheImageButtons()
     QVERIFY(!panel->findChild<QPushButton*>(QStringLiteral("btnPluginImageEdit"))->isVisible());
     QVERIFY(!panel->findChild<QPushButton*>(QStringLiteral("btnTextEdit"))->isVisible());
     QVERIFY(!fileField(action.get())->isReadOnly());
+}
+
+// A stored picture that cannot be read shows nothing, and its path stays.
+void TestSystemFile::unreadableImageKeepsItsPath()
+{
+    const QString broken = m_home.filePath(QStringLiteral("broken.png"));
+    QVERIFY(writeText(broken, "\x89PNG not really"));
+    for (const QString& path : {broken, m_home.filePath(QStringLiteral("missing.gif"))}) {
+        auto action = fileAction(QJsonObject{{"payload", QJsonObject{{"version", 1}, {"iconlist", QJsonArray{path}}}}});
+        auto* preview = action->propertyWidget()->findChild<QLabel*>(QStringLiteral("imgPluginImage"));
+        QVERIFY(preview->pixmap().isNull() || preview->pixmap().toImage().pixelColor(37, 27).alpha() == 0);
+        QVERIFY(!preview->movie());
+        QCOMPARE(action->panel()->currentImagePath(), path);
+        QCOMPARE(action->fileRecord().toJson().value("iconlist").toArray(), QJsonArray{path});
+    }
 }
 
 void TestSystemFile::triggerStartsTheApplicationEntry()
