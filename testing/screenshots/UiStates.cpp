@@ -51,4 +51,5 @@ void registerUiStates(UiStateCatalogue& catalogue)
     registerUpdatesStates(catalogue);
     registerStoreStates(catalogue);
     registerScreenStates(catalogue);
+    registerSystemStates(catalogue);
 }

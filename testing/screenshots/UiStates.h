@@ -90,3 +90,7 @@ void registerStoreStates(UiStateCatalogue& catalogue);
 // The whole main window with the drawer beside each panel editor, and the
 // panel frame each editor sent to the controller, decoded.
 void registerScreenStates(UiStateCatalogue& catalogue);
+
+// The system-actions plug-in through its delivered library: the type-text
+// key face and property panel.
+void registerSystemStates(UiStateCatalogue& catalogue);
