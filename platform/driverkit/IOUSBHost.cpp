@@ -545,6 +545,11 @@ kern_return_t IOUSBHostPipe::IsochIO(IOMemoryDescriptor* dataBuffer, IOMemoryDes
     dataBuffer->retain();
     frameList->retain();
     action->retain();
+    // The action does not hold its target; a transfer in flight does, so a
+    // driver that stops and goes while its transfers end (an unplug) is still
+    // there when their completions are delivered.
+    if (OSObject* target = action->target())
+        target->retain();
     {
         std::lock_guard<std::mutex> lock(m_mutex);
         m_transfers.push_back(record);
@@ -558,6 +563,8 @@ kern_return_t IOUSBHostPipe::IsochIO(IOMemoryDescriptor* dataBuffer, IOMemoryDes
         }
         m_device->transferEnded();
         libusb_free_transfer(t);
+        if (OSObject* target = action->target())
+            target->release();
         action->release();
         frameList->release();
         dataBuffer->release();
@@ -597,6 +604,8 @@ void IOUSBHostPipe::completed(Transfer* record)
     }
     record->completion->invoke(status, record->frames, record->count);
     libusb_free_transfer(t);
+    if (OSObject* target = record->completion->target())
+        target->release();
     record->completion->release();
     record->frameList->release();
     record->data->release();
