@@ -66,7 +66,8 @@ void registerConnectionStates(UiStateCatalogue& catalogue);
 // The application's own actions: each key face and property panel (page
 // indicator at "3", volume valid and invalid, the placeholder at 2 x 2).
 void registerActionsStates(UiStateCatalogue& catalogue);
-// The multi-action editor page and its step row.
+// The multi-action editor page (empty, three steps, a step dragged in) and its
+// step row.
 void registerMultiActionStates(UiStateCatalogue& catalogue);
 // The SDK v2 package views: the key face in its sizes and effects and
 // suspended, the property panel with a fixture page and in action mode.

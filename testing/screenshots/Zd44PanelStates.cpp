@@ -9,6 +9,7 @@
 #include "UiStateCatalogue.h"
 #include "UiStates.h"
 
+#include "hub/MainController.h"
 #include "ui/MainWindow.h"
 #include "ui/UiController.h"
 #include "ui/zd44panel/WidgetZd44Panel.h"
@@ -141,7 +142,9 @@ QWidget* drawerUnfolded(Context& ctx)
     package.title = QStringLiteral("Counter");
     package.removable = true;
     ctx.ui()->setupPluginCategory({system, media, package});
-    ctx.atEnd([ui = ctx.ui()] { ui->setupPluginCategory({}); });
+    // The program's own catalogue comes back for the states after this one
+    // (the drawers and the multi-action editor's selection list read it).
+    ctx.atEnd([&app = ctx.app()] { app.initPluginCategory(); });
     return panelWithFaces(ctx, {0, 6});
 }
 
