@@ -501,7 +501,8 @@ QWidget* volumeKnob(Context& ctx, OrvMixerDashboard::Type type, int value, bool 
     knob->setStyleSheet(QStringLiteral("PelkoMixerVolumeKnob{background-color:rgb(30,30,30);}"));
     knob->setAttribute(Qt::WA_StyledBackground);
     knob->setKnobTitle(QStringLiteral("MIC"));
-    knob->setKnobImage(QStringLiteral(":/images/component_btn_photo_m.svg"));
+    // The microphone's mute picture, as the mixer dashboard gives its first knob.
+    knob->setKnobImage(QStringLiteral(":/images/img_widget_mic_mute.png"));
     knob->setKnobType(type);
     if (type == OrvMixerDashboard::Type::Volume)
         knob->setKnobVolume(value);
