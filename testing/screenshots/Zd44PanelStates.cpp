@@ -43,6 +43,13 @@ WidgetZd44Panel* settledPanel(Context& ctx)
         ctx.fail(QStringLiteral("the panel renders no preview"));
         return nullptr;
     }
+    // The drawer lists the program's actions in every state: a user with an
+    // empty drawer has nothing to drag.
+    auto* drawer = view->findChild<QListWidget*>(QStringLiteral("listWidgetComDrawer"));
+    if (!drawer || drawer->count() == 0) {
+        ctx.fail(QStringLiteral("the drawer lists no action"));
+        return nullptr;
+    }
     return view;
 }
 

@@ -47,6 +47,13 @@ WidgetMixer* shownPanel(Context& ctx)
         ctx.fail(QStringLiteral("the facade shows no ZD77 panel"));
         return nullptr;
     }
+    // The drawer lists the program's actions (or the mixer's channels):
+    // a user with an empty drawer has nothing to drag.
+    auto* drawer = view->findChild<QListWidget*>(QStringLiteral("listWidgetComDrawer"));
+    if (!drawer || drawer->count() == 0) {
+        ctx.fail(QStringLiteral("the drawer lists nothing"));
+        return nullptr;
+    }
     return view;
 }
 
