@@ -11,6 +11,7 @@
 #include "UiStateCatalogue.h"
 #include "UiStates.h"
 
+#include "actions/unsupport/PluginUnsupport.h"
 #include "hub/MainController.h"
 #include "ui/MainWindow.h"
 #include "ui/UiController.h"
@@ -24,6 +25,7 @@
 #include "constants/OrvPluginCategories.h"
 
 #include <QtCore/QCoreApplication>
+#include <QtCore/QJsonObject>
 #include <QtCore/QPointer>
 #include <QtGui/QMouseEvent>
 #include <QtWidgets/QDialog>
@@ -420,6 +422,36 @@ QWidget* propertyPanelShown(Context& ctx)
     return settledOrFailed(ctx, view);
 }
 
+// An action whose package is not installed: the placeholder action's
+// missing-mode view under the bar with the install button, as the hub hands
+// it over for a package it does not know.
+QWidget* propertyPanelPackageMissing(Context& ctx)
+{
+    WidgetMixer* view = shownPanel(ctx);
+    if (!view)
+        return nullptr;
+    onFreePage(ctx, view);
+    placeFace(ctx, 18, 1, 2, kFreePage);
+    const QString id = QStringLiteral("shot-face-18");
+    if (!pressOn(view, id, cellCentre(1, 2), Qt::LeftButton)) {
+        ctx.fail(QStringLiteral("no editor widget to pick"));
+        return nullptr;
+    }
+    sendMouse(view, QEvent::MouseButtonRelease, cellCentre(1, 2), Qt::LeftButton);
+    auto* missing = new PluginUnsupport();
+    missing->init(id, QJsonObject());
+    ctx.atEnd([missing] { delete missing; });
+    QWidget* property = missing->propertyWidget();
+    property->setObjectName(id);
+    // (The install button carries the package's id as its name.)
+    ctx.ui()->setupPluginInfo(property, true);
+    if (property->parentWidget() == nullptr) {
+        ctx.fail(QStringLiteral("the property view was not installed"));
+        return nullptr;
+    }
+    return settledOrFailed(ctx, view);
+}
+
 QWidget* facesOnPageAndKeys(Context& ctx)
 {
     WidgetMixer* view = shownPanel(ctx);
@@ -545,6 +577,7 @@ void registerZd77PanelStates(UiStateCatalogue& catalogue)
     catalogue.add(panel, QStringLiteral("dragged-over-two-actions-refused"), Model::Zd77, draggedOverTwoActions);
     catalogue.add(panel, QStringLiteral("context-menu-open"), Model::Zd77, contextMenuOpen);
     catalogue.add(panel, QStringLiteral("property-panel-with-view"), Model::Zd77, propertyPanelShown);
+    catalogue.add(panel, QStringLiteral("property-panel-package-missing"), Model::Zd77, propertyPanelPackageMissing);
     catalogue.add(panel, QStringLiteral("mixer-mode-single-mix"), Model::Zd77, mixerSingleMix);
     catalogue.add(panel, QStringLiteral("mixer-mode-dual-mix-deck1-focused-channel"), Model::Zd77,
                   mixerDualMixFocused);
