@@ -15,6 +15,7 @@
 #include "hub/MainController.h"
 #include "ui/MainWindow.h"
 #include "ui/UiController.h"
+#include "ui/shell/WidgetDrawer.h"
 #include "ui/zd77panel/WidgetKnobCell.h"
 #include "ui/zd77panel/WidgetMixer.h"
 #include "widgets/BasePropertyWidget.h"
@@ -40,9 +41,14 @@ namespace {
 using Model = UiStateCatalogue::Model;
 using Context = UiStateCatalogue::Context;
 
-// The panel shown, with its preview of the rendered device picture.
+// The panel shown, with its preview of the rendered device picture, as the
+// user reaches it: through the drawer's hot-key entry (an earlier state may
+// have left the drawer on its home menu, which hides the profile selector).
 WidgetMixer* shownPanel(Context& ctx)
 {
+    if (auto* drawer = ctx.window()->findChild<WidgetDrawer*>())
+        if (auto* hotkeys = drawer->findChild<QPushButton*>(QStringLiteral("btnHotkey")))
+            hotkeys->click();
     ctx.ui()->showWidgetById(MainWindow::PAGE_PANEL);
     auto* view = ctx.window()->findChild<WidgetMixer*>();
     if (!view || !Context::waitFor([view] { return view->isVisible(); })) {
