@@ -23,8 +23,9 @@ void registerShellStates(UiStateCatalogue& catalogue);
 // setup guide.
 void registerSettingsStates(UiStateCatalogue& catalogue);
 
-// The ZD77 panel editor (page 202): connected and empty, and with faces on
-// page 2 and the four keys.
+// The ZD77 panel editor (page 202): connected with the default profile, its
+// key group open, the mixer modes, and the editing states on a page that
+// profile leaves free.
 void registerZd77PanelStates(UiStateCatalogue& catalogue);
 
 // The ZD44 panel editor (page 204): faces on page 2, page 0 with the back
