@@ -2,6 +2,8 @@
 // desktop) and its filter on the main window (height, close or minimise).
 
 #include "hub/HubLog.h"
+
+#include "base/LogSafe.h"
 #include "hub/MainController.h"
 #include "hub/MainControllerImpl.h"
 
@@ -26,7 +28,7 @@ bool MainController::event(QEvent* e)
         updateGoogleAnalytics(tip->eventName(), {{GaParam::Name, tip->label()}});
     } else if (e->type() == QEvent::FileOpen) {
         const QString url = static_cast<QFileOpenEvent*>(e)->url().toString();
-        qCDebug(lcHub) << "[MainController][event FileOpen][receive url]" << url;
+        qCDebug(lcHub) << "[MainController][event FileOpen][receive url]" << LogSafe::url(url);
         if (url.isEmpty())
             qCDebug(lcHub) << "url is empty";
         else if (UrlSchemeCodecUtility::hasPattern(url))

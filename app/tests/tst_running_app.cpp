@@ -19,6 +19,8 @@
 #include <QtTest/QTest>
 #include <QtWebSockets/QWebSocket>
 
+#include <unistd.h>
+
 namespace {
 
 const QString kLink = QStringLiteral("corvalen://package/install/abc");
@@ -241,6 +243,7 @@ private slots:
     void sigtermEndsAndNextStartIsFirst();
     void severalControllersBringUpTheirMessage();
     void storedMemberLoginIsConfirmedOnConnection();
+    void logsCarryNoTokens();
 
 private:
     QString log() const { return m_run.log(); }
@@ -265,6 +268,10 @@ void TestRunningApp::initTestCase()
                      "<!DOCTYPE html><html><body style=\"background:#204060\">overlay</body></html>", "text/html");
     QVERIFY(writeHotkeyStore(m_run.configFolder(), m_pages.url(QStringLiteral("/overlay?token=run")).toString()));
     QVERIFY(writeWidgetPackage(m_run.home() + QStringLiteral("/.local/share/Orvane Corvalen/widgets"), partnerRecord()));
+    // Started as a user starts it: as root too without the web engine's
+    // sandbox switch, which the program sets itself there.
+    m_run.unsetEnvironment(QStringLiteral("QTWEBENGINE_DISABLE_SANDBOX"));
+    m_run.unsetEnvironment(QStringLiteral("QTWEBENGINE_CHROMIUM_FLAGS"));
 }
 
 void TestRunningApp::cleanupTestCase()
@@ -288,6 +295,10 @@ void TestRunningApp::comesUpWithoutController()
     QVERIFY(log().indexOf(QStringLiteral("showWidgetById] 207"))
             < log().indexOf(QStringLiteral("showWidgetById] 214")));
     QCOMPARE(m_app.state(), QProcess::Running);
+
+    // As root the log says once why the web engine runs without its sandbox.
+    const QString noSandbox = QStringLiteral("[WebEngine] The web engine runs without its sandbox");
+    QCOMPARE(log().count(noSandbox), ::geteuid() == 0 ? 1 : 0);
 
     QCOMPARE(command(QStringLiteral("bogus")).value(0).left(5), QStringLiteral("error"));
     QCOMPARE(command(QStringLiteral("plug zd99 X")).value(0).left(5), QStringLiteral("error"));
@@ -364,6 +375,8 @@ void TestRunningApp::storedWebViewLoadsItsPage()
     // Its log lines name the page by scheme and host only.
     QVERIFY2(waitForLog(QStringLiteral("[PluginSystemWebView][refreshPage] http://127.0.0.1 "), 10000),
              qPrintable(logTail()));
+    // The web engine runs (as root without its sandbox) and the program stays up.
+    QTest::qWait(500);
     QCOMPARE(m_app.state(), QProcess::Running);
 }
 
@@ -385,7 +398,14 @@ void TestRunningApp::storedPartnerWidgetRunsItsProgram()
     QVERIFY(file.open(QIODevice::ReadOnly));
     const QJsonObject start = QJsonDocument::fromJson(file.readLine()).object();
     QCOMPARE(start.value("args").toArray().first().toString(), QStringLiteral("run-partner"));
-    QVERIFY(!start.value("token").toString().isEmpty());
+    const QString token = start.value("token").toString();
+    QVERIFY(!token.isEmpty());
+    // The token reached the program in its environment, not on its command line.
+    QFile cmdline(QStringLiteral("/proc/%1/cmdline").arg(start.value("pid").toInteger()));
+    QVERIFY(cmdline.open(QIODevice::ReadOnly));
+    const QByteArray arguments = cmdline.readAll();
+    QVERIFY(arguments.contains("run-partner"));
+    QVERIFY(!arguments.contains(token.toLatin1()));
 }
 
 // Function key 0 of the connected ZD77 runs the stored panel-off action on it:
@@ -718,6 +738,26 @@ void TestRunningApp::storedMemberLoginIsConfirmedOnConnection()
     const QByteArray stored = file.readAll();
     QVERIFY(!stored.contains("fake-access-refreshed"));
     QVERIFY(!stored.contains(refresh.toLatin1()));
+}
+
+// The logs of every run above carry none of the tokens in use: the partner
+// widget's launch tokens (it printed them on its output, which is logged),
+// the web view's page address with its token, the member's tokens.
+void TestRunningApp::logsCarryNoTokens()
+{
+    const QString text = log();
+    QVERIFY(!text.isEmpty());
+    QStringList tokens;
+    for (const QJsonObject& line : TestSupport::jsonLines(partnerRecord()))
+        if (line.contains("token"))
+            tokens << line.value("token").toString();
+    QVERIFY(!tokens.isEmpty());
+    for (const QString& token : std::as_const(tokens)) {
+        QVERIFY(!token.isEmpty());
+        QVERIFY2(!text.contains(token), qPrintable(token));
+    }
+    QVERIFY(!text.contains(QStringLiteral("token=run")));
+    QVERIFY(!text.contains(kSerial));
 }
 
 QTEST_MAIN(TestRunningApp)

@@ -1,5 +1,7 @@
 #include "actions/webview/WindowWarpper.h"
 
+#include "base/LogSafe.h"
+
 #include "actions/ActionsLog.h"
 #include "actions/webview/FlowLayout.h"
 
@@ -69,7 +71,8 @@ void WindowWarpper::onLoadFinished(const KxGraphicsWebViewParameter& parameter, 
 {
     emit loadDone(ok);
     if (!ok) {
-        qCCritical(lcActions).noquote() << "[WindowWarpper][webview loadFinished, but failed]" << parameter.url;
+        qCCritical(lcActions).noquote() << "[WindowWarpper][webview loadFinished, but failed]"
+                                        << LogSafe::url(parameter.url);
         return;
     }
     m_view->resize(parameter.viewSize);

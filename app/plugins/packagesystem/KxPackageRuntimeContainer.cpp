@@ -4,7 +4,10 @@
 #include "plugins/packagesystem/PackageSystemLog.h"
 #include "plugins/packagesystem/PackageWebEngineView.h"
 
+#include "plugins/widgetpackage/WidgetPageProfiles.h"
+
 #include "OrvClock.h"
+#include "OrvWebEngineStart.h"
 
 #include <QtCore/QFileInfo>
 #include <QtCore/QJsonDocument>
@@ -17,6 +20,10 @@
 #include <QtWebEngineCore/QWebEngineSettings>
 
 #include <utility>
+
+#include <csignal>
+#include <sys/prctl.h>
+#include <unistd.h>
 
 namespace {
 
@@ -33,6 +40,16 @@ QString loggableInfo(const QString& info)
     object.remove(QStringLiteral("token"));
     object.remove(QStringLiteral("rcc_secret"));
     return QString::fromUtf8(QJsonDocument(object).toJson(QJsonDocument::Compact));
+}
+
+// Ends the program's process group: the program and what it started.
+void killGroup(QProcess* process)
+{
+    const qint64 pid = process ? process->processId() : 0;
+    if (pid > 0)
+        ::kill(-pid_t(pid), SIGKILL);
+    if (process)
+        process->kill();
 }
 
 // Releases a process whose record is going away: no signal of it reaches the
@@ -82,17 +99,19 @@ KxPackageRuntimeContainer::~KxPackageRuntimeContainer()
 
 void KxPackageRuntimeContainer::launchPackage(const QString& type, const QString& path, int port,
                                               const QString& uuid, const QString& registerEvent,
-                                              const QString& info)
+                                              const QString& info, const QHash<QString, QString>& environment,
+                                              const QString& packageFolder)
 {
     const QString kind = type.toLower();
     if (kind == QLatin1String("bin"))
-        launchBinPackage(path, port, uuid, registerEvent, info);
+        launchBinPackage(path, port, uuid, registerEvent, info, environment);
     else if (kind == QLatin1String("web"))
-        launchWebPackage(path, port, uuid, registerEvent, info);
+        launchWebPackage(path, port, uuid, registerEvent, info, packageFolder);
 }
 
 void KxPackageRuntimeContainer::launchBinPackage(const QString& path, int port, const QString& uuid,
-                                                 const QString& registerEvent, const QString& info)
+                                                 const QString& registerEvent, const QString& info,
+                                                 const QHash<QString, QString>& environment)
 {
     // A package runs once: whatever still runs for the uuid goes first, so
     // no earlier program is left running without a record.
@@ -140,6 +159,22 @@ void KxPackageRuntimeContainer::launchBinPackage(const QString& path, int port, 
     });
 
     process->setProcessChannelMode(QProcess::SeparateChannels);
+    if (!environment.isEmpty()) {
+        QProcessEnvironment variables = QProcessEnvironment::systemEnvironment();
+        for (auto it = environment.cbegin(); it != environment.cend(); ++it)
+            variables.insert(it.key(), it.value());
+        process->setProcessEnvironment(variables);
+    }
+    // In the child, before the program runs: a group of its own (so that
+    // stopping it reaches what it started), and the end of the application
+    // ends it. A parent that went before this point is caught by the check.
+    const pid_t parent = ::getpid();
+    process->setChildProcessModifier([parent] {
+        ::setpgid(0, 0);
+        ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+        if (::getppid() != parent)
+            ::_exit(127);
+    });
     process->start(path, arguments, QIODevice::ReadWrite);
     process->waitForStarted(int(OrvClock::scaled(kStartWaitMs)));
 
@@ -155,7 +190,8 @@ QString KxPackageRuntimeContainer::entryCall(int port, const QString& uuid, cons
 }
 
 void KxPackageRuntimeContainer::launchWebPackage(const QString& path, int port, const QString& uuid,
-                                                 const QString& registerEvent, const QString& info)
+                                                 const QString& registerEvent, const QString& info,
+                                                 const QString& packageFolder)
 {
     const QFileInfo file(path);
     if (!file.exists()) {
@@ -166,21 +202,34 @@ void KxPackageRuntimeContainer::launchWebPackage(const QString& path, int port, 
         qCCritical(lcPackageSystem) << "[KxPackageRuntimeContainer] not html file" << file;
         return;
     }
+    if (!OrvWebEngineStart::available()) {
+        qCCritical(lcPackageSystem).noquote() << "[KxPackageRuntimeContainer] page package not started, the web engine "
+                                                 "is unavailable:"
+                                              << OrvWebEngineStart::unavailableReason() << uuid;
+        return;
+    }
     if (binPackages.count(uuid) || webPackages.count(uuid))
         terminatePackage(uuid);
 
+    const QString folder = packageFolder.isEmpty() ? file.absolutePath() : packageFolder;
+    const QUrl address = WidgetPageProfiles::pageUrl(folder, file.absoluteFilePath());
+    if (address.isEmpty()) {
+        qCCritical(lcPackageSystem) << "[KxPackageRuntimeContainer] page outside its package folder" << file;
+        return;
+    }
     auto record = std::make_shared<WebPackage>();
     record->uuid = uuid;
     auto* view = new PackageWebEngineView;
     record->view = view;
-    view->settings()->setAttribute(QWebEngineSettings::LocalContentCanAccessRemoteUrls, true);
+    view->setPackageFolder(folder);
+    view->usePackageProfile(packageProfile(folder));
     const QString script = entryCall(port, uuid, registerEvent, info);
     connect(view, &QWebEngineView::loadFinished, this, [record, file, script](bool ok) {
         qCDebug(lcPackageSystem) << "[launchWebPackage]" << file << (ok ? "true" : "false");
         if (record->view)
             record->view->page()->runJavaScript(script, QWebEngineScript::MainWorld);
     });
-    view->load(QUrl::fromLocalFile(file.absoluteFilePath()));
+    view->load(address);
 
     webPackages[uuid] = std::move(record);
 }
@@ -215,7 +264,7 @@ bool KxPackageRuntimeContainer::terminateBinPackage(const QString& uuid, bool re
     QProcess* process = record->process;
     if (process && process->state() != QProcess::NotRunning) {
         QObject::disconnect(process, nullptr, this, nullptr);
-        process->kill();
+        killGroup(process);
         if (!process->waitForFinished(kKillWaitMs))
             killProcess(uuid);
         qCDebug(lcPackageSystem) << "[KxPackageRuntimeContainer] killed" << uuid;
@@ -256,7 +305,7 @@ bool KxPackageRuntimeContainer::killProcess(const QString& packageUuid)
     }
     const std::shared_ptr<BinPackage> record = it->second;
     const qint64 pid = record->process->processId();
-    record->process->kill();
+    killGroup(record->process);
     const bool ended = record->process->waitForFinished(kKillByIdWaitMs);
     qCDebug(lcPackageSystem) << "kill" << pid << (ended ? "true" : "false");
     return ended;
@@ -284,4 +333,11 @@ void KxPackageRuntimeContainer::registered(const QString& packageUuid)
     const auto it = binPackages.find(packageUuid);
     if (it != binPackages.end())
         it->second->retry = 0;
+}
+
+std::shared_ptr<QWebEngineProfile> KxPackageRuntimeContainer::packageProfile(const QString& folder)
+{
+    // Keyed by the folder, apart from the SDK v1 packages' profiles, which
+    // share the registry.
+    return WidgetPageProfiles::profile(QStringLiteral("sdk2:") + QFileInfo(folder).canonicalFilePath(), folder);
 }

@@ -54,7 +54,7 @@ void KxPackageSystem::dispatchEvent(QWebSocket* connection, QJsonObject& message
     const QString event = message.value(kEvent).toString();
     if (event == d.registerPackageEvent) {
         const QString uuid = message.value(QStringLiteral("uuid")).toString();
-        if (!d.acceptsRegistration(uuid, message.value(QStringLiteral("token")).toString())) {
+        if (!d.acceptsRegistration(uuid, message.value(QStringLiteral("token")).toString(), connection)) {
             // Not a launch of ours waiting for its registration: nothing is
             // recorded and the connection goes.
             qCWarning(lcPackageSystem) << "[dispatchEvent] registration refused" << uuid;

@@ -1,5 +1,7 @@
 #include "plugins/widgetpackage/PluginPartnerAction.h"
 
+#include "base/LogSafe.h"
+
 #include "plugins/widgetpackage/TableNames.h"
 #include "plugins/widgetpackage/DelegatePartnerAction.h"
 #include "plugins/widgetpackage/WidgetIconPartnerAction.h"
@@ -155,6 +157,8 @@ int PluginPartnerAction::packageServerPort() const
 void PluginPartnerAction::setLaunchToken(const QString& token)
 {
     m_launchToken = token;
+    if (m_property)
+        m_property->setLaunchToken(token);
 }
 
 void PluginPartnerAction::setPackage(const QString& packageId, const QString& packageFolder)
@@ -183,7 +187,7 @@ bool PluginPartnerAction::init(const QString& id, const QJsonObject& settings)
         return initWithPreset(settings.value(kPreset).toObject());
     if (settings.contains(EventType::kFieldPayload)) {
         const QJsonObject payload = settings.value(EventType::kFieldPayload).toObject();
-        qCDebug(lcWidgetPackage) << "Init with Payload" << payload;
+        qCDebug(lcWidgetPackage).noquote() << "Init with Payload" << LogSafe::keysOf(payload);
         return initWithPayload(payload);
     }
     return init(id);
@@ -219,7 +223,8 @@ bool PluginPartnerAction::initWithPayload(const QJsonObject& payload)
         return initWithDefault();
     const QJsonArray titleList = payload.value(kTitleList).toArray();
     const QJsonArray iconList = payload.value(kIconList).toArray();
-    qCDebug(lcWidgetPackage) << "Coming Payload" << payload << titleList << iconList;
+    qCDebug(lcWidgetPackage).noquote() << "Coming Payload" << LogSafe::keysOf(payload) << titleList.size()
+                                       << iconList.size();
 
     // Overwritten in place: the states of the configuration win over a
     // longer or shorter saved list.
@@ -431,6 +436,12 @@ void PluginPartnerAction::launchProgram()
             [process, logOutput] { logOutput(process->readAllStandardOutput()); });
     connect(process, &QProcess::readyReadStandardError, this,
             [process, logOutput] { logOutput(process->readAllStandardError()); });
+    // However it ends, its token is of no more use to anyone.
+    connect(process, &QProcess::finished, this, [this](int, QProcess::ExitStatus) { emit programEnded(m_id); });
+    connect(process, &QProcess::errorOccurred, this, [this](QProcess::ProcessError error) {
+        if (error == QProcess::FailedToStart)
+            emit programEnded(m_id);
+    });
     m_runtime->process = process;
     process->start(target, QStringList{m_id, QString::number(m_packageServerPort)}, QIODevice::ReadWrite);
     process->waitForStarted(int(OrvClock::scaled(kProgramStartWaitMs)));
@@ -494,7 +505,7 @@ void PluginPartnerAction::initEventHandlers()
     appEventHandlers.emplace(EventType::kSetLanguageEvent, &PluginPartnerAction::onSetLanguageEvent);
 
     methodHandlers.emplace(Protocol::kChangeState, [this](const QJsonObject& request) {
-        qCDebug(lcWidgetPackage) << "Received the rpc from client" << request;
+        qCDebug(lcWidgetPackage).noquote() << "Received the rpc from client" << LogSafe::keysOf(request);
         const int state = requestPayload(request).value(QStringLiteral("state")).toInt();
         if (state < 0 || state >= m_stateCount)
             return;

@@ -133,6 +133,11 @@ public:
     QStringList appEventTypes() const;
     QStringList methodNames() const;
 
+signals:
+    // The widget's own program (not a singleton's) ended: its launch token
+    // must go (the owner of the tokens hands a fresh one for what follows).
+    void programEnded(const QString& id);
+
 private:
     void initEventHandlers();
     void onServerResponse(const QJsonObject& response);

@@ -115,6 +115,11 @@ QWebEngineView* WidgetPropertyPartnerAction::pageView() const
     return ui->widgetClient;
 }
 
+void WidgetPropertyPartnerAction::setLaunchToken(const QString& token)
+{
+    m_token = token;
+}
+
 void WidgetPropertyPartnerAction::runPropertyWebView(const QString& id, const QString& path, int port,
                                                      const QString& token)
 {
@@ -132,13 +137,15 @@ void WidgetPropertyPartnerAction::runPropertyWebView(const QString& id, const QS
     m_profile = std::move(profile);
     page->setBackgroundColor(QColor(40, 40, 40));
 
-    const QString tokenScript =
-        QStringLiteral("window.orvLaunchToken = %1;").arg(WidgetPageProfiles::scriptLiteral(token));
+    m_token = token;
     const QString connectScript = QStringLiteral("connectCorvalenApp(%1, %2, '%3')")
                                       .arg(port)
                                       .arg(WidgetPageProfiles::scriptLiteral(id), KxWidgetProtocol::kRegisterProperty);
-    m_loadStep = connect(page, &QWebEnginePage::loadFinished, this, [this, page, tokenScript, connectScript](bool) {
-        page->runJavaScript(tokenScript, QWebEngineScript::MainWorld);
+    // The token as it stands at each load: it changes when the widget's
+    // program ends.
+    m_loadStep = connect(page, &QWebEnginePage::loadFinished, this, [this, page, connectScript](bool) {
+        page->runJavaScript(QStringLiteral("window.orvLaunchToken = %1;").arg(WidgetPageProfiles::scriptLiteral(m_token)),
+                            QWebEngineScript::MainWorld);
         page->runJavaScript(connectScript, QWebEngineScript::MainWorld);
         emit onWebviewReady();
     });
