@@ -8,6 +8,7 @@
 #include "PackageFixture.h"
 #include "PackageLogCapture.h"
 #include "WebEngineTestMain.h"
+#include "plugins/widgetpackage/WidgetPageProfiles.h"
 #include "PackageServerFakes.h"
 
 #include "base/OrvCredentialStore.h"
@@ -648,5 +649,5 @@ void TestPackagesFacade::destructionStopsPackages()
     QTest::qWait(50);
 }
 
-ORV_WEBENGINE_TEST_MAIN(TestPackagesFacade)
+ORV_WEBENGINE_TEST_MAIN_WITH(TestPackagesFacade, WidgetPageProfiles::registerScheme())
 #include "tst_packages_facade.moc"

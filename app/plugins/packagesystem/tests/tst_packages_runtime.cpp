@@ -6,16 +6,20 @@
 #include "PackageFixture.h"
 #include "PackageLogCapture.h"
 #include "WebEngineTestMain.h"
+#include "plugins/widgetpackage/WidgetPageProfiles.h"
 
 #include "plugins/packagesystem/KxPackageRuntimeContainer.h"
 
 #include "OrvClock.h"
 
+#include <QtCore/QJsonArray>
 #include <QtCore/QProcess>
 #include <QtCore/QTemporaryDir>
+#include <QtCore/QUrl>
 #include <QtNetwork/QHostAddress>
 #include <QtTest/QSignalSpy>
 #include <QtTest/QTest>
+#include <QtWebEngineCore/QWebEngineProfile>
 #include <QtWebSockets/QWebSocket>
 #include <QtWebSockets/QWebSocketServer>
 
@@ -85,6 +89,7 @@ private slots:
     void pageEntryCall();
     void pagesRejected_data();
     void pagesRejected();
+    void pageReadsOnlyItsOwnFolder();
 
 private:
     QString programPackage(const QString& name, const QJsonObject& config = {});
@@ -387,5 +392,53 @@ void TestPackagesRuntime::pagesRejected()
     QCOMPARE(container.terminatePackage(kUuid), line.isEmpty());
 }
 
-ORV_WEBENGINE_TEST_MAIN(TestPackagesRuntime)
+// A package page reads the files of its own folder and nothing beside or
+// above it, and runs in a profile of its own, off the record.
+void TestPackagesRuntime::pageReadsOnlyItsOwnFolder()
+{
+    const QString root = m_dir.filePath(QStringLiteral("limits"));
+    const QString folder = root + QStringLiteral("/pkg");
+    QVERIFY(QDir().mkpath(folder + QStringLiteral("/web")));
+    const auto write = [](const QString& path, const QByteArray& text) {
+        QFile file(path);
+        return file.open(QIODevice::WriteOnly) && file.write(text) == text.size();
+    };
+    QVERIFY(write(root + QStringLiteral("/outside.txt"), "secret outside"));
+    QVERIFY(write(folder + QStringLiteral("/own.txt"), "own words"));
+    const QString outside = QUrl::fromLocalFile(root + QStringLiteral("/outside.txt")).toString();
+    QVERIFY(write(folder + QStringLiteral("/web/index.html"), QByteArray(R"(<!DOCTYPE html><html><body><script>
+function probe(url) {
+  return new Promise(function (done) {
+    var x = new XMLHttpRequest();
+    x.onload = function () { done(x.responseText || ''); };
+    x.onerror = function () { done(''); };
+    try { x.open('GET', url); x.send(); } catch (e) { done(''); }
+  });
+}
+function connectCorvalenApp(port, uuid, registerEvent, info) {
+  Promise.all([probe('../own.txt'), probe('../../outside.txt'), probe(')") + outside.toUtf8() + R"('),
+               probe('file:///etc/hostname')]).then(function (texts) {
+    var socket = new WebSocket('ws://127.0.0.1:' + port);
+    socket.onopen = function () {
+      socket.send(JSON.stringify({event: registerEvent, uuid: uuid, texts: texts}));
+    };
+  });
+}
+</script></body></html>)"));
+    KxPackageRuntimeContainer container;
+    container.launchPackage(QStringLiteral("web"), folder + QStringLiteral("/web/index.html"), m_server->port(), kUuid,
+                            kRegister, QStringLiteral("{}"), {}, folder);
+    QVERIFY(container.isRunning(kUuid));
+    QTRY_COMPARE_WITH_TIMEOUT(m_server->messages.size(), 1, 30000);
+    const QJsonArray texts = m_server->messages.first().value(QStringLiteral("texts")).toArray();
+    QCOMPARE(texts.size(), 4);
+    QCOMPARE(texts.at(0).toString(), QStringLiteral("own words"));
+    for (int i = 1; i < 4; ++i)
+        QVERIFY2(texts.at(i).toString().isEmpty(), qPrintable(texts.at(i).toString()));
+    const std::shared_ptr<QWebEngineProfile> profile = KxPackageRuntimeContainer::packageProfile(folder);
+    QVERIFY(profile->isOffTheRecord());
+    QVERIFY(profile.get() != QWebEngineProfile::defaultProfile());
+}
+
+ORV_WEBENGINE_TEST_MAIN_WITH(TestPackagesRuntime, WidgetPageProfiles::registerScheme())
 #include "tst_packages_runtime.moc"
