@@ -7,9 +7,14 @@
 #include "plugins/widgetpackage/WidgetPageProfiles.h"
 
 #include "OrvClock.h"
+#include "OrvPaths.h"
 #include "OrvWebEngineStart.h"
 
+#include <QtCore/QCoreApplication>
+#include <QtCore/QFile>
 #include <QtCore/QFileInfo>
+#include <QtCore/QJsonArray>
+#include <QtCore/QSaveFile>
 #include <QtCore/QJsonDocument>
 #include <QtCore/QJsonObject>
 #include <QtCore/QMetaEnum>
@@ -42,12 +47,87 @@ QString loggableInfo(const QString& info)
     return QString::fromUtf8(QJsonDocument(object).toJson(QJsonDocument::Compact));
 }
 
+// The book of running program groups, kept in a file so that a run which
+// ended without stopping them (killed, crashed) has them ended by the next:
+// one entry per group, with the application process that started it and the
+// boot it ran in.
+const QString kOwner = QStringLiteral("owner");
+const QString kGroup = QStringLiteral("group");
+const QString kBoot = QStringLiteral("boot");
+
+QString bookPath()
+{
+    return OrvPaths::filePath(OrvPaths::Data, QStringLiteral("package-programs.json"));
+}
+
+QString bootId()
+{
+    QFile file(QStringLiteral("/proc/sys/kernel/random/boot_id"));
+    return file.open(QIODevice::ReadOnly) ? QString::fromLatin1(file.readAll().trimmed()) : QString();
+}
+
+QJsonArray readBook()
+{
+    QFile file(bookPath());
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return QJsonDocument::fromJson(file.readAll()).array();
+}
+
+void writeBook(const QJsonArray& entries)
+{
+    if (entries.isEmpty()) {
+        QFile::remove(bookPath());
+        return;
+    }
+    if (OrvPaths::ensure(OrvPaths::Data).isEmpty())
+        return;
+    QSaveFile file(bookPath());
+    if (file.open(QIODevice::WriteOnly)) {
+        file.write(QJsonDocument(entries).toJson(QJsonDocument::Compact));
+        file.commit();
+    }
+}
+
+void rememberGroup(qint64 group)
+{
+    if (group <= 0)
+        return;
+    QJsonArray entries = readBook();
+    entries.append(QJsonObject{{kOwner, qint64(::getpid())}, {kGroup, group}, {kBoot, bootId()}});
+    writeBook(entries);
+}
+
+void forgetGroup(qint64 group)
+{
+    if (group <= 0)
+        return;
+    QJsonArray kept;
+    for (const QJsonValue& value : readBook()) {
+        const QJsonObject entry = value.toObject();
+        if (entry.value(kOwner).toInteger() != ::getpid() || entry.value(kGroup).toInteger() != group)
+            kept.append(entry);
+    }
+    writeBook(kept);
+}
+
+// Whether `pid` is a running instance of this application.
+bool isApplication(qint64 pid)
+{
+    if (pid <= 0 || ::kill(pid_t(pid), 0) != 0)
+        return false;
+    return QFileInfo(QStringLiteral("/proc/%1/exe").arg(pid)).canonicalFilePath()
+        == QFileInfo(QCoreApplication::applicationFilePath()).canonicalFilePath();
+}
+
 // Ends the program's process group: the program and what it started.
 void killGroup(QProcess* process)
 {
     const qint64 pid = process ? process->processId() : 0;
-    if (pid > 0)
+    if (pid > 0) {
         ::kill(-pid_t(pid), SIGKILL);
+        forgetGroup(pid);
+    }
     if (process)
         process->kill();
 }
@@ -75,7 +155,39 @@ KxPackageRuntimeContainer::WebPackage::~WebPackage()
     delete view.data();
 }
 
-KxPackageRuntimeContainer::KxPackageRuntimeContainer(QObject* parent) : QObject(parent) {}
+KxPackageRuntimeContainer::KxPackageRuntimeContainer(QObject* parent) : QObject(parent)
+{
+    static bool staleEnded = false;
+    if (!std::exchange(staleEnded, true))
+        endStalePrograms();
+}
+
+int KxPackageRuntimeContainer::endStalePrograms()
+{
+    const QString boot = bootId();
+    int ended = 0;
+    QJsonArray kept;
+    for (const QJsonValue& value : readBook()) {
+        const QJsonObject entry = value.toObject();
+        const qint64 owner = entry.value(kOwner).toInteger();
+        const qint64 group = entry.value(kGroup).toInteger();
+        // Gone with the boot it ran in.
+        if (group <= 0 || entry.value(kBoot).toString() != boot)
+            continue;
+        // Still in the hands of a running instance (this one included).
+        if (owner == ::getpid() || isApplication(owner)) {
+            kept.append(entry);
+            continue;
+        }
+        if (::kill(-pid_t(group), SIGKILL) == 0) {
+            ++ended;
+            qCWarning(lcPackageSystem) << "[KxPackageRuntimeContainer] ended a package program left by an earlier run"
+                                       << group;
+        }
+    }
+    writeBook(kept);
+    return ended;
+}
 
 KxPackageRuntimeContainer::~KxPackageRuntimeContainer()
 {
@@ -177,6 +289,14 @@ void KxPackageRuntimeContainer::launchBinPackage(const QString& path, int port, 
     });
     process->start(path, arguments, QIODevice::ReadWrite);
     process->waitForStarted(int(OrvClock::scaled(kStartWaitMs)));
+    if (const qint64 group = process->processId(); group > 0) {
+        rememberGroup(group);
+        // What the program started goes with it.
+        connect(process, &QProcess::finished, this, [group](int, QProcess::ExitStatus) {
+            ::kill(-pid_t(group), SIGKILL);
+            forgetGroup(group);
+        });
+    }
 
     binPackages[uuid] = std::move(record);
 }

@@ -17,7 +17,9 @@
 //
 // A program runs in a process group of its own and ends with the
 // application: it is killed when the application's process goes, even by a
-// signal, and stopping it ends its group (the programs it started too).
+// signal, and stopping it ends its group (the programs it started too). The
+// groups are booked in the data folder ("package-programs.json"); the first
+// container of a run ends the groups an earlier run left behind.
 // Its launch information carries no secret: what a program alone may know
 // comes in `environment`.
 //
@@ -87,6 +89,10 @@ public:
     // its process id, and waits up to 1000 ms for it to end. True when it
     // ended in time; false, killing nothing, when there is no such program.
     bool killProcess(const QString& packageUuid);
+
+    // Ends the booked program groups of runs that are over (same boot, their
+    // application process gone); the number ended.
+    static int endStalePrograms();
 
     // Whether the package has a program that is running or a page that is loaded.
     bool isRunning(const QString& uuid) const;
