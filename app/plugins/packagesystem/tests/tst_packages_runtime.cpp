@@ -11,8 +11,11 @@
 #include "plugins/packagesystem/KxPackageRuntimeContainer.h"
 
 #include "OrvClock.h"
+#include "OrvPaths.h"
+#include "TestHome.h"
 
 #include <QtCore/QJsonArray>
+#include <QtCore/QJsonDocument>
 #include <QtCore/QProcess>
 #include <QtCore/QTemporaryDir>
 #include <QtCore/QUrl>
@@ -22,6 +25,8 @@
 #include <QtWebEngineCore/QWebEngineProfile>
 #include <QtWebSockets/QWebSocket>
 #include <QtWebSockets/QWebSocketServer>
+
+#include <unistd.h>
 
 using namespace PackageFixture;
 
@@ -90,6 +95,8 @@ private slots:
     void pagesRejected_data();
     void pagesRejected();
     void pageReadsOnlyItsOwnFolder();
+    void stoppingEndsWhatTheProgramStarted();
+    void programsLeftByAnEarlierRunEnd();
 
 private:
     QString programPackage(const QString& name, const QJsonObject& config = {});
@@ -100,6 +107,7 @@ private:
 
 void TestPackagesRuntime::initTestCase()
 {
+    useTemporaryHome();
     QVERIFY(m_dir.isValid());
     PackageLogCapture::start();
     m_server = new RecordingServer;
@@ -438,6 +446,95 @@ function connectCorvalenApp(port, uuid, registerEvent, info) {
     const std::shared_ptr<QWebEngineProfile> profile = KxPackageRuntimeContainer::packageProfile(folder);
     QVERIFY(profile->isOffTheRecord());
     QVERIFY(profile.get() != QWebEngineProfile::defaultProfile());
+}
+
+namespace {
+
+// A program package that starts a child of its own, writes the child's pid
+// beside itself and waits.
+QString spawningProgram(const QString& folder)
+{
+    QDir().mkpath(folder);
+    const QString path = folder + QStringLiteral("/spawner");
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly)
+        || file.write("#!/bin/sh\nsleep 300 &\necho $! > \"$(dirname \"$0\")/child.pid\"\nwait\n") < 0)
+        return QString();
+    file.close();
+    file.setPermissions(file.permissions() | QFileDevice::ExeOwner);
+    return path;
+}
+
+qint64 childPid(const QString& folder)
+{
+    QFile file(folder + QStringLiteral("/child.pid"));
+    return file.open(QIODevice::ReadOnly) ? file.readAll().trimmed().toLongLong() : 0;
+}
+
+} // namespace
+
+void TestPackagesRuntime::stoppingEndsWhatTheProgramStarted()
+{
+    const QString folder = m_dir.filePath(QStringLiteral("spawner"));
+    const QString program = spawningProgram(folder);
+    QVERIFY(!program.isEmpty());
+    KxPackageRuntimeContainer container;
+    container.launchPackage(QStringLiteral("bin"), program, m_server->port(), kUuid, kRegister, QStringLiteral("{}"));
+    QTRY_VERIFY(childPid(folder) > 0);
+    const qint64 child = childPid(folder);
+    QVERIFY(processAlive(child));
+    // Its own group, booked while it runs.
+    const qint64 pid = container.processId(kUuid);
+    QCOMPARE(qint64(::getpgid(pid_t(pid))), pid);
+    QVERIFY(QFile::exists(OrvPaths::filePath(OrvPaths::Data, QStringLiteral("package-programs.json"))));
+    QVERIFY(container.terminatePackage(kUuid));
+    QTRY_VERIFY(!processAlive(child));
+    QVERIFY(!QFile::exists(OrvPaths::filePath(OrvPaths::Data, QStringLiteral("package-programs.json"))));
+}
+
+// A run that was killed leaves its programs' groups booked; the next run
+// ends them, and leaves the groups of a run still going alone.
+void TestPackagesRuntime::programsLeftByAnEarlierRunEnd()
+{
+    // A process group of its own, as a package program runs in.
+    const auto group = [](QProcess& process) {
+        process.setChildProcessModifier([] { ::setpgid(0, 0); });
+        process.start(QStringLiteral("sleep"), {QStringLiteral("300")});
+        return process.waitForStarted(5000) ? process.processId() : 0;
+    };
+    QProcess left;
+    QProcess kept;
+    const qint64 leftGroup = group(left);
+    const qint64 keptGroup = group(kept);
+    QVERIFY(leftGroup > 0 && keptGroup > 0);
+    QFile boot(QStringLiteral("/proc/sys/kernel/random/boot_id"));
+    QVERIFY(boot.open(QIODevice::ReadOnly));
+    const QString bootId = QString::fromLatin1(boot.readAll().trimmed());
+    QVERIFY(!OrvPaths::ensure(OrvPaths::Data).isEmpty());
+    QFile book(OrvPaths::filePath(OrvPaths::Data, QStringLiteral("package-programs.json")));
+    QVERIFY(book.open(QIODevice::WriteOnly));
+    // Owner 999999: an application process that is gone.
+    book.write(QJsonDocument(QJsonArray{
+                                 QJsonObject{{"owner", 999999}, {"group", leftGroup}, {"boot", bootId}},
+                                 QJsonObject{{"owner", qint64(::getpid())}, {"group", keptGroup}, {"boot", bootId}},
+                                 QJsonObject{{"owner", 999999}, {"group", keptGroup}, {"boot", "another boot"}},
+                             })
+                   .toJson());
+    book.close();
+
+    QCOMPARE(KxPackageRuntimeContainer::endStalePrograms(), 1);
+    QVERIFY(left.waitForFinished(5000));
+    QCOMPARE(kept.state(), QProcess::Running);
+    QVERIFY(PackageLogCapture::logged(QStringLiteral("warning [KxPackageRuntimeContainer] ended a package program left by an earlier run")));
+    // The entry of the running owner stays, the others are gone.
+    QVERIFY(book.open(QIODevice::ReadOnly));
+    const QJsonArray rest = QJsonDocument::fromJson(book.readAll()).array();
+    book.close();
+    QCOMPARE(rest.size(), 1);
+    QCOMPARE(rest.first().toObject().value("group").toInteger(), keptGroup);
+    kept.kill();
+    kept.waitForFinished(5000);
+    QFile::remove(book.fileName());
 }
 
 ORV_WEBENGINE_TEST_MAIN_WITH(TestPackagesRuntime, WidgetPageProfiles::registerScheme())
