@@ -13,6 +13,7 @@
 
 #include "base/Base64ImageUtility.h"
 #include "OrvClock.h"
+#include "OrvWebEngineStart.h"
 #include "OrvPaths.h"
 #include "constants/KxRemoteCommands.h"
 #include "constants/KxWidgetProtocol.h"
@@ -63,14 +64,19 @@ QJsonArray toArray(const QStringList& list)
 
 } // namespace
 
-PartnerRuntime::PartnerRuntime()
+PartnerRuntime::PartnerRuntime() = default;
+
+QWebEngineView* PartnerRuntime::ensurePageView()
 {
+    if (pageView)
+        return pageView.get();
     auto* view = new QWebEngineView;
     pageView = std::shared_ptr<QWebEngineView>(view, [](QWebEngineView* gone) { delete gone; });
     // Until the package is known the view's page serves no files at all.
     profile = WidgetPageProfiles::profile(QString(), QString());
     WidgetPageProfiles::preparePage(view, profile);
     view->settings()->setAttribute(QWebEngineSettings::LocalContentCanAccessRemoteUrls, true);
+    return view;
 }
 
 PartnerRuntime::~PartnerRuntime()
@@ -450,6 +456,12 @@ void PluginPartnerAction::launchProgram()
 void PluginPartnerAction::launchPage()
 {
     const QString target = m_config ? m_config->target : QString();
+    if (!OrvWebEngineStart::available()) {
+        qCCritical(lcWidgetPackage).noquote() << "[PartnerAction] page widget not started, the web engine is unavailable:"
+                                              << OrvWebEngineStart::unavailableReason();
+        return;
+    }
+    m_runtime->ensurePageView();
     m_face->runPluginWebView(m_runtime->pageView);
     qCDebug(lcWidgetPackage) << "[PartnerAction][LoadPluginUrl]" << target;
     if (!QFileInfo(target).suffix().contains(QLatin1String("htm")))

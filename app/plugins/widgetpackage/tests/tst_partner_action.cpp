@@ -435,7 +435,7 @@ void TestPartnerAction::launchNothing()
     QTRY_VERIFY_WITH_TIMEOUT(action->isLaunched(), kWaitMs);
 
     QVERIFY(!action->program());
-    QVERIFY(action->pageView()->url().isEmpty());
+    QVERIFY(!action->pageView() || action->pageView()->url().isEmpty());
     const QStringList lines = logMatching(logged);
     QCOMPARE(lines.size(), 1);
     if (logged.contains("outside"))
