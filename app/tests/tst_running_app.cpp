@@ -14,6 +14,7 @@
 #include <QtCore/QJsonDocument>
 #include <QtCore/QJsonObject>
 #include <QtCore/QRegularExpression>
+#include <QtCore/QScopeGuard>
 #include <QtCore/QSettings>
 #include <QtGui/QImage>
 #include <QtTest/QTest>
@@ -243,6 +244,7 @@ private slots:
     void sigtermEndsAndNextStartIsFirst();
     void severalControllersBringUpTheirMessage();
     void storedMemberLoginIsConfirmedOnConnection();
+    void withoutWebEngineTheRestRuns();
     void logsCarryNoTokens();
 
 private:
@@ -738,6 +740,41 @@ void TestRunningApp::storedMemberLoginIsConfirmedOnConnection()
     const QByteArray stored = file.readAll();
     QVERIFY(!stored.contains("fake-access-refreshed"));
     QVERIFY(!stored.contains(refresh.toLatin1()));
+}
+
+// A web engine that cannot start (its helper program is missing) leaves out
+// only what needs it, says so, and the program runs on with its controller.
+void TestRunningApp::withoutWebEngineTheRestRuns()
+{
+    m_run.dropChannel();
+    m_run.setEnvironment(QStringLiteral("QTWEBENGINEPROCESS_PATH"), m_run.root() + QStringLiteral("/no-such-helper"));
+    auto restore = qScopeGuard([this] { m_run.unsetEnvironment(QStringLiteral("QTWEBENGINEPROCESS_PATH")); });
+    const int pageHits = m_pages.hitCount(QStringLiteral("/overlay"));
+    // What this run logged after its start's line (a start renumbers and
+    // prunes the older log files, so counts over all of them may drop).
+    const QString cannot = QStringLiteral("[WebEngine] the web engine cannot start");
+    const auto since = [this, &cannot](const QString& text) {
+        const QString all = log();
+        const qsizetype start = all.lastIndexOf(cannot);
+        return start >= 0 && all.indexOf(text, start) > start;
+    };
+
+    QProcess app;
+    QVERIFY(m_run.start(app));
+    QVERIFY(m_run.acceptChannel());
+    QTRY_VERIFY2_WITH_TIMEOUT(log().contains(cannot), qPrintable(logTail()), 10000);
+    QCOMPARE(command(QStringLiteral("plug zd77 SIMRUN0000006 ") + kZd77Targets), QStringList{QStringLiteral("ok")});
+    // The web view's key stays without its page; the controller comes up.
+    QTRY_VERIFY2_WITH_TIMEOUT(since(QStringLiteral("[KxGraphicsWebView] no page shown, the web engine is unavailable")),
+                              qPrintable(logTail()), 20000);
+    QTRY_VERIFY2_WITH_TIMEOUT(since(QStringLiteral("[MainController][initDeviceInterface][Turn on Panel]")),
+                              qPrintable(logTail()), 20000);
+    QTest::qWait(500);
+    QCOMPARE(app.state(), QProcess::Running);
+    QCOMPARE(m_pages.hitCount(QStringLiteral("/overlay")), pageHits);
+    int exitCode = -2;
+    QVERIFY(m_run.stop(app, &exitCode));
+    QCOMPARE(exitCode, 0);
 }
 
 // The logs of every run above carry none of the tokens in use: the partner

@@ -31,9 +31,12 @@ PackagePropertyView::PackagePropertyView(QWidget* parent)
     m_page->resize(1, 1);
     m_page->setAttribute(Qt::WA_TranslucentBackground);
     m_page->setStyleSheet(QStringLiteral("font-size: 12pt"));
-    m_page->page()->setBackgroundColor(QColor(40, 40, 40));
     m_page->setContextMenuPolicy(Qt::NoContextMenu);
-    m_page->settings()->setAttribute(QWebEngineSettings::LocalContentCanAccessRemoteUrls, true);
+    // Without a web engine the view gets no page: the panel's editor works on.
+    if (OrvWebEngineStart::available()) {
+        m_page->page()->setBackgroundColor(QColor(40, 40, 40));
+        m_page->settings()->setAttribute(QWebEngineSettings::LocalContentCanAccessRemoteUrls, true);
+    }
     m_page->hide();
 
     BasePropertyWidget* base = ui->base;

@@ -2,6 +2,8 @@
 
 #include "base/LogSafe.h"
 
+#include "OrvWebEngineStart.h"
+
 #include "plugins/packagesystem/PackageConfig.h"
 #include "plugins/packagesystem/PackageSystemLog.h"
 #include "plugins/packagesystem/WebChannelImpl.h"
@@ -26,7 +28,9 @@ PackageWebEngineView::PackageWebEngineView(const QString& text, QWidget* parent)
 
 void PackageWebEngineView::init()
 {
-    watchNavigation();
+    // Without a web engine no page is made (making one would end the process).
+    if (OrvWebEngineStart::available())
+        watchNavigation();
 }
 
 void PackageWebEngineView::usePackageProfile(std::shared_ptr<QWebEngineProfile> profile)

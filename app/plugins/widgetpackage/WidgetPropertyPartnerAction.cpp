@@ -9,6 +9,8 @@
 #include "widgets/KxDisplayViewAttribute.h"
 
 #include <QtCore/QFileInfo>
+#include "OrvWebEngineStart.h"
+
 #include <QtWebEngineCore/QWebEnginePage>
 #include <QtWebEngineCore/QWebEngineProfile>
 #include <QtWebEngineCore/QWebEngineScript>
@@ -34,9 +36,12 @@ WidgetPropertyPartnerAction::WidgetPropertyPartnerAction(QWidget* parent)
     view->setStyleSheet(QStringLiteral("background:transparent; color: white; font-size: 12pt"));
     view->setContextMenuPolicy(Qt::NoContextMenu);
     // Until a package is set the page belongs to a profile that serves no
-    // files; the view never takes the shared default profile.
-    m_profile = WidgetPageProfiles::profile(QString(), QString());
-    WidgetPageProfiles::preparePage(view, m_profile)->setBackgroundColor(QColor(40, 40, 40));
+    // files; the view never takes the shared default profile. Without a web
+    // engine the view stays without a page (and the property page away).
+    if (OrvWebEngineStart::available()) {
+        m_profile = WidgetPageProfiles::profile(QString(), QString());
+        WidgetPageProfiles::preparePage(view, m_profile)->setBackgroundColor(QColor(40, 40, 40));
+    }
 
     ui->base->setCurrentId(0);
     ui->base->setIconType(BaseIconProperty::Image, true);
@@ -125,6 +130,12 @@ void WidgetPropertyPartnerAction::runPropertyWebView(const QString& id, const QS
 {
     if (!QFileInfo(path).suffix().contains(QLatin1String("htm")))
         return;
+    if (!OrvWebEngineStart::available()) {
+        qCCritical(lcWidgetPackage).noquote() << "[WidgetPropertyPartnerAction] property page not shown, the web engine "
+                                                 "is unavailable:"
+                                              << OrvWebEngineStart::unavailableReason();
+        return;
+    }
     const QUrl address = WidgetPageProfiles::pageUrl(m_packageFolder, path);
     if (address.isEmpty()) {
         qCWarning(lcWidgetPackage).noquote() << "[WidgetPropertyPartnerAction] page outside its package:" << path;
