@@ -387,9 +387,11 @@ void TestWidgetPackageRuntime::cleanupTestCase()
 SingletonProcessEntity* TestWidgetPackageRuntime::startEntry(SingletonProcessContext& context, const QString& category)
 {
     SingletonProcessContext::Hooks hooks;
+    // The first token of an entry is "token-of-<id>", each later one numbered.
     hooks.issueToken = [this](const QString& id) {
         m_events.append(QStringLiteral("issue ") + id);
-        return QStringLiteral("token-of-") + id;
+        const qsizetype issued = m_events.count(QStringLiteral("issue ") + id);
+        return QStringLiteral("token-of-") + id + (issued > 1 ? QStringLiteral("-%1").arg(issued) : QString());
     };
     hooks.revokeToken = [this](const QString& id) { m_events.append(QStringLiteral("revoke ") + id); };
     hooks.clientJoined = [this](const QString& id, const QString& client) {
@@ -503,8 +505,12 @@ void TestWidgetPackageRuntime::singletonRestartsAtMostThreeTimes()
     QCOMPARE(entity->restarts(), 3);
     QCOMPARE(logMatching(QStringLiteral("warning [SingletonProcessEntity][Restart]")).size(), 3);
     QCOMPARE(logMatching(QStringLiteral("critical [SingletonProcessEntity][GaveUp]")).size(), 1);
-    for (const QString& line : startsRecorded(m_record))
-        QCOMPARE(line, QStringLiteral("%1 4711 token-of-%1").arg(entity->id()));
+    // Each start had a token of its own: an ended program's is refused.
+    const QStringList starts = startsRecorded(m_record);
+    for (qsizetype i = 0; i < starts.size(); ++i)
+        QCOMPARE(starts.at(i), QStringLiteral("%1 4711 token-of-%1").arg(entity->id())
+                                   + (i > 0 ? QStringLiteral("-%1").arg(i + 1) : QString()));
+    QCOMPARE(entity->launchToken(), QStringLiteral("token-of-%1-5").arg(entity->id()));
 
     // The last client's removal of a dead program does not wait.
     context.removeSlave(QStringLiteral("a"));
