@@ -2,10 +2,10 @@
 // desktop) and its filter on the main window (height, close or minimise).
 
 #include "hub/HubLog.h"
-
-#include "base/LogSafe.h"
 #include "hub/MainController.h"
 #include "hub/MainControllerImpl.h"
+
+#include "base/LogSafe.h"
 
 #include "base/UrlSchemeCodecUtility.h"
 #include "records/AppEventIds.h"

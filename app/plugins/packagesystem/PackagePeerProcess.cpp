@@ -5,7 +5,6 @@
 #include <QtCore/QFile>
 #include <QtCore/QHash>
 #include <QtCore/QList>
-#include <QtCore/QSet>
 #include <QtWebSockets/QWebSocket>
 
 #include <unistd.h>
@@ -101,12 +100,11 @@ bool heldByProcessTree(qint64 pid, quint64 inode)
     if (holds(pid, target))
         return true;
     const QHash<qint64, qint64> parentOf = parents();
-    QSet<qint64> tree{pid};
     // Descendants: every process whose chain of parents reaches pid.
     for (auto it = parentOf.cbegin(); it != parentOf.cend(); ++it) {
         qint64 ancestor = it.value();
         for (int depth = 0; ancestor > 1 && depth < 64; ++depth) {
-            if (tree.contains(ancestor)) {
+            if (ancestor == pid) {
                 if (holds(it.key(), target))
                     return true;
                 break;
