@@ -187,6 +187,8 @@ public:
 
     // Added to the environment of every program started afterwards.
     void setEnvironment(const QString& name, const QString& value) { m_extra.insert(name, value); }
+    // Left out of the environment of every program started afterwards.
+    void unsetEnvironment(const QString& name) { m_removed.append(name); }
 
     // Puts folder first on the PATH of every program started afterwards (a
     // test's recording programs in place of the system's).
@@ -266,6 +268,8 @@ public:
             env.insert(QStringLiteral("ZDSIM_CONTROL"), root() + QStringLiteral("/control"));
         env.insert(QStringLiteral("ZDSIM_TIME_SCALE"), QStringLiteral("0.02"));
         env.insert(m_extra);
+        for (const QString& name : m_removed)
+            env.remove(name);
         app.setProcessEnvironment(env);
         app.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         app.setStandardOutputFile(QProcess::nullDevice());
@@ -383,5 +387,6 @@ private:
     QLocalServer m_control;
     QLocalSocket* m_channel = nullptr;
     QProcessEnvironment m_extra;
+    QStringList m_removed;
     QStringList m_exitReport;
 };
