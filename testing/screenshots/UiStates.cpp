@@ -50,4 +50,5 @@ void registerUiStates(UiStateCatalogue& catalogue)
     registerWebViewStates(catalogue);
     registerUpdatesStates(catalogue);
     registerStoreStates(catalogue);
+    registerStreamlabsStates(catalogue);
 }

@@ -87,3 +87,6 @@ void registerWebViewStates(UiStateCatalogue& catalogue);
 void registerUpdatesStates(UiStateCatalogue& catalogue);
 // The widget store's window and dialogs.
 void registerStoreStates(UiStateCatalogue& catalogue);
+// The Streamlabs plug-in's stream, record and scene actions: faces and panels
+// (the plug-in library's actions, linked into the program).
+void registerStreamlabsStates(UiStateCatalogue& catalogue);
