@@ -166,6 +166,16 @@ std::unique_ptr<T> started(const QJsonObject& initObject = QJsonObject(), bool m
     return action;
 }
 
+// An action whose subclass handed in no views.
+class BareAction : public BaseSlobsWidget
+{
+public:
+    BareAction() : BaseSlobsWidget(nullptr, nullptr) {}
+    void startWithDefault() override { setTitleList(QJsonArray{"only"}); }
+    void onStreamlabsStateChanged(bool authorized, bool, int) override { states.append(authorized); }
+    QList<bool> states;
+};
+
 } // namespace
 
 class TestStreamlabsActions : public QObject
@@ -182,6 +192,7 @@ private slots:
     void payloadOfWrongShapeKeepsLists();
     void changeTitleAndIcon();
     void stateButtonsAndDisabledItem();
+    void withoutViewsAndBadGreeting();
 
     void streamFollowsTheFake();
     void recordStartingStaysOff();
@@ -357,6 +368,33 @@ void TestStreamlabsActions::stateButtonsAndDisabledItem()
                                                                           {"iconlist", QJsonArray{""}}}}});
     auto* oneGroup = one.propertyWidget()->findChild<QButtonGroup*>();
     QVERIFY(!oneGroup || oneGroup->buttons().isEmpty());
+}
+
+void TestStreamlabsActions::withoutViewsAndBadGreeting()
+{
+    const int criticals = countLogged("BaseSlobsWidget::Impl::init");
+    BareAction bare;
+    QCOMPARE(countLogged("BaseSlobsWidget::Impl::init"), criticals + 1);
+    QVERIFY(bare.init(QStringLiteral("slot-1"), QJsonObject()));
+    QCOMPARE(bare.titleList(), QStringList({"only"}));
+    QCOMPARE(bare.onSyncUI(), -1);
+    QCOMPARE(bare.onKeyDownEvent(QJsonObject()), -1);
+    QCOMPARE(bare.onKeyUpEvent(QJsonObject()), -1);
+    QVERIFY(!bare.pluginWidget());
+    QJsonObject out;
+    bare.eventReceived(hostEvent(kKeyUpEvent), out);
+    QCOMPARE(out, QJsonObject({{"success", true}}));
+    // The authorisation still reaches the action.
+    bare.agent().onTextMessage(compact(SlobsAgent::toAuthState(true, true, 1)));
+    QCOMPARE(bare.states, QList<bool>({true}));
+
+    // A greeting without "success": the warning, nothing asked.
+    const int warnings = countLogged("Slobs::onMessage");
+    bare.agent().onTextMessage(compact(QJsonObject{{"task", KxRemoteCommands::kRegisterToServer}, {"error", "x"}}));
+    QCOMPARE(countLogged("Slobs::onMessage"), warnings + 1);
+    // A push that is not an object: the agent's own line, no handler.
+    bare.agent().onTextMessage(QStringLiteral("[]"));
+    QCOMPARE(bare.states.size(), 1);
 }
 
 void TestStreamlabsActions::streamFollowsTheFake()
