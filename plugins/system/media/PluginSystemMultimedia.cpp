@@ -4,7 +4,6 @@
 #include "media/WidgetPluginSystemMultimedia.h"
 
 #include "AuxKeyPoster.h"
-#include "OrvClock.h"
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QJsonArray>
@@ -256,7 +255,7 @@ void PluginSystemMultimedia::onImageDidChange(const QString& path)
     m_faceImage = path;
     if (m_mediaFace && face())
         m_mediaFace->setPluginImage(path);
-    OrvClock::singleShot(kColorRequestDelayMs, this, [this] { updateImageColor(); });
+    requestImageColorLater();
 }
 
 void PluginSystemMultimedia::onTitleDidChange(const QString& title)
