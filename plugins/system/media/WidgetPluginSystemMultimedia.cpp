@@ -21,10 +21,10 @@ WidgetPluginSystemMultimedia::WidgetPluginSystemMultimedia(QWidget* parent)
     , ui(std::make_unique<Ui_WidgetPluginSystemMultimedia>())
 {
     ui->setupUi(this);
+    ui->cbMultimediaList->setItemDelegate(new QStyledItemDelegate(ui->cbMultimediaList));
     QFile style(QStringLiteral(":/SystemActions/styles/WidgetPluginSystemMultimedia.qss"));
     if (style.open(QIODevice::ReadOnly))
-        setStyleSheet(QStringLiteral("margin:0px; \npadding:0px; \nborder:0px;") + QString::fromUtf8(style.readAll()));
-    ui->cbMultimediaList->setItemDelegate(new QStyledItemDelegate(ui->cbMultimediaList));
+        setStyleSheet(QString::fromUtf8(style.readAll()));
     for (int i = 1; i < kKeyCount; ++i)
         imageLabel(i)->hide();
     attachImageBar(ui->imgPluginImage0, ui->lblPluginImageText, ui->txtEditPluginTitle, ui->btnPluginImageEdit,

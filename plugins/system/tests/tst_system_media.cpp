@@ -117,6 +117,13 @@ void TestSystemMedia::defaultsShowPlayAndReportNothing()
     QCOMPARE(action->faceImage(), PluginSystemMultimedia::kDefaultImages[0]);
     QCOMPARE(action->panel()->keyList()->currentIndex(), 0);
     QCOMPARE(action->panel()->keyList()->currentText(), QStringLiteral("Play/Pause"));
+    QVERIFY(action->panel()->styleSheet().contains(QLatin1String("QComboBox#cbMultimediaList")));
+
+    // The panel's style reaches its controls (the title field's dark field).
+    action->panel()->show();
+    QVERIFY(QTest::qWaitForWindowExposed(action->panel()));
+    QCOMPARE(QColor(action->panel()->grab().toImage().pixel(400, 44)), QColor(0x1E, 0x1E, 0x1E));
+    action->panel()->hide();
     QCOMPARE(action->actionTitle(), QStringLiteral("Multimedia"));
     QCOMPARE(action->actionIconFilePath(), QStringLiteral("Multimedia"));
     const QJsonObject json = action->mediaRecord().toJson();
