@@ -1,9 +1,11 @@
-// The Core Audio stand-in's helpers: the CoreFoundation subset's ownership
-// and conversions, the mutex and the serial queues.
+// The Core Audio stand-in's helpers: the volume curve of the plug-in's
+// controls, the CoreFoundation subset's ownership and conversions, the
+// mutex and the serial queues.
 
 #include "CACFObjects.h"
 #include "CADispatchQueue.h"
 #include "CAMutex.h"
+#include "CAVolumeCurve.h"
 
 #include <QtTest/QtTest>
 
@@ -15,10 +17,49 @@ class TestCoreAudio : public QObject
 {
     Q_OBJECT
 private slots:
+    void volumeCurve_data();
+    void volumeCurve();
     void dictionaryOwnership();
     void numberConversions();
     void mutexAndQueues();
 };
+
+void TestCoreAudio::volumeCurve_data()
+{
+    QTest::addColumn<float>("scalarIn");
+    QTest::addColumn<float>("dBIn");
+    QTest::addColumn<int>("rawFromScalar");
+    QTest::addColumn<int>("rawFromDB");
+    QTest::newRow("quarter, -48 dB") << 0.25f << -48.0f << 48 << 48;
+    QTest::newRow("ends") << 1.0f << 0.0f << 96 << 96;
+    QTest::newRow("zero, -96 dB") << 0.0f << -96.0f << 0 << 0;
+    QTest::newRow("clamped below") << -0.5f << -100.0f << 0 << 0;
+    QTest::newRow("clamped above") << 2.0f << 12.0f << 96 << 96;
+    QTest::newRow("nearest integer") << 0.5f << -47.6f << 68 << 48; // 96·√0.5 = 67.88
+    QTest::newRow("not a number") << std::numeric_limits<float>::quiet_NaN()
+                                  << std::numeric_limits<float>::quiet_NaN() << 0 << 0;
+}
+
+void TestCoreAudio::volumeCurve()
+{
+    QFETCH(float, scalarIn);
+    QFETCH(float, dBIn);
+    QFETCH(int, rawFromScalar);
+    QFETCH(int, rawFromDB);
+    CAVolumeCurve curve;
+    curve.AddRange(0, 96, -96.0f, 0.0f);
+    QCOMPARE(curve.ConvertScalarToRaw(scalarIn), rawFromScalar);
+    QCOMPARE(curve.ConvertDBToRaw(dBIn), rawFromDB);
+    // Raw back to both: one dB per step, the square of the position.
+    QCOMPARE(curve.ConvertRawToDB(rawFromDB), float(rawFromDB - 96));
+    const float position = float(rawFromScalar) / 96.0f;
+    QVERIFY(std::fabs(curve.ConvertRawToScalar(rawFromScalar) - position * position) < 1e-6f);
+    QCOMPARE(curve.ConvertRawToDB(200), 0.0f);
+    // A narrow range maps scalars linearly.
+    CAVolumeCurve narrow;
+    narrow.AddRange(0, 20, -20.0f, 0.0f);
+    QCOMPARE(narrow.ConvertRawToScalar(10), 0.5f);
+}
 
 void TestCoreAudio::dictionaryOwnership()
 {
