@@ -168,11 +168,14 @@ typedef const AudioServerPlugInHostInterface* AudioServerPlugInHostRef;
 struct AudioServerPlugInDriverInterface;
 typedef AudioServerPlugInDriverInterface** AudioServerPlugInDriverRef;
 
-// A 16-byte interface identifier.
-struct CAUUIDBytes
-{
-    uint8_t bytes[16];
-};
+// The identifiers of the plug-in type and its interfaces (this stand-in's
+// own values; a bundle's Info.plist names the type under CFPlugInTypes).
+#define kAudioServerPlugInTypeUUIDString "5C0E6A42-93B1-4D7F-A1E8-2F64B0C9D317"
+#define kAudioServerPlugInDriverInterfaceUUIDString "B8D3F1A0-6E27-4C95-8A4B-71E0C2D94F68"
+#define kIUnknownUUIDString "00000000-0000-0000-C000-000000000046"
+
+// The factory a bundle names under CFPlugInFactories.
+typedef void* (*CFPlugInFactoryFunction)(CFAllocatorRef allocator, CFUUIDRef typeUUID);
 
 // The host's operations a plug-in calls.
 struct AudioServerPlugInHostInterface
@@ -190,7 +193,7 @@ struct AudioServerPlugInHostInterface
 struct AudioServerPlugInDriverInterface
 {
     void* reserved;
-    HRESULT (*QueryInterface)(void* driver, CAUUIDBytes uuid, void** out);
+    HRESULT (*QueryInterface)(void* driver, CFUUIDBytes uuid, void** out);
     ULONG (*AddRef)(void* driver);
     ULONG (*Release)(void* driver);
     OSStatus (*Initialize)(AudioServerPlugInDriverRef driver, AudioServerPlugInHostRef host);

@@ -10,7 +10,7 @@
 #include <vector>
 
 namespace {
-enum TypeId : CFTypeID { kString = 7, kNumber = 22, kBoolean = 21, kDictionary = 18, kArray = 19, kURL = 29 };
+enum TypeId : CFTypeID { kString = 7, kNumber = 22, kBoolean = 21, kDictionary = 18, kArray = 19, kURL = 29, kUUID = 31 };
 }
 
 namespace {
@@ -86,6 +86,16 @@ struct URLImpl : Value<__CFURL>
         return o->typeId == kURL && static_cast<const URLImpl*>(o)->path == path;
     }
     std::string path;
+};
+
+struct UUIDImpl : Value<__CFUUID>
+{
+    explicit UUIDImpl(const CFUUIDBytes& b) : Value(kUUID), bytes(b) {}
+    bool equals(const __CFType* o) const override
+    {
+        return o->typeId == kUUID && std::memcmp(static_cast<const UUIDImpl*>(o)->bytes.bytes, bytes.bytes, 16) == 0;
+    }
+    CFUUIDBytes bytes;
 };
 
 const StringImpl* str(CFStringRef s) { return static_cast<const StringImpl*>(s); }
@@ -311,4 +321,54 @@ CFURLRef CFURLCreateWithFileSystemPath(CFAllocatorRef, CFStringRef path, CFIndex
 CFStringRef CFURLCopyFileSystemPath(CFURLRef url, CFIndex)
 {
     return url ? new StringImpl(static_cast<const URLImpl*>(url)->path) : nullptr;
+}
+
+CFTypeID CFUUIDGetTypeID()
+{
+    return kUUID;
+}
+
+CFUUIDRef CFUUIDCreateFromString(CFAllocatorRef, CFStringRef text)
+{
+    if (!text)
+        return nullptr;
+    const std::string& t = str(text)->value;
+    if (t.size() != 36)
+        return nullptr;
+    CFUUIDBytes b{};
+    size_t out = 0;
+    for (size_t i = 0; i < t.size();) {
+        if (i == 8 || i == 13 || i == 18 || i == 23) {
+            if (t[i] != '-')
+                return nullptr;
+            ++i;
+            continue;
+        }
+        auto hex = [](char c) -> int {
+            if (c >= '0' && c <= '9')
+                return c - '0';
+            if (c >= 'a' && c <= 'f')
+                return c - 'a' + 10;
+            if (c >= 'A' && c <= 'F')
+                return c - 'A' + 10;
+            return -1;
+        };
+        const int hi = hex(t[i]);
+        const int lo = hex(t[i + 1]);
+        if (hi < 0 || lo < 0)
+            return nullptr;
+        b.bytes[out++] = uint8_t(hi * 16 + lo);
+        i += 2;
+    }
+    return new UUIDImpl(b);
+}
+
+CFUUIDRef CFUUIDCreateFromUUIDBytes(CFAllocatorRef, CFUUIDBytes bytes)
+{
+    return new UUIDImpl(bytes);
+}
+
+CFUUIDBytes CFUUIDGetUUIDBytes(CFUUIDRef uuid)
+{
+    return uuid ? static_cast<const UUIDImpl*>(uuid)->bytes : CFUUIDBytes{};
 }

@@ -29,6 +29,7 @@ struct __CFBoolean : __CFType {};
 struct __CFDictionary : __CFType {};
 struct __CFArray : __CFType {};
 struct __CFURL : __CFType {};
+struct __CFUUID : __CFType {};
 struct __CFAllocator;
 
 typedef const __CFType* CFTypeRef;
@@ -40,6 +41,7 @@ typedef __CFDictionary* CFMutableDictionaryRef;
 typedef const __CFArray* CFArrayRef;
 typedef __CFArray* CFMutableArrayRef;
 typedef const __CFURL* CFURLRef;
+typedef const __CFUUID* CFUUIDRef;
 typedef const __CFAllocator* CFAllocatorRef;
 typedef long CFIndex;
 typedef unsigned long CFTypeID;
@@ -99,6 +101,16 @@ ORV_CA_EXPORT CFTypeID CFURLGetTypeID();
 ORV_CA_EXPORT CFURLRef CFURLCreateWithFileSystemPath(CFAllocatorRef allocator, CFStringRef path, CFIndex style,
                                                      bool isDirectory);
 ORV_CA_EXPORT CFStringRef CFURLCopyFileSystemPath(CFURLRef url, CFIndex style);
+
+struct CFUUIDBytes
+{
+    uint8_t bytes[16];
+};
+ORV_CA_EXPORT CFTypeID CFUUIDGetTypeID();
+// From "XXXXXXXX-XXXX-XXXX-XXXX-XXXXXXXXXXXX" (hex digits, either case); null when malformed.
+ORV_CA_EXPORT CFUUIDRef CFUUIDCreateFromString(CFAllocatorRef allocator, CFStringRef text);
+ORV_CA_EXPORT CFUUIDRef CFUUIDCreateFromUUIDBytes(CFAllocatorRef allocator, CFUUIDBytes bytes);
+ORV_CA_EXPORT CFUUIDBytes CFUUIDGetUUIDBytes(CFUUIDRef uuid);
 }
 
 // The callbacks arguments of the containers are ignored (pass null): keys
