@@ -2,6 +2,8 @@
 
 #include "settings/OrvPlistFormat.h"
 
+#include "CloudHostTable.h"
+
 #include <QtCore/QJsonDocument>
 #include <QtCore/QSettings>
 #include <QtCore/QUrlQuery>
@@ -77,7 +79,7 @@ bool FakeOptivoEngine::writeEngineUrl(const QString& commonSettingFile) const
 {
     QSettings s(commonSettingFile, OrvPlistFormat::format());
     s.beginGroup(QStringLiteral("CloudHosts"));
-    s.setValue(QStringLiteral("optivoEngineUrl"), url());
+    s.setValue(QLatin1String(CloudHostTable::find(QStringLiteral("optivoEngineUrl"))->key), url());
     s.endGroup();
     s.sync();
     return s.status() == QSettings::NoError;

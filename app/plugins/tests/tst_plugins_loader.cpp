@@ -11,6 +11,7 @@
 
 #include "base/KxVantorAttr.h"
 
+#include "CloudHostTable.h"
 #include "CloudServiceUrlManager.h"
 #include "KXPlugin.h"
 #include "KxPluginLibrary.h"
@@ -330,9 +331,10 @@ void TestPluginsLoader::setupAndForwarding()
     QCOMPARE(setup.value("cloudType").toInt(), 1);
     QCOMPARE(setup.value("secret").toString().toLatin1(), RemoteRunSecret::value());
     const CloudServiceSettings hosts = CloudServiceUrlManager::settings();
-    QCOMPARE(setup.value("cloudHosts").toObject(),
-             (QJsonObject{{"official", hosts.officialUrl}, {"test", hosts.testUrl}, {"dev", hosts.devUrl},
-                          {"webSite", hosts.webSiteUrl}}));
+    // Every row of the host table, the landed entries under their names.
+    QCOMPARE(setup.value("cloudHosts").toObject(), CloudHostTable::toInitObject(hosts));
+    QCOMPARE(setup.value("cloudHosts").toObject().value("official").toString(), hosts.officialUrl);
+    QCOMPARE(setup.value("cloudHosts").toObject().value("optivoEngineUrl").toString(), hosts.optivoEngineUrl);
     // The library's own name and its token, which binds its clients to it.
     QCOMPARE(setup.value("library").toString(), QStringLiteral("FixtureUntranslated"));
     QCOMPARE(setup.value("libraryToken").toString().toLatin1(),
