@@ -20,6 +20,7 @@
 #include <QtCore/QReadWriteLock>
 #include <QtCore/QUrl>
 #include <QtCore/QString>
+#include <QtCore/QStringList>
 #include <QtWebSockets/QWebSocket>
 
 class QTimer;
@@ -73,6 +74,7 @@ public:
     int port() const { return m_port; }
     // The support flags cached for a device (tests and fuzzing).
     QList<bool> supportEntry(const QString& deviceId) const { return m_supportCache.value(deviceId); }
+    QStringList supportCacheDevices() const { return m_supportCache.keys(); }
     QJsonArray cachedDeviceList() const { return m_deviceList; }
     QString cachedCurrentDeviceId() const { return m_currentDeviceId; }
 
