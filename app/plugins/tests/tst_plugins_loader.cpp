@@ -323,9 +323,17 @@ void TestPluginsLoader::setupAndForwarding()
     BuiltInRuntimeLoader loader(QStringLiteral("FixtureUntranslated"), QStringLiteral("com.orvane.fixture"));
     QVERIFY(loader.load(QStringLiteral("en_US"), kFixtures + QStringLiteral("/loader")));
 
+    // The application's hosts, as read from its settings: the library's own
+    // copy takes the webcam engine's address.
+    const CloudServiceSettings before = CloudServiceUrlManager::settings();
+    CloudServiceSettings engineAt = before;
+    engineAt.optivoEngineUrl = QStringLiteral("ws://127.0.0.1:4242");
+    CloudServiceUrlManager::setSettings(engineAt);
     loader.setup(4321, QStringLiteral("/home/u/.config/Orvane Vantor"), 1);
     const QJsonObject setup = initObjectOf(QStringLiteral("fx_untranslated"));
-    QVERIFY(callsOf(QStringLiteral("fx_untranslated")).join('\n').contains("}\nfx_untranslated postInit"));
+    QVERIFY(callsOf(QStringLiteral("fx_untranslated"))
+                .join('\n')
+                .contains("}\nfx_untranslated postInit ws://127.0.0.1:4242"));
     QCOMPARE(setup.value("port").toInt(), 4321);
     QCOMPARE(setup.value("configDir").toString(), QStringLiteral("/home/u/.config/Orvane Vantor"));
     QCOMPARE(setup.value("cloudType").toInt(), 1);
@@ -335,6 +343,7 @@ void TestPluginsLoader::setupAndForwarding()
     QCOMPARE(setup.value("cloudHosts").toObject(), CloudHostTable::toInitObject(hosts));
     QCOMPARE(setup.value("cloudHosts").toObject().value("official").toString(), hosts.officialUrl);
     QCOMPARE(setup.value("cloudHosts").toObject().value("optivoEngineUrl").toString(), hosts.optivoEngineUrl);
+    CloudServiceUrlManager::setSettings(before);
     // The library's own name and its token, which binds its clients to it.
     QCOMPARE(setup.value("library").toString(), QStringLiteral("FixtureUntranslated"));
     QCOMPARE(setup.value("libraryToken").toString().toLatin1(),
