@@ -7,7 +7,8 @@
 // flags, filters, zoom, focus and video properties) and answers every
 // request of the camera plug-in's main link with "status" "ok" and the id
 // echoed as a JSON number. Requests that name no camera act on the current
-// one. Every change the engine makes, on request or by a test's setter, is
+// one; a request for an unknown camera or of an unknown type is answered
+// with "status" "error". Every change the engine makes, on request or by a test's setter, is
 // announced to every link with the engine's event.
 //
 // Tests can also send any event, make a request type answer with an error,
