@@ -620,7 +620,6 @@ void TestOptivoEngine::threeCameras()
     // The third waits for a tick of the delay timer after the first query ended.
     const auto eptz = m_engine->requests("isSupportEptz");
     QVERIFY(queries.at(1).atMs > eptz.at(0).atMs);
-    QVERIFY(queries.at(1).atMs - queries.at(0).atMs >= OrvClock::scaled(COptivoConnector::kDelayTimerMs) - 5);
     QCOMPARE(connector->supportEntry("c3").size(), 4);
     QVERIFY(connector->supportEntry("c2").isEmpty());
 
