@@ -130,18 +130,25 @@ function(orv_skip_pch_for_moc_compilation target)
 endfunction()
 
 # orv_add_qtest(<name> LABEL <label> SOURCES <src...> [LIBS <lib...>] [TIMEOUT <s>]
-#               [ENV <k=v...>] [NO_PCH])
+#               [ENV <k=v...>] [NO_PCH] [FRAMEWORKS])
 # Builds one Qt Test executable and registers it with CTest, run offscreen. A
 # test whose initTestCase calls QSKIP (a system service it needs is missing)
 # runs none of its cases, and CTest reports it as skipped rather than passed.
+# FRAMEWORKS: the test loads the delivered plug-in libraries; they are built
+# first and the test gets their folder as ORV_FRAMEWORKS_DIR.
 function(orv_add_qtest name)
-  cmake_parse_arguments(T "NO_PCH" "LABEL;TIMEOUT" "SOURCES;LIBS;ENV" ${ARGN})
+  cmake_parse_arguments(T "NO_PCH;FRAMEWORKS" "LABEL;TIMEOUT" "SOURCES;LIBS;ENV" ${ARGN})
   if(NOT ORV_BUILD_TESTS)
     return()
   endif()
-  if(NOT T_TIMEOUT)
-    set(T_TIMEOUT 300)
-  endif()
+  orv_build_qtest(${name} ${ARGN})
+  add_test(NAME ${name} COMMAND ${name})
+  orv_qtest_properties(${name} ${name} ${ARGN})
+endfunction()
+
+# The executable of orv_add_qtest (same arguments).
+function(orv_build_qtest name)
+  cmake_parse_arguments(T "NO_PCH;FRAMEWORKS" "LABEL;TIMEOUT" "SOURCES;LIBS;ENV" ${ARGN})
   add_executable(${name} ${T_SOURCES})
   orv_test_flags(${name})
   target_link_libraries(${name} PRIVATE ${T_LIBS})
@@ -149,10 +156,22 @@ function(orv_add_qtest name)
     target_precompile_headers(${name} REUSE_FROM ${ORV_TEST_PCH_HOST})
     orv_skip_pch_for_moc_compilation(${name})
   endif()
-  add_test(NAME ${name} COMMAND ${name})
+  if(T_FRAMEWORKS)
+    orv_depend_on_plugins(${name})
+    target_compile_definitions(${name} PRIVATE ORV_FRAMEWORKS_DIR="${ORV_FRAMEWORKS_DIR}")
+  endif()
+endfunction()
+
+# The CTest properties of test <test> of the executable <name> (the arguments
+# of orv_add_qtest).
+function(orv_qtest_properties test name)
+  cmake_parse_arguments(T "NO_PCH;FRAMEWORKS" "LABEL;TIMEOUT" "SOURCES;LIBS;ENV" ${ARGN})
+  if(NOT T_TIMEOUT)
+    set(T_TIMEOUT 300)
+  endif()
   # Each test gets a temporary folder of its own, so that nothing it leaves
   # behind reaches the machine's /tmp or another test.
-  set(test_tmp "${CMAKE_CURRENT_BINARY_DIR}/tmp/${name}")
+  set(test_tmp "${CMAKE_CURRENT_BINARY_DIR}/tmp/${test}")
   file(MAKE_DIRECTORY "${test_tmp}")
   set(sanitizer_env "")
   if(ORV_SANITIZE)
@@ -163,11 +182,95 @@ function(orv_add_qtest name)
       "UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1"
       "LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/cmake/lsan.supp:print_suppressions=0")
   endif()
-  set_tests_properties(${name} PROPERTIES
+  set_tests_properties(${test} PROPERTIES
     LABELS "${T_LABEL}"
     TIMEOUT ${T_TIMEOUT}
     SKIP_REGULAR_EXPRESSION "SKIP +: [A-Za-z0-9_:]+::initTestCase\\(\\)"
     ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QTWEBENGINE_DISABLE_SANDBOX=1;TMPDIR=${test_tmp};${sanitizer_env};${T_ENV}")
+endfunction()
+
+# orv_add_x11_test(<name> <the arguments of orv_add_qtest> [ALSO_WITHOUT_DISPLAY])
+# A Qt Test program that needs an X display (synthetic keys, window control):
+# CTest runs it through testing/xclient/with-x.sh, which starts a private Xvfb
+# and openbox for it and stops both afterwards; without them the test is
+# skipped. The program stays on the offscreen platform itself; it gets the
+# test client program as ORV_TEST_XCLIENT. ALSO_WITHOUT_DISPLAY registers the
+# same program a second time as <name>_nodisplay, with DISPLAY empty.
+function(orv_add_x11_test name)
+  cmake_parse_arguments(X "ALSO_WITHOUT_DISPLAY" "" "" ${ARGN})
+  if(NOT ORV_BUILD_TESTS)
+    return()
+  endif()
+  orv_build_qtest(${name} ${X_UNPARSED_ARGUMENTS})
+  add_dependencies(${name} orv_test_xclient)
+  target_compile_definitions(${name} PRIVATE ORV_TEST_XCLIENT="$<TARGET_FILE:orv_test_xclient>")
+  add_test(NAME ${name}
+           COMMAND bash "${PROJECT_SOURCE_DIR}/testing/xclient/with-x.sh" "$<TARGET_FILE:orv_test_xclient>"
+                   "$<TARGET_FILE:${name}>")
+  orv_qtest_properties(${name} ${name} ${X_UNPARSED_ARGUMENTS})
+  set_tests_properties(${name} PROPERTIES SKIP_RETURN_CODE 77)
+  if(X_ALSO_WITHOUT_DISPLAY)
+    add_test(NAME ${name}_nodisplay COMMAND ${name})
+    orv_qtest_properties(${name}_nodisplay ${name} ${X_UNPARSED_ARGUMENTS})
+    set_property(TEST ${name}_nodisplay APPEND PROPERTY ENVIRONMENT "DISPLAY=")
+  endif()
+endfunction()
+
+# ---------------------------------------------------------------------------
+# Plug-in libraries.
+#
+# The delivered plug-in libraries are built into one folder, build/Frameworks,
+# which is the ShippedPlugins folder (OrvPaths) of the programs in build/app/.
+set(ORV_FRAMEWORKS_DIR "${CMAKE_BINARY_DIR}/Frameworks")
+
+# The target that builds every delivered plug-in library.
+function(orv_frameworks_target)
+  if(NOT TARGET orv_frameworks)
+    add_custom_target(orv_frameworks)
+  endif()
+endfunction()
+
+# <target> (a program, a test) needs the delivered plug-in libraries built.
+function(orv_depend_on_plugins target)
+  orv_frameworks_target()
+  add_dependencies(${target} orv_frameworks)
+endfunction()
+
+# orv_add_plugin_library(<target> SOURCE <name> CODE <static library> ENTRY <source>)
+# One delivered plug-in library, lib<name>.so in build/Frameworks, built as
+# the application loads any plug-in library: a shared library (area
+# pluginlib) over the static library that holds the plug-in's code (which
+# tests and fuzz targets link), exporting only the entry points sdk and
+# instance; its copies of the SDK and of everything else it links stay
+# private to it. ENTRY is the one source with ORV_PLUGIN_LIBRARY(<library
+# class>); it goes into the shared library only, so that several plug-ins'
+# static libraries can be linked into one program.
+function(orv_add_plugin_library target)
+  cmake_parse_arguments(P "" "SOURCE;CODE;ENTRY" "" ${ARGN})
+  if(P_UNPARSED_ARGUMENTS OR NOT P_SOURCE OR NOT P_CODE OR NOT P_ENTRY)
+    message(FATAL_ERROR "orv_add_plugin_library(${target}): SOURCE, CODE and ENTRY are required")
+  endif()
+  orv_check_direction(${target} pluginlib ${P_CODE})
+  add_library(${target} SHARED ${P_ENTRY})
+  target_link_libraries(${target} PRIVATE ${P_CODE})
+  set_target_properties(${target} PROPERTIES
+    ORV_AREA pluginlib
+    OUTPUT_NAME "${P_SOURCE}"
+    LIBRARY_OUTPUT_DIRECTORY "${ORV_FRAMEWORKS_DIR}"
+    CXX_VISIBILITY_PRESET hidden VISIBILITY_INLINES_HIDDEN ON)
+  set_target_properties(${P_CODE} PROPERTIES CXX_VISIBILITY_PRESET hidden VISIBILITY_INLINES_HIDDEN ON)
+  # Only the two entry points leave the library, also of the object files
+  # it links whole (the resources' registration functions).
+  set(exports "${CMAKE_BINARY_DIR}/orv_plugin_exports.map")
+  if(NOT EXISTS "${exports}")
+    file(WRITE "${exports}" "{\n  global: sdk; instance;\n  local: *;\n};\n")
+  endif()
+  target_link_options(${target} PRIVATE "LINKER:--exclude-libs,ALL" "LINKER:--version-script=${exports}")
+  set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS "${exports}")
+  orv_warnings(${target})
+  orv_frameworks_target()
+  add_dependencies(orv_frameworks ${target})
+  set_property(GLOBAL APPEND PROPERTY ORV_PLUGIN_LIBRARIES ${target})
 endfunction()
 
 # ---------------------------------------------------------------------------
@@ -195,7 +298,9 @@ set(ORV_AREA_corelib platform simulator protocol)
 set(ORV_AREA_sdk platform)
 set(ORV_AREA_cloudkit sdk)
 set(ORV_AREA_windowcontrol platform)
-set(ORV_AREA_driver platform)
+# The driver and the audio server plug-in; their test-only targets (the
+# driver programs and libraries over the virtual controller) also use the simulator.
+set(ORV_AREA_driver platform simulator)
 set(ORV_AREA_pluginlib cloudkit windowcontrol)
 set(ORV_AREA_base corelib cloudkit)
 set(ORV_AREA_settings base)

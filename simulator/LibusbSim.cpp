@@ -26,6 +26,8 @@ struct libusb_device
     std::shared_ptr<FirmwareSide> side;
     quint16 productId = 0;
     std::atomic<int> refs{1};
+    // Left the bus by a reset (the function enumerates again as a new device).
+    std::atomic<bool> gone{false};
 };
 
 struct libusb_device_handle
@@ -44,6 +46,9 @@ QWaitCondition g_eventWake;
 QList<libusb_transfer*> g_pending;
 QList<libusb_device_handle*> g_processing; // handles of transfers being completed
 QWaitCondition g_processedWake;
+// Set when an isochronous queue changed (a submission, a cancel, a step of
+// the clock), so that a waiting event handler looks again.
+bool g_isoWake = false;
 
 struct HotplugRegistration
 {
@@ -80,7 +85,7 @@ struct ConfigHolder
 {
     libusb_config_descriptor config{};
     libusb_interface* interfaces = nullptr;
-    libusb_interface_descriptor* alts = nullptr;
+    QList<libusb_interface_descriptor*> alts;
     QList<libusb_endpoint_descriptor*> endpoints;
 };
 
@@ -163,7 +168,12 @@ void onBusHotplug(bool arrived, quint16 vid, quint16 pid, const QString& serial)
 
 bool alive(libusb_device_handle* h)
 {
-    return h && h->device && h->device->side;
+    return h && h->device && h->device->side && !h->device->gone;
+}
+
+bool isAudio(const libusb_device* d)
+{
+    return d && d->productId == Pid::AudioFunction;
 }
 
 int buildConfig(libusb_device* dev, libusb_config_descriptor** out)
@@ -179,23 +189,36 @@ int buildConfig(libusb_device* dev, libusb_config_descriptor** out)
     auto* h = new ConfigHolder;
     const int n = int(setups.size());
     h->interfaces = new libusb_interface[size_t(qMax(n, 1))]();
-    h->alts = new libusb_interface_descriptor[size_t(qMax(n, 1))]();
     for (int i = 0; i < n; ++i) {
-        libusb_interface_descriptor& alt = h->alts[i];
-        alt.bInterfaceNumber = quint8(i);
-        alt.bInterfaceClass = setups[i].interfaceClass;
-        alt.bInterfaceSubClass = setups[i].interfaceSubClass;
-        alt.bNumEndpoints = quint8(setups[i].endpoints.size());
-        auto* eps = new libusb_endpoint_descriptor[size_t(qMax<qsizetype>(setups[i].endpoints.size(), 1))]();
-        for (int e = 0; e < setups[i].endpoints.size(); ++e) {
-            eps[e].bEndpointAddress = setups[i].endpoints[e];
-            eps[e].bmAttributes = LIBUSB_TRANSFER_TYPE_INTERRUPT;
-            eps[e].wMaxPacketSize = setups[i].maxPacketSize;
+        // A streaming interface has alternate setting 0 without endpoints.
+        const int altCount = setups[i].streaming ? 2 : 1;
+        auto* alts = new libusb_interface_descriptor[size_t(altCount)]();
+        h->alts.append(alts);
+        for (int a = 0; a < altCount; ++a) {
+            libusb_interface_descriptor& alt = alts[a];
+            const bool withEndpoints = !setups[i].streaming || a == 1;
+            alt.bLength = LIBUSB_DT_INTERFACE_SIZE;
+            alt.bDescriptorType = LIBUSB_DT_INTERFACE;
+            alt.bInterfaceNumber = quint8(i);
+            alt.bAlternateSetting = quint8(a);
+            alt.bInterfaceClass = setups[i].interfaceClass;
+            alt.bInterfaceSubClass = setups[i].interfaceSubClass;
+            alt.bNumEndpoints = withEndpoints ? quint8(setups[i].endpoints.size()) : 0;
+            auto* eps = new libusb_endpoint_descriptor[size_t(qMax<qsizetype>(setups[i].endpoints.size(), 1))]();
+            for (int e = 0; withEndpoints && e < setups[i].endpoints.size(); ++e) {
+                eps[e].bLength = LIBUSB_DT_ENDPOINT_SIZE;
+                eps[e].bDescriptorType = LIBUSB_DT_ENDPOINT;
+                eps[e].bEndpointAddress = setups[i].endpoints[e];
+                eps[e].bmAttributes = setups[i].streaming ? LIBUSB_TRANSFER_TYPE_ISOCHRONOUS
+                                                          : LIBUSB_TRANSFER_TYPE_INTERRUPT;
+                eps[e].wMaxPacketSize = setups[i].maxPacketSize;
+                eps[e].bInterval = 1;
+            }
+            h->endpoints.append(eps);
+            alt.endpoint = eps;
         }
-        h->endpoints.append(eps);
-        alt.endpoint = eps;
-        h->interfaces[i].altsetting = &h->alts[i];
-        h->interfaces[i].num_altsetting = 1;
+        h->interfaces[i].altsetting = alts;
+        h->interfaces[i].num_altsetting = altCount;
     }
     h->config.bNumInterfaces = quint8(n);
     h->config.bConfigurationValue = 1;
@@ -264,9 +287,17 @@ ZDSIM_EXPORT int LIBUSB_CALL libusb_hotplug_register_callback(libusb_context* ct
             return LIBUSB_ERROR_INVALID_PARAM;
         handle = g_nextHotplugHandle++;
         g_registrations.append({ctx, handle, events, vendor_id, product_id, cb_fn, user_data});
-        if (flags & LIBUSB_HOTPLUG_ENUMERATE)
-            for (libusb_device* d : std::as_const(g_devices))
-                present.append(d);
+        // The functions on the bus now (plugged before any context listened, too).
+        if ((flags & LIBUSB_HOTPLUG_ENUMERATE)
+            && (vendor_id == LIBUSB_HOTPLUG_MATCH_ANY || vendor_id == ZdSim::vendorId()))
+            for (const ControllerPtr& c : Bus::instance().controllers()) {
+                auto side = FirmwareSide::of(c->serial());
+                if (!side)
+                    continue;
+                for (quint16 pid : {c->productId(), Pid::AudioFunction, Pid::AudioDfu})
+                    if ((product_id == LIBUSB_HOTPLUG_MATCH_ANY || product_id == pid) && side->usbPresent(pid))
+                        present.append(busDevice(side, pid));
+            }
     }
     if (callback_handle)
         *callback_handle = handle;
@@ -361,8 +392,14 @@ ZDSIM_EXPORT int LIBUSB_CALL libusb_get_device_descriptor(libusb_device* dev, li
     memset(desc, 0, sizeof(*desc));
     desc->bLength = LIBUSB_DT_DEVICE_SIZE;
     desc->bDescriptorType = LIBUSB_DT_DEVICE;
+    desc->bcdUSB = 0x0200;
     desc->idVendor = ZdSim::vendorId();
     desc->idProduct = dev->productId;
+    if (isAudio(dev) && dev->side) {
+        desc->idVendor = dev->side->usbAudio().reportedVendorId();
+        desc->idProduct = dev->side->usbAudio().reportedProductId();
+        desc->iManufacturer = UsbAudioFunction::kManufacturerIndex;
+    }
     desc->iProduct = 2;
     desc->iSerialNumber = 3;
     desc->bNumConfigurations = 1;
@@ -389,7 +426,8 @@ ZDSIM_EXPORT void LIBUSB_CALL libusb_free_config_descriptor(libusb_config_descri
     auto* h = reinterpret_cast<ConfigHolder*>(config);
     for (libusb_endpoint_descriptor* e : std::as_const(h->endpoints))
         delete[] e;
-    delete[] h->alts;
+    for (libusb_interface_descriptor* a : std::as_const(h->alts))
+        delete[] a;
     delete[] h->interfaces;
     delete h;
 }
@@ -399,8 +437,11 @@ ZDSIM_EXPORT int LIBUSB_CALL libusb_open(libusb_device* dev, libusb_device_handl
     if (!dev || !handle)
         return LIBUSB_ERROR_INVALID_PARAM;
     QMutexLocker l(&Bus::instance().mutex());
-    if (!dev->side->usbPresent(dev->productId))
+    if (dev->gone || !dev->side->usbPresent(dev->productId))
         return LIBUSB_ERROR_NO_DEVICE;
+    if (isAudio(dev))
+        if (const int r = dev->side->usbAudio().openResult())
+            return r;
     auto* h = new libusb_device_handle;
     h->device = libusb_ref_device(dev);
     *handle = h;
@@ -429,19 +470,24 @@ ZDSIM_EXPORT void LIBUSB_CALL libusb_close(libusb_device_handle* handle)
 {
     if (!handle)
         return;
-    // Transfers still in flight on this handle end as cancelled.
+    // Transfers still in flight on this handle end as cancelled. A transfer
+    // being completed right now keeps the handle until it is done; the
+    // isochronous queues are taken under the bus lock, with which the event
+    // handler marks the transfers it takes.
     QList<libusb_transfer*> orphans;
-    {
+    for (;;) {
+        QMutexLocker bus(&Bus::instance().mutex());
+        if (handle->device && handle->device->side)
+            orphans.append(handle->device->side->usbAudio().takeForHandle(handle));
         QMutexLocker l(&g_eventMutex);
-        // A transfer being completed right now keeps the handle until it is done.
-        auto busy = [handle] {
-            return g_processing.contains(handle);
-        };
-        while (busy())
-            g_processedWake.wait(&g_eventMutex);
-        for (int i = g_pending.size() - 1; i >= 0; --i)
-            if (g_pending[i]->dev_handle == handle)
-                orphans.prepend(g_pending.takeAt(i));
+        if (!g_processing.contains(handle)) {
+            for (int i = g_pending.size() - 1; i >= 0; --i)
+                if (g_pending[i]->dev_handle == handle)
+                    orphans.prepend(g_pending.takeAt(i));
+            break;
+        }
+        bus.unlock();
+        g_processedWake.wait(&g_eventMutex);
     }
     for (libusb_transfer* t : std::as_const(orphans)) {
         t->status = LIBUSB_TRANSFER_CANCELLED;
@@ -480,9 +526,65 @@ ZDSIM_EXPORT int LIBUSB_CALL libusb_release_interface(libusb_device_handle* hand
     return handle->device->side->usbClaim(interface_number, false);
 }
 
+// A reset of the audio function makes it enumerate again, as the hardware
+// does: the device object leaves the bus and a new one arrives.
 ZDSIM_EXPORT int LIBUSB_CALL libusb_reset_device(libusb_device_handle* handle)
 {
-    return alive(handle) && handle->device->side->isPlugged() ? 0 : LIBUSB_ERROR_NO_DEVICE;
+    if (!alive(handle) || !handle->device->side->isPlugged())
+        return LIBUSB_ERROR_NO_DEVICE;
+    libusb_device* dev = handle->device;
+    if (!isAudio(dev))
+        return 0;
+    QMutexLocker l(&Bus::instance().mutex());
+    const auto side = dev->side;
+    side->usbAudioReset();
+    Bus::instance().record(TransferRecord::UsbReset, side->serial(), QByteArray(), 0);
+    dev->gone = true;
+    const auto key = qMakePair(side->serial(), dev->productId);
+    if (g_devices.value(key) == dev) {
+        g_devices.remove(key);
+        queueNotice(dev, LIBUSB_HOTPLUG_EVENT_DEVICE_LEFT);
+        libusb_unref_device(dev);
+    }
+    if (side->usbPresent(Pid::AudioFunction)) {
+        bool created = false;
+        libusb_device* fresh = busDevice(side, Pid::AudioFunction, &created);
+        if (created)
+            queueNotice(fresh, LIBUSB_HOTPLUG_EVENT_DEVICE_ARRIVED);
+    }
+    return 0;
+}
+
+ZDSIM_EXPORT int LIBUSB_CALL libusb_set_interface_alt_setting(libusb_device_handle* handle, int interface_number,
+                                                              int alternate_setting)
+{
+    if (!alive(handle))
+        return LIBUSB_ERROR_NO_DEVICE;
+    QMutexLocker l(&Bus::instance().mutex());
+    const auto& side = handle->device->side;
+    if (!side->isPlugged())
+        return LIBUSB_ERROR_NO_DEVICE;
+    if (!side->claimedInterfaces().contains(interface_number))
+        return LIBUSB_ERROR_NOT_FOUND;
+    if (!isAudio(handle->device))
+        return alternate_setting == 0 ? 0 : LIBUSB_ERROR_NOT_FOUND;
+    return side->usbAudio().setAltSetting(interface_number, alternate_setting);
+}
+
+ZDSIM_EXPORT int LIBUSB_CALL libusb_get_configuration(libusb_device_handle* handle, int* config)
+{
+    if (!alive(handle))
+        return LIBUSB_ERROR_NO_DEVICE;
+    if (config)
+        *config = 1;
+    return 0;
+}
+
+// The virtual bus has no kernel drivers to detach.
+ZDSIM_EXPORT int LIBUSB_CALL libusb_set_auto_detach_kernel_driver(libusb_device_handle* handle, int enable)
+{
+    Q_UNUSED(enable);
+    return alive(handle) ? 0 : LIBUSB_ERROR_NO_DEVICE;
 }
 
 ZDSIM_EXPORT int LIBUSB_CALL libusb_get_string_descriptor_ascii(libusb_device_handle* handle, uint8_t desc_index,
@@ -495,7 +597,9 @@ ZDSIM_EXPORT int LIBUSB_CALL libusb_get_string_descriptor_ascii(libusb_device_ha
     if (!c)
         return LIBUSB_ERROR_NO_DEVICE;
     QByteArray text;
-    if (desc_index == 3)
+    if (isAudio(handle->device) && desc_index >= 1 && desc_index <= 3)
+        text = handle->device->side->usbAudio().string(desc_index).toLatin1();
+    else if (desc_index == 3)
         text = c->serial().toLatin1();
     else if (desc_index == 2)
         text = c->product().toLatin1();
@@ -590,8 +694,16 @@ ZDSIM_EXPORT int LIBUSB_CALL libusb_submit_transfer(libusb_transfer* transfer)
     if (!transfer || !alive(transfer->dev_handle))
         return LIBUSB_ERROR_NO_DEVICE;
     QMutexLocker l(&Bus::instance().mutex());
-    if (!transfer->dev_handle->device->side->isPlugged())
+    const auto& side = transfer->dev_handle->device->side;
+    if (!side->isPlugged())
         return LIBUSB_ERROR_NO_DEVICE;
+    if (transfer->type == LIBUSB_TRANSFER_TYPE_ISOCHRONOUS) {
+        if (!isAudio(transfer->dev_handle->device))
+            return LIBUSB_ERROR_NOT_SUPPORTED;
+        const int interfaceNumber = transfer->endpoint == UsbAudioFunction::kInEndpoint ? 2 : 1;
+        transfer->status = LIBUSB_TRANSFER_COMPLETED;
+        return side->usbAudio().submit(transfer, side->claimedInterfaces().contains(interfaceNumber));
+    }
     QMutexLocker e(&g_eventMutex);
     transfer->status = LIBUSB_TRANSFER_COMPLETED;
     g_pending.append(transfer);
@@ -601,6 +713,13 @@ ZDSIM_EXPORT int LIBUSB_CALL libusb_submit_transfer(libusb_transfer* transfer)
 
 ZDSIM_EXPORT int LIBUSB_CALL libusb_cancel_transfer(libusb_transfer* transfer)
 {
+    if (transfer && transfer->type == LIBUSB_TRANSFER_TYPE_ISOCHRONOUS) {
+        QMutexLocker bus(&Bus::instance().mutex());
+        for (const auto& side : FirmwareSide::all())
+            if (side->usbAudio().cancel(transfer))
+                return 0;
+        return LIBUSB_ERROR_NOT_FOUND;
+    }
     QMutexLocker l(&g_eventMutex);
     if (!transfer || !g_pending.contains(transfer))
         return LIBUSB_ERROR_NOT_FOUND;
@@ -609,25 +728,60 @@ ZDSIM_EXPORT int LIBUSB_CALL libusb_cancel_transfer(libusb_transfer* transfer)
     return 0;
 }
 
+// Isochronous transfers of every audio function that are due (bus lock
+// taken here), and the wait until the next one in milliseconds (-1: none).
+static void takeIsochronous(QList<libusb_transfer*>& done, qint64* waitMs)
+{
+    QMutexLocker l(&Bus::instance().mutex());
+    qint64 best = -1;
+    for (const auto& side : FirmwareSide::all()) {
+        UsbAudioFunction& audio = side->usbAudio();
+        if (!side->isPlugged())
+            audio.endAll(LIBUSB_TRANSFER_NO_DEVICE);
+        const qsizetype before = done.size();
+        audio.takeCompleted(done);
+        {
+            // Marked while the bus lock is held, so that libusb_close waits for them.
+            QMutexLocker e(&g_eventMutex);
+            for (qsizetype i = before; i < done.size(); ++i)
+                g_processing.append(done[i]->dev_handle);
+        }
+        const qint64 ns = audio.nsUntilNextDue();
+        if (ns >= 0 && (best < 0 || ns < best))
+            best = ns;
+    }
+    if (waitMs)
+        *waitMs = best < 0 ? -1 : (best + 999999) / 1000000;
+}
+
 // Delivers the context's hot-plug notices, then completes every submitted
-// transfer (OUT data reaches the controller). Waits up to 100 ms for work;
-// a hot-plug deregistration wakes it.
-ZDSIM_EXPORT int LIBUSB_CALL libusb_handle_events(libusb_context* ctx)
+// transfer (OUT data reaches the controller) and the isochronous transfers
+// whose last microframe has passed. Waits up to 100 ms for work, or until
+// the next isochronous transfer is due; a hot-plug deregistration, a
+// submission and a step of a stepped clock wake it.
+static int handleEvents(libusb_context* ctx, qint64 maxWaitMs)
 {
     QList<libusb_transfer*> done;
+    QList<libusb_transfer*> iso;
     QList<HotplugNotice> notices;
+    qint64 isoWaitMs = -1;
+    takeIsochronous(iso, &isoWaitMs);
     {
         QMutexLocker l(&g_eventMutex);
         auto hasWork = [ctx] {
-            if (!g_pending.isEmpty())
+            if (!g_pending.isEmpty() || g_isoWake)
                 return true;
             for (const HotplugNotice& n : std::as_const(g_notices))
                 if (n.ctx == ctx)
                     return true;
             return false;
         };
-        if (!hasWork())
-            g_eventWake.wait(&g_eventMutex, 100);
+        if (iso.isEmpty() && !hasWork()) {
+            const qint64 wait = isoWaitMs < 0 ? maxWaitMs : qBound(qint64(0), isoWaitMs, maxWaitMs);
+            if (wait > 0)
+                g_eventWake.wait(&g_eventMutex, quint64(wait));
+        }
+        g_isoWake = false;
         done.swap(g_pending);
         for (libusb_transfer* t : std::as_const(done))
             g_processing.append(t->dev_handle);
@@ -638,6 +792,8 @@ ZDSIM_EXPORT int LIBUSB_CALL libusb_handle_events(libusb_context* ctx)
                 ++i;
         }
     }
+    if (iso.isEmpty())
+        takeIsochronous(iso, nullptr);
     for (const HotplugNotice& n : std::as_const(notices)) {
         QList<HotplugRegistration> regs;
         {
@@ -671,12 +827,41 @@ ZDSIM_EXPORT int LIBUSB_CALL libusb_handle_events(libusb_context* ctx)
         g_processing.removeOne(handle);
         g_processedWake.wakeAll();
     }
+    for (libusb_transfer* t : std::as_const(iso)) {
+        libusb_device_handle* const handle = t->dev_handle;
+        if (t->callback)
+            t->callback(t);
+        QMutexLocker l(&g_eventMutex);
+        g_processing.removeOne(handle);
+        g_processedWake.wakeAll();
+    }
     return 0;
+}
+
+ZDSIM_EXPORT int LIBUSB_CALL libusb_handle_events(libusb_context* ctx)
+{
+    return handleEvents(ctx, 100);
+}
+
+// As libusb_handle_events, waiting at most the given time (and at most 100 ms).
+ZDSIM_EXPORT int LIBUSB_CALL libusb_handle_events_timeout(libusb_context* ctx, struct timeval* tv)
+{
+    qint64 ms = 100;
+    if (tv)
+        ms = qBound(qint64(0), qint64(tv->tv_sec) * 1000 + tv->tv_usec / 1000, qint64(100));
+    return handleEvents(ctx, ms);
 }
 
 } // extern "C"
 
 namespace ZdSim {
+void wakeLibusbEvents()
+{
+    QMutexLocker l(&g_eventMutex);
+    g_isoWake = true;
+    g_eventWake.wakeAll();
+}
+
 // Balance of libusb_init and libusb_exit calls, for tests.
 ZDSIM_EXPORT int libusbOpenContexts()
 {

@@ -33,7 +33,7 @@ ZDSIM_EXPORT quint16 vendorId();
 // One transfer as the device saw it.
 struct TransferRecord
 {
-    enum Kind { SetFeature, GetFeature, Write, Read, Open, Close };
+    enum Kind { SetFeature, GetFeature, Write, Read, Open, Close, UsbReset };
     Kind kind = SetFeature;
     qint64 timeNs = 0;     // monotonic time since the bus was created
     QString serial;        // the controller's serial

@@ -22,6 +22,7 @@
 // it whole to that file.
 
 #include "ZdSim.h"
+#include "ZdSimFirmware.h"
 #include "ZdProtocol.h"
 
 #include "OrvClock.h"
@@ -60,6 +61,7 @@ const char* kindName(TransferRecord::Kind kind)
     case TransferRecord::Read: return "read";
     case TransferRecord::Open: return "open";
     case TransferRecord::Close: return "close";
+    case TransferRecord::UsbReset: return "usb-reset";
     }
     return "unknown";
 }
@@ -166,6 +168,84 @@ QString inputCommand(const QStringList& words)
     return QStringLiteral("ok");
 }
 
+// The audio function of a plugged ZD77, or the error answer.
+UsbAudioFunction* audioOf(const QString& serial, QString* error)
+{
+    const auto side = FirmwareSide::of(serial);
+    if (!side || !Bus::instance().find(serial) || side->model() != Model::ZD77) {
+        *error = QStringLiteral("error no such audio function");
+        return nullptr;
+    }
+    return &side->usbAudio();
+}
+
+QString audioCommand(const QStringList& words)
+{
+    const QString& command = words.first();
+    if (words.size() < 2)
+        return QStringLiteral("error usage: %1 <serial> ...").arg(command);
+    QString error;
+    UsbAudioFunction* audio = audioOf(words.at(1), &error);
+    if (!audio)
+        return error;
+    static const QStringList outStreams = {QStringLiteral("system"), QStringLiteral("game"), QStringLiteral("chat")};
+    static const QStringList inStreams = {QStringLiteral("creator"), QStringLiteral("audience"),
+                                          QStringLiteral("chatmic")};
+    if (command == QLatin1String("audio-rate")) {
+        if (words.size() != 2)
+            return QStringLiteral("error usage: audio-rate <serial>");
+        return QStringLiteral("ok %1").arg(audio->rate());
+    }
+    if (command == QLatin1String("audio-stats")) {
+        if (words.size() != 2)
+            return QStringLiteral("error usage: audio-stats <serial>");
+        const UsbAudioFunction::Stats st = audio->stats();
+        return QStringLiteral("ok rate=%1 out=%2 in=%3 gaps=%4").arg(st.rate).arg(st.outFrames).arg(st.inFrames).arg(st.gaps);
+    }
+    if (command == QLatin1String("audio-capture")) {
+        if (words.size() != 4)
+            return QStringLiteral("error usage: audio-capture <serial> <system|game|chat> <path>");
+        const int stream = outStreams.indexOf(words.at(2));
+        if (stream < 0)
+            return QStringLiteral("error unknown stream ") + words.at(2);
+        QString why;
+        if (!audio->writeCapture(stream, words.at(3), &why))
+            return QStringLiteral("error cannot write ") + words.at(3) + QStringLiteral(": ") + why;
+        return QStringLiteral("ok");
+    }
+    if (command != QLatin1String("audio-feed"))
+        return QStringLiteral("error unknown command ") + command;
+    static const QString usage =
+        QStringLiteral("error usage: audio-feed <serial> <creator|audience|chatmic> silence|sine <hz> <amplitude>|loop <system|game|chat>");
+    if (words.size() < 4)
+        return usage;
+    const int stream = inStreams.indexOf(words.at(2));
+    if (stream < 0)
+        return QStringLiteral("error unknown stream ") + words.at(2);
+    UsbAudioFunction::Feed feed;
+    const QString& kind = words.at(3);
+    if (kind == QLatin1String("silence") && words.size() == 4) {
+        feed.kind = UsbAudioFunction::Feed::Silence;
+    } else if (kind == QLatin1String("sine") && words.size() == 6) {
+        bool okF = false;
+        bool okA = false;
+        feed.kind = UsbAudioFunction::Feed::Sine;
+        feed.frequency = words.at(4).toDouble(&okF);
+        feed.amplitude = words.at(5).toDouble(&okA);
+        if (!okF || !okA || !(feed.frequency > 0) || !(feed.amplitude >= 0) || feed.amplitude > 1)
+            return QStringLiteral("error bad sine, a frequency above 0 and an amplitude 0 to 1");
+    } else if (kind == QLatin1String("loop") && words.size() == 5) {
+        feed.kind = UsbAudioFunction::Feed::Loop;
+        feed.loopStream = outStreams.indexOf(words.at(4));
+        if (feed.loopStream < 0)
+            return QStringLiteral("error unknown stream ") + words.at(4);
+    } else {
+        return usage;
+    }
+    audio->setFeed(stream, feed);
+    return QStringLiteral("ok");
+}
+
 QString handle(const QString& line)
 {
     const QStringList words = line.split(QLatin1Char(' '), Qt::SkipEmptyParts);
@@ -182,6 +262,8 @@ QString handle(const QString& line)
     }
     if (command == QLatin1String("input"))
         return inputCommand(words);
+    if (command.startsWith(QLatin1String("audio-")))
+        return audioCommand(words);
     if (command == QLatin1String("log")) {
         if (words.size() != 2)
             return QStringLiteral("error usage: log <serial>");

@@ -47,8 +47,11 @@ FirmwareSide::FirmwareSide(const ControllerPtr& controller)
     if (m_model == Model::ZD77)
         m_audioMode = AudioMode::Normal;
     // The audio function: audio control, two streaming interfaces, then DFU.
-    m_interfaces[kAudioPid] = {{1, 1, {}, 64}, {1, 2, {0x01}, 64}, {1, 2, {0x81}, 64},
+    m_interfaces[kAudioPid] = {{1, 1, {}, 64},
+                               {1, 2, {UsbAudioFunction::kOutEndpoint}, UsbAudioFunction::kOutMaxPacket, true},
+                               {1, 2, {UsbAudioFunction::kInEndpoint}, UsbAudioFunction::kInMaxPacket, true},
                                {Dfu::InterfaceClass, Dfu::InterfaceSubClass, {}, 64}};
+    m_usbAudio = std::make_unique<UsbAudioFunction>(m_serial, controller->product());
     m_interfaces[kDfuPid] = {{Dfu::InterfaceClass, Dfu::InterfaceSubClass, {}, 64}};
     // The controller's own HID function.
     m_interfaces[controller->productId()] = {{3, 0, {0x81, 0x02}, 64}};
@@ -449,11 +452,19 @@ int FirmwareSide::usbClaim(int interfaceNumber, bool claim)
     if (claim) {
         if (m_claimFails)
             return LIBUSB_ERROR_BUSY;
+        if (const int r = m_usbAudio->claimResult(interfaceNumber))
+            return r;
         m_claimed.append(interfaceNumber);
     } else {
         m_claimed.removeAll(interfaceNumber);
     }
     return 0;
+}
+
+void FirmwareSide::usbAudioReset()
+{
+    m_claimed.clear();
+    m_usbAudio->noteReset();
 }
 
 int FirmwareSide::usbControl(quint16 productId, quint8 requestType, quint8 request, quint16 value, quint16 index,
@@ -483,6 +494,8 @@ int FirmwareSide::usbControl(quint16 productId, quint8 requestType, quint8 reque
                 m_dfuOpensLeft = m_dfuAppearAfter;
                 result = 0;
             }
+        } else {
+            result = m_usbAudio->control(requestType, request, value, index, data, length);
         }
     } else if (productId == kDfuPid) {
         if (requestType == Dfu::ClassOut && request == Dfu::Download) {

@@ -6,6 +6,7 @@
 // functions this library provides. Tests inject faults at any step.
 
 #include "ZdSim.h"
+#include "ZdSimUsbAudio.h"
 
 #include <QtCore/QByteArray>
 #include <QtCore/QList>
@@ -35,6 +36,9 @@ struct UsbInterfaceSetup
     quint8 interfaceSubClass = 0;
     QList<quint8> endpoints;      // addresses; bit 7 set = IN
     quint16 maxPacketSize = 64;
+    // A streaming interface: alternate setting 0 without endpoints, then
+    // alternate setting 1 with `endpoints` as isochronous endpoints.
+    bool streaming = false;
 };
 
 // Balance of libusb_init and libusb_exit calls made on the virtual bus.
@@ -120,6 +124,9 @@ public:
     QByteArray dfuImage() const;       // the 64-byte blocks received, in order
     bool dfuManifested() const;        // the zero-length download arrived
     QList<int> claimedInterfaces() const;
+    // The audio function's descriptors, class requests, alternate settings
+    // and isochronous streaming.
+    UsbAudioFunction& usbAudio() { return *m_usbAudio; }
 
     // Used by the libusb layer (bus lock held).
     bool usbPresent(quint16 productId);
@@ -127,6 +134,8 @@ public:
                    unsigned char* data, quint16 length);
     bool usbConfigFails(quint16 productId) const;
     int usbClaim(int interfaceNumber, bool claim);
+    // The audio function was reset: claims end, streaming stops.
+    void usbAudioReset();
 
     // Feature-report handling (bus lock held).
     bool handle(VirtualController& vc, const QByteArray& request, QByteArray& answer);
@@ -205,6 +214,7 @@ private:
     QMap<quint16, QList<UsbInterfaceSetup>> m_interfaces;
     QList<UsbControlRecord> m_usbLog;
     QList<int> m_claimed;
+    std::unique_ptr<UsbAudioFunction> m_usbAudio;
 };
 
 } // namespace ZdSim

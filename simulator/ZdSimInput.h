@@ -15,7 +15,8 @@ public:
 
     InputReport();
 
-    // Byte 0 bits 0-3 as the controller sends them (bit 0 is the first key).
+    // Byte 0 bits 0-3 as the controller sends them, in reverse order: bit 3
+    // (0x08) is the first key, bit 0 (0x01) the fourth.
     InputReport& keys(quint8 wireBits);
     // A finger on the panel at (x, y): byte 0 bit 4 and bytes 2-5.
     InputReport& touch(quint16 x, quint16 y);

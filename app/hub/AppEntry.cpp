@@ -30,6 +30,7 @@
 #include "OrvProcessActivity.h"
 #include "OrvSleepWatcher.h"
 #include "OrvWebDebug.h"
+#include "OrvWebEngineStart.h"
 #include "cloud/analytics/DelegateGoogleAnalyticsV4.h"
 
 #include <QtCore/QCoreApplication>
@@ -146,6 +147,9 @@ void AppEntry::connectSleepWatcher(OrvSleepWatcher& watcher, MainController& app
 
 int AppEntry::run(int argc, char** argv, const Hooks& hooks)
 {
+    // The web engine reads its switches when it starts: as root its sandbox
+    // goes before anything could start it.
+    const OrvWebEngineStart::Sandbox sandbox = OrvWebEngineStart::prepare();
     QGuiApplication::setHighDpiScaleFactorRoundingPolicy(Qt::HighDpiScaleFactorRoundingPolicy::Round);
     // Package pages run in Qt WebEngine, which needs shared OpenGL contexts
     // before the application object exists.
@@ -168,6 +172,12 @@ int AppEntry::run(int argc, char** argv, const Hooks& hooks)
     OrvLogger::open();
     qCDebug(lcHub) << "int main(int, char **)";
     qCDebug(lcHub) << "[ORVLOGGER][OPEN_LOGGER]";
+    if (sandbox == OrvWebEngineStart::Sandbox::DisabledForRoot)
+        qCWarning(lcHub).noquote() << "[WebEngine]" << OrvWebEngineStart::sandboxWarning();
+    if (!OrvWebEngineStart::available())
+        qCCritical(lcHub).noquote() << "[WebEngine] the web engine cannot start,"
+                                    << OrvWebEngineStart::unavailableReason()
+                                    << "- the widget store, web views and web packages are off";
 
     const bool atLogin = isStartedAtLogin(argc, argv);
     // The program's neighbours of the application object outlive it.
@@ -250,8 +260,9 @@ int AppEntry::run(int argc, char** argv, const Hooks& hooks)
         std::exit(0);
     }
 
-    // The store window is made at start-up and handed to the store controller;
-    // the window goes before the application object.
+    // The store window is made at start-up and handed to the store controller
+    // (its web view comes with the first load of the store page); the window
+    // goes before the application object.
     std::unique_ptr<WidgetStoreMainPage> storeWindow(WidgetStoreMainPage::getInstance());
     widgetStore->setWindow(storeWindow.get());
 

@@ -331,7 +331,8 @@ void MainController::initDeviceInterface()
     const QString digest =
         QString::fromLatin1(QCryptographicHash::hash(d->serialNumber.toUtf8(), QCryptographicHash::Md5).toHex());
     params.insert(GaParam::DeviceSN, QStringLiteral("%1 (%2)").arg(model, digest));
-    qCDebug(lcHub) << "Update GA DeviceId" << model << d->serialNumber << digest;
+    // The serial number is the controller's identity: only its digest is logged.
+    qCDebug(lcHub) << "Update GA DeviceId" << model << digest;
     const QString version = QStringLiteral("%1.%2.%3.%4").arg(1).arg(1).arg(2).arg(73);
     attr->version = version;
     params.insert(GaParam::AppVersion, version);

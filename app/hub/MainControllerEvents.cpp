@@ -5,6 +5,8 @@
 #include "hub/MainController.h"
 #include "hub/MainControllerImpl.h"
 
+#include "base/LogSafe.h"
+
 #include "base/UrlSchemeCodecUtility.h"
 #include "records/AppEventIds.h"
 #include "settings/CommonSettingController.h"
@@ -26,7 +28,7 @@ bool MainController::event(QEvent* e)
         updateGoogleAnalytics(tip->eventName(), {{GaParam::Name, tip->label()}});
     } else if (e->type() == QEvent::FileOpen) {
         const QString url = static_cast<QFileOpenEvent*>(e)->url().toString();
-        qCDebug(lcHub) << "[MainController][event FileOpen][receive url]" << url;
+        qCDebug(lcHub) << "[MainController][event FileOpen][receive url]" << LogSafe::url(url);
         if (url.isEmpty())
             qCDebug(lcHub) << "url is empty";
         else if (UrlSchemeCodecUtility::hasPattern(url))

@@ -397,6 +397,9 @@ void HubStoreHandlers::importPackageAfterUnzipped(QObject* sender, const QVarian
     std::shared_ptr<KxVantorPluginSystem> plugins = m_app.pluginSystem();
     if (!plugins)
         return;
+    // Only the store's own download counts as delivered; a local file is
+    // not, whatever uuid it declares.
+    v.delivered = !context.isEmpty() && store && sender && sender == store->eventSource();
     qCDebug(lcHub) << Q_FUNC_INFO << "Package Context" << v.uuid << v.name << v.version << v.path;
     const PackageImportCompletion::Package package{v.uuid, v.name, v.version};
     plugins->importPackage(v, m_app.commandServer(), PackageImportCompletion::make(package, m_app, sender, context));

@@ -18,7 +18,7 @@ void EmptyPackageSystem::launchExistedPackages(int, std::function<void()> launch
         launched();
 }
 
-void EmptyPackageSystem::installPackage(const QString&, const QString&, std::function<void(int)> done)
+void EmptyPackageSystem::installPackage(const QString&, const QString&, bool, std::function<void(int)> done)
 {
     if (done)
         done(400);

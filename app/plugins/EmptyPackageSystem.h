@@ -39,7 +39,7 @@ public:
     void systemWakeUp() override {}
     int findPackageById(const QString&) override { return 0; }
     // No package system to install into: 400.
-    void installPackage(const QString&, const QString&, std::function<void(int)> done) override;
+    void installPackage(const QString&, const QString&, bool, std::function<void(int)> done) override;
     // Nothing installed to remove: 404.
     void uninstallPackage(const QString&, std::function<void(int)> done) override;
     QString queryPackageVersion(const QString&) override { return {}; }

@@ -1,6 +1,8 @@
 // Creating and deleting action instances, whichever provider makes them.
 #include "plugins/KxVantorPluginSystem.h"
 
+#include "base/LogSafe.h"
+
 #include "plugins/KxVantorPluginSystemImpl.h"
 #include "plugins/PluginsLog.h"
 #include "plugins/api/IKnobInstanceProvider.h"
@@ -44,7 +46,10 @@ QJsonObject successFor(const QString& id)
 
 void KxVantorPluginSystem::createPluginInstance(const QJsonObject& request, QJsonObject& result)
 {
-    qCDebug(lcPlugins) << kCreateSignature << request;
+    // The request's payload is the instance's own (it may hold a page
+    // address with its token, a package's keys): only its keys are logged.
+    qCDebug(lcPlugins).noquote() << kCreateSignature << request.value(kId).toString()
+                                 << request.value(QStringLiteral("category")).toString() << LogSafe::keysOf(request);
     QString id = request.value(kId).toString();
     const QJsonValue categoryValue = request.value(QStringLiteral("category"));
     const QString category = categoryValue.toString();
@@ -52,7 +57,7 @@ void KxVantorPluginSystem::createPluginInstance(const QJsonObject& request, QJso
 
     // Callers always name the kind; a request without one makes nothing.
     if (!categoryValue.isString() || category.isEmpty()) {
-        qCWarning(lcPlugins) << kCreateSignature << "request without category" << request;
+        qCWarning(lcPlugins).noquote() << kCreateSignature << "request without category" << LogSafe::keysOf(request);
         result.insert(kError, QStringLiteral("nullptr"));
         return;
     }
@@ -140,7 +145,8 @@ int KxVantorPluginSystem::Impl::createV2PluginInstance(const QString& id, const 
     if (multiActionStep) {
         qCDebug(lcPlugins) << "A multi-action widget" << id << code;
     } else if (presenter->isViewObjectExisted(id)) {
-        qCWarning(lcPlugins) << "to restore unsupported widgets, should not be here" << id << request;
+        qCWarning(lcPlugins).noquote() << "to restore unsupported widgets, should not be here" << id
+                                       << LogSafe::keysOf(request);
     } else {
         const int w = request.value(QStringLiteral("w")).toInt(0);
         const int h = request.value(QStringLiteral("h")).toInt(0);

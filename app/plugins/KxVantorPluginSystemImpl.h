@@ -64,8 +64,9 @@ public:
     void logEntriesWithoutAction(const char* where) const;
 
     // --- packages (each completion reports to the callback it is given) ---
-    void importV2Package(const QString& uuid, const QString& folder, std::function<void(int)> done);
-    void installV2Package(const QString& uuid, const QString& folder, std::function<void(int)> done);
+    // `delivered`: the folder is the store's download.
+    void importV2Package(const QString& uuid, const QString& folder, bool delivered, std::function<void(int)> done);
+    void installV2Package(const QString& uuid, const QString& folder, bool delivered, std::function<void(int)> done);
     void installDllPackage(const QString& uuid, const QString& folder, KxInterfaceRcc* rcc,
                            std::function<void(int)> done);
     // Takes down the views of an SDK v2 package's widgets before it goes.

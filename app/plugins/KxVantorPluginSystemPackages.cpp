@@ -49,7 +49,7 @@ void KxVantorPluginSystem::importPackage(const LocalPackageValueObject& package,
         return;
     case LocalPackageValueObject::PackageV2:
         qCDebug(lcPlugins) << kImportSignature << "Install PackageV2" << package.path << package.uuid << package.name;
-        d->importV2Package(package.uuid, package.path, std::move(callback));
+        d->importV2Package(package.uuid, package.path, package.delivered, std::move(callback));
         return;
     default: break;
     }
@@ -77,7 +77,7 @@ void KxVantorPluginSystem::importPackage(const LocalPackageValueObject& package,
     });
 }
 
-void KxVantorPluginSystem::Impl::importV2Package(const QString& uuid, const QString& folder,
+void KxVantorPluginSystem::Impl::importV2Package(const QString& uuid, const QString& folder, bool delivered,
                                                  std::function<void(int)> done)
 {
     if (!packageSystem) {
@@ -85,17 +85,17 @@ void KxVantorPluginSystem::Impl::importV2Package(const QString& uuid, const QStr
         return;
     }
     if (!packageSystem->findPackageById(uuid)) {
-        installV2Package(uuid, folder, std::move(done));
+        installV2Package(uuid, folder, delivered, std::move(done));
         return;
     }
     pauseV2WidgetsAsUnsupported(uuid);
     QPointer<KxVantorPluginSystem> q(facade);
-    packageSystem->uninstallPackage(uuid, [q, uuid, folder, done](int code) {
+    packageSystem->uninstallPackage(uuid, [q, uuid, folder, delivered, done](int code) {
         if (!q)
             return;
         if (code == 201) {
             qCDebug(lcPlugins) << "[PackageV2][Package Did Uninstall]" << uuid;
-            q->d->installV2Package(uuid, folder, done);
+            q->d->installV2Package(uuid, folder, delivered, done);
             return;
         }
         qCDebug(lcPlugins) << "[PackageV2] Uninstall result != 201 ==> " << code;
@@ -103,7 +103,7 @@ void KxVantorPluginSystem::Impl::importV2Package(const QString& uuid, const QStr
     });
 }
 
-void KxVantorPluginSystem::Impl::installV2Package(const QString& uuid, const QString& folder,
+void KxVantorPluginSystem::Impl::installV2Package(const QString& uuid, const QString& folder, bool delivered,
                                                   std::function<void(int)> done)
 {
     if (!packageSystem) {
@@ -111,7 +111,7 @@ void KxVantorPluginSystem::Impl::installV2Package(const QString& uuid, const QSt
         return;
     }
     QPointer<KxVantorPluginSystem> q(facade);
-    packageSystem->installPackage(uuid, folder, [q, uuid, done](int code) {
+    packageSystem->installPackage(uuid, folder, delivered, [q, uuid, done](int code) {
         if (!q)
             return;
         qCDebug(lcPlugins) << "[PackageV2][Package Did Install]" << uuid << code;

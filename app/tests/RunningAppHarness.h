@@ -9,11 +9,16 @@
 
 #include "FakeCloudService.h"
 #include "ProgramSession.h"
+#include "settings/OrvPlistFormat.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QElapsedTimer>
 #include <QtCore/QFile>
+#include <QtCore/QJsonDocument>
+#include <QtCore/QJsonObject>
+#include <QtCore/QMap>
 #include <QtCore/QProcess>
+#include <QtCore/QSettings>
 #include <QtCore/QStandardPaths>
 #include <QtCore/QSemaphore>
 #include <QtCore/QTemporaryDir>
@@ -23,24 +28,64 @@
 #include <QtTest/QTest>
 
 #include <csignal>
+#include <functional>
 
-// A FakeCloudService living in a thread of its own.
-class FakeCloudThread : public QThread
+// A fake service (a class with start()) living in a thread of its own, so
+// that it answers while the test blocks on the control channel. call() runs
+// a function on the fake in its thread and waits for it.
+template <typename Fake>
+class FakeThread : public QThread
 {
 public:
-    ~FakeCloudThread() override
+    ~FakeThread() override
     {
         quit();
         wait();
     }
+    // Starts the thread, makes the fake there and starts it.
     bool begin()
     {
         start();
         m_ready.acquire();
         return m_started;
     }
+    bool call(const std::function<bool(Fake&)>& f) const
+    {
+        bool result = false;
+        if (m_fake)
+            QMetaObject::invokeMethod(m_fake, [&] { result = f(*m_fake); }, Qt::BlockingQueuedConnection);
+        return result;
+    }
+
+protected:
+    void run() override
+    {
+        Fake fake;
+        m_started = fake.start();
+        m_fake = &fake;
+        started(fake);
+        m_ready.release();
+        exec();
+        m_fake = nullptr;
+    }
+    // In the fake's thread, once it started.
+    virtual void started(Fake&) {}
+
+private:
+    Fake* m_fake = nullptr;
+    QSemaphore m_ready;
+    bool m_started = false;
+};
+
+// The fake cloud of every running program.
+class FakeCloudThread : public FakeThread<FakeCloudService>
+{
+public:
     QString baseUrl() const { return m_base; }
-    bool writeCloudHosts(const QString& commonSettingFile) const { return call([&](FakeCloudService& c) { return c.writeCloudHosts(commonSettingFile); }); }
+    bool writeCloudHosts(const QString& commonSettingFile) const
+    {
+        return call([&](FakeCloudService& c) { return c.writeCloudHosts(commonSettingFile); });
+    }
     bool setReply(const QString& path, const LoopbackHttpServer::Route& route) const
     {
         return call([&](FakeCloudService& c) {
@@ -59,29 +104,9 @@ public:
     }
 
 protected:
-    void run() override
-    {
-        FakeCloudService cloud;
-        m_started = cloud.start();
-        m_base = cloud.baseUrl();
-        m_cloud = &cloud;
-        m_ready.release();
-        exec();
-        m_cloud = nullptr;
-    }
+    void started(FakeCloudService& cloud) override { m_base = cloud.baseUrl(); }
 
 private:
-    bool call(const std::function<bool(FakeCloudService&)>& f) const
-    {
-        bool result = false;
-        if (m_cloud)
-            QMetaObject::invokeMethod(m_cloud, [&] { result = f(*m_cloud); }, Qt::BlockingQueuedConnection);
-        return result;
-    }
-
-    FakeCloudService* m_cloud = nullptr;
-    QSemaphore m_ready;
-    bool m_started = false;
     QString m_base;
 };
 
@@ -162,6 +187,78 @@ public:
 
     // Added to the environment of every program started afterwards.
     void setEnvironment(const QString& name, const QString& value) { m_extra.insert(name, value); }
+    // Left out of the environment of every program started afterwards.
+    void unsetEnvironment(const QString& name) { m_removed.append(name); }
+
+    // Puts folder first on the PATH of every program started afterwards (a
+    // test's recording programs in place of the system's).
+    void prependPath(const QString& folder)
+    {
+        const QString path = m_extra.value(QStringLiteral("PATH"), m_session.environment().value(QStringLiteral("PATH")));
+        m_extra.insert(QStringLiteral("PATH"), folder + QLatin1Char(':') + path);
+    }
+
+    // One action stored on a function key.
+    struct KeyAction
+    {
+        QString id;
+        QString category;
+        QJsonObject payload;
+        int key = 0; // function key 0 to 3
+    };
+
+    // The home's hot-key store with one profile, current, whose function
+    // keys hold the actions (the program reads it at its start).
+    bool storeActions(const QList<KeyAction>& actions) const
+    {
+        QSettings s(configFolder() + QStringLiteral("/KxHotkeyProfiles.plist"), OrvPlistFormat::format());
+        s.clear();
+        s.beginGroup(QStringLiteral("App Info"));
+        s.setValue(QStringLiteral("RecentUsedHotkeyProfileId"), QStringLiteral("run-keys"));
+        s.setValue(QStringLiteral("HotkeyProfileVersion"), 103);
+        s.endGroup();
+        s.beginGroup(QStringLiteral("ProfileGroup"));
+        s.beginWriteArray(QStringLiteral("ProfileArray"), 1);
+        s.setArrayIndex(0);
+        s.setValue(QStringLiteral("profile_id"), QStringLiteral("run-keys"));
+        s.setValue(QStringLiteral("title"), QStringLiteral("Keys"));
+        s.setValue(QStringLiteral("type"), QStringLiteral("widgets"));
+        s.beginWriteArray(QStringLiteral("plugins"), int(actions.size()));
+        for (int i = 0; i < actions.size(); ++i) {
+            const KeyAction& a = actions.at(i);
+            s.setArrayIndex(i);
+            s.setValue(QStringLiteral("id"), a.id);
+            s.setValue(QStringLiteral("category"), a.category);
+            s.setValue(QStringLiteral("packageId"), QString());
+            s.setValue(QStringLiteral("type"), QStringLiteral("hotkey"));
+            s.setValue(QStringLiteral("slot"), QStringLiteral("function_key"));
+            s.setValue(QStringLiteral("groupId"), QString());
+            s.setValue(QStringLiteral("page"), 0);
+            s.setValue(QStringLiteral("x"), a.key);
+            s.setValue(QStringLiteral("y"), 0);
+            s.setValue(QStringLiteral("w"), 1);
+            s.setValue(QStringLiteral("h"), 1);
+            s.setValue(QStringLiteral("payload"), QJsonDocument(a.payload).toJson(QJsonDocument::Compact));
+        }
+        s.endArray();
+        s.endArray();
+        s.endGroup();
+        s.sync();
+        return s.status() == QSettings::NoError;
+    }
+
+    // Keys of the "CloudHosts" group of the home's common settings (a
+    // service's host pointed at a fake of the test).
+    bool setCloudHosts(const QMap<QString, QString>& hosts) const
+    {
+        QSettings s(commonSettingFile(), OrvPlistFormat::format());
+        s.beginGroup(QStringLiteral("CloudHosts"));
+        for (auto it = hosts.cbegin(); it != hosts.cend(); ++it)
+            s.setValue(it.key(), it.value());
+        s.endGroup();
+        s.sync();
+        return s.status() == QSettings::NoError;
+    }
 
     // A program started without the channel never connects to it.
     bool start(QProcess& app, const QStringList& arguments = {}, bool withChannel = true)
@@ -171,6 +268,8 @@ public:
             env.insert(QStringLiteral("ZDSIM_CONTROL"), root() + QStringLiteral("/control"));
         env.insert(QStringLiteral("ZDSIM_TIME_SCALE"), QStringLiteral("0.02"));
         env.insert(m_extra);
+        for (const QString& name : m_removed)
+            env.remove(name);
         app.setProcessEnvironment(env);
         app.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         app.setStandardOutputFile(QProcess::nullDevice());
@@ -288,5 +387,6 @@ private:
     QLocalServer m_control;
     QLocalSocket* m_channel = nullptr;
     QProcessEnvironment m_extra;
+    QStringList m_removed;
     QStringList m_exitReport;
 };

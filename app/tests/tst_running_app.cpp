@@ -14,10 +14,13 @@
 #include <QtCore/QJsonDocument>
 #include <QtCore/QJsonObject>
 #include <QtCore/QRegularExpression>
+#include <QtCore/QScopeGuard>
 #include <QtCore/QSettings>
 #include <QtGui/QImage>
 #include <QtTest/QTest>
 #include <QtWebSockets/QWebSocket>
+
+#include <unistd.h>
 
 namespace {
 
@@ -241,6 +244,8 @@ private slots:
     void sigtermEndsAndNextStartIsFirst();
     void severalControllersBringUpTheirMessage();
     void storedMemberLoginIsConfirmedOnConnection();
+    void withoutWebEngineTheRestRuns();
+    void logsCarryNoTokens();
 
 private:
     QString log() const { return m_run.log(); }
@@ -265,6 +270,10 @@ void TestRunningApp::initTestCase()
                      "<!DOCTYPE html><html><body style=\"background:#204060\">overlay</body></html>", "text/html");
     QVERIFY(writeHotkeyStore(m_run.configFolder(), m_pages.url(QStringLiteral("/overlay?token=run")).toString()));
     QVERIFY(writeWidgetPackage(m_run.home() + QStringLiteral("/.local/share/Orvane Corvalen/widgets"), partnerRecord()));
+    // Started as a user starts it: as root too without the web engine's
+    // sandbox switch, which the program sets itself there.
+    m_run.unsetEnvironment(QStringLiteral("QTWEBENGINE_DISABLE_SANDBOX"));
+    m_run.unsetEnvironment(QStringLiteral("QTWEBENGINE_CHROMIUM_FLAGS"));
 }
 
 void TestRunningApp::cleanupTestCase()
@@ -288,6 +297,10 @@ void TestRunningApp::comesUpWithoutController()
     QVERIFY(log().indexOf(QStringLiteral("showWidgetById] 207"))
             < log().indexOf(QStringLiteral("showWidgetById] 214")));
     QCOMPARE(m_app.state(), QProcess::Running);
+
+    // As root the log says once why the web engine runs without its sandbox.
+    const QString noSandbox = QStringLiteral("[WebEngine] The web engine runs without its sandbox");
+    QCOMPARE(log().count(noSandbox), ::geteuid() == 0 ? 1 : 0);
 
     QCOMPARE(command(QStringLiteral("bogus")).value(0).left(5), QStringLiteral("error"));
     QCOMPARE(command(QStringLiteral("plug zd99 X")).value(0).left(5), QStringLiteral("error"));
@@ -364,6 +377,8 @@ void TestRunningApp::storedWebViewLoadsItsPage()
     // Its log lines name the page by scheme and host only.
     QVERIFY2(waitForLog(QStringLiteral("[PluginSystemWebView][refreshPage] http://127.0.0.1 "), 10000),
              qPrintable(logTail()));
+    // The web engine runs (as root without its sandbox) and the program stays up.
+    QTest::qWait(500);
     QCOMPARE(m_app.state(), QProcess::Running);
 }
 
@@ -385,7 +400,14 @@ void TestRunningApp::storedPartnerWidgetRunsItsProgram()
     QVERIFY(file.open(QIODevice::ReadOnly));
     const QJsonObject start = QJsonDocument::fromJson(file.readLine()).object();
     QCOMPARE(start.value("args").toArray().first().toString(), QStringLiteral("run-partner"));
-    QVERIFY(!start.value("token").toString().isEmpty());
+    const QString token = start.value("token").toString();
+    QVERIFY(!token.isEmpty());
+    // The token reached the program in its environment, not on its command line.
+    QFile cmdline(QStringLiteral("/proc/%1/cmdline").arg(start.value("pid").toInteger()));
+    QVERIFY(cmdline.open(QIODevice::ReadOnly));
+    const QByteArray arguments = cmdline.readAll();
+    QVERIFY(arguments.contains("run-partner"));
+    QVERIFY(!arguments.contains(token.toLatin1()));
 }
 
 // Function key 0 of the connected ZD77 runs the stored panel-off action on it:
@@ -718,6 +740,65 @@ void TestRunningApp::storedMemberLoginIsConfirmedOnConnection()
     const QByteArray stored = file.readAll();
     QVERIFY(!stored.contains("fake-access-refreshed"));
     QVERIFY(!stored.contains(refresh.toLatin1()));
+}
+
+// A web engine that cannot start (its helper program is missing) leaves out
+// only what needs it, says so, and the program runs on with its controller.
+void TestRunningApp::withoutWebEngineTheRestRuns()
+{
+    m_run.dropChannel();
+    m_run.setEnvironment(QStringLiteral("QTWEBENGINEPROCESS_PATH"), m_run.root() + QStringLiteral("/no-such-helper"));
+    auto restore = qScopeGuard([this] { m_run.unsetEnvironment(QStringLiteral("QTWEBENGINEPROCESS_PATH")); });
+    const int pageHits = m_pages.hitCount(QStringLiteral("/overlay"));
+    // What this run logged after its start's line (a start renumbers and
+    // prunes the older log files, so counts over all of them may drop).
+    const QString cannot = QStringLiteral("[WebEngine] the web engine cannot start");
+    const auto since = [this, &cannot](const QString& text) {
+        const QString all = log();
+        const qsizetype start = all.lastIndexOf(cannot);
+        return start >= 0 && all.indexOf(text, start) > start;
+    };
+
+    QProcess app;
+    QVERIFY(m_run.start(app));
+    QVERIFY(m_run.acceptChannel());
+    QTRY_VERIFY2_WITH_TIMEOUT(log().contains(cannot), qPrintable(logTail()), 10000);
+    QCOMPARE(command(QStringLiteral("plug zd77 SIMRUN0000006 ") + kZd77Targets), QStringList{QStringLiteral("ok")});
+    // The web view's key stays without its page; the controller comes up.
+    QTRY_VERIFY2_WITH_TIMEOUT(since(QStringLiteral("[KxGraphicsWebView] no page shown, the web engine is unavailable")),
+                              qPrintable(logTail()), 20000);
+    QTRY_VERIFY2_WITH_TIMEOUT(since(QStringLiteral("[MainController][initDeviceInterface][Turn on Panel]")),
+                              qPrintable(logTail()), 20000);
+    QTest::qWait(500);
+    QCOMPARE(app.state(), QProcess::Running);
+    QCOMPARE(m_pages.hitCount(QStringLiteral("/overlay")), pageHits);
+    int exitCode = -2;
+    QVERIFY(m_run.stop(app, &exitCode));
+    QCOMPARE(exitCode, 0);
+}
+
+// The logs of every run above carry none of the tokens in use: the partner
+// widget's launch tokens (it printed them on its output, which is logged),
+// the web view's page address with its token (the member's tokens are
+// checked with their run above).
+void TestRunningApp::logsCarryNoTokens()
+{
+    const QString text = log();
+    QVERIFY(!text.isEmpty());
+    QStringList tokens;
+    for (const QJsonObject& line : TestSupport::jsonLines(partnerRecord()))
+        if (line.contains("token"))
+            tokens << line.value("token").toString();
+    QVERIFY(!tokens.isEmpty());
+    for (const QString& token : std::as_const(tokens)) {
+        QVERIFY(!token.isEmpty());
+        QVERIFY2(!text.contains(token), qPrintable(token));
+    }
+    QVERIFY(!text.contains(QStringLiteral("token=run")));
+    // The analytics identity of the controller is logged as its digest only.
+    const QStringList identity = text.split(QLatin1Char('\n')).filter(QStringLiteral("Update GA DeviceId"));
+    QVERIFY(!identity.isEmpty());
+    QVERIFY2(identity.filter(kSerial).isEmpty(), qPrintable(identity.join(QLatin1Char('\n'))));
 }
 
 QTEST_MAIN(TestRunningApp)

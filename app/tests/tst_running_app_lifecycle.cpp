@@ -103,6 +103,7 @@ private slots:
     void libraryServiceAndTokensAndOneFlashSave();
     void quickReplugsKeepTheProgramSound();
     void packageStartsWithTheControllerAndHearsTheQuit();
+    void packageProgramEndsWhenTheProgramIsKilled();
 
 private:
     QString log() const { return m_run.log(); }
@@ -372,6 +373,13 @@ void TestRunningAppLifecycle::packageStartsWithTheControllerAndHearsTheQuit()
     for (const QJsonValue& value : lines().first().value(QStringLiteral("args")).toArray())
         arguments.append(value.toString());
     QVERIFY(arguments.value(arguments.indexOf(QStringLiteral("-port")) + 1).toInt() > 0);
+    // No token or secret (64 hexadecimal characters) on its command line,
+    // which every local user can read.
+    QFile cmdline(QStringLiteral("/proc/%1/cmdline").arg(pid));
+    QVERIFY(cmdline.open(QIODevice::ReadOnly));
+    const QString commandLine = QString::fromUtf8(cmdline.readAll());
+    QVERIFY(commandLine.contains(QLatin1String("-info")));
+    QVERIFY2(!commandLine.contains(QRegularExpression(QStringLiteral("[0-9a-fA-F]{64}"))), qPrintable(commandLine));
     QVERIFY2(m_run.waitForLog(QStringLiteral("All package instances did launch."), 20000), qPrintable(log()));
     // Time runs fifty times faster in this program, so the start-up may have
     // stopped waiting before the package registered: the registration counts
@@ -391,6 +399,36 @@ void TestRunningAppLifecycle::packageStartsWithTheControllerAndHearsTheQuit()
     auto alive = [pid]() {
         QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
         if (pid <= 0 || !stat.open(QIODevice::ReadOnly))
+            return false;
+        const QByteArray text = stat.readAll();
+        const qsizetype close = text.lastIndexOf(')');
+        return close < 0 || close + 2 >= text.size() || text.at(close + 2) != 'Z';
+    };
+    QVERIFY(QTest::qWaitFor([&alive] { return !alive(); }, 5000));
+}
+
+// A program killed outright takes its package programs with it.
+void TestRunningAppLifecycle::packageProgramEndsWhenTheProgramIsKilled()
+{
+    const QString uuid = QStringLiteral("com.orvane.running.killed");
+    const QString record = m_run.root() + QStringLiteral("/killed.record.jsonl");
+    QVERIFY(installFixturePackage(uuid, record));
+    QVERIFY(start());
+    QCOMPARE(command(QStringLiteral("plug zd77 ") + kSerial + QLatin1Char(' ') + kZd77Targets),
+             QStringList{QStringLiteral("ok")});
+    QVERIFY2(waitFor([&] { return !TestSupport::jsonLines(record).isEmpty(); }, 20000), qPrintable(log()));
+    const qint64 pid = TestSupport::jsonLines(record).first().value(QStringLiteral("pid")).toInteger();
+    auto reap = qScopeGuard([pid, uuid] {
+        QFile cmdline(QStringLiteral("/proc/%1/cmdline").arg(pid));
+        if (pid > 0 && cmdline.open(QIODevice::ReadOnly) && cmdline.readAll().contains(uuid.toUtf8()))
+            ::kill(pid_t(pid), SIGKILL);
+    });
+    QVERIFY(pid > 0 && ::kill(pid_t(pid), 0) == 0);
+    m_app.kill();
+    QVERIFY(m_app.waitForFinished(10000));
+    const auto alive = [pid] {
+        QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+        if (!stat.open(QIODevice::ReadOnly))
             return false;
         const QByteArray text = stat.readAll();
         const qsizetype close = text.lastIndexOf(')');

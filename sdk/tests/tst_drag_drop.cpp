@@ -8,6 +8,7 @@
 
 #include <QtCore/QDir>
 #include <QtCore/QFile>
+#include <QtCore/QFileInfo>
 #include <QtCore/QStandardPaths>
 #include <QtCore/QTemporaryDir>
 #include <QtGui/QFileSystemModel>
@@ -71,6 +72,45 @@ private slots:
         QTest::newRow("none wider: the widest") << QList<int>{16, 128, 64} << 128;
         QTest::newRow("exactly 150 is not wider") << QList<int>{150, 48} << 150;
         QTest::newRow("one size") << QList<int>{300} << 300;
+        QTest::newRow("application sizes") << QList<int>{16, 32, 128, 256, 512} << 256;
+        QTest::newRow("only 512") << QList<int>{512} << 512;
+    }
+
+    // Among sizes of one width the first offered wins.
+    void equalWidthsTakeTheFirst()
+    {
+        QIcon icon;
+        for (int h : {90, 40, 60}) {
+            QPixmap p(200, h);
+            p.fill(Qt::red);
+            icon.addPixmap(p);
+        }
+        QPixmap out;
+        QVERIFY(OrvDragDropStatic::pickIconPixmap(icon, out));
+        QCOMPARE(out.size(), icon.availableSizes().first());
+    }
+
+    // A bundle path with a trailing "/" still gets a name, and every saved
+    // path is a ".jpg" of the picture folder.
+    void namesOfBundlePaths_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QString>("name");
+        QTest::newRow("bundle") << "/Applications/Foo.app" << "Foo";
+        QTest::newRow("bundle with a slash") << "/Applications/Foo.app/" << "Foo";
+        QTest::newRow("folder with a slash") << "/data/Bar/" << "Bar";
+        QTest::newRow("file") << "/data/notes.tar.gz" << "notes.tar";
+    }
+
+    void namesOfBundlePaths()
+    {
+        QFETCH(QString, path);
+        QFETCH(QString, name);
+        QCOMPARE(OrvDragDropStatic::itemName(path), name);
+        const QString saved = OrvDragDropStatic::saveFilenameIcon(path);
+        QVERIFY(saved.endsWith(QLatin1String(".jpg")));
+        QCOMPARE(QFileInfo(saved).path(), OrvDragDropStatic::pictureFolder());
+        OrvDragDropStatic::removePictureFile(saved);
     }
 
     void sizeRule()

@@ -516,6 +516,8 @@ void TestPropertyPanel::panelModes()
     QCOMPARE(child<QLabel>(panel, "lblImageText")->isVisible(), imageText);
     QCOMPARE(child<QPushButton>(panel, "btnSelect")->isVisible(), iconButton);
     QCOMPARE(child<QLineEdit>(panel, "lineEdtPluginTitle")->isVisible(), titleEdit);
+    // The caption goes and comes with its edit.
+    QCOMPARE(child<QLabel>(panel, "lblPluginTitle")->isVisible(), titleEdit);
     QCOMPARE(child<QLabel>(panel, "lblIcon")->geometry(), icon);
 
     panel.showImageText();

@@ -119,7 +119,9 @@ void BasePropertyWidget::setPluginMissingMode()
     ui->iconStateWidget->setIconChangeable(false);
     ui->iconStateWidget->hideButtons();
     ui->iconStateWidget->hideImageText();
+    // The whole text setting goes: the title edit and its caption.
     ui->lineEdtPluginTitle->hide();
+    ui->lblPluginTitle->hide();
 }
 
 void BasePropertyWidget::setViewAttribute(const KxDisplayViewAttribute& attribute)

@@ -20,6 +20,7 @@
 #include "actions/page/PluginPageSwitch.h"
 #include "actions/page/PluginPanelOff.h"
 #include "actions/profileswitch/PluginSwitchDspProfile.h"
+#include "actions/profileswitch/ProfileSwitchWidgets.h"
 #include "actions/profileswitch/PluginSwitchKnobProfile.h"
 #include "actions/profileswitch/PluginSwitchProfile.h"
 #include "actions/soundboard/PluginSoundBoardPlayer.h"
@@ -110,7 +111,20 @@ void registerActionsStates(UiStateCatalogue& catalogue)
     addBoth<PluginPanelOff>(catalogue, "WidgetIconPanelOff", "WidgetPropertyPanelOff");
     addBoth<PluginSystemGroup>(catalogue, "WidgetIconSystemGroup", "WidgetPropertySystemGroup");
     addBoth<PluginSystemGroupBack>(catalogue, "WidgetIconSystemGroupBack", "WidgetPropertySystemGroupBack");
-    addBoth<PluginVolume>(catalogue, "WidgetIconVolume", "WidgetPropertyVolume");
+    // The volume face with the controller connected, once the command
+    // server has greeted it and answered: no invalid mark on the first mix.
+    catalogue.add(UiStateCatalogue::widgetKey(QStringLiteral("WidgetIconVolume")), QStringLiteral("default"),
+                  Model::Zd77, [](Context& ctx) -> QWidget* {
+                      QWidget* face = action<PluginVolume>(ctx)->pluginWidget();
+                      Context::waitFor([] { return false; }, 800);
+                      if (!face->findChild<QWidget*>(QStringLiteral("lblMaskInvalid"))->isHidden()) {
+                          ctx.fail(QStringLiteral("the volume face stays invalid on the first mix"));
+                          return nullptr;
+                      }
+                      return showState(face);
+                  });
+    catalogue.add(UiStateCatalogue::widgetKey(QStringLiteral("WidgetPropertyVolume")), QStringLiteral("default"),
+                  Model::None, [](Context& ctx) { return showState(action<PluginVolume>(ctx)->propertyWidget()); });
 
     catalogue.add(UiStateCatalogue::widgetKey(QStringLiteral("WidgetIconPageIndicator")), QStringLiteral("page3"),
                   Model::None, [](Context& ctx) {
@@ -308,6 +322,11 @@ void registerActionsStates(UiStateCatalogue& catalogue)
                                           {QStringLiteral("iconlist"), QJsonArray{PluginSwitchDspProfile::kIcon}},
                                           {QStringLiteral("profileId"), QLatin1String(id)},
                                           {QStringLiteral("profileName"), QStringLiteral("Old Voice")}}}});
+        // The command server greets the action and answers with the
+        // program's own list first; the state's list comes after those.
+        auto* panel = static_cast<WidgetPropertySwitchDspProfile*>(a->propertyWidget());
+        Context::waitFor([panel] { return panel->isDspProfileInvalidShown(); }, 2000);
+        Context::waitFor([] { return false; }, 300);
         a->response(QJsonDocument::fromJson(R"({"task":"remote.command.update.dsp.profiles","dspProfiles":[
             {"title":"Warm Voice","id":"1"},{"title":"Podcast","id":"2"}]})").object());
         return a;

@@ -77,10 +77,16 @@ AudioMixer::PluginHotKeySub action(int layouts, int chosen)
     sub.width = 1;
     sub.height = 1;
     sub.layoutIndex = chosen;
-    const QString picture = QStringLiteral(":/images/mainpage_btn_tw_follower_multi_layout_2x2.svg");
-    for (int i = 0; i < layouts; ++i)
-        sub.layouts << AudioMixer::PluginHotKeyLayout{i, picture, QStringLiteral("Layout %1").arg(i + 1), i + 1,
-                                                      i % 2 + 1};
+    // The web view's layouts, each with its own preview.
+    const QSize sizes[] = {{4, 3}, {2, 1}, {2, 2}, {2, 4}, {3, 4}, {5, 4}};
+    for (int i = 0; i < layouts && i < 6; ++i) {
+        const QSize size = sizes[i];
+        const QString picture = QStringLiteral(":/images/mainpage_btn_plugin_webview_multi_layout_%1x%2.svg")
+                                    .arg(size.width())
+                                    .arg(size.height());
+        sub.layouts << AudioMixer::PluginHotKeyLayout{i, picture, QStringLiteral("Layout %1").arg(i + 1),
+                                                      size.width(), size.height()};
+    }
     return sub;
 }
 

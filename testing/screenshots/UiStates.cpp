@@ -51,4 +51,6 @@ void registerUiStates(UiStateCatalogue& catalogue)
     registerUpdatesStates(catalogue);
     registerStoreStates(catalogue);
     registerScreenStates(catalogue);
+    registerSystemStates(catalogue);
+    registerStreamlabsStates(catalogue);
 }

@@ -23,8 +23,9 @@ void registerShellStates(UiStateCatalogue& catalogue);
 // setup guide.
 void registerSettingsStates(UiStateCatalogue& catalogue);
 
-// The ZD77 panel editor (page 202): connected and empty, and with faces on
-// page 2 and the four keys.
+// The ZD77 panel editor (page 202): connected with the default profile, its
+// key group open, the mixer modes, and the editing states on a page that
+// profile leaves free.
 void registerZd77PanelStates(UiStateCatalogue& catalogue);
 
 // The ZD44 panel editor (page 204): faces on page 2, page 0 with the back
@@ -66,7 +67,8 @@ void registerConnectionStates(UiStateCatalogue& catalogue);
 // The application's own actions: each key face and property panel (page
 // indicator at "3", volume valid and invalid, the placeholder at 2 x 2).
 void registerActionsStates(UiStateCatalogue& catalogue);
-// The multi-action editor page and its step row.
+// The multi-action editor page (empty, three steps, a step dragged in) and its
+// step row.
 void registerMultiActionStates(UiStateCatalogue& catalogue);
 // The SDK v2 package views: the key face in its sizes and effects and
 // suspended, the property panel with a fixture page and in action mode.
@@ -90,3 +92,11 @@ void registerStoreStates(UiStateCatalogue& catalogue);
 // The whole main window with the drawer beside each panel editor, and the
 // panel frame each editor sent to the controller, decoded.
 void registerScreenStates(UiStateCatalogue& catalogue);
+
+// The system-actions plug-in through its delivered library: the type-text
+// key face and property panel.
+void registerSystemStates(UiStateCatalogue& catalogue);
+
+// The Streamlabs plug-in's stream, record and scene actions: faces and panels
+// (the plug-in library's actions, linked into the program).
+void registerStreamlabsStates(UiStateCatalogue& catalogue);

@@ -3,18 +3,23 @@
 // action, and page 0, where the back arrow is hidden; the drawer unfolded, a
 // placed action dragged over a free cell, the context menu open and the
 // property panel showing an action's view; knob mode with the ZD44's knob
-// actions in the drawer and a knob action in slot B selected; hot-key mode
+// actions in the drawer and a new knob action in the free slot C selected; hot-key mode
 // with three profiles.
 
 #include "UiStateCatalogue.h"
 #include "UiStates.h"
 
+#include "actions/knob/PluginKnobAudio.h"
+#include "hub/MainController.h"
 #include "ui/MainWindow.h"
 #include "ui/UiController.h"
 #include "ui/zd44panel/WidgetZd44Panel.h"
 #include "widgets/KxBaseHotkeyWidget.h"
 
 #include <QtCore/QCoreApplication>
+#include <QtCore/QJsonArray>
+#include <QtCore/QJsonObject>
+#include <QtCore/QTimer>
 #include <QtGui/QCursor>
 #include <QtGui/QPainter>
 #include <QtTest/QTest>
@@ -40,6 +45,13 @@ WidgetZd44Panel* settledPanel(Context& ctx)
     }
     if (!panelPreviewSettled(view)) {
         ctx.fail(QStringLiteral("the panel renders no preview"));
+        return nullptr;
+    }
+    // The drawer lists the program's actions in every state: a user with an
+    // empty drawer has nothing to drag.
+    auto* drawer = view->findChild<QListWidget*>(QStringLiteral("listWidgetComDrawer"));
+    if (!drawer || drawer->count() == 0) {
+        ctx.fail(QStringLiteral("the drawer lists no action"));
         return nullptr;
     }
     return view;
@@ -141,7 +153,9 @@ QWidget* drawerUnfolded(Context& ctx)
     package.title = QStringLiteral("Counter");
     package.removable = true;
     ctx.ui()->setupPluginCategory({system, media, package});
-    ctx.atEnd([ui = ctx.ui()] { ui->setupPluginCategory({}); });
+    // The program's own catalogue comes back for the states after this one
+    // (the drawers and the multi-action editor's selection list read it).
+    ctx.atEnd([&app = ctx.app()] { app.initPluginCategory(); });
     return panelWithFaces(ctx, {0, 6});
 }
 
@@ -215,24 +229,6 @@ QWidget* propertyPanel(Context& ctx)
     return settledPanel(ctx);
 }
 
-// A knob action's face as the dealer hands it back: the knob picture with its
-// title.
-QLabel* knobFace(const QString& id, const QString& title)
-{
-    auto* face = new QLabel;
-    face->setObjectName(id);
-    face->resize(108, 108);
-    face->setProperty((id + QLatin1String("title")).toUtf8(), title);
-    face->setProperty((id + QLatin1String("category")).toUtf8(), QStringLiteral("com.orvane.system.output"));
-    QPixmap picture(QStringLiteral(":/images/component_btn_knob_n.svg"));
-    QPainter painter(&picture);
-    painter.setPen(Qt::white);
-    painter.drawText(picture.rect(), Qt::AlignCenter, title);
-    painter.end();
-    face->setPixmap(picture.scaled(108, 108, Qt::KeepAspectRatio, Qt::SmoothTransformation));
-    return face;
-}
-
 QWidget* knobMode(Context& ctx)
 {
     WidgetZd44Panel* view = panelWithFaces(ctx, {0, 6});
@@ -254,20 +250,29 @@ QWidget* knobMode(Context& ctx)
         ctx.fail(QStringLiteral("the knob drawer lists no knob action"));
         return nullptr;
     }
-    QLabel* face = knobFace(QStringLiteral("shot-zd44-knob-b"), QStringLiteral("Output"));
-    ctx.adopt(face);
-    // The face goes after the picture; the panel's guarded lists forget it.
-    // Placed in slot B as the dealer answers a create: selected.
-    ctx.ui()->createKnobPos(face, 1);
-    auto* properties = new QWidget;
-    properties->setObjectName(face->objectName());
-    properties->resize(808, 234);
-    properties->setStyleSheet(QStringLiteral("color:rgb(161,161,161);font-size:13px;"));
-    auto* form = new QFormLayout(properties);
-    form->addRow(QStringLiteral("Device"), new QLabel(QStringLiteral("System")));
-    form->addRow(QStringLiteral("Step"), new QLabel(QStringLiteral("5 %")));
-    ctx.adopt(properties);
+    // A new output knob action of the program's own, as the dealer makes it
+    // for a drop from the knob drawer.
+    const QString id = QStringLiteral("shot-zd44-knob-c");
+    auto* knob = new PluginKnobAudioOutput();
+    knob->init(id, QJsonObject{{QStringLiteral("payload"),
+                                QJsonObject{{QStringLiteral("titlelist"), QJsonArray{QStringLiteral("Output")}}}}});
+    knob->pollTimer()->stop();
+    ctx.atEnd([knob] { delete knob; });
+    QWidget* face = knob->pluginWidget();
+    face->setObjectName(id);
+    face->setProperty((id + QLatin1String("title")).toUtf8(), QStringLiteral("Output"));
+    face->setProperty((id + QLatin1String("category")).toUtf8(), QStringLiteral("com.orvane.system.output"));
+    // Placed in slot C, which the default knob profile leaves free, as the
+    // dealer answers a create: selected.
+    ctx.ui()->createKnobPos(face, 2);
+    QWidget* properties = knob->propertyWidget();
+    properties->setObjectName(id);
     ctx.ui()->setupKnobInfo(properties);
+    const QString title = view->findChild<QLabel*>(QStringLiteral("lblPluginInfoTitle"))->text();
+    if (title != QLatin1String("Output")) {
+        ctx.fail(QStringLiteral("the knob's property panel is titled \"%1\"").arg(title));
+        return nullptr;
+    }
     return settledPanel(ctx);
 }
 
@@ -299,6 +304,6 @@ void registerZd44PanelStates(UiStateCatalogue& catalogue)
     catalogue.add(panel, QStringLiteral("action-dragged-over-free-cell"), Model::Zd44, actionDragged);
     catalogue.add(panel, QStringLiteral("context-menu-open"), Model::Zd44, contextMenuOpen);
     catalogue.add(panel, QStringLiteral("property-panel-action-view"), Model::Zd44, propertyPanel);
-    catalogue.add(panel, QStringLiteral("knob-mode-drawer-unfolded-slot-b-selected"), Model::Zd44, knobMode);
+    catalogue.add(panel, QStringLiteral("knob-mode-drawer-unfolded-slot-c-selected"), Model::Zd44, knobMode);
     catalogue.add(panel, QStringLiteral("hotkey-mode-three-profiles"), Model::Zd44, threeProfiles);
 }

@@ -1,17 +1,21 @@
 // The ZD77 panel editor's states (page 202) with a ZD77 plugged: the panel
-// as it comes up with no action placed, and with a face on every cell of page
-// 2 and on the four function keys, placed through the facade as the hub
-// places a created action; actions of three sizes, a key group open, a
-// page dot dragged with its insertion line; the drawer with its package
-// marks, an action dragged over a free cell and over two actions, the context
-// menu of an action and the property panel showing an action's view. The
-// pointer states are reached with mouse events sent to the view.
+// as it comes up with the default profile, and the editing states on a page
+// that profile leaves free: a face on every cell, placed through the facade
+// as the hub places a created action; actions of three sizes; the profile's
+// own key group open; a page dot dragged with its insertion line; the drawer
+// with its package marks, an action dragged over a free cell and over two
+// actions, the context menu of an action and the property panel showing an
+// action's view. The pointer states are reached with mouse events sent to
+// the view.
 
 #include "UiStateCatalogue.h"
 #include "UiStates.h"
 
+#include "actions/unsupport/PluginUnsupport.h"
+#include "hub/MainController.h"
 #include "ui/MainWindow.h"
 #include "ui/UiController.h"
+#include "ui/shell/WidgetDrawer.h"
 #include "ui/zd77panel/WidgetKnobCell.h"
 #include "ui/zd77panel/WidgetMixer.h"
 #include "widgets/BasePropertyWidget.h"
@@ -22,6 +26,7 @@
 #include "constants/OrvPluginCategories.h"
 
 #include <QtCore/QCoreApplication>
+#include <QtCore/QJsonObject>
 #include <QtCore/QPointer>
 #include <QtGui/QMouseEvent>
 #include <QtWidgets/QDialog>
@@ -36,13 +41,25 @@ namespace {
 using Model = UiStateCatalogue::Model;
 using Context = UiStateCatalogue::Context;
 
-// The panel shown, with its preview of the rendered device picture.
+// The panel shown, with its preview of the rendered device picture, as the
+// user reaches it: through the drawer's hot-key entry (an earlier state may
+// have left the drawer on its home menu, which hides the profile selector).
 WidgetMixer* shownPanel(Context& ctx)
 {
+    if (auto* drawer = ctx.window()->findChild<WidgetDrawer*>())
+        if (auto* hotkeys = drawer->findChild<QPushButton*>(QStringLiteral("btnHotkey")))
+            hotkeys->click();
     ctx.ui()->showWidgetById(MainWindow::PAGE_PANEL);
     auto* view = ctx.window()->findChild<WidgetMixer*>();
     if (!view || !Context::waitFor([view] { return view->isVisible(); })) {
         ctx.fail(QStringLiteral("the facade shows no ZD77 panel"));
+        return nullptr;
+    }
+    // The drawer lists the program's actions (or the mixer's channels):
+    // a user with an empty drawer has nothing to drag.
+    auto* drawer = view->findChild<QListWidget*>(QStringLiteral("listWidgetComDrawer"));
+    if (!drawer || drawer->count() == 0) {
+        ctx.fail(QStringLiteral("the drawer lists nothing"));
         return nullptr;
     }
     return view;
@@ -61,7 +78,17 @@ QWidget* settledOrFailed(Context& ctx, WidgetMixer* view)
 QWidget* emptyPanel(Context& ctx)
 {
     WidgetMixer* view = shownPanel(ctx);
-    return view ? settledOrFailed(ctx, view) : nullptr;
+    if (!view)
+        return nullptr;
+    if (panelPreviewSettled(view))
+        return view;
+    // The connection's renders may all be done before the state starts: an
+    // unchanged frame redraws nothing, and the preview already shows it.
+    auto* preview = view->findChild<QLabel*>(QStringLiteral("bgWidgets"));
+    if (preview && !preview->pixmap().isNull())
+        return view;
+    ctx.fail(QStringLiteral("the panel renders no preview"));
+    return nullptr;
 }
 
 // A face of its own for action n: a colour field with a mark and its title.
@@ -108,48 +135,65 @@ void placeFace(Context& ctx, int n, int x, int y, int page, QSize cells = QSize(
     ctx.ui()->setupPluginPos(widget, x, y, page);
 }
 
-// Starts from an editor without actions (an earlier state's faces are gone)
-// and leaves it so: no action, page 2 shown.
-void clearAtEnd(Context& ctx, WidgetMixer* view)
+// The editing states work on page 3, which the default profile leaves free
+// (its actions are on page 2 and the four keys), so a "free cell" is free
+// and nothing overlaps the profile's own actions. The profile's actions stay
+// placed; the state's faces go with their widgets after the picture, and
+// the editor shows page 2 again.
+constexpr int kFreePage = 3;
+
+void onFreePage(Context& ctx, WidgetMixer* view)
 {
-    view->clearPluginsWidget();
+    view->onIndicatorPageClicked(kFreePage);
     QPointer<WidgetMixer> guarded(view);
     ctx.atEnd([guarded] {
-        if (!guarded)
-            return;
-        guarded->clearPluginsWidget();
-        guarded->onIndicatorPageClicked(2);
+        if (guarded)
+            guarded->onIndicatorPageClicked(2);
     });
 }
 
-QWidget* actionSizesAndKeys(Context& ctx)
+// The property view of a state's own face, as its provider would hand it
+// over after the selection (the faces are the state's, no provider's).
+void handOverView(Context& ctx, const QString& id, const QString& title)
+{
+    auto* property = new BasePropertyWidget;
+    ctx.adopt(property);
+    property->setObjectName(id);
+    property->setPluginTitleList({title});
+    property->resize(804, 234);
+    ctx.ui()->setupPluginInfo(property, false);
+}
+
+QWidget* actionSizes(Context& ctx)
 {
     WidgetMixer* view = shownPanel(ctx);
     if (!view)
         return nullptr;
-    clearAtEnd(ctx, view);
-    placeFace(ctx, 0, 0, 0, 2);
-    placeFace(ctx, 1, 1, 0, 2, QSize(2, 1));
-    placeFace(ctx, 2, 3, 1, 2, QSize(2, 2));
-    placeFace(ctx, 3, 100, 100, 0);
-    placeFace(ctx, 4, 101, 101, 0);
+    onFreePage(ctx, view);
+    placeFace(ctx, 0, 0, 0, kFreePage);
+    placeFace(ctx, 1, 1, 0, kFreePage, QSize(2, 1));
+    placeFace(ctx, 2, 3, 1, kFreePage, QSize(2, 2));
     return settledOrFailed(ctx, view);
 }
 
+// The default profile's own key group (page 2, cell (1, 3)) opened: its
+// actions take the place of the page's.
 QWidget* keyGroupOpen(Context& ctx)
 {
     WidgetMixer* view = shownPanel(ctx);
     if (!view)
         return nullptr;
-    clearAtEnd(ctx, view);
-    placeFace(ctx, 5, 0, 0, 2, QSize(1, 1), OrvPluginCategories::kSystemGroup);
-    const QString group = QStringLiteral("shot-face-5");
-    placeFace(ctx, 6, 1, 1, 2, QSize(2, 1)); // on the page: hidden in the group
-    placeFace(ctx, 7, 0, 0, -1, QSize(1, 1), OrvPluginCategories::kSystemGroupBack, group);
-    placeFace(ctx, 8, 2, 1, -1, QSize(1, 1), QString(), group);
-    placeFace(ctx, 9, 3, 2, -1, QSize(2, 1), QString(), group);
-    placeFace(ctx, 10, 100, 101, 0);
-    view->triggerScreenPlugin(0, 0);
+    view->onIndicatorPageClicked(2);
+    QPointer<WidgetMixer> guarded(view);
+    ctx.atEnd([guarded] {
+        // Back out of the group through its way back (cell (0, 0)).
+        if (!guarded)
+            return;
+        guarded->triggerScreenPlugin(0, 0);
+        panelPreviewSettled(guarded);
+    });
+    panelPreviewSettled(view);
+    view->triggerScreenPlugin(1, 3);
     if (!view->findChild<QWidget*>(QStringLiteral("btnIndicatorPage0"))->isHidden()) {
         ctx.fail(QStringLiteral("the key group did not open"));
         return nullptr;
@@ -268,9 +312,12 @@ QWidget* drawerWithMarks(Context& ctx)
     ctx.ui()->setupPluginCategory({system, partner});
     view->needUpgradePackageId(partner.category);
     QPointer<WidgetMixer> guarded(view);
-    ctx.atEnd([guarded, id = partner.category] {
+    ctx.atEnd([guarded, id = partner.category, &app = ctx.app()] {
         if (guarded)
             guarded->removeNeedUpgradePackageId(id);
+        // The program's own catalogue comes back for the states after this
+        // one (the drawer and the multi-action editor's selection list).
+        app.initPluginCategory();
     });
     return settledOrFailed(ctx, view);
 }
@@ -280,14 +327,15 @@ QWidget* draggedOverFreeCell(Context& ctx)
     WidgetMixer* view = shownPanel(ctx);
     if (!view)
         return nullptr;
-    clearAtEnd(ctx, view);
-    placeFace(ctx, 11, 0, 0, 2);
-    placeFace(ctx, 12, 3, 1, 2);
+    onFreePage(ctx, view);
+    placeFace(ctx, 11, 0, 0, kFreePage);
+    placeFace(ctx, 12, 3, 1, kFreePage);
     const QString id = QStringLiteral("shot-face-11");
     if (!pressOn(view, id, cellCentre(0, 0), Qt::LeftButton)) {
         ctx.fail(QStringLiteral("no editor widget to pick"));
         return nullptr;
     }
+    handOverView(ctx, id, QStringLiteral("Action 12"));
     dragBy(view, cellCentre(0, 0), cellCentre(2, 2) + QPoint(6, 4));
     QPointer<WidgetMixer> guarded(view);
     ctx.atEnd([guarded] {
@@ -302,16 +350,17 @@ QWidget* draggedOverTwoActions(Context& ctx)
     WidgetMixer* view = shownPanel(ctx);
     if (!view)
         return nullptr;
-    clearAtEnd(ctx, view);
-    placeFace(ctx, 13, 0, 3, 2, QSize(2, 1));
-    placeFace(ctx, 14, 2, 1, 2);
-    placeFace(ctx, 15, 3, 1, 2);
+    onFreePage(ctx, view);
+    placeFace(ctx, 13, 0, 3, kFreePage, QSize(2, 1));
+    placeFace(ctx, 14, 2, 1, kFreePage);
+    placeFace(ctx, 15, 3, 1, kFreePage);
     const QString id = QStringLiteral("shot-face-13");
     const QPoint from = cellCentre(0, 3) + QPoint(40, 0);
     if (!pressOn(view, id, from, Qt::LeftButton)) {
         ctx.fail(QStringLiteral("no editor widget to pick"));
         return nullptr;
     }
+    handOverView(ctx, id, QStringLiteral("Action 14"));
     const QPoint to = cellCentre(2, 1) + QPoint(40, 0);
     dragBy(view, from, to);
     QPointer<WidgetMixer> guarded(view);
@@ -327,8 +376,8 @@ QWidget* contextMenuOpen(Context& ctx)
     WidgetMixer* view = shownPanel(ctx);
     if (!view)
         return nullptr;
-    clearAtEnd(ctx, view);
-    placeFace(ctx, 16, 1, 1, 2);
+    onFreePage(ctx, view);
+    placeFace(ctx, 16, 1, 1, kFreePage);
     view->drawEmptyBorder(cellCentre(1, 1).x(), cellCentre(1, 1).y(), 75, 54);
     if (!pressOn(view, QStringLiteral("shot-face-16"), cellCentre(1, 1), Qt::RightButton)) {
         ctx.fail(QStringLiteral("no editor widget to pick"));
@@ -356,15 +405,16 @@ QWidget* propertyPanelShown(Context& ctx)
     WidgetMixer* view = shownPanel(ctx);
     if (!view)
         return nullptr;
-    clearAtEnd(ctx, view);
-    placeFace(ctx, 17, 2, 1, 2);
+    onFreePage(ctx, view);
+    placeFace(ctx, 17, 2, 1, kFreePage);
     const QString id = QStringLiteral("shot-face-17");
     if (!pressOn(view, id, cellCentre(2, 1), Qt::LeftButton)) {
         ctx.fail(QStringLiteral("no editor widget to pick"));
         return nullptr;
     }
     sendMouse(view, QEvent::MouseButtonRelease, cellCentre(2, 1), Qt::LeftButton);
-    // The property view the action's provider would hand over.
+    // The property view the action's provider would hand over, with the
+    // install button of a package that is not installed.
     auto* property = new BasePropertyWidget;
     ctx.adopt(property);
     property->setObjectName(id);
@@ -378,19 +428,44 @@ QWidget* propertyPanelShown(Context& ctx)
     return settledOrFailed(ctx, view);
 }
 
+// An action whose package is not installed: the placeholder action's
+// missing-mode view under the bar with the install button, as the hub hands
+// it over for a package it does not know.
+QWidget* propertyPanelPackageMissing(Context& ctx)
+{
+    WidgetMixer* view = shownPanel(ctx);
+    if (!view)
+        return nullptr;
+    onFreePage(ctx, view);
+    placeFace(ctx, 18, 1, 2, kFreePage);
+    const QString id = QStringLiteral("shot-face-18");
+    if (!pressOn(view, id, cellCentre(1, 2), Qt::LeftButton)) {
+        ctx.fail(QStringLiteral("no editor widget to pick"));
+        return nullptr;
+    }
+    sendMouse(view, QEvent::MouseButtonRelease, cellCentre(1, 2), Qt::LeftButton);
+    auto* missing = new PluginUnsupport();
+    missing->init(id, QJsonObject());
+    ctx.atEnd([missing] { delete missing; });
+    QWidget* property = missing->propertyWidget();
+    property->setObjectName(id);
+    // (The install button carries the package's id as its name.)
+    ctx.ui()->setupPluginInfo(property, true);
+    if (property->parentWidget() == nullptr) {
+        ctx.fail(QStringLiteral("the property view was not installed"));
+        return nullptr;
+    }
+    return settledOrFailed(ctx, view);
+}
+
 QWidget* facesOnPageAndKeys(Context& ctx)
 {
     WidgetMixer* view = shownPanel(ctx);
     if (!view)
         return nullptr;
-    for (int n = 0; n < 24; ++n) {
-        KxBaseHotkeyWidget* widget = face(n);
-        ctx.adopt(widget);
-        if (n < 20)
-            ctx.ui()->setupPluginPos(widget, n % 5, n / 5, 2);
-        else
-            ctx.ui()->setupPluginPos(widget, 100 + (n - 20) % 2, 100 + (n - 20) / 2, 0);
-    }
+    onFreePage(ctx, view);
+    for (int n = 0; n < 20; ++n)
+        placeFace(ctx, 20 + n, n % 5, n / 5, kFreePage);
     return settledOrFailed(ctx, view);
 }
 
@@ -471,7 +546,8 @@ QWidget* volumeKnob(Context& ctx, OrvMixerDashboard::Type type, int value, bool 
     knob->setStyleSheet(QStringLiteral("PelkoMixerVolumeKnob{background-color:rgb(30,30,30);}"));
     knob->setAttribute(Qt::WA_StyledBackground);
     knob->setKnobTitle(QStringLiteral("MIC"));
-    knob->setKnobImage(QStringLiteral(":/images/component_btn_photo_m.svg"));
+    // The microphone's mute picture, as the mixer dashboard gives its first knob.
+    knob->setKnobImage(QStringLiteral(":/images/img_widget_mic_mute.png"));
     knob->setKnobType(type);
     if (type == OrvMixerDashboard::Type::Volume)
         knob->setKnobVolume(value);
@@ -498,8 +574,8 @@ void registerZd77PanelStates(UiStateCatalogue& catalogue)
 {
     const QString panel = UiStateCatalogue::pageKey(MainWindow::PAGE_ZD77_PANEL, QStringLiteral("zd77panel"));
     catalogue.add(panel, QStringLiteral("connected-empty"), Model::Zd77, emptyPanel);
-    catalogue.add(panel, QStringLiteral("faces-page2-and-keys"), Model::Zd77, facesOnPageAndKeys);
-    catalogue.add(panel, QStringLiteral("actions-1x1-2x1-2x2-and-two-keys"), Model::Zd77, actionSizesAndKeys);
+    catalogue.add(panel, QStringLiteral("faces-full-free-page"), Model::Zd77, facesOnPageAndKeys);
+    catalogue.add(panel, QStringLiteral("actions-1x1-2x1-2x2-free-page"), Model::Zd77, actionSizes);
     catalogue.add(panel, QStringLiteral("key-group-open"), Model::Zd77, keyGroupOpen);
     catalogue.add(panel, QStringLiteral("dot-dragged-insertion-line"), Model::Zd77, dotDragged);
     catalogue.add(panel, QStringLiteral("drawer-folded-unfolded-upgrade-mark"), Model::Zd77, drawerWithMarks);
@@ -507,6 +583,7 @@ void registerZd77PanelStates(UiStateCatalogue& catalogue)
     catalogue.add(panel, QStringLiteral("dragged-over-two-actions-refused"), Model::Zd77, draggedOverTwoActions);
     catalogue.add(panel, QStringLiteral("context-menu-open"), Model::Zd77, contextMenuOpen);
     catalogue.add(panel, QStringLiteral("property-panel-with-view"), Model::Zd77, propertyPanelShown);
+    catalogue.add(panel, QStringLiteral("property-panel-package-missing"), Model::Zd77, propertyPanelPackageMissing);
     catalogue.add(panel, QStringLiteral("mixer-mode-single-mix"), Model::Zd77, mixerSingleMix);
     catalogue.add(panel, QStringLiteral("mixer-mode-dual-mix-deck1-focused-channel"), Model::Zd77,
                   mixerDualMixFocused);

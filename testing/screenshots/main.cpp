@@ -24,6 +24,7 @@
 
 #include "FakeCloudService.h"
 #include "OrvClock.h"
+#include "OrvPaths.h"
 
 #include <QtWidgets/QLabel>
 
@@ -132,6 +133,9 @@ int main(int argc, char** argv)
 
     if (!qEnvironmentVariableIsSet("ZDSIM_TIME_SCALE"))
         OrvClock::setScale(kTimeScale);
+    // The delivered plug-in libraries, as build/app's programs find them: the
+    // drawer shows their groups.
+    OrvPaths::setShippedPluginsPath(QStringLiteral(ORV_FRAMEWORKS_DIR));
 
     g_run = &run;
     std::atexit(exitCheck);

@@ -114,8 +114,9 @@ private:
 
     QPointer<WidgetMixerDashboardIcon> m_face;
     QPointer<WidgetMixerDashboardProperty> m_property;
-    // Held by the "UpdateMixerParams" handler for the whole of its work, so
-    // that a full update of the mirror and its report go as one.
+    // Guards the mirror of the mixer (the parts and the mix) while the
+    // "UpdateMixerParams" handler rewrites it; released before the settings
+    // report goes out (eventSent may lead back into the dashboard).
     QMutex m_mixerLock;
 
     MixerPart m_creatorOutput;

@@ -62,13 +62,17 @@ void PluginMixerDashboard::params2parts(const QJsonObject& params)
 
 void PluginMixerDashboard::onUpdateMixerParams(const QJsonObject& message)
 {
-    QMutexLocker lock(&m_mixerLock);
-    const QJsonObject params = paramsOf(message);
-    params2parts(params);
-    m_mixerMix = params.value(QStringLiteral("deck_selected")).toInt();
-    if (m_settings.sync)
-        m_settings.mix = m_mixerMix;
-    onSyncParts();
+    {
+        QMutexLocker lock(&m_mixerLock);
+        const QJsonObject params = paramsOf(message);
+        params2parts(params);
+        m_mixerMix = params.value(QStringLiteral("deck_selected")).toInt();
+        if (m_settings.sync)
+            m_settings.mix = m_mixerMix;
+        onSyncParts();
+    }
+    // The report goes out after the lock: whoever hears it may come back
+    // into the dashboard (the lock is not recursive).
     onSetSettingsEvent({});
 }
 

@@ -421,6 +421,10 @@ void TestActionsSwitches::dspSwitchValidAndInvalid()
     QVERIFY(invalid->isInvalid());
     QVERIFY(invalidShown(invalid.get()));
     QVERIFY(!child<QLabel>(invalid->propertyWidget(), "lblSceneInvalid")->isHidden());
+    // The two faces look different: only the invalid one carries the sign.
+    valid->pluginWidget()->resize(150, 108);
+    invalid->pluginWidget()->resize(150, 108);
+    QVERIFY(valid->pluginWidget()->grab().toImage() != invalid->pluginWidget()->grab().toImage());
     m_dispatcher->clear();
     for (const QString& type : {kKeyDown, kKeyUp, kAppTriggered})
         invalid->eventReceived(actionEvent(type), reply);

@@ -1,5 +1,8 @@
 #include "actions/webview/KxGraphicsWebView.h"
 
+#include "OrvWebEngineStart.h"
+#include "actions/ActionsLog.h"
+
 #include "actions/webview/WindowWarpper.h"
 
 #include <QtCore/QCoreApplication>
@@ -109,6 +112,13 @@ void KxGraphicsWebView::build()
     d->window->setWindowFlag(Qt::WindowMaximizeButtonHint, true);
     d->window->setStyleSheet(kWindowStyle);
 
+    if (!OrvWebEngineStart::available()) {
+        // The key keeps its face; only the page stays away.
+        qCCritical(lcActions).noquote() << "[KxGraphicsWebView] no page shown, the web engine is unavailable:"
+                                        << OrvWebEngineStart::unavailableReason();
+        d->window->hide();
+        return;
+    }
     d->wrapper = new WindowWarpper(d->parameter, nullptr);
     connect(d->wrapper, &WindowWarpper::viewCaptured, this, &KxGraphicsWebView::viewCaptured);
     connect(d->wrapper, &WindowWarpper::loadDone, this, &KxGraphicsWebView::loadDone);

@@ -1,5 +1,7 @@
 #include "actions/webview/WindowWarpper.h"
 
+#include "base/LogSafe.h"
+
 #include "actions/ActionsLog.h"
 #include "actions/webview/FlowLayout.h"
 
@@ -9,10 +11,29 @@
 #include <QtCore/QUrl>
 #include <QtGui/QPixmap>
 #include <QtWebEngineCore/QWebEnginePage>
+#include <QtWebEngineCore/QWebEngineProfile>
 #include <QtWebEngineCore/QWebEngineScript>
 #include <QtWebEngineCore/QWebEngineSettings>
 #include <QtWebEngineWidgets/QWebEngineView>
 #include <QtWidgets/QGraphicsProxyWidget>
+
+namespace {
+
+// The off-screen browsers' own web profile, apart from the store's and the
+// packages': off the record, nothing kept on disk. Made on first use and
+// kept for the rest of the run.
+QWebEngineProfile* browserProfile()
+{
+    static QWebEngineProfile* const profile = [] {
+        auto* made = new QWebEngineProfile();
+        made->setHttpCacheType(QWebEngineProfile::MemoryHttpCache);
+        made->setPersistentCookiesPolicy(QWebEngineProfile::NoPersistentCookies);
+        return made;
+    }();
+    return profile;
+}
+
+} // namespace
 
 WindowWarpper::WindowWarpper(const KxGraphicsWebViewParameter& parameter, QGraphicsItem* parent)
     : QGraphicsWidget(parent, Qt::Window | Qt::FramelessWindowHint)
@@ -21,6 +42,7 @@ WindowWarpper::WindowWarpper(const KxGraphicsWebViewParameter& parameter, QGraph
     m_layout->setContentsMargins(0, 0, 0, 0);
 
     m_view = new QWebEngineView();
+    m_view->setPage(new QWebEnginePage(browserProfile(), m_view));
     m_view->setAttribute(Qt::WA_TranslucentBackground);
     m_view->setContextMenuPolicy(Qt::NoContextMenu);
     QWebEngineSettings* settings = m_view->settings();
@@ -69,7 +91,8 @@ void WindowWarpper::onLoadFinished(const KxGraphicsWebViewParameter& parameter, 
 {
     emit loadDone(ok);
     if (!ok) {
-        qCCritical(lcActions).noquote() << "[WindowWarpper][webview loadFinished, but failed]" << parameter.url;
+        qCCritical(lcActions).noquote() << "[WindowWarpper][webview loadFinished, but failed]"
+                                        << LogSafe::url(parameter.url);
         return;
     }
     m_view->resize(parameter.viewSize);

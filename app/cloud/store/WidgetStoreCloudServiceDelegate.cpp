@@ -1,5 +1,7 @@
 #include "cloud/store/WidgetStoreCloudServiceDelegate.h"
 
+#include "base/LogSafe.h"
+
 #include "cloud/store/StoreLog.h"
 #include "cloud/store/WidgetStoreData.h"
 
@@ -254,7 +256,7 @@ void WidgetStoreCloudServiceDelegate::profileDownload(WidgetStoreDownloadPostDea
     }
     const QUrl url(fileUrl, QUrl::TolerantMode);
     if (!WidgetStore::isFetchableUrl(url) || !WidgetStore::isPlainFileName(WidgetStore::urlFileName(url))) {
-        qCWarning(lcStore).noquote() << tag + QStringLiteral("[refused url]") << url.toDisplayString();
+        qCWarning(lcStore).noquote() << tag + QStringLiteral("[refused url]") << LogSafe::url(url);
         dealer.processPostFunc(WidgetStore::getDownloadResultParams(dealer.downloadType(),
                                                                     WidgetStore::NoPackageOperation, QString(),
                                                                     QString(), false));
@@ -314,7 +316,7 @@ void WidgetStoreCloudServiceDelegate::packageDownloadTask(const QString& package
         refusal = QStringLiteral("file name");
     if (!refusal.isEmpty()) {
         qCWarning(lcStore).noquote() << "[WidgetStoreCloudServiceDelegate][packageDownloadTask][refused " + refusal + "]"
-                                     << packageKey << url.toDisplayString();
+                                     << packageKey << LogSafe::url(url);
         if (result)
             result(WidgetStore::getDownloadResultParams(WidgetStore::PackageDownload, progressType, packageKey,
                                                         QString(), false));

@@ -1,5 +1,7 @@
 #include "cloud/store/WidgetStoreController.h"
 
+#include "base/LogSafe.h"
+
 #include "cloud/store/StoreLog.h"
 #include "cloud/store/WidgetStoreCloudServiceDelegate.h"
 #include "cloud/store/WidgetStoreData.h"
@@ -408,7 +410,7 @@ void WidgetStoreController::queueProfileDownload(QTimer& timer, const QString& a
     if (address.isEmpty())
         return;
     const QString tag = QStringLiteral("[WidgetStoreController][%1]").arg(QLatin1String(method));
-    qCInfo(lcStore).noquote() << tag + QStringLiteral("[file]") << address;
+    qCInfo(lcStore).noquote() << tag + QStringLiteral("[file]") << LogSafe::url(address);
     const QString pending = timer.property(kFilePath).toString();
     if (!pending.isEmpty() && pending != address) {
         qCInfo(lcStore).noquote() << tag + QStringLiteral("[Find previous file location, finish]") << pending;

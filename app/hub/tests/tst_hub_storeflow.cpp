@@ -36,6 +36,7 @@
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
 #include <QtCore/QJsonArray>
+#include <QtCore/QJsonDocument>
 #include <QtCore/QJsonObject>
 #include <QtCore/QLoggingCategory>
 #include <QtCore/QProcess>
@@ -330,6 +331,13 @@ void TestHubStoreFlow::installEndToEnd()
     QCOMPARE(m_analytics.events.last().second.value(QStringLiteral("Result")), QStringLiteral("Widget Stroe"));
     QVERIFY(m_plugins->isPackageExisting(kFixture, nullptr));
     QVERIFY(QFileInfo::exists(OrvPaths::path(OrvPaths::Packages) + QLatin1Char('/') + kFixture));
+    // Booked as the store's delivery (a package from a local file is not).
+    QFile repo(OrvPaths::path(OrvPaths::Packages) + QStringLiteral("/packages.repo"));
+    QVERIFY(repo.open(QIODevice::ReadOnly));
+    const QJsonArray booked = QJsonDocument::fromJson(repo.readAll()).object().value("packages").toArray();
+    QCOMPARE(booked.size(), 1);
+    QCOMPARE(booked.first().toObject().value("uuid").toString(), kFixture);
+    QVERIFY(booked.first().toObject().value("delivered").toBool());
 }
 
 // With the package installed at 1.0.0, a list offering 1.0.1 marks it

@@ -146,7 +146,10 @@ public:
     // Non-zero when a package with this UUID is installed.
     virtual int findPackageById(const QString& uuid) = 0;
     // `done` gets 200 on success, else the failure code of the start.
-    virtual void installPackage(const QString& uuid, const QString& folder, std::function<void(int)> done) = 0;
+    // `delivered`: the folder is the store's download (not a local file);
+    // only a delivered package is trusted with the command server's secret.
+    virtual void installPackage(const QString& uuid, const QString& folder, bool delivered,
+                                std::function<void(int)> done) = 0;
     // `done` gets 201 on success, 404 when the package could not be removed.
     virtual void uninstallPackage(const QString& uuid, std::function<void(int)> done) = 0;
     // Empty when unknown.

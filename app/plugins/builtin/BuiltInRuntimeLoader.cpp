@@ -13,7 +13,9 @@
 #include <QtCore/QCoreApplication>
 #include <QtCore/QFileInfo>
 #include <QtCore/QJsonArray>
+#include <QtCore/QHash>
 #include <QtCore/QLibrary>
+#include <QtCore/QMutex>
 #include <QtCore/QTranslator>
 
 namespace {
@@ -29,13 +31,32 @@ void registerSdkMetaTypes()
     Q_UNUSED(displayView);
 }
 
+// Qt's QLibrary unloads a file at the first unload() of any of its
+// instances, also while another instance still uses it (two controllers'
+// plug-in systems each hold a loader of the same library). So every loader
+// of one file shares one handle, unloaded when the last of them lets go.
+std::shared_ptr<QLibrary> sharedLibrary(const QString& path)
+{
+    static QMutex mutex; // guards handles
+    static QHash<QString, std::weak_ptr<QLibrary>> handles;
+    QMutexLocker lock(&mutex);
+    if (std::shared_ptr<QLibrary> existing = handles.value(path).lock())
+        return existing;
+    std::shared_ptr<QLibrary> made(new QLibrary(path), [](QLibrary* library) {
+        library->unload();
+        delete library;
+    });
+    handles.insert(path, made);
+    return made;
+}
+
 } // namespace
 
 struct BuiltInRuntimeLoader::Impl
 {
     QString packageId;
     QString source;
-    std::unique_ptr<QLibrary> libraryHandle;
+    std::shared_ptr<QLibrary> libraryHandle; // shared with the other loaders of the file
     IBuiltInPackageLibrary* libraryObject = nullptr; // owned; lives in the library's code
     QTranslator* translator = nullptr;               // borrowed from libraryObject
 
@@ -76,7 +97,7 @@ bool BuiltInRuntimeLoader::Impl::load(const QString& dir, const QString& languag
     // on to try other names in it.
     registerSdkMetaTypes();
     const QString path = dir + QLatin1Char('/') + KxPluginLibrary::libraryFileName(source);
-    libraryHandle = std::make_unique<QLibrary>(path);
+    libraryHandle = sharedLibrary(path);
     if (!QFileInfo(path).isFile()) {
         qCWarning(lcPlugins) << "QLibrary:" << QStringLiteral("Cannot load library %1: no such file").arg(path);
         return false;
@@ -232,8 +253,6 @@ void BuiltInRuntimeLoader::unload()
         delete d->libraryObject;
         d->libraryObject = nullptr;
     }
-    if (d->libraryHandle) {
-        d->libraryHandle->unload();
-        d->libraryHandle.reset();
-    }
+    // The file is unloaded with its last loader.
+    d->libraryHandle.reset();
 }

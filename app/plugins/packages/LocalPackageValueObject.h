@@ -36,6 +36,9 @@ struct LocalPackageValueObject
     QList<Error> errors;  // in the order found
     QStringList warnings; // SDK v2 only
     int type = Invalid;
+    // Set by the application: the folder is the store's download, not a
+    // file the user picked. The finder and the validator leave it false.
+    bool delivered = false;
 
     // Appends an error; the object becomes Invalid.
     void addError(int code, const QString& message, const QString& subject = QString(),

@@ -4,9 +4,17 @@
 #include "plugins/packagesystem/PackageSystemLog.h"
 #include "plugins/packagesystem/PackageWebEngineView.h"
 
-#include "OrvClock.h"
+#include "plugins/widgetpackage/WidgetPageProfiles.h"
 
+#include "OrvClock.h"
+#include "OrvPaths.h"
+#include "OrvWebEngineStart.h"
+
+#include <QtCore/QCoreApplication>
+#include <QtCore/QFile>
 #include <QtCore/QFileInfo>
+#include <QtCore/QJsonArray>
+#include <QtCore/QSaveFile>
 #include <QtCore/QJsonDocument>
 #include <QtCore/QJsonObject>
 #include <QtCore/QMetaEnum>
@@ -17,6 +25,10 @@
 #include <QtWebEngineCore/QWebEngineSettings>
 
 #include <utility>
+
+#include <csignal>
+#include <sys/prctl.h>
+#include <unistd.h>
 
 namespace {
 
@@ -33,6 +45,91 @@ QString loggableInfo(const QString& info)
     object.remove(QStringLiteral("token"));
     object.remove(QStringLiteral("rcc_secret"));
     return QString::fromUtf8(QJsonDocument(object).toJson(QJsonDocument::Compact));
+}
+
+// The book of running program groups, kept in a file so that a run which
+// ended without stopping them (killed, crashed) has them ended by the next:
+// one entry per group, with the application process that started it and the
+// boot it ran in.
+const QString kOwner = QStringLiteral("owner");
+const QString kGroup = QStringLiteral("group");
+const QString kBoot = QStringLiteral("boot");
+
+QString bookPath()
+{
+    return OrvPaths::filePath(OrvPaths::Data, QStringLiteral("package-programs.json"));
+}
+
+QString bootId()
+{
+    QFile file(QStringLiteral("/proc/sys/kernel/random/boot_id"));
+    return file.open(QIODevice::ReadOnly) ? QString::fromLatin1(file.readAll().trimmed()) : QString();
+}
+
+QJsonArray readBook()
+{
+    QFile file(bookPath());
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return QJsonDocument::fromJson(file.readAll()).array();
+}
+
+void writeBook(const QJsonArray& entries)
+{
+    if (entries.isEmpty()) {
+        QFile::remove(bookPath());
+        return;
+    }
+    if (OrvPaths::ensure(OrvPaths::Data).isEmpty())
+        return;
+    QSaveFile file(bookPath());
+    if (file.open(QIODevice::WriteOnly)) {
+        file.write(QJsonDocument(entries).toJson(QJsonDocument::Compact));
+        file.commit();
+    }
+}
+
+void rememberGroup(qint64 group)
+{
+    if (group <= 0)
+        return;
+    QJsonArray entries = readBook();
+    entries.append(QJsonObject{{kOwner, qint64(::getpid())}, {kGroup, group}, {kBoot, bootId()}});
+    writeBook(entries);
+}
+
+void forgetGroup(qint64 group)
+{
+    if (group <= 0)
+        return;
+    QJsonArray kept;
+    for (const QJsonValue& value : readBook()) {
+        const QJsonObject entry = value.toObject();
+        if (entry.value(kOwner).toInteger() != ::getpid() || entry.value(kGroup).toInteger() != group)
+            kept.append(entry);
+    }
+    writeBook(kept);
+}
+
+// Whether `pid` is a running instance of this application.
+bool isApplication(qint64 pid)
+{
+    if (pid <= 0 || ::kill(pid_t(pid), 0) != 0)
+        return false;
+    return QFileInfo(QStringLiteral("/proc/%1/exe").arg(pid)).canonicalFilePath()
+        == QFileInfo(QCoreApplication::applicationFilePath()).canonicalFilePath();
+}
+
+// Ends the program's process group: the program and what it started.
+void killGroup(QProcess* process)
+{
+    const qint64 pid = process ? process->processId() : 0;
+    if (pid > 0) {
+        ::kill(-pid_t(pid), SIGKILL);
+        forgetGroup(pid);
+    }
+    if (process)
+        process->kill();
 }
 
 // Releases a process whose record is going away: no signal of it reaches the
@@ -58,7 +155,39 @@ KxPackageRuntimeContainer::WebPackage::~WebPackage()
     delete view.data();
 }
 
-KxPackageRuntimeContainer::KxPackageRuntimeContainer(QObject* parent) : QObject(parent) {}
+KxPackageRuntimeContainer::KxPackageRuntimeContainer(QObject* parent) : QObject(parent)
+{
+    static bool staleEnded = false;
+    if (!std::exchange(staleEnded, true))
+        endStalePrograms();
+}
+
+int KxPackageRuntimeContainer::endStalePrograms()
+{
+    const QString boot = bootId();
+    int ended = 0;
+    QJsonArray kept;
+    for (const QJsonValue& value : readBook()) {
+        const QJsonObject entry = value.toObject();
+        const qint64 owner = entry.value(kOwner).toInteger();
+        const qint64 group = entry.value(kGroup).toInteger();
+        // Gone with the boot it ran in.
+        if (group <= 0 || entry.value(kBoot).toString() != boot)
+            continue;
+        // Still in the hands of a running instance (this one included).
+        if (owner == ::getpid() || isApplication(owner)) {
+            kept.append(entry);
+            continue;
+        }
+        if (::kill(-pid_t(group), SIGKILL) == 0) {
+            ++ended;
+            qCWarning(lcPackageSystem) << "[KxPackageRuntimeContainer] ended a package program left by an earlier run"
+                                       << group;
+        }
+    }
+    writeBook(kept);
+    return ended;
+}
 
 KxPackageRuntimeContainer::~KxPackageRuntimeContainer()
 {
@@ -82,17 +211,19 @@ KxPackageRuntimeContainer::~KxPackageRuntimeContainer()
 
 void KxPackageRuntimeContainer::launchPackage(const QString& type, const QString& path, int port,
                                               const QString& uuid, const QString& registerEvent,
-                                              const QString& info)
+                                              const QString& info, const QHash<QString, QString>& environment,
+                                              const QString& packageFolder)
 {
     const QString kind = type.toLower();
     if (kind == QLatin1String("bin"))
-        launchBinPackage(path, port, uuid, registerEvent, info);
+        launchBinPackage(path, port, uuid, registerEvent, info, environment);
     else if (kind == QLatin1String("web"))
-        launchWebPackage(path, port, uuid, registerEvent, info);
+        launchWebPackage(path, port, uuid, registerEvent, info, packageFolder);
 }
 
 void KxPackageRuntimeContainer::launchBinPackage(const QString& path, int port, const QString& uuid,
-                                                 const QString& registerEvent, const QString& info)
+                                                 const QString& registerEvent, const QString& info,
+                                                 const QHash<QString, QString>& environment)
 {
     // A package runs once: whatever still runs for the uuid goes first, so
     // no earlier program is left running without a record.
@@ -140,8 +271,32 @@ void KxPackageRuntimeContainer::launchBinPackage(const QString& path, int port, 
     });
 
     process->setProcessChannelMode(QProcess::SeparateChannels);
+    if (!environment.isEmpty()) {
+        QProcessEnvironment variables = QProcessEnvironment::systemEnvironment();
+        for (auto it = environment.cbegin(); it != environment.cend(); ++it)
+            variables.insert(it.key(), it.value());
+        process->setProcessEnvironment(variables);
+    }
+    // In the child, before the program runs: a group of its own (so that
+    // stopping it reaches what it started), and the end of the application
+    // ends it. A parent that went before this point is caught by the check.
+    const pid_t parent = ::getpid();
+    process->setChildProcessModifier([parent] {
+        ::setpgid(0, 0);
+        ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+        if (::getppid() != parent)
+            ::_exit(127);
+    });
     process->start(path, arguments, QIODevice::ReadWrite);
     process->waitForStarted(int(OrvClock::scaled(kStartWaitMs)));
+    if (const qint64 group = process->processId(); group > 0) {
+        rememberGroup(group);
+        // What the program started goes with it.
+        connect(process, &QProcess::finished, this, [group](int, QProcess::ExitStatus) {
+            ::kill(-pid_t(group), SIGKILL);
+            forgetGroup(group);
+        });
+    }
 
     binPackages[uuid] = std::move(record);
 }
@@ -155,7 +310,8 @@ QString KxPackageRuntimeContainer::entryCall(int port, const QString& uuid, cons
 }
 
 void KxPackageRuntimeContainer::launchWebPackage(const QString& path, int port, const QString& uuid,
-                                                 const QString& registerEvent, const QString& info)
+                                                 const QString& registerEvent, const QString& info,
+                                                 const QString& packageFolder)
 {
     const QFileInfo file(path);
     if (!file.exists()) {
@@ -166,21 +322,34 @@ void KxPackageRuntimeContainer::launchWebPackage(const QString& path, int port, 
         qCCritical(lcPackageSystem) << "[KxPackageRuntimeContainer] not html file" << file;
         return;
     }
+    if (!OrvWebEngineStart::available()) {
+        qCCritical(lcPackageSystem).noquote() << "[KxPackageRuntimeContainer] page package not started, the web engine "
+                                                 "is unavailable:"
+                                              << OrvWebEngineStart::unavailableReason() << uuid;
+        return;
+    }
     if (binPackages.count(uuid) || webPackages.count(uuid))
         terminatePackage(uuid);
 
+    const QString folder = packageFolder.isEmpty() ? file.absolutePath() : packageFolder;
+    const QUrl address = WidgetPageProfiles::pageUrl(folder, file.absoluteFilePath());
+    if (address.isEmpty()) {
+        qCCritical(lcPackageSystem) << "[KxPackageRuntimeContainer] page outside its package folder" << file;
+        return;
+    }
     auto record = std::make_shared<WebPackage>();
     record->uuid = uuid;
     auto* view = new PackageWebEngineView;
     record->view = view;
-    view->settings()->setAttribute(QWebEngineSettings::LocalContentCanAccessRemoteUrls, true);
+    view->setPackageFolder(folder);
+    view->usePackageProfile(packageProfile(folder));
     const QString script = entryCall(port, uuid, registerEvent, info);
     connect(view, &QWebEngineView::loadFinished, this, [record, file, script](bool ok) {
         qCDebug(lcPackageSystem) << "[launchWebPackage]" << file << (ok ? "true" : "false");
         if (record->view)
             record->view->page()->runJavaScript(script, QWebEngineScript::MainWorld);
     });
-    view->load(QUrl::fromLocalFile(file.absoluteFilePath()));
+    view->load(address);
 
     webPackages[uuid] = std::move(record);
 }
@@ -215,7 +384,7 @@ bool KxPackageRuntimeContainer::terminateBinPackage(const QString& uuid, bool re
     QProcess* process = record->process;
     if (process && process->state() != QProcess::NotRunning) {
         QObject::disconnect(process, nullptr, this, nullptr);
-        process->kill();
+        killGroup(process);
         if (!process->waitForFinished(kKillWaitMs))
             killProcess(uuid);
         qCDebug(lcPackageSystem) << "[KxPackageRuntimeContainer] killed" << uuid;
@@ -256,7 +425,7 @@ bool KxPackageRuntimeContainer::killProcess(const QString& packageUuid)
     }
     const std::shared_ptr<BinPackage> record = it->second;
     const qint64 pid = record->process->processId();
-    record->process->kill();
+    killGroup(record->process);
     const bool ended = record->process->waitForFinished(kKillByIdWaitMs);
     qCDebug(lcPackageSystem) << "kill" << pid << (ended ? "true" : "false");
     return ended;
@@ -284,4 +453,11 @@ void KxPackageRuntimeContainer::registered(const QString& packageUuid)
     const auto it = binPackages.find(packageUuid);
     if (it != binPackages.end())
         it->second->retry = 0;
+}
+
+std::shared_ptr<QWebEngineProfile> KxPackageRuntimeContainer::packageProfile(const QString& folder)
+{
+    // Keyed by the folder, apart from the SDK v1 packages' profiles, which
+    // share the registry.
+    return WidgetPageProfiles::profile(QStringLiteral("sdk2:") + QFileInfo(folder).canonicalFilePath(), folder);
 }

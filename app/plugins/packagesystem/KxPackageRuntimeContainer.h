@@ -15,9 +15,22 @@
 // is ended by program name. A launch for a uuid that already has a record
 // first stops the earlier program or page, so one package never runs twice.
 //
+// A program runs in a process group of its own and ends with the
+// application: it is killed when the application's process goes, even by a
+// signal, and stopping it ends its group (the programs it started too). The
+// groups are booked in the data folder ("package-programs.json"); the first
+// container of a run ends the groups an earlier run left behind.
+// Its launch information carries no secret: what a program alone may know
+// comes in `environment`.
+//
+// A page runs in a web profile of its own (off the record, per package): it
+// is served from the package folder and reads no file outside it. Without a
+// web engine no page starts (a critical line says why).
+//
 // Waits of a second or more (the program start) go through OrvClock. GUI
 // thread only.
 
+#include <QtCore/QHash>
 #include <QtCore/QObject>
 #include <QtCore/QPointer>
 #include <QtCore/QString>
@@ -27,6 +40,7 @@
 
 class PackageWebEngineView;
 class QProcess;
+class QWebEngineProfile;
 
 class KxPackageRuntimeContainer : public QObject
 {
@@ -55,12 +69,15 @@ public:
 
     // `type` compared lower-cased with "bin" and "web"; any other type does
     // nothing. The path is the caller's to check.
+    // environment: added to a program's environment; packageFolder: the
+    // folder a page is served from (empty: the page file's own folder).
     void launchPackage(const QString& type, const QString& path, int port, const QString& uuid,
-                       const QString& registerEvent, const QString& info);
+                       const QString& registerEvent, const QString& info,
+                       const QHash<QString, QString>& environment = {}, const QString& packageFolder = QString());
     void launchBinPackage(const QString& path, int port, const QString& uuid, const QString& registerEvent,
-                          const QString& info);
+                          const QString& info, const QHash<QString, QString>& environment = {});
     void launchWebPackage(const QString& path, int port, const QString& uuid, const QString& registerEvent,
-                          const QString& info);
+                          const QString& info, const QString& packageFolder = QString());
 
     // A program: whether it ended within `msecs`. A page: closed at once (true).
     bool waitForFinished(const QString& uuid, int msecs);
@@ -73,10 +90,18 @@ public:
     // ended in time; false, killing nothing, when there is no such program.
     bool killProcess(const QString& packageUuid);
 
+    // Ends the booked program groups of runs that are over (same boot, their
+    // application process gone); the number ended.
+    static int endStalePrograms();
+
     // Whether the package has a program that is running or a page that is loaded.
     bool isRunning(const QString& uuid) const;
     // The process id of the package's running program, 0 when none.
     qint64 processId(const QString& uuid) const;
+
+    // The web profile of the pages of the package in `folder` (its page and
+    // its property pages), shared by them while any holds it.
+    static std::shared_ptr<QWebEngineProfile> packageProfile(const QString& folder);
 
     // The script run in a page after each load.
     static QString entryCall(int port, const QString& uuid, const QString& registerEvent, const QString& info);

@@ -3,6 +3,7 @@
 #include "plugins/api/LaunchToken.h"
 #include "plugins/packagesystem/KxPackageSystemImpl.h"
 #include "plugins/packagesystem/PackageConfig.h"
+#include "plugins/packagesystem/PackagePeerProcess.h"
 #include "plugins/packagesystem/PackageSystemLog.h"
 
 #include "OrvClock.h"
@@ -61,7 +62,7 @@ QString KxPackageSystem::Impl::packageRoot(const QString& packageUuid) const
     return QString();
 }
 
-QString KxPackageSystem::Impl::launchInformation(const QString& packageUuid, const QString& token) const
+QString KxPackageSystem::Impl::launchInformation(const QString& packageUuid, const QString& token, bool forPage) const
 {
     QJsonObject info{{QStringLiteral("language"), appInfo.language.toLower()},
                      {QStringLiteral("platform"), appInfo.platform.toLower()},
@@ -71,12 +72,31 @@ QString KxPackageSystem::Impl::launchInformation(const QString& packageUuid, con
     const int rccPort = granted != portGrantedPackages.end() && granted->second ? appInfo.port : 0;
     if (rccPort > 0) {
         info.insert(kRccPort, rccPort);
-        // The command server admits only clients that present the run's secret.
-        info.insert(kRccSecret, QString::fromLatin1(RemoteRunSecret::value()));
+        // The command server admits only clients that present the run's
+        // secret; a program gets it in its environment, never on its
+        // command line.
+        if (forPage && receivesRunSecret(packageUuid))
+            info.insert(kRccSecret, QString::fromLatin1(RemoteRunSecret::value()));
     }
-    if (!token.isEmpty())
+    if (forPage && !token.isEmpty())
         info.insert(kToken, token);
     return QString::fromUtf8(QJsonDocument(info).toJson(QJsonDocument::Indented));
+}
+
+bool KxPackageSystem::Impl::receivesRunSecret(const QString& packageUuid) const
+{
+    const auto granted = portGrantedPackages.find(packageUuid);
+    return granted != portGrantedPackages.end() && granted->second && appInfo.port > 0
+        && repository.isPackageDelivered(packageUuid);
+}
+
+QHash<QString, QString> KxPackageSystem::Impl::programEnvironment(const QString& packageUuid) const
+{
+    QHash<QString, QString> environment;
+    if (receivesRunSecret(packageUuid))
+        environment.insert(QString::fromLatin1(KxPackageSystem::kRunSecretVariable),
+                           QString::fromLatin1(RemoteRunSecret::value()));
+    return environment;
 }
 
 bool KxPackageSystem::Impl::stopRuntime(const QString& packageUuid)
@@ -85,13 +105,16 @@ bool KxPackageSystem::Impl::stopRuntime(const QString& packageUuid)
     return runtimeContainer.terminatePackage(packageUuid);
 }
 
-bool KxPackageSystem::Impl::acceptsRegistration(const QString& packageUuid, const QString& token) const
+bool KxPackageSystem::Impl::acceptsRegistration(const QString& packageUuid, const QString& token,
+                                                const QWebSocket* connection) const
 {
     if (!repository.findSupportedPackage(packageUuid))
         return false;
     const auto launch = launches.find(packageUuid);
     if (launch == launches.end() || launch->second.registered)
         return false;
+    if (launch->second.program)
+        return PackagePeerProcess::connectionFrom(connection, runtimeContainer.processId(packageUuid));
     return LaunchToken::matches(launch->second.token, token);
 }
 
@@ -107,12 +130,15 @@ bool KxPackageSystem::Impl::startRuntime(const QString& packageUuid, const QStri
     }
     qCDebug(lcPackageSystem) << "[launchPackage]" << packageUuid << runtimeType << target;
 
-    const QString token = LaunchToken::make();
+    // A program is known by its process, a page by its token.
+    const bool program = isProgram(runtimeType);
+    const QString token = program ? QString() : LaunchToken::make();
     // A program still running for the uuid is stopped first (with its token).
     stopRuntime(packageUuid);
-    launches[packageUuid] = Launch{token, false};
+    launches[packageUuid] = Launch{token, program, false};
     runtimeContainer.launchPackage(runtimeType, target, gatewayPort, packageUuid, registerPackageEvent,
-                                   launchInformation(packageUuid, token));
+                                   launchInformation(packageUuid, token, !program),
+                                   program ? programEnvironment(packageUuid) : QHash<QString, QString>(), root);
     return true;
 }
 
@@ -284,6 +310,8 @@ int KxPackageSystem::launchPackageFromDir(const QString& rootFolder, const QStri
 {
     Impl& d = *m_impl;
     if (d.repository.parsePackageConfigInfo(rootFolder, packageUuid, d.appInfo.language)) {
+        if (!d.deliveredInstall.isEmpty() && d.deliveredInstall == packageUuid)
+            d.repository.setPackageDelivered(packageUuid, true);
         if (launchPackage(packageUuid) == 200) {
             d.refreshSupportedWidgets();
             return 200;
@@ -350,7 +378,7 @@ void KxPackageSystem::propertyViewDisappeared(const QString& id)
 // ---------------------------------------------------------------------------
 // Installing and removing
 
-void KxPackageSystem::installPackage(const QString& packageUuid, const QString& sourceFolder,
+void KxPackageSystem::installPackage(const QString& packageUuid, const QString& sourceFolder, bool delivered,
                                      std::function<void(int)> done)
 {
     Impl& d = *m_impl;
@@ -359,7 +387,10 @@ void KxPackageSystem::installPackage(const QString& packageUuid, const QString& 
     const QString folder = d.installer.install(packageUuid, sourceFolder);
     if (!folder.isEmpty()) {
         OrvClock::sleepMs(500);
+        // Known before the first launch, which may hand over the secret.
+        d.deliveredInstall = delivered ? packageUuid : QString();
         result = launchPackageFromDir(folder, packageUuid);
+        d.deliveredInstall.clear();
     }
     if (result == 200) {
         qCDebug(lcPackageSystem) << "[KxPackageSystem][installPackage][launchPackageFromDir success 200]";

@@ -6,11 +6,19 @@
 // OrvPaths::Packages), the runtime container, the installer, the key-face and
 // property-panel interactors and the book of package connections.
 //
-// Only what the application launched may register: every launch gets a fresh
-// launch token (LaunchToken) in its launch information, and a
-// "RegisterPackageV2" counts only for an installed package this system
-// launched and that has not registered yet, presenting that launch's token.
-// Any other registration is refused with a warning and its connection closed.
+// Only what the application launched may register: a "RegisterPackageV2"
+// counts only for an installed package this system launched and that has not
+// registered yet. A page presents its launch's token (LaunchToken, in the
+// launch information of its entry call); a program is known by its process:
+// its registration counts only over a connection from the program launched
+// (or one it started), so it needs no token and none goes on its command
+// line. Any other registration is refused with a warning and its connection
+// closed.
+//
+// The command server's secret goes only to the package granted the command
+// server's port that was installed from the store's download (never to a
+// local file declaring its uuid): to a program in the environment variable
+// ORV_RCC_SECRET, to a page as "rcc_secret" of its launch information.
 //
 // Waits: a launch waits up to 5000 ms for the registration and a leaving
 // program up to 3000 ms, both processing events while they wait (so
@@ -50,6 +58,10 @@ class KxPackageSystem : public QObject, public IPackageSystem, public IPackageSy
 {
     Q_OBJECT
 public:
+    // The environment variable that carries the command server's secret to
+    // the one program package trusted with it.
+    static constexpr const char* kRunSecretVariable = "ORV_RCC_SECRET";
+
     // makeSecretStore: where package settings live; the default is the
     // system keychain.
     explicit KxPackageSystem(QObject* parent = nullptr,
@@ -101,7 +113,8 @@ public:
 
     void setWidgetInfoQueryService(std::shared_ptr<PluginInfoQueryService> service) override;
     // `done` (may be empty) gets 200 or 404.
-    void installPackage(const QString& packageUuid, const QString& sourceFolder, std::function<void(int)> done) override;
+    void installPackage(const QString& packageUuid, const QString& sourceFolder, bool delivered,
+                        std::function<void(int)> done) override;
     // `done` gets 201 or 404.
     void uninstallPackage(const QString& packageUuid, std::function<void(int)> done) override;
     // -1 not a program, 0 the program ended, 1 it did not end in time.

@@ -4,6 +4,8 @@
 
 #include "plugins/packagesystem/KxPackageSystem.h"
 
+#include "base/LogSafe.h"
+
 #include "plugins/api/LaunchToken.h"
 #include "plugins/packagesystem/KxPackageSystemImpl.h"
 #include "plugins/packagesystem/KxWidgetEntity.h"
@@ -224,7 +226,7 @@ int KxPackageSystem::widgetWillAppear(const QString& id, const QJsonObject& requ
         d.repository.insertWidget(id, widget, preset);
     } else {
         qCDebug(lcPackageSystem) << "virtual int KxPackageSystem::widgetWillAppear(const QString &, const QJsonObject &)"
-                                 << "payload" << payload;
+                                 << "payload" << LogSafe::keysOf(payload);
         d.repository.insertWidget(id, widget, payload);
     }
     d.repository.checkWidgetRuntime(id, preset);

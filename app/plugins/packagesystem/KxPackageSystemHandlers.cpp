@@ -29,14 +29,18 @@ QJsonObject payloadOf(const QJsonObject& message)
     return message.value(kPayload).toObject();
 }
 
-// The message as a warning may show it: package settings are never logged.
+// The message as a warning may show it: package settings and widget
+// payloads are never logged.
 QJsonObject loggable(const QJsonObject& message)
 {
     QJsonObject copy = message;
-    if (message.value(kEvent).toString() == QLatin1String("setPackageSettings")) {
+    const QString event = message.value(kEvent).toString();
+    if (event == QLatin1String("setPackageSettings")) {
         QJsonObject payload = payloadOf(message);
         payload.remove(kSettings);
         copy.insert(kPayload, payload);
+    } else if (event == QLatin1String("setWidgetSettings")) {
+        copy.remove(kPayload);
     }
     return copy;
 }
@@ -54,7 +58,7 @@ void KxPackageSystem::dispatchEvent(QWebSocket* connection, QJsonObject& message
     const QString event = message.value(kEvent).toString();
     if (event == d.registerPackageEvent) {
         const QString uuid = message.value(QStringLiteral("uuid")).toString();
-        if (!d.acceptsRegistration(uuid, message.value(QStringLiteral("token")).toString())) {
+        if (!d.acceptsRegistration(uuid, message.value(QStringLiteral("token")).toString(), connection)) {
             // Not a launch of ours waiting for its registration: nothing is
             // recorded and the connection goes.
             qCWarning(lcPackageSystem) << "[dispatchEvent] registration refused" << uuid;

@@ -104,15 +104,27 @@ public:
     void saveToRepository(const QString& context);
     void refreshSupportedWidgets();
 
-    // The launch information of one package (the "-info" text), carrying
-    // the launch's token.
-    QString launchInformation(const QString& packageUuid, const QString& token) const;
+    // The launch information of one package (the "-info" text). A page's
+    // carries the launch's token and, for the delivered package granted the
+    // command server, the run's secret ("rcc_secret"): the page's entry call
+    // is no command line. A program's carries neither (programPage false):
+    // see programEnvironment.
+    QString launchInformation(const QString& packageUuid, const QString& token, bool forPage = true) const;
+    // The variables added to a program package's environment: the command
+    // server's secret (ORV_RCC_SECRET) for the delivered package granted the
+    // command server, nothing for any other.
+    QHash<QString, QString> programEnvironment(const QString& packageUuid) const;
+    // Whether the package may have the command server's secret: granted the
+    // command server's port, and installed from the store's download.
+    bool receivesRunSecret(const QString& packageUuid) const;
     // The package's folder as recorded in the repository; "" when unknown.
     QString packageRoot(const QString& packageUuid) const;
     // Stops the package's program or page and forgets its launch token.
     bool stopRuntime(const QString& packageUuid);
-    // Whether a "RegisterPackageV2" of this package with this token counts.
-    bool acceptsRegistration(const QString& packageUuid, const QString& token) const;
+    // Whether a "RegisterPackageV2" of this package counts: a page's with its
+    // launch's token, a program's over a connection from the launched process
+    // (or one it started), whatever token it sends.
+    bool acceptsRegistration(const QString& packageUuid, const QString& token, const QWebSocket* connection) const;
     // Processes the pending events once, waking at the latest after a few
     // milliseconds (the registration and leave waits).
     static void processEventsOnce();
@@ -120,7 +132,8 @@ public:
     // One launch this system made and has not seen end.
     struct Launch
     {
-        QString token; // never logged
+        QString token; // a page's only; never logged
+        bool program = false;
         bool registered = false;
     };
 
@@ -184,4 +197,7 @@ public:
     std::map<QString, Launch> launches;
     // Packages being uninstalled: told to leave, their end is no crash.
     QSet<QString> leaving;
+    // The package being installed from the store's download, during its
+    // installation's launches; empty otherwise.
+    QString deliveredInstall;
 };

@@ -15,6 +15,7 @@ namespace {
 const QString kPackages = QStringLiteral("packages");
 const QString kUuid = QStringLiteral("uuid");
 const QString kRootPath = QStringLiteral("rootPath");
+const QString kDelivered = QStringLiteral("delivered");
 const QString kCategory = QStringLiteral("category");
 const QString kTitle = QStringLiteral("title");
 const QString kMenuIcon = QStringLiteral("menu_icon");
@@ -110,7 +111,9 @@ void PackageAggregateRepository::allConfigLoad(const QString& language)
     const QJsonArray entries = repo.value(kPackages).toArray();
     for (const QJsonValue& element : entries) {
         const QJsonObject entry = element.toObject();
-        parsePackageConfigInfo(entry.value(kRootPath).toString(), entry.value(kUuid).toString(), language);
+        const QString uuid = entry.value(kUuid).toString();
+        if (parsePackageConfigInfo(entry.value(kRootPath).toString(), uuid, language) && entry.value(kDelivered).toBool())
+            m_records.all().last().delivered = true;
     }
 }
 
@@ -125,8 +128,12 @@ bool PackageAggregateRepository::allConfigSave()
         return false;
     }
     QJsonArray entries;
-    for (const PackageConfigInfo& record : m_records.all())
-        entries.append(QJsonObject{{kUuid, record.uuid}, {kRootPath, record.rootPath}});
+    for (const PackageConfigInfo& record : m_records.all()) {
+        QJsonObject entry{{kUuid, record.uuid}, {kRootPath, record.rootPath}};
+        if (record.delivered)
+            entry.insert(kDelivered, true);
+        entries.append(entry);
+    }
     const QByteArray text = QJsonDocument(QJsonObject{{kPackages, entries}}).toJson(QJsonDocument::Compact);
     if (file.write(text) != text.size() || !file.commit()) {
         qCCritical(lcPackageSystem) << "void PackageAggregateRepository::allConfigSave()"
@@ -151,6 +158,18 @@ void PackageAggregateRepository::setPackageRegisted(const QString& packageUuid, 
 {
     if (PackageConfigInfo* record = m_records.first(packageUuid))
         record->registered = registered;
+}
+
+void PackageAggregateRepository::setPackageDelivered(const QString& packageUuid, bool delivered)
+{
+    if (PackageConfigInfo* record = m_records.first(packageUuid))
+        record->delivered = delivered;
+}
+
+bool PackageAggregateRepository::isPackageDelivered(const QString& packageUuid) const
+{
+    const PackageConfigInfo* record = m_records.first(packageUuid);
+    return record && record->delivered;
 }
 
 QList<InstalledPackage> PackageAggregateRepository::queryInstalledPackages() const

@@ -57,6 +57,11 @@ public:
     QString getRepoPath() const;
     bool findSupportedPackage(const QString& packageUuid) const;
     void setPackageRegisted(const QString& packageUuid, bool registered);
+    // Whether the package was installed from the store's download (kept in
+    // packages.repo as "delivered"); a package from a local file is not,
+    // whatever uuid it declares.
+    void setPackageDelivered(const QString& packageUuid, bool delivered);
+    bool isPackageDelivered(const QString& packageUuid) const;
     QList<InstalledPackage> queryInstalledPackages() const;
     int queryInstalledPackageCount() const;
     QString queryPackageVersion(const QString& packageUuid) const;

@@ -5,7 +5,11 @@
 #include "plugins/packagesystem/PackageConfig.h"
 #include "plugins/packagesystem/PackagePageScript.h"
 #include "plugins/packagesystem/PackageSystemLog.h"
+#include "plugins/packagesystem/KxPackageRuntimeContainer.h"
 #include "plugins/packagesystem/PackageWebEngineView.h"
+#include "plugins/widgetpackage/WidgetPageProfiles.h"
+
+#include "OrvWebEngineStart.h"
 
 #include "widgets/BasePropertyWidget.h"
 #include "widgets/KxDisplayViewAttribute.h"
@@ -27,9 +31,12 @@ PackagePropertyView::PackagePropertyView(QWidget* parent)
     m_page->resize(1, 1);
     m_page->setAttribute(Qt::WA_TranslucentBackground);
     m_page->setStyleSheet(QStringLiteral("font-size: 12pt"));
-    m_page->page()->setBackgroundColor(QColor(40, 40, 40));
     m_page->setContextMenuPolicy(Qt::NoContextMenu);
-    m_page->settings()->setAttribute(QWebEngineSettings::LocalContentCanAccessRemoteUrls, true);
+    // Without a web engine the view gets no page: the panel's editor works on.
+    if (OrvWebEngineStart::available()) {
+        m_page->page()->setBackgroundColor(QColor(40, 40, 40));
+        m_page->settings()->setAttribute(QWebEngineSettings::LocalContentCanAccessRemoteUrls, true);
+    }
     m_page->hide();
 
     BasePropertyWidget* base = ui->base;
@@ -68,8 +75,16 @@ PackageWebEngineView* PackagePropertyView::pageView() const
 void PackagePropertyView::setPackageFolder(const QString& folder)
 {
     m_packageFolder = folder;
-    if (m_page)
-        m_page->setPackageFolder(folder);
+    if (!m_page)
+        return;
+    m_page->setPackageFolder(folder);
+    // The package's pages have a web profile of their own, which serves the
+    // package folder only.
+    if (!folder.isEmpty() && !m_profiled && OrvWebEngineStart::available()) {
+        m_page->usePackageProfile(KxPackageRuntimeContainer::packageProfile(folder));
+        m_page->page()->setBackgroundColor(QColor(40, 40, 40));
+        m_profiled = true;
+    }
 }
 
 void PackagePropertyView::appearView(int port, const QString& pagePath, const QString& instanceId,
@@ -88,7 +103,15 @@ void PackagePropertyView::appearView(int port, const QString& pagePath, const QS
         qCWarning(lcPackageSystem) << "[PackagePropertyView][appearView] page outside its package" << pagePath;
         return;
     }
-    m_page->load(QUrl::fromLocalFile(page.absoluteFilePath()));
+    if (!OrvWebEngineStart::available()) {
+        qCCritical(lcPackageSystem).noquote() << "[PackagePropertyView] property page not shown, the web engine is "
+                                                 "unavailable:"
+                                              << OrvWebEngineStart::unavailableReason();
+        return;
+    }
+    const QUrl address = m_profiled ? WidgetPageProfiles::pageUrl(m_packageFolder, page.absoluteFilePath())
+                                    : QUrl::fromLocalFile(page.absoluteFilePath());
+    m_page->load(address);
     connect(m_page, &QWebEngineView::loadFinished, this,
             [this, port, instanceId, eventName, appInfo, widgetInfo](bool) {
                 startPage(port, instanceId, eventName, appInfo, widgetInfo);

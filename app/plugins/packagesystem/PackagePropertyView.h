@@ -91,6 +91,7 @@ private:
 
     std::unique_ptr<Ui_PackagePropertyView> ui;
     QPointer<PackageWebEngineView> m_page;
+    bool m_profiled = false; // the page runs in its package's web profile
     QString m_packageFolder;
     QStringList m_titles;
     QStringList m_icons;

@@ -20,6 +20,7 @@ struct PackageConfigInfo
     QList<KxWidgetEntity> widgetEntities; // its widget instances, in insertion order
     QJsonObject settings;                 // cached package settings; empty until loaded or written
     bool registered = false;
+    bool delivered = false; // installed from the store's download, not from a local file
 };
 
 struct InstalledPackage

@@ -1,8 +1,13 @@
 #include "plugins/packagesystem/PackageWebEngineView.h"
 
+#include "base/LogSafe.h"
+
+#include "OrvWebEngineStart.h"
+
 #include "plugins/packagesystem/PackageConfig.h"
 #include "plugins/packagesystem/PackageSystemLog.h"
 #include "plugins/packagesystem/WebChannelImpl.h"
+#include "plugins/widgetpackage/WidgetPageProfiles.h"
 
 #include <QtGui/QGuiApplication>
 #include <QtGui/QScreen>
@@ -23,6 +28,22 @@ PackageWebEngineView::PackageWebEngineView(const QString& text, QWidget* parent)
 
 void PackageWebEngineView::init()
 {
+    // Without a web engine no page is made (making one would end the process).
+    if (OrvWebEngineStart::available())
+        watchNavigation();
+}
+
+void PackageWebEngineView::usePackageProfile(std::shared_ptr<QWebEngineProfile> profile)
+{
+    if (!profile)
+        return;
+    WidgetPageProfiles::preparePage(this, profile);
+    m_profile = std::move(profile);
+    watchNavigation();
+}
+
+void PackageWebEngineView::watchNavigation()
+{
     // A page that leaves the package loses the bridge when the navigation
     // starts: the channel serves each new document as soon as it exists, so
     // waiting for the load to finish would hand the object to the new page's
@@ -32,7 +53,7 @@ void PackageWebEngineView::init()
     connect(page(), &QWebEnginePage::loadingChanged, this, [this](const QWebEngineLoadingInfo& info) {
         if (info.status() == QWebEngineLoadingInfo::LoadStartedStatus && m_channel && !isPackagePage(info.url())) {
             qCWarning(lcPackageSystem) << "[PackageWebEngineView] bridge dropped for a page outside the package"
-                                       << info.url().toString();
+                                       << LogSafe::url(info.url());
             m_channel->withdraw();
         }
     });
@@ -43,6 +64,11 @@ PackageWebEngineView::~PackageWebEngineView()
     if (m_channel) {
         delete m_channel;
         m_channel = nullptr;
+    }
+    // The pages go before their profile.
+    if (m_profile) {
+        const QList<QWebEnginePage*> pages = findChildren<QWebEnginePage*>(Qt::FindDirectChildrenOnly);
+        qDeleteAll(pages);
     }
 }
 
@@ -58,8 +84,12 @@ void PackageWebEngineView::setPackageFolder(const QString& folder)
 
 bool PackageWebEngineView::isPackagePage(const QUrl& address) const
 {
-    return !m_packageFolder.isEmpty() && address.isLocalFile()
-        && packagePathInside(m_packageFolder, address.toLocalFile());
+    if (m_packageFolder.isEmpty())
+        return false;
+    // The package's profile answers its scheme from the package folder only.
+    if (m_profile && address.scheme() == QLatin1String(WidgetPageProfiles::kScheme))
+        return !WidgetPageProfiles::pageUrl(m_packageFolder, m_packageFolder + address.path()).isEmpty();
+    return address.isLocalFile() && packagePathInside(m_packageFolder, address.toLocalFile());
 }
 
 bool PackageWebEngineView::showsPackagePage() const
@@ -80,7 +110,7 @@ void PackageWebEngineView::enableWebChannel()
 {
     if (!showsPackagePage()) {
         qCWarning(lcPackageSystem) << "[PackageWebEngineView][enableWebChannel] no bridge for a page outside the package"
-                                   << url().toString();
+                                   << LogSafe::url(url());
         replaceChannel(nullptr);
         return;
     }
@@ -94,6 +124,7 @@ QWebEngineView* PackageWebEngineView::createWindow(QWebEnginePage::WebWindowType
 
     auto* popup = new PackageWebEngineView(m_text, nullptr);
     popup->setPackageFolder(m_packageFolder);
+    popup->usePackageProfile(m_profile);
     popup->setWindowTitle(QStringLiteral("Corvalen"));
     connect(popup->page(), &QWebEnginePage::windowCloseRequested, popup, &QWidget::close);
     connect(popup, &QWebEngineView::loadFinished, this,
@@ -116,7 +147,7 @@ void PackageWebEngineView::onPopupLoadFinished(PackageWebEngineView* popup, bool
         popup->replaceChannel(new WebChannelImpl(nullptr));
     } else {
         qCWarning(lcPackageSystem) << "[PackageWebEngineView][createWindow] no bridge for a page outside the package"
-                                   << popup->url().toString();
+                                   << LogSafe::url(popup->url());
         popup->replaceChannel(nullptr);
     }
     if (!m_jsCodeSnippet.isEmpty())

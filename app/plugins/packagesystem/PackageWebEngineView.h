@@ -6,13 +6,17 @@
 // The page bridge "__OrvOwner" (WebChannelImpl) is for the package's own
 // pages only: the view knows the package folder it serves, and
 // enableWebChannel and the pop-up's load handler register the object only
-// while the page's address is a local file inside that folder. Any other page
+// while the page's address is a local file inside that folder, or a page of
+// the package's own profile's scheme (which serves that folder only). Any other page
 // (a remote one, a file elsewhere) gets no bridge: one it had is dropped as
 // soon as a navigation to such a page starts, before its scripts can run.
 
 #include <QtCore/QString>
 #include <QtWebEngineWidgets/QWebEngineView>
 
+#include <memory>
+
+class QWebEngineProfile;
 class WebChannelImpl;
 
 class PackageWebEngineView : public QWebEngineView
@@ -29,6 +33,10 @@ public:
     // from their opener. Empty (the default): no page has it.
     void setPackageFolder(const QString& folder);
     QString packageFolder() const { return m_packageFolder; }
+    // Gives the view a page in the package's own web profile (served from
+    // the package folder, see WidgetPageProfiles), which it keeps while it
+    // lives; its pop-ups get pages in it too. Call before the first load.
+    void usePackageProfile(std::shared_ptr<QWebEngineProfile> profile);
 
     // Makes a new channel object for the current page, replacing (and
     // deleting) the previous one; a page outside the package folder gets
@@ -42,6 +50,7 @@ protected:
 
 private:
     void init();
+    void watchNavigation();
     bool isPackagePage(const QUrl& address) const;
     bool showsPackagePage() const;
     void replaceChannel(WebChannelImpl* channel);
@@ -51,4 +60,5 @@ private:
     QString m_text;
     WebChannelImpl* m_channel = nullptr; // owned
     QString m_packageFolder;
+    std::shared_ptr<QWebEngineProfile> m_profile; // released after the view's pages (see the destructor)
 };

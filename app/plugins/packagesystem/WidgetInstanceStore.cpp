@@ -1,5 +1,7 @@
 #include "plugins/packagesystem/WidgetInstanceStore.h"
 
+#include "base/LogSafe.h"
+
 #include "plugins/packagesystem/PackageSystemLog.h"
 
 #include <QtCore/QFileInfo>
@@ -50,7 +52,8 @@ void WidgetInstanceStore::insertWidget(const QString& context, const QString& wi
     if (settingsJson.contains(payloadKey))
         m_payloads.insert(context, settingsJson.value(payloadKey).toObject());
 
-    qCDebug(lcPackageSystem) << kSignature << "Insert widget" << context << widgetUuid << settingsJson;
+    qCDebug(lcPackageSystem).noquote() << kSignature << "Insert widget" << context << widgetUuid
+                                       << LogSafe::keysOf(settingsJson);
     if (record)
         qCDebug(lcPackageSystem) << kSignature << "  widgetSettings.count()" << record->widgetEntities.size();
 }

@@ -54,9 +54,9 @@ public:
     QStringList queryAllPackageContexts() override { return widgets.keys(); }
     QStringList queryAllWidgetContextsByPackage(const QString& package) override { return widgets.value(package); }
     int findPackageById(const QString& uuid) override { return installed.contains(uuid) ? 1 : 0; }
-    void installPackage(const QString& uuid, const QString& folder, std::function<void(int)> done) override
+    void installPackage(const QString& uuid, const QString& folder, bool delivered, std::function<void(int)> done) override
     {
-        log << QStringLiteral("v2 install %1 %2").arg(uuid, folder);
+        log << QStringLiteral("v2 install %1 %2").arg(uuid, folder) + (delivered ? QStringLiteral(" delivered") : QString());
         pending.done << std::move(done);
     }
     void uninstallPackage(const QString& uuid, std::function<void(int)> done) override

@@ -587,7 +587,7 @@ void TestPluginsFacade::creationProviders()
     journal.clear();
     facade->createPluginInstance(request("v2.kind", "v1"), result);
     QCOMPARE(journal, QStringList{"package system appear v1"});
-    QCOMPARE(messageCount("^warning to restore unsupported widgets, should not be here \"v1\""), 1);
+    QCOMPARE(messageCount("^warning to restore unsupported widgets, should not be here v1 "), 1);
     // A failing package: the critical line, the id all the same.
     packages->appearCode = -3;
     result = {};

@@ -120,6 +120,7 @@ private slots:
     void withoutTranslation();
     void setupAndForwarding();
     void frameworkFolder();
+    void twoLoadersOfOneFile();
 
     // built-in plug-in system
     void loadsDeliveredLibraries();
@@ -299,6 +300,26 @@ void TestPluginsLoader::translationAndUnloadOrder()
     loader->unload();
     loader.reset();
     QCOMPARE(calls().size(), 4);
+}
+
+// Two loaders of one file (two controllers' plug-in systems): the one
+// unloaded first leaves the file mapped and the other's object working; the
+// file goes with the last.
+void TestPluginsLoader::twoLoadersOfOneFile()
+{
+    const QString path = fixtureFile(QStringLiteral("loader"), QStringLiteral("FixtureUntranslated"));
+    auto first = std::make_unique<BuiltInRuntimeLoader>(QStringLiteral("FixtureUntranslated"),
+                                                        QStringLiteral("com.orvane.fixture"));
+    auto second = std::make_unique<BuiltInRuntimeLoader>(QStringLiteral("FixtureUntranslated"),
+                                                         QStringLiteral("com.orvane.fixture"));
+    QVERIFY(first->load(QStringLiteral("en_US"), kFixtures + QStringLiteral("/loader")));
+    QVERIFY(second->load(QStringLiteral("en_US"), kFixtures + QStringLiteral("/loader")));
+    first->unload();
+    first.reset();
+    QVERIFY(isMapped(path));
+    QCOMPARE(second->getVersionCode(), 8);
+    second->unload();
+    QVERIFY(!isMapped(path));
 }
 
 void TestPluginsLoader::withoutTranslation()

@@ -360,20 +360,28 @@ void TestPluginsPackages::uninstallV1()
 void TestPluginsPackages::updateV2_data()
 {
     QTest::addColumn<int>("uninstalled");
+    QTest::addColumn<bool>("delivered");
     QTest::addColumn<QStringList>("log");
     QTest::addColumn<QList<int>>("codes");
     const QString folder = QStringLiteral("/packages/counter");
-    QTest::newRow("replaced") << 201
+    QTest::newRow("replaced") << 201 << false
                               << QStringList{"v2 disappear w1", "v2 uninstall " + kV2,
                                              QStringLiteral("v2 install %1 %2").arg(kV2, folder)}
                               << QList<int>{200};
-    QTest::newRow("uninstall fails") << 404 << QStringList{"v2 disappear w1", "v2 uninstall " + kV2} << QList<int>{404};
+    // The store's download stays marked as such through the replacement.
+    QTest::newRow("replaced from the store") << 201 << true
+                                             << QStringList{"v2 disappear w1", "v2 uninstall " + kV2,
+                                                            QStringLiteral("v2 install %1 %2 delivered").arg(kV2, folder)}
+                                             << QList<int>{200};
+    QTest::newRow("uninstall fails") << 404 << false << QStringList{"v2 disappear w1", "v2 uninstall " + kV2}
+                                     << QList<int>{404};
 }
 
 // An installed SDK v2 package is uninstalled, then installed from the folder.
 void TestPluginsPackages::updateV2()
 {
     QFETCH(int, uninstalled);
+    QFETCH(bool, delivered);
     QFETCH(QStringList, log);
     QFETCH(QList<int>, codes);
     makeFacade();
@@ -382,8 +390,9 @@ void TestPluginsPackages::updateV2()
     m_v2->widgets.insert(kV2, {QStringLiteral("w1")});
 
     QList<int> got;
-    m_facade->importPackage(localPackage(LocalPackageValueObject::PackageV2, kV2, QStringLiteral("/packages/counter")),
-                            nullptr, [&](int code) { got << code; });
+    LocalPackageValueObject package = localPackage(LocalPackageValueObject::PackageV2, kV2, QStringLiteral("/packages/counter"));
+    package.delivered = delivered;
+    m_facade->importPackage(package, nullptr, [&](int code) { got << code; });
     QVERIFY(m_v2->pending.release(uninstalled));
     if (uninstalled == 201)
         QVERIFY(m_v2->pending.release(200));

@@ -1,5 +1,7 @@
 #include "plugins/widgetpackage/LegacySdkV1.h"
 
+#include "base/LogSafe.h"
+
 #include "plugins/LegacySdkV1Events.h"
 #include "plugins/KxVantorPluginSystem.h"
 #include "plugins/api/IPackageServerAgent.h"
@@ -157,7 +159,7 @@ int LegacySdkV1::createV1PluginInstance(const QString& id, const QJsonObject& re
         m_singletons->insert(id, category);
     }
     m_widgetSystem->updateAction(id, makePresetPayload(request));
-    qCDebug(lcWidgetPackage) << "incoming param" << request;
+    qCDebug(lcWidgetPackage).noquote() << "incoming param" << id << category << LogSafe::keysOf(request);
 
     int w = 1;
     int h = 1;
@@ -214,7 +216,7 @@ void LegacySdkV1::notifyWidgetSettings(const QJsonObject& request, KXPlugin* act
 {
     if (!action)
         return;
-    qCDebug(lcWidgetPackage) << Q_FUNC_INFO << request;
+    qCDebug(lcWidgetPackage).noquote() << Q_FUNC_INFO << LogSafe::keysOf(request);
     LegacySdkV1Events::deliverSettings(request, action);
 }
 

@@ -1,5 +1,7 @@
 #include "plugins/widgetpackage/PluginPartnerAction.h"
 
+#include "base/LogSafe.h"
+
 #include "plugins/widgetpackage/TableNames.h"
 #include "plugins/widgetpackage/DelegatePartnerAction.h"
 #include "plugins/widgetpackage/WidgetIconPartnerAction.h"
@@ -11,6 +13,7 @@
 
 #include "base/Base64ImageUtility.h"
 #include "OrvClock.h"
+#include "OrvWebEngineStart.h"
 #include "OrvPaths.h"
 #include "constants/KxRemoteCommands.h"
 #include "constants/KxWidgetProtocol.h"
@@ -61,14 +64,19 @@ QJsonArray toArray(const QStringList& list)
 
 } // namespace
 
-PartnerRuntime::PartnerRuntime()
+PartnerRuntime::PartnerRuntime() = default;
+
+QWebEngineView* PartnerRuntime::ensurePageView()
 {
+    if (pageView)
+        return pageView.get();
     auto* view = new QWebEngineView;
     pageView = std::shared_ptr<QWebEngineView>(view, [](QWebEngineView* gone) { delete gone; });
     // Until the package is known the view's page serves no files at all.
     profile = WidgetPageProfiles::profile(QString(), QString());
     WidgetPageProfiles::preparePage(view, profile);
     view->settings()->setAttribute(QWebEngineSettings::LocalContentCanAccessRemoteUrls, true);
+    return view;
 }
 
 PartnerRuntime::~PartnerRuntime()
@@ -155,6 +163,8 @@ int PluginPartnerAction::packageServerPort() const
 void PluginPartnerAction::setLaunchToken(const QString& token)
 {
     m_launchToken = token;
+    if (m_property)
+        m_property->setLaunchToken(token);
 }
 
 void PluginPartnerAction::setPackage(const QString& packageId, const QString& packageFolder)
@@ -183,7 +193,7 @@ bool PluginPartnerAction::init(const QString& id, const QJsonObject& settings)
         return initWithPreset(settings.value(kPreset).toObject());
     if (settings.contains(EventType::kFieldPayload)) {
         const QJsonObject payload = settings.value(EventType::kFieldPayload).toObject();
-        qCDebug(lcWidgetPackage) << "Init with Payload" << payload;
+        qCDebug(lcWidgetPackage).noquote() << "Init with Payload" << LogSafe::keysOf(payload);
         return initWithPayload(payload);
     }
     return init(id);
@@ -219,7 +229,8 @@ bool PluginPartnerAction::initWithPayload(const QJsonObject& payload)
         return initWithDefault();
     const QJsonArray titleList = payload.value(kTitleList).toArray();
     const QJsonArray iconList = payload.value(kIconList).toArray();
-    qCDebug(lcWidgetPackage) << "Coming Payload" << payload << titleList << iconList;
+    qCDebug(lcWidgetPackage).noquote() << "Coming Payload" << LogSafe::keysOf(payload) << titleList.size()
+                                       << iconList.size();
 
     // Overwritten in place: the states of the configuration win over a
     // longer or shorter saved list.
@@ -431,6 +442,12 @@ void PluginPartnerAction::launchProgram()
             [process, logOutput] { logOutput(process->readAllStandardOutput()); });
     connect(process, &QProcess::readyReadStandardError, this,
             [process, logOutput] { logOutput(process->readAllStandardError()); });
+    // However it ends, its token is of no more use to anyone.
+    connect(process, &QProcess::finished, this, [this](int, QProcess::ExitStatus) { emit programEnded(m_id); });
+    connect(process, &QProcess::errorOccurred, this, [this](QProcess::ProcessError error) {
+        if (error == QProcess::FailedToStart)
+            emit programEnded(m_id);
+    });
     m_runtime->process = process;
     process->start(target, QStringList{m_id, QString::number(m_packageServerPort)}, QIODevice::ReadWrite);
     process->waitForStarted(int(OrvClock::scaled(kProgramStartWaitMs)));
@@ -439,6 +456,12 @@ void PluginPartnerAction::launchProgram()
 void PluginPartnerAction::launchPage()
 {
     const QString target = m_config ? m_config->target : QString();
+    if (!OrvWebEngineStart::available()) {
+        qCCritical(lcWidgetPackage).noquote() << "[PartnerAction] page widget not started, the web engine is unavailable:"
+                                              << OrvWebEngineStart::unavailableReason();
+        return;
+    }
+    m_runtime->ensurePageView();
     m_face->runPluginWebView(m_runtime->pageView);
     qCDebug(lcWidgetPackage) << "[PartnerAction][LoadPluginUrl]" << target;
     if (!QFileInfo(target).suffix().contains(QLatin1String("htm")))
@@ -494,7 +517,7 @@ void PluginPartnerAction::initEventHandlers()
     appEventHandlers.emplace(EventType::kSetLanguageEvent, &PluginPartnerAction::onSetLanguageEvent);
 
     methodHandlers.emplace(Protocol::kChangeState, [this](const QJsonObject& request) {
-        qCDebug(lcWidgetPackage) << "Received the rpc from client" << request;
+        qCDebug(lcWidgetPackage).noquote() << "Received the rpc from client" << LogSafe::keysOf(request);
         const int state = requestPayload(request).value(QStringLiteral("state")).toInt();
         if (state < 0 || state >= m_stateCount)
             return;

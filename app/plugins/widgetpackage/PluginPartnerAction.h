@@ -44,10 +44,12 @@ struct PartnerRuntime
     // Asks the program to end, releases the page view, then ends the program
     // if it still runs.
     ~PartnerRuntime();
+    // The view of a page widget, made on first use (the web engine starts then).
+    QWebEngineView* ensurePageView();
 
     bool launched = false;
     QProcess* process = nullptr;
-    // The key face holds only a weak reference.
+    // The key face holds only a weak reference; null until a page is started.
     std::shared_ptr<QWebEngineView> pageView;
     // The package's web profile, held while its page lives.
     std::shared_ptr<QWebEngineProfile> profile;
@@ -132,6 +134,11 @@ public:
     QWebEngineView* pageView() const;
     QStringList appEventTypes() const;
     QStringList methodNames() const;
+
+signals:
+    // The widget's own program (not a singleton's) ended: its launch token
+    // must go (the owner of the tokens hands a fresh one for what follows).
+    void programEnded(const QString& id);
 
 private:
     void initEventHandlers();

@@ -89,7 +89,12 @@ bool SingletonProcessEntity::kill()
 
 void SingletonProcessEntity::onFinished(int exitCode, QProcess::ExitStatus status)
 {
-    if (m_ending || m_clients.isEmpty())
+    if (m_ending)
+        return;
+    // The ended program's token goes with it; a restart gets the new one.
+    if (m_renewToken)
+        m_launchToken = m_renewToken();
+    if (m_clients.isEmpty())
         return;
     if (m_restarts >= kMaxRestarts) {
         qCCritical(lcWidgetPackage) << "[SingletonProcessEntity][GaveUp]" << m_category << m_programName
@@ -137,8 +142,11 @@ void SingletonProcessContext::makeSingletonProcess(const QString& category)
         return;
     qCDebug(lcWidgetPackage) << Q_FUNC_INFO << category;
     auto* entity = new SingletonProcessEntity(category, this);
-    if (m_hooks.issueToken)
+    if (m_hooks.issueToken) {
         entity->setLaunchToken(m_hooks.issueToken(entity->id()));
+        entity->setTokenRenewer(
+            [this, id = entity->id()] { return m_hooks.issueToken ? m_hooks.issueToken(id) : QString(); });
+    }
     m_entities.insert(entity->id(), entity);
 }
 

@@ -46,6 +46,9 @@ public:
 
     void setLaunchToken(const QString& token) { m_launchToken = token; }
     QString launchToken() const { return m_launchToken; }
+    // Hands out a fresh token for the entry (the earlier one is refused from
+    // then on); called each time the program ends.
+    void setTokenRenewer(std::function<QString()> renew) { m_renewToken = std::move(renew); }
 
     // Starts `program` once with [id, port]; false when a process exists.
     bool run(const QString& program, int port);
@@ -65,6 +68,7 @@ private:
     QString m_program;
     QStringList m_arguments;
     QString m_launchToken;
+    std::function<QString()> m_renewToken;
     int m_restarts = 0;
     // Set once the entry ends its program on purpose: no restart then.
     bool m_ending = false;

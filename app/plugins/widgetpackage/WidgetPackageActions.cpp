@@ -45,6 +45,16 @@ void WidgetPackageSystem::attachAction(const QString& id, const QString& categor
     }
     if (m_controller)
         action->setLaunchToken(m_controller->issueLaunchToken(id));
+    // A program that ended takes its token with it: a connection presenting
+    // it is refused from then on; the action holds a fresh one for its
+    // pages and a later start.
+    connect(action, &PluginPartnerAction::programEnded, this, [this, action](const QString&) {
+        const QString key = m_actions.key(action);
+        if (key.isEmpty() || !m_controller)
+            return;
+        m_controller->revokeLaunchToken(key);
+        action->setLaunchToken(m_controller->issueLaunchToken(key));
+    });
     m_actions.insert(id, action);
 }
 

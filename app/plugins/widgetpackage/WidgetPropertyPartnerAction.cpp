@@ -9,6 +9,8 @@
 #include "widgets/KxDisplayViewAttribute.h"
 
 #include <QtCore/QFileInfo>
+#include "OrvWebEngineStart.h"
+
 #include <QtWebEngineCore/QWebEnginePage>
 #include <QtWebEngineCore/QWebEngineProfile>
 #include <QtWebEngineCore/QWebEngineScript>
@@ -34,9 +36,12 @@ WidgetPropertyPartnerAction::WidgetPropertyPartnerAction(QWidget* parent)
     view->setStyleSheet(QStringLiteral("background:transparent; color: white; font-size: 12pt"));
     view->setContextMenuPolicy(Qt::NoContextMenu);
     // Until a package is set the page belongs to a profile that serves no
-    // files; the view never takes the shared default profile.
-    m_profile = WidgetPageProfiles::profile(QString(), QString());
-    WidgetPageProfiles::preparePage(view, m_profile)->setBackgroundColor(QColor(40, 40, 40));
+    // files; the view never takes the shared default profile. Without a web
+    // engine the view stays without a page (and the property page away).
+    if (OrvWebEngineStart::available()) {
+        m_profile = WidgetPageProfiles::profile(QString(), QString());
+        WidgetPageProfiles::preparePage(view, m_profile)->setBackgroundColor(QColor(40, 40, 40));
+    }
 
     ui->base->setCurrentId(0);
     ui->base->setIconType(BaseIconProperty::Image, true);
@@ -115,11 +120,22 @@ QWebEngineView* WidgetPropertyPartnerAction::pageView() const
     return ui->widgetClient;
 }
 
+void WidgetPropertyPartnerAction::setLaunchToken(const QString& token)
+{
+    m_token = token;
+}
+
 void WidgetPropertyPartnerAction::runPropertyWebView(const QString& id, const QString& path, int port,
                                                      const QString& token)
 {
     if (!QFileInfo(path).suffix().contains(QLatin1String("htm")))
         return;
+    if (!OrvWebEngineStart::available()) {
+        qCCritical(lcWidgetPackage).noquote() << "[WidgetPropertyPartnerAction] property page not shown, the web engine "
+                                                 "is unavailable:"
+                                              << OrvWebEngineStart::unavailableReason();
+        return;
+    }
     const QUrl address = WidgetPageProfiles::pageUrl(m_packageFolder, path);
     if (address.isEmpty()) {
         qCWarning(lcWidgetPackage).noquote() << "[WidgetPropertyPartnerAction] page outside its package:" << path;
@@ -132,13 +148,15 @@ void WidgetPropertyPartnerAction::runPropertyWebView(const QString& id, const QS
     m_profile = std::move(profile);
     page->setBackgroundColor(QColor(40, 40, 40));
 
-    const QString tokenScript =
-        QStringLiteral("window.orvLaunchToken = %1;").arg(WidgetPageProfiles::scriptLiteral(token));
+    m_token = token;
     const QString connectScript = QStringLiteral("connectCorvalenApp(%1, %2, '%3')")
                                       .arg(port)
                                       .arg(WidgetPageProfiles::scriptLiteral(id), KxWidgetProtocol::kRegisterProperty);
-    m_loadStep = connect(page, &QWebEnginePage::loadFinished, this, [this, page, tokenScript, connectScript](bool) {
-        page->runJavaScript(tokenScript, QWebEngineScript::MainWorld);
+    // The token as it stands at each load: it changes when the widget's
+    // program ends.
+    m_loadStep = connect(page, &QWebEnginePage::loadFinished, this, [this, page, connectScript](bool) {
+        page->runJavaScript(QStringLiteral("window.orvLaunchToken = %1;").arg(WidgetPageProfiles::scriptLiteral(m_token)),
+                            QWebEngineScript::MainWorld);
         page->runJavaScript(connectScript, QWebEngineScript::MainWorld);
         emit onWebviewReady();
     });

@@ -53,6 +53,8 @@ public:
     // lies inside the package folder; a second call replaces the first page
     // and its connection step.
     void runPropertyWebView(const QString& id, const QString& path, int port, const QString& token);
+    // The token handed to the page from its next load on.
+    void setLaunchToken(const QString& token);
 
     // The page view, for the action and for tests.
     QWebEngineView* pageView() const;
@@ -68,6 +70,7 @@ private:
     std::unique_ptr<Ui::WidgetPropertyPartnerAction> ui;
     QString m_packageId;
     QString m_packageFolder;
+    QString m_token; // never logged
     std::shared_ptr<QWebEngineProfile> m_profile;
     QMetaObject::Connection m_loadStep;
 };

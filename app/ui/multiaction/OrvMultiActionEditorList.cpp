@@ -96,6 +96,9 @@ void OrvMultiActionEditorList::dragEnterEvent(QDragEnterEvent* event)
 {
     const QMimeData* mime = event->mimeData();
     if (mime && (mime->hasFormat(OrvMultiActionSelectionList::kMimeType) || mime->hasFormat(kEditListType))) {
+        // The list's own drag-move handling draws the drop indicator only
+        // while the view is in its dragging state.
+        setState(DraggingState);
         event->acceptProposedAction();
         return;
     }
@@ -164,6 +167,7 @@ void OrvMultiActionEditorList::dropEvent(QDropEvent* event)
             qCDebug(lcMultiActionEditor).noquote() << "[OrvMultiActionEditorList][dropEvent][get dropIndex < 0]";
         qCDebug(lcMultiActionEditor).noquote()
             << "[OrvMultiActionEditorList][dropEvent][category dropIndex]" << category << index;
+        setState(NoState);
         emit needAddNewItem(index, category, QJsonObject());
         viewport()->update();
         event->setDropAction(Qt::MoveAction);
@@ -182,6 +186,8 @@ void OrvMultiActionEditorList::dropEvent(QDropEvent* event)
             << "[OrvMultiActionEditorList][dropEvent][sourceIndex dropIndex]" << source << index;
         if (index >= count())
             index = count() - 1;
+        setState(NoState);
+        viewport()->update();
         emit updateIndex(source, index);
         event->setDropAction(Qt::MoveAction);
         event->accept();

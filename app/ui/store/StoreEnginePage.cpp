@@ -1,5 +1,7 @@
 #include "ui/store/StoreEnginePage.h"
 
+#include "base/LogSafe.h"
+
 #include "cloud/store/StoreLog.h"
 
 #include "CloudServiceUrlManager.h"
@@ -29,7 +31,7 @@ bool StoreEnginePage::isStoreOrigin(const QUrl& url)
 bool StoreEnginePage::acceptNavigationRequest(const QUrl& url, QWebEnginePage::NavigationType type, bool isMainFrame)
 {
     const char* typeName = QMetaEnum::fromType<QWebEnginePage::NavigationType>().valueToKey(type);
-    qCInfo(lcStore) << "Navigation Request intercepted:" << url << (typeName ? typeName : "") << isMainFrame;
+    qCInfo(lcStore) << "Navigation Request intercepted:" << LogSafe::url(url) << (typeName ? typeName : "") << isMainFrame;
     if (type == QWebEnginePage::NavigationTypeLinkClicked) {
         QDesktopServices::openUrl(url);
         emit openUrlFinished(url.toString());
@@ -37,7 +39,7 @@ bool StoreEnginePage::acceptNavigationRequest(const QUrl& url, QWebEnginePage::N
     }
     // The page's script bridge must only ever serve the store's own pages.
     if (isMainFrame && !isStoreOrigin(url)) {
-        qCWarning(lcStore) << "Navigation to another origin refused:" << url;
+        qCWarning(lcStore) << "Navigation to another origin refused:" << LogSafe::url(url);
         return false;
     }
     return true;

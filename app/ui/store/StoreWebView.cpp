@@ -1,5 +1,7 @@
 #include "ui/store/StoreWebView.h"
 
+#include "base/LogSafe.h"
+
 #include "ui/store/StoreEnginePage.h"
 
 #include "cloud/store/StoreLog.h"
@@ -23,7 +25,7 @@ QWebEngineView* StoreWebView::createWindow(QWebEnginePage::WebWindowType type)
     auto* page = new StoreEnginePage(view);
     view->setPage(page);
     connect(page, &StoreEnginePage::openUrlFinished, this, [view](const QString& url) {
-        qCDebug(lcStore) << "Receive openurl finished" << url;
+        qCDebug(lcStore) << "Receive openurl finished" << LogSafe::url(url);
         view->deleteLater();
     });
     return view;

@@ -10,12 +10,15 @@
 #include "records/AppEventIds.h"
 
 #include "CloudServiceUrlManager.h"
+#include "OrvWebEngineStart.h"
 #include "PlugInRemoteDownloader.h"
 
 #include "ui_WidgetStoreMainPage.h"
 
 #include <QtCore/QJsonArray>
 #include <QtCore/QUrl>
+
+#include <utility>
 #include <QtWebEngineCore/QWebEngineHttpRequest>
 #include <QtWebEngineCore/QWebEngineSettings>
 
@@ -28,6 +31,18 @@ const QString kUpdatable = QStringLiteral("updatable");
 QJsonObject packageEvent(const QString& key, const QString& name)
 {
     return {{kPackageId, key}, {QStringLiteral("packageName"), name}};
+}
+
+// Whether the store page can be shown; says once why not.
+bool webEngineReady()
+{
+    if (OrvWebEngineStart::available())
+        return true;
+    static bool told = false;
+    if (!std::exchange(told, true))
+        qCCritical(lcStore).noquote() << "[WidgetStoreMainPage] the widget store is off: the web engine is unavailable,"
+                                      << OrvWebEngineStart::unavailableReason();
+    return false;
 }
 
 } // namespace
@@ -60,6 +75,16 @@ WidgetStoreMainPage::WidgetStoreMainPage(QWidget* parent)
 
     m_container = new QWidget(this);
     m_container->resize(kWidth, kHeight);
+    // The web view (and with it the web engine) comes when the store page is
+    // first loaded, not with the window.
+    m_bridge = new JsInterface;
+    m_ui->displayLayout->addWidget(m_container);
+}
+
+StoreWebView* WidgetStoreMainPage::webView()
+{
+    if (m_webView)
+        return m_webView;
     m_webView = new StoreWebView(m_container);
     m_webView->setAcceptDrops(false);
     m_webView->setPage(new StoreEnginePage(m_webView));
@@ -68,14 +93,13 @@ WidgetStoreMainPage::WidgetStoreMainPage(QWidget* parent)
     m_webView->page()->setBackgroundColor(Qt::black);
     m_webView->setContextMenuPolicy(Qt::NoContextMenu);
     m_webView->settings()->setAttribute(QWebEngineSettings::LocalContentCanAccessRemoteUrls, true);
-
-    m_bridge = new JsInterface;
-    m_ui->displayLayout->addWidget(m_container);
+    m_webView->show();
+    return m_webView;
 }
 
 WidgetStoreMainPage::~WidgetStoreMainPage()
 {
-    if (m_loaded)
+    if (m_loaded && m_webView)
         m_webView->stop();
     delete m_webView;
     m_webView = nullptr;
@@ -141,7 +165,7 @@ void WidgetStoreMainPage::loadWebView()
 
 void WidgetStoreMainPage::init()
 {
-    if (m_loaded)
+    if (m_loaded || !webEngineReady())
         return;
     const auto packageKey = [](const QJsonObject& object) { return object.value(kPackageId).toString(); };
     m_bridge->setInstallProcess([this, packageKey](const QJsonObject& o) { onCellWantDownloadWidget(packageKey(o)); });
@@ -153,11 +177,14 @@ void WidgetStoreMainPage::init()
     m_bridge->setAccessTokenGetter([this] { return QJsonObject{{QStringLiteral("token"), m_accessToken}}; });
     m_bridge->setGaSettingGetter([this] { return QJsonObject{{QStringLiteral("accept"), m_gaSetting}}; });
 
-    connect(m_webView, &QWebEngineView::loadFinished, this, &WidgetStoreMainPage::onLoadFinished);
+    StoreWebView* view = webView();
+    connect(view, &QWebEngineView::loadFinished, this, &WidgetStoreMainPage::onLoadFinished);
 
     const QString url = WidgetStore::getWebChannelUrl(m_language);
-    qCInfo(lcStore) << "[WidgetStoreMainPage][init][url]" << url;
-    m_webView->setUrl(QUrl(url, QUrl::TolerantMode));
+    // The address may carry a query (keys, tokens): the log names the page only.
+    qCInfo(lcStore) << "[WidgetStoreMainPage][init][url]"
+                    << QUrl(url, QUrl::TolerantMode).toString(QUrl::RemoveQuery | QUrl::RemoveFragment);
+    view->setUrl(QUrl(url, QUrl::TolerantMode));
     m_loaded = true;
 }
 
@@ -193,7 +220,7 @@ QJsonArray WidgetStoreMainPage::installedPackages() const
 
 void WidgetStoreMainPage::showDetailInfoPage(const QString& packageId)
 {
-    if (packageId.isEmpty() || !m_webDetailPageUrlGetter)
+    if (packageId.isEmpty() || !m_webDetailPageUrlGetter || !webEngineReady())
         return;
     QWebEngineHttpRequest request(QUrl(m_webDetailPageUrlGetter(packageId), QUrl::TolerantMode));
     // The member token travels in a header, never in the address, and only
@@ -202,12 +229,12 @@ void WidgetStoreMainPage::showDetailInfoPage(const QString& packageId)
         const auto header = CloudServiceUrlManager::authorizationHeader(m_accessToken);
         request.setHeader(header.first, header.second);
     }
-    m_webView->load(request);
+    webView()->load(request);
 }
 
 void WidgetStoreMainPage::stopPage()
 {
-    if (m_loaded)
+    if (m_loaded && m_webView)
         m_webView->stop();
 }
 

@@ -59,7 +59,8 @@ public:
     // Stops the current load once the page was given its address.
     void stopPage();
 
-    StoreWebView* webView() const { return m_webView; }
+    // The store page's view, made on the first call (the web engine starts then).
+    StoreWebView* webView();
     JsInterface* bridge() const { return m_bridge; }
 
 signals:

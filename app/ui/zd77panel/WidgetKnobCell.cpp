@@ -13,18 +13,29 @@ namespace {
 struct NameImage
 {
     const char* key;
+    // The channel titles of the mixer profiles carry the translation of the
+    // output-mix twin of the key (the profile reader maps one to the other):
+    // either names the channel.
+    const char* twin;
     const char* image;
     const char* focused;
 };
 
 constexpr NameImage kNameImages[] = {
-    {"LAB_AM_MIC", ":/images/img_knob_name_mic.svg", ":/images/img_knob_name_mic_f.svg"},
-    {"LAB_AM_LINEIN", ":/images/img_knob_name_linein.svg", ":/images/img_knob_name_linein_f.svg"},
-    {"LAB_AM_CONSOLE", ":/images/img_knob_name_console.svg", ":/images/img_knob_name_console_f.svg"},
-    {"LAB_AM_SYSTEM", ":/images/img_knob_name_system.svg", ":/images/img_knob_name_system_f.svg"},
-    {"LAB_AM_GAME", ":/images/img_knob_name_game.svg", ":/images/img_knob_name_game_f.svg"},
-    {"LAB_AM_CHAT", ":/images/img_knob_name_chat.svg", ":/images/img_knob_name_chat_f.svg"},
+    {"LAB_AM_MIC", "LAB_OM_MIC", ":/images/img_knob_name_mic.svg", ":/images/img_knob_name_mic_f.svg"},
+    {"LAB_AM_LINEIN", "LAB_OM_LINEIN", ":/images/img_knob_name_linein.svg", ":/images/img_knob_name_linein_f.svg"},
+    {"LAB_AM_CONSOLE", "LAB_OM_CONSOLE", ":/images/img_knob_name_console.svg",
+     ":/images/img_knob_name_console_f.svg"},
+    {"LAB_AM_SYSTEM", "LAB_OM_SYSTEM", ":/images/img_knob_name_system.svg", ":/images/img_knob_name_system_f.svg"},
+    {"LAB_AM_GAME", "LAB_OM_GAME", ":/images/img_knob_name_game.svg", ":/images/img_knob_name_game_f.svg"},
+    {"LAB_AM_CHAT", "LAB_OM_CHAT", ":/images/img_knob_name_chat.svg", ":/images/img_knob_name_chat_f.svg"},
 };
+
+bool names(const QString& name, const NameImage& entry)
+{
+    return name == QCoreApplication::translate("QObject", entry.key)
+        || name == QCoreApplication::translate("QObject", entry.twin);
+}
 
 // The button's pictures: its normal face, hovered and pressed face, and
 // (only while not hovered) checked face.
@@ -66,7 +77,7 @@ void WidgetKnobCell::setName(const QString& name)
     m_name = name;
     QPixmap picture;
     for (const NameImage& entry : kNameImages) {
-        if (name == QCoreApplication::translate("QObject", entry.key)) {
+        if (names(name, entry)) {
             picture.load(QLatin1String(m_focus ? entry.focused : entry.image));
             break;
         }
@@ -165,7 +176,7 @@ void WidgetKnobCell::setFocus(bool focus)
 void WidgetKnobCell::setMouseHover(bool hover)
 {
     m_hover = hover;
-    const bool mic = m_name == QCoreApplication::translate("QObject", "LAB_AM_MIC");
+    const bool mic = names(m_name, kNameImages[0]);
     const QString sheet = knobStyle(hover, m_muteState, mic);
     if (ui->btnKnob->styleSheet() != sheet)
         ui->btnKnob->setStyleSheet(sheet);

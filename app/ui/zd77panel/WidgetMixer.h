@@ -333,6 +333,7 @@ private:
     void openProfileActionMenu();
     // Refills the combo with titles and selects index, silently.
     void refillProfileCombo(const QStringList& titles, int index);
+    void showProfileGroup(const QString& title);
     // The page a profile was left on: the indicator and the virtual panel.
     void showProfilePage(int page);
     // The channel row widgets that show the channel of type on deck.

@@ -79,6 +79,9 @@ void WidgetMixer::switchMixerModeStyle()
     ui->lblHotkeyMixer->setText(title + QStringLiteral(" :"));
     ui->lblHotkeyMixer->show();
     ui->widgetProfileGroup->show();
+    // The property panel belongs to the mixer column now: its title and hint
+    // are the mix's (or the focused channel's).
+    setMixerInfoData(m_focusMixerIndex);
     emit eventDidDispatch(this, AppEvent::EVENT_MIXER_MODE_ENTERED, QVariant(0));
 }
 
@@ -91,6 +94,9 @@ void WidgetMixer::switchHotkeyModeStyle()
         updateHotKeyComDrawer();
         switchProfileList();
         setupMixerDashBoardFocus(-1);
+        // Back from the mixer column: the panel shows the hot-key title and
+        // the drag hint again, above the mixer's hints.
+        setPluginInfoData(false);
     }
     if (auto* menu = dynamic_cast<IProfileActionMenu*>(m_profileActionMenu.data()))
         menu->setupProfileMode(AudioMixer::PANEL_MODE_HOTKEY);
@@ -270,6 +276,13 @@ void WidgetMixer::setMixerInfoData(int index)
         const QString shown = m_infoId;
         m_infoId.clear();
         emit eventDidDispatch(this, AppEvent::PLUGIN_TASK_LEAVE_PLUGIN_INFO, QVariant(shown));
+    }
+    // In hot-key mode the panel keeps the hot-key title and drag hint: a mix
+    // delivered or a deck changed meanwhile only moves the knob focus. The
+    // switch to mixer mode shows the mix's information.
+    if (m_editorMode != AudioMixer::PANEL_MODE_MIXER) {
+        setupMixerDashBoardFocus(index);
+        return;
     }
     const AudioMixer::PluginAudioMixerNode node = getCurrentMixerData();
     const AudioMixer::PluginAudioMixerSub channel =

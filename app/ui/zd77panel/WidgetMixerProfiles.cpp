@@ -85,6 +85,7 @@ void WidgetMixer::setupWidgetsProfiles(QList<AudioMixer::WidgetsProfiles> list, 
     if (m_editorMode == AudioMixer::PANEL_MODE_HOTKEY) {
         refillProfileCombo(titlesOf(m_widgetsProfiles), index);
         updateProfileCtrlUiState();
+        showProfileGroup(tr("LAB_NAV_HOTKEY_PROFILE"));
     }
 }
 
@@ -103,6 +104,7 @@ void WidgetMixer::setupMixerProfiles(QList<AudioMixer::MixerProfiles> list, int 
     if (m_editorMode == AudioMixer::PANEL_MODE_MIXER) {
         refillProfileCombo(titlesOf(m_mixerProfiles), index);
         updateProfileCtrlUiState();
+        showProfileGroup(tr("LAB_NAV_MIXER_PROFILE"));
     }
     m_mixerMode = m_currentMixerProfile.mode;
     m_mixerDeck = m_currentMixerProfile.output;
@@ -118,6 +120,16 @@ void WidgetMixer::switchProfileList()
         refillProfileCombo(titlesOf(m_widgetsProfiles), m_widgetsProfileIndex);
     }
     updateProfileCtrlUiState();
+}
+
+// The selector appears with the first list of the current mode's profiles,
+// under the mode's title; the mode switches show it again after the home menu.
+void WidgetMixer::showProfileGroup(const QString& title)
+{
+    ui->btnProfileActionMenu->setToolTip(title);
+    ui->lblHotkeyMixer->setText(title + QStringLiteral(" :"));
+    ui->lblHotkeyMixer->show();
+    ui->widgetProfileGroup->show();
 }
 
 void WidgetMixer::hideProfileGroup()

@@ -78,7 +78,7 @@ void TestScreenshots::everyListedStateHasItsPicture()
     QVERIFY(names.contains(QStringLiteral("page-200-drawer--zd77-expanded")));
     QVERIFY(names.contains(QStringLiteral("page-200-drawer--zd44-collapsed")));
     for (const char* state : {"drawer-unfolded", "action-dragged-over-free-cell", "context-menu-open",
-                              "property-panel-action-view", "knob-mode-drawer-unfolded-slot-b-selected",
+                              "property-panel-action-view", "knob-mode-drawer-unfolded-slot-c-selected",
                               "hotkey-mode-three-profiles"})
         QVERIFY2(names.contains(QStringLiteral("page-204-zd44panel--") + QLatin1String(state)), state);
 

@@ -518,9 +518,16 @@ void TestWebViewBrowser::faceFailedThenLoaded()
     QTRY_COMPARE_WITH_TIMEOUT(face.pageLabel()->pixmap().size(), QSize(320, 200), kLoadTimeoutMs);
     QVERIFY(face.pageLabel()->isVisibleTo(&face));
     QTRY_COMPARE_WITH_TIMEOUT(centre(face.pageLabel()->pixmap()), QColor(0, 0, 255), kLoadTimeoutMs);
-    // The label stretches the page's picture over the face.
+    // The face shows the page's picture at its own aspect (320 x 200 fits
+    // 544 x 340 in the 624 x 340 face), centred: blue in the middle, the
+    // transparent bands left and right.
     QCOMPARE(face.pageLabel()->size(), QSize(624, 340));
-    QVERIFY(face.pageLabel()->hasScaledContents());
+    QVERIFY(!face.pageLabel()->hasScaledContents());
+    const QImage shown = face.grab().toImage();
+    QCOMPARE(shown.pixelColor(312, 170), QColor(0, 0, 255));
+    QCOMPARE(shown.pixelColor(60, 170), QColor(0, 0, 255));
+    QVERIFY(shown.pixelColor(20, 170) != QColor(0, 0, 255));
+    QVERIFY(shown.pixelColor(604, 170) != QColor(0, 0, 255));
 
     face.setTitle(QStringLiteral("Title"));
     QCOMPARE(face.page()->window()->windowTitle(), QStringLiteral("Title"));

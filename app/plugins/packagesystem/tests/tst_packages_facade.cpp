@@ -8,6 +8,7 @@
 #include "PackageFixture.h"
 #include "PackageLogCapture.h"
 #include "WebEngineTestMain.h"
+#include "plugins/widgetpackage/WidgetPageProfiles.h"
 #include "PackageServerFakes.h"
 
 #include "base/OrvCredentialStore.h"
@@ -110,6 +111,9 @@ private slots:
     void refusedRegistrations();
     void secondRegistrationRefused();
     void registrationFromOutside();
+    void outsiderCannotTakeLaunchedPackage();
+    void runSecretOnlyForDeliveredPackage_data();
+    void runSecretOnlyForDeliveredPackage();
     void installs();
     void failedInstallLeavesNothing();
     void uninstallRemovesEverything();
@@ -222,42 +226,57 @@ void TestPackagesFacade::commandLine()
     QCOMPARE(object.value(QStringLiteral("platformVersion")).toString(), QStringLiteral("14.2"));
     QCOMPARE(object.value(QStringLiteral("version")).toString(), QStringLiteral("1.1.2.73"));
     QCOMPARE(object.value(QStringLiteral("rcc_port")).toInt(), 40000);
-    const QString token = object.value(QStringLiteral("token")).toString();
-    QVERIFY(QRegularExpression(QStringLiteral("^[0-9a-f]{64}$")).match(token).hasMatch());
-    // Neither the token nor the command server's secret reaches the log.
+    // A program is known by its process: neither a token nor the command
+    // server's secret is on its command line.
+    QVERIFY(!object.contains(QStringLiteral("token")));
+    QVERIFY(!object.contains(QStringLiteral("rcc_secret")));
     const QString secret = QString::fromLatin1(RemoteRunSecret::value());
+    QVERIFY(!info.contains(secret));
     for (const QString& line : PackageLogCapture::lines())
-        QVERIFY2(!line.contains(token) && !line.contains(secret), qPrintable(line));
+        QVERIFY2(!line.contains(secret), qPrintable(line));
 }
 
 void TestPackagesFacade::launchInformation_data()
 {
     QTest::addColumn<QString>("uuid");
     QTest::addColumn<int>("port");
-    QTest::addColumn<bool>("granted");
-    QTest::newRow("clock") << kClock << 40000 << true;
-    QTest::newRow("clock, upper case") << kClock.toUpper() << 40000 << false;
-    QTest::newRow("other package") << kUuid << 40000 << false;
-    QTest::newRow("clock, no port") << kClock << 0 << false;
+    QTest::addColumn<bool>("delivered");
+    QTest::addColumn<bool>("granted"); // the port
+    QTest::addColumn<bool>("secret");
+    QTest::newRow("clock from the store") << kClock << 40000 << true << true << true;
+    QTest::newRow("clock from a local file") << kClock << 40000 << false << true << false;
+    QTest::newRow("clock, upper case") << kClock.toUpper() << 40000 << true << false << false;
+    QTest::newRow("other package") << kUuid << 40000 << true << false << false;
+    QTest::newRow("clock, no port") << kClock << 0 << true << false << false;
 }
 
 void TestPackagesFacade::launchInformation()
 {
     QFETCH(QString, uuid);
     QFETCH(int, port);
+    QFETCH(bool, delivered);
     QFETCH(bool, granted);
+    QFETCH(bool, secret);
+    const QString folder = sourcePackage(QStringLiteral("info"), uuid);
+    QVERIFY(impl().repository.parsePackageConfigInfo(folder, uuid, QStringLiteral("en")));
+    impl().repository.setPackageDelivered(uuid, delivered);
     impl().appInfo = KxAppInfo{QStringLiteral("DE"), QStringLiteral("MAC"), QStringLiteral("14"), QStringLiteral("2.0"), port};
     const QString token = LaunchToken::make();
+    const QString runSecret = QString::fromLatin1(RemoteRunSecret::value());
+    // A page's (its entry call): the token, and the secret where it is due.
     const QJsonObject info = QJsonDocument::fromJson(impl().launchInformation(uuid, token).toUtf8()).object();
     QCOMPARE(info.value(QStringLiteral("language")).toString(), QStringLiteral("de"));
     QCOMPARE(info.value(QStringLiteral("platform")).toString(), QStringLiteral("mac"));
     QCOMPARE(info.value(QStringLiteral("token")).toString(), token);
     QCOMPARE(info.contains(QStringLiteral("rcc_port")), granted);
-    QCOMPARE(info.contains(QStringLiteral("rcc_secret")), granted);
-    if (granted) {
+    if (granted)
         QCOMPARE(info.value(QStringLiteral("rcc_port")).toInt(), port);
-        QCOMPARE(info.value(QStringLiteral("rcc_secret")).toString(), QString::fromLatin1(RemoteRunSecret::value()));
-    }
+    QCOMPARE(info.value(QStringLiteral("rcc_secret")).toString(), secret ? runSecret : QString());
+    // A program's: neither token nor secret; the secret, where due, in its environment.
+    const QString programInfo = impl().launchInformation(uuid, token, false);
+    QVERIFY(!programInfo.contains(token) && !programInfo.contains(runSecret));
+    QCOMPARE(impl().programEnvironment(uuid).value(QString::fromLatin1(KxPackageSystem::kRunSecretVariable)),
+             secret ? runSecret : QString());
 }
 
 void TestPackagesFacade::registersWithinWait()
@@ -324,8 +343,6 @@ void TestPackagesFacade::refusedRegistrations_data()
 {
     QTest::addColumn<QString>("uuid");
     QTest::addColumn<QString>("token");
-    QTest::newRow("wrong token") << kUuid << QString(64, QLatin1Char('0'));
-    QTest::newRow("empty token") << kUuid << "";
     QTest::newRow("package not launched") << "com.orvane.other" << "own";
     QTest::newRow("empty uuid") << "" << "own";
 }
@@ -360,6 +377,73 @@ void TestPackagesFacade::secondRegistrationRefused()
     QCOMPARE(m_system->pendingCount(), 0);
 }
 
+// Another local process that connects before the launched program and
+// registers under its uuid, with whatever token it learnt (the launched
+// program's own command line holds none): refused; the program itself, with
+// no token at all, as a package written to the protocol registers, is not.
+void TestPackagesFacade::outsiderCannotTakeLaunchedPackage()
+{
+    OrvClock::setScale(0.4);
+    const QString folder = sourcePackage(QStringLiteral("taken"), kUuid, {{QStringLiteral("onStart"), QStringLiteral("silent")}});
+    QVERIFY(impl().repository.parsePackageConfigInfo(folder, kUuid, QStringLiteral("en")));
+    // Started without the registration wait, so that the outsider comes first.
+    QVERIFY(impl().startRuntime(kUuid, QStringLiteral("bin")));
+    QTRY_VERIFY(m_control.said(kUuid));
+    const qint64 pid = impl().runtimeContainer.processId(kUuid);
+    QVERIFY(pid > 0);
+    QFile cmdline(QStringLiteral("/proc/%1/cmdline").arg(pid));
+    QVERIFY(cmdline.open(QIODevice::ReadOnly));
+    const QByteArray arguments = cmdline.readAll();
+    QVERIFY(!arguments.contains("token") && !arguments.contains(RemoteRunSecret::value()));
+
+    for (const QString& token : {QString(), LaunchToken::make()}) {
+        QWebSocket outsider;
+        QSignalSpy closed(&outsider, &QWebSocket::disconnected);
+        outsider.open(QUrl(QStringLiteral("ws://127.0.0.1:%1").arg(m_agent.port())));
+        QTRY_COMPARE(outsider.state(), QAbstractSocket::ConnectedState);
+        outsider.sendTextMessage(QStringLiteral(R"({"event": "RegisterPackageV2", "uuid": "%1", "token": "%2"})")
+                                     .arg(kUuid, token));
+        QTRY_COMPARE(closed.size(), 1);
+    }
+    QVERIFY(PackageLogCapture::logged(QStringLiteral("warning [dispatchEvent] registration refused")));
+    QVERIFY(!impl().hasRegistered(kUuid));
+    m_control.queue(kUuid, QJsonObject{{QStringLiteral("do"), QStringLiteral("register")}, {QStringLiteral("token"), QString()}});
+    QTRY_VERIFY(impl().hasRegistered(kUuid));
+}
+
+// The command server's secret reaches the delivered package granted the
+// port in its environment, never on its command line; the same uuid from a
+// local file gets none.
+void TestPackagesFacade::runSecretOnlyForDeliveredPackage_data()
+{
+    QTest::addColumn<bool>("delivered");
+    QTest::newRow("from the store") << true;
+    QTest::newRow("from a local file") << false;
+}
+
+void TestPackagesFacade::runSecretOnlyForDeliveredPackage()
+{
+    QFETCH(bool, delivered);
+    m_system->setAppInfo(KxAppInfo{QStringLiteral("en"), QStringLiteral("mac"), QStringLiteral("14"),
+                                   QStringLiteral("1.0"), 40000});
+    m_system->setGatewayPort(m_agent.port());
+    const QString source = sourcePackage(QStringLiteral("clock"), kClock);
+    QList<int> results;
+    m_system->installPackage(kClock, source, delivered, [&results](int result) { results.append(result); });
+    QCOMPARE(results, QList<int>{200});
+    QCOMPARE(impl().repository.isPackageDelivered(kClock), delivered);
+    // Kept across a restart in packages.repo.
+    QCOMPARE(readFile(packagesFolder() + QStringLiteral("/packages.repo")).contains("\"delivered\":true"), delivered);
+    const qint64 pid = impl().runtimeContainer.processId(kClock);
+    QVERIFY(pid > 0);
+    const QByteArray secret = RemoteRunSecret::value();
+    const QByteArray cmdline = readFile(QStringLiteral("/proc/%1/cmdline").arg(pid));
+    QVERIFY(cmdline.contains("-info"));
+    QVERIFY(!cmdline.contains(secret));
+    const QList<QByteArray> environment = readFile(QStringLiteral("/proc/%1/environ").arg(pid)).split('\0');
+    QCOMPARE(environment.contains(QByteArray(KxPackageSystem::kRunSecretVariable) + '=' + secret), delivered);
+}
+
 void TestPackagesFacade::registrationFromOutside()
 {
     // An installed package that this system did not launch.
@@ -380,7 +464,7 @@ void TestPackagesFacade::installs()
 {
     const QString source = sourcePackage(QStringLiteral("install"), kUuid);
     QList<int> results;
-    m_system->installPackage(kUuid, source, [&results](int result) { results.append(result); });
+    m_system->installPackage(kUuid, source, false, [&results](int result) { results.append(result); });
     QCOMPARE(results, QList<int>{200});
     QVERIFY(QFileInfo::exists(packagesFolder() + QStringLiteral("/") + kUuid + QStringLiteral("/PackageConfig.json")));
     QVERIFY(readFile(packagesFolder() + QStringLiteral("/packages.repo")).contains(kUuid.toUtf8()));
@@ -394,7 +478,7 @@ void TestPackagesFacade::failedInstallLeavesNothing()
     const QString source = sourcePackage(QStringLiteral("broken"), kUuid, {}, QStringLiteral("bin/none"));
     const QByteArray repoBefore = readFile(packagesFolder() + QStringLiteral("/packages.repo"));
     QList<int> results;
-    m_system->installPackage(kUuid, source, [&results](int result) { results.append(result); });
+    m_system->installPackage(kUuid, source, false, [&results](int result) { results.append(result); });
     QCOMPARE(results, QList<int>{404});
     QVERIFY(!QFileInfo::exists(packagesFolder() + QStringLiteral("/") + kUuid));
     QVERIFY(!m_system->findPackageById(kUuid));
@@ -407,7 +491,7 @@ void TestPackagesFacade::uninstallRemovesEverything()
 {
     const QString source = sourcePackage(QStringLiteral("removed"), kUuid, {{QStringLiteral("exitOnLeave"), true}});
     QList<int> results;
-    m_system->installPackage(kUuid, source, [&results](int result) { results.append(result); });
+    m_system->installPackage(kUuid, source, false, [&results](int result) { results.append(result); });
     QCOMPARE(results, QList<int>{200});
     const qint64 pid = impl().runtimeContainer.processId(kUuid);
     QVERIFY(processAlive(pid));
@@ -565,5 +649,5 @@ void TestPackagesFacade::destructionStopsPackages()
     QTest::qWait(50);
 }
 
-ORV_WEBENGINE_TEST_MAIN(TestPackagesFacade)
+ORV_WEBENGINE_TEST_MAIN_WITH(TestPackagesFacade, WidgetPageProfiles::registerScheme())
 #include "tst_packages_facade.moc"

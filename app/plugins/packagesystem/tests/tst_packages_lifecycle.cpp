@@ -8,6 +8,7 @@
 #include "PackageFixture.h"
 #include "PackageLogCapture.h"
 #include "WebEngineTestMain.h"
+#include "plugins/widgetpackage/WidgetPageProfiles.h"
 
 #include "base/KxVantorAttr.h"
 #include "base/OrvCredentialStore.h"
@@ -632,5 +633,5 @@ void TestPackagesLifecycle::throughThePluginSystem()
     QTRY_VERIFY(recordedEvents(record(kFirst)).contains(QStringLiteral("widgetWillDisappear")));
 }
 
-ORV_WEBENGINE_TEST_MAIN(TestPackagesLifecycle)
+ORV_WEBENGINE_TEST_MAIN_WITH(TestPackagesLifecycle, WidgetPageProfiles::registerScheme())
 #include "tst_packages_lifecycle.moc"

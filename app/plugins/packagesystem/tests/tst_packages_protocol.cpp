@@ -8,6 +8,7 @@
 #include "PackageLogCapture.h"
 #include "PackageServerFakes.h"
 #include "WebEngineTestMain.h"
+#include "plugins/widgetpackage/WidgetPageProfiles.h"
 
 #include "base/OrvCredentialStore.h"
 #include "plugins/api/IPackageSystem.h"
@@ -874,5 +875,5 @@ void TestPackagesProtocol::pageLog()
     QCOMPARE(PackageLogCapture::lines().filter(QStringLiteral("[PackageLog]")).size(), 1);
 }
 
-ORV_WEBENGINE_TEST_MAIN(TestPackagesProtocol)
+ORV_WEBENGINE_TEST_MAIN_WITH(TestPackagesProtocol, WidgetPageProfiles::registerScheme())
 #include "tst_packages_protocol.moc"

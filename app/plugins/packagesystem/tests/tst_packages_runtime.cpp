@@ -6,18 +6,27 @@
 #include "PackageFixture.h"
 #include "PackageLogCapture.h"
 #include "WebEngineTestMain.h"
+#include "plugins/widgetpackage/WidgetPageProfiles.h"
 
 #include "plugins/packagesystem/KxPackageRuntimeContainer.h"
 
 #include "OrvClock.h"
+#include "OrvPaths.h"
+#include "TestHome.h"
 
+#include <QtCore/QJsonArray>
+#include <QtCore/QJsonDocument>
 #include <QtCore/QProcess>
 #include <QtCore/QTemporaryDir>
+#include <QtCore/QUrl>
 #include <QtNetwork/QHostAddress>
 #include <QtTest/QSignalSpy>
 #include <QtTest/QTest>
+#include <QtWebEngineCore/QWebEngineProfile>
 #include <QtWebSockets/QWebSocket>
 #include <QtWebSockets/QWebSocketServer>
+
+#include <unistd.h>
 
 using namespace PackageFixture;
 
@@ -85,6 +94,9 @@ private slots:
     void pageEntryCall();
     void pagesRejected_data();
     void pagesRejected();
+    void pageReadsOnlyItsOwnFolder();
+    void stoppingEndsWhatTheProgramStarted();
+    void programsLeftByAnEarlierRunEnd();
 
 private:
     QString programPackage(const QString& name, const QJsonObject& config = {});
@@ -95,6 +107,7 @@ private:
 
 void TestPackagesRuntime::initTestCase()
 {
+    useTemporaryHome();
     QVERIFY(m_dir.isValid());
     PackageLogCapture::start();
     m_server = new RecordingServer;
@@ -387,5 +400,142 @@ void TestPackagesRuntime::pagesRejected()
     QCOMPARE(container.terminatePackage(kUuid), line.isEmpty());
 }
 
-ORV_WEBENGINE_TEST_MAIN(TestPackagesRuntime)
+// A package page reads the files of its own folder and nothing beside or
+// above it, and runs in a profile of its own, off the record.
+void TestPackagesRuntime::pageReadsOnlyItsOwnFolder()
+{
+    const QString root = m_dir.filePath(QStringLiteral("limits"));
+    const QString folder = root + QStringLiteral("/pkg");
+    QVERIFY(QDir().mkpath(folder + QStringLiteral("/web")));
+    const auto write = [](const QString& path, const QByteArray& text) {
+        QFile file(path);
+        return file.open(QIODevice::WriteOnly) && file.write(text) == text.size();
+    };
+    QVERIFY(write(root + QStringLiteral("/outside.txt"), "secret outside"));
+    QVERIFY(write(folder + QStringLiteral("/own.txt"), "own words"));
+    const QString outside = QUrl::fromLocalFile(root + QStringLiteral("/outside.txt")).toString();
+    QVERIFY(write(folder + QStringLiteral("/web/index.html"), QByteArray(R"(<!DOCTYPE html><html><body><script>
+function probe(url) {
+  return new Promise(function (done) {
+    var x = new XMLHttpRequest();
+    x.onload = function () { done(x.responseText || ''); };
+    x.onerror = function () { done(''); };
+    try { x.open('GET', url); x.send(); } catch (e) { done(''); }
+  });
+}
+function connectCorvalenApp(port, uuid, registerEvent, info) {
+  Promise.all([probe('../own.txt'), probe('../../outside.txt'), probe(')") + outside.toUtf8() + R"('),
+               probe('file:///etc/hostname')]).then(function (texts) {
+    var socket = new WebSocket('ws://127.0.0.1:' + port);
+    socket.onopen = function () {
+      socket.send(JSON.stringify({event: registerEvent, uuid: uuid, texts: texts}));
+    };
+  });
+}
+</script></body></html>)"));
+    KxPackageRuntimeContainer container;
+    container.launchPackage(QStringLiteral("web"), folder + QStringLiteral("/web/index.html"), m_server->port(), kUuid,
+                            kRegister, QStringLiteral("{}"), {}, folder);
+    QVERIFY(container.isRunning(kUuid));
+    QTRY_COMPARE_WITH_TIMEOUT(m_server->messages.size(), 1, 30000);
+    const QJsonArray texts = m_server->messages.first().value(QStringLiteral("texts")).toArray();
+    QCOMPARE(texts.size(), 4);
+    QCOMPARE(texts.at(0).toString(), QStringLiteral("own words"));
+    for (int i = 1; i < 4; ++i)
+        QVERIFY2(texts.at(i).toString().isEmpty(), qPrintable(texts.at(i).toString()));
+    const std::shared_ptr<QWebEngineProfile> profile = KxPackageRuntimeContainer::packageProfile(folder);
+    QVERIFY(profile->isOffTheRecord());
+    QVERIFY(profile.get() != QWebEngineProfile::defaultProfile());
+}
+
+namespace {
+
+// A program package that starts a child of its own, writes the child's pid
+// beside itself and waits.
+QString spawningProgram(const QString& folder)
+{
+    QDir().mkpath(folder);
+    const QString path = folder + QStringLiteral("/spawner");
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly)
+        || file.write("#!/bin/sh\nsleep 300 &\necho $! > \"$(dirname \"$0\")/child.pid\"\nwait\n") < 0)
+        return QString();
+    file.close();
+    file.setPermissions(file.permissions() | QFileDevice::ExeOwner);
+    return path;
+}
+
+qint64 childPid(const QString& folder)
+{
+    QFile file(folder + QStringLiteral("/child.pid"));
+    return file.open(QIODevice::ReadOnly) ? file.readAll().trimmed().toLongLong() : 0;
+}
+
+} // namespace
+
+void TestPackagesRuntime::stoppingEndsWhatTheProgramStarted()
+{
+    const QString folder = m_dir.filePath(QStringLiteral("spawner"));
+    const QString program = spawningProgram(folder);
+    QVERIFY(!program.isEmpty());
+    KxPackageRuntimeContainer container;
+    container.launchPackage(QStringLiteral("bin"), program, m_server->port(), kUuid, kRegister, QStringLiteral("{}"));
+    QTRY_VERIFY(childPid(folder) > 0);
+    const qint64 child = childPid(folder);
+    QVERIFY(processAlive(child));
+    // Its own group, booked while it runs.
+    const qint64 pid = container.processId(kUuid);
+    QCOMPARE(qint64(::getpgid(pid_t(pid))), pid);
+    QVERIFY(QFile::exists(OrvPaths::filePath(OrvPaths::Data, QStringLiteral("package-programs.json"))));
+    QVERIFY(container.terminatePackage(kUuid));
+    QTRY_VERIFY(!processAlive(child));
+    QVERIFY(!QFile::exists(OrvPaths::filePath(OrvPaths::Data, QStringLiteral("package-programs.json"))));
+}
+
+// A run that was killed leaves its programs' groups booked; the next run
+// ends them, and leaves the groups of a run still going alone.
+void TestPackagesRuntime::programsLeftByAnEarlierRunEnd()
+{
+    // A process group of its own, as a package program runs in.
+    const auto group = [](QProcess& process) {
+        process.setChildProcessModifier([] { ::setpgid(0, 0); });
+        process.start(QStringLiteral("sleep"), {QStringLiteral("300")});
+        return process.waitForStarted(5000) ? process.processId() : 0;
+    };
+    QProcess left;
+    QProcess kept;
+    const qint64 leftGroup = group(left);
+    const qint64 keptGroup = group(kept);
+    QVERIFY(leftGroup > 0 && keptGroup > 0);
+    QFile boot(QStringLiteral("/proc/sys/kernel/random/boot_id"));
+    QVERIFY(boot.open(QIODevice::ReadOnly));
+    const QString bootId = QString::fromLatin1(boot.readAll().trimmed());
+    QVERIFY(!OrvPaths::ensure(OrvPaths::Data).isEmpty());
+    QFile book(OrvPaths::filePath(OrvPaths::Data, QStringLiteral("package-programs.json")));
+    QVERIFY(book.open(QIODevice::WriteOnly));
+    // Owner 999999: an application process that is gone.
+    book.write(QJsonDocument(QJsonArray{
+                                 QJsonObject{{"owner", 999999}, {"group", leftGroup}, {"boot", bootId}},
+                                 QJsonObject{{"owner", qint64(::getpid())}, {"group", keptGroup}, {"boot", bootId}},
+                                 QJsonObject{{"owner", 999999}, {"group", keptGroup}, {"boot", "another boot"}},
+                             })
+                   .toJson());
+    book.close();
+
+    QCOMPARE(KxPackageRuntimeContainer::endStalePrograms(), 1);
+    QVERIFY(left.waitForFinished(5000));
+    QCOMPARE(kept.state(), QProcess::Running);
+    QVERIFY(PackageLogCapture::logged(QStringLiteral("warning [KxPackageRuntimeContainer] ended a package program left by an earlier run")));
+    // The entry of the running owner stays, the others are gone.
+    QVERIFY(book.open(QIODevice::ReadOnly));
+    const QJsonArray rest = QJsonDocument::fromJson(book.readAll()).array();
+    book.close();
+    QCOMPARE(rest.size(), 1);
+    QCOMPARE(rest.first().toObject().value("group").toInteger(), keptGroup);
+    kept.kill();
+    kept.waitForFinished(5000);
+    QFile::remove(book.fileName());
+}
+
+ORV_WEBENGINE_TEST_MAIN_WITH(TestPackagesRuntime, WidgetPageProfiles::registerScheme())
 #include "tst_packages_runtime.moc"

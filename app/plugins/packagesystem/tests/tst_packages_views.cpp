@@ -6,6 +6,7 @@
 #include "WidgetTestSupport.h"
 
 #include "WebEngineTestMain.h"
+#include "plugins/widgetpackage/WidgetPageProfiles.h"
 
 #include "plugins/EmptyInfoCell.h"
 #include "plugins/UnsupportedFace.h"
@@ -32,6 +33,7 @@
 #include <QtGui/QPainter>
 #include <QtTest/QSignalSpy>
 #include <QtTest/QTest>
+#include <QtWebEngineCore/QWebEngineProfile>
 #include <QtWebEngineCore/QWebEnginePage>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
@@ -572,7 +574,11 @@ void TestPackagesViews::pagesNotLoaded()
     if (loads) {
         // Loaded and started (whatever the page makes of it).
         QTRY_COMPARE_WITH_TIMEOUT(view->size(), QSize(548, 178), kWaitMs);
-        QCOMPARE(view->url(), QUrl::fromLocalFile(path));
+        // Served from the package folder in the package's own profile.
+        QCOMPARE(view->url().scheme(), QString::fromLatin1(WidgetPageProfiles::kScheme));
+        QVERIFY(path.endsWith(view->url().path()));
+        QVERIFY(view->page()->profile()->isOffTheRecord());
+        QVERIFY(view->page()->profile() != QWebEngineProfile::defaultProfile());
         QVERIFY(view->isVisible());
     } else {
         QTest::qWait(100);
@@ -708,5 +714,5 @@ void TestPackagesViews::panelsReplacedAndPlaceholder()
         QStringLiteral("critical [PackagePropertyViewInteractor][changeIcon][propertyWidget nullptr]")));
 }
 
-ORV_WEBENGINE_TEST_MAIN(TestPackagesViews)
+ORV_WEBENGINE_TEST_MAIN_WITH(TestPackagesViews, WidgetPageProfiles::registerScheme())
 #include "tst_packages_views.moc"

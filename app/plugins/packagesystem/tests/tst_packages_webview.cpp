@@ -6,6 +6,7 @@
 
 #include "LoopbackHttpServer.h"
 #include "WebEngineTestMain.h"
+#include "plugins/widgetpackage/WidgetPageProfiles.h"
 
 #include "plugins/packagesystem/PackageWebEngineView.h"
 #include "plugins/packagesystem/WebChannelImpl.h"
@@ -468,5 +469,5 @@ void TestPackagesWebView::popupClosedByScriptIsDeleted()
     QTRY_VERIFY_WITH_TIMEOUT(!popup, kWaitMs);
 }
 
-ORV_WEBENGINE_TEST_MAIN(TestPackagesWebView)
+ORV_WEBENGINE_TEST_MAIN_WITH(TestPackagesWebView, WidgetPageProfiles::registerScheme())
 #include "tst_packages_webview.moc"

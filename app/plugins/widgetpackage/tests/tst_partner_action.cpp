@@ -358,8 +358,9 @@ void TestPartnerAction::launchProgram()
     auto action = package.action(package.config(1, "bin", "bin/orv-fixture-v1-widget"), port);
     action->init(kId, {});
     QTRY_VERIFY_WITH_TIMEOUT(package.recordedStarts().size() == 1, kWaitMs);
-    QCOMPARE(package.recordedStarts().first(),
-             QJsonObject({{"args", QJsonArray{kId, QString::number(port)}}, {"token", "token-of-X"}}));
+    QJsonObject start = package.recordedStarts().first();
+    start.remove("pid");
+    QCOMPARE(start, QJsonObject({{"args", QJsonArray{kId, QString::number(port)}}, {"token", "token-of-X"}}));
     QVERIFY(action->program());
     QCOMPARE(logMatching("debug Next step: Run ").size(), 1);
     // Its output is logged without the token.
@@ -434,7 +435,7 @@ void TestPartnerAction::launchNothing()
     QTRY_VERIFY_WITH_TIMEOUT(action->isLaunched(), kWaitMs);
 
     QVERIFY(!action->program());
-    QVERIFY(action->pageView()->url().isEmpty());
+    QVERIFY(!action->pageView() || action->pageView()->url().isEmpty());
     const QStringList lines = logMatching(logged);
     QCOMPARE(lines.size(), 1);
     if (logged.contains("outside"))

@@ -334,6 +334,7 @@ private slots:
     void creation_data();
     void creation();
     void endToEnd();
+    void endedProgramsTokenRefused();
     void singletonWidgets();
     void deleteAndPause();
     void import();
@@ -386,9 +387,11 @@ void TestWidgetPackageRuntime::cleanupTestCase()
 SingletonProcessEntity* TestWidgetPackageRuntime::startEntry(SingletonProcessContext& context, const QString& category)
 {
     SingletonProcessContext::Hooks hooks;
+    // The first token of an entry is "token-of-<id>", each later one numbered.
     hooks.issueToken = [this](const QString& id) {
         m_events.append(QStringLiteral("issue ") + id);
-        return QStringLiteral("token-of-") + id;
+        const qsizetype issued = m_events.count(QStringLiteral("issue ") + id);
+        return QStringLiteral("token-of-") + id + (issued > 1 ? QStringLiteral("-%1").arg(issued) : QString());
     };
     hooks.revokeToken = [this](const QString& id) { m_events.append(QStringLiteral("revoke ") + id); };
     hooks.clientJoined = [this](const QString& id, const QString& client) {
@@ -502,8 +505,12 @@ void TestWidgetPackageRuntime::singletonRestartsAtMostThreeTimes()
     QCOMPARE(entity->restarts(), 3);
     QCOMPARE(logMatching(QStringLiteral("warning [SingletonProcessEntity][Restart]")).size(), 3);
     QCOMPARE(logMatching(QStringLiteral("critical [SingletonProcessEntity][GaveUp]")).size(), 1);
-    for (const QString& line : startsRecorded(m_record))
-        QCOMPARE(line, QStringLiteral("%1 4711 token-of-%1").arg(entity->id()));
+    // Each start had a token of its own: an ended program's is refused.
+    const QStringList starts = startsRecorded(m_record);
+    for (qsizetype i = 0; i < starts.size(); ++i)
+        QCOMPARE(starts.at(i), QStringLiteral("%1 4711 token-of-%1").arg(entity->id())
+                                   + (i > 0 ? QStringLiteral("-%1").arg(i + 1) : QString()));
+    QCOMPARE(entity->launchToken(), QStringLiteral("token-of-%1-5").arg(entity->id()));
 
     // The last client's removal of a dead program does not wait.
     context.removeSlave(QStringLiteral("a"));
@@ -685,6 +692,51 @@ void TestWidgetPackageRuntime::endToEnd()
     propertyView->pageView()->page()->runJavaScript(
         QStringLiteral("window.sendScript([{method: 'kx.set.payload', params: {payload: {volume: 6}}}])"));
     QTRY_VERIFY_WITH_TIMEOUT(volumeSent("W", 6), kWaitMs);
+}
+
+// A widget's program that was killed takes its token with it: a connection
+// that presents it afterwards is refused and hears nothing of the widget.
+void TestWidgetPackageRuntime::endedProgramsTokenRefused()
+{
+    Widgets widgets;
+    widgets.widget("pkg.k", "bin");
+    Runtime runtime(widgets.folder());
+    const quint16 port = runtime.agent->port();
+    runtime.place("K", "com.test.fixture.bin");
+    QTRY_COMPARE_WITH_TIMEOUT(widgets.startsOf("K").size(), 1, kWaitMs);
+    const QJsonObject start = widgets.startsOf("K").first();
+    const QString token = start.value("token").toString();
+    QVERIFY(!token.isEmpty());
+    QTRY_VERIFY_WITH_TIMEOUT(runtime.controller()->findPlugin(QStringLiteral("K")), kWaitMs);
+
+    QVERIFY(::kill(pid_t(start.value("pid").toInteger()), SIGKILL) == 0);
+    QTRY_VERIFY_WITH_TIMEOUT(!runtime.controller()->findPlugin(QStringLiteral("K")), kWaitMs);
+
+    QWebSocket intruder;
+    QStringList heard;
+    QObject::connect(&intruder, &QWebSocket::textMessageReceived, [&heard](const QString& text) { heard << text; });
+    intruder.open(QUrl(QStringLiteral("ws://127.0.0.1:%1").arg(port)));
+    QTRY_COMPARE_WITH_TIMEOUT(intruder.state(), QAbstractSocket::ConnectedState, kWaitMs);
+    intruder.sendTextMessage(compact(QJsonObject{{"jsonrpc", "2.0"},
+                                                 {"method", "kx.register.widget"},
+                                                 {"params", QJsonObject{{"id", "K"}, {"token", token}}},
+                                                 {"id", 1}}));
+    QTRY_COMPARE_WITH_TIMEOUT(logMatching(QStringLiteral("warning Widget registration refused for id K")).size(), 1,
+                              kWaitMs);
+    QVERIFY(!runtime.controller()->findPlugin(QStringLiteral("K")));
+    // A key press of the widget goes to no one, the intruder least.
+    QJsonObject reply;
+    runtime.facade->sentEvent(QJsonObject{{"target", "K"},
+                                          {"event", QJsonObject{{"type", OrvKxPluginEventType::kKeyDownEvent}}}},
+                              reply);
+    QTest::qWait(200);
+    QVERIFY(heard.isEmpty());
+    // Nor does the dead token open the property side.
+    PropertyClient stale;
+    QVERIFY(stale.open(port, "K", token));
+    QTRY_COMPARE_WITH_TIMEOUT(logMatching(QStringLiteral("warning Property registration refused for id K")).size(), 1,
+                              kWaitMs);
+    QVERIFY(!runtime.controller()->findProperty(QStringLiteral("K")));
 }
 
 void TestWidgetPackageRuntime::singletonWidgets()

@@ -13,6 +13,10 @@
 #include "ui/shell/WidgetHotKeySubCell.h"
 #include "ui/shell/WidgetMultiLayoutCell.h"
 
+#include <QtCore/QFile>
+#include <QtCore/QJsonArray>
+#include <QtCore/QJsonDocument>
+#include <QtCore/QJsonObject>
 #include <QtCore/QTimer>
 #include <QtCore/QTranslator>
 #include <QtGui/QContextMenuEvent>
@@ -516,6 +520,62 @@ private slots:
             QCOMPARE(list->item(i)->sizeHint(), QSize(300, 170));
             QCOMPARE(row->findChild<QRadioButton*>(QStringLiteral("rbSelected"))->isChecked(), i == chosen);
             QCOMPARE(row->findChild<QLabel*>(QStringLiteral("lblSize"))->text(), QStringLiteral("%1 x 2").arg(i + 1));
+        }
+    }
+
+    // The built-in catalogue's multi-layout actions: every layout shows a
+    // preview of its own.
+    void pickerPreviewPerLayout_data()
+    {
+        QTest::addColumn<QString>("category");
+        QTest::newRow("web view") << QStringLiteral("com.orvane.system.webview");
+        QTest::newRow("mixer dashboard") << QStringLiteral("com.orvane.mixer.mixer.volumes");
+    }
+
+    void pickerPreviewPerLayout()
+    {
+        QFETCH(QString, category);
+        QFile file(QStringLiteral(":/Resources/builtInPluginCategory.json"));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QByteArray text = file.readAll();
+        // The action's layout list, wherever the catalogue nests it.
+        QJsonArray layouts;
+        std::function<void(const QJsonValue&)> find = [&](const QJsonValue& value) {
+            if (value.isArray()) {
+                for (const QJsonValue& entry : value.toArray())
+                    find(entry);
+            } else if (value.isObject()) {
+                const QJsonObject object = value.toObject();
+                if (object.value(QStringLiteral("category")).toString() == category
+                    && object.contains(QStringLiteral("layouts")))
+                    layouts = object.value(QStringLiteral("layouts")).toArray();
+                for (const QJsonValue& member : object)
+                    find(member);
+            }
+        };
+        find(QJsonDocument::fromJson(text).object());
+        QVERIFY(layouts.size() >= 3);
+        AudioMixer::PluginHotKeySub sub;
+        sub.category = category;
+        for (int i = 0; i < layouts.size(); ++i) {
+            const QJsonObject layout = layouts.at(i).toObject();
+            sub.layouts << AudioMixer::PluginHotKeyLayout{i, layout.value(QStringLiteral("icon")).toString(),
+                                                          layout.value(QStringLiteral("title")).toString(),
+                                                          layout.value(QStringLiteral("w")).toInt(),
+                                                          layout.value(QStringLiteral("h")).toInt()};
+        }
+        DialogMultiLayout picker;
+        picker.setLayoutStyle(sub);
+        auto* list = picker.findChild<QListWidget*>(QStringLiteral("listWidgetMultiLayout"));
+        QCOMPARE(list->count(), int(layouts.size()));
+        QList<QImage> previews;
+        for (int i = 0; i < list->count(); ++i) {
+            const QPixmap preview =
+                list->itemWidget(list->item(i))->findChild<QLabel*>(QStringLiteral("imgLayoutStyle"))->pixmap();
+            QVERIFY2(!preview.isNull(), qPrintable(sub.layouts.at(i).icon));
+            const QImage image = preview.toImage();
+            QVERIFY2(!previews.contains(image), qPrintable(sub.layouts.at(i).icon));
+            previews << image;
         }
     }
 

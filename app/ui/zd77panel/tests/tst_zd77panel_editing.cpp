@@ -696,6 +696,11 @@ private slots:
         QCOMPARE(back.size(), 1);
         QCOMPARE(QPoint(back.first().toList().at(6).toInt(), back.first().toList().at(7).toInt()), QPoint(0, 2));
         QCOMPARE(view().getUiPluginById("wide")->pos(), cell(0, 2));
+        // Nothing else moved: the two actions under the refused target keep
+        // their cells, and nothing was deleted.
+        QCOMPARE(view().getUiPluginById("a")->pos(), cell(2, 0));
+        QCOMPARE(view().getUiPluginById("c")->pos(), cell(3, 0));
+        QVERIFY(take(AppEvent::PLUGIN_TASK_DELETE_PLUGIN).isEmpty());
     }
 
     void wayBackNeverMovesNorDeletesByKey()

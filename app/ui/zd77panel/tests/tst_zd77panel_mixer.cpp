@@ -189,6 +189,41 @@ private slots:
         QVERIFY(f.child("lblHotkeyMixer")->isHidden());
     }
 
+    // The property panel's title and hint are the current mode's, whatever
+    // arrives meanwhile; the profile selector is there with the first list.
+    void propertyPanelFollowsTheMode()
+    {
+        Fixture f;
+        QVERIFY(f.child("widgetProfileGroup")->isHidden());
+        f.view.setupWidgetsProfiles(hotkeyProfiles(2), 0);
+        QVERIFY(!f.child("widgetProfileGroup")->isHidden());
+        QVERIFY(!f.child("lblHotkeyMixer")->isHidden());
+        QCOMPARE(f.child<QLabel>("lblHotkeyMixer")->text(), QStringLiteral("LAB_NAV_HOTKEY_PROFILE :"));
+
+        const auto hotkeyPanel = [&f] {
+            QCOMPARE(f.infoTitle(), QStringLiteral("LAB_SIDEBAR_TITLE_HK_WG"));
+            QCOMPARE(f.hint(), QStringLiteral("LAB_SETBLOCK_EMPTY_KEY_IFO"));
+        };
+        // The mixer's content and a deck change arrive in hot-key mode.
+        f.view.setupMixerProfiles(mixerProfiles(), 1);
+        f.view.setupMixerProfileContent(mixerContent(QStringLiteral("mx-b")));
+        hotkeyPanel();
+        f.view.updateMixerDeck(1);
+        hotkeyPanel();
+        f.view.updateMixerDeck(0);
+
+        // The drawer's mixer entry: the mix's title and the knob hint.
+        f.view.switchMixerModeStyle();
+        QCOMPARE(f.infoTitle(), QStringLiteral("Master Mix"));
+        QCOMPARE(f.hint(), QStringLiteral("LAB_SETBLOCK_SELECT_IFO"));
+        QCOMPARE(f.child<QLabel>("lblHotkeyMixer")->text(), QStringLiteral("LAB_NAV_MIXER_PROFILE :"));
+
+        // Back to hot-key mode: the drag hint above the mixer's.
+        f.view.switchHotkeyModeStyle();
+        hotkeyPanel();
+        QVERIFY(!f.child("btnDeletePlugin")->isHidden());
+    }
+
     void singleAndDualMixColumns()
     {
         Fixture f;

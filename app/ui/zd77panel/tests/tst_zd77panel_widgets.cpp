@@ -309,6 +309,12 @@ private slots:
         cell.setFocus(true);
         QVERIFY(cell.findChild<QPushButton*>(QStringLiteral("btnKnob"))->isChecked());
         QCOMPARE(name->pixmap().toImage(), QPixmap(QStringLiteral(":/images/img_knob_name_chat_f.svg")).toImage());
+        // The mixer profile's channel titles carry the output-mix twin's
+        // text ("GAME" where the key's own reads "Game"): it names the
+        // channel too.
+        cell.setFocus(false);
+        cell.setName(QCoreApplication::translate("QObject", "LAB_OM_GAME"));
+        QCOMPARE(name->pixmap().toImage(), QPixmap(QStringLiteral(":/images/img_knob_name_game.svg")).toImage());
     }
 
     void knobStyle()

@@ -1,0 +1,229 @@
+// The running program with the delivered system-actions library (from
+// build/Frameworks), on a private X server (with-x.sh): a type-text action
+// stored on function key 0 runs when the key is pressed on the virtual
+// controller, and its paste reaches the focused X client as Control+V, then
+// keypad Enter. At a first start the default profile's function key 0 opens
+// the home page the settings name, in the browser $BROWSER names; a stored
+// open-application action on a desktop entry of the home's applications
+// folder starts that entry's program.
+
+#include "RunningAppHarness.h"
+
+#include "ZdSimInput.h"
+#include "settings/OrvPlistFormat.h"
+
+#include <QtCore/QJsonArray>
+#include <QtCore/QJsonObject>
+#include <QtCore/QSettings>
+#include <QtTest/QTest>
+
+#include <functional>
+
+namespace {
+
+const QString kSerial = QStringLiteral("SIMSYS0000001");
+// The firmware this application was built for (ZD77): no upgrade is due.
+const QString kZd77Targets =
+    QStringLiteral("main=24.1.11.13 mcu=24.3.8.10 xmos=22.5.12.16 project=1.5.10.54 touch=165 vendor=0x57");
+// Key presses of the X client other than the modifiers.
+const QString kPaste = QStringLiteral("press 0x76 0x4");
+const QString kEnter = QStringLiteral("press 0xff8d 0x0");
+
+} // namespace
+
+class TestRunningAppSystem : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanup();
+    void typeTextOnAFunctionKeyReachesTheFocusedWindow();
+    void firstStartOpensTheHomePageFromKeyZero();
+    void openApplicationStartsTheDesktopEntry();
+
+private:
+    // Starts the program, plugs the controller and waits for the log line
+    // of the action coming up.
+    bool startWithController(const QString& actionLine);
+    // Presses function key 0 until done() (three tries).
+    bool pressKeyZeroUntil(const std::function<bool()>& done);
+    // A program that appends its arguments (joined by "|") to a file of the
+    // test's folder; its path.
+    QString writeRecorder(const QString& name);
+    QString recorded(const QString& name) const;
+    QString log() const { return m_run.log(); }
+    QStringList command(const QString& line) { return m_run.command(line); }
+    // The client's key presses so far, modifiers left out.
+    QStringList presses();
+
+    RunningAppHarness m_run;
+    QProcess m_app;
+    QProcess m_client;
+    QStringList m_presses;
+};
+
+void TestRunningAppSystem::initTestCase()
+{
+    if (qEnvironmentVariableIsEmpty("DISPLAY"))
+        QSKIP("needs the X server of with-x.sh");
+    const RunningAppHarness::SetUp ready = m_run.setUp();
+    if (ready == RunningAppHarness::SetUp::NoDbus)
+        QSKIP("dbus-daemon is not installed");
+    QCOMPARE(ready, RunningAppHarness::SetUp::Ready);
+}
+
+void TestRunningAppSystem::cleanup()
+{
+    for (QProcess* p : {&m_app, &m_client}) {
+        if (p->state() != QProcess::NotRunning) {
+            p->kill();
+            p->waitForFinished(5000);
+        }
+    }
+}
+
+bool TestRunningAppSystem::startWithController(const QString& actionLine)
+{
+    if (!m_run.start(m_app) || !m_run.acceptChannel())
+        return false;
+    if (command(QStringLiteral("plug zd77 ") + kSerial + QLatin1Char(' ') + kZd77Targets) != QStringList{QStringLiteral("ok")})
+        return false;
+    return m_run.waitForLog(actionLine, 30000);
+}
+
+bool TestRunningAppSystem::pressKeyZeroUntil(const std::function<bool()>& done)
+{
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        const QString hex = QString::fromLatin1(ZdSim::InputReport().keys(0x08).bytes().toHex());
+        const QString none = QString::fromLatin1(ZdSim::InputReport().bytes().toHex());
+        if (command(QStringLiteral("input ") + kSerial + QLatin1Char(' ') + hex) != QStringList{QStringLiteral("ok")}
+            || command(QStringLiteral("input ") + kSerial + QLatin1Char(' ') + none) != QStringList{QStringLiteral("ok")})
+            return false;
+        if (QTest::qWaitFor(done, 8000))
+            return true;
+    }
+    return false;
+}
+
+QString TestRunningAppSystem::writeRecorder(const QString& name)
+{
+    const QString path = m_run.root() + QStringLiteral("/bin/") + name;
+    QDir().mkpath(m_run.root() + QStringLiteral("/bin"));
+    QFile script(path);
+    if (!script.open(QIODevice::WriteOnly))
+        return QString();
+    script.write("#!/bin/sh\nline=\"\"\nfor a in \"$@\"; do line=\"$line|$a\"; done\nprintf '%s\\n' \"$line\" >> \""
+                 + QFile::encodeName(m_run.root() + QStringLiteral("/") + name + QStringLiteral(".txt")) + "\"\n");
+    script.close();
+    script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    return path;
+}
+
+QString TestRunningAppSystem::recorded(const QString& name) const
+{
+    QFile file(m_run.root() + QStringLiteral("/") + name + QStringLiteral(".txt"));
+    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+}
+
+QStringList TestRunningAppSystem::presses()
+{
+    m_client.waitForReadyRead(50);
+    while (m_client.canReadLine()) {
+        const QString line = QString::fromLatin1(m_client.readLine()).trimmed();
+        if (line.startsWith(QLatin1String("press ")) && !line.startsWith(QLatin1String("press 0xffe")))
+            m_presses.append(line);
+    }
+    return m_presses;
+}
+
+void TestRunningAppSystem::typeTextOnAFunctionKeyReachesTheFocusedWindow()
+{
+    const QJsonObject payload{{"version", 1},
+                              {"titlelist", QJsonArray{"Say hi"}},
+                              {"SendText", "hi"},
+                              {"PressEnterStatus", "true"}};
+    QVERIFY(m_run.storeActions({{QStringLiteral("run-text"), QStringLiteral("com.orvane.system.text"), payload, 0}}));
+
+    m_client.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    m_client.start(QStringLiteral(ORV_TEST_XCLIENT), {QStringLiteral("--keys")});
+    QVERIFY(m_client.waitForStarted(5000));
+    QVERIFY(m_client.waitForReadyRead(10000));
+    QCOMPARE(m_client.readLine().trimmed(), QByteArray("ready"));
+
+    QVERIFY(m_run.start(m_app) && m_run.acceptChannel());
+    QCOMPARE(command(QStringLiteral("plug zd77 ") + kSerial + QLatin1Char(' ') + kZd77Targets),
+             QStringList{QStringLiteral("ok")});
+    // The library's action comes up on the key with its stored payload.
+    QVERIFY2(m_run.waitForLog(QStringLiteral("[PluginInputText][Payload]"), 30000), qPrintable(m_run.logTail()));
+
+    const auto input = [this](const ZdSim::InputReport& report) {
+        return command(QStringLiteral("input ") + kSerial + QLatin1Char(' ')
+                       + QString::fromLatin1(report.bytes().toHex()));
+    };
+    // A loaded machine may miss a press while the panel is still busy:
+    // pressed again then.
+    bool pasted = false;
+    for (int attempt = 0; attempt < 3 && !pasted; ++attempt) {
+        QCOMPARE(input(ZdSim::InputReport().keys(0x08)), QStringList{QStringLiteral("ok")});
+        QCOMPARE(input(ZdSim::InputReport()), QStringList{QStringLiteral("ok")});
+        pasted = QTest::qWaitFor([&] { return presses().contains(kPaste); }, 8000);
+    }
+    QVERIFY2(pasted, qPrintable(m_run.logTail()));
+    QVERIFY(QTest::qWaitFor([&] { return presses().contains(kEnter); }, 5000));
+    const QStringList got = presses();
+    QVERIFY2(got.indexOf(kPaste) < got.indexOf(kEnter), qPrintable(got.join(QLatin1Char('\n'))));
+
+    int exitCode = -2;
+    QVERIFY(m_run.stop(m_app, &exitCode));
+    QCOMPARE(exitCode, 0);
+    m_client.closeWriteChannel();
+    QVERIFY(m_client.waitForFinished(5000));
+}
+
+// No hot-key store yet: the first start makes the default profile, whose
+// function key 0 opens the "HomePage" link of the settings.
+void TestRunningAppSystem::firstStartOpensTheHomePageFromKeyZero()
+{
+    QFile::remove(m_run.configFolder() + QStringLiteral("/KxHotkeyProfiles.plist"));
+    {
+        QSettings s(m_run.commonSettingFile(), OrvPlistFormat::format());
+        s.setValue(QStringLiteral("DefaultProfileLinks/HomePage"), QStringLiteral("https://home.example.test/start?x=1"));
+        s.sync();
+        QCOMPARE(s.status(), QSettings::NoError);
+    }
+    // xdg-open outside a desktop session, with no handler of its own.
+    m_run.setEnvironment(QStringLiteral("BROWSER"), writeRecorder(QStringLiteral("browser")));
+    m_run.setEnvironment(QStringLiteral("XDG_CURRENT_DESKTOP"), QString());
+    m_run.setEnvironment(QStringLiteral("XDG_DATA_DIRS"), m_run.root() + QStringLiteral("/share"));
+    QVERIFY2(startWithController(QStringLiteral("[Plugin Open Url][Init With Params]")), qPrintable(m_run.logTail()));
+    QVERIFY2(pressKeyZeroUntil([&] { return !recorded(QStringLiteral("browser")).isEmpty(); }),
+             qPrintable(m_run.logTail()));
+    QCOMPARE(recorded(QStringLiteral("browser")), QStringLiteral("|https://home.example.test/start?x=1\n"));
+    int exitCode = -2;
+    QVERIFY(m_run.stop(m_app, &exitCode));
+    QCOMPARE(exitCode, 0);
+}
+
+void TestRunningAppSystem::openApplicationStartsTheDesktopEntry()
+{
+    const QString program = writeRecorder(QStringLiteral("app"));
+    const QString entry = m_run.home() + QStringLiteral("/.local/share/applications/orv-recorder.desktop");
+    QVERIFY(QDir().mkpath(QFileInfo(entry).absolutePath()));
+    QFile file(entry);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("[Desktop Entry]\nType=Application\nName=Recorder\nExec=\"" + QFile::encodeName(program)
+               + "\" --from-key \"two words\" %U\n");
+    file.close();
+    const QJsonObject payload{{"version", 1}, {"titlelist", QJsonArray{"Recorder"}}, {"FilePath", entry}};
+    QVERIFY(m_run.storeActions({{QStringLiteral("run-app"), QStringLiteral("com.orvane.system.openapp"), payload, 0}}));
+    QVERIFY2(startWithController(QStringLiteral("[PluginOpenFile][Payload]")), qPrintable(m_run.logTail()));
+    QVERIFY2(pressKeyZeroUntil([&] { return !recorded(QStringLiteral("app")).isEmpty(); }), qPrintable(m_run.logTail()));
+    QCOMPARE(recorded(QStringLiteral("app")), QStringLiteral("|--from-key|two words\n"));
+    int exitCode = -2;
+    QVERIFY(m_run.stop(m_app, &exitCode));
+    QCOMPARE(exitCode, 0);
+}
+
+QTEST_MAIN(TestRunningAppSystem)
+#include "tst_running_app_system.moc"

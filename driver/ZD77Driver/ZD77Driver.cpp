@@ -1,0 +1,643 @@
+// Start-up, USB configuration, buffers, stop and release of the driver, and
+// the driver's side of the user-client contract (buffers, start and stop of
+// a stream).
+
+#include "ZD77Driver.h"
+#include "ZD77DriverLog.h"
+#include "ZD77DriverUserClient.h"
+
+#include "DriverKitHost.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <unistd.h>
+
+using namespace ZD77DriverLayout;
+
+namespace {
+constexpr uint64_t kOptionsDirectionOut = 2;
+constexpr uint64_t kOptionsInOut = 3;
+constexpr uint16_t kLanguage = 0x0409;
+constexpr uint32_t kTimerOptions = 200;
+} // namespace
+
+// ---------------------------------------------------------------- lifecycle
+
+bool ZD77Driver::init()
+{
+    ZD77_LOG("init\n");
+    if (!IOService::init())
+        return false;
+    ivars = static_cast<ZD77Driver_IVars*>(calloc(1, sizeof(ZD77Driver_IVars)));
+    return ivars != nullptr;
+}
+
+void ZD77Driver::free()
+{
+    ZD77_LOG("free\n");
+    if (ivars) {
+        cleanup();
+        ::free(ivars);
+        ivars = nullptr;
+    }
+    IOService::free();
+}
+
+void ZD77Driver::cleanup()
+{
+    ZD77Driver_IVars* s = ivars;
+    OSSafeReleaseNULL(s->timer);
+    OSSafeReleaseNULL(s->timerAction);
+    OSSafeReleaseNULL(s->inCompletion);
+    OSSafeReleaseNULL(s->outCompletion);
+    for (ZD77TransferBuffer& b : s->inBuffers) {
+        OSSafeReleaseNULL(b.data);
+        b.dataAddress = nullptr;
+        OSSafeReleaseNULL(b.frameList);
+        b.frameListAddress = nullptr;
+    }
+    for (ZD77TransferBuffer& b : s->outBuffers) {
+        OSSafeReleaseNULL(b.data);
+        b.dataAddress = nullptr;
+        OSSafeReleaseNULL(b.frameList);
+        b.frameListAddress = nullptr;
+    }
+    // Chat, Game, System, Chat Mic, Audience Mix, Creator Mix.
+    for (int i = int(kStreams) - 1; i >= 0; --i) {
+        OSSafeReleaseNULL(s->rings[i]);
+        s->ringAddresses[i] = nullptr;
+    }
+    OSSafeReleaseNULL(s->statusBuffer);
+    s->statusAddress = nullptr;
+    freeAccumulation();
+    // The pipes go with their interfaces.
+    OSSafeReleaseNULL(s->inPipe);
+    OSSafeReleaseNULL(s->inInterface);
+    OSSafeReleaseNULL(s->outPipe);
+    OSSafeReleaseNULL(s->outInterface);
+    OSSafeReleaseNULL(s->device);
+    OSSafeReleaseNULL(s->workQueue);
+}
+
+// ---------------------------------------------------------------- buffers
+
+kern_return_t ZD77Driver::AllocateBufferDescriptor(uint64_t size, IOBufferMemoryDescriptor** descriptor,
+                                                   uint8_t** address)
+{
+    IOBufferMemoryDescriptor* made = nullptr;
+    kern_return_t r = IOBufferMemoryDescriptor::Create(kOptionsDirectionOut, size, 0, &made);
+    if (r != kIOReturnSuccess) {
+        ZD77_LOG("failed to create the buffer memory descriptor, Error: %d (0x%X)\n", r, unsigned(r));
+        OSSafeReleaseNULL(made);
+        return r;
+    }
+    IOAddressSegment range{};
+    r = made->GetAddressRange(&range);
+    if (r != kIOReturnSuccess) {
+        ZD77_LOG("failed to get the buffer from the descriptor, Error: %d (0x%X)\n", r, unsigned(r));
+        OSSafeReleaseNULL(made);
+        return r;
+    }
+    *descriptor = made;
+    *address = reinterpret_cast<uint8_t*>(uintptr_t(range.address));
+    return kIOReturnSuccess;
+}
+
+kern_return_t ZD77Driver::AllocateIOBufferDescriptor(IOService* owner, uint64_t size,
+                                                     IOBufferMemoryDescriptor** descriptor, uint8_t** address)
+{
+    IOBufferMemoryDescriptor* made = nullptr;
+    kern_return_t r = kIOReturnNoDevice;
+    if (auto* itf = OSDynamicCast<IOUSBHostInterface>(owner))
+        r = itf->CreateIOBuffer(kOptionsInOut, size, &made);
+    else if (auto* dev = OSDynamicCast<IOUSBHostDevice>(owner))
+        r = dev->CreateIOBuffer(kOptionsInOut, size, &made);
+    if (r != kIOReturnSuccess) {
+        ZD77_LOG("failed to create the io buffer memory descriptor, Error: %d (0x%X)\n", r, unsigned(r));
+        OSSafeReleaseNULL(made);
+        return r;
+    }
+    IOAddressSegment range{};
+    r = made->GetAddressRange(&range);
+    if (r != kIOReturnSuccess) {
+        ZD77_LOG("failed to get the buffer from the descriptor, Error: %d (0x%X)\n", r, unsigned(r));
+        OSSafeReleaseNULL(made);
+        return r;
+    }
+    *descriptor = made;
+    *address = reinterpret_cast<uint8_t*>(uintptr_t(range.address));
+    return kIOReturnSuccess;
+}
+
+void ZD77Driver::GetString(char* destination, uint8_t index)
+{
+    IOUSBHostDevice* device = ivars->device;
+    const IOUSBStringDescriptor* copy = device->CopyStringDescriptor(index, kLanguage);
+    if (!copy)
+        return;
+    const uint16_t length = copy->bLength;
+    IOBufferMemoryDescriptor* buffer = nullptr;
+    uint8_t* address = nullptr;
+    if (AllocateIOBufferDescriptor(device, length, &buffer, &address) == kIOReturnSuccess) {
+        uint16_t transferred = 0;
+        const kern_return_t r = device->DeviceRequest(0x80, 6, uint16_t(0x0300 | index), kLanguage, length, buffer,
+                                                      &transferred, 0);
+        if (r == kIOReturnSuccess) {
+            // One byte per UTF-16 code unit (the low byte), at most 63.
+            const int characters = length >= 2 ? (length - 2) / 2 : 0;
+            int i = 0;
+            for (; i < characters && i < 63; ++i)
+                destination[i] = char(address[2 + 2 * i]);
+            destination[i] = '\0';
+        }
+        OSSafeReleaseNULL(buffer);
+    }
+    IOUSBHostFreeDescriptor(copy);
+}
+
+// ---------------------------------------------------------------- rate parameters
+
+void ZD77Driver::setRateParameters(uint64_t rate)
+{
+    const bool base = rate == 48000;
+    ivars->outBytesPerMicroframe = base ? 144 : 288;
+    ivars->outFramesPerTransfer = base ? 1536 : 3072;
+    ivars->inFramesPerTransfer = base ? 96 : 192;
+    ivars->inputLead = base ? 1536 : 3072;
+    ivars->outputLead = base ? 3072 : 6144;
+}
+
+uint64_t ZD77Driver::computeRingPeriod(uint64_t rate) const
+{
+    mach_timebase_info_data_t tb{};
+    mach_timebase_info(&tb);
+    if (rate == 0 || tb.numer == 0)
+        return 0;
+    return kRingFrames * 1000000000ull / rate * tb.denom / tb.numer;
+}
+
+kern_return_t ZD77Driver::allocateAccumulation()
+{
+    const uint64_t frames = uint64_t(kInBlockTransfers) * ivars->inFramesPerTransfer + 1;
+    for (auto& block : ivars->accumulation) {
+        block = static_cast<uint32_t*>(calloc(size_t(frames) * 2, sizeof(uint32_t)));
+        if (!block)
+            return kIOReturnNoMemory;
+    }
+    for (int i = 0; i < 3; ++i) {
+        ivars->accumulatedFrames[i] = 0;
+        ivars->accumulatedTransfers[i] = 0;
+        ivars->inputDrift[i] = 0;
+        ivars->outputAdd[i] = 0;
+        ivars->outputDrop[i] = 0;
+    }
+    return kIOReturnSuccess;
+}
+
+void ZD77Driver::freeAccumulation()
+{
+    for (auto& block : ivars->accumulation) {
+        ::free(block);
+        block = nullptr;
+    }
+}
+
+// Each string is formatted into 128 bytes and cut there.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wformat-truncation"
+kern_return_t ZD77Driver::publishProperties(OSDictionary* properties, bool withDeviceName, uint64_t rate)
+{
+    char deviceUid[128];
+    char modelUid[128];
+    char deviceName[128];
+    snprintf(deviceUid, sizeof deviceUid, "OrvaneUSBAudioEngine:%s:DeviceName (%s):%s", ivars->manufacturer,
+             ivars->product, ivars->serialNumber);
+    snprintf(modelUid, sizeof modelUid, "DeviceName (%s):%04X:%04X", ivars->product, ivars->vendorId, ivars->productId);
+    snprintf(deviceName, sizeof deviceName, "DeviceName (%s)", ivars->product);
+    OSDictionarySetUInt64Value(properties, "sample rate", rate);
+    OSDictionarySetUInt64Value(properties, "buffer frame size", kRingFrames);
+    OSDictionarySetStringValue(properties, "device UID", deviceUid);
+    OSDictionarySetStringValue(properties, "model UID", modelUid);
+    if (withDeviceName)
+        OSDictionarySetStringValue(properties, "device name", deviceName);
+    return SetProperties(properties);
+}
+#pragma GCC diagnostic pop
+
+// ---------------------------------------------------------------- start-up
+
+kern_return_t ZD77Driver::Start_Impl(IOService* provider)
+{
+    ZD77Driver_IVars* s = ivars;
+    kern_return_t r = kIOReturnSuccess;
+    uintptr_t iterator = 0;
+    OSDictionary* properties = nullptr;
+    IOUSBHostDevice* device = nullptr;
+
+    ZD77_LOG("Start provider: %p\n", static_cast<void*>(provider));
+    r = IOService::Start_Impl(provider);
+    if (r != kIOReturnSuccess) {
+        ZD77_LOG("super::Start: failed, Error: %d (0x%X)\n", r, unsigned(r));
+        goto error;
+    }
+    device = OSDynamicCast<IOUSBHostDevice>(provider);
+    if (!device)
+        return kIOReturnNoDevice;
+    device->retain();
+    s->device = device;
+
+    r = device->Open(this, 0, nullptr);
+    if (r != kIOReturnSuccess) {
+        ZD77_LOG("failed to open usb device, Error: %d (0x%X)\n", r, unsigned(r));
+        goto error;
+    }
+    if (const IOUSBDeviceDescriptor* d = device->CopyDeviceDescriptor()) {
+        s->vendorId = d->idVendor;
+        s->productId = d->idProduct;
+        GetString(s->manufacturer, d->iManufacturer);
+        GetString(s->product, d->iProduct);
+        GetString(s->serialNumber, d->iSerialNumber);
+        IOUSBHostFreeDescriptor(d);
+    }
+    r = device->SetConfiguration(1, true);
+    if (r != kIOReturnSuccess) {
+        ZD77_LOG("failed to set configuration, Error: %d (0x%X)\n", r, unsigned(r));
+        goto error;
+    }
+    r = device->CreateInterfaceIterator(&iterator);
+    if (r != kIOReturnSuccess) {
+        ZD77_LOG("failed to create interface iterator, Error: %d (0x%X)\n", r, unsigned(r));
+        goto error;
+    }
+    for (;;) {
+        IOUSBHostInterface* itf = nullptr;
+        if (device->CopyInterface(iterator, &itf) != kIOReturnSuccess || !itf)
+            break;
+        const IOUSBConfigurationDescriptor* config = itf->CopyConfigurationDescriptor();
+        const IOUSBInterfaceDescriptor* desc = itf->GetInterfaceDescriptor(config);
+        const int number = desc ? desc->bInterfaceNumber : -1;
+        if (number == 1 && !s->outInterface) {
+            s->outInterface = itf;
+            s->outInterfaceOpenResult = itf->Open(this, 0, nullptr);
+            if (s->outInterfaceOpenResult != kIOReturnSuccess)
+                ZD77_LOG("failed to open interface out (%x)\n", unsigned(s->outInterfaceOpenResult));
+        } else if (number == 2 && !s->inInterface) {
+            s->inInterface = itf;
+            s->inInterfaceOpenResult = itf->Open(this, 0, nullptr);
+            if (s->inInterfaceOpenResult != kIOReturnSuccess)
+                ZD77_LOG("failed to open interface in (%x)\n", unsigned(s->inInterfaceOpenResult));
+        } else {
+            itf->release();
+        }
+        if (config)
+            IOUSBHostFreeDescriptor(config);
+    }
+    device->DestroyInterfaceIterator(iterator);
+    // A missing streaming interface counts as one that failed to open: it is
+    // never used, and streaming turns into a device reset.
+    if (!s->outInterface)
+        s->outInterfaceOpenResult = kIOReturnNotFound;
+    if (!s->inInterface)
+        s->inInterfaceOpenResult = kIOReturnNotFound;
+
+    r = CopyDispatchQueue("Default", &s->workQueue);
+    if (r != kIOReturnSuccess) {
+        ZD77_LOG("failed to create the work queue, Error: %d (0x%X)\n", r, unsigned(r));
+        goto error;
+    }
+    properties = OSDictionaryCreate();
+    if (!properties) {
+        ZD77_LOG("failed to allocate registry properties\n");
+        r = kIOReturnNoSpace;
+        goto error;
+    }
+    {
+        uint64_t rate = 0;
+        const kern_return_t rr = GetSampleRate(&rate);
+        if (rr != kIOReturnSuccess || rate == 0) {
+            // Nothing divides by an unknown rate: the function's default is taken.
+            ZD77_LOG("failed to read the sample rate (%x), taking 48000\n", unsigned(rr));
+            rate = 48000;
+        }
+        s->sampleRate = rate;
+    }
+    s->bytesPerFrame = kBytesPerFrame;
+    s->ringFrames = kRingFrames;
+    r = publishProperties(properties, true, s->sampleRate);
+    OSSafeReleaseNULL(properties);
+    if (r != kIOReturnSuccess)
+        goto error;
+    s->ringPeriod = computeRingPeriod(s->sampleRate);
+    setRateParameters(s->sampleRate);
+    r = allocateAccumulation();
+    if (r != kIOReturnSuccess)
+        goto error;
+
+    r = AllocateBufferDescriptor(kStatusBytes, &s->statusBuffer, &s->statusAddress);
+    if (r != kIOReturnSuccess) {
+        ZD77_LOG("failed to allocate the status buffer, Error: %d (0x%X)\n", r, unsigned(r));
+        goto error;
+    }
+    {
+        static const char* const names[kStreams] = {"creator mix", "audience mix", "chat mic",
+                                                    "system",      "game",         "chat"};
+        for (uint32_t i = 0; i < kStreams; ++i) {
+            uint8_t* address = nullptr;
+            r = AllocateBufferDescriptor(s->ringFrames * s->bytesPerFrame, &s->rings[i], &address);
+            if (r != kIOReturnSuccess) {
+                ZD77_LOG("failed to allocate the %s buffer, Error: %d (0x%X)\n", names[i], r, unsigned(r));
+                goto error;
+            }
+            s->ringAddresses[i] = reinterpret_cast<uint32_t*>(address);
+        }
+    }
+    for (ZD77TransferBuffer& b : s->outBuffers) {
+        r = AllocateIOBufferDescriptor(s->outInterface, kOutDataBytes, &b.data, &b.dataAddress);
+        if (r != kIOReturnSuccess) {
+            ZD77_LOG("failed to allocate the frame buffer, Error: %d (0x%X)\n", r, unsigned(r));
+            goto error;
+        }
+        uint8_t* list = nullptr;
+        r = AllocateIOBufferDescriptor(s->outInterface, kOutMicroframes * sizeof(IOUSBHostIsochronousFrame),
+                                       &b.frameList, &list);
+        if (r != kIOReturnSuccess) {
+            ZD77_LOG("failed to allocate the frame list buffer, Error: %d (0x%X)\n", r, unsigned(r));
+            goto error;
+        }
+        b.frameListAddress = reinterpret_cast<IOUSBHostIsochronousFrame*>(list);
+    }
+    for (ZD77TransferBuffer& b : s->inBuffers) {
+        r = AllocateIOBufferDescriptor(s->inInterface, kInDataBytes, &b.data, &b.dataAddress);
+        if (r != kIOReturnSuccess) {
+            ZD77_LOG("failed to allocate the frame buffer, Error: %d (0x%X)\n", r, unsigned(r));
+            goto error;
+        }
+        uint8_t* list = nullptr;
+        r = AllocateIOBufferDescriptor(s->inInterface, kInMicroframes * sizeof(IOUSBHostIsochronousFrame),
+                                       &b.frameList, &list);
+        if (r != kIOReturnSuccess) {
+            ZD77_LOG("failed to allocate the frame list buffer, Error: %d (0x%X)\n", r, unsigned(r));
+            goto error;
+        }
+        b.frameListAddress = reinterpret_cast<IOUSBHostIsochronousFrame*>(list);
+    }
+    r = CreateActionCompleteAsyncIsochOut(sizeof(void*), &s->outCompletion);
+    if (r == kIOReturnSuccess)
+        r = CreateActionCompleteAsyncIsochIn(sizeof(void*), &s->inCompletion);
+    if (r != kIOReturnSuccess) {
+        ZD77_LOG("failed to create action, Error: %d (0x%X)\n", r, unsigned(r));
+        goto error;
+    }
+    r = IOTimerDispatchSource::Create(s->workQueue, &s->timer);
+    if (r != kIOReturnSuccess) {
+        ZD77_LOG("failed to create the timer event source, Error: %d (0x%X)\n", r, unsigned(r));
+        goto error;
+    }
+    r = CreateActionTimerOccurred(sizeof(void*), &s->timerAction);
+    if (r != kIOReturnSuccess) {
+        ZD77_LOG("failed to create the timer event source action, Error: %d (0x%X)\n", r, unsigned(r));
+        goto error;
+    }
+    s->timer->SetHandler(s->timerAction);
+    for (uint32_t i = 0; i < kStreams; ++i)
+        s->volumes[i] = 96;
+    s->inShort = 0;
+
+    r = RegisterService();
+    if (r != kIOReturnSuccess) {
+        ZD77_LOG("registering the service failed, Error: %d (0x%X)\n", r, unsigned(r));
+        goto error;
+    }
+    return kIOReturnSuccess;
+
+error:
+    OSSafeReleaseNULL(properties);
+    cleanup();
+    return r;
+}
+
+kern_return_t ZD77Driver::Stop_Impl(IOService* provider)
+{
+    for (uint8_t i = 0; i < kStreams; ++i)
+        StopHardware(i);
+
+    ZD77Driver_IVars* s = ivars;
+    // The final step runs once both cancellations are done.
+    struct Pending
+    {
+        std::atomic<int> left{0};
+    };
+    auto pending = std::make_shared<Pending>();
+    pending->left = (s->timer ? 1 : 0) + (s->workQueue ? 1 : 0);
+    retain();
+    auto finish = [this, provider, pending] {
+        if (--pending->left > 0)
+            return;
+        ZD77_LOG_BLOCK("Stop_Impl", "Stop provider: %p\n", static_cast<void*>(provider));
+        cleanup();
+        IOService::Stop_Impl(provider);
+        release();
+    };
+    // Taken now: once the cancellations are done the final step clears them.
+    IOTimerDispatchSource* const timer = s->timer;
+    IODispatchQueue* const queue = s->workQueue;
+    if (timer)
+        timer->Cancel(finish);
+    if (s->outInterface)
+        s->outInterface->Close(this, 0);
+    if (s->inInterface)
+        s->inInterface->Close(this, 0);
+    if (s->device)
+        s->device->Close(this, 0);
+    if (queue)
+        queue->Cancel(finish);
+    if (!timer && !queue) {
+        pending->left = 1;
+        finish();
+    }
+    return kIOReturnSuccess;
+}
+
+// ---------------------------------------------------------------- actions
+
+kern_return_t ZD77Driver::CreateActionTimerOccurred(size_t, OSAction_ZD77Driver_TimerOccurred** action)
+{
+    return OSAction_ZD77Driver_TimerOccurred::Create(
+        this, [this](OSAction* a, uint64_t time) { TimerOccurred_Impl(a, time); }, action);
+}
+
+kern_return_t ZD77Driver::CreateActionCompleteAsyncIsochOut(size_t, IOUSBHostIsochCompletion** action)
+{
+    return IOUSBHostIsochCompletion::Create(
+        this,
+        [this](OSAction* a, IOReturn status, IOUSBHostIsochronousFrame* frames, uint32_t count) {
+            CompleteAsyncIsochOut_Impl(a, status, frames, count);
+        },
+        action);
+}
+
+kern_return_t ZD77Driver::CreateActionCompleteAsyncIsochIn(size_t, IOUSBHostIsochCompletion** action)
+{
+    return IOUSBHostIsochCompletion::Create(
+        this,
+        [this](OSAction* a, IOReturn status, IOUSBHostIsochronousFrame* frames, uint32_t count) {
+            CompleteAsyncIsochIn_Impl(a, status, frames, count);
+        },
+        action);
+}
+
+// ---------------------------------------------------------------- user clients
+
+kern_return_t ZD77Driver::NewUserClient_Impl(uint32_t type, IOUserClient** userClient)
+{
+    ZD77_LOG("type: %u out_user-client: %p\n", type, static_cast<void*>(userClient));
+    if (!userClient)
+        return kIOReturnBadArgument;
+    // Only the driver's own user (or root) opens a connection.
+    uid_t uid = 0;
+    pid_t pid = 0;
+    if (!DriverKitHost::openerCredentials(&uid, &pid) || (uid != 0 && uid != getuid())) {
+        ZD77_LOG("refused a user-client of uid %u pid %d\n", unsigned(uid), int(pid));
+        return kIOReturnNotPermitted;
+    }
+    IOService* made = nullptr;
+    const kern_return_t r = Create(this, "ZD77DriverUserClientProperties", &made);
+    if (r != kIOReturnSuccess) {
+        ZD77_LOG("failed to Create the user-client, Error: %d (0x%X)\n", r, unsigned(r));
+        return r;
+    }
+    auto* client = OSDynamicCast<IOUserClient>(made);
+    if (!client) {
+        ZD77_LOG("created object isn't an IOUserClient\n");
+        made->release();
+        return kIOReturnInvalid;
+    }
+    *userClient = client;
+    return kIOReturnSuccess;
+}
+
+IOMemoryDescriptor* ZD77Driver::CopyBuffer(uint64_t type)
+{
+    ZD77_LOG("type: %llu\n", static_cast<unsigned long long>(type));
+    if (!ivars)
+        return nullptr;
+    if (type == 0)
+        return ivars->statusBuffer;
+    if (type >= 1 && type <= kStreams)
+        return ivars->rings[type - 1];
+    return nullptr;
+}
+
+// ---------------------------------------------------------------- status buffer
+
+uint64_t ZD77Driver::ioSampleTime(uint32_t stream) const
+{
+    auto* p = reinterpret_cast<uint64_t*>(ivars->statusAddress + statusOffset(stream));
+    return __atomic_load_n(p, __ATOMIC_ACQUIRE);
+}
+
+uint64_t ZD77Driver::zeroSampleTime(uint32_t stream) const
+{
+    auto* p = reinterpret_cast<uint64_t*>(ivars->statusAddress + statusOffset(stream) + 8);
+    return __atomic_load_n(p, __ATOMIC_ACQUIRE);
+}
+
+uint64_t ZD77Driver::zeroHostTime(uint32_t stream) const
+{
+    auto* p = reinterpret_cast<uint64_t*>(ivars->statusAddress + statusOffset(stream) + 16);
+    return __atomic_load_n(p, __ATOMIC_ACQUIRE);
+}
+
+void ZD77Driver::setStatus(uint32_t stream, uint32_t field, uint64_t value)
+{
+    auto* p = reinterpret_cast<uint64_t*>(ivars->statusAddress + statusOffset(stream) + field * 8);
+    __atomic_store_n(p, value, __ATOMIC_RELEASE);
+}
+
+void ZD77Driver::clearRing(uint32_t stream)
+{
+    memset(ivars->ringAddresses[stream], 0, size_t(ivars->ringFrames * ivars->bytesPerFrame));
+}
+
+bool ZD77Driver::anyRunning() const
+{
+    for (uint8_t r : ivars->running)
+        if (r)
+            return true;
+    return false;
+}
+
+// ---------------------------------------------------------------- start and stop of a stream
+
+void ZD77Driver::armTimer(uint64_t nanoseconds)
+{
+    mach_timebase_info_data_t tb{};
+    mach_timebase_info(&tb);
+    const uint64_t deadline = mach_absolute_time() + nanoseconds / tb.numer * tb.denom;
+    ivars->timer->WakeAtTime(kTimerOptions, deadline, 0);
+    ivars->timer->SetEnable(true);
+}
+
+kern_return_t ZD77Driver::StartHardware(uint8_t stream)
+{
+    ZD77_LOG("StartHardware %d\n", stream);
+    if (!ivars->workQueue || !ivars->timer)
+        return kIOReturnNotReady;
+    for (IOBufferMemoryDescriptor* ring : ivars->rings)
+        if (!ring)
+            return kIOReturnNotReady;
+    ivars->workQueue->DispatchSync([this, stream] {
+        if (stream < kStreams) {
+            setStatus(stream, 1, 0);
+            setStatus(stream, 2, 0);
+            clearRing(stream);
+        }
+        if (!anyRunning())
+            armTimer(1000000000ull);
+        if (stream < kStreams)
+            ivars->running[stream] = 1;
+    });
+    return kIOReturnSuccess;
+}
+
+void ZD77Driver::stopHardwareLocked(uint8_t stream)
+{
+    ZD77Driver_IVars* s = ivars;
+    if (stream < kStreams) {
+        s->running[stream] = 0;
+        if (stream >= 3)
+            s->outputReadPositions[stream - 3] = 0;
+        else
+            s->inputWritePositions[stream] = 0;
+        if (s->statusAddress)
+            setStatus(stream, 0, 0);
+    }
+    if (!anyRunning()) {
+        if (s->timer)
+            s->timer->SetEnable(false);
+        if (s->outInterface)
+            s->outInterface->SelectAlternateSetting(0);
+        if (s->inInterface)
+            s->inInterface->SelectAlternateSetting(0);
+        s->restartPending = 0;
+    }
+}
+
+kern_return_t ZD77Driver::StopHardware(uint8_t stream)
+{
+    ZD77_LOG("StopHardware %d\n", stream);
+    if (!ivars->workQueue)
+        return kIOReturnSuccess;
+    ivars->workQueue->DispatchSync([this, stream] { stopHardwareLocked(stream); });
+    return kIOReturnSuccess;
+}
+
+// ---------------------------------------------------------------- registration
+
+void ZD77DriverRegisterClasses()
+{
+    DriverKitHost::registerClass("ZD77Driver", [] { return new ZD77Driver; });
+    DriverKitHost::registerClass("ZD77DriverUserClient", [] { return new ZD77DriverUserClient; });
+    DriverKitHost::setPropertiesEntry("ZD77DriverUserClientProperties", "ZD77DriverUserClient");
+}

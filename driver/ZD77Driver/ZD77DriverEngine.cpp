@@ -1,0 +1,553 @@
+// The isochronous streaming engine: the start of streaming, the OUT and IN
+// transfers and their completions, the rings' positions against the plug-in's
+// IO sample times, one-frame corrections, volume and mute, the zero time
+// stamps, and the restart after a failed transfer. Runs on the work queue.
+
+#include "ZD77Driver.h"
+#include "ZD77DriverLog.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <vector>
+
+using namespace ZD77DriverLayout;
+
+namespace {
+
+inline uint32_t rotr8(uint32_t w)
+{
+    return (w >> 8) | (w << 24);
+}
+
+inline uint32_t rotl8(uint32_t w)
+{
+    return (w << 8) | (w >> 24);
+}
+
+inline int32_t signExtend24(uint32_t w)
+{
+    return int32_t(w << 8) >> 8;
+}
+
+inline double sampleOf(uint32_t w)
+{
+    return double(signExtend24(w)) / 8388607.0;
+}
+
+inline uint32_t wordOf(double v)
+{
+    return uint32_t(int32_t(std::trunc(v * 8388607.0))) & 0xFFFFFFu;
+}
+
+const char* const kOutNames[3] = {"System", "Game", "Chat"};
+const char* const kInNames[3] = {"Creator Mix", "Audience Mix", "Chat Mic"};
+
+} // namespace
+
+// ---------------------------------------------------------------- start of streaming
+
+void ZD77Driver::TimerOccurred_Impl(OSAction*, uint64_t)
+{
+    ZD77Driver_IVars* s = ivars;
+    const uint64_t N = s->outFramesPerTransfer;
+    const uint64_t E = uint64_t(kInBlockTransfers) * s->inFramesPerTransfer;
+    ZD77_LOG("GO\n");
+    for (uint32_t i = 0; i < 3; ++i)
+        if (s->running[i] && ioSampleTime(i) != 0)
+            clearRing(i);
+    for (uint32_t i = 3; i < kStreams; ++i)
+        if (s->running[i] && ioSampleTime(i) > N + s->outputLead)
+            clearRing(i);
+
+    if (s->outInterfaceOpenResult != kIOReturnSuccess || s->inInterfaceOpenResult != kIOReturnSuccess) {
+        ZD77_LOG("reset device\n");
+        s->device->Reset();
+        return;
+    }
+    kern_return_t r = s->outInterface->SelectAlternateSetting(0);
+    if (r != kIOReturnSuccess) {
+        ZD77_LOG("failed to interface out select alternate setting 0 (%x)\n", unsigned(r));
+        return;
+    }
+    r = s->inInterface->SelectAlternateSetting(0);
+    if (r != kIOReturnSuccess) {
+        ZD77_LOG("failed to interface in select alternate setting 0 (%x)\n", unsigned(r));
+        return;
+    }
+    r = s->outInterface->SelectAlternateSetting(1);
+    if (r != kIOReturnSuccess) {
+        ZD77_LOG("failed to interface out select alternate setting 1 (%x)\n", unsigned(r));
+        return;
+    }
+    r = s->inInterface->SelectAlternateSetting(1);
+    if (r != kIOReturnSuccess) {
+        ZD77_LOG("failed to interface in select alternate setting 1 (%x)\n", unsigned(r));
+        return;
+    }
+    for (int out = 1; out >= 0; --out) {
+        IOUSBHostInterface* itf = out ? s->outInterface : s->inInterface;
+        IOUSBHostPipe*& pipe = out ? s->outPipe : s->inPipe;
+        const IOUSBConfigurationDescriptor* config = itf->CopyConfigurationDescriptor();
+        const IOUSBEndpointDescriptor* ep =
+            IOUSBGetNextEndpointDescriptor(config, itf->GetInterfaceDescriptor(config), nullptr);
+        OSSafeReleaseNULL(pipe);
+        r = ep ? itf->CopyPipe(ep->bEndpointAddress, &pipe) : kIOReturnNotFound;
+        if (config)
+            IOUSBHostFreeDescriptor(config);
+        if (r != kIOReturnSuccess) {
+            if (out)
+                ZD77_LOG("failed to copy pipe out (%x)\n", unsigned(r));
+            else
+                ZD77_LOG("failed to copy pipe in (%x)\n", unsigned(r));
+            return;
+        }
+    }
+    for (uint32_t i = 0; i < 3; ++i) {
+        const uint64_t io = ioSampleTime(i);
+        if (s->running[i] && io != 0)
+            s->inputWritePositions[i] = io + E + s->inputLead;
+    }
+    s->outSubmissions = 0;
+    s->inSubmissions = 0;
+    s->inCompletions = 0;
+    s->outInFlight = 0;
+    for (uint32_t i = 0; i < kOutTransfers; ++i) {
+        r = AsyncIsochOut();
+        if (r == kIOReturnSuccess) {
+            ZD77_LOG("starting iso out %d (success %x)\n", s->outInFlight, 0u);
+            ++s->outInFlight;
+        } else {
+            logFailure(true, r, __func__);
+        }
+    }
+    s->inInFlight = 0;
+    for (uint32_t i = 0; i < kInTransfers; ++i) {
+        r = AsyncIsochIn();
+        if (r == kIOReturnSuccess)
+            ++s->inInFlight;
+        else
+            logFailure(false, r, __func__);
+    }
+    for (uint32_t o = 0; o < 3; ++o) {
+        const uint32_t stream = 3 + o;
+        if (!s->running[stream])
+            continue;
+        uint64_t io = ioSampleTime(stream);
+        while (io - s->outputReadPositions[o] > N + s->outputLead) {
+            s->outputReadPositions[o] = io - (N + s->outputLead);
+            io = ioSampleTime(stream);
+            const unsigned long long read = s->outputReadPositions[o];
+            ZD77_LOG("%s go timestamp (%llu)-(%llu)=(%llu) (%u)\n", kOutNames[o], static_cast<unsigned long long>(io),
+                     read, static_cast<unsigned long long>(io - read), unsigned(N + s->outputLead));
+        }
+    }
+    s->restartPending = 1;
+}
+
+// ---------------------------------------------------------------- OUT
+
+kern_return_t ZD77Driver::AsyncIsochOut()
+{
+    ZD77Driver_IVars* s = ivars;
+    ZD77TransferBuffer& b = s->outBuffers[s->outSubmissions & 1];
+    for (uint32_t k = 0; k < kOutMicroframes; ++k) {
+        b.frameListAddress[k].requestCount = s->outBytesPerMicroframe;
+        b.frameListAddress[k].completeCount = 0;
+    }
+    CopyIsoOutFrame(4, &s->outputAdd[0], &s->outputDrop[0]);
+    CopyIsoOutFrame(5, &s->outputAdd[1], &s->outputDrop[1]);
+    CopyIsoOutFrame(6, &s->outputAdd[2], &s->outputDrop[2]);
+    if (s->inShort) {
+        b.frameListAddress[kOutMicroframes - 1].requestCount -= kOutFrameBytes;
+        s->inShort = 0;
+    }
+    if (!s->outPipe)
+        return kIOReturnNotAttached;
+    const kern_return_t r = s->outPipe->IsochIO(b.data, b.frameList, kOutMicroframes, 0, s->outCompletion);
+    if (r == kIOReturnSuccess)
+        ++s->outSubmissions;
+    return r;
+}
+
+void ZD77Driver::CopyIsoOutFrame(uint8_t stream, uint64_t* add, uint64_t* drop)
+{
+    if (stream < 4 || stream > 6)
+        return;
+    ZD77Driver_IVars* s = ivars;
+    const uint32_t index = stream - 1;
+    const uint32_t o = stream - 4;
+    const uint64_t N = s->outFramesPerTransfer;
+    std::vector<uint32_t> block(size_t(N + 1) * 2, 0);
+    const uint64_t D = ioSampleTime(index) - s->outputReadPositions[o];
+    if (D > s->outputLead) {
+        *add = 0;
+        if (*drop > 7) {
+            *drop = 0;
+            GetFrameFromDriverBuffer(stream, block.data(), N + 1);
+            RemoveOneSample(block.data(), N + 1);
+        } else {
+            ++*drop;
+            GetFrameFromDriverBuffer(stream, block.data(), N);
+        }
+        if (s->inShort)
+            RemoveOneSample(block.data(), N);
+    } else if (D == s->outputLead) {
+        *drop = 0;
+        GetFrameFromDriverBuffer(stream, block.data(), N);
+        if (s->inShort)
+            RemoveOneSample(block.data(), N);
+    } else {
+        *drop = 0;
+        if (s->inShort) {
+            GetFrameFromDriverBuffer(stream, block.data(), N - 1);
+        } else if (*add > 7) {
+            *add = 0;
+            GetFrameFromDriverBuffer(stream, block.data(), N - 1);
+            AddOneSample(block.data(), N);
+        } else {
+            ++*add;
+            GetFrameFromDriverBuffer(stream, block.data(), N);
+        }
+    }
+    ModifyVolume(uint8_t(index), block.data(), N);
+    SetFrameToIsoOut(stream, block.data());
+}
+
+void ZD77Driver::GetFrameFromDriverBuffer(uint8_t stream, uint32_t* block, uint64_t n)
+{
+    if (stream < 4 || stream > 6)
+        return;
+    ZD77Driver_IVars* s = ivars;
+    const uint32_t index = stream - 1;
+    const uint32_t o = stream - 4;
+    uint64_t& R = s->outputReadPositions[o];
+    const uint64_t io = ioSampleTime(index);
+    const uint32_t* ring = s->ringAddresses[index];
+    if (io < s->outputLead) {
+        R = 0;
+        if (zeroHostTime(index) == 0) {
+            setStatus(index, 1, 0);
+            setStatus(index, 2, mach_absolute_time());
+        }
+        memset(block, 0, size_t(n) * 8);
+        return;
+    }
+    const uint64_t oldR = R;
+    if (R + n <= io) {
+        for (uint64_t f = 0; f < n; ++f) {
+            const uint64_t at = ((R + f) % kRingFrames) * 2;
+            block[f * 2] = ring[at];
+            block[f * 2 + 1] = ring[at + 1];
+        }
+    } else {
+        memset(block, 0, size_t(n) * 8);
+    }
+    R += n;
+    if (zeroHostTime(index) == 0) {
+        setStatus(index, 1, 0);
+        setStatus(index, 2, mach_absolute_time());
+        return;
+    }
+    const uint64_t zeroSample = zeroSampleTime(index);
+    if (R > zeroSample + kRingFrames) {
+        setStatus(index, 1, zeroSample + kRingFrames);
+        setStatus(index, 2, zeroHostTime(index) + s->ringPeriod);
+        const uint64_t d = io - oldR;
+        if (d < n || d > 2 * s->outputLead) {
+            ZD77_LOG("%s (%llu)-(%llu)=(%llu) (%llu)\n", kOutNames[o], static_cast<unsigned long long>(io),
+                     static_cast<unsigned long long>(oldR), static_cast<unsigned long long>(d),
+                     static_cast<unsigned long long>(n));
+            R = io - (s->outputLead + s->outFramesPerTransfer);
+            ZD77_LOG("%s timestamp adjustment (%llu)-(%llu)=(%llu) (%llu)\n", kOutNames[o],
+                     static_cast<unsigned long long>(io), static_cast<unsigned long long>(R),
+                     static_cast<unsigned long long>(io - R), static_cast<unsigned long long>(n));
+            clearRing(index);
+        }
+    }
+}
+
+void ZD77Driver::SetFrameToIsoOut(uint8_t stream, const uint32_t* block)
+{
+    if (stream < 4 || stream > 6)
+        return;
+    ZD77Driver_IVars* s = ivars;
+    const uint32_t o = stream - 4;
+    ZD77TransferBuffer& b = s->outBuffers[s->outSubmissions & 1];
+    uint64_t taken = 0;
+    for (uint32_t k = 0; k < kOutMicroframes; ++k) {
+        const uint32_t frames = b.frameListAddress[k].requestCount / kOutFrameBytes;
+        uint8_t* microframe = b.dataAddress + uint64_t(k) * s->outBytesPerMicroframe;
+        for (uint32_t f = 0; f < frames && taken <= s->outFramesPerTransfer; ++f, ++taken) {
+            auto* slot = reinterpret_cast<uint32_t*>(microframe + f * kOutFrameBytes + o * 8);
+            slot[0] = rotl8(block[taken * 2]);
+            slot[1] = rotl8(block[taken * 2 + 1]);
+        }
+    }
+}
+
+void ZD77Driver::CompleteAsyncIsochOut_Impl(OSAction*, IOReturn status, IOUSBHostIsochronousFrame*, uint32_t)
+{
+    ZD77Driver_IVars* s = ivars;
+    if (status != kIOReturnSuccess) {
+        failedTransfer(true, status, __func__);
+    } else if (s->outInFlight == kOutTransfers && s->inInFlight == kInTransfers) {
+        const kern_return_t r = AsyncIsochOut();
+        if (r != kIOReturnSuccess)
+            failedTransfer(true, r, __func__);
+    } else {
+        --s->outInFlight;
+        ZD77_LOG("stopping iso out %d (success %x)\n", s->outInFlight, 0u);
+    }
+    restartIfDrained();
+}
+
+// ---------------------------------------------------------------- IN
+
+kern_return_t ZD77Driver::AsyncIsochIn()
+{
+    ZD77Driver_IVars* s = ivars;
+    ZD77TransferBuffer& b = s->inBuffers[s->inSubmissions % kInTransfers];
+    for (uint32_t k = 0; k < kInMicroframes; ++k) {
+        b.frameListAddress[k].requestCount = kInBytesPerMicroframe;
+        b.frameListAddress[k].completeCount = 0;
+    }
+    if (!s->inPipe)
+        return kIOReturnNotAttached;
+    const kern_return_t r = s->inPipe->IsochIO(b.data, b.frameList, kInMicroframes, 0, s->inCompletion);
+    if (r == kIOReturnSuccess)
+        ++s->inSubmissions;
+    return r;
+}
+
+void ZD77Driver::CompleteAsyncIsochIn_Impl(OSAction*, IOReturn status, IOUSBHostIsochronousFrame*, uint32_t)
+{
+    ZD77Driver_IVars* s = ivars;
+    if (status != kIOReturnSuccess) {
+        failedTransfer(false, status, __func__);
+        restartIfDrained();
+        return;
+    }
+    const ZD77TransferBuffer& b = s->inBuffers[s->inCompletions % kInTransfers];
+    uint64_t frames = 0;
+    for (uint32_t k = 0; k < kInMicroframes; ++k)
+        frames += b.frameListAddress[k].completeCount / kInFrameBytes;
+    if (frames < s->inFramesPerTransfer)
+        s->inShort = 1;
+    for (uint8_t stream = 1; stream <= 3; ++stream)
+        CopyIsoInFrame(stream, &s->accumulatedFrames[stream - 1], &s->accumulatedTransfers[stream - 1],
+                       &s->inputDrift[stream - 1]);
+    ++s->inCompletions;
+    if (s->outInFlight == kOutTransfers && s->inInFlight == kInTransfers) {
+        const kern_return_t r = AsyncIsochIn();
+        if (r != kIOReturnSuccess)
+            failedTransfer(false, r, __func__);
+    } else {
+        --s->inInFlight;
+        ZD77_LOG("stopping iso in %d (success %x)\n", s->inInFlight, 0u);
+    }
+    restartIfDrained();
+}
+
+uint64_t ZD77Driver::GetFrameFromIsoIn(uint8_t stream, uint32_t* destination, uint64_t room)
+{
+    if (stream < 1 || stream > 3)
+        return 0;
+    ZD77Driver_IVars* s = ivars;
+    const uint32_t slot = (stream - 1) * 8;
+    const ZD77TransferBuffer& b = s->inBuffers[s->inCompletions % kInTransfers];
+    uint64_t copied = 0;
+    for (uint32_t k = 0; k < kInMicroframes; ++k) {
+        const uint32_t frames = std::min<uint32_t>(b.frameListAddress[k].completeCount, kInBytesPerMicroframe) / kInFrameBytes;
+        const uint8_t* microframe = b.dataAddress + uint64_t(k) * kInBytesPerMicroframe;
+        for (uint32_t f = 0; f < frames; ++f) {
+            if (copied >= room)
+                return copied; // beyond the block's room: dropped
+            const auto* words = reinterpret_cast<const uint32_t*>(microframe + f * kInFrameBytes + slot);
+            destination[copied * 2] = rotr8(words[0]);
+            destination[copied * 2 + 1] = rotr8(words[1]);
+            ++copied;
+        }
+    }
+    return copied;
+}
+
+void ZD77Driver::CopyIsoInFrame(uint8_t stream, uint64_t* accumulated, uint8_t* transfers, uint64_t* drift)
+{
+    if (stream < 1 || stream > 3)
+        return;
+    ZD77Driver_IVars* s = ivars;
+    const uint32_t index = stream - 1;
+    uint32_t* block = s->accumulation[index];
+    if (!s->running[index] || !block)
+        return;
+    const uint64_t E = uint64_t(kInBlockTransfers) * s->inFramesPerTransfer;
+    const uint64_t room = E + 1 > *accumulated ? E + 1 - *accumulated : 0;
+    *accumulated += GetFrameFromIsoIn(stream, block + *accumulated * 2, room);
+    ++*transfers;
+    if (*transfers < kInBlockTransfers)
+        return;
+    uint64_t n = E;
+    const uint64_t W = s->inputWritePositions[index];
+    const uint64_t io = ioSampleTime(index);
+    const uint64_t ahead = W - io;
+    if (*accumulated >= E) {
+        if (zeroHostTime(index) != 0 && ahead < s->inputLead) {
+            if (*drift > 7) {
+                *drift = 0;
+                n = E + 1;
+                AddOneSample(block, E + 1);
+            } else {
+                ++*drift;
+            }
+        }
+    } else {
+        if (ahead >= s->inputLead)
+            n = E - 1;
+        else
+            AddOneSample(block, E);
+        *drift = 0;
+    }
+    ModifyVolume(uint8_t(index), block, n);
+    SetFrameToDriverBuffer(stream, block, n);
+    memset(block, 0, size_t(n) * 8);
+    *accumulated = 0;
+    *transfers = 0;
+}
+
+void ZD77Driver::SetFrameToDriverBuffer(uint8_t stream, const uint32_t* block, uint64_t n)
+{
+    if (stream < 1 || stream > 3)
+        return;
+    ZD77Driver_IVars* s = ivars;
+    const uint32_t index = stream - 1;
+    uint64_t& W = s->inputWritePositions[index];
+    uint32_t* ring = s->ringAddresses[index];
+    for (uint64_t f = 0; f < n; ++f) {
+        const uint64_t at = ((W + f) % kRingFrames) * 2;
+        ring[at] = block[f * 2];
+        ring[at + 1] = block[f * 2 + 1];
+    }
+    W += n;
+    if (W <= s->inputLead)
+        return;
+    if (zeroHostTime(index) == 0) {
+        setStatus(index, 1, 0);
+        setStatus(index, 2, mach_absolute_time());
+        return;
+    }
+    const uint64_t zeroSample = zeroSampleTime(index);
+    if (W > zeroSample + kRingFrames) {
+        setStatus(index, 1, zeroSample + kRingFrames);
+        setStatus(index, 2, zeroHostTime(index) + s->ringPeriod);
+        const uint64_t io = ioSampleTime(index);
+        if (!(io <= W && W <= io + 4 * s->inputLead)) {
+            const uint64_t E = uint64_t(kInBlockTransfers) * s->inFramesPerTransfer;
+            ZD77_LOG("%s (%llu)-(%llu)=(%llu) (%d)\n", kInNames[index], static_cast<unsigned long long>(W),
+                     static_cast<unsigned long long>(io), static_cast<unsigned long long>(W - io), int(n));
+            W = io + s->inputLead + E;
+            ZD77_LOG("%s timestamp adjustment (%llu)-(%llu)=(%llu) (%d)\n", kInNames[index],
+                     static_cast<unsigned long long>(W), static_cast<unsigned long long>(io),
+                     static_cast<unsigned long long>(W - io), int(n));
+            clearRing(index);
+        }
+    }
+}
+
+// ---------------------------------------------------------------- block operations
+
+void ZD77Driver::AddOneSample(uint32_t* block, uint64_t n)
+{
+    if (n < 2)
+        return;
+    const double span = double(n - 1);
+    for (uint64_t k = n - 1; k >= 1; --k)
+        for (int c = 0; c < 2; ++c) {
+            const double a = sampleOf(block[(k - 1) * 2 + c]);
+            const double b = sampleOf(block[k * 2 + c]);
+            block[k * 2 + c] = wordOf((double(k) * a + double(n - 1 - k) * b) / span);
+        }
+}
+
+void ZD77Driver::RemoveOneSample(uint32_t* block, uint64_t n)
+{
+    if (n < 2)
+        return;
+    const double span = double(n);
+    for (uint64_t i = 0; i + 2 <= n; ++i)
+        for (int c = 0; c < 2; ++c) {
+            const double a = sampleOf(block[i * 2 + c]);
+            const double b = sampleOf(block[(i + 1) * 2 + c]);
+            block[i * 2 + c] = wordOf((double(n - i) * a + double(i) * b) / span);
+        }
+}
+
+void ZD77Driver::ModifyVolume(uint8_t streamIndex, uint32_t* block, uint64_t n)
+{
+    if (streamIndex >= kStreams)
+        return;
+    const uint32_t mute = ivars->mutes[streamIndex];
+    const int64_t volume = ivars->volumes[streamIndex];
+    for (uint64_t i = 0; i < n * 2; ++i) {
+        if (mute == 1) {
+            block[i] = 0;
+            continue;
+        }
+        const int64_t v = int64_t(signExtend24(block[i]) / 96) * volume;
+        block[i] = uint32_t(int32_t(v));
+    }
+}
+
+// ---------------------------------------------------------------- errors and restart
+
+void ZD77Driver::failedTransfer(bool out, IOReturn status, const char* function)
+{
+    ZD77Driver_IVars* s = ivars;
+    if (s->outInFlight == kOutTransfers && s->inInFlight == kInTransfers) {
+        ZD77_LOG_AS(function, "aborting iso out %d and iso in %d\n", int(kOutTransfers), int(kInTransfers));
+        kern_return_t r = s->outPipe ? s->outPipe->Abort(0, kIOReturnAborted, this) : kIOReturnNotAttached;
+        if (r != kIOReturnSuccess)
+            ZD77_LOG_AS(function, "failed to pipe out abort (%x)\n", unsigned(r));
+        r = s->inPipe ? s->inPipe->Abort(0, kIOReturnAborted, this) : kIOReturnNotAttached;
+        if (r != kIOReturnSuccess)
+            ZD77_LOG_AS(function, "failed to pipe in abort (%x)\n", unsigned(r));
+    }
+    uint8_t& inFlight = out ? s->outInFlight : s->inInFlight;
+    if (inFlight > 0)
+        --inFlight;
+    logFailure(out, status, function);
+}
+
+void ZD77Driver::logFailure(bool out, IOReturn status, const char* function)
+{
+    const int left = out ? ivars->outInFlight : ivars->inInFlight;
+    const unsigned code = unsigned(status);
+    if (out) {
+        switch (status) {
+        case kIOReturnNotReady: ZD77_LOG_AS(function, "failed to iso out %d (not ready %x)\n", left, code); break;
+        case kIOReturnNoPower: ZD77_LOG_AS(function, "failed to iso out %d (no power %x)\n", left, code); break;
+        case kIOReturnAborted: ZD77_LOG_AS(function, "failed to iso out %d (aborted %x)\n", left, code); break;
+        case kIOReturnNotResponding: ZD77_LOG_AS(function, "failed to iso out %d (not responding %x)\n", left, code); break;
+        case kIOReturnNoResources: ZD77_LOG_AS(function, "failed to iso out %d (no resources %x)\n", left, code); break;
+        default: ZD77_LOG_AS(function, "failed to iso out %d (%x)\n", left, code); break;
+        }
+    } else {
+        switch (status) {
+        case kIOReturnNotReady: ZD77_LOG_AS(function, "failed to iso in %d (not ready %x)\n", left, code); break;
+        case kIOReturnNoPower: ZD77_LOG_AS(function, "failed to iso in %d (no power %x)\n", left, code); break;
+        case kIOReturnAborted: ZD77_LOG_AS(function, "failed to iso in %d (aborted %x)\n", left, code); break;
+        case kIOReturnNotResponding: ZD77_LOG_AS(function, "failed to iso in %d (not responding %x)\n", left, code); break;
+        case kIOReturnNoResources: ZD77_LOG_AS(function, "failed to iso in %d (no resources %x)\n", left, code); break;
+        default: ZD77_LOG_AS(function, "failed to iso in %d (%x)\n", left, code); break;
+        }
+    }
+}
+
+void ZD77Driver::restartIfDrained()
+{
+    ZD77Driver_IVars* s = ivars;
+    if (s->outInFlight == 0 && s->inInFlight == 0 && s->restartPending) {
+        s->restartPending = 0;
+        armTimer(500000000ull);
+    }
+}

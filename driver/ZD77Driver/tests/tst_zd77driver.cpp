@@ -1,0 +1,606 @@
+// ZD77Driver in-process over the DriverKit stand-in and the virtual
+// controller's audio function on its stepped clock; user clients are opened
+// through DriverKitHost.
+
+#include "ZD77Driver.h"
+#include "ZD77DriverUserClient.h"
+
+#include "DriverKitHost.h"
+#include "OrvClock.h"
+#include "ZdSim.h"
+#include "ZdSimFirmware.h"
+
+#include <QtTest/QtTest>
+
+#include <libusb.h>
+#include <unistd.h>
+
+using ZdSim::Bus;
+using ZdSim::FirmwareSide;
+using ZdSim::UsbAudioFunction;
+
+namespace {
+
+const QString kSerial = QStringLiteral("A1");
+
+int logCount(const std::string& text)
+{
+    int n = 0;
+    for (const std::string& line : DriverKitLog::lines())
+        if (line.find(text) != std::string::npos)
+            ++n;
+    return n;
+}
+
+bool logged(const std::string& text)
+{
+    return logCount(text) > 0;
+}
+
+} // namespace
+
+class TestZD77Driver : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void userClientSelectors_data();
+    void userClientSelectors();
+    void userClientMemoryAndPeers();
+    void controlsAreCheckedAndStreamIndexIsTheLowByte();
+    void registryProperties_data();
+    void registryProperties();
+    void allocationFailureCleansUpInOrder();
+    void interfaceThatFailsToOpenResetsInsteadOfStreaming();
+    void samplesThroughVolumeAndMute();
+    void driftCorrectionAndTimeStamps();
+    void shortInTransferShortensTheNextOut();
+    void startStopAndRestartAfterFailure();
+    void sampleRateChange();
+    void unplugWhileStreamingReleasesOnce();
+
+private:
+    // Plugs the controller (after `setup` on its audio function) and starts a host.
+    bool start(const std::function<void(UsbAudioFunction*)>& setup = {});
+    IOUserClient* openClient(uid_t uid = getuid());
+    kern_return_t call(IOUserClient* client, uint64_t selector, std::vector<uint64_t> inputs, uint64_t* output = nullptr,
+                       uint32_t outputs = 0);
+    uint64_t* status(uint32_t stream, uint32_t field);
+    uint32_t* ring(uint32_t stream);
+    // Streams in steps of `microframes`, waiting each time until the OUT
+    // submissions reach `outSubmissions` (when given).
+    bool step(quint64 microframes);
+    bool waitFor(const std::function<bool()>& condition, int ms = 5000);
+    void syncQueue();
+
+    std::unique_ptr<DriverKitHost> m_host;
+    UsbAudioFunction* m_audio = nullptr;
+    ZD77Driver* m_driver = nullptr;
+    std::vector<IOUserClient*> m_clients;
+};
+
+void TestZD77Driver::initTestCase()
+{
+    DriverKitLog::setEcho(false);
+    ZD77DriverRegisterClasses();
+}
+
+void TestZD77Driver::init()
+{
+    OrvClock::setScale(0.02);
+    Bus::instance().reset();
+    DriverKitLog::clear();
+    DriverKitHost::clearObjectLog();
+}
+
+void TestZD77Driver::cleanup()
+{
+    for (IOUserClient* c : m_clients)
+        m_host->closeUserClient(c);
+    m_clients.clear();
+    OSSafeReleaseNULL(m_driver);
+    m_host.reset();
+    DriverKitHost::setObjectLogging(false);
+    DriverKitHost::failDescriptorCreation(0);
+    Bus::instance().reset();
+}
+
+bool TestZD77Driver::start(const std::function<void(UsbAudioFunction*)>& setup)
+{
+    Bus::instance().plug(ZdSim::Model::ZD77, kSerial);
+    m_audio = &FirmwareSide::of(kSerial)->usbAudio();
+    m_audio->setClockMode(UsbAudioFunction::ClockMode::Stepped);
+    if (setup)
+        setup(m_audio);
+    m_host = std::make_unique<DriverKitHost>();
+    m_host->addMatch(ZdSim::vendorId(), 0x0310, "ZD77Driver");
+    std::string error;
+    if (!m_host->start(&error) || !m_host->waitIdle(5000))
+        return false;
+    m_driver = static_cast<ZD77Driver*>(m_host->waitForService("ZD77Driver", 2000));
+    return m_driver != nullptr;
+}
+
+IOUserClient* TestZD77Driver::openClient(uid_t uid)
+{
+    IOUserClient* client = nullptr;
+    if (m_host->openUserClient(m_driver, 0, uid, 4242, &client) != kIOReturnSuccess)
+        return nullptr;
+    m_clients.push_back(client);
+    return client;
+}
+
+kern_return_t TestZD77Driver::call(IOUserClient* client, uint64_t selector, std::vector<uint64_t> inputs,
+                                   uint64_t* output, uint32_t outputs)
+{
+    IOUserClientMethodArguments args;
+    args.scalarInput = inputs.data();
+    args.scalarInputCount = uint32_t(inputs.size());
+    args.scalarOutput = output;
+    args.scalarOutputCount = outputs;
+    return client->ExternalMethod(selector, &args, nullptr, nullptr, nullptr);
+}
+
+uint64_t* TestZD77Driver::status(uint32_t stream, uint32_t field)
+{
+    IOAddressSegment r{};
+    static_cast<IOBufferMemoryDescriptor*>(m_driver->CopyBuffer(0))->GetAddressRange(&r);
+    return reinterpret_cast<uint64_t*>(uintptr_t(r.address) + ZD77DriverLayout::statusOffset(stream) + field * 8);
+}
+
+uint32_t* TestZD77Driver::ring(uint32_t stream)
+{
+    IOAddressSegment r{};
+    static_cast<IOBufferMemoryDescriptor*>(m_driver->CopyBuffer(stream + 1))->GetAddressRange(&r);
+    return reinterpret_cast<uint32_t*>(uintptr_t(r.address));
+}
+
+bool TestZD77Driver::waitFor(const std::function<bool()>& condition, int ms)
+{
+    return QTest::qWaitFor(
+        [&] {
+            syncQueue();
+            return condition();
+        },
+        ms);
+}
+
+void TestZD77Driver::syncQueue()
+{
+    if (m_driver && m_driver->state() && m_driver->state()->workQueue)
+        m_driver->state()->workQueue->DispatchSync([] {});
+}
+
+bool TestZD77Driver::step(quint64 microframes)
+{
+    const auto before = m_audio->stats();
+    m_audio->advanceMicroframes(microframes);
+    // The IN endpoint completes one transfer per 16 microframes; once the
+    // driver has taken them the frames are counted.
+    return waitFor([&] { return m_audio->stats().inFrames > before.inFrames || m_driver->state()->inInFlight < 64; });
+}
+
+// ---------------------------------------------------------------- user client
+
+void TestZD77Driver::userClientSelectors_data()
+{
+    QTest::addColumn<quint64>("selector");
+    QTest::addColumn<QList<quint64>>("inputs");
+    QTest::addColumn<int>("outputs");
+    QTest::addColumn<quint32>("result");
+    QTest::addColumn<quint64>("value");
+    QTest::newRow("0 none") << quint64(0) << QList<quint64>{1, 2, 3, 4} << 0 << 0u << quint64(0);
+    QTest::newRow("5 volume") << quint64(5) << QList<quint64>{0, 0} << 1 << 0u << quint64(96);
+    QTest::newRow("5 mute") << quint64(5) << QList<quint64>{3, 1} << 1 << 0u << quint64(0);
+    QTest::newRow("5 stream 9") << quint64(5) << QList<quint64>{9, 0} << 1 << 0u << quint64(0);
+    QTest::newRow("5 type 2") << quint64(5) << QList<quint64>{0, 2} << 1 << 0xE00002F0u << quint64(0);
+    QTest::newRow("5 no output") << quint64(5) << QList<quint64>{0, 0} << 0 << 0xE00002C2u << quint64(0);
+    QTest::newRow("1 no scalar") << quint64(1) << QList<quint64>{} << 0 << 0xE00002C2u << quint64(0);
+    QTest::newRow("3 two scalars") << quint64(3) << QList<quint64>{0, 1} << 0 << 0xE00002C2u << quint64(0);
+    QTest::newRow("2 stream 6") << quint64(2) << QList<quint64>{6} << 0 << 0u << quint64(0);
+    QTest::newRow("4 44100") << quint64(4) << QList<quint64>{44100} << 0 << 0xE00002C7u << quint64(0);
+    QTest::newRow("6 type 2") << quint64(6) << QList<quint64>{0, 2, 5} << 0 << 0xE00002F0u << quint64(0);
+    QTest::newRow("7 to the base") << quint64(7) << QList<quint64>{} << 0 << 0xE00002C7u << quint64(0);
+}
+
+void TestZD77Driver::userClientSelectors()
+{
+    QFETCH(quint64, selector);
+    QFETCH(QList<quint64>, inputs);
+    QFETCH(int, outputs);
+    QFETCH(quint32, result);
+    QFETCH(quint64, value);
+    QVERIFY(start());
+    IOUserClient* client = openClient();
+    QVERIFY(client);
+    // A running stream shows that a refused stop stops nothing.
+    QCOMPARE(call(client, 2, {0}), kIOReturnSuccess);
+    uint64_t out = 0xDEAD;
+    const std::vector<uint64_t> in(inputs.begin(), inputs.end());
+    QCOMPARE(quint32(call(client, selector, in, outputs ? &out : nullptr, uint32_t(outputs))), result);
+    if (selector == 5 && result == 0)
+        QCOMPARE(quint64(out), value);
+    syncQueue();
+    QCOMPARE(int(m_driver->state()->running[0]), 1);
+    QCOMPARE(int(m_driver->state()->running[6 - 1]), 0);
+}
+
+void TestZD77Driver::userClientMemoryAndPeers()
+{
+    QVERIFY(start());
+    IOUserClient* a = openClient();
+    IOUserClient* b = openClient(0); // root may open it too
+    QVERIFY(a && b);
+    for (uint64_t type = 0; type <= 6; ++type) {
+        uint64_t options = 7;
+        IOMemoryDescriptor* ma = nullptr;
+        IOMemoryDescriptor* mb = nullptr;
+        QCOMPARE(a->CopyClientMemoryForType(type, &options, &ma), kIOReturnSuccess);
+        QCOMPARE(options, 0ull);
+        QCOMPARE(b->CopyClientMemoryForType(type, &options, &mb), kIOReturnSuccess);
+        QVERIFY(ma && ma == mb);
+        ma->release();
+        mb->release();
+    }
+    IOMemoryDescriptor* none = nullptr;
+    uint64_t options = 0;
+    QCOMPARE(quint32(a->CopyClientMemoryForType(7, &options, &none)), 0xE00002BDu);
+    QVERIFY(logged("type: 7"));
+    // Another user is refused.
+    IOUserClient* foreign = nullptr;
+    QCOMPARE(m_host->openUserClient(m_driver, 3, getuid() + 1, 99, &foreign), kIOReturnNotPermitted);
+    QVERIFY(!foreign);
+    QVERIFY(logged("NewUserClient_Impltype: 3 out_user-client: "));
+    // A user client started on anything but the driver.
+    auto* loose = new ZD77DriverUserClient;
+    QVERIFY(loose->init());
+    QCOMPARE(loose->Start(m_driver->GetProvider()), kIOReturnBadArgument);
+    QCOMPARE(quint32(call(loose, 0, {})), 0xE00002D9u); // holds no driver
+    loose->release();
+}
+
+void TestZD77Driver::controlsAreCheckedAndStreamIndexIsTheLowByte()
+{
+    QVERIFY(start());
+    IOUserClient* client = openClient();
+    uint64_t value = 0;
+    QCOMPARE(call(client, 6, {256 + 4, 0, 200}), kIOReturnSuccess); // stream 4 (Game), volume 200
+    QCOMPARE(call(client, 5, {4, 0}, &value, 1), kIOReturnSuccess);
+    QCOMPARE(value, 96ull);
+    QCOMPARE(call(client, 6, {4, 0, 0x100000030ull}, &value, 0), kIOReturnSuccess); // the low 32 bits: 48
+    QCOMPARE(call(client, 5, {4, 0}, &value, 1), kIOReturnSuccess);
+    QCOMPARE(value, 48ull);
+    QCOMPARE(call(client, 6, {3, 1, 7}), kIOReturnSuccess);
+    QCOMPARE(call(client, 5, {3, 1}, &value, 1), kIOReturnSuccess);
+    QCOMPARE(value, 0ull);
+    QCOMPARE(call(client, 6, {3, 1, 1}), kIOReturnSuccess);
+    QCOMPARE(call(client, 5, {3, 1}, &value, 1), kIOReturnSuccess);
+    QCOMPARE(value, 1ull);
+    QCOMPARE(call(client, 6, {9, 1, 1}), kIOReturnSuccess); // stores nothing
+}
+
+// ---------------------------------------------------------------- start-up
+
+void TestZD77Driver::registryProperties_data()
+{
+    QTest::addColumn<QString>("product");
+    QTest::addColumn<quint32>("rate");
+    QTest::addColumn<QString>("name");
+    QTest::newRow("ZD77") << "ZD77" << 48000u << "DeviceName (ZD77)";
+    QTest::newRow("96 kHz") << "ZD77" << 96000u << "DeviceName (ZD77)";
+    QTest::newRow("70 characters") << QString(70, QLatin1Char('p')) << 48000u
+                                   << "DeviceName (" + QString(63, QLatin1Char('p')) + ")";
+    QTest::newRow("rate reads 0") << "ZD77" << 0u << "DeviceName (ZD77)";
+}
+
+void TestZD77Driver::registryProperties()
+{
+    QFETCH(QString, product);
+    QFETCH(quint32, rate);
+    QFETCH(QString, name);
+    QVERIFY(start([&](UsbAudioFunction* a) {
+        a->setString(1, QStringLiteral("Orvane"));
+        a->setString(2, product);
+        a->setString(3, QStringLiteral("A1"));
+        a->setIds(0x1234, 0x5678);
+        a->setRate(rate);
+    }));
+    OSDictionary* p = m_driver->CopyProperties();
+    const QString cut = product.left(63);
+    uint64_t value = 0;
+    QVERIFY(p->uint64Value("sample rate", &value));
+    QCOMPARE(value, uint64_t(rate ? rate : 48000));
+    QVERIFY(p->uint64Value("buffer frame size", &value));
+    QCOMPARE(value, 16384ull);
+    QCOMPARE(QString::fromStdString(p->stringValue("device UID")),
+             QStringLiteral("OrvaneUSBAudioEngine:Orvane:DeviceName (%1):A1").arg(cut).left(127));
+    QCOMPARE(QString::fromStdString(p->stringValue("model UID")),
+             QStringLiteral("DeviceName (%1):1234:5678").arg(cut).left(127));
+    QCOMPARE(QString::fromStdString(p->stringValue("device name")), name);
+    p->release();
+    if (rate == 0)
+        QVERIFY(logged("taking 48000"));
+    QCOMPARE(m_driver->state()->ringPeriod, 16384ull * 1000000000ull / (rate == 96000 ? 96000 : 48000));
+}
+
+void TestZD77Driver::allocationFailureCleansUpInOrder()
+{
+    DriverKitHost::setObjectLogging(true);
+    // Three string buffers and the rate buffer come first, then the status
+    // buffer and the rings: the Game ring is the tenth descriptor.
+    DriverKitHost::failDescriptorCreation(10);
+    Bus::instance().plug(ZdSim::Model::ZD77, kSerial);
+    m_host = std::make_unique<DriverKitHost>();
+    m_host->addMatch(ZdSim::vendorId(), 0x0310, "ZD77Driver");
+    std::string error;
+    QVERIFY(m_host->start(&error));
+    QVERIFY(m_host->waitIdle(5000));
+    QVERIFY(!m_host->waitForService("ZD77Driver", 100));
+    QVERIFY(logged("ZD77Driver.cpp:"));
+    QVERIFY(logged("Start_Implfailed to allocate the game buffer, Error: -536870211 (0xE00002BD)"));
+    QVERIFY(logged("DriverKitHost: ZD77Driver Start failed, Error: -536870211 (0xE00002BD)"));
+    // The status buffer (144 bytes) and the four rings made, released in the
+    // cleanup order: System, Chat Mic, Audience Mix, Creator Mix, status.
+    std::vector<uint64_t> made;
+    for (const auto& r : DriverKitHost::objectLog())
+        if (r.kind == DriverKitHost::ObjectRecord::Created && (r.size == 144 || r.size == 131072))
+            made.push_back(r.id);
+    QCOMPARE(made.size(), size_t(5));
+    std::vector<uint64_t> released;
+    std::vector<std::string> kinds;
+    for (const auto& r : DriverKitHost::objectLog())
+        if (r.kind == DriverKitHost::ObjectRecord::Released) {
+            if (std::find(made.begin(), made.end(), r.id) != made.end())
+                released.push_back(r.id);
+            kinds.push_back(r.className);
+        }
+    QCOMPARE(released, (std::vector<uint64_t>{made[4], made[3], made[2], made[1], made[0]}));
+    // Then the interfaces (IN, then OUT) and the driver itself.
+    auto at = [&](const std::string& k) { return std::find(kinds.begin(), kinds.end(), k) - kinds.begin(); };
+    QVERIFY(at("IOUSBHostInterface") < at("ZD77Driver"));
+}
+
+void TestZD77Driver::interfaceThatFailsToOpenResetsInsteadOfStreaming()
+{
+    QVERIFY(start([](UsbAudioFunction* a) { a->failClaim(2, LIBUSB_ERROR_BUSY); }));
+    QVERIFY(logged("failed to open interface in (e00002c5)"));
+    OSDictionary* p = m_driver->CopyProperties();
+    QCOMPARE(p->values().size(), size_t(5));
+    p->release();
+    IOUserClient* client = openClient();
+    QCOMPARE(call(client, 2, {3}), kIOReturnSuccess);
+    QVERIFY(waitFor([&] { return m_audio->resets() == 1; }));
+    QVERIFY(logged("TimerOccurred_Implreset device"));
+    QCOMPARE(m_audio->outTransfers().size(), 0);
+    // The function enumerates again: the driver stops and a fresh one starts.
+    QVERIFY(m_host->waitIdle(5000));
+    QVERIFY(waitFor([&] { return logCount("Stop_Impl_block_invokeStop provider: ") == 1; }));
+    QVERIFY(waitFor([&] { return logCount("Start_ImplStart provider: ") == 2; }));
+}
+
+// ---------------------------------------------------------------- streaming
+
+void TestZD77Driver::samplesThroughVolumeAndMute()
+{
+    QVERIFY(start([](UsbAudioFunction* a) {
+        UsbAudioFunction::Feed feed;
+        feed.kind = UsbAudioFunction::Feed::Words;
+        feed.words = {100, quint32(-100) & 0xFFFFFF};
+        a->setFeed(UsbAudioFunction::CreatorMix, feed);
+    }));
+    IOUserClient* client = openClient();
+    QCOMPARE(call(client, 6, {3, 0, 48}), kIOReturnSuccess); // System at volume 48
+    QCOMPARE(call(client, 6, {4, 1, 1}), kIOReturnSuccess);  // Game muted
+    // The plug-in is one transfer ahead of the output lead; its rings are
+    // filled before the start timer (200 ms at this scale) runs out.
+    OrvClock::setScale(0.2);
+    *status(3, 0) = 4608;
+    *status(4, 0) = 4608;
+    QCOMPARE(call(client, 2, {3}), kIOReturnSuccess);
+    QCOMPARE(call(client, 2, {4}), kIOReturnSuccess);
+    QCOMPARE(call(client, 2, {0}), kIOReturnSuccess);
+    uint32_t* system = ring(3);
+    uint32_t* game = ring(4);
+    for (int f = 0; f < 16384; ++f) {
+        system[f * 2] = 9600;
+        system[f * 2 + 1] = quint32(-95) & 0xFFFFFF;
+        game[f * 2] = game[f * 2 + 1] = 9600;
+    }
+    QVERIFY(waitFor([&] { return m_driver->state()->outInFlight == 2 && m_driver->state()->inInFlight == 64; }));
+    QVERIFY(logged("TimerOccurred_ImplGO"));
+    m_audio->advanceMicroframes(256);
+    QVERIFY(waitFor([&] { return m_audio->capturedFrames(UsbAudioFunction::System) >= 1536; }));
+    const QVector<quint32> sent = m_audio->captured(UsbAudioFunction::System);
+    const QVector<quint32> muted = m_audio->captured(UsbAudioFunction::Game);
+    // Captured words are in ring order: 4800 is the USB word 0x0012C000.
+    QCOMPARE((sent[0] << 8) | (sent[0] >> 24), 0x0012C000u);
+    QCOMPARE(sent[1], 0u); // -95 / 96 = 0
+    QCOMPARE(sent[2 * 1535], 4800u);
+    QCOMPARE(muted[0], 0u);
+    QCOMPARE(muted[2 * 700 + 1], 0u);
+    // IN words at the default volume: 100 / 96 * 96 = 96, -100 -> -96 (sign-extended).
+    QVERIFY(waitFor([&] { return ring(0)[0] != 0; }));
+    QCOMPARE(ring(0)[0], 96u);
+    QCOMPARE(ring(0)[1], quint32(-96));
+    QCOMPARE(ring(0)[2 * 1535], 96u);
+}
+
+void TestZD77Driver::driftCorrectionAndTimeStamps()
+{
+    QVERIFY(start());
+    IOUserClient* client = openClient();
+    QCOMPARE(call(client, 2, {3}), kIOReturnSuccess);
+    // (0, 0) after StartHardware until the first block.
+    QCOMPARE(*status(3, 1), 0ull);
+    QCOMPARE(*status(3, 2), 0ull);
+    *status(3, 0) = 4608;
+    QVERIFY(waitFor([&] { return m_driver->state()->outSubmissions == 2; }));
+    const uint64_t firstHost = *status(3, 2);
+    QVERIFY(firstHost != 0);
+    ZD77Driver_IVars* s = m_driver->state();
+    std::vector<uint64_t> reads;
+    std::vector<uint64_t> hosts{firstHost};
+    for (int j = 1; j <= 12; ++j) {
+        // The plug-in stays more than 3072 frames ahead of the read position.
+        *status(3, 0) = s->outputReadPositions[0] + 4000;
+        const uint64_t before = s->outputReadPositions[0];
+        m_audio->advanceMicroframes(256);
+        QVERIFY(waitFor([&] { return s->outSubmissions == uint64_t(j + 2); }));
+        reads.push_back(s->outputReadPositions[0] - before);
+        if (*status(3, 2) != hosts.back())
+            hosts.push_back(*status(3, 2));
+    }
+    // The ninth transfer in a row that is too far behind takes 1537 frames.
+    QCOMPARE(reads[7], 1536ull);
+    QCOMPARE(reads[8], 1537ull);
+    QCOMPARE(reads[9], 1536ull);
+    for (const UsbAudioFunction::OutTransfer& t : m_audio->outTransfers()) {
+        int bytes = 0;
+        for (int l : t.packetLengths)
+            bytes += l;
+        QCOMPARE(bytes, 1536 * 24);
+    }
+    // A ring wrap raised the zero host time by exactly one ring period.
+    QVERIFY(hosts.size() >= 2);
+    QCOMPARE(hosts[1] - hosts[0], 341333333ull);
+    QCOMPARE(*status(3, 1), 16384ull);
+}
+
+void TestZD77Driver::shortInTransferShortensTheNextOut()
+{
+    QVERIFY(start());
+    IOUserClient* client = openClient();
+    QCOMPARE(call(client, 2, {0}), kIOReturnSuccess);
+    QVERIFY(waitFor([&] { return m_driver->state()->outSubmissions == 2; }));
+    m_audio->shortenNextInTransfer(1); // 95 frames
+    m_audio->advanceMicroframes(256);
+    QVERIFY(waitFor([&] { return m_driver->state()->outSubmissions == 3; }));
+    m_audio->advanceMicroframes(512);
+    QVERIFY(waitFor([&] { return m_audio->outTransfers().size() >= 3; }));
+    const QList<UsbAudioFunction::OutTransfer> log = m_audio->outTransfers();
+    QCOMPARE(log.at(0).packetLengths.last(), 144);
+    QCOMPARE(log.at(2).packetLengths.last(), 120);
+    QCOMPARE(log.at(2).packetLengths.first(), 144);
+}
+
+void TestZD77Driver::startStopAndRestartAfterFailure()
+{
+    QVERIFY(start());
+    IOUserClient* client = openClient();
+    QCOMPARE(call(client, 2, {3}), kIOReturnSuccess);
+    QVERIFY(waitFor([&] { return logCount("GO") == 1 && m_driver->state()->inInFlight == 64; }));
+    QCOMPARE(call(client, 2, {4}), kIOReturnSuccess);
+    QTest::qWait(60); // the one-second timer at this scale is 20 ms
+    QCOMPARE(logCount("GO"), 1);
+
+    // An OUT failure with everything in flight aborts both pipes once.
+    m_audio->failTransfer(0x01, 1, LIBUSB_TRANSFER_ERROR);
+    const int outBefore = m_audio->outTransfers().size();
+    m_audio->advanceMicroframes(256);
+    QVERIFY(waitFor([&] { return logCount("GO") == 2; }));
+    QCOMPARE(logCount("aborting iso out 2 and iso in 64"), 1);
+    QVERIFY(logged("CompleteAsyncIsochOut_Implfailed to iso out 1 (e00002bc)"));
+    QVERIFY(logged("failed to iso in 0 (aborted e00002eb)"));
+    QVERIFY(logged("failed to iso out 0 (aborted e00002eb)"));
+    // Nothing was sent again before the restart: the restart's transfers are new.
+    QCOMPARE(m_audio->outTransfers().size(), outBefore);
+    QVERIFY(waitFor([&] { return m_driver->state()->inInFlight == 64 && m_driver->state()->outInFlight == 2; }));
+
+    // The last stop ends streaming and nothing restarts.
+    QCOMPARE(call(client, 1, {3}), kIOReturnSuccess);
+    QCOMPARE(m_audio->altSetting(1), 1);
+    QCOMPARE(call(client, 3, {4}), kIOReturnSuccess);
+    QCOMPARE(m_audio->altSetting(1), 0);
+    QCOMPARE(m_audio->altSetting(2), 0);
+    QVERIFY(waitFor([&] { return m_driver->state()->inInFlight == 0 && m_driver->state()->outInFlight == 0; }));
+    QTest::qWait(60);
+    QCOMPARE(logCount("GO"), 2);
+    QCOMPARE(*status(3, 0), 0ull);
+}
+
+void TestZD77Driver::sampleRateChange()
+{
+    QVERIFY(start());
+    IOUserClient* client = openClient();
+    QCOMPARE(call(client, 2, {3}), kIOReturnSuccess);
+    QCOMPARE(call(client, 2, {1}), kIOReturnSuccess);
+    const int requests = FirmwareSide::of(kSerial)->usbLog().size();
+    QCOMPARE(quint32(call(client, 4, {44100})), 0xE00002C7u);
+    QCOMPARE(FirmwareSide::of(kSerial)->usbLog().size(), requests);
+    // The current rate: success, the streams go on.
+    QCOMPARE(call(client, 4, {48000}), kIOReturnSuccess);
+    QCOMPARE(int(m_driver->state()->running[3]), 1);
+
+    // A failing request keeps the old rate and properties.
+    m_audio->failRequests(0x2900, LIBUSB_ERROR_PIPE);
+    QCOMPARE(call(client, 4, {96000}), kIOReturnError);
+    QVERIFY(logged("SetSampleRate_block_invokefailed to device request"));
+    QCOMPARE(m_driver->state()->sampleRate, 48000ull);
+    m_audio->failRequests(0x2900, 0);
+
+    QCOMPARE(call(client, 2, {3}), kIOReturnSuccess);
+    *status(3, 0) = 5000;
+    *status(1, 0) = 7000;
+    const int before = FirmwareSide::of(kSerial)->usbLog().size();
+    QCOMPARE(call(client, 4, {96000}), kIOReturnSuccess);
+    for (uint8_t r : m_driver->state()->running)
+        QCOMPARE(int(r), 0);
+    QCOMPARE(*status(3, 0), 0ull);
+    QCOMPARE(*status(1, 0), 0ull);
+    const QList<ZdSim::UsbControlRecord> log = FirmwareSide::of(kSerial)->usbLog().mid(before);
+    QCOMPARE(log.size(), 8);
+    for (int i = 0; i < 8; ++i) {
+        QCOMPARE(int(log[i].requestType), 0x21);
+        QCOMPARE(log[i].index, quint16(i % 2 ? 0x2900 : 0x2800));
+        QCOMPARE(log[i].data.size(), i % 2 ? 4 : 1);
+    }
+    QCOMPARE(log[1].data, QByteArray("\x00\x77\x01\x00", 4));
+    QCOMPARE(m_audio->rate(), 96000u);
+    OSDictionary* p = m_driver->CopyProperties();
+    uint64_t rate = 0;
+    QVERIFY(p->uint64Value("sample rate", &rate));
+    QCOMPARE(rate, 96000ull);
+    p->release();
+    QCOMPARE(m_driver->state()->ringPeriod, 170666666ull);
+    QCOMPARE(m_driver->state()->outFramesPerTransfer, 3072u);
+    // Streaming again carries 3072 frames a transfer.
+    QCOMPARE(call(client, 2, {3}), kIOReturnSuccess);
+    QVERIFY(waitFor([&] { return m_driver->state()->outSubmissions == 2; }));
+    m_audio->advanceMicroframes(256);
+    QVERIFY(waitFor([&] { return !m_audio->outTransfers().isEmpty(); }));
+    QCOMPARE(m_audio->outTransfers().last().packetLengths.first(), 288);
+}
+
+void TestZD77Driver::unplugWhileStreamingReleasesOnce()
+{
+    DriverKitHost::setObjectLogging(true);
+    QVERIFY(start());
+    IOUserClient* client = openClient();
+    QCOMPARE(call(client, 2, {3}), kIOReturnSuccess);
+    QVERIFY(waitFor([&] { return m_driver->state()->inInFlight == 64; }));
+    m_host->closeUserClient(client);
+    m_clients.clear();
+    std::vector<uint64_t> rings;
+    for (const auto& r : DriverKitHost::objectLog())
+        if (r.kind == DriverKitHost::ObjectRecord::Created && r.size == 131072)
+            rings.push_back(r.id);
+    QCOMPARE(rings.size(), size_t(6));
+    OSSafeReleaseNULL(m_driver);
+    Bus::instance().unplug(kSerial);
+    QVERIFY(m_host->waitIdle(5000));
+    QVERIFY(waitFor([] { return logCount("Stop_Impl_block_invokeStop provider: ") == 1; }));
+    QVERIFY(logged("(e00002c0)")); // the transfers ended with no device
+    for (uint64_t id : rings) {
+        int n = 0;
+        for (const auto& r : DriverKitHost::objectLog())
+            n += r.kind == DriverKitHost::ObjectRecord::Released && r.id == id;
+        QCOMPARE(n, 1);
+    }
+    QVERIFY(waitFor([] { return logged(" free"); }));
+}
+
+QTEST_GUILESS_MAIN(TestZD77Driver)
+#include "tst_zd77driver.moc"

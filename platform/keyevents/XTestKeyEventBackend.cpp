@@ -1,0 +1,228 @@
+// The XTest backend of KeyEventPoster.
+
+#include "KeyEventPoster.h"
+
+#include <QtCore/QByteArray>
+#include <QtCore/QHash>
+#include <QtCore/QLoggingCategory>
+
+#include <xcb/xcb.h>
+#include <xcb/xcb_keysyms.h>
+#include <xcb/xtest.h>
+
+#include <atomic>
+#include <cstdlib>
+
+Q_LOGGING_CATEGORY(lcKeyEvents, "orv.platform.keyevents")
+
+namespace {
+
+// Keysyms (X11 keysymdef.h values).
+constexpr quint32 kControlL = 0xffe3;
+constexpr quint32 kShiftL = 0xffe1;
+constexpr quint32 kAltL = 0xffe9;
+constexpr quint32 kSuperL = 0xffeb;
+
+struct VkKeysym
+{
+    int vk;
+    quint32 keysym;
+};
+
+// The Mac layout's virtual key codes and the keys they stand for here: the
+// inverse of the send-hot-key action's key table, the keypad codes of its
+// bare keys, and the keypad plus of "+". The Command key is Control here and
+// the Control key Super, as with the modifier flags.
+constexpr VkKeysym kKeyTable[] = {
+    // Letters.
+    {0, 'a'}, {11, 'b'}, {8, 'c'}, {2, 'd'}, {14, 'e'}, {3, 'f'}, {5, 'g'}, {4, 'h'}, {34, 'i'},
+    {38, 'j'}, {40, 'k'}, {37, 'l'}, {46, 'm'}, {45, 'n'}, {31, 'o'}, {35, 'p'}, {12, 'q'}, {15, 'r'},
+    {1, 's'}, {17, 't'}, {32, 'u'}, {9, 'v'}, {13, 'w'}, {7, 'x'}, {16, 'y'}, {6, 'z'},
+    // The main row's digits.
+    {29, '0'}, {18, '1'}, {19, '2'}, {20, '3'}, {21, '4'}, {23, '5'}, {22, '6'}, {26, '7'}, {28, '8'}, {25, '9'},
+    // Punctuation.
+    {49, ' '}, {43, ','}, {27, '-'}, {47, '.'}, {44, '/'}, {41, ';'}, {24, '='}, {33, '['}, {42, '\\'},
+    {30, ']'}, {50, '`'}, {39, '\''},
+    // Editing and navigation.
+    {53, 0xff1b /* Escape */}, {48, 0xff09 /* Tab */}, {51, 0xff08 /* BackSpace */},
+    {36, 0xff0d /* Return */}, {117, 0xffff /* Delete */}, {71, 0xff0b /* Clear */},
+    {115, 0xff50 /* Home */}, {119, 0xff57 /* End */}, {116, 0xff55 /* Prior */}, {121, 0xff56 /* Next */},
+    {114, 0xff6a /* Help */}, {123, 0xff51 /* Left */}, {126, 0xff52 /* Up */}, {124, 0xff53 /* Right */},
+    {125, 0xff54 /* Down */},
+    // Modifiers.
+    {56, kShiftL}, {55, kControlL}, {59, kSuperL}, {58, kAltL}, {57, 0xffe5 /* Caps_Lock */},
+    // Function keys F1 to F20.
+    {122, 0xffbe}, {120, 0xffbf}, {99, 0xffc0}, {118, 0xffc1}, {96, 0xffc2}, {97, 0xffc3}, {98, 0xffc4},
+    {100, 0xffc5}, {101, 0xffc6}, {109, 0xffc7}, {103, 0xffc8}, {111, 0xffc9}, {105, 0xffca}, {107, 0xffcb},
+    {113, 0xffcc}, {106, 0xffcd}, {64, 0xffce}, {79, 0xffcf}, {80, 0xffd0}, {90, 0xffd1},
+    // The numeric keypad.
+    {82, 0xffb0}, {83, 0xffb1}, {84, 0xffb2}, {85, 0xffb3}, {86, 0xffb4}, {87, 0xffb5}, {88, 0xffb6},
+    {89, 0xffb7}, {91, 0xffb8}, {92, 0xffb9}, {78, 0xffad /* KP_Subtract */}, {67, 0xffaa /* KP_Multiply */},
+    {81, 0xffbd /* KP_Equal */}, {76, 0xff8d /* KP_Enter */}, {75, 0xffaf /* KP_Divide */},
+    {65, 0xffae /* KP_Decimal */}, {69, 0xffab /* KP_Add */},
+};
+
+// The modifier keys that the flags press, in the order they go down.
+constexpr struct
+{
+    quint64 flag;
+    quint32 keysym;
+} kModifiers[] = {
+    {KeyEventPoster::kCommandFlag, kControlL},
+    {KeyEventPoster::kShiftFlag, kShiftL},
+    {KeyEventPoster::kOptionFlag, kAltL},
+    {KeyEventPoster::kControlFlag, kSuperL},
+};
+
+// One warning per process when there is no display to post to.
+std::atomic_bool g_warnedNoDisplay{false};
+
+} // namespace
+
+struct XTestKeyEventBackend::Impl
+{
+    xcb_connection_t* connection = nullptr;
+    xcb_key_symbols_t* symbols = nullptr;
+    bool tried = false;
+    bool usable = false;
+    // Keysyms bound to spare keycodes by this backend.
+    QHash<quint32, xcb_keycode_t> bound;
+
+    ~Impl()
+    {
+        if (symbols)
+            xcb_key_symbols_free(symbols);
+        if (connection)
+            xcb_disconnect(connection);
+    }
+
+    bool connect()
+    {
+        if (tried)
+            return usable;
+        tried = true;
+        connection = xcb_connect(nullptr, nullptr);
+        if (xcb_connection_has_error(connection)) {
+            if (!g_warnedNoDisplay.exchange(true))
+                qCWarning(lcKeyEvents) << "[KeyEventPoster] no X display: synthetic keys are not posted";
+            return false;
+        }
+        const xcb_query_extension_reply_t* xtest = xcb_get_extension_data(connection, &xcb_test_id);
+        if (!xtest || !xtest->present) {
+            if (!g_warnedNoDisplay.exchange(true))
+                qCWarning(lcKeyEvents) << "[KeyEventPoster] the X display has no XTest: synthetic keys are not posted";
+            return false;
+        }
+        symbols = xcb_key_symbols_alloc(connection);
+        usable = symbols != nullptr;
+        return usable;
+    }
+
+    xcb_keycode_t existingKeycode(quint32 keysym)
+    {
+        xcb_keycode_t* codes = xcb_key_symbols_get_keycode(symbols, keysym);
+        xcb_keycode_t code = 0;
+        if (codes) {
+            code = codes[0] == XCB_NO_SYMBOL ? 0 : codes[0];
+            std::free(codes);
+        }
+        return code;
+    }
+
+    // A keycode of the keymap that carries no keysym, bound to keysym.
+    xcb_keycode_t bindSpare(quint32 keysym)
+    {
+        const xcb_setup_t* setup = xcb_get_setup(connection);
+        const int first = setup->min_keycode;
+        const int count = setup->max_keycode - setup->min_keycode + 1;
+        xcb_get_keyboard_mapping_reply_t* mapping = xcb_get_keyboard_mapping_reply(
+            connection, xcb_get_keyboard_mapping(connection, setup->min_keycode, quint8(count)), nullptr);
+        if (!mapping)
+            return 0;
+        const int perCode = mapping->keysyms_per_keycode;
+        const xcb_keysym_t* keysyms = xcb_get_keyboard_mapping_keysyms(mapping);
+        xcb_keycode_t spare = 0;
+        // From the top: the low keycodes are the keyboard's own keys.
+        for (int i = count - 1; i >= 0 && !spare; --i) {
+            bool empty = true;
+            for (int j = 0; j < perCode && empty; ++j)
+                empty = keysyms[i * perCode + j] == 0;
+            if (empty)
+                spare = xcb_keycode_t(first + i);
+        }
+        if (spare && perCode > 0) {
+            QList<xcb_keysym_t> row(perCode, 0);
+            row[0] = keysym;
+            if (perCode > 1)
+                row[1] = keysym;
+            xcb_change_keyboard_mapping(connection, 1, spare, quint8(perCode), row.constData());
+            sync();
+            // The cache of the keymap is stale now.
+            xcb_key_symbols_free(symbols);
+            symbols = xcb_key_symbols_alloc(connection);
+            bound.insert(keysym, spare);
+        }
+        std::free(mapping);
+        return spare;
+    }
+
+    xcb_keycode_t keycodeOf(quint32 keysym)
+    {
+        if (const auto it = bound.constFind(keysym); it != bound.cend())
+            return it.value();
+        if (const xcb_keycode_t code = existingKeycode(keysym))
+            return code;
+        return bindSpare(keysym);
+    }
+
+    void fake(quint8 type, xcb_keycode_t code)
+    {
+        xcb_test_fake_input(connection, type, code, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
+    }
+
+    void sync()
+    {
+        std::free(xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr));
+    }
+};
+
+XTestKeyEventBackend::XTestKeyEventBackend()
+    : d(std::make_unique<Impl>())
+{
+}
+
+XTestKeyEventBackend::~XTestKeyEventBackend() = default;
+
+quint32 XTestKeyEventBackend::keysymOf(int vkCode)
+{
+    for (const VkKeysym& entry : kKeyTable) {
+        if (entry.vk == vkCode)
+            return entry.keysym;
+    }
+    return 0;
+}
+
+void XTestKeyEventBackend::post(const KeyEventPoster::Event& event)
+{
+    if (!d->connect())
+        return;
+    const quint32 keysym = keysymOf(event.vkCode);
+    const xcb_keycode_t code = keysym ? d->keycodeOf(keysym) : 0;
+    if (!code) {
+        qCWarning(lcKeyEvents) << "[KeyEventPoster] no key for" << KeyEventPoster::describe(event);
+        return;
+    }
+    QList<xcb_keycode_t> modifiers;
+    for (const auto& m : kModifiers) {
+        if (event.flags & m.flag) {
+            if (const xcb_keycode_t mod = d->keycodeOf(m.keysym))
+                modifiers.append(mod);
+        }
+    }
+    for (const xcb_keycode_t mod : std::as_const(modifiers))
+        d->fake(XCB_KEY_PRESS, mod);
+    d->fake(event.down ? XCB_KEY_PRESS : XCB_KEY_RELEASE, code);
+    for (auto it = modifiers.crbegin(); it != modifiers.crend(); ++it)
+        d->fake(XCB_KEY_RELEASE, *it);
+    d->sync();
+}

@@ -1,0 +1,185 @@
+// Synthetic keys: the key table, the recorder, and the XTest backend against
+// a real X server (with-x.sh), read back by orv_test_xclient; without a
+// display nothing is posted and one warning is logged for the process.
+
+#include "KeyEventPoster.h"
+
+#include <QtCore/QProcess>
+#include <QtTest/QtTest>
+
+#include <xcb/xcb.h>
+#include <xcb/xcb_keysyms.h>
+
+namespace {
+
+int g_keyEventWarnings = 0;
+QtMessageHandler g_previous = nullptr;
+
+void countWarnings(QtMsgType type, const QMessageLogContext& context, const QString& message)
+{
+    if (type == QtWarningMsg && qstrcmp(context.category, "orv.platform.keyevents") == 0)
+        ++g_keyEventWarnings;
+    if (g_previous)
+        g_previous(type, context, message);
+}
+
+using Event = KeyEventPoster::Event;
+
+} // namespace
+
+class TestKeyEvents : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void keyTable_data();
+    void keyTable();
+    void recorderTakesThePostsWhileItLives();
+    void withoutDisplayNothingIsPostedAndOneWarning();
+    void modifiersAroundTheKeyReachTheFocusedClient();
+    void keysymMissingFromTheKeymapIsBoundToASpareKeycode();
+
+private:
+    bool hasDisplay() const { return !qEnvironmentVariableIsEmpty("DISPLAY"); }
+    bool startClient(QProcess& client);
+    // The client's lines until `count` lines came (at most 10 s).
+    QStringList readLines(QProcess& client, int count);
+};
+
+void TestKeyEvents::keyTable_data()
+{
+    QTest::addColumn<int>("vk");
+    QTest::addColumn<uint>("keysym");
+    QTest::newRow("V") << 9 << uint('v');
+    QTest::newRow("A") << 0 << uint('a');
+    QTest::newRow("main row 1") << 18 << uint('1');
+    QTest::newRow("backquote") << 50 << uint('`');
+    QTest::newRow("quote") << 39 << uint('\'');
+    QTest::newRow("Return") << 36 << 0xff0du;
+    QTest::newRow("keypad Enter") << 76 << 0xff8du;
+    QTest::newRow("keypad 1") << 83 << 0xffb1u;
+    QTest::newRow("keypad 8") << 91 << 0xffb8u;
+    QTest::newRow("keypad plus") << 69 << 0xffabu;
+    QTest::newRow("keypad equals") << 81 << 0xffbdu;
+    QTest::newRow("Command key") << 55 << 0xffe3u;
+    QTest::newRow("Control key") << 59 << 0xffebu;
+    QTest::newRow("F1") << 122 << 0xffbeu;
+    QTest::newRow("F5") << 96 << 0xffc2u;
+    QTest::newRow("F20") << 90 << 0xffd1u;
+    QTest::newRow("Left") << 123 << 0xff51u;
+    QTest::newRow("no such key") << 10 << 0u;
+}
+
+void TestKeyEvents::keyTable()
+{
+    QFETCH(int, vk);
+    QFETCH(uint, keysym);
+    QCOMPARE(XTestKeyEventBackend::keysymOf(vk), keysym);
+}
+
+void TestKeyEvents::recorderTakesThePostsWhileItLives()
+{
+    const Event down{9, true, KeyEventPoster::kCommandFlag, KeyEventPoster::kHidTap, KeyEventPoster::kPrivateState};
+    const Event up{9, false, 0, KeyEventPoster::kHidTap, KeyEventPoster::kPrivateState};
+    {
+        KeyEventRecorder recorder;
+        KeyEventPoster::post(down);
+        KeyEventPoster::post(up);
+        QCOMPARE(recorder.events(), (QList<Event>{down, up}));
+        QVERIFY(recorder.posted().at(1).atNs >= recorder.posted().at(0).atNs);
+    }
+    KeyEventRecorder second;
+    QVERIFY(second.events().isEmpty());
+    QCOMPARE(KeyEventPoster::describe(down), QStringLiteral("vk 9 down flags 0x100000 tap 0 source -1"));
+}
+
+void TestKeyEvents::withoutDisplayNothingIsPostedAndOneWarning()
+{
+    if (hasDisplay())
+        QSKIP("runs without a display (platform_tst_keyevents_nodisplay)");
+    g_previous = qInstallMessageHandler(countWarnings);
+    XTestKeyEventBackend backend;
+    backend.post({9, true, KeyEventPoster::kCommandFlag});
+    backend.post({9, false});
+    XTestKeyEventBackend another;
+    another.post({76, true});
+    qInstallMessageHandler(g_previous);
+    QCOMPARE(g_keyEventWarnings, 1);
+}
+
+bool TestKeyEvents::startClient(QProcess& client)
+{
+    client.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    client.start(QStringLiteral(ORV_TEST_XCLIENT), {QStringLiteral("--keys")});
+    return client.waitForStarted(5000) && readLines(client, 1) == QStringList{QStringLiteral("ready")};
+}
+
+QStringList TestKeyEvents::readLines(QProcess& client, int count)
+{
+    QStringList lines;
+    QDeadlineTimer deadline(10000);
+    while (lines.size() < count && !deadline.hasExpired()) {
+        if (!client.canReadLine())
+            client.waitForReadyRead(100);
+        while (client.canReadLine() && lines.size() < count)
+            lines.append(QString::fromLatin1(client.readLine()).trimmed());
+    }
+    return lines;
+}
+
+void TestKeyEvents::modifiersAroundTheKeyReachTheFocusedClient()
+{
+    if (!hasDisplay())
+        QSKIP("needs the X server of with-x.sh");
+    QProcess client;
+    QVERIFY(startClient(client));
+    XTestKeyEventBackend backend;
+    backend.post({9, true, KeyEventPoster::kCommandFlag | KeyEventPoster::kShiftFlag});
+    backend.post({9, false});
+    // Control and Shift go down before V, and up again after it.
+    const QStringList lines = readLines(client, 6);
+    QCOMPARE(lines,
+             (QStringList{QStringLiteral("press 0xffe3 0x0"), QStringLiteral("press 0xffe1 0x4"),
+                          QStringLiteral("press 0x76 0x5"), QStringLiteral("release 0xffe1 0x5"),
+                          QStringLiteral("release 0xffe3 0x4"), QStringLiteral("release 0x76 0x0")}));
+    client.closeWriteChannel();
+    QVERIFY(client.waitForFinished(5000));
+}
+
+void TestKeyEvents::keysymMissingFromTheKeymapIsBoundToASpareKeycode()
+{
+    if (!hasDisplay())
+        QSKIP("needs the X server of with-x.sh");
+    // Takes keypad plus out of the display's keymap.
+    xcb_connection_t* c = xcb_connect(nullptr, nullptr);
+    QVERIFY(!xcb_connection_has_error(c));
+    xcb_key_symbols_t* symbols = xcb_key_symbols_alloc(c);
+    xcb_keycode_t* codes = xcb_key_symbols_get_keycode(symbols, 0xffab);
+    QVERIFY(codes);
+    const xcb_setup_t* setup = xcb_get_setup(c);
+    xcb_get_keyboard_mapping_reply_t* mapping = xcb_get_keyboard_mapping_reply(
+        c, xcb_get_keyboard_mapping(c, setup->min_keycode, quint8(setup->max_keycode - setup->min_keycode + 1)),
+        nullptr);
+    QVERIFY(mapping);
+    const int perCode = mapping->keysyms_per_keycode;
+    const QList<xcb_keysym_t> none(perCode, 0);
+    for (int i = 0; codes[i] != XCB_NO_SYMBOL; ++i)
+        xcb_change_keyboard_mapping(c, 1, codes[i], quint8(perCode), none.constData());
+    std::free(codes);
+    std::free(mapping);
+    std::free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
+    xcb_key_symbols_free(symbols);
+    xcb_disconnect(c);
+
+    QProcess client;
+    QVERIFY(startClient(client));
+    XTestKeyEventBackend backend;
+    backend.post({69, true});
+    backend.post({69, false});
+    QCOMPARE(readLines(client, 2), (QStringList{QStringLiteral("press 0xffab 0x0"), QStringLiteral("release 0xffab 0x0")}));
+    client.closeWriteChannel();
+    QVERIFY(client.waitForFinished(5000));
+}
+
+QTEST_GUILESS_MAIN(TestKeyEvents)
+#include "tst_keyevents.moc"

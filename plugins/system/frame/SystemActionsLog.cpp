@@ -1,0 +1,3 @@
+#include "frame/SystemActionsLog.h"
+
+Q_LOGGING_CATEGORY(lcSystemActions, "orv.plugins.system")

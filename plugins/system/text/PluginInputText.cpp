@@ -1,0 +1,167 @@
+#include "text/PluginInputText.h"
+
+#include "frame/SystemActionsLog.h"
+#include "text/WidgetPluginInputText.h"
+
+#include "KeyEventPoster.h"
+#include "OrvClock.h"
+
+#include <QtCore/QMimeData>
+#include <QtGui/QClipboard>
+#include <QtGui/QGuiApplication>
+
+namespace {
+
+// A copy of every format of data (empty for none).
+std::unique_ptr<QMimeData> copyOf(const QMimeData* data)
+{
+    auto copy = std::make_unique<QMimeData>();
+    if (data) {
+        for (const QString& format : data->formats())
+            copy->setData(format, data->data(format));
+    }
+    return copy;
+}
+
+} // namespace
+
+WidgetIconPluginInputText::WidgetIconPluginInputText(QWidget* parent)
+    : SystemKeyFace(QStringLiteral("WidgetIconPluginInputText"), parent)
+{
+}
+
+void PluginInputText::PayloadImpl::reset()
+{
+    resetCommon(kDefaultTitle, kDefaultIcon);
+    sendText.clear();
+    pressEnterStatus = QStringLiteral("true");
+}
+
+void PluginInputText::PayloadImpl::setPreset(const QJsonObject& preset)
+{
+    reset();
+    readFirstEntries(preset);
+    sendText = text(preset, kSendText);
+    pressEnterStatus = text(preset, kPressEnterStatus);
+    readActionTitle(preset);
+    readDisplayView(preset);
+}
+
+void PluginInputText::PayloadImpl::setV1Payload(const QJsonObject& payload)
+{
+    readFirstEntries(payload);
+    sendText = text(payload, kSendText);
+    pressEnterStatus = text(payload, kPressEnterStatus);
+    readActionTitle(payload);
+    readDisplayView(payload);
+}
+
+void PluginInputText::PayloadImpl::setLegacyPayload(const QJsonObject& payload)
+{
+    readLegacyLists(payload);
+    sendText = text(payload, kSendText);
+    pressEnterStatus = text(payload, kPressEnterStatus);
+    actionTitle = firstTitle();
+}
+
+QJsonObject PluginInputText::PayloadImpl::toJson() const
+{
+    return build({{kSendText, sendText}, {kPressEnterStatus, pressEnterStatus}}, actionTitle);
+}
+
+PluginInputText::PluginInputText()
+    : PluginInputText(new WidgetPluginInputText())
+{
+}
+
+PluginInputText::PluginInputText(WidgetPluginInputText* panel)
+    : SystemAction(QStringLiteral("PluginInputText"), new WidgetIconPluginInputText(), panel, panel,
+                   std::make_unique<PayloadImpl>())
+    , m_panel(panel)
+{
+    qCDebug(lcSystemActions) << "PluginInputText"
+                             << "new instance of Plugin Input Text";
+}
+
+PluginInputText::~PluginInputText() = default;
+
+QString PluginInputText::actionIconFilePath() const
+{
+    return textRecord().iconFilePath;
+}
+
+void PluginInputText::initReflash()
+{
+    reflashFace();
+    reflashPanelTitleAndIcon();
+    if (panelOps()) {
+        m_panel->setPressEnter(text().pressEnterStatus);
+        m_panel->setSendText(text().sendText);
+    }
+    reflashModeAndStyle();
+    m_pressEnter = text().pressEnterStatus;
+    if (!panelOps())
+        return;
+    connect(m_panel, &WidgetPluginInputText::assetChanged, this, &PluginInputText::onImageChanged,
+            Qt::UniqueConnection);
+    connect(m_panel, &WidgetPluginInputText::textDidChange, this, &PluginInputText::onTextDidChange,
+            Qt::UniqueConnection);
+    connect(m_panel, &WidgetPluginInputText::enterDidChange, this, &PluginInputText::onEnterDidChange,
+            Qt::UniqueConnection);
+    connect(m_panel, &WidgetPluginInputText::titleChanged, this, &PluginInputText::onTitleEdited,
+            Qt::UniqueConnection);
+    connect(m_panel, &WidgetPluginInputText::viewAttributeChanged, this, &PluginInputText::onViewAttributeEdited,
+            Qt::UniqueConnection);
+}
+
+void PluginInputText::onTextDidChange(const QString& sendText)
+{
+    text().sendText = sendText;
+    reportSettings();
+}
+
+void PluginInputText::onEnterDidChange(const QString& status)
+{
+    m_pressEnter = status;
+    text().pressEnterStatus = status;
+    reportSettings();
+}
+
+int PluginInputText::onAppTriggeredEvent(const QJsonObject&)
+{
+    QClipboard* clipboard = QGuiApplication::clipboard();
+    // A paste whose restore is still due keeps the content from before it.
+    if (!m_restorePending)
+        m_savedClipboard = copyOf(clipboard->mimeData(QClipboard::Clipboard));
+    m_restorePending = true;
+    m_pastedText = text().sendText;
+    const quint64 paste = ++m_pasteCount;
+    clipboard->setText(m_pastedText, QClipboard::Clipboard);
+
+    using Poster = KeyEventPoster;
+    Poster::post({kVKeyV, true, Poster::kCommandFlag, Poster::kHidTap, Poster::kPrivateState});
+    Poster::post({kVKeyV, false, 0, Poster::kHidTap, Poster::kPrivateState});
+    OrvClock::sleepMs(kPauseMs);
+    if (m_pressEnter == QLatin1String("true")) {
+        Poster::post({kVKeyKeypadEnter, true, 0, Poster::kHidTap, Poster::kPrivateState});
+        Poster::post({kVKeyKeypadEnter, false, 0, Poster::kHidTap, Poster::kPrivateState});
+    }
+    OrvClock::singleShot(kClipboardRestoreMs, this, [this, paste] { restoreClipboard(paste); });
+    return 0;
+}
+
+void PluginInputText::restoreClipboard(quint64 paste)
+{
+    // A later paste restores for both.
+    if (paste != m_pasteCount)
+        return;
+    m_restorePending = false;
+    std::unique_ptr<QMimeData> saved = std::move(m_savedClipboard);
+    QClipboard* clipboard = QGuiApplication::clipboard();
+    if (clipboard->text(QClipboard::Clipboard) != m_pastedText)
+        return;
+    if (saved && !saved->formats().isEmpty())
+        clipboard->setMimeData(saved.release(), QClipboard::Clipboard);
+    else
+        clipboard->clear(QClipboard::Clipboard);
+}

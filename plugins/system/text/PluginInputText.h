@@ -1,0 +1,80 @@
+#pragma once
+// The type-text action (category "com.orvane.system.text"): a trigger types
+// the stored text into the application that has the keyboard focus by
+// pasting it (the text on the clipboard, then Command+V, here Control+V),
+// optionally followed by keypad Enter. The clipboard is given back: what it
+// held before is restored 300 ms (OrvClock) after the last key, unless it no
+// longer holds the pasted text (something was copied meanwhile).
+
+#include "frame/SystemAction.h"
+#include "frame/SystemKeyFace.h"
+
+#include <memory>
+
+class QMimeData;
+class WidgetPluginInputText;
+
+class WidgetIconPluginInputText : public SystemKeyFace
+{
+    Q_OBJECT
+public:
+    explicit WidgetIconPluginInputText(QWidget* parent = nullptr);
+};
+
+class PluginInputText : public SystemAction
+{
+    Q_OBJECT
+public:
+    class PayloadImpl : public SystemActionPayload
+    {
+    public:
+        void reset() override;
+        void setPreset(const QJsonObject& preset) override;
+        void setV1Payload(const QJsonObject& payload) override;
+        void setLegacyPayload(const QJsonObject& payload) override;
+        QJsonObject toJson() const override;
+
+        QString iconFilePath; // never set: actionIconFilePath() answers it
+        QString sendText;
+        QString pressEnterStatus;
+
+        static inline const QString kSendText = QStringLiteral("SendText");
+        static inline const QString kPressEnterStatus = QStringLiteral("PressEnterStatus");
+        static inline const QString kDefaultTitle = QStringLiteral("Text");
+        static inline const QString kDefaultIcon = QStringLiteral(":/SystemActions/images/mainpage_btn_text.png");
+    };
+
+    // Virtual key codes of the paste and of the keypad Enter key.
+    static constexpr int kVKeyV = 9;
+    static constexpr int kVKeyKeypadEnter = 76;
+    static constexpr int kPauseMs = 100;
+    static constexpr int kClipboardRestoreMs = 300;
+
+    PluginInputText();
+    ~PluginInputText() override;
+
+    QString actionIconFilePath() const override;
+    int onAppTriggeredEvent(const QJsonObject&) override;
+
+    const PayloadImpl& textRecord() const { return static_cast<const PayloadImpl&>(record()); }
+    WidgetPluginInputText* panel() const { return m_panel; }
+
+protected:
+    void initReflash() override;
+
+private:
+    explicit PluginInputText(WidgetPluginInputText* panel);
+    PayloadImpl& text() { return static_cast<PayloadImpl&>(payload()); }
+    void onTextDidChange(const QString& text);
+    void onEnterDidChange(const QString& status);
+    void restoreClipboard(quint64 paste);
+
+    WidgetPluginInputText* m_panel = nullptr; // owned through SystemAction
+    QString m_pressEnter;
+    // The clipboard's content before the first paste whose restore is still
+    // due, the text of the last paste and its number.
+    std::unique_ptr<QMimeData> m_savedClipboard;
+    bool m_restorePending = false;
+    QString m_pastedText;
+    quint64 m_pasteCount = 0;
+};

@@ -1,0 +1,192 @@
+// The system-actions plug-in's states, made through the delivered library
+// (build/Frameworks) as the program makes its actions: the type-text key
+// face and property panel, as they come up by default, filled from a stored
+// payload, and the panel in action mode (a step of a multi-action).
+
+#include "UiStateCatalogue.h"
+#include "UiStates.h"
+
+#include "plugins/builtin/BuiltInRuntimeLoader.h"
+#include "ui/MainWindow.h"
+#include "ui/UiController.h"
+#include "ui/shell/WidgetHotKeyNodeCell.h"
+#include "ui/zd77panel/WidgetMixer.h"
+
+#include "KXPlugin.h"
+
+#include <QtCore/QJsonArray>
+#include <QtCore/QJsonObject>
+#include <QtCore/QTemporaryDir>
+#include <QtGui/QImage>
+#include <QtGui/QPainter>
+#include <QtTest/QTest>
+#include <QtWidgets/QCheckBox>
+#include <QtWidgets/QListWidget>
+
+#include <memory>
+
+namespace {
+
+using Model = UiStateCatalogue::Model;
+using Context = UiStateCatalogue::Context;
+
+const QString kText = QStringLiteral("com.orvane.system.text");
+
+const QJsonObject kFilled{{"version", 1},
+                          {"titlelist", QJsonArray{"Greeting"}},
+                          {"iconlist", QJsonArray{":/SystemActions/images/mainpage_btn_text.png"}},
+                          {"SendText", "Hello chat, welcome to the stream!"},
+                          {"PressEnterStatus", "False"},
+                          {"actionTitle", "Greeting"},
+                          {"displayView", QJsonObject{{"size", 16}, {"color", "#ff9900"}, {"bold", true}}}};
+
+// A new action of the delivered library, initialised with settings; it and
+// the library's handle go after the picture.
+KXPlugin* libraryAction(Context& ctx, const QString& category, const QJsonObject& settings, bool actionMode = false)
+{
+    auto loader = std::make_shared<BuiltInRuntimeLoader>(QStringLiteral("SystemActions"), QStringLiteral("com.orvane.system"));
+    if (!loader->load(QStringLiteral("en_US"), QString())) {
+        ctx.fail(QStringLiteral("libSystemActions did not load from the delivered folder"));
+        return nullptr;
+    }
+    KXPlugin* action = loader->makeWidget(category, 0);
+    if (!action) {
+        ctx.fail(QStringLiteral("libSystemActions made no action for ") + category);
+        return nullptr;
+    }
+    action->m_multiActionMode = actionMode;
+    action->init(QStringLiteral("screenshot"), settings);
+    ctx.atEnd([loader, action] { delete action; });
+    return action;
+}
+
+QWidget* face(Context& ctx, const QJsonObject& settings, const QString& category = kText)
+{
+    KXPlugin* action = libraryAction(ctx, category, settings);
+    return action ? showState(action->pluginWidget()) : nullptr;
+}
+
+QWidget* panel(Context& ctx, const QJsonObject& settings, bool actionMode = false, const QString& category = kText)
+{
+    KXPlugin* action = libraryAction(ctx, category, settings, actionMode);
+    return action ? showState(action->propertyWidget()) : nullptr;
+}
+
+const QString kUrl = QStringLiteral("com.orvane.system.openurl");
+const QString kFile = QStringLiteral("com.orvane.system.openapp");
+
+const QJsonObject kFilledUrl{{"version", 1},
+                             {"titlelist", QJsonArray{"Docs"}},
+                             {"iconlist", QJsonArray{":/SystemActions/images/mainpage_btn_url.png"}},
+                             {"Url", "https://docs.example.test/getting-started"},
+                             {"actionTitle", "Docs"},
+                             {"displayView", QJsonObject{{"size", 15}, {"color", "#33ccff"}}}};
+
+// An open-application payload with a key image of our own, built into the
+// state's temporary folder.
+QJsonObject filledFile(Context& ctx)
+{
+    auto folder = std::make_shared<QTemporaryDir>();
+    ctx.atEnd([folder] {});
+    const QString picture = folder->filePath(QStringLiteral("editor.png"));
+    QImage image(150, 108, QImage::Format_ARGB32);
+    image.fill(QColor(40, 90, 160));
+    QPainter painter(&image);
+    painter.setPen(QPen(Qt::white, 6));
+    painter.drawRect(40, 24, 70, 60);
+    painter.drawLine(52, 44, 98, 44);
+    painter.drawLine(52, 60, 88, 60);
+    painter.end();
+    image.save(picture);
+    return QJsonObject{{"version", 1},
+                       {"titlelist", QJsonArray{"Editor"}},
+                       {"iconlist", QJsonArray{picture}},
+                       {"FilePath", "/usr/share/applications/org.example.Editor.desktop"},
+                       {"displayView", QJsonObject{{"size", 14}, {"bold", true}}}};
+}
+
+// The row of a package in the panel editor's drawer, or -1.
+int packageRow(QListWidget* list, const QString& packageId)
+{
+    for (int row = 0; row < list->count(); ++row) {
+        QWidget* cell = list->itemWidget(list->item(row));
+        if (qobject_cast<WidgetHotKeyNodeCell*>(cell) && cell->objectName() == packageId)
+            return row;
+    }
+    return -1;
+}
+
+// The ZD77 panel editor with the drawer's System group (the delivered
+// library's six actions) unfolded at the top of the list.
+QWidget* systemGroupInDrawer(Context& ctx)
+{
+    ctx.ui()->showWidgetById(MainWindow::PAGE_PANEL);
+    auto* view = ctx.window()->findChild<WidgetMixer*>();
+    if (!view || !Context::waitFor([view] { return view->isVisible(); })) {
+        ctx.fail(QStringLiteral("the facade shows no ZD77 panel"));
+        return nullptr;
+    }
+    auto* list = view->findChild<QListWidget*>(QStringLiteral("listWidgetComDrawer"));
+    const QString system = QStringLiteral("com.orvane.system");
+    if (!list || !Context::waitFor([&] { return packageRow(list, system) >= 0; })) {
+        ctx.fail(QStringLiteral("the drawer shows no System group"));
+        return nullptr;
+    }
+    // Unfolded as a user unfolds it, when it is not yet.
+    int row = packageRow(list, system);
+    const bool unfolded = row + 1 < list->count() && !qobject_cast<WidgetHotKeyNodeCell*>(list->itemWidget(list->item(row + 1)));
+    if (!unfolded) {
+        auto* expand = list->itemWidget(list->item(row))->findChild<QCheckBox*>(QStringLiteral("ckbExpand"));
+        if (!expand) {
+            ctx.fail(QStringLiteral("the System group has no unfold box"));
+            return nullptr;
+        }
+        list->scrollToItem(list->item(row), QAbstractItemView::PositionAtTop);
+        QTest::mouseClick(expand, Qt::LeftButton);
+        row = packageRow(list, system);
+    }
+    list->scrollToItem(list->item(row), QAbstractItemView::PositionAtTop);
+    return view;
+}
+
+} // namespace
+
+void registerSystemStates(UiStateCatalogue& catalogue)
+{
+    const QString faceKey = UiStateCatalogue::widgetKey(QStringLiteral("WidgetIconPluginInputText"));
+    const QString panelKey = UiStateCatalogue::widgetKey(QStringLiteral("WidgetPluginInputText"));
+    catalogue.add(faceKey, QStringLiteral("default"), Model::None, [](Context& ctx) { return face(ctx, {}); });
+    catalogue.add(faceKey, QStringLiteral("filled"), Model::None,
+                  [](Context& ctx) { return face(ctx, {{"payload", kFilled}}); });
+    catalogue.add(panelKey, QStringLiteral("default"), Model::None, [](Context& ctx) { return panel(ctx, {}); });
+    catalogue.add(panelKey, QStringLiteral("filled"), Model::None,
+                  [](Context& ctx) { return panel(ctx, {{"payload", kFilled}}); });
+    catalogue.add(panelKey, QStringLiteral("action-mode"), Model::None,
+                  [](Context& ctx) { return panel(ctx, {{"payload", kFilled}}, true); });
+    const QString urlFace = UiStateCatalogue::widgetKey(QStringLiteral("WidgetIconPluginOpenUrl"));
+    const QString urlPanel = UiStateCatalogue::widgetKey(QStringLiteral("WidgetPluginOpenUrl"));
+    catalogue.add(urlFace, QStringLiteral("default"), Model::None, [](Context& ctx) { return face(ctx, {}, kUrl); });
+    catalogue.add(urlFace, QStringLiteral("filled"), Model::None,
+                  [](Context& ctx) { return face(ctx, {{"payload", kFilledUrl}}, kUrl); });
+    catalogue.add(urlPanel, QStringLiteral("default"), Model::None,
+                  [](Context& ctx) { return panel(ctx, {}, false, kUrl); });
+    catalogue.add(urlPanel, QStringLiteral("filled"), Model::None,
+                  [](Context& ctx) { return panel(ctx, {{"payload", kFilledUrl}}, false, kUrl); });
+    catalogue.add(urlPanel, QStringLiteral("action-mode"), Model::None,
+                  [](Context& ctx) { return panel(ctx, {{"payload", kFilledUrl}}, true, kUrl); });
+
+    const QString fileFace = UiStateCatalogue::widgetKey(QStringLiteral("WidgetIconPluginOpenFile"));
+    const QString filePanel = UiStateCatalogue::widgetKey(QStringLiteral("WidgetPluginOpenFile"));
+    catalogue.add(fileFace, QStringLiteral("default"), Model::None, [](Context& ctx) { return face(ctx, {}, kFile); });
+    catalogue.add(fileFace, QStringLiteral("filled"), Model::None,
+                  [](Context& ctx) { return face(ctx, {{"payload", filledFile(ctx)}}, kFile); });
+    catalogue.add(filePanel, QStringLiteral("default"), Model::None,
+                  [](Context& ctx) { return panel(ctx, {}, false, kFile); });
+    catalogue.add(filePanel, QStringLiteral("filled"), Model::None,
+                  [](Context& ctx) { return panel(ctx, {{"payload", filledFile(ctx)}}, false, kFile); });
+    catalogue.add(filePanel, QStringLiteral("action-mode"), Model::None,
+                  [](Context& ctx) { return panel(ctx, {{"payload", filledFile(ctx)}}, true, kFile); });
+
+    catalogue.add(UiStateCatalogue::pageKey(MainWindow::PAGE_ZD77_PANEL, QStringLiteral("zd77panel")),
+                  QStringLiteral("system-group-unfolded"), Model::Zd77, systemGroupInDrawer);
+}
