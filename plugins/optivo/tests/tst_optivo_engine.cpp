@@ -9,6 +9,7 @@
 #include "eptz/OptivoEptzStateManager.h"
 
 #include "FakeOptivoEngine.h"
+#include "TestHome.h"
 
 #include "CloudServiceUrlManager.h"
 #include "OrvClock.h"
@@ -152,7 +153,9 @@ private:
 
 void TestOptivoEngine::initTestCase()
 {
-    QStandardPaths::setTestModeEnabled(true);
+    // A home of its own: parallel runs never share the preset image folders.
+    useTemporaryHome();
+    QVERIFY(dataFolder().contains(QStringLiteral(".qttest")));
     // Every request is logged at debug level; the tests need not show them.
     QLoggingCategory::setFilterRules(QStringLiteral("orv.optivo.debug=false"));
     // The 1000 ms delay timer and the 5000 ms image timers run five times faster.
