@@ -47,6 +47,9 @@ struct CloudServiceSettings
     // support mailbox the reports name.
     QString supportUrl = QStringLiteral("https://support.orvane.com");
     QString supportMailbox = QStringLiteral("support@orvane.com");
+    // The maker's webcam engine on this computer (its main and ePTZ
+    // WebSocket endpoints hang below this address).
+    QString optivoEngineUrl = QStringLiteral("ws://127.0.0.1:42667");
     // OAuth client of the cloud service; empty unless configured.
     QString clientId;
     QString clientSecret;

@@ -5,6 +5,8 @@
 
 #include "RunningAppHarness.h"
 
+#include "FakeOptivoEngine.h"
+
 #include "JsonLines.h"
 #include "KxCommandServerAccess.h"
 #include "OrvPaths.h"
@@ -183,6 +185,10 @@ bool TestRunningAppLifecycle::installServiceLibrary()
 void TestRunningAppLifecycle::libraryServiceAndTokensAndOneFlashSave()
 {
     QVERIFY(installServiceLibrary());
+    // The webcam engine's address in the home's "CloudHosts".
+    FakeOptivoEngine engine;
+    QVERIFY(engine.listen());
+    QVERIFY(engine.writeEngineUrl(m_run.commonSettingFile()));
     QVERIFY(start());
     QCOMPARE(command(QStringLiteral("plug zd77 ") + kSerial + QLatin1Char(' ') + kZd77Targets),
              QStringList{QStringLiteral("ok")});
@@ -192,6 +198,9 @@ void TestRunningAppLifecycle::libraryServiceAndTokensAndOneFlashSave()
              qPrintable(calls().join(QLatin1Char('\n')) + log()));
     const QStringList inits = calls().filter(QRegularExpression(QStringLiteral("^fx_service init ")));
     QCOMPARE(inits.size(), 1);
+    // The library's own hosts took the address from the program's settings.
+    QVERIFY2(calls().contains(QStringLiteral("fx_service postInit ") + engine.url()),
+             qPrintable(calls().join(QLatin1Char('\n'))));
     const QJsonObject setup =
         QJsonDocument::fromJson(inits.first().mid(QStringLiteral("fx_service init ").size()).toUtf8()).object();
     const QByteArray secret = setup.value(QStringLiteral("secret")).toString().toLatin1();
