@@ -4,6 +4,7 @@
 #include "file/PluginOpenFile.h"
 #include "text/PluginInputText.h"
 #include "url/PluginOpenUrl.h"
+#include "windowcontrol/PluginWindowsControl.h"
 
 #include "constants/OrvPluginCategories.h"
 
@@ -43,7 +44,7 @@ KXPlugin* SystemActions::makeWidget(const QString& category, int layout)
     using namespace OrvPluginCategories;
     qCDebug(lcSystemActions) << "[dll] makeInstance()" << category << layout;
     KXPlugin* action = nullptr;
-    if (category == kSystemHotkey || category == kSystemMultimedia || category == kSystemWindowsControl) {
+    if (category == kSystemHotkey || category == kSystemMultimedia) {
         // Not built yet.
         return nullptr;
     }
@@ -53,6 +54,8 @@ KXPlugin* SystemActions::makeWidget(const QString& category, int layout)
         action = new PluginOpenUrl();
     else if (category == kSystemText)
         action = new PluginInputText();
+    else if (category == kSystemWindowsControl)
+        action = new PluginWindowsControl();
     if (action)
         action->m_category = category;
     return action;
