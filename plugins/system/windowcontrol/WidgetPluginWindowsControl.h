@@ -40,7 +40,6 @@ public:
     void controlTargetWindow();
 
     MacOS2WindowControl* bridge() const { return m_bridge.get(); }
-    Ui_WidgetPluginWindowsControl* form() const { return ui.get(); }
     QString chosenTitle() const { return m_title; }
     QString chosenProcessName() const { return m_processName; }
 
