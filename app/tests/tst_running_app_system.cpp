@@ -8,6 +8,8 @@
 // folder starts that entry's program.
 
 #include "RunningAppHarness.h"
+#include "WindowManager.h"
+#include "../../windowcontrol/tests/XClientWindows.h"
 
 #include "ZdSimInput.h"
 #include "settings/OrvPlistFormat.h"
@@ -41,6 +43,7 @@ private slots:
     void typeTextOnAFunctionKeyReachesTheFocusedWindow();
     void firstStartOpensTheHomePageFromKeyZero();
     void openApplicationStartsTheDesktopEntry();
+    void windowControlMinimisesTheClientWindow();
 
 private:
     // Starts the program, plugs the controller and waits for the log line
@@ -220,6 +223,34 @@ void TestRunningAppSystem::openApplicationStartsTheDesktopEntry()
     QVERIFY2(startWithController(QStringLiteral("[PluginOpenFile][Payload]")), qPrintable(m_run.logTail()));
     QVERIFY2(pressKeyZeroUntil([&] { return !recorded(QStringLiteral("app")).isEmpty(); }), qPrintable(m_run.logTail()));
     QCOMPARE(recorded(QStringLiteral("app")), QStringLiteral("|--from-key|two words\n"));
+    int exitCode = -2;
+    QVERIFY(m_run.stop(m_app, &exitCode));
+    QCOMPARE(exitCode, 0);
+}
+
+// A stored window-control action with operation 1 on function key 0: the
+// press minimises the client's window (it leaves the list of visible windows).
+void TestRunningAppSystem::windowControlMinimisesTheClientWindow()
+{
+    XClientWindows client({QStringLiteral("title=Key target;class=OrvTestClient")});
+    QVERIFY(client.ready());
+    auto visible = [] {
+        WindowManager wm;
+        for (WindowElement w : wm.getWindows())
+            if (wm.getTitle(w) == QLatin1String("Key target"))
+                return true;
+        return false;
+    };
+    QVERIFY(visible());
+    const QJsonObject payload{{"version", 1},
+                              {"titlelist", QJsonArray{"Hide"}},
+                              {"windowTitleName", "Key target"},
+                              {"processNameOfWindow", "OrvTestClient"},
+                              {"windowAction", "1"}};
+    QVERIFY(m_run.storeActions(
+        {{QStringLiteral("run-window"), QStringLiteral("com.orvane.system.windowscontrol"), payload, 0}}));
+    QVERIFY2(startWithController(QStringLiteral("[PluginWindowsControl][Payload]")), qPrintable(m_run.logTail()));
+    QVERIFY2(pressKeyZeroUntil([&] { return !visible(); }), qPrintable(m_run.logTail()));
     int exitCode = -2;
     QVERIFY(m_run.stop(m_app, &exitCode));
     QCOMPARE(exitCode, 0);

@@ -105,6 +105,24 @@ QJsonObject filledFile(Context& ctx)
                        {"displayView", QJsonObject{{"size", 14}, {"bold", true}}}};
 }
 
+const QString kWindows = QStringLiteral("com.orvane.system.windowscontrol");
+
+// A window-control payload for an editor window that an offscreen run does
+// not list (so the stored title shows as the list's first item).
+QJsonObject windowSettings(const QString& op)
+{
+    return QJsonObject{{"payload", QJsonObject{{"version", 1},
+                                               {"titlelist", QJsonArray{"Editor"}},
+                                               {"iconlist", QJsonArray{":/SystemActions/images/mainpage_btn_window_control.svg"}},
+                                               {"windowTitleName", "notes.txt - Editor"},
+                                               {"processNameOfWindow", "Editor"},
+                                               {"windowAction", op},
+                                               {"leftTopPositionX", 10},
+                                               {"leftTopPositionY", 20},
+                                               {"windowSizeW", 800},
+                                               {"windowSizeH", 600}}}};
+}
+
 // The row of a package in the panel editor's drawer, or -1.
 int packageRow(QListWidget* list, const QString& packageId)
 {
@@ -186,6 +204,17 @@ void registerSystemStates(UiStateCatalogue& catalogue)
                   [](Context& ctx) { return panel(ctx, {{"payload", filledFile(ctx)}}, false, kFile); });
     catalogue.add(filePanel, QStringLiteral("action-mode"), Model::None,
                   [](Context& ctx) { return panel(ctx, {{"payload", filledFile(ctx)}}, true, kFile); });
+
+    const QString windowFace = UiStateCatalogue::widgetKey(QStringLiteral("WidgetIconPluginWindowsControl"));
+    const QString windowPanel = UiStateCatalogue::widgetKey(QStringLiteral("WidgetPluginWindowsControl"));
+    catalogue.add(windowFace, QStringLiteral("default"), Model::None,
+                  [](Context& ctx) { return face(ctx, {}, kWindows); });
+    catalogue.add(windowPanel, QStringLiteral("no-window-listed"), Model::None,
+                  [](Context& ctx) { return panel(ctx, {}, false, kWindows); });
+    catalogue.add(windowPanel, QStringLiteral("stored-resize"), Model::None,
+                  [](Context& ctx) { return panel(ctx, windowSettings(QStringLiteral("0")), false, kWindows); });
+    catalogue.add(windowPanel, QStringLiteral("stored-close"), Model::None,
+                  [](Context& ctx) { return panel(ctx, windowSettings(QStringLiteral("3")), false, kWindows); });
 
     catalogue.add(UiStateCatalogue::pageKey(MainWindow::PAGE_ZD77_PANEL, QStringLiteral("zd77panel")),
                   QStringLiteral("system-group-unfolded"), Model::Zd77, systemGroupInDrawer);
