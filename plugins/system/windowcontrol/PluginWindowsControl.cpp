@@ -16,7 +16,7 @@ const QString kWindowSizeW = QStringLiteral("windowSizeW");
 const QString kWindowSizeH = QStringLiteral("windowSizeH");
 
 // An integral JSON number, else 0.
-int integer(const QJsonValue& value)
+int jsonInteger(const QJsonValue& value)
 {
     if (!value.isDouble())
         return 0;
@@ -49,11 +49,11 @@ void PluginWindowsControl::PayloadImpl::readWindowKeys(const QJsonObject& object
     processNameOfWindow = text(object, kProcessNameOfWindow);
     windowAction = text(object, kWindowAction);
     if (object.contains(kLeftTopPositionX) && object.contains(kLeftTopPositionY))
-        leftTopPosition = QPoint(integer(object.value(kLeftTopPositionX)), integer(object.value(kLeftTopPositionY)));
+        leftTopPosition = QPoint(jsonInteger(object.value(kLeftTopPositionX)), jsonInteger(object.value(kLeftTopPositionY)));
     else
         leftTopPosition = QPoint(0, 0);
     if (object.contains(kWindowSizeH) && object.contains(kWindowSizeW))
-        windowSize = QSize(integer(object.value(kWindowSizeW)), integer(object.value(kWindowSizeH)));
+        windowSize = QSize(jsonInteger(object.value(kWindowSizeW)), jsonInteger(object.value(kWindowSizeH)));
     else
         windowSize = QSize(-1, -1);
 }

@@ -11,9 +11,9 @@
 
 namespace {
 
-const char* const kContext = "WidgetPluginWindowsControl";
+const char* const kWindowsControlContext = "WidgetPluginWindowsControl";
 
-const char* const kActionKeys[] = {
+const char* const kWindowActionKeys[] = {
     "LAB_WINDOWCONTROL_ACTION_RESIZE",
     "LAB_WINDOWCONTROL_ACTION_MINIMIZE",
     "LAB_WINDOWCONTROL_ACTION_MAXIMIZE",
@@ -97,7 +97,7 @@ void WidgetPluginWindowsControl::fillActionList()
                &WidgetPluginWindowsControl::on_comboBoxAction_currentIndexChanged);
     box->clear();
     for (int id = 0; id < 4; ++id)
-        box->addItem(QCoreApplication::translate(kContext, kActionKeys[id]), id);
+        box->addItem(QCoreApplication::translate(kWindowsControlContext, kWindowActionKeys[id]), id);
     connect(box, &QComboBox::currentIndexChanged, this,
             &WidgetPluginWindowsControl::on_comboBoxAction_currentIndexChanged);
 }
