@@ -9,6 +9,8 @@
 // its combination in the focused X client.
 
 #include "RunningAppHarness.h"
+#include "WindowManager.h"
+#include "../../windowcontrol/tests/XClientWindows.h"
 
 #include "ZdSimInput.h"
 #include "settings/OrvPlistFormat.h"
@@ -43,6 +45,7 @@ private slots:
     void firstStartOpensTheHomePageFromKeyZero();
     void openApplicationStartsTheDesktopEntry();
     void hotkeyOnAFunctionKeyReachesTheFocusedWindow();
+    void windowControlMinimisesTheClientWindow();
 
 private:
     // Starts the program, plugs the controller and waits for the log line
@@ -248,6 +251,34 @@ void TestRunningAppSystem::hotkeyOnAFunctionKeyReachesTheFocusedWindow()
     QCOMPARE(exitCode, 0);
     m_client.closeWriteChannel();
     QVERIFY(m_client.waitForFinished(5000));
+}
+
+// A stored window-control action with operation 1 on function key 0: the
+// press minimises the client's window (it leaves the list of visible windows).
+void TestRunningAppSystem::windowControlMinimisesTheClientWindow()
+{
+    XClientWindows client({QStringLiteral("title=Key target;class=OrvTestClient")});
+    QVERIFY(client.ready());
+    auto visible = [] {
+        WindowManager wm;
+        for (WindowElement w : wm.getWindows())
+            if (wm.getTitle(w) == QLatin1String("Key target"))
+                return true;
+        return false;
+    };
+    QVERIFY(visible());
+    const QJsonObject payload{{"version", 1},
+                              {"titlelist", QJsonArray{"Hide"}},
+                              {"windowTitleName", "Key target"},
+                              {"processNameOfWindow", "OrvTestClient"},
+                              {"windowAction", "1"}};
+    QVERIFY(m_run.storeActions(
+        {{QStringLiteral("run-window"), QStringLiteral("com.orvane.system.windowscontrol"), payload, 0}}));
+    QVERIFY2(startWithController(QStringLiteral("[PluginWindowsControl][Payload]")), qPrintable(m_run.logTail()));
+    QVERIFY2(pressKeyZeroUntil([&] { return !visible(); }), qPrintable(m_run.logTail()));
+    int exitCode = -2;
+    QVERIFY(m_run.stop(m_app, &exitCode));
+    QCOMPARE(exitCode, 0);
 }
 
 QTEST_MAIN(TestRunningAppSystem)

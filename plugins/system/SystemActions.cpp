@@ -6,6 +6,7 @@
 #include "media/PluginSystemMultimedia.h"
 #include "text/PluginInputText.h"
 #include "url/PluginOpenUrl.h"
+#include "windowcontrol/PluginWindowsControl.h"
 
 #include "constants/OrvPluginCategories.h"
 
@@ -45,10 +46,6 @@ KXPlugin* SystemActions::makeWidget(const QString& category, int layout)
     using namespace OrvPluginCategories;
     qCDebug(lcSystemActions) << "[dll] makeInstance()" << category << layout;
     KXPlugin* action = nullptr;
-    if (category == kSystemWindowsControl) {
-        // Not built yet.
-        return nullptr;
-    }
     if (category == kSystemOpenApp)
         action = new PluginOpenFile();
     else if (category == kSystemOpenUrl)
@@ -59,6 +56,8 @@ KXPlugin* SystemActions::makeWidget(const QString& category, int layout)
         action = new PluginInputHotkey();
     else if (category == kSystemMultimedia)
         action = new PluginSystemMultimedia();
+    else if (category == kSystemWindowsControl)
+        action = new PluginWindowsControl();
     if (action)
         action->m_category = category;
     return action;

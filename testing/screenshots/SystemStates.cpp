@@ -126,6 +126,24 @@ QJsonObject mediaKey(int index, const QString& title, const QString& gif = QStri
 }
 const QString kVolumeGif = QStringLiteral(":/SystemActions/images/mainpage_btn_multimedia_increasevolume.gif");
 
+const QString kWindows = QStringLiteral("com.orvane.system.windowscontrol");
+
+// A window-control payload for an editor window that an offscreen run does
+// not list (so the stored title shows as the list's first item).
+QJsonObject windowSettings(const QString& op)
+{
+    return QJsonObject{{"payload", QJsonObject{{"version", 1},
+                                               {"titlelist", QJsonArray{"Editor"}},
+                                               {"iconlist", QJsonArray{":/SystemActions/images/mainpage_btn_window_control.svg"}},
+                                               {"windowTitleName", "notes.txt - Editor"},
+                                               {"processNameOfWindow", "Editor"},
+                                               {"windowAction", op},
+                                               {"leftTopPositionX", 10},
+                                               {"leftTopPositionY", 20},
+                                               {"windowSizeW", 800},
+                                               {"windowSizeH", 600}}}};
+}
+
 // The row of a package in the panel editor's drawer, or -1.
 int packageRow(QListWidget* list, const QString& packageId)
 {
@@ -233,6 +251,17 @@ void registerSystemStates(UiStateCatalogue& catalogue)
                   [](Context& ctx) { return panel(ctx, {{"payload", mediaKey(4, "Mute")}}, false, kMedia); });
     catalogue.add(mediaPanel, QStringLiteral("gif"), Model::None,
                   [](Context& ctx) { return panel(ctx, {{"payload", mediaKey(5, "Louder", kVolumeGif)}}, false, kMedia); });
+
+    const QString windowFace = UiStateCatalogue::widgetKey(QStringLiteral("WidgetIconPluginWindowsControl"));
+    const QString windowPanel = UiStateCatalogue::widgetKey(QStringLiteral("WidgetPluginWindowsControl"));
+    catalogue.add(windowFace, QStringLiteral("default"), Model::None,
+                  [](Context& ctx) { return face(ctx, {}, kWindows); });
+    catalogue.add(windowPanel, QStringLiteral("no-window-listed"), Model::None,
+                  [](Context& ctx) { return panel(ctx, {}, false, kWindows); });
+    catalogue.add(windowPanel, QStringLiteral("stored-resize"), Model::None,
+                  [](Context& ctx) { return panel(ctx, windowSettings(QStringLiteral("0")), false, kWindows); });
+    catalogue.add(windowPanel, QStringLiteral("stored-close"), Model::None,
+                  [](Context& ctx) { return panel(ctx, windowSettings(QStringLiteral("3")), false, kWindows); });
 
     catalogue.add(UiStateCatalogue::pageKey(MainWindow::PAGE_ZD77_PANEL, QStringLiteral("zd77panel")),
                   QStringLiteral("system-group-unfolded"), Model::Zd77, systemGroupInDrawer);

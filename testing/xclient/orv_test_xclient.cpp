@@ -11,6 +11,16 @@
 //       <state>", both in hexadecimal (0x76 is v, 0xff8d KP_Enter; state 0x4
 //       is Control, 0x1 Shift, 0x8 Mod1, 0x40 Mod4). It follows changes of
 //       the keymap and runs until it is ended or its standard input closes.
+//   orv_test_xclient --window "title=...;class=...;geometry=WxH+X+Y;noclose;nofullscreen;minimised" ...
+//       maps one window per argument (owned by this process, _NET_WM_PID
+//       set; class is the class part of WM_CLASS; geometry 320x200+0+0 by
+//       default), a missing action through the Motif hints (close, which
+//       openbox keeps whatever they say, by making the window a splash
+//       screen, which has no actions); prints "ready"
+//       once the window manager manages every window, then "close-request
+//       <title>" when asked to close one (it stays) and "configure <title>
+//       x y w h" for each configure notice; runs until it is ended or its
+//       standard input closes.
 
 #include <xcb/xcb.h>
 #include <xcb/xcb_keysyms.h>
@@ -19,6 +29,8 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <string>
+#include <vector>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -137,9 +149,175 @@ int recordKeys(xcb_connection_t* c, xcb_screen_t* screen)
     return 0;
 }
 
+struct WindowSpec
+{
+    std::string title = "orv_test_xclient";
+    std::string cls = "OrvTestClient";
+    int w = 320, h = 200, x = 0, y = 0;
+    bool noclose = false, nofullscreen = false, minimised = false;
+    xcb_window_t id = 0;
+};
+
+WindowSpec parseSpec(const std::string& text)
+{
+    WindowSpec spec;
+    size_t start = 0;
+    while (start <= text.size()) {
+        size_t end = text.find(';', start);
+        if (end == std::string::npos)
+            end = text.size();
+        const std::string item = text.substr(start, end - start);
+        if (item.rfind("title=", 0) == 0)
+            spec.title = item.substr(6);
+        else if (item.rfind("class=", 0) == 0)
+            spec.cls = item.substr(6);
+        else if (item.rfind("geometry=", 0) == 0)
+            std::sscanf(item.c_str() + 9, "%dx%d+%d+%d", &spec.w, &spec.h, &spec.x, &spec.y);
+        else if (item == "noclose")
+            spec.noclose = true;
+        else if (item == "nofullscreen")
+            spec.nofullscreen = true;
+        else if (item == "minimised")
+            spec.minimised = true;
+        start = end + 1;
+    }
+    return spec;
+}
+
+bool managedByWm(xcb_connection_t* c, xcb_window_t root, xcb_atom_t clientList, xcb_window_t window)
+{
+    xcb_get_property_reply_t* reply =
+        xcb_get_property_reply(c, xcb_get_property(c, 0, root, clientList, XCB_ATOM_WINDOW, 0, 4096), nullptr);
+    bool found = false;
+    if (reply) {
+        const auto* ids = static_cast<const xcb_window_t*>(xcb_get_property_value(reply));
+        for (int i = 0; i < xcb_get_property_value_length(reply) / 4; ++i)
+            found = found || ids[i] == window;
+    }
+    std::free(reply);
+    return found;
+}
+
+int showWindows(xcb_connection_t* c, xcb_screen_t* screen, std::vector<WindowSpec> specs)
+{
+    const xcb_atom_t utf8 = atom(c, "UTF8_STRING");
+    const xcb_atom_t netName = atom(c, "_NET_WM_NAME");
+    const xcb_atom_t netPid = atom(c, "_NET_WM_PID");
+    const xcb_atom_t protocols = atom(c, "WM_PROTOCOLS");
+    const xcb_atom_t deleteWindow = atom(c, "WM_DELETE_WINDOW");
+    const xcb_atom_t motif = atom(c, "_MOTIF_WM_HINTS");
+    const xcb_atom_t clientList = atom(c, "_NET_CLIENT_LIST");
+    const std::uint32_t pid = std::uint32_t(::getpid());
+    for (WindowSpec& spec : specs) {
+        spec.id = xcb_generate_id(c);
+        const std::uint32_t values[] = {screen->white_pixel, XCB_EVENT_MASK_STRUCTURE_NOTIFY};
+        xcb_create_window(c, XCB_COPY_FROM_PARENT, spec.id, screen->root, std::int16_t(spec.x), std::int16_t(spec.y),
+                          std::uint16_t(spec.w), std::uint16_t(spec.h), 0, XCB_WINDOW_CLASS_INPUT_OUTPUT,
+                          screen->root_visual, XCB_CW_BACK_PIXEL | XCB_CW_EVENT_MASK, values);
+        xcb_change_property(c, XCB_PROP_MODE_REPLACE, spec.id, XCB_ATOM_WM_NAME, utf8, 8,
+                            std::uint32_t(spec.title.size()), spec.title.data());
+        xcb_change_property(c, XCB_PROP_MODE_REPLACE, spec.id, netName, utf8, 8, std::uint32_t(spec.title.size()),
+                            spec.title.data());
+        std::string wmClass = "orv_test_xclient";
+        wmClass.push_back('\0');
+        wmClass += spec.cls;
+        wmClass.push_back('\0');
+        xcb_change_property(c, XCB_PROP_MODE_REPLACE, spec.id, XCB_ATOM_WM_CLASS, XCB_ATOM_STRING, 8,
+                            std::uint32_t(wmClass.size()), wmClass.data());
+        xcb_change_property(c, XCB_PROP_MODE_REPLACE, spec.id, netPid, XCB_ATOM_CARDINAL, 32, 1, &pid);
+        xcb_change_property(c, XCB_PROP_MODE_REPLACE, spec.id, protocols, XCB_ATOM_ATOM, 32, 1, &deleteWindow);
+        // WM_NORMAL_HINTS: the program's position and size (USPosition, USSize).
+        std::uint32_t normal[18] = {};
+        normal[0] = 1 | 2;
+        normal[1] = std::uint32_t(spec.x);
+        normal[2] = std::uint32_t(spec.y);
+        normal[3] = std::uint32_t(spec.w);
+        normal[4] = std::uint32_t(spec.h);
+        xcb_change_property(c, XCB_PROP_MODE_REPLACE, spec.id, XCB_ATOM_WM_NORMAL_HINTS, XCB_ATOM_WM_SIZE_HINTS, 32,
+                            18, normal);
+        if (spec.minimised) {
+            // WM_HINTS: StateHint, IconicState.
+            const std::uint32_t hints[9] = {2, 0, 3, 0, 0, 0, 0, 0, 0};
+            xcb_change_property(c, XCB_PROP_MODE_REPLACE, spec.id, XCB_ATOM_WM_HINTS, XCB_ATOM_WM_HINTS, 32, 9,
+                                hints);
+        }
+        if (spec.noclose) {
+            // openbox keeps the close action whatever the Motif hints say;
+            // a splash screen has none.
+            const xcb_atom_t splash = atom(c, "_NET_WM_WINDOW_TYPE_SPLASH");
+            xcb_change_property(c, XCB_PROP_MODE_REPLACE, spec.id, atom(c, "_NET_WM_WINDOW_TYPE"), XCB_ATOM_ATOM, 32,
+                                1, &splash);
+        }
+        if (spec.noclose || spec.nofullscreen) {
+            // Motif functions, listed one by one (resize 2, move 4,
+            // minimise 8, maximise 16, close 32): openbox ignores a list
+            // that starts from "all".
+            std::uint32_t functions = 2 | 4 | 8 | 16 | 32;
+            if (spec.noclose)
+                functions &= ~std::uint32_t(32);
+            if (spec.nofullscreen)
+                functions &= ~std::uint32_t(2 | 16);
+            const std::uint32_t mwm[5] = {1, functions, 0, 0, 0};
+            xcb_change_property(c, XCB_PROP_MODE_REPLACE, spec.id, motif, motif, 32, 5, mwm);
+        }
+        xcb_map_window(c, spec.id);
+    }
+    xcb_flush(c);
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    bool ready = false;
+    while (!ready && std::chrono::steady_clock::now() < end) {
+        while (xcb_generic_event_t* event = xcb_poll_for_event(c))
+            std::free(event);
+        ready = true;
+        for (const WindowSpec& spec : specs)
+            ready = ready && managedByWm(c, screen->root, clientList, spec.id);
+        if (!ready)
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    if (!ready) {
+        std::fprintf(stderr, "orv_test_xclient: the window manager did not take the windows\n");
+        return 1;
+    }
+    std::printf("ready\n");
+    std::fflush(stdout);
+    auto titleOf = [&](xcb_window_t id) {
+        for (const WindowSpec& spec : specs)
+            if (spec.id == id)
+                return spec.title;
+        return std::string();
+    };
+    pollfd fds[2] = {{xcb_get_file_descriptor(c), POLLIN, 0}, {STDIN_FILENO, POLLIN, 0}};
+    for (;;) {
+        while (xcb_generic_event_t* event = xcb_poll_for_event(c)) {
+            const std::uint8_t type = event->response_type & 0x7f;
+            if (type == XCB_CLIENT_MESSAGE) {
+                auto* message = reinterpret_cast<xcb_client_message_event_t*>(event);
+                if (message->type == protocols && message->data.data32[0] == deleteWindow)
+                    std::printf("close-request %s\n", titleOf(message->window).c_str());
+            } else if (type == XCB_CONFIGURE_NOTIFY) {
+                auto* configure = reinterpret_cast<xcb_configure_notify_event_t*>(event);
+                std::printf("configure %s %d %d %d %d\n", titleOf(configure->window).c_str(), configure->x,
+                            configure->y, configure->width, configure->height);
+            }
+            std::fflush(stdout);
+            std::free(event);
+        }
+        if (xcb_connection_has_error(c))
+            return 1;
+        if (::poll(fds, 2, -1) < 0)
+            continue;
+        if (fds[1].revents & (POLLIN | POLLHUP)) {
+            char buffer[256];
+            if (::read(STDIN_FILENO, buffer, sizeof buffer) <= 0)
+                break;
+        }
+    }
+    return 0;
+}
+
 int usage()
 {
-    std::fprintf(stderr, "usage: orv_test_xclient --wait-wm [<timeout ms>] | --keys\n");
+    std::fprintf(stderr, "usage: orv_test_xclient --wait-wm [<timeout ms>] | --keys | --window <spec>...\n");
     return 2;
 }
 
@@ -164,6 +342,13 @@ int main(int argc, char** argv)
         status = waitForWindowManager(c, screen->root, argc > 2 ? std::atoi(argv[2]) : 10000);
     else if (std::strcmp(argv[1], "--keys") == 0)
         status = recordKeys(c, screen);
+    else if (std::strcmp(argv[1], "--window") == 0) {
+        std::vector<WindowSpec> specs;
+        for (int i = 1; i + 1 < argc; i += 2)
+            if (std::strcmp(argv[i], "--window") == 0)
+                specs.push_back(parseSpec(argv[i + 1]));
+        status = specs.empty() ? usage() : showWindows(c, screen, specs);
+    }
     else
         status = usage();
     xcb_disconnect(c);

@@ -6,7 +6,17 @@
 
 #include "KXPlugin.h"
 
+#include <QtCore/QDir>
+#include <QtCore/QProcess>
+#include <QtWidgets/QApplication>
+
+#include <dlfcn.h>
+
+#include <cstdio>
+#include <cstring>
+#include <QtCore/QLibrary>
 #include <QtCore/QStandardPaths>
+#include <QtCore/QTemporaryDir>
 #include <QtTest/QtTest>
 
 #include <memory>
@@ -23,6 +33,7 @@ private slots:
     void makeWidget();
     void tasksLeaveTheReplyAlone();
     void twoLoadersShareTheLibrary();
+    void doesNotLoadWithoutTheWindowControlLibrary();
 
 private:
     std::unique_ptr<BuiltInRuntimeLoader> m_loader;
@@ -75,6 +86,8 @@ void TestSystemLibrary::manifestVersionsAndTitles()
     // The panels' texts come with it.
     QCOMPARE(QCoreApplication::translate("WidgetPluginInputText", "LAB_PLUGIN_PRESS_ENTER"),
              QStringLiteral("Press Enter to send message"));
+    QCOMPARE(QCoreApplication::translate("WidgetPluginWindowsControl", "LAB_WINDOWCONTROL_ACTION_RESIZE"),
+             QStringLiteral("Change Size and Position"));
 }
 
 void TestSystemLibrary::makeWidget_data()
@@ -86,7 +99,7 @@ void TestSystemLibrary::makeWidget_data()
     QTest::newRow("open application") << "com.orvane.system.openapp" << true;
     QTest::newRow("send hot-key") << "com.orvane.system.hotkey" << true;
     QTest::newRow("media keys") << "com.orvane.system.multimedia" << true;
-    QTest::newRow("window control: not built yet") << "com.orvane.system.windowscontrol" << false;
+    QTest::newRow("window control") << "com.orvane.system.windowscontrol" << true;
     QTest::newRow("other letter case") << "com.orvane.system.TEXT" << false;
     QTest::newRow("multi-action") << "com.orvane.system.multiaction" << false;
     QTest::newRow("unknown") << "com.orvane.system" << false;
@@ -131,5 +144,40 @@ void TestSystemLibrary::twoLoadersShareTheLibrary()
     QVERIFY(action->init(QStringLiteral("after"), QJsonObject()));
 }
 
-QTEST_MAIN(TestSystemLibrary)
+// The plug-in library links libVantorWindowControl.so and finds it beside
+// itself only: a copy in a folder without it is refused by the dynamic loader.
+void TestSystemLibrary::doesNotLoadWithoutTheWindowControlLibrary()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString frameworks = QStringLiteral(ORV_FRAMEWORKS_DIR);
+    QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("Frameworks")));
+    // The library's other private neighbours stay reachable.
+    QVERIFY(QFile::link(QDir(frameworks).absoluteFilePath(QStringLiteral("../platform")),
+                        dir.filePath(QStringLiteral("platform"))));
+    const QString copy = dir.filePath(QStringLiteral("Frameworks/libSystemActions.so"));
+    QVERIFY(QFile::copy(frameworks + QStringLiteral("/libSystemActions.so"), copy));
+    // In a process of its own: this one has the library loaded already.
+    QProcess child;
+    child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--try-load"), copy});
+    QVERIFY(child.waitForFinished(30000));
+    const QString message = QString::fromUtf8(child.readAllStandardOutput());
+    QCOMPARE(child.exitCode(), 1);
+    QVERIFY2(message.contains(QStringLiteral("libVantorWindowControl.so: cannot open shared object file")),
+             qPrintable(message));
+}
+
+// "--try-load <file>": opens the file with the dynamic loader and prints
+// its message (status 1) or "loaded" (status 0).
+int main(int argc, char** argv)
+{
+    if (argc == 3 && std::strcmp(argv[1], "--try-load") == 0) {
+        void* handle = dlopen(argv[2], RTLD_NOW | RTLD_LOCAL);
+        std::printf("%s\n", handle ? "loaded" : dlerror());
+        return handle ? 0 : 1;
+    }
+    QApplication app(argc, argv);
+    TestSystemLibrary test;
+    return QTest::qExec(&test, argc, argv);
+}
 #include "tst_system_library.moc"

@@ -83,6 +83,22 @@ QList<ActionRow> actionRows()
                      {"actionTitle", "T"},
                      {"displayView", defaultView}},
          0, false, true},
+        {"window control", QStringLiteral("com.orvane.system.windowscontrol"), QStringLiteral("W. Control"),
+         QStringLiteral(":/SystemActions/images/mainpage_btn_window_control.svg"),
+         QJsonObject{{"titlelist", QJsonArray{"FromPreset"}}},
+         QJsonObject{{"onTitle", "Mail"}, {"onImagePath", "/pics/m.png"}, {"Title", "Ignored"}},
+         QJsonObject{{"version", 1},
+                     {"titlelist", QJsonArray{"Mail"}},
+                     {"iconlist", QJsonArray{"/pics/m.png"}},
+                     {"windowTitleName", ""},
+                     {"processNameOfWindow", ""},
+                     {"windowAction", ""},
+                     {"leftTopPositionX", 0},
+                     {"leftTopPositionY", 0},
+                     {"windowSizeW", -1},
+                     {"windowSizeH", -1},
+                     {"actionTitle", "Mail"},
+                     {"displayView", defaultView}}},
     };
 }
 
@@ -240,7 +256,11 @@ void TestSystemLifecycle::wrongTypesReadAsEmpty()
         QCOMPARE(payload.value("displayView").toObject().value("size").toInt(), 13);
         for (auto it = payload.constBegin(); it != payload.constEnd(); ++it) {
             if (it.key() != QLatin1String("displayView") && it.key() != QLatin1String("version")) {
-                QVERIFY2(it.value().isString() || it.value().isArray(), qPrintable(it.key()));
+                // (Window control's position and size are numbers.)
+                const bool number = it.key().startsWith(QLatin1String("leftTopPosition"))
+                                 || it.key().startsWith(QLatin1String("windowSize"));
+                QVERIFY2(number ? it.value().isDouble() : (it.value().isString() || it.value().isArray()),
+                         qPrintable(it.key()));
             }
         }
         // What it writes reads back the same.
