@@ -327,7 +327,7 @@ void WidgetZd44Panel::showPreview()
 {
     if (!m_previewStale)
         return;
-    ui->bgWidgets->setPixmap(m_frameCache->picture());
+    ui->bgWidgets->setPixmap(QPixmap::fromImage(m_frameCache->picture()));
     m_previewStale = false;
 }
 

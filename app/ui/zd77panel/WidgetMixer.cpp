@@ -258,7 +258,7 @@ void WidgetMixer::showPreview()
 {
     if (!m_previewStale)
         return;
-    ui->bgWidgets->setPixmap(m_frameCache->picture());
+    ui->bgWidgets->setPixmap(QPixmap::fromImage(m_frameCache->picture()));
     m_previewStale = false;
 }
 

@@ -256,8 +256,9 @@ int runZd77(int rounds)
         QTest::qWait(150); // the previous burst is through
         const qsizetype framesBefore = wire.frames().size();
         const qint64 changedAt = ZdSim::Bus::instance().nowNs();
-        // A picture of its own for this round: the face really changes.
-        faces[r % 24]->setIconPixmap(picture(r % 24, 1000 + r));
+        // A picture of its own for this round on a face of the screen (the
+        // function keys' faces are not in the frame): the frame really changes.
+        faces[r % 20]->setIconPixmap(picture(r % 20, 1000 + r));
         if (!QTest::qWaitFor([&] { return wire.frames().size() > framesBefore; }, 5000))
             continue;
         // The first frame that began after the change shows it.

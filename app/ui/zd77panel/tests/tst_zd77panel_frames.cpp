@@ -16,6 +16,7 @@
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QLabel>
 
+#include <algorithm>
 #include <cstdlib>
 #include <memory>
 
@@ -282,8 +283,10 @@ private slots:
 
     // The render tick runs an LED pass every 20th tick while connected.
     // The kept picture, refreshed after a change, is the picture of one
-    // render of the whole panel; only the changed part was rendered again, in
-    // bands (a semi-transparent rounded face lies across their seams).
+    // render of the whole panel (within a level of rounding where layers of
+    // semi-transparent paint meet); only the changed part was composed again,
+    // in bands (a semi-transparent rounded face lies across their seams), and
+    // only a changed layer rendered again.
     void refreshedPictureIsOneRender_data()
     {
         QTest::addColumn<int>("change");
@@ -317,7 +320,7 @@ private slots:
         PanelRenderCache cache(size);
         QVERIFY(cache.refresh(*panel, QPoint()));
         QVERIFY(!cache.refresh(*panel, QPoint())); // nothing changed: nothing rendered
-        QVERIFY(cache.lastRendered().isEmpty());
+        QVERIFY(cache.lastComposed().isEmpty());
 
         switch (change) {
         case 0: glass->setStyleSheet(QStringLiteral("background-color:rgba(40,200,40,55%);border-radius:14px;")); break;
@@ -339,14 +342,25 @@ private slots:
         }
         QCOMPARE(cache.refresh(*panel, QPoint()), looksChanged);
         if (change != 5)
-            QVERIFY(!cache.lastRendered().isEmpty());
-        QVERIFY(cache.lastRendered().boundingRect().height() < size.height() / 2);
+            QVERIFY(!cache.lastComposed().isEmpty());
+        QVERIFY(cache.lastComposed().boundingRect().height() < size.height() / 2);
+        QVERIFY(cache.lastRenderedLayers() <= 1);
 
         QPixmap once(size);
         once.fill(Qt::black);
         panel->render(&once, QPoint(0, 0), QRegion(QRect(QPoint(), size)),
                       QWidget::DrawWindowBackground | QWidget::DrawChildren);
-        QCOMPARE(cache.picture().toImage(), once.toImage());
+        const QImage a = cache.picture().convertToFormat(QImage::Format_RGB32);
+        const QImage b = once.toImage().convertToFormat(QImage::Format_RGB32);
+        int worst = 0;
+        for (int y = 0; y < size.height(); ++y) {
+            const auto* p = reinterpret_cast<const QRgb*>(a.constScanLine(y));
+            const auto* q = reinterpret_cast<const QRgb*>(b.constScanLine(y));
+            for (int x = 0; x < size.width(); ++x)
+                worst = std::max({worst, std::abs(qRed(p[x]) - qRed(q[x])), std::abs(qGreen(p[x]) - qGreen(q[x])),
+                                  std::abs(qBlue(p[x]) - qBlue(q[x]))});
+        }
+        QVERIFY2(worst <= 2, qPrintable(QString::number(worst)));
         delete other;
         delete glass;
     }
