@@ -216,6 +216,12 @@ int KxFrameSender::pushFrame(const QByteArray& data, quint16 width, quint16 heig
     return KxResult::Ok;
 }
 
+bool KxFrameSender::hasQueuedFrames()
+{
+    QMutexLocker l(&m_mutex);
+    return !m_frameQueue.isEmpty();
+}
+
 void KxFrameSender::setFrameBufferSize(quint16 size)
 {
     QMutexLocker l(&m_mutex);

@@ -85,6 +85,8 @@ public:
     [[nodiscard]] int pushFrame(Frame* frame);
     [[nodiscard]] int pushFrame(const QByteArray& data, quint16 width, quint16 height, Frame::FORMAT format);
     void setFrameBufferSize(quint16 size);
+    // A frame waits in the queue (not yet taken by the render thread).
+    bool hasQueuedFrames();
     void setTransferDelay(qint64 ns);
     // One burst: the reports, the enumeration lock and the 40 ms pacing.
     [[nodiscard]] int render(const Frame& frame, bool async, qint64& elapsedMs);
