@@ -175,7 +175,8 @@ void PanelRenderCache::scan(QWidget* widget, const QPoint& offset, const QRect& 
     }
     if (contentChanged)
         markStale(layer);
-    entry.widget = widget;
+    if (!known)
+        entry.widget = widget;
     entry.layer = layer;
     entry.signature = signature;
     entry.rect = rect;
