@@ -25,12 +25,14 @@ void KxFrameAck::acknowledge()
         m_waitForAck = true;
         m_arrived.wakeOne();
     }
+    QMutexLocker l(&m_onAckMutex);
     if (m_onAck)
         m_onAck();
 }
 
 void KxFrameAck::setOnAcknowledge(std::function<void()> wake)
 {
+    QMutexLocker l(&m_onAckMutex);
     m_onAck = std::move(wake);
 }
 

@@ -51,7 +51,7 @@ public:
     bool expectsAck();
     bool ackArrived();
     bool endWait();
-    // Called (outside the lock) after each acknowledgement; empty: none.
+    // Called (outside the flags' lock) after each acknowledgement; empty: none.
     void setOnAcknowledge(std::function<void()> wake);
 
 private:
@@ -59,7 +59,10 @@ private:
     // Guards both flags; the condition wakes the render thread.
     QMutex m_mutex;
     QWaitCondition m_arrived;
-    std::function<void()> m_onAck;   // set before the threads start
+    // Guards the wake-up alone, held while it runs: clearing it waits for a
+    // call in progress (taken before the sender's lock, never after it).
+    QMutex m_onAckMutex;
+    std::function<void()> m_onAck;
     bool m_waitForAck = true;
     bool m_ackArrived = false;   // an acknowledgement came since the current burst began
 };
