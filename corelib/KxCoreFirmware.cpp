@@ -2,7 +2,9 @@
 
 #include "KxCore.h"
 
+#include "KxCommandEngine.h"
 #include "KxCorePrivate.h"
+#include "KxFrameSender.h"
 #include "KxDeviceControl.h"
 #include "KxFirmwareUpdater.h"
 
@@ -13,6 +15,8 @@ int KxCore::getPrimarySerialNumber(QString& serial) const { return d->device().g
 int KxCore::setSecondarySerialNumber(const QString& serial) { return d->device().setSecondarySerialNumber(serial); }
 int KxCore::getSecondarySerialNumber(QString& serial) const { return d->device().getSecondarySerialNumber(serial); }
 int KxCore::saveToFlash() const { return d->device().saveToFlash(); }
+
+bool KxCore::hasPendingOutput() const { return d->engine().msUntilDue() >= 0 || d->frames().hasQueuedFrames(); }
 
 int KxCore::setN9h26UpgradeFile(const QString& path, bool force) { return d->firmware().setN9h26UpgradeFile(path, force); }
 

@@ -19,10 +19,41 @@ using namespace ZdProtocol;
 
 void KxFrameAck::acknowledge()
 {
+    {
+        QMutexLocker l(&m_mutex);
+        m_ackArrived = true;
+        m_waitForAck = true;
+        m_arrived.wakeOne();
+    }
+    QMutexLocker l(&m_onAckMutex);
+    if (m_onAck)
+        m_onAck();
+}
+
+void KxFrameAck::setOnAcknowledge(std::function<void()> wake)
+{
+    QMutexLocker l(&m_onAckMutex);
+    m_onAck = std::move(wake);
+}
+
+bool KxFrameAck::expectsAck()
+{
     QMutexLocker l(&m_mutex);
-    m_ackArrived = true;
-    m_waitForAck = true;
-    m_arrived.wakeOne();
+    return m_waitForAck;
+}
+
+bool KxFrameAck::ackArrived()
+{
+    QMutexLocker l(&m_mutex);
+    return m_ackArrived;
+}
+
+bool KxFrameAck::endWait()
+{
+    QMutexLocker l(&m_mutex);
+    if (m_waitForAck)
+        m_waitForAck = m_ackArrived;
+    return m_ackArrived;
 }
 
 void KxFrameAck::beginBurst()
@@ -33,15 +64,16 @@ void KxFrameAck::beginBurst()
     m_ackArrived = false;
 }
 
-void KxFrameAck::waitAfterBurst()
+bool KxFrameAck::waitAfterBurst()
 {
     QMutexLocker l(&m_mutex);
     if (!m_waitForAck)
-        return;
+        return m_ackArrived;
     QDeadlineTimer deadline(kWaitMs);
     while (!m_ackArrived && m_arrived.wait(&m_mutex, deadline)) {
     }
     m_waitForAck = m_ackArrived;
+    return m_ackArrived;
 }
 
 // ---------------------------------------------------------------- sender
@@ -51,11 +83,13 @@ KxFrameSender::KxFrameSender(UsbHidDriverHidapi& hid, KxCommandEngine& engine, K
     : m_hid(hid), m_engine(engine), m_ack(ack), m_inputError(std::move(inputError)), m_thread(new Thread)
 {
     m_engine.setWakeUp([this] { wake(); });
+    m_ack.setOnAcknowledge([this] { wake(); });
 }
 
 KxFrameSender::~KxFrameSender()
 {
     m_engine.setWakeUp({});
+    m_ack.setOnAcknowledge({});
     m_thread->stop();
     wake();
     m_thread->stopAndJoin();
@@ -97,6 +131,57 @@ void KxFrameSender::waitForWork()
     m_workPending = false;
 }
 
+void KxFrameSender::serveCommandsUntil(const QDeadlineTimer& deadline, const std::function<bool()>& done)
+{
+    while (!deadline.hasExpired() && !m_thread->isStopping()) {
+        if (done && done())
+            return;
+        // Asked before taking the frame lock: the engine calls wake() under its own.
+        const qint64 due = m_engine.msUntilDue();
+        if (due == 0) {
+            m_engine.commandHandler();
+            // The pause between two steps, ended early by a frame, a
+            // command, an acknowledgement or stopping.
+            QMutexLocker l(&m_mutex);
+            if (!m_workPending)
+                m_work.wait(&m_mutex, QDeadlineTimer(qMin<qint64>(1, deadline.remainingTime())));
+            m_workPending = false;
+            continue;
+        }
+        QMutexLocker l(&m_mutex);
+        if (!m_workPending) {
+            const qint64 left = deadline.remainingTime();
+            m_work.wait(&m_mutex, QDeadlineTimer(due < 0 ? left : qMin(due, left)));
+        }
+        m_workPending = false;
+    }
+}
+
+int KxFrameSender::pacedBurst(const Frame& frame, qint64& elapsedMs)
+{
+    if (m_inputError())
+        return KxResult::TransferFailed;
+    if (frame.data.isEmpty())
+        return KxResult::BadArgument;
+    if (frame.data.size() > kMaxFrameBytes)
+        return KxResult::FrameTooLarge;
+
+    QElapsedTimer timer;
+    timer.start();
+    const QDeadlineTimer paced(kMinBurstMs, Qt::PreciseTimer);
+    KxDeviceManagerPrivate::lock();
+    const int w = writeFrameReports(frame, false);
+    KxDeviceManagerPrivate::unlock();
+    if (w < 0) {
+        qCWarning(lcCore).noquote() << QStringLiteral("[SDK] failed to interrupt out transfer %1").arg(w);
+        elapsedMs = timer.elapsed();
+        return KxResult::FrameWriteFailed;
+    }
+    serveCommandsUntil(paced, {});
+    elapsedMs = timer.elapsed();
+    return KxResult::Ok;
+}
+
 bool KxFrameSender::waitForStopped()
 {
     return m_thread->waitForStopped();
@@ -131,6 +216,12 @@ int KxFrameSender::pushFrame(const QByteArray& data, quint16 width, quint16 heig
     ++m_framesReceived;
     m_work.wakeAll();
     return KxResult::Ok;
+}
+
+bool KxFrameSender::hasQueuedFrames()
+{
+    QMutexLocker l(&m_mutex);
+    return !m_frameQueue.isEmpty();
 }
 
 void KxFrameSender::setFrameBufferSize(quint16 size)
@@ -243,9 +334,12 @@ void KxFrameSender::renderHandler()
 
     if (!m_currentFrame.data.isEmpty()) {
         if (m_triesLeft > 0) {
+            // A command stage that is due goes out before the burst.
+            if (m_engine.msUntilDue() == 0)
+                m_engine.commandHandler();
             m_ack.beginBurst();
             qint64 elapsed = 0;
-            const int r = render(m_currentFrame, false, elapsed);
+            const int r = pacedBurst(m_currentFrame, elapsed);
             {
                 QMutexLocker l(&m_mutex);
                 if (elapsed > m_maxRenderMs)
@@ -253,7 +347,12 @@ void KxFrameSender::renderHandler()
             }
             emit renderStatus(r, elapsed);
             --m_triesLeft;
-            m_ack.waitAfterBurst();
+            if (m_ack.expectsAck())
+                serveCommandsUntil(QDeadlineTimer(KxFrameAck::kWaitMs, Qt::PreciseTimer),
+                                   [this] { return m_ack.ackArrived(); });
+            // The panel has this frame: it is not sent again.
+            if (m_ack.endWait() && r == KxResult::Ok)
+                m_triesLeft = 0;
             QMutexLocker l(&m_mutex);
             ++m_framesRendered;
         } else {

@@ -6,10 +6,17 @@
 // component's: it is the command engine's only executor. With no frame to send
 // it sleeps until a frame or a command comes, or the command engine's next
 // stage is due, instead of polling.
+//
+// A frame the panel acknowledged is not sent again (an unacknowledged one is
+// tried up to kTriesPerFrame times), and a command never waits behind a frame:
+// the pacing after a burst and the wait for its acknowledgement step every
+// command stage as soon as it is due, and a due stage goes before the next
+// burst.
 
 #include "KxCoreCommon.h"
 
 #include <QtCore/QDateTime>
+#include <QtCore/QDeadlineTimer>
 #include <QtCore/QList>
 #include <QtCore/QMutex>
 #include <QtCore/QObject>
@@ -36,14 +43,26 @@ public:
     void beginBurst();
     // Render thread: waits (at most kWaitMs) for the burst's acknowledgement while
     // the panel acknowledges; a burst without one stops the waiting until the
-    // next acknowledgement.
-    void waitAfterBurst();
+    // next acknowledgement. True when the burst was acknowledged.
+    bool waitAfterBurst();
+    // The same wait, done by the caller: whether the panel acknowledges (the
+    // caller then waits at most kWaitMs), whether this burst's acknowledgement
+    // came, and the end of the wait (a burst without one stops the waiting).
+    bool expectsAck();
+    bool ackArrived();
+    bool endWait();
+    // Called (outside the flags' lock) after each acknowledgement; empty: none.
+    void setOnAcknowledge(std::function<void()> wake);
 
 private:
     friend class KxCoreTestSeam;
     // Guards both flags; the condition wakes the render thread.
     QMutex m_mutex;
     QWaitCondition m_arrived;
+    // Guards the wake-up alone, held while it runs: clearing it waits for a
+    // call in progress (taken before the sender's lock, never after it).
+    QMutex m_onAckMutex;
+    std::function<void()> m_onAck;
     bool m_waitForAck = true;
     bool m_ackArrived = false;   // an acknowledgement came since the current burst began
 };
@@ -69,6 +88,8 @@ public:
     [[nodiscard]] int pushFrame(Frame* frame);
     [[nodiscard]] int pushFrame(const QByteArray& data, quint16 width, quint16 height, Frame::FORMAT format);
     void setFrameBufferSize(quint16 size);
+    // A frame waits in the queue (not yet taken by the render thread).
+    bool hasQueuedFrames();
     void setTransferDelay(qint64 ns);
     // One burst: the reports, the enumeration lock and the 40 ms pacing.
     [[nodiscard]] int render(const Frame& frame, bool async, qint64& elapsedMs);
@@ -94,6 +115,13 @@ private:
     // With no frame: sleeps until there is work (see kIdleWaitMs); with a
     // command stage due, the pause of one millisecond between two steps.
     void waitForWork();
+    // Render thread: until `deadline`, or until `done` holds, steps the
+    // command engine whenever a stage is due (one millisecond apart, as
+    // between frames) and otherwise sleeps until woken.
+    void serveCommandsUntil(const QDeadlineTimer& deadline, const std::function<bool()>& done);
+    // The paced burst of the render loop: the reports under the lock, then
+    // the rest of the 40 ms serving commands.
+    int pacedBurst(const Frame& frame, qint64& elapsedMs);
 
     UsbHidDriverHidapi& m_hid;
     KxCommandEngine& m_engine;

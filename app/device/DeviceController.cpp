@@ -392,6 +392,11 @@ void DeviceController::prepare4Closing()
         m_leds->setClosingLeds();
 }
 
+bool DeviceController::hasPendingOutput() const
+{
+    return m_core && m_core->hasPendingOutput();
+}
+
 void DeviceController::setStopPushFrame()
 {
     if (KxScreen* screen = firstScreen())

@@ -107,6 +107,9 @@ public:
     bool eventProcessed(int eventId, const QVariant& data, AudioMixerData& mixerData);
 
     void prepare4Closing();
+    // Output still on its way to the opened controller (commands, a frame);
+    // false without one.
+    bool hasPendingOutput() const;
     void setStopPushFrame();
 
     // Reads the serial number and the versions into `info`; false when there

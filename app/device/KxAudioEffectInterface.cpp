@@ -66,8 +66,16 @@ bool KxAudioEffectInterface::keep(Pending<T>& slot, const T& value)
         return false;
     slot.value = value;
     slot.pending = true;
-    m_sendTimer->start(int(OrvClock::scaled(kSendDelayMs)));
+    armSendTimer();
     return true;
+}
+
+void KxAudioEffectInterface::armSendTimer()
+{
+    // Started by the first change only: during a drag the pending values
+    // leave every kSendDelayMs, and the last one at most that long after it.
+    if (!m_sendTimer->isActive())
+        m_sendTimer->start(int(OrvClock::scaled(kSendDelayMs)));
 }
 
 bool KxAudioEffectInterface::setEchoEnable(const bool& enable) { return keep(m_echoOn, enable); }
@@ -96,7 +104,7 @@ bool KxAudioEffectInterface::setEQ(const KxEffect::Equalizer::BAND& band, const 
     if (isUpgradingFw() || band < 0 || band >= kBandCount)
         return false;
     m_bands[size_t(band)].setItem(band, values);
-    m_sendTimer->start(int(OrvClock::scaled(kSendDelayMs)));
+    armSendTimer();
     return true;
 }
 

@@ -1,9 +1,11 @@
 #pragma once
 // The ZD77's microphone effect chain (echo, reverb, noise gate, compressor,
 // eight-band equaliser) and its headphone and line-out volumes. The setters
-// keep the latest wanted value with a pending flag and restart a 200 ms
-// single-shot timer; when it fires, every pending value leaves as one task of
-// the device task thread (deviceTask), in a fixed order. The parameter bounds
+// keep the latest wanted value with a pending flag and start a 200 ms
+// single-shot timer unless it runs; when it fires, every pending value leaves
+// as one task of the device task thread (deviceTask), in a fixed order. So a
+// slider drag reaches the device every 200 ms, and its last value at most
+// 200 ms after the last step. The parameter bounds
 // are read from the core once, at init. The voice changer and device sounds,
 // and the volume reads, go to the core directly.
 //
@@ -77,6 +79,7 @@ public slots:
     void sentDeviceTask();
 
 private:
+    void armSendTimer();
     template <typename T>
     struct Pending
     {

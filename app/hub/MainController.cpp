@@ -27,6 +27,7 @@
 #include "records/OrvVersion.h"
 #include "records/AnalyticsNames.h"
 
+#include <QtCore/QDeadlineTimer>
 #include <QtCore/QDir>
 #include <QtCore/QEventLoop>
 #include <QtCore/QFile>
@@ -456,13 +457,22 @@ void MainController::leaveVantor()
     d->tray = nullptr;
     if (d->pluginSystem)
         d->pluginSystem->shutdownBroadcast();
-    // The quit ends here; an application object whose loop is run again
-    // (tests) closes once more at its next quit.
-    OrvClock::singleShot(3000, this, [this] {
+    // The device closes once the closing commands (lights, flash, panel) are
+    // out, at the latest kQuitDeadlineMs after the request; then the loop
+    // ends. An application object whose loop is run again (tests) closes
+    // once more at its next quit.
+    const QDeadlineTimer deadline(OrvClock::scaled(kQuitDeadlineMs));
+    auto* drained = new QTimer(this);
+    connect(drained, &QTimer::timeout, this, [this, drained, deadline] {
+        if (d->device->hasPendingOutput() && !deadline.hasExpired())
+            return;
+        drained->stop();
+        drained->deleteLater();
         closeDevice();
         exit(0);
         d->leaving = false;
     });
+    drained->start(kQuitPollMs);
 }
 
 void MainController::rebootNow()

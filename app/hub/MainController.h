@@ -61,6 +61,9 @@ public:
     static constexpr int kSegmentSize = 4096;
     static constexpr int kLockWaitMs = 100;
     static constexpr int kNotificationPollMs = 500;
+    // Quit: the longest wait for the closing commands, and how often it looks.
+    static constexpr int kQuitDeadlineMs = 3000;
+    static constexpr int kQuitPollMs = 10;
     static constexpr int kLaunchWaits = 6;
 
     // Which routed hub operation an id goes to, and with which sender.

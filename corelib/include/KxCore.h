@@ -176,6 +176,9 @@ public:
     int setSecondarySerialNumber(const QString& serial);
     int getSecondarySerialNumber(QString& serial) const;
     int saveToFlash() const;
+    // Whether output is still to go to the controller: a command queued or
+    // on its way, or a panel frame waiting for its first burst.
+    bool hasPendingOutput() const;
 
     // ---- firmware upgrade
     int setN9h26UpgradeFile(const QString& path, bool force);

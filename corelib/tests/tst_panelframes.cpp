@@ -1,5 +1,6 @@
 // Panel frames: output reports on the wire, refusals, the queue, pacing with and
-// without acknowledgements, retries, the enumeration lock and an unplug mid-frame.
+// without acknowledgements, retries, commands between bursts, the enumeration
+// lock and an unplug mid-frame.
 
 #include "KxCoreTestSeam.h"
 #include "KxDeviceManager.h"
@@ -18,6 +19,7 @@ using KxSdk::KxCorePrivate;
 using Seam = KxSdk::KxCoreTestSeam;
 using ZdSim::Bus;
 using ZdSim::PanelReceiver;
+using ZdSim::TransferRecord;
 
 namespace {
 
@@ -70,7 +72,8 @@ private slots:
     void refusals();
     void queueKeepsNewest();
     void burstIsPacedTo40ms();
-    void eachFrameSentFourTimesWithAck();
+    void acknowledgedFrameSentOnce();
+    void commandsGoBetweenBursts();
     void withheldAckStopsWaiting();
     void writeErrorRetries();
     void burstHoldsEnumerationLock();
@@ -195,35 +198,64 @@ void TestPanelFrames::burstIsPacedTo40ms()
     QVERIFY2(elapsed >= 50, qPrintable(QString::number(elapsed)));
 }
 
-void TestPanelFrames::eachFrameSentFourTimesWithAck()
+void TestPanelFrames::acknowledgedFrameSentOnce()
 {
     KxCorePrivate d;
     auto c = arm(d, "F1", true);
     PanelReceiver panel(c);
     QSignalSpy status(&d, &KxCorePrivate::renderStatus);
     QCOMPARE(d.frames().pushFrame(new Frame(frameOf(5000))), 0);
-    QTRY_COMPARE_WITH_TIMEOUT(status.size(), 4, 3000);
-    QTest::qWait(150);
-    QCOMPARE(status.size(), 4); // then nothing until the next frame
-    for (const QList<QVariant>& s : status) {
-        QCOMPARE(s.at(0).toInt(), 0);
-        QVERIFY(s.at(1).toLongLong() >= 40);
-    }
+    QTRY_COMPARE_WITH_TIMEOUT(status.size(), 1, 3000);
+    QTest::qWait(300);
+    QCOMPARE(status.size(), 1); // the panel has it: no resend
+    QCOMPARE(status.at(0).at(0).toInt(), 0);
+    QVERIFY(status.at(0).at(1).toLongLong() >= 40);
+    // A newer frame is sent once too, at the 40 ms pace after the first.
+    QCOMPARE(d.frames().pushFrame(new Frame(frameOf(6000))), 0);
+    QTRY_COMPARE_WITH_TIMEOUT(status.size(), 2, 3000);
+    QTest::qWait(300);
+    QCOMPARE(status.size(), 2);
     const QList<ZdSim::ReceivedFrame> frames = panel.frames();
-    QCOMPARE(frames.size(), 4);
+    QCOMPARE(frames.size(), 2);
+    QCOMPARE(frames.at(1).data.size(), 6000);
     QVERIFY(panel.errors().isEmpty());
-    // Acknowledged frames follow each other at the 40 ms pace, without the 50 ms
-    // wait on top: a lost acknowledgement makes every gap about 90 ms, so at
-    // least one fast gap is asked for (a busy machine may slow the others).
-    qint64 fastest = std::numeric_limits<qint64>::max();
-    for (int i = 1; i < frames.size(); ++i) {
-        const qint64 gap = ms(frames[i].firstNs - frames[i - 1].firstNs);
-        QVERIFY2(gap >= 39, qPrintable(QStringLiteral("gap %1 ms").arg(gap)));
-        fastest = qMin(fastest, gap);
-    }
-    QVERIFY2(fastest < 88, qPrintable(QStringLiteral("fastest gap %1 ms").arg(fastest)));
+    QVERIFY(ms(frames[1].firstNs - frames[0].firstNs) >= 39);
     QVERIFY(Seam::ack(d).waitForAck);
-    QTRY_COMPARE(int(Seam::frameStats(d.frames()).rendered), 4);
+    QTRY_COMPARE(int(Seam::frameStats(d.frames()).rendered), 2);
+    d.stopWorkerThreads();
+}
+
+// Commands do not wait behind a frame: two queued while a frame is tried
+// again and again (the panel does not acknowledge it) both reach the wire,
+// the first with its post-delay, before the frame's second burst; stepped
+// only between whole bursts, the second would wait for the third.
+void TestPanelFrames::commandsGoBetweenBursts()
+{
+    KxCorePrivate d;
+    auto c = arm(d, "C1", true);
+    PanelReceiver panel(c);
+    panel.setAcknowledge(false);
+    const auto command = [](int reg, int value) {
+        KxSdk::FeatureData f{};
+        f[0] = 0x01;
+        f[1] = 0x10;
+        f[2] = quint8(reg);
+        f[3] = 1;
+        f[4] = quint8(value);
+        return f;
+    };
+    KxSdk::FeatureData a1 = command(0x3C, 1);
+    KxSdk::FeatureData a2 = command(0x3D, 2);
+    QCOMPARE(d.frames().pushFrame(new Frame(frameOf(20 * 1012))), 0);
+    QCOMPARE(d.engine().commandTransactionAsync(a1.data(), 64, 0, 5), 0);
+    QCOMPARE(d.engine().commandTransactionAsync(a2.data(), 64, 0, 0), 0);
+    QTRY_COMPARE_WITH_TIMEOUT(panel.frames().size(), 2, 3000);
+    const QList<ZdSim::ReceivedFrame> frames = panel.frames();
+    const QList<TransferRecord> writes = Bus::instance().log(TransferRecord::SetFeature);
+    QCOMPARE(writes.size(), 2);
+    QCOMPARE(writes[1].data, QByteArray(reinterpret_cast<const char*>(a2.data()), 64));
+    QVERIFY2(writes[1].timeNs < frames[1].firstNs,
+             qPrintable(QStringLiteral("%1 ms after the second burst").arg(ms(writes[1].timeNs - frames[1].firstNs))));
     d.stopWorkerThreads();
 }
 
@@ -262,10 +294,13 @@ void TestPanelFrames::writeErrorRetries()
     c->injectFault(ZdSim::Fault::OutputWriteError, 1);
     QSignalSpy status(&d, &KxCorePrivate::renderStatus);
     QCOMPARE(d.frames().pushFrame(new Frame(frameOf(3000))), 0);
-    QTRY_COMPARE_WITH_TIMEOUT(status.size(), 4, 3000);
+    QTRY_COMPARE_WITH_TIMEOUT(status.size(), 2, 3000);
     QCOMPARE(status.at(0).at(0).toInt(), -22);
     QCOMPARE(status.at(1).at(0).toInt(), 0);
-    QCOMPARE(panel.frames().size(), 3);
+    // The second try was acknowledged: no more.
+    QTest::qWait(200);
+    QCOMPARE(status.size(), 2);
+    QCOMPARE(panel.frames().size(), 1);
     QCOMPARE(LogCapture::matching("[SDK] failed to interrupt out transfer -1").size(), 1);
     d.stopWorkerThreads();
 }

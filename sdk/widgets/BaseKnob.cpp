@@ -22,29 +22,38 @@ BaseKnob::BaseKnob(QWidget* parent) : QWidget(parent), ui(std::make_unique<Ui_Ba
 
 BaseKnob::~BaseKnob() = default;
 
+void BaseKnob::lookChanged()
+{
+    // The arc is painted from the knob's own state: a picture kept of it (the
+    // panel editors keep one of their panel) learns of a change from this
+    // revision.
+    setProperty("orvPaintRevision", ++m_paintRevision);
+    update();
+}
+
 void BaseKnob::setKnobValue(int value)
 {
     m_value = value;
     ui->lblVolume->setText(QString::number(value));
-    update();
+    lookChanged();
 }
 
 void BaseKnob::setKnobColor(const QColor& color)
 {
     m_color = color;
-    update();
+    lookChanged();
 }
 
 void BaseKnob::setMinValue(int value)
 {
     m_minimum = value;
-    update();
+    lookChanged();
 }
 
 void BaseKnob::setMaxValue(int value)
 {
     m_maximum = value;
-    update();
+    lookChanged();
 }
 
 void BaseKnob::setKnobIcon(const QString& path)

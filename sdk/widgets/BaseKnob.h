@@ -32,6 +32,8 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    void lookChanged();
+    quint64 m_paintRevision = 0;
     std::unique_ptr<Ui_BaseKnob> ui;
     int m_value = 0;
     QColor m_color = QColor(224, 147, 55);

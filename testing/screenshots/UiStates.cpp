@@ -2,6 +2,9 @@
 
 #include "UiStateCatalogue.h"
 
+#include "OrvClock.h"
+
+#include <QtCore/QElapsedTimer>
 #include <QtWidgets/QLabel>
 
 QWidget* showState(QWidget* window)
@@ -16,14 +19,20 @@ bool panelPreviewSettled(QWidget* panel)
     auto* preview = panel->findChild<QLabel*>(QStringLiteral("bgWidgets"));
     if (!preview)
         return false;
+    // The preview shows a new picture only when the panel changed: settled
+    // once two new pictures came (the panel moves on by itself) or the one
+    // it shows stayed for a few render ticks.
     int changes = 0;
     qint64 key = preview->pixmap().cacheKey();
+    QElapsedTimer still;
+    still.start();
     return UiStateCatalogue::Context::waitFor([&] {
         if (preview->pixmap().cacheKey() != key) {
             key = preview->pixmap().cacheKey();
             ++changes;
+            still.restart();
         }
-        return changes >= 2;
+        return !preview->pixmap().isNull() && (changes >= 2 || still.elapsed() >= OrvClock::scaled(300));
     });
 }
 

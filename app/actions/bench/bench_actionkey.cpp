@@ -19,6 +19,7 @@
 // Usage: actions_bench_actionkey [presses]
 
 #include "../../ui/zd77panel/tests/Zd77PanelHubSupport.h"
+#include "BenchLoad.h"
 
 #include "actions/page/PluginPageSwitch.h"
 #include "hub/BuiltInActions.h"
@@ -104,6 +105,7 @@ int main(int argc, char** argv)
     // (a scaled clock would render several times as often and measure that).
     OrvClock::setScale(1.0);
     const int presses = argc > 1 ? std::max(1, atoi(argv[1])) : 200;
+    BenchLoad::print("(before)");
     MainController app(argc, argv, QStringLiteral("orv.bench.actionkey"), false);
     HubTest::RecordingAnalytics analytics;
     UiRecordingPopups popups;
@@ -195,5 +197,6 @@ int main(int argc, char** argv)
     for (int s = 0; s < kStageCount; ++s)
         std::printf("key-down report to \"%s\": %s\n", kStages[s], qPrintable(figures(stageNs[s])));
     std::printf("key-down report to the page change on the panel: %s\n", qPrintable(figures(toPage)));
+    BenchLoad::print("(after)");
     return 0;
 }

@@ -63,7 +63,7 @@ private slots:
     void cleanup();
     void cleanupTestCase();
 
-    void echoBurstIsOneTask();
+    void echoDragAtSteadyRate();
     void tasksInFixedOrder();
     void noiseGateWetRatio();
     void volumeSteps_data();
@@ -107,34 +107,42 @@ Zd77DeviceImpl* TestDeviceEffects::attach()
     return dynamic_cast<Zd77DeviceImpl*>(m_fx.attach(DEVICE_ZD77));
 }
 
-void TestDeviceEffects::echoBurstIsOneTask()
+void TestDeviceEffects::echoDragAtSteadyRate()
 {
     Zd77DeviceImpl* device = attach();
     QVERIFY(device);
     KxAudioEffectInterface* fx = device->getAudioEffectInterface();
     TaskLog log(fx);
     KxEffect::Echo echo;
-    // Read just before the last change, so the send delay (which each change
-    // starts again) runs from after it, however long the waits took.
-    qint64 lastAt = 0;
-    for (int i = 0; i < 5; ++i) {
+    // A drag of twelve steps 50 ms apart: the device hears of it while it
+    // goes on, one task per send delay at most, and the last task carries
+    // the last step.
+    const qint64 firstAt = Bus::instance().nowNs();
+    for (int i = 0; i < 12; ++i) {
         echo.time = 10.0 + i;
         echo.delay = 100 + 10 * i;
-        lastAt = Bus::instance().nowNs();
         QVERIFY(fx->setEcho(echo));
         QTest::qWait(int(OrvClock::scaled(50)));
     }
-    QTRY_COMPARE(log.ids(), QList<int>{TASK_ECHO});
+    const qint64 lastAt = Bus::instance().nowNs();
+    QTRY_VERIFY(!log.tasks.isEmpty() && log.tasks.last().value.value<KxEffect::Echo>().delay == 210);
     QTest::qWait(int(OrvClock::scaled(400)));
-    QCOMPARE(log.ids(), QList<int>{TASK_ECHO});
-    QVERIFY(log.tasks[0].atNs - lastAt >= delayNs(KxAudioEffectInterface::kSendDelayMs));
-    QCOMPARE(log.tasks[0].value.value<KxEffect::Echo>().delay, 140);
+    const int count = int(log.tasks.size());
+    QVERIFY2(count >= 2, qPrintable(QString::number(count)));
+    QVERIFY(log.tasks.first().atNs < lastAt); // before the drag ended
+    QVERIFY(log.tasks.first().atNs - firstAt >= delayNs(KxAudioEffectInterface::kSendDelayMs));
+    for (int i = 0; i < count; ++i) {
+        QCOMPARE(log.tasks[i].id, int(TASK_ECHO));
+        if (i > 0)
+            QVERIFY(log.tasks[i].atNs - log.tasks[i - 1].atNs >= delayNs(KxAudioEffectInterface::kSendDelayMs));
+    }
 
-    // On the wire: one echo frame, the one the core sends for the last record.
-    QTRY_COMPARE(coreFrames(m_fx.zd77.controller, 0x94, m_frameMark).size(), 1);
-    const QByteArray sent = coreFrames(m_fx.zd77.controller, 0x94, m_frameMark).first();
+    // On the wire: one echo frame per task, the last one the core's frame for
+    // the last record.
+    QTRY_COMPARE(coreFrames(m_fx.zd77.controller, 0x94, m_frameMark).size(), count);
+    const QByteArray sent = coreFrames(m_fx.zd77.controller, 0x94, m_frameMark).last();
     QCOMPARE(m_fx.zd77.core->setEcho(echo), 0);
-    QTRY_COMPARE(coreFrames(m_fx.zd77.controller, 0x94, m_frameMark).size(), 2);
+    QTRY_COMPARE(coreFrames(m_fx.zd77.controller, 0x94, m_frameMark).size(), count + 1);
     QCOMPARE(coreFrames(m_fx.zd77.controller, 0x94, m_frameMark).last(), sent);
 }
 

@@ -14,6 +14,7 @@
 //
 // Usage: hub_bench_miceditors [rounds]
 
+#include "BenchLoad.h"
 #include "HubEffectMarker.h"
 #include "HubTestSupport.h"
 
@@ -81,6 +82,7 @@ int main(int argc, char** argv)
     OrvClock::setScale(0.02);
     MainController app(argc, argv, QStringLiteral("orv.hub.bench.miceditors"), false);
     const int rounds = argc > 1 ? qMax(1, QByteArray(argv[1]).toInt()) : 5;
+    BenchLoad::print("(before)");
 
     app.setMainWindowSetup([](MainWindow& w) {
         UiRecording::registerAll(w);
@@ -171,5 +173,6 @@ int main(int argc, char** argv)
         print(QStringLiteral("store share of a step (medians): %1 %")
                   .arg(QString::number(100.0 * double(store.median()) / double(steps.median()), 'f', 1)));
     print(QStringLiteral("one drag to its last frame on the wire: %1").arg(drags.text()));
+    BenchLoad::print("(after)");
     return 0;
 }

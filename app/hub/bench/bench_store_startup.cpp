@@ -10,6 +10,7 @@
 //
 // Usage: hub_bench_store_startup [samples per mode]
 
+#include "BenchLoad.h"
 #include "FakeCloudService.h"
 #include "TestHome.h"
 
@@ -88,6 +89,7 @@ int main(int argc, char** argv)
 
     QCoreApplication app(argc, argv);
     const int samples = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
+    BenchLoad::print("(before)");
     QList<qint64> with, without, made;
     for (int i = 0; i < samples; ++i) {
         for (const char* m : {"with", "without"}) {
@@ -127,5 +129,6 @@ int main(int argc, char** argv)
     std::printf("start-up to the main window, store window made during start-up: %s\n", qPrintable(figures(with)));
     std::printf("start-up to the main window, store window made before:          %s\n", qPrintable(figures(without)));
     std::printf("making the first store window alone:                             %s\n", qPrintable(figures(made)));
+    BenchLoad::print("(after)");
     return 0;
 }

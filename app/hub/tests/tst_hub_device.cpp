@@ -85,7 +85,7 @@ private slots:
     void interactiveLight_data();
     void interactiveLight();
     void sameRecordingAppTwiceStoppedOnce();
-    void quitClosesTheDeviceLater();
+    void quitSendsClosingStateThenCloses();
 
 private:
     MainController& m_app;
@@ -206,7 +206,7 @@ void TestHubDevice::sameRecordingAppTwiceStoppedOnce()
     QTRY_COMPARE_WITH_TIMEOUT(lastAuraRed(), kAuraRed, 5000);
 }
 
-void TestHubDevice::quitClosesTheDeviceLater()
+void TestHubDevice::quitSendsClosingStateThenCloses()
 {
     PluginSystemParts parts = PluginSystemParts::standIns();
     int* shutdowns = &m_shutdowns;
@@ -215,7 +215,11 @@ void TestHubDevice::quitClosesTheDeviceLater()
     m_app.eventReceived(&m_app, EVENT_INIT_TRAY_ICON, 0);
     QVERIFY(m_app.trayIcon());
 
+    // Real time: the closing lights are paced by the device's own delays,
+    // which the time scale does not shorten, and the quit waits for them.
+    OrvClock::setScale(1.0);
     ZdSim::Bus::instance().clearLog();
+    const qint64 quitAt = ZdSim::Bus::instance().nowNs();
     m_app.eventReceived(&m_app, EVENT_QUIT_AP, 0);
     // At once: the tray icon is gone and the plug-ins are told; the device stays open.
     QCOMPARE(m_app.trayIcon(), nullptr);
@@ -226,12 +230,14 @@ void TestHubDevice::quitClosesTheDeviceLater()
     m_app.eventReceived(&m_app, EVENT_QUIT_AP, 0);
     QCOMPARE(m_shutdowns, 1);
 
-    // 3000 ms later (scaled) the device is closed and the loop ends with 0.
+    // Once the closing commands are out the device is closed and the loop
+    // ends with 0.
     QTimer watchdog;
     watchdog.setSingleShot(true);
     connect(&watchdog, &QTimer::timeout, &m_app, [] { QCoreApplication::exit(99); });
     watchdog.start(20000);
     QCOMPARE(m_app.exec(), 0);
+    OrvClock::setScale(0.001);
     QVERIFY(!m_app.deviceController()->hasDeviceInterface());
 
     // On the wire: the closing commands (the settings saved, then the flash
@@ -240,9 +246,25 @@ void TestHubDevice::quitClosesTheDeviceLater()
     qsizetype flash = -1;
     qsizetype closed = -1;
     int saves = 0;
+    int keyLights = 0;
+    int auraLights = 0;
+    qint64 lastLightNs = 0;
+    qint64 closedNs = 0;
     for (qsizetype i = 0; i < log.size(); ++i) {
         if (log[i].serial != kSerial)
             continue;
+        // The closing state after the flash save: the four key lights and the
+        // lights around (taken twice by the device), before the close.
+        if (log[i].kind == ZdSim::TransferRecord::SetFeature && flash >= 0 && closed < 0) {
+            if (log[i].data.startsWith(QByteArray::fromHex("0110c00a00")))
+                ++keyLights;
+            if (log[i].data.startsWith(QByteArray::fromHex("0110e00a")))
+                ++auraLights;
+            if (log[i].data.startsWith(QByteArray::fromHex("0110c00a")) || log[i].data.startsWith(QByteArray::fromHex("0110e00a")))
+                lastLightNs = log[i].timeNs;
+        }
+        if (log[i].kind == ZdSim::TransferRecord::Close && closedNs == 0)
+            closedNs = log[i].timeNs;
         if (log[i].kind == ZdSim::TransferRecord::SetFeature
             && log[i].data.startsWith(QByteArray::fromHex("01100f0102"))) {
             ++saves;
@@ -256,6 +278,13 @@ void TestHubDevice::quitClosesTheDeviceLater()
     QVERIFY(closed > flash);
     // One quit, one save of the settings to the flash.
     QCOMPARE(saves, 1);
+    QCOMPARE(keyLights, 4);
+    QCOMPARE(auraLights, 2);
+    // Closed as soon as the last of them was out, well before the deadline.
+    QVERIFY2(closedNs - lastLightNs < 500 * 1000000LL,
+             qPrintable(QStringLiteral("%1 ms").arg((closedNs - lastLightNs) / 1000000)));
+    QVERIFY2(closedNs - quitAt < MainController::kQuitDeadlineMs * 1000000LL,
+             qPrintable(QStringLiteral("%1 ms").arg((closedNs - quitAt) / 1000000)));
 }
 
 ORV_HUB_TEST_MAIN(TestHubDevice, 0.001)

@@ -7,6 +7,7 @@
 #include "profiles/profileservices/ProfilesLog.h"
 #include "profiles/profileservices/StoreFiles.h"
 
+#include "OrvClock.h"
 #include "OrvPaths.h"
 #include "settings/OrvPlistFormat.h"
 
@@ -17,6 +18,7 @@
 #include <QtCore/QFileInfo>
 #include <QtCore/QJsonArray>
 #include <QtCore/QSettings>
+#include <QtCore/QTimer>
 
 using DspProfilePrivate::DspProfileInfo;
 
@@ -79,9 +81,17 @@ void DspProfileController::Impl::cleanUnusedImages() const
 DspProfileController::DspProfileController() : d(std::make_unique<Impl>(this))
 {
     d->dataFolder = OrvPaths::path(OrvPaths::Data);
+    d->writer.setMaxThreadCount(1);
+    d->writer.setObjectName(QStringLiteral("DspProfileWriter"));
 }
 
-DspProfileController::~DspProfileController() = default;
+DspProfileController::~DspProfileController()
+{
+    // Nothing unsaved is lost with the store.
+    if (d->savePending)
+        saveAllProfiles();
+    d->writer.waitForDone();
+}
 
 QString DspProfileController::storeFilePath()
 {
@@ -175,27 +185,25 @@ void DspProfileController::loadAllProfiles()
     settings->endGroup();
 }
 
-void DspProfileController::saveAllProfiles()
+namespace {
+
+using ProfileCopies = std::vector<std::shared_ptr<const DspProfileInfo>>;
+
+// Writes the whole store file from the given profiles (any thread).
+void writeStore(const QString& path, const QString& recentId, const ProfileCopies& profiles)
 {
-    const QString path = storeFilePath();
-    if (d->storeFileLocked || StoreFiles::unreadablePath(path)) {
-        d->storeFileLocked = true;
-        qCCritical(lcProfiles).noquote() << "[DspProfileController][saveAllProfiles] refused: the store" << path
-                                         << "could not be read in this run and is not replaced";
-        return;
-    }
     OrvPaths::ensure(OrvPaths::Config);
     QSettings settings(path, OrvPlistFormat::format());
     settings.clear();
     settings.beginGroup(QStringLiteral("AppInfo"));
     settings.setValue(QStringLiteral("ProfileVersion"), kStoreVersion);
-    settings.setValue(QStringLiteral("RecentlyUsed"), d->recentId);
+    settings.setValue(QStringLiteral("RecentlyUsed"), recentId);
     settings.endGroup();
 
     settings.beginGroup(QStringLiteral("ProfileInfo"));
-    settings.beginWriteArray(QStringLiteral("ArrayProfile"), int(d->profiles.size()));
-    for (int p = 0; p < int(d->profiles.size()); ++p) {
-        const DspProfileInfo& info = *d->profiles[size_t(p)];
+    settings.beginWriteArray(QStringLiteral("ArrayProfile"), int(profiles.size()));
+    for (int p = 0; p < int(profiles.size()); ++p) {
+        const DspProfileInfo& info = *profiles[size_t(p)];
         settings.setArrayIndex(p);
         settings.setValue(QStringLiteral("ProfileId"), info.id);
         settings.setValue(QStringLiteral("ProfileTitle"), info.title);
@@ -246,6 +254,70 @@ void DspProfileController::saveAllProfiles()
     settings.sync();
     if (settings.status() != QSettings::NoError)
         qCCritical(lcProfiles).noquote() << "[DspProfileController][saveAllProfiles] could not write" << path;
+}
+
+ProfileCopies copiesOf(const std::vector<std::unique_ptr<DspProfileInfo>>& profiles)
+{
+    ProfileCopies copies;
+    copies.reserve(profiles.size());
+    for (const auto& profile : profiles)
+        copies.push_back(std::make_shared<const DspProfileInfo>(*profile));
+    return copies;
+}
+
+} // namespace
+
+bool DspProfileController::Impl::mayWrite(const QString& path)
+{
+    if (storeFileLocked || StoreFiles::unreadablePath(path)) {
+        storeFileLocked = true;
+        qCCritical(lcProfiles).noquote() << "[DspProfileController][saveAllProfiles] refused: the store" << path
+                                         << "could not be read in this run and is not replaced";
+        return false;
+    }
+    return true;
+}
+
+void DspProfileController::Impl::scheduleSave()
+{
+    if (!savePending) {
+        savePending = true;
+        unsavedSince.start();
+    }
+    if (unsavedSince.elapsed() >= OrvClock::scaled(kSaveLongestMs)) {
+        saveInBackground();
+        return;
+    }
+    if (!saveTimer) {
+        saveTimer = new QTimer(q);
+        saveTimer->setSingleShot(true);
+        QObject::connect(saveTimer, &QTimer::timeout, q, [this] { saveInBackground(); });
+    }
+    saveTimer->start(int(OrvClock::scaled(kSaveQuietMs)));
+}
+
+void DspProfileController::Impl::saveInBackground()
+{
+    savePending = false;
+    if (saveTimer)
+        saveTimer->stop();
+    const QString path = storeFilePath();
+    if (!mayWrite(path))
+        return;
+    // The writer gets copies: the profiles change on, here, while it writes.
+    writer.start([path, recent = recentId, copies = copiesOf(profiles)] { writeStore(path, recent, copies); });
+}
+
+void DspProfileController::saveAllProfiles()
+{
+    d->savePending = false;
+    if (d->saveTimer)
+        d->saveTimer->stop();
+    d->writer.waitForDone();
+    const QString path = storeFilePath();
+    if (!d->mayWrite(path))
+        return;
+    writeStore(path, d->recentId, copiesOf(d->profiles));
 }
 
 bool DspProfileController::exist(const QString& id) const
@@ -350,7 +422,7 @@ bool DspProfileController::update(const QString& id, const QJsonObject& content)
         return false;
     DspProfilePrivate::fromJson(*profile, content);
     profile->id = key;
-    saveAllProfiles();
+    d->scheduleSave();
     return true;
 }
 

@@ -10,7 +10,11 @@
 
 // The store of the microphone DSP profiles. Profiles live in memory and in
 // the settings file "KxDspProfiles.plist" of the configuration folder
-// (rewritten whole on each change); device icons chosen by the user are
+// (rewritten whole on each change). An update of a profile's content (an
+// effect editor's slider step, many a second) is written once the updates
+// pause for kSaveQuietMs, and at most kSaveLongestMs after the first unsaved
+// one, by a writer thread of the store's own; every other change, and the
+// store's end, writes at once (after any write still running). Device icons chosen by the user are
 // copied into "dsp_icon" beside it. New profiles take the effect values of
 // the default profile resource. The store never makes a profile by itself.
 //
@@ -25,6 +29,8 @@ class DspProfileController : public QObject
 public:
     static constexpr const char* kArchiveSuffix = "corvalenAppDsp";
     static constexpr const char* kIconFolder = "dsp_icon";
+    static constexpr int kSaveQuietMs = 1000;
+    static constexpr int kSaveLongestMs = 4000;
 
     DspProfileController();
     ~DspProfileController() override;
@@ -33,6 +39,8 @@ public:
 
     bool init();
     void loadAllProfiles();
+    // Writes the store file now (on this thread), with the updates not yet
+    // written; waits for a write still running first.
     void saveAllProfiles();
 
     bool exist(const QString& id) const;
@@ -45,7 +53,7 @@ public:
     bool create(QString& id, const QJsonObject& param);
     bool copy(const QString& sourceId, QString& newId, const QJsonObject& param);
     // Looks the profile up by `id`, or by the content's "id" when `id` is
-    // empty, and applies the content to it.
+    // empty, and applies the content to it; written soon (above).
     bool update(const QString& id, const QJsonObject& content);
     bool remove(const QString& id);
     // Makes a stored profile the recent one; an unknown id is refused.

@@ -3,12 +3,15 @@
 
 #include "profiles/profileservices/DspProfileController.h"
 
+#include <QtCore/QElapsedTimer>
 #include <QtCore/QString>
+#include <QtCore/QThreadPool>
 
 #include <memory>
 #include <vector>
 
 class PackHelper;
+class QTimer;
 
 class DspProfileController::Impl
 {
@@ -25,6 +28,12 @@ public:
     void endArchive(QJsonObject event);
     void finishExport(const QString& destination, const QString& archive);
     void finishImport(const QString& path, const QString& folder);
+    // An update to write soon (see the store's header).
+    void scheduleSave();
+    // Writes the store as it is now on the writer thread.
+    void saveInBackground();
+    // False (with the message) when the store file must not be written.
+    bool mayWrite(const QString& path);
 
     DspProfileController* q;
     std::vector<std::unique_ptr<DspProfilePrivate::DspProfileInfo>> profiles;
@@ -37,4 +46,10 @@ public:
     QJsonObject eventBase;  // the reply given to the running archive operation
     // The file could not be read in this run: it is never written.
     bool storeFileLocked = false;
+    // The writes soon: the quiet timer, the age of the oldest unsaved update,
+    // and the writer (one thread, so writes land in their order).
+    QTimer* saveTimer = nullptr;
+    QElapsedTimer unsavedSince;
+    bool savePending = false;
+    QThreadPool writer;
 };

@@ -3,6 +3,7 @@
 #include "ui_WidgetZd44Panel.h"
 
 #include "ui/PanelFrames.h"
+#include "ui/PanelRenderCache.h"
 #include "ui/UiPopupFactory.h"
 #include "ui/zd44panel/WidgetZd44VirtualPanel.h"
 #include "ui/zd44panel/Zd44PanelLog.h"
@@ -105,8 +106,6 @@ WidgetZd44Panel::~WidgetZd44Panel()
     delete m_timer;
     m_timer = nullptr;
     delete ui;
-    delete m_lastFrame;
-    delete m_frame;
 }
 
 void WidgetZd44Panel::initUi()
@@ -296,48 +295,63 @@ void WidgetZd44Panel::onTouchPanelRender()
 {
     if (!m_deviceConnected)
         return;
-    if (!m_frame)
-        m_frame = new QPixmap(WidgetZd44VirtualPanel::kWidth, WidgetZd44VirtualPanel::kHeight);
-    if (!m_lastFrame)
-        m_lastFrame = new QPixmap(WidgetZd44VirtualPanel::kWidth, WidgetZd44VirtualPanel::kHeight);
-    PanelFrames::prepareCanvas(*m_frame);
-
-    PanelFrames::renderPanel(*m_virtualPanel, *m_frame, QRect(QPoint(x(), y()), m_frame->size()));
+    if (!m_frameCache)
+        m_frameCache =
+            std::make_unique<PanelRenderCache>(QSize(WidgetZd44VirtualPanel::kWidth, WidgetZd44VirtualPanel::kHeight));
+    // Only what changed since the last tick is rendered again; an unchanged
+    // panel costs a look at its widgets.
+    if (m_frameCache->refresh(*m_virtualPanel, QPoint(x(), y()))) {
+        m_previewStale = true;
+        m_frameStale = true;
+    }
 
     if (m_dragging) {
-        ui->bgWidgets->setPixmap(*m_frame);
+        showPreview();
     } else {
         bool previewed = false;
         if (m_renderTick % kPreviewTicks == 0) {
-            ui->bgWidgets->setPixmap(*m_frame);
+            showPreview();
             previewed = true;
         }
-        const bool unchanged = m_frame->toImage() == m_lastFrame->toImage();
-        if (!unchanged || m_renderTick % kResendTicks == 0) {
+        const bool resend = m_renderTick % kResendTicks == 0;
+        if (m_frameStale || resend) {
             if (!previewed && m_renderTick % 2 == 0)
-                ui->bgWidgets->setPixmap(*m_frame);
-            sendFrame();
+                showPreview();
+            sendFrame(resend);
         }
     }
-    // The next tick paints over the whole picture, so the two swap.
-    std::swap(m_lastFrame, m_frame);
     ++m_renderTick;
 }
 
-void WidgetZd44Panel::sendFrame()
+void WidgetZd44Panel::showPreview()
 {
-    int status = 0;
-    const QByteArray jpeg =
-        PanelFrames::encodeScreen(*m_jpegEncoder, *m_frame,
-                                  QRect(WidgetZd44VirtualPanel::kScreenX, WidgetZd44VirtualPanel::kScreenY,
-                                        WidgetZd44VirtualPanel::kScreenWidth, WidgetZd44VirtualPanel::kScreenHeight),
-                                  kJpegQuality, status);
-    if (jpeg.isEmpty()) {
-        qCWarning(lcZd44Panel).noquote() << "[WidgetZd44Panel][onTouchPanelRender] frame not encoded:" << status;
+    if (!m_previewStale)
         return;
+    ui->bgWidgets->setPixmap(QPixmap::fromImage(m_frameCache->picture()));
+    m_previewStale = false;
+}
+
+void WidgetZd44Panel::sendFrame(bool resend)
+{
+    if (m_frameStale || m_lastFrame.isEmpty()) {
+        m_frameStale = false;
+        int status = 0;
+        const QByteArray jpeg =
+            PanelFrames::encodeScreen(*m_jpegEncoder, m_frameCache->picture(),
+                                      QRect(WidgetZd44VirtualPanel::kScreenX, WidgetZd44VirtualPanel::kScreenY,
+                                            WidgetZd44VirtualPanel::kScreenWidth, WidgetZd44VirtualPanel::kScreenHeight),
+                                      kJpegQuality, status);
+        if (jpeg.isEmpty()) {
+            qCWarning(lcZd44Panel).noquote() << "[WidgetZd44Panel][onTouchPanelRender] frame not encoded:" << status;
+            return;
+        }
+        if (jpeg != m_lastFrame) {
+            m_lastFrame = jpeg;
+            resend = true;
+        }
     }
-    if (m_frameHandler)
-        m_frameHandler(jpeg);
+    if (resend && m_frameHandler)
+        m_frameHandler(m_lastFrame);
 }
 
 void WidgetZd44Panel::setFrameHandler(std::function<void(QByteArray)> handler)

@@ -64,6 +64,7 @@ class QLabel;
 class QListWidget;
 class QListWidgetItem;
 class QPixmap;
+class PanelRenderCache;
 class QTimer;
 class Ui_WidgetZd44Panel;
 class WidgetZd44VirtualPanel;
@@ -323,7 +324,10 @@ private:
     bool takeDroppedItem(const QMimeData* mime);
     void endAppDrag();
     QRect cellRect(int column, int row) const;
-    void sendFrame();
+    // Hands the frame over: a new one when the picture changed since the last
+    // encoding (and its bytes with it), else the last one again on a resend tick.
+    void sendFrame(bool resend);
+    void showPreview();
 
     Ui_WidgetZd44Panel* ui;
     int m_editMode = HotkeyMode;
@@ -373,8 +377,13 @@ private:
     QPointer<QDialog> m_ctrlMenu; // made by the popup factory, child of the panel
     UiPopupFactory* m_popupFactory = nullptr;
     QTimer* m_timer = nullptr;
-    QPixmap* m_lastFrame = nullptr;
-    QPixmap* m_frame = nullptr;
+    // The panel's picture, rendered again only where it changed; the last
+    // frame handed over (a resend sends it again without rendering); whether
+    // the preview and the last frame are behind the picture.
+    std::unique_ptr<PanelRenderCache> m_frameCache;
+    QByteArray m_lastFrame;
+    bool m_previewStale = false;
+    bool m_frameStale = false;
     int m_renderTick = 0;
     int m_pageSwitchTick = 0;
     QRect m_pasteRect;

@@ -3,6 +3,7 @@
 #include "ui_WidgetMixer.h"
 
 #include "ui/PanelFrames.h"
+#include "ui/PanelRenderCache.h"
 #include "ui/UiPopupFactory.h"
 #include "ui/zd77panel/FaceColours.h"
 #include "ui/zd77panel/WidgetKnobCell.h"
@@ -121,8 +122,6 @@ WidgetMixer::~WidgetMixer()
     delete m_fileSystemModel;
     m_fileSystemModel = nullptr;
     delete ui;
-    delete m_prevFramePixmap;
-    delete m_curFramePixmap;
     delete m_dlgAudioRoutingTable;
 }
 
@@ -224,52 +223,66 @@ void WidgetMixer::onTouchPanelRender()
 {
     if (!m_deviceConnected || m_renderingSuspended)
         return;
-    if (!m_curFramePixmap)
-        m_curFramePixmap = new QPixmap(kPictureWidth, kPictureHeight);
-    if (!m_prevFramePixmap)
-        m_prevFramePixmap = new QPixmap(kPictureWidth, kPictureHeight);
-    PanelFrames::prepareCanvas(*m_curFramePixmap);
-
-    PanelFrames::renderPanel(*m_virtualPanel, *m_curFramePixmap, QRect(QPoint(x(), y()), m_curFramePixmap->size()));
+    if (!m_frameCache)
+        m_frameCache = std::make_unique<PanelRenderCache>(QSize(kPictureWidth, kPictureHeight));
+    // Only what changed since the last tick is rendered again; an unchanged
+    // panel costs a look at its widgets.
+    if (m_frameCache->refresh(*m_virtualPanel, QPoint(x(), y()))) {
+        m_previewStale = true;
+        m_frameStale = true;
+    }
 
     if (m_isDragging) {
-        ui->bgWidgets->setPixmap(*m_curFramePixmap);
+        showPreview();
     } else {
         bool shown = false;
         if (m_renderTick % kPreviewTicks == 0) {
-            ui->bgWidgets->setPixmap(*m_curFramePixmap);
+            showPreview();
             shown = true;
         }
         if (m_deviceConnected) {
-            const bool unchanged = m_curFramePixmap->toImage() == m_prevFramePixmap->toImage();
-            if (!unchanged || m_renderTick % kResendTicks == 0) {
+            const bool resend = m_renderTick % kResendTicks == 0;
+            if (m_frameStale || resend) {
                 if (!shown && m_renderTick % 2 == 0)
-                    ui->bgWidgets->setPixmap(*m_curFramePixmap);
-                sendFrame();
+                    showPreview();
+                sendFrame(resend);
             }
         }
     }
     if (m_deviceConnected && m_renderTick % kLedTicks == 0)
         onFunctionKeyLedRender();
-    // The next tick paints over the whole picture, so the two swap.
-    std::swap(m_prevFramePixmap, m_curFramePixmap);
     ++m_renderTick;
 }
 
-void WidgetMixer::sendFrame()
+void WidgetMixer::showPreview()
 {
-    int status = 0;
-    const QByteArray jpeg =
-        PanelFrames::encodeScreen(*m_jpegEncoder, *m_curFramePixmap,
-                                  QRect(WidgetVirtualPanel::kScreenX, WidgetVirtualPanel::kScreenY,
-                                        WidgetVirtualPanel::kScreenWidth, WidgetVirtualPanel::kScreenHeight),
-                                  kJpegQuality, status);
-    if (jpeg.isEmpty()) {
-        qCWarning(lcZd77Panel).noquote() << "[WidgetMixer][onTouchPanelRender] frame not encoded:" << status;
+    if (!m_previewStale)
         return;
+    ui->bgWidgets->setPixmap(QPixmap::fromImage(m_frameCache->picture()));
+    m_previewStale = false;
+}
+
+void WidgetMixer::sendFrame(bool resend)
+{
+    if (m_frameStale || m_lastFrame.isEmpty()) {
+        m_frameStale = false;
+        int status = 0;
+        const QByteArray jpeg =
+            PanelFrames::encodeScreen(*m_jpegEncoder, m_frameCache->picture(),
+                                      QRect(WidgetVirtualPanel::kScreenX, WidgetVirtualPanel::kScreenY,
+                                            WidgetVirtualPanel::kScreenWidth, WidgetVirtualPanel::kScreenHeight),
+                                      kJpegQuality, status);
+        if (jpeg.isEmpty()) {
+            qCWarning(lcZd77Panel).noquote() << "[WidgetMixer][onTouchPanelRender] frame not encoded:" << status;
+            return;
+        }
+        if (jpeg != m_lastFrame) {
+            m_lastFrame = jpeg;
+            resend = true;
+        }
     }
-    if (m_frameHandler)
-        m_frameHandler(jpeg);
+    if (resend && m_frameHandler)
+        m_frameHandler(m_lastFrame);
 }
 
 void WidgetMixer::onSwitchPageFocus()

@@ -64,6 +64,7 @@ class QMouseEvent;
 class QPushButton;
 class QTimer;
 class IEmptyInfoCell;
+class PanelRenderCache;
 class Ui_WidgetMixer;
 class WidgetAudioMixerNodeCell;
 class WidgetAudioMixerSubCell;
@@ -423,7 +424,10 @@ private:
     // and reported grid values follow from (x, y).
     void commitPlace(QWidget* panelWidget, const QString& id, int x, int y, QString groupId);
     QImage renderKeyFace(int key);
-    void sendFrame();
+    // Hands the frame over: a new one when the picture changed since the last
+    // encoding (and its bytes with it), else the last one again on a resend tick.
+    void sendFrame(bool resend);
+    void showPreview();
 
     Ui_WidgetMixer* ui;
     int m_editorMode = AudioMixer::PANEL_MODE_HOTKEY;
@@ -483,8 +487,13 @@ private:
     bool m_deviceConnected = false;
     QPointer<QDialog> m_pluginCtrlMenu; // made on the first right press, child of the view
     QTimer* m_renderTimer = nullptr;
-    QPixmap* m_prevFramePixmap = nullptr;
-    QPixmap* m_curFramePixmap = nullptr;
+    // The panel's picture, rendered again only where it changed; the last
+    // frame handed over (a resend sends it again without rendering); whether
+    // the preview and the last frame are behind the picture.
+    std::unique_ptr<PanelRenderCache> m_frameCache;
+    QByteArray m_lastFrame;
+    bool m_previewStale = false;
+    bool m_frameStale = false;
     int m_renderTick = 0;
     int m_pageFocusTicks = 0;
     int m_ledMode = 0;

@@ -141,16 +141,32 @@ void WidgetVirtualPanel::setHotkeyWidgetsBg(QPixmap pixmap)
 
 QPixmap WidgetVirtualPanel::tintedPrint(const QColor& color) const
 {
-    QPixmap print(QStringLiteral(":/images/img_functionkey_print_inside_2x.svg"));
+    if (m_print.isNull())
+        m_print = QPixmap(QStringLiteral(":/images/img_functionkey_print_inside_2x.svg"));
+    QPixmap print = m_print;
     if (print.isNull())
         return print;
     QPainter painter(&print);
     painter.setCompositionMode(QPainter::CompositionMode_SourceIn);
     painter.setBrush(color);
     painter.setPen(color);
-    painter.drawRect(print.rect());
+    // In bands of fewer than 96 rows: a taller fill would be split across
+    // the global thread pool.
+    for (int top = 0; top < print.height(); top += 93)
+        painter.drawRect(QRect(0, top, print.width(), std::min(93, print.height() - top)).adjusted(0, 0, -1, -1));
     painter.end();
     return print;
+}
+
+void WidgetVirtualPanel::showTintedPrint(int key, QLabel* mask, const QColor& color)
+{
+    // The same colour again keeps the picture the mask shows.
+    const QRgb rgba = color.rgba();
+    if (!m_printColours[size_t(key)] || *m_printColours[size_t(key)] != rgba || mask->pixmap().isNull()) {
+        mask->setPixmap(tintedPrint(color));
+        m_printColours[size_t(key)] = rgba;
+    }
+    mask->show();
 }
 
 void WidgetVirtualPanel::setFunctionKeyColor(int key, QColor faceColor, int ledMode, QColor keyColor, QColor ledColor)
@@ -170,15 +186,13 @@ void WidgetVirtualPanel::setFunctionKeyColor(int key, QColor faceColor, int ledM
     };
     if (isOneOf(faceColor, FaceColours::kDark) || ledMode == 0) {
         restyle(QStringLiteral("background-color:rgb(119,119,119);border-radius:15px"));
-        mask->setPixmap(tintedPrint(faceColor));
-        mask->show();
+        showTintedPrint(key, mask, faceColor);
     } else if (ledMode == 1) {
         const QString form = isOneOf(faceColor, kDimFaces)
                                  ? QStringLiteral("background-color:rgba(%1,%2,%3,50%);border-radius:15px")
                                  : QStringLiteral("background-color:rgb(%1,%2,%3);border-radius:15px");
         restyle(form.arg(keyColor.red()).arg(keyColor.green()).arg(keyColor.blue()));
-        mask->setPixmap(tintedPrint(faceColor));
-        mask->show();
+        showTintedPrint(key, mask, faceColor);
     } else if (ledMode == 2) {
         restyle(QStringLiteral("background-color:rgb(%1,%2,%3);border-radius:15px")
                     .arg(faceColor.red())

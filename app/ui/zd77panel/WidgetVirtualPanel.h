@@ -12,6 +12,9 @@
 #include <QtGui/QPixmap>
 #include <QtWidgets/QWidget>
 
+#include <array>
+#include <optional>
+
 class QButtonGroup;
 class QLabel;
 class QPropertyAnimation;
@@ -67,6 +70,9 @@ public:
 private:
     void initUi();
     QPixmap tintedPrint(const QColor& color) const;
+    // Shows the print tinted in `color` on key `key`'s mask, tinted again
+    // only when the colour changed.
+    void showTintedPrint(int key, QLabel* mask, const QColor& color);
 
     Ui_WidgetVirtualPanel* ui;
     QButtonGroup* m_indicatorGroup = nullptr;
@@ -76,4 +82,6 @@ private:
     QLabel* m_switchEffectLabel = nullptr;
     int m_switchDirection = 0;
     QPropertyAnimation* m_switchAnimation = nullptr;
+    mutable QPixmap m_print;                            // the untinted print, read once
+    std::array<std::optional<QRgb>, 4> m_printColours;  // the colour each mask shows
 };

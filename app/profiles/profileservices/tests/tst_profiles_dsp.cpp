@@ -2,6 +2,7 @@
 // profile, device icons, effect resets, restore and archives.
 #include "ArchiveTestSupport.h"
 #include "HotkeyStoreFixture.h"
+#include "OrvClock.h"
 #include "TestHome.h"
 
 #include "OrvPaths.h"
@@ -72,6 +73,7 @@ private slots:
     void copyTitles();
     void updateAndJson();
     void saveAndLoadAgain();
+    void dragOfUpdatesWritesOnce();
     void arraySizesBeyondTheEntries();
     void imports();
     void recentAndRemove();
@@ -205,6 +207,55 @@ void TestDspStore::updateAndJson()
     QCOMPARE(info->eqPresets.at(0).at(0).q, 1.5);
     QVERIFY(!store.update(QStringLiteral("unknown"), {}));
     QVERIFY(!store.update(QString(), {}));
+}
+
+// A slider drag is many updates of one profile: each is in memory at once,
+// the file is written once when they pause (on the store's own thread), a
+// long drag at most every kSaveLongestMs meanwhile, and the end of the store
+// loses no update.
+void TestDspStore::dragOfUpdatesWritesOnce()
+{
+    OrvClock::setScale(0.05);
+    const auto echoDelay = [](int delay) {
+        return QJsonObject{{QStringLiteral("echo"),
+                            QJsonObject{{QStringLiteral("enabled"), true},
+                                        {QStringLiteral("data"), QJsonObject{{QStringLiteral("delay"), delay}}}}}};
+    };
+    const auto storedDelay = [](const QString& id) {
+        DspProfileController reread;
+        reread.init();
+        return reread.find(id) ? reread.find(id)->echo.delay : -1;
+    };
+    QString id;
+    {
+        DspProfileController store;
+        store.init();
+        id = created(store);
+        QVERIFY(QFile::remove(storePath()));
+        for (int i = 0; i < 40; ++i) {
+            QVERIFY(store.update(id, echoDelay(i)));
+            QCOMPARE(store.find(id)->echo.delay, i);
+        }
+        QTRY_VERIFY(QFile::exists(storePath()));
+        QCOMPARE(storedDelay(id), 39);
+        QVERIFY(QFile::remove(storePath()));
+        QTest::qWait(int(OrvClock::scaled(2 * DspProfileController::kSaveLongestMs)));
+        QVERIFY(!QFile::exists(storePath())); // once
+
+        // A drag that never pauses is written while it goes on.
+        bool written = false;
+        for (int i = 0; i < 60 && !written; ++i) {
+            QVERIFY(store.update(id, echoDelay(100 + i)));
+            QTest::qWait(int(OrvClock::scaled(DspProfileController::kSaveQuietMs / 2)));
+            written = QFile::exists(storePath());
+        }
+        QVERIFY(written);
+
+        // The last update, not yet written, is written when the store ends.
+        QVERIFY(store.update(id, echoDelay(777)));
+    }
+    QCOMPARE(storedDelay(id), 777);
+    OrvClock::setScale(1.0);
 }
 
 void TestDspStore::saveAndLoadAgain()

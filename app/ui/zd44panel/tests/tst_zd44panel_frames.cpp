@@ -104,8 +104,9 @@ private slots:
         delete red;
     }
 
-    // The preview follows every fourth tick, and a change sent on another
-    // even tick; a change sent on an odd tick waits for the next fourth.
+    // The preview shows a new picture on every fourth tick, and a change sent
+    // on another even tick; a change sent on an odd tick waits for the next
+    // fourth. An unchanged picture is not shown again.
     void previewRhythm()
     {
         Rig rig;
@@ -128,7 +129,7 @@ private slots:
         rig.connectDevice();
         QVERIFY(rig.runTo(22));
         QCOMPARE(rig.sentAt, (QList<int>{0, 10, 13}));
-        QCOMPARE(previewedAt, (QList<int>{0, 4, 8, 10, 12, 16, 20}));
+        QCOMPARE(previewedAt, (QList<int>{0, 10, 16}));
         delete red;
     }
 

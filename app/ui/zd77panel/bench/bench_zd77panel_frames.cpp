@@ -7,8 +7,13 @@
 //    stages timed one by one on the same pictures, and the bus time from the
 //    hand-over to the frame's last output report.
 // 2. One face change to the wire: with the render timer running, one face
-//    changes; the time from the change to the last report of the frame that
-//    shows it (next tick and paced burst included), on the bus's clock.
+//    gets a picture it never showed before; the time from the change to the
+//    last report of the frame that shows it (next tick and paced burst
+//    included), on the bus's clock.
+// 4. One changed face (with "zd77" or the default): one face changes, then one
+//    tick runs; the tick's median as in 1.
+//
+// Each run prints the machine's cores and load before and after its figures.
 //
 // 3. ZD44 page (with "zd44"): the ZD44 editor with 20 faces on its shown page
 //    over a ZD44 on the virtual bus; every face changes, then one tick runs
@@ -17,6 +22,7 @@
 //
 // Usage: zd77panel_bench_frames [rounds] [zd44]
 
+#include "BenchLoad.h"
 #include "DeviceTestSupport.h"
 
 #include "device/KxDeviceInterface.h"
@@ -250,7 +256,9 @@ int runZd77(int rounds)
         QTest::qWait(150); // the previous burst is through
         const qsizetype framesBefore = wire.frames().size();
         const qint64 changedAt = ZdSim::Bus::instance().nowNs();
-        faces[r % 24]->setIconPixmap(pictures[r % 24][(r + 5) % 8]);
+        // A picture of its own for this round on a face of the screen (the
+        // function keys' faces are not in the frame): the frame really changes.
+        faces[r % 20]->setIconPixmap(picture(r % 20, 1000 + r));
         if (!QTest::qWaitFor([&] { return wire.frames().size() > framesBefore; }, 5000))
             continue;
         // The first frame that began after the change shows it.
@@ -263,8 +271,26 @@ int runZd77(int rounds)
     }
     renderTimer->stop();
 
+    // 4. One changed face, one tick.
+    Figures oneFace;
+    int oneFaceSent = 0;
+    for (int r = 0; r < rounds; ++r) {
+        faces[r % 20]->setIconPixmap(picture(r % 20, 5000 + r));
+        const int before = bench.sent;
+        const qint64 start = bench.clock.nsecsElapsed();
+        view.onTouchPanelRender();
+        const qint64 total = bench.clock.nsecsElapsed() - start;
+        if (bench.sent != before) {
+            oneFace.add(total);
+            ++oneFaceSent;
+        }
+        QTest::qWait(5);
+    }
+
     bench.print("full page", "render of the virtual panel");
     std::printf("one face change to the wire (last report of its frame): %s\n", qPrintable(toWire.text()));
+    std::printf("one changed face, one tick (render, cut, encode, hand-over): %s, %d of %d ticks sent a frame\n",
+                qPrintable(oneFace.text()), oneFaceSent, rounds);
     std::printf("frames on the wire: %lld, protocol faults: %lld\n", qlonglong(wire.frames().size()),
                 qlonglong(wire.errors().size()));
 
@@ -321,7 +347,8 @@ int main(int argc, char** argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     const int rounds = argc > 1 ? qMax(10, atoi(argv[1])) : 200;
-    if (argc > 2 && QByteArray(argv[2]) == "zd44")
-        return runZd44(rounds);
-    return runZd77(rounds);
+    BenchLoad::print("(before)");
+    const int result = argc > 2 && QByteArray(argv[2]) == "zd44" ? runZd44(rounds) : runZd77(rounds);
+    BenchLoad::print("(after)");
+    return result;
 }

@@ -4,6 +4,7 @@
 // by a connection made after the view's; time runs at a fifth.
 
 #include "ui/PanelFrames.h"
+#include "ui/PanelRenderCache.h"
 #include "ui/zd77panel/WidgetMixer.h"
 #include "ui/zd77panel/WidgetVirtualPanel.h"
 
@@ -15,6 +16,7 @@
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QLabel>
 
+#include <algorithm>
 #include <cstdlib>
 #include <memory>
 
@@ -103,6 +105,9 @@ private slots:
         rig.connectDevice();
         QVERIFY(rig.runTo(85));
         QCOMPARE(rig.sentAt, (QList<int>{0, 40, 80}));
+        // Nothing new: the resends are the first frame again.
+        QCOMPARE(rig.frames.at(1), rig.frames.at(0));
+        QCOMPARE(rig.frames.at(2), rig.frames.at(0));
     }
 
     void changedFaceSendsOnItsTick()
@@ -118,6 +123,14 @@ private slots:
         rig.connectDevice();
         QVERIFY(rig.runTo(45));
         QCOMPARE(rig.sentAt, (QList<int>{0, 10, 40}));
+        // The new frame shows the face blue where it was red; the resend is it again.
+        const QPoint centre = red->mapTo(rig.panel(), QPoint(75, 54))
+                              - QPoint(WidgetVirtualPanel::kScreenX, WidgetVirtualPanel::kScreenY);
+        const QColor before = QImage::fromData(rig.frames.at(0), "JPG").pixelColor(centre);
+        const QColor after = QImage::fromData(rig.frames.at(1), "JPG").pixelColor(centre);
+        QVERIFY2(before.red() > 200 && before.blue() < 40, qPrintable(before.name()));
+        QVERIFY2(after.blue() > 200 && after.red() < 40, qPrintable(after.name()));
+        QCOMPARE(rig.frames.at(2), rig.frames.at(1));
         delete red;
     }
 
@@ -269,40 +282,86 @@ private slots:
     }
 
     // The render tick runs an LED pass every 20th tick while connected.
-    // The render in bands gives the picture of one render of the same
-    // rectangle: whole panel, a rectangle that starts inside it and ends in a
-    // short last band, and one shorter than a band.
-    void bandedRenderIsOneRender_data()
+    // The kept picture, refreshed after a change, is the picture of one
+    // render of the whole panel (within a level of rounding where layers of
+    // semi-transparent paint meet); only the changed part was composed again,
+    // in bands (a semi-transparent rounded face lies across their seams), and
+    // only a changed layer rendered again.
+    void refreshedPictureIsOneRender_data()
     {
-        QTest::addColumn<QRect>("area");
-        QTest::newRow("whole panel") << QRect(0, 0, WidgetMixer::kPictureWidth, WidgetMixer::kPictureHeight);
-        QTest::newRow("offset, short last band") << QRect(100, 150, 900, 2 * PanelFrames::kRenderBandRows + 17);
-        QTest::newRow("under one band") << QRect(300, 260, 400, PanelFrames::kRenderBandRows - 40);
+        QTest::addColumn<int>("change");
+        QTest::addColumn<bool>("looksChanged");
+        QTest::newRow("restyled face") << 0 << true;
+        QTest::newRow("moved face") << 1 << true;
+        QTest::newRow("hidden face") << 2 << true;
+        QTest::newRow("face raised over another") << 3 << true;
+        QTest::newRow("new picture, same look") << 4 << false;
+        QTest::newRow("nothing") << 5 << false;
     }
-    void bandedRenderIsOneRender()
+    void refreshedPictureIsOneRender()
     {
-        QFETCH(QRect, area);
+        QFETCH(int, change);
+        QFETCH(bool, looksChanged);
         Rig rig;
         WidgetVirtualPanel* panel = rig.panel();
-        QVERIFY(panel);
         panel->setBorderTransparency(60);
         panel->execBorderTransparency(false);
-        // A semi-transparent rounded face across the seams of the bands.
         QLabel* glass = face(QStringLiteral("glass"), Qt::red);
         glass->setStyleSheet(QStringLiteral("background-color:rgba(200,40,40,55%);border-radius:14px;"
                                             "border:3px solid rgba(255,255,255,40%)"));
         rig.view.setupPluginPos(glass, 1, 1, 2);
+        QLabel* other = face(QStringLiteral("other"), QColor(30, 90, 200));
+        rig.view.setupPluginPos(other, 3, 2, 2);
+        QPixmap still(40, 30);
+        still.fill(Qt::yellow);
+        other->setPixmap(still);
 
-        QPixmap once(area.size());
+        const QSize size(WidgetMixer::kPictureWidth, WidgetMixer::kPictureHeight);
+        PanelRenderCache cache(size);
+        QVERIFY(cache.refresh(*panel, QPoint()));
+        QVERIFY(!cache.refresh(*panel, QPoint())); // nothing changed: nothing rendered
+        QVERIFY(cache.lastComposed().isEmpty());
+
+        switch (change) {
+        case 0: glass->setStyleSheet(QStringLiteral("background-color:rgba(40,200,40,55%);border-radius:14px;")); break;
+        case 1: glass->move(glass->pos() + QPoint(37, 29)); break;
+        case 2: glass->hide(); break;
+        case 3:
+            other->move(glass->pos() + QPoint(60, 40));
+            other->raise();
+            cache.refresh(*panel, QPoint());
+            glass->raise();
+            break;
+        case 4: {
+            QPixmap same(40, 30);
+            same.fill(Qt::yellow);
+            other->setPixmap(same);
+            break;
+        }
+        default: break;
+        }
+        QCOMPARE(cache.refresh(*panel, QPoint()), looksChanged);
+        if (change != 5)
+            QVERIFY(!cache.lastComposed().isEmpty());
+        QVERIFY(cache.lastComposed().boundingRect().height() < size.height() / 2);
+        QVERIFY(cache.lastRenderedLayers() <= 1);
+
+        QPixmap once(size);
         once.fill(Qt::black);
-        panel->render(&once, QPoint(0, 0), QRegion(area), QWidget::DrawWindowBackground | QWidget::DrawChildren);
-        QPixmap banded(area.size());
-        banded.fill(Qt::black);
-        PanelFrames::renderPanel(*panel, banded, area);
-        QCOMPARE(banded.toImage(), once.toImage());
-        QPixmap black(area.size());
-        black.fill(Qt::black);
-        QVERIFY(once.toImage() != black.toImage()); // the panel drew something
+        panel->render(&once, QPoint(0, 0), QRegion(QRect(QPoint(), size)),
+                      QWidget::DrawWindowBackground | QWidget::DrawChildren);
+        const QImage a = cache.picture().convertToFormat(QImage::Format_RGB32);
+        const QImage b = once.toImage().convertToFormat(QImage::Format_RGB32);
+        int worst = 0;
+        for (int y = 0; y < size.height(); ++y) {
+            const auto* p = reinterpret_cast<const QRgb*>(a.constScanLine(y));
+            const auto* q = reinterpret_cast<const QRgb*>(b.constScanLine(y));
+            for (int x = 0; x < size.width(); ++x)
+                worst = std::max({worst, std::abs(qRed(p[x]) - qRed(q[x])), std::abs(qGreen(p[x]) - qGreen(q[x])),
+                                  std::abs(qBlue(p[x]) - qBlue(q[x]))});
+        }
+        QVERIFY2(worst <= 2, qPrintable(QString::number(worst)));
+        delete other;
         delete glass;
     }
 

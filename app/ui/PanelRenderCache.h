@@ -1,0 +1,100 @@
+#pragma once
+// The picture of a virtual panel kept between render ticks, in layers: the
+// panel's own background, and one image of each shown child of the panel (a
+// placed action's face, a cell border, the cover), each rendered alone with
+// its own children; the bottom layers that never changed (the cover, the
+// screen's background) are kept composed on the background, so that only
+// the layers above them are composed again. Each refresh looks at the panel's widgets (geometry,
+// visibility, stacking, style sheet, and the content of labels and buttons):
+// a layer whose widgets changed is rendered again, and the rectangles where
+// something changed are composed again from the layers in their stacking
+// order. With nothing changed nothing is rendered or composed; a moved child
+// is composed at its new place without being rendered again.
+//
+// A widget that paints itself from state of its own (not a label, a button or
+// a style sheet) tells the cache through the dynamic property named by
+// kPaintRevision, which it changes whenever its look changes.
+
+#include <QtCore/QHash>
+#include <QtCore/QList>
+#include <QtCore/QPointer>
+#include <QtCore/QRect>
+#include <QtCore/QSet>
+#include <QtGui/QImage>
+#include <QtGui/QRegion>
+
+class QPainter;
+class QWidget;
+
+class PanelRenderCache
+{
+public:
+    static constexpr const char* kPaintRevision = "orvPaintRevision";
+    // The tallest band painted at a time. The raster engine splits a
+    // semi-transparent fill or blend of 96 rows or more across the global
+    // thread pool and waits for the parts: for work this small, waking the
+    // pool's threads costs more than the work, and on a busy machine the GUI
+    // thread then also waits until they are scheduled. Within a band all of
+    // it stays on this thread.
+    static constexpr int kBandRows = 93;
+
+    explicit PanelRenderCache(QSize size);
+
+    // The next refresh renders the whole picture.
+    void invalidate();
+    // Brings the picture up to date with `panel`; the picture's (0, 0) is
+    // the panel's point `origin`. True when some pixels of the picture
+    // changed (a change that leaves the look as it was gives false).
+    bool refresh(QWidget& panel, const QPoint& origin);
+
+    // RGB32; a picture for a label is made from it (QPixmap::fromImage).
+    const QImage& picture() const { return m_picture; }
+    // The rectangles the last refresh composed, in picture coordinates.
+    QRegion lastComposed() const { return m_lastComposed; }
+    // How many layers the last refresh rendered (the background counts).
+    int lastRenderedLayers() const { return m_lastRenderedLayers; }
+
+private:
+    struct Entry
+    {
+        QPointer<QWidget> widget;
+        quint64 signature = 0;
+        QRect rect;                    // in panel coordinates
+        QList<const QWidget*> order;   // the widget children, bottom first
+        quint64 orderHash = 0;
+        const QWidget* layer = nullptr;   // the panel's child it lies in (null: the panel)
+        quint32 seen = 0;
+    };
+    struct Layer
+    {
+        QImage image;                  // the child alone, premultiplied alpha
+        bool stale = true;
+        bool empty = false;            // paints nothing (every pixel transparent)
+        int changes = 0;               // rendered again, moved or restacked since it came
+    };
+
+    void scan(QWidget* widget, const QPoint& offset, const QRect& clip, bool restacked, const QWidget* layer,
+              QRegion& dirty);
+    void markStale(const QWidget* layer);
+    void renderLayer(QWidget& child, Layer& layer);
+    void renderBackground(QWidget& panel, const QPoint& origin);
+    // The background with the bottom layers that never changed on it.
+    void renderBase(const QPoint& origin);
+    void blendLayers(QPainter& painter, const QPoint& origin, const QRect& band, qsizetype from) const;
+    bool compose(const QPoint& origin, const QRegion& region);
+
+    QImage m_picture;
+    QImage m_scratch;                  // a composition before it is compared
+    QImage m_background;               // the panel without its children, in picture coordinates
+    bool m_backgroundStale = true;
+    QImage m_base;                     // the background with the layers of m_baseOrder on it
+    QList<const QWidget*> m_baseOrder;
+    QHash<const QWidget*, Entry> m_entries;
+    QHash<const QWidget*, Layer> m_layers;
+    QList<QPointer<QWidget>> m_layerOrder;  // the shown children of the panel, bottom first
+    quint32 m_generation = 0;
+    QPoint m_origin;
+    bool m_invalid = true;
+    QRegion m_lastComposed;
+    int m_lastRenderedLayers = 0;
+};
