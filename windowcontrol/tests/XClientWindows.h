@@ -19,7 +19,9 @@ public:
         for (const QString& spec : specs)
             args << QStringLiteral("--window") << spec;
         m_process.start(QStringLiteral(ORV_TEST_XCLIENT), args);
-        m_ready = waitForLine(QStringLiteral("ready"));
+        // Starting under a loaded machine (the X server, the window manager and
+        // the client all compete for the cores) can take several seconds.
+        m_ready = waitForLine(QStringLiteral("ready"), 20000);
     }
     ~XClientWindows()
     {
