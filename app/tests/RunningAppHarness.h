@@ -181,6 +181,8 @@ public:
     }
 
     QString root() const { return m_session.root(); }
+    // The private session's environment (its bus, home and runtime folder).
+    QProcessEnvironment sessionEnvironment() const { return m_session.environment(); }
     QString home() const { return m_session.home(); }
     QString configFolder() const { return home() + QStringLiteral("/.config/Orvane Vantor"); }
     QString logFolder() const { return home() + QStringLiteral("/.local/share/Orvane Vantor/Logs"); }

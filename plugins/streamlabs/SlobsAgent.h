@@ -9,8 +9,7 @@
 // the command server's run secret); the agent hands every incoming message to
 // the handler registered for its "task". It never queues, retries or
 // reconnects. The Streamlabs service uses only the static writers and
-// builders. The actions that hold agents come with the Streamlabs actions of
-// the plug-in library (issue 144 and the action issues after it).
+// builders. Each Streamlabs action (actions/) holds an agent of its own.
 
 #include "StreamlabsApi.h"
 

@@ -9,8 +9,8 @@
 // frame "o", heartbeats "h", close frames "c[...]") goes to the owner
 // unchanged.
 //
-// Built into the Streamlabs plug-in library; the library object that owns the
-// service comes with the Streamlabs plug-in library entry (issue 144).
+// Built into the Streamlabs plug-in library; its package object
+// (StreamlabsDll) owns the service that owns the socket.
 
 #include <QtCore/QJsonObject>
 #include <QtCore/QList>

@@ -16,9 +16,8 @@
 // up to 30 s (OrvClock), the wait starting again at 1 s once a connection
 // opens; closeSlobs ends the attempts.
 //
-// The plug-in library object that creates the service on startService and
-// deletes it on stopService comes with the Streamlabs plug-in library entry
-// (issue 144).
+// The plug-in library object (StreamlabsDll) creates the service on
+// startService and deletes it on stopService.
 
 #include "KxInterfaceRcc.h"
 

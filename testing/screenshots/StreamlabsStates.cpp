@@ -2,7 +2,9 @@
 // and marked invalid, the record face, the scene face active and invalid; the
 // stream panel ready and with its launch hint, the scene panel with its list
 // and with a stored scene that is no longer listed; both panels in a
-// multi-action step. The actions' agents reach the program's command server,
+// multi-action step; the source and mute faces on, off and invalid, and
+// their panels with a list, with a stored choice no longer listed and with
+// the launch hint. The actions' agents reach the program's command server,
 // where no Streamlabs service answers: the states come from the messages the
 // service would push, handed to the views.
 
@@ -12,6 +14,8 @@
 #include "BaseSlobsDisplayView.h"
 #include "BaseSlobsPropertyView.h"
 #include "SlobsAgent.h"
+#include "SlobsAudioWidget.h"
+#include "SlobsSourceWidget.h"
 #include "SlobsRecordWidget.h"
 #include "SlobsSceneWidget.h"
 #include "SlobsStreamWidget.h"
@@ -94,6 +98,95 @@ SlobsSceneWidget* sceneAction(Context& ctx, const QString& id, const QString& na
     return a;
 }
 
+// Scenes with items for the source action.
+QJsonObject sourceScenes(bool cameraVisible)
+{
+    QList<StreamlabsApiPrivate::Scene> list;
+    StreamlabsApiPrivate::Scene main;
+    main.id = QStringLiteral("s-cam");
+    main.name = QStringLiteral("Main Camera");
+    const QList<QPair<QString, QString>> items{{QStringLiteral("i-cam"), QStringLiteral("Webcam")},
+                                               {QStringLiteral("i-chat"), QStringLiteral("Chat Overlay")},
+                                               {QStringLiteral("i-alert"), QStringLiteral("Alert Box")}};
+    for (const auto& item : items) {
+        StreamlabsApiPrivate::Source node;
+        node.id = item.first;
+        node.sceneItemId = item.first;
+        node.sourceId = QStringLiteral("src-") + item.first;
+        node.sceneId = main.id;
+        node.name = item.second;
+        node.visible = item.first != QLatin1String("i-cam") || cameraVisible;
+        main.nodes.append(node);
+    }
+    list.append(main);
+    StreamlabsApiPrivate::Scene brb;
+    brb.id = QStringLiteral("s-brb");
+    brb.name = QStringLiteral("Be Right Back");
+    list.append(brb);
+    return SlobsAgent::toSceneList(list, main.id);
+}
+
+QJsonObject sourcePayload(const QString& itemId, const QString& itemName)
+{
+    return QJsonObject{{QStringLiteral("version"), 2},
+                       {QStringLiteral("titlelist"), QJsonArray{QStringLiteral("Closing"), QStringLiteral("Source")}},
+                       {QStringLiteral("iconlist"), QJsonArray{QStringLiteral(":/Streamlabs/images/slobs_source_off.png"),
+                                                               QStringLiteral(":/Streamlabs/images/slobs_source_on.gif")}},
+                       {QStringLiteral("scene_id"), QStringLiteral("s-cam")},
+                       {QStringLiteral("scene_name"), QStringLiteral("Main Camera")},
+                       {QStringLiteral("scene_item_id"), itemId},
+                       {QStringLiteral("scene_item_name"), itemName}};
+}
+
+SlobsSourceWidget* sourceAction(Context& ctx, const QString& itemId, const QString& itemName, bool withList = true,
+                                bool visible = true)
+{
+    auto* a = action<SlobsSourceWidget>(ctx, sourcePayload(itemId, itemName));
+    authorize(a, true, withList, withList ? kPort : 0);
+    if (withList) {
+        const QJsonObject list = sourceScenes(visible);
+        a->displayView()->onWidgetMessageReceived(list);
+        a->propertyView()->onWidgetMessageReceived(list);
+    }
+    return a;
+}
+
+QJsonObject audioSources()
+{
+    QList<StreamlabsApiPrivate::AudioSource> list;
+    const QList<QPair<QString, bool>> rows{{QStringLiteral("Desktop Audio"), false},
+                                           {QStringLiteral("Mic/Aux"), true},
+                                           {QStringLiteral("Music"), false}};
+    for (const auto& row : rows) {
+        StreamlabsApiPrivate::AudioSource source;
+        source.sourceId = QStringLiteral("a-") + row.first.left(3);
+        source.name = row.first;
+        source.muted = row.second;
+        list.append(source);
+    }
+    return SlobsAgent::toAudioList(list);
+}
+
+QJsonObject audioPayload(const QString& id, const QString& name)
+{
+    return QJsonObject{{QStringLiteral("version"), 2},
+                       {QStringLiteral("titlelist"), QJsonArray{QStringLiteral("Unmute"), QStringLiteral("Mute")}},
+                       {QStringLiteral("iconlist"), QJsonArray{QStringLiteral(":/Streamlabs/images/slobs_mute_off.png"),
+                                                               QStringLiteral(":/Streamlabs/images/slobs_mute_on.gif")}},
+                       {QStringLiteral("audio_source_id"), id},
+                       {QStringLiteral("audio_source_name"), name}};
+}
+
+SlobsAudioWidget* audioAction(Context& ctx, const QString& id, const QString& name, bool withList = true)
+{
+    auto* a = action<SlobsAudioWidget>(ctx, audioPayload(id, name));
+    authorize(a, true, withList, withList ? kPort : 0);
+    const QJsonObject list = withList ? audioSources() : SlobsAgent::toAudioList({});
+    a->displayView()->onWidgetMessageReceived(list);
+    a->propertyView()->onWidgetMessageReceived(list);
+    return a;
+}
+
 void addState(UiStateCatalogue& catalogue, const char* view, const char* state, UiStateCatalogue::Prepare prepare)
 {
     catalogue.add(UiStateCatalogue::widgetKey(QLatin1String(view)), QLatin1String(state), Model::None, std::move(prepare));
@@ -157,5 +250,41 @@ void registerStreamlabsStates(UiStateCatalogue& catalogue)
     addState(catalogue, "SlobsScenePropertyView", "multiaction", [](Context& ctx) {
         return showState(
             sceneAction(ctx, QStringLiteral("s-game"), QStringLiteral("Gameplay"), true)->propertyWidget());
+    });
+    addState(catalogue, "SlobsSourceDisplayView", "state1", [](Context& ctx) {
+        return showState(sourceAction(ctx, QStringLiteral("i-cam"), QStringLiteral("Webcam"))->pluginWidget());
+    });
+    addState(catalogue, "SlobsSourceDisplayView", "state0", [](Context& ctx) {
+        return showState(sourceAction(ctx, QStringLiteral("i-cam"), QStringLiteral("Webcam"), true, false)->pluginWidget());
+    });
+    addState(catalogue, "SlobsSourceDisplayView", "invalid", [](Context& ctx) {
+        return showState(sourceAction(ctx, QStringLiteral("i-old"), QStringLiteral("Old Banner"))->pluginWidget());
+    });
+    addState(catalogue, "SlobsSourcePropertyView", "list", [](Context& ctx) {
+        return showState(sourceAction(ctx, QStringLiteral("i-chat"), QStringLiteral("Chat Overlay"))->propertyWidget());
+    });
+    addState(catalogue, "SlobsSourcePropertyView", "missing", [](Context& ctx) {
+        return showState(sourceAction(ctx, QStringLiteral("i-old"), QStringLiteral("Old Banner"))->propertyWidget());
+    });
+    addState(catalogue, "SlobsSourcePropertyView", "launch", [](Context& ctx) {
+        return showState(sourceAction(ctx, QString(), QString(), false)->propertyWidget());
+    });
+    addState(catalogue, "SlobsAudioDisplayView", "state0", [](Context& ctx) {
+        return showState(audioAction(ctx, QStringLiteral("a-Des"), QStringLiteral("Desktop Audio"))->pluginWidget());
+    });
+    addState(catalogue, "SlobsAudioDisplayView", "state1", [](Context& ctx) {
+        return showState(audioAction(ctx, QStringLiteral("a-Mic"), QStringLiteral("Mic/Aux"))->pluginWidget());
+    });
+    addState(catalogue, "SlobsAudioDisplayView", "invalid", [](Context& ctx) {
+        return showState(audioAction(ctx, QStringLiteral("a-old"), QStringLiteral("Headset"))->pluginWidget());
+    });
+    addState(catalogue, "SlobsAudioPropertyView", "list", [](Context& ctx) {
+        return showState(audioAction(ctx, QStringLiteral("a-Mic"), QStringLiteral("Mic/Aux"))->propertyWidget());
+    });
+    addState(catalogue, "SlobsAudioPropertyView", "missing", [](Context& ctx) {
+        return showState(audioAction(ctx, QStringLiteral("a-old"), QStringLiteral("Headset"))->propertyWidget());
+    });
+    addState(catalogue, "SlobsAudioPropertyView", "launch", [](Context& ctx) {
+        return showState(audioAction(ctx, QStringLiteral("a-Des"), QStringLiteral("Desktop Audio"), false)->propertyWidget());
     });
 }

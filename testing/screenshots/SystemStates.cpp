@@ -155,9 +155,9 @@ int packageRow(QListWidget* list, const QString& packageId)
     return -1;
 }
 
-// The ZD77 panel editor with the drawer's System group (the delivered
-// library's six actions) unfolded at the top of the list.
-QWidget* systemGroupInDrawer(Context& ctx)
+// The ZD77 panel editor with the drawer's group of one package (a delivered
+// library's actions) unfolded at the top of the list.
+QWidget* packageGroupInDrawer(Context& ctx, const QString& system, const QString& name)
 {
     ctx.ui()->showWidgetById(MainWindow::PAGE_PANEL);
     auto* view = ctx.window()->findChild<WidgetMixer*>();
@@ -166,9 +166,8 @@ QWidget* systemGroupInDrawer(Context& ctx)
         return nullptr;
     }
     auto* list = view->findChild<QListWidget*>(QStringLiteral("listWidgetComDrawer"));
-    const QString system = QStringLiteral("com.orvane.system");
     if (!list || !Context::waitFor([&] { return packageRow(list, system) >= 0; })) {
-        ctx.fail(QStringLiteral("the drawer shows no System group"));
+        ctx.fail(QStringLiteral("the drawer shows no %1 group").arg(name));
         return nullptr;
     }
     // Unfolded as a user unfolds it, when it is not yet.
@@ -177,7 +176,7 @@ QWidget* systemGroupInDrawer(Context& ctx)
     if (!unfolded) {
         auto* expand = list->itemWidget(list->item(row))->findChild<QCheckBox*>(QStringLiteral("ckbExpand"));
         if (!expand) {
-            ctx.fail(QStringLiteral("the System group has no unfold box"));
+            ctx.fail(QStringLiteral("the %1 group has no unfold box").arg(name));
             return nullptr;
         }
         list->scrollToItem(list->item(row), QAbstractItemView::PositionAtTop);
@@ -264,5 +263,12 @@ void registerSystemStates(UiStateCatalogue& catalogue)
                   [](Context& ctx) { return panel(ctx, windowSettings(QStringLiteral("3")), false, kWindows); });
 
     catalogue.add(UiStateCatalogue::pageKey(MainWindow::PAGE_ZD77_PANEL, QStringLiteral("zd77panel")),
-                  QStringLiteral("system-group-unfolded"), Model::Zd77, systemGroupInDrawer);
+                  QStringLiteral("system-group-unfolded"), Model::Zd77, [](Context& ctx) {
+                      return packageGroupInDrawer(ctx, QStringLiteral("com.orvane.system"), QStringLiteral("System"));
+                  });
+    // The Streamlabs library's five actions, under its package list entry.
+    catalogue.add(UiStateCatalogue::pageKey(MainWindow::PAGE_ZD77_PANEL, QStringLiteral("zd77panel")),
+                  QStringLiteral("streamlabs-group-unfolded"), Model::Zd77, [](Context& ctx) {
+                      return packageGroupInDrawer(ctx, QStringLiteral("com.orvane.slobs"), QStringLiteral("Streamlabs"));
+                  });
 }

@@ -46,4 +46,81 @@
             <translation>Streamlabs Desktopを起動してください。</translation>
         </message>
     </context>
+    <context>
+        <name>SlobsAudioPropertyView</name>
+        <message>
+            <source>LAB_INVALID_SELECTION</source>
+            <translation>無効な選択です。再選択して下さい。</translation>
+        </message>
+        <message>
+            <source>LAB_MIC_GOSETTING</source>
+            <translation>設定を行う</translation>
+        </message>
+        <message>
+            <source>LAB_PLUGIN_LAUNCH_STLOBS</source>
+            <translation>Streamlabs Desktopを起動してください。</translation>
+        </message>
+        <message>
+            <source>LAB_PLUGIN_SOURCE</source>
+            <translation>ソース</translation>
+        </message>
+        <message>
+            <source>LAB_TIP_SLOBS_COLLECTION_SWITCH</source>
+            <translation>この項目は、Streamlabs Desktopで現在設定されているシーンコレクションの設定と同期しています。他のシーンコレクションに切り替える場合、設定も同期して変更されます。</translation>
+        </message>
+    </context>
+    <context>
+        <name>SlobsSourcePropertyView</name>
+        <message>
+            <source>LAB_INVALID_SELECTION</source>
+            <translation>無効な選択です。再選択して下さい。</translation>
+        </message>
+        <message>
+            <source>LAB_MIC_GOSETTING</source>
+            <translation>設定を行う</translation>
+        </message>
+        <message>
+            <source>LAB_PLUGIN_LAUNCH_STLOBS</source>
+            <translation>Streamlabs Desktopを起動してください。</translation>
+        </message>
+        <message>
+            <source>LAB_PLUGIN_SCENE</source>
+            <translation>シーン</translation>
+        </message>
+        <message>
+            <source>LAB_PLUGIN_SOURCE</source>
+            <translation>ソース</translation>
+        </message>
+        <message>
+            <source>LAB_TIP_RELOAD_DEVICES</source>
+            <translation>ソース再検出</translation>
+        </message>
+    </context>
+    <context>
+        <name>StreamlabsDll</name>
+        <message>
+            <source>LAB_SIDEBAR_GROUP_STLOBS</source>
+            <translation>Streamlabs Desktop</translation>
+        </message>
+        <message>
+            <source>LAB_SIDEBAR_STLOBS_MIXER_AUDIO</source>
+            <translation>ミュート</translation>
+        </message>
+        <message>
+            <source>LAB_SIDEBAR_STLOBS_RECORD</source>
+            <translation>録画</translation>
+        </message>
+        <message>
+            <source>LAB_SIDEBAR_STLOBS_SCENE</source>
+            <translation>シーン</translation>
+        </message>
+        <message>
+            <source>LAB_SIDEBAR_STLOBS_SOURCE</source>
+            <translation>ソース</translation>
+        </message>
+        <message>
+            <source>LAB_SIDEBAR_STLOBS_STREAM</source>
+            <translation>配信</translation>
+        </message>
+    </context>
 </TS>

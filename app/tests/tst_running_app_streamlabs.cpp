@@ -1,0 +1,200 @@
+// The running program with the delivered Streamlabs library (from
+// build/Frameworks): the fake Streamlabs Desktop on a free loopback port, its
+// port in the home's settings and its token in the private keyring. A plugged
+// controller starts the library's service, which authenticates with that
+// token; a stream action stored on function key 0 makes the fake record
+// toggleStreaming when the key is pressed on the virtual controller.
+
+#include "RunningAppHarness.h"
+
+#include "FakeStreamlabsDesktop.h"
+#include "ZdSimInput.h"
+#include "settings/OrvPlistFormat.h"
+
+#include <QtCore/QJsonArray>
+#include <QtCore/QJsonObject>
+#include <QtCore/QSettings>
+#include <QtTest/QTest>
+
+namespace {
+
+const QString kSerial = QStringLiteral("SIMSLOBS000001");
+const QString kZd77Targets =
+    QStringLiteral("main=24.1.11.13 mcu=24.3.8.10 xmos=22.5.12.16 project=1.5.10.54 touch=165 vendor=0x57");
+const QString kToken = QStringLiteral("running-slobs-token-2b9c41");
+
+// The fake in a thread of its own, so that it answers while the test blocks
+// on the control channel.
+class SlobsFake : public FakeStreamlabsDesktop
+{
+public:
+    bool start()
+    {
+        setToken(kToken);
+        return listen();
+    }
+};
+
+class SlobsThread : public FakeThread<SlobsFake>
+{
+public:
+    quint16 port() const { return m_port; }
+    int count(const QString& method) const
+    {
+        int n = 0;
+        call([&](SlobsFake& f) {
+            n = int(f.requestsOf(method).size());
+            return true;
+        });
+        return n;
+    }
+    QJsonArray firstArgs(const QString& method) const
+    {
+        QJsonArray args;
+        call([&](SlobsFake& f) {
+            const auto requests = f.requestsOf(method);
+            if (!requests.isEmpty())
+                args = requests.first().args;
+            return true;
+        });
+        return args;
+    }
+    int subscriptions() const
+    {
+        int n = 0;
+        call([&](SlobsFake& f) {
+            for (const auto& request : f.requests()) {
+                if (!f.resourceIdOf(request.method).isEmpty())
+                    ++n;
+            }
+            return true;
+        });
+        return n;
+    }
+
+protected:
+    void started(SlobsFake& fake) override { m_port = fake.port(); }
+
+private:
+    quint16 m_port = 0;
+};
+
+QJsonObject streamPayload()
+{
+    return QJsonObject{{"version", 2},
+                       {"titlelist", QJsonArray{"Stop Stream", "Stream"}},
+                       {"iconlist", QJsonArray{":/Streamlabs/images/slobs_stream_off.png",
+                                               ":/Streamlabs/images/slobs_stream_on.gif"}}};
+}
+
+} // namespace
+
+class TestRunningAppStreamlabs : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanup();
+    void streamKeyTogglesStreamingOverTheFake();
+
+private:
+    // The token into the session's keychain: one try of the helper, bounded,
+    // so that a keyring that never answers skips the test instead of
+    // outlasting it.
+    bool putToken()
+    {
+        QProcess helper;
+        helper.setProcessEnvironment(m_run.sessionEnvironment());
+        helper.setProcessChannelMode(QProcess::ForwardedChannels);
+        helper.start(QStringLiteral(ORV_KEYCHAIN_PUT), {QStringLiteral("STREAMLABS/token"), kToken});
+        if (!helper.waitForFinished(30000)) {
+            helper.kill();
+            helper.waitForFinished(5000);
+            return false;
+        }
+        return helper.exitStatus() == QProcess::NormalExit && helper.exitCode() == 0;
+    }
+    QStringList command(const QString& line) { return m_run.command(line); }
+
+    RunningAppHarness m_run;
+    SlobsThread m_fake;
+    QProcess m_app;
+};
+
+void TestRunningAppStreamlabs::initTestCase()
+{
+    const RunningAppHarness::SetUp ready = m_run.setUp();
+    if (ready == RunningAppHarness::SetUp::NoDbus)
+        QSKIP("dbus-daemon is not installed");
+    QCOMPARE(ready, RunningAppHarness::SetUp::Ready);
+    QVERIFY(m_fake.begin());
+    QVERIFY(m_fake.port() > 0);
+}
+
+void TestRunningAppStreamlabs::cleanup()
+{
+    if (m_app.state() != QProcess::NotRunning) {
+        m_app.kill();
+        m_app.waitForFinished(5000);
+    }
+}
+
+void TestRunningAppStreamlabs::streamKeyTogglesStreamingOverTheFake()
+{
+    // A first start without a token or port: the library's service starts
+    // with the controller and opens nothing. Then the keyring of the session
+    // takes the token.
+    QVERIFY(m_run.start(m_app) && m_run.acceptChannel());
+    QCOMPARE(command(QStringLiteral("plug zd77 ") + kSerial + QLatin1Char(' ') + kZd77Targets),
+             QStringList{QStringLiteral("ok")});
+    QVERIFY2(m_run.waitForLog(QStringLiteral("StreamlabsDll::startService"), 30000), qPrintable(m_run.logTail()));
+    QCOMPARE(m_fake.count(QStringLiteral("auth")), 0);
+    int firstExit = -2;
+    QVERIFY(m_run.stop(m_app, &firstExit));
+    QCOMPARE(firstExit, 0);
+    m_run.dropChannel();
+    if (!m_run.startKeyring())
+        QSKIP("gnome-keyring-daemon did not start on the private bus");
+    if (!putToken())
+        QSKIP("the private keyring took no entries");
+    {
+        QSettings s(m_run.commonSettingFile(), OrvPlistFormat::format());
+        s.setValue(QStringLiteral("STREAMLABS/port"), int(m_fake.port()));
+        s.sync();
+        QCOMPARE(s.status(), QSettings::NoError);
+    }
+    QVERIFY(m_run.storeActions({{QStringLiteral("run-stream-0"), QStringLiteral("com.orvane.slobs.webapp.stream"),
+                                 streamPayload(), 0},
+                                {QStringLiteral("run-stream-1"), QStringLiteral("com.orvane.slobs.webapp.stream"),
+                                 streamPayload(), 1}}));
+
+    QVERIFY(m_run.start(m_app) && m_run.acceptChannel());
+    QCOMPARE(command(QStringLiteral("plug zd77 ") + kSerial + QLatin1Char(' ') + kZd77Targets),
+             QStringList{QStringLiteral("ok")});
+
+    // The library's service authenticates with the stored token and subscribes.
+    QVERIFY2(QTest::qWaitFor([&] { return m_fake.count(QStringLiteral("auth")) > 0; }, 30000), qPrintable(m_run.logTail()));
+    QCOMPARE(m_fake.firstArgs(QStringLiteral("auth")), QJsonArray({kToken}));
+    QVERIFY(QTest::qWaitFor([&] { return m_fake.subscriptions() >= 14; }, 10000));
+
+    // Key 0 toggles streaming (pressed again while the actions still come up).
+    bool toggled = false;
+    for (int attempt = 0; attempt < 5 && !toggled; ++attempt) {
+        const QString down = QString::fromLatin1(ZdSim::InputReport().keys(0x08).bytes().toHex());
+        const QString up = QString::fromLatin1(ZdSim::InputReport().bytes().toHex());
+        QCOMPARE(command(QStringLiteral("input ") + kSerial + QLatin1Char(' ') + down), QStringList{QStringLiteral("ok")});
+        QCOMPARE(command(QStringLiteral("input ") + kSerial + QLatin1Char(' ') + up), QStringList{QStringLiteral("ok")});
+        toggled = QTest::qWaitFor([&] { return m_fake.count(QStringLiteral("toggleStreaming")) > 0; }, 6000);
+    }
+    QVERIFY2(toggled, qPrintable(m_run.logTail()));
+
+    int exitCode = -2;
+    QVERIFY(m_run.stop(m_app, &exitCode));
+    QCOMPARE(exitCode, 0);
+    // The program's log never holds the token.
+    QVERIFY(!m_run.log().contains(kToken));
+}
+
+QTEST_MAIN(TestRunningAppStreamlabs)
+#include "tst_running_app_streamlabs.moc"
