@@ -749,7 +749,6 @@ void TestRunningApp::withoutWebEngineTheRestRuns()
     m_run.dropChannel();
     m_run.setEnvironment(QStringLiteral("QTWEBENGINEPROCESS_PATH"), m_run.root() + QStringLiteral("/no-such-helper"));
     auto restore = qScopeGuard([this] { m_run.unsetEnvironment(QStringLiteral("QTWEBENGINEPROCESS_PATH")); });
-    const int pageHits = m_pages.hitCount(QStringLiteral("/overlay"));
     // What this run logged after its start's line (a start renumbers and
     // prunes the older log files, so counts over all of them may drop).
     const QString cannot = QStringLiteral("[WebEngine] the web engine cannot start");
@@ -763,6 +762,9 @@ void TestRunningApp::withoutWebEngineTheRestRuns()
     QVERIFY(m_run.start(app));
     QVERIFY(m_run.acceptChannel());
     QTRY_VERIFY2_WITH_TIMEOUT(log().contains(cannot), qPrintable(logTail()), 10000);
+    // Counted once this program is up: a request an earlier run's page made
+    // just before it ended may only now be taken in by the page server.
+    const int pageHits = m_pages.hitCount(QStringLiteral("/overlay"));
     QCOMPARE(command(QStringLiteral("plug zd77 SIMRUN0000006 ") + kZd77Targets), QStringList{QStringLiteral("ok")});
     // The web view's key stays without its page; the controller comes up.
     QTRY_VERIFY2_WITH_TIMEOUT(since(QStringLiteral("[KxGraphicsWebView] no page shown, the web engine is unavailable")),
