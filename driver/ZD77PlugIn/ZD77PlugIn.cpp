@@ -114,9 +114,11 @@ void ZD77PlugIn::Activate()
 
 void ZD77PlugIn::Deactivate()
 {
+    // The notifications stop before the mutex is taken: destroying the port
+    // waits for a running handler, which may be waiting for the mutex.
+    StopDeviceListNotifications();
     CAMutex::Locker locker(mMutex);
     ZD77Object::Deactivate();
-    StopDeviceListNotifications();
     for (const DeviceRecord& r : mDeviceList) {
         if (r.interestNotification)
             IOObjectRelease(r.interestNotification);

@@ -1,11 +1,11 @@
 // ZD77PlugIn as a host loads it (AudioServerHost over the bundle in the
-// build tree): the factory, the interface count, the client entries, the
+// build tree, through the test host ZD77PlugInHarness): the factory, the interface count, the client entries, the
 // property entry points' checks and the plug-in object's properties; then,
 // with ZD77Driver_sim running as a program of its own, the six devices of a
 // plugged controller, their properties and controls, the rate change the
 // host performs, and the devices following an unplug and a replug.
 
-#include "AudioServerHost.h"
+#include "ZD77PlugInHarness.h"
 #include "DriverProgramFixture.h"
 #include "IOKit.h"
 #include "OrvClock.h"
@@ -77,7 +77,7 @@ private:
     bool waitForChange(AudioObjectID object, size_t from, size_t* at);
 
     DriverProgramFixture m_driver; // before the host: it sets the socket path
-    AudioServerHost m_host;
+    ZD77PlugInHarness m_h;
     AudioServerPlugInDriverRef d = nullptr;
 };
 
@@ -85,10 +85,10 @@ void TestZD77PlugIn::initTestCase()
 {
     OrvClock::setScale(kTimeScale);
     std::string error;
-    QVERIFY2(m_host.load(ZD77_PLUGIN_BUNDLE, &error), error.c_str());
-    QCOMPARE(m_host.bundle().identifier, std::string("com.orvane.ZD77PlugIn"));
-    QVERIFY(!m_host.bundle().version.empty());
-    d = m_host.driver();
+    QVERIFY2(m_h.load(ZD77_PLUGIN_BUNDLE, &error), error.c_str());
+    QCOMPARE(m_h.host().bundle().identifier, std::string("com.orvane.ZD77PlugIn"));
+    QVERIFY(!m_h.host().bundle().version.empty());
+    d = m_h.driver();
 }
 
 void TestZD77PlugIn::factoryAndInterface()
@@ -216,20 +216,13 @@ void TestZD77PlugIn::onlyTheFactoryIsExported()
 
 std::vector<AudioObjectID> TestZD77PlugIn::deviceList()
 {
-    const AudioObjectPropertyAddress devices = global("dev#");
-    AudioObjectID ids[16] = {};
-    uint32_t size = 0;
-    if ((*d)->GetPropertyData(d, 1, 0, &devices, 0, nullptr, sizeof ids, &size, ids) != 0)
-        return {};
-    return std::vector<AudioObjectID>(ids, ids + size / sizeof(AudioObjectID));
+    return m_h.ids(1, CAFourCC("dev#"));
 }
 
 Float64 TestZD77PlugIn::nominalRate(AudioObjectID device)
 {
-    const AudioObjectPropertyAddress rate = global("nsrt");
     Float64 value = 0;
-    uint32_t size = 0;
-    (*d)->GetPropertyData(d, device, 0, &rate, 0, nullptr, sizeof value, &size, &value);
+    m_h.getValue(device, CAFourCC("nsrt"), &value);
     return value;
 }
 
@@ -255,30 +248,19 @@ uint64_t TestZD77PlugIn::driverControl(uint64_t stream, uint64_t type)
     return value;
 }
 
-// Waits for a PropertiesChanged of `object` recorded at index `from` or later.
 bool TestZD77PlugIn::waitForChange(AudioObjectID object, size_t from, size_t* at)
 {
-    for (size_t n = from + 1; n < from + 20; ++n) {
-        if (!m_host.waitForPropertiesChanged(n, 15000))
-            return false;
-        const auto calls = m_host.propertiesChanged();
-        for (size_t i = from; i < calls.size(); ++i)
-            if (calls[i].object == object) {
-                *at = i;
-                return true;
-            }
-    }
-    return false;
+    return m_h.waitForPropertiesChanged(object, from, 15000, at);
 }
 
 void TestZD77PlugIn::sixDevicesForAService()
 {
-    m_host.clearRecords();
+    m_h.host().clearRecords();
     QVERIFY(m_driver.start());
     QCOMPARE(m_driver.command("plug zd77 PLG0000000001"), QByteArray("ok"));
     size_t at = 0;
     QVERIFY(waitForChange(1, 0, &at));
-    const auto call = m_host.propertiesChanged()[at];
+    const auto call = m_h.host().propertiesChanged()[at];
     QCOMPARE(call.addresses.size(), size_t(2));
     QCOMPARE(call.addresses[0].mSelector, kAudioObjectPropertyOwnedObjects);
     QCOMPARE(call.addresses[1].mSelector, CAFourCC("dev#"));
@@ -410,10 +392,7 @@ void TestZD77PlugIn::deviceAndStreamProperties()
     const AudioObjectPropertyAddress virtualFormat = global("sfmt");
     QCOMPARE((*d)->SetPropertyData(d, 45, 999, &virtualFormat, 0, nullptr, sizeof format, &format),
              kAudioDevicePermissionsError);
-    CFStringRef app = CFStringCreateWithCString(nullptr, "com.orvane.Orvane-Corvalen", kCFStringEncodingUTF8);
-    const AudioServerPlugInClientInfo appClient{1, kAppPid, true, app};
-    QCOMPARE((*d)->AddDeviceClient(d, 44, &appClient), OSStatus(0));
-    CFRelease(app);
+    QCOMPARE(m_h.addClient(44, 1, kAppPid, "com.orvane.Orvane-Corvalen"), OSStatus(0));
     QCOMPARE((*d)->SetPropertyData(d, 45, kAppPid, &virtualFormat, 0, nullptr, sizeof format, &format),
              kAudioDeviceUnsupportedFormatError);
     format.mBitsPerChannel = 24;
@@ -440,7 +419,7 @@ void TestZD77PlugIn::deviceAndStreamProperties()
 
 void TestZD77PlugIn::volumeAndMute()
 {
-    m_host.clearRecords();
+    m_h.host().clearRecords();
     uint32_t size = 0;
     // System: stream index 3, volume 46, mute 47.
     const AudioObjectPropertyAddress scalar = global("lcsv");
@@ -454,8 +433,8 @@ void TestZD77PlugIn::volumeAndMute()
     QCOMPARE((*d)->GetPropertyData(d, 46, 0, &decibels, 0, nullptr, 4, &size, &value), OSStatus(0));
     QCOMPARE(value, -48.0f);
     QCOMPARE((*d)->SetPropertyData(d, 46, 0, &scalar, 0, nullptr, 2, &quarter), kAudioHardwareBadPropertySizeError);
-    QVERIFY(m_host.waitForPropertiesChanged(1, 10000));
-    auto calls = m_host.propertiesChanged();
+    QVERIFY(m_h.host().waitForPropertiesChanged(1, 10000));
+    auto calls = m_h.host().propertiesChanged();
     QCOMPARE(calls[0].object, AudioObjectID(46));
     QCOMPARE(calls[0].addresses.size(), size_t(2));
     QCOMPARE(calls[0].queueLabel, std::string("com.apple.audio.CADispatchQueue.SerialQueue"));
@@ -481,15 +460,15 @@ void TestZD77PlugIn::volumeAndMute()
     uint32_t muted = 0;
     QCOMPARE((*d)->GetPropertyData(d, 47, 0, &mute, 0, nullptr, 4, &size, &muted), OSStatus(0));
     QCOMPARE(muted, 1u);
-    QVERIFY(m_host.waitForPropertiesChanged(3, 10000));
-    calls = m_host.propertiesChanged();
+    QVERIFY(m_h.host().waitForPropertiesChanged(3, 10000));
+    calls = m_h.host().propertiesChanged();
     QCOMPARE(calls[2].object, AudioObjectID(47));
     QCOMPARE(calls[2].addresses.size(), size_t(1));
 }
 
 void TestZD77PlugIn::rateChange()
 {
-    m_host.clearRecords();
+    m_h.host().clearRecords();
     const AudioObjectPropertyAddress rate = global("nsrt");
     QCOMPARE(nominalRate(44), 48000.0);
     Float64 value = 96000.0;
@@ -500,8 +479,8 @@ void TestZD77PlugIn::rateChange()
     Float64 current = 48000.0;
     QCOMPARE((*d)->SetPropertyData(d, 44, kAppPid, &rate, 0, nullptr, 8, &current), OSStatus(0));
     QCOMPARE((*d)->SetPropertyData(d, 44, kAppPid, &rate, 0, nullptr, 8, &value), OSStatus(0));
-    QVERIFY(m_host.waitForPerformedRequests(1, 15000));
-    auto requests = m_host.configurationRequests();
+    QVERIFY(m_h.waitForPerformedRequests(1, 15000));
+    auto requests = m_h.host().configurationRequests();
     // The current rate sent none: the only request is the 96000 one.
     QCOMPARE(requests.size(), size_t(1));
     QCOMPARE(requests[0].device, AudioObjectID(44));
@@ -537,20 +516,17 @@ void TestZD77PlugIn::rateChange()
     QCOMPARE(nominalRate(48), 48000.0);
 
     // The demo client leaves; the application keeps its right.
-    CFStringRef demo = CFStringCreateWithCString(nullptr, "com.orvane.ZD77CoreDemoAp", kCFStringEncodingUTF8);
-    const AudioServerPlugInClientInfo demoClient{2, kDemoPid, true, demo};
-    QCOMPARE((*d)->AddDeviceClient(d, 44, &demoClient), OSStatus(0));
-    QCOMPARE((*d)->RemoveDeviceClient(d, 44, &demoClient), OSStatus(0));
-    CFRelease(demo);
+    QCOMPARE(m_h.addClient(44, 2, kDemoPid, "com.orvane.ZD77CoreDemoAp"), OSStatus(0));
+    QCOMPARE(m_h.removeClient(44, 2, kDemoPid, "com.orvane.ZD77CoreDemoAp"), OSStatus(0));
     QCOMPARE((*d)->SetPropertyData(d, 44, kDemoPid, &rate, 0, nullptr, 8, &current), kAudioDevicePermissionsError);
     QCOMPARE((*d)->SetPropertyData(d, 44, kAppPid, &rate, 0, nullptr, 8, &current), OSStatus(0));
-    QVERIFY(m_host.waitForPerformedRequests(2, 15000));
+    QVERIFY(m_h.waitForPerformedRequests(2, 15000));
     QCOMPARE(nominalRate(44), 48000.0);
 }
 
 void TestZD77PlugIn::unplugAndReplug()
 {
-    m_host.clearRecords();
+    m_h.host().clearRecords();
     QCOMPARE(m_driver.command("unplug PLG0000000001"), QByteArray("ok"));
     size_t removal = 0;
     QVERIFY(waitForChange(1, 0, &removal));
@@ -558,7 +534,7 @@ void TestZD77PlugIn::unplugAndReplug()
     QCOMPARE(m_driver.command("plug zd77 PLG0000000001"), QByteArray("ok"));
     size_t added = 0;
     QVERIFY(waitForChange(1, removal + 1, &added));
-    const auto calls = m_host.propertiesChanged();
+    const auto calls = m_h.host().propertiesChanged();
     // Exactly one removal notification with the two addresses.
     size_t toPlugIn = 0;
     for (size_t i = 0; i < added; ++i)
