@@ -522,6 +522,11 @@ void TestZD77PlugIn::rateChange()
     QCOMPARE((*d)->SetPropertyData(d, 44, kAppPid, &rate, 0, nullptr, 8, &current), OSStatus(0));
     QVERIFY(m_h.waitForPerformedRequests(2, 15000));
     QCOMPARE(nominalRate(44), 48000.0);
+
+    // A change the driver refuses: the device keeps the registry's rate and the host gets the failure.
+    const OSStatus refused = (*d)->PerformDeviceConfigurationChange(d, 44, 44100, nullptr);
+    QVERIFY(refused != 0);
+    QCOMPARE(nominalRate(44), 48000.0);
 }
 
 void TestZD77PlugIn::unplugAndReplug()
