@@ -553,6 +553,15 @@ void TestZD77PlugIn::unplugAndReplug()
     QVERIFY2(calls[added].hostTime - calls[removal].hostTime >= windowNs,
              QByteArray::number(qulonglong(calls[added].hostTime - calls[removal].hostTime)).constData());
     QCOMPARE(nominalRate(56), 48000.0);
+
+    // The driver program goes away: its devices go, and their ids answer '!obj' at once.
+    const size_t before = m_h.host().propertiesChanged().size();
+    m_driver.kill();
+    size_t gone = 0;
+    QVERIFY(waitForChange(1, before, &gone));
+    QVERIFY(deviceList().empty());
+    Float32 volume = 0.5f;
+    QCOMPARE(m_h.setValue(70, CAFourCC("lcsv"), volume), kAudioHardwareBadObjectError);
 }
 
 QTEST_GUILESS_MAIN(TestZD77PlugIn)
