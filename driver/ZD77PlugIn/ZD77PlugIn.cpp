@@ -1,9 +1,13 @@
 #include "ZD77PlugIn.h"
 
+#include "OrvClock.h"
+#include "ZD77Device.h"
 #include "ZD77ObjectMap.h"
 
 #include <cstring>
+#include <ctime>
 #include <string>
+#include <unistd.h>
 
 namespace {
 constexpr AudioObjectPropertySelector kDeviceList = CAFourCC("dev#");
@@ -32,6 +36,31 @@ std::once_flag ZD77PlugIn::sStaticInitializer;
 ZD77PlugIn* ZD77PlugIn::sInstance = nullptr;
 std::mutex ZD77PlugIn::sClientsMutex;
 std::set<pid_t> ZD77PlugIn::sClientProcessIDs;
+std::atomic<uint64_t> ZD77PlugIn::sRemoveDeviceTime{0};
+
+namespace {
+void* const kReference = reinterpret_cast<void*>(uintptr_t(kAudioObjectPlugInObject));
+constexpr uint32_t kTimebaseNumer = 1;
+constexpr uint32_t kTimebaseDenom = 1;
+
+// Gives back a device's creation reference and the caller's.
+void dropDevice(ZD77Device* device)
+{
+    try {
+        device->Deactivate();
+    } catch (...) {
+    }
+    ZD77ObjectMap::ReleaseObject(device);
+    ZD77ObjectMap::ReleaseObject(device);
+}
+} // namespace
+
+uint64_t ZD77PlugIn::HostTime()
+{
+    timespec ts{};
+    clock_gettime(CLOCK_MONOTONIC, &ts);
+    return uint64_t(ts.tv_sec) * 1000000000ull + uint64_t(ts.tv_nsec);
+}
 
 ZD77PlugIn::ZD77PlugIn() : ZD77Object(kAudioObjectPlugInObject, kAudioPlugInClassID, kAudioObjectClassID, 0) {}
 
@@ -79,18 +108,213 @@ bool ZD77PlugIn::HasControlRight(pid_t pid)
 
 void ZD77PlugIn::Activate()
 {
-    // The device-list notifications start here once the devices exist.
+    StartDeviceListNotifications();
     ZD77Object::Activate();
 }
 
 void ZD77PlugIn::Deactivate()
 {
+    // The notifications stop before the mutex is taken: destroying the port
+    // waits for a running handler, which may be waiting for the mutex.
+    StopDeviceListNotifications();
     CAMutex::Locker locker(mMutex);
     ZD77Object::Deactivate();
-    for (const DeviceRecord& r : mDeviceList)
+    for (const DeviceRecord& r : mDeviceList) {
         if (r.interestNotification)
             IOObjectRelease(r.interestNotification);
+        const AudioObjectID id = r.deviceID;
+        CADispatchQueue::GetGlobalSerialQueue().Dispatch(true, [id] {
+            if (auto* device = dynamic_cast<ZD77Device*>(ZD77ObjectMap::CopyObjectByObjectID(id)))
+                dropDevice(device);
+        });
+    }
     mDeviceList.clear();
+}
+
+void ZD77PlugIn::StartDeviceListNotifications()
+{
+    if (mNotificationPort || mMatchingIterator)
+        return;
+    mach_port_t mainPort = 0;
+    const kern_return_t r = IOMasterPort(MACH_PORT_NULL, &mainPort);
+    if (r != kIOReturnSuccess)
+        throw CAException(r);
+    mNotificationPort = IONotificationPortCreate(mainPort);
+    if (!mNotificationPort)
+        throw CAException(kAudioHardwareUnspecifiedError);
+    try {
+        IONotificationPortSetDispatchQueue(mNotificationPort, mQueue.GetDispatchQueue());
+        CFMutableDictionaryRef matching = IOServiceNameMatching("ZD77Driver");
+        if (!matching)
+            throw CAException(kAudioHardwareUnspecifiedError);
+        const kern_return_t added = IOServiceAddMatchingNotification(
+            mNotificationPort, kIOFirstPublishNotification, matching, MatchingHandler, kReference, &mMatchingIterator);
+        if (added != kIOReturnSuccess)
+            throw CAException(added);
+        // Services that exist already, and arms the notification.
+        MatchingHandler(kReference, mMatchingIterator);
+    } catch (...) {
+        StopDeviceListNotifications();
+        throw;
+    }
+}
+
+void ZD77PlugIn::StopDeviceListNotifications()
+{
+    if (mMatchingIterator)
+        IOObjectRelease(mMatchingIterator);
+    mMatchingIterator = 0;
+    if (mNotificationPort)
+        IONotificationPortDestroy(mNotificationPort);
+    mNotificationPort = nullptr;
+}
+
+void ZD77PlugIn::NotifyDeviceListChanged()
+{
+    if (AudioServerPlugInHostRef host = sHost) {
+        const AudioObjectPropertyAddress addresses[2] = {
+            {kAudioObjectPropertyOwnedObjects, kAudioObjectPropertyScopeGlobal, kAudioObjectPropertyElementMain},
+            {kDeviceList, kAudioObjectPropertyScopeGlobal, kAudioObjectPropertyElementMain}};
+        host->PropertiesChanged(host, kAudioObjectPlugInObject, 2, addresses);
+    }
+}
+
+bool ZD77PlugIn::RemoveDevicesOf(io_object_t service)
+{
+    bool removed = false;
+    for (int32_t stream = 0; stream < ZD77Device::kStreamCount; ++stream) {
+        if (ZD77Device* device = CopyDeviceByIOObject(stream, service)) {
+            RemoveDevice(device);
+            dropDevice(device);
+            removed = true;
+        }
+    }
+    return removed;
+}
+
+void ZD77PlugIn::MatchingHandler(void* reference, io_iterator_t iterator)
+{
+    // A service published soon after a removal waits until 3 s have passed.
+    const uint64_t removed = sRemoveDeviceTime.load();
+    if (removed != 0) {
+        const uint64_t windowNs = uint64_t(OrvClock::scaled(3000)) * 1000000ull;
+        const uint64_t window = kTimebaseDenom * (windowNs / kTimebaseNumer);
+        const uint64_t elapsed = HostTime() - removed;
+        if (elapsed < window) {
+            const uint64_t remaining = window - elapsed;
+            usleep(useconds_t(kTimebaseNumer * (remaining / kTimebaseDenom) / 1000));
+        }
+    }
+    ZD77Object* object = ZD77ObjectMap::CopyObjectByObjectID(AudioObjectID(uintptr_t(reference)));
+    auto* plugIn = dynamic_cast<ZD77PlugIn*>(object);
+    if (!plugIn) {
+        if (object)
+            ZD77ObjectMap::ReleaseObject(object);
+        return;
+    }
+    ZD77IOKitIterator services(iterator, false);
+    bool created = false;
+    for (ZD77IOKitObject service = services.Next(); service.IsValid(); service = services.Next()) {
+        size_t count = 0;
+        {
+            CAMutex::Locker locker(plugIn->mMutex);
+            count = plugIn->mDeviceList.size();
+        }
+        if (count == size_t(ZD77Device::kStreamCount) && plugIn->RemoveDevicesOf(service.GetObject()))
+            NotifyDeviceListChanged();
+        for (int32_t stream = 0; stream < ZD77Device::kStreamCount; ++stream) {
+            ZD77Device* device = nullptr;
+            try {
+                const AudioObjectID id = ZD77ObjectMap::GetNextObjectID();
+                device = new ZD77Device(stream, id, service.CopyObject());
+            } catch (...) {
+                delete device;
+                continue;
+            }
+            try {
+                if (!ZD77ObjectMap::MapObject(device->GetObjectID(), device)) {
+                    delete device;
+                    continue;
+                }
+                plugIn->AddDevice(device);
+                device->Activate();
+                created = true;
+            } catch (...) {
+                plugIn->RemoveDevice(device);
+                ZD77ObjectMap::UnmapObject(device->GetObjectID(), device);
+            }
+        }
+    }
+    if (created)
+        NotifyDeviceListChanged();
+    ZD77ObjectMap::ReleaseObject(plugIn);
+}
+
+void ZD77PlugIn::InterestHandler(void* reference, io_service_t service, natural_t messageType, void*)
+{
+    if (service != 0 && service != ~io_service_t(0) && messageType == kIOMessageServiceIsTerminated) {
+        ZD77Object* object = ZD77ObjectMap::CopyObjectByObjectID(AudioObjectID(uintptr_t(reference)));
+        if (auto* plugIn = dynamic_cast<ZD77PlugIn*>(object)) {
+            try {
+                if (plugIn->RemoveDevicesOf(service))
+                    NotifyDeviceListChanged();
+            } catch (...) {
+            }
+        }
+        if (object)
+            ZD77ObjectMap::ReleaseObject(object);
+    }
+    sRemoveDeviceTime.store(HostTime());
+}
+
+void ZD77PlugIn::AddDevice(ZD77Device* device)
+{
+    if (!device)
+        return;
+    CAMutex::Locker locker(mMutex);
+    io_object_t notification = 0;
+    const kern_return_t r = IOServiceAddInterestNotification(mNotificationPort, device->GetService(),
+                                                             kIOGeneralInterest, InterestHandler, kReference,
+                                                             &notification);
+    if (r != kIOReturnSuccess)
+        throw CAException(r);
+    IONotificationPortSetDispatchQueue(mNotificationPort, mQueue.GetDispatchQueue());
+    mDeviceList.push_back({device->GetObjectID(), notification});
+}
+
+void ZD77PlugIn::RemoveDevice(ZD77Device* device)
+{
+    if (!device)
+        return;
+    CAMutex::Locker locker(mMutex);
+    for (auto it = mDeviceList.begin(); it != mDeviceList.end(); ++it) {
+        if (it->deviceID == device->GetObjectID()) {
+            if (it->interestNotification)
+                IOObjectRelease(it->interestNotification);
+            mDeviceList.erase(it);
+            return;
+        }
+    }
+}
+
+ZD77Device* ZD77PlugIn::CopyDeviceByIOObject(int32_t streamIndex, io_object_t service) const
+{
+    IOObjectRetain(service);
+    const ZD77IOKitObject driver(service);
+    const std::string uid = ZD77Device::DriverString(driver, "device UID", streamIndex);
+    CAMutex::Locker locker(mMutex);
+    for (const DeviceRecord& r : mDeviceList) {
+        ZD77Object* object = ZD77ObjectMap::CopyObjectByObjectID(r.deviceID);
+        auto* device = dynamic_cast<ZD77Device*>(object);
+        // A terminated service's registry can no longer be read: then the
+        // handle tells whose device it is.
+        if (device && device->GetStreamIndex() == streamIndex
+            && (uid.empty() ? IOObjectIsEqualTo(device->GetService(), service) : device->GetDeviceUID() == uid))
+            return device;
+        if (object)
+            ZD77ObjectMap::ReleaseObject(object);
+    }
+    return nullptr;
 }
 
 bool ZD77PlugIn::HasProperty(AudioObjectID objectID, pid_t clientPID, const AudioObjectPropertyAddress& address) const
@@ -168,8 +392,24 @@ void ZD77PlugIn::GetPropertyData(AudioObjectID objectID, pid_t clientPID, const 
     case kTranslateUIDToDevice: {
         if (qualifierDataSize < sizeof(CFStringRef) || !qualifierData || dataSize < sizeof(AudioObjectID))
             throw CAException(kAudioHardwareBadPropertySizeError);
-        // No device carries a UID until the virtual devices exist.
-        const AudioObjectID found = kAudioObjectUnknown;
+        CFStringRef uid;
+        std::memcpy(&uid, qualifierData, sizeof uid);
+        const std::string wanted = textOf(uid);
+        AudioObjectID found = kAudioObjectUnknown;
+        {
+            CAMutex::Locker locker(mMutex);
+            for (const DeviceRecord& r : mDeviceList) {
+                ZD77Object* object = ZD77ObjectMap::CopyObjectByObjectID(r.deviceID);
+                auto* device = dynamic_cast<ZD77Device*>(object);
+                const bool match = device && !wanted.empty() && device->GetDeviceUID() == wanted;
+                if (object)
+                    ZD77ObjectMap::ReleaseObject(object);
+                if (match) {
+                    found = r.deviceID;
+                    break;
+                }
+            }
+        }
         std::memcpy(outData, &found, sizeof found);
         outDataSize = sizeof found;
         return;

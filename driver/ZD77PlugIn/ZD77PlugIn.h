@@ -1,20 +1,23 @@
 #pragma once
 // The plug-in object (id 1, class 'aplg'): its properties (device list,
-// owned objects, manufacturer, resource bundle, UID translation) and the
-// set of client processes that hold the rate and format right.
-//
-// Not built yet: the virtual devices and the device-list notifications that
-// create them from the driver's services (matching and interest handlers,
-// AddDevice/RemoveDevice/CopyDeviceByIOObject). Until they are, the device
-// list stays empty, as it is without a driver program.
+// owned objects, manufacturer, resource bundle, UID translation), the set
+// of client processes that hold the rate and format right, and the device
+// list that follows the driver's services: six devices per service on its
+// first publication, removed when it terminates. All IOKit notifications
+// run on the serial queue "ZD77PlugIn"; a service published within 3 s
+// (scaled by OrvClock) of the last interest notification waits for the rest.
 
+#include "CADispatchQueue.h"
 #include "CAMutex.h"
 #include "IOKit.h"
 #include "ZD77Object.h"
 
+#include <atomic>
 #include <mutex>
 #include <set>
 #include <vector>
+
+class ZD77Device;
 
 class ZD77PlugIn : public ZD77Object
 {
@@ -43,8 +46,25 @@ public:
                          uint32_t qualifierDataSize, const void* qualifierData, uint32_t dataSize,
                          uint32_t& outDataSize, void* outData) const override;
 
+    // Under the plug-in's mutex. AddDevice registers the interest notification.
+    void AddDevice(ZD77Device* device);
+    void RemoveDevice(ZD77Device* device);
+    // The device of that stream on that service, with one reference more, or null.
+    ZD77Device* CopyDeviceByIOObject(int32_t streamIndex, io_object_t service) const;
+
+    // Host ticks (nanoseconds here; timebase 1/1).
+    static uint64_t HostTime();
+
 private:
     ZD77PlugIn();
+
+    void StartDeviceListNotifications();
+    void StopDeviceListNotifications();
+    // Removes, deactivates and releases the six devices of a service; true when one went.
+    bool RemoveDevicesOf(io_object_t service);
+    static void NotifyDeviceListChanged();
+    static void MatchingHandler(void* reference, io_iterator_t iterator);
+    static void InterestHandler(void* reference, io_service_t service, natural_t messageType, void* argument);
 
     struct DeviceRecord
     {
@@ -54,9 +74,14 @@ private:
 
     mutable CAMutex mMutex{"ZD77PlugIn"};
     std::vector<DeviceRecord> mDeviceList;
+    IONotificationPortRef mNotificationPort = nullptr;
+    io_iterator_t mMatchingIterator = 0;
+    CADispatchQueue mQueue{"ZD77PlugIn"};
 
     static std::once_flag sStaticInitializer;
     static ZD77PlugIn* sInstance;
     static std::mutex sClientsMutex;
     static std::set<pid_t> sClientProcessIDs;
+public:
+    static std::atomic<uint64_t> sRemoveDeviceTime;
 };

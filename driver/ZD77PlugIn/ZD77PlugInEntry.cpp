@@ -6,9 +6,9 @@
 // status codes ('what' for those without one).
 //
 // The device-level entry points (configuration change, I/O) reach a device
-// under any of its ids; the virtual devices are not built yet, so every id
-// (the plug-in's included) answers '!obj' there for now.
+// under any of its four ids; the plug-in's id is refused with '!obj'.
 
+#include "ZD77Device.h"
 #include "ZD77ObjectMap.h"
 #include "ZD77PlugIn.h"
 
@@ -120,10 +120,22 @@ OSStatus withObject(AudioObjectID objectID, Work work)
     return result;
 }
 
-// A device under any of its ids. None exists yet (see the top of the file).
-OSStatus withDevice(AudioObjectID objectID)
+// Runs `work` on the device mapped under the id (its own, its stream's or a control's).
+template <typename Work>
+OSStatus withDevice(AudioObjectID objectID, Work work)
 {
-    return withObject(objectID, [](ZD77Object&) { throw CAException(kAudioHardwareBadObjectError); });
+    return withObject(objectID, [&](ZD77Object& object) {
+        auto* device = dynamic_cast<ZD77Device*>(&object);
+        if (!device)
+            throw CAException(kAudioHardwareBadObjectError);
+        work(*device);
+    });
+}
+
+// The device's I/O and clock are not built yet (see ZD77Device.h).
+OSStatus withDeviceIO(AudioObjectID objectID)
+{
+    return withDevice(objectID, [](ZD77Device&) { throw CAException(kAudioHardwareUnsupportedOperationError); });
 }
 
 HRESULT ZD77QueryInterface(void* driver, CFUUIDBytes uuid, void** outInterface)
@@ -213,14 +225,20 @@ OSStatus ZD77RemoveDeviceClient(AudioServerPlugInDriverRef driver, AudioObjectID
     return 0;
 }
 
-OSStatus ZD77PerformDeviceConfigurationChange(AudioServerPlugInDriverRef driver, AudioObjectID device, uint64_t, void*)
+OSStatus ZD77PerformDeviceConfigurationChange(AudioServerPlugInDriverRef driver, AudioObjectID device,
+                                              uint64_t action, void* info)
 {
-    return isDriver(driver) ? withDevice(device) : kAudioHardwareBadObjectError;
+    if (!isDriver(driver))
+        return kAudioHardwareBadObjectError;
+    return withDevice(device, [&](ZD77Device& d) { d.PerformConfigChange(action, info); });
 }
 
-OSStatus ZD77AbortDeviceConfigurationChange(AudioServerPlugInDriverRef driver, AudioObjectID device, uint64_t, void*)
+OSStatus ZD77AbortDeviceConfigurationChange(AudioServerPlugInDriverRef driver, AudioObjectID device, uint64_t action,
+                                            void* info)
 {
-    return isDriver(driver) ? withDevice(device) : kAudioHardwareBadObjectError;
+    if (!isDriver(driver))
+        return kAudioHardwareBadObjectError;
+    return withDevice(device, [&](ZD77Device& d) { d.AbortConfigChange(action, info); });
 }
 
 bool ZD77HasProperty(AudioServerPlugInDriverRef driver, AudioObjectID objectID, pid_t pid,
@@ -296,12 +314,12 @@ OSStatus ZD77SetPropertyData(AudioServerPlugInDriverRef driver, AudioObjectID ob
 
 OSStatus ZD77StartIO(AudioServerPlugInDriverRef driver, AudioObjectID device, uint32_t)
 {
-    return isDriver(driver) ? withDevice(device) : kAudioHardwareBadObjectError;
+    return isDriver(driver) ? withDeviceIO(device) : kAudioHardwareBadObjectError;
 }
 
 OSStatus ZD77StopIO(AudioServerPlugInDriverRef driver, AudioObjectID device, uint32_t)
 {
-    return isDriver(driver) ? withDevice(device) : kAudioHardwareBadObjectError;
+    return isDriver(driver) ? withDeviceIO(device) : kAudioHardwareBadObjectError;
 }
 
 OSStatus ZD77GetZeroTimeStamp(AudioServerPlugInDriverRef driver, AudioObjectID device, uint32_t, Float64* sampleTime,
@@ -311,7 +329,7 @@ OSStatus ZD77GetZeroTimeStamp(AudioServerPlugInDriverRef driver, AudioObjectID d
         return kAudioHardwareBadObjectError;
     if (!sampleTime || !hostTime || !seed)
         return kAudioHardwareIllegalOperationError;
-    return withDevice(device);
+    return withDeviceIO(device);
 }
 
 OSStatus ZD77WillDoIOOperation(AudioServerPlugInDriverRef driver, AudioObjectID device, uint32_t, uint32_t,
@@ -321,7 +339,7 @@ OSStatus ZD77WillDoIOOperation(AudioServerPlugInDriverRef driver, AudioObjectID 
         return kAudioHardwareBadObjectError;
     if (!willDo || !willDoInPlace)
         return kAudioHardwareIllegalOperationError;
-    return withDevice(device);
+    return withDeviceIO(device);
 }
 
 OSStatus ZD77BeginIOOperation(AudioServerPlugInDriverRef driver, AudioObjectID device, uint32_t, uint32_t, uint32_t,
@@ -331,7 +349,7 @@ OSStatus ZD77BeginIOOperation(AudioServerPlugInDriverRef driver, AudioObjectID d
         return kAudioHardwareBadObjectError;
     if (!cycle)
         return kAudioHardwareIllegalOperationError;
-    return withDevice(device);
+    return withDeviceIO(device);
 }
 
 OSStatus ZD77DoIOOperation(AudioServerPlugInDriverRef driver, AudioObjectID device, AudioObjectID, uint32_t, uint32_t,
@@ -341,7 +359,7 @@ OSStatus ZD77DoIOOperation(AudioServerPlugInDriverRef driver, AudioObjectID devi
         return kAudioHardwareBadObjectError;
     if (!cycle)
         return kAudioHardwareIllegalOperationError;
-    return withDevice(device);
+    return withDeviceIO(device);
 }
 
 OSStatus ZD77EndIOOperation(AudioServerPlugInDriverRef driver, AudioObjectID device, uint32_t, uint32_t, uint32_t,
@@ -351,7 +369,7 @@ OSStatus ZD77EndIOOperation(AudioServerPlugInDriverRef driver, AudioObjectID dev
         return kAudioHardwareBadObjectError;
     if (!cycle)
         return kAudioHardwareIllegalOperationError;
-    return withDevice(device);
+    return withDeviceIO(device);
 }
 
 } // namespace

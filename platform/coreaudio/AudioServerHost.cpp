@@ -272,7 +272,10 @@ OSStatus AudioServerHost::onPropertiesChanged(AudioServerPlugInHostRef host, Aud
     if (!self || (count && !addresses))
         return kAudioHardwareIllegalOperationError;
     PropertiesChangedCall call{object, std::vector<AudioObjectPropertyAddress>(addresses, addresses + count),
-                               std::this_thread::get_id(), currentLabel()};
+                               std::this_thread::get_id(), currentLabel(),
+                               uint64_t(std::chrono::duration_cast<std::chrono::nanoseconds>(
+                                            std::chrono::steady_clock::now().time_since_epoch())
+                                            .count())};
     std::lock_guard<std::mutex> lock(self->m_mutex);
     self->m_properties.push_back(std::move(call));
     self->m_changed.notify_all();

@@ -56,6 +56,7 @@ public:
         std::vector<AudioObjectPropertyAddress> addresses;
         std::thread::id thread;
         std::string queueLabel; // of the serial queue it came on, or empty
+        uint64_t hostTime = 0;  // the host's monotonic clock when it came, in ns
     };
     struct ConfigurationRequest
     {

@@ -1,0 +1,109 @@
+#pragma once
+// One virtual audio device of the plug-in, serving one stream of the
+// driver (0 Creator Mix, 1 Audience Mix, 2 Chat Mic: controller to Mac;
+// 3 System, 4 Game, 5 Chat: Mac to controller). The device answers for four
+// ids: its own, its stream's, its volume control's and its mute control's.
+// While active it holds a user-client connection of its own with the status
+// buffer and its stream's ring mapped.
+//
+// The I/O operations (StartIO, StopIO, zero time stamps, the I/O cycle) are
+// the work of the device's I/O and clock, which is not built yet: until it
+// is, they answer kAudioHardwareUnsupportedOperationError.
+
+#include "CAMutex.h"
+#include "CAVolumeCurve.h"
+#include "ZD77IOKitObject.h"
+#include "ZD77Object.h"
+
+#include <string>
+
+class ZD77Device : public ZD77Object
+{
+public:
+    static constexpr int kStreamCount = 6;
+
+    // Adopts the caller's reference to the service.
+    ZD77Device(int32_t streamIndex, AudioObjectID deviceID, io_object_t service);
+    ~ZD77Device() override;
+
+    void Activate() override;
+    void Deactivate() override;
+
+    bool HasProperty(AudioObjectID objectID, pid_t clientPID, const AudioObjectPropertyAddress& address) const override;
+    bool IsPropertySettable(AudioObjectID objectID, pid_t clientPID,
+                            const AudioObjectPropertyAddress& address) const override;
+    uint32_t GetPropertyDataSize(AudioObjectID objectID, pid_t clientPID, const AudioObjectPropertyAddress& address,
+                                 uint32_t qualifierDataSize, const void* qualifierData) const override;
+    void GetPropertyData(AudioObjectID objectID, pid_t clientPID, const AudioObjectPropertyAddress& address,
+                         uint32_t qualifierDataSize, const void* qualifierData, uint32_t dataSize,
+                         uint32_t& outDataSize, void* outData) const override;
+    void SetPropertyData(AudioObjectID objectID, pid_t clientPID, const AudioObjectPropertyAddress& address,
+                         uint32_t qualifierDataSize, const void* qualifierData, uint32_t dataSize,
+                         const void* data) override;
+
+    // The host performs a requested rate change (the action is the rate).
+    void PerformConfigChange(uint64_t changeAction, void* changeInfo);
+    void AbortConfigChange(uint64_t changeAction, void* changeInfo);
+
+    int32_t GetStreamIndex() const { return mStreamIndex; }
+    bool IsInput() const { return mStreamIndex < 3; }
+    AudioObjectID GetStreamID() const { return mStreamID; }
+    AudioObjectID GetVolumeControlID() const { return mVolumeControlID; }
+    AudioObjectID GetMuteControlID() const { return mMuteControlID; }
+    const std::string& GetDeviceUID() const { return mDeviceUID; }
+    uint64_t GetSampleRate() const { return mSampleRate; }
+    io_object_t GetService() const { return mDriver.GetObject(); }
+
+    // The name of a stream ("Creator Mix" … "Chat").
+    static const char* StreamName(int32_t streamIndex);
+    // One of the driver's registry strings with "DeviceName" replaced by the
+    // stream's name; empty when the service has no such string.
+    static std::string DriverString(const ZD77IOKitObject& driver, const char* key, int32_t streamIndex);
+
+    // One driver call each, answering its status.
+    kern_return_t ReadSampleRate(uint64_t& rate) const;
+    kern_return_t ReadBufferFrameSize(uint32_t& frames) const;
+    kern_return_t SetHardwareSampleRate(uint64_t rate);
+    kern_return_t StartHardware();
+    kern_return_t StopHardware();
+
+private:
+    bool HasDeviceProperty(const AudioObjectPropertyAddress& address) const;
+    uint32_t DeviceDataSize(const AudioObjectPropertyAddress& address) const;
+    void GetDeviceData(const AudioObjectPropertyAddress& address, uint32_t dataSize, uint32_t& outDataSize,
+                       void* outData) const;
+    void GetStreamData(const AudioObjectPropertyAddress& address, uint32_t dataSize, uint32_t& outDataSize,
+                       void* outData) const;
+    void GetControlData(AudioObjectID objectID, const AudioObjectPropertyAddress& address, uint32_t dataSize,
+                        uint32_t& outDataSize, void* outData) const;
+    void SetStreamFormat(pid_t clientPID, uint32_t dataSize, const void* data);
+    void SetNominalRate(pid_t clientPID, uint32_t dataSize, const void* data);
+    void RequestRateChange(uint64_t rate);
+    uint64_t ReadControl(uint64_t type) const;
+    kern_return_t WriteControl(uint64_t type, uint64_t value);
+    void NotifyHost(AudioObjectID objectID, std::initializer_list<AudioObjectPropertySelector> selectors);
+    void OpenDriver();
+    void CloseDriver();
+    AudioObjectID ObjectKind(AudioObjectID objectID) const;
+
+    const int32_t mStreamIndex;
+    mutable CAMutex mStateMutex{"Device State"};
+    mutable CAMutex mIOMutex{"Device IO"};
+    mutable ZD77IOKitObject mDriver;
+    std::string mDeviceUID;
+    std::string mModelUID;
+    std::string mDeviceName;
+    uint64_t mIOCount = 0;
+    uint64_t mSampleRate = 0;
+    uint32_t mRingFrameSize = 0;
+    void* mStatusBuffer = nullptr;
+    Float64 mHostTicksPerFrame = 0;
+    uint64_t mPeriodCounter = 0;
+    uint64_t mAnchorHostTime = 0;
+    AudioObjectID mStreamID;
+    bool mStreamIsActive = true;
+    void* mRing = nullptr;
+    AudioObjectID mVolumeControlID;
+    CAVolumeCurve mVolumeCurve;
+    AudioObjectID mMuteControlID;
+};
