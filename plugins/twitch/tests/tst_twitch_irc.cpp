@@ -19,6 +19,8 @@
 #include "services/TwitchStudioServices.h"
 
 #include <QtCore/QJsonDocument>
+#include <QtNetwork/QNetworkAccessManager>
+#include <QtNetwork/QNetworkReply>
 #include <memory>
 
 using namespace TwitchTest;
@@ -149,6 +151,44 @@ private slots:
         const TwitchHosts hosts = TwitchHosts::current();
         QCOMPARE(hosts.chatPageHosts, (QStringList{"www.twitch.tv", "m.twitch.tv"}));
         QCOMPARE(hosts.clipHosts, (QStringList{"clips.twitch.tv", "www.twitch.tv"}));
+    }
+
+    // The loopback server's reply hook answers before the fixed routes and
+    // leaves what it does not pick to them; arrival times never fall.
+    void replyHook()
+    {
+        LoopbackHttpServer server;
+        QVERIFY(server.listen());
+        server.setRoute("/a", 200, "route");
+        server.setHandler([](const LoopbackHttpServer::Request& r) -> std::optional<LoopbackHttpServer::Route> {
+            if (!r.headers.contains("x-pick"))
+                return std::nullopt;
+            LoopbackHttpServer::Route route;
+            route.status = 202;
+            route.body = "hook " + r.target;
+            return route;
+        });
+        QNetworkAccessManager network;
+        auto fetch = [&](bool pick) {
+            QNetworkRequest request(server.url("/a?q=1"));
+            if (pick)
+                request.setRawHeader("X-Pick", "1");
+            QNetworkReply* reply = network.get(request);
+            if (!QTest::qWaitFor([&] { return reply->isFinished(); }, kWaitMs))
+                return QByteArray("timed out");
+            const QByteArray body = reply->readAll();
+            reply->deleteLater();
+            return body;
+        };
+        QCOMPARE(fetch(true), QByteArray("hook /a?q=1"));
+        QCOMPARE(fetch(false), QByteArray("route"));
+        QCOMPARE(fetch(true), QByteArray("hook /a?q=1"));
+        const auto requests = server.requests();
+        QCOMPARE(requests.size(), 3);
+        QVERIFY(requests.first().headerList.contains(qMakePair(QByteArray("X-Pick"), QByteArray("1"))));
+        for (int i = 1; i < requests.size(); ++i)
+            QVERIFY(requests.at(i).arrivedMs >= requests.at(i - 1).arrivedMs);
+        QVERIFY(requests.last().arrivedMs <= server.elapsedMs());
     }
 
     // A connect task opens one socket about one interval later, signs in and
