@@ -1,51 +1,103 @@
 #!/usr/bin/env bash
-# Builds the fuzz targets of fuzz/ with clang and libFuzzer and runs them.
+# Builds the fuzz targets of fuzz/ with clang, libFuzzer, AddressSanitizer and
+# UndefinedBehaviorSanitizer, runs them on their corpus and merges the new
+# inputs into fuzz/corpus/<target>/. Run by hand; not part of .ci/run.
 #
-#   scripts/fuzz.sh [target] [seconds]
+#   bash scripts/fuzz.sh [--seconds N] [--jobs N] [target ...]
 #
-# target: a name from fuzz/CMakeLists.txt (input_report, plist_format, ...), a
-# comma-separated list of names, or "all" (default); seconds: how long each target runs (default 600). Installs
-# clang when it is missing. Targets run one after another, or ORV_FUZZ_JOBS at
-# a time. The build goes to ORV_FUZZ_BUILD_DIR (default build-fuzz/); new
-# inputs go to <build>/fuzz-corpus/<target>, crash inputs to
-# <build>/fuzz-artifacts/<target>/ and each run's output to
-# <build>/fuzz-logs/<target>.log. The seed corpus in fuzz/corpus/ is only read.
-# A crash input worth keeping is copied into fuzz/corpus/<target>/ by hand.
+# target: a name from fuzz/CMakeLists.txt (input_report, plist_format, ...) or
+# a comma-separated list of names; none or "all" runs every target.
+#   --seconds N  how long each target runs (default 60)
+#   --jobs N     targets run at a time (default ORV_FUZZ_JOBS, else 1)
+#   --no-merge   leave fuzz/corpus/ as it is
+#
+# Installs clang and the libFuzzer and sanitizer runtimes from Debian when they
+# are missing. The build goes to ORV_FUZZ_BUILD_DIR (default build-fuzz/; build
+# parallelism ORV_JOBS). Each run works on a copy of the seeds in
+# <build>/fuzz-corpus/<target>/; afterwards libFuzzer's merge adds to
+# fuzz/corpus/<target>/ only the inputs that reach code its files did not.
+# Crash inputs go to <build>/fuzz-artifacts/<target>/ and each run's output to
+# <build>/fuzz-logs/<target>.log. Prints one line per target: runs (inputs
+# executed), new inputs merged into the corpus, crashes (0 or 1: a run stops
+# at its first finding). Exits 1 when a target crashed or could not run.
 set -euo pipefail
 ROOT="$(cd "$(dirname "$0")/.." && pwd)"
 BUILD="${ORV_FUZZ_BUILD_DIR:-$ROOT/build-fuzz}"
-TARGET="${1:-all}"
-SECONDS_EACH="${2:-600}"
-JOBS="${ORV_JOBS:-$(nproc)}"
+SECONDS_EACH=60
 FUZZ_JOBS="${ORV_FUZZ_JOBS:-1}"
+JOBS="${ORV_JOBS:-$(nproc)}"
+MERGE=1
+names=()
+
+while [ $# -gt 0 ]; do
+  case "$1" in
+    --seconds) SECONDS_EACH="$2"; shift 2 ;;
+    --seconds=*) SECONDS_EACH="${1#*=}"; shift ;;
+    --jobs) FUZZ_JOBS="$2"; shift 2 ;;
+    --jobs=*) FUZZ_JOBS="${1#*=}"; shift ;;
+    --no-merge) MERGE=0; shift ;;
+    -h|--help) sed -n '2,22p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
+    -*) echo "fuzz: unknown option $1" >&2; exit 2 ;;
+    *) IFS=',' read -r -a more <<< "$1"; names+=("${more[@]}"); shift ;;
+  esac
+done
+case "$SECONDS_EACH" in ''|*[!0-9]*) echo "fuzz: --seconds takes a whole number" >&2; exit 2 ;; esac
+case "$FUZZ_JOBS" in ''|*[!0-9]*|0) echo "fuzz: --jobs takes a number of at least 1" >&2; exit 2 ;; esac
+if [ "${#names[@]}" -eq 1 ] && [ "${names[0]}" = "all" ]; then names=(); fi
 
 bash "$ROOT/scripts/setup.sh"
-if ! command -v clang++ > /dev/null; then
-  echo "Installing clang"
-  SUDO=""
-  if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
-  export DEBIAN_FRONTEND=noninteractive
-  $SUDO apt-get update -qq
-  $SUDO apt-get install -y -qq --no-install-recommends clang
+
+# clang itself, and the runtimes of libFuzzer and the sanitizers, which
+# Debian ships apart (clang only recommends them).
+runtime_present() {
+  command -v clang++ > /dev/null || return 1
+  local dir
+  dir="$(clang++ -print-runtime-dir 2>/dev/null || true)"
+  [ -n "$dir" ] && [ -f "$dir/libclang_rt.fuzzer-x86_64.a" ] && [ -f "$dir/libclang_rt.asan-x86_64.a" ] \
+    && [ -f "$dir/libclang_rt.ubsan_standalone-x86_64.a" ] && return 0
+  # Older clang prints no runtime folder: look for the files where Debian puts them.
+  ls /usr/lib/llvm-*/lib/clang/*/lib/linux/libclang_rt.fuzzer-x86_64.a > /dev/null 2>&1
+}
+if ! runtime_present; then
+  echo "fuzz: installing clang with the libFuzzer and sanitizer runtimes"
+  SUDO=()
+  if [ "$(id -u)" -ne 0 ]; then SUDO=(sudo); fi
+  LOG="$BUILD/setup-fuzz.log"
+  mkdir -p "$BUILD"
+  if ! { "${SUDO[@]}" env DEBIAN_FRONTEND=noninteractive apt-get update \
+         && "${SUDO[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends \
+              clang libclang-rt-dev; } > "$LOG" 2>&1; then
+    echo "fuzz: installing clang failed (last lines of $LOG below)" >&2
+    tail -n 20 "$LOG" >&2
+    exit 1
+  fi
 fi
 
 export CCACHE_BASEDIR="$ROOT"
 export CCACHE_NOHASHDIR=true
+export CCACHE_SLOPPINESS="pch_defines,time_macros,include_file_mtime,include_file_ctime"
+mkdir -p "$BUILD"
 if [ ! -f "$BUILD/CMakeCache.txt" ]; then
   CC=clang CXX=clang++ cmake -S "$ROOT" -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-    -DORV_FUZZ=ON -DORV_BUILD_BENCHMARKS=OFF
+    -DORV_FUZZ=ON -DORV_BUILD_BENCHMARKS=OFF > "$BUILD/configure.log" \
+    || { cat "$BUILD/configure.log" >&2; exit 1; }
 else
-  cmake -S "$ROOT" -B "$BUILD" > /dev/null
+  cmake -S "$ROOT" -B "$BUILD" > "$BUILD/configure.log" || { cat "$BUILD/configure.log" >&2; exit 1; }
 fi
-cmake --build "$BUILD" --target orv_fuzz_targets -j "$JOBS"
+echo "fuzz: building the targets in $BUILD"
+if ! cmake --build "$BUILD" --target orv_fuzz_targets -j "$JOBS" > "$BUILD/build.log" 2>&1; then
+  grep -E 'error|FAILED' "$BUILD/build.log" | head -n 40 >&2
+  echo "fuzz: the build failed (log in $BUILD/build.log)" >&2
+  exit 1
+fi
 
 targets=()
-if [ "$TARGET" = "all" ]; then
+if [ "${#names[@]}" -eq 0 ]; then
   for exe in "$BUILD"/fuzz/fuzz_*; do
     [ -x "$exe" ] && [ -f "$exe" ] && targets+=("$(basename "$exe" | sed 's/^fuzz_//')")
   done
 else
-  IFS=',' read -r -a targets <<< "$TARGET"
+  targets=("${names[@]}")
 fi
 
 export QT_QPA_PLATFORM=offscreen
@@ -54,16 +106,26 @@ export QT_QPA_PLATFORM=offscreen
 export QTWEBENGINE_DISABLE_SANDBOX=1
 # Leaks of system libraries (fontconfig behind the key faces' fonts) are not ours.
 export LSAN_OPTIONS="suppressions=$ROOT/cmake/lsan.supp:print_suppressions=0"
-mkdir -p "$BUILD/fuzz-logs"
+mkdir -p "$BUILD/fuzz-logs" "$BUILD/fuzz-results"
 
+# One target: fuzz a working copy of its seeds for the set time, then merge
+# what it found into the corpus. Writes "<runs> <new> <crashes> <status>" to
+# <build>/fuzz-results/<target>.
 run_one() {
   local name="$1"
   local exe="$BUILD/fuzz/fuzz_$name"
-  if [ ! -x "$exe" ]; then
-    echo "no fuzz target '$name'" >&2
-    return 2
+  local seeds="$ROOT/fuzz/corpus/$name"
+  local work="$BUILD/fuzz-corpus/$name"
+  local artifacts="$BUILD/fuzz-artifacts/$name"
+  local log="$BUILD/fuzz-logs/$name.log"
+  local result="$BUILD/fuzz-results/$name"
+  if [ ! -x "$exe" ] || [ ! -d "$seeds" ]; then
+    echo "- - - missing" > "$result"
+    return 0
   fi
-  mkdir -p "$BUILD/fuzz-corpus/$name" "$BUILD/fuzz-artifacts/$name"
+  rm -rf "$work" "$artifacts"
+  mkdir -p "$work" "$artifacts"
+  cp -p "$seeds"/* "$work"/ 2>/dev/null || true
   # The files a target writes on every run go to memory when it can.
   local tmp
   if [ -d /dev/shm ] && [ -w /dev/shm ]; then
@@ -72,38 +134,56 @@ run_one() {
     tmp="$(mktemp -d "$BUILD/fuzz-tmp-$name.XXXXXX")"
   fi
   local status=0
-  # New inputs go to the first folder; the seeds are read from the second.
   TMPDIR="$tmp" "$exe" -max_total_time="$SECONDS_EACH" -timeout=30 -rss_limit_mb=4096 \
-    -print_final_stats=1 -artifact_prefix="$BUILD/fuzz-artifacts/$name/" \
-    "$BUILD/fuzz-corpus/$name" "$ROOT/fuzz/corpus/$name" > "$BUILD/fuzz-logs/$name.log" 2>&1 || status=$?
+    -print_final_stats=1 -artifact_prefix="$artifacts/" "$work" > "$log" 2>&1 || status=$?
+  local runs crashes new=0
+  runs="$(sed -n 's/^stat::number_of_executed_units: *//p' "$log" | tail -n 1)"
+  crashes="$(find "$artifacts" -type f | wc -l)"
+  if [ "$MERGE" = 1 ]; then
+    local before after
+    before="$(find "$seeds" -maxdepth 1 -type f | wc -l)"
+    TMPDIR="$tmp" "$exe" -merge=1 -timeout=30 -rss_limit_mb=4096 "$seeds" "$work" >> "$log" 2>&1 || true
+    after="$(find "$seeds" -maxdepth 1 -type f | wc -l)"
+    new=$((after - before))
+  fi
   rm -rf "$tmp"
-  return "$status"
+  local state=ok
+  if [ "$crashes" -gt 0 ]; then state=CRASH; elif [ "$status" -ne 0 ]; then state="FAILED($status)"; fi
+  echo "${runs:-?} $new $crashes $state" > "$result"
 }
 
-summary() {
-  local name="$1" status="$2"
-  local log="$BUILD/fuzz-logs/$name.log"
-  local last cov execs
-  last="$(grep -E '^#[0-9]+' "$log" | tail -n 1 || true)"
-  cov="$(sed -n 's/.* cov: \([0-9]*\).*/\1/p' <<< "$last")"
-  execs="$(sed -n 's/^stat::average_exec_per_sec: *//p' "$log" | tail -n 1)"
-  printf '%-18s %-8s exec/s %-8s cov %-8s %s\n' "$name" "$status" "${execs:-?}" "${cov:-?}" "$log"
+printf '%-24s %12s %5s %8s  %s\n' target runs new crashes ""
+line() {
+  local name="$1"
+  local runs new crashes state
+  read -r runs new crashes state < "$BUILD/fuzz-results/$name"
+  local extra=""
+  if [ "$state" = CRASH ]; then
+    extra="$(find "$BUILD/fuzz-artifacts/$name" -type f | head -n 1)"
+  elif [ "$state" != ok ]; then
+    extra="see $BUILD/fuzz-logs/$name.log"
+  fi
+  printf '%-24s %12s %5s %8s  %s %s\n' "$name" "$runs" "$new" "$crashes" "$state" "$extra"
+  [ "$state" = ok ]
 }
 
 failed=0
 pids=()
-names=()
+order=()
 for name in "${targets[@]}"; do
+  rm -f "$BUILD/fuzz-results/$name"
   run_one "$name" &
   pids+=("$!")
-  names+=("$name")
+  order+=("$name")
   if [ "${#pids[@]}" -ge "$FUZZ_JOBS" ]; then
-    if wait "${pids[0]}"; then summary "${names[0]}" ok; else summary "${names[0]}" FAILED; failed=1; fi
+    wait "${pids[0]}" || true
+    line "${order[0]}" || failed=1
     pids=("${pids[@]:1}")
-    names=("${names[@]:1}")
+    order=("${order[@]:1}")
   fi
 done
 for i in "${!pids[@]}"; do
-  if wait "${pids[$i]}"; then summary "${names[$i]}" ok; else summary "${names[$i]}" FAILED; failed=1; fi
+  wait "${pids[$i]}" || true
+  line "${order[$i]}" || failed=1
 done
 exit "$failed"

@@ -47,6 +47,9 @@ struct CloudServiceSettings
     // support mailbox the reports name.
     QString supportUrl = QStringLiteral("https://support.orvane.com");
     QString supportMailbox = QStringLiteral("support@orvane.com");
+    // The maker's webcam engine on this computer (its main and ePTZ
+    // WebSocket endpoints hang below this address).
+    QString optivoEngineUrl = QStringLiteral("ws://127.0.0.1:42667");
     // Twitch, for the Twitch plug-in: the Helix API, the chat endpoint, the
     // chat server's own name (its PONG lines), the hosts of the chat pages
     // and of clip pages (space-separated), and the registered application's

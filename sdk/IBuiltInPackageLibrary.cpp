@@ -1,6 +1,7 @@
 #include "IBuiltInPackageLibrary.h"
 #include "OrvSdkLog.h"
 
+#include "CloudHostTable.h"
 #include "CloudServiceUrlManager.h"
 #include "KxVantorProxy.h"
 #include "TranslationFileCheck.h"
@@ -95,17 +96,8 @@ bool IBuiltInPackageLibrary::init(const QJsonObject& initObject)
     // The library's addresses use the application's cloud and hosts.
     const QJsonValue hosts = initObject.value(QStringLiteral("cloudHosts"));
     if (hosts.isObject()) {
-        const QJsonObject h = hosts.toObject();
         CloudServiceSettings settings = CloudServiceUrlManager::settings();
-        auto take = [&h](const char* key, QString& field) {
-            const QString value = h.value(QLatin1String(key)).toString();
-            if (!value.isEmpty())
-                field = value;
-        };
-        take("official", settings.officialUrl);
-        take("test", settings.testUrl);
-        take("dev", settings.devUrl);
-        take("webSite", settings.webSiteUrl);
+        CloudHostTable::takeInitObject(hosts.toObject(), settings);
         CloudServiceUrlManager::setSettings(settings);
     }
     CloudServiceUrlManager::setCloudType(

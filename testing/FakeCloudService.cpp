@@ -3,6 +3,7 @@
 #include "settings/CommonSettingKeys.h"
 #include "settings/OrvPlistFormat.h"
 
+#include "CloudHostTable.h"
 #include "CloudServiceUrlManager.h"
 
 #include <QtCore/QJsonDocument>
@@ -109,8 +110,12 @@ bool FakeCloudService::writeCloudHosts(const QString& commonSettingFile, const Q
     namespace Keys = CommonSettingKeys;
     QSettings s(commonSettingFile, OrvPlistFormat::format());
     s.beginGroup(QLatin1String(Keys::Group::CloudHosts));
-    for (const Keys::TextKey* k : Keys::kCloudHostUrls)
-        s.setValue(QLatin1String(k->key), baseUrl());
+    // Every web host (the rows with an http or https default) and the
+    // analytics service; programs on this computer keep their addresses.
+    for (const CloudHostRow& row : CloudHostTable::rows())
+        if (QLatin1String(row.absent).startsWith(QLatin1String("http")))
+            s.setValue(QLatin1String(row.key), baseUrl());
+    s.setValue(QLatin1String(Keys::CloudAnalyticsUrl.key), baseUrl());
     s.setValue(QLatin1String(Keys::CloudClientId.key), clientId);
     s.endGroup();
     s.sync();

@@ -1,6 +1,11 @@
 #include "FakeHelixService.h"
 
+#include "settings/OrvPlistFormat.h"
+
+#include "CloudHostTable.h"
+
 #include <QtCore/QJsonArray>
+#include <QtCore/QSettings>
 #include <QtCore/QJsonDocument>
 #include <QtCore/QJsonObject>
 
@@ -75,4 +80,25 @@ LoopbackHttpServer::Route FakeHelixService::answer(const LoopbackHttpServer::Req
     return json(404, {{QStringLiteral("error"), QStringLiteral("Not Found")},
                       {QStringLiteral("status"), 404},
                       {QStringLiteral("message"), QString()}});
+}
+
+bool FakeHelixService::writeHosts(const QString& commonSettingFile) const
+{
+    return writeHostRows(commonSettingFile, {{QStringLiteral("twitchHelixUrl"), helixUrl()},
+                                             {QStringLiteral("twitchClientId"), m_clientId}});
+}
+
+bool FakeHelixService::writeHostRows(const QString& commonSettingFile, const QMap<QString, QString>& rows)
+{
+    QSettings s(commonSettingFile, OrvPlistFormat::format());
+    s.beginGroup(QStringLiteral("CloudHosts"));
+    for (auto it = rows.cbegin(); it != rows.cend(); ++it) {
+        const CloudHostRow* row = CloudHostTable::find(it.key());
+        if (!row)
+            return false;
+        s.setValue(QLatin1String(row->key), it.value());
+    }
+    s.endGroup();
+    s.sync();
+    return s.status() == QSettings::NoError;
 }

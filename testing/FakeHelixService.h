@@ -31,6 +31,10 @@ public:
     // The host values that point at this fake: the twitchHelixUrl row and
     // the twitchClientId row.
     QString helixUrl() const;
+    // Writes both into the "CloudHosts" group of a common settings file.
+    bool writeHosts(const QString& commonSettingFile) const;
+    // Writes rows (key -> value) of the host table into that group.
+    static bool writeHostRows(const QString& commonSettingFile, const QMap<QString, QString>& rows);
 
     QList<LoopbackHttpServer::Request> requests() const { return m_server.requests(); }
     // The requests whose path (query ignored) is path.

@@ -1,5 +1,6 @@
 #include "FakeTwitchChat.h"
 
+#include "FakeHelixService.h"
 #include "LoopbackHttpServer.h"
 
 #include <QtCore/QFile>
@@ -167,4 +168,10 @@ void FakeTwitchChat::dropConnections()
         client->socket->abort();
         client->socket->deleteLater();
     }
+}
+
+bool FakeTwitchChat::writeHosts(const QString& commonSettingFile) const
+{
+    return FakeHelixService::writeHostRows(commonSettingFile, {{QStringLiteral("twitchChatUrl"), chatUrl()},
+                                                               {QStringLiteral("twitchChatServer"), serverName()}});
 }

@@ -41,6 +41,8 @@ public:
     // twitchChatServer.
     QString chatUrl() const;
     QString serverName() const { return QStringLiteral("tmi.twitch.tv"); }
+    // Writes both into the "CloudHosts" group of a common settings file.
+    bool writeHosts(const QString& commonSettingFile) const;
 
     void addAccount(const QString& userName, const QString& token) { m_accounts.insert(token, userName); }
     // New connections are closed right after their opening.

@@ -152,6 +152,14 @@ public:
     void setReplyValue(quint32 v) { m_reply = v; }
     void setReplyDelayMs(int ms) { m_delayMs = ms; }
     void setPublishes(bool p) { m_publish = p; }
+    // With this on, every answer is preceded by a 4-byte zero datagram to the
+    // requester from another port, as a foreign sender racing the plug-in
+    // would send it. Both leave this thread one after the other, and loopback
+    // hands a datagram to the receiving socket before sendto() returns, so the
+    // foreign one is always queued first.
+    void setForeignDatagramFirst(bool on) { m_foreignFirst = on; }
+    // Answers sent since start(), late ones included.
+    int answersSent() const { return m_answers; }
 
     QList<QByteArray> requests() const
     {
@@ -209,9 +217,16 @@ private:
                 continue;
             if (m_delayMs > 0)
                 std::this_thread::sleep_for(std::chrono::milliseconds(m_delayMs.load()));
+            if (m_foreignFirst) {
+                const int foreign = ::socket(AF_INET, SOCK_DGRAM, 0);
+                const unsigned char zero[4] = {0, 0, 0, 0};
+                ::sendto(foreign, zero, 4, 0, reinterpret_cast<sockaddr*>(&from), len);
+                ::close(foreign);
+            }
             unsigned char reply[4];
             qToLittleEndian<quint32>(m_reply.load(), reply);
             ::sendto(m_fd, reply, 4, 0, reinterpret_cast<sockaddr*>(&from), len);
+            ++m_answers;
         }
     }
     void apply(const QByteArray& req)
@@ -247,6 +262,8 @@ private:
     std::atomic<quint32> m_reply{0};
     std::atomic<int> m_delayMs{0};
     std::atomic<bool> m_publish{true};
+    std::atomic<bool> m_foreignFirst{false};
+    std::atomic<int> m_answers{0};
     mutable QMutex m_mutex;
     QList<QByteArray> m_requests;
     QMap<QString, ObjectId> m_devices;

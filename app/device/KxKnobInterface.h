@@ -69,6 +69,8 @@ public:
     int setMixerVolume(int mix, int channel, quint8 volume, bool send);
     // Percent volume, applied 100 ms after the last call; always 0.
     int setMixerVolume(int mix, int channel, int percent);
+    // True while percent volumes wait for that deferred write.
+    bool hasPendingVolumes() const { return !m_pendingVolumes.isEmpty(); }
     int setMixerMute(int mix, int channel, bool mute);
     int setMixerMute(int mix, int channel, bool mute, bool send);
     // Reads the mute flags of the channel's core mixer; a channel outside

@@ -9,6 +9,7 @@
 #include "base/OrvCredentialStore.h"
 #include "settings/CommonSettingStore.h"
 
+#include "CloudHostTable.h"
 #include "CloudServiceUrlManager.h"
 
 #include <QDebug>
@@ -140,39 +141,18 @@ void CommonSettingController::clearAccessTokenInfo()
 
 // --- hosts of the web services ---------------------------------------------------
 
-namespace {
-
-QString* hostField(CloudServiceSettings& hosts, const Keys::TextKey& k)
-{
-    if (&k == &Keys::CloudOfficialUrl)
-        return &hosts.officialUrl;
-    if (&k == &Keys::CloudTestUrl)
-        return &hosts.testUrl;
-    if (&k == &Keys::CloudDevUrl)
-        return &hosts.devUrl;
-    if (&k == &Keys::CloudWebSiteUrl)
-        return &hosts.webSiteUrl;
-    if (&k == &Keys::CloudCodeHostUrl)
-        return &hosts.codeHostUrl;
-    if (&k == &Keys::CloudProbeSiteUrl)
-        return &hosts.probeSiteUrl;
-    if (&k == &Keys::CloudSoftwareUpdateUrl)
-        return &hosts.softwareUpdateUrl;
-    if (&k == &Keys::CloudSoftwareUpdateTestUrl)
-        return &hosts.softwareUpdateTestUrl;
-    if (&k == &Keys::CloudSupportUrl)
-        return &hosts.supportUrl;
-    return nullptr;
-}
-
-} // namespace
-
 CloudServiceSettings CommonSettingController::getCloudHosts()
 {
     CloudServiceSettings hosts;
-    for (const Keys::TextKey* k : Keys::kCloudHostUrls)
-        if (QString* field = hostField(hosts, *k))
-            *field = text(*k);
+    // A missing or empty address is the row's default; a plain address where
+    // the row wants a secure one is refused (warning) and the default used.
+    for (const CloudHostRow& row : CloudHostTable::rows()) {
+        const QString value = text(Keys::CloudHost, QString(), QLatin1String(row.key));
+        if (!value.isEmpty() && CloudHostTable::accepts(row, value))
+            hosts.*row.member = value;
+        else
+            hosts.*row.member = QString::fromLatin1(row.absent);
+    }
     hosts.softwareTestInstallerUrl = text(Keys::SoftwareTestInstallerUrl);
     hosts.installerPublisher = text(Keys::InstallerPublisher);
     hosts.supportMailbox = text(Keys::CloudSupportMailbox);
@@ -186,9 +166,8 @@ void CommonSettingController::setCloudHosts(const CloudServiceSettings& hosts)
     CloudServiceSettings copy = hosts;
     auto s = open(Keys::File::Common);
     s->beginGroup(QLatin1String(Keys::Group::CloudHosts));
-    for (const Keys::TextKey* k : Keys::kCloudHostUrls)
-        if (QString* field = hostField(copy, *k))
-            put(*s, *k, *field);
+    for (const CloudHostRow& row : CloudHostTable::rows())
+        s->setValue(QLatin1String(row.key), copy.*row.member);
     put(*s, Keys::SoftwareTestInstallerUrl, hosts.softwareTestInstallerUrl);
     put(*s, Keys::InstallerPublisher, hosts.installerPublisher);
     put(*s, Keys::CloudSupportMailbox, hosts.supportMailbox);

@@ -173,20 +173,12 @@ inline constexpr TextKey TokenEmail{C, Group::Token, "email", {""}};
 inline constexpr TextKey TokenExpireOn{C, Group::Token, "expireOn", {""}};
 inline constexpr TextKey TokenLoginType{C, Group::Token, "loginType", {""}};
 inline constexpr BoolKey KeepLoginAccount{C, Group::Token, "keepLoginAccount", true};
-// hosts of the web services (production values; tests point them at 127.0.0.1)
-inline constexpr TextKey CloudOfficialUrl{C, Group::CloudHosts, "officialUrl", {"https://cloud.orvane.com"}};
-inline constexpr TextKey CloudTestUrl{C, Group::CloudHosts, "testUrl", {"https://cloud-test.orvane.com"}};
-inline constexpr TextKey CloudDevUrl{C, Group::CloudHosts, "devUrl", {"https://cloud-dev.orvane.com"}};
-inline constexpr TextKey CloudWebSiteUrl{C, Group::CloudHosts, "webSiteUrl", {"https://www.orvane.com"}};
-inline constexpr TextKey CloudCodeHostUrl{C, Group::CloudHosts, "codeHostUrl", {"https://github.com"}};
-// the public site whose answer tells that the internet is reachable
-inline constexpr TextKey CloudProbeSiteUrl{C, Group::CloudHosts, "probeSiteUrl", {"https://www.google.com"}};
-// the support service of feedback reports and its mailbox
-inline constexpr TextKey CloudSupportUrl{C, Group::CloudHosts, "supportUrl", {"https://support.orvane.com"}};
+// hosts of the web services and programs the application and the plug-ins
+// talk to (production values; tests point them at 127.0.0.1): a family whose
+// keys, defaults and members are the rows of the SDK's CloudHostTable
+inline constexpr TextKey CloudHost{C, Group::CloudHosts, "", {nullptr}};
+// the support mailbox the feedback reports name
 inline constexpr TextKey CloudSupportMailbox{C, Group::CloudHosts, "supportMailbox", {"support@orvane.com"}};
-inline constexpr TextKey CloudSoftwareUpdateUrl{C, Group::CloudHosts, "softwareUpdateUrl", {"https://software.orvane.com"}};
-inline constexpr TextKey CloudSoftwareUpdateTestUrl{C, Group::CloudHosts, "softwareUpdateTestUrl",
-                                                    {"http://software-test.orvane.com"}};
 // the installer address of the test cloud environment and the publisher a
 // companion installer must be signed by
 inline constexpr TextKey SoftwareTestInstallerUrl{
@@ -197,10 +189,6 @@ inline constexpr TextKey CloudClientId{C, Group::CloudHosts, "clientId", {""}};
 // the base address of the analytics collection service
 inline constexpr TextKey CloudAnalyticsUrl{C, Group::CloudHosts, "analyticsUrl", {"https://www.google-analytics.com"}};
 inline constexpr SecretKey CloudClientSecret{C, Group::CloudHosts, "clientSecret", {}};
-inline constexpr const TextKey* kCloudHostUrls[] = {&CloudOfficialUrl, &CloudTestUrl,     &CloudDevUrl, &CloudAnalyticsUrl,
-                                                    &CloudWebSiteUrl,  &CloudCodeHostUrl, &CloudProbeSiteUrl,
-                                                    &CloudSoftwareUpdateUrl, &CloudSoftwareUpdateTestUrl,
-                                                    &CloudSupportUrl};
 // analytics
 inline constexpr BoolKey UserGa{C, Group::UserGa, "userGa", false};
 inline constexpr ListKey GaV4OneDayEvents{C, Group::GaOneDay, "GAV4_ONE_DAY", {}};

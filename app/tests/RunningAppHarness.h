@@ -343,7 +343,10 @@ public:
     }
 
     // SIGTERM, then waits for the end while it reads the channel: the exit
-    // report is large. What came is in exitReport().
+    // report is large. What came is in exitReport(). A program that has not
+    // ended after 20 s has the stacks of its threads printed (when gdb is
+    // installed) and is killed, so that the next start is not refused as a
+    // second instance.
     bool stop(QProcess& app, int* exitCode)
     {
         m_exitReport.clear();
@@ -351,8 +354,12 @@ public:
         QElapsedTimer timer;
         timer.start();
         while (!app.waitForFinished(20)) {
-            if (timer.elapsed() > 20000)
+            if (timer.elapsed() > 20000) {
+                printStacks(app.processId());
+                app.kill();
+                app.waitForFinished(5000);
                 return false;
+            }
             drainChannel();
         }
         *exitCode = app.exitStatus() == QProcess::NormalExit ? app.exitCode() : -1;
@@ -373,6 +380,20 @@ public:
     }
 
 private:
+    static void printStacks(qint64 pid)
+    {
+        const QString gdb = QStandardPaths::findExecutable(QStringLiteral("gdb"));
+        if (gdb.isEmpty())
+            return;
+        QProcess dump;
+        dump.start(gdb, {QStringLiteral("-p"), QString::number(pid), QStringLiteral("-batch"), QStringLiteral("-ex"),
+                         QStringLiteral("thread apply all bt 30")});
+        if (!dump.waitForFinished(60000))
+            dump.kill();
+        qWarning().noquote() << "the program did not end after SIGTERM; its threads:\n"
+                             << QString::fromLocal8Bit(dump.readAllStandardOutput());
+    }
+
     void drainChannel()
     {
         if (!m_channel)

@@ -5,7 +5,8 @@
 // keypad Enter. At a first start the default profile's function key 0 opens
 // the home page the settings name, in the browser $BROWSER names; a stored
 // open-application action on a desktop entry of the home's applications
-// folder starts that entry's program.
+// folder starts that entry's program; a stored send-hot-key action presses
+// its combination in the focused X client.
 
 #include "RunningAppHarness.h"
 
@@ -41,6 +42,7 @@ private slots:
     void typeTextOnAFunctionKeyReachesTheFocusedWindow();
     void firstStartOpensTheHomePageFromKeyZero();
     void openApplicationStartsTheDesktopEntry();
+    void hotkeyOnAFunctionKeyReachesTheFocusedWindow();
 
 private:
     // Starts the program, plugs the controller and waits for the log line
@@ -223,6 +225,29 @@ void TestRunningAppSystem::openApplicationStartsTheDesktopEntry()
     int exitCode = -2;
     QVERIFY(m_run.stop(m_app, &exitCode));
     QCOMPARE(exitCode, 0);
+}
+
+void TestRunningAppSystem::hotkeyOnAFunctionKeyReachesTheFocusedWindow()
+{
+    const QJsonObject payload{{"version", 1}, {"titlelist", QJsonArray{"Select"}}, {"SendHotkey", "Ctrl+Shift+A"}};
+    QVERIFY(m_run.storeActions({{QStringLiteral("run-hotkey"), QStringLiteral("com.orvane.system.hotkey"), payload, 0}}));
+    m_presses.clear();
+    m_client.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    m_client.start(QStringLiteral(ORV_TEST_XCLIENT), {QStringLiteral("--keys")});
+    QVERIFY(m_client.waitForStarted(5000));
+    QVERIFY(m_client.waitForReadyRead(10000));
+    QCOMPARE(m_client.readLine().trimmed(), QByteArray("ready"));
+
+    QVERIFY2(startWithController(QStringLiteral("[PluginInputHotkey][Payload]")), qPrintable(m_run.logTail()));
+    // The A key with Control and Shift held.
+    const QString pressed = QStringLiteral("press 0x61 0x5");
+    QVERIFY2(pressKeyZeroUntil([&] { return presses().contains(pressed); }), qPrintable(m_run.logTail()));
+
+    int exitCode = -2;
+    QVERIFY(m_run.stop(m_app, &exitCode));
+    QCOMPARE(exitCode, 0);
+    m_client.closeWriteChannel();
+    QVERIFY(m_client.waitForFinished(5000));
 }
 
 QTEST_MAIN(TestRunningAppSystem)

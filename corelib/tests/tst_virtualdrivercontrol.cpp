@@ -108,10 +108,13 @@ private slots:
         m_companion.setMode(Companion::Answer);
         m_companion.setReplyValue(1);
         m_companion.setReplyDelayMs(350); // beyond the 50 ms wait
+        const int answered = m_companion.answersSent();
         QCOMPARE(c.create(QStringLiteral("b"), QStringLiteral("2")), -1);
-        QTest::qWait(400); // the late "1" arrives now
+        // The late "1" has gone out before the next request is sent.
+        QTRY_COMPARE_WITH_TIMEOUT(m_companion.answersSent(), answered + 1, 10000);
         m_companion.setReplyDelayMs(0);
         m_companion.setReplyValue(0);
+        OrvClock::setScale(1.0);
         QCOMPARE(c.create(QStringLiteral("c"), QStringLiteral("3")), 0);
         QCOMPARE(c.create(QStringLiteral("d"), QStringLiteral("4")), 0);
     }
@@ -185,23 +188,14 @@ private slots:
 
     void replyFromAnotherSenderIsDiscarded()
     {
-        // A foreign sender races the plug-in: the companion answers late, the
-        // foreign datagram arrives first on the client's port.
+        // A foreign sender races the plug-in: its datagram reaches the
+        // client's port before the plug-in's answer (the companion sends both,
+        // the foreign one first), and is not taken as the answer.
         VirtualDriverControl c(m_companion.port());
         QCOMPARE(c.clear(), 0); // opens the socket
-        sockaddr_in self{};
-        socklen_t len = sizeof(self);
-        QCOMPARE(::getsockname(c.socketDescriptor(), reinterpret_cast<sockaddr*>(&self), &len), 0);
-        m_companion.setReplyDelayMs(150);
-        std::thread foreign([self] {
-            std::this_thread::sleep_for(std::chrono::milliseconds(30));
-            const int fd = ::socket(AF_INET, SOCK_DGRAM, 0);
-            const unsigned char zero[4] = {0, 0, 0, 0};
-            ::sendto(fd, zero, 4, 0, reinterpret_cast<const sockaddr*>(&self), sizeof(self));
-            ::close(fd);
-        });
+        m_companion.setForeignDatagramFirst(true);
+        auto off = qScopeGuard([this] { m_companion.setForeignDatagramFirst(false); });
         QCOMPARE(c.clear(), -1);
-        foreign.join();
     }
 };
 

@@ -2,7 +2,8 @@
 // ZD77Driver on every ZD77 audio function that arrives and stops it when the
 // function leaves. SIGTERM or SIGINT stops every driver and ends the program
 // with status 0. Logs go to standard error (the journal under a systemd user
-// unit).
+// unit). The registry and the user clients are served to other processes
+// on DriverKitHost::socketPath().
 
 #include "ZD77Driver.h"
 
@@ -45,6 +46,13 @@ int main()
     std::string error;
     if (!host.start(&error)) {
         std::fprintf(stderr, "ZD77Driver: %s\n", error.c_str());
+        return 1;
+    }
+    // Other processes reach the driver's services and user clients on the
+    // socket; a second driver program finding it answered ends here.
+    if (!host.serve(&error)) {
+        std::fprintf(stderr, "ZD77Driver: %s\n", error.c_str());
+        host.stop();
         return 1;
     }
     char byte = 0;

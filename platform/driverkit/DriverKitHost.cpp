@@ -1,5 +1,7 @@
 #include "DriverKitHost.h"
 
+#include "DriverKitServer.h"
+#include "DriverKitWire.h"
 #include "IOUSBHost.h"
 
 #include <libusb.h>
@@ -9,6 +11,8 @@
 #include <condition_variable>
 #include <map>
 #include <thread>
+
+#include <unistd.h>
 
 namespace {
 
@@ -96,6 +100,11 @@ DriverKitHost::DriverKitHost() : d(new Private)
 DriverKitHost::~DriverKitHost()
 {
     stop();
+    if (m_server) {
+        m_server->stop();
+        delete m_server;
+        m_server = nullptr;
+    }
     {
         std::lock_guard<std::mutex> lock(globals().mutex);
         if (globals().current == this)
@@ -279,6 +288,9 @@ void DriverKitHost::stop()
                 departed(device);
         });
     }
+    // The services' subscribers have heard "terminated"; now every connection closes.
+    if (m_server)
+        m_server->stop();
     d->stopping = true;
     if (d->events.joinable())
         d->events.join();
@@ -304,6 +316,8 @@ void DriverKitHost::publish(IOService* service)
         d->changed.notify_all();
     }
     os_log(OS_LOG_DEFAULT, "DriverKitHost: published %s\n", service->className());
+    if (m_server)
+        m_server->published(service);
 }
 
 void DriverKitHost::unpublish(IOService* service)
@@ -317,8 +331,41 @@ void DriverKitHost::unpublish(IOService* service)
             removed = true;
         }
     }
-    if (removed)
-        service->release();
+    if (!removed)
+        return;
+    if (m_server)
+        m_server->terminated(service);
+    service->release();
+}
+
+IOService* DriverKitHost::copyService(uint64_t registryId)
+{
+    std::lock_guard<std::mutex> lock(d->mutex);
+    for (IOService* s : d->published)
+        if (s->objectId() == registryId) {
+            s->retain();
+            return s;
+        }
+    return nullptr;
+}
+
+std::string DriverKitHost::socketPath()
+{
+    return DriverKitWire::socketPath();
+}
+
+bool DriverKitHost::serve(std::string* error, bool* another)
+{
+    if (!m_server)
+        m_server = new DriverKitServer(this);
+    return m_server->listen(socketPath(), error, another);
+}
+
+void DriverKitHost::serveSocket(int fd, uid_t uid, pid_t pid)
+{
+    if (!m_server)
+        m_server = new DriverKitServer(this);
+    m_server->serveSocket(fd, uid, pid);
 }
 
 std::vector<IOService*> DriverKitHost::copyServices(const std::string& className)

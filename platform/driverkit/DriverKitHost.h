@@ -19,6 +19,7 @@ struct libusb_context;
 struct libusb_device;
 
 class IOUSBHostDevice;
+class DriverKitServer;
 
 class ORV_DK_EXPORT DriverKitHost
 {
@@ -63,6 +64,21 @@ public:
     // The credentials of the opener, during NewUserClient (false elsewhere).
     static bool openerCredentials(uid_t* uid, pid_t* pid);
 
+    // ---- other processes (DriverKitWire.h)
+    // Serves the registry and user clients on socketPath(): the folder is
+    // made 0700, the socket 0600, a stale socket file is replaced. False with
+    // a reason when it cannot listen, with `*another` set when a running
+    // driver program already answers there.
+    bool serve(std::string* error, bool* another = nullptr);
+    // $ORV_DRIVERKIT_SOCKET, else $XDG_RUNTIME_DIR/orvane/driverkit.sock
+    // (/tmp/orvane-<uid>/driverkit.sock without a runtime folder).
+    static std::string socketPath();
+    // Serves one connected socket (taken over) as if accepted from the peer
+    // (uid, pid); for tests and the fuzz target.
+    void serveSocket(int fd, uid_t uid, pid_t pid);
+    // The published service with that registry id, retained, or null.
+    IOService* copyService(uint64_t registryId);
+
     // Waits until the hot-plug notices so far have been matched and their
     // drivers started or stopped; false after `timeoutMs`.
     bool waitIdle(int timeoutMs);
@@ -98,4 +114,5 @@ private:
     void departed(libusb_device* device);
     Private* d;
     libusb_context* m_context = nullptr;
+    DriverKitServer* m_server = nullptr;
 };

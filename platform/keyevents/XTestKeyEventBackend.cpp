@@ -6,9 +6,7 @@
 #include <QtCore/QHash>
 #include <QtCore/QLoggingCategory>
 
-#include <xcb/xcb.h>
-#include <xcb/xcb_keysyms.h>
-#include <xcb/xtest.h>
+#include "XcbKeymap.h"
 
 #include <atomic>
 #include <cstdlib>
@@ -81,109 +79,24 @@ std::atomic_bool g_warnedNoDisplay{false};
 
 struct XTestKeyEventBackend::Impl
 {
-    xcb_connection_t* connection = nullptr;
-    xcb_key_symbols_t* symbols = nullptr;
-    bool tried = false;
-    bool usable = false;
-    // Keysyms bound to spare keycodes by this backend.
-    QHash<quint32, xcb_keycode_t> bound;
-
-    ~Impl()
-    {
-        if (symbols)
-            xcb_key_symbols_free(symbols);
-        if (connection)
-            xcb_disconnect(connection);
-    }
+    XcbKeymap keymap;
 
     bool connect()
     {
-        if (tried)
-            return usable;
-        tried = true;
-        connection = xcb_connect(nullptr, nullptr);
-        if (xcb_connection_has_error(connection)) {
-            if (!g_warnedNoDisplay.exchange(true))
+        const XcbKeymap::Open result = keymap.open();
+        if (result == XcbKeymap::Open::Ok)
+            return true;
+        if (!g_warnedNoDisplay.exchange(true)) {
+            if (result == XcbKeymap::Open::NoDisplay)
                 qCWarning(lcKeyEvents) << "[KeyEventPoster] no X display: synthetic keys are not posted";
-            return false;
-        }
-        const xcb_query_extension_reply_t* xtest = xcb_get_extension_data(connection, &xcb_test_id);
-        if (!xtest || !xtest->present) {
-            if (!g_warnedNoDisplay.exchange(true))
+            else
                 qCWarning(lcKeyEvents) << "[KeyEventPoster] the X display has no XTest: synthetic keys are not posted";
-            return false;
         }
-        symbols = xcb_key_symbols_alloc(connection);
-        usable = symbols != nullptr;
-        return usable;
+        return false;
     }
-
-    xcb_keycode_t existingKeycode(quint32 keysym)
-    {
-        xcb_keycode_t* codes = xcb_key_symbols_get_keycode(symbols, keysym);
-        xcb_keycode_t code = 0;
-        if (codes) {
-            code = codes[0] == XCB_NO_SYMBOL ? 0 : codes[0];
-            std::free(codes);
-        }
-        return code;
-    }
-
-    // A keycode of the keymap that carries no keysym, bound to keysym.
-    xcb_keycode_t bindSpare(quint32 keysym)
-    {
-        const xcb_setup_t* setup = xcb_get_setup(connection);
-        const int first = setup->min_keycode;
-        const int count = setup->max_keycode - setup->min_keycode + 1;
-        xcb_get_keyboard_mapping_reply_t* mapping = xcb_get_keyboard_mapping_reply(
-            connection, xcb_get_keyboard_mapping(connection, setup->min_keycode, quint8(count)), nullptr);
-        if (!mapping)
-            return 0;
-        const int perCode = mapping->keysyms_per_keycode;
-        const xcb_keysym_t* keysyms = xcb_get_keyboard_mapping_keysyms(mapping);
-        xcb_keycode_t spare = 0;
-        // From the top: the low keycodes are the keyboard's own keys.
-        for (int i = count - 1; i >= 0 && !spare; --i) {
-            bool empty = true;
-            for (int j = 0; j < perCode && empty; ++j)
-                empty = keysyms[i * perCode + j] == 0;
-            if (empty)
-                spare = xcb_keycode_t(first + i);
-        }
-        if (spare && perCode > 0) {
-            QList<xcb_keysym_t> row(perCode, 0);
-            row[0] = keysym;
-            if (perCode > 1)
-                row[1] = keysym;
-            xcb_change_keyboard_mapping(connection, 1, spare, quint8(perCode), row.constData());
-            sync();
-            // The cache of the keymap is stale now.
-            xcb_key_symbols_free(symbols);
-            symbols = xcb_key_symbols_alloc(connection);
-            bound.insert(keysym, spare);
-        }
-        std::free(mapping);
-        return spare;
-    }
-
-    xcb_keycode_t keycodeOf(quint32 keysym)
-    {
-        if (const auto it = bound.constFind(keysym); it != bound.cend())
-            return it.value();
-        if (const xcb_keycode_t code = existingKeycode(keysym))
-            return code;
-        return bindSpare(keysym);
-    }
-
-    void fake(quint8 type, xcb_keycode_t code)
-    {
-        xcb_test_fake_input(connection, type, code, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
-    }
-
-    void sync()
-    {
-        std::free(xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr));
-    }
+    xcb_keycode_t keycodeOf(quint32 keysym) { return keymap.keycodeOf(keysym); }
+    void fake(quint8 type, xcb_keycode_t code) { keymap.fake(type, code); }
+    void sync() { keymap.sync(); }
 };
 
 XTestKeyEventBackend::XTestKeyEventBackend()

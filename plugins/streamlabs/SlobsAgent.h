@@ -121,12 +121,15 @@ public:
     static QJsonObject setStreamingLed(const QString& status);
     static QJsonObject setRecordingLed(const QString& status);
 
+    // Hands one text frame to the handler of its "task", as the socket does
+    // with each frame it receives.
+    void onTextMessage(const QString& text);
+
 signals:
     void connected();
     void disconnected();
 
 private:
-    void onTextMessage(const QString& text);
     void sendServiceTask(const QString& event, const QJsonObject& keys = QJsonObject());
 
     QWebSocket* m_socket = nullptr;

@@ -2,6 +2,8 @@
 
 #include "frame/SystemActionsLog.h"
 #include "file/PluginOpenFile.h"
+#include "hotkey/PluginInputHotkey.h"
+#include "media/PluginSystemMultimedia.h"
 #include "text/PluginInputText.h"
 #include "url/PluginOpenUrl.h"
 
@@ -43,7 +45,7 @@ KXPlugin* SystemActions::makeWidget(const QString& category, int layout)
     using namespace OrvPluginCategories;
     qCDebug(lcSystemActions) << "[dll] makeInstance()" << category << layout;
     KXPlugin* action = nullptr;
-    if (category == kSystemHotkey || category == kSystemMultimedia || category == kSystemWindowsControl) {
+    if (category == kSystemWindowsControl) {
         // Not built yet.
         return nullptr;
     }
@@ -53,6 +55,10 @@ KXPlugin* SystemActions::makeWidget(const QString& category, int layout)
         action = new PluginOpenUrl();
     else if (category == kSystemText)
         action = new PluginInputText();
+    else if (category == kSystemHotkey)
+        action = new PluginInputHotkey();
+    else if (category == kSystemMultimedia)
+        action = new PluginSystemMultimedia();
     if (action)
         action->m_category = category;
     return action;

@@ -1,7 +1,9 @@
 // The system-actions plug-in's states, made through the delivered library
 // (build/Frameworks) as the program makes its actions: the type-text key
 // face and property panel, as they come up by default, filled from a stored
-// payload, and the panel in action mode (a step of a multi-action).
+// payload, and the panel in action mode (a step of a multi-action); the same
+// for open website, open application and send hot-key, and the media-keys
+// face and panel on three keys.
 
 #include "UiStateCatalogue.h"
 #include "UiStates.h"
@@ -105,6 +107,25 @@ QJsonObject filledFile(Context& ctx)
                        {"displayView", QJsonObject{{"size", 14}, {"bold", true}}}};
 }
 
+const QString kHotkey = QStringLiteral("com.orvane.system.hotkey");
+const QString kMedia = QStringLiteral("com.orvane.system.multimedia");
+
+const QJsonObject kRecordedHotkey{{"version", 1},
+                                  {"titlelist", QJsonArray{"Copy"}},
+                                  {"iconlist", QJsonArray{":/SystemActions/images/mainpage_btn_hotkey.png"}},
+                                  {"SendHotkey", "Ctrl+C"},
+                                  {"actionTitle", "Copy"}};
+
+// A media-keys payload on key index, optionally with a GIF for it.
+QJsonObject mediaKey(int index, const QString& title, const QString& gif = QString())
+{
+    QJsonArray icons{"", "", "", "", "", "", ""};
+    if (!gif.isEmpty())
+        icons[index] = gif;
+    return QJsonObject{{"version", 1}, {"MultimediaIndex", index}, {"titlelist", QJsonArray{title}}, {"iconlist", icons}};
+}
+const QString kVolumeGif = QStringLiteral(":/SystemActions/images/mainpage_btn_multimedia_increasevolume.gif");
+
 // The row of a package in the panel editor's drawer, or -1.
 int packageRow(QListWidget* list, const QString& packageId)
 {
@@ -186,6 +207,32 @@ void registerSystemStates(UiStateCatalogue& catalogue)
                   [](Context& ctx) { return panel(ctx, {{"payload", filledFile(ctx)}}, false, kFile); });
     catalogue.add(filePanel, QStringLiteral("action-mode"), Model::None,
                   [](Context& ctx) { return panel(ctx, {{"payload", filledFile(ctx)}}, true, kFile); });
+
+    const QString hotkeyFace = UiStateCatalogue::widgetKey(QStringLiteral("WidgetIconPluginInputHotkey"));
+    const QString hotkeyPanel = UiStateCatalogue::widgetKey(QStringLiteral("WidgetPluginInputHotkey"));
+    catalogue.add(hotkeyFace, QStringLiteral("default"), Model::None, [](Context& ctx) { return face(ctx, {}, kHotkey); });
+    catalogue.add(hotkeyFace, QStringLiteral("recorded"), Model::None,
+                  [](Context& ctx) { return face(ctx, {{"payload", kRecordedHotkey}}, kHotkey); });
+    catalogue.add(hotkeyPanel, QStringLiteral("placeholder"), Model::None,
+                  [](Context& ctx) { return panel(ctx, {}, false, kHotkey); });
+    catalogue.add(hotkeyPanel, QStringLiteral("recorded"), Model::None,
+                  [](Context& ctx) { return panel(ctx, {{"payload", kRecordedHotkey}}, false, kHotkey); });
+    catalogue.add(hotkeyPanel, QStringLiteral("action-mode"), Model::None,
+                  [](Context& ctx) { return panel(ctx, {{"payload", kRecordedHotkey}}, true, kHotkey); });
+
+    const QString mediaFace = UiStateCatalogue::widgetKey(QStringLiteral("WidgetIconPluginSystemMultimedia"));
+    const QString mediaPanel = UiStateCatalogue::widgetKey(QStringLiteral("WidgetPluginSystemMultimedia"));
+    catalogue.add(mediaFace, QStringLiteral("play-pause"), Model::None, [](Context& ctx) { return face(ctx, {}, kMedia); });
+    catalogue.add(mediaFace, QStringLiteral("mute"), Model::None,
+                  [](Context& ctx) { return face(ctx, {{"payload", mediaKey(4, "Mute")}}, kMedia); });
+    catalogue.add(mediaFace, QStringLiteral("gif"), Model::None,
+                  [](Context& ctx) { return face(ctx, {{"payload", mediaKey(5, "Louder", kVolumeGif)}}, kMedia); });
+    catalogue.add(mediaPanel, QStringLiteral("play-pause"), Model::None,
+                  [](Context& ctx) { return panel(ctx, {}, false, kMedia); });
+    catalogue.add(mediaPanel, QStringLiteral("mute"), Model::None,
+                  [](Context& ctx) { return panel(ctx, {{"payload", mediaKey(4, "Mute")}}, false, kMedia); });
+    catalogue.add(mediaPanel, QStringLiteral("gif"), Model::None,
+                  [](Context& ctx) { return panel(ctx, {{"payload", mediaKey(5, "Louder", kVolumeGif)}}, false, kMedia); });
 
     catalogue.add(UiStateCatalogue::pageKey(MainWindow::PAGE_ZD77_PANEL, QStringLiteral("zd77panel")),
                   QStringLiteral("system-group-unfolded"), Model::Zd77, systemGroupInDrawer);

@@ -52,4 +52,5 @@ void registerUiStates(UiStateCatalogue& catalogue)
     registerStoreStates(catalogue);
     registerScreenStates(catalogue);
     registerSystemStates(catalogue);
+    registerStreamlabsStates(catalogue);
 }

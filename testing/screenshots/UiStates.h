@@ -96,3 +96,7 @@ void registerScreenStates(UiStateCatalogue& catalogue);
 // The system-actions plug-in through its delivered library: the type-text
 // key face and property panel.
 void registerSystemStates(UiStateCatalogue& catalogue);
+
+// The Streamlabs plug-in's stream, record and scene actions: faces and panels
+// (the plug-in library's actions, linked into the program).
+void registerStreamlabsStates(UiStateCatalogue& catalogue);

@@ -39,6 +39,16 @@ void MultiActionModel::setDefaultFaces()
     iconList = QStringList{kIconOn, kIconOff, kIconOn};
 }
 
+void MultiActionModel::readFaces(const QJsonObject& source)
+{
+    const QJsonArray titles = source.value(kTitleList).toArray();
+    for (int i = 0; i < kFaceStates && i < titles.size() && i < titleList.size(); ++i)
+        titleList[i] = titles.at(i).toString();
+    const QJsonArray icons = source.value(kIconList).toArray();
+    for (int i = 0; i < kFaceStates && i < icons.size() && i < iconList.size(); ++i)
+        iconList[i] = icons.at(i).toString();
+}
+
 int MultiActionModel::read(const QJsonObject& payload)
 {
     clearSteps();
@@ -47,12 +57,7 @@ int MultiActionModel::read(const QJsonObject& payload)
         insert(stepCount(), s);
     }
     setDefaultFaces();
-    const QJsonArray titles = payload.value(kTitleList).toArray();
-    for (int i = 0; i < kFaceStates && i < titles.size(); ++i)
-        titleList[i] = titles.at(i).toString();
-    const QJsonArray icons = payload.value(kIconList).toArray();
-    for (int i = 0; i < kFaceStates && i < icons.size(); ++i)
-        iconList[i] = icons.at(i).toString();
+    readFaces(payload);
     if (payload.contains(KxDisplayViewAttribute::pluginPayloadKey))
         displayView = KxDisplayViewAttribute::fromJson(payload.value(KxDisplayViewAttribute::pluginPayloadKey).toObject());
     return payload.value(kVersionKey).toInt(0);

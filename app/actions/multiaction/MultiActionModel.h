@@ -50,6 +50,10 @@ public:
 
     // The three face entries: 0 running, 1 idle, 2 unused by the run.
     void setDefaultFaces();
+    // The titles and icons of the face states from the "titlelist" and
+    // "iconlist" arrays of `source`, entry by entry over the present ones;
+    // entries past the last state, and lists of another type, are left out.
+    void readFaces(const QJsonObject& source);
 
     // Reads a stored payload: steps, faces (defaults where missing) and the
     // display attribute. Returns the "version" read, 0 when absent. Earlier

@@ -106,11 +106,10 @@ bool PluginMultiAction::initWithPayload(const QJsonObject& payload)
 
 bool PluginMultiAction::initWithPreset(const QJsonObject& preset)
 {
+    // As a stored payload reads them: entry by entry over the default faces,
+    // so that what the action writes reads back the same.
     m_model.setDefaultFaces();
-    if (preset.contains(QStringLiteral("titlelist")))
-        m_model.titleList = ActionPayload::texts(preset.value(QStringLiteral("titlelist")));
-    if (preset.contains(QStringLiteral("iconlist")))
-        m_model.iconList = ActionPayload::texts(preset.value(QStringLiteral("iconlist")));
+    m_model.readFaces(preset);
     if (preset.contains(KxDisplayViewAttribute::pluginPayloadKey))
         m_model.displayView =
             KxDisplayViewAttribute::fromJson(preset.value(KxDisplayViewAttribute::pluginPayloadKey).toObject());

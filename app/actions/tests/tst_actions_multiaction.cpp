@@ -170,6 +170,8 @@ private slots:
     void movesAndDeletes();
     void payloadReader_data();
     void payloadReader();
+    void presetReader_data();
+    void presetReader();
     void setUpAndSupportList();
     void firstLayoutRestoresTheSteps();
     void newStepIds();
@@ -392,6 +394,49 @@ void TestActionsMultiAction::payloadReader()
     again.read(written);
     QCOMPARE(again.write(), written);
     QCOMPARE(again.order(), order);
+}
+
+// A preset's face lists read as a stored payload's: entry by entry over the
+// default faces. What the action then writes, given to a new action as its
+// payload, is written back unchanged.
+void TestActionsMultiAction::presetReader_data()
+{
+    QTest::addColumn<QByteArray>("preset");
+    QTest::addColumn<QStringList>("titles");
+    QTest::addColumn<QString>("firstIcon");
+    const QStringList defaults{"Stop Action", "Multi Action", "Multi Action"};
+    const QString on = QStringLiteral(":/images/mainpage_btn_kx_multi_action_on.svg");
+    QTest::newRow("no lists") << QByteArray("{}") << defaults << on;
+    QTest::newRow("lists of another type")
+        << QByteArray(R"({"version":7,"someKey":{"deep":[1,2]},"titlelist":"x","iconlist":7})") << defaults << on;
+    QTest::newRow("one title") << QByteArray(R"({"titlelist":["Go"]})")
+                               << QStringList{"Go", "Multi Action", "Multi Action"} << on;
+    QTest::newRow("four titles, one icon") << QByteArray(R"({"titlelist":["1","2","3","4"],"iconlist":[":/a.svg"]})")
+                                           << QStringList{"1", "2", "3"} << ":/a.svg";
+}
+
+void TestActionsMultiAction::presetReader()
+{
+    QFETCH(QByteArray, preset);
+    QFETCH(QStringList, titles);
+    QFETCH(QString, firstIcon);
+    const QJsonObject update{{"event", QJsonObject{{"type", "orv.kx.plugin.event.update.settings"}}}};
+    auto action = make(QJsonObject{{"preset", QJsonDocument::fromJson(preset).object()}});
+    QCOMPARE(action->model().titleList, titles);
+    QCOMPARE(action->model().iconList.size(), 3);
+    QCOMPARE(action->model().iconList.first(), firstIcon);
+    QSignalSpy sent(action.get(), &KXPlugin::eventSent);
+    QJsonObject reply;
+    action->eventReceived(update, reply);
+    QCOMPARE(sent.size(), 1);
+    const QJsonObject written = payloads(sent).first();
+    QCOMPARE(written.value("titlelist").toArray().size(), 3);
+
+    auto again = make(QJsonObject{{"payload", written}});
+    QSignalSpy sentAgain(again.get(), &KXPlugin::eventSent);
+    again->eventReceived(update, reply);
+    QCOMPARE(sentAgain.size(), 1);
+    QCOMPARE(payloads(sentAgain).first(), written);
 }
 
 void TestActionsMultiAction::setUpAndSupportList()

@@ -11,6 +11,8 @@
 #include "records/AppEventIds.h"
 #include "records/OrvSlotList.h"
 #include "ZdSimSettings.h"
+#include "device/KxDeviceInterface.h"
+#include "device/KxKnobInterface.h"
 #include "device/KxLedInterface.h"
 #include "device/KxScreen.h"
 #include "device/LedSetting.h"
@@ -205,10 +207,31 @@ public:
     {
         return QTest::qWaitFor([&] { return m_frames[subject].size() >= n; }, 5000);
     }
-    // Lets frames still on their way arrive.
-    void settle() { QTest::qWait(50); }
+    // Lets every frame sent so far arrive: a marker sent on every subject
+    // after them comes after them (one socket per subject, in order). The
+    // markers are left out of the frames.
+    bool settle()
+    {
+        const QString task = QStringLiteral("test.settle.%1").arg(++m_settles);
+        const QString marker = QStringLiteral(R"({"task":"%1"})").arg(task);
+        for (auto it = m_frames.cbegin(); it != m_frames.cend(); ++it)
+            rcc.sendSubjectMessage(it.key(), QJsonObject{{QStringLiteral("task"), task}});
+        const bool arrived = QTest::qWaitFor(
+            [&] {
+                for (const QStringList& f : std::as_const(m_frames))
+                    if (!f.contains(marker))
+                        return false;
+                return true;
+            },
+            5000);
+        for (QStringList& f : m_frames)
+            f.removeAll(marker);
+        return arrived;
+    }
+    // Forgets every frame sent so far, those still on their way included.
     void clear()
     {
+        settle();
         for (QStringList& f : m_frames)
             f.clear();
     }
@@ -220,6 +243,7 @@ public:
 private:
     std::vector<std::unique_ptr<QWebSocket>> m_clients;
     QMap<QString, QStringList> m_frames;
+    int m_settles = 0;
 };
 
 const QString kParams = QStringLiteral("remote.subject.audio.mixer.params");
@@ -252,14 +276,19 @@ AudioMixer::PluginAudioMixerNode mixNode(int deck)
 }
 
 // Lets everything the device layer holds for the test controller reach the
-// wire: the knob interface's deferred volumes (100 ms), then the core's
-// command queue, which runs in order and spaces mutes by 500 ms; a read
-// waits for everything queued before it.
-void settleWire(DeviceController& controller)
+// wire: the knob interface's deferred volumes (100 ms) until none is left
+// waiting, then the core's command queue, which runs in order and spaces
+// mutes by 500 ms; a read waits for everything queued before it.
+bool settleWire(DeviceController& controller)
 {
-    QTest::qWait(120);
+    if (controller.hasDeviceInterface()) {
+        const KxKnobInterface* knobs = KxDeviceInterface::getInstance(DEVICE_ZD77)->getKnobInterface();
+        if (!QTest::qWaitFor([knobs] { return !knobs || !knobs->hasPendingVolumes(); }, 5000))
+            return false;
+    }
     bool muted = false;
     controller.getMixerMute(0, 0, muted);
+    return true;
 }
 
 // Writes to the controller's registers (reads left out).
@@ -398,8 +427,8 @@ struct MixerRig : Rig
         dealer->setProfileController(&profiles);
         dealer->setRemoteCommandController(&sub.rcc);
         // Let the device take what earlier work queued before a test looks at the wire.
-        settleWire(controller);
-        sub.settle();
+        QVERIFY(settleWire(controller));
+        QVERIFY(sub.settle());
         sub.clear();
         profiles.tasks.clear();
         profiles.answer = nullptr;
@@ -982,7 +1011,7 @@ void TestZd77Dealer::knobTurnEndToEnd()
     QCOMPARE(rig.ui.calls, (QStringList{"setupMixerBarMuted(0,2,0)", "updateAudioRoutingData(0,0)",
                                         "setupMixerDashboardVolume(0,2,35)", "setupMixerBarVolume(0,2,35)",
                                         "updateAudioRoutingData(0,0)"}));
-    rig.sub.settle();
+    QVERIFY(rig.sub.settle());
     QCOMPARE(rig.sub.frames(kParams),
              QStringList{R"({"method":"NotificationAudioMixerVolumeChanged","params":{"knob":5,"part":0,"vol":35}})"});
     QCOMPARE(rig.sub.frames(kMute), QStringList{kPing});
@@ -1028,17 +1057,22 @@ void TestZd77Dealer::knobTurnDeviceVolume()
     d.syncChannelStates();
     QVERIFY(rig.controller.eventProcessed(264, QVariantList{3, 10}, d));
     QCOMPARE(d.mixerNodes[deck].knobs[3].volume, 50);
-    settleWire(rig.controller);
-    QCOMPARE(volumeWrites() > 0, written);
-
-    // A volume from the mixer page always goes to the device.
-    if (!written) {
-        QVERIFY(rig.dispatch(506, mixerEvent({{MixerEventSlot::ProfileId, "P"},
-                                              {MixerEventSlot::Mix, deck},
-                                              {MixerEventSlot::Channel, 3},
-                                              {MixerEventSlot::Volume, 40}})));
+    if (written) {
         QTRY_VERIFY_WITH_TIMEOUT(volumeWrites() > 0, 5000);
+        return;
     }
+
+    // A volume of another channel from the mixer page always goes to the
+    // device, after any the turn would have asked for (the deferred volumes
+    // go out in the order asked, through one queue): once it is on the wire,
+    // it is the only volume written.
+    QVERIFY(rig.dispatch(506, mixerEvent({{MixerEventSlot::ProfileId, "P"},
+                                          {MixerEventSlot::Mix, deck},
+                                          {MixerEventSlot::Channel, 4},
+                                          {MixerEventSlot::Volume, 40}})));
+    QTRY_VERIFY_WITH_TIMEOUT(volumeWrites() > 0, 5000);
+    QVERIFY(settleWire(rig.controller));
+    QCOMPARE(volumeWrites(), 1);
 }
 
 void TestZd77Dealer::knobPress()
@@ -1061,12 +1095,12 @@ void TestZd77Dealer::knobPress()
     QVERIFY(d.routingTable.channelStates[2].mix1Muted);
     QVERIFY(!d.mixerNodes[0].knobs[2].muted);
     QVERIFY(rig.sub.waitFor(kParams, 1));
-    rig.sub.settle();
+    QVERIFY(rig.sub.settle());
     QCOMPARE(rig.sub.frames(kParams),
              QStringList{R"({"method":"NotificationAudioMixerMuted","params":{"knob":5,"muted":true,"part":2}})"});
     QCOMPARE(rig.sub.frames(kMute), QStringList{kPing});
     // One bulk mute update of all mixers; the monitor is left alone.
-    settleWire(rig.controller);
+    QVERIFY(settleWire(rig.controller));
     QCOMPARE(wireCount({0x01, 0x10, 0x11, 0x03}), 1);
     QCOMPARE(wireCount({0x01, 0x10, 0x22}), 0);
 
@@ -1079,7 +1113,7 @@ void TestZd77Dealer::knobPress()
     ZdSim::Bus::instance().clearLog();
     rig.ui.mixerData[1].knobs[0].muted = false;
     QVERIFY(rig.controller.eventProcessed(263, 0, d));
-    settleWire(rig.controller);
+    QVERIFY(settleWire(rig.controller));
     QCOMPARE(wireCount({0x01, 0x10, 0x11, 0x03}), 1);
     QCOMPARE(wireCount({0x01, 0x10, 0x22}), 0);
 
@@ -1125,7 +1159,7 @@ void TestZd77Dealer::mixerPageEvents()
     QVERIFY(rig.dispatch(506, slider));
     QVERIFY(!d.mixerNodes[0].knobs[4].muted);
     QCOMPARE(d.mixerNodes[0].knobs[4].volume, 40);
-    settleWire(rig.controller);
+    QVERIFY(settleWire(rig.controller));
     QVERIFY(volumeWrites() > 0);
     QCOMPARE(wireCount({0x01, 0x10, 0x11}), 0);
 
@@ -1165,7 +1199,7 @@ void TestZd77Dealer::mixerPageEvents()
     QVERIFY(d.routingTable.micMonitor);
     QCOMPARE(rig.ui.calls, QStringList{"updateAudioRoutingData(1,0)"});
     QVERIFY(rig.profiles.tasks.isEmpty());
-    rig.sub.settle();
+    QVERIFY(rig.sub.settle());
     QVERIFY(rig.sub.frames(kMonitor).isEmpty());
     QCOMPARE(wireCount({0x01, 0x10, 0x22}), 0);
 }
@@ -1233,7 +1267,7 @@ void TestZd77Dealer::outOfRangeChangesNothing()
             QCOMPARE(d.mixerNodes[m].knobs[c].muted, before[m].knobs[c].muted);
             QCOMPARE(d.mixerNodes[m].knobs[c].monitor, before[m].knobs[c].monitor);
         }
-    settleWire(rig.controller);
+    QVERIFY(settleWire(rig.controller));
     QCOMPARE(mcuWrites(), 0);
     QVERIFY(rig.sub.frames(kParams).isEmpty() && rig.sub.frames(kMute).isEmpty() && rig.sub.frames(kMonitor).isEmpty());
     QVERIFY(rig.hub.raised.isEmpty());
@@ -1243,7 +1277,7 @@ void TestZd77Dealer::outOfRangeChangesNothing()
         d.mixerMode = 1;
         rig.ui.mixerData[0] = mixNode(0);
         rig.dealer->ZD77PluginMuting(d);
-        settleWire(rig.controller);
+        QVERIFY(settleWire(rig.controller));
         QCOMPARE(mcuWrites(), 0);
     }
 }
@@ -1269,7 +1303,7 @@ void TestZd77Dealer::withoutCommandRouter()
     QVERIFY(rig.ui.calls.contains(QStringLiteral("setupMixerBarVolume(0,1,100)")));
     QVERIFY(rig.ui.calls.contains(QStringLiteral("setupMixerBarMuted(0,5,1)")));
     QTRY_VERIFY_WITH_TIMEOUT(wireCount({0x01, 0x10, 0x11, 0x03}) == 2, 5000);
-    rig.sub.settle();
+    QVERIFY(rig.sub.settle());
     QVERIFY(rig.sub.frames(kParams).isEmpty() && rig.sub.frames(kMute).isEmpty() && rig.sub.frames(kMonitor).isEmpty());
 }
 
@@ -1428,7 +1462,7 @@ void TestZd77Dealer::keyLightFromFace()
     QVERIFY(rig.dispatch(267, QVariantList{1, 3, "", face}));
     QVERIFY(rig.dispatch(267, QVariantList{1, 4, "K4", face}));
     QTRY_COMPARE_WITH_TIMEOUT(keyLightWrites().size(), 3, 5000);
-    settleWire(rig.controller);
+    QVERIFY(settleWire(rig.controller));
     const auto writes = keyLightWrites();
     QCOMPARE(writes.size(), 3);
     QCOMPARE(std::get<0>(writes[0]), 0x3D);
@@ -1594,12 +1628,12 @@ void TestZd77Dealer::dualMixOnDeck0()
 
     QVERIFY(rig.hub.waitForFinalSteps(1, 0));
     QTRY_VERIFY_WITH_TIMEOUT(wireSteps().contains(QStringLiteral("knobs on")), 5000);
-    settleWire(rig.controller);
+    QVERIFY(settleWire(rig.controller));
     QCOMPARE(wireSteps(), (QStringList{"knobs off", "knob lights #007dff", "knob control 0", "monitor", "volumes",
                                        "mutes", "volumes", "mutes", "headphones 0", "knobs on"}));
 
     QVERIFY(rig.sub.waitFor(kParams, 14));
-    rig.sub.settle();
+    QVERIFY(rig.sub.settle());
     QStringList expected{R"({"method":"NotificationAudioMixerModeChanged","params":{"deck_selected":0,"mode":1}})",
                          R"({"method":"NotificationAudioMixerDeckChanged","params":{"mix":0}})"};
     for (int c = 0; c < 6; ++c)
@@ -1637,7 +1671,7 @@ void TestZd77Dealer::audienceDeck()
     QVERIFY(rig.dispatch(509, modeDeckEvent(1, 1, false)));
     QVERIFY(rig.hub.waitForFinalSteps(1, 0));
     QTRY_VERIFY_WITH_TIMEOUT(wireSteps().contains(QStringLiteral("knobs on")), 5000);
-    settleWire(rig.controller);
+    QVERIFY(settleWire(rig.controller));
     // The monitor from mix 0 with deck 1: microphone 1 alone, then mixer 0's
     // microphone volume; no volumes or mutes of the mixes.
     QCOMPARE(wireSteps(), (QStringList{"knobs off", "knob lights #ff7d00", "knob control 1", "monitor", "volumes",
@@ -1666,7 +1700,7 @@ void TestZd77Dealer::resyncsCoalesce()
     rig.hub.gate.release();
     QVERIFY(rig.hub.waitForFinalSteps(1, 0));
     QTRY_VERIFY_WITH_TIMEOUT(wireSteps().contains(QStringLiteral("knobs on")), 5000);
-    settleWire(rig.controller);
+    QVERIFY(settleWire(rig.controller));
     QCOMPARE(rig.hub.workersRun.load(), 1);
     QCOMPARE(rig.hub.deckSyncs, 1);
     QCOMPARE(DeviceTest::countWrites(kSerial, {0x01, 0x10, 0x15, 0x01}), 1);
@@ -1683,7 +1717,7 @@ void TestZd77Dealer::resyncsCoalesce()
     QVERIFY(d.pluginMutingRunning);
     rig.hub.gate.release();
     QVERIFY(rig.hub.waitForFinalSteps(1, 1));
-    settleWire(rig.controller);
+    QVERIFY(settleWire(rig.controller));
     QCOMPARE(rig.hub.workersRun.load(), 2);
     QCOMPARE(rig.hub.mutings, 1);
     QCOMPARE(wireCount({0x01, 0x10, 0x11, 0x03}), 1);
@@ -1725,7 +1759,7 @@ void TestZd77Dealer::modeDeckPresetAndNoRouter()
     // Without a command router: record, profile and device; nothing published.
     rig.dealer->setRemoteCommandController(nullptr);
     rig.profiles.tasks.clear();
-    rig.sub.settle();
+    QVERIFY(rig.sub.settle());
     rig.sub.clear();
     TestSupport::LogCapture logs;
     QVERIFY(rig.dispatch(509, modeDeckEvent(0, 0, false)));
@@ -1734,7 +1768,7 @@ void TestZd77Dealer::modeDeckPresetAndNoRouter()
     QCOMPARE(rig.profiles.tasks.size(), 2); // mode and output, no query
     QVERIFY(rig.hub.waitForFinalSteps(2, 0));
     QTRY_VERIFY_WITH_TIMEOUT(DeviceTest::countWrites(kSerial, {0x01, 0x10, 0x21, 0x01, 0x80}) >= 1, 5000);
-    rig.sub.settle();
+    QVERIFY(rig.sub.settle());
     QVERIFY(rig.sub.frames(kParams).isEmpty() && rig.sub.frames(kVolume).isEmpty()
             && rig.sub.frames(kHeadphone).isEmpty());
     QVERIFY(!logs.captured().join('\n').contains(QLatin1String("Update the mixer parameters")));

@@ -3,6 +3,7 @@
 #include "plugins/PluginsLog.h"
 #include "remote/RemoteRunSecret.h"
 
+#include "CloudHostTable.h"
 #include "CloudServiceUrlManager.h"
 #include "IBuiltInPackageLibrary.h"
 #include "KxPluginLibrary.h"
@@ -152,11 +153,7 @@ void BuiltInRuntimeLoader::setup(int port, const QString& configDir, int cloudTy
         // the messages meant for this library only.
         {QStringLiteral("library"), d->source},
         {QStringLiteral("libraryToken"), QString::fromLatin1(RemoteRunSecret::libraryToken(d->source))},
-        {QStringLiteral("cloudHosts"),
-         QJsonObject{{QStringLiteral("official"), hosts.officialUrl},
-                     {QStringLiteral("test"), hosts.testUrl},
-                     {QStringLiteral("dev"), hosts.devUrl},
-                     {QStringLiteral("webSite"), hosts.webSiteUrl}}},
+        {QStringLiteral("cloudHosts"), CloudHostTable::toInitObject(hosts)},
     };
     if (d->libraryObject)
         d->libraryObject->init(setup);

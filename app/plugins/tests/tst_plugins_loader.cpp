@@ -11,6 +11,7 @@
 
 #include "base/KxVantorAttr.h"
 
+#include "CloudHostTable.h"
 #include "CloudServiceUrlManager.h"
 #include "KXPlugin.h"
 #include "KxPluginLibrary.h"
@@ -343,17 +344,27 @@ void TestPluginsLoader::setupAndForwarding()
     BuiltInRuntimeLoader loader(QStringLiteral("FixtureUntranslated"), QStringLiteral("com.orvane.fixture"));
     QVERIFY(loader.load(QStringLiteral("en_US"), kFixtures + QStringLiteral("/loader")));
 
+    // The application's hosts, as read from its settings: the library's own
+    // copy takes the webcam engine's address.
+    const CloudServiceSettings before = CloudServiceUrlManager::settings();
+    CloudServiceSettings engineAt = before;
+    engineAt.optivoEngineUrl = QStringLiteral("ws://127.0.0.1:4242");
+    CloudServiceUrlManager::setSettings(engineAt);
     loader.setup(4321, QStringLiteral("/home/u/.config/Orvane Vantor"), 1);
     const QJsonObject setup = initObjectOf(QStringLiteral("fx_untranslated"));
-    QVERIFY(callsOf(QStringLiteral("fx_untranslated")).join('\n').contains("}\nfx_untranslated postInit"));
+    QVERIFY(callsOf(QStringLiteral("fx_untranslated"))
+                .join('\n')
+                .contains("}\nfx_untranslated postInit ws://127.0.0.1:4242"));
     QCOMPARE(setup.value("port").toInt(), 4321);
     QCOMPARE(setup.value("configDir").toString(), QStringLiteral("/home/u/.config/Orvane Vantor"));
     QCOMPARE(setup.value("cloudType").toInt(), 1);
     QCOMPARE(setup.value("secret").toString().toLatin1(), RemoteRunSecret::value());
     const CloudServiceSettings hosts = CloudServiceUrlManager::settings();
-    QCOMPARE(setup.value("cloudHosts").toObject(),
-             (QJsonObject{{"official", hosts.officialUrl}, {"test", hosts.testUrl}, {"dev", hosts.devUrl},
-                          {"webSite", hosts.webSiteUrl}}));
+    // Every row of the host table, the landed entries under their names.
+    QCOMPARE(setup.value("cloudHosts").toObject(), CloudHostTable::toInitObject(hosts));
+    QCOMPARE(setup.value("cloudHosts").toObject().value("official").toString(), hosts.officialUrl);
+    QCOMPARE(setup.value("cloudHosts").toObject().value("optivoEngineUrl").toString(), hosts.optivoEngineUrl);
+    CloudServiceUrlManager::setSettings(before);
     // The library's own name and its token, which binds its clients to it.
     QCOMPARE(setup.value("library").toString(), QStringLiteral("FixtureUntranslated"));
     QCOMPARE(setup.value("libraryToken").toString().toLatin1(),

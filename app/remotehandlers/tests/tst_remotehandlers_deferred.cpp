@@ -191,8 +191,9 @@ void TestDeferredHandlers::panelAndPackageSupport()
 
 void TestDeferredHandlers::dspListAndSwitch()
 {
-    // 1000 ms in 500 ms: the requests between stay well inside the wait.
-    OrvClock::setScale(0.5);
+    // The wait at its full 1000 ms: the requests between go back and forth
+    // on loopback well inside it, and the pending marker shows they did.
+    OrvClock::setScale(1.0);
     auto plugins = std::make_shared<RecordingPluginSystem>();
     RecordingProfiles profiles;
     QVERIFY(profiles.init(plugins, DEVICE_ZD77));
@@ -208,10 +209,11 @@ void TestDeferredHandlers::dspListAndSwitch()
     QElapsedTimer clock;
     clock.start();
     QCOMPARE(run({{"task", "remote.command.query.dsp.profiles"}}), QStringList());
-    QTest::qWait(int(OrvClock::scaled(300)));
+    QVERIFY(m_handlers->isDspListPending());
     QCOMPARE(run({{"task", "remote.command.switch.dsp.profile"}, {"profileId", "X"}}), QStringList());
     // A second query while the first is pending is absorbed.
     QCOMPARE(run({{"task", "remote.command.query.dsp.profiles"}}), QStringList());
+    QVERIFY2(m_handlers->isDspListPending(), "the requests arrived after the list query had run");
     QVERIFY(QTest::qWaitFor([&] { return !m_subscriber->frames.isEmpty(); }, kWaitMs));
     QVERIFY(clock.elapsed() >= OrvClock::scaled(DeferredCommandHandlers::kDspListDelayMs));
     QTest::qWait(int(OrvClock::scaled(DeferredCommandHandlers::kDspListDelayMs)));
@@ -276,13 +278,15 @@ void TestDeferredHandlers::dspBadSwitches()
 
 void TestDeferredHandlers::twitchRefreshCollapses()
 {
-    // 5 s in 500 ms, 1 s in 100 ms.
-    OrvClock::setScale(0.1);
+    // 5 s in 1250 ms: the second request goes back and forth on loopback
+    // well inside it, and the pending marker shows it did.
+    OrvClock::setScale(0.25);
     QElapsedTimer clock;
     clock.start();
     QCOMPARE(run({{"task", "remote.command.refresh.twitch.token"}}), QStringList());
-    QTest::qWait(int(OrvClock::scaled(1000)));
+    QVERIFY(m_handlers->isTwitchRefreshPending());
     QCOMPARE(run({{"task", "remote.command.refresh.twitch.token"}}), QStringList());
+    QVERIFY2(m_handlers->isTwitchRefreshPending(), "the second request arrived after the refresh had gone out");
     QVERIFY(QTest::qWaitFor([&] { return !m_log.isEmpty(); }, kWaitMs));
     QVERIFY(clock.elapsed() >= OrvClock::scaled(DeferredCommandHandlers::kTwitchRefreshDelayMs));
     QTest::qWait(int(OrvClock::scaled(DeferredCommandHandlers::kTwitchRefreshDelayMs)));
@@ -302,8 +306,9 @@ void TestDeferredHandlers::twitchRefreshCollapses()
 
 void TestDeferredHandlers::youtubeCategoriesAnsweredOnlyToTheLibrary()
 {
-    // 500 ms in 250 ms.
-    OrvClock::setScale(0.5);
+    // The push's wait at its full 500 ms: the requests go back and forth on
+    // loopback well inside it, and the pending marker shows they did.
+    OrvClock::setScale(1.0);
     m_host->youtube.insert(QStringLiteral("zed"), {"id-z", "yt-5ecret"});
     m_host->youtube.insert(QStringLiteral("Amy"), {"id-a"});
     Client* youtube = libraryClient(RemoteTokenPublisher::kYoutubeLibrary, kYoutubeSubject);
@@ -311,10 +316,11 @@ void TestDeferredHandlers::youtubeCategoriesAnsweredOnlyToTheLibrary()
     QVERIFY(youtube && twitch);
 
     QCOMPARE(run({{"task", "remote.command.query.youtube.token"}, {"category", "Chat"}}), QStringList());
-    QTest::qWait(int(OrvClock::scaled(100)));
+    QVERIFY(m_tokens->isYoutubePushPending());
     QCOMPARE(run({{"task", "remote.command.query.youtube.token"}, {"category", "Watch"}}), QStringList());
     // Asked again while pending: answered once.
     QCOMPARE(run({{"task", "remote.command.query.youtube.token"}, {"category", "Chat"}}), QStringList());
+    QVERIFY2(m_tokens->isYoutubePushPending(), "the requests arrived after the first push had gone out");
     QVERIFY(QTest::qWaitFor([&] { return youtube->frames.size() >= 4; }, kWaitMs));
     QTest::qWait(int(OrvClock::scaled(RemoteTokenPublisher::kYoutubePushDelayMs)) * 2);
     for (Client* c : {youtube, twitch, m_subscriber.get()})

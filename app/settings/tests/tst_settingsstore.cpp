@@ -3,6 +3,8 @@
 #include "base/OrvCredentialStore.h"
 #include "OrvPaths.h"
 #include "settings/OrvPlistFormat.h"
+
+#include "CloudHostTable.h"
 #include "PlistPy.h"
 
 #include <QDate>
@@ -223,6 +225,7 @@ private slots:
     void languageReachesAttributes();
     void visibleFromAnotherThread();
     void failedWritesAreReported();
+    void cloudHostRows();
 };
 
 void TestSettingsStore::initTestCase()
@@ -601,6 +604,32 @@ void TestSettingsStore::failedWritesAreReported()
     store()->setDRC(QStringLiteral("profile-1"), KxEffect::DynamicRangeCompression{}, KxEffect::DynamicRangeCompression{}, 3);
     QVERIFY(QFile::remove(folder));
     wipeConfig();
+}
+
+// The "CloudHosts" group follows the SDK's host table: each row's key and
+// default; a plain address where the row wants a secure one is refused and
+// the default used, a loopback one taken.
+void TestSettingsStore::cloudHostRows()
+{
+    CommonSettingController* c = CommonSettingController::getInstance();
+    const CloudServiceSettings defaults;
+    QCOMPARE(c->getCloudHosts().optivoEngineUrl, QStringLiteral("ws://127.0.0.1:42667"));
+    writeRaw("CloudHosts", "optivoEngineUrl", "ws://127.0.0.1:5555");
+    writeRaw("CloudHosts", "officialUrl", "http://example.com");
+    writeRaw("CloudHosts", "devUrl", "http://127.0.0.1:5556");
+    QTest::ignoreMessage(QtWarningMsg, "[CloudHosts] refused a plain address for officialUrl : http://example.com");
+    CloudServiceSettings hosts = c->getCloudHosts();
+    QCOMPARE(hosts.optivoEngineUrl, QStringLiteral("ws://127.0.0.1:5555"));
+    QCOMPARE(hosts.officialUrl, defaults.officialUrl);
+    QCOMPARE(hosts.devUrl, QStringLiteral("http://127.0.0.1:5556"));
+    QCOMPARE(hosts.testUrl, defaults.testUrl);
+    // Written back, every row has its key.
+    hosts.supportUrl = QStringLiteral("https://support.example");
+    c->setCloudHosts(hosts);
+    QSettings file(commonFile(), OrvPlistFormat::format());
+    for (const CloudHostRow& row : CloudHostTable::rows())
+        QCOMPARE(file.value(QStringLiteral("CloudHosts/") + QLatin1String(row.key)).toString(), hosts.*row.member);
+    c->setCloudHosts(defaults);
 }
 
 QTEST_GUILESS_MAIN(TestSettingsStore)

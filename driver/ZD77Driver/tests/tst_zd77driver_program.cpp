@@ -32,6 +32,8 @@ void TestZD77DriverProgram::plugUnplugAndTerminate()
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("ZDSIM_CONTROL"), path);
     env.insert(QStringLiteral("ZDSIM_TIME_SCALE"), QStringLiteral("0.01"));
+    // Its socket for other processes, apart from any other driver program.
+    env.insert(QStringLiteral("ORV_DRIVERKIT_SOCKET"), dir.filePath(QStringLiteral("s")));
     program.setProcessEnvironment(env);
     program.setProcessChannelMode(QProcess::SeparateChannels);
     program.start(QStringLiteral(ZD77DRIVER_SIM_EXECUTABLE), {});

@@ -2,6 +2,7 @@
 // a real X server (with-x.sh), read back by orv_test_xclient; without a
 // display nothing is posted and one warning is logged for the process.
 
+#include "AuxKeyPoster.h"
 #include "KeyEventPoster.h"
 
 #include <QtCore/QProcess>
@@ -38,6 +39,11 @@ private slots:
     void withoutDisplayNothingIsPostedAndOneWarning();
     void modifiersAroundTheKeyReachTheFocusedClient();
     void keysymMissingFromTheKeymapIsBoundToASpareKeycode();
+    void auxPressIsDownThenUp_data();
+    void auxPressIsDownThenUp();
+    void auxConnectionOpensOnceAndRetriesAfterAFailure();
+    void auxWithoutDisplayPostsNothingAndTriesAgain();
+    void auxVolumeUpReachesTheFocusedClient();
 
 private:
     bool hasDisplay() const { return !qEnvironmentVariableIsEmpty("DISPLAY"); }
@@ -177,6 +183,72 @@ void TestKeyEvents::keysymMissingFromTheKeymapIsBoundToASpareKeycode()
     backend.post({69, true});
     backend.post({69, false});
     QCOMPARE(readLines(client, 2), (QStringList{QStringLiteral("press 0xffab 0x0"), QStringLiteral("release 0xffab 0x0")}));
+    client.closeWriteChannel();
+    QVERIFY(client.waitForFinished(5000));
+}
+
+void TestKeyEvents::auxPressIsDownThenUp_data()
+{
+    QTest::addColumn<int>("code");
+    QTest::addColumn<quint32>("down");
+    QTest::newRow("play") << 16 << quint32(0x00100A00);
+    QTest::newRow("mute") << 7 << quint32(0x00070A00);
+    QTest::newRow("volume up: only the state byte") << 0 << quint32(0x00000A00);
+}
+
+void TestKeyEvents::auxPressIsDownThenUp()
+{
+    QFETCH(int, code);
+    QFETCH(quint32, down);
+    AuxKeyRecorder recorder;
+    AuxKeyPoster::pressAuxKey(quint8(code));
+    QCOMPARE(recorder.events(),
+             (QList<AuxKeyPoster::Event>{{14, 8, down}, {14, 8, (down & 0xFFFF0000u) | 0x0B00u}}));
+}
+
+void TestKeyEvents::auxConnectionOpensOnceAndRetriesAfterAFailure()
+{
+    AuxKeyRecorder recorder;
+    recorder.setOpenSucceeds(false);
+    AuxKeyPoster::pressAuxKey(AuxKeyPoster::kPlay);
+    QVERIFY(recorder.events().isEmpty());
+    QVERIFY(!AuxKeyPoster::isOpen());
+    QCOMPARE(recorder.openCount(), 2); // each of the two posts tried
+    recorder.setOpenSucceeds(true);
+    AuxKeyPoster::pressAuxKey(AuxKeyPoster::kPlay);
+    AuxKeyPoster::pressAuxKey(AuxKeyPoster::kNext);
+    QCOMPARE(recorder.openCount(), 3);
+    QVERIFY(AuxKeyPoster::isOpen());
+    QCOMPARE(recorder.events().size(), 4);
+}
+
+void TestKeyEvents::auxWithoutDisplayPostsNothingAndTriesAgain()
+{
+    if (hasDisplay())
+        QSKIP("runs without a display (platform_tst_keyevents_nodisplay)");
+    XTestAuxKeyBackend backend;
+    QVERIFY(!backend.open());
+    backend.post({14, 8, AuxKeyPoster::data1Of(AuxKeyPoster::kPlay, AuxKeyPoster::kKeyDownState)});
+    QVERIFY(!backend.open());
+    // The process's own backend: nothing opens, nothing breaks.
+    AuxKeyPoster::pressAuxKey(AuxKeyPoster::kSoundUp);
+    QVERIFY(!AuxKeyPoster::isOpen());
+    AuxKeyPoster::pressAuxKey(AuxKeyPoster::kSoundUp);
+    QVERIFY(!AuxKeyPoster::isOpen());
+}
+
+void TestKeyEvents::auxVolumeUpReachesTheFocusedClient()
+{
+    if (!hasDisplay())
+        QSKIP("needs the X server of with-x.sh");
+    QProcess client;
+    QVERIFY(startClient(client));
+    AuxKeyPoster::pressAuxKey(AuxKeyPoster::kSoundUp);
+    QVERIFY(AuxKeyPoster::isOpen());
+    AuxKeyPoster::pressAuxKey(AuxKeyPoster::kMute);
+    QCOMPARE(readLines(client, 4),
+             (QStringList{QStringLiteral("press 0x1008ff13 0x0"), QStringLiteral("release 0x1008ff13 0x0"),
+                          QStringLiteral("press 0x1008ff12 0x0"), QStringLiteral("release 0x1008ff12 0x0")}));
     client.closeWriteChannel();
     QVERIFY(client.waitForFinished(5000));
 }

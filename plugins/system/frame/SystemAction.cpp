@@ -8,6 +8,7 @@
 #include "constants/OrvKxPluginEventType.h"
 
 #include <QtCore/QJsonDocument>
+#include <QtCore/QTimer>
 
 namespace {
 
@@ -196,8 +197,19 @@ void SystemAction::onImageChanged(int, const QString& path)
     m_payload->setFirstIcon(path);
     if (m_face)
         m_face->setImage(path);
-    OrvClock::singleShot(kColorRequestDelayMs, this, [this] { m_delegate.updateFunctionKeyImageColor(m_id); });
+    requestImageColorLater();
     reportSettings();
+}
+
+void SystemAction::requestImageColorLater()
+{
+    auto* timer = new QTimer(this);
+    timer->setSingleShot(true);
+    connect(timer, &QTimer::timeout, this, [this, timer] {
+        timer->deleteLater();
+        m_delegate.updateFunctionKeyImageColor(m_id);
+    });
+    timer->start(int(OrvClock::scaled(kColorRequestDelayMs)));
 }
 
 void SystemAction::onViewAttributeEdited(const KxDisplayViewAttribute& attribute)

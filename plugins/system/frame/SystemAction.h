@@ -78,6 +78,10 @@ protected:
     // The same for panels whose signals carry no state index.
     void onTitleDidChange(const QString& title) { onTitleEdited(0, title); }
     void onImageDidChange(const QString& path) { onImageChanged(0, path); }
+    // Asks for the key's LED colour kColorRequestDelayMs (OrvClock) from now.
+    // The timer is the action's child, so it goes with the action and no
+    // callback of this library outlives the action.
+    void requestImageColorLater();
     // Reports the record (an edit of the action's own).
     void reportSettings() { onSetSettingsEvent(QJsonObject()); }
 

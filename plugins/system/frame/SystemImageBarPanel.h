@@ -68,6 +68,9 @@ protected:
                         QPushButton* textEdit);
     // Shows path in the preview without changing the current image path.
     void showPreview(const QString& path);
+    // Makes label the preview that showPreview and the image-edit flow use
+    // (a panel with one preview per state).
+    void setPreviewLabel(QLabel* label) { m_preview = label; }
     // The picture the image-edit flow built, before it becomes the current
     // one; an action's panel decides what happens to the one it replaces.
     virtual void imageBuilt(const QString& path);

@@ -84,7 +84,9 @@ void TestSystemLibrary::makeWidget_data()
     QTest::newRow("type text") << "com.orvane.system.text" << true;
     QTest::newRow("open website") << "com.orvane.system.openurl" << true;
     QTest::newRow("open application") << "com.orvane.system.openapp" << true;
-    QTest::newRow("hot-key: not built yet") << "com.orvane.system.hotkey" << false;
+    QTest::newRow("send hot-key") << "com.orvane.system.hotkey" << true;
+    QTest::newRow("media keys") << "com.orvane.system.multimedia" << true;
+    QTest::newRow("window control: not built yet") << "com.orvane.system.windowscontrol" << false;
     QTest::newRow("other letter case") << "com.orvane.system.TEXT" << false;
     QTest::newRow("multi-action") << "com.orvane.system.multiaction" << false;
     QTest::newRow("unknown") << "com.orvane.system" << false;

@@ -430,6 +430,8 @@ void TestWidgetPackageRuntime::singletonSharesOneProgram()
     // The token reaches the program but no log line.
     QVERIFY(g_log.filter(QStringLiteral("token-of-")).isEmpty());
     QCOMPARE(logMatching(QStringLiteral("debug Run Process")).size(), 1);
+    // The program's own record can come before its start is taken in here.
+    QTRY_VERIFY_WITH_TIMEOUT(running(entity), kWaitMs);
 
     context.removeSlave(QStringLiteral("a"));
     QVERIFY(running(entity));

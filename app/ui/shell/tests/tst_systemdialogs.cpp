@@ -272,13 +272,17 @@ private slots:
         QFETCH(QByteArray, output);
         QFETCH(bool, escape);
         QFETCH(int, result);
+        // Only the first run prints. The guide starts the second run only
+        // after it has taken in the first run's listing, so once the second
+        // run has started the state read is the first run's, and the empty
+        // runs after it change nothing.
         m_tool->install();
-        m_tool->setOutput(output);
+        m_tool->setOutput(output, QByteArray(), true);
         DialogSecurity guide;
         const int answered = DialogTest::runModal(
             guide,
             [&] {
-                QTRY_VERIFY_WITH_TIMEOUT(m_tool->finishedRuns() >= 1, 20000);
+                QTRY_VERIFY_WITH_TIMEOUT(m_tool->startedRuns() >= 2, 20000);
                 if (escape)
                     QTest::keyClick(&guide, Qt::Key_Escape);
                 else
@@ -311,7 +315,7 @@ private slots:
         if (!version.isEmpty())
             OrvSystemTools::setMacOSVersionForTest(QVersionNumber::fromString(version));
         m_tool->install();
-        m_tool->setOutput(kHeader + kOneMark);
+        m_tool->setOutput(kHeader + kOneMark, QByteArray(), true);
         DialogSecurity guide;
         guide.show();
         QVERIFY(QTest::qWaitForWindowExposed(&guide));
@@ -334,10 +338,12 @@ private slots:
         if (extensions)
             QCOMPARE(pictureSize, QSize(1170, 700));
 
-        // Back in the guide, which goes on polling and keeps its state.
+        // Back in the guide, which goes on polling and keeps its state. Only
+        // the first run prints; once a later run has started, the first
+        // one's listing has been read.
         QVERIFY(guide.isVisible());
-        const int runs = m_tool->finishedRuns();
-        QTRY_VERIFY_WITH_TIMEOUT(m_tool->finishedRuns() > runs, 20000);
+        const int runs = std::max(m_tool->startedRuns(), 1);
+        QTRY_VERIFY_WITH_TIMEOUT(m_tool->startedRuns() > runs, 20000);
         QTest::mouseClick(part<QPushButton>(guide, "btnBack"), Qt::LeftButton);
         QCOMPARE(guide.result(), 1);
     }

@@ -1,0 +1,394 @@
+#include "AudioServerHost.h"
+
+#include "CFBundle.h"
+#include "Dispatch.h"
+
+#include <QtCore/QXmlStreamReader>
+
+#include <algorithm>
+#include <chrono>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+
+#include <dlfcn.h>
+
+struct AudioServerHost::Table
+{
+    AudioServerPlugInHostInterface host; // first: the host reference points here
+    AudioServerHost* owner;
+};
+
+namespace {
+
+// A property-list value: a string (also for numbers and booleans), a
+// dictionary or an array.
+struct PlistValue
+{
+    enum Kind { String, Dict, Array } kind = String;
+    std::string text;
+    std::vector<std::pair<std::string, PlistValue>> dict;
+    std::vector<PlistValue> array;
+
+    const PlistValue* find(const std::string& key) const
+    {
+        for (const auto& [k, v] : dict)
+            if (k == key)
+                return &v;
+        return nullptr;
+    }
+};
+
+constexpr int kMaxDepth = 32;
+
+bool readValue(QXmlStreamReader& xml, PlistValue* out, int depth)
+{
+    if (depth > kMaxDepth)
+        return false;
+    const QStringView name = xml.name();
+    if (name == QLatin1String("dict")) {
+        out->kind = PlistValue::Dict;
+        std::string key;
+        bool haveKey = false;
+        while (xml.readNextStartElement()) {
+            if (xml.name() == QLatin1String("key")) {
+                key = xml.readElementText().toStdString();
+                haveKey = true;
+                continue;
+            }
+            if (!haveKey)
+                return false;
+            PlistValue v;
+            if (!readValue(xml, &v, depth + 1))
+                return false;
+            out->dict.emplace_back(key, std::move(v));
+            haveKey = false;
+        }
+        return !xml.hasError() && !haveKey;
+    }
+    if (name == QLatin1String("array")) {
+        out->kind = PlistValue::Array;
+        while (xml.readNextStartElement()) {
+            PlistValue v;
+            if (!readValue(xml, &v, depth + 1))
+                return false;
+            out->array.push_back(std::move(v));
+        }
+        return !xml.hasError();
+    }
+    if (name == QLatin1String("true") || name == QLatin1String("false")) {
+        out->text = name.toString().toStdString();
+        xml.skipCurrentElement();
+        return !xml.hasError();
+    }
+    if (name == QLatin1String("string") || name == QLatin1String("integer") || name == QLatin1String("real")
+        || name == QLatin1String("date") || name == QLatin1String("data")) {
+        out->text = xml.readElementText().toStdString();
+        return !xml.hasError();
+    }
+    return false;
+}
+
+bool sameUUID(const std::string& a, const char* b)
+{
+    CFStringRef sa = CFStringCreateWithCString(nullptr, a.c_str(), kCFStringEncodingUTF8);
+    CFStringRef sb = CFStringCreateWithCString(nullptr, b, kCFStringEncodingUTF8);
+    CFUUIDRef ua = CFUUIDCreateFromString(nullptr, sa);
+    CFUUIDRef ub = CFUUIDCreateFromString(nullptr, sb);
+    const bool same = ua && ub && CFEqual(ua, ub);
+    for (CFTypeRef r : {CFTypeRef(sa), CFTypeRef(sb), CFTypeRef(ua), CFTypeRef(ub)})
+        if (r)
+            CFRelease(r);
+    return same;
+}
+
+CFUUIDBytes uuidBytes(const char* text)
+{
+    CFStringRef s = CFStringCreateWithCString(nullptr, text, kCFStringEncodingUTF8);
+    CFUUIDRef u = CFUUIDCreateFromString(nullptr, s);
+    const CFUUIDBytes bytes = CFUUIDGetUUIDBytes(u);
+    CFRelease(u);
+    CFRelease(s);
+    return bytes;
+}
+
+std::string currentLabel()
+{
+    const char* label = dispatch_current_queue_label();
+    return label ? label : "";
+}
+
+} // namespace
+
+bool AudioServerHost::readInfoPlist(const QByteArray& bytes, BundleInfo* info, std::string* error)
+{
+    auto fail = [error](const std::string& why) {
+        if (error)
+            *error = why;
+        return false;
+    };
+    QXmlStreamReader xml(bytes);
+    if (!xml.readNextStartElement() || xml.name() != QLatin1String("plist"))
+        return fail("not a property list");
+    if (!xml.readNextStartElement())
+        return fail("an empty property list");
+    PlistValue root;
+    if (!readValue(xml, &root, 0) || root.kind != PlistValue::Dict)
+        return fail("the property list is malformed or not a dictionary");
+    auto stringOf = [&root](const char* key) {
+        const PlistValue* v = root.find(key);
+        return v && v->kind == PlistValue::String ? v->text : std::string();
+    };
+    BundleInfo out;
+    out.identifier = stringOf("CFBundleIdentifier");
+    out.version = stringOf("CFBundleShortVersionString");
+    out.executable = stringOf("CFBundleExecutable");
+    if (out.identifier.empty() || out.executable.empty())
+        return fail("CFBundleIdentifier or CFBundleExecutable missing");
+    if (out.executable.find('/') != std::string::npos || out.executable == "..")
+        return fail("CFBundleExecutable is not a plain name");
+    const PlistValue* types = root.find("CFPlugInTypes");
+    const PlistValue* factories = root.find("CFPlugInFactories");
+    if (!types || types->kind != PlistValue::Dict || !factories || factories->kind != PlistValue::Dict)
+        return fail("CFPlugInTypes or CFPlugInFactories missing");
+    for (const auto& [type, list] : types->dict) {
+        if (!sameUUID(type, kAudioServerPlugInTypeUUIDString) || list.kind != PlistValue::Array)
+            continue;
+        for (const PlistValue& factory : list.array)
+            for (const auto& [uuid, name] : factories->dict)
+                if (factory.kind == PlistValue::String && name.kind == PlistValue::String && !name.text.empty()
+                    && sameUUID(uuid, factory.text.c_str())) {
+                    out.factoryName = name.text;
+                    *info = out;
+                    return true;
+                }
+    }
+    return fail("no factory for the audio server plug-in type");
+}
+
+AudioServerHost::AudioServerHost() : m_table(new Table)
+{
+    m_table->host = {&onPropertiesChanged, &onCopyFromStorage, &onWriteToStorage, &onDeleteFromStorage,
+                     &onRequestChange};
+    m_table->owner = this;
+}
+
+AudioServerHost::~AudioServerHost()
+{
+    std::vector<std::thread> workers;
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        workers.swap(m_workers);
+    }
+    for (auto& w : workers)
+        if (w.joinable())
+            w.join();
+    for (auto& [key, value] : m_storage)
+        CFRelease(value);
+    // The library stays loaded: its threads and objects may outlive the host.
+}
+
+bool AudioServerHost::load(const std::string& bundleFolder, std::string* error)
+{
+    auto fail = [error](const std::string& why) {
+        if (error)
+            *error = why;
+        return false;
+    };
+    std::ifstream file(bundleFolder + "/Contents/Info.plist", std::ios::binary);
+    if (!file)
+        return fail("no Contents/Info.plist in " + bundleFolder);
+    const std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    BundleInfo info;
+    std::string why;
+    if (!readInfoPlist(QByteArray::fromStdString(bytes), &info, &why))
+        return fail(why);
+    std::string executable = bundleFolder + "/Contents/Linux/" + info.executable;
+    if (executable.size() < 3 || executable.compare(executable.size() - 3, 3, ".so") != 0)
+        executable += ".so";
+    CFBundleRegistry::registerBundle(info.identifier.c_str(), bundleFolder.c_str());
+    void* library = dlopen(executable.c_str(), RTLD_NOW | RTLD_LOCAL);
+    if (!library)
+        return fail(std::string("cannot load the executable: ") + dlerror());
+    auto factory = reinterpret_cast<CFPlugInFactoryFunction>(dlsym(library, info.factoryName.c_str()));
+    if (!factory)
+        return fail("the executable has no function " + info.factoryName);
+    CFStringRef typeText = CFStringCreateWithCString(nullptr, kAudioServerPlugInTypeUUIDString, kCFStringEncodingUTF8);
+    CFUUIDRef type = CFUUIDCreateFromString(nullptr, typeText);
+    void* made = factory(kCFAllocatorDefault, type);
+    CFRelease(type);
+    CFRelease(typeText);
+    if (!made)
+        return fail("the factory answered no driver");
+    auto* unknown = static_cast<AudioServerPlugInDriverRef>(made);
+    void* asked = nullptr;
+    if ((*unknown)->QueryInterface(made, uuidBytes(kAudioServerPlugInDriverInterfaceUUIDString), &asked) != 0 || !asked)
+        return fail("the plug-in has no driver interface");
+    auto* driver = static_cast<AudioServerPlugInDriverRef>(asked);
+    const OSStatus r = (*driver)->Initialize(driver, &m_table->host);
+    if (r != 0)
+        return fail("Initialize failed with " + std::to_string(r));
+    m_library = library;
+    m_driver = driver;
+    m_info = info;
+    return true;
+}
+
+OSStatus AudioServerHost::startIO(AudioObjectID device, uint32_t clientID)
+{
+    if (!m_driver)
+        return kAudioHardwareNotRunningError;
+    const OSStatus r = (*m_driver)->StartIO(m_driver, device, clientID);
+    if (r == 0) {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_running[device].push_back(clientID);
+    }
+    return r;
+}
+
+OSStatus AudioServerHost::stopIO(AudioObjectID device, uint32_t clientID)
+{
+    if (!m_driver)
+        return kAudioHardwareNotRunningError;
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        auto& clients = m_running[device];
+        auto it = std::find(clients.begin(), clients.end(), clientID);
+        if (it != clients.end())
+            clients.erase(it);
+    }
+    return (*m_driver)->StopIO(m_driver, device, clientID);
+}
+
+AudioServerHost* AudioServerHost::from(AudioServerPlugInHostRef host)
+{
+    return host ? reinterpret_cast<const Table*>(host)->owner : nullptr;
+}
+
+OSStatus AudioServerHost::onPropertiesChanged(AudioServerPlugInHostRef host, AudioObjectID object, uint32_t count,
+                                              const AudioObjectPropertyAddress* addresses)
+{
+    AudioServerHost* self = from(host);
+    if (!self || (count && !addresses))
+        return kAudioHardwareIllegalOperationError;
+    PropertiesChangedCall call{object, std::vector<AudioObjectPropertyAddress>(addresses, addresses + count),
+                               std::this_thread::get_id(), currentLabel()};
+    std::lock_guard<std::mutex> lock(self->m_mutex);
+    self->m_properties.push_back(std::move(call));
+    self->m_changed.notify_all();
+    return 0;
+}
+
+OSStatus AudioServerHost::onCopyFromStorage(AudioServerPlugInHostRef host, CFStringRef key, CFTypeRef* data)
+{
+    AudioServerHost* self = from(host);
+    if (!self || !key || !data)
+        return kAudioHardwareIllegalOperationError;
+    std::vector<char> name(size_t(CFStringGetLength(key)) + 1);
+    CFStringGetCString(key, name.data(), CFIndex(name.size()), kCFStringEncodingUTF8);
+    std::lock_guard<std::mutex> lock(self->m_mutex);
+    auto it = self->m_storage.find(name.data());
+    *data = it == self->m_storage.end() ? nullptr : CFRetain(it->second);
+    return 0;
+}
+
+OSStatus AudioServerHost::onWriteToStorage(AudioServerPlugInHostRef host, CFStringRef key, CFTypeRef data)
+{
+    AudioServerHost* self = from(host);
+    if (!self || !key || !data)
+        return kAudioHardwareIllegalOperationError;
+    std::vector<char> name(size_t(CFStringGetLength(key)) + 1);
+    CFStringGetCString(key, name.data(), CFIndex(name.size()), kCFStringEncodingUTF8);
+    std::lock_guard<std::mutex> lock(self->m_mutex);
+    CFTypeRef& slot = self->m_storage[name.data()];
+    if (slot)
+        CFRelease(slot);
+    slot = CFRetain(data);
+    return 0;
+}
+
+OSStatus AudioServerHost::onDeleteFromStorage(AudioServerPlugInHostRef host, CFStringRef key)
+{
+    AudioServerHost* self = from(host);
+    if (!self || !key)
+        return kAudioHardwareIllegalOperationError;
+    std::vector<char> name(size_t(CFStringGetLength(key)) + 1);
+    CFStringGetCString(key, name.data(), CFIndex(name.size()), kCFStringEncodingUTF8);
+    std::lock_guard<std::mutex> lock(self->m_mutex);
+    auto it = self->m_storage.find(name.data());
+    if (it != self->m_storage.end()) {
+        CFRelease(it->second);
+        self->m_storage.erase(it);
+    }
+    return 0;
+}
+
+OSStatus AudioServerHost::onRequestChange(AudioServerPlugInHostRef host, AudioObjectID device, uint64_t action,
+                                          void* info)
+{
+    AudioServerHost* self = from(host);
+    if (!self)
+        return kAudioHardwareIllegalOperationError;
+    std::lock_guard<std::mutex> lock(self->m_mutex);
+    self->m_requests.push_back({device, action, info, std::this_thread::get_id(), currentLabel()});
+    const size_t index = self->m_requests.size() - 1;
+    // Performed later, on the host's own thread, as a server does.
+    self->m_workers.emplace_back([self, index] { self->perform(index); });
+    self->m_changed.notify_all();
+    return 0;
+}
+
+void AudioServerHost::perform(size_t index)
+{
+    ConfigurationRequest request;
+    std::vector<uint32_t> clients;
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        request = m_requests[index];
+        clients = m_running[request.device];
+    }
+    for (uint32_t c : clients)
+        (*m_driver)->StopIO(m_driver, request.device, c);
+    const OSStatus r =
+        (*m_driver)->PerformDeviceConfigurationChange(m_driver, request.device, request.action, request.info);
+    for (uint32_t c : clients)
+        (*m_driver)->StartIO(m_driver, request.device, c);
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_requests[index].performed = true;
+    m_requests[index].result = r;
+    m_changed.notify_all();
+}
+
+std::vector<AudioServerHost::PropertiesChangedCall> AudioServerHost::propertiesChanged() const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_properties;
+}
+
+std::vector<AudioServerHost::ConfigurationRequest> AudioServerHost::configurationRequests() const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_requests;
+}
+
+void AudioServerHost::clearRecords()
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_properties.clear();
+}
+
+bool AudioServerHost::waitForPropertiesChanged(size_t count, int timeoutMs) const
+{
+    std::unique_lock<std::mutex> lock(m_mutex);
+    return m_changed.wait_for(lock, std::chrono::milliseconds(timeoutMs), [&] { return m_properties.size() >= count; });
+}
+
+bool AudioServerHost::waitForPerformedRequests(size_t count, int timeoutMs) const
+{
+    std::unique_lock<std::mutex> lock(m_mutex);
+    return m_changed.wait_for(lock, std::chrono::milliseconds(timeoutMs), [&] {
+        return size_t(std::count_if(m_requests.begin(), m_requests.end(),
+                                    [](const ConfigurationRequest& r) { return r.performed; }))
+               >= count;
+    });
+}

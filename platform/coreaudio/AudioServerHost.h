@@ -1,0 +1,100 @@
+#pragma once
+// The core of an audio server as far as a server plug-in sees it: loads a
+// bundle folder (Contents/Info.plist, the executable in Contents/Linux),
+// calls the factory its property list names for the plug-in type, asks for
+// the driver interface and initialises it with a host table. The host table
+// records PropertiesChanged and RequestDeviceConfigurationChange with the
+// thread they came on; a requested change is performed as a server does, on
+// the host's own thread: the device's I/O stopped (when this host started
+// it), PerformDeviceConfigurationChange, the I/O started again.
+
+#include "CoreAudioTypes.h"
+
+#include <QtCore/QByteArray>
+
+#include <condition_variable>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+class ORV_CA_EXPORT AudioServerHost
+{
+public:
+    struct BundleInfo
+    {
+        std::string identifier;
+        std::string version;
+        std::string executable;
+        std::string factoryName; // the factory of the plug-in type
+    };
+    // Reads an Info.plist (XML property list). False with the reason when it
+    // is malformed or names no factory for the plug-in type.
+    static bool readInfoPlist(const QByteArray& bytes, BundleInfo* info, std::string* error);
+
+    AudioServerHost();
+    ~AudioServerHost();
+    AudioServerHost(const AudioServerHost&) = delete;
+    AudioServerHost& operator=(const AudioServerHost&) = delete;
+
+    // Loads the bundle and initialises its plug-in; false with the reason.
+    bool load(const std::string& bundleFolder, std::string* error);
+    const BundleInfo& bundle() const { return m_info; }
+    AudioServerPlugInDriverRef driver() const { return m_driver; }
+    AudioServerPlugInDriverInterface* interface() const { return m_driver ? *m_driver : nullptr; }
+
+    // I/O as a server starts it for a client; the host remembers it, so that
+    // a configuration change stops and restarts it.
+    OSStatus startIO(AudioObjectID device, uint32_t clientID);
+    OSStatus stopIO(AudioObjectID device, uint32_t clientID);
+
+    struct PropertiesChangedCall
+    {
+        AudioObjectID object;
+        std::vector<AudioObjectPropertyAddress> addresses;
+        std::thread::id thread;
+        std::string queueLabel; // of the serial queue it came on, or empty
+    };
+    struct ConfigurationRequest
+    {
+        AudioObjectID device;
+        uint64_t action;
+        void* info;
+        std::thread::id thread;
+        std::string queueLabel;
+        bool performed = false;
+        OSStatus result = 0; // of PerformDeviceConfigurationChange
+    };
+    std::vector<PropertiesChangedCall> propertiesChanged() const;
+    std::vector<ConfigurationRequest> configurationRequests() const;
+    void clearRecords();
+    // Waits until `count` calls (requests performed) are recorded; false after `timeoutMs`.
+    bool waitForPropertiesChanged(size_t count, int timeoutMs) const;
+    bool waitForPerformedRequests(size_t count, int timeoutMs) const;
+
+private:
+    struct Table;
+    static OSStatus onPropertiesChanged(AudioServerPlugInHostRef host, AudioObjectID object, uint32_t count,
+                                        const AudioObjectPropertyAddress* addresses);
+    static OSStatus onCopyFromStorage(AudioServerPlugInHostRef host, CFStringRef key, CFTypeRef* data);
+    static OSStatus onWriteToStorage(AudioServerPlugInHostRef host, CFStringRef key, CFTypeRef data);
+    static OSStatus onDeleteFromStorage(AudioServerPlugInHostRef host, CFStringRef key);
+    static OSStatus onRequestChange(AudioServerPlugInHostRef host, AudioObjectID device, uint64_t action, void* info);
+    static AudioServerHost* from(AudioServerPlugInHostRef host);
+    void perform(size_t request);
+
+    std::unique_ptr<Table> m_table;
+    BundleInfo m_info;
+    void* m_library = nullptr;
+    AudioServerPlugInDriverRef m_driver = nullptr;
+
+    mutable std::mutex m_mutex; // guards everything below
+    mutable std::condition_variable m_changed;
+    std::vector<PropertiesChangedCall> m_properties;
+    std::vector<ConfigurationRequest> m_requests;
+    std::map<AudioObjectID, std::vector<uint32_t>> m_running; // clients with I/O started, per device
+    std::map<std::string, CFTypeRef> m_storage;
+    std::vector<std::thread> m_workers;
+};

@@ -1,0 +1,3 @@
+#pragma once
+// CACFArray lives with its sibling wrappers.
+#include "CACFObjects.h"

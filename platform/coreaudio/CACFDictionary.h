@@ -1,0 +1,3 @@
+#pragma once
+// CACFDictionary lives with its sibling wrappers.
+#include "CACFObjects.h"

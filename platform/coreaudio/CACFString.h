@@ -1,0 +1,3 @@
+#pragma once
+// CACFString lives with its sibling wrappers.
+#include "CACFObjects.h"

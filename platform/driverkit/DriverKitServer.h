@@ -1,0 +1,62 @@
+#pragma once
+// The part of DriverKitHost that serves other processes (DriverKitWire.h):
+// a listening socket, one thread per connection, the subscriptions of the
+// registry connections and the user clients of the others.
+
+#include "DriverKit.h"
+
+#include <QtCore/QCborMap>
+
+#include <atomic>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+class DriverKitHost;
+
+class DriverKitServer
+{
+public:
+    explicit DriverKitServer(DriverKitHost* host);
+    ~DriverKitServer();
+
+    bool listen(const std::string& path, std::string* error, bool* another);
+    // Serves a connected socket (taken over) for the peer (uid, pid).
+    void serveSocket(int fd, uid_t uid, pid_t pid);
+    // Pushes "published" to the first-publish subscribers of its name.
+    void published(IOService* service);
+    // Pushes "terminated" to its interest subscribers, then closes its
+    // user-client connections.
+    void terminated(IOService* service);
+    // Closes every connection and the socket.
+    void stop();
+
+private:
+    struct Connection;
+    struct PublishSub
+    {
+        Connection* connection;
+        std::string name;
+    };
+    struct InterestSub
+    {
+        Connection* connection;
+        uint64_t serviceId;
+    };
+    void acceptLoop();
+    void run(Connection* c);
+    bool handle(Connection* c, const QCborMap& m, std::string* reason);
+
+    DriverKitHost* m_host;
+    int m_listen = -1;
+    std::string m_path;
+    std::thread m_acceptor;
+    std::mutex m_mutex; // guards everything below
+    bool m_stopping = false;
+    std::vector<std::shared_ptr<Connection>> m_connections;
+    std::vector<PublishSub> m_publishSubs;
+    std::vector<InterestSub> m_interestSubs;
+    std::vector<Connection*> m_clients; // connections with a user client
+};

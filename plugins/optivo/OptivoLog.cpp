@@ -1,0 +1,3 @@
+#include "OptivoLog.h"
+
+Q_LOGGING_CATEGORY(lcOptivo, "orv.optivo")

@@ -1,0 +1,99 @@
+#include "OptivoEptzImageHelper.h"
+
+#include "OptivoLog.h"
+#include "OrvPaths.h"
+
+#include <QtCore/QBuffer>
+#include <QtCore/QDir>
+#include <QtCore/QHashFunctions>
+#include <QtCore/QSaveFile>
+#include <QtGui/QImage>
+#include <QtGui/QImageReader>
+#include <QtGui/QPainter>
+
+namespace {
+
+// The picture formats the engine sends, told by their first bytes.
+QByteArray formatBySignature(const QByteArray& data)
+{
+    if (data.startsWith(QByteArrayLiteral("\x89PNG\r\n\x1a\n")))
+        return QByteArrayLiteral("png");
+    if (data.startsWith(QByteArrayLiteral("\xff\xd8\xff")))
+        return QByteArrayLiteral("jpeg");
+    return QByteArray();
+}
+
+} // namespace
+
+QString OptivoEptzImageHelper::folderOf(const QString& deviceId)
+{
+    return OrvPaths::path(OrvPaths::Data) + QStringLiteral("/optivo_eptz/")
+           + QString::number(static_cast<quint64>(qHash(deviceId, 0)));
+}
+
+QString OptivoEptzImageHelper::saveImage(const QString& base64, const QString& deviceId, int index) const
+{
+    if (base64.size() > kMaxBase64Bytes) {
+        qCWarning(lcOptivo) << "[OptivoEptzImageHelper][saveImage] image text too large" << base64.size();
+        return QString();
+    }
+    const auto decoded =
+        QByteArray::fromBase64Encoding(base64.toUtf8(), QByteArray::Base64Encoding | QByteArray::AbortOnBase64DecodingErrors);
+    if (!decoded) {
+        qCWarning(lcOptivo) << "[OptivoEptzImageHelper][saveImage] not Base64";
+        return QString();
+    }
+    const QByteArray data = *decoded;
+    const QByteArray format = formatBySignature(data);
+    if (format.isEmpty()) {
+        qCWarning(lcOptivo) << "[OptivoEptzImageHelper][saveImage] not a PNG or JPEG picture";
+        return QString();
+    }
+
+    QBuffer buffer;
+    buffer.setData(data);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer, format);
+    const QSize size = reader.size();
+    if (!size.isValid() || size.width() > kMaxSide || size.height() > kMaxSide) {
+        qCWarning(lcOptivo) << "[OptivoEptzImageHelper][saveImage] picture size refused" << size;
+        return QString();
+    }
+    const QImage image = reader.read();
+    if (image.isNull()) {
+        qCWarning(lcOptivo) << "[OptivoEptzImageHelper][saveImage] picture does not decode" << reader.errorString();
+        return QString();
+    }
+
+    const QString folder = folderOf(deviceId);
+    if (!QDir().mkpath(folder)) {
+        qCWarning(lcOptivo) << "[OptivoEptzImageHelper][saveImage] cannot create" << folder;
+        return QString();
+    }
+    const QString path = folder + QLatin1Char('/') + QStringLiteral("%1.png").arg(index);
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || !image.save(&file, "PNG") || !file.commit()) {
+        qCWarning(lcOptivo) << "[OptivoEptzImageHelper][saveImage] cannot write" << path;
+        return QString();
+    }
+    return path;
+}
+
+QPixmap OptivoEptzImageHelper::getResizedPixmap(const QPixmap& pixmap, const QSize& size) const
+{
+    if (size.isEmpty())
+        return QPixmap();
+    const QPixmap scaled = pixmap.scaled(size, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    QImage::Format format = scaled.toImage().format();
+    // A format without an alpha channel cannot hold the transparent margins.
+    if (format == QImage::Format_Indexed8 || !QImage(1, 1, format).hasAlphaChannel())
+        format = QImage::Format_ARGB32;
+    QImage canvas(size, format);
+    canvas.fill(Qt::transparent);
+    QPainter painter(&canvas);
+    painter.setRenderHint(QPainter::Antialiasing, true);
+    painter.setRenderHint(QPainter::TextAntialiasing, true);
+    painter.drawPixmap((size.width() - scaled.width()) / 2, (size.height() - scaled.height()) / 2, scaled);
+    painter.end();
+    return QPixmap::fromImage(canvas);
+}

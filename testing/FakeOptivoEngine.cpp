@@ -1,0 +1,498 @@
+#include "FakeOptivoEngine.h"
+
+#include "settings/OrvPlistFormat.h"
+
+#include "CloudHostTable.h"
+
+#include <QtCore/QJsonDocument>
+#include <QtCore/QSettings>
+#include <QtCore/QUrlQuery>
+#include <QtNetwork/QHostAddress>
+#include <QtNetwork/QTcpServer>
+#include <QtNetwork/QTcpSocket>
+#include <QtWebSockets/QWebSocket>
+#include <QtWebSockets/QWebSocketServer>
+
+#include <utility>
+
+namespace {
+
+QString compact(const QJsonObject& o)
+{
+    return QString::fromUtf8(QJsonDocument(o).toJson(QJsonDocument::Compact));
+}
+
+QJsonObject engineEvent(const char* type, const QString& id = QString())
+{
+    QJsonObject e{{QStringLiteral("event-type"), QLatin1String(type)}};
+    if (!id.isNull())
+        e.insert(QStringLiteral("id"), id);
+    return e;
+}
+
+} // namespace
+
+FakeOptivoEngine::FakeOptivoEngine(QObject* parent)
+    : QObject(parent)
+    , m_tcp(new QTcpServer(this))
+    , m_ws(new QWebSocketServer(QStringLiteral("FakeOptivoEngine"), QWebSocketServer::NonSecureMode, this))
+{
+    m_clock.start();
+    connect(m_tcp, &QTcpServer::newConnection, this, &FakeOptivoEngine::onTcpConnection);
+    connect(m_ws, &QWebSocketServer::newConnection, this, &FakeOptivoEngine::onWebSocket);
+}
+
+FakeOptivoEngine::~FakeOptivoEngine()
+{
+    stop();
+}
+
+bool FakeOptivoEngine::listen(quint16 port)
+{
+    if (m_tcp->isListening())
+        return true;
+    if (port == 0)
+        port = m_port;
+    if (!m_tcp->listen(QHostAddress::LocalHost, port))
+        return false;
+    m_port = m_tcp->serverPort();
+    return true;
+}
+
+void FakeOptivoEngine::stop()
+{
+    closeAllLinks();
+    m_tcp->close();
+}
+
+bool FakeOptivoEngine::isListening() const
+{
+    return m_tcp->isListening();
+}
+
+QString FakeOptivoEngine::url() const
+{
+    return QStringLiteral("ws://127.0.0.1:%1").arg(m_port);
+}
+
+bool FakeOptivoEngine::writeEngineUrl(const QString& commonSettingFile) const
+{
+    QSettings s(commonSettingFile, OrvPlistFormat::format());
+    s.beginGroup(QStringLiteral("CloudHosts"));
+    s.setValue(QLatin1String(CloudHostTable::find(QStringLiteral("optivoEngineUrl"))->key), url());
+    s.endGroup();
+    s.sync();
+    return s.status() == QSettings::NoError;
+}
+
+void FakeOptivoEngine::onTcpConnection()
+{
+    while (QTcpSocket* socket = m_tcp->nextPendingConnection()) {
+        m_attempts.append(m_clock.elapsed());
+        if (m_refuse) {
+            socket->abort();
+            socket->deleteLater();
+            continue;
+        }
+        m_ws->handleConnection(socket);
+    }
+}
+
+void FakeOptivoEngine::onWebSocket()
+{
+    while (QWebSocket* socket = m_ws->nextPendingConnection()) {
+        const QUrl url = socket->requestUrl();
+        m_paths.append(url.path() + (url.hasQuery() ? QLatin1Char('?') + url.query() : QString()));
+        const bool mainEndpoint = (url.path() == QLatin1String("/") || url.path().isEmpty())
+                                  && QUrlQuery(url).queryItemValue(QStringLiteral("uid")) == QLatin1String("fr");
+        if (!mainEndpoint) {
+            socket->close(QWebSocketProtocol::CloseCodePolicyViolated, QStringLiteral("unknown endpoint"));
+            socket->deleteLater();
+            continue;
+        }
+        const int link = m_nextLink++;
+        m_links.append(socket);
+        connect(socket, &QWebSocket::textMessageReceived, this,
+                [this, socket, link](const QString& text) { handle(socket, link, text); });
+        connect(socket, &QWebSocket::disconnected, this, [this, socket] {
+            m_links.removeAll(socket);
+            socket->deleteLater();
+        });
+        emit linkOpened();
+    }
+}
+
+void FakeOptivoEngine::closeAllLinks()
+{
+    const QList<QWebSocket*> links = m_links;
+    m_links.clear();
+    for (QWebSocket* socket : links) {
+        socket->disconnect(this);
+        socket->abort();
+        socket->deleteLater();
+    }
+}
+
+int FakeOptivoEngine::linkCount() const
+{
+    return m_links.size();
+}
+
+void FakeOptivoEngine::sendToAll(const QString& text)
+{
+    for (QWebSocket* socket : std::as_const(m_links))
+        socket->sendTextMessage(text);
+}
+
+void FakeOptivoEngine::sendEvent(const QJsonObject& e)
+{
+    sendToAll(compact(e));
+}
+
+void FakeOptivoEngine::announce(const QJsonObject& e)
+{
+    sendEvent(e);
+}
+
+QList<FakeOptivoEngine::Frame> FakeOptivoEngine::requests(const QString& requestType) const
+{
+    QList<Frame> out;
+    for (const Frame& f : m_frames)
+        if (f.requestType() == requestType)
+            out.append(f);
+    return out;
+}
+
+const FakeOptivoEngine::Camera* FakeOptivoEngine::camera(const QString& id) const
+{
+    for (const Camera& c : m_cameras)
+        if (c.id == id)
+            return &c;
+    return nullptr;
+}
+
+FakeOptivoEngine::Camera* FakeOptivoEngine::cameraFor(const QJsonObject& request)
+{
+    const QString id = request.contains(QStringLiteral("id")) ? request.value(QStringLiteral("id")).toString() : m_current;
+    for (Camera& c : m_cameras)
+        if (c.id == id)
+            return &c;
+    return nullptr;
+}
+
+// --- state setters -------------------------------------------------------
+
+void FakeOptivoEngine::setGraphRunning(bool running)
+{
+    if (m_graphRunning == running)
+        return;
+    m_graphRunning = running;
+    QJsonObject e = engineEvent("graphStateChange");
+    e.insert(QStringLiteral("isRunning"), running);
+    announce(e);
+}
+
+void FakeOptivoEngine::setProfileMode(int mode)
+{
+    if (m_profileMode == mode)
+        return;
+    m_profileMode = mode;
+    announce(engineEvent("currentProfileChange"));
+}
+
+void FakeOptivoEngine::setCameras(const QList<Camera>& cameras)
+{
+    QStringList before;
+    for (const Camera& c : std::as_const(m_cameras))
+        before.append(c.id);
+    m_cameras = cameras;
+    QStringList after;
+    for (const Camera& c : cameras)
+        after.append(c.id);
+    if (!after.contains(m_current))
+        m_current = after.isEmpty() ? QString() : after.first();
+    for (const QString& id : after)
+        if (!before.contains(id)) {
+            QJsonObject e = engineEvent("deviceChange", id);
+            e.insert(QStringLiteral("action"), QStringLiteral("add"));
+            announce(e);
+        }
+    for (const QString& id : before)
+        if (!after.contains(id)) {
+            QJsonObject e = engineEvent("deviceChange", id);
+            e.insert(QStringLiteral("action"), QStringLiteral("remove"));
+            announce(e);
+        }
+}
+
+void FakeOptivoEngine::setCurrentCamera(const QString& id)
+{
+    if (m_current == id)
+        return;
+    m_current = id;
+    announce(engineEvent("selectDeviceChange", id));
+}
+
+void FakeOptivoEngine::setFilters(const QString& id, bool enabled)
+{
+    Camera* c = cameraFor(QJsonObject{{QStringLiteral("id"), id}});
+    if (!c || c->filtersEnabled == enabled)
+        return;
+    c->filtersEnabled = enabled;
+    announce(engineEvent("filtersParamChange", c->id));
+}
+
+void FakeOptivoEngine::setZoom(const QString& id, int value)
+{
+    Camera* c = cameraFor(QJsonObject{{QStringLiteral("id"), id}});
+    if (!c || c->zoom == value)
+        return;
+    c->zoom = value;
+    announce(engineEvent("zoomParamChange", c->id));
+}
+
+void FakeOptivoEngine::setFocusValue(const QString& id, int value)
+{
+    Camera* c = cameraFor(QJsonObject{{QStringLiteral("id"), id}});
+    if (!c || c->focusValue == value)
+        return;
+    c->focusValue = value;
+    announce(engineEvent("focusParamChange", c->id));
+}
+
+void FakeOptivoEngine::setVideoProperty(const QString& id, const QString& name, int value, bool automatic)
+{
+    Camera* c = cameraFor(QJsonObject{{QStringLiteral("id"), id}});
+    if (!c)
+        return;
+    for (int i = 0; i < c->videoProperties.size(); ++i) {
+        QJsonObject p = c->videoProperties.at(i).toObject();
+        if (p.value(QStringLiteral("name")).toString() != name)
+            continue;
+        if (p.value(QStringLiteral("value")).toInt() == value && p.value(QStringLiteral("auto")).toBool() == automatic)
+            return;
+        p.insert(QStringLiteral("value"), value);
+        p.insert(QStringLiteral("auto"), automatic);
+        c->videoProperties.replace(i, p);
+        QJsonObject e = engineEvent("videoPropertyParamChange", c->id);
+        e.insert(QStringLiteral("name"), name);
+        e.insert(QStringLiteral("value"), value);
+        e.insert(QStringLiteral("auto"), automatic);
+        announce(e);
+        return;
+    }
+}
+
+// --- requests ------------------------------------------------------------
+
+void FakeOptivoEngine::handle(QWebSocket* socket, int link, const QString& text)
+{
+    Frame frame;
+    frame.atMs = m_clock.elapsed();
+    frame.link = link;
+    frame.text = text;
+    frame.object = QJsonDocument::fromJson(text.toUtf8()).object();
+    m_frames.append(frame);
+    emit frameReceived(m_frames.size() - 1);
+
+    const QJsonObject& request = frame.object;
+    const QString type = request.value(QStringLiteral("request-type")).toString();
+    if (type.isEmpty())
+        return;
+    const Answer mode = m_answers.value(type, Answer::Ok);
+    if (mode == Answer::Silent)
+        return;
+    const QString idText = request.value(QStringLiteral("message-id")).toString();
+
+    QJsonObject reply;
+    QString error;
+    if (mode == Answer::Error) {
+        error = QStringLiteral("request refused");
+    } else {
+        reply = answer(type, request, &error);
+    }
+    if (!error.isEmpty()) {
+        reply = QJsonObject{{QStringLiteral("status"), QStringLiteral("error")}, {QStringLiteral("error"), error}};
+    } else {
+        reply.insert(QStringLiteral("status"), QStringLiteral("ok"));
+    }
+    if (mode == Answer::StringId)
+        reply.insert(QStringLiteral("message-id"), idText);
+    else
+        reply.insert(QStringLiteral("message-id"), idText.toLongLong());
+    if (socket->isValid())
+        socket->sendTextMessage(compact(reply));
+    // The change a request made is announced after its reply.
+    const QList<QJsonObject> pending = std::exchange(m_pendingEvents, {});
+    for (const QJsonObject& e : pending)
+        announce(e);
+}
+
+QJsonObject FakeOptivoEngine::answer(const QString& type, const QJsonObject& request, QString* error)
+{
+    auto needCamera = [&]() -> Camera* {
+        Camera* c = cameraFor(request);
+        if (!c)
+            *error = QStringLiteral("device not found");
+        return c;
+    };
+    auto support = [&](bool Camera::*flag) -> QJsonObject {
+        Camera* c = needCamera();
+        return c ? QJsonObject{{QStringLiteral("support"), c->*flag}} : QJsonObject();
+    };
+
+    if (type == QLatin1String("getApiVersion"))
+        return {{QStringLiteral("version"), m_apiVersion}};
+    if (type == QLatin1String("isOptivoGraphRunning"))
+        return {{QStringLiteral("running"), m_graphRunning}};
+    if (type == QLatin1String("currentProfileMode"))
+        return {{QStringLiteral("mode"), m_profileMode}};
+    if (type == QLatin1String("openOptivoAp"))
+        return {};
+    if (type == QLatin1String("getCurrentLayoutDeviceList") || type == QLatin1String("getDeviceList")) {
+        QJsonArray devices;
+        for (const Camera& c : std::as_const(m_cameras))
+            devices.append(QJsonObject{{QStringLiteral("id"), c.id}, {QStringLiteral("name"), c.name}});
+        return {{QStringLiteral("devices"), devices}};
+    }
+    if (type == QLatin1String("getCurrentDevice"))
+        return {{QStringLiteral("id"), m_current}};
+    if (type == QLatin1String("setCurrentDevice")) {
+        Camera* c = needCamera();
+        if (c && c->id != m_current) {
+            m_current = c->id;
+            m_pendingEvents.append(engineEvent("selectDeviceChange", c->id));
+        }
+        return {};
+    }
+    if (type == QLatin1String("isSupportFilters"))
+        return support(&Camera::supportFilters);
+    if (type == QLatin1String("isSupportFaceEffect"))
+        return support(&Camera::supportFaceEffect);
+    if (type == QLatin1String("isSupportBackgroundRemove"))
+        return support(&Camera::supportBackgroundRemove);
+    if (type == QLatin1String("isSupportEptz"))
+        return support(&Camera::supportEptz);
+    if (type == QLatin1String("setEnableFilters")) {
+        Camera* c = needCamera();
+        const bool enable = request.value(QStringLiteral("enable")).toBool();
+        if (c && c->filtersEnabled != enable) {
+            c->filtersEnabled = enable;
+            m_pendingEvents.append(engineEvent("filtersParamChange", c->id));
+        }
+        return {};
+    }
+    if (type == QLatin1String("getFiltersValue")) {
+        Camera* c = needCamera();
+        return c ? QJsonObject{{QStringLiteral("enable"), c->filtersEnabled}} : QJsonObject();
+    }
+    if (type == QLatin1String("takeSnapshot")) {
+        ++m_snapshots;
+        return {};
+    }
+    if (type == QLatin1String("getZoomValue")) {
+        Camera* c = needCamera();
+        return c ? QJsonObject{{QStringLiteral("value"), c->zoom}} : QJsonObject();
+    }
+    if (type == QLatin1String("setZoomValue")) {
+        Camera* c = needCamera();
+        const int value = request.value(QStringLiteral("value")).toInt();
+        if (c && c->zoom != value) {
+            c->zoom = value;
+            m_pendingEvents.append(engineEvent("zoomParamChange", c->id));
+        }
+        return {};
+    }
+    if (type == QLatin1String("getSupportFocusMode")) {
+        Camera* c = needCamera();
+        return c ? QJsonObject{{QStringLiteral("manual"), c->focusManual},
+                               {QStringLiteral("auto"), c->focusAuto},
+                               {QStringLiteral("once"), c->focusOnce}}
+                 : QJsonObject();
+    }
+    if (type == QLatin1String("getFocusMode")) {
+        Camera* c = needCamera();
+        return c ? QJsonObject{{QStringLiteral("mode"), c->focusMode}} : QJsonObject();
+    }
+    if (type == QLatin1String("setFocusMode")) {
+        Camera* c = needCamera();
+        const QString mode = request.value(QStringLiteral("mode")).toString();
+        if (c && c->focusMode != mode) {
+            c->focusMode = mode;
+            m_pendingEvents.append(engineEvent("focusParamChange", c->id));
+        }
+        return {};
+    }
+    if (type == QLatin1String("getManualFocusRange")) {
+        Camera* c = needCamera();
+        return c ? QJsonObject{{QStringLiteral("min"), c->focusMin}, {QStringLiteral("max"), c->focusMax}}
+                 : QJsonObject();
+    }
+    if (type == QLatin1String("getManualFocusValue")) {
+        Camera* c = needCamera();
+        return c ? QJsonObject{{QStringLiteral("value"), c->focusValue}} : QJsonObject();
+    }
+    if (type == QLatin1String("setManualFocusValue")) {
+        Camera* c = needCamera();
+        const int value = request.value(QStringLiteral("value")).toInt();
+        if (c && c->focusValue != value) {
+            c->focusValue = value;
+            m_pendingEvents.append(engineEvent("focusParamChange", c->id));
+        }
+        return {};
+    }
+    if (type == QLatin1String("getSupportVideoProperty")) {
+        Camera* c = needCamera();
+        if (!c)
+            return {};
+        QJsonArray properties;
+        for (const QJsonValue& v : std::as_const(c->videoProperties)) {
+            QJsonObject p = v.toObject();
+            p.remove(QStringLiteral("value"));
+            properties.append(p);
+        }
+        return {{QStringLiteral("properties"), properties}};
+    }
+    if (type == QLatin1String("getVideoProperty")) {
+        Camera* c = needCamera();
+        if (!c)
+            return {};
+        const QString name = request.value(QStringLiteral("name")).toString();
+        for (const QJsonValue& v : std::as_const(c->videoProperties)) {
+            const QJsonObject p = v.toObject();
+            if (p.value(QStringLiteral("name")).toString() == name)
+                return {{QStringLiteral("value"), p.value(QStringLiteral("value"))},
+                        {QStringLiteral("auto"), p.value(QStringLiteral("auto"))}};
+        }
+        *error = QStringLiteral("unknown property");
+        return {};
+    }
+    if (type == QLatin1String("setVideoProperty")) {
+        Camera* c = needCamera();
+        if (!c)
+            return {};
+        const QString name = request.value(QStringLiteral("name")).toString();
+        const QJsonValue value = request.value(QStringLiteral("value"));
+        const QJsonValue automatic = request.value(QStringLiteral("auto"));
+        for (int i = 0; i < c->videoProperties.size(); ++i) {
+            QJsonObject p = c->videoProperties.at(i).toObject();
+            if (p.value(QStringLiteral("name")).toString() != name)
+                continue;
+            if (p.value(QStringLiteral("value")) != value || p.value(QStringLiteral("auto")) != automatic) {
+                p.insert(QStringLiteral("value"), value);
+                p.insert(QStringLiteral("auto"), automatic);
+                c->videoProperties.replace(i, p);
+                QJsonObject e = engineEvent("videoPropertyParamChange", c->id);
+                e.insert(QStringLiteral("name"), name);
+                e.insert(QStringLiteral("value"), value);
+                e.insert(QStringLiteral("auto"), automatic);
+                m_pendingEvents.append(e);
+            }
+            return {};
+        }
+        *error = QStringLiteral("unknown property");
+        return {};
+    }
+    *error = QStringLiteral("unknown request");
+    return {};
+}

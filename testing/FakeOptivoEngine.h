@@ -1,0 +1,163 @@
+#pragma once
+// A loopback stand-in for the maker's webcam engine: a WebSocket server on
+// 127.0.0.1 (a free or a given port, which a stopped engine can take again)
+// serving the main endpoint "/?uid=fr"; a connection to any other path is
+// closed. It keeps an engine state (API version, graph, profile mode, the
+// layout's cameras and the current one, and per camera the four support
+// flags, filters, zoom, focus and video properties) and answers every
+// request of the camera plug-in's main link with "status" "ok" and the id
+// echoed as a JSON number. Requests that name no camera act on the current
+// one; a request for an unknown camera or of an unknown type is answered
+// with "status" "error". Every change the engine makes, on request or by a test's setter, is
+// announced to every link with the engine's event.
+//
+// Tests can also send any event, make a request type answer with an error,
+// not at all or with the id as a string, close every link, refuse
+// connections (the TCP connection is closed before the handshake, each
+// attempt logged) and read every received frame with the server's own time.
+
+#include <QtCore/QElapsedTimer>
+#include <QtCore/QHash>
+#include <QtCore/QJsonArray>
+#include <QtCore/QJsonObject>
+#include <QtCore/QList>
+#include <QtCore/QObject>
+#include <QtCore/QString>
+#include <QtCore/QStringList>
+
+class QTcpServer;
+class QWebSocket;
+class QWebSocketServer;
+
+class FakeOptivoEngine : public QObject
+{
+    Q_OBJECT
+public:
+    struct Camera
+    {
+        QString id;
+        QString name;
+        // isSupportFilters, isSupportFaceEffect, isSupportBackgroundRemove,
+        // isSupportEptz
+        bool supportFilters = true;
+        bool supportFaceEffect = true;
+        bool supportBackgroundRemove = true;
+        bool supportEptz = true;
+        bool filtersEnabled = false;
+        int zoom = 100;
+        // focus: the modes offered, the mode, the manual range and value
+        bool focusManual = true;
+        bool focusAuto = true;
+        bool focusOnce = true;
+        QString focusMode = QStringLiteral("auto");
+        int focusMin = 0;
+        int focusMax = 100;
+        int focusValue = 50;
+        // video properties: {"name", "auto", "default", "max", "min",
+        // "disable"} with the current "value" beside them
+        QJsonArray videoProperties;
+    };
+
+    // How a request type is answered.
+    enum class Answer { Ok, Error, Silent, StringId };
+
+    struct Frame
+    {
+        qint64 atMs = 0; // the engine's own clock
+        int link = 0;    // which connection (in order of acceptance, from 0)
+        QString text;
+        QJsonObject object; // empty when the text is no JSON object
+        QString requestType() const { return object.value(QStringLiteral("request-type")).toString(); }
+    };
+
+    explicit FakeOptivoEngine(QObject* parent = nullptr);
+    ~FakeOptivoEngine() override;
+
+    // Listens on 127.0.0.1 at `port` (0: a free one; after stop() the
+    // earlier port is taken again).
+    bool listen(quint16 port = 0);
+    // Closes every link and stops listening: connections are refused.
+    void stop();
+    bool isListening() const;
+    quint16 port() const { return m_port; }
+    // "ws://127.0.0.1:<port>"
+    QString url() const;
+    // Writes the engine's address into the "CloudHosts" group of a common
+    // settings file.
+    bool writeEngineUrl(const QString& commonSettingFile) const;
+
+    // While true, connection attempts are closed before the handshake.
+    void setRefuseConnections(bool refuse) { m_refuse = refuse; }
+    // The engine's clock at each TCP connection attempt.
+    QList<qint64> attempts() const { return m_attempts; }
+    qint64 now() const { return m_clock.elapsed(); }
+
+    // Engine state; the setters announce a change to every link.
+    void setApiVersion(const QString& version) { m_apiVersion = version; }
+    void setGraphRunning(bool running);
+    void setProfileMode(int mode);
+    void setCameras(const QList<Camera>& cameras);
+    void setCurrentCamera(const QString& id);
+    void setFilters(const QString& id, bool enabled);
+    void setZoom(const QString& id, int value);
+    void setFocusValue(const QString& id, int value);
+    void setVideoProperty(const QString& id, const QString& name, int value, bool automatic);
+    QString apiVersion() const { return m_apiVersion; }
+    bool graphRunning() const { return m_graphRunning; }
+    int profileMode() const { return m_profileMode; }
+    QList<Camera> cameras() const { return m_cameras; }
+    QString currentCamera() const { return m_current; }
+    const Camera* camera(const QString& id) const;
+    int snapshots() const { return m_snapshots; }
+
+    // How `requestType` is answered from now on (Ok restores the default).
+    void setAnswer(const QString& requestType, Answer answer) { m_answers.insert(requestType, answer); }
+
+    // Sends a text or an object to every link.
+    void sendToAll(const QString& text);
+    void sendEvent(const QJsonObject& event);
+    // Closes every link (the engine stays listening).
+    void closeAllLinks();
+    int linkCount() const;
+
+    QList<Frame> frames() const { return m_frames; }
+    QList<Frame> requests(const QString& requestType) const;
+    // The received frames from index `from` on.
+    QList<Frame> framesFrom(int from) const { return m_frames.mid(from); }
+    int frameCount() const { return m_frames.size(); }
+    QStringList pathsSeen() const { return m_paths; }
+
+signals:
+    void frameReceived(int index);
+    void linkOpened();
+
+private slots:
+    void onTcpConnection();
+    void onWebSocket();
+
+private:
+    Camera* cameraFor(const QJsonObject& request);
+    void handle(QWebSocket* socket, int link, const QString& text);
+    QJsonObject answer(const QString& type, const QJsonObject& request, QString* error);
+    void announce(const QJsonObject& event);
+
+    QTcpServer* m_tcp = nullptr;
+    QWebSocketServer* m_ws = nullptr;
+    QList<QWebSocket*> m_links;
+    int m_nextLink = 0;
+    quint16 m_port = 0;
+    bool m_refuse = false;
+    QElapsedTimer m_clock;
+    QList<qint64> m_attempts;
+    QList<Frame> m_frames;
+    QStringList m_paths;
+    QHash<QString, Answer> m_answers;
+
+    QString m_apiVersion = QStringLiteral("2.4");
+    bool m_graphRunning = true;
+    int m_profileMode = 1;
+    QList<Camera> m_cameras;
+    QString m_current;
+    int m_snapshots = 0;
+    QList<QJsonObject> m_pendingEvents; // changes of the request being answered
+};
