@@ -25,6 +25,15 @@ constexpr CloudHostRow kRows[] = {
     {"supportUrl", &S::supportUrl, "https://support.orvane.com", "supportUrl"},
     // The webcam engine of the camera plug-in, a program on this computer.
     {"optivoEngineUrl", &S::optivoEngineUrl, "ws://127.0.0.1:42667", "optivoEngineUrl"},
+    // Twitch, for the Twitch plug-in: the Helix API, the chat endpoint, the
+    // chat server's own name, the chat-page and clip hosts (space-separated)
+    // and the registered application's client id (the build's).
+    {"twitchHelixUrl", &S::twitchHelixUrl, "https://api.twitch.tv", "twitchHelixUrl"},
+    {"twitchChatUrl", &S::twitchChatUrl, "wss://irc-ws.chat.twitch.tv:443", "twitchChatUrl"},
+    {"twitchChatServer", &S::twitchChatServer, "tmi.twitch.tv", "twitchChatServer"},
+    {"twitchChatPageHosts", &S::twitchChatPageHosts, "www.twitch.tv", "twitchChatPageHosts"},
+    {"twitchClipHosts", &S::twitchClipHosts, "clips.twitch.tv www.twitch.tv", "twitchClipHosts"},
+    {"twitchClientId", &S::twitchClientId, ORV_TWITCH_CLIENT_ID, "twitchClientId"},
 };
 
 bool isSecureScheme(const QString& scheme)

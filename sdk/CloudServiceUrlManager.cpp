@@ -220,3 +220,8 @@ QString CloudServiceUrlManager::getSoftwarePrivacyUrl()
 {
     return build(currentSettings().webSiteUrl, QStringLiteral("/software_privacy"));
 }
+
+QString CloudServiceSettings::defaultTwitchClientId()
+{
+    return QStringLiteral(ORV_TWITCH_CLIENT_ID);
+}

@@ -50,6 +50,19 @@ struct CloudServiceSettings
     // The maker's webcam engine on this computer (its main and ePTZ
     // WebSocket endpoints hang below this address).
     QString optivoEngineUrl = QStringLiteral("ws://127.0.0.1:42667");
+    // Twitch, for the Twitch plug-in: the Helix API, the chat endpoint, the
+    // chat server's own name (its PONG lines), the hosts of the chat pages
+    // and of clip pages (space-separated), and the registered application's
+    // client id (the build's ORV_TWITCH_CLIENT_ID, empty unless set).
+    QString twitchHelixUrl = QStringLiteral("https://api.twitch.tv");
+    QString twitchChatUrl = QStringLiteral("wss://irc-ws.chat.twitch.tv:443");
+    QString twitchChatServer = QStringLiteral("tmi.twitch.tv");
+    QString twitchChatPageHosts = QStringLiteral("www.twitch.tv");
+    QString twitchClipHosts = QStringLiteral("clips.twitch.tv www.twitch.tv");
+    QString twitchClientId = defaultTwitchClientId();
+
+    // The client id the build was configured with (CMake ORV_TWITCH_CLIENT_ID).
+    static QString defaultTwitchClientId();
     // OAuth client of the cloud service; empty unless configured.
     QString clientId;
     QString clientSecret;

@@ -40,6 +40,7 @@ LoopbackHttpServer::LoopbackHttpServer(QObject* parent)
     , m_server(std::make_unique<QTcpServer>())
 {
     connect(m_server.get(), &QTcpServer::newConnection, this, &LoopbackHttpServer::onNewConnection);
+    m_clock.start();
 }
 
 LoopbackHttpServer::~LoopbackHttpServer()
@@ -55,6 +56,11 @@ LoopbackHttpServer::~LoopbackHttpServer()
 bool LoopbackHttpServer::listen()
 {
     return m_server->listen(QHostAddress(QHostAddress::LocalHost), 0);
+}
+
+void LoopbackHttpServer::close()
+{
+    m_server->close();
 }
 
 bool LoopbackHttpServer::listenTls(const QString& name)
@@ -187,13 +193,18 @@ void LoopbackHttpServer::onReadyRead(QTcpSocket* socket)
     request.target = requestLine.value(1);
     for (int i = 1; i < lines.size(); ++i) {
         const int colon = lines.at(i).indexOf(':');
-        if (colon > 0)
-            request.headers.insert(lines.at(i).left(colon).trimmed().toLower(), lines.at(i).mid(colon + 1).trimmed());
+        if (colon > 0) {
+            const QByteArray name = lines.at(i).left(colon).trimmed();
+            const QByteArray value = lines.at(i).mid(colon + 1).trimmed();
+            request.headers.insert(name.toLower(), value);
+            request.headerList.append({name, value});
+        }
     }
     const qint64 length = request.headers.value("content-length", "0").toLongLong();
     if (buffer.size() < headerEnd + 4 + length)
         return;
     request.body = buffer.mid(headerEnd + 4, length);
+    request.arrivedMs = m_clock.elapsed();
     buffer.clear();
     m_requests.append(request);
     emit requestReceived(pathOf(request.target));
@@ -204,7 +215,10 @@ void LoopbackHttpServer::answer(QTcpSocket* socket, const Request& request)
 {
     const QString path = pathOf(request.target);
     Route route;
-    if (m_routes.contains(path)) {
+    std::optional<Route> picked = m_handler ? m_handler(request) : std::nullopt;
+    if (picked) {
+        route = *picked;
+    } else if (m_routes.contains(path)) {
         route = m_routes.value(path);
     } else {
         route.status = 404;

@@ -4,6 +4,10 @@
 // never come, bodies cut off mid-way, and a log of the requests it received.
 // Every reply closes its connection ("Connection: close").
 //
+// A reply hook (setHandler) picks the reply of each request before the fixed
+// routes, for fakes that answer by what a request carries. Each recorded
+// request carries its arrival time on the server's own monotonic clock.
+//
 // listenTls() makes it an https server with one of the certificates of
 // testing/tls; trustTestCertificate() makes the process trust the "trusted"
 // one, never the "untrusted" one.
@@ -18,7 +22,11 @@
 #include <QtCore/QUrl>
 #include <QtNetwork/QTcpServer>
 
+#include <QtCore/QElapsedTimer>
+
+#include <functional>
 #include <memory>
+#include <optional>
 
 class QTcpSocket;
 
@@ -47,8 +55,13 @@ public:
         QByteArray method;
         QByteArray target;  // path and query as sent
         QHash<QByteArray, QByteArray> headers;  // names in lower case
+        QList<QPair<QByteArray, QByteArray>> headerList;  // as sent: names as written, in order
         QByteArray body;
+        qint64 arrivedMs = 0;  // on elapsedMs()'s clock
     };
+
+    // Picks the reply of a request; no value leaves it to the fixed routes.
+    using Handler = std::function<std::optional<Route>(const Request&)>;
 
     explicit LoopbackHttpServer(QObject* parent = nullptr);
     ~LoopbackHttpServer() override;
@@ -72,6 +85,13 @@ public:
                   const QByteArray& contentType = "application/octet-stream");
     void setRedirect(const QString& path, const QByteArray& location, int status = 302);
     void removeRoute(const QString& path);
+    // The reply hook, asked before the fixed routes (an empty one removes it).
+    void setHandler(Handler handler) { m_handler = std::move(handler); }
+    // Stops listening; connections already open go on.
+    void close();
+
+    // Milliseconds since the server was made, on a monotonic clock.
+    qint64 elapsedMs() const { return m_clock.elapsed(); }
 
     QList<Request> requests() const { return m_requests; }
     int hitCount(const QString& path) const;
@@ -95,6 +115,8 @@ private:
     QHash<QString, Route> m_routes;
     QHash<QTcpSocket*, QByteArray> m_buffers;
     QList<Request> m_requests;
+    Handler m_handler;
+    QElapsedTimer m_clock;
 };
 
 Q_DECLARE_METATYPE(LoopbackHttpServer::Route)

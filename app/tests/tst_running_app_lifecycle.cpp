@@ -5,7 +5,9 @@
 
 #include "RunningAppHarness.h"
 
+#include "FakeHelixService.h"
 #include "FakeOptivoEngine.h"
+#include "FakeTwitchChat.h"
 
 #include "JsonLines.h"
 #include "KxCommandServerAccess.h"
@@ -189,6 +191,15 @@ void TestRunningAppLifecycle::libraryServiceAndTokensAndOneFlashSave()
     FakeOptivoEngine engine;
     QVERIFY(engine.listen());
     QVERIFY(engine.writeEngineUrl(m_run.commonSettingFile()));
+    // The six Twitch rows.
+    FakeTwitchChat chat;
+    FakeHelixService helix;
+    QVERIFY(chat.listen() && helix.listen());
+    helix.setClientId(QStringLiteral("home-client-id"));
+    QVERIFY(chat.writeHosts(m_run.commonSettingFile()) && helix.writeHosts(m_run.commonSettingFile()));
+    QVERIFY(FakeHelixService::writeHostRows(m_run.commonSettingFile(),
+                                            {{QStringLiteral("twitchChatPageHosts"), QStringLiteral("127.0.0.1")},
+                                             {QStringLiteral("twitchClipHosts"), QStringLiteral("127.0.0.1 localhost")}}));
     QVERIFY(start());
     QCOMPARE(command(QStringLiteral("plug zd77 ") + kSerial + QLatin1Char(' ') + kZd77Targets),
              QStringList{QStringLiteral("ok")});
@@ -200,6 +211,11 @@ void TestRunningAppLifecycle::libraryServiceAndTokensAndOneFlashSave()
     QCOMPARE(inits.size(), 1);
     // The library's own hosts took the address from the program's settings.
     QVERIFY2(calls().contains(QStringLiteral("fx_service postInit ") + engine.url()),
+             qPrintable(calls().join(QLatin1Char('\n'))));
+    QVERIFY2(calls().contains(QStringLiteral("fx_service twitchHosts ")
+                              + QStringList{helix.helixUrl(), chat.chatUrl(), chat.serverName(), "127.0.0.1",
+                                            "127.0.0.1 localhost", "home-client-id"}
+                                    .join(QLatin1Char('|'))),
              qPrintable(calls().join(QLatin1Char('\n'))));
     const QJsonObject setup =
         QJsonDocument::fromJson(inits.first().mid(QStringLiteral("fx_service init ").size()).toUtf8()).object();

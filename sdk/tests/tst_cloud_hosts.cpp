@@ -93,6 +93,12 @@ void TestCloudHosts::initTakesTheRows()
     CloudServiceSettings given;
     given.officialUrl = QStringLiteral("http://127.0.0.1:5000");
     given.optivoEngineUrl = QStringLiteral("ws://127.0.0.1:5001");
+    given.twitchHelixUrl = QStringLiteral("https://127.0.0.1:5002");
+    given.twitchChatUrl = QStringLiteral("ws://127.0.0.1:5003");
+    given.twitchChatServer = QStringLiteral("chat.example");
+    given.twitchChatPageHosts = QStringLiteral("a.example b.example");
+    given.twitchClipHosts = QStringLiteral("c.example");
+    given.twitchClientId = QStringLiteral("client-77");
     QJsonObject hosts = CloudHostTable::toInitObject(given);
     // A refused entry and an empty one leave the library's value as it was.
     hosts.insert("test", "http://example.com");
@@ -103,6 +109,12 @@ void TestCloudHosts::initTakesTheRows()
     const CloudServiceSettings taken = CloudServiceUrlManager::settings();
     QCOMPARE(taken.officialUrl, given.officialUrl);
     QCOMPARE(taken.optivoEngineUrl, given.optivoEngineUrl);
+    for (const QString& key : {"twitchHelixUrl", "twitchChatUrl", "twitchChatServer", "twitchChatPageHosts",
+                               "twitchClipHosts", "twitchClientId"}) {
+        const CloudHostRow* row = CloudHostTable::find(key);
+        QVERIFY(row);
+        QCOMPARE(taken.*row->member, given.*row->member);
+    }
     QCOMPARE(taken.testUrl, CloudServiceSettings().testUrl);
     QCOMPARE(taken.devUrl, CloudServiceSettings().devUrl);
     QCOMPARE(taken.supportUrl, given.supportUrl);

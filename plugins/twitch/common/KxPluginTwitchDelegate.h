@@ -1,0 +1,48 @@
+#pragma once
+// The Twitch actions' private client of the application's local command
+// server. Part of orvtwitch, the static library that the Twitch plug-in
+// library (libBridgeTwitch, built by later work) links.
+//
+// Each action owns one delegate. Requests are flat compact JSON objects: the
+// task name under "task" and every parameter as a further top-level key (no
+// "params" wrapper). Every frame received becomes one response(): an object
+// as it is, anything else {"error": "Content was broken"}. The delegate opens
+// once, with the handshake of KxCommandServerAccess::makeRequest() (run
+// secret, library name and token, so that the library's own token pushes
+// reach it); it never reconnects, and a request sent while not connected is
+// lost. Destruction closes the connection with code 1000.
+
+#include "delegates/IPluginDelegate.h"
+
+#include <QtCore/QList>
+#include <QtCore/QString>
+
+class KxPluginTwitchDelegate : public IPluginDelegate
+{
+    Q_OBJECT
+public:
+    explicit KxPluginTwitchDelegate(QObject* parent = nullptr);
+    ~KxPluginTwitchDelegate() override;
+
+    void connectToServer() override;
+
+    void subscribeSubjects(const QList<QString>& subjects);
+    void updateSettingLoginPage();
+    void queryTwitchToken();
+    void refreshTwitchToken();
+    void connectTwitchIrc(QString& userName, QString& token);
+    void checkTwitchIrcToken(QString& userName, QString& token);
+    void sendTwitchCommand(QString& userName, QString& command);
+    void joinTwitchIRC(QString& userName);
+    void queryViewerCount(QString userName, QString token, QString broadcasterId);
+    void queryFollowerCount(QString userName, QString token, QString broadcasterId);
+    void queryChatboxUrl(QString userName, QString accountId, QString accessToken);
+
+private slots:
+    void onConnected();
+    void onDisconnected();
+    void onTextMessageReceived(const QString& message);
+
+private:
+    void sendTextMessage(const QJsonObject& message);
+};

@@ -1,0 +1,3 @@
+#include "TwitchLog.h"
+
+Q_LOGGING_CATEGORY(lcTwitch, "orv.twitch")

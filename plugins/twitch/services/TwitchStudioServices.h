@@ -1,0 +1,83 @@
+#pragma once
+// The Twitch plug-in's chat service: one IRC-over-WebSocket connection to
+// Twitch chat per Twitch user name, the channel join, the chat lines the
+// actions send, and the Helix token check. Part of orvtwitch, the static
+// library that the Twitch plug-in library (libBridgeTwitch, later work) links;
+// its library object makes the service in startService and de-initialises
+// and deletes it in stopService.
+//
+// Actions reach it only through the application's command server: init()
+// registers the handlers of the connect, token-check, send and join tasks,
+// served only for clients whose handshake names the "BridgeTwitch" library
+// and presents its library token. Everything the service hears is published
+// on "remote.subject.twitch.ack.events".
+//
+// The service never reconnects by itself: a dropped connection publishes
+// "Twitch leave" and the actions ask again. A connect request (re)builds the
+// sockets from the pending connections; a repeating 1500 ms timer (OrvClock)
+// makes at most six attempts per cycle, each on the first socket not joined
+// yet. Each socket's handlers are connected once. Tokens are kept in memory
+// only and never logged.
+//
+// GUI thread only.
+
+#include <QtCore/QMap>
+#include <QtCore/QObject>
+#include <QtCore/QString>
+
+class KxInterfaceRcc;
+class QNetworkAccessManager;
+class QTimer;
+class QWebSocket;
+
+class TwitchStudioServices : public QObject
+{
+    Q_OBJECT
+public:
+    // The library name whose clients may drive the service.
+    static const QString kLibraryName;
+    static constexpr int kRetryIntervalMs = 1500;
+    static constexpr int kTokenCheckDelayMs = 1500;
+    // Attempts of one retry cycle.
+    static constexpr int kMaxAttempts = 6;
+
+    explicit TwitchStudioServices(QObject* parent = nullptr);
+    ~TwitchStudioServices() override;
+
+    void init(KxInterfaceRcc* rcc);
+    void deinit();
+
+    void connectIRCServer(const QString& userName, const QString& token);
+    void checkIRCToken(const QString& userName, const QString& token);
+    void sendTwitchCommand(const QString& userName, const QString& command);
+    void joinIRCServer(const QString& userName);
+
+    // True while a retry cycle runs.
+    bool isRetrying() const { return m_retryTimer != nullptr; }
+
+signals:
+    void ackMessage(QString userName, QString message);
+    void ackTokenStatus(QString userName, QString status);
+
+public slots:
+    void onConnectRetry();
+    void queryIRCTokenStatus();
+
+private:
+    void onSocketConnected(QWebSocket* socket);
+    void onSocketText(QWebSocket* socket, const QString& message);
+    void onSocketDisconnected(QWebSocket* socket);
+    void stopRetry();
+    void sendLine(QWebSocket* socket, const QString& line);
+
+    QNetworkAccessManager* m_network = nullptr;
+    QTimer* m_tokenCheckTimer = nullptr;
+    QMap<QString, QString> m_tokenCheckUsers;
+    QList<QWebSocket*> m_sockets;
+    QTimer* m_retryTimer = nullptr;
+    QMap<QString, QString> m_pendingConnections;
+    int m_attemptCount = 0;
+    bool m_tearingDown = false;
+    KxInterfaceRcc* m_rcc = nullptr;
+    bool m_publishersConnected = false;
+};

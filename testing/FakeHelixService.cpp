@@ -1,0 +1,104 @@
+#include "FakeHelixService.h"
+
+#include "settings/OrvPlistFormat.h"
+
+#include "CloudHostTable.h"
+
+#include <QtCore/QJsonArray>
+#include <QtCore/QSettings>
+#include <QtCore/QJsonDocument>
+#include <QtCore/QJsonObject>
+
+namespace {
+
+LoopbackHttpServer::Route json(int status, const QJsonObject& body)
+{
+    LoopbackHttpServer::Route route;
+    route.status = status;
+    route.body = QJsonDocument(body).toJson(QJsonDocument::Compact);
+    route.contentType = "application/json; charset=utf-8";
+    return route;
+}
+
+QString pathOf(const QByteArray& target)
+{
+    const int q = target.indexOf('?');
+    return QString::fromLatin1(q < 0 ? target : target.left(q));
+}
+
+} // namespace
+
+FakeHelixService::FakeHelixService(QObject* parent)
+    : QObject(parent)
+{
+    m_server.setHandler([this](const LoopbackHttpServer::Request& request) { return answer(request); });
+}
+
+bool FakeHelixService::listen(bool tls)
+{
+    return tls ? m_server.listenTls(QStringLiteral("trusted")) : m_server.listen();
+}
+
+void FakeHelixService::stop()
+{
+    m_server.close();
+}
+
+QString FakeHelixService::helixUrl() const
+{
+    return m_server.url(QString()).toString();
+}
+
+QList<LoopbackHttpServer::Request> FakeHelixService::requestsTo(const QString& path) const
+{
+    QList<LoopbackHttpServer::Request> out;
+    for (const LoopbackHttpServer::Request& r : m_server.requests())
+        if (pathOf(r.target) == path)
+            out.append(r);
+    return out;
+}
+
+LoopbackHttpServer::Route FakeHelixService::answer(const LoopbackHttpServer::Request& request) const
+{
+    const QByteArray authorization = request.headers.value("authorization");
+    const QString token = authorization.startsWith("Bearer ") ? QString::fromUtf8(authorization.mid(7)) : QString();
+    if (token.isEmpty() || !m_accounts.contains(token))
+        return json(401, {{QStringLiteral("status"), 401}, {QStringLiteral("message"), QStringLiteral("Invalid OAuth token")}});
+    if (QString::fromUtf8(request.headers.value("client-id")) != m_clientId)
+        return json(401, {{QStringLiteral("error"), QStringLiteral("Unauthorized")},
+                          {QStringLiteral("status"), 401},
+                          {QStringLiteral("message"), QStringLiteral("Client ID and OAuth token do not match")}});
+    const QString path = pathOf(request.target);
+    if (request.method == "GET" && path == QLatin1String("/helix/search/categories")) {
+        const QJsonObject game{{QStringLiteral("id"), QStringLiteral("509658")},
+                               {QStringLiteral("name"), QStringLiteral("Just Chatting")},
+                               {QStringLiteral("box_art_url"),
+                                QStringLiteral("https://static-cdn.jtvnw.net/ttv-boxart/509658-52x72.jpg")}};
+        return json(200, {{QStringLiteral("data"), QJsonArray{game}},
+                          {QStringLiteral("pagination"), QJsonObject{}}});
+    }
+    return json(404, {{QStringLiteral("error"), QStringLiteral("Not Found")},
+                      {QStringLiteral("status"), 404},
+                      {QStringLiteral("message"), QString()}});
+}
+
+bool FakeHelixService::writeHosts(const QString& commonSettingFile) const
+{
+    return writeHostRows(commonSettingFile, {{QStringLiteral("twitchHelixUrl"), helixUrl()},
+                                             {QStringLiteral("twitchClientId"), m_clientId}});
+}
+
+bool FakeHelixService::writeHostRows(const QString& commonSettingFile, const QMap<QString, QString>& rows)
+{
+    QSettings s(commonSettingFile, OrvPlistFormat::format());
+    s.beginGroup(QStringLiteral("CloudHosts"));
+    for (auto it = rows.cbegin(); it != rows.cend(); ++it) {
+        const CloudHostRow* row = CloudHostTable::find(it.key());
+        if (!row)
+            return false;
+        s.setValue(QLatin1String(row->key), it.value());
+    }
+    s.endGroup();
+    s.sync();
+    return s.status() == QSettings::NoError;
+}

@@ -1,0 +1,50 @@
+#pragma once
+// Twitch's Helix API on 127.0.0.1 (over TLS with the trusted test
+// certificate, or plain) for tests: it knows its accounts' tokens and the
+// registered client id, answers the category search like Helix, and answers
+// 401 {"status":401,"message":"Invalid OAuth token"} for an unknown token.
+// Every request is logged: method, path with query, headers in the order
+// sent, body, and arrival time on the server's own clock.
+
+#include "LoopbackHttpServer.h"
+
+#include <QtCore/QMap>
+#include <QtCore/QObject>
+#include <QtCore/QString>
+
+class FakeHelixService : public QObject
+{
+    Q_OBJECT
+public:
+    explicit FakeHelixService(QObject* parent = nullptr);
+
+    // A free port on 127.0.0.1; tls: https with the trusted test certificate
+    // (call LoopbackHttpServer::trustTestCertificate() in the client).
+    bool listen(bool tls = true);
+    // Stops listening; requests then fail to connect.
+    void stop();
+
+    void setClientId(const QString& clientId) { m_clientId = clientId; }
+    QString clientId() const { return m_clientId; }
+    void addAccount(const QString& userName, const QString& token) { m_accounts.insert(token, userName); }
+
+    // The host values that point at this fake: the twitchHelixUrl row and
+    // the twitchClientId row.
+    QString helixUrl() const;
+    // Writes both into the "CloudHosts" group of a common settings file.
+    bool writeHosts(const QString& commonSettingFile) const;
+    // Writes rows (key -> value) of the host table into that group.
+    static bool writeHostRows(const QString& commonSettingFile, const QMap<QString, QString>& rows);
+
+    QList<LoopbackHttpServer::Request> requests() const { return m_server.requests(); }
+    // The requests whose path (query ignored) is path.
+    QList<LoopbackHttpServer::Request> requestsTo(const QString& path) const;
+    LoopbackHttpServer& server() { return m_server; }
+
+private:
+    LoopbackHttpServer::Route answer(const LoopbackHttpServer::Request& request) const;
+
+    LoopbackHttpServer m_server;
+    QString m_clientId = QStringLiteral("fake-helix-client");
+    QMap<QString, QString> m_accounts;  // token -> user name
+};
