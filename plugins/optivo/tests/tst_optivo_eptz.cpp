@@ -5,11 +5,13 @@
 
 #include "RecordingRouter.h"
 
+#include "eptz/KxPluginDelegateOptivoEptz.h"
 #include "eptz/OptivoEptzClient.h"
 #include "eptz/OptivoEptzStateManager.h"
 #include "eptz/OptivoService.h"
 
 #include "FakeOptivoEngine.h"
+#include "remote/RemoteCommandController.h"
 #include "TestHome.h"
 
 #include "CloudServiceUrlManager.h"
@@ -57,6 +59,7 @@ private slots:
     void badFramesChangeNothing();
     void linkLossDropsRecords();
     void serviceHandlersAndPushes();
+    void delegateThroughCommandServer();
 
 private:
     // A client linked to the fake with camera c1 known and its support in.
@@ -376,6 +379,61 @@ void TestOptivoEptz::serviceHandlersAndPushes()
     orphan.init(nullptr);
     QVERIFY(!orphan.client());
     orphan.deinit();
+}
+
+// The action's channel on the application's real command server with the
+// camera service registered on it and the fake engine behind.
+void TestOptivoEptz::delegateThroughCommandServer()
+{
+    RemoteCommandController server;
+    QVERIFY(server.init());
+    OptivoService service;
+    service.init(&server);
+
+    KxPluginDelegateOptivoEptz delegate;
+    QList<QJsonObject> got;
+    connect(&delegate, &IPluginDelegate::response, this, [&](const QJsonObject& o) { got.append(o); });
+    delegate.connectToServer();
+    QTRY_VERIFY_WITH_TIMEOUT(!got.isEmpty(), 3000);
+    QCOMPARE(got.first(), (QJsonObject{{"task", "remote.command.register.to.server"}, {"success", true}}));
+
+    delegate.subscribeSubjects({QStringLiteral("remote.subject.optivo.eptz")});
+    QTRY_COMPARE_WITH_TIMEOUT(got.size(), 2, 2000);
+    QCOMPARE(got[1], (QJsonObject{{"task", "remote.command.subscribe.subjects"},
+                                  {"success", QJsonObject{{"result", true}}}}));
+    // The first connect-state query starts the link; its state comes as a push.
+    delegate.queryConnectState(QJsonObject{{"pluginId", "A"}});
+    const auto findTask = [&](const QString& task) {
+        for (const QJsonObject& o : std::as_const(got)) {
+            if (o.value("task").toString() == task)
+                return o;
+        }
+        return QJsonObject();
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(!findTask("remote.command.update.optivo.connected").isEmpty(), 3000);
+    QCOMPARE(findTask("remote.command.update.optivo.connected").value("params").toObject(),
+             (QJsonObject{{"connect", true}}));
+    // The camera's support arrives after the device check.
+    QTRY_VERIFY_WITH_TIMEOUT(!findTask("remote.command.update.optivo.eptz.support").isEmpty(), 4000);
+    got.clear();
+    delegate.queryConnectState(QJsonObject{{"pluginId", "A"}});
+    QTRY_COMPARE_WITH_TIMEOUT(got.size(), 1, 2000);
+    QCOMPARE(got[0].value("params").toObject(), (QJsonObject{{"pluginId", "A"}, {"connect", true}}));
+
+    const int from = m_engine->frameCount();
+    delegate.manipulateEptz(
+        QJsonObject{{"pluginId", "A"}, {"deviceId", "c1"}, {"option", 0}, {"mode", 3}, {"currentEnabled", false}});
+    QTRY_VERIFY_WITH_TIMEOUT(types(m_engine->framesFrom(from)).contains("setEptzPresetIndex"), 3000);
+    QStringList sets;
+    for (const QString& t : types(m_engine->framesFrom(from))) {
+        if (t.startsWith(QLatin1String("set")))
+            sets.append(t);
+    }
+    QCOMPARE(sets, (QStringList{"setCurrentDevice", "setEnableEptz", "setEptzMode", "setEptzPresetIndex"}));
+    QTRY_VERIFY_WITH_TIMEOUT(!findTask("remote.command.update.optivo.eptz.enable").isEmpty(), 3000);
+    QCOMPARE(findTask("remote.command.update.optivo.eptz.enable").value("params").toObject(),
+             (QJsonObject{{"deviceId", "c1"}, {"enable", true}, {"mode", 3}}));
+    service.deinit();
 }
 
 QTEST_MAIN(TestOptivoEptz)
