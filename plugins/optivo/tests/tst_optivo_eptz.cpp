@@ -15,6 +15,7 @@
 #include "TestHome.h"
 
 #include "CloudServiceUrlManager.h"
+#include "KxVantorProxy.h"
 #include "OrvClock.h"
 
 #include <QtCore/QJsonArray>
@@ -60,6 +61,7 @@ private slots:
     void linkLossDropsRecords();
     void serviceHandlersAndPushes();
     void delegateThroughCommandServer();
+    void delegateFramesBothWays();
 
 private:
     // A client linked to the fake with camera c1 known and its support in.
@@ -434,6 +436,51 @@ void TestOptivoEptz::delegateThroughCommandServer()
     QCOMPARE(findTask("remote.command.update.optivo.eptz.enable").value("params").toObject(),
              (QJsonObject{{"deviceId", "c1"}, {"enable", true}, {"mode", 3}}));
     service.deinit();
+}
+
+// What the delegate writes and how it hands on what it cannot parse, on a
+// plain server standing in for the command server.
+void TestOptivoEptz::delegateFramesBothWays()
+{
+    QWebSocketServer server(QStringLiteral("t"), QWebSocketServer::NonSecureMode);
+    QVERIFY(server.listen(QHostAddress::LocalHost));
+    const int oldPort = KxVantorProxy::getInstance()->port();
+    KxVantorProxy::getInstance()->setPort(server.serverPort());
+    QSignalSpy pending(&server, &QWebSocketServer::newConnection);
+    auto delegate = std::make_unique<KxPluginDelegateOptivoEptz>();
+    QList<QJsonObject> got;
+    connect(delegate.get(), &IPluginDelegate::response, this, [&](const QJsonObject& o) { got.append(o); });
+    delegate->connectToServer();
+    QVERIFY(pending.wait(2000));
+    KxVantorProxy::getInstance()->setPort(oldPort);
+    std::unique_ptr<QWebSocket> side(server.nextPendingConnection());
+    QVERIFY(side->requestUrl().path().isEmpty() || side->requestUrl().path() == QLatin1String("/"));
+    QStringList frames;
+    connect(side.get(), &QWebSocket::textMessageReceived, this, [&](const QString& t) { frames.append(t); });
+    QTest::qWait(50);
+
+    delegate->queryEptzImage(QJsonObject{{"deviceId", "D"}, {"presetIndex", 1}});
+    delegate->subscribeSubjects({});
+    delegate->updateFunctionKeyImageColor(QString());
+    QTRY_COMPARE_WITH_TIMEOUT(frames.size(), 3, 2000);
+    QCOMPARE(frames[0], QStringLiteral(R"({"params":{"deviceId":"D","presetIndex":1},"task":"remote.command.query.optivo.eptz.image"})"));
+    QCOMPARE(frames[1], QStringLiteral(R"({"subjects":[],"task":"remote.command.subscribe.subjects"})"));
+    QCOMPARE(frames[2], QStringLiteral(R"({"sender":"","task":"remote.command.update.function.key.Image.Color"})"));
+
+    const QJsonObject broken{{"error", "Content was broken"}};
+    QTest::ignoreMessage(QtInfoMsg, "[Delegate][OptivoEptz][Error, QString can not be QJsonObject]");
+    QTest::ignoreMessage(QtInfoMsg, "[Delegate][OptivoEptz][Error, QString can not be QJsonObject]");
+    side->sendTextMessage(QStringLiteral("[1,2]"));
+    side->sendTextMessage(QStringLiteral("not json"));
+    side->sendTextMessage(QStringLiteral("{}"));
+    QTRY_COMPARE_WITH_TIMEOUT(got.size(), 3, 2000);
+    QCOMPARE(got, (QList<QJsonObject>{broken, broken, QJsonObject()}));
+
+    // Closed with the normal code when the delegate goes.
+    QSignalSpy closed(side.get(), &QWebSocket::disconnected);
+    delegate.reset();
+    QVERIFY(closed.wait(2000));
+    QCOMPARE(side->closeCode(), QWebSocketProtocol::CloseCodeNormal);
 }
 
 QTEST_MAIN(TestOptivoEptz)
