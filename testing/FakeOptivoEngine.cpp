@@ -1,5 +1,9 @@
 #include "FakeOptivoEngine.h"
 
+#include <QtCore/QBuffer>
+#include <QtGui/QColor>
+#include <QtGui/QImage>
+
 #include "settings/OrvPlistFormat.h"
 
 #include "CloudHostTable.h"
@@ -105,6 +109,18 @@ void FakeOptivoEngine::onWebSocket()
         m_paths.append(url.path() + (url.hasQuery() ? QLatin1Char('?') + url.query() : QString()));
         const bool mainEndpoint = (url.path() == QLatin1String("/") || url.path().isEmpty())
                                   && QUrlQuery(url).queryItemValue(QStringLiteral("uid")) == QLatin1String("fr");
+        if (url.path() == QLatin1String("/Optivo")) {
+            const int link = m_nextLink++;
+            m_eptzLinks.append(socket);
+            connect(socket, &QWebSocket::textMessageReceived, this,
+                    [this, socket, link](const QString& text) { handleEptz(socket, link, text); });
+            connect(socket, &QWebSocket::disconnected, this, [this, socket] {
+                m_eptzLinks.removeAll(socket);
+                socket->deleteLater();
+            });
+            emit linkOpened();
+            continue;
+        }
         if (!mainEndpoint) {
             socket->close(QWebSocketProtocol::CloseCodePolicyViolated, QStringLiteral("unknown endpoint"));
             socket->deleteLater();
@@ -124,8 +140,9 @@ void FakeOptivoEngine::onWebSocket()
 
 void FakeOptivoEngine::closeAllLinks()
 {
-    const QList<QWebSocket*> links = m_links;
+    const QList<QWebSocket*> links = m_links + m_eptzLinks;
     m_links.clear();
+    m_eptzLinks.clear();
     for (QWebSocket* socket : links) {
         socket->disconnect(this);
         socket->abort();
@@ -492,6 +509,126 @@ QJsonObject FakeOptivoEngine::answer(const QString& type, const QJsonObject& req
         }
         *error = QStringLiteral("unknown property");
         return {};
+    }
+    *error = QStringLiteral("unknown request");
+    return {};
+}
+
+// ---- the ePTZ endpoint ----
+
+QList<FakeOptivoEngine::Frame> FakeOptivoEngine::eptzRequests() const
+{
+    QList<Frame> out;
+    for (const Frame& f : m_frames) {
+        if (f.eptz)
+            out.append(f);
+    }
+    return out;
+}
+
+void FakeOptivoEngine::sendEptzEvent(const QJsonObject& event)
+{
+    const QString text = QString::fromUtf8(QJsonDocument(event).toJson(QJsonDocument::Compact));
+    for (QWebSocket* socket : std::as_const(m_eptzLinks))
+        socket->sendTextMessage(text);
+}
+
+void FakeOptivoEngine::handleEptz(QWebSocket* socket, int link, const QString& text)
+{
+    Frame frame;
+    frame.atMs = m_clock.elapsed();
+    frame.link = link;
+    frame.text = text;
+    frame.eptz = true;
+    frame.object = QJsonDocument::fromJson(text.toUtf8()).object();
+    m_frames.append(frame);
+    emit frameReceived(m_frames.size() - 1);
+
+    const QJsonObject& request = frame.object;
+    const QString type = request.value(QStringLiteral("request-type")).toString();
+    if (type.isEmpty())
+        return;
+    const Answer mode = m_answers.value(type, Answer::Ok);
+    if (mode == Answer::Silent)
+        return;
+    QString error;
+    bool changed = false;
+    QJsonObject reply;
+    if (mode == Answer::Error)
+        error = QStringLiteral("request refused");
+    else
+        reply = answerEptz(type, request, &error, &changed);
+    if (!error.isEmpty())
+        reply = QJsonObject{{QStringLiteral("status"), QStringLiteral("error")}, {QStringLiteral("error"), error}};
+    else
+        reply.insert(QStringLiteral("status"), QStringLiteral("ok"));
+    const QJsonValue id = request.value(QStringLiteral("message-id"));
+    if (mode == Answer::StringId)
+        reply.insert(QStringLiteral("message-id"), id.toString());
+    else
+        reply.insert(QStringLiteral("message-id"), id.toString().toLongLong());
+    socket->sendTextMessage(QString::fromUtf8(QJsonDocument(reply).toJson(QJsonDocument::Compact)));
+    if (changed) {
+        sendEptzEvent({{QStringLiteral("event-type"), QStringLiteral("eptzParamChange")},
+                       {QStringLiteral("id"), m_current}});
+    }
+}
+
+QJsonObject FakeOptivoEngine::answerEptz(const QString& type, const QJsonObject& request, QString* error,
+                                         bool* changed)
+{
+    const auto target = [&]() -> Camera* { return cameraFor(request); };
+    if (type == QLatin1String("getDeviceList")) {
+        QJsonArray devices;
+        for (const Camera& c : std::as_const(m_cameras))
+            devices.append(QJsonObject{{QStringLiteral("id"), c.id}, {QStringLiteral("name"), c.name}});
+        return {{QStringLiteral("devices"), devices}};
+    }
+    if (type == QLatin1String("isOptivoGraphRunning"))
+        return {{QStringLiteral("running"), m_graphRunning}};
+    if (type == QLatin1String("currentProfileMode"))
+        return {{QStringLiteral("mode"), m_profileMode}};
+    Camera* camera = target();
+    if (!camera) {
+        *error = QStringLiteral("unknown device");
+        return {};
+    }
+    if (type == QLatin1String("setCurrentDevice")) {
+        m_current = camera->id;
+        return {};
+    }
+    if (type == QLatin1String("isSupportEptz"))
+        return camera->eptzSupport;
+    if (type == QLatin1String("getEptzMode"))
+        return {{QStringLiteral("mode"), camera->eptzMode}, {QStringLiteral("enable"), camera->eptzEnabled}};
+    if (type == QLatin1String("getEptzPresetIndex"))
+        return {{QStringLiteral("index"), camera->eptzPreset}};
+    if (type == QLatin1String("setEnableEptz")) {
+        camera->eptzEnabled = request.value(QStringLiteral("enable")).toBool();
+        *changed = true;
+        return {};
+    }
+    if (type == QLatin1String("setEptzMode")) {
+        camera->eptzMode = request.value(QStringLiteral("mode")).toString();
+        *changed = true;
+        return {};
+    }
+    if (type == QLatin1String("setEptzPresetIndex")) {
+        camera->eptzPreset = request.value(QStringLiteral("index")).toInt();
+        *changed = true;
+        return {};
+    }
+    if (type == QLatin1String("updateEptzImage"))
+        return {};
+    if (type == QLatin1String("getEptzImage")) {
+        const int index = request.value(QStringLiteral("index")).toInt();
+        QImage image(32, 18, QImage::Format_RGB32);
+        image.fill(QColor::fromHsv((index * 50) % 360, 200, 220));
+        QByteArray png;
+        QBuffer buffer(&png);
+        buffer.open(QIODevice::WriteOnly);
+        image.save(&buffer, "PNG");
+        return {{QStringLiteral("image"), QString::fromLatin1(png.toBase64())}};
     }
     *error = QStringLiteral("unknown request");
     return {};

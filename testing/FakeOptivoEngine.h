@@ -1,8 +1,10 @@
 #pragma once
 // A loopback stand-in for the maker's webcam engine: a WebSocket server on
 // 127.0.0.1 (a free or a given port, which a stopped engine can take again)
-// serving the main endpoint "/?uid=fr"; a connection to any other path is
-// closed. It keeps an engine state (API version, graph, profile mode, the
+// serving the main endpoint "/?uid=fr" and the ePTZ endpoint "/Optivo"
+// (compact JSON; per camera a support object, enable, mode, preset and a
+// PNG per preset; "eptzParamChange" after each change); a connection to any
+// other path is closed. It keeps an engine state (API version, graph, profile mode, the
 // layout's cameras and the current one, and per camera the four support
 // flags, filters, zoom, focus and video properties) and answers every
 // request of the camera plug-in's main link with "status" "ok" and the id
@@ -56,6 +58,15 @@ public:
         // video properties: {"name", "auto", "default", "max", "min",
         // "disable"} with the current "value" beside them
         QJsonArray videoProperties;
+        // ePTZ: the support object of isSupportEptz, enable, the mode text
+        // and the preset of the manual mode.
+        QJsonObject eptzSupport{{QStringLiteral("manual"), true},
+                                {QStringLiteral("autoframing"), true},
+                                {QStringLiteral("speakertracking"), true},
+                                {QStringLiteral("zc66aiframing"), false}};
+        bool eptzEnabled = false;
+        QString eptzMode = QStringLiteral("manual");
+        int eptzPreset = 1;
     };
 
     // How a request type is answered.
@@ -66,6 +77,7 @@ public:
         qint64 atMs = 0; // the engine's own clock
         int link = 0;    // which connection (in order of acceptance, from 0)
         QString text;
+        bool eptz = false;  // received on the ePTZ endpoint
         QJsonObject object; // empty when the text is no JSON object
         QString requestType() const { return object.value(QStringLiteral("request-type")).toString(); }
     };
@@ -122,6 +134,11 @@ public:
 
     QList<Frame> frames() const { return m_frames; }
     QList<Frame> requests(const QString& requestType) const;
+    // The frames received on the ePTZ endpoint.
+    QList<Frame> eptzRequests() const;
+    int eptzLinkCount() const { return m_eptzLinks.size(); }
+    // Sends an object to every ePTZ link.
+    void sendEptzEvent(const QJsonObject& event);
     // The received frames from index `from` on.
     QList<Frame> framesFrom(int from) const { return m_frames.mid(from); }
     int frameCount() const { return m_frames.size(); }
@@ -138,12 +155,15 @@ private slots:
 private:
     Camera* cameraFor(const QJsonObject& request);
     void handle(QWebSocket* socket, int link, const QString& text);
+    void handleEptz(QWebSocket* socket, int link, const QString& text);
+    QJsonObject answerEptz(const QString& type, const QJsonObject& request, QString* error, bool* changed);
     QJsonObject answer(const QString& type, const QJsonObject& request, QString* error);
     void announce(const QJsonObject& event);
 
     QTcpServer* m_tcp = nullptr;
     QWebSocketServer* m_ws = nullptr;
     QList<QWebSocket*> m_links;
+    QList<QWebSocket*> m_eptzLinks;
     int m_nextLink = 0;
     quint16 m_port = 0;
     bool m_refuse = false;

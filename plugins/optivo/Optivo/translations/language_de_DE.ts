@@ -1,0 +1,86 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="de_DE">
+<context>
+    <name>OptivoDll</name>
+    <message>
+        <source>LAB_FILTERS_TITLE</source>
+        <translation>Filter</translation>
+    </message>
+    <message>
+        <source>LAB_EFFECTS_TITLE</source>
+        <translation>Effekte</translation>
+    </message>
+    <message>
+        <source>LAB_SNAPSHOT_TITLE</source>
+        <translation>Erfassen</translation>
+    </message>
+    <message>
+        <source>LAB_RTXEFFECT_TITLE</source>
+        <translation>RTX-Effekte</translation>
+    </message>
+    <message>
+        <source>LAB_SIDEBAR_KNOBS_OPTIVO_ZOOM</source>
+        <translation>Zoom</translation>
+    </message>
+    <message>
+        <source>LAB_SIDEBAR_KNOBS_OPTIVO_IMAGE</source>
+        <translation>Video</translation>
+    </message>
+    <message>
+        <source>LAB_SIDEBAR_KNOBS_OPTIVO_FOCUS</source>
+        <translation>Fokus</translation>
+    </message>
+</context>
+<context>
+    <name>QObject</name>
+    <message>
+        <source>LAB_FILTERS_TITLE</source>
+        <translation>Filter</translation>
+    </message>
+    <message>
+        <source>LAB_EFFECTS_TITLE</source>
+        <translation>Effekte</translation>
+    </message>
+    <message>
+        <source>LAB_SNAPSHOT_TITLE</source>
+        <translation>Erfassen</translation>
+    </message>
+    <message>
+        <source>LAB_RTXEFFECT_TITLE</source>
+        <translation>RTX-Effekte</translation>
+    </message>
+    <message>
+        <source>LAB_SIDEBAR_KNOBS_OPTIVO_ZOOM</source>
+        <translation>Zoom</translation>
+    </message>
+    <message>
+        <source>LAB_SIDEBAR_KNOBS_OPTIVO_IMAGE</source>
+        <translation>Video</translation>
+    </message>
+    <message>
+        <source>LAB_SIDEBAR_KNOBS_OPTIVO_FOCUS</source>
+        <translation>Fokus</translation>
+    </message>
+    <message>
+        <source>LAB_OPTIVO_ERROR_LAUNCH</source>
+        <translation>Launch Optivo</translation>
+    </message>
+    <message>
+        <source>LAB_OPTIVO_ERROR_THIRD_PARTY</source>
+        <translation>Optivo is not being used by any third-party software.</translation>
+    </message>
+    <message>
+        <source>LAB_OPTIVO_ERROR_NOT_SUPPORT_AR</source>
+        <translation>This widget will be disabled when using VTuber Profile.</translation>
+    </message>
+    <message>
+        <source>LAB_OPTIVO_ERROR_SUPPORT</source>
+        <translation>This widget is not supported.</translation>
+    </message>
+    <message>
+        <source>LAB_OPTIVO_ERROR_CHANGE</source>
+        <translation>The data has been changed and cannot be linked .</translation>
+    </message>
+</context>
+</TS>
