@@ -278,7 +278,21 @@ void TestRunningAppLifecycle::quickReplugsKeepTheProgramSound()
     const QString proc = QStringLiteral("/proc/%1").arg(m_app.processId());
     const int threads = threadsOf(proc);
     const QStringList threadNames = threadNamesOf(proc);
-    const int descriptors = entriesOf(proc + QStringLiteral("/fd"));
+    // The plug-in libraries open their own connections (to the command server,
+    // to their services) in the first seconds of a connection: the count at
+    // start is taken once it has held still for two seconds (at most 20 s).
+    int descriptors = entriesOf(proc + QStringLiteral("/fd"));
+    {
+        int still = 0;
+        QElapsedTimer settle;
+        settle.start();
+        while (still < 8 && settle.elapsed() < 20000) {
+            QTest::qWait(250);
+            const int now = entriesOf(proc + QStringLiteral("/fd"));
+            still = now == descriptors ? still + 1 : 0;
+            descriptors = now;
+        }
+    }
     const QStringList descriptorsAtStart = descriptorTargetsOf(proc);
     QVERIFY(threads > 0);
 

@@ -83,6 +83,9 @@ DspProfileController::DspProfileController() : d(std::make_unique<Impl>(this))
     d->dataFolder = OrvPaths::path(OrvPaths::Data);
     d->writer.setMaxThreadCount(1);
     d->writer.setObjectName(QStringLiteral("DspProfileWriter"));
+    // Writes are rare (once a slider drag settles): the writer's thread ends
+    // soon after its last write instead of idling for Qt's default 30 s.
+    d->writer.setExpiryTimeout(2000);
 }
 
 DspProfileController::~DspProfileController()
