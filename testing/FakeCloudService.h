@@ -49,6 +49,7 @@ public:
     static QString accountPath(const QString& id) { return QStringLiteral("/api/v2/orv/platform/accounts/") + id + QLatin1Char('/'); }
     static QString accountsRefreshPath() { return QStringLiteral("/api/v2/orv/platform/accounts/refresh/"); }
     static QString streamsPath(const QString& id) { return QStringLiteral("/api/v2/orv/streams/") + id + QLatin1Char('/'); }
+    static QString channelPath(const QString& id) { return QStringLiteral("/api/v2/orv/channel/") + id + QLatin1Char('/'); }
     static QString relatedUrlsPath(const QString& id) { return QStringLiteral("/api/v2/orv/related/urls/") + id + QLatin1Char('/'); }
     static QString versionPath() { return QStringLiteral("/api/v2/orv/version/"); }
     static QString packageListPath() { return QStringLiteral("/api/v2/package/list/"); }
