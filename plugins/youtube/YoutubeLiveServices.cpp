@@ -280,17 +280,41 @@ void YoutubeLiveServices::openView(Kind kind, const QString& userName, const QSt
                                    const QString& pageUrl)
 {
     QMap<QString, QWebEngineView*>& map = views(kind);
-    if (map.contains(pageUrl))
+    if (QWebEngineView* shared = map.value(pageUrl)) {
+        // Another user's lookup returned the same page: its reports reach
+        // this user too, under this user's name.
+        QStringList users = shared->property("Accounts").toStringList();
+        if (!users.contains(userName)) {
+            users << userName;
+            shared->setProperty("Accounts", users);
+        }
         return;
+    }
     auto* receiver = new YoutubeLiveDelegate;
     receiver->setUserName(userName);
     receiver->setMode(QString::fromLatin1(kindName(kind)));
+    // Each report goes out once per user of the page (the receiver's own user first).
+    const auto relay = [this, kind, pageUrl](const QString& user, const QJsonValue& value) {
+        QStringList users{user};
+        if (QWebEngineView* view = views(kind).value(pageUrl))
+            users = view->property("Accounts").toStringList();
+        if (kind == Watching) {
+            relayWatching(users, value);
+            return;
+        }
+        for (const QString& u : std::as_const(users)) {
+            if (kind == Subscribe)
+                emit ackSubscribeContent(u, value);
+            else
+                emit ackChatContent(u, value);
+        }
+    };
     if (kind == Watching)
-        connect(receiver, &YoutubeLiveDelegate::ackWatchingContent, this, &YoutubeLiveServices::relayWatching);
+        connect(receiver, &YoutubeLiveDelegate::ackWatchingContent, this, relay);
     else if (kind == Subscribe)
-        connect(receiver, &YoutubeLiveDelegate::ackSubscribeContent, this, &YoutubeLiveServices::ackSubscribeContent);
+        connect(receiver, &YoutubeLiveDelegate::ackSubscribeContent, this, relay);
     else
-        connect(receiver, &YoutubeLiveDelegate::ackChatContent, this, &YoutubeLiveServices::ackChatContent);
+        connect(receiver, &YoutubeLiveDelegate::ackChatContent, this, relay);
 
     ChatboxSessionManager* sessions = ChatboxSessionManager::getInstance();
     const bool joined = sessions->joinSession(receiver, pageUrl, 0);
@@ -301,6 +325,7 @@ void YoutubeLiveServices::openView(Kind kind, const QString& userName, const QSt
     view->setObjectName(pageUrl);
     if (kind == Watching)
         view->setProperty("Account", userName);
+    view->setProperty("Accounts", QStringList{userName});
     map.insert(pageUrl, view);
     view->load(QUrl(pageUrl));
     if (kind == Watching)
@@ -337,15 +362,19 @@ void YoutubeLiveServices::injectScript(Kind kind, QWebEngineView* view, const QS
         qInfo() << "Youtube" << kindName(kind) << "Web Load Success" << pageUrl;
 }
 
-void YoutubeLiveServices::relayWatching(const QString& userName, const QJsonValue& value)
+void YoutubeLiveServices::relayWatching(const QStringList& users, const QJsonValue& value)
 {
     const QString text = value.toString();
-    if (text == QLatin1String("-1"))
-        deleteWatchingWebview(userName);
-    if (text == QLatin1String("-99"))
+    if (text == QLatin1String("-1")) {
+        for (const QString& user : users)
+            deleteWatchingWebview(user);
+    }
+    if (text == QLatin1String("-99")) {
         reloadWatchingCount();
-    else
-        emit ackWatchingCount(userName, value);
+        return;
+    }
+    for (const QString& user : users)
+        emit ackWatchingCount(user, value);
 }
 
 void YoutubeLiveServices::reloadWatchingCount()
@@ -373,7 +402,7 @@ void YoutubeLiveServices::dropView(QWebEngineView* view, bool later)
 void YoutubeLiveServices::deleteWatchingWebview(const QString& userName)
 {
     for (auto it = m_watchingViews.begin(); it != m_watchingViews.end();) {
-        if (it.value()->property("Account").toString() == userName) {
+        if (it.value()->property("Accounts").toStringList().contains(userName)) {
             qInfo() << "Youtube Watching Webview Delete" << userName;
             dropView(it.value(), true);
             it = m_watchingViews.erase(it);

@@ -9,7 +9,9 @@
 // Queries (from the router's handlers) are merged by a short delay per kind
 // into one lookup pass over every account queried so far. The hidden views
 // share one off-the-record web profile owned by the services. An access
-// token goes only into the lookup's "Authorization" header.
+// token goes only into the lookup's "Authorization" header. A page that the
+// lookups of several users return is opened once and keeps all of them
+// (its "Accounts" property); each report goes out once per user.
 //
 // Part of orvyoutube, the static library that the YouTube plug-in library
 // links (its library object creates one service in startService).
@@ -99,7 +101,7 @@ private:
     void onReply(Kind kind, QNetworkReply* reply, const QString& userName);
     void openView(Kind kind, const QString& userName, const QString& accountId, const QString& pageUrl);
     void injectScript(Kind kind, QWebEngineView* view, const QString& pageUrl, bool ok, const QString& accountId);
-    void relayWatching(const QString& userName, const QJsonValue& value);
+    void relayWatching(const QStringList& users, const QJsonValue& value);
     void deleteWatchingWebview(const QString& userName);
     void deleteChatWebview(const QStringList& active);
     void dropView(QWebEngineView* view, bool later);

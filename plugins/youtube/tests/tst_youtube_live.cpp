@@ -281,8 +281,23 @@ void TestYoutubeLive::watchingPageReportsAndReloads()
     // Two users sharing one page: the second gets its results too.
     m_cloud.setReply(FakeCloudService::streamsPath("w2"), streams(m_pages.url("/watch1")));
     action->delegate.queryWatchingCount("v", "w2", kToken);
-    QTest::qWait(int(OrvClock::scaled(3000)));
+    QTRY_VERIFY_WITH_TIMEOUT(action->countOf(KxRemoteCommands::kUpdateYtWatchingCount, "watchingCount", "1234") >= 1
+                                 && [&] {
+                                        const QJsonObject last = action->lastOf(KxRemoteCommands::kUpdateYtWatchingCount);
+                                        return last.value("params").toObject().value("userName").toString() == "v";
+                                    }(),
+                             20000);
     QCOMPARE(m_services->watchingViews().size(), 1);
+    // Each report reaches both users once.
+    QJsonObject forU, forV;
+    for (const QJsonObject& f : action->frames) {
+        if (f.value("task").toString() != KxRemoteCommands::kUpdateYtWatchingCount)
+            continue;
+        const QJsonObject p = f.value("params").toObject();
+        (p.value("userName").toString() == "u" ? forU : forV) = p;
+    }
+    QCOMPARE(forU.value("watchingCount").toString(), QStringLiteral("1234"));
+    QCOMPARE(forV.value("watchingCount").toString(), QStringLiteral("1234"));
 }
 
 void TestYoutubeLive::watchingBadgeDisabledClosesPages()
