@@ -116,6 +116,8 @@ private slots:
     void subscribeCountAndReloadTimer();
     void chatPiecesStatusAndCleanup();
     void suspendAndReopenWithoutDownload();
+    void scriptFromTable_data();
+    void scriptFromTable();
     void unknownSessionTokenDropped();
     void deinitStopsRoutingAndPublishing();
     void noLogLineHoldsTheToken();
@@ -467,6 +469,39 @@ void TestYoutubeLive::suspendAndReopenWithoutDownload()
     QCOMPARE(m_cloud.hitCount("/table/"), tableHits);
     QTRY_VERIFY_WITH_TIMEOUT(action->countOf(KxRemoteCommands::kUpdateYtWatchingCount, "watchingCount", "12") >= 1,
                              20000);
+}
+
+void TestYoutubeLive::scriptFromTable_data()
+{
+    QTest::addColumn<QString>("sha256");  // "" the script's own, "-" none
+    QTest::addColumn<bool>("replaced");
+    QTest::newRow("no hash") << "-" << false;
+    QTest::newRow("wrong hash") << QString(64, QLatin1Char('0')) << false;
+    QTest::newRow("matching hash") << "" << true;
+}
+
+void TestYoutubeLive::scriptFromTable()
+{
+    QFETCH(QString, sha256);
+    QFETCH(bool, replaced);
+    const QString tablePath = QStringLiteral("/table/");
+    const QByteArray remote = "function connectVantor(port, id) { var s = new WebSocket('ws://localhost:' + port);"
+                              " s.onopen = function () { s.send(JSON.stringify({method: 'UpdateContent',"
+                              " params: {id: id, payload: '4242'}})); }; }";
+    m_cloud.setRemoteScripts(tablePath, {{"youtube", "watch_now", "9.0", remote, sha256}});
+    auto action = connectedAction();
+    QVERIFY(action);
+    pointWatching("js", "/watch-js", "321 watching now");
+    action->delegate.queryWatchingCount("u", "js", kToken);
+    const QString expected = replaced ? QStringLiteral("4242") : QStringLiteral("321");
+    QTRY_VERIFY_WITH_TIMEOUT(action->countOf(KxRemoteCommands::kUpdateYtWatchingCount, "watchingCount", expected) >= 1,
+                             20000);
+    QCOMPARE(action->countOf(KxRemoteCommands::kUpdateYtWatchingCount, "watchingCount", replaced ? "321" : "4242"), 0);
+    QCOMPARE(m_services->getRemoteWatchingJs().startsWith(QLatin1String(":/")), !replaced);
+    // Back to no table for the other cases.
+    LoopbackHttpServer::Route none;
+    none.status = 404;
+    m_cloud.setReply(tablePath, none);
 }
 
 void TestYoutubeLive::unknownSessionTokenDropped()
