@@ -83,6 +83,9 @@ YoutubeLiveServices::~YoutubeLiveServices()
             dropView(view, false);
         views(kind).clear();
     }
+    for (const QPointer<QWebEngineView>& view : std::as_const(m_retiring))
+        delete view.data();
+    m_retiring.clear();
     delete m_downloader;
     m_downloader = nullptr;
 }
@@ -393,8 +396,11 @@ void YoutubeLiveServices::dropView(QWebEngineView* view, bool later)
 {
     ChatboxSessionManager::getInstance()->leaveSession(view->objectName());
     view->stop();
-    if (later)
+    if (later) {
+        m_retiring.removeAll(nullptr);
+        m_retiring.append(view);
         view->deleteLater();
+    }
     else
         delete view;
 }

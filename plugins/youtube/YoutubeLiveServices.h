@@ -130,4 +130,7 @@ private:
     KxInterfaceRcc* m_router = nullptr;
     QWebEngineProfile* m_profile = nullptr;
     QList<QMetaObject::Connection> m_publishers;
+    // Views deleted later; any still alive go with the service, before the
+    // profile their pages use.
+    QList<QPointer<QWebEngineView>> m_retiring;
 };

@@ -13,7 +13,9 @@
 #include "YoutubeLiveDelegate.h"
 #include "YoutubeLiveServices.h"
 #include "constants/KxRemoteCommands.h"
+#include "KxVantorProxy.h"
 #include "remote/RemoteCommandController.h"
+#include "remote/RemoteRunSecret.h"
 
 #include <QtCore/QJsonArray>
 #include <QtCore/QJsonDocument>
@@ -105,6 +107,7 @@ private slots:
     void receiverModes();
     void brokenFrame();
     void emptyAccountQueryFrame();
+    void accountsOnlyToTheLibraryClient();
 
     void watchingBurstMakesOneLookup();
     void watchingPageReportsAndReloads();
@@ -243,6 +246,33 @@ void TestYoutubeLive::emptyAccountQueryFrame()
                                 {"userName", "u"},
                                 {"accountId", ""},
                                 {"accessToken", ""}}));
+}
+
+void TestYoutubeLive::accountsOnlyToTheLibraryClient()
+{
+    // The library's client presents its name and token; the other names the
+    // library with a wrong token.
+    KxVantorProxy* proxy = KxVantorProxy::getInstance();
+    const QString library = QStringLiteral("BridgeYouTube");
+    proxy->setLibrary(library);
+    proxy->setLibraryToken(RemoteRunSecret::libraryToken(library));
+    auto bound = connectedAction();
+    proxy->setLibraryToken("not-the-token");
+    auto other = connectedAction();
+    proxy->setLibrary(QString());
+    proxy->setLibraryToken(QByteArray());
+    QVERIFY(bound && other);
+    bound->delegate.subscribeSubjects({KxRemoteSubjects::kSubjectYoutubeTokenEvents});
+    other->delegate.subscribeSubjects({KxRemoteSubjects::kSubjectYoutubeTokenEvents});
+    QTest::qWait(100);
+    // What the token publisher sends for the YouTube library.
+    const QJsonObject account{{"task", KxRemoteCommands::kUpdateYoutubeToken},
+                              {"params", QJsonObject{{"userName", "u"}, {"accountId", "a"}, {"accessToken", kToken},
+                                                     {"category", "All"}}}};
+    m_rcc->sendOwnedSubjectMessage(library, KxRemoteSubjects::kSubjectYoutubeTokenEvents, account);
+    QTRY_VERIFY(bound->frames.contains(account));
+    QTest::qWait(100);
+    QVERIFY(!other->frames.contains(account));
 }
 
 // ---- watching
@@ -469,6 +499,13 @@ void TestYoutubeLive::suspendAndReopenWithoutDownload()
     QCOMPARE(m_cloud.hitCount("/table/"), tableHits);
     QTRY_VERIFY_WITH_TIMEOUT(action->countOf(KxRemoteCommands::kUpdateYtWatchingCount, "watchingCount", "12") >= 1,
                              20000);
+    // Suspended and deleted at once: the views waiting for deletion go with the service.
+    QPointer<QWebEngineView> view = m_services->watchingViews().first();
+    m_services->suspenWebview();
+    m_services->deinit();
+    m_services.reset();
+    QVERIFY(view.isNull());
+    QTest::qWait(100);
 }
 
 void TestYoutubeLive::scriptFromTable_data()
