@@ -237,8 +237,17 @@ void YoutubeLiveServices::lookup(Kind kind)
 
 void YoutubeLiveServices::onReply(Kind kind, QNetworkReply* reply, const QString& userName)
 {
-    const QString text = getReplyData(reply->readAll());
+    const QByteArray body = reply->readAll();
     reply->deleteLater();
+    handleLookupBody(kind, userName, body);
+}
+
+void YoutubeLiveServices::handleLookupBody(int kindNumber, const QString& userName, const QByteArray& body)
+{
+    if (kindNumber < Watching || kindNumber > Chat)
+        return;
+    const Kind kind = Kind(kindNumber);
+    const QString text = getReplyData(body);
     const QString accountId = accounts(kind).value(userName).value(0);
     QString pageUrl;
     if (kind == Watching) {
@@ -301,16 +310,7 @@ void YoutubeLiveServices::openView(Kind kind, const QString& userName, const QSt
         QStringList users{user};
         if (QWebEngineView* view = views(kind).value(pageUrl))
             users = view->property("Accounts").toStringList();
-        if (kind == Watching) {
-            relayWatching(users, value);
-            return;
-        }
-        for (const QString& u : std::as_const(users)) {
-            if (kind == Subscribe)
-                emit ackSubscribeContent(u, value);
-            else
-                emit ackChatContent(u, value);
-        }
+        relayReport(kind, users, value);
     };
     if (kind == Watching)
         connect(receiver, &YoutubeLiveDelegate::ackWatchingContent, this, relay);
@@ -363,6 +363,20 @@ void YoutubeLiveServices::injectScript(Kind kind, QWebEngineView* view, const QS
         qInfo() << "Youtube Watching Web Load Success" << ok << accountId;
     else
         qInfo() << "Youtube" << kindName(kind) << "Web Load Success" << pageUrl;
+}
+
+void YoutubeLiveServices::relayReport(int kind, const QStringList& users, const QJsonValue& value)
+{
+    if (kind == Watching) {
+        relayWatching(users, value);
+        return;
+    }
+    for (const QString& u : users) {
+        if (kind == Subscribe)
+            emit ackSubscribeContent(u, value);
+        else if (kind == Chat)
+            emit ackChatContent(u, value);
+    }
 }
 
 void YoutubeLiveServices::relayWatching(const QStringList& users, const QJsonValue& value)

@@ -63,6 +63,13 @@ public:
     // youtube.com or one of its sub-domains, or plain http on a loopback host.
     static bool isAllowedPageUrl(const QUrl& url);
 
+    // The reply handler's work on one lookup body of a kind (0 watching,
+    // 1 subscribe, 2 chat) for a user, and the relay of one page report to
+    // the users of its page; the lookups and the receivers call them, the
+    // fuzz target drives them directly.
+    void handleLookupBody(int kind, const QString& userName, const QByteArray& body);
+    void relayReport(int kind, const QStringList& users, const QJsonValue& value);
+
     // Test access to the open views (page URL to view) of each kind.
     QMap<QString, QWebEngineView*> watchingViews() const { return m_watchingViews; }
     QMap<QString, QWebEngineView*> subscribeViews() const { return m_subscribeViews; }
