@@ -1,7 +1,7 @@
 // youtube_bench_pages [watching pages 1-3] [seconds, default 60]: opens that
 // many watching pages and one chat page of the fake YouTube pages through the
 // live services (page time unscaled) and prints, at the end, the CPU share of
-// this process and its web-engine child processes and the page loads per
+// this process and its web-engine processes and the page loads per
 // minute of each page.
 
 #include "FakeCloudService.h"
@@ -25,11 +25,12 @@
 
 namespace {
 
-// CPU ticks of this process and of its direct children.
+// CPU ticks of this process and of all its descendants (the web engine's
+// zygote forks the renderers, so they are grandchildren).
 qint64 cpuTicks()
 {
-    const QString self = QString::number(getpid());
-    qint64 total = 0;
+    QHash<QString, QString> parentOf;
+    QHash<QString, qint64> ticksOf;
     for (const QString& pid : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
         QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
         if (!stat.open(QIODevice::ReadOnly))
@@ -41,9 +42,20 @@ qint64 cpuTicks()
         const QList<QByteArray> fields = line.mid(close + 2).split(' ');
         if (fields.size() < 13)
             continue;
-        if (pid != self && fields.at(1) != self.toLatin1())
-            continue;
-        total += fields.at(11).toLongLong() + fields.at(12).toLongLong();  // utime, stime
+        parentOf.insert(pid, QString::fromLatin1(fields.at(1)));
+        ticksOf.insert(pid, fields.at(11).toLongLong() + fields.at(12).toLongLong());  // utime, stime
+    }
+    const QString self = QString::number(getpid());
+    qint64 total = 0;
+    for (auto it = ticksOf.cbegin(); it != ticksOf.cend(); ++it) {
+        QString p = it.key();
+        for (int depth = 0; depth < 16 && !p.isEmpty() && p != QLatin1String("0"); ++depth) {
+            if (p == self) {
+                total += it.value();
+                break;
+            }
+            p = parentOf.value(p);
+        }
     }
     return total;
 }
