@@ -8,6 +8,7 @@
 #include "ReplyBody.h"
 
 #include <QtCore/QBuffer>
+#include <QtCore/QCryptographicHash>
 #include <QtCore/QDebug>
 #include <QtCore/QDir>
 #include <QtCore/QFile>
@@ -346,11 +347,31 @@ void PlugInRemoteDownloader::handleTableReply(QNetworkReply* reply)
                              + entry.value(ApiKeyWord::TYPE).toString()).toLower();
         m_versions.insert(key, entry.value(ApiKeyWord::VERSION).toString());
         m_urls.insert(key, entry.value(kKeyUrl).toString());
+        m_hashes.insert(key, entry.value(QStringLiteral("sha256")).toString().trimmed().toLower());
     }
     m_tableUrl = reply->request().url();
     m_tableReady = true;
     qCDebug(lcCloud) << "[PluginInRemoteDownloader][handleTableReply][End]";
 }
+
+namespace {
+
+// A script counts only when the table names its SHA-256 and the bytes match.
+bool matchesTableHash(const QString& expected, const QByteArray& bytes)
+{
+    return !expected.isEmpty()
+        && QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex() == expected.toLatin1();
+}
+
+bool fileMatchesTableHash(const QString& expected, const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly) || file.size() > PlugInRemoteDownloader::kMaxScriptBytes)
+        return false;
+    return matchesTableHash(expected, file.readAll());
+}
+
+} // namespace
 
 void PlugInRemoteDownloader::onDownloadTimerTimeOut()
 {
@@ -387,11 +408,12 @@ void PlugInRemoteDownloader::onDownloadTimerTimeOut()
         doDownloadRequest(cloudUrl, target);
     } else if (const QString location = getDownloadLocationFromRemoteTable(key); !location.isEmpty()) {
         qCDebug(lcCloud) << "[PlugInRemoteDownloader][onDownloadTimerTimeOut][Do not need update, return record location]";
-        emitResult(true, target, location);
+        const bool matches = fileMatchesTableHash(m_hashes.value(key), location);
+        emitResult(matches, target, matches ? location : QString());
     } else {
         const QString old = PlugInRemoteAPI::getRemoteDownloadPath(PlugInRemoteAPI::getTargetKeyInVersion(target));
         qCDebug(lcCloud) << "[PlugInRemoteDownloader][onDownloadTimerTimeOut][old download location]" << old;
-        if (QFileInfo(old).isFile()) {
+        if (QFileInfo(old).isFile() && fileMatchesTableHash(m_hashes.value(key), old)) {
             qCDebug(lcCloud) << "[PlugInRemoteDownloader][onDownloadTimerTimeOut][Return exists file location]";
             emitResult(true, target, old);
         } else {
@@ -412,6 +434,12 @@ void PlugInRemoteDownloader::handleDownloadReply(QNetworkReply* reply, TargetDep
         || body.size() > kMaxScriptBytes || !isReplyBodyComplete(reply, body.size())) {
         qCDebug(lcCloud) << "[PlugInRemoteDownloader][handleDownloadReply][Reply error]" << reply->errorString();
         qCDebug(lcCloud) << "[PlugInRemoteDownloader][handleDownloadReply][End]";
+        emitResult(false, target, QString());
+        return;
+    }
+
+    if (!matchesTableHash(m_hashes.value(PlugInRemoteAPI::getTargetKeyInRemoteTable(target)), body)) {
+        qCWarning(lcCloud) << "[PlugInRemoteDownloader][handleDownloadReply][Checksum mismatch]" << scriptName;
         emitResult(false, target, QString());
         return;
     }

@@ -128,6 +128,7 @@ private:
     QHash<QString, QString> m_versions;
     QHash<QString, QString> m_urls;
     QHash<QString, QString> m_locations;
+    QHash<QString, QString> m_hashes;  // table key -> SHA-256 of the script, lower-case hex
     QTimer* m_downloadTimer = nullptr;
     QTimer* m_tableTimer = nullptr;
     bool m_tableReady = false;

@@ -6,6 +6,8 @@
 #include "CloudHostTable.h"
 #include "CloudServiceUrlManager.h"
 
+#include <QtCore/QCryptographicHash>
+#include <QtCore/QJsonArray>
 #include <QtCore/QJsonDocument>
 #include <QtCore/QSettings>
 #include <QtCore/QUrl>
@@ -48,6 +50,27 @@ void FakeCloudService::setReply(const QString& path, const QJsonObject& body, in
 void FakeCloudService::setReply(const QString& path, const LoopbackHttpServer::Route& route)
 {
     m_server.setRoute(path, route);
+}
+
+void FakeCloudService::setRemoteScripts(const QString& tablePath, const QList<RemoteScript>& scripts)
+{
+    QJsonArray urls;
+    for (const RemoteScript& script : scripts) {
+        const QString path = tablePath + QStringLiteral("scripts/") + script.platform + QLatin1Char('.') + script.type
+                           + QLatin1Char('.') + script.version + QStringLiteral(".js");
+        m_server.setRoute(path, 200, script.body, "text/javascript");
+        QJsonObject entry{{QStringLiteral("platform"), script.platform},
+                          {QStringLiteral("type"), script.type},
+                          {QStringLiteral("version"), script.version},
+                          {QStringLiteral("url"), m_server.url(path).toString()}};
+        if (script.sha256.isEmpty())
+            entry.insert(QStringLiteral("sha256"),
+                         QString::fromLatin1(QCryptographicHash::hash(script.body, QCryptographicHash::Sha256).toHex()));
+        else if (script.sha256 != QLatin1String("-"))
+            entry.insert(QStringLiteral("sha256"), script.sha256);
+        urls.append(entry);
+    }
+    setReply(tablePath, QJsonObject{{QStringLiteral("urls"), urls}});
 }
 
 QJsonObject FakeCloudService::loginReply(const QString& accessToken, const QString& refreshToken)

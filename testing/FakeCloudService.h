@@ -49,6 +49,7 @@ public:
     static QString accountPath(const QString& id) { return QStringLiteral("/api/v2/orv/platform/accounts/") + id + QLatin1Char('/'); }
     static QString accountsRefreshPath() { return QStringLiteral("/api/v2/orv/platform/accounts/refresh/"); }
     static QString streamsPath(const QString& id) { return QStringLiteral("/api/v2/orv/streams/") + id + QLatin1Char('/'); }
+    static QString channelPath(const QString& id) { return QStringLiteral("/api/v2/orv/channel/") + id + QLatin1Char('/'); }
     static QString relatedUrlsPath(const QString& id) { return QStringLiteral("/api/v2/orv/related/urls/") + id + QLatin1Char('/'); }
     static QString versionPath() { return QStringLiteral("/api/v2/orv/version/"); }
     static QString packageListPath() { return QStringLiteral("/api/v2/package/list/"); }
@@ -61,6 +62,18 @@ public:
     // ---- replies
     void setReply(const QString& path, const QJsonObject& body, int status = 200);
     void setReply(const QString& path, const LoopbackHttpServer::Route& route);
+    // The remote dependency table at `tablePath` with one entry per script,
+    // each script served beside it; an entry's "sha256" is the script's
+    // SHA-256 unless `sha256` overrides it ("-" leaves the member out).
+    struct RemoteScript
+    {
+        QString platform;  // "youtube", "twitch"
+        QString type;      // "watch_now", "subscribe", "chat"
+        QString version;
+        QByteArray body;
+        QString sha256;
+    };
+    void setRemoteScripts(const QString& tablePath, const QList<RemoteScript>& scripts);
     // A complete login record (what the login and the browser-login check answer).
     static QJsonObject loginReply(const QString& accessToken = QLatin1String(kAccessToken),
                                   const QString& refreshToken = QLatin1String(kRefreshToken));

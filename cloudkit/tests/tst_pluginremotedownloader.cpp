@@ -4,6 +4,8 @@
 #include "LoopbackHttpServer.h"
 #include "OrvClock.h"
 #include "OrvPaths.h"
+
+#include <QtCore/QCryptographicHash>
 #include "PlugInRemoteDownloader.h"
 #include "TestHome.h"
 
@@ -74,6 +76,8 @@ private slots:
     void downloadFailures_data();
     void downloadFailures();
     void redirectOnSameHost();
+    void scriptHashRequired_data();
+    void scriptHashRequired();
     void untrustedScriptAddress_data();
     void untrustedScriptAddress();
 
@@ -129,7 +133,16 @@ void TestPlugInRemoteDownloader::serveTable(const QList<QStringList>& entries)
 {
     QJsonArray urls;
     for (const QStringList& e : entries)
-        urls.append(QJsonObject{{"platform", e.value(0)}, {"type", e.value(1)}, {"version", e.value(2)}, {"url", e.value(3)}});
+    {
+        QJsonObject entry{{"platform", e.value(0)}, {"type", e.value(1)}, {"version", e.value(2)}, {"url", e.value(3)}};
+        // A fifth item is the script's text: its SHA-256 goes into the entry
+        // (a sixth item, when given, is the hash written instead).
+        if (e.size() > 5)
+            entry.insert("sha256", e.value(5));
+        else if (e.size() > 4)
+            entry.insert("sha256", QString::fromLatin1(QCryptographicHash::hash(e.value(4).toUtf8(), QCryptographicHash::Sha256).toHex()));
+        urls.append(entry);
+    }
     m_http->setRoute(kTablePath, 200, QJsonDocument(QJsonObject{{"urls", urls}}).toJson(), "application/json");
 }
 
@@ -148,7 +161,7 @@ QList<DownloadResult> TestPlugInRemoteDownloader::waitResults(QSignalSpy& spy, i
 
 void TestPlugInRemoteDownloader::downloadsNewerScript()
 {
-    serveTable({{"Twitch", "chat", "1.0.2", m_http->url("/scripts/chatbox_twitch.v2.js").toString()}});
+    serveTable({{"Twitch", "chat", "1.0.2", m_http->url("/scripts/chatbox_twitch.v2.js").toString(), "function connectChatBox(){}"}});
     m_http->setRoute("/scripts/chatbox_twitch.v2.js", 200, "function connectChatBox(){}", "text/javascript");
 
     PlugInRemoteDownloader d;
@@ -168,7 +181,7 @@ void TestPlugInRemoteDownloader::downloadsNewerScript()
 
 void TestPlugInRemoteDownloader::secondRequestUsesRecordedLocation()
 {
-    serveTable({{"twitch", "chat", "2", m_http->url("/s/chat.js").toString()}});
+    serveTable({{"twitch", "chat", "2", m_http->url("/s/chat.js").toString(), "v2"}});
     m_http->setRoute("/s/chat.js", 200, "v2", "text/javascript");
     PlugInRemoteDownloader d;
     QSignalSpy spy(&d, &PlugInRemoteDownloader::fileDownloaded);
@@ -187,7 +200,7 @@ void TestPlugInRemoteDownloader::secondRequestUsesRecordedLocation()
 
 void TestPlugInRemoteDownloader::secondRunUsesExistingFile()
 {
-    serveTable({{"twitch", "chat", "1.0.1", m_http->url("/s/chat.js").toString()}});
+    serveTable({{"twitch", "chat", "1.0.1", m_http->url("/s/chat.js").toString(), "first"}});
     m_http->setRoute("/s/chat.js", 200, "first", "text/javascript");
     {
         PlugInRemoteDownloader firstRun;
@@ -227,7 +240,7 @@ void TestPlugInRemoteDownloader::newerTableVersionDownloadsAgain()
 {
     writeFile(scriptPath(PlugInRemote::YouTubeSubscribeScript), "old script");
     PlugInRemoteVersionRecorder().setVersion(PlugInRemote::YouTubeSubscribeScript, "V1.9");
-    serveTable({{"YouTube", "subscribe", "1.10", m_http->url("/s/sub.js").toString()}});
+    serveTable({{"YouTube", "subscribe", "1.10", m_http->url("/s/sub.js").toString(), "new script"}});
     m_http->setRoute("/s/sub.js", 200, "new script", "text/javascript");
 
     PlugInRemoteDownloader d;
@@ -336,7 +349,7 @@ void TestPlugInRemoteDownloader::threeTargetsOneTable()
 
 void TestPlugInRemoteDownloader::tableKeyIsCaseInsensitive()
 {
-    serveTable({{"YouTube", "Watch_Now", "1", m_http->url("/s/w.js").toString()}});
+    serveTable({{"YouTube", "Watch_Now", "1", m_http->url("/s/w.js").toString(), "watch"}});
     m_http->setRoute("/s/w.js", 200, "watch", "text/javascript");
     PlugInRemoteDownloader d;
     QSignalSpy spy(&d, &PlugInRemoteDownloader::fileDownloaded);
@@ -394,7 +407,7 @@ void TestPlugInRemoteDownloader::downloadFailures()
 
 void TestPlugInRemoteDownloader::redirectOnSameHost()
 {
-    serveTable({{"twitch", "chat", "2.0", m_http->url("/s/chat.js").toString()}});
+    serveTable({{"twitch", "chat", "2.0", m_http->url("/s/chat.js").toString(), "moved"}});
     m_http->setRedirect("/s/chat.js", m_http->url("/cdn/chat-2.0.js").toEncoded());
     m_http->setRoute("/cdn/chat-2.0.js", 200, "moved", "text/javascript");
     PlugInRemoteDownloader d;
@@ -405,6 +418,49 @@ void TestPlugInRemoteDownloader::redirectOnSameHost()
     QVERIFY(results.first().success);
     QCOMPARE(results.first().filePath, scriptPath(PlugInRemote::TwitchChatScript));
     QCOMPARE(readFile(results.first().filePath), QByteArray("moved"));
+}
+
+void TestPlugInRemoteDownloader::scriptHashRequired_data()
+{
+    QTest::addColumn<QString>("hash");  // "-" for none in the entry
+    QTest::addColumn<bool>("accepted");
+    const QString good = QString::fromLatin1(QCryptographicHash::hash("signed", QCryptographicHash::Sha256).toHex());
+    QTest::newRow("matching") << good << true;
+    QTest::newRow("matching, upper case") << good.toUpper() << true;
+    QTest::newRow("none") << "-" << false;
+    QTest::newRow("empty") << "" << false;
+    QTest::newRow("another script's") << QString::fromLatin1(QCryptographicHash::hash("other", QCryptographicHash::Sha256).toHex()) << false;
+}
+
+void TestPlugInRemoteDownloader::scriptHashRequired()
+{
+    QFETCH(QString, hash);
+    QFETCH(bool, accepted);
+    writeFile(scriptPath(PlugInRemote::TwitchChatScript), "kept");
+    PlugInRemoteVersionRecorder().setVersion(PlugInRemote::TwitchChatScript, "1.0");
+    QStringList entry{"twitch", "chat", "2.0", m_http->url("/s/chat.js").toString()};
+    if (hash != "-")
+        entry << QString() << hash;
+    serveTable({entry});
+    m_http->setRoute("/s/chat.js", 200, "signed", "text/javascript");
+
+    PlugInRemoteDownloader d;
+    QSignalSpy spy(&d, &PlugInRemoteDownloader::fileDownloaded);
+    d.setTarget(PlugInRemote::TwitchChatScript);
+    const QList<DownloadResult> results = waitResults(spy, 1);
+    QCOMPARE(results.size(), 1);
+    QCOMPARE(results.first().success, accepted);
+    QCOMPARE(readFile(scriptPath(PlugInRemote::TwitchChatScript)), accepted ? QByteArray("signed") : QByteArray("kept"));
+    QCOMPARE(recordedVersion("chatbox_twitch.js"), accepted ? QStringLiteral("2.0") : QStringLiteral("1.0"));
+    if (!accepted)
+        QVERIFY(results.first().filePath.isEmpty());
+
+    // A later pass finds the stored file, and checks it again.
+    spy.clear();
+    d.setTarget(PlugInRemote::TwitchChatScript);
+    const QList<DownloadResult> again = waitResults(spy, 1);
+    QCOMPARE(again.size(), 1);
+    QCOMPARE(again.first().success, accepted);
 }
 
 void TestPlugInRemoteDownloader::untrustedScriptAddress_data()

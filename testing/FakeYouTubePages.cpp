@@ -1,0 +1,65 @@
+#include "FakeYouTubePages.h"
+
+namespace {
+
+QByteArray escaped(const QString& text)
+{
+    return text.toHtmlEscaped().toUtf8();
+}
+
+QByteArray page(const QByteArray& body)
+{
+    return "<!DOCTYPE html><html><head><meta charset=\"utf-8\"><title>YouTube</title></head><body>" + body
+         + "</body></html>";
+}
+
+} // namespace
+
+FakeYouTubePages::FakeYouTubePages(QObject* parent) : QObject(parent) {}
+
+bool FakeYouTubePages::start()
+{
+    return m_server.listen();
+}
+
+void FakeYouTubePages::setLivePage(const QString& path, const QString& watchingText, bool badgeDisabled)
+{
+    const QByteArray badge = badgeDisabled ? "<button class=\"ytp-live-badge\" disabled>LIVE</button>"
+                                           : "<button class=\"ytp-live-badge\">LIVE</button>";
+    const QByteArray body = "<div id=\"player\"><div class=\"html5-video-container\"><video></video></div>"
+                            "<div class=\"ytp-time-display\">" + badge + "</div></div>"
+                            "<div id=\"info\"><span>" + escaped(watchingText) + "</span><span>Started streaming</span></div>";
+    m_server.setRoute(path, 200, page(body), "text/html; charset=utf-8");
+}
+
+void FakeYouTubePages::setChannelPage(const QString& path, const QString& subscriberText, bool withCount)
+{
+    QByteArray body = "<div id=\"channel-header\"><h1>Channel</h1>";
+    if (withCount)
+        body += "<span id=\"subscriber-count\">" + escaped(subscriberText) + "</span>";
+    body += "</div>";
+    m_server.setRoute(path, 200, page(body), "text/html; charset=utf-8");
+}
+
+void FakeYouTubePages::setChatPage(const QString& path, const QList<ChatMessage>& messages, bool withEngagementNotice)
+{
+    QByteArray items = "<div id=\"items\">";
+    if (withEngagementNotice)
+        items += "<yt-live-chat-viewer-engagement-message-renderer><div id=\"message\">Welcome to live chat!"
+                 "</div></yt-live-chat-viewer-engagement-message-renderer>";
+    for (const ChatMessage& m : messages) {
+        items += "<yt-live-chat-text-message-renderer><div id=\"author-photo\"><img src=\"" + escaped(m.photo)
+               + "\"></div><div id=\"content\"><span id=\"author-name\">" + escaped(m.author)
+               + "</span><span id=\"chat-badges\">" + m.badgesHtml.toUtf8() + "</span><span id=\"message\">"
+               + m.messageHtml.toUtf8() + "</span></div></yt-live-chat-text-message-renderer>";
+    }
+    items += "</div>";
+    m_server.setRoute(path, 200, page(items), "text/html; charset=utf-8");
+}
+
+void FakeYouTubePages::setPicture(const QString& path)
+{
+    static const QByteArray png = QByteArray::fromBase64(
+        "iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAYAAAAfFcSJAAAADUlEQVR42mP8z8BQDwAEhQGAhKmMIQAAAABJRU5ErkJggg==");
+    m_server.setRoute(path, 200, png, "image/png");
+}
