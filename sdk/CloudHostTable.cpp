@@ -34,6 +34,10 @@ constexpr CloudHostRow kRows[] = {
     {"twitchChatPageHosts", &S::twitchChatPageHosts, "www.twitch.tv", "twitchChatPageHosts"},
     {"twitchClipHosts", &S::twitchClipHosts, "clips.twitch.tv www.twitch.tv", "twitchClipHosts"},
     {"twitchClientId", &S::twitchClientId, ORV_TWITCH_CLIENT_ID, "twitchClientId"},
+    // Spotify, for the Spotify plug-in: the accounts service (authorisation
+    // and tokens) and the Web API.
+    {"spotifyAccountsUrl", &S::spotifyAccountsUrl, "https://accounts.spotify.com", "spotifyAccountsUrl"},
+    {"spotifyApiUrl", &S::spotifyApiUrl, "https://api.spotify.com", "spotifyApiUrl"},
 };
 
 bool isSecureScheme(const QString& scheme)

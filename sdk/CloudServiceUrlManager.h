@@ -60,6 +60,9 @@ struct CloudServiceSettings
     QString twitchChatPageHosts = QStringLiteral("www.twitch.tv");
     QString twitchClipHosts = QStringLiteral("clips.twitch.tv www.twitch.tv");
     QString twitchClientId = defaultTwitchClientId();
+    // Spotify: the accounts service and the Web API.
+    QString spotifyAccountsUrl = QStringLiteral("https://accounts.spotify.com");
+    QString spotifyApiUrl = QStringLiteral("https://api.spotify.com");
 
     // The client id the build was configured with (CMake ORV_TWITCH_CLIENT_ID).
     static QString defaultTwitchClientId();

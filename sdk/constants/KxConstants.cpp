@@ -21,6 +21,11 @@ QString getConfigDir()
     return OrvPaths::path(OrvPaths::Config);
 }
 
+QString getAppDataDir()
+{
+    return OrvPaths::path(OrvPaths::Data);
+}
+
 QString getAppLogDir()
 {
     return OrvPaths::path(OrvPaths::Logs);

@@ -23,6 +23,10 @@ QString VOICE_COMMON_SETTING_PROFILE_PATH_AND_FILE_NAME();
 // without a trailing separator. Creates nothing.
 QString getConfigDir();
 
+// The application-data folder: the folder helper's data folder. Creates
+// nothing.
+QString getAppDataDir();
+
 // The application's log folder (the logger's folder) and the folder of its
 // crash reports inside it, with the name filter of those reports.
 QString getAppLogDir();

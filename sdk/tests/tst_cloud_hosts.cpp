@@ -99,6 +99,9 @@ void TestCloudHosts::initTakesTheRows()
     given.twitchChatPageHosts = QStringLiteral("a.example b.example");
     given.twitchClipHosts = QStringLiteral("c.example");
     given.twitchClientId = QStringLiteral("client-77");
+    given.spotifyAccountsUrl = QStringLiteral("http://127.0.0.1:5004");
+    given.spotifyApiUrl = QStringLiteral("http://localhost:5005");
+    given.probeSiteUrl = QStringLiteral("https://127.0.0.1:5006");
     QJsonObject hosts = CloudHostTable::toInitObject(given);
     // A refused entry and an empty one leave the library's value as it was.
     hosts.insert("test", "http://example.com");
@@ -110,7 +113,8 @@ void TestCloudHosts::initTakesTheRows()
     QCOMPARE(taken.officialUrl, given.officialUrl);
     QCOMPARE(taken.optivoEngineUrl, given.optivoEngineUrl);
     for (const QString& key : {"twitchHelixUrl", "twitchChatUrl", "twitchChatServer", "twitchChatPageHosts",
-                               "twitchClipHosts", "twitchClientId"}) {
+                               "twitchClipHosts", "twitchClientId", "spotifyAccountsUrl", "spotifyApiUrl",
+                               "probeSiteUrl"}) {
         const CloudHostRow* row = CloudHostTable::find(key);
         QVERIFY(row);
         QCOMPARE(taken.*row->member, given.*row->member);

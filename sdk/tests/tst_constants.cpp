@@ -302,6 +302,7 @@ private slots:
     void strings_data();
     void strings();
     void settingsFilePath();
+    void folders();
 };
 
 void TestConstants::initTestCase()
@@ -409,6 +410,32 @@ void TestConstants::settingsFilePath()
     QVERIFY(folder.contains(QLatin1String("qttest")));
     QCOMPARE(KxConstants::VOICE_COMMON_SETTING_PROFILE_PATH_AND_FILE_NAME(), folder + "CommonSetting.plist");
     QCOMPARE(KxConstants::getConfigDir() + "/", folder);
+}
+
+void TestConstants::folders()
+{
+    // Before and after the folders exist, and after the application renames
+    // itself: the helper's folders, never one derived from the new name.
+    const QString config = KxConstants::getConfigDir();
+    const QString data = KxConstants::getAppDataDir();
+    QDir(config).removeRecursively();
+    QCOMPARE(KxConstants::getConfigDir() + "/", KxConstants::VOICE_COMMON_SETTING_PROFILE_PATH());
+    QVERIFY(!QFileInfo::exists(config));
+    QCOMPARE(data, OrvPaths::path(OrvPaths::Data));
+    QVERIFY(QDir().mkpath(config));
+    QCOMPARE(KxConstants::getConfigDir(), config);
+
+    const QString oldName = QCoreApplication::applicationName();
+    QCoreApplication::setApplicationName(QStringLiteral("Something Else"));
+    QCOMPARE(KxConstants::getConfigDir(), config);
+    QCOMPARE(KxConstants::getAppDataDir(), data);
+    QCoreApplication::setApplicationName(oldName);
+
+    QVERIFY(!KxConstants::getAppLogDir().endsWith(QLatin1Char('/')));
+    QCOMPARE(KxConstants::getCrashLogDir(), KxConstants::getAppLogDir() + "/DiagnosticReports/");
+    const QString report = KxConstants::getCrashLogDir() + "Orvane Corvalen-2026-12-19-124000.ips";
+    QVERIFY(QDir::match(QStringList{KxConstants::getCrashLogFilter()}, QFileInfo(report).fileName()));
+    QVERIFY(!QDir::match(QStringList{KxConstants::getCrashLogFilter()}, QStringLiteral("Other-2026.ips")));
 }
 
 QTEST_GUILESS_MAIN(TestConstants)

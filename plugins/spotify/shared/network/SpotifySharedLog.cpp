@@ -1,0 +1,3 @@
+#include "network/SpotifySharedLog.h"
+
+Q_LOGGING_CATEGORY(lcSpotifyShared, "orv.spotify.shared")
