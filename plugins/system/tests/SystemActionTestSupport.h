@@ -75,48 +75,4 @@ inline QLineEdit* titleEdit(QWidget* panel)
     return panel->findChild<QLineEdit*>(QStringLiteral("txtEditPluginTitle"));
 }
 
-// A one-frame GIF of w x h in one colour (Qt reads GIF but does not write
-// it); a clear code before every second pixel keeps the codes 3 bits wide.
-inline QByteArray makeGif(int w, int h)
-{
-    QByteArray gif("GIF89a");
-    auto le16 = [&gif](int v) { gif.append(char(v & 0xff)).append(char((v >> 8) & 0xff)); };
-    le16(w);
-    le16(h);
-    gif.append(char(0xF1)).append(char(0)).append(char(0));
-    gif.append("\x20\x80\xA0\0\0\0\0\0\0\0\0\0", 12);
-    gif.append(char(0x2C));
-    le16(0);
-    le16(0);
-    le16(w);
-    le16(h);
-    gif.append(char(0)).append(char(2));
-    QByteArray bytes;
-    quint32 bits = 0;
-    int count = 0;
-    auto put = [&](int code) {
-        bits |= quint32(code) << count;
-        count += 3;
-        while (count >= 8) {
-            bytes.append(char(bits & 0xff));
-            bits >>= 8;
-            count -= 8;
-        }
-    };
-    for (int p = 0; p < w * h; ++p) {
-        if (p % 2 == 0)
-            put(4);
-        put(0);
-    }
-    put(5);
-    if (count > 0)
-        bytes.append(char(bits & 0xff));
-    for (int at = 0; at < bytes.size(); at += 255) {
-        const QByteArray block = bytes.mid(at, 255);
-        gif.append(char(block.size())).append(block);
-    }
-    gif.append(char(0)).append(char(0x3B));
-    return gif;
-}
-
 } // namespace SystemTest

@@ -5,6 +5,7 @@
 #include "plugins/builtin/BuiltInRuntimeLoader.h"
 
 #include "KXPlugin.h"
+#include "OrvClock.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QProcess>
@@ -34,6 +35,7 @@ private slots:
     void tasksLeaveTheReplyAlone();
     void twoLoadersShareTheLibrary();
     void doesNotLoadWithoutTheWindowControlLibrary();
+    void unloadRightAfterTypingText();
 
 private:
     std::unique_ptr<BuiltInRuntimeLoader> m_loader;
@@ -167,6 +169,47 @@ void TestSystemLibrary::doesNotLoadWithoutTheWindowControlLibrary()
              qPrintable(message));
 }
 
+// The type-text action gives the clipboard back a while after a trigger. An
+// action deleted and its library unloaded before then must leave nothing of
+// the library behind: in a process of its own, where no other loader keeps
+// the file loaded, the event loop runs on past the restore's delay.
+void TestSystemLibrary::unloadRightAfterTypingText()
+{
+    QProcess child;
+    child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--unload-after-text")});
+    QVERIFY(child.waitForFinished(30000));
+    const QString output = QString::fromUtf8(child.readAllStandardOutput() + child.readAllStandardError());
+    QVERIFY2(child.exitStatus() == QProcess::NormalExit, qPrintable(output));
+    QCOMPARE(child.exitCode(), 0);
+    QVERIFY2(output.contains(QStringLiteral("unloaded and past the delay")), qPrintable(output));
+}
+
+namespace {
+
+int unloadAfterText(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    QStandardPaths::setTestModeEnabled(true);
+    auto loader = std::make_unique<BuiltInRuntimeLoader>(QStringLiteral("SystemActions"), QStringLiteral("com.orvane.system"));
+    if (!loader->load(QStringLiteral("en_US"), QStringLiteral(ORV_FRAMEWORKS_DIR)))
+        return 2;
+    loader->setup(0, QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation), 0);
+    std::unique_ptr<KXPlugin> action(loader->makeWidget(QStringLiteral("com.orvane.system.text"), 0));
+    if (!action || !action->init(QStringLiteral("lib-id"), QJsonObject()))
+        return 3;
+    action->onAppTriggeredEvent(QJsonObject());
+    action.reset();
+    loader->unload();
+    loader.reset();
+    // Well past the clipboard's 300 ms.
+    QTest::qWait(int(OrvClock::scaled(300)) + 700);
+    std::printf("unloaded and past the delay\n");
+    std::fflush(stdout);
+    return 0;
+}
+
+} // namespace
+
 // "--try-load <file>": opens the file with the dynamic loader and prints
 // its message (status 1) or "loaded" (status 0).
 int main(int argc, char** argv)
@@ -176,6 +219,8 @@ int main(int argc, char** argv)
         std::printf("%s\n", handle ? "loaded" : dlerror());
         return handle ? 0 : 1;
     }
+    if (argc == 2 && std::strcmp(argv[1], "--unload-after-text") == 0)
+        return unloadAfterText(argc, argv);
     QApplication app(argc, argv);
     TestSystemLibrary test;
     return QTest::qExec(&test, argc, argv);

@@ -5,6 +5,7 @@
 // edit, the key pictures and action mode.
 
 #include "SystemActionTestSupport.h"
+#include "TestGif.h"
 
 #include "KxVantorProxy.h"
 #include "OrvClock.h"
@@ -493,7 +494,7 @@ void TestSystemLifecycle::imageBarPanelPreviewAndEdits()
     } else {
         QFile file(path);
         QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write(makeGif(picture.width(), picture.height()));
+        file.write(TestGif::makeGif(picture.width(), picture.height(), {qRgb(0x20, 0x80, 0xA0)}));
     }
 
     ImageBarPanel panel;

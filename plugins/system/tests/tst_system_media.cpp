@@ -3,6 +3,7 @@
 // labels, GIF sizes and replacing the chosen key's image.
 
 #include "SystemActionTestSupport.h"
+#include "TestGif.h"
 
 #include "../../../sdk/tests/WidgetTestSupport.h"
 #include "AuxKeyPoster.h"
@@ -91,7 +92,7 @@ private:
         const QString path = m_dir.filePath(QStringLiteral("g%1x%2.gif").arg(w).arg(h));
         QFile file(path);
         if (file.open(QIODevice::WriteOnly))
-            file.write(makeGif(w, h));
+            file.write(TestGif::makeGif(w, h, {qRgb(0x20, 0x80, 0xA0)}));
         return path;
     }
 };

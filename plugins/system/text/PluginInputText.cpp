@@ -7,6 +7,7 @@
 #include "OrvClock.h"
 
 #include <QtCore/QMimeData>
+#include <QtCore/QTimer>
 #include <QtGui/QClipboard>
 #include <QtGui/QGuiApplication>
 
@@ -146,7 +147,16 @@ int PluginInputText::onAppTriggeredEvent(const QJsonObject&)
         Poster::post({kVKeyKeypadEnter, true, 0, Poster::kHidTap, Poster::kPrivateState});
         Poster::post({kVKeyKeypadEnter, false, 0, Poster::kHidTap, Poster::kPrivateState});
     }
-    OrvClock::singleShot(kClipboardRestoreMs, this, [this, paste] { restoreClipboard(paste); });
+    // The timer is the action's child: it goes with the action, so no
+    // callback of this library outlives it (the library may be unloaded
+    // right after the action).
+    auto* restore = new QTimer(this);
+    restore->setSingleShot(true);
+    connect(restore, &QTimer::timeout, this, [this, restore, paste] {
+        restore->deleteLater();
+        restoreClipboard(paste);
+    });
+    restore->start(int(OrvClock::scaled(kClipboardRestoreMs)));
     return 0;
 }
 

@@ -5,6 +5,8 @@
 // optionally followed by keypad Enter. The clipboard is given back: what it
 // held before is restored 300 ms (OrvClock) after the last key, unless it no
 // longer holds the pasted text (something was copied meanwhile).
+// The restore waits on a timer the action owns: an action deleted before it
+// is due restores nothing and leaves no callback behind.
 
 #include "frame/SystemAction.h"
 #include "frame/SystemKeyFace.h"

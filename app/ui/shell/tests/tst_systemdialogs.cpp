@@ -314,16 +314,19 @@ private slots:
         QFETCH(int, extensions);
         if (!version.isEmpty())
             OrvSystemTools::setMacOSVersionForTest(QVersionNumber::fromString(version));
+        // Every run lists the driver with one mark.
         m_tool->install();
-        m_tool->setOutput(kHeader + kOneMark, QByteArray(), true);
+        m_tool->setOutput(kHeader + kOneMark);
         DialogSecurity guide;
         guide.show();
         QVERIFY(QTest::qWaitForWindowExposed(&guide));
 
+        // The watch ends with this row's guide: a row without the picture
+        // guide leaves none behind for the next row's picture guide.
         QString pictureTitle;
         QSize pictureSize;
         bool picturesShown = false;
-        DialogTest::whenModal<DialogDriverExtensions>(this, [&](DialogDriverExtensions& pictures) {
+        DialogTest::whenModal<DialogDriverExtensions>(&guide, [&](DialogDriverExtensions& pictures) {
             pictureTitle = pictures.windowTitle();
             pictureSize = pictures.size();
             picturesShown = !part<QLabel>(pictures, "labelIcon")->pixmap().isNull()
@@ -338,12 +341,15 @@ private slots:
         if (extensions)
             QCOMPARE(pictureSize, QSize(1170, 700));
 
-        // Back in the guide, which goes on polling and keeps its state. Only
-        // the first run prints; once a later run has started, the first
-        // one's listing has been read.
+        // Back in the guide, which goes on polling and keeps its state. The
+        // first run that starts after the picture guide closed is numbered
+        // runs + 1; the guide starts the next one only after it has taken in
+        // that run's whole listing, so once run runs + 2 has started the
+        // state read is one a run printed after the picture guide, whatever
+        // the earlier runs did meanwhile.
         QVERIFY(guide.isVisible());
-        const int runs = std::max(m_tool->startedRuns(), 1);
-        QTRY_VERIFY_WITH_TIMEOUT(m_tool->startedRuns() > runs, 20000);
+        const int runs = m_tool->startedRuns();
+        QTRY_VERIFY_WITH_TIMEOUT(m_tool->startedRuns() >= runs + 2, 20000);
         QTest::mouseClick(part<QPushButton>(guide, "btnBack"), Qt::LeftButton);
         QCOMPARE(guide.result(), 1);
     }
