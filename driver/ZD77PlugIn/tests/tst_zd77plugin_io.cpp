@@ -14,6 +14,7 @@
 #include <QtCore/QThread>
 #include <QtTest/QtTest>
 
+#include <csignal>
 #include <cstring>
 #include <map>
 #include <vector>
@@ -43,6 +44,7 @@ private slots:
     void startStopCounting();
     void outputClock();
     void steppedCycles();
+    void startRefused();
 
 private:
     uint64_t* mapped(uint32_t type);
@@ -302,6 +304,20 @@ void TestZD77PlugInIO::steppedCycles()
     for (uint32_t i = 0; i < 512; ++i)
         QCOMPARE(ring[(t + i) % kRing], 0x3000000000ull + i);
     QCOMPARE(m_h.host().stopIO(kSystem, 1), OSStatus(0));
+}
+
+void TestZD77PlugInIO::startRefused()
+{
+    // A driver that does not answer: selector 2 runs into the request bound,
+    // whose status the host gets, and the device stays stopped.
+    const qint64 pid = m_driver.program()->processId();
+    QCOMPARE(::kill(pid_t(pid), SIGSTOP), 0);
+    const OSStatus r = (*d)->StartIO(d, 36, 0);
+    ::kill(pid_t(pid), SIGCONT);
+    QCOMPARE(r, OSStatus(kIOReturnTimeout));
+    uint32_t running = 1;
+    QCOMPARE(m_h.getValue(36, CAFourCC("goin"), &running), OSStatus(0));
+    QCOMPARE(running, 0u);
 }
 
 QTEST_GUILESS_MAIN(TestZD77PlugInIO)
