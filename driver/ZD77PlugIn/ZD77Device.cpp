@@ -6,6 +6,7 @@
 #include "ZD77PlugIn.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstring>
 
@@ -771,4 +772,150 @@ void ZD77Device::SetStreamFormat(pid_t clientPID, uint32_t dataSize, const void*
     if (uint64_t(f.mSampleRate) == mSampleRate)
         return;
     RequestRateChange(uint64_t(f.mSampleRate));
+}
+
+// ---------------------------------------------------------------- I/O and clock
+
+void ZD77Device::StartIO()
+{
+    CAMutex::Locker state(mStateMutex);
+    if (mIOCount == 0) {
+        const kern_return_t status = StartHardware();
+        if (status != kIOReturnSuccess)
+            throw CAException(OSStatus(status));
+        CAMutex::Locker io(mIOMutex);
+        // The host clock counts nanoseconds.
+        mHostTicksPerFrame = mSampleRate ? 1.0e9 / Float64(mSampleRate) : 0.0;
+        mPeriodCounter = 0;
+        mAnchorHostTime = ZD77PlugIn::HostTime();
+    }
+    if (mIOCount == UINT64_MAX)
+        throw CAException(kAudioHardwareIllegalOperationError);
+    ++mIOCount;
+}
+
+void ZD77Device::StopIO()
+{
+    CAMutex::Locker state(mStateMutex);
+    if (mIOCount == 0)
+        return;
+    if (mIOCount > 1) {
+        --mIOCount;
+        return;
+    }
+    StopHardware();
+    CAMutex::Locker io(mIOMutex);
+    mIOCount = 0;
+    mHostTicksPerFrame = 0;
+    mPeriodCounter = 0;
+    mAnchorHostTime = 0;
+}
+
+uint64_t* ZD77Device::StatusRecord() const
+{
+    // Records in the order System, Game, Chat, Creator Mix, Audience Mix, Chat Mic.
+    const int32_t record = (mStreamIndex + 3) % kStreamCount;
+    return static_cast<uint64_t*>(mStatusBuffer) + record * 3;
+}
+
+void ZD77Device::GetZeroTimeStamp(Float64& sampleTime, uint64_t& hostTime, uint64_t& seed)
+{
+    CAMutex::Locker io(mIOMutex);
+    if (!IsInput()) {
+        const uint64_t now = ZD77PlugIn::HostTime();
+        const Float64 period = Float64(kRingFrames) * mHostTicksPerFrame;
+        if (mAnchorHostTime + uint64_t(Float64(mPeriodCounter + 1) * period) <= now)
+            ++mPeriodCounter;
+        sampleTime = Float64(mPeriodCounter * kRingFrames);
+        hostTime = uint64_t(Float64(mAnchorHostTime) + Float64(mPeriodCounter) * period);
+        seed = 0;
+        return;
+    }
+    if (!mStatusBuffer)
+        return;
+    // The driver writes the pair with two stores: read until both repeat.
+    uint64_t* record = StatusRecord();
+    std::atomic_ref<uint64_t> zeroSample(record[1]);
+    std::atomic_ref<uint64_t> zeroHost(record[2]);
+    uint64_t host = zeroHost.load(std::memory_order_acquire);
+    uint64_t sample = zeroSample.load(std::memory_order_acquire);
+    for (;;) {
+        const uint64_t host2 = zeroHost.load(std::memory_order_acquire);
+        const uint64_t sample2 = zeroSample.load(std::memory_order_acquire);
+        if (host2 == host && sample2 == sample)
+            break;
+        host = host2;
+        sample = sample2;
+    }
+    sampleTime = Float64(sample);
+    hostTime = host;
+    seed = 0;
+}
+
+void ZD77Device::WillDoIOOperation(uint32_t operationID, bool& willDo, bool& willDoInPlace)
+{
+    willDo = operationID == kAudioServerPlugInIOOperationReadInput
+             || operationID == kAudioServerPlugInIOOperationWriteMix;
+    willDoInPlace = true;
+}
+
+void ZD77Device::BeginIOOperation(uint32_t, uint32_t, const AudioServerPlugInIOCycleInfo&)
+{
+    CAMutex::Locker io(mIOMutex);
+}
+
+void ZD77Device::DoIOOperation(AudioObjectID, uint32_t, uint32_t operationID, uint32_t frameCount,
+                               const AudioServerPlugInIOCycleInfo& cycle, void* mainBuffer, void*)
+{
+    if (operationID != kAudioServerPlugInIOOperationReadInput && operationID != kAudioServerPlugInIOOperationWriteMix)
+        return;
+    // More frames than the ring holds would overrun the one-wrap copy.
+    if (frameCount > kRingFrames)
+        throw CAException(kAudioHardwareIllegalOperationError);
+    if (!mainBuffer)
+        return;
+    if (operationID == kAudioServerPlugInIOOperationReadInput)
+        ReadInputData(frameCount, cycle.mInputTime.mSampleTime, mainBuffer);
+    else
+        WriteOutputData(frameCount, cycle.mOutputTime.mSampleTime, mainBuffer);
+}
+
+void ZD77Device::EndIOOperation(uint32_t, uint32_t, const AudioServerPlugInIOCycleInfo&) {}
+
+namespace {
+constexpr size_t kFrameBytes = 8;
+}
+
+void ZD77Device::ReadInputData(uint32_t frameCount, Float64 sampleTime, void* buffer)
+{
+    CAMutex::Locker io(mIOMutex);
+    if (!mRing || !mStatusBuffer)
+        return;
+    const int64_t t = int64_t(sampleTime);
+    int64_t o = t % int64_t(kRingFrames);
+    if (o < 0)
+        o += kRingFrames;
+    const auto* ring = static_cast<const uint8_t*>(mRing);
+    auto* out = static_cast<uint8_t*>(buffer);
+    const uint32_t first = std::min<uint32_t>(frameCount, kRingFrames - uint32_t(o));
+    std::memcpy(out, ring + size_t(o) * kFrameBytes, size_t(first) * kFrameBytes);
+    if (first < frameCount)
+        std::memcpy(out + size_t(first) * kFrameBytes, ring, size_t(frameCount - first) * kFrameBytes);
+    std::atomic_ref<uint64_t>(StatusRecord()[0]).store(uint64_t(t), std::memory_order_release);
+}
+
+void ZD77Device::WriteOutputData(uint32_t frameCount, Float64 sampleTime, const void* buffer)
+{
+    CAMutex::Locker io(mIOMutex);
+    if (!mRing || !mStatusBuffer)
+        return;
+    const uint64_t t = sampleTime > 0 ? uint64_t(sampleTime) : 0;
+    const uint64_t o = t % kRingFrames;
+    auto* ring = static_cast<uint8_t*>(mRing);
+    const auto* in = static_cast<const uint8_t*>(buffer);
+    const uint32_t first = std::min<uint32_t>(frameCount, kRingFrames - uint32_t(o));
+    std::memcpy(ring + o * kFrameBytes, in, size_t(first) * kFrameBytes);
+    if (first < frameCount)
+        std::memcpy(ring, in + size_t(first) * kFrameBytes, size_t(frameCount - first) * kFrameBytes);
+    std::atomic_ref<uint64_t>(StatusRecord()[0]).store(t, std::memory_order_release);
 }

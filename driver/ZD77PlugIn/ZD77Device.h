@@ -6,9 +6,11 @@
 // While active it holds a user-client connection of its own with the status
 // buffer and its stream's ring mapped.
 //
-// The I/O operations (StartIO, StopIO, zero time stamps, the I/O cycle) are
-// the work of the device's I/O and clock, which is not built yet: until it
-// is, they answer kAudioHardwareUnsupportedOperationError.
+// I/O: StartIO/StopIO count starts and reach the driver on the first and the
+// last; input devices take their zero time stamps from the driver's status
+// record, output devices run a clock of their own from the nominal rate. The
+// I/O cycle copies frames between the host's buffer and the ring without a
+// lock shared with the driver (one writer per status field).
 
 #include "CAMutex.h"
 #include "CAVolumeCurve.h"
@@ -40,6 +42,19 @@ public:
     void SetPropertyData(AudioObjectID objectID, pid_t clientPID, const AudioObjectPropertyAddress& address,
                          uint32_t qualifierDataSize, const void* qualifierData, uint32_t dataSize,
                          const void* data) override;
+
+    // The ring's length in frames (also the zero-time-stamp period).
+    static constexpr uint32_t kRingFrames = 16384;
+
+    void StartIO();
+    void StopIO();
+    void GetZeroTimeStamp(Float64& sampleTime, uint64_t& hostTime, uint64_t& seed);
+    static void WillDoIOOperation(uint32_t operationID, bool& willDo, bool& willDoInPlace);
+    void BeginIOOperation(uint32_t operationID, uint32_t frameCount, const AudioServerPlugInIOCycleInfo& cycle);
+    // Throws 'nope' for a frame count above the ring's length.
+    void DoIOOperation(AudioObjectID streamID, uint32_t clientID, uint32_t operationID, uint32_t frameCount,
+                       const AudioServerPlugInIOCycleInfo& cycle, void* mainBuffer, void* secondaryBuffer);
+    void EndIOOperation(uint32_t operationID, uint32_t frameCount, const AudioServerPlugInIOCycleInfo& cycle);
 
     // The host performs a requested rate change (the action is the rate).
     void PerformConfigChange(uint64_t changeAction, void* changeInfo);
@@ -82,6 +97,9 @@ private:
     uint64_t ReadControl(uint64_t type) const;
     kern_return_t WriteControl(uint64_t type, uint64_t value);
     void NotifyHost(AudioObjectID objectID, std::initializer_list<AudioObjectPropertySelector> selectors);
+    void ReadInputData(uint32_t frameCount, Float64 sampleTime, void* buffer);
+    void WriteOutputData(uint32_t frameCount, Float64 sampleTime, const void* buffer);
+    uint64_t* StatusRecord() const;
     void OpenDriver();
     void CloseDriver();
     AudioObjectID ObjectKind(AudioObjectID objectID) const;

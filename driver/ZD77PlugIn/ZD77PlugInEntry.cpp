@@ -132,12 +132,6 @@ OSStatus withDevice(AudioObjectID objectID, Work work)
     });
 }
 
-// The device's I/O and clock are not built yet (see ZD77Device.h).
-OSStatus withDeviceIO(AudioObjectID objectID)
-{
-    return withDevice(objectID, [](ZD77Device&) { throw CAException(kAudioHardwareUnsupportedOperationError); });
-}
-
 HRESULT ZD77QueryInterface(void* driver, CFUUIDBytes uuid, void** outInterface)
 {
     if (!isDriver(driver))
@@ -314,12 +308,12 @@ OSStatus ZD77SetPropertyData(AudioServerPlugInDriverRef driver, AudioObjectID ob
 
 OSStatus ZD77StartIO(AudioServerPlugInDriverRef driver, AudioObjectID device, uint32_t)
 {
-    return isDriver(driver) ? withDeviceIO(device) : kAudioHardwareBadObjectError;
+    return isDriver(driver) ? withDevice(device, [](ZD77Device& d) { d.StartIO(); }) : kAudioHardwareBadObjectError;
 }
 
 OSStatus ZD77StopIO(AudioServerPlugInDriverRef driver, AudioObjectID device, uint32_t)
 {
-    return isDriver(driver) ? withDeviceIO(device) : kAudioHardwareBadObjectError;
+    return isDriver(driver) ? withDevice(device, [](ZD77Device& d) { d.StopIO(); }) : kAudioHardwareBadObjectError;
 }
 
 OSStatus ZD77GetZeroTimeStamp(AudioServerPlugInDriverRef driver, AudioObjectID device, uint32_t, Float64* sampleTime,
@@ -329,47 +323,50 @@ OSStatus ZD77GetZeroTimeStamp(AudioServerPlugInDriverRef driver, AudioObjectID d
         return kAudioHardwareBadObjectError;
     if (!sampleTime || !hostTime || !seed)
         return kAudioHardwareIllegalOperationError;
-    return withDeviceIO(device);
+    return withDevice(device, [&](ZD77Device& d) { d.GetZeroTimeStamp(*sampleTime, *hostTime, *seed); });
 }
 
-OSStatus ZD77WillDoIOOperation(AudioServerPlugInDriverRef driver, AudioObjectID device, uint32_t, uint32_t,
+OSStatus ZD77WillDoIOOperation(AudioServerPlugInDriverRef driver, AudioObjectID device, uint32_t, uint32_t operation,
                                bool* willDo, bool* willDoInPlace)
 {
     if (!isDriver(driver))
         return kAudioHardwareBadObjectError;
     if (!willDo || !willDoInPlace)
         return kAudioHardwareIllegalOperationError;
-    return withDeviceIO(device);
+    return withDevice(device, [&](ZD77Device&) { ZD77Device::WillDoIOOperation(operation, *willDo, *willDoInPlace); });
 }
 
-OSStatus ZD77BeginIOOperation(AudioServerPlugInDriverRef driver, AudioObjectID device, uint32_t, uint32_t, uint32_t,
-                              const AudioServerPlugInIOCycleInfo* cycle)
+OSStatus ZD77BeginIOOperation(AudioServerPlugInDriverRef driver, AudioObjectID device, uint32_t, uint32_t operation,
+                              uint32_t frames, const AudioServerPlugInIOCycleInfo* cycle)
 {
     if (!isDriver(driver))
         return kAudioHardwareBadObjectError;
     if (!cycle)
         return kAudioHardwareIllegalOperationError;
-    return withDeviceIO(device);
+    return withDevice(device, [&](ZD77Device& d) { d.BeginIOOperation(operation, frames, *cycle); });
 }
 
-OSStatus ZD77DoIOOperation(AudioServerPlugInDriverRef driver, AudioObjectID device, AudioObjectID, uint32_t, uint32_t,
-                           uint32_t, const AudioServerPlugInIOCycleInfo* cycle, void*, void*)
+OSStatus ZD77DoIOOperation(AudioServerPlugInDriverRef driver, AudioObjectID device, AudioObjectID stream,
+                           uint32_t client, uint32_t operation, uint32_t frames,
+                           const AudioServerPlugInIOCycleInfo* cycle, void* mainBuffer, void* secondaryBuffer)
 {
     if (!isDriver(driver))
         return kAudioHardwareBadObjectError;
     if (!cycle)
         return kAudioHardwareIllegalOperationError;
-    return withDeviceIO(device);
+    return withDevice(device, [&](ZD77Device& d) {
+        d.DoIOOperation(stream, client, operation, frames, *cycle, mainBuffer, secondaryBuffer);
+    });
 }
 
-OSStatus ZD77EndIOOperation(AudioServerPlugInDriverRef driver, AudioObjectID device, uint32_t, uint32_t, uint32_t,
-                            const AudioServerPlugInIOCycleInfo* cycle)
+OSStatus ZD77EndIOOperation(AudioServerPlugInDriverRef driver, AudioObjectID device, uint32_t, uint32_t operation,
+                            uint32_t frames, const AudioServerPlugInIOCycleInfo* cycle)
 {
     if (!isDriver(driver))
         return kAudioHardwareBadObjectError;
     if (!cycle)
         return kAudioHardwareIllegalOperationError;
-    return withDeviceIO(device);
+    return withDevice(device, [&](ZD77Device& d) { d.EndIOOperation(operation, frames, *cycle); });
 }
 
 } // namespace

@@ -12,6 +12,7 @@
 #include <iterator>
 
 #include <dlfcn.h>
+#include <time.h>
 
 struct AudioServerHost::Table
 {
@@ -244,6 +245,74 @@ OSStatus AudioServerHost::startIO(AudioObjectID device, uint32_t clientID)
         m_running[device].push_back(clientID);
     }
     return r;
+}
+
+OSStatus AudioServerHost::runCycle(AudioObjectID device, uint32_t frames, void* buffer)
+{
+    if (!m_driver)
+        return kAudioHardwareNotRunningError;
+    auto* d = m_driver;
+    // The device's first stream, its direction (1: input) and the device's rate.
+    uint32_t size = 0;
+    const AudioObjectPropertyAddress streams{CAFourCC("stm#"), kAudioObjectPropertyScopeGlobal,
+                                             kAudioObjectPropertyElementMain};
+    AudioObjectID stream = 0;
+    OSStatus r = (*d)->GetPropertyData(d, device, 0, &streams, 0, nullptr, sizeof stream, &size, &stream);
+    if (r != 0)
+        return r;
+    if (size != sizeof stream)
+        return kAudioHardwareBadStreamError;
+    const AudioObjectPropertyAddress direction{CAFourCC("sdir"), kAudioObjectPropertyScopeGlobal,
+                                               kAudioObjectPropertyElementMain};
+    uint32_t isInput = 0;
+    if ((r = (*d)->GetPropertyData(d, stream, 0, &direction, 0, nullptr, sizeof isInput, &size, &isInput)) != 0)
+        return r;
+    const bool input = isInput == 1;
+    const AudioObjectPropertyAddress rateAddress{CAFourCC("nsrt"), kAudioObjectPropertyScopeGlobal,
+                                                 kAudioObjectPropertyElementMain};
+    Float64 rate = 0;
+    r = (*d)->GetPropertyData(d, device, 0, &rateAddress, 0, nullptr, sizeof rate, &size, &rate);
+    if (r != 0)
+        return r;
+    if (!(rate > 0))
+        return kAudioHardwareIllegalOperationError;
+
+    Float64 zeroSample = 0;
+    uint64_t zeroHost = 0;
+    uint64_t seed = 0;
+    r = (*d)->GetZeroTimeStamp(d, device, 0, &zeroSample, &zeroHost, &seed);
+    if (r != 0)
+        return r;
+    if (input && zeroSample == 0 && zeroHost == 0) {
+        std::memset(buffer, 0, size_t(frames) * 8);
+        return kAudioHardwareNoError;
+    }
+    timespec ts{};
+    clock_gettime(CLOCK_MONOTONIC, &ts);
+    const uint64_t now = uint64_t(ts.tv_sec) * 1000000000ull + uint64_t(ts.tv_nsec);
+    const Float64 ticksPerFrame = 1.0e9 / rate;
+    const Float64 current = zeroSample + (Float64(now) - Float64(zeroHost)) / ticksPerFrame;
+
+    AudioServerPlugInIOCycleInfo cycle{};
+    cycle.mIOCycleCounter = ++m_cycles;
+    cycle.mNominalIOBufferFrameSize = frames;
+    cycle.mCurrentTime.mSampleTime = current;
+    cycle.mCurrentTime.mHostTime = now;
+    cycle.mInputTime.mSampleTime = current - frames;
+    cycle.mOutputTime.mSampleTime = current + frames;
+    cycle.mMainHostTicksPerFrame = ticksPerFrame;
+    cycle.mDeviceHostTicksPerFrame = ticksPerFrame;
+    const uint32_t operation = input ? CAFourCC("read") : CAFourCC("rite");
+    bool willDo = false;
+    bool inPlace = false;
+    r = (*d)->WillDoIOOperation(d, device, 0, operation, &willDo, &inPlace);
+    if (r != 0 || !willDo)
+        return r;
+    if ((r = (*d)->BeginIOOperation(d, device, 0, operation, frames, &cycle)) != 0)
+        return r;
+    r = (*d)->DoIOOperation(d, device, stream, 0, operation, frames, &cycle, buffer, nullptr);
+    const OSStatus end = (*d)->EndIOOperation(d, device, 0, operation, frames, &cycle);
+    return r != 0 ? r : end;
 }
 
 OSStatus AudioServerHost::stopIO(AudioObjectID device, uint32_t clientID)

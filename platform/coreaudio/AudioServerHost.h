@@ -50,6 +50,16 @@ public:
     OSStatus startIO(AudioObjectID device, uint32_t clientID);
     OSStatus stopIO(AudioObjectID device, uint32_t clientID);
 
+    // One stepped I/O cycle of `frames` frames on a started device, as the
+    // server's I/O thread runs it: the zero time stamp, the current sample
+    // time from the host clock (ns) and the device's nominal rate, the input
+    // time `frames` before and the output time `frames` after it (safety
+    // offset 0), then WillDo, Begin, Do and End of the device's one operation
+    // (read input on an input device, write mix on an output device) over
+    // `buffer` (8-byte frames). While an input device answers (0, 0) the
+    // buffer is filled with silence and no operation runs.
+    OSStatus runCycle(AudioObjectID device, uint32_t frames, void* buffer);
+
     struct PropertiesChangedCall
     {
         AudioObjectID object;
@@ -98,4 +108,5 @@ private:
     std::map<AudioObjectID, std::vector<uint32_t>> m_running; // clients with I/O started, per device
     std::map<std::string, CFTypeRef> m_storage;
     std::vector<std::thread> m_workers;
+    uint64_t m_cycles = 0; // cycles run so far
 };

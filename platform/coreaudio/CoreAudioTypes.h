@@ -47,6 +47,10 @@ constexpr HRESULT E_NOINTERFACE = HRESULT(0x80000004);
 constexpr AudioObjectID kAudioObjectUnknown = 0;
 constexpr AudioObjectID kAudioObjectPlugInObject = 1;
 
+// I/O operations of a cycle.
+constexpr uint32_t kAudioServerPlugInIOOperationReadInput = CAFourCC("read");
+constexpr uint32_t kAudioServerPlugInIOOperationWriteMix = CAFourCC("rite");
+
 constexpr AudioClassID kAudioObjectClassID = CAFourCC("aobj");
 constexpr AudioClassID kAudioPlugInClassID = CAFourCC("aplg");
 constexpr AudioClassID kAudioDeviceClassID = CAFourCC("adev");
