@@ -34,6 +34,9 @@ constexpr CloudHostRow kRows[] = {
     {"twitchChatPageHosts", &S::twitchChatPageHosts, "www.twitch.tv", "twitchChatPageHosts"},
     {"twitchClipHosts", &S::twitchClipHosts, "clips.twitch.tv www.twitch.tv", "twitchClipHosts"},
     {"twitchClientId", &S::twitchClientId, ORV_TWITCH_CLIENT_ID, "twitchClientId"},
+    // YouTube, for the YouTube plug-in: the hosts its hidden pages may open
+    // from (space-separated, sub-domains included).
+    {"youtubePageHosts", &S::youtubePageHosts, "youtube.com", "youtubePageHosts"},
     // Spotify, for the Spotify plug-in: the accounts service (authorisation
     // and tokens) and the Web API.
     {"spotifyAccountsUrl", &S::spotifyAccountsUrl, "https://accounts.spotify.com", "spotifyAccountsUrl"},

@@ -60,6 +60,9 @@ struct CloudServiceSettings
     QString twitchChatPageHosts = QStringLiteral("www.twitch.tv");
     QString twitchClipHosts = QStringLiteral("clips.twitch.tv www.twitch.tv");
     QString twitchClientId = defaultTwitchClientId();
+    // YouTube: the hosts the hidden live, channel and chat pages may open
+    // from (space-separated, each with its sub-domains).
+    QString youtubePageHosts = QStringLiteral("youtube.com");
     // Spotify: the accounts service and the Web API.
     QString spotifyAccountsUrl = QStringLiteral("https://accounts.spotify.com");
     QString spotifyApiUrl = QStringLiteral("https://api.spotify.com");

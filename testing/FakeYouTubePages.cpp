@@ -1,5 +1,7 @@
 #include "FakeYouTubePages.h"
 
+#include <QtCore/QJsonDocument>
+
 namespace {
 
 QByteArray escaped(const QString& text)
@@ -12,6 +14,33 @@ QByteArray page(const QByteArray& body)
     return "<!DOCTYPE html><html><head><meta charset=\"utf-8\"><title>YouTube</title></head><body>" + body
          + "</body></html>";
 }
+
+QByteArray messageItem(const FakeYouTubePages::ChatMessage& m)
+{
+    return "<yt-live-chat-text-message-renderer><div id=\"author-photo\"><img src=\"" + escaped(m.photo)
+         + "\"></div><div id=\"content\"><span id=\"author-name\">" + escaped(m.author)
+         + "</span><span id=\"chat-badges\">" + m.badgesHtml.toUtf8() + "</span><span id=\"message\">"
+         + m.messageHtml.toUtf8() + "</span></div></yt-live-chat-text-message-renderer>";
+}
+
+// The chat page's own poll of its feed: every 200 ms it asks "<page>/feed"
+// for the feed's items (a JSON array of markup) and appends the ones it has
+// not seen yet to the item list, as the live page grows new messages.
+const QByteArray kFeedPoll =
+    "<script>(function () {"
+    "var seen = 0;"
+    "function poll() {"
+    "  fetch(location.pathname + '/feed', {cache: 'no-store'})"
+    "    .then(function (r) { return r.ok ? r.json() : []; })"
+    "    .then(function (items) {"
+    "      var list = document.getElementById('items');"
+    "      for (; seen < items.length; ++seen) list.insertAdjacentHTML('beforeend', items[seen]);"
+    "    })"
+    "    .catch(function () {})"
+    "    .then(function () { setTimeout(poll, 200); });"
+    "}"
+    "poll();"
+    "})();</script>";
 
 } // namespace
 
@@ -47,14 +76,20 @@ void FakeYouTubePages::setChatPage(const QString& path, const QList<ChatMessage>
     if (withEngagementNotice)
         items += "<yt-live-chat-viewer-engagement-message-renderer><div id=\"message\">Welcome to live chat!"
                  "</div></yt-live-chat-viewer-engagement-message-renderer>";
-    for (const ChatMessage& m : messages) {
-        items += "<yt-live-chat-text-message-renderer><div id=\"author-photo\"><img src=\"" + escaped(m.photo)
-               + "\"></div><div id=\"content\"><span id=\"author-name\">" + escaped(m.author)
-               + "</span><span id=\"chat-badges\">" + m.badgesHtml.toUtf8() + "</span><span id=\"message\">"
-               + m.messageHtml.toUtf8() + "</span></div></yt-live-chat-text-message-renderer>";
-    }
+    for (const ChatMessage& m : messages)
+        items += messageItem(m);
     items += "</div>";
-    m_server.setRoute(path, 200, page(items), "text/html; charset=utf-8");
+    m_server.setRoute(path, 200, page(items + kFeedPoll), "text/html; charset=utf-8");
+    m_feeds.remove(path);
+    m_server.setRoute(path + QStringLiteral("/feed"), 200, "[]", "application/json");
+}
+
+void FakeYouTubePages::addChatMessage(const QString& path, const ChatMessage& message)
+{
+    QJsonArray& feed = m_feeds[path];
+    feed.append(QString::fromUtf8(messageItem(message)));
+    m_server.setRoute(path + QStringLiteral("/feed"), 200, QJsonDocument(feed).toJson(QJsonDocument::Compact),
+                      "application/json");
 }
 
 void FakeYouTubePages::setPicture(const QString& path)

@@ -6,6 +6,8 @@
 
 #include "LoopbackHttpServer.h"
 
+#include <QtCore/QHash>
+#include <QtCore/QJsonArray>
 #include <QtCore/QList>
 #include <QtCore/QObject>
 #include <QtCore/QString>
@@ -35,7 +37,12 @@ public:
     void setChannelPage(const QString& path, const QString& subscriberText, bool withCount = true);
     // A live-chat page whose item list holds the messages and, when asked,
     // an engagement notice before them.
+    // The page polls its feed ("<path>/feed") and appends the messages added
+    // since it opened; setting the page again empties the feed.
     void setChatPage(const QString& path, const QList<ChatMessage>& messages, bool withEngagementNotice = true);
+    // A new message on the chat page's feed: the open page shows it within
+    // its next poll.
+    void addChatMessage(const QString& path, const ChatMessage& message);
     // A picture (a 1 x 1 PNG) at path.
     void setPicture(const QString& path);
 
@@ -43,4 +50,5 @@ public:
 
 private:
     LoopbackHttpServer m_server;
+    QHash<QString, QJsonArray> m_feeds;  // chat page path -> its feed's items
 };

@@ -96,7 +96,16 @@ bool YoutubeLiveServices::isAllowedPageUrl(const QUrl& url)
         return false;
     const QString host = url.host().toLower();
     if (url.scheme() == QLatin1String("https"))
-        return host == QLatin1String("youtube.com") || host.endsWith(QLatin1String(".youtube.com"));
+    {
+        const QStringList allowed =
+            CloudServiceUrlManager::settings().youtubePageHosts.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+        for (const QString& entry : allowed) {
+            const QString h = entry.toLower();
+            if (host == h || host.endsWith(QLatin1Char('.') + h))
+                return true;
+        }
+        return false;
+    }
     if (url.scheme() == QLatin1String("http")) {
         if (host == QLatin1String("localhost"))
             return true;

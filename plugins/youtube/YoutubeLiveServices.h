@@ -59,8 +59,9 @@ public:
     QString getRemoteChatJs() const { return m_chatJs; }
     void setRemoteChatJs(const QString& path) { m_chatJs = path; }
 
-    // Whether a page address from the cloud may be opened: https on
-    // youtube.com or one of its sub-domains, or plain http on a loopback host.
+    // Whether a page address from the cloud may be opened: https on a host of
+    // the "youtubePageHosts" setting (space-separated, default "youtube.com")
+    // or one of its sub-domains, or plain http on a loopback host.
     static bool isAllowedPageUrl(const QUrl& url);
 
     // The reply handler's work on one lookup body of a kind (0 watching,

@@ -99,6 +99,7 @@ void TestCloudHosts::initTakesTheRows()
     given.twitchChatPageHosts = QStringLiteral("a.example b.example");
     given.twitchClipHosts = QStringLiteral("c.example");
     given.twitchClientId = QStringLiteral("client-77");
+    given.youtubePageHosts = QStringLiteral("d.example e.example");
     given.spotifyAccountsUrl = QStringLiteral("http://127.0.0.1:5004");
     given.spotifyApiUrl = QStringLiteral("http://localhost:5005");
     given.probeSiteUrl = QStringLiteral("https://127.0.0.1:5006");
@@ -113,7 +114,7 @@ void TestCloudHosts::initTakesTheRows()
     QCOMPARE(taken.officialUrl, given.officialUrl);
     QCOMPARE(taken.optivoEngineUrl, given.optivoEngineUrl);
     for (const QString& key : {"twitchHelixUrl", "twitchChatUrl", "twitchChatServer", "twitchChatPageHosts",
-                               "twitchClipHosts", "twitchClientId", "spotifyAccountsUrl", "spotifyApiUrl",
+                               "twitchClipHosts", "twitchClientId", "youtubePageHosts", "spotifyAccountsUrl", "spotifyApiUrl",
                                "probeSiteUrl"}) {
         const CloudHostRow* row = CloudHostTable::find(key);
         QVERIFY(row);

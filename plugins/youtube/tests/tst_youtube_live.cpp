@@ -3,6 +3,7 @@
 // YouTube pages in hidden web views, page time scaled with OrvClock.
 
 #include "ChatboxSessionManager.h"
+#include "CloudServiceUrlManager.h"
 #include "FakeCloudService.h"
 #include "FakeYouTubePages.h"
 #include "KxPluginYoutubeDelegate.h"
@@ -114,6 +115,8 @@ private slots:
     void watchingBadgeDisabledClosesPages();
     void pageAddressRefused_data();
     void pageAddressRefused();
+    void pageHostsSetting_data();
+    void pageHostsSetting();
     void brokenCloudBodies_data();
     void brokenCloudBodies();
     void subscribeCountAndReloadTimer();
@@ -367,6 +370,35 @@ void TestYoutubeLive::pageAddressRefused()
     QVERIFY(YoutubeLiveServices::isAllowedPageUrl(QUrl("https://youtube.com/@c")));
 }
 
+void TestYoutubeLive::pageHostsSetting_data()
+{
+    QTest::addColumn<QString>("hosts");
+    QTest::addColumn<QString>("url");
+    QTest::addColumn<bool>("allowed");
+    QTest::newRow("default refuses another host") << QString() << "https://video.example/live" << false;
+    QTest::newRow("outside the setting") << "video.example" << "https://www.youtube.com/live_chat?v=1" << false;
+    QTest::newRow("inside the setting") << "other.example video.example" << "https://video.example/live" << true;
+    QTest::newRow("sub-domain of the setting") << "video.example" << "https://m.video.example/live" << true;
+    QTest::newRow("look-alike of the setting") << "video.example" << "https://badvideo.example/live" << false;
+    QTest::newRow("plain http inside the setting") << "video.example" << "http://video.example/live" << false;
+    QTest::newRow("loopback still open") << "video.example" << "http://127.0.0.1:80/live" << true;
+}
+
+void TestYoutubeLive::pageHostsSetting()
+{
+    QFETCH(QString, hosts);
+    QFETCH(QString, url);
+    QFETCH(bool, allowed);
+    const CloudServiceSettings before = CloudServiceUrlManager::settings();
+    CloudServiceSettings changed = before;
+    if (!hosts.isNull())
+        changed.youtubePageHosts = hosts;
+    CloudServiceUrlManager::setSettings(changed);
+    const bool got = YoutubeLiveServices::isAllowedPageUrl(QUrl(url));
+    CloudServiceUrlManager::setSettings(before);
+    QCOMPARE(got, allowed);
+}
+
 void TestYoutubeLive::brokenCloudBodies_data()
 {
     QTest::addColumn<QByteArray>("body");
@@ -472,6 +504,28 @@ void TestYoutubeLive::chatPiecesStatusAndCleanup()
     for (const QJsonObject& f : action->frames)
         after += f.value("task").toString() == KxRemoteCommands::kUpdateYtChatContent;
     QCOMPARE(after, contents);
+
+    // A message the open page receives from its feed after the first pass is relayed.
+    FakeYouTubePages::ChatMessage later;
+    later.photo = m.photo;
+    later.author = "Bob";
+    later.messageHtml = "new one";
+    m_pages.addChatMessage("/chat1", later);
+    QTRY_VERIFY_WITH_TIMEOUT(
+        [&] {
+            int n = 0;
+            for (const QJsonObject& f : action->frames)
+                n += f.value("task").toString() == KxRemoteCommands::kUpdateYtChatContent;
+            return n;
+        }() == contents + 1,
+        20000);
+    const QJsonArray laterContent =
+        action->lastOf(KxRemoteCommands::kUpdateYtChatContent).value("params").toObject().value("chatContent").toArray();
+    QCOMPARE(laterContent.size(), 1);
+    QCOMPARE(laterContent.first().toObject().value("id").toArray().at(1).toObject().value("payload").toString(),
+             QStringLiteral("Bob"));
+    QCOMPARE(laterContent.first().toObject().value("message").toArray(),
+             (QJsonArray{QJsonObject{{"type", "text"}, {"payload", "new one"}}}));
 
     // The next pass finds no chat page: the view goes 5000 ms after that pass began.
     m_cloud.setReply(FakeCloudService::relatedUrlsPath("c1"), QJsonObject{{"streams", QJsonArray{}}});
