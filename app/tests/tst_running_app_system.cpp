@@ -153,7 +153,7 @@ void TestRunningAppSystem::typeTextOnAFunctionKeyReachesTheFocusedWindow()
     m_client.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     m_client.start(QStringLiteral(ORV_TEST_XCLIENT), {QStringLiteral("--keys")});
     QVERIFY(m_client.waitForStarted(5000));
-    QVERIFY(m_client.waitForReadyRead(10000));
+    QVERIFY(m_client.waitForReadyRead(25000));
     QCOMPARE(m_client.readLine().trimmed(), QByteArray("ready"));
 
     QVERIFY(m_run.start(m_app) && m_run.acceptChannel());
@@ -238,7 +238,7 @@ void TestRunningAppSystem::hotkeyOnAFunctionKeyReachesTheFocusedWindow()
     m_client.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     m_client.start(QStringLiteral(ORV_TEST_XCLIENT), {QStringLiteral("--keys")});
     QVERIFY(m_client.waitForStarted(5000));
-    QVERIFY(m_client.waitForReadyRead(10000));
+    QVERIFY(m_client.waitForReadyRead(25000));
     QCOMPARE(m_client.readLine().trimmed(), QByteArray("ready"));
 
     QVERIFY2(startWithController(QStringLiteral("[PluginInputHotkey][Payload]")), qPrintable(m_run.logTail()));

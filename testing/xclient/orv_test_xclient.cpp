@@ -99,7 +99,7 @@ int recordKeys(xcb_connection_t* c, xcb_screen_t* screen)
     xcb_key_symbols_t* symbols = xcb_key_symbols_alloc(c);
 
     // Mapped (the window manager may take a moment), then focused.
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
     bool ready = false;
     while (!ready && std::chrono::steady_clock::now() < end) {
         while (xcb_generic_event_t* event = xcb_poll_for_event(c))
@@ -263,7 +263,7 @@ int showWindows(xcb_connection_t* c, xcb_screen_t* screen, std::vector<WindowSpe
         xcb_map_window(c, spec.id);
     }
     xcb_flush(c);
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
     bool ready = false;
     while (!ready && std::chrono::steady_clock::now() < end) {
         while (xcb_generic_event_t* event = xcb_poll_for_event(c))

@@ -21,7 +21,7 @@ public:
         m_process.start(QStringLiteral(ORV_TEST_XCLIENT), args);
         // Starting under a loaded machine (the X server, the window manager and
         // the client all compete for the cores) can take several seconds.
-        m_ready = waitForLine(QStringLiteral("ready"), 20000);
+        m_ready = waitForLine(QStringLiteral("ready"), 25000);
     }
     ~XClientWindows()
     {

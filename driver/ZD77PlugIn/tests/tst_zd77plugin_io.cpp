@@ -312,6 +312,17 @@ void TestZD77PlugInIO::startRefused()
     // whose status the host gets, and the device stays stopped.
     const qint64 pid = m_driver.program()->processId();
     QCOMPARE(::kill(pid_t(pid), SIGSTOP), 0);
+    // The signal is delivered on its own time: the request goes out once the
+    // driver is really stopped (its state in /proc reads 'T').
+    const auto stopped = [pid] {
+        QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+        if (!stat.open(QIODevice::ReadOnly))
+            return false;
+        const QByteArray line = stat.readAll();
+        const qsizetype close = line.lastIndexOf(')');
+        return close > 0 && line.size() > close + 2 && line.at(close + 2) == 'T';
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(stopped(), 5000);
     const OSStatus r = (*d)->StartIO(d, 36, 0);
     ::kill(pid_t(pid), SIGCONT);
     QCOMPARE(r, OSStatus(kIOReturnTimeout));

@@ -123,7 +123,8 @@ bool TestKeyEvents::startClient(QProcess& client)
 QStringList TestKeyEvents::readLines(QProcess& client, int count)
 {
     QStringList lines;
-    QDeadlineTimer deadline(10000);
+    // The client itself waits up to 20 s for its window's focus on a busy machine.
+    QDeadlineTimer deadline(25000);
     while (lines.size() < count && !deadline.hasExpired()) {
         if (!client.canReadLine())
             client.waitForReadyRead(100);

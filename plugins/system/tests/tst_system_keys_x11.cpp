@@ -31,7 +31,7 @@ bool TestSystemKeysX11::startClient(QProcess& client)
 QStringList TestSystemKeysX11::readLines(QProcess& client, int count)
 {
     QStringList lines;
-    QDeadlineTimer deadline(10000);
+    QDeadlineTimer deadline(25000);
     while (lines.size() < count && !deadline.hasExpired()) {
         if (!client.canReadLine())
             client.waitForReadyRead(100);
