@@ -2,9 +2,12 @@
 //
 //   orv_test_xclient --wait-wm [<timeout ms>]
 //       waits until a window manager announces itself on the root window
-//       (_NET_SUPPORTING_WM_CHECK naming an existing window); status 0 when
-//       it did, 1 when the time ran out (default 10000 ms), 2 without a
-//       display.
+//       (_NET_SUPPORTING_WM_CHECK naming an existing window) and then manages
+//       a probe window (it is listed in _NET_CLIENT_LIST, and again not once
+//       destroyed): openbox announces itself before it is done starting and
+//       drops the map requests that come meanwhile, so a test's first window
+//       would stay unmapped. Status 0 when both happened, 1 when the time ran
+//       out (default 10000 ms), 2 without a display.
 //   orv_test_xclient --keys
 //       maps a window, takes the keyboard focus, prints "ready", then one
 //       line per key event: "press <keysym> <state>" or "release <keysym>
@@ -59,15 +62,66 @@ xcb_window_t windowProperty(xcb_connection_t* c, xcb_window_t window, xcb_atom_t
     return out;
 }
 
-int waitForWindowManager(xcb_connection_t* c, xcb_window_t root, int timeoutMs)
+bool managedByWm(xcb_connection_t* c, xcb_window_t root, xcb_atom_t clientList, xcb_window_t window);
+
+// A small window mapped, and destroyed again once the window manager lists
+// it; true once the window manager has let go of it too.
+bool probeManaged(xcb_connection_t* c, xcb_screen_t* screen, std::chrono::steady_clock::time_point end)
 {
+    const xcb_atom_t clientList = atom(c, "_NET_CLIENT_LIST");
+    const xcb_window_t probe = xcb_generate_id(c);
+    const std::uint32_t values[] = {screen->white_pixel};
+    xcb_create_window(c, XCB_COPY_FROM_PARENT, probe, screen->root, 0, 0, 16, 16, 0, XCB_WINDOW_CLASS_INPUT_OUTPUT,
+                      screen->root_visual, XCB_CW_BACK_PIXEL, values);
+    const char title[] = "orv_test_xclient probe";
+    xcb_change_property(c, XCB_PROP_MODE_REPLACE, probe, XCB_ATOM_WM_NAME, XCB_ATOM_STRING, 8, sizeof title - 1,
+                        title);
+    xcb_map_window(c, probe);
+    xcb_flush(c);
+    // A map request that comes while openbox is still starting is dropped
+    // (the window stays unmapped for good): asked again every half second.
+    bool managed = false;
+    auto again = std::chrono::steady_clock::now() + std::chrono::milliseconds(500);
+    while (!managed && std::chrono::steady_clock::now() < end) {
+        while (xcb_generic_event_t* event = xcb_poll_for_event(c))
+            std::free(event);
+        managed = managedByWm(c, screen->root, clientList, probe);
+        if (!managed && std::chrono::steady_clock::now() >= again) {
+            xcb_map_window(c, probe);
+            xcb_flush(c);
+            again = std::chrono::steady_clock::now() + std::chrono::milliseconds(500);
+        }
+        if (!managed)
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    xcb_destroy_window(c, probe);
+    xcb_flush(c);
+    // Gone from the list again before the tests look at the desktop.
+    bool listed = managed;
+    while (listed && std::chrono::steady_clock::now() < end) {
+        while (xcb_generic_event_t* event = xcb_poll_for_event(c))
+            std::free(event);
+        listed = managedByWm(c, screen->root, clientList, probe);
+        if (listed)
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return managed && !listed;
+}
+
+int waitForWindowManager(xcb_connection_t* c, xcb_screen_t* screen, int timeoutMs)
+{
+    const xcb_window_t root = screen->root;
     const xcb_atom_t check = atom(c, "_NET_SUPPORTING_WM_CHECK");
     const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
     while (std::chrono::steady_clock::now() < end) {
         const xcb_window_t wm = windowProperty(c, root, check);
         // The window manager's own window carries the same property.
-        if (wm && windowProperty(c, wm, check) == wm)
-            return 0;
+        if (wm && windowProperty(c, wm, check) == wm) {
+            if (probeManaged(c, screen, end))
+                return 0;
+            std::fprintf(stderr, "orv_test_xclient: the window manager did not take a probe window\n");
+            break;
+        }
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
     std::fprintf(stderr, "orv_test_xclient: no window manager after %d ms\n", timeoutMs);
@@ -339,7 +393,7 @@ int main(int argc, char** argv)
     xcb_screen_t* screen = it.data;
     int status = 2;
     if (std::strcmp(argv[1], "--wait-wm") == 0)
-        status = waitForWindowManager(c, screen->root, argc > 2 ? std::atoi(argv[2]) : 10000);
+        status = waitForWindowManager(c, screen, argc > 2 ? std::atoi(argv[2]) : 10000);
     else if (std::strcmp(argv[1], "--keys") == 0)
         status = recordKeys(c, screen);
     else if (std::strcmp(argv[1], "--window") == 0) {

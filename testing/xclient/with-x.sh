@@ -3,9 +3,9 @@
 #   with-x.sh <orv_test_xclient> <program> [<argument>...]
 # starts Xvfb (the display number it picks, -displayfd) and openbox with a
 # configuration of its own in a temporary folder, waits until openbox
-# announces itself on the root window (_NET_SUPPORTING_WM_CHECK), runs the
-# program with DISPLAY set, then stops both by their process ids and ends
-# with the program's status. Without Xvfb or openbox it prints why and ends
+# announces itself on the root window (_NET_SUPPORTING_WM_CHECK) and manages a
+# probe window, runs the program with DISPLAY set, then stops both by their
+# process ids and ends with the program's status. Without Xvfb or openbox it prints why and ends
 # with 77 (CTest's skip, see orv_add_x11_test).
 set -u
 XCLIENT="$1"
@@ -60,7 +60,7 @@ XML
 XDG_CONFIG_HOME="$WORK/config" XDG_CACHE_HOME="$WORK/cache" XDG_DATA_HOME="$WORK/data" \
   openbox --config-file "$WORK/rc.xml" > "$WORK/openbox.log" 2>&1 &
 WM_PID=$!
-if ! "$XCLIENT" --wait-wm 10000; then
+if ! "$XCLIENT" --wait-wm 60000; then
   echo "with-x.sh: openbox did not come up:" >&2
   cat "$WORK/openbox.log" >&2
   exit 1
