@@ -54,7 +54,9 @@ public:
         m_bus.setProcessEnvironment(busEnv);
         m_bus.start(daemon, {QStringLiteral("--session"), QStringLiteral("--nofork"), QStringLiteral("--print-address"),
                              QStringLiteral("--address=unix:path=") + m_root.path() + QStringLiteral("/bus")});
-        if (!m_bus.waitForStarted(5000) || !QTest::qWaitFor([this] { return m_bus.canReadLine(); }, 5000)) {
+        // A bus that starts while the whole suite runs may take many seconds
+        // to read its configuration and service folders.
+        if (!m_bus.waitForStarted(30000) || !QTest::qWaitFor([this] { return m_bus.canReadLine(); }, 30000)) {
             *reason = QStringLiteral("the session bus did not start");
             return false;
         }

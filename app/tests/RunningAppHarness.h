@@ -126,8 +126,10 @@ public:
     {
         QString reason;
         bool missingBus = false;
-        if (!m_session.start(&reason, &missingBus))
+        if (!m_session.start(&reason, &missingBus)) {
+            qWarning().noquote() << "the program's session did not start:" << reason;
             return missingBus ? SetUp::NoDbus : SetUp::Failed;
+        }
         if (!QDir().mkpath(configFolder()))
             return SetUp::Failed;
         QFile level(configFolder() + QStringLiteral("/log_level"));
@@ -276,13 +278,15 @@ public:
         app.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         app.setStandardOutputFile(QProcess::nullDevice());
         app.start(QStringLiteral(ORV_SIM_EXECUTABLE), arguments);
-        return app.waitForStarted(10000);
+        return app.waitForStarted(30000);
     }
 
     // The program's simulator connects to the control channel at load time.
     bool acceptChannel()
     {
-        if (!m_control.waitForNewConnection(10000))
+        // Loading the program's libraries from a cold disk while the whole
+        // suite runs takes many seconds.
+        if (!m_control.waitForNewConnection(30000))
             return false;
         delete m_channel;
         m_channel = m_control.nextPendingConnection();

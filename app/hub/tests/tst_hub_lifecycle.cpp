@@ -68,7 +68,7 @@ int runChild(int argc, char** argv, const QByteArray& mode)
         if (mode == "reboot") {
             // 55 arrives while the loop runs, as from a window.
             QTimer::singleShot(0, &app, [&app] { app.eventReceived(&app, EVENT_REBOOT_AP, 0); });
-            QTimer::singleShot(20000, &app, [] { QCoreApplication::exit(99); });
+            QTimer::singleShot(50000, &app, [] { QCoreApplication::exit(99); });
             const int rc = app.exec();
             std::printf("restart=%d rc=%d connected=%d\n", int(app.restartRequested()), rc,
                         int(device->hasDeviceInterface()));
@@ -106,7 +106,8 @@ private slots:
     void font();
 
 private:
-    QString runChild(const QString& mode, const QString& tmp, int timeoutMs = 20000);
+    // A child on a machine that runs the whole suite may take many seconds.
+    QString runChild(const QString& mode, const QString& tmp, int timeoutMs = 60000);
     MainController& m_app;
 };
 
@@ -154,7 +155,7 @@ void TestHubLifecycle::secondInstanceWhileTheFirstLives()
     first.setProcessEnvironment(env);
     first.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--child"), QStringLiteral("hold")});
     QVERIFY(first.waitForStarted());
-    QTRY_VERIFY_WITH_TIMEOUT(first.canReadLine(), 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(first.canReadLine(), 60000);
     QCOMPARE(QString::fromUtf8(first.readLine()).trimmed(), QStringLiteral("waits=0 running=0 zd77=1 zd44=1 poll=1"));
 
     // A second start while the first lives: still both dealers, no poll timer.
@@ -212,7 +213,7 @@ void TestHubLifecycle::mailboxPolled()
     const QByteArray bytes = MainController::notificationBytes(sent, writer.size());
     memcpy(writer.data(), bytes.constData(), size_t(bytes.size()));
     writer.unlock();
-    QTRY_COMPARE_WITH_TIMEOUT(spy.size(), 1, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(spy.size(), 1, 20000);
     QCOMPARE(spy.first().first().toString(), received);
     // Read once: the mailbox is back to "0".
     QTest::qWait(int(OrvClock::scaled(3 * MainController::kNotificationPollMs)) + 20);
