@@ -8,6 +8,7 @@
 
 #include "DriverProgramFixture.h"
 #include "HostAudio.h"
+#include "HostOs.h"
 #include "IOKit.h"
 #include "OrvClock.h"
 
@@ -110,6 +111,7 @@ class TestHostAudioPlugIn : public QObject
 private slots:
     void initTestCase();
     void cleanupTestCase();
+    void plugInFolder();
     void bundleWithoutFactoryLoadsNothing();
     void withoutDriverProgramNoDevice();
     void driverStartedLaterBringsSix();
@@ -174,6 +176,23 @@ void TestHostAudioPlugIn::cleanupTestCase()
     }
     System::instance().detachServerPlugIn();
     System::instance().removeListener(1, Property::Devices, &Recorder::listener, &m_devices);
+}
+
+void TestHostAudioPlugIn::plugInFolder()
+{
+    const QByteArray saved = qgetenv("ORV_AUDIO_PLUGIN_FOLDER");
+    qunsetenv("ORV_AUDIO_PLUGIN_FOLDER");
+    QCOMPARE(HostOs::audioPlugInFolder(), QDir::homePath() + QStringLiteral("/.local/lib/orvane-corvalen/HAL"));
+    qputenv("ORV_AUDIO_PLUGIN_FOLDER", "/opt/plug-ins");
+    QCOMPARE(HostOs::audioPlugInFolder(), QStringLiteral("/opt/plug-ins"));
+    HostOs::setAudioPlugInFolder(QStringLiteral("/set/by/a/test"));
+    QCOMPARE(HostOs::audioPlugInFolder(), QStringLiteral("/set/by/a/test"));
+    HostOs::setAudioPlugInFolder(QString());
+    QCOMPARE(HostOs::audioPlugInFolder(), QStringLiteral("/opt/plug-ins"));
+    if (saved.isNull())
+        qunsetenv("ORV_AUDIO_PLUGIN_FOLDER");
+    else
+        qputenv("ORV_AUDIO_PLUGIN_FOLDER", saved);
 }
 
 void TestHostAudioPlugIn::bundleWithoutFactoryLoadsNothing()
