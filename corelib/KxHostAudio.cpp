@@ -1,6 +1,7 @@
 #include "KxHostAudio.h"
 
 #include "AudioMixer.h"
+#include "AudioMixerBigSur.h"
 #include "OrvClock.h"
 
 namespace KxSdk {
@@ -33,6 +34,10 @@ void KxHostAudio::create(bool flag)
             break;
         qCWarning(lcCore).noquote() << QStringLiteral("[SDK] retry to create audio mixer(%1)").arg(attempt);
     }
+    // How many of the host's devices the mixer took (the plug-in's six when
+    // its driver runs).
+    if (const auto* bigSur = qobject_cast<const AudioMixerBigSur*>(mixer))
+        qCInfo(lcCore).noquote() << QStringLiteral("[SDK] audio mixer devices: %1").arg(bigSur->devices().size());
 }
 
 void KxHostAudio::stop()

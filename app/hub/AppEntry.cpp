@@ -25,6 +25,8 @@
 #include "ui/store/WidgetStoreMainPage.h"
 
 #include "CloudServiceUrlManager.h"
+#include "HostAudio.h"
+#include "HostOs.h"
 #include "KxDeviceManager.h"
 #include "OrvLoginItem.h"
 #include "OrvProcessActivity.h"
@@ -34,6 +36,8 @@
 #include "cloud/analytics/DelegateGoogleAnalyticsV4.h"
 
 #include <QtCore/QCoreApplication>
+#include <QtCore/QDir>
+#include <QtCore/QFileInfo>
 #include <QtCore/QSocketNotifier>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QProxyStyle>
@@ -106,6 +110,23 @@ public:
 private:
     std::unique_ptr<QSocketNotifier> m_notifier;
 };
+
+// On Linux the audio driver's server plug-in is loaded into this process, so
+// that the host's audio devices (the mixer's, the audio knobs') include its
+// six devices while the driver program runs.
+void attachServerPlugIn()
+{
+    if (HostAudio::HostOs::kind() != HostAudio::HostOs::Kind::Linux)
+        return;
+    const QString bundle = QDir(HostAudio::HostOs::audioPlugInFolder()).filePath(QStringLiteral("ZD77PlugIn.driver"));
+    if (!QFileInfo::exists(bundle + QStringLiteral("/Contents/Info.plist"))) {
+        qCInfo(lcHub).noquote() << "[HostAudio] no server plug-in at" << bundle;
+        return;
+    }
+    QString error;
+    if (HostAudio::System::instance().attachServerPlugIn(bundle, &error) != HostAudio::Ok)
+        qCWarning(lcHub).noquote() << "[HostAudio] the server plug-in at" << bundle << "was not loaded:" << error;
+}
 
 // Tool tips come up after 100 ms.
 class WakeUpQuickerStyle : public QProxyStyle
@@ -253,6 +274,9 @@ int AppEntry::run(int argc, char** argv, const Hooks& hooks)
     connectSleepWatcher(sleepWatcher, *app);
     sleepWatcher.start();
 
+    // Before any controller connects, so that its mixer finds the devices.
+    attachServerPlugIn();
+
     KxSdk::KxDeviceManager* manager = KxSdk::KxDeviceManager::getInstance();
 
     if (!app->macOSPrivacyCheck()) {
@@ -283,6 +307,7 @@ int AppEntry::run(int argc, char** argv, const Hooks& hooks)
     quitSignals.reset();
 
     OrvProcessActivity::end();
+    HostAudio::System::instance().detachServerPlugIn();
     manager->deleteLater();
     qCInfo(lcHub) << "Corvalen int main() last line";
     OrvLogger::close();

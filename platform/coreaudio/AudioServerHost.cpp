@@ -345,10 +345,31 @@ OSStatus AudioServerHost::onPropertiesChanged(AudioServerPlugInHostRef host, Aud
                                uint64_t(std::chrono::duration_cast<std::chrono::nanoseconds>(
                                             std::chrono::steady_clock::now().time_since_epoch())
                                             .count())};
-    std::lock_guard<std::mutex> lock(self->m_mutex);
-    self->m_properties.push_back(std::move(call));
-    self->m_changed.notify_all();
+    {
+        std::lock_guard<std::mutex> lock(self->m_mutex);
+        if (self->m_recording)
+            self->m_properties.push_back(call);
+        self->m_changed.notify_all();
+    }
+    std::lock_guard<std::recursive_mutex> observing(self->m_observerMutex);
+    if (self->m_propertiesObserver)
+        self->m_propertiesObserver(object, call.addresses);
     return 0;
+}
+
+void AudioServerHost::setObservers(PropertiesObserver properties, PerformedObserver performed)
+{
+    std::lock_guard<std::recursive_mutex> observing(m_observerMutex);
+    m_propertiesObserver = std::move(properties);
+    m_performedObserver = std::move(performed);
+}
+
+void AudioServerHost::setRecording(bool on)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_recording = on;
+    if (!on)
+        m_properties.clear();
 }
 
 OSStatus AudioServerHost::onCopyFromStorage(AudioServerPlugInHostRef host, CFStringRef key, CFTypeRef* data)
@@ -425,10 +446,15 @@ void AudioServerHost::perform(size_t index)
         (*m_driver)->PerformDeviceConfigurationChange(m_driver, request.device, request.action, request.info);
     for (uint32_t c : clients)
         (*m_driver)->StartIO(m_driver, request.device, c);
-    std::lock_guard<std::mutex> lock(m_mutex);
-    m_requests[index].performed = true;
-    m_requests[index].result = r;
-    m_changed.notify_all();
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_requests[index].performed = true;
+        m_requests[index].result = r;
+        m_changed.notify_all();
+    }
+    std::lock_guard<std::recursive_mutex> observing(m_observerMutex);
+    if (m_performedObserver)
+        m_performedObserver(request.device, request.action, r);
 }
 
 std::vector<AudioServerHost::PropertiesChangedCall> AudioServerHost::propertiesChanged() const

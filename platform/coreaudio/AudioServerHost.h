@@ -13,6 +13,7 @@
 #include <QtCore/QByteArray>
 
 #include <condition_variable>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -78,6 +79,18 @@ public:
         bool performed = false;
         OSStatus result = 0; // of PerformDeviceConfigurationChange
     };
+    // A host that lives with the plug-in (an application's) is told of each
+    // PropertiesChanged and of each performed change as it comes, on the
+    // thread it came or was performed on. Setting new observers waits for a
+    // call of the old ones in progress (unless made from one).
+    using PropertiesObserver =
+        std::function<void(AudioObjectID object, const std::vector<AudioObjectPropertyAddress>& addresses)>;
+    using PerformedObserver = std::function<void(AudioObjectID device, uint64_t action, OSStatus result)>;
+    void setObservers(PropertiesObserver properties, PerformedObserver performed);
+    // Off: PropertiesChanged calls are no longer recorded (a host that runs
+    // for long keeps no growing list).
+    void setRecording(bool on);
+
     std::vector<PropertiesChangedCall> propertiesChanged() const;
     std::vector<ConfigurationRequest> configurationRequests() const;
     void clearRecords();
@@ -109,4 +122,10 @@ private:
     std::map<std::string, CFTypeRef> m_storage;
     std::vector<std::thread> m_workers;
     uint64_t m_cycles = 0; // cycles run so far
+    bool m_recording = true;
+
+    // Guards the observers; held while one runs.
+    std::recursive_mutex m_observerMutex;
+    PropertiesObserver m_propertiesObserver;
+    PerformedObserver m_performedObserver;
 };

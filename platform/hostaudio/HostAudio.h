@@ -219,6 +219,23 @@ public:
     QList<CaptureDeviceInfo> captureDevices() const;
     void announceCaptureDevice(CaptureEvent event, const CaptureDeviceInfo& info);
 
+    // ---- the audio server plug-in's devices. attachServerPlugIn loads the
+    // plug-in bundle (a folder "<name>.driver") into this process, joins its
+    // devices as the application's client and mirrors them among the host's
+    // devices: each with a host id of its own, one stream, its volume and
+    // mute; every read asks the plug-in. Their rate and format changes are
+    // performed as a server performs them; output units refuse to start on
+    // them (their audio takes another road). Devices the plug-in adds or
+    // removes come and go with a 'Devices' notification. Ok, or Unsupported
+    // with the reason in `error` (a second attach is refused too).
+    int attachServerPlugIn(const QString& bundleFolder, QString* error = nullptr);
+    // Removes the plug-in's devices (one 'Devices' notification) and lets go
+    // of the plug-in once the calls in progress have returned.
+    void detachServerPlugIn();
+    bool serverPlugInAttached() const;
+    // Whether the id is a device or stream of the attached plug-in.
+    bool isServerPlugInObject(ObjectId object) const;
+
     // ---- model editing (tests and stand-ins of device publishers)
     ObjectId addDevice(const DeviceSetup& setup);
     void removeDevice(ObjectId device);
@@ -262,6 +279,13 @@ public:
     void unlockIo();
 
 private:
+    friend class ServerPlugInBridge;
+    // For the plug-in bridge: a new id from the host's counter; a notice for
+    // listeners; a job run on the notification thread in queue order.
+    ObjectId allocateId();
+    void postNotice(ObjectId object, Property property);
+    void postJob(std::function<void()> job);
+
     System();
     ~System();
     System(const System&) = delete;

@@ -2,6 +2,7 @@
 // capture-device notices and the I/O clock.
 
 #include "HostAudio.h"
+#include "HostAudioServerPlugIn.h"
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QDeadlineTimer>
@@ -18,6 +19,7 @@
 #include <cmath>
 #include <cstring>
 #include <deque>
+#include <memory>
 #include <type_traits>
 
 namespace HostAudio {
@@ -91,8 +93,9 @@ struct ListenerEntry
 
 struct Notice
 {
-    ObjectId object;
-    Property property;
+    ObjectId object = 0;
+    Property property = Property::Devices;
+    std::function<void()> job; // when set: run in place of listener calls
 };
 
 int dirIndex(Direction d) { return d == Direction::Input ? 0 : 1; }
@@ -148,6 +151,21 @@ struct System::Impl
     bool dispatching = false;
     bool quitting = false;
     QThread* notifier = nullptr;
+
+    // the server plug-in's devices
+    mutable QMutex bridgeMutex; // guards bridge
+    std::shared_ptr<ServerPlugInBridge> bridge;
+
+    // The bridge when it holds the object.
+    std::shared_ptr<ServerPlugInBridge> bridgeFor(ObjectId object) const
+    {
+        std::shared_ptr<ServerPlugInBridge> b;
+        {
+            QMutexLocker l(&bridgeMutex);
+            b = bridge;
+        }
+        return b && b->owns(object) ? b : nullptr;
+    }
 
     // capture observers
     QMutex captureMutex;
@@ -214,7 +232,14 @@ struct System::Impl
     void post(ObjectId object, Property property)
     {
         QMutexLocker l(&queueMutex);
-        queue.push_back({object, property});
+        queue.push_back({object, property, {}});
+        queueCond.wakeAll();
+    }
+
+    void postJob(std::function<void()> job)
+    {
+        QMutexLocker l(&queueMutex);
+        queue.push_back({0, Property::Devices, std::move(job)});
         queueCond.wakeAll();
     }
 
@@ -232,7 +257,9 @@ struct System::Impl
                 queue.pop_front();
                 dispatching = true;
             }
-            {
+            if (n.job) {
+                n.job();
+            } else {
                 QMutexLocker d(&dispatchMutex);
                 dispatchThread = QThread::currentThreadId();
                 QList<ListenerEntry> targets;
@@ -295,15 +322,31 @@ System::~System()
 
 int System::deviceIds(QList<ObjectId>& out) const
 {
-    QMutexLocker l(&d->modelMutex);
-    if (d->fails(d->failRead, 1, Property::Devices))
-        return InjectedFailure;
-    out = d->devices.keys();
+    QList<ObjectId> ids;
+    {
+        QMutexLocker l(&d->modelMutex);
+        if (d->fails(d->failRead, 1, Property::Devices))
+            return InjectedFailure;
+        ids = d->devices.keys();
+    }
+    std::shared_ptr<ServerPlugInBridge> b;
+    {
+        QMutexLocker l(&d->bridgeMutex);
+        b = d->bridge;
+    }
+    if (b) {
+        // In id order, as the model's own.
+        ids << b->deviceIds();
+        std::sort(ids.begin(), ids.end());
+    }
+    out = ids;
     return Ok;
 }
 
 int System::streamIds(ObjectId device, Direction direction, QList<ObjectId>& out) const
 {
+    if (auto b = d->bridgeFor(device))
+        return b->streamIds(device, direction, out);
     return d->readObject(d->devices, device, Property::Streams, [&](const DeviceObj& dev) {
         out = direction == Direction::Input ? dev.inputStreams : dev.outputStreams;
     });
@@ -311,12 +354,16 @@ int System::streamIds(ObjectId device, Direction direction, QList<ObjectId>& out
 
 int System::deviceName(ObjectId device, QByteArray& utf8) const
 {
+    if (auto b = d->bridgeFor(device))
+        return b->deviceName(device, utf8);
     return d->readObject(d->devices, device, Property::DeviceName,
                          [&](const DeviceObj& dev) { utf8 = dev.setup.name.toUtf8(); });
 }
 
 int System::stringProperty(ObjectId device, StringProperty which, QString& out) const
 {
+    if (auto b = d->bridgeFor(device))
+        return b->stringProperty(device, which, out);
     QMutexLocker l(&d->modelMutex);
     auto it = d->devices.constFind(device);
     if (it == d->devices.constEnd())
@@ -341,6 +388,8 @@ int System::stringProperty(ObjectId device, StringProperty which, QString& out) 
 
 int System::isAlive(ObjectId device, quint32& alive) const
 {
+    if (auto b = d->bridgeFor(device))
+        return b->isAlive(device, alive);
     QMutexLocker l(&d->modelMutex);
     if (!d->devices.contains(device))
         return BadObject;
@@ -350,12 +399,16 @@ int System::isAlive(ObjectId device, quint32& alive) const
 
 int System::nominalSampleRate(ObjectId device, double& rate) const
 {
+    if (auto b = d->bridgeFor(device))
+        return b->nominalSampleRate(device, rate);
     return d->readObject(d->devices, device, Property::NominalSampleRate,
                          [&](const DeviceObj& dev) { rate = dev.setup.sampleRate; });
 }
 
 int System::setNominalSampleRate(ObjectId device, double rate)
 {
+    if (auto b = d->bridgeFor(device))
+        return b->setNominalSampleRate(device, rate);
     QList<ObjectId> changed;
     bool vanish = false;
     const int r = d->writeDevice(device, Property::NominalSampleRate, [&](DeviceObj& dev, bool& any) -> int {
@@ -397,12 +450,16 @@ int System::setNominalSampleRate(ObjectId device, double rate)
 
 int System::bufferFrameSize(ObjectId device, quint32& frames) const
 {
+    if (auto b = d->bridgeFor(device))
+        return b->bufferFrameSize(device, frames);
     return d->readObject(d->devices, device, Property::BufferFrameSize,
                          [&](const DeviceObj& dev) { frames = dev.setup.bufferFrameSize; });
 }
 
 int System::setBufferFrameSize(ObjectId device, quint32 frames)
 {
+    if (auto b = d->bridgeFor(device))
+        return b->setBufferFrameSize(device, frames);
     return d->writeDevice(device, Property::BufferFrameSize, [&](DeviceObj& dev, bool& changed) -> int {
         if (frames < dev.setup.bufferFrameSizeMin || frames > dev.setup.bufferFrameSizeMax)
             return Unsupported;
@@ -413,6 +470,8 @@ int System::setBufferFrameSize(ObjectId device, quint32 frames)
 
 int System::bufferFrameSizeRange(ObjectId device, double& minimum, double& maximum) const
 {
+    if (auto b = d->bridgeFor(device))
+        return b->bufferFrameSizeRange(device, minimum, maximum);
     return d->readObject(d->devices, device, Property::BufferFrameSizeRange, [&](const DeviceObj& dev) {
         minimum = dev.setup.bufferFrameSizeMin;
         maximum = dev.setup.bufferFrameSizeMax;
@@ -421,12 +480,16 @@ int System::bufferFrameSizeRange(ObjectId device, double& minimum, double& maxim
 
 int System::mute(ObjectId device, Direction direction, bool& muted) const
 {
+    if (auto b = d->bridgeFor(device))
+        return b->mute(device, direction, muted);
     return d->readObject(d->devices, device, Property::Mute,
                          [&](const DeviceObj& dev) { muted = dev.mute[dirIndex(direction)]; }, &direction);
 }
 
 int System::setMute(ObjectId device, Direction direction, bool muted)
 {
+    if (auto b = d->bridgeFor(device))
+        return b->setMute(device, direction, muted);
     return d->writeDevice(device, Property::Mute, [&](DeviceObj& dev, bool& changed) -> int {
         changed = assignChanged(dev.mute[dirIndex(direction)], muted);
         return Ok;
@@ -435,12 +498,16 @@ int System::setMute(ObjectId device, Direction direction, bool muted)
 
 int System::volume(ObjectId device, Direction direction, float& scalar) const
 {
+    if (auto b = d->bridgeFor(device))
+        return b->volume(device, direction, scalar);
     return d->readObject(d->devices, device, Property::Volume,
                          [&](const DeviceObj& dev) { scalar = dev.volume[dirIndex(direction)]; }, &direction);
 }
 
 int System::setVolume(ObjectId device, Direction direction, float scalar)
 {
+    if (auto b = d->bridgeFor(device))
+        return b->setVolume(device, direction, scalar);
     return d->writeDevice(device, Property::Volume, [&](DeviceObj& dev, bool& changed) -> int {
         if (!(scalar >= 0.0f && scalar <= 1.0f))
             return Unsupported;
@@ -451,6 +518,9 @@ int System::setVolume(ObjectId device, Direction direction, float scalar)
 
 bool System::isVirtual(ObjectId device) const
 {
+    // The plug-in's devices are published by software.
+    if (d->bridgeFor(device))
+        return true;
     QMutexLocker l(&d->modelMutex);
     auto it = d->devices.constFind(device);
     return it != d->devices.constEnd() && it->setup.virtualTransport;
@@ -460,12 +530,16 @@ bool System::isVirtual(ObjectId device) const
 
 int System::physicalFormat(ObjectId stream, StreamFormat& out) const
 {
+    if (auto b = d->bridgeFor(stream))
+        return b->physicalFormat(stream, out);
     return d->readObject(d->streams, stream, Property::PhysicalFormat,
                          [&](const StreamObj& so) { out = so.setup.format; });
 }
 
 int System::setPhysicalFormat(ObjectId stream, const StreamFormat& format)
 {
+    if (auto b = d->bridgeFor(stream))
+        return b->setPhysicalFormat(stream, format);
     ObjectId device = 0;
     {
         QMutexLocker l(&d->modelMutex);
@@ -499,12 +573,16 @@ int System::setPhysicalFormat(ObjectId stream, const StreamFormat& format)
 
 int System::availablePhysicalFormats(ObjectId stream, QList<StreamFormat>& out) const
 {
+    if (auto b = d->bridgeFor(stream))
+        return b->availablePhysicalFormats(stream, out);
     return d->readObject(d->streams, stream, Property::AvailablePhysicalFormats,
                          [&](const StreamObj& so) { out = so.setup.available; });
 }
 
 ObjectId System::deviceOfStream(ObjectId stream) const
 {
+    if (auto b = d->bridgeFor(stream))
+        return b->deviceOfStream(stream);
     QMutexLocker l(&d->modelMutex);
     auto it = d->streams.constFind(stream);
     return it == d->streams.constEnd() ? kNoObject : it->device;
@@ -518,7 +596,7 @@ int System::addListener(ObjectId object, Property property, PropertyListener lis
         return Unsupported;
     {
         QMutexLocker m(&d->modelMutex);
-        if (!d->devices.contains(object) && !d->streams.contains(object) && object != 1)
+        if (!d->devices.contains(object) && !d->streams.contains(object) && object != 1 && !d->bridgeFor(object))
             return BadObject;
     }
     QMutexLocker l(&d->listenerMutex);
@@ -556,6 +634,74 @@ bool System::waitForNotifications(int timeoutMs)
             return false;
     }
     return true;
+}
+
+// ---------------------------------------------------------------- the server plug-in
+
+int System::attachServerPlugIn(const QString& bundleFolder, QString* error)
+{
+    {
+        QMutexLocker l(&d->bridgeMutex);
+        if (d->bridge) {
+            if (error)
+                *error = QStringLiteral("a server plug-in is attached already");
+            return Unsupported;
+        }
+    }
+    auto bridge = std::make_shared<ServerPlugInBridge>(*this);
+    {
+        // Published before it mirrors, so that its first devices are found.
+        QMutexLocker l(&d->bridgeMutex);
+        d->bridge = bridge;
+    }
+    const int r = bridge->attach(bundleFolder, error);
+    if (r != Ok) {
+        QMutexLocker l(&d->bridgeMutex);
+        d->bridge.reset();
+    }
+    return r;
+}
+
+void System::detachServerPlugIn()
+{
+    std::shared_ptr<ServerPlugInBridge> bridge;
+    {
+        QMutexLocker l(&d->bridgeMutex);
+        bridge = d->bridge;
+    }
+    if (!bridge)
+        return;
+    bridge->detach();
+    QMutexLocker l(&d->bridgeMutex);
+    if (d->bridge == bridge)
+        d->bridge.reset();
+}
+
+bool System::serverPlugInAttached() const
+{
+    QMutexLocker l(&d->bridgeMutex);
+    return d->bridge != nullptr;
+}
+
+bool System::isServerPlugInObject(ObjectId object) const
+{
+    return d->bridgeFor(object) != nullptr;
+}
+
+ObjectId System::allocateId()
+{
+    QMutexLocker l(&d->modelMutex);
+    return d->nextId++;
+}
+
+void System::postNotice(ObjectId object, Property property)
+{
+    d->post(object, property);
+}
+
+void System::postJob(std::function<void()> job)
+{
+    d->postJob(std::move(job));
 }
 
 // ---------------------------------------------------------------- capture devices

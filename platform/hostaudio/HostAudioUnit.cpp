@@ -215,6 +215,11 @@ int OutputUnit::setInputCallback(RenderCallback callback, void* context)
 
 int OutputUnit::start()
 {
+    const ObjectId device = currentDevice();
+    // The server plug-in's devices are controlled here; their audio takes
+    // the ALSA road, not this host's I/O clock.
+    if (device != kNoObject && System::instance().isServerPlugInObject(device))
+        return IllegalOperation;
     QMutexLocker l(&d->mutex);
     if (!d->initialized)
         return IllegalOperation;

@@ -1,5 +1,6 @@
 #include "HostOs.h"
 
+#include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QMutex>
 #include <QtCore/QXmlStreamReader>
@@ -14,7 +15,7 @@ struct OsState
     bool overridden = false;
     HostOs::Kind kind = HostOs::Kind::Linux;
     QVersionNumber version;
-    QString plugInFolder = QStringLiteral("/Library/Audio/Plug-Ins/HAL");
+    QString plugInFolder; // empty: the host's own folder
 };
 
 OsState& state()
@@ -69,8 +70,20 @@ void HostOs::reset()
 
 QString HostOs::audioPlugInFolder()
 {
-    QMutexLocker l(&state().mutex);
-    return state().plugInFolder;
+    {
+        QMutexLocker l(&state().mutex);
+        if (!state().plugInFolder.isEmpty())
+            return state().plugInFolder;
+    }
+#if defined(Q_OS_LINUX)
+    // The driver installer puts the bundle into the user's own library folder.
+    const QString configured = qEnvironmentVariable("ORV_AUDIO_PLUGIN_FOLDER");
+    if (!configured.isEmpty())
+        return configured;
+    return QDir::homePath() + QStringLiteral("/.local/lib/orvane-corvalen/HAL");
+#else
+    return QStringLiteral("/Library/Audio/Plug-Ins/HAL");
+#endif
 }
 
 void HostOs::setAudioPlugInFolder(const QString& folder)

@@ -24,8 +24,10 @@ public:
     static void overrideForTesting(Kind kind, const QVersionNumber& version);
     static void reset();
 
-    // Folder of the host's audio server plug-ins ("/Library/Audio/Plug-Ins/HAL"
-    // unless changed).
+    // Folder of the host's audio server plug-ins unless changed: on Linux
+    // $ORV_AUDIO_PLUGIN_FOLDER when set, else ~/.local/lib/orvane-corvalen/HAL
+    // (where the driver installer puts the bundle); elsewhere
+    // "/Library/Audio/Plug-Ins/HAL". An empty folder goes back to that.
     static QString audioPlugInFolder();
     static void setAudioPlugInFolder(const QString& folder);
 };
