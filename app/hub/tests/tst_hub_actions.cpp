@@ -226,8 +226,9 @@ void TestHubActions::volumeKeySetsTheChannel()
         return n;
     };
     const qint64 since = ZdSim::Bus::instance().nowNs();
-    pressKey(0);
-    QTRY_VERIFY_WITH_TIMEOUT(channelWrites(since) >= 1, 10000);
+    // A press on a dark panel only wakes it: pressed until the write comes
+    // (the volume is the same each time).
+    QVERIFY(pressUntil(0, [&] { return channelWrites(since) >= 1; }));
 
     // The current mixer profile keeps the volume.
     QJsonObject content;
