@@ -106,8 +106,6 @@ TwitchLiveServices::TwitchLiveServices(QObject* parent)
     : QObject(parent)
     , m_network(new QNetworkAccessManager)
 {
-    // No storage name: an off-the-record profile of the services' own.
-    m_profile = new QWebEngineProfile(this);
 }
 
 TwitchLiveServices::~TwitchLiveServices()
@@ -417,6 +415,10 @@ void TwitchLiveServices::initWebview(const QString& userName, const QString& acc
     if (!joined)
         delete delegate;
 
+    // Made with the first page (the web engine starts only when a chat box
+    // needs it). No storage name: an off-the-record profile of the services' own.
+    if (!m_profile)
+        m_profile = new QWebEngineProfile(this);
     const QUrl url(chatUrl);
     auto* view = new QWebEngineView;
     view->setPage(new TwitchChatPage(m_profile, url, view));

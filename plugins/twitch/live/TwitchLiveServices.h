@@ -125,7 +125,8 @@ private:
     QString m_chatScriptPath = QString::fromLatin1(kBundledChatScript);
     PlugInRemoteDownloader* m_downloader = nullptr;
     KxInterfaceRcc* m_rcc = nullptr;
-    // The hidden views' off-the-record profile; views go before it.
+    // The hidden views' off-the-record profile (made with the first view);
+    // views go before it.
     QWebEngineProfile* m_profile = nullptr;
     // Views deleted later that may still be alive when the service goes.
     QList<QPointer<QWebEngineView>> m_retiring;
