@@ -84,6 +84,11 @@ LoopbackHttpServer::Route FakeHelixService::answer(const LoopbackHttpServer::Req
         return json(200, {{QStringLiteral("data"), QJsonArray{game}},
                           {QStringLiteral("pagination"), QJsonObject{}}});
     }
+    if (request.method == "DELETE" && path == QLatin1String("/helix/moderation/chat")) {
+        LoopbackHttpServer::Route done;
+        done.status = 204;
+        return done;
+    }
     if (request.method == "GET" && path == QLatin1String("/helix/streams")) {
         const QString userId = queryValue(request.target, QStringLiteral("user_id"));
         QJsonArray data;

@@ -4,7 +4,8 @@
 // registered client id, answers the category search like Helix, and answers
 // 401 {"status":401,"message":"Invalid OAuth token"} for an unknown token.
 // Streams ("/helix/streams?user_id=") and follower totals
-// ("/helix/channels/followers?broadcaster_id=") answer from what a test set.
+// ("/helix/channels/followers?broadcaster_id=") answer from what a test set;
+// clearing the chat (DELETE "/helix/moderation/chat") answers 204.
 // Every request is logged: method, path with query, headers in the order
 // sent, body, and arrival time on the server's own clock.
 

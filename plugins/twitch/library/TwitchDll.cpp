@@ -2,6 +2,7 @@
 
 #include "ChatboxSessionManager.h"
 #include "KXPlugin.h"
+#include "actions/PluginTwitchChatClear.h"
 #include "common/TwitchLog.h"
 #include "live/TwitchLiveServices.h"
 #include "services/TwitchStudioServices.h"
@@ -45,7 +46,10 @@ struct Maker
 // comes with its class.
 const std::vector<Maker>& makers()
 {
-    static const std::vector<Maker> table = {};
+    using namespace OrvPluginCategories;
+    static const std::vector<Maker> table = {
+        {&kTwitchChatClear, [](int) -> KXPlugin* { return new PluginTwitchChatClear(nullptr); }},
+    };
     return table;
 }
 

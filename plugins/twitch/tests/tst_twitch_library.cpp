@@ -242,7 +242,9 @@ void TstTwitchLibrary::makeWidget_data()
           "com.orvane.twitch.chat.followers", "com.orvane.twitch.chat.slow", "com.orvane.twitch.chat.sub",
           "com.orvane.twitch.stream.title", "com.orvane.twitch.stream.marker", "com.orvane.twitch.stream.clip",
           "com.orvane.twitch.open.last.clip"})
-        QTest::newRow(category) << category << 0 << QString();
+        QTest::newRow(category) << category << 0
+                                << (QByteArray(category) == "com.orvane.twitch.chat.clear" ? QStringLiteral("PluginTwitchChatClear")
+                                                                                        : QString());
     QTest::newRow("another case") << "com.orvane.twitch.Viewer" << 1 << QString();
     QTest::newRow("another case (action)") << "com.orvane.twitch.chat.CLEAR" << 0 << QString();
     QTest::newRow("package id") << "com.orvane.twitch" << 0 << QString();
@@ -261,6 +263,9 @@ void TstTwitchLibrary::makeWidget()
         QCOMPARE(QString::fromLatin1(action->metaObject()->className()), className);
         QCOMPARE(action->m_category, category);
         QVERIFY(!action->parent());
+        QVERIFY(action->pluginWidget() && action->propertyWidget());
+        QCOMPARE(action->pluginWidget()->size(), QSize(150, 108));
+        QCOMPARE(action->propertyWidget()->size(), QSize(824, 234));
     }
     QVERIFY(LogCapture::count(QStringLiteral("[dll] makeInstance() \"%1\" %2").arg(category).arg(layout)) >= 1);
 }

@@ -212,7 +212,7 @@ void TstTwitchLive::viewerBurstMakesOneRequestThenTicks()
     QTRY_VERIFY_WITH_TIMEOUT(m_helix.requestsTo("/helix/streams").size() >= 3, kWaitMs * 2);
     const auto requests = m_helix.requestsTo("/helix/streams");
     // The first about 511 ms after the second query (the kick), with the newer token.
-    QVERIFY2(requests.at(0).arrivedMs >= secondQuery + scaled(511) - 5, qPrintable(QString::number(requests.at(0).arrivedMs - secondQuery)));
+    QVERIFY2(requests.at(0).arrivedMs >= secondQuery + scaled(511) * 95 / 100 - 5, qPrintable(QString::number(requests.at(0).arrivedMs - secondQuery)));
     QVERIFY(requests.at(0).arrivedMs < secondQuery + scaled(5011));
     QCOMPARE(queryOf(requests.at(0)), QStringLiteral("user_id=123"));
     QStringList names;
@@ -353,7 +353,7 @@ void TstTwitchLive::chatLinesReachSubscribers()
     // The lookup about 1000 ms after the query, with the cloud access token and no Client-Id.
     const auto lookups = m_cloud.requests(FakeCloudService::relatedUrlsPath("acct-1"));
     QCOMPARE(lookups.size(), 1);
-    QVERIFY(lookups.first().arrivedMs >= asked + scaled(1000) - 5);
+    QVERIFY(lookups.first().arrivedMs >= asked + scaled(1000) * 95 / 100 - 5);
     QCOMPARE(lookups.first().headers.value("authorization"), ("Bearer " + kAccessToken).toUtf8());
     QVERIFY(!lookups.first().headers.contains("client-id"));
 

@@ -60,4 +60,19 @@
         <translation>Letzten Clip öffnen</translation>
     </message>
 </context>
+<context>
+    <name>WidgetPropertyTwitchChatClear</name>
+    <message>
+        <source>LAB_TIP_TW_ADD_ACCOUNT</source>
+        <translation>Konto hinzufügen</translation>
+    </message>
+    <message>
+        <source>LAB_PLUGIN_ACCOUNT</source>
+        <translation>Konto</translation>
+    </message>
+    <message>
+        <source>LAB_INVALID_SELECTION</source>
+        <translation>Ungültige Auswahl, bitte erneut versuchen.</translation>
+    </message>
+</context>
 </TS>

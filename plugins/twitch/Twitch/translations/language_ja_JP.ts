@@ -60,4 +60,19 @@
         <translation>最新のクリップを開く</translation>
     </message>
 </context>
+<context>
+    <name>WidgetPropertyTwitchChatClear</name>
+    <message>
+        <source>LAB_TIP_TW_ADD_ACCOUNT</source>
+        <translation>アカウントを追加</translation>
+    </message>
+    <message>
+        <source>LAB_PLUGIN_ACCOUNT</source>
+        <translation>アカウント</translation>
+    </message>
+    <message>
+        <source>LAB_INVALID_SELECTION</source>
+        <translation>無効な選択です。もう一度お試しください。</translation>
+    </message>
+</context>
 </TS>

@@ -60,4 +60,19 @@
         <translation>마지막 클립 열기</translation>
     </message>
 </context>
+<context>
+    <name>WidgetPropertyTwitchChatClear</name>
+    <message>
+        <source>LAB_TIP_TW_ADD_ACCOUNT</source>
+        <translation>계정 추가</translation>
+    </message>
+    <message>
+        <source>LAB_PLUGIN_ACCOUNT</source>
+        <translation>계정</translation>
+    </message>
+    <message>
+        <source>LAB_INVALID_SELECTION</source>
+        <translation>잘못된 선택입니다. 다시 시도하세요.</translation>
+    </message>
+</context>
 </TS>

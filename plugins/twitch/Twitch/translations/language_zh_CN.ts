@@ -60,4 +60,19 @@
         <translation>打开最新剪辑</translation>
     </message>
 </context>
+<context>
+    <name>WidgetPropertyTwitchChatClear</name>
+    <message>
+        <source>LAB_TIP_TW_ADD_ACCOUNT</source>
+        <translation>添加账户</translation>
+    </message>
+    <message>
+        <source>LAB_PLUGIN_ACCOUNT</source>
+        <translation>账户</translation>
+    </message>
+    <message>
+        <source>LAB_INVALID_SELECTION</source>
+        <translation>选择无效，请重试。</translation>
+    </message>
+</context>
 </TS>
