@@ -96,7 +96,7 @@ bool TwitchActionFrame::init(const QString& id, const QJsonObject& settings)
     qCDebug(lcTwitch).noquote() << signature(QStringLiteral("virtual bool %1::init(const QString &, const QJsonObject &)"))
                                 << settings;
     m_id = id;
-    connect(m_delegate, &KxPluginTwitchDelegate::response, this, &TwitchActionFrame::onResponse);
+    connect(m_delegate, &KxPluginTwitchDelegate::response, this, &TwitchActionFrame::handleResponse);
     connect(m_panel, &TwitchPropertyPanel::titleChanged, this, &TwitchActionFrame::onTitleChanged);
     connect(m_panel, &TwitchPropertyPanel::assetChanged, this, &TwitchActionFrame::onAssetChanged);
     connect(m_panel, &TwitchPropertyPanel::viewAttributeChanged, this, [this](const KxDisplayViewAttribute& attribute) {
@@ -157,7 +157,7 @@ bool TwitchActionFrame::initWithPreset(const QJsonObject& preset)
 
 // ---- the command server
 
-void TwitchActionFrame::onResponse(const QJsonObject& message)
+void TwitchActionFrame::handleResponse(const QJsonObject& message)
 {
     qCDebug(lcTwitch).noquote()
         << signature(QStringLiteral(
@@ -426,6 +426,17 @@ void TwitchActionFrame::watchReply(QNetworkReply* reply, std::function<void(cons
     });
 }
 
+QJsonObject TwitchActionFrame::replyObject(const QByteArray& body)
+{
+    return QJsonDocument::fromJson(body).object();
+}
+
+bool TwitchActionFrame::rejectsToken(const QJsonObject& body)
+{
+    return body.value(QStringLiteral("status")).toInt(0) == 401
+        || body.value(QStringLiteral("message")).toString() == kInvalidToken;
+}
+
 QJsonObject TwitchActionFrame::checkHelixReply(QNetworkReply* reply, int* httpStatus)
 {
     const QByteArray bytes = reply->readAll();
@@ -433,10 +444,8 @@ QJsonObject TwitchActionFrame::checkHelixReply(QNetworkReply* reply, int* httpSt
     const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     if (httpStatus)
         *httpStatus = status;
-    const QJsonObject body = QJsonDocument::fromJson(bytes).object();
-    const int bodyStatus = body.value(QStringLiteral("status")).toInt(0);
-    const QString message = body.value(QStringLiteral("message")).toString();
-    if (bodyStatus == 401 || message == kInvalidToken) {
+    const QJsonObject body = replyObject(bytes);
+    if (rejectsToken(body)) {
         m_delegate->refreshTwitchToken();
     } else if (reply->error() != QNetworkReply::NoError || status >= 300) {
         qCDebug(lcTwitch).noquote() << signature(QStringLiteral("[%1] Helix request failed")) << "status" << status

@@ -67,6 +67,14 @@ public:
     QMap<QString, QStringList> accountTable() const { return m_accounts; }
     QJsonObject payloadJson() const;
     TwitchKeyFace* face() const { return m_face; }
+    // The response handler: one message of the command server as the client
+    // received it (the fuzz target hands messages in directly).
+    void handleResponse(const QJsonObject& message);
+    // A Helix reply body's top-level object (empty when unreadable), and
+    // whether it reports a rejected token (status 401, or the message
+    // "Invalid OAuth token" exactly).
+    static QJsonObject replyObject(const QByteArray& body);
+    static bool rejectsToken(const QJsonObject& body);
     TwitchPropertyPanel* panel() const { return m_panel; }
 
 public slots:
@@ -136,7 +144,6 @@ protected:
     QNetworkAccessManager* m_network = nullptr;
 
 private:
-    void onResponse(const QJsonObject& message);
     void onTitleChanged(int index, const QString& title);
     void onAssetChanged(int index, const QString& asset);
     void onAccountChosen(const QString& name);
