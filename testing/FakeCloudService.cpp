@@ -52,6 +52,14 @@ void FakeCloudService::setReply(const QString& path, const LoopbackHttpServer::R
     m_server.setRoute(path, route);
 }
 
+void FakeCloudService::setRelatedUrls(const QString& accountId, const QString& liveUrl, const QString& chatUrl)
+{
+    setReply(relatedUrlsPath(accountId),
+             QJsonObject{{QStringLiteral("streams"),
+                          QJsonArray{QJsonObject{{QStringLiteral("live_url"), liveUrl},
+                                                 {QStringLiteral("chat_url"), chatUrl}}}}});
+}
+
 void FakeCloudService::setRemoteScripts(const QString& tablePath, const QList<RemoteScript>& scripts)
 {
     QJsonArray urls;

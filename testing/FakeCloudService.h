@@ -73,6 +73,9 @@ public:
         QByteArray body;
         QString sha256;
     };
+    // The account's related page addresses (relatedUrlsPath): one stream
+    // entry with "live_url" and "chat_url".
+    void setRelatedUrls(const QString& accountId, const QString& liveUrl, const QString& chatUrl);
     void setRemoteScripts(const QString& tablePath, const QList<RemoteScript>& scripts);
     // A complete login record (what the login and the browser-login check answer).
     static QJsonObject loginReply(const QString& accessToken = QLatin1String(kAccessToken),

@@ -8,6 +8,7 @@
 #include <QtCore/QSettings>
 #include <QtCore/QJsonDocument>
 #include <QtCore/QJsonObject>
+#include <QtCore/QUrlQuery>
 
 namespace {
 
@@ -24,6 +25,12 @@ QString pathOf(const QByteArray& target)
 {
     const int q = target.indexOf('?');
     return QString::fromLatin1(q < 0 ? target : target.left(q));
+}
+
+QString queryValue(const QByteArray& target, const QString& name)
+{
+    const int q = target.indexOf('?');
+    return q < 0 ? QString() : QUrlQuery(QString::fromLatin1(target.mid(q + 1))).queryItemValue(name, QUrl::FullyDecoded);
 }
 
 } // namespace
@@ -75,6 +82,28 @@ LoopbackHttpServer::Route FakeHelixService::answer(const LoopbackHttpServer::Req
                                {QStringLiteral("box_art_url"),
                                 QStringLiteral("https://static-cdn.jtvnw.net/ttv-boxart/509658-52x72.jpg")}};
         return json(200, {{QStringLiteral("data"), QJsonArray{game}},
+                          {QStringLiteral("pagination"), QJsonObject{}}});
+    }
+    if (request.method == "DELETE" && path == QLatin1String("/helix/moderation/chat")) {
+        LoopbackHttpServer::Route done;
+        done.status = 204;
+        return done;
+    }
+    if (request.method == "GET" && path == QLatin1String("/helix/streams")) {
+        const QString userId = queryValue(request.target, QStringLiteral("user_id"));
+        QJsonArray data;
+        if (m_streams.contains(userId))
+            data.append(QJsonObject{{QStringLiteral("id"), QStringLiteral("4000") + userId},
+                                    {QStringLiteral("user_id"), userId},
+                                    {QStringLiteral("user_login"), m_accounts.value(token)},
+                                    {QStringLiteral("type"), QStringLiteral("live")},
+                                    {QStringLiteral("viewer_count"), m_streams.value(userId)}});
+        return json(200, {{QStringLiteral("data"), data}, {QStringLiteral("pagination"), QJsonObject{}}});
+    }
+    if (request.method == "GET" && path == QLatin1String("/helix/channels/followers")) {
+        const QString broadcasterId = queryValue(request.target, QStringLiteral("broadcaster_id"));
+        return json(200, {{QStringLiteral("total"), m_followers.value(broadcasterId, 0)},
+                          {QStringLiteral("data"), QJsonArray{}},
                           {QStringLiteral("pagination"), QJsonObject{}}});
     }
     return json(404, {{QStringLiteral("error"), QStringLiteral("Not Found")},

@@ -3,6 +3,9 @@
 // certificate, or plain) for tests: it knows its accounts' tokens and the
 // registered client id, answers the category search like Helix, and answers
 // 401 {"status":401,"message":"Invalid OAuth token"} for an unknown token.
+// Streams ("/helix/streams?user_id=") and follower totals
+// ("/helix/channels/followers?broadcaster_id=") answer from what a test set;
+// clearing the chat (DELETE "/helix/moderation/chat") answers 204.
 // Every request is logged: method, path with query, headers in the order
 // sent, body, and arrival time on the server's own clock.
 
@@ -27,6 +30,12 @@ public:
     void setClientId(const QString& clientId) { m_clientId = clientId; }
     QString clientId() const { return m_clientId; }
     void addAccount(const QString& userName, const QString& token) { m_accounts.insert(token, userName); }
+    // A live stream of the broadcaster with this viewer count; without one
+    // the streams reply has an empty "data".
+    void setStream(const QString& userId, int viewerCount) { m_streams.insert(userId, viewerCount); }
+    void clearStream(const QString& userId) { m_streams.remove(userId); }
+    // The broadcaster's follower "total" (0 when not set).
+    void setFollowers(const QString& broadcasterId, int total) { m_followers.insert(broadcasterId, total); }
 
     // The host values that point at this fake: the twitchHelixUrl row and
     // the twitchClientId row.
@@ -47,4 +56,6 @@ private:
     LoopbackHttpServer m_server;
     QString m_clientId = QStringLiteral("fake-helix-client");
     QMap<QString, QString> m_accounts;  // token -> user name
+    QMap<QString, int> m_streams;       // user id -> viewer count
+    QMap<QString, int> m_followers;     // broadcaster id -> total
 };

@@ -271,4 +271,9 @@ void registerSystemStates(UiStateCatalogue& catalogue)
                   QStringLiteral("streamlabs-group-unfolded"), Model::Zd77, [](Context& ctx) {
                       return packageGroupInDrawer(ctx, QStringLiteral("com.orvane.slobs"), QStringLiteral("Streamlabs"));
                   });
+    // The Twitch library's thirteen kinds, under its package list entry.
+    catalogue.add(UiStateCatalogue::pageKey(MainWindow::PAGE_ZD77_PANEL, QStringLiteral("zd77panel")),
+                  QStringLiteral("twitch-group-unfolded"), Model::Zd77, [](Context& ctx) {
+                      return packageGroupInDrawer(ctx, QStringLiteral("com.orvane.twitch"), QStringLiteral("Twitch"));
+                  });
 }

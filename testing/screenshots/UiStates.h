@@ -100,3 +100,7 @@ void registerSystemStates(UiStateCatalogue& catalogue);
 // The Streamlabs plug-in's stream, record and scene actions: faces and panels
 // (the plug-in library's actions, linked into the program).
 void registerStreamlabsStates(UiStateCatalogue& catalogue);
+
+// The Twitch plug-in through its delivered library: the clear chat face and
+// panel in their account states.
+void registerTwitchStates(UiStateCatalogue& catalogue);

@@ -1,0 +1,107 @@
+// The Twitch action frame with arbitrary input, on the clear chat action: a
+// stored payload or a preset, messages of the command server handed to the
+// response handler as the action's client would hand them on (greeting,
+// token, clear-account and token-status messages of any shape), the account
+// pass, edits of the panel at any index, the key events, and Helix reply
+// bodies through the common reply check. The payload always stays a
+// well-formed object whose lists hold the row's entry; an edit outside a
+// list changes nothing; every event gets "success".
+//
+// The input is a JSON object: "payload", "preset" (objects), "frames" (an
+// array of objects), "edits" (an array of [index, text] pairs) and "replies"
+// (an array of strings, Helix bodies); an input with none of these keys
+// serves as the payload. Helix is pointed at a closed loopback port, so a
+// trigger reaches no one.
+
+#include "FuzzSupport.h"
+
+#include "CloudServiceUrlManager.h"
+#include "actions/PluginTwitchChatClear.h"
+#include "actions/TwitchPropertyPanel.h"
+
+#include <QtCore/QJsonArray>
+#include <QtCore/QJsonDocument>
+#include <QtCore/QJsonObject>
+#include <QtWidgets/QApplication>
+
+namespace {
+
+void checkPayload(const QJsonObject& payload)
+{
+    FuzzSupport::check(payload.value(QStringLiteral("version")).toInt() == 1, "version 1");
+    const QJsonValue titles = payload.value(QStringLiteral("titlelist"));
+    const QJsonValue icons = payload.value(QStringLiteral("iconlist"));
+    FuzzSupport::check(titles.isArray() && icons.isArray(), "the lists are arrays");
+    FuzzSupport::check(!titles.toArray().isEmpty() && !icons.toArray().isEmpty(), "the row's entries exist");
+    for (const QJsonValue& v : titles.toArray())
+        FuzzSupport::check(v.isString(), "titles are strings");
+    for (const QJsonValue& v : icons.toArray())
+        FuzzSupport::check(v.isString(), "icons are strings");
+    FuzzSupport::check(payload.value(QStringLiteral("username")).isString(), "the account is a string");
+    FuzzSupport::check(payload.value(QStringLiteral("displayView")).isObject(), "the display attribute is an object");
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***)
+{
+    FuzzSupport::ensureApp<QApplication>();
+    CloudServiceSettings hosts = CloudServiceUrlManager::settings();
+    hosts.twitchHelixUrl = QStringLiteral("http://127.0.0.1:1");
+    CloudServiceUrlManager::setSettings(hosts);
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    const QJsonObject input =
+        QJsonDocument::fromJson(QByteArray(reinterpret_cast<const char*>(data), qsizetype(size))).object();
+    PluginTwitchChatClear action;
+    QJsonObject settings;
+    if (input.contains(QStringLiteral("preset")))
+        settings.insert(QStringLiteral("preset"), input.value(QStringLiteral("preset")));
+    if (input.contains(QStringLiteral("payload")))
+        settings.insert(QStringLiteral("payload"), input.value(QStringLiteral("payload")));
+    if (settings.isEmpty() && !input.contains(QStringLiteral("frames")) && !input.contains(QStringLiteral("edits"))
+        && !input.contains(QStringLiteral("replies")))
+        settings.insert(QStringLiteral("payload"), input);
+    FuzzSupport::check(action.init(QStringLiteral("fuzz"), settings), "init succeeds");
+    checkPayload(action.payloadJson());
+
+    for (const QJsonValue& frame : input.value(QStringLiteral("frames")).toArray())
+        action.handleResponse(frame.toObject());
+    action.connectTiwtchService();
+    checkPayload(action.payloadJson());
+
+    for (const QJsonValue& edit : input.value(QStringLiteral("edits")).toArray()) {
+        const QJsonArray pair = edit.toArray();
+        const int index = pair.at(0).toInt(-1);
+        const QString text = pair.at(1).toString();
+        const QJsonObject before = action.payloadJson();
+        emit action.panel()->titleChanged(index, text);
+        emit action.panel()->assetChanged(index, text);
+        const QJsonObject after = action.payloadJson();
+        if (index < 0 || index >= before.value(QStringLiteral("titlelist")).toArray().size())
+            FuzzSupport::check(before == after, "an edit outside the list changes nothing");
+        checkPayload(after);
+    }
+
+    for (const char* type : {"orv.kx.plugin.event.key.down", "orv.kx.plugin.event.key.up",
+                             "orv.kx.plugin.event.app.triggered", "orv.kx.plugin.event.update.settings"}) {
+        QJsonObject out;
+        action.eventReceived(QJsonObject{{QStringLiteral("event"), QJsonObject{{QStringLiteral("type"), type}}}}, out);
+        FuzzSupport::check(out.value(QStringLiteral("success")).toBool(), "every event answers success");
+    }
+
+    for (const QJsonValue& reply : input.value(QStringLiteral("replies")).toArray()) {
+        const QByteArray body = reply.toString().toUtf8();
+        const QJsonObject object = TwitchActionFrame::replyObject(body);
+        const bool rejected = TwitchActionFrame::rejectsToken(object);
+        FuzzSupport::check(rejected == (object.value(QStringLiteral("status")).toInt(0) == 401
+                                        || object.value(QStringLiteral("message")).toString() == QLatin1String("Invalid OAuth token")),
+                           "the rejected-token rule");
+        FuzzSupport::check(!rejected || !object.isEmpty(), "an unreadable body rejects nothing");
+    }
+    checkPayload(action.payloadJson());
+    return 0;
+}

@@ -1,0 +1,78 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="de_DE">
+<context>
+    <name>TwitchDll</name>
+    <message>
+        <source>LAB_SIDEBAR_GROUP_TW</source>
+        <translation>Twitch</translation>
+    </message>
+    <message>
+        <source>LAB_SIDEBAR_TW_VEIWER</source>
+        <translation>Zuschauerzahl</translation>
+    </message>
+    <message>
+        <source>LAB_SIDEBAR_TW_FOLLOWER</source>
+        <translation>Follower</translation>
+    </message>
+    <message>
+        <source>LAB_HOTKEY_TW_CHATBOX</source>
+        <translation>Chatbox</translation>
+    </message>
+    <message>
+        <source>LAB_SIDEBAR_TW_CHAT_MESSAGE</source>
+        <translation>Chatnachricht</translation>
+    </message>
+    <message>
+        <source>LAB_SIDEBAR_TW_CLEAR_CHAT</source>
+        <translation>Chat leeren</translation>
+    </message>
+    <message>
+        <source>LAB_SIDEBAR_TW_EMOTE_CHAT</source>
+        <translation>Emote-Chat</translation>
+    </message>
+    <message>
+        <source>LAB_SIDEBAR_TW_FOLLOW_CHAT</source>
+        <translation>Follower-Chat</translation>
+    </message>
+    <message>
+        <source>LAB_SIDEBAR_TW_SLOW_CHAT</source>
+        <translation>Langsamer Chat</translation>
+    </message>
+    <message>
+        <source>LAB_SIDEBAR_TW_SUB_CHAT</source>
+        <translation>Abonnenten-Chat</translation>
+    </message>
+    <message>
+        <source>LAB_SIDEBAR_TW_STREAMGAME</source>
+        <translation>Stream-/Spieltitel</translation>
+    </message>
+    <message>
+        <source>LAB_SIDEBAR_TW_CREAT_STREAM_MARKER</source>
+        <translation>Stream-Markierung setzen</translation>
+    </message>
+    <message>
+        <source>LAB_SIDEBAR_TW_CREAT_CLIP</source>
+        <translation>Clip erstellen</translation>
+    </message>
+    <message>
+        <source>LAB_SIDEBAR_TW_OPEN_LAST_CLIP</source>
+        <translation>Letzten Clip öffnen</translation>
+    </message>
+</context>
+<context>
+    <name>WidgetPropertyTwitchChatClear</name>
+    <message>
+        <source>LAB_TIP_TW_ADD_ACCOUNT</source>
+        <translation>Konto hinzufügen</translation>
+    </message>
+    <message>
+        <source>LAB_PLUGIN_ACCOUNT</source>
+        <translation>Konto</translation>
+    </message>
+    <message>
+        <source>LAB_INVALID_SELECTION</source>
+        <translation>Ungültige Auswahl, bitte erneut versuchen.</translation>
+    </message>
+</context>
+</TS>

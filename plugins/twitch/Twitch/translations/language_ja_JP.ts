@@ -1,0 +1,78 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="ja_JP">
+<context>
+    <name>TwitchDll</name>
+    <message>
+        <source>LAB_SIDEBAR_GROUP_TW</source>
+        <translation>Twitch</translation>
+    </message>
+    <message>
+        <source>LAB_SIDEBAR_TW_VEIWER</source>
+        <translation>視聴者数</translation>
+    </message>
+    <message>
+        <source>LAB_SIDEBAR_TW_FOLLOWER</source>
+        <translation>フォロワー</translation>
+    </message>
+    <message>
+        <source>LAB_HOTKEY_TW_CHATBOX</source>
+        <translation>チャットボックス</translation>
+    </message>
+    <message>
+        <source>LAB_SIDEBAR_TW_CHAT_MESSAGE</source>
+        <translation>チャットメッセージ</translation>
+    </message>
+    <message>
+        <source>LAB_SIDEBAR_TW_CLEAR_CHAT</source>
+        <translation>チャットを消去</translation>
+    </message>
+    <message>
+        <source>LAB_SIDEBAR_TW_EMOTE_CHAT</source>
+        <translation>エモートチャット</translation>
+    </message>
+    <message>
+        <source>LAB_SIDEBAR_TW_FOLLOW_CHAT</source>
+        <translation>フォロワーチャット</translation>
+    </message>
+    <message>
+        <source>LAB_SIDEBAR_TW_SLOW_CHAT</source>
+        <translation>低速チャット</translation>
+    </message>
+    <message>
+        <source>LAB_SIDEBAR_TW_SUB_CHAT</source>
+        <translation>サブスクチャット</translation>
+    </message>
+    <message>
+        <source>LAB_SIDEBAR_TW_STREAMGAME</source>
+        <translation>配信/ゲームタイトル</translation>
+    </message>
+    <message>
+        <source>LAB_SIDEBAR_TW_CREAT_STREAM_MARKER</source>
+        <translation>配信マーカーを作成</translation>
+    </message>
+    <message>
+        <source>LAB_SIDEBAR_TW_CREAT_CLIP</source>
+        <translation>クリップを作成</translation>
+    </message>
+    <message>
+        <source>LAB_SIDEBAR_TW_OPEN_LAST_CLIP</source>
+        <translation>最新のクリップを開く</translation>
+    </message>
+</context>
+<context>
+    <name>WidgetPropertyTwitchChatClear</name>
+    <message>
+        <source>LAB_TIP_TW_ADD_ACCOUNT</source>
+        <translation>アカウントを追加</translation>
+    </message>
+    <message>
+        <source>LAB_PLUGIN_ACCOUNT</source>
+        <translation>アカウント</translation>
+    </message>
+    <message>
+        <source>LAB_INVALID_SELECTION</source>
+        <translation>無効な選択です。もう一度お試しください。</translation>
+    </message>
+</context>
+</TS>

@@ -1,0 +1,78 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="zh_CN">
+<context>
+    <name>TwitchDll</name>
+    <message>
+        <source>LAB_SIDEBAR_GROUP_TW</source>
+        <translation>Twitch</translation>
+    </message>
+    <message>
+        <source>LAB_SIDEBAR_TW_VEIWER</source>
+        <translation>观众人数</translation>
+    </message>
+    <message>
+        <source>LAB_SIDEBAR_TW_FOLLOWER</source>
+        <translation>关注者</translation>
+    </message>
+    <message>
+        <source>LAB_HOTKEY_TW_CHATBOX</source>
+        <translation>聊天框</translation>
+    </message>
+    <message>
+        <source>LAB_SIDEBAR_TW_CHAT_MESSAGE</source>
+        <translation>聊天消息</translation>
+    </message>
+    <message>
+        <source>LAB_SIDEBAR_TW_CLEAR_CHAT</source>
+        <translation>清除聊天</translation>
+    </message>
+    <message>
+        <source>LAB_SIDEBAR_TW_EMOTE_CHAT</source>
+        <translation>表情聊天</translation>
+    </message>
+    <message>
+        <source>LAB_SIDEBAR_TW_FOLLOW_CHAT</source>
+        <translation>关注者聊天</translation>
+    </message>
+    <message>
+        <source>LAB_SIDEBAR_TW_SLOW_CHAT</source>
+        <translation>慢速聊天</translation>
+    </message>
+    <message>
+        <source>LAB_SIDEBAR_TW_SUB_CHAT</source>
+        <translation>订阅者聊天</translation>
+    </message>
+    <message>
+        <source>LAB_SIDEBAR_TW_STREAMGAME</source>
+        <translation>直播/游戏标题</translation>
+    </message>
+    <message>
+        <source>LAB_SIDEBAR_TW_CREAT_STREAM_MARKER</source>
+        <translation>创建直播标记</translation>
+    </message>
+    <message>
+        <source>LAB_SIDEBAR_TW_CREAT_CLIP</source>
+        <translation>创建剪辑</translation>
+    </message>
+    <message>
+        <source>LAB_SIDEBAR_TW_OPEN_LAST_CLIP</source>
+        <translation>打开最新剪辑</translation>
+    </message>
+</context>
+<context>
+    <name>WidgetPropertyTwitchChatClear</name>
+    <message>
+        <source>LAB_TIP_TW_ADD_ACCOUNT</source>
+        <translation>添加账户</translation>
+    </message>
+    <message>
+        <source>LAB_PLUGIN_ACCOUNT</source>
+        <translation>账户</translation>
+    </message>
+    <message>
+        <source>LAB_INVALID_SELECTION</source>
+        <translation>选择无效，请重试。</translation>
+    </message>
+</context>
+</TS>

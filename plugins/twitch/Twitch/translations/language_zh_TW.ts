@@ -1,0 +1,78 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="zh_TW">
+<context>
+    <name>TwitchDll</name>
+    <message>
+        <source>LAB_SIDEBAR_GROUP_TW</source>
+        <translation>Twitch</translation>
+    </message>
+    <message>
+        <source>LAB_SIDEBAR_TW_VEIWER</source>
+        <translation>觀眾人數</translation>
+    </message>
+    <message>
+        <source>LAB_SIDEBAR_TW_FOLLOWER</source>
+        <translation>追隨者</translation>
+    </message>
+    <message>
+        <source>LAB_HOTKEY_TW_CHATBOX</source>
+        <translation>聊天框</translation>
+    </message>
+    <message>
+        <source>LAB_SIDEBAR_TW_CHAT_MESSAGE</source>
+        <translation>聊天訊息</translation>
+    </message>
+    <message>
+        <source>LAB_SIDEBAR_TW_CLEAR_CHAT</source>
+        <translation>清除聊天</translation>
+    </message>
+    <message>
+        <source>LAB_SIDEBAR_TW_EMOTE_CHAT</source>
+        <translation>表情聊天</translation>
+    </message>
+    <message>
+        <source>LAB_SIDEBAR_TW_FOLLOW_CHAT</source>
+        <translation>追隨者聊天</translation>
+    </message>
+    <message>
+        <source>LAB_SIDEBAR_TW_SLOW_CHAT</source>
+        <translation>慢速聊天</translation>
+    </message>
+    <message>
+        <source>LAB_SIDEBAR_TW_SUB_CHAT</source>
+        <translation>訂閱者聊天</translation>
+    </message>
+    <message>
+        <source>LAB_SIDEBAR_TW_STREAMGAME</source>
+        <translation>直播/遊戲標題</translation>
+    </message>
+    <message>
+        <source>LAB_SIDEBAR_TW_CREAT_STREAM_MARKER</source>
+        <translation>建立直播標記</translation>
+    </message>
+    <message>
+        <source>LAB_SIDEBAR_TW_CREAT_CLIP</source>
+        <translation>建立剪輯</translation>
+    </message>
+    <message>
+        <source>LAB_SIDEBAR_TW_OPEN_LAST_CLIP</source>
+        <translation>開啟最新剪輯</translation>
+    </message>
+</context>
+<context>
+    <name>WidgetPropertyTwitchChatClear</name>
+    <message>
+        <source>LAB_TIP_TW_ADD_ACCOUNT</source>
+        <translation>新增帳戶</translation>
+    </message>
+    <message>
+        <source>LAB_PLUGIN_ACCOUNT</source>
+        <translation>帳戶</translation>
+    </message>
+    <message>
+        <source>LAB_INVALID_SELECTION</source>
+        <translation>選擇無效，請再試一次。</translation>
+    </message>
+</context>
+</TS>

@@ -1,0 +1,152 @@
+#pragma once
+// The frame every Twitch key action is built on. An action owns its key
+// face, its property panel, its own client of the application's command
+// server (KxPluginTwitchDelegate), its payload record and, for the Helix
+// actions, a network manager. Through the client it learns the linked Twitch
+// accounts and their tokens (token messages, settled 1500 ms after the last
+// of a burst), has the chosen account's token checked, and asks for a token
+// refresh when Helix rejects it. Key down and key up only change the face;
+// the action's own operation runs on the app-triggered event, and only while
+// the chosen account has a broadcaster id.
+//
+// The points where the ten actions differ are the virtual steps below; the
+// clear chat action uses the frame as it is. Log lines are debug lines made
+// of the writing function's full signature (with the action's class name);
+// no token value reaches a log line, a payload or a report.
+// Part of orvtwitch. GUI thread only.
+
+#include "KXPlugin.h"
+
+#include <QtCore/QByteArray>
+#include <QtCore/QJsonObject>
+#include <QtCore/QMap>
+#include <QtCore/QString>
+#include <QtCore/QStringList>
+
+#include <functional>
+
+class KxPluginTwitchDelegate;
+class QNetworkAccessManager;
+class QNetworkReply;
+class QTimer;
+class TwitchActionPayload;
+class TwitchKeyFace;
+class TwitchPropertyPanel;
+
+class TwitchActionFrame : public KXPlugin
+{
+    Q_OBJECT
+public:
+    static constexpr int kAccountSettleMs = 1500;
+    // Bound of one Helix request.
+    static constexpr int kHelixTimeoutMs = 30000;
+    static inline const QString kInvalidToken = QStringLiteral("Invalid OAuth token");
+
+    ~TwitchActionFrame() override;
+
+    bool init(const QString& id, const QJsonObject& settings) override;
+    void eventReceived(const QJsonObject& in, QJsonObject& out) override;
+    QWidget* pluginWidget() override;
+    QWidget* propertyWidget() override;
+    QString actionTitle() const override { return QString(); }
+    QString actionIconFilePath() const override { return QString(); }
+    int onKeyUpEvent(const QJsonObject& event) override;
+    int onKeyDownEvent(const QJsonObject& event) override;
+    int onAppTriggeredEvent(const QJsonObject& event) override;
+    int onSetSettingsEvent(const QJsonObject& payload) override;
+    int onSyncUI() override;
+    bool init(const QString& id) override;
+    bool initWithDefault() override;
+    bool initWithPayload(const QJsonObject& payload) override;
+    bool initWithPreset(const QJsonObject& preset) override;
+
+    // Read access for tests and the members.
+    QString chosenAccount() const { return m_chosenAccount; }
+    QString broadcasterId() const { return m_broadcasterId; }
+    bool hasAccessToken() const { return !m_accessToken.isEmpty(); }
+    QMap<QString, QStringList> accountTable() const { return m_accounts; }
+    QJsonObject payloadJson() const;
+    TwitchKeyFace* face() const { return m_face; }
+    // The response handler: one message of the command server as the client
+    // received it (the fuzz target hands messages in directly).
+    void handleResponse(const QJsonObject& message);
+    // A Helix reply body's top-level object (empty when unreadable), and
+    // whether it reports a rejected token (status 401, or the message
+    // "Invalid OAuth token" exactly).
+    static QJsonObject replyObject(const QByteArray& body);
+    static bool rejectsToken(const QJsonObject& body);
+    TwitchPropertyPanel* panel() const { return m_panel; }
+
+public slots:
+    void connectTiwtchService();
+
+protected:
+    enum class Verb { Delete, Patch, Post, Get };
+
+    // className: the action's class, for log lines and reports. The frame
+    // takes ownership of face, panel and payload.
+    TwitchActionFrame(const char* className, TwitchKeyFace* face, TwitchPropertyPanel* panel,
+                      TwitchActionPayload* payload);
+
+    // ---- the departure points
+    // The action's own operation, run by the app-triggered event.
+    virtual void runOwnOperation() = 0;
+    // Whether key events and the trigger are handled (default: a broadcaster id).
+    virtual bool accountReady() const { return !m_broadcasterId.isEmpty(); }
+    // A no-account token message (default: face invalid, panel emptied,
+    // broadcaster id emptied; the table, account and token stay).
+    virtual void onNoAccount();
+    // The table entry of a token message (default: [token, broadcasterId]).
+    virtual QStringList accountEntry(const QJsonObject& params) const;
+    // A status message of another task than the four of the frame; true
+    // when taken.
+    virtual bool onOtherTask(const QString& task, const QJsonObject& params);
+    // A token status for the chosen account (default: "Invalid OAuth token"
+    // asks for the tokens and marks the face, anything else clears the mark).
+    virtual void onTokenStatus(const QString& status);
+    // The chosen account was found (pass or panel choice): default, a token check.
+    virtual void useChosenAccount();
+    // The chosen account is not among the accounts.
+    virtual void onAccountMissing();
+    // The row of the lists the face shows (the chat-mode actions: their choice).
+    virtual int currentRow() const { return 0; }
+    // Extra steps of onSyncUI, after the common ones.
+    virtual void syncMemberUI() {}
+    // Extra panel handlers, connected after the six of the frame.
+    virtual void connectMemberHandlers() {}
+    // False for the action that sends through the chat service.
+    virtual bool usesHelix() const { return true; }
+
+    // ---- shared steps
+    // One Helix request: base address + pathAndQuery (tolerant parse), the
+    // bearer token, the client id and the form content type, in that order.
+    QNetworkReply* sendHelix(Verb verb, const QString& pathAndQuery, const QByteArray& body = QByteArray());
+    // Connects the reply's finished signal (the action as context) to the
+    // common reply check followed by onBody with the reply's JSON object.
+    void watchReply(QNetworkReply* reply, std::function<void(const QJsonObject&, int status)> onBody = {});
+    // The common reply check on a finished reply: deleted later, parsed; a
+    // status 401 or the message "Invalid OAuth token" asks for a refresh.
+    // Returns the body's object; status: the HTTP status (0 without one).
+    QJsonObject checkHelixReply(QNetworkReply* reply, int* httpStatus = nullptr);
+    // The settings report of the current payload.
+    void reportSettings();
+    QString signature(const QString& shape) const;
+
+    TwitchKeyFace* m_face = nullptr;
+    TwitchPropertyPanel* m_panel = nullptr;
+    KxPluginTwitchDelegate* m_delegate = nullptr;
+    TwitchActionPayload* m_payload = nullptr;
+    QMap<QString, QStringList> m_accounts;
+    QString m_chosenAccount;
+    QString m_broadcasterId;
+    QString m_accessToken;
+    QTimer* m_accountTimer = nullptr;
+    QNetworkAccessManager* m_network = nullptr;
+
+private:
+    void onTitleChanged(int index, const QString& title);
+    void onAssetChanged(int index, const QString& asset);
+    void onAccountChosen(const QString& name);
+
+    QString m_className;
+};

@@ -1,0 +1,143 @@
+#include "library/TwitchDll.h"
+
+#include "ChatboxSessionManager.h"
+#include "KXPlugin.h"
+#include "actions/PluginTwitchChatClear.h"
+#include "common/TwitchLog.h"
+#include "live/TwitchLiveServices.h"
+#include "services/TwitchStudioServices.h"
+
+#include "constants/OrvPluginCategories.h"
+
+#include <QtCore/QCoreApplication>
+
+#include <functional>
+
+namespace {
+
+const char* const kContext = "TwitchDll";
+
+const char* const kTitleKeys[] = {
+    QT_TRANSLATE_NOOP("TwitchDll", "LAB_SIDEBAR_GROUP_TW"),
+    QT_TRANSLATE_NOOP("TwitchDll", "LAB_SIDEBAR_TW_VEIWER"),
+    QT_TRANSLATE_NOOP("TwitchDll", "LAB_SIDEBAR_TW_FOLLOWER"),
+    QT_TRANSLATE_NOOP("TwitchDll", "LAB_HOTKEY_TW_CHATBOX"),
+    QT_TRANSLATE_NOOP("TwitchDll", "LAB_SIDEBAR_TW_CHAT_MESSAGE"),
+    QT_TRANSLATE_NOOP("TwitchDll", "LAB_SIDEBAR_TW_CLEAR_CHAT"),
+    QT_TRANSLATE_NOOP("TwitchDll", "LAB_SIDEBAR_TW_EMOTE_CHAT"),
+    QT_TRANSLATE_NOOP("TwitchDll", "LAB_SIDEBAR_TW_FOLLOW_CHAT"),
+    QT_TRANSLATE_NOOP("TwitchDll", "LAB_SIDEBAR_TW_SLOW_CHAT"),
+    QT_TRANSLATE_NOOP("TwitchDll", "LAB_SIDEBAR_TW_SUB_CHAT"),
+    QT_TRANSLATE_NOOP("TwitchDll", "LAB_SIDEBAR_TW_STREAMGAME"),
+    QT_TRANSLATE_NOOP("TwitchDll", "LAB_SIDEBAR_TW_CREAT_STREAM_MARKER"),
+    QT_TRANSLATE_NOOP("TwitchDll", "LAB_SIDEBAR_TW_CREAT_CLIP"),
+    QT_TRANSLATE_NOOP("TwitchDll", "LAB_SIDEBAR_TW_OPEN_LAST_CLIP"),
+};
+
+// One row of the factory: a category and how its action is made (the
+// layout index goes to the three widgets only).
+struct Maker
+{
+    const QString* category;
+    std::function<KXPlugin*(int layout)> make;
+};
+
+// The factory table, in the order the categories are compared. A row
+// comes with its class.
+const std::vector<Maker>& makers()
+{
+    using namespace OrvPluginCategories;
+    static const std::vector<Maker> table = {
+        {&kTwitchChatClear, [](int) -> KXPlugin* { return new PluginTwitchChatClear(nullptr); }},
+    };
+    return table;
+}
+
+// An object as it may be logged: token values left out, also of its
+// "payload" and "params" objects (tasks for every service library pass here).
+QJsonObject withoutSecrets(QJsonObject object)
+{
+    for (const char* key : {"token", "accessToken", "refreshToken"})
+        object.remove(QLatin1String(key));
+    for (const char* inner : {"payload", "params"}) {
+        const QString name = QLatin1String(inner);
+        if (object.value(name).isObject())
+            object.insert(name, withoutSecrets(object.value(name).toObject()));
+    }
+    return object;
+}
+
+} // namespace
+
+TwitchDll::TwitchDll(QObject* parent)
+    : IBuiltInPackageLibrary(kPackageName, parent)
+{
+}
+
+TwitchDll::~TwitchDll()
+{
+    qCDebug(lcTwitch) << "TwitchDll::~TwitchDll()";
+    delete m_irc;
+    m_irc = nullptr;
+    delete m_live;
+    m_live = nullptr;
+}
+
+QMap<QString, QString> TwitchDll::mapping()
+{
+    QMap<QString, QString> titles;
+    for (const char* key : kTitleKeys)
+        titles.insert(QLatin1String(key), QCoreApplication::translate(kContext, key));
+    return titles;
+}
+
+KXPlugin* TwitchDll::makeWidget(const QString& category, int layout)
+{
+    qCDebug(lcTwitch) << "[dll] makeInstance()" << category << layout;
+    for (const Maker& maker : makers()) {
+        if (category != *maker.category)
+            continue;
+        KXPlugin* action = maker.make(layout);
+        if (action)
+            action->m_category = category;
+        return action;
+    }
+    return nullptr;
+}
+
+void TwitchDll::startService(KxInterfaceRcc* rcc, const QJsonObject& init)
+{
+    stopService();
+    qCDebug(lcTwitch) << "TwitchDll::startService" << withoutSecrets(init);
+    ChatboxSessionManager* sessions = ChatboxSessionManager::getInstance();
+    qCDebug(lcTwitch) << "[TwitchDll::startService] cbsm port" << sessions->getListeningPort();
+    delete m_live;
+    m_live = new TwitchLiveServices(this);
+    m_live->init(rcc);
+    delete m_irc;
+    m_irc = new TwitchStudioServices(this);
+    m_irc->init(rcc);
+}
+
+void TwitchDll::stopService()
+{
+    qCDebug(lcTwitch) << "TwitchDll::stopService" << static_cast<void*>(m_live) << static_cast<void*>(m_irc);
+    if (m_live) {
+        m_live->deinit();
+        delete m_live;
+        m_live = nullptr;
+    }
+    if (m_irc) {
+        m_irc->deinit();
+        delete m_irc;
+        m_irc = nullptr;
+    }
+}
+
+void TwitchDll::onTask(const QJsonObject& task, QJsonObject& reply)
+{
+    Q_UNUSED(reply);
+    qCDebug(lcTwitch) << "TwitchDll::onMessage" << withoutSecrets(task);
+    if (task.value(QStringLiteral("task")).toString() == QLatin1String("suspend") && m_live)
+        m_live->suspendWebview();
+}

@@ -1,0 +1,154 @@
+// The Twitch plug-in's actions, made through the delivered library
+// (build/Frameworks) as the program makes them, each with its own client of
+// the program's command server: the clear chat face ready (an account with a
+// good token status) and marked invalid (no account yet), and its panel with
+// two accounts listed and with a stored account that is not among them. The
+// account messages are those the program's token publisher and chat service
+// send, pushed to the library's clients after the publisher's own answer
+// (no linked account here) has gone out.
+
+#include "UiStateCatalogue.h"
+#include "UiStates.h"
+
+#include "hub/MainController.h"
+#include "plugins/builtin/BuiltInRuntimeLoader.h"
+#include "remote/RemoteCommandController.h"
+
+#include "KXPlugin.h"
+#include "constants/KxRemoteCommands.h"
+
+#include <QtCore/QJsonObject>
+#include <QtCore/QStandardPaths>
+#include <QtWidgets/QComboBox>
+#include <QtWidgets/QLabel>
+
+#include <memory>
+
+namespace {
+
+using Model = UiStateCatalogue::Model;
+using Context = UiStateCatalogue::Context;
+
+const QString kLibrary = QStringLiteral("BridgeTwitch");
+const QString kClear = QStringLiteral("com.orvane.twitch.chat.clear");
+
+// A new action of the delivered library bound to the program's command
+// server; it and the library's handle go after the picture.
+KXPlugin* libraryAction(Context& ctx, const QString& category, const QJsonObject& settings)
+{
+    RemoteCommandController* server = ctx.app().commandServer();
+    if (!server) {
+        ctx.fail(QStringLiteral("the program has no command server"));
+        return nullptr;
+    }
+    auto loader = std::make_shared<BuiltInRuntimeLoader>(kLibrary, QStringLiteral("com.orvane.twitch"));
+    if (!loader->load(QStringLiteral("en_US"), QString())) {
+        ctx.fail(QStringLiteral("libBridgeTwitch did not load from the delivered folder"));
+        return nullptr;
+    }
+    loader->setup(server->listeningPort(), QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation), 0);
+    KXPlugin* action = loader->makeWidget(category, 0);
+    if (!action) {
+        ctx.fail(QStringLiteral("libBridgeTwitch made no action for ") + category);
+        return nullptr;
+    }
+    action->init(QStringLiteral("screenshot"), settings);
+    ctx.atEnd([loader, action] { delete action; });
+    return action;
+}
+
+// Waits until the action's client subscribed and the program's answer to its
+// token query (1500 ms after it) has gone out.
+bool settled(Context& ctx)
+{
+    RemoteCommandController* server = ctx.app().commandServer();
+    const bool subscribed = Context::waitFor([server] {
+        for (const RemoteClient& client : server->clients())
+            if (client.library == kLibrary && client.subjects.contains(KxRemoteSubjects::kSubjectTwitchTokenEvents))
+                return true;
+        return false;
+    }, 30000);
+    if (!subscribed) {
+        ctx.fail(QStringLiteral("the Twitch action did not subscribe to its account messages"));
+        return false;
+    }
+    Context::waitFor([] { return false; }, 2000);
+    return true;
+}
+
+void pushAccount(Context& ctx, const QString& user, const QString& id)
+{
+    ctx.app().commandServer()->sendOwnedSubjectMessage(
+        kLibrary, KxRemoteSubjects::kSubjectTwitchTokenEvents,
+        QJsonObject{{"task", KxRemoteCommands::kUpdateTwitchToken},
+                    {"params", QJsonObject{{"userName", user},
+                                           {"accountId", "acct-" + user},
+                                           {"token", "screenshot-token"},
+                                           {"broadcasterId", id},
+                                           {"broadcasterName", user}}}});
+}
+
+QComboBox* accounts(KXPlugin* action)
+{
+    return action->propertyWidget()->findChild<QComboBox*>(QStringLiteral("cbAccount"));
+}
+
+bool invalidShown(KXPlugin* action)
+{
+    auto* mask = action->pluginWidget()->findChild<QLabel*>(QStringLiteral("lblMaskInvalid"));
+    return mask && !mask->isHidden();
+}
+
+QWidget* face(Context& ctx, bool ready)
+{
+    KXPlugin* action = libraryAction(ctx, kClear, QJsonObject{});
+    if (!action || !settled(ctx))
+        return nullptr;
+    if (ready) {
+        pushAccount(ctx, QStringLiteral("alice"), QStringLiteral("123"));
+        if (!Context::waitFor([action] { return accounts(action)->count() == 1; }, 10000)) {
+            ctx.fail(QStringLiteral("the account did not arrive"));
+            return nullptr;
+        }
+        ctx.app().commandServer()->sendOwnedSubjectMessage(
+            kLibrary, KxRemoteSubjects::kSubjectTwitchAckEvents,
+            QJsonObject{{"task", KxRemoteCommands::kNotifyTwitchTokenStatus},
+                        {"params", QJsonObject{{"userName", "alice"}, {"ackTokenStatus", "Success"}}}});
+    }
+    if (!Context::waitFor([action, ready] { return invalidShown(action) != ready; }, 10000)) {
+        ctx.fail(QStringLiteral("the face did not reach its state"));
+        return nullptr;
+    }
+    return showState(action->pluginWidget());
+}
+
+QWidget* panel(Context& ctx, const QString& storedAccount)
+{
+    const QJsonObject settings = storedAccount.isEmpty()
+                                     ? QJsonObject{}
+                                     : QJsonObject{{"payload", QJsonObject{{"username", storedAccount}}}};
+    KXPlugin* action = libraryAction(ctx, kClear, settings);
+    if (!action || !settled(ctx))
+        return nullptr;
+    pushAccount(ctx, QStringLiteral("alice"), QStringLiteral("123"));
+    pushAccount(ctx, QStringLiteral("bob"), QStringLiteral("456"));
+    if (!Context::waitFor([action] { return accounts(action)->count() == 2; }, 10000)) {
+        ctx.fail(QStringLiteral("the accounts did not arrive"));
+        return nullptr;
+    }
+    return showState(action->propertyWidget());
+}
+
+} // namespace
+
+void registerTwitchStates(UiStateCatalogue& catalogue)
+{
+    const QString faceKey = UiStateCatalogue::widgetKey(QStringLiteral("WidgetIconTwitchChatClear"));
+    const QString panelKey = UiStateCatalogue::widgetKey(QStringLiteral("WidgetPropertyTwitchChatClear"));
+    catalogue.add(faceKey, QStringLiteral("ready"), Model::Zd77, [](Context& ctx) { return face(ctx, true); });
+    catalogue.add(faceKey, QStringLiteral("invalid-mark"), Model::Zd77, [](Context& ctx) { return face(ctx, false); });
+    catalogue.add(panelKey, QStringLiteral("accounts-listed"), Model::Zd77,
+                  [](Context& ctx) { return panel(ctx, QString()); });
+    catalogue.add(panelKey, QStringLiteral("invalid-selection"), Model::Zd77,
+                  [](Context& ctx) { return panel(ctx, QStringLiteral("carol")); });
+}
