@@ -16,6 +16,8 @@
 #include <QtTest/QtTest>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <cmath>
 #include <vector>
 
@@ -84,7 +86,7 @@ Tone analyse(const std::vector<double>& x)
     const size_t window = size_t(kRate / 10);
     std::vector<double> frequencies;
     std::vector<double> levels;
-    for (size_t at = first + window / 2; at + window <= last - window / 2; at += window) {
+    for (size_t at = first + window / 2; at + window + window / 2 <= last; at += window) {
         double sum = 0;
         double firstCrossing = -1;
         double lastCrossing = -1;
@@ -127,6 +129,7 @@ private slots:
     void openFailures_data();
     void openFailures();
     void formats();
+    void underrun();
     void withoutTheDriver();
     void driverKilledWhilePlaying();
 
@@ -336,6 +339,33 @@ void TestAlsaRoundTrip::formats()
     QVERIFY2(converted.finished && converted.exitCode == 0, converted.errors.constData());
 }
 
+// A player whose data stops coming plays silence and reports the underrun
+// (-EPIPE, which aplay answers with its "underrun!!!" line and a prepare),
+// then plays on.
+void TestAlsaRoundTrip::underrun()
+{
+    QStringList args = rawArgs("zd77_system");
+    args.removeFirst(); // not quiet: aplay names the underrun
+    QProcess* player = start(QStringLiteral("aplay"), args << QStringLiteral("-"));
+    QVERIFY(player->waitForStarted(10000));
+    player->write(sine(997, 0.5, 0.5));
+    // The tone has played and silence follows: the buffer ran dry. aplay
+    // learns of it at its next write.
+    QVERIFY(QTest::qWaitFor([&] { return capturedSystem(2.0).seconds > 0.2 && capturedSystem(0.2).seconds == 0; },
+                            20000));
+    player->write(sine(997, 0.5, 0.5));
+    QByteArray errors;
+    QVERIFY(QTest::qWaitFor(
+        [&] {
+            errors += player->readAllStandardError();
+            return errors.contains("underrun!!!");
+        },
+        20000));
+    player->closeWriteChannel();
+    const Run r = finish(player, 30000);
+    QVERIFY2(r.finished && r.exitCode == 0, (errors + r.errors).constData());
+}
+
 void TestAlsaRoundTrip::withoutTheDriver()
 {
     // A socket where no driver program listens: no device is ever published.
@@ -361,6 +391,8 @@ void TestAlsaRoundTrip::driverKilledWhilePlaying()
     const Run r = finish(player, 30000);
     QVERIFY2(r.finished, "aplay hung after the driver went");
     QVERIFY(r.exitCode != 0);
+    // The device left the plug-in's list: the PCM answers -ENODEV.
+    QVERIFY2(r.errors.contains(strerror(ENODEV)), r.errors.constData());
 }
 
 QTEST_GUILESS_MAIN(TestAlsaRoundTrip)
