@@ -208,12 +208,14 @@ void UsbAudioFunction::setFeed(int inStream, const Feed& feed)
     if (inStream < 0 || inStream > 2)
         return;
     m_feeds[inStream] = feed;
-    if (feed.kind == Feed::Loop) {
+    if (feed.kind == Feed::Loop && feed.loopDelay >= 0) {
         // The IN stream's next frame plays the OUT frame that arrives a
-        // loop delay from now, whatever the two streams counted before.
+        // delay from now, whatever the two streams counted before.
         const int s = qBound(0, feed.loopStream, 2);
         m_feeds[inStream].loopOffset =
-            qint64(m_captureFrames[s]) - qint64(m_inPosition[inStream]) - qint64(kLoopDelayFrames);
+            qint64(m_captureFrames[s]) - qint64(m_inPosition[inStream]) - feed.loopDelay;
+    } else {
+        m_feeds[inStream].loopOffset = 0;
     }
 }
 

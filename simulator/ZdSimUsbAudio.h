@@ -42,8 +42,6 @@ public:
     static constexpr quint16 kOutMaxPacket = 288;
     static constexpr quint16 kInMaxPacket = 416;
     static constexpr int kCaptureFrames = 1 << 20; // newest frames kept per OUT stream
-    // A looped IN stream plays each OUT frame this many frames after it arrived.
-    static constexpr int kLoopDelayFrames = 2048;
     static constexpr quint8 kManufacturerIndex = 1;
     static constexpr quint8 kProductIndex = 2;
     static constexpr quint8 kSerialIndex = 3;
@@ -57,8 +55,11 @@ public:
         double frequency = 0;     // Sine: Hz
         double amplitude = 0;     // Sine: fraction of full scale, 0..1
         QVector<quint32> words;   // Words: ring-order words, two per frame, repeated
-        int loopStream = System;  // Loop: the OUT stream whose captured frames it plays,
-        qint64 loopOffset = 0;    // Loop: OUT frame = IN frame + offset (set by setFeed)
+        int loopStream = System;  // Loop: the OUT stream whose captured frames it plays:
+        // IN frame n plays OUT frame n, or, with a delay of d frames (d >= 0),
+        // each OUT frame d frames after it arrived, counted from the setFeed
+        qint64 loopDelay = -1;
+        qint64 loopOffset = 0;    // OUT frame = IN frame + offset (set by setFeed)
     };
 
     // One OUT transfer as it reached the function.

@@ -277,7 +277,7 @@ void TestAlsaRoundTrip::recordCreatorMix()
 
 void TestAlsaRoundTrip::loopedBack()
 {
-    QCOMPARE(m_driver.command("audio-feed " + kSerial + " creator loop system"), QByteArray("ok"));
+    QCOMPARE(m_driver.command("audio-feed " + kSerial + " creator loop system 2048"), QByteArray("ok"));
     const QString out = file(QStringLiteral("loop.raw"));
     QProcess* recorder = start(QStringLiteral("arecord"),
                                rawArgs("zd77_creator_mix") << QStringLiteral("-d") << QStringLiteral("5") << out);
