@@ -61,4 +61,10 @@ QString installRecord()
     return installFolder() + QStringLiteral("/install-record.json");
 }
 
+QString installRoot()
+{
+    const QString root = qEnvironmentVariable(kInstallRootVariable);
+    return root.isEmpty() ? QString::fromLatin1(kInstallRoot) : root;
+}
+
 } // namespace ToolsLayout

@@ -33,6 +33,13 @@ QString asoundrc();
 // The record of everything the installer put down.
 QString installRecord();
 
+// The install folder the uninstaller removes: "/opt/Orvane Corvalen", laid
+// out as the build tree (app/, Frameworks/, Resources/, driver/);
+// ORV_INSTALL_ROOT names another (tests).
+inline constexpr const char* kInstallRoot = "/opt/Orvane Corvalen";
+inline constexpr const char* kInstallRootVariable = "ORV_INSTALL_ROOT";
+QString installRoot();
+
 // The unit that runs the driver program.
 inline constexpr const char* kUnitName = "orv-zd77-driver.service";
 
