@@ -61,5 +61,6 @@ void registerUiStates(UiStateCatalogue& catalogue)
     registerStoreStates(catalogue);
     registerScreenStates(catalogue);
     registerSystemStates(catalogue);
+    registerUninstallerStates(catalogue);
     registerStreamlabsStates(catalogue);
 }
