@@ -268,7 +268,10 @@ int AppEntry::run(int argc, char** argv, const Hooks& hooks)
         qCInfo(lcHub) << "Html debug option is disabled";
     }
 
-    OrvLoginItem::setLoginItemEnabled(QString::fromLatin1(kLoginHelperId), true);
+    // The login item starts the login helper when it lies beside the program, else the program itself.
+    const QString loginHelper = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("VantorLoginHelper"));
+    OrvLoginItem::setLoginItemEnabled(QString::fromLatin1(kLoginHelperId), true,
+                                      QFileInfo(loginHelper).isExecutable() ? loginHelper : QString());
 
     OrvSleepWatcher sleepWatcher;
     connectSleepWatcher(sleepWatcher, *app);

@@ -61,6 +61,7 @@ void registerUiStates(UiStateCatalogue& catalogue)
     registerStoreStates(catalogue);
     registerScreenStates(catalogue);
     registerSystemStates(catalogue);
+    registerUninstallerStates(catalogue);
     registerStreamlabsStates(catalogue);
     registerTwitchStates(catalogue);
 }

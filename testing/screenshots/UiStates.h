@@ -61,6 +61,8 @@ void registerProfileDialogStates(UiStateCatalogue& catalogue);
 void registerGuideStates(UiStateCatalogue& catalogue);
 // The drawers' rows, the multi-layout picker and the audio routing table.
 void registerListCellStates(UiStateCatalogue& catalogue);
+// The uninstaller's windows and button.
+void registerUninstallerStates(UiStateCatalogue& catalogue);
 
 // The OBS and Streamlabs connection pages and the feedback page.
 void registerConnectionStates(UiStateCatalogue& catalogue);
