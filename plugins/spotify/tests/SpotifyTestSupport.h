@@ -13,8 +13,12 @@
 
 #include <QtCore/QJsonObject>
 #include <QtCore/QMutex>
+#include <QtCore/QSemaphore>
 #include <QtCore/QStringList>
+#include <QtCore/QThread>
 #include <QtTest/QtTest>
+
+#include <functional>
 
 namespace SpotifyTest {
 
@@ -98,6 +102,77 @@ struct Services
             return false;
         CloudServiceSettings hosts = FakeCloudService::hostsAt(cloud.baseUrl());
         spotify.pointRowsAt(hosts);
+        CloudServiceUrlManager::setSettings(hosts);
+        return true;
+    }
+};
+
+// The Spotify fake in a thread of its own, so that it reads each request as
+// it comes while the test's thread runs the service (its arrival times then
+// show the client's pacing). call() runs a function on it in its thread.
+class SpotifyThread : public QThread
+{
+public:
+    ~SpotifyThread() override
+    {
+        quit();
+        wait();
+    }
+    bool begin()
+    {
+        start();
+        m_ready.acquire();
+        return m_started;
+    }
+    template <typename F>
+    auto call(F f) const
+    {
+        decltype(f(*m_fake)) result{};
+        QMetaObject::invokeMethod(m_fake, [&] { result = f(*m_fake); }, Qt::BlockingQueuedConnection);
+        return result;
+    }
+    QString baseUrl() const { return m_base; }
+    QList<LoopbackHttpServer::Request> requestsTo(const QString& path) const
+    {
+        return call([&](FakeSpotifyService& f) { return f.requestsTo(path); });
+    }
+    QList<LoopbackHttpServer::Request> requests() const
+    {
+        return call([](FakeSpotifyService& f) { return f.requests(); });
+    }
+
+protected:
+    void run() override
+    {
+        FakeSpotifyService fake;
+        m_started = fake.start();
+        m_base = fake.baseUrl();
+        m_fake = &fake;
+        m_ready.release();
+        exec();
+        m_fake = nullptr;
+    }
+
+private:
+    FakeSpotifyService* m_fake = nullptr;
+    QSemaphore m_ready;
+    bool m_started = false;
+    QString m_base;
+};
+
+// The cloud fake (probe site, relay page) here and the Spotify fake in its
+// thread, every host row pointed at them.
+struct ThreadedServices
+{
+    FakeCloudService cloud;
+    SpotifyThread spotify;
+
+    bool start()
+    {
+        if (!cloud.start() || !spotify.begin())
+            return false;
+        CloudServiceSettings hosts = FakeCloudService::hostsAt(cloud.baseUrl());
+        hosts.spotifyAccountsUrl = hosts.spotifyApiUrl = spotify.baseUrl();
         CloudServiceUrlManager::setSettings(hosts);
         return true;
     }
