@@ -1,0 +1,24 @@
+#!/usr/bin/env bash
+# Draws the Spotify plug-in's pictures (draw_icons.py) into the images folder:
+# the menu pictures as PNG through the application's svgframes (Qt's SVG
+# renderer), the layout previews as SVG. Run by hand after changing a
+# drawing; the written pictures are committed.
+set -euo pipefail
+HERE="$(cd "$(dirname "$0")" && pwd)"
+IMAGES="$(cd "$HERE/.." && pwd)"
+ROOT="$(cd "$IMAGES/../../../.." && pwd)"
+work="$(mktemp -d)"
+trap 'rm -rf "$work"' EXIT
+mkdir -m 700 "$work/run"
+export XDG_RUNTIME_DIR="$work/run" QT_QPA_PLATFORM=offscreen
+# shellcheck disable=SC2046
+g++ -O1 -fPIC -o "$work/svgframes" "$ROOT/app/resources/images/sources/svgframes.cpp" $(pkg-config --cflags --libs Magick++ Qt6Svg Qt6Gui)
+python3 "$HERE/draw_icons.py" "$work/svg"
+for f in "$work"/svg/*.svg; do
+  name="$(basename "$f" .svg)"
+  case "$name" in
+    *multi_layout*) cp "$f" "$IMAGES/$name.svg" ;;
+    *) "$work/svgframes" "$IMAGES/$name.png" 0 "$f" ;;
+  esac
+  echo "$name"
+done
