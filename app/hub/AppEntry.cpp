@@ -285,14 +285,16 @@ int AppEntry::run(int argc, char** argv, const Hooks& hooks)
     OrvProcessActivity::end();
     manager->deleteLater();
     qCInfo(lcHub) << "Corvalen int main() last line";
-    OrvLogger::close();
 
     widgetStore->setWindow(nullptr);
     storeWindow.reset();
     const bool restart = app->restartRequested();
     const QString program = QCoreApplication::applicationFilePath();
-    // The old process rolls back and lets go of its locks first.
+    // The old process rolls back and lets go of its locks first. The log
+    // stays open through the teardown (the plug-in services stop there) and
+    // closes before a restarted program rotates it.
     app.reset();
+    OrvLogger::close();
     if (restart && !MainController::startRestartedInstance(program))
         qCWarning(lcHub) << "could not start the application again" << program;
     return result;

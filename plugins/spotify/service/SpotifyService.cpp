@@ -460,3 +460,13 @@ void SpotifyService::setShuffle(bool state)
     d->wantedShuffle = state;
     d->shufflePending = true;
 }
+
+int SpotifyService::wantedRepeat() const
+{
+    return d->wantedRepeat;
+}
+
+int SpotifyService::wantedVolume() const
+{
+    return d->wantedVolume;
+}

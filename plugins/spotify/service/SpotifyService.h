@@ -68,6 +68,10 @@ public:
     void setRepeatMode(int mode);
     void setShuffle(bool state);
 
+    // The wanted values the loop works towards (tests, fuzz targets).
+    int wantedRepeat() const;
+    int wantedVolume() const;  // -1 until a player state is known
+
 signals:
     void userProfileDidUpdate(bool success);
     void spotifyThrottled(bool throttled);
