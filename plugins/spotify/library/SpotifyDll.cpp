@@ -1,5 +1,6 @@
 #include "SpotifyDll.h"
 
+#include "dialogs/SpotifyDialogs.h"
 #include "service/SpotifyService.h"
 #include "service/SpotifyServiceLog.h"
 
@@ -10,7 +11,9 @@
 #include "constants/OrvPluginCategories.h"
 
 #include <QtCore/QCoreApplication>
+#include <QtCore/QEventLoop>
 #include <QtCore/QJsonArray>
+#include <QtCore/QPointer>
 
 #include <algorithm>
 
@@ -54,6 +57,14 @@ public:
     void saveSpotifyInfo(const QJsonObject& record);
     void notifySpotifyAuthorizationState();
     void notifyMainUiUpdate(bool warning, bool refresh);
+
+    // ---- account linking
+    void updateSpotifyAccount(QObject* context);
+    void addSpotifyAccount(QObject* context);
+    // In: the values to show; out: the values entered, or both null on -1.
+    static void showSpotifyClientInfoDialog(QString& clientId, QString& clientSecret);
+    // True when the profile was received.
+    bool tryLoginSpotify(QObject* context, const QString& clientId, const QString& clientSecret);
 
     // The command table, in its order.
     static const QStringList& commandNames();
@@ -207,6 +218,173 @@ void SpotifyDll::Impl::notifyMainUiUpdate(bool warning, bool refresh)
                                       {QStringLiteral("should_refresh_cdn_list"), refresh}});
 }
 
+// ---------------------------------------------------------------- account linking
+
+void SpotifyDll::Impl::showSpotifyClientInfoDialog(QString& clientId, QString& clientSecret)
+{
+    DialogSpotifyClientInfo dialog(nullptr);
+    if (!clientId.isEmpty() && !clientSecret.isEmpty())
+        dialog.editExistedClientInfo(clientId, clientSecret);
+    dialog.setWindowModality(Qt::ApplicationModal);
+    dialog.setModal(true);
+    const int result = dialog.exec();
+    if (result == -1) {
+        clientId = QString();
+        clientSecret = QString();
+    } else {
+        clientId = dialog.m_clientId;
+        clientSecret = dialog.m_clientSecret;
+    }
+}
+
+void SpotifyDll::Impl::updateSpotifyAccount(QObject* context)
+{
+    if (!service)
+        return;
+    QJsonObject snapshot;
+    service->getConfiguration(snapshot);
+    QString clientId = snapshot.value(KxSpotify::kFieldClientId).toString();
+    QString clientSecret = snapshot.value(KxSpotify::kFieldClientSecret).toString();
+    showSpotifyClientInfoDialog(clientId, clientSecret);
+    if (clientId.isEmpty() || clientSecret.isEmpty()) {
+        qCCritical(lcSpotifyService) << "User enter invalid client id or client secret";
+        return;
+    }
+    if (tryLoginSpotify(context, clientId, clientSecret)) {
+        QJsonObject record;
+        service->getConfiguration(record);
+        saveSpotifyInfo(record);
+        notifySpotifyAuthorizationState();
+        notifyMainUiUpdate(false, true);
+    } else if (service) {
+        service->setUserClientInfo(snapshot.value(KxSpotify::kFieldClientId).toString(),
+                                   snapshot.value(KxSpotify::kFieldClientSecret).toString());
+    }
+}
+
+void SpotifyDll::Impl::addSpotifyAccount(QObject* context)
+{
+    if (!service)
+        return;
+    QString clientId;
+    QString clientSecret;
+    showSpotifyClientInfoDialog(clientId, clientSecret);
+    if (clientId.isEmpty() || clientSecret.isEmpty()) {
+        qCCritical(lcSpotifyService) << "User enter invalid client id or client secret";
+        return;
+    }
+    if (tryLoginSpotify(context, clientId, clientSecret)) {
+        qCWarning(lcSpotifyService) << "[Spotify] apply configuration";
+        QJsonObject record;
+        service->getConfiguration(record);
+        saveSpotifyInfo(record);
+        notifySpotifyAuthorizationState();
+        notifyMainUiUpdate(false, true);
+    } else {
+        // The client id may be logged; the secret never is.
+        qCInfo(lcSpotifyService) << "[Spotify]" << clientId;
+    }
+}
+
+bool SpotifyDll::Impl::tryLoginSpotify(QObject* context, const QString& clientId, const QString& clientSecret)
+{
+    // The flow's state, shared with the dialog's finished handler and the two
+    // service callbacks. The callbacks hold it by value: one the service
+    // calls after the flow returned finds it still alive and does nothing.
+    struct Flow
+    {
+        QJsonObject backup;
+        int loginState = 0;     // 0 waiting for the browser; 1 the login callback came; 2 the dialog finished
+        int phase = 0;          // 0 browser; 1 profile; 3 done
+        int profileResult = -1;
+        QPointer<QEventLoop> wait;
+        QPointer<DialogSpotifyWaiting> dialog;
+    };
+    auto flow = std::make_shared<Flow>();
+    service->getConfiguration(flow->backup);
+    service->setUserClientInfo(clientId, clientSecret);
+
+    auto waiting = std::make_unique<DialogSpotifyWaiting>(nullptr);
+    flow->dialog = waiting.get();
+    waiting->setWindowModality(Qt::ApplicationModal);
+    waiting->setModal(true);
+    waiting->show();
+    QObject::connect(waiting.get(), &QDialog::finished, context, [this, flow](int) {
+        flow->loginState = 2;
+        if (flow->phase == 0 && service) {
+            service->cancelLogin();
+        } else if (flow->phase == 1 && service) {
+            service->rollbackConfiguration(flow->backup);
+            service->resetService();
+            saveSpotifyInfo(flow->backup);
+        }
+        flow->phase = 3;
+        if (flow->wait)
+            flow->wait->quit();
+    });
+
+    qCInfo(lcSpotifyService) << "Phase 1: Login with the Browser";
+    // The wait blocks in a local loop (every other event is delivered) until
+    // the login callback or the dialog's finish ends it.
+    QEventLoop wait;
+    flow->wait = &wait;
+    service->login([flow](const QJsonObject&) {
+        if (flow->loginState == 0)
+            flow->loginState = 1;
+        qCDebug(lcSpotifyService) << "loginSpotify COMPLETE";
+        if (flow->wait)
+            flow->wait->quit();
+    });
+    if (flow->loginState == 0)
+        wait.exec();
+    flow->wait = nullptr;
+
+    if (flow->loginState == 2) {
+        if (service) {
+            service->rollbackConfiguration(flow->backup);
+            service->resetService();
+        }
+        saveSpotifyInfo(flow->backup);
+        qCWarning(lcSpotifyService) << "[SpotifyService]User terminated the login flow.";
+        notifyMainUiUpdate(flow->backup.value(KxSpotify::kFieldClientId).toString().isEmpty(), false);
+        return false;
+    }
+
+    flow->phase = 1;
+    waiting->enterRequestUserProfilePhase();
+    qCInfo(lcSpotifyService) << "Phase 2: Request User Profile";
+    service->requestSpotifyUserProfile([this, flow](const QJsonObject& reply) {
+        qCDebug(lcSpotifyService) << "requestSpotifyUserProfile" << flow->loginState << reply;
+        if (flow->loginState == 2)
+            return;
+        if (reply.contains(QStringLiteral("success"))) {
+            flow->phase = 3;
+            if (flow->dialog)
+                flow->dialog->close();
+            QJsonObject record;
+            if (service)
+                service->getConfiguration(record);
+            saveSpotifyInfo(record);
+            notifySpotifyAuthorizationState();
+            notifyMainUiUpdate(false, true);
+            flow->profileResult = 1;
+        } else if (reply.contains(QStringLiteral("error"))) {
+            const QJsonValue error = reply.value(QStringLiteral("error"));
+            qCCritical(lcSpotifyService) << "Phase 2 Error" << error.toVariant().toString();
+            notifyMainUiUpdate(true, false);
+            const QJsonObject details = error.toObject();
+            const QString text = QStringLiteral("%1: %2")
+                                     .arg(details.value(QStringLiteral("code")).toInt(0))
+                                     .arg(details.value(QStringLiteral("message")).toString());
+            if (flow->dialog)
+                flow->dialog->enterRequestFailedPhase(text);
+        } else {
+            qCCritical(lcSpotifyService) << "Impossible Here" << reply;
+        }
+    });
+    return flow->profileResult == 1;
+}
+
 // ---------------------------------------------------------------- SpotifyDll
 
 SpotifyDll::SpotifyDll(QObject* parent)
@@ -286,6 +464,9 @@ void SpotifyDll::onTask(const QJsonObject& task, QJsonObject& reply)
         d->service->logout();
         d->saveSpotifyInfo(QJsonObject());
         d->notifySpotifyAuthorizationState();
+    } else if (name == QLatin1String("update")) {
+        d->updateSpotifyAccount(this);
+    } else if (name == QLatin1String("addNew")) {
+        d->addSpotifyAccount(this);
     }
-    // "update" and "addNew" run the account linking (its own work, later).
 }

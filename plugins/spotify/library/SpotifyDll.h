@@ -28,7 +28,8 @@ public:
     KXPlugin* makeWidget(const QString& category, int layout) override;
     void startService(KxInterfaceRcc* rcc, const QJsonObject& record) override;
     void stopService() override;
-    // "apiLimitReached", "suspend", "wakeUp", "logout" (exact).
+    // "apiLimitReached", "suspend", "wakeUp", "logout", "update", "addNew"
+    // (exact); the last two run the account linking with its dialogs.
     void onTask(const QJsonObject& task, QJsonObject& reply) override;
 
     // The running service, null without one (for tests).

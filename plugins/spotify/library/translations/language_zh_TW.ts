@@ -40,4 +40,81 @@
             <translation>Playing Now</translation>
         </message>
     </context>
+    <context>
+        <name>DialogSpotifyClientInfo</name>
+        <message>
+            <source>LAB_SPOTIFY_CLIENT_SERECT</source>
+            <translation>Client Secret</translation>
+        </message>
+        <message>
+            <source>LAB_SPOTIFY_CLIENT_ID</source>
+            <translation>Client ID</translation>
+        </message>
+        <message>
+            <source>LAB_TITLE_SPOTIFY_LINK_ACCOUNT</source>
+            <translation>Link Spotify Premium Account</translation>
+        </message>
+        <message>
+            <source>LAB_OK</source>
+            <translation>OK</translation>
+        </message>
+        <message>
+            <source>LAB_CANCEL</source>
+            <translation>Cancel</translation>
+        </message>
+        <message>
+            <source>LAB_TIP_SPOTIFY_INSTRUCTION_PREFIX</source>
+            <translation>Following the </translation>
+        </message>
+        <message>
+            <source>LAB_TIP_SPOTIFY_INSTRUCTION</source>
+            <translation>instructions</translation>
+        </message>
+        <message>
+            <source>LAB_TIP_SPOTIFY_INSTRUCTION_STEP</source>
+            <translation>for obtaining your Client ID &amp; Client Secret.</translation>
+        </message>
+    </context>
+    <context>
+        <name>DialogSpotifyWaiting</name>
+        <message>
+            <source>LAB_POPUP_SP_AU_TITLE2</source>
+            <translation>Complete the Spotify authorization in your browser.</translation>
+        </message>
+        <message>
+            <source>LAB_POPUP_SP_AU_IFO</source>
+            <translation>If the Spotify authorization process is completed, it will be automatically closed and the certification will be added. If you click [Terminate Authorization ], Corvalen will not record the subsequent Spotify authentication process. Please try again if you want to use the Spotify plugin again.</translation>
+        </message>
+        <message>
+            <source>LAB_STOP_AU</source>
+            <translation>Terminate Authorization</translation>
+        </message>
+        <message>
+            <source>LAB_POPUP_SP_AU_TITLE</source>
+            <translation>Waiting for Spotify Authorization</translation>
+        </message>
+        <message>
+            <source>LAB_POPUP_SP_AU_TITLE3</source>
+            <translation>Account information is being synced</translation>
+        </message>
+        <message>
+            <source>LAB_POPUP_SP_AU_TITLE4</source>
+            <translation>Account information synchronization failed</translation>
+        </message>
+    </context>
+    <context>
+        <name>DialogSpotifyWarning</name>
+        <message>
+            <source>LAB_POPUP_LIMIT_SPOTIFY</source>
+            <translation>The limit of one Spotify account has been reached.</translation>
+        </message>
+        <message>
+            <source>LAB_OK</source>
+            <translation>OK</translation>
+        </message>
+        <message>
+            <source>LAB_POPUP_TITLE_LIMIT</source>
+            <translation>Limit Reached</translation>
+        </message>
+    </context>
 </TS>

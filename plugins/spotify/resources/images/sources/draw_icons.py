@@ -91,6 +91,33 @@ def layout(cols, rows):
     return svg(body, w, h)
 
 
+def authorize(error):
+    # A white outline: a browser window with the group's mark and a tick; the
+    # error form adds a #e75513 disc with a white cross.
+    body = ('<rect x="22" y="34" width="116" height="88" rx="8" fill="none" stroke="#ffffff" stroke-width="4"/>'
+            '<line x1="22" y1="52" x2="138" y2="52" stroke="#ffffff" stroke-width="4"/>'
+            '<circle cx="34" cy="43" r="3" fill="#ffffff"/><circle cx="44" cy="43" r="3" fill="#ffffff"/>'
+            '<circle cx="80" cy="87" r="22" fill="none" stroke="#ffffff" stroke-width="4"/>'
+            '<path d="M68 82 q12 -5 24 1 M70 89 q10 -4 20 1 M72 96 q8 -3 16 1" stroke="#ffffff" stroke-width="3" '
+            'fill="none" stroke-linecap="round"/>')
+    if error:
+        body += ('<circle cx="124" cy="118" r="20" fill="#e75513"/>'
+                 '<path d="M116 110 L132 126 M132 110 L116 126" stroke="#ffffff" stroke-width="4" stroke-linecap="round"/>')
+    else:
+        body += ('<circle cx="124" cy="118" r="20" fill="#292929" stroke="#ffffff" stroke-width="4"/>'
+                 '<path d="M114 118 L121 125 L134 111" stroke="#ffffff" stroke-width="4" fill="none" '
+                 'stroke-linecap="round" stroke-linejoin="round"/>')
+    return svg(body, 160, 160)
+
+
+def warning():
+    # A warning triangle over a crossed-out second account.
+    body = ('<path d="M60 14 L110 100 L10 100 Z" fill="none" stroke="#a1a1a1" stroke-width="6" stroke-linejoin="round"/>'
+            '<rect x="56" y="42" width="8" height="32" rx="3" fill="#ff9900"/>'
+            '<circle cx="60" cy="86" r="5" fill="#ff9900"/>')
+    return svg(body, 120, 120)
+
+
 def main(out):
     os.makedirs(out, exist_ok=True)
     icons = {
@@ -106,6 +133,12 @@ def main(out):
     for name, body in icons.items():
         with open(os.path.join(out, name + ".svg"), "w") as f:
             f.write(svg(body))
+    with open(os.path.join(out, "img_spotify_authorize_ok.svg"), "w") as f:
+        f.write(authorize(False))
+    with open(os.path.join(out, "img_spotify_authorize_error.svg"), "w") as f:
+        f.write(authorize(True))
+    with open(os.path.join(out, "img_warning_delete.svg"), "w") as f:
+        f.write(warning())
     for name, (c, r) in {"3x2": (3, 2), "2x2": (2, 2), "3x1": (3, 1)}.items():
         with open(os.path.join(out, f"mainpage_btn_spotify_song_infro_multi_layout_{name}.svg"), "w") as f:
             f.write(layout(c, r))
