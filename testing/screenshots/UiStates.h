@@ -100,3 +100,4 @@ void registerSystemStates(UiStateCatalogue& catalogue);
 // The Streamlabs plug-in's stream, record and scene actions: faces and panels
 // (the plug-in library's actions, linked into the program).
 void registerStreamlabsStates(UiStateCatalogue& catalogue);
+void registerSpotifyStates(UiStateCatalogue& catalogue);

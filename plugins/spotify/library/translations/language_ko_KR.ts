@@ -72,7 +72,7 @@
         </message>
         <message>
             <source>LAB_TIP_SPOTIFY_INSTRUCTION_STEP</source>
-            <translation>for obtaining your Client ID &amp; Client Secret.</translation>
+            <translation> for obtaining your Client ID &amp; Client Secret.</translation>
         </message>
     </context>
     <context>

@@ -28,6 +28,7 @@ private slots:
     void warningEnds_data();
     void warningEnds();
     void noKeyShown();
+    void textsFit();
 
 private:
     QTranslator m_translator;
@@ -220,6 +221,22 @@ void TestSpotifyDialogs::noKeyShown()
         for (QPushButton* button : dialog->findChildren<QPushButton*>())
             QVERIFY2(!button->text().contains(QLatin1String("LAB_")), qPrintable(button->text()));
     }
+}
+
+// The waiting dialog's button and explanation show their whole English text.
+void TestSpotifyDialogs::textsFit()
+{
+    DialogSpotifyWaiting dialog;
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    auto* button = child<QPushButton>(&dialog, "btnCancel");
+    button->ensurePolished();
+    const int needed = QFontMetrics(button->font()).horizontalAdvance(button->text());
+    QVERIFY2(needed + 8 <= button->width(), qPrintable(QStringLiteral("%1 of %2").arg(needed).arg(button->width())));
+    auto* subtitle = child<QLabel>(&dialog, "lblSubtitle");
+    QVERIFY(subtitle->heightForWidth(subtitle->width()) <= subtitle->height());
+    DialogSpotifyClientInfo info;
+    QVERIFY(child<QLabel>(&info, "lblInstructions")->text().contains(QStringLiteral("</a> for obtaining")));
 }
 
 QTEST_MAIN(TestSpotifyDialogs)
