@@ -180,8 +180,9 @@ void SpotifyService::Impl::initSpotifyApiHandler(QObject* newOwner)
         if (owner)
             emit owner->userProfileDidUpdate(value);
     };
-    QObject::disconnect(&client, nullptr, owner, nullptr);
     if (owner) {
+        // A second init replaces the connections of the first.
+        QObject::disconnect(&client, nullptr, owner, nullptr);
         QObject::connect(&client, &SpotifyApiCommand::response, owner,
                          [this](const QJsonObject& r) { handleSpotifyApiResult(r); });
         QObject::connect(&client, &SpotifyApiCommand::apiLimitReached, owner, [this](int s) { onApiLimitReached(s); });

@@ -292,7 +292,7 @@ void TestSpotifyService::cancelLoginEndsIt()
 // clock; next, next, previous sends one.
 void TestSpotifyService::skipsArePaced()
 {
-    OrvClock::setScale(0.5);  // a 33 ms skip gap, well above the machine's jitter
+    OrvClock::setScale(1.0);  // the real 66 ms skip gap, well above a loaded machine's jitter
     QVERIFY(startActive());
     m_service->nextTrack();
     m_service->nextTrack();
