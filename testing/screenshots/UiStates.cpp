@@ -64,4 +64,5 @@ void registerUiStates(UiStateCatalogue& catalogue)
     registerUninstallerStates(catalogue);
     registerStreamlabsStates(catalogue);
     registerTwitchStates(catalogue);
+    registerSpotifyStates(catalogue);
 }

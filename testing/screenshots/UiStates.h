@@ -106,3 +106,4 @@ void registerStreamlabsStates(UiStateCatalogue& catalogue);
 // The Twitch plug-in through its delivered library: the clear chat face and
 // panel in their account states.
 void registerTwitchStates(UiStateCatalogue& catalogue);
+void registerSpotifyStates(UiStateCatalogue& catalogue);
