@@ -71,6 +71,14 @@ ChatboxSessionManager* ChatboxSessionManager::getInstance()
     return g_instance;
 }
 
+void ChatboxSessionManager::releaseInstance()
+{
+    if (!g_instance)
+        return;
+    qRemovePostRoutine(destroyInstance);
+    destroyInstance();
+}
+
 ChatboxSessionManager::ChatboxSessionManager(QObject* parent)
     : QObject(parent)
 {

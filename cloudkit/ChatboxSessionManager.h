@@ -42,6 +42,11 @@ public:
     // The instance of this library; created (and listening) at the first call,
     // destroyed when the application object goes away.
     static ChatboxSessionManager* getInstance();
+    // Destroys the instance now and withdraws its clean-up from the
+    // application object: a plug-in library calls it before it is unloaded,
+    // so that no clean-up routine points into unloaded code. Nothing without
+    // an instance.
+    static void releaseInstance();
 
     // Largest frame and message a page script may send (a batch of chat lines
     // is a few kilobytes); a larger one closes its connection.
