@@ -100,3 +100,7 @@ void registerSystemStates(UiStateCatalogue& catalogue);
 // The Streamlabs plug-in's stream, record and scene actions: faces and panels
 // (the plug-in library's actions, linked into the program).
 void registerStreamlabsStates(UiStateCatalogue& catalogue);
+
+// The YouTube live actions: the count faces, the chat face in its statuses
+// and with messages in each layout, and the three property views.
+void registerYouTubeStates(UiStateCatalogue& catalogue);

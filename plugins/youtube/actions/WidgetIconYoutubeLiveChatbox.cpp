@@ -7,6 +7,9 @@
 
 #include <QtCore/QFile>
 #include <QtCore/QJsonObject>
+#include <QtCore/QTimer>
+#include <QtGui/QAbstractTextDocumentLayout>
+#include <QtGui/QTextDocument>
 #include <QtWidgets/QScrollBar>
 #include <QtWidgets/QTextEdit>
 
@@ -275,6 +278,17 @@ void WidgetIconYoutubeLiveChatbox::render(const QJsonArray& messages)
     if (!m_chatView)
         return;
     m_chatView->setHtml(m_document);
+    scrollToNewest();
+    // A face not shown yet lays its text out at its first show: once more then.
+    QTimer::singleShot(0, this, &WidgetIconYoutubeLiveChatbox::scrollToNewest);
+}
+
+void WidgetIconYoutubeLiveChatbox::scrollToNewest()
+{
+    if (!m_chatView)
+        return;
+    m_chatView->document()->setTextWidth(m_chatView->viewport()->width());
+    m_chatView->document()->documentLayout()->documentSize(); // lays the text out now
     if (QScrollBar* bar = m_chatView->verticalScrollBar())
         bar->setValue(bar->maximum());
 }

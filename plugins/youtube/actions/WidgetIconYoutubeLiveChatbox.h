@@ -61,6 +61,7 @@ private:
     void processWaiting();
     void onAssetsDownloaded();
     void render(const QJsonArray& messages);
+    void scrollToNewest();
     QString messageMarkup(const QJsonObject& message);
 
     Ui_WidgetIconYoutubeLiveChatbox* m_ui = nullptr;

@@ -37,8 +37,19 @@ void WidgetPropertyYoutubeBase::setUpBase(BasePropertyWidget* panel, QComboBox* 
     m_login = login;
 
     QFile style(QStringLiteral(":/YouTube/styles/%1.qss").arg(QLatin1String(metaObject()->className())));
-    if (style.open(QIODevice::ReadOnly))
-        m_panel->setStyleSheet(m_panel->styleSheet() + QLatin1Char('\n') + QString::fromUtf8(style.readAll()));
+    if (style.open(QIODevice::ReadOnly)) {
+        // The form gives the panel bare declarations (no margins, padding or
+        // borders for it and everything in it). They move into the view's
+        // own sheet under a selector, beside the view's rules, so that one
+        // sheet decides by specificity (a sheet changed on the panel after
+        // the form set one is not applied to the widgets already in it).
+        QString declarations = m_panel->styleSheet();
+        m_panel->setStyleSheet(QString());
+        const QString sheet = declarations.contains(QLatin1Char('{'))
+                                  ? declarations
+                                  : QStringLiteral("* { %1 }").arg(declarations);
+        setStyleSheet(sheet + QLatin1Char('\n') + QString::fromUtf8(style.readAll()));
+    }
 
     m_panel->setCurrentId(0);
     m_panel->setIconChangeable(false);

@@ -24,6 +24,7 @@
 #include "YoutubeLiveServices.h"
 #include "YouTubeDll.h"
 #include "KxInterfaceRcc.h"
+#include "widgets/BasePropertyWidget.h"
 
 #include <QtCore/QJsonArray>
 #include <QtCore/QJsonDocument>
@@ -696,6 +697,10 @@ void TestYoutubeActions::viewsReportOnlyTheUsersChoices()
 
     WidgetPropertyYoutubeWatching watching;
     QCOMPARE(watching.size(), QSize(824, 234));
+    // The view's style sheet reaches the widgets of the form.
+    watching.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&watching));
+    QCOMPARE(watching.invalidNote()->palette().color(QPalette::WindowText), QColor(161, 161, 161));
     QCOMPARE(watching.loginButton()->toolTip(), QStringLiteral("Add account"));
     QSignalSpy login(&watching, &WidgetPropertyYoutubeBase::loginAccount);
     QTest::mouseClick(watching.loginButton(), Qt::LeftButton);
