@@ -201,7 +201,7 @@ public:
     }
 
     // One action stored on a function key, or, with the slot "widget", on
-    // the touch cells of page 0 from column `key`, row `y`, w x h cells wide
+    // the touch cells of page `page` from column `key`, row `y`, w x h cells wide
     // and high, in the layout of that number.
     struct KeyAction
     {
@@ -215,6 +215,7 @@ public:
         int h = 1;
         int layout = 0;
         QString type = QStringLiteral("hotkey");
+        int page = 0; // the panel shows page 2 first
     };
 
     // The home's hot-key store with one profile, current, whose function
@@ -243,7 +244,7 @@ public:
             s.setValue(QStringLiteral("type"), a.type);
             s.setValue(QStringLiteral("slot"), a.slot);
             s.setValue(QStringLiteral("groupId"), QString());
-            s.setValue(QStringLiteral("page"), 0);
+            s.setValue(QStringLiteral("page"), a.page);
             s.setValue(QStringLiteral("x"), a.key);
             s.setValue(QStringLiteral("y"), a.y);
             s.setValue(QStringLiteral("w"), a.w);
