@@ -362,7 +362,15 @@ public:
     bool stop(QProcess& app, int* exitCode)
     {
         m_exitReport.clear();
-        ::kill(pid_t(app.processId()), SIGTERM);
+        // A program that has already ended has no id: kill(0) would signal
+        // the whole process group, the test runner with it.
+        const qint64 pid = app.processId();
+        if (pid <= 0) {
+            app.waitForFinished(1000);
+            *exitCode = app.exitStatus() == QProcess::NormalExit ? app.exitCode() : -1;
+            return app.state() == QProcess::NotRunning;
+        }
+        ::kill(pid_t(pid), SIGTERM);
         QElapsedTimer timer;
         timer.start();
         while (!app.waitForFinished(20)) {
