@@ -47,13 +47,17 @@ void OrvClock::singleShot(qint64 ms, const QObject* context, std::function<void(
     // by a plug-in library would outlive the library's code and crash the
     // program when the dispatcher is destroyed.
     if (context && context->thread() == QThread::currentThread()) {
+        const qint64 wait = scaled(ms);
         auto* timer = new QTimer(const_cast<QObject*>(context));
         timer->setSingleShot(true);
+        // As QTimer::singleShot chooses: precise below 2 s (a coarse timer
+        // may fire early).
+        timer->setTimerType(wait >= 2000 ? Qt::CoarseTimer : Qt::PreciseTimer);
         QObject::connect(timer, &QTimer::timeout, timer, [timer, fn = std::move(fn)] {
             timer->deleteLater();
             fn();
         });
-        timer->start(std::chrono::milliseconds(scaled(ms)));
+        timer->start(std::chrono::milliseconds(wait));
         return;
     }
     QTimer::singleShot(std::chrono::milliseconds(scaled(ms)), context, std::move(fn));

@@ -1,6 +1,7 @@
 #include "YouTubeDll.h"
 
 #include "ChatboxSessionManager.h"
+#include "OrvWebEngineStart.h"
 #include "PluginYoutubeLiveChatbox.h"
 #include "PluginYoutubeLiveSubscribe.h"
 #include "PluginYoutubeWatching.h"
@@ -75,6 +76,14 @@ void YouTubeDll::startService(KxInterfaceRcc* rcc, const QJsonObject& options)
     stopService();
     qCDebug(lcYoutube) << "YouTubeDll::startService" << options;
     qCDebug(lcYoutube) << "[YouTubeDll::startService] cbsm port" << ChatboxSessionManager::getInstance()->getListeningPort();
+    // The live services read every figure from hidden web pages: where the
+    // web engine cannot start, they stay off (the program's rule for what
+    // needs the engine); the actions then get no results.
+    if (!OrvWebEngineStart::available()) {
+        qCWarning(lcYoutube).noquote() << "[YouTubeDll::startService] the web engine cannot start,"
+                                       << OrvWebEngineStart::unavailableReason() << "- the live services are off";
+        return;
+    }
     d->services = std::make_unique<YoutubeLiveServices>();
     d->services->init(rcc);
 }

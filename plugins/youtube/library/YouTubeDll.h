@@ -23,7 +23,8 @@ public:
     // owned by the caller; null for any other id.
     KXPlugin* makeWidget(const QString& category, int layout) override;
     // Stops a running service, makes sure the chat-session server runs and
-    // starts new live services on the router.
+    // starts new live services on the router; none where the web engine
+    // cannot start.
     void startService(KxInterfaceRcc* rcc, const QJsonObject& options) override;
     void stopService() override;
     // "suspend" (exact) with a running service drops its pages; anything
