@@ -306,4 +306,9 @@ void registerSystemStates(UiStateCatalogue& catalogue)
                       }
                       return view;
                   });
+    // The YouTube library's three live actions.
+    catalogue.add(UiStateCatalogue::pageKey(MainWindow::PAGE_ZD77_PANEL, QStringLiteral("zd77panel")),
+                  QStringLiteral("youtube-group-unfolded"), Model::Zd77, [](Context& ctx) {
+                      return packageGroupInDrawer(ctx, QStringLiteral("com.orvane.youtube"), QStringLiteral("YouTube"));
+                  });
 }

@@ -65,4 +65,5 @@ void registerUiStates(UiStateCatalogue& catalogue)
     registerStreamlabsStates(catalogue);
     registerTwitchStates(catalogue);
     registerSpotifyStates(catalogue);
+    registerYouTubeStates(catalogue);
 }

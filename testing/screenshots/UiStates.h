@@ -107,3 +107,6 @@ void registerStreamlabsStates(UiStateCatalogue& catalogue);
 // panel in their account states.
 void registerTwitchStates(UiStateCatalogue& catalogue);
 void registerSpotifyStates(UiStateCatalogue& catalogue);
+// The YouTube live actions: the count faces, the chat face in its statuses
+// and with messages in each layout, and the three property views.
+void registerYouTubeStates(UiStateCatalogue& catalogue);
