@@ -2,12 +2,20 @@
 // build/Frameworks): plugging a ZD77 loads the library and starts its two
 // services (the live services with the chat-session server, and the chat
 // IRC service); the package list's Twitch entry is supported; quitting ends
-// cleanly. The Twitch hosts point at loopback fakes, so nothing reaches a
-// production host.
+// cleanly. With a member login and a linked Twitch account served by the
+// fake cloud, a clear chat action on a function key clears the chat through
+// the fake Helix API. The Twitch hosts point at loopback fakes, so nothing
+// reaches a production host.
 
 #include "RunningAppHarness.h"
 
 #include "FakeHelixService.h"
+#include "ZdSimInput.h"
+
+#include "settings/OrvPlistFormat.h"
+
+#include <QtCore/QJsonArray>
+#include <QtCore/QJsonDocument>
 
 #include <QtTest/QTest>
 
@@ -17,6 +25,37 @@ const QString kSerial = QStringLiteral("SIMTWITCH00001");
 // The firmware this application was built for (ZD77): no upgrade is due.
 const QString kZd77Targets =
     QStringLiteral("main=24.1.11.13 mcu=24.3.8.10 xmos=22.5.12.16 project=1.5.10.54 touch=165 vendor=0x57");
+
+const QString kTwitchToken = QStringLiteral("running-twitch-token-4b7e");
+
+// The fake Helix API in a thread of its own, knowing alice's token.
+class HelixFake : public FakeHelixService
+{
+public:
+    bool start()
+    {
+        addAccount(QStringLiteral("alice"), kTwitchToken);
+        return listen(false);
+    }
+};
+
+class HelixThread : public FakeThread<HelixFake>
+{
+public:
+    bool writeHosts(const QString& file) const
+    {
+        return call([&](HelixFake& f) { return f.writeHosts(file); });
+    }
+    QList<LoopbackHttpServer::Request> requestsTo(const QString& path) const
+    {
+        QList<LoopbackHttpServer::Request> out;
+        call([&](HelixFake& f) {
+            out = f.requestsTo(path);
+            return true;
+        });
+        return out;
+    }
+};
 
 } // namespace
 
@@ -28,6 +67,7 @@ private slots:
     void initTestCase();
     void cleanup();
     void controllerStartsTheTwitchServices();
+    void clearChatKeyClearsTheChat();
 
 private:
     QStringList command(const QString& line) { return m_run.command(line); }
@@ -70,6 +110,83 @@ void TestRunningAppTwitch::controllerStartsTheTwitchServices()
     int exitCode = -2;
     QVERIFY(m_run.stop(m_app, &exitCode));
     QCOMPARE(exitCode, 0);
+}
+
+void TestRunningAppTwitch::clearChatKeyClearsTheChat()
+{
+    const QString access = QStringLiteral("running-member-access-9a13");
+    const QString refresh = QStringLiteral("running-member-refresh-2c66");
+    if (!m_run.startKeyring())
+        QSKIP("gnome-keyring-daemon did not start on the private bus");
+    if (!m_run.putSecrets({QStringLiteral("TOKEN/accessToken"), access, QStringLiteral("TOKEN/refreshToken"), refresh}))
+        QSKIP("the private keyring took no entries");
+    {
+        QSettings s(m_run.commonSettingFile(), OrvPlistFormat::format());
+        s.beginGroup(QStringLiteral("TOKEN"));
+        s.setValue(QStringLiteral("userId"), QStringLiteral("4711"));
+        s.setValue(QStringLiteral("email"), QStringLiteral("member@example.com"));
+        s.setValue(QStringLiteral("expireOn"), QStringLiteral("2030-01-01T00:00:00"));
+        s.setValue(QStringLiteral("loginType"), QStringLiteral("Orvane"));
+        s.endGroup();
+        s.sync();
+        QCOMPARE(s.status(), QSettings::NoError);
+    }
+    // The linked Twitch account and its broadcaster record.
+    const QJsonObject account{{"id", "12"},
+                              {"email", "alice@example.com"},
+                              {"username", "alice"},
+                              {"provider", "TWITCH"},
+                              {"login_account", false},
+                              {"provider_version", 1},
+                              {"assets", QJsonObject{{"access_token", kTwitchToken},
+                                                     {"refresh_token", "running-twitch-refresh-0e3d"},
+                                                     {"broadcaster_id", "123"}}}};
+    LoopbackHttpServer::Route list;
+    list.body = QJsonDocument(QJsonObject{{"accounts", QJsonArray{account}}}).toJson(QJsonDocument::Compact);
+    list.contentType = "application/json";
+    QVERIFY(m_run.cloud().setReply(FakeCloudService::accountsAllPath(), list));
+    LoopbackHttpServer::Route related;
+    related.body = QJsonDocument(QJsonObject{{"streams", QJsonArray{QJsonObject{{"live_url", "https://www.twitch.tv/alice"}}}}})
+                       .toJson(QJsonDocument::Compact);
+    related.contentType = "application/json";
+    QVERIFY(m_run.cloud().setReply(FakeCloudService::relatedUrlsPath("12"), related));
+
+    HelixThread helix;
+    QVERIFY(helix.begin());
+    QVERIFY(helix.writeHosts(m_run.commonSettingFile()));
+    QVERIFY(m_run.storeActions({{QStringLiteral("run-clear-0"), QStringLiteral("com.orvane.twitch.chat.clear"),
+                                 QJsonObject{}, 0}}));
+
+    QVERIFY(m_run.start(m_app) && m_run.acceptChannel());
+    QCOMPARE(command(QStringLiteral("plug zd77 ") + kSerial + QLatin1Char(' ') + kZd77Targets),
+             QStringList{QStringLiteral("ok")});
+    // The action settled on alice: the chat service checks her token.
+    QVERIFY2(QTest::qWaitFor([&] { return !helix.requestsTo(QStringLiteral("/helix/search/categories")).isEmpty(); },
+                             60000),
+             qPrintable(m_run.logTail()));
+
+    bool cleared = false;
+    for (int attempt = 0; attempt < 5 && !cleared; ++attempt) {
+        const QString down = QString::fromLatin1(ZdSim::InputReport().keys(0x08).bytes().toHex());
+        const QString up = QString::fromLatin1(ZdSim::InputReport().bytes().toHex());
+        QCOMPARE(command(QStringLiteral("input ") + kSerial + QLatin1Char(' ') + down), QStringList{QStringLiteral("ok")});
+        QCOMPARE(command(QStringLiteral("input ") + kSerial + QLatin1Char(' ') + up), QStringList{QStringLiteral("ok")});
+        cleared = QTest::qWaitFor([&] { return !helix.requestsTo(QStringLiteral("/helix/moderation/chat")).isEmpty(); },
+                                  6000);
+    }
+    QVERIFY2(cleared, qPrintable(m_run.logTail()));
+    const LoopbackHttpServer::Request request = helix.requestsTo(QStringLiteral("/helix/moderation/chat")).first();
+    QCOMPARE(request.method, QByteArray("DELETE"));
+    QCOMPARE(request.target, QByteArray("/helix/moderation/chat?broadcaster_id=123&moderator_id=123"));
+    QCOMPARE(request.headers.value("authorization"), QByteArray("Bearer ") + kTwitchToken.toLatin1());
+    QVERIFY(m_run.log().contains(QStringLiteral("[APP EVENT][APP Triggered]")));
+
+    int exitCode = -2;
+    QVERIFY(m_run.stop(m_app, &exitCode));
+    QCOMPARE(exitCode, 0);
+    const QString text = m_run.log();
+    for (const QString& secret : {kTwitchToken, access, refresh})
+        QVERIFY2(!text.contains(secret), qPrintable(secret));
 }
 
 QTEST_MAIN(TestRunningAppTwitch)
