@@ -89,6 +89,11 @@ LoopbackHttpServer::Route FakeHelixService::answer(const LoopbackHttpServer::Req
         done.status = 204;
         return done;
     }
+    if (request.method == "PATCH" && path == QLatin1String("/helix/chat/settings")) {
+        const QString id = queryValue(request.target, QStringLiteral("broadcaster_id"));
+        return json(200, {{QStringLiteral("data"), QJsonArray{QJsonObject{{QStringLiteral("broadcaster_id"), id},
+                                                                          {QStringLiteral("moderator_id"), id}}}}});
+    }
     if (request.method == "GET" && path == QLatin1String("/helix/streams")) {
         const QString userId = queryValue(request.target, QStringLiteral("user_id"));
         QJsonArray data;

@@ -5,7 +5,8 @@
 // 401 {"status":401,"message":"Invalid OAuth token"} for an unknown token.
 // Streams ("/helix/streams?user_id=") and follower totals
 // ("/helix/channels/followers?broadcaster_id=") answer from what a test set;
-// clearing the chat (DELETE "/helix/moderation/chat") answers 204.
+// clearing the chat (DELETE "/helix/moderation/chat") answers 204 and a
+// change of the chat settings (PATCH "/helix/chat/settings") 200.
 // Every request is logged: method, path with query, headers in the order
 // sent, body, and arrival time on the server's own clock.
 

@@ -3,6 +3,11 @@
 #include "ChatboxSessionManager.h"
 #include "KXPlugin.h"
 #include "actions/PluginTwitchChatClear.h"
+#include "actions/PluginTwitchChatEmote.h"
+#include "actions/PluginTwitchChatFollowers.h"
+#include "actions/PluginTwitchChatMessage.h"
+#include "actions/PluginTwitchChatSlow.h"
+#include "actions/PluginTwitchChatSub.h"
 #include "common/TwitchLog.h"
 #include "live/TwitchLiveServices.h"
 #include "services/TwitchStudioServices.h"
@@ -48,7 +53,12 @@ const std::vector<Maker>& makers()
 {
     using namespace OrvPluginCategories;
     static const std::vector<Maker> table = {
+        {&kTwitchChatMessage, [](int) -> KXPlugin* { return new PluginTwitchChatMessage(nullptr); }},
         {&kTwitchChatClear, [](int) -> KXPlugin* { return new PluginTwitchChatClear(nullptr); }},
+        {&kTwitchChatEmote, [](int) -> KXPlugin* { return new PluginTwitchChatEmote(nullptr); }},
+        {&kTwitchChatFollowers, [](int) -> KXPlugin* { return new PluginTwitchChatFollowers(nullptr); }},
+        {&kTwitchChatSlow, [](int) -> KXPlugin* { return new PluginTwitchChatSlow(nullptr); }},
+        {&kTwitchChatSub, [](int) -> KXPlugin* { return new PluginTwitchChatSub(nullptr); }},
     };
     return table;
 }
