@@ -3,13 +3,15 @@
 // services (the live services with the chat-session server, and the chat
 // IRC service); the package list's Twitch entry is supported; quitting ends
 // cleanly. With a member login and a linked Twitch account served by the
-// fake cloud, a clear chat action on a function key clears the chat through
-// the fake Helix API. The Twitch hosts point at loopback fakes, so nothing
+// fake cloud, chat actions on function keys clear the chat and set emote-only
+// mode through the fake Helix API and post a message through the plug-in's
+// chat service to the fake Twitch chat. The Twitch hosts point at loopback fakes, so nothing
 // reaches a production host.
 
 #include "RunningAppHarness.h"
 
 #include "FakeHelixService.h"
+#include "FakeTwitchChat.h"
 #include "ZdSimInput.h"
 
 #include "settings/OrvPlistFormat.h"
@@ -18,6 +20,8 @@
 #include <QtCore/QJsonDocument>
 
 #include <QtTest/QTest>
+
+#include <functional>
 
 namespace {
 
@@ -57,6 +61,52 @@ public:
     }
 };
 
+// The fake Twitch chat (plain WebSocket on loopback), knowing alice's token.
+class ChatFake : public FakeTwitchChat
+{
+public:
+    bool start()
+    {
+        addAccount(QStringLiteral("alice"), kTwitchToken);
+        return listen(false);
+    }
+};
+
+class ChatThread : public FakeThread<ChatFake>
+{
+public:
+    bool writeHosts(const QString& file) const
+    {
+        return call([&](ChatFake& f) { return f.writeHosts(file); });
+    }
+    QStringList texts() const
+    {
+        QStringList out;
+        call([&](ChatFake& f) {
+            out = f.texts();
+            return true;
+        });
+        return out;
+    }
+};
+
+// Presses a function key (0 to 3) through the control channel, up to five
+// times until done() holds (the actions may still be coming up).
+template <typename Command>
+bool pressUntil(Command&& command, const QString& serial, int key, const std::function<bool()>& done)
+{
+    for (int attempt = 0; attempt < 5; ++attempt) {
+        const QString down = QString::fromLatin1(ZdSim::InputReport().keys(quint8(0x08 >> key)).bytes().toHex());
+        const QString up = QString::fromLatin1(ZdSim::InputReport().bytes().toHex());
+        if (command(QStringLiteral("input ") + serial + QLatin1Char(' ') + down) != QStringList{QStringLiteral("ok")}
+            || command(QStringLiteral("input ") + serial + QLatin1Char(' ') + up) != QStringList{QStringLiteral("ok")})
+            return false;
+        if (QTest::qWaitFor(done, 6000))
+            return true;
+    }
+    return false;
+}
+
 } // namespace
 
 class TestRunningAppTwitch : public QObject
@@ -67,7 +117,7 @@ private slots:
     void initTestCase();
     void cleanup();
     void controllerStartsTheTwitchServices();
-    void clearChatKeyClearsTheChat();
+    void chatKeysReachHelixAndChat();
 
 private:
     QStringList command(const QString& line) { return m_run.command(line); }
@@ -112,7 +162,7 @@ void TestRunningAppTwitch::controllerStartsTheTwitchServices()
     QCOMPARE(exitCode, 0);
 }
 
-void TestRunningAppTwitch::clearChatKeyClearsTheChat()
+void TestRunningAppTwitch::chatKeysReachHelixAndChat()
 {
     const QString access = QStringLiteral("running-member-access-9a13");
     const QString refresh = QStringLiteral("running-member-refresh-2c66");
@@ -154,8 +204,13 @@ void TestRunningAppTwitch::clearChatKeyClearsTheChat()
     HelixThread helix;
     QVERIFY(helix.begin());
     QVERIFY(helix.writeHosts(m_run.commonSettingFile()));
+    ChatThread chat;
+    QVERIFY(chat.begin());
+    QVERIFY(chat.writeHosts(m_run.commonSettingFile()));
     QVERIFY(m_run.storeActions({{QStringLiteral("run-clear-0"), QStringLiteral("com.orvane.twitch.chat.clear"),
-                                 QJsonObject{}, 0}}));
+                                 QJsonObject{}, 0},
+                                {QStringLiteral("run-message-1"), QStringLiteral("com.orvane.twitch.chat.message"),
+                                 QJsonObject{{"chatmessage", "hello"}}, 1}}));
 
     QVERIFY(m_run.start(m_app) && m_run.acceptChannel());
     QCOMPARE(command(QStringLiteral("plug zd77 ") + kSerial + QLatin1Char(' ') + kZd77Targets),
@@ -165,23 +220,42 @@ void TestRunningAppTwitch::clearChatKeyClearsTheChat()
                              60000),
              qPrintable(m_run.logTail()));
 
-    bool cleared = false;
-    for (int attempt = 0; attempt < 5 && !cleared; ++attempt) {
-        const QString down = QString::fromLatin1(ZdSim::InputReport().keys(0x08).bytes().toHex());
-        const QString up = QString::fromLatin1(ZdSim::InputReport().bytes().toHex());
-        QCOMPARE(command(QStringLiteral("input ") + kSerial + QLatin1Char(' ') + down), QStringList{QStringLiteral("ok")});
-        QCOMPARE(command(QStringLiteral("input ") + kSerial + QLatin1Char(' ') + up), QStringList{QStringLiteral("ok")});
-        cleared = QTest::qWaitFor([&] { return !helix.requestsTo(QStringLiteral("/helix/moderation/chat")).isEmpty(); },
-                                  6000);
-    }
-    QVERIFY2(cleared, qPrintable(m_run.logTail()));
+    const auto run = [this](const QString& line) { return command(line); };
+    QVERIFY2(pressUntil(run, kSerial, 0,
+                        [&] { return !helix.requestsTo(QStringLiteral("/helix/moderation/chat")).isEmpty(); }),
+             qPrintable(m_run.logTail()));
     const LoopbackHttpServer::Request request = helix.requestsTo(QStringLiteral("/helix/moderation/chat")).first();
     QCOMPARE(request.method, QByteArray("DELETE"));
     QCOMPARE(request.target, QByteArray("/helix/moderation/chat?broadcaster_id=123&moderator_id=123"));
     QCOMPARE(request.headers.value("authorization"), QByteArray("Bearer ") + kTwitchToken.toLatin1());
     QVERIFY(m_run.log().contains(QStringLiteral("[APP EVENT][APP Triggered]")));
 
+    // The send action's chat connection joined alice's channel; its key posts the message.
+    QVERIFY2(QTest::qWaitFor([&] { return chat.texts().contains(QStringLiteral("JOIN #alice")); }, 30000),
+             qPrintable(m_run.logTail()));
+    QVERIFY2(pressUntil(run, kSerial, 1,
+                        [&] { return chat.texts().contains(QStringLiteral("PRIVMSG #alice :hello")); }),
+             qPrintable(chat.texts().join(QLatin1Char('|'))));
+
     int exitCode = -2;
+    QVERIFY(m_run.stop(m_app, &exitCode));
+    QCOMPARE(exitCode, 0);
+
+    // Again with an emote-only action on the first key: it turns the mode on.
+    QVERIFY(m_run.storeActions({{QStringLiteral("run-emote-0"), QStringLiteral("com.orvane.twitch.chat.emote"),
+                                 QJsonObject{}, 0}}));
+    const qsizetype checks = helix.requestsTo(QStringLiteral("/helix/search/categories")).size();
+    QVERIFY(m_run.start(m_app) && m_run.acceptChannel());
+    QCOMPARE(command(QStringLiteral("plug zd77 ") + kSerial + QLatin1Char(' ') + kZd77Targets),
+             QStringList{QStringLiteral("ok")});
+    QVERIFY2(QTest::qWaitFor([&] { return helix.requestsTo(QStringLiteral("/helix/search/categories")).size() > checks; },
+                             60000),
+             qPrintable(m_run.logTail()));
+    QVERIFY2(pressUntil(run, kSerial, 0,
+                        [&] { return !helix.requestsTo(QStringLiteral("/helix/chat/settings")).isEmpty(); }),
+             qPrintable(m_run.logTail()));
+    QCOMPARE(helix.requestsTo(QStringLiteral("/helix/chat/settings")).first().target,
+             QByteArray("/helix/chat/settings?broadcaster_id=123&moderator_id=123&emote_mode=1"));
     QVERIFY(m_run.stop(m_app, &exitCode));
     QCOMPARE(exitCode, 0);
     const QString text = m_run.log();
