@@ -94,6 +94,20 @@ LoopbackHttpServer::Route FakeHelixService::answer(const LoopbackHttpServer::Req
         return json(200, {{QStringLiteral("data"), QJsonArray{QJsonObject{{QStringLiteral("broadcaster_id"), id},
                                                                           {QStringLiteral("moderator_id"), id}}}}});
     }
+    if (request.method == "POST" && path == QLatin1String("/helix/streams/markers")) {
+        return json(200, {{QStringLiteral("data"), QJsonArray{QJsonObject{{QStringLiteral("id"), QStringLiteral("m-1")},
+                                                                          {QStringLiteral("position_seconds"), 244}}}}});
+    }
+    if (path == QLatin1String("/helix/clips")) {
+        const QString id = queryValue(request.target, QStringLiteral("broadcaster_id"));
+        if (request.method == "POST")
+            return json(202, {{QStringLiteral("data"),
+                               QJsonArray{QJsonObject{{QStringLiteral("id"), QStringLiteral("NewClip")},
+                                                      {QStringLiteral("edit_url"),
+                                                       QStringLiteral("https://clips.twitch.tv/NewClip/edit")}}}}});
+        if (request.method == "GET")
+            return json(200, {{QStringLiteral("data"), m_clips.value(id)}, {QStringLiteral("pagination"), QJsonObject{}}});
+    }
     if (request.method == "GET" && path == QLatin1String("/helix/streams")) {
         const QString userId = queryValue(request.target, QStringLiteral("user_id"));
         QJsonArray data;

@@ -4,7 +4,8 @@
 // good token status) and marked invalid (no account yet), and its panel with
 // two accounts listed and with a stored account that is not among them; the
 // four chat-mode actions' faces and panels with Enable and with Disable
-// chosen; the send chat message face and its panel with a message typed. The
+// chosen; the send chat message face and its panel with a message typed;
+// the stream marker, create clip and open last clip faces and panels. The
 // account messages are those the program's token publisher and chat service
 // send, pushed to the library's clients after the publisher's own answer
 // (no linked account here) has gone out.
@@ -235,4 +236,26 @@ void registerTwitchStates(UiStateCatalogue& catalogue)
                       KXPlugin* a = messageAction(ctx, true);
                       return a ? showState(a->propertyWidget()) : nullptr;
                   });
+
+    // The stream actions: faces, and panels with their notice where they have one.
+    const QList<QPair<QString, QString>> streams{{"TwitchStreamMarker", "com.orvane.twitch.stream.marker"},
+                                                 {"TwitchStreamClip", "com.orvane.twitch.stream.clip"},
+                                                 {"TwitchLastClip", "com.orvane.twitch.open.last.clip"}};
+    for (const auto& stream : streams) {
+        const QString category = stream.second;
+        const auto make = [category](Context& ctx) -> KXPlugin* {
+            KXPlugin* a = libraryAction(ctx, category, QJsonObject{});
+            return a && subscribed(ctx) ? a : nullptr;
+        };
+        catalogue.add(UiStateCatalogue::widgetKey(QStringLiteral("WidgetIcon") + stream.first), QStringLiteral("default"),
+                      Model::Zd77, [make](Context& ctx) -> QWidget* {
+                          KXPlugin* a = make(ctx);
+                          return a ? showState(a->pluginWidget()) : nullptr;
+                      });
+        catalogue.add(UiStateCatalogue::widgetKey(QStringLiteral("WidgetProperty") + stream.first),
+                      QStringLiteral("default"), Model::Zd77, [make](Context& ctx) -> QWidget* {
+                          KXPlugin* a = make(ctx);
+                          return a ? showState(a->propertyWidget()) : nullptr;
+                      });
+    }
 }

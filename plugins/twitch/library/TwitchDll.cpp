@@ -8,6 +8,9 @@
 #include "actions/PluginTwitchChatMessage.h"
 #include "actions/PluginTwitchChatSlow.h"
 #include "actions/PluginTwitchChatSub.h"
+#include "actions/PluginTwitchLastClip.h"
+#include "actions/PluginTwitchStreamClip.h"
+#include "actions/PluginTwitchStreamMarker.h"
 #include "common/TwitchLog.h"
 #include "live/TwitchLiveServices.h"
 #include "services/TwitchStudioServices.h"
@@ -59,6 +62,9 @@ const std::vector<Maker>& makers()
         {&kTwitchChatFollowers, [](int) -> KXPlugin* { return new PluginTwitchChatFollowers(nullptr); }},
         {&kTwitchChatSlow, [](int) -> KXPlugin* { return new PluginTwitchChatSlow(nullptr); }},
         {&kTwitchChatSub, [](int) -> KXPlugin* { return new PluginTwitchChatSub(nullptr); }},
+        {&kTwitchStreamMarker, [](int) -> KXPlugin* { return new PluginTwitchStreamMarker(nullptr); }},
+        {&kTwitchStreamClip, [](int) -> KXPlugin* { return new PluginTwitchStreamClip(nullptr); }},
+        {&kTwitchLastClip, [](int) -> KXPlugin* { return new PluginTwitchLastClip(nullptr); }},
     };
     return table;
 }

@@ -241,7 +241,10 @@ void TstTwitchLibrary::makeWidget_data()
                                        {"com.orvane.twitch.chat.emote", "PluginTwitchChatEmote"},
                                        {"com.orvane.twitch.chat.followers", "PluginTwitchChatFollowers"},
                                        {"com.orvane.twitch.chat.slow", "PluginTwitchChatSlow"},
-                                       {"com.orvane.twitch.chat.sub", "PluginTwitchChatSub"}};
+                                       {"com.orvane.twitch.chat.sub", "PluginTwitchChatSub"},
+                                       {"com.orvane.twitch.stream.marker", "PluginTwitchStreamMarker"},
+                                       {"com.orvane.twitch.stream.clip", "PluginTwitchStreamClip"},
+                                       {"com.orvane.twitch.open.last.clip", "PluginTwitchLastClip"}};
     for (const char* category :
          {"com.orvane.twitch.viewer", "com.orvane.twitch.follower", "com.orvane.twitch.chatbox",
           "com.orvane.twitch.chat.message", "com.orvane.twitch.chat.clear", "com.orvane.twitch.chat.emote",

@@ -313,4 +313,78 @@
         <translation>Message</translation>
     </message>
 </context>
+<context>
+    <name>WidgetPropertyTwitchStreamMarker</name>
+    <message>
+        <source>LAB_TIP_TW_ADD_ACCOUNT</source>
+        <translation>Add account</translation>
+    </message>
+    <message>
+        <source>LAB_PLUGIN_ACCOUNT</source>
+        <translation>Account</translation>
+    </message>
+    <message>
+        <source>LAB_INVALID_SELECTION</source>
+        <translation>Invalid selection, please try again.</translation>
+    </message>
+    <message>
+        <source>LAB_ONLY_WORK_LIVE</source>
+        <translation>This feature requires enabling Twitch's Store Past Broadcasts and Enable Clips first and only works during live streaming.</translation>
+    </message>
+</context>
+<context>
+    <name>WidgetPropertyTwitchStreamClip</name>
+    <message>
+        <source>LAB_TIP_TW_ADD_ACCOUNT</source>
+        <translation>Add account</translation>
+    </message>
+    <message>
+        <source>LAB_PLUGIN_ACCOUNT</source>
+        <translation>Account</translation>
+    </message>
+    <message>
+        <source>LAB_INVALID_SELECTION</source>
+        <translation>Invalid selection, please try again.</translation>
+    </message>
+    <message>
+        <source>LAB_ONLY_WORK_LIVE</source>
+        <translation>This feature requires enabling Twitch's Store Past Broadcasts and Enable Clips first and only works during live streaming.</translation>
+    </message>
+</context>
+<context>
+    <name>WidgetPropertyTwitchLastClip</name>
+    <message>
+        <source>LAB_TIP_TW_ADD_ACCOUNT</source>
+        <translation>Add account</translation>
+    </message>
+    <message>
+        <source>LAB_PLUGIN_ACCOUNT</source>
+        <translation>Account</translation>
+    </message>
+    <message>
+        <source>LAB_INVALID_SELECTION</source>
+        <translation>Invalid selection, please try again.</translation>
+    </message>
+</context>
+<context>
+    <name>PluginTwitchStreamMarker</name>
+    <message>
+        <source>LAB_TW_CREAT_STREAM_MARKER_TITLE</source>
+        <translation>Marker</translation>
+    </message>
+</context>
+<context>
+    <name>PluginTwitchStreamClip</name>
+    <message>
+        <source>LAB_TW_CREAT_CLIP_TITLE</source>
+        <translation>Create Clip</translation>
+    </message>
+</context>
+<context>
+    <name>PluginTwitchLastClip</name>
+    <message>
+        <source>LAB_TW_OPEN_LAST_CLIP_TITLE</source>
+        <translation>Last Clip</translation>
+    </message>
+</context>
 </TS>

@@ -313,4 +313,78 @@
         <translation>メッセージ</translation>
     </message>
 </context>
+<context>
+    <name>WidgetPropertyTwitchStreamMarker</name>
+    <message>
+        <source>LAB_TIP_TW_ADD_ACCOUNT</source>
+        <translation>アカウントを追加</translation>
+    </message>
+    <message>
+        <source>LAB_PLUGIN_ACCOUNT</source>
+        <translation>アカウント</translation>
+    </message>
+    <message>
+        <source>LAB_INVALID_SELECTION</source>
+        <translation>無効な選択です。もう一度お試しください。</translation>
+    </message>
+    <message>
+        <source>LAB_ONLY_WORK_LIVE</source>
+        <translation>この機能を使うには、Twitchで「過去の配信を保存」と「クリップを有効化」を先にオンにする必要があり、ライブ配信中のみ動作します。</translation>
+    </message>
+</context>
+<context>
+    <name>WidgetPropertyTwitchStreamClip</name>
+    <message>
+        <source>LAB_TIP_TW_ADD_ACCOUNT</source>
+        <translation>アカウントを追加</translation>
+    </message>
+    <message>
+        <source>LAB_PLUGIN_ACCOUNT</source>
+        <translation>アカウント</translation>
+    </message>
+    <message>
+        <source>LAB_INVALID_SELECTION</source>
+        <translation>無効な選択です。もう一度お試しください。</translation>
+    </message>
+    <message>
+        <source>LAB_ONLY_WORK_LIVE</source>
+        <translation>この機能を使うには、Twitchで「過去の配信を保存」と「クリップを有効化」を先にオンにする必要があり、ライブ配信中のみ動作します。</translation>
+    </message>
+</context>
+<context>
+    <name>WidgetPropertyTwitchLastClip</name>
+    <message>
+        <source>LAB_TIP_TW_ADD_ACCOUNT</source>
+        <translation>アカウントを追加</translation>
+    </message>
+    <message>
+        <source>LAB_PLUGIN_ACCOUNT</source>
+        <translation>アカウント</translation>
+    </message>
+    <message>
+        <source>LAB_INVALID_SELECTION</source>
+        <translation>無効な選択です。もう一度お試しください。</translation>
+    </message>
+</context>
+<context>
+    <name>PluginTwitchStreamMarker</name>
+    <message>
+        <source>LAB_TW_CREAT_STREAM_MARKER_TITLE</source>
+        <translation>マーカー</translation>
+    </message>
+</context>
+<context>
+    <name>PluginTwitchStreamClip</name>
+    <message>
+        <source>LAB_TW_CREAT_CLIP_TITLE</source>
+        <translation>クリップを作成</translation>
+    </message>
+</context>
+<context>
+    <name>PluginTwitchLastClip</name>
+    <message>
+        <source>LAB_TW_OPEN_LAST_CLIP_TITLE</source>
+        <translation>最新のクリップ</translation>
+    </message>
+</context>
 </TS>

@@ -313,4 +313,78 @@
         <translation>메시지</translation>
     </message>
 </context>
+<context>
+    <name>WidgetPropertyTwitchStreamMarker</name>
+    <message>
+        <source>LAB_TIP_TW_ADD_ACCOUNT</source>
+        <translation>계정 추가</translation>
+    </message>
+    <message>
+        <source>LAB_PLUGIN_ACCOUNT</source>
+        <translation>계정</translation>
+    </message>
+    <message>
+        <source>LAB_INVALID_SELECTION</source>
+        <translation>잘못된 선택입니다. 다시 시도하세요.</translation>
+    </message>
+    <message>
+        <source>LAB_ONLY_WORK_LIVE</source>
+        <translation>이 기능을 사용하려면 먼저 Twitch에서 '지난 방송 저장'과 '클립 사용'을 켜야 하며, 라이브 방송 중에만 작동합니다.</translation>
+    </message>
+</context>
+<context>
+    <name>WidgetPropertyTwitchStreamClip</name>
+    <message>
+        <source>LAB_TIP_TW_ADD_ACCOUNT</source>
+        <translation>계정 추가</translation>
+    </message>
+    <message>
+        <source>LAB_PLUGIN_ACCOUNT</source>
+        <translation>계정</translation>
+    </message>
+    <message>
+        <source>LAB_INVALID_SELECTION</source>
+        <translation>잘못된 선택입니다. 다시 시도하세요.</translation>
+    </message>
+    <message>
+        <source>LAB_ONLY_WORK_LIVE</source>
+        <translation>이 기능을 사용하려면 먼저 Twitch에서 '지난 방송 저장'과 '클립 사용'을 켜야 하며, 라이브 방송 중에만 작동합니다.</translation>
+    </message>
+</context>
+<context>
+    <name>WidgetPropertyTwitchLastClip</name>
+    <message>
+        <source>LAB_TIP_TW_ADD_ACCOUNT</source>
+        <translation>계정 추가</translation>
+    </message>
+    <message>
+        <source>LAB_PLUGIN_ACCOUNT</source>
+        <translation>계정</translation>
+    </message>
+    <message>
+        <source>LAB_INVALID_SELECTION</source>
+        <translation>잘못된 선택입니다. 다시 시도하세요.</translation>
+    </message>
+</context>
+<context>
+    <name>PluginTwitchStreamMarker</name>
+    <message>
+        <source>LAB_TW_CREAT_STREAM_MARKER_TITLE</source>
+        <translation>마커</translation>
+    </message>
+</context>
+<context>
+    <name>PluginTwitchStreamClip</name>
+    <message>
+        <source>LAB_TW_CREAT_CLIP_TITLE</source>
+        <translation>클립 만들기</translation>
+    </message>
+</context>
+<context>
+    <name>PluginTwitchLastClip</name>
+    <message>
+        <source>LAB_TW_OPEN_LAST_CLIP_TITLE</source>
+        <translation>마지막 클립</translation>
+    </message>
+</context>
 </TS>

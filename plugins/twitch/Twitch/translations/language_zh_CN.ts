@@ -313,4 +313,78 @@
         <translation>消息</translation>
     </message>
 </context>
+<context>
+    <name>WidgetPropertyTwitchStreamMarker</name>
+    <message>
+        <source>LAB_TIP_TW_ADD_ACCOUNT</source>
+        <translation>添加账户</translation>
+    </message>
+    <message>
+        <source>LAB_PLUGIN_ACCOUNT</source>
+        <translation>账户</translation>
+    </message>
+    <message>
+        <source>LAB_INVALID_SELECTION</source>
+        <translation>选择无效，请重试。</translation>
+    </message>
+    <message>
+        <source>LAB_ONLY_WORK_LIVE</source>
+        <translation>此功能需要先在 Twitch 中启用“存储过去的直播”和“启用剪辑”，并且只在直播时有效。</translation>
+    </message>
+</context>
+<context>
+    <name>WidgetPropertyTwitchStreamClip</name>
+    <message>
+        <source>LAB_TIP_TW_ADD_ACCOUNT</source>
+        <translation>添加账户</translation>
+    </message>
+    <message>
+        <source>LAB_PLUGIN_ACCOUNT</source>
+        <translation>账户</translation>
+    </message>
+    <message>
+        <source>LAB_INVALID_SELECTION</source>
+        <translation>选择无效，请重试。</translation>
+    </message>
+    <message>
+        <source>LAB_ONLY_WORK_LIVE</source>
+        <translation>此功能需要先在 Twitch 中启用“存储过去的直播”和“启用剪辑”，并且只在直播时有效。</translation>
+    </message>
+</context>
+<context>
+    <name>WidgetPropertyTwitchLastClip</name>
+    <message>
+        <source>LAB_TIP_TW_ADD_ACCOUNT</source>
+        <translation>添加账户</translation>
+    </message>
+    <message>
+        <source>LAB_PLUGIN_ACCOUNT</source>
+        <translation>账户</translation>
+    </message>
+    <message>
+        <source>LAB_INVALID_SELECTION</source>
+        <translation>选择无效，请重试。</translation>
+    </message>
+</context>
+<context>
+    <name>PluginTwitchStreamMarker</name>
+    <message>
+        <source>LAB_TW_CREAT_STREAM_MARKER_TITLE</source>
+        <translation>标记</translation>
+    </message>
+</context>
+<context>
+    <name>PluginTwitchStreamClip</name>
+    <message>
+        <source>LAB_TW_CREAT_CLIP_TITLE</source>
+        <translation>创建剪辑</translation>
+    </message>
+</context>
+<context>
+    <name>PluginTwitchLastClip</name>
+    <message>
+        <source>LAB_TW_OPEN_LAST_CLIP_TITLE</source>
+        <translation>最新剪辑</translation>
+    </message>
+</context>
 </TS>
