@@ -1,14 +1,17 @@
 #pragma once
 // Twitch's Helix API on 127.0.0.1 (over TLS with the trusted test
 // certificate, or plain) for tests: it knows its accounts' tokens and the
-// registered client id, answers the category search like Helix, and answers
+// registered client id, answers the category search like Helix (three
+// categories, found by name; "Game", the token check's word, finds the first),
+// and answers
 // 401 {"status":401,"message":"Invalid OAuth token"} for an unknown token.
 // Streams ("/helix/streams?user_id=") and follower totals
 // ("/helix/channels/followers?broadcaster_id=") answer from what a test set;
 // clearing the chat (DELETE "/helix/moderation/chat") answers 204 and a
 // change of the chat settings (PATCH "/helix/chat/settings") 200; a stream
 // marker (POST "/helix/streams/markers") 200, a new clip (POST "/helix/clips")
-// 202, and the clip list (GET "/helix/clips") what a test set.
+// 202, the clip list (GET "/helix/clips") what a test set, and a channel
+// update (PATCH "/helix/channels") 204.
 // Every request is logged: method, path with query, headers in the order
 // sent, body, and arrival time on the server's own clock.
 

@@ -11,6 +11,7 @@
 #include "actions/PluginTwitchLastClip.h"
 #include "actions/PluginTwitchStreamClip.h"
 #include "actions/PluginTwitchStreamMarker.h"
+#include "actions/PluginTwitchStreamTitle.h"
 #include "common/TwitchLog.h"
 #include "live/TwitchLiveServices.h"
 #include "services/TwitchStudioServices.h"
@@ -62,6 +63,7 @@ const std::vector<Maker>& makers()
         {&kTwitchChatFollowers, [](int) -> KXPlugin* { return new PluginTwitchChatFollowers(nullptr); }},
         {&kTwitchChatSlow, [](int) -> KXPlugin* { return new PluginTwitchChatSlow(nullptr); }},
         {&kTwitchChatSub, [](int) -> KXPlugin* { return new PluginTwitchChatSub(nullptr); }},
+        {&kTwitchStreamTitle, [](int) -> KXPlugin* { return new PluginTwitchStreamTitle(nullptr); }},
         {&kTwitchStreamMarker, [](int) -> KXPlugin* { return new PluginTwitchStreamMarker(nullptr); }},
         {&kTwitchStreamClip, [](int) -> KXPlugin* { return new PluginTwitchStreamClip(nullptr); }},
         {&kTwitchLastClip, [](int) -> KXPlugin* { return new PluginTwitchLastClip(nullptr); }},

@@ -242,6 +242,7 @@ void TstTwitchLibrary::makeWidget_data()
                                        {"com.orvane.twitch.chat.followers", "PluginTwitchChatFollowers"},
                                        {"com.orvane.twitch.chat.slow", "PluginTwitchChatSlow"},
                                        {"com.orvane.twitch.chat.sub", "PluginTwitchChatSub"},
+                                       {"com.orvane.twitch.stream.title", "PluginTwitchStreamTitle"},
                                        {"com.orvane.twitch.stream.marker", "PluginTwitchStreamMarker"},
                                        {"com.orvane.twitch.stream.clip", "PluginTwitchStreamClip"},
                                        {"com.orvane.twitch.open.last.clip", "PluginTwitchLastClip"}};

@@ -11,6 +11,7 @@
 #include "actions/PluginTwitchLastClip.h"
 #include "actions/PluginTwitchStreamClip.h"
 #include "actions/PluginTwitchStreamMarker.h"
+#include "actions/PluginTwitchStreamTitle.h"
 #include "actions/TwitchKeyFace.h"
 #include "actions/TwitchPropertyPanel.h"
 #include "constants/KxRemoteCommands.h"
@@ -23,6 +24,9 @@
 #include <QtWebSockets/QWebSocket>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QLabel>
+#include <QtWidgets/QLineEdit>
+#include <QtWidgets/QPushButton>
+#include <QtTest/QSignalSpy>
 
 #include <memory>
 
@@ -68,6 +72,10 @@ private slots:
     void lastClipOpens();
     void lastClipRefusedToken();
     void liveTipAlwaysShown();
+    void titleRequests_data();
+    void titleRequests();
+    void categorySearch();
+    void titleInvalidMark();
 
 private:
     bool ready(TwitchActionFrame* action, const QString& token = kToken, const QString& id = "123");
@@ -284,6 +292,121 @@ void TstTwitchStreamActions::liveTipAlwaysShown()
     PluginTwitchLastClip last;
     QVERIFY(last.init(QStringLiteral("l"), {}));
     QVERIFY(!last.panel()->findChild<QLabel*>(QStringLiteral("lblLiveTip")));
+}
+
+void TstTwitchStreamActions::titleRequests_data()
+{
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QString>("gameId");
+    QTest::addColumn<QString>("query");
+    QTest::newRow("escapes") << "50% #1 & A+B" << "509658" << "broadcaster_id=123&title=50%25%20%231%20%26%20A%2BB&game_id=509658";
+    QTest::newRow("an escape typed stays text") << "a%23b" << "1" << "broadcaster_id=123&title=a%2523b&game_id=1";
+    QTest::newRow("no stored id: no game_id") << "Hello" << "" << "broadcaster_id=123&title=Hello";
+    QTest::newRow("empty title") << "" << "7" << "broadcaster_id=123&title=&game_id=7";
+    QTest::newRow("no parameter smuggled") << "x&first=100" << "" << "broadcaster_id=123&title=x%26first%3D100";
+}
+
+void TstTwitchStreamActions::titleRequests()
+{
+    QFETCH(QString, title);
+    QFETCH(QString, gameId);
+    QFETCH(QString, query);
+    PluginTwitchStreamTitle action;
+    QVERIFY(ready(&action));
+    action.updateStreamGameTitle(title, gameId);
+    QTRY_COMPARE(m_helix.requestsTo("/helix/channels").size(), 1);
+    const LoopbackHttpServer::Request r = m_helix.requestsTo("/helix/channels").first();
+    QCOMPARE(r.method, QByteArray("PATCH"));
+    QCOMPARE(QString::fromLatin1(r.target), QStringLiteral("/helix/channels?") + query);
+    QVERIFY(r.body.isEmpty());
+    // Through the panel and the trigger: the payload keeps the raw title.
+    if (QTest::currentDataTag() != QByteArray("escapes"))
+        return;
+    auto* edit = action.panel()->findChild<QLineEdit*>(QStringLiteral("edStreamTitle"));
+    edit->setFocus();
+    QTest::keyClicks(edit, title);
+    QCOMPARE(action.payloadJson().value("streamtitle").toString(), title);
+    QJsonObject out;
+    action.eventReceived(actionEvent("orv.kx.plugin.event.app.triggered"), out);
+    QTRY_COMPARE(m_helix.requestsTo("/helix/channels").size(), 2);
+    QCOMPARE(QString::fromLatin1(m_helix.requestsTo("/helix/channels").last().target),
+             QStringLiteral("/helix/channels?broadcaster_id=123&title=50%25%20%231%20%26%20A%2BB"));
+}
+
+void TstTwitchStreamActions::categorySearch()
+{
+    PluginTwitchStreamTitle action;
+    QVERIFY(ready(&action));
+    QSignalSpy reports(&action, &KXPlugin::eventSent);
+    QSignalSpy typed(action.panel(), SIGNAL(gameNameChanged(QString)));
+    auto* edit = action.panel()->findChild<QLineEdit*>(QStringLiteral("edGameName"));
+    edit->setFocus();
+    QTest::keyClicks(edit, QStringLiteral("just chatting"));
+    const int typedCount = int(typed.size());
+    reports.clear();
+    action.panel()->findChild<QPushButton*>(QStringLiteral("btnCheckGameId"))->click();
+    QTRY_COMPARE(reports.size(), 1);
+    QCOMPARE(m_helix.requestsTo("/helix/search/categories").last().target,
+             QByteArray("/helix/search/categories?first=1&query=just%20chatting"));
+    QCOMPARE(action.payloadJson().value("gameid").toString(), QStringLiteral("509658"));
+    QCOMPARE(action.payloadJson().value("gamename").toString(), QStringLiteral("Just Chatting"));
+    QCOMPARE(edit->text(), QStringLiteral("Just Chatting"));
+    QCOMPARE(int(typed.size()), typedCount);  // shown without gameNameChanged
+    // Typing afterwards keeps the found id.
+    QTest::keyClick(edit, Qt::Key_Backspace);
+    QCOMPARE(action.payloadJson().value("gameid").toString(), QStringLiteral("509658"));
+    // No match: both emptied, one report.
+    reports.clear();
+    action.queryGameId(QStringLiteral("Nothing Like It"));
+    QTRY_COMPARE(reports.size(), 1);
+    QVERIFY(action.payloadJson().value("gameid").toString().isEmpty());
+    QVERIFY(edit->text().isEmpty());
+    // A refused token asks for the tokens (not a refresh) and keeps the category.
+    QCOMPARE(action.applySearchReply(200, {{"data", QJsonArray{QJsonObject{{"id", "27471"}, {"name", "Minecraft"}}}}}), 1);
+    const int queries = forwarded(KxRemoteCommands::kQueryTwitchToken);
+    QCOMPARE(action.applySearchReply(401, {{"status", 401}, {"message", "Invalid OAuth token"}}), 0);
+    QTRY_COMPARE(forwarded(KxRemoteCommands::kQueryTwitchToken), queries + 1);
+    QCOMPARE(forwarded(KxRemoteCommands::kRefreshTwitchToken), 0);
+    QCOMPARE(action.payloadJson().value("gameid").toString(), QStringLiteral("27471"));
+    // A failure (another status, or the fake gone) keeps it too.
+    QCOMPARE(action.applySearchReply(500, {{"status", 500}, {"data", QJsonArray{}}}), 0);
+    const CloudServiceSettings before = CloudServiceUrlManager::settings();
+    CloudServiceSettings closed = before;
+    closed.twitchHelixUrl = QStringLiteral("https://127.0.0.1:%1").arg(LoopbackHttpServer::unusedPort());
+    CloudServiceUrlManager::setSettings(closed);
+    reports.clear();
+    action.queryGameId(QStringLiteral("Minecraft"));
+    QTest::qWait(500);
+    CloudServiceUrlManager::setSettings(before);
+    QCOMPARE(reports.size(), 0);
+    QCOMPARE(action.payloadJson().value("gameid").toString(), QStringLiteral("27471"));
+    QCOMPARE(action.payloadJson().value("gamename").toString(), QStringLiteral("Minecraft"));
+}
+
+void TstTwitchStreamActions::titleInvalidMark()
+{
+    PluginTwitchStreamTitle action;
+    QVERIFY(ready(&action));
+    m_rcc->sendOwnedSubjectMessage(kLibrary, KxRemoteSubjects::kSubjectTwitchAckEvents,
+                                   QJsonObject{{"task", KxRemoteCommands::kNotifyTwitchTokenStatus},
+                                               {"params", QJsonObject{{"userName", "alice"}, {"ackTokenStatus", "Success"}}}});
+    QTRY_VERIFY(action.isTokenValid());
+    auto* mask = action.face()->findChild<QLabel*>(QStringLiteral("lblMaskInvalid"));
+    QVERIFY(!mask->isHidden());  // no title yet
+    auto* edit = action.panel()->findChild<QLineEdit*>(QStringLiteral("edStreamTitle"));
+    edit->setFocus();
+    QTest::keyClick(edit, Qt::Key_A);
+    QVERIFY(mask->isHidden());
+    QTest::keyClick(edit, Qt::Key_Backspace);
+    QVERIFY(!mask->isHidden());
+    // A stored title and category fill both fields without reporting.
+    PluginTwitchStreamTitle stored;
+    QSignalSpy reports(&stored, &KXPlugin::eventSent);
+    QVERIFY(stored.init(QStringLiteral("s"), {{"payload", QJsonObject{{"streamtitle", "Live"}, {"gamename", "Minecraft"},
+                                                                      {"gameid", "27471"}}}}));
+    QCOMPARE(stored.panel()->findChild<QLineEdit*>(QStringLiteral("edStreamTitle"))->text(), QStringLiteral("Live"));
+    QCOMPARE(stored.panel()->findChild<QLineEdit*>(QStringLiteral("edGameName"))->text(), QStringLiteral("Minecraft"));
+    QCOMPARE(reports.size(), 0);
 }
 
 QTEST_MAIN(TstTwitchStreamActions)

@@ -387,4 +387,46 @@
         <translation>Last Clip</translation>
     </message>
 </context>
+<context>
+    <name>WidgetPropertyTwitchStreamTitle</name>
+    <message>
+        <source>LAB_TIP_TW_ADD_ACCOUNT</source>
+        <translation>Add account</translation>
+    </message>
+    <message>
+        <source>LAB_PLUGIN_ACCOUNT</source>
+        <translation>Account</translation>
+    </message>
+    <message>
+        <source>LAB_INVALID_SELECTION</source>
+        <translation>Invalid selection, please try again.</translation>
+    </message>
+    <message>
+        <source>LAB_TW_STREAMGAME_STREAM_TITLE</source>
+        <translation>Stream Title</translation>
+    </message>
+    <message>
+        <source>LAB_TW_STREAMGAME_STREAM_TIP</source>
+        <translation>Add stream title here</translation>
+    </message>
+    <message>
+        <source>LAB_TW_STREAMGAME_GAME_TITLE</source>
+        <translation>Categories</translation>
+    </message>
+    <message>
+        <source>LAB_TW_STREAMGAME_GAME_TIP</source>
+        <translation>Add Categories title here</translation>
+    </message>
+    <message>
+        <source>LAB_WS_SEARCH</source>
+        <translation>Search</translation>
+    </message>
+</context>
+<context>
+    <name>PluginTwitchStreamTitle</name>
+    <message>
+        <source>LAB_TW_STREAMGAME_TITLE</source>
+        <translation>Title</translation>
+    </message>
+</context>
 </TS>

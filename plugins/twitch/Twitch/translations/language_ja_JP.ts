@@ -387,4 +387,46 @@
         <translation>最新のクリップ</translation>
     </message>
 </context>
+<context>
+    <name>WidgetPropertyTwitchStreamTitle</name>
+    <message>
+        <source>LAB_TIP_TW_ADD_ACCOUNT</source>
+        <translation>アカウントを追加</translation>
+    </message>
+    <message>
+        <source>LAB_PLUGIN_ACCOUNT</source>
+        <translation>アカウント</translation>
+    </message>
+    <message>
+        <source>LAB_INVALID_SELECTION</source>
+        <translation>無効な選択です。もう一度お試しください。</translation>
+    </message>
+    <message>
+        <source>LAB_TW_STREAMGAME_STREAM_TITLE</source>
+        <translation>配信タイトル</translation>
+    </message>
+    <message>
+        <source>LAB_TW_STREAMGAME_STREAM_TIP</source>
+        <translation>ここに配信タイトルを入力</translation>
+    </message>
+    <message>
+        <source>LAB_TW_STREAMGAME_GAME_TITLE</source>
+        <translation>カテゴリー</translation>
+    </message>
+    <message>
+        <source>LAB_TW_STREAMGAME_GAME_TIP</source>
+        <translation>ここにカテゴリー名を入力</translation>
+    </message>
+    <message>
+        <source>LAB_WS_SEARCH</source>
+        <translation>検索</translation>
+    </message>
+</context>
+<context>
+    <name>PluginTwitchStreamTitle</name>
+    <message>
+        <source>LAB_TW_STREAMGAME_TITLE</source>
+        <translation>タイトル</translation>
+    </message>
+</context>
 </TS>

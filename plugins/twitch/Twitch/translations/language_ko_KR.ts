@@ -387,4 +387,46 @@
         <translation>마지막 클립</translation>
     </message>
 </context>
+<context>
+    <name>WidgetPropertyTwitchStreamTitle</name>
+    <message>
+        <source>LAB_TIP_TW_ADD_ACCOUNT</source>
+        <translation>계정 추가</translation>
+    </message>
+    <message>
+        <source>LAB_PLUGIN_ACCOUNT</source>
+        <translation>계정</translation>
+    </message>
+    <message>
+        <source>LAB_INVALID_SELECTION</source>
+        <translation>잘못된 선택입니다. 다시 시도하세요.</translation>
+    </message>
+    <message>
+        <source>LAB_TW_STREAMGAME_STREAM_TITLE</source>
+        <translation>방송 제목</translation>
+    </message>
+    <message>
+        <source>LAB_TW_STREAMGAME_STREAM_TIP</source>
+        <translation>여기에 방송 제목 입력</translation>
+    </message>
+    <message>
+        <source>LAB_TW_STREAMGAME_GAME_TITLE</source>
+        <translation>카테고리</translation>
+    </message>
+    <message>
+        <source>LAB_TW_STREAMGAME_GAME_TIP</source>
+        <translation>여기에 카테고리 이름 입력</translation>
+    </message>
+    <message>
+        <source>LAB_WS_SEARCH</source>
+        <translation>검색</translation>
+    </message>
+</context>
+<context>
+    <name>PluginTwitchStreamTitle</name>
+    <message>
+        <source>LAB_TW_STREAMGAME_TITLE</source>
+        <translation>제목</translation>
+    </message>
+</context>
 </TS>

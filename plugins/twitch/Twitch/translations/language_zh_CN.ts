@@ -387,4 +387,46 @@
         <translation>最新剪辑</translation>
     </message>
 </context>
+<context>
+    <name>WidgetPropertyTwitchStreamTitle</name>
+    <message>
+        <source>LAB_TIP_TW_ADD_ACCOUNT</source>
+        <translation>添加账户</translation>
+    </message>
+    <message>
+        <source>LAB_PLUGIN_ACCOUNT</source>
+        <translation>账户</translation>
+    </message>
+    <message>
+        <source>LAB_INVALID_SELECTION</source>
+        <translation>选择无效，请重试。</translation>
+    </message>
+    <message>
+        <source>LAB_TW_STREAMGAME_STREAM_TITLE</source>
+        <translation>直播标题</translation>
+    </message>
+    <message>
+        <source>LAB_TW_STREAMGAME_STREAM_TIP</source>
+        <translation>在此添加直播标题</translation>
+    </message>
+    <message>
+        <source>LAB_TW_STREAMGAME_GAME_TITLE</source>
+        <translation>分类</translation>
+    </message>
+    <message>
+        <source>LAB_TW_STREAMGAME_GAME_TIP</source>
+        <translation>在此添加分类名称</translation>
+    </message>
+    <message>
+        <source>LAB_WS_SEARCH</source>
+        <translation>搜索</translation>
+    </message>
+</context>
+<context>
+    <name>PluginTwitchStreamTitle</name>
+    <message>
+        <source>LAB_TW_STREAMGAME_TITLE</source>
+        <translation>标题</translation>
+    </message>
+</context>
 </TS>

@@ -387,4 +387,46 @@
         <translation>最新剪輯</translation>
     </message>
 </context>
+<context>
+    <name>WidgetPropertyTwitchStreamTitle</name>
+    <message>
+        <source>LAB_TIP_TW_ADD_ACCOUNT</source>
+        <translation>新增帳戶</translation>
+    </message>
+    <message>
+        <source>LAB_PLUGIN_ACCOUNT</source>
+        <translation>帳戶</translation>
+    </message>
+    <message>
+        <source>LAB_INVALID_SELECTION</source>
+        <translation>選擇無效，請再試一次。</translation>
+    </message>
+    <message>
+        <source>LAB_TW_STREAMGAME_STREAM_TITLE</source>
+        <translation>直播標題</translation>
+    </message>
+    <message>
+        <source>LAB_TW_STREAMGAME_STREAM_TIP</source>
+        <translation>在此新增直播標題</translation>
+    </message>
+    <message>
+        <source>LAB_TW_STREAMGAME_GAME_TITLE</source>
+        <translation>分類</translation>
+    </message>
+    <message>
+        <source>LAB_TW_STREAMGAME_GAME_TIP</source>
+        <translation>在此新增分類名稱</translation>
+    </message>
+    <message>
+        <source>LAB_WS_SEARCH</source>
+        <translation>搜尋</translation>
+    </message>
+</context>
+<context>
+    <name>PluginTwitchStreamTitle</name>
+    <message>
+        <source>LAB_TW_STREAMGAME_TITLE</source>
+        <translation>標題</translation>
+    </message>
+</context>
 </TS>
