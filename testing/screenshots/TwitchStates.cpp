@@ -5,6 +5,7 @@
 // two accounts listed and with a stored account that is not among them; the
 // four chat-mode actions' faces and panels with Enable and with Disable
 // chosen; the send chat message face and its panel with a message typed;
+// the stream title face and its panel with a title and a found category;
 // the stream marker, create clip and open last clip faces and panels. The
 // account messages are those the program's token publisher and chat service
 // send, pushed to the library's clients after the publisher's own answer
@@ -235,6 +236,22 @@ void registerTwitchStates(UiStateCatalogue& catalogue)
                   QStringLiteral("with-text"), Model::Zd77, [](Context& ctx) -> QWidget* {
                       KXPlugin* a = messageAction(ctx, true);
                       return a ? showState(a->propertyWidget()) : nullptr;
+                  });
+
+    // The stream title action: its panel with a title and a category as a
+    // search leaves them (the category's name and id stored), and its face.
+    const QJsonObject titled{{"payload", QJsonObject{{"streamtitle", "Speedrun night: any% in one sitting"},
+                                                     {"gamename", "Minecraft"},
+                                                     {"gameid", "27471"}}}};
+    catalogue.add(UiStateCatalogue::widgetKey(QStringLiteral("WidgetIconTwitchStreamTitle")), QStringLiteral("default"),
+                  Model::Zd77, [titled](Context& ctx) -> QWidget* {
+                      KXPlugin* a = libraryAction(ctx, QStringLiteral("com.orvane.twitch.stream.title"), titled);
+                      return a && subscribed(ctx) ? showState(a->pluginWidget()) : nullptr;
+                  });
+    catalogue.add(UiStateCatalogue::widgetKey(QStringLiteral("WidgetPropertyTwitchStreamTitle")),
+                  QStringLiteral("title-and-category"), Model::Zd77, [titled](Context& ctx) -> QWidget* {
+                      KXPlugin* a = libraryAction(ctx, QStringLiteral("com.orvane.twitch.stream.title"), titled);
+                      return a && subscribed(ctx) ? showState(a->propertyWidget()) : nullptr;
                   });
 
     // The stream actions: faces, and panels with their notice where they have one.
