@@ -5,7 +5,8 @@
 // cleanly. With a member login and a linked Twitch account served by the
 // fake cloud, chat actions on function keys clear the chat and set emote-only
 // mode through the fake Helix API and post a message through the plug-in's
-// chat service to the fake Twitch chat. The Twitch hosts point at loopback fakes, so nothing
+// chat service to the fake Twitch chat; a stream marker key places a marker
+// and an open last clip key hands the newest clip to the desktop's opener. The Twitch hosts point at loopback fakes, so nothing
 // reaches a production host.
 
 #include "RunningAppHarness.h"
@@ -18,6 +19,7 @@
 
 #include <QtCore/QJsonArray>
 #include <QtCore/QJsonDocument>
+#include <QtCore/QTemporaryDir>
 
 #include <QtTest/QTest>
 
@@ -58,6 +60,13 @@ public:
             return true;
         });
         return out;
+    }
+    void setClips(const QString& id, const QJsonArray& clips) const
+    {
+        call([&](HelixFake& f) {
+            f.setClips(id, clips);
+            return true;
+        });
     }
 };
 
@@ -117,7 +126,7 @@ private slots:
     void initTestCase();
     void cleanup();
     void controllerStartsTheTwitchServices();
-    void chatKeysReachHelixAndChat();
+    void twitchKeysReachHelixChatAndBrowser();
 
 private:
     QStringList command(const QString& line) { return m_run.command(line); }
@@ -162,7 +171,7 @@ void TestRunningAppTwitch::controllerStartsTheTwitchServices()
     QCOMPARE(exitCode, 0);
 }
 
-void TestRunningAppTwitch::chatKeysReachHelixAndChat()
+void TestRunningAppTwitch::twitchKeysReachHelixChatAndBrowser()
 {
     const QString access = QStringLiteral("running-member-access-9a13");
     const QString refresh = QStringLiteral("running-member-refresh-2c66");
@@ -256,6 +265,46 @@ void TestRunningAppTwitch::chatKeysReachHelixAndChat()
              qPrintable(m_run.logTail()));
     QCOMPARE(helix.requestsTo(QStringLiteral("/helix/chat/settings")).first().target,
              QByteArray("/helix/chat/settings?broadcaster_id=123&moderator_id=123&emote_mode=1"));
+    QVERIFY(m_run.stop(m_app, &exitCode));
+    QCOMPARE(exitCode, 0);
+
+    // Again with a stream marker on the first key and an open last clip on
+    // the second: the marker reaches Helix, the newest clip's address goes to
+    // a recording xdg-open first on the program's PATH.
+    QTemporaryDir bin;
+    QVERIFY(bin.isValid());
+    const QString record = bin.filePath(QStringLiteral("opened.txt"));
+    QFile opener(bin.filePath(QStringLiteral("xdg-open")));
+    QVERIFY(opener.open(QIODevice::WriteOnly));
+    opener.write("#!/bin/sh\nprintf '%s\\n' \"$1\" >> '" + record.toUtf8() + "'\n");
+    opener.close();
+    QVERIFY(opener.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    m_run.prependPath(bin.path());
+    helix.setClips(QStringLiteral("123"),
+                   QJsonArray{QJsonObject{{"url", "https://clips.twitch.tv/Older"}, {"created_at", "2024-05-01T10:00:00Z"}},
+                              QJsonObject{{"url", "https://clips.twitch.tv/Newest"}, {"created_at", "2024-06-01T10:00:00Z"}}});
+    QVERIFY(m_run.storeActions({{QStringLiteral("run-marker-0"), QStringLiteral("com.orvane.twitch.stream.marker"),
+                                 QJsonObject{}, 0},
+                                {QStringLiteral("run-lastclip-1"), QStringLiteral("com.orvane.twitch.open.last.clip"),
+                                 QJsonObject{}, 1}}));
+    const qsizetype checksBefore = helix.requestsTo(QStringLiteral("/helix/search/categories")).size();
+    QVERIFY(m_run.start(m_app) && m_run.acceptChannel());
+    QCOMPARE(command(QStringLiteral("plug zd77 ") + kSerial + QLatin1Char(' ') + kZd77Targets),
+             QStringList{QStringLiteral("ok")});
+    QVERIFY2(QTest::qWaitFor(
+                 [&] { return helix.requestsTo(QStringLiteral("/helix/search/categories")).size() > checksBefore; }, 60000),
+             qPrintable(m_run.logTail()));
+    QVERIFY2(pressUntil(run, kSerial, 0,
+                        [&] { return !helix.requestsTo(QStringLiteral("/helix/streams/markers")).isEmpty(); }),
+             qPrintable(m_run.logTail()));
+    QCOMPARE(helix.requestsTo(QStringLiteral("/helix/streams/markers")).first().body, QByteArray("user_id=123"));
+    const auto openedLines = [&record] {
+        QFile file(record);
+        return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts)
+                                              : QStringList();
+    };
+    QVERIFY2(pressUntil(run, kSerial, 1, [&] { return !openedLines().isEmpty(); }), qPrintable(m_run.logTail()));
+    QCOMPARE(openedLines().first(), QStringLiteral("https://clips.twitch.tv/Newest"));
     QVERIFY(m_run.stop(m_app, &exitCode));
     QCOMPARE(exitCode, 0);
     const QString text = m_run.log();
