@@ -1,4 +1,6 @@
-// The Twitch action frame with arbitrary input, on the clear chat action: a
+// The Twitch action frame with arbitrary input, on one of the six chat
+// actions (clear chat, send chat message, emote-only, subscribers-only,
+// followers-only, slow; chosen by "kind", 0 to 5): a
 // stored payload or a preset, messages of the command server handed to the
 // response handler as the action's client would hand them on (greeting,
 // token, clear-account and token-status messages of any shape), the account
@@ -7,7 +9,10 @@
 // well-formed object whose lists hold the row's entry; an edit outside a
 // list changes nothing; every event gets "success".
 //
-// The input is a JSON object: "payload", "preset" (objects), "frames" (an
+// The chat-mode actions keep both rows of their lists and a whole
+// "durationIndex"; the send action's "chatmessage" stays a string.
+//
+// The input is a JSON object: "kind", "payload", "preset" (objects), "frames" (an
 // array of objects), "edits" (an array of [index, text] pairs) and "replies"
 // (an array of strings, Helix bodies); an input with none of these keys
 // serves as the payload. Helix is pointed at a closed loopback port, so a
@@ -17,6 +22,11 @@
 
 #include "CloudServiceUrlManager.h"
 #include "actions/PluginTwitchChatClear.h"
+#include "actions/PluginTwitchChatEmote.h"
+#include "actions/PluginTwitchChatFollowers.h"
+#include "actions/PluginTwitchChatMessage.h"
+#include "actions/PluginTwitchChatSlow.h"
+#include "actions/PluginTwitchChatSub.h"
 #include "actions/TwitchPropertyPanel.h"
 
 #include <QtCore/QJsonArray>
@@ -24,7 +34,23 @@
 #include <QtCore/QJsonObject>
 #include <QtWidgets/QApplication>
 
+#include <memory>
+
 namespace {
+
+int g_kind = 0;
+
+TwitchActionFrame* makeAction(int kind)
+{
+    switch (kind) {
+    case 1: return new PluginTwitchChatMessage;
+    case 2: return new PluginTwitchChatEmote;
+    case 3: return new PluginTwitchChatSub;
+    case 4: return new PluginTwitchChatFollowers;
+    case 5: return new PluginTwitchChatSlow;
+    default: return new PluginTwitchChatClear;
+    }
+}
 
 void checkPayload(const QJsonObject& payload)
 {
@@ -39,6 +65,15 @@ void checkPayload(const QJsonObject& payload)
         FuzzSupport::check(v.isString(), "icons are strings");
     FuzzSupport::check(payload.value(QStringLiteral("username")).isString(), "the account is a string");
     FuzzSupport::check(payload.value(QStringLiteral("displayView")).isObject(), "the display attribute is an object");
+    if (g_kind >= 2) {
+        FuzzSupport::check(titles.toArray().size() >= 2 && icons.toArray().size() >= 2, "both rows exist");
+        const char* flag = g_kind == 2 ? "emoteOnly" : g_kind == 3 ? "subOnly" : g_kind == 4 ? "followersOnly" : "slowOnly";
+        FuzzSupport::check(payload.value(QLatin1String(flag)).isBool(), "the choice is a boolean");
+    }
+    if (g_kind >= 4)
+        FuzzSupport::check(payload.value(QStringLiteral("durationIndex")).isDouble(), "the row is a number");
+    if (g_kind == 1)
+        FuzzSupport::check(payload.value(QStringLiteral("chatmessage")).isString(), "the message is a string");
 }
 
 } // namespace
@@ -56,14 +91,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     const QJsonObject input =
         QJsonDocument::fromJson(QByteArray(reinterpret_cast<const char*>(data), qsizetype(size))).object();
-    PluginTwitchChatClear action;
+    g_kind = qBound(0, input.value(QStringLiteral("kind")).toInt(0), 5);
+    std::unique_ptr<TwitchActionFrame> owned(makeAction(g_kind));
+    TwitchActionFrame& action = *owned;
     QJsonObject settings;
     if (input.contains(QStringLiteral("preset")))
         settings.insert(QStringLiteral("preset"), input.value(QStringLiteral("preset")));
     if (input.contains(QStringLiteral("payload")))
         settings.insert(QStringLiteral("payload"), input.value(QStringLiteral("payload")));
     if (settings.isEmpty() && !input.contains(QStringLiteral("frames")) && !input.contains(QStringLiteral("edits"))
-        && !input.contains(QStringLiteral("replies")))
+        && !input.contains(QStringLiteral("replies")) && !input.contains(QStringLiteral("kind")))
         settings.insert(QStringLiteral("payload"), input);
     FuzzSupport::check(action.init(QStringLiteral("fuzz"), settings), "init succeeds");
     checkPayload(action.payloadJson());

@@ -77,17 +77,50 @@ LoopbackHttpServer::Route FakeHelixService::answer(const LoopbackHttpServer::Req
                           {QStringLiteral("message"), QStringLiteral("Client ID and OAuth token do not match")}});
     const QString path = pathOf(request.target);
     if (request.method == "GET" && path == QLatin1String("/helix/search/categories")) {
-        const QJsonObject game{{QStringLiteral("id"), QStringLiteral("509658")},
-                               {QStringLiteral("name"), QStringLiteral("Just Chatting")},
-                               {QStringLiteral("box_art_url"),
-                                QStringLiteral("https://static-cdn.jtvnw.net/ttv-boxart/509658-52x72.jpg")}};
-        return json(200, {{QStringLiteral("data"), QJsonArray{game}},
-                          {QStringLiteral("pagination"), QJsonObject{}}});
+        // The categories it knows, found by name without regard to case.
+        static const QList<QPair<QString, QString>> known{{QStringLiteral("509658"), QStringLiteral("Just Chatting")},
+                                                          {QStringLiteral("27471"), QStringLiteral("Minecraft")},
+                                                          {QStringLiteral("21779"), QStringLiteral("League of Legends")}};
+        const QString query = queryValue(request.target, QStringLiteral("query"));
+        QJsonArray data;
+        for (const auto& game : known)
+            if (game.second.compare(query, Qt::CaseInsensitive) == 0 || query == QLatin1String("Game"))
+                data.append(QJsonObject{{QStringLiteral("id"), game.first},
+                                        {QStringLiteral("name"), game.second},
+                                        {QStringLiteral("box_art_url"),
+                                         QStringLiteral("https://static-cdn.jtvnw.net/ttv-boxart/%1-52x72.jpg").arg(game.first)}});
+        if (query == QLatin1String("Game"))
+            data = QJsonArray{data.first()};
+        return json(200, {{QStringLiteral("data"), data}, {QStringLiteral("pagination"), QJsonObject{}}});
+    }
+    if (request.method == "PATCH" && path == QLatin1String("/helix/channels")) {
+        LoopbackHttpServer::Route done;
+        done.status = 204;
+        return done;
     }
     if (request.method == "DELETE" && path == QLatin1String("/helix/moderation/chat")) {
         LoopbackHttpServer::Route done;
         done.status = 204;
         return done;
+    }
+    if (request.method == "PATCH" && path == QLatin1String("/helix/chat/settings")) {
+        const QString id = queryValue(request.target, QStringLiteral("broadcaster_id"));
+        return json(200, {{QStringLiteral("data"), QJsonArray{QJsonObject{{QStringLiteral("broadcaster_id"), id},
+                                                                          {QStringLiteral("moderator_id"), id}}}}});
+    }
+    if (request.method == "POST" && path == QLatin1String("/helix/streams/markers")) {
+        return json(200, {{QStringLiteral("data"), QJsonArray{QJsonObject{{QStringLiteral("id"), QStringLiteral("m-1")},
+                                                                          {QStringLiteral("position_seconds"), 244}}}}});
+    }
+    if (path == QLatin1String("/helix/clips")) {
+        const QString id = queryValue(request.target, QStringLiteral("broadcaster_id"));
+        if (request.method == "POST")
+            return json(202, {{QStringLiteral("data"),
+                               QJsonArray{QJsonObject{{QStringLiteral("id"), QStringLiteral("NewClip")},
+                                                      {QStringLiteral("edit_url"),
+                                                       QStringLiteral("https://clips.twitch.tv/NewClip/edit")}}}}});
+        if (request.method == "GET")
+            return json(200, {{QStringLiteral("data"), m_clips.value(id)}, {QStringLiteral("pagination"), QJsonObject{}}});
     }
     if (request.method == "GET" && path == QLatin1String("/helix/streams")) {
         const QString userId = queryValue(request.target, QStringLiteral("user_id"));

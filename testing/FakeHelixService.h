@@ -1,16 +1,23 @@
 #pragma once
 // Twitch's Helix API on 127.0.0.1 (over TLS with the trusted test
 // certificate, or plain) for tests: it knows its accounts' tokens and the
-// registered client id, answers the category search like Helix, and answers
+// registered client id, answers the category search like Helix (three
+// categories, found by name; "Game", the token check's word, finds the first),
+// and answers
 // 401 {"status":401,"message":"Invalid OAuth token"} for an unknown token.
 // Streams ("/helix/streams?user_id=") and follower totals
 // ("/helix/channels/followers?broadcaster_id=") answer from what a test set;
-// clearing the chat (DELETE "/helix/moderation/chat") answers 204.
+// clearing the chat (DELETE "/helix/moderation/chat") answers 204 and a
+// change of the chat settings (PATCH "/helix/chat/settings") 200; a stream
+// marker (POST "/helix/streams/markers") 200, a new clip (POST "/helix/clips")
+// 202, the clip list (GET "/helix/clips") what a test set, and a channel
+// update (PATCH "/helix/channels") 204.
 // Every request is logged: method, path with query, headers in the order
 // sent, body, and arrival time on the server's own clock.
 
 #include "LoopbackHttpServer.h"
 
+#include <QtCore/QJsonArray>
 #include <QtCore/QMap>
 #include <QtCore/QObject>
 #include <QtCore/QString>
@@ -34,6 +41,9 @@ public:
     // the streams reply has an empty "data".
     void setStream(const QString& userId, int viewerCount) { m_streams.insert(userId, viewerCount); }
     void clearStream(const QString& userId) { m_streams.remove(userId); }
+    // The clips "/helix/clips?broadcaster_id=" lists for the broadcaster
+    // (the "data" array as given; an empty one when not set).
+    void setClips(const QString& broadcasterId, const QJsonArray& clips) { m_clips.insert(broadcasterId, clips); }
     // The broadcaster's follower "total" (0 when not set).
     void setFollowers(const QString& broadcasterId, int total) { m_followers.insert(broadcasterId, total); }
 
@@ -58,4 +68,5 @@ private:
     QMap<QString, QString> m_accounts;  // token -> user name
     QMap<QString, int> m_streams;       // user id -> viewer count
     QMap<QString, int> m_followers;     // broadcaster id -> total
+    QMap<QString, QJsonArray> m_clips;  // broadcaster id -> clips
 };

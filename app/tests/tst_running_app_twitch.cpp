@@ -2,14 +2,28 @@
 // build/Frameworks): plugging a ZD77 loads the library and starts its two
 // services (the live services with the chat-session server, and the chat
 // IRC service); the package list's Twitch entry is supported; quitting ends
-// cleanly. The Twitch hosts point at loopback fakes, so nothing reaches a
-// production host.
+// cleanly. With a member login and a linked Twitch account served by the
+// fake cloud, chat actions on function keys clear the chat and set emote-only
+// mode through the fake Helix API and post a message through the plug-in's
+// chat service to the fake Twitch chat; a stream marker key places a marker
+// and an open last clip key hands the newest clip to the desktop's opener. The Twitch hosts point at loopback fakes, so nothing
+// reaches a production host.
 
 #include "RunningAppHarness.h"
 
 #include "FakeHelixService.h"
+#include "FakeTwitchChat.h"
+#include "ZdSimInput.h"
+
+#include "settings/OrvPlistFormat.h"
+
+#include <QtCore/QJsonArray>
+#include <QtCore/QJsonDocument>
+#include <QtCore/QTemporaryDir>
 
 #include <QtTest/QTest>
+
+#include <functional>
 
 namespace {
 
@@ -17,6 +31,90 @@ const QString kSerial = QStringLiteral("SIMTWITCH00001");
 // The firmware this application was built for (ZD77): no upgrade is due.
 const QString kZd77Targets =
     QStringLiteral("main=24.1.11.13 mcu=24.3.8.10 xmos=22.5.12.16 project=1.5.10.54 touch=165 vendor=0x57");
+
+const QString kTwitchToken = QStringLiteral("running-twitch-token-4b7e");
+
+// The fake Helix API in a thread of its own, knowing alice's token.
+class HelixFake : public FakeHelixService
+{
+public:
+    bool start()
+    {
+        addAccount(QStringLiteral("alice"), kTwitchToken);
+        return listen(false);
+    }
+};
+
+class HelixThread : public FakeThread<HelixFake>
+{
+public:
+    bool writeHosts(const QString& file) const
+    {
+        return call([&](HelixFake& f) { return f.writeHosts(file); });
+    }
+    QList<LoopbackHttpServer::Request> requestsTo(const QString& path) const
+    {
+        QList<LoopbackHttpServer::Request> out;
+        call([&](HelixFake& f) {
+            out = f.requestsTo(path);
+            return true;
+        });
+        return out;
+    }
+    void setClips(const QString& id, const QJsonArray& clips) const
+    {
+        call([&](HelixFake& f) {
+            f.setClips(id, clips);
+            return true;
+        });
+    }
+};
+
+// The fake Twitch chat (plain WebSocket on loopback), knowing alice's token.
+class ChatFake : public FakeTwitchChat
+{
+public:
+    bool start()
+    {
+        addAccount(QStringLiteral("alice"), kTwitchToken);
+        return listen(false);
+    }
+};
+
+class ChatThread : public FakeThread<ChatFake>
+{
+public:
+    bool writeHosts(const QString& file) const
+    {
+        return call([&](ChatFake& f) { return f.writeHosts(file); });
+    }
+    QStringList texts() const
+    {
+        QStringList out;
+        call([&](ChatFake& f) {
+            out = f.texts();
+            return true;
+        });
+        return out;
+    }
+};
+
+// Presses a function key (0 to 3) through the control channel, up to five
+// times until done() holds (the actions may still be coming up).
+template <typename Command>
+bool pressUntil(Command&& command, const QString& serial, int key, const std::function<bool()>& done)
+{
+    for (int attempt = 0; attempt < 5; ++attempt) {
+        const QString down = QString::fromLatin1(ZdSim::InputReport().keys(quint8(0x08 >> key)).bytes().toHex());
+        const QString up = QString::fromLatin1(ZdSim::InputReport().bytes().toHex());
+        if (command(QStringLiteral("input ") + serial + QLatin1Char(' ') + down) != QStringList{QStringLiteral("ok")}
+            || command(QStringLiteral("input ") + serial + QLatin1Char(' ') + up) != QStringList{QStringLiteral("ok")})
+            return false;
+        if (QTest::qWaitFor(done, 6000))
+            return true;
+    }
+    return false;
+}
 
 } // namespace
 
@@ -28,6 +126,7 @@ private slots:
     void initTestCase();
     void cleanup();
     void controllerStartsTheTwitchServices();
+    void twitchKeysReachHelixChatAndBrowser();
 
 private:
     QStringList command(const QString& line) { return m_run.command(line); }
@@ -70,6 +169,147 @@ void TestRunningAppTwitch::controllerStartsTheTwitchServices()
     int exitCode = -2;
     QVERIFY(m_run.stop(m_app, &exitCode));
     QCOMPARE(exitCode, 0);
+}
+
+void TestRunningAppTwitch::twitchKeysReachHelixChatAndBrowser()
+{
+    const QString access = QStringLiteral("running-member-access-9a13");
+    const QString refresh = QStringLiteral("running-member-refresh-2c66");
+    if (!m_run.startKeyring())
+        QSKIP("gnome-keyring-daemon did not start on the private bus");
+    if (!m_run.putSecrets({QStringLiteral("TOKEN/accessToken"), access, QStringLiteral("TOKEN/refreshToken"), refresh}))
+        QSKIP("the private keyring took no entries");
+    {
+        QSettings s(m_run.commonSettingFile(), OrvPlistFormat::format());
+        s.beginGroup(QStringLiteral("TOKEN"));
+        s.setValue(QStringLiteral("userId"), QStringLiteral("4711"));
+        s.setValue(QStringLiteral("email"), QStringLiteral("member@example.com"));
+        s.setValue(QStringLiteral("expireOn"), QStringLiteral("2030-01-01T00:00:00"));
+        s.setValue(QStringLiteral("loginType"), QStringLiteral("Orvane"));
+        s.endGroup();
+        s.sync();
+        QCOMPARE(s.status(), QSettings::NoError);
+    }
+    // The linked Twitch account and its broadcaster record.
+    const QJsonObject account{{"id", "12"},
+                              {"email", "alice@example.com"},
+                              {"username", "alice"},
+                              {"provider", "TWITCH"},
+                              {"login_account", false},
+                              {"provider_version", 1},
+                              {"assets", QJsonObject{{"access_token", kTwitchToken},
+                                                     {"refresh_token", "running-twitch-refresh-0e3d"},
+                                                     {"broadcaster_id", "123"}}}};
+    LoopbackHttpServer::Route list;
+    list.body = QJsonDocument(QJsonObject{{"accounts", QJsonArray{account}}}).toJson(QJsonDocument::Compact);
+    list.contentType = "application/json";
+    QVERIFY(m_run.cloud().setReply(FakeCloudService::accountsAllPath(), list));
+    LoopbackHttpServer::Route related;
+    related.body = QJsonDocument(QJsonObject{{"streams", QJsonArray{QJsonObject{{"live_url", "https://www.twitch.tv/alice"}}}}})
+                       .toJson(QJsonDocument::Compact);
+    related.contentType = "application/json";
+    QVERIFY(m_run.cloud().setReply(FakeCloudService::relatedUrlsPath("12"), related));
+
+    HelixThread helix;
+    QVERIFY(helix.begin());
+    QVERIFY(helix.writeHosts(m_run.commonSettingFile()));
+    ChatThread chat;
+    QVERIFY(chat.begin());
+    QVERIFY(chat.writeHosts(m_run.commonSettingFile()));
+    QVERIFY(m_run.storeActions({{QStringLiteral("run-clear-0"), QStringLiteral("com.orvane.twitch.chat.clear"),
+                                 QJsonObject{}, 0},
+                                {QStringLiteral("run-message-1"), QStringLiteral("com.orvane.twitch.chat.message"),
+                                 QJsonObject{{"chatmessage", "hello"}}, 1}}));
+
+    QVERIFY(m_run.start(m_app) && m_run.acceptChannel());
+    QCOMPARE(command(QStringLiteral("plug zd77 ") + kSerial + QLatin1Char(' ') + kZd77Targets),
+             QStringList{QStringLiteral("ok")});
+    // The action settled on alice: the chat service checks her token.
+    QVERIFY2(QTest::qWaitFor([&] { return !helix.requestsTo(QStringLiteral("/helix/search/categories")).isEmpty(); },
+                             60000),
+             qPrintable(m_run.logTail()));
+
+    const auto run = [this](const QString& line) { return command(line); };
+    QVERIFY2(pressUntil(run, kSerial, 0,
+                        [&] { return !helix.requestsTo(QStringLiteral("/helix/moderation/chat")).isEmpty(); }),
+             qPrintable(m_run.logTail()));
+    const LoopbackHttpServer::Request request = helix.requestsTo(QStringLiteral("/helix/moderation/chat")).first();
+    QCOMPARE(request.method, QByteArray("DELETE"));
+    QCOMPARE(request.target, QByteArray("/helix/moderation/chat?broadcaster_id=123&moderator_id=123"));
+    QCOMPARE(request.headers.value("authorization"), QByteArray("Bearer ") + kTwitchToken.toLatin1());
+    QVERIFY(m_run.log().contains(QStringLiteral("[APP EVENT][APP Triggered]")));
+
+    // The send action's chat connection joined alice's channel; its key posts the message.
+    QVERIFY2(QTest::qWaitFor([&] { return chat.texts().contains(QStringLiteral("JOIN #alice")); }, 30000),
+             qPrintable(m_run.logTail()));
+    QVERIFY2(pressUntil(run, kSerial, 1,
+                        [&] { return chat.texts().contains(QStringLiteral("PRIVMSG #alice :hello")); }),
+             qPrintable(chat.texts().join(QLatin1Char('|'))));
+
+    int exitCode = -2;
+    QVERIFY(m_run.stop(m_app, &exitCode));
+    QCOMPARE(exitCode, 0);
+
+    // Again with an emote-only action on the first key: it turns the mode on.
+    QVERIFY(m_run.storeActions({{QStringLiteral("run-emote-0"), QStringLiteral("com.orvane.twitch.chat.emote"),
+                                 QJsonObject{}, 0}}));
+    const qsizetype checks = helix.requestsTo(QStringLiteral("/helix/search/categories")).size();
+    QVERIFY(m_run.start(m_app) && m_run.acceptChannel());
+    QCOMPARE(command(QStringLiteral("plug zd77 ") + kSerial + QLatin1Char(' ') + kZd77Targets),
+             QStringList{QStringLiteral("ok")});
+    QVERIFY2(QTest::qWaitFor([&] { return helix.requestsTo(QStringLiteral("/helix/search/categories")).size() > checks; },
+                             60000),
+             qPrintable(m_run.logTail()));
+    QVERIFY2(pressUntil(run, kSerial, 0,
+                        [&] { return !helix.requestsTo(QStringLiteral("/helix/chat/settings")).isEmpty(); }),
+             qPrintable(m_run.logTail()));
+    QCOMPARE(helix.requestsTo(QStringLiteral("/helix/chat/settings")).first().target,
+             QByteArray("/helix/chat/settings?broadcaster_id=123&moderator_id=123&emote_mode=1"));
+    QVERIFY(m_run.stop(m_app, &exitCode));
+    QCOMPARE(exitCode, 0);
+
+    // Again with a stream marker on the first key and an open last clip on
+    // the second: the marker reaches Helix, the newest clip's address goes to
+    // a recording xdg-open first on the program's PATH.
+    QTemporaryDir bin;
+    QVERIFY(bin.isValid());
+    const QString record = bin.filePath(QStringLiteral("opened.txt"));
+    QFile opener(bin.filePath(QStringLiteral("xdg-open")));
+    QVERIFY(opener.open(QIODevice::WriteOnly));
+    opener.write("#!/bin/sh\nprintf '%s\\n' \"$1\" >> '" + record.toUtf8() + "'\n");
+    opener.close();
+    QVERIFY(opener.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    m_run.prependPath(bin.path());
+    helix.setClips(QStringLiteral("123"),
+                   QJsonArray{QJsonObject{{"url", "https://clips.twitch.tv/Older"}, {"created_at", "2024-05-01T10:00:00Z"}},
+                              QJsonObject{{"url", "https://clips.twitch.tv/Newest"}, {"created_at", "2024-06-01T10:00:00Z"}}});
+    QVERIFY(m_run.storeActions({{QStringLiteral("run-marker-0"), QStringLiteral("com.orvane.twitch.stream.marker"),
+                                 QJsonObject{}, 0},
+                                {QStringLiteral("run-lastclip-1"), QStringLiteral("com.orvane.twitch.open.last.clip"),
+                                 QJsonObject{}, 1}}));
+    const qsizetype checksBefore = helix.requestsTo(QStringLiteral("/helix/search/categories")).size();
+    QVERIFY(m_run.start(m_app) && m_run.acceptChannel());
+    QCOMPARE(command(QStringLiteral("plug zd77 ") + kSerial + QLatin1Char(' ') + kZd77Targets),
+             QStringList{QStringLiteral("ok")});
+    QVERIFY2(QTest::qWaitFor(
+                 [&] { return helix.requestsTo(QStringLiteral("/helix/search/categories")).size() > checksBefore; }, 60000),
+             qPrintable(m_run.logTail()));
+    QVERIFY2(pressUntil(run, kSerial, 0,
+                        [&] { return !helix.requestsTo(QStringLiteral("/helix/streams/markers")).isEmpty(); }),
+             qPrintable(m_run.logTail()));
+    QCOMPARE(helix.requestsTo(QStringLiteral("/helix/streams/markers")).first().body, QByteArray("user_id=123"));
+    const auto openedLines = [&record] {
+        QFile file(record);
+        return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts)
+                                              : QStringList();
+    };
+    QVERIFY2(pressUntil(run, kSerial, 1, [&] { return !openedLines().isEmpty(); }), qPrintable(m_run.logTail()));
+    QCOMPARE(openedLines().first(), QStringLiteral("https://clips.twitch.tv/Newest"));
+    QVERIFY(m_run.stop(m_app, &exitCode));
+    QCOMPARE(exitCode, 0);
+    const QString text = m_run.log();
+    for (const QString& secret : {kTwitchToken, access, refresh})
+        QVERIFY2(!text.contains(secret), qPrintable(secret));
 }
 
 QTEST_MAIN(TestRunningAppTwitch)

@@ -2,7 +2,11 @@
 // (build/Frameworks) as the program makes them, each with its own client of
 // the program's command server: the clear chat face ready (an account with a
 // good token status) and marked invalid (no account yet), and its panel with
-// two accounts listed and with a stored account that is not among them. The
+// two accounts listed and with a stored account that is not among them; the
+// four chat-mode actions' faces and panels with Enable and with Disable
+// chosen; the send chat message face and its panel with a message typed;
+// the stream title face and its panel with a title and a found category;
+// the stream marker, create clip and open last clip faces and panels. The
 // account messages are those the program's token publisher and chat service
 // send, pushed to the library's clients after the publisher's own answer
 // (no linked account here) has gone out.
@@ -21,6 +25,8 @@
 #include <QtCore/QStandardPaths>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QLabel>
+#include <QtWidgets/QPlainTextEdit>
+#include <QtWidgets/QRadioButton>
 
 #include <memory>
 
@@ -139,6 +145,55 @@ QWidget* panel(Context& ctx, const QString& storedAccount)
     return showState(action->propertyWidget());
 }
 
+// Waits until the action's client subscribed (its greeting answered, so
+// the face shows its no-account mark).
+bool subscribed(Context& ctx)
+{
+    RemoteCommandController* server = ctx.app().commandServer();
+    const bool done = Context::waitFor([server] {
+        for (const RemoteClient& client : server->clients())
+            if (client.library == kLibrary && client.subjects.contains(KxRemoteSubjects::kSubjectTwitchTokenEvents))
+                return true;
+        return false;
+    }, 30000);
+    if (!done)
+        ctx.fail(QStringLiteral("the Twitch action did not subscribe to its account messages"));
+    return done;
+}
+
+// A chat-mode action with Enable or Disable clicked in its panel.
+KXPlugin* modeAction(Context& ctx, const QString& category, bool disable)
+{
+    KXPlugin* action = libraryAction(ctx, category, QJsonObject{});
+    if (!action || !subscribed(ctx))
+        return nullptr;
+    auto* button = action->propertyWidget()->findChild<QRadioButton*>(disable ? QStringLiteral("rbOff")
+                                                                              : QStringLiteral("rbOn"));
+    if (!button) {
+        ctx.fail(QStringLiteral("the panel has no Enable/Disable row"));
+        return nullptr;
+    }
+    button->click();
+    return action;
+}
+
+// The send chat message action with a message typed into its editor.
+KXPlugin* messageAction(Context& ctx, bool withText)
+{
+    KXPlugin* action = libraryAction(ctx, QStringLiteral("com.orvane.twitch.chat.message"), QJsonObject{});
+    if (!action || !subscribed(ctx))
+        return nullptr;
+    if (withText) {
+        auto* editor = action->propertyWidget()->findChild<QPlainTextEdit*>(QStringLiteral("edMessage"));
+        if (!editor) {
+            ctx.fail(QStringLiteral("the panel has no message editor"));
+            return nullptr;
+        }
+        editor->setPlainText(QStringLiteral("Welcome to the stream! Giveaway at 9 pm,\ntype !join to take part."));
+    }
+    return action;
+}
+
 } // namespace
 
 void registerTwitchStates(UiStateCatalogue& catalogue)
@@ -151,4 +206,73 @@ void registerTwitchStates(UiStateCatalogue& catalogue)
                   [](Context& ctx) { return panel(ctx, QString()); });
     catalogue.add(panelKey, QStringLiteral("invalid-selection"), Model::Zd77,
                   [](Context& ctx) { return panel(ctx, QStringLiteral("carol")); });
+
+    const QList<QPair<QString, QString>> modes{{"TwitchChatEmote", "com.orvane.twitch.chat.emote"},
+                                               {"TwitchChatSub", "com.orvane.twitch.chat.sub"},
+                                               {"TwitchChatFollowers", "com.orvane.twitch.chat.followers"},
+                                               {"TwitchChatSlow", "com.orvane.twitch.chat.slow"}};
+    for (const auto& mode : modes) {
+        const QString category = mode.second;
+        for (const bool disable : {false, true}) {
+            const QString state = disable ? QStringLiteral("disable") : QStringLiteral("enable");
+            catalogue.add(UiStateCatalogue::widgetKey(QStringLiteral("WidgetIcon") + mode.first), state, Model::Zd77,
+                          [category, disable](Context& ctx) -> QWidget* {
+                              KXPlugin* a = modeAction(ctx, category, disable);
+                              return a ? showState(a->pluginWidget()) : nullptr;
+                          });
+            catalogue.add(UiStateCatalogue::widgetKey(QStringLiteral("WidgetProperty") + mode.first), state,
+                          Model::Zd77, [category, disable](Context& ctx) -> QWidget* {
+                              KXPlugin* a = modeAction(ctx, category, disable);
+                              return a ? showState(a->propertyWidget()) : nullptr;
+                          });
+        }
+    }
+    catalogue.add(UiStateCatalogue::widgetKey(QStringLiteral("WidgetIconTwitchChatMessage")), QStringLiteral("default"),
+                  Model::Zd77, [](Context& ctx) -> QWidget* {
+                      KXPlugin* a = messageAction(ctx, false);
+                      return a ? showState(a->pluginWidget()) : nullptr;
+                  });
+    catalogue.add(UiStateCatalogue::widgetKey(QStringLiteral("WidgetPropertyTwitchChatMessage")),
+                  QStringLiteral("with-text"), Model::Zd77, [](Context& ctx) -> QWidget* {
+                      KXPlugin* a = messageAction(ctx, true);
+                      return a ? showState(a->propertyWidget()) : nullptr;
+                  });
+
+    // The stream title action: its panel with a title and a category as a
+    // search leaves them (the category's name and id stored), and its face.
+    const QJsonObject titled{{"payload", QJsonObject{{"streamtitle", "Speedrun night: any% in one sitting"},
+                                                     {"gamename", "Minecraft"},
+                                                     {"gameid", "27471"}}}};
+    catalogue.add(UiStateCatalogue::widgetKey(QStringLiteral("WidgetIconTwitchStreamTitle")), QStringLiteral("default"),
+                  Model::Zd77, [titled](Context& ctx) -> QWidget* {
+                      KXPlugin* a = libraryAction(ctx, QStringLiteral("com.orvane.twitch.stream.title"), titled);
+                      return a && subscribed(ctx) ? showState(a->pluginWidget()) : nullptr;
+                  });
+    catalogue.add(UiStateCatalogue::widgetKey(QStringLiteral("WidgetPropertyTwitchStreamTitle")),
+                  QStringLiteral("title-and-category"), Model::Zd77, [titled](Context& ctx) -> QWidget* {
+                      KXPlugin* a = libraryAction(ctx, QStringLiteral("com.orvane.twitch.stream.title"), titled);
+                      return a && subscribed(ctx) ? showState(a->propertyWidget()) : nullptr;
+                  });
+
+    // The stream actions: faces, and panels with their notice where they have one.
+    const QList<QPair<QString, QString>> streams{{"TwitchStreamMarker", "com.orvane.twitch.stream.marker"},
+                                                 {"TwitchStreamClip", "com.orvane.twitch.stream.clip"},
+                                                 {"TwitchLastClip", "com.orvane.twitch.open.last.clip"}};
+    for (const auto& stream : streams) {
+        const QString category = stream.second;
+        const auto make = [category](Context& ctx) -> KXPlugin* {
+            KXPlugin* a = libraryAction(ctx, category, QJsonObject{});
+            return a && subscribed(ctx) ? a : nullptr;
+        };
+        catalogue.add(UiStateCatalogue::widgetKey(QStringLiteral("WidgetIcon") + stream.first), QStringLiteral("default"),
+                      Model::Zd77, [make](Context& ctx) -> QWidget* {
+                          KXPlugin* a = make(ctx);
+                          return a ? showState(a->pluginWidget()) : nullptr;
+                      });
+        catalogue.add(UiStateCatalogue::widgetKey(QStringLiteral("WidgetProperty") + stream.first),
+                      QStringLiteral("default"), Model::Zd77, [make](Context& ctx) -> QWidget* {
+                          KXPlugin* a = make(ctx);
+                          return a ? showState(a->propertyWidget()) : nullptr;
+                      });
+    }
 }

@@ -245,7 +245,9 @@ void TwitchActionFrame::connectTiwtchService()
             m_payload->username = name;
             reportSettings();
         }
+        afterAccountEntry(name, it.value());
     }
+    afterAccountWalk();
     if (m_accounts.contains(m_chosenAccount)) {
         useChosenAccount();
         return;
@@ -295,7 +297,7 @@ void TwitchActionFrame::onAccountChosen(const QString& name)
     const QStringList entry = m_accounts.value(name);
     m_accessToken = entry.value(0);
     m_broadcasterId = entry.value(1);
-    useChosenAccount();
+    accountChosenInPanel();
     m_payload->username = name;
     reportSettings();
 }

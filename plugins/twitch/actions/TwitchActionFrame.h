@@ -108,6 +108,17 @@ protected:
     virtual void useChosenAccount();
     // The chosen account is not among the accounts.
     virtual void onAccountMissing();
+    // Each entry of the account pass, after the frame's steps for it.
+    virtual void afterAccountEntry(const QString& name, const QStringList& entry)
+    {
+        Q_UNUSED(name);
+        Q_UNUSED(entry);
+    }
+    // After the pass's walk, before the chosen account is looked up.
+    virtual void afterAccountWalk() {}
+    // The user chose an account in the panel (chosen account, token and id
+    // already set): default, a token check.
+    virtual void accountChosenInPanel() { useChosenAccount(); }
     // The row of the lists the face shows (the chat-mode actions: their choice).
     virtual int currentRow() const { return 0; }
     // Extra steps of onSyncUI, after the common ones.

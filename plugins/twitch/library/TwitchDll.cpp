@@ -3,6 +3,15 @@
 #include "ChatboxSessionManager.h"
 #include "KXPlugin.h"
 #include "actions/PluginTwitchChatClear.h"
+#include "actions/PluginTwitchChatEmote.h"
+#include "actions/PluginTwitchChatFollowers.h"
+#include "actions/PluginTwitchChatMessage.h"
+#include "actions/PluginTwitchChatSlow.h"
+#include "actions/PluginTwitchChatSub.h"
+#include "actions/PluginTwitchLastClip.h"
+#include "actions/PluginTwitchStreamClip.h"
+#include "actions/PluginTwitchStreamMarker.h"
+#include "actions/PluginTwitchStreamTitle.h"
 #include "common/TwitchLog.h"
 #include "live/TwitchLiveServices.h"
 #include "services/TwitchStudioServices.h"
@@ -48,7 +57,16 @@ const std::vector<Maker>& makers()
 {
     using namespace OrvPluginCategories;
     static const std::vector<Maker> table = {
+        {&kTwitchChatMessage, [](int) -> KXPlugin* { return new PluginTwitchChatMessage(nullptr); }},
         {&kTwitchChatClear, [](int) -> KXPlugin* { return new PluginTwitchChatClear(nullptr); }},
+        {&kTwitchChatEmote, [](int) -> KXPlugin* { return new PluginTwitchChatEmote(nullptr); }},
+        {&kTwitchChatFollowers, [](int) -> KXPlugin* { return new PluginTwitchChatFollowers(nullptr); }},
+        {&kTwitchChatSlow, [](int) -> KXPlugin* { return new PluginTwitchChatSlow(nullptr); }},
+        {&kTwitchChatSub, [](int) -> KXPlugin* { return new PluginTwitchChatSub(nullptr); }},
+        {&kTwitchStreamTitle, [](int) -> KXPlugin* { return new PluginTwitchStreamTitle(nullptr); }},
+        {&kTwitchStreamMarker, [](int) -> KXPlugin* { return new PluginTwitchStreamMarker(nullptr); }},
+        {&kTwitchStreamClip, [](int) -> KXPlugin* { return new PluginTwitchStreamClip(nullptr); }},
+        {&kTwitchLastClip, [](int) -> KXPlugin* { return new PluginTwitchLastClip(nullptr); }},
     };
     return table;
 }

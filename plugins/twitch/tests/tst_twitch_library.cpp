@@ -236,15 +236,23 @@ void TstTwitchLibrary::makeWidget_data()
     QTest::addColumn<QString>("category");
     QTest::addColumn<int>("layout");
     QTest::addColumn<QString>("className");
+    const QMap<QString, QString> built{{"com.orvane.twitch.chat.message", "PluginTwitchChatMessage"},
+                                       {"com.orvane.twitch.chat.clear", "PluginTwitchChatClear"},
+                                       {"com.orvane.twitch.chat.emote", "PluginTwitchChatEmote"},
+                                       {"com.orvane.twitch.chat.followers", "PluginTwitchChatFollowers"},
+                                       {"com.orvane.twitch.chat.slow", "PluginTwitchChatSlow"},
+                                       {"com.orvane.twitch.chat.sub", "PluginTwitchChatSub"},
+                                       {"com.orvane.twitch.stream.title", "PluginTwitchStreamTitle"},
+                                       {"com.orvane.twitch.stream.marker", "PluginTwitchStreamMarker"},
+                                       {"com.orvane.twitch.stream.clip", "PluginTwitchStreamClip"},
+                                       {"com.orvane.twitch.open.last.clip", "PluginTwitchLastClip"}};
     for (const char* category :
          {"com.orvane.twitch.viewer", "com.orvane.twitch.follower", "com.orvane.twitch.chatbox",
           "com.orvane.twitch.chat.message", "com.orvane.twitch.chat.clear", "com.orvane.twitch.chat.emote",
           "com.orvane.twitch.chat.followers", "com.orvane.twitch.chat.slow", "com.orvane.twitch.chat.sub",
           "com.orvane.twitch.stream.title", "com.orvane.twitch.stream.marker", "com.orvane.twitch.stream.clip",
           "com.orvane.twitch.open.last.clip"})
-        QTest::newRow(category) << category << 0
-                                << (QByteArray(category) == "com.orvane.twitch.chat.clear" ? QStringLiteral("PluginTwitchChatClear")
-                                                                                        : QString());
+        QTest::newRow(category) << category << 0 << built.value(QString::fromLatin1(category));
     QTest::newRow("another case") << "com.orvane.twitch.Viewer" << 1 << QString();
     QTest::newRow("another case (action)") << "com.orvane.twitch.chat.CLEAR" << 0 << QString();
     QTest::newRow("package id") << "com.orvane.twitch" << 0 << QString();

@@ -75,4 +75,358 @@
         <translation>选择无效，请重试。</translation>
     </message>
 </context>
+<context>
+    <name>WidgetPropertyTwitchChatEmote</name>
+    <message>
+        <source>LAB_TIP_TW_ADD_ACCOUNT</source>
+        <translation>添加账户</translation>
+    </message>
+    <message>
+        <source>LAB_PLUGIN_ACCOUNT</source>
+        <translation>账户</translation>
+    </message>
+    <message>
+        <source>LAB_INVALID_SELECTION</source>
+        <translation>选择无效，请重试。</translation>
+    </message>
+    <message>
+        <source>LAB_TIP_OFF</source>
+        <translation>关</translation>
+    </message>
+    <message>
+        <source>LAB_TIP_ON</source>
+        <translation>开</translation>
+    </message>
+    <message>
+        <source>LAB_SET_ON</source>
+        <translation>启用</translation>
+    </message>
+    <message>
+        <source>LAB_SET_OFF</source>
+        <translation>停用</translation>
+    </message>
+    <message>
+        <source>LAB_OPTIVO_AR_ACTION_SELECT_ACTION</source>
+        <translation>选择操作</translation>
+    </message>
+</context>
+<context>
+    <name>WidgetPropertyTwitchChatSub</name>
+    <message>
+        <source>LAB_TIP_TW_ADD_ACCOUNT</source>
+        <translation>添加账户</translation>
+    </message>
+    <message>
+        <source>LAB_PLUGIN_ACCOUNT</source>
+        <translation>账户</translation>
+    </message>
+    <message>
+        <source>LAB_INVALID_SELECTION</source>
+        <translation>选择无效，请重试。</translation>
+    </message>
+    <message>
+        <source>LAB_TIP_OFF</source>
+        <translation>关</translation>
+    </message>
+    <message>
+        <source>LAB_TIP_ON</source>
+        <translation>开</translation>
+    </message>
+    <message>
+        <source>LAB_SET_ON</source>
+        <translation>启用</translation>
+    </message>
+    <message>
+        <source>LAB_SET_OFF</source>
+        <translation>停用</translation>
+    </message>
+    <message>
+        <source>LAB_OPTIVO_AR_ACTION_SELECT_ACTION</source>
+        <translation>选择操作</translation>
+    </message>
+</context>
+<context>
+    <name>WidgetPropertyTwitchChatFollowers</name>
+    <message>
+        <source>LAB_TIP_TW_ADD_ACCOUNT</source>
+        <translation>添加账户</translation>
+    </message>
+    <message>
+        <source>LAB_PLUGIN_ACCOUNT</source>
+        <translation>账户</translation>
+    </message>
+    <message>
+        <source>LAB_INVALID_SELECTION</source>
+        <translation>选择无效，请重试。</translation>
+    </message>
+    <message>
+        <source>LAB_TIP_OFF</source>
+        <translation>关</translation>
+    </message>
+    <message>
+        <source>LAB_TIP_ON</source>
+        <translation>开</translation>
+    </message>
+    <message>
+        <source>LAB_SET_ON</source>
+        <translation>启用</translation>
+    </message>
+    <message>
+        <source>LAB_SET_OFF</source>
+        <translation>停用</translation>
+    </message>
+    <message>
+        <source>LAB_PLUGIN_ACTION</source>
+        <translation>操作</translation>
+    </message>
+    <message>
+        <source>LAB_TW_DURATION</source>
+        <translation>时长</translation>
+    </message>
+    <message>
+        <source>LAB_TW_DURATION_0MIN</source>
+        <translation>0 分钟（所有关注者）</translation>
+    </message>
+    <message>
+        <source>LAB_TW_DURATION_10MIN</source>
+        <translation>10 分钟（最常用）</translation>
+    </message>
+    <message>
+        <source>LAB_TW_DURATION_30MIN</source>
+        <translation>30 分钟</translation>
+    </message>
+    <message>
+        <source>LAB_TW_DURATION_1HR</source>
+        <translation>1 小时</translation>
+    </message>
+    <message>
+        <source>LAB_TW_DURATION_1DAY</source>
+        <translation>1 天</translation>
+    </message>
+    <message>
+        <source>LAB_TW_DURATION_1WEEK</source>
+        <translation>1 周</translation>
+    </message>
+    <message>
+        <source>LAB_TW_DURATION_1MONTH</source>
+        <translation>1 个月</translation>
+    </message>
+    <message>
+        <source>LAB_TW_DURATION_3MONTH</source>
+        <translation>3 个月</translation>
+    </message>
+</context>
+<context>
+    <name>WidgetPropertyTwitchChatSlow</name>
+    <message>
+        <source>LAB_TIP_TW_ADD_ACCOUNT</source>
+        <translation>添加账户</translation>
+    </message>
+    <message>
+        <source>LAB_PLUGIN_ACCOUNT</source>
+        <translation>账户</translation>
+    </message>
+    <message>
+        <source>LAB_INVALID_SELECTION</source>
+        <translation>选择无效，请重试。</translation>
+    </message>
+    <message>
+        <source>LAB_TIP_OFF</source>
+        <translation>关</translation>
+    </message>
+    <message>
+        <source>LAB_TIP_ON</source>
+        <translation>开</translation>
+    </message>
+    <message>
+        <source>LAB_SET_ON</source>
+        <translation>启用</translation>
+    </message>
+    <message>
+        <source>LAB_SET_OFF</source>
+        <translation>停用</translation>
+    </message>
+    <message>
+        <source>LAB_PLUGIN_ACTION</source>
+        <translation>操作</translation>
+    </message>
+    <message>
+        <source>LAB_TW_DURATION</source>
+        <translation>时长</translation>
+    </message>
+    <message>
+        <source>LAB_TW_DURATION_3SEC</source>
+        <translation>3 秒</translation>
+    </message>
+    <message>
+        <source>LAB_TW_DURATION_5SEC</source>
+        <translation>5 秒</translation>
+    </message>
+    <message>
+        <source>LAB_TW_DURATION_10SEC</source>
+        <translation>10 秒</translation>
+    </message>
+    <message>
+        <source>LAB_TW_DURATION_20SEC</source>
+        <translation>20 秒</translation>
+    </message>
+    <message>
+        <source>LAB_TW_DURATION_30SEC</source>
+        <translation>30 秒</translation>
+    </message>
+    <message>
+        <source>LAB_TW_DURATION_60SEC</source>
+        <translation>60 秒</translation>
+    </message>
+    <message>
+        <source>LAB_TW_DURATION_120SEC</source>
+        <translation>120 秒</translation>
+    </message>
+</context>
+<context>
+    <name>WidgetPropertyTwitchChatMessage</name>
+    <message>
+        <source>LAB_TIP_TW_ADD_ACCOUNT</source>
+        <translation>添加账户</translation>
+    </message>
+    <message>
+        <source>LAB_PLUGIN_ACCOUNT</source>
+        <translation>账户</translation>
+    </message>
+    <message>
+        <source>LAB_INVALID_SELECTION</source>
+        <translation>选择无效，请重试。</translation>
+    </message>
+    <message>
+        <source>LAB_TW_CHAT_MESSAGE_MESSAGE</source>
+        <translation>消息</translation>
+    </message>
+    <message>
+        <source>LAB_TW_CHAT_MESSAGE_MESSAGE_TIP</source>
+        <translation>在此输入 Twitch 聊天消息。</translation>
+    </message>
+</context>
+<context>
+    <name>PluginTwitchChatMessage</name>
+    <message>
+        <source>LAB_TW_CHAT_MESSAGE_TITLE</source>
+        <translation>消息</translation>
+    </message>
+</context>
+<context>
+    <name>WidgetPropertyTwitchStreamMarker</name>
+    <message>
+        <source>LAB_TIP_TW_ADD_ACCOUNT</source>
+        <translation>添加账户</translation>
+    </message>
+    <message>
+        <source>LAB_PLUGIN_ACCOUNT</source>
+        <translation>账户</translation>
+    </message>
+    <message>
+        <source>LAB_INVALID_SELECTION</source>
+        <translation>选择无效，请重试。</translation>
+    </message>
+    <message>
+        <source>LAB_ONLY_WORK_LIVE</source>
+        <translation>此功能需要先在 Twitch 中启用“存储过去的直播”和“启用剪辑”，并且只在直播时有效。</translation>
+    </message>
+</context>
+<context>
+    <name>WidgetPropertyTwitchStreamClip</name>
+    <message>
+        <source>LAB_TIP_TW_ADD_ACCOUNT</source>
+        <translation>添加账户</translation>
+    </message>
+    <message>
+        <source>LAB_PLUGIN_ACCOUNT</source>
+        <translation>账户</translation>
+    </message>
+    <message>
+        <source>LAB_INVALID_SELECTION</source>
+        <translation>选择无效，请重试。</translation>
+    </message>
+    <message>
+        <source>LAB_ONLY_WORK_LIVE</source>
+        <translation>此功能需要先在 Twitch 中启用“存储过去的直播”和“启用剪辑”，并且只在直播时有效。</translation>
+    </message>
+</context>
+<context>
+    <name>WidgetPropertyTwitchLastClip</name>
+    <message>
+        <source>LAB_TIP_TW_ADD_ACCOUNT</source>
+        <translation>添加账户</translation>
+    </message>
+    <message>
+        <source>LAB_PLUGIN_ACCOUNT</source>
+        <translation>账户</translation>
+    </message>
+    <message>
+        <source>LAB_INVALID_SELECTION</source>
+        <translation>选择无效，请重试。</translation>
+    </message>
+</context>
+<context>
+    <name>PluginTwitchStreamMarker</name>
+    <message>
+        <source>LAB_TW_CREAT_STREAM_MARKER_TITLE</source>
+        <translation>标记</translation>
+    </message>
+</context>
+<context>
+    <name>PluginTwitchStreamClip</name>
+    <message>
+        <source>LAB_TW_CREAT_CLIP_TITLE</source>
+        <translation>创建剪辑</translation>
+    </message>
+</context>
+<context>
+    <name>PluginTwitchLastClip</name>
+    <message>
+        <source>LAB_TW_OPEN_LAST_CLIP_TITLE</source>
+        <translation>最新剪辑</translation>
+    </message>
+</context>
+<context>
+    <name>WidgetPropertyTwitchStreamTitle</name>
+    <message>
+        <source>LAB_TIP_TW_ADD_ACCOUNT</source>
+        <translation>添加账户</translation>
+    </message>
+    <message>
+        <source>LAB_PLUGIN_ACCOUNT</source>
+        <translation>账户</translation>
+    </message>
+    <message>
+        <source>LAB_INVALID_SELECTION</source>
+        <translation>选择无效，请重试。</translation>
+    </message>
+    <message>
+        <source>LAB_TW_STREAMGAME_STREAM_TITLE</source>
+        <translation>直播标题</translation>
+    </message>
+    <message>
+        <source>LAB_TW_STREAMGAME_STREAM_TIP</source>
+        <translation>在此添加直播标题</translation>
+    </message>
+    <message>
+        <source>LAB_TW_STREAMGAME_GAME_TITLE</source>
+        <translation>分类</translation>
+    </message>
+    <message>
+        <source>LAB_TW_STREAMGAME_GAME_TIP</source>
+        <translation>在此添加分类名称</translation>
+    </message>
+    <message>
+        <source>LAB_WS_SEARCH</source>
+        <translation>搜索</translation>
+    </message>
+</context>
+<context>
+    <name>PluginTwitchStreamTitle</name>
+    <message>
+        <source>LAB_TW_STREAMGAME_TITLE</source>
+        <translation>标题</translation>
+    </message>
+</context>
 </TS>

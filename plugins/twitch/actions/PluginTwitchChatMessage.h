@@ -1,0 +1,64 @@
+#pragma once
+// The send chat message action ("com.orvane.twitch.chat.message"): a trigger
+// posts the panel's message to the chosen account's own channel through the
+// plug-in's chat service ("PRIVMSG #<channel> :<text>", line breaks as
+// blanks; nothing while the message is empty). It sends no Helix request:
+// the account pass asks the chat service for a connection per account and a
+// join of the chosen channel, and the service's status messages keep its
+// joined flag. Its account entries hold [token, broadcaster name]; the frame's
+// broadcaster id is here the channel name. The face is valid while the
+// channel is joined and the message is not empty.
+// Part of orvtwitch.
+
+#include "actions/TwitchActionFrame.h"
+#include "actions/TwitchActionPayload.h"
+
+class WidgetPropertyTwitchChatMessage;
+
+class PluginTwitchChatMessage : public TwitchActionFrame
+{
+    Q_OBJECT
+public:
+    // One row: the translated "Message" and the chat message icon, and
+    // "chatmessage" (read as a string; not set by a preset or a reset).
+    class PayloadImpl : public TwitchActionPayload
+    {
+    public:
+        PayloadImpl();
+        QString chatMessage;
+
+    protected:
+        void readMemberKeys(const QJsonObject& payload) override;
+        void writeMemberKeys(QJsonObject& out) const override;
+    };
+
+    explicit PluginTwitchChatMessage(QObject* parent = nullptr);
+    ~PluginTwitchChatMessage() override;
+
+    int onAppTriggeredEvent(const QJsonObject& event) override;
+    bool isJoined() const { return m_joined; }
+    QString channelName() const { return m_broadcasterId; }
+
+protected:
+    void runOwnOperation() override {}
+    QStringList accountEntry(const QJsonObject& params) const override;
+    bool onOtherTask(const QString& task, const QJsonObject& params) override;
+    // The chat service's status messages take the place of token checks.
+    void onTokenStatus(const QString& status) override { Q_UNUSED(status); }
+    void afterAccountEntry(const QString& name, const QStringList& entry) override;
+    void afterAccountWalk() override;
+    void useChosenAccount() override;
+    void onAccountMissing() override;
+    void accountChosenInPanel() override;
+    void syncMemberUI() override;
+    void connectMemberHandlers() override;
+    bool usesHelix() const override { return false; }
+
+private:
+    PayloadImpl* messagePayload() const;
+    WidgetPropertyTwitchChatMessage* messagePanel() const;
+    // Hidden while the message is not empty and (joinedToo) the channel is joined.
+    void markFace(bool joinedToo);
+
+    bool m_joined = false;
+};
