@@ -247,8 +247,11 @@ public:
             s.setValue(QStringLiteral("slot"), a.slot);
             s.setValue(QStringLiteral("groupId"), QString());
             s.setValue(QStringLiteral("page"), a.page);
-            s.setValue(QStringLiteral("x"), a.key);
-            s.setValue(QStringLiteral("y"), a.y);
+            // The four function keys are a 2 x 2 block: A (0, 0), B (1, 0),
+            // C (0, 1), D (1, 1).
+            const bool functionKey = a.slot == QLatin1String("function_key");
+            s.setValue(QStringLiteral("x"), functionKey ? a.key % 2 : a.key);
+            s.setValue(QStringLiteral("y"), functionKey ? a.key / 2 : a.y);
             s.setValue(QStringLiteral("w"), a.w);
             s.setValue(QStringLiteral("h"), a.h);
             s.setValue(QStringLiteral("layout"), a.layout);

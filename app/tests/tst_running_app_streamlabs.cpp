@@ -2,7 +2,7 @@
 // build/Frameworks): the fake Streamlabs Desktop on a free loopback port, its
 // port in the home's settings and its token in the private keyring. A plugged
 // controller starts the library's service, which authenticates with that
-// token; a stream action stored on function key 0 makes the fake record
+// token; stream actions stored on function keys A and D make the fake record
 // toggleStreaming when the key is pressed on the virtual controller.
 
 #include "RunningAppHarness.h"
@@ -166,8 +166,8 @@ void TestRunningAppStreamlabs::streamKeyTogglesStreamingOverTheFake()
     }
     QVERIFY(m_run.storeActions({{QStringLiteral("run-stream-0"), QStringLiteral("com.orvane.slobs.webapp.stream"),
                                  streamPayload(), 0},
-                                {QStringLiteral("run-stream-1"), QStringLiteral("com.orvane.slobs.webapp.stream"),
-                                 streamPayload(), 1}}));
+                                {QStringLiteral("run-stream-3"), QStringLiteral("com.orvane.slobs.webapp.stream"),
+                                 streamPayload(), 3}}));
 
     QVERIFY(m_run.start(m_app) && m_run.acceptChannel());
     QCOMPARE(command(QStringLiteral("plug zd77 ") + kSerial + QLatin1Char(' ') + kZd77Targets),
@@ -188,6 +188,15 @@ void TestRunningAppStreamlabs::streamKeyTogglesStreamingOverTheFake()
         toggled = QTest::qWaitFor([&] { return m_fake.count(QStringLiteral("toggleStreaming")) > 0; }, 6000);
     }
     QVERIFY2(toggled, qPrintable(m_run.logTail()));
+    // Key D, the last of the 2 x 2 block, holds the second action.
+    const int before = m_fake.count(QStringLiteral("toggleStreaming"));
+    const QString downD = QString::fromLatin1(ZdSim::InputReport().keys(0x01).bytes().toHex());
+    const QString upD = QString::fromLatin1(ZdSim::InputReport().bytes().toHex());
+    QTest::qWait(200); // past the keys' contact-bounce guard
+    QCOMPARE(command(QStringLiteral("input ") + kSerial + QLatin1Char(' ') + downD), QStringList{QStringLiteral("ok")});
+    QCOMPARE(command(QStringLiteral("input ") + kSerial + QLatin1Char(' ') + upD), QStringList{QStringLiteral("ok")});
+    QVERIFY2(QTest::qWaitFor([&] { return m_fake.count(QStringLiteral("toggleStreaming")) > before; }, 10000),
+             qPrintable(m_run.logTail()));
 
     int exitCode = -2;
     QVERIFY(m_run.stop(m_app, &exitCode));
