@@ -7,6 +7,8 @@
 
 #include <QtCore/QCryptographicHash>
 #include <QtCore/QString>
+#include <QtCore/QVariant>
+#include <QtCore/QVariantMap>
 
 namespace KxSdk::LogSafe {
 
@@ -24,6 +26,18 @@ inline QString deviceId(const QString& id)
     if (cut < 0)
         return serial(id);
     return id.left(cut + 1) + serial(id.mid(cut + 1));
+}
+
+// A list of controllers keyed by device id (the device manager's listing).
+inline QVariant deviceIds(const QVariant& list)
+{
+    if (list.typeId() != QMetaType::QVariantMap)
+        return list;
+    QVariantMap safe;
+    const QVariantMap map = list.toMap();
+    for (auto it = map.cbegin(); it != map.cend(); ++it)
+        safe.insert(deviceId(it.key()), it.value());
+    return safe;
 }
 
 } // namespace KxSdk::LogSafe
