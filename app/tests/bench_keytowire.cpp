@@ -16,7 +16,10 @@
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QJsonArray>
+#include <QtCore/QElapsedTimer>
 #include <QtCore/QRegularExpression>
+
+#include <csignal>
 
 #include <algorithm>
 #include <cstdio>
@@ -145,7 +148,22 @@ int main(int argc, char** argv)
                 percentile(toWire, 0.9), percentile(toWire, 0.99), percentile(toWire, 1.0));
     std::printf("  of which press -> report read by the program: median %.2f ms, p99 %.2f ms\n",
                 percentile(toRead, 0.5), percentile(toRead, 0.99));
+
+    // The quit: SIGTERM → the program's end; the controller's closing
+    // commands from the program's log, each with its distance to the one
+    // before.
+    QTest::qWait(1000);
+    QElapsedTimer quitClock;
+    quitClock.start();
     int exitCode = -1;
-    run.stop(program, &exitCode);
+    const bool ended = run.stop(program, &exitCode);
+    std::printf("quit after SIGTERM: %lld ms (%s, exit code %d)\n", static_cast<long long>(quitClock.elapsed()),
+                ended ? "ended" : "killed after 20 s", exitCode);
+    const QString text = run.log();
+    const QStringList closing =
+        text.mid(text.lastIndexOf(QStringLiteral("quit requested by signal"))).split(QLatin1Char('\n'));
+    for (const QString& line : closing)
+        if (line.contains(QLatin1String("[SDK][1]")))
+            std::printf("    %s\n", qPrintable(line.mid(line.indexOf(QLatin1String("[SDK][1]")))));
     return missed == 0 ? 0 : 2;
 }

@@ -73,6 +73,29 @@ struct Rig
     {
         return QTest::qWaitFor([&] { return ticks >= tick; }, 60000);
     }
+    // The frames came on the expected ticks, in order and none between: a
+    // new frame is encoded off the GUI thread and handed over a tick or a
+    // few after the tick that rendered it (on a busy machine), a resend of
+    // the last frame on its own tick.
+    bool sentNear(const QList<int>& expected, QString* why)
+    {
+        QTest::qWaitFor([&] { return sentAt.size() >= expected.size(); }, 10000);
+        *why = QStringLiteral("sent at %1, expected %2").arg(toText(sentAt), toText(expected));
+        if (sentAt.size() < expected.size())
+            return false;
+        for (qsizetype i = 0; i < expected.size(); ++i)
+            if (sentAt.at(i) < expected.at(i) || sentAt.at(i) > expected.at(i) + kEncodeSlackTicks)
+                return false;
+        return true;
+    }
+    static QString toText(const QList<int>& ticks)
+    {
+        QStringList out;
+        for (int t : ticks)
+            out << QString::number(t);
+        return out.join(QLatin1Char(','));
+    }
+    static constexpr int kEncodeSlackTicks = 8;
     QLabel* preview() { return view.findChild<QLabel*>(QStringLiteral("bgWidgets")); }
     WidgetVirtualPanel* panel() { return view.findChild<WidgetVirtualPanel*>(); }
 };
@@ -104,7 +127,10 @@ private slots:
         QVERIFY(rig.frames.isEmpty()); // not connected: nothing rendered
         rig.connectDevice();
         QVERIFY(rig.runTo(85));
-        QCOMPARE(rig.sentAt, (QList<int>{0, 40, 80}));
+        {
+            QString why;
+            QVERIFY2(rig.sentNear(QList<int>{0, 40, 80}, &why), qPrintable(why));
+        }
         // Nothing new: the resends are the first frame again.
         QCOMPARE(rig.frames.at(1), rig.frames.at(0));
         QCOMPARE(rig.frames.at(2), rig.frames.at(0));
@@ -122,7 +148,10 @@ private slots:
         };
         rig.connectDevice();
         QVERIFY(rig.runTo(45));
-        QCOMPARE(rig.sentAt, (QList<int>{0, 10, 40}));
+        {
+            QString why;
+            QVERIFY2(rig.sentNear(QList<int>{0, 10, 40}, &why), qPrintable(why));
+        }
         // The new frame shows the face blue where it was red; the resend is it again.
         const QPoint centre = red->mapTo(rig.panel(), QPoint(75, 54))
                               - QPoint(WidgetVirtualPanel::kScreenX, WidgetVirtualPanel::kScreenY);
@@ -144,7 +173,7 @@ private slots:
         rig.view.setupPluginPos(green, 0, 0, 2);
         rig.connectDevice();
         QVERIFY(rig.runTo(2));
-        QCOMPARE(rig.frames.size(), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(rig.frames.size(), 1, 10000); // encoded off the GUI thread
         const QByteArray jpeg = rig.frames.first();
         QVERIFY(jpeg.startsWith("\xFF\xD8"));
         const QImage decoded = QImage::fromData(jpeg, "JPG").convertToFormat(QImage::Format_RGB32);
@@ -179,7 +208,10 @@ private slots:
         QCOMPARE(rig.preview()->pixmap().size(), QSize(1492, 744));
         rig.installHandler();
         QVERIFY(rig.runTo(41));
-        QCOMPARE(rig.sentAt, QList<int>{40});
+        {
+            QString why;
+            QVERIFY2(rig.sentNear(QList<int>{40}, &why), qPrintable(why));
+        }
     }
 
     // Suspended ticks render, preview and count nothing: the still panel's
@@ -200,7 +232,10 @@ private slots:
         QVERIFY(rig.runTo(24));
         QVERIFY(rig.preview()->pixmap().isNull());
         QVERIFY(rig.runTo(65));
-        QCOMPARE(rig.sentAt, (QList<int>{0, 60}));
+        {
+            QString why;
+            QVERIFY2(rig.sentNear(QList<int>{0, 60}, &why), qPrintable(why));
+        }
     }
 
     void ledPassWithoutActions_data()
