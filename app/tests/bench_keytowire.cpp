@@ -7,7 +7,8 @@
 // simulator's control channel, which answers with the bus time at which the
 // report was offered, and reads the bus time of the first back-light write
 // after it from the transfer log. The panel keeps streaming frames meanwhile.
-// Run by hand: app_bench_keytowire [presses, default 100].
+// Run by hand: app_bench_keytowire [presses, default 100]; with
+// ORV_BENCH_IDLE_S=30 it first measures the idle program's CPU and wake-ups.
 
 #include "RunningAppHarness.h"
 
@@ -15,11 +16,14 @@
 #include "ZdSimInput.h"
 
 #include <QtCore/QCoreApplication>
+#include <QtCore/QDir>
+#include <QtCore/QFile>
 #include <QtCore/QJsonArray>
 #include <QtCore/QElapsedTimer>
 #include <QtCore/QRegularExpression>
 
 #include <csignal>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -52,6 +56,36 @@ qint64 firstAfter(const QStringList& timedLog, const QString& kind, const QStrin
             return at;
     }
     return -1;
+}
+
+// CPU time (ticks) of a process and the voluntary context switches of all
+// its threads (each a sleep and its wake-up), from /proc.
+struct ProcessUse
+{
+    qint64 cpuTicks = 0;
+    qint64 switches = 0;
+};
+
+ProcessUse processUse(qint64 pid)
+{
+    ProcessUse use;
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (stat.open(QIODevice::ReadOnly)) {
+        const QByteArray text = stat.readAll();
+        const QList<QByteArray> fields = text.mid(text.lastIndexOf(')') + 2).split(' ');
+        if (fields.size() > 12)
+            use.cpuTicks = fields.at(11).toLongLong() + fields.at(12).toLongLong(); // utime, stime
+    }
+    const QString tasks = QStringLiteral("/proc/%1/task").arg(pid);
+    for (const QString& task : QDir(tasks).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile status(tasks + QLatin1Char('/') + task + QStringLiteral("/status"));
+        if (!status.open(QIODevice::ReadOnly))
+            continue;
+        for (const QByteArray& line : status.readAll().split('\n'))
+            if (line.startsWith("voluntary_ctxt_switches:"))
+                use.switches += line.mid(line.indexOf(':') + 1).trimmed().toLongLong();
+    }
+    return use;
 }
 
 int fail(const char* what, RunningAppHarness& run)
@@ -94,6 +128,22 @@ int main(int argc, char** argv)
     }
     if (!quiet)
         return fail("the controller's commands do not settle", run);
+
+    // With ORV_BENCH_IDLE_S=<s>: the idle program's use first, the ZD77 plugged
+    // and its editor shown, nothing touched (the control channel is quiet).
+    if (const int idleSeconds = qEnvironmentVariableIntValue("ORV_BENCH_IDLE_S"); idleSeconds > 0) {
+        BenchLoad::print("(idle, before)");
+        const ProcessUse start = processUse(program.processId());
+        QElapsedTimer idleClock;
+        idleClock.start();
+        QTest::qWait(idleSeconds * 1000);
+        const ProcessUse end = processUse(program.processId());
+        const double seconds = double(idleClock.elapsed()) / 1000.0;
+        const double cpu = 100.0 * double(end.cpuTicks - start.cpuTicks) / double(::sysconf(_SC_CLK_TCK)) / seconds;
+        std::printf("idle, ZD77 plugged, editor shown, %.0f s: %.2f %% of one core, %.0f wake-ups/s (all threads)\n",
+                    seconds, cpu, double(end.switches - start.switches) / seconds);
+        BenchLoad::print("(idle, after)");
+    }
 
     const QString press = QString::fromLatin1(ZdSim::InputReport().keys(0x08).bytes().toHex());
     const QString release = QString::fromLatin1(ZdSim::InputReport().bytes().toHex());
