@@ -10,6 +10,7 @@
 
 #include "OrvClock.h"
 
+#include <QtCore/QThread>
 #include <QtCore/QTimer>
 #include <QtTest/QSignalSpy>
 #include <QtTest/QTest>
@@ -165,6 +166,45 @@ private slots:
 
     // Every frame is one JPEG of the device screen: the rectangle
     // (112, 175, 800 x 480) of the virtual panel as rendered.
+    // Screens handed to the encoder while it works: the one being encoded
+    // comes back, of those that waited only the newest, on this thread; an
+    // encoder that goes with work in hand delivers nothing afterwards.
+    void encoderKeepsTheNewestWaitingScreen()
+    {
+        QObject context;
+        QList<QByteArray> done;
+        QList<QThread*> threads;
+        auto encoder = std::make_unique<PanelFrames::FrameEncoder>(&context, 90, [&](QByteArray jpeg, int status) {
+            QCOMPARE(status, 0);
+            done << jpeg;
+            threads << QThread::currentThread();
+        });
+        const QColor colours[] = {Qt::red, Qt::green, Qt::blue, Qt::yellow};
+        for (const QColor& c : colours) {
+            QImage picture(1000, 700, QImage::Format_ARGB32_Premultiplied);
+            picture.fill(c);
+            encoder->encode(picture, QRect(100, 100, 800, 480));
+        }
+        QVERIFY(encoder->busy());
+        QTRY_VERIFY_WITH_TIMEOUT(!encoder->busy(), 10000);
+        QCOMPARE(done.size(), 2);
+        QCOMPARE(threads, (QList<QThread*>{QThread::currentThread(), QThread::currentThread()}));
+        const QImage first = QImage::fromData(done.at(0), "JPG");
+        const QImage last = QImage::fromData(done.at(1), "JPG");
+        QCOMPARE(first.size(), QSize(800, 480));
+        QVERIFY2(first.pixelColor(400, 240).red() > 200 && first.pixelColor(400, 240).green() < 40,
+                 qPrintable(first.pixelColor(400, 240).name()));
+        const QColor newest = last.pixelColor(400, 240);
+        QVERIFY2(newest.red() > 200 && newest.green() > 200 && newest.blue() < 40, qPrintable(newest.name()));
+
+        QImage picture(1000, 700, QImage::Format_ARGB32_Premultiplied);
+        picture.fill(Qt::white);
+        encoder->encode(picture, QRect(100, 100, 800, 480));
+        encoder.reset();
+        QTest::qWait(100);
+        QCOMPARE(done.size(), 2);
+    }
+
     void frameIsTheScreenAsJpeg()
     {
         Rig rig;
