@@ -43,7 +43,8 @@ void DeviceHotplugLinux::onNotice(const OrvPlatform::HidHotplugNotice& n)
     QString id;
     getDeviceId(n.vendorId, n.productId, n.serial, id);
     if (n.arrived) {
-        qCInfo(lcCore).noquote() << QStringLiteral("[SDK] Device arrived(hotplug): %1").arg(KxSdk::LogSafe::deviceId(id));
+        qCInfo(lcCore).noquote()
+            << QStringLiteral("[SDK] Device arrived(hotplug): %1").arg(KxSdk::LogSafe::deviceId(id));
         emit deviceArrived(id.toUpper());
     } else {
         qCInfo(lcCore).noquote() << QStringLiteral("[SDK] Device left(hotplug): %1").arg(KxSdk::LogSafe::deviceId(id));

@@ -165,7 +165,8 @@ hid_device_* KxDeviceManagerHidapi::openDevice(QString deviceId)
             continue;
         hid_device* handle = hid_open_path(it.value()->path);
         if (!handle)
-            qCWarning(lcCore).noquote() << QStringLiteral("[SDK] failed to open %1").arg(KxSdk::LogSafe::deviceId(deviceId));
+            qCWarning(lcCore).noquote()
+                << QStringLiteral("[SDK] failed to open %1").arg(KxSdk::LogSafe::deviceId(deviceId));
         return handle;
     }
     return nullptr;

@@ -104,7 +104,7 @@ void MainController::openDeviceByThread(const QString& deviceId)
     if (!thread) {
         // An earlier attempt at this device still runs; it reports itself.
         qCWarning(lcHub) << "MainController::openDeviceByThread: an open attempt is still running for"
-                          << KxSdk::LogSafe::deviceId(deviceId);
+                         << KxSdk::LogSafe::deviceId(deviceId);
         return;
     }
     connect(thread, &QThread::finished, thread, &QObject::deleteLater);

@@ -124,7 +124,9 @@ int main(int argc, char** argv)
     for (int attempt = 0; attempt < 60 && !quiet; ++attempt) {
         run.command(QStringLiteral("log-clear"));
         QTest::qWait(1000);
-        quiet = run.command(QStringLiteral("log ") + kSerial).filter(QRegularExpression(QStringLiteral("^set-feature "))).isEmpty();
+        quiet = run.command(QStringLiteral("log ") + kSerial)
+                    .filter(QRegularExpression(QStringLiteral("^set-feature ")))
+                    .isEmpty();
     }
     if (!quiet)
         return fail("the controller's commands do not settle", run);

@@ -152,7 +152,8 @@ void TestDeviceManager::openFailures_data()
     QTest::newRow("malformed id") << "garbage" << false << "[SDK] invalid device id";
     QTest::newRow("empty id") << "" << false << "[SDK] invalid device id";
     QTest::newRow("too many parts") << vendor + ":1310:OPEN1:X" << false << "[SDK] invalid device id";
-    QTest::newRow("listed but open fails") << vendor + ":1310:OPEN1" << true << "[SDK] failed to open " + KxSdk::LogSafe::deviceId(vendor + ":1310:OPEN1");
+    QTest::newRow("listed but open fails")
+        << vendor + ":1310:OPEN1" << true << "[SDK] failed to open " + KxSdk::LogSafe::deviceId(vendor + ":1310:OPEN1");
 }
 
 void TestDeviceManager::openFailures()

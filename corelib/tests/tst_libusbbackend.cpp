@@ -246,8 +246,9 @@ void TestLibusbBackend::hotplugArrivalAndRemoval()
     // Quiet time (200 ms) plus the settling wait (100 ms) at this test's clock scale.
     QTRY_COMPARE_WITH_TIMEOUT(rec.events(), QStringList{QStringLiteral("+Hot ZD77|%1").arg(id)}, 3000);
     QVERIFY(rec.times().first() >= 280);
-    QCOMPARE(LogCapture::matching(QStringLiteral("[SDK] Device arrived(libusb)")),
-             QStringList{QStringLiteral("[SDK] Device arrived(libusb): Hot ZD77 %1").arg(KxSdk::LogSafe::deviceId(id))});
+    QCOMPARE(
+        LogCapture::matching(QStringLiteral("[SDK] Device arrived(libusb)")),
+        QStringList{QStringLiteral("[SDK] Device arrived(libusb): Hot ZD77 %1").arg(KxSdk::LogSafe::deviceId(id))});
     QMap<QString, QString> list;
     manager.getDeviceList(list);
     QCOMPARE(list.value(id), QStringLiteral("Hot ZD77"));

@@ -37,14 +37,13 @@ QByteArray requestIdForm()
 // (browser history, the process list of the browser's helper, proxies' logs).
 QByteArray tokenPostPage(const QString& address, const QString& token)
 {
-    const QString page = QStringLiteral(
-                             "<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\">"
-                             "<meta name=\"referrer\" content=\"no-referrer\"></head>\n"
-                             "<body onload=\"document.forms[0].submit()\">\n"
-                             "<form method=\"post\" action=\"%1\">"
-                             "<input type=\"hidden\" name=\"token\" value=\"%2\">"
-                             "<noscript><button type=\"submit\">Continue</button></noscript></form>\n"
-                             "</body></html>\n")
+    const QString page = QStringLiteral("<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\">"
+                                        "<meta name=\"referrer\" content=\"no-referrer\"></head>\n"
+                                        "<body onload=\"document.forms[0].submit()\">\n"
+                                        "<form method=\"post\" action=\"%1\">"
+                                        "<input type=\"hidden\" name=\"token\" value=\"%2\">"
+                                        "<noscript><button type=\"submit\">Continue</button></noscript></form>\n"
+                                        "</body></html>\n")
                              .arg(address.toHtmlEscaped(), token.toHtmlEscaped());
     return page.toUtf8();
 }
@@ -78,10 +77,10 @@ void CloudMemberController::openWithToken(const QString& address)
     const QString folder = OrvPaths::ensure(OrvPaths::Temp);
     QTemporaryFile page(folder + QStringLiteral("/member-link-XXXXXX.html"));
     page.setAutoRemove(false);
-    if (folder.isEmpty() || !page.open()
-        || page.write(tokenPostPage(address, m_accessTokenInfo.accessToken)) < 0 || !page.flush()) {
-        qCWarning(lcCloudAccount).noquote() << "openWithToken: the page for the browser cannot be written"
-                                            << page.errorString();
+    if (folder.isEmpty() || !page.open() || page.write(tokenPostPage(address, m_accessTokenInfo.accessToken)) < 0
+        || !page.flush()) {
+        qCWarning(lcCloudAccount).noquote()
+            << "openWithToken: the page for the browser cannot be written" << page.errorString();
         page.remove();
         return;
     }
@@ -245,9 +244,9 @@ void CloudMemberController::requestIdInvalid(AccountInfo::TYPE kind, int tries)
     onFinished(send(r), [this, kind, youtube, operation, tries](const QString& body) {
         QString requestId;
         if (CloudResponseParser::parseRequestIdResponse(body, requestId)) {
-            openWithToken(CloudServiceUrlManager::getFullAuthorizeUrl(
-                              youtube ? QStringLiteral("orv_youtube_account") : QStringLiteral("orv_twitch_account"),
-                              requestId)
+            openWithToken(CloudServiceUrlManager::getFullAuthorizeUrl(youtube ? QStringLiteral("orv_youtube_account")
+                                                                              : QStringLiteral("orv_twitch_account"),
+                                                                      requestId)
                           + QStringLiteral("&force_login=1"));
             doCheckAddSubAccount(requestId);
             return;

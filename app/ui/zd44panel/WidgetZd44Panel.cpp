@@ -43,7 +43,8 @@ bool isPage(int page)
 } // namespace
 
 WidgetZd44Panel::WidgetZd44Panel(QWidget* parent)
-    : QWidget(parent), ui(new Ui_WidgetZd44Panel), m_frameEncoder(std::make_unique<PanelFrames::FrameEncoder>(
+    : QWidget(parent), ui(new Ui_WidgetZd44Panel),
+      m_frameEncoder(std::make_unique<PanelFrames::FrameEncoder>(
           this, kJpegQuality, [this](QByteArray jpeg, int status) { frameEncoded(jpeg, status); }))
 {
     ui->setupUi(this);
@@ -340,8 +341,9 @@ void WidgetZd44Panel::sendFrame(bool resend)
     if (m_frameStale || (m_lastFrame.isEmpty() && !m_frameEncoder->busy())) {
         m_frameStale = false;
         m_resendWanted = m_resendWanted || resend;
-        m_frameEncoder->encode(m_frameCache->picture(), QRect(WidgetZd44VirtualPanel::kScreenX, WidgetZd44VirtualPanel::kScreenY,
-                                                             WidgetZd44VirtualPanel::kScreenWidth, WidgetZd44VirtualPanel::kScreenHeight));
+        m_frameEncoder->encode(m_frameCache->picture(),
+                               QRect(WidgetZd44VirtualPanel::kScreenX, WidgetZd44VirtualPanel::kScreenY,
+                                     WidgetZd44VirtualPanel::kScreenWidth, WidgetZd44VirtualPanel::kScreenHeight));
         return;
     }
     if (resend && m_frameHandler && !m_lastFrame.isEmpty())

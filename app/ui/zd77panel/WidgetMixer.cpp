@@ -51,7 +51,8 @@ QColor opaqueBlack()
 } // namespace
 
 WidgetMixer::WidgetMixer(QWidget* parent)
-    : QWidget(parent), ui(new Ui_WidgetMixer), m_frameEncoder(std::make_unique<PanelFrames::FrameEncoder>(
+    : QWidget(parent), ui(new Ui_WidgetMixer),
+      m_frameEncoder(std::make_unique<PanelFrames::FrameEncoder>(
           this, kJpegQuality, [this](QByteArray jpeg, int status) { frameEncoded(jpeg, status); }))
 {
     m_fileSystemModel = new QFileSystemModel(this);
@@ -271,8 +272,9 @@ void WidgetMixer::sendFrame(bool resend)
     if (m_frameStale || (m_lastFrame.isEmpty() && !m_frameEncoder->busy())) {
         m_frameStale = false;
         m_resendWanted = m_resendWanted || resend;
-        m_frameEncoder->encode(m_frameCache->picture(), QRect(WidgetVirtualPanel::kScreenX, WidgetVirtualPanel::kScreenY,
-                                                             WidgetVirtualPanel::kScreenWidth, WidgetVirtualPanel::kScreenHeight));
+        m_frameEncoder->encode(m_frameCache->picture(),
+                               QRect(WidgetVirtualPanel::kScreenX, WidgetVirtualPanel::kScreenY,
+                                     WidgetVirtualPanel::kScreenWidth, WidgetVirtualPanel::kScreenHeight));
         return;
     }
     if (resend && m_frameHandler && !m_lastFrame.isEmpty())
