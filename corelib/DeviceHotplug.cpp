@@ -2,6 +2,7 @@
 #include "KxCoreCommon.h"
 
 #include "HidHotplugSource.h"
+#include "KxLogSafe.h"
 
 #include <QtCore/QDebug>
 
@@ -42,10 +43,11 @@ void DeviceHotplugLinux::onNotice(const OrvPlatform::HidHotplugNotice& n)
     QString id;
     getDeviceId(n.vendorId, n.productId, n.serial, id);
     if (n.arrived) {
-        qCInfo(lcCore).noquote() << QStringLiteral("[SDK] Device arrived(hotplug): %1").arg(id);
+        qCInfo(lcCore).noquote()
+            << QStringLiteral("[SDK] Device arrived(hotplug): %1").arg(KxSdk::LogSafe::deviceId(id));
         emit deviceArrived(id.toUpper());
     } else {
-        qCInfo(lcCore).noquote() << QStringLiteral("[SDK] Device left(hotplug): %1").arg(id);
+        qCInfo(lcCore).noquote() << QStringLiteral("[SDK] Device left(hotplug): %1").arg(KxSdk::LogSafe::deviceId(id));
         emit deviceLeft(id.toUpper());
     }
 }

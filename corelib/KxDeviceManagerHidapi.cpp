@@ -7,6 +7,7 @@
 #include "KxCore.h"
 #include "OrvClock.h"
 #include "Thread.h"
+#include "KxLogSafe.h"
 
 #include <hidapi.h>
 
@@ -164,7 +165,8 @@ hid_device_* KxDeviceManagerHidapi::openDevice(QString deviceId)
             continue;
         hid_device* handle = hid_open_path(it.value()->path);
         if (!handle)
-            qCWarning(lcCore).noquote() << QStringLiteral("[SDK] failed to open %1").arg(deviceId);
+            qCWarning(lcCore).noquote()
+                << QStringLiteral("[SDK] failed to open %1").arg(KxSdk::LogSafe::deviceId(deviceId));
         return handle;
     }
     return nullptr;
@@ -240,7 +242,7 @@ void KxDeviceManagerHidapi::deviceArrivedHandler()
         return;
     }
     qCInfo(lcCore).noquote() << QStringLiteral("[SDK] Device takes %1ms to be ready").arg(kEnumeratePauseMs * misses);
-    qCInfo(lcCore).noquote() << QStringLiteral("[SDK] Device arrived: %1 %2").arg(name, deviceId);
+    qCInfo(lcCore).noquote() << QStringLiteral("[SDK] Device arrived: %1 %2").arg(name, LogSafe::deviceId(deviceId));
     emit deviceArrived(name, deviceId);
     m_handlingLock.unlock();
     OrvClock::sleepMs(kAfterNoticeMs);
@@ -264,7 +266,7 @@ void KxDeviceManagerHidapi::deviceLeftHandler()
     lock();
     getDeviceList(m_cache);
     unlock();
-    qCInfo(lcCore).noquote() << QStringLiteral("[SDK] Device left: %1").arg(deviceId);
+    qCInfo(lcCore).noquote() << QStringLiteral("[SDK] Device left: %1").arg(KxSdk::LogSafe::deviceId(deviceId));
     emit deviceLeft(deviceId);
     m_handlingLock.unlock();
     OrvClock::sleepMs(kAfterNoticeMs);

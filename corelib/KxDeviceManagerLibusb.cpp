@@ -7,6 +7,7 @@
 #include "KxCore.h"
 #include "OrvClock.h"
 #include "Thread.h"
+#include "KxLogSafe.h"
 
 #include <QtCore/QDebug>
 #include <QtCore/QThread>
@@ -221,7 +222,7 @@ int KxDeviceManagerLibusb::openDevice(QString& deviceId, KxSdk::KxCore* core, bo
     // The core object drives a hidapi handle; a libusb handle cannot be handed
     // to it, so the open ends here as a driver that could not be initialised.
     qCWarning(lcCore).noquote() << QString::asprintf("[SDK] no hid driver for libusb handle %s",
-                                              qPrintable(deviceId));
+                                                     qPrintable(KxSdk::LogSafe::deviceId(deviceId)));
     libusb_close(handle);
     return KxResult::DriverInitFailed;
 }
@@ -235,7 +236,8 @@ libusb_device_handle* KxDeviceManagerLibusb::openDevice(QString deviceId)
         libusb_device_handle* handle = nullptr;
         const int r = libusb_open(it.value(), &handle);
         if (r < 0 || !handle) {
-            qCWarning(lcCore).noquote() << QString::asprintf("[SDK] failed to open %s %d", qPrintable(deviceId), r);
+            qCWarning(lcCore).noquote() << QString::asprintf("[SDK] failed to open %s %d",
+                                                             qPrintable(KxSdk::LogSafe::deviceId(deviceId)), r);
             return nullptr;
         }
         return handle;
@@ -316,7 +318,8 @@ void KxDeviceManagerLibusb::checkHotplugDevice(libusb_device* device, libusb_hot
                 continue;
             const QString deviceId = getDeviceIdByKey(it.key());
             m_cache.erase(it);
-            qCInfo(lcCore).noquote() << QString::asprintf("[SDK] Device left(libusb): %s", qPrintable(deviceId));
+            qCInfo(lcCore).noquote() << QString::asprintf("[SDK] Device left(libusb): %s",
+                                                          qPrintable(KxSdk::LogSafe::deviceId(deviceId)));
             emit deviceLeft(deviceId);
             break;
         }
@@ -357,7 +360,7 @@ void KxDeviceManagerLibusb::deviceArrived()
             m_cache.insert(key, device);
             OrvClock::sleepMs(kSettleMs);
             qCInfo(lcCore).noquote() << QString::asprintf("[SDK] Device arrived(libusb): %s %s", qPrintable(name),
-                                                   qPrintable(deviceId));
+                                                          qPrintable(KxSdk::LogSafe::deviceId(deviceId)));
             emit deviceArrived(name, deviceId);
         }
     }
@@ -379,7 +382,8 @@ void KxDeviceManagerLibusb::onDeviceArrived(QString deviceId)
     unlock();
     if (name.isEmpty())
         return;
-    qCInfo(lcCore).noquote() << QString::asprintf("[SDK] Device arrived: %s %s", qPrintable(name), qPrintable(deviceId));
+    qCInfo(lcCore).noquote() << QString::asprintf("[SDK] Device arrived: %s %s", qPrintable(name),
+                                                  qPrintable(KxSdk::LogSafe::deviceId(deviceId)));
     emit deviceArrived(name, deviceId);
 }
 
@@ -398,7 +402,8 @@ void KxDeviceManagerLibusb::onDeviceLeft(QString deviceId)
         getDeviceList(m_cache);
     }
     unlock();
-    qCInfo(lcCore).noquote() << QString::asprintf("[SDK] Device left: %s", qPrintable(deviceId));
+    qCInfo(lcCore).noquote() << QString::asprintf("[SDK] Device left: %s",
+                                                  qPrintable(KxSdk::LogSafe::deviceId(deviceId)));
     emit deviceLeft(deviceId);
 }
 

@@ -8,11 +8,17 @@
 //     unplug <serial>
 //     log <serial>             one line per transfer of that controller:
 //                              "<kind> <result> <hex bytes>", then "end"
+//     log-timed <serial>       the same with the bus time of each transfer:
+//                              "<kind> <result> <ns> <hex bytes>"
+//     log-clear                forgets the transfers logged so far (timing
+//                              programs that read the log again and again)
 //     input <serial> <hex>     hands one input report (keys, touch, gesture,
 //                              knob push and turn are its fields; tests build
 //                              it with InputReport) to that controller, whatever
 //                              its model; the report is the 58 bytes with their
 //                              checksum, as hex without spaces
+//     input-timed <serial> <hex>  the same; answers "ok <ns>", the bus time
+//                              at which the report was offered
 // Every other command answers "ok" or "error <reason>". When the program
 // ends, the channel sends "exit", every transfer of the run as
 // "<kind> <serial> <result> <hex bytes>", and "end", so a test sees what
@@ -164,7 +170,11 @@ QString inputCommand(const QStringList& words)
         return QStringLiteral("error wrong length %1, a report is %2 bytes")
             .arg(report.size())
             .arg(ZdProtocol::Input::kSize);
+    const qint64 at = Bus::instance().nowNs();
     controller->injectInput(report);
+    // "input-timed" also gives the bus time at which the report was offered.
+    if (words.first() == QLatin1String("input-timed"))
+        return QStringLiteral("ok ") + QString::number(at);
     return QStringLiteral("ok");
 }
 
@@ -266,19 +276,26 @@ QString handle(const QString& line)
         Bus::instance().unplug(words.at(1));
         return QStringLiteral("ok");
     }
-    if (command == QLatin1String("input"))
+    if (command == QLatin1String("input") || command == QLatin1String("input-timed"))
         return inputCommand(words);
     if (command.startsWith(QLatin1String("audio-")))
         return audioCommand(words);
-    if (command == QLatin1String("log")) {
+    if (command == QLatin1String("log-clear")) {
+        Bus::instance().clearLog();
+        return QStringLiteral("ok");
+    }
+    if (command == QLatin1String("log") || command == QLatin1String("log-timed")) {
         if (words.size() != 2)
             return QStringLiteral("error usage: log <serial>");
+        // "log-timed" puts the bus time of each transfer (ns) after its result.
+        const bool timed = command == QLatin1String("log-timed");
         QString out;
         for (const TransferRecord& r : Bus::instance().log()) {
             if (r.serial != words.at(1))
                 continue;
             out += QString::fromLatin1(kindName(r.kind)) + QLatin1Char(' ') + QString::number(r.result)
-                   + QLatin1Char(' ') + QString::fromLatin1(r.data.toHex()) + QLatin1Char('\n');
+                   + (timed ? QLatin1Char(' ') + QString::number(r.timeNs) : QString()) + QLatin1Char(' ')
+                   + QString::fromLatin1(r.data.toHex()) + QLatin1Char('\n');
         }
         return out + QStringLiteral("end");
     }

@@ -17,6 +17,7 @@
 
 #include "KxCore.h"
 #include "KxDeviceManager.h"
+#include "KxLogSafe.h"
 
 #include <QtCore/QJsonObject>
 #include <QtCore/QMap>
@@ -203,7 +204,7 @@ void DeviceController::createDeviceInterface(const QString& deviceId, const QStr
         return;
     m_deviceId = deviceId;
     m_deviceName = modelName;
-    qCInfo(lcOrvDevice) << "Create Device Interface" << deviceId << modelName;
+    qCInfo(lcOrvDevice) << "Create Device Interface" << KxSdk::LogSafe::deviceId(deviceId) << modelName;
     if (receiver)
         QObject::connect(m_deviceInterface, SIGNAL(eventDidDispatch(QObject*, int, QVariant)), receiver,
                          SLOT(eventReceived(QObject*, int, QVariant)), Qt::UniqueConnection);

@@ -26,6 +26,7 @@
 
 #include "OrvClock.h"
 #include "records/AnalyticsNames.h"
+#include "KxLogSafe.h"
 
 #include <QtCore/QJsonDocument>
 #include <QtCore/QMutexLocker>
@@ -42,7 +43,7 @@ constexpr int kSystemInfoDelaySeconds = 20;
 
 void MainController::singleDeviceConnectSucceeded(const QVariant& report)
 {
-    qCDebug(lcHub) << kReportSignature << report;
+    qCDebug(lcHub) << kReportSignature << KxSdk::LogSafe::deviceIds(report);
     const QVariantMap devices = report.toMap();
     if (devices.size() == 1) {
         singleDeviceConnectSucceeded(devices.firstKey(), devices.first().toString());
@@ -63,7 +64,7 @@ void MainController::singleDeviceConnectSucceeded(const QString& deviceId, const
     if (!device->hasDeviceInterface()) {
         // No device behind the result (its core is gone or did not answer):
         // nothing is set up for it.
-        qCCritical(lcHub) << kSetUpSignature << "no device interface for" << deviceId;
+        qCCritical(lcHub) << kSetUpSignature << "no device interface for" << KxSdk::LogSafe::deviceId(deviceId);
         singleDeviceConnectFailed(nullptr, QVariant());
         return;
     }
@@ -255,13 +256,14 @@ void MainController::notifyPluginDeviceConnected()
 
 void MainController::deviceListFound(const QVariant& list)
 {
-    qCDebug(lcHub) << "[MainController][deviceListFound][param]" << list;
+    qCDebug(lcHub) << "[MainController][deviceListFound][param]" << KxSdk::LogSafe::deviceIds(list);
     const QVariantMap devices = list.toMap();
     // A listing that arrives while its device is being opened or after it was
     // opened (the manager reports one arrival more than once) opens nothing a
     // second time: a second open would reset the first one's device.
     if (d->device->isDeviceConnected() || !d->flow.opening.isEmpty()) {
-        qCDebug(lcHub) << "Connecting a device, return!" << d->device->getDeviceDataVariantForm();
+        qCDebug(lcHub) << "Connecting a device, return!"
+                       << KxSdk::LogSafe::deviceIds(d->device->getDeviceDataVariantForm());
         return;
     }
     if (devices.size() == 1) {

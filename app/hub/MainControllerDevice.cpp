@@ -30,6 +30,7 @@
 #include "KxDeviceManager.h"
 #include "OrvClock.h"
 #include "records/AnalyticsNames.h"
+#include "KxLogSafe.h"
 
 #include <utility>
 
@@ -81,9 +82,10 @@ void MainController::installDeviceRoutes()
 void MainController::onDeviceArrived(const QString& deviceName, const QString& deviceId)
 {
     qCDebug(lcHub, "%s", "void MainController::onDeviceArrived(QString, QString)");
-    qCDebug(lcHub) << "getDeviceName" << deviceName << "getDeviceId" << deviceId;
+    qCDebug(lcHub) << "getDeviceName" << deviceName << "getDeviceId" << KxSdk::LogSafe::deviceId(deviceId);
     if (d->device->isDeviceConnected()) {
-        qCDebug(lcHub) << "Connecting a device, return!" << d->device->getDeviceDataVariantForm();
+        qCDebug(lcHub) << "Connecting a device, return!"
+                       << KxSdk::LogSafe::deviceIds(d->device->getDeviceDataVariantForm());
         return;
     }
     openDeviceByThread(QString());
@@ -91,7 +93,7 @@ void MainController::onDeviceArrived(const QString& deviceName, const QString& d
 
 void MainController::openDeviceByThread(const QString& deviceId)
 {
-    qCDebug(lcHub) << "MainController::openDeviceByThread" << deviceId;
+    qCDebug(lcHub) << "MainController::openDeviceByThread" << KxSdk::LogSafe::deviceId(deviceId);
     if (deviceId.isEmpty() && d->flow.listing) {
         // The running listing may have read the devices before this
         // request's cause: one more listing runs once it has reported.
@@ -101,7 +103,8 @@ void MainController::openDeviceByThread(const QString& deviceId)
     OpenDeviceThread* thread = d->device->getOpenDeviceThread(deviceId);
     if (!thread) {
         // An earlier attempt at this device still runs; it reports itself.
-        qCWarning(lcHub) << "MainController::openDeviceByThread: an open attempt is still running for" << deviceId;
+        qCWarning(lcHub) << "MainController::openDeviceByThread: an open attempt is still running for"
+                         << KxSdk::LogSafe::deviceId(deviceId);
         return;
     }
     connect(thread, &QThread::finished, thread, &QObject::deleteLater);
@@ -346,10 +349,10 @@ void MainController::initDeviceInterface()
 void MainController::onDeviceLeft(const QString& deviceId)
 {
     qCDebug(lcHub, "[%s] ", "void MainController::onDeviceLeft(QString)");
-    qCDebug(lcHub) << "deviceId" << deviceId;
+    qCDebug(lcHub) << "deviceId" << KxSdk::LogSafe::deviceId(deviceId);
     const QString current = d->device->getCurrentDeviceId();
     if (d->device->isDeviceConnected() && !current.isEmpty() && !deviceId.isEmpty() && current != deviceId) {
-        qCDebug(lcHub) << "Not current connecting device" << deviceId;
+        qCDebug(lcHub) << "Not current connecting device" << KxSdk::LogSafe::deviceId(deviceId);
         return;
     }
     // While a device is being opened, only its own removal concerns the
@@ -357,7 +360,7 @@ void MainController::onDeviceLeft(const QString& deviceId)
     // result dropped.
     if (!d->device->isDeviceConnected() && !d->flow.opening.isEmpty() && !deviceId.isEmpty()
         && d->flow.opening != deviceId) {
-        qCDebug(lcHub) << "Not the device being opened" << deviceId;
+        qCDebug(lcHub) << "Not the device being opened" << KxSdk::LogSafe::deviceId(deviceId);
         return;
     }
     d->flow.opening.clear();

@@ -346,7 +346,7 @@ public:
             return answer;
         m_channel->write(line.toUtf8() + '\n');
         m_channel->flush();
-        const bool many = line.startsWith(QLatin1String("log "));
+        const bool many = line.startsWith(QLatin1String("log ")) || line.startsWith(QLatin1String("log-timed "));
         QElapsedTimer timer;
         timer.start();
         while (timer.elapsed() < 10000) {

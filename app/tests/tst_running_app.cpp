@@ -804,10 +804,14 @@ void TestRunningApp::logsCarryNoTokens()
         QVERIFY2(!text.contains(token), qPrintable(token));
     }
     QVERIFY(!text.contains(QStringLiteral("token=run")));
-    // The analytics identity of the controller is logged as its digest only.
-    const QStringList identity = text.split(QLatin1Char('\n')).filter(QStringLiteral("Update GA DeviceId"));
-    QVERIFY(!identity.isEmpty());
-    QVERIFY2(identity.filter(kSerial).isEmpty(), qPrintable(identity.join(QLatin1Char('\n'))));
+    // The controllers' serial numbers are logged as digests only (the
+    // analytics identity, the device ids of arrival, opening and leaving).
+    const QStringList lines = text.split(QLatin1Char('\n'));
+    QVERIFY(!lines.filter(QStringLiteral("Update GA DeviceId")).isEmpty());
+    QVERIFY(!lines.filter(QStringLiteral("Device arrived: ZD77")).isEmpty());
+    // Every controller of these runs has a serial beginning with SIMRUN.
+    const QStringList leaks = lines.filter(QStringLiteral("SIMRUN"));
+    QVERIFY2(leaks.isEmpty(), qPrintable(leaks.mid(0, 40).join(QLatin1Char('\n'))));
 }
 
 QTEST_MAIN(TestRunningApp)

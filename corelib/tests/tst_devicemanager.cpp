@@ -2,6 +2,7 @@
 
 #include "KxCore.h"
 #include "KxDeviceManager.h"
+#include "KxLogSafe.h"
 #include "OrvClock.h"
 #include "ZdSimTestSupport.h"
 
@@ -105,10 +106,14 @@ void TestDeviceManager::discovery()
         QCOMPARE(args.at(0).toString(), product);
         QCOMPARE(args.at(1).toString(), expectedId);
     }
+    // The lines name the controller by a digest of its serial number only.
     QVERIFY(LogCapture::captured().contains(QStringLiteral("[SDK] Device arrived(hotplug): %1")
-                                                .arg(vendor + idTail.left(6) + serial)));
+                                                .arg(KxSdk::LogSafe::deviceId(vendor + idTail.left(6) + serial))));
     QVERIFY(LogCapture::captured().contains(QStringLiteral("[SDK] Device takes 0ms to be ready")));
-    QVERIFY(LogCapture::captured().contains(QStringLiteral("[SDK] Device arrived: %1 %2").arg(product, expectedId)));
+    QVERIFY(LogCapture::captured().contains(
+        QStringLiteral("[SDK] Device arrived: %1 %2").arg(product, KxSdk::LogSafe::deviceId(expectedId))));
+    if (!serial.isEmpty())
+        QVERIFY(LogCapture::captured().filter(serial, Qt::CaseInsensitive).isEmpty());
 
     QMap<QString, QString> list;
     QCOMPARE(m_manager->getDeviceList(list), 0);
@@ -147,7 +152,8 @@ void TestDeviceManager::openFailures_data()
     QTest::newRow("malformed id") << "garbage" << false << "[SDK] invalid device id";
     QTest::newRow("empty id") << "" << false << "[SDK] invalid device id";
     QTest::newRow("too many parts") << vendor + ":1310:OPEN1:X" << false << "[SDK] invalid device id";
-    QTest::newRow("listed but open fails") << vendor + ":1310:OPEN1" << true << "[SDK] failed to open " + vendor + ":1310:OPEN1";
+    QTest::newRow("listed but open fails")
+        << vendor + ":1310:OPEN1" << true << "[SDK] failed to open " + KxSdk::LogSafe::deviceId(vendor + ":1310:OPEN1");
 }
 
 void TestDeviceManager::openFailures()

@@ -3,6 +3,7 @@
 
 #include "KxCore.h"
 #include "KxDeviceManagerLibusb.h"
+#include "KxLogSafe.h"
 #include "OrvClock.h"
 #include "ZdSimTestSupport.h"
 #include "Thread.h"
@@ -197,7 +198,9 @@ void TestLibusbBackend::openById()
     LogCapture::clear();
     QVERIFY(!stale.openDevice(QString(id)));
     QCOMPARE(LogCapture::matching(QStringLiteral("[SDK] failed to open ")),
-             QStringList{QStringLiteral("[SDK] failed to open %1 %2").arg(id).arg(int(LIBUSB_ERROR_NO_DEVICE))});
+             QStringList{QStringLiteral("[SDK] failed to open %1 %2")
+                             .arg(KxSdk::LogSafe::deviceId(id))
+                             .arg(int(LIBUSB_ERROR_NO_DEVICE))});
     QString again = id;
     QCOMPARE(stale.openDevice(again, &core, false), -2);
 }
@@ -243,8 +246,9 @@ void TestLibusbBackend::hotplugArrivalAndRemoval()
     // Quiet time (200 ms) plus the settling wait (100 ms) at this test's clock scale.
     QTRY_COMPARE_WITH_TIMEOUT(rec.events(), QStringList{QStringLiteral("+Hot ZD77|%1").arg(id)}, 3000);
     QVERIFY(rec.times().first() >= 280);
-    QCOMPARE(LogCapture::matching(QStringLiteral("[SDK] Device arrived(libusb)")),
-             QStringList{QStringLiteral("[SDK] Device arrived(libusb): Hot ZD77 %1").arg(id)});
+    QCOMPARE(
+        LogCapture::matching(QStringLiteral("[SDK] Device arrived(libusb)")),
+        QStringList{QStringLiteral("[SDK] Device arrived(libusb): Hot ZD77 %1").arg(KxSdk::LogSafe::deviceId(id))});
     QMap<QString, QString> list;
     manager.getDeviceList(list);
     QCOMPARE(list.value(id), QStringLiteral("Hot ZD77"));
@@ -256,7 +260,7 @@ void TestLibusbBackend::hotplugArrivalAndRemoval()
     QTRY_COMPARE_WITH_TIMEOUT(rec.events().size(), 2, 2000);
     QCOMPARE(rec.events().last(), QStringLiteral("-%1").arg(id));
     QCOMPARE(LogCapture::matching(QStringLiteral("[SDK] Device left(libusb)")),
-             QStringList{QStringLiteral("[SDK] Device left(libusb): %1").arg(id)});
+             QStringList{QStringLiteral("[SDK] Device left(libusb): %1").arg(KxSdk::LogSafe::deviceId(id))});
     list.clear();
     manager.getDeviceList(list);
     QVERIFY(list.isEmpty());

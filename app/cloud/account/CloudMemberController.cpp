@@ -13,6 +13,8 @@
 #include "OrvClock.h"
 #include "ReplyBody.h"
 
+#include <QtCore/QFile>
+
 #include <QtGui/QDesktopServices>
 #include <QtNetwork/QNetworkAccessManager>
 #include <QtNetwork/QNetworkReply>
@@ -47,6 +49,8 @@ CloudMemberController::CloudMemberController(QObject* parent)
 CloudMemberController::~CloudMemberController()
 {
     m_refreshTimer.stop();
+    for (const QString& page : std::as_const(m_tokenPages))
+        QFile::remove(page);
     // Outstanding replies go with the network manager; none reaches a handler.
     const auto replies = m_networkManager->findChildren<QNetworkReply*>();
     for (QNetworkReply* reply : replies) {

@@ -28,6 +28,8 @@
 #include <QtCore/QTimer>
 #include <QtCore/QVariant>
 
+#include <QtCore/QStringList>
+
 #include <functional>
 
 class QNetworkAccessManager;
@@ -45,6 +47,9 @@ public:
     static constexpr int kMaxRequestTries = 10;
     static constexpr int kMaxPollTries = 200;
     static constexpr int kMaxBroadcasterRetries = 3;
+    // How long the local page that hands the member token to the cloud's
+    // page is kept (the browser reads it once, when it opens it).
+    static constexpr int kTokenPageLifeMs = 60000;
 
     explicit CloudMemberController(QObject* parent = nullptr);
     ~CloudMemberController() override;
@@ -116,10 +121,15 @@ private:
     void refreshCdnAccountToken(const QString& accountId, int tries);
     void checkTokenInvalid(AccountInfo::TYPE kind, const QString& accountId, int tries);
     void requestIdInvalid(AccountInfo::TYPE kind, int tries);
+    // Opens `address` in the system browser with the member token in the
+    // body of a form post, never in the address (see CloudMemberLinks.cpp).
+    void openWithToken(const QString& address);
+    void removeTokenPage(const QString& path);
 
     QNetworkAccessManager* m_networkManager = nullptr;
     AccessTokenInfo m_accessTokenInfo;
     QTimer m_refreshTimer;
     QMap<QString, int> m_requestUrlRepeatCount;
     int m_broadcasterRetryCount = 0;
+    QStringList m_tokenPages; // local pages still holding the member token
 };

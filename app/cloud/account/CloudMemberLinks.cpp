@@ -11,10 +11,12 @@
 #include "CloudResponseParser.h"
 #include "CloudServiceUrlManager.h"
 #include "OrvClock.h"
+#include "OrvPaths.h"
 
 #include <QtCore/QJsonArray>
 #include <QtCore/QJsonDocument>
 #include <QtCore/QJsonObject>
+#include <QtCore/QTemporaryFile>
 #include <QtGui/QDesktopServices>
 #include <QtNetwork/QNetworkReply>
 
@@ -30,11 +32,20 @@ QByteArray requestIdForm()
                                         CloudServiceUrlManager::getCloudClientSecret()}});
 }
 
-// The cloud's page needs the member token in its address: a page the browser
-// opens carries no header of ours.
-QString withToken(const QString& address, const QString& token)
+// The page the browser opens first: it posts the member token to the
+// cloud's page in a form body, so the token never stands in an address
+// (browser history, the process list of the browser's helper, proxies' logs).
+QByteArray tokenPostPage(const QString& address, const QString& token)
 {
-    return address + QStringLiteral("&token=") + QString::fromLatin1(QUrl::toPercentEncoding(token));
+    const QString page = QStringLiteral("<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\">"
+                                        "<meta name=\"referrer\" content=\"no-referrer\"></head>\n"
+                                        "<body onload=\"document.forms[0].submit()\">\n"
+                                        "<form method=\"post\" action=\"%1\">"
+                                        "<input type=\"hidden\" name=\"token\" value=\"%2\">"
+                                        "<noscript><button type=\"submit\">Continue</button></noscript></form>\n"
+                                        "</body></html>\n")
+                             .arg(address.toHtmlEscaped(), token.toHtmlEscaped());
+    return page.toUtf8();
 }
 
 } // namespace
@@ -52,10 +63,38 @@ void CloudMemberController::doAddSubAccount(AccountInfo::TYPE kind, bool login, 
         qCWarning(lcCloudAccount).noquote() << "doAddSubAccount: no authorisation page for account kind" << int(kind);
         return;
     }
-    QString address = CloudServiceUrlManager::getFullAuthorizeUrl(requestType, requestId);
-    if (!login)
-        address = withToken(address, m_accessTokenInfo.accessToken);
-    QDesktopServices::openUrl(QUrl(address, QUrl::StrictMode));
+    const QString address = CloudServiceUrlManager::getFullAuthorizeUrl(requestType, requestId);
+    if (login)
+        QDesktopServices::openUrl(QUrl(address, QUrl::StrictMode));
+    else
+        openWithToken(address);
+}
+
+void CloudMemberController::openWithToken(const QString& address)
+{
+    // Written where only this user can read it (a temporary file is 0600)
+    // and removed once the browser had time to read it.
+    const QString folder = OrvPaths::ensure(OrvPaths::Temp);
+    QTemporaryFile page(folder + QStringLiteral("/member-link-XXXXXX.html"));
+    page.setAutoRemove(false);
+    if (folder.isEmpty() || !page.open() || page.write(tokenPostPage(address, m_accessTokenInfo.accessToken)) < 0
+        || !page.flush()) {
+        qCWarning(lcCloudAccount).noquote()
+            << "openWithToken: the page for the browser cannot be written" << page.errorString();
+        page.remove();
+        return;
+    }
+    page.close();
+    const QString path = page.fileName();
+    m_tokenPages << path;
+    OrvClock::singleShot(kTokenPageLifeMs, this, [this, path] { removeTokenPage(path); });
+    QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+}
+
+void CloudMemberController::removeTokenPage(const QString& path)
+{
+    QFile::remove(path);
+    m_tokenPages.removeAll(path);
 }
 
 void CloudMemberController::doCheckAddSubAccount(const QString& requestId)
@@ -205,12 +244,10 @@ void CloudMemberController::requestIdInvalid(AccountInfo::TYPE kind, int tries)
     onFinished(send(r), [this, kind, youtube, operation, tries](const QString& body) {
         QString requestId;
         if (CloudResponseParser::parseRequestIdResponse(body, requestId)) {
-            const QString address = withToken(
-                CloudServiceUrlManager::getFullAuthorizeUrl(
-                    youtube ? QStringLiteral("orv_youtube_account") : QStringLiteral("orv_twitch_account"), requestId),
-                m_accessTokenInfo.accessToken)
-                + QStringLiteral("&force_login=1");
-            QDesktopServices::openUrl(QUrl(address, QUrl::StrictMode));
+            openWithToken(CloudServiceUrlManager::getFullAuthorizeUrl(youtube ? QStringLiteral("orv_youtube_account")
+                                                                              : QStringLiteral("orv_twitch_account"),
+                                                                      requestId)
+                          + QStringLiteral("&force_login=1"));
             doCheckAddSubAccount(requestId);
             return;
         }

@@ -8,7 +8,10 @@
 #include "FakeCloudService.h"
 #include "OrvClock.h"
 
+#include <QtCore/QFile>
+#include <QtCore/QMap>
 #include <QtCore/QMutex>
+#include <QtCore/QRegularExpression>
 #include <QtCore/QObject>
 #include <QtCore/QStringList>
 #include <QtCore/QUrl>
@@ -20,7 +23,9 @@
 
 namespace CloudTest {
 
-// Pages the controller opened in the system browser.
+// Pages the controller opened in the system browser. A page that needs the
+// member token is a local page that posts a form to the cloud's page:
+// address() gives the address the browser ends on, posted() the form's fields.
 class Browser : public QObject
 {
     Q_OBJECT
@@ -29,16 +34,57 @@ public:
     {
         QDesktopServices::setUrlHandler(QStringLiteral("http"), this, "openUrl");
         QDesktopServices::setUrlHandler(QStringLiteral("https"), this, "openUrl");
+        QDesktopServices::setUrlHandler(QStringLiteral("file"), this, "openUrl");
     }
     ~Browser() override
     {
         QDesktopServices::unsetUrlHandler(QStringLiteral("http"));
         QDesktopServices::unsetUrlHandler(QStringLiteral("https"));
+        QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
     }
     QList<QUrl> opened;
+    QList<QByteArray> pages; // what each local page held when it was opened
+
+    QUrl address(int i) const
+    {
+        if (!opened.value(i).isLocalFile())
+            return opened.value(i);
+        const QRegularExpression form(QStringLiteral("<form method=\"post\" action=\"([^\"]*)\">"));
+        return QUrl(unescape(form.match(QString::fromUtf8(pages.value(i))).captured(1)), QUrl::StrictMode);
+    }
+    QMap<QString, QString> posted(int i) const
+    {
+        QMap<QString, QString> fields;
+        const QRegularExpression input(QStringLiteral("<input type=\"hidden\" name=\"([^\"]*)\" value=\"([^\"]*)\">"));
+        auto it = input.globalMatch(QString::fromUtf8(pages.value(i)));
+        while (it.hasNext()) {
+            const auto m = it.next();
+            fields.insert(unescape(m.captured(1)), unescape(m.captured(2)));
+        }
+        return fields;
+    }
 
 public slots:
-    void openUrl(const QUrl& url) { opened << url; }
+    void openUrl(const QUrl& url)
+    {
+        opened << url;
+        QByteArray bytes;
+        if (url.isLocalFile()) {
+            QFile file(url.toLocalFile());
+            if (file.open(QIODevice::ReadOnly))
+                bytes = file.readAll();
+        }
+        pages << bytes;
+    }
+
+private:
+    static QString unescape(QString s)
+    {
+        return s.replace(QLatin1String("&quot;"), QLatin1String("\""))
+            .replace(QLatin1String("&lt;"), QLatin1String("<"))
+            .replace(QLatin1String("&gt;"), QLatin1String(">"))
+            .replace(QLatin1String("&amp;"), QLatin1String("&"));
+    }
 };
 
 // The controller's events in order.

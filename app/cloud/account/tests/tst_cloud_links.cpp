@@ -174,13 +174,23 @@ void TestCloudLinks::linkingOpensThePageAndPollsUntilLinked()
 
     m_member->doRequestId(int(AccountInfo::TWITCH), false);
     QTRY_COMPARE(m_browser->opened.size(), 1);
-    const QUrl page = m_browser->opened.first();
+    // The member token goes in the body of a form post from a local page
+    // that only this user can read, never in an address.
+    const QUrl opened = m_browser->opened.first();
+    QVERIFY2(opened.isLocalFile(), qPrintable(opened.toString()));
+    QCOMPARE(QFile::permissions(opened.toLocalFile()) & 0x0077, QFileDevice::Permissions());
+    const QUrl page = m_browser->address(0);
     QCOMPARE(page.path(), FakeCloudService::authorizePath());
     const QUrlQuery query(page);
     QCOMPARE(query.queryItemValue("client_id"), kClientId);
     QCOMPARE(query.queryItemValue("request_type"), QStringLiteral("orv_twitch_account"));
     QCOMPARE(query.queryItemValue("request_id"), QLatin1String(FakeCloudService::kRequestId));
-    QCOMPARE(query.queryItemValue("token"), kMemberToken);
+    QVERIFY(!query.hasQueryItem("token"));
+    QVERIFY(!page.toString(QUrl::FullyEncoded).contains(kMemberToken));
+    QCOMPARE(m_browser->posted(0), (QMap<QString, QString>{{"token", kMemberToken}}));
+    // The page is gone once the browser had its time to read it.
+    QTRY_VERIFY_WITH_TIMEOUT(!QFile::exists(opened.toLocalFile()),
+                             10000 + OrvClock::scaled(CloudMemberController::kTokenPageLifeMs));
 
     QTRY_VERIFY(arrivals.size() >= 4);
     for (int i = 1; i < arrivals.size(); ++i)
@@ -218,10 +228,13 @@ void TestCloudLinks::requestTypes()
     QFETCH(QString, requestType);
     m_member->doAddSubAccount(AccountInfo::TYPE(kind), login, QStringLiteral("r&1"));
     QCOMPARE(m_browser->opened.size(), 1);
-    const QUrlQuery query(m_browser->opened.first());
+    const QUrlQuery query(m_browser->address(0));
     QCOMPARE(query.queryItemValue("request_type"), requestType);
     QCOMPARE(query.queryItemValue("request_id", QUrl::FullyDecoded), QStringLiteral("r&1"));
-    QCOMPARE(query.hasQueryItem("token"), !login);
+    QVERIFY(!query.hasQueryItem("token"));
+    // A linked account's page gets the member token, posted; a login page none.
+    QCOMPARE(m_browser->opened.first().isLocalFile(), !login);
+    QCOMPARE(m_browser->posted(0).value("token"), login ? QString() : kMemberToken);
 }
 
 // A kind other than YouTube or Twitch opens nothing and is not polled.
@@ -278,9 +291,10 @@ void TestCloudLinks::authoriseAgain()
     youtube ? m_member->doRequestIdYoutubeInvalid() : m_member->doRequestIdTwitchInvalid();
     QVERIFY(m_events->waitFor(EVENT_MEMBER_SUB_ACCOUNT_ADDED));
     QCOMPARE(m_browser->opened.size(), 1);
-    const QString page = m_browser->opened.first().toString(QUrl::FullyEncoded);
-    QVERIFY2(page.endsWith(QStringLiteral("&token=") + kMemberToken + QStringLiteral("&force_login=1")), qPrintable(page));
-    QCOMPARE(QUrlQuery(m_browser->opened.first()).queryItemValue("request_type"), requestType);
+    const QString page = m_browser->address(0).toString(QUrl::FullyEncoded);
+    QVERIFY2(page.endsWith(QStringLiteral("&force_login=1")) && !page.contains(kMemberToken), qPrintable(page));
+    QCOMPARE(m_browser->posted(0).value("token"), kMemberToken);
+    QCOMPARE(QUrlQuery(m_browser->address(0)).queryItemValue("request_type"), requestType);
 }
 
 // The list arrives as 373; a removal is followed by the list; a linked

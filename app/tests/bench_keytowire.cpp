@@ -1,0 +1,221 @@
+// Timing program: a function-key press on a ZD77 → the command of the key's
+// action written to the controller, through the whole program, measured from
+// outside as a user's machine sees it. The program over the virtual controller
+// runs offscreen at real time (time scale 1) with the ZD77 editor shown; the
+// first function key holds "panel off", whose action writes the panel's
+// back-light register (01 0a ff). Each round offers the press on the
+// simulator's control channel, which answers with the bus time at which the
+// report was offered, and reads the bus time of the first back-light write
+// after it from the transfer log. The panel keeps streaming frames meanwhile.
+// Run by hand: app_bench_keytowire [presses, default 100]; with
+// ORV_BENCH_IDLE_S=30 it first measures the idle program's CPU and wake-ups.
+
+#include "RunningAppHarness.h"
+
+#include "BenchLoad.h"
+#include "ZdSimInput.h"
+
+#include <QtCore/QCoreApplication>
+#include <QtCore/QDir>
+#include <QtCore/QFile>
+#include <QtCore/QJsonArray>
+#include <QtCore/QElapsedTimer>
+#include <QtCore/QRegularExpression>
+
+#include <csignal>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+
+namespace {
+
+const QString kSerial = QStringLiteral("SIMRUN0000077");
+const QString kZd77Targets =
+    QStringLiteral("main=24.1.11.13 mcu=24.3.8.10 xmos=22.5.12.16 project=1.5.10.54 touch=165 vendor=0x57");
+
+double percentile(QList<double> values, double p)
+{
+    if (values.isEmpty())
+        return 0;
+    std::sort(values.begin(), values.end());
+    const qsizetype at = qBound<qsizetype>(0, qsizetype(p * double(values.size() - 1) + 0.5), values.size() - 1);
+    return values.at(at);
+}
+
+// Bus time (ns) of the first transfer of `kind` whose bytes start with
+// `prefix`, at or after `fromNs`; -1 when none.
+qint64 firstAfter(const QStringList& timedLog, const QString& kind, const QString& prefix, qint64 fromNs)
+{
+    for (const QString& line : timedLog) {
+        const QStringList words = line.split(QLatin1Char(' '));
+        if (words.size() < 4 || words.at(0) != kind || !words.at(3).startsWith(prefix))
+            continue;
+        const qint64 at = words.at(2).toLongLong();
+        if (at >= fromNs)
+            return at;
+    }
+    return -1;
+}
+
+// CPU time (ticks) of a process and the voluntary context switches of all
+// its threads (each a sleep and its wake-up), from /proc.
+struct ProcessUse
+{
+    qint64 cpuTicks = 0;
+    qint64 switches = 0;
+};
+
+ProcessUse processUse(qint64 pid)
+{
+    ProcessUse use;
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (stat.open(QIODevice::ReadOnly)) {
+        const QByteArray text = stat.readAll();
+        const QList<QByteArray> fields = text.mid(text.lastIndexOf(')') + 2).split(' ');
+        if (fields.size() > 12)
+            use.cpuTicks = fields.at(11).toLongLong() + fields.at(12).toLongLong(); // utime, stime
+    }
+    const QString tasks = QStringLiteral("/proc/%1/task").arg(pid);
+    for (const QString& task : QDir(tasks).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile status(tasks + QLatin1Char('/') + task + QStringLiteral("/status"));
+        if (!status.open(QIODevice::ReadOnly))
+            continue;
+        for (const QByteArray& line : status.readAll().split('\n'))
+            if (line.startsWith("voluntary_ctxt_switches:"))
+                use.switches += line.mid(line.indexOf(':') + 1).trimmed().toLongLong();
+    }
+    return use;
+}
+
+int fail(const char* what, RunningAppHarness& run)
+{
+    std::fprintf(stderr, "bench_keytowire: %s\n%s\n", what, qPrintable(run.logTail()));
+    return 1;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    const int presses = argc > 1 ? qMax(1, QByteArray(argv[1]).toInt()) : 100;
+
+    RunningAppHarness run;
+    if (run.setUp() != RunningAppHarness::SetUp::Ready)
+        return fail("the session cannot be set up", run);
+    if (!run.storeActions({{QStringLiteral("bench-panel-off"), QStringLiteral("com.orvane.system.panel.off"),
+                            QJsonObject{{"version", 1}, {"titlelist", QJsonArray{"Dark"}}}, 0}}))
+        return fail("the hot-key store cannot be written", run);
+    run.setEnvironment(QStringLiteral("ZDSIM_TIME_SCALE"), QStringLiteral("1"));
+    QProcess program;
+    if (!run.start(program) || !run.acceptChannel())
+        return fail("the program does not start", run);
+    if (run.command(QStringLiteral("plug zd77 ") + kSerial + QLatin1Char(' ') + kZd77Targets)
+        != QStringList{QStringLiteral("ok")})
+        return fail("the controller cannot be plugged", run);
+    if (!run.waitForLog(QStringLiteral("[MainController][initDeviceInterface][Turn on Panel]"), 60000)
+        || !run.waitForLog(QStringLiteral("[WidgetMixer][setupWidgetProfileContent] profile run-keys"), 30000))
+        return fail("the controller does not come up", run);
+    // The connection's own commands (the audio processor's set-up, the
+    // lights) are paced by the device and take seconds: the rounds start once
+    // no command has gone out for a second.
+    bool quiet = false;
+    for (int attempt = 0; attempt < 60 && !quiet; ++attempt) {
+        run.command(QStringLiteral("log-clear"));
+        QTest::qWait(1000);
+        quiet = run.command(QStringLiteral("log ") + kSerial)
+                    .filter(QRegularExpression(QStringLiteral("^set-feature ")))
+                    .isEmpty();
+    }
+    if (!quiet)
+        return fail("the controller's commands do not settle", run);
+
+    // With ORV_BENCH_IDLE_S=<s>: the idle program's use first, the ZD77 plugged
+    // and its editor shown, nothing touched (the control channel is quiet).
+    if (const int idleSeconds = qEnvironmentVariableIntValue("ORV_BENCH_IDLE_S"); idleSeconds > 0) {
+        BenchLoad::print("(idle, before)");
+        const ProcessUse start = processUse(program.processId());
+        QElapsedTimer idleClock;
+        idleClock.start();
+        QTest::qWait(idleSeconds * 1000);
+        const ProcessUse end = processUse(program.processId());
+        const double seconds = double(idleClock.elapsed()) / 1000.0;
+        const double cpu = 100.0 * double(end.cpuTicks - start.cpuTicks) / double(::sysconf(_SC_CLK_TCK)) / seconds;
+        std::printf("idle, ZD77 plugged, editor shown, %.0f s: %.2f %% of one core, %.0f wake-ups/s (all threads)\n",
+                    seconds, cpu, double(end.switches - start.switches) / seconds);
+        BenchLoad::print("(idle, after)");
+    }
+
+    const QString press = QString::fromLatin1(ZdSim::InputReport().keys(0x08).bytes().toHex());
+    const QString release = QString::fromLatin1(ZdSim::InputReport().bytes().toHex());
+    const QString backLight = QStringLiteral("010aff");
+
+    BenchLoad::print("(before)");
+    QList<double> toWire;
+    QList<double> toRead;
+    int missed = 0;
+    for (int i = 0; i < presses; ++i) {
+        run.command(QStringLiteral("log-clear"));
+        const QStringList offered = run.command(QStringLiteral("input-timed ") + kSerial + QLatin1Char(' ') + press);
+        const QStringList words = offered.value(0).split(QLatin1Char(' '));
+        if (words.size() != 2 || words.at(0) != QLatin1String("ok"))
+            return fail("the press is refused", run);
+        const qint64 pressedNs = words.at(1).toLongLong();
+        run.command(QStringLiteral("input ") + kSerial + QLatin1Char(' ') + release);
+        qint64 wroteNs = -1;
+        qint64 readNs = -1;
+        QStringList timed;
+        QTest::qWaitFor(
+            [&] {
+                timed = run.command(QStringLiteral("log-timed ") + kSerial);
+                wroteNs = firstAfter(timed, QStringLiteral("set-feature"), backLight, pressedNs);
+                readNs = firstAfter(timed, QStringLiteral("read"), QString(), pressedNs);
+                return wroteNs >= 0;
+            },
+            5000);
+        if (wroteNs < 0) {
+            ++missed;
+        } else {
+            toWire << double(wroteNs - pressedNs) / 1e6;
+            if (toWire.last() > 15) {
+                std::printf("  press %d: %.2f ms\n", i, toWire.last());
+                if (qEnvironmentVariableIsSet("ORV_BENCH_VERBOSE"))
+                    for (const QString& line : std::as_const(timed))
+                        if (!line.startsWith(QLatin1String("write")))
+                            std::printf("    %s (%+.1f ms)\n", qPrintable(line.left(60)),
+                                        (line.section(QLatin1Char(' '), 2, 2).toLongLong() - pressedNs) / 1e6);
+            }
+            if (readNs >= 0)
+                toRead << double(readNs - pressedNs) / 1e6;
+        }
+        // Past the key's 16 ms contact-bounce guard and the action's end.
+        QTest::qWait(150);
+    }
+    BenchLoad::print("(after)");
+
+    std::printf("key press -> its command on the wire, %lld of %d presses (%d missed):\n"
+                "  median %.2f ms, p90 %.2f ms, p99 %.2f ms, max %.2f ms\n",
+                static_cast<long long>(toWire.size()), presses, missed, percentile(toWire, 0.5),
+                percentile(toWire, 0.9), percentile(toWire, 0.99), percentile(toWire, 1.0));
+    std::printf("  of which press -> report read by the program: median %.2f ms, p99 %.2f ms\n",
+                percentile(toRead, 0.5), percentile(toRead, 0.99));
+
+    // The quit: SIGTERM → the program's end; the controller's closing
+    // commands from the program's log, each with its distance to the one
+    // before.
+    QTest::qWait(1000);
+    QElapsedTimer quitClock;
+    quitClock.start();
+    int exitCode = -1;
+    const bool ended = run.stop(program, &exitCode);
+    std::printf("quit after SIGTERM: %lld ms (%s, exit code %d)\n", static_cast<long long>(quitClock.elapsed()),
+                ended ? "ended" : "killed after 20 s", exitCode);
+    const QString text = run.log();
+    const QStringList closing =
+        text.mid(text.lastIndexOf(QStringLiteral("quit requested by signal"))).split(QLatin1Char('\n'));
+    for (const QString& line : closing)
+        if (line.contains(QLatin1String("[SDK][1]")))
+            std::printf("    %s\n", qPrintable(line.mid(line.indexOf(QLatin1String("[SDK][1]")))));
+    return missed == 0 ? 0 : 2;
+}
