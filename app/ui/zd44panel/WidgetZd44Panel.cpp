@@ -19,6 +19,7 @@
 #include <QtWidgets/QButtonGroup>
 #include <QtWidgets/QDialog>
 #include <QtWidgets/QListView>
+#include <utility>
 
 namespace {
 
@@ -42,7 +43,9 @@ bool isPage(int page)
 } // namespace
 
 WidgetZd44Panel::WidgetZd44Panel(QWidget* parent)
-    : QWidget(parent), ui(new Ui_WidgetZd44Panel), m_jpegEncoder(std::make_unique<KxSdk::KxJpegEncoderVT>())
+    : QWidget(parent), ui(new Ui_WidgetZd44Panel),
+      m_frameEncoder(std::make_unique<PanelFrames::FrameEncoder>(
+          this, kJpegQuality, [this](QByteArray jpeg, int status) { frameEncoded(jpeg, status); }))
 {
     ui->setupUi(this);
     setFocusPolicy(Qt::StrongFocus);
@@ -333,24 +336,35 @@ void WidgetZd44Panel::showPreview()
 
 void WidgetZd44Panel::sendFrame(bool resend)
 {
-    if (m_frameStale || m_lastFrame.isEmpty()) {
+    // The picture is encoded off this thread; the frame is handed over when
+    // it comes back (frameEncoded).
+    if (m_frameStale || (m_lastFrame.isEmpty() && !m_frameEncoder->busy())) {
         m_frameStale = false;
-        int status = 0;
-        const QByteArray jpeg =
-            PanelFrames::encodeScreen(*m_jpegEncoder, m_frameCache->picture(),
-                                      QRect(WidgetZd44VirtualPanel::kScreenX, WidgetZd44VirtualPanel::kScreenY,
-                                            WidgetZd44VirtualPanel::kScreenWidth, WidgetZd44VirtualPanel::kScreenHeight),
-                                      kJpegQuality, status);
-        if (jpeg.isEmpty()) {
-            qCWarning(lcZd44Panel).noquote() << "[WidgetZd44Panel][onTouchPanelRender] frame not encoded:" << status;
-            return;
-        }
-        if (jpeg != m_lastFrame) {
-            m_lastFrame = jpeg;
-            resend = true;
-        }
+        m_resendWanted = m_resendWanted || resend;
+        m_frameEncoder->encode(m_frameCache->picture(),
+                               QRect(WidgetZd44VirtualPanel::kScreenX, WidgetZd44VirtualPanel::kScreenY,
+                                     WidgetZd44VirtualPanel::kScreenWidth, WidgetZd44VirtualPanel::kScreenHeight));
+        return;
     }
-    if (resend && m_frameHandler)
+    if (resend && m_frameHandler && !m_lastFrame.isEmpty())
+        m_frameHandler(m_lastFrame);
+}
+
+void WidgetZd44Panel::frameEncoded(const QByteArray& jpeg, int status)
+{
+    const bool resend = std::exchange(m_resendWanted, false);
+    if (jpeg.isEmpty()) {
+        qCWarning(lcZd44Panel).noquote() << "[WidgetZd44Panel][onTouchPanelRender] frame not encoded:" << status;
+        return;
+    }
+    const bool changed = jpeg != m_lastFrame;
+    m_lastFrame = jpeg;
+    if (!changed && !resend)
+        return;
+    // Encoded before the controller went: kept, not handed over.
+    if (!m_deviceConnected)
+        return;
+    if (m_frameHandler)
         m_frameHandler(m_lastFrame);
 }
 

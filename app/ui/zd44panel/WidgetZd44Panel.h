@@ -68,8 +68,8 @@ class PanelRenderCache;
 class QTimer;
 class Ui_WidgetZd44Panel;
 class WidgetZd44VirtualPanel;
-namespace KxSdk {
-class KxJpegEncoderVT;
+namespace PanelFrames {
+class FrameEncoder;
 }
 
 class WidgetZd44Panel : public QWidget, public IZd44PanelPage
@@ -327,6 +327,9 @@ private:
     // Hands the frame over: a new one when the picture changed since the last
     // encoding (and its bytes with it), else the last one again on a resend tick.
     void sendFrame(bool resend);
+    // An encoded frame back from the encoder's thread: handed over when its
+    // bytes are new or a resend waited for it.
+    void frameEncoded(const QByteArray& jpeg, int status);
     void showPreview();
 
     Ui_WidgetZd44Panel* ui;
@@ -394,5 +397,6 @@ private:
     QStringList m_needUpgradePackageIds;
     std::function<void(QByteArray)> m_frameHandler;
 
-    std::unique_ptr<KxSdk::KxJpegEncoderVT> m_jpegEncoder;
+    bool m_resendWanted = false; // a resend tick came while its frame was encoded
+    std::unique_ptr<PanelFrames::FrameEncoder> m_frameEncoder;
 };

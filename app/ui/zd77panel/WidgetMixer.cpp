@@ -23,6 +23,7 @@
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QDialog>
 #include <QtWidgets/QListView>
+#include <utility>
 
 namespace {
 
@@ -50,7 +51,9 @@ QColor opaqueBlack()
 } // namespace
 
 WidgetMixer::WidgetMixer(QWidget* parent)
-    : QWidget(parent), ui(new Ui_WidgetMixer), m_jpegEncoder(std::make_unique<KxSdk::KxJpegEncoderVT>())
+    : QWidget(parent), ui(new Ui_WidgetMixer),
+      m_frameEncoder(std::make_unique<PanelFrames::FrameEncoder>(
+          this, kJpegQuality, [this](QByteArray jpeg, int status) { frameEncoded(jpeg, status); }))
 {
     m_fileSystemModel = new QFileSystemModel(this);
 
@@ -264,24 +267,40 @@ void WidgetMixer::showPreview()
 
 void WidgetMixer::sendFrame(bool resend)
 {
-    if (m_frameStale || m_lastFrame.isEmpty()) {
+    // The picture is encoded off this thread; the frame is handed over when
+    // it comes back (frameEncoded).
+    if (m_frameStale || (m_lastFrame.isEmpty() && !m_frameEncoder->busy())) {
         m_frameStale = false;
-        int status = 0;
-        const QByteArray jpeg =
-            PanelFrames::encodeScreen(*m_jpegEncoder, m_frameCache->picture(),
-                                      QRect(WidgetVirtualPanel::kScreenX, WidgetVirtualPanel::kScreenY,
-                                            WidgetVirtualPanel::kScreenWidth, WidgetVirtualPanel::kScreenHeight),
-                                      kJpegQuality, status);
-        if (jpeg.isEmpty()) {
-            qCWarning(lcZd77Panel).noquote() << "[WidgetMixer][onTouchPanelRender] frame not encoded:" << status;
-            return;
-        }
-        if (jpeg != m_lastFrame) {
-            m_lastFrame = jpeg;
-            resend = true;
-        }
+        m_resendWanted = m_resendWanted || resend;
+        m_frameEncoder->encode(m_frameCache->picture(),
+                               QRect(WidgetVirtualPanel::kScreenX, WidgetVirtualPanel::kScreenY,
+                                     WidgetVirtualPanel::kScreenWidth, WidgetVirtualPanel::kScreenHeight));
+        return;
     }
-    if (resend && m_frameHandler)
+    if (resend && m_frameHandler && !m_lastFrame.isEmpty())
+        m_frameHandler(m_lastFrame);
+}
+
+void WidgetMixer::frameEncoded(const QByteArray& jpeg, int status)
+{
+    const bool resend = std::exchange(m_resendWanted, false);
+    if (jpeg.isEmpty()) {
+        qCWarning(lcZd77Panel).noquote() << "[WidgetMixer][onTouchPanelRender] frame not encoded:" << status;
+        return;
+    }
+    const bool changed = jpeg != m_lastFrame;
+    m_lastFrame = jpeg;
+    if (!changed && !resend)
+        return;
+    // Encoded before the controller went: kept, not handed over. Encoded
+    // before the ticks were suspended: sent again once they resume.
+    if (!m_deviceConnected)
+        return;
+    if (m_renderingSuspended) {
+        m_frameStale = true;
+        return;
+    }
+    if (m_frameHandler)
         m_frameHandler(m_lastFrame);
 }
 

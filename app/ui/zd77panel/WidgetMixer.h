@@ -70,8 +70,8 @@ class WidgetAudioMixerNodeCell;
 class WidgetAudioMixerSubCell;
 class WidgetKnobCell;
 class WidgetVirtualPanel;
-namespace KxSdk {
-class KxJpegEncoderVT;
+namespace PanelFrames {
+class FrameEncoder;
 }
 
 class WidgetMixer : public QWidget, public IZd77PanelPage
@@ -427,6 +427,9 @@ private:
     // Hands the frame over: a new one when the picture changed since the last
     // encoding (and its bytes with it), else the last one again on a resend tick.
     void sendFrame(bool resend);
+    // An encoded frame back from the encoder's thread: handed over when its
+    // bytes are new or a resend waited for it.
+    void frameEncoded(const QByteArray& jpeg, int status);
     void showPreview();
 
     Ui_WidgetMixer* ui;
@@ -525,5 +528,6 @@ private:
     int m_draggedIndicator = -1;
 
     UiPopupFactory* m_popupFactory = nullptr;
-    std::unique_ptr<KxSdk::KxJpegEncoderVT> m_jpegEncoder;
+    bool m_resendWanted = false; // a resend tick came while its frame was encoded
+    std::unique_ptr<PanelFrames::FrameEncoder> m_frameEncoder;
 };

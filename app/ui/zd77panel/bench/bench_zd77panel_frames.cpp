@@ -37,7 +37,9 @@
 #include "KxJpegEncoderVT.h"
 #include "ZdSimPanel.h"
 
+#include <QtCore/QDeadlineTimer>
 #include <QtCore/QElapsedTimer>
+#include <QtCore/QEventLoop>
 #include <QtCore/QTimer>
 #include <QtGui/QPainter>
 #include <QtTest/QTest>
@@ -98,17 +100,31 @@ struct PageBench
     KxScreen* screen;
     QElapsedTimer clock;
     qint64 handOverNs = 0;
+    qint64 handedAtNs = 0; // the clock when the last frame was handed over
     qint64 busAtHandOver = 0;
     int sent = 0;
-    Figures tick, handOver, busTime, render, compare, cut, encode;
+    Figures tick, toHandOver, handOver, busTime, render, compare, cut, encode;
 
     PageBench(ZdSim::PanelReceiver& w, KxScreen* s) : wire(w), screen(s) { clock.start(); }
+
+    // Waits for a frame after `before` as the program's event loop does: it
+    // wakes on the encoder's posted result (QTest's waits poll every 10 ms).
+    bool awaitFrame(int before, int timeoutMs)
+    {
+        QDeadlineTimer deadline(timeoutMs);
+        QTimer wake;
+        wake.start(50);
+        while (sent == before && !deadline.hasExpired())
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        return sent != before;
+    }
 
     template <typename View>
     void connect(View& view)
     {
         view.setFrameHandler([this](QByteArray frame) {
             const qint64 start = clock.nsecsElapsed();
+            handedAtNs = start;
             busAtHandOver = ZdSim::Bus::instance().nowNs();
             screen->pushFrameBuffer(frame);
             handOverNs = clock.nsecsElapsed() - start;
@@ -136,9 +152,12 @@ struct PageBench
             const qint64 start = clock.nsecsElapsed();
             view.onTouchPanelRender();
             const qint64 total = clock.nsecsElapsed() - start;
-            if (sent == sentBefore)
+            // The frame is encoded off the GUI thread and handed over when it
+            // comes back.
+            if (!awaitFrame(sentBefore, 5000))
                 continue; // a tick on which nothing changed (cannot happen here)
             tick.add(total);
+            toHandOver.add(handedAtNs - start);
             handOver.add(handOverNs);
             const qint64 handedAtBus = busAtHandOver;
             // This tick's frame: the first that began after the hand-over (one
@@ -180,7 +199,9 @@ struct PageBench
 
     void print(const char* title, const char* renderTitle) const
     {
-        std::printf("%s, one tick (render, compare, cut, encode, hand-over): %s\n", title, qPrintable(tick.text()));
+        std::printf("%s, one tick on the GUI thread (render, compare, cut): %s\n", title, qPrintable(tick.text()));
+        std::printf("  tick start to the frame's hand-over (encoded off the GUI thread): %s\n",
+                    qPrintable(toHandOver.text()));
         std::printf("  %s: %s\n", renderTitle, qPrintable(render.text()));
         std::printf("  compare with the previous picture: %s\n", qPrintable(compare.text()));
         std::printf("  cut of the device screen: %s\n", qPrintable(cut.text()));
@@ -273,6 +294,7 @@ int runZd77(int rounds)
 
     // 4. One changed face, one tick.
     Figures oneFace;
+    Figures oneFaceHanded;
     int oneFaceSent = 0;
     for (int r = 0; r < rounds; ++r) {
         faces[r % 20]->setIconPixmap(picture(r % 20, 5000 + r));
@@ -280,8 +302,9 @@ int runZd77(int rounds)
         const qint64 start = bench.clock.nsecsElapsed();
         view.onTouchPanelRender();
         const qint64 total = bench.clock.nsecsElapsed() - start;
-        if (bench.sent != before) {
+        if (bench.awaitFrame(before, 2000)) {
             oneFace.add(total);
+            oneFaceHanded.add(bench.handedAtNs - start);
             ++oneFaceSent;
         }
         QTest::qWait(5);
@@ -289,8 +312,9 @@ int runZd77(int rounds)
 
     bench.print("full page", "render of the virtual panel");
     std::printf("one face change to the wire (last report of its frame): %s\n", qPrintable(toWire.text()));
-    std::printf("one changed face, one tick (render, cut, encode, hand-over): %s, %d of %d ticks sent a frame\n",
+    std::printf("one changed face, one tick on the GUI thread (render, cut): %s, %d of %d ticks sent a frame\n",
                 qPrintable(oneFace.text()), oneFaceSent, rounds);
+    std::printf("  tick start to the frame's hand-over: %s\n", qPrintable(oneFaceHanded.text()));
     std::printf("frames on the wire: %lld, protocol faults: %lld\n", qlonglong(wire.frames().size()),
                 qlonglong(wire.errors().size()));
 

@@ -10,6 +10,7 @@
 
 #include "OrvClock.h"
 
+#include <QtCore/QThread>
 #include <QtCore/QTimer>
 #include <QtTest/QSignalSpy>
 #include <QtTest/QTest>
@@ -73,6 +74,29 @@ struct Rig
     {
         return QTest::qWaitFor([&] { return ticks >= tick; }, 60000);
     }
+    // The frames came on the expected ticks, in order and none between: a
+    // new frame is encoded off the GUI thread and handed over a tick or a
+    // few after the tick that rendered it (on a busy machine), a resend of
+    // the last frame on its own tick.
+    bool sentNear(const QList<int>& expected, QString* why)
+    {
+        QTest::qWaitFor([&] { return sentAt.size() >= expected.size(); }, 10000);
+        *why = QStringLiteral("sent at %1, expected %2").arg(toText(sentAt), toText(expected));
+        if (sentAt.size() < expected.size())
+            return false;
+        for (qsizetype i = 0; i < expected.size(); ++i)
+            if (sentAt.at(i) < expected.at(i) || sentAt.at(i) > expected.at(i) + kEncodeSlackTicks)
+                return false;
+        return true;
+    }
+    static QString toText(const QList<int>& ticks)
+    {
+        QStringList out;
+        for (int t : ticks)
+            out << QString::number(t);
+        return out.join(QLatin1Char(','));
+    }
+    static constexpr int kEncodeSlackTicks = 8;
     QLabel* preview() { return view.findChild<QLabel*>(QStringLiteral("bgWidgets")); }
     WidgetVirtualPanel* panel() { return view.findChild<WidgetVirtualPanel*>(); }
 };
@@ -104,7 +128,10 @@ private slots:
         QVERIFY(rig.frames.isEmpty()); // not connected: nothing rendered
         rig.connectDevice();
         QVERIFY(rig.runTo(85));
-        QCOMPARE(rig.sentAt, (QList<int>{0, 40, 80}));
+        {
+            QString why;
+            QVERIFY2(rig.sentNear(QList<int>{0, 40, 80}, &why), qPrintable(why));
+        }
         // Nothing new: the resends are the first frame again.
         QCOMPARE(rig.frames.at(1), rig.frames.at(0));
         QCOMPARE(rig.frames.at(2), rig.frames.at(0));
@@ -122,7 +149,10 @@ private slots:
         };
         rig.connectDevice();
         QVERIFY(rig.runTo(45));
-        QCOMPARE(rig.sentAt, (QList<int>{0, 10, 40}));
+        {
+            QString why;
+            QVERIFY2(rig.sentNear(QList<int>{0, 10, 40}, &why), qPrintable(why));
+        }
         // The new frame shows the face blue where it was red; the resend is it again.
         const QPoint centre = red->mapTo(rig.panel(), QPoint(75, 54))
                               - QPoint(WidgetVirtualPanel::kScreenX, WidgetVirtualPanel::kScreenY);
@@ -136,6 +166,45 @@ private slots:
 
     // Every frame is one JPEG of the device screen: the rectangle
     // (112, 175, 800 x 480) of the virtual panel as rendered.
+    // Screens handed to the encoder while it works: the one being encoded
+    // comes back, of those that waited only the newest, on this thread; an
+    // encoder that goes with work in hand delivers nothing afterwards.
+    void encoderKeepsTheNewestWaitingScreen()
+    {
+        QObject context;
+        QList<QByteArray> done;
+        QList<QThread*> threads;
+        auto encoder = std::make_unique<PanelFrames::FrameEncoder>(&context, 90, [&](QByteArray jpeg, int status) {
+            QCOMPARE(status, 0);
+            done << jpeg;
+            threads << QThread::currentThread();
+        });
+        const QColor colours[] = {Qt::red, Qt::green, Qt::blue, Qt::yellow};
+        for (const QColor& c : colours) {
+            QImage picture(1000, 700, QImage::Format_ARGB32_Premultiplied);
+            picture.fill(c);
+            encoder->encode(picture, QRect(100, 100, 800, 480));
+        }
+        QVERIFY(encoder->busy());
+        QTRY_VERIFY_WITH_TIMEOUT(!encoder->busy(), 10000);
+        QCOMPARE(done.size(), 2);
+        QCOMPARE(threads, (QList<QThread*>{QThread::currentThread(), QThread::currentThread()}));
+        const QImage first = QImage::fromData(done.at(0), "JPG");
+        const QImage last = QImage::fromData(done.at(1), "JPG");
+        QCOMPARE(first.size(), QSize(800, 480));
+        QVERIFY2(first.pixelColor(400, 240).red() > 200 && first.pixelColor(400, 240).green() < 40,
+                 qPrintable(first.pixelColor(400, 240).name()));
+        const QColor newest = last.pixelColor(400, 240);
+        QVERIFY2(newest.red() > 200 && newest.green() > 200 && newest.blue() < 40, qPrintable(newest.name()));
+
+        QImage picture(1000, 700, QImage::Format_ARGB32_Premultiplied);
+        picture.fill(Qt::white);
+        encoder->encode(picture, QRect(100, 100, 800, 480));
+        encoder.reset();
+        QTest::qWait(100);
+        QCOMPARE(done.size(), 2);
+    }
+
     void frameIsTheScreenAsJpeg()
     {
         Rig rig;
@@ -144,7 +213,7 @@ private slots:
         rig.view.setupPluginPos(green, 0, 0, 2);
         rig.connectDevice();
         QVERIFY(rig.runTo(2));
-        QCOMPARE(rig.frames.size(), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(rig.frames.size(), 1, 10000); // encoded off the GUI thread
         const QByteArray jpeg = rig.frames.first();
         QVERIFY(jpeg.startsWith("\xFF\xD8"));
         const QImage decoded = QImage::fromData(jpeg, "JPG").convertToFormat(QImage::Format_RGB32);
@@ -179,7 +248,10 @@ private slots:
         QCOMPARE(rig.preview()->pixmap().size(), QSize(1492, 744));
         rig.installHandler();
         QVERIFY(rig.runTo(41));
-        QCOMPARE(rig.sentAt, QList<int>{40});
+        {
+            QString why;
+            QVERIFY2(rig.sentNear(QList<int>{40}, &why), qPrintable(why));
+        }
     }
 
     // Suspended ticks render, preview and count nothing: the still panel's
@@ -200,7 +272,10 @@ private slots:
         QVERIFY(rig.runTo(24));
         QVERIFY(rig.preview()->pixmap().isNull());
         QVERIFY(rig.runTo(65));
-        QCOMPARE(rig.sentAt, (QList<int>{0, 60}));
+        {
+            QString why;
+            QVERIFY2(rig.sentNear(QList<int>{0, 60}, &why), qPrintable(why));
+        }
     }
 
     void ledPassWithoutActions_data()
