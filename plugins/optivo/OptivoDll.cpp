@@ -4,6 +4,7 @@
 #include "engine/COptivoConnector.h"
 #include "engine/OptivoClient.h"
 #include "eptz/OptivoService.h"
+#include "eptz/PluginOptivoEptz.h"
 
 #include "KXPlugin.h"
 #include "constants/OrvPluginCategories.h"
@@ -51,6 +52,8 @@ KXPlugin* OptivoDll::makeWidget(const QString& category, int layout)
     KXPlugin* action = nullptr;
     // The camera actions come with their classes, in this order: effect,
     // ePTZ, filter, RTX effect, snapshot, zoom, focus, image.
+    if (category == kOptivoEptz)
+        action = new PluginOptivoEptz();
     if (category == kOptivoZoom || category == kOptivoFocus || category == kOptivoImage)
         qCWarning(lcOptivo) << "with KnobController only" << category;
     if (action)

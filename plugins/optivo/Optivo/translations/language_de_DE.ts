@@ -83,4 +83,69 @@
         <translation>The data has been changed and cannot be linked .</translation>
     </message>
 </context>
+<context>
+    <name>WidgetOptivoEptzProperty</name>
+    <message>
+        <source>Form</source>
+        <translation>Form</translation>
+    </message>
+    <message>
+        <source>LAB_OPTIVO_DEVICE</source>
+        <translation>Select Source</translation>
+    </message>
+    <message>
+        <source>LAB_OPTIVO_MODE_TITLE</source>
+        <translation>Mode</translation>
+    </message>
+    <message>
+        <source>LAB_OPTIVO_TOGGLE</source>
+        <translation>Toggle (On/Off)</translation>
+    </message>
+    <message>
+        <source>LAB_OPTIVO_ON</source>
+        <translation>On</translation>
+    </message>
+    <message>
+        <source>LAB_OPTIVO_OFF</source>
+        <translation>Off</translation>
+    </message>
+    <message>
+        <source>LAB_OPTIVO_LIVEFEED</source>
+        <translation>Live Thumbnail</translation>
+    </message>
+    <message>
+        <source>LAB_OPTIVO_ERROR_LAUNCH</source>
+        <translation>Launch Optivo</translation>
+    </message>
+    <message>
+        <source>LAB_OPTIVO_MODE_PRESET</source>
+        <translation>Preset</translation>
+    </message>
+    <message>
+        <source>LAB_OPTIVO_MODE_AUTO</source>
+        <translation>Adjust to fit everyone</translation>
+    </message>
+    <message>
+        <source>LAB_OPTIVO_MODE_SPEAKER</source>
+        <translation>Adjust to fit speaker</translation>
+    </message>
+</context>
+<context>
+    <name>WidgetOptivoEptzIcon</name>
+    <message>
+        <source>Form</source>
+        <translation>Form</translation>
+    </message>
+</context>
+<context>
+    <name>BasePropertyWidget</name>
+    <message>
+        <source>LAB_TIP_OFF</source>
+        <translation>OFF</translation>
+    </message>
+    <message>
+        <source>LAB_TIP_ON</source>
+        <translation>ON</translation>
+    </message>
+</context>
 </TS>
