@@ -62,4 +62,5 @@ void registerUiStates(UiStateCatalogue& catalogue)
     registerScreenStates(catalogue);
     registerSystemStates(catalogue);
     registerStreamlabsStates(catalogue);
+    registerOptivoStates(catalogue);
 }

@@ -100,3 +100,6 @@ void registerSystemStates(UiStateCatalogue& catalogue);
 // The Streamlabs plug-in's stream, record and scene actions: faces and panels
 // (the plug-in library's actions, linked into the program).
 void registerStreamlabsStates(UiStateCatalogue& catalogue);
+// The camera plug-in's ePTZ key: its face and property panel (the plug-in
+// library's action, linked into the program).
+void registerOptivoStates(UiStateCatalogue& catalogue);

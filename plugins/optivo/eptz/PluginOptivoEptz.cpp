@@ -68,9 +68,12 @@ void PluginOptivoEptz::PayloadImpl::read(const QJsonObject& object, bool logged)
             qCDebug(lcOptivo) << "Insert asset" << icon;
         iconList.append(icon.toVariant().toString());
     }
-    // The faces read entries 0 and 1: a short list is completed from the defaults.
+    // The key has two looks, entries 0 and 1: a short list is completed from
+    // the defaults, and entries beyond them are dropped.
     const QStringList titles{kOffTitle, kOnTitle};
     const QStringList icons{kOffIcon, kOnIcon};
+    titleList = titleList.mid(0, 2);
+    iconList = iconList.mid(0, 2);
     while (titleList.size() < 2)
         titleList.append(titles.at(titleList.size()));
     while (iconList.size() < 2)

@@ -42,8 +42,8 @@ public:
 
         void reset();
         QJsonObject toJson() const;
-        // Both clear the lists first; entries 0 and 1 missing afterwards
-        // come from the reset values.
+        // Both clear the lists first and keep entries 0 and 1; an entry
+        // missing afterwards comes from the reset values.
         void setV1Payload(const QJsonObject& payload);
         void setPreset(const QJsonObject& preset);
 

@@ -392,14 +392,14 @@ void TestOptivoEptzAction::settingsPresetPayloadAndShortLists()
                              {"iconlist", QJsonArray{"x.svg", "y.svg"}},
                              {"deviceId", "c2"}, {"deviceName", "Cam Two"}, {"mode", 100}, {"option", 2},
                              {"liveFeed", true}};
-    const QJsonObject preset{{"titlelist", QJsonArray{"Only"}}, {"mode", 4}};
+    const QJsonObject preset{{"titlelist", QJsonArray{"Only"}}, {"iconlist", QJsonArray{"a", "b", "c"}}, {"mode", 4}};
     {
         PluginOptivoEptz action;
         action.init("A", QJsonObject{{"preset", preset}, {"payload", stored}});
         // The preset wins; its short lists are completed from the defaults.
         QCOMPARE(action.payload().mode, 4);
         QCOMPARE(action.payload().titleList, (QStringList{"Only", "ePTZ"}));
-        QCOMPARE(action.payload().iconList.size(), 2);
+        QCOMPARE(action.payload().iconList, (QStringList{"a", "b"}));
         QVERIFY(!action.propertyView()->form()->chkBoxLiveFeed->isHidden());
     }
     {
