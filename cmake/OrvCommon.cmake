@@ -260,7 +260,7 @@ function(orv_add_plugin_library target)
     CXX_VISIBILITY_PRESET hidden VISIBILITY_INLINES_HIDDEN ON)
   set_target_properties(${P_CODE} PROPERTIES CXX_VISIBILITY_PRESET hidden VISIBILITY_INLINES_HIDDEN ON)
   # The shared header was built with default visibility: clang refuses it
-  # (an error, where GCC only warns), so the code library builds without it.
+  # (an error; GCC takes it), so the code library builds without it.
   if(CMAKE_CXX_COMPILER_ID MATCHES "Clang")
     set_target_properties(${P_CODE} PROPERTIES DISABLE_PRECOMPILE_HEADERS ON)
   endif()
