@@ -5,6 +5,7 @@
 #include "engine/OptivoClient.h"
 #include "eptz/OptivoService.h"
 #include "eptz/PluginOptivoEptz.h"
+#include "keys/PluginOptivoFilter.h"
 
 #include "KXPlugin.h"
 #include "constants/OrvPluginCategories.h"
@@ -54,6 +55,8 @@ KXPlugin* OptivoDll::makeWidget(const QString& category, int layout)
     // ePTZ, filter, RTX effect, snapshot, zoom, focus, image.
     if (category == kOptivoEptz)
         action = new PluginOptivoEptz();
+    else if (category == kOptivoFilter)
+        action = new OrvPluginOptivo::PluginOptivoFilter();
     if (category == kOptivoZoom || category == kOptivoFocus || category == kOptivoImage)
         qCWarning(lcOptivo) << "with KnobController only" << category;
     if (action)
