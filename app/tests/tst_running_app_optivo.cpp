@@ -51,6 +51,37 @@ public:
         });
         return n;
     }
+    // The requests of the main endpoint of one type.
+    int count(const QString& type) const
+    {
+        int n = 0;
+        call([&](Engine& e) {
+            n = int(e.requests(type).size());
+            return true;
+        });
+        return n;
+    }
+    QStringList mainTypesFrom(int from) const
+    {
+        QStringList out;
+        call([&](Engine& e) {
+            for (const auto& f : e.framesFrom(from)) {
+                if (!f.eptz)
+                    out.append(f.requestType());
+            }
+            return true;
+        });
+        return out;
+    }
+    int frameCount() const
+    {
+        int n = 0;
+        call([&](Engine& e) {
+            n = e.frameCount();
+            return true;
+        });
+        return n;
+    }
     // The ePTZ requests that set something, in order, with their objects.
     QList<QJsonObject> eptzSets() const
     {
@@ -70,7 +101,7 @@ QString keyReport(int key, bool down)
 {
     ZdSim::InputReport report;
     if (down)
-        report.keys(quint8(0x08u << key));
+        report.keys(quint8(0x08u >> key)); // the first key is bit 3
     return QString::fromLatin1(report.bytes().toHex());
 }
 
@@ -85,6 +116,7 @@ private slots:
     void cleanup();
     void controllerStartsTheCameraService();
     void eptzKeySwitchesTheCamera();
+    void filterKeySwitchesTheFilters();
 
 private:
     QStringList command(const QString& line) { return m_run.command(line); }
@@ -171,6 +203,44 @@ void TestRunningAppOptivo::eptzKeySwitchesTheCamera()
     QCOMPARE(sets.at(1).value("enable").toBool(), true);
     QCOMPARE(sets.at(2).value("mode").toString(), QStringLiteral("manual"));
     QCOMPARE(sets.at(3).value("index").toInt(), 3);
+
+    int exitCode = -2;
+    QVERIFY(m_run.stop(m_app, &exitCode));
+    QCOMPARE(exitCode, 0);
+}
+
+void TestRunningAppOptivo::filterKeySwitchesTheFilters()
+{
+    EngineThread engine;
+    QVERIFY(engine.begin());
+    QVERIFY(engine.writeUrl(m_run.commonSettingFile()));
+    const QJsonObject payload{{"version", 1}, {"TitleTextOn", "Filter"}, {"TitleTextOff", "Filter Off"},
+                              {"ImageOnFilename", ":/Optivo/images/mainpage_btn_optivo_filter_on.svg"},
+                              {"ImageOffFilename", ":/Optivo/images/mainpage_btn_optivo_filter_off.svg"},
+                              {"actionTitle", "Filter"}, {"DeviceId", "c1"}, {"DeviceName", "Cam One"},
+                              {"HotkeyFun", 1}};
+    QVERIFY(m_run.storeActions({{QStringLiteral("run-filter-1"), QStringLiteral("com.orvane.optivo.filter"), payload, 1}}));
+    QVERIFY(m_run.start(m_app) && m_run.acceptChannel());
+    QCOMPARE(command(QStringLiteral("plug zd77 ") + kSerial + QLatin1Char(' ') + kZd77Targets),
+             QStringList{QStringLiteral("ok")});
+    // The key's face asks the engine whether its camera has filters.
+    QVERIFY2(QTest::qWaitFor([&] { return engine.count(QStringLiteral("isSupportFilters")) > 0; }, 30000),
+             qPrintable(m_run.logTail()));
+
+    bool switched = false;
+    int from = 0;
+    for (int attempt = 0; attempt < 6 && !switched; ++attempt) {
+        from = engine.frameCount();
+        QCOMPARE(command(QStringLiteral("input ") + kSerial + QLatin1Char(' ') + keyReport(1, true)),
+                 QStringList{QStringLiteral("ok")});
+        QCOMPARE(command(QStringLiteral("input ") + kSerial + QLatin1Char(' ') + keyReport(1, false)),
+                 QStringList{QStringLiteral("ok")});
+        switched = QTest::qWaitFor([&] { return engine.count(QStringLiteral("setEnableFilters")) > 0; }, 5000);
+    }
+    QVERIFY2(switched, qPrintable(m_run.logTail()));
+    const QStringList types = engine.mainTypesFrom(from);
+    const qsizetype select = types.indexOf(QStringLiteral("setCurrentDevice"));
+    QVERIFY2(select >= 0 && select < types.indexOf(QStringLiteral("setEnableFilters")), qPrintable(types.join(' ')));
 
     int exitCode = -2;
     QVERIFY(m_run.stop(m_app, &exitCode));

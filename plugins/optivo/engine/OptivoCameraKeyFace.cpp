@@ -1,4 +1,5 @@
 #include "OptivoCameraKeyFace.h"
+#include "OptivoTimer.h"
 
 #include "OptivoLog.h"
 #include "engine/COptivoConnector.h"
@@ -74,13 +75,13 @@ void OptivoCameraKeyFace::joinConnector()
     if (g_OptivoConnector) {
         m_objId = int(g_OptivoConnector->getObjId());
         setConnectorNewConnect();
-        QTimer::singleShot(1000, this, &OptivoCameraKeyFace::onDelayOpen);
+        OptivoTimer::after(this, 1000, [this] { onDelayOpen(); });
     } else {
         QWriteLocker lock(&g_locker_Optivo);
         if (g_OptivoConnector) {
             m_objId = int(g_OptivoConnector->getObjId());
             setConnectorNewConnect();
-            QTimer::singleShot(1000, this, &OptivoCameraKeyFace::onDelayOpen);
+            OptivoTimer::after(this, 1000, [this] { onDelayOpen(); });
         } else {
             g_OptivoConnector = new COptivoConnector();
             setConnectorNewConnect();
@@ -150,7 +151,7 @@ void OptivoCameraKeyFace::onDelayOpen()
     if (g_OptivoConnector && g_OptivoConnector->bIsConnected())
         onOpened();
     else
-        QTimer::singleShot(500, this, &OptivoCameraKeyFace::onDelayOpen);
+        OptivoTimer::after(this, 500, [this] { onDelayOpen(); });
 }
 
 void OptivoCameraKeyFace::onOpened()
@@ -170,7 +171,7 @@ void OptivoCameraKeyFace::onOpened()
         m_apiSupported = CheckApiVersion(version);
         emit supportApiVersionChanged(m_apiSupported);
     } else {
-        QTimer::singleShot(500, this, &OptivoCameraKeyFace::updateApiVersionString);
+        OptivoTimer::after(this, 500, [this] { updateApiVersionString(); });
     }
     m_supportMode = c->isSupportMode();
     emit supportModeChanged(m_supportMode);
@@ -180,9 +181,9 @@ void OptivoCameraKeyFace::onOpened()
         c->getDeviceList(m_objId);
         c->getCurrentDevice(m_objId);
     }
-    QTimer::singleShot(500, this, &OptivoCameraKeyFace::updateRunTimeUi);
+    OptivoTimer::after(this, 500, [this] { updateRunTimeUi(); });
     if (usesDevices())
-        QTimer::singleShot(100, this, &OptivoCameraKeyFace::delayOnRequestUpdateSupportFuncions);
+        OptivoTimer::after(this, 100, [this] { delayOnRequestUpdateSupportFuncions(); });
 }
 
 void OptivoCameraKeyFace::onClosed()
@@ -328,7 +329,7 @@ void OptivoCameraKeyFace::onSendOptivoRequest(int) {}
 
 void OptivoCameraKeyFace::onRequestUpdateSupportFuncions(QString)
 {
-    QTimer::singleShot(100, this, &OptivoCameraKeyFace::delayOnRequestUpdateSupportFuncions);
+    OptivoTimer::after(this, 100, [this] { delayOnRequestUpdateSupportFuncions(); });
 }
 
 void OptivoCameraKeyFace::onDeviceIdChanged(QString id, QString name)
@@ -389,7 +390,7 @@ void OptivoCameraKeyFace::setHotkeyEnableState()
         else if (m_ledState != LedKeep)
             sendLedLevel(0);
     }
-    QTimer::singleShot(200, this, &OptivoCameraKeyFace::onUpdateFunctionKeyLedLevel);
+    OptivoTimer::after(this, 200, [this] { onUpdateFunctionKeyLedLevel(); });
 }
 
 void OptivoCameraKeyFace::onUpdateFunctionKeyLedLevel()

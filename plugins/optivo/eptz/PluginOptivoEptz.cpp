@@ -1,4 +1,5 @@
 #include "PluginOptivoEptz.h"
+#include "OptivoTimer.h"
 
 #include "OptivoLog.h"
 #include "engine/PluginOptivoWarnings.h"
@@ -378,9 +379,9 @@ void PluginOptivoEptz::delayQueryEptzImage(int delayMs)
     };
     // Waits of a second and more follow the process's time scale.
     if (delayMs >= 1000)
-        OrvClock::singleShot(delayMs, this, query);
+        OptivoTimer::afterScaled(this, delayMs, query);
     else
-        QTimer::singleShot(delayMs, this, query);
+        OptivoTimer::after(this, delayMs, query);
 }
 
 void PluginOptivoEptz::queryEptztImage()

@@ -5,6 +5,7 @@
 // chain at its step and a later push resumes it there.
 
 #include "PluginOptivoEptz.h"
+#include "OptivoTimer.h"
 
 #include "OptivoLog.h"
 #include "eptz/KxPluginDelegateOptivoEptz.h"
@@ -70,7 +71,7 @@ bool PluginOptivoEptz::passesDevice(const QJsonObject& params) const
 void PluginOptivoEptz::onRegisterToServer(const QJsonObject&)
 {
     m_delegate->subscribeSubjects({KxRemoteSubjects::kSubjectOptivoEptz});
-    QTimer::singleShot(200, this, [this] { m_delegate->queryConnectState(pluginParams()); });
+    OptivoTimer::after(this, 200, [this] { m_delegate->queryConnectState(pluginParams()); });
 }
 
 void PluginOptivoEptz::onConnected(const QJsonObject& message)
@@ -83,7 +84,7 @@ void PluginOptivoEptz::onConnected(const QJsonObject& message)
         statusRefresh();
     }
     if (m_connected)
-        QTimer::singleShot(50, this, [this] { m_delegate->queryGraphRunningState(pluginParams()); });
+        OptivoTimer::after(this, 50, [this] { m_delegate->queryGraphRunningState(pluginParams()); });
 }
 
 void PluginOptivoEptz::onGraphRunningState(const QJsonObject& message)
@@ -96,7 +97,7 @@ void PluginOptivoEptz::onGraphRunningState(const QJsonObject& message)
         statusRefresh();
     }
     if (m_graphRunning)
-        QTimer::singleShot(50, this, [this] { m_delegate->queryProfileMode(pluginParams()); });
+        OptivoTimer::after(this, 50, [this] { m_delegate->queryProfileMode(pluginParams()); });
 }
 
 void PluginOptivoEptz::onProfileMode(const QJsonObject& message)

@@ -1,4 +1,5 @@
 #include "PluginOptivoFilter.h"
+#include "OptivoTimer.h"
 
 #include "OptivoLog.h"
 #include "keys/WidgetIconPluginOptivoFilter.h"
@@ -258,7 +259,7 @@ void PluginOptivoFilter::eventReceived(const QJsonObject& in, QJsonObject& out)
             onKeyDownEvent(QJsonObject());
             out.insert(QStringLiteral("success"), QStringLiteral("test to show key down success message"));
         } else if (type == kDidReceiveSettingsEvent) {
-            QTimer::singleShot(500, this, &PluginOptivoFilter::onBackupCfg);
+            OptivoTimer::after(this, 500, [this] { onBackupCfg(); });
         } else if (type == kAppTriggeredEvent) {
             onAppTriggeredEvent(QJsonObject());
             out.insert(QStringLiteral("success"), QStringLiteral("test to show key up success message"));

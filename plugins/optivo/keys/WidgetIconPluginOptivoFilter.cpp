@@ -1,4 +1,5 @@
 #include "WidgetIconPluginOptivoFilter.h"
+#include "OptivoTimer.h"
 
 #include "ui_WidgetIconPluginOptivoFilter.h"
 
@@ -73,9 +74,9 @@ void WidgetIconPluginOptivoFilter::showWidgetIconUi(QJsonObject& payload)
     m_iconFun = payload.value(QStringLiteral("iconFun")).toInt();
     if (!m_deviceId.isEmpty()) {
         sendGetFiltersValue(m_deviceId);
-        QTimer::singleShot(100, this, &WidgetIconPluginOptivoFilter::delayOnRequestUpdateSupportFuncions);
+        OptivoTimer::after(this, 100, [this] { delayOnRequestUpdateSupportFuncions(); });
     }
-    QTimer::singleShot(800, this, &WidgetIconPluginOptivoFilter::updateRunTimeUi);
+    OptivoTimer::after(this, 800, [this] { updateRunTimeUi(); });
 }
 
 void WidgetIconPluginOptivoFilter::setTitle(QString title)
@@ -94,14 +95,14 @@ void WidgetIconPluginOptivoFilter::setImage(QString imagePath)
 {
     m_imagePath = imagePath;
     UpdateLabelImage(ui->imgPluginImage, imagePath, m_movieOn);
-    QTimer::singleShot(800, this, &WidgetIconPluginOptivoFilter::updateRunTimeUi);
+    OptivoTimer::after(this, 800, [this] { updateRunTimeUi(); });
 }
 
 void WidgetIconPluginOptivoFilter::setOffImage(QString imagePath)
 {
     m_imageOffPath = imagePath;
     UpdateLabelImage(ui->imgPluginImageOff, imagePath, m_movieOff);
-    QTimer::singleShot(800, this, &WidgetIconPluginOptivoFilter::updateRunTimeUi);
+    OptivoTimer::after(this, 800, [this] { updateRunTimeUi(); });
 }
 
 void WidgetIconPluginOptivoFilter::UpdateLabelImage(QLabel* label, const QString& path, QMovie*& movie)
@@ -212,7 +213,7 @@ void WidgetIconPluginOptivoFilter::updateLED(bool force)
         else if (m_ledState != LedKeep)
             sendLedLevel(0);
     }
-    QTimer::singleShot(200, this, &WidgetIconPluginOptivoFilter::onUpdateFunctionKeyLedLevel);
+    OptivoTimer::after(this, 200, [this] { onUpdateFunctionKeyLedLevel(); });
 }
 
 void WidgetIconPluginOptivoFilter::exeAction()
@@ -222,7 +223,7 @@ void WidgetIconPluginOptivoFilter::exeAction()
     m_pressPending = true;
     const int serial = ++m_pressSerial;
     // A press whose camera switch is never confirmed does not lock the key.
-    OrvClock::singleShot(kPressTimeoutMs, this, [this, serial] {
+    OptivoTimer::afterScaled(this, kPressTimeoutMs, [this, serial] {
         if (m_pressPending && serial == m_pressSerial)
             releasePress();
     });
