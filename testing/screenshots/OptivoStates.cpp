@@ -1,15 +1,23 @@
-// The camera plug-in's ePTZ key: the key face waiting for the webcam engine,
-// switched on, and showing its preset's camera picture; the property panel
-// waiting for the engine, ready, and with a stored camera the engine no
-// longer lists. The states hand the camera service's messages to the action
-// (its link to the program's command server is cut, so no live answer
-// overrides them).
+// The camera plug-in's keys. The ePTZ key: the key face waiting for the
+// webcam engine, switched on, and showing its preset's camera picture; the
+// property panel waiting for the engine, ready, and with a stored camera the
+// engine no longer lists. These states hand the camera service's messages to
+// the action (its link to the program's command server is cut, so no live
+// answer overrides them). The filter key: its face on, off and unavailable,
+// its panel waiting for the engine, ready, with its camera gone and on a
+// camera without filters, against an in-process fake engine.
 
 #include "UiStateCatalogue.h"
 #include "UiStates.h"
 
 #include "eptz/PluginOptivoEptz.h"
 #include "eptz/KxPluginDelegateOptivoEptz.h"
+#include "keys/PluginOptivoFilter.h"
+#include "keys/WidgetIconPluginOptivoFilter.h"
+#include "keys/WidgetPropertyPluginOptivoFilter.h"
+
+#include "CloudServiceUrlManager.h"
+#include "FakeOptivoEngine.h"
 
 #include "constants/KxRemoteCommands.h"
 
@@ -20,6 +28,7 @@
 #include <QtGui/QImage>
 #include <QtGui/QLinearGradient>
 #include <QtGui/QPainter>
+#include <QtWidgets/QLabel>
 
 namespace {
 
@@ -108,6 +117,86 @@ QString presetPicture(Context& ctx)
     return path;
 }
 
+// The fake engine of the filter states, made once; each state sets its cameras.
+FakeOptivoEngine* engine()
+{
+    static FakeOptivoEngine* fake = [] {
+        auto* e = new FakeOptivoEngine(QCoreApplication::instance());
+        e->listen();
+        return e;
+    }();
+    return fake;
+}
+
+FakeOptivoEngine::Camera cam(const char* id, const char* name, bool filtersOn, bool filters = true)
+{
+    FakeOptivoEngine::Camera c;
+    c.id = QLatin1String(id);
+    c.name = QLatin1String(name);
+    c.filtersEnabled = filtersOn;
+    c.supportFilters = filters;
+    return c;
+}
+
+// A filter key on `device` with the engine up (or stopped), pointed at the
+// fake for the state's length.
+OrvPluginOptivo::PluginOptivoFilter* filterAction(Context& ctx, const char* device, bool engineUp = true)
+{
+    installTranslator();
+    FakeOptivoEngine* e = engine();
+    e->setCameras({cam("cam-1", "Studio Webcam", true), cam("cam-2", "Desk Camera", false),
+                   cam("cam-3", "Document Camera", false, false)});
+    if (engineUp && !e->isListening())
+        e->listen();
+    if (!engineUp)
+        e->stop();
+    const CloudServiceSettings before = CloudServiceUrlManager::settings();
+    CloudServiceSettings hosts = before;
+    hosts.optivoEngineUrl = e->url();
+    CloudServiceUrlManager::setSettings(hosts);
+    auto* a = new OrvPluginOptivo::PluginOptivoFilter();
+    const QJsonObject payload{{"TitleTextOn", "Filter"}, {"TitleTextOff", "Filter Off"},
+                              {"ImageOnFilename", ":/Optivo/images/mainpage_btn_optivo_filter_on.svg"},
+                              {"ImageOffFilename", ":/Optivo/images/mainpage_btn_optivo_filter_off.svg"},
+                              {"DeviceId", QLatin1String(device)}, {"DeviceName", "Old Webcam"}, {"HotkeyFun", 1}};
+    a->init(QStringLiteral("screenshot-filter"), QJsonObject{{QStringLiteral("payload"), payload}});
+    ctx.atEnd([a, before, e] {
+        delete a;
+        CloudServiceUrlManager::setSettings(before);
+        if (!e->isListening())
+            e->listen();
+    });
+    return a;
+}
+
+QWidget* filterFace(Context& ctx, const char* device, int runState, bool on)
+{
+    auto* a = filterAction(ctx, device);
+    auto* face = a->face();
+    if (!Context::waitFor([&] { return face->runState() == runState && face->isStateOn() == on; }, 10000)) {
+        ctx.fail(QStringLiteral("the filter face did not reach run state %1").arg(runState));
+        return nullptr;
+    }
+    return showState(face);
+}
+
+QString warningOf(QWidget* panel)
+{
+    auto* label = panel->findChild<QLabel*>(QStringLiteral("lblUnconnectWarning"));
+    return label ? label->text() : QStringLiteral("(no warning line)");
+}
+
+QWidget* filterPanel(Context& ctx, const char* device, const QString& warning, bool engineUp = true)
+{
+    auto* a = filterAction(ctx, device, engineUp);
+    auto* panel = a->panel();
+    if (!Context::waitFor([&] { return warningOf(panel) == warning; }, 10000)) {
+        ctx.fail(QStringLiteral("the filter panel shows \"%1\"").arg(warningOf(panel)));
+        return nullptr;
+    }
+    return showState(panel);
+}
+
 void addState(UiStateCatalogue& catalogue, const char* view, const char* state, UiStateCatalogue::Prepare prepare)
 {
     catalogue.add(UiStateCatalogue::widgetKey(QLatin1String(view)), QLatin1String(state), Model::None, std::move(prepare));
@@ -146,5 +235,34 @@ void registerOptivoStates(UiStateCatalogue& catalogue)
         auto* a = action(ctx, stored(100, false, QStringLiteral("cam-old"), QStringLiteral("Old USB Camera")));
         answer(a, 0, false);
         return showState(a->propertyWidget());
+    });
+
+    addState(catalogue, "WidgetIconPluginOptivoFilter", "on",
+             [](Context& ctx) { return filterFace(ctx, "cam-1", 4, true); });
+    addState(catalogue, "WidgetIconPluginOptivoFilter", "off",
+             [](Context& ctx) { return filterFace(ctx, "cam-2", 4, false); });
+    addState(catalogue, "WidgetIconPluginOptivoFilter", "unavailable",
+             [](Context& ctx) { return filterFace(ctx, "cam-3", 5, false); });
+    addState(catalogue, "WidgetPropertyPluginOptivoFilter", "launch", [](Context& ctx) {
+        return filterPanel(ctx, "cam-1", QStringLiteral("Launch Optivo"), false);
+    });
+    addState(catalogue, "WidgetPropertyPluginOptivoFilter", "ready",
+             [](Context& ctx) { return filterPanel(ctx, "cam-1", QString()); });
+    addState(catalogue, "WidgetPropertyPluginOptivoFilter", "not-supported", [](Context& ctx) {
+        return filterPanel(ctx, "cam-3", QStringLiteral("This widget is not supported."));
+    });
+    // The camera was there and went: its grey row stays with the warning.
+    addState(catalogue, "WidgetPropertyPluginOptivoFilter", "missing-camera", [](Context& ctx) -> QWidget* {
+        QWidget* panel = filterPanel(ctx, "cam-2", QString());
+        if (!panel)
+            return nullptr;
+        engine()->setCameras({cam("cam-1", "Studio Webcam", true), cam("cam-3", "Document Camera", false, false)});
+        if (!Context::waitFor([&] {
+                return warningOf(panel) == QStringLiteral("The data has been changed and cannot be linked .");
+            }, 10000)) {
+            ctx.fail(QStringLiteral("the filter panel kept its camera"));
+            return nullptr;
+        }
+        return panel;
     });
 }

@@ -72,8 +72,12 @@ WidgetPropertyPluginOptivoFilter::WidgetPropertyPluginOptivoFilter(QWidget* pare
     ui->lblPluginTitle->setText(tr("LAB_PLUGIN_TITLE"));
     ui->onTabClickArea->setToolTip(tr("LAB_TIP_ON"));
     ui->offTabClickArea->setToolTip(tr("LAB_TIP_OFF"));
-    ui->txtEditPluginTitle->setAttribute(Qt::WA_MacShowFocusRect, false);
-    ui->txtEditPluginTitleOff->setAttribute(Qt::WA_MacShowFocusRect, false);
+    // The title fields take the keyboard when clicked, as the SDK's panel's
+    // do, not when the panel is shown.
+    for (QLineEdit* edit : {ui->txtEditPluginTitle, ui->txtEditPluginTitleOff}) {
+        edit->setAttribute(Qt::WA_MacShowFocusRect, false);
+        edit->setFocusPolicy(Qt::ClickFocus);
+    }
     ui->lblUnconnectWarning->setText(QString());
     ui->imgPluginImageOff->hide();
     ui->lblPluginImageTextOff->hide();
