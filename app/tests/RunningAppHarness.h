@@ -206,7 +206,8 @@ public:
         QString id;
         QString category;
         QJsonObject payload;
-        int key = 0; // function key 0 to 3
+        int key = 0; // the cell's column (function keys: 0 or 1)
+        int row = 0; // and row (function keys: 0 or 1; key C is column 0, row 1)
     };
 
     // The home's hot-key store with one profile, current, whose function
@@ -237,7 +238,7 @@ public:
             s.setValue(QStringLiteral("groupId"), QString());
             s.setValue(QStringLiteral("page"), 0);
             s.setValue(QStringLiteral("x"), a.key);
-            s.setValue(QStringLiteral("y"), 0);
+            s.setValue(QStringLiteral("y"), a.row);
             s.setValue(QStringLiteral("w"), 1);
             s.setValue(QStringLiteral("h"), 1);
             s.setValue(QStringLiteral("payload"), QJsonDocument(a.payload).toJson(QJsonDocument::Compact));

@@ -116,7 +116,7 @@ private slots:
     void cleanup();
     void controllerStartsTheCameraService();
     void eptzKeySwitchesTheCamera();
-    void filterKeySwitchesTheFilters();
+    void filterAndSnapshotKeys();
 
 private:
     QStringList command(const QString& line) { return m_run.command(line); }
@@ -209,7 +209,7 @@ void TestRunningAppOptivo::eptzKeySwitchesTheCamera()
     QCOMPARE(exitCode, 0);
 }
 
-void TestRunningAppOptivo::filterKeySwitchesTheFilters()
+void TestRunningAppOptivo::filterAndSnapshotKeys()
 {
     EngineThread engine;
     QVERIFY(engine.begin());
@@ -219,7 +219,11 @@ void TestRunningAppOptivo::filterKeySwitchesTheFilters()
                               {"ImageOffFilename", ":/Optivo/images/mainpage_btn_optivo_filter_off.svg"},
                               {"actionTitle", "Filter"}, {"DeviceId", "c1"}, {"DeviceName", "Cam One"},
                               {"HotkeyFun", 1}};
-    QVERIFY(m_run.storeActions({{QStringLiteral("run-filter-1"), QStringLiteral("com.orvane.optivo.filter"), payload, 1}}));
+    const QJsonObject snapshot{{"version", 1}, {"TitleTextOn", "Capture"},
+                               {"ImageOnFilename", ":/Optivo/images/mainpage_btn_optivo_snapshot.svg"},
+                               {"actionTitle", "Capture"}};
+    QVERIFY(m_run.storeActions({{QStringLiteral("run-filter-1"), QStringLiteral("com.orvane.optivo.filter"), payload, 1},
+                                {QStringLiteral("run-snapshot-2"), QStringLiteral("com.orvane.optivo.snapshot"), snapshot, 0, 1}}));
     QVERIFY(m_run.start(m_app) && m_run.acceptChannel());
     QCOMPARE(command(QStringLiteral("plug zd77 ") + kSerial + QLatin1Char(' ') + kZd77Targets),
              QStringList{QStringLiteral("ok")});
@@ -241,6 +245,17 @@ void TestRunningAppOptivo::filterKeySwitchesTheFilters()
     const QStringList types = engine.mainTypesFrom(from);
     const qsizetype select = types.indexOf(QStringLiteral("setCurrentDevice"));
     QVERIFY2(select >= 0 && select < types.indexOf(QStringLiteral("setEnableFilters")), qPrintable(types.join(' ')));
+
+    // Key 2 (the third key: column 0, row 1) takes a snapshot.
+    bool snapped = false;
+    for (int attempt = 0; attempt < 6 && !snapped; ++attempt) {
+        QCOMPARE(command(QStringLiteral("input ") + kSerial + QLatin1Char(' ') + keyReport(2, true)),
+                 QStringList{QStringLiteral("ok")});
+        QCOMPARE(command(QStringLiteral("input ") + kSerial + QLatin1Char(' ') + keyReport(2, false)),
+                 QStringList{QStringLiteral("ok")});
+        snapped = QTest::qWaitFor([&] { return engine.count(QStringLiteral("takeSnapshot")) > 0; }, 5000);
+    }
+    QVERIFY2(snapped, qPrintable(m_run.logTail()));
 
     int exitCode = -2;
     QVERIFY(m_run.stop(m_app, &exitCode));

@@ -6,6 +6,7 @@
 #include "eptz/OptivoService.h"
 #include "eptz/PluginOptivoEptz.h"
 #include "keys/PluginOptivoFilter.h"
+#include "keys/PluginOptivoSnapshot.h"
 
 #include "KXPlugin.h"
 #include "constants/OrvPluginCategories.h"
@@ -57,6 +58,8 @@ KXPlugin* OptivoDll::makeWidget(const QString& category, int layout)
         action = new PluginOptivoEptz();
     else if (category == kOptivoFilter)
         action = new OrvPluginOptivo::PluginOptivoFilter();
+    else if (category == kOptivoSnapshot)
+        action = new OrvPluginOptivo::PluginOptivoSnapshot();
     if (category == kOptivoZoom || category == kOptivoFocus || category == kOptivoImage)
         qCWarning(lcOptivo) << "with KnobController only" << category;
     if (action)

@@ -161,6 +161,26 @@ void OptivoCameraKeyFace::onOpened()
         return;
     m_requestsBlocked = false;
     m_connected = true;
+    if (!usesDevices()) {
+        // A face without a camera: the engine flags, the LED, the state,
+        // and its evaluation half a second later.
+        m_graphRunning = c->isGraphRunning();
+        emit graphRunningChanged(m_graphRunning);
+        const QString version = c->getApiVersion();
+        if (version != QLatin1String("INVALID")) {
+            m_apiSupported = CheckApiVersion(version);
+            emit supportApiVersionChanged(m_apiSupported);
+        } else {
+            OptivoTimer::after(this, 500, [this] { updateApiVersionString(); });
+        }
+        m_supportMode = c->isSupportMode();
+        emit supportModeChanged(m_supportMode);
+        sendLedLevel(100);
+        m_runState = NotUsable;
+        emit connectStateChange(1);
+        OptivoTimer::after(this, 500, [this] { updateRunTimeUi(); });
+        return;
+    }
     sendLedLevel(100);
     m_runState = NotUsable;
     emit connectStateChange(1);
@@ -274,8 +294,13 @@ void OptivoCameraKeyFace::onReplyRequest(QString text)
         return;
     const QString type = o.value(QStringLiteral("request-type")).toString();
     if (type == QLatin1String("deviceList")) {
-        if (!usesDevices())
+        if (!usesDevices()) {
+            const QJsonArray array = o.value(QStringLiteral("data")).toArray();
+            if (!array.isEmpty())
+                emit replyRequest(indented(QJsonObject{{QStringLiteral("request-type"), QStringLiteral("UpdateDeviceList")},
+                                                       {QStringLiteral("data"), array}}));
             return;
+        }
         m_devices.clear();
         const QJsonArray array = o.value(QStringLiteral("data")).toArray();
         if (array.isEmpty())

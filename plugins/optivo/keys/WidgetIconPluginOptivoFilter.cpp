@@ -4,6 +4,7 @@
 #include "ui_WidgetIconPluginOptivoFilter.h"
 
 #include "OptivoLog.h"
+#include "keys/OptivoKeyPictures.h"
 #include "engine/COptivoConnector.h"
 
 #include "OrvClock.h"
@@ -107,38 +108,7 @@ void WidgetIconPluginOptivoFilter::setOffImage(QString imagePath)
 
 void WidgetIconPluginOptivoFilter::UpdateLabelImage(QLabel* label, const QString& path, QMovie*& movie)
 {
-    if (path.isEmpty() || !QFileInfo::exists(path))
-        return;
-    if (movie) {
-        movie->stop();
-        movie->deleteLater();
-        movie = nullptr;
-    }
-    if (QFileInfo(path).suffix() == QLatin1String("gif")) {
-        QSize frame;
-        {
-            QMovie probe(path);
-            probe.start();
-            frame = probe.frameRect().size();
-            probe.stop();
-        }
-        QSize target(150, 108);
-        if (frame.width() > 0 && frame.height() > 0) {
-            const float ratio = float(frame.width()) / float(frame.height());
-            const float face = 1.3888888f;
-            if (ratio > face)
-                target = QSize(150, int(150.0 * frame.height() / frame.width()));
-            else if (ratio < face)
-                target = QSize(int(108.0 * frame.width() / frame.height()), 108);
-        }
-        movie = new QMovie(path);
-        movie->setScaledSize(target);
-        label->setMovie(movie);
-        movie->start();
-    } else {
-        label->setPixmap(QPixmap::fromImage(OrvMixerHelper::getProcessPluginIcon(QImage(path), QSize(150, 108))));
-    }
-    label->setStyleSheet(kTransparent);
+    OptivoKeyPictures::show(label, path, movie, QSize(150, 108));
 }
 
 void WidgetIconPluginOptivoFilter::setDownImage(const QPixmap& image)

@@ -3,6 +3,7 @@
 #include "ui_WidgetPropertyPluginOptivoFilter.h"
 
 #include "OptivoLog.h"
+#include "keys/OptivoKeyPictures.h"
 
 #include "widgets/DialogIconEditMenu.h"
 #include "widgets/IconBuilder.h"
@@ -367,38 +368,7 @@ void WidgetPropertyPluginOptivoFilter::onSupportApiVersionChanged(bool supported
 
 void WidgetPropertyPluginOptivoFilter::UpdateLabelImage(QLabel* label, const QString& path, QMovie*& movie)
 {
-    if (path.isEmpty() || !QFileInfo::exists(path))
-        return;
-    label->setStyleSheet(kTransparent);
-    if (movie) {
-        movie->stop();
-        movie->deleteLater();
-        movie = nullptr;
-    }
-    if (QFileInfo(path).suffix() == QLatin1String("gif")) {
-        QSize frame;
-        {
-            QMovie probe(path);
-            probe.start();
-            frame = probe.frameRect().size();
-            probe.stop();
-        }
-        QSize target(75, 54);
-        if (frame.width() > 0 && frame.height() > 0) {
-            const float ratio = float(frame.width()) / float(frame.height());
-            const float preview = 1.3888888f;
-            if (ratio > preview)
-                target = QSize(75, int(75.0 * frame.height() / frame.width()));
-            else if (ratio < preview)
-                target = QSize(int(double(frame.width()) * 54.0 / frame.height()), 54);
-        }
-        movie = new QMovie(path);
-        movie->setScaledSize(target);
-        label->setMovie(movie);
-        movie->start();
-    } else {
-        label->setPixmap(QPixmap::fromImage(OrvMixerHelper::getProcessPluginIcon(QImage(path), QSize(75, 54))));
-    }
+    OptivoKeyPictures::show(label, path, movie, QSize(75, 54));
 }
 
 void WidgetPropertyPluginOptivoFilter::on_btnPluginImageEdit_clicked()

@@ -1,13 +1,19 @@
-// The filter key of the camera plug-in on the loopback fake engine through
-// the real shared connector: object and message ids, the request frame, the
-// press with its camera switch and the engine's read-back, the pending-press
-// release, the run states with the key's LED on a real command server, the
-// payload, and the property panel's camera list and warnings.
+// The filter and snapshot keys of the camera plug-in on the loopback fake
+// engine through the real shared connector: object and message ids, the
+// request frame, the press with its camera switch and the engine's
+// read-back, the pending-press release, the run states with the key's LED
+// on a real command server, the payloads, the filter panel's camera list and
+// warnings, and the snapshot key's presses, payload and warnings.
 
 #include "engine/COptivoConnector.h"
 #include "keys/PluginOptivoFilter.h"
 #include "keys/WidgetIconPluginOptivoFilter.h"
 #include "keys/WidgetPropertyPluginOptivoFilter.h"
+#include "keys/PluginOptivoSnapshot.h"
+#include "keys/WidgetIconPluginOptivoSnapshot.h"
+#include "keys/WidgetPropertyPluginOptivoSnapshot.h"
+#include "ui_WidgetIconPluginOptivoSnapshot.h"
+#include "ui_WidgetPropertyPluginOptivoSnapshot.h"
 #include "ui_WidgetIconPluginOptivoFilter.h"
 #include "ui_WidgetPropertyPluginOptivoFilter.h"
 
@@ -79,6 +85,8 @@ private slots:
     void payloads_data();
     void payloads();
     void panelCameraList();
+    void snapshotPresses();
+    void snapshotPayloadAndWarnings();
 
 private:
     QList<FakeOptivoEngine::Frame> requests(const QString& type) const { return m_engine->requests(type); }
@@ -430,6 +438,86 @@ void TestOptivoKeys::panelCameraList()
         panel.onReplyRequest(QStringLiteral("nope"));
         QCOMPARE(box->count(), 2);
     }
+}
+
+void TestOptivoKeys::snapshotPresses()
+{
+    PluginOptivoSnapshot action;
+    action.init("snap", QJsonObject());
+    WidgetIconPluginOptivoSnapshot* face = action.face();
+    QTRY_COMPARE_WITH_TIMEOUT(face->runState(), 4, 8000);
+    QVERIFY(action.isConnected());
+    const QJsonValue id(QString::number(face->objId() * 1000 + 49));
+    const int before = requests("takeSnapshot").size();
+    for (int i = 0; i < 3; ++i)
+        action.onAppTriggeredEvent({});
+    QTRY_COMPARE_WITH_TIMEOUT(requests("takeSnapshot").size(), before + 3, 3000);
+    for (const auto& f : requests("takeSnapshot").mid(before))
+        QCOMPARE(f.object.value("message-id"), id);
+    QVERIFY(!face->form()->imgPluginImageClick->styleSheet().contains("mainpage_btn_invalid"));
+
+    // Graph stopped: the mark, but a press still goes out.
+    m_engine->setGraphRunning(false);
+    QTRY_COMPARE_WITH_TIMEOUT(face->runState(), 1, 5000);
+    QVERIFY(face->form()->imgPluginImageClick->styleSheet().contains("mainpage_btn_invalid"));
+    action.onAppTriggeredEvent({});
+    QTRY_COMPARE_WITH_TIMEOUT(requests("takeSnapshot").size(), before + 4, 3000);
+
+    // The engine gone: nothing is sent, and the key gives no feedback.
+    QSignalSpy closed(face, &OptivoCameraKeyFace::connectStateChange);
+    m_engine->stop();
+    QTRY_COMPARE_WITH_TIMEOUT(closed.count(), 1, 5000);
+    QVERIFY(!action.isConnected());
+    action.onAppTriggeredEvent({});
+    QVERIFY(!action.isConnected()); // a run does not pretend the link is up
+    QVERIFY(!face->sendOptivoRequest("takeSnapshot", "49") || face->requestsBlocked());
+    m_engine->listen();
+    QTest::qWait(100);
+    QCOMPARE(requests("takeSnapshot").size(), before + 4);
+}
+
+void TestOptivoKeys::snapshotPayloadAndWarnings()
+{
+    {
+        PluginOptivoSnapshot action;
+        action.init("s", QJsonObject{{"payload", QJsonObject()}});
+        QCOMPARE(action.payload().titleList, QStringList{"Capture"});
+        QCOMPARE(action.actionTitle(), QStringLiteral("Capture"));
+        QCOMPARE(action.actionIconFilePath(), QStringLiteral(":/Optivo/images/mainpage_btn_optivo_snapshot.svg"));
+    }
+    {
+        // A filter's payload: its keys are neither read nor written.
+        PluginOptivoSnapshot action;
+        action.init("s", QJsonObject{{"payload", filterPayload("c1", 2)}});
+        QCOMPARE(action.payload().toJson().keys(),
+                 (QStringList{"ImageOnFilename", "TitleTextOn", "actionTitle", "displayView", "version"}));
+        QCOMPARE(action.actionTitle(), QStringLiteral("Filter"));
+        // An empty preset list is completed from the defaults.
+        PluginOptivoSnapshot preset;
+        preset.init("s", QJsonObject{{"preset", QJsonObject{{"title list", QJsonArray()}, {"icon list", QJsonArray()}}}});
+        QCOMPARE(preset.payload().titleList, QStringList{"Capture"});
+        QCOMPARE(preset.payload().iconList.size(), 1);
+    }
+    WidgetPropertyPluginOptivoSnapshot panel;
+    QJsonObject payload{{"titleOn", "Snap"}};
+    panel.showWidgetUi(payload);
+    QCOMPARE(panel.form()->txtEditPluginTitle->text(), QStringLiteral("Snap"));
+    QCOMPARE(panel.form()->lblUnconnectWarning->text(), QStringLiteral("Launch Optivo"));
+    panel.OptivoStateChanged(1);
+    QCOMPARE(panel.form()->lblUnconnectWarning->text(), QStringLiteral("Software version out of date, please update Optivo."));
+    panel.onSupportApiVersionChanged(true);
+    panel.onGraphRunningChanged(true);
+    QCOMPARE(panel.form()->lblUnconnectWarning->text(), QStringLiteral("This widget will be disabled when using VTuber Profile."));
+    panel.onSupportModeChanged(true);
+    QCOMPARE(panel.form()->lblUnconnectWarning->text(), QString());
+    QVERIFY(panel.form()->txtEditPluginTitle->isEnabled() && panel.form()->btnPluginImageEdit->isEnabled());
+    QSignalSpy title(&panel, &WidgetPropertyPluginOptivoSnapshot::titleDidChange);
+    QTest::keyClicks(panel.form()->txtEditPluginTitle, "!");
+    QCOMPARE(title.count(), 1);
+    QCOMPARE(panel.form()->lblPluginImageText->text(), QStringLiteral("Snap!"));
+    panel.setActionModeState();
+    QVERIFY(panel.form()->txtEditPluginTitle->isReadOnly());
+    QVERIFY(panel.form()->btnPluginImageEdit->isHidden() && panel.form()->btnTextEdit->isHidden());
 }
 
 QTEST_MAIN(TestOptivoKeys)

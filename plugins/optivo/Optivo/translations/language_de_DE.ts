@@ -238,4 +238,62 @@ Support Formats PNG, JPG, GIF</translation>
         <translation>Filter</translation>
     </message>
 </context>
+<context>
+    <name>OrvPluginOptivo::WidgetPropertyPluginOptivoSnapshot</name>
+    <message>
+        <source>LAB_PLUGIN_TITLE</source>
+        <translation>Title</translation>
+    </message>
+    <message>
+        <source>LAB_FILTER_IMAGE_SELECT</source>
+        <translation>Select Image</translation>
+    </message>
+    <message>
+        <source>LAB_FILTER_IMAGE_FILES</source>
+        <translation>Image Files</translation>
+    </message>
+    <message>
+        <source>LAB_OPTIVO_ERROR_LAUNCH</source>
+        <translation>Launch Optivo</translation>
+    </message>
+    <message>
+        <source>LAB_OPTIVO_SOFTWARE_UPDATE_CAM</source>
+        <translation>Software version out of date, please update Optivo.</translation>
+    </message>
+    <message>
+        <source>LAB_OPTIVO_ERROR_THIRD_PARTY</source>
+        <translation>Optivo is not being used by any third-party software.</translation>
+    </message>
+    <message>
+        <source>LAB_OPTIVO_ERROR_NOT_SUPPORT_AR</source>
+        <translation>This widget will be disabled when using VTuber Profile.</translation>
+    </message>
+</context>
+<context>
+    <name>WidgetPropertyPluginOptivoSnapshot</name>
+    <message>
+        <source>Form</source>
+        <translation>Form</translation>
+    </message>
+    <message>
+        <source>LAB_IMG_PX</source>
+        <translation>Image Resolution 150 x 108 px
+Support Formats PNG, JPG, GIF</translation>
+    </message>
+    <message>
+        <source>LAB_TEXT_EDIT</source>
+        <translation>Text Edit</translation>
+    </message>
+</context>
+<context>
+    <name>WidgetIconPluginOptivoSnapshot</name>
+    <message>
+        <source>Form</source>
+        <translation>Form</translation>
+    </message>
+    <message>
+        <source>lblPluginImageText</source>
+        <translation>Capture</translation>
+    </message>
+</context>
 </TS>
