@@ -5,7 +5,8 @@
 // the action (its link to the program's command server is cut, so no live
 // answer overrides them). The filter key: its face on, off and unavailable,
 // its panel waiting for the engine, ready, with its camera gone and on a
-// camera without filters, against an in-process fake engine.
+// camera without filters; the snapshot key: its face ready and unavailable
+// and its panel ready; both against an in-process fake engine.
 
 #include "UiStateCatalogue.h"
 #include "UiStates.h"
@@ -15,6 +16,8 @@
 #include "keys/PluginOptivoFilter.h"
 #include "keys/WidgetIconPluginOptivoFilter.h"
 #include "keys/WidgetPropertyPluginOptivoFilter.h"
+#include "keys/PluginOptivoSnapshot.h"
+#include "keys/WidgetIconPluginOptivoSnapshot.h"
 
 #include "CloudServiceUrlManager.h"
 #include "FakeOptivoEngine.h"
@@ -197,6 +200,41 @@ QWidget* filterPanel(Context& ctx, const char* device, const QString& warning, b
     return showState(panel);
 }
 
+// A snapshot key with the engine's graph running or stopped.
+OrvPluginOptivo::PluginOptivoSnapshot* snapshotAction(Context& ctx, bool graphRunning)
+{
+    installTranslator();
+    FakeOptivoEngine* e = engine();
+    if (!e->isListening())
+        e->listen();
+    // The connector reports its link open once the layout's cameras are in.
+    e->setCameras({cam("cam-1", "Studio Webcam", false)});
+    e->setGraphRunning(graphRunning);
+    const CloudServiceSettings before = CloudServiceUrlManager::settings();
+    CloudServiceSettings hosts = before;
+    hosts.optivoEngineUrl = e->url();
+    CloudServiceUrlManager::setSettings(hosts);
+    auto* a = new OrvPluginOptivo::PluginOptivoSnapshot();
+    a->init(QStringLiteral("screenshot-snapshot"), QJsonObject());
+    ctx.atEnd([a, before, e] {
+        delete a;
+        CloudServiceUrlManager::setSettings(before);
+        e->setGraphRunning(true);
+    });
+    return a;
+}
+
+QWidget* snapshotView(Context& ctx, bool graphRunning, bool panel)
+{
+    auto* a = snapshotAction(ctx, graphRunning);
+    const int state = graphRunning ? 4 : 1;
+    if (!Context::waitFor([&] { return a->face()->runState() == state; }, 10000)) {
+        ctx.fail(QStringLiteral("the snapshot face did not reach run state %1 (it is in %2)").arg(state).arg(a->face()->runState()));
+        return nullptr;
+    }
+    return showState(panel ? a->propertyWidget() : a->pluginWidget());
+}
+
 void addState(UiStateCatalogue& catalogue, const char* view, const char* state, UiStateCatalogue::Prepare prepare)
 {
     catalogue.add(UiStateCatalogue::widgetKey(QLatin1String(view)), QLatin1String(state), Model::None, std::move(prepare));
@@ -265,4 +303,10 @@ void registerOptivoStates(UiStateCatalogue& catalogue)
         }
         return panel;
     });
+    addState(catalogue, "WidgetIconPluginOptivoSnapshot", "ready",
+             [](Context& ctx) { return snapshotView(ctx, true, false); });
+    addState(catalogue, "WidgetIconPluginOptivoSnapshot", "unavailable",
+             [](Context& ctx) { return snapshotView(ctx, false, false); });
+    addState(catalogue, "WidgetPropertyPluginOptivoSnapshot", "ready",
+             [](Context& ctx) { return snapshotView(ctx, true, true); });
 }
