@@ -17,7 +17,13 @@
 #include "ui_WidgetIconPluginOptivoFilter.h"
 #include "ui_WidgetPropertyPluginOptivoFilter.h"
 
+#include "keys/OptivoKeyPictures.h"
+
+#include "../../../sdk/tests/WidgetTestSupport.h"
 #include "FakeOptivoEngine.h"
+#include "FileDialogAnswer.h"
+#include "widgets/DialogIconBuilder.h"
+#include "widgets/DialogIconEditMenu.h"
 #include "TestHome.h"
 #include "remote/RemoteCommandController.h"
 
@@ -28,7 +34,10 @@
 #include <QtCore/QJsonArray>
 #include <QtCore/QJsonDocument>
 #include <QtCore/QTranslator>
+#include <QtCore/QTemporaryDir>
+#include <QtGui/QMovie>
 #include <QtGui/QStandardItemModel>
+#include <QtWidgets/QPushButton>
 #include <QtTest/QSignalSpy>
 #include <QtTest/QtTest>
 #include <QtWebSockets/QWebSocket>
@@ -86,6 +95,9 @@ private slots:
     void payloads();
     void panelCameraList();
     void snapshotPresses();
+    void gifSizes_data();
+    void gifSizes();
+    void picturesOnFaceAndPanel();
     void snapshotPayloadAndWarnings();
 
 private:
@@ -518,6 +530,85 @@ void TestOptivoKeys::snapshotPayloadAndWarnings()
     panel.setActionModeState();
     QVERIFY(panel.form()->txtEditPluginTitle->isReadOnly());
     QVERIFY(panel.form()->btnPluginImageEdit->isHidden() && panel.form()->btnTextEdit->isHidden());
+}
+
+void TestOptivoKeys::gifSizes_data()
+{
+    QTest::addColumn<QSize>("frame");
+    QTest::addColumn<QSize>("box");
+    QTest::addColumn<QSize>("shown");
+    QTest::newRow("wide on the face") << QSize(300, 100) << QSize(150, 108) << QSize(150, 50);
+    QTest::newRow("tall on the face") << QSize(100, 200) << QSize(150, 108) << QSize(54, 108);
+    QTest::newRow("face-sized") << QSize(150, 108) << QSize(150, 108) << QSize(150, 108);
+    QTest::newRow("wide in the panel") << QSize(150, 54) << QSize(75, 54) << QSize(75, 27);
+    QTest::newRow("narrow in the panel") << QSize(50, 54) << QSize(75, 54) << QSize(50, 54);
+}
+
+void TestOptivoKeys::gifSizes()
+{
+    QFETCH(QSize, frame);
+    QFETCH(QSize, box);
+    QFETCH(QSize, shown);
+    QCOMPARE(OptivoKeyPictures::movieSize(frame, box), shown);
+}
+
+void TestOptivoKeys::picturesOnFaceAndPanel()
+{
+    QTemporaryDir dir;
+    const auto writeGif = [&](const QString& name, int w, int h) {
+        QFile f(dir.filePath(name));
+        if (f.open(QIODevice::WriteOnly))
+            f.write(WidgetTest::gifBytes(w, h, {{0, 0, w, h, 1}, {0, 0, w, h, 2}}));
+        return f.fileName();
+    };
+    const QString wide = writeGif("wide.gif", 300, 100);
+    const QString capitals = writeGif("still.GIF", 300, 100);
+    const QString tall = writeGif("tall.gif", 100, 200);
+
+    PluginOptivoFilter action;
+    action.init("pics", QJsonObject());
+    WidgetIconPluginOptivoFilter* face = action.face();
+    face->setImage(wide);
+    QVERIFY(face->movieOn());
+    QCOMPARE(face->movieOn()->scaledSize(), QSize(150, 50));
+    const QPointer<QMovie> first = face->movieOn();
+    face->setImage(tall);
+    QCOMPARE(face->movieOn()->scaledSize(), QSize(54, 108));
+    QTRY_VERIFY(!first); // the replaced animation is released
+    face->setOffImage(capitals); // not "gif": a still picture
+    QVERIFY(!face->movieOff());
+    QVERIFY(!face->form()->imgPluginImageOff->pixmap().isNull());
+    face->setOffImage(dir.filePath("none.png")); // no file: unchanged
+    QVERIFY(!face->form()->imgPluginImageOff->pixmap().isNull());
+
+    // A picture picked on the off tab goes to the off preview and the off
+    // face, through the real menu, file dialog and icon builder.
+    QImage picture(300, 216, QImage::Format_ARGB32);
+    picture.fill(Qt::green);
+    const QString picked = dir.filePath("picked.png");
+    QVERIFY(picture.save(picked));
+    WidgetPropertyPluginOptivoFilter* panel = action.panel();
+    panel->show();
+    QVERIFY(QTest::qWaitForWindowExposed(panel));
+    panel->form()->offTabClickArea->click();
+    QVERIFY(panel->form()->imgPluginImage->isHidden());
+    const qint64 onPicture = panel->form()->imgPluginImage->pixmap().cacheKey();
+    QSignalSpy on(panel, &WidgetPropertyPluginOptivoFilter::imageDidChange);
+    QSignalSpy off(panel, &WidgetPropertyPluginOptivoFilter::imageOffDidChange);
+    WidgetTest::ModalAnswer<DialogIconEditMenu> menu(
+        [](DialogIconEditMenu* dialog) { dialog->findChild<QPushButton*>(QStringLiteral("btnLocalDisk"))->click(); });
+    TestSupport::answerFileDialog(picked);
+    WidgetTest::ModalAnswer<DialogIconBuilder> builder(
+        [](DialogIconBuilder* dialog) { dialog->findChild<QPushButton*>(QStringLiteral("btnOk"))->click(); });
+    panel->form()->btnPluginImageEdit->click();
+    QVERIFY(menu.answered());
+    QVERIFY(builder.answered());
+    QCOMPARE(on.count(), 0);
+    QCOMPARE(off.count(), 1);
+    QCOMPARE(action.payload().iconList.at(1), off.first().first().toString());
+    QVERIFY(!panel->form()->imgPluginImageOff->pixmap().isNull());
+    QCOMPARE(panel->form()->imgPluginImage->pixmap().cacheKey(), onPicture); // the on preview is as it was
+    panel->hide();
 }
 
 QTEST_MAIN(TestOptivoKeys)
