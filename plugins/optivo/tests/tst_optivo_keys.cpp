@@ -98,6 +98,7 @@ private slots:
     void gifSizes_data();
     void gifSizes();
     void picturesOnFaceAndPanel();
+    void fakeEngineEffects();
     void snapshotPayloadAndWarnings();
 
 private:
@@ -609,6 +610,65 @@ void TestOptivoKeys::picturesOnFaceAndPanel()
     QVERIFY(!panel->form()->imgPluginImageOff->pixmap().isNull());
     QCOMPARE(panel->form()->imgPluginImage->pixmap().cacheKey(), onPicture); // the on preview is as it was
     panel->hide();
+}
+
+// The fake engine's face effects and background removal, which the effect
+// keys use: the list, the settings on the current or a named camera, and one
+// event per change.
+void TestOptivoKeys::fakeEngineEffects()
+{
+    QWebSocket link;
+    QList<QJsonObject> got;
+    connect(&link, &QWebSocket::textMessageReceived, this,
+            [&](const QString& t) { got.append(QJsonDocument::fromJson(t.toUtf8()).object()); });
+    QSignalSpy open(&link, &QWebSocket::connected);
+    link.open(QUrl(m_engine->url() + QStringLiteral("/?uid=fr")));
+    QVERIFY(open.wait(3000));
+    int id = 100;
+    const auto ask = [&](const QString& type, const QJsonObject& params = {}) {
+        QJsonObject o = params;
+        o.insert("request-type", type);
+        o.insert("message-id", QString::number(++id));
+        link.sendTextMessage(QString::fromUtf8(QJsonDocument(o).toJson()));
+        const int want = id;
+        QJsonObject reply;
+        QTest::qWaitFor([&] {
+            for (const QJsonObject& m : std::as_const(got))
+                if (m.value("message-id").toInt() == want)
+                    reply = m;
+            return !reply.isEmpty();
+        }, 3000);
+        return reply;
+    };
+    const auto events = [&](const QString& type) {
+        int n = 0;
+        for (const QJsonObject& m : std::as_const(got))
+            n += m.value("event-type").toString() == type ? 1 : 0;
+        return n;
+    };
+    QCOMPARE(ask("getSupportEffects", QJsonObject{{"id", "c1"}}).value("effects").toArray().size(), 4);
+    QCOMPARE(ask("getSupportEffects").value("status").toString(), QStringLiteral("ok")); // the current camera
+    // The current camera is c2: enable and index act on it.
+    ask("setEnableFaceEffect", QJsonObject{{"enable", true}});
+    ask("setFaceEffectIndex", QJsonObject{{"index", 3}});
+    QTRY_COMPARE_WITH_TIMEOUT(events("faceEffectParamChange"), 2, 3000);
+    const QJsonObject face = ask("getFaceEffectIndex", QJsonObject{{"id", "c2"}});
+    QCOMPARE(face.value("enable").toBool(), true);
+    QCOMPARE(face.value("index").toInt(), 3);
+    QCOMPARE(ask("getFaceEffectIndex", QJsonObject{{"id", "c1"}}).value("enable").toBool(), false);
+    ask("setFaceEffectIndex", QJsonObject{{"index", 3}}); // no change, no event
+    ask("setEnableBackgroundRemove", QJsonObject{{"id", "c1"}, {"enable", true}});
+    ask("setBackgroundRemoveMode", QJsonObject{{"id", "c1"}, {"mode", "transparency"}});
+    QTRY_COMPARE_WITH_TIMEOUT(events("backgroundRemoveParamChange"), 2, 3000);
+    const QJsonObject rtx = ask("getBackgroundRemoveMode", QJsonObject{{"id", "c1"}});
+    QCOMPARE(rtx.value("enable").toBool(), true);
+    QCOMPARE(rtx.value("mode").toString(), QStringLiteral("transparency"));
+    QCOMPARE(ask("getBackgroundRemoveMode", QJsonObject{{"id", "nope"}}).value("status").toString(),
+             QStringLiteral("error"));
+    // A test's setter announces too.
+    m_engine->setFaceEffect("c1", true, 1);
+    QTRY_COMPARE_WITH_TIMEOUT(events("faceEffectParamChange"), 3, 3000);
+    QCOMPARE(events("faceEffectParamChange"), 3);
 }
 
 QTEST_MAIN(TestOptivoKeys)
