@@ -202,6 +202,7 @@ void OptivoCameraKeyFace::onOpened()
         c->getCurrentDevice(m_objId);
     }
     OptivoTimer::after(this, 500, [this] { updateRunTimeUi(); });
+    afterOpen();
     if (usesDevices())
         OptivoTimer::after(this, 100, [this] { delayOnRequestUpdateSupportFuncions(); });
 }
@@ -403,7 +404,7 @@ void OptivoCameraKeyFace::updateRunTimeUi()
 
 void OptivoCameraKeyFace::setHotkeyEnableState()
 {
-    const bool ready = m_runState == Ready;
+    const bool ready = canAct();
     setUnavailableMark(!ready);
     m_ledState = ready ? LedOn : LedOff;
     emit cantFindPlayerDevice(!ready);

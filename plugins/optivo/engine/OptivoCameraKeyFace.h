@@ -71,7 +71,7 @@ public slots:
     void onUpdateDeviceList(QString text);
     void onUpdateCurrentDevice(QString id);
     void onReplyDeviceFunctions(QString device, QList<bool> flags);
-    void onSendOptivoRequest(int);
+    virtual void onSendOptivoRequest(int n);
     void onRequestUpdateSupportFuncions(QString);
     virtual void onDeviceIdChanged(QString id, QString name);
     void onReplyRequest(QString text);
@@ -110,6 +110,10 @@ protected:
     virtual void handleSupportFunctions(const QList<bool>& flags) { Q_UNUSED(flags) }
     virtual void handleOwnNotice(const QString& type) { Q_UNUSED(type) }
     virtual void onLinkClosed() {}
+    // The last step of the open sequence of a face with a camera.
+    virtual void afterOpen() {}
+    // Whether the key can act in its run state (the LED step's test).
+    virtual bool canAct() const { return m_runState == Ready; }
     virtual void stopAnimations() {}
 
     bool m_connected = false;

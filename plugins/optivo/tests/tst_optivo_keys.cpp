@@ -10,6 +10,8 @@
 #include "keys/WidgetIconPluginOptivoFilter.h"
 #include "keys/WidgetPropertyPluginOptivoFilter.h"
 #include "keys/PluginOptivoSnapshot.h"
+#include "keys/WidgetIconPluginOptivoEffect.h"
+#include "ui_WidgetIconPluginOptivoEffect.h"
 #include "keys/WidgetIconPluginOptivoSnapshot.h"
 #include "keys/WidgetPropertyPluginOptivoSnapshot.h"
 #include "ui_WidgetIconPluginOptivoSnapshot.h"
@@ -99,6 +101,8 @@ private slots:
     void gifSizes();
     void picturesOnFaceAndPanel();
     void fakeEngineEffects();
+    void effectFacePress();
+    void effectFaceWithoutEffect();
     void snapshotPayloadAndWarnings();
 
 private:
@@ -632,7 +636,8 @@ void TestOptivoKeys::fakeEngineEffects()
         link.sendTextMessage(QString::fromUtf8(QJsonDocument(o).toJson()));
         const int want = id;
         QJsonObject reply;
-        QTest::qWaitFor([&] {
+        // No answer in time leaves the reply empty, which the checks catch.
+        (void)QTest::qWaitFor([&] {
             for (const QJsonObject& m : std::as_const(got))
                 if (m.value("message-id").toInt() == want)
                     reply = m;
@@ -669,6 +674,98 @@ void TestOptivoKeys::fakeEngineEffects()
     m_engine->setFaceEffect("c1", true, 1);
     QTRY_COMPARE_WITH_TIMEOUT(events("faceEffectParamChange"), 3, 3000);
     QCOMPARE(events("faceEffectParamChange"), 3);
+}
+
+namespace {
+
+QJsonObject effectData(const QString& device, int effect, int function)
+{
+    return QJsonObject{{"uuid", "effect-key"}, {"titleOn", "Effect"}, {"titleOff", "Effect Off"},
+                       {"ImageOnFilename", ":/Optivo/images/mainpage_btn_optivo_effect_on.svg"},
+                       {"ImageOffFilename", ":/Optivo/images/mainpage_btn_optivo_effect_off.svg"},
+                       {"deviceId", device}, {"deviceName", "Cam"}, {"effectId", effect}, {"effectName", "Crown"},
+                       {"iconFun", function}};
+}
+
+} // namespace
+
+// The effect key face on the fake: the effect list for the panel, the
+// press (camera, enable, index), the engine's change read back, replies of
+// other faces ignored.
+void TestOptivoKeys::effectFacePress()
+{
+    WidgetIconPluginOptivoEffect face;
+    QSignalSpy notices(&face, &OptivoCameraKeyFace::replyRequest);
+    QJsonObject data = effectData("c1", 3, 1);
+    face.showWidgetIconUi(data);
+    QTRY_COMPARE_WITH_TIMEOUT(face.runState(), 4, 8000);
+    QVERIFY(!face.isStateOn());
+    QVERIFY(!face.form()->imgPluginImageClick->styleSheet().contains("mainpage_btn_invalid"));
+    bool listed = false;
+    for (const auto& n : std::as_const(notices)) {
+        const QJsonObject o = QJsonDocument::fromJson(n.first().toString().toUtf8()).object();
+        if (o.value("request-type") == QLatin1String("UpdateFaceEffectTypeList"))
+            listed = o.value("data").toArray().size() == 4;
+    }
+    QVERIFY(listed);
+
+    const QString base = QString::number(face.objId() * 1000);
+    const int from = m_engine->frameCount();
+    face.exeAction();
+    face.exeAction(); // busy: ignored
+    QTRY_VERIFY_WITH_TIMEOUT(!requests("setFaceEffectIndex").isEmpty(), 3000);
+    QStringList order;
+    for (const auto& f : m_engine->framesFrom(from))
+        order.append(f.requestType() + ' ' + f.object.value("message-id").toString());
+    QCOMPARE(order.mid(0, 3), (QStringList{"setCurrentDevice " + QString::number(face.objId() * 1000 + 12),
+                                           "setEnableFaceEffect " + QString::number(face.objId() * 1000 + 22),
+                                           "setFaceEffectIndex " + QString::number(face.objId() * 1000 + 25)}));
+    QCOMPARE(requests("setEnableFaceEffect").last().object.value("enable"), QJsonValue(true));
+    QCOMPARE(requests("setFaceEffectIndex").last().object.value("index"), QJsonValue(3));
+    // The engine's change: "getFaceEffectIndex" and the on look.
+    QTRY_VERIFY_WITH_TIMEOUT(face.isStateOn(), 3000);
+    QCOMPARE(requests("getFaceEffectIndex").last().object.value("id"), QJsonValue("c1"));
+    QVERIFY(!face.form()->imgPluginImage->isHidden());
+    // A reply numbered for another face changes nothing.
+    QMetaObject::invokeMethod(&face, "onMessage",
+                              Q_ARG(QString, text(QJsonObject{{"status", "ok"},
+                                                              {"message-id", (face.objId() + 1) * 1000 + 24},
+                                                              {"enable", false}, {"index", 3}})));
+    QVERIFY(face.isStateOn());
+    // Toggle again: off alone.
+    const int enables = requests("setEnableFaceEffect").size();
+    const int indexes = requests("setFaceEffectIndex").size();
+    face.exeAction();
+    QTRY_COMPARE_WITH_TIMEOUT(requests("setEnableFaceEffect").size(), enables + 1, 3000);
+    QCOMPARE(requests("setEnableFaceEffect").last().object.value("enable"), QJsonValue(false));
+    QTRY_VERIFY_WITH_TIMEOUT(!face.isStateOn(), 3000);
+    QCOMPARE(requests("setFaceEffectIndex").size(), indexes);
+    Q_UNUSED(base)
+}
+
+void TestOptivoKeys::effectFaceWithoutEffect()
+{
+    WidgetIconPluginOptivoEffect face;
+    QJsonObject data = effectData("c1", -1, 1);
+    face.showWidgetIconUi(data);
+    QTRY_COMPARE_WITH_TIMEOUT(face.runState(), 4, 8000);
+    QTest::qWait(900); // past the evaluation after the settings
+    // No effect chosen: the key is unusable, though the camera is ready.
+    QVERIFY(face.form()->imgPluginImageClick->styleSheet().contains("mainpage_btn_invalid"));
+    const int presses = requests("setCurrentDevice").size();
+    face.exeAction();
+    QTest::qWait(200);
+    QCOMPARE(requests("setCurrentDevice").size(), presses);
+    // A notice for every camera carries no support flags of this one.
+    QMetaObject::invokeMethod(&face, "onReplyRequest",
+                              Q_ARG(QString, text(QJsonObject{{"request-type", "SupportFunctions"}, {"deviceId", "999"},
+                                                              {"list0", false}, {"list1", false}, {"list2", false},
+                                                              {"list3", false}})));
+    QVERIFY(face.isSupported());
+    // Choosing an effect makes it usable.
+    face.onFaceEffectTypeChanged("Hat", 1);
+    QCOMPARE(face.effectId(), 1);
+    QVERIFY(!face.form()->imgPluginImageClick->styleSheet().contains("mainpage_btn_invalid"));
 }
 
 QTEST_MAIN(TestOptivoKeys)

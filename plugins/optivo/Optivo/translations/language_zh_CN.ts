@@ -296,4 +296,15 @@ Support Formats PNG, JPG, GIF</translation>
         <translation>Capture</translation>
     </message>
 </context>
+<context>
+    <name>WidgetIconPluginOptivoEffect</name>
+    <message>
+        <source>Form</source>
+        <translation>Form</translation>
+    </message>
+    <message>
+        <source>lblPluginImageText</source>
+        <translation>Effect</translation>
+    </message>
+</context>
 </TS>
