@@ -259,6 +259,11 @@ function(orv_add_plugin_library target)
     LIBRARY_OUTPUT_DIRECTORY "${ORV_FRAMEWORKS_DIR}"
     CXX_VISIBILITY_PRESET hidden VISIBILITY_INLINES_HIDDEN ON)
   set_target_properties(${P_CODE} PROPERTIES CXX_VISIBILITY_PRESET hidden VISIBILITY_INLINES_HIDDEN ON)
+  # The shared header was built with default visibility: clang refuses it
+  # (an error; GCC takes it), so the code library builds without it.
+  if(CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+    set_target_properties(${P_CODE} PROPERTIES DISABLE_PRECOMPILE_HEADERS ON)
+  endif()
   # Only the two entry points leave the library, also of the object files
   # it links whole (the resources' registration functions).
   set(exports "${CMAKE_BINARY_DIR}/orv_plugin_exports.map")

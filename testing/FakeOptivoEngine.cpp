@@ -250,6 +250,26 @@ void FakeOptivoEngine::setCurrentCamera(const QString& id)
     announce(engineEvent("selectDeviceChange", id));
 }
 
+void FakeOptivoEngine::setFaceEffect(const QString& id, bool enabled, int index)
+{
+    Camera* c = cameraFor(QJsonObject{{QStringLiteral("id"), id}});
+    if (!c || (c->faceEffectEnabled == enabled && c->faceEffectIndex == index))
+        return;
+    c->faceEffectEnabled = enabled;
+    c->faceEffectIndex = index;
+    announce(engineEvent("faceEffectParamChange", c->id));
+}
+
+void FakeOptivoEngine::setBackgroundRemove(const QString& id, bool enabled, const QString& mode)
+{
+    Camera* c = cameraFor(QJsonObject{{QStringLiteral("id"), id}});
+    if (!c || (c->backgroundRemoveEnabled == enabled && c->backgroundRemoveMode == mode))
+        return;
+    c->backgroundRemoveEnabled = enabled;
+    c->backgroundRemoveMode = mode;
+    announce(engineEvent("backgroundRemoveParamChange", c->id));
+}
+
 void FakeOptivoEngine::setFilters(const QString& id, bool enabled)
 {
     Camera* c = cameraFor(QJsonObject{{QStringLiteral("id"), id}});
@@ -402,6 +422,58 @@ QJsonObject FakeOptivoEngine::answer(const QString& type, const QJsonObject& req
     if (type == QLatin1String("getFiltersValue")) {
         Camera* c = needCamera();
         return c ? QJsonObject{{QStringLiteral("enable"), c->filtersEnabled}} : QJsonObject();
+    }
+    if (type == QLatin1String("getSupportEffects")) {
+        Camera* c = needCamera();
+        return c ? QJsonObject{{QStringLiteral("effects"), c->faceEffects}} : QJsonObject();
+    }
+    if (type == QLatin1String("setEnableFaceEffect")) {
+        Camera* c = needCamera();
+        const bool enable = request.value(QStringLiteral("enable")).toBool();
+        if (c && c->faceEffectEnabled != enable) {
+            c->faceEffectEnabled = enable;
+            m_pendingEvents.append(engineEvent("faceEffectParamChange", c->id));
+        }
+        return {};
+    }
+    if (type == QLatin1String("setFaceEffectIndex")) {
+        Camera* c = needCamera();
+        const int index = request.value(QStringLiteral("index")).toInt();
+        if (c && c->faceEffectIndex != index) {
+            c->faceEffectIndex = index;
+            m_pendingEvents.append(engineEvent("faceEffectParamChange", c->id));
+        }
+        return {};
+    }
+    if (type == QLatin1String("getFaceEffectIndex")) {
+        Camera* c = needCamera();
+        return c ? QJsonObject{{QStringLiteral("enable"), c->faceEffectEnabled},
+                               {QStringLiteral("index"), c->faceEffectIndex}}
+                 : QJsonObject();
+    }
+    if (type == QLatin1String("setEnableBackgroundRemove")) {
+        Camera* c = needCamera();
+        const bool enable = request.value(QStringLiteral("enable")).toBool();
+        if (c && c->backgroundRemoveEnabled != enable) {
+            c->backgroundRemoveEnabled = enable;
+            m_pendingEvents.append(engineEvent("backgroundRemoveParamChange", c->id));
+        }
+        return {};
+    }
+    if (type == QLatin1String("setBackgroundRemoveMode")) {
+        Camera* c = needCamera();
+        const QString mode = request.value(QStringLiteral("mode")).toString();
+        if (c && c->backgroundRemoveMode != mode) {
+            c->backgroundRemoveMode = mode;
+            m_pendingEvents.append(engineEvent("backgroundRemoveParamChange", c->id));
+        }
+        return {};
+    }
+    if (type == QLatin1String("getBackgroundRemoveMode")) {
+        Camera* c = needCamera();
+        return c ? QJsonObject{{QStringLiteral("enable"), c->backgroundRemoveEnabled},
+                               {QStringLiteral("mode"), c->backgroundRemoveMode}}
+                 : QJsonObject();
     }
     if (type == QLatin1String("takeSnapshot")) {
         ++m_snapshots;

@@ -9,7 +9,9 @@
 // flags, filters, zoom, focus and video properties) and answers every
 // request of the camera plug-in's main link with "status" "ok" and the id
 // echoed as a JSON number. Requests that name no camera act on the current
-// one; a request for an unknown camera or of an unknown type is answered
+// one (face effects and background removal included, each change announced
+// by "faceEffectParamChange" or "backgroundRemoveParamChange"); a request for
+// an unknown camera or of an unknown type is answered
 // with "status" "error". Every change the engine makes, on request or by a test's setter, is
 // announced to every link with the engine's event.
 //
@@ -58,6 +60,17 @@ public:
         // video properties: {"name", "auto", "default", "max", "min",
         // "disable"} with the current "value" beside them
         QJsonArray videoProperties;
+        // face effects: the list getSupportEffects answers ({"index",
+        // "name"}), enable and the chosen index; background removal
+        // (the RTX effect): enable and its mode text
+        QJsonArray faceEffects{QJsonObject{{QStringLiteral("index"), 0}, {QStringLiteral("name"), QStringLiteral("Glasses")}},
+                               QJsonObject{{QStringLiteral("index"), 1}, {QStringLiteral("name"), QStringLiteral("Hat")}},
+                               QJsonObject{{QStringLiteral("index"), 2}, {QStringLiteral("name"), QStringLiteral("Mask")}},
+                               QJsonObject{{QStringLiteral("index"), 3}, {QStringLiteral("name"), QStringLiteral("Crown")}}};
+        bool faceEffectEnabled = false;
+        int faceEffectIndex = 0;
+        bool backgroundRemoveEnabled = false;
+        QString backgroundRemoveMode = QStringLiteral("blur");
         // ePTZ: the support object of isSupportEptz, enable, the mode text
         // and the preset of the manual mode.
         QJsonObject eptzSupport{{QStringLiteral("manual"), true},
@@ -111,6 +124,8 @@ public:
     void setCameras(const QList<Camera>& cameras);
     void setCurrentCamera(const QString& id);
     void setFilters(const QString& id, bool enabled);
+    void setFaceEffect(const QString& id, bool enabled, int index);
+    void setBackgroundRemove(const QString& id, bool enabled, const QString& mode);
     void setZoom(const QString& id, int value);
     void setFocusValue(const QString& id, int value);
     void setVideoProperty(const QString& id, const QString& name, int value, bool automatic);

@@ -1,12 +1,16 @@
 // The running program with the delivered camera plug-in library (from
 // build/Frameworks) and the fake webcam engine, whose address is in the
 // private home's common settings: plugging a ZD77 loads the library and
-// starts its camera service; quitting ends cleanly.
+// starts its camera service; each camera key stored on a function key runs
+// on the virtual controller's key against the engine; quitting ends cleanly.
 
 #include "RunningAppHarness.h"
 
 #include "FakeOptivoEngine.h"
+#include "ZdSimInput.h"
 
+#include <QtCore/QJsonArray>
+#include <QtCore/QJsonObject>
 #include <QtTest/QTest>
 
 namespace {
@@ -15,6 +19,91 @@ const QString kSerial = QStringLiteral("SIMCAM0000001");
 // The firmware this application was built for (ZD77): no upgrade is due.
 const QString kZd77Targets =
     QStringLiteral("main=24.1.11.13 mcu=24.3.8.10 xmos=22.5.12.16 project=1.5.10.54 touch=165 vendor=0x57");
+
+// The engine in a thread of its own, so that it answers while the test
+// blocks on the control channel.
+class Engine : public FakeOptivoEngine
+{
+public:
+    bool start()
+    {
+        Camera c1;
+        c1.id = QStringLiteral("c1");
+        c1.name = QStringLiteral("Cam One");
+        setCameras({c1});
+        return listen();
+    }
+};
+
+class EngineThread : public FakeThread<Engine>
+{
+public:
+    bool writeUrl(const QString& file) const
+    {
+        return call([&](Engine& e) { return e.writeEngineUrl(file); });
+    }
+    int eptzLinks() const
+    {
+        int n = 0;
+        call([&](Engine& e) {
+            n = e.eptzLinkCount();
+            return true;
+        });
+        return n;
+    }
+    // The requests of the main endpoint of one type.
+    int count(const QString& type) const
+    {
+        int n = 0;
+        call([&](Engine& e) {
+            n = int(e.requests(type).size());
+            return true;
+        });
+        return n;
+    }
+    QStringList mainTypesFrom(int from) const
+    {
+        QStringList out;
+        call([&](Engine& e) {
+            for (const auto& f : e.framesFrom(from)) {
+                if (!f.eptz)
+                    out.append(f.requestType());
+            }
+            return true;
+        });
+        return out;
+    }
+    int frameCount() const
+    {
+        int n = 0;
+        call([&](Engine& e) {
+            n = e.frameCount();
+            return true;
+        });
+        return n;
+    }
+    // The ePTZ requests that set something, in order, with their objects.
+    QList<QJsonObject> eptzSets() const
+    {
+        QList<QJsonObject> out;
+        call([&](Engine& e) {
+            for (const auto& f : e.eptzRequests()) {
+                if (f.requestType().startsWith(QLatin1String("set")))
+                    out.append(f.object);
+            }
+            return true;
+        });
+        return out;
+    }
+};
+
+QString keyReport(int key, bool down)
+{
+    ZdSim::InputReport report;
+    if (down)
+        report.keys(quint8(0x08u >> key)); // the first key is bit 3
+    return QString::fromLatin1(report.bytes().toHex());
+}
 
 } // namespace
 
@@ -26,6 +115,8 @@ private slots:
     void initTestCase();
     void cleanup();
     void controllerStartsTheCameraService();
+    void eptzKeySwitchesTheCamera();
+    void filterAndSnapshotKeys();
 
 private:
     QStringList command(const QString& line) { return m_run.command(line); }
@@ -61,6 +152,110 @@ void TestRunningAppOptivo::controllerStartsTheCameraService()
     QVERIFY2(m_run.waitForLog(QStringLiteral("OptivoDll::startService"), 30000), qPrintable(m_run.logTail()));
     QVERIFY2(m_run.waitForLog(QStringLiteral("OptivoService::init"), 5000), qPrintable(m_run.logTail()));
     QVERIFY(!m_run.log().contains(QStringLiteral("OptivoService::init NO RCC connection!!")));
+
+    int exitCode = -2;
+    QVERIFY(m_run.stop(m_app, &exitCode));
+    QCOMPARE(exitCode, 0);
+}
+
+void TestRunningAppOptivo::eptzKeySwitchesTheCamera()
+{
+    EngineThread engine;
+    QVERIFY(engine.begin());
+    QVERIFY(engine.writeUrl(m_run.commonSettingFile()));
+    const QJsonObject payload{{"version", 1},
+                              {"titlelist", QJsonArray{"ePTZ Off", "ePTZ"}},
+                              {"iconlist", QJsonArray{":/Optivo/images/mainpage_btn_optivo_eptz_off.svg",
+                                                      ":/Optivo/images/mainpage_btn_optivo_eptz_on.svg"}},
+                              {"deviceId", "c1"}, {"deviceName", "Cam One"}, {"mode", 3}, {"option", 0},
+                              {"liveFeed", false}};
+    QVERIFY(m_run.storeActions({{QStringLiteral("run-eptz-0"), QStringLiteral("com.orvane.optivo.eptz"), payload, 0}}));
+    QVERIFY(m_run.start(m_app) && m_run.acceptChannel());
+    QCOMPARE(command(QStringLiteral("plug zd77 ") + kSerial + QLatin1Char(' ') + kZd77Targets),
+             QStringList{QStringLiteral("ok")});
+    // The stored key's first connect-state query opens the service's ePTZ link.
+    QVERIFY2(QTest::qWaitFor([&] { return engine.eptzLinks() > 0; }, 30000), qPrintable(m_run.logTail()));
+
+    // The key works once the camera's support has come in: pressed again
+    // until the engine is switched.
+    const auto presetSet = [&] {
+        for (const QJsonObject& o : engine.eptzSets()) {
+            if (o.value("request-type").toString() == QLatin1String("setEptzPresetIndex"))
+                return true;
+        }
+        return false;
+    };
+    bool switched = false;
+    for (int attempt = 0; attempt < 6 && !switched; ++attempt) {
+        QCOMPARE(command(QStringLiteral("input ") + kSerial + QLatin1Char(' ') + keyReport(0, true)),
+                 QStringList{QStringLiteral("ok")});
+        QCOMPARE(command(QStringLiteral("input ") + kSerial + QLatin1Char(' ') + keyReport(0, false)),
+                 QStringList{QStringLiteral("ok")});
+        switched = QTest::qWaitFor(presetSet, 5000);
+    }
+    QVERIFY2(switched, qPrintable(m_run.logTail()));
+    const QList<QJsonObject> sets = engine.eptzSets();
+    QStringList types;
+    for (const QJsonObject& o : sets)
+        types.append(o.value("request-type").toString());
+    QCOMPARE(types, (QStringList{"setCurrentDevice", "setEnableEptz", "setEptzMode", "setEptzPresetIndex"}));
+    QCOMPARE(sets.at(0).value("id").toString(), QStringLiteral("c1"));
+    QCOMPARE(sets.at(1).value("enable").toBool(), true);
+    QCOMPARE(sets.at(2).value("mode").toString(), QStringLiteral("manual"));
+    QCOMPARE(sets.at(3).value("index").toInt(), 3);
+
+    int exitCode = -2;
+    QVERIFY(m_run.stop(m_app, &exitCode));
+    QCOMPARE(exitCode, 0);
+}
+
+void TestRunningAppOptivo::filterAndSnapshotKeys()
+{
+    EngineThread engine;
+    QVERIFY(engine.begin());
+    QVERIFY(engine.writeUrl(m_run.commonSettingFile()));
+    const QJsonObject payload{{"version", 1}, {"TitleTextOn", "Filter"}, {"TitleTextOff", "Filter Off"},
+                              {"ImageOnFilename", ":/Optivo/images/mainpage_btn_optivo_filter_on.svg"},
+                              {"ImageOffFilename", ":/Optivo/images/mainpage_btn_optivo_filter_off.svg"},
+                              {"actionTitle", "Filter"}, {"DeviceId", "c1"}, {"DeviceName", "Cam One"},
+                              {"HotkeyFun", 1}};
+    const QJsonObject snapshot{{"version", 1}, {"TitleTextOn", "Capture"},
+                               {"ImageOnFilename", ":/Optivo/images/mainpage_btn_optivo_snapshot.svg"},
+                               {"actionTitle", "Capture"}};
+    QVERIFY(m_run.storeActions({{QStringLiteral("run-filter-1"), QStringLiteral("com.orvane.optivo.filter"), payload, 1},
+                                {QStringLiteral("run-snapshot-2"), QStringLiteral("com.orvane.optivo.snapshot"), snapshot, 2}}));
+    QVERIFY(m_run.start(m_app) && m_run.acceptChannel());
+    QCOMPARE(command(QStringLiteral("plug zd77 ") + kSerial + QLatin1Char(' ') + kZd77Targets),
+             QStringList{QStringLiteral("ok")});
+    // The key's face asks the engine whether its camera has filters.
+    QVERIFY2(QTest::qWaitFor([&] { return engine.count(QStringLiteral("isSupportFilters")) > 0; }, 30000),
+             qPrintable(m_run.logTail()));
+
+    bool switched = false;
+    int from = 0;
+    for (int attempt = 0; attempt < 6 && !switched; ++attempt) {
+        from = engine.frameCount();
+        QCOMPARE(command(QStringLiteral("input ") + kSerial + QLatin1Char(' ') + keyReport(1, true)),
+                 QStringList{QStringLiteral("ok")});
+        QCOMPARE(command(QStringLiteral("input ") + kSerial + QLatin1Char(' ') + keyReport(1, false)),
+                 QStringList{QStringLiteral("ok")});
+        switched = QTest::qWaitFor([&] { return engine.count(QStringLiteral("setEnableFilters")) > 0; }, 5000);
+    }
+    QVERIFY2(switched, qPrintable(m_run.logTail()));
+    const QStringList types = engine.mainTypesFrom(from);
+    const qsizetype select = types.indexOf(QStringLiteral("setCurrentDevice"));
+    QVERIFY2(select >= 0 && select < types.indexOf(QStringLiteral("setEnableFilters")), qPrintable(types.join(' ')));
+
+    // Key 2 (the third key: column 0, row 1) takes a snapshot.
+    bool snapped = false;
+    for (int attempt = 0; attempt < 6 && !snapped; ++attempt) {
+        QCOMPARE(command(QStringLiteral("input ") + kSerial + QLatin1Char(' ') + keyReport(2, true)),
+                 QStringList{QStringLiteral("ok")});
+        QCOMPARE(command(QStringLiteral("input ") + kSerial + QLatin1Char(' ') + keyReport(2, false)),
+                 QStringList{QStringLiteral("ok")});
+        snapped = QTest::qWaitFor([&] { return engine.count(QStringLiteral("takeSnapshot")) > 0; }, 5000);
+    }
+    QVERIFY2(snapped, qPrintable(m_run.logTail()));
 
     int exitCode = -2;
     QVERIFY(m_run.stop(m_app, &exitCode));

@@ -4,6 +4,9 @@
 #include "engine/COptivoConnector.h"
 #include "engine/OptivoClient.h"
 #include "eptz/OptivoService.h"
+#include "eptz/PluginOptivoEptz.h"
+#include "keys/PluginOptivoFilter.h"
+#include "keys/PluginOptivoSnapshot.h"
 
 #include "KXPlugin.h"
 #include "constants/OrvPluginCategories.h"
@@ -51,6 +54,12 @@ KXPlugin* OptivoDll::makeWidget(const QString& category, int layout)
     KXPlugin* action = nullptr;
     // The camera actions come with their classes, in this order: effect,
     // ePTZ, filter, RTX effect, snapshot, zoom, focus, image.
+    if (category == kOptivoEptz)
+        action = new PluginOptivoEptz();
+    else if (category == kOptivoFilter)
+        action = new OrvPluginOptivo::PluginOptivoFilter();
+    else if (category == kOptivoSnapshot)
+        action = new OrvPluginOptivo::PluginOptivoSnapshot();
     if (category == kOptivoZoom || category == kOptivoFocus || category == kOptivoImage)
         qCWarning(lcOptivo) << "with KnobController only" << category;
     if (action)

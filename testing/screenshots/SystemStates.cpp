@@ -311,4 +311,9 @@ void registerSystemStates(UiStateCatalogue& catalogue)
                   QStringLiteral("youtube-group-unfolded"), Model::Zd77, [](Context& ctx) {
                       return packageGroupInDrawer(ctx, QStringLiteral("com.orvane.youtube"), QStringLiteral("YouTube"));
                   });
+    // The camera library's key actions, under its package list entry.
+    catalogue.add(UiStateCatalogue::pageKey(MainWindow::PAGE_ZD77_PANEL, QStringLiteral("zd77panel")),
+                  QStringLiteral("optivo-group-unfolded"), Model::Zd77, [](Context& ctx) {
+                      return packageGroupInDrawer(ctx, QStringLiteral("com.orvane.optivo"), QStringLiteral("Optivo"));
+                  });
 }

@@ -66,4 +66,5 @@ void registerUiStates(UiStateCatalogue& catalogue)
     registerTwitchStates(catalogue);
     registerSpotifyStates(catalogue);
     registerYouTubeStates(catalogue);
+    registerOptivoStates(catalogue);
 }

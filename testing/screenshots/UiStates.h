@@ -110,3 +110,6 @@ void registerSpotifyStates(UiStateCatalogue& catalogue);
 // The YouTube live actions: the count faces, the chat face in its statuses
 // and with messages in each layout, and the three property views.
 void registerYouTubeStates(UiStateCatalogue& catalogue);
+// The camera plug-in's ePTZ key: its face and property panel (the plug-in
+// library's action, linked into the program).
+void registerOptivoStates(UiStateCatalogue& catalogue);

@@ -1,4 +1,5 @@
 #include "COptivoConnector.h"
+#include "OptivoTimer.h"
 
 #include "OptivoLog.h"
 
@@ -296,7 +297,7 @@ void COptivoConnector::onClosed()
     m_querying = false;
     m_timerStartedQuery = false;
     m_delayTimer->stop();
-    QTimer::singleShot(kReconnectMs, this, &COptivoConnector::ReconnectToOptivo);
+    OptivoTimer::after(this, kReconnectMs, [this] { ReconnectToOptivo(); });
     emit onClose();
 }
 
@@ -385,7 +386,7 @@ bool COptivoConnector::handleOkReply(int id, const QJsonObject& o)
             emitNotification(QJsonObject{{QStringLiteral("request-type"), QStringLiteral("deviceList")},
                                          {QStringLiteral("deviceId"), kNoDevice},
                                          {QStringLiteral("data"), m_deviceList}});
-            QTimer::singleShot(kSupportStepMs, this, &COptivoConnector::updateSupportFunctionsData);
+            OptivoTimer::after(this, kSupportStepMs, [this] { updateSupportFunctionsData(); });
         }
         break;
     }
@@ -566,9 +567,9 @@ void COptivoConnector::handleEvent(const QJsonObject& o)
     if (type == QLatin1String("currentProfileChange"))
         send("currentProfileMode", 55);
     if (type == QLatin1String("layoutIndexChange") || type == QLatin1String("currentLayoutDeviceChange"))
-        QTimer::singleShot(kEventDebounceMs, this, &COptivoConnector::onDelayGetDeviceList);
+        OptivoTimer::after(this, kEventDebounceMs, [this] { onDelayGetDeviceList(); });
     if (type == QLatin1String("deviceChange"))
-        QTimer::singleShot(kEventDebounceMs, this, &COptivoConnector::onDelayGetDeviceList);
+        OptivoTimer::after(this, kEventDebounceMs, [this] { onDelayGetDeviceList(); });
     if (type == QLatin1String("selectDeviceChange"))
         send("getCurrentDevice", 11);
     if (type == QLatin1String("faceEffectParamChange"))

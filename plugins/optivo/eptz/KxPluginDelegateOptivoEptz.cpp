@@ -13,7 +13,11 @@ KxPluginDelegateOptivoEptz::KxPluginDelegateOptivoEptz(QObject* parent) : IPlugi
 KxPluginDelegateOptivoEptz::~KxPluginDelegateOptivoEptz()
 {
     m_socket.disconnect(this);
+    // What the owner sent last (its unregister object) goes out before the
+    // close frame; the socket goes with this object.
+    m_socket.flush();
     m_socket.close(QWebSocketProtocol::CloseCodeNormal, QString());
+    m_socket.flush();
 }
 
 void KxPluginDelegateOptivoEptz::connectToServer()

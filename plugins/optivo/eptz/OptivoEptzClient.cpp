@@ -1,4 +1,5 @@
 #include "OptivoEptzClient.h"
+#include "OptivoTimer.h"
 
 #include "OptivoEptzImageHelper.h"
 #include "OptivoEptzStateManager.h"
@@ -235,7 +236,7 @@ void OptivoEptzClient::onSocketConnected()
     m_retryTimer.stop();
     findDevice();
     sendIsGraphRunning();
-    QTimer::singleShot(kProfileDelayMs, this, &OptivoEptzClient::sendCurrentProfileMode);
+    OptivoTimer::after(this, kProfileDelayMs, [this] { sendCurrentProfileMode(); });
     m_stateManager->delayStartAllTimer(kSwitchDelayMs);
 }
 
@@ -333,7 +334,7 @@ void OptivoEptzClient::messageReceivedGetDevice(const QJsonObject& reply, const 
     }
     m_deviceList = devices;
     emit deviceListChanged(m_deviceList);
-    QTimer::singleShot(kDeviceCheckDelayMs, this, &OptivoEptzClient::checkAllDeviceState);
+    OptivoTimer::after(this, kDeviceCheckDelayMs, [this] { checkAllDeviceState(); });
 }
 
 void OptivoEptzClient::checkAllDeviceState()
@@ -451,7 +452,7 @@ void OptivoEptzClient::eventTypeHandle(const QJsonObject& event)
         emit optivoGraphRunningChanged({{QStringLiteral("running"), m_graphRunning}});
         if (m_graphRunning) {
             sendCurrentProfileMode();
-            QTimer::singleShot(kProfileDelayMs, this, [this] {
+            OptivoTimer::after(this, kProfileDelayMs, [this] {
                 checkAllDeviceState();
                 connectWithStateManager();
             });
@@ -462,7 +463,7 @@ void OptivoEptzClient::eventTypeHandle(const QJsonObject& event)
                && event.contains(QStringLiteral("action"))) {
         findDevice();
     } else if (type == QLatin1String("currentProfileChange")) {
-        QTimer::singleShot(kProfileDelayMs, this, &OptivoEptzClient::sendCurrentProfileMode);
+        OptivoTimer::after(this, kProfileDelayMs, [this] { sendCurrentProfileMode(); });
     }
 }
 
@@ -508,7 +509,7 @@ void OptivoEptzClient::manipulateOptivo(const QString& deviceId, Mode mode, Swit
     setCurrentFocusDevice(deviceId);
     const int modeValue = mode;
     const int optionValue = option;
-    QTimer::singleShot(kSwitchDelayMs, this, [this, modeValue, optionValue, currentEnabled] {
+    OptivoTimer::after(this, kSwitchDelayMs, [this, modeValue, optionValue, currentEnabled] {
         const QString id = getNewId();
         const auto sendEnable = [&](bool enable) {
             recordMessageHistory(id, {QString::fromLatin1(SET_ENABLE_EPTZ)});
@@ -565,7 +566,7 @@ void OptivoEptzClient::sendImageSteps(const QString& deviceId, QList<int> indexe
     sendGetImage(deviceId, indexes.takeFirst());
     if (indexes.isEmpty())
         return;
-    QTimer::singleShot(kImageStepMs, this, [this, deviceId, indexes] { sendImageSteps(deviceId, indexes); });
+    OptivoTimer::after(this, kImageStepMs, [this, deviceId, indexes] { sendImageSteps(deviceId, indexes); });
 }
 
 void OptivoEptzClient::updateRecordingData(const QJsonObject& params)

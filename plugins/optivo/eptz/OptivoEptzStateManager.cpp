@@ -1,4 +1,5 @@
 #include "OptivoEptzStateManager.h"
+#include "OptivoTimer.h"
 
 #include "OptivoEptzMessages.h"
 
@@ -203,7 +204,7 @@ void OptivoEptzStateManager::delayStartAllTimer(int ms)
 {
     if (ms <= 0)
         return;
-    QTimer::singleShot(ms, this, &OptivoEptzStateManager::startAllTimer);
+    OptivoTimer::after(this, ms, [this] { startAllTimer(); });
 }
 
 QTimer* OptivoEptzStateManager::timerOf(const QString& deviceId) const

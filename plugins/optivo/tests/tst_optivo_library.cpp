@@ -116,19 +116,33 @@ void TestOptivoLibrary::manifestVersionsAndTitles()
 void TestOptivoLibrary::makeWidget_data()
 {
     QTest::addColumn<QString>("category");
-    QTest::newRow("other letter case") << "com.orvane.optivo.Effect";
-    QTest::newRow("package id") << "com.orvane.optivo";
-    QTest::newRow("empty") << "";
-    // The camera actions answer null until their classes are built.
-    QTest::newRow("eptz") << "com.orvane.optivo.eptz";
-    QTest::newRow("focus knob") << "com.orvane.optivo.focus";
+    QTest::addColumn<int>("layout");
+    QTest::addColumn<QString>("className");
+    QTest::newRow("other letter case") << "com.orvane.optivo.Effect" << 0 << "";
+    QTest::newRow("package id") << "com.orvane.optivo" << 0 << "";
+    QTest::newRow("empty") << "" << 0 << "";
+    QTest::newRow("eptz") << "com.orvane.optivo.eptz" << 0 << "PluginOptivoEptz";
+    QTest::newRow("eptz, other layout") << "com.orvane.optivo.eptz" << 3 << "PluginOptivoEptz";
+    QTest::newRow("filter") << "com.orvane.optivo.filter" << 0 << "OrvPluginOptivo::PluginOptivoFilter";
+    QTest::newRow("snapshot") << "com.orvane.optivo.snapshot" << 0 << "OrvPluginOptivo::PluginOptivoSnapshot";
+    // The knob actions answer null until their classes are built.
+    QTest::newRow("focus knob") << "com.orvane.optivo.focus" << 0 << "";
 }
 
 void TestOptivoLibrary::makeWidget()
 {
     QFETCH(QString, category);
-    std::unique_ptr<KXPlugin> action(m_loader->makeWidget(category, 0));
-    QVERIFY(!action);
+    QFETCH(int, layout);
+    QFETCH(QString, className);
+    std::unique_ptr<KXPlugin> action(m_loader->makeWidget(category, layout));
+    if (className.isEmpty()) {
+        QVERIFY(!action);
+        return;
+    }
+    QVERIFY(action);
+    QCOMPARE(QString::fromLatin1(action->metaObject()->className()), className);
+    QCOMPARE(action->m_category, category);
+    QVERIFY(action->pluginWidget() && action->propertyWidget());
 }
 
 void TestOptivoLibrary::tasksLeaveTheReplyAlone()

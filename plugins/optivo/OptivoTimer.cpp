@@ -1,0 +1,28 @@
+#include "OptivoTimer.h"
+
+#include "OrvClock.h"
+
+#include <QtCore/QTimer>
+
+namespace OptivoTimer {
+
+void after(QObject* owner, int ms, std::function<void()> fn)
+{
+    auto* timer = new QTimer(owner);
+    timer->setSingleShot(true);
+    // As Qt's single-shot timers: never early (a coarse timer may fire up to
+    // 5 % before its time).
+    timer->setTimerType(Qt::PreciseTimer);
+    QObject::connect(timer, &QTimer::timeout, timer, [timer, fn = std::move(fn)] {
+        timer->deleteLater();
+        fn();
+    });
+    timer->start(ms);
+}
+
+void afterScaled(QObject* owner, qint64 ms, std::function<void()> fn)
+{
+    after(owner, int(OrvClock::scaled(ms)), std::move(fn));
+}
+
+} // namespace OptivoTimer

@@ -1,0 +1,22 @@
+#pragma once
+// Single-shot timers of the camera plug-in. Each is a QTimer child of its
+// owner, so the timer and the call it holds go with the owner. Qt's own
+// single-shot timers belong to the event dispatcher until they fire, even
+// when their context object is gone, and the call they hold is code of this
+// library: one still pending when the loader unloads the library (or when
+// the program ends) would run into unmapped code.
+
+#include <QtCore/QtGlobal>
+
+#include <functional>
+
+class QObject;
+
+namespace OptivoTimer {
+
+// After `ms` milliseconds of real time.
+void after(QObject* owner, int ms, std::function<void()> fn);
+// After `ms` milliseconds through the process's time scale (OrvClock).
+void afterScaled(QObject* owner, qint64 ms, std::function<void()> fn);
+
+} // namespace OptivoTimer

@@ -1,0 +1,142 @@
+#pragma once
+// What the camera key faces (filter, snapshot, effects) share of their
+// dialogue with the webcam engine: joining the plug-in's one shared
+// connector (g_OptivoConnector, created by the first face under
+// g_locker_Optivo), the open and close sequence, object and message ids
+// (objId * 1000 + a local id), the indented request frame, the common
+// replies and connector notices, the API-version rule, the run state, the
+// key's LED through the face's own command-server delegate, and leaving
+// (the last key face deletes the connector). A face class adds its form, its
+// requests and replies and its look through the protected hooks.
+
+#include <QtCore/QJsonObject>
+#include <QtCore/QList>
+#include <QtCore/QMap>
+#include <QtCore/QString>
+#include <QtWidgets/QWidget>
+
+class KxMixerPluginDelegate;
+
+namespace OrvPluginOptivo {
+
+class OptivoCameraKeyFace : public QWidget
+{
+    Q_OBJECT
+public:
+    // Run states.
+    enum RunState : int { NoLink = 0, NotUsable = 1, Ready = 4, Missing = 5 };
+    // LED wishes.
+    enum Led : int { LedOn = 1, LedKeep = 2, LedOff = 3 };
+
+    explicit OptivoCameraKeyFace(QWidget* parent = nullptr);
+    ~OptivoCameraKeyFace() override;
+
+    // Major * 1000 + minor of the version at least that of "2.4"; a part that
+    // is missing or no number reads 0.
+    static bool CheckApiVersion(const QString& version);
+    static QJsonObject getJsonFromQString(const QString& text);
+
+    // False for an empty type, a local id that is no positive number, no
+    // connector or no link; true otherwise, also when the request was
+    // dropped because requests are blocked.
+    bool sendOptivoRequest(const QString& requestType, const QString& messageId,
+                           const QJsonObject& params = QJsonObject());
+
+    int objId() const { return m_objId; }
+    int runState() const { return m_runState; }
+    bool isConnected() const { return m_connected; }
+    bool requestsBlocked() const { return m_requestsBlocked; }
+    QString deviceId() const { return m_deviceId; }
+    QString uuid() const { return m_uuid; }
+    QMap<QString, QString> devices() const { return m_devices; }
+    QString currentDeviceId() const { return m_currentDeviceId; }
+    KxMixerPluginDelegate* mixerDelegate() const { return m_mixerDelegate; }
+
+signals:
+    void connectStateChange(int state);
+    void callbackToSaveProfile(QJsonObject& settings);
+    void cantFindPlayerDevice(bool bIsZeroState);
+    void updateCurrentDevice(QString id);
+    void deviceListChanged(QString text);
+    void replyDeviceFunctions(QList<bool> flags);
+    void replyRequest(QString text);
+    void graphRunningChanged(bool running);
+    void supportModeChanged(bool allowed);
+    void supportApiVersionChanged(bool supported);
+
+public slots:
+    void setConnectorNewConnect();
+    QString encodeMsgId(int n) const;
+    int decoderMsgId(int id) const;
+    void onUpdateDeviceList(QString text);
+    void onUpdateCurrentDevice(QString id);
+    void onReplyDeviceFunctions(QString device, QList<bool> flags);
+    virtual void onSendOptivoRequest(int n);
+    void onRequestUpdateSupportFuncions(QString);
+    virtual void onDeviceIdChanged(QString id, QString name);
+    void onReplyRequest(QString text);
+    void onGraphRunningChanged(bool running);
+    void onSupportModeChanged(bool allowed);
+    void updateApiVersionString();
+    void delayOnRequestUpdateSupportFuncions();
+
+protected slots:
+    void onOpened();
+    void onClosed();
+    void onMessage(QString msg);
+    void response(const QJsonObject& message);
+    void updateRunTimeUi();
+    void onDelayOpen();
+    void onUpdateFunctionKeyLedLevel();
+
+protected:
+    // The last step of a face's constructor.
+    void joinConnector();
+    // The LED step of a look evaluation: the overlay, the wish, the level
+    // (sent when it changed or forced) and the colour refresh 200 ms later.
+    void setHotkeyEnableState();
+    void sendLedLevel(int level);
+    // Face hooks.
+    virtual bool usesDevices() const { return true; }
+    // 4 or 5 once the engine is usable.
+    virtual int readyState() const { return Ready; }
+    // Shows the look of the current run state (the LED step follows).
+    virtual void showLook() = 0;
+    // The overlay of run state 4 (transparent) or the not-available mark.
+    virtual void setUnavailableMark(bool unavailable) = 0;
+    virtual void sendSupportRequest() {}
+    virtual void handleOwnReply(int local, const QJsonObject& reply, bool ok) { Q_UNUSED(local) Q_UNUSED(reply) Q_UNUSED(ok) }
+    virtual void handleOwnEvent(const QString& type, const QString& id) { Q_UNUSED(type) Q_UNUSED(id) }
+    virtual void handleSupportFunctions(const QList<bool>& flags) { Q_UNUSED(flags) }
+    virtual void handleOwnNotice(const QString& type) { Q_UNUSED(type) }
+    virtual void onLinkClosed() {}
+    // The last step of the open sequence of a face with a camera.
+    virtual void afterOpen() {}
+    // Whether the key can act in its run state (the LED step's test).
+    virtual bool canAct() const { return m_runState == Ready; }
+    virtual void stopAnimations() {}
+
+    bool m_connected = false;
+    bool m_requestsBlocked = true;
+    int m_objId = -1;
+    bool m_graphRunning = false;
+    bool m_supportMode = false;
+    bool m_apiSupported = false;
+    int m_runState = NoLink;
+    QString m_uuid;
+    QString m_deviceId;
+    QString m_deviceName;
+    QMap<QString, QString> m_devices;
+    QString m_currentDeviceId;
+    QList<bool> m_supportFunctions;
+    int m_ledState = LedOff;
+    int m_ledSent = -1;
+    bool m_ledForce = true;
+    KxMixerPluginDelegate* m_mixerDelegate = nullptr; // owned
+
+private:
+    void fillDevices(const QJsonArray& array);
+    bool m_joined = false;
+};
+
+} // namespace OrvPluginOptivo

@@ -1,0 +1,312 @@
+// The camera plug-in's keys. The ePTZ key: the key face waiting for the
+// webcam engine, switched on, and showing its preset's camera picture; the
+// property panel waiting for the engine, ready, and with a stored camera the
+// engine no longer lists. These states hand the camera service's messages to
+// the action (its link to the program's command server is cut, so no live
+// answer overrides them). The filter key: its face on, off and unavailable,
+// its panel waiting for the engine, ready, with its camera gone and on a
+// camera without filters; the snapshot key: its face ready and unavailable
+// and its panel ready; both against an in-process fake engine.
+
+#include "UiStateCatalogue.h"
+#include "UiStates.h"
+
+#include "eptz/PluginOptivoEptz.h"
+#include "eptz/KxPluginDelegateOptivoEptz.h"
+#include "keys/PluginOptivoFilter.h"
+#include "keys/WidgetIconPluginOptivoFilter.h"
+#include "keys/WidgetPropertyPluginOptivoFilter.h"
+#include "keys/PluginOptivoSnapshot.h"
+#include "keys/WidgetIconPluginOptivoSnapshot.h"
+
+#include "CloudServiceUrlManager.h"
+#include "FakeOptivoEngine.h"
+
+#include "constants/KxRemoteCommands.h"
+
+#include <QtCore/QCoreApplication>
+#include <QtCore/QJsonArray>
+#include <QtCore/QTemporaryDir>
+#include <QtCore/QTranslator>
+#include <QtGui/QImage>
+#include <QtGui/QLinearGradient>
+#include <QtGui/QPainter>
+#include <QtWidgets/QLabel>
+
+namespace {
+
+using Model = UiStateCatalogue::Model;
+using Context = UiStateCatalogue::Context;
+using namespace KxRemoteCommands;
+
+void installTranslator()
+{
+    static QTranslator* translator = [] {
+        auto* t = new QTranslator(QCoreApplication::instance());
+        if (t->load(QStringLiteral(":/Optivo/language_en_US.qm")))
+            QCoreApplication::installTranslator(t);
+        return t;
+    }();
+    Q_UNUSED(translator);
+}
+
+QJsonObject msg(const QString& task, const QJsonValue& params)
+{
+    return QJsonObject{{QStringLiteral("task"), task}, {QStringLiteral("params"), params}};
+}
+
+const QJsonArray kCameras{QJsonObject{{"id", "cam-1"}, {"name", "Studio Webcam"}},
+                          QJsonObject{{"id", "cam-2"}, {"name", "Desk Camera"}}};
+
+PluginOptivoEptz* action(Context& ctx, const QJsonObject& payload = QJsonObject())
+{
+    installTranslator();
+    auto* a = new PluginOptivoEptz();
+    a->init(QStringLiteral("screenshot"),
+            payload.isEmpty() ? QJsonObject() : QJsonObject{{QStringLiteral("payload"), payload}});
+    QObject::disconnect(a->delegate(), nullptr, a, nullptr);
+    ctx.atEnd([a] { delete a; });
+    return a;
+}
+
+// The camera service's answers up to the enable state of cam-1.
+void answer(PluginOptivoEptz* a, int enabledMode, bool listed = true)
+{
+    a->handleResponse(msg(kUpdateOptivoConnected, QJsonObject{{"connect", true}}));
+    a->handleResponse(msg(kUpdateOptivoGraphRunningState, QJsonObject{{"running", true}}));
+    a->handleResponse(msg(kUpdateOptivoProfileMode, QJsonObject{{"arMode", false}}));
+    a->handleResponse(msg(kUpdateOptivoDeviceList, kCameras));
+    if (!listed)
+        return;
+    a->handleResponse(msg(kUpdateOptivoEptzSupport,
+                          QJsonObject{{"deviceId", "cam-1"},
+                                      {"support", QJsonObject{{"manual", true}, {"autoframing", true}, {"speakertracking", true}}}}));
+    a->handleResponse(msg(kUpdateOptivoEptzEnable,
+                          QJsonObject{{"deviceId", "cam-1"}, {"mode", enabledMode}, {"enable", enabledMode > 0}}));
+}
+
+QJsonObject stored(int mode, bool liveFeed, const QString& id = QStringLiteral("cam-1"),
+                   const QString& name = QStringLiteral("Studio Webcam"))
+{
+    return QJsonObject{{"version", 1},
+                       {"titlelist", QJsonArray{"ePTZ Off", "ePTZ"}},
+                       {"iconlist", QJsonArray{":/Optivo/images/mainpage_btn_optivo_eptz_off.svg",
+                                               ":/Optivo/images/mainpage_btn_optivo_eptz_on.svg"}},
+                       {"deviceId", id}, {"deviceName", name}, {"mode", mode}, {"option", 0}, {"liveFeed", liveFeed}};
+}
+
+// A preset's camera picture as the service stores it: a 16:9 frame of a
+// room with a person in front.
+QString presetPicture(Context& ctx)
+{
+    auto* dir = new QTemporaryDir();
+    ctx.atEnd([dir] { delete dir; });
+    QImage image(1280, 720, QImage::Format_RGB32);
+    QPainter p(&image);
+    QLinearGradient wall(0, 0, 0, 720);
+    wall.setColorAt(0, QColor(70, 92, 120));
+    wall.setColorAt(1, QColor(28, 36, 48));
+    p.fillRect(image.rect(), wall);
+    p.fillRect(QRect(0, 560, 1280, 160), QColor(92, 70, 52));
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(222, 184, 150));
+    p.drawEllipse(QPoint(640, 300), 110, 130);
+    p.setBrush(QColor(40, 110, 170));
+    p.drawRoundedRect(QRect(450, 430, 380, 330), 120, 120);
+    p.end();
+    const QString path = dir->filePath(QStringLiteral("3.png"));
+    image.save(path);
+    return path;
+}
+
+// The fake engine of the filter states, made once; each state sets its cameras.
+FakeOptivoEngine* engine()
+{
+    static FakeOptivoEngine* fake = [] {
+        auto* e = new FakeOptivoEngine(QCoreApplication::instance());
+        e->listen();
+        return e;
+    }();
+    return fake;
+}
+
+FakeOptivoEngine::Camera cam(const char* id, const char* name, bool filtersOn, bool filters = true)
+{
+    FakeOptivoEngine::Camera c;
+    c.id = QLatin1String(id);
+    c.name = QLatin1String(name);
+    c.filtersEnabled = filtersOn;
+    c.supportFilters = filters;
+    return c;
+}
+
+// A filter key on `device` with the engine up (or stopped), pointed at the
+// fake for the state's length.
+OrvPluginOptivo::PluginOptivoFilter* filterAction(Context& ctx, const char* device, bool engineUp = true)
+{
+    installTranslator();
+    FakeOptivoEngine* e = engine();
+    e->setCameras({cam("cam-1", "Studio Webcam", true), cam("cam-2", "Desk Camera", false),
+                   cam("cam-3", "Document Camera", false, false)});
+    if (engineUp && !e->isListening())
+        e->listen();
+    if (!engineUp)
+        e->stop();
+    const CloudServiceSettings before = CloudServiceUrlManager::settings();
+    CloudServiceSettings hosts = before;
+    hosts.optivoEngineUrl = e->url();
+    CloudServiceUrlManager::setSettings(hosts);
+    auto* a = new OrvPluginOptivo::PluginOptivoFilter();
+    const QJsonObject payload{{"TitleTextOn", "Filter"}, {"TitleTextOff", "Filter Off"},
+                              {"ImageOnFilename", ":/Optivo/images/mainpage_btn_optivo_filter_on.svg"},
+                              {"ImageOffFilename", ":/Optivo/images/mainpage_btn_optivo_filter_off.svg"},
+                              {"DeviceId", QLatin1String(device)}, {"DeviceName", "Old Webcam"}, {"HotkeyFun", 1}};
+    a->init(QStringLiteral("screenshot-filter"), QJsonObject{{QStringLiteral("payload"), payload}});
+    ctx.atEnd([a, before, e] {
+        delete a;
+        CloudServiceUrlManager::setSettings(before);
+        if (!e->isListening())
+            e->listen();
+    });
+    return a;
+}
+
+QWidget* filterFace(Context& ctx, const char* device, int runState, bool on)
+{
+    auto* a = filterAction(ctx, device);
+    auto* face = a->face();
+    if (!Context::waitFor([&] { return face->runState() == runState && face->isStateOn() == on; }, 10000)) {
+        ctx.fail(QStringLiteral("the filter face did not reach run state %1").arg(runState));
+        return nullptr;
+    }
+    return showState(face);
+}
+
+QString warningOf(QWidget* panel)
+{
+    auto* label = panel->findChild<QLabel*>(QStringLiteral("lblUnconnectWarning"));
+    return label ? label->text() : QStringLiteral("(no warning line)");
+}
+
+QWidget* filterPanel(Context& ctx, const char* device, const QString& warning, bool engineUp = true)
+{
+    auto* a = filterAction(ctx, device, engineUp);
+    auto* panel = a->panel();
+    if (!Context::waitFor([&] { return warningOf(panel) == warning; }, 10000)) {
+        ctx.fail(QStringLiteral("the filter panel shows \"%1\"").arg(warningOf(panel)));
+        return nullptr;
+    }
+    return showState(panel);
+}
+
+// A snapshot key with the engine's graph running or stopped.
+OrvPluginOptivo::PluginOptivoSnapshot* snapshotAction(Context& ctx, bool graphRunning)
+{
+    installTranslator();
+    FakeOptivoEngine* e = engine();
+    if (!e->isListening())
+        e->listen();
+    // The connector reports its link open once the layout's cameras are in.
+    e->setCameras({cam("cam-1", "Studio Webcam", false)});
+    e->setGraphRunning(graphRunning);
+    const CloudServiceSettings before = CloudServiceUrlManager::settings();
+    CloudServiceSettings hosts = before;
+    hosts.optivoEngineUrl = e->url();
+    CloudServiceUrlManager::setSettings(hosts);
+    auto* a = new OrvPluginOptivo::PluginOptivoSnapshot();
+    a->init(QStringLiteral("screenshot-snapshot"), QJsonObject());
+    ctx.atEnd([a, before, e] {
+        delete a;
+        CloudServiceUrlManager::setSettings(before);
+        e->setGraphRunning(true);
+    });
+    return a;
+}
+
+QWidget* snapshotView(Context& ctx, bool graphRunning, bool panel)
+{
+    auto* a = snapshotAction(ctx, graphRunning);
+    const int state = graphRunning ? 4 : 1;
+    if (!Context::waitFor([&] { return a->face()->runState() == state; }, 10000)) {
+        ctx.fail(QStringLiteral("the snapshot face did not reach run state %1 (it is in %2)").arg(state).arg(a->face()->runState()));
+        return nullptr;
+    }
+    return showState(panel ? a->propertyWidget() : a->pluginWidget());
+}
+
+void addState(UiStateCatalogue& catalogue, const char* view, const char* state, UiStateCatalogue::Prepare prepare)
+{
+    catalogue.add(UiStateCatalogue::widgetKey(QLatin1String(view)), QLatin1String(state), Model::None, std::move(prepare));
+}
+
+} // namespace
+
+void registerOptivoStates(UiStateCatalogue& catalogue)
+{
+    addState(catalogue, "WidgetOptivoEptzIcon", "launch", [](Context& ctx) {
+        return showState(action(ctx)->pluginWidget());
+    });
+    addState(catalogue, "WidgetOptivoEptzIcon", "on", [](Context& ctx) {
+        auto* a = action(ctx, stored(2, false));
+        answer(a, 2);
+        return showState(a->pluginWidget());
+    });
+    addState(catalogue, "WidgetOptivoEptzIcon", "preset-image", [](Context& ctx) {
+        auto* a = action(ctx, stored(3, true));
+        answer(a, 3);
+        a->handleResponse(msg(kUpdateOptivoEptzImage,
+                              QJsonObject{{"deviceId", "cam-1"}, {"presetIndex", 3}, {"storedPath", presetPicture(ctx)}}));
+        return showState(a->pluginWidget());
+    });
+    addState(catalogue, "WidgetOptivoEptzProperty", "launch", [](Context& ctx) {
+        return showState(action(ctx)->propertyWidget());
+    });
+    addState(catalogue, "WidgetOptivoEptzProperty", "ready", [](Context& ctx) {
+        auto* a = action(ctx, stored(3, true));
+        answer(a, 3);
+        a->handleResponse(msg(kUpdateOptivoEptzImage,
+                              QJsonObject{{"deviceId", "cam-1"}, {"presetIndex", 3}, {"storedPath", presetPicture(ctx)}}));
+        return showState(a->propertyWidget());
+    });
+    addState(catalogue, "WidgetOptivoEptzProperty", "missing-camera", [](Context& ctx) {
+        auto* a = action(ctx, stored(100, false, QStringLiteral("cam-old"), QStringLiteral("Old USB Camera")));
+        answer(a, 0, false);
+        return showState(a->propertyWidget());
+    });
+
+    addState(catalogue, "WidgetIconPluginOptivoFilter", "on",
+             [](Context& ctx) { return filterFace(ctx, "cam-1", 4, true); });
+    addState(catalogue, "WidgetIconPluginOptivoFilter", "off",
+             [](Context& ctx) { return filterFace(ctx, "cam-2", 4, false); });
+    addState(catalogue, "WidgetIconPluginOptivoFilter", "unavailable",
+             [](Context& ctx) { return filterFace(ctx, "cam-3", 5, false); });
+    addState(catalogue, "WidgetPropertyPluginOptivoFilter", "launch", [](Context& ctx) {
+        return filterPanel(ctx, "cam-1", QStringLiteral("Launch Optivo"), false);
+    });
+    addState(catalogue, "WidgetPropertyPluginOptivoFilter", "ready",
+             [](Context& ctx) { return filterPanel(ctx, "cam-1", QString()); });
+    addState(catalogue, "WidgetPropertyPluginOptivoFilter", "not-supported", [](Context& ctx) {
+        return filterPanel(ctx, "cam-3", QStringLiteral("This widget is not supported."));
+    });
+    // The camera was there and went: its grey row stays with the warning.
+    addState(catalogue, "WidgetPropertyPluginOptivoFilter", "missing-camera", [](Context& ctx) -> QWidget* {
+        QWidget* panel = filterPanel(ctx, "cam-2", QString());
+        if (!panel)
+            return nullptr;
+        engine()->setCameras({cam("cam-1", "Studio Webcam", true), cam("cam-3", "Document Camera", false, false)});
+        if (!Context::waitFor([&] {
+                return warningOf(panel) == QStringLiteral("The data has been changed and cannot be linked .");
+            }, 10000)) {
+            ctx.fail(QStringLiteral("the filter panel kept its camera"));
+            return nullptr;
+        }
+        return panel;
+    });
+    addState(catalogue, "WidgetIconPluginOptivoSnapshot", "ready",
+             [](Context& ctx) { return snapshotView(ctx, true, false); });
+    addState(catalogue, "WidgetIconPluginOptivoSnapshot", "unavailable",
+             [](Context& ctx) { return snapshotView(ctx, false, false); });
+    addState(catalogue, "WidgetPropertyPluginOptivoSnapshot", "ready",
+             [](Context& ctx) { return snapshotView(ctx, true, true); });
+}
