@@ -51,8 +51,7 @@ bool insideInstallFolders(const QString& path)
     if (!QDir::isAbsolutePath(path))
         return false;
     const QString clean = QDir::cleanPath(path);
-    for (const QString& folder :
-         {ToolsLayout::installFolder(), ToolsLayout::userUnitFolder(), ToolsLayout::rulesFolder()})
+    for (const QString& folder : ToolsLayout::installerFolders())
         if (clean.startsWith(QDir::cleanPath(folder) + QLatin1Char('/')))
             return true;
     return false;

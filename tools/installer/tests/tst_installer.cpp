@@ -371,6 +371,12 @@ void TestInstaller::systemdActivateAndDeactivate()
           prefix + QStringLiteral("/home/.config/autostart/com.orvane.ZD77Helper.desktop")})
         QVERIFY2(QFileInfo::exists(file), qPrintable(file));
     QVERIFY(QFileInfo(lib + QStringLiteral("/ZD77Driver")).isExecutable());
+    // The login item starts the helper beside the installer.
+    QFile entry(prefix + QStringLiteral("/home/.config/autostart/com.orvane.ZD77Helper.desktop"));
+    QVERIFY(entry.open(QIODevice::ReadOnly));
+    const QByteArray entryText = entry.readAll();
+    QVERIFY2(entryText.contains("\nExec=" + QFileInfo(QStringLiteral(ZD77_INSTALLER)).path().toUtf8() + "/ZD77Helper"),
+             entryText.constData());
     QFile unit(prefix + QStringLiteral("/home/.config/systemd/user/orv-zd77-driver.service"));
     QVERIFY(unit.open(QIODevice::ReadOnly));
     const QString unitText = QString::fromUtf8(unit.readAll());
