@@ -61,6 +61,11 @@ QString installRecord()
     return installFolder() + QStringLiteral("/install-record.json");
 }
 
+QStringList installerFolders()
+{
+    return {installFolder(), userUnitFolder(), rulesFolder()};
+}
+
 QString installRoot()
 {
     const QString root = qEnvironmentVariable(kInstallRootVariable);

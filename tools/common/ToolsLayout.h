@@ -6,6 +6,7 @@
 // <prefix>/home and the rules folder <prefix>/etc/udev/rules.d.
 
 #include <QtCore/QString>
+#include <QtCore/QStringList>
 
 namespace ToolsLayout {
 
@@ -32,6 +33,9 @@ QString rulesFolder();
 QString asoundrc();
 // The record of everything the installer put down.
 QString installRecord();
+// The folders the installer puts files into: the install folder, the user
+// units and the rules folder. A deactivation deletes no file elsewhere.
+QStringList installerFolders();
 
 // The install folder the uninstaller removes: "/opt/Orvane Corvalen", laid
 // out as the build tree (app/, Frameworks/, Resources/, driver/);

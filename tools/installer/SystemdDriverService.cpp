@@ -44,6 +44,19 @@ QStringList toList(const QJsonValue& v)
     return out;
 }
 
+// True when `path` lies inside one of the folders the installer puts files
+// into; a deactivation deletes nothing else, whatever the record says.
+bool insideInstallFolders(const QString& path)
+{
+    if (!QDir::isAbsolutePath(path))
+        return false;
+    const QString clean = QDir::cleanPath(path);
+    for (const QString& folder : ToolsLayout::installerFolders())
+        if (clean.startsWith(QDir::cleanPath(folder) + QLatin1Char('/')))
+            return true;
+    return false;
+}
+
 } // namespace
 
 QJsonObject SystemdDriverService::Record::toJson() const
@@ -139,6 +152,12 @@ bool SystemdDriverService::readRecord(Record* record, bool* present, QString* er
         *error = QStringLiteral("the install record %1 is malformed").arg(f.fileName());
         return false;
     }
+    for (const QString& file : std::as_const(record->files))
+        if (!insideInstallFolders(file)) {
+            *error = QStringLiteral("the install record %1 names %2, outside the install folders")
+                         .arg(f.fileName(), file);
+            return false;
+        }
     return true;
 }
 

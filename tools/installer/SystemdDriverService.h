@@ -44,6 +44,9 @@ private:
 
     void activate(const QString& identifier, ExtensionRequestDelegate* delegate);
     void deactivate(const QString& identifier, ExtensionRequestDelegate* delegate);
+    // A record that cannot be read, is malformed or names a file outside
+    // ToolsLayout::installerFolders() is refused with its text: nothing is
+    // removed and the record stays.
     bool readRecord(Record* record, bool* present, QString* error) const;
     bool writeRecord(const Record& record, QString* error) const;
     bool install(const QString& version, const QString& identifier, ExtensionRequestDelegate* delegate,

@@ -14,7 +14,9 @@ GaWindow::GaWindow(QWidget* parent) : QMainWindow(parent), ui(new Ui::GaWindow)
     setWindowFlags(windowFlags() | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
     ui->setupUi(this);
     ui->labelGaLink->setOpenExternalLinks(true);
-    ui->labelGaLink->setText(QStringLiteral("<a href=%1>%2</a>")
+    // White like the label's text: a style sheet's colour does not reach an
+    // anchor, which otherwise takes the palette's link blue.
+    ui->labelGaLink->setText(QStringLiteral("<a href=%1 style=\"color: #ffffff;\">%2</a>")
                                  .arg(QLatin1String(Uninstaller::kPrivacyUrl),
                                       QCoreApplication::translate("GaWindow", "LAB_CAM_SETTING_PRIVACY")));
 }

@@ -9,6 +9,7 @@
 
 #include <QtCore/QCryptographicHash>
 #include <QtCore/QDirIterator>
+#include <QtCore/QJsonArray>
 #include <QtCore/QJsonDocument>
 #include <QtCore/QJsonObject>
 #include <QtCore/QProcess>
@@ -81,7 +82,10 @@ private slots:
     void systemdQuoting();
 
     void systemdActivateAndDeactivate();
-    void systemctlFailing();
+    void failingSteps_data();
+    void failingSteps();
+    void refusedRecordIsKept_data();
+    void refusedRecordIsKept();
 
 private:
     struct Run
@@ -89,7 +93,8 @@ private:
         int exitCode = -1;
         QStringList lines;
     };
-    Run runInstaller(const QString& prefix, const QStringList& args, const QString& systemctlStatus = "0");
+    // `statuses`: the exit status of each stand-in by its variable.
+    Run runInstaller(const QString& prefix, const QStringList& args, const QMap<QString, QString>& statuses = {});
     static QMap<QString, QByteArray> snapshot(const QString& root);
     QStringList commands();
 
@@ -104,13 +109,12 @@ void TestInstaller::initTestCase()
     m_bin = m_dir.filePath(QStringLiteral("bin"));
     m_log = m_dir.filePath(QStringLiteral("commands.log"));
     QVERIFY(QDir().mkpath(m_bin));
-    // Recording stand-ins of systemctl and udevadm: one line per call, the
-    // status from the environment.
-    for (const QString& name : {QStringLiteral("systemctl"), QStringLiteral("udevadm")}) {
+    // Recording stand-ins of systemctl, udevadm and pkexec: one line per
+    // call, the status from the environment (ORV_TEST_<NAME>_STATUS).
+    for (const QString& name : {QStringLiteral("systemctl"), QStringLiteral("udevadm"), QStringLiteral("pkexec")}) {
         QFile f(m_bin + QLatin1Char('/') + name);
         QVERIFY(f.open(QIODevice::WriteOnly));
-        const QString var = name == QLatin1String("systemctl") ? QStringLiteral("ORV_TEST_SYSTEMCTL_STATUS")
-                                                               : QStringLiteral("ORV_TEST_UDEVADM_STATUS");
+        const QString var = QStringLiteral("ORV_TEST_%1_STATUS").arg(name.toUpper());
         f.write(QStringLiteral("#!/bin/sh\necho \"%1 $*\" >> \"$ORV_TEST_COMMAND_LOG\"\nexit ${%2:-0}\n")
                     .arg(name, var)
                     .toUtf8());
@@ -284,7 +288,7 @@ void TestInstaller::systemdQuoting()
 }
 
 TestInstaller::Run TestInstaller::runInstaller(const QString& prefix, const QStringList& args,
-                                               const QString& systemctlStatus)
+                                               const QMap<QString, QString>& statuses)
 {
     QProcess p;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -293,7 +297,8 @@ TestInstaller::Run TestInstaller::runInstaller(const QString& prefix, const QStr
     env.insert(QStringLiteral("XDG_CONFIG_HOME"), prefix + QStringLiteral("/home/.config"));
     env.insert(QStringLiteral("PATH"), m_bin + QLatin1Char(':') + env.value(QStringLiteral("PATH")));
     env.insert(QStringLiteral("ORV_TEST_COMMAND_LOG"), m_log);
-    env.insert(QStringLiteral("ORV_TEST_SYSTEMCTL_STATUS"), systemctlStatus);
+    for (auto it = statuses.cbegin(); it != statuses.cend(); ++it)
+        env.insert(it.key(), it.value());
     p.setProcessEnvironment(env);
     p.start(QStringLiteral(ZD77_INSTALLER), args);
     Run r;
@@ -366,6 +371,12 @@ void TestInstaller::systemdActivateAndDeactivate()
           prefix + QStringLiteral("/home/.config/autostart/com.orvane.ZD77Helper.desktop")})
         QVERIFY2(QFileInfo::exists(file), qPrintable(file));
     QVERIFY(QFileInfo(lib + QStringLiteral("/ZD77Driver")).isExecutable());
+    // The login item starts the helper beside the installer.
+    QFile entry(prefix + QStringLiteral("/home/.config/autostart/com.orvane.ZD77Helper.desktop"));
+    QVERIFY(entry.open(QIODevice::ReadOnly));
+    const QByteArray entryText = entry.readAll();
+    QVERIFY2(entryText.contains("\nExec=" + QFileInfo(QStringLiteral(ZD77_INSTALLER)).path().toUtf8() + "/ZD77Helper"),
+             entryText.constData());
     QFile unit(prefix + QStringLiteral("/home/.config/systemd/user/orv-zd77-driver.service"));
     QVERIFY(unit.open(QIODevice::ReadOnly));
     const QString unitText = QString::fromUtf8(unit.readAll());
@@ -422,6 +433,15 @@ void TestInstaller::systemdActivateAndDeactivate()
         record.close();
         const QString version = o.value(QStringLiteral("version")).toString();
         o.insert(QStringLiteral("version"), QStringLiteral("0.0.1"));
+        // A file the old version put down and the new one does not have.
+        const QString stale = lib + QStringLiteral("/HAL/ZD77PlugIn.driver/Contents/old-version-only");
+        {
+            QFile f(stale);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+        }
+        QJsonArray files = o.value(QStringLiteral("files")).toArray();
+        files.append(stale);
+        o.insert(QStringLiteral("files"), files);
         QVERIFY(record.open(QIODevice::WriteOnly | QIODevice::Truncate));
         record.write(QJsonDocument(o).toJson());
         record.close();
@@ -431,6 +451,7 @@ void TestInstaller::systemdActivateAndDeactivate()
                      QStringLiteral("com.orvane.ZD77Driver will be replaced to %1 from 0.0.1").arg(version)),
                  qPrintable(replaced.lines.join(QLatin1Char('\n'))));
         QCOMPARE(commands().first(), QStringLiteral("systemctl --user disable --now orv-zd77-driver.service"));
+        QVERIFY(!QFileInfo::exists(stale));
         QCOMPARE(snapshot(prefix).keys(), installed.keys());
     }
 
@@ -450,15 +471,104 @@ void TestInstaller::systemdActivateAndDeactivate()
     QCOMPARE(nothing.lines.last(), QStringLiteral("request of com.orvane.ZD77Driver is failed with error: not found"));
 }
 
-void TestInstaller::systemctlFailing()
+void TestInstaller::failingSteps_data()
 {
-    const QString prefix = m_dir.filePath(QStringLiteral("failing prefix"));
-    QVERIFY(QDir().mkpath(prefix + QStringLiteral("/home")));
+    QTest::addColumn<QString>("variable"); // the stand-in that answers 1
+    QTest::addColumn<bool>("rulesBlocked"); // the rules folder cannot be made: pkexec puts the rule down
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QString>("last");
+    const QString req = QStringLiteral("request of com.orvane.ZD77Driver ");
+    QTest::newRow("systemctl") << "ORV_TEST_SYSTEMCTL_STATUS" << false << 1
+                               << req + "is failed with error: systemctl --user daemon-reload failed with status 1";
+    QTest::newRow("udevadm") << "ORV_TEST_UDEVADM_STATUS" << false << 0 << req + "requires reboot";
+    QTest::newRow("approval given") << "" << true << 0 << req + "is completed";
+    QTest::newRow("approval refused") << "ORV_TEST_PKEXEC_STATUS" << true << 1
+                                      << req + "is failed with error: pkexec install -D -m 0644 "
+                                             + QFileInfo(QStringLiteral(ZD77_INSTALLER)).path()
+                                             + "/70-orvane-zd77.rules %1/etc/udev/rules.d/70-orvane-zd77.rules "
+                                               "failed with status 1";
+}
+
+// A step that fails leaves what was put down before it on the record, so a
+// deactivation then takes the prefix back to what it was.
+void TestInstaller::failingSteps()
+{
+    QFETCH(QString, variable);
+    QFETCH(bool, rulesBlocked);
+    QFETCH(int, exitCode);
+    QFETCH(QString, last);
+    const QString prefix = m_dir.filePath(QStringLiteral("failing ") + QLatin1String(QTest::currentDataTag()));
+    // The autostart folder is there already: the login item's entry comes and goes in it.
+    QVERIFY(QDir().mkpath(prefix + QStringLiteral("/home/.config/autostart")));
+    if (rulesBlocked) {
+        QFile etc(prefix + QStringLiteral("/etc")); // a file where the rules folder's parent would go
+        QVERIFY(etc.open(QIODevice::WriteOnly));
+    }
+    const QMap<QString, QByteArray> before = snapshot(prefix);
     commands();
-    const Run r = runInstaller(prefix, {QStringLiteral("activate")}, QStringLiteral("1"));
-    QCOMPARE(r.exitCode, 1);
-    QCOMPARE(r.lines.last(), QStringLiteral("request of com.orvane.ZD77Driver is failed with error: systemctl --user "
-                                            "daemon-reload failed with status 1"));
+    QMap<QString, QString> statuses;
+    if (!variable.isEmpty())
+        statuses.insert(variable, QStringLiteral("1"));
+    const Run r = runInstaller(prefix, {QStringLiteral("activate")}, statuses);
+    QCOMPARE(r.exitCode, exitCode);
+    QCOMPARE(r.lines.last(), last.contains(QLatin1String("%1")) ? last.arg(prefix) : last);
+    QCOMPARE(r.lines.contains(QStringLiteral("request of com.orvane.ZD77Driver requires user approval")),
+             rulesBlocked);
+    if (rulesBlocked)
+        QVERIFY(commands().first().startsWith(QStringLiteral("pkexec install -D -m 0644 ")));
+    QVERIFY(snapshot(prefix) != before);
+
+    const Run d = runInstaller(prefix, {QStringLiteral("deactivate")});
+    QCOMPARE(d.exitCode, 0);
+    QCOMPARE(d.lines.last(), QStringLiteral("request of com.orvane.ZD77Driver is completed"));
+    QCOMPARE(snapshot(prefix), before);
+}
+
+void TestInstaller::refusedRecordIsKept_data()
+{
+    QTest::addColumn<QByteArray>("record"); // %1: the install folder
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("cut short") << QByteArray(R"({"version":"1.0","files":["%1/ZD77Driver")")
+                               << "is malformed";
+    QTest::newRow("a file elsewhere")
+        << QByteArray(R"({"version":"1.0","files":["%1/../../../keep"],"folders":[]})")
+        << "outside the install folders";
+    QTest::newRow("a relative path") << QByteArray(R"({"version":"1.0","files":["keep"],"folders":[]})")
+                                     << "outside the install folders";
+}
+
+// A damaged or tampered record never makes the installer delete a file
+// outside its own folders: both words fail with the reason, run nothing and
+// change nothing.
+void TestInstaller::refusedRecordIsKept()
+{
+    QFETCH(QByteArray, record);
+    QFETCH(QString, reason);
+    const QString prefix = m_dir.filePath(QStringLiteral("refused ") + QLatin1String(QTest::currentDataTag()));
+    const QString lib = prefix + QStringLiteral("/home/.local/lib/orvane-corvalen");
+    QVERIFY(QDir().mkpath(lib));
+    {
+        QFile keep(prefix + QStringLiteral("/home/.local/keep"));
+        QVERIFY(keep.open(QIODevice::WriteOnly));
+        keep.write("the user's");
+        QFile f(lib + QStringLiteral("/install-record.json"));
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(QString::fromUtf8(record).replace(QLatin1String("%1"), lib).toUtf8());
+    }
+    // The folder of the record and of the user's file; the login item's
+    // entry comes and goes beside it.
+    const QString local = prefix + QStringLiteral("/home/.local");
+    QDir::setCurrent(local);
+    const QMap<QString, QByteArray> before = snapshot(local);
+    commands();
+    for (const QString& word : {QStringLiteral("deactivate"), QStringLiteral("activate")}) {
+        const Run r = runInstaller(prefix, {word});
+        QCOMPARE(r.exitCode, 1);
+        QVERIFY2(r.lines.last().contains(reason), qPrintable(r.lines.last()));
+        QCOMPARE(snapshot(local), before);
+        QVERIFY(commands().isEmpty());
+    }
+    QDir::setCurrent(m_dir.path());
 }
 
 QTEST_GUILESS_MAIN(TestInstaller)

@@ -103,6 +103,7 @@ private slots:
     void consentAnswers_data();
     void consentAnswers();
     void consentUnwritable();
+    void consentLinkIsWhite();
     void consentLanguage_data();
     void consentLanguage();
 
@@ -295,6 +296,29 @@ void TestUninstaller::consentUnwritable()
     QVERIFY(QDir(ini).removeRecursively());
 }
 
+void TestUninstaller::consentLinkIsWhite()
+{
+    GaWindow window;
+    window.show();
+    auto* link = window.findChild<QLabel*>(QStringLiteral("labelGaLink"));
+    QVERIFY(link);
+    QVERIFY(link->text().startsWith(QStringLiteral("<a href=") + QLatin1String(Uninstaller::kPrivacyUrl)
+                                    + QLatin1Char(' ')));
+    // The link text and its underline are drawn white on the dark window,
+    // not in the palette's link colour.
+    const QImage image = link->grab().toImage();
+    int white = 0;
+    int coloured = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor c = image.pixelColor(x, y);
+            white += c.red() > 240 && c.green() > 240 && c.blue() > 240;
+            coloured += qMax(qAbs(c.blue() - c.red()), qAbs(c.blue() - c.green())) > 40;
+        }
+    QVERIFY2(white > 20, qPrintable(QString::number(white)));
+    QCOMPARE(coloured, 0);
+}
+
 void TestUninstaller::consentLanguage_data()
 {
     QTest::addColumn<QByteArray>("ini"); // empty: no file
@@ -476,7 +500,10 @@ void TestUninstaller::confirmStopsOnADriverFailure()
 {
     QFETCH(QByteArray, installer);
     OrvClock::setScale(0.02); // 30 s become 600 ms
-    qputenv("ORV_INSTALL_ROOT", makeInstallFolder(QStringLiteral("failing install"), installer).toUtf8());
+    const QString root = makeInstallFolder(QStringLiteral("failing install"), installer);
+    qputenv("ORV_INSTALL_ROOT", root.toUtf8());
+    const QMap<QString, QByteArray> before = snapshot(root);
+    const QStringList scripts = QDir(QDir::tempPath()).entryList({QStringLiteral("corvalen_uninstall_*")});
     UninstallWindow window;
     window.show();
     QTest::mouseClick(window.findChild<QPushButton*>(QStringLiteral("btnLeftMessage")), Qt::LeftButton);
@@ -486,12 +513,18 @@ void TestUninstaller::confirmStopsOnADriverFailure()
     QVERIFY(m_launches.isEmpty());
     QVERIFY(m_exits.isEmpty());
     QVERIFY(window.findChild<QRadioButton*>(QStringLiteral("radioUninstallApp"))->isChecked());
+    // No removal script was written and the install folder is untouched.
+    QCOMPARE(QDir(QDir::tempPath()).entryList({QStringLiteral("corvalen_uninstall_*")}), scripts);
+    QCOMPARE(snapshot(root), before);
 }
 
 void TestUninstaller::confirmRefusesAnotherFolder()
 {
     const QString other = m_dir.filePath(QStringLiteral("not an install"));
     QVERIFY(writeFile(other + QStringLiteral("/app/Orvane Corvalen"), "program", true));
+    // The folder check comes first: this installer would leave a mark if it ran.
+    QVERIFY(writeFile(other + QStringLiteral("/app/ZD77Installer"), "#!/bin/sh\ntouch \"$(dirname \"$0\")/ran\"\n",
+                      true));
     qputenv("ORV_INSTALL_ROOT", other.toUtf8());
     UninstallWindow window;
     window.show();
@@ -499,6 +532,7 @@ void TestUninstaller::confirmRefusesAnotherFolder()
     QVERIFY(window.findChild<QLabel*>(QStringLiteral("lblUninstallError"))->isVisible());
     QVERIFY(m_launches.isEmpty());
     QVERIFY(QFile::exists(other + QStringLiteral("/app/Orvane Corvalen")));
+    QVERIFY(!QFileInfo::exists(other + QStringLiteral("/app/ran")));
 }
 
 void TestUninstaller::scriptRunsForReal_data()
