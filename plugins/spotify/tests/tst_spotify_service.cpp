@@ -253,7 +253,11 @@ void TestSpotifyService::loginThroughTheBrowser()
     QVERIFY(m_service->isAccountLinked());
     QJsonObject config;
     m_service->getConfiguration(config);
-    QCOMPARE(config.value(KxSpotify::kFieldAccessToken).toString(), access);
+    // The loop may have refreshed the token meanwhile on a busy machine:
+    // the stored one is the login's or the fake's newest.
+    const QString stored = config.value(KxSpotify::kFieldAccessToken).toString();
+    const QString newest = m_services->spotify.call([](FakeSpotifyService& f) { return f.accessToken(); });
+    QVERIFY2(stored == access || stored == newest, qPrintable(stored));
     QCOMPARE(config.value(KxSpotify::kFieldClientSecret).toString(), kSecret);
     QCOMPARE(config.value(KxSpotify::kFieldUserEmail).toString(), QStringLiteral("listener@example.com"));
 
