@@ -13,7 +13,9 @@
 
 namespace TwitchTest {
 
-constexpr int kWaitMs = 10000;
+// Long enough for a machine that runs the whole suite at once: a wait only
+// lasts this long when what it waits for never comes.
+constexpr int kWaitMs = 20000;
 inline const QByteArray kSecret = QByteArrayLiteral("twitch-test-run-secret");
 
 // The proxy as the Twitch library's init leaves it: port, secret, the
