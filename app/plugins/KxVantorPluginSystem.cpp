@@ -19,6 +19,7 @@
 #include "KXPlugin.h"
 
 #include <QtCore/QMutexLocker>
+#include <QtCore/QPointer>
 
 #include <utility>
 
@@ -129,6 +130,23 @@ void KxVantorPluginSystem::setPluginInfoQueryService(std::shared_ptr<PluginInfoQ
 void KxVantorPluginSystem::append(IKnobController* controller)
 {
     d->knobs = controller ? controller->knobInstances() : nullptr;
+    if (!d->knobs) {
+        d->builtIn->setUnloadListener({});
+        return;
+    }
+    // The controller also serves the knob categories of the loaded libraries;
+    // their actions are dropped before their library is unloaded.
+    BuiltInPluginSystem* builtIn = d->builtIn.get();
+    d->knobs->setLibraryKnobMaker(
+        {[builtIn](const QString& category) { return builtIn->isLibraryKnob(category); },
+         [builtIn](const QString& category) { return builtIn->makeBuiltInPluginInstance(category, -1); }});
+    IKnobInstanceProvider* knobs = d->knobs;
+    QPointer<QObject> guard = dynamic_cast<QObject*>(knobs);
+    const bool guarded = !guard.isNull();
+    d->builtIn->setUnloadListener([knobs, guard, guarded](const QStringList& categories) {
+        if (!guarded || guard)
+            knobs->dropLibraryKnobs(categories);
+    });
 }
 
 void KxVantorPluginSystem::setSoundController(ISoundController* controller)
