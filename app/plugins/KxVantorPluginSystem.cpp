@@ -136,15 +136,24 @@ void KxVantorPluginSystem::append(IKnobController* controller)
     }
     // The controller also serves the knob categories of the loaded libraries;
     // their actions are dropped before their library is unloaded.
-    BuiltInPluginSystem* builtIn = d->builtIn.get();
+    // The controller may outlive the plug-in system: the maker then serves
+    // nothing.
+    QPointer<BuiltInPluginSystem> builtIn = d->builtIn.get();
     d->knobs->setLibraryKnobMaker(
-        {[builtIn](const QString& category) { return builtIn->isLibraryKnob(category); },
-         [builtIn](const QString& category) { return builtIn->makeBuiltInPluginInstance(category, -1); }});
+        {[builtIn](const QString& category) { return builtIn && builtIn->isLibraryKnob(category); },
+         [builtIn](const QString& category) -> KXPlugin* {
+             return builtIn ? builtIn->makeBuiltInPluginInstance(category, -1) : nullptr;
+         }});
+    // The libraries may be unloaded after the controller is gone (at the
+    // end of the program), so only a provider that can be watched is told.
     IKnobInstanceProvider* knobs = d->knobs;
     QPointer<QObject> guard = dynamic_cast<QObject*>(knobs);
-    const bool guarded = !guard.isNull();
-    d->builtIn->setUnloadListener([knobs, guard, guarded](const QStringList& categories) {
-        if (!guarded || guard)
+    if (guard.isNull()) {
+        d->builtIn->setUnloadListener({});
+        return;
+    }
+    d->builtIn->setUnloadListener([knobs, guard](const QStringList& categories) {
+        if (guard)
             knobs->dropLibraryKnobs(categories);
     });
 }
