@@ -134,10 +134,9 @@ void KxVantorPluginSystem::append(IKnobController* controller)
         d->builtIn->setUnloadListener({});
         return;
     }
-    // The controller also serves the knob categories of the loaded libraries;
-    // their actions are dropped before their library is unloaded.
-    // The controller may outlive the plug-in system: the maker then serves
-    // nothing.
+    // The controller also serves the knob categories of the loaded libraries
+    // and drops their actions before their library is unloaded. It may
+    // outlive the plug-in system: the maker then serves nothing.
     QPointer<BuiltInPluginSystem> builtIn = d->builtIn.get();
     d->knobs->setLibraryKnobMaker(
         {[builtIn](const QString& category) { return builtIn && builtIn->isLibraryKnob(category); },
