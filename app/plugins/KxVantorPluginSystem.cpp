@@ -19,6 +19,7 @@
 #include "KXPlugin.h"
 
 #include <QtCore/QMutexLocker>
+#include <QtCore/QPointer>
 
 #include <utility>
 
@@ -129,6 +130,31 @@ void KxVantorPluginSystem::setPluginInfoQueryService(std::shared_ptr<PluginInfoQ
 void KxVantorPluginSystem::append(IKnobController* controller)
 {
     d->knobs = controller ? controller->knobInstances() : nullptr;
+    if (!d->knobs) {
+        d->builtIn->setUnloadListener({});
+        return;
+    }
+    // The controller also serves the knob categories of the loaded libraries
+    // and drops their actions before their library is unloaded. It may
+    // outlive the plug-in system: the maker then serves nothing.
+    QPointer<BuiltInPluginSystem> builtIn = d->builtIn.get();
+    d->knobs->setLibraryKnobMaker(
+        {[builtIn](const QString& category) { return builtIn && builtIn->isLibraryKnob(category); },
+         [builtIn](const QString& category) -> KXPlugin* {
+             return builtIn ? builtIn->makeBuiltInPluginInstance(category, -1) : nullptr;
+         }});
+    // The libraries may be unloaded after the controller is gone (at the
+    // end of the program), so only a provider that can be watched is told.
+    IKnobInstanceProvider* knobs = d->knobs;
+    QPointer<QObject> guard = dynamic_cast<QObject*>(knobs);
+    if (guard.isNull()) {
+        d->builtIn->setUnloadListener({});
+        return;
+    }
+    d->builtIn->setUnloadListener([knobs, guard](const QStringList& categories) {
+        if (guard)
+            knobs->dropLibraryKnobs(categories);
+    });
 }
 
 void KxVantorPluginSystem::setSoundController(ISoundController* controller)

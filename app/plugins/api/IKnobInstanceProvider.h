@@ -7,6 +7,11 @@
 
 #include <QtCore/QJsonObject>
 #include <QtCore/QString>
+#include <QtCore/QStringList>
+
+#include <functional>
+
+class KXPlugin;
 
 class IKnobInstanceProvider
 {
@@ -26,4 +31,22 @@ public:
     // Hands the event to the action named by its "target"; the action may
     // write its answer into reply.
     virtual void sendEventToKnob(const QJsonObject& event, QJsonObject& reply) = 0;
+
+    // The knob categories of the plug-in libraries the program loaded: the
+    // plug-in system hands them over when it is appended. `serves` tells
+    // whether a loaded library lists the category as a knob; `make` returns a
+    // new, uninitialised action of that category (owned by the caller) or null.
+    struct LibraryKnobMaker
+    {
+        std::function<bool(const QString& category)> serves;
+        std::function<KXPlugin*(const QString& category)> make;
+    };
+    virtual void setLibraryKnobMaker(LibraryKnobMaker maker) { (void)maker; }
+    // Deletes the held actions of these categories: called before their
+    // library is unloaded. The number deleted.
+    virtual int dropLibraryKnobs(const QStringList& categories)
+    {
+        (void)categories;
+        return 0;
+    }
 };

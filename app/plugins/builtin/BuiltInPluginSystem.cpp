@@ -150,11 +150,37 @@ bool BuiltInPluginSystem::Impl::unloadDll(PackageInfo& record)
     if (it != loaders.end()) {
         if (it->second) {
             const PackageInfo own = it->second->getPackageInfo();
-            for (const BuiltInSystemPrivate::WidgetInfo& widget : own.subnode)
+            QStringList categories;
+            for (const BuiltInSystemPrivate::WidgetInfo& widget : own.subnode) {
                 widgetPackages.remove(widget.category);
+                categories.append(widget.category);
+            }
+            if (unloadListener && !categories.isEmpty())
+                unloadListener(categories);
             it->second->unload();
         }
         loaders.erase(it);
     }
     return true;
+}
+
+bool BuiltInPluginSystem::isLibraryKnob(const QString& category) const
+{
+    const auto package = d->widgetPackages.constFind(category);
+    if (package == d->widgetPackages.constEnd())
+        return false;
+    const BuiltInRuntimeLoader* loader = d->loaderOf(*package);
+    if (!loader)
+        return false;
+    const PackageInfo own = loader->getPackageInfo();
+    for (const BuiltInSystemPrivate::WidgetInfo& widget : own.subnode) {
+        if (widget.category == category)
+            return widget.type == QLatin1String("knob");
+    }
+    return false;
+}
+
+void BuiltInPluginSystem::setUnloadListener(std::function<void(const QStringList&)> listener)
+{
+    d->unloadListener = std::move(listener);
 }

@@ -15,6 +15,7 @@
 #include <QtCore/QPair>
 #include <QtCore/QSize>
 #include <QtCore/QString>
+#include <QtCore/QStringList>
 
 #include <functional>
 #include <memory>
@@ -59,6 +60,12 @@ public:
     // A new action owned by the caller, not initialised, or null. A layout
     // below 0 means none.
     KXPlugin* makeBuiltInPluginInstance(const QString& category, int layout);
+    // Whether an opened, enabled library lists the category with type "knob".
+    bool isLibraryKnob(const QString& category) const;
+    // Called with a library's action categories just before that library is
+    // unloaded (uninstall, upgrade, destruction), so that their actions go
+    // first. One listener; an empty function removes it.
+    void setUnloadListener(std::function<void(const QStringList& categories)> listener);
 
     // --- services ---
     void startServices(KxInterfaceRcc* rcc);

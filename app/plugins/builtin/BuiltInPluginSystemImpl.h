@@ -35,6 +35,7 @@ struct BuiltInPluginSystem::Impl
     QMap<QString, Maker> makers;          // filled by the built-in action makers
     QMap<QString, LayoutMaker> layoutMakers;
     QMap<QString, QString> widgetPackages; // action category -> package category
+    std::function<void(const QStringList&)> unloadListener;
     int port = 0;
     QString configDir;
     QString language;

@@ -311,6 +311,9 @@ public:
     QWidget* queryKnobPluginWidget(const QString&) override { return nullptr; }
     QWidget* queryKnobPropertyWidget(const QString&) override { return nullptr; }
 
+    void setLibraryKnobMaker(LibraryKnobMaker maker) override { libraryMaker = std::move(maker); }
+    LibraryKnobMaker libraryMaker;
+
     bool supports(const QString& category) override { return categories.contains(category); }
     QString createKnobInstance(const QString& id, const QString& category, const QJsonObject&) const override
     {

@@ -158,6 +158,7 @@ private slots:
     void makers();
     void libraryActions_data();
     void libraryActions();
+    void libraryKnobs();
 
     void services();
     void tasks();
@@ -344,6 +345,25 @@ void TestPluginsBuiltin::libraryActions()
     QCOMPARE(action->m_category, category);
     QCOMPARE(callsNamed(QStringLiteral("makeWidget")),
              QStringList{QStringLiteral("%1 makeWidget %2 %3").arg(madeBy, category).arg(layout)});
+}
+
+// Only an opened library's "knob" actions count as its knobs; the unload
+// listener hears a library's categories before the library goes.
+void TestPluginsBuiltin::libraryKnobs()
+{
+    auto system = start();
+    QVERIFY(system->isLibraryKnob(QStringLiteral("com.orvane.optivo.zoom")));
+    QVERIFY(!system->isLibraryKnob(QStringLiteral("com.orvane.optivo.snapshot")));
+    QVERIFY(!system->isLibraryKnob(QStringLiteral("com.orvane.system.input")));
+    QVERIFY(!system->isLibraryKnob(QStringLiteral("com.orvane.optivo.focus")));
+    std::unique_ptr<KXPlugin> action(system->makeBuiltInPluginInstance(QStringLiteral("com.orvane.optivo.zoom"), -1));
+    QVERIFY(action);
+    action.reset();
+
+    QList<QStringList> heard;
+    system->setUnloadListener([&heard](const QStringList& categories) { heard.append(categories); });
+    system.reset();
+    QVERIFY(heard.contains(QStringList{"com.orvane.optivo.snapshot", "com.orvane.optivo.zoom"}));
 }
 
 // --- services and tasks ----------------------------------------------------------

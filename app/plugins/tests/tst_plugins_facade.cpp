@@ -242,6 +242,7 @@ private slots:
     void secondInitRepeatsNothing();
     void exceptionPath();
     void deleteAllPlugins();
+    void libraryKnobMaker();
     void packageStartUp();
     void categories_data();
     void categories();
@@ -376,6 +377,27 @@ void TestPluginsFacade::exceptionPath()
     QCOMPARE(result, (QJsonObject{{"id", "a"}}));
     facade.reset();
     QCOMPARE(journalMatching("package system"), QStringList());
+}
+
+// Appending the knob controller hands it a maker for the knob actions of the
+// loaded libraries; it serves nothing once the plug-in system is gone.
+void TestPluginsFacade::libraryKnobMaker()
+{
+    FakeKnobs knobs;
+    auto facade = make();
+    facade->append(&knobs);
+    QVERIFY(knobs.libraryMaker.serves && knobs.libraryMaker.make);
+    QVERIFY(knobs.libraryMaker.serves(QStringLiteral("com.orvane.optivo.zoom")));
+    QVERIFY(!knobs.libraryMaker.serves(QStringLiteral("com.orvane.optivo.snapshot")));
+    QVERIFY(!knobs.libraryMaker.serves(QStringLiteral("com.orvane.system.input")));
+    std::unique_ptr<KXPlugin> action(knobs.libraryMaker.make(QStringLiteral("com.orvane.optivo.zoom")));
+    QVERIFY(action);
+    QCOMPARE(action->m_category, QStringLiteral("com.orvane.optivo.zoom"));
+    action.reset();
+
+    facade.reset();
+    QVERIFY(!knobs.libraryMaker.serves(QStringLiteral("com.orvane.optivo.zoom")));
+    QVERIFY(!knobs.libraryMaker.make(QStringLiteral("com.orvane.optivo.zoom")));
 }
 
 void TestPluginsFacade::deleteAllPlugins()

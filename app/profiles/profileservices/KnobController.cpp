@@ -82,7 +82,14 @@ void KnobController::createKnobMaker()
 bool KnobController::makeKnobAction(const QString& category, const QString& id, const QJsonObject& param) const
 {
     const KnobActionFactory factory = factories().value(category);
-    KXPlugin* action = factory ? factory() : nullptr;
+    KXPlugin* action = nullptr;
+    bool fromLibrary = false;
+    if (factory) {
+        action = factory();
+    } else if (m_library.serves && m_library.make && m_library.serves(category)) {
+        action = m_library.make(category);
+        fromLibrary = true;
+    }
     if (!action) {
         qCWarning(lcProfiles).noquote() << "TODO: KnobController::createKnobInstance"
                                         << "no knob action class for" << category;
@@ -92,7 +99,12 @@ bool KnobController::makeKnobAction(const QString& category, const QString& id, 
     // goes first so that it no longer reaches knobSentEvent.
     if (KXPlugin* old = m_knobs.take(id))
         destroyAction(old);
-    connect(action, &KXPlugin::eventSent, this, &KnobController::knobSentEvent);
+    // A library's action carries its own copy of KXPlugin's meta-object, so
+    // its signal is found by signature rather than by member pointer.
+    if (fromLibrary)
+        connect(action, SIGNAL(eventSent(QJsonObject)), this, SLOT(knobSentEvent(QJsonObject)));
+    else
+        connect(action, &KXPlugin::eventSent, this, &KnobController::knobSentEvent);
     const QJsonObject settings{{kPayload, param.value(kPayload).toObject()}};
     action->init(id, settings);
     action->m_category = category;
@@ -280,7 +292,7 @@ QJsonObject KnobController::unloadKnobs(const QString& profileId)
 bool KnobController::supports(const QString& category)
 {
     qCWarning(lcProfiles).noquote() << "TODO: KnobController::supports";
-    return m_makers.contains(category);
+    return m_makers.contains(category) || (m_library.serves && m_library.serves(category));
 }
 
 bool KnobController::exists(const QString& id)
@@ -296,10 +308,33 @@ QString KnobController::createKnobInstance(const QString& id, const QString& cat
         << id << category << request;
     const auto maker = m_makers.constFind(category);
     if (maker == m_makers.constEnd()) {
+        if (m_library.serves && m_library.serves(category))
+            return makeKnobAction(category, id, request) ? id : QString();
         qCWarning(lcProfiles).noquote() << "TODO: KnobController::createKnobInstance";
         return {};
     }
     return (*maker)(id, request) ? id : QString();
+}
+
+void KnobController::setLibraryKnobMaker(LibraryKnobMaker maker)
+{
+    m_library = std::move(maker);
+}
+
+int KnobController::dropLibraryKnobs(const QStringList& categories)
+{
+    int dropped = 0;
+    for (auto it = m_knobs.begin(); it != m_knobs.end();) {
+        KXPlugin* action = it.value();
+        if (action && categories.contains(action->m_category)) {
+            it = m_knobs.erase(it);
+            destroyAction(action);
+            ++dropped;
+        } else {
+            ++it;
+        }
+    }
+    return dropped;
 }
 
 int KnobController::deleteKnobInstance(const QString& id)

@@ -26,7 +26,10 @@ class KnobProfileSystem;
 // registerKnobAction(): PluginKnobAudioInput and PluginKnobAudioOutput, built
 // later with the built-in audio actions, do so at start-up; tests register a
 // recording action. A category whose factory is missing is still served for
-// placement, but no action is made for it (a warning is logged).
+// placement, but no action is made for it (a warning is logged). The knob
+// categories of a loaded plug-in library are served through the maker the
+// plug-in system sets (setLibraryKnobMaker); their actions are dropped before
+// the library goes.
 class KnobController : public QObject, public IKnobController, public IKnobInstanceProvider
 {
     Q_OBJECT
@@ -74,6 +77,8 @@ public:
     bool exists(const QString& id) override;
     int deleteKnobInstance(const QString& id) override;
     void sendEventToKnob(const QJsonObject& event, QJsonObject& reply) override;
+    void setLibraryKnobMaker(LibraryKnobMaker maker) override;
+    int dropLibraryKnobs(const QStringList& categories) override;
 
     // The store (owned); for tests and the settings backup's checks.
     KnobProfileSystem* profileSystem() const { return m_profiles.get(); }
@@ -94,4 +99,5 @@ private:
     // the plug-in system calls, hence mutable.
     mutable QMap<QString, KXPlugin*> m_knobs;
     QMap<QString, Maker> m_makers;
+    LibraryKnobMaker m_library;
 };

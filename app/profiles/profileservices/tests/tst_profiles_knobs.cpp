@@ -13,6 +13,7 @@
 #include <QtCore/QDirIterator>
 #include <QtCore/QJsonArray>
 #include <QtCore/QJsonDocument>
+#include <QtCore/QPointer>
 #include <QtCore/QRegularExpression>
 #include <QtCore/QSettings>
 #include <QtCore/QTemporaryDir>
@@ -594,6 +595,62 @@ private slots:
         QVERIFY(first.isNull());
         QCOMPARE(RecordingKnobAction::alive, 1);
         QCOMPARE(lastMade()->initSettings, QJsonObject({{"payload", object(R"({"p":1})")}}));
+    }
+
+    // A loaded library's knob category is served through the plug-in
+    // system's maker: its action is made, talks to the store, and goes when
+    // its library's categories are dropped; the audio knobs stay.
+    void libraryKnobCategoriesAreServed()
+    {
+        const QString zoom = QStringLiteral("com.orvane.optivo.zoom");
+        KnobController controller(nullptr, m_config);
+        controller.init();
+        QVERIFY(!controller.supports(zoom));
+        QCOMPARE(controller.createKnobInstance(QStringLiteral("k0"), zoom, {}), QString());
+
+        QStringList asked;
+        controller.setLibraryKnobMaker(
+            {[](const QString& category) { return category == QLatin1String("com.orvane.optivo.zoom"); },
+             [this, &asked](const QString& category) -> KXPlugin* {
+                 asked.append(category);
+                 auto* action = new RecordingKnobAction;
+                 m_made.append(action);
+                 return action;
+             }});
+        QVERIFY(controller.supports(zoom));
+        QVERIFY(!controller.supports(QStringLiteral("com.orvane.optivo.image")));
+        QVERIFY(controller.supports(kOutput));
+
+        const QString id =
+            controller.createKnob(zoom, 0, QString()).value("result").toObject().value("id").toString();
+        QCOMPARE(asked, QStringList{zoom});
+        QPointer<RecordingKnobAction> action = lastMade();
+        QVERIFY(controller.exists(id));
+        QCOMPARE(action->m_category, zoom);
+        emit action->eventSent(
+            {{"target", id},
+             {"event", QJsonObject{{"type", Ev::kSetSettingsEvent}, {"payload", object(R"({"value":250})")}}}});
+        QCOMPARE(controller.queryKnobList(QString()).at(0).toObject().value("payload").toObject(),
+                 object(R"({"value":250})"));
+        controller.createKnobInstance(QStringLiteral("k9"), QStringLiteral("com.orvane.optivo.image"), {});
+        QVERIFY(!controller.exists(QStringLiteral("k9")));
+
+        const QString audio =
+            controller.createKnob(kOutput, 1, QString()).value("result").toObject().value("id").toString();
+        QCOMPARE(RecordingKnobAction::alive, 2);
+        QCOMPARE(controller.dropLibraryKnobs({zoom, QStringLiteral("com.orvane.optivo.focus")}), 1);
+        QVERIFY(action.isNull());
+        QVERIFY(!controller.exists(id));
+        QVERIFY(controller.exists(audio));
+        QCOMPARE(RecordingKnobAction::alive, 1);
+        // The placement stays in the store; the next load makes it again.
+        QCOMPARE(controller.queryKnobList(QString()).size(), 2);
+        QCOMPARE(controller.dropLibraryKnobs({zoom}), 0);
+
+        // A maker that gives nothing leaves the knob without an action.
+        controller.setLibraryKnobMaker({[](const QString&) { return true; }, [](const QString&) { return nullptr; }});
+        QCOMPARE(controller.createKnobInstance(QStringLiteral("k1"), zoom, {}), QString());
+        QVERIFY(!controller.exists(QStringLiteral("k1")));
     }
 
     void restoreDefaultUnloadsItsKnobs()
