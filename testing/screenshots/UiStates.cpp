@@ -63,4 +63,5 @@ void registerUiStates(UiStateCatalogue& catalogue)
     registerSystemStates(catalogue);
     registerStreamlabsStates(catalogue);
     registerTwitchStates(catalogue);
+    registerTwitchLiveStates(catalogue);
 }

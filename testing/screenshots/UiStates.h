@@ -104,3 +104,7 @@ void registerStreamlabsStates(UiStateCatalogue& catalogue);
 // The Twitch plug-in through its delivered library: the clear chat face and
 // panel in their account states.
 void registerTwitchStates(UiStateCatalogue& catalogue);
+
+// The Twitch live widgets through the delivered library: the viewer and
+// follower counters, the chat box and their panels.
+void registerTwitchLiveStates(UiStateCatalogue& catalogue);
