@@ -1,11 +1,13 @@
-// What the Spotify plug-in reads from the Web API: reply bodies through the
-// reply readers. Nothing crashes, and every record made from a reply reads
-// back from its saved form unchanged. (The request handlers join this target
-// with the Web API client.)
+// What the Spotify plug-in reads from the Web API and the accounts service:
+// reply bodies through the client's body reader (the texts for what is not an
+// object), the token reader and the reply readers, and the bytes as a
+// Retry-After value. Nothing crashes, and every record made from a reply
+// reads back from its saved form unchanged.
 
 #include "FuzzSupport.h"
 
 #include "api/SpotifyApiCommand.h"
+#include "api/SpotifyApiReplies.h"
 
 #include <QtCore/QByteArray>
 #include <QtCore/QJsonDocument>
@@ -22,8 +24,16 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    const QJsonObject reply =
-        QJsonDocument::fromJson(QByteArray(reinterpret_cast<const char*>(data), qsizetype(size))).object();
+    const QByteArray bytes(reinterpret_cast<const char*>(data), qsizetype(size));
+    const SpotifyReplies::Body body = SpotifyReplies::parseBody(bytes);
+    FuzzSupport::check(body.error.isEmpty() || body.object.isEmpty(), "an error leaves no object");
+    FuzzSupport::check(body.error.isEmpty() || body.error.startsWith(QStringLiteral("invalid QJsonDocument")), "body error text");
+    const QJsonObject& reply = body.object;
+
+    const QJsonObject tokens = Impl::parseTokens(reply);
+    FuzzSupport::check(tokens.isEmpty() || !tokens.value(QStringLiteral("access_token")).toString().isEmpty(), "tokens have an access token");
+    FuzzSupport::check(tokens.size() <= 2, "only the two tokens");
+    FuzzSupport::check(Impl::retryAfterValue(bytes) >= 0 || bytes.trimmed().startsWith('-'), "Retry-After");
 
     const Player player = Impl::parsePlayer(reply);
     FuzzSupport::check(Player::fromJson(player.toJson()) == player, "player reads back");

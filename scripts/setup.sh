@@ -18,6 +18,7 @@ PACKAGES=(
   libmagick++-dev qtkeychain-qt6-dev libturbojpeg0-dev zlib1g-dev
   libx11-dev libxtst-dev libxcb1-dev libxcb-xtest0-dev libxcb-keysyms1-dev openbox xdg-utils file
   zip unzip xvfb xauth gnome-keyring dbus dbus-x11 libsecret-tools python3
+  libasound2-dev alsa-utils
 )
 
 missing=()

@@ -30,6 +30,22 @@ enum class WebViewLayout : int
     Layout5x4 = 5,
 };
 
+// Layouts of the YouTube count faces: two cells wide and two or one high.
+namespace YoutubeWatching {
+enum Layout : int
+{
+    Layout2x2 = 0, // face 308 x 224
+    Layout2x1 = 1, // face 308 x 108
+};
+}
+namespace YoutubeSubscribe {
+enum Layout : int
+{
+    Layout2x2 = 0,
+    Layout2x1 = 1,
+};
+}
+
 // Layouts of the Twitch viewer and follower counters, in the order of the
 // plug-in's manifest.
 namespace TwitchViewer {

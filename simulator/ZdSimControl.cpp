@@ -216,7 +216,7 @@ QString audioCommand(const QStringList& words)
     if (command != QLatin1String("audio-feed"))
         return QStringLiteral("error unknown command ") + command;
     static const QString usage =
-        QStringLiteral("error usage: audio-feed <serial> <creator|audience|chatmic> silence|sine <hz> <amplitude>|loop <system|game|chat>");
+        QStringLiteral("error usage: audio-feed <serial> <creator|audience|chatmic> silence|sine <hz> <amplitude>|loop <system|game|chat> [delay frames]");
     if (words.size() < 4)
         return usage;
     const int stream = inStreams.indexOf(words.at(2));
@@ -234,11 +234,17 @@ QString audioCommand(const QStringList& words)
         feed.amplitude = words.at(5).toDouble(&okA);
         if (!okF || !okA || !(feed.frequency > 0) || !(feed.amplitude >= 0) || feed.amplitude > 1)
             return QStringLiteral("error bad sine, a frequency above 0 and an amplitude 0 to 1");
-    } else if (kind == QLatin1String("loop") && words.size() == 5) {
+    } else if (kind == QLatin1String("loop") && (words.size() == 5 || words.size() == 6)) {
         feed.kind = UsbAudioFunction::Feed::Loop;
         feed.loopStream = outStreams.indexOf(words.at(4));
         if (feed.loopStream < 0)
             return QStringLiteral("error unknown stream ") + words.at(4);
+        if (words.size() == 6) {
+            bool ok = false;
+            feed.loopDelay = words.at(5).toLongLong(&ok);
+            if (!ok || feed.loopDelay < 0 || feed.loopDelay > UsbAudioFunction::kCaptureFrames)
+                return QStringLiteral("error bad loop delay, 0 to %1 frames").arg(UsbAudioFunction::kCaptureFrames);
+        }
     } else {
         return usage;
     }

@@ -205,8 +205,18 @@ QList<UsbAudioFunction::OutTransfer> UsbAudioFunction::outTransfers() const { LO
 void UsbAudioFunction::setFeed(int inStream, const Feed& feed)
 {
     LOCKED;
-    if (inStream >= 0 && inStream <= 2)
-        m_feeds[inStream] = feed;
+    if (inStream < 0 || inStream > 2)
+        return;
+    m_feeds[inStream] = feed;
+    if (feed.kind == Feed::Loop && feed.loopDelay >= 0) {
+        // The IN stream's next frame plays the OUT frame that arrives a
+        // delay from now, whatever the two streams counted before.
+        const int s = qBound(0, feed.loopStream, 2);
+        m_feeds[inStream].loopOffset =
+            qint64(m_captureFrames[s]) - qint64(m_inPosition[inStream]) - feed.loopDelay;
+    } else {
+        m_feeds[inStream].loopOffset = 0;
+    }
 }
 
 UsbAudioFunction::Stats UsbAudioFunction::stats() const
@@ -526,9 +536,11 @@ quint32 UsbAudioFunction::feedWord(int stream, quint64 frame, int channel) const
     case Feed::Loop: {
         const int s = qBound(0, feed.loopStream, 2);
         const quint64 total = m_captureFrames[s];
-        if (m_capture[s].isEmpty() || frame >= total || total - frame > quint64(kCaptureFrames))
+        const qint64 looped = qint64(frame) + feed.loopOffset;
+        if (m_capture[s].isEmpty() || looped < 0 || quint64(looped) >= total
+            || total - quint64(looped) > quint64(kCaptureFrames))
             return 0;
-        return m_capture[s][qsizetype((frame % kCaptureFrames) * 2 + quint64(channel))];
+        return m_capture[s][qsizetype((quint64(looped) % kCaptureFrames) * 2 + quint64(channel))];
     }
     }
     return 0;

@@ -55,7 +55,11 @@ public:
         double frequency = 0;     // Sine: Hz
         double amplitude = 0;     // Sine: fraction of full scale, 0..1
         QVector<quint32> words;   // Words: ring-order words, two per frame, repeated
-        int loopStream = System;  // Loop: the OUT stream whose captured frames it plays
+        int loopStream = System;  // Loop: the OUT stream whose captured frames it plays:
+        // IN frame n plays OUT frame n, or, with a delay of d frames (d >= 0),
+        // each OUT frame d frames after it arrived, counted from the setFeed
+        qint64 loopDelay = -1;
+        qint64 loopOffset = 0;    // OUT frame = IN frame + offset (set by setFeed)
     };
 
     // One OUT transfer as it reached the function.

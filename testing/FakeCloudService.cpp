@@ -11,6 +11,7 @@
 #include <QtCore/QJsonDocument>
 #include <QtCore/QSettings>
 #include <QtCore/QUrl>
+#include <QtCore/QUrlQuery>
 
 FakeCloudService::FakeCloudService(QObject* parent) : QObject(parent) {}
 
@@ -34,6 +35,27 @@ bool FakeCloudService::start()
     setReply(packageFeedbackListPath(), {{QStringLiteral("results"), QJsonArray()}});
     setReply(feedbackScorePath(), {{QStringLiteral("message"), QStringLiteral("success")}});
     m_server.setRoute(probeSitePath(), 200, QByteArrayLiteral("<html><body>up</body></html>"), "text/html");
+    // The Spotify relay page: on to the address in `state`, the code (or
+    // the refusal) added to its query.
+    m_server.setHandler([](const LoopbackHttpServer::Request& request) -> std::optional<LoopbackHttpServer::Route> {
+        const QUrl url(QString::fromLatin1(request.target));
+        if (url.path() != spotifyRelayPath())
+            return std::nullopt;
+        const QUrlQuery query(url);
+        const QString state = query.queryItemValue(QStringLiteral("state"), QUrl::FullyDecoded);
+        LoopbackHttpServer::Route route;
+        if (!state.startsWith(QLatin1String("http://127.0.0.1:"))) {
+            route.status = 400;
+            route.body = "bad state";
+            return route;
+        }
+        const char* item = query.hasQueryItem(QStringLiteral("code")) ? "code" : "error";
+        const QString value = query.queryItemValue(QLatin1String(item), QUrl::FullyDecoded);
+        route.status = 302;
+        route.location = state.toUtf8() + (state.contains(QLatin1Char('?')) ? "&" : "?") + item + '='
+                         + QUrl::toPercentEncoding(value);
+        return route;
+    });
     return true;
 }
 

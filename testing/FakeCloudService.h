@@ -4,7 +4,8 @@
 // settable replies and keeps a log of the requests it received. Started, it
 // answers each fixed path with a plausible reply; paths that carry an id
 // (checks, accounts, streams, related addresses) answer once a test sets
-// them. Unknown paths get 404.
+// them. Unknown paths get 404. The Spotify relay page sends the browser on to
+// the loopback address in its `state`, with the code added.
 //
 // pointCloudHostsAt() points every host of the "CloudHosts" settings group at
 // the fake (the running process's addresses, and optionally its settings
@@ -56,6 +57,8 @@ public:
     static QString packageFeedbackListPath() { return QStringLiteral("/api/v2/package/user/feedback/list/"); }
     static QString feedbackScorePath() { return QStringLiteral("/api/v2/package/feedback/score/"); }
     static QString downloadCountPath(const QString& id) { return QStringLiteral("/api/v2/package/inc_download_num/") + id + QLatin1Char('/'); }
+    // The maker's relay page of the Spotify login (on the web-site host).
+    static QString spotifyRelayPath() { return QStringLiteral("/oauth/auth_v2.0.php"); }
     // The home page of the public site of the reachability probe.
     static QString probeSitePath() { return QStringLiteral("/"); }
 

@@ -7,7 +7,7 @@
 
 #include "actions/multiaction/MultiActionController.h"
 
-#include "cloud/account/CheckNetworkState.h"
+#include "cloud/account/NetworkProbe.h"
 #include "cloud/account/CloudMemberController.h"
 #include "cloud/diagnostics/CloudSuggestFeedbackAgent.h"
 #include "cloud/diagnostics/SystemInfoCollection.h"
@@ -204,7 +204,7 @@ int AppEntry::run(int argc, char** argv, const Hooks& hooks)
     // The program's neighbours of the application object outlive it.
     auto multiAction = std::make_unique<MultiActionController>();
     std::unique_ptr<CloudMemberController> cloudMember;
-    std::unique_ptr<CheckNetworkState> networkProbe;
+    std::unique_ptr<NetworkProbe> networkProbe;
     std::unique_ptr<CloudSuggestFeedbackAgent> feedbackAgent;
     std::unique_ptr<SystemInfoCollection> systemInfo;
     std::unique_ptr<WidgetStoreController> widgetStore;
@@ -223,7 +223,7 @@ int AppEntry::run(int argc, char** argv, const Hooks& hooks)
     neighbours.cloudAccount = cloudMember.get();
     // The account check asks it from the connection flow; its answers come
     // from the event loop.
-    networkProbe = std::make_unique<CheckNetworkState>();
+    networkProbe = std::make_unique<NetworkProbe>();
     neighbours.networkProbe = networkProbe.get();
     // The diagnostics: the system description, the support folder, the
     // software scan and the feedback upload.
@@ -268,7 +268,10 @@ int AppEntry::run(int argc, char** argv, const Hooks& hooks)
         qCInfo(lcHub) << "Html debug option is disabled";
     }
 
-    OrvLoginItem::setLoginItemEnabled(QString::fromLatin1(kLoginHelperId), true);
+    // The login item starts the login helper when it lies beside the program, else the program itself.
+    const QString loginHelper = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("VantorLoginHelper"));
+    OrvLoginItem::setLoginItemEnabled(QString::fromLatin1(kLoginHelperId), true,
+                                      QFileInfo(loginHelper).isExecutable() ? loginHelper : QString());
 
     OrvSleepWatcher sleepWatcher;
     connectSleepWatcher(sleepWatcher, *app);
@@ -310,14 +313,16 @@ int AppEntry::run(int argc, char** argv, const Hooks& hooks)
     HostAudio::System::instance().detachServerPlugIn();
     manager->deleteLater();
     qCInfo(lcHub) << "Corvalen int main() last line";
-    OrvLogger::close();
 
     widgetStore->setWindow(nullptr);
     storeWindow.reset();
     const bool restart = app->restartRequested();
     const QString program = QCoreApplication::applicationFilePath();
-    // The old process rolls back and lets go of its locks first.
+    // The old process rolls back and lets go of its locks first. The log
+    // stays open through the teardown (the plug-in services stop there) and
+    // closes before a restarted program rotates it.
     app.reset();
+    OrvLogger::close();
     if (restart && !MainController::startRestartedInstance(program))
         qCWarning(lcHub) << "could not start the application again" << program;
     return result;

@@ -202,13 +202,22 @@ public:
         m_extra.insert(QStringLiteral("PATH"), folder + QLatin1Char(':') + path);
     }
 
-    // One action stored on a function key.
+    // One action stored on a function key, or, with the slot "widget", on
+    // the touch cells of page `page` from column `key`, row `y`, w x h cells wide
+    // and high, in the layout of that number.
     struct KeyAction
     {
         QString id;
         QString category;
         QJsonObject payload;
-        int key = 0; // function key 0 to 3
+        int key = 0; // function key 0 to 3, or the first column
+        QString slot = QStringLiteral("function_key");
+        int y = 0;
+        int w = 1;
+        int h = 1;
+        int layout = 0;
+        QString type = QStringLiteral("hotkey");
+        int page = 0; // the panel shows page 2 first
     };
 
     // The home's hot-key store with one profile, current, whose function
@@ -234,14 +243,15 @@ public:
             s.setValue(QStringLiteral("id"), a.id);
             s.setValue(QStringLiteral("category"), a.category);
             s.setValue(QStringLiteral("packageId"), QString());
-            s.setValue(QStringLiteral("type"), QStringLiteral("hotkey"));
-            s.setValue(QStringLiteral("slot"), QStringLiteral("function_key"));
+            s.setValue(QStringLiteral("type"), a.type);
+            s.setValue(QStringLiteral("slot"), a.slot);
             s.setValue(QStringLiteral("groupId"), QString());
-            s.setValue(QStringLiteral("page"), 0);
+            s.setValue(QStringLiteral("page"), a.page);
             s.setValue(QStringLiteral("x"), a.key);
-            s.setValue(QStringLiteral("y"), 0);
-            s.setValue(QStringLiteral("w"), 1);
-            s.setValue(QStringLiteral("h"), 1);
+            s.setValue(QStringLiteral("y"), a.y);
+            s.setValue(QStringLiteral("w"), a.w);
+            s.setValue(QStringLiteral("h"), a.h);
+            s.setValue(QStringLiteral("layout"), a.layout);
             s.setValue(QStringLiteral("payload"), QJsonDocument(a.payload).toJson(QJsonDocument::Compact));
         }
         s.endArray();
@@ -356,7 +366,15 @@ public:
     bool stop(QProcess& app, int* exitCode)
     {
         m_exitReport.clear();
-        ::kill(pid_t(app.processId()), SIGTERM);
+        // A program that has already ended has no id: kill(0) would signal
+        // the whole process group, the test runner with it.
+        const qint64 pid = app.processId();
+        if (pid <= 0) {
+            app.waitForFinished(1000);
+            *exitCode = app.exitStatus() == QProcess::NormalExit ? app.exitCode() : -1;
+            return app.state() == QProcess::NotRunning;
+        }
+        ::kill(pid_t(pid), SIGTERM);
         QElapsedTimer timer;
         timer.start();
         while (!app.waitForFinished(20)) {

@@ -298,6 +298,13 @@ void TestRunningApp::comesUpWithoutController()
             < log().indexOf(QStringLiteral("showWidgetById] 214")));
     QCOMPARE(m_app.state(), QProcess::Running);
 
+    // The login item starts the login helper that lies beside the program.
+    QFile entry(m_run.home() + QStringLiteral("/.config/autostart/com.orvane.Orvane-Corvalen-Helper.desktop"));
+    QVERIFY(entry.open(QIODevice::ReadOnly));
+    const QString exec = QString::fromUtf8(entry.readAll());
+    QVERIFY2(exec.contains(QFileInfo(QStringLiteral(ORV_SIM_EXECUTABLE)).path() + QStringLiteral("/VantorLoginHelper")),
+             qPrintable(exec));
+
     // As root the log says once why the web engine runs without its sandbox.
     const QString noSandbox = QStringLiteral("[WebEngine] The web engine runs without its sandbox");
     QCOMPARE(log().count(noSandbox), ::geteuid() == 0 ? 1 : 0);

@@ -73,8 +73,7 @@ public:
         // The multi-action editor's question before a widget is downloaded.
         MultiActionLeave, // no parent; answers 1 leave, 0 stay
         // The linked-accounts page's notice that the one Spotify account is
-        // listed already; made by the Spotify account dialogs (later work,
-        // "Spotify service").
+        // listed already; DialogSpotifyWarning of the Spotify account dialogs.
         SpotifyWarning, // no parent; run application-modal; only closes
     };
 

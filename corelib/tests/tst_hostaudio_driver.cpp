@@ -6,6 +6,7 @@
 
 #include "AudioMixerBigSur.h"
 #include "DriverProgramFixture.h"
+#include "DriverRegistryProbe.h"
 #include "HostAudio.h"
 #include "HostOs.h"
 #include "IOKit.h"
@@ -36,30 +37,6 @@ QList<ObjectId> bridged()
     return out;
 }
 
-// The rate the driver publishes in its registry; 0 when unreadable.
-qint64 publishedRate()
-{
-    io_iterator_t existing = 0;
-    IOServiceGetMatchingServices(kIOMainPortDefault, IOServiceNameMatching("ZD77Driver"), &existing);
-    io_service_t service = IOIteratorNext(existing);
-    IOObjectRelease(existing);
-    CFMutableDictionaryRef props = nullptr;
-    int64_t published = 0;
-    if (service && IORegistryEntryCreateCFProperties(service, &props, nullptr, 0) == kIOReturnSuccess) {
-        CFStringRef userKey = CFStringCreateWithCString(nullptr, kIOUserServicePropertiesKey, 0);
-        CFStringRef rateKey = CFStringCreateWithCString(nullptr, "sample rate", 0);
-        auto user = static_cast<CFDictionaryRef>(CFDictionaryGetValue(props, userKey));
-        if (user)
-            if (auto n = static_cast<CFNumberRef>(CFDictionaryGetValue(user, rateKey)))
-                CFNumberGetValue(n, kCFNumberSInt64Type, &published);
-        CFRelease(rateKey);
-        CFRelease(userKey);
-        CFRelease(props);
-    }
-    if (service)
-        IOObjectRelease(service);
-    return published;
-}
 
 bool allAt(double rate)
 {
@@ -169,7 +146,7 @@ void TestHostAudioDriver::coreFormatsThroughTheDriver()
     QCOMPARE(got, version);
 
     QCOMPARE(d.hostAudio().setAudioFormat(AudioFormat{96000, 24, 2}), 0);
-    QTRY_COMPARE_WITH_TIMEOUT(publishedRate(), qint64(96000), 15000);
+    QTRY_COMPARE_WITH_TIMEOUT(publishedDriverRate(), qint64(96000), 15000);
     QTRY_VERIFY_WITH_TIMEOUT(allAt(96000), 15000);
     QTRY_COMPARE_WITH_TIMEOUT(changed.size(), 1, 15000);
     QCOMPARE(changed.first().first().value<AudioFormat>().sampleRate, 96000u);
@@ -179,7 +156,7 @@ void TestHostAudioDriver::coreFormatsThroughTheDriver()
 
     // And back.
     QCOMPARE(d.hostAudio().setAudioFormat(AudioFormat{48000, 24, 2}), 0);
-    QTRY_COMPARE_WITH_TIMEOUT(publishedRate(), qint64(48000), 15000);
+    QTRY_COMPARE_WITH_TIMEOUT(publishedDriverRate(), qint64(48000), 15000);
     QTRY_VERIFY_WITH_TIMEOUT(allAt(48000), 15000);
 }
 

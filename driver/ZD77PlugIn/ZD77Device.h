@@ -83,6 +83,9 @@ public:
     kern_return_t StopHardware();
 
 private:
+    // The I/O benchmark gives a device memory of its own in place of the driver's.
+    friend class ZD77DeviceBench;
+
     bool HasDeviceProperty(const AudioObjectPropertyAddress& address) const;
     uint32_t DeviceDataSize(const AudioObjectPropertyAddress& address) const;
     void GetDeviceData(const AudioObjectPropertyAddress& address, uint32_t dataSize, uint32_t& outDataSize,

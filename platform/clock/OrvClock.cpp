@@ -41,5 +41,24 @@ QDeadlineTimer OrvClock::deadline(qint64 ms)
 
 void OrvClock::singleShot(qint64 ms, const QObject* context, std::function<void()> fn)
 {
+    // A timer owned by the context, so that a pending wait goes with it. A
+    // timer of QTimer::singleShot stays under the event dispatcher until it
+    // fires, also when its context is gone, and keeps the function: one made
+    // by a plug-in library would outlive the library's code and crash the
+    // program when the dispatcher is destroyed.
+    if (context && context->thread() == QThread::currentThread()) {
+        const qint64 wait = scaled(ms);
+        auto* timer = new QTimer(const_cast<QObject*>(context));
+        timer->setSingleShot(true);
+        // As QTimer::singleShot chooses: precise below 2 s (a coarse timer
+        // may fire early).
+        timer->setTimerType(wait >= 2000 ? Qt::CoarseTimer : Qt::PreciseTimer);
+        QObject::connect(timer, &QTimer::timeout, timer, [timer, fn = std::move(fn)] {
+            timer->deleteLater();
+            fn();
+        });
+        timer->start(std::chrono::milliseconds(wait));
+        return;
+    }
     QTimer::singleShot(std::chrono::milliseconds(scaled(ms)), context, std::move(fn));
 }

@@ -6,7 +6,9 @@
 #include <QtCore/QXmlStreamReader>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
+#include <cmath>
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -14,10 +16,23 @@
 #include <dlfcn.h>
 #include <time.h>
 
+// The host table the plug-in keeps. A loaded plug-in keeps its reference
+// and its threads for the rest of the process, so the table outlives its
+// host: a host that initialised a plug-in leaves its table behind, with no
+// owner, when it is destroyed, and the plug-in's later calls find no host.
 struct AudioServerHost::Table
 {
     AudioServerPlugInHostInterface host; // first: the host reference points here
-    AudioServerHost* owner;
+    std::recursive_mutex mutex;          // guards owner; held through every call into the host
+    AudioServerHost* owner = nullptr;
+};
+
+struct AudioServerHost::Caller
+{
+    std::unique_lock<std::recursive_mutex> lock;
+    AudioServerHost* self = nullptr;
+    AudioServerHost* operator->() const { return self; }
+    explicit operator bool() const { return self != nullptr; }
 };
 
 namespace {
@@ -176,6 +191,12 @@ AudioServerHost::AudioServerHost() : m_table(new Table)
 
 AudioServerHost::~AudioServerHost()
 {
+    {
+        std::lock_guard<std::recursive_mutex> alive(m_table->mutex);
+        m_table->owner = nullptr;
+    }
+    if (m_tableHandedOut)
+        (void)m_table.release(); // the plug-in still holds it
     std::vector<std::thread> workers;
     {
         std::lock_guard<std::mutex> lock(m_mutex);
@@ -226,6 +247,7 @@ bool AudioServerHost::load(const std::string& bundleFolder, std::string* error)
     if ((*unknown)->QueryInterface(made, uuidBytes(kAudioServerPlugInDriverInterfaceUUIDString), &asked) != 0 || !asked)
         return fail("the plug-in has no driver interface");
     auto* driver = static_cast<AudioServerPlugInDriverRef>(asked);
+    m_tableHandedOut = true;
     const OSStatus r = (*driver)->Initialize(driver, &m_table->host);
     if (r != 0)
         return fail("Initialize failed with " + std::to_string(r));
@@ -247,7 +269,7 @@ OSStatus AudioServerHost::startIO(AudioObjectID device, uint32_t clientID)
     return r;
 }
 
-OSStatus AudioServerHost::runCycle(AudioObjectID device, uint32_t frames, void* buffer)
+OSStatus AudioServerHost::lookUpIOTarget(AudioObjectID device, IOTarget* target) const
 {
     if (!m_driver)
         return kAudioHardwareNotRunningError;
@@ -267,7 +289,6 @@ OSStatus AudioServerHost::runCycle(AudioObjectID device, uint32_t frames, void* 
     uint32_t isInput = 0;
     if ((r = (*d)->GetPropertyData(d, stream, 0, &direction, 0, nullptr, sizeof isInput, &size, &isInput)) != 0)
         return r;
-    const bool input = isInput == 1;
     const AudioObjectPropertyAddress rateAddress{CAFourCC("nsrt"), kAudioObjectPropertyScopeGlobal,
                                                  kAudioObjectPropertyElementMain};
     Float64 rate = 0;
@@ -276,25 +297,51 @@ OSStatus AudioServerHost::runCycle(AudioObjectID device, uint32_t frames, void* 
         return r;
     if (!(rate > 0))
         return kAudioHardwareIllegalOperationError;
+    *target = IOTarget{device, stream, isInput == 1, rate};
+    return kAudioHardwareNoError;
+}
 
+uint64_t AudioServerHost::now()
+{
+    timespec ts{};
+    clock_gettime(CLOCK_MONOTONIC, &ts);
+    return uint64_t(ts.tv_sec) * 1000000000ull + uint64_t(ts.tv_nsec);
+}
+
+OSStatus AudioServerHost::runCycle(AudioObjectID device, uint32_t frames, void* buffer)
+{
+    IOTarget target;
+    const OSStatus r = lookUpIOTarget(device, &target);
+    if (r != 0)
+        return r;
+    return runCycle(target, frames, buffer, 0);
+}
+
+OSStatus AudioServerHost::runCycle(const IOTarget& target, uint32_t frames, void* buffer, uint64_t now)
+{
+    if (!m_driver)
+        return kAudioHardwareNotRunningError;
+    if (!(target.rate > 0))
+        return kAudioHardwareIllegalOperationError;
+    auto* d = m_driver;
+    const AudioObjectID device = target.device;
     Float64 zeroSample = 0;
     uint64_t zeroHost = 0;
     uint64_t seed = 0;
-    r = (*d)->GetZeroTimeStamp(d, device, 0, &zeroSample, &zeroHost, &seed);
+    OSStatus r = (*d)->GetZeroTimeStamp(d, device, 0, &zeroSample, &zeroHost, &seed);
     if (r != 0)
         return r;
-    if (input && zeroSample == 0 && zeroHost == 0) {
+    if (target.input && zeroSample == 0 && zeroHost == 0) {
         std::memset(buffer, 0, size_t(frames) * 8);
         return kAudioHardwareNoError;
     }
-    timespec ts{};
-    clock_gettime(CLOCK_MONOTONIC, &ts);
-    const uint64_t now = uint64_t(ts.tv_sec) * 1000000000ull + uint64_t(ts.tv_nsec);
-    const Float64 ticksPerFrame = 1.0e9 / rate;
-    const Float64 current = zeroSample + (Float64(now) - Float64(zeroHost)) / ticksPerFrame;
+    if (now == 0)
+        now = AudioServerHost::now();
+    const Float64 ticksPerFrame = 1.0e9 / target.rate;
+    const Float64 current = std::floor(zeroSample + (Float64(now) - Float64(zeroHost)) / ticksPerFrame + 0.5);
 
     AudioServerPlugInIOCycleInfo cycle{};
-    cycle.mIOCycleCounter = ++m_cycles;
+    cycle.mIOCycleCounter = m_cycles.fetch_add(1, std::memory_order_relaxed) + 1;
     cycle.mNominalIOBufferFrameSize = frames;
     cycle.mCurrentTime.mSampleTime = current;
     cycle.mCurrentTime.mHostTime = now;
@@ -302,7 +349,7 @@ OSStatus AudioServerHost::runCycle(AudioObjectID device, uint32_t frames, void* 
     cycle.mOutputTime.mSampleTime = current + frames;
     cycle.mMainHostTicksPerFrame = ticksPerFrame;
     cycle.mDeviceHostTicksPerFrame = ticksPerFrame;
-    const uint32_t operation = input ? CAFourCC("read") : CAFourCC("rite");
+    const uint32_t operation = target.input ? CAFourCC("read") : CAFourCC("rite");
     bool willDo = false;
     bool inPlace = false;
     r = (*d)->WillDoIOOperation(d, device, 0, operation, &willDo, &inPlace);
@@ -310,9 +357,57 @@ OSStatus AudioServerHost::runCycle(AudioObjectID device, uint32_t frames, void* 
         return r;
     if ((r = (*d)->BeginIOOperation(d, device, 0, operation, frames, &cycle)) != 0)
         return r;
-    r = (*d)->DoIOOperation(d, device, stream, 0, operation, frames, &cycle, buffer, nullptr);
+    r = (*d)->DoIOOperation(d, device, target.stream, 0, operation, frames, &cycle, buffer, nullptr);
     const OSStatus end = (*d)->EndIOOperation(d, device, 0, operation, frames, &cycle);
     return r != 0 ? r : end;
+}
+
+AudioServerHost::IOThread::IOThread(AudioServerHost& host, const IOTarget& target, uint32_t frames,
+                                    IOClient& client)
+    : m_host(host), m_target(target), m_frames(frames), m_client(client), m_buffer(size_t(frames) * 8, 0)
+{
+    m_thread = std::thread([this] { run(); });
+}
+
+AudioServerHost::IOThread::~IOThread()
+{
+    stop();
+}
+
+void AudioServerHost::IOThread::stop()
+{
+    m_stop.store(true);
+    if (m_thread.joinable() && m_thread.get_id() != std::this_thread::get_id())
+        m_thread.join();
+}
+
+void AudioServerHost::IOThread::run()
+{
+    // The ring's length: a thread further behind than this has lost its place.
+    constexpr uint64_t kRingFrames = 16384;
+    const Float64 ticksPerFrame = m_target.rate > 0 ? 1.0e9 / m_target.rate : 0.0;
+    const uint64_t lostAfter = uint64_t(Float64(kRingFrames) * ticksPerFrame);
+    uint64_t origin = AudioServerHost::now();
+    uint64_t k = 0;
+    while (!m_stop.load(std::memory_order_acquire) && ticksPerFrame > 0) {
+        const uint64_t deadline = origin + uint64_t(std::llround(Float64(k) * Float64(m_frames) * ticksPerFrame));
+        timespec at{time_t(deadline / 1000000000ull), long(deadline % 1000000000ull)};
+        while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &at, nullptr) == EINTR) {
+        }
+        if (m_stop.load(std::memory_order_acquire))
+            break;
+        if (!m_target.input)
+            m_client.fillOutput(m_buffer.data(), m_frames);
+        const OSStatus r = m_host.runCycle(m_target, m_frames, m_buffer.data(), deadline);
+        m_client.cycleEnded(m_buffer.data(), m_frames, r);
+        m_cycles.fetch_add(1, std::memory_order_relaxed);
+        ++k;
+        const uint64_t late = AudioServerHost::now();
+        if (late > deadline + lostAfter) {
+            origin = late;
+            k = 0;
+        }
+    }
 }
 
 OSStatus AudioServerHost::stopIO(AudioObjectID device, uint32_t clientID)
@@ -329,15 +424,21 @@ OSStatus AudioServerHost::stopIO(AudioObjectID device, uint32_t clientID)
     return (*m_driver)->StopIO(m_driver, device, clientID);
 }
 
-AudioServerHost* AudioServerHost::from(AudioServerPlugInHostRef host)
+AudioServerHost::Caller AudioServerHost::from(AudioServerPlugInHostRef host)
 {
-    return host ? reinterpret_cast<const Table*>(host)->owner : nullptr;
+    Caller caller;
+    if (!host)
+        return caller;
+    auto* table = const_cast<Table*>(reinterpret_cast<const Table*>(host));
+    caller.lock = std::unique_lock<std::recursive_mutex>(table->mutex);
+    caller.self = table->owner;
+    return caller;
 }
 
 OSStatus AudioServerHost::onPropertiesChanged(AudioServerPlugInHostRef host, AudioObjectID object, uint32_t count,
                                               const AudioObjectPropertyAddress* addresses)
 {
-    AudioServerHost* self = from(host);
+    Caller self = from(host);
     if (!self || (count && !addresses))
         return kAudioHardwareIllegalOperationError;
     PropertiesChangedCall call{object, std::vector<AudioObjectPropertyAddress>(addresses, addresses + count),
@@ -374,7 +475,7 @@ void AudioServerHost::setRecording(bool on)
 
 OSStatus AudioServerHost::onCopyFromStorage(AudioServerPlugInHostRef host, CFStringRef key, CFTypeRef* data)
 {
-    AudioServerHost* self = from(host);
+    Caller self = from(host);
     if (!self || !key || !data)
         return kAudioHardwareIllegalOperationError;
     std::vector<char> name(size_t(CFStringGetLength(key)) + 1);
@@ -387,7 +488,7 @@ OSStatus AudioServerHost::onCopyFromStorage(AudioServerPlugInHostRef host, CFStr
 
 OSStatus AudioServerHost::onWriteToStorage(AudioServerPlugInHostRef host, CFStringRef key, CFTypeRef data)
 {
-    AudioServerHost* self = from(host);
+    Caller self = from(host);
     if (!self || !key || !data)
         return kAudioHardwareIllegalOperationError;
     std::vector<char> name(size_t(CFStringGetLength(key)) + 1);
@@ -402,7 +503,7 @@ OSStatus AudioServerHost::onWriteToStorage(AudioServerPlugInHostRef host, CFStri
 
 OSStatus AudioServerHost::onDeleteFromStorage(AudioServerPlugInHostRef host, CFStringRef key)
 {
-    AudioServerHost* self = from(host);
+    Caller self = from(host);
     if (!self || !key)
         return kAudioHardwareIllegalOperationError;
     std::vector<char> name(size_t(CFStringGetLength(key)) + 1);
@@ -419,14 +520,15 @@ OSStatus AudioServerHost::onDeleteFromStorage(AudioServerPlugInHostRef host, CFS
 OSStatus AudioServerHost::onRequestChange(AudioServerPlugInHostRef host, AudioObjectID device, uint64_t action,
                                           void* info)
 {
-    AudioServerHost* self = from(host);
+    Caller self = from(host);
     if (!self)
         return kAudioHardwareIllegalOperationError;
     std::lock_guard<std::mutex> lock(self->m_mutex);
     self->m_requests.push_back({device, action, info, std::this_thread::get_id(), currentLabel()});
     const size_t index = self->m_requests.size() - 1;
     // Performed later, on the host's own thread, as a server does.
-    self->m_workers.emplace_back([self, index] { self->perform(index); });
+    AudioServerHost* owner = self.self;
+    self->m_workers.emplace_back([owner, index] { owner->perform(index); });
     self->m_changed.notify_all();
     return 0;
 }

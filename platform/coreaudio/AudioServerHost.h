@@ -12,6 +12,7 @@
 
 #include <QtCore/QByteArray>
 
+#include <atomic>
 #include <condition_variable>
 #include <functional>
 #include <map>
@@ -61,6 +62,63 @@ public:
     // buffer is filled with silence and no operation runs.
     OSStatus runCycle(AudioObjectID device, uint32_t frames, void* buffer);
 
+    // What a device's cycles need, looked up once with property calls: its
+    // first stream, the stream's direction and the device's nominal rate.
+    struct IOTarget
+    {
+        AudioObjectID device = 0;
+        AudioObjectID stream = 0;
+        bool input = false;
+        Float64 rate = 0;
+    };
+    OSStatus lookUpIOTarget(AudioObjectID device, IOTarget* target) const;
+    // One cycle as runCycle, with the cycle's host time `now` (ns of
+    // CLOCK_MONOTONIC) given and no property call. The current sample time
+    // is rounded to a whole frame, so that cycles whose host times lie
+    // exactly `frames` frames apart cover the ring without gap or overlap.
+    OSStatus runCycle(const IOTarget& target, uint32_t frames, void* buffer, uint64_t now);
+
+    // What a free-running I/O thread hands its buffer to, on the I/O thread.
+    class IOClient
+    {
+    public:
+        virtual ~IOClient() = default;
+        // Output device, before the cycle: the frames to play.
+        virtual void fillOutput(void* buffer, uint32_t frames) = 0;
+        // After the cycle: its result and, on an input device, the frames read.
+        virtual void cycleEnded(const void* buffer, uint32_t frames, OSStatus status) = 0;
+    };
+    // The free-running I/O of one started device: a thread of its own runs
+    // a cycle of `frames` frames each time the nominal rate has moved on by
+    // that many frames, sleeping to absolute CLOCK_MONOTONIC deadlines; the
+    // deadline is the cycle's host time. A thread that falls a ring's worth
+    // of frames behind starts its clock again from the present. Stopping
+    // ends the thread before the next cycle.
+    class IOThread
+    {
+    public:
+        IOThread(AudioServerHost& host, const IOTarget& target, uint32_t frames, IOClient& client);
+        ~IOThread();
+        IOThread(const IOThread&) = delete;
+        IOThread& operator=(const IOThread&) = delete;
+        void stop();
+        uint64_t cycles() const { return m_cycles.load(std::memory_order_relaxed); }
+
+    private:
+        void run();
+        AudioServerHost& m_host;
+        const IOTarget m_target;
+        const uint32_t m_frames;
+        IOClient& m_client;
+        std::vector<uint8_t> m_buffer; // the cycle's frames, allocated once
+        std::atomic<bool> m_stop{false};
+        std::atomic<uint64_t> m_cycles{0};
+        std::thread m_thread;
+    };
+
+    // The host's monotonic clock in ns (the plug-in's host time).
+    static uint64_t now();
+
     struct PropertiesChangedCall
     {
         AudioObjectID object;
@@ -100,16 +158,20 @@ public:
 
 private:
     struct Table;
+    struct Caller;
     static OSStatus onPropertiesChanged(AudioServerPlugInHostRef host, AudioObjectID object, uint32_t count,
                                         const AudioObjectPropertyAddress* addresses);
     static OSStatus onCopyFromStorage(AudioServerPlugInHostRef host, CFStringRef key, CFTypeRef* data);
     static OSStatus onWriteToStorage(AudioServerPlugInHostRef host, CFStringRef key, CFTypeRef data);
     static OSStatus onDeleteFromStorage(AudioServerPlugInHostRef host, CFStringRef key);
     static OSStatus onRequestChange(AudioServerPlugInHostRef host, AudioObjectID device, uint64_t action, void* info);
-    static AudioServerHost* from(AudioServerPlugInHostRef host);
+    // The host behind a host reference, locked against its destruction for
+    // the length of the call; no host once it is gone.
+    static Caller from(AudioServerPlugInHostRef host);
     void perform(size_t request);
 
     std::unique_ptr<Table> m_table;
+    bool m_tableHandedOut = false; // a plug-in was given the table
     BundleInfo m_info;
     void* m_library = nullptr;
     AudioServerPlugInDriverRef m_driver = nullptr;
@@ -121,7 +183,7 @@ private:
     std::map<AudioObjectID, std::vector<uint32_t>> m_running; // clients with I/O started, per device
     std::map<std::string, CFTypeRef> m_storage;
     std::vector<std::thread> m_workers;
-    uint64_t m_cycles = 0; // cycles run so far
+    std::atomic<uint64_t> m_cycles{0}; // cycles run so far
     bool m_recording = true;
 
     // Guards the observers; held while one runs.

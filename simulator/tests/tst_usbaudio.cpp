@@ -435,6 +435,19 @@ void TestUsbAudio::patternComesBackThroughCaptureAndLoop()
         QCOMPARE(qint32(le32(in.buffer, at + 8)) >> 8, 2 * 100000 - f * 7 - 900000 * (f & 1));
         QCOMPARE(qint32(le32(in.buffer, at + 20)) >> 8, 3 * 100000 - f * 7 - 3 - 900000 * (f & 1));
     }
+
+    // With a delay: the next IN frame plays the OUT frame that arrives that
+    // many frames from now; 1536 frames back from the present is OUT frame 0.
+    QCOMPARE(ZdSim::controlCommand(QStringLiteral("audio-feed %1 audience loop game 1536").arg(kSerial)),
+             QStringLiteral("ok"));
+    Transfer next(h, 0x81, 16, 416, m_audio);
+    QCOMPARE(libusb_submit_transfer(next.t), 0);
+    m_audio->advanceMicroframes(16);
+    pump();
+    QCOMPARE(next.completions.size(), 1);
+    for (int f : {0, 5, 95})
+        QCOMPARE(qint32(le32(next.buffer, (f / 6) * 416 + (f % 6) * 32 + 8)) >> 8,
+                 2 * 100000 - f * 7 - 900000 * (f & 1));
 }
 
 void TestUsbAudio::altSettingZeroAndUnplugEndTheQueue()
@@ -476,6 +489,8 @@ void TestUsbAudio::controlLines_data()
     QTest::newRow("feed silence") << "audio-feed " + kSerial + " chatmic silence" << "ok";
     QTest::newRow("unknown serial") << QStringLiteral("audio-rate NOPE") << "error no such audio function";
     QTest::newRow("bad stream") << "audio-feed " + kSerial + " lounge silence" << "error unknown stream lounge";
+    QTest::newRow("bad loop delay") << "audio-feed " + kSerial + " creator loop system -5"
+                                    << "error bad loop delay, 0 to 1048576 frames";
     QTest::newRow("bad sine") << "audio-feed " + kSerial + " creator sine x 2" << "error bad sine, a frequency above 0 and an amplitude 0 to 1";
     QTest::newRow("bad loop") << "audio-feed " + kSerial + " creator loop mic" << "error unknown stream mic";
     QTest::newRow("capture bad path") << "audio-capture " + kSerial + " chat /nonexistent/x/y.raw" << "error cannot write";

@@ -16,6 +16,8 @@
 
 #include "KXPlugin.h"
 
+#include <QtWidgets/QLabel>
+
 #include <QtCore/QJsonArray>
 #include <QtCore/QJsonObject>
 #include <QtCore/QTemporaryDir>
@@ -275,5 +277,38 @@ void registerSystemStates(UiStateCatalogue& catalogue)
     catalogue.add(UiStateCatalogue::pageKey(MainWindow::PAGE_ZD77_PANEL, QStringLiteral("zd77panel")),
                   QStringLiteral("twitch-group-unfolded"), Model::Zd77, [](Context& ctx) {
                       return packageGroupInDrawer(ctx, QStringLiteral("com.orvane.twitch"), QStringLiteral("Twitch"));
+                  });
+    // The Spotify library's eight actions, translated: a title still a
+    // translation key fails the state.
+    catalogue.add(UiStateCatalogue::pageKey(MainWindow::PAGE_ZD77_PANEL, QStringLiteral("zd77panel")),
+                  QStringLiteral("spotify-group-unfolded"), Model::Zd77, [](Context& ctx) -> QWidget* {
+                      QWidget* view = packageGroupInDrawer(ctx, QStringLiteral("com.orvane.spotify"), QStringLiteral("Spotify"));
+                      if (!view)
+                          return nullptr;
+                      auto* list = view->findChild<QListWidget*>(QStringLiteral("listWidgetComDrawer"));
+                      const int row = packageRow(list, QStringLiteral("com.orvane.spotify"));
+                      int titles = 0;
+                      for (int r = row; r < list->count() && r <= row + 8; ++r) {
+                          QWidget* cell = list->itemWidget(list->item(r));
+                          if (r > row && qobject_cast<WidgetHotKeyNodeCell*>(cell))
+                              break;
+                          for (QLabel* label : cell ? cell->findChildren<QLabel*>() : QList<QLabel*>()) {
+                              if (label->text().contains(QLatin1String("LAB_"))) {
+                                  ctx.fail(QStringLiteral("an untranslated title: %1").arg(label->text()));
+                                  return nullptr;
+                              }
+                              titles += label->text().isEmpty() ? 0 : 1;
+                          }
+                      }
+                      if (titles < 8) {
+                          ctx.fail(QStringLiteral("the Spotify group shows %1 titles").arg(titles));
+                          return nullptr;
+                      }
+                      return view;
+                  });
+    // The YouTube library's three live actions.
+    catalogue.add(UiStateCatalogue::pageKey(MainWindow::PAGE_ZD77_PANEL, QStringLiteral("zd77panel")),
+                  QStringLiteral("youtube-group-unfolded"), Model::Zd77, [](Context& ctx) {
+                      return packageGroupInDrawer(ctx, QStringLiteral("com.orvane.youtube"), QStringLiteral("YouTube"));
                   });
 }

@@ -61,7 +61,10 @@ void registerUiStates(UiStateCatalogue& catalogue)
     registerStoreStates(catalogue);
     registerScreenStates(catalogue);
     registerSystemStates(catalogue);
+    registerUninstallerStates(catalogue);
     registerStreamlabsStates(catalogue);
     registerTwitchStates(catalogue);
+    registerSpotifyStates(catalogue);
+    registerYouTubeStates(catalogue);
     registerTwitchLiveStates(catalogue);
 }

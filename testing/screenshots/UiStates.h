@@ -61,6 +61,8 @@ void registerProfileDialogStates(UiStateCatalogue& catalogue);
 void registerGuideStates(UiStateCatalogue& catalogue);
 // The drawers' rows, the multi-layout picker and the audio routing table.
 void registerListCellStates(UiStateCatalogue& catalogue);
+// The uninstaller's windows and button.
+void registerUninstallerStates(UiStateCatalogue& catalogue);
 
 // The OBS and Streamlabs connection pages and the feedback page.
 void registerConnectionStates(UiStateCatalogue& catalogue);
@@ -104,6 +106,10 @@ void registerStreamlabsStates(UiStateCatalogue& catalogue);
 // The Twitch plug-in through its delivered library: the clear chat face and
 // panel in their account states.
 void registerTwitchStates(UiStateCatalogue& catalogue);
+void registerSpotifyStates(UiStateCatalogue& catalogue);
+// The YouTube live actions: the count faces, the chat face in its statuses
+// and with messages in each layout, and the three property views.
+void registerYouTubeStates(UiStateCatalogue& catalogue);
 
 // The Twitch live widgets through the delivered library: the viewer and
 // follower counters, the chat box and their panels.

@@ -3,7 +3,7 @@
 #include "cloud/diagnostics/DiagnosticsLog.h"
 
 #include "base/ZipThread.h"
-#include "cloud/account/CheckNetworkState.h"
+#include "cloud/account/NetworkProbe.h"
 #include "records/AppEventIds.h"
 
 #include "CloudServiceUrlManager.h"
@@ -254,7 +254,7 @@ void CloudSuggestFeedbackAgent::onReplyFinished(QNetworkReply* reply)
 
 bool CloudSuggestFeedbackAgent::isNetworkOnline()
 {
-    CheckNetworkState probe(nullptr);
+    NetworkProbe probe(nullptr);
     if (probe.isNetworkOnlineGoogle())
         return true;
     qCWarning(lcDiagnostics).noquote() << "CloudSuggestFeedbackAgent isOnline Ping Google Fail";

@@ -7,7 +7,7 @@
 
 #include "HubTestSupport.h"
 
-#include "cloud/account/CheckNetworkState.h"
+#include "cloud/account/NetworkProbe.h"
 #include "cloud/account/CloudMemberController.h"
 #include "records/AppEventIds.h"
 #include "settings/CommonSettingController.h"
@@ -80,7 +80,7 @@ private:
     QList<int> m_memberEvents; // the member controller's events, in order
     FakeCloudService m_cloud;
     std::unique_ptr<CloudMemberController> m_member;
-    std::unique_ptr<CheckNetworkState> m_probe;
+    std::unique_ptr<NetworkProbe> m_probe;
     CommonSettingController* m_settings = nullptr;
 };
 
@@ -100,7 +100,7 @@ void TestHubCloudMember::initTestCase()
     m_member = std::make_unique<CloudMemberController>();
     connect(m_member.get(), &CloudMemberController::eventDidDispatch, this,
             [this](QObject*, int id, const QVariant&) { m_memberEvents << id; });
-    m_probe = std::make_unique<CheckNetworkState>();
+    m_probe = std::make_unique<NetworkProbe>();
     HubNeighbours n;
     n.cloudAccount = m_member.get();
     n.networkProbe = m_probe.get();

@@ -14,7 +14,7 @@
 #include "PackageFixture.h"
 #include "StoreTestSupport.h"
 
-#include "cloud/account/CheckNetworkState.h"
+#include "cloud/account/NetworkProbe.h"
 #include "cloud/account/CloudMemberController.h"
 #include "cloud/store/WidgetStoreController.h"
 #include "cloud/store/WidgetStoreData.h"
@@ -140,7 +140,7 @@ private:
     UiRecordingPopups m_popups;
     RecordingWindow m_window;
     std::unique_ptr<CloudMemberController> m_member;
-    std::unique_ptr<CheckNetworkState> m_probe;
+    std::unique_ptr<NetworkProbe> m_probe;
     std::unique_ptr<WidgetStoreController> m_store;
     QList<QPair<int, QVariant>> m_storeEvents;
     std::shared_ptr<KxVantorPluginSystem> m_plugins;
@@ -182,7 +182,7 @@ void TestHubStoreFlow::initTestCase()
     m_cloud.server().setRoute(kArchivePath, 200, archive.readAll());
 
     m_member = std::make_unique<CloudMemberController>();
-    m_probe = std::make_unique<CheckNetworkState>();
+    m_probe = std::make_unique<NetworkProbe>();
     m_store = std::make_unique<WidgetStoreController>();
     m_store->setWindow(&m_window);
     connect(m_store.get(), &WidgetStoreController::eventDidDispatch, this,

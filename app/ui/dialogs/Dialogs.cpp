@@ -1,5 +1,6 @@
 #include "ui/dialogs/Dialogs.h"
 
+#include "dialogs/SpotifyDialogs.h"
 #include "ui/UiPopupFactory.h"
 #include "ui/dialogs/DialogAutoInstallPackageHint.h"
 #include "ui/dialogs/DialogCdnAccountEventMessage.h"
@@ -25,6 +26,12 @@ namespace Dialogs {
 void registerPopups(UiPopupFactory& factory)
 {
     using Request = UiPopupFactory::Request;
+    // The one-account notice of the Spotify account dialogs (plugins/spotify/shared).
+    factory.setMaker(UiPopupFactory::SpotifyWarning, [](const Request&) -> QDialog* {
+        auto* dialog = new DialogSpotifyWarning(nullptr);
+        dialog->setWindowModality(Qt::ApplicationModal);
+        return dialog;
+    });
     factory.setMaker(UiPopupFactory::AccountHint, [](const Request& request) -> QDialog* {
         return new DialogCdnAccountEventMessage(DialogCdnAccountEventMessage::EVENT(request.number), request.parent,
                                                 request.name);

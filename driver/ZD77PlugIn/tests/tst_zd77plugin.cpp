@@ -7,6 +7,7 @@
 
 #include "ZD77PlugInHarness.h"
 #include "DriverProgramFixture.h"
+#include "DriverRegistryProbe.h"
 #include "IOKit.h"
 #include "OrvClock.h"
 
@@ -489,30 +490,7 @@ void TestZD77PlugIn::rateChange()
     QCOMPARE(requests[0].result, OSStatus(0));
     QCOMPARE(nominalRate(44), 96000.0);
     // The driver publishes the new rate; the other devices keep theirs until set.
-    QVERIFY(QTest::qWaitFor(
-        [&] {
-            io_iterator_t existing = 0;
-            IOServiceGetMatchingServices(kIOMainPortDefault, IOServiceNameMatching("ZD77Driver"), &existing);
-            io_service_t service = IOIteratorNext(existing);
-            IOObjectRelease(existing);
-            CFMutableDictionaryRef props = nullptr;
-            int64_t published = 0;
-            if (service && IORegistryEntryCreateCFProperties(service, &props, nullptr, 0) == kIOReturnSuccess) {
-                CFStringRef userKey = CFStringCreateWithCString(nullptr, kIOUserServicePropertiesKey, 0);
-                CFStringRef rateKey = CFStringCreateWithCString(nullptr, "sample rate", 0);
-                auto user = static_cast<CFDictionaryRef>(CFDictionaryGetValue(props, userKey));
-                if (user)
-                    if (auto n = static_cast<CFNumberRef>(CFDictionaryGetValue(user, rateKey)))
-                        CFNumberGetValue(n, kCFNumberSInt64Type, &published);
-                CFRelease(rateKey);
-                CFRelease(userKey);
-                CFRelease(props);
-            }
-            if (service)
-                IOObjectRelease(service);
-            return published == 96000;
-        },
-        10000));
+    QVERIFY(QTest::qWaitFor([] { return publishedDriverRate() == 96000; }, 10000));
     QCOMPARE(nominalRate(48), 48000.0);
 
     // The demo client leaves; the application keeps its right.

@@ -79,9 +79,8 @@ void TestZD77PlugInIO::cleanupTestCase()
 {
     if (m_connection)
         IOServiceClose(m_connection);
-    // The devices go with the driver before the host unloads the plug-in.
-    m_driver.kill();
-    QVERIFY(QTest::qWaitFor([&] { return m_h.ids(1, CAFourCC("dev#")).empty(); }, 15000));
+    // The driver program ends with the fixture, after the host: the plug-in's
+    // notifications of the devices leaving then find no host.
 }
 
 uint64_t* TestZD77PlugInIO::mapped(uint32_t type)

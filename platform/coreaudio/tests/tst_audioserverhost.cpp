@@ -44,6 +44,7 @@ private slots:
     void readInfoPlist();
     void loadsTheBundle();
     void missingBundle();
+    void callsAfterTheHostIsGone();
 };
 
 void TestAudioServerHost::readInfoPlist_data()
@@ -140,6 +141,35 @@ void TestAudioServerHost::missingBundle()
     QVERIFY(!host.load(ORV_TEST_BUNDLE "/nothing-here", &error));
     QVERIFY(error.find("no Contents/Info.plist") != std::string::npos);
     QVERIFY(!host.driver());
+}
+
+
+// The plug-in keeps its host reference and its threads after the host is
+// destroyed; its calls then find no host and are refused, without a crash.
+void TestAudioServerHost::callsAfterTheHostIsGone()
+{
+    AudioServerPlugInDriverRef driver = nullptr;
+    {
+        AudioServerHost host;
+        std::string error;
+        QVERIFY2(host.load(ORV_TEST_BUNDLE, &error), error.c_str());
+        driver = host.driver();
+    }
+    const AudioObjectPropertyAddress change{CAFourCC("chng"), kAudioObjectPropertyScopeGlobal, 0};
+    QCOMPARE((*driver)->SetPropertyData(driver, 1, 0, &change, 0, nullptr, 0, nullptr), OSStatus(0));
+    const AudioObjectPropertyAddress log{CAFourCC("log "), kAudioObjectPropertyScopeGlobal, 0};
+    const std::string refused = "refused " + std::to_string(kAudioHardwareIllegalOperationError) + " "
+                                + std::to_string(kAudioHardwareIllegalOperationError) + ";";
+    QVERIFY(QTest::qWaitFor(
+        [&] {
+            char buffer[1024] = {};
+            uint32_t size = 0;
+            if ((*driver)->GetPropertyData(driver, 1, 0, &log, 0, nullptr, sizeof buffer, &size, buffer) != 0)
+                return false;
+            const std::string text(buffer, size);
+            return text.size() >= refused.size() && text.compare(text.size() - refused.size(), refused.size(), refused) == 0;
+        },
+        10000));
 }
 
 QTEST_GUILESS_MAIN(TestAudioServerHost)

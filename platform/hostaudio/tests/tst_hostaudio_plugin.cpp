@@ -7,6 +7,7 @@
 // model device beside them, and detaching.
 
 #include "DriverProgramFixture.h"
+#include "DriverRegistryProbe.h"
 #include "HostAudio.h"
 #include "HostOs.h"
 #include "IOKit.h"
@@ -72,30 +73,6 @@ quint64 driverControl(quint64 stream, quint64 type)
     return value;
 }
 
-// The driver's published "sample rate"; 0 when it cannot be read.
-qint64 publishedRate()
-{
-    io_iterator_t existing = 0;
-    IOServiceGetMatchingServices(kIOMainPortDefault, IOServiceNameMatching("ZD77Driver"), &existing);
-    io_service_t service = IOIteratorNext(existing);
-    IOObjectRelease(existing);
-    CFMutableDictionaryRef props = nullptr;
-    int64_t published = 0;
-    if (service && IORegistryEntryCreateCFProperties(service, &props, nullptr, 0) == kIOReturnSuccess) {
-        CFStringRef userKey = CFStringCreateWithCString(nullptr, kIOUserServicePropertiesKey, 0);
-        CFStringRef rateKey = CFStringCreateWithCString(nullptr, "sample rate", 0);
-        auto user = static_cast<CFDictionaryRef>(CFDictionaryGetValue(props, userKey));
-        if (user)
-            if (auto n = static_cast<CFNumberRef>(CFDictionaryGetValue(user, rateKey)))
-                CFNumberGetValue(n, kCFNumberSInt64Type, &published);
-        CFRelease(rateKey);
-        CFRelease(userKey);
-        CFRelease(props);
-    }
-    if (service)
-        IOObjectRelease(service);
-    return published;
-}
 
 QString nameOf(ObjectId id)
 {
@@ -396,7 +373,7 @@ void TestHostAudioPlugIn::rateChangeReachesTheDriver()
     // The current rate changes nothing and notifies nobody.
     QCOMPARE(host.setNominalSampleRate(system, 48000), int(Ok));
     QCOMPARE(host.setNominalSampleRate(system, 96000), int(Ok));
-    QTRY_COMPARE_WITH_TIMEOUT(publishedRate(), qint64(96000), 15000);
+    QTRY_COMPARE_WITH_TIMEOUT(publishedDriverRate(), qint64(96000), 15000);
     QTRY_COMPARE_WITH_TIMEOUT(rate.count(system, Property::NominalSampleRate), 1, 15000);
     QTRY_COMPARE_WITH_TIMEOUT(rate.count(streams.first(), Property::PhysicalFormat), 1, 15000);
     QVERIFY(host.waitForNotifications());
@@ -412,7 +389,7 @@ void TestHostAudioPlugIn::rateChangeReachesTheDriver()
     host.removeListener(streams.first(), Property::PhysicalFormat, &Recorder::listener, &rate);
     // Back to 48000 through the stream's format.
     QCOMPARE(host.setPhysicalFormat(streams.first(), StreamFormat::pcm24In32(48000, 2)), int(Ok));
-    QTRY_COMPARE_WITH_TIMEOUT(publishedRate(), qint64(48000), 15000);
+    QTRY_COMPARE_WITH_TIMEOUT(publishedDriverRate(), qint64(48000), 15000);
     QTRY_VERIFY_WITH_TIMEOUT(host.nominalSampleRate(system, now) == Ok && now == 48000.0, 15000);
 }
 

@@ -29,6 +29,8 @@ public:
     }
 
     QString socketPath() const { return m_socketPath; }
+    // The program's time scale (0.05 unless set before start()).
+    void setTimeScale(const QString& scale) { m_timeScale = scale; }
     QString folder() const { return m_dir->path(); }
 
     // Starts the program and waits for its control channel.
@@ -52,7 +54,7 @@ public:
     {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("ZDSIM_CONTROL"), m_controlPath);
-        env.insert(QStringLiteral("ZDSIM_TIME_SCALE"), QStringLiteral("0.05"));
+        env.insert(QStringLiteral("ZDSIM_TIME_SCALE"), m_timeScale);
         env.insert(QStringLiteral("ORV_DRIVERKIT_SOCKET"), m_socketPath);
         return env;
     }
@@ -101,6 +103,7 @@ private:
     std::unique_ptr<QTemporaryDir> m_dir;
     QString m_socketPath;
     QString m_controlPath;
+    QString m_timeScale = QStringLiteral("0.05");
     std::unique_ptr<QLocalServer> m_control;
     QLocalSocket* m_channel = nullptr;
     std::unique_ptr<QProcess> m_program;

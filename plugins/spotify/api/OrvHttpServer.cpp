@@ -69,6 +69,16 @@ void OrvHttpServer::onNewConnection()
     }
 }
 
+std::optional<QString> OrvHttpServer::requestTarget(const QByteArray& bytes)
+{
+    const QString text = QString::fromUtf8(bytes);
+    const QString firstLine = text.split(QStringLiteral("\r\n")).first();
+    const QStringList parts = firstLine.split(QLatin1Char(' '));
+    if (parts.size() < 2)
+        return std::nullopt;
+    return parts.at(1);
+}
+
 QString OrvHttpServer::replyBody()
 {
     QFile page(QStringLiteral(":/Spotify/success.html"));
@@ -93,13 +103,11 @@ void OrvHttpServer::onReadyRead(QTcpSocket* socket)
         qCWarning(lcSpotifyApi) << "OrvHttpServer QTcpSocket::readyRead sender() Q_NULLPTR";
         return;
     }
-    const QString text = QString::fromUtf8(socket->readAll());
-    const QString firstLine = text.split(QStringLiteral("\r\n")).first();
-    const QStringList parts = firstLine.split(QLatin1Char(' '));
-    if (parts.size() < 2)
+    const std::optional<QString> target = requestTarget(socket->readAll());
+    if (!target)
         return;
 
-    emit urlChanged(parts.at(1));
+    emit urlChanged(*target);
 
     socket->write(replyFor(replyBody()));
     socket->flush();

@@ -14,6 +14,7 @@
 #include <QtCore/QString>
 
 #include <memory>
+#include <optional>
 
 class QTcpServer;
 class QTcpSocket;
@@ -37,6 +38,10 @@ public:
     quint16 serverPort() const;
 
     int connectionCount() const { return m_connectionCount; }
+
+    // The request target of the first line of what the browser sent (its
+    // second blank-separated part); nothing for fewer than two parts.
+    static std::optional<QString> requestTarget(const QByteArray& bytes);
 
     // The reply page: the resource, or the fallback literal when it is
     // missing or unreadable.

@@ -5,7 +5,7 @@
 
 #include "CloudTestSupport.h"
 
-#include "cloud/account/CheckNetworkState.h"
+#include "cloud/account/NetworkProbe.h"
 
 #include "CloudServiceUrlManager.h"
 
@@ -51,7 +51,7 @@ private:
     std::optional<bool> probeLater(Site site, QObject* context, bool* answeredInside);
 
     std::unique_ptr<FakeCloudService> m_cloud;
-    std::unique_ptr<CheckNetworkState> m_probe;
+    std::unique_ptr<NetworkProbe> m_probe;
 };
 
 void TestCloudProbe::init()
@@ -61,7 +61,7 @@ void TestCloudProbe::init()
     m_cloud = std::make_unique<FakeCloudService>();
     QVERIFY(m_cloud->start());
     m_cloud->pointCloudHostsAt();
-    m_probe = std::make_unique<CheckNetworkState>();
+    m_probe = std::make_unique<NetworkProbe>();
 }
 
 void TestCloudProbe::cleanup()

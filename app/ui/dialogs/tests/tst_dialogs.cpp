@@ -16,6 +16,7 @@
 #include "ui/dialogs/DialogRestartMessage.h"
 #include "ui/dialogs/DialogStreamlabsToken.h"
 #include "ui/dialogs/Dialogs.h"
+#include "dialogs/SpotifyDialogs.h"
 #include "ui/testsupport/DialogTestSupport.h"
 
 #include "plugins/widgetpackage/DeleteConfirmDialog.h"
@@ -920,7 +921,7 @@ private slots:
         for (Kind kind :
              {UiPopupFactory::AccountHint, UiPopupFactory::MultiDeviceMessage, UiPopupFactory::RestartMessage,
               UiPopupFactory::StreamlabsTokenEntry, UiPopupFactory::PluginCtrlMenu, UiPopupFactory::PastePluginError,
-              UiPopupFactory::MultiActionLeave})
+              UiPopupFactory::MultiActionLeave, UiPopupFactory::SpotifyWarning})
             QVERIFY2(factory.hasMaker(kind), qPrintable(UiPopupFactory::toString(kind)));
 
         std::unique_ptr<QDialog> hint(
@@ -945,6 +946,11 @@ private slots:
         QVERIFY(qobject_cast<DialogMultiDevMessage*>(several.get()));
         std::unique_ptr<QDialog> leave(factory.make(UiPopupFactory::MultiActionLeave));
         QVERIFY(qobject_cast<DialogMultiActionLeave*>(leave.get()));
+        // The Spotify one-account notice: no parent, application-modal.
+        std::unique_ptr<QDialog> spotify(factory.make(UiPopupFactory::SpotifyWarning));
+        QVERIFY(qobject_cast<DialogSpotifyWarning*>(spotify.get()));
+        QVERIFY(!spotify->parentWidget());
+        QCOMPARE(spotify->windowModality(), Qt::ApplicationModal);
     }
 
     // The package system's delete question answers the dialog's result;

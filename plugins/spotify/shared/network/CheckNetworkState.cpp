@@ -6,6 +6,7 @@
 #include "OrvClock.h"
 
 #include <QtCore/QEventLoop>
+#include <QtCore/QTimer>
 #include <QtCore/QUrl>
 #include <QtNetwork/QNetworkAccessManager>
 #include <QtNetwork/QNetworkReply>
@@ -18,14 +19,44 @@ CheckNetworkState::CheckNetworkState(QObject* parent)
 
 CheckNetworkState::~CheckNetworkState() = default;
 
-bool CheckNetworkState::checkUrl(const QString& url, int timeout)
+QNetworkReply* CheckNetworkState::sendProbe(const QString& url, int timeout)
 {
     QNetworkRequest request(QUrl(url, QUrl::TolerantMode));
     request.setRawHeader(QByteArrayLiteral("User-Agent"), QByteArrayLiteral("MyOwnBrowser 1.0"));
-    request.setTransferTimeout(int(OrvClock::scaled(timeout)));
-
-    QEventLoop loop;
+    const int scaled = int(OrvClock::scaled(timeout));
+    request.setTransferTimeout(scaled);
     QNetworkReply* reply = m_manager->get(request);
+    // The transfer time-out ends a silent request; the guard also ends one
+    // whose answer trickles in for longer.
+    auto* guard = new QTimer(reply);
+    guard->setSingleShot(true);
+    connect(guard, &QTimer::timeout, reply, &QNetworkReply::abort);
+    guard->start(2 * scaled);
+    return reply;
+}
+
+bool CheckNetworkState::isOnline(QNetworkReply* reply, const QString& url)
+{
+    if (reply->error() != QNetworkReply::NoError) {
+        qCCritical(lcSpotifyShared).noquote() << "checkUrl" << url << reply->errorString();
+        return false;
+    }
+    // A connection dropped in the middle of the body can end without an
+    // error: an answer shorter than it announced is no answer.
+    const QVariant announced = reply->header(QNetworkRequest::ContentLengthHeader);
+    if (announced.isValid() && reply->bytesAvailable() < announced.toLongLong()) {
+        qCCritical(lcSpotifyShared).noquote() << "checkUrl" << url << "answer cut short";
+        return false;
+    }
+    const int code = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    qCDebug(lcSpotifyShared).noquote() << "checkUrl" << url << code;
+    return code == 200;
+}
+
+bool CheckNetworkState::checkUrl(const QString& url, int timeout)
+{
+    QEventLoop loop;
+    QNetworkReply* reply = sendProbe(url, timeout);
     const QMetaObject::Connection onError =
         connect(reply, &QNetworkReply::errorOccurred, &loop, &QEventLoop::quit, Qt::DirectConnection);
     const QMetaObject::Connection onFinished =
@@ -38,15 +69,7 @@ bool CheckNetworkState::checkUrl(const QString& url, int timeout)
         loop.exec();
     qCDebug(lcSpotifyShared).noquote() << "[CheckNetworkState] LEAVE QEventLoop" << url;
 
-    bool result = false;
-    if (reply->error() != QNetworkReply::NoError) {
-        qCCritical(lcSpotifyShared).noquote() << "checkUrl" << url << reply->errorString();
-    } else {
-        const int code = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-        qCDebug(lcSpotifyShared).noquote() << "checkUrl" << url << code;
-        result = code == 200;
-    }
-
+    const bool result = isOnline(reply, url);
     disconnect(onError);
     disconnect(onFinished);
     reply->abort();
@@ -54,13 +77,25 @@ bool CheckNetworkState::checkUrl(const QString& url, int timeout)
     return result;
 }
 
+QString CheckNetworkState::probeSiteAddress()
+{
+    return CloudServiceUrlManager::settings().probeSiteUrl;
+}
+
+QString CheckNetworkState::cloudVersionAddress()
+{
+    QString base = CloudServiceUrlManager::settings().officialUrl;
+    while (base.endsWith(QLatin1Char('/')))
+        base.chop(1);
+    return base + QStringLiteral("/api/v2/orv/version/");
+}
+
 bool CheckNetworkState::isNetworkOnlineGoogle()
 {
-    return checkUrl(CloudServiceUrlManager::settings().probeSiteUrl, kProbeTimeoutMs);
+    return checkUrl(probeSiteAddress(), kProbeTimeoutMs);
 }
 
 bool CheckNetworkState::isNetworkOnlineOrvane()
 {
-    return checkUrl(CloudServiceUrlManager::settings().officialUrl + QStringLiteral("/api/v2/orv/version/"),
-                    kProbeTimeoutMs);
+    return checkUrl(cloudVersionAddress(), kProbeTimeoutMs);
 }

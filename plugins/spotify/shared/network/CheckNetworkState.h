@@ -12,6 +12,7 @@
 #include <QtCore/QString>
 
 class QNetworkAccessManager;
+class QNetworkReply;
 
 class CheckNetworkState : public QObject
 {
@@ -29,6 +30,17 @@ public:
 
     bool isNetworkOnlineGoogle();
     bool isNetworkOnlineOrvane();
+
+    // The two probes' addresses.
+    static QString probeSiteAddress();
+    static QString cloudVersionAddress();
+
+    // The parts of checkUrl, for callers that wait for the answer through
+    // the event loop instead: the probe request sent through this object's
+    // manager (aborted at the latest after twice the time-out, an answer
+    // that trickles in), and the rule for a finished reply, with its log line.
+    QNetworkReply* sendProbe(const QString& url, int timeout);
+    static bool isOnline(QNetworkReply* reply, const QString& url);
 
 private:
     QNetworkAccessManager* m_manager = nullptr;

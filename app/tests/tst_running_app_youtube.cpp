@@ -1,0 +1,211 @@
+// The running program with the delivered YouTube library (from
+// build/Frameworks): a member logged in (its tokens in the private keyring),
+// a linked Google account at the fake cloud and the fake YouTube pages in a
+// thread of their own. Stored watching (2 x 2) and chat (2 x 4) widgets come
+// up with the controller; the watching action asks for the account's live
+// stream with the member's bearer token and the library's hidden page loads
+// the fake live page; a touch on the watching cell asks again. The log never
+// holds a token.
+
+#include "RunningAppHarness.h"
+
+#include "FakeYouTubePages.h"
+#include "ZdSimInput.h"
+#include "settings/OrvPlistFormat.h"
+
+#include <QtCore/QJsonArray>
+#include <QtCore/QJsonDocument>
+#include <QtCore/QJsonObject>
+#include <QtCore/QSettings>
+#include <QtTest/QTest>
+
+namespace {
+
+const QString kSerial = QStringLiteral("SIMYTUBE000001");
+const QString kZd77Targets =
+    QStringLiteral("main=24.1.11.13 mcu=24.3.8.10 xmos=22.5.12.16 project=1.5.10.54 touch=165 vendor=0x57");
+const QString kStoredAccess = QStringLiteral("running-yt-member-access-41d9");
+const QString kStoredRefresh = QStringLiteral("running-yt-member-refresh-0c62");
+const QString kMemberAccess = QStringLiteral("running-yt-member-refreshed-8e17");
+const QString kAccountId = QStringLiteral("yt-account-5501");
+
+class PagesThread : public FakeThread<FakeYouTubePages>
+{
+public:
+    QString url(const QString& path) const
+    {
+        QString out;
+        call([&](FakeYouTubePages& p) {
+            out = p.url(path);
+            return true;
+        });
+        return out;
+    }
+    void setLivePage(const QString& path, const QString& text) const
+    {
+        call([&](FakeYouTubePages& p) {
+            p.setLivePage(path, text);
+            return true;
+        });
+    }
+    int loads(const QString& path) const
+    {
+        int n = 0;
+        call([&](FakeYouTubePages& p) {
+            n = p.loads(path);
+            return true;
+        });
+        return n;
+    }
+};
+
+LoopbackHttpServer::Route json(const QJsonObject& body)
+{
+    LoopbackHttpServer::Route r;
+    r.body = QJsonDocument(body).toJson(QJsonDocument::Compact);
+    r.contentType = "application/json";
+    return r;
+}
+
+} // namespace
+
+class TestRunningAppYoutube : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanup();
+    void storedWidgetsAskForTheLinkedAccountsStream();
+
+private:
+    QStringList command(const QString& line) { return m_run.command(line); }
+    QList<LoopbackHttpServer::Request> lookups() const
+    {
+        return m_run.cloud().requests(FakeCloudService::streamsPath(kAccountId));
+    }
+
+    RunningAppHarness m_run;
+    PagesThread m_pages;
+    QProcess m_app;
+};
+
+void TestRunningAppYoutube::initTestCase()
+{
+    const RunningAppHarness::SetUp ready = m_run.setUp();
+    if (ready == RunningAppHarness::SetUp::NoDbus)
+        QSKIP("dbus-daemon is not installed");
+    QCOMPARE(ready, RunningAppHarness::SetUp::Ready);
+    QVERIFY(m_pages.begin());
+}
+
+void TestRunningAppYoutube::cleanup()
+{
+    if (m_app.state() != QProcess::NotRunning) {
+        m_app.kill();
+        m_app.waitForFinished(5000);
+    }
+}
+
+void TestRunningAppYoutube::storedWidgetsAskForTheLinkedAccountsStream()
+{
+    // The member's login, its tokens in the keyring.
+    if (!m_run.startKeyring())
+        QSKIP("gnome-keyring-daemon did not start on the private bus");
+    QVERIFY2(m_run.putSecrets({QStringLiteral("TOKEN/accessToken"), kStoredAccess, QStringLiteral("TOKEN/refreshToken"),
+                               kStoredRefresh}),
+             "the private keyring took no entries");
+    {
+        QSettings s(m_run.commonSettingFile(), OrvPlistFormat::format());
+        s.beginGroup(QStringLiteral("TOKEN"));
+        s.setValue(QStringLiteral("userId"), QStringLiteral("4711"));
+        s.setValue(QStringLiteral("email"), QStringLiteral("member@example.com"));
+        s.setValue(QStringLiteral("expireOn"), QStringLiteral("2030-01-01T00:00:00"));
+        s.setValue(QStringLiteral("loginType"), QStringLiteral("Orvane"));
+        s.endGroup();
+        s.sync();
+        QCOMPARE(s.status(), QSettings::NoError);
+    }
+    // The cloud: the refreshed member tokens, one linked Google account and
+    // its live stream on the fake pages.
+    QVERIFY(m_run.cloud().setReply(FakeCloudService::refreshPath(),
+                                   json({{"access_token", kMemberAccess}, {"refresh_token", "running-yt-refresh-2"}})));
+    QVERIFY(m_run.cloud().setReply(
+        FakeCloudService::accountsAllPath(),
+        json({{"accounts", QJsonArray{QJsonObject{{"id", kAccountId},
+                                                  {"email", "creator@example.com"},
+                                                  {"username", "Orvane Live"},
+                                                  {"provider", "GOOGLE"},
+                                                  {"login_account", false},
+                                                  {"provider_version", 1}}}}})));
+    m_pages.setLivePage(QStringLiteral("/live/orvane"), QStringLiteral("2,468 watching now"));
+    QVERIFY(m_run.cloud().setReply(
+        FakeCloudService::streamsPath(kAccountId),
+        json({{"streams", QJsonArray{QJsonObject{{"view_count", 2468}, {"live_url", m_pages.url("/live/orvane")}}}}})));
+
+    // Watching 2 x 2 at the first cells of the page the panel shows first, chat 2 x 4 beside it.
+    const QJsonObject watching{{"version", 1},
+                               {"titlelist", QJsonArray{"Watching Now"}},
+                               {"iconlist", QJsonArray{":/YouTube/images/touchpanel_widget_yt_view.png"}}};
+    const QJsonObject chat{{"version", 1},
+                           {"titlelist", QJsonArray{""}},
+                           {"iconlist", QJsonArray{":/YouTube/images/touchpanel_widget_yt_chatbox.png"}},
+                           {"font_family", "Arial"},
+                           {"font_size", "Standard"},
+                           {"font_size_value", 20}};
+    RunningAppHarness::KeyAction watchingCell{QStringLiteral("run-yt-watching"), QStringLiteral("com.orvane.youtube.follower"),
+                                              watching, 0};
+    watchingCell.slot = QStringLiteral("widget");
+    watchingCell.type = QStringLiteral("widgets");
+    watchingCell.w = 2;
+    watchingCell.h = 2;
+    watchingCell.page = 2;
+    RunningAppHarness::KeyAction chatCell{QStringLiteral("run-yt-chat"), QStringLiteral("com.orvane.youtube.chatbox"), chat, 2};
+    chatCell.slot = QStringLiteral("widget");
+    chatCell.type = QStringLiteral("widgets");
+    chatCell.w = 2;
+    chatCell.h = 4;
+    chatCell.page = 2;
+    QVERIFY(m_run.storeActions({watchingCell, chatCell}));
+
+    QVERIFY(m_run.start(m_app) && m_run.acceptChannel());
+    QCOMPARE(command(QStringLiteral("plug zd77 ") + kSerial + QLatin1Char(' ') + kZd77Targets),
+             QStringList{QStringLiteral("ok")});
+    QVERIFY2(m_run.waitForLog(QStringLiteral("YouTubeDll::startService"), 30000), qPrintable(m_run.logTail()));
+    QVERIFY2(m_run.waitForLog(QStringLiteral("[dll] makeInstance() \"com.orvane.youtube.follower\""), 30000),
+             qPrintable(m_run.logTail()));
+    QVERIFY2(m_run.waitForLog(QStringLiteral("[dll] makeInstance() \"com.orvane.youtube.chatbox\""), 30000),
+             qPrintable(m_run.logTail()));
+
+    // The watching action's lookup reaches the cloud with the member's token,
+    // and the library's hidden page loads the live page.
+    QVERIFY2(QTest::qWaitFor([&] { return !lookups().isEmpty(); }, 60000), qPrintable(m_run.logTail()));
+    const QByteArray bearer = lookups().first().headers.value("authorization");
+    QVERIFY2(bearer == "Bearer " + kMemberAccess.toLatin1() || bearer == "Bearer " + kStoredAccess.toLatin1(),
+             bearer.constData());
+    QVERIFY2(QTest::qWaitFor([&] { return m_pages.loads(QStringLiteral("/live/orvane")) > 0; }, 60000),
+             qPrintable(m_run.logTail()));
+
+    // A touch on the watching cell asks again (touched again while the panel
+    // may still be coming up).
+    const int before = int(lookups().size());
+    bool askedAgain = false;
+    for (int attempt = 0; attempt < 5 && !askedAgain; ++attempt) {
+        const QString down = QString::fromLatin1(ZdSim::InputReport().touch(80, 60).bytes().toHex());
+        const QString up = QString::fromLatin1(ZdSim::InputReport().bytes().toHex());
+        QCOMPARE(command(QStringLiteral("input ") + kSerial + QLatin1Char(' ') + down), QStringList{QStringLiteral("ok")});
+        QCOMPARE(command(QStringLiteral("input ") + kSerial + QLatin1Char(' ') + up), QStringList{QStringLiteral("ok")});
+        askedAgain = QTest::qWaitFor([&] { return int(lookups().size()) > before; }, 8000);
+    }
+    QVERIFY2(askedAgain, qPrintable(m_run.logTail()));
+
+    int exitCode = -2;
+    QVERIFY(m_run.stop(m_app, &exitCode));
+    QCOMPARE(exitCode, 0);
+    const QString log = m_run.log();
+    for (const QString& token : {kStoredAccess, kStoredRefresh, kMemberAccess})
+        QVERIFY2(!log.contains(token), qPrintable(token));
+}
+
+QTEST_MAIN(TestRunningAppYoutube)
+#include "tst_running_app_youtube.moc"

@@ -1,0 +1,162 @@
+#include "ZD77AlsaHost.h"
+
+#include "CoreFoundation.h"
+
+#include <algorithm>
+#include <chrono>
+#include <dlfcn.h>
+
+namespace {
+
+constexpr AudioObjectPropertyAddress kDeviceListAddress{CAFourCC("dev#"), kAudioObjectPropertyScopeGlobal,
+                                                        kAudioObjectPropertyElementMain};
+
+std::mutex& instanceMutex()
+{
+    static std::mutex m;
+    return m;
+}
+
+// This module stays loaded once a plug-in was loaded through it: alsa-lib
+// closes modules when its configuration is freed, but the plug-in's threads
+// keep calling the host's listener, which is code of ours.
+void pinThisModule()
+{
+    Dl_info info{};
+    if (dladdr(reinterpret_cast<void*>(&pinThisModule), &info) && info.dli_fname)
+        dlopen(info.dli_fname, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
+}
+
+} // namespace
+
+ZD77AlsaHost* ZD77AlsaHost::instance(const std::string& bundle, std::string* error)
+{
+    static ZD77AlsaHost* loaded = nullptr; // never destroyed: the plug-in outlives every PCM
+    std::lock_guard<std::mutex> lock(instanceMutex());
+    if (loaded)
+        return loaded;
+    auto* made = new ZD77AlsaHost;
+    if (!made->load(bundle, error)) {
+        // A host whose plug-in was initialised stays alive for that plug-in's calls.
+        if (!made->m_host.driver())
+            delete made;
+        return nullptr;
+    }
+    pinThisModule();
+    loaded = made;
+    return loaded;
+}
+
+bool ZD77AlsaHost::load(const std::string& bundle, std::string* error)
+{
+    // A host that runs for long keeps no list of the changes it was told.
+    m_host.setRecording(false);
+    m_host.setObservers(
+        [this](AudioObjectID object, const std::vector<AudioObjectPropertyAddress>& addresses) {
+            onPropertiesChanged(object, addresses);
+        },
+        {});
+    if (!m_host.load(bundle, error))
+        return false;
+    m_bundle = bundle;
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_loaded = true;
+    m_devices = readDeviceList();
+    ++m_generation;
+    m_listChanged.notify_all();
+    return true;
+}
+
+std::vector<AudioObjectID> ZD77AlsaHost::readDeviceList() const
+{
+    AudioServerPlugInDriverRef d = m_host.driver();
+    if (!d)
+        return {};
+    AudioObjectID ids[64] = {};
+    uint32_t size = 0;
+    if ((*d)->GetPropertyData(d, kAudioObjectPlugInObject, 0, &kDeviceListAddress, 0, nullptr, sizeof ids, &size, ids)
+        != 0)
+        return {};
+    return std::vector<AudioObjectID>(ids, ids + std::min<size_t>(size / sizeof(AudioObjectID), 64));
+}
+
+std::string ZD77AlsaHost::deviceName(AudioObjectID device) const
+{
+    AudioServerPlugInDriverRef d = m_host.driver();
+    const AudioObjectPropertyAddress nameAddress{CAFourCC("lnam"), kAudioObjectPropertyScopeGlobal,
+                                                 kAudioObjectPropertyElementMain};
+    CFStringRef name = nullptr;
+    uint32_t size = 0;
+    if (!d || (*d)->GetPropertyData(d, device, 0, &nameAddress, 0, nullptr, sizeof name, &size, &name) != 0 || !name)
+        return {};
+    char buffer[256] = {};
+    const bool ok = CFStringGetCString(name, buffer, sizeof buffer, kCFStringEncodingUTF8);
+    CFRelease(name);
+    return ok ? std::string(buffer) : std::string();
+}
+
+AudioObjectID ZD77AlsaHost::waitForDevice(const std::string& streamName, int timeoutMs)
+{
+    const std::string prefix = streamName + " (";
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    std::unique_lock<std::mutex> lock(m_mutex);
+    for (;;) {
+        const std::vector<AudioObjectID> devices = m_devices;
+        const uint64_t generation = m_generation;
+        lock.unlock();
+        for (AudioObjectID device : devices)
+            if (deviceName(device).rfind(prefix, 0) == 0)
+                return device;
+        lock.lock();
+        if (!m_listChanged.wait_until(lock, deadline, [&] { return m_generation != generation; }))
+            return 0;
+    }
+}
+
+bool ZD77AlsaHost::isListed(AudioObjectID device)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return std::find(m_devices.begin(), m_devices.end(), device) != m_devices.end();
+}
+
+void ZD77AlsaHost::addWatcher(Watcher* watcher)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_watchers.insert(watcher);
+}
+
+void ZD77AlsaHost::removeWatcher(Watcher* watcher)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_watchers.erase(watcher);
+}
+
+uint32_t ZD77AlsaHost::nextClientID()
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return ++m_clientID;
+}
+
+void ZD77AlsaHost::onPropertiesChanged(AudioObjectID object, const std::vector<AudioObjectPropertyAddress>& addresses)
+{
+    if (object != kAudioObjectPlugInObject)
+        return;
+    bool listChanged = false;
+    for (const auto& a : addresses)
+        listChanged = listChanged || a.mSelector == kDeviceListAddress.mSelector;
+    if (!listChanged)
+        return;
+    // Read under the mutex, so that the last list read is the one kept. The
+    // plug-in never calls the host while it answers a property.
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if (!m_loaded)
+        return; // the load reads the list itself once it is done
+    const std::vector<AudioObjectID> devices = readDeviceList();
+    m_devices = devices;
+    ++m_generation;
+    m_listChanged.notify_all();
+    // Watchers are removed under this mutex, so none is told after it went.
+    for (Watcher* w : m_watchers)
+        if (std::find(devices.begin(), devices.end(), w->watchedDevice()) == devices.end())
+            w->deviceGone();
+}

@@ -1,0 +1,113 @@
+// The time helper's single-shot waits: scaled, once, dropped with their
+// context, and never left behind under the event dispatcher when the context
+// goes first (a pending wait made by a plug-in library must not outlive it).
+
+#include "OrvClock.h"
+
+#include <QtCore/QAbstractEventDispatcher>
+#include <QtCore/QThread>
+#include <QtCore/QTimer>
+#include <QtTest/QTest>
+
+#include <memory>
+
+class TestOrvClock : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init() { OrvClock::setScale(0.1); }
+    void cleanup() { OrvClock::setScale(1.0); }
+
+    void scaled_data();
+    void scaled();
+    void firesOnceWithItsContext();
+    void droppedWithItsContextAndNothingLeftBehind();
+    void functionMayDeleteItsContext();
+    void withoutContextOrFromAnotherThread();
+};
+
+void TestOrvClock::scaled_data()
+{
+    QTest::addColumn<double>("scale");
+    QTest::addColumn<qint64>("ms");
+    QTest::addColumn<qint64>("expected");
+    QTest::newRow("tenth") << 0.1 << qint64(1500) << qint64(150);
+    QTest::newRow("at least 1 ms") << 0.001 << qint64(1) << qint64(1);
+    QTest::newRow("zero stays zero") << 0.1 << qint64(0) << qint64(0);
+    QTest::newRow("negative is zero") << 1.0 << qint64(-5) << qint64(0);
+}
+
+void TestOrvClock::scaled()
+{
+    QFETCH(double, scale);
+    QFETCH(qint64, ms);
+    QFETCH(qint64, expected);
+    OrvClock::setScale(scale);
+    QCOMPARE(OrvClock::scaled(ms), expected);
+}
+
+void TestOrvClock::firesOnceWithItsContext()
+{
+    QObject context;
+    int calls = 0;
+    OrvClock::singleShot(200, &context, [&calls] { ++calls; });
+    QTRY_COMPARE(calls, 1);
+    QTest::qWait(100);
+    QCOMPARE(calls, 1);
+    // The timer went after it fired.
+    QTRY_VERIFY(context.findChildren<QTimer*>().isEmpty());
+}
+
+void TestOrvClock::droppedWithItsContextAndNothingLeftBehind()
+{
+    QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance();
+    QVERIFY(dispatcher);
+    const qsizetype before = dispatcher->children().size();
+    int calls = 0;
+    auto watched = std::make_shared<int>(0);
+    {
+        auto context = std::make_unique<QObject>();
+        OrvClock::singleShot(100000, context.get(), [&calls, watched] { ++calls; });
+        QCOMPARE(watched.use_count(), 2);
+    }
+    // The function (and what it holds) went with the context, and no timer
+    // is left under the dispatcher.
+    QCOMPARE(watched.use_count(), 1);
+    QCOMPARE(dispatcher->children().size(), before);
+    QTest::qWait(50);
+    QCOMPARE(calls, 0);
+}
+
+void TestOrvClock::functionMayDeleteItsContext()
+{
+    auto* context = new QObject;
+    bool ran = false;
+    OrvClock::singleShot(10, context, [context, &ran] {
+        ran = true;
+        delete context;
+    });
+    QTRY_VERIFY(ran);
+    QTest::qWait(20);
+}
+
+void TestOrvClock::withoutContextOrFromAnotherThread()
+{
+    int calls = 0;
+    OrvClock::singleShot(10, nullptr, [&calls] { ++calls; });
+    QTRY_COMPARE(calls, 1);
+
+    QThread thread;
+    auto* context = new QObject;
+    context->moveToThread(&thread);
+    thread.start();
+    std::atomic<QThread*> ranIn{nullptr};
+    OrvClock::singleShot(10, context, [&ranIn] { ranIn = QThread::currentThread(); });
+    QTRY_COMPARE(ranIn.load(), &thread);
+    QMetaObject::invokeMethod(context, [context] { delete context; }, Qt::BlockingQueuedConnection);
+    thread.quit();
+    thread.wait();
+}
+
+QTEST_MAIN(TestOrvClock)
+#include "tst_orvclock.moc"

@@ -1,0 +1,3 @@
+#include "service/SpotifyServiceLog.h"
+
+Q_LOGGING_CATEGORY(lcSpotifyService, "orv.spotify.service")

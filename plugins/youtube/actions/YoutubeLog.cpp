@@ -1,0 +1,3 @@
+#include "YoutubeLog.h"
+
+Q_LOGGING_CATEGORY(lcYoutube, "orv.youtube")

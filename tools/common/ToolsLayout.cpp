@@ -1,0 +1,70 @@
+#include "ToolsLayout.h"
+
+#include <QtCore/QDir>
+
+namespace ToolsLayout {
+
+QString prefix()
+{
+    return qEnvironmentVariable(kPrefixVariable);
+}
+
+QString home()
+{
+    const QString p = prefix();
+    return p.isEmpty() ? QDir::homePath() : p + QStringLiteral("/home");
+}
+
+QString libFolder()
+{
+    return home() + QStringLiteral("/.local/lib");
+}
+
+QString installFolder()
+{
+    return libFolder() + QStringLiteral("/orvane-corvalen");
+}
+
+QString audioPlugInFolder()
+{
+    return installFolder() + QStringLiteral("/HAL");
+}
+
+QString alsaFolder()
+{
+    return installFolder() + QStringLiteral("/alsa");
+}
+
+QString userUnitFolder()
+{
+    QString config;
+    if (prefix().isEmpty())
+        config = qEnvironmentVariable("XDG_CONFIG_HOME");
+    if (config.isEmpty() || !QDir::isAbsolutePath(config))
+        config = home() + QStringLiteral("/.config");
+    return config + QStringLiteral("/systemd/user");
+}
+
+QString rulesFolder()
+{
+    const QString p = prefix();
+    return (p.isEmpty() ? QString() : p) + QStringLiteral("/etc/udev/rules.d");
+}
+
+QString asoundrc()
+{
+    return home() + QStringLiteral("/.asoundrc");
+}
+
+QString installRecord()
+{
+    return installFolder() + QStringLiteral("/install-record.json");
+}
+
+QString installRoot()
+{
+    const QString root = qEnvironmentVariable(kInstallRootVariable);
+    return root.isEmpty() ? QString::fromLatin1(kInstallRoot) : root;
+}
+
+} // namespace ToolsLayout

@@ -1,0 +1,46 @@
+#pragma once
+// Every place the installer and the helpers write. By default the user's own
+// folders: the home, `<lib>` = ~/.local/lib, the user units of systemd in
+// the XDG configuration folder, and the system's udev rules folder. When
+// ORV_INSTALL_PREFIX is set (tests), everything lies under it: the home is
+// <prefix>/home and the rules folder <prefix>/etc/udev/rules.d.
+
+#include <QtCore/QString>
+
+namespace ToolsLayout {
+
+// The environment variable that moves everything under one folder.
+inline constexpr const char* kPrefixVariable = "ORV_INSTALL_PREFIX";
+
+// The prefix, or empty.
+QString prefix();
+// The home folder the installer writes into.
+QString home();
+// `<lib>`: ~/.local/lib of that home.
+QString libFolder();
+// <lib>/orvane-corvalen: the driver program, its version and the install record.
+QString installFolder();
+// <lib>/orvane-corvalen/HAL: the audio plug-in folder, which receives ZD77PlugIn.driver.
+QString audioPlugInFolder();
+// <lib>/orvane-corvalen/alsa: the ALSA module and zd77.conf.
+QString alsaFolder();
+// The user units of systemd: $XDG_CONFIG_HOME/systemd/user (~/.config/systemd/user).
+QString userUnitFolder();
+// The udev rules folder: /etc/udev/rules.d.
+QString rulesFolder();
+// The user's ALSA configuration: ~/.asoundrc.
+QString asoundrc();
+// The record of everything the installer put down.
+QString installRecord();
+
+// The install folder the uninstaller removes: "/opt/Orvane Corvalen", laid
+// out as the build tree (app/, Frameworks/, Resources/, driver/);
+// ORV_INSTALL_ROOT names another (tests).
+inline constexpr const char* kInstallRoot = "/opt/Orvane Corvalen";
+inline constexpr const char* kInstallRootVariable = "ORV_INSTALL_ROOT";
+QString installRoot();
+
+// The unit that runs the driver program.
+inline constexpr const char* kUnitName = "orv-zd77-driver.service";
+
+} // namespace ToolsLayout

@@ -1,0 +1,113 @@
+#include "UninstallWindow.h"
+
+#include "Uninstaller.h"
+#include "ui_UninstallWindow.h"
+
+#include "HostOs.h"
+#include "OrvClock.h"
+#include "ToolsLayout.h"
+
+#include <QtCore/QDebug>
+#include <QtCore/QDir>
+#include <QtCore/QFileInfo>
+#include <QtCore/QProcess>
+#include <QtCore/QTemporaryFile>
+#include <QtCore/QVersionNumber>
+#include <QtGui/QMouseEvent>
+
+UninstallWindow::UninstallWindow(QWidget* parent) : QMainWindow(parent), ui(new Ui::UninstallWindow)
+{
+    setWindowFlags(windowFlags() | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
+    ui->setupUi(this);
+    ui->lblRemoveAll->installEventFilter(this);
+    ui->lblAppOnly->installEventFilter(this);
+}
+
+UninstallWindow::~UninstallWindow()
+{
+    ui->lblRemoveAll->removeEventFilter(this);
+    ui->lblAppOnly->removeEventFilter(this);
+    delete ui;
+}
+
+bool UninstallWindow::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::MouseButtonPress) {
+        if (watched == ui->lblRemoveAll) {
+            qDebug() << Q_FUNC_INFO << "Label had been pressed";
+            ui->radioUninstallAll->setChecked(true);
+            ui->radioUninstallApp->setChecked(false);
+        } else if (watched == ui->lblAppOnly) {
+            qDebug() << Q_FUNC_INFO << "Label 2 had been pressed";
+            ui->radioUninstallApp->setChecked(true);
+            ui->radioUninstallAll->setChecked(false);
+        }
+    }
+    return false;
+}
+
+void UninstallWindow::on_btnCloseMessage_clicked()
+{
+    Uninstaller::exitProgram(0);
+}
+
+void UninstallWindow::on_btnRightMessage_clicked()
+{
+    Uninstaller::exitProgram(0);
+}
+
+void UninstallWindow::showError(const char* key)
+{
+    ui->lblUninstallError->setText(QCoreApplication::translate("UninstallWindow", key));
+    ui->lblUninstallError->setVisible(true);
+}
+
+// The driver installer of the install folder deactivates the audio path; a
+// failure (not started, past the bound, a non-zero status) stops the removal.
+bool UninstallWindow::removeDriver(const QString& installFolder)
+{
+    if (HostAudio::HostOs::isMacOsAtMost(QVersionNumber(10, 15, 7)))
+        return true;
+    const QString installer = installFolder + QStringLiteral("/app/ZD77Installer");
+    if (!QFileInfo::exists(installer)) {
+        qCritical() << Q_FUNC_INFO << "install driver not exist!";
+        return true;
+    }
+    QProcess process;
+    process.start(installer, {QStringLiteral("deactivate")});
+    if (!process.waitForStarted(int(OrvClock::scaled(kInstallerTimeoutMs))))
+        return false;
+    if (!process.waitForFinished(int(OrvClock::scaled(kInstallerTimeoutMs)))) {
+        process.kill();
+        process.waitForFinished(5000);
+        return false;
+    }
+    return process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
+}
+
+void UninstallWindow::on_btnLeftMessage_clicked()
+{
+    const QString installFolder = ToolsLayout::installRoot();
+    if (!Uninstaller::isInstallFolder(installFolder)) {
+        qWarning() << Q_FUNC_INFO << "not an installed system, nothing removed:" << installFolder;
+        return showError("LAB_UNINSTALL_NOTHING_REMOVED");
+    }
+    if (!removeDriver(installFolder))
+        return showError("LAB_UNINSTALL_DRIVER_FAILED");
+
+    const QString script = Uninstaller::removalScript(ui->radioUninstallAll->isChecked());
+    qDebug() << script;
+    // A name of its own in the temporary folder; the script deletes itself.
+    QTemporaryFile file(QDir::tempPath() + QStringLiteral("/corvalen_uninstall_XXXXXX.sh"));
+    file.setAutoRemove(false);
+    if (!file.open() || file.write(script.toLocal8Bit()) < 0
+        || !file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner)) {
+        qCritical() << Q_FUNC_INFO << "cannot write the removal script" << file.fileName();
+        file.remove();
+        return showError("LAB_UNINSTALL_NOTHING_REMOVED");
+    }
+    file.close();
+    qDebug() << "tmp sh" << file.fileName();
+    Uninstaller::launchDetached(QStringLiteral("/bin/sh"), {file.fileName(), installFolder});
+    Uninstaller::exitProgram(0);
+}

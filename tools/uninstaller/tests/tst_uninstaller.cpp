@@ -1,0 +1,545 @@
+// The uninstaller: the three-part image button, the analytics-consent
+// window and ga.ini, the uninstall window's choice, Cancel and Confirm
+// (install-folder check, the driver installer's deactivate, the removal
+// script and its launch), and the removal script run once for real. Every
+// folder is the test's own: HOME and the XDG folders point into it, and the
+// install folder is ORV_INSTALL_ROOT.
+
+#include "ByPushButton.h"
+#include "GaWindow.h"
+#include "UninstallWindow.h"
+#include "Uninstaller.h"
+
+#include "HostOs.h"
+#include "OrvClock.h"
+#include "OrvPaths.h"
+#include "settings/CommonSettingController.h"
+
+#include <QtCore/QCryptographicHash>
+#include <QtCore/QDirIterator>
+#include <QtCore/QProcess>
+#include <QtCore/QTemporaryDir>
+#include <QtCore/QTranslator>
+#include <QtGui/QEnterEvent>
+#include <QtTest/QSignalSpy>
+#include <QtTest/QtTest>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QRadioButton>
+
+namespace {
+
+QColor faceColour(const char* state)
+{
+    // The shipped images' colours, per state.
+    if (!qstrcmp(state, "c"))
+        return QColor(40, 40, 40);
+    if (!qstrcmp(state, "d"))
+        return QColor(45, 45, 45);
+    if (!qstrcmp(state, "m"))
+        return QColor(60, 60, 60);
+    return QColor(27, 29, 29);
+}
+
+QByteArray readAll(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+}
+
+bool writeFile(const QString& path, const QByteArray& bytes, bool executable = false)
+{
+    QDir().mkpath(QFileInfo(path).path());
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(bytes) != bytes.size())
+        return false;
+    f.close();
+    if (executable)
+        f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    return true;
+}
+
+bool copyTree(const QString& from, const QString& to)
+{
+    QDirIterator it(from, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString f = it.next();
+        const QString target = to + QLatin1Char('/') + QDir(from).relativeFilePath(f);
+        QDir().mkpath(QFileInfo(target).path());
+        if (!QFile::copy(f, target))
+            return false;
+    }
+    return true;
+}
+
+QMap<QString, QByteArray> snapshot(const QString& root)
+{
+    QMap<QString, QByteArray> out;
+    QDirIterator it(root, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        out.insert(QDir(root).relativeFilePath(path),
+                   it.fileInfo().isFile() ? QCryptographicHash::hash(readAll(path), QCryptographicHash::Sha256)
+                                          : QByteArray("dir"));
+    }
+    return out;
+}
+
+} // namespace
+
+class TestUninstaller : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void buttonTiles_data();
+    void buttonTiles();
+    void buttonFaces();
+    void buttonReleaseOutsideClicks();
+
+    void consentAnswers_data();
+    void consentAnswers();
+    void consentUnwritable();
+    void consentLanguage_data();
+    void consentLanguage();
+
+    void modeByArguments_data();
+    void modeByArguments();
+    void uninstallLanguage_data();
+    void uninstallLanguage();
+    void choiceLabelsAndCancel();
+    void confirmRemovesThroughTheInstaller();
+    void confirmStopsOnADriverFailure_data();
+    void confirmStopsOnADriverFailure();
+    void confirmRefusesAnotherFolder();
+    void scriptRunsForReal_data();
+    void scriptRunsForReal();
+
+private:
+    QString home() const { return m_dir.filePath(QStringLiteral("home")); }
+    QString makeInstallFolder(const QString& name, const QByteArray& installer = QByteArray());
+    QString installPrefix() const { return m_dir.filePath(QStringLiteral("prefix")); }
+
+    QTemporaryDir m_dir;
+    QList<int> m_exits;
+    QList<QStringList> m_launches;
+    QTranslator m_translator;
+};
+
+static void initResources()
+{
+    Q_INIT_RESOURCE(uninstaller);
+}
+
+void TestUninstaller::initTestCase()
+{
+    initResources();
+    QVERIFY(m_dir.isValid());
+    qputenv("HOME", home().toUtf8());
+    qputenv("XDG_CONFIG_HOME", (home() + QStringLiteral("/.config")).toUtf8());
+    qputenv("XDG_DATA_HOME", (home() + QStringLiteral("/.local/share")).toUtf8());
+    QVERIFY(QDir().mkpath(home()));
+    OrvPaths::setResourcesPath(QStringLiteral(ORV_BUILD_ROOT "/Resources"));
+    QVERIFY(m_translator.load(QStringLiteral(ORV_BUILD_ROOT "/Resources/en-US.qm")));
+    QCoreApplication::installTranslator(&m_translator);
+    Uninstaller::setExitFunction([this](int status) { m_exits << status; });
+    Uninstaller::setLauncher([this](const QString& program, const QStringList& args) {
+        m_launches << (QStringList{program} + args);
+        return true;
+    });
+    // Recording systemctl and udevadm for the real installer.
+    const QString bin = m_dir.filePath(QStringLiteral("bin"));
+    for (const char* name : {"systemctl", "udevadm"})
+        QVERIFY(writeFile(bin + QLatin1Char('/') + QLatin1String(name), "#!/bin/sh\nexit 0\n", true));
+    qputenv("PATH", (bin + QLatin1Char(':') + qEnvironmentVariable("PATH")).toUtf8());
+}
+
+void TestUninstaller::init()
+{
+    m_exits.clear();
+    m_launches.clear();
+    Uninstaller::setSystemLocaleForTesting(QString());
+    HostAudio::HostOs::reset();
+    OrvClock::setScale(1.0);
+}
+
+void TestUninstaller::cleanup()
+{
+    qunsetenv("ORV_INSTALL_ROOT");
+    qunsetenv("ORV_INSTALL_PREFIX");
+}
+
+// ---- the three-part image button
+
+void TestUninstaller::buttonTiles_data()
+{
+    QTest::addColumn<int>("textWidth");
+    QTest::addColumn<int>("tiles");
+    QTest::addColumn<int>("minimumWidth");
+    QTest::newRow("20 px text") << 20 << 35 << 80;
+    QTest::newRow("100 px text") << 100 << 55 << 120;
+    QTest::newRow("caps and text 31") << 21 << 35 << 80;
+}
+
+void TestUninstaller::buttonTiles()
+{
+    QFETCH(int, textWidth);
+    QFETCH(int, tiles);
+    QFETCH(int, minimumWidth);
+    int minimum = 80;
+    QCOMPARE(ByPushButton::tileCount(5, 2, 5, textWidth, &minimum), tiles);
+    QCOMPARE(minimum, minimumWidth);
+    // 5 + 21 + 5 = 31 needs 16 tiles, not 15, before the minimum width fills it.
+    int none = 0;
+    QCOMPARE(ByPushButton::tileCount(5, 2, 5, 21, &none), 16);
+}
+
+void TestUninstaller::buttonFaces()
+{
+    ByPushButton button;
+    button.setMinimumSize(80, 30);
+    button.setMaximumHeight(30);
+    button.setText(QStringLiteral("WWWW"));
+    button.resize(80, 30);
+    auto faceAt = [&](const QPoint& p) { return button.grab().toImage().pixelColor(p); };
+    QCOMPARE(faceAt(QPoint(7, 2)), faceColour("n"));
+    QCOMPARE(button.maximumHeight(), 22);
+
+    QEnterEvent enter(QPointF(10, 10), QPointF(10, 10), QPointF(10, 10));
+    QApplication::sendEvent(&button, &enter);
+    QCOMPARE(faceAt(QPoint(7, 2)), faceColour("m"));
+    // A press with the right button shows the pressed face.
+    QSignalSpy pressed(&button, &QPushButton::pressed);
+    QTest::mousePress(&button, Qt::RightButton, Qt::NoModifier, QPoint(10, 10));
+    QCOMPARE(pressed.count(), 1);
+    QCOMPARE(faceAt(QPoint(7, 2)), faceColour("c"));
+    QTest::mouseRelease(&button, Qt::RightButton, Qt::NoModifier, QPoint(10, 10));
+
+    // Disabled under the pointer: the disabled face and grey text.
+    button.setEnabled(false);
+    const QImage disabled = button.grab().toImage();
+    QCOMPARE(disabled.pixelColor(QPoint(7, 2)), faceColour("d"));
+    bool grey = false;
+    bool white = false;
+    for (int y = 0; y < 22; ++y)
+        for (int x = 5; x < 75; ++x) {
+            const QColor c = disabled.pixelColor(x, y);
+            grey = grey || (c.red() == 180 && c.green() == 180 && c.blue() == 180);
+            white = white || c == QColor(255, 255, 255);
+        }
+    QVERIFY(grey);
+    QVERIFY(!white);
+}
+
+void TestUninstaller::buttonReleaseOutsideClicks()
+{
+    QWidget parent;
+    parent.resize(300, 100);
+    auto* button = new ByPushButton(&parent);
+    button->setGeometry(10, 10, 80, 30);
+    QSignalSpy clicked(button, &QPushButton::clicked);
+    QTest::mousePress(button, Qt::LeftButton, Qt::NoModifier, QPoint(5, 5));
+    QTest::mouseRelease(button, Qt::LeftButton, Qt::NoModifier, QPoint(200, 60));
+    QCOMPARE(clicked.count(), 1);
+    QCOMPARE(clicked.first().first().toBool(), true);
+}
+
+// ---- the analytics-consent window
+
+void TestUninstaller::consentAnswers_data()
+{
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<QByteArray>("written");
+    QTest::addColumn<bool>("consent");
+    QTest::newRow("left") << "btnLeftMessage" << QByteArray("true\n") << true;
+    QTest::newRow("right") << "btnRightMessage" << QByteArray("false\n") << false;
+    QTest::newRow("close") << "btnCloseMessage" << QByteArray("false\n") << false;
+}
+
+void TestUninstaller::consentAnswers()
+{
+    QFETCH(QString, button);
+    QFETCH(QByteArray, written);
+    QFETCH(bool, consent);
+    // A missing data folder is made; whatever ga.ini held is replaced.
+    QDir(OrvPaths::path(OrvPaths::Data)).removeRecursively();
+    const QString ini = GaWindow::gaIniPath();
+    QVERIFY(QFileInfo(OrvPaths::path(OrvPaths::Data)).isDir());
+    QVERIFY(writeFile(ini, "[Global]\nAppLanguage=ko_KR\nsomething=else\n"));
+    GaWindow window;
+    window.show();
+    auto* b = window.findChild<QPushButton*>(button);
+    QVERIFY(b);
+    QTest::mouseClick(b, Qt::LeftButton);
+    QCOMPARE(readAll(ini), written);
+    QCOMPARE(m_exits, QList<int>{0});
+    // The program's reader takes the answer and deletes the file.
+    QCOMPARE(CommonSettingController::getInstance()->getUserGa(), consent);
+    QVERIFY(!QFile::exists(ini));
+}
+
+void TestUninstaller::consentUnwritable()
+{
+    const QString ini = GaWindow::gaIniPath();
+    QFile::remove(ini);
+    QVERIFY(QDir().mkpath(ini)); // a folder where the file would go
+    GaWindow window;
+    window.show();
+    QTest::ignoreMessage(QtDebugMsg, QRegularExpression(QStringLiteral("^Cannot open file for writing:")));
+    QTest::mouseClick(window.findChild<QPushButton*>(QStringLiteral("btnLeftMessage")), Qt::LeftButton);
+    QVERIFY(m_exits.isEmpty());
+    QVERIFY(window.isVisible());
+    QVERIFY(QDir(ini).removeRecursively());
+}
+
+void TestUninstaller::consentLanguage_data()
+{
+    QTest::addColumn<QByteArray>("ini"); // empty: no file
+    QTest::addColumn<QString>("locale");
+    QTest::addColumn<QString>("file");
+    QTest::newRow("stored ko_KR") << QByteArray("[Global]\nAppLanguage=ko_KR\n") << "en_US" << "ko-KR.qm";
+    QTest::newRow("stored de_DE") << QByteArray("[Global]\nAppLanguage=de_DE\nnote=another length\n") << "zh_TW" << "en-US.qm";
+    QTest::newRow("no file, ja_JP") << QByteArray() << "ja_JP" << "en-US.qm";
+    QTest::newRow("no file, zh_TW") << QByteArray() << "zh_TW" << "zh-TW.qm";
+}
+
+void TestUninstaller::consentLanguage()
+{
+    QFETCH(QByteArray, ini);
+    QFETCH(QString, locale);
+    QFETCH(QString, file);
+    const QString path = GaWindow::gaIniPath();
+    QFile::remove(path);
+    if (!ini.isEmpty())
+        QVERIFY(writeFile(path, ini));
+    Uninstaller::setSystemLocaleForTesting(locale);
+    QCOMPARE(Uninstaller::gaTranslationFile(path), QStringLiteral(ORV_BUILD_ROOT "/Resources/") + file);
+    QVERIFY(QFile::exists(Uninstaller::gaTranslationFile(path)));
+    QFile::remove(path);
+}
+
+// ---- the uninstall window
+
+void TestUninstaller::modeByArguments_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<bool>("consent");
+    QTest::newRow("no argument") << QStringList() << false;
+    QTest::newRow("an empty argument") << QStringList{QString()} << true;
+    QTest::newRow("any argument") << QStringList{QStringLiteral("x")} << true;
+    QTest::newRow("a Qt option only") << QStringList{QStringLiteral("-platform"), QStringLiteral("offscreen")} << false;
+}
+
+void TestUninstaller::modeByArguments()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(bool, consent);
+    QProcess program;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QT_LOGGING_RULES"), QStringLiteral("*.debug=true"));
+    program.setProcessEnvironment(env);
+    program.start(QStringLiteral(UNINSTALLER_PROGRAM), arguments);
+    QVERIFY(program.waitForStarted(10000));
+    QByteArray errors;
+    // Each mode names its translation file once it has chosen it.
+    QVERIFY(QTest::qWaitFor(
+        [&] {
+            errors += program.readAllStandardError();
+            return errors.contains("Will load");
+        },
+        20000));
+    program.kill();
+    program.waitForFinished(5000);
+    QCOMPARE(errors.contains("[GA][Store the ga.ini at]"), consent);
+}
+
+void TestUninstaller::uninstallLanguage_data()
+{
+    QTest::addColumn<QString>("locale");
+    QTest::addColumn<QString>("file");
+    QTest::newRow("ja_JP") << "ja_JP" << "ja-JP.qm";
+    QTest::newRow("fr_FR") << "fr_FR" << "en-US.qm";
+    QTest::newRow("empty") << "" << "en-US.qm";
+}
+
+void TestUninstaller::uninstallLanguage()
+{
+    QFETCH(QString, locale);
+    QFETCH(QString, file);
+    Uninstaller::setSystemLocaleForTesting(locale);
+    QCOMPARE(Uninstaller::uninstallTranslationFile(), QStringLiteral(ORV_BUILD_ROOT "/Resources/") + file);
+}
+
+void TestUninstaller::choiceLabelsAndCancel()
+{
+    UninstallWindow window;
+    window.show();
+    auto* all = window.findChild<QRadioButton*>(QStringLiteral("radioUninstallAll"));
+    auto* app = window.findChild<QRadioButton*>(QStringLiteral("radioUninstallApp"));
+    QVERIFY(app->isChecked());
+    QVERIFY(!all->isChecked());
+    QCOMPARE(window.findChild<QLabel*>(QStringLiteral("lblAppOnly"))->text(),
+             QCoreApplication::translate("UninstallWindow", "LAB_UNINSTALL_TYPE_ONLY_AP_WITHOUT_SETTING"));
+    QTest::mouseClick(window.findChild<QLabel*>(QStringLiteral("lblRemoveAll")), Qt::LeftButton);
+    QVERIFY(all->isChecked());
+    QVERIFY(!app->isChecked());
+    QTest::mouseClick(window.findChild<QLabel*>(QStringLiteral("lblAppOnly")), Qt::RightButton);
+    QVERIFY(app->isChecked());
+    QTest::mouseClick(window.findChild<QPushButton*>(QStringLiteral("btnRightMessage")), Qt::LeftButton);
+    QCOMPARE(m_exits, QList<int>{0});
+    QTest::mouseClick(window.findChild<QPushButton*>(QStringLiteral("btnCloseMessage")), Qt::LeftButton);
+    QCOMPARE(m_exits, (QList<int>{0, 0}));
+    QVERIFY(m_launches.isEmpty());
+}
+
+QString TestUninstaller::makeInstallFolder(const QString& name, const QByteArray& installer)
+{
+    const QString root = m_dir.filePath(name);
+    QDir(root).removeRecursively();
+    writeFile(root + QStringLiteral("/app/Orvane Corvalen"), "program", true);
+    writeFile(root + QStringLiteral("/app/CorvalenUninstaller"), "program", true);
+    if (!installer.isEmpty())
+        writeFile(root + QStringLiteral("/app/ZD77Installer"), installer, true);
+    return root;
+}
+
+void TestUninstaller::confirmRemovesThroughTheInstaller()
+{
+    // The real installer with the build's payload, laid out as the install folder holds it.
+    const QString root = makeInstallFolder(QStringLiteral("Orvane $HOME `x` Corvalen"));
+    for (const char* item : {"ZD77Driver", "70-orvane-zd77.rules", "ZD77Driver.version"})
+        QVERIFY(QFile::copy(QStringLiteral(ORV_BUILD_ROOT "/app/") + QLatin1String(item),
+                            root + QStringLiteral("/app/") + QLatin1String(item)));
+    QVERIFY(QFile::copy(QStringLiteral(ZD77_INSTALLER), root + QStringLiteral("/app/ZD77Installer")));
+    QFile::setPermissions(root + QStringLiteral("/app/ZD77Installer"),
+                          QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+    QFile::setPermissions(root + QStringLiteral("/app/ZD77Driver"), QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+    QVERIFY(copyTree(QStringLiteral(ORV_BUILD_ROOT "/driver/ZD77PlugIn.driver"),
+                     root + QStringLiteral("/driver/ZD77PlugIn.driver")));
+    QVERIFY(QDir().mkpath(root + QStringLiteral("/driver/alsa")));
+    for (const char* item : {"libasound_module_pcm_zd77.so", "zd77.conf"})
+        QVERIFY(QFile::copy(QStringLiteral(ORV_BUILD_ROOT "/driver/alsa/") + QLatin1String(item),
+                            root + QStringLiteral("/driver/alsa/") + QLatin1String(item)));
+    QDir(installPrefix()).removeRecursively();
+    QVERIFY(QDir().mkpath(installPrefix() + QStringLiteral("/home/.config/autostart")));
+    const QMap<QString, QByteArray> before = snapshot(installPrefix());
+    qputenv("ORV_INSTALL_PREFIX", installPrefix().toUtf8());
+    qputenv("ORV_INSTALL_ROOT", root.toUtf8());
+    {
+        QProcess activate;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("XDG_CONFIG_HOME"), installPrefix() + QStringLiteral("/home/.config"));
+        activate.setProcessEnvironment(env);
+        activate.start(root + QStringLiteral("/app/ZD77Installer"), {QStringLiteral("activate")});
+        QVERIFY(activate.waitForFinished(60000));
+        QCOMPARE(activate.exitCode(), 0);
+    }
+    QVERIFY(snapshot(installPrefix()) != before);
+
+    qputenv("XDG_CONFIG_HOME", (installPrefix() + QStringLiteral("/home/.config")).toUtf8());
+    UninstallWindow window;
+    window.show();
+    QTest::mouseClick(window.findChild<QLabel*>(QStringLiteral("lblRemoveAll")), Qt::LeftButton);
+    QTest::mouseClick(window.findChild<QPushButton*>(QStringLiteral("btnLeftMessage")), Qt::LeftButton);
+    qputenv("XDG_CONFIG_HOME", (home() + QStringLiteral("/.config")).toUtf8());
+    QCOMPARE(snapshot(installPrefix()), before);
+    QCOMPARE(m_exits, QList<int>{0});
+    QCOMPARE(m_launches.size(), 1);
+    QCOMPARE(m_launches[0].size(), 3);
+    QCOMPARE(m_launches[0][0], QStringLiteral("/bin/sh"));
+    QCOMPARE(m_launches[0][2], root);
+    const QString script = QString::fromUtf8(readAll(m_launches[0][1]));
+    QCOMPARE(QFileInfo(m_launches[0][1]).permissions() & 0x7777,
+             QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner | QFileDevice::ReadUser
+                 | QFileDevice::WriteUser | QFileDevice::ExeUser);
+    const QString resources = QStringLiteral(ORV_BUILD_ROOT "/Resources/scripts/");
+    const QString expected = QString::fromUtf8(readAll(resources + QStringLiteral("head")))
+                             + QString::fromUtf8(readAll(resources + QStringLiteral("all"))).simplified()
+                             + QStringLiteral("rm -rf -- \"$1\"")
+                             + QString::fromUtf8(readAll(resources + QStringLiteral("tail")));
+    QCOMPARE(script, expected);
+    QVERIFY(!script.contains(root)); // the folder reaches the script only as "$1"
+    QFile::remove(m_launches[0][1]);
+}
+
+void TestUninstaller::confirmStopsOnADriverFailure_data()
+{
+    QTest::addColumn<QByteArray>("installer");
+    QTest::newRow("exits 1") << QByteArray("#!/bin/sh\nexit 1\n");
+    QTest::newRow("hangs") << QByteArray("#!/bin/sh\nexec sleep 60\n");
+}
+
+void TestUninstaller::confirmStopsOnADriverFailure()
+{
+    QFETCH(QByteArray, installer);
+    OrvClock::setScale(0.02); // 30 s become 600 ms
+    qputenv("ORV_INSTALL_ROOT", makeInstallFolder(QStringLiteral("failing install"), installer).toUtf8());
+    UninstallWindow window;
+    window.show();
+    QTest::mouseClick(window.findChild<QPushButton*>(QStringLiteral("btnLeftMessage")), Qt::LeftButton);
+    auto* error = window.findChild<QLabel*>(QStringLiteral("lblUninstallError"));
+    QVERIFY(error->isVisible());
+    QCOMPARE(error->text(), QStringLiteral("The audio driver could not be removed. Nothing was uninstalled."));
+    QVERIFY(m_launches.isEmpty());
+    QVERIFY(m_exits.isEmpty());
+    QVERIFY(window.findChild<QRadioButton*>(QStringLiteral("radioUninstallApp"))->isChecked());
+}
+
+void TestUninstaller::confirmRefusesAnotherFolder()
+{
+    const QString other = m_dir.filePath(QStringLiteral("not an install"));
+    QVERIFY(writeFile(other + QStringLiteral("/app/Orvane Corvalen"), "program", true));
+    qputenv("ORV_INSTALL_ROOT", other.toUtf8());
+    UninstallWindow window;
+    window.show();
+    QTest::mouseClick(window.findChild<QPushButton*>(QStringLiteral("btnLeftMessage")), Qt::LeftButton);
+    QVERIFY(window.findChild<QLabel*>(QStringLiteral("lblUninstallError"))->isVisible());
+    QVERIFY(m_launches.isEmpty());
+    QVERIFY(QFile::exists(other + QStringLiteral("/app/Orvane Corvalen")));
+}
+
+void TestUninstaller::scriptRunsForReal_data()
+{
+    QTest::addColumn<bool>("removeAll");
+    QTest::newRow("all") << true;
+    QTest::newRow("keep") << false;
+}
+
+void TestUninstaller::scriptRunsForReal()
+{
+    QFETCH(bool, removeAll);
+    const QString base = m_dir.filePath(QStringLiteral("real run"));
+    QDir(base).removeRecursively();
+    const QString root = base + QStringLiteral("/Orvane $HOME `x` Corvalen");
+    const QString sibling = base + QStringLiteral("/Orvane Corvalen kept");
+    const QString userHome = base + QStringLiteral("/home");
+    const QString config = userHome + QStringLiteral("/.config");
+    const QString data = userHome + QStringLiteral("/.local/share");
+    for (const QString& f : {root + QStringLiteral("/app/Orvane Corvalen"), sibling + QStringLiteral("/file"),
+                             config + QStringLiteral("/Orvane Vantor/CommonSetting.plist"),
+                             data + QStringLiteral("/Orvane Corvalen/ga.ini"),
+                             data + QStringLiteral("/Orvane Vantor/Logs/log.txt"),
+                             config + QStringLiteral("/autostart/com.orvane.ZD77Helper.desktop")})
+        QVERIFY(writeFile(f, "x"));
+    const QString script = base + QStringLiteral("/script.sh");
+    QVERIFY(writeFile(script, Uninstaller::removalScript(removeAll).toLocal8Bit()));
+    QProcess sh;
+    sh.start(QStringLiteral("env"), {QStringLiteral("-i"), QStringLiteral("HOME=") + userHome,
+                                     QStringLiteral("XDG_CONFIG_HOME=") + config, QStringLiteral("XDG_DATA_HOME=") + data,
+                                     QStringLiteral("/bin/sh"), script, root});
+    QVERIFY(sh.waitForFinished(30000));
+    QCOMPARE(sh.exitCode(), 0);
+    QVERIFY(!QFileInfo::exists(root));
+    QVERIFY(QFileInfo::exists(sibling + QStringLiteral("/file")));
+    QVERIFY(!QFileInfo::exists(script)); // the script deletes itself
+    QVERIFY(!QFileInfo::exists(config + QStringLiteral("/autostart/com.orvane.ZD77Helper.desktop")));
+    for (const QString& kept : {config + QStringLiteral("/Orvane Vantor"), data + QStringLiteral("/Orvane Corvalen"),
+                                data + QStringLiteral("/Orvane Vantor")})
+        QCOMPARE(QFileInfo::exists(kept), !removeAll);
+}
+
+QTEST_MAIN(TestUninstaller)
+#include "tst_uninstaller.moc"
