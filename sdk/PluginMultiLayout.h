@@ -46,4 +46,22 @@ enum Layout : int
 };
 }
 
+// Layouts of the Twitch viewer and follower counters, in the order of the
+// plug-in's manifest.
+namespace TwitchViewer {
+enum Layout : int
+{
+    Layout2x2 = 0, // face 308 x 224
+    Layout2x1 = 1, // face 308 x 108
+};
+} // namespace TwitchViewer
+
+namespace TwitchFollower {
+enum Layout : int
+{
+    Layout2x2 = 0,
+    Layout2x1 = 1,
+};
+} // namespace TwitchFollower
+
 } // namespace PluginMultiLayout

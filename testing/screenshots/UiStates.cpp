@@ -67,4 +67,5 @@ void registerUiStates(UiStateCatalogue& catalogue)
     registerSpotifyStates(catalogue);
     registerYouTubeStates(catalogue);
     registerOptivoStates(catalogue);
+    registerTwitchLiveStates(catalogue);
 }

@@ -113,3 +113,7 @@ void registerYouTubeStates(UiStateCatalogue& catalogue);
 // The camera plug-in's ePTZ key: its face and property panel (the plug-in
 // library's action, linked into the program).
 void registerOptivoStates(UiStateCatalogue& catalogue);
+
+// The Twitch live widgets through the delivered library: the viewer and
+// follower counters, the chat box and their panels.
+void registerTwitchLiveStates(UiStateCatalogue& catalogue);

@@ -15,6 +15,9 @@
 #include "common/TwitchLog.h"
 #include "live/TwitchLiveServices.h"
 #include "services/TwitchStudioServices.h"
+#include "widgets/PluginTwitchLiveChatbox.h"
+#include "widgets/PluginTwitchLiveFollower.h"
+#include "widgets/PluginTwitchLiveViewer.h"
 
 #include "constants/OrvPluginCategories.h"
 
@@ -57,6 +60,9 @@ const std::vector<Maker>& makers()
 {
     using namespace OrvPluginCategories;
     static const std::vector<Maker> table = {
+        {&kTwitchViewer, [](int layout) -> KXPlugin* { return new PluginTwitchLiveViewer(layout, nullptr); }},
+        {&kTwitchFollower, [](int layout) -> KXPlugin* { return new PluginTwitchLiveFollower(layout, nullptr); }},
+        {&kTwitchChatbox, [](int layout) -> KXPlugin* { return new PluginTwitchLiveChatbox(layout, nullptr); }},
         {&kTwitchChatMessage, [](int) -> KXPlugin* { return new PluginTwitchChatMessage(nullptr); }},
         {&kTwitchChatClear, [](int) -> KXPlugin* { return new PluginTwitchChatClear(nullptr); }},
         {&kTwitchChatEmote, [](int) -> KXPlugin* { return new PluginTwitchChatEmote(nullptr); }},

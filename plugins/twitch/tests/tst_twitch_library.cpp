@@ -93,6 +93,8 @@ private slots:
     void titles();
     void makeWidget_data();
     void makeWidget();
+    void makeWidgetLayouts_data();
+    void makeWidgetLayouts();
     void startTwiceLeavesOnePair();
     void tasks();
     void validatorAcceptsThePackage();
@@ -230,13 +232,48 @@ void TstTwitchLibrary::titles()
     }
 }
 
+// The class each category's action is made of ("" while it is not built).
+// The multi-cell widgets, whose face size follows the layout.
+bool liveWidget(const QString& category)
+{
+    return category == QLatin1String("com.orvane.twitch.viewer") || category == QLatin1String("com.orvane.twitch.follower")
+           || category == QLatin1String("com.orvane.twitch.chatbox");
+}
+
+void TstTwitchLibrary::makeWidgetLayouts_data()
+{
+    QTest::addColumn<QString>("category");
+    QTest::addColumn<int>("layout");
+    QTest::addColumn<QSize>("face");
+    QTest::newRow("viewer 2 x 2") << "com.orvane.twitch.viewer" << 0 << QSize(308, 224);
+    QTest::newRow("viewer 2 x 1") << "com.orvane.twitch.viewer" << 1 << QSize(308, 108);
+    QTest::newRow("follower 2 x 1") << "com.orvane.twitch.follower" << 1 << QSize(308, 108);
+    QTest::newRow("chatbox 2 x 4") << "com.orvane.twitch.chatbox" << 0 << QSize(308, 456);
+    QTest::newRow("chatbox 2 x 2") << "com.orvane.twitch.chatbox" << 1 << QSize(308, 224);
+    QTest::newRow("chatbox 3 x 4") << "com.orvane.twitch.chatbox" << 2 << QSize(466, 456);
+    QTest::newRow("chatbox 4 x 3") << "com.orvane.twitch.chatbox" << 3 << QSize(624, 340);
+}
+
+void TstTwitchLibrary::makeWidgetLayouts()
+{
+    QFETCH(QString, category);
+    QFETCH(int, layout);
+    QFETCH(QSize, face);
+    std::unique_ptr<KXPlugin> action(m_loader->makeWidget(category, layout));
+    QVERIFY(action);
+    QCOMPARE(action->pluginWidget()->size(), face);
+}
+
 void TstTwitchLibrary::makeWidget_data()
 {
     // class: the action's class name, "" for null (a kind whose class is not built yet).
     QTest::addColumn<QString>("category");
     QTest::addColumn<int>("layout");
     QTest::addColumn<QString>("className");
-    const QMap<QString, QString> built{{"com.orvane.twitch.chat.message", "PluginTwitchChatMessage"},
+    const QMap<QString, QString> built{{"com.orvane.twitch.viewer", "PluginTwitchLiveViewer"},
+                                       {"com.orvane.twitch.follower", "PluginTwitchLiveFollower"},
+                                       {"com.orvane.twitch.chatbox", "PluginTwitchLiveChatbox"},
+                                       {"com.orvane.twitch.chat.message", "PluginTwitchChatMessage"},
                                        {"com.orvane.twitch.chat.clear", "PluginTwitchChatClear"},
                                        {"com.orvane.twitch.chat.emote", "PluginTwitchChatEmote"},
                                        {"com.orvane.twitch.chat.followers", "PluginTwitchChatFollowers"},
@@ -272,7 +309,8 @@ void TstTwitchLibrary::makeWidget()
         QCOMPARE(action->m_category, category);
         QVERIFY(!action->parent());
         QVERIFY(action->pluginWidget() && action->propertyWidget());
-        QCOMPARE(action->pluginWidget()->size(), QSize(150, 108));
+        if (!liveWidget(category))
+            QCOMPARE(action->pluginWidget()->size(), QSize(150, 108));
         QCOMPARE(action->propertyWidget()->size(), QSize(824, 234));
     }
     QVERIFY(LogCapture::count(QStringLiteral("[dll] makeInstance() \"%1\" %2").arg(category).arg(layout)) >= 1);

@@ -429,4 +429,98 @@
         <translation>Titel</translation>
     </message>
 </context>
+<context>
+    <name>WidgetIconTwitchLiveViewer</name>
+    <message>
+        <source>LAB_WAITING_STREAM</source>
+        <translation>Warte auf den Stream…</translation>
+    </message>
+</context>
+<context>
+    <name>WidgetPropertyTwitchLiveViewer</name>
+    <message>
+        <source>LAB_TIP_TW_ADD_ACCOUNT</source>
+        <translation>Konto hinzufügen</translation>
+    </message>
+    <message>
+        <source>LAB_PLUGIN_ACCOUNT</source>
+        <translation>Konto</translation>
+    </message>
+    <message>
+        <source>LAB_INVALID_SELECTION</source>
+        <translation>Ungültige Auswahl, bitte erneut versuchen.</translation>
+    </message>
+</context>
+<context>
+    <name>WidgetPropertyTwitchLiveFollower</name>
+    <message>
+        <source>LAB_TIP_TW_ADD_ACCOUNT</source>
+        <translation>Konto hinzufügen</translation>
+    </message>
+    <message>
+        <source>LAB_PLUGIN_ACCOUNT</source>
+        <translation>Konto</translation>
+    </message>
+    <message>
+        <source>LAB_INVALID_SELECTION</source>
+        <translation>Ungültige Auswahl, bitte erneut versuchen.</translation>
+    </message>
+</context>
+<context>
+    <name>WidgetIconTwitchLiveChatbox</name>
+    <message>
+        <source>LAB_CONNECTING</source>
+        <translation>Verbinde…</translation>
+    </message>
+    <message>
+        <source>LAB_HELLO_CHAT</source>
+        <translation>Hallo, lass uns chatten!</translation>
+    </message>
+    <message>
+        <source>LAB_SELECT_ACCOUNT</source>
+        <translation>Konto auswählen</translation>
+    </message>
+</context>
+<context>
+    <name>WidgetPropertyTwitchLiveChatbox</name>
+    <message>
+        <source>LAB_TIP_TW_ADD_ACCOUNT</source>
+        <translation>Konto hinzufügen</translation>
+    </message>
+    <message>
+        <source>LAB_PLUGIN_ACCOUNT</source>
+        <translation>Konto</translation>
+    </message>
+    <message>
+        <source>LAB_INVALID_SELECTION</source>
+        <translation>Ungültige Auswahl, bitte erneut versuchen.</translation>
+    </message>
+    <message>
+        <source>LAB_FONT_FAMILY</source>
+        <translation>Schriftart</translation>
+    </message>
+    <message>
+        <source>LAB_FONT_SIZE</source>
+        <translation>Größe</translation>
+    </message>
+    <message>
+        <source>LAB_FONT_SIZE_STANDARD</source>
+        <translation>Standard</translation>
+    </message>
+    <message>
+        <source>LAB_FONT_MIDDLE</source>
+        <translation>Mittel</translation>
+    </message>
+    <message>
+        <source>LAB_FONT_BIG</source>
+        <translation>Groß</translation>
+    </message>
+</context>
+<context>
+    <name>PluginTwitchLiveChatbox</name>
+    <message>
+        <source>LAB_FONT_SIZE_STANDARD</source>
+        <translation>Standard</translation>
+    </message>
+</context>
 </TS>

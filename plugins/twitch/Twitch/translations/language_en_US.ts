@@ -429,4 +429,98 @@
         <translation>Title</translation>
     </message>
 </context>
+<context>
+    <name>WidgetIconTwitchLiveViewer</name>
+    <message>
+        <source>LAB_WAITING_STREAM</source>
+        <translation>Waiting to stream…</translation>
+    </message>
+</context>
+<context>
+    <name>WidgetPropertyTwitchLiveViewer</name>
+    <message>
+        <source>LAB_TIP_TW_ADD_ACCOUNT</source>
+        <translation>Add account</translation>
+    </message>
+    <message>
+        <source>LAB_PLUGIN_ACCOUNT</source>
+        <translation>Account</translation>
+    </message>
+    <message>
+        <source>LAB_INVALID_SELECTION</source>
+        <translation>Invalid selection, please try again.</translation>
+    </message>
+</context>
+<context>
+    <name>WidgetPropertyTwitchLiveFollower</name>
+    <message>
+        <source>LAB_TIP_TW_ADD_ACCOUNT</source>
+        <translation>Add account</translation>
+    </message>
+    <message>
+        <source>LAB_PLUGIN_ACCOUNT</source>
+        <translation>Account</translation>
+    </message>
+    <message>
+        <source>LAB_INVALID_SELECTION</source>
+        <translation>Invalid selection, please try again.</translation>
+    </message>
+</context>
+<context>
+    <name>WidgetIconTwitchLiveChatbox</name>
+    <message>
+        <source>LAB_CONNECTING</source>
+        <translation>Connecting…</translation>
+    </message>
+    <message>
+        <source>LAB_HELLO_CHAT</source>
+        <translation>Hello, let's chat!</translation>
+    </message>
+    <message>
+        <source>LAB_SELECT_ACCOUNT</source>
+        <translation>Select an Account</translation>
+    </message>
+</context>
+<context>
+    <name>WidgetPropertyTwitchLiveChatbox</name>
+    <message>
+        <source>LAB_TIP_TW_ADD_ACCOUNT</source>
+        <translation>Add account</translation>
+    </message>
+    <message>
+        <source>LAB_PLUGIN_ACCOUNT</source>
+        <translation>Account</translation>
+    </message>
+    <message>
+        <source>LAB_INVALID_SELECTION</source>
+        <translation>Invalid selection, please try again.</translation>
+    </message>
+    <message>
+        <source>LAB_FONT_FAMILY</source>
+        <translation>Font</translation>
+    </message>
+    <message>
+        <source>LAB_FONT_SIZE</source>
+        <translation>Size</translation>
+    </message>
+    <message>
+        <source>LAB_FONT_SIZE_STANDARD</source>
+        <translation>Standard</translation>
+    </message>
+    <message>
+        <source>LAB_FONT_MIDDLE</source>
+        <translation>Middle</translation>
+    </message>
+    <message>
+        <source>LAB_FONT_BIG</source>
+        <translation>Big</translation>
+    </message>
+</context>
+<context>
+    <name>PluginTwitchLiveChatbox</name>
+    <message>
+        <source>LAB_FONT_SIZE_STANDARD</source>
+        <translation>Standard</translation>
+    </message>
+</context>
 </TS>

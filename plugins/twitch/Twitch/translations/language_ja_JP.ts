@@ -429,4 +429,98 @@
         <translation>タイトル</translation>
     </message>
 </context>
+<context>
+    <name>WidgetIconTwitchLiveViewer</name>
+    <message>
+        <source>LAB_WAITING_STREAM</source>
+        <translation>配信待機中…</translation>
+    </message>
+</context>
+<context>
+    <name>WidgetPropertyTwitchLiveViewer</name>
+    <message>
+        <source>LAB_TIP_TW_ADD_ACCOUNT</source>
+        <translation>アカウントを追加</translation>
+    </message>
+    <message>
+        <source>LAB_PLUGIN_ACCOUNT</source>
+        <translation>アカウント</translation>
+    </message>
+    <message>
+        <source>LAB_INVALID_SELECTION</source>
+        <translation>無効な選択です。もう一度お試しください。</translation>
+    </message>
+</context>
+<context>
+    <name>WidgetPropertyTwitchLiveFollower</name>
+    <message>
+        <source>LAB_TIP_TW_ADD_ACCOUNT</source>
+        <translation>アカウントを追加</translation>
+    </message>
+    <message>
+        <source>LAB_PLUGIN_ACCOUNT</source>
+        <translation>アカウント</translation>
+    </message>
+    <message>
+        <source>LAB_INVALID_SELECTION</source>
+        <translation>無効な選択です。もう一度お試しください。</translation>
+    </message>
+</context>
+<context>
+    <name>WidgetIconTwitchLiveChatbox</name>
+    <message>
+        <source>LAB_CONNECTING</source>
+        <translation>接続中…</translation>
+    </message>
+    <message>
+        <source>LAB_HELLO_CHAT</source>
+        <translation>こんにちは、チャットしましょう！</translation>
+    </message>
+    <message>
+        <source>LAB_SELECT_ACCOUNT</source>
+        <translation>アカウントを選択</translation>
+    </message>
+</context>
+<context>
+    <name>WidgetPropertyTwitchLiveChatbox</name>
+    <message>
+        <source>LAB_TIP_TW_ADD_ACCOUNT</source>
+        <translation>アカウントを追加</translation>
+    </message>
+    <message>
+        <source>LAB_PLUGIN_ACCOUNT</source>
+        <translation>アカウント</translation>
+    </message>
+    <message>
+        <source>LAB_INVALID_SELECTION</source>
+        <translation>無効な選択です。もう一度お試しください。</translation>
+    </message>
+    <message>
+        <source>LAB_FONT_FAMILY</source>
+        <translation>フォント</translation>
+    </message>
+    <message>
+        <source>LAB_FONT_SIZE</source>
+        <translation>サイズ</translation>
+    </message>
+    <message>
+        <source>LAB_FONT_SIZE_STANDARD</source>
+        <translation>標準</translation>
+    </message>
+    <message>
+        <source>LAB_FONT_MIDDLE</source>
+        <translation>中</translation>
+    </message>
+    <message>
+        <source>LAB_FONT_BIG</source>
+        <translation>大</translation>
+    </message>
+</context>
+<context>
+    <name>PluginTwitchLiveChatbox</name>
+    <message>
+        <source>LAB_FONT_SIZE_STANDARD</source>
+        <translation>標準</translation>
+    </message>
+</context>
 </TS>

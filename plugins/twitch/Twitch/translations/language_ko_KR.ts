@@ -429,4 +429,98 @@
         <translation>제목</translation>
     </message>
 </context>
+<context>
+    <name>WidgetIconTwitchLiveViewer</name>
+    <message>
+        <source>LAB_WAITING_STREAM</source>
+        <translation>방송 대기 중…</translation>
+    </message>
+</context>
+<context>
+    <name>WidgetPropertyTwitchLiveViewer</name>
+    <message>
+        <source>LAB_TIP_TW_ADD_ACCOUNT</source>
+        <translation>계정 추가</translation>
+    </message>
+    <message>
+        <source>LAB_PLUGIN_ACCOUNT</source>
+        <translation>계정</translation>
+    </message>
+    <message>
+        <source>LAB_INVALID_SELECTION</source>
+        <translation>잘못된 선택입니다. 다시 시도해 주세요.</translation>
+    </message>
+</context>
+<context>
+    <name>WidgetPropertyTwitchLiveFollower</name>
+    <message>
+        <source>LAB_TIP_TW_ADD_ACCOUNT</source>
+        <translation>계정 추가</translation>
+    </message>
+    <message>
+        <source>LAB_PLUGIN_ACCOUNT</source>
+        <translation>계정</translation>
+    </message>
+    <message>
+        <source>LAB_INVALID_SELECTION</source>
+        <translation>잘못된 선택입니다. 다시 시도해 주세요.</translation>
+    </message>
+</context>
+<context>
+    <name>WidgetIconTwitchLiveChatbox</name>
+    <message>
+        <source>LAB_CONNECTING</source>
+        <translation>연결 중…</translation>
+    </message>
+    <message>
+        <source>LAB_HELLO_CHAT</source>
+        <translation>안녕하세요, 채팅해요!</translation>
+    </message>
+    <message>
+        <source>LAB_SELECT_ACCOUNT</source>
+        <translation>계정 선택</translation>
+    </message>
+</context>
+<context>
+    <name>WidgetPropertyTwitchLiveChatbox</name>
+    <message>
+        <source>LAB_TIP_TW_ADD_ACCOUNT</source>
+        <translation>계정 추가</translation>
+    </message>
+    <message>
+        <source>LAB_PLUGIN_ACCOUNT</source>
+        <translation>계정</translation>
+    </message>
+    <message>
+        <source>LAB_INVALID_SELECTION</source>
+        <translation>잘못된 선택입니다. 다시 시도해 주세요.</translation>
+    </message>
+    <message>
+        <source>LAB_FONT_FAMILY</source>
+        <translation>글꼴</translation>
+    </message>
+    <message>
+        <source>LAB_FONT_SIZE</source>
+        <translation>크기</translation>
+    </message>
+    <message>
+        <source>LAB_FONT_SIZE_STANDARD</source>
+        <translation>표준</translation>
+    </message>
+    <message>
+        <source>LAB_FONT_MIDDLE</source>
+        <translation>중간</translation>
+    </message>
+    <message>
+        <source>LAB_FONT_BIG</source>
+        <translation>크게</translation>
+    </message>
+</context>
+<context>
+    <name>PluginTwitchLiveChatbox</name>
+    <message>
+        <source>LAB_FONT_SIZE_STANDARD</source>
+        <translation>표준</translation>
+    </message>
+</context>
 </TS>

@@ -429,4 +429,98 @@
         <translation>標題</translation>
     </message>
 </context>
+<context>
+    <name>WidgetIconTwitchLiveViewer</name>
+    <message>
+        <source>LAB_WAITING_STREAM</source>
+        <translation>等待直播…</translation>
+    </message>
+</context>
+<context>
+    <name>WidgetPropertyTwitchLiveViewer</name>
+    <message>
+        <source>LAB_TIP_TW_ADD_ACCOUNT</source>
+        <translation>新增帳戶</translation>
+    </message>
+    <message>
+        <source>LAB_PLUGIN_ACCOUNT</source>
+        <translation>帳戶</translation>
+    </message>
+    <message>
+        <source>LAB_INVALID_SELECTION</source>
+        <translation>選擇無效，請再試一次。</translation>
+    </message>
+</context>
+<context>
+    <name>WidgetPropertyTwitchLiveFollower</name>
+    <message>
+        <source>LAB_TIP_TW_ADD_ACCOUNT</source>
+        <translation>新增帳戶</translation>
+    </message>
+    <message>
+        <source>LAB_PLUGIN_ACCOUNT</source>
+        <translation>帳戶</translation>
+    </message>
+    <message>
+        <source>LAB_INVALID_SELECTION</source>
+        <translation>選擇無效，請再試一次。</translation>
+    </message>
+</context>
+<context>
+    <name>WidgetIconTwitchLiveChatbox</name>
+    <message>
+        <source>LAB_CONNECTING</source>
+        <translation>正在連線…</translation>
+    </message>
+    <message>
+        <source>LAB_HELLO_CHAT</source>
+        <translation>你好，一起聊天吧！</translation>
+    </message>
+    <message>
+        <source>LAB_SELECT_ACCOUNT</source>
+        <translation>選擇帳戶</translation>
+    </message>
+</context>
+<context>
+    <name>WidgetPropertyTwitchLiveChatbox</name>
+    <message>
+        <source>LAB_TIP_TW_ADD_ACCOUNT</source>
+        <translation>新增帳戶</translation>
+    </message>
+    <message>
+        <source>LAB_PLUGIN_ACCOUNT</source>
+        <translation>帳戶</translation>
+    </message>
+    <message>
+        <source>LAB_INVALID_SELECTION</source>
+        <translation>選擇無效，請再試一次。</translation>
+    </message>
+    <message>
+        <source>LAB_FONT_FAMILY</source>
+        <translation>字型</translation>
+    </message>
+    <message>
+        <source>LAB_FONT_SIZE</source>
+        <translation>大小</translation>
+    </message>
+    <message>
+        <source>LAB_FONT_SIZE_STANDARD</source>
+        <translation>標準</translation>
+    </message>
+    <message>
+        <source>LAB_FONT_MIDDLE</source>
+        <translation>中</translation>
+    </message>
+    <message>
+        <source>LAB_FONT_BIG</source>
+        <translation>大</translation>
+    </message>
+</context>
+<context>
+    <name>PluginTwitchLiveChatbox</name>
+    <message>
+        <source>LAB_FONT_SIZE_STANDARD</source>
+        <translation>標準</translation>
+    </message>
+</context>
 </TS>

@@ -1,0 +1,196 @@
+// The running program with the delivered Twitch plug-in library and its
+// live widgets: a member logged in with one linked Twitch account at the fake
+// cloud, a viewer counter and a chat box stored in the home's profile.
+// Plugging a ZD77 makes the counter poll the fake Helix API with the account's
+// token and the chat box load its chat page. The Twitch hosts point at
+// loopback fakes, so nothing reaches a production host.
+
+#include "RunningAppHarness.h"
+
+#include "FakeHelixService.h"
+#include "settings/OrvPlistFormat.h"
+#include "twitch/FakeTwitchChatPages.h"
+
+#include <QtCore/QJsonArray>
+#include <QtCore/QJsonDocument>
+#include <QtCore/QJsonObject>
+#include <QtCore/QSettings>
+#include <QtTest/QTest>
+
+namespace {
+
+const QString kSerial = QStringLiteral("SIMTWITCH00001");
+// The firmware this application was built for (ZD77): no upgrade is due.
+const QString kZd77Targets =
+    QStringLiteral("main=24.1.11.13 mcu=24.3.8.10 xmos=22.5.12.16 project=1.5.10.54 touch=165 vendor=0x57");
+
+const QString kStoredAccess = QStringLiteral("running-tw-member-access-3c81");
+const QString kStoredRefresh = QStringLiteral("running-tw-member-refresh-9d04");
+const QString kMemberAccess = QStringLiteral("running-tw-member-refreshed-55ab");
+const QString kHelixToken = QStringLiteral("running-tw-helix-token-e71f");
+const QString kAccountId = QStringLiteral("tw-account-8801");
+const QString kBroadcasterId = QStringLiteral("90417");
+
+LoopbackHttpServer::Route json(const QJsonObject& body)
+{
+    LoopbackHttpServer::Route r;
+    r.body = QJsonDocument(body).toJson(QJsonDocument::Compact);
+    r.contentType = "application/json";
+    return r;
+}
+
+} // namespace
+
+class TestRunningAppTwitchLive : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanup();
+    void storedWidgetsPollTheLinkedAccount();
+
+private:
+    QStringList command(const QString& line) { return m_run.command(line); }
+
+    RunningAppHarness m_run;
+    QProcess m_app;
+};
+
+void TestRunningAppTwitchLive::initTestCase()
+{
+    const RunningAppHarness::SetUp ready = m_run.setUp();
+    if (ready == RunningAppHarness::SetUp::NoDbus)
+        QSKIP("dbus-daemon is not installed");
+    QCOMPARE(ready, RunningAppHarness::SetUp::Ready);
+}
+
+void TestRunningAppTwitchLive::cleanup()
+{
+    if (m_app.state() != QProcess::NotRunning) {
+        m_app.kill();
+        m_app.waitForFinished(5000);
+    }
+}
+
+// A member logged in (its tokens in the private keyring) with one linked
+// Twitch account at the fake cloud; a viewer counter (2 x 2) and a chat box
+// (2 x 4) stored in the home's profile. Plugging a ZD77 makes the counter's
+// poll reach the fake Helix API with the account's token and the chat box's
+// chat page (the fixture) be loaded. The log never holds a token.
+void TestRunningAppTwitchLive::storedWidgetsPollTheLinkedAccount()
+{
+    if (!m_run.startKeyring())
+        QSKIP("gnome-keyring-daemon did not start on the private bus");
+    QVERIFY2(m_run.putSecrets({QStringLiteral("TOKEN/accessToken"), kStoredAccess, QStringLiteral("TOKEN/refreshToken"),
+                               kStoredRefresh}),
+             "the private keyring took no entries");
+    {
+        QSettings s(m_run.commonSettingFile(), OrvPlistFormat::format());
+        s.beginGroup(QStringLiteral("TOKEN"));
+        s.setValue(QStringLiteral("userId"), QStringLiteral("4711"));
+        s.setValue(QStringLiteral("email"), QStringLiteral("member@example.com"));
+        s.setValue(QStringLiteral("expireOn"), QStringLiteral("2030-01-01T00:00:00"));
+        s.setValue(QStringLiteral("loginType"), QStringLiteral("Orvane"));
+        s.endGroup();
+        s.sync();
+        QCOMPARE(s.status(), QSettings::NoError);
+    }
+    FakeHelixService helix;
+    QVERIFY(helix.listen(false));
+    helix.addAccount(QStringLiteral("orvane_live"), kHelixToken);
+    helix.setStream(kBroadcasterId, 321);
+    QVERIFY(helix.writeHosts(m_run.commonSettingFile()));
+    QVERIFY(FakeHelixService::writeHostRows(m_run.commonSettingFile(),
+                                            {{QStringLiteral("twitchChatPageHosts"), QStringLiteral("127.0.0.1")}}));
+    FakeTwitchChatPages pages;
+    QVERIFY(pages.start());
+    FakeTwitchChatPages::Line line;
+    line.name = QStringLiteral("Ann");
+    line.text = QStringLiteral("hello");
+    pages.setChatPage(QStringLiteral("/chat/orvane"), {line});
+
+    QVERIFY(m_run.cloud().setReply(FakeCloudService::refreshPath(),
+                                   json({{"access_token", kMemberAccess}, {"refresh_token", "running-tw-refresh-2"}})));
+    QVERIFY(m_run.cloud().setReply(
+        FakeCloudService::accountsAllPath(),
+        json({{"accounts", QJsonArray{QJsonObject{{"id", kAccountId},
+                                                  {"email", "creator@example.com"},
+                                                  {"username", "orvane_live"},
+                                                  {"provider", "TWITCH"},
+                                                  {"assets", QJsonObject{{"access_token", kHelixToken},
+                                                                         {"refresh_token", "running-tw-helix-refresh"},
+                                                                         {"broadcaster_id", kBroadcasterId}}},
+                                                  {"login_account", false},
+                                                  {"provider_version", 1}}}}})));
+    QVERIFY(m_run.cloud().setReply(
+        FakeCloudService::relatedUrlsPath(kAccountId),
+        json({{"streams", QJsonArray{QJsonObject{{"live_url", "https://www.twitch.tv/orvane_live"},
+                                                 {"chat_url", pages.url(QStringLiteral("/chat/orvane"))}}}}})));
+
+    const QJsonObject viewer{{"version", 1},
+                             {"titlelist", QJsonArray{"Viewer"}},
+                             {"iconlist", QJsonArray{":/Twitch/images/touchpanel_widget_tw_view.png"}},
+                             {"username", "orvane_live"}};
+    const QJsonObject chat{{"version", 1},
+                           {"titlelist", QJsonArray{""}},
+                           {"iconlist", QJsonArray{":/Twitch/images/touchpanel_widget_tw_chatbox.png"}},
+                           {"username", "orvane_live"},
+                           {"font_family", "Arial"},
+                           {"font_size", "Standard"},
+                           {"font_size_value", 20}};
+    RunningAppHarness::KeyAction viewerCell{QStringLiteral("run-tw-viewer"), QStringLiteral("com.orvane.twitch.viewer"),
+                                            viewer, 0};
+    viewerCell.slot = QStringLiteral("widget");
+    viewerCell.type = QStringLiteral("widgets");
+    viewerCell.w = 2;
+    viewerCell.h = 2;
+    viewerCell.page = 2;
+    RunningAppHarness::KeyAction chatCell{QStringLiteral("run-tw-chat"), QStringLiteral("com.orvane.twitch.chatbox"), chat, 2};
+    chatCell.slot = QStringLiteral("widget");
+    chatCell.type = QStringLiteral("widgets");
+    chatCell.w = 2;
+    chatCell.h = 4;
+    chatCell.page = 2;
+    QVERIFY(m_run.storeActions({viewerCell, chatCell}));
+
+    QVERIFY(m_run.start(m_app) && m_run.acceptChannel());
+    QCOMPARE(command(QStringLiteral("plug zd77 ") + kSerial + QLatin1Char(' ') + kZd77Targets),
+             QStringList{QStringLiteral("ok")});
+    QVERIFY2(m_run.waitForLog(QStringLiteral("TwitchDll::startService"), 30000), qPrintable(m_run.logTail()));
+    QVERIFY2(m_run.waitForLog(QStringLiteral("[dll] makeInstance() \"com.orvane.twitch.viewer\""), 30000),
+             qPrintable(m_run.logTail()));
+    QVERIFY2(m_run.waitForLog(QStringLiteral("[dll] makeInstance() \"com.orvane.twitch.chatbox\""), 30000),
+             qPrintable(m_run.logTail()));
+
+    const QString target = QStringLiteral("/helix/streams?user_id=") + kBroadcasterId;
+    auto polls = [&] {
+        QList<LoopbackHttpServer::Request> out;
+        for (const LoopbackHttpServer::Request& r : helix.requestsTo(QStringLiteral("/helix/streams")))
+            if (QString::fromLatin1(r.target) == target)
+                out << r;
+        return out;
+    };
+    auto seen = [&] {
+        QStringList out;
+        for (const LoopbackHttpServer::Request& r : helix.requests())
+            out << QString::fromLatin1(r.method + ' ' + r.target + ' ' + r.headers.value("client-id") + ' '
+                                       + r.headers.value("authorization").left(12));
+        return out.join(QLatin1Char('\n'));
+    };
+    QVERIFY2(QTest::qWaitFor([&] { return !polls().isEmpty(); }, 60000), qPrintable(seen()));
+    QCOMPARE(polls().first().method, QByteArray("GET"));
+    QCOMPARE(polls().first().headers.value("authorization"), "Bearer " + kHelixToken.toLatin1());
+    QVERIFY2(QTest::qWaitFor([&] { return pages.loads(QStringLiteral("/chat/orvane")) > 0; }, 60000),
+             qPrintable(m_run.logTail()));
+
+    int exitCode = -2;
+    QVERIFY(m_run.stop(m_app, &exitCode));
+    QCOMPARE(exitCode, 0);
+    const QString log = m_run.log();
+    for (const QString& token : {kStoredAccess, kStoredRefresh, kMemberAccess, kHelixToken})
+        QVERIFY2(!log.contains(token), qPrintable(token));
+}
+
+QTEST_MAIN(TestRunningAppTwitchLive)
+#include "tst_running_app_twitch_live.moc"
