@@ -40,6 +40,7 @@ constexpr int kRequestMs = 2000;
 constexpr int kRetryMs = 1000;
 
 std::atomic<uint64_t> g_userClientRequests{0};
+thread_local uint64_t t_userClientRequests = 0;
 
 int requestTimeoutMs()
 {
@@ -665,6 +666,7 @@ io_iterator_t iteratorOf(const QCborArray& services)
 kern_return_t connectionCall(Connection& c, QCborMap m, QCborMap* reply, int* fd)
 {
     ++g_userClientRequests;
+    ++t_userClientRequests;
     std::lock_guard<std::mutex> lock(c.mutex);
     if (c.fd < 0)
         return kIOReturnNotAttached;
@@ -1111,6 +1113,11 @@ kern_return_t IOConnectSetNotificationPort(io_connect_t connect, uint32_t, mach_
 uint64_t IOKitStandIn::userClientRequests()
 {
     return g_userClientRequests.load();
+}
+
+uint64_t IOKitStandIn::userClientRequestsOnThisThread()
+{
+    return t_userClientRequests;
 }
 
 bool IOKitStandIn::registryConnected()

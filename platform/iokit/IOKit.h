@@ -113,6 +113,8 @@ ORV_IOKIT_EXPORT kern_return_t IOConnectSetNotificationPort(io_connect_t connect
 namespace IOKitStandIn {
 // Requests sent to a driver's user clients so far (open, call, map, trap).
 ORV_IOKIT_EXPORT uint64_t userClientRequests();
+// The same, counted for the calling thread only.
+ORV_IOKIT_EXPORT uint64_t userClientRequestsOnThisThread();
 // Whether the registry connection is up.
 ORV_IOKIT_EXPORT bool registryConnected();
 } // namespace IOKitStandIn

@@ -210,7 +210,9 @@ void TestZD77PlugInIO::tooManyFramesAndUnknownOperations()
 void TestZD77PlugInIO::ioPathMakesNoIOKitCall()
 {
     std::vector<uint64_t> buffer(512, 3);
-    const uint64_t before = IOKitStandIn::userClientRequests();
+    // The I/O thread's own calls: the plug-in's notification threads may
+    // talk to the driver meanwhile.
+    const uint64_t before = IOKitStandIn::userClientRequestsOnThisThread();
     for (int i = 0; i < 1000; ++i) {
         const auto cycle = cycleAt(512.0 * i, 512.0 * i);
         Float64 sample = 0;
@@ -225,7 +227,7 @@ void TestZD77PlugInIO::ioPathMakesNoIOKitCall()
             QCOMPARE((*d)->EndIOOperation(d, device, 0, operation, 512, &cycle), OSStatus(0));
         }
     }
-    QCOMPARE(IOKitStandIn::userClientRequests(), before);
+    QCOMPARE(IOKitStandIn::userClientRequestsOnThisThread(), before);
 }
 
 void TestZD77PlugInIO::startStopCounting()

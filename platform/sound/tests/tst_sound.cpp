@@ -295,10 +295,12 @@ void TestSound::badFilesLeaveThePlayerEmpty()
         QVERIFY(file.open(QIODevice::WriteOnly));
         file.write(content);
     }
-    OrvClock::setScale(0.2);
     auto player = makePlayer();
     QSignalSpy finished(player.get(), &SoundPlayer::finished);
     QVERIFY(load(*player, m_wav));
+    // A stall is seen sooner from here on; the good file above was decoded
+    // with the real limit, which a busy machine may need.
+    OrvClock::setScale(0.2);
     player->setFile(path);
     player->play();
     player->setVolume(50);
