@@ -66,10 +66,19 @@ void SpotifySimpleDisplayView::onWidgetMessageReceived(const QJsonObject& messag
 void SpotifySimpleDisplayView::onSpotifyAuthStateChanged(SpotifyState state)
 {
     d->state = state;
-    if (isReady())
+    const bool ready = isReady();
+    const int wanted = wantedFaceState(ready);
+    if (wanted >= 0 && wanted != currentState())
+        setWidgetState(wanted);
+    if (ready)
         hideInvalid();
     else
         showInvalid();
+}
+
+int SpotifySimpleDisplayView::wantedFaceState(bool) const
+{
+    return -1;
 }
 
 bool SpotifySimpleDisplayView::isReady() const

@@ -39,6 +39,9 @@ public:
 protected:
     // After the device id was taken from a forwarded player state.
     virtual void playerStateChanged(const QJsonObject& playerState);
+    // The face state to show (before the invalid mark is set), or -1 to
+    // keep the current one.
+    virtual int wantedFaceState(bool ready) const;
 
 private:
     class Impl;

@@ -2,6 +2,9 @@
 
 #include "actions/SpotifyNextWidget.h"
 #include "actions/SpotifyPrevWidget.h"
+#include "actions/SpotifyRepeatWidget.h"
+#include "actions/SpotifyShuffleWidget.h"
+#include "actions/SpotifyVolumeWidgets.h"
 #include "dialogs/SpotifyDialogs.h"
 #include "service/SpotifyService.h"
 #include "service/SpotifyServiceLog.h"
@@ -422,6 +425,10 @@ KXPlugin* SpotifyDll::makeWidget(const QString& category, int layout)
     static const QMap<QString, Maker> makers{
         {QStringLiteral("com.orvane.spotify.next"), []() -> KXPlugin* { return new SpotifyNextWidget(); }},
         {QStringLiteral("com.orvane.spotify.previous"), []() -> KXPlugin* { return new SpotifyPrevWidget(); }},
+        {QStringLiteral("com.orvane.spotify.repeat"), []() -> KXPlugin* { return new SpotifyRepeatWidget(); }},
+        {QStringLiteral("com.orvane.spotify.shuffle"), []() -> KXPlugin* { return new SpotifyShuffleWidget(); }},
+        {QStringLiteral("com.orvane.spotify.volume.up"), []() -> KXPlugin* { return new SpotifyVolUpWidget(); }},
+        {QStringLiteral("com.orvane.spotify.volume.down"), []() -> KXPlugin* { return new SpotifyVolDnWidget(); }},
     };
     const auto maker = makers.constFind(category);
     if (maker == makers.constEnd())

@@ -8,8 +8,12 @@
 #include "SpotifyTestSupport.h"
 
 #include "actions/BaseSpotifyWidget.h"
+#include "OrvClock.h"
 #include "actions/SpotifyAgent.h"
+#include "actions/SpotifyRepeatWidget.h"
+#include "actions/SpotifyShuffleWidget.h"
 #include "actions/SpotifySimpleAction.h"
+#include "actions/SpotifyVolumeWidgets.h"
 #include "constants/OrvKxPluginEventType.h"
 #include "library/SpotifyDll.h"
 #include "remote/RemoteCommandController.h"
@@ -56,11 +60,24 @@ struct Rig
                          {"params", true},
                          {"configs", QJsonObject{{"product", product}, {"user id", user}}}});
     }
-    void player(const QString& deviceId)
+    void player(const QString& deviceId, const QJsonObject& more = QJsonObject(), const QJsonValue& volume = 50)
     {
-        push(QJsonObject{{"task", "NotificationSpotifyCurrentlyPlaying"},
-                         {"params", QJsonObject{{"is_playing", true},
-                                                {"device", QJsonObject{{"id", deviceId}, {"name", "Desk"}, {"volume", 50}}}}}});
+        QJsonObject device{{"id", deviceId}, {"name", "Desk"}};
+        if (!volume.isUndefined())
+            device.insert("volume", volume);
+        QJsonObject params = more;
+        params.insert("is_playing", true);
+        params.insert("device", device);
+        push(QJsonObject{{"task", "NotificationSpotifyCurrentlyPlaying"}, {"params", params}});
+    }
+    // The "params" of the sent tasks named task.
+    QList<QJsonObject> paramsOf(const QString& task) const
+    {
+        QList<QJsonObject> out;
+        for (const QJsonObject& m : received)
+            if (m.value("task").toString() == task)
+                out.append(m.value("params").toObject());
+        return out;
     }
 
     RemoteCommandController rcc{nullptr, nullptr, kSecret};
@@ -151,6 +168,17 @@ private slots:
     void loginButtonOpensSettings();
     void handshakeNeedsTheSecret();
 
+    void repeatCycle();
+    void repeatNotReady();
+    void shuffleSendsTheOpposite();
+    void legacyRepeatAndShuffle();
+    void volumeSteps_data();
+    void volumeSteps();
+    void volumeReported_data();
+    void volumeReported();
+    void volumePressAndHold();
+    void volumeHoldEndsWhenNotReady();
+
 private:
     QTranslator m_translator;
     SpotifyDll m_dll;
@@ -160,6 +188,7 @@ void TestSpotifyKeyActions::initTestCase()
 {
     LogCapture::install();
     QLoggingCategory::setFilterRules(QStringLiteral("orv.spotify.actions.debug=true"));
+    OrvClock::setScale(0.2);
     QVERIFY(m_translator.load(QStringLiteral(":/Spotify/language_en_US.qm")));
     QCoreApplication::installTranslator(&m_translator);
 }
@@ -167,11 +196,20 @@ void TestSpotifyKeyActions::initTestCase()
 void TestSpotifyKeyActions::made_data()
 {
     QTest::addColumn<QString>("category");
-    QTest::addColumn<QString>("title");
-    QTest::addColumn<QString>("icon");
-    QTest::newRow("next") << "com.orvane.spotify.next" << "Next" << ":/Spotify/images/mainpage_btn_spotify_next.png";
-    QTest::newRow("previous") << "com.orvane.spotify.previous" << "Previous"
-                              << ":/Spotify/images/mainpage_btn_spotify_previous.png";
+    QTest::addColumn<QStringList>("titles");
+    QTest::addColumn<QStringList>("icons");
+    const QString img = QStringLiteral(":/Spotify/images/mainpage_btn_spotify_");
+    QTest::newRow("next") << "com.orvane.spotify.next" << QStringList{"Next"} << QStringList{img + "next.png"};
+    QTest::newRow("previous") << "com.orvane.spotify.previous" << QStringList{"Previous"}
+                              << QStringList{img + "previous.png"};
+    QTest::newRow("repeat") << "com.orvane.spotify.repeat" << QStringList{"Repeat Off", "Repeat Track", "Repeat All"}
+                            << QStringList{img + "repeat_off.png", img + "repeat_track_on.gif", img + "repeat_on.gif"};
+    QTest::newRow("shuffle") << "com.orvane.spotify.shuffle" << QStringList{"Shuffle Off", "Shuffle"}
+                             << QStringList{img + "shuffle_off.png", img + "shuffle_on.gif"};
+    QTest::newRow("volume up") << "com.orvane.spotify.volume.up" << QStringList{"Vol Up"}
+                               << QStringList{img + "volumeup.png"};
+    QTest::newRow("volume down") << "com.orvane.spotify.volume.down" << QStringList{"Vol Down"}
+                                 << QStringList{img + "volumedown.png"};
 }
 
 // Made by the library with its category; defaults on the face, invalid until
@@ -179,17 +217,20 @@ void TestSpotifyKeyActions::made_data()
 void TestSpotifyKeyActions::made()
 {
     QFETCH(QString, category);
-    QFETCH(QString, title);
-    QFETCH(QString, icon);
+    QFETCH(QStringList, titles);
+    QFETCH(QStringList, icons);
     Rig rig;
     QVERIFY(rig.ok);
     auto action = ::made(m_dll, rig, category);
     QVERIFY(action);
     QCOMPARE(action->m_category, category);
-    QCOMPARE(action->titleList(), QStringList{title});
-    QCOMPARE(action->iconList(), QStringList{icon});
-    QVERIFY(QFile::exists(icon));
-    QCOMPARE(faceLabel(action.get(), "lblTitle")->text(), title);
+    QCOMPARE(action->titleList(), titles);
+    QCOMPARE(action->iconList(), icons);
+    for (const QString& icon : icons)
+        QVERIFY2(QFile::exists(icon), qPrintable(icon));
+    // The face shows state 0; the pane offers a state button per title
+    // only for two titles or more, and selects the last.
+    QCOMPARE(faceLabel(action.get(), "lblTitle")->text(), titles.first());
     QCOMPARE(action->pluginWidget()->size(), QSize(150, 108));
     QCOMPARE(action->pluginWidget()->objectName(), QStringLiteral("BaseSpotifyDisplayView"));
     QCOMPARE(action->propertyWidget()->size(), QSize(836, 234));
@@ -496,6 +537,271 @@ void TestSpotifyKeyActions::handshakeNeedsTheSecret()
     QVERIFY(closed.wait(kWaitMs) || closed.count() > 0);
     QCOMPARE(greeted.count(), 0);
     QCOMPARE(rig.rcc.clients().size(), 1);
+}
+
+namespace {
+// A made action, authorised, with the device of a player push (more: the
+// push's other members).
+template <typename T>
+std::unique_ptr<BaseSpotifyWidget> ready(SpotifyDll& dll, Rig& rig, const QString& category,
+                                         const QJsonObject& more = QJsonObject(), const QJsonValue& volume = 50)
+{
+    auto action = made(dll, rig, category);
+    if (!action)
+        return nullptr;
+    rig.authorize();
+    rig.player(QStringLiteral("dev-1"), more, volume);
+    auto* typed = qobject_cast<T*>(action.get());
+    if (!typed || !QTest::qWaitFor([&] { return typed->isReady(); }, kWaitMs))
+        return nullptr;
+    rig.received.clear();
+    return action;
+}
+
+void trigger(KXPlugin* action, const QJsonObject& extra = QJsonObject())
+{
+    QJsonObject event = hostEvent(kAppTriggeredEvent);
+    for (auto it = extra.begin(); it != extra.end(); ++it)
+        event.insert(it.key(), it.value());
+    QJsonObject out;
+    action->eventReceived(event, out);
+}
+
+QString faceTitle(KXPlugin* action)
+{
+    return faceLabel(action, "lblTitle")->text();
+}
+} // namespace
+
+// The face follows "repeat_state"; a trigger sends the next mode of
+// off -> all -> track -> off from the face; two triggers before the next
+// push send the same mode.
+void TestSpotifyKeyActions::repeatCycle()
+{
+    Rig rig;
+    QVERIFY(rig.ok);
+    auto action = ready<SpotifyRepeatWidget>(m_dll, rig, "com.orvane.spotify.repeat", {{"repeat_state", 0}});
+    QVERIFY(action);
+    QCOMPARE(faceTitle(action.get()), QStringLiteral("Repeat Off"));
+    LogCapture::clear();
+    trigger(action.get());
+    trigger(action.get());
+    QTRY_COMPARE_WITH_TIMEOUT(rig.paramsOf("SpotifyRepeatMode").size(), 2, kWaitMs);
+    QCOMPARE(rig.paramsOf("SpotifyRepeatMode"), QList<QJsonObject>({{{"state", 2}}, {{"state", 2}}}));
+    QCOMPARE(LogCapture::count("Toggle Repeat state none -> all"), 2);
+    QCOMPARE(faceTitle(action.get()), QStringLiteral("Repeat Off"));
+
+    const QList<QPair<int, QString>> steps{{2, "Repeat All"}, {1, "Repeat Track"}};
+    const QList<int> next{1, 0};
+    for (int i = 0; i < steps.size(); ++i) {
+        rig.player(QStringLiteral("dev-1"), {{"repeat_state", steps.at(i).first}});
+        QTRY_COMPARE_WITH_TIMEOUT(faceTitle(action.get()), steps.at(i).second, kWaitMs);
+        rig.received.clear();
+        trigger(action.get());
+        QTRY_COMPARE_WITH_TIMEOUT(rig.paramsOf("SpotifyRepeatMode"), QList<QJsonObject>({{{"state", next.at(i)}}}), kWaitMs);
+    }
+    QCOMPARE(LogCapture::count("Toggle Repeat state all -> one"), 1);
+    QCOMPARE(LogCapture::count("Toggle Repeat state one -> none"), 1);
+    QCOMPARE(SpotifyRepeatWidget::toggleRepeatState(7), 0);
+}
+
+// Not ready: face state 0 with the invalid mark whatever was reported; back
+// to ready with the same device, the reported mode again.
+void TestSpotifyKeyActions::repeatNotReady()
+{
+    Rig rig;
+    QVERIFY(rig.ok);
+    auto action = ready<SpotifyRepeatWidget>(m_dll, rig, "com.orvane.spotify.repeat", {{"repeat_state", 2}});
+    QVERIFY(action);
+    QTRY_COMPARE_WITH_TIMEOUT(faceTitle(action.get()), QStringLiteral("Repeat All"), kWaitMs);
+    rig.push(QJsonObject{{"task", "SpotifyQueryAuthorizationState"}, {"params", false}});
+    QTRY_COMPARE_WITH_TIMEOUT(faceTitle(action.get()), QStringLiteral("Repeat Off"), kWaitMs);
+    QVERIFY(faceInvalid(action.get()));
+    trigger(action.get());
+    rig.authorize();
+    QTRY_COMPARE_WITH_TIMEOUT(faceTitle(action.get()), QStringLiteral("Repeat All"), kWaitMs);
+    QVERIFY(!faceInvalid(action.get()));
+    // A push without "device": mode 0, invalid.
+    rig.push(QJsonObject{{"task", "NotificationSpotifyCurrentlyPlaying"}, {"params", QJsonObject{{"repeat_state", 2}}}});
+    QTRY_COMPARE_WITH_TIMEOUT(faceTitle(action.get()), QStringLiteral("Repeat Off"), kWaitMs);
+    QVERIFY(faceInvalid(action.get()));
+    // A device without "repeat_state": mode 0.
+    rig.player(QStringLiteral("dev-1"), {{"repeat_state", "all"}});
+    QTRY_VERIFY_WITH_TIMEOUT(!faceInvalid(action.get()), kWaitMs);
+    QCOMPARE(faceTitle(action.get()), QStringLiteral("Repeat Off"));
+    QCOMPARE(rig.count("SpotifyRepeatMode"), 0);
+}
+
+void TestSpotifyKeyActions::shuffleSendsTheOpposite()
+{
+    Rig rig;
+    QVERIFY(rig.ok);
+    auto action = ready<SpotifyShuffleWidget>(m_dll, rig, "com.orvane.spotify.shuffle", {{"shuffle_state", false}});
+    QVERIFY(action);
+    QCOMPARE(faceTitle(action.get()), QStringLiteral("Shuffle Off"));
+    trigger(action.get());
+    QTRY_COMPARE_WITH_TIMEOUT(rig.paramsOf("SpotifyShuffleState"), QList<QJsonObject>({{{"state", true}}}), kWaitMs);
+    rig.player(QStringLiteral("dev-1"), {{"shuffle_state", true}});
+    QTRY_COMPARE_WITH_TIMEOUT(faceTitle(action.get()), QStringLiteral("Shuffle"), kWaitMs);
+    rig.received.clear();
+    trigger(action.get());
+    QTRY_COMPARE_WITH_TIMEOUT(rig.paramsOf("SpotifyShuffleState"), QList<QJsonObject>({{{"state", false}}}), kWaitMs);
+    rig.push(QJsonObject{{"task", "NotificationSpotifyCurrentlyPlaying"}, {"params", QJsonObject{{"shuffle_state", true}}}});
+    QTRY_COMPARE_WITH_TIMEOUT(faceTitle(action.get()), QStringLiteral("Shuffle Off"), kWaitMs);
+    QVERIFY(faceInvalid(action.get()));
+}
+
+void TestSpotifyKeyActions::legacyRepeatAndShuffle()
+{
+    Rig rig;
+    QVERIFY(rig.ok);
+    const QString img = QStringLiteral(":/Spotify/images/mainpage_btn_spotify_");
+    std::unique_ptr<BaseSpotifyWidget> repeat(qobject_cast<BaseSpotifyWidget*>(m_dll.makeWidget("com.orvane.spotify.repeat", 0)));
+    QSignalSpy repeatSent(repeat.get(), &KXPlugin::eventSent);
+    repeat->init("r", QJsonObject{{"payload", QJsonObject{{"TitleTextOff", "One"}, {"ImageOffFilename", "/one.png"}}}});
+    QCOMPARE(repeat->titleList(), QStringList({"Repeat Off", "One", "Repeat All"}));
+    QCOMPARE(repeat->iconList(), QStringList({img + "repeat_off.png", "/one.png", img + "repeat_on.gif"}));
+    QCOMPARE(settingsOf(repeatSent).size(), 1);
+
+    std::unique_ptr<BaseSpotifyWidget> shuffle(qobject_cast<BaseSpotifyWidget*>(m_dll.makeWidget("com.orvane.spotify.shuffle", 0)));
+    shuffle->init("s", QJsonObject{{"payload", QJsonObject{{"TitleTextOn", "Mix"}, {"TitleTextOff", "Plain"},
+                                                           {"ImageOnFilename", "/on.png"}, {"ImageOffFilename", "/off.png"}}}});
+    QCOMPARE(shuffle->titleList(), QStringList({"Plain", "Mix"}));
+    QCOMPARE(shuffle->iconList(), QStringList({"/off.png", "/on.png"}));
+    repeat->init("r2", QJsonObject{{"payload", QJsonObject{{"TitleTextOn", "All"}, {"TitleTextRepeatOff", "None"},
+                                                           {"ImageOnFilename", "/all.png"}, {"ImageRepeatOffFilename", "/none.png"}}}});
+    QCOMPARE(repeat->titleList(), QStringList({"None", "Repeat Track", "All"}));
+    QCOMPARE(repeat->iconList(), QStringList({"/none.png", img + "repeat_track_on.gif", "/all.png"}));
+}
+
+void TestSpotifyKeyActions::volumeSteps_data()
+{
+    QTest::addColumn<QString>("category");
+    QTest::addColumn<int>("reported");
+    QTest::addColumn<QList<int>>("sent");
+    QTest::addColumn<QString>("log");
+    QTest::newRow("up from 97") << "com.orvane.spotify.volume.up" << 97 << QList<int>{100, 100} << ">>> Set Spotify Vol UP: volume =";
+    QTest::newRow("up from 50") << "com.orvane.spotify.volume.up" << 50 << QList<int>{55, 60} << ">>> Set Spotify Vol UP: volume =";
+    QTest::newRow("down from 3") << "com.orvane.spotify.volume.down" << 3 << QList<int>{0, 0} << ">>> Set Spotify Vol DOWN: volume =";
+    QTest::newRow("down from 50") << "com.orvane.spotify.volume.down" << 50 << QList<int>{45, 40} << ">>> Set Spotify Vol DOWN: volume =";
+}
+
+// Each trigger steps from the value sent before, not waiting for a push.
+void TestSpotifyKeyActions::volumeSteps()
+{
+    QFETCH(QString, category);
+    QFETCH(int, reported);
+    QFETCH(QList<int>, sent);
+    QFETCH(QString, log);
+    Rig rig;
+    QVERIFY(rig.ok);
+    auto action = ready<SpotifyVolumeWidget>(m_dll, rig, category, {}, reported);
+    QVERIFY(action);
+    LogCapture::clear();
+    for (int i = 0; i < sent.size(); ++i)
+        trigger(action.get());
+    QTRY_COMPARE_WITH_TIMEOUT(rig.count("SpotifySetVolume"), sent.size(), kWaitMs);
+    for (int i = 0; i < sent.size(); ++i)
+        QCOMPARE(rig.paramsOf("SpotifySetVolume").at(i), QJsonObject({{"volume", sent.at(i)}}));
+    QCOMPARE(LogCapture::count(log), sent.size());
+    // A multi-action step (no key events) is one step too.
+    trigger(action.get(), {{"multiActionMode", true}});
+    QTRY_COMPARE_WITH_TIMEOUT(rig.count("SpotifySetVolume"), sent.size() + 1, kWaitMs);
+}
+
+void TestSpotifyKeyActions::volumeReported_data()
+{
+    QTest::addColumn<QJsonValue>("reported");
+    QTest::addColumn<int>("remembered");
+    QTest::newRow("150") << QJsonValue(150) << 100;
+    QTest::newRow("-20") << QJsonValue(-20) << 0;
+    QTest::newRow("absent") << QJsonValue(QJsonValue::Undefined) << 100;
+    QTest::newRow("text") << QJsonValue("loud") << 100;
+    QTest::newRow("42") << QJsonValue(42) << 42;
+}
+
+void TestSpotifyKeyActions::volumeReported()
+{
+    QFETCH(QJsonValue, reported);
+    QFETCH(int, remembered);
+    Rig rig;
+    QVERIFY(rig.ok);
+    auto action = ready<SpotifyVolumeWidget>(m_dll, rig, "com.orvane.spotify.volume.down", {}, 60);
+    QVERIFY(action);
+    auto* volume = qobject_cast<SpotifyVolumeWidget*>(action.get());
+    QTRY_COMPARE_WITH_TIMEOUT(volume->volume(), 60, kWaitMs);
+    rig.player(QStringLiteral("dev-1"), {}, reported);
+    QTRY_COMPARE_WITH_TIMEOUT(volume->volume(), remembered, kWaitMs);
+    // A push without "device" keeps the volume and makes the action not ready.
+    rig.push(QJsonObject{{"task", "NotificationSpotifyCurrentlyPlaying"}, {"params", QJsonObject{{"is_playing", false}}}});
+    QTRY_VERIFY_WITH_TIMEOUT(!volume->isReady(), kWaitMs);
+    QCOMPARE(volume->volume(), remembered);
+}
+
+// A short press: one step, from the application's trigger. A hold: one
+// step per full (scaled) second, none at release; the trigger of that use,
+// within 500 ms after the key up, is dropped; after that a trigger steps.
+void TestSpotifyKeyActions::volumePressAndHold()
+{
+    Rig rig;
+    QVERIFY(rig.ok);
+    auto action = ready<SpotifyVolumeWidget>(m_dll, rig, "com.orvane.spotify.volume.up", {}, 10);
+    QVERIFY(action);
+    auto* volume = qobject_cast<SpotifyVolumeWidget*>(action.get());
+    QJsonObject out;
+    action->eventReceived(hostEvent(kKeyDownEvent), out);
+    action->eventReceived(hostEvent(kKeyUpEvent), out);
+    trigger(action.get());
+    QTRY_COMPARE_WITH_TIMEOUT(rig.count("SpotifySetVolume"), 1, kWaitMs);
+    QTest::qWait(int(OrvClock::scaled(1500)));
+    QCOMPARE(rig.count("SpotifySetVolume"), 1);
+
+    LogCapture::clear();
+    action->eventReceived(hostEvent(kKeyDownEvent), out);
+    QTRY_VERIFY_WITH_TIMEOUT(LogCapture::count(">>> Set Spotify Vol UP") >= 3, kWaitMs);
+    action->eventReceived(hostEvent(kKeyUpEvent), out);
+    const int held = LogCapture::count(">>> Set Spotify Vol UP");
+    QVERIFY(volume->isRepeating());
+    trigger(action.get());
+    QCOMPARE(LogCapture::count("SpotifyVolUpWidget::onAppTriggeredEvent release by user"), 1);
+    QVERIFY(LogCapture::count("SpotifyVolUpWidget::onAppTriggeredEvent by robot") >= 3);
+    QTRY_COMPARE_WITH_TIMEOUT(rig.count("SpotifySetVolume"), 1 + held, kWaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(!volume->isRepeating(), kWaitMs);
+    QCOMPARE(LogCapture::count(">>> Set Spotify Vol UP"), held);
+    QList<QJsonObject> sent = rig.paramsOf("SpotifySetVolume");
+    for (int i = 0; i < sent.size(); ++i)
+        QCOMPARE(sent.at(i).value("volume").toInt(), 15 + 5 * i);
+    trigger(action.get());
+    QTRY_COMPARE_WITH_TIMEOUT(rig.count("SpotifySetVolume"), 2 + held, kWaitMs);
+}
+
+// A hold whose action stops being ready ends its repetition; the key up
+// that follows while not ready changes nothing either.
+void TestSpotifyKeyActions::volumeHoldEndsWhenNotReady()
+{
+    Rig rig;
+    QVERIFY(rig.ok);
+    auto action = ready<SpotifyVolumeWidget>(m_dll, rig, "com.orvane.spotify.volume.down", {}, 80);
+    QVERIFY(action);
+    auto* volume = qobject_cast<SpotifyVolumeWidget*>(action.get());
+    QJsonObject out;
+    action->eventReceived(hostEvent(kKeyDownEvent), out);
+    rig.player(QString());
+    QTRY_VERIFY_WITH_TIMEOUT(!volume->isReady(), kWaitMs);
+    action->eventReceived(hostEvent(kKeyUpEvent), out);
+    rig.player(QStringLiteral("dev-1"));
+    QTRY_VERIFY_WITH_TIMEOUT(volume->isReady(), kWaitMs);
+    const int before = rig.count("SpotifySetVolume");
+    QTest::qWait(int(OrvClock::scaled(2500)));
+    QCOMPARE(rig.count("SpotifySetVolume"), before);
+    // Key down while not ready starts nothing.
+    rig.player(QString());
+    QTRY_VERIFY_WITH_TIMEOUT(!volume->isReady(), kWaitMs);
+    action->eventReceived(hostEvent(kKeyDownEvent), out);
+    rig.player(QStringLiteral("dev-1"));
+    QTRY_VERIFY_WITH_TIMEOUT(volume->isReady(), kWaitMs);
+    QTest::qWait(int(OrvClock::scaled(2500)));
+    QCOMPARE(rig.count("SpotifySetVolume"), before);
 }
 
 QTEST_MAIN(TestSpotifyKeyActions)
