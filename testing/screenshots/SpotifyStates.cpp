@@ -12,6 +12,7 @@
 
 #include "actions/BaseSpotifyWidget.h"
 #include "actions/SpotifyAgent.h"
+#include "actions/SpotifySimpleAction.h"
 #include "dialogs/SpotifyDialogs.h"
 #include "hub/MainController.h"
 #include "library/SpotifyDll.h"
@@ -21,6 +22,7 @@
 #include <QtCore/QTranslator>
 #include <QtWidgets/QAbstractButton>
 #include <QtWidgets/QLabel>
+#include <memory>
 
 namespace {
 
@@ -78,13 +80,6 @@ QWidget* waiting(Context& ctx, int phase)
 
 const QString kSubject = QStringLiteral("remote.subject.spotify");
 
-int subscribers(RemoteCommandController* server)
-{
-    int n = 0;
-    for (const RemoteClient& client : server->clients())
-        n += client.subjects.contains(kSubject) ? 1 : 0;
-    return n;
-}
 
 // How the action is shown: as made, authorised with an active device, or
 // with a free account.
@@ -105,18 +100,17 @@ QWidget* keyAction(Context& ctx, const QString& category, Setup setup, bool pane
         return nullptr;
     }
     ctx.atEnd([action] { delete action; });
-    auto connected = std::make_shared<int>(0);
-    QObject::connect(action->agent(), &SpotifyAgent::connected, action, [connected] { *connected += 1; });
-    QObject::connect(action->agent(), &SpotifyAgent::disconnected, action, [connected] { *connected += 10; });
+    // The server's answer to the action's subscription (the base ignores it).
+    auto subscribed = std::make_shared<bool>(false);
+    action->agent()->addRccEventHandler(QStringLiteral("remote.command.subscribe.subject"),
+                                        [subscribed](const QJsonObject&) { *subscribed = true; });
     action->init(QStringLiteral("screenshot"), QJsonObject());
-    if (!Context::waitFor([&] { return *connected > 0; }, 20000)) {
-        ctx.fail(QStringLiteral("the action did not connect"));
+    if (!Context::waitFor([&] { return *subscribed; }, 20000)) {
+        ctx.fail(QStringLiteral("the action did not subscribe"));
         return nullptr;
     }
     if (setup != Setup::Made) {
         const bool ready = setup == Setup::Ready;
-        // The greeting, then the subscription: give the agent its round trip.
-        Context::waitFor([] { return false; }, 300);
         server->sendSubjectMessage(
             kSubject, QJsonObject{{"task", "SpotifyQueryAuthorizationState"},
                                   {"params", true},
@@ -129,11 +123,13 @@ QWidget* keyAction(Context& ctx, const QString& category, Setup setup, bool pane
                                                          {"device", QJsonObject{{"id", "desk"}, {"name", "Desk Speaker"},
                                                                                 {"volume", 40}}}}}});
         const SpotifyState wanted = ready ? kSpotifyStateAuthorized : kSpotifyStatePremiumRequired;
-        if (!Context::waitFor([&] { return action->spotifyState() == wanted; })) {
-            ctx.fail(QStringLiteral("the pushes did not arrive (%1 subscribers)").arg(subscribers(server)));
+        auto* simple = qobject_cast<SpotifySimpleWidget*>(action);
+        if (!simple || !Context::waitFor([&] {
+                return action->spotifyState() == wanted && simple->deviceId() == QLatin1String("desk");
+            })) {
+            ctx.fail(QStringLiteral("the pushes did not arrive"));
             return nullptr;
         }
-        Context::waitFor([] { return false; }, 200);
     }
     QWidget* widget = pane ? action->propertyWidget() : action->pluginWidget();
     for (QLabel* label : widget->findChildren<QLabel*>())
