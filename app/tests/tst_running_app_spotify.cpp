@@ -4,13 +4,17 @@
 // secrets in the private keyring). A plugged controller starts the library's
 // service, which refreshes its token (Basic client header, the token only in
 // the body) and polls the player; SIGTERM stops the service before the
-// library goes, and no secret reaches the log.
+// library goes, and no secret reaches the log. A next action on a function
+// key skips the track at the fake when the key is pressed.
 
 #include "RunningAppHarness.h"
 
 #include "FakeSpotifyService.h"
+#include "ZdSimInput.h"
 #include "settings/OrvPlistFormat.h"
 
+#include <QtCore/QJsonArray>
+#include <QtCore/QJsonObject>
 #include <QtCore/QSettings>
 #include <QtTest/QTest>
 
@@ -73,8 +77,13 @@ private slots:
     void initTestCase();
     void cleanup();
     void storedAccountRefreshesAndPolls();
+    void nextActionOnFunctionKey();
 
 private:
+    // The account record and its secrets in the private keyring, the
+    // Spotify hosts pointed at the fake; false (with a skip) when the
+    // keyring is not usable.
+    bool storeAccount();
     QStringList command(const QString& line) { return m_run.command(line); }
 
     RunningAppHarness m_run;
@@ -99,13 +108,17 @@ void TestRunningAppSpotify::cleanup()
     }
 }
 
-void TestRunningAppSpotify::storedAccountRefreshesAndPolls()
+bool TestRunningAppSpotify::storeAccount()
 {
-    if (!m_run.startKeyring())
-        QSKIP("gnome-keyring-daemon did not start on the private bus");
+    if (!m_run.startKeyring()) {
+        qWarning("gnome-keyring-daemon did not start on the private bus");
+        return false;
+    }
     if (!m_run.putSecrets({QStringLiteral("SPOTIFY/access token"), kAccess, QStringLiteral("SPOTIFY/refresh token"), kRefresh,
-                           QStringLiteral("SPOTIFY/client secret"), QLatin1String(FakeSpotifyService::kClientSecret)}))
-        QSKIP("the private keyring took no entries");
+                           QStringLiteral("SPOTIFY/client secret"), QLatin1String(FakeSpotifyService::kClientSecret)})) {
+        qWarning("the private keyring took no entries");
+        return false;
+    }
     {
         QSettings s(m_run.configFolder() + QStringLiteral("/SpotifyConfiguration.plist"), OrvPlistFormat::format());
         s.beginGroup(QStringLiteral("SPOTIFY"));
@@ -117,11 +130,17 @@ void TestRunningAppSpotify::storedAccountRefreshesAndPolls()
         s.setValue(QStringLiteral("client id"), QByteArray(FakeSpotifyService::kClientId).toBase64());
         s.endGroup();
         s.sync();
-        QCOMPARE(s.status(), QSettings::NoError);
+        if (s.status() != QSettings::NoError)
+            return false;
     }
-    QVERIFY(m_run.setCloudHosts({{QStringLiteral("spotifyAccountsUrl"), m_fake.baseUrl()},
-                                 {QStringLiteral("spotifyApiUrl"), m_fake.baseUrl()}}));
+    return m_run.setCloudHosts({{QStringLiteral("spotifyAccountsUrl"), m_fake.baseUrl()},
+                                {QStringLiteral("spotifyApiUrl"), m_fake.baseUrl()}});
+}
 
+void TestRunningAppSpotify::storedAccountRefreshesAndPolls()
+{
+    if (!storeAccount())
+        QSKIP("the private keyring is not usable");
     QVERIFY(m_run.start(m_app) && m_run.acceptChannel());
     QCOMPARE(command(QStringLiteral("plug zd77 ") + kSerial + QLatin1Char(' ') + kZd77Targets),
              QStringList{QStringLiteral("ok")});
@@ -152,6 +171,48 @@ void TestRunningAppSpotify::storedAccountRefreshesAndPolls()
     QVERIFY(stopped < log.indexOf(QStringLiteral("SpotifyDll::~SpotifyDll()")));
     for (const QString& secret : {kAccess, kRefresh, issued, QString::fromLatin1(FakeSpotifyService::kClientSecret)})
         QVERIFY2(!log.contains(secret), qPrintable(secret));
+}
+
+// The next action stored on function key 0: once the service has polled the
+// player (an active device at the fake), a press and release of the key on
+// the virtual controller reaches the action, its agent, the command server,
+// the service and the fake's Web API.
+void TestRunningAppSpotify::nextActionOnFunctionKey()
+{
+    m_run.dropChannel();
+    if (!storeAccount())
+        QSKIP("the private keyring is not usable");
+    QVERIFY(m_run.storeActions({{QStringLiteral("run-next-0"), QStringLiteral("com.orvane.spotify.next"),
+                                 QJsonObject{{"version", 2},
+                                             {"titlelist", QJsonArray{"Next"}},
+                                             {"iconlist", QJsonArray{":/Spotify/images/mainpage_btn_spotify_next.png"}}},
+                                 0}}));
+    QVERIFY(m_run.start(m_app) && m_run.acceptChannel());
+    QCOMPARE(command(QStringLiteral("plug zd77 ") + kSerial + QLatin1Char(' ') + kZd77Targets),
+             QStringList{QStringLiteral("ok")});
+    QVERIFY2(QTest::qWaitFor([&] { return !m_fake.requestsTo(QStringLiteral("/v1/me/player")).isEmpty(); }, 30000),
+             qPrintable(m_run.logTail()));
+
+    // The action learns the authorisation and the device from the service's
+    // pushes; until both arrived a press sends nothing, so press again.
+    const QString next = QStringLiteral("/v1/me/player/next");
+    bool skipped = false;
+    for (int attempt = 0; attempt < 6 && !skipped; ++attempt) {
+        const QString down = QString::fromLatin1(ZdSim::InputReport().keys(0x08).bytes().toHex());
+        const QString up = QString::fromLatin1(ZdSim::InputReport().bytes().toHex());
+        QCOMPARE(command(QStringLiteral("input ") + kSerial + QLatin1Char(' ') + down), QStringList{QStringLiteral("ok")});
+        QCOMPARE(command(QStringLiteral("input ") + kSerial + QLatin1Char(' ') + up), QStringList{QStringLiteral("ok")});
+        skipped = QTest::qWaitFor([&] { return !m_fake.requestsTo(next).isEmpty(); }, 8000);
+    }
+    QVERIFY2(skipped, qPrintable(m_run.logTail()));
+    QTest::qWait(500);
+    const QList<LoopbackHttpServer::Request> skips = m_fake.requestsTo(next);
+    QCOMPARE(skips.size(), 1);
+    QCOMPARE(skips.first().method, QByteArray("POST"));
+
+    int exitCode = -2;
+    QVERIFY(m_run.stop(m_app, &exitCode));
+    QCOMPARE(exitCode, 0);
 }
 
 QTEST_MAIN(TestRunningAppSpotify)

@@ -48,12 +48,15 @@ public:
     void setShuffleState(bool state);
     void setRepeateState(int state);
 
+    // A text frame of the socket: one JSON object, handed to the handler of
+    // its "task". Public for the fuzz target, which feeds frames directly.
+    void onTextMessage(const QString& text);
+
 signals:
     void connected();
     void disconnected();
 
 private:
-    void onTextMessage(const QString& text);
 
     QWebSocket* m_socket = nullptr;
     QMap<QString, Handler> m_handlers;

@@ -1,5 +1,10 @@
 #include "SpotifyDll.h"
 
+#include "actions/SpotifyNextWidget.h"
+#include "actions/SpotifyPrevWidget.h"
+#include "actions/SpotifyRepeatWidget.h"
+#include "actions/SpotifyShuffleWidget.h"
+#include "actions/SpotifyVolumeWidgets.h"
 #include "dialogs/SpotifyDialogs.h"
 #include "service/SpotifyService.h"
 #include "service/SpotifyServiceLog.h"
@@ -13,6 +18,7 @@
 #include <QtCore/QCoreApplication>
 #include <QtCore/QEventLoop>
 #include <QtCore/QJsonArray>
+#include <QtCore/QMap>
 #include <QtCore/QPointer>
 
 #include <algorithm>
@@ -414,10 +420,22 @@ QMap<QString, QString> SpotifyDll::mapping()
 KXPlugin* SpotifyDll::makeWidget(const QString& category, int layout)
 {
     qCDebug(lcSpotifyService) << "[dll] makeInstance()" << category << layout;
-    // The Spotify actions (info, play, next, previous, volume, shuffle,
-    // repeat) join this table as their classes are built; until then no
-    // category makes an action.
-    return nullptr;
+    // The play and now-playing actions join this table with their classes.
+    using Maker = KXPlugin* (*)();
+    static const QMap<QString, Maker> makers{
+        {QStringLiteral("com.orvane.spotify.next"), []() -> KXPlugin* { return new SpotifyNextWidget(); }},
+        {QStringLiteral("com.orvane.spotify.previous"), []() -> KXPlugin* { return new SpotifyPrevWidget(); }},
+        {QStringLiteral("com.orvane.spotify.repeat"), []() -> KXPlugin* { return new SpotifyRepeatWidget(); }},
+        {QStringLiteral("com.orvane.spotify.shuffle"), []() -> KXPlugin* { return new SpotifyShuffleWidget(); }},
+        {QStringLiteral("com.orvane.spotify.volume.up"), []() -> KXPlugin* { return new SpotifyVolUpWidget(); }},
+        {QStringLiteral("com.orvane.spotify.volume.down"), []() -> KXPlugin* { return new SpotifyVolDnWidget(); }},
+    };
+    const auto maker = makers.constFind(category);
+    if (maker == makers.constEnd())
+        return nullptr;
+    KXPlugin* action = maker.value()();
+    action->m_category = category;
+    return action;
 }
 
 void SpotifyDll::startService(KxInterfaceRcc* rcc, const QJsonObject& record)

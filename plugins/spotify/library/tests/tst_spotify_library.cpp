@@ -163,8 +163,9 @@ void TestSpotifyLibrary::noActionYet_data()
     QTest::newRow("empty") << "";
 }
 
-// The action classes come with their own work: every category gives null,
-// with the debug line.
+// The play and now-playing actions come with their own work: those
+// categories, and unknown ones, give null, with the debug line. The six
+// key actions are made in tst_spotify_key_actions.
 void TestSpotifyLibrary::noActionYet()
 {
     QFETCH(QString, category);

@@ -117,4 +117,283 @@
             <translation>Limit Reached</translation>
         </message>
     </context>
+    <context>
+        <name>BaseSpotifyPropertyView</name>
+        <message>
+            <source>LAB_SP_LOGIN_FIRST</source>
+            <translation>Bitte jetzt anmelden</translation>
+        </message>
+        <message>
+            <source>LAB_SP_PREMIUM</source>
+            <translation>Unterstützt nur Premium-Konten. Zurück zu den Einstellungen.</translation>
+        </message>
+        <message>
+            <source>LAB_SP_SELECT_DEVICE</source>
+            <translation>Bitte das Gerät auswählen. Das Gerät muss eingeschaltet und mit Spotify verbunden sein.</translation>
+        </message>
+        <message>
+            <source>LAB_ASSIGN_DEVICE</source>
+            <translation>Gerät zuweisen</translation>
+        </message>
+        <message>
+            <source>LAB_INVALID_SELECTION</source>
+            <translation>Ung. Ausw., bitte ern. vers.</translation>
+        </message>
+        <message>
+            <source>LAB_MIC_GOSETTING</source>
+            <translation>Zu den Einstellungen</translation>
+        </message>
+        <message>
+            <source>LAB_TIP_RELOAD_DEVICES</source>
+            <translation>Geräte neu laden</translation>
+        </message>
+    </context>
+    <context>
+        <name>SpotifyNextPropertyView</name>
+        <message>
+            <source>LAB_SP_LOGIN_FIRST</source>
+            <translation>Bitte jetzt anmelden</translation>
+        </message>
+        <message>
+            <source>LAB_SP_PREMIUM</source>
+            <translation>Unterstützt nur Premium-Konten. Zurück zu den Einstellungen.</translation>
+        </message>
+        <message>
+            <source>LAB_SP_SELECT_DEVICE</source>
+            <translation>Bitte das Gerät auswählen. Das Gerät muss eingeschaltet und mit Spotify verbunden sein.</translation>
+        </message>
+        <message>
+            <source>LAB_ASSIGN_DEVICE</source>
+            <translation>Gerät zuweisen</translation>
+        </message>
+        <message>
+            <source>LAB_INVALID_SELECTION</source>
+            <translation>Ung. Ausw., bitte ern. vers.</translation>
+        </message>
+        <message>
+            <source>LAB_MIC_GOSETTING</source>
+            <translation>Zu den Einstellungen</translation>
+        </message>
+        <message>
+            <source>LAB_TIP_RELOAD_DEVICES</source>
+            <translation>Geräte neu laden</translation>
+        </message>
+    </context>
+    <context>
+        <name>SpotifyPrevPropertyView</name>
+        <message>
+            <source>LAB_SP_LOGIN_FIRST</source>
+            <translation>Bitte jetzt anmelden</translation>
+        </message>
+        <message>
+            <source>LAB_SP_PREMIUM</source>
+            <translation>Unterstützt nur Premium-Konten. Zurück zu den Einstellungen.</translation>
+        </message>
+        <message>
+            <source>LAB_SP_SELECT_DEVICE</source>
+            <translation>Bitte das Gerät auswählen. Das Gerät muss eingeschaltet und mit Spotify verbunden sein.</translation>
+        </message>
+        <message>
+            <source>LAB_ASSIGN_DEVICE</source>
+            <translation>Gerät zuweisen</translation>
+        </message>
+        <message>
+            <source>LAB_INVALID_SELECTION</source>
+            <translation>Ung. Ausw., bitte ern. vers.</translation>
+        </message>
+        <message>
+            <source>LAB_MIC_GOSETTING</source>
+            <translation>Zu den Einstellungen</translation>
+        </message>
+        <message>
+            <source>LAB_TIP_RELOAD_DEVICES</source>
+            <translation>Geräte neu laden</translation>
+        </message>
+    </context>
+    <context>
+        <name>SpotifyRepeatPropertyView</name>
+        <message>
+            <source>LAB_SP_LOGIN_FIRST</source>
+            <translation>Bitte jetzt anmelden</translation>
+        </message>
+        <message>
+            <source>LAB_SP_PREMIUM</source>
+            <translation>Unterstützt nur Premium-Konten. Zurück zu den Einstellungen.</translation>
+        </message>
+        <message>
+            <source>LAB_SP_SELECT_DEVICE</source>
+            <translation>Bitte das Gerät auswählen. Das Gerät muss eingeschaltet und mit Spotify verbunden sein.</translation>
+        </message>
+        <message>
+            <source>LAB_ASSIGN_DEVICE</source>
+            <translation>Gerät zuweisen</translation>
+        </message>
+        <message>
+            <source>LAB_INVALID_SELECTION</source>
+            <translation>Ung. Ausw., bitte ern. vers.</translation>
+        </message>
+        <message>
+            <source>LAB_MIC_GOSETTING</source>
+            <translation>Zu den Einstellungen</translation>
+        </message>
+        <message>
+            <source>LAB_TIP_RELOAD_DEVICES</source>
+            <translation>Geräte neu laden</translation>
+        </message>
+    </context>
+    <context>
+        <name>SpotifyShufflePropertyView</name>
+        <message>
+            <source>LAB_SP_LOGIN_FIRST</source>
+            <translation>Bitte jetzt anmelden</translation>
+        </message>
+        <message>
+            <source>LAB_SP_PREMIUM</source>
+            <translation>Unterstützt nur Premium-Konten. Zurück zu den Einstellungen.</translation>
+        </message>
+        <message>
+            <source>LAB_SP_SELECT_DEVICE</source>
+            <translation>Bitte das Gerät auswählen. Das Gerät muss eingeschaltet und mit Spotify verbunden sein.</translation>
+        </message>
+        <message>
+            <source>LAB_ASSIGN_DEVICE</source>
+            <translation>Gerät zuweisen</translation>
+        </message>
+        <message>
+            <source>LAB_INVALID_SELECTION</source>
+            <translation>Ung. Ausw., bitte ern. vers.</translation>
+        </message>
+        <message>
+            <source>LAB_MIC_GOSETTING</source>
+            <translation>Zu den Einstellungen</translation>
+        </message>
+        <message>
+            <source>LAB_TIP_RELOAD_DEVICES</source>
+            <translation>Geräte neu laden</translation>
+        </message>
+    </context>
+    <context>
+        <name>SpotifyVolUpPropertyView</name>
+        <message>
+            <source>LAB_SP_LOGIN_FIRST</source>
+            <translation>Bitte jetzt anmelden</translation>
+        </message>
+        <message>
+            <source>LAB_SP_PREMIUM</source>
+            <translation>Unterstützt nur Premium-Konten. Zurück zu den Einstellungen.</translation>
+        </message>
+        <message>
+            <source>LAB_SP_SELECT_DEVICE</source>
+            <translation>Bitte das Gerät auswählen. Das Gerät muss eingeschaltet und mit Spotify verbunden sein.</translation>
+        </message>
+        <message>
+            <source>LAB_ASSIGN_DEVICE</source>
+            <translation>Gerät zuweisen</translation>
+        </message>
+        <message>
+            <source>LAB_INVALID_SELECTION</source>
+            <translation>Ung. Ausw., bitte ern. vers.</translation>
+        </message>
+        <message>
+            <source>LAB_MIC_GOSETTING</source>
+            <translation>Zu den Einstellungen</translation>
+        </message>
+        <message>
+            <source>LAB_TIP_RELOAD_DEVICES</source>
+            <translation>Geräte neu laden</translation>
+        </message>
+    </context>
+    <context>
+        <name>SpotifyVolDnPropertyView</name>
+        <message>
+            <source>LAB_SP_LOGIN_FIRST</source>
+            <translation>Bitte jetzt anmelden</translation>
+        </message>
+        <message>
+            <source>LAB_SP_PREMIUM</source>
+            <translation>Unterstützt nur Premium-Konten. Zurück zu den Einstellungen.</translation>
+        </message>
+        <message>
+            <source>LAB_SP_SELECT_DEVICE</source>
+            <translation>Bitte das Gerät auswählen. Das Gerät muss eingeschaltet und mit Spotify verbunden sein.</translation>
+        </message>
+        <message>
+            <source>LAB_ASSIGN_DEVICE</source>
+            <translation>Gerät zuweisen</translation>
+        </message>
+        <message>
+            <source>LAB_INVALID_SELECTION</source>
+            <translation>Ung. Ausw., bitte ern. vers.</translation>
+        </message>
+        <message>
+            <source>LAB_MIC_GOSETTING</source>
+            <translation>Zu den Einstellungen</translation>
+        </message>
+        <message>
+            <source>LAB_TIP_RELOAD_DEVICES</source>
+            <translation>Geräte neu laden</translation>
+        </message>
+    </context>
+    <context>
+        <name>SpotifyPlayPropertyView</name>
+        <message>
+            <source>LAB_SP_LOGIN_FIRST</source>
+            <translation>Bitte jetzt anmelden</translation>
+        </message>
+        <message>
+            <source>LAB_SP_PREMIUM</source>
+            <translation>Unterstützt nur Premium-Konten. Zurück zu den Einstellungen.</translation>
+        </message>
+        <message>
+            <source>LAB_SP_SELECT_DEVICE</source>
+            <translation>Bitte das Gerät auswählen. Das Gerät muss eingeschaltet und mit Spotify verbunden sein.</translation>
+        </message>
+        <message>
+            <source>LAB_ASSIGN_DEVICE</source>
+            <translation>Gerät zuweisen</translation>
+        </message>
+        <message>
+            <source>LAB_INVALID_SELECTION</source>
+            <translation>Ung. Ausw., bitte ern. vers.</translation>
+        </message>
+        <message>
+            <source>LAB_MIC_GOSETTING</source>
+            <translation>Zu den Einstellungen</translation>
+        </message>
+        <message>
+            <source>LAB_TIP_RELOAD_DEVICES</source>
+            <translation>Geräte neu laden</translation>
+        </message>
+    </context>
+    <context>
+        <name>SpotifyInfoPropertyView</name>
+        <message>
+            <source>LAB_SP_LOGIN_FIRST</source>
+            <translation>Bitte jetzt anmelden</translation>
+        </message>
+        <message>
+            <source>LAB_SP_PREMIUM</source>
+            <translation>Unterstützt nur Premium-Konten. Zurück zu den Einstellungen.</translation>
+        </message>
+        <message>
+            <source>LAB_SP_SELECT_DEVICE</source>
+            <translation>Bitte das Gerät auswählen. Das Gerät muss eingeschaltet und mit Spotify verbunden sein.</translation>
+        </message>
+        <message>
+            <source>LAB_ASSIGN_DEVICE</source>
+            <translation>Gerät zuweisen</translation>
+        </message>
+        <message>
+            <source>LAB_INVALID_SELECTION</source>
+            <translation>Ung. Ausw., bitte ern. vers.</translation>
+        </message>
+        <message>
+            <source>LAB_MIC_GOSETTING</source>
+            <translation>Zu den Einstellungen</translation>
+        </message>
+        <message>
+            <source>LAB_TIP_RELOAD_DEVICES</source>
+            <translation>Geräte neu laden</translation>
+        </message>
+    </context>
 </TS>

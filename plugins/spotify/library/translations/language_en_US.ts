@@ -117,4 +117,292 @@
             <translation>Limit Reached</translation>
         </message>
     </context>
+    <context>
+        <name>BaseSpotifyPropertyView</name>
+        <message>
+            <source>LAB_SP_LOGIN_FIRST</source>
+            <translation>Please log in now.</translation>
+        </message>
+        <message>
+            <source>LAB_SP_PREMIUM</source>
+            <translation>Only supports Spotify Premium account. Go to settings again.</translation>
+        </message>
+        <message>
+            <source>LAB_SP_SELECT_DEVICE</source>
+            <translation>Please select a device.
+The device must be turned on and connected to Spotify.</translation>
+        </message>
+        <message>
+            <source>LAB_ASSIGN_DEVICE</source>
+            <translation>Assign Device</translation>
+        </message>
+        <message>
+            <source>LAB_INVALID_SELECTION</source>
+            <translation>Invalid selection, please try again.</translation>
+        </message>
+        <message>
+            <source>LAB_MIC_GOSETTING</source>
+            <translation>Go to Settings</translation>
+        </message>
+        <message>
+            <source>LAB_TIP_RELOAD_DEVICES</source>
+            <translation>Reload Devices</translation>
+        </message>
+    </context>
+    <context>
+        <name>SpotifyNextPropertyView</name>
+        <message>
+            <source>LAB_SP_LOGIN_FIRST</source>
+            <translation>Please log in now.</translation>
+        </message>
+        <message>
+            <source>LAB_SP_PREMIUM</source>
+            <translation>Only supports Spotify Premium account. Go to settings again.</translation>
+        </message>
+        <message>
+            <source>LAB_SP_SELECT_DEVICE</source>
+            <translation>Please select a device.
+The device must be turned on and connected to Spotify.</translation>
+        </message>
+        <message>
+            <source>LAB_ASSIGN_DEVICE</source>
+            <translation>Assign Device</translation>
+        </message>
+        <message>
+            <source>LAB_INVALID_SELECTION</source>
+            <translation>Invalid selection, please try again.</translation>
+        </message>
+        <message>
+            <source>LAB_MIC_GOSETTING</source>
+            <translation>Go to Settings</translation>
+        </message>
+        <message>
+            <source>LAB_TIP_RELOAD_DEVICES</source>
+            <translation>Reload Devices</translation>
+        </message>
+    </context>
+    <context>
+        <name>SpotifyPrevPropertyView</name>
+        <message>
+            <source>LAB_SP_LOGIN_FIRST</source>
+            <translation>Please log in now.</translation>
+        </message>
+        <message>
+            <source>LAB_SP_PREMIUM</source>
+            <translation>Only supports Spotify Premium account. Go to settings again.</translation>
+        </message>
+        <message>
+            <source>LAB_SP_SELECT_DEVICE</source>
+            <translation>Please select a device.
+The device must be turned on and connected to Spotify.</translation>
+        </message>
+        <message>
+            <source>LAB_ASSIGN_DEVICE</source>
+            <translation>Assign Device</translation>
+        </message>
+        <message>
+            <source>LAB_INVALID_SELECTION</source>
+            <translation>Invalid selection, please try again.</translation>
+        </message>
+        <message>
+            <source>LAB_MIC_GOSETTING</source>
+            <translation>Go to Settings</translation>
+        </message>
+        <message>
+            <source>LAB_TIP_RELOAD_DEVICES</source>
+            <translation>Reload Devices</translation>
+        </message>
+    </context>
+    <context>
+        <name>SpotifyRepeatPropertyView</name>
+        <message>
+            <source>LAB_SP_LOGIN_FIRST</source>
+            <translation>Please log in now.</translation>
+        </message>
+        <message>
+            <source>LAB_SP_PREMIUM</source>
+            <translation>Only supports Spotify Premium account. Go to settings again.</translation>
+        </message>
+        <message>
+            <source>LAB_SP_SELECT_DEVICE</source>
+            <translation>Please select a device.
+The device must be turned on and connected to Spotify.</translation>
+        </message>
+        <message>
+            <source>LAB_ASSIGN_DEVICE</source>
+            <translation>Assign Device</translation>
+        </message>
+        <message>
+            <source>LAB_INVALID_SELECTION</source>
+            <translation>Invalid selection, please try again.</translation>
+        </message>
+        <message>
+            <source>LAB_MIC_GOSETTING</source>
+            <translation>Go to Settings</translation>
+        </message>
+        <message>
+            <source>LAB_TIP_RELOAD_DEVICES</source>
+            <translation>Reload Devices</translation>
+        </message>
+    </context>
+    <context>
+        <name>SpotifyShufflePropertyView</name>
+        <message>
+            <source>LAB_SP_LOGIN_FIRST</source>
+            <translation>Please log in now.</translation>
+        </message>
+        <message>
+            <source>LAB_SP_PREMIUM</source>
+            <translation>Only supports Spotify Premium account. Go to settings again.</translation>
+        </message>
+        <message>
+            <source>LAB_SP_SELECT_DEVICE</source>
+            <translation>Please select a device.
+The device must be turned on and connected to Spotify.</translation>
+        </message>
+        <message>
+            <source>LAB_ASSIGN_DEVICE</source>
+            <translation>Assign Device</translation>
+        </message>
+        <message>
+            <source>LAB_INVALID_SELECTION</source>
+            <translation>Invalid selection, please try again.</translation>
+        </message>
+        <message>
+            <source>LAB_MIC_GOSETTING</source>
+            <translation>Go to Settings</translation>
+        </message>
+        <message>
+            <source>LAB_TIP_RELOAD_DEVICES</source>
+            <translation>Reload Devices</translation>
+        </message>
+    </context>
+    <context>
+        <name>SpotifyVolUpPropertyView</name>
+        <message>
+            <source>LAB_SP_LOGIN_FIRST</source>
+            <translation>Please log in now.</translation>
+        </message>
+        <message>
+            <source>LAB_SP_PREMIUM</source>
+            <translation>Only supports Spotify Premium account. Go to settings again.</translation>
+        </message>
+        <message>
+            <source>LAB_SP_SELECT_DEVICE</source>
+            <translation>Please select a device.
+The device must be turned on and connected to Spotify.</translation>
+        </message>
+        <message>
+            <source>LAB_ASSIGN_DEVICE</source>
+            <translation>Assign Device</translation>
+        </message>
+        <message>
+            <source>LAB_INVALID_SELECTION</source>
+            <translation>Invalid selection, please try again.</translation>
+        </message>
+        <message>
+            <source>LAB_MIC_GOSETTING</source>
+            <translation>Go to Settings</translation>
+        </message>
+        <message>
+            <source>LAB_TIP_RELOAD_DEVICES</source>
+            <translation>Reload Devices</translation>
+        </message>
+    </context>
+    <context>
+        <name>SpotifyVolDnPropertyView</name>
+        <message>
+            <source>LAB_SP_LOGIN_FIRST</source>
+            <translation>Please log in now.</translation>
+        </message>
+        <message>
+            <source>LAB_SP_PREMIUM</source>
+            <translation>Only supports Spotify Premium account. Go to settings again.</translation>
+        </message>
+        <message>
+            <source>LAB_SP_SELECT_DEVICE</source>
+            <translation>Please select a device.
+The device must be turned on and connected to Spotify.</translation>
+        </message>
+        <message>
+            <source>LAB_ASSIGN_DEVICE</source>
+            <translation>Assign Device</translation>
+        </message>
+        <message>
+            <source>LAB_INVALID_SELECTION</source>
+            <translation>Invalid selection, please try again.</translation>
+        </message>
+        <message>
+            <source>LAB_MIC_GOSETTING</source>
+            <translation>Go to Settings</translation>
+        </message>
+        <message>
+            <source>LAB_TIP_RELOAD_DEVICES</source>
+            <translation>Reload Devices</translation>
+        </message>
+    </context>
+    <context>
+        <name>SpotifyPlayPropertyView</name>
+        <message>
+            <source>LAB_SP_LOGIN_FIRST</source>
+            <translation>Please log in now.</translation>
+        </message>
+        <message>
+            <source>LAB_SP_PREMIUM</source>
+            <translation>Only supports Spotify Premium account. Go to settings again.</translation>
+        </message>
+        <message>
+            <source>LAB_SP_SELECT_DEVICE</source>
+            <translation>Please select a device.
+The device must be turned on and connected to Spotify.</translation>
+        </message>
+        <message>
+            <source>LAB_ASSIGN_DEVICE</source>
+            <translation>Assign Device</translation>
+        </message>
+        <message>
+            <source>LAB_INVALID_SELECTION</source>
+            <translation>Invalid selection, please try again.</translation>
+        </message>
+        <message>
+            <source>LAB_MIC_GOSETTING</source>
+            <translation>Go to Settings</translation>
+        </message>
+        <message>
+            <source>LAB_TIP_RELOAD_DEVICES</source>
+            <translation>Reload Devices</translation>
+        </message>
+    </context>
+    <context>
+        <name>SpotifyInfoPropertyView</name>
+        <message>
+            <source>LAB_SP_LOGIN_FIRST</source>
+            <translation>Please log in now.</translation>
+        </message>
+        <message>
+            <source>LAB_SP_PREMIUM</source>
+            <translation>Only supports Spotify Premium account. Go to settings again.</translation>
+        </message>
+        <message>
+            <source>LAB_SP_SELECT_DEVICE</source>
+            <translation>Please select a device.
+The device must be turned on and connected to Spotify.</translation>
+        </message>
+        <message>
+            <source>LAB_ASSIGN_DEVICE</source>
+            <translation>Assign Device</translation>
+        </message>
+        <message>
+            <source>LAB_INVALID_SELECTION</source>
+            <translation>Invalid selection, please try again.</translation>
+        </message>
+        <message>
+            <source>LAB_MIC_GOSETTING</source>
+            <translation>Go to Settings</translation>
+        </message>
+        <message>
+            <source>LAB_TIP_RELOAD_DEVICES</source>
+            <translation>Reload Devices</translation>
+        </message>
+    </context>
 </TS>

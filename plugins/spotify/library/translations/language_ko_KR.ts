@@ -117,4 +117,292 @@
             <translation>Limit Reached</translation>
         </message>
     </context>
+    <context>
+        <name>BaseSpotifyPropertyView</name>
+        <message>
+            <source>LAB_SP_LOGIN_FIRST</source>
+            <translation>지금 로그인하세요.</translation>
+        </message>
+        <message>
+            <source>LAB_SP_PREMIUM</source>
+            <translation>프리미엄 계정에만 지원됩니다. 설정으로 다시 돌아가 주세요.</translation>
+        </message>
+        <message>
+            <source>LAB_SP_SELECT_DEVICE</source>
+            <translation>“기기를 선택해 주세요.
+기기를 켜서 스포티파이에 연결시켜야합니다.”</translation>
+        </message>
+        <message>
+            <source>LAB_ASSIGN_DEVICE</source>
+            <translation>Device 지정하기</translation>
+        </message>
+        <message>
+            <source>LAB_INVALID_SELECTION</source>
+            <translation>잘못된 선택입니다. 다시 시도해주세요. </translation>
+        </message>
+        <message>
+            <source>LAB_MIC_GOSETTING</source>
+            <translation>세팅하기</translation>
+        </message>
+        <message>
+            <source>LAB_TIP_RELOAD_DEVICES</source>
+            <translation>기기 재로딩하기</translation>
+        </message>
+    </context>
+    <context>
+        <name>SpotifyNextPropertyView</name>
+        <message>
+            <source>LAB_SP_LOGIN_FIRST</source>
+            <translation>지금 로그인하세요.</translation>
+        </message>
+        <message>
+            <source>LAB_SP_PREMIUM</source>
+            <translation>프리미엄 계정에만 지원됩니다. 설정으로 다시 돌아가 주세요.</translation>
+        </message>
+        <message>
+            <source>LAB_SP_SELECT_DEVICE</source>
+            <translation>“기기를 선택해 주세요.
+기기를 켜서 스포티파이에 연결시켜야합니다.”</translation>
+        </message>
+        <message>
+            <source>LAB_ASSIGN_DEVICE</source>
+            <translation>Device 지정하기</translation>
+        </message>
+        <message>
+            <source>LAB_INVALID_SELECTION</source>
+            <translation>잘못된 선택입니다. 다시 시도해주세요. </translation>
+        </message>
+        <message>
+            <source>LAB_MIC_GOSETTING</source>
+            <translation>세팅하기</translation>
+        </message>
+        <message>
+            <source>LAB_TIP_RELOAD_DEVICES</source>
+            <translation>기기 재로딩하기</translation>
+        </message>
+    </context>
+    <context>
+        <name>SpotifyPrevPropertyView</name>
+        <message>
+            <source>LAB_SP_LOGIN_FIRST</source>
+            <translation>지금 로그인하세요.</translation>
+        </message>
+        <message>
+            <source>LAB_SP_PREMIUM</source>
+            <translation>프리미엄 계정에만 지원됩니다. 설정으로 다시 돌아가 주세요.</translation>
+        </message>
+        <message>
+            <source>LAB_SP_SELECT_DEVICE</source>
+            <translation>“기기를 선택해 주세요.
+기기를 켜서 스포티파이에 연결시켜야합니다.”</translation>
+        </message>
+        <message>
+            <source>LAB_ASSIGN_DEVICE</source>
+            <translation>Device 지정하기</translation>
+        </message>
+        <message>
+            <source>LAB_INVALID_SELECTION</source>
+            <translation>잘못된 선택입니다. 다시 시도해주세요. </translation>
+        </message>
+        <message>
+            <source>LAB_MIC_GOSETTING</source>
+            <translation>세팅하기</translation>
+        </message>
+        <message>
+            <source>LAB_TIP_RELOAD_DEVICES</source>
+            <translation>기기 재로딩하기</translation>
+        </message>
+    </context>
+    <context>
+        <name>SpotifyRepeatPropertyView</name>
+        <message>
+            <source>LAB_SP_LOGIN_FIRST</source>
+            <translation>지금 로그인하세요.</translation>
+        </message>
+        <message>
+            <source>LAB_SP_PREMIUM</source>
+            <translation>프리미엄 계정에만 지원됩니다. 설정으로 다시 돌아가 주세요.</translation>
+        </message>
+        <message>
+            <source>LAB_SP_SELECT_DEVICE</source>
+            <translation>“기기를 선택해 주세요.
+기기를 켜서 스포티파이에 연결시켜야합니다.”</translation>
+        </message>
+        <message>
+            <source>LAB_ASSIGN_DEVICE</source>
+            <translation>Device 지정하기</translation>
+        </message>
+        <message>
+            <source>LAB_INVALID_SELECTION</source>
+            <translation>잘못된 선택입니다. 다시 시도해주세요. </translation>
+        </message>
+        <message>
+            <source>LAB_MIC_GOSETTING</source>
+            <translation>세팅하기</translation>
+        </message>
+        <message>
+            <source>LAB_TIP_RELOAD_DEVICES</source>
+            <translation>기기 재로딩하기</translation>
+        </message>
+    </context>
+    <context>
+        <name>SpotifyShufflePropertyView</name>
+        <message>
+            <source>LAB_SP_LOGIN_FIRST</source>
+            <translation>지금 로그인하세요.</translation>
+        </message>
+        <message>
+            <source>LAB_SP_PREMIUM</source>
+            <translation>프리미엄 계정에만 지원됩니다. 설정으로 다시 돌아가 주세요.</translation>
+        </message>
+        <message>
+            <source>LAB_SP_SELECT_DEVICE</source>
+            <translation>“기기를 선택해 주세요.
+기기를 켜서 스포티파이에 연결시켜야합니다.”</translation>
+        </message>
+        <message>
+            <source>LAB_ASSIGN_DEVICE</source>
+            <translation>Device 지정하기</translation>
+        </message>
+        <message>
+            <source>LAB_INVALID_SELECTION</source>
+            <translation>잘못된 선택입니다. 다시 시도해주세요. </translation>
+        </message>
+        <message>
+            <source>LAB_MIC_GOSETTING</source>
+            <translation>세팅하기</translation>
+        </message>
+        <message>
+            <source>LAB_TIP_RELOAD_DEVICES</source>
+            <translation>기기 재로딩하기</translation>
+        </message>
+    </context>
+    <context>
+        <name>SpotifyVolUpPropertyView</name>
+        <message>
+            <source>LAB_SP_LOGIN_FIRST</source>
+            <translation>지금 로그인하세요.</translation>
+        </message>
+        <message>
+            <source>LAB_SP_PREMIUM</source>
+            <translation>프리미엄 계정에만 지원됩니다. 설정으로 다시 돌아가 주세요.</translation>
+        </message>
+        <message>
+            <source>LAB_SP_SELECT_DEVICE</source>
+            <translation>“기기를 선택해 주세요.
+기기를 켜서 스포티파이에 연결시켜야합니다.”</translation>
+        </message>
+        <message>
+            <source>LAB_ASSIGN_DEVICE</source>
+            <translation>Device 지정하기</translation>
+        </message>
+        <message>
+            <source>LAB_INVALID_SELECTION</source>
+            <translation>잘못된 선택입니다. 다시 시도해주세요. </translation>
+        </message>
+        <message>
+            <source>LAB_MIC_GOSETTING</source>
+            <translation>세팅하기</translation>
+        </message>
+        <message>
+            <source>LAB_TIP_RELOAD_DEVICES</source>
+            <translation>기기 재로딩하기</translation>
+        </message>
+    </context>
+    <context>
+        <name>SpotifyVolDnPropertyView</name>
+        <message>
+            <source>LAB_SP_LOGIN_FIRST</source>
+            <translation>지금 로그인하세요.</translation>
+        </message>
+        <message>
+            <source>LAB_SP_PREMIUM</source>
+            <translation>프리미엄 계정에만 지원됩니다. 설정으로 다시 돌아가 주세요.</translation>
+        </message>
+        <message>
+            <source>LAB_SP_SELECT_DEVICE</source>
+            <translation>“기기를 선택해 주세요.
+기기를 켜서 스포티파이에 연결시켜야합니다.”</translation>
+        </message>
+        <message>
+            <source>LAB_ASSIGN_DEVICE</source>
+            <translation>Device 지정하기</translation>
+        </message>
+        <message>
+            <source>LAB_INVALID_SELECTION</source>
+            <translation>잘못된 선택입니다. 다시 시도해주세요. </translation>
+        </message>
+        <message>
+            <source>LAB_MIC_GOSETTING</source>
+            <translation>세팅하기</translation>
+        </message>
+        <message>
+            <source>LAB_TIP_RELOAD_DEVICES</source>
+            <translation>기기 재로딩하기</translation>
+        </message>
+    </context>
+    <context>
+        <name>SpotifyPlayPropertyView</name>
+        <message>
+            <source>LAB_SP_LOGIN_FIRST</source>
+            <translation>지금 로그인하세요.</translation>
+        </message>
+        <message>
+            <source>LAB_SP_PREMIUM</source>
+            <translation>프리미엄 계정에만 지원됩니다. 설정으로 다시 돌아가 주세요.</translation>
+        </message>
+        <message>
+            <source>LAB_SP_SELECT_DEVICE</source>
+            <translation>“기기를 선택해 주세요.
+기기를 켜서 스포티파이에 연결시켜야합니다.”</translation>
+        </message>
+        <message>
+            <source>LAB_ASSIGN_DEVICE</source>
+            <translation>Device 지정하기</translation>
+        </message>
+        <message>
+            <source>LAB_INVALID_SELECTION</source>
+            <translation>잘못된 선택입니다. 다시 시도해주세요. </translation>
+        </message>
+        <message>
+            <source>LAB_MIC_GOSETTING</source>
+            <translation>세팅하기</translation>
+        </message>
+        <message>
+            <source>LAB_TIP_RELOAD_DEVICES</source>
+            <translation>기기 재로딩하기</translation>
+        </message>
+    </context>
+    <context>
+        <name>SpotifyInfoPropertyView</name>
+        <message>
+            <source>LAB_SP_LOGIN_FIRST</source>
+            <translation>지금 로그인하세요.</translation>
+        </message>
+        <message>
+            <source>LAB_SP_PREMIUM</source>
+            <translation>프리미엄 계정에만 지원됩니다. 설정으로 다시 돌아가 주세요.</translation>
+        </message>
+        <message>
+            <source>LAB_SP_SELECT_DEVICE</source>
+            <translation>“기기를 선택해 주세요.
+기기를 켜서 스포티파이에 연결시켜야합니다.”</translation>
+        </message>
+        <message>
+            <source>LAB_ASSIGN_DEVICE</source>
+            <translation>Device 지정하기</translation>
+        </message>
+        <message>
+            <source>LAB_INVALID_SELECTION</source>
+            <translation>잘못된 선택입니다. 다시 시도해주세요. </translation>
+        </message>
+        <message>
+            <source>LAB_MIC_GOSETTING</source>
+            <translation>세팅하기</translation>
+        </message>
+        <message>
+            <source>LAB_TIP_RELOAD_DEVICES</source>
+            <translation>기기 재로딩하기</translation>
+        </message>
+    </context>
 </TS>

@@ -51,20 +51,35 @@ def volume(up):
     return badge() + speaker() + sign
 
 
-def shuffle():
-    return badge() + (f'<path d="M38 40 L58 40 Q70 40 78 54 Q86 68 98 68 L104 68" stroke="{G}" stroke-width="7" '
-                      'fill="none" stroke-linecap="round"/>'
-                      f'<path d="M38 68 L58 68 Q70 68 78 54 Q86 40 98 40 L104 40" stroke="{G}" stroke-width="7" '
-                      'fill="none" stroke-linecap="round"/>'
-                      f'<path d="M102 30 L116 40 L102 50 Z" fill="{G}"/><path d="M102 58 L116 68 L102 78 Z" fill="{G}"/>')
+def shuffle(c=G, mark=True):
+    return (badge() if mark else '') + (
+        f'<path d="M38 40 L58 40 Q70 40 78 54 Q86 68 98 68 L104 68" stroke="{c}" stroke-width="7" '
+        'fill="none" stroke-linecap="round"/>'
+        f'<path d="M38 68 L58 68 Q70 68 78 54 Q86 40 98 40 L104 40" stroke="{c}" stroke-width="7" '
+        'fill="none" stroke-linecap="round"/>'
+        f'<path d="M102 30 L116 40 L102 50 Z" fill="{c}"/><path d="M102 58 L116 68 L102 78 Z" fill="{c}"/>')
 
 
-def repeat():
-    return badge() + (f'<path d="M46 62 L46 48 Q46 38 58 38 L98 38" stroke="{G}" stroke-width="7" fill="none" '
-                      'stroke-linecap="round"/>'
-                      f'<path d="M104 46 L104 60 Q104 70 92 70 L52 70" stroke="{G}" stroke-width="7" fill="none" '
-                      'stroke-linecap="round"/>'
-                      f'<path d="M96 28 L110 38 L96 48 Z" fill="{G}"/><path d="M54 60 L40 70 L54 80 Z" fill="{G}"/>')
+def repeat(c=G, mark=True, one=False):
+    body = (badge() if mark else '') + (
+        f'<path d="M46 62 L46 48 Q46 38 58 38 L98 38" stroke="{c}" stroke-width="7" fill="none" '
+        'stroke-linecap="round"/>'
+        f'<path d="M104 46 L104 60 Q104 70 92 70 L52 70" stroke="{c}" stroke-width="7" fill="none" '
+        'stroke-linecap="round"/>'
+        f'<path d="M96 28 L110 38 L96 48 Z" fill="{c}"/><path d="M54 60 L40 70 L54 80 Z" fill="{c}"/>')
+    if one:
+        # A "1" in the loop: repeat the track.
+        body += f'<path d="M71 49 L77 45 L77 63" stroke="{c}" stroke-width="5" fill="none" stroke-linecap="round" stroke-linejoin="round"/>'
+    return body
+
+
+# The key faces of the repeat and shuffle actions: off in grey, on in the
+# accent colour, pulsing between two shades (a GIF of these frames).
+A2 = "#17a84b"
+
+
+def face_frames(draw, **kw):
+    return [svg(draw(c=A, mark=False, **kw)), svg(draw(c=A2, mark=False, **kw))]
 
 
 def song_info():
@@ -139,6 +154,24 @@ def main(out):
         f.write(authorize(True))
     with open(os.path.join(out, "img_warning_delete.svg"), "w") as f:
         f.write(warning())
+    faces = {
+        "mainpage_btn_spotify_repeat_off": repeat(mark=False),
+        "mainpage_btn_spotify_shuffle_off": shuffle(mark=False),
+    }
+    for name, body in faces.items():
+        with open(os.path.join(out, name + ".svg"), "w") as f:
+            f.write(svg(body))
+    animated = {
+        "mainpage_btn_spotify_repeat_on": face_frames(repeat),
+        "mainpage_btn_spotify_repeat_track_on": face_frames(repeat, one=True),
+        "mainpage_btn_spotify_shuffle_on": face_frames(shuffle),
+    }
+    for name, frames in animated.items():
+        folder = os.path.join(out, "gif", name)
+        os.makedirs(folder, exist_ok=True)
+        for i, frame in enumerate(frames):
+            with open(os.path.join(folder, f"{i}.svg"), "w") as f:
+                f.write(frame)
     for name, (c, r) in {"3x2": (3, 2), "2x2": (2, 2), "3x1": (3, 1)}.items():
         with open(os.path.join(out, f"mainpage_btn_spotify_song_infro_multi_layout_{name}.svg"), "w") as f:
             f.write(layout(c, r))

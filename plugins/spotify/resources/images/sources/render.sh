@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Draws the Spotify plug-in's pictures (draw_icons.py) into the images folders:
-# the menu pictures and the warning picture as PNG through the application's
+# the menu pictures, the key faces and the warning picture as PNG (the
+# animated key faces as GIF) through the application's
 # svgframes (Qt's SVG renderer), the layout previews and the authorisation
 # pictures as SVG. Run by hand after changing a
 # drawing; the written pictures are committed.
@@ -27,4 +28,10 @@ for f in "$work"/svg/*.svg; do
     *) "$work/svgframes" "$IMAGES/$name.png" 0 "$f" ;;
   esac
   echo "$name"
+done
+# The animated key faces: one GIF of the frames in gif/<name>/.
+for d in "$work"/svg/gif/*/; do
+  name="$(basename "$d")"
+  "$work/svgframes" "$IMAGES/$name.gif" 60 "$d"0.svg "$d"1.svg
+  echo "$name.gif"
 done
