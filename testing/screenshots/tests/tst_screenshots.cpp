@@ -32,7 +32,8 @@ private:
         QString out;
         QString err;
     };
-    Result runProgram(const QStringList& arguments, int timeoutMs = 180000);
+    // The whole catalogue, some 500 states, takes minutes on a busy machine.
+    Result runProgram(const QStringList& arguments, int timeoutMs = 540000);
 
     ProgramSession m_session;
 };
