@@ -5,6 +5,7 @@
 #include "engine/OptivoClient.h"
 #include "eptz/OptivoService.h"
 #include "eptz/PluginOptivoEptz.h"
+#include "keys/PluginOptivoEffect.h"
 #include "keys/PluginOptivoFilter.h"
 #include "keys/PluginOptivoSnapshot.h"
 
@@ -54,7 +55,9 @@ KXPlugin* OptivoDll::makeWidget(const QString& category, int layout)
     KXPlugin* action = nullptr;
     // The camera actions come with their classes, in this order: effect,
     // ePTZ, filter, RTX effect, snapshot, zoom, focus, image.
-    if (category == kOptivoEptz)
+    if (category == kOptivoEffect)
+        action = new OrvPluginOptivo::PluginOptivoEffect();
+    else if (category == kOptivoEptz)
         action = new PluginOptivoEptz();
     else if (category == kOptivoFilter)
         action = new OrvPluginOptivo::PluginOptivoFilter();
