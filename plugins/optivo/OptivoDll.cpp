@@ -7,6 +7,7 @@
 #include "eptz/PluginOptivoEptz.h"
 #include "keys/PluginOptivoEffect.h"
 #include "keys/PluginOptivoFilter.h"
+#include "keys/PluginOptivoRtxEffect.h"
 #include "keys/PluginOptivoSnapshot.h"
 
 #include "KXPlugin.h"
@@ -61,6 +62,8 @@ KXPlugin* OptivoDll::makeWidget(const QString& category, int layout)
         action = new PluginOptivoEptz();
     else if (category == kOptivoFilter)
         action = new OrvPluginOptivo::PluginOptivoFilter();
+    else if (category == kOptivoRtxEffect)
+        action = new OrvPluginOptivo::PluginOptivoRtxEffect();
     else if (category == kOptivoSnapshot)
         action = new OrvPluginOptivo::PluginOptivoSnapshot();
     if (category == kOptivoZoom || category == kOptivoFocus || category == kOptivoImage)

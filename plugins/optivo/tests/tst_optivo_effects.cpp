@@ -1,11 +1,19 @@
-// The effect key action and its property panel: the stored payload and the
-// presets, the wiring of panel, face and action, the settings reports, and
-// the panel's camera and effect lists with their warnings.
+// The effect and RTX effect key actions and their property panels: the
+// stored payload and the presets, the wiring of panel, face and action, the
+// settings reports, the panel's camera and effect lists with their warnings,
+// the RTX modes, and the RTX face's press on the loopback fake engine.
 
 #include "keys/PluginOptivoEffect.h"
 #include "keys/WidgetIconPluginOptivoEffect.h"
 #include "keys/WidgetPropertyPluginOptivoEffect.h"
 #include "ui_WidgetPropertyPluginOptivoEffect.h"
+#include "keys/PluginOptivoRtxEffect.h"
+#include "keys/WidgetIconPluginOptivoRtxEffect.h"
+#include "keys/WidgetPropertyPluginOptivoRtxEffect.h"
+#include "ui_WidgetPropertyPluginOptivoRtxEffect.h"
+
+#include "CloudServiceUrlManager.h"
+#include "FakeOptivoEngine.h"
 
 #include "engine/COptivoConnector.h"
 #include "TestHome.h"
@@ -61,6 +69,8 @@ private slots:
     void settingsReports();
     void panelCameraList();
     void panelEffectList();
+    void rtxPayloadAndModes();
+    void rtxFacePress();
 
 private:
     QTranslator m_translator;
@@ -298,6 +308,107 @@ void TestOptivoEffects::panelEffectList()
         panel.onReplyRequest(text(QJsonObject{{"request-type", "UpdateFaceEffectTypeList"}, {"data", 3}}));
         QCOMPARE(panel.form()->comboBoxPluginOptivoEffectType->count(), 0);
     }
+}
+
+void TestOptivoEffects::rtxPayloadAndModes()
+{
+    PluginOptivoRtxEffect action;
+    QSignalSpy sent(&action, &KXPlugin::eventSent);
+    action.init("r", QJsonObject());
+    QCOMPARE(action.payload().titleList, (QStringList{"RTX Effect", "RTX Off"}));
+    QCOMPARE(action.actionIconFilePath(), QStringLiteral(":/Optivo/images/mainpage_btn_optivo_rtx_effect_on.svg"));
+    // An empty stored mode selects "transparency" and reports it.
+    QCOMPARE(action.payload().effectName, QStringLiteral("transparency"));
+    QCOMPARE(action.payload().effectId, 0);
+    QCOMPARE(action.face()->mode(), QStringLiteral("transparency"));
+    QComboBox* modes = action.panel()->form()->comboBoxPluginOptivoEffectType;
+    QCOMPARE(modes->count(), 4);
+    QStringList labels;
+    for (int i = 0; i < 4; ++i)
+        labels << modes->itemText(i);
+    QCOMPARE(labels, (QStringList{"Transparency", "Color", "Blur", "File"}));
+    QCOMPARE(action.panel()->form()->labelPluginOptivoEttectType->text(), QStringLiteral("Mode"));
+    // A pick: the mode in "RtxEffectName", the id 0.
+    sent.clear();
+    modes->setCurrentIndex(2);
+    QCOMPARE(sent.count(), 1);
+    const QJsonObject payload = sent.last().first().toJsonObject().value("event").toObject().value("payload").toObject();
+    QCOMPARE(payload.value("RtxEffectName").toString(), QStringLiteral("blur"));
+    QCOMPARE(payload.value("RtxEffectId").toInt(), 0);
+    QVERIFY(!payload.contains("EffectName"));
+    QCOMPARE(action.face()->mode(), QStringLiteral("blur"));
+    // The panel ignores an effect list.
+    action.panel()->onReplyRequest(effectList(QJsonArray{effect(0, "Crown")}));
+    QCOMPARE(modes->count(), 4);
+
+    // A stored mode is selected; presets use their own keys.
+    PluginOptivoRtxEffect stored;
+    stored.init("s", QJsonObject{{"payload", QJsonObject{{"TitleTextOn", "R"}, {"RtxEffectName", "color"}, {"RtxEffectId", 7}}}});
+    QCOMPARE(stored.panel()->form()->comboBoxPluginOptivoEffectType->currentText(), QStringLiteral("Color"));
+    // Selecting the stored row reports the mode again, which sets the id 0.
+    QCOMPARE(stored.payload().effectId, 0);
+    QCOMPARE(stored.payload().effectName, QStringLiteral("color"));
+    PluginOptivoRtxEffect preset;
+    preset.init("p", QJsonObject{{"preset", QJsonObject{{"RtxEffect id", 1}, {"RtxEffect name", "file"}, {"Effect name", "x"}}}});
+    QCOMPARE(preset.payload().effectName, QStringLiteral("file"));
+    QCOMPARE(preset.panel()->form()->comboBoxPluginOptivoEffectType->currentText(), QStringLiteral("File"));
+}
+
+void TestOptivoEffects::rtxFacePress()
+{
+    FakeOptivoEngine engine;
+    QVERIFY(engine.listen());
+    FakeOptivoEngine::Camera c1;
+    c1.id = "c1";
+    c1.name = "Cam One";
+    engine.setCameras({c1});
+    CloudServiceSettings hosts = CloudServiceUrlManager::settings();
+    const CloudServiceSettings before = hosts;
+    hosts.optivoEngineUrl = engine.url();
+    CloudServiceUrlManager::setSettings(hosts);
+    {
+        WidgetIconPluginOptivoRtxEffect face;
+        QJsonObject data{{"uuid", "rtx-key"}, {"titleOn", "RTX Effect"}, {"titleOff", "RTX Off"},
+                         {"deviceId", "c1"}, {"deviceName", "Cam One"}, {"rtxEffectId", 0},
+                         {"rtxEffectName", "transparency"}, {"iconFun", 1}};
+        face.showWidgetIconUi(data);
+        QTRY_COMPARE_WITH_TIMEOUT(face.runState(), 4, 8000);
+        QVERIFY(!engine.requests("isSupportBackgroundRemove").isEmpty());
+        QVERIFY(engine.requests("getSupportEffects").isEmpty()); // no effect list
+        // The fake's camera removes the background by "blur": off for this key.
+        QTRY_VERIFY_WITH_TIMEOUT(!engine.requests("getBackgroundRemoveMode").isEmpty(), 3000);
+        QVERIFY(!face.isStateOn());
+        face.onRtxEffectModeChanged("blur");
+        const int from = engine.frameCount();
+        face.exeAction();
+        face.exeAction(); // busy
+        // The GUI thread stays free during the pause: events run meanwhile.
+        QTRY_VERIFY_WITH_TIMEOUT(!engine.requests("setCurrentDevice").isEmpty(), 3000);
+        QVERIFY(face.isBusy());
+        QTRY_VERIFY_WITH_TIMEOUT(!engine.requests("setBackgroundRemoveMode").isEmpty(), 3000);
+        QVERIFY(!face.isBusy());
+        QStringList order;
+        qint64 selected = 0, enabled = 0;
+        for (const auto& f : engine.framesFrom(from)) {
+            order.append(f.requestType() + ' ' + f.object.value("message-id").toString());
+            if (f.requestType() == QLatin1String("setCurrentDevice"))
+                selected = f.atMs;
+            if (f.requestType() == QLatin1String("setEnableBackgroundRemove"))
+                enabled = f.atMs;
+        }
+        QCOMPARE(order.mid(0, 3), (QStringList{"setCurrentDevice " + QString::number(face.objId() * 1000 + 12),
+                                               "setEnableBackgroundRemove " + QString::number(face.objId() * 1000 + 43),
+                                               "setBackgroundRemoveMode " + QString::number(face.objId() * 1000 + 45)}));
+        QVERIFY2(enabled - selected >= 250, qPrintable(QString::number(enabled - selected)));
+        const QJsonObject mode = engine.requests("setBackgroundRemoveMode").last().object;
+        QCOMPARE(mode.value("id").toString(), QStringLiteral("c1"));
+        QCOMPARE(mode.value("mode").toString(), QStringLiteral("blur"));
+        QCOMPARE(engine.requests("setEnableBackgroundRemove").last().object.value("id").toString(), QStringLiteral("c1"));
+        // The engine's change event is read back: the on look.
+        QTRY_VERIFY_WITH_TIMEOUT(face.isStateOn(), 3000);
+        QCOMPARE(engine.requests("setCurrentDevice").size(), 1);
+    }
+    CloudServiceUrlManager::setSettings(before);
 }
 
 QTEST_MAIN(TestOptivoEffects)
