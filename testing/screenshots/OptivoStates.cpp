@@ -8,7 +8,8 @@
 // camera without filters; the snapshot key: its face ready and unavailable
 // and its panel ready; the effect key: its face on, off and unavailable, its
 // panel waiting for the engine, ready with the engine's effect list, and
-// with its camera gone; all against an in-process fake engine.
+// with its camera gone; the RTX effect key: its face on and its panel
+// ready; all against an in-process fake engine.
 
 #include "UiStateCatalogue.h"
 #include "UiStates.h"
@@ -19,6 +20,9 @@
 #include "keys/WidgetIconPluginOptivoEffect.h"
 #include "keys/WidgetPropertyPluginOptivoEffect.h"
 #include "keys/PluginOptivoFilter.h"
+#include "keys/PluginOptivoRtxEffect.h"
+#include "keys/WidgetIconPluginOptivoRtxEffect.h"
+#include "keys/WidgetPropertyPluginOptivoRtxEffect.h"
 #include "keys/WidgetIconPluginOptivoFilter.h"
 #include "keys/WidgetPropertyPluginOptivoFilter.h"
 #include "keys/PluginOptivoSnapshot.h"
@@ -266,6 +270,36 @@ QWidget* effectPanel(Context& ctx, const char* device, const QString& warning, b
     return showState(panel);
 }
 
+// An RTX effect key on cam-1, whose background the engine blurs, with the
+// stored mode "blur".
+OrvPluginOptivo::PluginOptivoRtxEffect* rtxAction(Context& ctx)
+{
+    installTranslator();
+    FakeOptivoEngine* e = engine();
+    FakeOptivoEngine::Camera blurred = cam("cam-1", "Studio Webcam", false);
+    blurred.backgroundRemoveEnabled = true;
+    blurred.backgroundRemoveMode = QStringLiteral("blur");
+    e->setCameras({blurred, cam("cam-2", "Desk Camera", false)});
+    if (!e->isListening())
+        e->listen();
+    const CloudServiceSettings before = CloudServiceUrlManager::settings();
+    CloudServiceSettings hosts = before;
+    hosts.optivoEngineUrl = e->url();
+    CloudServiceUrlManager::setSettings(hosts);
+    auto* a = new OrvPluginOptivo::PluginOptivoRtxEffect();
+    const QJsonObject payload{{"TitleTextOn", "RTX Effect"}, {"TitleTextOff", "RTX Off"},
+                              {"ImageOnFilename", ":/Optivo/images/mainpage_btn_optivo_rtx_effect_on.svg"},
+                              {"ImageOffFilename", ":/Optivo/images/mainpage_btn_optivo_rtx_effect_off.svg"},
+                              {"DeviceId", "cam-1"}, {"DeviceName", "Studio Webcam"},
+                              {"RtxEffectId", 0}, {"RtxEffectName", "blur"}, {"HotkeyFun", 1}};
+    a->init(QStringLiteral("screenshot-rtx-effect"), QJsonObject{{QStringLiteral("payload"), payload}});
+    ctx.atEnd([a, before] {
+        delete a;
+        CloudServiceUrlManager::setSettings(before);
+    });
+    return a;
+}
+
 // A snapshot key with the engine's graph running or stopped.
 OrvPluginOptivo::PluginOptivoSnapshot* snapshotAction(Context& ctx, bool graphRunning)
 {
@@ -392,6 +426,22 @@ void registerOptivoStates(UiStateCatalogue& catalogue)
             return nullptr;
         }
         return panel;
+    });
+    addState(catalogue, "WidgetIconPluginOptivoRtxEffect", "on", [](Context& ctx) -> QWidget* {
+        auto* a = rtxAction(ctx);
+        if (!Context::waitFor([&] { return a->face()->runState() == 4 && a->face()->isStateOn(); }, 10000)) {
+            ctx.fail(QStringLiteral("the RTX effect face is not on (run state %1)").arg(a->face()->runState()));
+            return nullptr;
+        }
+        return showState(a->face());
+    });
+    addState(catalogue, "WidgetPropertyPluginOptivoRtxEffect", "ready", [](Context& ctx) -> QWidget* {
+        auto* a = rtxAction(ctx);
+        if (!Context::waitFor([&] { return warningOf(a->panel()).isEmpty() && a->face()->runState() == 4; }, 10000)) {
+            ctx.fail(QStringLiteral("the RTX effect panel shows \"%1\"").arg(warningOf(a->panel())));
+            return nullptr;
+        }
+        return showState(a->panel());
     });
     addState(catalogue, "WidgetIconPluginOptivoSnapshot", "ready",
              [](Context& ctx) { return snapshotView(ctx, true, false); });
