@@ -14,6 +14,9 @@
 
 #include "CloudServiceUrlManager.h"
 #include "FakeOptivoEngine.h"
+#include "remote/RemoteCommandController.h"
+#include "constants/KxRemoteCommands.h"
+#include "ui_WidgetIconPluginOptivoEffect.h"
 
 #include "engine/COptivoConnector.h"
 #include "TestHome.h"
@@ -71,6 +74,7 @@ private slots:
     void panelEffectList();
     void rtxPayloadAndModes();
     void rtxFacePress();
+    void effectLed();
 
 private:
     QTranslator m_translator;
@@ -407,6 +411,53 @@ void TestOptivoEffects::rtxFacePress()
         // The engine's change event is read back: the on look.
         QTRY_VERIFY_WITH_TIMEOUT(face.isStateOn(), 3000);
         QCOMPARE(engine.requests("setCurrentDevice").size(), 1);
+    }
+    CloudServiceUrlManager::setSettings(before);
+}
+
+void TestOptivoEffects::effectLed()
+{
+    FakeOptivoEngine engine;
+    QVERIFY(engine.listen());
+    FakeOptivoEngine::Camera c1;
+    c1.id = "c1";
+    c1.name = "Cam One";
+    engine.setCameras({c1});
+    const CloudServiceSettings before = CloudServiceUrlManager::settings();
+    CloudServiceSettings hosts = before;
+    hosts.optivoEngineUrl = engine.url();
+    CloudServiceUrlManager::setSettings(hosts);
+    RemoteCommandController server;
+    QVERIFY(server.init());
+    QList<int> levels;
+    int colours = 0;
+    connect(&server, &RemoteCommandController::eventDidDispatch, this, [&](QWebSocket*, const QJsonObject& m) {
+        if (m.value("task") == KxRemoteCommands::kUpdateFunctionKeyLedLevel && m.value("sender") == QLatin1String("fx-key"))
+            levels.append(m.value("level").toInt());
+        if (m.value("task") == KxRemoteCommands::kUpdateFunctionKeyImageColor && m.value("sender") == QLatin1String("fx-key"))
+            ++colours;
+    });
+    {
+        PluginOptivoEffect action;
+        action.init("fx-key", QJsonObject{{"payload", QJsonObject{{"TitleTextOn", "Effect"}, {"TitleTextOff", "Effect Off"},
+                                                                  {"DeviceId", "c1"}, {"DeviceName", "Cam One"},
+                                                                  {"EffectId", 3}, {"EffectName", "Crown"},
+                                                                  {"HotkeyFun", 1}}}});
+        QTRY_COMPARE_WITH_TIMEOUT(action.face()->runState(), 4, 8000);
+        QTRY_VERIFY_WITH_TIMEOUT(!levels.isEmpty() && levels.last() == 100, 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(colours > 0, 3000);
+        QVERIFY(action.isConnected());
+        // No effect chosen: the unusable mark, level 0, presses refused.
+        action.face()->onFaceEffectTypeChanged(QString(), -1);
+        QTRY_VERIFY_WITH_TIMEOUT(levels.last() == 0, 3000);
+        QVERIFY(action.face()->form()->imgPluginImageClick->styleSheet().contains("mainpage_btn_invalid"));
+        const int presses = engine.requests("setCurrentDevice").size();
+        action.onAppTriggeredEvent({});
+        QTest::qWait(200);
+        QCOMPARE(engine.requests("setCurrentDevice").size(), presses);
+        // Chosen again: level 100 once more.
+        action.face()->onFaceEffectTypeChanged("Crown", 3);
+        QTRY_VERIFY_WITH_TIMEOUT(levels.last() == 100, 3000);
     }
     CloudServiceUrlManager::setSettings(before);
 }
