@@ -117,6 +117,7 @@ private slots:
     void controllerStartsTheCameraService();
     void eptzKeySwitchesTheCamera();
     void filterAndSnapshotKeys();
+    void effectKey();
 
 private:
     QStringList command(const QString& line) { return m_run.command(line); }
@@ -256,6 +257,50 @@ void TestRunningAppOptivo::filterAndSnapshotKeys()
         snapped = QTest::qWaitFor([&] { return engine.count(QStringLiteral("takeSnapshot")) > 0; }, 5000);
     }
     QVERIFY2(snapped, qPrintable(m_run.logTail()));
+
+    int exitCode = -2;
+    QVERIFY(m_run.stop(m_app, &exitCode));
+    QCOMPARE(exitCode, 0);
+}
+
+void TestRunningAppOptivo::effectKey()
+{
+    EngineThread engine;
+    QVERIFY(engine.begin());
+    QVERIFY(engine.writeUrl(m_run.commonSettingFile()));
+    const QJsonObject payload{{"version", 1}, {"TitleTextOn", "Effect"}, {"TitleTextOff", "Effect Off"},
+                              {"ImageOnFilename", ":/Optivo/images/mainpage_btn_optivo_effect_on.svg"},
+                              {"ImageOffFilename", ":/Optivo/images/mainpage_btn_optivo_effect_off.svg"},
+                              {"actionTitle", "Effect"}, {"DeviceId", "c1"}, {"DeviceName", "Cam One"},
+                              {"EffectId", 3}, {"EffectName", "Effect 3"}, {"HotkeyFun", 1}};
+    QVERIFY(m_run.storeActions({{QStringLiteral("run-effect-3"), QStringLiteral("com.orvane.optivo.effect"), payload, 3}}));
+    QVERIFY(m_run.start(m_app) && m_run.acceptChannel());
+    QCOMPARE(command(QStringLiteral("plug zd77 ") + kSerial + QLatin1Char(' ') + kZd77Targets),
+             QStringList{QStringLiteral("ok")});
+    // The key's face asks the engine whether its camera has face effects.
+    QVERIFY2(QTest::qWaitFor([&] { return engine.count(QStringLiteral("isSupportFaceEffect")) > 0; }, 30000),
+             qPrintable(m_run.logTail()));
+
+    bool switched = false;
+    int from = 0;
+    for (int attempt = 0; attempt < 6 && !switched; ++attempt) {
+        from = engine.frameCount();
+        QCOMPARE(command(QStringLiteral("input ") + kSerial + QLatin1Char(' ') + keyReport(3, true)),
+                 QStringList{QStringLiteral("ok")});
+        QCOMPARE(command(QStringLiteral("input ") + kSerial + QLatin1Char(' ') + keyReport(3, false)),
+                 QStringList{QStringLiteral("ok")});
+        switched = QTest::qWaitFor([&] { return engine.count(QStringLiteral("setFaceEffectIndex")) > 0; }, 5000);
+    }
+    QVERIFY2(switched, qPrintable(m_run.logTail()));
+    // The engine's change event is read back by the face.
+    QVERIFY2(QTest::qWaitFor([&] { return engine.mainTypesFrom(from).contains(QStringLiteral("getFaceEffectIndex")); },
+                             10000),
+             qPrintable(engine.mainTypesFrom(from).join(' ')));
+    const QStringList types = engine.mainTypesFrom(from);
+    const qsizetype select = types.indexOf(QStringLiteral("setCurrentDevice"));
+    const qsizetype enable = types.indexOf(QStringLiteral("setEnableFaceEffect"));
+    const qsizetype index = types.indexOf(QStringLiteral("setFaceEffectIndex"));
+    QVERIFY2(select >= 0 && select < enable && enable < index, qPrintable(types.join(' ')));
 
     int exitCode = -2;
     QVERIFY(m_run.stop(m_app, &exitCode));

@@ -5,7 +5,9 @@
 #include "engine/OptivoClient.h"
 #include "eptz/OptivoService.h"
 #include "eptz/PluginOptivoEptz.h"
+#include "keys/PluginOptivoEffect.h"
 #include "keys/PluginOptivoFilter.h"
+#include "keys/PluginOptivoRtxEffect.h"
 #include "keys/PluginOptivoSnapshot.h"
 
 #include "KXPlugin.h"
@@ -54,10 +56,14 @@ KXPlugin* OptivoDll::makeWidget(const QString& category, int layout)
     KXPlugin* action = nullptr;
     // The camera actions come with their classes, in this order: effect,
     // ePTZ, filter, RTX effect, snapshot, zoom, focus, image.
-    if (category == kOptivoEptz)
+    if (category == kOptivoEffect)
+        action = new OrvPluginOptivo::PluginOptivoEffect();
+    else if (category == kOptivoEptz)
         action = new PluginOptivoEptz();
     else if (category == kOptivoFilter)
         action = new OrvPluginOptivo::PluginOptivoFilter();
+    else if (category == kOptivoRtxEffect)
+        action = new OrvPluginOptivo::PluginOptivoRtxEffect();
     else if (category == kOptivoSnapshot)
         action = new OrvPluginOptivo::PluginOptivoSnapshot();
     if (category == kOptivoZoom || category == kOptivoFocus || category == kOptivoImage)

@@ -6,14 +6,23 @@
 // answer overrides them). The filter key: its face on, off and unavailable,
 // its panel waiting for the engine, ready, with its camera gone and on a
 // camera without filters; the snapshot key: its face ready and unavailable
-// and its panel ready; both against an in-process fake engine.
+// and its panel ready; the effect key: its face on, off and unavailable, its
+// panel waiting for the engine, ready with the engine's effect list, and
+// with its camera gone; the RTX effect key: its face on and its panel
+// ready; all against an in-process fake engine.
 
 #include "UiStateCatalogue.h"
 #include "UiStates.h"
 
 #include "eptz/PluginOptivoEptz.h"
 #include "eptz/KxPluginDelegateOptivoEptz.h"
+#include "keys/PluginOptivoEffect.h"
+#include "keys/WidgetIconPluginOptivoEffect.h"
+#include "keys/WidgetPropertyPluginOptivoEffect.h"
 #include "keys/PluginOptivoFilter.h"
+#include "keys/PluginOptivoRtxEffect.h"
+#include "keys/WidgetIconPluginOptivoRtxEffect.h"
+#include "keys/WidgetPropertyPluginOptivoRtxEffect.h"
 #include "keys/WidgetIconPluginOptivoFilter.h"
 #include "keys/WidgetPropertyPluginOptivoFilter.h"
 #include "keys/PluginOptivoSnapshot.h"
@@ -31,6 +40,7 @@
 #include <QtGui/QImage>
 #include <QtGui/QLinearGradient>
 #include <QtGui/QPainter>
+#include <QtWidgets/QComboBox>
 #include <QtWidgets/QLabel>
 
 namespace {
@@ -200,6 +210,96 @@ QWidget* filterPanel(Context& ctx, const char* device, const QString& warning, b
     return showState(panel);
 }
 
+// An effect key on `device` with effect `effect` ("Crown" is 3); cam-1 wears
+// it, cam-2 has it off, cam-3 has no face effects.
+OrvPluginOptivo::PluginOptivoEffect* effectAction(Context& ctx, const char* device, int effect, bool engineUp = true)
+{
+    installTranslator();
+    FakeOptivoEngine* e = engine();
+    FakeOptivoEngine::Camera wearing = cam("cam-1", "Studio Webcam", false);
+    wearing.faceEffectEnabled = true;
+    wearing.faceEffectIndex = 3;
+    FakeOptivoEngine::Camera none = cam("cam-3", "Document Camera", false);
+    none.supportFaceEffect = false;
+    e->setCameras({wearing, cam("cam-2", "Desk Camera", false), none});
+    if (engineUp && !e->isListening())
+        e->listen();
+    if (!engineUp)
+        e->stop();
+    const CloudServiceSettings before = CloudServiceUrlManager::settings();
+    CloudServiceSettings hosts = before;
+    hosts.optivoEngineUrl = e->url();
+    CloudServiceUrlManager::setSettings(hosts);
+    auto* a = new OrvPluginOptivo::PluginOptivoEffect();
+    const QJsonObject payload{{"TitleTextOn", "Effect"}, {"TitleTextOff", "Effect Off"},
+                              {"ImageOnFilename", ":/Optivo/images/mainpage_btn_optivo_effect_on.svg"},
+                              {"ImageOffFilename", ":/Optivo/images/mainpage_btn_optivo_effect_off.svg"},
+                              {"DeviceId", QLatin1String(device)}, {"DeviceName", "Old Webcam"},
+                              {"EffectId", effect}, {"EffectName", effect == 3 ? "Crown" : ""}, {"HotkeyFun", 1}};
+    a->init(QStringLiteral("screenshot-effect"), QJsonObject{{QStringLiteral("payload"), payload}});
+    ctx.atEnd([a, before, e] {
+        delete a;
+        CloudServiceUrlManager::setSettings(before);
+        if (!e->isListening())
+            e->listen();
+    });
+    return a;
+}
+
+QWidget* effectFace(Context& ctx, const char* device, int runState, bool on)
+{
+    auto* a = effectAction(ctx, device, 3);
+    auto* face = a->face();
+    if (!Context::waitFor([&] { return face->runState() == runState && face->isStateOn() == on; }, 10000)) {
+        ctx.fail(QStringLiteral("the effect face did not reach run state %1").arg(runState));
+        return nullptr;
+    }
+    return showState(face);
+}
+
+QWidget* effectPanel(Context& ctx, const char* device, const QString& warning, bool engineUp = true)
+{
+    auto* a = effectAction(ctx, device, 3, engineUp);
+    auto* panel = a->panel();
+    auto* list = panel->findChild<QComboBox*>(QStringLiteral("comboBoxPluginOptivoEffectType"));
+    if (!Context::waitFor([&] { return warningOf(panel) == warning && (!engineUp || (list && list->count() > 0)); },
+                          10000)) {
+        ctx.fail(QStringLiteral("the effect panel shows \"%1\"").arg(warningOf(panel)));
+        return nullptr;
+    }
+    return showState(panel);
+}
+
+// An RTX effect key on cam-1, whose background the engine blurs, with the
+// stored mode "blur".
+OrvPluginOptivo::PluginOptivoRtxEffect* rtxAction(Context& ctx)
+{
+    installTranslator();
+    FakeOptivoEngine* e = engine();
+    FakeOptivoEngine::Camera blurred = cam("cam-1", "Studio Webcam", false);
+    blurred.backgroundRemoveEnabled = true;
+    blurred.backgroundRemoveMode = QStringLiteral("blur");
+    e->setCameras({blurred, cam("cam-2", "Desk Camera", false)});
+    if (!e->isListening())
+        e->listen();
+    const CloudServiceSettings before = CloudServiceUrlManager::settings();
+    CloudServiceSettings hosts = before;
+    hosts.optivoEngineUrl = e->url();
+    CloudServiceUrlManager::setSettings(hosts);
+    auto* a = new OrvPluginOptivo::PluginOptivoRtxEffect();
+    const QJsonObject payload{{"TitleTextOn", "RTX Effect"}, {"TitleTextOff", "RTX Off"},
+                              {"ImageOnFilename", ":/Optivo/images/mainpage_btn_optivo_rtx_effect_on.svg"},
+                              {"ImageOffFilename", ":/Optivo/images/mainpage_btn_optivo_rtx_effect_off.svg"},
+                              {"DeviceId", "cam-1"}, {"DeviceName", "Studio Webcam"},
+                              {"RtxEffectId", 0}, {"RtxEffectName", "blur"}, {"HotkeyFun", 1}};
+    a->init(QStringLiteral("screenshot-rtx-effect"), QJsonObject{{QStringLiteral("payload"), payload}});
+    ctx.atEnd([a, before] {
+        delete a;
+        CloudServiceUrlManager::setSettings(before);
+    });
+    return a;
+}
+
 // A snapshot key with the engine's graph running or stopped.
 OrvPluginOptivo::PluginOptivoSnapshot* snapshotAction(Context& ctx, bool graphRunning)
 {
@@ -302,6 +402,46 @@ void registerOptivoStates(UiStateCatalogue& catalogue)
             return nullptr;
         }
         return panel;
+    });
+    addState(catalogue, "WidgetIconPluginOptivoEffect", "on",
+             [](Context& ctx) { return effectFace(ctx, "cam-1", 4, true); });
+    addState(catalogue, "WidgetIconPluginOptivoEffect", "off",
+             [](Context& ctx) { return effectFace(ctx, "cam-2", 4, false); });
+    addState(catalogue, "WidgetIconPluginOptivoEffect", "unavailable",
+             [](Context& ctx) { return effectFace(ctx, "cam-3", 5, false); });
+    addState(catalogue, "WidgetPropertyPluginOptivoEffect", "launch", [](Context& ctx) {
+        return effectPanel(ctx, "cam-1", QStringLiteral("Launch Optivo"), false);
+    });
+    addState(catalogue, "WidgetPropertyPluginOptivoEffect", "ready",
+             [](Context& ctx) { return effectPanel(ctx, "cam-1", QString()); });
+    addState(catalogue, "WidgetPropertyPluginOptivoEffect", "missing-camera", [](Context& ctx) -> QWidget* {
+        QWidget* panel = effectPanel(ctx, "cam-2", QString());
+        if (!panel)
+            return nullptr;
+        engine()->setCameras({cam("cam-1", "Studio Webcam", false)});
+        if (!Context::waitFor([&] {
+                return warningOf(panel) == QStringLiteral("The data has been changed and cannot be linked .");
+            }, 10000)) {
+            ctx.fail(QStringLiteral("the effect panel kept its camera"));
+            return nullptr;
+        }
+        return panel;
+    });
+    addState(catalogue, "WidgetIconPluginOptivoRtxEffect", "on", [](Context& ctx) -> QWidget* {
+        auto* a = rtxAction(ctx);
+        if (!Context::waitFor([&] { return a->face()->runState() == 4 && a->face()->isStateOn(); }, 10000)) {
+            ctx.fail(QStringLiteral("the RTX effect face is not on (run state %1)").arg(a->face()->runState()));
+            return nullptr;
+        }
+        return showState(a->face());
+    });
+    addState(catalogue, "WidgetPropertyPluginOptivoRtxEffect", "ready", [](Context& ctx) -> QWidget* {
+        auto* a = rtxAction(ctx);
+        if (!Context::waitFor([&] { return warningOf(a->panel()).isEmpty() && a->face()->runState() == 4; }, 10000)) {
+            ctx.fail(QStringLiteral("the RTX effect panel shows \"%1\"").arg(warningOf(a->panel())));
+            return nullptr;
+        }
+        return showState(a->panel());
     });
     addState(catalogue, "WidgetIconPluginOptivoSnapshot", "ready",
              [](Context& ctx) { return snapshotView(ctx, true, false); });

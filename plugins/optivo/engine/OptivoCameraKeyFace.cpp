@@ -75,13 +75,13 @@ void OptivoCameraKeyFace::joinConnector()
     if (g_OptivoConnector) {
         m_objId = int(g_OptivoConnector->getObjId());
         setConnectorNewConnect();
-        OptivoTimer::after(this, 1000, [this] { onDelayOpen(); });
+        OptivoTimer::after(this, firstOpenDelayMs(), [this] { onDelayOpen(); });
     } else {
         QWriteLocker lock(&g_locker_Optivo);
         if (g_OptivoConnector) {
             m_objId = int(g_OptivoConnector->getObjId());
             setConnectorNewConnect();
-            OptivoTimer::after(this, 1000, [this] { onDelayOpen(); });
+            OptivoTimer::after(this, firstOpenDelayMs(), [this] { onDelayOpen(); });
         } else {
             g_OptivoConnector = new COptivoConnector();
             setConnectorNewConnect();
@@ -201,8 +201,10 @@ void OptivoCameraKeyFace::onOpened()
         c->getDeviceList(m_objId);
         c->getCurrentDevice(m_objId);
     }
-    OptivoTimer::after(this, 500, [this] { updateRunTimeUi(); });
-    afterOpen();
+    if (evaluatesAfterOpen()) {
+        OptivoTimer::after(this, 500, [this] { updateRunTimeUi(); });
+        afterOpen();
+    }
     if (usesDevices())
         OptivoTimer::after(this, 100, [this] { delayOnRequestUpdateSupportFuncions(); });
 }
@@ -407,7 +409,7 @@ void OptivoCameraKeyFace::setHotkeyEnableState()
     const bool ready = canAct();
     setUnavailableMark(!ready);
     m_ledState = ready ? LedOn : LedOff;
-    emit cantFindPlayerDevice(!ready);
+    emit cantFindPlayerDevice(m_runState == NoLink ? missingWithoutLink() : !ready);
     if (m_ledForce || m_ledState != m_ledSent) {
         m_ledForce = false;
         m_ledSent = m_ledState;

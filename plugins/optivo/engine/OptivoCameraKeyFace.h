@@ -112,6 +112,13 @@ protected:
     virtual void onLinkClosed() {}
     // The last step of the open sequence of a face with a camera.
     virtual void afterOpen() {}
+    // The first open poll of a face that joins an existing connector.
+    virtual int firstOpenDelayMs() const { return 1000; }
+    // Whether the open sequence evaluates the look 500 ms later and runs
+    // afterOpen (the RTX face only asks for its camera's support).
+    virtual bool evaluatesAfterOpen() const { return true; }
+    // What cantFindPlayerDevice carries while there is no engine link.
+    virtual bool missingWithoutLink() const { return true; }
     // Whether the key can act in its run state (the LED step's test).
     virtual bool canAct() const { return m_runState == Ready; }
     virtual void stopAnimations() {}

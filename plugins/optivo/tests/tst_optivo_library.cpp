@@ -123,7 +123,9 @@ void TestOptivoLibrary::makeWidget_data()
     QTest::newRow("empty") << "" << 0 << "";
     QTest::newRow("eptz") << "com.orvane.optivo.eptz" << 0 << "PluginOptivoEptz";
     QTest::newRow("eptz, other layout") << "com.orvane.optivo.eptz" << 3 << "PluginOptivoEptz";
+    QTest::newRow("effect") << "com.orvane.optivo.effect" << 0 << "OrvPluginOptivo::PluginOptivoEffect";
     QTest::newRow("filter") << "com.orvane.optivo.filter" << 0 << "OrvPluginOptivo::PluginOptivoFilter";
+    QTest::newRow("rtx effect") << "com.orvane.optivo.rtx.effect" << 0 << "OrvPluginOptivo::PluginOptivoRtxEffect";
     QTest::newRow("snapshot") << "com.orvane.optivo.snapshot" << 0 << "OrvPluginOptivo::PluginOptivoSnapshot";
     // The knob actions answer null until their classes are built.
     QTest::newRow("focus knob") << "com.orvane.optivo.focus" << 0 << "";

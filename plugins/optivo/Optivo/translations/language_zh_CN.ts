@@ -307,4 +307,197 @@ Support Formats PNG, JPG, GIF</translation>
         <translation>Effect</translation>
     </message>
 </context>
+<context>
+    <name>OrvPluginOptivo::WidgetPropertyPluginOptivoEffect</name>
+    <message>
+        <source>LAB_PLUGIN_TITLE</source>
+        <translation>Title</translation>
+    </message>
+    <message>
+        <source>LAB_TIP_ON</source>
+        <translation>ON</translation>
+    </message>
+    <message>
+        <source>LAB_TIP_OFF</source>
+        <translation>OFF</translation>
+    </message>
+    <message>
+        <source>LAB_FILTER_IMAGE_SELECT</source>
+        <translation>Select Image</translation>
+    </message>
+    <message>
+        <source>LAB_FILTER_IMAGE_FILES</source>
+        <translation>Image Files</translation>
+    </message>
+    <message>
+        <source>LAB_OPTIVO_ERROR_LAUNCH</source>
+        <translation>Launch Optivo</translation>
+    </message>
+    <message>
+        <source>LAB_OPTIVO_SOFTWARE_UPDATE_CAM</source>
+        <translation>Software version out of date, please update Optivo.</translation>
+    </message>
+    <message>
+        <source>LAB_OPTIVO_ERROR_THIRD_PARTY</source>
+        <translation>Optivo is not being used by any third-party software.</translation>
+    </message>
+    <message>
+        <source>LAB_OPTIVO_ERROR_NOT_SUPPORT_AR</source>
+        <translation>This widget will be disabled when using VTuber Profile.</translation>
+    </message>
+    <message>
+        <source>LAB_OPTIVO_ERROR_SUPPORT</source>
+        <translation>This widget is not supported.</translation>
+    </message>
+    <message>
+        <source>LAB_OPTIVO_ERROR_CHANGE</source>
+        <translation>The data has been changed and cannot be linked .</translation>
+    </message>
+</context>
+<context>
+    <name>WidgetPropertyPluginOptivoEffect</name>
+    <message>
+        <source>Form</source>
+        <translation>Form</translation>
+    </message>
+    <message>
+        <source>LAB_IMG_PX</source>
+        <translation>Image Resolution 150 x 108 px
+Support Formats PNG, JPG, GIF</translation>
+    </message>
+    <message>
+        <source>LAB_TEXT_EDIT</source>
+        <translation>Text Edit</translation>
+    </message>
+    <message>
+        <source>LAB_OPTIVO_DEVICE</source>
+        <translation>Select Source</translation>
+    </message>
+    <message>
+        <source>LAB_OPTIVO_LIST</source>
+        <translation>Effects</translation>
+    </message>
+    <message>
+        <source>LAB_OPTIVO_TOGGLE</source>
+        <translation>Toggle (On/Off)</translation>
+    </message>
+    <message>
+        <source>LAB_OPTIVO_ON</source>
+        <translation>On</translation>
+    </message>
+    <message>
+        <source>LAB_OPTIVO_OFF</source>
+        <translation>Off</translation>
+    </message>
+</context>
+<context>
+    <name>OrvPluginOptivo::WidgetPropertyPluginOptivoRtxEffect</name>
+    <message>
+        <source>LAB_PLUGIN_TITLE</source>
+        <translation>Title</translation>
+    </message>
+    <message>
+        <source>LAB_TIP_ON</source>
+        <translation>ON</translation>
+    </message>
+    <message>
+        <source>LAB_TIP_OFF</source>
+        <translation>OFF</translation>
+    </message>
+    <message>
+        <source>LAB_FILTER_IMAGE_SELECT</source>
+        <translation>Select Image</translation>
+    </message>
+    <message>
+        <source>LAB_FILTER_IMAGE_FILES</source>
+        <translation>Image Files</translation>
+    </message>
+    <message>
+        <source>LAB_OPTIVO_ERROR_LAUNCH</source>
+        <translation>Launch Optivo</translation>
+    </message>
+    <message>
+        <source>LAB_OPTIVO_SOFTWARE_UPDATE_CAM</source>
+        <translation>Software version out of date, please update Optivo.</translation>
+    </message>
+    <message>
+        <source>LAB_OPTIVO_ERROR_THIRD_PARTY</source>
+        <translation>Optivo is not being used by any third-party software.</translation>
+    </message>
+    <message>
+        <source>LAB_OPTIVO_ERROR_NOT_SUPPORT_AR</source>
+        <translation>This widget will be disabled when using VTuber Profile.</translation>
+    </message>
+    <message>
+        <source>LAB_OPTIVO_ERROR_SUPPORT</source>
+        <translation>This widget is not supported.</translation>
+    </message>
+    <message>
+        <source>LAB_OPTIVO_ERROR_CHANGE</source>
+        <translation>The data has been changed and cannot be linked .</translation>
+    </message>
+    <message>
+        <source>LAB_OPTIVO_RTX_TRANSPARENT</source>
+        <translation>Transparency</translation>
+    </message>
+    <message>
+        <source>LAB_OPTIVO_RTX_COLOR</source>
+        <translation>Color</translation>
+    </message>
+    <message>
+        <source>LAB_OPTIVO_RTX_BLUR</source>
+        <translation>Blur</translation>
+    </message>
+    <message>
+        <source>LAB_OPTIVO_RTX_FILE</source>
+        <translation>File</translation>
+    </message>
+</context>
+<context>
+    <name>WidgetPropertyPluginOptivoRtxEffect</name>
+    <message>
+        <source>Form</source>
+        <translation>Form</translation>
+    </message>
+    <message>
+        <source>LAB_IMG_PX</source>
+        <translation>Image Resolution 150 x 108 px
+Support Formats PNG, JPG, GIF</translation>
+    </message>
+    <message>
+        <source>LAB_TEXT_EDIT</source>
+        <translation>Text Edit</translation>
+    </message>
+    <message>
+        <source>LAB_OPTIVO_DEVICE</source>
+        <translation>Select Source</translation>
+    </message>
+    <message>
+        <source>LAB_OPTIVO_MODE_TITLE</source>
+        <translation>Mode</translation>
+    </message>
+    <message>
+        <source>LAB_OPTIVO_TOGGLE</source>
+        <translation>Toggle (On/Off)</translation>
+    </message>
+    <message>
+        <source>LAB_OPTIVO_ON</source>
+        <translation>On</translation>
+    </message>
+    <message>
+        <source>LAB_OPTIVO_OFF</source>
+        <translation>Off</translation>
+    </message>
+</context>
+<context>
+    <name>WidgetIconPluginOptivoRtxEffect</name>
+    <message>
+        <source>Form</source>
+        <translation>Form</translation>
+    </message>
+    <message>
+        <source>lblPluginImageText</source>
+        <translation>Effect</translation>
+    </message>
+</context>
 </TS>

@@ -1,0 +1,411 @@
+#include "PluginOptivoRtxEffect.h"
+#include "OptivoTimer.h"
+
+#include "OptivoLog.h"
+#include "keys/WidgetIconPluginOptivoRtxEffect.h"
+#include "keys/WidgetPropertyPluginOptivoRtxEffect.h"
+
+#include "constants/OrvKxPluginEventType.h"
+#include "widgets/IconViewGrabber.h"
+
+#include <QtCore/QJsonArray>
+#include <QtCore/QTimer>
+#include <QtGui/QPixmap>
+
+namespace OrvPluginOptivo {
+
+namespace {
+
+const QString kOnTitle = QStringLiteral("RTX Effect");
+const QString kOffTitle = QStringLiteral("RTX Off");
+const QString kOnIcon = QStringLiteral(":/Optivo/images/mainpage_btn_optivo_rtx_effect_on.svg");
+const QString kOffIcon = QStringLiteral(":/Optivo/images/mainpage_btn_optivo_rtx_effect_off.svg");
+const QString kClick =
+    QStringLiteral("background-color:#00000000;background-image: url(:/images/mainpage_btn_click.png);");
+
+QStringList textsOf(const QJsonValue& value)
+{
+    QStringList out;
+    for (const QJsonValue& v : value.toArray())
+        out.append(v.toString());
+    return out;
+}
+
+void completeTo(QStringList& list, const QStringList& defaults)
+{
+    while (list.size() < defaults.size())
+        list.append(defaults.at(list.size()));
+}
+
+} // namespace
+
+// ---- payload ----------------------------------------------------------------
+
+void PluginOptivoRtxEffect::PayloadImpl::reset()
+{
+    titleList = {kOnTitle, kOffTitle};
+    actionTitle = titleList.first();
+    iconList = {kOnIcon, kOffIcon};
+    deviceId.clear();
+    deviceName.clear();
+    effectId = -1;
+    effectName.clear();
+    hotkeyFunction = 1;
+}
+
+QJsonObject PluginOptivoRtxEffect::PayloadImpl::toJson() const
+{
+    return QJsonObject{{QStringLiteral("version"), version},
+                       {QStringLiteral("TitleTextOn"), titleList.value(0)},
+                       {QStringLiteral("TitleTextOff"), titleList.value(1)},
+                       {QStringLiteral("ImageOnFilename"), iconList.value(0)},
+                       {QStringLiteral("ImageOffFilename"), iconList.value(1)},
+                       {QStringLiteral("actionTitle"), actionTitle},
+                       {QStringLiteral("DeviceId"), deviceId},
+                       {QStringLiteral("DeviceName"), deviceName},
+                       {QStringLiteral("RtxEffectId"), effectId},
+                       {QStringLiteral("RtxEffectName"), effectName},
+                       {QStringLiteral("HotkeyFun"), hotkeyFunction},
+                       {KxDisplayViewAttribute::pluginPayloadKey, KxDisplayViewAttribute::toJson(displayView)}};
+}
+
+void PluginOptivoRtxEffect::PayloadImpl::setV1Payload(const QJsonObject& payload)
+{
+    const QString on = payload.value(QStringLiteral("TitleTextOn")).toString();
+    titleList = {on, payload.value(QStringLiteral("TitleTextOff")).toString()};
+    iconList = {payload.value(QStringLiteral("ImageOnFilename")).toString(),
+                payload.value(QStringLiteral("ImageOffFilename")).toString()};
+    actionTitle = payload.contains(QStringLiteral("actionTitle")) ? payload.value(QStringLiteral("actionTitle")).toString()
+                                                                  : on;
+    deviceId = payload.value(QStringLiteral("DeviceId")).toString();
+    deviceName = payload.value(QStringLiteral("DeviceName")).toString();
+    effectId = payload.value(QStringLiteral("RtxEffectId")).toInt();
+    effectName = payload.value(QStringLiteral("RtxEffectName")).toString();
+    hotkeyFunction = payload.value(QStringLiteral("HotkeyFun")).toInt();
+    if (payload.contains(KxDisplayViewAttribute::pluginPayloadKey))
+        displayView = KxDisplayViewAttribute::fromJson(payload.value(KxDisplayViewAttribute::pluginPayloadKey).toObject());
+}
+
+void PluginOptivoRtxEffect::PayloadImpl::setPreset(const QJsonObject& preset)
+{
+    titleList = textsOf(preset.value(QStringLiteral("title list")));
+    if (!titleList.isEmpty())
+        actionTitle = titleList.first();
+    iconList = textsOf(preset.value(QStringLiteral("icon list")));
+    // The key reads entries 0 and 1 of both lists.
+    completeTo(titleList, {kOnTitle, kOffTitle});
+    completeTo(iconList, {kOnIcon, kOffIcon});
+    if (preset.contains(QStringLiteral("device id")))
+        deviceId = preset.value(QStringLiteral("device id")).toString();
+    if (preset.contains(QStringLiteral("device name")))
+        deviceName = preset.value(QStringLiteral("device name")).toString();
+    if (preset.contains(QStringLiteral("RtxEffect id")))
+        effectId = preset.value(QStringLiteral("RtxEffect id")).toInt();
+    if (preset.contains(QStringLiteral("RtxEffect name")))
+        effectName = preset.value(QStringLiteral("RtxEffect name")).toString();
+    if (preset.contains(QStringLiteral("hotkey function")))
+        hotkeyFunction = preset.value(QStringLiteral("hotkey function")).toInt();
+}
+
+// ---- the action -------------------------------------------------------------
+
+PluginOptivoRtxEffect::PluginOptivoRtxEffect(QObject* parent)
+    : KXPlugin(parent), m_face(new WidgetIconPluginOptivoRtxEffect()), m_panel(new WidgetPropertyPluginOptivoRtxEffect())
+{
+}
+
+PluginOptivoRtxEffect::~PluginOptivoRtxEffect()
+{
+    delete m_face;
+    delete m_panel;
+}
+
+bool PluginOptivoRtxEffect::init(const QString& id, const QJsonObject& settings)
+{
+    m_id = id;
+    if (settings.contains(QStringLiteral("preset"))) {
+        const QJsonObject preset = settings.value(QStringLiteral("preset")).toObject();
+        qCDebug(lcOptivo) << "[PluginOptivoRtxEffect][Preset]" << preset;
+        return initWithPreset(preset);
+    }
+    const QJsonObject payload = settings.value(QStringLiteral("payload")).toObject();
+    if (!payload.isEmpty()) {
+        qCDebug(lcOptivo) << "[PluginOptivoRtxEffect][Payload]" << payload;
+        return initWithPayload(payload);
+    }
+    return init(id);
+}
+
+bool PluginOptivoRtxEffect::init(const QString& id)
+{
+    m_id = id;
+    m_payload.reset();
+    return initWithDefault();
+}
+
+bool PluginOptivoRtxEffect::initWithPreset(const QJsonObject& preset)
+{
+    m_payload.setPreset(preset);
+    return initWithDefault();
+}
+
+bool PluginOptivoRtxEffect::initWithPayload(const QJsonObject& payload)
+{
+    m_payload.setV1Payload(payload);
+    return initWithDefault();
+}
+
+void PluginOptivoRtxEffect::BtnData2Jobj(Data_Optivo data, QJsonObject& out)
+{
+    out.insert(QStringLiteral("SDKVersion"), data.SDKVersion);
+    out.insert(QStringLiteral("AppVersion"), data.AppVersion);
+    out.insert(QStringLiteral("uuid"), data.uuid);
+    out.insert(QStringLiteral("titleOn"), data.titleOn);
+    out.insert(QStringLiteral("titleOff"), data.titleOff);
+    out.insert(QStringLiteral("ImageOnFilename"), data.ImageOnFilename);
+    out.insert(QStringLiteral("ImageOffFilename"), data.ImageOffFilename);
+    out.insert(QStringLiteral("deviceId"), data.deviceId);
+    out.insert(QStringLiteral("deviceName"), data.deviceName);
+    out.insert(QStringLiteral("rtxEffectId"), data.effectId);
+    out.insert(QStringLiteral("rtxEffectName"), data.effectName);
+    out.insert(QStringLiteral("iconFun"), data.iconFun);
+}
+
+bool PluginOptivoRtxEffect::initWithDefault()
+{
+    m_engineData = Data_Optivo();
+    m_engineData.SDKVersion = QStringLiteral("1.0");
+    m_engineData.AppVersion = QStringLiteral("1.0");
+    m_engineData.uuid = m_id;
+    m_engineData.titleOn = m_payload.titleList.value(0);
+    m_engineData.titleOff = m_payload.titleList.value(1);
+    m_engineData.ImageOnFilename = m_payload.iconList.value(0);
+    m_engineData.ImageOffFilename = m_payload.iconList.value(1);
+    m_engineData.deviceId = m_payload.deviceId;
+    m_engineData.deviceName = m_payload.deviceName;
+    m_engineData.effectId = m_payload.effectId;
+    m_engineData.effectName = m_payload.effectName;
+    m_engineData.iconFun = m_payload.hotkeyFunction;
+    QJsonObject object;
+    BtnData2Jobj(m_engineData, object);
+    if (!m_wired) {
+        m_wired = true;
+        wire();
+    }
+    m_face->showWidgetIconUi(object);
+    m_panel->showWidgetUi(object);
+    m_isConnected = false;
+    if (m_multiActionMode)
+        m_panel->setActionModeState();
+    m_panel->setViewAttribute(m_payload.displayView);
+    m_panel->adjustView(m_payload.displayView);
+    m_face->adjustView(m_payload.displayView);
+    return true;
+}
+
+void PluginOptivoRtxEffect::wire()
+{
+    WidgetIconPluginOptivoRtxEffect* face = m_face;
+    WidgetPropertyPluginOptivoRtxEffect* panel = m_panel;
+    using Face = WidgetIconPluginOptivoRtxEffect;
+    using Panel = WidgetPropertyPluginOptivoRtxEffect;
+    connect(panel, &Panel::titleDidChange, this, [this](const QString& text) {
+        m_payload.actionTitle = text;
+        m_payload.titleList[0] = text;
+        m_face->setTitle(text);
+        report();
+    });
+    connect(panel, &Panel::titleOffDidChange, this, [this](const QString& text) {
+        m_payload.actionTitle = text;
+        m_payload.titleList[1] = text;
+        m_face->setTitleOff(text);
+        report();
+    });
+    connect(panel, &Panel::imageDidChange, face, &Face::setImage);
+    connect(panel, &Panel::imageOffDidChange, face, &Face::setOffImage);
+    connect(panel, &Panel::imageDidChange, this, &PluginOptivoRtxEffect::onImageDidChange);
+    connect(panel, &Panel::imageOffDidChange, this, &PluginOptivoRtxEffect::onImageOffDidChange);
+    connect(face, &Face::connectStateChange, this, &PluginOptivoRtxEffect::setIsConnectState);
+    connect(face, &Face::callbackToSaveProfile, this, &PluginOptivoRtxEffect::saveProfile);
+    connect(this, &PluginOptivoRtxEffect::imageDidClick, face, &Face::setImageClick);
+    connect(face, &Face::cantFindPlayerDevice, panel, &Panel::setWarningZeroDevice);
+    connect(face, &Face::updateCurrentDevice, panel, &Panel::onUpdateCurrentDevice);
+    connect(face, &Face::deviceListChanged, panel, &Panel::onDeviceListChanged);
+    connect(face, &Face::replyDeviceFunctions, panel, &Panel::onReplyDeviceFunctions);
+    connect(face, &Face::replyRequest, panel, &Panel::onReplyRequest);
+    connect(face, &Face::graphRunningChanged, panel, &Panel::onGraphRunningChanged);
+    connect(face, &Face::supportModeChanged, panel, &Panel::onSupportModeChanged);
+    connect(face, &Face::supportApiVersionChanged, panel, &Panel::onSupportApiVersionChanged);
+    connect(panel, &Panel::sendOptivoRequest, face, &Face::onSendOptivoRequest);
+    connect(panel, &Panel::deviceIdChanged, face, &Face::onDeviceIdChanged);
+    connect(panel, &Panel::deviceIdChanged, this, &PluginOptivoRtxEffect::onDeviceIdChanged);
+    connect(panel, &Panel::requestUpdateSupportFuncions, face, &Face::onRequestUpdateSupportFuncions);
+    connect(panel, &Panel::rtxEffectModeChanged, this, &PluginOptivoRtxEffect::onRtxEffectModeChanged);
+    connect(panel, &Panel::rtxEffectModeChanged, face, &Face::onRtxEffectModeChanged);
+    connect(panel, &Panel::iconButtonFunctionDidChanged, this, &PluginOptivoRtxEffect::onIconButtonFunctionDidChanged);
+    connect(panel, &Panel::iconButtonFunctionDidChanged, face, &Face::onIconButtonFunctionDidChanged);
+    connect(panel, &Panel::viewAttributeChanged, this, [this](const KxDisplayViewAttribute& attribute) {
+        m_payload.displayView = attribute;
+        m_face->adjustView(attribute);
+        m_panel->adjustView(attribute);
+        report();
+    });
+}
+
+QWidget* PluginOptivoRtxEffect::pluginWidget()
+{
+    qCDebug(lcOptivo) << "pluginWidget" << "Return plugin widget";
+    return m_face;
+}
+
+QWidget* PluginOptivoRtxEffect::propertyWidget()
+{
+    qCDebug(lcOptivo) << "propertyWidget";
+    return m_panel;
+}
+
+QString PluginOptivoRtxEffect::actionTitle() const { return m_payload.actionTitle; }
+QString PluginOptivoRtxEffect::actionIconFilePath() const { return m_payload.iconList.value(0); }
+
+void PluginOptivoRtxEffect::eventReceived(const QJsonObject& in, QJsonObject& out)
+{
+    using namespace OrvKxPluginEventType;
+    qCDebug(lcOptivo) << "eventReceived" << in;
+    if (in.contains(QStringLiteral("event"))) {
+        const QString type = in.value(QStringLiteral("event")).toObject().value(QStringLiteral("type")).toString();
+        if (type == kKeyUpEvent) {
+            onKeyUpEvent(QJsonObject());
+        } else if (type == kKeyDownEvent) {
+            onKeyDownEvent(QJsonObject());
+            out.insert(QStringLiteral("success"), QStringLiteral("test to show key down success message"));
+        } else if (type == kDidReceiveSettingsEvent) {
+            OptivoTimer::after(this, 500, [this] { onBackupCfg(); });
+        } else if (type == kAppTriggeredEvent) {
+            onAppTriggeredEvent(QJsonObject());
+            out.insert(QStringLiteral("success"), QStringLiteral("test to show key up success message"));
+        }
+    }
+    qCDebug(lcOptivo) << "eventReceived" << "executed" << out;
+}
+
+void PluginOptivoRtxEffect::eventReceived(const QJsonObject& in, QJsonObject& out, int source)
+{
+    if (source <= 1)
+        eventReceived(in, out);
+}
+
+int PluginOptivoRtxEffect::onKeyDownEvent(const QJsonObject&)
+{
+    if (!m_isConnected)
+        return 0;
+    const bool on = m_face->isStateOn();
+    if (on)
+        m_face->setTitle(QString());
+    else
+        m_face->setTitleOff(QString());
+    const QPixmap view = IconViewGrabber::getCurrentView(m_face);
+    if (on)
+        m_face->setTitle(m_payload.titleList.value(0));
+    else
+        m_face->setTitleOff(m_payload.titleList.value(1));
+    m_face->setDownImage(view.scaled(100, 72, Qt::IgnoreAspectRatio, Qt::FastTransformation));
+    emit imageDidClick(kClick);
+    return 0;
+}
+
+int PluginOptivoRtxEffect::onKeyUpEvent(const QJsonObject&)
+{
+    if (!m_isConnected) {
+        qCDebug(lcOptivo) << "[MSG][eventReceived][kKeyUpEvent] NOT connect!";
+        return 0;
+    }
+    qCDebug(lcOptivo) << "[MSG][eventReceived][kKeyUpEvent] Yes connect.";
+    if (m_face->isStateOn())
+        m_face->setImage(m_payload.iconList.value(0));
+    else
+        m_face->setOffImage(m_payload.iconList.value(1));
+    emit imageDidClick(QStringLiteral("background-color:#00000000"));
+    return 0;
+}
+
+int PluginOptivoRtxEffect::onAppTriggeredEvent(const QJsonObject&)
+{
+    if (m_isConnected)
+        m_face->exeAction();
+    return 0;
+}
+
+int PluginOptivoRtxEffect::onSetSettingsEvent(const QJsonObject&)
+{
+    const QJsonObject payload = m_payload.toJson();
+    const QJsonObject message{{QStringLiteral("target"), m_id},
+                              {QStringLiteral("event"),
+                               QJsonObject{{QStringLiteral("type"), OrvKxPluginEventType::kSetSettingsEvent},
+                                           {QStringLiteral("payload"), payload}}}};
+    qCDebug(lcOptivo) << "[PluginOptivoRtxEffect][Set Settings]" << payload;
+    qCDebug(lcOptivo) << "Update payload" << message;
+    emit eventSent(message);
+    return 0;
+}
+
+void PluginOptivoRtxEffect::callBackToRequestInfo()
+{
+    emit eventSent(QJsonObject{{QStringLiteral("target"), m_id},
+                               {QStringLiteral("event"),
+                                QJsonObject{{QStringLiteral("type"), OrvKxPluginEventType::kGetSettingsEvent},
+                                            {QStringLiteral("SDKVersion"), QStringLiteral("1.0.0")},
+                                            {QStringLiteral("AppVersion"), QStringLiteral("1.0.0")}}}});
+}
+
+void PluginOptivoRtxEffect::setIsConnectState(int state)
+{
+    if (state == m_connectState)
+        return;
+    m_connectState = state;
+    qCDebug(lcOptivo) << (state != 0 ? "[MSG][RtxEffect][setIsConnectState] set connect."
+                                     : "[MSG][RtxEffect][setIsConnectState] set NOT CONNECT!");
+    m_isConnected = state != 0;
+    m_panel->OptivoStateChanged(m_connectState);
+}
+
+void PluginOptivoRtxEffect::saveProfile(QJsonObject& settings)
+{
+    m_payload.setV1Payload(settings);
+    report();
+}
+
+void PluginOptivoRtxEffect::onBackupCfg() { report(); }
+
+void PluginOptivoRtxEffect::onDeviceIdChanged(QString id, QString name)
+{
+    m_payload.deviceId = id;
+    m_payload.deviceName = name;
+    report();
+}
+
+void PluginOptivoRtxEffect::onRtxEffectModeChanged(QString mode)
+{
+    m_payload.effectName = mode;
+    m_payload.effectId = 0;
+    report();
+}
+
+void PluginOptivoRtxEffect::onIconButtonFunctionDidChanged(int function)
+{
+    m_payload.hotkeyFunction = function;
+    report();
+}
+
+void PluginOptivoRtxEffect::onImageDidChange(const QString& imagePath)
+{
+    m_payload.iconList[0] = imagePath;
+    report();
+}
+
+void PluginOptivoRtxEffect::onImageOffDidChange(const QString& imagePath)
+{
+    m_payload.iconList[1] = imagePath;
+    report();
+}
+
+} // namespace OrvPluginOptivo

@@ -1,0 +1,103 @@
+#pragma once
+// The RTX effect key action ("com.orvane.optivo.rtx.effect"): switches the
+// background removal of one camera of the webcam engine on, off or to the
+// other state, in the chosen mode (effectName holds the mode). The key
+// face holds the engine dialogue; the action keeps the payload, wires face
+// and panel, turns key events into press feedback and runs, and reports
+// every settings change to the host.
+
+#include "KXPlugin.h"
+
+#include "keys/Data_Optivo.h"
+#include "widgets/KxDisplayViewAttribute.h"
+
+#include <QtCore/QJsonObject>
+#include <QtCore/QStringList>
+
+namespace OrvPluginOptivo {
+
+class WidgetIconPluginOptivoRtxEffect;
+class WidgetPropertyPluginOptivoRtxEffect;
+
+class PluginOptivoRtxEffect : public KXPlugin
+{
+    Q_OBJECT
+public:
+    class PayloadImpl
+    {
+    public:
+        int version = 1;
+        QStringList titleList;
+        QString actionTitle;
+        QStringList iconList;
+        QString deviceId;
+        QString deviceName;
+        int effectId = 0;
+        QString effectName;
+        int hotkeyFunction = 0;
+        KxDisplayViewAttribute displayView;
+
+        void reset();
+        QJsonObject toJson() const;
+        void setV1Payload(const QJsonObject& payload);
+        // Lists shorter than two are completed from the reset values.
+        void setPreset(const QJsonObject& preset);
+    };
+
+    explicit PluginOptivoRtxEffect(QObject* parent = nullptr);
+    ~PluginOptivoRtxEffect() override;
+
+    bool init(const QString& id, const QJsonObject& settings) override;
+    void eventReceived(const QJsonObject& in, QJsonObject& out) override;
+    void eventReceived(const QJsonObject& in, QJsonObject& out, int source) override;
+    QWidget* pluginWidget() override;
+    QWidget* propertyWidget() override;
+    QString actionTitle() const override;
+    QString actionIconFilePath() const override;
+    int onKeyUpEvent(const QJsonObject&) override;
+    int onKeyDownEvent(const QJsonObject&) override;
+    int onAppTriggeredEvent(const QJsonObject&) override;
+    int onSetSettingsEvent(const QJsonObject&) override;
+    bool init(const QString& id) override;
+    bool initWithDefault() override;
+    bool initWithPayload(const QJsonObject& payload) override;
+    bool initWithPreset(const QJsonObject& preset) override;
+
+    void setIsConnectState(int state);
+    void saveProfile(QJsonObject& settings);
+    // Kept for the host; nothing calls it.
+    void callBackToRequestInfo();
+    void BtnData2Jobj(Data_Optivo data, QJsonObject& out);
+
+    const PayloadImpl& payload() const { return m_payload; }
+    WidgetIconPluginOptivoRtxEffect* face() const { return m_face; }
+    WidgetPropertyPluginOptivoRtxEffect* panel() const { return m_panel; }
+    bool isConnected() const { return m_isConnected; }
+
+signals:
+    void imageDidClick(const QString& m_imgbackgroundColor);
+
+public slots:
+    void onBackupCfg();
+    void onDeviceIdChanged(QString id, QString name);
+    void onRtxEffectModeChanged(QString mode);
+    void onIconButtonFunctionDidChanged(int function);
+    void onImageDidChange(const QString& imagePath);
+    void onImageOffDidChange(const QString& imagePath);
+
+private:
+    void report() { onSetSettingsEvent(QJsonObject()); }
+    // The connections of face, panel and action, made before both are
+    // filled: loading an empty mode reports "transparency".
+    void wire();
+
+    WidgetIconPluginOptivoRtxEffect* m_face = nullptr;      // owned
+    WidgetPropertyPluginOptivoRtxEffect* m_panel = nullptr; // owned
+    Data_Optivo m_engineData;
+    bool m_isConnected = false;
+    int m_connectState = 0;
+    bool m_wired = false;
+    PayloadImpl m_payload;
+};
+
+} // namespace OrvPluginOptivo

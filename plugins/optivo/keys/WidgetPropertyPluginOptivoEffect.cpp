@@ -1,0 +1,531 @@
+#include "WidgetPropertyPluginOptivoEffect.h"
+
+#include "ui_WidgetPropertyPluginOptivoEffect.h"
+
+#include "OptivoLog.h"
+#include "keys/OptivoKeyPictures.h"
+
+#include "widgets/DialogIconEditMenu.h"
+#include "widgets/IconBuilder.h"
+#include "widgets/KxDisplayViewLabelHandler.h"
+#include "widgets/KxDisplayViewMenu.h"
+#include "widgets/KxDisplayViewTextSetting.h"
+#include "widgets/OrvMixerHelper.h"
+
+#include <QtCore/QFile>
+#include <QtCore/QFileInfo>
+#include <QtCore/QJsonArray>
+#include <QtCore/QJsonDocument>
+#include <QtCore/QPointer>
+#include <QtCore/QStandardPaths>
+#include <QtGui/QImage>
+#include <QtGui/QMovie>
+#include <QtGui/QPixmap>
+#include <QtGui/QStandardItemModel>
+#include <QtWidgets/QFileDialog>
+#include <QtWidgets/QStyledItemDelegate>
+
+namespace OrvPluginOptivo {
+
+namespace {
+
+const QString kTransparent = QStringLiteral("border:0px;background-color:#00000000;");
+const QString kTabOn =
+    QStringLiteral("background-color: rgb(255,153,0); border-width: 0px; border-radius: 2px; border-style: outset;");
+const QString kTabOff =
+    QStringLiteral("background-color: rgb(60,60,60); border-width: 0px; border-radius: 2px; border-style: outset;");
+
+QString deviceListStyle(const char* closedColour)
+{
+    return QStringLiteral(
+               "QComboBox { background-color: rgb(30,30,30); color: %1; font-size: 13px; border: none;"
+               " padding-left: 9px; border-radius: 3px; }"
+               "QComboBox:disabled { color: #5E5E5E; }"
+               "QComboBox::drop-down { width: 22px; height: 22px; border: none; border-left: 1px solid rgb(30,30,30); }"
+               "QComboBox::down-arrow { image: url(:/images/component_btn_dropdown_n.png); }"
+               "QComboBox QAbstractItemView { background-color: rgb(41,41,41); color: #a1a1a1; outline: 0px; }"
+               "QComboBox QAbstractItemView::item { padding-left: 6px; min-height: 22px; }"
+               "QComboBox QAbstractItemView::item:disabled { color: #5E5E5E; }"
+               "QComboBox QAbstractItemView::item:selected { color: #ffaa00; background-color: rgb(41,41,41); }")
+        .arg(QLatin1String(closedColour));
+}
+
+} // namespace
+
+WidgetPropertyPluginOptivoEffect::WidgetPropertyPluginOptivoEffect(QWidget* parent)
+    : PropertyLostDelegates(parent), ui(std::make_unique<Ui_WidgetPropertyPluginOptivoEffect>())
+{
+    ui->setupUi(this);
+    QFile style(QStringLiteral(":/Optivo/styles/WidgetPropertyPluginOptivoEffect.qss"));
+    if (style.open(QIODevice::ReadOnly))
+        setStyleSheet(QString::fromUtf8(style.readAll()));
+    // Stacking in the image bar, bottom to top.
+    for (QWidget* w : std::initializer_list<QWidget*>{ui->imgPluginImageOff, ui->imgPluginImage, ui->lblPluginImageText,
+                                                      ui->btnPluginImageEdit, ui->onTab, ui->offTab, ui->onTabClickArea,
+                                                      ui->offTabClickArea, ui->lblPluginImageTextOff, ui->btnTextEdit})
+        w->raise();
+    ui->imgPluginImage->setStyleSheet(
+        kTransparent + QStringLiteral("background-image: url(:/Optivo/images/mainpage_btn_optivo_effect_on.svg);"));
+    ui->imgPluginImageOff->setStyleSheet(
+        kTransparent + QStringLiteral("background-image: url(:/Optivo/images/mainpage_btn_optivo_effect_off.svg);"));
+    ui->onTab->setStyleSheet(kTabOn);
+    ui->offTab->setStyleSheet(kTabOff);
+    ui->lblPluginTitle->setText(tr("LAB_PLUGIN_TITLE"));
+    ui->onTabClickArea->setToolTip(tr("LAB_TIP_ON"));
+    ui->offTabClickArea->setToolTip(tr("LAB_TIP_OFF"));
+    // The title fields take the keyboard when clicked, as the SDK's panel's
+    // do, not when the panel is shown.
+    for (QLineEdit* edit : {ui->txtEditPluginTitle, ui->txtEditPluginTitleOff}) {
+        edit->setAttribute(Qt::WA_MacShowFocusRect, false);
+        edit->setFocusPolicy(Qt::ClickFocus);
+    }
+    ui->lblUnconnectWarning->setText(QString());
+    ui->imgPluginImageOff->hide();
+    ui->lblPluginImageTextOff->hide();
+    ui->txtEditPluginTitleOff->hide();
+    ui->imgPluginImage->setAlignment(Qt::AlignCenter);
+    ui->imgPluginImageOff->setAlignment(Qt::AlignCenter);
+    ui->comboBoxPluginDeviceList->setItemDelegate(new QStyledItemDelegate(ui->comboBoxPluginDeviceList));
+    ui->comboBoxPluginOptivoEffectType->setItemDelegate(new QStyledItemDelegate(ui->comboBoxPluginOptivoEffectType));
+    ui->comboBoxPluginOptivoEffectType->setStyleSheet(deviceListStyle("rgb(161,161,161)"));
+    setOfflineStyle(false);
+    initDisplayViewSetting();
+}
+
+WidgetPropertyPluginOptivoEffect::~WidgetPropertyPluginOptivoEffect()
+{
+    for (QMovie** movie : {&m_movieOn, &m_movieOff}) {
+        if (*movie) {
+            (*movie)->stop();
+            delete *movie;
+            *movie = nullptr;
+        }
+    }
+    if (m_menu && !m_menu->parent())
+        delete m_menu;
+}
+
+void WidgetPropertyPluginOptivoEffect::initDisplayViewSetting()
+{
+    if (m_menu || m_editor)
+        return;
+    m_editor = new KxDisplayViewTextSetting(this);
+    m_editor->setFixedSize(286, 138);
+    connect(m_editor, &KxDisplayViewTextSetting::viewAttributeChanged, this,
+            [this](const KxDisplayViewAttribute& attribute) {
+                m_displayAttribute = attribute;
+                emit viewAttributeChanged(attribute);
+            });
+    m_menu = KxDisplayViewMenu::host(ui->btnTextEdit, m_editor, this);
+    m_menu->setStyleSheet(QStringLiteral("QMenu { background-color: #00000000; border: none;}"));
+}
+
+void WidgetPropertyPluginOptivoEffect::setOfflineStyle(bool offline)
+{
+    ui->comboBoxPluginDeviceList->setStyleSheet(deviceListStyle(offline ? "#5E5E5E" : "rgb(161,161,161)"));
+}
+
+void WidgetPropertyPluginOptivoEffect::showWidgetUi(QJsonObject& payload)
+{
+    const QString on = payload.value(QStringLiteral("titleOn")).toString();
+    const QString off = payload.value(QStringLiteral("titleOff")).toString();
+    ui->txtEditPluginTitle->setText(on);
+    ui->lblPluginImageText->setText(on);
+    ui->txtEditPluginTitleOff->setText(off);
+    ui->lblPluginImageTextOff->setText(off);
+    UpdateLabelImage(ui->imgPluginImage, payload.value(QStringLiteral("ImageOnFilename")).toString(), m_movieOn);
+    UpdateLabelImage(ui->imgPluginImageOff, payload.value(QStringLiteral("ImageOffFilename")).toString(), m_movieOff);
+    ui->txtEditPluginTitleOff->hide();
+    ui->lblPluginImageTextOff->hide();
+    ui->imgPluginImageOff->hide();
+    m_deviceId = payload.value(QStringLiteral("deviceId")).toString();
+    emit requestUpdateSupportFuncions(m_deviceId);
+    m_deviceName = payload.value(QStringLiteral("deviceName")).toString();
+    if (ui->comboBoxPluginDeviceList->count() > 0) {
+        m_updating = true;
+        selectStoredDevice(Fill::Payload);
+        m_updating = false;
+    }
+    m_effectId = payload.value(QStringLiteral("effectId")).toInt();
+    m_effectName = payload.value(QStringLiteral("effectName")).toString();
+    QComboBox* effects = ui->comboBoxPluginOptivoEffectType;
+    if (effects->count() > 0) {
+        if (effects->itemText(m_effectId) == m_effectName && m_effectId >= 0) {
+            effects->setCurrentIndex(m_effectId);
+        } else {
+            effects->setCurrentIndex(-1);
+            const int row = effects->findText(m_effectName, Qt::MatchExactly);
+            if (row >= 0)
+                effects->setCurrentIndex(row);
+            UpdateConnectWarningMessage();
+        }
+    }
+    m_keyFunction = payload.value(QStringLiteral("iconFun")).toInt();
+    if (m_keyFunction >= 1 && m_keyFunction <= 3)
+        checkRadio(m_keyFunction);
+    UpdateConnectWarningMessage();
+}
+
+void WidgetPropertyPluginOptivoEffect::checkRadio(int function)
+{
+    ui->radioButtonPluginToggle->setChecked(function == 1);
+    ui->radioButtonPluginOn->setChecked(function == 2);
+    ui->radioButtonPluginOff->setChecked(function == 3);
+}
+
+void WidgetPropertyPluginOptivoEffect::setActionModeState()
+{
+    for (QWidget* w : std::initializer_list<QWidget*>{ui->onTab, ui->offTab, ui->onTabClickArea, ui->offTabClickArea,
+                                                      ui->btnPluginImageEdit, ui->btnTextEdit})
+        w->hide();
+    for (QLineEdit* edit : {ui->txtEditPluginTitle, ui->txtEditPluginTitleOff}) {
+        edit->setReadOnly(true);
+        edit->setFocusPolicy(Qt::NoFocus);
+    }
+}
+
+void WidgetPropertyPluginOptivoEffect::setViewAttribute(const KxDisplayViewAttribute& attribute)
+{
+    m_displayAttribute = attribute;
+    if (m_displayAttribute.family.isEmpty())
+        m_displayAttribute.family = font().family();
+    if (m_editor)
+        m_editor->setViewAttribute(m_displayAttribute);
+}
+
+void WidgetPropertyPluginOptivoEffect::adjustView(const KxDisplayViewAttribute& attribute)
+{
+    KxDisplayViewLabelHandler::modifyPropertyWidgetLabel(ui->lblPluginImageText, 144, attribute);
+    KxDisplayViewLabelHandler::modifyPropertyWidgetLabel(ui->lblPluginImageTextOff, 144, attribute);
+}
+
+void WidgetPropertyPluginOptivoEffect::OptivoStateChanged(int state)
+{
+    if (state == m_engineState)
+        return;
+    m_engineState = state;
+    UpdateConnectWarningMessage();
+}
+
+void WidgetPropertyPluginOptivoEffect::setRadiosEnabled(bool enabled)
+{
+    ui->radioButtonPluginToggle->setEnabled(enabled);
+    ui->radioButtonPluginOn->setEnabled(enabled);
+    ui->radioButtonPluginOff->setEnabled(enabled);
+    ui->comboBoxPluginOptivoEffectType->setEnabled(enabled);
+}
+
+void WidgetPropertyPluginOptivoEffect::setDeviceListEnabled(bool enabled)
+{
+    ui->comboBoxPluginDeviceList->setEnabled(enabled);
+}
+
+void WidgetPropertyPluginOptivoEffect::UpdateConnectWarningMessage()
+{
+    QString key;
+    bool radios = true;
+    bool list = true;
+    if (m_engineState == 0) {
+        key = QStringLiteral("LAB_OPTIVO_ERROR_LAUNCH");
+        radios = list = false;
+    } else if (!m_apiSupported) {
+        key = QStringLiteral("LAB_OPTIVO_SOFTWARE_UPDATE_CAM");
+        radios = list = false;
+    } else if (!m_graphRunning) {
+        key = QStringLiteral("LAB_OPTIVO_ERROR_THIRD_PARTY");
+        radios = list = false;
+    } else if (!m_supportMode) {
+        key = QStringLiteral("LAB_OPTIVO_ERROR_NOT_SUPPORT_AR");
+        radios = list = false;
+    } else if (!m_effectSupported) {
+        key = QStringLiteral("LAB_OPTIVO_ERROR_SUPPORT");
+        radios = false;
+    } else if (!m_devices.contains(m_deviceId) || m_effectMissing) {
+        key = QStringLiteral("LAB_OPTIVO_ERROR_CHANGE");
+    }
+    ui->lblUnconnectWarning->setText(key.isEmpty() ? QString() : tr(key.toUtf8().constData()));
+    setRadiosEnabled(radios);
+    setDeviceListEnabled(list);
+}
+
+void WidgetPropertyPluginOptivoEffect::onDeviceListChanged(QString msg)
+{
+    const QJsonDocument doc = QJsonDocument::fromJson(msg.toUtf8());
+    if (!doc.isObject() || doc.object().isEmpty())
+        return;
+    m_updating = true;
+    QComboBox* box = ui->comboBoxPluginDeviceList;
+    box->clear();
+    setOfflineStyle(false);
+    const QJsonArray array = doc.object().value(QStringLiteral("data")).toArray();
+    m_devices.clear();
+    for (const QJsonValue& value : array) {
+        const QJsonObject device = value.toObject();
+        const QString id = device.value(QStringLiteral("id")).toString();
+        const QString name = device.value(QStringLiteral("name")).toString();
+        if (!id.isEmpty() && !name.isEmpty())
+            m_devices.insert(id, name);
+    }
+    m_rows.clear();
+    int row = 0;
+    for (auto it = m_devices.cbegin(); it != m_devices.cend(); ++it, ++row) {
+        box->addItem(it.value());
+        m_rows.insert(QString::number(row), it.key());
+    }
+    selectStoredDevice(Fill::ListUpdate);
+    m_updating = false;
+    UpdateConnectWarningMessage();
+}
+
+void WidgetPropertyPluginOptivoEffect::selectStoredDevice(Fill how)
+{
+    QComboBox* box = ui->comboBoxPluginDeviceList;
+    for (int row = 0; row < m_rows.size(); ++row) {
+        if (m_rows.value(QString::number(row)) == m_deviceId) {
+            box->setCurrentIndex(row);
+            return;
+        }
+    }
+    box->setCurrentIndex(-1);
+    if (!m_deviceId.isEmpty()) {
+        if (box->count() == m_rows.size()) {
+            box->addItem(m_deviceName);
+            setOfflineStyle(true);
+            box->setCurrentIndex(box->count() - 1);
+            // Role 255 (one below the user role): the view takes the
+            // row's flags from it, none, and draws it disabled.
+            box->setItemData(box->count() - 1, 0, Qt::UserRole - 1);
+        }
+        return;
+    }
+    // Nothing stored: the first camera is adopted, only from a real list.
+    if (m_rows.isEmpty())
+        return;
+    m_deviceId = m_rows.value(QStringLiteral("0"));
+    m_deviceName = m_devices.value(m_deviceId);
+    if (how == Fill::ListUpdate) {
+        emit requestUpdateSupportFuncions(m_deviceId);
+        emit deviceIdChanged(m_deviceId, m_deviceName);
+        emit iconButtonFunctionDidChanged(1);
+    } else {
+        emit deviceIdChanged(m_deviceId, m_deviceName);
+    }
+    box->setCurrentIndex(0);
+}
+
+void WidgetPropertyPluginOptivoEffect::on_comboBoxPluginDeviceList_currentIndexChanged(int index)
+{
+    if (m_updating)
+        return;
+    QComboBox* box = ui->comboBoxPluginDeviceList;
+    m_deviceName = box->itemText(index);
+    m_deviceId = m_rows.value(QString::number(index));
+    emit deviceIdChanged(m_deviceId, m_deviceName);
+    UpdateConnectWarningMessage();
+    if (box->count() > m_rows.size()) {
+        m_updating = true;
+        box->removeItem(box->count() - 1);
+        m_updating = false;
+        setOfflineStyle(false);
+    }
+}
+
+void WidgetPropertyPluginOptivoEffect::onReplyRequest(QString msg)
+{
+    const QJsonDocument doc = QJsonDocument::fromJson(msg.toUtf8());
+    if (!doc.isObject() || doc.object().isEmpty())
+        return;
+    const QJsonObject o = doc.object();
+    const QString type = o.value(QStringLiteral("request-type")).toString();
+    if (type == QLatin1String("UpdateDeviceList")) {
+        onDeviceListChanged(msg);
+    } else if (type == QLatin1String("UpdateFaceEffectTypeList")) {
+        updateEffectList(o);
+    } else if (type == QLatin1String("UpdateSupportFunction")) {
+        m_effectSupported = o.value(QStringLiteral("data")).toBool();
+        setRadiosEnabled(m_effectSupported);
+        UpdateConnectWarningMessage();
+    }
+}
+
+void WidgetPropertyPluginOptivoEffect::updateEffectList(const QJsonObject& message)
+{
+    QComboBox* box = ui->comboBoxPluginOptivoEffectType;
+    m_effectListUpdating = true;
+    box->clear();
+    m_effectIndexes.clear();
+    int match = -1;
+    const QJsonArray data = message.value(QStringLiteral("data")).toArray();
+    for (const QJsonValue& value : data) {
+        const QJsonObject entry = value.toObject();
+        const int index = entry.value(QStringLiteral("index")).toInt();
+        const QString name = entry.value(QStringLiteral("name")).toString();
+        m_effectIndexes.insert(name, index);
+        box->addItem(name);
+        if (match < 0 && name == m_effectName)
+            match = box->count() - 1;
+    }
+    m_effectListUpdating = false;
+    const bool wasMissing = m_effectMissing;
+    m_effectMissing = false;
+    if (match >= 0) {
+        box->setCurrentIndex(match);
+    } else if (!m_effectName.isEmpty()) {
+        // The remembered effect is gone: the stored choice stays, nothing is
+        // reported, and the warning says the data changed.
+        m_effectListUpdating = true;
+        box->setCurrentIndex(-1);
+        m_effectListUpdating = false;
+        m_effectMissing = true;
+    } else if (box->count() > 0) {
+        m_effectListUpdating = true;
+        box->setCurrentIndex(0);
+        m_effectListUpdating = false;
+        m_effectName = box->itemText(0);
+        m_effectId = m_effectIndexes.value(m_effectName);
+        emit faceEffectTypeChanged(m_effectName, m_effectId);
+    }
+    if (wasMissing != m_effectMissing)
+        UpdateConnectWarningMessage();
+}
+
+void WidgetPropertyPluginOptivoEffect::on_comboBoxPluginOptivoEffectType_currentTextChanged(const QString& text)
+{
+    if (m_effectListUpdating)
+        return;
+    if (m_effectMissing && !text.isEmpty()) {
+        m_effectMissing = false;
+        UpdateConnectWarningMessage();
+    }
+    emit faceEffectTypeChanged(text, m_effectIndexes.value(text));
+}
+
+void WidgetPropertyPluginOptivoEffect::setWarningZeroDevice(bool)
+{
+    UpdateConnectWarningMessage();
+}
+
+void WidgetPropertyPluginOptivoEffect::onUpdateCurrentDevice(QString id)
+{
+    if (id != m_currentEngineDevice)
+        m_currentEngineDevice = id;
+}
+
+void WidgetPropertyPluginOptivoEffect::onReplyDeviceFunctions(QList<bool>) {}
+
+void WidgetPropertyPluginOptivoEffect::onGraphRunningChanged(bool running)
+{
+    if (running == m_graphRunning)
+        return;
+    m_graphRunning = running;
+    UpdateConnectWarningMessage();
+}
+
+void WidgetPropertyPluginOptivoEffect::onSupportModeChanged(bool allowed)
+{
+    if (allowed == m_supportMode)
+        return;
+    m_supportMode = allowed;
+    UpdateConnectWarningMessage();
+}
+
+void WidgetPropertyPluginOptivoEffect::onSupportApiVersionChanged(bool supported)
+{
+    if (supported == m_apiSupported)
+        return;
+    m_apiSupported = supported;
+    UpdateConnectWarningMessage();
+}
+
+void WidgetPropertyPluginOptivoEffect::UpdateLabelImage(QLabel* label, const QString& path, QMovie*& movie)
+{
+    OptivoKeyPictures::show(label, path, movie, QSize(75, 54));
+}
+
+void WidgetPropertyPluginOptivoEffect::on_btnPluginImageEdit_clicked()
+{
+    const QPointer<WidgetPropertyPluginOptivoEffect> self(this);
+    const int choice = IconBuilder().showIconEditMenu(ui->btnPluginImageEdit->mapFromGlobal(QPoint(0, 0)));
+    if (!self || choice == DialogIconEditMenu::Left)
+        return;
+    if (choice == DialogIconEditMenu::IconBuilder) {
+        emit buildIcon();
+        return;
+    }
+    QString folder = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
+    emit iconFolderChanging(folder);
+    const QString file = QFileDialog::getOpenFileName(this, tr("LAB_FILTER_IMAGE_SELECT"), folder,
+                                                      tr("LAB_FILTER_IMAGE_FILES") + QStringLiteral("(*.jpg *.png *.gif)"));
+    if (!self || file.isEmpty())
+        return;
+    emit iconFolderChanged(QFileInfo(file).absolutePath());
+    const QString path = IconBuilder().getOpenFileName(file);
+    if (!self || path.isEmpty() || !QFileInfo::exists(path))
+        return;
+    if (ui->imgPluginImage->isHidden()) {
+        UpdateLabelImage(ui->imgPluginImageOff, path, m_movieOff);
+        emit imageOffDidChange(path);
+    } else {
+        UpdateLabelImage(ui->imgPluginImage, path, m_movieOn);
+        emit imageDidChange(path);
+    }
+}
+
+void WidgetPropertyPluginOptivoEffect::on_txtEditPluginTitle_textEdited(const QString& text)
+{
+    ui->lblPluginImageText->setText(text);
+    emit titleDidChange(text);
+}
+
+void WidgetPropertyPluginOptivoEffect::on_txtEditPluginTitleOff_textEdited(const QString& text)
+{
+    ui->lblPluginImageTextOff->setText(text);
+    emit titleOffDidChange(text);
+}
+
+void WidgetPropertyPluginOptivoEffect::on_onTabClickArea_clicked()
+{
+    ui->imgPluginImage->show();
+    ui->lblPluginImageText->show();
+    ui->txtEditPluginTitle->show();
+    ui->imgPluginImageOff->hide();
+    ui->lblPluginImageTextOff->hide();
+    ui->txtEditPluginTitleOff->hide();
+    ui->onTab->setStyleSheet(kTabOn);
+    ui->offTab->setStyleSheet(kTabOff);
+}
+
+void WidgetPropertyPluginOptivoEffect::on_offTabClickArea_clicked()
+{
+    ui->imgPluginImageOff->show();
+    ui->lblPluginImageTextOff->show();
+    ui->txtEditPluginTitleOff->show();
+    ui->imgPluginImage->hide();
+    ui->lblPluginImageText->hide();
+    ui->txtEditPluginTitle->hide();
+    ui->offTab->setStyleSheet(kTabOn);
+    ui->onTab->setStyleSheet(kTabOff);
+}
+
+void WidgetPropertyPluginOptivoEffect::on_radioButtonPluginToggle_clicked()
+{
+    checkRadio(1);
+    m_keyFunction = 1;
+    emit iconButtonFunctionDidChanged(1);
+}
+
+void WidgetPropertyPluginOptivoEffect::on_radioButtonPluginOn_clicked()
+{
+    checkRadio(2);
+    m_keyFunction = 2;
+    emit iconButtonFunctionDidChanged(2);
+}
+
+void WidgetPropertyPluginOptivoEffect::on_radioButtonPluginOff_clicked()
+{
+    checkRadio(3);
+    m_keyFunction = 3;
+    emit iconButtonFunctionDidChanged(3);
+}
+
+} // namespace OrvPluginOptivo
