@@ -92,7 +92,16 @@ public:
     }
 
 private:
-    QTemporaryDir m_root;
+    // The sockets the session's programs make in its runtime folder (the
+    // keyring's among them) take at most 107 bytes of path: a deep build
+    // folder would push them over, so the session lives under a short one.
+    static QString shortTemplate()
+    {
+        const QString base = QDir::tempPath().size() > 40 ? QStringLiteral("/tmp") : QDir::tempPath();
+        return base + QStringLiteral("/orv-session-XXXXXX");
+    }
+
+    QTemporaryDir m_root{shortTemplate()};
     QProcess m_bus;
     QString m_busAddress;
 };

@@ -11,6 +11,7 @@
 #include "ProgramSession.h"
 #include "settings/OrvPlistFormat.h"
 
+#include <QtCore/QDeadlineTimer>
 #include <QtCore/QDir>
 #include <QtCore/QElapsedTimer>
 #include <QtCore/QFile>
@@ -169,14 +170,22 @@ public:
     bool putSecrets(const QStringList& keysAndValues)
     {
         const QProcessEnvironment env = m_session.environment();
-        // The keyring makes its login collection a moment after it started.
-        for (int attempt = 0; attempt < 20; ++attempt) {
+        // The keyring makes its login collection a moment after it started;
+        // tried again for at most a minute in all, so that a keyring that
+        // never answers fails the test well inside its time limit.
+        QDeadlineTimer deadline(60000);
+        while (!deadline.hasExpired()) {
             QProcess helper;
             helper.setProcessEnvironment(env);
             helper.setProcessChannelMode(QProcess::ForwardedChannels);
             helper.start(QStringLiteral(ORV_KEYCHAIN_PUT), keysAndValues);
-            if (helper.waitForFinished(20000) && helper.exitStatus() == QProcess::NormalExit && helper.exitCode() == 0)
+            const bool ended = helper.waitForFinished(int(qBound(qint64(1), deadline.remainingTime(), qint64(20000))));
+            if (ended && helper.exitStatus() == QProcess::NormalExit && helper.exitCode() == 0)
                 return true;
+            if (!ended) {
+                helper.kill();
+                helper.waitForFinished(5000);
+            }
             QTest::qWait(500);
         }
         return false;

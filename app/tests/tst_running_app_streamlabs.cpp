@@ -99,22 +99,6 @@ private slots:
     void streamKeyTogglesStreamingOverTheFake();
 
 private:
-    // The token into the session's keychain: one try of the helper, bounded,
-    // so that a keyring that never answers skips the test instead of
-    // outlasting it.
-    bool putToken()
-    {
-        QProcess helper;
-        helper.setProcessEnvironment(m_run.sessionEnvironment());
-        helper.setProcessChannelMode(QProcess::ForwardedChannels);
-        helper.start(QStringLiteral(ORV_KEYCHAIN_PUT), {QStringLiteral("STREAMLABS/token"), kToken});
-        if (!helper.waitForFinished(30000)) {
-            helper.kill();
-            helper.waitForFinished(5000);
-            return false;
-        }
-        return helper.exitStatus() == QProcess::NormalExit && helper.exitCode() == 0;
-    }
     QStringList command(const QString& line) { return m_run.command(line); }
 
     RunningAppHarness m_run;
@@ -156,7 +140,7 @@ void TestRunningAppStreamlabs::streamKeyTogglesStreamingOverTheFake()
     m_run.dropChannel();
     if (!m_run.startKeyring())
         QSKIP("gnome-keyring-daemon did not start on the private bus");
-    if (!putToken())
+    if (!m_run.putSecrets({QStringLiteral("STREAMLABS/token"), kToken}))
         QSKIP("the private keyring took no entries");
     {
         QSettings s(m_run.commonSettingFile(), OrvPlistFormat::format());
