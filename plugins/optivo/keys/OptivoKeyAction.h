@@ -7,6 +7,7 @@
 
 #include "OptivoLog.h"
 #include "widgets/IconViewGrabber.h"
+#include "widgets/KxDisplayViewAttribute.h"
 
 #include <QtCore/QJsonObject>
 #include <QtCore/QJsonValue>
@@ -108,6 +109,60 @@ protected:
         }
         emit imageDidClick(QStringLiteral("background-color:#00000000"));
         return 0;
+    }
+
+    // The connections of face, panel and action that every key has.
+    template <class Action, class Face, class Panel, class Payload>
+    void wireKey(Action* self, Face* face, Panel* panel, Payload& payload)
+    {
+        connect(panel, &Panel::titleDidChange, self, [this, face, &payload](const QString& text) {
+            payload.actionTitle = text;
+            payload.titleList[0] = text;
+            face->setTitle(text);
+            report();
+        });
+        connect(panel, &Panel::imageDidChange, face, &Face::setImage);
+        connect(panel, &Panel::imageDidChange, self, &Action::onImageDidChange);
+        connect(face, &Face::connectStateChange, self, &Action::setIsConnectState);
+        connect(face, &Face::callbackToSaveProfile, self, &Action::saveProfile);
+        connect(self, &Action::imageDidClick, face, &Face::setImageClick);
+        connect(face, &Face::cantFindPlayerDevice, panel, &Panel::setWarningZeroDevice);
+        connect(face, &Face::replyRequest, panel, &Panel::onReplyRequest);
+        connect(face, &Face::graphRunningChanged, panel, &Panel::onGraphRunningChanged);
+        connect(face, &Face::supportModeChanged, panel, &Panel::onSupportModeChanged);
+        connect(face, &Face::supportApiVersionChanged, panel, &Panel::onSupportApiVersionChanged);
+        connect(panel, &Panel::viewAttributeChanged, self,
+                [this, face, panel, &payload](const KxDisplayViewAttribute& attribute) {
+                    payload.displayView = attribute;
+                    face->adjustView(attribute);
+                    panel->adjustView(attribute);
+                    report();
+                });
+    }
+
+    // A key with an off state, a camera and a key function: the common
+    // connections and those of the off state, the camera list and the function.
+    template <class Action, class Face, class Panel, class Payload>
+    void wireCameraKey(Action* self, Face* face, Panel* panel, Payload& payload)
+    {
+        wireKey(self, face, panel, payload);
+        connect(panel, &Panel::titleOffDidChange, self, [this, face, &payload](const QString& text) {
+            payload.actionTitle = text;
+            payload.titleList[1] = text;
+            face->setTitleOff(text);
+            report();
+        });
+        connect(panel, &Panel::imageOffDidChange, face, &Face::setOffImage);
+        connect(panel, &Panel::imageOffDidChange, self, &Action::onImageOffDidChange);
+        connect(face, &Face::updateCurrentDevice, panel, &Panel::onUpdateCurrentDevice);
+        connect(face, &Face::deviceListChanged, panel, &Panel::onDeviceListChanged);
+        connect(face, &Face::replyDeviceFunctions, panel, &Panel::onReplyDeviceFunctions);
+        connect(panel, &Panel::sendOptivoRequest, face, &Face::onSendOptivoRequest);
+        connect(panel, &Panel::deviceIdChanged, face, &Face::onDeviceIdChanged);
+        connect(panel, &Panel::deviceIdChanged, self, &Action::onDeviceIdChanged);
+        connect(panel, &Panel::requestUpdateSupportFuncions, face, &Face::onRequestUpdateSupportFuncions);
+        connect(panel, &Panel::iconButtonFunctionDidChanged, self, &Action::onIconButtonFunctionDidChanged);
+        connect(panel, &Panel::iconButtonFunctionDidChanged, face, &Face::onIconButtonFunctionDidChanged);
     }
 
     static QString clickStyle();

@@ -173,51 +173,11 @@ bool PluginOptivoEffect::initWithDefault()
         return true;
     m_wired = true;
 
-    WidgetIconPluginOptivoEffect* face = m_face;
-    WidgetPropertyPluginOptivoEffect* panel = m_panel;
+    wireCameraKey(this, m_face, m_panel, m_payload);
     using Face = WidgetIconPluginOptivoEffect;
     using Panel = WidgetPropertyPluginOptivoEffect;
-    connect(panel, &Panel::titleDidChange, this, [this](const QString& text) {
-        m_payload.actionTitle = text;
-        m_payload.titleList[0] = text;
-        m_face->setTitle(text);
-        report();
-    });
-    connect(panel, &Panel::titleOffDidChange, this, [this](const QString& text) {
-        m_payload.actionTitle = text;
-        m_payload.titleList[1] = text;
-        m_face->setTitleOff(text);
-        report();
-    });
-    connect(panel, &Panel::imageDidChange, face, &Face::setImage);
-    connect(panel, &Panel::imageOffDidChange, face, &Face::setOffImage);
-    connect(panel, &Panel::imageDidChange, this, &PluginOptivoEffect::onImageDidChange);
-    connect(panel, &Panel::imageOffDidChange, this, &PluginOptivoEffect::onImageOffDidChange);
-    connect(face, &Face::connectStateChange, this, &PluginOptivoEffect::setIsConnectState);
-    connect(face, &Face::callbackToSaveProfile, this, &PluginOptivoEffect::saveProfile);
-    connect(this, &PluginOptivoEffect::imageDidClick, face, &Face::setImageClick);
-    connect(face, &Face::cantFindPlayerDevice, panel, &Panel::setWarningZeroDevice);
-    connect(face, &Face::updateCurrentDevice, panel, &Panel::onUpdateCurrentDevice);
-    connect(face, &Face::deviceListChanged, panel, &Panel::onDeviceListChanged);
-    connect(face, &Face::replyDeviceFunctions, panel, &Panel::onReplyDeviceFunctions);
-    connect(face, &Face::replyRequest, panel, &Panel::onReplyRequest);
-    connect(face, &Face::graphRunningChanged, panel, &Panel::onGraphRunningChanged);
-    connect(face, &Face::supportModeChanged, panel, &Panel::onSupportModeChanged);
-    connect(face, &Face::supportApiVersionChanged, panel, &Panel::onSupportApiVersionChanged);
-    connect(panel, &Panel::sendOptivoRequest, face, &Face::onSendOptivoRequest);
-    connect(panel, &Panel::deviceIdChanged, face, &Face::onDeviceIdChanged);
-    connect(panel, &Panel::deviceIdChanged, this, &PluginOptivoEffect::onDeviceIdChanged);
-    connect(panel, &Panel::requestUpdateSupportFuncions, face, &Face::onRequestUpdateSupportFuncions);
-    connect(panel, &Panel::faceEffectTypeChanged, this, &PluginOptivoEffect::onFaceEffectTypeChanged);
-    connect(panel, &Panel::faceEffectTypeChanged, face, &Face::onFaceEffectTypeChanged);
-    connect(panel, &Panel::iconButtonFunctionDidChanged, this, &PluginOptivoEffect::onIconButtonFunctionDidChanged);
-    connect(panel, &Panel::iconButtonFunctionDidChanged, face, &Face::onIconButtonFunctionDidChanged);
-    connect(panel, &Panel::viewAttributeChanged, this, [this](const KxDisplayViewAttribute& attribute) {
-        m_payload.displayView = attribute;
-        m_face->adjustView(attribute);
-        m_panel->adjustView(attribute);
-        report();
-    });
+    connect(m_panel, &Panel::faceEffectTypeChanged, this, &PluginOptivoEffect::onFaceEffectTypeChanged);
+    connect(m_panel, &Panel::faceEffectTypeChanged, m_face, &Face::onFaceEffectTypeChanged);
     return true;
 }
 

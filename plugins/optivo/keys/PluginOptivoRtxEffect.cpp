@@ -178,51 +178,11 @@ bool PluginOptivoRtxEffect::initWithDefault()
 
 void PluginOptivoRtxEffect::wire()
 {
-    WidgetIconPluginOptivoRtxEffect* face = m_face;
-    WidgetPropertyPluginOptivoRtxEffect* panel = m_panel;
+    wireCameraKey(this, m_face, m_panel, m_payload);
     using Face = WidgetIconPluginOptivoRtxEffect;
     using Panel = WidgetPropertyPluginOptivoRtxEffect;
-    connect(panel, &Panel::titleDidChange, this, [this](const QString& text) {
-        m_payload.actionTitle = text;
-        m_payload.titleList[0] = text;
-        m_face->setTitle(text);
-        report();
-    });
-    connect(panel, &Panel::titleOffDidChange, this, [this](const QString& text) {
-        m_payload.actionTitle = text;
-        m_payload.titleList[1] = text;
-        m_face->setTitleOff(text);
-        report();
-    });
-    connect(panel, &Panel::imageDidChange, face, &Face::setImage);
-    connect(panel, &Panel::imageOffDidChange, face, &Face::setOffImage);
-    connect(panel, &Panel::imageDidChange, this, &PluginOptivoRtxEffect::onImageDidChange);
-    connect(panel, &Panel::imageOffDidChange, this, &PluginOptivoRtxEffect::onImageOffDidChange);
-    connect(face, &Face::connectStateChange, this, &PluginOptivoRtxEffect::setIsConnectState);
-    connect(face, &Face::callbackToSaveProfile, this, &PluginOptivoRtxEffect::saveProfile);
-    connect(this, &PluginOptivoRtxEffect::imageDidClick, face, &Face::setImageClick);
-    connect(face, &Face::cantFindPlayerDevice, panel, &Panel::setWarningZeroDevice);
-    connect(face, &Face::updateCurrentDevice, panel, &Panel::onUpdateCurrentDevice);
-    connect(face, &Face::deviceListChanged, panel, &Panel::onDeviceListChanged);
-    connect(face, &Face::replyDeviceFunctions, panel, &Panel::onReplyDeviceFunctions);
-    connect(face, &Face::replyRequest, panel, &Panel::onReplyRequest);
-    connect(face, &Face::graphRunningChanged, panel, &Panel::onGraphRunningChanged);
-    connect(face, &Face::supportModeChanged, panel, &Panel::onSupportModeChanged);
-    connect(face, &Face::supportApiVersionChanged, panel, &Panel::onSupportApiVersionChanged);
-    connect(panel, &Panel::sendOptivoRequest, face, &Face::onSendOptivoRequest);
-    connect(panel, &Panel::deviceIdChanged, face, &Face::onDeviceIdChanged);
-    connect(panel, &Panel::deviceIdChanged, this, &PluginOptivoRtxEffect::onDeviceIdChanged);
-    connect(panel, &Panel::requestUpdateSupportFuncions, face, &Face::onRequestUpdateSupportFuncions);
-    connect(panel, &Panel::rtxEffectModeChanged, this, &PluginOptivoRtxEffect::onRtxEffectModeChanged);
-    connect(panel, &Panel::rtxEffectModeChanged, face, &Face::onRtxEffectModeChanged);
-    connect(panel, &Panel::iconButtonFunctionDidChanged, this, &PluginOptivoRtxEffect::onIconButtonFunctionDidChanged);
-    connect(panel, &Panel::iconButtonFunctionDidChanged, face, &Face::onIconButtonFunctionDidChanged);
-    connect(panel, &Panel::viewAttributeChanged, this, [this](const KxDisplayViewAttribute& attribute) {
-        m_payload.displayView = attribute;
-        m_face->adjustView(attribute);
-        m_panel->adjustView(attribute);
-        report();
-    });
+    connect(m_panel, &Panel::rtxEffectModeChanged, this, &PluginOptivoRtxEffect::onRtxEffectModeChanged);
+    connect(m_panel, &Panel::rtxEffectModeChanged, m_face, &Face::onRtxEffectModeChanged);
 }
 
 QWidget* PluginOptivoRtxEffect::pluginWidget()

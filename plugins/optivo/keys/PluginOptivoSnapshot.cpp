@@ -129,32 +129,7 @@ bool PluginOptivoSnapshot::initWithDefault()
         return true;
     m_wired = true;
 
-    WidgetIconPluginOptivoSnapshot* face = m_face;
-    WidgetPropertyPluginOptivoSnapshot* panel = m_panel;
-    using Face = WidgetIconPluginOptivoSnapshot;
-    using Panel = WidgetPropertyPluginOptivoSnapshot;
-    connect(panel, &Panel::titleDidChange, this, [this](const QString& text) {
-        m_payload.actionTitle = text;
-        m_payload.titleList[0] = text;
-        m_face->setTitle(text);
-        report();
-    });
-    connect(panel, &Panel::imageDidChange, face, &Face::setImage);
-    connect(panel, &Panel::imageDidChange, this, &PluginOptivoSnapshot::onImageDidChange);
-    connect(face, &Face::connectStateChange, this, &PluginOptivoSnapshot::setIsConnectState);
-    connect(face, &Face::callbackToSaveProfile, this, &PluginOptivoSnapshot::saveProfile);
-    connect(this, &PluginOptivoSnapshot::imageDidClick, face, &Face::setImageClick);
-    connect(face, &Face::cantFindPlayerDevice, panel, &Panel::setWarningZeroDevice);
-    connect(face, &Face::replyRequest, panel, &Panel::onReplyRequest);
-    connect(face, &Face::graphRunningChanged, panel, &Panel::onGraphRunningChanged);
-    connect(face, &Face::supportModeChanged, panel, &Panel::onSupportModeChanged);
-    connect(face, &Face::supportApiVersionChanged, panel, &Panel::onSupportApiVersionChanged);
-    connect(panel, &Panel::viewAttributeChanged, this, [this](const KxDisplayViewAttribute& attribute) {
-        m_payload.displayView = attribute;
-        m_face->adjustView(attribute);
-        m_panel->adjustView(attribute);
-        report();
-    });
+    wireKey(this, m_face, m_panel, m_payload);
     return true;
 }
 
