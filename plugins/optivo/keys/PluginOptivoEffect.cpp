@@ -1,5 +1,4 @@
 #include "PluginOptivoEffect.h"
-#include "OptivoTimer.h"
 
 #include "OptivoLog.h"
 #include "keys/WidgetIconPluginOptivoEffect.h"
@@ -20,22 +19,11 @@ const QString kOnTitle = QStringLiteral("Effect");
 const QString kOffTitle = QStringLiteral("Effect Off");
 const QString kOnIcon = QStringLiteral(":/Optivo/images/mainpage_btn_optivo_effect_on.svg");
 const QString kOffIcon = QStringLiteral(":/Optivo/images/mainpage_btn_optivo_effect_off.svg");
-const QString kClick =
-    QStringLiteral("background-color:#00000000;background-image: url(:/images/mainpage_btn_click.png);");
 
-QStringList textsOf(const QJsonValue& value)
-{
-    QStringList out;
-    for (const QJsonValue& v : value.toArray())
-        out.append(v.toString());
-    return out;
-}
-
-void completeTo(QStringList& list, const QStringList& defaults)
-{
-    while (list.size() < defaults.size())
-        list.append(defaults.at(list.size()));
-}
+const OptivoKeyAction::LogLines kLog{"[PluginOptivoEffect][Preset]", "[PluginOptivoEffect][Payload]",
+                                     "[PluginOptivoEffect][Set Settings]",
+                                     "[MSG][Effect][setIsConnectState] set connect.",
+                                     "[MSG][Effect][setIsConnectState] set NOT CONNECT!"};
 
 } // namespace
 
@@ -88,13 +76,13 @@ void PluginOptivoEffect::PayloadImpl::setV1Payload(const QJsonObject& payload)
 
 void PluginOptivoEffect::PayloadImpl::setPreset(const QJsonObject& preset)
 {
-    titleList = textsOf(preset.value(QStringLiteral("title list")));
+    titleList = optivoTextsOf(preset.value(QStringLiteral("title list")));
     if (!titleList.isEmpty())
         actionTitle = titleList.first();
-    iconList = textsOf(preset.value(QStringLiteral("icon list")));
+    iconList = optivoTextsOf(preset.value(QStringLiteral("icon list")));
     // The key reads entries 0 and 1 of both lists.
-    completeTo(titleList, {kOnTitle, kOffTitle});
-    completeTo(iconList, {kOnIcon, kOffIcon});
+    optivoCompleteTo(titleList, {kOnTitle, kOffTitle});
+    optivoCompleteTo(iconList, {kOnIcon, kOffIcon});
     if (preset.contains(QStringLiteral("device id")))
         deviceId = preset.value(QStringLiteral("device id")).toString();
     if (preset.contains(QStringLiteral("device name")))
@@ -110,7 +98,8 @@ void PluginOptivoEffect::PayloadImpl::setPreset(const QJsonObject& preset)
 // ---- the action -------------------------------------------------------------
 
 PluginOptivoEffect::PluginOptivoEffect(QObject* parent)
-    : KXPlugin(parent), m_face(new WidgetIconPluginOptivoEffect()), m_panel(new WidgetPropertyPluginOptivoEffect())
+    : OptivoKeyAction(kLog, parent),
+       m_face(new WidgetIconPluginOptivoEffect()), m_panel(new WidgetPropertyPluginOptivoEffect())
 {
 }
 
@@ -118,22 +107,6 @@ PluginOptivoEffect::~PluginOptivoEffect()
 {
     delete m_face;
     delete m_panel;
-}
-
-bool PluginOptivoEffect::init(const QString& id, const QJsonObject& settings)
-{
-    m_id = id;
-    if (settings.contains(QStringLiteral("preset"))) {
-        const QJsonObject preset = settings.value(QStringLiteral("preset")).toObject();
-        qCDebug(lcOptivo) << "[PluginOptivoEffect][Preset]" << preset;
-        return initWithPreset(preset);
-    }
-    const QJsonObject payload = settings.value(QStringLiteral("payload")).toObject();
-    if (!payload.isEmpty()) {
-        qCDebug(lcOptivo) << "[PluginOptivoEffect][Payload]" << payload;
-        return initWithPayload(payload);
-    }
-    return init(id);
 }
 
 bool PluginOptivoEffect::init(const QString& id)
@@ -200,51 +173,11 @@ bool PluginOptivoEffect::initWithDefault()
         return true;
     m_wired = true;
 
-    WidgetIconPluginOptivoEffect* face = m_face;
-    WidgetPropertyPluginOptivoEffect* panel = m_panel;
+    wireCameraKey(this, m_face, m_panel, m_payload);
     using Face = WidgetIconPluginOptivoEffect;
     using Panel = WidgetPropertyPluginOptivoEffect;
-    connect(panel, &Panel::titleDidChange, this, [this](const QString& text) {
-        m_payload.actionTitle = text;
-        m_payload.titleList[0] = text;
-        m_face->setTitle(text);
-        report();
-    });
-    connect(panel, &Panel::titleOffDidChange, this, [this](const QString& text) {
-        m_payload.actionTitle = text;
-        m_payload.titleList[1] = text;
-        m_face->setTitleOff(text);
-        report();
-    });
-    connect(panel, &Panel::imageDidChange, face, &Face::setImage);
-    connect(panel, &Panel::imageOffDidChange, face, &Face::setOffImage);
-    connect(panel, &Panel::imageDidChange, this, &PluginOptivoEffect::onImageDidChange);
-    connect(panel, &Panel::imageOffDidChange, this, &PluginOptivoEffect::onImageOffDidChange);
-    connect(face, &Face::connectStateChange, this, &PluginOptivoEffect::setIsConnectState);
-    connect(face, &Face::callbackToSaveProfile, this, &PluginOptivoEffect::saveProfile);
-    connect(this, &PluginOptivoEffect::imageDidClick, face, &Face::setImageClick);
-    connect(face, &Face::cantFindPlayerDevice, panel, &Panel::setWarningZeroDevice);
-    connect(face, &Face::updateCurrentDevice, panel, &Panel::onUpdateCurrentDevice);
-    connect(face, &Face::deviceListChanged, panel, &Panel::onDeviceListChanged);
-    connect(face, &Face::replyDeviceFunctions, panel, &Panel::onReplyDeviceFunctions);
-    connect(face, &Face::replyRequest, panel, &Panel::onReplyRequest);
-    connect(face, &Face::graphRunningChanged, panel, &Panel::onGraphRunningChanged);
-    connect(face, &Face::supportModeChanged, panel, &Panel::onSupportModeChanged);
-    connect(face, &Face::supportApiVersionChanged, panel, &Panel::onSupportApiVersionChanged);
-    connect(panel, &Panel::sendOptivoRequest, face, &Face::onSendOptivoRequest);
-    connect(panel, &Panel::deviceIdChanged, face, &Face::onDeviceIdChanged);
-    connect(panel, &Panel::deviceIdChanged, this, &PluginOptivoEffect::onDeviceIdChanged);
-    connect(panel, &Panel::requestUpdateSupportFuncions, face, &Face::onRequestUpdateSupportFuncions);
-    connect(panel, &Panel::faceEffectTypeChanged, this, &PluginOptivoEffect::onFaceEffectTypeChanged);
-    connect(panel, &Panel::faceEffectTypeChanged, face, &Face::onFaceEffectTypeChanged);
-    connect(panel, &Panel::iconButtonFunctionDidChanged, this, &PluginOptivoEffect::onIconButtonFunctionDidChanged);
-    connect(panel, &Panel::iconButtonFunctionDidChanged, face, &Face::onIconButtonFunctionDidChanged);
-    connect(panel, &Panel::viewAttributeChanged, this, [this](const KxDisplayViewAttribute& attribute) {
-        m_payload.displayView = attribute;
-        m_face->adjustView(attribute);
-        m_panel->adjustView(attribute);
-        report();
-    });
+    connect(m_panel, &Panel::faceEffectTypeChanged, this, &PluginOptivoEffect::onFaceEffectTypeChanged);
+    connect(m_panel, &Panel::faceEffectTypeChanged, m_face, &Face::onFaceEffectTypeChanged);
     return true;
 }
 
@@ -263,65 +196,18 @@ QWidget* PluginOptivoEffect::propertyWidget()
 QString PluginOptivoEffect::actionTitle() const { return m_payload.actionTitle; }
 QString PluginOptivoEffect::actionIconFilePath() const { return m_payload.iconList.value(0); }
 
-void PluginOptivoEffect::eventReceived(const QJsonObject& in, QJsonObject& out)
-{
-    using namespace OrvKxPluginEventType;
-    qCDebug(lcOptivo) << "eventReceived" << in;
-    if (in.contains(QStringLiteral("event"))) {
-        const QString type = in.value(QStringLiteral("event")).toObject().value(QStringLiteral("type")).toString();
-        if (type == kKeyUpEvent) {
-            onKeyUpEvent(QJsonObject());
-        } else if (type == kKeyDownEvent) {
-            onKeyDownEvent(QJsonObject());
-            out.insert(QStringLiteral("success"), QStringLiteral("test to show key down success message"));
-        } else if (type == kDidReceiveSettingsEvent) {
-            OptivoTimer::after(this, 500, [this] { onBackupCfg(); });
-        } else if (type == kAppTriggeredEvent) {
-            onAppTriggeredEvent(QJsonObject());
-            out.insert(QStringLiteral("success"), QStringLiteral("test to show key up success message"));
-        }
-    }
-    qCDebug(lcOptivo) << "eventReceived" << "executed" << out;
-}
+QJsonObject PluginOptivoEffect::payloadJson() const { return m_payload.toJson(); }
 
-void PluginOptivoEffect::eventReceived(const QJsonObject& in, QJsonObject& out, int source)
-{
-    if (source <= 1)
-        eventReceived(in, out);
-}
+void PluginOptivoEffect::linkStateChanged(int state) { m_panel->OptivoStateChanged(state); }
 
 int PluginOptivoEffect::onKeyDownEvent(const QJsonObject&)
 {
-    if (!m_isConnected)
-        return 0;
-    const bool on = m_face->isStateOn();
-    if (on)
-        m_face->setTitle(QString());
-    else
-        m_face->setTitleOff(QString());
-    const QPixmap view = IconViewGrabber::getCurrentView(m_face);
-    if (on)
-        m_face->setTitle(m_payload.titleList.value(0));
-    else
-        m_face->setTitleOff(m_payload.titleList.value(1));
-    m_face->setDownImage(view.scaled(100, 72, Qt::IgnoreAspectRatio, Qt::FastTransformation));
-    emit imageDidClick(kClick);
-    return 0;
+    return pressDown<true>(m_face, m_payload.titleList);
 }
 
 int PluginOptivoEffect::onKeyUpEvent(const QJsonObject&)
 {
-    if (!m_isConnected) {
-        qCDebug(lcOptivo) << "[MSG][eventReceived][kKeyUpEvent] NOT connect!";
-        return 0;
-    }
-    qCDebug(lcOptivo) << "[MSG][eventReceived][kKeyUpEvent] Yes connect.";
-    if (m_face->isStateOn())
-        m_face->setImage(m_payload.iconList.value(0));
-    else
-        m_face->setOffImage(m_payload.iconList.value(1));
-    emit imageDidClick(QStringLiteral("background-color:#00000000"));
-    return 0;
+    return pressUp<true>(m_face, m_payload.iconList);
 }
 
 int PluginOptivoEffect::onAppTriggeredEvent(const QJsonObject&)
@@ -331,46 +217,11 @@ int PluginOptivoEffect::onAppTriggeredEvent(const QJsonObject&)
     return 0;
 }
 
-int PluginOptivoEffect::onSetSettingsEvent(const QJsonObject&)
-{
-    const QJsonObject payload = m_payload.toJson();
-    const QJsonObject message{{QStringLiteral("target"), m_id},
-                              {QStringLiteral("event"),
-                               QJsonObject{{QStringLiteral("type"), OrvKxPluginEventType::kSetSettingsEvent},
-                                           {QStringLiteral("payload"), payload}}}};
-    qCDebug(lcOptivo) << "[PluginOptivoEffect][Set Settings]" << payload;
-    qCDebug(lcOptivo) << "Update payload" << message;
-    emit eventSent(message);
-    return 0;
-}
-
-void PluginOptivoEffect::callBackToRequestInfo()
-{
-    emit eventSent(QJsonObject{{QStringLiteral("target"), m_id},
-                               {QStringLiteral("event"),
-                                QJsonObject{{QStringLiteral("type"), OrvKxPluginEventType::kGetSettingsEvent},
-                                            {QStringLiteral("SDKVersion"), QStringLiteral("1.0.0")},
-                                            {QStringLiteral("AppVersion"), QStringLiteral("1.0.0")}}}});
-}
-
-void PluginOptivoEffect::setIsConnectState(int state)
-{
-    if (state == m_connectState)
-        return;
-    m_connectState = state;
-    qCDebug(lcOptivo) << (state != 0 ? "[MSG][Effect][setIsConnectState] set connect."
-                                     : "[MSG][Effect][setIsConnectState] set NOT CONNECT!");
-    m_isConnected = state != 0;
-    m_panel->OptivoStateChanged(m_connectState);
-}
-
 void PluginOptivoEffect::saveProfile(QJsonObject& settings)
 {
     m_payload.setV1Payload(settings);
     report();
 }
-
-void PluginOptivoEffect::onBackupCfg() { report(); }
 
 void PluginOptivoEffect::onDeviceIdChanged(QString id, QString name)
 {

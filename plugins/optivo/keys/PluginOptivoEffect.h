@@ -5,7 +5,7 @@
 // and panel, turns key events into press feedback and runs, and reports
 // every settings change to the host.
 
-#include "KXPlugin.h"
+#include "keys/OptivoKeyAction.h"
 
 #include "keys/Data_Optivo.h"
 #include "widgets/KxDisplayViewAttribute.h"
@@ -18,7 +18,7 @@ namespace OrvPluginOptivo {
 class WidgetIconPluginOptivoEffect;
 class WidgetPropertyPluginOptivoEffect;
 
-class PluginOptivoEffect : public KXPlugin
+class PluginOptivoEffect : public OptivoKeyAction
 {
     Q_OBJECT
 public:
@@ -46,9 +46,6 @@ public:
     explicit PluginOptivoEffect(QObject* parent = nullptr);
     ~PluginOptivoEffect() override;
 
-    bool init(const QString& id, const QJsonObject& settings) override;
-    void eventReceived(const QJsonObject& in, QJsonObject& out) override;
-    void eventReceived(const QJsonObject& in, QJsonObject& out, int source) override;
     QWidget* pluginWidget() override;
     QWidget* propertyWidget() override;
     QString actionTitle() const override;
@@ -56,43 +53,34 @@ public:
     int onKeyUpEvent(const QJsonObject&) override;
     int onKeyDownEvent(const QJsonObject&) override;
     int onAppTriggeredEvent(const QJsonObject&) override;
-    int onSetSettingsEvent(const QJsonObject&) override;
+    using OptivoKeyAction::init;
     bool init(const QString& id) override;
     bool initWithDefault() override;
     bool initWithPayload(const QJsonObject& payload) override;
     bool initWithPreset(const QJsonObject& preset) override;
 
-    void setIsConnectState(int state);
     void saveProfile(QJsonObject& settings);
-    // Kept for the host; nothing calls it.
-    void callBackToRequestInfo();
     void BtnData2Jobj(Data_Optivo data, QJsonObject& out);
 
     const PayloadImpl& payload() const { return m_payload; }
     WidgetIconPluginOptivoEffect* face() const { return m_face; }
     WidgetPropertyPluginOptivoEffect* panel() const { return m_panel; }
-    bool isConnected() const { return m_isConnected; }
-
-signals:
-    void imageDidClick(const QString& m_imgbackgroundColor);
 
 public slots:
-    void onBackupCfg();
     void onDeviceIdChanged(QString id, QString name);
     void onFaceEffectTypeChanged(QString name, int id);
     void onIconButtonFunctionDidChanged(int function);
     void onImageDidChange(const QString& imagePath);
     void onImageOffDidChange(const QString& imagePath);
 
-private:
-    void report() { onSetSettingsEvent(QJsonObject()); }
+protected:
+    QJsonObject payloadJson() const override;
+    void linkStateChanged(int state) override;
 
+private:
     WidgetIconPluginOptivoEffect* m_face = nullptr;      // owned
     WidgetPropertyPluginOptivoEffect* m_panel = nullptr; // owned
     Data_Optivo m_engineData;
-    bool m_isConnected = false;
-    int m_connectState = 0;
-    bool m_wired = false;
     PayloadImpl m_payload;
 };
 

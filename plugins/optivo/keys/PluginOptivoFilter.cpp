@@ -1,5 +1,4 @@
 #include "PluginOptivoFilter.h"
-#include "OptivoTimer.h"
 
 #include "OptivoLog.h"
 #include "keys/WidgetIconPluginOptivoFilter.h"
@@ -20,22 +19,11 @@ const QString kOnTitle = QStringLiteral("Filter");
 const QString kOffTitle = QStringLiteral("Filter Off");
 const QString kOnIcon = QStringLiteral(":/Optivo/images/mainpage_btn_optivo_filter_on.svg");
 const QString kOffIcon = QStringLiteral(":/Optivo/images/mainpage_btn_optivo_filter_off.svg");
-const QString kClick =
-    QStringLiteral("background-color:#00000000;background-image: url(:/images/mainpage_btn_click.png);");
 
-QStringList textsOf(const QJsonValue& value)
-{
-    QStringList out;
-    for (const QJsonValue& v : value.toArray())
-        out.append(v.toString());
-    return out;
-}
-
-void completeTo(QStringList& list, const QStringList& defaults)
-{
-    while (list.size() < defaults.size())
-        list.append(defaults.at(list.size()));
-}
+const OptivoKeyAction::LogLines kLog{"[PluginOptivoFilter][Preset]", "[PluginOptivoFilter][Payload]",
+                                     "[PluginOptivoFilter][Set Settings]",
+                                     "[MSG][Filter][setIsConnectState] set connect.",
+                                     "[MSG][Filter][setIsConnectState] set NOT CONNECT!"};
 
 } // namespace
 
@@ -82,13 +70,13 @@ void PluginOptivoFilter::PayloadImpl::setV1Payload(const QJsonObject& payload)
 
 void PluginOptivoFilter::PayloadImpl::setPreset(const QJsonObject& preset)
 {
-    titleList = textsOf(preset.value(QStringLiteral("title list")));
+    titleList = optivoTextsOf(preset.value(QStringLiteral("title list")));
     if (!titleList.isEmpty())
         actionTitle = titleList.first();
-    iconList = textsOf(preset.value(QStringLiteral("icon list")));
+    iconList = optivoTextsOf(preset.value(QStringLiteral("icon list")));
     // The key reads entries 0 and 1 of both lists.
-    completeTo(titleList, {kOnTitle, kOffTitle});
-    completeTo(iconList, {kOnIcon, kOffIcon});
+    optivoCompleteTo(titleList, {kOnTitle, kOffTitle});
+    optivoCompleteTo(iconList, {kOnIcon, kOffIcon});
     if (preset.contains(QStringLiteral("device id")))
         deviceId = preset.value(QStringLiteral("device id")).toString();
     if (preset.contains(QStringLiteral("device name")))
@@ -100,7 +88,8 @@ void PluginOptivoFilter::PayloadImpl::setPreset(const QJsonObject& preset)
 // ---- the action -------------------------------------------------------------
 
 PluginOptivoFilter::PluginOptivoFilter(QObject* parent)
-    : KXPlugin(parent), m_face(new WidgetIconPluginOptivoFilter()), m_panel(new WidgetPropertyPluginOptivoFilter())
+    : OptivoKeyAction(kLog, parent),
+       m_face(new WidgetIconPluginOptivoFilter()), m_panel(new WidgetPropertyPluginOptivoFilter())
 {
 }
 
@@ -108,22 +97,6 @@ PluginOptivoFilter::~PluginOptivoFilter()
 {
     delete m_face;
     delete m_panel;
-}
-
-bool PluginOptivoFilter::init(const QString& id, const QJsonObject& settings)
-{
-    m_id = id;
-    if (settings.contains(QStringLiteral("preset"))) {
-        const QJsonObject preset = settings.value(QStringLiteral("preset")).toObject();
-        qCDebug(lcOptivo) << "[PluginOptivoFilter][Preset]" << preset;
-        return initWithPreset(preset);
-    }
-    const QJsonObject payload = settings.value(QStringLiteral("payload")).toObject();
-    if (!payload.isEmpty()) {
-        qCDebug(lcOptivo) << "[PluginOptivoFilter][Payload]" << payload;
-        return initWithPayload(payload);
-    }
-    return init(id);
 }
 
 bool PluginOptivoFilter::init(const QString& id)
@@ -186,49 +159,7 @@ bool PluginOptivoFilter::initWithDefault()
         return true;
     m_wired = true;
 
-    WidgetIconPluginOptivoFilter* face = m_face;
-    WidgetPropertyPluginOptivoFilter* panel = m_panel;
-    using Face = WidgetIconPluginOptivoFilter;
-    using Panel = WidgetPropertyPluginOptivoFilter;
-    connect(panel, &Panel::titleDidChange, this, [this](const QString& text) {
-        m_payload.actionTitle = text;
-        m_payload.titleList[0] = text;
-        m_face->setTitle(text);
-        report();
-    });
-    connect(panel, &Panel::titleOffDidChange, this, [this](const QString& text) {
-        m_payload.actionTitle = text;
-        m_payload.titleList[1] = text;
-        m_face->setTitleOff(text);
-        report();
-    });
-    connect(panel, &Panel::imageDidChange, face, &Face::setImage);
-    connect(panel, &Panel::imageOffDidChange, face, &Face::setOffImage);
-    connect(panel, &Panel::imageDidChange, this, &PluginOptivoFilter::onImageDidChange);
-    connect(panel, &Panel::imageOffDidChange, this, &PluginOptivoFilter::onImageOffDidChange);
-    connect(face, &Face::connectStateChange, this, &PluginOptivoFilter::setIsConnectState);
-    connect(face, &Face::callbackToSaveProfile, this, &PluginOptivoFilter::saveProfile);
-    connect(this, &PluginOptivoFilter::imageDidClick, face, &Face::setImageClick);
-    connect(face, &Face::cantFindPlayerDevice, panel, &Panel::setWarningZeroDevice);
-    connect(face, &Face::updateCurrentDevice, panel, &Panel::onUpdateCurrentDevice);
-    connect(face, &Face::deviceListChanged, panel, &Panel::onDeviceListChanged);
-    connect(face, &Face::replyDeviceFunctions, panel, &Panel::onReplyDeviceFunctions);
-    connect(face, &Face::replyRequest, panel, &Panel::onReplyRequest);
-    connect(face, &Face::graphRunningChanged, panel, &Panel::onGraphRunningChanged);
-    connect(face, &Face::supportModeChanged, panel, &Panel::onSupportModeChanged);
-    connect(face, &Face::supportApiVersionChanged, panel, &Panel::onSupportApiVersionChanged);
-    connect(panel, &Panel::sendOptivoRequest, face, &Face::onSendOptivoRequest);
-    connect(panel, &Panel::deviceIdChanged, face, &Face::onDeviceIdChanged);
-    connect(panel, &Panel::deviceIdChanged, this, &PluginOptivoFilter::onDeviceIdChanged);
-    connect(panel, &Panel::requestUpdateSupportFuncions, face, &Face::onRequestUpdateSupportFuncions);
-    connect(panel, &Panel::iconButtonFunctionDidChanged, this, &PluginOptivoFilter::onIconButtonFunctionDidChanged);
-    connect(panel, &Panel::iconButtonFunctionDidChanged, face, &Face::onIconButtonFunctionDidChanged);
-    connect(panel, &Panel::viewAttributeChanged, this, [this](const KxDisplayViewAttribute& attribute) {
-        m_payload.displayView = attribute;
-        m_face->adjustView(attribute);
-        m_panel->adjustView(attribute);
-        report();
-    });
+    wireCameraKey(this, m_face, m_panel, m_payload);
     return true;
 }
 
@@ -247,65 +178,18 @@ QWidget* PluginOptivoFilter::propertyWidget()
 QString PluginOptivoFilter::actionTitle() const { return m_payload.actionTitle; }
 QString PluginOptivoFilter::actionIconFilePath() const { return m_payload.iconList.value(0); }
 
-void PluginOptivoFilter::eventReceived(const QJsonObject& in, QJsonObject& out)
-{
-    using namespace OrvKxPluginEventType;
-    qCDebug(lcOptivo) << "eventReceived" << in;
-    if (in.contains(QStringLiteral("event"))) {
-        const QString type = in.value(QStringLiteral("event")).toObject().value(QStringLiteral("type")).toString();
-        if (type == kKeyUpEvent) {
-            onKeyUpEvent(QJsonObject());
-        } else if (type == kKeyDownEvent) {
-            onKeyDownEvent(QJsonObject());
-            out.insert(QStringLiteral("success"), QStringLiteral("test to show key down success message"));
-        } else if (type == kDidReceiveSettingsEvent) {
-            OptivoTimer::after(this, 500, [this] { onBackupCfg(); });
-        } else if (type == kAppTriggeredEvent) {
-            onAppTriggeredEvent(QJsonObject());
-            out.insert(QStringLiteral("success"), QStringLiteral("test to show key up success message"));
-        }
-    }
-    qCDebug(lcOptivo) << "eventReceived" << "executed" << out;
-}
+QJsonObject PluginOptivoFilter::payloadJson() const { return m_payload.toJson(); }
 
-void PluginOptivoFilter::eventReceived(const QJsonObject& in, QJsonObject& out, int source)
-{
-    if (source <= 1)
-        eventReceived(in, out);
-}
+void PluginOptivoFilter::linkStateChanged(int state) { m_panel->OptivoStateChanged(state); }
 
 int PluginOptivoFilter::onKeyDownEvent(const QJsonObject&)
 {
-    if (!m_isConnected)
-        return 0;
-    const bool on = m_face->isStateOn();
-    if (on)
-        m_face->setTitle(QString());
-    else
-        m_face->setTitleOff(QString());
-    const QPixmap view = IconViewGrabber::getCurrentView(m_face);
-    if (on)
-        m_face->setTitle(m_payload.titleList.value(0));
-    else
-        m_face->setTitleOff(m_payload.titleList.value(1));
-    m_face->setDownImage(view.scaled(100, 72, Qt::IgnoreAspectRatio, Qt::FastTransformation));
-    emit imageDidClick(kClick);
-    return 0;
+    return pressDown<true>(m_face, m_payload.titleList);
 }
 
 int PluginOptivoFilter::onKeyUpEvent(const QJsonObject&)
 {
-    if (!m_isConnected) {
-        qCDebug(lcOptivo) << "[MSG][eventReceived][kKeyUpEvent] NOT connect!";
-        return 0;
-    }
-    qCDebug(lcOptivo) << "[MSG][eventReceived][kKeyUpEvent] Yes connect.";
-    if (m_face->isStateOn())
-        m_face->setImage(m_payload.iconList.value(0));
-    else
-        m_face->setOffImage(m_payload.iconList.value(1));
-    emit imageDidClick(QStringLiteral("background-color:#00000000"));
-    return 0;
+    return pressUp<true>(m_face, m_payload.iconList);
 }
 
 int PluginOptivoFilter::onAppTriggeredEvent(const QJsonObject&)
@@ -315,46 +199,11 @@ int PluginOptivoFilter::onAppTriggeredEvent(const QJsonObject&)
     return 0;
 }
 
-int PluginOptivoFilter::onSetSettingsEvent(const QJsonObject&)
-{
-    const QJsonObject payload = m_payload.toJson();
-    const QJsonObject message{{QStringLiteral("target"), m_id},
-                              {QStringLiteral("event"),
-                               QJsonObject{{QStringLiteral("type"), OrvKxPluginEventType::kSetSettingsEvent},
-                                           {QStringLiteral("payload"), payload}}}};
-    qCDebug(lcOptivo) << "[PluginOptivoFilter][Set Settings]" << payload;
-    qCDebug(lcOptivo) << "Update payload" << message;
-    emit eventSent(message);
-    return 0;
-}
-
-void PluginOptivoFilter::callBackToRequestInfo()
-{
-    emit eventSent(QJsonObject{{QStringLiteral("target"), m_id},
-                               {QStringLiteral("event"),
-                                QJsonObject{{QStringLiteral("type"), OrvKxPluginEventType::kGetSettingsEvent},
-                                            {QStringLiteral("SDKVersion"), QStringLiteral("1.0.0")},
-                                            {QStringLiteral("AppVersion"), QStringLiteral("1.0.0")}}}});
-}
-
-void PluginOptivoFilter::setIsConnectState(int state)
-{
-    if (state == m_connectState)
-        return;
-    m_connectState = state;
-    qCDebug(lcOptivo) << (state != 0 ? "[MSG][Filter][setIsConnectState] set connect."
-                                     : "[MSG][Filter][setIsConnectState] set NOT CONNECT!");
-    m_isConnected = state != 0;
-    m_panel->OptivoStateChanged(m_connectState);
-}
-
 void PluginOptivoFilter::saveProfile(QJsonObject& settings)
 {
     m_payload.setV1Payload(settings);
     report();
 }
-
-void PluginOptivoFilter::onBackupCfg() { report(); }
 
 void PluginOptivoFilter::onDeviceIdChanged(QString id, QString name)
 {

@@ -6,7 +6,7 @@
 // and panel, turns key events into press feedback and runs, and reports
 // every settings change to the host.
 
-#include "KXPlugin.h"
+#include "keys/OptivoKeyAction.h"
 
 #include "keys/Data_Optivo.h"
 #include "widgets/KxDisplayViewAttribute.h"
@@ -19,7 +19,7 @@ namespace OrvPluginOptivo {
 class WidgetIconPluginOptivoRtxEffect;
 class WidgetPropertyPluginOptivoRtxEffect;
 
-class PluginOptivoRtxEffect : public KXPlugin
+class PluginOptivoRtxEffect : public OptivoKeyAction
 {
     Q_OBJECT
 public:
@@ -47,9 +47,6 @@ public:
     explicit PluginOptivoRtxEffect(QObject* parent = nullptr);
     ~PluginOptivoRtxEffect() override;
 
-    bool init(const QString& id, const QJsonObject& settings) override;
-    void eventReceived(const QJsonObject& in, QJsonObject& out) override;
-    void eventReceived(const QJsonObject& in, QJsonObject& out, int source) override;
     QWidget* pluginWidget() override;
     QWidget* propertyWidget() override;
     QString actionTitle() const override;
@@ -57,36 +54,31 @@ public:
     int onKeyUpEvent(const QJsonObject&) override;
     int onKeyDownEvent(const QJsonObject&) override;
     int onAppTriggeredEvent(const QJsonObject&) override;
-    int onSetSettingsEvent(const QJsonObject&) override;
+    using OptivoKeyAction::init;
     bool init(const QString& id) override;
     bool initWithDefault() override;
     bool initWithPayload(const QJsonObject& payload) override;
     bool initWithPreset(const QJsonObject& preset) override;
 
-    void setIsConnectState(int state);
     void saveProfile(QJsonObject& settings);
-    // Kept for the host; nothing calls it.
-    void callBackToRequestInfo();
     void BtnData2Jobj(Data_Optivo data, QJsonObject& out);
 
     const PayloadImpl& payload() const { return m_payload; }
     WidgetIconPluginOptivoRtxEffect* face() const { return m_face; }
     WidgetPropertyPluginOptivoRtxEffect* panel() const { return m_panel; }
-    bool isConnected() const { return m_isConnected; }
-
-signals:
-    void imageDidClick(const QString& m_imgbackgroundColor);
 
 public slots:
-    void onBackupCfg();
     void onDeviceIdChanged(QString id, QString name);
     void onRtxEffectModeChanged(QString mode);
     void onIconButtonFunctionDidChanged(int function);
     void onImageDidChange(const QString& imagePath);
     void onImageOffDidChange(const QString& imagePath);
 
+protected:
+    QJsonObject payloadJson() const override;
+    void linkStateChanged(int state) override;
+
 private:
-    void report() { onSetSettingsEvent(QJsonObject()); }
     // The connections of face, panel and action, made before both are
     // filled: loading an empty mode reports "transparency".
     void wire();
@@ -94,9 +86,6 @@ private:
     WidgetIconPluginOptivoRtxEffect* m_face = nullptr;      // owned
     WidgetPropertyPluginOptivoRtxEffect* m_panel = nullptr; // owned
     Data_Optivo m_engineData;
-    bool m_isConnected = false;
-    int m_connectState = 0;
-    bool m_wired = false;
     PayloadImpl m_payload;
 };
 

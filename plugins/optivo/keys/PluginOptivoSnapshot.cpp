@@ -1,5 +1,4 @@
 #include "PluginOptivoSnapshot.h"
-#include "OptivoTimer.h"
 
 #include "OptivoLog.h"
 #include "keys/WidgetIconPluginOptivoSnapshot.h"
@@ -18,22 +17,11 @@ namespace {
 
 const QString kTitle = QStringLiteral("Capture");
 const QString kIcon = QStringLiteral(":/Optivo/images/mainpage_btn_optivo_snapshot.svg");
-const QString kClick =
-    QStringLiteral("background-color:#00000000;background-image: url(:/images/mainpage_btn_click.png);");
 
-QStringList textsOf(const QJsonValue& value)
-{
-    QStringList out;
-    for (const QJsonValue& v : value.toArray())
-        out.append(v.toString());
-    return out;
-}
-
-void completeTo(QStringList& list, const QStringList& defaults)
-{
-    while (list.size() < defaults.size())
-        list.append(defaults.at(list.size()));
-}
+const OptivoKeyAction::LogLines kLog{"[PluginOptivoSnapshot][Preset]", "[PluginOptivoSnapshot][Payload]",
+                                     "[PluginOptivoSnapshot][Set Settings]",
+                                     "[MSG][Snapshot][setIsConnectState] set connect.",
+                                     "[MSG][Snapshot][setIsConnectState] set NOT CONNECT!"};
 
 } // namespace
 
@@ -68,19 +56,20 @@ void PluginOptivoSnapshot::PayloadImpl::setV1Payload(const QJsonObject& payload)
 
 void PluginOptivoSnapshot::PayloadImpl::setPreset(const QJsonObject& preset)
 {
-    titleList = textsOf(preset.value(QStringLiteral("title list")));
+    titleList = optivoTextsOf(preset.value(QStringLiteral("title list")));
     if (!titleList.isEmpty())
         actionTitle = titleList.first();
-    iconList = textsOf(preset.value(QStringLiteral("icon list")));
+    iconList = optivoTextsOf(preset.value(QStringLiteral("icon list")));
     // The key reads entry 0 of both lists.
-    completeTo(titleList, {kTitle});
-    completeTo(iconList, {kIcon});
+    optivoCompleteTo(titleList, {kTitle});
+    optivoCompleteTo(iconList, {kIcon});
 }
 
 // ---- the action -------------------------------------------------------------
 
 PluginOptivoSnapshot::PluginOptivoSnapshot(QObject* parent)
-    : KXPlugin(parent), m_face(new WidgetIconPluginOptivoSnapshot()), m_panel(new WidgetPropertyPluginOptivoSnapshot())
+    : OptivoKeyAction(kLog, parent),
+       m_face(new WidgetIconPluginOptivoSnapshot()), m_panel(new WidgetPropertyPluginOptivoSnapshot())
 {
 }
 
@@ -88,22 +77,6 @@ PluginOptivoSnapshot::~PluginOptivoSnapshot()
 {
     delete m_face;
     delete m_panel;
-}
-
-bool PluginOptivoSnapshot::init(const QString& id, const QJsonObject& settings)
-{
-    m_id = id;
-    if (settings.contains(QStringLiteral("preset"))) {
-        const QJsonObject preset = settings.value(QStringLiteral("preset")).toObject();
-        qCDebug(lcOptivo) << "[PluginOptivoSnapshot][Preset]" << preset;
-        return initWithPreset(preset);
-    }
-    const QJsonObject payload = settings.value(QStringLiteral("payload")).toObject();
-    if (!payload.isEmpty()) {
-        qCDebug(lcOptivo) << "[PluginOptivoSnapshot][Payload]" << payload;
-        return initWithPayload(payload);
-    }
-    return init(id);
 }
 
 bool PluginOptivoSnapshot::init(const QString& id)
@@ -156,32 +129,7 @@ bool PluginOptivoSnapshot::initWithDefault()
         return true;
     m_wired = true;
 
-    WidgetIconPluginOptivoSnapshot* face = m_face;
-    WidgetPropertyPluginOptivoSnapshot* panel = m_panel;
-    using Face = WidgetIconPluginOptivoSnapshot;
-    using Panel = WidgetPropertyPluginOptivoSnapshot;
-    connect(panel, &Panel::titleDidChange, this, [this](const QString& text) {
-        m_payload.actionTitle = text;
-        m_payload.titleList[0] = text;
-        m_face->setTitle(text);
-        report();
-    });
-    connect(panel, &Panel::imageDidChange, face, &Face::setImage);
-    connect(panel, &Panel::imageDidChange, this, &PluginOptivoSnapshot::onImageDidChange);
-    connect(face, &Face::connectStateChange, this, &PluginOptivoSnapshot::setIsConnectState);
-    connect(face, &Face::callbackToSaveProfile, this, &PluginOptivoSnapshot::saveProfile);
-    connect(this, &PluginOptivoSnapshot::imageDidClick, face, &Face::setImageClick);
-    connect(face, &Face::cantFindPlayerDevice, panel, &Panel::setWarningZeroDevice);
-    connect(face, &Face::replyRequest, panel, &Panel::onReplyRequest);
-    connect(face, &Face::graphRunningChanged, panel, &Panel::onGraphRunningChanged);
-    connect(face, &Face::supportModeChanged, panel, &Panel::onSupportModeChanged);
-    connect(face, &Face::supportApiVersionChanged, panel, &Panel::onSupportApiVersionChanged);
-    connect(panel, &Panel::viewAttributeChanged, this, [this](const KxDisplayViewAttribute& attribute) {
-        m_payload.displayView = attribute;
-        m_face->adjustView(attribute);
-        m_panel->adjustView(attribute);
-        report();
-    });
+    wireKey(this, m_face, m_panel, m_payload);
     return true;
 }
 
@@ -200,55 +148,18 @@ QWidget* PluginOptivoSnapshot::propertyWidget()
 QString PluginOptivoSnapshot::actionTitle() const { return m_payload.actionTitle; }
 QString PluginOptivoSnapshot::actionIconFilePath() const { return m_payload.iconList.value(0); }
 
-void PluginOptivoSnapshot::eventReceived(const QJsonObject& in, QJsonObject& out)
-{
-    using namespace OrvKxPluginEventType;
-    qCDebug(lcOptivo) << "eventReceived" << in;
-    if (in.contains(QStringLiteral("event"))) {
-        const QString type = in.value(QStringLiteral("event")).toObject().value(QStringLiteral("type")).toString();
-        if (type == kKeyUpEvent) {
-            onKeyUpEvent(QJsonObject());
-        } else if (type == kKeyDownEvent) {
-            onKeyDownEvent(QJsonObject());
-            out.insert(QStringLiteral("success"), QStringLiteral("test to show key down success message"));
-        } else if (type == kDidReceiveSettingsEvent) {
-            OptivoTimer::after(this, 500, [this] { onBackupCfg(); });
-        } else if (type == kAppTriggeredEvent) {
-            onAppTriggeredEvent(QJsonObject());
-            out.insert(QStringLiteral("success"), QStringLiteral("test to show key up success message"));
-        }
-    }
-    qCDebug(lcOptivo) << "eventReceived" << "executed" << out;
-}
+QJsonObject PluginOptivoSnapshot::payloadJson() const { return m_payload.toJson(); }
 
-void PluginOptivoSnapshot::eventReceived(const QJsonObject& in, QJsonObject& out, int source)
-{
-    if (source <= 1)
-        eventReceived(in, out);
-}
+void PluginOptivoSnapshot::linkStateChanged(int state) { m_panel->OptivoStateChanged(state); }
 
 int PluginOptivoSnapshot::onKeyDownEvent(const QJsonObject&)
 {
-    if (!m_isConnected)
-        return 0;
-    m_face->setTitle(QString());
-    const QPixmap view = IconViewGrabber::getCurrentView(m_face);
-    m_face->setTitle(m_payload.titleList.value(0));
-    m_face->setDownImage(view.scaled(100, 72, Qt::IgnoreAspectRatio, Qt::FastTransformation));
-    emit imageDidClick(kClick);
-    return 0;
+    return pressDown<false>(m_face, m_payload.titleList);
 }
 
 int PluginOptivoSnapshot::onKeyUpEvent(const QJsonObject&)
 {
-    if (!m_isConnected) {
-        qCDebug(lcOptivo) << "[MSG][eventReceived][kKeyUpEvent] NOT connect!";
-        return 0;
-    }
-    qCDebug(lcOptivo) << "[MSG][eventReceived][kKeyUpEvent] Yes connect.";
-    m_face->setImage(m_payload.iconList.value(0));
-    emit imageDidClick(QStringLiteral("background-color:#00000000"));
-    return 0;
+    return pressUp<false>(m_face, m_payload.iconList);
 }
 
 // The press feedback follows the face's link state: the run itself goes to
@@ -259,46 +170,11 @@ int PluginOptivoSnapshot::onAppTriggeredEvent(const QJsonObject&)
     return 0;
 }
 
-int PluginOptivoSnapshot::onSetSettingsEvent(const QJsonObject&)
-{
-    const QJsonObject payload = m_payload.toJson();
-    const QJsonObject message{{QStringLiteral("target"), m_id},
-                              {QStringLiteral("event"),
-                               QJsonObject{{QStringLiteral("type"), OrvKxPluginEventType::kSetSettingsEvent},
-                                           {QStringLiteral("payload"), payload}}}};
-    qCDebug(lcOptivo) << "[PluginOptivoSnapshot][Set Settings]" << payload;
-    qCDebug(lcOptivo) << "Update payload" << message;
-    emit eventSent(message);
-    return 0;
-}
-
-void PluginOptivoSnapshot::callBackToRequestInfo()
-{
-    emit eventSent(QJsonObject{{QStringLiteral("target"), m_id},
-                               {QStringLiteral("event"),
-                                QJsonObject{{QStringLiteral("type"), OrvKxPluginEventType::kGetSettingsEvent},
-                                            {QStringLiteral("SDKVersion"), QStringLiteral("1.0.0")},
-                                            {QStringLiteral("AppVersion"), QStringLiteral("1.0.0")}}}});
-}
-
-void PluginOptivoSnapshot::setIsConnectState(int state)
-{
-    if (state == m_connectState)
-        return;
-    m_connectState = state;
-    qCDebug(lcOptivo) << (state != 0 ? "[MSG][Snapshot][setIsConnectState] set connect."
-                                     : "[MSG][Snapshot][setIsConnectState] set NOT CONNECT!");
-    m_isConnected = state != 0;
-    m_panel->OptivoStateChanged(m_connectState);
-}
-
 void PluginOptivoSnapshot::saveProfile(QJsonObject& settings)
 {
     m_payload.setV1Payload(settings);
     report();
 }
-
-void PluginOptivoSnapshot::onBackupCfg() { report(); }
 
 void PluginOptivoSnapshot::onImageDidChange(const QString& imagePath)
 {

@@ -3,7 +3,7 @@
 // engine for a snapshot of the camera picture. Built like the filter key
 // action with one face, no camera and no key function.
 
-#include "KXPlugin.h"
+#include "keys/OptivoKeyAction.h"
 
 #include "keys/Data_Optivo.h"
 #include "widgets/KxDisplayViewAttribute.h"
@@ -16,7 +16,7 @@ namespace OrvPluginOptivo {
 class WidgetIconPluginOptivoSnapshot;
 class WidgetPropertyPluginOptivoSnapshot;
 
-class PluginOptivoSnapshot : public KXPlugin
+class PluginOptivoSnapshot : public OptivoKeyAction
 {
     Q_OBJECT
 public:
@@ -39,9 +39,6 @@ public:
     explicit PluginOptivoSnapshot(QObject* parent = nullptr);
     ~PluginOptivoSnapshot() override;
 
-    bool init(const QString& id, const QJsonObject& settings) override;
-    void eventReceived(const QJsonObject& in, QJsonObject& out) override;
-    void eventReceived(const QJsonObject& in, QJsonObject& out, int source) override;
     QWidget* pluginWidget() override;
     QWidget* propertyWidget() override;
     QString actionTitle() const override;
@@ -49,39 +46,30 @@ public:
     int onKeyUpEvent(const QJsonObject&) override;
     int onKeyDownEvent(const QJsonObject&) override;
     int onAppTriggeredEvent(const QJsonObject&) override;
-    int onSetSettingsEvent(const QJsonObject&) override;
+    using OptivoKeyAction::init;
     bool init(const QString& id) override;
     bool initWithDefault() override;
     bool initWithPayload(const QJsonObject& payload) override;
     bool initWithPreset(const QJsonObject& preset) override;
 
-    void setIsConnectState(int state);
     void saveProfile(QJsonObject& settings);
-    // Kept for the host; nothing calls it.
-    void callBackToRequestInfo();
     void BtnData2Jobj(Data_Optivo data, QJsonObject& out);
 
     const PayloadImpl& payload() const { return m_payload; }
     WidgetIconPluginOptivoSnapshot* face() const { return m_face; }
     WidgetPropertyPluginOptivoSnapshot* panel() const { return m_panel; }
-    bool isConnected() const { return m_isConnected; }
-
-signals:
-    void imageDidClick(const QString& m_imgbackgroundColor);
 
 public slots:
-    void onBackupCfg();
     void onImageDidChange(const QString& imagePath);
 
-private:
-    void report() { onSetSettingsEvent(QJsonObject()); }
+protected:
+    QJsonObject payloadJson() const override;
+    void linkStateChanged(int state) override;
 
+private:
     WidgetIconPluginOptivoSnapshot* m_face = nullptr;      // owned
     WidgetPropertyPluginOptivoSnapshot* m_panel = nullptr; // owned
     Data_Optivo m_engineData;
-    bool m_isConnected = false;
-    int m_connectState = 0;
-    bool m_wired = false;
     PayloadImpl m_payload;
 };
 

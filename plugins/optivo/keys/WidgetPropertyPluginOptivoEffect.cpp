@@ -4,6 +4,7 @@
 
 #include "OptivoLog.h"
 #include "keys/OptivoKeyPictures.h"
+#include "keys/OptivoPanelParts.h"
 
 #include "widgets/DialogIconEditMenu.h"
 #include "widgets/IconBuilder.h"
@@ -27,30 +28,7 @@
 
 namespace OrvPluginOptivo {
 
-namespace {
-
-const QString kTransparent = QStringLiteral("border:0px;background-color:#00000000;");
-const QString kTabOn =
-    QStringLiteral("background-color: rgb(255,153,0); border-width: 0px; border-radius: 2px; border-style: outset;");
-const QString kTabOff =
-    QStringLiteral("background-color: rgb(60,60,60); border-width: 0px; border-radius: 2px; border-style: outset;");
-
-QString deviceListStyle(const char* closedColour)
-{
-    return QStringLiteral(
-               "QComboBox { background-color: rgb(30,30,30); color: %1; font-size: 13px; border: none;"
-               " padding-left: 9px; border-radius: 3px; }"
-               "QComboBox:disabled { color: #5E5E5E; }"
-               "QComboBox::drop-down { width: 22px; height: 22px; border: none; border-left: 1px solid rgb(30,30,30); }"
-               "QComboBox::down-arrow { image: url(:/images/component_btn_dropdown_n.png); }"
-               "QComboBox QAbstractItemView { background-color: rgb(41,41,41); color: #a1a1a1; outline: 0px; }"
-               "QComboBox QAbstractItemView::item { padding-left: 6px; min-height: 22px; }"
-               "QComboBox QAbstractItemView::item:disabled { color: #5E5E5E; }"
-               "QComboBox QAbstractItemView::item:selected { color: #ffaa00; background-color: rgb(41,41,41); }")
-        .arg(QLatin1String(closedColour));
-}
-
-} // namespace
+using namespace OptivoPanel;
 
 WidgetPropertyPluginOptivoEffect::WidgetPropertyPluginOptivoEffect(QWidget* parent)
     : PropertyLostDelegates(parent), ui(std::make_unique<Ui_WidgetPropertyPluginOptivoEffect>())
@@ -250,28 +228,15 @@ void WidgetPropertyPluginOptivoEffect::UpdateConnectWarningMessage()
 
 void WidgetPropertyPluginOptivoEffect::onDeviceListChanged(QString msg)
 {
-    const QJsonDocument doc = QJsonDocument::fromJson(msg.toUtf8());
-    if (!doc.isObject() || doc.object().isEmpty())
+    const auto devices = readDeviceList(msg);
+    if (!devices)
         return;
     m_updating = true;
     QComboBox* box = ui->comboBoxPluginDeviceList;
     box->clear();
     setOfflineStyle(false);
-    const QJsonArray array = doc.object().value(QStringLiteral("data")).toArray();
-    m_devices.clear();
-    for (const QJsonValue& value : array) {
-        const QJsonObject device = value.toObject();
-        const QString id = device.value(QStringLiteral("id")).toString();
-        const QString name = device.value(QStringLiteral("name")).toString();
-        if (!id.isEmpty() && !name.isEmpty())
-            m_devices.insert(id, name);
-    }
-    m_rows.clear();
-    int row = 0;
-    for (auto it = m_devices.cbegin(); it != m_devices.cend(); ++it, ++row) {
-        box->addItem(it.value());
-        m_rows.insert(QString::number(row), it.key());
-    }
+    m_devices = *devices;
+    fillDeviceRows(box, m_devices, m_rows);
     selectStoredDevice(Fill::ListUpdate);
     m_updating = false;
     UpdateConnectWarningMessage();
