@@ -9,6 +9,7 @@
 #include "keys/PluginOptivoFilter.h"
 #include "keys/PluginOptivoRtxEffect.h"
 #include "keys/PluginOptivoSnapshot.h"
+#include "knobs/PluginKnobOptivoZoom.h"
 
 #include "KXPlugin.h"
 #include "constants/OrvPluginCategories.h"
@@ -66,7 +67,11 @@ KXPlugin* OptivoDll::makeWidget(const QString& category, int layout)
         action = new OrvPluginOptivo::PluginOptivoRtxEffect();
     else if (category == kOptivoSnapshot)
         action = new OrvPluginOptivo::PluginOptivoSnapshot();
-    if (category == kOptivoZoom || category == kOptivoFocus || category == kOptivoImage)
+    else if (category == kOptivoZoom) {
+        qCDebug(lcOptivo) << "with KnobController only" << category;
+        action = new OrvPluginOptivo::PluginKnobOptivoZoom();
+    }
+    if (category == kOptivoFocus || category == kOptivoImage)
         qCWarning(lcOptivo) << "with KnobController only" << category;
     if (action)
         action->m_category = category;
