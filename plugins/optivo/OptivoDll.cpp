@@ -9,6 +9,7 @@
 #include "keys/PluginOptivoFilter.h"
 #include "keys/PluginOptivoRtxEffect.h"
 #include "keys/PluginOptivoSnapshot.h"
+#include "knobs/PluginKnobOptivoFocus.h"
 #include "knobs/PluginKnobOptivoZoom.h"
 
 #include "KXPlugin.h"
@@ -71,7 +72,11 @@ KXPlugin* OptivoDll::makeWidget(const QString& category, int layout)
         qCDebug(lcOptivo) << "with KnobController only" << category;
         action = new OrvPluginOptivo::PluginKnobOptivoZoom();
     }
-    if (category == kOptivoFocus || category == kOptivoImage)
+    else if (category == kOptivoFocus) {
+        qCDebug(lcOptivo) << "with KnobController only" << category;
+        action = new OrvPluginOptivo::PluginKnobOptivoFocus();
+    }
+    if (category == kOptivoImage)
         qCWarning(lcOptivo) << "with KnobController only" << category;
     if (action)
         action->m_category = category;

@@ -141,9 +141,10 @@ void WidgetIconKnobOptivoZoom::handleSupportFunctions(const QList<bool>&)
     updateRunTimeUi();
 }
 
-void WidgetIconKnobOptivoZoom::handleOwnEvent(const QString& type, const QString& id)
+// The connector's notice of the engine's change event for this face's camera.
+void WidgetIconKnobOptivoZoom::handleOwnNotice(const QString& type)
 {
-    if (type == QLatin1String("zoomParamChange") && id == m_deviceId)
+    if (type == QLatin1String("EventZoomParamChange"))
         sendOptivoRequest(QStringLiteral("getZoomValue"), QString::number(kGetZoomValue),
                           QJsonObject{{QStringLiteral("id"), m_deviceId}});
 }

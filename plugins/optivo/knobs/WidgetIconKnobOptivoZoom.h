@@ -51,7 +51,7 @@ protected:
     void showLook() override;
     void setUnavailableMark(bool unavailable) override;
     void handleOwnReply(int local, const QJsonObject& reply, bool ok) override;
-    void handleOwnEvent(const QString& type, const QString& id) override;
+    void handleOwnNotice(const QString& type) override;
     void handleSupportFunctions(const QList<bool>& flags) override;
     void sendSupportRequest() override;
 

@@ -18,19 +18,27 @@ namespace {
 constexpr int kIdRole = Qt::UserRole + 1;
 }
 
-WidgetPropertyKnobOptivoZoom::WidgetPropertyKnobOptivoZoom(QWidget* parent) : QWidget(parent)
+WidgetPropertyKnobOptivoZoom::WidgetPropertyKnobOptivoZoom(QWidget* parent)
+    : WidgetPropertyKnobOptivoZoom(100, 400, tr("Zoom"), parent)
+{
+}
+
+WidgetPropertyKnobOptivoZoom::WidgetPropertyKnobOptivoZoom(int minimum, int maximum, const QString& sliderLabel,
+                                                           QWidget* parent)
+    : QWidget(parent)
 {
     auto* layout = new QFormLayout(this);
+    m_layout = layout;
     m_title = new QLineEdit(this);
     m_devices = new QComboBox(this);
     m_slider = new QSlider(Qt::Horizontal, this);
-    m_slider->setRange(100, 400);
+    m_slider->setRange(minimum, maximum);
     m_setting = new QPushButton(tr("Settings"), this);
     m_warning = new QLabel(this);
     m_warning->setWordWrap(true);
     layout->addRow(tr("Title"), m_title);
     layout->addRow(tr("Camera"), m_devices);
-    layout->addRow(tr("Zoom"), m_slider);
+    layout->addRow(sliderLabel, m_slider);
     layout->addRow(m_setting);
     layout->addRow(m_warning);
     connect(m_title, &QLineEdit::textEdited, this,
@@ -187,9 +195,11 @@ void WidgetPropertyKnobOptivoZoom::updateWarning()
     else if (!m_deviceId.isEmpty() && !m_listed)
         text = tr("The camera is not connected.");
     else if (!m_supported)
-        text = tr("This camera does not support zoom.");
+        text = unsupportedText();
     m_warning->setText(text);
     m_slider->setEnabled(text.isEmpty());
 }
+
+QString WidgetPropertyKnobOptivoZoom::unsupportedText() const { return tr("This camera does not support zoom."); }
 
 } // namespace OrvPluginOptivo

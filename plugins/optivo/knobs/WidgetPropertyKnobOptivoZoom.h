@@ -11,6 +11,7 @@
 #include <QtWidgets/QWidget>
 
 class QComboBox;
+class QFormLayout;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -23,6 +24,8 @@ class WidgetPropertyKnobOptivoZoom : public QWidget
     Q_OBJECT
 public:
     explicit WidgetPropertyKnobOptivoZoom(QWidget* parent = nullptr);
+    // A panel of another knob range (the focus panel's 1 … 100).
+    WidgetPropertyKnobOptivoZoom(int minimum, int maximum, const QString& sliderLabel, QWidget* parent);
     ~WidgetPropertyKnobOptivoZoom() override;
 
     void showWidgetUi(QJsonObject& payload);
@@ -57,10 +60,15 @@ public slots:
     void onSupportApiVersionChanged(bool supported);
     void onValueChanged(int value);
 
-private:
+protected:
+    QFormLayout* formLayout() const { return m_layout; }
+    virtual QString unsupportedText() const;
     void updateWarning();
+
+private:
     void onDevicePicked(int row);
 
+    QFormLayout* m_layout = nullptr;
     QComboBox* m_devices = nullptr;
     QSlider* m_slider = nullptr;
     QLineEdit* m_title = nullptr;

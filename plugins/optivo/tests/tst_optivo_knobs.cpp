@@ -4,7 +4,10 @@
 // switch, refused turns, presses, and the panel's slider.
 
 #include "engine/COptivoConnector.h"
+#include "knobs/PluginKnobOptivoFocus.h"
 #include "knobs/PluginKnobOptivoKey.h"
+#include "knobs/WidgetIconKnobOptivoFocus.h"
+#include "knobs/WidgetPropertyKnobOptivoFocus.h"
 #include "knobs/PluginKnobOptivoZoom.h"
 #include "knobs/WidgetIconKnobOptivoZoom.h"
 #include "knobs/WidgetPropertyKnobOptivoZoom.h"
@@ -19,6 +22,8 @@
 
 #include <QtCore/QJsonArray>
 #include <QtWidgets/QComboBox>
+#include <QtWidgets/QPushButton>
+#include <QtWidgets/QRadioButton>
 #include <QtWidgets/QSlider>
 #include <QtTest/QSignalSpy>
 #include <QtTest/QtTest>
@@ -35,6 +40,7 @@ FakeOptivoEngine::Camera camera(const QString& id, const QString& name)
     FakeOptivoEngine::Camera c;
     c.id = id;
     c.name = name;
+    c.focusMax = 255;
     return c;
 }
 
@@ -68,6 +74,10 @@ private slots:
     void zoomTurnsAreCoalescedAfterTheCameraSwitch();
     void zoomTurnRefusedWhenNotUsable();
     void zoomPanelSlider();
+    void focusDefaultsAndMapping();
+    void focusTurnInAutoSwitchesToManual();
+    void focusPressAndRefocus();
+    void focusPanelRadios();
 
 private:
     QList<FakeOptivoEngine::Frame> requests(const QString& type) const { return m_engine->requests(type); }
@@ -205,6 +215,98 @@ void TestOptivoKnobs::zoomPanelSlider()
     QCOMPARE(panel.deviceBox()->itemText(0), QStringLiteral("A"));
     panel.onDeviceListChanged(QStringLiteral("not json"));
     QCOMPARE(panel.deviceBox()->count(), 2);
+}
+
+void TestOptivoKnobs::focusDefaultsAndMapping()
+{
+    PluginKnobOptivoFocus action;
+    action.init("f1", QJsonObject());
+    QCOMPARE(action.payload().titleList, (QStringList{"Fix", "Auto", "Focus"}));
+    QCOMPARE(action.payload().function, 1);
+    QCOMPARE(action.payload().value, 1);
+    QCOMPARE(action.knobValue(), 1);
+    // No camera chosen: the first listed camera, then its range 0 ... 255.
+    QTRY_COMPARE_WITH_TIMEOUT(action.payload().deviceId, QStringLiteral("c1"), 8000);
+    QTRY_VERIFY_WITH_TIMEOUT(action.face()->rangeKnown(), 8000);
+    WidgetIconKnobOptivoFocus* face = action.face();
+    QCOMPARE(face->toEngine(1), 0);
+    QCOMPARE(face->toEngine(100), 253);
+    QCOMPARE(face->toKnob(255), 100); // clamped to the knob's top
+    QCOMPARE(face->toKnob(0), 1);
+    QCOMPARE(face->toKnob(-40), 1);
+}
+
+void TestOptivoKnobs::focusTurnInAutoSwitchesToManual()
+{
+    m_engine->setCurrentCamera("c1");
+    PluginKnobOptivoFocus action;
+    action.init("f1", QJsonObject{{"payload", QJsonObject{{"titlelist", QJsonArray{"Fix", "Auto", "Focus"}},
+                                                          {"DeviceId", "c1"}, {"DeviceName", "Cam One"},
+                                                          {"function", 1}, {"value", 1}}}});
+    QTRY_COMPARE_WITH_TIMEOUT(action.optivoState(), 4, 8000);
+    QTRY_COMPARE_WITH_TIMEOUT(action.face()->focusMode(), 1, 5000); // the engine reports auto
+    QTRY_VERIFY_WITH_TIMEOUT(action.face()->rangeKnown(), 5000);
+    action.onHostMessage(QJsonObject{{"task", KxRemoteCommands::kNotificationKnobPluginValueChanged},
+                                     {"params", QJsonObject{{"pluginId", "f1"}, {"value", 100}}}});
+    // Manual at once, the value 200 ms later.
+    QCOMPARE(requests("setManualFocusValue").size(), 0);
+    QTRY_VERIFY_WITH_TIMEOUT(!requests("setFocusMode").isEmpty(), 3000);
+    QCOMPARE(requests("setFocusMode").first().object.value("mode"), QJsonValue("manual"));
+    QTRY_COMPARE_WITH_TIMEOUT(requests("setManualFocusValue").size(), 1, 3000);
+    QCOMPARE(requests("setManualFocusValue").first().object.value("value").toInt(), 253);
+    QVERIFY(requests("setFocusMode").first().atMs <= requests("setManualFocusValue").first().atMs);
+}
+
+void TestOptivoKnobs::focusPressAndRefocus()
+{
+    FakeOptivoEngine::Camera c1 = camera("c1", "Cam One");
+    c1.focusMode = QStringLiteral("manual");
+    m_engine->setCameras({c1});
+    m_engine->setCurrentCamera("c1");
+    PluginKnobOptivoFocus action;
+    QSignalSpy settings(&action, &KXPlugin::eventSent);
+    action.init("f1", QJsonObject{{"payload", QJsonObject{{"DeviceId", "c1"}, {"DeviceName", "Cam One"},
+                                                          {"function", 0}, {"value", 1}}}});
+    QTRY_COMPARE_WITH_TIMEOUT(action.optivoState(), 4, 8000);
+    QTRY_VERIFY_WITH_TIMEOUT(action.face()->rangeKnown(), 5000);
+    QCOMPARE(action.face()->focusMode(), 0);
+
+    // Refocus from manual: auto, after the engine's auto report "once", then nothing.
+    action.face()->onRefocus();
+    QTRY_COMPARE_WITH_TIMEOUT(int(requests("setFocusMode").size()), 2, 5000);
+    QCOMPARE(requests("setFocusMode").at(0).object.value("mode"), QJsonValue("auto"));
+    QCOMPARE(requests("setFocusMode").at(1).object.value("mode"), QJsonValue("once"));
+    QTRY_COMPARE_WITH_TIMEOUT(m_engine->camera("c1")->focusMode, QStringLiteral("once"), 3000);
+    QTest::qWait(500);
+    QCOMPARE(int(requests("setFocusMode").size()), 2);
+
+    // A press: auto, and the stored function 1.
+    settings.clear();
+    action.onHostMessage(QJsonObject{{"task", KxRemoteCommands::kNotificationKnobPluginClicked},
+                                     {"params", QJsonObject{{"pluginId", "f1"}, {"clicked", true}}}});
+    QTRY_COMPARE_WITH_TIMEOUT(int(requests("setFocusMode").size()), 3, 3000);
+    QCOMPARE(requests("setFocusMode").last().object.value("mode"), QJsonValue("auto"));
+    QCOMPARE(action.payload().function, 1);
+    QVERIFY(!settings.isEmpty());
+}
+
+void TestOptivoKnobs::focusPanelRadios()
+{
+    WidgetPropertyKnobOptivoFocus panel;
+    QSignalSpy modes(&panel, &WidgetPropertyKnobOptivoFocus::focusModeChanged);
+    panel.show();
+    panel.radio(2)->click();
+    QCOMPARE(modes.count(), 1);
+    QCOMPARE(modes.first().first().toInt(), 2);
+    QVERIFY(panel.refocusButton()->isVisible());
+    panel.onFocusReply(QStringLiteral("{\"request-type\":\"UpdateFocusMode\",\"data\":0}"));
+    QVERIFY(panel.radio(0)->isChecked());
+    QCOMPARE(modes.count(), 1); // silently
+    panel.setFocusMode(3);
+    QVERIFY(panel.radio(0)->isChecked());
+    panel.setSliderValue(0);
+    panel.setSliderValue(101);
+    QCOMPARE(panel.slider()->value(), 1);
 }
 
 QTEST_MAIN(TestOptivoKnobs)

@@ -129,7 +129,7 @@ void TestOptivoLibrary::makeWidget_data()
     QTest::newRow("snapshot") << "com.orvane.optivo.snapshot" << 0 << "OrvPluginOptivo::PluginOptivoSnapshot";
     QTest::newRow("zoom knob") << "com.orvane.optivo.zoom" << 0 << "OrvPluginOptivo::PluginKnobOptivoZoom";
     // The knob actions answer null until their classes are built.
-    QTest::newRow("focus knob") << "com.orvane.optivo.focus" << 0 << "";
+    QTest::newRow("focus knob") << "com.orvane.optivo.focus" << 0 << "OrvPluginOptivo::PluginKnobOptivoFocus";
 }
 
 void TestOptivoLibrary::makeWidget()
