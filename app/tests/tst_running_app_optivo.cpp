@@ -125,7 +125,7 @@ private slots:
     void eptzKeySwitchesTheCamera();
     void filterAndSnapshotKeys();
     void effectKey();
-    void zoomKnobOnTheZd44();
+    void zoomAndFocusKnobsOnTheZd44();
 
 private:
     bool storeKnobProfile(const QList<QPair<QString, QJsonObject>>& knobs) const;
@@ -367,16 +367,21 @@ bool TestRunningAppOptivo::storeKnobProfile(const QList<QPair<QString, QJsonObje
     return s.status() == QSettings::NoError;
 }
 
-// A zoom knob for camera "c1" on knob 0 of the ZD44: a turn of the knob on
-// the virtual controller brings the engine a zoom write for that camera.
-void TestRunningAppOptivo::zoomKnobOnTheZd44()
+// A zoom knob for camera "c1" on knob 0 of the ZD44 and a focus knob on knob
+// 1: a turn of knob 0 on the virtual controller brings the engine a zoom
+// write for that camera, a press of knob 1 a focus mode request.
+void TestRunningAppOptivo::zoomAndFocusKnobsOnTheZd44()
 {
     EngineThread engine;
     QVERIFY(engine.begin());
     QVERIFY(engine.writeUrl(m_run.commonSettingFile()));
     const QJsonObject zoom{{"version", 1}, {"titlelist", QJsonArray{"Zoom", "Zoom"}}, {"color", "#0000ff"},
                            {"actionTitle", "Zoom"}, {"DeviceId", "c1"}, {"DeviceName", "Cam One"}, {"value", 100}};
-    QVERIFY(storeKnobProfile({{QStringLiteral("com.orvane.optivo.zoom"), zoom}}));
+    const QJsonObject focus{{"version", 1}, {"titlelist", QJsonArray{"Fix", "Auto", "Focus"}}, {"color", "#0000ff"},
+                            {"actionTitle", "Fix"}, {"DeviceId", "c1"}, {"DeviceName", "Cam One"},
+                            {"function", 0}, {"value", 1}};
+    QVERIFY(storeKnobProfile({{QStringLiteral("com.orvane.optivo.zoom"), zoom},
+                              {QStringLiteral("com.orvane.optivo.focus"), focus}}));
     QVERIFY(m_run.start(m_app) && m_run.acceptChannel());
     QCOMPARE(command(QStringLiteral("plug zd44 ") + kZd44Serial + QLatin1Char(' ') + kZd44Targets),
              QStringList{QStringLiteral("ok")});
@@ -393,6 +398,18 @@ void TestRunningAppOptivo::zoomKnobOnTheZd44()
         zoomed = QTest::qWaitFor([&] { return engine.count(QStringLiteral("setZoomValue")) > 0; }, 5000);
     }
     QVERIFY2(zoomed, qPrintable(m_run.logTail()));
+
+    // A press of knob 1 asks the engine for auto focus.
+    bool focused = false;
+    for (int attempt = 0; attempt < 12 && !focused; ++attempt) {
+        for (bool down : {true, false}) {
+            const QString report = QString::fromLatin1(ZdSim::InputReport().knobPush(quint8(down ? 1u << 1 : 0u)).bytes().toHex());
+            QCOMPARE(command(QStringLiteral("input ") + kZd44Serial + QLatin1Char(' ') + report),
+                     QStringList{QStringLiteral("ok")});
+        }
+        focused = QTest::qWaitFor([&] { return engine.count(QStringLiteral("setFocusMode")) > 0; }, 5000);
+    }
+    QVERIFY2(focused, qPrintable(m_run.logTail()));
 
     const int left = m_run.log().count(QStringLiteral("Device left"));
     QCOMPARE(command(QStringLiteral("unplug ") + kZd44Serial), QStringList{QStringLiteral("ok")});
