@@ -8,9 +8,13 @@
 
 #include "FakeOptivoEngine.h"
 #include "ZdSimInput.h"
+#include "settings/OrvPlistFormat.h"
 
+#include <QtCore/QDir>
 #include <QtCore/QJsonArray>
+#include <QtCore/QJsonDocument>
 #include <QtCore/QJsonObject>
+#include <QtCore/QSettings>
 #include <QtTest/QTest>
 
 namespace {
@@ -19,6 +23,9 @@ const QString kSerial = QStringLiteral("SIMCAM0000001");
 // The firmware this application was built for (ZD77): no upgrade is due.
 const QString kZd77Targets =
     QStringLiteral("main=24.1.11.13 mcu=24.3.8.10 xmos=22.5.12.16 project=1.5.10.54 touch=165 vendor=0x57");
+
+const QString kZd44Serial = QStringLiteral("SIMCAM0000044");
+const QString kZd44Targets = QStringLiteral("main=22.1.21.17 mcu=22.2.15.17 project=0.0.1.7 touch=165 vendor=0x57");
 
 // The engine in a thread of its own, so that it answers while the test
 // blocks on the control channel.
@@ -118,8 +125,10 @@ private slots:
     void eptzKeySwitchesTheCamera();
     void filterAndSnapshotKeys();
     void effectKey();
+    void zoomAndFocusKnobsOnTheZd44();
 
 private:
+    bool storeKnobProfile(const QList<QPair<QString, QJsonObject>>& knobs) const;
     QStringList command(const QString& line) { return m_run.command(line); }
 
     RunningAppHarness m_run;
@@ -302,6 +311,109 @@ void TestRunningAppOptivo::effectKey()
     const qsizetype index = types.indexOf(QStringLiteral("setFaceEffectIndex"));
     QVERIFY2(select >= 0 && select < enable && enable < index, qPrintable(types.join(' ')));
 
+    int exitCode = -2;
+    QVERIFY(m_run.stop(m_app, &exitCode));
+    QCOMPARE(exitCode, 0);
+}
+
+// The home's knob profile: one, current, with the given camera knob actions
+// on knobs 0, 1, ...
+bool TestRunningAppOptivo::storeKnobProfile(const QList<QPair<QString, QJsonObject>>& knobs) const
+{
+    const QString folder = m_run.configFolder() + QStringLiteral("/knob_profiles/");
+    if (!QDir().mkpath(folder))
+        return false;
+    {
+        QSettings s(folder + QStringLiteral("knobprofilelist.plist"), OrvPlistFormat::format());
+        s.setValue(QStringLiteral("Common/default_profile_id"), QStringLiteral("run-camera-knobs"));
+        s.setValue(QStringLiteral("Common/recent_profile_id"), QStringLiteral("run-camera-knobs"));
+        s.setValue(QStringLiteral("Common/profile_version"), 1);
+        s.beginGroup(QStringLiteral("Profile ID List"));
+        s.beginWriteArray(QStringLiteral("Profile Id"), 1);
+        s.setArrayIndex(0);
+        s.setValue(QStringLiteral("profile_id"), QStringLiteral("run-camera-knobs"));
+        s.setValue(QStringLiteral("title"), QStringLiteral("Camera"));
+        s.endArray();
+        s.endGroup();
+        s.sync();
+        if (s.status() != QSettings::NoError)
+            return false;
+    }
+    {
+        // The ZD44 has used this profile before: it is not restored to the defaults.
+        QSettings common(m_run.commonSettingFile(), OrvPlistFormat::format());
+        common.setValue(QStringLiteral("ZD44/knobProfileIdDefault"), QStringLiteral("run-camera-knobs"));
+        common.sync();
+        if (common.status() != QSettings::NoError)
+            return false;
+    }
+    QSettings s(folder + QStringLiteral("run-camera-knobs.plist"), OrvPlistFormat::format());
+    s.beginWriteArray(QStringLiteral("Content"), int(knobs.size()));
+    for (int i = 0; i < knobs.size(); ++i) {
+        s.setArrayIndex(i);
+        s.setValue(QStringLiteral("id"), QStringLiteral("run-camera-knob-%1").arg(i));
+        s.setValue(QStringLiteral("category"), knobs.at(i).first);
+        s.setValue(QStringLiteral("type"), QStringLiteral("knob"));
+        s.setValue(QStringLiteral("slot"), QStringLiteral("knob"));
+        s.setValue(QStringLiteral("page"), 0);
+        s.setValue(QStringLiteral("x"), i);
+        s.setValue(QStringLiteral("y"), 0);
+        s.setValue(QStringLiteral("w"), 1);
+        s.setValue(QStringLiteral("h"), 1);
+        s.setValue(QStringLiteral("payload"), QJsonDocument(knobs.at(i).second).toJson(QJsonDocument::Compact));
+    }
+    s.endArray();
+    s.sync();
+    return s.status() == QSettings::NoError;
+}
+
+// A zoom knob for camera "c1" on knob 0 of the ZD44 and a focus knob on knob
+// 1: a turn of knob 0 on the virtual controller brings the engine a zoom
+// write for that camera, a press of knob 1 a focus mode request.
+void TestRunningAppOptivo::zoomAndFocusKnobsOnTheZd44()
+{
+    EngineThread engine;
+    QVERIFY(engine.begin());
+    QVERIFY(engine.writeUrl(m_run.commonSettingFile()));
+    const QJsonObject zoom{{"version", 1}, {"titlelist", QJsonArray{"Zoom", "Zoom"}}, {"color", "#0000ff"},
+                           {"actionTitle", "Zoom"}, {"DeviceId", "c1"}, {"DeviceName", "Cam One"}, {"value", 100}};
+    const QJsonObject focus{{"version", 1}, {"titlelist", QJsonArray{"Fix", "Auto", "Focus"}}, {"color", "#0000ff"},
+                            {"actionTitle", "Fix"}, {"DeviceId", "c1"}, {"DeviceName", "Cam One"},
+                            {"function", 0}, {"value", 1}};
+    QVERIFY(storeKnobProfile({{QStringLiteral("com.orvane.optivo.zoom"), zoom},
+                              {QStringLiteral("com.orvane.optivo.focus"), focus}}));
+    QVERIFY(m_run.start(m_app) && m_run.acceptChannel());
+    QCOMPARE(command(QStringLiteral("plug zd44 ") + kZd44Serial + QLatin1Char(' ') + kZd44Targets),
+             QStringList{QStringLiteral("ok")});
+    QVERIFY2(m_run.waitForLog(QStringLiteral("Device arrived: ZD44"), 20000), qPrintable(m_run.logTail()));
+
+    // The face may still be opening its engine link when the first turn
+    // comes: turned again until the engine sees a zoom write.
+    bool zoomed = false;
+    for (int attempt = 0; attempt < 12 && !zoomed; ++attempt) {
+        const QString report =
+            QString::fromLatin1(ZdSim::InputReport().knobCount(0, quint16(3 + attempt)).bytes().toHex());
+        QCOMPARE(command(QStringLiteral("input ") + kZd44Serial + QLatin1Char(' ') + report),
+                 QStringList{QStringLiteral("ok")});
+        zoomed = QTest::qWaitFor([&] { return engine.count(QStringLiteral("setZoomValue")) > 0; }, 5000);
+    }
+    QVERIFY2(zoomed, qPrintable(m_run.logTail()));
+
+    // A press of knob 1 asks the engine for auto focus.
+    bool focused = false;
+    for (int attempt = 0; attempt < 12 && !focused; ++attempt) {
+        for (bool down : {true, false}) {
+            const QString report = QString::fromLatin1(ZdSim::InputReport().knobPush(quint8(down ? 1u << 1 : 0u)).bytes().toHex());
+            QCOMPARE(command(QStringLiteral("input ") + kZd44Serial + QLatin1Char(' ') + report),
+                     QStringList{QStringLiteral("ok")});
+        }
+        focused = QTest::qWaitFor([&] { return engine.count(QStringLiteral("setFocusMode")) > 0; }, 5000);
+    }
+    QVERIFY2(focused, qPrintable(m_run.logTail()));
+
+    const int left = m_run.log().count(QStringLiteral("Device left"));
+    QCOMPARE(command(QStringLiteral("unplug ") + kZd44Serial), QStringList{QStringLiteral("ok")});
+    QTRY_VERIFY_WITH_TIMEOUT(m_run.log().count(QStringLiteral("Device left")) > left, 20000);
     int exitCode = -2;
     QVERIFY(m_run.stop(m_app, &exitCode));
     QCOMPARE(exitCode, 0);

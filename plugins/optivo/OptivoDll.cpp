@@ -9,6 +9,8 @@
 #include "keys/PluginOptivoFilter.h"
 #include "keys/PluginOptivoRtxEffect.h"
 #include "keys/PluginOptivoSnapshot.h"
+#include "knobs/PluginKnobOptivoFocus.h"
+#include "knobs/PluginKnobOptivoZoom.h"
 
 #include "KXPlugin.h"
 #include "constants/OrvPluginCategories.h"
@@ -66,7 +68,15 @@ KXPlugin* OptivoDll::makeWidget(const QString& category, int layout)
         action = new OrvPluginOptivo::PluginOptivoRtxEffect();
     else if (category == kOptivoSnapshot)
         action = new OrvPluginOptivo::PluginOptivoSnapshot();
-    if (category == kOptivoZoom || category == kOptivoFocus || category == kOptivoImage)
+    else if (category == kOptivoZoom) {
+        qCDebug(lcOptivo) << "with KnobController only" << category;
+        action = new OrvPluginOptivo::PluginKnobOptivoZoom();
+    }
+    else if (category == kOptivoFocus) {
+        qCDebug(lcOptivo) << "with KnobController only" << category;
+        action = new OrvPluginOptivo::PluginKnobOptivoFocus();
+    }
+    if (category == kOptivoImage)
         qCWarning(lcOptivo) << "with KnobController only" << category;
     if (action)
         action->m_category = category;

@@ -127,8 +127,9 @@ void TestOptivoLibrary::makeWidget_data()
     QTest::newRow("filter") << "com.orvane.optivo.filter" << 0 << "OrvPluginOptivo::PluginOptivoFilter";
     QTest::newRow("rtx effect") << "com.orvane.optivo.rtx.effect" << 0 << "OrvPluginOptivo::PluginOptivoRtxEffect";
     QTest::newRow("snapshot") << "com.orvane.optivo.snapshot" << 0 << "OrvPluginOptivo::PluginOptivoSnapshot";
+    QTest::newRow("zoom knob") << "com.orvane.optivo.zoom" << 0 << "OrvPluginOptivo::PluginKnobOptivoZoom";
     // The knob actions answer null until their classes are built.
-    QTest::newRow("focus knob") << "com.orvane.optivo.focus" << 0 << "";
+    QTest::newRow("focus knob") << "com.orvane.optivo.focus" << 0 << "OrvPluginOptivo::PluginKnobOptivoFocus";
 }
 
 void TestOptivoLibrary::makeWidget()
