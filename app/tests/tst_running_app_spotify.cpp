@@ -78,6 +78,7 @@ private slots:
     void cleanup();
     void storedAccountRefreshesAndPolls();
     void nextActionOnFunctionKey();
+    void playPauseOnFunctionKey();
 
 private:
     // The account record and its secrets in the private keyring, the
@@ -209,6 +210,57 @@ void TestRunningAppSpotify::nextActionOnFunctionKey()
     const QList<LoopbackHttpServer::Request> skips = m_fake.requestsTo(next);
     QCOMPARE(skips.size(), 1);
     QCOMPARE(skips.first().method, QByteArray("POST"));
+
+    int exitCode = -2;
+    QVERIFY(m_run.stop(m_app, &exitCode));
+    QCOMPARE(exitCode, 0);
+}
+
+// The play/pause action on function key 0, assigned to the fake's active
+// device, which starts paused: a press plays on it; once the service
+// reports it playing, the next press pauses.
+void TestRunningAppSpotify::playPauseOnFunctionKey()
+{
+    m_run.dropChannel();
+    if (!storeAccount())
+        QSKIP("the private keyring is not usable");
+    const QString device = QStringLiteral("device-computer");
+    QVERIFY(m_run.storeActions({{QStringLiteral("run-play-0"), QStringLiteral("com.orvane.spotify.play"),
+                                 QJsonObject{{"version", 2},
+                                             {"titlelist", QJsonArray{"Pause", "Play"}},
+                                             {"iconlist", QJsonArray{":/Spotify/images/mainpage_btn_spotify_play_off.png",
+                                                                     ":/Spotify/images/mainpage_btn_spotify_play_on.gif"}},
+                                             {"DeviceId", device},
+                                             {"DeviceName", "Studio Computer"}},
+                                 0}}));
+    QVERIFY(m_run.start(m_app) && m_run.acceptChannel());
+    QCOMPARE(command(QStringLiteral("plug zd77 ") + kSerial + QLatin1Char(' ') + kZd77Targets),
+             QStringList{QStringLiteral("ok")});
+    QVERIFY2(QTest::qWaitFor([&] { return !m_fake.requestsTo(QStringLiteral("/v1/me/player")).isEmpty(); }, 30000),
+             qPrintable(m_run.logTail()));
+
+    const QString down = QString::fromLatin1(ZdSim::InputReport().keys(0x08).bytes().toHex());
+    const QString up = QString::fromLatin1(ZdSim::InputReport().bytes().toHex());
+    // Until the action knows the authorisation and the player state a press
+    // sends nothing, so press again; likewise until it has seen the device
+    // playing.
+    const auto pressUntil = [&](const QString& path) {
+        for (int attempt = 0; attempt < 8; ++attempt) {
+            if (command(QStringLiteral("input ") + kSerial + QLatin1Char(' ') + down) != QStringList{QStringLiteral("ok")}
+                || command(QStringLiteral("input ") + kSerial + QLatin1Char(' ') + up) != QStringList{QStringLiteral("ok")})
+                return false;
+            if (QTest::qWaitFor([&] { return !m_fake.requestsTo(path).isEmpty(); }, 8000))
+                return true;
+        }
+        return false;
+    };
+    QVERIFY2(pressUntil(QStringLiteral("/v1/me/player/play")), qPrintable(m_run.logTail()));
+    const LoopbackHttpServer::Request play = m_fake.requestsTo(QStringLiteral("/v1/me/player/play")).first();
+    QCOMPARE(play.method, QByteArray("PUT"));
+    QCOMPARE(play.target, ("/v1/me/player/play?device_id=" + device).toLatin1());
+    QVERIFY(m_fake.requestsTo(QStringLiteral("/v1/me/player/pause")).isEmpty());
+    QVERIFY2(pressUntil(QStringLiteral("/v1/me/player/pause")), qPrintable(m_run.logTail()));
+    QCOMPARE(m_fake.requestsTo(QStringLiteral("/v1/me/player/pause")).first().method, QByteArray("PUT"));
 
     int exitCode = -2;
     QVERIFY(m_run.stop(m_app, &exitCode));

@@ -1,6 +1,7 @@
 #include "SpotifyDll.h"
 
 #include "actions/SpotifyNextWidget.h"
+#include "actions/SpotifyPlayWidget.h"
 #include "actions/SpotifyPrevWidget.h"
 #include "actions/SpotifyRepeatWidget.h"
 #include "actions/SpotifyShuffleWidget.h"
@@ -420,9 +421,10 @@ QMap<QString, QString> SpotifyDll::mapping()
 KXPlugin* SpotifyDll::makeWidget(const QString& category, int layout)
 {
     qCDebug(lcSpotifyService) << "[dll] makeInstance()" << category << layout;
-    // The play and now-playing actions join this table with their classes.
+    // The now-playing action joins this table with its class.
     using Maker = KXPlugin* (*)();
     static const QMap<QString, Maker> makers{
+        {QStringLiteral("com.orvane.spotify.play"), []() -> KXPlugin* { return new SpotifyPlayWidget(); }},
         {QStringLiteral("com.orvane.spotify.next"), []() -> KXPlugin* { return new SpotifyNextWidget(); }},
         {QStringLiteral("com.orvane.spotify.previous"), []() -> KXPlugin* { return new SpotifyPrevWidget(); }},
         {QStringLiteral("com.orvane.spotify.repeat"), []() -> KXPlugin* { return new SpotifyRepeatWidget(); }},

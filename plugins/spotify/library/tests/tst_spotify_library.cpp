@@ -157,15 +157,14 @@ void TestSpotifyLibrary::manifestVersionsAndTitles()
 void TestSpotifyLibrary::noActionYet_data()
 {
     QTest::addColumn<QString>("category");
-    QTest::newRow("play") << "com.orvane.spotify.play";
     QTest::newRow("info") << "com.orvane.spotify.info";
     QTest::newRow("other case") << "com.orvane.spotify.Play";
     QTest::newRow("empty") << "";
 }
 
-// The play and now-playing actions come with their own work: those
-// categories, and unknown ones, give null, with the debug line. The six
-// key actions are made in tst_spotify_key_actions.
+// The now-playing action comes with its own work: that category, and
+// unknown ones, give null, with the debug line. The key actions are made in
+// tst_spotify_key_actions and tst_spotify_play_action.
 void TestSpotifyLibrary::noActionYet()
 {
     QFETCH(QString, category);

@@ -22,10 +22,10 @@ def badge():
             'stroke="#121212" stroke-width="1.8" fill="none" stroke-linecap="round"/>')
 
 
-def play():
-    return badge() + (f'<path d="M55 30 L55 78 L80 54 Z" fill="{G}"/>'
-                      f'<rect x="86" y="32" width="8" height="44" rx="2" fill="{G}"/>'
-                      f'<rect x="100" y="32" width="8" height="44" rx="2" fill="{G}"/>')
+def play(c=G, mark=True):
+    return (badge() if mark else '') + (f'<path d="M55 30 L55 78 L80 54 Z" fill="{c}"/>'
+                                        f'<rect x="86" y="32" width="8" height="44" rx="2" fill="{c}"/>'
+                                        f'<rect x="100" y="32" width="8" height="44" rx="2" fill="{c}"/>')
 
 
 def previous():
@@ -157,6 +157,7 @@ def main(out):
     faces = {
         "mainpage_btn_spotify_repeat_off": repeat(mark=False),
         "mainpage_btn_spotify_shuffle_off": shuffle(mark=False),
+        "mainpage_btn_spotify_play_off": play(mark=False),
     }
     for name, body in faces.items():
         with open(os.path.join(out, name + ".svg"), "w") as f:
@@ -165,6 +166,7 @@ def main(out):
         "mainpage_btn_spotify_repeat_on": face_frames(repeat),
         "mainpage_btn_spotify_repeat_track_on": face_frames(repeat, one=True),
         "mainpage_btn_spotify_shuffle_on": face_frames(shuffle),
+        "mainpage_btn_spotify_play_on": face_frames(play),
     }
     for name, frames in animated.items():
         folder = os.path.join(out, "gif", name)
