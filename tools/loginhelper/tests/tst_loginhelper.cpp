@@ -7,6 +7,7 @@
 #include "LoginHelper.h"
 
 #include <QtCore/QProcess>
+#include <QtCore/QScopeGuard>
 #include <QtCore/QTemporaryDir>
 #include <QtNetwork/QLocalServer>
 #include <QtNetwork/QLocalSocket>
@@ -54,6 +55,14 @@ void TestLoginHelper::launchGreetAndShutDown()
 {
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
+    // The helper's server is a socket in the temporary folder, and a socket
+    // path takes at most 107 bytes: a deep build folder's temporary folder
+    // would not take it, so the helper and this test share a short one.
+    QTemporaryDir shortTemp(QStringLiteral("/tmp/orv-login-XXXXXX"));
+    QVERIFY(shortTemp.isValid());
+    const QByteArray savedTemp = qgetenv("TMPDIR");
+    qputenv("TMPDIR", shortTemp.path().toUtf8());
+    auto restoreTemp = qScopeGuard([&savedTemp] { qputenv("TMPDIR", savedTemp); });
     const QString helper = dir.filePath(QStringLiteral("VantorLoginHelper"));
     QVERIFY(QFile::copy(QStringLiteral(LOGIN_HELPER), helper));
     QVERIFY(QFile::setPermissions(helper, QFileDevice::ReadOwner | QFileDevice::ExeOwner));
