@@ -125,7 +125,7 @@ void MainController::constructSingleInstance(const QString& key)
     d->otherInstance = false;
 
     // The mailbox: one a crashed run left, or a new one.
-    if (!d->segment.attach(QSharedMemory::ReadWrite) && !d->segment.create(kSegmentSize, QSharedMemory::ReadWrite)) {
+    if (!d->segment.create(kSegmentSize)) {
         qCDebug(lcHub) << "Unable to create single instance." << d->segment.errorString();
         return;
     }

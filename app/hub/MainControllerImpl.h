@@ -6,6 +6,7 @@
 #include "hub/MainControllerHandlerState.h"
 
 #include "base/DeviceInfo.h"
+#include "base/InstanceMailboxSegment.h"
 #include "device/DeviceController.h"
 #include "plugins/services/ServiceInteractor.h"
 #include "remotehandlers/CommandRoutines.h"
@@ -28,7 +29,6 @@
 #include <QtCore/QLockFile>
 #include <QtCore/QMutex>
 #include <QtCore/QPointer>
-#include <QtCore/QSharedMemory>
 #include <QtCore/QStringList>
 #include <QtCore/QTranslator>
 
@@ -53,7 +53,7 @@ struct MainController::Impl
     // Guards the close and remove sequence of the device connection flow.
     QMutex deviceCloseLock;
     bool otherInstance = false;
-    QSharedMemory segment;
+    InstanceMailboxSegment segment;
     std::unique_ptr<QLockFile> lock;
     QTimer* pollTimer = nullptr; // child of the application object
     MainWindow* mainWindow = nullptr;

@@ -26,8 +26,8 @@ bool MainController::sendNotifycation(const QString& text)
 {
     if (!d->otherInstance)
         return false;
-    QSharedMemory& segment = d->segment;
-    if (!segment.isAttached() && !segment.attach(QSharedMemory::ReadWrite)) {
+    InstanceMailboxSegment& segment = d->segment;
+    if (!segment.isAttached() && !segment.attach()) {
         qCWarning(lcHub) << "[MainController] the running instance's mailbox is not reachable" << segment.errorString();
         return true;
     }
@@ -35,7 +35,7 @@ bool MainController::sendNotifycation(const QString& text)
         qCWarning(lcHub) << "[MainController] the mailbox could not be locked" << segment.errorString();
         return true;
     }
-    char* data = static_cast<char*>(segment.data());
+    char* data = segment.data();
     const QByteArray bytes = notificationBytes(text, segment.size());
     if (data && !bytes.isEmpty())
         memcpy(data, bytes.constData(), size_t(bytes.size()));
@@ -45,17 +45,17 @@ bool MainController::sendNotifycation(const QString& text)
 
 void MainController::checkForNotifycation()
 {
-    QSharedMemory& segment = d->segment;
+    InstanceMailboxSegment& segment = d->segment;
     if (!segment.isAttached() || !segment.lock())
         return;
-    const char* data = static_cast<const char*>(segment.constData());
+    const char* data = segment.constData();
     const qsizetype size = segment.size();
     if (!data || size < 1 || data[0] != '1') {
         segment.unlock();
         return;
     }
     const QByteArray copy(data, size);
-    static_cast<char*>(segment.data())[0] = '0';
+    segment.data()[0] = '0';
     segment.unlock();
 
     const QString text = InstanceMailbox::pendingMessage(copy).value_or(QString());

@@ -7,6 +7,8 @@
 
 #include "HubTestSupport.h"
 
+#include "base/InstanceMailboxSegment.h"
+
 #include "base/UrlSchemeCodecUtility.h"
 #include "hub/AppEntry.h"
 #include "records/AppEventIds.h"
@@ -27,7 +29,6 @@
 #include <QtCore/QElapsedTimer>
 #include <QtCore/QProcess>
 #include <QtCore/QSettings>
-#include <QtCore/QSharedMemory>
 #include <QtCore/QTemporaryDir>
 #include <QtCore/QTimer>
 #include <QtTest/QTest>
@@ -41,8 +42,6 @@
 #include <cstdlib>
 #include <cstring>
 
-#include <sys/ipc.h>
-#include <sys/shm.h>
 
 using namespace HubTest;
 
@@ -105,20 +104,11 @@ void sayWindowsAtExit()
 }
 
 // A child that ends at once, without its clean-up (the refused-privacy exit),
-// would leave its mailbox segment behind, and the segment's key file goes
-// with the child's temporary home: a later program whose key file took the
-// same inode would find that segment. At exit the segment is marked for
-// removal, which takes effect once nothing is attached.
+// would leave its mailbox segment behind under the name of its temporary
+// home: it is removed at exit.
 void releaseMailboxAtExit()
 {
-    QSharedMemory probe(QString::fromLatin1(MainController::kSingleInstanceKey));
-    const QByteArray keyFile = QFile::encodeName(probe.nativeKey());
-    const key_t key = ::ftok(keyFile.constData(), 'Q');
-    if (key == -1)
-        return;
-    const int id = ::shmget(key, 0, 0);
-    if (id != -1)
-        ::shmctl(id, IPC_RMID, nullptr);
+    InstanceMailboxSegment::remove(QString::fromLatin1(MainController::kSingleInstanceKey));
 }
 
 int runChild(const QByteArray& mode, int argc, char** argv)
@@ -380,7 +370,7 @@ void TestHubEntry::mailboxMessages()
 {
     QFETCH(QStringList, messages);
     QFETCH(QVariant, data);
-    QSharedMemory writer(QString::fromLatin1(MainController::kSingleInstanceKey));
+    InstanceMailboxSegment writer(QString::fromLatin1(MainController::kSingleInstanceKey));
     QVERIFY(writer.attach());
     for (const QString& m : messages) {
         QVERIFY(writer.lock());

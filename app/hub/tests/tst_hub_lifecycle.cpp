@@ -5,6 +5,8 @@
 
 #include "HubTestSupport.h"
 
+#include "base/InstanceMailboxSegment.h"
+
 #include "device/DeviceController.h"
 #include "profiles/RollbackKxSettings.h"
 #include "records/AppEventIds.h"
@@ -18,7 +20,6 @@
 #include <QtCore/QLocale>
 #include <QtCore/QLoggingCategory>
 #include <QtCore/QProcess>
-#include <QtCore/QSharedMemory>
 #include <QtCore/QTemporaryDir>
 #include <QtCore/QTimer>
 #include <QtTest/QSignalSpy>
@@ -207,7 +208,7 @@ void TestHubLifecycle::mailboxPolled()
     QSignalSpy spy(&m_app, &MainController::notificationReceived);
     // A first instance never writes its own mailbox; a later instance does.
     QVERIFY(!m_app.sendNotifycation(sent));
-    QSharedMemory writer(QStringLiteral("orv.hub.test.lifecycle"));
+    InstanceMailboxSegment writer(QStringLiteral("orv.hub.test.lifecycle"));
     QVERIFY(writer.attach());
     QVERIFY(writer.lock());
     const QByteArray bytes = MainController::notificationBytes(sent, writer.size());
