@@ -5,6 +5,8 @@
 // environment that points the program at them (offscreen, no control channel
 // of the virtual bus unless the test adds one).
 
+#include "ShortTempDir.h"
+
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QProcess>
@@ -92,16 +94,9 @@ public:
     }
 
 private:
-    // The sockets the session's programs make in its runtime folder (the
-    // keyring's among them) take at most 107 bytes of path: a deep build
-    // folder would push them over, so the session lives under a short one.
-    static QString shortTemplate()
-    {
-        const QString base = QDir::tempPath().size() > 40 ? QStringLiteral("/tmp") : QDir::tempPath();
-        return base + QStringLiteral("/orv-session-XXXXXX");
-    }
-
-    QTemporaryDir m_root{shortTemplate()};
+    // The session's programs make their sockets (the keyring's among them)
+    // in its runtime folder.
+    QTemporaryDir m_root{OrvTest::shortTempTemplate(QStringLiteral("orv-session"))};
     QProcess m_bus;
     QString m_busAddress;
 };

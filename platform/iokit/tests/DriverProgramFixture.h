@@ -4,6 +4,8 @@
 // (plug, unplug), its socket is ORV_DRIVERKIT_SOCKET in a short temporary
 // folder, and its time runs at ZDSIM_TIME_SCALE.
 
+#include "ShortTempDir.h"
+
 #include <QtCore/QDir>
 #include <QtCore/QProcess>
 #include <QtCore/QTemporaryDir>
@@ -18,11 +20,7 @@ class DriverProgramFixture
 public:
     DriverProgramFixture()
     {
-        // A socket path has at most 107 bytes.
-        QString base = QDir::tempPath();
-        if (base.size() > 60)
-            base = QStringLiteral("/tmp");
-        m_dir = std::make_unique<QTemporaryDir>(base + QStringLiteral("/dk-XXXXXX"));
+        m_dir = std::make_unique<QTemporaryDir>(OrvTest::shortTempTemplate(QStringLiteral("dk")));
         m_socketPath = m_dir->filePath(QStringLiteral("run/orvane/driverkit.sock"));
         m_controlPath = m_dir->filePath(QStringLiteral("c"));
         qputenv("ORV_DRIVERKIT_SOCKET", m_socketPath.toUtf8());

@@ -4,6 +4,8 @@
 // the connected ones get the shutdown notice. The socket lies in the test's
 // own temporary folder (TMPDIR), which the helper inherits.
 
+#include "ShortTempDir.h"
+
 #include "LoginHelper.h"
 
 #include <QtCore/QProcess>
@@ -55,10 +57,9 @@ void TestLoginHelper::launchGreetAndShutDown()
 {
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
-    // The helper's server is a socket in the temporary folder, and a socket
-    // path takes at most 107 bytes: a deep build folder's temporary folder
-    // would not take it, so the helper and this test share a short one.
-    QTemporaryDir shortTemp(QStringLiteral("/tmp/orv-login-XXXXXX"));
+    // The helper's server is a socket in the temporary folder: the helper and
+    // this test share one that can hold it.
+    QTemporaryDir shortTemp(OrvTest::shortTempTemplate(QStringLiteral("orv-login")));
     QVERIFY(shortTemp.isValid());
     const QByteArray savedTemp = qgetenv("TMPDIR");
     qputenv("TMPDIR", shortTemp.path().toUtf8());
