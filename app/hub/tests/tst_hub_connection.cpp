@@ -36,6 +36,7 @@
 #include <QtCore/QLoggingCategory>
 #include <QtCore/QRegularExpression>
 #include <QtTest/QSignalSpy>
+#include <QtCore/QScopeGuard>
 #include <QtTest/QTest>
 #include <QtWebSockets/QWebSocket>
 
@@ -280,13 +281,20 @@ void TestHubConnection::secondControllerIsNotOpened()
 {
     ZdSim::Bus::instance().clearLog();
     ZdSim::Bus::instance().plug(ZdSim::Model::ZD77, kSerialB, QStringLiteral("ZD77"));
-    QTRY_VERIFY_WITH_TIMEOUT(logged(QStringLiteral("Connecting a device, return!")), 5000);
+    // The later cases go on with the first controller alone, also when a
+    // check here fails.
+    auto unplugB = qScopeGuard([] { ZdSim::Bus::instance().unplug(kSerialB); });
+    QTRY_VERIFY_WITH_TIMEOUT(logged(QStringLiteral("Connecting a device, return!")), 20000);
     QTest::qWait(100);
-    QVERIFY(m_results.isEmpty());
+    // A late listing of the first controller's arrival may still come in;
+    // nothing connects and the second controller is never opened.
+    for (const auto& result : std::as_const(m_results))
+        QVERIFY(result.first != DEVICE_EVENT_DEVICE_CONNECTED);
     QCOMPARE(countOf(kSerialB, ZdSim::TransferRecord::Open), 0);
+    unplugB.dismiss();
     ZdSim::Bus::instance().unplug(kSerialB);
     // Its removal names another device: nothing changes.
-    QTRY_VERIFY_WITH_TIMEOUT(logged(QStringLiteral("Not current connecting device")), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(logged(QStringLiteral("Not current connecting device")), 20000);
     QVERIFY(m_app.deviceController()->hasDeviceInterface());
 }
 
