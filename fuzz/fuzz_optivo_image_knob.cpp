@@ -10,8 +10,8 @@
 
 #include "FuzzSupport.h"
 
-#include "engine/OptivoClient.h"
 #include "knobs/PluginOptivoImage.h"
+#include "knobs/WidgetPropertyOptivoImage.h"
 
 #include <QtCore/QJsonArray>
 #include <QtCore/QJsonDocument>

@@ -452,12 +452,16 @@ void TestRunningAppOptivo::imageKnobOnTheZd44()
     QVERIFY2(m_run.waitForLog(QStringLiteral("Device arrived: ZD44"), 20000), qPrintable(m_run.logTail()));
 
     // Knob 2's registers: its top 255 (0x5c + 4) and step 12 (0x4e + 4).
-    const auto wrote = [&](const QString& pattern) {
-        return !command(QStringLiteral("log ") + kZd44Serial).filter(QRegularExpression(pattern)).isEmpty();
-    };
-    QTRY_VERIFY2_WITH_TIMEOUT(wrote(QStringLiteral("^set-feature \\d+ 01106002ff00"))
-                                  && wrote(QStringLiteral("^set-feature \\d+ 011052020c00")),
-                              qPrintable(command(QStringLiteral("log ") + kZd44Serial).join(QLatin1Char('\n'))), 30000);
+    const QRegularExpression knob2(QStringLiteral("^set-feature \\d+ 0110(52|60)02"));
+    QStringList registers;
+    const bool bounded = QTest::qWaitFor(
+        [&] {
+            registers = command(QStringLiteral("log ") + kZd44Serial).filter(knob2);
+            return !registers.filter(QRegularExpression(QStringLiteral(" 01106002ff00"))).isEmpty()
+                   && !registers.filter(QRegularExpression(QStringLiteral(" 011052020c00"))).isEmpty();
+        },
+        30000);
+    QVERIFY2(bounded, qPrintable(registers.join(QLatin1Char('\n'))));
 
     // The action may still be reading the camera when the first turn comes:
     // turned again until the engine sees a brightness write.
