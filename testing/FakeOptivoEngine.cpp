@@ -320,6 +320,22 @@ void FakeOptivoEngine::setVideoProperty(const QString& id, const QString& name, 
     }
 }
 
+void FakeOptivoEngine::setVideoPropertyDisabled(const QString& id, const QString& name, bool disabled)
+{
+    Camera* c = cameraFor(QJsonObject{{QStringLiteral("id"), id}});
+    if (!c)
+        return;
+    for (int i = 0; i < c->videoProperties.size(); ++i) {
+        QJsonObject p = c->videoProperties.at(i).toObject();
+        if (p.value(QStringLiteral("name")).toString() != name)
+            continue;
+        p.insert(QStringLiteral("disable"), disabled);
+        c->videoProperties.replace(i, p);
+        announce(engineEvent("enableVideoPropertyChange", c->id));
+        return;
+    }
+}
+
 // --- requests ------------------------------------------------------------
 
 void FakeOptivoEngine::handle(QWebSocket* socket, int link, const QString& text)
@@ -561,7 +577,9 @@ QJsonObject FakeOptivoEngine::answer(const QString& type, const QJsonObject& req
         if (!c)
             return {};
         const QString name = request.value(QStringLiteral("name")).toString();
-        const QJsonValue value = request.value(QStringLiteral("value"));
+        QJsonValue value = request.value(QStringLiteral("value"));
+        if (m_videoWriteOffset != 0 && value.isDouble())
+            value = value.toInt() + m_videoWriteOffset;
         const QJsonValue automatic = request.value(QStringLiteral("auto"));
         for (int i = 0; i < c->videoProperties.size(); ++i) {
             QJsonObject p = c->videoProperties.at(i).toObject();

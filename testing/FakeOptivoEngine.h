@@ -129,6 +129,12 @@ public:
     void setZoom(const QString& id, int value);
     void setFocusValue(const QString& id, int value);
     void setVideoProperty(const QString& id, const QString& name, int value, bool automatic);
+    // Marks a video property of a camera usable or not ("disable") and
+    // announces "enableVideoPropertyChange" for the camera.
+    void setVideoPropertyDisabled(const QString& id, const QString& name, bool disabled);
+    // From now on a "setVideoProperty" stores value + offset (an engine that
+    // rounds what it is given); 0 stores the value as written.
+    void setVideoPropertyWriteOffset(int offset) { m_videoWriteOffset = offset; }
     QString apiVersion() const { return m_apiVersion; }
     bool graphRunning() const { return m_graphRunning; }
     int profileMode() const { return m_profileMode; }
@@ -195,4 +201,5 @@ private:
     QString m_current;
     int m_snapshots = 0;
     QList<QJsonObject> m_pendingEvents; // changes of the request being answered
+    int m_videoWriteOffset = 0;
 };

@@ -14,6 +14,7 @@
 #include <QtCore/QJsonArray>
 #include <QtCore/QJsonDocument>
 #include <QtCore/QJsonObject>
+#include <QtCore/QRegularExpression>
 #include <QtCore/QSettings>
 #include <QtTest/QTest>
 
@@ -37,6 +38,8 @@ public:
         Camera c1;
         c1.id = QStringLiteral("c1");
         c1.name = QStringLiteral("Cam One");
+        c1.videoProperties = QJsonArray{QJsonObject{{"name", "brightness"}, {"min", 0}, {"max", 255}, {"default", 128},
+                                                    {"auto", false}, {"disable", false}, {"value", 100}}};
         setCameras({c1});
         return listen();
     }
@@ -76,6 +79,18 @@ public:
                 if (!f.eptz)
                     out.append(f.requestType());
             }
+            return true;
+        });
+        return out;
+    }
+    // The values of the main endpoint's "setVideoProperty" requests for a property.
+    QList<int> videoWrites(const QString& name) const
+    {
+        QList<int> out;
+        call([&](Engine& e) {
+            for (const auto& f : e.requests(QStringLiteral("setVideoProperty")))
+                if (f.object.value(QStringLiteral("name")).toString() == name)
+                    out.append(f.object.value(QStringLiteral("value")).toInt());
             return true;
         });
         return out;
@@ -126,9 +141,10 @@ private slots:
     void filterAndSnapshotKeys();
     void effectKey();
     void zoomAndFocusKnobsOnTheZd44();
+    void imageKnobOnTheZd44();
 
 private:
-    bool storeKnobProfile(const QList<QPair<QString, QJsonObject>>& knobs) const;
+    bool storeKnobProfile(const QList<QPair<QString, QJsonObject>>& knobs, int firstKnob = 0) const;
     QStringList command(const QString& line) { return m_run.command(line); }
 
     RunningAppHarness m_run;
@@ -318,7 +334,7 @@ void TestRunningAppOptivo::effectKey()
 
 // The home's knob profile: one, current, with the given camera knob actions
 // on knobs 0, 1, ...
-bool TestRunningAppOptivo::storeKnobProfile(const QList<QPair<QString, QJsonObject>>& knobs) const
+bool TestRunningAppOptivo::storeKnobProfile(const QList<QPair<QString, QJsonObject>>& knobs, int firstKnob) const
 {
     const QString folder = m_run.configFolder() + QStringLiteral("/knob_profiles/");
     if (!QDir().mkpath(folder))
@@ -356,7 +372,7 @@ bool TestRunningAppOptivo::storeKnobProfile(const QList<QPair<QString, QJsonObje
         s.setValue(QStringLiteral("type"), QStringLiteral("knob"));
         s.setValue(QStringLiteral("slot"), QStringLiteral("knob"));
         s.setValue(QStringLiteral("page"), 0);
-        s.setValue(QStringLiteral("x"), i);
+        s.setValue(QStringLiteral("x"), firstKnob + i);
         s.setValue(QStringLiteral("y"), 0);
         s.setValue(QStringLiteral("w"), 1);
         s.setValue(QStringLiteral("h"), 1);
@@ -410,6 +426,67 @@ void TestRunningAppOptivo::zoomAndFocusKnobsOnTheZd44()
         focused = QTest::qWaitFor([&] { return engine.count(QStringLiteral("setFocusMode")) > 0; }, 5000);
     }
     QVERIFY2(focused, qPrintable(m_run.logTail()));
+
+    const int left = m_run.log().count(QStringLiteral("Device left"));
+    QCOMPARE(command(QStringLiteral("unplug ") + kZd44Serial), QStringList{QStringLiteral("ok")});
+    QTRY_VERIFY_WITH_TIMEOUT(m_run.log().count(QStringLiteral("Device left")) > left, 20000);
+    int exitCode = -2;
+    QVERIFY(m_run.stop(m_app, &exitCode));
+    QCOMPARE(exitCode, 0);
+}
+
+// An image knob for the brightness of camera "c1" on knob 2 of the ZD44: the
+// knob takes the property's range and step on the wire, a turn brings the
+// engine a brightness write, a press the property's default.
+void TestRunningAppOptivo::imageKnobOnTheZd44()
+{
+    EngineThread engine;
+    QVERIFY(engine.begin());
+    QVERIFY(engine.writeUrl(m_run.commonSettingFile()));
+    const QJsonObject image{{"version", 1}, {"titlelist", QJsonArray{"Video"}}, {"color", "#ff0000"},
+                            {"deviceId", "c1"}, {"deviceName", "Cam One"}, {"propertyName", "brightness"}};
+    QVERIFY(storeKnobProfile({{QStringLiteral("com.orvane.optivo.image"), image}}, 2));
+    QVERIFY(m_run.start(m_app) && m_run.acceptChannel());
+    QCOMPARE(command(QStringLiteral("plug zd44 ") + kZd44Serial + QLatin1Char(' ') + kZd44Targets),
+             QStringList{QStringLiteral("ok")});
+    QVERIFY2(m_run.waitForLog(QStringLiteral("Device arrived: ZD44"), 20000), qPrintable(m_run.logTail()));
+
+    // Knob 2's registers: its top 255 (0x5c + 4) and step 12 (0x4e + 4).
+    const QRegularExpression knob2(QStringLiteral("^set-feature \\d+ 0110(52|60)02"));
+    QStringList registers;
+    const bool bounded = QTest::qWaitFor(
+        [&] {
+            registers = command(QStringLiteral("log ") + kZd44Serial).filter(knob2);
+            return !registers.filter(QRegularExpression(QStringLiteral(" 01106002ff00"))).isEmpty()
+                   && !registers.filter(QRegularExpression(QStringLiteral(" 011052020c00"))).isEmpty();
+        },
+        30000);
+    QVERIFY2(bounded, qPrintable(registers.join(QLatin1Char('\n'))));
+
+    // The action may still be reading the camera when the first turn comes:
+    // turned again until the engine sees a brightness write.
+    bool turned = false;
+    for (int attempt = 0; attempt < 12 && !turned; ++attempt) {
+        const QString report =
+            QString::fromLatin1(ZdSim::InputReport().knobCount(2, quint16(20 + 5 * attempt)).bytes().toHex());
+        QCOMPARE(command(QStringLiteral("input ") + kZd44Serial + QLatin1Char(' ') + report),
+                 QStringList{QStringLiteral("ok")});
+        turned = QTest::qWaitFor([&] { return !engine.videoWrites(QStringLiteral("brightness")).isEmpty(); }, 5000);
+    }
+    QVERIFY2(turned, qPrintable(m_run.logTail()));
+
+    // A press writes the default.
+    bool pressed = false;
+    for (int attempt = 0; attempt < 12 && !pressed; ++attempt) {
+        for (bool down : {true, false}) {
+            const QString report =
+                QString::fromLatin1(ZdSim::InputReport().knobPush(quint8(down ? 1u << 2 : 0u)).bytes().toHex());
+            QCOMPARE(command(QStringLiteral("input ") + kZd44Serial + QLatin1Char(' ') + report),
+                     QStringList{QStringLiteral("ok")});
+        }
+        pressed = QTest::qWaitFor([&] { return engine.videoWrites(QStringLiteral("brightness")).contains(128); }, 5000);
+    }
+    QVERIFY2(pressed, qPrintable(m_run.logTail()));
 
     const int left = m_run.log().count(QStringLiteral("Device left"));
     QCOMPARE(command(QStringLiteral("unplug ") + kZd44Serial), QStringList{QStringLiteral("ok")});

@@ -11,6 +11,7 @@
 #include "keys/PluginOptivoSnapshot.h"
 #include "knobs/PluginKnobOptivoFocus.h"
 #include "knobs/PluginKnobOptivoZoom.h"
+#include "knobs/PluginOptivoImage.h"
 
 #include "KXPlugin.h"
 #include "constants/OrvPluginCategories.h"
@@ -76,8 +77,10 @@ KXPlugin* OptivoDll::makeWidget(const QString& category, int layout)
         qCDebug(lcOptivo) << "with KnobController only" << category;
         action = new OrvPluginOptivo::PluginKnobOptivoFocus();
     }
-    if (category == kOptivoImage)
+    else if (category == kOptivoImage) {
         qCWarning(lcOptivo) << "with KnobController only" << category;
+        action = new OrvPluginOptivo::PluginOptivoImage();
+    }
     if (action)
         action->m_category = category;
     return action;

@@ -9,7 +9,10 @@
 // and its panel ready; the effect key: its face on, off and unavailable, its
 // panel waiting for the engine, ready with the engine's effect list, and
 // with its camera gone; the RTX effect key: its face on and its panel
-// ready; all against an in-process fake engine.
+// ready; the image knob: its face showing the brightness and with the
+// property disabled, its panel waiting for the engine, ready with the
+// brightness slider, and with a stored camera the engine does not list;
+// all against an in-process fake engine.
 
 #include "UiStateCatalogue.h"
 #include "UiStates.h"
@@ -27,6 +30,9 @@
 #include "keys/WidgetPropertyPluginOptivoFilter.h"
 #include "keys/PluginOptivoSnapshot.h"
 #include "keys/WidgetIconPluginOptivoSnapshot.h"
+#include "knobs/PluginOptivoImage.h"
+#include "knobs/WidgetIconOptivoImage.h"
+#include "knobs/WidgetPropertyOptivoImage.h"
 
 #include "CloudServiceUrlManager.h"
 #include "FakeOptivoEngine.h"
@@ -42,6 +48,9 @@
 #include <QtGui/QPainter>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QLabel>
+#include <QtWidgets/QSlider>
+
+#include <functional>
 
 namespace {
 
@@ -335,6 +344,54 @@ QWidget* snapshotView(Context& ctx, bool graphRunning, bool panel)
     return showState(panel ? a->propertyWidget() : a->pluginWidget());
 }
 
+// An image knob on the brightness of `device`; cam-1 offers brightness (at
+// 160 of 0 ... 255) and contrast, its brightness disabled when asked.
+OrvPluginOptivo::PluginOptivoImage* imageAction(Context& ctx, const char* device, bool engineUp = true,
+                                               bool disabled = false)
+{
+    installTranslator();
+    FakeOptivoEngine* e = engine();
+    FakeOptivoEngine::Camera c1 = cam("cam-1", "Studio Webcam", false);
+    c1.videoProperties = QJsonArray{
+        QJsonObject{{"name", "brightness"}, {"min", 0}, {"max", 255}, {"default", 128}, {"auto", false},
+                    {"disable", disabled}, {"value", 160}},
+        QJsonObject{{"name", "contrast"}, {"min", 0}, {"max", 100}, {"default", 50}, {"auto", false},
+                    {"disable", false}, {"value", 50}}};
+    e->setCameras({c1, cam("cam-2", "Desk Camera", false)});
+    e->setCurrentCamera(QStringLiteral("cam-1"));
+    if (engineUp && !e->isListening())
+        e->listen();
+    if (!engineUp)
+        e->stop();
+    const CloudServiceSettings before = CloudServiceUrlManager::settings();
+    CloudServiceSettings hosts = before;
+    hosts.optivoEngineUrl = e->url();
+    CloudServiceUrlManager::setSettings(hosts);
+    auto* a = new OrvPluginOptivo::PluginOptivoImage();
+    const QJsonObject payload{{"version", 1}, {"titlelist", QJsonArray{"Brightness"}}, {"color", "#ff9900"},
+                              {"deviceId", QLatin1String(device)},
+                              {"deviceName", QLatin1String(device) == QLatin1String("cam-1") ? "Studio Webcam" : "Old USB Camera"},
+                              {"propertyName", "brightness"}};
+    a->init(QStringLiteral("screenshot-image"), QJsonObject{{QStringLiteral("payload"), payload}});
+    ctx.atEnd([a, before, e] {
+        delete a;
+        CloudServiceUrlManager::setSettings(before);
+        if (!e->isListening())
+            e->listen();
+    });
+    return a;
+}
+
+QWidget* imageView(Context& ctx, OrvPluginOptivo::PluginOptivoImage* a, const std::function<bool()>& shown,
+                   const char* what, bool panel)
+{
+    if (!Context::waitFor(shown, 10000)) {
+        ctx.fail(QStringLiteral("the image knob did not reach %1").arg(QLatin1String(what)));
+        return nullptr;
+    }
+    return showState(panel ? a->propertyWidget() : a->pluginWidget());
+}
+
 void addState(UiStateCatalogue& catalogue, const char* view, const char* state, UiStateCatalogue::Prepare prepare)
 {
     catalogue.add(UiStateCatalogue::widgetKey(QLatin1String(view)), QLatin1String(state), Model::None, std::move(prepare));
@@ -449,4 +506,32 @@ void registerOptivoStates(UiStateCatalogue& catalogue)
              [](Context& ctx) { return snapshotView(ctx, false, false); });
     addState(catalogue, "WidgetPropertyPluginOptivoSnapshot", "ready",
              [](Context& ctx) { return snapshotView(ctx, true, true); });
+
+    using Image = OrvPluginOptivo::PluginOptivoImage;
+    const auto online = [](Image* a) { return a->isReady() && a->syncState() == Image::OPTIVO_ONLINE; };
+    addState(catalogue, "WidgetIconOptivoImage", "value", [online](Context& ctx) {
+        auto* a = imageAction(ctx, "cam-1");
+        return imageView(ctx, a, [&] { return online(a) && a->face()->knobValue() == 160; }, "the value 160", false);
+    });
+    addState(catalogue, "WidgetIconOptivoImage", "disabled", [online](Context& ctx) {
+        auto* a = imageAction(ctx, "cam-1", true, true);
+        return imageView(ctx, a, [&] { return online(a) && a->face()->iconShown(); }, "the disabled look", false);
+    });
+    addState(catalogue, "WidgetPropertyOptivoImage", "launch", [](Context& ctx) {
+        auto* a = imageAction(ctx, "cam-1", false);
+        return imageView(ctx, a, [&] { return a->panel()->warningLine()->text() == QStringLiteral("Launch Optivo"); },
+                         "the launch warning", true);
+    });
+    addState(catalogue, "WidgetPropertyOptivoImage", "ready", [online](Context& ctx) {
+        auto* a = imageAction(ctx, "cam-1");
+        return imageView(ctx, a, [&] { return online(a) && a->panel()->slider()->value() == 160; },
+                         "the brightness slider", true);
+    });
+    addState(catalogue, "WidgetPropertyOptivoImage", "missing-camera", [](Context& ctx) {
+        auto* a = imageAction(ctx, "cam-old");
+        return imageView(ctx, a, [&] {
+            return a->panel()->warningLine()->text() == QStringLiteral("The data has been changed and cannot be linked .")
+                   && a->panel()->deviceList()->count() == 3;
+        }, "the missing camera", true);
+    });
 }

@@ -128,8 +128,8 @@ void TestOptivoLibrary::makeWidget_data()
     QTest::newRow("rtx effect") << "com.orvane.optivo.rtx.effect" << 0 << "OrvPluginOptivo::PluginOptivoRtxEffect";
     QTest::newRow("snapshot") << "com.orvane.optivo.snapshot" << 0 << "OrvPluginOptivo::PluginOptivoSnapshot";
     QTest::newRow("zoom knob") << "com.orvane.optivo.zoom" << 0 << "OrvPluginOptivo::PluginKnobOptivoZoom";
-    // The knob actions answer null until their classes are built.
     QTest::newRow("focus knob") << "com.orvane.optivo.focus" << 0 << "OrvPluginOptivo::PluginKnobOptivoFocus";
+    QTest::newRow("image knob") << "com.orvane.optivo.image" << 0 << "OrvPluginOptivo::PluginOptivoImage";
 }
 
 void TestOptivoLibrary::makeWidget()

@@ -500,4 +500,92 @@ Support Formats PNG, JPG, GIF</translation>
         <translation>Effect</translation>
     </message>
 </context>
+<context>
+    <name>OrvPluginOptivo::PluginOptivoImage</name>
+    <message>
+        <source>LAB_KNOB_OPTIVO_ERROR_LAUNCH</source>
+        <translation>Launch Optivo</translation>
+    </message>
+    <message>
+        <source>LAB_OPTIVO_SOFTWARE_UPDATE_CAM</source>
+        <translation>Software version out of date, please update Optivo.</translation>
+    </message>
+    <message>
+        <source>LAB_OPTIVO_ERROR_THIRD_PARTY</source>
+        <translation>Optivo is not being used by any third-party software.</translation>
+    </message>
+    <message>
+        <source>LAB_OPTIVO_ERROR_NOT_SUPPORT_AR</source>
+        <translation>This widget will be disabled when using VTuber Profile.</translation>
+    </message>
+    <message>
+        <source>LAB_KNOB_OPTIVO_ERROR_CHANGE</source>
+        <translation>The data has been changed and cannot be linked .</translation>
+    </message>
+    <message>
+        <source>LAB_KNOB_OPTIVO_BRIGHTNESS</source>
+        <translation>Brightness</translation>
+    </message>
+    <message>
+        <source>LAB_KNOB_OPTIVO_CONTRAST</source>
+        <translation>Contrast</translation>
+    </message>
+    <message>
+        <source>LAB_KNOB_OPTIVO_HUE</source>
+        <translation>Hue</translation>
+    </message>
+    <message>
+        <source>LAB_KNOB_OPTIVO_SHARPNESS</source>
+        <translation>Sharpness</translation>
+    </message>
+    <message>
+        <source>LAB_KNOB_OPTIVO_SATURATION</source>
+        <translation>Saturation</translation>
+    </message>
+</context>
+<context>
+    <name>OrvPluginOptivo::WidgetPropertyOptivoImage</name>
+    <message>
+        <source>General</source>
+        <translation>General</translation>
+    </message>
+    <message>
+        <source>LAB_KNOB_OPTIVO_WARNING_BE_DISABLE</source>
+        <translation>Warning: This feature is currently disabled.</translation>
+    </message>
+</context>
+<context>
+    <name>WidgetPropertyOptivoImage</name>
+    <message>
+        <source>Form</source>
+        <translation>Form</translation>
+    </message>
+    <message>
+        <source>LAB_KNOB_OPTIVO_DEVICE</source>
+        <translation>Device</translation>
+    </message>
+    <message>
+        <source>LAB_KNOB_OPTIVO_PARAMETER</source>
+        <translation>Parameter</translation>
+    </message>
+    <message>
+        <source>LAB_KNOB_OPTIVO_ERROR_LAUNCH</source>
+        <translation>Launch Optivo</translation>
+    </message>
+    <message>
+        <source>LAB_KNOB_OPTIVO_SETTING</source>
+        <translation>Settings</translation>
+    </message>
+    <message>
+        <source>LAB_KNOB_OPTIVO_AUTO</source>
+        <translation>AUTO</translation>
+    </message>
+</context>
+<context>
+    <name>WidgetIconOptivoImage</name>
+    <message>
+        <source>Form</source>
+        <translation>Form</translation>
+    </message>
+</context>
 </TS>

@@ -1,0 +1,196 @@
+#pragma once
+// The image knob action ("com.orvane.optivo.image"): binds a knob of the
+// controller to one image property (brightness, contrast, hue, saturation or
+// sharpness) of one camera of the webcam engine. A turn writes the value, a
+// press restores the property's default. The action keeps the payload,
+// talks to the host over its own knob delegate and to the engine over the
+// connector OptivoClient holds (its own link, shared by every image knob),
+// where it recognises its replies by its message ids (objId * 1000 + n, and
+// the connector's own ids 4, 55 and 56 for the checks).
+
+#include "KXPlugin.h"
+
+#include "knobs/OptivoVideoProperty.h"
+
+#include <QtCore/QJsonObject>
+#include <QtCore/QMap>
+#include <QtCore/QStringList>
+#include <QtCore/QVariant>
+
+#include <functional>
+#include <memory>
+
+class KxPluginKnobDelegate;
+
+namespace OrvPluginOptivo {
+
+class COptivoConnector;
+class WidgetIconOptivoImage;
+class WidgetPropertyOptivoImage;
+
+class PluginOptivoImage : public KXPlugin
+{
+    Q_OBJECT
+public:
+    // Engine requests (their message id is messageIdBase plus the step the
+    // comment gives) and local steps of the engine dialogue.
+    enum Task {
+        GET_CURRENT_LAYOUT_DEVICE_LIST = 0, // + 10
+        GET_CURRENT_DEVICE = 1,             // + 11
+        SET_CURRENT_DEVICE = 2,             // + 12
+        GET_SUPPORT_VIDEO_PROPERTY = 3,     // + 13
+        GET_VIDEO_PROPERTY = 4,             // + 14, only while ready
+        SET_VIDEO_PROPERTY = 5,             // + 15
+        REFRESH_DEVICE_LIST = 6,
+        SYNC_CURRENT_DEVICE = 7,
+        REFRESH_PROPERTY_LIST = 8,
+        SYNC_CURRENT_PROPERTY = 9,
+        SYNC_CURRENT_PROPERTY_FROM_EVENT = 10,
+        IS_OPTIVO_GRAPH_RUNNING = 11, // + 4
+        GET_CURRENT_PROFILE_MODE = 12, // + 55
+        GET_API_VERSION = 13,         // + 56
+        NO_TASK = 14,
+    };
+    enum SyncState { SYNCING = 0, OPTIVO_ONLINE = 1 };
+
+    class PayloadImpl
+    {
+    public:
+        qint32 version = 1;
+        QStringList titleList; // the first entry is the knob's title
+        QString color;
+        QString deviceId;
+        QString deviceName;
+        QString propertyName;
+
+        void reset();
+        QJsonObject toJson() const;
+        // Both append the stored titles to titleList.
+        void setV1Payload(const QJsonObject& payload);
+        void setPreset(const QJsonObject& preset);
+    };
+
+    explicit PluginOptivoImage(QObject* parent = nullptr);
+    ~PluginOptivoImage() override;
+
+    bool init(const QString& id, const QJsonObject& settings) override;
+    void eventReceived(const QJsonObject& in, QJsonObject& out) override;
+    QWidget* pluginWidget() override;
+    QWidget* propertyWidget() override;
+    QString actionTitle() const override;
+    QString actionIconFilePath() const override;
+    int onSetSettingsEvent(const QJsonObject& payload) override;
+    int onSyncUI() override;
+    bool init(const QString& id) override;
+    bool initWithDefault() override;
+    bool initWithPayload(const QJsonObject& payload) override;
+    bool initWithPreset(const QJsonObject& preset) override;
+
+    void warningOccurredDisplay();
+    void notifyDeviceCurrentValue();
+    void notifyDeviceKnobIntrinsicData();
+    void notifyDeviceCurrentColor();
+    void updateWidgetIconByDisableState(const OptivoVideoProperty& property);
+
+    // The engine dialogue.
+    void executeTask(PluginOptivoImage::Task task);
+    void initResponseHandlers();
+    void connectWithOptivoSocket();
+    void syncOptivoParams();
+
+    // The host-message dispatcher (the knob delegate's response).
+    void onHostMessage(const QJsonObject& message);
+
+    // State, for tests and the screenshots.
+    const PayloadImpl& payload() const { return m_payload; }
+    WidgetIconOptivoImage* face() const { return m_pluginWidget; }
+    WidgetPropertyOptivoImage* panel() const { return m_propertyWidget; }
+    KxPluginKnobDelegate* knobDelegate() const { return m_knobDelegate; }
+    const QMap<QString, OptivoDevice>& devices() const { return m_devices; }
+    const QMap<QString, OptivoVideoProperty>& videoProperties() const { return m_videoProperties; }
+    quint32 messageIdBase() const { return m_messageIdBase; }
+    int syncState() const { return m_syncState; }
+    int pendingTask() const { return m_pendingTask; }
+    QString engineDeviceId() const { return m_engineDeviceId; }
+    bool isReady() const { return m_ready; }
+    bool apiVersionSupported() const { return m_apiVersionSupported; }
+    bool graphRunning() const { return m_graphRunning; }
+    bool profileModeSupported() const { return m_profileModeSupported; }
+    int knobMinimum() const { return m_knobMinimum; }
+    int knobMaximum() const { return m_knobMaximum; }
+    int knobStep() const { return m_knobStep; }
+    int knobValue() const { return m_knobValue; }
+    bool echoGuardSet() const { return m_userValueSet; }
+
+    // "2.4.1" → 2004; a part that is no number counts 0, a missing minor 0.
+    static qint64 versionNumber(const QString& version);
+
+public slots:
+    void onPropertyParamChanged(const QString& name, const QVariant& value);
+    void onSocketMessageReceived(const QString& text);
+    void onDelayUpdateOptivoAppData();
+    void onEventDeviceListChanged();
+
+private:
+    void connectWithPropertyWidget();
+    bool addressedToMe(const QJsonObject& message) const;
+    QJsonObject knobParams() const;
+    void sendRequest(const char* type, int step, const QJsonObject& fields = QJsonObject());
+    // Sends the selected property, first switching the engine's camera when
+    // it is another one.
+    void writeSelectedProperty();
+    // The selected property's record, or null; never adds one.
+    OptivoVideoProperty* selectedProperty();
+    OptivoVideoProperty selectedPropertyOrDefault() const;
+    void setEchoGuard(int value);
+    void showSelectedProperty(bool withRange);
+
+    void handleReply(qint64 id, const QJsonObject& reply);
+    void handleEvent(const QString& type, const QJsonObject& event);
+    void onSupportedProperties(const QJsonObject& reply);
+    void onPropertyValue(const QJsonObject& reply);
+    void onDeviceList(const QJsonObject& reply);
+    void onCurrentDevice(const QJsonObject& reply);
+    void onGraphState(const QJsonObject& reply);
+    void onProfileMode(const QJsonObject& reply);
+    void onApiVersion(const QJsonObject& reply);
+    void onPropertyChangeEvent(const QJsonObject& event);
+
+    void onKnobTurn(const QJsonObject& params);
+    void onKnobPress(const QJsonObject& params);
+    void onSliderValueChanged(int value);
+    void onAutoStateChanged(bool automatic);
+
+    WidgetIconOptivoImage* m_pluginWidget = nullptr;         // owned
+    WidgetPropertyOptivoImage* m_propertyWidget = nullptr;   // owned
+    KxPluginKnobDelegate* m_knobDelegate = nullptr;          // owned
+    QMap<QString, std::function<void(const QJsonObject&)>> m_responseHandlers;
+    qint32 m_knobMinimum = 0;
+    qint32 m_knobMaximum = 100;
+    qint32 m_knobStep = 5;
+    qint32 m_knobValue = 50;
+    std::shared_ptr<COptivoConnector> m_connector;
+    QMap<QString, OptivoDevice> m_devices;
+    QMap<QString, OptivoVideoProperty> m_videoProperties;
+    quint32 m_messageIdBase = 0;
+    qint32 m_syncState = SYNCING;
+    QStringList m_warnings;
+    QStringList m_basicProperties;
+    QMap<QString, QString> m_propertyTitles;
+    QStringList m_advanceOptions;
+    QString m_engineDeviceId;
+    QString m_engineDeviceName;
+    qint32 m_pendingTask = NO_TASK;
+    bool m_propertyChangedByUser = false;
+    quint32 m_userValue = 0;
+    bool m_userValueSet = false;
+    quint64 m_echoGuardGeneration = 0;
+    bool m_delayedUpdatePending = false;
+    bool m_graphRunning = false;
+    bool m_profileModeSupported = false;
+    bool m_apiVersionSupported = false;
+    bool m_ready = false;
+    PayloadImpl m_payload;
+};
+
+} // namespace OrvPluginOptivo

@@ -1,0 +1,512 @@
+// The image knob action's engine dialogue: its requests on the connector
+// OptivoClient holds, the replies it recognises by id, the engine's events,
+// and the host's knob messages.
+
+#include "PluginOptivoImage.h"
+
+#include "OptivoLog.h"
+#include "OptivoTimer.h"
+#include "engine/COptivoConnector.h"
+#include "knobs/WidgetIconOptivoImage.h"
+#include "knobs/WidgetPropertyOptivoImage.h"
+
+#include "constants/KxRemoteCommands.h"
+#include "delegates/JsonStringConverter.h"
+#include "delegates/KxPluginKnobDelegate.h"
+
+#include <QtCore/QJsonArray>
+#include <QtCore/QJsonDocument>
+
+namespace OrvPluginOptivo {
+
+namespace {
+
+// The pause before the device list is read again after a device event.
+constexpr int kDeviceRefreshMs = 650;
+// After this the echo guard of a write lets every engine report through
+// again, also when the engine stored another value than the one written.
+constexpr qint64 kEchoGuardMs = 1000;
+constexpr qint64 kMinimumApiVersion = 2 * 1000 + 4;
+
+// The bare ids of the connector's own start-up requests.
+constexpr qint64 kGraphStateId = 4;
+constexpr qint64 kProfileModeId = 55;
+constexpr qint64 kApiVersionId = 56;
+
+} // namespace
+
+qint64 PluginOptivoImage::versionNumber(const QString& version)
+{
+    const QStringList parts = version.split(QLatin1Char('.'));
+    bool ok = false;
+    const int major = parts.value(0).toInt(&ok);
+    const qint64 m = ok ? major : 0;
+    const int minor = parts.size() > 1 ? parts.at(1).toInt(&ok) : 0;
+    const qint64 n = (parts.size() > 1 && ok) ? minor : 0;
+    return m * 1000 + n;
+}
+
+// ---- requests -----------------------------------------------------------------
+
+void PluginOptivoImage::sendRequest(const char* type, int step, const QJsonObject& fields)
+{
+    QJsonObject request = fields;
+    request.insert(QStringLiteral("request-type"), QLatin1String(type));
+    request.insert(QStringLiteral("message-id"), QString::number(qint64(m_messageIdBase) + step));
+    if (m_connector)
+        m_connector->executeCommand(QString::fromUtf8(QJsonDocument(request).toJson(QJsonDocument::Compact)));
+}
+
+OptivoVideoProperty* PluginOptivoImage::selectedProperty()
+{
+    const auto it = m_videoProperties.find(m_payload.propertyName);
+    return it == m_videoProperties.end() ? nullptr : &it.value();
+}
+
+OptivoVideoProperty PluginOptivoImage::selectedPropertyOrDefault() const
+{
+    return m_videoProperties.value(m_payload.propertyName);
+}
+
+void PluginOptivoImage::writeSelectedProperty()
+{
+    if (!selectedProperty()) {
+        qCWarning(lcOptivo) << "[PluginOptivoImage] no write: the camera offers no property"
+                            << m_payload.propertyName;
+        return;
+    }
+    if (m_engineDeviceId == m_payload.deviceId) {
+        executeTask(SET_VIDEO_PROPERTY);
+    } else {
+        executeTask(SET_CURRENT_DEVICE);
+        m_pendingTask = SET_VIDEO_PROPERTY;
+    }
+}
+
+void PluginOptivoImage::setEchoGuard(int value)
+{
+    m_userValue = quint32(value);
+    m_userValueSet = true;
+    const quint64 generation = ++m_echoGuardGeneration;
+    OptivoTimer::afterScaled(this, kEchoGuardMs, [this, generation] {
+        if (generation == m_echoGuardGeneration)
+            m_userValueSet = false;
+    });
+}
+
+void PluginOptivoImage::executeTask(PluginOptivoImage::Task task)
+{
+    switch (task) {
+    case GET_CURRENT_LAYOUT_DEVICE_LIST:
+        sendRequest("getCurrentLayoutDeviceList", 10);
+        break;
+    case GET_CURRENT_DEVICE:
+        sendRequest("getCurrentDevice", 11);
+        break;
+    case SET_CURRENT_DEVICE:
+        sendRequest("setCurrentDevice", 12, {{QStringLiteral("id"), m_payload.deviceId}});
+        break;
+    case GET_SUPPORT_VIDEO_PROPERTY:
+        sendRequest("getSupportVideoProperty", 13, {{QStringLiteral("id"), m_payload.deviceId}});
+        break;
+    case GET_VIDEO_PROPERTY:
+        if (m_ready)
+            sendRequest("getVideoProperty", 14,
+                        {{QStringLiteral("id"), m_payload.deviceId}, {QStringLiteral("name"), m_payload.propertyName}});
+        break;
+    case SET_VIDEO_PROPERTY: {
+        OptivoVideoProperty* p = selectedProperty();
+        if (!p || p->maximum < p->minimum) {
+            qCWarning(lcOptivo) << "[PluginOptivoImage] setVideoProperty refused for" << m_payload.propertyName;
+            break;
+        }
+        p->value = qBound(p->minimum, p->value, p->maximum);
+        sendRequest("setVideoProperty", 15,
+                    {{QStringLiteral("name"), p->name}, {QStringLiteral("value"), p->value},
+                     {QStringLiteral("auto"), p->isAuto}});
+        break;
+    }
+    case REFRESH_DEVICE_LIST:
+        m_propertyWidget->refreshDeviceList(m_devices.values());
+        if (m_payload.deviceId.isEmpty() && !m_devices.isEmpty()) {
+            const OptivoDevice& first = m_devices.first();
+            m_payload.deviceId = first.id;
+            m_payload.deviceName = first.name;
+            onSetSettingsEvent(m_payload.toJson());
+        }
+        warningOccurredDisplay();
+        break;
+    case SYNC_CURRENT_DEVICE:
+        m_propertyWidget->setCurrentDevice(m_payload.deviceId, m_payload.deviceName);
+        break;
+    case REFRESH_PROPERTY_LIST:
+        for (const OptivoVideoProperty& p : std::as_const(m_videoProperties))
+            qCDebug(lcOptivo) << "[PluginOptivoImage][property]" << p.name << p.isAuto << p.value << p.maximum
+                              << p.minimum << p.defaultValue;
+        m_propertyWidget->refreshPropertyList(m_videoProperties.values());
+        if (m_payload.propertyName.isEmpty() && !m_videoProperties.isEmpty()) {
+            m_payload.propertyName = m_videoProperties.first().name;
+            onSetSettingsEvent(m_payload.toJson());
+        }
+        break;
+    case SYNC_CURRENT_PROPERTY:
+        showSelectedProperty(true);
+        break;
+    case SYNC_CURRENT_PROPERTY_FROM_EVENT:
+        showSelectedProperty(false);
+        break;
+    case IS_OPTIVO_GRAPH_RUNNING:
+        sendRequest("isOptivoGraphRunning", 4);
+        break;
+    case GET_CURRENT_PROFILE_MODE:
+        sendRequest("currentProfileMode", 55);
+        break;
+    case GET_API_VERSION:
+        sendRequest("getApiVersion", 56);
+        break;
+    case NO_TASK:
+        break;
+    }
+}
+
+void PluginOptivoImage::showSelectedProperty(bool withRange)
+{
+    const OptivoVideoProperty p = selectedPropertyOrDefault();
+    m_propertyWidget->setCurrentProperty(p);
+    if (withRange) {
+        m_pluginWidget->setKnobMinimum(p.minimum);
+        m_pluginWidget->setKnobMaximum(p.maximum);
+    }
+    m_pluginWidget->setKnobValue(p.value);
+    if (m_advanceOptions.contains(p.name) && p.isAuto)
+        m_pluginWidget->showIcon();
+    else
+        m_pluginWidget->hideIcon();
+    updateWidgetIconByDisableState(p);
+    if (withRange) {
+        m_knobMinimum = p.minimum;
+        m_knobMaximum = p.maximum;
+        m_knobStep = (p.maximum - p.minimum) / 20;
+    }
+    m_knobValue = p.value;
+    if (withRange)
+        notifyDeviceKnobIntrinsicData();
+    else
+        notifyDeviceCurrentValue();
+}
+
+void PluginOptivoImage::syncOptivoParams() { executeTask(GET_CURRENT_LAYOUT_DEVICE_LIST); }
+
+void PluginOptivoImage::onEventDeviceListChanged()
+{
+    qCDebug(lcOptivo) << "[MSG][onEventDeviceListChanged] ENTRY";
+    executeTask(GET_CURRENT_LAYOUT_DEVICE_LIST);
+}
+
+// ---- the engine's messages ------------------------------------------------------
+
+void PluginOptivoImage::connectWithOptivoSocket()
+{
+    if (!m_connector)
+        return;
+    connect(m_connector.get(), &COptivoConnector::onReplyReceived, this, &PluginOptivoImage::onSocketMessageReceived);
+    connect(m_connector.get(), &COptivoConnector::onOpen, this, [this] {
+        executeTask(IS_OPTIVO_GRAPH_RUNNING);
+        warningOccurredDisplay();
+        executeTask(GET_CURRENT_LAYOUT_DEVICE_LIST);
+    });
+    connect(m_connector.get(), &COptivoConnector::onClose, this, [this] { warningOccurredDisplay(); });
+}
+
+void PluginOptivoImage::onSocketMessageReceived(const QString& text)
+{
+    const QJsonObject message = JsonStringConverter::getJsonObjFromQString(text);
+    if (message.isEmpty())
+        return;
+    const QString status =
+        message.contains(QStringLiteral("status")) ? message.value(QStringLiteral("status")).toString() : QString();
+    if (message.contains(QStringLiteral("message-id")) && status == QLatin1String("ok")) {
+        // A textual or fractional id reads 0, which is no id of ours.
+        handleReply(message.value(QStringLiteral("message-id")).toInteger(0), message);
+    }
+    if (message.contains(QStringLiteral("event-type")))
+        handleEvent(message.value(QStringLiteral("event-type")).toString(), message);
+}
+
+void PluginOptivoImage::handleReply(qint64 id, const QJsonObject& reply)
+{
+    const qint64 base = m_messageIdBase;
+    if (id == base + 13)
+        onSupportedProperties(reply);
+    else if (id == base + 14)
+        onPropertyValue(reply);
+    else if (id == base + 10)
+        onDeviceList(reply);
+    else if (id == base + 11)
+        onCurrentDevice(reply);
+    else if (id == base + 12) {
+        if (m_pendingTask != NO_TASK) {
+            const Task task = Task(m_pendingTask);
+            m_pendingTask = NO_TASK;
+            executeTask(task);
+        }
+    } else if (id == kGraphStateId || id == base + 4)
+        onGraphState(reply);
+    else if (id == kProfileModeId || id == base + 55)
+        onProfileMode(reply);
+    else if (id == kApiVersionId || id == base + 56)
+        onApiVersion(reply);
+}
+
+void PluginOptivoImage::onSupportedProperties(const QJsonObject& reply)
+{
+    m_videoProperties.clear();
+    bool storedOffered = false;
+    for (const QJsonValue& v : reply.value(QStringLiteral("properties")).toArray()) {
+        const QJsonObject o = v.toObject();
+        const QString name = o.value(QStringLiteral("name")).toString();
+        if (!m_basicProperties.contains(name))
+            continue;
+        OptivoVideoProperty p;
+        p.name = name;
+        p.title = m_propertyTitles.value(name, name);
+        p.isAuto = o.value(QStringLiteral("auto")).toBool();
+        p.defaultValue = o.value(QStringLiteral("default")).toInt();
+        p.maximum = o.value(QStringLiteral("max")).toInt();
+        p.minimum = o.value(QStringLiteral("min")).toInt();
+        p.step = int((qint64(p.maximum) - qint64(p.minimum)) / 20);
+        p.disabled = o.value(QStringLiteral("disable")).toBool();
+        p.value = 0;
+        m_videoProperties.insert(name, p);
+        if (name == m_payload.propertyName)
+            storedOffered = true;
+    }
+    if (!storedOffered && !m_videoProperties.isEmpty()) {
+        m_payload.propertyName = m_videoProperties.firstKey();
+        onSetSettingsEvent(m_payload.toJson());
+    }
+    executeTask(REFRESH_PROPERTY_LIST);
+    executeTask(GET_VIDEO_PROPERTY);
+}
+
+void PluginOptivoImage::onPropertyValue(const QJsonObject& reply)
+{
+    if (OptivoVideoProperty* p = selectedProperty()) {
+        bool changed = false;
+        const int value = reply.value(QStringLiteral("value")).toInt();
+        const bool automatic = reply.value(QStringLiteral("auto")).toBool();
+        if (value != p->value) {
+            p->value = value;
+            changed = true;
+        }
+        if (automatic != p->isAuto) {
+            p->isAuto = automatic;
+            changed = true;
+        }
+        if (m_syncState == SYNCING)
+            m_syncState = OPTIVO_ONLINE;
+        if (changed || m_propertyChangedByUser)
+            executeTask(SYNC_CURRENT_PROPERTY);
+    } else {
+        qCDebug(lcOptivo) << "[PluginOptivoImage] a value of a property the camera does not offer"
+                          << m_payload.propertyName;
+        if (m_syncState == SYNCING)
+            m_syncState = OPTIVO_ONLINE;
+        if (m_propertyChangedByUser)
+            executeTask(SYNC_CURRENT_PROPERTY);
+    }
+    m_propertyChangedByUser = false;
+}
+
+void PluginOptivoImage::onDeviceList(const QJsonObject& reply)
+{
+    m_devices.clear();
+    for (const QJsonValue& v : reply.value(QStringLiteral("devices")).toArray()) {
+        if (!v.isObject())
+            continue;
+        const QJsonObject o = v.toObject();
+        OptivoDevice device{o.value(QStringLiteral("id")).toString(), o.value(QStringLiteral("name")).toString()};
+        if (device.id.isEmpty())
+            continue;
+        m_devices.insert(device.id, device);
+    }
+    executeTask(REFRESH_DEVICE_LIST);
+    executeTask(GET_CURRENT_DEVICE);
+    executeTask(SYNC_CURRENT_DEVICE);
+}
+
+void PluginOptivoImage::onCurrentDevice(const QJsonObject& reply)
+{
+    const OptivoDevice device = m_devices.value(reply.value(QStringLiteral("id")).toString());
+    m_engineDeviceId = device.id;
+    m_engineDeviceName = device.name;
+    if (m_syncState == SYNCING)
+        executeTask(GET_SUPPORT_VIDEO_PROPERTY);
+}
+
+void PluginOptivoImage::onGraphState(const QJsonObject& reply)
+{
+    m_graphRunning = reply.value(QStringLiteral("running")).toBool();
+    warningOccurredDisplay();
+    if (m_graphRunning && m_profileModeSupported && m_apiVersionSupported) {
+        m_syncState = SYNCING;
+        executeTask(GET_CURRENT_LAYOUT_DEVICE_LIST);
+    }
+    executeTask(GET_CURRENT_PROFILE_MODE);
+}
+
+void PluginOptivoImage::onProfileMode(const QJsonObject& reply)
+{
+    m_profileModeSupported = reply.value(QStringLiteral("mode")).toInt() != 2;
+    warningOccurredDisplay();
+    if (m_profileModeSupported && m_graphRunning && m_apiVersionSupported) {
+        m_syncState = SYNCING;
+        executeTask(GET_CURRENT_LAYOUT_DEVICE_LIST);
+    }
+}
+
+void PluginOptivoImage::onApiVersion(const QJsonObject& reply)
+{
+    m_apiVersionSupported = false;
+    if (versionNumber(reply.value(QStringLiteral("version")).toString()) < kMinimumApiVersion) {
+        warningOccurredDisplay();
+        return;
+    }
+    m_apiVersionSupported = true;
+    warningOccurredDisplay();
+    executeTask(IS_OPTIVO_GRAPH_RUNNING);
+}
+
+void PluginOptivoImage::handleEvent(const QString& type, const QJsonObject& event)
+{
+    const QString id = event.value(QStringLiteral("id")).toString();
+    if (type == QLatin1String("videoPropertyParamChange")) {
+        onPropertyChangeEvent(event);
+    } else if (type == QLatin1String("selectDeviceChange")) {
+        executeTask(GET_CURRENT_DEVICE);
+    } else if (type == QLatin1String("deviceChange") || type == QLatin1String("layoutIndexChange")
+               || type == QLatin1String("currentLayoutDeviceChange")) {
+        // Each event its own refresh.
+        OptivoTimer::after(this, kDeviceRefreshMs, [this] { onEventDeviceListChanged(); });
+    } else if (type == QLatin1String("graphStateChange")) {
+        executeTask(IS_OPTIVO_GRAPH_RUNNING);
+    } else if (type == QLatin1String("currentProfileChange")) {
+        executeTask(GET_CURRENT_PROFILE_MODE);
+    } else if (type == QLatin1String("enableVideoPropertyChange")) {
+        if (id == m_payload.deviceId)
+            executeTask(GET_SUPPORT_VIDEO_PROPERTY);
+    }
+}
+
+void PluginOptivoImage::onPropertyChangeEvent(const QJsonObject& event)
+{
+    if (event.value(QStringLiteral("id")).toString() != m_payload.deviceId
+        || event.value(QStringLiteral("name")).toString() != m_payload.propertyName)
+        return;
+    const int value = event.value(QStringLiteral("value")).toInt();
+    if (m_userValueSet) {
+        if (quint32(value) != m_userValue)
+            return;
+        m_userValueSet = false;
+    }
+    OptivoVideoProperty* p = selectedProperty();
+    if (!p)
+        return;
+    const bool automatic = event.value(QStringLiteral("auto")).toBool();
+    bool changed = false;
+    if (value != p->value) {
+        p->value = value;
+        changed = true;
+    }
+    if (automatic != p->isAuto) {
+        p->isAuto = automatic;
+        changed = true;
+    }
+    if (m_syncState == SYNCING) {
+        m_syncState = OPTIVO_ONLINE;
+        if (changed)
+            executeTask(SYNC_CURRENT_PROPERTY);
+    } else if (changed) {
+        executeTask(SYNC_CURRENT_PROPERTY_FROM_EVENT);
+    }
+}
+
+// ---- the host's knob messages -------------------------------------------------
+
+void PluginOptivoImage::initResponseHandlers()
+{
+    using namespace KxRemoteCommands;
+    m_responseHandlers.insert(kRegisterToServer, [this](const QJsonObject&) {
+        notifyDeviceKnobIntrinsicData();
+        m_knobDelegate->subscribeSubjects({KxRemoteSubjects::kSubjectKnobEvents});
+        notifyDeviceCurrentColor();
+    });
+    m_responseHandlers.insert(kNotificationKnobPluginValueChanged, [this](const QJsonObject& m) {
+        if (addressedToMe(m))
+            onKnobTurn(m.value(QStringLiteral("params")).toObject());
+    });
+    m_responseHandlers.insert(kNotificationKnobPluginClicked, [this](const QJsonObject& m) {
+        if (addressedToMe(m))
+            onKnobPress(m.value(QStringLiteral("params")).toObject());
+    });
+    m_responseHandlers.insert(kNotificationKnobPluginUpdateColor, [this](const QJsonObject& m) {
+        if (addressedToMe(m))
+            notifyDeviceCurrentColor();
+    });
+    m_responseHandlers.insert(kNotificationKnobPluginUpdateIntrinsicData, [this](const QJsonObject& m) {
+        if (!addressedToMe(m))
+            return;
+        qCDebug(lcOptivo) << "[PluginOptivoImage][range request]" << m;
+        notifyDeviceKnobIntrinsicData();
+    });
+}
+
+void PluginOptivoImage::onKnobTurn(const QJsonObject& params)
+{
+    if (!m_connector || !m_connector->bIsConnected() || !m_apiVersionSupported || !m_graphRunning
+        || !m_profileModeSupported || !m_ready) {
+        notifyDeviceCurrentValue();
+        return;
+    }
+    OptivoVideoProperty* p = selectedProperty();
+    if (!p || p->isAuto || p->disabled || p->maximum < p->minimum) {
+        notifyDeviceCurrentValue();
+        return;
+    }
+    // The knob's value, within the property's range.
+    const int v = qBound(p->minimum, params.value(QStringLiteral("value")).toInt(), p->maximum);
+    setEchoGuard(v);
+    p->value = v;
+    m_pluginWidget->setKnobValue(v);
+    m_propertyWidget->setParameterValue(v);
+    writeSelectedProperty();
+}
+
+void PluginOptivoImage::onKnobPress(const QJsonObject& params)
+{
+    if (!params.contains(QStringLiteral("clicked")) || !m_ready)
+        return;
+    OptivoVideoProperty* p = selectedProperty();
+    if (!p) {
+        qCWarning(lcOptivo) << "[PluginOptivoImage] press ignored: the camera offers no property"
+                            << m_payload.propertyName;
+        return;
+    }
+    if (m_advanceOptions.contains(m_payload.propertyName)) {
+        p->isAuto = !p->isAuto;
+        m_propertyWidget->setAuto(p->isAuto);
+        if (p->isAuto)
+            m_pluginWidget->showIcon();
+        else
+            m_pluginWidget->hideIcon();
+        writeSelectedProperty();
+        return;
+    }
+    p->value = p->defaultValue;
+    m_pluginWidget->setKnobValue(p->value);
+    m_propertyWidget->setParameterValue(p->value);
+    writeSelectedProperty();
+    notifyDeviceCurrentValue();
+}
+
+} // namespace OrvPluginOptivo
