@@ -8,7 +8,8 @@
 // (every state restores the page's defaults when its picture is taken), the
 // interactive-light page with each light focused in a mode and with the
 // switch off, the output page with the controller's formats and the stored
-// sources, and the ZD44 hardware page on its touch-screen and knob sections.
+// sources, and the ZD44 hardware page on its knob section and on its
+// touch-screen section with a picture background.
 
 #include "UiStateCatalogue.h"
 #include "UiStates.h"
@@ -231,11 +232,29 @@ void registerSettingsStates(UiStateCatalogue& catalogue)
                               ctx.fail(QStringLiteral("the dialog shows no ZD44 hardware page"));
                               return nullptr;
                           }
-                          clickPart(*page, knob ? "btnKnob" : "btnPanel");
+                          if (knob) {
+                              clickPart(*page, "btnKnob");
+                          } else {
+                              // Back from the knob strip to the touch screen,
+                              // whose background the user turns to a picture.
+                              clickPart(*page, "btnKnob");
+                              clickPart(*page, "btnPanel");
+                              choose(*page, "cbPanelBgMode", 0);
+                              clickPart(*page, "btnBg_02");
+                              // Scrolled down to the display mode under the
+                              // picture slots.
+                              auto* scroll = page->findChild<QScrollArea*>(QStringLiteral("scrollAreaPanel"));
+                              auto* display = page->findChild<QWidget*>(QStringLiteral("cbDisplayMode"));
+                              if (scroll && display)
+                                  scroll->ensureWidgetVisible(display);
+                          }
                           QPointer<QWidget> held(page);
-                          ctx.atEnd([held] {
-                              if (held)
-                                  clickPart(*held, "btnPanel");
+                          ctx.atEnd([held, knob] {
+                              if (!held)
+                                  return;
+                              if (!knob)
+                                  clickPart(*held, "btnPanelRestore");
+                              clickPart(*held, "btnPanel");
                           });
                           return dialog;
                       });
