@@ -2,7 +2,7 @@
 // drawer's Settings button, on each of its ten pages after a ZD77 connection
 // and on the eight a ZD44 offers (pages whose maker is not registered yet
 // render empty), the
-// General page with the update badge, the setup guide with two entries
+// General page with the update badge and scrolled to its end, the setup guide with two entries
 // watched, the linked-accounts page with accounts listed, and the ZD77
 // hardware page on each of its sections in the states the user picks there
 // (every state restores the page's defaults when its picture is taken), the
@@ -195,6 +195,25 @@ void registerSettingsStates(UiStateCatalogue& catalogue)
         UiController* ui = ctx.ui();
         ctx.atEnd([ui] { ui->showUpgradeTip(false); });
         return settingsPage(ctx, DialogVantorSettingCtrl::PageGeneral);
+    });
+    // The General page scrolled to its end: the close-button choice and the
+    // row that brings back the notices the user switched off.
+    catalogue.add(key, QStringLiteral("zd77-0-general-scrolled-down"), Model::Zd77, [](Context& ctx) -> QWidget* {
+        QWidget* dialog = settingsPage(ctx, DialogVantorSettingCtrl::PageGeneral);
+        auto* general = dialog ? dialog->findChild<QWidget*>(QStringLiteral("WidgetVantorSettingGeneral")) : nullptr;
+        auto* scroll = general ? general->findChild<QScrollArea*>(QStringLiteral("scrollArea")) : nullptr;
+        auto* reset = general ? general->findChild<QWidget*>(QStringLiteral("widgetResetNotify")) : nullptr;
+        if (!scroll || !reset) {
+            ctx.fail(QStringLiteral("the General page has no notice row in a scroll area"));
+            return nullptr;
+        }
+        scroll->ensureWidgetVisible(reset);
+        QPointer<QScrollArea> held(scroll);
+        ctx.atEnd([held] {
+            if (held)
+                held->ensureVisible(0, 0);
+        });
+        return dialog;
     });
     catalogue.add(key, QStringLiteral("zd77-guide-two-watched"), Model::Zd77, [](Context& ctx) -> QWidget* {
         QList<bool> watched(13, false);
