@@ -2,13 +2,14 @@
 // drawer's Settings button, on each of its ten pages after a ZD77 connection
 // and on the eight a ZD44 offers (pages whose maker is not registered yet
 // render empty), the
-// General page with the update badge, the setup guide with two entries
+// General page with the update badge and scrolled to its end, the setup guide with two entries
 // watched, the linked-accounts page with accounts listed, and the ZD77
 // hardware page on each of its sections in the states the user picks there
 // (every state restores the page's defaults when its picture is taken), the
 // interactive-light page with each light focused in a mode and with the
 // switch off, the output page with the controller's formats and the stored
-// sources, and the ZD44 hardware page on its touch-screen and knob sections.
+// sources, and the ZD44 hardware page on its knob section and on its
+// touch-screen section with a picture background.
 
 #include "UiStateCatalogue.h"
 #include "UiStates.h"
@@ -195,6 +196,25 @@ void registerSettingsStates(UiStateCatalogue& catalogue)
         ctx.atEnd([ui] { ui->showUpgradeTip(false); });
         return settingsPage(ctx, DialogVantorSettingCtrl::PageGeneral);
     });
+    // The General page scrolled to its end: the close-button choice and the
+    // row that brings back the notices the user switched off.
+    catalogue.add(key, QStringLiteral("zd77-0-general-scrolled-down"), Model::Zd77, [](Context& ctx) -> QWidget* {
+        QWidget* dialog = settingsPage(ctx, DialogVantorSettingCtrl::PageGeneral);
+        auto* general = dialog ? dialog->findChild<QWidget*>(QStringLiteral("WidgetVantorSettingGeneral")) : nullptr;
+        auto* scroll = general ? general->findChild<QScrollArea*>(QStringLiteral("scrollArea")) : nullptr;
+        auto* reset = general ? general->findChild<QWidget*>(QStringLiteral("widgetResetNotify")) : nullptr;
+        if (!scroll || !reset) {
+            ctx.fail(QStringLiteral("the General page has no notice row in a scroll area"));
+            return nullptr;
+        }
+        scroll->ensureWidgetVisible(reset);
+        QPointer<QScrollArea> held(scroll);
+        ctx.atEnd([held] {
+            if (held)
+                held->ensureVisible(0, 0);
+        });
+        return dialog;
+    });
     catalogue.add(key, QStringLiteral("zd77-guide-two-watched"), Model::Zd77, [](Context& ctx) -> QWidget* {
         QList<bool> watched(13, false);
         watched[0] = true;
@@ -231,11 +251,29 @@ void registerSettingsStates(UiStateCatalogue& catalogue)
                               ctx.fail(QStringLiteral("the dialog shows no ZD44 hardware page"));
                               return nullptr;
                           }
-                          clickPart(*page, knob ? "btnKnob" : "btnPanel");
+                          if (knob) {
+                              clickPart(*page, "btnKnob");
+                          } else {
+                              // Back from the knob strip to the touch screen,
+                              // whose background the user turns to a picture.
+                              clickPart(*page, "btnKnob");
+                              clickPart(*page, "btnPanel");
+                              choose(*page, "cbPanelBgMode", 0);
+                              clickPart(*page, "btnBg_02");
+                              // Scrolled down to the display mode under the
+                              // picture slots.
+                              auto* scroll = page->findChild<QScrollArea*>(QStringLiteral("scrollAreaPanel"));
+                              auto* display = page->findChild<QWidget*>(QStringLiteral("cbDisplayMode"));
+                              if (scroll && display)
+                                  scroll->ensureWidgetVisible(display);
+                          }
                           QPointer<QWidget> held(page);
-                          ctx.atEnd([held] {
-                              if (held)
-                                  clickPart(*held, "btnPanel");
+                          ctx.atEnd([held, knob] {
+                              if (!held)
+                                  return;
+                              if (!knob)
+                                  clickPart(*held, "btnPanelRestore");
+                              clickPart(*held, "btnPanel");
                           });
                           return dialog;
                       });

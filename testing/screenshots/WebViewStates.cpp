@@ -41,21 +41,38 @@ QString fixturePage(Context& ctx)
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         return QString();
+    // The page fills whatever size it is loaded at, as a dashboard made for
+    // a panel would: a short banner drops the goal bar.
     file.write("<!DOCTYPE html><html><head><title>Dashboard</title><style>"
-               "html{background:#14202c}"
-               "body{color:#e8eef4;font:28px sans-serif;padding:24px 32px;box-sizing:border-box;height:600px}"
-               "h1{font-size:44px;margin:0 0 20px}"
-               ".row{display:flex;gap:20px;margin-bottom:20px}"
-               ".card{flex:1;background:#223548;border-radius:14px;padding:18px 22px}"
+               "html{background:#14202c;height:100%}"
+               "body{color:#e8eef4;font:28px sans-serif;margin:0;padding:20px 32px;box-sizing:border-box;"
+               "height:100vh;display:flex;flex-direction:column;gap:18px}"
+               "h1{font-size:44px;margin:0}"
+               ".row{display:flex;gap:20px;flex:1}"
+               ".card{flex:1;background:#223548;border-radius:14px;padding:14px 22px;"
+               "display:flex;flex-direction:column;justify-content:center}"
                ".big{font-size:64px;font-weight:bold;color:#5fd38d}"
-               ".bar{height:22px;border-radius:11px;background:linear-gradient(90deg,#5fd38d 64%,#32485e 64%)}"
+               ".goal{flex:0 0 auto}"
+               ".bar{height:22px;border-radius:11px;margin-top:8px;"
+               "background:linear-gradient(90deg,#5fd38d 64%,#32485e 64%)}"
+               "@media (max-height:360px){body{padding:12px 28px;gap:10px}h1{font-size:36px}"
+               ".goal{display:none}.big{font-size:56px}}"
                "</style></head><body><h1>Stream dashboard</h1>"
                "<div class=row><div class=card>Viewers<div class=big>1 284</div></div>"
                "<div class=card>Followers<div class=big>+37</div></div></div>"
-               "<div class=card>Goal: 64 %<div class=bar></div></div></body></html>");
+               "<div class='card goal'>Goal: 64 %<div class=bar></div></div></body></html>");
     file.close();
     ctx.atEnd([folder] {});
     return QUrl::fromLocalFile(path).toString();
+}
+
+// The page size the property panel gives a face when the user types a width
+// of 800: the height follows the face's aspect, so the page fills the face
+// undistorted.
+QSize linkedPageSize(const QSize& face)
+{
+    const float ratio = float(face.height()) / float(face.width());
+    return QSize(800, qMax(1, int(double(ratio) * 800.0)));
 }
 
 QString missingPage()
@@ -78,8 +95,9 @@ QWidget* face(Context& ctx, int layout, FaceState state)
     view->setConnectingImgFile(table.getConnectingImg(layout));
     view->setWarningImgFile(table.getInvalidImg(layout));
     view->showConnecting();
+    const QSize pageSize = linkedPageSize(table.calcSize(layout));
     if (state == FaceState::Live) {
-        view->loadingPage(fixturePage(ctx), kPageSize, kDefaultCss, 62);
+        view->loadingPage(fixturePage(ctx), pageSize, kDefaultCss, 62);
         QLabel* page = view->pageLabel();
         // Some grabs in, so the page has drawn itself.
         int pictures = 0;
@@ -89,13 +107,13 @@ QWidget* face(Context& ctx, int layout, FaceState state)
                     key = page->pixmap().cacheKey();
                     ++pictures;
                 }
-                return pictures >= 4 && page->pixmap().size() == kPageSize;
+                return pictures >= 4 && page->pixmap().size() == pageSize;
             }, kPageTimeoutMs)) {
             ctx.fail(QStringLiteral("the page gave no pictures"));
             return nullptr;
         }
     } else if (state == FaceState::Warning) {
-        view->loadingPage(missingPage(), kPageSize, kDefaultCss, 62);
+        view->loadingPage(missingPage(), pageSize, kDefaultCss, 62);
         if (!Context::waitFor([view] { return view->warningLabel()->isVisibleTo(view); }, kPageTimeoutMs)) {
             ctx.fail(QStringLiteral("the failed load showed no warning"));
             return nullptr;
@@ -114,7 +132,7 @@ QWidget* propertyPanel(Context& ctx, bool withUrl)
     view->setDisplaySize(table.calcSize(0));
     view->setTitle(QStringLiteral("WebView"));
     view->setUrl(withUrl ? QStringLiteral("https://www.orvane.com/overlay/alerts") : QString());
-    view->setSize(withUrl ? kPageSize : QSize(0, 0));
+    view->setSize(withUrl ? linkedPageSize(table.calcSize(0)) : QSize(0, 0));
     view->setCss(kDefaultCss);
     if (withUrl)
         view->hideWarning();
@@ -129,9 +147,10 @@ QWidget* interactWindow(Context& ctx)
 {
     auto* action = new PluginSystemWebView(0);
     ctx.atEnd([action] { delete action; });
+    const QSize pageSize = linkedPageSize(WebViewLayoutSpec().calcSize(0));
     QJsonObject payload{{QStringLiteral("Url"), fixturePage(ctx)},
-                        {QStringLiteral("width"), kPageSize.width()},
-                        {QStringLiteral("height"), kPageSize.height()},
+                        {QStringLiteral("width"), pageSize.width()},
+                        {QStringLiteral("height"), pageSize.height()},
                         {QStringLiteral("customCss"), kDefaultCss}};
     action->init(QStringLiteral("screenshot-webview"), QJsonObject{{QStringLiteral("payload"), payload}});
     auto* face = static_cast<WidgetViewPluginSystemWebView*>(action->pluginWidget());
@@ -154,7 +173,7 @@ QWidget* interactWindow(Context& ctx)
         return nullptr;
     }
     interact->click();
-    page->window()->resize(kPageSize + QSize(4 + 12, 4 + 64 + 12));
+    page->window()->resize(pageSize + QSize(4 + 12, 4 + 64 + 12));
     return page->window();
 }
 

@@ -3,38 +3,12 @@
 #include "actions/ActionsLog.h"
 #include "actions/webview/KxGraphicsWebView.h"
 
-#include <QtGui/QPainter>
 #include <QtGui/QPixmap>
 #include <QtWidgets/QLabel>
 
 namespace {
 
 const QString kLabelStyle = QStringLiteral("QLabel { background-color:#00000000 }");
-
-// The page label: it draws its picture over the whole face while the
-// picture has the face's shape (the connecting backgrounds), and a page
-// picture of another shape at the largest size that keeps its aspect,
-// centred, so the page's text is never squeezed or stretched.
-class PageLabel : public QLabel
-{
-public:
-    using QLabel::QLabel;
-
-protected:
-    void paintEvent(QPaintEvent* event) override
-    {
-        const QPixmap picture = pixmap();
-        if (picture.isNull() || picture.size().isEmpty()) {
-            QLabel::paintEvent(event);
-            return;
-        }
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::SmoothPixmapTransform);
-        const QSize fitted = picture.size().scaled(size(), Qt::KeepAspectRatio);
-        const QRect target(QPoint((width() - fitted.width()) / 2, (height() - fitted.height()) / 2), fitted);
-        painter.drawPixmap(target, picture);
-    }
-};
 
 } // namespace
 
@@ -52,9 +26,13 @@ WidgetViewPluginSystemWebView::WidgetViewPluginSystemWebView(const QSize& size, 
     d->warning->setObjectName(QStringLiteral("lblWarning"));
     d->warning->setStyleSheet(kLabelStyle);
     d->warning->setScaledContents(true);
-    d->page = new PageLabel(this);
+    // Both labels scale their picture to the face: the page is loaded at
+    // the size the property panel links to the face's aspect, so its picture
+    // fills the face undistorted; a page of another shape is stretched.
+    d->page = new QLabel(this);
     d->page->setObjectName(QStringLiteral("lblPage"));
     d->page->setStyleSheet(kLabelStyle);
+    d->page->setScaledContents(true);
     resizeWebView(size);
     d->page->hide();
     d->warning->hide();

@@ -13,6 +13,9 @@
 #include <QtWidgets/QFileDialog>
 #include <QtWidgets/QListView>
 
+#include <algorithm>
+#include <initializer_list>
+
 namespace {
 
 const char kGaLabel[] = "gaV4Lab";
@@ -23,6 +26,9 @@ const char kKnobFocusIcon[] = ":/images/component_set_knoblight_focus.svg";
 const char kKnobIcon[] = ":/images/component_set_knoblight_n.svg";
 const char* const kBuiltInPictures[] = {":/images/bg_style1.png", ":/images/bg_style2.png", ":/images/bg_style3.png"};
 constexpr int kSlotCount = 5;
+constexpr int kFirstRowGap = 12;    // between the mode box and the first aura row
+constexpr int kRowGap = 8;          // between the rows of the aura section
+constexpr int kTouchEffectGap = 16; // above the touch-effect row
 
 // Position labels of the navigation ids 1-6.
 const char* const kPositionKeys[] = {
@@ -57,6 +63,25 @@ QList<QColor> colours(std::initializer_list<const char*> names)
 bool sameColour(const QColor& a, const QColor& b)
 {
     return a.isValid() && b.isValid() && a.rgb() == b.rgb();
+}
+
+// The rows of a section sit one under another from `top`, `gap` pixels
+// apart; a hidden row takes no room, so no empty band stays where it was.
+void stackRows(int top, int gap, std::initializer_list<QWidget*> rows)
+{
+    for (QWidget* row : rows) {
+        if (row->isHidden())
+            continue;
+        row->move(row->x(), top);
+        top += row->height() + gap;
+    }
+}
+
+// Where the drawn part of a row ends: its children's extent, which is less
+// than the row's own height for the picture row.
+int rowBottom(const QWidget* row)
+{
+    return row->y() + row->childrenRect().bottom() + 1;
 }
 
 } // namespace
@@ -261,6 +286,7 @@ void WidgetZd77SettingHardware::initPanelUi()
     connect(m_ui->cbDisplayMode, &QComboBox::currentIndexChanged, this,
             &WidgetZd77SettingHardware::onDisplayModeChanged);
     connect(m_ui->btnPanelRestore, &QPushButton::clicked, this, &WidgetZd77SettingHardware::onPanelRestore);
+    placeTouchEffectRow();
 }
 
 void WidgetZd77SettingHardware::onBrightChanged(int value)
@@ -287,6 +313,20 @@ void WidgetZd77SettingHardware::showColourRow(bool colour)
     m_ui->widgetBgImage->setVisible(!colour);
     m_ui->widgetBgColor->setVisible(colour);
     m_ui->btnBgInfo->setVisible(!colour);
+    placeTouchEffectRow();
+}
+
+void WidgetZd77SettingHardware::placeTouchEffectRow()
+{
+    // The touch-effect row follows the background row that is shown (both,
+    // one over the other, before a background mode has been chosen).
+    int bottom = m_ui->cbPanelBgMode->geometry().bottom() + 1;
+    for (QWidget* row : {m_ui->widgetBgColor, m_ui->widgetBgImage})
+        if (!row->isHidden())
+            bottom = std::max(bottom, rowBottom(row));
+    const int top = bottom + kTouchEffectGap;
+    m_ui->lblTouchEffect->move(m_ui->lblTouchEffect->x(), top);
+    m_ui->ckbTouchEffect->move(m_ui->ckbTouchEffect->x(), top + 2);
 }
 
 void WidgetZd77SettingHardware::showColourPreview()
@@ -948,6 +988,8 @@ void WidgetZd77SettingHardware::onAuraModeChanged(int index)
     default:
         break;
     }
+    stackRows(m_ui->cbAuraMode->geometry().bottom() + 1 + kFirstRowGap, kRowGap,
+              {m_ui->widgetAuraBright, m_ui->widgetAuraFreq, m_ui->widgetAuraColor});
     m_aura.setMode(mode);
     raiseEvent(SETTING_EVENT_LED_CHANGED, QVariant::fromValue(m_aura));
 }

@@ -118,6 +118,7 @@ private:
     void onDisplayModeChanged(int index);
     void onPanelRestore();
     void showColourRow(bool colour);
+    void placeTouchEffectRow();
     void showColourPreview();
     void showPicturePreview();
     int checkedSlot();

@@ -114,6 +114,8 @@ private slots:
     void faceKeepsOnePage();
     void faceFailedThenLoaded();
     void faceWithoutPage();
+    void faceWarningCoversConnecting_data();
+    void faceWarningCoversConnecting();
 
 private:
     KxGraphicsWebViewParameter parameter(const QString& path, const QString& css = QString()) const;
@@ -518,16 +520,14 @@ void TestWebViewBrowser::faceFailedThenLoaded()
     QTRY_COMPARE_WITH_TIMEOUT(face.pageLabel()->pixmap().size(), QSize(320, 200), kLoadTimeoutMs);
     QVERIFY(face.pageLabel()->isVisibleTo(&face));
     QTRY_COMPARE_WITH_TIMEOUT(centre(face.pageLabel()->pixmap()), QColor(0, 0, 255), kLoadTimeoutMs);
-    // The face shows the page's picture at its own aspect (320 x 200 fits
-    // 544 x 340 in the 624 x 340 face), centred: blue in the middle, the
-    // transparent bands left and right.
+    // The label scales the page's picture to the whole face (320 x 200 over
+    // 624 x 340), as it does the connecting and warning pictures: blue up to
+    // every edge, no bands.
     QCOMPARE(face.pageLabel()->size(), QSize(624, 340));
-    QVERIFY(!face.pageLabel()->hasScaledContents());
+    QVERIFY(face.pageLabel()->hasScaledContents());
     const QImage shown = face.grab().toImage();
-    QCOMPARE(shown.pixelColor(312, 170), QColor(0, 0, 255));
-    QCOMPARE(shown.pixelColor(60, 170), QColor(0, 0, 255));
-    QVERIFY(shown.pixelColor(20, 170) != QColor(0, 0, 255));
-    QVERIFY(shown.pixelColor(604, 170) != QColor(0, 0, 255));
+    for (const QPoint at : {QPoint(312, 170), QPoint(4, 170), QPoint(619, 170), QPoint(312, 4), QPoint(312, 335)})
+        QCOMPARE(shown.pixelColor(at), QColor(0, 0, 255));
 
     face.setTitle(QStringLiteral("Title"));
     QCOMPARE(face.page()->window()->windowTitle(), QStringLiteral("Title"));
@@ -545,6 +545,37 @@ void TestWebViewBrowser::faceWithoutPage()
     QVERIFY(logged(QStringLiteral("[WidgetViewPluginSystemWebView][setTitle][nullptr return]")));
     for (QWidget* widget : QApplication::topLevelWidgets())
         QVERIFY(!(widget->objectName() == QStringLiteral("GraphicViewContainer") && widget->isVisible()));
+}
+
+void TestWebViewBrowser::faceWarningCoversConnecting_data()
+{
+    QTest::addColumn<int>("layout");
+    const WebViewLayoutSpec table;
+    for (int layout = 0; layout < 6; ++layout)
+        QTest::newRow(qPrintable(table.getIconSizeString(layout))) << layout;
+}
+
+// The warning picture covers the face: whatever the page label shows under
+// it (here the connecting picture with its loading dots) stays hidden.
+void TestWebViewBrowser::faceWarningCoversConnecting()
+{
+    QFETCH(int, layout);
+    const WebViewLayoutSpec table;
+    auto shown = [&](bool connecting, bool warning) {
+        WidgetViewPluginSystemWebView face(table.calcSize(layout));
+        face.setConnectingImgFile(connecting ? table.getConnectingImg(layout) : QString());
+        face.setWarningImgFile(table.getInvalidImg(layout));
+        face.showConnecting();
+        if (warning)
+            face.showWarning();
+        // The rounded corners blend both pictures' soft edges: compare
+        // inside them.
+        return face.grab().toImage().copy(QRect(QPoint(0, 0), face.size()).adjusted(12, 12, -12, -12));
+    };
+    const QImage warningOnly = shown(false, true);
+    QCOMPARE(warningOnly.size(), table.calcSize(layout) - QSize(24, 24));
+    QCOMPARE(shown(true, true), warningOnly);
+    QVERIFY(shown(true, false) != warningOnly);
 }
 
 int main(int argc, char** argv)

@@ -77,6 +77,8 @@ private slots:
     void displayModeInColourModeRaisesNothing();
     void wheelChangesNothing();
     void navigation();
+    void touchEffectFollowsBackgroundRow_data();
+    void touchEffectFollowsBackgroundRow();
 
     void fnKeyFill_data();
     void fnKeyFill();
@@ -92,6 +94,8 @@ private slots:
     void auraFill();
     void auraModes();
     void auraRestore();
+    void auraRowsLeaveNoGaps_data();
+    void auraRowsLeaveNoGaps();
 
 private:
     template <typename T>
@@ -616,6 +620,33 @@ void TestHardwarePage::knobRestore()
     QCOMPARE(w<QLabel>("imgKnobColor")->styleSheet(), QStringLiteral("background-color:rgb(0,125,255);"));
 }
 
+// The touch-effect row sits right under the background row the mode shows:
+// neither overlapping it nor leaving the other row's room empty.
+void TestHardwarePage::touchEffectFollowsBackgroundRow_data()
+{
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<QString>("row");
+    QTest::newRow("picture") << 0 << QStringLiteral("widgetBgImage");
+    QTest::newRow("colour") << 1 << QStringLiteral("widgetBgColor");
+}
+
+void TestHardwarePage::touchEffectFollowsBackgroundRow()
+{
+    QFETCH(int, mode);
+    QFETCH(QString, row);
+    // Through the other mode first, so the row is placed by a change.
+    w<QComboBox>("cbPanelBgMode")->setCurrentIndex(1 - mode);
+    w<QComboBox>("cbPanelBgMode")->setCurrentIndex(mode);
+    auto* shown = w<QWidget>(qPrintable(row));
+    QVERIFY(shown->isVisible());
+    const int drawnBottom = shown->y() + shown->childrenRect().bottom();
+    auto* label = w<QLabel>("lblTouchEffect");
+    QVERIFY2(label->y() > drawnBottom, qPrintable(QStringLiteral("%1 > %2").arg(label->y()).arg(drawnBottom)));
+    QVERIFY2(label->y() - drawnBottom <= 24, qPrintable(QStringLiteral("gap %1").arg(label->y() - drawnBottom)));
+    QCOMPARE(w<QCheckBox>("ckbTouchEffect")->y(), label->y() + 2);
+    QVERIFY(label->geometry().bottom() < w<QWidget>("widgetTouchPanel")->height());
+}
+
 // --- aura ----------------------------------------------------------------------
 
 void TestHardwarePage::auraFill()
@@ -680,6 +711,45 @@ void TestHardwarePage::auraModes()
     QCOMPARE(ids(), QList<int>{321});
     QCOMPARE(auraMovie()->fileName(), QStringLiteral(":/images/blink_01_red.gif"));
     QCOMPARE(payload(0).value<LedSetting>().getColor().name(), QStringLiteral("#640000"));
+}
+
+// The rows a mode shows stand one under another from just below the mode
+// box: a hidden row leaves no empty band.
+void TestHardwarePage::auraRowsLeaveNoGaps_data()
+{
+    QTest::addColumn<int>("index");
+    QTest::addColumn<QStringList>("rows");
+    const QString bright = QStringLiteral("widgetAuraBright");
+    const QString speed = QStringLiteral("widgetAuraFreq");
+    const QString colour = QStringLiteral("widgetAuraColor");
+    QTest::newRow("off") << 0 << QStringList{};
+    QTest::newRow("constant") << 1 << QStringList{bright, colour};
+    QTest::newRow("breathe") << 2 << QStringList{bright, speed, colour};
+    QTest::newRow("rainbow breathe") << 3 << QStringList{speed};
+    QTest::newRow("wave") << 6 << QStringList{speed};
+}
+
+void TestHardwarePage::auraRowsLeaveNoGaps()
+{
+    QFETCH(int, index);
+    QFETCH(QStringList, rows);
+    click("btnAura");
+    auto* mode = w<QComboBox>("cbAuraMode");
+    // From the mode that shows every row.
+    mode->setCurrentIndex(2);
+    mode->setCurrentIndex(index);
+    QStringList shown;
+    int above = mode->geometry().bottom();
+    for (const char* name : {"widgetAuraBright", "widgetAuraFreq", "widgetAuraColor"}) {
+        auto* row = w<QWidget>(name);
+        if (!row->isVisible())
+            continue;
+        shown << QLatin1String(name);
+        const int gap = row->y() - above;
+        QVERIFY2(gap > 0 && gap <= 16, qPrintable(QStringLiteral("%1: gap %2").arg(QLatin1String(name)).arg(gap)));
+        above = row->geometry().bottom();
+    }
+    QCOMPARE(shown, rows);
 }
 
 void TestHardwarePage::auraRestore()
