@@ -50,7 +50,7 @@ OptivoCameraKeyFace::~OptivoCameraKeyFace()
     stopAnimations();
     if (m_joined && g_OptivoConnector) {
         disconnect(g_OptivoConnector, nullptr, this, nullptr);
-        if (g_OptivoConnector->deleteObj() <= 0) {
+        if (!m_knobFace && g_OptivoConnector->deleteObj() <= 0) {
             delete g_OptivoConnector;
             g_OptivoConnector = nullptr;
         }
@@ -183,6 +183,7 @@ void OptivoCameraKeyFace::onOpened()
     }
     sendLedLevel(100);
     m_runState = NotUsable;
+    openStarting();
     emit connectStateChange(1);
     m_graphRunning = c->isGraphRunning();
     emit graphRunningChanged(m_graphRunning);
@@ -205,8 +206,10 @@ void OptivoCameraKeyFace::onOpened()
         OptivoTimer::after(this, 500, [this] { updateRunTimeUi(); });
         afterOpen();
     }
-    if (usesDevices())
+    if (usesDevices()) {
+        beforeSupportCheck();
         OptivoTimer::after(this, 100, [this] { delayOnRequestUpdateSupportFuncions(); });
+    }
 }
 
 void OptivoCameraKeyFace::onClosed()
@@ -311,7 +314,7 @@ void OptivoCameraKeyFace::onReplyRequest(QString text)
         fillDevices(array);
         emit replyRequest(indented(QJsonObject{{QStringLiteral("request-type"), QStringLiteral("UpdateDeviceList")},
                                                {QStringLiteral("data"), array}}));
-        updateRunTimeUi();
+        handleDeviceList();
     } else if (type == QLatin1String("currentDeviceId")) {
         m_currentDeviceId = o.value(QStringLiteral("id")).toString();
     } else if (type == QLatin1String("SupportFunctions")) {
@@ -402,6 +405,7 @@ void OptivoCameraKeyFace::updateRunTimeUi()
         m_runState = readyState();
     showLook();
     setHotkeyEnableState();
+    afterRunTimeUi();
 }
 
 void OptivoCameraKeyFace::setHotkeyEnableState()
@@ -423,11 +427,15 @@ void OptivoCameraKeyFace::setHotkeyEnableState()
 
 void OptivoCameraKeyFace::onUpdateFunctionKeyLedLevel()
 {
+    if (m_knobFace)
+        return;
     m_mixerDelegate->updateFunctionKeyImageColor(m_uuid);
 }
 
 void OptivoCameraKeyFace::sendLedLevel(int level)
 {
+    if (m_knobFace)
+        return;
     m_mixerDelegate->updateFunctionKeyLedLevel(m_uuid, level);
 }
 

@@ -75,7 +75,7 @@ public slots:
     void onRequestUpdateSupportFuncions(QString);
     virtual void onDeviceIdChanged(QString id, QString name);
     void onReplyRequest(QString text);
-    void onGraphRunningChanged(bool running);
+    virtual void onGraphRunningChanged(bool running);
     void onSupportModeChanged(bool allowed);
     void updateApiVersionString();
     void delayOnRequestUpdateSupportFuncions();
@@ -94,7 +94,8 @@ protected:
     void joinConnector();
     // The LED step of a look evaluation: the overlay, the wish, the level
     // (sent when it changed or forced) and the colour refresh 200 ms later.
-    void setHotkeyEnableState();
+    // A knob face replaces it with its own look.
+    virtual void setHotkeyEnableState();
     void sendLedLevel(int level);
     // Face hooks.
     virtual bool usesDevices() const { return true; }
@@ -109,6 +110,8 @@ protected:
     virtual void handleOwnEvent(const QString& type, const QString& id) { Q_UNUSED(type) Q_UNUSED(id) }
     virtual void handleSupportFunctions(const QList<bool>& flags) { Q_UNUSED(flags) }
     virtual void handleOwnNotice(const QString& type) { Q_UNUSED(type) }
+    // After the engine's device-list notice was taken over.
+    virtual void handleDeviceList() { updateRunTimeUi(); }
     virtual void onLinkClosed() {}
     // The last step of the open sequence of a face with a camera.
     virtual void afterOpen() {}
@@ -122,6 +125,11 @@ protected:
     // Whether the key can act in its run state (the LED step's test).
     virtual bool canAct() const { return m_runState == Ready; }
     virtual void stopAnimations() {}
+    // Knob faces: the start of the open sequence, the step just before the
+    // support check is scheduled, and the end of every run-state evaluation.
+    virtual void openStarting() {}
+    virtual void beforeSupportCheck() {}
+    virtual void afterRunTimeUi() {}
 
     bool m_connected = false;
     bool m_requestsBlocked = true;
@@ -140,6 +148,11 @@ protected:
     int m_ledSent = -1;
     bool m_ledForce = true;
     KxMixerPluginDelegate* m_mixerDelegate = nullptr; // owned
+    // Set by a knob face's constructor: it has no LED (no level is ever
+    // sent) and it keeps its connector reference for the library's life,
+    // so the last key face leaving does not delete a connector a knob
+    // face still uses; the library object frees it.
+    bool m_knobFace = false;
 
 private:
     void fillDevices(const QJsonArray& array);
