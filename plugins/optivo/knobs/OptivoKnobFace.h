@@ -48,6 +48,8 @@ public:
     int knobValue() const { return m_knobValue; }
     int lastRunState() const { return m_lastRunState; }
     bool isWriteScheduled() const { return m_setValueScheduled; }
+    // A camera change or list refresh is being followed through.
+    bool changeInProgress() const { return m_changeDeviceProcess; }
     // What the gauge shows: its value, colour, icon (empty while hidden),
     // title and whether the disabled mark is up.
     int shownValue() const { return m_shownValue; }

@@ -57,7 +57,8 @@ void WidgetIconKnobOptivoFocus::showWidgetIconUi(QJsonObject& payload)
     m_uuid = payload.value(QStringLiteral("uuid")).toString();
     m_deviceId = payload.value(QStringLiteral("deviceId")).toString();
     m_deviceName = payload.value(QStringLiteral("deviceName")).toString();
-    m_knobValue = payload.value(QStringLiteral("value")).toInt();
+    // A stored value comes from a profile file: kept within the knob's range.
+    m_knobValue = std::clamp(payload.value(QStringLiteral("value")).toInt(), int(kMinimum), int(kMaximum));
     m_focusMode = payload.value(QStringLiteral("function")).toInt();
 }
 
@@ -65,6 +66,8 @@ void WidgetIconKnobOptivoFocus::setKnobValue(int value)
 {
     if (m_runState != Ready)
         return;
+    // A turn beyond the knob's range shows and writes its nearest end.
+    value = std::clamp(value, int(kMinimum), int(kMaximum));
     if (m_focusMode != 0) {
         showGaugeValue(value);
         return;

@@ -46,11 +46,14 @@ void WidgetIconKnobOptivoZoom::showWidgetIconUi(QJsonObject& payload)
     m_uuid = payload.value(QStringLiteral("uuid")).toString();
     m_deviceId = payload.value(QStringLiteral("deviceId")).toString();
     m_deviceName = payload.value(QStringLiteral("deviceName")).toString();
-    m_knobValue = payload.value(QStringLiteral("value")).toInt();
+    // A stored value comes from a profile file: kept within the knob's range.
+    m_knobValue = limited(payload.value(QStringLiteral("value")).toInt());
 }
 
 void WidgetIconKnobOptivoZoom::setKnobValue(int value)
 {
+    // A turn beyond the knob's range shows and writes its nearest end.
+    value = limited(value);
     if (m_runState != Ready || value == m_knobValue)
         return;
     if (m_ledState == LedOn) {
