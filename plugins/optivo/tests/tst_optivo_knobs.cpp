@@ -189,6 +189,18 @@ void TestOptivoKnobs::zoomGreetingGivesRangeAndColour()
     action.onHostMessage(turn("other", 300));
     action.onHostMessage(QJsonObject{{"task", KxRemoteCommands::kNotificationKnobPluginValueChanged}});
     QCOMPARE(action.knobValue(), 250);
+
+    // The colour row: the face, the payload and the host's knob take it.
+    sent.clear();
+    emit action.panel()->base()->knobColorSelected(QColor(0, 255, 0));
+    QCOMPARE(action.payload().color, QStringLiteral("#00ff00"));
+    QCOMPARE(action.face()->shownColor(), QColor(0, 255, 0));
+    QTRY_COMPARE_WITH_TIMEOUT(find(KxRemoteCommands::kUpdateKnobPluginColor),
+                              (QJsonObject{{"pluginId", "z1"}, {"color", "#00ff00"}}), 5000);
+    QCOMPARE(settings.count(), 1);
+    // The setting button opens the host's hardware page.
+    emit action.panel()->base()->settingButtonClicked();
+    QTRY_COMPARE_WITH_TIMEOUT(find(QStringLiteral("LaunchSettingPage")), (QJsonObject{{"page", 6}}), 5000);
 }
 
 void TestOptivoKnobs::zoomTurnsAreCoalescedAfterTheCameraSwitch()
