@@ -241,6 +241,19 @@ void TestOptivoKnobs::zoomTurnsAreCoalescedAfterTheCameraSwitch()
     QCOMPARE(event.value("type").toString(), QStringLiteral("orv.kx.plugin.event.set.settings"));
     QCOMPARE(event.value("payload").toObject().value("value").toInt(), 100);
     QCOMPARE(face->shownValue(), 100);
+
+    // Another camera in the chooser: its zoom is read, and it is stored.
+    const int reads = int(requests("getZoomValue").size());
+    action.panel()->deviceBox()->setCurrentIndex(1);
+    QCOMPARE(action.payload().deviceId, QStringLiteral("c2"));
+    const auto readOfC2 = [&] {
+        const auto frames = requests("getZoomValue");
+        for (int i = reads; i < frames.size(); ++i)
+            if (frames.at(i).object.value("id") == QJsonValue("c2"))
+                return true;
+        return false;
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(readOfC2(), 5000);
 }
 
 void TestOptivoKnobs::zoomTurnRefusedWhenNotUsable()
