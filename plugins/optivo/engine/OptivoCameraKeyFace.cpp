@@ -71,17 +71,25 @@ QJsonObject OptivoCameraKeyFace::getJsonFromQString(const QString& text)
 
 void OptivoCameraKeyFace::joinConnector()
 {
+    // A knob face's first poll of an existing connector goes through the
+    // clock (tests scale it); a key face's is real time.
+    const auto firstPoll = [this] {
+        if (m_knobFace)
+            OptivoTimer::afterScaled(this, firstOpenDelayMs(), [this] { onDelayOpen(); });
+        else
+            OptivoTimer::after(this, firstOpenDelayMs(), [this] { onDelayOpen(); });
+    };
     m_objId = -1;
     if (g_OptivoConnector) {
         m_objId = int(g_OptivoConnector->getObjId());
         setConnectorNewConnect();
-        OptivoTimer::after(this, firstOpenDelayMs(), [this] { onDelayOpen(); });
+        firstPoll();
     } else {
         QWriteLocker lock(&g_locker_Optivo);
         if (g_OptivoConnector) {
             m_objId = int(g_OptivoConnector->getObjId());
             setConnectorNewConnect();
-            OptivoTimer::after(this, firstOpenDelayMs(), [this] { onDelayOpen(); });
+            firstPoll();
         } else {
             g_OptivoConnector = new COptivoConnector();
             setConnectorNewConnect();
