@@ -190,8 +190,19 @@ void TestOptivoKnobs::zoomGreetingGivesRangeAndColour()
     action.onHostMessage(QJsonObject{{"task", KxRemoteCommands::kNotificationKnobPluginValueChanged}});
     QCOMPARE(action.knobValue(), 250);
 
+    // Slider values outside the range or equal to the knob's change nothing.
+    for (int v : {99, 401, 250})
+        action.onPropertyParamChanged(PluginKnobOptivoKey::kSlider, v);
+    QCOMPARE(settings.count(), 0);
+    action.onPropertyParamChanged(PluginKnobOptivoKey::kSlider, 300);
+    QCOMPARE(settings.count(), 1);
+    QCOMPARE(action.payload().value, 300);
+    QTRY_COMPARE_WITH_TIMEOUT(find(KxRemoteCommands::kUpdateKnobPluginValue),
+                              (QJsonObject{{"pluginId", "z1"}, {"value", 300}}), 5000);
+
     // The colour row: the face, the payload and the host's knob take it.
     sent.clear();
+    settings.clear();
     emit action.panel()->base()->knobColorSelected(QColor(0, 255, 0));
     QCOMPARE(action.payload().color, QStringLiteral("#00ff00"));
     QCOMPARE(action.face()->shownColor(), QColor(0, 255, 0));
