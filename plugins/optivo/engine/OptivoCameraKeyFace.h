@@ -7,7 +7,9 @@
 // replies and connector notices, the API-version rule, the run state, the
 // key's LED through the face's own command-server delegate, and leaving
 // (the last key face deletes the connector). A face class adds its form, its
-// requests and replies and its look through the protected hooks.
+// requests and replies and its look through the protected hooks. The camera
+// knob faces (knobs/OptivoKnobFace) build on it too, without a LED and
+// keeping their connector reference.
 
 #include <QtCore/QJsonObject>
 #include <QtCore/QList>
