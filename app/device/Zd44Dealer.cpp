@@ -468,7 +468,12 @@ void Zd44Dealer::onUpdateKnobPluginIntrinsicData(QWebSocket* client, const QJson
     }
     const QJsonObject params = request.value(kZd44Params).toObject();
     const QString pluginId = params.value(kZd44PluginId).toString();
-    qCDebug(lcOrvDevice).noquote() << kSignature << pluginId;
+    const int minimum = params.value(QStringLiteral("minimum")).toInt();
+    const int maximum = params.value(QStringLiteral("maximum")).toInt();
+    const int step = params.value(QStringLiteral("step")).toInt();
+    const int value = params.value(QStringLiteral("value")).toInt();
+    qCDebug(lcOrvDevice).noquote() << kSignature << pluginId << "minimum" << minimum << "maximum" << maximum
+                                   << "step" << step << "value" << value;
     if (pluginId.isEmpty()) {
         qCWarning(lcOrvDevice).noquote() << KxRemoteCommands::kUpdateKnobPluginIntrinsicData
                                          << "refused: the request names no pluginId";
@@ -477,10 +482,6 @@ void Zd44Dealer::onUpdateKnobPluginIntrinsicData(QWebSocket* client, const QJson
     if (!admitKnobCommand(client, pluginId, "UpdateKnobPluginIntrinsicData"))
         return;
     const Zd44KnobButton::KNOB_NUM knob = zd44KnobNum(m_knobController->queryKnobPosX(pluginId, QString()));
-    const int minimum = params.value(QStringLiteral("minimum")).toInt();
-    const int maximum = params.value(QStringLiteral("maximum")).toInt();
-    const int step = params.value(QStringLiteral("step")).toInt();
-    const int value = params.value(QStringLiteral("value")).toInt();
     m_deviceController->setZd44KnobMode(knob, Zd44KnobButton::KNOB_MODE_ABSOLUTE);
     m_deviceController->setZd44KnobStepAndBound(knob, static_cast<unsigned short>(step), minimum, maximum);
     m_deviceController->setZd44KnobValue(knob, value);

@@ -71,6 +71,18 @@ public:
         });
         return n;
     }
+    // The last request of the main endpoint of one type.
+    QJsonObject last(const QString& type) const
+    {
+        QJsonObject o;
+        call([&](Engine& e) {
+            const auto frames = e.requests(type);
+            if (!frames.isEmpty())
+                o = frames.last().object;
+            return true;
+        });
+        return o;
+    }
     QStringList mainTypesFrom(int from) const
     {
         QStringList out;
@@ -402,6 +414,9 @@ void TestRunningAppOptivo::zoomAndFocusKnobsOnTheZd44()
     QCOMPARE(command(QStringLiteral("plug zd44 ") + kZd44Serial + QLatin1Char(' ') + kZd44Targets),
              QStringList{QStringLiteral("ok")});
     QVERIFY2(m_run.waitForLog(QStringLiteral("Device arrived: ZD44"), 20000), qPrintable(m_run.logTail()));
+    // At its greeting the zoom knob gives the controller its bounds, step and value.
+    QVERIFY2(m_run.waitForLog(QStringLiteral("minimum 100 maximum 400 step 15 value 100"), 30000),
+             qPrintable(m_run.logTail()));
 
     // The face may still be opening its engine link when the first turn
     // comes: turned again until the engine sees a zoom write.
@@ -426,6 +441,7 @@ void TestRunningAppOptivo::zoomAndFocusKnobsOnTheZd44()
         focused = QTest::qWaitFor([&] { return engine.count(QStringLiteral("setFocusMode")) > 0; }, 5000);
     }
     QVERIFY2(focused, qPrintable(m_run.logTail()));
+    QCOMPARE(engine.last(QStringLiteral("setFocusMode")).value("mode").toString(), QStringLiteral("auto"));
 
     const int left = m_run.log().count(QStringLiteral("Device left"));
     QCOMPARE(command(QStringLiteral("unplug ") + kZd44Serial), QStringList{QStringLiteral("ok")});

@@ -9,10 +9,13 @@
 // and its panel ready; the effect key: its face on, off and unavailable, its
 // panel waiting for the engine, ready with the engine's effect list, and
 // with its camera gone; the RTX effect key: its face on and its panel
-// ready; the image knob: its face showing the brightness and with the
+// ready; the zoom knob: its face enabled and disabled, its panel waiting for
+// the engine, ready and with its camera gone; the focus knob: its face in
+// manual, auto and fixed focus and disabled, its panel in manual and fixed
+// focus; the image knob: its face showing the brightness and with the
 // property disabled, its panel waiting for the engine, ready with the
-// brightness slider, and with a stored camera the engine does not list;
-// all against an in-process fake engine.
+// brightness slider, and with a stored camera the engine does not list; all
+// against an in-process fake engine.
 
 #include "UiStateCatalogue.h"
 #include "UiStates.h"
@@ -27,12 +30,19 @@
 #include "keys/WidgetIconPluginOptivoRtxEffect.h"
 #include "keys/WidgetPropertyPluginOptivoRtxEffect.h"
 #include "keys/WidgetIconPluginOptivoFilter.h"
-#include "keys/WidgetPropertyPluginOptivoFilter.h"
-#include "keys/PluginOptivoSnapshot.h"
-#include "keys/WidgetIconPluginOptivoSnapshot.h"
 #include "knobs/PluginOptivoImage.h"
 #include "knobs/WidgetIconOptivoImage.h"
 #include "knobs/WidgetPropertyOptivoImage.h"
+#include "keys/WidgetPropertyPluginOptivoFilter.h"
+#include "keys/PluginOptivoSnapshot.h"
+#include "keys/WidgetIconPluginOptivoSnapshot.h"
+#include "knobs/PluginKnobOptivoFocus.h"
+#include "knobs/PluginKnobOptivoZoom.h"
+#include "knobs/WidgetIconKnobOptivoFocus.h"
+#include "knobs/WidgetIconKnobOptivoZoom.h"
+#include "knobs/WidgetPropertyKnobOptivoFocus.h"
+#include "knobs/WidgetPropertyKnobOptivoZoom.h"
+#include "engine/COptivoConnector.h"
 
 #include "CloudServiceUrlManager.h"
 #include "FakeOptivoEngine.h"
@@ -344,6 +354,116 @@ QWidget* snapshotView(Context& ctx, bool graphRunning, bool panel)
     return showState(panel ? a->propertyWidget() : a->pluginWidget());
 }
 
+// Points the camera actions at the fake for the state's length; knob faces
+// keep the shared connector, so it goes with the state, as with the library.
+void useEngine(Context& ctx, FakeOptivoEngine* e)
+{
+    const CloudServiceSettings before = CloudServiceUrlManager::settings();
+    CloudServiceSettings hosts = before;
+    hosts.optivoEngineUrl = e->url();
+    CloudServiceUrlManager::setSettings(hosts);
+    ctx.atEnd([before, e] {
+        {
+            QWriteLocker lock(&g_locker_Optivo);
+            delete g_OptivoConnector;
+            g_OptivoConnector = nullptr;
+        }
+        CloudServiceUrlManager::setSettings(before);
+        if (!e->isListening())
+            e->listen();
+    });
+}
+
+FakeOptivoEngine::Camera knobCam(const char* id, const char* name, const char* focusMode)
+{
+    FakeOptivoEngine::Camera c = cam(id, name, false);
+    c.zoom = 250;
+    c.focusMode = QLatin1String(focusMode);
+    c.focusMax = 255;
+    c.focusValue = 160;
+    return c;
+}
+
+// A zoom knob on `device` at the zoom 250, with the engine up or stopped.
+OrvPluginOptivo::PluginKnobOptivoZoom* zoomAction(Context& ctx, const char* device, bool engineUp = true)
+{
+    installTranslator();
+    FakeOptivoEngine* e = engine();
+    e->setCameras({knobCam("cam-1", "Studio Webcam", "auto"), knobCam("cam-2", "Desk Camera", "auto")});
+    e->setCurrentCamera(QStringLiteral("cam-1"));
+    if (engineUp && !e->isListening())
+        e->listen();
+    if (!engineUp)
+        e->stop();
+    useEngine(ctx, e);
+    auto* a = new OrvPluginOptivo::PluginKnobOptivoZoom();
+    const QJsonObject payload{{"titlelist", QJsonArray{"Zoom", "Zoom"}}, {"color", "#ff7d00"},
+                              {"DeviceId", QLatin1String(device)}, {"DeviceName", "Old Webcam"}, {"value", 250}};
+    a->init(QStringLiteral("screenshot-zoom"), QJsonObject{{QStringLiteral("payload"), payload}});
+    ctx.atEnd([a] { delete a; });
+    return a;
+}
+
+// A focus knob on cam-1 whose camera focuses in `mode` ("manual", "auto",
+// "once"), with the stored mode of the same number; on "cam-9" it is disabled.
+OrvPluginOptivo::PluginKnobOptivoFocus* focusAction(Context& ctx, const char* mode, const char* device = "cam-1")
+{
+    installTranslator();
+    FakeOptivoEngine* e = engine();
+    e->setCameras({knobCam("cam-1", "Studio Webcam", mode), knobCam("cam-2", "Desk Camera", "auto")});
+    e->setCurrentCamera(QStringLiteral("cam-1"));
+    if (!e->isListening())
+        e->listen();
+    useEngine(ctx, e);
+    auto* a = new OrvPluginOptivo::PluginKnobOptivoFocus();
+    const int function = qstrcmp(mode, "manual") == 0 ? 0 : qstrcmp(mode, "auto") == 0 ? 1 : 2;
+    const QJsonObject payload{{"titlelist", QJsonArray{"Fixed", "Auto", "Focus"}}, {"color", "#007dff"},
+                              {"DeviceId", QLatin1String(device)}, {"DeviceName", "Old Webcam"},
+                              {"function", function}, {"value", 63}};
+    a->init(QStringLiteral("screenshot-focus"), QJsonObject{{QStringLiteral("payload"), payload}});
+    ctx.atEnd([a] { delete a; });
+    return a;
+}
+
+QWidget* zoomView(Context& ctx, const char* device, int runState, bool panel, bool engineUp = true)
+{
+    auto* a = zoomAction(ctx, device, engineUp);
+    // Ready: also the panel's support reply for the listed camera.
+    if (!Context::waitFor([&] {
+            return a->face()->runState() == runState && a->optivoState() == runState
+                   && (runState != 4 || warningOf(a->panel()).isEmpty());
+        }, 10000)) {
+        ctx.fail(QStringLiteral("the zoom knob did not reach run state %1 (it is in %2)")
+                     .arg(runState)
+                     .arg(a->face()->runState()));
+        return nullptr;
+    }
+    return showState(panel ? a->propertyWidget() : a->pluginWidget());
+}
+
+QWidget* focusView(Context& ctx, const char* mode, bool panel, const char* device = "cam-1")
+{
+    auto* a = focusAction(ctx, mode, device);
+    const int runState = qstrcmp(device, "cam-1") == 0 ? 4 : 5;
+    const int function = qstrcmp(mode, "manual") == 0 ? 0 : qstrcmp(mode, "auto") == 0 ? 1 : 2;
+    if (!Context::waitFor([&] {
+            return a->face()->runState() == runState
+                   && (runState != 4 || (a->face()->focusMode() == function && a->face()->rangeKnown()
+                                         && !a->face()->changeInProgress() && warningOf(a->panel()).isEmpty()));
+        }, 10000)) {
+        ctx.fail(QStringLiteral("the focus knob did not reach run state %1 in mode %2 (it is in %3, mode %4)")
+                     .arg(runState)
+                     .arg(function)
+                     .arg(a->face()->runState())
+                     .arg(a->face()->focusMode()));
+        return nullptr;
+    }
+    // The look of the next evaluation (as after the host's greeting): in auto
+    // and fixed focus the mode icon over a full ring.
+    QMetaObject::invokeMethod(a->face(), "updateRunTimeUi");
+    return showState(panel ? a->propertyWidget() : a->pluginWidget());
+}
+
 // An image knob on the brightness of `device`; cam-1 offers brightness (at
 // 160 of 0 ... 255) and contrast, its brightness disabled when asked.
 OrvPluginOptivo::PluginOptivoImage* imageAction(Context& ctx, const char* device, bool engineUp = true,
@@ -534,4 +654,30 @@ void registerOptivoStates(UiStateCatalogue& catalogue)
                    && a->panel()->deviceList()->count() == 3;
         }, "the missing camera", true);
     });
+    addState(catalogue, "WidgetIconKnobOptivoZoom", "enabled",
+             [](Context& ctx) { return zoomView(ctx, "cam-1", 4, false); });
+    addState(catalogue, "WidgetIconKnobOptivoZoom", "disabled",
+             [](Context& ctx) { return zoomView(ctx, "cam-9", 5, false); });
+    addState(catalogue, "WidgetPropertyKnobOptivoZoom", "launch",
+             [](Context& ctx) { return zoomView(ctx, "cam-1", 0, true, false); });
+    addState(catalogue, "WidgetPropertyKnobOptivoZoom", "ready",
+             [](Context& ctx) { return zoomView(ctx, "cam-1", 4, true); });
+    // A stored camera the engine does not list: its grey row and the warning.
+    addState(catalogue, "WidgetPropertyKnobOptivoZoom", "missing-camera", [](Context& ctx) -> QWidget* {
+        QWidget* panel = zoomView(ctx, "cam-9", 5, true);
+        if (panel && warningOf(panel) != QStringLiteral("The data has been changed and cannot be linked .")) {
+            ctx.fail(QStringLiteral("the zoom panel shows \"%1\"").arg(warningOf(panel)));
+            return nullptr;
+        }
+        return panel;
+    });
+    addState(catalogue, "WidgetIconKnobOptivoFocus", "manual",
+             [](Context& ctx) { return focusView(ctx, "manual", false); });
+    addState(catalogue, "WidgetIconKnobOptivoFocus", "auto", [](Context& ctx) { return focusView(ctx, "auto", false); });
+    addState(catalogue, "WidgetIconKnobOptivoFocus", "fixed", [](Context& ctx) { return focusView(ctx, "once", false); });
+    addState(catalogue, "WidgetIconKnobOptivoFocus", "disabled",
+             [](Context& ctx) { return focusView(ctx, "manual", false, "cam-9"); });
+    addState(catalogue, "WidgetPropertyKnobOptivoFocus", "manual",
+             [](Context& ctx) { return focusView(ctx, "manual", true); });
+    addState(catalogue, "WidgetPropertyKnobOptivoFocus", "fixed", [](Context& ctx) { return focusView(ctx, "once", true); });
 }

@@ -50,7 +50,7 @@ OptivoCameraKeyFace::~OptivoCameraKeyFace()
     stopAnimations();
     if (m_joined && g_OptivoConnector) {
         disconnect(g_OptivoConnector, nullptr, this, nullptr);
-        if (g_OptivoConnector->deleteObj() <= 0) {
+        if (!m_knobFace && g_OptivoConnector->deleteObj() <= 0) {
             delete g_OptivoConnector;
             g_OptivoConnector = nullptr;
         }
@@ -71,17 +71,25 @@ QJsonObject OptivoCameraKeyFace::getJsonFromQString(const QString& text)
 
 void OptivoCameraKeyFace::joinConnector()
 {
+    // A knob face's first poll of an existing connector goes through the
+    // clock (tests scale it); a key face's is real time.
+    const auto firstPoll = [this] {
+        if (m_knobFace)
+            OptivoTimer::afterScaled(this, firstOpenDelayMs(), [this] { onDelayOpen(); });
+        else
+            OptivoTimer::after(this, firstOpenDelayMs(), [this] { onDelayOpen(); });
+    };
     m_objId = -1;
     if (g_OptivoConnector) {
         m_objId = int(g_OptivoConnector->getObjId());
         setConnectorNewConnect();
-        OptivoTimer::after(this, firstOpenDelayMs(), [this] { onDelayOpen(); });
+        firstPoll();
     } else {
         QWriteLocker lock(&g_locker_Optivo);
         if (g_OptivoConnector) {
             m_objId = int(g_OptivoConnector->getObjId());
             setConnectorNewConnect();
-            OptivoTimer::after(this, firstOpenDelayMs(), [this] { onDelayOpen(); });
+            firstPoll();
         } else {
             g_OptivoConnector = new COptivoConnector();
             setConnectorNewConnect();
@@ -183,6 +191,7 @@ void OptivoCameraKeyFace::onOpened()
     }
     sendLedLevel(100);
     m_runState = NotUsable;
+    openStarting();
     emit connectStateChange(1);
     m_graphRunning = c->isGraphRunning();
     emit graphRunningChanged(m_graphRunning);
@@ -205,8 +214,10 @@ void OptivoCameraKeyFace::onOpened()
         OptivoTimer::after(this, 500, [this] { updateRunTimeUi(); });
         afterOpen();
     }
-    if (usesDevices())
+    if (usesDevices()) {
+        beforeSupportCheck();
         OptivoTimer::after(this, 100, [this] { delayOnRequestUpdateSupportFuncions(); });
+    }
 }
 
 void OptivoCameraKeyFace::onClosed()
@@ -311,7 +322,7 @@ void OptivoCameraKeyFace::onReplyRequest(QString text)
         fillDevices(array);
         emit replyRequest(indented(QJsonObject{{QStringLiteral("request-type"), QStringLiteral("UpdateDeviceList")},
                                                {QStringLiteral("data"), array}}));
-        updateRunTimeUi();
+        handleDeviceList();
     } else if (type == QLatin1String("currentDeviceId")) {
         m_currentDeviceId = o.value(QStringLiteral("id")).toString();
     } else if (type == QLatin1String("SupportFunctions")) {
@@ -402,6 +413,7 @@ void OptivoCameraKeyFace::updateRunTimeUi()
         m_runState = readyState();
     showLook();
     setHotkeyEnableState();
+    afterRunTimeUi();
 }
 
 void OptivoCameraKeyFace::setHotkeyEnableState()
@@ -423,11 +435,15 @@ void OptivoCameraKeyFace::setHotkeyEnableState()
 
 void OptivoCameraKeyFace::onUpdateFunctionKeyLedLevel()
 {
+    if (m_knobFace)
+        return;
     m_mixerDelegate->updateFunctionKeyImageColor(m_uuid);
 }
 
 void OptivoCameraKeyFace::sendLedLevel(int level)
 {
+    if (m_knobFace)
+        return;
     m_mixerDelegate->updateFunctionKeyLedLevel(m_uuid, level);
 }
 

@@ -7,7 +7,9 @@
 // replies and connector notices, the API-version rule, the run state, the
 // key's LED through the face's own command-server delegate, and leaving
 // (the last key face deletes the connector). A face class adds its form, its
-// requests and replies and its look through the protected hooks.
+// requests and replies and its look through the protected hooks. The camera
+// knob faces (knobs/OptivoKnobFace) build on it too, without a LED and
+// keeping their connector reference.
 
 #include <QtCore/QJsonObject>
 #include <QtCore/QList>
@@ -75,7 +77,7 @@ public slots:
     void onRequestUpdateSupportFuncions(QString);
     virtual void onDeviceIdChanged(QString id, QString name);
     void onReplyRequest(QString text);
-    void onGraphRunningChanged(bool running);
+    virtual void onGraphRunningChanged(bool running);
     void onSupportModeChanged(bool allowed);
     void updateApiVersionString();
     void delayOnRequestUpdateSupportFuncions();
@@ -94,7 +96,8 @@ protected:
     void joinConnector();
     // The LED step of a look evaluation: the overlay, the wish, the level
     // (sent when it changed or forced) and the colour refresh 200 ms later.
-    void setHotkeyEnableState();
+    // A knob face replaces it with its own look.
+    virtual void setHotkeyEnableState();
     void sendLedLevel(int level);
     // Face hooks.
     virtual bool usesDevices() const { return true; }
@@ -109,6 +112,8 @@ protected:
     virtual void handleOwnEvent(const QString& type, const QString& id) { Q_UNUSED(type) Q_UNUSED(id) }
     virtual void handleSupportFunctions(const QList<bool>& flags) { Q_UNUSED(flags) }
     virtual void handleOwnNotice(const QString& type) { Q_UNUSED(type) }
+    // After the engine's device-list notice was taken over.
+    virtual void handleDeviceList() { updateRunTimeUi(); }
     virtual void onLinkClosed() {}
     // The last step of the open sequence of a face with a camera.
     virtual void afterOpen() {}
@@ -122,6 +127,11 @@ protected:
     // Whether the key can act in its run state (the LED step's test).
     virtual bool canAct() const { return m_runState == Ready; }
     virtual void stopAnimations() {}
+    // Knob faces: the start of the open sequence, the step just before the
+    // support check is scheduled, and the end of every run-state evaluation.
+    virtual void openStarting() {}
+    virtual void beforeSupportCheck() {}
+    virtual void afterRunTimeUi() {}
 
     bool m_connected = false;
     bool m_requestsBlocked = true;
@@ -140,6 +150,11 @@ protected:
     int m_ledSent = -1;
     bool m_ledForce = true;
     KxMixerPluginDelegate* m_mixerDelegate = nullptr; // owned
+    // Set by a knob face's constructor: it has no LED (no level is ever
+    // sent) and it keeps its connector reference for the library's life,
+    // so the last key face leaving does not delete a connector a knob
+    // face still uses; the library object frees it.
+    bool m_knobFace = false;
 
 private:
     void fillDevices(const QJsonArray& array);

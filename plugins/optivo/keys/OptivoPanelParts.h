@@ -28,3 +28,17 @@ std::optional<QMap<QString, QString>> readDeviceList(const QString& msg);
 void fillDeviceRows(QComboBox* box, const QMap<QString, QString>& devices, QMap<QString, QString>& rows);
 
 } // namespace OrvPluginOptivo::OptivoPanel
+
+namespace OrvPluginOptivo::OptivoPanel {
+
+// The knob panels' styles: captions, the one-line warning, the camera
+// chooser (its closed box written in closedColour), the slider, the focus
+// mode radios and the refocus button.
+extern const QString kKnobCaptionStyle;
+extern const QString kKnobWarningStyle;
+QString knobDeviceListStyle(const char* closedColour);
+extern const QString kKnobSliderStyle;
+extern const QString kKnobRadioStyle;
+extern const QString kKnobRefocusStyle;
+
+} // namespace OrvPluginOptivo::OptivoPanel

@@ -65,8 +65,9 @@ void PluginKnobOptivoFocus::PayloadImpl::setV1Payload(const QJsonObject& p)
     appendTitles(titleList, p.value(PluginKnobOptivoKey::k1));
     completeTitles(titleList);
     color = p.value(PluginKnobOptivoKey::k2).toString();
+    // Without its own action title the payload's is the last title.
     actionTitle = p.contains(QStringLiteral("actionTitle")) ? p.value(QStringLiteral("actionTitle")).toString()
-                                                            : titleList.first();
+                                                            : titleList.last();
     deviceId = p.value(QStringLiteral("DeviceId")).toString();
     deviceName = p.value(QStringLiteral("DeviceName")).toString();
     function = p.value(QStringLiteral("function")).toInt();
@@ -78,13 +79,13 @@ void PluginKnobOptivoFocus::PayloadImpl::setPreset(const QJsonObject& p)
     appendTitles(titleList, p.value(PluginKnobOptivoKey::k1));
     completeTitles(titleList);
     color = p.value(PluginKnobOptivoKey::k2).toString();
-    actionTitle = titleList.first();
+    actionTitle = titleList.last();
     if (p.contains(QStringLiteral("device id")))
         deviceId = p.value(QStringLiteral("device id")).toString();
     if (p.contains(QStringLiteral("device name")))
         deviceName = p.value(QStringLiteral("device name")).toString();
-    if (p.contains(QStringLiteral("function")))
-        function = p.value(QStringLiteral("function")).toInt();
+    if (p.contains(QStringLiteral("knob function")))
+        function = p.value(QStringLiteral("knob function")).toInt();
     if (p.contains(QStringLiteral("slider bar value")))
         value = p.value(QStringLiteral("slider bar value")).toInt();
 }
@@ -162,8 +163,8 @@ bool PluginKnobOptivoFocus::initWithPreset(const QJsonObject& preset)
 
 int PluginKnobOptivoFocus::onSyncUI()
 {
-    m_panel->setPluginTitleList(m_payload.titleList);
     m_face->setTitleList(m_payload.titleList);
+    m_panel->setPluginTitleList(m_payload.titleList);
     m_panel->setKnobColor(QColor(m_payload.color));
     m_face->setKnobColor(QColor(m_payload.color));
     return 0;
@@ -177,6 +178,7 @@ void PluginKnobOptivoFocus::BtnData2Jobj(Data_Optivo data, QJsonObject& out)
     out.insert(QStringLiteral("titleOn"), data.titleOn);
     out.insert(QStringLiteral("deviceId"), data.deviceId);
     out.insert(QStringLiteral("deviceName"), data.deviceName);
+    out.insert(QStringLiteral("function"), data.function);
     out.insert(QStringLiteral("value"), data.value);
 }
 
@@ -199,6 +201,7 @@ void PluginKnobOptivoFocus::initVarConnect()
         connect(m_face, &Face::supportApiVersionChanged, m_panel, &Panel::onSupportApiVersionChanged);
         connect(m_face, &Face::updateValue, this, &PluginKnobOptivoFocus::onValueChanged);
         connect(m_face, &Face::updateValue, m_panel, &Panel::onValueChanged);
+        connect(m_face, &Face::focusModeChanged, this, &PluginKnobOptivoFocus::onFocusModeChanged);
         connect(m_panel, &Panel::sendOptivoRequest, m_face, &Face::onSendOptivoRequest);
         connect(m_panel, &Panel::deviceIdChanged, m_face, &Face::onDeviceIdChanged);
         connect(m_panel, &Panel::deviceIdChanged, this, &PluginKnobOptivoFocus::onDeviceIdChanged);
@@ -206,8 +209,6 @@ void PluginKnobOptivoFocus::initVarConnect()
         connect(m_panel, &Panel::focusModeChanged, m_face, &Face::onFocusModeChanged);
         connect(m_panel, &Panel::focusModeChanged, this, &PluginKnobOptivoFocus::onFocusModeChanged);
         connect(m_panel, &Panel::refocusClicked, m_face, &Face::onRefocus);
-        connect(m_face, &Face::replyRequest, m_panel, &Panel::onFocusReply);
-        connect(m_face, &Face::focusModeChanged, m_panel, &Panel::setFocusMode);
     }
     m_engineData = Data_Optivo();
     m_engineData.SDKVersion = QStringLiteral("1.0");
@@ -215,14 +216,15 @@ void PluginKnobOptivoFocus::initVarConnect()
     m_engineData.uuid = m_id;
     m_engineData.deviceId = m_payload.deviceId;
     m_engineData.deviceName = m_payload.deviceName;
+    m_engineData.function = m_payload.function;
     m_engineData.value = m_payload.value;
     QJsonObject object;
     BtnData2Jobj(m_engineData, object);
     m_face->showWidgetIconUi(object);
     m_panel->showWidgetUi(object);
-    m_panel->setFocusMode(m_payload.function);
     if (m_multiActionMode)
         m_panel->setActionModeState();
+    m_face->setTitleList(m_payload.titleList);
 }
 
 void PluginKnobOptivoFocus::initResponseHandlers()
@@ -238,6 +240,9 @@ void PluginKnobOptivoFocus::initResponseHandlers()
         if (!addressedToMe(m))
             return;
         if (m_optivoState == WidgetIconKnobOptivoFocus::Ready) {
+            // A turn in auto or fixed focus first takes the camera to manual.
+            if (m_payload.function != 0)
+                m_face->forceToSwitchManualMode();
             const int v = m.value(QStringLiteral("params")).toObject().value(QStringLiteral("value")).toInt();
             m_knobValue = v;
             m_face->setKnobValue(v);
@@ -252,12 +257,9 @@ void PluginKnobOptivoFocus::initResponseHandlers()
     });
     m_responseHandlers.insert(QStringLiteral("NotificationKnobPluginClicked"), [this](const QJsonObject& m) {
         qCDebug(lcOptivo) << "[PluginKnobOptivoFocus][press]" << m;
-        if (addressedToMe(m) && m.value(QStringLiteral("params")).toObject().contains(QStringLiteral("clicked"))) {
-            const bool usable = m_optivoState == WidgetIconKnobOptivoFocus::Ready;
+        // The face reports the switch to auto through focusModeChanged.
+        if (addressedToMe(m) && m.value(QStringLiteral("params")).toObject().contains(QStringLiteral("clicked")))
             m_face->knobClicked();
-            if (usable)
-                onFocusModeChanged(1);
-        }
     });
     m_responseHandlers.insert(QStringLiteral("NotificationKnobPluginUpdateColor"), [this](const QJsonObject& m) {
         if (addressedToMe(m))
@@ -304,14 +306,19 @@ void PluginKnobOptivoFocus::notifyDeviceKnobIntrinsicData()
 
 void PluginKnobOptivoFocus::knobClicked() { m_face->knobClicked(); }
 
+void PluginKnobOptivoFocus::forceToSwitchManualMode()
+{
+    if (m_payload.function != 0)
+        m_face->forceToSwitchManualMode();
+}
+
 void PluginKnobOptivoFocus::onPropertyParamChanged(const QString& key, const QVariant& value)
 {
     if (key == PluginKnobOptivoKey::k1) {
-        if (m_payload.titleList.isEmpty())
-            m_payload.titleList.append(QString());
-        m_payload.titleList[0] = value.toString();
-        m_face->setTitleList(m_payload.titleList);
+        m_payload.titleList = value.toStringList();
+        completeTitles(m_payload.titleList);
         onSetSettingsEvent(m_payload.toJson());
+        m_face->setTitleList(m_payload.titleList);
     } else if (key == PluginKnobOptivoKey::k2) {
         const QColor color = value.value<QColor>();
         m_face->setKnobColor(color);
@@ -345,8 +352,6 @@ void PluginKnobOptivoFocus::onValueChanged(int value)
 // The panel's or the press's focus mode becomes the stored function.
 void PluginKnobOptivoFocus::onFocusModeChanged(int mode)
 {
-    if (mode < 0 || mode > 2)
-        return;
     m_payload.function = mode;
     onSetSettingsEvent(m_payload.toJson());
 }

@@ -69,6 +69,7 @@ public:
     void saveProfile(QJsonObject& settings);
     void notifyDeviceKnobIntrinsicData();
     void knobClicked();
+    void forceToSwitchManualMode();
     static void BtnData2Jobj(Data_Optivo data, QJsonObject& out);
 
     // The host-message dispatcher (the knob delegate's response).

@@ -380,7 +380,11 @@ void PluginKnobOptivoZoom::eventReceived(const QJsonObject& in, QJsonObject& out
     out.insert(QStringLiteral("success"), true);
 }
 
-void PluginKnobOptivoZoom::onBackupCfg() { onSetSettingsEvent(m_payload.toJson()); }
+void PluginKnobOptivoZoom::onBackupCfg()
+{
+    qCDebug(lcOptivo) << "[PluginKnobOptivoZoom][onBackupCfg]";
+    onSetSettingsEvent(m_payload.toJson());
+}
 
 QWidget* PluginKnobOptivoZoom::pluginWidget() { return m_face; }
 QWidget* PluginKnobOptivoZoom::propertyWidget() { return m_panel; }

@@ -1,11 +1,13 @@
 #include "WidgetIconKnobOptivoFocus.h"
 
+#include "ui_WidgetIconKnobOptivoFocus.h"
+
 #include "OptivoLog.h"
 #include "OptivoTimer.h"
+#include "engine/COptivoConnector.h"
 
 #include <QtCore/QJsonDocument>
-#include <QtWidgets/QLabel>
-#include <QtWidgets/QVBoxLayout>
+#include <QtCore/QTimer>
 
 #include <algorithm>
 #include <cmath>
@@ -14,31 +16,38 @@ namespace OrvPluginOptivo {
 
 namespace {
 
-const QStringList kModeNames{QStringLiteral("manual"), QStringLiteral("auto"), QStringLiteral("once")};
+const QString kFocusIcon = QStringLiteral(":/Optivo/images/mainpage_btn_knob_cam_focus_icon.svg");
+const QString kAutoIcon = QStringLiteral(":/Optivo/images/mainpage_btn_knob_auto_icon.svg");
+const QString kFixIcon = QStringLiteral(":/Optivo/images/mainpage_btn_knob_cam_focus_fix_icon.svg");
 
 QString indented(const QJsonObject& o) { return QString::fromUtf8(QJsonDocument(o).toJson(QJsonDocument::Indented)); }
 
 } // namespace
 
-WidgetIconKnobOptivoFocus::WidgetIconKnobOptivoFocus(QWidget* parent) : OptivoCameraKeyFace(parent)
+WidgetIconKnobOptivoFocus::WidgetIconKnobOptivoFocus(QWidget* parent)
+    : OptivoKnobFace(parent), ui(std::make_unique<Ui_WidgetIconKnobOptivoFocus>())
 {
-    m_requestsBlocked = true;
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    m_title = new QLabel(this);
-    m_gauge = new QLabel(this);
-    m_title->setAlignment(Qt::AlignCenter);
-    m_gauge->setAlignment(Qt::AlignCenter);
-    layout->addWidget(m_title);
-    layout->addWidget(m_gauge);
-    setKnobValue(kMinimum);
-    joinConnector();
+    ui->setupUi(this);
+    ui->base->setKnobIcon(kFocusIcon);
+    ui->base->showIcon();
+    m_iconList = QStringList{kFocusIcon, kAutoIcon, kFixIcon};
+    m_focusModeIds = {{QStringLiteral("manual"), 0}, {QStringLiteral("auto"), 1}, {QStringLiteral("once"), 2}};
+    const QString focus = tr("Focus");
+    m_titleList = {focus, focus, focus};
+    if (g_OptivoConnector)
+        qCDebug(lcOptivo) << "[MSG][ICON]init..set onDelayOpen-2.";
+    startKnobFace(ui->base);
+    connect(m_valueTimer, &QTimer::timeout, this, &WidgetIconKnobOptivoFocus::onTimerGetOptivoValue);
+    m_modeTimer = new QTimer(this);
+    connect(m_modeTimer, &QTimer::timeout, this, &WidgetIconKnobOptivoFocus::onTimerGetOptivoMode);
 }
 
 WidgetIconKnobOptivoFocus::~WidgetIconKnobOptivoFocus() = default;
 
 bool WidgetIconKnobOptivoFocus::request(const QString& type, int local, QJsonObject params)
 {
+    if (!m_connected)
+        qCDebug(lcOptivo) << "[MSG]Send CMD::[FAIL] websocket Disconnected!";
     params.insert(QStringLiteral("id"), m_deviceId);
     return sendOptivoRequest(type, QString::number(local), params);
 }
@@ -48,51 +57,63 @@ void WidgetIconKnobOptivoFocus::showWidgetIconUi(QJsonObject& payload)
     m_uuid = payload.value(QStringLiteral("uuid")).toString();
     m_deviceId = payload.value(QStringLiteral("deviceId")).toString();
     m_deviceName = payload.value(QStringLiteral("deviceName")).toString();
-    const int value = payload.value(QStringLiteral("value")).toInt();
-    if (value >= kMinimum && value <= kMaximum)
-        setKnobValue(value);
-    updateRunTimeUi();
+    // A stored value comes from a profile file: kept within the knob's range.
+    m_knobValue = std::clamp(payload.value(QStringLiteral("value")).toInt(), int(kMinimum), int(kMaximum));
+    m_focusMode = payload.value(QStringLiteral("function")).toInt();
 }
 
 void WidgetIconKnobOptivoFocus::setKnobValue(int value)
 {
-    m_knobValue = std::clamp(value, int(kMinimum), int(kMaximum));
-    m_gauge->setText(QString::number(m_knobValue));
+    if (m_runState != Ready)
+        return;
+    // A turn beyond the knob's range shows and writes its nearest end.
+    value = std::clamp(value, int(kMinimum), int(kMaximum));
+    if (m_focusMode != 0) {
+        showGaugeValue(value);
+        return;
+    }
+    if (m_ledState == LedOn) {
+        showGaugeValue(value);
+        m_knobValue = value;
+    } else if (m_ledState != LedKeep) {
+        showGaugeValue(0);
+    }
 }
 
-void WidgetIconKnobOptivoFocus::setTitleList(const QStringList& titles)
+void WidgetIconKnobOptivoFocus::setTitleList(const QList<QString>& titles)
 {
-    m_titles = titles;
-    updateTitle();
+    m_titleList = titles;
+    if (m_focusMode != -1)
+        updateTitle();
+    else
+        setTitle(m_titleList.value(2));
 }
-
-QString WidgetIconKnobOptivoFocus::title() const { return m_title->text(); }
 
 // Titles: entry 0 fixed, 1 auto, 2 manual.
 void WidgetIconKnobOptivoFocus::updateTitle()
 {
-    const int entry = m_focusMode == 2 ? 0 : m_focusMode == 1 ? 1 : 2;
-    m_title->setText(m_titles.value(entry));
-}
-
-void WidgetIconKnobOptivoFocus::setKnobColor(const QColor& color)
-{
-    m_color = color;
-    if (color.isValid())
-        m_gauge->setStyleSheet(QStringLiteral("color:%1;").arg(color.name()));
+    if (m_focusMode == 2)
+        setTitle(m_titleList.value(0));
+    else if (m_focusMode == 1)
+        setTitle(m_titleList.value(1));
+    else if (m_focusMode == 0)
+        setTitle(m_titleList.value(2));
 }
 
 int WidgetIconKnobOptivoFocus::toEngine(int knob) const
 {
-    const int e = m_focusMin + std::max(0, int(std::lround((knob - 1) * m_focusScale)));
+    const int k = std::clamp(knob, int(kMinimum), int(kMaximum));
+    const int e = m_focusMin + std::max(0, int(std::lround((k - 1) * m_focusScale)));
     return std::min(e, m_focusMax);
 }
 
 int WidgetIconKnobOptivoFocus::toKnob(int engine) const
 {
     const int v = std::clamp(engine, std::min(m_focusMin, m_focusMax), std::max(m_focusMin, m_focusMax));
-    const int k = int(std::lround((v - m_focusMin) / m_focusScale)) + 1;
-    return std::clamp(k, int(kMinimum), int(kMaximum));
+    if (m_focusScale == 0.0)
+        return kMinimum;
+    const long k = std::lround((v - m_focusMin) / m_focusScale) + 1;
+    return int(std::clamp(k, long(kMinimum), long(kMaximum)));
 }
 
 int WidgetIconKnobOptivoFocus::readyState() const
@@ -100,32 +121,48 @@ int WidgetIconKnobOptivoFocus::readyState() const
     return m_devices.contains(m_deviceId) && m_focusSupported ? Ready : Missing;
 }
 
-void WidgetIconKnobOptivoFocus::showLook()
+void WidgetIconKnobOptivoFocus::setHotkeyEnableState()
 {
-    updateTitle();
-    if (m_runState != m_lastReported) {
-        m_lastReported = m_runState;
-        emit connectStateChange(m_runState);
-        emit optivoStateChanged(m_runState);
+    const bool enabled = m_runState == Ready;
+    m_ledState = enabled ? LedOn : LedOff;
+    emit cantFindPlayerDevice(!enabled);
+    if (enabled) {
+        if (m_focusMode == 2 || m_focusMode == 1) {
+            setKnobIcon(m_iconList.value(m_focusMode));
+            showIcon();
+            showGaugeValue(kMaximum);
+        } else if (m_focusMode == 0) {
+            hideIcon();
+            showGaugeValue(m_knobValue);
+        }
+        setGaugeColor(m_knobColor);
+        hideDisable();
+    } else {
+        setKnobIcon(m_iconList.value(0));
+        showIcon();
+        showDisable();
+        setGaugeColor(QColor(0, 0, 0));
+        showGaugeValue(kMaximum);
+    }
+    if (m_ledForce || m_ledState != m_ledSent) {
+        m_ledForce = false;
+        m_ledSent = m_ledState;
+        showGaugeValue(m_ledState == LedOn ? m_knobValue : kMaximum);
     }
 }
 
-void WidgetIconKnobOptivoFocus::setUnavailableMark(bool unavailable) { setEnabled(!unavailable); }
+void WidgetIconKnobOptivoFocus::updateLED(bool force)
+{
+    if (!m_ledForce && m_ledState == m_ledSent && !force)
+        return;
+    m_ledForce = false;
+    m_ledSent = m_ledState;
+    showGaugeValue(m_ledState == LedOn ? m_knobValue : kMaximum);
+}
 
 void WidgetIconKnobOptivoFocus::sendRequestToSetValue()
 {
-    if (m_runState != Ready)
-        return;
-    if (m_focusMode != 0) {
-        // A turn takes the camera to manual focus at once.
-        m_focusMode = 0;
-        updateTitle();
-        emit replyRequest(indented(QJsonObject{{QStringLiteral("request-type"), QStringLiteral("UpdateFocusMode")},
-                                               {QStringLiteral("data"), 0}}));
-        emit focusModeChanged(0);
-        setSubFunctionMode(0);
-    }
-    if (m_setValueScheduled)
+    if (m_runState != Ready || m_focusMode != 0 || m_ledState != LedOn || m_setValueScheduled)
         return;
     m_setValueScheduled = true;
     OptivoTimer::after(this, 200, [this] { onDelayUpdateOptivoAppData(); });
@@ -135,21 +172,24 @@ void WidgetIconKnobOptivoFocus::onDelayUpdateOptivoAppData()
 {
     m_setValueScheduled = false;
     if (m_currentDeviceId != m_deviceId) {
-        m_deviceSwitchPending = true;
         request(QStringLiteral("setCurrentDevice"), kSetCurrentDevice);
+        qCDebug(lcOptivo) << "[MSG][sendRequestToSetValue] device is different.";
+        m_deviceSwitchPending = true;
         return;
     }
-    sendValue();
-}
-
-void WidgetIconKnobOptivoFocus::sendValue()
-{
     // Nothing is written before the camera's range is known.
     if (!rangeKnown())
         return;
-    const int value = toEngine(m_knobValue);
-    qCDebug(lcOptivo) << "[WidgetIconKnobOptivoFocus] knob" << m_knobValue << "engine" << value;
-    request(QStringLiteral("setManualFocusValue"), kSetManualFocusValue, QJsonObject{{QStringLiteral("value"), value}});
+    request(QStringLiteral("setManualFocusValue"), kSetManualFocusValue,
+            QJsonObject{{QStringLiteral("value"), toEngine(m_knobValue)}});
+    qCDebug(lcOptivo) << "[MSG][sendRequestToSetValue] device the same.";
+}
+
+void WidgetIconKnobOptivoFocus::reportMode(int mode)
+{
+    emit replyRequest(indented(
+        QJsonObject{{QStringLiteral("request-type"), QStringLiteral("UpdateFocusMode")}, {QStringLiteral("data"), mode}}));
+    emit focusModeChanged(mode);
 }
 
 void WidgetIconKnobOptivoFocus::knobClicked()
@@ -159,23 +199,43 @@ void WidgetIconKnobOptivoFocus::knobClicked()
     m_focusMode = 1;
     updateTitle();
     updateRunTimeUi();
-    emit replyRequest(indented(QJsonObject{{QStringLiteral("request-type"), QStringLiteral("UpdateFocusMode")},
-                                           {QStringLiteral("data"), 1}}));
-    emit focusModeChanged(1);
+    reportMode(1);
+    // The camera is not made the engine's current one first.
     setSubFunctionMode(1);
+}
+
+void WidgetIconKnobOptivoFocus::forceToSwitchManualMode()
+{
+    if (m_runState != Ready)
+        return;
+    m_focusMode = 0;
+    updateTitle();
+    updateRunTimeUi();
+    reportMode(0);
+    setSubFunctionMode(0);
 }
 
 void WidgetIconKnobOptivoFocus::setSubFunctionMode(int mode)
 {
-    request(QStringLiteral("setFocusMode"), kSetFocusMode,
-            QJsonObject{{QStringLiteral("mode"), mode >= 0 && mode <= 2 ? kModeNames.at(mode) : QString()}});
+    const QString name = mode == 2 ? QStringLiteral("once")
+                         : mode == 1 ? QStringLiteral("auto")
+                         : mode == 0 ? QStringLiteral("manual")
+                                     : QString();
+    request(QStringLiteral("setFocusMode"), kSetFocusMode, QJsonObject{{QStringLiteral("mode"), name}});
 }
 
 void WidgetIconKnobOptivoFocus::onFocusModeChanged(int mode)
 {
-    if (mode < 0 || mode > 2)
+    if (m_runState != Ready || mode == m_focusMode)
         return;
-    setSubFunctionMode(mode);
+    if (m_currentDeviceId == m_deviceId) {
+        setSubFunctionMode(mode);
+        return;
+    }
+    m_pendingFocusMode = mode;
+    m_focusModeAfterSwitch = true;
+    request(QStringLiteral("setCurrentDevice"), kSetCurrentDevice);
+    qCDebug(lcOptivo) << "[MSG][onFocusModeChanged] device is different.";
 }
 
 void WidgetIconKnobOptivoFocus::onRefocus()
@@ -184,11 +244,31 @@ void WidgetIconKnobOptivoFocus::onRefocus()
     m_refocusPending = true;
 }
 
+void WidgetIconKnobOptivoFocus::requestToGetOptivoKnobValue()
+{
+    if (m_runState == Ready && m_focusMode == 0)
+        request(QStringLiteral("getManualFocusValue"), kGetManualFocusValue);
+}
+
+void WidgetIconKnobOptivoFocus::onTimerGetOptivoValue() { requestToGetOptivoKnobValue(); }
+
+void WidgetIconKnobOptivoFocus::onTimerGetOptivoMode()
+{
+    if (m_runState == Ready && !m_changeDeviceProcess)
+        request(QStringLiteral("getFocusMode"), kGetFocusMode);
+}
+
 void WidgetIconKnobOptivoFocus::sendSupportRequest()
 {
-    // Every open and camera change runs support, mode, range, value.
-    m_changeDeviceProcess = true;
     request(QStringLiteral("getSupportFocusMode"), kGetSupportFocusMode);
+}
+
+void WidgetIconKnobOptivoFocus::onSendOptivoRequest(int n)
+{
+    if (n != kGetSupportFocusMode)
+        return;
+    m_changeDeviceProcess = true;
+    sendSupportRequest();
 }
 
 void WidgetIconKnobOptivoFocus::onDeviceIdChanged(QString id, QString name)
@@ -197,99 +277,127 @@ void WidgetIconKnobOptivoFocus::onDeviceIdChanged(QString id, QString name)
         return;
     m_deviceId = id;
     m_deviceName = name;
-    m_focusMin = m_focusMax = -1;
-    m_focusScale = 1.0;
-    OptivoTimer::after(this, 100, [this] { sendSupportRequest(); });
+    m_changeDeviceProcess = true;
+    OptivoTimer::after(this, 100, [this] { delayOnRequestUpdateSupportFuncions(); });
 }
 
-// The connector's notice of the engine's change event for this face's camera.
+// The connector's notice of the engine's focus event for this face's camera:
+// one "getFocusMode" outstanding at a time.
 void WidgetIconKnobOptivoFocus::handleOwnNotice(const QString& type)
 {
     if (type != QLatin1String("EventFocusParamChange") || m_focusEventPending)
         return;
+    qCDebug(lcOptivo) << "[MSG][onReplyRequest][EventFocusParamChange] ENTRY";
     m_focusEventPending = true;
+    // A request that cannot go out would otherwise block every later event.
     if (!request(QStringLiteral("getFocusMode"), kGetFocusMode))
         m_focusEventPending = false;
 }
 
+void WidgetIconKnobOptivoFocus::handleModeReply(const QJsonObject& reply)
+{
+    const QString name = reply.value(QStringLiteral("mode")).toString();
+    if (!m_focusModeIds.contains(name))
+        m_focusModeIds.insert(name, 0);
+    const int m = m_focusModeIds.value(name);
+    if (m != m_focusMode) {
+        m_focusMode = m;
+        if (m == 2 && m_refocusPending) {
+            // The refocus has ended.
+            m_focusEventPending = false;
+            m_refocusPending = false;
+            return;
+        }
+        if (m == 1 && m_refocusPending) {
+            m_focusEventPending = false;
+            onFocusModeChanged(2);
+            return;
+        }
+        reportMode(m);
+        if (m == 0 && !m_changeDeviceProcess && !m_focusEventPending) {
+            qCDebug(lcOptivo) << "[MSG][onMessage][getFocusMode] NOT m_bChangeDeviceProcess!";
+            request(QStringLiteral("getManualFocusValue"), kGetManualFocusValue);
+        }
+        updateTitle();
+        updateRunTimeUi();
+    }
+    if (m_changeDeviceProcess) {
+        request(QStringLiteral("getManualFocusRange"), kGetManualFocusRange);
+        updateTitle();
+    }
+    if (m_focusEventPending) {
+        request(QStringLiteral("getManualFocusValue"), kGetManualFocusValue);
+        m_focusEventPending = false;
+    }
+}
+
 void WidgetIconKnobOptivoFocus::handleOwnReply(int local, const QJsonObject& reply, bool ok)
 {
+    if (!ok) {
+        // A failed mode query must not block the next focus events.
+        if (local == kGetFocusMode)
+            m_focusEventPending = false;
+        return;
+    }
     switch (local) {
     case kSetCurrentDevice:
-        if (ok && m_deviceSwitchPending) {
+        if (m_deviceSwitchPending) {
+            showGaugeValue(m_knobValue);
+            if (rangeKnown())
+                request(QStringLiteral("setManualFocusValue"), kSetManualFocusValue,
+                        QJsonObject{{QStringLiteral("value"), toEngine(m_knobValue)}});
+            qCDebug(lcOptivo) << "[MSG][sendRequestToSetValue] onMessage().";
             m_deviceSwitchPending = false;
-            sendValue();
+        }
+        if (m_focusModeAfterSwitch) {
+            m_focusModeAfterSwitch = false;
+            setSubFunctionMode(m_pendingFocusMode);
         }
         break;
     case kGetSupportFocusMode: {
-        if (!ok)
-            break;
         const bool manual = reply.value(QStringLiteral("manual")).toBool();
         const bool automatic = reply.value(QStringLiteral("auto")).toBool();
         const bool once = reply.value(QStringLiteral("once")).toBool();
+        m_focusModeSupport = {manual, automatic, once};
         m_focusSupported = manual || automatic || once;
         emit replyRequest(indented(QJsonObject{{QStringLiteral("request-type"), QStringLiteral("UpdateFocusSupport")},
                                                {QStringLiteral("dataSupportManual"), manual},
                                                {QStringLiteral("dataSupportAuto"), automatic},
                                                {QStringLiteral("dataSupportFix"), once},
-                                               {QStringLiteral("dataIsSupport"), m_focusSupported}}));
+                                               {QStringLiteral("dataIsSupportFocus"), m_focusSupported}}));
         if (m_changeDeviceProcess)
             request(QStringLiteral("getFocusMode"), kGetFocusMode);
         else
             updateRunTimeUi();
         break;
     }
-    case kGetFocusMode: {
-        m_focusEventPending = false;
-        if (!ok)
-            break;
-        const int m = int(kModeNames.indexOf(reply.value(QStringLiteral("mode")).toString()));
-        if (m < 0)
-            break;
-        if (m_refocusPending && m == 2) {
-            m_refocusPending = false;
-            break;
-        }
-        if (m_refocusPending && m == 1) {
-            onFocusModeChanged(2);
-            break;
-        }
-        if (m != m_focusMode) {
-            m_focusMode = m;
-            updateTitle();
-            emit replyRequest(indented(
-                QJsonObject{{QStringLiteral("request-type"), QStringLiteral("UpdateFocusMode")}, {QStringLiteral("data"), m}}));
-            emit focusModeChanged(m);
-        }
-        if (m_changeDeviceProcess)
-            request(QStringLiteral("getManualFocusRange"), kGetManualFocusRange);
-        else
-            request(QStringLiteral("getManualFocusValue"), kGetManualFocusValue);
+    case kGetFocusMode:
+        handleModeReply(reply);
         break;
-    }
     case kGetManualFocusRange:
-        if (!ok)
-            break;
-        if (reply.contains(QStringLiteral("max")))
+        if (reply.contains(QStringLiteral("max"))) {
             m_focusMax = reply.value(QStringLiteral("max")).toInt();
-        if (reply.contains(QStringLiteral("min")))
+            m_maxKnown = true;
+        }
+        if (reply.contains(QStringLiteral("min"))) {
             m_focusMin = reply.value(QStringLiteral("min")).toInt();
+            m_minKnown = true;
+        }
         m_focusScale = (m_focusMax - m_focusMin + 1) / 100.0;
-        if (m_focusScale <= 0)
-            m_focusScale = 1.0;
         if (m_changeDeviceProcess)
             request(QStringLiteral("getManualFocusValue"), kGetManualFocusValue);
         break;
     case kGetManualFocusValue: {
-        if (ok && reply.contains(QStringLiteral("value")) && rangeKnown()) {
+        // Before the range is known a value cannot be placed on the knob.
+        if (reply.contains(QStringLiteral("value")) && rangeKnown()) {
             const int k = toKnob(reply.value(QStringLiteral("value")).toInt());
-            bool take = true;
             if (m_sliderbarPending) {
-                take = k == m_sliderbarValue;
-                if (take)
-                    m_sliderbarPending = false;
+                if (k != m_sliderbarValue)
+                    break;
+                m_sliderbarPending = false;
             }
-            if (take && k != m_knobValue) {
+            if (k != m_knobValue) {
+                m_knobValue = k;
                 setKnobValue(k);
                 emit updateValue(k);
             }

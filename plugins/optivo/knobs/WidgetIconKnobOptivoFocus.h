@@ -1,23 +1,25 @@
 #pragma once
-// The knob face of the focus knob: the title of the focus mode, the knob
-// position 1 … 100 mapped onto the camera's manual focus range, the focus
-// mode machine (manual, auto, fixed "once") and the refocus (auto, then
-// fixed). Opening and a camera change run the chain support (26), mode (27),
-// range (29), value (30). A turn in auto switches the camera to manual at
-// once; the value writes are coalesced into one per 200 ms, and none is
-// written before the range is known. The engine dialogue is
-// OptivoCameraKeyFace's; a knob has no LED.
+// The knob face of the focus knob: the gauge with the manual focus position
+// (the knob's 1 … 100 mapped onto the camera's manual focus range), the auto
+// or fixed-focus icon in those modes, the focus icon on a black gauge with
+// the disabled mark while the knob cannot act, and the title of the current
+// mode. It follows the engine's focus mode, switches it for a press (auto),
+// a turn (manual) and the panel, and runs the refocus (auto, then fixed).
+// Opening and a camera change run the chain support (26), mode (27), range
+// (29), value (30). Value writes are coalesced into one per 200 ms, and none
+// is written or read before the camera's range is known.
 
-#include "engine/OptivoCameraKeyFace.h"
+#include "knobs/OptivoKnobFace.h"
 
-#include <QtGui/QColor>
-#include <QtCore/QStringList>
+#include <QtCore/QMap>
 
-class QLabel;
+#include <memory>
+
+class Ui_WidgetIconKnobOptivoFocus;
 
 namespace OrvPluginOptivo {
 
-class WidgetIconKnobOptivoFocus : public OptivoCameraKeyFace
+class WidgetIconKnobOptivoFocus : public OptivoKnobFace
 {
     Q_OBJECT
 public:
@@ -36,73 +38,71 @@ public:
     ~WidgetIconKnobOptivoFocus() override;
 
     void showWidgetIconUi(QJsonObject& payload);
-    // The range is the knob's 1 … 100 whatever the action gives.
-    void setKnobMinimum(int) {}
-    void setKnobMaximum(int) {}
     void setKnobValue(int value);
-    void setTitle(const QString& title) { Q_UNUSED(title) }
-    void setTitleList(const QStringList& titles);
-    void setKnobColor(const QColor& color);
-    void saveSliderbarOperationMode(int value)
-    {
-        m_sliderbarValue = value;
-        m_sliderbarPending = true;
-    }
-    void sendRequestToSetValue();
+    void setTitleList(const QList<QString>& titles);
+    void updateTitle();
     void knobClicked();
+    void forceToSwitchManualMode();
     void setSubFunctionMode(int mode);
+    void requestToGetOptivoKnobValue();
+    void updateLED(bool force);
 
-    // Knob position 1 … 100 and engine value, both ways (halves away from zero).
+    // Knob position 1 … 100 and engine value, both ways (halves away from
+    // zero, both ends clamped to 1 … 100).
     int toEngine(int knob) const;
     int toKnob(int engine) const;
 
-    int knobValue() const { return m_knobValue; }
     int focusMode() const { return m_focusMode; }
-    bool rangeKnown() const { return m_focusMax >= 0 && m_focusMin >= 0; }
-    QString title() const;
+    bool focusSupported() const { return m_focusSupported; }
+    bool rangeKnown() const { return m_minKnown && m_maxKnown; }
+    bool refocusPending() const { return m_refocusPending; }
+    QMap<QString, int> focusModeIds() const { return m_focusModeIds; }
 
 signals:
-    void updateValue(int value);
-    void optivoStateChanged(int state);
     void focusModeChanged(int mode);
 
 public slots:
+    void onSendOptivoRequest(int n) override;
     void onDeviceIdChanged(QString id, QString name) override;
+    void onUpdateSupportFunctionEx() {}
+    void sendRequestToSetValue();
     void onFocusModeChanged(int mode);
     void onRefocus();
+    void onTimerGetOptivoValue();
+    void onTimerGetOptivoMode();
+    void onDelayUpdateOptivoAppData();
 
 protected:
     int readyState() const override;
-    void showLook() override;
-    void setUnavailableMark(bool unavailable) override;
+    void setHotkeyEnableState() override;
     void sendSupportRequest() override;
+    void beforeSupportCheck() override { m_changeDeviceProcess = true; }
+    bool graphChangeNeedsLink() const override { return true; }
     void handleOwnReply(int local, const QJsonObject& reply, bool ok) override;
     void handleOwnNotice(const QString& type) override;
+    void handleSupportFunctions(const QList<bool>&) override {}
 
 private:
-    void onDelayUpdateOptivoAppData();
-    void sendValue();
-    void updateTitle();
     bool request(const QString& type, int local, QJsonObject params = QJsonObject());
+    void handleModeReply(const QJsonObject& reply);
+    void reportMode(int mode);
 
-    QLabel* m_title = nullptr;
-    QLabel* m_gauge = nullptr;
-    QStringList m_titles;
-    int m_knobValue = kMinimum;
-    int m_sliderbarValue = -1;
-    bool m_sliderbarPending = false;
-    bool m_setValueScheduled = false;
-    bool m_deviceSwitchPending = false;
-    bool m_changeDeviceProcess = false;
+    std::unique_ptr<Ui_WidgetIconKnobOptivoFocus> ui;
+    QTimer* m_modeTimer = nullptr; // idle: nothing starts it
+    QList<bool> m_focusModeSupport{false, false, false};
     bool m_focusSupported = false;
-    bool m_focusEventPending = false;
-    bool m_refocusPending = false;
     int m_focusMode = -1;
-    int m_focusMin = -1;
+    QMap<QString, int> m_focusModeIds;
     int m_focusMax = -1;
+    int m_focusMin = -1;
+    bool m_minKnown = false;
+    bool m_maxKnown = false;
     double m_focusScale = 1.0;
-    int m_lastReported = -1;
-    QColor m_color;
+    QList<QString> m_titleList;
+    bool m_refocusPending = false;
+    int m_pendingFocusMode = -1;
+    bool m_focusModeAfterSwitch = false;
+    bool m_focusEventPending = false;
 };
 
 } // namespace OrvPluginOptivo

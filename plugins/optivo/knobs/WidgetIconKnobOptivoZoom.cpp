@@ -1,29 +1,42 @@
 #include "WidgetIconKnobOptivoZoom.h"
 
+#include "ui_WidgetIconKnobOptivoZoom.h"
+
 #include "OptivoLog.h"
 #include "OptivoTimer.h"
 
 #include <QtCore/QJsonDocument>
-#include <QtWidgets/QLabel>
-#include <QtWidgets/QVBoxLayout>
+#include <QtCore/QTimer>
 
 #include <algorithm>
 
 namespace OrvPluginOptivo {
 
-WidgetIconKnobOptivoZoom::WidgetIconKnobOptivoZoom(QWidget* parent) : OptivoCameraKeyFace(parent)
+namespace {
+
+const QString kZoomIcon = QStringLiteral(":/Optivo/images/mainpage_btn_knob_cam_zoom_icon.svg");
+
+QString indented(const QJsonObject& o) { return QString::fromUtf8(QJsonDocument(o).toJson(QJsonDocument::Indented)); }
+
+int limited(int value)
 {
-    m_requestsBlocked = true;
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    m_title = new QLabel(this);
-    m_gauge = new QLabel(this);
-    m_title->setAlignment(Qt::AlignCenter);
-    m_gauge->setAlignment(Qt::AlignCenter);
-    layout->addWidget(m_title);
-    layout->addWidget(m_gauge);
-    setKnobValue(kMinimum);
-    joinConnector();
+    return std::clamp(value, int(WidgetIconKnobOptivoZoom::kMinimum), int(WidgetIconKnobOptivoZoom::kMaximum));
+}
+
+} // namespace
+
+WidgetIconKnobOptivoZoom::WidgetIconKnobOptivoZoom(QWidget* parent)
+    : OptivoKnobFace(parent), ui(std::make_unique<Ui_WidgetIconKnobOptivoZoom>())
+{
+    ui->setupUi(this);
+    ui->base->setKnobIcon(kZoomIcon);
+    ui->base->showIcon();
+    m_iconList = QStringList{kZoomIcon};
+    m_zoomSupported = true;
+    connect(this, &WidgetIconKnobOptivoZoom::updateSupportFunctionEx, this,
+            &WidgetIconKnobOptivoZoom::onUpdateSupportFunctionEx);
+    startKnobFace(ui->base);
+    connect(m_valueTimer, &QTimer::timeout, this, &WidgetIconKnobOptivoZoom::onTimerGetOptivoValue);
 }
 
 WidgetIconKnobOptivoZoom::~WidgetIconKnobOptivoZoom() = default;
@@ -33,47 +46,74 @@ void WidgetIconKnobOptivoZoom::showWidgetIconUi(QJsonObject& payload)
     m_uuid = payload.value(QStringLiteral("uuid")).toString();
     m_deviceId = payload.value(QStringLiteral("deviceId")).toString();
     m_deviceName = payload.value(QStringLiteral("deviceName")).toString();
-    const int value = payload.value(QStringLiteral("value")).toInt();
-    if (value >= m_knobMinimum && value <= m_knobMaximum)
-        setKnobValue(value);
-    updateRunTimeUi();
+    // A stored value comes from a profile file: kept within the knob's range.
+    m_knobValue = limited(payload.value(QStringLiteral("value")).toInt());
 }
 
 void WidgetIconKnobOptivoZoom::setKnobValue(int value)
 {
-    m_knobValue = value;
-    m_gauge->setText(QString::number(value));
+    // A turn beyond the knob's range shows and writes its nearest end.
+    value = limited(value);
+    if (m_runState != Ready || value == m_knobValue)
+        return;
+    if (m_ledState == LedOn) {
+        showGaugeValue(value);
+        m_knobValue = value;
+    } else if (m_ledState != LedKeep) {
+        showGaugeValue(0);
+    }
 }
 
-void WidgetIconKnobOptivoZoom::setTitle(const QString& title) { m_title->setText(title); }
-QString WidgetIconKnobOptivoZoom::title() const { return m_title->text(); }
-
-void WidgetIconKnobOptivoZoom::setKnobColor(const QColor& color)
-{
-    m_color = color;
-    if (color.isValid())
-        m_gauge->setStyleSheet(QStringLiteral("color:%1;").arg(color.name()));
-}
+void WidgetIconKnobOptivoZoom::setKnobValueFmService(int value) { setKnobValue(value); }
 
 int WidgetIconKnobOptivoZoom::readyState() const
 {
     return m_devices.contains(m_deviceId) && m_zoomSupported ? Ready : Missing;
 }
 
-void WidgetIconKnobOptivoZoom::showLook()
+void WidgetIconKnobOptivoZoom::setHotkeyEnableState()
 {
-    if (m_runState != m_lastReported) {
-        m_lastReported = m_runState;
-        emit connectStateChange(m_runState);
-        emit optivoStateChanged(m_runState);
+    const bool enabled = m_runState == Ready;
+    m_ledState = enabled ? LedOn : LedOff;
+    emit cantFindPlayerDevice(!enabled);
+    if (enabled) {
+        hideIcon();
+        showGaugeValue(m_knobValue);
+        setGaugeColor(m_knobColor);
+        hideDisable();
+    } else {
+        setKnobIcon(m_iconList.value(0));
+        showIcon();
+        showDisable();
+        setGaugeColor(QColor(0, 0, 0));
+        showGaugeValue(kMinimum);
     }
 }
 
-void WidgetIconKnobOptivoZoom::setUnavailableMark(bool unavailable) { setEnabled(!unavailable); }
+void WidgetIconKnobOptivoZoom::updateLED(bool force)
+{
+    if (!m_ledForce && m_ledState == m_ledSent && !force)
+        return;
+    m_ledForce = false;
+    m_ledSent = m_ledState;
+    if (m_ledState == LedKeep)
+        return;
+    if (m_ledState == LedOn) {
+        if (m_currentDeviceId != m_deviceId) {
+            sendOptivoRequest(QStringLiteral("setCurrentDevice"), QString::number(kSetCurrentDevice),
+                              QJsonObject{{QStringLiteral("id"), m_deviceId}});
+            m_deviceSwitchPending = true;
+            return;
+        }
+        showGaugeValue(m_knobValue);
+    } else {
+        showGaugeValue(kMinimum);
+    }
+}
 
 void WidgetIconKnobOptivoZoom::sendRequestToSetValue()
 {
-    if (m_runState != Ready || m_setValueScheduled)
+    if (m_runState != Ready || m_ledState != LedOn || m_setValueScheduled)
         return;
     m_setValueScheduled = true;
     OptivoTimer::after(this, 200, [this] { onDelayUpdateOptivoAppData(); });
@@ -83,9 +123,9 @@ void WidgetIconKnobOptivoZoom::onDelayUpdateOptivoAppData()
 {
     m_setValueScheduled = false;
     if (m_currentDeviceId != m_deviceId) {
-        m_deviceSwitchPending = true;
         sendOptivoRequest(QStringLiteral("setCurrentDevice"), QString::number(kSetCurrentDevice),
                           QJsonObject{{QStringLiteral("id"), m_deviceId}});
+        m_deviceSwitchPending = true;
         return;
     }
     sendZoom(m_knobValue);
@@ -94,31 +134,52 @@ void WidgetIconKnobOptivoZoom::onDelayUpdateOptivoAppData()
 void WidgetIconKnobOptivoZoom::sendZoom(int value)
 {
     sendOptivoRequest(QStringLiteral("setZoomValue"), QString::number(kSetZoomValue),
-                      QJsonObject{{QStringLiteral("id"), m_deviceId},
-                                  {QStringLiteral("value"), std::clamp(value, int(kMinimum), int(kMaximum))}});
+                      QJsonObject{{QStringLiteral("id"), m_deviceId}, {QStringLiteral("value"), limited(value)}});
+}
+
+void WidgetIconKnobOptivoZoom::getZoom()
+{
+    sendOptivoRequest(QStringLiteral("getZoomValue"), QString::number(kGetZoomValue),
+                      QJsonObject{{QStringLiteral("id"), m_deviceId}});
 }
 
 void WidgetIconKnobOptivoZoom::knobClicked()
 {
     if (m_runState != Ready)
         return;
-    setKnobValue(kMinimum);
+    if (m_knobValue != kMinimum) {
+        if (m_ledState == LedOn) {
+            showGaugeValue(kMinimum);
+            m_knobValue = kMinimum;
+        } else if (m_ledState != LedKeep) {
+            showGaugeValue(0);
+        }
+    }
     emit updateValue(kMinimum);
+    // The camera is not made the engine's current one first.
     sendZoom(kMinimum);
 }
 
-void WidgetIconKnobOptivoZoom::sendSupportReply(bool supported)
+void WidgetIconKnobOptivoZoom::requestToGetOptivoKnobValue()
 {
-    QJsonObject reply{{QStringLiteral("status"), QStringLiteral("ok")}, {QStringLiteral("support"), supported}};
-    handleOwnReply(kSupportReply, reply, true);
+    if (m_runState == Ready)
+        getZoom();
 }
 
-// The engine has no zoom query: the face answers itself with the reply the
-// engine would give, so a listed camera is usable.
-void WidgetIconKnobOptivoZoom::sendSupportRequest()
+void WidgetIconKnobOptivoZoom::onTimerGetOptivoValue() { requestToGetOptivoKnobValue(); }
+
+void WidgetIconKnobOptivoZoom::sendSupportRequest() { onUpdateSupportFunctionEx(); }
+
+// The engine has no zoom query: the face hands itself the reply the engine
+// would give, so a listed camera is usable.
+void WidgetIconKnobOptivoZoom::onUpdateSupportFunctionEx()
 {
-    emit updateSupportFunctionEx();
-    sendSupportReply(true);
+    const QString text = indented(QJsonObject{{QStringLiteral("status"), QStringLiteral("ok")},
+                                              {QStringLiteral("message-id"), qint64(m_objId) * 1000 + kSupportReply},
+                                              {QStringLiteral("request-type"), QStringLiteral("isSupportZoom")},
+                                              {QStringLiteral("support"), true}});
+    onMessage(text);
+    qCDebug(lcOptivo) << "[WidgetIconKnobOptivoZoom][onUpdateSupportFunctionEx]" << text;
 }
 
 void WidgetIconKnobOptivoZoom::onDeviceIdChanged(QString id, QString name)
@@ -128,65 +189,68 @@ void WidgetIconKnobOptivoZoom::onDeviceIdChanged(QString id, QString name)
     m_deviceId = id;
     m_deviceName = name;
     m_changeDeviceProcess = true;
-    OptivoTimer::after(this, 100, [this] { sendSupportRequest(); });
+    OptivoTimer::after(this, 100, [this] { delayOnRequestUpdateSupportFuncions(); });
 }
 
 void WidgetIconKnobOptivoZoom::handleSupportFunctions(const QList<bool>&)
 {
+    // Whatever the flags say: the engine has no zoom flag.
     m_zoomSupported = true;
-    emit replyRequest(QString::fromUtf8(
-        QJsonDocument(QJsonObject{{QStringLiteral("request-type"), QStringLiteral("UpdateSupportFunction")},
-                                  {QStringLiteral("data"), true}})
-            .toJson(QJsonDocument::Indented)));
+    emit replyRequest(indented(QJsonObject{{QStringLiteral("request-type"), QStringLiteral("UpdateSupportFunction")},
+                                           {QStringLiteral("data"), true}}));
+    m_runState = m_devices.contains(m_deviceId) ? Ready : Missing;
     updateRunTimeUi();
 }
 
-// The connector's notice of the engine's change event for this face's camera.
+// The connector's notice of the engine's zoom event for this face's camera.
 void WidgetIconKnobOptivoZoom::handleOwnNotice(const QString& type)
 {
     if (type == QLatin1String("EventZoomParamChange"))
-        sendOptivoRequest(QStringLiteral("getZoomValue"), QString::number(kGetZoomValue),
-                          QJsonObject{{QStringLiteral("id"), m_deviceId}});
+        getZoom();
 }
 
 void WidgetIconKnobOptivoZoom::handleOwnReply(int local, const QJsonObject& reply, bool ok)
 {
+    if (!ok)
+        return;
     switch (local) {
     case kSetCurrentDevice:
-        if (ok && m_deviceSwitchPending) {
-            m_deviceSwitchPending = false;
-            setKnobValue(m_knobValue);
+        if (m_deviceSwitchPending) {
+            showGaugeValue(m_knobValue);
             sendZoom(m_knobValue);
+            m_deviceSwitchPending = false;
         }
         break;
+    case kGetZoomValue: {
+        if (!reply.contains(QStringLiteral("value")))
+            break;
+        const int v = limited(reply.value(QStringLiteral("value")).toInt());
+        if (m_sliderbarPending) {
+            // Until the engine reports the value last written, older values
+            // are its way there.
+            if (v != m_sliderbarValue)
+                break;
+            m_sliderbarPending = false;
+        }
+        if (v != m_knobValue) {
+            setKnobValueFmService(v);
+            emit updateValue(v);
+        }
+        if (m_changeDeviceProcess) {
+            m_changeDeviceProcess = false;
+            updateRunTimeUi();
+        }
+        break;
+    }
     case kSupportReply:
         m_zoomSupported = reply.value(QStringLiteral("support")).toBool();
-        emit replyRequest(QString::fromUtf8(
-            QJsonDocument(QJsonObject{{QStringLiteral("request-type"), QStringLiteral("UpdateSupportFunction")},
-                                      {QStringLiteral("data"), m_zoomSupported}})
-                .toJson(QJsonDocument::Indented)));
+        emit replyRequest(indented(QJsonObject{{QStringLiteral("request-type"), QStringLiteral("UpdateSupportFunction")},
+                                               {QStringLiteral("data"), m_zoomSupported}}));
         if (m_changeDeviceProcess)
-            sendOptivoRequest(QStringLiteral("getZoomValue"), QString::number(kGetZoomValue),
-                              QJsonObject{{QStringLiteral("id"), m_deviceId}});
+            getZoom();
         else
             updateRunTimeUi();
         break;
-    case kGetZoomValue: {
-        m_changeDeviceProcess = false;
-        if (!ok)
-            break;
-        const int value = reply.value(QStringLiteral("value")).toInt(-1);
-        if (value < kMinimum || value > kMaximum)
-            break;
-        // A value the user just set wins over the engine's older one.
-        if (m_userValue >= 0 && m_userValue != value && m_setValueScheduled)
-            break;
-        m_userValue = -1;
-        setKnobValue(value);
-        emit updateValue(value);
-        updateRunTimeUi();
-        break;
-    }
     default:
         break;
     }

@@ -1,20 +1,20 @@
 #pragma once
-// The knob face of the zoom knob: the title and the zoom value of the chosen
-// camera, and the zoom writes to the webcam engine. Knob turns are coalesced
-// into one write per 200 ms carrying the last value. The engine has no zoom
-// query, so the face builds the support reply itself: a listed camera is
-// usable. The engine dialogue is OptivoCameraKeyFace's; a knob has no LED, so
-// the face's command-server delegate is never connected.
+// The knob face of the zoom knob: a ring gauge with the zoom value of the
+// chosen camera in the knob's colour, or the zoom icon on a black gauge with
+// the disabled mark while the knob cannot act, and the zoom reads and writes
+// with the webcam engine. Knob turns are coalesced into one write per 200 ms
+// carrying the last value. The engine has no zoom query, so the face builds
+// the support reply itself: a listed camera is usable.
 
-#include "engine/OptivoCameraKeyFace.h"
+#include "knobs/OptivoKnobFace.h"
 
-#include <QtGui/QColor>
+#include <memory>
 
-class QLabel;
+class Ui_WidgetIconKnobOptivoZoom;
 
 namespace OrvPluginOptivo {
 
-class WidgetIconKnobOptivoZoom : public OptivoCameraKeyFace
+class WidgetIconKnobOptivoZoom : public OptivoKnobFace
 {
     Q_OBJECT
 public:
@@ -25,53 +25,42 @@ public:
     ~WidgetIconKnobOptivoZoom() override;
 
     void showWidgetIconUi(QJsonObject& payload);
-    void setKnobMinimum(int value) { m_knobMinimum = value; }
-    void setKnobMaximum(int value) { m_knobMaximum = value; }
+    // Only while usable and for another value; the gauge follows in the
+    // enabled look.
     void setKnobValue(int value);
-    void setTitle(const QString& title);
-    void setKnobColor(const QColor& color);
-    void saveSliderbarOperationMode(int value) { m_userValue = value; }
-    void sendRequestToSetValue();
-    void knobClicked();
+    // The same rule, for values from the engine.
+    void setKnobValueFmService(int value);
+    void requestToGetOptivoKnobValue();
+    void updateLED(bool force);
 
-    int knobValue() const { return m_knobValue; }
-    QString title() const;
-    bool isWriteScheduled() const { return m_setValueScheduled; }
+    bool zoomSupported() const { return m_zoomSupported; }
+    bool deviceSwitchPending() const { return m_deviceSwitchPending; }
 
 signals:
-    void updateValue(int value);
-    void optivoStateChanged(int state);
     void updateSupportFunctionEx();
 
 public slots:
     void onDeviceIdChanged(QString id, QString name) override;
+    void onUpdateSupportFunctionEx();
+    void sendRequestToSetValue();
+    void knobClicked();
+    void onTimerGetOptivoValue();
+    void onDelayUpdateOptivoAppData();
 
 protected:
     int readyState() const override;
-    void showLook() override;
-    void setUnavailableMark(bool unavailable) override;
+    void setHotkeyEnableState() override;
     void handleOwnReply(int local, const QJsonObject& reply, bool ok) override;
     void handleOwnNotice(const QString& type) override;
     void handleSupportFunctions(const QList<bool>& flags) override;
     void sendSupportRequest() override;
 
 private:
-    void onDelayUpdateOptivoAppData();
     void sendZoom(int value);
-    void sendSupportReply(bool supported);
+    void getZoom();
 
-    QLabel* m_title = nullptr;
-    QLabel* m_gauge = nullptr;
-    int m_knobMinimum = kMinimum;
-    int m_knobMaximum = kMaximum;
-    int m_knobValue = kMinimum;
-    int m_userValue = -1;
-    bool m_setValueScheduled = false;
-    bool m_deviceSwitchPending = false;
-    bool m_changeDeviceProcess = false;
-    bool m_zoomSupported = false;
-    int m_lastReported = -1;
-    QColor m_color;
+    std::unique_ptr<Ui_WidgetIconKnobOptivoZoom> ui;
+    bool m_zoomSupported = true;
 };
 
 } // namespace OrvPluginOptivo

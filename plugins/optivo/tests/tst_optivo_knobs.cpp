@@ -1,14 +1,20 @@
 // The camera knob actions on the loopback fake engine through the real
 // shared connector, their host messages on a real command server: the
 // greeting's knob range and colour, coalesced knob turns with the camera
-// switch, refused turns, presses, and the panel's slider.
+// switch, refused turns, presses, the faces' looks and engine replies, the
+// panels' chooser, slider, warnings and focus modes, and the connector's
+// lifetime with knob faces.
 
+#include "OptivoDll.h"
 #include "engine/COptivoConnector.h"
+#include "keys/WidgetIconPluginOptivoSnapshot.h"
 #include "knobs/PluginKnobOptivoFocus.h"
 #include "knobs/PluginKnobOptivoKey.h"
 #include "knobs/WidgetIconKnobOptivoFocus.h"
 #include "knobs/WidgetPropertyKnobOptivoFocus.h"
 #include "knobs/PluginKnobOptivoZoom.h"
+#include "ui_WidgetPropertyKnobOptivoFocus.h"
+#include "ui_WidgetPropertyKnobOptivoZoom.h"
 #include "knobs/WidgetIconKnobOptivoZoom.h"
 #include "knobs/WidgetPropertyKnobOptivoZoom.h"
 
@@ -21,6 +27,9 @@
 #include "constants/KxRemoteCommands.h"
 
 #include <QtCore/QJsonArray>
+#include <QtCore/QJsonDocument>
+#include <QtCore/QTranslator>
+#include <QtWidgets/QLabel>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QRadioButton>
@@ -61,6 +70,33 @@ QJsonObject paramsOf(const QJsonObject& m)
     return m.contains("params") ? m.value("params").toObject() : m;
 }
 
+QString text(const QJsonObject& o) { return QString::fromUtf8(QJsonDocument(o).toJson()); }
+
+// An engine reply to the face's request n.
+void reply(OptivoCameraKeyFace* face, int n, QJsonObject o)
+{
+    o.insert("status", "ok");
+    o.insert("message-id", face->objId() * 1000 + n);
+    QMetaObject::invokeMethod(face, "onMessage", Q_ARG(QString, text(o)));
+}
+
+const QString kDeviceList = QStringLiteral(
+    "{\"request-type\":\"UpdateDeviceList\",\"data\":[{\"id\":\"b\",\"name\":\"B\"},{\"id\":\"a\",\"name\":\"A\"}]}");
+
+QString supportReply(bool supported)
+{
+    return text(QJsonObject{{"request-type", "UpdateSupportFunction"}, {"data", supported}});
+}
+
+// The engine's state as the face passes it on, everything usable.
+void engineUsable(OptivoKnobPanel& panel)
+{
+    panel.OptivoStateChanged(4);
+    panel.onSupportApiVersionChanged(true);
+    panel.onGraphRunningChanged(true);
+    panel.onSupportModeChanged(true);
+}
+
 } // namespace
 
 class TestOptivoKnobs : public QObject
@@ -73,18 +109,33 @@ private slots:
     void zoomGreetingGivesRangeAndColour();
     void zoomTurnsAreCoalescedAfterTheCameraSwitch();
     void zoomTurnRefusedWhenNotUsable();
-    void zoomPanelSlider();
+    void zoomEngineValues_data();
+    void zoomEngineValues();
+    void zoomPanelSliderAndChooser();
+    void zoomPanelOfflineCamera();
+    void panelWarnings_data();
+    void panelWarnings();
     void focusDefaultsAndMapping();
+    void focusModeReplies_data();
+    void focusModeReplies();
     void focusTurnInAutoSwitchesToManual();
     void focusPressAndRefocus();
-    void focusPanelRadios();
+    void focusPanelModes();
+    void focusPanelTitlesAndSupport();
+    void knobFacesKeepTheConnector();
 
 private:
     QList<FakeOptivoEngine::Frame> requests(const QString& type) const { return m_engine->requests(type); }
     std::unique_ptr<FakeOptivoEngine> m_engine;
+    QTranslator m_translator;
 };
 
-void TestOptivoKnobs::initTestCase() { useTemporaryHome(); }
+void TestOptivoKnobs::initTestCase()
+{
+    useTemporaryHome();
+    QVERIFY(m_translator.load(QStringLiteral(":/Optivo/language_en_US.qm")));
+    QCoreApplication::installTranslator(&m_translator);
+}
 
 void TestOptivoKnobs::init()
 {
@@ -100,7 +151,10 @@ void TestOptivoKnobs::init()
 
 void TestOptivoKnobs::cleanup()
 {
-    QVERIFY(!g_OptivoConnector);
+    // Knob faces keep their connector reference; the library object frees
+    // the connector, as here.
+    delete g_OptivoConnector;
+    g_OptivoConnector = nullptr;
     m_engine.reset();
     OrvClock::setScale(1.0);
 }
@@ -116,6 +170,7 @@ void TestOptivoKnobs::zoomGreetingGivesRangeAndColour()
     QSignalSpy settings(&action, &KXPlugin::eventSent);
     action.init("z1", QJsonObject{{"payload", zoomPayload("c1", 250)}});
     QCOMPARE(action.knobValue(), 100); // until the greeting
+    QCOMPARE(action.face()->shownTitle(), QStringLiteral("Zoom"));
     auto find = [&](const QString& task) {
         for (const QJsonObject& m : sent)
             if (m.value("task") == task)
@@ -134,6 +189,29 @@ void TestOptivoKnobs::zoomGreetingGivesRangeAndColour()
     action.onHostMessage(turn("other", 300));
     action.onHostMessage(QJsonObject{{"task", KxRemoteCommands::kNotificationKnobPluginValueChanged}});
     QCOMPARE(action.knobValue(), 250);
+
+    // Slider values outside the range or equal to the knob's change nothing.
+    for (int v : {99, 401, 250})
+        action.onPropertyParamChanged(PluginKnobOptivoKey::kSlider, v);
+    QCOMPARE(settings.count(), 0);
+    action.onPropertyParamChanged(PluginKnobOptivoKey::kSlider, 300);
+    QCOMPARE(settings.count(), 1);
+    QCOMPARE(action.payload().value, 300);
+    QTRY_COMPARE_WITH_TIMEOUT(find(KxRemoteCommands::kUpdateKnobPluginValue),
+                              (QJsonObject{{"pluginId", "z1"}, {"value", 300}}), 5000);
+
+    // The colour row: the face, the payload and the host's knob take it.
+    sent.clear();
+    settings.clear();
+    emit action.panel()->base()->knobColorSelected(QColor(0, 255, 0));
+    QCOMPARE(action.payload().color, QStringLiteral("#00ff00"));
+    QCOMPARE(action.face()->shownColor(), QColor(0, 255, 0));
+    QTRY_COMPARE_WITH_TIMEOUT(find(KxRemoteCommands::kUpdateKnobPluginColor),
+                              (QJsonObject{{"pluginId", "z1"}, {"color", "#00ff00"}}), 5000);
+    QCOMPARE(settings.count(), 1);
+    // The setting button opens the host's hardware page.
+    emit action.panel()->base()->settingButtonClicked();
+    QTRY_COMPARE_WITH_TIMEOUT(find(QStringLiteral("LaunchSettingPage")), (QJsonObject{{"page", 6}}), 5000);
 }
 
 void TestOptivoKnobs::zoomTurnsAreCoalescedAfterTheCameraSwitch()
@@ -156,6 +234,12 @@ void TestOptivoKnobs::zoomTurnsAreCoalescedAfterTheCameraSwitch()
     QVERIFY(!requests("setCurrentDevice").isEmpty());
     QVERIFY(requests("setCurrentDevice").last().atMs <= requests("setZoomValue").first().atMs);
     QTRY_COMPARE_WITH_TIMEOUT(m_engine->camera("c1")->zoom, 250, 3000);
+    // The enabled look: the value on a ring in the knob's colour.
+    WidgetIconKnobOptivoZoom* face = action.face();
+    QCOMPARE(face->shownValue(), 250);
+    QCOMPARE(face->shownColor(), QColor("#0000ff"));
+    QVERIFY(face->shownIcon().isEmpty());
+    QVERIFY(!face->disabledShown());
 
     // A press: zoom 100 and the stored value 100.
     settings.clear();
@@ -167,6 +251,20 @@ void TestOptivoKnobs::zoomTurnsAreCoalescedAfterTheCameraSwitch()
     const QJsonObject event = settings.first().first().toJsonObject().value("event").toObject();
     QCOMPARE(event.value("type").toString(), QStringLiteral("orv.kx.plugin.event.set.settings"));
     QCOMPARE(event.value("payload").toObject().value("value").toInt(), 100);
+    QCOMPARE(face->shownValue(), 100);
+
+    // Another camera in the chooser: its zoom is read, and it is stored.
+    const int reads = int(requests("getZoomValue").size());
+    action.panel()->deviceBox()->setCurrentIndex(1);
+    QCOMPARE(action.payload().deviceId, QStringLiteral("c2"));
+    const auto readOfC2 = [&] {
+        const auto frames = requests("getZoomValue");
+        for (int i = reads; i < frames.size(); ++i)
+            if (frames.at(i).object.value("id") == QJsonValue("c2"))
+                return true;
+        return false;
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(readOfC2(), 5000);
 }
 
 void TestOptivoKnobs::zoomTurnRefusedWhenNotUsable()
@@ -190,13 +288,64 @@ void TestOptivoKnobs::zoomTurnRefusedWhenNotUsable()
     QTRY_COMPARE_WITH_TIMEOUT(values.size(), 1, 5000);
     QCOMPARE(values.first(), (QJsonObject{{"pluginId", "z2"}, {"value", 100}}));
     QCOMPARE(action.panel()->slider()->value(), 100);
+    // The disabled look: the zoom icon over a black ring at its bottom.
+    WidgetIconKnobOptivoZoom* face = action.face();
+    QCOMPARE(face->shownIcon(), QStringLiteral(":/Optivo/images/mainpage_btn_knob_cam_zoom_icon.svg"));
+    QVERIFY(face->disabledShown());
+    QCOMPARE(face->shownColor(), QColor(0, 0, 0));
+    QCOMPARE(face->shownValue(), 100);
+    // A press while not usable does nothing either.
+    face->knobClicked();
     QTest::qWait(300);
     QVERIFY(requests("setZoomValue").isEmpty());
 }
 
-void TestOptivoKnobs::zoomPanelSlider()
+void TestOptivoKnobs::zoomEngineValues_data()
+{
+    QTest::addColumn<int>("engine");
+    QTest::addColumn<int>("shown");
+    QTest::newRow("within") << 300 << 300;
+    QTest::newRow("above the top") << 450 << 400;
+    QTest::newRow("below the bottom") << 50 << 100;
+}
+
+void TestOptivoKnobs::zoomEngineValues()
+{
+    QFETCH(int, engine);
+    QFETCH(int, shown);
+    m_engine->setCurrentCamera("c1");
+    PluginKnobOptivoZoom action;
+    action.init("z1", QJsonObject{{"payload", zoomPayload("c1", 250)}});
+    QTRY_COMPARE_WITH_TIMEOUT(action.optivoState(), 4, 8000);
+    WidgetIconKnobOptivoZoom* face = action.face();
+    QSignalSpy values(face, &WidgetIconKnobOptivoZoom::updateValue);
+    reply(face, WidgetIconKnobOptivoZoom::kGetZoomValue, {{"value", engine}});
+    QCOMPARE(face->shownValue(), shown);
+    QCOMPARE(values.count(), 1);
+    QCOMPARE(action.payload().value, shown);
+    QCOMPARE(action.panel()->slider()->value(), shown);
+    // A reply without a value changes nothing.
+    reply(face, WidgetIconKnobOptivoZoom::kGetZoomValue, {});
+    QCOMPARE(values.count(), 1);
+
+    // After a turn to 250 the engine's values on their way there are not shown.
+    face->saveSliderbarOperationMode(250);
+    reply(face, WidgetIconKnobOptivoZoom::kGetZoomValue, {{"value", 200}});
+    reply(face, WidgetIconKnobOptivoZoom::kGetZoomValue, {{"value", 230}});
+    QCOMPARE(face->shownValue(), shown);
+    reply(face, WidgetIconKnobOptivoZoom::kGetZoomValue, {{"value", 250}});
+    QCOMPARE(face->knobValue(), 250);
+    reply(face, WidgetIconKnobOptivoZoom::kGetZoomValue, {{"value", 320}});
+    QCOMPARE(face->shownValue(), 320);
+}
+
+void TestOptivoKnobs::zoomPanelSliderAndChooser()
 {
     WidgetPropertyKnobOptivoZoom panel;
+    QCOMPARE(panel.size(), QSize(808, 234));
+    QCOMPARE(panel.form()->labelDevice->text(), QStringLiteral("Select Source"));
+    QCOMPARE(panel.form()->labelZoom->text(), QStringLiteral("Zoom"));
+    QCOMPARE(panel.warning()->text(), QString()); // nothing until the first evaluation
     QSignalSpy params(&panel, &WidgetPropertyKnobOptivoZoom::propertyParamChanged);
     panel.setSliderValue(250);
     panel.setSliderValue(99);
@@ -204,17 +353,172 @@ void TestOptivoKnobs::zoomPanelSlider()
     QCOMPARE(panel.slider()->value(), 250);
     QCOMPARE(params.count(), 0); // moved without reporting
 
-    // The first list with nothing stored adopts the lowest id.
+    // A drag reports every value, and the release once more.
+    QSlider* slider = panel.slider();
+    slider->setSliderDown(true);
+    slider->setValue(260);
+    slider->setValue(270);
+    slider->setSliderDown(false);
+    QCOMPARE(params.count(), 3);
+    for (int i = 0; i < 3; ++i)
+        QCOMPARE(params.at(i).at(0).toString(), PluginKnobOptivoKey::kSlider);
+    QCOMPARE(params.at(1).at(1).toInt(), 270);
+    QCOMPARE(params.at(2).at(1).toInt(), 270);
+
+    // The first list with nothing stored adopts the lowest id; the chooser's
+    // own slot does not fire for it.
     QStringList order;
     connect(&panel, &WidgetPropertyKnobOptivoZoom::requestUpdateSupportFuncions, this,
             [&](QString) { order << "support"; });
     connect(&panel, &WidgetPropertyKnobOptivoZoom::deviceIdChanged, this,
             [&](QString id, QString) { order << id; });
-    panel.onDeviceListChanged(QStringLiteral("{\"data\":[{\"id\":\"b\",\"name\":\"B\"},{\"id\":\"a\",\"name\":\"A\"}]}"));
+    panel.onReplyRequest(kDeviceList);
     QCOMPARE(order, (QStringList{"support", "a"}));
     QCOMPARE(panel.deviceBox()->itemText(0), QStringLiteral("A"));
+    QCOMPARE(panel.deviceBox()->currentIndex(), 0);
+    // Duplicates keep the later name; empty entries give no row; bad text is ignored.
+    panel.onDeviceListChanged(QStringLiteral("{\"data\":[{\"id\":\"a\",\"name\":\"A\"},{\"id\":\"a\",\"name\":\"A2\"},"
+                                             "{\"id\":\"\",\"name\":\"X\"},{\"id\":\"c\",\"name\":\"\"}]}"));
+    QCOMPARE(panel.deviceBox()->count(), 1);
+    QCOMPARE(panel.deviceBox()->itemText(0), QStringLiteral("A2"));
     panel.onDeviceListChanged(QStringLiteral("not json"));
-    QCOMPARE(panel.deviceBox()->count(), 2);
+    panel.onDeviceListChanged(QStringLiteral("{}"));
+    QCOMPARE(panel.deviceBox()->count(), 1);
+    // An empty list with nothing stored adopts nothing.
+    WidgetPropertyKnobOptivoZoom fresh;
+    QSignalSpy chosen(&fresh, &WidgetPropertyKnobOptivoZoom::deviceIdChanged);
+    fresh.onDeviceListChanged(QStringLiteral("{\"data\":[]}"));
+    QCOMPARE(chosen.count(), 0);
+    QCOMPARE(fresh.deviceId(), QString());
+}
+
+void TestOptivoKnobs::zoomPanelOfflineCamera()
+{
+    WidgetPropertyKnobOptivoZoom panel;
+    engineUsable(panel);
+    QJsonObject saved{{"deviceId", "gone"}, {"deviceName", "Old Cam"}, {"value", 0}};
+    panel.showWidgetUi(saved);
+    QCOMPARE(panel.slider()->value(), 100); // "value" 0 leaves the slider
+    QSignalSpy chosen(&panel, &WidgetPropertyKnobOptivoZoom::deviceIdChanged);
+    QSignalSpy support(&panel, &WidgetPropertyKnobOptivoZoom::requestUpdateSupportFuncions);
+    panel.onReplyRequest(kDeviceList);
+    QComboBox* box = panel.deviceBox();
+    QCOMPARE(box->count(), 3);
+    QCOMPARE(box->currentIndex(), 2);
+    QCOMPARE(box->itemText(2), QStringLiteral("Old Cam"));
+    QVERIFY(!(box->model()->flags(box->model()->index(2, 0)) & Qt::ItemIsEnabled));
+    QVERIFY(box->styleSheet().contains("color: #5E5E5E; font-size"));
+    QCOMPARE(chosen.count(), 0);
+    QCOMPARE(panel.warning()->text(), QStringLiteral("The data has been changed and cannot be linked ."));
+    QVERIFY(box->isEnabled());
+    QVERIFY(!panel.slider()->isEnabled());
+    // A support reply while the camera is missing stores nothing.
+    panel.onReplyRequest(supportReply(true));
+    QVERIFY(!panel.functionSupported());
+
+    // The user picks a listed camera: the offline row goes.
+    box->setCurrentIndex(1);
+    QCOMPARE(chosen.count(), 1);
+    QCOMPARE(chosen.first().at(0).toString(), QStringLiteral("b"));
+    QCOMPARE(support.count(), 0);
+    QCOMPARE(box->count(), 2);
+    QVERIFY(box->styleSheet().contains("color: rgb(161,161,161); font-size"));
+    QCOMPARE(panel.warning()->text(), QStringLiteral("This widget is not supported."));
+    panel.onReplyRequest(supportReply(true));
+    QCOMPARE(panel.warning()->text(), QString());
+    QVERIFY(panel.slider()->isEnabled());
+}
+
+void TestOptivoKnobs::panelWarnings_data()
+{
+    QTest::addColumn<bool>("focus");
+    QTest::addColumn<int>("state");
+    QTest::addColumn<bool>("api");
+    QTest::addColumn<bool>("graph");
+    QTest::addColumn<bool>("mode");
+    QTest::addColumn<bool>("listed");
+    QTest::addColumn<bool>("supported");
+    QTest::addColumn<QString>("warning");
+    QTest::addColumn<bool>("chooser");
+    for (bool focus : {false, true}) {
+        const QByteArray p = focus ? "focus " : "zoom ";
+        QTest::newRow(p + "launch") << focus << 0 << true << true << true << true << true << "Launch Optivo" << false;
+        QTest::newRow(p + "old engine") << focus << 4 << false << true << true << true << true
+                                        << "Software version out of date, please update Optivo." << false;
+        QTest::newRow(p + "graph") << focus << 4 << true << false << true << true << true
+                                   << "Optivo is not being used by any third-party software." << false;
+        QTest::newRow(p + "vtuber") << focus << 4 << true << true << false << true << true
+                                    << "This widget will be disabled when using VTuber Profile." << false;
+        QTest::newRow(p + "missing") << focus << 4 << true << true << true << false << true
+                                     << "The data has been changed and cannot be linked ." << true;
+        QTest::newRow(p + "unsupported") << focus << 4 << true << true << true << true << false
+                                         << "This widget is not supported." << true;
+        QTest::newRow(p + "ready") << focus << 4 << true << true << true << true << true << "" << true;
+    }
+}
+
+void TestOptivoKnobs::panelWarnings()
+{
+    QFETCH(bool, focus);
+    QFETCH(int, state);
+    QFETCH(bool, api);
+    QFETCH(bool, graph);
+    QFETCH(bool, mode);
+    QFETCH(bool, listed);
+    QFETCH(bool, supported);
+    QFETCH(QString, warning);
+    QFETCH(bool, chooser);
+    std::unique_ptr<OptivoKnobPanel> panel;
+    if (focus)
+        panel = std::make_unique<WidgetPropertyKnobOptivoFocus>();
+    else
+        panel = std::make_unique<WidgetPropertyKnobOptivoZoom>();
+    panel->show();
+    // Everything usable first, then the one input of the row.
+    engineUsable(*panel);
+    QJsonObject saved{{"deviceId", "a"}, {"deviceName", "A"}, {"value", 100}, {"function", 0}};
+    panel->showWidgetUi(saved);
+    panel->onReplyRequest(kDeviceList);
+    if (focus)
+        panel->onReplyRequest(text(QJsonObject{{"request-type", "UpdateFocusSupport"}, {"dataSupportManual", true},
+                                               {"dataSupportAuto", true}, {"dataSupportFix", true},
+                                               {"dataIsSupportFocus", true}}));
+    else
+        panel->onReplyRequest(supportReply(true));
+    QCOMPARE(panel->warning()->text(), QString());
+    QVERIFY(panel->slider()->isEnabled());
+
+    panel->onSupportApiVersionChanged(api);
+    panel->onGraphRunningChanged(graph);
+    panel->onSupportModeChanged(mode);
+    if (!listed)
+        panel->onReplyRequest(QStringLiteral("{\"request-type\":\"UpdateDeviceList\",\"data\":[{\"id\":\"b\",\"name\":\"B\"}]}"));
+    if (!supported)
+        panel->onReplyRequest(supportReply(false));
+    panel->OptivoStateChanged(state);
+    QCOMPARE(panel->warning()->text(), warning);
+    QCOMPARE(panel->deviceBox()->isEnabled(), chooser);
+    const bool ready = warning.isEmpty();
+    QCOMPARE(panel->slider()->isEnabled(), ready);
+    if (focus) {
+        // A warning switches the mode buttons off and hides the slider row;
+        // the warning's end brings back the row of the checked mode.
+        auto* f = static_cast<WidgetPropertyKnobOptivoFocus*>(panel.get());
+        QCOMPARE(f->radio(0)->isEnabled(), ready);
+        QCOMPARE(f->radio(2)->isEnabled(), ready);
+        QCOMPARE(f->slider()->isVisible(), ready);
+        if (!ready) {
+            panel->OptivoStateChanged(4);
+            panel->onSupportApiVersionChanged(true);
+            panel->onGraphRunningChanged(true);
+            panel->onSupportModeChanged(true);
+            panel->onReplyRequest(kDeviceList);
+            panel->onReplyRequest(supportReply(true));
+            QCOMPARE(panel->warning()->text(), QString());
+            QVERIFY(f->slider()->isVisible());
+            QVERIFY(f->radio(0)->isChecked());
+        }
+    }
 }
 
 void TestOptivoKnobs::focusDefaultsAndMapping()
@@ -222,18 +526,74 @@ void TestOptivoKnobs::focusDefaultsAndMapping()
     PluginKnobOptivoFocus action;
     action.init("f1", QJsonObject());
     QCOMPARE(action.payload().titleList, (QStringList{"Fix", "Auto", "Focus"}));
+    QCOMPARE(action.payload().actionTitle, QStringLiteral("Fix"));
     QCOMPARE(action.payload().function, 1);
     QCOMPARE(action.payload().value, 1);
     QCOMPARE(action.knobValue(), 1);
+    QCOMPARE(action.face()->shownTitle(), QStringLiteral("Auto"));
     // No camera chosen: the first listed camera, then its range 0 ... 255.
     QTRY_COMPARE_WITH_TIMEOUT(action.payload().deviceId, QStringLiteral("c1"), 8000);
     QTRY_VERIFY_WITH_TIMEOUT(action.face()->rangeKnown(), 8000);
     WidgetIconKnobOptivoFocus* face = action.face();
     QCOMPARE(face->toEngine(1), 0);
+    QCOMPARE(face->toEngine(50), 125);
     QCOMPARE(face->toEngine(100), 253);
     QCOMPARE(face->toKnob(255), 100); // clamped to the knob's top
     QCOMPARE(face->toKnob(0), 1);
     QCOMPARE(face->toKnob(-40), 1);
+
+    // A stored payload without an action title takes the last title, a
+    // preset's "knob function" is the mode.
+    PluginKnobOptivoFocus::PayloadImpl payload;
+    payload.setV1Payload(QJsonObject{{"titlelist", QJsonArray{"F", "A", "M"}}});
+    QCOMPARE(payload.actionTitle, QStringLiteral("M"));
+    QCOMPARE(payload.function, 0);
+    PluginKnobOptivoFocus::PayloadImpl preset;
+    preset.setPreset(QJsonObject{{"titlelist", QJsonArray{"F", "A", "M"}}, {"knob function", 2}});
+    QCOMPARE(preset.function, 2);
+    QCOMPARE(preset.actionTitle, QStringLiteral("M"));
+}
+
+void TestOptivoKnobs::focusModeReplies_data()
+{
+    QTest::addColumn<QString>("mode");
+    QTest::addColumn<int>("number");
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QString>("icon");
+    QTest::newRow("manual") << "manual" << 0 << "M" << "";
+    QTest::newRow("auto") << "auto" << 1 << "A" << ":/Optivo/images/mainpage_btn_knob_auto_icon.svg";
+    QTest::newRow("once") << "once" << 2 << "F" << ":/Optivo/images/mainpage_btn_knob_cam_focus_fix_icon.svg";
+    QTest::newRow("unknown name") << "macro" << 0 << "M" << "";
+}
+
+void TestOptivoKnobs::focusModeReplies()
+{
+    QFETCH(QString, mode);
+    QFETCH(int, number);
+    QFETCH(QString, title);
+    QFETCH(QString, icon);
+    FakeOptivoEngine::Camera c1 = camera("c1", "Cam One");
+    // A mode the test does not use first, so that every row is a change.
+    c1.focusMode = number == 1 ? QStringLiteral("manual") : QStringLiteral("auto");
+    m_engine->setCameras({c1});
+    m_engine->setCurrentCamera("c1");
+    PluginKnobOptivoFocus action;
+    action.init("f1", QJsonObject{{"payload", QJsonObject{{"titlelist", QJsonArray{"F", "A", "M"}},
+                                                          {"DeviceId", "c1"}, {"DeviceName", "Cam One"},
+                                                          {"function", 1 - qMin(number, 1)}, {"value", 1}}}});
+    QTRY_COMPARE_WITH_TIMEOUT(action.optivoState(), 4, 8000);
+    QTRY_VERIFY_WITH_TIMEOUT(action.face()->rangeKnown(), 5000);
+    WidgetIconKnobOptivoFocus* face = action.face();
+    QSignalSpy modes(face, &WidgetIconKnobOptivoFocus::focusModeChanged);
+    reply(face, WidgetIconKnobOptivoFocus::kGetFocusMode, {{"mode", mode}});
+    QCOMPARE(face->focusMode(), number);
+    QCOMPARE(modes.count(), 1);
+    QCOMPARE(action.payload().function, number);
+    QCOMPARE(face->shownTitle(), title);
+    QCOMPARE(face->shownIcon(), icon);
+    QCOMPARE(face->focusModeIds().value(mode, -1), number);
+    auto* panel = action.panel();
+    QVERIFY(panel->radio(number)->isChecked());
 }
 
 void TestOptivoKnobs::focusTurnInAutoSwitchesToManual()
@@ -250,6 +610,8 @@ void TestOptivoKnobs::focusTurnInAutoSwitchesToManual()
                                      {"params", QJsonObject{{"pluginId", "f1"}, {"value", 100}}}});
     // Manual at once, the value 200 ms later.
     QCOMPARE(requests("setManualFocusValue").size(), 0);
+    QCOMPARE(action.payload().function, 0);
+    QCOMPARE(action.face()->shownTitle(), QStringLiteral("Focus"));
     QTRY_VERIFY_WITH_TIMEOUT(!requests("setFocusMode").isEmpty(), 3000);
     QCOMPARE(requests("setFocusMode").first().object.value("mode"), QJsonValue("manual"));
     QTRY_COMPARE_WITH_TIMEOUT(requests("setManualFocusValue").size(), 1, 3000);
@@ -269,44 +631,150 @@ void TestOptivoKnobs::focusPressAndRefocus()
                                                           {"function", 0}, {"value", 1}}}});
     QTRY_COMPARE_WITH_TIMEOUT(action.optivoState(), 4, 8000);
     QTRY_VERIFY_WITH_TIMEOUT(action.face()->rangeKnown(), 5000);
-    QCOMPARE(action.face()->focusMode(), 0);
+    WidgetIconKnobOptivoFocus* face = action.face();
+    QCOMPARE(face->focusMode(), 0);
 
-    // Refocus from manual: auto, after the engine's auto report "once", then nothing.
-    action.face()->onRefocus();
+    // Refocus from manual: auto, after the engine's auto report "once", then
+    // nothing, and neither report is passed on.
+    QSignalSpy modes(face, &WidgetIconKnobOptivoFocus::focusModeChanged);
+    action.panel()->refocusClicked();
     QTRY_COMPARE_WITH_TIMEOUT(int(requests("setFocusMode").size()), 2, 5000);
     QCOMPARE(requests("setFocusMode").at(0).object.value("mode"), QJsonValue("auto"));
     QCOMPARE(requests("setFocusMode").at(1).object.value("mode"), QJsonValue("once"));
     QTRY_COMPARE_WITH_TIMEOUT(m_engine->camera("c1")->focusMode, QStringLiteral("once"), 3000);
+    QTRY_VERIFY_WITH_TIMEOUT(!face->refocusPending(), 3000);
     QTest::qWait(500);
     QCOMPARE(int(requests("setFocusMode").size()), 2);
+    QCOMPARE(modes.count(), 0);
 
-    // A press: auto, and the stored function 1.
+    // A press: auto, its icon over a full ring, and the stored function 1.
     settings.clear();
     action.onHostMessage(QJsonObject{{"task", KxRemoteCommands::kNotificationKnobPluginClicked},
                                      {"params", QJsonObject{{"pluginId", "f1"}, {"clicked", true}}}});
     QTRY_COMPARE_WITH_TIMEOUT(int(requests("setFocusMode").size()), 3, 3000);
     QCOMPARE(requests("setFocusMode").last().object.value("mode"), QJsonValue("auto"));
     QCOMPARE(action.payload().function, 1);
+    QCOMPARE(face->shownTitle(), QStringLiteral("Auto"));
+    QCOMPARE(face->shownIcon(), QStringLiteral(":/Optivo/images/mainpage_btn_knob_auto_icon.svg"));
+    QVERIFY(action.panel()->radio(1)->isChecked());
     QVERIFY(!settings.isEmpty());
+    // The panel's choice of the mode already set sends nothing.
+    face->onFocusModeChanged(1);
+    QTest::qWait(100);
+    QCOMPARE(int(requests("setFocusMode").size()), 3);
 }
 
-void TestOptivoKnobs::focusPanelRadios()
+void TestOptivoKnobs::focusPanelModes()
 {
     WidgetPropertyKnobOptivoFocus panel;
-    QSignalSpy modes(&panel, &WidgetPropertyKnobOptivoFocus::focusModeChanged);
     panel.show();
+    auto* ui = panel.form();
+    QCOMPARE(ui->radioButtonFixed->text(), QStringLiteral("Fix"));
+    QCOMPARE(ui->labelRefocus->text(), QStringLiteral("Refocus"));
+    QCOMPARE(panel.slider()->value(), 1);
+    QVERIFY(panel.radio(1)->isChecked());
+    // Disabled mode buttons cannot be chosen.
+    QSignalSpy modes(&panel, &WidgetPropertyKnobOptivoFocus::focusModeChanged);
+    panel.radio(2)->click();
+    QCOMPARE(modes.count(), 0);
+
+    engineUsable(panel);
+    QJsonObject saved{{"deviceId", "a"}, {"deviceName", "A"}, {"value", 40}, {"function", 1}};
+    panel.showWidgetUi(saved);
+    panel.onReplyRequest(kDeviceList);
+    panel.onReplyRequest(supportReply(true));
+    QCOMPARE(panel.slider()->value(), 40);
+    QVERIFY(panel.radio(0)->isEnabled());
+
+    // Fix: one report, the refocus pair in the slider's row.
     panel.radio(2)->click();
     QCOMPARE(modes.count(), 1);
     QCOMPARE(modes.first().first().toInt(), 2);
-    QVERIFY(panel.refocusButton()->isVisible());
-    panel.onFocusReply(QStringLiteral("{\"request-type\":\"UpdateFocusMode\",\"data\":0}"));
+    QVERIFY(panel.radio(2)->isChecked());
+    QVERIFY(ui->pushButtonRefocus->isVisible());
+    QVERIFY(ui->labelRefocus->isVisible());
+    QVERIFY(!panel.slider()->isVisible());
+    QSignalSpy refocus(&panel, &WidgetPropertyKnobOptivoFocus::refocusClicked);
+    ui->pushButtonRefocus->click();
+    QCOMPARE(refocus.count(), 1);
+
+    // The engine's mode report checks Manual silently.
+    panel.onReplyRequest(QStringLiteral("{\"request-type\":\"UpdateFocusMode\",\"data\":0}"));
     QVERIFY(panel.radio(0)->isChecked());
-    QCOMPARE(modes.count(), 1); // silently
-    panel.setFocusMode(3);
+    QVERIFY(panel.slider()->isVisible());
+    QVERIFY(!ui->pushButtonRefocus->isVisible());
+    QCOMPARE(modes.count(), 1);
+    // Modes outside 0 … 2 leave the radios.
+    panel.onReplyRequest(QStringLiteral("{\"request-type\":\"UpdateFocusMode\",\"data\":7}"));
+    for (int bad : {3, -1}) {
+        QJsonObject s{{"deviceId", "a"}, {"deviceName", "A"}, {"function", bad}};
+        panel.showWidgetUi(s);
+    }
     QVERIFY(panel.radio(0)->isChecked());
-    panel.setSliderValue(0);
+    QCOMPARE(modes.count(), 1);
+    // The slider window.
+    QSignalSpy params(&panel, &WidgetPropertyKnobOptivoFocus::propertyParamChanged);
+    panel.onValueChanged(0);
+    panel.onValueChanged(101);
     panel.setSliderValue(101);
-    QCOMPARE(panel.slider()->value(), 1);
+    QCOMPARE(panel.slider()->value(), 40);
+    panel.onValueChanged(60);
+    QCOMPARE(panel.slider()->value(), 60);
+    QCOMPARE(params.count(), 0);
+}
+
+void TestOptivoKnobs::focusPanelTitlesAndSupport()
+{
+    WidgetPropertyKnobOptivoFocus panel;
+    panel.show();
+    panel.setPluginTitleList({"F", "A", "M"});
+    QSignalSpy params(&panel, &WidgetPropertyKnobOptivoFocus::propertyParamChanged);
+    // An edit of the manual state's title (index 2) reports all three.
+    emit panel.base()->knobTitleChanged(2, QStringLiteral("Sharp"));
+    QCOMPARE(params.count(), 1);
+    QCOMPARE(params.first().at(0).toString(), PluginKnobOptivoKey::k1);
+    QCOMPARE(params.first().at(1).toStringList(), (QStringList{"F", "A", "Sharp"}));
+
+    // The support reply: no Fix, no Manual.
+    engineUsable(panel);
+    QJsonObject saved{{"deviceId", "a"}, {"deviceName", "A"}, {"function", 0}};
+    panel.showWidgetUi(saved);
+    panel.onReplyRequest(kDeviceList);
+    panel.onReplyRequest(text(QJsonObject{{"request-type", "UpdateFocusSupport"}, {"dataSupportManual", false},
+                                          {"dataSupportAuto", true}, {"dataSupportFix", false},
+                                          {"dataIsSupportFocus", true}}));
+    QVERIFY(panel.functionSupported());
+    QVERIFY(!panel.radio(2)->isVisible());
+    QVERIFY(!panel.radio(2)->isEnabled());
+    QVERIFY(!panel.radio(0)->isEnabled());
+    QVERIFY(!panel.slider()->isVisible());
+    QSignalSpy modes(&panel, &WidgetPropertyKnobOptivoFocus::focusModeChanged);
+    panel.radio(2)->click();
+    QCOMPARE(modes.count(), 0);
+
+    // The focus panel takes the support flag also while the camera is missing.
+    WidgetPropertyKnobOptivoFocus other;
+    engineUsable(other);
+    QJsonObject gone{{"deviceId", "gone"}, {"deviceName", "Gone"}};
+    other.showWidgetUi(gone);
+    other.onReplyRequest(supportReply(true));
+    QVERIFY(other.functionSupported());
+}
+
+void TestOptivoKnobs::knobFacesKeepTheConnector()
+{
+    auto* library = new OptivoDll();
+    {
+        auto key = std::make_unique<WidgetIconPluginOptivoSnapshot>();
+        auto knob = std::make_unique<WidgetIconKnobOptivoZoom>();
+        QVERIFY(g_OptivoConnector);
+        knob.reset();
+        key.reset();
+        // The last key face is gone, but a knob face has existed.
+        QVERIFY(g_OptivoConnector);
+    }
+    delete library;
+    QVERIFY(!g_OptivoConnector);
 }
 
 QTEST_MAIN(TestOptivoKnobs)

@@ -588,4 +588,130 @@ Support Formats PNG, JPG, GIF</translation>
         <translation>Form</translation>
     </message>
 </context>
+<context>
+    <name>WidgetIconKnobOptivoZoom</name>
+    <message>
+        <source>Form</source>
+        <translation>Form</translation>
+    </message>
+</context>
+<context>
+    <name>WidgetIconKnobOptivoFocus</name>
+    <message>
+        <source>Form</source>
+        <translation>Form</translation>
+    </message>
+</context>
+<context>
+    <name>WidgetPropertyKnobOptivoZoom</name>
+    <message>
+        <source>Form</source>
+        <translation>Form</translation>
+    </message>
+    <message>
+        <source>LAB_OPTIVO_DEVICE</source>
+        <translation>Select Source</translation>
+    </message>
+    <message>
+        <source>LAB_KNOB_OPTIVO_PARAMETER_ZOOM</source>
+        <translation>Zoom</translation>
+    </message>
+</context>
+<context>
+    <name>OrvPluginOptivo::WidgetPropertyKnobOptivoZoom</name>
+    <message>
+        <source>LAB_OPTIVO_ERROR_LAUNCH</source>
+        <translation>Launch Optivo</translation>
+    </message>
+    <message>
+        <source>LAB_OPTIVO_SOFTWARE_UPDATE_CAM</source>
+        <translation>Software version out of date, please update Optivo.</translation>
+    </message>
+    <message>
+        <source>LAB_OPTIVO_ERROR_THIRD_PARTY</source>
+        <translation>Optivo is not being used by any third-party software.</translation>
+    </message>
+    <message>
+        <source>LAB_OPTIVO_ERROR_NOT_SUPPORT_AR</source>
+        <translation>This widget will be disabled when using VTuber Profile.</translation>
+    </message>
+    <message>
+        <source>LAB_OPTIVO_ERROR_CHANGE</source>
+        <translation>The data has been changed and cannot be linked .</translation>
+    </message>
+    <message>
+        <source>LAB_OPTIVO_ERROR_SUPPORT</source>
+        <translation>This widget is not supported.</translation>
+    </message>
+</context>
+<context>
+    <name>WidgetPropertyKnobOptivoFocus</name>
+    <message>
+        <source>Form</source>
+        <translation>Form</translation>
+    </message>
+    <message>
+        <source>LAB_OPTIVO_DEVICE</source>
+        <translation>Select Source</translation>
+    </message>
+    <message>
+        <source>LAB_KNOB_OPTIVO_PARAMETER_FOCUS</source>
+        <translation>Focus</translation>
+    </message>
+    <message>
+        <source>LAB_KNOB_OPTIVO_FOCUS_MANUAL</source>
+        <translation>Manual</translation>
+    </message>
+    <message>
+        <source>LAB_KNOB_OPTIVO_FOCUS_AUTO</source>
+        <translation>Auto</translation>
+    </message>
+    <message>
+        <source>LAB_KNOB_OPTIVO_FOCUS_FIX</source>
+        <translation>Fix</translation>
+    </message>
+    <message>
+        <source>LAB_KNOB_OPTIVO_FOCUS_FIX_REFOCUS</source>
+        <translation>Refocus</translation>
+    </message>
+</context>
+<context>
+    <name>OrvPluginOptivo::WidgetPropertyKnobOptivoFocus</name>
+    <message>
+        <source>LAB_OPTIVO_ERROR_LAUNCH</source>
+        <translation>Launch Optivo</translation>
+    </message>
+    <message>
+        <source>LAB_OPTIVO_SOFTWARE_UPDATE_CAM</source>
+        <translation>Software version out of date, please update Optivo.</translation>
+    </message>
+    <message>
+        <source>LAB_OPTIVO_ERROR_THIRD_PARTY</source>
+        <translation>Optivo is not being used by any third-party software.</translation>
+    </message>
+    <message>
+        <source>LAB_OPTIVO_ERROR_NOT_SUPPORT_AR</source>
+        <translation>This widget will be disabled when using VTuber Profile.</translation>
+    </message>
+    <message>
+        <source>LAB_OPTIVO_ERROR_CHANGE</source>
+        <translation>The data has been changed and cannot be linked .</translation>
+    </message>
+    <message>
+        <source>LAB_OPTIVO_ERROR_SUPPORT</source>
+        <translation>This widget is not supported.</translation>
+    </message>
+    <message>
+        <source>LAB_TIP_FIX</source>
+        <translation>Fix</translation>
+    </message>
+    <message>
+        <source>LAB_TIP_AUTO</source>
+        <translation>Auto</translation>
+    </message>
+    <message>
+        <source>LAB_TIP_MANUAL</source>
+        <translation>Manual</translation>
+    </message>
+</context>
 </TS>

@@ -1,0 +1,156 @@
+#include "OptivoKnobFace.h"
+
+#include "OptivoLog.h"
+#include "OptivoTimer.h"
+
+#include "constants/KxRemoteCommands.h"
+#include "delegates/KxPluginKnobDelegate.h"
+#include "widgets/BaseKnobIconWidget.h"
+
+#include <QtCore/QTimer>
+
+namespace OrvPluginOptivo {
+
+OptivoKnobFace::OptivoKnobFace(QWidget* parent) : OptivoCameraKeyFace(parent)
+{
+    m_knobFace = true;
+    m_requestsBlocked = true;
+}
+
+OptivoKnobFace::~OptivoKnobFace()
+{
+    if (m_valueTimer)
+        m_valueTimer->stop();
+    // Closes its socket with code 1000.
+    delete m_knobDelegate;
+}
+
+void OptivoKnobFace::startKnobFace(BaseKnobIconWidget* base)
+{
+    m_base = base;
+    m_knobDelegate = new KxPluginKnobDelegate();
+    connect(m_knobDelegate, &KxPluginKnobDelegate::response, this, &OptivoKnobFace::onKnobHostMessage);
+    m_requestsBlocked = true;
+    m_knobDelegate->connectToServer();
+    m_runState = NoLink;
+    m_ledForce = true;
+    m_ledState = LedOff;
+    m_ledSent = -1;
+    m_base->setKnobMaximum(100);
+    m_base->setKnobMinimum(1);
+    joinConnector();
+    m_knobValue = 0;
+    m_lastRunState = -1;
+    m_valueTimer = new QTimer(this);
+}
+
+void OptivoKnobFace::onKnobHostMessage(const QJsonObject& message)
+{
+    const QString task = message.value(QStringLiteral("task")).toString();
+    if (task == KxRemoteCommands::kRegisterToServer) {
+        m_knobDelegate->subscribeSubjects({KxRemoteSubjects::kSubjectKnobEvents});
+        updateRunTimeUi();
+    } else if (task == KxRemoteCommands::kQueryFunctionkeySlot) {
+        updateRunTimeUi();
+    }
+}
+
+void OptivoKnobFace::setKnobIcon(const QString& path)
+{
+    m_shownIconPath = path;
+    m_base->setKnobIcon(path);
+}
+
+void OptivoKnobFace::showIcon()
+{
+    m_iconShown = true;
+    m_base->showIcon();
+}
+
+void OptivoKnobFace::hideIcon()
+{
+    m_iconShown = false;
+    m_base->hideIcon();
+}
+
+void OptivoKnobFace::setKnobMaximum(int value) { m_base->setKnobMaximum(value); }
+void OptivoKnobFace::setKnobMinimum(int value) { m_base->setKnobMinimum(value); }
+
+void OptivoKnobFace::setTitle(const QString& title)
+{
+    m_shownTitle = title;
+    m_base->setTitle(title);
+}
+
+void OptivoKnobFace::showTitle() { m_base->showTitle(); }
+void OptivoKnobFace::hideTitle() { m_base->hideTitle(); }
+
+void OptivoKnobFace::showDisable()
+{
+    m_disabledShown = true;
+    m_base->showDisable();
+}
+
+void OptivoKnobFace::hideDisable()
+{
+    m_disabledShown = false;
+    m_base->hideDisable();
+}
+
+void OptivoKnobFace::setKnobColor(const QColor& color)
+{
+    m_knobColor = color;
+    setGaugeColor(color);
+}
+
+void OptivoKnobFace::showGaugeValue(int value)
+{
+    m_shownValue = value;
+    m_base->setKnobValue(value);
+}
+
+void OptivoKnobFace::setGaugeColor(const QColor& color)
+{
+    m_shownColor = color;
+    m_base->setKnobColor(color);
+}
+
+void OptivoKnobFace::afterRunTimeUi()
+{
+    if (m_runState != m_lastRunState) {
+        m_lastRunState = m_runState;
+        emit optivoStateChanged(m_runState);
+    }
+}
+
+void OptivoKnobFace::onLinkClosed()
+{
+    if (m_valueTimer && m_valueTimer->isActive())
+        m_valueTimer->stop();
+}
+
+void OptivoKnobFace::handleDeviceList()
+{
+    if (m_ledState == LedOff) {
+        m_changeDeviceProcess = true;
+        OptivoTimer::after(this, 100, [this] { delayOnRequestUpdateSupportFuncions(); });
+    } else {
+        updateRunTimeUi();
+    }
+}
+
+void OptivoKnobFace::onGraphRunningChanged(bool running)
+{
+    if (!m_connected) {
+        m_runState = NoLink;
+        if (graphChangeNeedsLink())
+            return;
+    } else if (running != m_graphRunning) {
+        m_graphRunning = running;
+        m_runState = running ? 2 : NotUsable;
+    }
+    updateRunTimeUi();
+    emit graphRunningChanged(running);
+}
+
+} // namespace OrvPluginOptivo

@@ -1,0 +1,114 @@
+#pragma once
+// What the camera knob faces (zoom, focus) share on top of the camera faces'
+// engine dialogue: the SDK's knob face as the drawing surface (every drawing
+// operation goes to it), the face's own knob delegate to the host's command
+// server, no LED, the run-state announcement (optivoStateChanged when the
+// state differs from the last one announced), and the graph-state handling of
+// a knob. A knob face keeps its connector reference; the library object
+// frees the connector.
+
+#include "engine/OptivoCameraKeyFace.h"
+
+#include <QtCore/QStringList>
+#include <QtGui/QColor>
+
+class BaseKnobIconWidget;
+class KxPluginKnobDelegate;
+class QTimer;
+
+namespace OrvPluginOptivo {
+
+class OptivoKnobFace : public OptivoCameraKeyFace
+{
+    Q_OBJECT
+public:
+    ~OptivoKnobFace() override;
+
+    // Drawing, passed on to the SDK's knob face.
+    void setKnobIcon(const QString& path);
+    void showIcon();
+    void hideIcon();
+    void setKnobMaximum(int value);
+    void setKnobMinimum(int value);
+    void setTitle(const QString& title);
+    void showTitle();
+    void hideTitle();
+    void showDisable();
+    void hideDisable();
+    // Also kept, and shown again whenever the knob is enabled.
+    void setKnobColor(const QColor& color);
+
+    void saveSliderbarOperationMode(int value)
+    {
+        m_sliderbarValue = value;
+        m_sliderbarPending = true;
+    }
+
+    KxPluginKnobDelegate* knobDelegate() const { return m_knobDelegate; }
+    int knobValue() const { return m_knobValue; }
+    int lastRunState() const { return m_lastRunState; }
+    bool isWriteScheduled() const { return m_setValueScheduled; }
+    // A camera change or list refresh is being followed through.
+    bool changeInProgress() const { return m_changeDeviceProcess; }
+    // What the gauge shows: its value, colour, icon (empty while hidden),
+    // title and whether the disabled mark is up.
+    int shownValue() const { return m_shownValue; }
+    QColor shownColor() const { return m_shownColor; }
+    QString shownIcon() const { return m_iconShown ? m_shownIconPath : QString(); }
+    QString shownTitle() const { return m_shownTitle; }
+    bool disabledShown() const { return m_disabledShown; }
+
+signals:
+    void updateValue(int value);
+    void optivoStateChanged(int state);
+
+public slots:
+    void onGraphRunningChanged(bool running) override;
+
+protected:
+    // base: the SDK's knob face that the face's form created.
+    OptivoKnobFace(QWidget* parent);
+    // The last steps of a face's constructor, after its form: the knob
+    // delegate, the defaults and joining the connector.
+    void startKnobFace(BaseKnobIconWidget* base);
+    void showGaugeValue(int value);
+    void setGaugeColor(const QColor& color);
+
+    void showLook() override {}
+    void setUnavailableMark(bool) override {}
+    int firstOpenDelayMs() const override { return 1000; }
+    bool evaluatesAfterOpen() const override { return false; }
+    void openStarting() override { m_lastRunState = m_runState; }
+    void afterRunTimeUi() override;
+    void onLinkClosed() override;
+    // The engine's new device list: a disabled knob follows it through
+    // with the support check, an enabled one only re-evaluates.
+    void handleDeviceList() override;
+    // Whether a face skips the graph evaluation while the link is closed.
+    virtual bool graphChangeNeedsLink() const { return false; }
+
+    BaseKnobIconWidget* m_base = nullptr; // owned by the form's widget tree
+    KxPluginKnobDelegate* m_knobDelegate = nullptr; // owned
+    QTimer* m_valueTimer = nullptr; // idle: nothing starts it
+    QStringList m_iconList;
+    QColor m_knobColor;
+    int m_knobValue = 0;
+    int m_lastRunState = -1;
+    bool m_changeDeviceProcess = false;
+    int m_sliderbarValue = 0;
+    bool m_sliderbarPending = false;
+    bool m_setValueScheduled = false;
+    bool m_deviceSwitchPending = false;
+
+private:
+    void onKnobHostMessage(const QJsonObject& message);
+
+    int m_shownValue = 0;
+    QColor m_shownColor;
+    QString m_shownIconPath;
+    QString m_shownTitle;
+    bool m_iconShown = false;
+    bool m_disabledShown = false;
+};
+
+} // namespace OrvPluginOptivo
