@@ -6,6 +6,7 @@
 #include "ui_SpotifyInfoDisplayView3x1.h"
 #include "ui_SpotifyInfoDisplayView3x2.h"
 
+#include <QtCore/QEvent>
 #include <QtCore/QFileInfo>
 #include <QtCore/QPointer>
 #include <QtCore/QUrl>
@@ -23,6 +24,33 @@ const QSize kAlbumSize(160, 160);
 // A picture that has not arrived by then is given up.
 constexpr int kImageTimeoutMs = 30000;
 constexpr const char* kRefusedProperty = "orvImageRefused";
+
+// Keeps a marquee at its place over the label it covers, moved up where
+// the label, as laid out, is too short to hold it there whole.
+class MarqueePlacement : public QObject
+{
+public:
+    MarqueePlacement(MarqueeLabel* marquee, int y)
+        : QObject(marquee)
+        , m_marquee(marquee)
+        , m_y(y)
+    {
+        marquee->parentWidget()->installEventFilter(this);
+    }
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Resize && watched == m_marquee->parentWidget()) {
+            const int room = m_marquee->parentWidget()->height() - m_marquee->height();
+            m_marquee->move(m_marquee->x(), qMax(0, qMin(m_y, room)));
+        }
+        return false;
+    }
+
+private:
+    MarqueeLabel* m_marquee;
+    int m_y;
+};
 
 QJsonObject objectOf(const QJsonObject& object, const char* key)
 {
@@ -82,8 +110,10 @@ MarqueeLabel* SpotifyInfoUi::Impl::setupMarquee(MarqueeLabel* old, QLabel* place
     delete old;
     auto* marquee = new MarqueeLabel(MarqueeLabel::PausedLoop, placeholder);
     marquee->setAlignment(Qt::AlignVCenter);
+    // The size in pixels, as a point is on the 72 dpi logical screen the
+    // forms were drawn for: the fixed height then fits the label it covers.
     QFont font(QStringLiteral("Arial"));
-    font.setPointSize(size);
+    font.setPixelSize(size);
     marquee->setFont(font);
     marquee->setFixedHeight(QFontMetrics(font).lineSpacing() + 6);
     marquee->setText(QString());
@@ -94,6 +124,7 @@ MarqueeLabel* SpotifyInfoUi::Impl::setupMarquee(MarqueeLabel* old, QLabel* place
     style.remove(QLatin1String("QLabel{")).remove(QLatin1Char('}'));
     marquee->setStyleSheet(style);
     marquee->setGeometry(placeholder->geometry());
+    new MarqueePlacement(marquee, placeholder->geometry().y());
     marquee->show();
     return marquee;
 }

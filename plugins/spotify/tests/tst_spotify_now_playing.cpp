@@ -122,6 +122,7 @@ private slots:
     void actionOverCommandServer();
     void marqueeFitsNeverScrolls_data();
     void marqueeFitsNeverScrolls();
+    void fittingTextDrawnOnce();
     void tickerStartsNextPass();
     void pausedLoopWaitsAndSnapsBack();
     void loopAndTickerWrap();
@@ -151,6 +152,27 @@ void TestSpotifyNowPlaying::marqueeFitsNeverScrolls()
     QTest::qWait(int(OrvClock::scaled(2500)));
     QVERIFY(!label.isScrolling());
     QCOMPARE(label.offset(), 0);
+}
+
+// A looping label with a text that fits shows it once, not followed by
+// its copy.
+void TestSpotifyNowPlaying::fittingTextDrawnOnce()
+{
+    MarqueeLabel label(MarqueeLabel::PausedLoop);
+    label.resize(300, 30);
+    label.setText(QStringLiteral("Short"));
+    QImage image(label.size(), QImage::Format_ARGB32);
+    image.fill(Qt::transparent);
+    label.render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
+    const int end = advanceOf(label, QStringLiteral("Short"));
+    int inked = 0;
+    int inkedAfter = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (qAlpha(image.pixel(x, y)) > 0)
+                ++(x > end + 1 ? inkedAfter : inked);
+    QVERIFY(inked > 0);
+    QCOMPARE(inkedAfter, 0);
 }
 
 void TestSpotifyNowPlaying::tickerStartsNextPass()
@@ -352,9 +374,21 @@ void TestSpotifyNowPlaying::layouts()
         QCOMPARE(song->parentWidget(), ui->songLabel());
         QCOMPARE(song->width(), marqueeWidth);
         QCOMPARE(song->style(), MarqueeLabel::PausedLoop);
-        QCOMPARE(song->y(), name == QLatin1String("3x2") ? 52 : 0);
+        // In 3x2 the song sits low over its label (at 52 where the label is
+        // tall enough).
+        if (name == QLatin1String("3x2"))
+            QVERIFY2(song->y() > 40 && song->y() <= 52, qPrintable(QString::number(song->y())));
+        else
+            QCOMPARE(song->y(), 0);
+        // The text line (centred in the marquee) stays inside the label.
+        const auto textInside = [](const MarqueeLabel* m) {
+            const int line = QFontMetrics(m->font()).height();
+            return m->y() >= 0 && m->y() + (m->height() + line) / 2 <= m->parentWidget()->height();
+        };
+        QVERIFY(textInside(song));
         QCOMPARE(ui->artistMarquee()->parentWidget(), ui->artistLabel());
         QCOMPARE(ui->artistMarquee()->y(), 0);
+        QVERIFY(textInside(ui->artistMarquee()));
         QVERIFY(!song->styleSheet().contains(QLatin1String("QLabel")));
         QVERIFY(song->styleSheet().contains(QLatin1String("font-size:20px;")));
     }
