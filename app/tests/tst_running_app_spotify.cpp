@@ -51,6 +51,13 @@ public:
         });
         return out;
     }
+    void setPlaying(bool playing)
+    {
+        call([&](SpotifyFake& f) {
+            f.model().playing = playing;
+            return true;
+        });
+    }
     QString issuedAccessToken() const
     {
         QString token;
@@ -290,6 +297,8 @@ void TestRunningAppSpotify::nowPlayingOnTouchCells()
     cell.page = 2;
     cell.layout = 0;
     QVERIFY(m_run.storeActions({cell}));
+    // Playing: the widget runs its animation.
+    m_fake.setPlaying(true);
     QVERIFY(m_run.start(m_app) && m_run.acceptChannel());
     QCOMPARE(command(QStringLiteral("plug zd77 ") + kSerial + QLatin1Char(' ') + kZd77Targets),
              QStringList{QStringLiteral("ok")});
@@ -299,12 +308,16 @@ void TestRunningAppSpotify::nowPlayingOnTouchCells()
              qPrintable(m_run.logTail()));
     QVERIFY2(m_run.waitForLog(QStringLiteral("SpotifyInfoUi::downloadHttpImage: Not http image \"/cover.jpg\""), 30000),
              qPrintable(m_run.logTail()));
-    // A touch on the widget sends nothing to the fake.
+    // A touch on the widget sends nothing to the fake; the widget goes on
+    // taking the pushes of the next polls.
     const int before = int(m_fake.requestsTo(QStringLiteral("/v1/me/player/play")).size());
     const QString down = QString::fromLatin1(ZdSim::InputReport().touch(80, 60).bytes().toHex());
     const QString up = QString::fromLatin1(ZdSim::InputReport().bytes().toHex());
     QCOMPARE(command(QStringLiteral("input ") + kSerial + QLatin1Char(' ') + down), QStringList{QStringLiteral("ok")});
     QCOMPARE(command(QStringLiteral("input ") + kSerial + QLatin1Char(' ') + up), QStringList{QStringLiteral("ok")});
+    const int polls = int(m_fake.requestsTo(QStringLiteral("/v1/me/player")).size());
+    QVERIFY2(QTest::qWaitFor([&] { return int(m_fake.requestsTo(QStringLiteral("/v1/me/player")).size()) >= polls + 2; }, 30000),
+             qPrintable(m_run.logTail()));
 
     int exitCode = -2;
     QVERIFY(m_run.stop(m_app, &exitCode));
