@@ -1,8 +1,11 @@
-// What the Spotify service pushes to the key actions: any text frame into an
-// action's agent dispatch (the authorisation and player-state handlers of
-// the action base), and any JSON object into the authorisation reader and
-// each simple action's player-state reader. Nothing crashes; the
-// authorisation state is always 0..3. The first byte picks the action.
+// What the Spotify service pushes to the actions: any text frame into an
+// action's agent dispatch (the authorisation, player-state and device-list
+// handlers), and any JSON object into the authorisation reader and each
+// action's player-state reader: the simple key actions, play/pause and the
+// now-playing widget in its three layouts (whose reader starts picture
+// downloads: every request goes to a proxy on a closed local port, so none
+// leaves the machine). Nothing crashes; the authorisation state is always
+// 0..3. The first byte picks the action.
 
 #include "FuzzSupport.h"
 
@@ -12,14 +15,21 @@
 #include "library/SpotifyDll.h"
 
 #include <QtCore/QJsonDocument>
+#include <QtNetwork/QNetworkProxy>
 #include <QtWidgets/QApplication>
 
 namespace {
 SpotifyDll* library = nullptr;
 QList<BaseSpotifyWidget*> actions;
-const char* const kCategories[] = {"com.orvane.spotify.next", "com.orvane.spotify.previous",
-                                   "com.orvane.spotify.repeat", "com.orvane.spotify.shuffle",
-                                   "com.orvane.spotify.volume.up", "com.orvane.spotify.volume.down"};
+const struct
+{
+    const char* category;
+    int layout;
+} kActions[] = {{"com.orvane.spotify.next", 0},      {"com.orvane.spotify.previous", 0},
+                {"com.orvane.spotify.repeat", 0},    {"com.orvane.spotify.shuffle", 0},
+                {"com.orvane.spotify.volume.up", 0}, {"com.orvane.spotify.volume.down", 0},
+                {"com.orvane.spotify.play", 0},      {"com.orvane.spotify.info", 0},
+                {"com.orvane.spotify.info", 1},      {"com.orvane.spotify.info", 2}};
 
 void checkState(SpotifyState state)
 {
@@ -31,9 +41,10 @@ void checkState(SpotifyState state)
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
     FuzzSupport::ensureApp<QApplication>();
+    QNetworkProxy::setApplicationProxy(QNetworkProxy(QNetworkProxy::HttpProxy, QStringLiteral("127.0.0.1"), 1));
     library = new SpotifyDll;
-    for (const char* category : kCategories) {
-        auto* action = qobject_cast<BaseSpotifyWidget*>(library->makeWidget(QLatin1String(category), 0));
+    for (const auto& a : kActions) {
+        auto* action = qobject_cast<BaseSpotifyWidget*>(library->makeWidget(QLatin1String(a.category), a.layout));
         if (!action)
             __builtin_trap();
         action->init(QStringLiteral("fuzz"));

@@ -5,7 +5,8 @@
 // service, which refreshes its token (Basic client header, the token only in
 // the body) and polls the player; SIGTERM stops the service before the
 // library goes, and no secret reaches the log. A next action on a function
-// key skips the track at the fake when the key is pressed.
+// key skips the track at the fake when the key is pressed. The now-playing
+// widget on the touch cells takes the player states the service pushes.
 
 #include "RunningAppHarness.h"
 
@@ -50,6 +51,13 @@ public:
         });
         return out;
     }
+    void setPlaying(bool playing)
+    {
+        call([&](SpotifyFake& f) {
+            f.model().playing = playing;
+            return true;
+        });
+    }
     QString issuedAccessToken() const
     {
         QString token;
@@ -79,6 +87,7 @@ private slots:
     void storedAccountRefreshesAndPolls();
     void nextActionOnFunctionKey();
     void playPauseOnFunctionKey();
+    void nowPlayingOnTouchCells();
 
 private:
     // The account record and its secrets in the private keyring, the
@@ -265,6 +274,55 @@ void TestRunningAppSpotify::playPauseOnFunctionKey()
     int exitCode = -2;
     QVERIFY(m_run.stop(m_app, &exitCode));
     QCOMPARE(exitCode, 0);
+}
+
+// The now-playing widget, 3 x 2 cells in its first layout on the page the
+// panel shows first: the library makes it with that layout, and the
+// player state the service pushes from the fake reaches it (the fake's
+// album picture is a plain-http address, which the widget does not fetch).
+void TestRunningAppSpotify::nowPlayingOnTouchCells()
+{
+    m_run.dropChannel();
+    if (!storeAccount())
+        QSKIP("the private keyring is not usable");
+    RunningAppHarness::KeyAction cell{QStringLiteral("run-now-playing"), QStringLiteral("com.orvane.spotify.info"),
+                                      QJsonObject{{"version", 2},
+                                                  {"titlelist", QJsonArray{"Song Information"}},
+                                                  {"iconlist", QJsonArray{":/Spotify/images/touchpanel_widget_spotify_songinfor.png"}}},
+                                      0};
+    cell.slot = QStringLiteral("widget");
+    cell.type = QStringLiteral("widgets");
+    cell.w = 3;
+    cell.h = 2;
+    cell.page = 2;
+    cell.layout = 0;
+    QVERIFY(m_run.storeActions({cell}));
+    // Playing: the widget runs its animation.
+    m_fake.setPlaying(true);
+    QVERIFY(m_run.start(m_app) && m_run.acceptChannel());
+    QCOMPARE(command(QStringLiteral("plug zd77 ") + kSerial + QLatin1Char(' ') + kZd77Targets),
+             QStringList{QStringLiteral("ok")});
+    QVERIFY2(m_run.waitForLog(QStringLiteral("[dll] makeInstance() \"com.orvane.spotify.info\" 0"), 30000),
+             qPrintable(m_run.logTail()));
+    QVERIFY2(QTest::qWaitFor([&] { return !m_fake.requestsTo(QStringLiteral("/v1/me/player")).isEmpty(); }, 30000),
+             qPrintable(m_run.logTail()));
+    QVERIFY2(m_run.waitForLog(QStringLiteral("SpotifyInfoUi::downloadHttpImage: Not http image \"/cover.jpg\""), 30000),
+             qPrintable(m_run.logTail()));
+    // A touch on the widget sends nothing to the fake; the widget goes on
+    // taking the pushes of the next polls.
+    const int before = int(m_fake.requestsTo(QStringLiteral("/v1/me/player/play")).size());
+    const QString down = QString::fromLatin1(ZdSim::InputReport().touch(80, 60).bytes().toHex());
+    const QString up = QString::fromLatin1(ZdSim::InputReport().bytes().toHex());
+    QCOMPARE(command(QStringLiteral("input ") + kSerial + QLatin1Char(' ') + down), QStringList{QStringLiteral("ok")});
+    QCOMPARE(command(QStringLiteral("input ") + kSerial + QLatin1Char(' ') + up), QStringList{QStringLiteral("ok")});
+    const int polls = int(m_fake.requestsTo(QStringLiteral("/v1/me/player")).size());
+    QVERIFY2(QTest::qWaitFor([&] { return int(m_fake.requestsTo(QStringLiteral("/v1/me/player")).size()) >= polls + 2; }, 30000),
+             qPrintable(m_run.logTail()));
+
+    int exitCode = -2;
+    QVERIFY(m_run.stop(m_app, &exitCode));
+    QCOMPARE(exitCode, 0);
+    QCOMPARE(int(m_fake.requestsTo(QStringLiteral("/v1/me/player/play")).size()), before);
 }
 
 QTEST_MAIN(TestRunningAppSpotify)

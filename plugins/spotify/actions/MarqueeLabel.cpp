@@ -98,6 +98,9 @@ void MarqueeLabel::paintEvent(QPaintEvent*)
     QPainter painter(this);
     const QRect rect(QPoint(m_offset, 0), QPoint(width() - 1, height() - 1));
     painter.drawText(rect, int(alignment()), text());
-    if (m_style == Loop || m_style == PausedLoop)
-        painter.drawText(rect.translated(advance(text()) + m_spacing, 0), int(alignment()), text());
+    // The looping styles draw the following copy only for a text that does
+    // not fit: a text that fits is shown once.
+    const int textAdvance = advance(text());
+    if ((m_style == Loop || m_style == PausedLoop) && width() < textAdvance)
+        painter.drawText(rect.translated(textAdvance + m_spacing, 0), int(alignment()), text());
 }

@@ -2,7 +2,7 @@
 // A one-line label whose text scrolls to the left, 2 px every 50 ms, when it
 // is wider than the label. The style decides the start delay (none for
 // Ticker, 2 s otherwise), whether a second copy follows the first (Loop and
-// PausedLoop, four spaces apart) and what happens once the text has left:
+// PausedLoop, four spaces apart, for a text wider than the label) and what happens once the text has left:
 // the tickers re-enter from the right edge, Loop runs on seamlessly and
 // PausedLoop snaps back to the start and waits again. The label paints only
 // its text. Call MarqueeLabel::setText (not QLabel's) to get scrolling.

@@ -1,5 +1,6 @@
 #include "SpotifyDll.h"
 
+#include "actions/SpotifyInfoWidget.h"
 #include "actions/SpotifyNextWidget.h"
 #include "actions/SpotifyPlayWidget.h"
 #include "actions/SpotifyPrevWidget.h"
@@ -421,21 +422,22 @@ QMap<QString, QString> SpotifyDll::mapping()
 KXPlugin* SpotifyDll::makeWidget(const QString& category, int layout)
 {
     qCDebug(lcSpotifyService) << "[dll] makeInstance()" << category << layout;
-    // The now-playing action joins this table with its class.
-    using Maker = KXPlugin* (*)();
+    using Maker = KXPlugin* (*)(int);
     static const QMap<QString, Maker> makers{
-        {QStringLiteral("com.orvane.spotify.play"), []() -> KXPlugin* { return new SpotifyPlayWidget(); }},
-        {QStringLiteral("com.orvane.spotify.next"), []() -> KXPlugin* { return new SpotifyNextWidget(); }},
-        {QStringLiteral("com.orvane.spotify.previous"), []() -> KXPlugin* { return new SpotifyPrevWidget(); }},
-        {QStringLiteral("com.orvane.spotify.repeat"), []() -> KXPlugin* { return new SpotifyRepeatWidget(); }},
-        {QStringLiteral("com.orvane.spotify.shuffle"), []() -> KXPlugin* { return new SpotifyShuffleWidget(); }},
-        {QStringLiteral("com.orvane.spotify.volume.up"), []() -> KXPlugin* { return new SpotifyVolUpWidget(); }},
-        {QStringLiteral("com.orvane.spotify.volume.down"), []() -> KXPlugin* { return new SpotifyVolDnWidget(); }},
+        {QStringLiteral("com.orvane.spotify.play"), [](int) -> KXPlugin* { return new SpotifyPlayWidget(); }},
+        {QStringLiteral("com.orvane.spotify.next"), [](int) -> KXPlugin* { return new SpotifyNextWidget(); }},
+        {QStringLiteral("com.orvane.spotify.previous"), [](int) -> KXPlugin* { return new SpotifyPrevWidget(); }},
+        {QStringLiteral("com.orvane.spotify.repeat"), [](int) -> KXPlugin* { return new SpotifyRepeatWidget(); }},
+        {QStringLiteral("com.orvane.spotify.shuffle"), [](int) -> KXPlugin* { return new SpotifyShuffleWidget(); }},
+        {QStringLiteral("com.orvane.spotify.volume.up"), [](int) -> KXPlugin* { return new SpotifyVolUpWidget(); }},
+        {QStringLiteral("com.orvane.spotify.volume.down"), [](int) -> KXPlugin* { return new SpotifyVolDnWidget(); }},
+        // The layout index passes through: 0 3x2, 1 2x2, 2 3x1.
+        {QStringLiteral("com.orvane.spotify.info"), [](int l) -> KXPlugin* { return new SpotifyInfoWidget(l, nullptr); }},
     };
     const auto maker = makers.constFind(category);
     if (maker == makers.constEnd())
         return nullptr;
-    KXPlugin* action = maker.value()();
+    KXPlugin* action = maker.value()(layout);
     action->m_category = category;
     return action;
 }

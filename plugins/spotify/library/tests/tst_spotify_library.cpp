@@ -16,6 +16,7 @@
 #include <QtCore/QLoggingCategory>
 #include <QtCore/QStandardPaths>
 #include <QtWebSockets/QWebSocket>
+#include <QtWidgets/QWidget>
 
 #include <memory>
 
@@ -34,8 +35,9 @@ private slots:
     void cleanup();
 
     void manifestVersionsAndTitles();
-    void noActionYet_data();
-    void noActionYet();
+    void unknownCategoryGivesNull_data();
+    void unknownCategoryGivesNull();
+    void nowPlayingLayoutPassesThrough();
     void beforeStart();
     void commands();
     void authorisationPushAndLogout();
@@ -154,24 +156,33 @@ void TestSpotifyLibrary::manifestVersionsAndTitles()
     }
 }
 
-void TestSpotifyLibrary::noActionYet_data()
+void TestSpotifyLibrary::unknownCategoryGivesNull_data()
 {
     QTest::addColumn<QString>("category");
-    QTest::newRow("info") << "com.orvane.spotify.info";
     QTest::newRow("other case") << "com.orvane.spotify.Play";
     QTest::newRow("empty") << "";
 }
 
-// The now-playing action comes with its own work: that category, and
-// unknown ones, give null, with the debug line. The key actions are made in
-// tst_spotify_key_actions and tst_spotify_play_action.
-void TestSpotifyLibrary::noActionYet()
+// Unknown categories give null, with the debug line. The actions are made in
+// tst_spotify_key_actions, tst_spotify_play_action and tst_spotify_now_playing.
+void TestSpotifyLibrary::unknownCategoryGivesNull()
 {
     QFETCH(QString, category);
     LogCapture::clear();
     std::unique_ptr<KXPlugin> action(m_loader->makeWidget(category, 2));
     QVERIFY(!action);
     QCOMPARE(LogCapture::count("[dll] makeInstance()"), 1);
+}
+
+// The delivered library makes the now-playing widget in the layout asked for.
+void TestSpotifyLibrary::nowPlayingLayoutPassesThrough()
+{
+    for (const auto& [layout, size] : {std::pair{0, QSize(466, 224)}, {1, QSize(308, 224)}, {2, QSize(466, 108)}}) {
+        std::unique_ptr<KXPlugin> action(m_loader->makeWidget(QStringLiteral("com.orvane.spotify.info"), layout));
+        QVERIFY(action);
+        QCOMPARE(action->m_category, QStringLiteral("com.orvane.spotify.info"));
+        QCOMPARE(action->pluginWidget()->size(), size);
+    }
 }
 
 // Before startService: the limit query answers false, stop logs nothing,

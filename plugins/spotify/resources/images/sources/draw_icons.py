@@ -106,6 +106,26 @@ def layout(cols, rows):
     return svg(body, w, h)
 
 
+def song_background(w, h, phase=None):
+    # The now-playing widget's ground: dark, with a faint band of bars along
+    # the bottom that moves while music plays (phase 0..5) and lies flat when
+    # it does not (phase None).
+    import math
+    body = (f'<defs><linearGradient id="g" x1="0" y1="0" x2="0" y2="1">'
+            f'<stop offset="0" stop-color="#232323"/><stop offset="1" stop-color="#161616"/></linearGradient></defs>'
+            f'<rect x="0" y="0" width="{w}" height="{h}" fill="url(#g)"/>')
+    bars, base = 38, h - 6
+    step = w / bars
+    for i in range(bars):
+        if phase is None:
+            level = 3
+        else:
+            level = 4 + 14 * (0.5 + 0.5 * math.sin(i * 0.7 + phase * math.pi / 3)) * (0.6 + 0.4 * math.sin(i * 0.23))
+        body += (f'<rect x="{i * step + 2:.1f}" y="{base - level:.1f}" width="{step - 4:.1f}" height="{level:.1f}" '
+                 f'rx="1.5" fill="{A}" fill-opacity="0.18"/>')
+    return svg(body, w, h)
+
+
 def authorize(error):
     # A white outline: a browser window with the group's mark and a tick; the
     # error form adds a #e75513 disc with a white cross.
@@ -174,6 +194,18 @@ def main(out):
         for i, frame in enumerate(frames):
             with open(os.path.join(folder, f"{i}.svg"), "w") as f:
                 f.write(frame)
+    backgrounds = {
+        "img_spotify_song_infro_stop": song_background(466, 224),
+        "mainpage_widget_spotify_song_infro_3x1": song_background(466, 108),
+    }
+    for name, body in backgrounds.items():
+        with open(os.path.join(out, name + ".svg"), "w") as f:
+            f.write(body)
+    folder = os.path.join(out, "gif", "img_spotify_song_infro_play")
+    os.makedirs(folder, exist_ok=True)
+    for i in range(6):
+        with open(os.path.join(folder, f"{i}.svg"), "w") as f:
+            f.write(song_background(466, 224, i))
     for name, (c, r) in {"3x2": (3, 2), "2x2": (2, 2), "3x1": (3, 1)}.items():
         with open(os.path.join(out, f"mainpage_btn_spotify_song_infro_multi_layout_{name}.svg"), "w") as f:
             f.write(layout(c, r))

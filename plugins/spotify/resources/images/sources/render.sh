@@ -32,6 +32,7 @@ done
 # The animated key faces: one GIF of the frames in gif/<name>/.
 for d in "$work"/svg/gif/*/; do
   name="$(basename "$d")"
-  "$work/svgframes" "$IMAGES/$name.gif" 60 "$d"0.svg "$d"1.svg
+  # shellcheck disable=SC2046
+  "$work/svgframes" "$IMAGES/$name.gif" 60 $(ls "$d"*.svg | sort -V)
   echo "$name.gif"
 done
