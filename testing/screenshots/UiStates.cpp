@@ -36,6 +36,32 @@ bool panelPreviewSettled(QWidget* panel)
     });
 }
 
+qint64 panelPreviewKey(QWidget* panel)
+{
+    auto* preview = panel ? panel->findChild<QLabel*>(QStringLiteral("bgWidgets")) : nullptr;
+    return preview ? preview->pixmap().cacheKey() : 0;
+}
+
+bool panelPreviewRedrawn(QWidget* panel, qint64 before)
+{
+    UiStateCatalogue::Context::waitFor([&] { return panelPreviewKey(panel) != before; });
+    return panelPreviewStill(panel);
+}
+
+bool panelPreviewStill(QWidget* panel)
+{
+    qint64 key = panelPreviewKey(panel);
+    QElapsedTimer still;
+    still.start();
+    return UiStateCatalogue::Context::waitFor([&] {
+        if (panelPreviewKey(panel) != key) {
+            key = panelPreviewKey(panel);
+            still.restart();
+        }
+        return key != 0 && still.elapsed() >= OrvClock::scaled(300);
+    });
+}
+
 void registerUiStates(UiStateCatalogue& catalogue)
 {
     registerShellStates(catalogue);

@@ -14,6 +14,7 @@
 #include "ui/MainWindow.h"
 #include "ui/UiController.h"
 #include "ui/zd44panel/WidgetZd44Panel.h"
+#include "widgets/BasePropertyWidget.h"
 #include "widgets/KxBaseHotkeyWidget.h"
 
 #include <QtCore/QCoreApplication>
@@ -24,9 +25,7 @@
 #include <QtGui/QPainter>
 #include <QtTest/QTest>
 #include <QtWidgets/QDialog>
-#include <QtWidgets/QFormLayout>
 #include <QtWidgets/QLabel>
-#include <QtWidgets/QLineEdit>
 #include <QtWidgets/QListWidget>
 
 namespace {
@@ -34,8 +33,9 @@ namespace {
 using Model = UiStateCatalogue::Model;
 using Context = UiStateCatalogue::Context;
 
-// The panel shown, with its preview of the rendered device picture settled.
-WidgetZd44Panel* settledPanel(Context& ctx)
+// The panel shown, the pointer off its grid and knobs: a picture shows no
+// pointer, so no hover frame either.
+WidgetZd44Panel* shownPanel(Context& ctx)
 {
     ctx.ui()->showWidgetById(MainWindow::PAGE_PANEL);
     auto* view = ctx.window()->findChild<WidgetZd44Panel*>();
@@ -43,7 +43,37 @@ WidgetZd44Panel* settledPanel(Context& ctx)
         ctx.fail(QStringLiteral("the facade shows no ZD44 panel"));
         return nullptr;
     }
-    if (!panelPreviewSettled(view)) {
+    QCursor::setPos(view->mapToGlobal(QPoint(135, 880)));
+    QCoreApplication::processEvents();
+    view->findChild<QWidget*>(QStringLiteral("bgWidgets"))->repaint();
+    return view;
+}
+
+// The virtual panel's page slide is over: the picture of the page before,
+// which slides off the screen, has left it.
+bool slideOver(WidgetZd44Panel* view)
+{
+    auto* screen = view->findChild<QWidget*>(QStringLiteral("bgPaneTransparent"));
+    if (!screen)
+        return true;
+    return Context::waitFor([screen] {
+        for (QLabel* label : screen->findChildren<QLabel*>(Qt::FindDirectChildrenOnly))
+            if (label->objectName().isEmpty() && label->isVisible() && label->geometry().intersects(screen->rect()))
+                return false;
+        return true;
+    });
+}
+
+// The panel with its preview of the rendered device picture settled, once
+// it shows another picture than `before` when the state changed the panel.
+WidgetZd44Panel* settledPanel(Context& ctx, qint64 before = 0)
+{
+    WidgetZd44Panel* view = ctx.window()->findChild<WidgetZd44Panel*>();
+    if (!view) {
+        ctx.fail(QStringLiteral("the facade shows no ZD44 panel"));
+        return nullptr;
+    }
+    if (!slideOver(view) || !(before ? panelPreviewRedrawn(view, before) : panelPreviewSettled(view))) {
         ctx.fail(QStringLiteral("the panel renders no preview"));
         return nullptr;
     }
@@ -79,33 +109,13 @@ KxBaseHotkeyWidget* face(int n)
     return widget;
 }
 
-QWidget* facesOnPage2(Context& ctx)
-{
-    ctx.ui()->showWidgetById(MainWindow::PAGE_PANEL);
-    for (int n = 0; n < 20; ++n) {
-        KxBaseHotkeyWidget* widget = face(n);
-        ctx.adopt(widget);
-        ctx.ui()->setupPluginPos(widget, n % 5, n / 5, 2);
-    }
-    return settledPanel(ctx);
-}
-
-QWidget* page0(Context& ctx)
-{
-    ctx.ui()->switchWidgetsPage(AudioMixer::PageNumber(0));
-    ctx.atEnd([ui = ctx.ui()] { ui->switchWidgetsPage(AudioMixer::PageNumber(2)); });
-    return settledPanel(ctx);
-}
-
 // The panel on page 2 with only the given faces (n: cell n of page 2).
 WidgetZd44Panel* panelWithFaces(Context& ctx, const QList<int>& cells)
 {
-    ctx.ui()->showWidgetById(MainWindow::PAGE_PANEL);
-    auto* view = ctx.window()->findChild<WidgetZd44Panel*>();
-    if (!view) {
-        ctx.fail(QStringLiteral("the facade shows no ZD44 panel"));
+    WidgetZd44Panel* view = shownPanel(ctx);
+    if (!view || !settledPanel(ctx))
         return nullptr;
-    }
+    const qint64 before = panelPreviewKey(view);
     view->clearPluginsWidget();
     ctx.atEnd([view] { view->clearPluginsWidget(); });
     ctx.ui()->switchWidgetsPage(AudioMixer::PageNumber(2));
@@ -114,7 +124,55 @@ WidgetZd44Panel* panelWithFaces(Context& ctx, const QList<int>& cells)
         ctx.adopt(widget);
         ctx.ui()->setupPluginPos(widget, n % 5, n / 5, 2);
     }
-    return settledPanel(ctx);
+    return settledPanel(ctx, before);
+}
+
+// A face on every cell of page 2, in place of the profile's actions there.
+QWidget* facesOnPage2(Context& ctx)
+{
+    QList<int> cells;
+    for (int n = 0; n < 20; ++n)
+        cells << n;
+    return panelWithFaces(ctx, cells);
+}
+
+QWidget* page0(Context& ctx)
+{
+    WidgetZd44Panel* view = shownPanel(ctx);
+    if (!view || !settledPanel(ctx))
+        return nullptr;
+    const qint64 before = panelPreviewKey(view);
+    ctx.ui()->switchWidgetsPage(AudioMixer::PageNumber(0));
+    ctx.atEnd([ui = ctx.ui()] { ui->switchWidgetsPage(AudioMixer::PageNumber(2)); });
+    return settledPanel(ctx, before);
+}
+
+// The property view of a state's own face, as its provider would hand it
+// over after the selection (the faces are the state's, no provider's: the
+// hub's answer for them is the placeholder of a missing package).
+void handOverView(Context& ctx, int n)
+{
+    auto* property = new BasePropertyWidget;
+    ctx.adopt(property);
+    property->setObjectName(QStringLiteral("shot-zd44-face-%1").arg(n));
+    property->setPluginTitleList({QStringLiteral("Action %1").arg(n + 1)});
+    property->resize(808, 234);
+    ctx.ui()->setupPluginInfo(property, false);
+}
+
+// The picture of `window` with the window `over` drawn where it stands on
+// the screen, in a label of its own.
+QWidget* withWindowOver(Context& ctx, QWidget* window, QWidget* over)
+{
+    QPixmap picture = window->grab();
+    QPainter painter(&picture);
+    painter.drawPixmap(window->mapFromGlobal(over->mapToGlobal(QPoint(0, 0))), over->grab());
+    painter.end();
+    auto* label = new QLabel;
+    ctx.adopt(label);
+    label->setPixmap(picture);
+    label->resize(picture.size() / picture.devicePixelRatio());
+    return label;
 }
 
 QPoint cellCentre(int n)
@@ -122,13 +180,13 @@ QPoint cellCentre(int n)
     return QPoint(480 + 79 * (n % 5) + 37, 167 + 58 * (n / 5) + 27);
 }
 
-AudioMixer::PluginHotKeySub drawerAction(const QString& id, const QString& title, int w, int h)
+AudioMixer::PluginHotKeySub drawerAction(const QString& id, const QString& title, const QString& icon, int w, int h)
 {
     AudioMixer::PluginHotKeySub sub;
     sub.category = id;
     sub.title = title;
     sub.subtitle = title;
-    sub.menuIcon = QStringLiteral(":/images/mainpage_btn_knob_brightness.svg");
+    sub.menuIcon = icon;
     sub.type = QStringLiteral("hotkey");
     sub.width = w;
     sub.height = h;
@@ -141,13 +199,19 @@ QWidget* drawerUnfolded(Context& ctx)
     system.category = QStringLiteral("com.orvane.system");
     system.title = QStringLiteral("System");
     system.expand = true;
-    system.subs = {drawerAction(QStringLiteral("com.orvane.system.open"), QStringLiteral("Open"), 1, 1),
-                   drawerAction(QStringLiteral("com.orvane.system.website"), QStringLiteral("Website"), 1, 1),
-                   drawerAction(QStringLiteral("com.orvane.system.clock"), QStringLiteral("Clock"), 2, 1)};
+    // The system actions' own pictures (the system actions' library carries
+    // them), and the web view's for an action two cells wide.
+    system.subs = {drawerAction(QStringLiteral("com.orvane.system.openapp"), QStringLiteral("Open"),
+                                QStringLiteral(":/SystemActions/images/mainpage_btn_app.png"), 1, 1),
+                   drawerAction(QStringLiteral("com.orvane.system.openurl"), QStringLiteral("Website"),
+                                QStringLiteral(":/SystemActions/images/mainpage_btn_url.png"), 1, 1),
+                   drawerAction(QStringLiteral("com.orvane.system.webview"), QStringLiteral("Web Page"),
+                                QStringLiteral(":/images/mainpage_btn_plugin_webview.svg"), 2, 1)};
     AudioMixer::PluginHotKeyNode media;
     media.category = QStringLiteral("com.orvane.media");
     media.title = QStringLiteral("Media");
-    media.subs = {drawerAction(QStringLiteral("com.orvane.media.play"), QStringLiteral("Play"), 1, 1)};
+    media.subs = {drawerAction(QStringLiteral("com.orvane.media.play"), QStringLiteral("Play"),
+                               QStringLiteral(":/SystemActions/images/mainpage_btn_multimedia.png"), 1, 1)};
     AudioMixer::PluginHotKeyNode package;
     package.category = QStringLiteral("com.orvane.package.counter");
     package.title = QStringLiteral("Counter");
@@ -169,6 +233,7 @@ QWidget* actionDragged(Context& ctx)
     QCursor::setPos(view->mapToGlobal(from));
     QCoreApplication::processEvents();
     QTest::mousePress(view, Qt::LeftButton, {}, from);
+    handOverView(ctx, 6);
     QTest::mouseMove(view, from + QPoint(1, 0));
     QTest::mouseMove(view, to);
     // Dragged off the grid it goes home, and the release commits nothing.
@@ -194,6 +259,7 @@ QWidget* contextMenuOpen(Context& ctx)
     view->findChild<QWidget*>(QStringLiteral("bgWidgets"))->repaint();
     QTest::mousePress(view, Qt::RightButton, {}, at);
     QTest::mouseRelease(view, Qt::RightButton, {}, at);
+    handOverView(ctx, 6);
     QDialog* menu = nullptr;
     for (QDialog* dialog : view->findChildren<QDialog*>())
         if (dialog->isVisible())
@@ -203,7 +269,8 @@ QWidget* contextMenuOpen(Context& ctx)
         return nullptr;
     }
     ctx.atEnd([menu] { menu->hide(); });
-    return menu;
+    // The menu is a window of its own over the panel.
+    return withWindowOver(ctx, view, menu);
 }
 
 QWidget* propertyPanel(Context& ctx)
@@ -216,16 +283,7 @@ QWidget* propertyPanel(Context& ctx)
     QCoreApplication::processEvents();
     QTest::mouseClick(view, Qt::LeftButton, {}, at);
     // The hub answers the selection with the action's property view.
-    auto* properties = new QWidget;
-    properties->setObjectName(QStringLiteral("shot-zd44-face-6"));
-    properties->resize(808, 234);
-    properties->setStyleSheet(QStringLiteral("color:rgb(161,161,161);font-size:13px;"));
-    auto* form = new QFormLayout(properties);
-    auto* title = new QLineEdit(QStringLiteral("Action 7"));
-    form->addRow(QStringLiteral("Title"), title);
-    form->addRow(QStringLiteral("Colour"), new QLabel(QStringLiteral("#6aa0c8")));
-    ctx.adopt(properties);
-    ctx.ui()->setupPluginInfo(properties, false);
+    handOverView(ctx, 6);
     return settledPanel(ctx);
 }
 
@@ -289,7 +347,7 @@ QWidget* threeProfiles(Context& ctx)
     WidgetZd44Panel* view = panelWithFaces(ctx, {0, 1, 6});
     if (!view)
         return nullptr;
-    ctx.ui()->setupWidgetsProfiles(profiles, 2);
+    ctx.ui()->setupWidgetsProfiles(profiles, 1);
     return settledPanel(ctx);
 }
 

@@ -65,12 +65,44 @@ WidgetMixer* shownPanel(Context& ctx)
     return view;
 }
 
-// The view once its preview has settled; null, with the state failed, when
-// it does not.
+// What the user sees of the panel: the main window with the page in it, the
+// drawer's strip at its left edge included.
+QWidget* windowOf(Context& ctx)
+{
+    return ctx.window();
+}
+
+// The picture of `window` with the window `over` drawn where it stands on
+// the screen, in a label of its own.
+QWidget* withWindowOver(Context& ctx, QWidget* window, QWidget* over)
+{
+    QPixmap picture = window->grab();
+    QPainter painter(&picture);
+    painter.drawPixmap(window->mapFromGlobal(over->mapToGlobal(QPoint(0, 0))), over->grab());
+    painter.end();
+    auto* label = new QLabel;
+    ctx.adopt(label);
+    label->setPixmap(picture);
+    label->resize(picture.size() / picture.devicePixelRatio());
+    return label;
+}
+
+// The window once the view's preview has settled; null, with the state
+// failed, when it does not.
 QWidget* settledOrFailed(Context& ctx, WidgetMixer* view)
 {
     if (panelPreviewSettled(view))
-        return view;
+        return windowOf(ctx);
+    ctx.fail(QStringLiteral("the panel renders no preview"));
+    return nullptr;
+}
+
+// The same once the preview shows another picture than `before`, the one
+// it showed before the state changed the panel.
+QWidget* redrawnOrFailed(Context& ctx, WidgetMixer* view, qint64 before)
+{
+    if (panelPreviewRedrawn(view, before))
+        return windowOf(ctx);
     ctx.fail(QStringLiteral("the panel renders no preview"));
     return nullptr;
 }
@@ -81,12 +113,12 @@ QWidget* emptyPanel(Context& ctx)
     if (!view)
         return nullptr;
     if (panelPreviewSettled(view))
-        return view;
+        return windowOf(ctx);
     // The connection's renders may all be done before the state starts: an
     // unchanged frame redraws nothing, and the preview already shows it.
     auto* preview = view->findChild<QLabel*>(QStringLiteral("bgWidgets"));
     if (preview && !preview->pixmap().isNull())
-        return view;
+        return windowOf(ctx);
     ctx.fail(QStringLiteral("the panel renders no preview"));
     return nullptr;
 }
@@ -169,11 +201,12 @@ QWidget* actionSizes(Context& ctx)
     WidgetMixer* view = shownPanel(ctx);
     if (!view)
         return nullptr;
+    const qint64 before = panelPreviewKey(view);
     onFreePage(ctx, view);
     placeFace(ctx, 0, 0, 0, kFreePage);
     placeFace(ctx, 1, 1, 0, kFreePage, QSize(2, 1));
     placeFace(ctx, 2, 3, 1, kFreePage, QSize(2, 2));
-    return settledOrFailed(ctx, view);
+    return redrawnOrFailed(ctx, view, before);
 }
 
 // The default profile's own key group (page 2, cell (1, 3)) opened: its
@@ -193,12 +226,13 @@ QWidget* keyGroupOpen(Context& ctx)
         panelPreviewSettled(guarded);
     });
     panelPreviewSettled(view);
+    const qint64 before = panelPreviewKey(view);
     view->triggerScreenPlugin(1, 3);
     if (!view->findChild<QWidget*>(QStringLiteral("btnIndicatorPage0"))->isHidden()) {
         ctx.fail(QStringLiteral("the key group did not open"));
         return nullptr;
     }
-    return settledOrFailed(ctx, view);
+    return redrawnOrFailed(ctx, view, before);
 }
 
 QWidget* dotDragged(Context& ctx)
@@ -225,7 +259,7 @@ QWidget* dotDragged(Context& ctx)
         ctx.fail(QStringLiteral("no insertion line"));
         return nullptr;
     }
-    return view;
+    return settledOrFailed(ctx, view);
 }
 
 // ---- Editing ------------------------------------------------------------------
@@ -297,12 +331,13 @@ QWidget* drawerWithMarks(Context& ctx)
     system.title = QStringLiteral("System");
     system.version = QStringLiteral("V2.1");
     system.expand = true;
+    // The program's own pictures of these actions.
     system.subs = {action(QStringLiteral("com.orvane.system.delay"), QStringLiteral("Delay"),
-                          QStringLiteral(":/images/orv_generic_file.svg")),
+                          QStringLiteral(":/images/mainpage_btn_multiaction_delay.svg")),
                    action(OrvPluginCategories::kSystemGroup, QStringLiteral("Group"),
-                          QStringLiteral(":/images/orv_generic_folder.svg")),
-                   action(QStringLiteral("com.orvane.system.clock"), QStringLiteral("Clock"),
-                          QStringLiteral(":/images/orv_generic_file.svg"), 2)};
+                          QStringLiteral(":/images/mainpage_btn_kx_group.svg")),
+                   action(QStringLiteral("com.orvane.system.webview"), QStringLiteral("Web Page"),
+                          QStringLiteral(":/images/mainpage_btn_plugin_webview.svg"), 2)};
     AudioMixer::PluginHotKeyNode partner;
     partner.category = QStringLiteral("com.partner.lights");
     partner.title = QStringLiteral("Studio Lights");
@@ -327,6 +362,7 @@ QWidget* draggedOverFreeCell(Context& ctx)
     WidgetMixer* view = shownPanel(ctx);
     if (!view)
         return nullptr;
+    const qint64 before = panelPreviewKey(view);
     onFreePage(ctx, view);
     placeFace(ctx, 11, 0, 0, kFreePage);
     placeFace(ctx, 12, 3, 1, kFreePage);
@@ -342,7 +378,7 @@ QWidget* draggedOverFreeCell(Context& ctx)
         if (guarded)
             dropOffThePanel(guarded, cellCentre(2, 2) + QPoint(6, 4));
     });
-    return settledOrFailed(ctx, view);
+    return redrawnOrFailed(ctx, view, before);
 }
 
 QWidget* draggedOverTwoActions(Context& ctx)
@@ -350,6 +386,7 @@ QWidget* draggedOverTwoActions(Context& ctx)
     WidgetMixer* view = shownPanel(ctx);
     if (!view)
         return nullptr;
+    const qint64 before = panelPreviewKey(view);
     onFreePage(ctx, view);
     placeFace(ctx, 13, 0, 3, kFreePage, QSize(2, 1));
     placeFace(ctx, 14, 2, 1, kFreePage);
@@ -361,14 +398,17 @@ QWidget* draggedOverTwoActions(Context& ctx)
         return nullptr;
     }
     handOverView(ctx, id, QStringLiteral("Action 14"));
-    const QPoint to = cellCentre(2, 1) + QPoint(40, 0);
+    // A little off the target, as a hand drags: the target snaps to cells
+    // (2, 1) and (3, 1), and the two actions refused there show at the
+    // dragged action's edges.
+    const QPoint to = cellCentre(2, 1) + QPoint(40 - 10, 12);
     dragBy(view, from, to);
     QPointer<WidgetMixer> guarded(view);
     ctx.atEnd([guarded, to] {
         if (guarded)
             dropOffThePanel(guarded, to);
     });
-    return settledOrFailed(ctx, view);
+    return redrawnOrFailed(ctx, view, before);
 }
 
 QWidget* contextMenuOpen(Context& ctx)
@@ -376,14 +416,18 @@ QWidget* contextMenuOpen(Context& ctx)
     WidgetMixer* view = shownPanel(ctx);
     if (!view)
         return nullptr;
+    const qint64 before = panelPreviewKey(view);
     onFreePage(ctx, view);
     placeFace(ctx, 16, 1, 1, kFreePage);
+    if (!redrawnOrFailed(ctx, view, before))
+        return nullptr;
     view->drawEmptyBorder(cellCentre(1, 1).x(), cellCentre(1, 1).y(), 75, 54);
     if (!pressOn(view, QStringLiteral("shot-face-16"), cellCentre(1, 1), Qt::RightButton)) {
         ctx.fail(QStringLiteral("no editor widget to pick"));
         return nullptr;
     }
     sendMouse(view, QEvent::MouseButtonRelease, cellCentre(1, 1), Qt::RightButton);
+    handOverView(ctx, QStringLiteral("shot-face-16"), QStringLiteral("Action 17"));
     QDialog* menu = nullptr;
     for (QDialog* dialog : view->findChildren<QDialog*>())
         if (dialog->isVisible())
@@ -397,7 +441,9 @@ QWidget* contextMenuOpen(Context& ctx)
         if (guarded)
             guarded->hide();
     });
-    return menu;
+    // The menu is a window of its own over the panel: the picture shows the
+    // window with the menu where it opened.
+    return withWindowOver(ctx, windowOf(ctx), menu);
 }
 
 QWidget* propertyPanelShown(Context& ctx)
@@ -405,6 +451,7 @@ QWidget* propertyPanelShown(Context& ctx)
     WidgetMixer* view = shownPanel(ctx);
     if (!view)
         return nullptr;
+    const qint64 before = panelPreviewKey(view);
     onFreePage(ctx, view);
     placeFace(ctx, 17, 2, 1, kFreePage);
     const QString id = QStringLiteral("shot-face-17");
@@ -425,7 +472,7 @@ QWidget* propertyPanelShown(Context& ctx)
         ctx.fail(QStringLiteral("the property view was not installed"));
         return nullptr;
     }
-    return settledOrFailed(ctx, view);
+    return redrawnOrFailed(ctx, view, before);
 }
 
 // An action whose package is not installed: the placeholder action's
@@ -436,6 +483,7 @@ QWidget* propertyPanelPackageMissing(Context& ctx)
     WidgetMixer* view = shownPanel(ctx);
     if (!view)
         return nullptr;
+    const qint64 before = panelPreviewKey(view);
     onFreePage(ctx, view);
     placeFace(ctx, 18, 1, 2, kFreePage);
     const QString id = QStringLiteral("shot-face-18");
@@ -455,7 +503,7 @@ QWidget* propertyPanelPackageMissing(Context& ctx)
         ctx.fail(QStringLiteral("the property view was not installed"));
         return nullptr;
     }
-    return settledOrFailed(ctx, view);
+    return redrawnOrFailed(ctx, view, before);
 }
 
 QWidget* facesOnPageAndKeys(Context& ctx)
@@ -463,10 +511,11 @@ QWidget* facesOnPageAndKeys(Context& ctx)
     WidgetMixer* view = shownPanel(ctx);
     if (!view)
         return nullptr;
+    const qint64 before = panelPreviewKey(view);
     onFreePage(ctx, view);
     for (int n = 0; n < 20; ++n)
         placeFace(ctx, 20 + n, n % 5, n / 5, kFreePage);
-    return settledOrFailed(ctx, view);
+    return redrawnOrFailed(ctx, view, before);
 }
 
 // ---- Mixer mode and profiles -----------------------------------------------------
