@@ -28,6 +28,7 @@
 #include <QtCore/QCoreApplication>
 #include <QtCore/QJsonObject>
 #include <QtCore/QPointer>
+#include <QtGui/QCursor>
 #include <QtGui/QMouseEvent>
 #include <QtWidgets/QDialog>
 #include <QtGui/QPainter>
@@ -55,6 +56,10 @@ WidgetMixer* shownPanel(Context& ctx)
         ctx.fail(QStringLiteral("the facade shows no ZD77 panel"));
         return nullptr;
     }
+    // The pointer rests on the property panel: a picture shows no pointer,
+    // so no hovered drawer row or cell either.
+    QCursor::setPos(view->mapToGlobal(QPoint(700, 880)));
+    QCoreApplication::processEvents();
     // The drawer lists the program's actions (or the mixer's channels):
     // a user with an empty drawer has nothing to drag.
     auto* drawer = view->findChild<QListWidget*>(QStringLiteral("listWidgetComDrawer"));
@@ -66,9 +71,23 @@ WidgetMixer* shownPanel(Context& ctx)
 }
 
 // What the user sees of the panel: the main window with the page in it, the
-// drawer's strip at its left edge included.
+// drawer's strip at its left edge included. A page the program raised over
+// the panel meanwhile (the information page of a network check at start-up)
+// goes behind it again, as the drawer's entry would do.
 QWidget* windowOf(Context& ctx)
 {
+    // The drawer folded, as its hot-key entry leaves it (a click during the
+    // drawer's own animation may be taken back: clicked again then).
+    auto* drawer = ctx.window()->findChild<WidgetDrawer*>();
+    QWidget* area = drawer ? drawer->getParentWidget() : nullptr;
+    auto* hotkeys = drawer ? drawer->findChild<QPushButton*>(QStringLiteral("btnHotkey")) : nullptr;
+    for (int attempt = 0; area && hotkeys && attempt < 3 && area->width() != WidgetDrawer::kCollapsedWidth;
+         ++attempt) {
+        hotkeys->click();
+        Context::waitFor([area] { return area->width() == WidgetDrawer::kCollapsedWidth; }, 1500);
+    }
+    ctx.ui()->showWidgetById(MainWindow::PAGE_PANEL);
+    QCoreApplication::processEvents();
     return ctx.window();
 }
 
