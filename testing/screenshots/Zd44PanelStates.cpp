@@ -18,6 +18,7 @@
 #include "widgets/KxBaseHotkeyWidget.h"
 
 #include <QtCore/QCoreApplication>
+#include <QtCore/QDir>
 #include <QtCore/QJsonArray>
 #include <QtCore/QJsonObject>
 #include <QtCore/QTimer>
@@ -147,6 +148,18 @@ QWidget* page0(Context& ctx)
     return settledPanel(ctx, before);
 }
 
+// The picture of the state's face `id` as a file, for the property view's
+// preview (empty when the face has none).
+QString facePictureFile(Context& ctx, const QString& id)
+{
+    auto* face = ctx.window()->findChild<KxBaseHotkeyWidget*>(id);
+    auto* icon = face ? face->findChild<QLabel*>(QStringLiteral("lblIcon")) : nullptr;
+    if (!icon || icon->pixmap().isNull())
+        return QString();
+    const QString file = QDir(QDir::tempPath()).filePath(id + QStringLiteral(".png"));
+    return icon->pixmap().save(file, "PNG") ? file : QString();
+}
+
 // The property view of a state's own face, as its provider would hand it
 // over after the selection (the faces are the state's, no provider's: the
 // hub's answer for them is the placeholder of a missing package).
@@ -156,6 +169,9 @@ void handOverView(Context& ctx, int n)
     ctx.adopt(property);
     property->setObjectName(QStringLiteral("shot-zd44-face-%1").arg(n));
     property->setPluginTitleList({QStringLiteral("Action %1").arg(n + 1)});
+    const QString picture = facePictureFile(ctx, property->objectName());
+    if (!picture.isEmpty())
+        property->setPluginIconList({picture});
     property->resize(808, 234);
     ctx.ui()->setupPluginInfo(property, false);
 }

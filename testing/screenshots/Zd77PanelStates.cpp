@@ -26,6 +26,7 @@
 #include "constants/OrvPluginCategories.h"
 
 #include <QtCore/QCoreApplication>
+#include <QtCore/QDir>
 #include <QtCore/QJsonObject>
 #include <QtCore/QPointer>
 #include <QtGui/QCursor>
@@ -203,6 +204,18 @@ void onFreePage(Context& ctx, WidgetMixer* view)
     });
 }
 
+// The picture of the state's face `id` as a file, for the property view's
+// preview (empty when the face has none).
+QString facePictureFile(Context& ctx, const QString& id)
+{
+    auto* face = ctx.window()->findChild<KxBaseHotkeyWidget*>(id);
+    auto* icon = face ? face->findChild<QLabel*>(QStringLiteral("lblIcon")) : nullptr;
+    if (!icon || icon->pixmap().isNull())
+        return QString();
+    const QString file = QDir(QDir::tempPath()).filePath(id + QStringLiteral(".png"));
+    return icon->pixmap().save(file, "PNG") ? file : QString();
+}
+
 // The property view of a state's own face, as its provider would hand it
 // over after the selection (the faces are the state's, no provider's).
 void handOverView(Context& ctx, const QString& id, const QString& title)
@@ -211,6 +224,9 @@ void handOverView(Context& ctx, const QString& id, const QString& title)
     ctx.adopt(property);
     property->setObjectName(id);
     property->setPluginTitleList({title});
+    const QString picture = facePictureFile(ctx, id);
+    if (!picture.isEmpty())
+        property->setPluginIconList({picture});
     property->resize(804, 234);
     ctx.ui()->setupPluginInfo(property, false);
 }
@@ -485,6 +501,9 @@ QWidget* propertyPanelShown(Context& ctx)
     ctx.adopt(property);
     property->setObjectName(id);
     property->setPluginTitleList({QStringLiteral("Action 18")});
+    const QString picture = facePictureFile(ctx, id);
+    if (!picture.isEmpty())
+        property->setPluginIconList({picture});
     property->resize(804, 234);
     ctx.ui()->setupPluginInfo(property, true);
     if (property->parentWidget() == nullptr) {
