@@ -646,6 +646,24 @@ QWidget* volumeKnob(Context& ctx, OrvMixerDashboard::Type type, int value, bool 
     return knob;
 }
 
+// A knob cell of the mixer column on its own: a channel's name image,
+// volume ring and mute, focus and hover looks.
+QWidget* knobCell(Context& ctx, const char* nameKey, int value, bool muted, bool focused, bool hovered,
+                  QColor ring = QColor(32, 178, 218))
+{
+    auto* cell = new WidgetKnobCell;
+    ctx.adopt(cell);
+    cell->setName(QCoreApplication::translate("QObject", nameKey));
+    cell->setUsedColor(ring);
+    cell->setValue(value);
+    cell->setMuteState(muted);
+    cell->setFocus(focused);
+    cell->setMouseHover(hovered);
+    cell->show();
+    QCoreApplication::processEvents();
+    return cell;
+}
+
 QWidget* chatboxBadge(Context& ctx, int state)
 {
     auto* badge = new WidgetChatboxStatus;
@@ -683,6 +701,16 @@ void registerZd77PanelStates(UiStateCatalogue& catalogue)
                   [](Context& ctx) { return volumeKnob(ctx, OrvMixerDashboard::Type::Peak, 95, false); });
     catalogue.add(knob, QStringLiteral("volume-40-muted"), Model::None,
                   [](Context& ctx) { return volumeKnob(ctx, OrvMixerDashboard::Type::Volume, 40, true); });
+    const QString cell = UiStateCatalogue::widgetKey(QStringLiteral("WidgetKnobCell"));
+    catalogue.add(cell, QStringLiteral("mic-65"), Model::None,
+                  [](Context& ctx) { return knobCell(ctx, "LAB_AM_MIC", 65, false, false, false); });
+    catalogue.add(cell, QStringLiteral("mic-muted"), Model::None,
+                  [](Context& ctx) { return knobCell(ctx, "LAB_AM_MIC", 65, true, false, false); });
+    catalogue.add(cell, QStringLiteral("game-focused-dual-mix"), Model::None, [](Context& ctx) {
+        return knobCell(ctx, "LAB_AM_GAME", 30, false, true, false, QColor(255, 153, 0));
+    });
+    catalogue.add(cell, QStringLiteral("chat-muted-hovered"), Model::None,
+                  [](Context& ctx) { return knobCell(ctx, "LAB_AM_CHAT", 80, true, false, true); });
     const QString badge = UiStateCatalogue::widgetKey(QStringLiteral("WidgetChatboxStatus"));
     const char* const states[] = {"waiting-stream", "connecting", "select-account", "hello-chat"};
     for (int s = 0; s < 4; ++s)
