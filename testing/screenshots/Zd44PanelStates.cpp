@@ -14,6 +14,7 @@
 #include "ui/MainWindow.h"
 #include "ui/UiController.h"
 #include "ui/zd44panel/WidgetZd44Panel.h"
+#include "ui/zd44panel/WidgetZd44VirtualPanel.h"
 #include "widgets/BasePropertyWidget.h"
 #include "widgets/KxBaseHotkeyWidget.h"
 
@@ -367,6 +368,31 @@ QWidget* threeProfiles(Context& ctx)
     return settledPanel(ctx);
 }
 
+// What the controller's touch screen shows with three faces on page 2: the
+// virtual panel's screen rectangle, rendered as the frames sent to it are.
+QWidget* deviceScreen(Context& ctx)
+{
+    WidgetZd44Panel* view = panelWithFaces(ctx, {0, 6, 13});
+    if (!view)
+        return nullptr;
+    auto* panel = view->findChild<WidgetZd44VirtualPanel*>();
+    if (!panel) {
+        ctx.fail(QStringLiteral("the editor has no virtual panel"));
+        return nullptr;
+    }
+    QPixmap picture(WidgetZd44VirtualPanel::kScreenWidth, WidgetZd44VirtualPanel::kScreenHeight);
+    picture.fill(Qt::black);
+    panel->render(&picture, QPoint(),
+                  QRegion(WidgetZd44VirtualPanel::kScreenX, WidgetZd44VirtualPanel::kScreenY,
+                          WidgetZd44VirtualPanel::kScreenWidth, WidgetZd44VirtualPanel::kScreenHeight),
+                  QWidget::DrawWindowBackground | QWidget::DrawChildren);
+    auto* label = new QLabel;
+    ctx.adopt(label);
+    label->setPixmap(picture);
+    label->resize(picture.size());
+    return label;
+}
+
 } // namespace
 
 void registerZd44PanelStates(UiStateCatalogue& catalogue)
@@ -380,4 +406,6 @@ void registerZd44PanelStates(UiStateCatalogue& catalogue)
     catalogue.add(panel, QStringLiteral("property-panel-action-view"), Model::Zd44, propertyPanel);
     catalogue.add(panel, QStringLiteral("knob-mode-drawer-unfolded-slot-c-selected"), Model::Zd44, knobMode);
     catalogue.add(panel, QStringLiteral("hotkey-mode-three-profiles"), Model::Zd44, threeProfiles);
+    catalogue.add(UiStateCatalogue::widgetKey(QStringLiteral("WidgetZd44VirtualPanel")),
+                  QStringLiteral("three-faces-screen"), Model::Zd44, deviceScreen);
 }

@@ -18,6 +18,7 @@
 #include "ui/shell/WidgetDrawer.h"
 #include "ui/zd77panel/WidgetKnobCell.h"
 #include "ui/zd77panel/WidgetMixer.h"
+#include "ui/zd77panel/WidgetVirtualPanel.h"
 #include "widgets/BasePropertyWidget.h"
 #include "widgets/KxBaseHotkeyWidget.h"
 #include "widgets/PelkoMixerVolumeKnob.h"
@@ -624,6 +625,33 @@ QWidget* hotkeyModeWithProfiles(Context& ctx)
     return settledOrFailed(ctx, view);
 }
 
+// ---- The controller's touch screen ----------------------------------------------
+
+// What the controller's touch screen shows: the virtual panel's screen
+// rectangle, rendered as the frames sent to the controller are.
+QWidget* deviceScreen(Context& ctx)
+{
+    WidgetMixer* view = shownPanel(ctx);
+    if (!view || !settledOrFailed(ctx, view))
+        return nullptr;
+    auto* panel = view->findChild<WidgetVirtualPanel*>();
+    if (!panel) {
+        ctx.fail(QStringLiteral("the editor has no virtual panel"));
+        return nullptr;
+    }
+    QPixmap picture(WidgetVirtualPanel::kScreenWidth, WidgetVirtualPanel::kScreenHeight);
+    picture.fill(Qt::black);
+    panel->render(&picture, QPoint(),
+                  QRegion(WidgetVirtualPanel::kScreenX, WidgetVirtualPanel::kScreenY, WidgetVirtualPanel::kScreenWidth,
+                          WidgetVirtualPanel::kScreenHeight),
+                  QWidget::DrawWindowBackground | QWidget::DrawChildren);
+    auto* label = new QLabel;
+    ctx.adopt(label);
+    label->setPixmap(picture);
+    label->resize(picture.size());
+    return label;
+}
+
 // ---- The mixer volume knob and the chat-box badge ----------------------------------
 
 QWidget* volumeKnob(Context& ctx, OrvMixerDashboard::Type type, int value, bool muted)
@@ -701,6 +729,8 @@ void registerZd77PanelStates(UiStateCatalogue& catalogue)
                   [](Context& ctx) { return volumeKnob(ctx, OrvMixerDashboard::Type::Peak, 95, false); });
     catalogue.add(knob, QStringLiteral("volume-40-muted"), Model::None,
                   [](Context& ctx) { return volumeKnob(ctx, OrvMixerDashboard::Type::Volume, 40, true); });
+    catalogue.add(UiStateCatalogue::widgetKey(QStringLiteral("WidgetVirtualPanel")),
+                  QStringLiteral("default-profile-screen"), Model::Zd77, deviceScreen);
     const QString cell = UiStateCatalogue::widgetKey(QStringLiteral("WidgetKnobCell"));
     catalogue.add(cell, QStringLiteral("mic-65"), Model::None,
                   [](Context& ctx) { return knobCell(ctx, "LAB_AM_MIC", 65, false, false, false); });
