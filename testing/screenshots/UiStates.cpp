@@ -5,6 +5,8 @@
 #include "OrvClock.h"
 
 #include <QtCore/QElapsedTimer>
+#include <QtGui/QPainter>
+#include <QtGui/QPixmap>
 #include <QtWidgets/QLabel>
 
 QWidget* showState(QWidget* window)
@@ -34,6 +36,14 @@ bool panelPreviewSettled(QWidget* panel)
         }
         return !preview->pixmap().isNull() && (changes >= 2 || still.elapsed() >= OrvClock::scaled(300));
     });
+}
+
+QPixmap pictureWithWindowOver(QWidget* window, QWidget* over)
+{
+    QPixmap picture = window->grab();
+    QPainter painter(&picture);
+    painter.drawPixmap(window->mapFromGlobal(over->mapToGlobal(QPoint(0, 0))), over->grab());
+    return picture;
 }
 
 qint64 panelPreviewKey(QWidget* panel)

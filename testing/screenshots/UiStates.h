@@ -4,6 +4,7 @@
 
 #include <QtCore/QtGlobal>
 
+class QPixmap;
 class QWidget;
 class UiStateCatalogue;
 
@@ -25,6 +26,10 @@ bool panelPreviewRedrawn(QWidget* panel, qint64 before);
 // Waits until a panel editor's preview has shown one picture for a few
 // render ticks.
 bool panelPreviewStill(QWidget* panel);
+
+// The picture of `window` with the window `over` (a menu, a pop-up) drawn
+// where it stands on the screen.
+QPixmap pictureWithWindowOver(QWidget* window, QWidget* over);
 
 // Shows the window a state prepared and hands it back (null stays null).
 QWidget* showState(QWidget* window);

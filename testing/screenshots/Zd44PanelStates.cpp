@@ -164,7 +164,7 @@ QString facePictureFile(Context& ctx, const QString& id)
 // The property view of a state's own face, as its provider would hand it
 // over after the selection (the faces are the state's, no provider's: the
 // hub's answer for them is the placeholder of a missing package).
-void handOverView(Context& ctx, int n)
+bool handOverView(Context& ctx, int n)
 {
     auto* property = new BasePropertyWidget;
     ctx.adopt(property);
@@ -175,16 +175,17 @@ void handOverView(Context& ctx, int n)
         property->setPluginIconList({picture});
     property->resize(808, 234);
     ctx.ui()->setupPluginInfo(property, false);
+    if (property->parentWidget() != nullptr)
+        return true;
+    ctx.fail(QStringLiteral("the press selected no action: the panel took no property view"));
+    return false;
 }
 
 // The picture of `window` with the window `over` drawn where it stands on
 // the screen, in a label of its own.
 QWidget* withWindowOver(Context& ctx, QWidget* window, QWidget* over)
 {
-    QPixmap picture = window->grab();
-    QPainter painter(&picture);
-    painter.drawPixmap(window->mapFromGlobal(over->mapToGlobal(QPoint(0, 0))), over->grab());
-    painter.end();
+    const QPixmap picture = pictureWithWindowOver(window, over);
     auto* label = new QLabel;
     ctx.adopt(label);
     label->setPixmap(picture);
@@ -195,6 +196,19 @@ QWidget* withWindowOver(Context& ctx, QWidget* window, QWidget* over)
 QPoint cellCentre(int n)
 {
     return QPoint(480 + 79 * (n % 5) + 37, 167 + 58 * (n / 5) + 27);
+}
+
+// The pointer on face n's cell: the face's placeholder counts as under the
+// mouse, as under the user's pointer (the enter event of a pointer moved
+// by the program may not come before the press).
+QPoint pointAtFace(WidgetZd44Panel* view, int n)
+{
+    const QPoint at = cellCentre(n);
+    QCursor::setPos(view->mapToGlobal(at));
+    QCoreApplication::processEvents();
+    if (QWidget* placeholder = view->getUiPluginById(QStringLiteral("shot-zd44-face-%1").arg(n)))
+        placeholder->setAttribute(Qt::WA_UnderMouse, true);
+    return at;
 }
 
 AudioMixer::PluginHotKeySub drawerAction(const QString& id, const QString& title, const QString& icon, int w, int h)
@@ -245,12 +259,13 @@ QWidget* actionDragged(Context& ctx)
     WidgetZd44Panel* view = panelWithFaces(ctx, {0, 1, 6});
     if (!view)
         return nullptr;
-    const QPoint from = cellCentre(6);
+    const QPoint from = pointAtFace(view, 6);
     const QPoint to = cellCentre(13);
-    QCursor::setPos(view->mapToGlobal(from));
-    QCoreApplication::processEvents();
     QTest::mousePress(view, Qt::LeftButton, {}, from);
-    handOverView(ctx, 6);
+    if (!handOverView(ctx, 6)) {
+        QTest::mouseRelease(view, Qt::LeftButton, {}, from);
+        return nullptr;
+    }
     QTest::mouseMove(view, from + QPoint(1, 0));
     QTest::mouseMove(view, to);
     // Dragged off the grid it goes home, and the release commits nothing.
@@ -270,13 +285,12 @@ QWidget* contextMenuOpen(Context& ctx)
     WidgetZd44Panel* view = panelWithFaces(ctx, {0, 6});
     if (!view)
         return nullptr;
-    const QPoint at = cellCentre(6);
-    QCursor::setPos(view->mapToGlobal(at));
-    QCoreApplication::processEvents();
+    const QPoint at = pointAtFace(view, 6);
     view->findChild<QWidget*>(QStringLiteral("bgWidgets"))->repaint();
     QTest::mousePress(view, Qt::RightButton, {}, at);
     QTest::mouseRelease(view, Qt::RightButton, {}, at);
-    handOverView(ctx, 6);
+    if (!handOverView(ctx, 6))
+        return nullptr;
     QDialog* menu = nullptr;
     for (QDialog* dialog : view->findChildren<QDialog*>())
         if (dialog->isVisible())
@@ -295,12 +309,11 @@ QWidget* propertyPanel(Context& ctx)
     WidgetZd44Panel* view = panelWithFaces(ctx, {0, 6});
     if (!view)
         return nullptr;
-    const QPoint at = cellCentre(6);
-    QCursor::setPos(view->mapToGlobal(at));
-    QCoreApplication::processEvents();
+    const QPoint at = pointAtFace(view, 6);
     QTest::mouseClick(view, Qt::LeftButton, {}, at);
     // The hub answers the selection with the action's property view.
-    handOverView(ctx, 6);
+    if (!handOverView(ctx, 6))
+        return nullptr;
     return settledPanel(ctx);
 }
 

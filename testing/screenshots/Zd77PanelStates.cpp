@@ -97,10 +97,7 @@ QWidget* windowOf(Context& ctx)
 // the screen, in a label of its own.
 QWidget* withWindowOver(Context& ctx, QWidget* window, QWidget* over)
 {
-    QPixmap picture = window->grab();
-    QPainter painter(&picture);
-    painter.drawPixmap(window->mapFromGlobal(over->mapToGlobal(QPoint(0, 0))), over->grab());
-    painter.end();
+    const QPixmap picture = pictureWithWindowOver(window, over);
     auto* label = new QLabel;
     ctx.adopt(label);
     label->setPixmap(picture);
