@@ -5,6 +5,8 @@
 #include "OrvClock.h"
 
 #include <QtCore/QElapsedTimer>
+#include <QtGui/QPainter>
+#include <QtGui/QPixmap>
 #include <QtWidgets/QLabel>
 
 QWidget* showState(QWidget* window)
@@ -33,6 +35,40 @@ bool panelPreviewSettled(QWidget* panel)
             still.restart();
         }
         return !preview->pixmap().isNull() && (changes >= 2 || still.elapsed() >= OrvClock::scaled(300));
+    });
+}
+
+QPixmap pictureWithWindowOver(QWidget* window, QWidget* over)
+{
+    QPixmap picture = window->grab();
+    QPainter painter(&picture);
+    painter.drawPixmap(window->mapFromGlobal(over->mapToGlobal(QPoint(0, 0))), over->grab());
+    return picture;
+}
+
+qint64 panelPreviewKey(QWidget* panel)
+{
+    auto* preview = panel ? panel->findChild<QLabel*>(QStringLiteral("bgWidgets")) : nullptr;
+    return preview ? preview->pixmap().cacheKey() : 0;
+}
+
+bool panelPreviewRedrawn(QWidget* panel, qint64 before)
+{
+    UiStateCatalogue::Context::waitFor([&] { return panelPreviewKey(panel) != before; });
+    return panelPreviewStill(panel);
+}
+
+bool panelPreviewStill(QWidget* panel)
+{
+    qint64 key = panelPreviewKey(panel);
+    QElapsedTimer still;
+    still.start();
+    return UiStateCatalogue::Context::waitFor([&] {
+        if (panelPreviewKey(panel) != key) {
+            key = panelPreviewKey(panel);
+            still.restart();
+        }
+        return key != 0 && still.elapsed() >= OrvClock::scaled(300);
     });
 }
 

@@ -2,12 +2,34 @@
 // The states of every area, registered by registerUiStates(). Each area keeps
 // its own in testing/screenshots/<Area>States.cpp (see UiStateCatalogue.h).
 
+#include <QtCore/QtGlobal>
+
+class QPixmap;
 class QWidget;
 class UiStateCatalogue;
 
 // Waits until a panel editor's preview (its label "bgWidgets") has been
 // redrawn twice, so that it shows what the editor's virtual panel holds now.
 bool panelPreviewSettled(QWidget* panel);
+
+// The picture a panel editor's preview shows now (its cache key; 0 without
+// a preview).
+qint64 panelPreviewKey(QWidget* panel);
+
+// Waits until a panel editor's preview shows another picture than `before`
+// (taken before the state changed the panel: the render of a whole page may
+// take longer than the preview stays still), then until it stays still for a
+// few render ticks. A change that draws the same picture settles after the
+// wait.
+bool panelPreviewRedrawn(QWidget* panel, qint64 before);
+
+// Waits until a panel editor's preview has shown one picture for a few
+// render ticks.
+bool panelPreviewStill(QWidget* panel);
+
+// The picture of `window` with the window `over` (a menu, a pop-up) drawn
+// where it stands on the screen.
+QPixmap pictureWithWindowOver(QWidget* window, QWidget* over);
 
 // Shows the window a state prepared and hands it back (null stays null).
 QWidget* showState(QWidget* window);

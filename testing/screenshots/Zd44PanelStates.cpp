@@ -14,9 +14,12 @@
 #include "ui/MainWindow.h"
 #include "ui/UiController.h"
 #include "ui/zd44panel/WidgetZd44Panel.h"
+#include "ui/zd44panel/WidgetZd44VirtualPanel.h"
+#include "widgets/BasePropertyWidget.h"
 #include "widgets/KxBaseHotkeyWidget.h"
 
 #include <QtCore/QCoreApplication>
+#include <QtCore/QDir>
 #include <QtCore/QJsonArray>
 #include <QtCore/QJsonObject>
 #include <QtCore/QTimer>
@@ -24,9 +27,7 @@
 #include <QtGui/QPainter>
 #include <QtTest/QTest>
 #include <QtWidgets/QDialog>
-#include <QtWidgets/QFormLayout>
 #include <QtWidgets/QLabel>
-#include <QtWidgets/QLineEdit>
 #include <QtWidgets/QListWidget>
 
 namespace {
@@ -34,8 +35,9 @@ namespace {
 using Model = UiStateCatalogue::Model;
 using Context = UiStateCatalogue::Context;
 
-// The panel shown, with its preview of the rendered device picture settled.
-WidgetZd44Panel* settledPanel(Context& ctx)
+// The panel shown, the pointer off its grid and knobs: a picture shows no
+// pointer, so no hover frame either.
+WidgetZd44Panel* shownPanel(Context& ctx)
 {
     ctx.ui()->showWidgetById(MainWindow::PAGE_PANEL);
     auto* view = ctx.window()->findChild<WidgetZd44Panel*>();
@@ -43,7 +45,37 @@ WidgetZd44Panel* settledPanel(Context& ctx)
         ctx.fail(QStringLiteral("the facade shows no ZD44 panel"));
         return nullptr;
     }
-    if (!panelPreviewSettled(view)) {
+    QCursor::setPos(view->mapToGlobal(QPoint(135, 880)));
+    QCoreApplication::processEvents();
+    view->findChild<QWidget*>(QStringLiteral("bgWidgets"))->repaint();
+    return view;
+}
+
+// The virtual panel's page slide is over: the picture of the page before,
+// which slides off the screen, has left it.
+bool slideOver(WidgetZd44Panel* view)
+{
+    auto* screen = view->findChild<QWidget*>(QStringLiteral("bgPaneTransparent"));
+    if (!screen)
+        return true;
+    return Context::waitFor([screen] {
+        for (QLabel* label : screen->findChildren<QLabel*>(Qt::FindDirectChildrenOnly))
+            if (label->objectName().isEmpty() && label->isVisible() && label->geometry().intersects(screen->rect()))
+                return false;
+        return true;
+    });
+}
+
+// The panel with its preview of the rendered device picture settled, once
+// it shows another picture than `before` when the state changed the panel.
+WidgetZd44Panel* settledPanel(Context& ctx, qint64 before = 0)
+{
+    WidgetZd44Panel* view = ctx.window()->findChild<WidgetZd44Panel*>();
+    if (!view) {
+        ctx.fail(QStringLiteral("the facade shows no ZD44 panel"));
+        return nullptr;
+    }
+    if (!slideOver(view) || !(before ? panelPreviewRedrawn(view, before) : panelPreviewSettled(view))) {
         ctx.fail(QStringLiteral("the panel renders no preview"));
         return nullptr;
     }
@@ -79,33 +111,13 @@ KxBaseHotkeyWidget* face(int n)
     return widget;
 }
 
-QWidget* facesOnPage2(Context& ctx)
-{
-    ctx.ui()->showWidgetById(MainWindow::PAGE_PANEL);
-    for (int n = 0; n < 20; ++n) {
-        KxBaseHotkeyWidget* widget = face(n);
-        ctx.adopt(widget);
-        ctx.ui()->setupPluginPos(widget, n % 5, n / 5, 2);
-    }
-    return settledPanel(ctx);
-}
-
-QWidget* page0(Context& ctx)
-{
-    ctx.ui()->switchWidgetsPage(AudioMixer::PageNumber(0));
-    ctx.atEnd([ui = ctx.ui()] { ui->switchWidgetsPage(AudioMixer::PageNumber(2)); });
-    return settledPanel(ctx);
-}
-
 // The panel on page 2 with only the given faces (n: cell n of page 2).
 WidgetZd44Panel* panelWithFaces(Context& ctx, const QList<int>& cells)
 {
-    ctx.ui()->showWidgetById(MainWindow::PAGE_PANEL);
-    auto* view = ctx.window()->findChild<WidgetZd44Panel*>();
-    if (!view) {
-        ctx.fail(QStringLiteral("the facade shows no ZD44 panel"));
+    WidgetZd44Panel* view = shownPanel(ctx);
+    if (!view || !settledPanel(ctx))
         return nullptr;
-    }
+    const qint64 before = panelPreviewKey(view);
     view->clearPluginsWidget();
     ctx.atEnd([view] { view->clearPluginsWidget(); });
     ctx.ui()->switchWidgetsPage(AudioMixer::PageNumber(2));
@@ -114,7 +126,71 @@ WidgetZd44Panel* panelWithFaces(Context& ctx, const QList<int>& cells)
         ctx.adopt(widget);
         ctx.ui()->setupPluginPos(widget, n % 5, n / 5, 2);
     }
-    return settledPanel(ctx);
+    return settledPanel(ctx, before);
+}
+
+// A face on every cell of page 2, in place of the profile's actions there.
+QWidget* facesOnPage2(Context& ctx)
+{
+    QList<int> cells;
+    for (int n = 0; n < 20; ++n)
+        cells << n;
+    return panelWithFaces(ctx, cells);
+}
+
+QWidget* page0(Context& ctx)
+{
+    WidgetZd44Panel* view = shownPanel(ctx);
+    if (!view || !settledPanel(ctx))
+        return nullptr;
+    const qint64 before = panelPreviewKey(view);
+    ctx.ui()->switchWidgetsPage(AudioMixer::PageNumber(0));
+    ctx.atEnd([ui = ctx.ui()] { ui->switchWidgetsPage(AudioMixer::PageNumber(2)); });
+    return settledPanel(ctx, before);
+}
+
+// The picture of the state's face `id` as a file, for the property view's
+// preview (empty when the face has none).
+QString facePictureFile(Context& ctx, const QString& id)
+{
+    auto* face = ctx.window()->findChild<KxBaseHotkeyWidget*>(id);
+    auto* icon = face ? face->findChild<QLabel*>(QStringLiteral("lblIcon")) : nullptr;
+    if (!icon || icon->pixmap().isNull())
+        return QString();
+    const QString file = QDir(QDir::tempPath()).filePath(id + QStringLiteral(".png"));
+    return icon->pixmap().save(file, "PNG") ? file : QString();
+}
+
+// The property view of a state's own face, as its provider would hand it
+// over after the selection (the faces are the state's, no provider's: the
+// hub's answer for them is the placeholder of a missing package).
+bool handOverView(Context& ctx, int n)
+{
+    auto* property = new BasePropertyWidget;
+    ctx.adopt(property);
+    property->setObjectName(QStringLiteral("shot-zd44-face-%1").arg(n));
+    property->setPluginTitleList({QStringLiteral("Action %1").arg(n + 1)});
+    const QString picture = facePictureFile(ctx, property->objectName());
+    if (!picture.isEmpty())
+        property->setPluginIconList({picture});
+    property->resize(808, 234);
+    ctx.ui()->setupPluginInfo(property, false);
+    if (property->parentWidget() != nullptr)
+        return true;
+    ctx.fail(QStringLiteral("the press selected no action: the panel took no property view"));
+    return false;
+}
+
+// The picture of `window` with the window `over` drawn where it stands on
+// the screen, in a label of its own.
+QWidget* withWindowOver(Context& ctx, QWidget* window, QWidget* over)
+{
+    const QPixmap picture = pictureWithWindowOver(window, over);
+    auto* label = new QLabel;
+    ctx.adopt(label);
+    label->setPixmap(picture);
+    label->resize(picture.size() / picture.devicePixelRatio());
+    return label;
 }
 
 QPoint cellCentre(int n)
@@ -122,13 +198,26 @@ QPoint cellCentre(int n)
     return QPoint(480 + 79 * (n % 5) + 37, 167 + 58 * (n / 5) + 27);
 }
 
-AudioMixer::PluginHotKeySub drawerAction(const QString& id, const QString& title, int w, int h)
+// The pointer on face n's cell: the face's placeholder counts as under the
+// mouse, as under the user's pointer (the enter event of a pointer moved
+// by the program may not come before the press).
+QPoint pointAtFace(WidgetZd44Panel* view, int n)
+{
+    const QPoint at = cellCentre(n);
+    QCursor::setPos(view->mapToGlobal(at));
+    QCoreApplication::processEvents();
+    if (QWidget* placeholder = view->getUiPluginById(QStringLiteral("shot-zd44-face-%1").arg(n)))
+        placeholder->setAttribute(Qt::WA_UnderMouse, true);
+    return at;
+}
+
+AudioMixer::PluginHotKeySub drawerAction(const QString& id, const QString& title, const QString& icon, int w, int h)
 {
     AudioMixer::PluginHotKeySub sub;
     sub.category = id;
     sub.title = title;
     sub.subtitle = title;
-    sub.menuIcon = QStringLiteral(":/images/mainpage_btn_knob_brightness.svg");
+    sub.menuIcon = icon;
     sub.type = QStringLiteral("hotkey");
     sub.width = w;
     sub.height = h;
@@ -141,13 +230,19 @@ QWidget* drawerUnfolded(Context& ctx)
     system.category = QStringLiteral("com.orvane.system");
     system.title = QStringLiteral("System");
     system.expand = true;
-    system.subs = {drawerAction(QStringLiteral("com.orvane.system.open"), QStringLiteral("Open"), 1, 1),
-                   drawerAction(QStringLiteral("com.orvane.system.website"), QStringLiteral("Website"), 1, 1),
-                   drawerAction(QStringLiteral("com.orvane.system.clock"), QStringLiteral("Clock"), 2, 1)};
+    // The system actions' own pictures (the system actions' library carries
+    // them), and the web view's for an action two cells wide.
+    system.subs = {drawerAction(QStringLiteral("com.orvane.system.openapp"), QStringLiteral("Open"),
+                                QStringLiteral(":/SystemActions/images/mainpage_btn_app.png"), 1, 1),
+                   drawerAction(QStringLiteral("com.orvane.system.openurl"), QStringLiteral("Website"),
+                                QStringLiteral(":/SystemActions/images/mainpage_btn_url.png"), 1, 1),
+                   drawerAction(QStringLiteral("com.orvane.system.webview"), QStringLiteral("Web Page"),
+                                QStringLiteral(":/images/mainpage_btn_plugin_webview.svg"), 2, 1)};
     AudioMixer::PluginHotKeyNode media;
     media.category = QStringLiteral("com.orvane.media");
     media.title = QStringLiteral("Media");
-    media.subs = {drawerAction(QStringLiteral("com.orvane.media.play"), QStringLiteral("Play"), 1, 1)};
+    media.subs = {drawerAction(QStringLiteral("com.orvane.media.play"), QStringLiteral("Play"),
+                               QStringLiteral(":/SystemActions/images/mainpage_btn_multimedia.png"), 1, 1)};
     AudioMixer::PluginHotKeyNode package;
     package.category = QStringLiteral("com.orvane.package.counter");
     package.title = QStringLiteral("Counter");
@@ -164,11 +259,13 @@ QWidget* actionDragged(Context& ctx)
     WidgetZd44Panel* view = panelWithFaces(ctx, {0, 1, 6});
     if (!view)
         return nullptr;
-    const QPoint from = cellCentre(6);
+    const QPoint from = pointAtFace(view, 6);
     const QPoint to = cellCentre(13);
-    QCursor::setPos(view->mapToGlobal(from));
-    QCoreApplication::processEvents();
     QTest::mousePress(view, Qt::LeftButton, {}, from);
+    if (!handOverView(ctx, 6)) {
+        QTest::mouseRelease(view, Qt::LeftButton, {}, from);
+        return nullptr;
+    }
     QTest::mouseMove(view, from + QPoint(1, 0));
     QTest::mouseMove(view, to);
     // Dragged off the grid it goes home, and the release commits nothing.
@@ -188,12 +285,12 @@ QWidget* contextMenuOpen(Context& ctx)
     WidgetZd44Panel* view = panelWithFaces(ctx, {0, 6});
     if (!view)
         return nullptr;
-    const QPoint at = cellCentre(6);
-    QCursor::setPos(view->mapToGlobal(at));
-    QCoreApplication::processEvents();
+    const QPoint at = pointAtFace(view, 6);
     view->findChild<QWidget*>(QStringLiteral("bgWidgets"))->repaint();
     QTest::mousePress(view, Qt::RightButton, {}, at);
     QTest::mouseRelease(view, Qt::RightButton, {}, at);
+    if (!handOverView(ctx, 6))
+        return nullptr;
     QDialog* menu = nullptr;
     for (QDialog* dialog : view->findChildren<QDialog*>())
         if (dialog->isVisible())
@@ -203,7 +300,8 @@ QWidget* contextMenuOpen(Context& ctx)
         return nullptr;
     }
     ctx.atEnd([menu] { menu->hide(); });
-    return menu;
+    // The menu is a window of its own over the panel.
+    return withWindowOver(ctx, view, menu);
 }
 
 QWidget* propertyPanel(Context& ctx)
@@ -211,21 +309,11 @@ QWidget* propertyPanel(Context& ctx)
     WidgetZd44Panel* view = panelWithFaces(ctx, {0, 6});
     if (!view)
         return nullptr;
-    const QPoint at = cellCentre(6);
-    QCursor::setPos(view->mapToGlobal(at));
-    QCoreApplication::processEvents();
+    const QPoint at = pointAtFace(view, 6);
     QTest::mouseClick(view, Qt::LeftButton, {}, at);
     // The hub answers the selection with the action's property view.
-    auto* properties = new QWidget;
-    properties->setObjectName(QStringLiteral("shot-zd44-face-6"));
-    properties->resize(808, 234);
-    properties->setStyleSheet(QStringLiteral("color:rgb(161,161,161);font-size:13px;"));
-    auto* form = new QFormLayout(properties);
-    auto* title = new QLineEdit(QStringLiteral("Action 7"));
-    form->addRow(QStringLiteral("Title"), title);
-    form->addRow(QStringLiteral("Colour"), new QLabel(QStringLiteral("#6aa0c8")));
-    ctx.adopt(properties);
-    ctx.ui()->setupPluginInfo(properties, false);
+    if (!handOverView(ctx, 6))
+        return nullptr;
     return settledPanel(ctx);
 }
 
@@ -289,8 +377,33 @@ QWidget* threeProfiles(Context& ctx)
     WidgetZd44Panel* view = panelWithFaces(ctx, {0, 1, 6});
     if (!view)
         return nullptr;
-    ctx.ui()->setupWidgetsProfiles(profiles, 2);
+    ctx.ui()->setupWidgetsProfiles(profiles, 1);
     return settledPanel(ctx);
+}
+
+// What the controller's touch screen shows with three faces on page 2: the
+// virtual panel's screen rectangle, rendered as the frames sent to it are.
+QWidget* deviceScreen(Context& ctx)
+{
+    WidgetZd44Panel* view = panelWithFaces(ctx, {0, 6, 13});
+    if (!view)
+        return nullptr;
+    auto* panel = view->findChild<WidgetZd44VirtualPanel*>();
+    if (!panel) {
+        ctx.fail(QStringLiteral("the editor has no virtual panel"));
+        return nullptr;
+    }
+    QPixmap picture(WidgetZd44VirtualPanel::kScreenWidth, WidgetZd44VirtualPanel::kScreenHeight);
+    picture.fill(Qt::black);
+    panel->render(&picture, QPoint(),
+                  QRegion(WidgetZd44VirtualPanel::kScreenX, WidgetZd44VirtualPanel::kScreenY,
+                          WidgetZd44VirtualPanel::kScreenWidth, WidgetZd44VirtualPanel::kScreenHeight),
+                  QWidget::DrawWindowBackground | QWidget::DrawChildren);
+    auto* label = new QLabel;
+    ctx.adopt(label);
+    label->setPixmap(picture);
+    label->resize(picture.size());
+    return label;
 }
 
 } // namespace
@@ -306,4 +419,6 @@ void registerZd44PanelStates(UiStateCatalogue& catalogue)
     catalogue.add(panel, QStringLiteral("property-panel-action-view"), Model::Zd44, propertyPanel);
     catalogue.add(panel, QStringLiteral("knob-mode-drawer-unfolded-slot-c-selected"), Model::Zd44, knobMode);
     catalogue.add(panel, QStringLiteral("hotkey-mode-three-profiles"), Model::Zd44, threeProfiles);
+    catalogue.add(UiStateCatalogue::widgetKey(QStringLiteral("WidgetZd44VirtualPanel")),
+                  QStringLiteral("three-faces-screen"), Model::Zd44, deviceScreen);
 }

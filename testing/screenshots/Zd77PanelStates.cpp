@@ -18,6 +18,7 @@
 #include "ui/shell/WidgetDrawer.h"
 #include "ui/zd77panel/WidgetKnobCell.h"
 #include "ui/zd77panel/WidgetMixer.h"
+#include "ui/zd77panel/WidgetVirtualPanel.h"
 #include "widgets/BasePropertyWidget.h"
 #include "widgets/KxBaseHotkeyWidget.h"
 #include "widgets/PelkoMixerVolumeKnob.h"
@@ -26,8 +27,10 @@
 #include "constants/OrvPluginCategories.h"
 
 #include <QtCore/QCoreApplication>
+#include <QtCore/QDir>
 #include <QtCore/QJsonObject>
 #include <QtCore/QPointer>
+#include <QtGui/QCursor>
 #include <QtGui/QMouseEvent>
 #include <QtWidgets/QDialog>
 #include <QtGui/QPainter>
@@ -55,6 +58,10 @@ WidgetMixer* shownPanel(Context& ctx)
         ctx.fail(QStringLiteral("the facade shows no ZD77 panel"));
         return nullptr;
     }
+    // The pointer rests on the property panel: a picture shows no pointer,
+    // so no hovered drawer row or cell either.
+    QCursor::setPos(view->mapToGlobal(QPoint(700, 880)));
+    QCoreApplication::processEvents();
     // The drawer lists the program's actions (or the mixer's channels):
     // a user with an empty drawer has nothing to drag.
     auto* drawer = view->findChild<QListWidget*>(QStringLiteral("listWidgetComDrawer"));
@@ -65,12 +72,55 @@ WidgetMixer* shownPanel(Context& ctx)
     return view;
 }
 
-// The view once its preview has settled; null, with the state failed, when
-// it does not.
+// What the user sees of the panel: the main window with the page in it, the
+// drawer's strip at its left edge included. A page the program raised over
+// the panel meanwhile (the information page of a network check at start-up)
+// goes behind it again, as the drawer's entry would do.
+QWidget* windowOf(Context& ctx)
+{
+    // The drawer folded, as its hot-key entry leaves it (a click during the
+    // drawer's own animation may be taken back: clicked again then).
+    auto* drawer = ctx.window()->findChild<WidgetDrawer*>();
+    QWidget* area = drawer ? drawer->getParentWidget() : nullptr;
+    auto* hotkeys = drawer ? drawer->findChild<QPushButton*>(QStringLiteral("btnHotkey")) : nullptr;
+    for (int attempt = 0; area && hotkeys && attempt < 3 && area->width() != WidgetDrawer::kCollapsedWidth;
+         ++attempt) {
+        hotkeys->click();
+        Context::waitFor([area] { return area->width() == WidgetDrawer::kCollapsedWidth; }, 1500);
+    }
+    ctx.ui()->showWidgetById(MainWindow::PAGE_PANEL);
+    QCoreApplication::processEvents();
+    return ctx.window();
+}
+
+// The picture of `window` with the window `over` drawn where it stands on
+// the screen, in a label of its own.
+QWidget* withWindowOver(Context& ctx, QWidget* window, QWidget* over)
+{
+    const QPixmap picture = pictureWithWindowOver(window, over);
+    auto* label = new QLabel;
+    ctx.adopt(label);
+    label->setPixmap(picture);
+    label->resize(picture.size() / picture.devicePixelRatio());
+    return label;
+}
+
+// The window once the view's preview has settled; null, with the state
+// failed, when it does not.
 QWidget* settledOrFailed(Context& ctx, WidgetMixer* view)
 {
     if (panelPreviewSettled(view))
-        return view;
+        return windowOf(ctx);
+    ctx.fail(QStringLiteral("the panel renders no preview"));
+    return nullptr;
+}
+
+// The same once the preview shows another picture than `before`, the one
+// it showed before the state changed the panel.
+QWidget* redrawnOrFailed(Context& ctx, WidgetMixer* view, qint64 before)
+{
+    if (panelPreviewRedrawn(view, before))
+        return windowOf(ctx);
     ctx.fail(QStringLiteral("the panel renders no preview"));
     return nullptr;
 }
@@ -81,12 +131,12 @@ QWidget* emptyPanel(Context& ctx)
     if (!view)
         return nullptr;
     if (panelPreviewSettled(view))
-        return view;
+        return windowOf(ctx);
     // The connection's renders may all be done before the state starts: an
     // unchanged frame redraws nothing, and the preview already shows it.
     auto* preview = view->findChild<QLabel*>(QStringLiteral("bgWidgets"));
     if (preview && !preview->pixmap().isNull())
-        return view;
+        return windowOf(ctx);
     ctx.fail(QStringLiteral("the panel renders no preview"));
     return nullptr;
 }
@@ -152,6 +202,18 @@ void onFreePage(Context& ctx, WidgetMixer* view)
     });
 }
 
+// The picture of the state's face `id` as a file, for the property view's
+// preview (empty when the face has none).
+QString facePictureFile(Context& ctx, const QString& id)
+{
+    auto* face = ctx.window()->findChild<KxBaseHotkeyWidget*>(id);
+    auto* icon = face ? face->findChild<QLabel*>(QStringLiteral("lblIcon")) : nullptr;
+    if (!icon || icon->pixmap().isNull())
+        return QString();
+    const QString file = QDir(QDir::tempPath()).filePath(id + QStringLiteral(".png"));
+    return icon->pixmap().save(file, "PNG") ? file : QString();
+}
+
 // The property view of a state's own face, as its provider would hand it
 // over after the selection (the faces are the state's, no provider's).
 void handOverView(Context& ctx, const QString& id, const QString& title)
@@ -160,6 +222,9 @@ void handOverView(Context& ctx, const QString& id, const QString& title)
     ctx.adopt(property);
     property->setObjectName(id);
     property->setPluginTitleList({title});
+    const QString picture = facePictureFile(ctx, id);
+    if (!picture.isEmpty())
+        property->setPluginIconList({picture});
     property->resize(804, 234);
     ctx.ui()->setupPluginInfo(property, false);
 }
@@ -169,11 +234,12 @@ QWidget* actionSizes(Context& ctx)
     WidgetMixer* view = shownPanel(ctx);
     if (!view)
         return nullptr;
+    const qint64 before = panelPreviewKey(view);
     onFreePage(ctx, view);
     placeFace(ctx, 0, 0, 0, kFreePage);
     placeFace(ctx, 1, 1, 0, kFreePage, QSize(2, 1));
     placeFace(ctx, 2, 3, 1, kFreePage, QSize(2, 2));
-    return settledOrFailed(ctx, view);
+    return redrawnOrFailed(ctx, view, before);
 }
 
 // The default profile's own key group (page 2, cell (1, 3)) opened: its
@@ -193,12 +259,13 @@ QWidget* keyGroupOpen(Context& ctx)
         panelPreviewSettled(guarded);
     });
     panelPreviewSettled(view);
+    const qint64 before = panelPreviewKey(view);
     view->triggerScreenPlugin(1, 3);
     if (!view->findChild<QWidget*>(QStringLiteral("btnIndicatorPage0"))->isHidden()) {
         ctx.fail(QStringLiteral("the key group did not open"));
         return nullptr;
     }
-    return settledOrFailed(ctx, view);
+    return redrawnOrFailed(ctx, view, before);
 }
 
 QWidget* dotDragged(Context& ctx)
@@ -225,7 +292,7 @@ QWidget* dotDragged(Context& ctx)
         ctx.fail(QStringLiteral("no insertion line"));
         return nullptr;
     }
-    return view;
+    return settledOrFailed(ctx, view);
 }
 
 // ---- Editing ------------------------------------------------------------------
@@ -297,12 +364,13 @@ QWidget* drawerWithMarks(Context& ctx)
     system.title = QStringLiteral("System");
     system.version = QStringLiteral("V2.1");
     system.expand = true;
+    // The program's own pictures of these actions.
     system.subs = {action(QStringLiteral("com.orvane.system.delay"), QStringLiteral("Delay"),
-                          QStringLiteral(":/images/orv_generic_file.svg")),
+                          QStringLiteral(":/images/mainpage_btn_multiaction_delay.svg")),
                    action(OrvPluginCategories::kSystemGroup, QStringLiteral("Group"),
-                          QStringLiteral(":/images/orv_generic_folder.svg")),
-                   action(QStringLiteral("com.orvane.system.clock"), QStringLiteral("Clock"),
-                          QStringLiteral(":/images/orv_generic_file.svg"), 2)};
+                          QStringLiteral(":/images/mainpage_btn_kx_group.svg")),
+                   action(QStringLiteral("com.orvane.system.webview"), QStringLiteral("Web Page"),
+                          QStringLiteral(":/images/mainpage_btn_plugin_webview.svg"), 2)};
     AudioMixer::PluginHotKeyNode partner;
     partner.category = QStringLiteral("com.partner.lights");
     partner.title = QStringLiteral("Studio Lights");
@@ -327,6 +395,7 @@ QWidget* draggedOverFreeCell(Context& ctx)
     WidgetMixer* view = shownPanel(ctx);
     if (!view)
         return nullptr;
+    const qint64 before = panelPreviewKey(view);
     onFreePage(ctx, view);
     placeFace(ctx, 11, 0, 0, kFreePage);
     placeFace(ctx, 12, 3, 1, kFreePage);
@@ -342,7 +411,7 @@ QWidget* draggedOverFreeCell(Context& ctx)
         if (guarded)
             dropOffThePanel(guarded, cellCentre(2, 2) + QPoint(6, 4));
     });
-    return settledOrFailed(ctx, view);
+    return redrawnOrFailed(ctx, view, before);
 }
 
 QWidget* draggedOverTwoActions(Context& ctx)
@@ -350,6 +419,7 @@ QWidget* draggedOverTwoActions(Context& ctx)
     WidgetMixer* view = shownPanel(ctx);
     if (!view)
         return nullptr;
+    const qint64 before = panelPreviewKey(view);
     onFreePage(ctx, view);
     placeFace(ctx, 13, 0, 3, kFreePage, QSize(2, 1));
     placeFace(ctx, 14, 2, 1, kFreePage);
@@ -361,14 +431,17 @@ QWidget* draggedOverTwoActions(Context& ctx)
         return nullptr;
     }
     handOverView(ctx, id, QStringLiteral("Action 14"));
-    const QPoint to = cellCentre(2, 1) + QPoint(40, 0);
+    // A little off the target, as a hand drags: the target snaps to cells
+    // (2, 1) and (3, 1), and the two actions refused there show at the
+    // dragged action's edges.
+    const QPoint to = cellCentre(2, 1) + QPoint(40 - 10, 12);
     dragBy(view, from, to);
     QPointer<WidgetMixer> guarded(view);
     ctx.atEnd([guarded, to] {
         if (guarded)
             dropOffThePanel(guarded, to);
     });
-    return settledOrFailed(ctx, view);
+    return redrawnOrFailed(ctx, view, before);
 }
 
 QWidget* contextMenuOpen(Context& ctx)
@@ -376,14 +449,18 @@ QWidget* contextMenuOpen(Context& ctx)
     WidgetMixer* view = shownPanel(ctx);
     if (!view)
         return nullptr;
+    const qint64 before = panelPreviewKey(view);
     onFreePage(ctx, view);
     placeFace(ctx, 16, 1, 1, kFreePage);
+    if (!redrawnOrFailed(ctx, view, before))
+        return nullptr;
     view->drawEmptyBorder(cellCentre(1, 1).x(), cellCentre(1, 1).y(), 75, 54);
     if (!pressOn(view, QStringLiteral("shot-face-16"), cellCentre(1, 1), Qt::RightButton)) {
         ctx.fail(QStringLiteral("no editor widget to pick"));
         return nullptr;
     }
     sendMouse(view, QEvent::MouseButtonRelease, cellCentre(1, 1), Qt::RightButton);
+    handOverView(ctx, QStringLiteral("shot-face-16"), QStringLiteral("Action 17"));
     QDialog* menu = nullptr;
     for (QDialog* dialog : view->findChildren<QDialog*>())
         if (dialog->isVisible())
@@ -397,7 +474,9 @@ QWidget* contextMenuOpen(Context& ctx)
         if (guarded)
             guarded->hide();
     });
-    return menu;
+    // The menu is a window of its own over the panel: the picture shows the
+    // window with the menu where it opened.
+    return withWindowOver(ctx, windowOf(ctx), menu);
 }
 
 QWidget* propertyPanelShown(Context& ctx)
@@ -405,6 +484,7 @@ QWidget* propertyPanelShown(Context& ctx)
     WidgetMixer* view = shownPanel(ctx);
     if (!view)
         return nullptr;
+    const qint64 before = panelPreviewKey(view);
     onFreePage(ctx, view);
     placeFace(ctx, 17, 2, 1, kFreePage);
     const QString id = QStringLiteral("shot-face-17");
@@ -419,13 +499,16 @@ QWidget* propertyPanelShown(Context& ctx)
     ctx.adopt(property);
     property->setObjectName(id);
     property->setPluginTitleList({QStringLiteral("Action 18")});
+    const QString picture = facePictureFile(ctx, id);
+    if (!picture.isEmpty())
+        property->setPluginIconList({picture});
     property->resize(804, 234);
     ctx.ui()->setupPluginInfo(property, true);
     if (property->parentWidget() == nullptr) {
         ctx.fail(QStringLiteral("the property view was not installed"));
         return nullptr;
     }
-    return settledOrFailed(ctx, view);
+    return redrawnOrFailed(ctx, view, before);
 }
 
 // An action whose package is not installed: the placeholder action's
@@ -436,6 +519,7 @@ QWidget* propertyPanelPackageMissing(Context& ctx)
     WidgetMixer* view = shownPanel(ctx);
     if (!view)
         return nullptr;
+    const qint64 before = panelPreviewKey(view);
     onFreePage(ctx, view);
     placeFace(ctx, 18, 1, 2, kFreePage);
     const QString id = QStringLiteral("shot-face-18");
@@ -455,7 +539,7 @@ QWidget* propertyPanelPackageMissing(Context& ctx)
         ctx.fail(QStringLiteral("the property view was not installed"));
         return nullptr;
     }
-    return settledOrFailed(ctx, view);
+    return redrawnOrFailed(ctx, view, before);
 }
 
 QWidget* facesOnPageAndKeys(Context& ctx)
@@ -463,10 +547,11 @@ QWidget* facesOnPageAndKeys(Context& ctx)
     WidgetMixer* view = shownPanel(ctx);
     if (!view)
         return nullptr;
+    const qint64 before = panelPreviewKey(view);
     onFreePage(ctx, view);
     for (int n = 0; n < 20; ++n)
         placeFace(ctx, 20 + n, n % 5, n / 5, kFreePage);
-    return settledOrFailed(ctx, view);
+    return redrawnOrFailed(ctx, view, before);
 }
 
 // ---- Mixer mode and profiles -----------------------------------------------------
@@ -537,6 +622,33 @@ QWidget* hotkeyModeWithProfiles(Context& ctx)
     return settledOrFailed(ctx, view);
 }
 
+// ---- The controller's touch screen ----------------------------------------------
+
+// What the controller's touch screen shows: the virtual panel's screen
+// rectangle, rendered as the frames sent to the controller are.
+QWidget* deviceScreen(Context& ctx)
+{
+    WidgetMixer* view = shownPanel(ctx);
+    if (!view || !settledOrFailed(ctx, view))
+        return nullptr;
+    auto* panel = view->findChild<WidgetVirtualPanel*>();
+    if (!panel) {
+        ctx.fail(QStringLiteral("the editor has no virtual panel"));
+        return nullptr;
+    }
+    QPixmap picture(WidgetVirtualPanel::kScreenWidth, WidgetVirtualPanel::kScreenHeight);
+    picture.fill(Qt::black);
+    panel->render(&picture, QPoint(),
+                  QRegion(WidgetVirtualPanel::kScreenX, WidgetVirtualPanel::kScreenY, WidgetVirtualPanel::kScreenWidth,
+                          WidgetVirtualPanel::kScreenHeight),
+                  QWidget::DrawWindowBackground | QWidget::DrawChildren);
+    auto* label = new QLabel;
+    ctx.adopt(label);
+    label->setPixmap(picture);
+    label->resize(picture.size());
+    return label;
+}
+
 // ---- The mixer volume knob and the chat-box badge ----------------------------------
 
 QWidget* volumeKnob(Context& ctx, OrvMixerDashboard::Type type, int value, bool muted)
@@ -557,6 +669,24 @@ QWidget* volumeKnob(Context& ctx, OrvMixerDashboard::Type type, int value, bool 
     knob->show();
     QCoreApplication::processEvents();
     return knob;
+}
+
+// A knob cell of the mixer column on its own: a channel's name image,
+// volume ring and mute, focus and hover looks.
+QWidget* knobCell(Context& ctx, const char* nameKey, int value, bool muted, bool focused, bool hovered,
+                  QColor ring = QColor(32, 178, 218))
+{
+    auto* cell = new WidgetKnobCell;
+    ctx.adopt(cell);
+    cell->setName(QCoreApplication::translate("QObject", nameKey));
+    cell->setUsedColor(ring);
+    cell->setValue(value);
+    cell->setMuteState(muted);
+    cell->setFocus(focused);
+    cell->setMouseHover(hovered);
+    cell->show();
+    QCoreApplication::processEvents();
+    return cell;
 }
 
 QWidget* chatboxBadge(Context& ctx, int state)
@@ -596,6 +726,18 @@ void registerZd77PanelStates(UiStateCatalogue& catalogue)
                   [](Context& ctx) { return volumeKnob(ctx, OrvMixerDashboard::Type::Peak, 95, false); });
     catalogue.add(knob, QStringLiteral("volume-40-muted"), Model::None,
                   [](Context& ctx) { return volumeKnob(ctx, OrvMixerDashboard::Type::Volume, 40, true); });
+    catalogue.add(UiStateCatalogue::widgetKey(QStringLiteral("WidgetVirtualPanel")),
+                  QStringLiteral("default-profile-screen"), Model::Zd77, deviceScreen);
+    const QString cell = UiStateCatalogue::widgetKey(QStringLiteral("WidgetKnobCell"));
+    catalogue.add(cell, QStringLiteral("mic-65"), Model::None,
+                  [](Context& ctx) { return knobCell(ctx, "LAB_AM_MIC", 65, false, false, false); });
+    catalogue.add(cell, QStringLiteral("mic-muted"), Model::None,
+                  [](Context& ctx) { return knobCell(ctx, "LAB_AM_MIC", 65, true, false, false); });
+    catalogue.add(cell, QStringLiteral("game-focused-dual-mix"), Model::None, [](Context& ctx) {
+        return knobCell(ctx, "LAB_AM_GAME", 30, false, true, false, QColor(255, 153, 0));
+    });
+    catalogue.add(cell, QStringLiteral("chat-muted-hovered"), Model::None,
+                  [](Context& ctx) { return knobCell(ctx, "LAB_AM_CHAT", 80, true, false, true); });
     const QString badge = UiStateCatalogue::widgetKey(QStringLiteral("WidgetChatboxStatus"));
     const char* const states[] = {"waiting-stream", "connecting", "select-account", "hello-chat"};
     for (int s = 0; s < 4; ++s)

@@ -1394,7 +1394,7 @@ Support Formats PNG, JPG, GIF</translation>
         </message>
         <message>
             <source>LAB_NAV_HOTKEY_PROFILE</source>
-            <translation>Profile Actions</translation>
+            <translation>Hotkeys &amp; Widgets Profile</translation>
         </message>
         <message>
             <source>LAB_ENABLE_DUAL_MIX</source>
@@ -1407,7 +1407,7 @@ on an empty slot on the illustrated screen.</translation>
         </message>
         <message>
             <source>LAB_NAV_MIXER_PROFILE</source>
-            <translation>Profile Actions</translation>
+            <translation>Mixer Profile</translation>
         </message>
         <message>
             <source>LAB_SETBLOCK_SELECT_IFO</source>

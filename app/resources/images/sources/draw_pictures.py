@@ -772,6 +772,15 @@ def wordmark(w, h, label, size, mark_size):
     return [svg(w, h, body, bg=None)]
 
 
+def knob_name(label, fill):
+    """A knob cell's channel name, centred under the knob."""
+    return [svg(108, 22, text(54, 15, label, 12, fill, weight="bold"), bg=None)]
+
+
+KNOB_NAMES = [("mic", "MIC"), ("linein", "LINE IN"), ("console", "CONSOLE"), ("system", "SYSTEM"),
+              ("game", "GAME"), ("chat", "CHAT")]
+
+
 PICTURES = [
     ("animation-settingguide1.gif", 60, guide1),
     ("animation-settingguide2.gif", 90, guide2),
@@ -809,7 +818,8 @@ PICTURES = [
     ("img_orvane_mark.svg", 0, lambda: wordmark(120, 24, "ORVANE", 15, 20)),
     ("orvane_velmora_logo_2x.svg", 0, lambda: wordmark(296, 28, "ZD77", 20, 24)),
     ("orvane_corval_logo_2x.svg", 0, lambda: wordmark(296, 28, "CORVALEN", 18, 24)),
-]
+] + [(f"img_knob_name_{key}{suffix}.svg", 0, lambda label=label, fill=fill: knob_name(label, fill))
+     for key, label in KNOB_NAMES for suffix, fill in (("", TEXT), ("_f", ORANGE))]
 
 
 def main():

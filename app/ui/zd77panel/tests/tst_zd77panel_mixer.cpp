@@ -83,6 +83,9 @@ QVariantList row(const QString& id, const QString& slot, int page)
     return OrvSlotList::build({{0, id}, {1, QStringLiteral("cat")}, {3, slot}, {5, page}, {21, QStringLiteral("hk")}});
 }
 
+// What the user does, or the hub delivers, before the property panel is read.
+enum PanelStep { KeyArea, KnobRow, MixerContent, HotkeyProfiles, MixerProfiles };
+
 } // namespace
 
 class TestZd77PanelMixer : public QObject
@@ -222,6 +225,66 @@ private slots:
         f.view.switchHotkeyModeStyle();
         hotkeyPanel();
         QVERIFY(!f.child("btnDeletePlugin")->isHidden());
+    }
+
+    // The user reaches each mode with a press on its part of the device
+    // picture (the key area or the knob row); the property panel shows that
+    // mode's title and hint, whatever the hub delivers meanwhile.
+    void eachModeShowsItsOwnTitleAndHint_data()
+    {
+        QTest::addColumn<QList<int>>("steps");
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QString>("hint");
+        const QString hotkeyTitle = QStringLiteral("LAB_SIDEBAR_TITLE_HK_WG");
+        const QString dragHint = QStringLiteral("LAB_SETBLOCK_EMPTY_KEY_IFO");
+        const QString mixTitle = QStringLiteral("Master Mix");
+        const QString knobHint = QStringLiteral("LAB_SETBLOCK_SELECT_IFO");
+        QTest::newRow("connected") << QList<int>{} << hotkeyTitle << dragHint;
+        QTest::newRow("knob row") << QList<int>{KnobRow} << mixTitle << knobHint;
+        QTest::newRow("knob row, key area") << QList<int>{KnobRow, KeyArea} << hotkeyTitle << dragHint;
+        QTest::newRow("key area, knob row") << QList<int>{KeyArea, KnobRow} << mixTitle << knobHint;
+        QTest::newRow("mix content in hot-key mode") << QList<int>{MixerContent} << hotkeyTitle << dragHint;
+        QTest::newRow("mixer profiles in hot-key mode") << QList<int>{MixerProfiles} << hotkeyTitle << dragHint;
+        QTest::newRow("mix content in mixer mode") << QList<int>{KnobRow, MixerContent} << mixTitle << knobHint;
+        QTest::newRow("hot-key profiles in mixer mode")
+            << QList<int>{KnobRow, HotkeyProfiles} << mixTitle << knobHint;
+        QTest::newRow("mixer profiles, content, key area")
+            << QList<int>{KnobRow, MixerProfiles, MixerContent, KeyArea} << hotkeyTitle << dragHint;
+    }
+
+    void eachModeShowsItsOwnTitleAndHint()
+    {
+        QFETCH(QList<int>, steps);
+        QFETCH(QString, title);
+        QFETCH(QString, hint);
+        Fixture f;
+        // What the hub delivers on connection: both profile lists, the mix.
+        f.view.setupWidgetsProfiles(hotkeyProfiles(2), 0);
+        f.view.setupMixerProfiles(mixerProfiles(), 1);
+        f.view.setupMixerProfileContent(mixerContent(QStringLiteral("mx-b")));
+        f.view.show();
+        QTest::qWait(0);
+        for (int step : steps) {
+            switch (step) {
+            case KeyArea:
+            case KnobRow: {
+                const QPoint at = step == KeyArea ? QPoint(700, 300) : QPoint(700, 520);
+                QTest::mousePress(&f.view, Qt::LeftButton, {}, at);
+                QTest::mouseRelease(&f.view, Qt::LeftButton, {}, at);
+                break;
+            }
+            case MixerContent: f.view.setupMixerProfileContent(mixerContent(QStringLiteral("mx-b"))); break;
+            case HotkeyProfiles: f.view.setupWidgetsProfiles(hotkeyProfiles(3), 1); break;
+            case MixerProfiles: f.view.setupMixerProfiles(mixerProfiles(), 1); break;
+            }
+        }
+        QCOMPARE(f.infoTitle(), title);
+        QCOMPARE(f.hint(), hint);
+        // The selector is there in both modes, under the mode's caption.
+        QVERIFY(!f.child("widgetProfileGroup")->isHidden());
+        QCOMPARE(f.child<QLabel>("lblHotkeyMixer")->text(),
+                 title == QLatin1String("Master Mix") ? QStringLiteral("LAB_NAV_MIXER_PROFILE :")
+                                                      : QStringLiteral("LAB_NAV_HOTKEY_PROFILE :"));
     }
 
     void singleAndDualMixColumns()
