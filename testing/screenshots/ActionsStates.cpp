@@ -311,10 +311,15 @@ void registerActionsStates(UiStateCatalogue& catalogue)
         {QStringLiteral("success"),
          QJsonArray{QJsonObject{{QStringLiteral("id"), QStringLiteral("p1")}, {QStringLiteral("title"), QStringLiteral("Streaming")}},
                     QJsonObject{{QStringLiteral("id"), QStringLiteral("p2")}, {QStringLiteral("title"), QStringLiteral("Gaming")}}}}};
-    const QJsonObject stored{{QStringLiteral("payload"),
-                              QJsonObject{{QStringLiteral("version"), 1},
-                                          {QStringLiteral("titlelist"), QJsonArray{QStringLiteral("Switch")}},
-                                          {QStringLiteral("profileId"), QStringLiteral("p2")}}}};
+    // A stored switch as the panel writes it: its title and icon with the
+    // chosen profile.
+    const auto stored = [](const QString& icon) {
+        return QJsonObject{{QStringLiteral("payload"),
+                            QJsonObject{{QStringLiteral("version"), 1},
+                                        {QStringLiteral("titlelist"), QJsonArray{QStringLiteral("Switch")}},
+                                        {QStringLiteral("iconlist"), QJsonArray{icon}},
+                                        {QStringLiteral("profileId"), QStringLiteral("p2")}}}};
+    };
     catalogue.add(UiStateCatalogue::widgetKey(QStringLiteral("WidgetIconPluginSwitchHotkeyProfile")),
                   QStringLiteral("default"), Model::None,
                   [](Context& ctx) { return showState(action<PluginSwitchHotkeyProfile>(ctx)->pluginWidget()); });
@@ -323,7 +328,7 @@ void registerActionsStates(UiStateCatalogue& catalogue)
                   [](Context& ctx) { return showState(action<PluginSwitchMixerProfile>(ctx)->pluginWidget()); });
     catalogue.add(UiStateCatalogue::widgetKey(QStringLiteral("WidgetPluginSwitchHotkeyProfile")),
                   QStringLiteral("listed"), Model::None, [=](Context& ctx) {
-                      auto* a = action<PluginSwitchHotkeyProfile>(ctx, stored);
+                      auto* a = action<PluginSwitchHotkeyProfile>(ctx, stored(PluginSwitchHotkeyProfile::kIcon));
                       QJsonObject answer = profiles;
                       answer.insert(QStringLiteral("task"), QStringLiteral("remote.command.query.hotkey.profile"));
                       a->response(answer);
@@ -331,7 +336,7 @@ void registerActionsStates(UiStateCatalogue& catalogue)
                   });
     catalogue.add(UiStateCatalogue::widgetKey(QStringLiteral("WidgetPluginSwitchMixerProfile")),
                   QStringLiteral("listed"), Model::None, [=](Context& ctx) {
-                      auto* a = action<PluginSwitchMixerProfile>(ctx, stored);
+                      auto* a = action<PluginSwitchMixerProfile>(ctx, stored(PluginSwitchMixerProfile::kIcon));
                       QJsonObject answer = profiles;
                       answer.insert(QStringLiteral("task"), QStringLiteral("remote.command.query.mixer.profile"));
                       a->response(answer);
