@@ -122,13 +122,13 @@ QPoint cellCentre(int n)
     return QPoint(480 + 79 * (n % 5) + 37, 167 + 58 * (n / 5) + 27);
 }
 
-AudioMixer::PluginHotKeySub drawerAction(const QString& id, const QString& title, int w, int h)
+AudioMixer::PluginHotKeySub drawerAction(const QString& id, const QString& title, int w, int h, const QString& icon)
 {
     AudioMixer::PluginHotKeySub sub;
     sub.category = id;
     sub.title = title;
     sub.subtitle = title;
-    sub.menuIcon = QStringLiteral(":/images/mainpage_btn_knob_brightness.svg");
+    sub.menuIcon = icon;
     sub.type = QStringLiteral("hotkey");
     sub.width = w;
     sub.height = h;
@@ -141,13 +141,17 @@ QWidget* drawerUnfolded(Context& ctx)
     system.category = QStringLiteral("com.orvane.system");
     system.title = QStringLiteral("System");
     system.expand = true;
-    system.subs = {drawerAction(QStringLiteral("com.orvane.system.open"), QStringLiteral("Open"), 1, 1),
-                   drawerAction(QStringLiteral("com.orvane.system.website"), QStringLiteral("Website"), 1, 1),
-                   drawerAction(QStringLiteral("com.orvane.system.clock"), QStringLiteral("Clock"), 2, 1)};
+    system.subs = {drawerAction(QStringLiteral("com.orvane.system.openapp"), QStringLiteral("Open"), 1, 1,
+                                QStringLiteral(":/SystemActions/images/mainpage_btn_app.png")),
+                   drawerAction(QStringLiteral("com.orvane.system.openurl"), QStringLiteral("Website"), 1, 1,
+                                QStringLiteral(":/SystemActions/images/mainpage_btn_url.png")),
+                   drawerAction(QStringLiteral("com.orvane.system.clock"), QStringLiteral("Clock"), 2, 1,
+                                QStringLiteral(":/screenshots/images/screenshot_clock_widget.svg"))};
     AudioMixer::PluginHotKeyNode media;
     media.category = QStringLiteral("com.orvane.media");
     media.title = QStringLiteral("Media");
-    media.subs = {drawerAction(QStringLiteral("com.orvane.media.play"), QStringLiteral("Play"), 1, 1)};
+    media.subs = {drawerAction(QStringLiteral("com.orvane.media.play"), QStringLiteral("Play"), 1, 1,
+                               QStringLiteral(":/SystemActions/images/mainpage_btn_multimedia.png"))};
     AudioMixer::PluginHotKeyNode package;
     package.category = QStringLiteral("com.orvane.package.counter");
     package.title = QStringLiteral("Counter");

@@ -298,11 +298,11 @@ QWidget* drawerWithMarks(Context& ctx)
     system.version = QStringLiteral("V2.1");
     system.expand = true;
     system.subs = {action(QStringLiteral("com.orvane.system.delay"), QStringLiteral("Delay"),
-                          QStringLiteral(":/images/orv_generic_file.svg")),
+                          QStringLiteral(":/images/mainpage_btn_multiaction_delay.svg")),
                    action(OrvPluginCategories::kSystemGroup, QStringLiteral("Group"),
-                          QStringLiteral(":/images/orv_generic_folder.svg")),
+                          QStringLiteral(":/images/mainpage_btn_kx_group.svg")),
                    action(QStringLiteral("com.orvane.system.clock"), QStringLiteral("Clock"),
-                          QStringLiteral(":/images/orv_generic_file.svg"), 2)};
+                          QStringLiteral(":/screenshots/images/screenshot_clock_widget.svg"), 2)};
     AudioMixer::PluginHotKeyNode partner;
     partner.category = QStringLiteral("com.partner.lights");
     partner.title = QStringLiteral("Studio Lights");
