@@ -35,6 +35,7 @@
 #include <QtCore/QJsonArray>
 #include <QtCore/QJsonDocument>
 #include <QtCore/QJsonObject>
+#include <QtGui/QPalette>
 
 #include "HostAudio.h"
 
@@ -102,6 +103,12 @@ PluginKnobAudioOutput* knobOnSpeakers(Context& ctx, bool muted)
     knob->pollTimer()->stop();
     knob->poll();
     knob->poll();
+    // The knob face paints no ground of its own: on its own window it shows
+    // on the device picture's dark ground, as in the panel editor.
+    QWidget* face = knob->pluginWidget();
+    QPalette ground = face->palette();
+    ground.setColor(QPalette::Window, QColor(30, 30, 30));
+    face->setPalette(ground);
     return knob;
 }
 
