@@ -27,12 +27,15 @@
 #include "actions/soundboard/PluginSoundBoardStop.h"
 #include "actions/unsupport/PluginUnsupport.h"
 #include "actions/unsupport/WidgetIconUnsupport.h"
+#include "hub/MainController.h"
+#include "records/AudioMixerData.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QJsonArray>
 #include <QtCore/QJsonDocument>
 #include <QtCore/QJsonObject>
+#include <QtGui/QPalette>
 
 #include "HostAudio.h"
 
@@ -100,6 +103,12 @@ PluginKnobAudioOutput* knobOnSpeakers(Context& ctx, bool muted)
     knob->pollTimer()->stop();
     knob->poll();
     knob->poll();
+    // The knob face paints no ground of its own: on its own window it shows
+    // on the device picture's dark ground, as in the panel editor.
+    QWidget* face = knob->pluginWidget();
+    QPalette ground = face->palette();
+    ground.setColor(QPalette::Window, QColor(30, 30, 30));
+    face->setPalette(ground);
     return knob;
 }
 
@@ -136,16 +145,24 @@ void registerActionsStates(UiStateCatalogue& catalogue)
                   Model::None,
                   [](Context& ctx) { return showState(action<PluginPageIndicator>(ctx)->propertyWidget()); });
 
-    // The second mix while the mixer is in mode 0.
+    // A stored volume key on the second mix while the connected
+    // controller's mixer is in single mix: the server's mode reply marks it
+    // invalid; its title and icon stay under the mark.
     catalogue.add(UiStateCatalogue::widgetKey(QStringLiteral("WidgetIconVolume")), QStringLiteral("invalid"),
-                  Model::None, [](Context& ctx) {
-                      const QJsonObject payload{{QStringLiteral("version"), 1}, {QStringLiteral("deck"), 1}};
+                  Model::Zd77, [](Context& ctx) -> QWidget* {
+                      ctx.app().audioMixerData().mixerMode = 0;
+                      const QJsonObject payload{{QStringLiteral("version"), 1},
+                                                {QStringLiteral("titlelist"), QJsonArray{QStringLiteral("Volume")}},
+                                                {QStringLiteral("iconlist"), QJsonArray{PluginVolume::kDefaultIcon}},
+                                                {QStringLiteral("deck"), 1}};
                       auto* volume = action<PluginVolume>(ctx, QJsonObject{{QStringLiteral("payload"), payload}});
-                      volume->response(
-                          QJsonObject{{QStringLiteral("task"), QStringLiteral("remote.command.query.mixer.volume")},
-                                      {QStringLiteral("success"), 0},
-                                      {QStringLiteral("mode"), 0}});
-                      return showState(volume->pluginWidget());
+                      QWidget* face = volume->pluginWidget();
+                      QWidget* mark = face->findChild<QWidget*>(QStringLiteral("lblMaskInvalid"));
+                      if (!Context::waitFor([mark] { return !mark->isHidden(); }, 5000)) {
+                          ctx.fail(QStringLiteral("the volume face on the second mix stays valid in single mix"));
+                          return nullptr;
+                      }
+                      return showState(face);
                   });
 
     // The multi-action: idle, running, a GIF icon; the panel with and
@@ -210,11 +227,25 @@ void registerActionsStates(UiStateCatalogue& catalogue)
             reply.insert(QStringLiteral("success"), success);
         return reply;
     };
+    // Enabled: the connected controller's mixer in dual mix, as the
+    // server's own reply reports it (the mode comes back after the picture).
     catalogue.add(UiStateCatalogue::widgetKey(QStringLiteral("WidgetIconPluginMixSwitch")), QStringLiteral("enabled"),
-                  Model::None, [headphoneReply](Context& ctx) {
+                  Model::Zd77, [](Context& ctx) -> QWidget* {
+                      int& mode = ctx.app().audioMixerData().mixerMode;
+                      const int before = mode;
+                      mode = 1;
+                      ctx.atEnd([&mode, before] { mode = before; });
                       auto* mix = action<PluginMixSwitch>(ctx);
-                      mix->response(headphoneReply(1, 0));
-                      return showState(mix->pluginWidget());
+                      QWidget* face = mix->pluginWidget();
+                      QWidget* mark = face->findChild<QWidget*>(QStringLiteral("lblMaskInvalid"));
+                      QWidget* hint = mix->propertyWidget()->findChild<QWidget*>(QStringLiteral("leHint"));
+                      // The hint goes with the first reply that reports dual mix.
+                      if (!hint || !Context::waitFor([hint] { return hint->isHidden(); }, 5000) ||
+                          !mark->isHidden()) {
+                          ctx.fail(QStringLiteral("the mix switch stays invalid in dual mix"));
+                          return nullptr;
+                      }
+                      return showState(face);
                   });
     catalogue.add(UiStateCatalogue::widgetKey(QStringLiteral("WidgetIconPluginMixSwitch")), QStringLiteral("invalid"),
                   Model::None, [headphoneReply](Context& ctx) {
@@ -287,10 +318,15 @@ void registerActionsStates(UiStateCatalogue& catalogue)
         {QStringLiteral("success"),
          QJsonArray{QJsonObject{{QStringLiteral("id"), QStringLiteral("p1")}, {QStringLiteral("title"), QStringLiteral("Streaming")}},
                     QJsonObject{{QStringLiteral("id"), QStringLiteral("p2")}, {QStringLiteral("title"), QStringLiteral("Gaming")}}}}};
-    const QJsonObject stored{{QStringLiteral("payload"),
-                              QJsonObject{{QStringLiteral("version"), 1},
-                                          {QStringLiteral("titlelist"), QJsonArray{QStringLiteral("Switch")}},
-                                          {QStringLiteral("profileId"), QStringLiteral("p2")}}}};
+    // A stored switch as the panel writes it: its title and icon with the
+    // chosen profile.
+    const auto stored = [](const QString& icon) {
+        return QJsonObject{{QStringLiteral("payload"),
+                            QJsonObject{{QStringLiteral("version"), 1},
+                                        {QStringLiteral("titlelist"), QJsonArray{QStringLiteral("Switch")}},
+                                        {QStringLiteral("iconlist"), QJsonArray{icon}},
+                                        {QStringLiteral("profileId"), QStringLiteral("p2")}}}};
+    };
     catalogue.add(UiStateCatalogue::widgetKey(QStringLiteral("WidgetIconPluginSwitchHotkeyProfile")),
                   QStringLiteral("default"), Model::None,
                   [](Context& ctx) { return showState(action<PluginSwitchHotkeyProfile>(ctx)->pluginWidget()); });
@@ -299,7 +335,7 @@ void registerActionsStates(UiStateCatalogue& catalogue)
                   [](Context& ctx) { return showState(action<PluginSwitchMixerProfile>(ctx)->pluginWidget()); });
     catalogue.add(UiStateCatalogue::widgetKey(QStringLiteral("WidgetPluginSwitchHotkeyProfile")),
                   QStringLiteral("listed"), Model::None, [=](Context& ctx) {
-                      auto* a = action<PluginSwitchHotkeyProfile>(ctx, stored);
+                      auto* a = action<PluginSwitchHotkeyProfile>(ctx, stored(PluginSwitchHotkeyProfile::kIcon));
                       QJsonObject answer = profiles;
                       answer.insert(QStringLiteral("task"), QStringLiteral("remote.command.query.hotkey.profile"));
                       a->response(answer);
@@ -307,7 +343,7 @@ void registerActionsStates(UiStateCatalogue& catalogue)
                   });
     catalogue.add(UiStateCatalogue::widgetKey(QStringLiteral("WidgetPluginSwitchMixerProfile")),
                   QStringLiteral("listed"), Model::None, [=](Context& ctx) {
-                      auto* a = action<PluginSwitchMixerProfile>(ctx, stored);
+                      auto* a = action<PluginSwitchMixerProfile>(ctx, stored(PluginSwitchMixerProfile::kIcon));
                       QJsonObject answer = profiles;
                       answer.insert(QStringLiteral("task"), QStringLiteral("remote.command.query.mixer.profile"));
                       a->response(answer);

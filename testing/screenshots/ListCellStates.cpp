@@ -14,6 +14,7 @@
 #include "ui/shell/WidgetHotKeySubCell.h"
 
 #include <QtCore/QCoreApplication>
+#include <QtGui/QPalette>
 
 namespace {
 
@@ -37,6 +38,11 @@ QWidget* deckRow(Context& ctx, int deck, bool selected)
     node.volume = 80;
     auto* cell = new WidgetAudioMixerNodeCell();
     cell->setUiStatus(deck, node, selected);
+    // The row paints no ground of its own: on its own window it shows on
+    // the drawer list's dark ground, as in the drawer.
+    QPalette ground = cell->palette();
+    ground.setColor(QPalette::Window, QColor(35, 35, 35));
+    cell->setPalette(ground);
     return shown(ctx, cell);
 }
 

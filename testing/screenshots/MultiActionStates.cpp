@@ -8,6 +8,7 @@
 
 #include "actions/multiaction/PluginDelay.h"
 #include "actions/multiaction/PluginMultiAction.h"
+#include "actions/page/PluginPanelOff.h"
 #include "ui/MainWindow.h"
 #include "ui/UiController.h"
 #include "ui/multiaction/EditorElementCell.h"
@@ -131,6 +132,12 @@ QWidget* stepDragged(Context& ctx)
         QCoreApplication::sendEvent(guarded, &leave);
     });
     target->update();
+    // The selected first step's property view, as the facade hands it over.
+    auto* panelOff = new PluginPanelOff();
+    panelOff->m_multiActionMode = true;
+    panelOff->init(QStringLiteral("s1"), QJsonObject());
+    ctx.atEnd([panelOff] { delete panelOff; });
+    ctx.ui()->setupMultiActionPluginInfo(panelOff->propertyWidget(), QString(), false);
     return editor;
 }
 

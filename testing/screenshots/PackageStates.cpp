@@ -25,7 +25,8 @@ namespace {
 using Model = UiStateCatalogue::Model;
 using Context = UiStateCatalogue::Context;
 
-const char kPicture[] = ":/images/component_platform_spotify_icon.png";
+// The fixture package's own key picture.
+const char kPicture[] = ":/screenshots/images/screenshot_clock_widget.svg";
 const char kAnimation[] = ":/images/img_switch_power.gif";
 const char kUuid[] = "screenshot-widget";
 

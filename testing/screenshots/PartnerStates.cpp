@@ -28,14 +28,15 @@ namespace {
 using Model = UiStateCatalogue::Model;
 using Context = UiStateCatalogue::Context;
 
-const char kPicture[] = ":/images/component_platform_spotify_icon.png";
+// The fixture partner action's own key picture.
+const char kPicture[] = ":/screenshots/images/screenshot_weather_action.svg";
 
 WidgetIconPartnerAction* face(Context& ctx, int w, int h)
 {
     auto* face = new WidgetIconPartnerAction();
     ctx.atEnd([face] { delete face; });
     face->setIconSize(w, h);
-    face->setIconTitle(QStringLiteral("Clock"));
+    face->setIconTitle(QStringLiteral("Weather"));
     face->setIconAsset(QLatin1String(kPicture));
     KxDisplayViewAttribute title;
     title.size = 13;

@@ -34,6 +34,10 @@ WidgetPluginSwitchProfile::WidgetPluginSwitchProfile(const QString& objectName, 
     base()->setStyleSheet(baseStyle);
     addLabel(base(), "lblProfile", QRect(256, 62, 344, 24), tr("LAB_PLUGIN_PROFILE"));
     m_profiles = addCombo(base(), "cbProfile", QRect(256, 86, 344, 24));
+    // The base's own sheet (the mixer panel's sets a background for the
+    // whole panel) lies nearer to the combo than the panel's: the combo
+    // carries the panel's rules itself, so its field keeps its own colour.
+    m_profiles->setStyleSheet(styleSheet());
     startBase(true, true);
     connect(m_profiles, &QComboBox::activated, this, [this](int) { emit settingDidChange(); });
 }

@@ -75,6 +75,7 @@ private slots:
     void init();
 
     void everyRowMakesItsClass();
+    void keyPicturesLeaveTheTitleBand();
     void presetWins_data();
     void presetWins();
     void emptyPayloadGivesDefaults();
@@ -187,6 +188,39 @@ void TestActionsFrame::everyRowMakesItsClass()
                                     OrvPluginCategories::kSystemGroupBack, OrvPluginCategories::kUnsupportPlugin,
                                     OrvPluginCategories::kOrvaneMixerVolume})
         QVERIFY2(seen.contains(category), qPrintable(category));
+}
+
+// The face draws its title over the lower part of its picture (rows 72 to
+// 101): every built-in action's own picture keeps that band empty, so the
+// title never runs across the glyph.
+void TestActionsFrame::keyPicturesLeaveTheTitleBand()
+{
+    int checked = 0;
+    for (const BuiltInActionClasses::Row& row : BuiltInActionClasses::rows()) {
+        // The page indicator's picture is a frame round its page number.
+        if (row.category == OrvPluginCategories::kSystemPageIndicator)
+            continue;
+        std::unique_ptr<KXPlugin> action(row.make());
+        action->init(QStringLiteral("face"), QJsonObject());
+        for (KxBaseHotkeyWidget* base : action->pluginWidget()->findChildren<KxBaseHotkeyWidget*>()) {
+            const QImage picture = base->findChild<QLabel*>(QStringLiteral("lblIcon"))->pixmap().toImage();
+            if (picture.size() != QSize(150, 108))
+                continue;
+            ++checked;
+            const QColor ground = picture.pixelColor(1, 1);
+            int drawn = 0;
+            for (int y = 74; y < 104; ++y) {
+                for (int x = 4; x < 146; ++x) {
+                    const QColor c = picture.pixelColor(x, y);
+                    drawn += qAbs(c.red() - ground.red()) + qAbs(c.green() - ground.green()) +
+                                 qAbs(c.blue() - ground.blue()) + qAbs(c.alpha() - ground.alpha()) >
+                             60;
+                }
+            }
+            QVERIFY2(drawn == 0, qPrintable(row.category));
+        }
+    }
+    QVERIFY(checked >= 10);
 }
 
 void TestActionsFrame::presetWins_data()

@@ -532,6 +532,8 @@ void TestActionsSwitches::profileSwitchList()
 
     panel->show();
     QVERIFY(QTest::qWaitForWindowExposed(panel));
+    // The field is drawn in its own dark colour on the panel's ground.
+    QCOMPARE(combo->grab().toImage().pixelColor(4, combo->height() / 2), QColor(30, 30, 30));
     choose(combo, 0);
     QCOMPARE(sent.size(), 1);
     QCOMPARE(payloads(sent).first().value("profileId").toString(), QStringLiteral("p1"));

@@ -62,8 +62,10 @@ EditorElementList::EditorElementList(QWidget* parent) : QWidget(parent)
     m_list = new OrvMultiActionEditorList(widgetBackground);
     m_list->setObjectName(QStringLiteral("listWidget"));
     m_list->setGeometry(47, 102, 796, 496);
+    // The list's text colour is the pen of its drop indicator: orange, so
+    // that the line showing where a dragged step goes stands out on black.
     m_list->setStyleSheet(QStringLiteral(
-        "QListWidget{background-color:black;border:none;outline:none;}"
+        "QListWidget{background-color:black;border:none;outline:none;color:rgb(255,153,0);}"
         "QListWidget::item{margin:5px 60px 5px 0px;}"
         "QListWidget::item:selected,QListWidget::item:hover{background-color:black;"
         "border-left:3px solid rgb(255,153,0);border-right:3px solid rgb(255,153,0);}"

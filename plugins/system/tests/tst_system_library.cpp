@@ -10,6 +10,7 @@
 #include <QtCore/QDir>
 #include <QtCore/QProcess>
 #include <QtWidgets/QApplication>
+#include <QtWidgets/QLabel>
 
 #include <dlfcn.h>
 
@@ -122,6 +123,23 @@ void TestSystemLibrary::makeWidget()
     QVERIFY(action->pluginWidget());
     QCOMPARE(action->pluginWidget()->size(), QSize(150, 108));
     QVERIFY(action->propertyWidget());
+    // The face draws its title over rows 72 to 101 of its picture: the
+    // library's own picture keeps that band empty.
+    auto* icon = action->pluginWidget()->findChild<QLabel*>(QStringLiteral("lblIcon"));
+    QVERIFY(icon);
+    const QImage picture = icon->pixmap().toImage();
+    QCOMPARE(picture.size(), QSize(150, 108));
+    const QColor ground = picture.pixelColor(1, 1);
+    int drawn = 0;
+    for (int y = 74; y < 104; ++y) {
+        for (int x = 4; x < 146; ++x) {
+            const QColor c = picture.pixelColor(x, y);
+            drawn += qAbs(c.red() - ground.red()) + qAbs(c.green() - ground.green()) + qAbs(c.blue() - ground.blue()) +
+                         qAbs(c.alpha() - ground.alpha()) >
+                     60;
+        }
+    }
+    QCOMPARE(drawn, 0);
 }
 
 void TestSystemLibrary::tasksLeaveTheReplyAlone()

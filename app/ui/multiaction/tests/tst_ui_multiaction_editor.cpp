@@ -6,6 +6,7 @@
 
 #include "actions/multiaction/PluginMultiAction.h"
 #include "records/AppEventIds.h"
+#include "records/OrvSlotList.h"
 #include "ui/UiPopupFactory.h"
 #include "ui/multiaction/EditorElementCell.h"
 #include "ui/multiaction/EditorElementList.h"
@@ -414,6 +415,33 @@ void TestUiMultiActionEditor::dropCatalogueActionAndMoveStep()
     QCOMPARE(moved.at(0).at(0).toInt(), 0);
     QCOMPARE(moved.at(0).at(1).toInt(), 3);
     QCOMPARE(stepMoved.at(0).at(0).toString(), QStringLiteral("s0"));
+
+    // Held between the first two rows, a catalogue drag shows where the
+    // step goes: a line in the list's orange across the gap.
+    {
+        // The drag data as the selection list makes it for one of its rows.
+        OrvMultiActionSelectionList side;
+        auto* row = new QListWidgetItem(&side);
+        row->setData(SelectionList::kPlacementRole, OrvSlotList::build({{1, kPanelOff}}));
+        side.setCurrentItem(row);
+        std::unique_ptr<QMimeData> data(side.dragData());
+        QVERIFY(data);
+        QMimeData& held = *data;
+        const QRect second = list->visualItemRect(list->item(1));
+        const QPoint at(second.center().x(), second.top() + 3);
+        QDragEnterEvent enter(at, Qt::MoveAction, &held, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(list->viewport(), &enter);
+        QDragMoveEvent move(at, Qt::MoveAction, &held, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(list->viewport(), &move);
+        QVERIFY(move.isAccepted());
+        const QImage shown = list->viewport()->grab().toImage();
+        int orange = 0;
+        for (int y = qMax(0, second.top() - 6); y <= second.top() + 6; ++y)
+            orange += shown.pixelColor(second.center().x(), y) == QColor(255, 153, 0);
+        QDragLeaveEvent leave;
+        QCoreApplication::sendEvent(list->viewport(), &leave);
+        QVERIFY(orange > 0);
+    }
 
     QSignalSpy added(list, &OrvMultiActionEditorList::needAddNewItem);
     auto* mime = new QMimeData();

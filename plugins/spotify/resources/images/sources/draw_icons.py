@@ -15,6 +15,12 @@ def svg(body, w=W, h=H):
             f'{body}</svg>\n')
 
 
+def key(body):
+    # A key picture: the glyph in the face's upper part (scaled 0.8 about the
+    # top centre), clear of the key's title below it.
+    return svg(f'<g transform="translate(75 2) scale(0.8) translate(-75 -16)">{body}</g>')
+
+
 def badge():
     # A small accent disc with three arcs, the mark of the group.
     return (f'<circle cx="118" cy="24" r="11" fill="{A}"/>'
@@ -79,7 +85,7 @@ A2 = "#17a84b"
 
 
 def face_frames(draw, **kw):
-    return [svg(draw(c=A, mark=False, **kw)), svg(draw(c=A2, mark=False, **kw))]
+    return [key(draw(c=A, mark=False, **kw)), key(draw(c=A2, mark=False, **kw))]
 
 
 def song_info():
@@ -167,7 +173,7 @@ def main(out):
     }
     for name, body in icons.items():
         with open(os.path.join(out, name + ".svg"), "w") as f:
-            f.write(svg(body))
+            f.write(key(body) if name.startswith("mainpage_btn_") else svg(body))
     with open(os.path.join(out, "img_spotify_authorize_ok.svg"), "w") as f:
         f.write(authorize(False))
     with open(os.path.join(out, "img_spotify_authorize_error.svg"), "w") as f:
@@ -181,7 +187,7 @@ def main(out):
     }
     for name, body in faces.items():
         with open(os.path.join(out, name + ".svg"), "w") as f:
-            f.write(svg(body))
+            f.write(key(body))
     animated = {
         "mainpage_btn_spotify_repeat_on": face_frames(repeat),
         "mainpage_btn_spotify_repeat_track_on": face_frames(repeat, one=True),
