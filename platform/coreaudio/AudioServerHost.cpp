@@ -39,21 +39,31 @@ namespace {
 
 // A property-list value: a string (also for numbers and booleans), a
 // dictionary or an array.
+struct PlistEntry;
 struct PlistValue
 {
     enum Kind { String, Dict, Array } kind = String;
     std::string text;
-    std::vector<std::pair<std::string, PlistValue>> dict;
+    // A vector may hold a type that is complete only later; a pair may not.
+    std::vector<PlistEntry> dict;
     std::vector<PlistValue> array;
 
-    const PlistValue* find(const std::string& key) const
-    {
-        for (const auto& [k, v] : dict)
-            if (k == key)
-                return &v;
-        return nullptr;
-    }
+    const PlistValue* find(const std::string& key) const;
 };
+
+struct PlistEntry
+{
+    std::string key;
+    PlistValue value;
+};
+
+const PlistValue* PlistValue::find(const std::string& key) const
+{
+    for (const PlistEntry& e : dict)
+        if (e.key == key)
+            return &e.value;
+    return nullptr;
+}
 
 constexpr int kMaxDepth = 32;
 
@@ -77,7 +87,7 @@ bool readValue(QXmlStreamReader& xml, PlistValue* out, int depth)
             PlistValue v;
             if (!readValue(xml, &v, depth + 1))
                 return false;
-            out->dict.emplace_back(key, std::move(v));
+            out->dict.push_back(PlistEntry{key, std::move(v)});
             haveKey = false;
         }
         return !xml.hasError() && !haveKey;
