@@ -33,7 +33,6 @@ void checkAction()
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
-    WidgetPageProfiles::registerScheme();
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     FuzzSupport::ensureApp<QApplication>();
     WidgetConfig config;

@@ -1,7 +1,10 @@
 #pragma once
-// The main function of a test that uses Qt WebEngine: the web engine needs
+// The main function of a test that uses web views: the web engine needs
 // OpenGL contexts shared before the application object exists, as the
-// program's entry sets them. Use in place of QTEST_MAIN.
+// program's entry sets them; the web module is the one of the build
+// (WebModuleForTests.h). Use in place of QTEST_MAIN.
+
+#include "WebModuleForTests.h"
 
 #include <QtCore/QCoreApplication>
 #include <QtTest/QTest>

@@ -172,11 +172,9 @@ int AppEntry::run(int argc, char** argv, const Hooks& hooks)
     // goes before anything could start it.
     const OrvWebEngineStart::Sandbox sandbox = OrvWebEngineStart::prepare();
     QGuiApplication::setHighDpiScaleFactorRoundingPolicy(Qt::HighDpiScaleFactorRoundingPolicy::Round);
-    // Package pages run in Qt WebEngine, which needs shared OpenGL contexts
-    // before the application object exists.
+    // Package pages run in Qt WebEngine (opened later, with the web module),
+    // which needs shared OpenGL contexts before the application object exists.
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
-    // The scheme widget pages are served under is declared before it, too.
-    WidgetPageProfiles::registerScheme();
 
     // A previous instance may still be rolling the configuration back.
     const RollbackKxSettings::WaitResult rollback = RollbackKxSettings::waitForPendingRollback(kRollbackWaitMs);

@@ -220,6 +220,25 @@ bool writeHotkeyStore(const QString& configFolder, const QString& webViewUrl)
     return s.status() == QSettings::NoError;
 }
 
+// The web engine's libraries (and the web module) that the process has
+// mapped, by file name without the patch version: Qt WebEngine, Quick, Qml
+// and the module.
+QStringList webLibrariesMapped(qint64 pid)
+{
+    QFile maps(QStringLiteral("/proc/%1/maps").arg(pid));
+    if (!maps.open(QIODevice::ReadOnly))
+        return {QStringLiteral("<maps unreadable>")};
+    static const QRegularExpression library(
+        QStringLiteral("/(libQt6(WebEngine\\w*|Quick\\w*|Qml\\w*)\\.so\\.6|liborvwebviews\\.so)"));
+    QStringList found;
+    for (const QByteArray& line : maps.readAll().split('\n')) {
+        const QRegularExpressionMatch match = library.match(QString::fromUtf8(line));
+        if (match.hasMatch() && !found.contains(match.captured(1)))
+            found << match.captured(1);
+    }
+    return found;
+}
+
 } // namespace
 
 class TestRunningApp : public QObject
@@ -309,6 +328,10 @@ void TestRunningApp::comesUpWithoutController()
     const QString noSandbox = QStringLiteral("[WebEngine] The web engine runs without its sandbox");
     QCOMPARE(log().count(noSandbox), ::geteuid() == 0 ? 1 : 0);
 
+    // Idle, the program has not mapped the web engine, nor what it pulls in.
+    const QStringList idle = webLibrariesMapped(m_app.processId());
+    QVERIFY2(idle.isEmpty(), qPrintable(idle.join(QLatin1Char(' '))));
+
     QCOMPARE(command(QStringLiteral("bogus")).value(0).left(5), QStringLiteral("error"));
     QCOMPARE(command(QStringLiteral("plug zd99 X")).value(0).left(5), QStringLiteral("error"));
     QCOMPARE(command(QStringLiteral("plug zd77 X main=1.2.3")).value(0).left(5), QStringLiteral("error"));
@@ -387,6 +410,10 @@ void TestRunningApp::storedWebViewLoadsItsPage()
     // The web engine runs (as root without its sandbox) and the program stays up.
     QTest::qWait(500);
     QCOMPARE(m_app.state(), QProcess::Running);
+    // It came with the web module, from the program's own library folder.
+    const QStringList mapped = webLibrariesMapped(m_app.processId());
+    QVERIFY2(mapped.contains(QStringLiteral("liborvwebviews.so")), qPrintable(mapped.join(QLatin1Char(' '))));
+    QVERIFY(mapped.contains(QStringLiteral("libQt6WebEngineCore.so.6")));
 }
 
 // The stored widget of the installed SDK v1 package comes up with the

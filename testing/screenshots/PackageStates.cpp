@@ -18,7 +18,6 @@
 #include <QtCore/QTemporaryDir>
 #include <QtGui/QPainter>
 #include <QtGui/QPixmap>
-#include <QtWebEngineCore/QWebEnginePage>
 
 namespace {
 
@@ -103,8 +102,8 @@ QWidget* propertyPanel(Context& ctx, bool actionMode)
                                KxAppInfo(), widget, threeStates(), actionMode, package, QString());
     PackagePropertyView* panel = interactor->currentView();
     showState(panel);
-    PackageWebEngineView* view = panel->pageView();
-    const bool ready = Context::waitFor([view] { return view->size() == QSize(548, 178); }, 20000);
+    const bool ready = Context::waitFor(
+        [panel] { return panel->pageView() && panel->pageView()->widget()->size() == QSize(548, 178); }, 20000);
     if (!ready) {
         ctx.fail(QStringLiteral("the property page did not load"));
         return nullptr;

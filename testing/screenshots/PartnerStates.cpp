@@ -18,7 +18,7 @@
 #include <QtCore/QTemporaryDir>
 #include <QtGui/QPainter>
 #include <QtGui/QPixmap>
-#include <QtWebEngineWidgets/QWebEngineView>
+#include "OrvWebViews.h"
 #include <QtWidgets/QLabel>
 
 #include <memory>
@@ -92,8 +92,8 @@ QWidget* propertyView(Context& ctx)
     view->setPackage(QStringLiteral("com.orvane.weather"), package);
     showState(view);
     view->runPropertyWebView(QStringLiteral("screenshot-widget"), pagePath, 52000, QStringLiteral("screenshot"));
-    QWebEngineView* pageView = view->pageView();
-    if (!Context::waitFor([pageView] { return pageView->size() == QSize(548, 178); }, 20000)) {
+    if (!Context::waitFor([view] { return view->pageView() && view->pageView()->widget()->size() == QSize(548, 178); },
+                          20000)) {
         ctx.fail(QStringLiteral("the property page did not load"));
         return nullptr;
     }

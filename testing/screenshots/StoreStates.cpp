@@ -9,6 +9,7 @@
 #include "UiStates.h"
 
 #include "ui/store/StoreWebView.h"
+#include "OrvWebViews.h"
 #include "ui/store/WidgetStoreMainPage.h"
 
 #include "CloudServiceUrlManager.h"
@@ -113,7 +114,11 @@ QWidget* storeWindow(Context& ctx, bool withPage, bool detail = false)
         server->deleteLater();
     });
     bool loaded = false;
-    QObject::connect(window->webView(), &QWebEngineView::loadFinished, server, [&loaded](bool ok) { loaded = ok; });
+    if (!window->webView()) {
+        ctx.fail(QStringLiteral("the store page has no web view"));
+        return nullptr;
+    }
+    window->webView()->onLoadFinished(server, [&loaded](bool ok) { loaded = ok; });
     showState(window);
     // The window loads its store page once; a later state finds it loaded.
     if (window->webView()->url().isEmpty()) {

@@ -1,6 +1,6 @@
 #include "actions/webview/KxGraphicsWebView.h"
 
-#include "OrvWebEngineStart.h"
+#include "OrvWebModule.h"
 #include "actions/ActionsLog.h"
 
 #include "actions/webview/WindowWarpper.h"
@@ -112,14 +112,15 @@ void KxGraphicsWebView::build()
     d->window->setWindowFlag(Qt::WindowMaximizeButtonHint, true);
     d->window->setStyleSheet(kWindowStyle);
 
-    if (!OrvWebEngineStart::available()) {
+    OrvWebViews* views = OrvWebModule::views();
+    if (!views) {
         // The key keeps its face; only the page stays away.
         qCCritical(lcActions).noquote() << "[KxGraphicsWebView] no page shown, the web engine is unavailable:"
-                                        << OrvWebEngineStart::unavailableReason();
+                                        << OrvWebModule::unavailableReason();
         d->window->hide();
         return;
     }
-    d->wrapper = new WindowWarpper(d->parameter, nullptr);
+    d->wrapper = new WindowWarpper(*views, d->parameter, nullptr);
     connect(d->wrapper, &WindowWarpper::viewCaptured, this, &KxGraphicsWebView::viewCaptured);
     connect(d->wrapper, &WindowWarpper::loadDone, this, &KxGraphicsWebView::loadDone);
 

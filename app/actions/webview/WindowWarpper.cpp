@@ -7,51 +7,46 @@
 
 #include "widgets/IconViewGrabber.h"
 
+#include "OrvWebViews.h"
+
 #include <QtCore/QTimer>
 #include <QtCore/QUrl>
 #include <QtGui/QPixmap>
-#include <QtWebEngineCore/QWebEnginePage>
-#include <QtWebEngineCore/QWebEngineProfile>
-#include <QtWebEngineCore/QWebEngineScript>
-#include <QtWebEngineCore/QWebEngineSettings>
-#include <QtWebEngineWidgets/QWebEngineView>
 #include <QtWidgets/QGraphicsProxyWidget>
+#include <QtWidgets/QWidget>
 
 namespace {
 
 // The off-screen browsers' own web profile, apart from the store's and the
 // packages': off the record, nothing kept on disk. Made on first use and
 // kept for the rest of the run.
-QWebEngineProfile* browserProfile()
+std::shared_ptr<OrvWebProfile> browserProfile(OrvWebViews& views)
 {
-    static QWebEngineProfile* const profile = [] {
-        auto* made = new QWebEngineProfile();
-        made->setHttpCacheType(QWebEngineProfile::MemoryHttpCache);
-        made->setPersistentCookiesPolicy(QWebEngineProfile::NoPersistentCookies);
-        return made;
-    }();
-    return profile;
+    // Never released: the engine goes with the process.
+    static const auto* const profile = new std::shared_ptr<OrvWebProfile>(views.privateProfile());
+    return *profile;
 }
 
 } // namespace
 
-WindowWarpper::WindowWarpper(const KxGraphicsWebViewParameter& parameter, QGraphicsItem* parent)
+WindowWarpper::WindowWarpper(OrvWebViews& views, const KxGraphicsWebViewParameter& parameter, QGraphicsItem* parent)
     : QGraphicsWidget(parent, Qt::Window | Qt::FramelessWindowHint)
 {
     m_layout = new FlowLayout();
     m_layout->setContentsMargins(0, 0, 0, 0);
 
-    m_view = new QWebEngineView();
-    m_view->setPage(new QWebEnginePage(browserProfile(), m_view));
-    m_view->setAttribute(Qt::WA_TranslucentBackground);
-    m_view->setContextMenuPolicy(Qt::NoContextMenu);
-    QWebEngineSettings* settings = m_view->settings();
-    settings->setAttribute(QWebEngineSettings::LocalContentCanAccessRemoteUrls, true);
-    settings->setAttribute(QWebEngineSettings::PluginsEnabled, true);
-    settings->setAttribute(QWebEngineSettings::PlaybackRequiresUserGesture, false);
-    m_view->page()->setBackgroundColor(Qt::transparent);
+    m_view = views.createView(nullptr);
+    m_view->usePageOf(browserProfile(views));
+    QWidget* widget = m_view->widget();
+    widget->setAttribute(Qt::WA_TranslucentBackground);
+    widget->setContextMenuPolicy(Qt::NoContextMenu);
+    m_view->setSetting(OrvWebView::Setting::LocalContentCanAccessRemoteUrls, true);
+    m_view->setSetting(OrvWebView::Setting::LocalContentCanAccessFileUrls, true);
+    m_view->setSetting(OrvWebView::Setting::PluginsEnabled, true);
+    m_view->setSetting(OrvWebView::Setting::PlaybackRequiresUserGesture, false);
+    m_view->setBackgroundColor(Qt::transparent);
     m_view->load(QUrl(parameter.url, QUrl::TolerantMode));
-    m_view->setFixedSize(parameter.viewSize);
+    widget->setFixedSize(parameter.viewSize);
 
     m_timer = new QTimer();
     m_timer->setSingleShot(true);
@@ -60,12 +55,11 @@ WindowWarpper::WindowWarpper(const KxGraphicsWebViewParameter& parameter, QGraph
     // The load handler keeps its own copy of the parameter. Both connections
     // go when this wrapper does (see the destructor): the view and the timer
     // are only scheduled for deletion and could still signal.
-    m_loadConnection = connect(m_view, &QWebEngineView::loadFinished, this,
-                               [this, parameter](bool ok) { onLoadFinished(parameter, ok); });
-    m_grabConnection = connect(m_timer, &QTimer::timeout, m_view, [this] { onGrab(); });
+    m_loadConnection = m_view->onLoadFinished(this, [this, parameter](bool ok) { onLoadFinished(parameter, ok); });
+    m_grabConnection = connect(m_timer, &QTimer::timeout, widget, [this] { onGrab(); });
 
     auto* proxy = new QGraphicsProxyWidget(this);
-    proxy->setWidget(m_view);
+    proxy->setWidget(widget);
     m_layout->insertItem(-1, proxy);
     setLayout(m_layout);
 }
@@ -78,7 +72,7 @@ WindowWarpper::~WindowWarpper()
         m_view->stop();
         // The proxy widget, a child of this item, deletes the view with it;
         // the deferred deletion only covers a view taken out of it.
-        m_view->deleteLater();
+        m_view->widget()->deleteLater();
     }
     if (m_timer) {
         if (m_timer->isActive())
@@ -95,16 +89,16 @@ void WindowWarpper::onLoadFinished(const KxGraphicsWebViewParameter& parameter, 
                                         << LogSafe::url(parameter.url);
         return;
     }
-    m_view->resize(parameter.viewSize);
+    m_view->widget()->resize(parameter.viewSize);
     const QString script = styleInjectionScript(parameter.customCss);
     if (!script.isEmpty())
-        m_view->page()->runJavaScript(script, QWebEngineScript::ApplicationWorld);
+        m_view->runJavaScript(script, OrvWebView::World::Application);
     m_timer->start();
 }
 
 void WindowWarpper::onGrab()
 {
-    const QPixmap picture = IconViewGrabber::getCurrentView(m_view);
+    const QPixmap picture = IconViewGrabber::getCurrentView(m_view->widget());
     emit viewCaptured(picture);
     m_timer->start();
 }

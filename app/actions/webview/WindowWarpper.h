@@ -12,16 +12,17 @@
 
 class FlowLayout;
 class QTimer;
-class QWebEngineView;
+class OrvWebView;
+class OrvWebViews;
 
 class WindowWarpper : public QGraphicsWidget
 {
     Q_OBJECT
 public:
-    WindowWarpper(const KxGraphicsWebViewParameter& parameter, QGraphicsItem* parent = nullptr);
+    WindowWarpper(OrvWebViews& views, const KxGraphicsWebViewParameter& parameter, QGraphicsItem* parent = nullptr);
     ~WindowWarpper() override;
 
-    QWebEngineView* webView() const { return m_view; }
+    OrvWebView* webView() const { return m_view; }
     const QTimer* grabTimer() const { return m_timer; }
 
     // The script that puts the style sheet into the page's head: the text
@@ -41,7 +42,7 @@ private:
     void onGrab();
 
     FlowLayout* m_layout = nullptr;
-    QWebEngineView* m_view = nullptr;
+    OrvWebView* m_view = nullptr; // its widget is in the proxy widget
     QTimer* m_timer = nullptr;
     QMetaObject::Connection m_loadConnection;
     QMetaObject::Connection m_grabConnection;

@@ -141,8 +141,8 @@ void TestHubHardwarePage::initTestCase()
     m_app.initMainUi();
     m_dialog = programDialog();
     QVERIFY(m_dialog);
-    m_page = m_dialog->findChild<WidgetZd77SettingHardware*>();
-    QVERIFY(m_page);
+    // The page comes with the first ZD77 (not with the program's start).
+    QVERIFY(!m_dialog->findChild<WidgetZd77SettingHardware*>());
 
     ZdSim::Bus::instance().reset();
     m_app.deviceController()->setDeviceManager(KxSdk::KxDeviceManager::getInstance());
@@ -153,6 +153,8 @@ void TestHubHardwarePage::initTestCase()
     // The connection filled the page: the stored (empty) picture list was
     // seeded and handed back.
     QTRY_COMPARE_WITH_TIMEOUT(m_settings->getScreenBgThemes().size(), 5, 5000);
+    m_page = m_dialog->findChild<WidgetZd77SettingHardware*>();
+    QVERIFY(m_page);
     QTRY_VERIFY_WITH_TIMEOUT(m_app.profileController(), 10000);
     m_app.pluginSystem()->deviceDidConnect(DEVICE_ZD77);
     QVERIFY(ensureHotkeyProfile(m_app));

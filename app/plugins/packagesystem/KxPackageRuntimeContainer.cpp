@@ -8,7 +8,7 @@
 
 #include "OrvClock.h"
 #include "OrvPaths.h"
-#include "OrvWebEngineStart.h"
+#include "OrvWebModule.h"
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QFile>
@@ -20,9 +20,6 @@
 #include <QtCore/QMetaEnum>
 #include <QtCore/QProcess>
 #include <QtCore/QUrl>
-#include <QtWebEngineCore/QWebEnginePage>
-#include <QtWebEngineCore/QWebEngineScript>
-#include <QtWebEngineCore/QWebEngineSettings>
 
 #include <utility>
 
@@ -152,7 +149,8 @@ KxPackageRuntimeContainer::BinPackage::~BinPackage()
 
 KxPackageRuntimeContainer::WebPackage::~WebPackage()
 {
-    delete view.data();
+    if (view)
+        view->deleteView();
 }
 
 KxPackageRuntimeContainer::KxPackageRuntimeContainer(QObject* parent) : QObject(parent)
@@ -322,10 +320,10 @@ void KxPackageRuntimeContainer::launchWebPackage(const QString& path, int port, 
         qCCritical(lcPackageSystem) << "[KxPackageRuntimeContainer] not html file" << file;
         return;
     }
-    if (!OrvWebEngineStart::available()) {
+    if (!OrvWebModule::views()) {
         qCCritical(lcPackageSystem).noquote() << "[KxPackageRuntimeContainer] page package not started, the web engine "
                                                  "is unavailable:"
-                                              << OrvWebEngineStart::unavailableReason() << uuid;
+                                              << OrvWebModule::unavailableReason() << uuid;
         return;
     }
     if (binPackages.count(uuid) || webPackages.count(uuid))
@@ -339,15 +337,15 @@ void KxPackageRuntimeContainer::launchWebPackage(const QString& path, int port, 
     }
     auto record = std::make_shared<WebPackage>();
     record->uuid = uuid;
-    auto* view = new PackageWebEngineView;
+    PackageWebEngineView* view = PackageWebEngineView::make();
     record->view = view;
     view->setPackageFolder(folder);
     view->usePackageProfile(packageProfile(folder));
     const QString script = entryCall(port, uuid, registerEvent, info);
-    connect(view, &QWebEngineView::loadFinished, this, [record, file, script](bool ok) {
+    view->view().onLoadFinished(this, [record, file, script](bool ok) {
         qCDebug(lcPackageSystem) << "[launchWebPackage]" << file << (ok ? "true" : "false");
         if (record->view)
-            record->view->page()->runJavaScript(script, QWebEngineScript::MainWorld);
+            record->view->view().runJavaScript(script, OrvWebView::World::Main);
     });
     view->load(address);
 
@@ -407,7 +405,7 @@ bool KxPackageRuntimeContainer::terminateWebPackage(const QString& uuid, bool re
     if (PackageWebEngineView* view = record->view.data()) {
         view->stop();
         record->view = nullptr;
-        delete view;
+        view->deleteView();
         qCDebug(lcPackageSystem) << "[KxPackageRuntimeContainer] webview close" << uuid;
     }
     if (remove)
@@ -455,7 +453,7 @@ void KxPackageRuntimeContainer::registered(const QString& packageUuid)
         it->second->retry = 0;
 }
 
-std::shared_ptr<QWebEngineProfile> KxPackageRuntimeContainer::packageProfile(const QString& folder)
+std::shared_ptr<OrvWebProfile> KxPackageRuntimeContainer::packageProfile(const QString& folder)
 {
     // Keyed by the folder, apart from the SDK v1 packages' profiles, which
     // share the registry.

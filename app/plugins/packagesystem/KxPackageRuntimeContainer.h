@@ -40,7 +40,7 @@
 
 class PackageWebEngineView;
 class QProcess;
-class QWebEngineProfile;
+class OrvWebProfile;
 
 class KxPackageRuntimeContainer : public QObject
 {
@@ -101,7 +101,7 @@ public:
 
     // The web profile of the pages of the package in `folder` (its page and
     // its property pages), shared by them while any holds it.
-    static std::shared_ptr<QWebEngineProfile> packageProfile(const QString& folder);
+    static std::shared_ptr<OrvWebProfile> packageProfile(const QString& folder);
 
     // The script run in a page after each load.
     static QString entryCall(int port, const QString& uuid, const QString& registerEvent, const QString& info);

@@ -9,7 +9,7 @@
 #include "plugins/packagesystem/PackageWebEngineView.h"
 #include "plugins/widgetpackage/WidgetPageProfiles.h"
 
-#include "OrvWebEngineStart.h"
+#include "OrvWebModule.h"
 
 #include "widgets/BasePropertyWidget.h"
 #include "widgets/KxDisplayViewAttribute.h"
@@ -17,27 +17,14 @@
 #include <QtCore/QFileInfo>
 #include <QtCore/QJsonDocument>
 #include <QtCore/QUrl>
-#include <QtWebEngineCore/QWebEnginePage>
-#include <QtWebEngineCore/QWebEngineSettings>
+#include <QtWidgets/QWidget>
 
 PackagePropertyView::PackagePropertyView(QWidget* parent)
     : QWidget(parent), ui(std::make_unique<Ui_PackagePropertyView>())
 {
     ui->setupUi(this);
-    m_page = ui->widgetClient;
-    // Tiny and hidden until a page has loaded, so an unfinished page is
-    // never seen.
-    m_page->setAcceptDrops(false);
-    m_page->resize(1, 1);
-    m_page->setAttribute(Qt::WA_TranslucentBackground);
-    m_page->setStyleSheet(QStringLiteral("font-size: 12pt"));
-    m_page->setContextMenuPolicy(Qt::NoContextMenu);
-    // Without a web engine the view gets no page: the panel's editor works on.
-    if (OrvWebEngineStart::available()) {
-        m_page->page()->setBackgroundColor(QColor(40, 40, 40));
-        m_page->settings()->setAttribute(QWebEngineSettings::LocalContentCanAccessRemoteUrls, true);
-    }
-    m_page->hide();
+    // The page's place; its web view comes when a page is shown.
+    ui->widgetClient->hide();
 
     BasePropertyWidget* base = ui->base;
     connect(base, &BasePropertyWidget::pluginTitleChanged, this, [this](int index, const QString& title) {
@@ -62,6 +49,37 @@ PackagePropertyView::~PackagePropertyView()
         m_page->stop();
 }
 
+PackageWebEngineView* PackagePropertyView::ensurePage()
+{
+    if (m_page || m_disappeared)
+        return m_page.data();
+    // Without a web engine there is no page: the panel's editor works on.
+    m_page = PackageWebEngineView::make(this);
+    if (!m_page)
+        return nullptr;
+    QWidget* widget = m_page->widget();
+    widget->setObjectName(QStringLiteral("widgetClientPage"));
+    widget->setGeometry(ui->widgetClient->geometry());
+    // Tiny and hidden until a page has loaded, so an unfinished page is
+    // never seen.
+    widget->setAcceptDrops(false);
+    widget->resize(1, 1);
+    widget->setAttribute(Qt::WA_TranslucentBackground);
+    widget->setStyleSheet(QStringLiteral("font-size: 12pt"));
+    widget->setContextMenuPolicy(Qt::NoContextMenu);
+    m_page->setPackageFolder(m_packageFolder);
+    // The package's pages have a web profile of their own, which serves the
+    // package folder only.
+    if (!m_packageFolder.isEmpty()) {
+        m_page->usePackageProfile(KxPackageRuntimeContainer::packageProfile(m_packageFolder));
+        m_profiled = true;
+    }
+    m_page->view().setBackgroundColor(QColor(40, 40, 40));
+    m_page->view().setSetting(OrvWebView::Setting::LocalContentCanAccessRemoteUrls, true);
+    widget->hide();
+    return m_page.data();
+}
+
 BasePropertyWidget* PackagePropertyView::editor() const
 {
     return ui->base;
@@ -78,11 +96,9 @@ void PackagePropertyView::setPackageFolder(const QString& folder)
     if (!m_page)
         return;
     m_page->setPackageFolder(folder);
-    // The package's pages have a web profile of their own, which serves the
-    // package folder only.
-    if (!folder.isEmpty() && !m_profiled && OrvWebEngineStart::available()) {
+    if (!folder.isEmpty() && !m_profiled) {
         m_page->usePackageProfile(KxPackageRuntimeContainer::packageProfile(folder));
-        m_page->page()->setBackgroundColor(QColor(40, 40, 40));
+        m_page->view().setBackgroundColor(QColor(40, 40, 40));
         m_profiled = true;
     }
 }
@@ -97,26 +113,25 @@ void PackagePropertyView::appearView(int port, const QString& pagePath, const QS
     setTextViewEditable(settings.titleViewEditable);
 
     const QFileInfo page(pagePath);
-    if (!m_page || !page.suffix().contains(QLatin1String("htm")) || !page.exists())
+    if (m_disappeared || !page.suffix().contains(QLatin1String("htm")) || !page.exists())
         return;
     if (!packagePathInside(m_packageFolder, pagePath)) {
         qCWarning(lcPackageSystem) << "[PackagePropertyView][appearView] page outside its package" << pagePath;
         return;
     }
-    if (!OrvWebEngineStart::available()) {
+    if (!ensurePage()) {
         qCCritical(lcPackageSystem).noquote() << "[PackagePropertyView] property page not shown, the web engine is "
                                                  "unavailable:"
-                                              << OrvWebEngineStart::unavailableReason();
+                                              << OrvWebModule::unavailableReason();
         return;
     }
     const QUrl address = m_profiled ? WidgetPageProfiles::pageUrl(m_packageFolder, page.absoluteFilePath())
                                     : QUrl::fromLocalFile(page.absoluteFilePath());
     m_page->load(address);
-    connect(m_page, &QWebEngineView::loadFinished, this,
-            [this, port, instanceId, eventName, appInfo, widgetInfo](bool) {
-                startPage(port, instanceId, eventName, appInfo, widgetInfo);
-            });
-    m_page->show();
+    m_page->view().onLoadFinished(this, [this, port, instanceId, eventName, appInfo, widgetInfo](bool) {
+        startPage(port, instanceId, eventName, appInfo, widgetInfo);
+    });
+    m_page->widget()->show();
 }
 
 void PackagePropertyView::startPage(int port, const QString& instanceId, const QString& eventName,
@@ -132,7 +147,7 @@ void PackagePropertyView::startPage(int port, const QString& instanceId, const Q
                                .arg(QString::number(port), PackagePageScript::escaped(instanceId),
                                     PackagePageScript::escaped(eventName), appText, widgetText);
     qCDebug(lcPackageSystem) << "PackagePropertyView::loadFinished" << instanceId;
-    m_page->page()->runJavaScript(script);
+    m_page->view().runJavaScript(script, OrvWebView::World::Main);
     emit onWebviewReady();
 }
 
@@ -140,15 +155,16 @@ void PackagePropertyView::onPageReady()
 {
     qCDebug(lcPackageSystem) << "PackagePropertyView::onWebviewReady";
     if (m_page)
-        m_page->resize(kPageWidth, kPageHeight);
+        m_page->widget()->resize(kPageWidth, kPageHeight);
 }
 
 void PackagePropertyView::disappearView()
 {
+    m_disappeared = true;
     if (!m_page)
         return;
     m_page->stop();
-    m_page->deleteLater();
+    m_page->widget()->deleteLater();
     m_page = nullptr;
 }
 

@@ -71,7 +71,8 @@ public:
     void setActionModeState() override;
 
     BasePropertyWidget* editor() const;
-    // The page view; null after disappearView.
+    // The page view, made when a page is first shown (appearView); null
+    // before, after disappearView and without a web engine.
     PackageWebEngineView* pageView() const;
 
 signals:
@@ -88,10 +89,13 @@ private:
     void startPage(int port, const QString& instanceId, const QString& eventName, const QJsonObject& appInfo,
                    const QJsonObject& widgetInfo);
     void onPageReady();
+    // The page view, made on the first call; null after disappearView.
+    PackageWebEngineView* ensurePage();
 
     std::unique_ptr<Ui_PackagePropertyView> ui;
     QPointer<PackageWebEngineView> m_page;
     bool m_profiled = false; // the page runs in its package's web profile
+    bool m_disappeared = false;
     QString m_packageFolder;
     QStringList m_titles;
     QStringList m_icons;

@@ -2,7 +2,7 @@
 
 #include "base/LogSafe.h"
 
-#include "OrvWebEngineStart.h"
+#include "OrvWebModule.h"
 
 #include "plugins/packagesystem/PackageConfig.h"
 #include "plugins/packagesystem/PackageSystemLog.h"
@@ -11,35 +11,42 @@
 
 #include <QtGui/QGuiApplication>
 #include <QtGui/QScreen>
-#include <QtWebEngineCore/QWebEngineLoadingInfo>
-#include <QtWebEngineCore/QWebEnginePage>
-#include <QtWebEngineCore/QWebEngineSettings>
+#include <QtWidgets/QWidget>
 
-PackageWebEngineView::PackageWebEngineView(QWidget* parent) : QWebEngineView(parent)
+PackageWebEngineView* PackageWebEngineView::make(QWidget* parent, const QString& text)
 {
-    init();
+    OrvWebViews* views = OrvWebModule::views();
+    if (!views)
+        return nullptr;
+    return new PackageWebEngineView(views->createView(parent), text);
 }
 
-PackageWebEngineView::PackageWebEngineView(const QString& text, QWidget* parent)
-    : QWebEngineView(parent), m_text(text)
+PackageWebEngineView::PackageWebEngineView(OrvWebView* view, const QString& text)
+    : QObject(view->widget()), m_view(view), m_widget(view->widget()), m_text(text)
 {
-    init();
+    setObjectName(QStringLiteral("PackageWebEngineView"));
+    m_view->setNewTabMaker([this] { return makePopup(); });
+    watchNavigation();
 }
 
-void PackageWebEngineView::init()
+PackageWebEngineView::~PackageWebEngineView()
 {
-    // Without a web engine no page is made (making one would end the process).
-    if (OrvWebEngineStart::available())
-        watchNavigation();
+    // The widget is going (its pages went first); the channel object only
+    // leaves the channel it was on.
+    delete std::exchange(m_channel, nullptr);
 }
 
-void PackageWebEngineView::usePackageProfile(std::shared_ptr<QWebEngineProfile> profile)
+void PackageWebEngineView::deleteView()
+{
+    delete m_widget.data();
+}
+
+void PackageWebEngineView::usePackageProfile(std::shared_ptr<OrvWebProfile> profile)
 {
     if (!profile)
         return;
-    WidgetPageProfiles::preparePage(this, profile);
+    m_view->usePageOf(profile);
     m_profile = std::move(profile);
-    watchNavigation();
 }
 
 void PackageWebEngineView::watchNavigation()
@@ -50,26 +57,13 @@ void PackageWebEngineView::watchNavigation()
     // first scripts. The object leaves the channel at once; the channel
     // leaves the page after the load (taking it off in the middle of a
     // navigation brings the engine down).
-    connect(page(), &QWebEnginePage::loadingChanged, this, [this](const QWebEngineLoadingInfo& info) {
-        if (info.status() == QWebEngineLoadingInfo::LoadStartedStatus && m_channel && !isPackagePage(info.url())) {
+    m_view->onLoadStarted(this, [this](const QUrl& address) {
+        if (m_channel && !isPackagePage(address)) {
             qCWarning(lcPackageSystem) << "[PackageWebEngineView] bridge dropped for a page outside the package"
-                                       << LogSafe::url(info.url());
+                                       << LogSafe::url(address);
             m_channel->withdraw();
         }
     });
-}
-
-PackageWebEngineView::~PackageWebEngineView()
-{
-    if (m_channel) {
-        delete m_channel;
-        m_channel = nullptr;
-    }
-    // The pages go before their profile.
-    if (m_profile) {
-        const QList<QWebEnginePage*> pages = findChildren<QWebEnginePage*>(Qt::FindDirectChildrenOnly);
-        qDeleteAll(pages);
-    }
 }
 
 void PackageWebEngineView::setJsCodeSnippet(const QString& snippet)
@@ -102,7 +96,9 @@ void PackageWebEngineView::replaceChannel(WebChannelImpl* channel)
     WebChannelImpl* previous = m_channel;
     m_channel = channel;
     if (channel)
-        channel->registerPage(page());
+        channel->registerPage(*m_view);
+    else
+        m_view->setChannelObject(QString(), nullptr);
     delete previous;
 }
 
@@ -117,26 +113,26 @@ void PackageWebEngineView::enableWebChannel()
     replaceChannel(new WebChannelImpl(nullptr));
 }
 
-QWebEngineView* PackageWebEngineView::createWindow(QWebEnginePage::WebWindowType type)
+OrvWebView* PackageWebEngineView::makePopup()
 {
-    if (type != QWebEnginePage::WebBrowserTab)
-        return QWebEngineView::createWindow(type);
-
-    auto* popup = new PackageWebEngineView(m_text, nullptr);
+    PackageWebEngineView* popup = make(nullptr, m_text);
+    if (!popup)
+        return nullptr;
     popup->setPackageFolder(m_packageFolder);
     popup->usePackageProfile(m_profile);
-    popup->setWindowTitle(QStringLiteral("Corvalen"));
-    connect(popup->page(), &QWebEnginePage::windowCloseRequested, popup, &QWidget::close);
-    connect(popup, &QWebEngineView::loadFinished, this,
-            [this, popup](bool ok) { onPopupLoadFinished(popup, ok); });
-    popup->settings()->setAttribute(QWebEngineSettings::LocalContentCanAccessRemoteUrls, true);
-    popup->setAttribute(Qt::WA_DeleteOnClose);
+    QWidget* window = popup->widget();
+    window->setWindowTitle(QStringLiteral("Corvalen"));
+    popup->m_view->onCloseRequested(window, [window] { window->close(); });
+    popup->m_view->onLoadFinished(this, [this, popup](bool ok) { onPopupLoadFinished(popup, ok); });
+    popup->m_view->setSetting(OrvWebView::Setting::LocalContentCanAccessRemoteUrls, true);
+    window->setAttribute(Qt::WA_DeleteOnClose);
     QPoint centre(0, 0);
     if (QScreen* screen = QGuiApplication::primaryScreen())
         centre = screen->geometry().center();
-    popup->setGeometry(QRect(QPoint(centre.x() - 300, centre.y() - 300), QPoint(centre.x() + 299, centre.y() + 299)));
-    popup->show();
-    return popup;
+    window->setGeometry(QRect(QPoint(centre.x() - 300, centre.y() - 300), QPoint(centre.x() + 299, centre.y() + 299)));
+    window->show();
+    emit popupMade(popup);
+    return popup->m_view;
 }
 
 void PackageWebEngineView::onPopupLoadFinished(PackageWebEngineView* popup, bool ok)
@@ -151,5 +147,5 @@ void PackageWebEngineView::onPopupLoadFinished(PackageWebEngineView* popup, bool
         popup->replaceChannel(nullptr);
     }
     if (!m_jsCodeSnippet.isEmpty())
-        popup->page()->runJavaScript(m_jsCodeSnippet);
+        popup->m_view->runJavaScript(m_jsCodeSnippet, OrvWebView::World::Main);
 }

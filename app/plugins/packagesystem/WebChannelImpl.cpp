@@ -3,6 +3,7 @@
 #include "plugins/packagesystem/PackageSystemLog.h"
 
 #include "OrvClock.h"
+#include "OrvWebViews.h"
 
 #include <QtCore/QJsonArray>
 #include <QtCore/QJsonDocument>
@@ -11,8 +12,6 @@
 #include <QtCore/QUrl>
 #include <QtNetwork/QNetworkReply>
 #include <QtNetwork/QNetworkRequest>
-#include <QtWebChannel/QWebChannel>
-#include <QtWebEngineCore/QWebEnginePage>
 
 namespace {
 
@@ -51,36 +50,20 @@ WebChannelImpl::WebChannelImpl(QObject* parent) : QObject(parent)
 {
 }
 
-WebChannelImpl::~WebChannelImpl()
-{
-    if (m_channel) {
-        m_channel->deregisterObject(this);
-        // The page must not keep a channel that is about to go.
-        if (m_page && m_page->webChannel() == m_channel)
-            m_page->setWebChannel(nullptr);
-        delete m_channel;
-        m_channel = nullptr;
-    }
-}
+WebChannelImpl::~WebChannelImpl() = default;
 
 void WebChannelImpl::withdraw()
 {
-    if (m_channel)
-        m_channel->deregisterObject(this);
+    if (m_view && !m_withdrawn)
+        m_view->withdrawChannelObject(this);
     m_withdrawn = true;
 }
 
-void WebChannelImpl::registerPage(QWebEnginePage* page)
+void WebChannelImpl::registerPage(OrvWebView& page)
 {
-    if (!page) {
-        qCWarning(lcPackageSystem) << "WebChannelImpl::registerPage nullptr";
-        return;
-    }
-    m_page = page;
-    m_channel = new QWebChannel(page);
-    page->setWebChannel(m_channel, 0);
-    m_channel->registerObject(QLatin1String(kObjectName), this);
-    page->runJavaScript(QLatin1String(kSetupScript));
+    m_view = &page;
+    page.setChannelObject(QLatin1String(kObjectName), this);
+    page.runJavaScript(QLatin1String(kSetupScript), OrvWebView::World::Main);
 }
 
 void WebChannelImpl::requestJson(const QString& url)

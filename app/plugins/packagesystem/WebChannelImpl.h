@@ -16,9 +16,8 @@
 #include <QtCore/QString>
 #include <QtNetwork/QNetworkAccessManager>
 
+class OrvWebView;
 class QNetworkReply;
-class QWebChannel;
-class QWebEnginePage;
 
 class WebChannelImpl : public QObject
 {
@@ -32,8 +31,8 @@ public:
 
     // Installs a new web channel on the page (main script world) with this
     // object as "__OrvOwner" and calls the page's setupWebChannel(), if it
-    // has one. A null page: a warning and nothing else.
-    void registerPage(QWebEnginePage* page);
+    // has one. The view must outlive this object's withdraw().
+    void registerPage(OrvWebView& page);
 
     Q_INVOKABLE void requestJson(const QString& url);
 
@@ -49,8 +48,8 @@ private:
     void answerFailure(const QString& url);
 
     QNetworkAccessManager m_network;
-    // The channel's Qt parent is the page, so either may go first.
-    QPointer<QWebChannel> m_channel;
-    QPointer<QWebEnginePage> m_page;
+    // The view whose page has this object on its channel (the channel
+    // forgets the object when it goes); null before registerPage.
+    OrvWebView* m_view = nullptr;
     bool m_withdrawn = false;
 };

@@ -13,7 +13,8 @@
 
 #include "base/Base64ImageUtility.h"
 #include "OrvClock.h"
-#include "OrvWebEngineStart.h"
+#include "OrvWebModule.h"
+#include "OrvWebViews.h"
 #include "OrvPaths.h"
 #include "constants/KxRemoteCommands.h"
 #include "constants/KxWidgetProtocol.h"
@@ -25,11 +26,6 @@
 #include <QtCore/QProcess>
 #include <QtCore/QProcessEnvironment>
 #include <QtGui/QPixmap>
-#include <QtWebEngineCore/QWebEnginePage>
-#include <QtWebEngineCore/QWebEngineProfile>
-#include <QtWebEngineCore/QWebEngineScript>
-#include <QtWebEngineCore/QWebEngineSettings>
-#include <QtWebEngineWidgets/QWebEngineView>
 
 namespace EventType = OrvKxPluginEventType;
 namespace Protocol = KxWidgetProtocol;
@@ -66,17 +62,18 @@ QJsonArray toArray(const QStringList& list)
 
 PartnerRuntime::PartnerRuntime() = default;
 
-QWebEngineView* PartnerRuntime::ensurePageView()
+OrvWebView* PartnerRuntime::ensurePageView()
 {
     if (pageView)
         return pageView.get();
-    auto* view = new QWebEngineView;
-    pageView = std::shared_ptr<QWebEngineView>(view, [](QWebEngineView* gone) { delete gone; });
+    OrvWebViews* views = OrvWebModule::views();
+    if (!views)
+        return nullptr;
+    pageView = std::shared_ptr<OrvWebView>(views->createView(nullptr));
     // Until the package is known the view's page serves no files at all.
     profile = WidgetPageProfiles::profile(QString(), QString());
-    WidgetPageProfiles::preparePage(view, profile);
-    view->settings()->setAttribute(QWebEngineSettings::LocalContentCanAccessRemoteUrls, true);
-    return view;
+    pageView->usePageOf(profile);
+    return pageView.get();
 }
 
 PartnerRuntime::~PartnerRuntime()
@@ -456,12 +453,11 @@ void PluginPartnerAction::launchProgram()
 void PluginPartnerAction::launchPage()
 {
     const QString target = m_config ? m_config->target : QString();
-    if (!OrvWebEngineStart::available()) {
+    if (!m_runtime->ensurePageView()) {
         qCCritical(lcWidgetPackage).noquote() << "[PartnerAction] page widget not started, the web engine is unavailable:"
-                                              << OrvWebEngineStart::unavailableReason();
+                                              << OrvWebModule::unavailableReason();
         return;
     }
-    m_runtime->ensurePageView();
     m_face->runPluginWebView(m_runtime->pageView);
     qCDebug(lcWidgetPackage) << "[PartnerAction][LoadPluginUrl]" << target;
     if (!QFileInfo(target).suffix().contains(QLatin1String("htm")))
@@ -470,27 +466,29 @@ void PluginPartnerAction::launchPage()
     if (address.isEmpty())
         return;
 
-    QWebEngineView* view = m_runtime->pageView.get();
-    std::shared_ptr<QWebEngineProfile> profile = WidgetPageProfiles::profile(m_packageId, m_packageFolder);
-    QWebEnginePage* page = WidgetPageProfiles::preparePage(view, profile);
+    OrvWebView* view = m_runtime->pageView.get();
+    std::shared_ptr<OrvWebProfile> profile = WidgetPageProfiles::profile(m_packageId, m_packageFolder);
+    view->usePageOf(profile);
     m_runtime->profile = std::move(profile);
-    connect(page, &QWebEnginePage::loadFinished, this, [this](bool) { runPageStep(); });
-    page->load(address);
-    view->show();
+    // One connection step per view, whatever page it shows.
+    if (!m_runtime->pageStep)
+        m_runtime->pageStep = view->onLoadFinished(this, [this](bool) { runPageStep(); });
+    view->load(address);
+    view->widget()->show();
 }
 
 void PluginPartnerAction::runPageStep()
 {
     if (!m_runtime || !m_runtime->pageView)
         return;
-    QWebEnginePage* page = m_runtime->pageView->page();
+    OrvWebView* page = m_runtime->pageView.get();
     page->runJavaScript(
         QStringLiteral("window.orvLaunchToken = %1;").arg(WidgetPageProfiles::scriptLiteral(m_launchToken)),
-        QWebEngineScript::MainWorld);
+        OrvWebView::World::Main);
     page->runJavaScript(QStringLiteral("connectCorvalenApp(%1, %2, '%3')")
                             .arg(m_packageServerPort)
                             .arg(WidgetPageProfiles::scriptLiteral(m_id), Protocol::kRegisterWidget),
-                        QWebEngineScript::MainWorld);
+                        OrvWebView::World::Main);
 }
 
 void PluginPartnerAction::suspend()
@@ -687,7 +685,7 @@ QProcess* PluginPartnerAction::program() const
     return m_runtime ? m_runtime->process : nullptr;
 }
 
-QWebEngineView* PluginPartnerAction::pageView() const
+OrvWebView* PluginPartnerAction::pageView() const
 {
     return m_runtime ? m_runtime->pageView.get() : nullptr;
 }

@@ -32,8 +32,8 @@
 class DelegatePartnerAction;
 class QPixmap;
 class QProcess;
-class QWebEngineProfile;
-class QWebEngineView;
+class OrvWebProfile;
+class OrvWebView;
 class WidgetIconPartnerAction;
 class WidgetPropertyPartnerAction;
 
@@ -44,15 +44,17 @@ struct PartnerRuntime
     // Asks the program to end, releases the page view, then ends the program
     // if it still runs.
     ~PartnerRuntime();
-    // The view of a page widget, made on first use (the web engine starts then).
-    QWebEngineView* ensurePageView();
+    // The view of a page widget, made on first use (the web module opens
+    // then); null when the web engine is unavailable.
+    OrvWebView* ensurePageView();
 
     bool launched = false;
     QProcess* process = nullptr;
     // The key face holds only a weak reference; null until a page is started.
-    std::shared_ptr<QWebEngineView> pageView;
+    std::shared_ptr<OrvWebView> pageView;
+    QMetaObject::Connection pageStep; // the page view's load step
     // The package's web profile, held while its page lives.
-    std::shared_ptr<QWebEngineProfile> profile;
+    std::shared_ptr<OrvWebProfile> profile;
 };
 
 // The widget's settings.
@@ -131,7 +133,7 @@ public:
     // The program started for the package; null when none runs.
     QProcess* program() const;
     // The hidden view of a "web" package's page.
-    QWebEngineView* pageView() const;
+    OrvWebView* pageView() const;
     QStringList appEventTypes() const;
     QStringList methodNames() const;
 

@@ -8,7 +8,7 @@
 #include <QtCore/QFileInfo>
 #include <QtCore/QMutexLocker>
 #include <QtGui/QImageReader>
-#include <QtWebEngineWidgets/QWebEngineView>
+#include "OrvWebViews.h"
 
 namespace {
 
@@ -37,8 +37,8 @@ WidgetIconPartnerAction::~WidgetIconPartnerAction()
 {
     m_tick.stop();
     m_movie.stop();
-    if (const std::shared_ptr<QWebEngineView> page = m_pageView.lock(); page && page->parent() == ui->lblIcon)
-        page->setParent(nullptr);
+    if (const std::shared_ptr<OrvWebView> page = m_pageView.lock(); page && page->widget()->parent() == ui->lblIcon)
+        page->widget()->setParent(nullptr);
 }
 
 void WidgetIconPartnerAction::setIconSize(int w, int h)
@@ -112,15 +112,16 @@ void WidgetIconPartnerAction::adjustView(const KxDisplayViewAttribute& attribute
     KxDisplayViewLabelHandler::modifyIconWidgetLabel(ui->lblTitle, ui->lblIcon->height(), attribute);
 }
 
-void WidgetIconPartnerAction::runPluginWebView(std::weak_ptr<QWebEngineView> view)
+void WidgetIconPartnerAction::runPluginWebView(std::weak_ptr<OrvWebView> view)
 {
-    const std::shared_ptr<QWebEngineView> page = view.lock();
+    const std::shared_ptr<OrvWebView> page = view.lock();
     if (!page)
         return;
     m_pageView = page;
-    page->resize(1, 1);
-    page->setParent(ui->lblIcon);
-    page->show();
+    QWidget* widget = page->widget();
+    widget->resize(1, 1);
+    widget->setParent(ui->lblIcon);
+    widget->show();
 }
 
 void WidgetIconPartnerAction::KeyPressEffect(const QPixmap& picture)

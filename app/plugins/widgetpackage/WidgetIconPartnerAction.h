@@ -19,7 +19,7 @@
 #include <memory>
 
 class KxDisplayViewAttribute;
-class QWebEngineView;
+class OrvWebView;
 namespace Ui {
 class WidgetIconPartnerAction;
 }
@@ -40,7 +40,7 @@ public:
     void adjustView(const KxDisplayViewAttribute& attribute);
     // The package's page runs inside the icon label at 1 x 1; an expired
     // pointer is ignored.
-    void runPluginWebView(std::weak_ptr<QWebEngineView> view);
+    void runPluginWebView(std::weak_ptr<OrvWebView> view);
     void KeyPressEffect(const QPixmap& picture);
     void recoverKeyPressEffect();
 
@@ -57,5 +57,5 @@ private:
     QString m_assetPath;
     // The package's page placed in the icon label; it belongs to the action,
     // so the face hands it back before it goes.
-    std::weak_ptr<QWebEngineView> m_pageView;
+    std::weak_ptr<OrvWebView> m_pageView;
 };

@@ -8,13 +8,10 @@
 #include "constants/KxWidgetProtocol.h"
 #include "widgets/KxDisplayViewAttribute.h"
 
-#include <QtCore/QFileInfo>
-#include "OrvWebEngineStart.h"
+#include "OrvWebModule.h"
+#include "OrvWebViews.h"
 
-#include <QtWebEngineCore/QWebEnginePage>
-#include <QtWebEngineCore/QWebEngineProfile>
-#include <QtWebEngineCore/QWebEngineScript>
-#include <QtWebEngineWidgets/QWebEngineView>
+#include <QtCore/QFileInfo>
 
 namespace {
 
@@ -30,18 +27,8 @@ WidgetPropertyPartnerAction::WidgetPropertyPartnerAction(QWidget* parent)
         setObjectName(QStringLiteral("WidgetPropertyPartnerAction"));
     ui->setupUi(this);
 
-    QWebEngineView* view = ui->widgetClient;
-    view->resize(1, 1);
-    view->setAttribute(Qt::WA_TranslucentBackground);
-    view->setStyleSheet(QStringLiteral("background:transparent; color: white; font-size: 12pt"));
-    view->setContextMenuPolicy(Qt::NoContextMenu);
-    // Until a package is set the page belongs to a profile that serves no
-    // files; the view never takes the shared default profile. Without a web
-    // engine the view stays without a page (and the property page away).
-    if (OrvWebEngineStart::available()) {
-        m_profile = WidgetPageProfiles::profile(QString(), QString());
-        WidgetPageProfiles::preparePage(view, m_profile)->setBackgroundColor(QColor(40, 40, 40));
-    }
+    // The page's place; its web view comes when a page is shown.
+    ui->widgetClient->hide();
 
     ui->base->setCurrentId(0);
     ui->base->setIconType(BaseIconProperty::Image, true);
@@ -54,15 +41,18 @@ WidgetPropertyPartnerAction::WidgetPropertyPartnerAction(QWidget* parent)
             &WidgetPropertyPartnerAction::viewAttributeChanged);
     connect(
         this, &WidgetPropertyPartnerAction::onWebviewReady, this,
-        [this] { ui->widgetClient->resize(kPageWidth, kPageHeight); }, Qt::QueuedConnection);
+        [this] {
+            if (m_view)
+                m_view->widget()->resize(kPageWidth, kPageHeight);
+        },
+        Qt::QueuedConnection);
 }
 
 WidgetPropertyPartnerAction::~WidgetPropertyPartnerAction()
 {
     // The page goes before its profile.
     disconnect(m_loadStep);
-    delete ui->widgetClient;
-    ui->widgetClient = nullptr;
+    delete std::exchange(m_view, nullptr);
     m_profile.reset();
 }
 
@@ -115,9 +105,9 @@ void WidgetPropertyPartnerAction::setPackage(const QString& packageId, const QSt
     m_packageFolder = packageFolder;
 }
 
-QWebEngineView* WidgetPropertyPartnerAction::pageView() const
+OrvWebView* WidgetPropertyPartnerAction::pageView() const
 {
-    return ui->widgetClient;
+    return m_view;
 }
 
 void WidgetPropertyPartnerAction::setLaunchToken(const QString& token)
@@ -130,36 +120,65 @@ void WidgetPropertyPartnerAction::runPropertyWebView(const QString& id, const QS
 {
     if (!QFileInfo(path).suffix().contains(QLatin1String("htm")))
         return;
-    if (!OrvWebEngineStart::available()) {
-        qCCritical(lcWidgetPackage).noquote() << "[WidgetPropertyPartnerAction] property page not shown, the web engine "
-                                                 "is unavailable:"
-                                              << OrvWebEngineStart::unavailableReason();
-        return;
-    }
     const QUrl address = WidgetPageProfiles::pageUrl(m_packageFolder, path);
     if (address.isEmpty()) {
         qCWarning(lcWidgetPackage).noquote() << "[WidgetPropertyPartnerAction] page outside its package:" << path;
         return;
     }
-    // A second call replaces the page and its connection step.
-    disconnect(m_loadStep);
-    std::shared_ptr<QWebEngineProfile> profile = WidgetPageProfiles::profile(m_packageId, m_packageFolder);
-    QWebEnginePage* page = WidgetPageProfiles::preparePage(ui->widgetClient, profile);
-    m_profile = std::move(profile);
-    page->setBackgroundColor(QColor(40, 40, 40));
-
     m_token = token;
-    const QString connectScript = QStringLiteral("connectCorvalenApp(%1, %2, '%3')")
-                                      .arg(port)
-                                      .arg(WidgetPageProfiles::scriptLiteral(id), KxWidgetProtocol::kRegisterProperty);
+    PendingPage page{address, QStringLiteral("connectCorvalenApp(%1, %2, '%3')")
+                                  .arg(port)
+                                  .arg(WidgetPageProfiles::scriptLiteral(id), KxWidgetProtocol::kRegisterProperty)};
+    if (isVisible()) {
+        loadPage(page);
+        return;
+    }
+    m_pending = std::move(page);
+}
+
+void WidgetPropertyPartnerAction::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    if (m_pending)
+        loadPage(*std::exchange(m_pending, std::nullopt));
+}
+
+void WidgetPropertyPartnerAction::loadPage(const PendingPage& pending)
+{
+    OrvWebViews* views = OrvWebModule::views();
+    if (!views) {
+        qCCritical(lcWidgetPackage).noquote() << "[WidgetPropertyPartnerAction] property page not shown, the web engine "
+                                                 "is unavailable:"
+                                              << OrvWebModule::unavailableReason();
+        return;
+    }
+    if (!m_view) {
+        m_view = views->createView(this);
+        QWidget* widget = m_view->widget();
+        widget->setObjectName(QStringLiteral("widgetClientPage"));
+        widget->setGeometry(ui->widgetClient->geometry());
+        widget->resize(1, 1);
+        widget->setAttribute(Qt::WA_TranslucentBackground);
+        widget->setStyleSheet(QStringLiteral("background:transparent; color: white; font-size: 12pt"));
+        widget->setContextMenuPolicy(Qt::NoContextMenu);
+    }
+    // A second page replaces the first and its connection step.
+    disconnect(m_loadStep);
+    std::shared_ptr<OrvWebProfile> profile = WidgetPageProfiles::profile(m_packageId, m_packageFolder);
+    m_view->usePageOf(profile);
+    m_profile = std::move(profile);
+    m_view->setBackgroundColor(QColor(40, 40, 40));
+
+    const QString connectScript = pending.connectScript;
     // The token as it stands at each load: it changes when the widget's
     // program ends.
-    m_loadStep = connect(page, &QWebEnginePage::loadFinished, this, [this, page, connectScript](bool) {
-        page->runJavaScript(QStringLiteral("window.orvLaunchToken = %1;").arg(WidgetPageProfiles::scriptLiteral(m_token)),
-                            QWebEngineScript::MainWorld);
-        page->runJavaScript(connectScript, QWebEngineScript::MainWorld);
+    OrvWebView* view = m_view;
+    m_loadStep = m_view->onLoadFinished(this, [this, view, connectScript](bool) {
+        view->runJavaScript(QStringLiteral("window.orvLaunchToken = %1;").arg(WidgetPageProfiles::scriptLiteral(m_token)),
+                            OrvWebView::World::Main);
+        view->runJavaScript(connectScript, OrvWebView::World::Main);
         emit onWebviewReady();
     });
-    page->load(address);
-    ui->widgetClient->show();
+    m_view->load(pending.address);
+    m_view->widget()->show();
 }

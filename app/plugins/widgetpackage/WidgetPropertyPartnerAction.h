@@ -14,11 +14,14 @@
 #include <QtCore/QStringList>
 #include <QtWidgets/QWidget>
 
+#include <QtCore/QUrl>
+
 #include <memory>
+#include <optional>
 
 class KxDisplayViewAttribute;
-class QWebEngineProfile;
-class QWebEngineView;
+class OrvWebProfile;
+class OrvWebView;
 namespace Ui {
 class WidgetPropertyPartnerAction;
 }
@@ -51,13 +54,15 @@ public:
     void setPackage(const QString& packageId, const QString& packageFolder);
     // Loads the property page at `path` when its suffix contains "htm" and it
     // lies inside the package folder; a second call replaces the first page
-    // and its connection step.
+    // and its connection step. The page view (and with it the web engine)
+    // is made when this view is shown: until then the page only waits.
     void runPropertyWebView(const QString& id, const QString& path, int port, const QString& token);
     // The token handed to the page from its next load on.
     void setLaunchToken(const QString& token);
 
-    // The page view, for the action and for tests.
-    QWebEngineView* pageView() const;
+    // The page view, for the action and for tests; null until a page was
+    // loaded.
+    OrvWebView* pageView() const;
 
 signals:
     void titleChanged(int state, const QString& title);
@@ -66,11 +71,24 @@ signals:
     // The page has loaded and has been told how to connect.
     void onWebviewReady();
 
+protected:
+    void showEvent(QShowEvent* event) override;
+
 private:
+    // What runPropertyWebView was asked to load.
+    struct PendingPage
+    {
+        QUrl address;
+        QString connectScript;
+    };
+    void loadPage(const PendingPage& page);
+
     std::unique_ptr<Ui::WidgetPropertyPartnerAction> ui;
+    OrvWebView* m_view = nullptr; // its widget is a child of this view
+    std::optional<PendingPage> m_pending;
     QString m_packageId;
     QString m_packageFolder;
     QString m_token; // never logged
-    std::shared_ptr<QWebEngineProfile> m_profile;
+    std::shared_ptr<OrvWebProfile> m_profile;
     QMetaObject::Connection m_loadStep;
 };

@@ -90,6 +90,14 @@ void DialogVantorSettingCtrl::makeInteractivePage()
     makePage(m_interactive, m_makers.interactive, "interactive");
 }
 
+void DialogVantorSettingCtrl::makeHardwarePage(int deviceType)
+{
+    if (deviceType == DEVICE_ZD77)
+        makePage(m_zd77Hardware, m_makers.zd77Hardware, "ZD77 hardware");
+    else if (deviceType == DEVICE_ZD44)
+        makePage(m_zd44Hardware, m_makers.zd44Hardware, "ZD44 hardware");
+}
+
 void DialogVantorSettingCtrl::connectPage(QWidget* page)
 {
     if (page->metaObject()->indexOfSignal("eventDidDispatch(QObject*,int,QVariant)") < 0)
@@ -101,8 +109,8 @@ void DialogVantorSettingCtrl::connectPage(QWidget* page)
 void DialogVantorSettingCtrl::initUi()
 {
     makePage(m_output, m_makers.output, "output");
-    makePage(m_zd77Hardware, m_makers.zd77Hardware, "ZD77 hardware");
-    makePage(m_zd44Hardware, m_makers.zd44Hardware, "ZD44 hardware");
+    // The hardware pages (the largest) come with a controller of their kind
+    // (initData).
     if (!m_general) {
         m_general = new WidgetVantorSettingGeneral(m_ui->widgetSetting);
         m_general->setPopupFactory(&m_popups);

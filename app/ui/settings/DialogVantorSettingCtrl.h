@@ -131,6 +131,8 @@ private:
     void connectPage(QWidget* page);
     // Made by the first ZD77 load and kept.
     void makeInteractivePage();
+    // The hardware page of the device type, made by its first load and kept.
+    void makeHardwarePage(int deviceType);
 
     void prepareZd77Display();
     void prepareZd44Display();

@@ -36,6 +36,7 @@ void DialogVantorSettingCtrl::initData(int deviceType, const QVariant& data)
         updateObsData(hash.value(QStringLiteral("Obs")));
     if (m_slobs)
         updateSlobsData(hash.value(QStringLiteral("Slobs")));
+    makeHardwarePage(deviceType);
     if (deviceType == DEVICE_ZD77) {
         makeInteractivePage();
         initInteractiveData(hash.value(QStringLiteral("Interactive")));

@@ -3,6 +3,7 @@
 #include "ui_WidgetVantorInfo.h"
 
 #include "ui/helpers/OrvHyperLinkStringHelper.h"
+#include "ui/helpers/OrvStretchedPicture.h"
 
 #include "ui/settings/SettingsUiLog.h"
 #include "ui/settings/SettingsUiPages.h"
@@ -17,6 +18,8 @@ constexpr int kEventRetry = 61;
 WidgetVantorInfo::WidgetVantorInfo(QWidget* parent) : QWidget(parent), m_ui(new Ui_WidgetVantorInfo)
 {
     m_ui->setupUi(this);
+    // The page's background is a small picture stretched over 620 x 550.
+    OrvStretchedPicture::install(m_ui->bgVantorInfo);
 }
 
 WidgetVantorInfo::~WidgetVantorInfo()

@@ -2,9 +2,7 @@
 
 #include "cloud/store/StoreLog.h"
 
-#include <QtWebChannel/QWebChannel>
-#include <QtWebEngineCore/QWebEnginePage>
-#include <QtWebEngineCore/QWebEngineScript>
+#include "OrvWebViews.h"
 
 #include <utility>
 
@@ -34,14 +32,10 @@ void JsInterface::setPackageFinder(ArrayGetter finder) { std::swap(m_packageFind
 void JsInterface::setAccessTokenGetter(ObjectGetter getter) { std::swap(m_accessTokenGetter, getter); }
 void JsInterface::setGaSettingGetter(ObjectGetter getter) { std::swap(m_gaSettingGetter, getter); }
 
-void JsInterface::registerPage(QWebEnginePage* page)
+void JsInterface::registerPage(OrvWebView& page)
 {
-    if (!page)
-        return;
-    auto* channel = new QWebChannel(page);
-    page->setWebChannel(channel, QWebEngineScript::MainWorld);
-    channel->registerObject(QStringLiteral("OrvOwner"), this);
-    page->runJavaScript(QStringLiteral("setupWebChannel();"), QWebEngineScript::MainWorld);
+    page.setChannelObject(QStringLiteral("OrvOwner"), this);
+    page.runJavaScript(QStringLiteral("setupWebChannel();"), OrvWebView::World::Main);
 }
 
 QJsonObject JsInterface::getAccessToken()

@@ -10,7 +10,7 @@
 
 #include <functional>
 
-class QWebEnginePage;
+class OrvWebView;
 
 class JsInterface : public QObject
 {
@@ -33,7 +33,7 @@ public:
 
     // Puts a new channel (owned by the page) on the page's main world with
     // this object as "OrvOwner", then runs the page's setupWebChannel().
-    void registerPage(QWebEnginePage* page);
+    void registerPage(OrvWebView& page);
 
 signals:
     void installFinished(const QJsonObject&);

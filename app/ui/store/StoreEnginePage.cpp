@@ -6,10 +6,9 @@
 
 #include "CloudServiceUrlManager.h"
 
-#include <QtCore/QMetaEnum>
 #include <QtGui/QDesktopServices>
 
-StoreEnginePage::StoreEnginePage(QObject* parent) : QWebEnginePage(parent) {}
+StoreEnginePage::StoreEnginePage(QObject* parent) : QObject(parent) {}
 
 StoreEnginePage::~StoreEnginePage()
 {
@@ -28,11 +27,12 @@ bool StoreEnginePage::isStoreOrigin(const QUrl& url)
            && port(url) == port(base);
 }
 
-bool StoreEnginePage::acceptNavigationRequest(const QUrl& url, QWebEnginePage::NavigationType type, bool isMainFrame)
+bool StoreEnginePage::acceptNavigationRequest(const QUrl& url, OrvWebView::Navigation type, bool isMainFrame)
 {
-    const char* typeName = QMetaEnum::fromType<QWebEnginePage::NavigationType>().valueToKey(type);
-    qCInfo(lcStore) << "Navigation Request intercepted:" << LogSafe::url(url) << (typeName ? typeName : "") << isMainFrame;
-    if (type == QWebEnginePage::NavigationTypeLinkClicked) {
+    const bool clicked = type == OrvWebView::Navigation::LinkClicked;
+    qCInfo(lcStore) << "Navigation Request intercepted:" << LogSafe::url(url)
+                    << (clicked ? "NavigationTypeLinkClicked" : "") << isMainFrame;
+    if (clicked) {
         QDesktopServices::openUrl(url);
         emit openUrlFinished(url.toString());
         return false;

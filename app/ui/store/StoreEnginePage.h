@@ -1,12 +1,15 @@
 #pragma once
-// The page of the store's web views. A link the user clicks, in any frame,
-// goes to the system browser and the view stays where it is. Other
-// navigations stay in the view, but the main frame never leaves the store's
-// origin (the cloud's scheme, host and port).
+// The navigation rule of the store's web views (see StoreWebView). A link the
+// user clicks, in any frame, goes to the system browser and the view stays
+// where it is. Other navigations stay in the view, but the main frame never
+// leaves the store's origin (the cloud's scheme, host and port). One object
+// per view, a child of the view's widget.
 
-#include <QtWebEngineCore/QWebEnginePage>
+#include "OrvWebViews.h"
 
-class StoreEnginePage : public QWebEnginePage
+#include <QtCore/QObject>
+
+class StoreEnginePage : public QObject
 {
     Q_OBJECT
 public:
@@ -17,10 +20,10 @@ public:
     // cloud base address.
     static bool isStoreOrigin(const QUrl& url);
 
+    // Whether the view may go on to `url`.
+    bool acceptNavigationRequest(const QUrl& url, OrvWebView::Navigation type, bool isMainFrame);
+
 signals:
     // After a clicked link went to the system browser; its full address.
     void openUrlFinished(const QString& url);
-
-protected:
-    bool acceptNavigationRequest(const QUrl& url, QWebEnginePage::NavigationType type, bool isMainFrame) override;
 };

@@ -6,27 +6,34 @@
 
 #include "cloud/store/StoreLog.h"
 
-StoreWebView::StoreWebView(QWidget* parent) : QWebEngineView(parent)
-{
-    setWindowFlag(Qt::WindowFullscreenButtonHint, false);
-}
+#include "OrvWebViews.h"
 
-StoreWebView::~StoreWebView()
-{
-    qCDebug(lcStore) << "~StoreWebView";
-}
+#include <QtWidgets/QWidget>
 
-QWebEngineView* StoreWebView::createWindow(QWebEnginePage::WebWindowType type)
+namespace StoreWebView {
+
+OrvWebView* make(OrvWebViews& views, QWidget* parent)
 {
-    if (type != QWebEnginePage::WebBrowserTab)
-        return QWebEngineView::createWindow(type);
-    auto* view = new StoreWebView;
-    view->setAttribute(Qt::WA_DeleteOnClose);
-    auto* page = new StoreEnginePage(view);
-    view->setPage(page);
-    connect(page, &StoreEnginePage::openUrlFinished, this, [view](const QString& url) {
-        qCDebug(lcStore) << "Receive openurl finished" << LogSafe::url(url);
-        view->deleteLater();
+    OrvWebView* view = views.createView(parent);
+    QWidget* widget = view->widget();
+    widget->setWindowFlag(Qt::WindowFullscreenButtonHint, false);
+    auto* rule = new StoreEnginePage(widget);
+    view->setNavigationFilter([rule](const QUrl& url, OrvWebView::Navigation type, bool isMainFrame) {
+        return rule->acceptNavigationRequest(url, type, isMainFrame);
+    });
+    OrvWebViews* maker = &views;
+    view->setNewTabMaker([maker]() -> OrvWebView* {
+        OrvWebView* tab = make(*maker, nullptr);
+        QWidget* tabWidget = tab->widget();
+        tabWidget->setAttribute(Qt::WA_DeleteOnClose);
+        QObject::connect(tabWidget->findChild<StoreEnginePage*>(), &StoreEnginePage::openUrlFinished, tabWidget,
+                         [tabWidget](const QString& url) {
+                             qCDebug(lcStore) << "Receive openurl finished" << LogSafe::url(url);
+                             tabWidget->deleteLater();
+                         });
+        return tab;
     });
     return view;
 }
+
+} // namespace StoreWebView

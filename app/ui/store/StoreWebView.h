@@ -1,17 +1,17 @@
 #pragma once
-// The store's web view. A page's request for a new browser tab gets a hidden
-// view whose page hands the address to the system browser; the hidden view
-// then deletes itself. Other window kinds open nothing.
+// The store's web views. A page's request for a new browser tab gets a
+// hidden view whose rule (StoreEnginePage) hands the address to the system
+// browser; the hidden view then deletes itself. Other window kinds open
+// nothing.
 
-#include <QtWebEngineWidgets/QWebEngineView>
+class OrvWebView;
+class OrvWebViews;
+class QWidget;
 
-class StoreWebView : public QWebEngineView
-{
-    Q_OBJECT
-public:
-    explicit StoreWebView(QWidget* parent = nullptr);
-    ~StoreWebView() override;
+namespace StoreWebView {
 
-protected:
-    QWebEngineView* createWindow(QWebEnginePage::WebWindowType type) override;
-};
+// A store view in `views`, its widget a child of `parent`, its rule a child
+// of the widget.
+OrvWebView* make(OrvWebViews& views, QWidget* parent = nullptr);
+
+} // namespace StoreWebView

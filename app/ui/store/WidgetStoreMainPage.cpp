@@ -1,6 +1,8 @@
 #include "ui/store/WidgetStoreMainPage.h"
 
 #include "ui/store/JsInterface.h"
+
+#include "base/LogSafe.h"
 #include "ui/store/StoreEnginePage.h"
 #include "ui/store/StoreWebView.h"
 
@@ -10,7 +12,8 @@
 #include "records/AppEventIds.h"
 
 #include "CloudServiceUrlManager.h"
-#include "OrvWebEngineStart.h"
+#include "OrvWebModule.h"
+#include "OrvWebViews.h"
 #include "PlugInRemoteDownloader.h"
 
 #include "ui_WidgetStoreMainPage.h"
@@ -19,8 +22,6 @@
 #include <QtCore/QUrl>
 
 #include <utility>
-#include <QtWebEngineCore/QWebEngineHttpRequest>
-#include <QtWebEngineCore/QWebEngineSettings>
 
 namespace {
 
@@ -36,12 +37,12 @@ QJsonObject packageEvent(const QString& key, const QString& name)
 // Whether the store page can be shown; says once why not.
 bool webEngineReady()
 {
-    if (OrvWebEngineStart::available())
+    if (OrvWebModule::views())
         return true;
     static bool told = false;
     if (!std::exchange(told, true))
         qCCritical(lcStore).noquote() << "[WidgetStoreMainPage] the widget store is off: the web engine is unavailable,"
-                                      << OrvWebEngineStart::unavailableReason();
+                                      << OrvWebModule::unavailableReason();
     return false;
 }
 
@@ -81,19 +82,22 @@ WidgetStoreMainPage::WidgetStoreMainPage(QWidget* parent)
     m_ui->displayLayout->addWidget(m_container);
 }
 
-StoreWebView* WidgetStoreMainPage::webView()
+OrvWebView* WidgetStoreMainPage::webView()
 {
     if (m_webView)
         return m_webView;
-    m_webView = new StoreWebView(m_container);
-    m_webView->setAcceptDrops(false);
-    m_webView->setPage(new StoreEnginePage(m_webView));
-    m_webView->resize(kWidth, kHeight);
-    m_webView->setStyleSheet(QStringLiteral("background:transparent; color: white; font-size: 12pt"));
-    m_webView->page()->setBackgroundColor(Qt::black);
-    m_webView->setContextMenuPolicy(Qt::NoContextMenu);
-    m_webView->settings()->setAttribute(QWebEngineSettings::LocalContentCanAccessRemoteUrls, true);
-    m_webView->show();
+    OrvWebViews* views = OrvWebModule::views();
+    if (!views)
+        return nullptr;
+    m_webView = StoreWebView::make(*views, m_container);
+    QWidget* widget = m_webView->widget();
+    widget->setAcceptDrops(false);
+    widget->resize(kWidth, kHeight);
+    widget->setStyleSheet(QStringLiteral("background:transparent; color: white; font-size: 12pt"));
+    m_webView->setBackgroundColor(Qt::black);
+    widget->setContextMenuPolicy(Qt::NoContextMenu);
+    m_webView->setSetting(OrvWebView::Setting::LocalContentCanAccessRemoteUrls, true);
+    widget->show();
     return m_webView;
 }
 
@@ -177,14 +181,14 @@ void WidgetStoreMainPage::init()
     m_bridge->setAccessTokenGetter([this] { return QJsonObject{{QStringLiteral("token"), m_accessToken}}; });
     m_bridge->setGaSettingGetter([this] { return QJsonObject{{QStringLiteral("accept"), m_gaSetting}}; });
 
-    StoreWebView* view = webView();
-    connect(view, &QWebEngineView::loadFinished, this, &WidgetStoreMainPage::onLoadFinished);
+    OrvWebView* view = webView();
+    view->onLoadFinished(this, [this](bool ok) { onLoadFinished(ok); });
 
     const QString url = WidgetStore::getWebChannelUrl(m_language);
     // The address may carry a query (keys, tokens): the log names the page only.
     qCInfo(lcStore) << "[WidgetStoreMainPage][init][url]"
                     << QUrl(url, QUrl::TolerantMode).toString(QUrl::RemoveQuery | QUrl::RemoveFragment);
-    view->setUrl(QUrl(url, QUrl::TolerantMode));
+    view->load(QUrl(url, QUrl::TolerantMode));
     m_loaded = true;
 }
 
@@ -194,15 +198,14 @@ void WidgetStoreMainPage::onLoadFinished(bool ok)
         qCCritical(lcStore) << "Widget store load url fail";
         return;
     }
-    QWebEnginePage* page = m_webView->page();
-    if (!StoreEnginePage::isStoreOrigin(page->url())) {
+    if (!StoreEnginePage::isStoreOrigin(m_webView->url())) {
         // Only the cloud's own pages may read the member token or ask for
         // installs; a channel left from an earlier store page goes too.
-        qCWarning(lcStore) << "Widget store page from another origin, no bridge:" << page->url();
-        page->setWebChannel(nullptr);
+        qCWarning(lcStore) << "Widget store page from another origin, no bridge:" << LogSafe::url(m_webView->url());
+        m_webView->setChannelObject(QString(), nullptr);
         return;
     }
-    m_bridge->registerPage(page);
+    m_bridge->registerPage(*m_webView);
 }
 
 QJsonArray WidgetStoreMainPage::installedPackages() const
@@ -222,14 +225,15 @@ void WidgetStoreMainPage::showDetailInfoPage(const QString& packageId)
 {
     if (packageId.isEmpty() || !m_webDetailPageUrlGetter || !webEngineReady())
         return;
-    QWebEngineHttpRequest request(QUrl(m_webDetailPageUrlGetter(packageId), QUrl::TolerantMode));
+    const QUrl address(m_webDetailPageUrlGetter(packageId), QUrl::TolerantMode);
     // The member token travels in a header, never in the address, and only
     // to the cloud itself.
-    if (!m_accessToken.isEmpty() && StoreEnginePage::isStoreOrigin(request.url())) {
+    OrvWebView::Headers headers;
+    if (!m_accessToken.isEmpty() && StoreEnginePage::isStoreOrigin(address)) {
         const auto header = CloudServiceUrlManager::authorizationHeader(m_accessToken);
-        request.setHeader(header.first, header.second);
+        headers.append({header.first, header.second});
     }
-    webView()->load(request);
+    webView()->load(address, headers);
 }
 
 void WidgetStoreMainPage::stopPage()

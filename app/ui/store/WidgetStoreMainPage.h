@@ -19,7 +19,7 @@
 #include <memory>
 
 class JsInterface;
-class StoreWebView;
+class OrvWebView;
 class Ui_WidgetStoreMainPage;
 class WidgetStoreSourceModel;
 
@@ -59,8 +59,9 @@ public:
     // Stops the current load once the page was given its address.
     void stopPage();
 
-    // The store page's view, made on the first call (the web engine starts then).
-    StoreWebView* webView();
+    // The store page's view, made on the first call (the web module opens
+    // then); null when the web engine is unavailable.
+    OrvWebView* webView();
     JsInterface* bridge() const { return m_bridge; }
 
 signals:
@@ -83,7 +84,7 @@ private:
     QString m_language;
     std::shared_ptr<WidgetStoreSourceModel> m_cloudModel;
     QWidget* m_container = nullptr;
-    StoreWebView* m_webView = nullptr;
+    OrvWebView* m_webView = nullptr; // its widget is a child of m_container
     JsInterface* m_bridge = nullptr;
     QString m_accessToken;
     bool m_gaSetting = false;

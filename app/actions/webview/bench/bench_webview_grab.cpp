@@ -11,6 +11,8 @@
 #include "LoopbackHttpServer.h"
 
 #include "actions/webview/KxGraphicsWebView.h"
+#include "OrvWebViews.h"
+#include "WebModuleForTests.h"
 #include "actions/webview/WindowWarpper.h"
 
 #include "widgets/IconViewGrabber.h"
@@ -126,7 +128,7 @@ int main(int argc, char** argv)
             std::fprintf(stderr, "the page gave no pictures\n");
             return 1;
         }
-        QWebEngineView* view = browser.wrapper()->webView();
+        QWidget* view = browser.wrapper()->webView()->widget();
         std::vector<double> times;
         for (int i = 0; i < grabs; ++i) {
             QElapsedTimer timer;

@@ -4,6 +4,8 @@
 // HTTP server on 127.0.0.1; nothing reaches the network.
 
 #include "LoopbackHttpServer.h"
+#include "WebModuleForTests.h"
+#include "WebViewAccess.h"
 
 #include "actions/webview/FlowLayout.h"
 #include "actions/webview/KxGraphicsWebView.h"
@@ -355,7 +357,7 @@ void TestWebViewBrowser::browserDefaultsAndWindow()
     QCOMPARE(footer->maximumHeight(), 64);
     QCOMPARE(footer->minimumHeight(), 64);
 
-    QCOMPARE(browser.wrapper()->webView()->size(), QSize(800, 640));
+    QCOMPARE(browser.wrapper()->webView()->widget()->size(), QSize(800, 640));
     QCOMPARE(browser.wrapper()->grabTimer()->interval(), 62);
     QVERIFY(browser.wrapper()->grabTimer()->isSingleShot());
 
@@ -380,7 +382,7 @@ void TestWebViewBrowser::styleSheetArrivesUnchanged()
     QTRY_COMPARE_WITH_TIMEOUT(loads.size(), 1, kLoadTimeoutMs);
     QVERIFY(loads.at(0).at(0).toBool());
 
-    QWebEnginePage* page = browser.wrapper()->webView()->page();
+    QWebEnginePage* page = engineView(browser.wrapper()->webView())->page();
     QVariant text;
     QVERIFY(QTest::qWaitFor([&] {
         text = evaluate(page, QStringLiteral("(function(){ var s = document.head.querySelector('style');"
@@ -406,7 +408,7 @@ void TestWebViewBrowser::emptyStyleSheetRunsNoScript()
     browser.build();
     QTRY_COMPARE_WITH_TIMEOUT(loads.size(), 1, kLoadTimeoutMs);
     QTRY_VERIFY_WITH_TIMEOUT(pictures.size() >= 2, kLoadTimeoutMs);
-    QWebEnginePage* page = browser.wrapper()->webView()->page();
+    QWebEnginePage* page = engineView(browser.wrapper()->webView())->page();
     QCOMPARE(evaluate(page, QStringLiteral("document.querySelectorAll('style').length")).toInt(), 0);
 }
 

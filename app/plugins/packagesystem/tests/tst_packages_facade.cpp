@@ -649,5 +649,5 @@ void TestPackagesFacade::destructionStopsPackages()
     QTest::qWait(50);
 }
 
-ORV_WEBENGINE_TEST_MAIN_WITH(TestPackagesFacade, WidgetPageProfiles::registerScheme())
+ORV_WEBENGINE_TEST_MAIN(TestPackagesFacade)
 #include "tst_packages_facade.moc"

@@ -633,5 +633,5 @@ void TestPackagesLifecycle::throughThePluginSystem()
     QTRY_VERIFY(recordedEvents(record(kFirst)).contains(QStringLiteral("widgetWillDisappear")));
 }
 
-ORV_WEBENGINE_TEST_MAIN_WITH(TestPackagesLifecycle, WidgetPageProfiles::registerScheme())
+ORV_WEBENGINE_TEST_MAIN(TestPackagesLifecycle)
 #include "tst_packages_lifecycle.moc"

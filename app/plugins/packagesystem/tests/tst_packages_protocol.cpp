@@ -875,5 +875,5 @@ void TestPackagesProtocol::pageLog()
     QCOMPARE(PackageLogCapture::lines().filter(QStringLiteral("[PackageLog]")).size(), 1);
 }
 
-ORV_WEBENGINE_TEST_MAIN_WITH(TestPackagesProtocol, WidgetPageProfiles::registerScheme())
+ORV_WEBENGINE_TEST_MAIN(TestPackagesProtocol)
 #include "tst_packages_protocol.moc"

@@ -23,6 +23,8 @@
 #include <QtTest/QSignalSpy>
 #include <QtTest/QTest>
 #include <QtWebEngineCore/QWebEngineProfile>
+
+#include "WebViewAccess.h"
 #include <QtWebSockets/QWebSocket>
 #include <QtWebSockets/QWebSocketServer>
 
@@ -443,9 +445,12 @@ function connectCorvalenApp(port, uuid, registerEvent, info) {
     QCOMPARE(texts.at(0).toString(), QStringLiteral("own words"));
     for (int i = 1; i < 4; ++i)
         QVERIFY2(texts.at(i).toString().isEmpty(), qPrintable(texts.at(i).toString()));
-    const std::shared_ptr<QWebEngineProfile> profile = KxPackageRuntimeContainer::packageProfile(folder);
-    QVERIFY(profile->isOffTheRecord());
-    QVERIFY(profile.get() != QWebEngineProfile::defaultProfile());
+    const std::shared_ptr<OrvWebProfile> profile = KxPackageRuntimeContainer::packageProfile(folder);
+    QVERIFY(profile);
+    const std::unique_ptr<OrvWebView> view(OrvWebModule::views()->createView(nullptr));
+    view->usePageOf(profile);
+    QVERIFY(engineView(view.get())->page()->profile()->isOffTheRecord());
+    QVERIFY(engineView(view.get())->page()->profile() != QWebEngineProfile::defaultProfile());
 }
 
 namespace {
@@ -537,5 +542,5 @@ void TestPackagesRuntime::programsLeftByAnEarlierRunEnd()
     QFile::remove(book.fileName());
 }
 
-ORV_WEBENGINE_TEST_MAIN_WITH(TestPackagesRuntime, WidgetPageProfiles::registerScheme())
+ORV_WEBENGINE_TEST_MAIN(TestPackagesRuntime)
 #include "tst_packages_runtime.moc"

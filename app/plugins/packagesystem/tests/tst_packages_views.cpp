@@ -17,6 +17,7 @@
 #include "plugins/packagesystem/PackagePropertyView.h"
 #include "plugins/packagesystem/PackagePropertyViewInteractor.h"
 #include "plugins/packagesystem/PackageWebEngineView.h"
+#include "WebViewAccess.h"
 #include "plugins/packagesystem/WebChannelImpl.h"
 
 #include "widgets/BasePropertyWidget.h"
@@ -503,7 +504,9 @@ void TestPackagesViews::pageStartsWithItsArguments()
     QCOMPARE(interactor()->requestPresentingPropertyView(), panel);
     QCOMPARE(panel->size(), QSize(810, 234));
     QCOMPARE(panel->editor()->geometry(), QRect(0, 0, 810, 234));
-    PackageWebEngineView* page = panel->pageView();
+    PackageWebEngineView* pageView = panel->pageView();
+    QVERIFY(pageView);
+    QWebEngineView* page = engineView(&pageView->view());
     QCOMPARE(page->pos(), QPoint(256, 56));
     QCOMPARE(page->size(), QSize(1, 1));
     QVERIFY(page->contextMenuPolicy() == Qt::NoContextMenu);
@@ -529,17 +532,17 @@ void TestPackagesViews::pageStartsWithItsArguments()
                           {"payload", QJsonObject{{"settings", QJsonObject{{"volume", 5}}}}}}));
     // The bridge was on before the entry call.
     QCOMPARE(call.value("bridged").toInt(), 1);
-    QVERIFY(page->webChannel());
+    QVERIFY(pageView->webChannel());
     QVERIFY(PackageLogCapture::logged(QStringLiteral("debug PackagePropertyView::loadFinished")));
 
     // A reload starts the page again, with a new bridge object.
-    QPointer<WebChannelImpl> bridge = page->webChannel();
+    QPointer<WebChannelImpl> bridge = pageView->webChannel();
     page->triggerPageAction(QWebEnginePage::Reload);
     QVERIFY(loads.wait(kWaitMs));
     QTRY_COMPARE_WITH_TIMEOUT(evaluate(page, "window.calls.length + ',' + window.calls[0].bridged").toString(),
                               QStringLiteral("1,1"), kWaitMs);
     QVERIFY(!bridge);
-    QVERIFY(page->webChannel());
+    QVERIFY(pageView->webChannel());
 
     // The command server's port, when there is one.
     app.port = 40000;
@@ -570,8 +573,9 @@ void TestPackagesViews::pagesNotLoaded()
                                  KxAppInfo(), KxWidgetInfo(), threeStates(0), false, m_package, QString());
     PackagePropertyView* panel = interactor()->currentView();
     panel->show();
-    PackageWebEngineView* view = panel->pageView();
     if (loads) {
+        QVERIFY(panel->pageView());
+        QWebEngineView* view = engineView(&panel->pageView()->view());
         // Loaded and started (whatever the page makes of it).
         QTRY_COMPARE_WITH_TIMEOUT(view->size(), QSize(548, 178), kWaitMs);
         // Served from the package folder in the package's own profile.
@@ -581,10 +585,9 @@ void TestPackagesViews::pagesNotLoaded()
         QVERIFY(view->page()->profile() != QWebEngineProfile::defaultProfile());
         QVERIFY(view->isVisible());
     } else {
+        // No page is made (and no web engine started) for a page not shown.
         QTest::qWait(100);
-        QVERIFY(view->url().isEmpty());
-        QVERIFY(!view->isVisible());
-        QCOMPARE(view->size(), QSize(1, 1));
+        QVERIFY(!panel->pageView());
         // The editor half still works.
         QCOMPARE(stateButtonsOf(*panel).size(), 3);
     }
@@ -714,5 +717,5 @@ void TestPackagesViews::panelsReplacedAndPlaceholder()
         QStringLiteral("critical [PackagePropertyViewInteractor][changeIcon][propertyWidget nullptr]")));
 }
 
-ORV_WEBENGINE_TEST_MAIN_WITH(TestPackagesViews, WidgetPageProfiles::registerScheme())
+ORV_WEBENGINE_TEST_MAIN(TestPackagesViews)
 #include "tst_packages_views.moc"

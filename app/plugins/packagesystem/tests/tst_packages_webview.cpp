@@ -9,6 +9,7 @@
 #include "plugins/widgetpackage/WidgetPageProfiles.h"
 
 #include "plugins/packagesystem/PackageWebEngineView.h"
+#include "WebViewAccess.h"
 #include "plugins/packagesystem/WebChannelImpl.h"
 
 #include "OrvClock.h"
@@ -25,6 +26,7 @@
 #include <QtGui/QScreen>
 #include <QtTest/QSignalSpy>
 #include <QtTest/QTest>
+#include <QtWebEngineCore/QWebEngineNewWindowRequest>
 #include <QtWebEngineCore/QWebEnginePage>
 
 namespace {
@@ -78,27 +80,40 @@ QVariant evaluate(QWebEngineView* view, const QString& script)
     return result;
 }
 
-bool waitForLoad(QWebEngineView* view, QSignalSpy& spy, int count = 1)
+QVariant evaluate(PackageWebEngineView* view, const QString& script)
 {
-    Q_UNUSED(view);
+    return evaluate(engineView(&view->view()), script);
+}
+
+bool waitForLoad(QSignalSpy& spy, int count = 1)
+{
     return QTest::qWaitFor([&] { return spy.count() >= count; }, kWaitMs);
 }
 
-// Records the window types the page asks for.
-class RecordingView : public PackageWebEngineView
+// A package view in a host window; records the window requests its view
+// left unhandled and the pop-up made for a new tab. Deletes the view with it.
+class RecordingView
 {
 public:
-    using PackageWebEngineView::PackageWebEngineView;
-    QList<QWebEnginePage::WebWindowType> asked;
-    QPointer<QWebEngineView> made;
-
-protected:
-    QWebEngineView* createWindow(QWebEnginePage::WebWindowType type) override
+    explicit RecordingView(QWidget* host) : view(PackageWebEngineView::make(host))
     {
-        asked << type;
-        made = PackageWebEngineView::createWindow(type);
-        return made;
+        QObject::connect(view, &PackageWebEngineView::popupMade, view,
+                         [this](PackageWebEngineView* popup) { made = popup; });
+        QObject::connect(engine()->page(), &QWebEnginePage::newWindowRequested, view,
+                         [this](QWebEngineNewWindowRequest& request) { asked << request.destination(); });
     }
+    ~RecordingView()
+    {
+        if (view)
+            view->deleteView();
+    }
+    PackageWebEngineView* operator->() const { return view; }
+    PackageWebEngineView* get() const { return view; }
+    QWebEngineView* engine() const { return engineView(&view->view()); }
+
+    QPointer<PackageWebEngineView> view;
+    QList<QWebEngineNewWindowRequest::DestinationType> asked;
+    QPointer<PackageWebEngineView> made;
 };
 
 // A JSON string literal of the text.
@@ -289,21 +304,17 @@ void TestPackagesWebView::bridgeOffersTwoMethods()
     QCOMPARE(own, (QStringList{"response(QString)", "requestJson(QString)"}));
     QCOMPARE(meta.method(meta.methodOffset()).methodType(), QMetaMethod::Signal);
 
-    // A null page: a warning, no channel, nothing else.
-    WebChannelImpl bridge;
-    bridge.registerPage(nullptr);
-    QVERIFY(PackageLogCapture::logged(QStringLiteral("warning WebChannelImpl::registerPage nullptr")));
 }
 
 std::unique_ptr<RecordingView> TestPackagesWebView::loadedView(const QUrl& url)
 {
     auto view = std::make_unique<RecordingView>(m_host.get());
-    view->setPackageFolder(m_package.path());
-    view->resize(120, 80);
-    view->show();
-    QSignalSpy loaded(view.get(), &QWebEngineView::loadFinished);
-    view->load(url);
-    if (!waitForLoad(view.get(), loaded) || !loaded.at(0).at(0).toBool())
+    (*view)->setPackageFolder(m_package.path());
+    view->engine()->resize(120, 80);
+    view->engine()->show();
+    QSignalSpy loaded(view->engine(), &QWebEngineView::loadFinished);
+    (*view)->load(url);
+    if (!waitForLoad(loaded) || !loaded.at(0).at(0).toBool())
         return nullptr;
     return view;
 }
@@ -312,34 +323,34 @@ void TestPackagesWebView::packagePageReachesBridge()
 {
     auto view = loadedView(QUrl::fromLocalFile(packageFile(QStringLiteral("bridge.html"))));
     QVERIFY(view);
-    view->enableWebChannel();
-    QPointer<WebChannelImpl> first = view->webChannel();
+    (*view)->enableWebChannel();
+    QPointer<WebChannelImpl> first = (*view)->webChannel();
     QVERIFY(first);
-    QTRY_VERIFY_WITH_TIMEOUT(evaluate(view.get(), "window.bridgeReady === true").toBool(), kWaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(evaluate(view->get(), "window.bridgeReady === true").toBool(), kWaitMs);
 
     m_server.setRoute(QStringLiteral("/list"), 200, "[1,2]", "application/json");
     const QString url = m_server.url(QStringLiteral("/list")).toString();
-    view->page()->runJavaScript(QStringLiteral("window.owner.requestJson('%1')").arg(url));
-    QTRY_COMPARE_WITH_TIMEOUT(evaluate(view.get(), "window.answers.join('|')").toString(),
+    view->engine()->page()->runJavaScript(QStringLiteral("window.owner.requestJson('%1')").arg(url));
+    QTRY_COMPARE_WITH_TIMEOUT(evaluate(view->get(), "window.answers.join('|')").toString(),
                               answer(url, QStringLiteral("[1,2]")),
                               kWaitMs);
     // The page sees the two members and nothing to delete the object with.
-    QCOMPARE(evaluate(view.get(), "typeof window.owner.requestJson + ',' + typeof window.owner.response.connect")
+    QCOMPARE(evaluate(view->get(), "typeof window.owner.requestJson + ',' + typeof window.owner.response.connect")
                  .toString(),
              QStringLiteral("function,function"));
 
     // The page cannot delete the object it was given.
-    view->page()->runJavaScript(QStringLiteral("window.owner.deleteLater()"));
+    view->engine()->page()->runJavaScript(QStringLiteral("window.owner.deleteLater()"));
     QTest::qWait(100);
     QVERIFY(first);
 
     // Again: a new object replaces the first on the page, which is deleted.
-    view->enableWebChannel();
+    (*view)->enableWebChannel();
     QVERIFY(!first);
-    QVERIFY(view->webChannel());
-    QTRY_COMPARE_WITH_TIMEOUT(evaluate(view.get(), "window.registrations").toInt(), 2, kWaitMs);
-    view->page()->runJavaScript(QStringLiteral("window.answers = []; window.owner.requestJson('file:///etc/hostname')"));
-    QTRY_COMPARE_WITH_TIMEOUT(evaluate(view.get(), "window.answers.join('|')").toString(),
+    QVERIFY((*view)->webChannel());
+    QTRY_COMPARE_WITH_TIMEOUT(evaluate(view->get(), "window.registrations").toInt(), 2, kWaitMs);
+    view->engine()->page()->runJavaScript(QStringLiteral("window.answers = []; window.owner.requestJson('file:///etc/hostname')"));
+    QTRY_COMPARE_WITH_TIMEOUT(evaluate(view->get(), "window.answers.join('|')").toString(),
                               failure(QStringLiteral("file:///etc/hostname")), kWaitMs);
 }
 
@@ -357,11 +368,11 @@ void TestPackagesWebView::otherPagesGetNoBridge()
                             : QUrl::fromLocalFile(m_elsewhere.filePath(QStringLiteral("bridge.html")));
     auto view = loadedView(url);
     QVERIFY(view);
-    view->enableWebChannel();
-    QVERIFY(!view->webChannel());
-    QVERIFY(!view->page()->webChannel());
+    (*view)->enableWebChannel();
+    QVERIFY(!(*view)->webChannel());
+    QVERIFY(!view->engine()->page()->webChannel());
     QTest::qWait(100);
-    QCOMPARE(evaluate(view.get(), "(typeof qt) + ',' + String(window.registrations)").toString(),
+    QCOMPARE(evaluate(view->get(), "(typeof qt) + ',' + String(window.registrations)").toString(),
              remote ? QStringLiteral("undefined,undefined") : QStringLiteral("undefined,0"));
     QVERIFY(PackageLogCapture::logged(QStringLiteral("warning [PackageWebEngineView][enableWebChannel]")));
 }
@@ -373,15 +384,15 @@ void TestPackagesWebView::newWindowTypes_data()
     QTest::addColumn<int>("type");
     const QString target = QStringLiteral("two.html");
     QTest::newRow("new tab") << QStringLiteral("window.open('%1')").arg(target) << 0
-                             << int(QWebEnginePage::WebBrowserTab);
+                             << int(QWebEngineNewWindowRequest::InNewTab);
     QTest::newRow("dialog") << QStringLiteral("window.open('%1', 'x', 'width=200,height=200')").arg(target) << 0
-                            << int(QWebEnginePage::WebDialog);
+                            << int(QWebEngineNewWindowRequest::InNewDialog);
     const QString link = QStringLiteral(
         "var a = document.createElement('a'); a.href = '%1'; a.textContent = 'link';"
         "a.style.cssText = 'position:fixed;left:0;top:0;width:100%;height:100%;display:block';"
         "document.body.appendChild(a); true;").arg(target);
-    QTest::newRow("background tab") << link << int(Qt::ControlModifier) << int(QWebEnginePage::WebBrowserBackgroundTab);
-    QTest::newRow("new window") << link << int(Qt::ShiftModifier) << int(QWebEnginePage::WebBrowserWindow);
+    QTest::newRow("background tab") << link << int(Qt::ControlModifier) << int(QWebEngineNewWindowRequest::InNewBackgroundTab);
+    QTest::newRow("new window") << link << int(Qt::ShiftModifier) << int(QWebEngineNewWindowRequest::InNewWindow);
 }
 
 void TestPackagesWebView::newWindowTypes()
@@ -392,20 +403,24 @@ void TestPackagesWebView::newWindowTypes()
     auto view = loadedView(QUrl::fromLocalFile(packageFile(QStringLiteral("bridge.html"))));
     QVERIFY(view);
     if (modifiers) {
-        QVERIFY(evaluate(view.get(), script).toBool());
+        QVERIFY(evaluate(view->get(), script).toBool());
         QVERIFY(QTest::qWaitForWindowExposed(m_host.get()));
-        QWidget* input = view->focusProxy() ? view->focusProxy() : view.get();
+        QWidget* input = view->engine()->focusProxy() ? view->engine()->focusProxy() : view->engine();
         QTest::mouseClick(input, Qt::LeftButton, Qt::KeyboardModifiers(modifiers), QPoint(40, 40));
     } else {
-        view->page()->runJavaScript(script);
+        view->engine()->page()->runJavaScript(script);
     }
-    QTRY_VERIFY_WITH_TIMEOUT(!view->asked.isEmpty(), kWaitMs);
-    QCOMPARE(int(view->asked.first()), type);
-    if (type != QWebEnginePage::WebBrowserTab) {
+    // A kind the view opens nothing for comes back to the page as an
+    // unhandled request; a new tab gets its pop-up.
+    if (type != QWebEngineNewWindowRequest::InNewTab) {
+        QTRY_VERIFY_WITH_TIMEOUT(!view->asked.isEmpty(), kWaitMs);
+        QCOMPARE(int(view->asked.first()), type);
         QVERIFY(!view->made);
         return;
     }
-    QPointer<QWebEngineView> popup = view->made;
+    QTRY_VERIFY_WITH_TIMEOUT(view->made, kWaitMs);
+    QVERIFY(view->asked.isEmpty());
+    QPointer<QWidget> popup = view->made->widget();
     QVERIFY(popup);
     QVERIFY(popup->isWindow());
     QVERIFY(popup->isVisible());
@@ -413,7 +428,7 @@ void TestPackagesWebView::newWindowTypes()
     const QPoint centre = QGuiApplication::primaryScreen()->geometry().center();
     QCOMPARE(popup->geometry(), QRect(centre.x() - 300, centre.y() - 300, 600, 600));
     QVERIFY(popup->testAttribute(Qt::WA_DeleteOnClose));
-    QTRY_COMPARE_WITH_TIMEOUT(popup->url().fileName(), QStringLiteral("two.html"), kWaitMs);
+    QTRY_COMPARE_WITH_TIMEOUT(view->made->url().fileName(), QStringLiteral("two.html"), kWaitMs);
     popup->close();
     QTRY_VERIFY_WITH_TIMEOUT(!popup, kWaitMs);
 }
@@ -422,10 +437,10 @@ void TestPackagesWebView::popupBridgeFollowsItsPage()
 {
     auto view = loadedView(QUrl::fromLocalFile(packageFile(QStringLiteral("bridge.html"))));
     QVERIFY(view);
-    view->setJsCodeSnippet(QStringLiteral("window.snippetRuns = (window.snippetRuns || 0) + 1;"));
-    view->page()->runJavaScript(QStringLiteral("window.open('two.html')"));
+    (*view)->setJsCodeSnippet(QStringLiteral("window.snippetRuns = (window.snippetRuns || 0) + 1;"));
+    view->engine()->page()->runJavaScript(QStringLiteral("window.open('two.html')"));
     QTRY_VERIFY_WITH_TIMEOUT(view->made, kWaitMs);
-    QPointer<PackageWebEngineView> popup = qobject_cast<PackageWebEngineView*>(view->made.data());
+    QPointer<PackageWebEngineView> popup = view->made;
     QVERIFY(popup);
     QCOMPARE(popup->packageFolder(), m_package.path());
 
@@ -434,9 +449,9 @@ void TestPackagesWebView::popupBridgeFollowsItsPage()
     QTRY_VERIFY_WITH_TIMEOUT(evaluate(popup, "window.bridgeReady === true && window.snippetRuns === 1").toBool(),
                              kWaitMs);
     QPointer<WebChannelImpl> first = popup->webChannel();
-    QSignalSpy loads(popup.data(), &QWebEngineView::loadFinished);
+    QSignalSpy loads(engineView(&popup->view()), &QWebEngineView::loadFinished);
     popup->load(QUrl::fromLocalFile(packageFile(QStringLiteral("bridge.html"))));
-    QVERIFY(waitForLoad(popup, loads));
+    QVERIFY(waitForLoad(loads));
     QTRY_VERIFY_WITH_TIMEOUT(!first, kWaitMs);
     QVERIFY(popup->webChannel());
     QTRY_VERIFY_WITH_TIMEOUT(evaluate(popup, "window.bridgeReady === true").toBool(), kWaitMs);
@@ -445,15 +460,15 @@ void TestPackagesWebView::popupBridgeFollowsItsPage()
     // A remote page: no bridge, not even for its first scripts, though the
     // snippet still runs.
     popup->load(m_server.url(QStringLiteral("/remote-bridge.html")));
-    QVERIFY(waitForLoad(popup, loads, 2));
+    QVERIFY(waitForLoad(loads, 2));
     QVERIFY(!popup->webChannel());
-    QVERIFY(!popup->page()->webChannel());
+    QVERIFY(!engineView(&popup->view())->page()->webChannel());
     QTest::qWait(300);
     // Its channel client may connect, but finds no object on it.
     const QString reached = evaluate(popup, "window.reached + ',' + window.snippetRuns").toString();
     QVERIFY2(reached == QLatin1String("no,1") || reached == QLatin1String("empty,1"), qPrintable(reached));
     QVERIFY(PackageLogCapture::logged(QStringLiteral("warning [PackageWebEngineView] bridge dropped")));
-    popup->close();
+    popup->widget()->close();
     QTRY_VERIFY_WITH_TIMEOUT(!popup, kWaitMs);
 }
 
@@ -461,13 +476,13 @@ void TestPackagesWebView::popupClosedByScriptIsDeleted()
 {
     auto view = loadedView(QUrl::fromLocalFile(packageFile(QStringLiteral("bridge.html"))));
     QVERIFY(view);
-    view->page()->runJavaScript(QStringLiteral("window.opened = window.open('two.html')"));
+    view->engine()->page()->runJavaScript(QStringLiteral("window.opened = window.open('two.html')"));
     QTRY_VERIFY_WITH_TIMEOUT(view->made, kWaitMs);
-    QPointer<QWebEngineView> popup = view->made;
+    QPointer<PackageWebEngineView> popup = view->made;
     QTRY_VERIFY_WITH_TIMEOUT(evaluate(popup, "window.bridgeReady === true").toBool(), kWaitMs);
-    popup->page()->runJavaScript(QStringLiteral("window.close()"));
+    engineView(&popup->view())->page()->runJavaScript(QStringLiteral("window.close()"));
     QTRY_VERIFY_WITH_TIMEOUT(!popup, kWaitMs);
 }
 
-ORV_WEBENGINE_TEST_MAIN_WITH(TestPackagesWebView, WidgetPageProfiles::registerScheme())
+ORV_WEBENGINE_TEST_MAIN(TestPackagesWebView)
 #include "tst_packages_webview.moc"

@@ -35,6 +35,9 @@
 #include <QtWebEngineCore/QWebEnginePage>
 #include <QtWebEngineCore/QWebEngineProfile>
 #include <QtWebEngineWidgets/QWebEngineView>
+
+#include "WebModuleForTests.h"
+#include "WebViewAccess.h"
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
@@ -450,7 +453,7 @@ void TestPartnerAction::launchPage()
     auto action = package.action(package.config(1, "web", "index.html"), 52000);
     action->init(kId, {});
     QTRY_VERIFY_WITH_TIMEOUT(action->isLaunched(), kWaitMs);
-    QWebEngineView* view = action->pageView();
+    QWebEngineView* view = engineView(action->pageView());
     QCOMPARE(view->parentWidget(), child<QLabel>(action->pluginWidget(), "lblIcon"));
     QCOMPARE(view->size(), QSize(1, 1));
     QWebEnginePage* page = view->page();
@@ -680,7 +683,6 @@ void TestPartnerAction::endToEnd()
 
 int main(int argc, char** argv)
 {
-    WidgetPageProfiles::registerScheme();
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
     QLoggingCategory::setFilterRules(QStringLiteral("orv.plugins.widgetpackage.debug=true"));

@@ -39,6 +39,9 @@
 #include <QtTest/QtTest>
 #include <QtWebEngineCore/QWebEnginePage>
 #include <QtWebEngineWidgets/QWebEngineView>
+
+#include "WebModuleForTests.h"
+#include "WebViewAccess.h"
 #include <QtWebSockets/QWebSocket>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QLabel>
@@ -688,10 +691,18 @@ void TestWidgetPackageRuntime::endToEnd()
     // property page, whose requests go through its own connection.
     runtime.place("W", "com.test.fixture.web");
     QTRY_VERIFY_WITH_TIMEOUT(runtime.controller()->findPlugin(QStringLiteral("W")), kWaitMs);
-    QTRY_VERIFY_WITH_TIMEOUT(runtime.controller()->findProperty(QStringLiteral("W")), kWaitMs);
+    // The property page starts when it is shown.
     auto* propertyView = qobject_cast<WidgetPropertyPartnerAction*>(runtime.action("W")->propertyWidget());
-    QVERIFY(propertyView && propertyView->pageView());
-    propertyView->pageView()->page()->runJavaScript(
+    QVERIFY(propertyView);
+    QTest::qWait(100);
+    QVERIFY(!propertyView->pageView());
+    QVERIFY(!runtime.controller()->findProperty(QStringLiteral("W")));
+    for (QWidget* shown = propertyView; shown; shown = shown->parentWidget())
+        shown->show();
+    QVERIFY(propertyView->isVisible());
+    QTRY_VERIFY_WITH_TIMEOUT(runtime.controller()->findProperty(QStringLiteral("W")), kWaitMs);
+    QVERIFY(propertyView->pageView());
+    engineView(propertyView->pageView())->page()->runJavaScript(
         QStringLiteral("window.sendScript([{method: 'kx.set.payload', params: {payload: {volume: 6}}}])"));
     QTRY_VERIFY_WITH_TIMEOUT(volumeSent("W", 6), kWaitMs);
 }
@@ -928,7 +939,6 @@ void TestWidgetPackageRuntime::import()
 
 int main(int argc, char** argv)
 {
-    WidgetPageProfiles::registerScheme();
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
     QLoggingCategory::setFilterRules(QStringLiteral("orv.plugins.widgetpackage.debug=true"));

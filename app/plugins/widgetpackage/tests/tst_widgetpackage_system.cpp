@@ -26,6 +26,7 @@
 #include "SoundTestWav.h"
 #include "JsonLines.h"
 #include "TestHome.h"
+#include "WebModuleForTests.h"
 
 #include "constants/KxWidgetProtocol.h"
 
@@ -878,7 +879,6 @@ void TestWidgetPackageSystem::clientClosedDuringTheFileDialog()
 
 int main(int argc, char** argv)
 {
-    WidgetPageProfiles::registerScheme();
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
     TestWidgetPackageSystem test;

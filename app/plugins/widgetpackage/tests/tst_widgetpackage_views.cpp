@@ -32,6 +32,10 @@
 #include <QtWebEngineCore/QWebEnginePage>
 #include <QtWebEngineCore/QWebEngineProfile>
 #include <QtWebEngineWidgets/QWebEngineView>
+
+#include "OrvWebModule.h"
+#include "WebModuleForTests.h"
+#include "WebViewAccess.h"
 #include <QtWebSockets/QWebSocket>
 #include <QtWebSockets/QWebSocketServer>
 #include <QtWidgets/QApplication>
@@ -244,7 +248,7 @@ struct Packages
 struct PropertyView
 {
     std::unique_ptr<WidgetPropertyPartnerAction> view = std::make_unique<WidgetPropertyPartnerAction>();
-    QWebEnginePage* page() const { return view->pageView()->page(); }
+    QWebEnginePage* page() const { return engineView(view->pageView())->page(); }
 };
 
 } // namespace
@@ -398,12 +402,12 @@ void TestWidgetPackageViews::faceKeyPressEffectAndPage()
     QVERIFY(effect->isHidden() && mask->isHidden());
 
     // An expired page pointer is ignored; a live page runs hidden in the icon.
-    face.runPluginWebView(std::weak_ptr<QWebEngineView>());
+    face.runPluginWebView(std::weak_ptr<OrvWebView>());
     QCOMPARE(child<QLabel>(face, "lblIcon")->children().size(), 0);
-    auto view = std::make_shared<QWebEngineView>();
+    std::shared_ptr<OrvWebView> view(OrvWebModule::views()->createView(nullptr));
     face.runPluginWebView(view);
-    QCOMPARE(view->parentWidget(), child<QLabel>(face, "lblIcon"));
-    QCOMPARE(view->size(), QSize(1, 1));
+    QCOMPARE(view->widget()->parentWidget(), child<QLabel>(face, "lblIcon"));
+    QCOMPARE(view->widget()->size(), QSize(1, 1));
     view.reset();
 }
 
@@ -412,8 +416,9 @@ void TestWidgetPackageViews::propertyStates()
     WidgetPropertyPartnerAction view;
     QCOMPARE(view.size(), QSize(810, 234));
     QCOMPARE(child<QWidget>(view, "base")->geometry(), QRect(0, 0, 810, 234));
-    QCOMPARE(view.pageView()->objectName(), QStringLiteral("widgetClient"));
-    QCOMPARE(view.pageView()->size(), QSize(1, 1));
+    // The page's place only: no page (and no web engine) until one is shown.
+    QCOMPARE(child<QWidget>(view, "widgetClient")->geometry(), QRect(256, 56, 548, 178));
+    QVERIFY(!view.pageView());
 
     const auto buttons = [&view] {
         return child<QWidget>(view, "widgetIcon")->findChildren<QPushButton*>(QString(), Qt::FindDirectChildrenOnly);
@@ -480,12 +485,13 @@ void TestWidgetPackageViews::propertyPagePaths()
     QSignalSpy ready(property.view.get(), &WidgetPropertyPartnerAction::onWebviewReady);
     property.view->runPropertyWebView(QStringLiteral("abc"), packages.a() + QLatin1Char('/') + page, 4242,
                                       QStringLiteral("t0k"));
+    property.view->show();
     if (loads) {
         QVERIFY(ready.wait(kWaitMs));
-        QTRY_COMPARE_WITH_TIMEOUT(property.view->pageView()->size(), QSize(548, 178), kWaitMs);
+        QTRY_COMPARE_WITH_TIMEOUT(property.view->pageView()->widget()->size(), QSize(548, 178), kWaitMs);
     } else {
         QVERIFY(!ready.wait(300));
-        QCOMPARE(property.view->pageView()->size(), QSize(1, 1));
+        QVERIFY(!property.view->pageView());
     }
 }
 
@@ -495,11 +501,14 @@ void TestWidgetPackageViews::propertyPageConnects()
     PropertyView property;
     property.view->setPackage(QStringLiteral("pkg.a"), packages.a());
     property.view->resize(810, 234);
-    property.view->show();
     QSignalSpy ready(property.view.get(), &WidgetPropertyPartnerAction::onWebviewReady);
     const QString page = packages.a() + QStringLiteral("/widget/property/index.html");
     const QString quoted = QStringLiteral("it's \"x\"\\</script>");
+    // A page asked for while the view is hidden waits for the view to show.
     property.view->runPropertyWebView(quoted, page, 50123, QStringLiteral("tok'en"));
+    QVERIFY(!ready.wait(200));
+    QVERIFY(!property.view->pageView());
+    property.view->show();
     QVERIFY(ready.wait(kWaitMs));
     QTRY_COMPARE_WITH_TIMEOUT(waitForGlobal(property.page(), QStringLiteral("calls")).toArray().size(), 1, kWaitMs);
 
@@ -528,7 +537,7 @@ void TestWidgetPackageViews::propertyPageConnects()
     const QJsonObject again{{"port", 50124}, {"id", "abc"}, {"method", "kx.register.property"}, {"token", "second"}};
     QCOMPARE(calls.at(0).toObject(), again);
     QCOMPARE(calls.at(1).toObject(), again);
-    QTRY_COMPARE_WITH_TIMEOUT(property.view->pageView()->size(), QSize(548, 178), kWaitMs);
+    QTRY_COMPARE_WITH_TIMEOUT(property.view->pageView()->widget()->size(), QSize(548, 178), kWaitMs);
     QCOMPARE(WidgetPageProfiles::scriptLiteral(QStringLiteral("a'b")), QStringLiteral("'a\\'b'"));
 }
 
@@ -553,6 +562,7 @@ void TestWidgetPackageViews::pageLimits()
     PropertyView a;
     a.view->setPackage(QStringLiteral("pkg.a"), packages.a());
     QSignalSpy readyA(a.view.get(), &WidgetPropertyPartnerAction::onWebviewReady);
+    a.view->show();
     a.view->runPropertyWebView(QStringLiteral("A"), packages.a() + QStringLiteral("/widget/property/index.html"), 1,
                                QString());
     QVERIFY(readyA.wait(kWaitMs));
@@ -577,6 +587,7 @@ void TestWidgetPackageViews::pageLimits()
     PropertyView b;
     b.view->setPackage(QStringLiteral("pkg.b"), packages.b());
     QSignalSpy readyB(b.view.get(), &WidgetPropertyPartnerAction::onWebviewReady);
+    b.view->show();
     b.view->runPropertyWebView(QStringLiteral("B"), packages.b() + QStringLiteral("/widget/property/index.html"), 1,
                                QString());
     QVERIFY(readyB.wait(kWaitMs));
@@ -721,7 +732,6 @@ void TestWidgetPackageViews::presenterSuspendResumeAndRelease()
 
 int main(int argc, char** argv)
 {
-    WidgetPageProfiles::registerScheme();
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
     app.setAttribute(Qt::AA_Use96Dpi, true);

@@ -224,11 +224,19 @@ void TestSettingsDialog::formAndPages()
     QVERIFY(side("btnIndicatorGeneral")->isChecked());
     // Every maker ran once, with the page area as parent and the dialog's factory.
     QWidget* area = part(m_dialog, "widgetSetting");
-    for (QWidget* page : QList<QWidget*>{m_pages->output, m_pages->zd77Hardware, m_pages->zd44Hardware, m_pages->member,
-                                         m_pages->obs, m_pages->streamlabs, m_pages->feedback})
+    for (QWidget* page : QList<QWidget*>{m_pages->output, m_pages->member, m_pages->obs, m_pages->streamlabs,
+                                         m_pages->feedback})
         QCOMPARE(page->parentWidget(), area);
     QCOMPARE(m_pages->popups, m_factory);
     QVERIFY(!m_pages->interactive); // made by the first ZD77 load
+    // Each hardware page is made by the first load of its controller kind.
+    QVERIFY(!m_pages->zd77Hardware);
+    QVERIFY(!m_pages->zd44Hardware);
+    m_dialog->initData(DEVICE_ZD44, zd44Record());
+    QVERIFY(!m_pages->zd77Hardware);
+    QCOMPARE(m_pages->zd44Hardware->parentWidget(), area);
+    m_dialog->initData(DEVICE_ZD77, zd77Record());
+    QCOMPARE(m_pages->zd77Hardware->parentWidget(), area);
     QCOMPARE(m_dialog->findChild<WidgetSettingProfiles*>()->parentWidget(), area);
     QCOMPARE(m_dialog->findChild<WidgetZd77SettingGuide*>()->parentWidget(), area);
     QVERIFY(general()->isVisible());
@@ -401,6 +409,9 @@ void TestSettingsDialog::pageNamesAndEmptySlots()
 
 void TestSettingsDialog::keptEventsAreStored()
 {
+    // Both hardware pages exist (a ZD44 was loaded before); the ZD77 is current.
+    m_dialog->initData(DEVICE_ZD44, zd44Record());
+    m_raised.clear();
     m_dialog->initData(DEVICE_ZD77, zd77Record());
     LedSetting led(LedSetting::SECTION_FN_KEY);
     led.setMode(LedSetting::MODE_CONSTANT);
@@ -558,7 +569,7 @@ void TestSettingsDialog::zd44LoadThenZd77()
     QCOMPARE(m_dialog->deviceType(), DEVICE_ZD44);
     QVERIFY(!m_pages->interactive);
     QVERIFY(m_pages->output->calls.isEmpty());
-    QVERIFY(m_pages->zd77Hardware->calls.isEmpty());
+    QVERIFY(!m_pages->zd77Hardware);
     QCOMPARE(m_pages->obs->calls, QStringList{QStringLiteral("updateObsSocketData(4455,pw,127.0.0.1)")});
     QCOMPARE(m_pages->streamlabs->calls, QStringList{QStringLiteral("updateSlobsData(,0)")});
     QCOMPARE(
@@ -610,7 +621,7 @@ void TestSettingsDialog::zd77LoadConversions()
                      QStringLiteral("initKnobData(2/8/#0099ff/0/1,2/0/#ff7d00/1/0)"),
                      QStringLiteral("initAuraData(3/7/#0000ff/6/0)"), QStringLiteral("initPanelSleepData(1200)")}));
     QCOMPARE(m_pages->zd77Hardware->calls.size(), 10);
-    QVERIFY(m_pages->zd44Hardware->calls.isEmpty());
+    QVERIFY(!m_pages->zd44Hardware);
     QCOMPARE(m_pages->interactive->calls,
              (QStringList{QStringLiteral("initInteractiveState(1,0)"),
                           QStringLiteral("initInteractiveData(3/3/#0000ff/6/0,0/0/#0000ff/0/0)")}));
@@ -648,7 +659,7 @@ void TestSettingsDialog::forwarders()
     m_dialog->setPowerSaving20Min();
     QCOMPARE(m_pages->zd44Hardware->calls.mid(m_pages->zd44Hardware->calls.size() - 2),
              (QStringList{QStringLiteral("setPowerSavingDisable()"), QStringLiteral("setPowerSaving20Min()")}));
-    QVERIFY(m_pages->zd77Hardware->calls.isEmpty());
+    QVERIFY(!m_pages->zd77Hardware);
 
     m_dialog->initGA(true);
     m_dialog->initBeta(false);

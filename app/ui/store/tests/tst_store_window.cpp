@@ -12,6 +12,7 @@
 #include "ui/store/JsInterface.h"
 #include "ui/store/StoreEnginePage.h"
 #include "ui/store/StoreWebView.h"
+#include "WebViewAccess.h"
 #include "ui/store/WidgetStoreMainPage.h"
 
 #include "cloud/store/WidgetStoreSourceModel.h"
@@ -86,7 +87,7 @@ int hiddenViews(const QWidget* keep)
 {
     int count = 0;
     for (QWidget* widget : QApplication::allWidgets())
-        if (qobject_cast<StoreWebView*>(widget) && widget != keep)
+        if (qobject_cast<QWebEngineView*>(widget) && widget != keep)
             ++count;
     return count;
 }
@@ -142,7 +143,7 @@ QVariant TestStoreWindow::evaluate(const QString& script)
 {
     QVariant result;
     bool done = false;
-    m_window->webView()->page()->runJavaScript(script, [&](const QVariant& value) {
+    engineView(m_window->webView())->page()->runJavaScript(script, [&](const QVariant& value) {
         result = value;
         done = true;
     });
@@ -204,7 +205,7 @@ void TestStoreWindow::initTestCase()
     m_window->setWebDetailPageUrlGetter(
         [this](const QString& key) { return m_cloud.baseUrl() + kDetailPath + QStringLiteral("?pkid=") + key; });
     m_events = std::make_unique<QSignalSpy>(m_window.data(), &WidgetStoreMainPage::eventDidDispatch);
-    QSignalSpy loads(m_window->webView(), &QWebEngineView::loadFinished);
+    QSignalSpy loads(engineView(m_window->webView()), &QWebEngineView::loadFinished);
     m_window->show();
     QVERIFY(QTest::qWaitForWindowExposed(m_window));
     m_window->loadWebView();
@@ -535,27 +536,27 @@ void TestStoreWindow::clickedLinks()
 {
     QFETCH(QString, script);
     QFETCH(QString, url);
-    auto* page = qobject_cast<StoreEnginePage*>(m_window->webView()->page());
+    auto* page = m_window->webView()->widget()->findChild<StoreEnginePage*>();
     QVERIFY(page);
     QSignalSpy opened(page, &StoreEnginePage::openUrlFinished);
-    const QUrl before = page->url();
+    const QUrl before = m_window->webView()->url();
     // A real click of the user: a script's click() is no link click.
     const QStringList at = evaluate(script).toString().split(QLatin1Char(','));
     QCOMPARE(at.size(), 2);
-    QWidget* input = m_window->webView()->focusProxy();
+    QWidget* input = m_window->webView()->widget()->focusProxy();
     QVERIFY(input);
     QTest::mouseClick(input, Qt::LeftButton, {}, QPoint(int(at.at(0).toDouble()), int(at.at(1).toDouble())));
     QVERIFY(opened.wait(kWaitMs));
     QCOMPARE(opened.at(0).at(0).toString(), url);
     QCOMPARE(m_links.urls, QList<QUrl>{QUrl(url)});
     QTest::qWait(50);
-    QCOMPARE(page->url(), before);
+    QCOMPARE(m_window->webView()->url(), before);
     QVERIFY(evaluate(QStringLiteral("window.bridgeReady === true")).toBool());
 }
 
 void TestStoreWindow::newTabLinkIsHandedOver()
 {
-    StoreWebView* view = m_window->webView();
+    QWidget* view = m_window->webView()->widget();
     QCOMPARE(hiddenViews(view), 0);
     evaluate(QStringLiteral("document.getElementById('tab').click()"));
     QVERIFY(QTest::qWaitFor([this] { return !m_links.urls.isEmpty(); }, kWaitMs));
@@ -566,8 +567,8 @@ void TestStoreWindow::newTabLinkIsHandedOver()
 void TestStoreWindow::reloadRegistersAgain()
 {
     const int hits = m_cloud.hitCount(kStorePath);
-    QSignalSpy loads(m_window->webView(), &QWebEngineView::loadFinished);
-    m_window->webView()->reload();
+    QSignalSpy loads(engineView(m_window->webView()), &QWebEngineView::loadFinished);
+    engineView(m_window->webView())->reload();
     QVERIFY(loads.wait(kWaitMs));
     QCOMPARE(m_cloud.hitCount(kStorePath), hits + 1);
     QVERIFY(waitForBridge());
@@ -602,22 +603,22 @@ void TestStoreWindow::secondInitDoesNothing()
 // origin, and such a page never gets the bridge.
 void TestStoreWindow::otherOriginRefused()
 {
-    const QUrl storeUrl = m_window->webView()->page()->url();
+    const QUrl storeUrl = engineView(m_window->webView())->page()->url();
     const QUrl foreign = m_foreign.url(QStringLiteral("/foreign.html"));
     QVERIFY(!StoreEnginePage::isStoreOrigin(foreign));
     QVERIFY(StoreEnginePage::isStoreOrigin(storeUrl));
-    m_window->webView()->setUrl(foreign);
+    engineView(m_window->webView())->setUrl(foreign);
     evaluate(QStringLiteral("location.href = '%1'").arg(foreign.toString()));
     QTest::qWait(300);
     QCOMPARE(m_foreign.hitCount(QStringLiteral("/foreign.html")), 0);
-    QCOMPARE(m_window->webView()->page()->url(), storeUrl);
+    QCOMPARE(engineView(m_window->webView())->page()->url(), storeUrl);
     QVERIFY(evaluate(QStringLiteral("window.bridgeReady === true")).toBool());
 }
 
 void TestStoreWindow::detailPageCarriesTokenInHeader()
 {
     m_window->setBearerAccessToken(QStringLiteral("member-token-2"));
-    QSignalSpy loads(m_window->webView(), &QWebEngineView::loadFinished);
+    QSignalSpy loads(engineView(m_window->webView()), &QWebEngineView::loadFinished);
     m_window->showDetailInfoPage(QString()); // nothing
     m_window->showDetailInfoPage(QStringLiteral("k1"));
     QVERIFY(loads.wait(kWaitMs));
@@ -643,7 +644,7 @@ void TestStoreWindow::failedLoadRegistersNothing()
     CloudServiceUrlManager::setSettings(hosts);
     m_window = WidgetStoreMainPage::getInstance();
     QVERIFY(m_window);
-    QSignalSpy loads(m_window->webView(), &QWebEngineView::loadFinished);
+    QSignalSpy loads(engineView(m_window->webView()), &QWebEngineView::loadFinished);
     QTest::ignoreMessage(QtCriticalMsg, "Widget store load url fail");
     m_window->init();
     QVERIFY(loads.wait(kWaitMs));

@@ -122,9 +122,10 @@ void TestZd44SettingsDialog::init()
     m_raised = std::make_unique<QSignalSpy>(m_dialog, &DialogVantorSettingCtrl::eventDidDispatch);
     m_dialog->initUi();
     m_dialog->show();
+    QVERIFY(!m_dialog->findChild<WidgetZd44SettingHardware*>());
+    m_dialog->initData(DEVICE_ZD44, zd44Record());
     m_page = m_dialog->findChild<WidgetZd44SettingHardware*>();
     QVERIFY(m_page);
-    m_dialog->initData(DEVICE_ZD44, zd44Record());
     m_dialog->switchSettingPage(DialogVantorSettingCtrl::PageHardware);
     QVERIFY(m_page->isVisible());
 }

@@ -101,8 +101,8 @@ void TestZd44SettingsHub::initTestCase()
     QVERIFY(m_app.uiController());
     DialogVantorSettingCtrl* dialog = programDialog();
     QVERIFY(dialog);
-    m_page = dialog->findChild<WidgetZd44SettingHardware*>();
-    QVERIFY(m_page);
+    // The page comes with the first ZD44 (not with the program's start).
+    QVERIFY(!dialog->findChild<WidgetZd44SettingHardware*>());
 
     ZdSim::Bus::instance().reset();
     m_app.deviceController()->setDeviceManager(KxSdk::KxDeviceManager::getInstance());
@@ -116,6 +116,8 @@ void TestZd44SettingsHub::initTestCase()
     QTRY_VERIFY_WITH_TIMEOUT(m_app.uiController()->deviceType() == 2, 30000);
     // The connection filled the page: the empty slot list was seeded and stored.
     QTRY_COMPARE_WITH_TIMEOUT(m_app.settings()->getScreenBgThemes().size(), 5, 10000);
+    m_page = dialog->findChild<WidgetZd44SettingHardware*>();
+    QVERIFY(m_page);
 }
 
 void TestZd44SettingsHub::programRegistersThePageAndTheTutorial()
