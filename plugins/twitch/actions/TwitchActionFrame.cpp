@@ -12,6 +12,7 @@
 #include "widgets/IconViewGrabber.h"
 #include "widgets/KxDisplayViewAttribute.h"
 
+#include <QtCore/QJsonArray>
 #include <QtCore/QJsonDocument>
 #include <QtCore/QTimer>
 #include <QtCore/QUrl>
