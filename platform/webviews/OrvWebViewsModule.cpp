@@ -1,6 +1,7 @@
 // The web module: the program's web views on Qt WebEngine (see
 // OrvWebViews.h). Nothing else of the program links the engine.
 
+#include "OrvPackagePages.h"
 #include "OrvWebViews.h"
 
 #include <QtCore/QDir>
@@ -29,27 +30,11 @@ namespace {
 
 Q_LOGGING_CATEGORY(lcWebViews, "orv.platform.web")
 
-// Every package page address is <scheme>://package/<path inside the folder>.
-const QString kHost = QStringLiteral("package");
+using OrvPackagePages::canonicalFolder;
+using OrvPackagePages::insideFolder;
+using OrvPackagePages::kHost;
 
 // ---- package profiles
-
-QString canonicalFolder(const QString& folder)
-{
-    return folder.isEmpty() ? QString() : QFileInfo(folder).canonicalFilePath();
-}
-
-// The file of `path` (absolute or relative to the folder) when it lies inside
-// the folder, links resolved; empty otherwise.
-QString insideFolder(const QString& folder, const QString& path)
-{
-    if (folder.isEmpty())
-        return QString();
-    const QString file = QFileInfo(QDir(folder), path).canonicalFilePath();
-    if (file.isEmpty() || !file.startsWith(folder + QLatin1Char('/')))
-        return QString();
-    return file;
-}
 
 class PackageFileHandler : public QWebEngineUrlSchemeHandler
 {

@@ -2,6 +2,7 @@
 
 #include "plugins/widgetpackage/WidgetPackageLog.h"
 
+#include "OrvPackagePages.h"
 #include "OrvWebModule.h"
 
 #include <QtCore/QDir>
@@ -9,25 +10,9 @@
 
 namespace {
 
-// Every page address is orvwidget://package/<path inside the package folder>.
-const QString kHost = QStringLiteral("package");
-
-QString canonicalFolder(const QString& folder)
-{
-    return folder.isEmpty() ? QString() : QFileInfo(folder).canonicalFilePath();
-}
-
-// The file of `path` (absolute or relative to the folder) when it lies inside
-// the folder, links resolved; empty otherwise.
-QString insideFolder(const QString& folder, const QString& path)
-{
-    if (folder.isEmpty())
-        return QString();
-    const QString file = QFileInfo(QDir(folder), path).canonicalFilePath();
-    if (file.isEmpty() || !file.startsWith(folder + QLatin1Char('/')))
-        return QString();
-    return file;
-}
+using OrvPackagePages::canonicalFolder;
+using OrvPackagePages::insideFolder;
+using OrvPackagePages::kHost;
 
 } // namespace
 

@@ -275,16 +275,12 @@ void PluginKnobOptivoFocus::initResponseHandlers()
 void PluginKnobOptivoFocus::onHostMessage(const QJsonObject& message)
 {
     qCDebug(lcOptivo) << "[PluginKnobOptivoFocus][host]" << message;
-    const auto it = m_responseHandlers.constFind(message.value(QStringLiteral("task")).toString());
-    if (it != m_responseHandlers.cend())
-        (*it)(message);
+    PluginKnobOptivoKey::dispatch(m_responseHandlers, message);
 }
 
 bool PluginKnobOptivoFocus::addressedToMe(const QJsonObject& message) const
 {
-    const QJsonObject params = message.value(QStringLiteral("params")).toObject();
-    return !params.isEmpty() && params.contains(QStringLiteral("pluginId"))
-           && params.value(QStringLiteral("pluginId")).toString() == m_id;
+    return PluginKnobOptivoKey::addressedTo(message, m_id);
 }
 
 void PluginKnobOptivoFocus::sendColor()

@@ -258,16 +258,12 @@ void PluginKnobOptivoZoom::initResponseHandlers()
 void PluginKnobOptivoZoom::onHostMessage(const QJsonObject& message)
 {
     qCDebug(lcOptivo) << "[PluginKnobOptivoZoom][host]" << message;
-    const auto it = m_responseHandlers.constFind(message.value(QStringLiteral("task")).toString());
-    if (it != m_responseHandlers.cend())
-        (*it)(message);
+    PluginKnobOptivoKey::dispatch(m_responseHandlers, message);
 }
 
 bool PluginKnobOptivoZoom::addressedToMe(const QJsonObject& message) const
 {
-    const QJsonObject params = message.value(QStringLiteral("params")).toObject();
-    return !params.isEmpty() && params.contains(QStringLiteral("pluginId"))
-           && params.value(QStringLiteral("pluginId")).toString() == m_id;
+    return PluginKnobOptivoKey::addressedTo(message, m_id);
 }
 
 void PluginKnobOptivoZoom::sendColor()

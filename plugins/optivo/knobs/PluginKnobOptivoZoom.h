@@ -8,6 +8,7 @@
 #include "KXPlugin.h"
 
 #include "keys/Data_Optivo.h"
+#include "knobs/PluginKnobOptivoKey.h"
 
 #include <QtCore/QJsonObject>
 #include <QtCore/QMap>
@@ -96,7 +97,7 @@ private:
     WidgetPropertyKnobOptivoZoom* m_panel = nullptr; // owned
     KxPluginKnobDelegate* m_knobDelegate = nullptr;  // owned
     PayloadImpl m_payload;
-    QMap<QString, std::function<void(const QJsonObject&)>> m_responseHandlers;
+    PluginKnobOptivoKey::ResponseHandlers m_responseHandlers;
     const int m_knobMinimum = 100;
     const int m_knobMaximum = 400;
     const int m_knobStep = 15;

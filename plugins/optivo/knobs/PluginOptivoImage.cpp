@@ -232,16 +232,12 @@ void PluginOptivoImage::notifyDeviceCurrentColor()
 
 void PluginOptivoImage::onHostMessage(const QJsonObject& message)
 {
-    const auto it = m_responseHandlers.constFind(message.value(QStringLiteral("task")).toString());
-    if (it != m_responseHandlers.cend())
-        (*it)(message);
+    PluginKnobOptivoKey::dispatch(m_responseHandlers, message);
 }
 
 bool PluginOptivoImage::addressedToMe(const QJsonObject& message) const
 {
-    const QJsonObject params = message.value(QStringLiteral("params")).toObject();
-    return !params.isEmpty() && params.contains(QStringLiteral("pluginId"))
-           && params.value(QStringLiteral("pluginId")).toString() == m_id;
+    return PluginKnobOptivoKey::addressedTo(message, m_id);
 }
 
 // ---- the panel --------------------------------------------------------------

@@ -11,6 +11,7 @@
 #include "KXPlugin.h"
 
 #include "knobs/OptivoVideoProperty.h"
+#include "knobs/PluginKnobOptivoKey.h"
 
 #include <QtCore/QJsonObject>
 #include <QtCore/QMap>
@@ -164,7 +165,7 @@ private:
     WidgetIconOptivoImage* m_pluginWidget = nullptr;         // owned
     WidgetPropertyOptivoImage* m_propertyWidget = nullptr;   // owned
     KxPluginKnobDelegate* m_knobDelegate = nullptr;          // owned
-    QMap<QString, std::function<void(const QJsonObject&)>> m_responseHandlers;
+    PluginKnobOptivoKey::ResponseHandlers m_responseHandlers;
     qint32 m_knobMinimum = 0;
     qint32 m_knobMaximum = 100;
     qint32 m_knobStep = 5;
