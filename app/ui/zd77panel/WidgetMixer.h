@@ -295,7 +295,8 @@ signals:
     void requestUpdateKnobAudioVolume();
 
 public slots:
-    // Editor event handling (not yet built): passes every event on.
+    // The editor's own events (menu copy/paste/delete, imports, deletions);
+    // every other event is passed on.
     void eventReceived(QObject* sender, int eventId, const QVariant& data);
     void onTouchPanelRender();
     void onSwitchPageFocus();
