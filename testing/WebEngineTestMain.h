@@ -2,9 +2,9 @@
 // The main function of a test that uses web views: the web engine needs
 // OpenGL contexts shared before the application object exists, as the
 // program's entry sets them; the web module is the one of the build
-// (WebModuleForTests.h). Use in place of QTEST_MAIN.
+// (ModuleFolderForTests.h). Use in place of QTEST_MAIN.
 
-#include "WebModuleForTests.h"
+#include "ModuleFolderForTests.h"
 
 #include <QtCore/QCoreApplication>
 #include <QtTest/QTest>

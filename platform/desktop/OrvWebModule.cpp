@@ -3,10 +3,8 @@
 #include "OrvWebEngineStart.h"
 #include "OrvWebViews.h"
 
-#include <QtCore/QCoreApplication>
-#include <QtCore/QDir>
-#include <QtCore/QFileInfo>
-#include <QtCore/QLibrary>
+#include "OrvModuleFile.h"
+
 #include <QtCore/QLoggingCategory>
 
 namespace {
@@ -15,7 +13,6 @@ Q_LOGGING_CATEGORY(lcWebModule, "orv.platform.web")
 
 struct State
 {
-    QString folder;
     bool tried = false;
     OrvWebViews* views = nullptr; // lives in the module, which stays loaded
     QString reason;
@@ -35,24 +32,14 @@ OrvWebViews* open(QString& reason)
         reason = OrvWebEngineStart::unavailableReason();
         return nullptr;
     }
-    const QString file = OrvWebModule::path();
-    if (!QFileInfo(file).isFile()) {
-        reason = QStringLiteral("its module %1 is missing").arg(file);
+    // The engine cannot be unloaded: the module stays for the rest of the run.
+    const auto entry =
+        reinterpret_cast<Entry>(OrvModuleFile::open(QLatin1String(OrvWebModule::kFileName), kOrvWebViewsSymbol, reason));
+    if (!entry)
         return nullptr;
-    }
-    // Opened by its full path; it stays loaded for the rest of the run (the
-    // engine cannot be unloaded).
-    auto* library = new QLibrary(file);
-    library->setLoadHints(QLibrary::PreventUnloadHint);
-    if (!library->load()) {
-        reason = QStringLiteral("its module cannot be opened: %1").arg(library->errorString());
-        delete library;
-        return nullptr;
-    }
-    const auto entry = reinterpret_cast<Entry>(library->resolve(kOrvWebViewsSymbol));
-    OrvWebViews* views = entry ? entry(kOrvWebViewsLevel) : nullptr;
+    OrvWebViews* views = entry(kOrvWebViewsLevel);
     if (!views)
-        reason = QStringLiteral("its module %1 does not speak level %2").arg(file).arg(kOrvWebViewsLevel);
+        reason = QStringLiteral("its module %1 does not speak level %2").arg(OrvWebModule::path()).arg(kOrvWebViewsLevel);
     return views;
 }
 
@@ -85,13 +72,10 @@ QString OrvWebModule::unavailableReason()
 
 void OrvWebModule::setFolder(const QString& folder)
 {
-    state().folder = folder;
+    OrvModuleFile::setFolder(folder);
 }
 
 QString OrvWebModule::path()
 {
-    const QString& folder = state().folder;
-    const QString base = folder.isEmpty() ? QCoreApplication::applicationDirPath() + QStringLiteral("/../Frameworks")
-                                          : folder;
-    return QDir::cleanPath(base + QLatin1Char('/') + QLatin1String(kFileName));
+    return OrvModuleFile::path(QLatin1String(kFileName));
 }

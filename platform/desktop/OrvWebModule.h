@@ -4,7 +4,8 @@
 // library folder (../Frameworks beside the program), opened by its full path:
 // never found through a search path or a folder that input can name. A
 // program whose executable lives elsewhere (a test) names the folder with
-// setFolder() before the first use.
+// setFolder() before the first use (the one folder of every module,
+// OrvModuleFile).
 //
 // views() answers null where the web engine cannot start
 // (OrvWebEngineStart::unavailableReason()) or the module cannot be opened;

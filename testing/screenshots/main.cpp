@@ -25,7 +25,7 @@
 #include "FakeCloudService.h"
 #include "OrvClock.h"
 #include "OrvPaths.h"
-#include "OrvWebModule.h"
+#include "OrvModuleFile.h"
 
 #include <QtWidgets/QLabel>
 
@@ -137,8 +137,8 @@ int main(int argc, char** argv)
     // The delivered plug-in libraries, as build/app's programs find them: the
     // drawer shows their groups.
     OrvPaths::setShippedPluginsPath(QStringLiteral(ORV_FRAMEWORKS_DIR));
-    // The web module of the build, in the same folder.
-    OrvWebModule::setFolder(QStringLiteral(ORV_FRAMEWORKS_DIR));
+    // The modules of the build (web views, sound, pictures), in the same folder.
+    OrvModuleFile::setFolder(QStringLiteral(ORV_FRAMEWORKS_DIR));
 
     g_run = &run;
     std::atexit(exitCheck);

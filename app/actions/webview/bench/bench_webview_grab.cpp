@@ -12,7 +12,7 @@
 
 #include "actions/webview/KxGraphicsWebView.h"
 #include "OrvWebViews.h"
-#include "WebModuleForTests.h"
+#include "ModuleFolderForTests.h"
 #include "actions/webview/WindowWarpper.h"
 
 #include "widgets/IconViewGrabber.h"

@@ -4,7 +4,7 @@
 // HTTP server on 127.0.0.1; nothing reaches the network.
 
 #include "LoopbackHttpServer.h"
-#include "WebModuleForTests.h"
+#include "ModuleFolderForTests.h"
 #include "WebViewAccess.h"
 
 #include "actions/webview/FlowLayout.h"

@@ -12,6 +12,7 @@
 
 #include "OrvClock.h"
 #include "OrvPaths.h"
+#include "OrvWebModule.h"
 #include "TestHome.h"
 
 #include <QtCore/QJsonArray>

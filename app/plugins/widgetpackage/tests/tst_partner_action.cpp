@@ -36,7 +36,7 @@
 #include <QtWebEngineCore/QWebEngineProfile>
 #include <QtWebEngineWidgets/QWebEngineView>
 
-#include "WebModuleForTests.h"
+#include "ModuleFolderForTests.h"
 #include "WebViewAccess.h"
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QLabel>

@@ -40,7 +40,7 @@
 #include <QtWebEngineCore/QWebEnginePage>
 #include <QtWebEngineWidgets/QWebEngineView>
 
-#include "WebModuleForTests.h"
+#include "ModuleFolderForTests.h"
 #include "WebViewAccess.h"
 #include <QtWebSockets/QWebSocket>
 #include <QtWidgets/QApplication>

@@ -26,7 +26,7 @@
 #include "SoundTestWav.h"
 #include "JsonLines.h"
 #include "TestHome.h"
-#include "WebModuleForTests.h"
+#include "ModuleFolderForTests.h"
 
 #include "constants/KxWidgetProtocol.h"
 

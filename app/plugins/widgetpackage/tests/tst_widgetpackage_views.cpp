@@ -34,7 +34,7 @@
 #include <QtWebEngineWidgets/QWebEngineView>
 
 #include "OrvWebModule.h"
-#include "WebModuleForTests.h"
+#include "ModuleFolderForTests.h"
 #include "WebViewAccess.h"
 #include <QtWebSockets/QWebSocket>
 #include <QtWebSockets/QWebSocketServer>
