@@ -8,6 +8,7 @@
 // holds the password.
 
 #include "HubAccountFakes.h"
+#include "ProgramSettingsDialog.h"
 #include "HubTestSupport.h"
 
 #include "hub/AppWindows.h"
@@ -52,14 +53,6 @@ void captureLog(QtMsgType type, const QMessageLogContext& context, const QString
     }
     if (g_previous)
         g_previous(type, context, text);
-}
-
-DialogVantorSettingCtrl* programDialog()
-{
-    for (QWidget* w : QApplication::topLevelWidgets())
-        if (auto* dialog = qobject_cast<DialogVantorSettingCtrl*>(w))
-            return dialog;
-    return nullptr;
 }
 
 void retype(QLineEdit* field, const QString& text)

@@ -8,6 +8,7 @@
 // aura LEDs through the hub; the page's 319 is stored by the dialog.
 
 #include "../../ui/zd77panel/tests/Zd77PanelHubSupport.h"
+#include "ProgramSettingsDialog.h"
 
 #include "hub/AppWindows.h"
 #include "hub/BuiltInActions.h"
@@ -80,14 +81,6 @@ int lastAuraRed()
         if (all[i].startsWith(QByteArray::fromHex("0110e00a")) && all[i].size() > 11)
             return quint8(all[i][11]);
     return -1;
-}
-
-DialogVantorSettingCtrl* programDialog()
-{
-    for (QWidget* w : QApplication::topLevelWidgets())
-        if (auto* dialog = qobject_cast<DialogVantorSettingCtrl*>(w))
-            return dialog;
-    return nullptr;
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 // controller behind them.
 
 #include "HubAccountFakes.h"
+#include "ProgramSettingsDialog.h"
 #include "HubTestSupport.h"
 
 #include "hub/AppWindows.h"
@@ -72,14 +73,6 @@ public:
 private:
     std::function<void()> m_shown;
 };
-
-DialogVantorSettingCtrl* programDialog()
-{
-    for (QWidget* w : QApplication::topLevelWidgets())
-        if (auto* dialog = qobject_cast<DialogVantorSettingCtrl*>(w))
-            return dialog;
-    return nullptr;
-}
 
 AccountInfo account(const QString& id, AccountInfo::TYPE type, const QString& name, bool login = false)
 {

@@ -7,6 +7,7 @@
 // command server, and the page's switch.
 
 #include "../../ui/zd77panel/tests/Zd77PanelHubSupport.h"
+#include "ProgramSettingsDialog.h"
 
 #include "hub/AppWindows.h"
 #include "records/AudioMixerData.h"
@@ -59,14 +60,6 @@ QString lastAura()
             return QColor(quint8(w[11]), quint8(w[12]), quint8(w[13])).name();
     }
     return QString();
-}
-
-DialogVantorSettingCtrl* programDialog()
-{
-    for (QWidget* w : QApplication::topLevelWidgets())
-        if (auto* dialog = qobject_cast<DialogVantorSettingCtrl*>(w))
-            return dialog;
-    return nullptr;
 }
 
 QStringList texts(QComboBox* combo)

@@ -6,6 +6,7 @@
 // same home (a child run of this program).
 
 #include "HubAccountFakes.h"
+#include "ProgramSettingsDialog.h"
 #include "HubTestSupport.h"
 
 #include "hub/AppWindows.h"
@@ -31,14 +32,6 @@ using namespace HubTest;
 namespace {
 
 const char kChildHome[] = "ORV_SETTINGS_CHILD_HOME";
-
-DialogVantorSettingCtrl* programDialog()
-{
-    for (QWidget* w : QApplication::topLevelWidgets())
-        if (auto* dialog = qobject_cast<DialogVantorSettingCtrl*>(w))
-            return dialog;
-    return nullptr;
-}
 
 // The facade's own dialogs come from the program's registration; the kinds
 // other work builds answer from recordings.
@@ -109,8 +102,9 @@ void TestHubSettingsDialog::initTestCase()
     startUi(m_app);
     m_settings = m_app.settings();
     QVERIFY(m_settings);
-    m_dialog = programDialog();
+    m_dialog = findProgramDialog();
     QVERIFY(m_dialog);
+    QVERIFY(!m_dialog->pagesMade());
     QCOMPARE(m_popups.count(UiPopupFactory::SettingsDialog), 0);
 }
 

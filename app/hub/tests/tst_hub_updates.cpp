@@ -8,6 +8,7 @@
 // download reaches the analytics as "EcoSystemInstall".
 
 #include "HubTestSupport.h"
+#include "ProgramSettingsDialog.h"
 
 #include "base/KxVantorAttr.h"
 #include "hub/AppWindows.h"
@@ -149,10 +150,7 @@ void TestHubUpdates::settingsCheckShowsTheOptionalNotice()
 {
     m_server.setRoute(kApiPath, 200, "[{\"version\":\"1.2.0.0\",\"description\":\"new<br>things\"}]",
                       "application/json");
-    DialogVantorSettingCtrl* settings = nullptr;
-    for (QWidget* w : QApplication::topLevelWidgets())
-        if (auto* found = qobject_cast<DialogVantorSettingCtrl*>(w))
-            settings = found;
+    DialogVantorSettingCtrl* settings = programDialog();
     QVERIFY(settings);
     auto* general = settings->findChild<WidgetVantorSettingGeneral*>();
     QVERIFY(general);

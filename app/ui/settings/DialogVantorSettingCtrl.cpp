@@ -108,36 +108,8 @@ void DialogVantorSettingCtrl::connectPage(QWidget* page)
 
 void DialogVantorSettingCtrl::initUi()
 {
-    makePage(m_output, m_makers.output, "output");
-    // The hardware pages (the largest) come with a controller of their kind
-    // (initData).
-    if (!m_general) {
-        m_general = new WidgetVantorSettingGeneral(m_ui->widgetSetting);
-        m_general->setPopupFactory(&m_popups);
-        connect(m_general, &WidgetVantorSettingGeneral::eventDidDispatch, this,
-                &DialogVantorSettingCtrl::eventReceived);
-        m_general->raise();
-        m_general->show();
-    }
-    makePage(m_member, m_makers.member, "linked-accounts");
-    makePage(m_obs, m_makers.obs, "OBS");
-    makePage(m_slobs, m_makers.streamlabs, "Streamlabs");
-    makePage(m_feedback, m_makers.feedback, "feedback");
-    if (!m_profiles) {
-        m_profiles = new WidgetSettingProfiles();
-        m_profiles->setParent(m_ui->widgetSetting);
-        m_profiles->visit(this);
-        m_profiles->setConfirmation(this);
-    }
-    if (!m_guide) {
-        m_guide = new WidgetZd77SettingGuide();
-        m_guide->setParent(m_ui->widgetSetting);
-        m_guide->setPopupFactory(&m_popups);
-        connect(m_guide, &WidgetZd77SettingGuide::eventDidDispatch, this, &DialogVantorSettingCtrl::eventReceived);
-    }
-    // Only the General page shows at first.
-    showOnly(m_general);
-
+    // The pages wait for the first show (makePages); the hardware pages for
+    // a controller of their kind (initData).
     if (!m_pTabGroup) {
         m_indicatorGroup = new QButtonGroup(this);
         m_pTabGroup = new QButtonGroup(this);
@@ -161,6 +133,55 @@ void DialogVantorSettingCtrl::initUi()
         });
         connect(m_ui->btnQuit, &QPushButton::clicked, this, &DialogVantorSettingCtrl::onQuitClicked);
     }
+}
+
+void DialogVantorSettingCtrl::showEvent(QShowEvent* event)
+{
+    makePages();
+    QDialog::showEvent(event);
+}
+
+void DialogVantorSettingCtrl::makePages()
+{
+    if (m_pagesMade)
+        return;
+    m_pagesMade = true;
+    makePage(m_output, m_makers.output, "output");
+    m_general = new WidgetVantorSettingGeneral(m_ui->widgetSetting);
+    m_general->setPopupFactory(&m_popups);
+    connect(m_general, &WidgetVantorSettingGeneral::eventDidDispatch, this, &DialogVantorSettingCtrl::eventReceived);
+    makePage(m_member, m_makers.member, "linked-accounts");
+    makePage(m_obs, m_makers.obs, "OBS");
+    makePage(m_slobs, m_makers.streamlabs, "Streamlabs");
+    makePage(m_feedback, m_makers.feedback, "feedback");
+    m_profiles = new WidgetSettingProfiles();
+    m_profiles->setParent(m_ui->widgetSetting);
+    m_profiles->visit(this);
+    m_profiles->setConfirmation(this);
+    m_guide = new WidgetZd77SettingGuide();
+    m_guide->setParent(m_ui->widgetSetting);
+    m_guide->setPopupFactory(&m_popups);
+    connect(m_guide, &WidgetZd77SettingGuide::eventDidDispatch, this, &DialogVantorSettingCtrl::eventReceived);
+    // The side list of the loaded controller, then what the facade handed
+    // the pages while they did not exist, in its order.
+    if (m_deviceType == DEVICE_ZD44)
+        m_general->hideDriverInfo();
+    else if (m_deviceType == DEVICE_ZD77)
+        m_general->showDriverInfo();
+    m_kept.run();
+    QWidget* current = pageWidget(m_currentPage);
+    showOnly(current ? current : m_general);
+}
+
+bool DialogVantorSettingCtrl::keptForPages(const QString& key, std::function<void()> call, bool replaces)
+{
+    if (m_pagesMade)
+        return false;
+    if (replaces)
+        m_kept.set(key, std::move(call));
+    else
+        m_kept.add(key, std::move(call));
+    return true;
 }
 
 // --- side list ---------------------------------------------------------------
@@ -339,7 +360,7 @@ void DialogVantorSettingCtrl::eventReceived(QObject* sender, int eventId, const 
     CommonSettingController* settings = CommonSettingController::getInstance();
     const auto isPage = [sender](const QWidget* page) { return page && sender == page; };
 
-    if (isPage(m_general) && eventId == SETTING_EVENT_CHECK_APP_VERSION) {
+    if ((isPage(m_general) || (sender == this && !m_general)) && eventId == SETTING_EVENT_CHECK_APP_VERSION) {
         startVersionCheck();
     } else if (isPage(m_zd77Hardware.widget) && eventId == SETTING_EVENT_FN_KEY_LED) {
         const LedSetting led = data.value<LedSetting>();
@@ -389,8 +410,13 @@ void DialogVantorSettingCtrl::querySoftwareVersion()
 
 void DialogVantorSettingCtrl::initGeneralData()
 {
-    if (m_general)
+    if (m_general) {
         m_general->querySoftwareVersion();
+        return;
+    }
+    // The check the General page asks for, while the page waits for the
+    // dialog's first show.
+    eventReceived(this, SETTING_EVENT_CHECK_APP_VERSION, QVariant(0));
 }
 
 void DialogVantorSettingCtrl::startVersionCheck()
@@ -406,13 +432,20 @@ void DialogVantorSettingCtrl::startVersionCheck()
     });
 }
 
+void DialogVantorSettingCtrl::showVersionResult(bool newer)
+{
+    if (keptForPages(QStringLiteral("general.versionResult"), [this, newer] { showVersionResult(newer); }))
+        return;
+    if (m_general)
+        m_general->execute(this, WidgetVantorSettingGeneral::SOFTWARE_VERSION_RESULT, QVariant(newer));
+}
+
 void DialogVantorSettingCtrl::onVersionResult(int result)
 {
     switch (result) {
     case IAppVersionCheck::EmptyReply:
     case IAppVersionCheck::NoNewerVersion:
-        if (m_general)
-            m_general->execute(this, WidgetVantorSettingGeneral::SOFTWARE_VERSION_RESULT, QVariant(false));
+        showVersionResult(false);
         emit eventDidDispatch(this, EVENT_NO_NEW_VERSION, QVariant(0));
         return;
     case IAppVersionCheck::NewerVersion: {
@@ -421,8 +454,7 @@ void DialogVantorSettingCtrl::onVersionResult(int result)
             qCCritical(lcSettingsUi) << "[DialogVantorSettingCtrl][NEWER_VERSION_FOUND][No software info received]";
             return;
         }
-        if (m_general)
-            m_general->execute(this, WidgetVantorSettingGeneral::SOFTWARE_VERSION_RESULT, QVariant(true));
+        showVersionResult(true);
         if (info.first() != m_lastAnnouncedVersion)
             emit eventDidDispatch(this, NEWER_VERSION_FOUND, QVariant(info));
         m_lastAnnouncedVersion = info.first();
@@ -434,8 +466,7 @@ void DialogVantorSettingCtrl::onVersionResult(int result)
             qCCritical(lcSettingsUi) << "[DialogVantorSettingCtrl][FORCE_UPDATE_VERSION][No software info received]";
             return;
         }
-        if (m_general)
-            m_general->execute(this, WidgetVantorSettingGeneral::SOFTWARE_VERSION_RESULT, QVariant(true));
+        showVersionResult(true);
         emit eventDidDispatch(this, FORCE_UPDATE_VERSION, QVariant(info));
         return;
     }
@@ -473,72 +504,98 @@ void DialogVantorSettingCtrl::notify(const QString& title, const QString& icon, 
 
 void DialogVantorSettingCtrl::updateUserName(const QString& name)
 {
+    if (keptForPages(QStringLiteral("general.userName"), [this, name] { updateUserName(name); }))
+        return;
     if (m_general)
         m_general->updateUserName(name);
 }
 
 void DialogVantorSettingCtrl::updateUserEmail(const QString& email)
 {
+    if (keptForPages(QStringLiteral("general.userEmail"), [this, email] { updateUserEmail(email); }))
+        return;
     if (m_general)
         m_general->updateUserEmail(email);
 }
 
 void DialogVantorSettingCtrl::setLoginByOrvane()
 {
+    if (keptForPages(QStringLiteral("general.loginBy"), [this] { setLoginByOrvane(); }))
+        return;
     if (m_general)
         m_general->setLoginByOrvane();
 }
 
 void DialogVantorSettingCtrl::setLoginByFacebook()
 {
+    if (keptForPages(QStringLiteral("general.loginBy"), [this] { setLoginByFacebook(); }))
+        return;
     if (m_general)
         m_general->setLoginByFacebook();
 }
 
 void DialogVantorSettingCtrl::showUpgradeTip(bool show)
 {
+    if (keptForPages(QStringLiteral("general.upgradeTip"), [this, show] { showUpgradeTip(show); }))
+        return;
     if (m_general)
         m_general->showUpgradeTip(show);
 }
 
 void DialogVantorSettingCtrl::updateCloseWindowType(int type)
 {
+    if (keptForPages(QStringLiteral("general.closeWindowType"), [this, type] { updateCloseWindowType(type); }))
+        return;
     if (m_general)
         m_general->updateCloseWindowType(type);
 }
 
 void DialogVantorSettingCtrl::updateAppAttr()
 {
+    if (keptForPages(QStringLiteral("general.appAttr"), [this] { updateAppAttr(); }))
+        return;
     if (m_general)
         m_general->execute(this, WidgetVantorSettingGeneral::UPDATE_APP_ATTR, QVariant(0));
 }
 
 void DialogVantorSettingCtrl::setCurrentLanguage(int index)
 {
+    if (keptForPages(QStringLiteral("general.language"), [this, index] { setCurrentLanguage(index); }))
+        return;
     if (m_general)
         m_general->execute(this, WidgetVantorSettingGeneral::SET_CURRENT_LANGUAGE, QVariant(index));
 }
 
 void DialogVantorSettingCtrl::initGA(bool enable)
 {
+    if (keptForPages(QStringLiteral("feedback.ga"), [this, enable] { initGA(enable); }))
+        return;
     if (m_feedback)
         m_feedback->execute(this, 0, QVariant(enable));
 }
 
 void DialogVantorSettingCtrl::initBeta(bool enable)
 {
+    if (keptForPages(QStringLiteral("feedback.beta"), [this, enable] { initBeta(enable); }))
+        return;
     if (m_feedback)
         m_feedback->execute(this, 1, QVariant(enable));
 }
 
 void DialogVantorSettingCtrl::disableFeedbackConfirmButton()
 {
+    if (keptForPages(QStringLiteral("feedback.confirmOff"), [this] { disableFeedbackConfirmButton(); }))
+        return;
     if (m_feedback)
         m_feedback->execute(this, 2, QVariant(0));
 }
 
 void DialogVantorSettingCtrl::setMembershipAccountList(const QList<AccountInfo>& accounts)
 {
+    // Every list adds its rows: each call is kept under a key of its own.
+    if (keptForPages(QStringLiteral("member.accounts.%1").arg(++m_keptRows),
+                     [this, accounts] { setMembershipAccountList(accounts); }, false))
+        return;
     if (!m_member)
         return;
     for (const AccountInfo& account : accounts)
@@ -547,54 +604,75 @@ void DialogVantorSettingCtrl::setMembershipAccountList(const QList<AccountInfo>&
 
 void DialogVantorSettingCtrl::resetMembershipAccountList()
 {
+    // An emptied list forgets the rows kept for it (and the marks on them).
+    if (!m_pagesMade)
+        m_kept.drop(QStringLiteral("member."));
+    if (keptForPages(QStringLiteral("member.reset"), [this] { resetMembershipAccountList(); }))
+        return;
     if (m_member)
         m_member->resetMembershipAccountList();
 }
 
 void DialogVantorSettingCtrl::updateSpotifyWarning(bool warn)
 {
+    if (keptForPages(QStringLiteral("member.spotifyWarning"), [this, warn] { updateSpotifyWarning(warn); }, false))
+        return;
     if (m_member)
         m_member->updateSpotifyWarning(warn);
 }
 
 void DialogVantorSettingCtrl::setAudioFormatList(QList<KxSdk::AudioFormat> formats)
 {
+    if (keptForPages(QStringLiteral("output.formats"), [this, formats] { setAudioFormatList(formats); }))
+        return;
     if (m_output)
         m_output->setAudioFormatList(formats);
 }
 
 void DialogVantorSettingCtrl::setCurrentAudioFormat(const KxSdk::AudioFormat& format)
 {
+    if (keptForPages(QStringLiteral("output.format"), [this, format] { setCurrentAudioFormat(format); }))
+        return;
     if (m_output)
         m_output->setCurrentAudioFormat(format);
 }
 
 void DialogVantorSettingCtrl::setLineOutSources(const QList<Zd77KnobButton::MIXER>& sources)
 {
+    if (keptForPages(QStringLiteral("output.lineOutSources"), [this, sources] { setLineOutSources(sources); }))
+        return;
     if (m_output)
         m_output->setLineOutSources(sources);
 }
 
 void DialogVantorSettingCtrl::setCurrentLineOutSource(int source)
 {
+    if (keptForPages(QStringLiteral("output.lineOutSource"), [this, source] { setCurrentLineOutSource(source); }))
+        return;
     if (m_output)
         m_output->setCurrentLineOutSource(static_cast<Zd77KnobButton::MIXER>(source));
 }
 
 void DialogVantorSettingCtrl::setMicSources(const QList<AudioMixer::MicSource>& sources)
 {
+    if (keptForPages(QStringLiteral("output.micSources"), [this, sources] { setMicSources(sources); }))
+        return;
     if (m_output)
         m_output->setMicSources(sources);
 }
 
 void DialogVantorSettingCtrl::setCurrentMicSource(int source)
 {
+    if (keptForPages(QStringLiteral("output.micSource"), [this, source] { setCurrentMicSource(source); }))
+        return;
     if (m_output)
         m_output->setCurrentMicSource(static_cast<AudioMixer::MicSource>(source));
 }
 
 void DialogVantorSettingCtrl::updateObsState(bool connected, bool enabled)
 {
+    if (keptForPages(QStringLiteral("obs.state"), [this, connected, enabled] { updateObsState(connected, enabled); }))
+        return;
     if (m_obs)
         m_obs->updateObsConnectMessage(connected, enabled);
 }
@@ -622,6 +700,8 @@ void DialogVantorSettingCtrl::setPowerSaving20Min()
 
 void DialogVantorSettingCtrl::updateGuideWatched(QList<bool> watched)
 {
+    if (keptForPages(QStringLiteral("guide.watched"), [this, watched] { updateGuideWatched(watched); }))
+        return;
     if (m_guide)
         m_guide->updateGuideWatched(watched);
 }

@@ -9,11 +9,17 @@
 // raises all others again on eventDidDispatch. It also runs the application
 // version check that the General page asks for.
 //
+// The pages that need no controller are made when the dialog is first shown
+// (most runs never open it); what the facade hands them before then is kept
+// (UiDeferredCalls) and given to them as they are made. The hardware pages
+// come with the first controller of their kind.
+//
 // Page numbers, the button ids of both side-list groups: 0 General, 1 Audio
 // Output, 2 OBS, 3 Streamlabs Desktop, 4 Link Applications, 5 Custom Lighting
 // (ZD77 or ZD44 hardware page), 6 Interactive Lighting, 7 Backup and Recovery,
 // 8 Setting Guide, 9 Feedback.
 
+#include "ui/UiDeferredCalls.h"
 #include "ui/UiHeld.h"
 #include "ui/UiPages.h"
 #include "ui/UiSettingsPages.h"
@@ -115,6 +121,8 @@ public:
     void notify(const QString& title, const QString& icon, const QString& message, const QString& detail) override;
 
     int currentPage() const { return m_currentPage; }
+    // Whether the pages of the first show were made.
+    bool pagesMade() const { return m_pagesMade; }
     int deviceType() const { return m_deviceType; }
 
 signals:
@@ -122,10 +130,21 @@ signals:
 
 public slots:
     void eventReceived(QObject* sender, int eventId, const QVariant& data);
-    // Runs the General page's querySoftwareVersion (which raises 344).
+    // Runs the General page's querySoftwareVersion (which raises 344); before
+    // the page is made, the check it asks for.
     void initGeneralData();
 
+protected:
+    void showEvent(QShowEvent* event) override;
+
 private:
+    // The pages that need no controller, made once; then what was kept for
+    // them runs.
+    void makePages();
+    // Before the pages are made: keeps `call` under `key` (set or add) and
+    // answers true.
+    bool keptForPages(const QString& key, std::function<void()> call, bool replaces = true);
+
     template <typename Iface>
     void makePage(UiHeld<Iface>& held, const SettingsDialogPages::Maker& maker, const char* kind);
     void connectPage(QWidget* page);
@@ -149,6 +168,8 @@ private:
 
     void startVersionCheck();
     void onVersionResult(int result);
+    // The General page's answer to its check button.
+    void showVersionResult(bool newer);
 
     IHardwareSettingsPage* hardwarePage() const;
 
@@ -178,6 +199,9 @@ private:
     QVariant m_pendingSlobs;
     QString m_lastAnnouncedVersion;
     int m_deviceType = 0;
+    bool m_pagesMade = false;
+    int m_keptRows = 0;
+    UiDeferredCalls m_kept;
 
     QPoint m_profilesPos;
     QPoint m_profilesIndicatorPos;

@@ -32,16 +32,14 @@ void DialogVantorSettingCtrl::initData(int deviceType, const QVariant& data)
 {
     const QVariantHash hash = data.toHash();
     m_deviceType = deviceType;
-    if (m_obs)
-        updateObsData(hash.value(QStringLiteral("Obs")));
-    if (m_slobs)
-        updateSlobsData(hash.value(QStringLiteral("Slobs")));
+    updateObsData(hash.value(QStringLiteral("Obs")));
+    updateSlobsData(hash.value(QStringLiteral("Slobs")));
     makeHardwarePage(deviceType);
     if (deviceType == DEVICE_ZD77) {
         makeInteractivePage();
         initInteractiveData(hash.value(QStringLiteral("Interactive")));
     }
-    if (m_output && deviceType == DEVICE_ZD77)
+    if (deviceType == DEVICE_ZD77)
         initOutputData(hash.value(QStringLiteral("Output")));
     if (m_zd77Hardware && deviceType == DEVICE_ZD77)
         initZd77HardwareData(hash.value(QStringLiteral("Panel")), hash.value(QStringLiteral("FnKey")),
@@ -64,6 +62,8 @@ void DialogVantorSettingCtrl::setWebSocketData(const QVariant& data)
 
 void DialogVantorSettingCtrl::updateObsData(const QVariant& obs)
 {
+    if (keptForPages(QStringLiteral("obs.data"), [this, obs] { updateObsData(obs); }))
+        return;
     if (!m_obs)
         return;
     const QJsonObject o = obs.toJsonObject();
@@ -73,6 +73,8 @@ void DialogVantorSettingCtrl::updateObsData(const QVariant& obs)
 
 void DialogVantorSettingCtrl::updateSlobsData(const QVariant& slobs)
 {
+    if (keptForPages(QStringLiteral("slobs.data"), [this, slobs] { updateSlobsData(slobs); }))
+        return;
     if (!m_slobs)
         return;
     const QJsonObject o = slobs.toJsonObject();
@@ -95,6 +97,8 @@ void DialogVantorSettingCtrl::initInteractiveData(const QVariant& group)
 
 void DialogVantorSettingCtrl::initOutputData(const QVariant& group)
 {
+    if (keptForPages(QStringLiteral("output.data"), [this, group] { initOutputData(group); }))
+        return;
     if (!m_output || m_deviceType != DEVICE_ZD77)
         return;
     const QVariantHash h = group.toHash();

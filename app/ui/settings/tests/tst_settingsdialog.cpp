@@ -134,6 +134,7 @@ private slots:
     void zd77LoadConversions();
     void unreadableLedTextsKeepDefaults();
     void forwarders();
+    void pagesWaitForTheFirstShow();
     void backupPageNeighbours();
 
     void generalLogOut();
@@ -690,6 +691,77 @@ void TestSettingsDialog::forwarders()
     QCOMPARE(m_pages->obs->calls.last(), QStringLiteral("updateObsConnectMessage(1,0)"));
     m_dialog->updateGuideWatched({false, true});
     QVERIFY(m_dialog->findChild<WidgetZd77SettingGuide*>()->cells().at(1)->watched());
+}
+
+// A dialog never shown makes no page; what the facade handed the pages in the
+// meantime reaches them at the first show, the newest value of each and the
+// account rows since the last reset.
+void TestSettingsDialog::pagesWaitForTheFirstShow()
+{
+    UiRecordingSettingsPages pages;
+    ScriptedVersionCheck check;
+    DialogVantorSettingCtrl dialog(*m_factory, pages.makers(&check));
+    QSignalSpy raised(&dialog, &DialogVantorSettingCtrl::eventDidDispatch);
+    dialog.initUi();
+    AccountInfo a;
+    a.username = QStringLiteral("ann");
+    AccountInfo b;
+    b.username = QStringLiteral("bob");
+    dialog.updateUserName(QStringLiteral("first"));
+    dialog.updateUserName(QStringLiteral("second"));
+    dialog.resetMembershipAccountList();
+    dialog.setMembershipAccountList({a});
+    dialog.updateSpotifyWarning(true);
+    dialog.resetMembershipAccountList();
+    dialog.setMembershipAccountList({b});
+    dialog.updateSpotifyWarning(false);
+    dialog.updateSpotifyWarning(true);
+    dialog.setMembershipAccountList({a});
+    dialog.initGA(true);
+    dialog.initGA(false);
+    dialog.initData(DEVICE_ZD77, zd77Record());
+    dialog.updateObsState(true, false);
+    KxSdk::AudioFormat format;
+    format.sampleRate = 48000;
+    dialog.setAudioFormatList({format});
+    dialog.setCurrentAudioFormat(format);
+    dialog.updateGuideWatched({false, true});
+    for (int i = 0; i < 100; ++i)
+        dialog.setCurrentMicSource(i % 3);
+    // The version check the General page asks for runs without the page.
+    dialog.initGeneralData();
+    QCOMPARE(check.checks, 1);
+    QCOMPARE(raised.size() >= 1 && raised.last().at(1).toInt() == 344, true);
+
+    QVERIFY(!dialog.pagesMade());
+    QVERIFY(!pages.output && !pages.member && !pages.obs && !pages.streamlabs && !pages.feedback);
+    QVERIFY(!dialog.findChild<WidgetVantorSettingGeneral*>());
+    QVERIFY(!dialog.findChild<WidgetZd77SettingGuide*>());
+    QVERIFY(pages.zd77Hardware); // the controller's page came with its load
+
+    dialog.show();
+    QVERIFY(dialog.pagesMade());
+    auto* general = dialog.findChild<WidgetVantorSettingGeneral*>();
+    QVERIFY(general && general->isVisible());
+    QCOMPARE(part<QLabel>(general, "lblName")->text(), QStringLiteral("second"));
+    QCOMPARE(pages.member->calls,
+             (QStringList{QStringLiteral("resetMembershipAccountList()"), QStringLiteral("appendAccount(bob)"),
+                          QStringLiteral("updateSpotifyWarning(1)"), QStringLiteral("appendAccount(ann)")}));
+    QCOMPARE(pages.feedback->calls, QStringList{QStringLiteral("execute(ptr,0,false)")});
+    QVERIFY(pages.obs->calls.contains(QStringLiteral("updateObsConnectMessage(1,0)")));
+    QCOMPARE(pages.obs->calls.count(QStringLiteral("updateObsConnectMessage(1,0)")), 1);
+    QVERIFY(pages.obs->calls.join(QLatin1Char(' ')).contains(QStringLiteral("4455")));
+    const QStringList output = pages.output->calls;
+    QCOMPARE(output.count(QStringLiteral("setCurrentMicSource(0)")), 1); // the last of the hundred
+    QVERIFY(output.indexOf(QStringLiteral("setAudioFormatList(1)"))
+            < output.indexOf(QStringLiteral("setCurrentAudioFormat(48000)")));
+    QVERIFY(!output.contains(QStringLiteral("setCurrentMicSource(1)")));
+    QVERIFY(dialog.findChild<WidgetZd77SettingGuide*>()->cells().at(1)->watched());
+    // Made once: a second show and an initUi make nothing new.
+    dialog.hide();
+    dialog.show();
+    dialog.initUi();
+    QCOMPARE(dialog.findChildren<WidgetVantorSettingGeneral*>().size(), 1);
 }
 
 void TestSettingsDialog::backupPageNeighbours()
