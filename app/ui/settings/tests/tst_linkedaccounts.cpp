@@ -574,14 +574,15 @@ private slots:
         }
     }
 
-    // The settings dialog makes the page through the program's maker, fills
-    // it and passes its events on unchanged.
+    // The settings dialog makes the page through the program's maker at its
+    // first show, fills it and passes its events on unchanged.
     void throughTheSettingsDialog()
     {
         SettingsDialogPages pages;
         pages.member = SettingsUiPages::makeMemberPage;
         DialogVantorSettingCtrl dialog(m_factory, pages);
         dialog.initUi();
+        dialog.show();
         auto* page = dialog.findChild<WidgetVantorSettingMember*>();
         QVERIFY(page);
         const QList<AccountInfo> accounts = several(AccountInfo::GOOGLE, 2);
