@@ -458,13 +458,17 @@ void MainController::leaveVantor()
     if (d->pluginSystem)
         d->pluginSystem->shutdownBroadcast();
     // The device closes once the closing commands (lights, flash, panel) are
-    // out, at the latest kQuitDeadlineMs after the request; then the loop
-    // ends. An application object whose loop is run again (tests) closes
-    // once more at its next quit.
+    // out and the package programs told of the quit have ended (or had
+    // kPackageLeaveMs), at the latest kQuitDeadlineMs after the request; then
+    // the loop ends. An application object whose loop is run again (tests)
+    // closes once more at its next quit.
     const QDeadlineTimer deadline(OrvClock::scaled(kQuitDeadlineMs));
+    const QDeadlineTimer packageLeave(kPackageLeaveMs);
     auto* drained = new QTimer(this);
-    connect(drained, &QTimer::timeout, this, [this, drained, deadline] {
-        if (d->device->hasPendingOutput() && !deadline.hasExpired())
+    connect(drained, &QTimer::timeout, this, [this, drained, deadline, packageLeave] {
+        const bool packagesLeaving =
+            !packageLeave.hasExpired() && d->pluginSystem && d->pluginSystem->hasRunningPackagePrograms();
+        if ((d->device->hasPendingOutput() || packagesLeaving) && !deadline.hasExpired())
             return;
         drained->stop();
         drained->deleteLater();

@@ -64,6 +64,10 @@ public:
     // Quit: the longest wait for the closing commands, and how often it looks.
     static constexpr int kQuitDeadlineMs = 3000;
     static constexpr int kQuitPollMs = 10;
+    // How long package programs told of the quit may take to end on their
+    // own before the program's end ends them (real time: a test's time scale
+    // leaves their own pace alone).
+    static constexpr int kPackageLeaveMs = 500;
     static constexpr int kLaunchWaits = 6;
 
     // Which routed hub operation an id goes to, and with which sender.

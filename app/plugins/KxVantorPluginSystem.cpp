@@ -197,6 +197,11 @@ void KxVantorPluginSystem::shutdownBroadcast()
         d->packageSystem->shutdownBroadcast();
 }
 
+bool KxVantorPluginSystem::hasRunningPackagePrograms() const
+{
+    return d->packageSystem && d->packageSystem->hasRunningPrograms();
+}
+
 void KxVantorPluginSystem::exceptionHandler()
 {
     qCWarning(lcPlugins) << "KxVantorPluginSystem::exceptionHandler()";

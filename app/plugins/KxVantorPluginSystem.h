@@ -59,6 +59,8 @@ public:
     // Removes every action of every kind but the knob actions.
     void deleteAllPlugins() override;
     void shutdownBroadcast();
+    // Whether a package program is still running.
+    bool hasRunningPackagePrograms() const;
     // The application's exception path: drops the package system.
     void exceptionHandler();
     void systemSleep();

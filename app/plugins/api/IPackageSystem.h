@@ -139,6 +139,9 @@ public:
 
     // Life of the runtimes.
     virtual void shutdownBroadcast() = 0;
+    // Whether a package program is still running (after shutdownBroadcast:
+    // one that has not ended on its own yet).
+    virtual bool hasRunningPrograms() const { return false; }
     virtual void systemSleep() = 0;
     virtual void systemWakeUp() = 0;
 

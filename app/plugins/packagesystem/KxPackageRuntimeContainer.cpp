@@ -438,6 +438,15 @@ bool KxPackageRuntimeContainer::isRunning(const QString& uuid) const
     return web != webPackages.end() && web->second->view;
 }
 
+bool KxPackageRuntimeContainer::hasRunningPrograms() const
+{
+    for (const auto& [uuid, bin] : binPackages) {
+        if (bin->process && bin->process->state() != QProcess::NotRunning)
+            return true;
+    }
+    return false;
+}
+
 qint64 KxPackageRuntimeContainer::processId(const QString& uuid) const
 {
     const auto bin = binPackages.find(uuid);

@@ -96,6 +96,8 @@ public:
 
     // Whether the package has a program that is running or a page that is loaded.
     bool isRunning(const QString& uuid) const;
+    // Whether any package program is running.
+    bool hasRunningPrograms() const;
     // The process id of the package's running program, 0 when none.
     qint64 processId(const QString& uuid) const;
 

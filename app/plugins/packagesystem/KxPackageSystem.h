@@ -77,6 +77,7 @@ public:
     void launchExistedPackages(int port, std::function<void()> launched) override;
     // "applicationWillTerminate" to every installed package; no wait.
     void shutdownBroadcast() override;
+    bool hasRunningPrograms() const override;
     // Stops the page packages (programs keep running).
     void systemSleep() override;
     // Starts the page packages again and waits up to 10000 ms for them.

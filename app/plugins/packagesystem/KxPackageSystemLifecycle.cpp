@@ -98,6 +98,11 @@ void KxPackageSystem::shutdownBroadcast()
         d.sendAppToLeave(package.uuid);
 }
 
+bool KxPackageSystem::hasRunningPrograms() const
+{
+    return m_impl->runtimeContainer.hasRunningPrograms();
+}
+
 // ---------------------------------------------------------------------------
 // Sleep and wake-up
 
