@@ -782,7 +782,20 @@ void TestRunningApp::withoutWebEngineTheRestRuns()
 {
     m_run.dropChannel();
     m_run.setEnvironment(QStringLiteral("QTWEBENGINEPROCESS_PATH"), m_run.root() + QStringLiteral("/no-such-helper"));
-    auto restore = qScopeGuard([this] { m_run.unsetEnvironment(QStringLiteral("QTWEBENGINEPROCESS_PATH")); });
+    // This run's web view names a page of its own: a request an earlier run's
+    // page made just before it ended may reach the page server at any time.
+    const QString ownPage = QStringLiteral("/overlay?token=noengine");
+    QVERIFY(writeHotkeyStore(m_run.configFolder(), m_pages.url(ownPage).toString()));
+    auto restore = qScopeGuard([this] {
+        m_run.unsetEnvironment(QStringLiteral("QTWEBENGINEPROCESS_PATH"));
+        writeHotkeyStore(m_run.configFolder(), m_pages.url(QStringLiteral("/overlay?token=run")).toString());
+    });
+    const auto ownPageHits = [this, &ownPage] {
+        int hits = 0;
+        for (const LoopbackHttpServer::Request& request : m_pages.requests())
+            hits += request.target == ownPage.toUtf8();
+        return hits;
+    };
     // What this run logged after its start's line (a start renumbers and
     // prunes the older log files, so counts over all of them may drop).
     const QString cannot = QStringLiteral("[WebEngine] the web engine cannot start");
@@ -796,9 +809,6 @@ void TestRunningApp::withoutWebEngineTheRestRuns()
     QVERIFY(m_run.start(app));
     QVERIFY(m_run.acceptChannel());
     QTRY_VERIFY2_WITH_TIMEOUT(log().contains(cannot), qPrintable(logTail()), 10000);
-    // Counted once this program is up: a request an earlier run's page made
-    // just before it ended may only now be taken in by the page server.
-    const int pageHits = m_pages.hitCount(QStringLiteral("/overlay"));
     QCOMPARE(command(QStringLiteral("plug zd77 SIMRUN0000006 ") + kZd77Targets), QStringList{QStringLiteral("ok")});
     // The web view's key stays without its page; the controller comes up.
     QTRY_VERIFY2_WITH_TIMEOUT(since(QStringLiteral("[KxGraphicsWebView] no page shown, the web engine is unavailable")),
@@ -807,7 +817,7 @@ void TestRunningApp::withoutWebEngineTheRestRuns()
                               qPrintable(logTail()), 20000);
     QTest::qWait(500);
     QCOMPARE(app.state(), QProcess::Running);
-    QCOMPARE(m_pages.hitCount(QStringLiteral("/overlay")), pageHits);
+    QCOMPARE(ownPageHits(), 0);
     int exitCode = -2;
     QVERIFY(m_run.stop(app, &exitCode));
     QCOMPARE(exitCode, 0);
