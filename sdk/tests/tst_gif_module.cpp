@@ -1,12 +1,14 @@
 // The picture module's opening: where it is missing from the modules'
-// folder, resizing answers an error that names the missing file, on a worker
-// thread as on the GUI thread, the log says so once, and nothing of
-// ImageMagick is mapped. (A module that opens is used by the icon builder's
-// tests.)
+// folder, or is of another interface level (built with ORV_OTHER_LEVEL_DIR,
+// the folder of such a module), resizing answers an error that names the
+// file and why, on a worker thread as on the GUI thread, the log says so once,
+// and nothing of ImageMagick is mapped. (A module that opens is used by the
+// icon builder's tests.)
 
 #include "OrvModuleFile.h"
 #include "WidgetTestSupport.h"
 #include "widgets/OrvGifFrames.h"
+#include "widgets/OrvGifFramesModule.h"
 
 #include <QtConcurrent/QtConcurrent>
 #include <QtCore/QFile>
@@ -33,7 +35,7 @@ QStringList magickMapped()
         return {QStringLiteral("<maps unreadable>")};
     QStringList found;
     for (const QByteArray& line : maps.readAll().split('\n'))
-        if (line.contains("libMagick") || line.contains(OrvGifFrames::kModuleFileName))
+        if (line.contains("libMagick") || line.contains("/Frameworks/liborvgifframes.so"))
             found << QString::fromUtf8(line.mid(line.lastIndexOf(' ') + 1));
     return found;
 }
@@ -44,16 +46,23 @@ class TestGifModule : public QObject
 {
     Q_OBJECT
 private slots:
-    void missingModuleGivesAnError();
+    void unusableModuleGivesAnError();
 };
 
-void TestGifModule::missingModuleGivesAnError()
+void TestGifModule::unusableModuleGivesAnError()
 {
+#ifdef ORV_OTHER_LEVEL_DIR
+    const QString folderPath = QStringLiteral(ORV_OTHER_LEVEL_DIR);
+    const QString why = QStringLiteral("does not speak level %1").arg(kOrvGifFramesLevel);
+#else
     QTemporaryDir folder;
     QVERIFY(folder.isValid());
-    OrvModuleFile::setFolder(folder.path());
+    const QString folderPath = folder.path();
+    const QString why = QStringLiteral("is missing");
+#endif
+    OrvModuleFile::setFolder(folderPath);
     const QString path = OrvModuleFile::path(QLatin1String(OrvGifFrames::kModuleFileName));
-    QCOMPARE(path, QDir(folder.path()).filePath(QStringLiteral("liborvgifframes.so")));
+    QCOMPARE(path, QDir(folderPath).filePath(QStringLiteral("liborvgifframes.so")));
     const QByteArray gif = WidgetTest::gifBytes(4, 4, {{0, 0, 4, 4, 1}, {0, 0, 4, 4, 2}});
 
     const QtMessageHandler before = qInstallMessageHandler(record);
@@ -69,7 +78,7 @@ void TestGifModule::missingModuleGivesAnError()
 
     for (const OrvGifFrames::Result& result : results) {
         QVERIFY(!result.ok());
-        QVERIFY2(result.error.contains(path) && result.error.contains(QLatin1String("missing")),
+        QVERIFY2(result.error.contains(path) && result.error.contains(why),
                  qPrintable(result.error));
         QVERIFY2(result.error.startsWith(QLatin1String("animations cannot be resized")), qPrintable(result.error));
         QVERIFY(result.data.isEmpty());
@@ -78,7 +87,7 @@ void TestGifModule::missingModuleGivesAnError()
     QCOMPARE(empty.error, QStringLiteral("no input"));
     QCOMPARE(g_lines.size(), 1);
     QVERIFY2(g_lines.first().contains(QLatin1String("[OrvGifFrames] animations cannot be resized"))
-                 && g_lines.first().contains(path),
+                 && g_lines.first().contains(path) && g_lines.first().contains(why),
              qPrintable(g_lines.first()));
     const QStringList mapped = magickMapped();
     QVERIFY2(mapped.isEmpty(), qPrintable(mapped.join(QLatin1Char(' '))));
