@@ -239,6 +239,22 @@ QStringList webLibrariesMapped(qint64 pid)
     return found;
 }
 
+// ImageMagick's libraries and the picture module that links them.
+QStringList pictureLibrariesMapped(qint64 pid)
+{
+    QFile maps(QStringLiteral("/proc/%1/maps").arg(pid));
+    if (!maps.open(QIODevice::ReadOnly))
+        return {QStringLiteral("<maps unreadable>")};
+    static const QRegularExpression library(QStringLiteral("/(libMagick[^/\\s]*|liborvgifframes\\.so)$"));
+    QStringList found;
+    for (const QByteArray& line : maps.readAll().split('\n')) {
+        const QRegularExpressionMatch match = library.match(QString::fromUtf8(line).trimmed());
+        if (match.hasMatch() && !found.contains(match.captured(1)))
+            found << match.captured(1);
+    }
+    return found;
+}
+
 } // namespace
 
 class TestRunningApp : public QObject
@@ -331,6 +347,9 @@ void TestRunningApp::comesUpWithoutController()
     // Idle, the program has not mapped the web engine, nor what it pulls in.
     const QStringList idle = webLibrariesMapped(m_app.processId());
     QVERIFY2(idle.isEmpty(), qPrintable(idle.join(QLatin1Char(' '))));
+    // Nor ImageMagick: the picture module opens on the first animation resized.
+    const QStringList pictures = pictureLibrariesMapped(m_app.processId());
+    QVERIFY2(pictures.isEmpty(), qPrintable(pictures.join(QLatin1Char(' '))));
 
     QCOMPARE(command(QStringLiteral("bogus")).value(0).left(5), QStringLiteral("error"));
     QCOMPARE(command(QStringLiteral("plug zd99 X")).value(0).left(5), QStringLiteral("error"));

@@ -1,10 +1,12 @@
 // Icon edit menu and icon builder, run for real as modal dialogs: the
 // menu's results, the five placement presets, the preview, OK with still
-// pictures and animations (every frame resized through ImageMagick), input
+// pictures and animations (every frame resized through ImageMagick, in the
+// program's picture module of build/Frameworks), input
 // beyond the conversion limits, a conversion that runs out of time, names
 // of new files, Cancel, saving a picture and dragging by the title bar.
 
 #include "KxVantorProxy.h"
+#include "ModuleFolderForTests.h"
 #include "OrvClock.h"
 #include "WidgetTestSupport.h"
 #include "widgets/DialogIconBuilder.h"

@@ -1,35 +1,50 @@
 #include "OrvGifFrames.h"
 
-#include <Magick++.h>
-
-#include <exception>
-#include <list>
-#include <mutex>
+#include "OrvGifFramesModule.h"
+#include "OrvModuleFile.h"
+#include "OrvSdkLog.h"
 
 namespace {
 
-// ImageMagick is initialised once per process, and its resource limits are
-// process-wide; this wrapper is their only user.
-void initialiseOnce()
+struct Opened
 {
-    static std::once_flag once;
-    std::call_once(once, [] {
-        Magick::InitializeMagick(nullptr);
-        Magick::ResourceLimits::memory(OrvGifFrames::kMaxMemory);
-        Magick::ResourceLimits::map(OrvGifFrames::kMaxMemory);
-        // A pixel cache that does not fit in memory fails instead of
-        // growing on disk.
-        Magick::ResourceLimits::disk(0);
-        Magick::ResourceLimits::area(OrvGifFrames::kMaxArea);
-        Magick::ResourceLimits::width(OrvGifFrames::kMaxSide);
-        Magick::ResourceLimits::height(OrvGifFrames::kMaxSide);
-        Magick::ResourceLimits::listLength(OrvGifFrames::kMaxFrames);
-    });
+    const OrvGifFramesModule* module = nullptr; // lives in the module, which stays loaded
+    QString error;                              // the text of every Result while there is no module
+};
+
+using Entry = const OrvGifFramesModule* (*)(int);
+
+Opened openModule()
+{
+    Opened opened;
+    const QString fileName = QLatin1String(OrvGifFrames::kModuleFileName);
+    QString reason;
+    const auto entry = reinterpret_cast<Entry>(OrvModuleFile::open(fileName, kOrvGifFramesSymbol, reason));
+    if (entry) {
+        opened.module = entry(kOrvGifFramesLevel);
+        if (!opened.module)
+            reason = QStringLiteral("its module %1 does not speak level %2")
+                         .arg(OrvModuleFile::path(fileName))
+                         .arg(kOrvGifFramesLevel);
+        else if (!opened.module->resizeFrames)
+            reason = QStringLiteral("its module %1 gives no resize function").arg(OrvModuleFile::path(fileName));
+    }
+    if (opened.module && opened.module->resizeFrames) {
+        qCInfo(lcSdk).noquote() << "[OrvGifFrames] picture module opened:" << OrvModuleFile::path(fileName);
+    } else {
+        opened.module = nullptr;
+        opened.error = QStringLiteral("animations cannot be resized: %1").arg(reason);
+        qCCritical(lcSdk).noquote() << "[OrvGifFrames]" << opened.error;
+    }
+    return opened;
 }
 
-QString failure(const char* what, const std::string& detail)
+// Opened (or found missing) once, on the first call from whichever thread;
+// the answer holds for the rest of the run.
+const Opened& module()
 {
-    return QStringLiteral("%1: %2").arg(QLatin1String(what), QString::fromStdString(detail));
+    static const Opened opened = openModule();
+    return opened;
 }
 
 } // namespace
@@ -37,71 +52,19 @@ QString failure(const char* what, const std::string& detail)
 OrvGifFrames::Result OrvGifFrames::resizeFrames(const QByteArray& encoded, const QSize& box, const QByteArray& format)
 {
     Result result;
-    if (encoded.isEmpty()) {
-        result.error = QStringLiteral("no input");
-        return result;
-    }
-    if (encoded.size() > kMaxInputBytes) {
-        result.error = QStringLiteral("input larger than %1 bytes").arg(kMaxInputBytes);
-        return result;
-    }
-    if (box.width() <= 0 || box.height() <= 0 || box.width() > kMaxSide || box.height() > kMaxSide) {
-        result.error = QStringLiteral("invalid frame size %1 x %2").arg(box.width()).arg(box.height());
-        return result;
-    }
-    initialiseOnce();
-
-    const char* step = "decode";
-    try {
-        std::list<Magick::Image> frames;
-        Magick::ReadOptions options;
-        options.quiet(true);  // warnings of a readable file are not failures; errors still throw
-        Magick::readImages(&frames, Magick::Blob(encoded.constData(), size_t(encoded.size())), options);
-        if (frames.empty()) {
-            result.error = QStringLiteral("decode: no frames");
-            return result;
-        }
-        if (frames.size() > size_t(kMaxFrames)) {
-            result.error = QStringLiteral("decode: more than %1 frames").arg(kMaxFrames);
-            return result;
-        }
-
-        step = "coalesce";
-        std::list<Magick::Image> whole;
-        Magick::coalesceImages(&whole, frames.begin(), frames.end());
-        frames.clear();
-        if (whole.empty()) {
-            result.error = QStringLiteral("coalesce: no frames");
-            return result;
-        }
-
-        step = "resize";
-        const std::string magick = format.toStdString();
-        for (Magick::Image& frame : whole) {
-            frame.quiet(true);
-            frame.resize(Magick::Geometry(size_t(box.width()), size_t(box.height()), 0, 0));
-            // The virtual canvas follows the resized frame.
-            frame.page(Magick::Geometry(0, 0, 0, 0));
-            frame.magick(magick);
-        }
-
-        step = "encode";
-        Magick::Blob blob;
-        Magick::writeImages(whole.begin(), whole.end(), &blob, true);
-        if (blob.length() == 0) {
-            result.error = QStringLiteral("encode: nothing written");
-            return result;
-        }
-        result.data = QByteArray(static_cast<const char*>(blob.data()), qsizetype(blob.length()));
-        result.frameCount = int(whole.size());
-    } catch (const Magick::Exception& e) {
-        result.error = failure(step, e.what());
-    } catch (const std::exception& e) {
-        result.error = failure(step, e.what());
-    } catch (...) {
-        result.error = QStringLiteral("%1: unknown failure").arg(QLatin1String(step));
-    }
+    // Input that cannot be converted at all does not open the module.
+    result.error = OrvGifFramesInput::error(encoded, box);
     if (!result.error.isEmpty())
+        return result;
+    const Opened& opened = module();
+    if (!opened.module) {
+        result.error = opened.error;
+        return result;
+    }
+    result = opened.module->resizeFrames(encoded, box, format);
+    if (!result.ok()) {
         result.data.clear();
+        result.frameCount = 0;
+    }
     return result;
 }

@@ -1,7 +1,10 @@
 #pragma once
-// Resizes every frame of an animated picture. This is the only place that
-// calls ImageMagick (Magick++), so that the differences between its major
-// versions stay in one file.
+// Resizes every frame of an animated picture through ImageMagick (Magick++).
+// ImageMagick itself is only in the picture module (liborvgifframes.so of the
+// program's library folder, see OrvGifFramesModule.h), opened on the first
+// call, so that a program that never resizes an animation maps none of it.
+// Where the module is missing or refuses, every call answers an error that
+// says so (logged once); nothing else stops.
 //
 // The work is bounded: ImageMagick's resource limits cap memory, pixel area,
 // width, height and the number of frames, and the pixel cache never spills
@@ -22,6 +25,9 @@ public:
     static constexpr int kMaxSide = 8192;                      // width or height of a frame or canvas
     static constexpr qint64 kMaxArea = 16 * 1024 * 1024;       // pixels of one frame
     static constexpr qint64 kMaxMemory = 512ll * 1024 * 1024;  // bytes of pixel cache
+
+    // The picture module, in OrvModuleFile's folder.
+    static constexpr char kModuleFileName[] = "liborvgifframes.so";
 
     struct Result
     {
