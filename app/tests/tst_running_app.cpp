@@ -220,16 +220,16 @@ bool writeHotkeyStore(const QString& configFolder, const QString& webViewUrl)
     return s.status() == QSettings::NoError;
 }
 
-// The web engine's libraries (and the web module) that the process has
-// mapped, by file name without the patch version: Qt WebEngine, Quick, Qml
-// and the module.
-QStringList webLibrariesMapped(qint64 pid)
+// The libraries of the program's modules that the process has mapped, by
+// file name without the patch version: Qt WebEngine, Quick, Qml and the web
+// module; Qt Multimedia and the sound module.
+QStringList moduleLibrariesMapped(qint64 pid)
 {
     QFile maps(QStringLiteral("/proc/%1/maps").arg(pid));
     if (!maps.open(QIODevice::ReadOnly))
         return {QStringLiteral("<maps unreadable>")};
     static const QRegularExpression library(
-        QStringLiteral("/(libQt6(WebEngine\\w*|Quick\\w*|Qml\\w*)\\.so\\.6|liborvwebviews\\.so)"));
+        QStringLiteral("/(libQt6(WebEngine\\w*|Quick\\w*|Qml\\w*|Multimedia\\w*)\\.so\\.6|liborv(webviews|soundplayers)\\.so)"));
     QStringList found;
     for (const QByteArray& line : maps.readAll().split('\n')) {
         const QRegularExpressionMatch match = library.match(QString::fromUtf8(line));
@@ -328,8 +328,9 @@ void TestRunningApp::comesUpWithoutController()
     const QString noSandbox = QStringLiteral("[WebEngine] The web engine runs without its sandbox");
     QCOMPARE(log().count(noSandbox), ::geteuid() == 0 ? 1 : 0);
 
-    // Idle, the program has not mapped the web engine, nor what it pulls in.
-    const QStringList idle = webLibrariesMapped(m_app.processId());
+    // Idle, the program has mapped neither the web engine nor Qt Multimedia,
+    // nor what they pull in.
+    const QStringList idle = moduleLibrariesMapped(m_app.processId());
     QVERIFY2(idle.isEmpty(), qPrintable(idle.join(QLatin1Char(' '))));
 
     QCOMPARE(command(QStringLiteral("bogus")).value(0).left(5), QStringLiteral("error"));
@@ -394,6 +395,16 @@ void TestRunningApp::storedActionsComeUp()
     QVERIFY2(creation.filter(QStringLiteral("Failed to create instance")).isEmpty()
                  && creation.filter(QStringLiteral("makeBuiltInPluginInstance")).isEmpty(),
              qPrintable(creation.join(QLatin1Char('\n'))));
+    // The sound-board key took its player from the sound module of the
+    // program's own library folder, which brought Qt Multimedia.
+    const QString soundModule = QStringLiteral("[Sound] sound module opened: ")
+                                + QDir::cleanPath(QFileInfo(QStringLiteral(ORV_SIM_EXECUTABLE)).path()
+                                                  + QStringLiteral("/../Frameworks/liborvsoundplayers.so"));
+    QVERIFY2(waitForLog(soundModule, 20000), qPrintable(logTail()));
+    QVERIFY(!log().contains(QStringLiteral("[Sound] no sound player")));
+    const QStringList mapped = moduleLibrariesMapped(m_app.processId());
+    QVERIFY2(mapped.contains(QStringLiteral("liborvsoundplayers.so")) && mapped.contains(QStringLiteral("libQt6Multimedia.so.6")),
+             qPrintable(mapped.join(QLatin1Char(' '))));
 }
 
 // The stored web view of the current hot-key profile comes up with the
@@ -411,7 +422,7 @@ void TestRunningApp::storedWebViewLoadsItsPage()
     QTest::qWait(500);
     QCOMPARE(m_app.state(), QProcess::Running);
     // It came with the web module, from the program's own library folder.
-    const QStringList mapped = webLibrariesMapped(m_app.processId());
+    const QStringList mapped = moduleLibrariesMapped(m_app.processId());
     QVERIFY2(mapped.contains(QStringLiteral("liborvwebviews.so")), qPrintable(mapped.join(QLatin1Char(' '))));
     QVERIFY(mapped.contains(QStringLiteral("libQt6WebEngineCore.so.6")));
 }
