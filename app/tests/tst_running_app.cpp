@@ -220,35 +220,21 @@ bool writeHotkeyStore(const QString& configFolder, const QString& webViewUrl)
     return s.status() == QSettings::NoError;
 }
 
-// The web engine's libraries (and the web module) that the process has
-// mapped, by file name without the patch version: Qt WebEngine, Quick, Qml
-// and the module.
-QStringList webLibrariesMapped(qint64 pid)
+// The libraries of the program's modules that the process has mapped, by
+// file name without the patch version: Qt WebEngine, Quick, Qml and the web
+// module; Qt Multimedia and the sound module; ImageMagick and the picture
+// module.
+QStringList moduleLibrariesMapped(qint64 pid)
 {
     QFile maps(QStringLiteral("/proc/%1/maps").arg(pid));
     if (!maps.open(QIODevice::ReadOnly))
         return {QStringLiteral("<maps unreadable>")};
     static const QRegularExpression library(
-        QStringLiteral("/(libQt6(WebEngine\\w*|Quick\\w*|Qml\\w*)\\.so\\.6|liborvwebviews\\.so)"));
+        QStringLiteral("/(libQt6(WebEngine\\w*|Quick\\w*|Qml\\w*|Multimedia\\w*)\\.so\\.6|libMagick[\\w+.-]*\\.so\\.\\d+"
+                       "|liborv(webviews|soundplayers|gifframes)\\.so)"));
     QStringList found;
     for (const QByteArray& line : maps.readAll().split('\n')) {
         const QRegularExpressionMatch match = library.match(QString::fromUtf8(line));
-        if (match.hasMatch() && !found.contains(match.captured(1)))
-            found << match.captured(1);
-    }
-    return found;
-}
-
-// ImageMagick's libraries and the picture module that links them.
-QStringList pictureLibrariesMapped(qint64 pid)
-{
-    QFile maps(QStringLiteral("/proc/%1/maps").arg(pid));
-    if (!maps.open(QIODevice::ReadOnly))
-        return {QStringLiteral("<maps unreadable>")};
-    static const QRegularExpression library(QStringLiteral("/(libMagick[^/\\s]*|liborvgifframes\\.so)$"));
-    QStringList found;
-    for (const QByteArray& line : maps.readAll().split('\n')) {
-        const QRegularExpressionMatch match = library.match(QString::fromUtf8(line).trimmed());
         if (match.hasMatch() && !found.contains(match.captured(1)))
             found << match.captured(1);
     }
@@ -344,12 +330,11 @@ void TestRunningApp::comesUpWithoutController()
     const QString noSandbox = QStringLiteral("[WebEngine] The web engine runs without its sandbox");
     QCOMPARE(log().count(noSandbox), ::geteuid() == 0 ? 1 : 0);
 
-    // Idle, the program has not mapped the web engine, nor what it pulls in.
-    const QStringList idle = webLibrariesMapped(m_app.processId());
+    // Idle, the program has mapped neither the web engine, Qt Multimedia nor
+    // ImageMagick (the picture module opens on the first animation resized),
+    // nor what they pull in.
+    const QStringList idle = moduleLibrariesMapped(m_app.processId());
     QVERIFY2(idle.isEmpty(), qPrintable(idle.join(QLatin1Char(' '))));
-    // Nor ImageMagick: the picture module opens on the first animation resized.
-    const QStringList pictures = pictureLibrariesMapped(m_app.processId());
-    QVERIFY2(pictures.isEmpty(), qPrintable(pictures.join(QLatin1Char(' '))));
 
     QCOMPARE(command(QStringLiteral("bogus")).value(0).left(5), QStringLiteral("error"));
     QCOMPARE(command(QStringLiteral("plug zd99 X")).value(0).left(5), QStringLiteral("error"));
@@ -413,6 +398,16 @@ void TestRunningApp::storedActionsComeUp()
     QVERIFY2(creation.filter(QStringLiteral("Failed to create instance")).isEmpty()
                  && creation.filter(QStringLiteral("makeBuiltInPluginInstance")).isEmpty(),
              qPrintable(creation.join(QLatin1Char('\n'))));
+    // The sound-board key took its player from the sound module of the
+    // program's own library folder, which brought Qt Multimedia.
+    const QString soundModule = QStringLiteral("[Sound] sound module opened: ")
+                                + QDir::cleanPath(QFileInfo(QStringLiteral(ORV_SIM_EXECUTABLE)).path()
+                                                  + QStringLiteral("/../Frameworks/liborvsoundplayers.so"));
+    QVERIFY2(waitForLog(soundModule, 20000), qPrintable(logTail()));
+    QVERIFY(!log().contains(QStringLiteral("[Sound] no sound player")));
+    const QStringList mapped = moduleLibrariesMapped(m_app.processId());
+    QVERIFY2(mapped.contains(QStringLiteral("liborvsoundplayers.so")) && mapped.contains(QStringLiteral("libQt6Multimedia.so.6")),
+             qPrintable(mapped.join(QLatin1Char(' '))));
 }
 
 // The stored web view of the current hot-key profile comes up with the
@@ -430,7 +425,7 @@ void TestRunningApp::storedWebViewLoadsItsPage()
     QTest::qWait(500);
     QCOMPARE(m_app.state(), QProcess::Running);
     // It came with the web module, from the program's own library folder.
-    const QStringList mapped = webLibrariesMapped(m_app.processId());
+    const QStringList mapped = moduleLibrariesMapped(m_app.processId());
     QVERIFY2(mapped.contains(QStringLiteral("liborvwebviews.so")), qPrintable(mapped.join(QLatin1Char(' '))));
     QVERIFY(mapped.contains(QStringLiteral("libQt6WebEngineCore.so.6")));
 }

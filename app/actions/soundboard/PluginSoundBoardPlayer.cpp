@@ -2,15 +2,18 @@
 
 #include "actions/soundboard/SoundBoardWidgets.h"
 
-#include "MacSoundPlayer.h"
+#include "OrvSoundModule.h"
 #include "constants/KxRemoteCommands.h"
 #include "constants/OrvKxPluginEventType.h"
 #include "delegates/KxMixerPluginDelegate.h"
 
 #include <QtCore/QFileInfo>
+#include <QtCore/QLoggingCategory>
 #include <QtCore/QTimer>
 
 namespace {
+
+Q_LOGGING_CATEGORY(lcSoundBoard, "orv.actions.soundboard")
 
 PluginSoundBoardPlayer::PlayerMaker& playerMaker()
 {
@@ -22,7 +25,7 @@ SoundPlayer* makePlayer()
 {
     if (playerMaker())
         return playerMaker()();
-    return new MacSoundPlayer();
+    return OrvSoundModule::makePlayer();
 }
 
 } // namespace
@@ -59,6 +62,8 @@ PluginSoundBoardPlayer::PluginSoundBoardPlayer(QObject* parent)
 PluginSoundBoardPlayer::~PluginSoundBoardPlayer()
 {
     // The player's destructor stops the sound.
+    if (!m_player)
+        return;
     m_player->disconnect(this);
     m_player->deleteLater();
 }
@@ -107,7 +112,8 @@ void PluginSoundBoardPlayer::syncOwnUI()
 void PluginSoundBoardPlayer::connectOwn()
 {
     WidgetPropertySoundBoardPlayer* view = playerPanel();
-    connect(m_player, &SoundPlayer::finished, this, &PluginSoundBoardPlayer::onFinished, Qt::UniqueConnection);
+    if (m_player)
+        connect(m_player, &SoundPlayer::finished, this, &PluginSoundBoardPlayer::onFinished, Qt::UniqueConnection);
     connect(delegate(), &KxMixerPluginDelegate::response, this, &PluginSoundBoardPlayer::response,
             Qt::UniqueConnection);
     connect(view, &WidgetPropertySoundBoardPlayer::volumeDidChange, this, &PluginSoundBoardPlayer::onVolumeDidChange,
@@ -139,6 +145,10 @@ void PluginSoundBoardPlayer::eventReceived(const QJsonObject& event, QJsonObject
 
 int PluginSoundBoardPlayer::onAppTriggeredEvent(const QJsonObject&)
 {
+    if (!m_player) {
+        qCInfo(lcSoundBoard).noquote() << "[PluginSoundBoardPlayer] sound playback is off: the key plays nothing";
+        return 0;
+    }
     m_player->setFile(m_settings.filePath);
     m_player->setOutputDevice(m_settings.output);
     switch (m_settings.playMode) {
@@ -172,7 +182,8 @@ void PluginSoundBoardPlayer::onFinished()
 
 void PluginSoundBoardPlayer::stopPlaying()
 {
-    m_player->stop();
+    if (m_player)
+        m_player->stop();
     m_playing = false;
 }
 
@@ -202,7 +213,8 @@ void PluginSoundBoardPlayer::reflashOutputList()
     WidgetPropertySoundBoardPlayer* view = playerPanel();
     view->clearOutputItem();
     QMap<QString, QString> devices;
-    m_player->getDeviceList(devices);
+    if (m_player)
+        m_player->getDeviceList(devices);
     for (auto it = devices.constBegin(); it != devices.constEnd(); ++it)
         view->addOutputItem(it.value(), it.key());
     view->setCurrentOutputItem(m_settings.output);
@@ -211,7 +223,8 @@ void PluginSoundBoardPlayer::reflashOutputList()
 void PluginSoundBoardPlayer::onVolumeDidChange(int volume)
 {
     m_settings.volume = volume;
-    m_player->setVolume(volume);
+    if (m_player)
+        m_player->setVolume(volume);
     onSetSettingsEvent(QJsonObject());
 }
 
@@ -228,6 +241,7 @@ void PluginSoundBoardPlayer::onSettingDidChange()
     stopPlaying();
     m_settings.playMode = playerPanel()->currentPlayData().toInt();
     m_settings.output = playerPanel()->currentOutputData().toString();
-    m_player->setOutputDevice(m_settings.output);
+    if (m_player)
+        m_player->setOutputDevice(m_settings.output);
     onSetSettingsEvent(QJsonObject());
 }

@@ -11,8 +11,10 @@
 // "remote.subject.sound.board.stop" and stops on each push of it (a stop
 // action publishes it).
 //
-// The sound itself comes from a SoundPlayer made by the player maker
-// (MacSoundPlayer unless a test replaced it).
+// The sound itself comes from a SoundPlayer made by the player maker (the
+// sound module's, OrvSoundModule, unless a test replaced it). Without one
+// (sound playback off) the key and its panel still work: a trigger logs that
+// it plays nothing, and the output list is empty.
 
 #include "actions/frame/ReflashActionFrame.h"
 
@@ -54,7 +56,7 @@ public:
 
     using PlayerMaker = std::function<SoundPlayer*()>;
     // Every player made from now on takes its sound player from `maker`; an
-    // empty maker restores MacSoundPlayer.
+    // empty maker restores the sound module's (none when it is missing).
     static void setPlayerMaker(PlayerMaker maker);
 
     explicit PluginSoundBoardPlayer(QObject* parent = nullptr);
@@ -66,6 +68,7 @@ public:
     const SoundBoardPlayerPayload& settings() const { return m_settings; }
     bool isPlaying() const { return m_playing; }
     bool isFileValid() const { return m_fileValid; }
+    // Null when sound playback is off.
     SoundPlayer* player() const { return m_player; }
 
     // Marks the key invalid or valid again when the file's presence changed.
@@ -94,7 +97,7 @@ private:
     void onSoundFileDidChange(const QString& path);
     void onSettingDidChange();
 
-    SoundPlayer* m_player = nullptr; // owned, deleted later
+    SoundPlayer* m_player = nullptr; // owned, deleted later; null: sound off
     SoundBoardPlayerPayload m_settings;
     bool m_playing = false;
     bool m_fileValid = true;

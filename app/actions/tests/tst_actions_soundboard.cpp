@@ -1,7 +1,8 @@
 // The sound-board player and stop actions offscreen: the player's steps
 // against a recording sound player, the panel by clicks and keys with the real
-// player on the in-memory host audio, and the stop by subject through the
-// real command server on 127.0.0.1.
+// player on the in-memory host audio, the stop by subject through the real
+// command server on 127.0.0.1, and the default player of the sound module (or
+// none, with sound playback off).
 
 #include "ActionsTestSupport.h"
 #include "HandlerTestSupport.h"
@@ -19,6 +20,7 @@
 #include "HostAudio.h"
 #include "KxVantorProxy.h"
 #include "MacSoundPlayer.h"
+#include "ModuleFolderForTests.h"
 #include "SoundOutput.h"
 #include "delegates/KxMixerPluginDelegate.h"
 
@@ -79,6 +81,34 @@ public:
     QList<QJsonObject> received;
 };
 
+// Warnings and info lines of the process while a case runs.
+QStringList g_lines;
+QtMessageHandler g_handler = nullptr;
+
+void recordLine(QtMsgType type, const QMessageLogContext& context, const QString& text)
+{
+    if (type == QtInfoMsg || type == QtWarningMsg)
+        g_lines << text;
+    g_handler(type, context, text);
+}
+
+struct LineRecorder
+{
+    LineRecorder()
+    {
+        g_lines.clear();
+        g_handler = qInstallMessageHandler(recordLine);
+    }
+    ~LineRecorder() { qInstallMessageHandler(g_handler); }
+    qsizetype count(const QString& part) const { return g_lines.filter(part).size(); }
+};
+
+bool moduleMapped()
+{
+    QFile maps(QStringLiteral("/proc/self/maps"));
+    return maps.open(QIODevice::ReadOnly) && maps.readAll().contains("/liborvsoundplayers.so");
+}
+
 bool invalidShown(QWidget* face)
 {
     return !child<QLabel>(face, "lblMaskInvalid")->isHidden();
@@ -111,6 +141,8 @@ private slots:
     void stopActionSendsOneFrame();
     void missingFileMarksTheKey();
     void panelOutputsAndVolumeByClicks();
+    void withoutSoundPlayerTheKeyOnlyLogs();
+    void defaultPlayerComesFromTheSoundModule();
 
 private:
     // A player action over a recording sound player.
@@ -541,6 +573,63 @@ void TestActionsSoundBoard::panelOutputsAndVolumeByClicks()
     System::instance().runCycle(speakers, 512);
     QVERIFY(qAbs(SoundTest::peak(System::instance().capturedOutput(speakers, 0)) - 0.5f) < 0.01f);
     QVERIFY(sound->isPlaying());
+}
+
+// Sound playback off (no player): the key, its panel, the stop subject and
+// removal keep working; a trigger plays nothing and says so.
+void TestActionsSoundBoard::withoutSoundPlayerTheKeyOnlyLogs()
+{
+    PluginSoundBoardPlayer::setPlayerMaker([]() -> SoundPlayer* { return nullptr; });
+    auto action = std::make_unique<PluginSoundBoardPlayer>();
+    QVERIFY(action->init(QStringLiteral("silent"), QJsonObject{{"payload", playerPayload(3)}}));
+    QVERIFY(!action->player());
+    QWidget* panel = action->propertyWidget();
+    panel->show();
+    QCOMPARE(child<QComboBox>(panel, "cbOutput")->count(), 0);
+    QVERIFY(subscribers(1));
+
+    LineRecorder lines;
+    QJsonObject reply;
+    action->eventReceived(actionEvent(kAppTriggered), reply);
+    action->eventReceived(actionEvent(kAppTriggered), reply);
+    QCOMPARE(lines.count(QStringLiteral("[PluginSoundBoardPlayer] sound playback is off: the key plays nothing")), 2);
+    QVERIFY(!action->isPlaying());
+    QTest::keyClick(child<QSlider>(panel, "sbVolume"), Qt::Key_End);
+    QCOMPARE(action->settings().volume, 100);
+    action->eventReceived(actionEvent(QStringLiteral("orv.kx.plugin.event.device.did.connect")), reply);
+    action->response(QJsonObject{{"task", "remote.command.subject.message"}});
+    action->eventReceived(actionEvent(QStringLiteral("orv.will.remove")), reply);
+    QTest::qWait(PluginSoundBoardPlayer::kOutputListDelayMs * 2);
+    QCOMPARE(child<QComboBox>(panel, "cbOutput")->count(), 0);
+    action.reset();
+}
+
+// With no maker of its own, a key takes its player from the sound module of
+// the program's library folder; a trigger decodes the file there and plays it
+// on Qt's audio output (this machine may have none: then the output says so).
+void TestActionsSoundBoard::defaultPlayerComesFromTheSoundModule()
+{
+    PluginSoundBoardPlayer::setPlayerMaker({});
+    LineRecorder lines;
+    PluginSoundBoardPlayer action;
+    QVERIFY(action.init(QStringLiteral("module"), QJsonObject{{"payload", playerPayload(1)}}));
+    SoundPlayer* player = action.player();
+    QVERIFY2(player, qPrintable(g_lines.join(QLatin1Char('\n'))));
+    QCOMPARE(player->metaObject()->className(), "MacSoundPlayer");
+    QCOMPARE(player->metaObject()->superClass(), &SoundPlayer::staticMetaObject);
+    QVERIFY(moduleMapped());
+    QCOMPARE(lines.count(QStringLiteral("[Sound] no sound player")), 0);
+
+    QMap<QString, QString> devices;
+    player->getDeviceList(devices);
+    QJsonObject reply;
+    action.eventReceived(actionEvent(kAppTriggered), reply);
+    QVERIFY(action.isPlaying());
+    if (devices.isEmpty())
+        QTRY_VERIFY_WITH_TIMEOUT(lines.count(QStringLiteral("[SoundOutput][start] no audio output device")) == 1, kWaitMs);
+    // The sound's end reaches the action through the module's player.
+    QMetaObject::invokeMethod(player, "finished", Qt::DirectConnection);
+    QVERIFY(!action.isPlaying());
 }
 
 QTEST_MAIN(TestActionsSoundBoard)

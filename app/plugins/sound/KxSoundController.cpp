@@ -1,7 +1,7 @@
 #include "plugins/sound/KxSoundController.h"
 
-#include "MacSoundPlayer.h"
 #include "OrvPaths.h"
+#include "OrvSoundModule.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QFileInfo>
@@ -32,7 +32,7 @@ bool isBuiltInName(const QString& name)
 KxSoundController::KxSoundController(PlayerMaker maker) : m_maker(std::move(maker))
 {
     if (!m_maker)
-        m_maker = [] { return std::make_shared<MacSoundPlayer>(); };
+        m_maker = [] { return std::shared_ptr<SoundPlayer>(OrvSoundModule::makePlayer()); };
 }
 
 KxSoundController::~KxSoundController()

@@ -2,8 +2,10 @@
 // The sound control of the command server and the widget packages: one sound
 // per caller id (compared exactly), played on a chosen output device and
 // repeated, 5 ms after each natural end, until the caller stops it or plays
-// something else. Players come from a maker (by default MacSoundPlayer on the
-// program's audio output) and are kept per id until forceStopDevice.
+// something else. Players come from a maker (by default the sound module's,
+// OrvSoundModule) and are kept per id until forceStopDevice. Without a player
+// (sound playback off) the device list is empty, so a play request is refused
+// with its log line.
 //
 // "default1", "default2" and "default3" name the built-in sounds of the
 // folder "audio" in the application's resources; any other file name is a
@@ -29,7 +31,7 @@ public:
     static constexpr int kRepeatDelayMs = 5;
     static constexpr int kPlayVolume = 50;
 
-    // An empty maker makes MacSoundPlayer on the program's audio output.
+    // An empty maker takes the sound module's players (none when it is missing).
     explicit KxSoundController(PlayerMaker maker = {});
     // Stops every player, then releases them.
     ~KxSoundController() override;

@@ -99,6 +99,7 @@ private slots:
     void control_data();
     void control();
     void stopReleasesThePlayer();
+    void withoutPlayersNothingPlays();
     void repeatAfterTheEnd();
     void repeatDroppedAfterAStop_data();
     void repeatDroppedAfterAStop();
@@ -239,6 +240,20 @@ void TestSoundController::stopReleasesThePlayer()
     sound.control(QStringLiteral("x"), play);
     QCOMPARE(m_calls->size(), 1 + 5);
     QVERIFY(sound.getSoundPlayer(QStringLiteral("x")) != nullptr);
+}
+
+// Sound playback off (the maker makes no player): no devices, a play request
+// is refused with its log line, a stop does nothing.
+void TestSoundController::withoutPlayersNothingPlays()
+{
+    KxSoundController sound([] { return std::shared_ptr<SoundPlayer>(); });
+    QCOMPARE(sound.getDeviceListJson().value("total").toInt(), 0);
+    const QString file = wav(QStringLiteral("off.wav"), 480, 0.5f);
+    g_log.clear();
+    sound.control(QStringLiteral("x"), QJsonObject{{"fileName", file}, {"outputDevice", "dev-a"}});
+    QVERIFY(logged(QStringLiteral("[KxSoundController][controlDevice][output device not exist]")));
+    QVERIFY(!sound.getSoundPlayer(QStringLiteral("x")));
+    sound.control(QStringLiteral("x"), QJsonObject{{"controlType", 1}});
 }
 
 void TestSoundController::repeatAfterTheEnd()
