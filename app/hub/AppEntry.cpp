@@ -172,9 +172,9 @@ int AppEntry::run(int argc, char** argv, const Hooks& hooks)
     // goes before anything could start it.
     const OrvWebEngineStart::Sandbox sandbox = OrvWebEngineStart::prepare();
     QGuiApplication::setHighDpiScaleFactorRoundingPolicy(Qt::HighDpiScaleFactorRoundingPolicy::Round);
-    // Package pages run in Qt WebEngine (opened later, with the web module),
-    // which needs shared OpenGL contexts before the application object exists.
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    // No Qt::AA_ShareOpenGLContexts: Qt WebEngine's shared OpenGL context is
+    // made when the engine is first used (OrvWebEngineLateStart.h), so an idle
+    // program loads no OpenGL driver.
 
     // A previous instance may still be rolling the configuration back.
     const RollbackKxSettings::WaitResult rollback = RollbackKxSettings::waitForPendingRollback(kRollbackWaitMs);

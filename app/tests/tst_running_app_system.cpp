@@ -15,8 +15,11 @@
 #include "ZdSimInput.h"
 #include "settings/OrvPlistFormat.h"
 
+#include <QtCore/QFile>
 #include <QtCore/QJsonArray>
 #include <QtCore/QJsonObject>
+#include <QtCore/QRegularExpression>
+#include <QtCore/QScopeGuard>
 #include <QtCore/QSettings>
 #include <QtTest/QTest>
 
@@ -46,6 +49,7 @@ private slots:
     void openApplicationStartsTheDesktopEntry();
     void hotkeyOnAFunctionKeyReachesTheFocusedWindow();
     void windowControlMinimisesTheClientWindow();
+    void onTheDisplayTheIdleProgramLoadsNoOpenGL();
 
 private:
     // Starts the program, plugs the controller and waits for the log line
@@ -282,4 +286,41 @@ void TestRunningAppSystem::windowControlMinimisesTheClientWindow()
 }
 
 QTEST_MAIN(TestRunningAppSystem)
+// On the X display, as a desktop session starts it, the idle program shows its
+// window without loading an OpenGL driver: the web engine's shared context
+// comes with its first web view.
+void TestRunningAppSystem::onTheDisplayTheIdleProgramLoadsNoOpenGL()
+{
+    m_run.setEnvironment(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    auto restore = qScopeGuard([this] { m_run.setEnvironment(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen")); });
+    QVERIFY(m_run.start(m_app));
+    QVERIFY(m_run.acceptChannel());
+    const auto mapped = [this] {
+        QFile maps(QStringLiteral("/proc/%1/maps").arg(m_app.processId()));
+        return maps.open(QIODevice::ReadOnly) ? QString::fromUtf8(maps.readAll()) : QString();
+    };
+    // The platform is the display's (its plug-in library is mapped; the
+    // earlier runs were offscreen) ...
+    QTRY_VERIFY_WITH_TIMEOUT(mapped().contains(QLatin1String("/platforms/libqxcb.so")), 20000);
+    // ... and this run (logged before its application object) came to the
+    // no-device state: 12 000 ms of loading, scaled.
+    const auto sinceStart = [this](const QString& text) {
+        const QString all = log();
+        const qsizetype start = all.lastIndexOf(QStringLiteral("[ORVLOGGER][OPEN_LOGGER]"));
+        return start >= 0 && all.indexOf(text, start) > start;
+    };
+    QTRY_VERIFY2_WITH_TIMEOUT(sinceStart(QStringLiteral("[UiController][showWidgetById] 214")), qPrintable(log().right(3000)),
+                              20000);
+    QCOMPARE(m_app.state(), QProcess::Running);
+    // No OpenGL driver came with the display.
+    static const QRegularExpression driver(
+        QStringLiteral("/(\\w+_dri\\.so|libLLVM[^/\\s]*|libGLX_mesa[^/\\s]*|libEGL_mesa[^/\\s]*|libnvidia-[^/\\s]*)$"),
+        QRegularExpression::MultilineOption);
+    const QRegularExpressionMatch found = driver.match(mapped());
+    QVERIFY2(!found.hasMatch(), qPrintable(found.captured(1)));
+    int exitCode = -2;
+    QVERIFY(m_run.stop(m_app, &exitCode));
+    QCOMPARE(exitCode, 0);
+}
+
 #include "tst_running_app_system.moc"

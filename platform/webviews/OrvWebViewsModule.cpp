@@ -3,6 +3,7 @@
 
 #include "OrvPackagePages.h"
 #include "OrvWebViews.h"
+#include "OrvWebEngineLateStart.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QFile>
@@ -289,6 +290,9 @@ class Views : public OrvWebViews
 public:
     Views()
     {
+        // The engine's shared OpenGL context, made now rather than with the
+        // application object.
+        orvStartWebEngineLate();
         // Declared before the engine makes anything (the first profile).
         if (QWebEngineUrlScheme::schemeByName(kOrvPackageScheme).name() != kOrvPackageScheme) {
             QWebEngineUrlScheme scheme(kOrvPackageScheme);

@@ -2,6 +2,7 @@
 
 #include "ChatboxSessionManager.h"
 #include "CloudResponseParser.h"
+#include "OrvWebEngineLateStart.h"
 #include "CloudServiceUrlManager.h"
 #include "KxInterfaceRcc.h"
 #include "OrvClock.h"
@@ -63,6 +64,7 @@ const char* kindName(int kind)
 YoutubeLiveServices::YoutubeLiveServices() : QObject(nullptr), m_network(new QNetworkAccessManager)
 {
     // No storage name: an off-the-record profile of the services' own.
+    orvStartWebEngineLate();
     m_profile = new QWebEngineProfile(this);
 }
 

@@ -2,6 +2,7 @@
 
 #include "ChatboxSessionManager.h"
 #include "CloudResponseParser.h"
+#include "OrvWebEngineLateStart.h"
 #include "CloudServiceUrlManager.h"
 #include "KxInterfaceRcc.h"
 #include "OrvClock.h"
@@ -417,8 +418,10 @@ void TwitchLiveServices::initWebview(const QString& userName, const QString& acc
 
     // Made with the first page (the web engine starts only when a chat box
     // needs it). No storage name: an off-the-record profile of the services' own.
-    if (!m_profile)
+    if (!m_profile) {
+        orvStartWebEngineLate();
         m_profile = new QWebEngineProfile(this);
+    }
     const QUrl url(chatUrl);
     auto* view = new QWebEngineView;
     view->setPage(new TwitchChatPage(m_profile, url, view));
