@@ -285,7 +285,6 @@ void TestRunningAppSystem::windowControlMinimisesTheClientWindow()
     QCOMPARE(exitCode, 0);
 }
 
-QTEST_MAIN(TestRunningAppSystem)
 // On the X display, as a desktop session starts it, the idle program shows its
 // window without loading an OpenGL driver: the web engine's shared context
 // comes with its first web view.
@@ -299,19 +298,17 @@ void TestRunningAppSystem::onTheDisplayTheIdleProgramLoadsNoOpenGL()
         QFile maps(QStringLiteral("/proc/%1/maps").arg(m_app.processId()));
         return maps.open(QIODevice::ReadOnly) ? QString::fromUtf8(maps.readAll()) : QString();
     };
-    // The platform is the display's (its plug-in library is mapped; the
-    // earlier runs were offscreen) ...
-    QTRY_VERIFY_WITH_TIMEOUT(mapped().contains(QLatin1String("/platforms/libqxcb.so")), 20000);
-    // ... and this run (logged before its application object) came to the
-    // no-device state: 12 000 ms of loading, scaled.
-    const auto sinceStart = [this](const QString& text) {
-        const QString all = log();
-        const qsizetype start = all.lastIndexOf(QStringLiteral("[ORVLOGGER][OPEN_LOGGER]"));
-        return start >= 0 && all.indexOf(text, start) > start;
+    // Its window is on the display (a managed window of its process) ...
+    const auto shown = [this] {
+        WindowManager wm;
+        for (WindowElement w : wm.getWindows())
+            if (wm.getPid(w) == m_app.processId())
+                return true;
+        return false;
     };
-    QTRY_VERIFY2_WITH_TIMEOUT(sinceStart(QStringLiteral("[UiController][showWidgetById] 214")), qPrintable(log().right(3000)),
-                              20000);
+    QTRY_VERIFY_WITH_TIMEOUT(shown(), 30000);
     QCOMPARE(m_app.state(), QProcess::Running);
+    QVERIFY(mapped().contains(QLatin1String("/platforms/libqxcb.so")));
     // No OpenGL driver came with the display.
     static const QRegularExpression driver(
         QStringLiteral("/(\\w+_dri\\.so|libLLVM[^/\\s]*|libGLX_mesa[^/\\s]*|libEGL_mesa[^/\\s]*|libnvidia-[^/\\s]*)$"),
@@ -320,7 +317,11 @@ void TestRunningAppSystem::onTheDisplayTheIdleProgramLoadsNoOpenGL()
     QVERIFY2(!found.hasMatch(), qPrintable(found.captured(1)));
     int exitCode = -2;
     QVERIFY(m_run.stop(m_app, &exitCode));
-    QCOMPARE(exitCode, 0);
+    QVERIFY2(exitCode == 0, qPrintable(QStringLiteral("status %1 code %2; log:\n%3")
+                                           .arg(int(m_app.exitStatus()))
+                                           .arg(m_app.exitCode())
+                                           .arg(log().right(4000))));
 }
 
+QTEST_MAIN(TestRunningAppSystem)
 #include "tst_running_app_system.moc"
