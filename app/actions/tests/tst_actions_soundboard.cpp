@@ -5,6 +5,7 @@
 // none, with sound playback off).
 
 #include "ActionsTestSupport.h"
+#include "LoggedLines.h"
 #include "HandlerTestSupport.h"
 #include "SoundTestWav.h"
 #include "TestHome.h"
@@ -82,25 +83,9 @@ public:
 };
 
 // Warnings and info lines of the process while a case runs.
-QStringList g_lines;
-QtMessageHandler g_handler = nullptr;
-
-void recordLine(QtMsgType type, const QMessageLogContext& context, const QString& text)
+struct LineRecorder : LoggedLines
 {
-    if (type == QtInfoMsg || type == QtWarningMsg)
-        g_lines << text;
-    g_handler(type, context, text);
-}
-
-struct LineRecorder
-{
-    LineRecorder()
-    {
-        g_lines.clear();
-        g_handler = qInstallMessageHandler(recordLine);
-    }
-    ~LineRecorder() { qInstallMessageHandler(g_handler); }
-    qsizetype count(const QString& part) const { return g_lines.filter(part).size(); }
+    LineRecorder() : LoggedLines{QtInfoMsg, QtWarningMsg} {}
 };
 
 bool moduleMapped()
@@ -614,7 +599,7 @@ void TestActionsSoundBoard::defaultPlayerComesFromTheSoundModule()
     PluginSoundBoardPlayer action;
     QVERIFY(action.init(QStringLiteral("module"), QJsonObject{{"payload", playerPayload(1)}}));
     SoundPlayer* player = action.player();
-    QVERIFY2(player, qPrintable(g_lines.join(QLatin1Char('\n'))));
+    QVERIFY2(player, qPrintable(lines.lines().join(QLatin1Char('\n'))));
     QCOMPARE(player->metaObject()->className(), "MacSoundPlayer");
     QCOMPARE(player->metaObject()->superClass(), &SoundPlayer::staticMetaObject);
     QVERIFY(moduleMapped());

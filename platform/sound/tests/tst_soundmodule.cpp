@@ -8,6 +8,7 @@
 #include "OrvModuleFile.h"
 #include "OrvSoundModule.h"
 #include "SoundTestWav.h"
+#include "LoggedLines.h"
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QDir>
@@ -20,14 +21,11 @@
 
 namespace {
 
-QStringList g_lines;
-QtMessageHandler g_before = nullptr;
-
-void record(QtMsgType type, const QMessageLogContext& context, const QString& text)
+// The warnings and critical lines of the whole run.
+LoggedLines& logged()
 {
-    if (type == QtWarningMsg || type == QtCriticalMsg)
-        g_lines << text;
-    g_before(type, context, text);
+    static LoggedLines lines{QtWarningMsg, QtCriticalMsg};
+    return lines;
 }
 
 bool mapped(const QByteArray& library)
@@ -39,7 +37,7 @@ bool mapped(const QByteArray& library)
 bool waitForLine(const QString& part, int ms)
 {
     return QTest::qWaitFor(
-        [&] { return std::any_of(g_lines.cbegin(), g_lines.cend(), [&](const QString& l) { return l.contains(part); }); },
+        [&] { return logged().count(part) > 0; },
         ms);
 }
 
@@ -59,12 +57,12 @@ private slots:
 void TestSoundModule::initTestCase()
 {
     QVERIFY2(!mapped("libQt6Multimedia"), "the test itself must not link Qt Multimedia");
-    g_before = qInstallMessageHandler(record);
+    logged().clear();
 }
 
 void TestSoundModule::cleanupTestCase()
 {
-    qInstallMessageHandler(g_before);
+    logged().clear();
 }
 
 void TestSoundModule::missingModuleTurnsSoundOff()
@@ -74,15 +72,16 @@ void TestSoundModule::missingModuleTurnsSoundOff()
     OrvModuleFile::setFolder(folder.path());
     QCOMPARE(OrvSoundModule::path(), QDir(folder.path()).filePath(QStringLiteral("liborvsoundplayers.so")));
 
-    g_lines.clear();
+    logged().clear();
     QVERIFY(!OrvSoundModule::makePlayer());
     QVERIFY(!OrvSoundModule::makePlayer());
     QVERIFY(!OrvSoundModule::isLoaded());
     QVERIFY2(OrvSoundModule::unavailableReason().contains(OrvSoundModule::path()),
              qPrintable(OrvSoundModule::unavailableReason()));
-    QCOMPARE(g_lines.size(), 1);
-    QVERIFY2(g_lines.first().startsWith(QStringLiteral("[Sound] no sound player:")), qPrintable(g_lines.first()));
-    QVERIFY(g_lines.first().endsWith(QStringLiteral("- sound playback is off")));
+    const QStringList lines = logged().lines();
+    QCOMPARE(lines.size(), 1);
+    QVERIFY2(lines.first().startsWith(QStringLiteral("[Sound] no sound player:")), qPrintable(lines.first()));
+    QVERIFY(lines.first().endsWith(QStringLiteral("- sound playback is off")));
     QVERIFY(!mapped("libQt6Multimedia"));
 }
 
@@ -90,11 +89,11 @@ void TestSoundModule::moduleMakesPlayersThatSignalHere()
 {
     OrvModuleFile::setFolder(QStringLiteral(ORV_MODULE_DIR));
     QVERIFY(!mapped("libQt6Multimedia"));
-    g_lines.clear();
+    logged().clear();
     std::unique_ptr<SoundPlayer> player(OrvSoundModule::makePlayer());
     QVERIFY2(player, qPrintable(OrvSoundModule::unavailableReason()));
     QVERIFY(OrvSoundModule::isLoaded());
-    QVERIFY(g_lines.filter(QStringLiteral("[Sound]")).isEmpty());
+    QVERIFY(logged().count(QStringLiteral("[Sound]")) == 0);
     QVERIFY(mapped("/liborvsoundplayers.so"));
     QVERIFY(mapped("libQt6Multimedia"));
     // Each call makes a player of its own.
@@ -127,7 +126,7 @@ void TestSoundModule::moduleMakesPlayersThatSignalHere()
     // No audio output here (Qt's outputs need a sound server): the clip is
     // decoded in the module, then the output says there is nothing to play
     // on. The end of a sound is then raised through the module's class.
-    QVERIFY2(waitForLine(QStringLiteral("no audio output device"), 20000), qPrintable(g_lines.join(QLatin1Char('\n'))));
+    QVERIFY2(waitForLine(QStringLiteral("no audio output device"), 20000), qPrintable(logged().lines().join(QLatin1Char('\n'))));
     QCOMPARE(spy.size(), 0);
     QVERIFY(QMetaObject::invokeMethod(player.get(), "finished", Qt::DirectConnection));
     QCOMPARE(spy.size(), 1);
