@@ -157,6 +157,8 @@ private slots:
 
 private:
     bool storeKnobProfile(const QList<QPair<QString, QJsonObject>>& knobs, int firstKnob = 0) const;
+    // Unplugs the ZD44 (the program sees it leave), then ends the program, which exits with 0.
+    void unplugZd44AndStop();
     QStringList command(const QString& line) { return m_run.command(line); }
 
     RunningAppHarness m_run;
@@ -344,6 +346,16 @@ void TestRunningAppOptivo::effectKey()
     QCOMPARE(exitCode, 0);
 }
 
+void TestRunningAppOptivo::unplugZd44AndStop()
+{
+    const int left = m_run.log().count(QStringLiteral("Device left"));
+    QCOMPARE(command(QStringLiteral("unplug ") + kZd44Serial), QStringList{QStringLiteral("ok")});
+    QTRY_VERIFY_WITH_TIMEOUT(m_run.log().count(QStringLiteral("Device left")) > left, 20000);
+    int exitCode = -2;
+    QVERIFY(m_run.stop(m_app, &exitCode));
+    QCOMPARE(exitCode, 0);
+}
+
 // The home's knob profile: one, current, with the given camera knob actions
 // on knobs 0, 1, ...
 bool TestRunningAppOptivo::storeKnobProfile(const QList<QPair<QString, QJsonObject>>& knobs, int firstKnob) const
@@ -443,12 +455,7 @@ void TestRunningAppOptivo::zoomAndFocusKnobsOnTheZd44()
     QVERIFY2(focused, qPrintable(m_run.logTail()));
     QCOMPARE(engine.last(QStringLiteral("setFocusMode")).value("mode").toString(), QStringLiteral("auto"));
 
-    const int left = m_run.log().count(QStringLiteral("Device left"));
-    QCOMPARE(command(QStringLiteral("unplug ") + kZd44Serial), QStringList{QStringLiteral("ok")});
-    QTRY_VERIFY_WITH_TIMEOUT(m_run.log().count(QStringLiteral("Device left")) > left, 20000);
-    int exitCode = -2;
-    QVERIFY(m_run.stop(m_app, &exitCode));
-    QCOMPARE(exitCode, 0);
+    unplugZd44AndStop();
 }
 
 // An image knob for the brightness of camera "c1" on knob 2 of the ZD44: the
@@ -504,12 +511,7 @@ void TestRunningAppOptivo::imageKnobOnTheZd44()
     }
     QVERIFY2(pressed, qPrintable(m_run.logTail()));
 
-    const int left = m_run.log().count(QStringLiteral("Device left"));
-    QCOMPARE(command(QStringLiteral("unplug ") + kZd44Serial), QStringList{QStringLiteral("ok")});
-    QTRY_VERIFY_WITH_TIMEOUT(m_run.log().count(QStringLiteral("Device left")) > left, 20000);
-    int exitCode = -2;
-    QVERIFY(m_run.stop(m_app, &exitCode));
-    QCOMPARE(exitCode, 0);
+    unplugZd44AndStop();
 }
 
 QTEST_MAIN(TestRunningAppOptivo)
