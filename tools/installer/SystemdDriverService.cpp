@@ -16,7 +16,9 @@
 #include <QtCore/QTimer>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -141,8 +143,20 @@ bool readAll(const QString& path, QByteArray* bytes)
 
 bool save(const QString& path, const QByteArray& bytes, QString* error)
 {
+    // The system's reason when Qt names none (a full disk, for one).
     QSaveFile f(path);
-    if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size() || !f.commit()) {
+    if (!f.open(QIODevice::WriteOnly)) {
+        *error = QStringLiteral("cannot write %1: %2").arg(path, f.errorString());
+        return false;
+    }
+    errno = 0;
+    if (f.write(bytes) != bytes.size() || !f.flush()) {
+        const int reason = errno;
+        *error = QStringLiteral("cannot write %1: %2")
+                     .arg(path, reason != 0 ? QString::fromLocal8Bit(std::strerror(reason)) : f.errorString());
+        return false;
+    }
+    if (!f.commit()) {
         *error = QStringLiteral("cannot write %1: %2").arg(path, f.errorString());
         return false;
     }
