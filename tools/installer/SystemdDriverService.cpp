@@ -143,12 +143,13 @@ bool readAll(const QString& path, QByteArray* bytes)
 
 bool save(const QString& path, const QByteArray& bytes, QString* error)
 {
-    // The system's reason when Qt names none (a full disk, for one).
     QSaveFile f(path);
     if (!f.open(QIODevice::WriteOnly)) {
         *error = QStringLiteral("cannot write %1: %2").arg(path, f.errorString());
         return false;
     }
+    // Flushed here so that the system's reason (a full disk, for one) is
+    // told; Qt names none for it.
     errno = 0;
     if (f.write(bytes) != bytes.size() || !f.flush()) {
         const int reason = errno;
