@@ -42,8 +42,9 @@ Reach openParent(const QString& anchor, const QString& path, Fd* parent, QByteAr
 {
     if (!isInside(anchor, path))
         return Reach::Failed;
-    QStringList parts = QDir(QDir::cleanPath(anchor)).relativeFilePath(QDir::cleanPath(path)).split(
-        QLatin1Char('/'), Qt::SkipEmptyParts);
+    QStringList parts = QDir(QDir::cleanPath(anchor))
+                            .relativeFilePath(QDir::cleanPath(path))
+                            .split(QLatin1Char('/'), Qt::SkipEmptyParts);
     *name = QFile::encodeName(parts.takeLast());
     parent->reset(::open(QFile::encodeName(anchor).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (parent->get() < 0)
@@ -95,15 +96,10 @@ bool removeFile(const QString& anchor, const QString& path)
     Fd parent;
     QByteArray name;
     switch (openParent(anchor, path, &parent, &name)) {
-    case Reach::Missing:
-        return true;
-    case Reach::ThroughLink:
-        errno = ELOOP;
-        return false;
-    case Reach::Failed:
-        return false;
-    case Reach::Reached:
-        break;
+    case Reach::Missing: return true;
+    case Reach::ThroughLink: errno = ELOOP; return false;
+    case Reach::Failed: return false;
+    case Reach::Reached: break;
     }
     return ::unlinkat(parent.get(), name.constData(), 0) == 0 || errno == ENOENT;
 }

@@ -11,7 +11,8 @@
 namespace HomeFiles {
 
 // How a path below an anchor is reached.
-enum class Reach {
+enum class Reach
+{
     Reached,     // every folder on the way is a real folder
     Missing,     // a folder on the way is not there (nor anything below it)
     ThroughLink, // a folder on the way is a link

@@ -86,9 +86,9 @@ bool folderIsOurs(const QString& folder)
         if (f == QDir::cleanPath(own) || HomeFiles::isInside(own, f))
             return true;
         if (HomeFiles::isInside(f, own)
-            && (f == ToolsLayout::configFolder()
-                || std::any_of(bounds.cbegin(), bounds.cend(),
-                               [&](const QString& b) { return HomeFiles::isInside(b, f); })))
+            && (f == ToolsLayout::configFolder() || std::any_of(bounds.cbegin(), bounds.cend(), [&](const QString& b) {
+                    return HomeFiles::isInside(b, f);
+                })))
             return true;
     }
     return false;
@@ -293,11 +293,9 @@ bool SystemdDriverService::Record::fromJson(const QJsonObject& o, Record* r)
     return !r->version.isEmpty();
 }
 
-SystemdDriverService::SystemdDriverService(const QString& payloadFolder, quint16 vendorId,
-                                           HelperLoginItem* loginItem)
+SystemdDriverService::SystemdDriverService(const QString& payloadFolder, quint16 vendorId, HelperLoginItem* loginItem)
     : m_payload(payloadFolder), m_vendorId(vendorId), m_loginItem(loginItem)
-{
-}
+{}
 
 SystemdDriverService::~SystemdDriverService() = default;
 
@@ -372,13 +370,12 @@ bool SystemdDriverService::readRecord(Record* record, bool* present, QString* er
     for (const QString& file : std::as_const(record->files)) {
         const QString anchor = anchorOf(file);
         if (anchor.isEmpty()) {
-            *error = QStringLiteral("the install record %1 names %2, outside the install folders")
-                         .arg(f.fileName(), file);
+            *error =
+                QStringLiteral("the install record %1 names %2, outside the install folders").arg(f.fileName(), file);
             return false;
         }
         if (HomeFiles::reachParent(anchor, file) == HomeFiles::Reach::ThroughLink) {
-            *error = QStringLiteral("the install record %1 names %2, reached through a link")
-                         .arg(f.fileName(), file);
+            *error = QStringLiteral("the install record %1 names %2, reached through a link").arg(f.fileName(), file);
             return false;
         }
     }
@@ -413,8 +410,8 @@ bool SystemdDriverService::copyFile(const QString& from, const QString& to, Reco
     }
     if (!change->write(to, in.readAll(), error))
         return false;
-    QFileDevice::Permissions p = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup
-                                 | QFileDevice::ReadOther;
+    QFileDevice::Permissions p =
+        QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther;
     if (executable || (in.permissions() & QFileDevice::ExeOwner))
         p |= QFileDevice::ExeOwner | QFileDevice::ExeGroup | QFileDevice::ExeOther;
     QFile::setPermissions(to, p);
@@ -483,8 +480,7 @@ bool SystemdDriverService::putDown(const QString& version, const QString& identi
     if (!copyFolder(payloadPath(m_payload, "../driver/ZD77PlugIn.driver"), bundle, record, change, error))
         return false;
     const QString module = ToolsLayout::alsaFolder() + QStringLiteral("/libasound_module_pcm_zd77.so");
-    if (!copyFile(payloadPath(m_payload, "../driver/alsa/libasound_module_pcm_zd77.so"), module, record, change,
-                  error))
+    if (!copyFile(payloadPath(m_payload, "../driver/alsa/libasound_module_pcm_zd77.so"), module, record, change, error))
         return false;
     QByteArray confText;
     if (!readAll(payloadPath(m_payload, "../driver/alsa/zd77.conf"), &confText)) {
@@ -569,9 +565,9 @@ void SystemdDriverService::activate(const QString& identifier, ExtensionRequestD
             m_loginItem->restore();
         delegate->didFailWithError(identifier, code, error);
     };
-    for (const char* item : {"ZD77Driver", "70-orvane-zd77.rules", "ZD77Driver.version",
-                             "../driver/ZD77PlugIn.driver/Contents/Info.plist",
-                             "../driver/alsa/libasound_module_pcm_zd77.so", "../driver/alsa/zd77.conf"})
+    for (const char* item :
+         {"ZD77Driver", "70-orvane-zd77.rules", "ZD77Driver.version", "../driver/ZD77PlugIn.driver/Contents/Info.plist",
+          "../driver/alsa/libasound_module_pcm_zd77.so", "../driver/alsa/zd77.conf"})
         if (!QFileInfo::exists(payloadPath(m_payload, item))) {
             error = QStringLiteral("the payload is incomplete: %1 is missing").arg(payloadPath(m_payload, item));
             return fail();

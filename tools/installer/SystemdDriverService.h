@@ -45,12 +45,12 @@ private:
     struct Record
     {
         QString version;
-        QStringList files;      // every file put down
-        QStringList folders;    // the folders made, outermost first
-        QString asoundrcLine;   // the include line added
+        QStringList files;    // every file put down
+        QStringList folders;  // the folders made, outermost first
+        QString asoundrcLine; // the include line added
         bool asoundrcMade = false;
         bool asoundrcLineFeedAdded = false; // the user's last line had none
-        bool rulePrivileged = false; // the rule went down through pkexec
+        bool rulePrivileged = false;        // the rule went down through pkexec
         QJsonObject toJson() const;
         static bool fromJson(const QJsonObject& o, Record* r);
     };

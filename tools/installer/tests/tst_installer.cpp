@@ -68,7 +68,6 @@ struct Harness
 
 const QString kId = QStringLiteral("com.orvane.ZD77Driver");
 
-
 // A file or folder that refuses writes for the length of one test row. Modes
 // do not stop root, so as root a folder is filled by a small tmpfs mounted on
 // it or made read-only by a read-only bind mount of itself; otherwise the
@@ -91,16 +90,16 @@ public:
         if (::geteuid() != 0) {
             m_modes.insert(path, QFile::permissions(path));
             const bool folder = QFileInfo(path).isDir();
-            QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther
-                                            | (folder ? QFileDevice::ExeOwner | QFileDevice::ExeGroup
-                                                            | QFileDevice::ExeOther
-                                                      : QFileDevice::Permissions()));
+            QFile::setPermissions(path,
+                                  QFileDevice::ReadOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther
+                                      | (folder ? QFileDevice::ExeOwner | QFileDevice::ExeGroup | QFileDevice::ExeOther
+                                                : QFileDevice::Permissions()));
             return QString();
         }
         if (room > 0) {
-            if (!run(QStringLiteral("mount"), {QStringLiteral("-t"), QStringLiteral("tmpfs"), QStringLiteral("-o"),
-                                               QStringLiteral("size=%1,mode=0755").arg(room), QStringLiteral("tmpfs"),
-                                               path}))
+            if (!run(QStringLiteral("mount"),
+                     {QStringLiteral("-t"), QStringLiteral("tmpfs"), QStringLiteral("-o"),
+                      QStringLiteral("size=%1,mode=0755").arg(room), QStringLiteral("tmpfs"), path}))
                 return QStringLiteral("a tmpfs cannot be mounted here");
             m_mounts << path;
             return QString();
@@ -274,22 +273,27 @@ void TestInstaller::replacement_data()
     QTest::addColumn<bool>("replace");
     QTest::addColumn<QString>("line");
     QTest::addColumn<int>("exitOnCancel");
-    QTest::newRow("newer 1.10 over 1.9") << "activate" << true << "1.9" << "1.10" << true
-                                         << "com.orvane.ZD77Driver will be replaced to 1.10 from 1.9" << -1;
-    QTest::newRow("same version") << "activate" << true << "2.0.1" << "2.0.1" << false
+    QTest::newRow("newer 1.10 over 1.9") << "activate" << true << "1.9"
+                                         << "1.10" << true << "com.orvane.ZD77Driver will be replaced to 1.10 from 1.9"
+                                         << -1;
+    QTest::newRow("same version") << "activate" << true << "2.0.1"
+                                  << "2.0.1" << false
                                   << "request of com.orvane.ZD77Driver is canceled because newer version (2.0.1) is "
                                      "already installed"
                                   << 2;
-    QTest::newRow("older offered") << "activate" << true << "1.10" << "1.9" << false
+    QTest::newRow("older offered") << "activate" << true << "1.10"
+                                   << "1.9" << false
                                    << "request of com.orvane.ZD77Driver is canceled because newer version (1.10) is "
                                       "already installed"
                                    << 2;
-    QTest::newRow("replacing not supported") << "activate" << false << "1.0" << "1.1" << false
+    QTest::newRow("replacing not supported") << "activate" << false << "1.0"
+                                             << "1.1" << false
                                              << "request of com.orvane.ZD77Driver is canceled because replacing is "
                                                 "not support"
                                              << 1;
-    QTest::newRow("forced over newer") << "forceActivate" << true << "3.0" << "1.0" << true
-                                       << "com.orvane.ZD77Driver will be force replaced to 1.0 forcely" << -1;
+    QTest::newRow("forced over newer") << "forceActivate" << true << "3.0"
+                                       << "1.0" << true << "com.orvane.ZD77Driver will be force replaced to 1.0 forcely"
+                                       << -1;
 }
 
 void TestInstaller::replacement()
@@ -323,7 +327,7 @@ void TestInstaller::replacement()
 void TestInstaller::results_data()
 {
     QTest::addColumn<QString>("word");
-    QTest::addColumn<int>("result");   // -1: failure with error `code`
+    QTest::addColumn<int>("result"); // -1: failure with error `code`
     QTest::addColumn<int>("code");
     QTest::addColumn<QStringList>("lines");
     QTest::addColumn<int>("exitStatus");
@@ -337,10 +341,9 @@ void TestInstaller::results_data()
                                        << QStringList{QStringLiteral(
                                               "request of com.orvane.ZD77Driver is failed with error: boom")}
                                        << 1;
-    QTest::newRow("deactivation not found") << "deactivate" << -1 << 4
-                                            << QStringList{QStringLiteral(
-                                                   "request of com.orvane.ZD77Driver is failed with error: boom")}
-                                            << 0;
+    QTest::newRow("deactivation not found")
+        << "deactivate" << -1 << 4
+        << QStringList{QStringLiteral("request of com.orvane.ZD77Driver is failed with error: boom")} << 0;
     QTest::newRow("deactivation failed") << "deactivate" << -1 << 1
                                          << QStringList{QStringLiteral(
                                                 "request of com.orvane.ZD77Driver is failed with error: boom")}
@@ -374,11 +377,16 @@ void TestInstaller::versionCompare_data()
     QTest::addColumn<QString>("a");
     QTest::addColumn<QString>("b");
     QTest::addColumn<int>("order");
-    QTest::newRow("1.10 > 1.9") << "1.10" << "1.9" << 1;
-    QTest::newRow("equal") << "1.2.3" << "1.2.3" << 0;
-    QTest::newRow("longer") << "1.2.1" << "1.2" << 1;
-    QTest::newRow("leading zero") << "1.02" << "1.2" << 0;
-    QTest::newRow("letters") << "1.2a" << "1.2b" << -1;
+    QTest::newRow("1.10 > 1.9") << "1.10"
+                                << "1.9" << 1;
+    QTest::newRow("equal") << "1.2.3"
+                           << "1.2.3" << 0;
+    QTest::newRow("longer") << "1.2.1"
+                            << "1.2" << 1;
+    QTest::newRow("leading zero") << "1.02"
+                                  << "1.2" << 0;
+    QTest::newRow("letters") << "1.2a"
+                             << "1.2b" << -1;
 }
 
 void TestInstaller::versionCompare()
@@ -467,11 +475,10 @@ void TestInstaller::systemdActivateAndDeactivate()
 
     const Run activated = runInstaller(prefix, {QStringLiteral("activate")});
     QCOMPARE(activated.exitCode, 0);
-    QCOMPARE(activated.lines,
-             QStringList({QStringLiteral("login item of com.orvane.ZD77Helper is enabled"),
-                          QStringLiteral("activation of com.orvane.ZD77Driver is requested"),
-                          QStringLiteral("request of com.orvane.ZD77Driver is finished"),
-                          QStringLiteral("request of com.orvane.ZD77Driver is completed")}));
+    QCOMPARE(activated.lines, QStringList({QStringLiteral("login item of com.orvane.ZD77Helper is enabled"),
+                                           QStringLiteral("activation of com.orvane.ZD77Driver is requested"),
+                                           QStringLiteral("request of com.orvane.ZD77Driver is finished"),
+                                           QStringLiteral("request of com.orvane.ZD77Driver is completed")}));
     const QString lib = prefix + QStringLiteral("/home/.local/lib/orvane-corvalen");
     const QString entryPath = prefix + QStringLiteral("/home/.config/autostart/com.orvane.ZD77Helper.desktop");
     for (const QString& file :
@@ -511,16 +518,16 @@ void TestInstaller::systemdActivateAndDeactivate()
     } else {
         qInfo("systemd-analyze is not installed: the unit is checked by its text only");
     }
-    QVERIFY(readFile(lib + QStringLiteral("/alsa/zd77.conf"))
-                .startsWith(QStringLiteral("pcm_type.zd77 { lib \"%1/alsa/libasound_module_pcm_zd77.so\" }\n")
-                                .arg(lib)
-                                .toUtf8()));
+    QVERIFY(
+        readFile(lib + QStringLiteral("/alsa/zd77.conf"))
+            .startsWith(
+                QStringLiteral("pcm_type.zd77 { lib \"%1/alsa/libasound_module_pcm_zd77.so\" }\n").arg(lib).toUtf8()));
     QCOMPARE(readFile(prefix + QStringLiteral("/home/.asoundrc")),
              QStringLiteral("# the user's own\npcm.mine { type null }\n<%1/alsa/zd77.conf> %2\n")
                  .arg(lib, QLatin1String(SystemdDriverService::kAsoundrcMarker))
                  .toUtf8());
-    const QString vendor = QStringLiteral("%1").arg(QString::fromLatin1(ZD77_VENDOR_HEX).toUShort(nullptr, 16), 4, 16,
-                                                    QLatin1Char('0'));
+    const QString vendor =
+        QStringLiteral("%1").arg(QString::fromLatin1(ZD77_VENDOR_HEX).toUShort(nullptr, 16), 4, 16, QLatin1Char('0'));
     QCOMPARE(commands(), QStringList({QStringLiteral("systemctl --user daemon-reload"),
                                       QStringLiteral("systemctl --user enable --now orv-zd77-driver.service"),
                                       QStringLiteral("udevadm control --reload-rules"),
@@ -552,8 +559,7 @@ void TestInstaller::systemdActivateAndDeactivate()
     // An older version installed: replaced, and the replacement is what a
     // deactivation then removes.
     {
-        const QJsonObject o =
-            QJsonDocument::fromJson(readFile(lib + QStringLiteral("/install-record.json"))).object();
+        const QJsonObject o = QJsonDocument::fromJson(readFile(lib + QStringLiteral("/install-record.json"))).object();
         const QString version = o.value(QStringLiteral("version")).toString();
         // A file the old version put down and the new one does not have.
         const QString stale = lib + QStringLiteral("/HAL/ZD77PlugIn.driver/Contents/old-version-only");
@@ -574,11 +580,10 @@ void TestInstaller::systemdActivateAndDeactivate()
 
     const Run deactivated = runInstaller(prefix, {QStringLiteral("deactivate")});
     QCOMPARE(deactivated.exitCode, 0);
-    QCOMPARE(deactivated.lines,
-             QStringList({QStringLiteral("login item of com.orvane.ZD77Helper is disabled"),
-                          QStringLiteral("deactivation of com.orvane.ZD77Driver is requested"),
-                          QStringLiteral("request of com.orvane.ZD77Driver is finished"),
-                          QStringLiteral("request of com.orvane.ZD77Driver is completed")}));
+    QCOMPARE(deactivated.lines, QStringList({QStringLiteral("login item of com.orvane.ZD77Helper is disabled"),
+                                             QStringLiteral("deactivation of com.orvane.ZD77Driver is requested"),
+                                             QStringLiteral("request of com.orvane.ZD77Driver is finished"),
+                                             QStringLiteral("request of com.orvane.ZD77Driver is completed")}));
     QCOMPARE(commands(), QStringList({QStringLiteral("systemctl --user disable --now orv-zd77-driver.service"),
                                       QStringLiteral("systemctl --user daemon-reload")}));
     // ~/.config and ~/.config/autostart, made for the login item, went too.
@@ -593,14 +598,13 @@ void TestInstaller::ordinaryHomes_data()
 {
     QTest::addColumn<QByteArray>("asoundrc"); // the user's ~/.asoundrc; "-": none
     QTest::addColumn<int>("mode");
-    QTest::addColumn<bool>("dotfiles");       // ~/.asoundrc a link into a dotfiles folder
-    QTest::addColumn<bool>("autostart");      // ~/.config/autostart holds an entry of the user's
+    QTest::addColumn<bool>("dotfiles");  // ~/.asoundrc a link into a dotfiles folder
+    QTest::addColumn<bool>("autostart"); // ~/.config/autostart holds an entry of the user's
     const QByteArray noFinalFeed = "# the user's own configuration, its last line without a line feed\n"
                                    "pcm.mine { type null }\npcm.yours { type null }";
     QTest::newRow("no asoundrc, no config") << QByteArray("-") << 0644 << false << false;
     QTest::newRow("no final line feed") << noFinalFeed << 0644 << false << false;
-    QTest::newRow("CRLF, 0600, autostart") << QByteArray("pcm.mine {\r\n  type null\r\n}\r\n") << 0600 << false
-                                           << true;
+    QTest::newRow("CRLF, 0600, autostart") << QByteArray("pcm.mine {\r\n  type null\r\n}\r\n") << 0600 << false << true;
     QTest::newRow("link into dotfiles") << noFinalFeed << 0644 << true << false;
     QTest::newRow("empty") << QByteArray() << 0644 << false << false;
 }
@@ -646,22 +650,22 @@ void TestInstaller::ordinaryHomes()
 
 void TestInstaller::activationTakenBack_data()
 {
-    QTest::addColumn<QString>("block");        // what refuses writes: "lib full", "units", "asoundrc", "rules"
+    QTest::addColumn<QString>("block"); // what refuses writes: "lib full", "units", "asoundrc", "rules"
     QTest::addColumn<QStringList>("environment");
-    QTest::addColumn<bool>("earlier");         // an older install is being replaced
+    QTest::addColumn<bool>("earlier"); // an older install is being replaced
     QTest::addColumn<int>("exitCode");
-    QTest::addColumn<QString>("error");        // in the failed line (%1: the prefix)
+    QTest::addColumn<QString>("error");         // in the failed line (%1: the prefix)
     QTest::addColumn<QStringList>("systemctl"); // the systemctl calls, "--user" left out
     const QString reload = QStringLiteral("daemon-reload");
     const QString enable = QStringLiteral("enable --now orv-zd77-driver.service");
     const QString disable = QStringLiteral("disable --now orv-zd77-driver.service");
     const QStringList failEnable{QStringLiteral("ORV_TEST_SYSTEMCTL_FAILS=enable")};
-    QTest::newRow("full lib") << "lib full" << QStringList() << false << 1
-                              << "%1/home/.local/lib/orvane-corvalen" << QStringList();
+    QTest::newRow("full lib") << "lib full" << QStringList() << false << 1 << "%1/home/.local/lib/orvane-corvalen"
+                              << QStringList();
     QTest::newRow("read-only units") << "units" << QStringList() << false << 1
                                      << "cannot make the folder %1/home/.config/systemd/user" << QStringList();
-    QTest::newRow("read-only asoundrc") << "asoundrc" << QStringList() << false << 1
-                                        << "cannot write %1/home/.asoundrc" << QStringList();
+    QTest::newRow("read-only asoundrc") << "asoundrc" << QStringList() << false << 1 << "cannot write %1/home/.asoundrc"
+                                        << QStringList();
     QTest::newRow("reload fails") << "" << QStringList{QStringLiteral("ORV_TEST_SYSTEMCTL_FAILS=daemon-reload")}
                                   << false << 1 << "systemctl --user daemon-reload failed with status 1"
                                   << QStringList{reload, reload};
@@ -670,14 +674,14 @@ void TestInstaller::activationTakenBack_data()
                                   << QStringList{reload, enable, disable, reload};
     QTest::newRow("approval refused") << "rules" << QStringList{QStringLiteral("ORV_TEST_PKEXEC_STATUS=1")} << false
                                       << 1 << "pkexec install -D -m 0644 " << QStringList();
-    QTest::newRow("approval given, enable fails") << "rules" << failEnable << false << 1 << "enable --now"
-                                                  << QStringList{reload, enable, disable, reload};
-    QTest::newRow("a quote \" in the path") << "" << QStringList() << false << 1 << "systemd cannot start a program in"
-                                            << QStringList();
+    QTest::newRow("approval given, enable fails")
+        << "rules" << failEnable << false << 1 << "enable --now" << QStringList{reload, enable, disable, reload};
+    QTest::newRow("a quote \" in the path")
+        << "" << QStringList() << false << 1 << "systemd cannot start a program in" << QStringList();
     QTest::newRow("replacing, enable fails") << "" << failEnable << true << 1 << "enable --now"
                                              << QStringList{disable, reload, enable, disable, reload, enable};
-    QTest::newRow("udevadm fails") << "" << QStringList{QStringLiteral("ORV_TEST_UDEVADM_STATUS=1")} << false << 0
-                                   << "" << QStringList{reload, enable};
+    QTest::newRow("udevadm fails") << "" << QStringList{QStringLiteral("ORV_TEST_UDEVADM_STATUS=1")} << false << 0 << ""
+                                   << QStringList{reload, enable};
     QTest::newRow("approval given") << "rules" << QStringList() << false << 0 << "" << QStringList{reload, enable};
 }
 
@@ -707,8 +711,9 @@ void TestInstaller::activationTakenBack()
     if (block == QLatin1String("lib full")) {
         // Room for the driver program and half the bundle.
         QVERIFY(QDir().mkpath(home + QStringLiteral("/.local/lib")));
-        const qint64 room = QFileInfo(QFileInfo(QStringLiteral(ZD77_INSTALLER)).path() + QStringLiteral("/ZD77Driver")).size()
-                            + 512 * 1024;
+        const qint64 room =
+            QFileInfo(QFileInfo(QStringLiteral(ZD77_INSTALLER)).path() + QStringLiteral("/ZD77Driver")).size()
+            + 512 * 1024;
         cannot = blocker.block(home + QStringLiteral("/.local/lib"), room);
     } else if (block == QLatin1String("units")) {
         QVERIFY(QDir().mkpath(home + QStringLiteral("/.config/systemd")));
@@ -740,7 +745,8 @@ void TestInstaller::activationTakenBack()
 
     const Run d = runInstaller(prefix, {QStringLiteral("deactivate")});
     QCOMPARE(d.exitCode, 0);
-    QCOMPARE(d.last(), kRequest + (earlier ? QStringLiteral("is completed") : QStringLiteral("is failed with error: not found")));
+    QCOMPARE(d.last(),
+             kRequest + (earlier ? QStringLiteral("is completed") : QStringLiteral("is failed with error: not found")));
     QCOMPARE(snapshot(prefix), earlier ? original : before);
 }
 
@@ -753,7 +759,8 @@ void TestInstaller::failedDeactivationKeepsAll_data()
                                    << "systemctl --user disable --now orv-zd77-driver.service failed with status 1";
     QTest::newRow("read-only units") << "units" << QStringList()
                                      << "cannot remove %1/home/.config/systemd/user/orv-zd77-driver.service";
-    QTest::newRow("read-only bundle") << "bundle" << QStringList() << "cannot remove %1/home/.local/lib/orvane-corvalen/HAL/";
+    QTest::newRow("read-only bundle") << "bundle" << QStringList()
+                                      << "cannot remove %1/home/.local/lib/orvane-corvalen/HAL/";
     QTest::newRow("read-only asoundrc") << "asoundrc" << QStringList() << "cannot write %1/home/.asoundrc";
 }
 
@@ -771,11 +778,11 @@ void TestInstaller::failedDeactivationKeepsAll()
     commands();
     {
         Blocker blocker;
-        const QString path = block == QLatin1String("units")
-                                 ? home + QStringLiteral("/.config/systemd/user")
-                                 : block == QLatin1String("bundle")
-                                       ? home + QStringLiteral("/.local/lib/orvane-corvalen/HAL/ZD77PlugIn.driver/Contents/Linux")
-                                       : home + QStringLiteral("/.asoundrc");
+        const QString path =
+            block == QLatin1String("units") ? home + QStringLiteral("/.config/systemd/user")
+            : block == QLatin1String("bundle")
+                ? home + QStringLiteral("/.local/lib/orvane-corvalen/HAL/ZD77PlugIn.driver/Contents/Linux")
+                : home + QStringLiteral("/.asoundrc");
         if (!block.isEmpty()) {
             const QString cannot = blocker.block(path, 0);
             if (!cannot.isEmpty())
@@ -784,7 +791,8 @@ void TestInstaller::failedDeactivationKeepsAll()
         const QMap<QString, QByteArray> installed = snapshot(prefix);
         const Run r = runInstaller(prefix, {QStringLiteral("deactivate")}, environment);
         QCOMPARE(r.exitCode, 1);
-        QVERIFY2(r.last().contains(error.contains(QLatin1String("%1")) ? error.arg(prefix) : error), qPrintable(r.last()));
+        QVERIFY2(r.last().contains(error.contains(QLatin1String("%1")) ? error.arg(prefix) : error),
+                 qPrintable(r.last()));
         QCOMPARE(snapshot(prefix), installed);
     }
     QCOMPARE(runInstaller(prefix, {QStringLiteral("deactivate")}).exitCode, 0);
@@ -795,12 +803,18 @@ void TestInstaller::refusedRecordIsKept_data()
 {
     QTest::addColumn<QString>("tamper");
     QTest::addColumn<QString>("reason");
-    QTest::newRow("cut short") << "cut short" << "is malformed";
-    QTest::newRow("a file elsewhere") << "file elsewhere" << "outside the install folders";
-    QTest::newRow("a relative path") << "relative file" << "outside the install folders";
-    QTest::newRow("bundle folder a link") << "HAL link" << "reached through a link";
-    QTest::newRow("an outside folder") << "outside folder" << "which the installer does not make";
-    QTest::newRow("a line of the user") << "user's line" << "not the installer's include line";
+    QTest::newRow("cut short") << "cut short"
+                               << "is malformed";
+    QTest::newRow("a file elsewhere") << "file elsewhere"
+                                      << "outside the install folders";
+    QTest::newRow("a relative path") << "relative file"
+                                     << "outside the install folders";
+    QTest::newRow("bundle folder a link") << "HAL link"
+                                          << "reached through a link";
+    QTest::newRow("an outside folder") << "outside folder"
+                                       << "which the installer does not make";
+    QTest::newRow("a line of the user") << "user's line"
+                                        << "not the installer's include line";
 }
 
 // A damaged or tampered record never makes the installer delete a file or a
@@ -820,10 +834,10 @@ void TestInstaller::refusedRecordIsKept()
     if (tamper == QLatin1String("cut short")) {
         QVERIFY(writeFile(record, readFile(record).left(40)));
     } else if (tamper == QLatin1String("file elsewhere") || tamper == QLatin1String("relative file")) {
-        QVERIFY(editRecord(prefix, QStringLiteral("files"),
-                           QJsonArray{tamper == QLatin1String("relative file")
-                                          ? QStringLiteral("keep")
-                                          : lib + QStringLiteral("/../../../keep")}));
+        QVERIFY(
+            editRecord(prefix, QStringLiteral("files"),
+                       QJsonArray{tamper == QLatin1String("relative file") ? QStringLiteral("keep")
+                                                                           : lib + QStringLiteral("/../../../keep")}));
     } else if (tamper == QLatin1String("HAL link")) {
         // The bundle's folder is now a link to a copy the user keeps.
         QVERIFY(QDir().rename(lib + QStringLiteral("/HAL"), home + QStringLiteral("/copy of HAL")));
