@@ -125,6 +125,7 @@ private slots:
     void initTestCase();
     void playToSystem();
     void recordCreatorMix();
+    void newRecordingAfterLoudOne();
     void loopedBack();
     void openFailures_data();
     void openFailures();
@@ -273,6 +274,42 @@ void TestAlsaRoundTrip::recordCreatorMix()
     QVERIFY2(t.seconds >= 2.0, qPrintable(QString::number(t.seconds)));
     QVERIFY2(std::fabs(t.frequency - 440) <= 4.4, qPrintable(QString::number(t.frequency)));
     QVERIFY2(std::fabs(t.levelDb - 20 * std::log10(0.5)) <= 1.0, qPrintable(QString::number(t.levelDb)));
+}
+
+// A recording made while the controller is silent holds silence only, also
+// right after a loud one: nothing of the block the driver was filling when
+// the loud one stopped reaches the new one. Twice, since a stop may fall on
+// a block's end.
+void TestAlsaRoundTrip::newRecordingAfterLoudOne()
+{
+    for (int take = 0; take < 2; ++take) {
+        QCOMPARE(m_driver.command("audio-feed " + kSerial + " creator sine 440 0.9"), QByteArray("ok"));
+        const QString loud = file(QStringLiteral("loud.raw"));
+        const Run l = run(QStringLiteral("arecord"),
+                          rawArgs("zd77_creator_mix") << QStringLiteral("-d") << QStringLiteral("2") << loud, 60000);
+        QVERIFY2(l.finished && l.exitCode == 0, l.errors.constData());
+        QFile lf(loud);
+        QVERIFY(lf.open(QIODevice::ReadOnly));
+        QVERIFY(analyse(leftChannel(lf.readAll())).seconds >= 1.0);
+
+        QCOMPARE(m_driver.command("audio-feed " + kSerial + " creator silence"), QByteArray("ok"));
+        const QString quiet = file(QStringLiteral("quiet.raw"));
+        const Run q = run(QStringLiteral("arecord"),
+                          rawArgs("zd77_creator_mix") << QStringLiteral("-d") << QStringLiteral("2") << quiet, 60000);
+        QVERIFY2(q.finished && q.exitCode == 0, q.errors.constData());
+        QFile qf(quiet);
+        QVERIFY(qf.open(QIODevice::ReadOnly));
+        const std::vector<double> x = leftChannel(qf.readAll());
+        QCOMPARE(x.size(), size_t(2 * 48000));
+        const auto loudest = std::max_element(x.begin(), x.end(), [](double a, double b) {
+            return std::fabs(a) < std::fabs(b);
+        });
+        QVERIFY2(std::fabs(*loudest) < 1e-4,
+                 qPrintable(QStringLiteral("take %1: %2 of full scale at %3 s")
+                                .arg(take)
+                                .arg(*loudest)
+                                .arg(double(loudest - x.begin()) / kRate)));
+    }
 }
 
 void TestAlsaRoundTrip::loopedBack()
