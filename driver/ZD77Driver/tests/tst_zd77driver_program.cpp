@@ -1,6 +1,11 @@
 // The program ZD77Driver_sim as it runs on its own: a controller plugged and
 // unplugged through the virtual bus's control channel starts and stops the
-// driver, and SIGTERM ends it with status 0.
+// driver, and SIGTERM ends it with status 0. Its socket's folder is the
+// user's own: one another user made, or a socket of another user in it,
+// ends the program with a clear line.
+
+#include "OtherUser.h"
+#include "ShortTempDir.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QProcess>
@@ -9,11 +14,17 @@
 #include <QtNetwork/QLocalSocket>
 #include <QtTest/QtTest>
 
+#include <memory>
+
+#include <sys/stat.h>
+
 class TestZD77DriverProgram : public QObject
 {
     Q_OBJECT
 private slots:
     void plugUnplugAndTerminate();
+    void socketFolder_data();
+    void socketFolder();
 };
 
 void TestZD77DriverProgram::plugUnplugAndTerminate()
@@ -78,6 +89,77 @@ void TestZD77DriverProgram::plugUnplugAndTerminate()
     QCOMPARE(program.exitCode(), 0);
     errors += program.readAllStandardError();
     QCOMPARE(errors.count("Stop provider: "), 2);
+}
+
+void TestZD77DriverProgram::socketFolder_data()
+{
+    QTest::addColumn<bool>("otherUser");  // the folder is made by the other user first
+    QTest::addColumn<int>("mode");        // of the folder made before the program starts
+    QTest::addColumn<bool>("squatter");   // the other user listens on the socket's name
+    QTest::addColumn<QString>("refusal"); // the line, %1 the folder, %2 this user's uid; empty: served
+    QTest::newRow("own, open to all") << false << 0777 << false << QString();
+    QTest::newRow("another user's") << true << 0755 << false
+                                    << "ZD77Driver: the socket folder %1 belongs to uid 65534, not to this user "
+                                       "(uid %2): refused";
+    QTest::newRow("another user's, open to all")
+        << true << 0777 << false
+        << "ZD77Driver: the socket folder %1 belongs to uid 65534, not to this user (uid %2): refused";
+    QTest::newRow("another user's socket in an own folder")
+        << false << 0777 << true << "ZD77Driver: %1/driverkit.sock is served by uid 65534, not by this user (uid %2): refused";
+}
+
+void TestZD77DriverProgram::socketFolder()
+{
+    QFETCH(bool, otherUser);
+    QFETCH(int, mode);
+    QFETCH(bool, squatter);
+    QFETCH(QString, refusal);
+    if ((otherUser || squatter) && !OrvTest::canSwitchUsers())
+        QSKIP("a second user needs root");
+    QTemporaryDir runtime(OrvTest::shortTempTemplate(QStringLiteral("zd-run")));
+    QVERIFY(runtime.isValid());
+    // Open to all as /tmp is: whoever comes first makes the folder.
+    QCOMPARE(chmod(QFile::encodeName(runtime.path()).constData(), 01777), 0);
+    const QString folder = runtime.filePath(QStringLiteral("orvane"));
+    const QByteArray folderPath = QFile::encodeName(folder);
+    if (otherUser) {
+        const QString made = OrvTest::makeFolderAsOtherUser(folder, mode);
+        QVERIFY2(made.isEmpty(), qPrintable(made));
+    } else {
+        QCOMPARE(mkdir(folderPath.constData(), 0700), 0);
+        QCOMPARE(chmod(folderPath.constData(), mode_t(mode)), 0);
+    }
+    std::unique_ptr<OrvTest::OtherUserListener> listener;
+    if (squatter) {
+        listener = std::make_unique<OrvTest::OtherUserListener>(folder, QStringLiteral("driverkit.sock"));
+        QVERIFY(listener->listening());
+    }
+    QProcess program;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("ZDSIM_TIME_SCALE"), QStringLiteral("0.01"));
+    env.insert(QStringLiteral("ORV_DRIVERKIT_SOCKET"), folder + QStringLiteral("/driverkit.sock"));
+    program.setProcessEnvironment(env);
+    program.start(QStringLiteral(ZD77DRIVER_SIM_EXECUTABLE), {});
+    QVERIFY(program.waitForStarted(5000));
+    struct stat st{};
+    if (refusal.isEmpty()) {
+        const QByteArray socket = folderPath + "/driverkit.sock";
+        QVERIFY(QTest::qWaitFor([&] { return lstat(socket.constData(), &st) == 0 && S_ISSOCK(st.st_mode); }, 10000));
+        QCOMPARE(stat(folderPath.constData(), &st), 0);
+        QCOMPARE(int(st.st_mode & 0777), 0700);
+        program.terminate();
+        QVERIFY(program.waitForFinished(10000));
+        QCOMPARE(program.exitCode(), 0);
+        return;
+    }
+    QVERIFY(program.waitForFinished(10000));
+    QCOMPARE(program.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(program.exitCode(), 1);
+    const QByteArray errors = program.readAllStandardError();
+    const QByteArray line = refusal.arg(folder).arg(geteuid()).toUtf8();
+    QVERIFY2(errors.contains(line), errors.constData());
+    if (listener) // the probe sent nothing to the other user's socket
+        QCOMPARE(listener->nextClientBytes(5000), 0);
 }
 
 QTEST_GUILESS_MAIN(TestZD77DriverProgram)
