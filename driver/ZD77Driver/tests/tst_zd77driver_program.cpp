@@ -2,8 +2,10 @@
 // unplugged through the virtual bus's control channel starts and stops the
 // driver, and SIGTERM ends it with status 0. Its socket's folder is the
 // user's own: one another user made, or a socket of another user in it,
-// ends the program with a clear line.
+// ends the program with a clear line. At its descriptor limit it refuses
+// connections one by one and serves again once descriptors are free.
 
+#include "DriverKitWire.h"
 #include "OtherUser.h"
 #include "ShortTempDir.h"
 
@@ -16,6 +18,8 @@
 
 #include <memory>
 
+#include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 
 class TestZD77DriverProgram : public QObject
@@ -25,7 +29,46 @@ private slots:
     void plugUnplugAndTerminate();
     void socketFolder_data();
     void socketFolder();
+    void servesAfterDescriptorLimit();
 };
+
+namespace {
+
+// A connection to the program's socket that does not wait for a full
+// backlog, or -1.
+int connectTo(const QByteArray& path)
+{
+    sockaddr_un addr{};
+    addr.sun_family = AF_UNIX;
+    std::memcpy(addr.sun_path, path.constData(), size_t(path.size()) + 1);
+    const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+    if (fd >= 0 && ::connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0) {
+        close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+enum class Answer { Served, Closed, Silent };
+
+// A registry request on `fd` and what became of it.
+Answer askRegistry(int fd)
+{
+    const QCborMap match{{QStringLiteral("k"), QStringLiteral("match")}, {QStringLiteral("id"), 1},
+                         {QStringLiteral("name"), QStringLiteral("ZD77Driver")}};
+    if (!DriverKitWire::send(fd, match))
+        return Answer::Closed;
+    DriverKitWire::Reader reader;
+    std::deque<int> fds;
+    QCborMap reply;
+    bool timedOut = false;
+    while (reader.next(&reply, nullptr) != DriverKitWire::Reader::Message)
+        if (!DriverKitWire::receive(fd, reader, fds, 5000, &timedOut))
+            return timedOut ? Answer::Silent : Answer::Closed;
+    return Answer::Served;
+}
+
+} // namespace
 
 void TestZD77DriverProgram::plugUnplugAndTerminate()
 {
@@ -160,6 +203,61 @@ void TestZD77DriverProgram::socketFolder()
     QVERIFY2(errors.contains(line), errors.constData());
     if (listener) // the probe sent nothing to the other user's socket
         QCOMPARE(listener->nextClientBytes(5000), 0);
+}
+
+void TestZD77DriverProgram::servesAfterDescriptorLimit()
+{
+    QTemporaryDir dir(OrvTest::shortTempTemplate(QStringLiteral("zd-fd")));
+    QVERIFY(dir.isValid());
+    const QByteArray path = QFile::encodeName(dir.filePath(QStringLiteral("s")));
+    QProcess program;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("ZDSIM_TIME_SCALE"), QStringLiteral("0.01"));
+    env.insert(QStringLiteral("ORV_DRIVERKIT_SOCKET"), QString::fromLocal8Bit(path));
+    program.setProcessEnvironment(env);
+    program.setChildProcessModifier([] {
+        const rlimit limit{64, 64};
+        setrlimit(RLIMIT_NOFILE, &limit);
+    });
+    program.start(QStringLiteral(ZD77DRIVER_SIM_EXECUTABLE), {});
+    QVERIFY(program.waitForStarted(5000));
+    struct stat st{};
+    QVERIFY(QTest::qWaitFor([&] { return lstat(path.constData(), &st) == 0 && S_ISSOCK(st.st_mode); }, 10000));
+
+    // More clients than it has descriptors for, all staying.
+    std::vector<int> held;
+    int served = 0;
+    int closed = 0;
+    int silent = 0;
+    for (int i = 0; i < 100; ++i) {
+        const int fd = connectTo(path);
+        if (fd < 0)
+            continue; // the backlog was full for a moment
+        held.push_back(fd);
+        switch (askRegistry(fd)) {
+        case Answer::Served: ++served; break;
+        case Answer::Closed: ++closed; break;
+        case Answer::Silent: ++silent; break;
+        }
+    }
+    const QString counts = QStringLiteral("%1 served, %2 closed, %3 silent").arg(served).arg(closed).arg(silent);
+    QVERIFY2(served >= 20 && closed >= 1 && silent == 0, qPrintable(counts));
+    for (int fd : held)
+        close(fd);
+
+    // Served again once the program has seen them go.
+    QVERIFY(QTest::qWaitFor(
+        [&] {
+            const int fd = connectTo(path);
+            const bool ok = fd >= 0 && askRegistry(fd) == Answer::Served;
+            if (fd >= 0)
+                close(fd);
+            return ok;
+        },
+        20000));
+    program.terminate();
+    QVERIFY(program.waitForFinished(10000));
+    QCOMPARE(program.exitCode(), 0);
 }
 
 QTEST_GUILESS_MAIN(TestZD77DriverProgram)
