@@ -287,32 +287,28 @@ void TestAlsaRoundTrip::recordCreatorMix()
 void TestAlsaRoundTrip::newRecordingAfterLoudOne()
 {
     for (int take = 0; take < 2; ++take) {
-        QCOMPARE(m_driver.command("audio-feed " + kSerial + " creator sine 440 0.9"), QByteArray("ok"));
-        const QString loud = file(QStringLiteral("loud.raw"));
-        const Run l = run(QStringLiteral("arecord"),
-                          rawArgs("zd77_creator_mix") << QStringLiteral("-d") << QStringLiteral("2") << loud, 60000);
-        QVERIFY2(l.finished && l.exitCode == 0, l.errors.constData());
-        QFile lf(loud);
-        QVERIFY(lf.open(QIODevice::ReadOnly));
-        QVERIFY(analyse(leftChannel(lf.readAll())).seconds >= 1.0);
-
-        QCOMPARE(m_driver.command("audio-feed " + kSerial + " creator silence"), QByteArray("ok"));
-        const QString quiet = file(QStringLiteral("quiet.raw"));
-        const Run q = run(QStringLiteral("arecord"),
-                          rawArgs("zd77_creator_mix") << QStringLiteral("-d") << QStringLiteral("2") << quiet, 60000);
-        QVERIFY2(q.finished && q.exitCode == 0, q.errors.constData());
-        QFile qf(quiet);
-        QVERIFY(qf.open(QIODevice::ReadOnly));
-        const std::vector<double> x = leftChannel(qf.readAll());
-        QCOMPARE(x.size(), size_t(2 * 48000));
-        const auto loudest = std::max_element(x.begin(), x.end(), [](double a, double b) {
+        std::vector<double> loud;
+        std::vector<double> quiet;
+        for (auto [feed, x] : {std::pair{"sine 440 0.9", &loud}, std::pair{"silence", &quiet}}) {
+            QCOMPARE(m_driver.command("audio-feed " + kSerial + " creator " + feed), QByteArray("ok"));
+            const QString out = file(QStringLiteral("take.raw"));
+            const Run r = run(QStringLiteral("arecord"),
+                              rawArgs("zd77_creator_mix") << QStringLiteral("-d") << QStringLiteral("2") << out, 60000);
+            QVERIFY2(r.finished && r.exitCode == 0, r.errors.constData());
+            QFile f(out);
+            QVERIFY(f.open(QIODevice::ReadOnly));
+            *x = leftChannel(f.readAll());
+            QCOMPARE(x->size(), size_t(2 * 48000));
+        }
+        QVERIFY(analyse(loud).seconds >= 1.0);
+        const auto loudest = std::max_element(quiet.begin(), quiet.end(), [](double a, double b) {
             return std::fabs(a) < std::fabs(b);
         });
         QVERIFY2(std::fabs(*loudest) < 1e-4,
                  qPrintable(QStringLiteral("take %1: %2 of full scale at %3 s")
                                 .arg(take)
                                 .arg(*loudest)
-                                .arg(double(loudest - x.begin()) / kRate)));
+                                .arg(double(loudest - quiet.begin()) / kRate)));
     }
 }
 
