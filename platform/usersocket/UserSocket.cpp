@@ -105,11 +105,17 @@ int acceptOrRefuse(int listenFd, int flags, int* reserve, bool* refused)
     if (reserve && *reserve >= 0) {
         close(*reserve);
         const int taken = accept4(listenFd, nullptr, nullptr, SOCK_CLOEXEC);
+        const int takenError = errno;
         if (taken >= 0)
             close(taken);
         *reserve = reserveDescriptor();
         if (refused)
             *refused = taken >= 0;
+        // A listening socket shut down meanwhile says so.
+        if (taken < 0 && takenError != EAGAIN && takenError != EWOULDBLOCK) {
+            errno = takenError;
+            return -1;
+        }
     }
     errno = EMFILE;
     return -1;
