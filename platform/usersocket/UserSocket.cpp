@@ -51,7 +51,8 @@ bool prepareFolder(const std::string& folder, std::string* error)
     // What is there now, whoever made it: opened without following a link.
     const int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
     if (fd < 0)
-        return fail(error, "the socket folder " + folder + " is not a folder: " + std::strerror(errno));
+        return fail(error, "the socket folder " + folder + " is a link or no folder (" + std::strerror(errno)
+                               + "): refused");
     struct stat st{};
     bool ok = fstat(fd, &st) == 0;
     if (ok && st.st_uid != geteuid()) {

@@ -112,7 +112,8 @@ void LoginHelper::startLocalServer()
     m_listen = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
     if (m_listen < 0 || bind(m_listen, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0
         || listen(m_listen, 50) != 0)
-        return failed(QStringLiteral("cannot listen on %1: %2").arg(socketPath(), QString::fromLocal8Bit(strerror(errno))));
+        return failed(
+            QStringLiteral("cannot listen on %1: %2").arg(socketPath(), QString::fromLocal8Bit(strerror(errno))));
     if (m_reserve < 0)
         m_reserve = UserSocket::reserveDescriptor();
     m_clients.clear();

@@ -141,6 +141,8 @@ void TestZD77DriverProgram::socketFolder_data()
     QTest::addColumn<bool>("squatter");   // the other user listens on the socket's name
     QTest::addColumn<QString>("refusal"); // the line, %1 the folder, %2 this user's uid; empty: served
     QTest::newRow("own, open to all") << false << 0777 << false << QString();
+    // Mode 0: a link in its place, to a folder of the user's own.
+    QTest::newRow("a link") << false << 0 << false << "ZD77Driver: the socket folder %1 is a link or no folder";
     QTest::newRow("another user's") << true << 0755 << false
                                     << "ZD77Driver: the socket folder %1 belongs to uid 65534, not to this user "
                                        "(uid %2): refused";
@@ -148,7 +150,8 @@ void TestZD77DriverProgram::socketFolder_data()
         << true << 0777 << false
         << "ZD77Driver: the socket folder %1 belongs to uid 65534, not to this user (uid %2): refused";
     QTest::newRow("another user's socket in an own folder")
-        << false << 0777 << true << "ZD77Driver: %1/driverkit.sock is served by uid 65534, not by this user (uid %2): refused";
+        << false << 0777 << true
+        << "ZD77Driver: %1/driverkit.sock is served by uid 65534, not by this user (uid %2): refused";
 }
 
 void TestZD77DriverProgram::socketFolder()
@@ -168,6 +171,10 @@ void TestZD77DriverProgram::socketFolder()
     if (otherUser) {
         const QString made = OrvTest::makeFolderAsOtherUser(folder, mode);
         QVERIFY2(made.isEmpty(), qPrintable(made));
+    } else if (mode == 0) {
+        const QByteArray elsewhere = QFile::encodeName(runtime.filePath(QStringLiteral("elsewhere")));
+        QCOMPARE(mkdir(elsewhere.constData(), 0700), 0);
+        QCOMPARE(symlink(elsewhere.constData(), folderPath.constData()), 0);
     } else {
         QCOMPARE(mkdir(folderPath.constData(), 0700), 0);
         QCOMPARE(chmod(folderPath.constData(), mode_t(mode)), 0);
@@ -199,7 +206,10 @@ void TestZD77DriverProgram::socketFolder()
     QCOMPARE(program.exitStatus(), QProcess::NormalExit);
     QCOMPARE(program.exitCode(), 1);
     const QByteArray errors = program.readAllStandardError();
-    const QByteArray line = refusal.arg(folder).arg(geteuid()).toUtf8();
+    const QByteArray line = QString(refusal)
+                                .replace(QLatin1String("%1"), folder)
+                                .replace(QLatin1String("%2"), QString::number(geteuid()))
+                                .toUtf8();
     QVERIFY2(errors.contains(line), errors.constData());
     if (listener) // the probe sent nothing to the other user's socket
         QCOMPARE(listener->nextClientBytes(5000), 0);

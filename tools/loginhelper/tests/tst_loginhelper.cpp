@@ -41,7 +41,8 @@ public:
                               "mv \"$d/launched.tmp\" \"$d/launched.txt\"\n")
                 > 0;
         recorder.close();
-        m_ok = m_ok && recorder.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        m_ok = m_ok
+            && recorder.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     }
 
     bool ok() const { return m_ok; }
@@ -289,9 +290,10 @@ void TestLoginHelper::liveClientToldAfter()
     }
     QCOMPARE(greeted + refused, held);
     if (held > 0) {
-        QVERIFY2(greeted >= 20 && refused >= 1, qPrintable(QStringLiteral("%1 greeted, %2 refused").arg(greeted).arg(refused)));
-        QVERIFY(QTest::qWaitFor([&] { return helper.errors().contains("out of descriptors: a connection was refused"); },
-                                20000));
+        const QString counts = QStringLiteral("%1 greeted, %2 refused").arg(greeted).arg(refused);
+        QVERIFY2(greeted >= 20 && refused >= 1, qPrintable(counts));
+        QVERIFY(QTest::qWaitFor(
+            [&] { return helper.errors().contains("out of descriptors: a connection was refused"); }, 20000));
     }
     for (int fd : stay)
         close(fd);
