@@ -47,7 +47,9 @@ private slots:
     void typeTextOnAFunctionKeyReachesTheFocusedWindow();
     void firstStartOpensTheHomePageFromKeyZero();
     void openApplicationStartsTheDesktopEntry();
+    void mailAddressThatReadsAsAnOptionOpensAsMailto();
     void hotkeyOnAFunctionKeyReachesTheFocusedWindow();
+    void bareKeypadHotkeysReachTheWindowAsDigits();
     void windowControlMinimisesTheClientWindow();
     void onTheDisplayTheIdleProgramLoadsNoOpenGL();
 
@@ -234,6 +236,25 @@ void TestRunningAppSystem::openApplicationStartsTheDesktopEntry()
     QCOMPARE(exitCode, 0);
 }
 
+// An open-website action whose address is a bare e-mail address beginning
+// with "-": the opener (a recording xdg-open first on the PATH) gets one
+// "mailto:" argument, never one that it would read as an option.
+void TestRunningAppSystem::mailAddressThatReadsAsAnOptionOpensAsMailto()
+{
+    writeRecorder(QStringLiteral("xdg-open"));
+    m_run.prependPath(m_run.root() + QStringLiteral("/bin"));
+    const QJsonObject payload{{"version", 1}, {"titlelist", QJsonArray{"Mail"}}, {"Url", "-x@example.com"}};
+    QVERIFY(m_run.storeActions({{QStringLiteral("run-mail"), QStringLiteral("com.orvane.system.openurl"), payload, 0}}));
+    QVERIFY2(startWithController(QStringLiteral("[Plugin Open Url][Payload][Received]")), qPrintable(m_run.logTail()));
+    QVERIFY2(pressKeyZeroUntil([&] { return !recorded(QStringLiteral("xdg-open")).isEmpty(); }),
+             qPrintable(m_run.logTail()));
+    QTest::qWait(300);
+    QCOMPARE(recorded(QStringLiteral("xdg-open")), QStringLiteral("|mailto:-x@example.com\n"));
+    int exitCode = -2;
+    QVERIFY(m_run.stop(m_app, &exitCode));
+    QCOMPARE(exitCode, 0);
+}
+
 void TestRunningAppSystem::hotkeyOnAFunctionKeyReachesTheFocusedWindow()
 {
     const QJsonObject payload{{"version", 1}, {"titlelist", QJsonArray{"Select"}}, {"SendHotkey", "Ctrl+Shift+A"}};
@@ -249,6 +270,50 @@ void TestRunningAppSystem::hotkeyOnAFunctionKeyReachesTheFocusedWindow()
     // The A key with Control and Shift held.
     const QString pressed = QStringLiteral("press 0x61 0x5");
     QVERIFY2(pressKeyZeroUntil([&] { return presses().contains(pressed); }), qPrintable(m_run.logTail()));
+
+    int exitCode = -2;
+    QVERIFY(m_run.stop(m_app, &exitCode));
+    QCOMPARE(exitCode, 0);
+    m_client.closeWriteChannel();
+    QVERIFY(m_client.waitForFinished(5000));
+}
+
+// The bare hot-keys "1" and "." on function keys 0 and 1: the focused
+// window reads keypad 1 and the keypad's decimal point (not KP_End and
+// KP_Delete, which the same keys give with Num Lock off).
+void TestRunningAppSystem::bareKeypadHotkeysReachTheWindowAsDigits()
+{
+    QVERIFY(m_run.storeActions(
+        {{QStringLiteral("run-kp-1"), QStringLiteral("com.orvane.system.hotkey"),
+          QJsonObject{{"version", 1}, {"titlelist", QJsonArray{"One"}}, {"SendHotkey", "1"}}, 0},
+         {QStringLiteral("run-kp-dot"), QStringLiteral("com.orvane.system.hotkey"),
+          QJsonObject{{"version", 1}, {"titlelist", QJsonArray{"Dot"}}, {"SendHotkey", "."}}, 1}}));
+    m_presses.clear();
+    m_client.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    m_client.start(QStringLiteral(ORV_TEST_XCLIENT), {QStringLiteral("--keys")});
+    QVERIFY(m_client.waitForStarted(5000));
+    QVERIFY(m_client.waitForReadyRead(25000));
+    QCOMPARE(m_client.readLine().trimmed(), QByteArray("ready"));
+
+    QVERIFY2(startWithController(QStringLiteral("[PluginInputHotkey][Payload]")), qPrintable(m_run.logTail()));
+    const QString one = QStringLiteral("press 0xffb1 0x0");
+    QVERIFY2(pressKeyZeroUntil([&] { return presses().contains(one); }), qPrintable(m_run.logTail()));
+    // Function key 1.
+    const QString dot = QStringLiteral("press 0xffae 0x0");
+    bool dotted = false;
+    for (int attempt = 0; attempt < 3 && !dotted; ++attempt) {
+        QCOMPARE(command(QStringLiteral("input ") + kSerial + QLatin1Char(' ')
+                         + QString::fromLatin1(ZdSim::InputReport().keys(0x04).bytes().toHex())),
+                 QStringList{QStringLiteral("ok")});
+        QCOMPARE(command(QStringLiteral("input ") + kSerial + QLatin1Char(' ')
+                         + QString::fromLatin1(ZdSim::InputReport().bytes().toHex())),
+                 QStringList{QStringLiteral("ok")});
+        dotted = QTest::qWaitFor([&] { return presses().contains(dot); }, 8000);
+    }
+    QVERIFY2(dotted, qPrintable(m_run.logTail()));
+    // Nothing but the digit and the point reached the window.
+    for (const QString& line : presses())
+        QVERIFY2(line == one || line == dot, qPrintable(line));
 
     int exitCode = -2;
     QVERIFY(m_run.stop(m_app, &exitCode));
