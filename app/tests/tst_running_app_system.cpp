@@ -45,6 +45,7 @@ private slots:
     void initTestCase();
     void cleanup();
     void typeTextOnAFunctionKeyReachesTheFocusedWindow();
+    void typeTextOnTheDisplayPastesTheStoredText();
     void firstStartOpensTheHomePageFromKeyZero();
     void openApplicationStartsTheDesktopEntry();
     void mailAddressThatReadsAsAnOptionOpensAsMailto();
@@ -184,6 +185,67 @@ void TestRunningAppSystem::typeTextOnAFunctionKeyReachesTheFocusedWindow()
     QVERIFY(QTest::qWaitFor([&] { return presses().contains(kEnter); }, 5000));
     const QStringList got = presses();
     QVERIFY2(got.indexOf(kPaste) < got.indexOf(kEnter), qPrintable(got.join(QLatin1Char('\n'))));
+
+    int exitCode = -2;
+    QVERIFY(m_run.stop(m_app, &exitCode));
+    QCOMPARE(exitCode, 0);
+    m_client.closeWriteChannel();
+    QVERIFY(m_client.waitForFinished(5000));
+}
+
+// The program on the display (xcb), another program holding the clipboard
+// with a text of its own: a press of the type-text key makes the focused
+// client paste the stored text, read from the program's clipboard as a text
+// field reads it.
+void TestRunningAppSystem::typeTextOnTheDisplayPastesTheStoredText()
+{
+    const QJsonObject payload{{"version", 1},
+                              {"titlelist", QJsonArray{"Say hi"}},
+                              {"SendText", "hi from the key"},
+                              {"PressEnterStatus", "False"}};
+    QVERIFY(m_run.storeActions({{QStringLiteral("run-text"), QStringLiteral("com.orvane.system.text"), payload, 0}}));
+    m_run.setEnvironment(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    auto restore = qScopeGuard([this] { m_run.setEnvironment(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen")); });
+    QVERIFY2(startWithController(QStringLiteral("[PluginInputText][Payload]")), qPrintable(m_run.logTail()));
+    // The program's window is up before the client takes the focus.
+    const auto shown = [this] {
+        WindowManager wm;
+        for (WindowElement w : wm.getWindows())
+            if (wm.getPid(w) == m_app.processId())
+                return true;
+        return false;
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(shown(), 30000);
+    QTest::qWait(500);
+
+    QProcess other;
+    other.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    other.start(QStringLiteral(ORV_TEST_XCLIENT), {QStringLiteral("--own-clipboard"), QStringLiteral("the other program's text")});
+    QVERIFY(other.waitForStarted(5000));
+    QVERIFY(other.waitForReadyRead(10000));
+    QCOMPARE(other.readLine().trimmed(), QByteArray("owned"));
+    auto endOther = qScopeGuard([&] {
+        other.closeWriteChannel();
+        other.waitForFinished(5000);
+    });
+    m_client.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    m_client.start(QStringLiteral(ORV_TEST_XCLIENT), {QStringLiteral("--keys"), QStringLiteral("--paste")});
+    QVERIFY(m_client.waitForStarted(5000));
+    QVERIFY(m_client.waitForReadyRead(25000));
+    QCOMPARE(m_client.readLine().trimmed(), QByteArray("ready"));
+
+    QString pasted;
+    QVERIFY2(pressKeyZeroUntil([&] {
+                 m_client.waitForReadyRead(50);
+                 while (m_client.canReadLine()) {
+                     const QString line = QString::fromUtf8(m_client.readLine()).trimmed();
+                     if (line.startsWith(QLatin1String("paste")))
+                         pasted = line;
+                 }
+                 return !pasted.isEmpty();
+             }),
+             qPrintable(m_run.logTail()));
+    QCOMPARE(pasted, QStringLiteral("paste hi from the key"));
 
     int exitCode = -2;
     QVERIFY(m_run.stop(m_app, &exitCode));

@@ -19,6 +19,9 @@ SockJsSocket::SockJsSocket(QObject* parent)
 
     connect(m_socket, &QWebSocket::connected, this, [this] {
         m_connectTimer.stop();
+        m_linkMs += std::min<qint64>(m_sinceTick.elapsed(), 2 * m_connectTimer.interval());
+        qCInfo(lcStreamlabs) << "[SockJsSocket] handshake after" << m_sinceOpen.elapsed() << "ms (" << m_linkMs
+                             << "ms of the link)";
         emit connected();
     });
     connect(m_socket, &QWebSocket::disconnected, this, &SockJsSocket::onSocketDisconnected);
@@ -50,6 +53,7 @@ void SockJsSocket::open(const QString& host, int port)
 {
     m_linkMs = 0;
     m_sinceTick.start();
+    m_sinceOpen.start();
     m_connectTimer.start();
     m_attempt = true;
     m_socket->open(QUrl(QString::fromLatin1(kPathFormat).arg(host).arg(port)));

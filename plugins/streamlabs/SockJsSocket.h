@@ -80,6 +80,7 @@ private:
     QWebSocket* m_socket = nullptr;
     QTimer m_connectTimer;  // the guard's tick while an attempt is not open
     QElapsedTimer m_sinceTick;
+    QElapsedTimer m_sinceOpen;
     qint64 m_linkMs = 0;  // the attempt's time so far, as the guard counts it
     // From open() until disconnected() is emitted for that attempt, so that
     // a failed attempt reports its end exactly once.

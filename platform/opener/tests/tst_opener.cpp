@@ -99,10 +99,7 @@ void TestOpener::noArgumentReadsAsAnOption()
     const QString record = m_dir.filePath(QStringLiteral("opener-argv.txt"));
     QFile script(bin + QStringLiteral("/xdg-open"));
     QVERIFY(script.open(QIODevice::WriteOnly));
-    script.write("#!/bin/sh
-line=\"\"
-for a in \"$@\"; do line=\"$line|$a\"; done
-printf '%s\\n' \"$line\" >> \""
+    script.write("#!/bin/sh\nline=\"\"\nfor a in \"$@\"; do line=\"$line|$a\"; done\nprintf '%s\\n' \"$line\" >> \""
                  + QFile::encodeName(record) + "\"\n");
     script.close();
     QVERIFY(script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));

@@ -82,10 +82,12 @@ void TestSystemTextX11::typedTextReachesTheFocusedClient()
     QVERIFY(client.waitForFinished(5000));
 }
 
-// Another program takes the clipboard just before the trigger, while this
-// program has not read the news yet (its events wait): the X server refuses
-// the program's claim. Control+V waits until the text is on the clipboard
-// again, so the focused client pastes the stored text, not the other one.
+// A second press of the key while the first paste's restore is due (the
+// clipboard is not read again then), and another program took the clipboard
+// just before it, while this program has not read the news yet (its events
+// wait): the X server refuses the program's claim. Control+V waits until the
+// text is on the clipboard again, so the focused client pastes the stored
+// text both times, never the other program's.
 void TestSystemTextX11::clipboardTakenJustBeforeIsTakenBackBeforeThePaste()
 {
     if (qEnvironmentVariableIsEmpty("DISPLAY"))
@@ -102,32 +104,41 @@ void TestSystemTextX11::clipboardTakenJustBeforeIsTakenBackBeforeThePaste()
     QVERIFY(action->init(QStringLiteral("x-id"),
                          QJsonObject{{"payload", QJsonObject{{"version", 1}, {"SendText", "from the key"},
                                                              {"PressEnterStatus", "False"}}}}));
-    // Once this program held the clipboard, its idea of the server's time
-    // is that of the events it read last.
-    QGuiApplication::clipboard()->setText(QStringLiteral("warm-up"));
-    QTest::qWait(100);
+    QStringList lines;
+    const auto readUntil = [&](const QString& wanted) {
+        // Without running this program's event loop.
+        QDeadlineTimer deadline(10000);
+        while (!deadline.hasExpired()) {
+            while (target.canReadLine()) {
+                lines << QString::fromUtf8(target.readLine()).trimmed();
+                if (lines.last().startsWith(wanted))
+                    return true;
+            }
+            target.waitForReadyRead(50);
+        }
+        return false;
+    };
+    action->onAppTriggeredEvent(QJsonObject());
+    QVERIFY(readUntil(QStringLiteral("press 0x76")));
+
     QProcess other;
     other.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     other.start(QStringLiteral(ORV_TEST_XCLIENT), {QStringLiteral("--own-clipboard"), QStringLiteral("the other program's text")});
     QVERIFY(other.waitForStarted(5000));
-    // Waited for without running this program's event loop.
     QVERIFY(other.waitForReadyRead(10000));
     QCOMPARE(other.readLine().trimmed(), QByteArray("owned"));
 
     QTest::ignoreMessage(QtWarningMsg, "QXcbClipboard::setMimeData: Cannot set X11 selection owner");
     action->onAppTriggeredEvent(QJsonObject());
-    QString pasted;
     QVERIFY(QTest::qWaitFor(
         [&] {
-            while (target.canReadLine()) {
-                const QString line = QString::fromUtf8(target.readLine()).trimmed();
-                if (line.startsWith(QLatin1String("paste")))
-                    pasted = line;
-            }
-            return !pasted.isEmpty();
+            while (target.canReadLine())
+                lines << QString::fromUtf8(target.readLine()).trimmed();
+            return lines.filter(QStringLiteral("paste")).size() >= 2;
         },
         10000));
-    QCOMPARE(pasted, QStringLiteral("paste from the key"));
+    QCOMPARE(lines.filter(QStringLiteral("paste")),
+             (QStringList{QStringLiteral("paste from the key"), QStringLiteral("paste from the key")}));
     QVERIFY(QTest::qWaitFor([&] { return other.canReadLine(); }, 5000));
     QCOMPARE(other.readLine().trimmed(), QByteArray("lost"));
     for (QProcess* p : {&target, &other}) {
