@@ -298,10 +298,12 @@ void TestDeferredHandlers::twitchRefreshCollapses()
     QVERIFY(m_handlers->isTwitchRefreshPending());
     QVERIFY(QTest::qWaitFor([&] { return m_log.size() == 2; }, kWaitMs));
 
-    // Without the member account the marker still clears.
+    // Without the member account the marker still clears (after the third
+    // wait, twice the second).
     m_host->cloud = nullptr;
     QCOMPARE(run({{"task", "remote.command.refresh.twitch.token"}}), QStringList());
-    QVERIFY(QTest::qWaitFor([&] { return !m_handlers->isTwitchRefreshPending(); }, kWaitMs));
+    QVERIFY(QTest::qWaitFor([&] { return !m_handlers->isTwitchRefreshPending(); },
+                            int(OrvClock::scaled(4 * DeferredCommandHandlers::kTwitchRefreshDelayMs)) + kWaitMs));
     QCOMPARE(m_log.size(), 2);
 }
 

@@ -82,6 +82,9 @@ public:
     // the last call: with `renewed` each goes once more with the current
     // token, otherwise each ends in its error result (401).
     void retryRefused(bool renewed);
+    // Whether someone renews refused tokens (accessTokenRefused is
+    // connected); otherwise a refusal ends its request at once.
+    bool renewsRefusedTokens() const;
 
 signals:
     void cancelRequest();

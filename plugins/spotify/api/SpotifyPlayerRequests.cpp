@@ -11,6 +11,7 @@
 
 #include <QtCore/QJsonArray>
 #include <QtCore/QJsonDocument>
+#include <QtCore/QMetaMethod>
 #include <QtCore/QPointer>
 #include <QtNetwork/QNetworkReply>
 #include <QtNetwork/QNetworkRequest>
@@ -91,7 +92,7 @@ void handle(SpotifyApiCommand::Impl* d, QObject* sender, const Kept& kept)
     // once and the request sent once more; the requests refused meanwhile
     // wait for the same renewal.
     const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    if (status == 401 && !kept.again) {
+    if (status == 401 && !kept.again && d->q->renewsRefusedTokens()) {
         reply->deleteLater();
         const bool first = d->waitingForToken.empty();
         d->waitingForToken.push_back([d, kept](bool renewed) {
@@ -234,6 +235,11 @@ Kept request(const char* task, Kind kind, Verb verb, const QString& url, const Q
 }
 
 } // namespace
+
+bool SpotifyApiCommand::renewsRefusedTokens() const
+{
+    return isSignalConnected(QMetaMethod::fromSignal(&SpotifyApiCommand::accessTokenRefused));
+}
 
 void SpotifyApiCommand::retryRefused(bool renewed)
 {
