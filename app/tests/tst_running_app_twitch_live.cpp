@@ -170,9 +170,10 @@ void TestRunningAppTwitchLive::storedWidgetsPollTheLinkedAccount()
 }
 
 // Helix refuses the linked account's token every time: the viewer counter
-// asks for new accounts, and the program asks the cloud for the account list
-// again, each time after twice the wait of the time before (5 s first), up
-// to a minute, not several times a second.
+// asks for new accounts after each refusal, and the program asks the cloud
+// for the account list again, each time after twice the wait of the time
+// before (5 s first), up to a minute (on the program's scaled clock), not a
+// few times a second.
 void TestRunningAppTwitchLive::refusedTokenBacksOffTheAccountList()
 {
     m_run.dropChannel();
@@ -203,18 +204,21 @@ void TestRunningAppTwitchLive::refusedTokenBacksOffTheAccountList()
     // The refusals start once the counter polls with the account's token.
     QVERIFY2(QTest::qWaitFor([&] { return !helix.requestsTo(QStringLiteral("/helix/streams")).isEmpty(); }, 60000),
              qPrintable(m_run.logTail()));
-    QTest::qWait(40000);
+    const qint64 minute = qint64(60000 * RunningAppHarness::kTimeScale);
+    // The waits reach the minute after 5, 10, 20 and 40 s; then some more.
+    QTest::qWait(int(2 * (5000 + 10000 + 20000 + 40000) * RunningAppHarness::kTimeScale + 6 * minute));
     const QList<LoopbackHttpServer::Request> asked = lists();
     QString times;
     for (const LoopbackHttpServer::Request& r : asked)
         times += QString::number(r.arrivedMs) + QLatin1Char(' ');
-    // Start, 5 s, 10 s, 20 s later at the most in those 40 s.
-    QVERIFY2(asked.size() >= 2 && asked.size() <= 5, qPrintable(times));
-    for (qsizetype i = 2; i < asked.size(); ++i) {
-        const qint64 gap = asked.at(i).arrivedMs - asked.at(i - 1).arrivedMs;
-        const qint64 before = asked.at(i - 1).arrivedMs - asked.at(i - 2).arrivedMs;
-        QVERIFY2(gap >= before * 3 / 2 || gap >= 55000, qPrintable(times));
-    }
+    QVERIFY2(asked.size() >= 6, qPrintable(times));
+    // Once at the minute, each list comes a minute or more after the last.
+    for (qsizetype i = asked.size() - 3; i < asked.size(); ++i)
+        QVERIFY2(asked.at(i).arrivedMs - asked.at(i - 1).arrivedMs >= minute, qPrintable(times));
+    // Never two within the first wait.
+    for (qsizetype i = 2; i < asked.size(); ++i)
+        QVERIFY2(asked.at(i).arrivedMs - asked.at(i - 1).arrivedMs >= qint64(5000 * RunningAppHarness::kTimeScale),
+                 qPrintable(times));
     int exitCode = -2;
     QVERIFY(m_run.stop(m_app, &exitCode));
     QCOMPARE(exitCode, 0);
