@@ -142,9 +142,11 @@ private slots:
     void playWithoutAnActiveDeviceStartsPlayback();
 
 private:
-    // The next action on function key 0; the program started, the
-    // controller plugged.
+    // The next action, or the play/pause action assigned to `device`, on
+    // function key 0; the program started, the controller plugged.
     bool startWithNextKey();
+    bool startWithPlayKey(const QString& device);
+    bool startAndPlug();
     // Presses function key 0 (down and up) until done() holds (tries times,
     // 8 s each).
     bool pressUntil(const std::function<bool()>& done, int tries = 6);
@@ -292,17 +294,7 @@ void TestRunningAppSpotify::playPauseOnFunctionKey()
     if (!storeAccount())
         QSKIP("the private keyring is not usable");
     const QString device = QStringLiteral("device-computer");
-    QVERIFY(m_run.storeActions({{QStringLiteral("run-play-0"), QStringLiteral("com.orvane.spotify.play"),
-                                 QJsonObject{{"version", 2},
-                                             {"titlelist", QJsonArray{"Pause", "Play"}},
-                                             {"iconlist", QJsonArray{":/Spotify/images/mainpage_btn_spotify_play_off.png",
-                                                                     ":/Spotify/images/mainpage_btn_spotify_play_on.gif"}},
-                                             {"DeviceId", device},
-                                             {"DeviceName", "Studio Computer"}},
-                                 0}}));
-    QVERIFY(m_run.start(m_app) && m_run.acceptChannel());
-    QCOMPARE(command(QStringLiteral("plug zd77 ") + kSerial + QLatin1Char(' ') + kZd77Targets),
-             QStringList{QStringLiteral("ok")});
+    QVERIFY(startWithPlayKey(device));
     QVERIFY2(QTest::qWaitFor([&] { return !m_fake.requestsTo(QStringLiteral("/v1/me/player")).isEmpty(); }, 30000),
              qPrintable(m_run.logTail()));
 
@@ -391,6 +383,25 @@ bool TestRunningAppSpotify::startWithNextKey()
                                           {"iconlist", QJsonArray{":/Spotify/images/mainpage_btn_spotify_next.png"}}},
                               0}}))
         return false;
+    return startAndPlug();
+}
+
+bool TestRunningAppSpotify::startWithPlayKey(const QString& device)
+{
+    if (!m_run.storeActions({{QStringLiteral("run-play-0"), QStringLiteral("com.orvane.spotify.play"),
+                              QJsonObject{{"version", 2},
+                                          {"titlelist", QJsonArray{"Pause", "Play"}},
+                                          {"iconlist", QJsonArray{":/Spotify/images/mainpage_btn_spotify_play_off.png",
+                                                                  ":/Spotify/images/mainpage_btn_spotify_play_on.gif"}},
+                                          {"DeviceId", device},
+                                          {"DeviceName", "Studio Computer"}},
+                              0}}))
+        return false;
+    return startAndPlug();
+}
+
+bool TestRunningAppSpotify::startAndPlug()
+{
     if (!m_run.start(m_app) || !m_run.acceptChannel())
         return false;
     return command(QStringLiteral("plug zd77 ") + kSerial + QLatin1Char(' ') + kZd77Targets) == QStringList{QStringLiteral("ok")};
@@ -499,17 +510,7 @@ void TestRunningAppSpotify::playWithoutAnActiveDeviceStartsPlayback()
         f.model().hasPlayback = false;
     });
     const QString device = QStringLiteral("device-computer");
-    QVERIFY(m_run.storeActions({{QStringLiteral("run-play-0"), QStringLiteral("com.orvane.spotify.play"),
-                                 QJsonObject{{"version", 2},
-                                             {"titlelist", QJsonArray{"Pause", "Play"}},
-                                             {"iconlist", QJsonArray{":/Spotify/images/mainpage_btn_spotify_play_off.png",
-                                                                     ":/Spotify/images/mainpage_btn_spotify_play_on.gif"}},
-                                             {"DeviceId", device},
-                                             {"DeviceName", "Studio Computer"}},
-                                 0}}));
-    QVERIFY(m_run.start(m_app) && m_run.acceptChannel());
-    QCOMPARE(command(QStringLiteral("plug zd77 ") + kSerial + QLatin1Char(' ') + kZd77Targets),
-             QStringList{QStringLiteral("ok")});
+    QVERIFY(startWithPlayKey(device));
     // The action asks for the devices once it is authorised.
     QVERIFY2(QTest::qWaitFor([&] { return !m_fake.requestsTo(QStringLiteral("/v1/me/player/devices")).isEmpty(); }, 30000),
              qPrintable(m_run.logTail()));

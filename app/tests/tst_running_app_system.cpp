@@ -68,6 +68,8 @@ private:
     QStringList command(const QString& line) { return m_run.command(line); }
     // The client's key presses so far, modifiers left out.
     QStringList presses();
+    // orv_test_xclient --keys (and `more`), once it holds the focus.
+    bool startKeysClient(const QStringList& more = {});
 
     RunningAppHarness m_run;
     QProcess m_app;
@@ -138,6 +140,14 @@ QString TestRunningAppSystem::recorded(const QString& name) const
     return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
 }
 
+bool TestRunningAppSystem::startKeysClient(const QStringList& more)
+{
+    m_client.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    m_client.start(QStringLiteral(ORV_TEST_XCLIENT), QStringList{QStringLiteral("--keys")} + more);
+    return m_client.waitForStarted(5000) && m_client.waitForReadyRead(25000)
+           && m_client.readLine().trimmed() == QByteArray("ready");
+}
+
 QStringList TestRunningAppSystem::presses()
 {
     m_client.waitForReadyRead(50);
@@ -157,11 +167,7 @@ void TestRunningAppSystem::typeTextOnAFunctionKeyReachesTheFocusedWindow()
                               {"PressEnterStatus", "true"}};
     QVERIFY(m_run.storeActions({{QStringLiteral("run-text"), QStringLiteral("com.orvane.system.text"), payload, 0}}));
 
-    m_client.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    m_client.start(QStringLiteral(ORV_TEST_XCLIENT), {QStringLiteral("--keys")});
-    QVERIFY(m_client.waitForStarted(5000));
-    QVERIFY(m_client.waitForReadyRead(25000));
-    QCOMPARE(m_client.readLine().trimmed(), QByteArray("ready"));
+    QVERIFY(startKeysClient());
 
     QVERIFY(m_run.start(m_app) && m_run.acceptChannel());
     QCOMPARE(command(QStringLiteral("plug zd77 ") + kSerial + QLatin1Char(' ') + kZd77Targets),
@@ -228,11 +234,7 @@ void TestRunningAppSystem::typeTextOnTheDisplayPastesTheStoredText()
         other.closeWriteChannel();
         other.waitForFinished(5000);
     });
-    m_client.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    m_client.start(QStringLiteral(ORV_TEST_XCLIENT), {QStringLiteral("--keys"), QStringLiteral("--paste")});
-    QVERIFY(m_client.waitForStarted(5000));
-    QVERIFY(m_client.waitForReadyRead(25000));
-    QCOMPARE(m_client.readLine().trimmed(), QByteArray("ready"));
+    QVERIFY(startKeysClient({QStringLiteral("--paste")}));
 
     QString pasted;
     QVERIFY2(pressKeyZeroUntil([&] {
@@ -322,11 +324,7 @@ void TestRunningAppSystem::hotkeyOnAFunctionKeyReachesTheFocusedWindow()
     const QJsonObject payload{{"version", 1}, {"titlelist", QJsonArray{"Select"}}, {"SendHotkey", "Ctrl+Shift+A"}};
     QVERIFY(m_run.storeActions({{QStringLiteral("run-hotkey"), QStringLiteral("com.orvane.system.hotkey"), payload, 0}}));
     m_presses.clear();
-    m_client.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    m_client.start(QStringLiteral(ORV_TEST_XCLIENT), {QStringLiteral("--keys")});
-    QVERIFY(m_client.waitForStarted(5000));
-    QVERIFY(m_client.waitForReadyRead(25000));
-    QCOMPARE(m_client.readLine().trimmed(), QByteArray("ready"));
+    QVERIFY(startKeysClient());
 
     QVERIFY2(startWithController(QStringLiteral("[PluginInputHotkey][Payload]")), qPrintable(m_run.logTail()));
     // The A key with Control and Shift held.
@@ -351,11 +349,7 @@ void TestRunningAppSystem::bareKeypadHotkeysReachTheWindowAsDigits()
          {QStringLiteral("run-kp-dot"), QStringLiteral("com.orvane.system.hotkey"),
           QJsonObject{{"version", 1}, {"titlelist", QJsonArray{"Dot"}}, {"SendHotkey", "."}}, 1}}));
     m_presses.clear();
-    m_client.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    m_client.start(QStringLiteral(ORV_TEST_XCLIENT), {QStringLiteral("--keys")});
-    QVERIFY(m_client.waitForStarted(5000));
-    QVERIFY(m_client.waitForReadyRead(25000));
-    QCOMPARE(m_client.readLine().trimmed(), QByteArray("ready"));
+    QVERIFY(startKeysClient());
 
     QVERIFY2(startWithController(QStringLiteral("[PluginInputHotkey][Payload]")), qPrintable(m_run.logTail()));
     const QString one = QStringLiteral("press 0xffb1 0x0");

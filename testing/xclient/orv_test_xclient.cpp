@@ -41,6 +41,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <functional>
 #include <string>
 #include <vector>
 #include <cstdio>
@@ -145,6 +146,28 @@ bool hasFocus(xcb_connection_t* c, xcb_window_t window)
     return focused;
 }
 
+// Hands every event of the connection to `handle` until standard input
+// closes; false when the connection broke.
+bool pumpUntilStdinCloses(xcb_connection_t* c, const std::function<void(xcb_generic_event_t*)>& handle)
+{
+    pollfd fds[2] = {{xcb_get_file_descriptor(c), POLLIN, 0}, {STDIN_FILENO, POLLIN, 0}};
+    for (;;) {
+        while (xcb_generic_event_t* event = xcb_poll_for_event(c)) {
+            handle(event);
+            std::free(event);
+        }
+        if (xcb_connection_has_error(c))
+            return false;
+        if (::poll(fds, 2, -1) < 0)
+            continue;
+        if (fds[1].revents & (POLLIN | POLLHUP)) {
+            char buffer[256];
+            if (::read(STDIN_FILENO, buffer, sizeof buffer) <= 0)
+                return true;
+        }
+    }
+}
+
 // The server's time now: the time of a property change on `window`, which
 // selects property changes.
 xcb_timestamp_t serverTime(xcb_connection_t* c, xcb_window_t window)
@@ -202,47 +225,35 @@ int ownClipboard(xcb_connection_t* c, xcb_screen_t* screen, const std::string& t
     }
     std::printf("owned\n");
     std::fflush(stdout);
-    pollfd fds[2] = {{xcb_get_file_descriptor(c), POLLIN, 0}, {STDIN_FILENO, POLLIN, 0}};
-    for (;;) {
-        while (xcb_generic_event_t* event = xcb_poll_for_event(c)) {
-            const std::uint8_t type = event->response_type & 0x7f;
-            if (type == XCB_SELECTION_CLEAR) {
-                std::printf("lost\n");
-                std::fflush(stdout);
-            } else if (type == XCB_SELECTION_REQUEST) {
-                auto* request = reinterpret_cast<xcb_selection_request_event_t*>(event);
-                xcb_selection_notify_event_t notify{};
-                notify.response_type = XCB_SELECTION_NOTIFY;
-                notify.time = request->time;
-                notify.requestor = request->requestor;
-                notify.selection = request->selection;
-                notify.target = request->target;
-                notify.property = request->property ? request->property : request->target;
-                if (request->target == targets) {
-                    const xcb_atom_t list[] = {targets, utf8, XCB_ATOM_STRING};
-                    xcb_change_property(c, XCB_PROP_MODE_REPLACE, request->requestor, notify.property, XCB_ATOM_ATOM,
-                                        32, 3, list);
-                } else if (request->target == utf8 || request->target == XCB_ATOM_STRING) {
-                    xcb_change_property(c, XCB_PROP_MODE_REPLACE, request->requestor, notify.property,
-                                        request->target, 8, std::uint32_t(text.size()), text.data());
-                } else {
-                    notify.property = XCB_NONE;
-                }
-                xcb_send_event(c, 0, request->requestor, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char*>(&notify));
-                xcb_flush(c);
+    if (!pumpUntilStdinCloses(c, [&](xcb_generic_event_t* event) {
+        const std::uint8_t type = event->response_type & 0x7f;
+        if (type == XCB_SELECTION_CLEAR) {
+            std::printf("lost\n");
+            std::fflush(stdout);
+        } else if (type == XCB_SELECTION_REQUEST) {
+            auto* request = reinterpret_cast<xcb_selection_request_event_t*>(event);
+            xcb_selection_notify_event_t notify{};
+            notify.response_type = XCB_SELECTION_NOTIFY;
+            notify.time = request->time;
+            notify.requestor = request->requestor;
+            notify.selection = request->selection;
+            notify.target = request->target;
+            notify.property = request->property ? request->property : request->target;
+            if (request->target == targets) {
+                const xcb_atom_t list[] = {targets, utf8, XCB_ATOM_STRING};
+                xcb_change_property(c, XCB_PROP_MODE_REPLACE, request->requestor, notify.property, XCB_ATOM_ATOM,
+                                    32, 3, list);
+            } else if (request->target == utf8 || request->target == XCB_ATOM_STRING) {
+                xcb_change_property(c, XCB_PROP_MODE_REPLACE, request->requestor, notify.property,
+                                    request->target, 8, std::uint32_t(text.size()), text.data());
+            } else {
+                notify.property = XCB_NONE;
             }
-            std::free(event);
+            xcb_send_event(c, 0, request->requestor, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char*>(&notify));
+            xcb_flush(c);
         }
-        if (xcb_connection_has_error(c))
-            return 1;
-        if (::poll(fds, 2, -1) < 0)
-            continue;
-        if (fds[1].revents & (POLLIN | POLLHUP)) {
-            char buffer[256];
-            if (::read(STDIN_FILENO, buffer, sizeof buffer) <= 0)
-                break;
-        }
-    }
+    }))
+        return 1;
     return 0;
 }
 
@@ -284,45 +295,33 @@ int recordKeys(xcb_connection_t* c, xcb_screen_t* screen, bool paste)
     std::printf("ready\n");
     std::fflush(stdout);
 
-    pollfd fds[2] = {{xcb_get_file_descriptor(c), POLLIN, 0}, {STDIN_FILENO, POLLIN, 0}};
-    for (;;) {
-        while (xcb_generic_event_t* event = xcb_poll_for_event(c)) {
-            const std::uint8_t type = event->response_type & 0x7f;
-            if (type == XCB_KEY_PRESS || type == XCB_KEY_RELEASE) {
-                auto* key = reinterpret_cast<xcb_key_press_event_t*>(event);
-                const xcb_keysym_t keysym = xcb_key_symbols_get_keysym(symbols, key->detail, 0);
-                std::printf("%s 0x%x 0x%x\n", type == XCB_KEY_PRESS ? "press" : "release", unsigned(keysym),
-                            unsigned(key->state));
-                std::fflush(stdout);
-                if (paste && type == XCB_KEY_PRESS && keysym == 0x76 && (key->state & XCB_MOD_MASK_CONTROL)) {
-                    xcb_convert_selection(c, window, clipboard, utf8, pasted, key->time);
-                    xcb_flush(c);
-                }
-            } else if (type == XCB_SELECTION_NOTIFY) {
-                auto* notify = reinterpret_cast<xcb_selection_notify_event_t*>(event);
-                if (notify->property == XCB_NONE)
-                    std::printf("paste-none\n");
-                else
-                    std::printf("paste %s\n", takeProperty(c, window, notify->property).c_str());
-                std::fflush(stdout);
-            } else if (type == XCB_MAPPING_NOTIFY) {
-                // Fetched again from now on (a refresh of a table never read
-                // would keep the request made before the change).
-                xcb_key_symbols_free(symbols);
-                symbols = xcb_key_symbols_alloc(c);
+    if (!pumpUntilStdinCloses(c, [&](xcb_generic_event_t* event) {
+        const std::uint8_t type = event->response_type & 0x7f;
+        if (type == XCB_KEY_PRESS || type == XCB_KEY_RELEASE) {
+            auto* key = reinterpret_cast<xcb_key_press_event_t*>(event);
+            const xcb_keysym_t keysym = xcb_key_symbols_get_keysym(symbols, key->detail, 0);
+            std::printf("%s 0x%x 0x%x\n", type == XCB_KEY_PRESS ? "press" : "release", unsigned(keysym),
+                        unsigned(key->state));
+            std::fflush(stdout);
+            if (paste && type == XCB_KEY_PRESS && keysym == 0x76 && (key->state & XCB_MOD_MASK_CONTROL)) {
+                xcb_convert_selection(c, window, clipboard, utf8, pasted, key->time);
+                xcb_flush(c);
             }
-            std::free(event);
+        } else if (type == XCB_SELECTION_NOTIFY) {
+            auto* notify = reinterpret_cast<xcb_selection_notify_event_t*>(event);
+            if (notify->property == XCB_NONE)
+                std::printf("paste-none\n");
+            else
+                std::printf("paste %s\n", takeProperty(c, window, notify->property).c_str());
+            std::fflush(stdout);
+        } else if (type == XCB_MAPPING_NOTIFY) {
+            // Fetched again from now on (a refresh of a table never read
+            // would keep the request made before the change).
+            xcb_key_symbols_free(symbols);
+            symbols = xcb_key_symbols_alloc(c);
         }
-        if (xcb_connection_has_error(c))
-            return 1;
-        if (::poll(fds, 2, -1) < 0)
-            continue;
-        if (fds[1].revents & (POLLIN | POLLHUP)) {
-            char buffer[256];
-            if (::read(STDIN_FILENO, buffer, sizeof buffer) <= 0)
-                break;
-        }
-    }
+    }))
+        return 1;
     xcb_key_symbols_free(symbols);
     return 0;
 }
@@ -464,32 +463,20 @@ int showWindows(xcb_connection_t* c, xcb_screen_t* screen, std::vector<WindowSpe
                 return spec.title;
         return std::string();
     };
-    pollfd fds[2] = {{xcb_get_file_descriptor(c), POLLIN, 0}, {STDIN_FILENO, POLLIN, 0}};
-    for (;;) {
-        while (xcb_generic_event_t* event = xcb_poll_for_event(c)) {
-            const std::uint8_t type = event->response_type & 0x7f;
-            if (type == XCB_CLIENT_MESSAGE) {
-                auto* message = reinterpret_cast<xcb_client_message_event_t*>(event);
-                if (message->type == protocols && message->data.data32[0] == deleteWindow)
-                    std::printf("close-request %s\n", titleOf(message->window).c_str());
-            } else if (type == XCB_CONFIGURE_NOTIFY) {
-                auto* configure = reinterpret_cast<xcb_configure_notify_event_t*>(event);
-                std::printf("configure %s %d %d %d %d\n", titleOf(configure->window).c_str(), configure->x,
-                            configure->y, configure->width, configure->height);
-            }
-            std::fflush(stdout);
-            std::free(event);
+    if (!pumpUntilStdinCloses(c, [&](xcb_generic_event_t* event) {
+        const std::uint8_t type = event->response_type & 0x7f;
+        if (type == XCB_CLIENT_MESSAGE) {
+            auto* message = reinterpret_cast<xcb_client_message_event_t*>(event);
+            if (message->type == protocols && message->data.data32[0] == deleteWindow)
+                std::printf("close-request %s\n", titleOf(message->window).c_str());
+        } else if (type == XCB_CONFIGURE_NOTIFY) {
+            auto* configure = reinterpret_cast<xcb_configure_notify_event_t*>(event);
+            std::printf("configure %s %d %d %d %d\n", titleOf(configure->window).c_str(), configure->x,
+                        configure->y, configure->width, configure->height);
         }
-        if (xcb_connection_has_error(c))
-            return 1;
-        if (::poll(fds, 2, -1) < 0)
-            continue;
-        if (fds[1].revents & (POLLIN | POLLHUP)) {
-            char buffer[256];
-            if (::read(STDIN_FILENO, buffer, sizeof buffer) <= 0)
-                break;
-        }
-    }
+        std::fflush(stdout);
+    }))
+        return 1;
     return 0;
 }
 
