@@ -480,14 +480,15 @@ void TestRunningAppSpotify::refusedTokenMidSessionIsRenewed()
                  },
                  15000),
              qPrintable(m_run.logTail()));
+    // One renewal for the refusal (the periodic one is a scaled half hour
+    // away).
+    QCOMPARE(m_fake.requestsTo(QStringLiteral("/api/token")).size(), renewals + 1);
     const int before = m_fake.track();
     QVERIFY2(pressUntil([&] { return !m_fake.requestsTo(QStringLiteral("/v1/me/player/next")).isEmpty(); }),
              qPrintable(m_run.logTail()));
     QCOMPARE(m_fake.requestsTo(QStringLiteral("/v1/me/player/next")).last().headers.value("authorization"),
              "Bearer " + renewed.toUtf8());
     QTRY_COMPARE_WITH_TIMEOUT(m_fake.track(), before + 1, 5000);
-    // One renewal for the refusal, none after.
-    QCOMPARE(m_fake.requestsTo(QStringLiteral("/api/token")).size(), renewals + 1);
     int exitCode = -2;
     QVERIFY(m_run.stop(m_app, &exitCode));
     QCOMPARE(exitCode, 0);
