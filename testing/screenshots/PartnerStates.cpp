@@ -112,7 +112,7 @@ void registerPartnerStates(UiStateCatalogue& catalogue)
     catalogue.add(faceKey, QStringLiteral("runtime-picture"), Model::None, [](Context& ctx) {
         WidgetIconPartnerAction* shown = face(ctx, 1, 1);
         shown->setIconPixmap(runtimePicture());
-        QLabel* picture = shown->findChild<QLabel*>(QStringLiteral("lblOSD"));
+        QLabel* picture = namedChild<QLabel>(shown, "lblOSD");
         Context::waitFor([picture] { return picture && picture->isVisibleTo(picture->parentWidget()); }, 2000);
         return showState(shown);
     });

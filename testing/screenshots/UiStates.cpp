@@ -46,6 +46,16 @@ QPixmap pictureWithWindowOver(QWidget* window, QWidget* over)
     return picture;
 }
 
+QWidget* withWindowOver(UiStateCatalogue::Context& ctx, QWidget* window, QWidget* over)
+{
+    const QPixmap picture = pictureWithWindowOver(window, over);
+    auto* label = new QLabel;
+    ctx.adopt(label);
+    label->setPixmap(picture);
+    label->resize(picture.size() / picture.devicePixelRatio());
+    return label;
+}
+
 qint64 panelPreviewKey(QWidget* panel)
 {
     auto* preview = panel ? panel->findChild<QLabel*>(QStringLiteral("bgWidgets")) : nullptr;

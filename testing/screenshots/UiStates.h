@@ -2,11 +2,12 @@
 // The states of every area, registered by registerUiStates(). Each area keeps
 // its own in testing/screenshots/<Area>States.cpp (see UiStateCatalogue.h).
 
+#include "UiStateCatalogue.h"
+
 #include <QtCore/QtGlobal>
 
 class QPixmap;
 class QWidget;
-class UiStateCatalogue;
 
 // Waits until a panel editor's preview (its label "bgWidgets") has been
 // redrawn twice, so that it shows what the editor's virtual panel holds now.
@@ -30,6 +31,10 @@ bool panelPreviewStill(QWidget* panel);
 // The picture of `window` with the window `over` (a menu, a pop-up) drawn
 // where it stands on the screen.
 QPixmap pictureWithWindowOver(QWidget* window, QWidget* over);
+
+// The picture of `window` with the window `over` drawn where it stands on
+// the screen, in a label of its own that the state adopts.
+QWidget* withWindowOver(UiStateCatalogue::Context& ctx, QWidget* window, QWidget* over);
 
 // Shows the window a state prepared and hands it back (null stays null).
 QWidget* showState(QWidget* window);

@@ -241,7 +241,7 @@ void registerYouTubeStates(UiStateCatalogue& catalogue)
         a->view()->enableRefresh(false);
         // The note stands under the font choosers: scrolled into view.
         QWidget* window = showState(a->propertyWidget());
-        if (auto* area = a->propertyWidget()->findChild<QScrollArea*>(QStringLiteral("scrollArea")))
+        if (auto* area = namedChild<QScrollArea>(a->propertyWidget(), "scrollArea"))
             area->verticalScrollBar()->setValue(area->verticalScrollBar()->maximum());
         return window;
     });
