@@ -5,6 +5,8 @@
 #include "OrvClock.h"
 
 #include <QtCore/QElapsedTimer>
+#include <QtCore/QSet>
+#include <QtGui/QImage>
 #include <QtGui/QPainter>
 #include <QtGui/QPixmap>
 #include <QtWidgets/QLabel>
@@ -44,6 +46,22 @@ QPixmap pictureWithWindowOver(QWidget* window, QWidget* over)
     QPainter painter(&picture);
     painter.drawPixmap(window->mapFromGlobal(over->mapToGlobal(QPoint(0, 0))), over->grab());
     return picture;
+}
+
+bool webPagePainted(QWidget* view, int timeoutMs)
+{
+    return UiStateCatalogue::Context::waitFor(
+        [view] {
+            const QImage picture = view->grab().toImage();
+            if (picture.width() < 8 || picture.height() < 8)
+                return false;
+            QSet<QRgb> colours;
+            for (int y = 0; y < picture.height(); y += 3)
+                for (int x = 0; x < picture.width(); x += 3)
+                    colours.insert(picture.pixel(x, y));
+            return colours.size() > 2;
+        },
+        timeoutMs);
 }
 
 QWidget* withWindowOver(UiStateCatalogue::Context& ctx, QWidget* window, QWidget* over)
@@ -114,4 +132,5 @@ void registerUiStates(UiStateCatalogue& catalogue)
     registerYouTubeStates(catalogue);
     registerOptivoStates(catalogue);
     registerTwitchLiveStates(catalogue);
+    registerLanguageStates(catalogue);
 }

@@ -32,6 +32,11 @@ bool panelPreviewStill(QWidget* panel);
 // where it stands on the screen.
 QPixmap pictureWithWindowOver(QWidget* window, QWidget* over);
 
+// Waits until the web view `view` shows its page at its full size: its
+// picture holds more than one ground colour (the engine paints a view that
+// grew some frames later, later still on a busy machine).
+bool webPagePainted(QWidget* view, int timeoutMs = 20000);
+
 // The picture of `window` with the window `over` drawn where it stands on
 // the screen, in a label of its own that the state adopts.
 QWidget* withWindowOver(UiStateCatalogue::Context& ctx, QWidget* window, QWidget* over);
@@ -144,3 +149,7 @@ void registerOptivoStates(UiStateCatalogue& catalogue);
 // The Twitch live widgets through the delivered library: the viewer and
 // follower counters, the chat box and their panels.
 void registerTwitchLiveStates(UiStateCatalogue& catalogue);
+
+// The program's texts in Traditional Chinese, Japanese and Korean: the
+// settings' backup page and its restore question in each.
+void registerLanguageStates(UiStateCatalogue& catalogue);

@@ -582,10 +582,34 @@ WidgetMixer* mixerMode(Context& ctx, bool dual)
     return view;
 }
 
+// The mixer dashboards on the panel follow the controller's mixer mode,
+// which the program tells them over its command server after the device
+// took it: waits until each shows the look of that mode (MASTER alone in
+// single mix, CREATOR and AUDIENCE in dual mix), so that the preview shows
+// what the controller will.
+bool dashboardsIn(Context& ctx, WidgetMixer* view, bool dual)
+{
+    const auto follow = [view, dual] {
+        for (QWidget* face : view->findChildren<QWidget*>()) {
+            if (!face->inherits("WidgetMixerDashboardIcon"))
+                continue;
+            auto* master = face->findChild<QWidget*>(QStringLiteral("widgetMaster"));
+            auto* creator = face->findChild<QWidget*>(QStringLiteral("widgetCreator"));
+            if (!master || !creator || master->isHidden() != dual || creator->isHidden() == dual)
+                return false;
+        }
+        return true;
+    };
+    if (Context::waitFor(follow, 10000))
+        return true;
+    ctx.fail(QStringLiteral("a mixer dashboard on the panel stays in the other mixer mode"));
+    return false;
+}
+
 QWidget* mixerSingleMix(Context& ctx)
 {
     WidgetMixer* view = mixerMode(ctx, false);
-    return view ? settledOrFailed(ctx, view) : nullptr;
+    return view && dashboardsIn(ctx, view, false) ? settledOrFailed(ctx, view) : nullptr;
 }
 
 QWidget* mixerDualMixFocused(Context& ctx)
@@ -603,6 +627,8 @@ QWidget* mixerDualMixFocused(Context& ctx)
         ctx.fail(QStringLiteral("deck 1 was not chosen"));
         return nullptr;
     }
+    if (!dashboardsIn(ctx, view, true))
+        return nullptr;
     return settledOrFailed(ctx, view);
 }
 
@@ -618,6 +644,9 @@ QWidget* hotkeyModeWithProfiles(Context& ctx)
         ctx.fail(QStringLiteral("no profile row"));
         return nullptr;
     }
+    // An earlier state may have just turned dual mix off again.
+    if (!dashboardsIn(ctx, view, ctx.app().audioMixerData().mixerMode != 0))
+        return nullptr;
     return settledOrFailed(ctx, view);
 }
 
