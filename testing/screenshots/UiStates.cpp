@@ -3,6 +3,8 @@
 #include "UiStateCatalogue.h"
 
 #include "OrvClock.h"
+#include "ui/MainWindow.h"
+#include "ui/shell/WidgetDrawer.h"
 
 #include <QtCore/QElapsedTimer>
 #include <QtCore/QSet>
@@ -10,6 +12,7 @@
 #include <QtGui/QPainter>
 #include <QtGui/QPixmap>
 #include <QtWidgets/QLabel>
+#include <QtWidgets/QPushButton>
 
 QWidget* showState(QWidget* window)
 {
@@ -46,6 +49,18 @@ QPixmap pictureWithWindowOver(QWidget* window, QWidget* over)
     QPainter painter(&picture);
     painter.drawPixmap(window->mapFromGlobal(over->mapToGlobal(QPoint(0, 0))), over->grab());
     return picture;
+}
+
+void foldDrawer(UiStateCatalogue::Context& ctx)
+{
+    auto* drawer = ctx.window()->findChild<WidgetDrawer*>();
+    QWidget* area = drawer ? drawer->getParentWidget() : nullptr;
+    auto* hotkeys = drawer ? namedChild<QPushButton>(drawer, "btnHotkey") : nullptr;
+    for (int attempt = 0; area && hotkeys && attempt < 3 && area->width() != WidgetDrawer::kCollapsedWidth;
+         ++attempt) {
+        hotkeys->click();
+        UiStateCatalogue::Context::waitFor([area] { return area->width() == WidgetDrawer::kCollapsedWidth; }, 1500);
+    }
 }
 
 bool webPagePainted(QWidget* view, int timeoutMs)

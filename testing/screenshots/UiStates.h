@@ -41,6 +41,11 @@ bool webPagePainted(QWidget* view, int timeoutMs = 20000);
 // the screen, in a label of its own that the state adopts.
 QWidget* withWindowOver(UiStateCatalogue::Context& ctx, QWidget* window, QWidget* over);
 
+// Folds the main window's drawer to its strip of page buttons, as its
+// hot-key entry leaves it (a click during the drawer's own animation may be
+// taken back: clicked again then).
+void foldDrawer(UiStateCatalogue::Context& ctx);
+
 // Shows the window a state prepared and hands it back (null stays null).
 QWidget* showState(QWidget* window);
 

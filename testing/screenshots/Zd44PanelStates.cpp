@@ -39,6 +39,9 @@ using Context = UiStateCatalogue::Context;
 // pointer, so no hover frame either.
 WidgetZd44Panel* shownPanel(Context& ctx)
 {
+    // The page is pictured in its window: the drawer beside it folded, as
+    // the user leaves it on the editor.
+    foldDrawer(ctx);
     ctx.ui()->showWidgetById(MainWindow::PAGE_PANEL);
     auto* view = ctx.window()->findChild<WidgetZd44Panel*>();
     if (!view || !Context::waitFor([view] { return view->isVisible(); })) {

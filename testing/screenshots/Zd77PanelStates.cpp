@@ -78,16 +78,7 @@ WidgetMixer* shownPanel(Context& ctx)
 // goes behind it again, as the drawer's entry would do.
 QWidget* windowOf(Context& ctx)
 {
-    // The drawer folded, as its hot-key entry leaves it (a click during the
-    // drawer's own animation may be taken back: clicked again then).
-    auto* drawer = ctx.window()->findChild<WidgetDrawer*>();
-    QWidget* area = drawer ? drawer->getParentWidget() : nullptr;
-    auto* hotkeys = drawer ? namedChild<QPushButton>(drawer, "btnHotkey") : nullptr;
-    for (int attempt = 0; area && hotkeys && attempt < 3 && area->width() != WidgetDrawer::kCollapsedWidth;
-         ++attempt) {
-        hotkeys->click();
-        Context::waitFor([area] { return area->width() == WidgetDrawer::kCollapsedWidth; }, 1500);
-    }
+    foldDrawer(ctx);
     ctx.ui()->showWidgetById(MainWindow::PAGE_PANEL);
     QCoreApplication::processEvents();
     return ctx.window();
