@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs every Debian package the build, the application and the test suite need.
+# Installs every Debian package the build, the application and the test suite need
+# (fonts-wqy-microhei draws the Chinese, Japanese and Korean catalogues' texts).
 # Idempotent: when everything is present it only runs dpkg-query and returns.
 # Runs apt-get directly as root and through sudo otherwise. Quiet: one line per
 # step; apt-get's own output goes to a log file (ORV_SETUP_LOG, default
@@ -19,6 +20,7 @@ PACKAGES=(
   libx11-dev libxtst-dev libxcb1-dev libxcb-xtest0-dev libxcb-keysyms1-dev openbox xdg-utils file
   zip unzip xvfb xauth gnome-keyring dbus dbus-x11 libsecret-tools python3
   libasound2-dev alsa-utils
+  fonts-wqy-microhei
 )
 
 missing=()

@@ -53,6 +53,11 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent), m_ui(new Ui_MainW
     m_ui->widgetMixer->stackUnder(m_ui->widgetDsp);
     m_ui->widgetDrawer->stackUnder(m_ui->widgetMixer);
     m_ui->lblMask->stackUnder(m_ui->widgetDrawer);
+    // Where a page leaves the window uncovered (the ZD44 editor is narrower
+    // and lower than its container), the window shows a dark ground, not the
+    // platform's light window colour.
+    m_ui->scrollAreaWidgetContents->setStyleSheet(
+        QStringLiteral("#scrollAreaWidgetContents { background-color: rgb(27, 28, 28); }"));
     setWindowTitle(QStringLiteral("Corvalen"));
 }
 
@@ -159,8 +164,13 @@ QWidget* MainWindow::getWidgetById(int pageId)
         bool created = false;
         QWidget* panel = pageOnce(
             d->zd44Panel, pageId, [&] { return makePage(pageId, m_ui->widgetMixer); }, &created);
-        if (created)
+        if (created) {
+            // The ZD44 editor is narrower than the container: it stands at
+            // the container's right edge, beside the drawer's strip of page
+            // buttons (the ZD77 editor leaves that strip free in its own form).
+            panel->move(m_ui->widgetMixer->width() - panel->width(), 0);
             d->zd44Panel.page->initUi();
+        }
         return panel;
     }
     case PAGE_LOGIN: return pageOnce(d->login, pageId, [&] { return makePage(pageId, m_ui->widgetMixer); });

@@ -126,7 +126,10 @@ void registerActionsStates(UiStateCatalogue& catalogue)
                   Model::Zd77, [](Context& ctx) -> QWidget* {
                       QWidget* face = action<PluginVolume>(ctx)->pluginWidget();
                       Context::waitFor([] { return false; }, 800);
-                      if (!face->findChild<QWidget*>(QStringLiteral("lblMaskInvalid"))->isHidden()) {
+                      QWidget* mark = namedChild<QWidget>(face, "lblMaskInvalid");
+                      if (!mark)
+                          return nullptr;
+                      if (!mark->isHidden()) {
                           ctx.fail(QStringLiteral("the volume face stays invalid on the first mix"));
                           return nullptr;
                       }
@@ -157,7 +160,9 @@ void registerActionsStates(UiStateCatalogue& catalogue)
                                                 {QStringLiteral("deck"), 1}};
                       auto* volume = action<PluginVolume>(ctx, QJsonObject{{QStringLiteral("payload"), payload}});
                       QWidget* face = volume->pluginWidget();
-                      QWidget* mark = face->findChild<QWidget*>(QStringLiteral("lblMaskInvalid"));
+                      QWidget* mark = namedChild<QWidget>(face, "lblMaskInvalid");
+                      if (!mark)
+                          return nullptr;
                       if (!Context::waitFor([mark] { return !mark->isHidden(); }, 5000)) {
                           ctx.fail(QStringLiteral("the volume face on the second mix stays valid in single mix"));
                           return nullptr;
@@ -237,8 +242,10 @@ void registerActionsStates(UiStateCatalogue& catalogue)
                       ctx.atEnd([&mode, before] { mode = before; });
                       auto* mix = action<PluginMixSwitch>(ctx);
                       QWidget* face = mix->pluginWidget();
-                      QWidget* mark = face->findChild<QWidget*>(QStringLiteral("lblMaskInvalid"));
-                      QWidget* hint = mix->propertyWidget()->findChild<QWidget*>(QStringLiteral("leHint"));
+                      QWidget* mark = namedChild<QWidget>(face, "lblMaskInvalid");
+                      QWidget* hint = namedChild<QWidget>(mix->propertyWidget(), "leHint");
+                      if (!mark || !hint)
+                          return nullptr;
                       // The hint goes with the first reply that reports dual mix.
                       if (!hint || !Context::waitFor([hint] { return hint->isHidden(); }, 5000) ||
                           !mark->isHidden()) {

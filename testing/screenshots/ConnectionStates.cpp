@@ -12,11 +12,14 @@
 #include "ui/settings/WidgetsSettingFeedback.h"
 #include "ui/settings/WidgetsSettingOBSAndSLOBS.h"
 
+#include <QtCore/QCoreApplication>
 #include <QtTest/QTest>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QPlainTextEdit>
+#include <QtWidgets/QPushButton>
+#include <QtWidgets/QScrollArea>
 
 namespace {
 
@@ -123,6 +126,15 @@ QWidget* feedbackPage(Context& ctx, int category)
         ctx.fail(QStringLiteral("the filled report is not sendable"));
         return nullptr;
     }
+    // Scrolled down to what the state is about: the filled name and e-mail
+    // fields and the send button under them.
+    auto* scroll = field<QScrollArea>(ctx, page, "scrollArea");
+    auto* send = field<QPushButton>(ctx, form, "btnSuggestConfirm");
+    if (!scroll || !send)
+        return nullptr;
+    QCoreApplication::processEvents();
+    scroll->ensureWidgetVisible(name, 0, 12);
+    scroll->ensureWidgetVisible(send, 0, 12);
     return page;
 }
 

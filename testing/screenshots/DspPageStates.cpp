@@ -59,7 +59,7 @@ bool chooseType(Context& ctx, WidgetZd77Dsp* page, int type)
             return;
         poll->deleteLater();
         poll->stop();
-        if (auto* ok = warning->findChild<QPushButton*>(QStringLiteral("btnOk")))
+        if (auto* ok = namedChild<QPushButton>(warning, "btnOk"))
             QTest::mouseClick(ok, Qt::LeftButton);
     });
     poll->start(10);
@@ -115,7 +115,7 @@ QWidget* builder(Context& ctx, const QString& picture, int mode)
     ctx.adopt(dialog);
     dialog->setImagePath(picture);
     if (mode >= 0) {
-        if (auto* modes = dialog->findChild<QComboBox*>(QStringLiteral("cbBuilderList")))
+        if (auto* modes = namedChild<QComboBox>(dialog, "cbBuilderList"))
             modes->setCurrentIndex(mode);
     }
     dialog->show();

@@ -108,8 +108,11 @@ QWidget* propertyPanel(Context& ctx, bool actionMode)
         ctx.fail(QStringLiteral("the property page did not load"));
         return nullptr;
     }
-    // Time for the page's first paint at its full size.
-    Context::waitFor([] { return false; }, 500);
+    // The page's first paint at its full size.
+    if (!webPagePainted(panel->pageView()->widget())) {
+        ctx.fail(QStringLiteral("the property page was not painted"));
+        return nullptr;
+    }
     return panel;
 }
 

@@ -97,8 +97,11 @@ QWidget* propertyView(Context& ctx)
         ctx.fail(QStringLiteral("the property page did not load"));
         return nullptr;
     }
-    // Time for the page's first paint at its full size.
-    Context::waitFor([] { return false; }, 500);
+    // The page's first paint at its full size.
+    if (!webPagePainted(view->pageView()->widget())) {
+        ctx.fail(QStringLiteral("the property page was not painted"));
+        return nullptr;
+    }
     return view;
 }
 
@@ -112,7 +115,7 @@ void registerPartnerStates(UiStateCatalogue& catalogue)
     catalogue.add(faceKey, QStringLiteral("runtime-picture"), Model::None, [](Context& ctx) {
         WidgetIconPartnerAction* shown = face(ctx, 1, 1);
         shown->setIconPixmap(runtimePicture());
-        QLabel* picture = shown->findChild<QLabel*>(QStringLiteral("lblOSD"));
+        QLabel* picture = namedChild<QLabel>(shown, "lblOSD");
         Context::waitFor([picture] { return picture && picture->isVisibleTo(picture->parentWidget()); }, 2000);
         return showState(shown);
     });

@@ -83,7 +83,7 @@ QWidget* windowWithEditor(Context& ctx, bool zd44)
     // The drawer folded to its strip of page buttons, as a click on the
     // editor's page button leaves it.
     if (area->width() != WidgetDrawer::kCollapsedWidth) {
-        if (auto* page = drawer->findChild<QPushButton*>(QStringLiteral("btnHotkey")))
+        if (auto* page = namedChild<QPushButton>(drawer, "btnHotkey"))
             QTest::mouseClick(page, Qt::LeftButton, Qt::NoModifier, QPoint(20, page->height() / 2));
         if (!Context::waitFor([area] { return area->width() == WidgetDrawer::kCollapsedWidth; })) {
             ctx.fail(QStringLiteral("the drawer does not fold (it is %1 pixels wide)").arg(area->width()));

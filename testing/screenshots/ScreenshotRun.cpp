@@ -276,11 +276,19 @@ void ScreenshotRun::render(MainController& app, const UiStateCatalogue::Entry& e
     QCoreApplication::processEvents();
     QCoreApplication::processEvents();
 
-    for (const QString& text : untranslatedTexts(widget))
+    // A page of the main window is pictured in the window, as the user sees
+    // it: where it sits beside the drawer and what it leaves uncovered.
+    QWidget* shown = widget;
+    if (entry.key.startsWith(QLatin1String("page-")) && !widget->isWindow() && widget->window() == app.mainWindow()) {
+        say(QStringLiteral("page %1 %2x%3").arg(name).arg(widget->width()).arg(widget->height()));
+        shown = widget->window();
+    }
+
+    for (const QString& text : untranslatedTexts(shown))
         failure(QStringLiteral("%1: shows the untranslated key %2").arg(name, text));
 
-    const QSize size = widget->size();
-    const QPixmap picture = grabState(entry, widget);
+    const QSize size = shown->size();
+    const QPixmap picture = grabState(entry, shown);
     if (picture.isNull() || picture.width() <= 0 || picture.height() <= 0) {
         failure(QStringLiteral("%1: the grab is empty (%2 x %3)").arg(name).arg(size.width()).arg(size.height()));
     } else {
@@ -292,5 +300,10 @@ void ScreenshotRun::render(MainController& app, const UiStateCatalogue::Entry& e
             say(QStringLiteral("wrote %1 %2x%3").arg(file).arg(size.width()).arg(size.height()));
         }
     }
+    // A state that gave its widget may still have missed an object it
+    // names, while it was prepared or while it closed what it opened: it
+    // failed then, its picture is kept for a look.
     ctx.finish();
+    if (!ctx.failure().isEmpty())
+        failure(QStringLiteral("%1: %2").arg(name, ctx.failure()));
 }

@@ -7,9 +7,11 @@
 // unplugs, does the same for a ZD44, and quits the program (event 56).
 //
 // Each state is prepared, shown offscreen and grabbed into
-// <out>/<key>--<state>.png. A state fails (named with key and state; the
+// <out>/<key>--<state>.png; a page of the main window ("page-" keys) is
+// grabbed with the whole window around it. A state fails (named with key and state; the
 // other pictures are still written) when its prepare function gives no
-// widget, when the grab is empty or cannot be written, or when a visible
+// widget, when it names an object that is not there (namedChild), when the
+// grab is empty or cannot be written, or when a visible
 // label, button, combo-box item, menu entry or window title shows a text
 // starting with "LAB_" (a key missing from the catalogues).
 

@@ -108,6 +108,30 @@ QList<AccountInfo> linkedAccounts()
     return accounts;
 }
 
+void clickPart(QWidget& root, const char* name)
+{
+    auto* button = namedChild<QAbstractButton>(&root, name);
+    if (!button)
+        return;
+    // A radio button takes a click on its indicator.
+    const QPoint at = qobject_cast<QRadioButton*>(button) ? QPoint(8, button->height() / 2) : button->rect().center();
+    QTest::mouseClick(button, Qt::LeftButton, {}, at);
+}
+
+// Clicks the button through its own click() (restore buttons may sit on a
+// section that is not shown).
+void pressPart(QWidget& root, const char* name)
+{
+    if (auto* button = namedChild<QAbstractButton>(&root, name))
+        button->click();
+}
+
+void choose(QWidget& root, const char* combo, int index)
+{
+    if (auto* box = namedChild<QComboBox>(&root, combo))
+        box->setCurrentIndex(index);
+}
+
 // Opens the hardware page (page 5) of the program's dialog and drives it with
 // `drive`; the page's four restore buttons bring the defaults back afterwards.
 QWidget* hardwareState(Context& ctx, const std::function<void(WidgetZd77SettingHardware&)>& drive)
@@ -124,27 +148,11 @@ QWidget* hardwareState(Context& ctx, const std::function<void(WidgetZd77SettingH
         if (!held)
             return;
         for (const char* restore : {"btnPanelRestore", "btnFnKeyRestore", "btnKnobRestore", "btnAuraRestore"})
-            held->findChild<QPushButton*>(QLatin1String(restore))->click();
-        held->findChild<QPushButton*>(QStringLiteral("btnPanel"))->click();
+            pressPart(*held, restore);
+        pressPart(*held, "btnPanel");
     });
     Context::waitFor([] { return false; }, 120); // a few frames of the light previews
     return dialog;
-}
-
-void clickPart(QWidget& root, const char* name)
-{
-    auto* button = root.findChild<QAbstractButton*>(QLatin1String(name));
-    if (!button)
-        return;
-    // A radio button takes a click on its indicator.
-    const QPoint at = qobject_cast<QRadioButton*>(button) ? QPoint(8, button->height() / 2) : button->rect().center();
-    QTest::mouseClick(button, Qt::LeftButton, {}, at);
-}
-
-void choose(QWidget& root, const char* combo, int index)
-{
-    if (auto* box = root.findChild<QComboBox*>(QLatin1String(combo)))
-        box->setCurrentIndex(index);
 }
 
 // Opens the interactive-light page (page 6) of the program's dialog and drives
@@ -163,12 +171,13 @@ QWidget* interactiveState(Context& ctx, const std::function<void(WidgetVantorSet
     ctx.atEnd([held] {
         if (!held)
             return;
-        auto* on = held->findChild<QCheckBox*>(QStringLiteral("ckbInteractive"));
-        if (!on->isChecked())
+        auto* on = namedChild<QCheckBox>(held, "ckbInteractive");
+        if (on && !on->isChecked())
             on->click();
         for (const char* restore : {"btnRecordRestore", "btnStreamRestore"})
-            held->findChild<QPushButton*>(QLatin1String(restore))->click();
-        held->findChild<QScrollArea*>(QStringLiteral("scrollArea"))->ensureVisible(0, 0);
+            pressPart(*held, restore);
+        if (auto* scroll = namedChild<QScrollArea>(held, "scrollArea"))
+            scroll->ensureVisible(0, 0);
     });
     Context::waitFor([] { return false; }, 120); // a few frames of the preview
     return dialog;
@@ -262,8 +271,8 @@ void registerSettingsStates(UiStateCatalogue& catalogue)
                               clickPart(*page, "btnBg_02");
                               // Scrolled down to the display mode under the
                               // picture slots.
-                              auto* scroll = page->findChild<QScrollArea*>(QStringLiteral("scrollAreaPanel"));
-                              auto* display = page->findChild<QWidget*>(QStringLiteral("cbDisplayMode"));
+                              auto* scroll = namedChild<QScrollArea>(page, "scrollAreaPanel");
+                              auto* display = namedChild<QWidget>(page, "cbDisplayMode");
                               if (scroll && display)
                                   scroll->ensureWidgetVisible(display);
                           }
@@ -308,7 +317,7 @@ void registerSettingsStates(UiStateCatalogue& catalogue)
              choose(p, "cbFnKeyMode", 1);
              clickPart(p, "btnFnkeyColorModeRB");
              clickPart(p, "btnFnKeyColor_03");
-             clickPart(p, "btnFnkeyColorModeLT");
+             clickPart(p, "btnFnKeyColorModeLT");
              clickPart(p, "btnFnKeyColor_09");
              clickPart(p, "btnFnkeyColorModeRB");
          }},
@@ -361,13 +370,15 @@ void registerSettingsStates(UiStateCatalogue& catalogue)
         {"record-rainbow-breathe",
          [](WidgetVantorSettingInteractive& p) {
              choose(p, "cbRecordMode", 3);
-             auto* scroll = p.findChild<QScrollArea*>(QStringLiteral("scrollArea"));
-             scroll->ensureWidgetVisible(p.findChild<QWidget*>(QStringLiteral("widgetRecordLight")));
+             auto* scroll = namedChild<QScrollArea>(&p, "scrollArea");
+             auto* light = namedChild<QWidget>(&p, "widgetRecordLight");
+             if (scroll && light)
+                 scroll->ensureWidgetVisible(light);
          }},
         {"switch-off",
          [](WidgetVantorSettingInteractive& p) {
-             auto* on = p.findChild<QCheckBox*>(QStringLiteral("ckbInteractive"));
-             QTest::mouseClick(on, Qt::LeftButton, {}, QPoint(10, on->height() / 2));
+             if (auto* on = namedChild<QCheckBox>(&p, "ckbInteractive"))
+                 QTest::mouseClick(on, Qt::LeftButton, {}, QPoint(10, on->height() / 2));
          }},
     };
     for (const auto& state : interactive) {

@@ -141,7 +141,7 @@ QWidget* installedHint(Context& ctx)
     }
     // Closed with its OK button, as the user closes it.
     ctx.atEnd([hint] {
-        if (auto* ok = hint->findChild<QPushButton*>(QStringLiteral("btnOK")))
+        if (auto* ok = namedChild<QPushButton>(hint, "btnOK"))
             QTest::mouseClick(ok, Qt::LeftButton);
     });
     return hint;

@@ -176,7 +176,7 @@ void registerStoreStates(UiStateCatalogue& catalogue)
                       if (auto* confirm = dynamic_cast<IStoreConfirmDialog*>(dialog))
                           confirm->setName(QStringLiteral("Chat Box"));
                       if (dialog)
-                          if (auto* box = dialog->findChild<QCheckBox*>(QStringLiteral("chkBoxShowAgain")))
+                          if (auto* box = namedChild<QCheckBox>(dialog, "chkBoxShowAgain"))
                               box->setChecked(true);
                       return showState(dialog);
                   });

@@ -114,7 +114,7 @@ bool withAccounts(Context& ctx, KXPlugin* action)
 
 QLabel* label(KXPlugin* action, const char* name)
 {
-    return action->pluginWidget()->findChild<QLabel*>(QLatin1String(name));
+    return namedChild<QLabel>(action->pluginWidget(), name);
 }
 
 QWidget* viewer(Context& ctx, int layout, int count, const QString& expected)
@@ -159,7 +159,8 @@ QWidget* follower(Context& ctx, int layout, bool withCount)
                            {"params", QJsonObject{{"userName", "alice"}, {"followerCount", 1500}}}});
     }
     const QString expected = withCount ? QStringLiteral("1.50k") : QStringLiteral("--");
-    if (!Context::waitFor([action, expected] { return label(action, "lblCounter")->text() == expected; }, 10000)) {
+    QLabel* counter = label(action, "lblCounter");
+    if (!counter || !Context::waitFor([counter, expected] { return counter->text() == expected; }, 10000)) {
         ctx.fail(QStringLiteral("the follower face did not show ") + expected);
         return nullptr;
     }

@@ -22,6 +22,7 @@
 #include "constants/KxRemoteCommands.h"
 
 #include <QtCore/QJsonObject>
+#include <QtCore/QSet>
 #include <QtCore/QStandardPaths>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QLabel>
@@ -39,7 +40,10 @@ const QString kLibrary = QStringLiteral("BridgeTwitch");
 const QString kClear = QStringLiteral("com.orvane.twitch.chat.clear");
 
 // A new action of the delivered library bound to the program's command
-// server; it and the library's handle go after the picture.
+// server, once its own client has had the server's greeting (the client
+// subscribes to its account messages in its answer, and the face shows its
+// no-account mark then); it and the library's handle go after the picture.
+// An earlier state's client of the same library does not count.
 KXPlugin* libraryAction(Context& ctx, const QString& category, const QJsonObject& settings)
 {
     RemoteCommandController* server = ctx.app().commandServer();
@@ -58,26 +62,29 @@ KXPlugin* libraryAction(Context& ctx, const QString& category, const QJsonObject
         ctx.fail(QStringLiteral("libBridgeTwitch made no action for ") + category);
         return nullptr;
     }
+    QSet<QWebSocket*> before;
+    for (const RemoteClient& client : server->clients())
+        before.insert(client.socket);
     action->init(QStringLiteral("screenshot"), settings);
     ctx.atEnd([loader, action] { delete action; });
-    return action;
-}
-
-// Waits until the action's client subscribed and the program's answer to its
-// token query (1500 ms after it) has gone out.
-bool settled(Context& ctx)
-{
-    RemoteCommandController* server = ctx.app().commandServer();
-    const bool subscribed = Context::waitFor([server] {
+    const bool subscribed = Context::waitFor([server, before] {
         for (const RemoteClient& client : server->clients())
-            if (client.library == kLibrary && client.subjects.contains(KxRemoteSubjects::kSubjectTwitchTokenEvents))
+            if (!before.contains(client.socket) && client.library == kLibrary
+                && client.subjects.contains(KxRemoteSubjects::kSubjectTwitchTokenEvents))
                 return true;
         return false;
     }, 30000);
     if (!subscribed) {
         ctx.fail(QStringLiteral("the Twitch action did not subscribe to its account messages"));
-        return false;
+        return nullptr;
     }
+    return action;
+}
+
+// Waits until the program's answer to the action's token query (1500 ms
+// after its greeting) has gone out.
+bool settled(Context&)
+{
     Context::waitFor([] { return false; }, 2000);
     return true;
 }
@@ -96,13 +103,26 @@ void pushAccount(Context& ctx, const QString& user, const QString& id)
 
 QComboBox* accounts(KXPlugin* action)
 {
-    return action->propertyWidget()->findChild<QComboBox*>(QStringLiteral("cbAccount"));
+    return namedChild<QComboBox>(action->propertyWidget(), "cbAccount");
 }
 
 bool invalidShown(KXPlugin* action)
 {
     auto* mask = action->pluginWidget()->findChild<QLabel*>(QStringLiteral("lblMaskInvalid"));
     return mask && !mask->isHidden();
+}
+
+// The face of an action without a linked account, as the user sees it: with
+// its invalid mark.
+QWidget* noAccountFace(Context& ctx, KXPlugin* action)
+{
+    if (!action)
+        return nullptr;
+    if (!Context::waitFor([action] { return invalidShown(action); }, 5000)) {
+        ctx.fail(QStringLiteral("the face shows no invalid mark without an account"));
+        return nullptr;
+    }
+    return showState(action->pluginWidget());
 }
 
 QWidget* face(Context& ctx, bool ready)
@@ -145,27 +165,11 @@ QWidget* panel(Context& ctx, const QString& storedAccount)
     return showState(action->propertyWidget());
 }
 
-// Waits until the action's client subscribed (its greeting answered, so
-// the face shows its no-account mark).
-bool subscribed(Context& ctx)
-{
-    RemoteCommandController* server = ctx.app().commandServer();
-    const bool done = Context::waitFor([server] {
-        for (const RemoteClient& client : server->clients())
-            if (client.library == kLibrary && client.subjects.contains(KxRemoteSubjects::kSubjectTwitchTokenEvents))
-                return true;
-        return false;
-    }, 30000);
-    if (!done)
-        ctx.fail(QStringLiteral("the Twitch action did not subscribe to its account messages"));
-    return done;
-}
-
 // A chat-mode action with Enable or Disable clicked in its panel.
 KXPlugin* modeAction(Context& ctx, const QString& category, bool disable)
 {
     KXPlugin* action = libraryAction(ctx, category, QJsonObject{});
-    if (!action || !subscribed(ctx))
+    if (!action)
         return nullptr;
     auto* button = action->propertyWidget()->findChild<QRadioButton*>(disable ? QStringLiteral("rbOff")
                                                                               : QStringLiteral("rbOn"));
@@ -181,7 +185,7 @@ KXPlugin* modeAction(Context& ctx, const QString& category, bool disable)
 KXPlugin* messageAction(Context& ctx, bool withText)
 {
     KXPlugin* action = libraryAction(ctx, QStringLiteral("com.orvane.twitch.chat.message"), QJsonObject{});
-    if (!action || !subscribed(ctx))
+    if (!action)
         return nullptr;
     if (withText) {
         auto* editor = action->propertyWidget()->findChild<QPlainTextEdit*>(QStringLiteral("edMessage"));
@@ -217,8 +221,7 @@ void registerTwitchStates(UiStateCatalogue& catalogue)
             const QString state = disable ? QStringLiteral("disable") : QStringLiteral("enable");
             catalogue.add(UiStateCatalogue::widgetKey(QStringLiteral("WidgetIcon") + mode.first), state, Model::Zd77,
                           [category, disable](Context& ctx) -> QWidget* {
-                              KXPlugin* a = modeAction(ctx, category, disable);
-                              return a ? showState(a->pluginWidget()) : nullptr;
+                              return noAccountFace(ctx, modeAction(ctx, category, disable));
                           });
             catalogue.add(UiStateCatalogue::widgetKey(QStringLiteral("WidgetProperty") + mode.first), state,
                           Model::Zd77, [category, disable](Context& ctx) -> QWidget* {
@@ -245,13 +248,13 @@ void registerTwitchStates(UiStateCatalogue& catalogue)
                                                      {"gameid", "27471"}}}};
     catalogue.add(UiStateCatalogue::widgetKey(QStringLiteral("WidgetIconTwitchStreamTitle")), QStringLiteral("default"),
                   Model::Zd77, [titled](Context& ctx) -> QWidget* {
-                      KXPlugin* a = libraryAction(ctx, QStringLiteral("com.orvane.twitch.stream.title"), titled);
-                      return a && subscribed(ctx) ? showState(a->pluginWidget()) : nullptr;
+                      return noAccountFace(
+                          ctx, libraryAction(ctx, QStringLiteral("com.orvane.twitch.stream.title"), titled));
                   });
     catalogue.add(UiStateCatalogue::widgetKey(QStringLiteral("WidgetPropertyTwitchStreamTitle")),
                   QStringLiteral("title-and-category"), Model::Zd77, [titled](Context& ctx) -> QWidget* {
                       KXPlugin* a = libraryAction(ctx, QStringLiteral("com.orvane.twitch.stream.title"), titled);
-                      return a && subscribed(ctx) ? showState(a->propertyWidget()) : nullptr;
+                      return a ? showState(a->propertyWidget()) : nullptr;
                   });
 
     // The stream actions: faces, and panels with their notice where they have one.
@@ -260,15 +263,9 @@ void registerTwitchStates(UiStateCatalogue& catalogue)
                                                  {"TwitchLastClip", "com.orvane.twitch.open.last.clip"}};
     for (const auto& stream : streams) {
         const QString category = stream.second;
-        const auto make = [category](Context& ctx) -> KXPlugin* {
-            KXPlugin* a = libraryAction(ctx, category, QJsonObject{});
-            return a && subscribed(ctx) ? a : nullptr;
-        };
+        const auto make = [category](Context& ctx) { return libraryAction(ctx, category, QJsonObject{}); };
         catalogue.add(UiStateCatalogue::widgetKey(QStringLiteral("WidgetIcon") + stream.first), QStringLiteral("default"),
-                      Model::Zd77, [make](Context& ctx) -> QWidget* {
-                          KXPlugin* a = make(ctx);
-                          return a ? showState(a->pluginWidget()) : nullptr;
-                      });
+                      Model::Zd77, [make](Context& ctx) { return noAccountFace(ctx, make(ctx)); });
         catalogue.add(UiStateCatalogue::widgetKey(QStringLiteral("WidgetProperty") + stream.first),
                       QStringLiteral("default"), Model::Zd77, [make](Context& ctx) -> QWidget* {
                           KXPlugin* a = make(ctx);

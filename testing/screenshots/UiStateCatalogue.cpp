@@ -9,14 +9,42 @@
 #include <QtWidgets/QWidget>
 
 #include <algorithm>
+#include <cstdio>
+
+namespace {
+
+UiStateCatalogue::Context* g_current = nullptr;
+
+} // namespace
 
 UiStateCatalogue::Context::Context(MainController& app, MainWindow* window, UiController* ui)
     : m_app(app), m_window(window), m_ui(ui)
-{}
+{
+    if (!g_current) {
+        g_current = this;
+        m_current = true;
+    }
+}
 
 UiStateCatalogue::Context::~Context()
 {
     finish();
+    if (m_current)
+        g_current = nullptr;
+}
+
+UiStateCatalogue::Context* UiStateCatalogue::Context::current()
+{
+    return g_current;
+}
+
+void UiStateCatalogue::Context::missing(const char* className, const QString& name)
+{
+    const QString reason = QStringLiteral("names a missing object: %1 \"%2\"").arg(QLatin1String(className), name);
+    if (g_current)
+        g_current->fail(reason);
+    else
+        std::fprintf(stderr, "FAIL outside a state: %s\n", qPrintable(reason));
 }
 
 UiPopupFactory& UiStateCatalogue::Context::popups() const
@@ -81,7 +109,6 @@ void UiStateCatalogue::Context::finish()
             delete widget.data();
         }
     }
-    m_failure.clear();
 }
 
 bool UiStateCatalogue::add(const QString& key, const QString& state, Model model, Prepare prepare)

@@ -27,6 +27,7 @@
 #include "ui/UiPopupFactory.h"
 
 #include <QtCore/QList>
+#include <QtCore/QObject>
 #include <QtCore/QString>
 #include <QtCore/QStringList>
 
@@ -82,8 +83,15 @@ public:
         // true when it holds.
         static bool waitFor(const std::function<bool()>& done, int timeoutMs = 5000);
 
+        // The context of the state being rendered (the first one alive), null
+        // between states.
+        static Context* current();
+        // Marks the state being rendered failed because it named an object
+        // that is not there (see namedChild).
+        static void missing(const char* className, const QString& name);
+
         // Runs the steps and deletes the adopted widgets (the runner calls it
-        // after each state).
+        // after each state); a failure stays.
         void finish();
 
     private:
@@ -93,6 +101,7 @@ public:
         QList<QWidget*> m_adopted;
         QList<std::function<void()>> m_atEnd;
         QString m_failure;
+        bool m_current = false;
     };
 
     using Prepare = std::function<QWidget*(Context&)>;
@@ -133,3 +142,21 @@ private:
     QList<Entry> m_entries;
     QStringList m_duplicates;
 };
+
+// The object of type T named `name` under `root`. A state that names an
+// object its widget does not have fails (the runner names the class and the
+// name) instead of going on without it; null comes back then.
+template <typename T>
+T* namedChild(const QObject* root, const QString& name)
+{
+    T* found = root ? root->findChild<T*>(name) : nullptr;
+    if (!found)
+        UiStateCatalogue::Context::missing(T::staticMetaObject.className(), name);
+    return found;
+}
+
+template <typename T>
+T* namedChild(const QObject* root, const char* name)
+{
+    return namedChild<T>(root, QLatin1String(name));
+}

@@ -3,11 +3,16 @@
 #include "UiStateCatalogue.h"
 
 #include "OrvClock.h"
+#include "ui/MainWindow.h"
+#include "ui/shell/WidgetDrawer.h"
 
 #include <QtCore/QElapsedTimer>
+#include <QtCore/QSet>
+#include <QtGui/QImage>
 #include <QtGui/QPainter>
 #include <QtGui/QPixmap>
 #include <QtWidgets/QLabel>
+#include <QtWidgets/QPushButton>
 
 QWidget* showState(QWidget* window)
 {
@@ -44,6 +49,44 @@ QPixmap pictureWithWindowOver(QWidget* window, QWidget* over)
     QPainter painter(&picture);
     painter.drawPixmap(window->mapFromGlobal(over->mapToGlobal(QPoint(0, 0))), over->grab());
     return picture;
+}
+
+void foldDrawer(UiStateCatalogue::Context& ctx)
+{
+    auto* drawer = ctx.window()->findChild<WidgetDrawer*>();
+    QWidget* area = drawer ? drawer->getParentWidget() : nullptr;
+    auto* hotkeys = drawer ? namedChild<QPushButton>(drawer, "btnHotkey") : nullptr;
+    for (int attempt = 0; area && hotkeys && attempt < 3 && area->width() != WidgetDrawer::kCollapsedWidth;
+         ++attempt) {
+        hotkeys->click();
+        UiStateCatalogue::Context::waitFor([area] { return area->width() == WidgetDrawer::kCollapsedWidth; }, 1500);
+    }
+}
+
+bool webPagePainted(QWidget* view, int timeoutMs)
+{
+    return UiStateCatalogue::Context::waitFor(
+        [view] {
+            const QImage picture = view->grab().toImage();
+            if (picture.width() < 8 || picture.height() < 8)
+                return false;
+            QSet<QRgb> colours;
+            for (int y = 0; y < picture.height(); y += 3)
+                for (int x = 0; x < picture.width(); x += 3)
+                    colours.insert(picture.pixel(x, y));
+            return colours.size() > 2;
+        },
+        timeoutMs);
+}
+
+QWidget* withWindowOver(UiStateCatalogue::Context& ctx, QWidget* window, QWidget* over)
+{
+    const QPixmap picture = pictureWithWindowOver(window, over);
+    auto* label = new QLabel;
+    ctx.adopt(label);
+    label->setPixmap(picture);
+    label->resize(picture.size() / picture.devicePixelRatio());
+    return label;
 }
 
 qint64 panelPreviewKey(QWidget* panel)
@@ -104,4 +147,5 @@ void registerUiStates(UiStateCatalogue& catalogue)
     registerYouTubeStates(catalogue);
     registerOptivoStates(catalogue);
     registerTwitchLiveStates(catalogue);
+    registerLanguageStates(catalogue);
 }

@@ -2,11 +2,12 @@
 // The states of every area, registered by registerUiStates(). Each area keeps
 // its own in testing/screenshots/<Area>States.cpp (see UiStateCatalogue.h).
 
+#include "UiStateCatalogue.h"
+
 #include <QtCore/QtGlobal>
 
 class QPixmap;
 class QWidget;
-class UiStateCatalogue;
 
 // Waits until a panel editor's preview (its label "bgWidgets") has been
 // redrawn twice, so that it shows what the editor's virtual panel holds now.
@@ -30,6 +31,20 @@ bool panelPreviewStill(QWidget* panel);
 // The picture of `window` with the window `over` (a menu, a pop-up) drawn
 // where it stands on the screen.
 QPixmap pictureWithWindowOver(QWidget* window, QWidget* over);
+
+// Waits until the web view `view` shows its page at its full size: its
+// picture holds more than one ground colour (the engine paints a view that
+// grew some frames later, later still on a busy machine).
+bool webPagePainted(QWidget* view, int timeoutMs = 20000);
+
+// The picture of `window` with the window `over` drawn where it stands on
+// the screen, in a label of its own that the state adopts.
+QWidget* withWindowOver(UiStateCatalogue::Context& ctx, QWidget* window, QWidget* over);
+
+// Folds the main window's drawer to its strip of page buttons, as its
+// hot-key entry leaves it (a click during the drawer's own animation may be
+// taken back: clicked again then).
+void foldDrawer(UiStateCatalogue::Context& ctx);
 
 // Shows the window a state prepared and hands it back (null stays null).
 QWidget* showState(QWidget* window);
@@ -139,3 +154,7 @@ void registerOptivoStates(UiStateCatalogue& catalogue);
 // The Twitch live widgets through the delivered library: the viewer and
 // follower counters, the chat box and their panels.
 void registerTwitchLiveStates(UiStateCatalogue& catalogue);
+
+// The program's texts in Traditional Chinese, Japanese and Korean: the
+// settings' backup page and its restore question in each.
+void registerLanguageStates(UiStateCatalogue& catalogue);

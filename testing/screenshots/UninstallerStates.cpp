@@ -63,8 +63,12 @@ QWidget* uninstallWindow(Context& ctx, bool removeAll, bool driverFailed)
     auto* window = new UninstallWindow;
     ctx.adopt(window);
     window->show();
-    if (removeAll)
-        QTest::mouseClick(window->findChild<QLabel*>(QStringLiteral("lblRemoveAll")), Qt::LeftButton);
+    if (removeAll) {
+        auto* all = namedChild<QLabel>(window, "lblRemoveAll");
+        if (!all)
+            return nullptr;
+        QTest::mouseClick(all, Qt::LeftButton);
+    }
     if (driverFailed) {
         // An install folder whose driver installer fails.
         auto dir = std::make_shared<QTemporaryDir>();
@@ -81,13 +85,17 @@ QWidget* uninstallWindow(Context& ctx, bool removeAll, bool driverFailed)
         }
         const QByteArray before = qgetenv("ORV_INSTALL_ROOT");
         qputenv("ORV_INSTALL_ROOT", dir->path().toUtf8());
-        QTest::mouseClick(window->findChild<QPushButton*>(QStringLiteral("btnLeftMessage")), Qt::LeftButton);
+        auto* confirm = namedChild<QPushButton>(window, "btnLeftMessage");
+        auto* error = namedChild<QLabel>(window, "lblUninstallError");
+        if (!confirm || !error)
+            return nullptr;
+        QTest::mouseClick(confirm, Qt::LeftButton);
         if (before.isEmpty())
             qunsetenv("ORV_INSTALL_ROOT");
         else
             qputenv("ORV_INSTALL_ROOT", before);
         ctx.atEnd([dir] {});
-        if (!window->findChild<QLabel*>(QStringLiteral("lblUninstallError"))->isVisible()) {
+        if (!error->isVisible()) {
             ctx.fail(QStringLiteral("the driver failure did not show"));
             return nullptr;
         }

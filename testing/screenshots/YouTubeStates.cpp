@@ -28,7 +28,7 @@
 #include <QtGui/QImage>
 #include <QtGui/QPainter>
 #include <QtWidgets/QScrollArea>
-#include <QtWidgets/QScrollBar>
+#include <QtWidgets/QLabel>
 
 namespace {
 
@@ -235,14 +235,24 @@ void registerYouTubeStates(UiStateCatalogue& catalogue)
         a->view()->enableRefresh(true);
         return showState(a->propertyWidget());
     });
-    addState(catalogue, "WidgetPropertyYoutubeLiveChatbox", QStringLiteral("invalid"), [](Context& ctx) {
-        auto* a = action<PluginYoutubeLiveChatbox>(ctx, 0, kChatPayload);
-        listAccounts(a->view(), false);
-        a->view()->enableRefresh(false);
-        // The note stands under the font choosers: scrolled into view.
-        QWidget* window = showState(a->propertyWidget());
-        if (auto* area = a->propertyWidget()->findChild<QScrollArea*>(QStringLiteral("scrollArea")))
-            area->verticalScrollBar()->setValue(area->verticalScrollBar()->maximum());
-        return window;
-    });
+    // The invalid selection as the panel opens (the font choosers with their
+    // captions on top, the note's first line at the fold) and with the note
+    // scrolled into view.
+    for (const bool scrolled : {false, true}) {
+        addState(catalogue, "WidgetPropertyYoutubeLiveChatbox",
+                 scrolled ? QStringLiteral("invalid-note-scrolled-into-view") : QStringLiteral("invalid"),
+                 [scrolled](Context& ctx) -> QWidget* {
+                     auto* a = action<PluginYoutubeLiveChatbox>(ctx, 0, kChatPayload);
+                     listAccounts(a->view(), false);
+                     a->view()->enableRefresh(false);
+                     QWidget* window = showState(a->propertyWidget());
+                     auto* area = namedChild<QScrollArea>(a->propertyWidget(), "scrollArea");
+                     auto* note = namedChild<QLabel>(a->propertyWidget(), "lblTitleStatus");
+                     if (!area || !note)
+                         return nullptr;
+                     if (scrolled)
+                         area->ensureWidgetVisible(note, 0, 0);
+                     return window;
+                 });
+    }
 }

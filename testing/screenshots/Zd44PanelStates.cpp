@@ -39,6 +39,9 @@ using Context = UiStateCatalogue::Context;
 // pointer, so no hover frame either.
 WidgetZd44Panel* shownPanel(Context& ctx)
 {
+    // The page is pictured in its window: the drawer beside it folded, as
+    // the user leaves it on the editor.
+    foldDrawer(ctx);
     ctx.ui()->showWidgetById(MainWindow::PAGE_PANEL);
     auto* view = ctx.window()->findChild<WidgetZd44Panel*>();
     if (!view || !Context::waitFor([view] { return view->isVisible(); })) {
@@ -47,7 +50,8 @@ WidgetZd44Panel* shownPanel(Context& ctx)
     }
     QCursor::setPos(view->mapToGlobal(QPoint(135, 880)));
     QCoreApplication::processEvents();
-    view->findChild<QWidget*>(QStringLiteral("bgWidgets"))->repaint();
+    if (auto* preview = namedChild<QWidget>(view, "bgWidgets"))
+        preview->repaint();
     return view;
 }
 
@@ -55,9 +59,9 @@ WidgetZd44Panel* shownPanel(Context& ctx)
 // which slides off the screen, has left it.
 bool slideOver(WidgetZd44Panel* view)
 {
-    auto* screen = view->findChild<QWidget*>(QStringLiteral("bgPaneTransparent"));
+    auto* screen = namedChild<QWidget>(view, "bgPaneTransparent");
     if (!screen)
-        return true;
+        return false;
     return Context::waitFor([screen] {
         for (QLabel* label : screen->findChildren<QLabel*>(Qt::FindDirectChildrenOnly))
             if (label->objectName().isEmpty() && label->isVisible() && label->geometry().intersects(screen->rect()))
@@ -181,18 +185,6 @@ bool handOverView(Context& ctx, int n)
     return false;
 }
 
-// The picture of `window` with the window `over` drawn where it stands on
-// the screen, in a label of its own.
-QWidget* withWindowOver(Context& ctx, QWidget* window, QWidget* over)
-{
-    const QPixmap picture = pictureWithWindowOver(window, over);
-    auto* label = new QLabel;
-    ctx.adopt(label);
-    label->setPixmap(picture);
-    label->resize(picture.size() / picture.devicePixelRatio());
-    return label;
-}
-
 QPoint cellCentre(int n)
 {
     return QPoint(480 + 79 * (n % 5) + 37, 167 + 58 * (n / 5) + 27);
@@ -273,7 +265,8 @@ QWidget* actionDragged(Context& ctx)
         QTest::mouseMove(view, QPoint(100, 400));
         QTest::mouseRelease(view, Qt::LeftButton, {}, QPoint(100, 400));
     });
-    if (view->findChild<QLabel*>(QStringLiteral("emptyHoverBorder"))->isHidden()) {
+    auto* target = namedChild<QLabel>(view, "emptyHoverBorder");
+    if (!target || target->isHidden()) {
         ctx.fail(QStringLiteral("the dragged action shows no target frame"));
         return nullptr;
     }
@@ -286,7 +279,8 @@ QWidget* contextMenuOpen(Context& ctx)
     if (!view)
         return nullptr;
     const QPoint at = pointAtFace(view, 6);
-    view->findChild<QWidget*>(QStringLiteral("bgWidgets"))->repaint();
+    if (auto* preview = namedChild<QWidget>(view, "bgWidgets"))
+        preview->repaint();
     QTest::mousePress(view, Qt::RightButton, {}, at);
     QTest::mouseRelease(view, Qt::RightButton, {}, at);
     if (!handOverView(ctx, 6))
@@ -301,7 +295,7 @@ QWidget* contextMenuOpen(Context& ctx)
     }
     ctx.atEnd([menu] { menu->hide(); });
     // The menu is a window of its own over the panel.
-    return withWindowOver(ctx, view, menu);
+    return withWindowOver(ctx, ctx.window(), menu);
 }
 
 QWidget* propertyPanel(Context& ctx)
@@ -356,7 +350,10 @@ QWidget* knobMode(Context& ctx)
     QWidget* properties = knob->propertyWidget();
     properties->setObjectName(id);
     ctx.ui()->setupKnobInfo(properties);
-    const QString title = view->findChild<QLabel*>(QStringLiteral("lblPluginInfoTitle"))->text();
+    auto* titleLabel = namedChild<QLabel>(view, "lblPluginInfoTitle");
+    if (!titleLabel)
+        return nullptr;
+    const QString title = titleLabel->text();
     if (title != QLatin1String("Output")) {
         ctx.fail(QStringLiteral("the knob's property panel is titled \"%1\"").arg(title));
         return nullptr;

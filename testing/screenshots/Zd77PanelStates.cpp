@@ -50,7 +50,7 @@ using Context = UiStateCatalogue::Context;
 WidgetMixer* shownPanel(Context& ctx)
 {
     if (auto* drawer = ctx.window()->findChild<WidgetDrawer*>())
-        if (auto* hotkeys = drawer->findChild<QPushButton*>(QStringLiteral("btnHotkey")))
+        if (auto* hotkeys = namedChild<QPushButton>(drawer, "btnHotkey"))
             hotkeys->click();
     ctx.ui()->showWidgetById(MainWindow::PAGE_PANEL);
     auto* view = ctx.window()->findChild<WidgetMixer*>();
@@ -78,31 +78,10 @@ WidgetMixer* shownPanel(Context& ctx)
 // goes behind it again, as the drawer's entry would do.
 QWidget* windowOf(Context& ctx)
 {
-    // The drawer folded, as its hot-key entry leaves it (a click during the
-    // drawer's own animation may be taken back: clicked again then).
-    auto* drawer = ctx.window()->findChild<WidgetDrawer*>();
-    QWidget* area = drawer ? drawer->getParentWidget() : nullptr;
-    auto* hotkeys = drawer ? drawer->findChild<QPushButton*>(QStringLiteral("btnHotkey")) : nullptr;
-    for (int attempt = 0; area && hotkeys && attempt < 3 && area->width() != WidgetDrawer::kCollapsedWidth;
-         ++attempt) {
-        hotkeys->click();
-        Context::waitFor([area] { return area->width() == WidgetDrawer::kCollapsedWidth; }, 1500);
-    }
+    foldDrawer(ctx);
     ctx.ui()->showWidgetById(MainWindow::PAGE_PANEL);
     QCoreApplication::processEvents();
     return ctx.window();
-}
-
-// The picture of `window` with the window `over` drawn where it stands on
-// the screen, in a label of its own.
-QWidget* withWindowOver(Context& ctx, QWidget* window, QWidget* over)
-{
-    const QPixmap picture = pictureWithWindowOver(window, over);
-    auto* label = new QLabel;
-    ctx.adopt(label);
-    label->setPixmap(picture);
-    label->resize(picture.size() / picture.devicePixelRatio());
-    return label;
 }
 
 // The window once the view's preview has settled; null, with the state
@@ -159,7 +138,7 @@ KxBaseHotkeyWidget* face(int n, QSize size = QSize(150, 108))
     painter.end();
     widget->setIconPixmap(picture);
     // The face's picture fills the whole action, whatever its cells.
-    if (auto* icon = widget->findChild<QLabel*>(QStringLiteral("lblIcon")))
+    if (auto* icon = namedChild<QLabel>(widget, "lblIcon"))
         icon->setGeometry(QRect(QPoint(0, 0), size));
     widget->setIconTitle(title);
     return widget;
@@ -261,7 +240,10 @@ QWidget* keyGroupOpen(Context& ctx)
     panelPreviewSettled(view);
     const qint64 before = panelPreviewKey(view);
     view->triggerScreenPlugin(1, 3);
-    if (!view->findChild<QWidget*>(QStringLiteral("btnIndicatorPage0"))->isHidden()) {
+    auto* firstDot = namedChild<QWidget>(view, "btnIndicatorPage0");
+    if (!firstDot)
+        return nullptr;
+    if (!firstDot->isHidden()) {
         ctx.fail(QStringLiteral("the key group did not open"));
         return nullptr;
     }
@@ -273,8 +255,10 @@ QWidget* dotDragged(Context& ctx)
     WidgetMixer* view = shownPanel(ctx);
     if (!view)
         return nullptr;
-    auto* dot = view->findChild<QWidget*>(QStringLiteral("btnIndicatorPage0"));
-    auto* line = view->findChild<QWidget*>(QStringLiteral("lineIndicatorPage"));
+    auto* dot = namedChild<QWidget>(view, "btnIndicatorPage0");
+    auto* line = namedChild<QWidget>(view, "lineIndicatorPage");
+    if (!dot || !line)
+        return nullptr;
     // Dot 0 held between dots 2 and 3, a little below the row, as the event
     // filter places it under the cursor.
     dot->setGeometry(605 - 15, 410 - 2, 30, 6);
@@ -564,7 +548,10 @@ WidgetMixer* mixerMode(Context& ctx, bool dual)
     if (!view)
         return nullptr;
     view->switchMixerModeStyle();
-    auto* box = view->findChild<QCheckBox*>(QStringLiteral("ckbEndabeDualMix"));
+    auto* box = namedChild<QCheckBox>(view, "ckbEndabeDualMix");
+    auto* column = namedChild<QListWidget>(view, "listWidgetComDrawer");
+    if (!box || !column)
+        return nullptr;
     const bool wasDual = box->isChecked();
     if (box->isChecked() != dual)
         box->click();
@@ -572,13 +559,13 @@ WidgetMixer* mixerMode(Context& ctx, bool dual)
     ctx.atEnd([guarded, wasDual] {
         if (!guarded)
             return;
-        auto* box = guarded->findChild<QCheckBox*>(QStringLiteral("ckbEndabeDualMix"));
-        if (box->isChecked() != wasDual)
+        auto* box = namedChild<QCheckBox>(guarded, "ckbEndabeDualMix");
+        if (box && box->isChecked() != wasDual)
             box->click();
         guarded->updateMixerDeck(0);
         guarded->switchHotkeyModeStyle();
     });
-    const int rows = view->findChild<QListWidget*>(QStringLiteral("listWidgetComDrawer"))->count();
+    const int rows = column->count();
     if (rows < (dual ? 3 : 2)) {
         ctx.fail(QStringLiteral("the mixer column lists no channels (%1 rows)").arg(rows));
         return nullptr;
@@ -586,10 +573,34 @@ WidgetMixer* mixerMode(Context& ctx, bool dual)
     return view;
 }
 
+// The mixer dashboards on the panel follow the controller's mixer mode,
+// which the program tells them over its command server after the device
+// took it: waits until each shows the look of that mode (MASTER alone in
+// single mix, CREATOR and AUDIENCE in dual mix), so that the preview shows
+// what the controller will.
+bool dashboardsIn(Context& ctx, WidgetMixer* view, bool dual)
+{
+    const auto follow = [view, dual] {
+        for (QWidget* face : view->findChildren<QWidget*>()) {
+            if (!face->inherits("WidgetMixerDashboardIcon"))
+                continue;
+            auto* master = face->findChild<QWidget*>(QStringLiteral("widgetMaster"));
+            auto* creator = face->findChild<QWidget*>(QStringLiteral("widgetCreator"));
+            if (!master || !creator || master->isHidden() != dual || creator->isHidden() == dual)
+                return false;
+        }
+        return true;
+    };
+    if (Context::waitFor(follow, 10000))
+        return true;
+    ctx.fail(QStringLiteral("a mixer dashboard on the panel stays in the other mixer mode"));
+    return false;
+}
+
 QWidget* mixerSingleMix(Context& ctx)
 {
     WidgetMixer* view = mixerMode(ctx, false);
-    return view ? settledOrFailed(ctx, view) : nullptr;
+    return view && dashboardsIn(ctx, view, false) ? settledOrFailed(ctx, view) : nullptr;
 }
 
 QWidget* mixerDualMixFocused(Context& ctx)
@@ -597,14 +608,18 @@ QWidget* mixerDualMixFocused(Context& ctx)
     WidgetMixer* view = mixerMode(ctx, true);
     if (!view)
         return nullptr;
-    view->findChild<QPushButton*>(QStringLiteral("btnIndicatorMixer2"))->click();
-    view->findChild<WidgetKnobCell*>(QStringLiteral("widgetSpdifKnob"))
-        ->findChild<QPushButton*>(QStringLiteral("btnKnob"))
-        ->click();
+    auto* audience = namedChild<QPushButton>(view, "btnIndicatorMixer2");
+    auto* console = namedChild<QPushButton>(namedChild<WidgetKnobCell>(view, "widgetSpdifKnob"), "btnKnob");
+    if (!audience || !console)
+        return nullptr;
+    audience->click();
+    console->click();
     if (view->getCurrentMixerDeck() != 1) {
         ctx.fail(QStringLiteral("deck 1 was not chosen"));
         return nullptr;
     }
+    if (!dashboardsIn(ctx, view, true))
+        return nullptr;
     return settledOrFailed(ctx, view);
 }
 
@@ -615,10 +630,14 @@ QWidget* hotkeyModeWithProfiles(Context& ctx)
         return nullptr;
     view->switchMixerModeStyle();
     view->switchHotkeyModeStyle();
-    if (view->findChild<QWidget*>(QStringLiteral("widgetProfileGroup"))->isHidden()) {
+    auto* profiles = namedChild<QWidget>(view, "widgetProfileGroup");
+    if (!profiles || profiles->isHidden()) {
         ctx.fail(QStringLiteral("no profile row"));
         return nullptr;
     }
+    // An earlier state may have just turned dual mix off again.
+    if (!dashboardsIn(ctx, view, ctx.app().audioMixerData().mixerMode != 0))
+        return nullptr;
     return settledOrFailed(ctx, view);
 }
 

@@ -11,7 +11,9 @@
 // arguments.
 //
 // --test-faults (for the program's own test) adds a page id without a state,
-// a dialog maker that gives no window and a label that shows "LAB_X".
+// a dialog maker that gives no window, a label that shows "LAB_X" and a state
+// that clicks a button by a name the widget does not have;
+// --test-missing-object adds that last state alone.
 
 #include "ScreenshotRun.h"
 #include "UiStateCatalogue.h"
@@ -28,6 +30,7 @@
 #include "OrvModuleFile.h"
 
 #include <QtWidgets/QLabel>
+#include <QtWidgets/QPushButton>
 
 #include <cstdio>
 #include <cstdlib>
@@ -60,6 +63,25 @@ void exitCheck()
     }
 }
 
+// A state that clicks a button by a name that differs from the form's in one
+// letter's case.
+void addMisspelledState(UiStateCatalogue& catalogue)
+{
+    using Context = UiStateCatalogue::Context;
+    catalogue.add(UiStateCatalogue::widgetKey(QStringLiteral("QLabel")), QStringLiteral("misspelled-button"),
+                  UiStateCatalogue::Model::None, [](Context& ctx) {
+                      auto* label = new QLabel(QStringLiteral("A button below"));
+                      ctx.adopt(label);
+                      auto* ok = new QPushButton(QStringLiteral("OK"), label);
+                      ok->setObjectName(QStringLiteral("btnOk"));
+                      label->resize(200, 40);
+                      label->show();
+                      if (auto* button = namedChild<QPushButton>(label, "btnOK"))
+                          button->click();
+                      return label;
+                  });
+}
+
 void addFaultStates(UiStateCatalogue& catalogue)
 {
     using Context = UiStateCatalogue::Context;
@@ -74,6 +96,7 @@ void addFaultStates(UiStateCatalogue& catalogue)
                       label->show();
                       return label;
                   });
+    addMisspelledState(catalogue);
 }
 
 void injectFaults(MainController& app)
@@ -93,6 +116,7 @@ int main(int argc, char** argv)
     options.outDir = QStringLiteral("screenshots");
     bool list = false;
     bool faults = false;
+    bool misspelled = false;
     for (int i = 1; i < argc; ++i) {
         const char* arg = argv[i];
         const bool hasValue = i + 1 < argc;
@@ -100,6 +124,8 @@ int main(int argc, char** argv)
             list = true;
         } else if (std::strcmp(arg, "--test-faults") == 0) {
             faults = true;
+        } else if (std::strcmp(arg, "--test-missing-object") == 0) {
+            misspelled = true;
         } else if (std::strcmp(arg, "--out") == 0 && hasValue) {
             options.outDir = QString::fromLocal8Bit(argv[++i]);
         } else if (std::strcmp(arg, "--only") == 0 && hasValue) {
@@ -117,6 +143,8 @@ int main(int argc, char** argv)
     registerUiStates(catalogue);
     if (faults)
         addFaultStates(catalogue);
+    else if (misspelled)
+        addMisspelledState(catalogue);
 
     if (list) {
         for (const UiStateCatalogue::Entry& entry : catalogue.entries())

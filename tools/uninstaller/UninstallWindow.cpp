@@ -14,11 +14,28 @@
 #include <QtCore/QTemporaryFile>
 #include <QtCore/QVersionNumber>
 #include <QtGui/QMouseEvent>
+#include <QtWidgets/QRadioButton>
 
 UninstallWindow::UninstallWindow(QWidget* parent) : QMainWindow(parent), ui(new Ui::UninstallWindow)
 {
     setWindowFlags(windowFlags() | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
     ui->setupUi(this);
+    // The window's dark ground reaches the radio indicators, which the
+    // platform style then draws dark on dark: the two removal choices get
+    // their own light ring and an orange dot for the chosen one, a little
+    // apart from their texts.
+    const QString choice = QStringLiteral(
+        "QRadioButton { background: transparent; }"
+        "QRadioButton::indicator { width: 14px; height: 14px; border: 2px solid #A1A1A1; border-radius: 9px;"
+        " background-color: rgb(50, 50, 50); }"
+        "QRadioButton::indicator:hover { border-color: #DADADA; }"
+        "QRadioButton::indicator:checked { border-color: #FF9900; background-color: qradialgradient("
+        "cx: 0.5, cy: 0.5, radius: 0.5, fx: 0.5, fy: 0.5, stop: 0 #FF9900, stop: 0.5 #FF9900,"
+        " stop: 0.6 rgb(50, 50, 50), stop: 1 rgb(50, 50, 50)); }");
+    for (QRadioButton* radio : {ui->radioUninstallAll, ui->radioUninstallApp})
+        radio->setStyleSheet(choice);
+    ui->horizontalLayout_4->setSpacing(8);
+    ui->horizontalLayout_5->setSpacing(8);
     ui->lblRemoveAll->installEventFilter(this);
     ui->lblAppOnly->installEventFilter(this);
 }

@@ -91,6 +91,39 @@ private slots:
         QVERIFY(!first);
     }
 
+    // The ZD44 editor (1080 x 895) stands beside the drawer's 44-px strip,
+    // flush with the window's right edge; what it leaves free shows the
+    // window's dark ground.
+    void zd44PanelBesideTheDrawerStrip()
+    {
+        MainWindow window;
+        UiRecording::registerAll(window);
+        window.registerPage(MainWindow::PAGE_ZD44_PANEL, [](QWidget* c) {
+            auto* page = new RecordingZd44Panel(c);
+            page->resize(1080, 895);
+            page->setStyleSheet(QStringLiteral("background-color: rgb(200, 0, 0);"));
+            page->setAttribute(Qt::WA_StyledBackground);
+            return page;
+        });
+        window.setDeviceType(2);
+        QWidget* panel = window.getWidgetById(MainWindow::PAGE_ZD44_PANEL);
+        QVERIFY(panel);
+        QCOMPARE(panel->geometry(), QRect(44, 0, 1080, 895));
+        window.resize(1124, 913);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        const QImage picture = window.grab().toImage();
+        QWidget* mixer = container(window, "widgetMixer");
+        const auto at = [&](int x, int y) { return picture.pixelColor(mixer->mapTo(&window, QPoint(x, y))); };
+        QCOMPARE(at(600, 400), QColor(200, 0, 0));
+        QCOMPARE(at(1118, 400), QColor(200, 0, 0));
+        // Left of the page (above the drawer's strip) and below it.
+        for (const QPoint& free : {QPoint(20, 20), QPoint(600, 905)}) {
+            const QColor c = at(free.x(), free.y());
+            QVERIFY2(c.red() < 60 && c.green() < 60 && c.blue() < 60, qPrintable(c.name()));
+        }
+    }
+
     // The registered ids in ascending order, whatever the order of
     // registration; an empty maker takes its id back.
     void registeredPageIds()

@@ -303,7 +303,10 @@ void WidgetZd44Panel::onTouchPanelRender()
             std::make_unique<PanelRenderCache>(QSize(WidgetZd44VirtualPanel::kWidth, WidgetZd44VirtualPanel::kHeight));
     // Only what changed since the last tick is rendered again; an unchanged
     // panel costs a look at its widgets.
-    if (m_frameCache->refresh(*m_virtualPanel, QPoint(x(), y()))) {
+    // The virtual panel is rendered from its own origin: the editor stands
+    // off its container's origin (right of the drawer's strip), and that
+    // offset must not shift the frames the device shows.
+    if (m_frameCache->refresh(*m_virtualPanel, QPoint())) {
         m_previewStale = true;
         m_frameStale = true;
     }

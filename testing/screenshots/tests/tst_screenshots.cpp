@@ -24,6 +24,7 @@ private slots:
     void everyListedStateHasItsPicture();
     void faultsAreNamedAndFail();
     void unknownKeyFails();
+    void missingObjectFailsTheRun();
 
 private:
     struct Result
@@ -107,21 +108,36 @@ void TestScreenshots::everyListedStateHasItsPicture()
     }
     QCOMPARE(QDir(out).entryList({QStringLiteral("*.png")}, QDir::Files).size(), names.size());
 
-    // The shell's windows at their fixed sizes; the drawer as wide as its
-    // state.
+    // "page <name> <width>x<height>": the size of a page pictured in its
+    // window.
+    const QRegularExpression paged(QStringLiteral("^page (\\S+) (\\d+)x(\\d+)$"), QRegularExpression::MultilineOption);
+    QHash<QString, QSize> pages;
+    for (auto it = paged.globalMatch(run.out); it.hasNext();) {
+        const QRegularExpressionMatch m = it.next();
+        pages.insert(m.captured(1), QSize(m.captured(2).toInt(), m.captured(3).toInt()));
+    }
+    // Every page state pictures the main window (1124 wide) around its page.
+    for (const QString& name : std::as_const(names)) {
+        if (!name.startsWith(QLatin1String("page-")))
+            continue;
+        QVERIFY2(sizes.value(name).width() == 1124, qPrintable(name));
+    }
+
+    // The shell's windows and pages at their fixed sizes; the drawer as wide
+    // as its state.
     const QList<QPair<QString, QSize>> fixed = {
-        {QStringLiteral("page-207-loading--207-device"), QSize(1124, 911)},
-        {QStringLiteral("page-207-loading--211-firmware-progress"), QSize(1124, 911)},
         {QStringLiteral("widget-OrvMessageDialog--ok-only"), QSize(526, 268)},
         {QStringLiteral("widget-OrvMessageDialog--ok-cancel"), QSize(526, 268)},
         {QStringLiteral("widget-DialogPackageInstalledHint--shown"), QSize(526, 450)},
     };
     for (const auto& [name, size] : fixed)
         QCOMPARE(sizes.value(name), size);
-    QCOMPARE(sizes.value(QStringLiteral("page-200-drawer--zd77-collapsed")).width(), 44);
-    QCOMPARE(sizes.value(QStringLiteral("page-200-drawer--zd77-expanded")).width(), 320);
-    QCOMPARE(sizes.value(QStringLiteral("page-200-drawer--zd44-collapsed")).width(), 44);
-    QCOMPARE(sizes.value(QStringLiteral("page-200-drawer--zd44-expanded")).width(), 320);
+    QCOMPARE(pages.value(QStringLiteral("page-207-loading--207-device")), QSize(1124, 911));
+    QCOMPARE(pages.value(QStringLiteral("page-207-loading--211-firmware-progress")), QSize(1124, 911));
+    QCOMPARE(pages.value(QStringLiteral("page-200-drawer--zd77-collapsed")).width(), 44);
+    QCOMPARE(pages.value(QStringLiteral("page-200-drawer--zd77-expanded")).width(), 320);
+    QCOMPARE(pages.value(QStringLiteral("page-200-drawer--zd44-collapsed")).width(), 44);
+    QCOMPARE(pages.value(QStringLiteral("page-200-drawer--zd44-expanded")).width(), 320);
 }
 
 void TestScreenshots::faultsAreNamedAndFail()
@@ -139,6 +155,13 @@ void TestScreenshots::faultsAreNamedAndFail()
              qPrintable(run.err));
     QVERIFY2(run.err.contains(QStringLiteral("FAIL widget-QLabel--lab-x: shows the untranslated key LAB_X (QLabel)")),
              qPrintable(run.err));
+    // A name that is not the form's fails the state instead of going on
+    // without the click.
+    QVERIFY2(run.err.contains(QStringLiteral(
+                 "FAIL widget-QLabel--misspelled-button: names a missing object: QPushButton \"btnOK\"")),
+             qPrintable(run.err));
+    QVERIFY2(run.out.contains(QStringLiteral(" failures")), qPrintable(run.out));
+    QVERIFY2(!run.out.contains(QStringLiteral(", 0 failures")), qPrintable(run.out));
     // The other states' pictures are still written, the failing label's too.
     QVERIFY(QFileInfo::exists(out + QStringLiteral("/widget-OrvMessageDialog--ok-only.png")));
     QVERIFY(QFileInfo::exists(out + QStringLiteral("/widget-QLabel--lab-x.png")));
@@ -150,6 +173,28 @@ void TestScreenshots::unknownKeyFails()
     const Result run = runProgram({QStringLiteral("--only"), QStringLiteral("page-999-none")}, 20000);
     QCOMPARE(run.exitCode, 1);
     QVERIFY(run.err.contains(QStringLiteral("page-999-none")));
+}
+
+void TestScreenshots::missingObjectFailsTheRun()
+{
+    // The same two states without and with the misspelled button name: only
+    // the miss turns the run's status non-zero.
+    const QStringList states{QStringLiteral("--only"), QStringLiteral("widget-OrvMessageDialog--ok-only")};
+    const Result clean = runProgram(QStringList{QStringLiteral("--out"), m_session.root() + QStringLiteral("/clean")} + states,
+                                    120000);
+    QVERIFY2(clean.exitCode == 0, qPrintable(clean.err));
+
+    const QString out = m_session.root() + QStringLiteral("/missing");
+    const Result run = runProgram(QStringList{QStringLiteral("--test-missing-object"), QStringLiteral("--out"), out,
+                                              QStringLiteral("--only"), QStringLiteral("widget-QLabel--misspelled-button")}
+                                      + states,
+                                  120000);
+    QCOMPARE(run.exitCode, 1);
+    QVERIFY2(run.err.contains(QStringLiteral(
+                 "FAIL widget-QLabel--misspelled-button: names a missing object: QPushButton \"btnOK\"")),
+             qPrintable(run.err));
+    QVERIFY2(run.out.contains(QStringLiteral("2 pictures written, 1 failures")), qPrintable(run.out));
+    QVERIFY(QFileInfo::exists(out + QStringLiteral("/widget-OrvMessageDialog--ok-only.png")));
 }
 
 QTEST_MAIN(TestScreenshots)

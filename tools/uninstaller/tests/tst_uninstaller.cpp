@@ -112,6 +112,7 @@ private slots:
     void uninstallLanguage_data();
     void uninstallLanguage();
     void choiceLabelsAndCancel();
+    void choicesCanBeToldApart();
     void confirmRemovesThroughTheInstaller();
     void confirmStopsOnADriverFailure_data();
     void confirmStopsOnADriverFailure();
@@ -417,6 +418,45 @@ void TestUninstaller::choiceLabelsAndCancel()
     QTest::mouseClick(window.findChild<QPushButton*>(QStringLiteral("btnCloseMessage")), Qt::LeftButton);
     QCOMPARE(m_exits, (QList<int>{0, 0}));
     QVERIFY(m_launches.isEmpty());
+}
+
+// The two removal choices as the window draws them: each indicator stands
+// out from the dark window, and only the chosen one shows the orange dot.
+void TestUninstaller::choicesCanBeToldApart()
+{
+    UninstallWindow window;
+    window.show();
+    auto* all = window.findChild<QRadioButton*>(QStringLiteral("radioUninstallAll"));
+    auto* app = window.findChild<QRadioButton*>(QStringLiteral("radioUninstallApp"));
+    QVERIFY(all && app);
+    const auto look = [&window](QRadioButton* radio, int* light, int* orange) {
+        const QImage image = window.grab(QRect(radio->mapTo(&window, QPoint(0, 0)), radio->size())).toImage();
+        *light = 0;
+        *orange = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x) {
+                const QColor c = image.pixelColor(x, y);
+                *light += c.red() > 140 && c.green() > 140 && c.blue() > 140;
+                *orange += c.red() > 200 && c.green() > 110 && c.green() < 190 && c.blue() < 60;
+            }
+    };
+    for (bool chooseAll : {false, true}) {
+        if (chooseAll)
+            QTest::mouseClick(window.findChild<QLabel*>(QStringLiteral("lblRemoveAll")), Qt::LeftButton);
+        QRadioButton* chosen = chooseAll ? all : app;
+        QRadioButton* other = chooseAll ? app : all;
+        QVERIFY(chosen->isChecked());
+        int light = 0;
+        int orange = 0;
+        look(chosen, &light, &orange);
+        QVERIFY2(orange > 20, qPrintable(QStringLiteral("chosen: %1 orange pixels").arg(orange)));
+        look(other, &light, &orange);
+        QVERIFY2(light > 20, qPrintable(QStringLiteral("other: %1 light ring pixels").arg(light)));
+        QCOMPARE(orange, 0);
+        // The indicator keeps a gap to its text.
+        auto* text = window.findChild<QLabel*>(chooseAll ? QStringLiteral("lblAppOnly") : QStringLiteral("lblRemoveAll"));
+        QVERIFY(other->geometry().right() + 4 < text->geometry().left());
+    }
 }
 
 QString TestUninstaller::makeInstallFolder(const QString& name, const QByteArray& installer)

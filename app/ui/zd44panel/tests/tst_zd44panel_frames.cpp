@@ -190,10 +190,21 @@ private slots:
     }
 
     // Every frame is one JPEG of the device's screen: the rectangle
-    // (112, 175, 800 x 480) of the virtual panel as rendered.
+    // (112, 175, 800 x 480) of the virtual panel as rendered, wherever the
+    // editor stands in its container (the main window puts it right of the
+    // drawer's strip).
+    void frameIsTheScreenAsJpeg_data()
+    {
+        QTest::addColumn<QPoint>("at");
+        QTest::newRow("at the origin") << QPoint(0, 0);
+        QTest::newRow("beside the drawer strip") << QPoint(44, 0);
+    }
+
     void frameIsTheScreenAsJpeg()
     {
+        QFETCH(QPoint, at);
         Rig rig;
+        rig.view.move(at);
         rig.installHandler();
         QLabel* green = face(QStringLiteral("g"), QColor(20, 200, 60));
         rig.view.setupZd44PluginPos(green, 0, 0, 2);
