@@ -308,7 +308,7 @@ void registerSettingsStates(UiStateCatalogue& catalogue)
              choose(p, "cbFnKeyMode", 1);
              clickPart(p, "btnFnkeyColorModeRB");
              clickPart(p, "btnFnKeyColor_03");
-             clickPart(p, "btnFnkeyColorModeLT");
+             clickPart(p, "btnFnKeyColorModeLT");
              clickPart(p, "btnFnKeyColor_09");
              clickPart(p, "btnFnkeyColorModeRB");
          }},

@@ -493,6 +493,38 @@ private slots:
         QCOMPARE(a->pluginWidget()->size(), QSize(150, 108));
     }
 
+    // With no window open, the stored window still shows as the chosen item
+    // (also after the list is refreshed); a new action's list stays empty.
+    void panelKeepsTheStoredWindowWithNoWindowsListed()
+    {
+        fake({});
+        auto a = action(stored(QStringLiteral("notes.txt - Editor"), QStringLiteral("Ed"), QStringLiteral("3")));
+        QVERIFY(a);
+        Form form(a->panel());
+        QCOMPARE(form.comboBoxWindowTitle->count(), 1);
+        QCOMPARE(form.comboBoxWindowTitle->currentText(), QStringLiteral("notes.txt - Editor"));
+        QCOMPARE(form.comboBoxAction->currentData().toInt(), 3);
+        SystemTest::Reports reports(a.get());
+        auto* refresh = a->panel()->findChild<QPushButton*>(QStringLiteral("btnRefreshWindowList"));
+        QVERIFY(refresh);
+        QTest::mouseClick(refresh, Qt::LeftButton);
+        QCOMPARE(form.comboBoxWindowTitle->count(), 1);
+        QCOMPARE(form.comboBoxWindowTitle->currentText(), QStringLiteral("notes.txt - Editor"));
+        QCOMPARE(reports.count(), 0);
+        // The window opens: a refresh lists it once, still chosen.
+        m_fake->windows.append({5, QStringLiteral("notes.txt - Editor"), QStringLiteral("Ed"), QRectF(0, 0, 10, 10)});
+        OrvClock::setScale(0.05); // the bridge's 1000 ms list cache -> 50 ms
+        QTest::qWait(150);
+        QTest::mouseClick(refresh, Qt::LeftButton);
+        QCOMPARE(form.comboBoxWindowTitle->count(), 1);
+        QCOMPARE(form.comboBoxWindowTitle->currentText(), QStringLiteral("notes.txt - Editor"));
+
+        fake({});
+        auto fresh = action();
+        QVERIFY(fresh);
+        QCOMPARE(Form(fresh->panel()).comboBoxWindowTitle->count(), 0);
+    }
+
     void realWindows()
     {
         if (qEnvironmentVariable("DISPLAY").isEmpty())

@@ -78,7 +78,7 @@ void WidgetPluginWindowsControl::fillWindowList(bool keepChosen)
     box->clear();
     for (const OrvWindowControl::WindowsInfo& info : m_bridge->getAllWindowInfos())
         box->addItem(info.windowTitle);
-    if (keepChosen && box->count() > 0) {
+    if (keepChosen && (box->count() > 0 || !m_title.isEmpty())) {
         int found = box->findText(m_title, Qt::MatchExactly | Qt::MatchCaseSensitive);
         if (found < 0) {
             box->insertItem(0, m_title);
@@ -119,7 +119,9 @@ void WidgetPluginWindowsControl::selectOrInsertTitle(const QString& title)
 
 void WidgetPluginWindowsControl::setWindowTitleName(const QString& title)
 {
-    if (ui->comboBoxWindowTitle->count() > 0)
+    // A stored window that is not open now (or no window listed at all) still
+    // shows as the first item, so the user sees which window the key controls.
+    if (ui->comboBoxWindowTitle->count() > 0 || !title.isEmpty())
         selectOrInsertTitle(title);
     m_title = title;
 }
