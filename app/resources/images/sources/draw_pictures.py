@@ -779,7 +779,7 @@ def knob_name(label, fill):
 
 def group_badge(cx, cy):
     """The mark of a key that opens a group: a small orange folder."""
-    return (f'<rect x="{cx - 11}" y="{cy - 8}" width="22" height="17" rx="3" fill="#181818"/>'
+    return (f'<rect x="{cx - 11}" y="{cy - 8}" width="22" height="17" rx="3" fill="#1E1E1E"/>'
             f'<path d="M{cx - 9} {cy - 5} h6 l2 2 h10 v10 h-18 z" fill="{ORANGE}" stroke="{ORANGE}" '
             'stroke-width="1.5" stroke-linejoin="round"/>'
             f'<path d="M{cx - 6} {cy + 1} h4 M{cx} {cy + 1} h4 M{cx - 6} {cy + 4} h4" stroke="#181818" '
@@ -789,7 +789,8 @@ def group_badge(cx, cy):
 def group_key(body, frames):
     """A 96 x 96 group key: the service's mark in the upper part, clear of a
     title under it, with the group badge; one frame per step of its motion."""
-    return [svg(96, 96, body(i) + group_badge(68, 58), bg="#181818") for i in range(frames)]
+    # The ground is the key faces' own (#1E1E1E), so the picture blends in.
+    return [svg(96, 96, body(i) + group_badge(68, 58), bg="#1E1E1E") for i in range(frames)]
 
 
 def spotify_group():
