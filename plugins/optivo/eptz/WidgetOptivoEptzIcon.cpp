@@ -11,6 +11,9 @@ WidgetOptivoEptzIcon::WidgetOptivoEptzIcon(QWidget* parent)
     : QWidget(parent), ui(std::make_unique<Ui_WidgetOptivoEptzIcon>())
 {
     ui->setupUi(this);
+    // The face paints its own ground and frame (rgb(30, 30, 30), 2 px black),
+    // also where the key face's picture above it is transparent.
+    setAttribute(Qt::WA_StyledBackground);
     ui->lblEptzImage->setScaledContents(true);
     ui->lblEptzImage->raise();
 }
