@@ -5,6 +5,8 @@
 #include "widgets/KxBaseHotkeyWidget.h"
 #include "widgets/KxDisplayViewAttribute.h"
 
+#include <QtGui/QColor>
+#include <QtGui/QPainter>
 #include <QtGui/QPixmap>
 
 WidgetOptivoEptzIcon::WidgetOptivoEptzIcon(QWidget* parent)
@@ -37,7 +39,15 @@ void WidgetOptivoEptzIcon::setEptzImage(const QPixmap& pixmap)
         return;
     }
     showEptzImage();
-    ui->lblEptzImage->setPixmap(m_imageHelper.getResizedPixmap(pixmap, ui->lblEptzImage->size()));
+    // The fitted picture's free bands take the face's ground, so the key's
+    // own picture under the label does not show through them.
+    const QPixmap fitted = m_imageHelper.getResizedPixmap(pixmap, ui->lblEptzImage->size());
+    QPixmap grounded(fitted.size());
+    grounded.fill(QColor(30, 30, 30));
+    QPainter painter(&grounded);
+    painter.drawPixmap(0, 0, fitted);
+    painter.end();
+    ui->lblEptzImage->setPixmap(grounded);
 }
 
 void WidgetOptivoEptzIcon::showEptzImage()
