@@ -13,6 +13,7 @@
 
 #include "../../../windowcontrol/tests/XClientWindows.h"
 
+#include <QtCore/QTranslator>
 #include <QtTest/QtTest>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QPushButton>
@@ -171,6 +172,10 @@ class TestSystemWindowControl : public QObject
 private slots:
     void initTestCase()
     {
+        // The plug-in's English texts, as the application installs them.
+        static QTranslator translator;
+        QVERIFY(translator.load(QStringLiteral(":/SystemActions/language_en_US.qm")));
+        QCoreApplication::installTranslator(&translator);
         QLoggingCategory::setFilterRules(QStringLiteral("orv.*=true"));
         qInstallMessageHandler(collect);
     }
@@ -523,6 +528,7 @@ private slots:
         auto fresh = action();
         QVERIFY(fresh);
         QCOMPARE(Form(fresh->panel()).comboBoxWindowTitle->count(), 0);
+        QCOMPARE(Form(fresh->panel()).comboBoxWindowTitle->placeholderText(), QStringLiteral("No window found"));
     }
 
     void realWindows()

@@ -78,6 +78,9 @@ void WidgetPluginWindowsControl::fillWindowList(bool keepChosen)
     box->clear();
     for (const OrvWindowControl::WindowsInfo& info : m_bridge->getAllWindowInfos())
         box->addItem(info.windowTitle);
+    // No window open and none chosen: the field says so.
+    box->setPlaceholderText(box->count() == 0 ? QCoreApplication::translate(kWindowsControlContext, "LAB_WINDOWCONTROL_NO_WINDOW")
+                                              : QString());
     if (keepChosen && (box->count() > 0 || !m_title.isEmpty())) {
         int found = box->findText(m_title, Qt::MatchExactly | Qt::MatchCaseSensitive);
         if (found < 0) {
