@@ -192,9 +192,10 @@ void TestKnobWidgets::ringDrawing()
         QVERIFY2(ringAt(image, angle, kArc), qPrintable(QString::number(angle)));
     for (double angle : clear)
         QVERIFY2(!ringAt(image, angle, kArc), qPrintable(QString::number(angle)));
-    // The pen covers radii 27 to 45 only.
+    // The pen covers radii 27 to 45 only; the skin's disc (radius 33) lies
+    // over its inner part.
     if (!drawn.isEmpty()) {
-        QCOMPARE(image.pixel(polar(QPointF(54, 54), drawn.first(), 29)), kArc);
+        QCOMPARE(image.pixel(polar(QPointF(54, 54), drawn.first(), 40)), kArc);
         QVERIFY(image.pixel(polar(QPointF(54, 54), drawn.first(), 24)) != kArc);
         QVERIFY(image.pixel(polar(QPointF(54, 54), drawn.first(), 48)) != kArc);
     }

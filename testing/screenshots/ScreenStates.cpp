@@ -80,15 +80,20 @@ QWidget* windowWithEditor(Context& ctx, bool zd44)
         ctx.fail(QStringLiteral("the main window shows no drawer beside the editor"));
         return nullptr;
     }
-    // The drawer folded to its strip of page buttons, as a click on the
-    // editor's page button leaves it.
-    if (area->width() != WidgetDrawer::kCollapsedWidth) {
-        if (auto* page = namedChild<QPushButton>(drawer, "btnHotkey"))
-            QTest::mouseClick(page, Qt::LeftButton, Qt::NoModifier, QPoint(20, page->height() / 2));
-        if (!Context::waitFor([area] { return area->width() == WidgetDrawer::kCollapsedWidth; })) {
-            ctx.fail(QStringLiteral("the drawer does not fold (it is %1 pixels wide)").arg(area->width()));
-            return nullptr;
-        }
+    // The user's way to the editor: a click on its page button, which marks
+    // that button and folds the drawer to its strip of page buttons (a page
+    // shown by the facade alone keeps the mark of the page before).
+    auto* page = namedChild<QPushButton>(drawer, "btnHotkey");
+    if (!page)
+        return nullptr;
+    QTest::mouseClick(page, Qt::LeftButton, Qt::NoModifier, QPoint(20, page->height() / 2));
+    if (!Context::waitFor([area] { return area->width() == WidgetDrawer::kCollapsedWidth; })) {
+        ctx.fail(QStringLiteral("the drawer does not fold (it is %1 pixels wide)").arg(area->width()));
+        return nullptr;
+    }
+    if (!page->isChecked()) {
+        ctx.fail(QStringLiteral("the drawer does not mark the Hotkeys button"));
+        return nullptr;
     }
     return ctx.window();
 }

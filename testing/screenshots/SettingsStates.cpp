@@ -26,6 +26,7 @@
 #include <QtTest/QTest>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QComboBox>
+#include <QtWidgets/QLabel>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QRadioButton>
@@ -238,11 +239,16 @@ void registerSettingsStates(UiStateCatalogue& catalogue)
     catalogue.add(key, QStringLiteral("zd77-4-link-applications-accounts"), Model::Zd77, [](Context& ctx) -> QWidget* {
         UiController* ui = ctx.ui();
         ui->updateMembershipSettingAccountList(linkedAccounts(), QStringLiteral("Facebook"));
-        ctx.atEnd([ui] {
-            ui->updateSpotifyWarning(false);
-            ui->updateMembershipSettingAccountList({}, QStringLiteral("Orvane"));
-        });
         QWidget* dialog = settingsPage(ctx, DialogVantorSettingCtrl::PageMember);
+        // Back to no one logged in: no accounts and, as on a dialog no login
+        // has reached, no provider icon on the General page (a login type
+        // only ever sets one).
+        ctx.atEnd([ui, shown = QPointer<QWidget>(dialog)] {
+            ui->updateSpotifyWarning(false);
+            ui->updateMembershipSettingAccountList({}, QString());
+            if (auto* icon = shown ? shown->findChild<QLabel*>(QStringLiteral("lblProfileIcon")) : nullptr)
+                icon->clear();
+        });
         // Opening the dialog shows the Spotify service's own state; the
         // warning comes after it.
         ui->updateSpotifyWarning(true);

@@ -162,8 +162,9 @@ void registerShellStates(UiStateCatalogue& catalogue)
                   [](Context& ctx) { return loadingPage(ctx, MainWindow::PAGE_DRIVER_RESTART); });
     catalogue.add(loading, QStringLiteral("211-firmware-progress"), Model::None,
                   [](Context& ctx) { return loadingPage(ctx, MainWindow::PAGE_FIRMWARE_UPDATING, kFirmwareProgress); });
+    // A finished update has reported 100 % before the page says so.
     catalogue.add(loading, QStringLiteral("212-firmware-updated"), Model::None,
-                  [](Context& ctx) { return loadingPage(ctx, MainWindow::PAGE_FIRMWARE_UPDATED); });
+                  [](Context& ctx) { return loadingPage(ctx, MainWindow::PAGE_FIRMWARE_UPDATED, 100); });
 
     const QString message = UiStateCatalogue::widgetKey(QStringLiteral("OrvMessageDialog"));
     catalogue.add(message, QStringLiteral("ok-only"), Model::None,

@@ -172,10 +172,32 @@ QWidget* packageGroupInDrawer(Context& ctx, const QString& system, const QString
         ctx.fail(QStringLiteral("the drawer shows no %1 group").arg(name));
         return nullptr;
     }
+    auto unfoldedAt = [list](int row) {
+        return row + 1 < list->count() && !qobject_cast<WidgetHotKeyNodeCell*>(list->itemWidget(list->item(row + 1)));
+    };
+    // The groups an earlier state unfolded are folded again, as a user folds
+    // them: a long list cannot bring a group near its end to the top, and the
+    // picture would show another group's end of the list.
+    for (int pass = 0; pass < 64; ++pass) {
+        int other = -1;
+        for (int r = 0; r < list->count() && other < 0; ++r) {
+            QWidget* cell = list->itemWidget(list->item(r));
+            if (qobject_cast<WidgetHotKeyNodeCell*>(cell) && cell->objectName() != system && unfoldedAt(r))
+                other = r;
+        }
+        if (other < 0)
+            break;
+        auto* fold = list->itemWidget(list->item(other))->findChild<QCheckBox*>(QStringLiteral("ckbExpand"));
+        if (!fold) {
+            ctx.fail(QStringLiteral("an unfolded group has no fold box"));
+            return nullptr;
+        }
+        list->scrollToItem(list->item(other), QAbstractItemView::PositionAtTop);
+        QTest::mouseClick(fold, Qt::LeftButton);
+    }
     // Unfolded as a user unfolds it, when it is not yet.
     int row = packageRow(list, system);
-    const bool unfolded = row + 1 < list->count() && !qobject_cast<WidgetHotKeyNodeCell*>(list->itemWidget(list->item(row + 1)));
-    if (!unfolded) {
+    if (!unfoldedAt(row)) {
         auto* expand = list->itemWidget(list->item(row))->findChild<QCheckBox*>(QStringLiteral("ckbExpand"));
         if (!expand) {
             ctx.fail(QStringLiteral("the %1 group has no unfold box").arg(name));

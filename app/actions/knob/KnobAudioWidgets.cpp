@@ -127,7 +127,16 @@ void WidgetPropertyKnobAudio::updateList(const QList<QString>& names, const QStr
     const bool blocked = m_list->blockSignals(true);
     m_list->clear();
     m_list->addItems(names);
-    m_list->setCurrentText(current);
+    // The chosen device shows as chosen, also while the system does not list
+    // it (unplugged): put first, as the knob still controls it. With none
+    // chosen no device shows as chosen; an empty list says that it is empty.
+    int index = current.isEmpty() ? -1 : m_list->findText(current, Qt::MatchExactly | Qt::MatchCaseSensitive);
+    if (!current.isEmpty() && index < 0) {
+        m_list->insertItem(0, current);
+        index = 0;
+    }
+    m_list->setCurrentIndex(index);
+    m_list->setPlaceholderText(names.isEmpty() ? QCoreApplication::translate("QObject", "LAB_NO_DEVICE_FOUND") : QString());
     m_list->blockSignals(blocked);
 }
 

@@ -5,6 +5,7 @@
 #include "widgets/BasePropertyWidget.h"
 
 #include <QtCore/QEvent>
+#include <QtCore/QCoreApplication>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
@@ -129,6 +130,9 @@ void WidgetPropertySoundBoardPlayer::clearOutputItem()
 void WidgetPropertySoundBoardPlayer::setCurrentOutputItem(const QVariant& data)
 {
     m_output->setCurrentIndex(m_output->findData(data));
+    // A list the system left empty says so, rather than showing a blank field.
+    m_output->setPlaceholderText(m_output->count() == 0 ? QCoreApplication::translate("QObject", "LAB_NO_DEVICE_FOUND")
+                                                        : QString());
 }
 
 QVariant WidgetPropertySoundBoardPlayer::currentOutputData() const

@@ -707,10 +707,22 @@ void TestActionsKnob::views()
     QSignalSpy params(&view, &WidgetPropertyKnobAudio::propertyParamChanged);
     view.updateOutputList({"A", "B"}, "B");
     QCOMPARE(list->currentText(), QStringLiteral("B"));
+    QVERIFY(list->placeholderText().isEmpty());
+    // A chosen device the system no longer lists still shows as the chosen
+    // one (first), never another device in its place.
     view.updateOutputList({"A", "B"}, "Gone");
-    QCOMPARE(list->currentText(), QStringLiteral("A"));
+    QCOMPARE(list->count(), 3);
+    QCOMPARE(list->currentIndex(), 0);
+    QCOMPARE(list->currentText(), QStringLiteral("Gone"));
+    view.updateOutputList({"A", "B"}, QString());
+    QCOMPARE(list->currentIndex(), -1);
+    // No device at all: the chosen one stays, the field says the list is empty.
     view.updateOutputList({}, "A");
+    QCOMPARE(list->count(), 1);
+    QCOMPARE(list->currentText(), QStringLiteral("A"));
+    view.updateOutputList({}, QString());
     QCOMPARE(list->count(), 0);
+    QCOMPARE(list->placeholderText(), QCoreApplication::translate("QObject", "LAB_NO_DEVICE_FOUND"));
     QCOMPARE(chosen.size(), 0);
     view.updateOutputList({"A", "B"}, "A");
     list->setCurrentIndex(1);

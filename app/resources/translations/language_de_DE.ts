@@ -395,6 +395,10 @@ Support Formats PNG, JPG, GIF</translation>
             <translation>YouTube</translation>
         </message>
         <message>
+            <source>LAB_NO_DEVICE_FOUND</source>
+            <translation>Kein Gerät gefunden</translation>
+        </message>
+        <message>
             <source>LAB_NO_MANUAL</source>
             <translation>Standard</translation>
         </message>

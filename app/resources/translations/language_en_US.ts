@@ -395,6 +395,10 @@ Support Formats PNG, JPG, GIF</translation>
             <translation>YouTube</translation>
         </message>
         <message>
+            <source>LAB_NO_DEVICE_FOUND</source>
+            <translation>No device found</translation>
+        </message>
+        <message>
             <source>LAB_NO_MANUAL</source>
             <translation>Default</translation>
         </message>
@@ -3674,7 +3678,7 @@ Support Formats PNG, JPG, SVG</translation>
     </message>
     <message>
         <source>LAB_FILTER_IMAGE_SELECT</source>
-        <translation>Select a picture</translation>
+        <translation>Select Image</translation>
     </message>
     <message>
         <source>LAB_LEFT_BOTTOM</source>
@@ -3698,7 +3702,7 @@ Support Formats PNG, JPG, SVG</translation>
     </message>
     <message>
         <source>LAB_SET_BG_COLOR</source>
-        <translation>Colour</translation>
+        <translation>Color fill</translation>
     </message>
     <message>
         <source>LAB_SET_BG_PIC</source>
@@ -3706,19 +3710,19 @@ Support Formats PNG, JPG, SVG</translation>
     </message>
     <message>
         <source>LAB_SET_BG_PIC_CENTER</source>
-        <translation>Centre</translation>
+        <translation>Centered</translation>
     </message>
     <message>
         <source>LAB_SET_BG_PIC_FILL</source>
-        <translation>Fill</translation>
+        <translation>Fill to screen</translation>
     </message>
     <message>
         <source>LAB_SET_BG_PIC_FIT</source>
-        <translation>Fit</translation>
+        <translation>Fit to image</translation>
     </message>
     <message>
         <source>LAB_SET_BG_PIC_STRETCH</source>
-        <translation>Stretch</translation>
+        <translation>Scale to screen</translation>
     </message>
     <message>
         <source>LAB_SET_BG_PIC_TILE</source>
@@ -3730,15 +3734,15 @@ Support Formats PNG, JPG, SVG</translation>
     </message>
     <message>
         <source>LAB_SET_COLOR</source>
-        <translation>Colour</translation>
+        <translation>Color</translation>
     </message>
     <message>
         <source>LAB_SET_GRID_OPACITY</source>
-        <translation>Grid opacity</translation>
+        <translation>Opacity</translation>
     </message>
     <message>
         <source>LAB_SET_GRID_OPACITY_IFO</source>
-        <translation>Hide the grid</translation>
+        <translation>Auto hide grid</translation>
     </message>
     <message>
         <source>LAB_SET_KNOB_AUDIENCE</source>
@@ -3806,7 +3810,7 @@ Support Formats PNG, JPG, SVG</translation>
     </message>
     <message>
         <source>LAB_SET_SLEEP</source>
-        <translation>Sleep after</translation>
+        <translation>Sleep After</translation>
     </message>
     <message>
         <source>LAB_SET_SLEEP_15MINS</source>
@@ -3830,7 +3834,7 @@ Support Formats PNG, JPG, SVG</translation>
     </message>
     <message>
         <source>LAB_SET_SLEEP_IFO</source>
-        <translation>The touch panel turns off when the controller has not been used for this long.</translation>
+        <translation>The device automatically goes into sleep mode after a time of inactivity or having no audio input, and resumes as active when a button or the touch screen is tapped.</translation>
     </message>
     <message>
         <source>LAB_SET_SLEEP_NEVER</source>
@@ -3854,19 +3858,19 @@ Support Formats PNG, JPG, SVG</translation>
     </message>
     <message>
         <source>LAB_SET_TITLE_TOUCHPANEL</source>
-        <translation>Touch panel</translation>
+        <translation>Touch Screen</translation>
     </message>
     <message>
         <source>LAB_SET_TOUCH_EFFECTS</source>
-        <translation>Touch effect</translation>
+        <translation>Touch Effects</translation>
     </message>
     <message>
         <source>LAB_SET_TOUCH_EFFECTS_ON</source>
-        <translation>Show a ripple where the panel is touched</translation>
+        <translation>On</translation>
     </message>
     <message>
         <source>LAB_TIP_BG_RESO</source>
-        <translation>Pictures of 800 x 480 pixels fit the panel best.</translation>
+        <translation>Background Resolution 800 x 480 px&lt;br&gt;Support Formats PNG, JPG</translation>
     </message>
     <message>
         <source>LAB_TIP_SET_AURA</source>
@@ -3878,15 +3882,15 @@ Support Formats PNG, JPG, SVG</translation>
     </message>
     <message>
         <source>LAB_TIP_SET_RESTORE</source>
-        <translation>Restore the defaults</translation>
+        <translation>Restore to default</translation>
     </message>
     <message>
         <source>LAB_TIP_SET_TOUCHPANEL</source>
-        <translation>Touch panel</translation>
+        <translation>Touch Screen</translation>
     </message>
     <message>
         <source>LAB_TIP_SET_VOLUME_INDICATORS</source>
-        <translation>Volume indicators</translation>
+        <translation>Volume Indicators</translation>
     </message>
 </context>
 <context>

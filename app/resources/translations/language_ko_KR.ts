@@ -395,6 +395,10 @@ Support Formats PNG, JPG, GIF</translation>
             <translation>YouTube</translation>
         </message>
         <message>
+            <source>LAB_NO_DEVICE_FOUND</source>
+            <translation>장치를 찾을 수 없습니다</translation>
+        </message>
+        <message>
             <source>LAB_NO_MANUAL</source>
             <translation>기본</translation>
         </message>

@@ -395,6 +395,10 @@ Support Formats PNG, JPG, GIF</translation>
             <translation>YouTube</translation>
         </message>
         <message>
+            <source>LAB_NO_DEVICE_FOUND</source>
+            <translation>找不到裝置</translation>
+        </message>
+        <message>
             <source>LAB_NO_MANUAL</source>
             <translation>預設</translation>
         </message>

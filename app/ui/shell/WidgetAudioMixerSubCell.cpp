@@ -53,6 +53,9 @@ int mixerSourceOfType(const QString& type)
 WidgetAudioMixerSubCell::WidgetAudioMixerSubCell(QWidget* parent) : QWidget(parent), ui(new Ui_WidgetAudioMixerSubCell)
 {
     ui->setupUi(this);
+    // A QWidget subclass draws its style-sheet ground (#191919, a step darker
+    // than the deck rows) only when asked to.
+    setAttribute(Qt::WA_StyledBackground);
 }
 
 WidgetAudioMixerSubCell::~WidgetAudioMixerSubCell()

@@ -7,6 +7,17 @@
 #include <QtGui/QIcon>
 #include <QtWidgets/QMenu>
 
+namespace {
+
+// The application's dark menu look (as the drawer's version menu); where the
+// desktop draws the tray's menu itself, it keeps its own.
+const QString kTrayMenuStyle = QStringLiteral(
+    "QMenu{background:rgb(30,30,30);border:1px solid black;padding:2px 0px;}"
+    "QMenu::item{color:#a1a1a1;background:transparent;padding:6px 16px;}"
+    "QMenu::item:selected{color:#ffaa00;background:rgb(41,41,41);}");
+
+} // namespace
+
 WidgetTrayIcon::WidgetTrayIcon(QWidget* parent)
     : QWidget(parent)
 {
@@ -35,6 +46,7 @@ void WidgetTrayIcon::init()
     connect(m_quitAction, &QAction::triggered, this, &WidgetTrayIcon::quitApp);
 
     m_menu = new QMenu();
+    m_menu->setStyleSheet(kTrayMenuStyle);
     m_menu->addAction(m_quitAction);
     m_trayIcon->setContextMenu(m_menu);
     qCDebug(lcUi) << "[WidgetTrayIcon][init] tray icon set up; system tray available:"

@@ -87,7 +87,10 @@ void DialogDeviceUpgrade::setupUpgrade(const QList<SoftwareInfo>& list)
         connect(cell, &WidgetDeviceUpgradeCell::eventDidDispatch, this, &DialogDeviceUpgrade::eventReceived,
                 Qt::QueuedConnection);
         auto* item = new QListWidgetItem;
-        item->setSizeHint(QSize(480, 68));
+        // The 68-px row sits 1 px inside its item's 1-px frame (the selected
+        // row's orange edge): two pixels more keep the frame's bottom edge
+        // clear of the row and of the next one.
+        item->setSizeHint(QSize(480, 70));
         ui->listWidgetDevicesList->addItem(item);
         ui->listWidgetDevicesList->setItemWidget(item, cell);
     }

@@ -5,12 +5,17 @@
 #include "widgets/KxBaseHotkeyWidget.h"
 #include "widgets/KxDisplayViewAttribute.h"
 
+#include <QtGui/QColor>
+#include <QtGui/QPainter>
 #include <QtGui/QPixmap>
 
 WidgetOptivoEptzIcon::WidgetOptivoEptzIcon(QWidget* parent)
     : QWidget(parent), ui(std::make_unique<Ui_WidgetOptivoEptzIcon>())
 {
     ui->setupUi(this);
+    // The face paints its own ground and frame (rgb(30, 30, 30), 2 px black),
+    // also where the key face's picture above it is transparent.
+    setAttribute(Qt::WA_StyledBackground);
     ui->lblEptzImage->setScaledContents(true);
     ui->lblEptzImage->raise();
 }
@@ -34,7 +39,15 @@ void WidgetOptivoEptzIcon::setEptzImage(const QPixmap& pixmap)
         return;
     }
     showEptzImage();
-    ui->lblEptzImage->setPixmap(m_imageHelper.getResizedPixmap(pixmap, ui->lblEptzImage->size()));
+    // The fitted picture's free bands take the face's ground, so the key's
+    // own picture under the label does not show through them.
+    const QPixmap fitted = m_imageHelper.getResizedPixmap(pixmap, ui->lblEptzImage->size());
+    QPixmap grounded(fitted.size());
+    grounded.fill(QColor(30, 30, 30));
+    QPainter painter(&grounded);
+    painter.drawPixmap(0, 0, fitted);
+    painter.end();
+    ui->lblEptzImage->setPixmap(grounded);
 }
 
 void WidgetOptivoEptzIcon::showEptzImage()

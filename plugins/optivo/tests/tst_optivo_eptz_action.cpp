@@ -319,10 +319,12 @@ void TestOptivoEptzAction::picturesFitTheirLabels()
     QVERIFY(face.isEptzImageShown());
     const QImage drawn = face.eptzImageLabel()->pixmap().toImage();
     QCOMPARE(drawn.size(), QSize(150, 108));
-    QCOMPARE(drawn.pixelColor(75, 11).alpha(), 0);
+    // The free bands of the face take its ground: the key's picture under
+    // the label does not show through.
+    QCOMPARE(drawn.pixelColor(75, 11), QColor(30, 30, 30));
     QCOMPARE(drawn.pixelColor(75, 12), QColor(Qt::red));
     QCOMPARE(drawn.pixelColor(75, 95), QColor(Qt::red));
-    QCOMPARE(drawn.pixelColor(75, 96).alpha(), 0);
+    QCOMPARE(drawn.pixelColor(75, 96), QColor(30, 30, 30));
     face.showEptzImage();
     face.setEptzImage(QPixmap());
     QVERIFY(!face.isEptzImageShown());

@@ -10,6 +10,7 @@
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QPushButton>
+#include <QtWidgets/QStyle>
 #include <QtWidgets/QStyledItemDelegate>
 
 namespace {
@@ -146,6 +147,18 @@ SpotifyPlayPropertyView::SpotifyPlayPropertyView(QWidget* parent)
     connect(ui->btnRefreshDevice, &QPushButton::clicked, this,
             [this] { emit sendToWidget(QJsonObject{{kEvent, QStringLiteral("refreshSpotifyDevice")}}); });
     connect(ui->dropdownDeviceList, &QComboBox::currentIndexChanged, this, &SpotifyPlayPropertyView::onDeviceIndexChanged);
+    // The stored device that Spotify no longer lists is a disabled entry; when
+    // it is the current one the field shows it greyed as well, as the list does.
+    connect(ui->dropdownDeviceList, &QComboBox::currentIndexChanged, this, [list = ui->dropdownDeviceList](int index) {
+        const auto* model = qobject_cast<QStandardItemModel*>(list->model());
+        const QStandardItem* item = model && index >= 0 ? model->item(index) : nullptr;
+        const bool stale = item && !item->isEnabled();
+        if (list->property("staleChoice").toBool() == stale)
+            return;
+        list->setProperty("staleChoice", stale);
+        list->style()->unpolish(list);
+        list->style()->polish(list);
+    });
     registerLoginPane(ui->btnGoAuth, ui->txtWarningMessage);
 }
 

@@ -273,6 +273,8 @@ void TestSpotifyPlayAction::missingDeviceThenChoice()
     QCOMPARE(list->currentData().toString(), QStringLiteral("d1"));
     auto* model = qobject_cast<QStandardItemModel*>(list->model());
     QVERIFY(model && !model->item(2)->isEnabled());
+    // The field shows the missing device greyed, as the list does.
+    QVERIFY(list->property("staleChoice").toBool());
     QVERIFY(paneShows(action.get(), kInvalid));
     auto* view = qobject_cast<SpotifyPlayDisplayView*>(action->pluginWidget());
     QVERIFY(!view->deviceFound());
@@ -286,6 +288,7 @@ void TestSpotifyPlayAction::missingDeviceThenChoice()
 
     list->setCurrentIndex(1);
     QCOMPARE(list->count(), 2);
+    QVERIFY(!list->property("staleChoice").toBool());
     QVERIFY(!paneLabel(action.get())->isVisibleTo(action->propertyWidget()));
     const QList<QJsonObject> stored = settingsOf(sent);
     QCOMPARE(stored.size(), 1);

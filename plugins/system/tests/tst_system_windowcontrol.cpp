@@ -13,6 +13,7 @@
 
 #include "../../../windowcontrol/tests/XClientWindows.h"
 
+#include <QtCore/QTranslator>
 #include <QtTest/QtTest>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QPushButton>
@@ -171,6 +172,10 @@ class TestSystemWindowControl : public QObject
 private slots:
     void initTestCase()
     {
+        // The plug-in's English texts, as the application installs them.
+        static QTranslator translator;
+        QVERIFY(translator.load(QStringLiteral(":/SystemActions/language_en_US.qm")));
+        QCoreApplication::installTranslator(&translator);
         QLoggingCategory::setFilterRules(QStringLiteral("orv.*=true"));
         qInstallMessageHandler(collect);
     }
@@ -491,6 +496,39 @@ private slots:
         QCOMPARE(reports.last().value(QStringLiteral("leftTopPositionY")).toInt(), 4);
         QCOMPARE(a->panel()->geometry().size(), QSize(824, 234));
         QCOMPARE(a->pluginWidget()->size(), QSize(150, 108));
+    }
+
+    // With no window open, the stored window still shows as the chosen item
+    // (also after the list is refreshed); a new action's list stays empty.
+    void panelKeepsTheStoredWindowWithNoWindowsListed()
+    {
+        fake({});
+        auto a = action(stored(QStringLiteral("notes.txt - Editor"), QStringLiteral("Ed"), QStringLiteral("3")));
+        QVERIFY(a);
+        Form form(a->panel());
+        QCOMPARE(form.comboBoxWindowTitle->count(), 1);
+        QCOMPARE(form.comboBoxWindowTitle->currentText(), QStringLiteral("notes.txt - Editor"));
+        QCOMPARE(form.comboBoxAction->currentData().toInt(), 3);
+        SystemTest::Reports reports(a.get());
+        auto* refresh = a->panel()->findChild<QPushButton*>(QStringLiteral("btnRefreshWindowList"));
+        QVERIFY(refresh);
+        QTest::mouseClick(refresh, Qt::LeftButton);
+        QCOMPARE(form.comboBoxWindowTitle->count(), 1);
+        QCOMPARE(form.comboBoxWindowTitle->currentText(), QStringLiteral("notes.txt - Editor"));
+        QCOMPARE(reports.count(), 0);
+        // The window opens: a refresh lists it once, still chosen.
+        m_fake->windows.append({5, QStringLiteral("notes.txt - Editor"), QStringLiteral("Ed"), QRectF(0, 0, 10, 10)});
+        OrvClock::setScale(0.05); // the bridge's 1000 ms list cache -> 50 ms
+        QTest::qWait(150);
+        QTest::mouseClick(refresh, Qt::LeftButton);
+        QCOMPARE(form.comboBoxWindowTitle->count(), 1);
+        QCOMPARE(form.comboBoxWindowTitle->currentText(), QStringLiteral("notes.txt - Editor"));
+
+        fake({});
+        auto fresh = action();
+        QVERIFY(fresh);
+        QCOMPARE(Form(fresh->panel()).comboBoxWindowTitle->count(), 0);
+        QCOMPARE(Form(fresh->panel()).comboBoxWindowTitle->placeholderText(), QStringLiteral("No window found"));
     }
 
     void realWindows()

@@ -307,6 +307,10 @@ Support Formats PNG, JPG, GIF</translation>
 <context>
     <name>WidgetPluginWindowsControl</name>
     <message>
+        <source>LAB_WINDOWCONTROL_NO_WINDOW</source>
+        <translation>No window found</translation>
+    </message>
+    <message>
         <source>LAB_WINDOWCONTROL_WINDOW</source>
         <translation>Window</translation>
     </message>

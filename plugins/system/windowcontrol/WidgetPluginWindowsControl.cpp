@@ -78,7 +78,10 @@ void WidgetPluginWindowsControl::fillWindowList(bool keepChosen)
     box->clear();
     for (const OrvWindowControl::WindowsInfo& info : m_bridge->getAllWindowInfos())
         box->addItem(info.windowTitle);
-    if (keepChosen && box->count() > 0) {
+    // No window open and none chosen: the field says so.
+    box->setPlaceholderText(box->count() == 0 ? QCoreApplication::translate(kWindowsControlContext, "LAB_WINDOWCONTROL_NO_WINDOW")
+                                              : QString());
+    if (keepChosen && (box->count() > 0 || !m_title.isEmpty())) {
         int found = box->findText(m_title, Qt::MatchExactly | Qt::MatchCaseSensitive);
         if (found < 0) {
             box->insertItem(0, m_title);
@@ -119,7 +122,9 @@ void WidgetPluginWindowsControl::selectOrInsertTitle(const QString& title)
 
 void WidgetPluginWindowsControl::setWindowTitleName(const QString& title)
 {
-    if (ui->comboBoxWindowTitle->count() > 0)
+    // A stored window that is not open now (or no window listed at all) still
+    // shows as the first item, so the user sees which window the key controls.
+    if (ui->comboBoxWindowTitle->count() > 0 || !title.isEmpty())
         selectOrInsertTitle(title);
     m_title = title;
 }

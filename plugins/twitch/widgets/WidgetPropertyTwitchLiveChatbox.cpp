@@ -2,12 +2,12 @@
 
 #include "common/TwitchLog.h"
 #include "widgets/BasePropertyWidget.h"
+#include "widgets/OrvFontFamilies.h"
 #include "widgets/TwitchLiveCommon.h"
 
 #include "ui_WidgetPropertyTwitchLiveChatbox.h"
 
 #include <QtCore/QSignalBlocker>
-#include <QtGui/QFontDatabase>
 #include <QtWidgets/QListView>
 
 namespace {
@@ -64,8 +64,7 @@ void WidgetPropertyTwitchLiveChatbox::initFontSize()
 
 void WidgetPropertyTwitchLiveChatbox::initFontFamily()
 {
-    for (const QString& family : QFontDatabase::families(QFontDatabase::Any))
-        ui->cbFontFamily->addItem(family, family);
+    OrvFontFamilies::fill(ui->cbFontFamily);
 }
 
 void WidgetPropertyTwitchLiveChatbox::setPluginTitleList(const QStringList& titles)
@@ -127,7 +126,8 @@ void WidgetPropertyTwitchLiveChatbox::activeFontSize(const QString& text)
 
 void WidgetPropertyTwitchLiveChatbox::activeFontFamily(const QString& family)
 {
-    selectText(ui->cbFontFamily, family);
+    const QSignalBlocker blocker(ui->cbFontFamily);
+    OrvFontFamilies::select(ui->cbFontFamily, family);
 }
 
 BasePropertyWidget* WidgetPropertyTwitchLiveChatbox::base() const

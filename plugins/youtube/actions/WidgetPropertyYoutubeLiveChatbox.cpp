@@ -2,9 +2,9 @@
 
 #include "ui_WidgetPropertyYoutubeLiveChatbox.h"
 #include "widgets/BasePropertyWidget.h"
+#include "widgets/OrvFontFamilies.h"
 
 #include <QtCore/QSignalBlocker>
-#include <QtGui/QFontDatabase>
 
 WidgetPropertyYoutubeLiveChatbox::WidgetPropertyYoutubeLiveChatbox(QWidget* parent)
     : WidgetPropertyYoutubeBase(parent)
@@ -59,8 +59,7 @@ void WidgetPropertyYoutubeLiveChatbox::initFontSize()
 void WidgetPropertyYoutubeLiveChatbox::initFontFamily()
 {
     const QSignalBlocker block(m_ui->cbFontFamily);
-    for (const QString& family : QFontDatabase::families())
-        m_ui->cbFontFamily->addItem(family, family);
+    OrvFontFamilies::fill(m_ui->cbFontFamily);
 }
 
 void WidgetPropertyYoutubeLiveChatbox::activeFontSize(const QString& label)
@@ -74,9 +73,7 @@ void WidgetPropertyYoutubeLiveChatbox::activeFontSize(const QString& label)
 void WidgetPropertyYoutubeLiveChatbox::activeFontFamily(const QString& family)
 {
     const QSignalBlocker block(m_ui->cbFontFamily);
-    const int index = m_ui->cbFontFamily->findText(family, Qt::MatchExactly | Qt::MatchCaseSensitive);
-    if (index >= 0)
-        m_ui->cbFontFamily->setCurrentIndex(index);
+    OrvFontFamilies::select(m_ui->cbFontFamily, family);
 }
 
 void WidgetPropertyYoutubeLiveChatbox::enableRefresh(bool enabled)

@@ -777,6 +777,65 @@ def knob_name(label, fill):
     return [svg(108, 22, text(54, 15, label, 12, fill, weight="bold"), bg=None)]
 
 
+def group_badge(cx, cy):
+    """The mark of a key that opens a group: a small orange folder."""
+    return (f'<rect x="{cx - 11}" y="{cy - 8}" width="22" height="17" rx="3" fill="#1E1E1E"/>'
+            f'<path d="M{cx - 9} {cy - 5} h6 l2 2 h10 v10 h-18 z" fill="{ORANGE}" stroke="{ORANGE}" '
+            'stroke-width="1.5" stroke-linejoin="round"/>'
+            f'<path d="M{cx - 6} {cy + 1} h4 M{cx} {cy + 1} h4 M{cx - 6} {cy + 4} h4" stroke="#181818" '
+            'stroke-width="2"/>')
+
+
+def group_key(body, frames):
+    """A 96 x 96 group key: the service's mark in the upper part, clear of a
+    title under it, with the group badge; one frame per step of its motion."""
+    # The ground is the key faces' own (#1E1E1E), so the picture blends in.
+    return [svg(96, 96, body(i) + group_badge(68, 58), bg="#1E1E1E") for i in range(frames)]
+
+
+def spotify_group():
+    green = "#1ED760"
+
+    def body(step):
+        # The three sound arcs light up one after the other.
+        arcs = ""
+        for n, (y, half, lift) in enumerate(((30, 15, 6), (39, 12.5, 5), (47, 10, 4))):
+            colour = "#121212" if n <= step else "#0F7F3A"
+            arcs += (f'<path d="M{48 - half} {y} q{half} -{lift} {2 * half} {lift * 0.35:.1f}" stroke="{colour}" '
+                     'stroke-width="4.2" fill="none" stroke-linecap="round"/>')
+        return f'<circle cx="48" cy="40" r="25" fill="{green}"/>{arcs}'
+    return group_key(body, 4)
+
+
+def obs_group():
+    import math
+
+    def body(step):
+        # The three lenses turn about the centre (a third of a turn loops).
+        angle = step * 30
+        dots = ""
+        for k in range(3):
+            a = math.radians(angle + k * 120 - 90)
+            x, y = 48 + 11.5 * math.cos(a), 40 + 11.5 * math.sin(a)
+            dots += f'<circle cx="{x:.2f}" cy="{y:.2f}" r="6.2" fill="#E6E6E6"/>'
+        return (f'<circle cx="48" cy="40" r="25" fill="#302E31" stroke="#E6E6E6" stroke-width="4"/>{dots}')
+    return group_key(body, 4)
+
+
+def knob_mic_mute(fill, stroke):
+    """A muted microphone channel's knob: the microphone struck through, in
+    the mute red, on the knob disc of its state."""
+    red = "#E4002B"
+    disc = f'<circle cx="54" cy="54" r="33" fill="{fill}" stroke="{stroke}" stroke-width="2"/>'
+    mic = (f'<rect x="47" y="33" width="14" height="24" rx="7" fill="none" stroke="{red}" stroke-width="3"/>'
+           f'<path d="M40 50 a14 14 0 0 0 28 0 M54 64 v7 M46 72 h16" fill="none" stroke="{red}" '
+           'stroke-width="3" stroke-linecap="round"/>')
+    # The stroke is cut out of the microphone by a band of the disc's colour.
+    slash = (f'<path d="M39 74 L69 34" stroke="{fill}" stroke-width="8" stroke-linecap="round"/>'
+             f'<path d="M39 74 L69 34" stroke="{red}" stroke-width="3.5" stroke-linecap="round"/>')
+    return [svg(108, 108, disc + mic + slash, bg=None)]
+
+
 KNOB_NAMES = [("mic", "MIC"), ("linein", "LINE IN"), ("console", "CONSOLE"), ("system", "SYSTEM"),
               ("game", "GAME"), ("chat", "CHAT")]
 
@@ -818,8 +877,13 @@ PICTURES = [
     ("img_orvane_mark.svg", 0, lambda: wordmark(120, 24, "ORVANE", 15, 20)),
     ("orvane_velmora_logo_2x.svg", 0, lambda: wordmark(296, 28, "ZD77", 20, 24)),
     ("orvane_corval_logo_2x.svg", 0, lambda: wordmark(296, 28, "CORVALEN", 18, 24)),
+    ("default-hotkey-group-spotify.gif", 45, spotify_group),
+    ("default-hotkey-group-obs.gif", 30, obs_group),
 ] + [(f"img_knob_name_{key}{suffix}.svg", 0, lambda label=label, fill=fill: knob_name(label, fill))
-     for key, label in KNOB_NAMES for suffix, fill in (("", TEXT), ("_f", ORANGE))]
+     for key, label in KNOB_NAMES for suffix, fill in (("", TEXT), ("_f", ORANGE))] + [
+    (f"component_btn_knob_mic_mute_{state}.svg", 0, lambda fill=fill, stroke=stroke: knob_mic_mute(fill, stroke))
+    for state, fill, stroke in (("n", "#262626", "#3A3A3A"), ("m", "#2E2E2E", "#5A5A5A"), ("f", "#262626", "#FF9900"),
+                                ("n_m", "#303030", "#444444"), ("m_m", "#383838", "#6A6A6A"))]
 
 
 def main():

@@ -23,6 +23,7 @@
 #include "widgets/PluginTwitchLiveChatbox.h"
 #include "widgets/WidgetIconTwitchLiveChatbox.h"
 #include "widgets/WidgetPropertyTwitchLiveChatbox.h"
+#include "widgets/OrvFontFamilies.h"
 
 #include <QtCore/QBuffer>
 #include <QtCore/QFile>
@@ -451,8 +452,11 @@ void TstTwitchChatbox::panelFontLists()
         QCOMPARE(sizes->itemData(i).toInt(), expected.at(i).second);
     }
     QCOMPARE(sizes->currentText(), QStringLiteral("Standard"));
-    const QStringList families = QFontDatabase::families();
+    // The database's families by their plain names: no "[Foundry]" tag.
+    const QStringList families = OrvFontFamilies::families();
     QCOMPARE(panel.fontFamilyBox()->count(), families.size());
+    for (int i = 0; i < panel.fontFamilyBox()->count(); ++i)
+        QVERIFY2(!panel.fontFamilyBox()->itemText(i).contains('['), qPrintable(panel.fontFamilyBox()->itemText(i)));
     if (!families.isEmpty()) {
         QCOMPARE(panel.fontFamilyBox()->currentText(), families.first());
         QCOMPARE(panel.fontFamilyBox()->itemData(0).toString(), families.first());
@@ -463,9 +467,18 @@ void TstTwitchChatbox::panelFontLists()
     QCOMPARE(sizes->currentText(), QStringLiteral("Middle"));
     panel.activeFontSize("Mittel");  // a text of another language
     QCOMPARE(sizes->currentText(), QStringLiteral("Middle"));
-    const int familyIndex = panel.fontFamilyBox()->currentIndex();
+    // A stored family the machine lacks (the default "Arial" on a fresh
+    // Linux machine) is still shown: put first and selected, without a signal.
     panel.activeFontFamily("No Such Family 9z");
-    QCOMPARE(panel.fontFamilyBox()->currentIndex(), familyIndex);
+    QCOMPARE(panel.fontFamilyBox()->currentText(), QStringLiteral("No Such Family 9z"));
+    QCOMPARE(panel.fontFamilyBox()->currentIndex(), 0);
+    QCOMPARE(panel.fontFamilyBox()->count(), families.size() + 1);
+    panel.activeFontFamily("No Such Family 9z");
+    QCOMPARE(panel.fontFamilyBox()->count(), families.size() + 1);
+    if (!families.isEmpty()) {
+        panel.activeFontFamily(families.last());
+        QCOMPARE(panel.fontFamilyBox()->currentText(), families.last());
+    }
     QCOMPARE(size.size(), 0);
     QCOMPARE(family.size(), 0);
     sizes->setCurrentIndex(2);  // as the user's choice
@@ -473,7 +486,7 @@ void TstTwitchChatbox::panelFontLists()
     QCOMPARE(size.first().at(0).toString(), QStringLiteral("Big"));
     QCOMPARE(size.first().at(1).toInt(), 28);
     if (families.size() > 1) {
-        panel.fontFamilyBox()->setCurrentIndex(1);
+        panel.fontFamilyBox()->setCurrentIndex(2);  // families.at(1), after the inserted one
         QCOMPARE(family.size(), 1);
         QCOMPARE(family.first().first().toString(), families.at(1));
     }
