@@ -4,6 +4,7 @@
 #include "ChatboxSessionManager.h"
 #include "YoutubeLog.h"
 #include "ui_WidgetIconYoutubeLiveChatbox.h"
+#include "widgets/KeyFaceLook.h"
 
 #include <QtCore/QFile>
 #include <QtCore/QJsonObject>
@@ -168,6 +169,7 @@ void WidgetIconYoutubeLiveChatbox::clearChatboxContent()
     if (m_chatView)
         m_chatView->setHtml(m_document);
     m_history.clear();
+    KeyFaceLook::faceLookChanged(this);
 }
 
 void WidgetIconYoutubeLiveChatbox::updateChatboxContent(const QJsonArray& messages)
@@ -291,4 +293,5 @@ void WidgetIconYoutubeLiveChatbox::scrollToNewest()
     m_chatView->document()->documentLayout()->documentSize(); // lays the text out now
     if (QScrollBar* bar = m_chatView->verticalScrollBar())
         bar->setValue(bar->maximum());
+    KeyFaceLook::faceLookChanged(this);
 }
