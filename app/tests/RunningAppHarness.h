@@ -191,6 +191,26 @@ public:
         return false;
     }
 
+    // A member logged in at the fake cloud: its tokens in the private
+    // keyring (started here) and its record in the common settings. False
+    // when the keyring does not start or takes nothing.
+    bool storeMemberLogin(const QString& accessToken, const QString& refreshToken)
+    {
+        if (!startKeyring()
+            || !putSecrets({QStringLiteral("TOKEN/accessToken"), accessToken, QStringLiteral("TOKEN/refreshToken"),
+                            refreshToken}))
+            return false;
+        QSettings s(commonSettingFile(), OrvPlistFormat::format());
+        s.beginGroup(QStringLiteral("TOKEN"));
+        s.setValue(QStringLiteral("userId"), QStringLiteral("4711"));
+        s.setValue(QStringLiteral("email"), QStringLiteral("member@example.com"));
+        s.setValue(QStringLiteral("expireOn"), QStringLiteral("2030-01-01T00:00:00"));
+        s.setValue(QStringLiteral("loginType"), QStringLiteral("Orvane"));
+        s.endGroup();
+        s.sync();
+        return s.status() == QSettings::NoError;
+    }
+
     QString root() const { return m_session.root(); }
     // The private session's environment (its bus, home and runtime folder).
     QProcessEnvironment sessionEnvironment() const { return m_session.environment(); }

@@ -143,7 +143,7 @@ QWidget* viewer(Context& ctx, int layout, int count, const QString& expected)
         ctx.fail(QStringLiteral("the viewer face did not show ") + expected + QStringLiteral(" again"));
         return nullptr;
     }
-    return showState(action->pluginWidget());
+    return showState(asPlacedFace(action->pluginWidget()));
 }
 
 QWidget* follower(Context& ctx, int layout, bool withCount)
@@ -163,7 +163,7 @@ QWidget* follower(Context& ctx, int layout, bool withCount)
         ctx.fail(QStringLiteral("the follower face did not show ") + expected);
         return nullptr;
     }
-    return showState(action->pluginWidget());
+    return showState(asPlacedFace(action->pluginWidget()));
 }
 
 QJsonObject chatText(const QString& text)
@@ -187,6 +187,7 @@ QWidget* chatbox(Context& ctx, const QString& state)
         const QList<QPair<QString, QString>> chat{{"Ann", "hello everyone!"},
                                                   {"bob_99", "that last round was close"},
                                                   {"Cid", "GG <3"},
+                                                  {"dee", "&&&& <b>not bold</b>"},
                                                   {"Ann", "see you all tomorrow"}};
         int minute = 1;
         for (const auto& [name, text] : chat)
@@ -201,7 +202,7 @@ QWidget* chatbox(Context& ctx, const QString& state)
             ctx.fail(QStringLiteral("the chat lines did not reach the view"));
             return nullptr;
         }
-        return showState(action->pluginWidget());
+        return showState(asPlacedFace(action->pluginWidget()));
     }
     const QString expected = state == QLatin1String("connecting") ? QStringLiteral("Connecting…")
                                                                    : QStringLiteral("Select an Account");
@@ -212,7 +213,7 @@ QWidget* chatbox(Context& ctx, const QString& state)
         ctx.fail(QStringLiteral("the chat box did not show ") + expected + QStringLiteral(" but ") + status->text());
         return nullptr;
     }
-    return showState(action->pluginWidget());
+    return showState(asPlacedFace(action->pluginWidget()));
 }
 
 QWidget* panel(Context& ctx, const QString& category)
