@@ -7,6 +7,7 @@
 #include "RunningAppHarness.h"
 
 #include <QtCore/QByteArray>
+#include <QtCore/QDir>
 #include <QtCore/QList>
 #include <QtCore/QRect>
 #include <QtCore/QStringList>
@@ -198,13 +199,13 @@ inline int chatTextWidth(const QString& text)
 }
 
 // Whether the newest line of the chat face in `block` shows `text` at the
-// chat font's size: its white ink as wide as the text's (within a quarter)
+// chat font's size: its white ink as wide as the text's (within a seventh)
 // and some 14 px high (the font's figures and capitals).
 inline bool showsNewestText(const QImage& picture, const QRect& block, const QString& text)
 {
     const QRect shown = newestChatText(picture, block);
     const int width = chatTextWidth(text);
-    return !shown.isEmpty() && std::abs(shown.width() - width) <= width / 4 + 3 && shown.height() >= 11
+    return !shown.isEmpty() && std::abs(shown.width() - width) <= width / 7 + 3 && shown.height() >= 11
         && shown.height() <= 19;
 }
 
@@ -237,10 +238,11 @@ inline QString lowerChatAreaFault(const QImage& picture, const QRect& block)
         .arg(all);
 }
 
-// A picture kept in the run's folder (for the message of a failed check).
-inline QString keptPicture(const RunningAppHarness& run, const QImage& picture, const QString& name)
+// A picture kept in the test's working folder (for the message of a failed
+// check; the run's own folder goes with the run).
+inline QString keptPicture(const QImage& picture, const QString& name)
 {
-    const QString path = run.root() + QLatin1Char('/') + name + QStringLiteral(".png");
+    const QString path = QDir::currentPath() + QStringLiteral("/panel-") + name + QStringLiteral(".png");
     picture.save(path);
     return path;
 }

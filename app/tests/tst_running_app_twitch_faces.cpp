@@ -5,7 +5,7 @@
 // the counts and the fake chat page growing lines. The faces are read from
 // the panel frames on the wire: the counts at the size their style sheet
 // gives them, the chat lines in the chat box with its whole area drawn, and
-// a viewer's "&&&&" and "<b>bold</b>" shown as typed.
+// a viewer's "&&&&&&" and "<b>bold</b>" shown as typed.
 
 #include "RunningAppHarness.h"
 #include "PanelPictureOnTheWire.h"
@@ -67,7 +67,7 @@ private slots:
 private:
     QStringList command(const QString& line) { return m_run.command(line); }
     // Keeps the newest picture in the run's folder when a check fails.
-    QString keep(const Watcher& panel, const QString& name) { return keptPicture(m_run, panel.picture(), name); }
+    QString keep(const Watcher& panel, const QString& name) { return keptPicture(panel.picture(), QStringLiteral("twitch-") + name); }
 
     RunningAppHarness m_run;
     QProcess m_app;
@@ -190,16 +190,17 @@ void TestRunningAppTwitchFaces::countsAndChatLinesReachThePanel()
     }
     FakeTwitchChatPages::Line amps;
     amps.name = QStringLiteral("Amy");
-    amps.text = QStringLiteral("&&&&");
+    amps.text = QStringLiteral("&&&&&&");
     pages.addLine(kChatPath, amps);
     const auto newest = [&](const QString& text) {
         return [&, text](const QImage& p) { return showsNewestText(p, box, text); };
     };
-    QVERIFY2(panel.waitFor(newest(QStringLiteral("&&&&")), 60000),
-             qPrintable(describeNewestText(panel.picture(), box, QStringLiteral("&&&&")) + QStringLiteral("; ")
+    QVERIFY2(panel.waitFor(newest(QStringLiteral("&&&&&&")), 60000),
+             qPrintable(describeNewestText(panel.picture(), box, QStringLiteral("&&&&&&")) + QStringLiteral("; ")
                         + keep(panel, QStringLiteral("chat-amps"))));
     // The whole box is drawn: its lower part is the chat's dark grey with
     // lines on it, not the black of an undrawn picture.
+    keep(panel, QStringLiteral("faces"));
     const QString lowerFault = lowerChatAreaFault(panel.picture(), box);
     QVERIFY2(lowerFault.isEmpty(), qPrintable(lowerFault + QStringLiteral("; ") + keep(panel, "chat-lower")));
 

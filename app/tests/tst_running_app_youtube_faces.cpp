@@ -96,7 +96,7 @@ private slots:
 private:
     QStringList command(const QString& line) { return m_run.command(line); }
     int lookups() const { return int(m_run.cloud().requests(FakeCloudService::streamsPath(kAccountId)).size()); }
-    QString keep(const Watcher& panel, const QString& name) { return keptPicture(m_run, panel.picture(), name); }
+    QString keep(const Watcher& panel, const QString& name) { return keptPicture(panel.picture(), QStringLiteral("youtube-") + name); }
     void tap(int x, int y)
     {
         const QString down = QString::fromLatin1(ZdSim::InputReport().touch(x, y).bytes().toHex());
@@ -239,14 +239,15 @@ void TestRunningAppYoutubeFaces::pageComesBackAndFacesReachThePanel()
     m_pages.run([&](FakeYouTubePages& p) {
         for (int i = 0; i < 18; ++i)
             p.addChatMessage(kChatPath, {photo, QStringLiteral("Viewer%1").arg(i), QString(), QStringLiteral("line %1").arg(i)});
-        p.addChatMessage(kChatPath, {photo, QStringLiteral("Amy"), QString(), QStringLiteral("&amp;&amp;&amp;&amp;")});
+        p.addChatMessage(kChatPath, {photo, QStringLiteral("Amy"), QString(), QStringLiteral("&amp;&amp;&amp;&amp;&amp;&amp;")});
     });
     const auto newest = [&](const QString& text) {
         return [&, text](const QImage& p) { return showsNewestText(p, box, text); };
     };
-    QVERIFY2(panel.waitFor(newest(QStringLiteral(": &&&&")), 90000),
-             qPrintable(describeNewestText(panel.picture(), box, QStringLiteral(": &&&&")) + QStringLiteral("; ")
+    QVERIFY2(panel.waitFor(newest(QStringLiteral(": &&&&&&")), 90000),
+             qPrintable(describeNewestText(panel.picture(), box, QStringLiteral(": &&&&&&")) + QStringLiteral("; ")
                         + keep(panel, QStringLiteral("chat-amps"))));
+    keep(panel, QStringLiteral("faces"));
     const QString lowerFault = lowerChatAreaFault(panel.picture(), box);
     QVERIFY2(lowerFault.isEmpty(), qPrintable(lowerFault + QStringLiteral("; ") + keep(panel, "chat-lower")));
 
