@@ -1,9 +1,10 @@
 // The Twitch live widgets, made through the delivered library
 // (build/Frameworks) as the program makes them, each with its own client of
-// the program's command server: the viewer counter (2 x 2 with a count, 2 x 1
-// waiting for the stream), the follower counter (2 x 2 with a count, 2 x 1
-// without an account), the chat box (connecting, select an account, a few
-// rendered lines) and the three panels with two accounts listed. Account,
+// the program's command server: the viewer counter (2 x 2 and 2 x 1 with a
+// count, 2 x 1 waiting for the stream), the follower counter (2 x 2 and 2 x 1
+// with a count, 2 x 1 without an account), the chat box (connecting, select
+// an account, a few rendered lines) and the three panels with two accounts
+// listed. Each face is named as the program names a placed face. Account,
 // count and chat messages are pushed to the library's clients as the
 // program's token publisher and the live services send them, after the
 // publisher's own answer (no linked account here) has gone out.
@@ -233,9 +234,12 @@ void registerTwitchLiveStates(UiStateCatalogue& catalogue)
     const QString chatFace = UiStateCatalogue::widgetKey(QStringLiteral("WidgetIconTwitchLiveChatbox"));
     catalogue.add(viewerFace, QStringLiteral("2x2-count"), Model::Zd77,
                   [](Context& ctx) { return viewer(ctx, 0, 1234, QStringLiteral("1.23k")); });
+    catalogue.add(viewerFace, QStringLiteral("2x1-count"), Model::Zd77,
+                  [](Context& ctx) { return viewer(ctx, 1, 321, QStringLiteral("321")); });
     catalogue.add(viewerFace, QStringLiteral("2x1-waiting"), Model::Zd77,
                   [](Context& ctx) { return viewer(ctx, 1, -1, QStringLiteral("Waiting to stream…")); });
     catalogue.add(followerFace, QStringLiteral("2x2-count"), Model::Zd77, [](Context& ctx) { return follower(ctx, 0, true); });
+    catalogue.add(followerFace, QStringLiteral("2x1-count"), Model::Zd77, [](Context& ctx) { return follower(ctx, 1, true); });
     catalogue.add(followerFace, QStringLiteral("2x1-no-account"), Model::Zd77,
                   [](Context& ctx) { return follower(ctx, 1, false); });
     catalogue.add(chatFace, QStringLiteral("connecting"), Model::Zd77, [](Context& ctx) { return chatbox(ctx, "connecting"); });
