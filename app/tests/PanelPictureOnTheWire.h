@@ -171,6 +171,36 @@ inline double figureHeight(const QImage& picture, const QRect& label, int fontPx
     return double(inkIn(picture, label, whitish).bounds.height()) / fontPx;
 }
 
+// A figure of a face: the place of its label in the panel picture and the
+// font size the face's style sheet gives it.
+struct Figure
+{
+    QString name;
+    QRect label;
+    int fontPx = 0;
+};
+
+// Whether every figure stands at its font's size: its white ink 0.6 to 0.85
+// of the font size high, as figures and capitals are (a figure drawn in the
+// label's own small font is a fraction of it).
+inline bool figuresSized(const QImage& picture, const QList<Figure>& figures)
+{
+    for (const Figure& f : figures) {
+        const double share = figureHeight(picture, f.label, f.fontPx);
+        if (share <= 0.6 || share >= 0.85)
+            return false;
+    }
+    return true;
+}
+
+inline QString describeFigures(const QImage& picture, const QList<Figure>& figures)
+{
+    QStringList out;
+    for (const Figure& f : figures)
+        out << QStringLiteral("%1 %2 of %3 px").arg(f.name).arg(figureHeight(picture, f.label, f.fontPx)).arg(f.fontPx);
+    return out.join(QStringLiteral(", "));
+}
+
 // The chat faces' author names: orange and yellow, alternating.
 inline bool nameColoured(QRgb p)
 {

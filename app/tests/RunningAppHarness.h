@@ -192,13 +192,11 @@ public:
     }
 
     // A member logged in at the fake cloud: its tokens in the private
-    // keyring (started here) and its record in the common settings. False
-    // when the keyring does not start or takes nothing.
+    // keyring (started before) and its record in the common settings.
     bool storeMemberLogin(const QString& accessToken, const QString& refreshToken)
     {
-        if (!startKeyring()
-            || !putSecrets({QStringLiteral("TOKEN/accessToken"), accessToken, QStringLiteral("TOKEN/refreshToken"),
-                            refreshToken}))
+        if (!putSecrets({QStringLiteral("TOKEN/accessToken"), accessToken, QStringLiteral("TOKEN/refreshToken"),
+                         refreshToken}))
             return false;
         QSettings s(commonSettingFile(), OrvPlistFormat::format());
         s.beginGroup(QStringLiteral("TOKEN"));
@@ -247,6 +245,22 @@ public:
         int layout = 0;
         QString type = QStringLiteral("hotkey");
         int page = 0; // the panel shows page 2 first
+
+        // A widget on the first page the panel shows, w x h cells from
+        // (column, row), in the layout of that number.
+        static KeyAction widget(const QString& id, const QString& category, const QJsonObject& payload, int column,
+                                int row, int w, int h, int layout)
+        {
+            KeyAction a{id, category, payload, column};
+            a.slot = QStringLiteral("widget");
+            a.type = QStringLiteral("widgets");
+            a.y = row;
+            a.w = w;
+            a.h = h;
+            a.layout = layout;
+            a.page = 2;
+            return a;
+        }
     };
 
     // The home's hot-key store with one profile, current, whose function

@@ -31,26 +31,14 @@ const QString kAccountId = QStringLiteral("tw-account-7702");
 const QString kBroadcasterId = QStringLiteral("55120");
 const QString kChatPath = QStringLiteral("/chat/orvane_faces");
 
+constexpr auto widget = &RunningAppHarness::KeyAction::widget;
+
 LoopbackHttpServer::Route json(const QJsonObject& body)
 {
     LoopbackHttpServer::Route r;
     r.body = QJsonDocument(body).toJson(QJsonDocument::Compact);
     r.contentType = "application/json";
     return r;
-}
-
-RunningAppHarness::KeyAction widget(const QString& id, const QString& category, const QJsonObject& payload, int column,
-                                    int row, int w, int h, int layout)
-{
-    RunningAppHarness::KeyAction a{id, category, payload, column};
-    a.slot = QStringLiteral("widget");
-    a.type = QStringLiteral("widgets");
-    a.y = row;
-    a.w = w;
-    a.h = h;
-    a.layout = layout;
-    a.page = 2;
-    return a;
 }
 
 } // namespace
@@ -91,8 +79,10 @@ void TestRunningAppTwitchFaces::cleanup()
 
 void TestRunningAppTwitchFaces::countsAndChatLinesReachThePanel()
 {
-    if (!m_run.storeMemberLogin(QStringLiteral("running-tw-faces-access"), QStringLiteral("running-tw-faces-refresh")))
-        QSKIP("the private keyring did not start or took no entries");
+    if (!m_run.startKeyring())
+        QSKIP("gnome-keyring-daemon did not start on the private bus");
+    QVERIFY2(m_run.storeMemberLogin(QStringLiteral("running-tw-faces-access"), QStringLiteral("running-tw-faces-refresh")),
+             "the member's login was not stored");
     FakeHelixService helix;
     QVERIFY(helix.listen(false));
     helix.addAccount(QStringLiteral("orvane_faces"), kHelixToken);
@@ -157,24 +147,13 @@ void TestRunningAppTwitchFaces::countsAndChatLinesReachThePanel()
     // The counts, at the sizes of the faces' style sheets: the viewer's 80 px
     // bold (2 x 2) and 42 px bold (2 x 1), the follower's 42 px bold italic
     // (2 x 1). Figures are about 0.7 of the font size high.
-    const QRect viewer2x2 = cellBlock(0, 0, 2, 2);
-    const QRect follower2x1 = cellBlock(0, 2, 2, 1);
-    const QRect viewer2x1 = cellBlock(0, 3, 2, 1);
-    const QRect viewerCount2x2 = QRect(16, 132, 276, 60).translated(viewer2x2.topLeft());
-    const QRect followerCount2x1 = QRect(16, 44, 276, 50).translated(follower2x1.topLeft());
-    const QRect viewerCount2x1 = QRect(0, 44, 291, 50).translated(viewer2x1.topLeft());
-    const auto sized = [](double share) { return share > 0.6 && share < 0.85; };
-    const bool counts = panel.waitFor(
-        [&](const QImage& p) {
-            return sized(figureHeight(p, viewerCount2x2, 80)) && sized(figureHeight(p, followerCount2x1, 42))
-                && sized(figureHeight(p, viewerCount2x1, 42));
-        },
-        90000);
-    QVERIFY2(counts, qPrintable(QStringLiteral("viewer 2x2 %1, follower 2x1 %2, viewer 2x1 %3 of the font size; %4")
-                                    .arg(figureHeight(panel.picture(), viewerCount2x2, 80))
-                                    .arg(figureHeight(panel.picture(), followerCount2x1, 42))
-                                    .arg(figureHeight(panel.picture(), viewerCount2x1, 42))
-                                    .arg(keep(panel, QStringLiteral("counts")))));
+    const QRect viewerCount2x2 = QRect(16, 132, 276, 60).translated(cellBlock(0, 0, 2, 2).topLeft());
+    const QRect followerCount2x1 = QRect(16, 44, 276, 50).translated(cellBlock(0, 2, 2, 1).topLeft());
+    const QList<Figure> counts{{QStringLiteral("viewer 2x2"), viewerCount2x2, 80},
+                               {QStringLiteral("follower 2x1"), followerCount2x1, 42},
+                               {QStringLiteral("viewer 2x1"), QRect(0, 44, 291, 50).translated(cellBlock(0, 3, 2, 1).topLeft()), 42}};
+    QVERIFY2(panel.waitFor([&](const QImage& p) { return figuresSized(p, counts); }, 90000),
+             qPrintable(describeFigures(panel.picture(), counts) + QStringLiteral("; ") + keep(panel, "counts")));
     // "321" and "4.32k": the figures are as wide as the text, not a few pixels.
     QVERIFY(inkIn(panel.picture(), viewerCount2x2, whitish).bounds.width() > 100);
     QVERIFY(inkIn(panel.picture(), followerCount2x1, whitish).bounds.width() > 80);

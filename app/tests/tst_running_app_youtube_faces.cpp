@@ -60,26 +60,14 @@ public:
     }
 };
 
+constexpr auto widget = &RunningAppHarness::KeyAction::widget;
+
 LoopbackHttpServer::Route json(const QJsonObject& body)
 {
     LoopbackHttpServer::Route r;
     r.body = QJsonDocument(body).toJson(QJsonDocument::Compact);
     r.contentType = "application/json";
     return r;
-}
-
-RunningAppHarness::KeyAction widget(const QString& id, const QString& category, const QJsonObject& payload, int column,
-                                    int row, int w, int h, int layout)
-{
-    RunningAppHarness::KeyAction a{id, category, payload, column};
-    a.slot = QStringLiteral("widget");
-    a.type = QStringLiteral("widgets");
-    a.y = row;
-    a.w = w;
-    a.h = h;
-    a.layout = layout;
-    a.page = 2;
-    return a;
 }
 
 } // namespace
@@ -129,8 +117,10 @@ void TestRunningAppYoutubeFaces::cleanup()
 
 void TestRunningAppYoutubeFaces::pageComesBackAndFacesReachThePanel()
 {
-    if (!m_run.storeMemberLogin(QStringLiteral("running-yt-faces-access"), QStringLiteral("running-yt-faces-refresh")))
-        QSKIP("the private keyring did not start or took no entries");
+    if (!m_run.startKeyring())
+        QSKIP("gnome-keyring-daemon did not start on the private bus");
+    QVERIFY2(m_run.storeMemberLogin(QStringLiteral("running-yt-faces-access"), QStringLiteral("running-yt-faces-refresh")),
+             "the member's login was not stored");
     m_pages.run([](FakeYouTubePages& p) {
         p.setLivePage(kLivePath, QStringLiteral("2,468 watching now"));
         p.dropNextLoads(kLivePath, 1000);
@@ -210,24 +200,13 @@ void TestRunningAppYoutubeFaces::pageComesBackAndFacesReachThePanel()
     // The figures, at the sizes of the faces' style sheets: watching 80 px
     // (2 x 2) and 42 px (2 x 1) bold italic, subscribers 30 px bold (2 x 1).
     Watcher panel(m_run, kSerial);
-    const QRect watching2x2 = cellBlock(0, 0, 2, 2);
-    const QRect subscribe2x1 = cellBlock(0, 2, 2, 1);
-    const QRect watching2x1 = cellBlock(0, 3, 2, 1);
-    const QRect watchingCount2x2 = QRect(16, 132, 276, 60).translated(watching2x2.topLeft());
-    const QRect subscribeCount2x1 = QRect(0, 44, 291, 50).translated(subscribe2x1.topLeft());
-    const QRect watchingCount2x1 = QRect(0, 44, 291, 50).translated(watching2x1.topLeft());
-    const auto sized = [](double share) { return share > 0.6 && share < 0.85; };
-    const bool figures = panel.waitFor(
-        [&](const QImage& p) {
-            return sized(figureHeight(p, watchingCount2x2, 80)) && sized(figureHeight(p, subscribeCount2x1, 30))
-                && sized(figureHeight(p, watchingCount2x1, 42));
-        },
-        90000);
-    QVERIFY2(figures, qPrintable(QStringLiteral("watching 2x2 %1, subscribers 2x1 %2, watching 2x1 %3 of the font size; %4")
-                                     .arg(figureHeight(panel.picture(), watchingCount2x2, 80))
-                                     .arg(figureHeight(panel.picture(), subscribeCount2x1, 30))
-                                     .arg(figureHeight(panel.picture(), watchingCount2x1, 42))
-                                     .arg(keep(panel, QStringLiteral("figures")))));
+    const QRect watchingCount2x2 = QRect(16, 132, 276, 60).translated(cellBlock(0, 0, 2, 2).topLeft());
+    const QRect subscribeCount2x1 = QRect(0, 44, 291, 50).translated(cellBlock(0, 2, 2, 1).topLeft());
+    const QList<Figure> figures{{QStringLiteral("watching 2x2"), watchingCount2x2, 80},
+                                {QStringLiteral("subscribers 2x1"), subscribeCount2x1, 30},
+                                {QStringLiteral("watching 2x1"), QRect(0, 44, 291, 50).translated(cellBlock(0, 3, 2, 1).topLeft()), 42}};
+    QVERIFY2(panel.waitFor([&](const QImage& p) { return figuresSized(p, figures); }, 90000),
+             qPrintable(describeFigures(panel.picture(), figures) + QStringLiteral("; ") + keep(panel, "figures")));
     // "2468" and "12.3K" as wide as the text.
     QVERIFY(inkIn(panel.picture(), watchingCount2x2, whitish).bounds.width() > 150);
     QVERIFY(inkIn(panel.picture(), subscribeCount2x1, whitish).bounds.width() > 60);
