@@ -51,12 +51,13 @@ QString scriptStringLiteral(const QString& text)
 }
 
 // Dynamic properties of a hidden view: its load under way, its last load
-// failed, and when it was last heard of (a finished load or a report), on
-// the services' clock.
+// failed, and when it was last heard of (a load started or finished, a
+// report), on the services' clock.
 const char* const kLoading = "orvLoading";
 const char* const kLoadFailed = "orvLoadFailed";
 const char* const kHeardAt = "orvHeardAt";
-// A count page that reported nothing this long is silent.
+// A count page that reported nothing this long is silent, and so is a load
+// that has not finished in this time.
 constexpr qint64 kSilentPageMs = 30000;
 
 const char* kindName(int kind)
@@ -359,8 +360,12 @@ void YoutubeLiveServices::openView(Kind kind, const QString& userName, const QSt
         view->setProperty("Account", userName);
     view->setProperty("Accounts", QStringList{userName});
     map.insert(pageUrl, view);
-    connect(view, &QWebEngineView::loadStarted, this, [view] { view->setProperty(kLoading, true); });
+    connect(view, &QWebEngineView::loadStarted, this, [this, view] {
+        view->setProperty(kLoading, true);
+        view->setProperty(kHeardAt, m_clock.elapsed());
+    });
     view->setProperty(kLoading, true);
+    view->setProperty(kHeardAt, m_clock.elapsed());
     view->load(QUrl(pageUrl));
     if (kind == Watching)
         receiver->setParent(view);
@@ -374,16 +379,15 @@ void YoutubeLiveServices::openView(Kind kind, const QString& userName, const QSt
 
 bool YoutubeLiveServices::isSilent(Kind kind, const QWebEngineView* view) const
 {
+    const bool quietLong = m_clock.elapsed() - view->property(kHeardAt).toLongLong() > OrvClock::scaled(kSilentPageMs);
+    // A load under way is given its time.
     if (view->property(kLoading).toBool())
-        return false;
+        return quietLong;
     if (view->property(kLoadFailed).toBool())
         return true;
     // A chat page speaks only when someone writes; the count pages report
     // every few seconds while their script runs.
-    if (kind == Chat)
-        return false;
-    const qint64 heardAt = view->property(kHeardAt).toLongLong();
-    return m_clock.elapsed() - heardAt > OrvClock::scaled(kSilentPageMs);
+    return kind != Chat && quietLong;
 }
 
 void YoutubeLiveServices::injectScript(Kind kind, QWebEngineView* view, const QString& pageUrl, bool ok,

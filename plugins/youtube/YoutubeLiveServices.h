@@ -13,7 +13,8 @@
 // lookups of several users return is opened once and keeps all of them
 // (its "Accounts" property); each report goes out once per user. A lookup
 // that names a page already open loads it again when it is silent: its last
-// load failed, or a count page has reported nothing for 30 s (OrvClock).
+// load failed or has run for 30 s (OrvClock), or a count page has reported
+// nothing for 30 s.
 //
 // Part of orvyoutube, the static library that the YouTube plug-in library
 // links (its library object creates one service in startService).
@@ -112,7 +113,8 @@ private:
     void onReply(Kind kind, QNetworkReply* reply, const QString& userName);
     void openView(Kind kind, const QString& userName, const QString& accountId, const QString& pageUrl);
     // An open page that will not report unless loaded again: its last load
-    // failed, or (a count page) it reported nothing for a while.
+    // failed or has not finished for a while, or (a count page) it reported
+    // nothing for a while.
     bool isSilent(Kind kind, const QWebEngineView* view) const;
     void injectScript(Kind kind, QWebEngineView* view, const QString& pageUrl, bool ok, const QString& accountId);
     void relayWatching(const QStringList& users, const QJsonValue& value);
