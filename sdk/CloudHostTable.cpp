@@ -83,6 +83,14 @@ bool isLoopbackHost(const QString& host)
 bool accepts(const CloudHostRow& row, const QString& value)
 {
     const QUrl wanted(QString::fromLatin1(row.absent));
+    // A row whose default is a program on this computer (the webcam engine)
+    // takes only addresses on this computer.
+    if (isLoopbackHost(wanted.host())) {
+        if (isLoopbackHost(QUrl(value).host()))
+            return true;
+        qCWarning(lcSdk).noquote() << "[CloudHosts] refused an address off this computer for" << row.key << ":" << value;
+        return false;
+    }
     if (!isSecureScheme(wanted.scheme()))
         return true;
     const QUrl given(value);

@@ -16,6 +16,7 @@
 #include <QtCore/QJsonArray>
 #include <QtCore/QJsonObject>
 
+#include <algorithm>
 #include <utility>
 
 namespace {
@@ -52,11 +53,17 @@ bool DeferredCommandHandlers::refreshTwitchToken(const QJsonObject&, QJsonObject
     if (m_twitchRefreshPending)
         return false;
     m_twitchRefreshPending = true;
-    OrvClock::singleShot(kTwitchRefreshDelayMs, this, [this] {
-        qCDebug(lcRemoteHandlers) << "Twitch Socket Refresh Twitch Token";
+    // A refusal long after the last renewal: that renewal held, start again.
+    if (!m_sinceTwitchRefresh.isValid() || m_sinceTwitchRefresh.elapsed() > OrvClock::scaled(kTwitchRefreshCalmMs))
+        m_twitchRefreshDelayMs = kTwitchRefreshDelayMs;
+    const int delay = m_twitchRefreshDelayMs;
+    OrvClock::singleShot(delay, this, [this, delay] {
+        qCDebug(lcRemoteHandlers) << "Twitch Socket Refresh Twitch Token" << delay;
         if (ICloudAccountRequests* cloud = m_host.cloudAccount())
             cloud->doRequestCdnList();
         m_twitchRefreshPending = false;
+        m_sinceTwitchRefresh.start();
+        m_twitchRefreshDelayMs = std::min(2 * delay, int(kTwitchRefreshMaxDelayMs));
     });
     return false;
 }

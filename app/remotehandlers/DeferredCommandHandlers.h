@@ -19,6 +19,7 @@
 
 #include "remote/RemoteHandlerTables.h"
 
+#include <QtCore/QElapsedTimer>
 #include <QtCore/QObject>
 #include <QtCore/QString>
 
@@ -31,7 +32,12 @@ class DeferredCommandHandlers : public QObject
     Q_OBJECT
 public:
     // Delays after the first request, in milliseconds.
+    // The account-list renewal a refused Twitch token asks for waits 5 s;
+    // while the refusals go on (the next one comes within a minute of the
+    // renewal) each wait doubles, up to a minute.
     static constexpr int kTwitchRefreshDelayMs = 5000;
+    static constexpr int kTwitchRefreshMaxDelayMs = 60000;
+    static constexpr int kTwitchRefreshCalmMs = 60000;
     static constexpr int kDspListDelayMs = 1000;
     static constexpr int kDspSwitchDelayMs = 200;
 
@@ -59,6 +65,8 @@ private:
     IRemoteHandlerHost& m_host;
     RemoteTokenPublisher& m_tokens;
     bool m_twitchRefreshPending = false;
+    int m_twitchRefreshDelayMs = kTwitchRefreshDelayMs;
+    QElapsedTimer m_sinceTwitchRefresh;  // since the last renewal went out
     bool m_dspListPending = false;
     bool m_dspSwitchPending = false;
     QString m_dspSwitchId;

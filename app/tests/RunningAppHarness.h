@@ -320,13 +320,16 @@ public:
         return s.status() == QSettings::NoError;
     }
 
+    // The program's time scale (its OrvClock waits and periods).
+    static constexpr double kTimeScale = 0.02;
+
     // A program started without the channel never connects to it.
     bool start(QProcess& app, const QStringList& arguments = {}, bool withChannel = true)
     {
         QProcessEnvironment env = m_session.environment();
         if (withChannel)
             env.insert(QStringLiteral("ZDSIM_CONTROL"), root() + QStringLiteral("/control"));
-        env.insert(QStringLiteral("ZDSIM_TIME_SCALE"), QStringLiteral("0.02"));
+        env.insert(QStringLiteral("ZDSIM_TIME_SCALE"), QString::number(kTimeScale));
         env.insert(m_extra);
         for (const QString& name : m_removed)
             env.remove(name);

@@ -19,6 +19,8 @@
 #include <QtCore/QSettings>
 #include <QtTest/QTest>
 
+#include <functional>
+
 namespace {
 
 const QString kSerial = QStringLiteral("SIMSPOTIFY00001");
@@ -68,6 +70,53 @@ public:
         return token;
     }
 
+    // The fake as at its start, its request log empty, with `change` made.
+    void reset(const std::function<void(SpotifyFake&)>& change = {})
+    {
+        call([&](SpotifyFake& f) {
+            f.model() = FakeSpotifyService().model();
+            f.clearTokenReply();
+            f.setAccessToken(kAccess);
+            f.setRefreshToken(kRefresh);
+            if (change)
+                change(f);
+            f.clearRequests();
+            return true;
+        });
+    }
+    void setTokenStatus(int status)
+    {
+        call([&](SpotifyFake& f) {
+            if (status == 0) {
+                f.clearTokenReply();
+            } else {
+                LoopbackHttpServer::Route route;
+                route.status = status;
+                route.body = R"({"error":"server_error"})";
+                route.contentType = "application/json";
+                f.setTokenReply(route);
+            }
+            return true;
+        });
+    }
+    // The Web API takes only `token` from now on (the program's is revoked).
+    void revokeAccessToken(const QString& token)
+    {
+        call([&](SpotifyFake& f) {
+            f.setAccessToken(token);
+            return true;
+        });
+    }
+    int track() const
+    {
+        int t = -1;
+        call([&](SpotifyFake& f) {
+            t = f.model().track;
+            return true;
+        });
+        return t;
+    }
+
 protected:
     void started(SpotifyFake& fake) override { m_base = fake.baseUrl(); }
 
@@ -88,8 +137,19 @@ private slots:
     void nextActionOnFunctionKey();
     void playPauseOnFunctionKey();
     void nowPlayingOnTouchCells();
+    void keysWorkAfterAFailedFirstRenewal();
+    void refusedTokenMidSessionIsRenewed();
+    void playWithoutAnActiveDeviceStartsPlayback();
 
 private:
+    // The next action, or the play/pause action assigned to `device`, on
+    // function key 0; the program started, the controller plugged.
+    bool startWithNextKey();
+    bool startWithPlayKey(const QString& device);
+    bool startAndPlug();
+    // Presses function key 0 (down and up) until done() holds (tries times,
+    // 8 s each).
+    bool pressUntil(const std::function<bool()>& done, int tries = 6);
     // The account record and its secrets in the private keyring, the
     // Spotify hosts pointed at the fake; false (with a skip) when the
     // keyring is not usable.
@@ -234,17 +294,7 @@ void TestRunningAppSpotify::playPauseOnFunctionKey()
     if (!storeAccount())
         QSKIP("the private keyring is not usable");
     const QString device = QStringLiteral("device-computer");
-    QVERIFY(m_run.storeActions({{QStringLiteral("run-play-0"), QStringLiteral("com.orvane.spotify.play"),
-                                 QJsonObject{{"version", 2},
-                                             {"titlelist", QJsonArray{"Pause", "Play"}},
-                                             {"iconlist", QJsonArray{":/Spotify/images/mainpage_btn_spotify_play_off.png",
-                                                                     ":/Spotify/images/mainpage_btn_spotify_play_on.gif"}},
-                                             {"DeviceId", device},
-                                             {"DeviceName", "Studio Computer"}},
-                                 0}}));
-    QVERIFY(m_run.start(m_app) && m_run.acceptChannel());
-    QCOMPARE(command(QStringLiteral("plug zd77 ") + kSerial + QLatin1Char(' ') + kZd77Targets),
-             QStringList{QStringLiteral("ok")});
+    QVERIFY(startWithPlayKey(device));
     QVERIFY2(QTest::qWaitFor([&] { return !m_fake.requestsTo(QStringLiteral("/v1/me/player")).isEmpty(); }, 30000),
              qPrintable(m_run.logTail()));
 
@@ -323,6 +373,166 @@ void TestRunningAppSpotify::nowPlayingOnTouchCells()
     QVERIFY(m_run.stop(m_app, &exitCode));
     QCOMPARE(exitCode, 0);
     QCOMPARE(int(m_fake.requestsTo(QStringLiteral("/v1/me/player/play")).size()), before);
+}
+
+bool TestRunningAppSpotify::startWithNextKey()
+{
+    if (!m_run.storeActions({{QStringLiteral("run-next-0"), QStringLiteral("com.orvane.spotify.next"),
+                              QJsonObject{{"version", 2},
+                                          {"titlelist", QJsonArray{"Next"}},
+                                          {"iconlist", QJsonArray{":/Spotify/images/mainpage_btn_spotify_next.png"}}},
+                              0}}))
+        return false;
+    return startAndPlug();
+}
+
+bool TestRunningAppSpotify::startWithPlayKey(const QString& device)
+{
+    if (!m_run.storeActions({{QStringLiteral("run-play-0"), QStringLiteral("com.orvane.spotify.play"),
+                              QJsonObject{{"version", 2},
+                                          {"titlelist", QJsonArray{"Pause", "Play"}},
+                                          {"iconlist", QJsonArray{":/Spotify/images/mainpage_btn_spotify_play_off.png",
+                                                                  ":/Spotify/images/mainpage_btn_spotify_play_on.gif"}},
+                                          {"DeviceId", device},
+                                          {"DeviceName", "Studio Computer"}},
+                              0}}))
+        return false;
+    return startAndPlug();
+}
+
+bool TestRunningAppSpotify::startAndPlug()
+{
+    if (!m_run.start(m_app) || !m_run.acceptChannel())
+        return false;
+    return command(QStringLiteral("plug zd77 ") + kSerial + QLatin1Char(' ') + kZd77Targets) == QStringList{QStringLiteral("ok")};
+}
+
+bool TestRunningAppSpotify::pressUntil(const std::function<bool()>& done, int tries)
+{
+    const QString down = QString::fromLatin1(ZdSim::InputReport().keys(0x08).bytes().toHex());
+    const QString up = QString::fromLatin1(ZdSim::InputReport().bytes().toHex());
+    for (int attempt = 0; attempt < tries; ++attempt) {
+        if (command(QStringLiteral("input ") + kSerial + QLatin1Char(' ') + down) != QStringList{QStringLiteral("ok")}
+            || command(QStringLiteral("input ") + kSerial + QLatin1Char(' ') + up) != QStringList{QStringLiteral("ok")})
+            return false;
+        if (QTest::qWaitFor(done, 8000))
+            return true;
+    }
+    return false;
+}
+
+// The first renewal at start fails (500) and the retry 5 s later succeeds:
+// the actions, which asked for the authorisation state when they connected
+// and were told "not authorised", learn of the change, and next works.
+void TestRunningAppSpotify::keysWorkAfterAFailedFirstRenewal()
+{
+    m_run.dropChannel();
+    if (!storeAccount())
+        QSKIP("the private keyring is not usable");
+    m_fake.reset();
+    m_fake.setTokenStatus(500);
+    QVERIFY(startWithNextKey());
+    // The renewal at start and the first retry both failed.
+    QVERIFY2(QTest::qWaitFor([&] { return m_fake.requestsTo(QStringLiteral("/api/token")).size() >= 2; }, 30000),
+             qPrintable(m_run.logTail()));
+    // The action is up and not ready: a press sends nothing.
+    QVERIFY2(pressUntil([&] { return m_run.log().contains(QStringLiteral("[APP EVENT][APP Triggered]")); }, 3),
+             qPrintable(m_run.logTail()));
+    QVERIFY(m_fake.requestsTo(QStringLiteral("/v1/me/player/next")).isEmpty());
+    m_fake.setTokenStatus(0);
+    QVERIFY2(QTest::qWaitFor([&] { return !m_fake.requestsTo(QStringLiteral("/v1/me/player")).isEmpty(); }, 30000),
+             qPrintable(m_run.logTail()));
+    QVERIFY2(pressUntil([&] { return !m_fake.requestsTo(QStringLiteral("/v1/me/player/next")).isEmpty(); }),
+             qPrintable(m_run.logTail()));
+    QTest::qWait(500);
+    QCOMPARE(m_fake.requestsTo(QStringLiteral("/v1/me/player/next")).size(), 1);
+    int exitCode = -2;
+    QVERIFY(m_run.stop(m_app, &exitCode));
+    QCOMPARE(exitCode, 0);
+}
+
+// Mid-session the Web API refuses the program's token (401): the program
+// renews it once with the refresh token, the polls go on with the new one
+// and a press of next still skips, with the new token.
+void TestRunningAppSpotify::refusedTokenMidSessionIsRenewed()
+{
+    m_run.dropChannel();
+    if (!storeAccount())
+        QSKIP("the private keyring is not usable");
+    m_fake.reset();
+    QVERIFY(startWithNextKey());
+    QVERIFY2(QTest::qWaitFor([&] { return !m_fake.requestsTo(QStringLiteral("/v1/me/player")).isEmpty(); }, 30000),
+             qPrintable(m_run.logTail()));
+    const qsizetype renewals = m_fake.requestsTo(QStringLiteral("/api/token")).size();
+    const QString revoked = m_fake.issuedAccessToken();
+    m_fake.revokeAccessToken(QStringLiteral("running-spotify-issued-elsewhere"));
+    QVERIFY2(QTest::qWaitFor([&] { return m_fake.requestsTo(QStringLiteral("/api/token")).size() > renewals; }, 15000),
+             qPrintable(m_run.logTail()));
+    const QString renewed = m_fake.issuedAccessToken();
+    QVERIFY(renewed != revoked);
+    // The refused poll went again with the new token, and the next ones too.
+    QVERIFY2(QTest::qWaitFor(
+                 [&] {
+                     int fresh = 0;
+                     for (const LoopbackHttpServer::Request& r : m_fake.requestsTo(QStringLiteral("/v1/me/player")))
+                         fresh += r.headers.value("authorization") == "Bearer " + renewed.toUtf8() ? 1 : 0;
+                     return fresh >= 2;
+                 },
+                 15000),
+             qPrintable(m_run.logTail()));
+    // One renewal for the refusal (the periodic one is a scaled half hour
+    // away).
+    QCOMPARE(m_fake.requestsTo(QStringLiteral("/api/token")).size(), renewals + 1);
+    const int before = m_fake.track();
+    QVERIFY2(pressUntil([&] { return !m_fake.requestsTo(QStringLiteral("/v1/me/player/next")).isEmpty(); }),
+             qPrintable(m_run.logTail()));
+    QCOMPARE(m_fake.requestsTo(QStringLiteral("/v1/me/player/next")).last().headers.value("authorization"),
+             "Bearer " + renewed.toUtf8());
+    QTRY_COMPARE_WITH_TIMEOUT(m_fake.track(), before + 1, 5000);
+    int exitCode = -2;
+    QVERIFY(m_run.stop(m_app, &exitCode));
+    QCOMPARE(exitCode, 0);
+    const QString log = m_run.log();
+    for (const QString& secret : {revoked, renewed})
+        QVERIFY2(!log.contains(secret), qPrintable(secret));
+}
+
+// No device is active (the player answers 204): one press of the play/pause
+// key assigned to the computer transfers playback to it and then starts it,
+// without a second press.
+void TestRunningAppSpotify::playWithoutAnActiveDeviceStartsPlayback()
+{
+    m_run.dropChannel();
+    if (!storeAccount())
+        QSKIP("the private keyring is not usable");
+    m_fake.reset([](SpotifyFake& f) {
+        for (FakeSpotifyService::Device& d : f.model().devices)
+            d.active = false;
+        f.model().hasPlayback = false;
+    });
+    const QString device = QStringLiteral("device-computer");
+    QVERIFY(startWithPlayKey(device));
+    // The action asks for the devices once it is authorised.
+    QVERIFY2(QTest::qWaitFor([&] { return !m_fake.requestsTo(QStringLiteral("/v1/me/player/devices")).isEmpty(); }, 30000),
+             qPrintable(m_run.logTail()));
+    const auto transfers = [&] {
+        QList<LoopbackHttpServer::Request> out;
+        for (const LoopbackHttpServer::Request& r : m_fake.requestsTo(QStringLiteral("/v1/me/player")))
+            if (r.method == "PUT")
+                out.append(r);
+        return out;
+    };
+    QVERIFY2(pressUntil([&] { return !transfers().isEmpty(); }), qPrintable(m_run.logTail()));
+    QCOMPARE(transfers().first().body, (R"({"device_ids":[")" + device + R"("]})").toUtf8());
+    // No further press: the play follows the transfer.
+    QVERIFY2(QTest::qWaitFor([&] { return !m_fake.requestsTo(QStringLiteral("/v1/me/player/play")).isEmpty(); }, 15000),
+             qPrintable(m_run.logTail()));
+    QCOMPARE(m_fake.requestsTo(QStringLiteral("/v1/me/player/play")).first().target,
+             ("/v1/me/player/play?device_id=" + device).toLatin1());
+    QCOMPARE(transfers().size(), 1);
+    int exitCode = -2;
+    QVERIFY(m_run.stop(m_app, &exitCode));
+    QCOMPARE(exitCode, 0);
 }
 
 QTEST_MAIN(TestRunningAppSpotify)

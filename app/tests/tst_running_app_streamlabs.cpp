@@ -14,6 +14,7 @@
 #include <QtCore/QJsonArray>
 #include <QtCore/QJsonObject>
 #include <QtCore/QSettings>
+#include <QtCore/QRegularExpression>
 #include <QtTest/QTest>
 
 namespace {
@@ -160,6 +161,14 @@ void TestRunningAppStreamlabs::streamKeyTogglesStreamingOverTheFake()
     // The library's service authenticates with the stored token and subscribes.
     QVERIFY2(QTest::qWaitFor([&] { return m_fake.count(QStringLiteral("auth")) > 0; }, 30000), qPrintable(m_run.logTail()));
     QCOMPARE(m_fake.firstArgs(QStringLiteral("auth")), QJsonArray({kToken}));
+    // The link's guard counts the link's own time, however long the busy
+    // start made the handshake wait on the program.
+    static const QRegularExpression handshake(
+        QStringLiteral("\\[SockJsSocket\\] handshake after (\\d+) ms \\( (\\d+) ms of the link\\)"));
+    const QRegularExpressionMatch took = handshake.match(m_run.log());
+    QVERIFY2(took.hasMatch(), qPrintable(m_run.logTail()));
+    qInfo("handshake after %s ms, %s ms of them the link's", qPrintable(took.captured(1)), qPrintable(took.captured(2)));
+    QVERIFY(took.captured(2).toInt() <= took.captured(1).toInt() + 1000);
     QVERIFY(QTest::qWaitFor([&] { return m_fake.subscriptions() >= 14; }, 10000));
 
     // Key 0 toggles streaming (pressed again while the actions still come up).

@@ -45,9 +45,12 @@ private slots:
     void initTestCase();
     void cleanup();
     void typeTextOnAFunctionKeyReachesTheFocusedWindow();
+    void typeTextOnTheDisplayPastesTheStoredText();
     void firstStartOpensTheHomePageFromKeyZero();
     void openApplicationStartsTheDesktopEntry();
+    void mailAddressThatReadsAsAnOptionOpensAsMailto();
     void hotkeyOnAFunctionKeyReachesTheFocusedWindow();
+    void bareKeypadHotkeysReachTheWindowAsDigits();
     void windowControlMinimisesTheClientWindow();
     void onTheDisplayTheIdleProgramLoadsNoOpenGL();
 
@@ -65,6 +68,8 @@ private:
     QStringList command(const QString& line) { return m_run.command(line); }
     // The client's key presses so far, modifiers left out.
     QStringList presses();
+    // orv_test_xclient --keys (and `more`), once it holds the focus.
+    bool startKeysClient(const QStringList& more = {});
 
     RunningAppHarness m_run;
     QProcess m_app;
@@ -135,6 +140,14 @@ QString TestRunningAppSystem::recorded(const QString& name) const
     return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
 }
 
+bool TestRunningAppSystem::startKeysClient(const QStringList& more)
+{
+    m_client.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    m_client.start(QStringLiteral(ORV_TEST_XCLIENT), QStringList{QStringLiteral("--keys")} + more);
+    return m_client.waitForStarted(5000) && m_client.waitForReadyRead(25000)
+           && m_client.readLine().trimmed() == QByteArray("ready");
+}
+
 QStringList TestRunningAppSystem::presses()
 {
     m_client.waitForReadyRead(50);
@@ -154,11 +167,7 @@ void TestRunningAppSystem::typeTextOnAFunctionKeyReachesTheFocusedWindow()
                               {"PressEnterStatus", "true"}};
     QVERIFY(m_run.storeActions({{QStringLiteral("run-text"), QStringLiteral("com.orvane.system.text"), payload, 0}}));
 
-    m_client.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    m_client.start(QStringLiteral(ORV_TEST_XCLIENT), {QStringLiteral("--keys")});
-    QVERIFY(m_client.waitForStarted(5000));
-    QVERIFY(m_client.waitForReadyRead(25000));
-    QCOMPARE(m_client.readLine().trimmed(), QByteArray("ready"));
+    QVERIFY(startKeysClient());
 
     QVERIFY(m_run.start(m_app) && m_run.acceptChannel());
     QCOMPARE(command(QStringLiteral("plug zd77 ") + kSerial + QLatin1Char(' ') + kZd77Targets),
@@ -182,6 +191,63 @@ void TestRunningAppSystem::typeTextOnAFunctionKeyReachesTheFocusedWindow()
     QVERIFY(QTest::qWaitFor([&] { return presses().contains(kEnter); }, 5000));
     const QStringList got = presses();
     QVERIFY2(got.indexOf(kPaste) < got.indexOf(kEnter), qPrintable(got.join(QLatin1Char('\n'))));
+
+    int exitCode = -2;
+    QVERIFY(m_run.stop(m_app, &exitCode));
+    QCOMPARE(exitCode, 0);
+    m_client.closeWriteChannel();
+    QVERIFY(m_client.waitForFinished(5000));
+}
+
+// The program on the display (xcb), another program holding the clipboard
+// with a text of its own: a press of the type-text key makes the focused
+// client paste the stored text, read from the program's clipboard as a text
+// field reads it.
+void TestRunningAppSystem::typeTextOnTheDisplayPastesTheStoredText()
+{
+    const QJsonObject payload{{"version", 1},
+                              {"titlelist", QJsonArray{"Say hi"}},
+                              {"SendText", "hi from the key"},
+                              {"PressEnterStatus", "False"}};
+    QVERIFY(m_run.storeActions({{QStringLiteral("run-text"), QStringLiteral("com.orvane.system.text"), payload, 0}}));
+    m_run.setEnvironment(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    auto restore = qScopeGuard([this] { m_run.setEnvironment(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen")); });
+    QVERIFY2(startWithController(QStringLiteral("[PluginInputText][Payload]")), qPrintable(m_run.logTail()));
+    // The program's window is up before the client takes the focus.
+    const auto shown = [this] {
+        WindowManager wm;
+        for (WindowElement w : wm.getWindows())
+            if (wm.getPid(w) == m_app.processId())
+                return true;
+        return false;
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(shown(), 30000);
+    QTest::qWait(500);
+
+    QProcess other;
+    other.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    other.start(QStringLiteral(ORV_TEST_XCLIENT), {QStringLiteral("--own-clipboard"), QStringLiteral("the other program's text")});
+    QVERIFY(other.waitForStarted(5000));
+    QVERIFY(other.waitForReadyRead(10000));
+    QCOMPARE(other.readLine().trimmed(), QByteArray("owned"));
+    auto endOther = qScopeGuard([&] {
+        other.closeWriteChannel();
+        other.waitForFinished(5000);
+    });
+    QVERIFY(startKeysClient({QStringLiteral("--paste")}));
+
+    QString pasted;
+    QVERIFY2(pressKeyZeroUntil([&] {
+                 m_client.waitForReadyRead(50);
+                 while (m_client.canReadLine()) {
+                     const QString line = QString::fromUtf8(m_client.readLine()).trimmed();
+                     if (line.startsWith(QLatin1String("paste")))
+                         pasted = line;
+                 }
+                 return !pasted.isEmpty();
+             }),
+             qPrintable(m_run.logTail()));
+    QCOMPARE(pasted, QStringLiteral("paste hi from the key"));
 
     int exitCode = -2;
     QVERIFY(m_run.stop(m_app, &exitCode));
@@ -234,21 +300,76 @@ void TestRunningAppSystem::openApplicationStartsTheDesktopEntry()
     QCOMPARE(exitCode, 0);
 }
 
+// An open-website action whose address is a bare e-mail address beginning
+// with "-": the opener (a recording xdg-open first on the PATH) gets one
+// "mailto:" argument, never one that it would read as an option.
+void TestRunningAppSystem::mailAddressThatReadsAsAnOptionOpensAsMailto()
+{
+    writeRecorder(QStringLiteral("xdg-open"));
+    m_run.prependPath(m_run.root() + QStringLiteral("/bin"));
+    const QJsonObject payload{{"version", 1}, {"titlelist", QJsonArray{"Mail"}}, {"Url", "-x@example.com"}};
+    QVERIFY(m_run.storeActions({{QStringLiteral("run-mail"), QStringLiteral("com.orvane.system.openurl"), payload, 0}}));
+    QVERIFY2(startWithController(QStringLiteral("[Plugin Open Url][Payload][Received]")), qPrintable(m_run.logTail()));
+    QVERIFY2(pressKeyZeroUntil([&] { return !recorded(QStringLiteral("xdg-open")).isEmpty(); }),
+             qPrintable(m_run.logTail()));
+    QTest::qWait(300);
+    QCOMPARE(recorded(QStringLiteral("xdg-open")), QStringLiteral("|mailto:-x@example.com\n"));
+    int exitCode = -2;
+    QVERIFY(m_run.stop(m_app, &exitCode));
+    QCOMPARE(exitCode, 0);
+}
+
 void TestRunningAppSystem::hotkeyOnAFunctionKeyReachesTheFocusedWindow()
 {
     const QJsonObject payload{{"version", 1}, {"titlelist", QJsonArray{"Select"}}, {"SendHotkey", "Ctrl+Shift+A"}};
     QVERIFY(m_run.storeActions({{QStringLiteral("run-hotkey"), QStringLiteral("com.orvane.system.hotkey"), payload, 0}}));
     m_presses.clear();
-    m_client.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    m_client.start(QStringLiteral(ORV_TEST_XCLIENT), {QStringLiteral("--keys")});
-    QVERIFY(m_client.waitForStarted(5000));
-    QVERIFY(m_client.waitForReadyRead(25000));
-    QCOMPARE(m_client.readLine().trimmed(), QByteArray("ready"));
+    QVERIFY(startKeysClient());
 
     QVERIFY2(startWithController(QStringLiteral("[PluginInputHotkey][Payload]")), qPrintable(m_run.logTail()));
     // The A key with Control and Shift held.
     const QString pressed = QStringLiteral("press 0x61 0x5");
     QVERIFY2(pressKeyZeroUntil([&] { return presses().contains(pressed); }), qPrintable(m_run.logTail()));
+
+    int exitCode = -2;
+    QVERIFY(m_run.stop(m_app, &exitCode));
+    QCOMPARE(exitCode, 0);
+    m_client.closeWriteChannel();
+    QVERIFY(m_client.waitForFinished(5000));
+}
+
+// The bare hot-keys "1" and "." on function keys 0 and 1: the focused
+// window reads keypad 1 and the keypad's decimal point (not KP_End and
+// KP_Delete, which the same keys give with Num Lock off).
+void TestRunningAppSystem::bareKeypadHotkeysReachTheWindowAsDigits()
+{
+    QVERIFY(m_run.storeActions(
+        {{QStringLiteral("run-kp-1"), QStringLiteral("com.orvane.system.hotkey"),
+          QJsonObject{{"version", 1}, {"titlelist", QJsonArray{"One"}}, {"SendHotkey", "1"}}, 0},
+         {QStringLiteral("run-kp-dot"), QStringLiteral("com.orvane.system.hotkey"),
+          QJsonObject{{"version", 1}, {"titlelist", QJsonArray{"Dot"}}, {"SendHotkey", "."}}, 1}}));
+    m_presses.clear();
+    QVERIFY(startKeysClient());
+
+    QVERIFY2(startWithController(QStringLiteral("[PluginInputHotkey][Payload]")), qPrintable(m_run.logTail()));
+    const QString one = QStringLiteral("press 0xffb1 0x0");
+    QVERIFY2(pressKeyZeroUntil([&] { return presses().contains(one); }), qPrintable(m_run.logTail()));
+    // Function key 1.
+    const QString dot = QStringLiteral("press 0xffae 0x0");
+    bool dotted = false;
+    for (int attempt = 0; attempt < 3 && !dotted; ++attempt) {
+        QCOMPARE(command(QStringLiteral("input ") + kSerial + QLatin1Char(' ')
+                         + QString::fromLatin1(ZdSim::InputReport().keys(0x04).bytes().toHex())),
+                 QStringList{QStringLiteral("ok")});
+        QCOMPARE(command(QStringLiteral("input ") + kSerial + QLatin1Char(' ')
+                         + QString::fromLatin1(ZdSim::InputReport().bytes().toHex())),
+                 QStringList{QStringLiteral("ok")});
+        dotted = QTest::qWaitFor([&] { return presses().contains(dot); }, 8000);
+    }
+    QVERIFY2(dotted, qPrintable(m_run.logTail()));
+    // Nothing but the digit and the point reached the window.
+    for (const QString& line : presses())
+        QVERIFY2(line == one || line == dot, qPrintable(line));
 
     int exitCode = -2;
     QVERIFY(m_run.stop(m_app, &exitCode));

@@ -49,9 +49,12 @@ private slots:
     void initTestCase();
     void cleanup();
     void storedWidgetsPollTheLinkedAccount();
+    void refusedTokenBacksOffTheAccountList();
 
 private:
     QStringList command(const QString& line) { return m_run.command(line); }
+    bool storeMember();
+    bool linkTwitchAccount();
 
     RunningAppHarness m_run;
     QProcess m_app;
@@ -80,22 +83,8 @@ void TestRunningAppTwitchLive::cleanup()
 // chat page (the fixture) be loaded. The log never holds a token.
 void TestRunningAppTwitchLive::storedWidgetsPollTheLinkedAccount()
 {
-    if (!m_run.startKeyring())
-        QSKIP("gnome-keyring-daemon did not start on the private bus");
-    QVERIFY2(m_run.putSecrets({QStringLiteral("TOKEN/accessToken"), kStoredAccess, QStringLiteral("TOKEN/refreshToken"),
-                               kStoredRefresh}),
-             "the private keyring took no entries");
-    {
-        QSettings s(m_run.commonSettingFile(), OrvPlistFormat::format());
-        s.beginGroup(QStringLiteral("TOKEN"));
-        s.setValue(QStringLiteral("userId"), QStringLiteral("4711"));
-        s.setValue(QStringLiteral("email"), QStringLiteral("member@example.com"));
-        s.setValue(QStringLiteral("expireOn"), QStringLiteral("2030-01-01T00:00:00"));
-        s.setValue(QStringLiteral("loginType"), QStringLiteral("Orvane"));
-        s.endGroup();
-        s.sync();
-        QCOMPARE(s.status(), QSettings::NoError);
-    }
+    if (!storeMember())
+        QSKIP("the private keyring is not usable");
     FakeHelixService helix;
     QVERIFY(helix.listen(false));
     helix.addAccount(QStringLiteral("orvane_live"), kHelixToken);
@@ -110,19 +99,7 @@ void TestRunningAppTwitchLive::storedWidgetsPollTheLinkedAccount()
     line.text = QStringLiteral("hello");
     pages.setChatPage(QStringLiteral("/chat/orvane"), {line});
 
-    QVERIFY(m_run.cloud().setReply(FakeCloudService::refreshPath(),
-                                   json({{"access_token", kMemberAccess}, {"refresh_token", "running-tw-refresh-2"}})));
-    QVERIFY(m_run.cloud().setReply(
-        FakeCloudService::accountsAllPath(),
-        json({{"accounts", QJsonArray{QJsonObject{{"id", kAccountId},
-                                                  {"email", "creator@example.com"},
-                                                  {"username", "orvane_live"},
-                                                  {"provider", "TWITCH"},
-                                                  {"assets", QJsonObject{{"access_token", kHelixToken},
-                                                                         {"refresh_token", "running-tw-helix-refresh"},
-                                                                         {"broadcaster_id", kBroadcasterId}}},
-                                                  {"login_account", false},
-                                                  {"provider_version", 1}}}}})));
+    QVERIFY(linkTwitchAccount());
     QVERIFY(m_run.cloud().setReply(
         FakeCloudService::relatedUrlsPath(kAccountId),
         json({{"streams", QJsonArray{QJsonObject{{"live_url", "https://www.twitch.tv/orvane_live"},
@@ -190,6 +167,100 @@ void TestRunningAppTwitchLive::storedWidgetsPollTheLinkedAccount()
     const QString log = m_run.log();
     for (const QString& token : {kStoredAccess, kStoredRefresh, kMemberAccess, kHelixToken})
         QVERIFY2(!log.contains(token), qPrintable(token));
+}
+
+// Helix refuses the linked account's token every time: the viewer counter
+// asks for new accounts after each refusal, and the program asks the cloud
+// for the account list again, each time after twice the wait of the time
+// before (5 s first), up to a minute (on the program's scaled clock), not a
+// few times a second.
+void TestRunningAppTwitchLive::refusedTokenBacksOffTheAccountList()
+{
+    m_run.dropChannel();
+    if (!storeMember())
+        QSKIP("the private keyring is not usable");
+    FakeHelixService helix;
+    QVERIFY(helix.listen(false));
+    helix.addAccount(QStringLiteral("orvane_live"), QStringLiteral("running-tw-helix-only-token"));
+    QVERIFY(helix.writeHosts(m_run.commonSettingFile()));
+    QVERIFY(linkTwitchAccount());
+    RunningAppHarness::KeyAction viewerCell{QStringLiteral("run-tw-viewer"), QStringLiteral("com.orvane.twitch.viewer"),
+                                            QJsonObject{{"version", 1},
+                                                        {"titlelist", QJsonArray{"Viewer"}},
+                                                        {"iconlist", QJsonArray{":/Twitch/images/touchpanel_widget_tw_view.png"}},
+                                                        {"username", "orvane_live"}},
+                                            0};
+    viewerCell.slot = QStringLiteral("widget");
+    viewerCell.type = QStringLiteral("widgets");
+    viewerCell.w = 2;
+    viewerCell.h = 2;
+    viewerCell.page = 2;
+    QVERIFY(m_run.storeActions({viewerCell}));
+
+    QVERIFY(m_run.start(m_app) && m_run.acceptChannel());
+    QCOMPARE(command(QStringLiteral("plug zd77 ") + kSerial + QLatin1Char(' ') + kZd77Targets),
+             QStringList{QStringLiteral("ok")});
+    const auto lists = [&] { return m_run.cloud().requests(FakeCloudService::accountsAllPath()); };
+    // The refusals start once the counter polls with the account's token.
+    QVERIFY2(QTest::qWaitFor([&] { return !helix.requestsTo(QStringLiteral("/helix/streams")).isEmpty(); }, 60000),
+             qPrintable(m_run.logTail()));
+    const qint64 minute = qint64(60000 * RunningAppHarness::kTimeScale);
+    // The waits reach the minute after 5, 10, 20 and 40 s; then some more.
+    QTest::qWait(int(2 * (5000 + 10000 + 20000 + 40000) * RunningAppHarness::kTimeScale + 6 * minute));
+    const QList<LoopbackHttpServer::Request> asked = lists();
+    QString times;
+    for (const LoopbackHttpServer::Request& r : asked)
+        times += QString::number(r.arrivedMs) + QLatin1Char(' ');
+    QVERIFY2(asked.size() >= 6, qPrintable(times));
+    // Once at the minute, each list comes a minute or more after the last.
+    for (qsizetype i = asked.size() - 3; i < asked.size(); ++i)
+        QVERIFY2(asked.at(i).arrivedMs - asked.at(i - 1).arrivedMs >= minute, qPrintable(times));
+    // Never two within the first wait.
+    for (qsizetype i = 2; i < asked.size(); ++i)
+        QVERIFY2(asked.at(i).arrivedMs - asked.at(i - 1).arrivedMs >= qint64(5000 * RunningAppHarness::kTimeScale),
+                 qPrintable(times));
+    int exitCode = -2;
+    QVERIFY(m_run.stop(m_app, &exitCode));
+    QCOMPARE(exitCode, 0);
+}
+
+// A member logged in: its tokens in the private keyring, its record in the
+// common settings; false when the keyring is not usable.
+bool TestRunningAppTwitchLive::storeMember()
+{
+    if (!m_run.startKeyring() || !m_run.putSecrets({QStringLiteral("TOKEN/accessToken"), kStoredAccess,
+                                                    QStringLiteral("TOKEN/refreshToken"), kStoredRefresh}))
+        return false;
+    {
+        QSettings s(m_run.commonSettingFile(), OrvPlistFormat::format());
+        s.beginGroup(QStringLiteral("TOKEN"));
+        s.setValue(QStringLiteral("userId"), QStringLiteral("4711"));
+        s.setValue(QStringLiteral("email"), QStringLiteral("member@example.com"));
+        s.setValue(QStringLiteral("expireOn"), QStringLiteral("2030-01-01T00:00:00"));
+        s.setValue(QStringLiteral("loginType"), QStringLiteral("Orvane"));
+        s.endGroup();
+        s.sync();
+        return s.status() == QSettings::NoError;
+    }
+}
+
+// The fake cloud renews the member's token and lists one linked Twitch
+// account whose Helix token is kHelixToken.
+bool TestRunningAppTwitchLive::linkTwitchAccount()
+{
+    return m_run.cloud().setReply(FakeCloudService::refreshPath(),
+                                   json({{"access_token", kMemberAccess}, {"refresh_token", "running-tw-refresh-2"}}))
+           && m_run.cloud().setReply(
+        FakeCloudService::accountsAllPath(),
+        json({{"accounts", QJsonArray{QJsonObject{{"id", kAccountId},
+                                                  {"email", "creator@example.com"},
+                                                  {"username", "orvane_live"},
+                                                  {"provider", "TWITCH"},
+                                                  {"assets", QJsonObject{{"access_token", kHelixToken},
+                                                                         {"refresh_token", "running-tw-helix-refresh"},
+                                                                         {"broadcaster_id", kBroadcasterId}}},
+                                                  {"login_account", false},
+                                                  {"provider_version", 1}}}}}));
 }
 
 QTEST_MAIN(TestRunningAppTwitchLive)

@@ -177,9 +177,22 @@ uint64_t ZD77Driver::computeRingPeriod(uint64_t rate) const
     return kRingFrames * 1000000000ull / rate * tb.denom / tb.numer;
 }
 
+uint64_t ZD77Driver::accumulationFrames() const
+{
+    return uint64_t(kInBlockTransfers) * ivars->inFramesPerTransfer + 1;
+}
+
+void ZD77Driver::clearAccumulation(uint8_t index)
+{
+    ivars->accumulatedFrames[index] = 0;
+    ivars->accumulatedTransfers[index] = 0;
+    if (ivars->accumulation[index])
+        memset(ivars->accumulation[index], 0, size_t(accumulationFrames()) * 8);
+}
+
 kern_return_t ZD77Driver::allocateAccumulation()
 {
-    const uint64_t frames = uint64_t(kInBlockTransfers) * ivars->inFramesPerTransfer + 1;
+    const uint64_t frames = accumulationFrames();
     for (auto& block : ivars->accumulation) {
         block = static_cast<uint32_t*>(calloc(size_t(frames) * 2, sizeof(uint32_t)));
         if (!block)
@@ -593,6 +606,10 @@ kern_return_t ZD77Driver::StartHardware(uint8_t stream)
             setStatus(stream, 2, 0);
             clearRing(stream);
         }
+        // An input starts with an empty block: what the controller sent
+        // before the last stop belongs to the session that ended there.
+        if (stream < 3)
+            clearAccumulation(stream);
         if (!anyRunning())
             armTimer(1000000000ull);
         if (stream < kStreams)

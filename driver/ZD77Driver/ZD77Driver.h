@@ -163,6 +163,10 @@ private:
     uint64_t computeRingPeriod(uint64_t rate) const;
     kern_return_t allocateAccumulation();
     void freeAccumulation();
+    // Frames of one accumulation block at the current rate.
+    uint64_t accumulationFrames() const;
+    // Empties the accumulation of input stream `index` (0-2).
+    void clearAccumulation(uint8_t index);
     kern_return_t publishProperties(OSDictionary* properties, bool withDeviceName, uint64_t rate);
     void armTimer(uint64_t nanoseconds);
     // The error handling of a completion or submission, logged as `function`.

@@ -75,6 +75,19 @@ QString OrvLoginItem::execLine(const QString& program)
     return escapeValue(quoteArgument(program) + QLatin1Char(' ') + QLatin1String(kLaunchArgument));
 }
 
+QByteArray OrvLoginItem::entryText(const QString& program)
+{
+    QString text;
+    text += QStringLiteral("[Desktop Entry]\n");
+    text += QStringLiteral("Type=Application\n");
+    text += QStringLiteral("Name=Orvane Corvalen\n");
+    text += QStringLiteral("Exec=") + execLine(program) + QLatin1Char('\n');
+    text += QStringLiteral("Terminal=false\n");
+    text += QStringLiteral("NoDisplay=true\n");
+    text += QStringLiteral("X-GNOME-Autostart-enabled=true\n");
+    return text.toUtf8();
+}
+
 bool OrvLoginItem::setLoginItemEnabled(const QString& identifier, bool enabled, const QString& program)
 {
     const QString path = entryPath(identifier);
@@ -95,16 +108,9 @@ bool OrvLoginItem::setLoginItemEnabled(const QString& identifier, bool enabled, 
         qCWarning(lcLoginItem) << "Failed to enabled helper" << path;
         return false;
     }
-    QString text;
-    text += QStringLiteral("[Desktop Entry]\n");
-    text += QStringLiteral("Type=Application\n");
-    text += QStringLiteral("Name=Orvane Corvalen\n");
-    text += QStringLiteral("Exec=") + execLine(executable) + QLatin1Char('\n');
-    text += QStringLiteral("Terminal=false\n");
-    text += QStringLiteral("NoDisplay=true\n");
-    text += QStringLiteral("X-GNOME-Autostart-enabled=true\n");
+    const QByteArray text = entryText(executable);
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(text.toUtf8()) < 0 || !file.commit()) {
+    if (!file.open(QIODevice::WriteOnly) || file.write(text) < 0 || !file.commit()) {
         qCWarning(lcLoginItem) << "Failed to enabled helper" << path << file.errorString();
         return false;
     }

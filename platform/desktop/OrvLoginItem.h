@@ -21,4 +21,6 @@ public:
     // The Exec value that starts `program` with the launch argument, quoted
     // and escaped as desktop entries require.
     static QString execLine(const QString& program);
+    // The whole entry that starts `program`.
+    static QByteArray entryText(const QString& program);
 };

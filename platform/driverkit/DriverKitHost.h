@@ -66,9 +66,10 @@ public:
 
     // ---- other processes (DriverKitWire.h)
     // Serves the registry and user clients on socketPath(): the folder is
-    // made 0700, the socket 0600, a stale socket file is replaced. False with
-    // a reason when it cannot listen, with `*another` set when a running
-    // driver program already answers there.
+    // made 0700 (one another user made is refused, UserSocket.h), the socket
+    // 0600, a stale socket file is replaced. False with a reason when it
+    // cannot listen, with `*another` set when a running driver program of
+    // this user already answers there.
     bool serve(std::string* error, bool* another = nullptr);
     // $ORV_DRIVERKIT_SOCKET, else $XDG_RUNTIME_DIR/orvane/driverkit.sock
     // (/tmp/orvane-<uid>/driverkit.sock without a runtime folder).

@@ -7,8 +7,10 @@
 
 #include "DriverKitHost.h"
 #include "DriverKitWire.h"
+#include "UserSocket.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 
 #include <fcntl.h>
@@ -80,26 +82,12 @@ bool DriverKitServer::listen(const std::string& path, std::string* error, bool* 
             *error = "socket path empty or too long: " + path;
         return false;
     }
-    // The folder belongs to the user alone.
-    const std::string folder = path.substr(0, path.rfind('/'));
-    if (!folder.empty()) {
-        std::string partial;
-        size_t pos = 0;
-        while (pos != std::string::npos) {
-            pos = folder.find('/', pos + 1);
-            partial = folder.substr(0, pos);
-            if (!partial.empty())
-                mkdir(partial.c_str(), 0700);
-        }
-        struct stat st{};
-        if (stat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) {
-            if (error)
-                *error = "cannot make the folder " + folder;
-            return false;
-        }
-        if (st.st_uid == getuid() && (st.st_mode & 0777) != 0700)
-            chmod(folder.c_str(), 0700);
-    }
+    // The folder belongs to the user alone: one that another user made or
+    // can write into is refused, so that no one else can put a socket there.
+    const size_t slash = path.rfind('/');
+    const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+    if (!UserSocket::prepareFolder(folder, error))
+        return false;
     addr.sun_family = AF_UNIX;
     std::memcpy(addr.sun_path, path.c_str(), path.size() + 1);
 
@@ -109,13 +97,15 @@ bool DriverKitServer::listen(const std::string& path, std::string* error, bool* 
     if (lstat(path.c_str(), &st) == 0) {
         const int probe = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
         const bool answered = probe >= 0 && ::connect(probe, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0;
+        std::string whose;
+        const bool own = answered && UserSocket::peerIsOwnUser(probe, path, &whose);
         if (probe >= 0)
             close(probe);
         if (answered) {
             if (another)
-                *another = true;
+                *another = own;
             if (error)
-                *error = "another driver program serves " + path;
+                *error = own ? "another driver program serves " + path : whose;
             return false;
         }
         if (!S_ISSOCK(st.st_mode)) {
@@ -142,12 +132,23 @@ bool DriverKitServer::listen(const std::string& path, std::string* error, bool* 
 
 void DriverKitServer::acceptLoop()
 {
+    int reserve = UserSocket::reserveDescriptor();
     for (;;) {
-        const int fd = accept4(m_listen, nullptr, nullptr, SOCK_CLOEXEC);
+        bool refused = false;
+        const int fd = UserSocket::acceptOrRefuse(m_listen, SOCK_CLOEXEC, &reserve, &refused);
         if (fd < 0) {
             if (errno == EINTR || errno == ECONNABORTED)
                 continue;
-            return; // the listening socket was shut down
+            if (errno == EMFILE) {
+                // Out of descriptors: one connection was refused (or none could
+                // be); the server listens on once some are free again.
+                if (refused)
+                    os_log(OS_LOG_DEFAULT, "DriverKitHost: out of descriptors, refused a connection\n");
+                else
+                    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+                continue;
+            }
+            break; // the listening socket was shut down
         }
         ucred cred{};
         socklen_t len = sizeof cred;
@@ -157,6 +158,8 @@ void DriverKitServer::acceptLoop()
         }
         serveSocket(fd, cred.uid, cred.pid);
     }
+    if (reserve >= 0)
+        close(reserve);
 }
 
 void DriverKitServer::serveSocket(int fd, uid_t uid, pid_t pid)

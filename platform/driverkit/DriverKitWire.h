@@ -29,6 +29,8 @@
 #include <QtCore/QCborStreamReader>
 #include <QtCore/QCborValue>
 
+#include "UserSocket.h"
+
 #include <cerrno>
 #include <cstdint>
 #include <cstdlib>
@@ -215,9 +217,7 @@ inline std::string socketPath()
 {
     if (const char* path = std::getenv("ORV_DRIVERKIT_SOCKET"); path && *path)
         return path;
-    if (const char* runtime = std::getenv("XDG_RUNTIME_DIR"); runtime && *runtime)
-        return std::string(runtime) + "/orvane/driverkit.sock";
-    return "/tmp/orvane-" + std::to_string(getuid()) + "/driverkit.sock";
+    return UserSocket::userFolder() + "/driverkit.sock";
 }
 
 inline QCborValue scalar(uint64_t v)

@@ -12,11 +12,13 @@
 
 #include "DriverKitWire.h"
 #include "OrvClock.h"
+#include "UserSocket.h"
 
 #include <QtCore/QCborArray>
 
 #include <algorithm>
 #include <atomic>
+#include <cstdio>
 #include <condition_variable>
 #include <deque>
 #include <functional>
@@ -279,6 +281,19 @@ InterestNote::~InterestNote()
 
 // ---------------------------------------------------------------- sockets
 
+// Says once why a socket was refused, and again only when the reason changes:
+// the registry connection retries every second.
+void reportRefusal(const std::string& reason)
+{
+    static std::mutex mutex;
+    static std::string last;
+    std::lock_guard<std::mutex> lock(mutex);
+    if (reason == last)
+        return;
+    last = reason;
+    std::fprintf(stderr, "IOKit: %s\n", reason.c_str());
+}
+
 int connectSocket()
 {
     const std::string path = DriverKitWire::socketPath();
@@ -292,6 +307,14 @@ int connectSocket()
         return -1;
     if (::connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0) {
         close(fd);
+        return -1;
+    }
+    // Nothing goes to a process of another user: its socket could have
+    // taken the driver program's name.
+    std::string refusal;
+    if (!UserSocket::peerIsOwnUser(fd, path, &refusal)) {
+        close(fd);
+        reportRefusal(refusal);
         return -1;
     }
     timeval tv{2, 0};

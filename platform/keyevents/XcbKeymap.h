@@ -1,7 +1,8 @@
 #pragma once
 // A connection to the X display for XTest key events (private to
 // orvkeyevents): the keymap, keycodes of keysyms (a keysym the keymap lacks
-// is bound to a spare keycode), fake key events and a round trip.
+// on the level without modifiers is bound to a spare keycode), fake key
+// events and a round trip.
 
 #include <QtCore/QHash>
 #include <QtCore/QList>
@@ -54,12 +55,19 @@ struct XcbKeymap
         return result;
     }
 
+    // A keycode that gives keysym with no modifier held: the keysym in the
+    // first column. One that has it only in a later column gives another
+    // keysym without that column's modifier: the keypad digits sit on the
+    // Num Lock level of the keypad's keys (KP_End and KP_1 share a key), and
+    // with Num Lock off the window would read KP_End.
     xcb_keycode_t existingKeycode(quint32 keysym)
     {
         xcb_keycode_t* codes = xcb_key_symbols_get_keycode(symbols, keysym);
         xcb_keycode_t code = 0;
         if (codes) {
-            code = codes[0] == XCB_NO_SYMBOL ? 0 : codes[0];
+            for (int i = 0; codes[i] != XCB_NO_SYMBOL && !code; ++i)
+                if (xcb_key_symbols_get_keysym(symbols, codes[i], 0) == keysym)
+                    code = codes[i];
             std::free(codes);
         }
         return code;
@@ -87,10 +95,9 @@ struct XcbKeymap
                 spare = xcb_keycode_t(first + i);
         }
         if (spare && perCode > 0) {
-            QList<xcb_keysym_t> row(perCode, 0);
-            row[0] = keysym;
-            if (perCode > 1)
-                row[1] = keysym;
+            // The keysym in every column: it reads the same whatever the
+            // state of Shift and Num Lock.
+            const QList<xcb_keysym_t> row(perCode, keysym);
             xcb_change_keyboard_mapping(connection, 1, spare, quint8(perCode), row.constData());
             sync();
             // The cache of the keymap is stale now.

@@ -15,9 +15,22 @@ namespace {
 
 const QString kOpener = QStringLiteral("xdg-open");
 
+// The opener reads an argument that begins with "-" as an option (xdg-open
+// refuses it and takes no "--" to end its options): such an argument is
+// never handed over.
+bool readsAsOption(const QString& argument)
+{
+    if (!argument.startsWith(QLatin1Char('-')))
+        return false;
+    qCWarning(lcOpener) << "[OrvDesktopOpener] not opened, it would read as an option:" << argument;
+    return true;
+}
+
 // Starts xdg-open with the one argument.
 bool startOpener(const QString& argument)
 {
+    if (readsAsOption(argument))
+        return false;
     const QString program = QStandardPaths::findExecutable(kOpener);
     if (program.isEmpty()) {
         qCWarning(lcOpener) << "[OrvDesktopOpener] cannot open" << argument << ":" << kOpener << "is not installed";
@@ -96,22 +109,11 @@ bool OrvDesktopOpener::openUrl(const QUrl& url)
         qCWarning(lcOpener) << "[OrvDesktopOpener][openUrl] empty address";
         return false;
     }
-    // A local file goes as its path, every other address as its full text.
-    const QString argument = url.isLocalFile() ? url.toLocalFile() : url.toString(QUrl::FullyEncoded);
-    const QString program = QStandardPaths::findExecutable(kOpener);
-    if (program.isEmpty()) {
-        qCWarning(lcOpener) << "[OrvDesktopOpener][openUrl] cannot open" << argument << ":" << kOpener
-                            << "is not installed";
-        return false;
-    }
-    qint64 pid = 0;
-    if (!QProcess::startDetached(program, {argument}, QString(), &pid)) {
-        qCWarning(lcOpener) << "[OrvDesktopOpener][openUrl] cannot open" << argument << ":" << program
-                            << "did not start";
-        return false;
-    }
-    qCDebug(lcOpener) << "[OrvDesktopOpener][openUrl]" << argument << "handed to" << program << "pid" << pid;
-    return true;
+    // A local file goes as its absolute path, every other address as its
+    // full text.
+    const QString argument =
+        url.isLocalFile() ? QFileInfo(url.toLocalFile()).absoluteFilePath() : url.toString(QUrl::FullyEncoded);
+    return startOpener(argument);
 }
 
 bool OrvDesktopOpener::openPath(const QString& path)

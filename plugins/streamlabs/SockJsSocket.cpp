@@ -9,21 +9,31 @@
 #include <QtCore/QUrl>
 #include <QtWebSockets/QWebSocket>
 
+#include <algorithm>
+
 SockJsSocket::SockJsSocket(QObject* parent)
     : QObject(parent)
     , m_socket(new QWebSocket(QString(), QWebSocketProtocol::Version13, nullptr))
 {
-    m_connectTimer.setSingleShot(true);
-    m_connectTimer.setInterval(int(OrvClock::scaled(kConnectTimeoutMs)));
+    m_connectTimer.setInterval(int(std::max<qint64>(1, OrvClock::scaled(kGuardTickMs))));
 
     connect(m_socket, &QWebSocket::connected, this, [this] {
         m_connectTimer.stop();
+        m_linkMs += std::min<qint64>(m_sinceTick.elapsed(), 2 * m_connectTimer.interval());
+        qCInfo(lcStreamlabs) << "[SockJsSocket] handshake after" << m_sinceOpen.elapsed() << "ms (" << m_linkMs
+                             << "ms of the link)";
         emit connected();
     });
     connect(m_socket, &QWebSocket::disconnected, this, &SockJsSocket::onSocketDisconnected);
     connect(m_socket, &QWebSocket::textMessageReceived, this, &SockJsSocket::onMessageReceived);
     connect(m_socket, qOverload<QAbstractSocket::SocketError>(&QWebSocket::error), this, &SockJsSocket::onSocketError);
     connect(&m_connectTimer, &QTimer::timeout, this, [this] {
+        const qint64 tick = m_connectTimer.interval();
+        m_linkMs += std::min<qint64>(m_sinceTick.restart(), 2 * tick);
+        if (m_linkMs < OrvClock::scaled(kConnectTimeoutMs))
+            return;
+        m_connectTimer.stop();
+        qCWarning(lcStreamlabs) << "[SockJsSocket] no handshake after" << m_linkMs << "ms of the link: aborted";
         m_socket->abort();
         if (m_attempt && m_socket->state() == QAbstractSocket::UnconnectedState)
             onSocketDisconnected();
@@ -41,7 +51,10 @@ SockJsSocket::~SockJsSocket()
 
 void SockJsSocket::open(const QString& host, int port)
 {
-    m_connectTimer.start(int(OrvClock::scaled(kConnectTimeoutMs)));
+    m_linkMs = 0;
+    m_sinceTick.start();
+    m_sinceOpen.start();
+    m_connectTimer.start();
     m_attempt = true;
     m_socket->open(QUrl(QString::fromLatin1(kPathFormat).arg(host).arg(port)));
 }

@@ -12,6 +12,7 @@
 // Built into the Streamlabs plug-in library; its package object
 // (StreamlabsDll) owns the service that owns the socket.
 
+#include <QtCore/QElapsedTimer>
 #include <QtCore/QJsonObject>
 #include <QtCore/QList>
 #include <QtCore/QObject>
@@ -26,8 +27,12 @@ class SockJsSocket : public QObject
     Q_OBJECT
 public:
     // Longest time one connection attempt may take before it is aborted
-    // (scaled by OrvClock).
+    // (scaled by OrvClock). It counts the time the link had: the guard
+    // ticks every kGuardTickMs and a tick adds at most two ticks' time, so
+    // a stretch in which the thread was busy elsewhere (the program's start
+    // on a loaded machine) does not eat into it.
     static constexpr int kConnectTimeoutMs = 10000;
+    static constexpr int kGuardTickMs = 250;
     // The server's WebSocket path under the port: server number and session
     // word are fixed.
     static constexpr char kPathFormat[] = "ws://%1:%2/api/087/orvcvorv/websocket";
@@ -73,7 +78,10 @@ private:
     void onSocketDisconnected();
 
     QWebSocket* m_socket = nullptr;
-    QTimer m_connectTimer;
+    QTimer m_connectTimer;  // the guard's tick while an attempt is not open
+    QElapsedTimer m_sinceTick;
+    QElapsedTimer m_sinceOpen;
+    qint64 m_linkMs = 0;  // the attempt's time so far, as the guard counts it
     // From open() until disconnected() is emitted for that attempt, so that
     // a failed attempt reports its end exactly once.
     bool m_attempt = false;

@@ -32,6 +32,8 @@ private slots:
     void rowsFollowTheSettingsDefaults();
     void secureRows_data();
     void secureRows();
+    void engineRowTakesOnlyThisComputer_data();
+    void engineRowTakesOnlyThisComputer();
     void initTakesTheRows();
 };
 
@@ -86,6 +88,44 @@ void TestCloudHosts::secureRows()
         QTest::ignoreMessage(QtWarningMsg,
                              qPrintable(QStringLiteral("[CloudHosts] refused a plain address for exampleUrl : ") + value));
     QCOMPARE(CloudHostTable::accepts(secureRow ? kSecureRow : kPlainRow, value), taken);
+}
+
+void TestCloudHosts::engineRowTakesOnlyThisComputer_data()
+{
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<bool>("taken");
+    QTest::newRow("loopback") << "ws://127.0.0.1:5001" << true;
+    QTest::newRow("loopback 127/8") << "ws://127.0.0.2:42667" << true;
+    QTest::newRow("localhost") << "ws://localhost:42667" << true;
+    QTest::newRow("ipv6 loopback") << "ws://[::1]:42667" << true;
+    QTest::newRow("remote") << "ws://camera.example.com:42667" << false;
+    QTest::newRow("remote, secure") << "wss://camera.example.com" << false;
+    QTest::newRow("lan address") << "ws://192.168.1.20:42667" << false;
+    QTest::newRow("loopback look-alike") << "ws://127.0.0.1.example.com:42667" << false;
+    QTest::newRow("no host") << "42667" << false;
+}
+
+void TestCloudHosts::engineRowTakesOnlyThisComputer()
+{
+    QFETCH(QString, value);
+    QFETCH(bool, taken);
+    const CloudHostRow* row = CloudHostTable::find("optivoEngineUrl");
+    QVERIFY(row);
+    if (!taken)
+        QTest::ignoreMessage(QtWarningMsg,
+                             qPrintable(QStringLiteral("[CloudHosts] refused an address off this computer for optivoEngineUrl : ")
+                                        + value));
+    QCOMPARE(CloudHostTable::accepts(*row, value), taken);
+    // Through the init object too: a refused address leaves the default.
+    CloudServiceSettings given;
+    given.optivoEngineUrl = value;
+    if (!taken)
+        QTest::ignoreMessage(QtWarningMsg,
+                             qPrintable(QStringLiteral("[CloudHosts] refused an address off this computer for optivoEngineUrl : ")
+                                        + value));
+    CloudServiceSettings settings;
+    CloudHostTable::takeInitObject(CloudHostTable::toInitObject(given), settings);
+    QCOMPARE(settings.optivoEngineUrl, taken ? value : CloudServiceSettings().optivoEngineUrl);
 }
 
 void TestCloudHosts::initTakesTheRows()

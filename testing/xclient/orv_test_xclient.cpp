@@ -14,6 +14,15 @@
 //       <state>", both in hexadecimal (0x76 is v, 0xff8d KP_Enter; state 0x4
 //       is Control, 0x1 Shift, 0x8 Mod1, 0x40 Mod4). It follows changes of
 //       the keymap and runs until it is ended or its standard input closes.
+//   orv_test_xclient --keys --paste
+//       the same, and on a press of V with Control held it pastes as a text
+//       field would: it asks the CLIPBOARD's owner for UTF8_STRING and
+//       prints "paste <text>" (or "paste-none" when nothing came).
+//   orv_test_xclient --own-clipboard <text>
+//       takes the CLIPBOARD with a fresh server time, prints "owned" and
+//       hands out <text> (UTF8_STRING, STRING, TARGETS) until it is ended or
+//       its standard input closes; prints "lost" when another client takes
+//       the selection.
 //   orv_test_xclient --window "title=...;class=...;geometry=WxH+X+Y;noclose;nofullscreen;minimised" ...
 //       maps one window per argument (owned by this process, _NET_WM_PID
 //       set; class is the class part of WM_CLASS; geometry 320x200+0+0 by
@@ -32,6 +41,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <functional>
 #include <string>
 #include <vector>
 #include <cstdio>
@@ -136,7 +146,118 @@ bool hasFocus(xcb_connection_t* c, xcb_window_t window)
     return focused;
 }
 
-int recordKeys(xcb_connection_t* c, xcb_screen_t* screen)
+// Hands every event of the connection to `handle` until standard input
+// closes; false when the connection broke.
+bool pumpUntilStdinCloses(xcb_connection_t* c, const std::function<void(xcb_generic_event_t*)>& handle)
+{
+    pollfd fds[2] = {{xcb_get_file_descriptor(c), POLLIN, 0}, {STDIN_FILENO, POLLIN, 0}};
+    for (;;) {
+        while (xcb_generic_event_t* event = xcb_poll_for_event(c)) {
+            handle(event);
+            std::free(event);
+        }
+        if (xcb_connection_has_error(c))
+            return false;
+        if (::poll(fds, 2, -1) < 0)
+            continue;
+        if (fds[1].revents & (POLLIN | POLLHUP)) {
+            char buffer[256];
+            if (::read(STDIN_FILENO, buffer, sizeof buffer) <= 0)
+                return true;
+        }
+    }
+}
+
+// The server's time now: the time of a property change on `window`, which
+// selects property changes.
+xcb_timestamp_t serverTime(xcb_connection_t* c, xcb_window_t window)
+{
+    const xcb_atom_t stamp = atom(c, "ORV_TEST_STAMP");
+    xcb_change_property(c, XCB_PROP_MODE_APPEND, window, stamp, XCB_ATOM_STRING, 8, 0, "");
+    xcb_flush(c);
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (std::chrono::steady_clock::now() < end) {
+        xcb_generic_event_t* event = xcb_poll_for_event(c);
+        if (!event) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            continue;
+        }
+        const bool done = (event->response_type & 0x7f) == XCB_PROPERTY_NOTIFY
+                          && reinterpret_cast<xcb_property_notify_event_t*>(event)->atom == stamp;
+        const xcb_timestamp_t time = done ? reinterpret_cast<xcb_property_notify_event_t*>(event)->time : 0;
+        std::free(event);
+        if (done)
+            return time;
+    }
+    return XCB_CURRENT_TIME;
+}
+
+// The text of `property` on `window` (UTF-8), deleted after reading.
+std::string takeProperty(xcb_connection_t* c, xcb_window_t window, xcb_atom_t property)
+{
+    xcb_get_property_reply_t* reply =
+        xcb_get_property_reply(c, xcb_get_property(c, 1, window, property, XCB_GET_PROPERTY_TYPE_ANY, 0, 1 << 20), nullptr);
+    std::string text;
+    if (reply) {
+        text.assign(static_cast<const char*>(xcb_get_property_value(reply)), size_t(xcb_get_property_value_length(reply)));
+        std::free(reply);
+    }
+    return text;
+}
+
+int ownClipboard(xcb_connection_t* c, xcb_screen_t* screen, const std::string& text)
+{
+    const xcb_window_t window = xcb_generate_id(c);
+    const std::uint32_t values[] = {XCB_EVENT_MASK_PROPERTY_CHANGE};
+    xcb_create_window(c, XCB_COPY_FROM_PARENT, window, screen->root, 0, 0, 1, 1, 0, XCB_WINDOW_CLASS_INPUT_ONLY,
+                      screen->root_visual, XCB_CW_EVENT_MASK, values);
+    const xcb_atom_t clipboard = atom(c, "CLIPBOARD");
+    const xcb_atom_t utf8 = atom(c, "UTF8_STRING");
+    const xcb_atom_t targets = atom(c, "TARGETS");
+    xcb_set_selection_owner(c, window, clipboard, serverTime(c, window));
+    xcb_get_selection_owner_reply_t* owner =
+        xcb_get_selection_owner_reply(c, xcb_get_selection_owner(c, clipboard), nullptr);
+    const bool owned = owner && owner->owner == window;
+    std::free(owner);
+    if (!owned) {
+        std::fprintf(stderr, "orv_test_xclient: the CLIPBOARD was not taken\n");
+        return 1;
+    }
+    std::printf("owned\n");
+    std::fflush(stdout);
+    if (!pumpUntilStdinCloses(c, [&](xcb_generic_event_t* event) {
+        const std::uint8_t type = event->response_type & 0x7f;
+        if (type == XCB_SELECTION_CLEAR) {
+            std::printf("lost\n");
+            std::fflush(stdout);
+        } else if (type == XCB_SELECTION_REQUEST) {
+            auto* request = reinterpret_cast<xcb_selection_request_event_t*>(event);
+            xcb_selection_notify_event_t notify{};
+            notify.response_type = XCB_SELECTION_NOTIFY;
+            notify.time = request->time;
+            notify.requestor = request->requestor;
+            notify.selection = request->selection;
+            notify.target = request->target;
+            notify.property = request->property ? request->property : request->target;
+            if (request->target == targets) {
+                const xcb_atom_t list[] = {targets, utf8, XCB_ATOM_STRING};
+                xcb_change_property(c, XCB_PROP_MODE_REPLACE, request->requestor, notify.property, XCB_ATOM_ATOM,
+                                    32, 3, list);
+            } else if (request->target == utf8 || request->target == XCB_ATOM_STRING) {
+                xcb_change_property(c, XCB_PROP_MODE_REPLACE, request->requestor, notify.property,
+                                    request->target, 8, std::uint32_t(text.size()), text.data());
+            } else {
+                notify.property = XCB_NONE;
+            }
+            xcb_send_event(c, 0, request->requestor, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char*>(&notify));
+            xcb_flush(c);
+        }
+    }))
+        return 1;
+    return 0;
+}
+
+int recordKeys(xcb_connection_t* c, xcb_screen_t* screen, bool paste)
 {
     const xcb_window_t window = xcb_generate_id(c);
     const std::uint32_t values[] = {screen->white_pixel,
@@ -151,6 +272,9 @@ int recordKeys(xcb_connection_t* c, xcb_screen_t* screen)
     xcb_map_window(c, window);
     xcb_flush(c);
     xcb_key_symbols_t* symbols = xcb_key_symbols_alloc(c);
+    const xcb_atom_t clipboard = atom(c, "CLIPBOARD");
+    const xcb_atom_t utf8 = atom(c, "UTF8_STRING");
+    const xcb_atom_t pasted = atom(c, "ORV_TEST_PASTED");
 
     // Mapped (the window manager may take a moment), then focused.
     const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
@@ -171,34 +295,33 @@ int recordKeys(xcb_connection_t* c, xcb_screen_t* screen)
     std::printf("ready\n");
     std::fflush(stdout);
 
-    pollfd fds[2] = {{xcb_get_file_descriptor(c), POLLIN, 0}, {STDIN_FILENO, POLLIN, 0}};
-    for (;;) {
-        while (xcb_generic_event_t* event = xcb_poll_for_event(c)) {
-            const std::uint8_t type = event->response_type & 0x7f;
-            if (type == XCB_KEY_PRESS || type == XCB_KEY_RELEASE) {
-                auto* key = reinterpret_cast<xcb_key_press_event_t*>(event);
-                const xcb_keysym_t keysym = xcb_key_symbols_get_keysym(symbols, key->detail, 0);
-                std::printf("%s 0x%x 0x%x\n", type == XCB_KEY_PRESS ? "press" : "release", unsigned(keysym),
-                            unsigned(key->state));
-                std::fflush(stdout);
-            } else if (type == XCB_MAPPING_NOTIFY) {
-                // Fetched again from now on (a refresh of a table never read
-                // would keep the request made before the change).
-                xcb_key_symbols_free(symbols);
-                symbols = xcb_key_symbols_alloc(c);
+    if (!pumpUntilStdinCloses(c, [&](xcb_generic_event_t* event) {
+        const std::uint8_t type = event->response_type & 0x7f;
+        if (type == XCB_KEY_PRESS || type == XCB_KEY_RELEASE) {
+            auto* key = reinterpret_cast<xcb_key_press_event_t*>(event);
+            const xcb_keysym_t keysym = xcb_key_symbols_get_keysym(symbols, key->detail, 0);
+            std::printf("%s 0x%x 0x%x\n", type == XCB_KEY_PRESS ? "press" : "release", unsigned(keysym),
+                        unsigned(key->state));
+            std::fflush(stdout);
+            if (paste && type == XCB_KEY_PRESS && keysym == 0x76 && (key->state & XCB_MOD_MASK_CONTROL)) {
+                xcb_convert_selection(c, window, clipboard, utf8, pasted, key->time);
+                xcb_flush(c);
             }
-            std::free(event);
+        } else if (type == XCB_SELECTION_NOTIFY) {
+            auto* notify = reinterpret_cast<xcb_selection_notify_event_t*>(event);
+            if (notify->property == XCB_NONE)
+                std::printf("paste-none\n");
+            else
+                std::printf("paste %s\n", takeProperty(c, window, notify->property).c_str());
+            std::fflush(stdout);
+        } else if (type == XCB_MAPPING_NOTIFY) {
+            // Fetched again from now on (a refresh of a table never read
+            // would keep the request made before the change).
+            xcb_key_symbols_free(symbols);
+            symbols = xcb_key_symbols_alloc(c);
         }
-        if (xcb_connection_has_error(c))
-            return 1;
-        if (::poll(fds, 2, -1) < 0)
-            continue;
-        if (fds[1].revents & (POLLIN | POLLHUP)) {
-            char buffer[256];
-            if (::read(STDIN_FILENO, buffer, sizeof buffer) <= 0)
-                break;
-        }
-    }
+    }))
+        return 1;
     xcb_key_symbols_free(symbols);
     return 0;
 }
@@ -340,38 +463,26 @@ int showWindows(xcb_connection_t* c, xcb_screen_t* screen, std::vector<WindowSpe
                 return spec.title;
         return std::string();
     };
-    pollfd fds[2] = {{xcb_get_file_descriptor(c), POLLIN, 0}, {STDIN_FILENO, POLLIN, 0}};
-    for (;;) {
-        while (xcb_generic_event_t* event = xcb_poll_for_event(c)) {
-            const std::uint8_t type = event->response_type & 0x7f;
-            if (type == XCB_CLIENT_MESSAGE) {
-                auto* message = reinterpret_cast<xcb_client_message_event_t*>(event);
-                if (message->type == protocols && message->data.data32[0] == deleteWindow)
-                    std::printf("close-request %s\n", titleOf(message->window).c_str());
-            } else if (type == XCB_CONFIGURE_NOTIFY) {
-                auto* configure = reinterpret_cast<xcb_configure_notify_event_t*>(event);
-                std::printf("configure %s %d %d %d %d\n", titleOf(configure->window).c_str(), configure->x,
-                            configure->y, configure->width, configure->height);
-            }
-            std::fflush(stdout);
-            std::free(event);
+    if (!pumpUntilStdinCloses(c, [&](xcb_generic_event_t* event) {
+        const std::uint8_t type = event->response_type & 0x7f;
+        if (type == XCB_CLIENT_MESSAGE) {
+            auto* message = reinterpret_cast<xcb_client_message_event_t*>(event);
+            if (message->type == protocols && message->data.data32[0] == deleteWindow)
+                std::printf("close-request %s\n", titleOf(message->window).c_str());
+        } else if (type == XCB_CONFIGURE_NOTIFY) {
+            auto* configure = reinterpret_cast<xcb_configure_notify_event_t*>(event);
+            std::printf("configure %s %d %d %d %d\n", titleOf(configure->window).c_str(), configure->x,
+                        configure->y, configure->width, configure->height);
         }
-        if (xcb_connection_has_error(c))
-            return 1;
-        if (::poll(fds, 2, -1) < 0)
-            continue;
-        if (fds[1].revents & (POLLIN | POLLHUP)) {
-            char buffer[256];
-            if (::read(STDIN_FILENO, buffer, sizeof buffer) <= 0)
-                break;
-        }
-    }
+        std::fflush(stdout);
+    }))
+        return 1;
     return 0;
 }
 
 int usage()
 {
-    std::fprintf(stderr, "usage: orv_test_xclient --wait-wm [<timeout ms>] | --keys | --window <spec>...\n");
+    std::fprintf(stderr, "usage: orv_test_xclient --wait-wm [<timeout ms>] | --keys [--paste] | --own-clipboard <text> | --window <spec>...\n");
     return 2;
 }
 
@@ -395,7 +506,9 @@ int main(int argc, char** argv)
     if (std::strcmp(argv[1], "--wait-wm") == 0)
         status = waitForWindowManager(c, screen, argc > 2 ? std::atoi(argv[2]) : 10000);
     else if (std::strcmp(argv[1], "--keys") == 0)
-        status = recordKeys(c, screen);
+        status = recordKeys(c, screen, argc > 2 && std::strcmp(argv[2], "--paste") == 0);
+    else if (std::strcmp(argv[1], "--own-clipboard") == 0 && argc > 2)
+        status = ownClipboard(c, screen, argv[2]);
     else if (std::strcmp(argv[1], "--window") == 0) {
         std::vector<WindowSpec> specs;
         for (int i = 1; i + 1 < argc; i += 2)

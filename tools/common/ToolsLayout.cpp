@@ -35,14 +35,24 @@ QString alsaFolder()
     return installFolder() + QStringLiteral("/alsa");
 }
 
-QString userUnitFolder()
+QString configFolder()
 {
     QString config;
     if (prefix().isEmpty())
         config = qEnvironmentVariable("XDG_CONFIG_HOME");
     if (config.isEmpty() || !QDir::isAbsolutePath(config))
         config = home() + QStringLiteral("/.config");
-    return config + QStringLiteral("/systemd/user");
+    return QDir::cleanPath(config);
+}
+
+QString userUnitFolder()
+{
+    return configFolder() + QStringLiteral("/systemd/user");
+}
+
+QString autostartFolder()
+{
+    return configFolder() + QStringLiteral("/autostart");
 }
 
 QString rulesFolder()

@@ -25,8 +25,13 @@ QString installFolder();
 QString audioPlugInFolder();
 // <lib>/orvane-corvalen/alsa: the ALSA module and zd77.conf.
 QString alsaFolder();
-// The user units of systemd: $XDG_CONFIG_HOME/systemd/user (~/.config/systemd/user).
+// The XDG configuration folder: $XDG_CONFIG_HOME, or ~/.config (always
+// ~/.config of the prefix's home under a prefix).
+QString configFolder();
+// The user units of systemd: <config>/systemd/user.
 QString userUnitFolder();
+// The login items (XDG autostart entries): <config>/autostart.
+QString autostartFolder();
 // The udev rules folder: /etc/udev/rules.d.
 QString rulesFolder();
 // The user's ALSA configuration: ~/.asoundrc.
@@ -34,7 +39,8 @@ QString asoundrc();
 // The record of everything the installer put down.
 QString installRecord();
 // The folders the installer puts files into: the install folder, the user
-// units and the rules folder. A deactivation deletes no file elsewhere.
+// units and the rules folder. A deactivation deletes no file elsewhere (the
+// login item's entry aside, which the installer switches by its name).
 QStringList installerFolders();
 
 // The install folder the uninstaller removes: "/opt/Orvane Corvalen", laid

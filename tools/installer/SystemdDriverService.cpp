@@ -1,5 +1,7 @@
 #include "SystemdDriverService.h"
 
+#include "HelperLoginItem.h"
+#include "HomeFiles.h"
 #include "OrvClock.h"
 #include "ToolsLayout.h"
 
@@ -12,6 +14,13 @@
 #include <QtCore/QProcess>
 #include <QtCore/QSaveFile>
 #include <QtCore/QTimer>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -44,20 +53,219 @@ QStringList toList(const QJsonValue& v)
     return out;
 }
 
-// True when `path` lies inside one of the folders the installer puts files
-// into; a deactivation deletes nothing else, whatever the record says.
-bool insideInstallFolders(const QString& path)
+bool exists(const QString& path)
 {
-    if (!QDir::isAbsolutePath(path))
-        return false;
-    const QString clean = QDir::cleanPath(path);
+    struct stat st;
+    return ::lstat(QFile::encodeName(path).constData(), &st) == 0;
+}
+
+// The innermost of the folders the installer puts files into that holds
+// `path` (by its text), or empty: a deactivation deletes nothing else,
+// whatever the record says.
+QString anchorOf(const QString& path)
+{
+    QString anchor;
     for (const QString& folder : ToolsLayout::installerFolders())
-        if (clean.startsWith(QDir::cleanPath(folder) + QLatin1Char('/')))
+        if (HomeFiles::isInside(folder, path) && folder.size() > anchor.size())
+            anchor = QDir::cleanPath(folder);
+    return anchor;
+}
+
+// True for a folder the installer can have made: one of its own folders (the
+// login item's too) or a folder inside one, or a folder above one that lies
+// inside the home, the prefix or the configuration folder.
+bool folderIsOurs(const QString& folder)
+{
+    if (!QDir::isAbsolutePath(folder))
+        return false;
+    const QString f = QDir::cleanPath(folder);
+    QStringList bounds{ToolsLayout::home(), ToolsLayout::configFolder()};
+    if (!ToolsLayout::prefix().isEmpty())
+        bounds << ToolsLayout::prefix();
+    for (const QString& own : ToolsLayout::installerFolders() + QStringList{ToolsLayout::autostartFolder()}) {
+        if (f == QDir::cleanPath(own) || HomeFiles::isInside(own, f))
             return true;
+        if (HomeFiles::isInside(f, own)
+            && (f == ToolsLayout::configFolder() || std::any_of(bounds.cbegin(), bounds.cend(), [&](const QString& b) {
+                    return HomeFiles::isInside(b, f);
+                })))
+            return true;
+    }
     return false;
 }
 
+// The marked include line of ~/.asoundrc.
+QString includeLine()
+{
+    return QLatin1Char('<') + ToolsLayout::alsaFolder() + QStringLiteral("/zd77.conf> ")
+           + QLatin1String(SystemdDriverService::kAsoundrcMarker);
+}
+
+// `text` with `line` appended as its last line; a last line without a line
+// feed gets one, and `lineFeedAdded` says so.
+QByteArray withLine(const QByteArray& text, const QByteArray& line, bool* lineFeedAdded)
+{
+    *lineFeedAdded = !text.isEmpty() && !text.endsWith('\n');
+    return text + (*lineFeedAdded ? "\n" : "") + line + '\n';
+}
+
+// `text` without the lines that are exactly `line`, byte for byte otherwise;
+// when the line was the last one and the line feed before it was added with
+// it, that line feed goes too.
+QByteArray withoutLine(const QByteArray& text, const QByteArray& line, bool lineFeedAdded)
+{
+    if (line.isEmpty())
+        return text;
+    QByteArray out;
+    bool lastWasLine = false;
+    for (qsizetype start = 0; start < text.size();) {
+        const qsizetype feed = text.indexOf('\n', start);
+        const qsizetype end = feed < 0 ? text.size() : feed;
+        const qsizetype next = feed < 0 ? text.size() : feed + 1;
+        lastWasLine = text.sliced(start, end - start) == line;
+        if (!lastWasLine)
+            out += text.sliced(start, next - start);
+        start = next;
+    }
+    if (lastWasLine && lineFeedAdded && out.endsWith('\n'))
+        out.chop(1);
+    return out;
+}
+
+bool readAll(const QString& path, QByteArray* bytes)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return false;
+    *bytes = f.readAll();
+    return true;
+}
+
+bool save(const QString& path, const QByteArray& bytes, QString* error)
+{
+    QSaveFile f(path);
+    if (!f.open(QIODevice::WriteOnly)) {
+        *error = QStringLiteral("cannot write %1: %2").arg(path, f.errorString());
+        return false;
+    }
+    // Flushed here so that the system's reason (a full disk, for one) is
+    // told; Qt names none for it.
+    errno = 0;
+    if (f.write(bytes) != bytes.size() || !f.flush()) {
+        const int reason = errno;
+        *error = QStringLiteral("cannot write %1: %2")
+                     .arg(path, reason != 0 ? QString::fromLocal8Bit(std::strerror(reason)) : f.errorString());
+        return false;
+    }
+    if (!f.commit()) {
+        *error = QStringLiteral("cannot write %1: %2").arg(path, f.errorString());
+        return false;
+    }
+    return true;
+}
+
+// systemd refuses to start a program whose path holds one of these.
+bool systemdCanRun(const QString& program)
+{
+    return std::none_of(program.cbegin(), program.cend(), [](QChar c) {
+        return c.unicode() < 0x20 || c.unicode() == 0x7f || c == QLatin1Char('\\') || c == QLatin1Char('"')
+               || c == QLatin1Char('\'');
+    });
+}
+
 } // namespace
+
+// What an activation has changed so far, to take back when a later step
+// fails: the files put down where none was, the earlier files moved aside
+// for new ones, the folders made and ~/.asoundrc as it was.
+class SystemdDriverService::Change
+{
+public:
+    QStringList madeFolders; // outermost first
+    bool reloadTried = false;
+    bool enableTried = false;
+    QString privilegedRule; // put down through pkexec where none was
+
+    // Puts `bytes` down at `path` below its anchor, moving an earlier file aside.
+    bool write(const QString& path, const QByteArray& bytes, QString* error)
+    {
+        const QString anchor = anchorOf(path);
+        if (anchor.isEmpty()) {
+            *error = QStringLiteral("cannot write %1: it lies outside the install folders").arg(path);
+            return false;
+        }
+        if (!HomeFiles::makeFolders(QFileInfo(path).path(), &madeFolders, error))
+            return false;
+        const HomeFiles::Reach reach = HomeFiles::reachParent(anchor, path);
+        if (reach != HomeFiles::Reach::Reached) {
+            *error = reach == HomeFiles::Reach::ThroughLink
+                         ? QStringLiteral("cannot write %1: a folder on its way is a link").arg(path)
+                         : QStringLiteral("cannot write %1").arg(path);
+            return false;
+        }
+        const bool earlier = exists(path);
+        if (earlier) {
+            const QString aside = path + QStringLiteral(".orv-earlier");
+            if (QFileInfo(path).isDir() && !QFileInfo(path).isSymLink()) {
+                *error = QStringLiteral("cannot write %1: a folder is there").arg(path);
+                return false;
+            }
+            if (::rename(QFile::encodeName(path).constData(), QFile::encodeName(aside).constData()) != 0) {
+                *error = QStringLiteral("cannot write %1").arg(path);
+                return false;
+            }
+            m_aside.append({path, aside});
+        }
+        if (!save(path, bytes, error))
+            return false;
+        if (!earlier)
+            m_files << path;
+        return true;
+    }
+
+    bool writeAsoundrc(const QString& path, const QByteArray& before, bool existed, const QByteArray& text,
+                       QString* error)
+    {
+        m_rcPath = path;
+        m_rcBefore = before;
+        m_rcExisted = existed;
+        m_rcWritten = true;
+        return save(path, text, error);
+    }
+
+    void undo()
+    {
+        if (m_rcWritten) {
+            QString ignored;
+            if (m_rcExisted)
+                save(m_rcPath, m_rcBefore, &ignored);
+            else
+                QFile::remove(m_rcPath);
+        }
+        for (auto it = m_files.crbegin(); it != m_files.crend(); ++it)
+            QFile::remove(*it);
+        for (auto it = m_aside.crbegin(); it != m_aside.crend(); ++it) {
+            QFile::remove(it->first);
+            ::rename(QFile::encodeName(it->second).constData(), QFile::encodeName(it->first).constData());
+        }
+        HomeFiles::removeEmptyFolders(madeFolders);
+    }
+
+    // The change stays: the earlier files moved aside go.
+    void keep()
+    {
+        for (const auto& [path, aside] : std::as_const(m_aside))
+            QFile::remove(aside);
+    }
+
+private:
+    QStringList m_files;
+    QList<QPair<QString, QString>> m_aside; // a path and its earlier file's name aside
+    QString m_rcPath;
+    QByteArray m_rcBefore;
+    bool m_rcExisted = false;
+    bool m_rcWritten = false;
+};
 
 QJsonObject SystemdDriverService::Record::toJson() const
 {
@@ -66,6 +274,7 @@ QJsonObject SystemdDriverService::Record::toJson() const
                        {QStringLiteral("folders"), QJsonArray::fromStringList(folders)},
                        {QStringLiteral("asoundrcLine"), asoundrcLine},
                        {QStringLiteral("asoundrcMade"), asoundrcMade},
+                       {QStringLiteral("asoundrcLineFeedAdded"), asoundrcLineFeedAdded},
                        {QStringLiteral("rulePrivileged"), rulePrivileged}};
 }
 
@@ -79,14 +288,16 @@ bool SystemdDriverService::Record::fromJson(const QJsonObject& o, Record* r)
     r->folders = toList(o.value(QStringLiteral("folders")));
     r->asoundrcLine = o.value(QStringLiteral("asoundrcLine")).toString();
     r->asoundrcMade = o.value(QStringLiteral("asoundrcMade")).toBool();
+    r->asoundrcLineFeedAdded = o.value(QStringLiteral("asoundrcLineFeedAdded")).toBool();
     r->rulePrivileged = o.value(QStringLiteral("rulePrivileged")).toBool();
     return !r->version.isEmpty();
 }
 
-SystemdDriverService::SystemdDriverService(const QString& payloadFolder, quint16 vendorId)
-    : m_payload(payloadFolder), m_vendorId(vendorId)
-{
-}
+SystemdDriverService::SystemdDriverService(const QString& payloadFolder, quint16 vendorId, HelperLoginItem* loginItem)
+    : m_payload(payloadFolder), m_vendorId(vendorId), m_loginItem(loginItem)
+{}
+
+SystemdDriverService::~SystemdDriverService() = default;
 
 void SystemdDriverService::submitActivation(const QString& identifier, ExtensionRequestDelegate* delegate)
 {
@@ -100,14 +311,13 @@ void SystemdDriverService::submitDeactivation(const QString& identifier, Extensi
 
 QString SystemdDriverService::quoteForSystemd(const QString& program)
 {
-    QString out = QStringLiteral("\"");
+    // ":" turns variable substitution off; specifiers are expanded all the same.
+    QString out = QStringLiteral(":\"");
     for (QChar c : program) {
         if (c == QLatin1Char('\\') || c == QLatin1Char('"'))
             out += QLatin1Char('\\') + QString(c);
         else if (c == QLatin1Char('%'))
-            out += QLatin1String("%%"); // a specifier otherwise
-        else if (c == QLatin1Char('$'))
-            out += QLatin1String("$$"); // a variable otherwise
+            out += QLatin1String("%%");
         else
             out += c;
     }
@@ -137,10 +347,15 @@ bool SystemdDriverService::run(const QString& program, const QStringList& argume
     return true;
 }
 
+bool SystemdDriverService::systemctl(const QStringList& arguments, QString* error)
+{
+    return run(QStringLiteral("systemctl"), QStringList{QStringLiteral("--user")} + arguments, error);
+}
+
 bool SystemdDriverService::readRecord(Record* record, bool* present, QString* error) const
 {
     QFile f(ToolsLayout::installRecord());
-    *present = f.exists();
+    *present = exists(f.fileName());
     if (!*present)
         return true;
     if (!f.open(QIODevice::ReadOnly)) {
@@ -152,179 +367,167 @@ bool SystemdDriverService::readRecord(Record* record, bool* present, QString* er
         *error = QStringLiteral("the install record %1 is malformed").arg(f.fileName());
         return false;
     }
-    for (const QString& file : std::as_const(record->files))
-        if (!insideInstallFolders(file)) {
-            *error = QStringLiteral("the install record %1 names %2, outside the install folders")
-                         .arg(f.fileName(), file);
+    for (const QString& file : std::as_const(record->files)) {
+        const QString anchor = anchorOf(file);
+        if (anchor.isEmpty()) {
+            *error =
+                QStringLiteral("the install record %1 names %2, outside the install folders").arg(f.fileName(), file);
             return false;
         }
-    return true;
-}
-
-bool SystemdDriverService::writeRecord(const Record& record, QString* error) const
-{
-    QSaveFile f(ToolsLayout::installRecord());
-    if (!f.open(QIODevice::WriteOnly) || f.write(QJsonDocument(record.toJson()).toJson()) < 0 || !f.commit()) {
-        *error = QStringLiteral("cannot write the install record %1").arg(f.fileName());
-        return false;
-    }
-    return true;
-}
-
-bool SystemdDriverService::makeFolder(const QString& folder, Record* record, QString* error)
-{
-    QStringList missing;
-    for (QString f = QDir::cleanPath(folder); !QFileInfo::exists(f); f = QFileInfo(f).path()) {
-        missing.prepend(f);
-        if (f == QFileInfo(f).path())
-            break;
-    }
-    for (const QString& f : missing) {
-        if (!QDir().mkdir(f)) {
-            *error = QStringLiteral("cannot make the folder %1").arg(f);
+        if (HomeFiles::reachParent(anchor, file) == HomeFiles::Reach::ThroughLink) {
+            *error = QStringLiteral("the install record %1 names %2, reached through a link").arg(f.fileName(), file);
             return false;
         }
-        record->folders << f;
+    }
+    for (const QString& folder : std::as_const(record->folders)) {
+        if (!folderIsOurs(folder)) {
+            *error = QStringLiteral("the install record %1 names the folder %2, which the installer does not make")
+                         .arg(f.fileName(), folder);
+            return false;
+        }
+        const QString anchor = anchorOf(folder);
+        if (!anchor.isEmpty() && HomeFiles::reachParent(anchor, folder) == HomeFiles::Reach::ThroughLink) {
+            *error = QStringLiteral("the install record %1 names the folder %2, reached through a link")
+                         .arg(f.fileName(), folder);
+            return false;
+        }
+    }
+    if (!record->asoundrcLine.isEmpty() && record->asoundrcLine != includeLine()) {
+        *error = QStringLiteral("the install record %1 names a line of %2 that is not the installer's include line")
+                     .arg(f.fileName(), ToolsLayout::asoundrc());
+        return false;
     }
     return true;
 }
 
-bool SystemdDriverService::writeFile(const QString& path, const QByteArray& bytes, Record* record, QString* error)
-{
-    if (!makeFolder(QFileInfo(path).path(), record, error))
-        return false;
-    QSaveFile f(path);
-    if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size() || !f.commit()) {
-        *error = QStringLiteral("cannot write %1").arg(path);
-        return false;
-    }
-    record->files << path;
-    return true;
-}
-
-bool SystemdDriverService::copyFile(const QString& from, const QString& to, Record* record, QString* error,
-                                    bool executable)
+bool SystemdDriverService::copyFile(const QString& from, const QString& to, Record* record, Change* change,
+                                    QString* error, bool executable)
 {
     QFile in(from);
     if (!in.open(QIODevice::ReadOnly)) {
         *error = QStringLiteral("cannot read %1").arg(from);
         return false;
     }
-    if (!writeFile(to, in.readAll(), record, error))
+    if (!change->write(to, in.readAll(), error))
         return false;
-    QFileDevice::Permissions p = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup
-                                 | QFileDevice::ReadOther;
+    QFileDevice::Permissions p =
+        QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther;
     if (executable || (in.permissions() & QFileDevice::ExeOwner))
         p |= QFileDevice::ExeOwner | QFileDevice::ExeGroup | QFileDevice::ExeOther;
     QFile::setPermissions(to, p);
+    record->files << to;
     return true;
 }
 
-bool SystemdDriverService::copyFolder(const QString& from, const QString& to, Record* record, QString* error)
+bool SystemdDriverService::copyFolder(const QString& from, const QString& to, Record* record, Change* change,
+                                      QString* error)
 {
-    if (!makeFolder(to, record, error))
+    if (!HomeFiles::makeFolders(to, &change->madeFolders, error))
         return false;
     QDirIterator it(from, QDir::Files | QDir::NoDotAndDotDot | QDir::Hidden, QDirIterator::Subdirectories);
     QStringList files;
     while (it.hasNext())
         files << it.next();
     files.sort();
-    for (const QString& f : files)
-        if (!copyFile(f, to + QLatin1Char('/') + QDir(from).relativeFilePath(f), record, error))
+    for (const QString& f : std::as_const(files))
+        if (!copyFile(f, to + QLatin1Char('/') + QDir(from).relativeFilePath(f), record, change, error))
             return false;
     return true;
 }
 
-bool SystemdDriverService::install(const QString& version, const QString& identifier,
-                                   ExtensionRequestDelegate* delegate, Record* record, QString* error)
+bool SystemdDriverService::putDown(const QString& version, const QString& identifier,
+                                   ExtensionRequestDelegate* delegate, const Record* installed, Record* record,
+                                   Change* change, QString* error)
 {
     record->version = version;
     const QString program = ToolsLayout::installFolder() + QStringLiteral("/ZD77Driver");
-    if (!copyFile(payloadPath(m_payload, "ZD77Driver"), program, record, error, true)
+    if (!copyFile(payloadPath(m_payload, "ZD77Driver"), program, record, change, error, true)
         || !copyFile(payloadPath(m_payload, "ZD77Driver.version"),
-                     ToolsLayout::installFolder() + QStringLiteral("/ZD77Driver.version"), record, error))
+                     ToolsLayout::installFolder() + QStringLiteral("/ZD77Driver.version"), record, change, error))
         return false;
     const QByteArray unit = QStringLiteral("[Unit]\nDescription=ZD77 USB audio driver of Orvane Corvalen\n\n"
                                            "[Service]\nExecStart=%1\nRestart=on-failure\n\n"
                                            "[Install]\nWantedBy=default.target\n")
                                 .arg(quoteForSystemd(program))
                                 .toUtf8();
-    if (!writeFile(ToolsLayout::userUnitFolder() + QLatin1Char('/') + QLatin1String(ToolsLayout::kUnitName), unit,
-                   record, error))
+    const QString unitPath = ToolsLayout::userUnitFolder() + QLatin1Char('/') + QLatin1String(ToolsLayout::kUnitName);
+    if (!change->write(unitPath, unit, error))
         return false;
+    record->files << unitPath;
 
     // The rule: the system's rules folder is the administrator's.
     const QString ruleSource = payloadPath(m_payload, "70-orvane-zd77.rules");
     const QString rule = ToolsLayout::rulesFolder() + QStringLiteral("/70-orvane-zd77.rules");
-    Record ruleRecord;
+    const qsizetype foldersBefore = change->madeFolders.size();
     QString ruleError;
-    if (!copyFile(ruleSource, rule, &ruleRecord, &ruleError)) {
-        for (auto it = ruleRecord.folders.crbegin(); it != ruleRecord.folders.crend(); ++it)
-            QDir().rmdir(*it);
+    if (!copyFile(ruleSource, rule, record, change, &ruleError)) {
+        HomeFiles::removeEmptyFolders(change->madeFolders.mid(foldersBefore));
+        change->madeFolders.resize(foldersBefore);
         delegate->needsUserApproval(identifier);
+        const bool ruleThere = exists(rule);
         if (!run(QStringLiteral("pkexec"),
                  {QStringLiteral("install"), QStringLiteral("-D"), QStringLiteral("-m"), QStringLiteral("0644"),
                   ruleSource, rule},
                  error))
             return false;
+        if (!ruleThere)
+            change->privilegedRule = rule;
         record->rulePrivileged = true;
         record->files << rule;
-    } else {
-        record->files += ruleRecord.files;
-        record->folders += ruleRecord.folders;
     }
 
     const QString bundle = ToolsLayout::audioPlugInFolder() + QStringLiteral("/ZD77PlugIn.driver");
-    if (!copyFolder(payloadPath(m_payload, "../driver/ZD77PlugIn.driver"), bundle, record, error))
+    if (!copyFolder(payloadPath(m_payload, "../driver/ZD77PlugIn.driver"), bundle, record, change, error))
         return false;
     const QString module = ToolsLayout::alsaFolder() + QStringLiteral("/libasound_module_pcm_zd77.so");
-    if (!copyFile(payloadPath(m_payload, "../driver/alsa/libasound_module_pcm_zd77.so"), module, record, error))
+    if (!copyFile(payloadPath(m_payload, "../driver/alsa/libasound_module_pcm_zd77.so"), module, record, change, error))
         return false;
-    QFile confSource(payloadPath(m_payload, "../driver/alsa/zd77.conf"));
-    if (!confSource.open(QIODevice::ReadOnly)) {
-        *error = QStringLiteral("cannot read %1").arg(confSource.fileName());
+    QByteArray confText;
+    if (!readAll(payloadPath(m_payload, "../driver/alsa/zd77.conf"), &confText)) {
+        *error = QStringLiteral("cannot read %1").arg(payloadPath(m_payload, "../driver/alsa/zd77.conf"));
         return false;
     }
-    QByteArray conf = "pcm_type.zd77 { lib " + alsaString(module).toUtf8() + " }\n" + confSource.readAll();
+    QByteArray conf = "pcm_type.zd77 { lib " + alsaString(module).toUtf8() + " }\n" + confText;
     conf += "\n# The plug-in bundle the installer put down.\n";
     for (const char* pcm : kPcms)
         conf += QByteArray("pcm.") + pcm + ".bundle " + alsaString(bundle).toUtf8() + "\n";
     const QString confPath = ToolsLayout::alsaFolder() + QStringLiteral("/zd77.conf");
-    if (!writeFile(confPath, conf, record, error))
+    if (!change->write(confPath, conf, error))
         return false;
+    record->files << confPath;
 
-    // One marked include line in ~/.asoundrc.
-    if (confPath.contains(QLatin1Char('>')) || confPath.contains(QLatin1Char('\n'))) {
-        *error = QStringLiteral("the folder %1 cannot be named in an ALSA include").arg(ToolsLayout::alsaFolder());
+    // One marked include line in ~/.asoundrc; an earlier install's goes first.
+    const QString rc = ToolsLayout::asoundrc();
+    const bool rcThere = QFileInfo::exists(rc);
+    QByteArray before;
+    if (rcThere && !readAll(rc, &before)) {
+        *error = QStringLiteral("cannot read %1").arg(rc);
         return false;
     }
-    record->asoundrcLine = QLatin1Char('<') + confPath + QStringLiteral("> ") + QLatin1String(kAsoundrcMarker);
-    QFile rc(ToolsLayout::asoundrc());
-    record->asoundrcMade = !rc.exists();
-    QByteArray text;
-    if (rc.exists()) {
-        if (!rc.open(QIODevice::ReadOnly)) {
-            *error = QStringLiteral("cannot read %1").arg(rc.fileName());
-            return false;
-        }
-        text = rc.readAll();
-        rc.close();
-    }
-    if (!text.isEmpty() && !text.endsWith('\n'))
-        text += '\n';
-    text += record->asoundrcLine.toUtf8() + '\n';
-    Record ignored; // the file itself is the user's, not ours to delete
-    if (!writeFile(rc.fileName(), text, &ignored, error))
+    record->asoundrcLine = includeLine();
+    const QByteArray base =
+        installed ? withoutLine(before, installed->asoundrcLine.toUtf8(), installed->asoundrcLineFeedAdded) : before;
+    const QByteArray text = withLine(base, record->asoundrcLine.toUtf8(), &record->asoundrcLineFeedAdded);
+    record->asoundrcMade = installed ? installed->asoundrcMade : !rcThere;
+
+    // The record names every folder made, the login item's too.
+    if (installed)
+        record->folders = installed->folders;
+    if (m_loginItem)
+        record->folders += m_loginItem->madeFolders();
+    record->folders += change->madeFolders;
+    record->folders.removeDuplicates();
+    if (!change->write(ToolsLayout::installRecord(), QJsonDocument(record->toJson()).toJson(), error))
         return false;
-    record->folders += ignored.folders;
-    return true;
+    return text == before || change->writeAsoundrc(rc, before, rcThere, text, error);
 }
 
-bool SystemdDriverService::removeInstalled(const Record& record, QString* error)
+bool SystemdDriverService::removeInstalled(const Record& record, const Record& kept, QString* error)
 {
-    bool ok = true;
     for (const QString& f : record.files) {
-        if (!QFileInfo::exists(f) || QFile::remove(f))
+        if (kept.files.contains(f))
+            continue;
+        if (HomeFiles::removeFile(anchorOf(f), f))
             continue;
         if (record.rulePrivileged && f.endsWith(QLatin1String("/70-orvane-zd77.rules"))) {
             if (run(QStringLiteral("pkexec"), {QStringLiteral("rm"), QStringLiteral("-f"), QStringLiteral("--"), f},
@@ -333,93 +536,96 @@ bool SystemdDriverService::removeInstalled(const Record& record, QString* error)
         } else {
             *error = QStringLiteral("cannot remove %1").arg(f);
         }
-        ok = false;
+        return false;
     }
-    // The include line, and the file when we made it and nothing else is left.
-    QFile rc(ToolsLayout::asoundrc());
-    if (!record.asoundrcLine.isEmpty() && rc.open(QIODevice::ReadOnly)) {
-        const QList<QByteArray> lines = rc.readAll().split('\n');
-        rc.close();
-        QByteArray kept;
-        for (qsizetype i = 0; i < lines.size(); ++i) {
-            if (lines[i] == record.asoundrcLine.toUtf8())
-                continue;
-            if (i == lines.size() - 1 && lines[i].isEmpty())
-                break;
-            kept += lines[i] + '\n';
-        }
-        if (kept.trimmed().isEmpty() && record.asoundrcMade) {
-            QFile::remove(rc.fileName());
-        } else {
-            QSaveFile out(rc.fileName());
-            if (!out.open(QIODevice::WriteOnly) || out.write(kept) != kept.size() || !out.commit()) {
-                *error = QStringLiteral("cannot write %1").arg(rc.fileName());
-                ok = false;
-            }
-        }
-    }
-    return ok;
+    return true;
+}
+
+void SystemdDriverService::takeBack(Change* change, const Record* installed)
+{
+    QString ignored;
+    const QString unit = QLatin1String(ToolsLayout::kUnitName);
+    if (change->enableTried)
+        systemctl({QStringLiteral("disable"), QStringLiteral("--now"), unit}, &ignored);
+    change->undo();
+    if (!change->privilegedRule.isEmpty())
+        run(QStringLiteral("pkexec"),
+            {QStringLiteral("rm"), QStringLiteral("-f"), QStringLiteral("--"), change->privilegedRule}, &ignored);
+    if (change->reloadTried || installed)
+        systemctl({QStringLiteral("daemon-reload")}, &ignored);
+    if (installed)
+        systemctl({QStringLiteral("enable"), QStringLiteral("--now"), unit}, &ignored);
 }
 
 void SystemdDriverService::activate(const QString& identifier, ExtensionRequestDelegate* delegate)
 {
     QString error;
-    auto fail = [&](int code = 1) { delegate->didFailWithError(identifier, code, error); };
-    for (const char* item : {"ZD77Driver", "70-orvane-zd77.rules", "ZD77Driver.version",
-                             "../driver/ZD77PlugIn.driver/Contents/Info.plist",
-                             "../driver/alsa/libasound_module_pcm_zd77.so", "../driver/alsa/zd77.conf"})
+    auto fail = [&](int code = 1) {
+        if (m_loginItem)
+            m_loginItem->restore();
+        delegate->didFailWithError(identifier, code, error);
+    };
+    for (const char* item :
+         {"ZD77Driver", "70-orvane-zd77.rules", "ZD77Driver.version", "../driver/ZD77PlugIn.driver/Contents/Info.plist",
+          "../driver/alsa/libasound_module_pcm_zd77.so", "../driver/alsa/zd77.conf"})
         if (!QFileInfo::exists(payloadPath(m_payload, item))) {
             error = QStringLiteral("the payload is incomplete: %1 is missing").arg(payloadPath(m_payload, item));
             return fail();
         }
-    QFile versionFile(payloadPath(m_payload, "ZD77Driver.version"));
-    const QString version = versionFile.open(QIODevice::ReadOnly)
-                                ? QString::fromUtf8(versionFile.readAll()).trimmed()
-                                : QString();
+    QByteArray versionText;
+    readAll(payloadPath(m_payload, "ZD77Driver.version"), &versionText);
+    const QString version = QString::fromUtf8(versionText).trimmed();
     if (version.isEmpty()) {
-        error = QStringLiteral("%1 names no version").arg(versionFile.fileName());
+        error = QStringLiteral("%1 names no version").arg(payloadPath(m_payload, "ZD77Driver.version"));
         return fail();
     }
     Record installed;
     bool present = false;
     if (!readRecord(&installed, &present, &error))
         return fail();
-    if (present) {
-        if (delegate->actionForReplacing(identifier, installed.version, version)
-            == ExtensionRequestDelegate::ReplacementAction::Cancel) {
-            error = QStringLiteral("The request was canceled");
-            return fail(ExtensionRequestDelegate::kErrorRequestCanceled);
-        }
-        // The old one goes first, as a deactivation removes it.
-        if (!run(QStringLiteral("systemctl"),
-                 {QStringLiteral("--user"), QStringLiteral("disable"), QStringLiteral("--now"),
-                  QLatin1String(ToolsLayout::kUnitName)},
-                 &error)
-            || !removeInstalled(installed, &error))
-            return fail();
+    if (present
+        && delegate->actionForReplacing(identifier, installed.version, version)
+               == ExtensionRequestDelegate::ReplacementAction::Cancel) {
+        error = QStringLiteral("The request was canceled");
+        return fail(ExtensionRequestDelegate::kErrorRequestCanceled);
     }
+    if (!systemdCanRun(ToolsLayout::installFolder())) {
+        error = QStringLiteral("systemd cannot start a program in %1: its path holds a quote, a backslash or a "
+                               "control character")
+                    .arg(ToolsLayout::installFolder());
+        return fail();
+    }
+    const QString alsa = ToolsLayout::alsaFolder();
+    if (alsa.contains(QLatin1Char('>')) || alsa.contains(QLatin1Char('\n'))) {
+        error = QStringLiteral("the folder %1 cannot be named in an ALSA include").arg(alsa);
+        return fail();
+    }
+    const QString unit = QLatin1String(ToolsLayout::kUnitName);
+    // The earlier unit stops first, as a deactivation stops it.
+    if (present && !systemctl({QStringLiteral("disable"), QStringLiteral("--now"), unit}, &error))
+        return fail();
+    Change change;
     Record record;
+    const Record* earlier = present ? &installed : nullptr;
+    bool ok = putDown(version, identifier, delegate, earlier, &record, &change, &error);
+    if (ok) {
+        change.reloadTried = true;
+        ok = systemctl({QStringLiteral("daemon-reload")}, &error);
+    }
+    if (ok) {
+        change.enableTried = true;
+        ok = systemctl({QStringLiteral("enable"), QStringLiteral("--now"), unit}, &error);
+    }
+    if (!ok) {
+        takeBack(&change, earlier);
+        return fail();
+    }
+    change.keep();
     if (present) {
-        // Folders the old install made stay ours to remove.
-        record.folders = installed.folders;
-        record.asoundrcMade = installed.asoundrcMade;
+        // What the earlier version had and this one has not.
+        QString ignored;
+        removeInstalled(installed, record, &ignored);
     }
-    const bool installedOk = install(version, identifier, delegate, &record, &error);
-    if (present)
-        record.asoundrcMade = installed.asoundrcMade;
-    QString recordError;
-    if (!writeRecord(record, &recordError) && installedOk) {
-        error = recordError;
-        return fail();
-    }
-    if (!installedOk)
-        return fail();
-    for (const QStringList& command :
-         {QStringList{QStringLiteral("--user"), QStringLiteral("daemon-reload")},
-          QStringList{QStringLiteral("--user"), QStringLiteral("enable"), QStringLiteral("--now"),
-                      QLatin1String(ToolsLayout::kUnitName)}})
-        if (!run(QStringLiteral("systemctl"), command, &error))
-            return fail();
     QString udevError;
     const bool udev =
         run(QStringLiteral("udevadm"), {QStringLiteral("control"), QStringLiteral("--reload-rules")}, &udevError)
@@ -434,23 +640,72 @@ void SystemdDriverService::activate(const QString& identifier, ExtensionRequestD
 void SystemdDriverService::deactivate(const QString& identifier, ExtensionRequestDelegate* delegate)
 {
     QString error;
+    auto fail = [&] {
+        if (m_loginItem)
+            m_loginItem->restore();
+        delegate->didFailWithError(identifier, 1, error);
+    };
     Record record;
     bool present = false;
     if (!readRecord(&record, &present, &error))
-        return delegate->didFailWithError(identifier, 1, error);
+        return fail();
     if (!present)
         return delegate->didFailWithError(identifier, ExtensionRequestDelegate::kErrorExtensionNotFound,
                                           QStringLiteral("not found"));
-    if (!run(QStringLiteral("systemctl"),
-             {QStringLiteral("--user"), QStringLiteral("disable"), QStringLiteral("--now"),
-              QLatin1String(ToolsLayout::kUnitName)},
-             &error)
-        || !removeInstalled(record, &error))
-        return delegate->didFailWithError(identifier, 1, error);
-    QFile::remove(ToolsLayout::installRecord());
-    for (auto it = record.folders.crbegin(); it != record.folders.crend(); ++it)
-        QDir().rmdir(*it); // only when empty
-    if (!run(QStringLiteral("systemctl"), {QStringLiteral("--user"), QStringLiteral("daemon-reload")}, &error))
+
+    // Everything to remove must be removable before anything goes.
+    const QString rc = ToolsLayout::asoundrc();
+    QByteArray rcText;
+    const bool rcThere = QFileInfo::exists(rc);
+    if (rcThere && !readAll(rc, &rcText)) {
+        error = QStringLiteral("cannot read %1").arg(rc);
+        return fail();
+    }
+    const QByteArray rcKept = withoutLine(rcText, record.asoundrcLine.toUtf8(), record.asoundrcLineFeedAdded);
+    const bool rcRemoved = rcThere && rcKept.isEmpty() && record.asoundrcMade;
+    QStringList removed = record.files;
+    removed << ToolsLayout::installRecord();
+    for (const QString& f : std::as_const(removed)) {
+        const bool privileged = record.rulePrivileged && f.endsWith(QLatin1String("/70-orvane-zd77.rules"));
+        if (exists(f) && !privileged && !HomeFiles::parentWritable(anchorOf(f), f)) {
+            error = QStringLiteral("cannot remove %1: its folder cannot be written").arg(f);
+            return fail();
+        }
+    }
+    const QFileInfo rcTarget(QFileInfo(rc).canonicalFilePath());
+    if (rcThere && rcKept != rcText
+        && (!rcTarget.isWritable() || !QFileInfo(rcTarget.path()).isWritable()
+            || (rcRemoved && !QFileInfo(QFileInfo(rc).path()).isWritable()))) {
+        error = QStringLiteral("cannot write %1").arg(rc);
+        return fail();
+    }
+
+    const QString unit = QLatin1String(ToolsLayout::kUnitName);
+    if (!systemctl({QStringLiteral("disable"), QStringLiteral("--now"), unit}, &error))
+        return fail();
+    if (rcRemoved ? !QFile::remove(rc) : rcKept != rcText && !save(rc, rcKept, &error)) {
+        if (rcRemoved)
+            error = QStringLiteral("cannot remove %1").arg(rc);
+        QString ignored;
+        systemctl({QStringLiteral("enable"), QStringLiteral("--now"), unit}, &ignored);
+        return fail();
+    }
+    if (!removeInstalled(record, Record(), &error))
+        return fail();
+    HomeFiles::removeFile(anchorOf(ToolsLayout::installRecord()), ToolsLayout::installRecord());
+    // Only the folders that are empty now, the innermost first.
+    QStringList folders = record.folders;
+    std::stable_sort(folders.begin(), folders.end(), [](const QString& a, const QString& b) {
+        return QDir::cleanPath(a).count(QLatin1Char('/')) > QDir::cleanPath(b).count(QLatin1Char('/'));
+    });
+    for (const QString& folder : std::as_const(folders)) {
+        const QString anchor = anchorOf(folder);
+        if (anchor.isEmpty())
+            ::rmdir(QFile::encodeName(folder).constData());
+        else
+            HomeFiles::removeEmptyFolder(anchor, folder);
+    }
+    if (!systemctl({QStringLiteral("daemon-reload")}, &error))
         return delegate->didFailWithError(identifier, 1, error);
     delegate->didFinishWithResult(identifier, ExtensionRequestDelegate::Completed);
 }

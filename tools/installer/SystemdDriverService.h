@@ -8,17 +8,28 @@
 // ../driver/ the bundle ZD77PlugIn.driver and alsa/ with the module
 // libasound_module_pcm_zd77.so and zd77.conf. Destinations: ToolsLayout.
 // Every process is started with an argument list.
+//
+// Both requests change the home all or nothing: an activation that fails
+// takes back what it put down (an earlier install comes back as it was), and
+// a deactivation checks its whole record, the links on the way and the
+// folders it writes before it removes anything. The login item switched with
+// the request belongs to the same change.
 
 #include "ExtensionRequestService.h"
 
 #include <QtCore/QJsonObject>
 #include <QtCore/QStringList>
 
+class HelperLoginItem;
+
 class SystemdDriverService : public ExtensionRequestService
 {
 public:
-    // `payloadFolder`: where the installer lies; `vendorId`: the USB vendor the udev trigger names.
-    SystemdDriverService(const QString& payloadFolder, quint16 vendorId);
+    // `payloadFolder`: where the installer lies; `vendorId`: the USB vendor the
+    // udev trigger names; `loginItem`: the helper's login item the installer
+    // switches with each request (may be null).
+    SystemdDriverService(const QString& payloadFolder, quint16 vendorId, HelperLoginItem* loginItem = nullptr);
+    ~SystemdDriverService() override;
 
     void submitActivation(const QString& identifier, ExtensionRequestDelegate* delegate) override;
     void submitDeactivation(const QString& identifier, ExtensionRequestDelegate* delegate) override;
@@ -26,39 +37,48 @@ public:
     // The marker that ends the include line the installer adds to ~/.asoundrc.
     static constexpr const char* kAsoundrcMarker = "# added by ZD77Installer";
 
-    // The ExecStart value of `program`, quoted as systemd reads it.
+    // The ExecStart value that runs `program`, quoted as systemd reads it: no
+    // variable substitution, specifiers doubled.
     static QString quoteForSystemd(const QString& program);
 
 private:
     struct Record
     {
         QString version;
-        QStringList files;      // every file put down
-        QStringList folders;    // the folders made, outermost first
-        QString asoundrcLine;   // the include line added
+        QStringList files;    // every file put down
+        QStringList folders;  // the folders made, outermost first
+        QString asoundrcLine; // the include line added
         bool asoundrcMade = false;
-        bool rulePrivileged = false; // the rule went down through pkexec
+        bool asoundrcLineFeedAdded = false; // the user's last line had none
+        bool rulePrivileged = false;        // the rule went down through pkexec
         QJsonObject toJson() const;
         static bool fromJson(const QJsonObject& o, Record* r);
     };
+    class Change;
 
     void activate(const QString& identifier, ExtensionRequestDelegate* delegate);
     void deactivate(const QString& identifier, ExtensionRequestDelegate* delegate);
-    // A record that cannot be read, is malformed or names a file outside
-    // ToolsLayout::installerFolders() is refused with its text: nothing is
-    // removed and the record stays.
+    // A record that cannot be read, is malformed, names a file outside
+    // ToolsLayout::installerFolders() or reached through a link, a folder the
+    // installer cannot have made or a line of ~/.asoundrc other than its own
+    // include line is refused with its text: nothing is removed and the
+    // record stays.
     bool readRecord(Record* record, bool* present, QString* error) const;
-    bool writeRecord(const Record& record, QString* error) const;
-    bool install(const QString& version, const QString& identifier, ExtensionRequestDelegate* delegate,
-                 Record* record, QString* error);
-    bool removeInstalled(const Record& record, QString* error);
-    bool makeFolder(const QString& folder, Record* record, QString* error);
-    bool copyFile(const QString& from, const QString& to, Record* record, QString* error,
+    // Puts the payload, the record and the include line down; `installed`:
+    // the earlier install being replaced, or null.
+    bool putDown(const QString& version, const QString& identifier, ExtensionRequestDelegate* delegate,
+                 const Record* installed, Record* record, Change* change, QString* error);
+    // Takes a failed activation back, the earlier install's unit enabled again.
+    void takeBack(Change* change, const Record* installed);
+    // Removes what `record` names that `kept` does not.
+    bool removeInstalled(const Record& record, const Record& kept, QString* error);
+    bool copyFile(const QString& from, const QString& to, Record* record, Change* change, QString* error,
                   bool executable = false);
-    bool writeFile(const QString& path, const QByteArray& bytes, Record* record, QString* error);
-    bool copyFolder(const QString& from, const QString& to, Record* record, QString* error);
+    bool copyFolder(const QString& from, const QString& to, Record* record, Change* change, QString* error);
     static bool run(const QString& program, const QStringList& arguments, QString* error);
+    static bool systemctl(const QStringList& arguments, QString* error);
 
     QString m_payload;
     quint16 m_vendorId;
+    HelperLoginItem* m_loginItem;
 };

@@ -3,7 +3,7 @@
 // the ALSA module) and switches the USB helper's login item.
 
 #include "ExtensionManager.h"
-#include "OrvLoginItem.h"
+#include "HelperLoginItem.h"
 #include "SystemdDriverService.h"
 
 #include <QtCore/QCoreApplication>
@@ -21,14 +21,15 @@ int main(int argc, char** argv)
         std::fflush(stdout);
     };
     hooks.exit = [](int status) { QCoreApplication::exit(status); };
-    hooks.setLoginItem = [folder](bool enabled) {
-        return OrvLoginItem::setLoginItemEnabled(QString::fromLatin1(ExtensionManager::kHelperIdentifier), enabled,
-                                                 folder + QStringLiteral("/ZD77Helper"));
-    };
+    // The login item is part of the request: the service puts it back when the request fails.
+    HelperLoginItem loginItem(folder + QStringLiteral("/ZD77Helper"));
+    hooks.setLoginItem = [&loginItem](bool enabled) { return loginItem.setEnabled(enabled); };
     // Replacing an installed driver is always possible here.
     ExtensionManager::install(std::make_unique<ExtensionManager>(
-        std::make_unique<SystemdDriverService>(folder, quint16(ZD77_VENDOR_ID)), true, std::move(hooks)));
+        std::make_unique<SystemdDriverService>(folder, quint16(ZD77_VENDOR_ID), &loginItem), true, std::move(hooks)));
     const QStringList arguments = QCoreApplication::arguments();
     QTimer::singleShot(0, [arguments] { ExtensionManager::shared()->dispatch(arguments); });
-    return app.exec();
+    const int status = app.exec();
+    ExtensionManager::install(nullptr);
+    return status;
 }

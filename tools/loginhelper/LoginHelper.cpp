@@ -1,21 +1,33 @@
 #include "LoginHelper.h"
 
+#include "UserSocket.h"
+
 #include <QtCore/QDebug>
 #include <QtCore/QDir>
+#include <QtCore/QFile>
 #include <QtCore/QJsonDocument>
 #include <QtCore/QJsonObject>
 #include <QtCore/QProcess>
 #include <QtCore/QSocketNotifier>
-#include <QtNetwork/QLocalServer>
+#include <QtCore/QTimer>
 #include <QtNetwork/QLocalSocket>
 
+#include <cerrno>
 #include <csignal>
+#include <cstring>
 #include <fcntl.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 namespace {
 
 int g_signalPipe[2] = {-1, -1};
+// Connections taken in one turn of the event loop at most; the rest wait for the next.
+constexpr int kAcceptsPerTurn = 64;
+// Without a reserve descriptor, the pause before accepting again.
+constexpr int kOutOfDescriptorsPauseMs = 100;
 
 QByteArray notification(const char* method)
 {
@@ -51,8 +63,11 @@ LoginHelper::LoginHelper(int& argc, char** argv) : QCoreApplication(argc, argv)
 
 LoginHelper::~LoginHelper()
 {
-    delete m_server;
-    m_server = nullptr;
+    // The clients go while the list that names them still exists.
+    qDeleteAll(findChildren<QLocalSocket*>(Qt::FindDirectChildrenOnly));
+    closeServer();
+    if (m_reserve >= 0)
+        close(m_reserve);
 }
 
 void LoginHelper::onSignal(int)
@@ -71,33 +86,104 @@ QByteArray LoginHelper::shutdownNotice()
     return notification("Shut Down");
 }
 
+QString LoginHelper::socketPath()
+{
+    return QString::fromStdString(UserSocket::userFolder()) + QLatin1Char('/') + QLatin1String(kServerName);
+}
+
 void LoginHelper::startLocalServer()
 {
-    delete m_server;
-    m_server = new QLocalServer(this);
-    QLocalServer::removeServer(QLatin1String(kServerName));
-    if (!m_server->listen(QLatin1String(kServerName))) {
-        qCritical().noquote() << "[Orvane VANTOR Helper][Init Local Server Failed]" << m_server->errorString();
-        m_server->close();
-        return;
-    }
+    closeServer();
+    auto failed = [this](const QString& reason) {
+        qCritical().noquote() << "[Orvane VANTOR Helper][Init Local Server Failed]" << reason;
+        closeServer();
+    };
+    const QByteArray path = QFile::encodeName(socketPath());
+    sockaddr_un addr{};
+    if (size_t(path.size()) >= sizeof addr.sun_path)
+        return failed(QStringLiteral("the socket path is too long: ") + socketPath());
+    std::string error;
+    if (!UserSocket::prepareFolder(UserSocket::userFolder(), &error))
+        return failed(QString::fromStdString(error));
+    // A stale socket of that name, in the user's own folder.
+    unlink(path.constData());
+    addr.sun_family = AF_UNIX;
+    std::memcpy(addr.sun_path, path.constData(), size_t(path.size()) + 1);
+    m_listen = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+    if (m_listen < 0 || bind(m_listen, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0
+        || listen(m_listen, 50) != 0)
+        return failed(
+            QStringLiteral("cannot listen on %1: %2").arg(socketPath(), QString::fromLocal8Bit(strerror(errno))));
+    if (m_reserve < 0)
+        m_reserve = UserSocket::reserveDescriptor();
     m_clients.clear();
-    QObject::connect(m_server, &QLocalServer::newConnection, this, [this] { onNewConnection(); });
+    m_server = new QSocketNotifier(m_listen, QSocketNotifier::Read, this);
+    QObject::connect(m_server, &QSocketNotifier::activated, this, [this] { onNewConnection(); });
+}
+
+void LoginHelper::closeServer()
+{
+    delete m_server;
+    m_server = nullptr;
+    if (m_listen < 0)
+        return;
+    close(m_listen);
+    m_listen = -1;
+    const QByteArray path = QFile::encodeName(socketPath());
+    struct stat st{};
+    if (lstat(path.constData(), &st) == 0 && S_ISSOCK(st.st_mode))
+        unlink(path.constData());
 }
 
 void LoginHelper::onNewConnection()
 {
-    QLocalSocket* socket = m_server ? m_server->nextPendingConnection() : nullptr;
-    if (!socket)
-        return;
+    for (int i = 0; i < kAcceptsPerTurn && m_listen >= 0; ++i) {
+        bool refused = false;
+        const int fd = UserSocket::acceptOrRefuse(m_listen, SOCK_CLOEXEC | SOCK_NONBLOCK, &m_reserve, &refused);
+        if (fd < 0) {
+            if (errno == EINTR || errno == ECONNABORTED)
+                continue;
+            if (errno == EMFILE && refused) {
+                qWarning().noquote() << "[Orvane VANTOR Helper] out of descriptors: a connection was refused";
+                continue;
+            }
+            if (errno == EMFILE && m_server) {
+                // No reserve to refuse it with: listen again a little later.
+                m_server->setEnabled(false);
+                QTimer::singleShot(kOutOfDescriptorsPauseMs, m_server, [n = m_server] { n->setEnabled(true); });
+            }
+            return;
+        }
+        auto* socket = new QLocalSocket(this);
+        if (!socket->setSocketDescriptor(fd, QLocalSocket::ConnectedState, QIODevice::ReadWrite)) {
+            close(fd);
+            delete socket;
+            continue;
+        }
+        greet(socket);
+    }
+}
+
+void LoginHelper::greet(QLocalSocket* socket)
+{
     qDebug().noquote() << "[New Connection is coming]";
-    QObject::connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
-    QObject::connect(socket, &QLocalSocket::disconnected, this, [this, socket] { m_clients.removeAll(socket); });
+    // Listed before anything is written to it: a client that leaves while
+    // its greeting is written is dropped again at once, and a socket that is
+    // deleted never stays in the list.
+    m_clients.append(socket);
+    QObject::connect(socket, &QObject::destroyed, this, [this, socket] { m_clients.removeAll(socket); });
+    QObject::connect(socket, &QLocalSocket::disconnected, this, [this, socket] {
+        m_clients.removeAll(socket);
+        socket->deleteLater();
+    });
     const QByteArray hello = greeting();
     qDebug().noquote() << "[HandShake]" << hello;
     socket->write(hello);
     socket->flush();
-    m_clients.append(socket);
+    if (socket->state() != QLocalSocket::ConnectedState) {
+        m_clients.removeAll(socket);
+        socket->deleteLater();
+    }
 }
 
 QString LoginHelper::applicationBundleOf(const QString& helperBundlePath)
@@ -146,10 +232,12 @@ void LoginHelper::stopLocalServer()
     const QByteArray notice = shutdownNotice();
     const QList<QLocalSocket*> clients = m_clients;
     for (QLocalSocket* socket : clients) {
+        // A client that left while an earlier one was told is passed over.
+        if (!m_clients.contains(socket))
+            continue;
         socket->write(notice);
         socket->flush();
         socket->disconnectFromServer();
     }
-    if (m_server)
-        m_server->close();
+    closeServer();
 }

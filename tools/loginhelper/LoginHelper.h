@@ -4,11 +4,15 @@
 // offering the local socket "com.orvane.Orvane.VANTOR": each client gets a
 // greeting when it connects and a shutdown notice when the helper closes.
 // SIGTERM and SIGINT post the close event.
+//
+// The socket lies in the user's own socket folder (UserSocket.h), which no
+// other user can write into, so no one else can take its name first; a
+// folder another user made is refused and the helper goes on without a
+// server. Running out of descriptors refuses that one connection.
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QList>
 
-class QLocalServer;
 class QLocalSocket;
 class QSocketNotifier;
 
@@ -26,6 +30,9 @@ public:
     void launchVantor();
     void stopLocalServer();
 
+    // <the user's socket folder>/com.orvane.Orvane.VANTOR
+    static QString socketPath();
+
     // The two messages, compact JSON-RPC 2.0 notifications of 50 bytes.
     static QByteArray greeting();
     static QByteArray shutdownNotice();
@@ -41,9 +48,18 @@ protected:
 
 private:
     void onNewConnection();
+    void greet(QLocalSocket* socket);
+    void closeServer();
     static void onSignal(int);
 
-    QLocalServer* m_server = nullptr;
+    // The server: the listening socket and its notifier (none when
+    // listening failed), and a descriptor held back for refusing a
+    // connection when the process has none left.
+    int m_listen = -1;
+    int m_reserve = -1;
+    QSocketNotifier* m_server = nullptr;
+    // The connected clients that still get the shutdown notice; a client is
+    // dropped from it when it disconnects or is deleted.
     QList<QLocalSocket*> m_clients;
     QSocketNotifier* m_signals = nullptr;
 };

@@ -48,6 +48,7 @@ private slots:
     void dspBadSwitches_data();
     void dspBadSwitches();
     void twitchRefreshCollapses();
+    void twitchRefreshBacksOffWhileRefusalsGoOn();
     void youtubeCategoriesAnsweredOnlyToTheLibrary();
     void youtubeWithoutAccount();
     void twitchNoticeArmsOnePeriodicRefresh();
@@ -297,11 +298,40 @@ void TestDeferredHandlers::twitchRefreshCollapses()
     QVERIFY(m_handlers->isTwitchRefreshPending());
     QVERIFY(QTest::qWaitFor([&] { return m_log.size() == 2; }, kWaitMs));
 
-    // Without the member account the marker still clears.
+    // Without the member account the marker still clears (after the third
+    // wait, twice the second).
     m_host->cloud = nullptr;
     QCOMPARE(run({{"task", "remote.command.refresh.twitch.token"}}), QStringList());
-    QVERIFY(QTest::qWaitFor([&] { return !m_handlers->isTwitchRefreshPending(); }, kWaitMs));
+    QVERIFY(QTest::qWaitFor([&] { return !m_handlers->isTwitchRefreshPending(); },
+                            int(OrvClock::scaled(4 * DeferredCommandHandlers::kTwitchRefreshDelayMs)) + kWaitMs));
     QCOMPARE(m_log.size(), 2);
+}
+
+// A refusal right after each renewal (Helix keeps refusing the new token):
+// each wait is twice the one before, up to a minute; a refusal after a calm
+// minute waits 5 s again.
+void TestDeferredHandlers::twitchRefreshBacksOffWhileRefusalsGoOn()
+{
+    OrvClock::setScale(0.01);
+    QElapsedTimer clock;
+    QList<qint64> waits;
+    for (int i = 0; i < 6; ++i) {
+        clock.start();
+        QCOMPARE(run({{"task", "remote.command.refresh.twitch.token"}}), QStringList());
+        QVERIFY(QTest::qWaitFor([&] { return m_log.size() == i + 1; }, kWaitMs));
+        waits << clock.elapsed();
+    }
+    const QList<int> wanted{5000, 10000, 20000, 40000, 60000, 60000};
+    for (int i = 0; i < wanted.size(); ++i) {
+        const qint64 scaled = OrvClock::scaled(wanted.at(i));
+        QVERIFY2(waits.at(i) >= scaled && waits.at(i) < scaled + OrvClock::scaled(5000) + 100,
+                 qPrintable(QStringLiteral("wait %1: %2 ms").arg(i).arg(waits.at(i))));
+    }
+    QTest::qWait(int(OrvClock::scaled(DeferredCommandHandlers::kTwitchRefreshCalmMs)) + 50);
+    clock.start();
+    QCOMPARE(run({{"task", "remote.command.refresh.twitch.token"}}), QStringList());
+    QVERIFY(QTest::qWaitFor([&] { return m_log.size() == 7; }, kWaitMs));
+    QVERIFY(clock.elapsed() < OrvClock::scaled(10000));
 }
 
 void TestDeferredHandlers::youtubeCategoriesAnsweredOnlyToTheLibrary()

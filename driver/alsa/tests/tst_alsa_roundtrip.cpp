@@ -8,6 +8,7 @@
 // format the bare PCM refuses, and the driver killed while playing.
 
 #include "DriverProgramFixture.h"
+#include "OtherUser.h"
 
 #include <QtCore/QElapsedTimer>
 #include <QtCore/QFile>
@@ -20,6 +21,8 @@
 #include <cstring>
 #include <cmath>
 #include <vector>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -125,11 +128,13 @@ private slots:
     void initTestCase();
     void playToSystem();
     void recordCreatorMix();
+    void newRecordingAfterLoudOne();
     void loopedBack();
     void openFailures_data();
     void openFailures();
     void formats();
     void underrun();
+    void withoutTheDriver_data();
     void withoutTheDriver();
     void driverKilledWhilePlaying();
 
@@ -275,6 +280,38 @@ void TestAlsaRoundTrip::recordCreatorMix()
     QVERIFY2(std::fabs(t.levelDb - 20 * std::log10(0.5)) <= 1.0, qPrintable(QString::number(t.levelDb)));
 }
 
+// A recording made while the controller is silent holds silence only, also
+// right after a loud one: nothing of the block the driver was filling when
+// the loud one stopped reaches the new one. Twice, since a stop may fall on
+// a block's end.
+void TestAlsaRoundTrip::newRecordingAfterLoudOne()
+{
+    for (int take = 0; take < 2; ++take) {
+        std::vector<double> loud;
+        std::vector<double> quiet;
+        for (auto [feed, x] : {std::pair{"sine 440 0.9", &loud}, std::pair{"silence", &quiet}}) {
+            QCOMPARE(m_driver.command("audio-feed " + kSerial + " creator " + feed), QByteArray("ok"));
+            const QString out = file(QStringLiteral("take.raw"));
+            const Run r = run(QStringLiteral("arecord"),
+                              rawArgs("zd77_creator_mix") << QStringLiteral("-d") << QStringLiteral("2") << out, 60000);
+            QVERIFY2(r.finished && r.exitCode == 0, r.errors.constData());
+            QFile f(out);
+            QVERIFY(f.open(QIODevice::ReadOnly));
+            *x = leftChannel(f.readAll());
+            QCOMPARE(x->size(), size_t(2 * 48000));
+        }
+        QVERIFY(analyse(loud).seconds >= 1.0);
+        const auto loudest = std::max_element(quiet.begin(), quiet.end(), [](double a, double b) {
+            return std::fabs(a) < std::fabs(b);
+        });
+        QVERIFY2(std::fabs(*loudest) < 1e-4,
+                 qPrintable(QStringLiteral("take %1: %2 of full scale at %3 s")
+                                .arg(take)
+                                .arg(*loudest)
+                                .arg(double(loudest - quiet.begin()) / kRate)));
+    }
+}
+
 void TestAlsaRoundTrip::loopedBack()
 {
     QCOMPARE(m_driver.command("audio-feed " + kSerial + " creator loop system 2048"), QByteArray("ok"));
@@ -366,15 +403,46 @@ void TestAlsaRoundTrip::underrun()
     QVERIFY2(r.finished && r.exitCode == 0, (errors + r.errors).constData());
 }
 
+// No device is ever published when no driver program listens on the socket,
+// or when a process of another user does: the client says so and sends it
+// nothing.
+void TestAlsaRoundTrip::withoutTheDriver_data()
+{
+    QTest::addColumn<bool>("otherUser");
+    QTest::addColumn<QString>("line"); // besides the missing device; %1 the socket, %2 this user's uid
+    QTest::newRow("no driver program") << false << QString();
+    QTest::newRow("another user's socket")
+        << true << "IOKit: %1 is served by uid 65534, not by this user (uid %2): refused";
+}
+
 void TestAlsaRoundTrip::withoutTheDriver()
 {
-    // A socket where no driver program listens: no device is ever published.
-    const QString nowhere = m_driver.folder() + QStringLiteral("/none/driverkit.sock");
+    QFETCH(bool, otherUser);
+    QFETCH(QString, line);
+    if (otherUser && !OrvTest::canSwitchUsers())
+        QSKIP("a second user needs root");
+    QTemporaryDir runtime(OrvTest::shortTempTemplate(QStringLiteral("zd-other")));
+    QVERIFY(runtime.isValid());
+    const QString folder = runtime.filePath(QStringLiteral("none"));
+    const QString socket = folder + QStringLiteral("/driverkit.sock");
+    std::unique_ptr<OrvTest::OtherUserListener> listener;
+    if (otherUser) {
+        QCOMPARE(chmod(QFile::encodeName(runtime.path()).constData(), 01777), 0);
+        const QString made = OrvTest::makeFolderAsOtherUser(folder, 0777);
+        QVERIFY2(made.isEmpty(), qPrintable(made));
+        listener = std::make_unique<OrvTest::OtherUserListener>(folder, QStringLiteral("driverkit.sock"));
+        QVERIFY(listener->listening());
+    }
     const Run r = run(QStringLiteral("aplay"), rawArgs("zd77_system") << file(QStringLiteral("tone.raw")), 30000,
-                      nowhere);
+                      socket);
     QVERIFY(r.finished);
     QVERIFY(r.exitCode != 0);
     QVERIFY2(r.errors.contains("no device \"System\""), r.errors.constData());
+    if (listener) {
+        QVERIFY2(r.errors.contains(line.arg(socket).arg(geteuid()).toUtf8()), r.errors.constData());
+        // It connected and left without a byte.
+        QCOMPARE(listener->nextClientBytes(5000), 0);
+    }
 }
 
 void TestAlsaRoundTrip::driverKilledWhilePlaying()

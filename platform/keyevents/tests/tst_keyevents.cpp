@@ -39,6 +39,8 @@ private slots:
     void withoutDisplayNothingIsPostedAndOneWarning();
     void modifiersAroundTheKeyReachTheFocusedClient();
     void keysymMissingFromTheKeymapIsBoundToASpareKeycode();
+    void keypadDigitsReadAsDigitsWithNumLockOff_data();
+    void keypadDigitsReadAsDigitsWithNumLockOff();
     void auxPressIsDownThenUp_data();
     void auxPressIsDownThenUp();
     void auxConnectionOpensOnceAndRetriesAfterAFailure();
@@ -184,6 +186,40 @@ void TestKeyEvents::keysymMissingFromTheKeymapIsBoundToASpareKeycode()
     backend.post({69, true});
     backend.post({69, false});
     QCOMPARE(readLines(client, 2), (QStringList{QStringLiteral("press 0xffab 0x0"), QStringLiteral("release 0xffab 0x0")}));
+    client.closeWriteChannel();
+    QVERIFY(client.waitForFinished(5000));
+}
+
+void TestKeyEvents::keypadDigitsReadAsDigitsWithNumLockOff_data()
+{
+    QTest::addColumn<int>("vk");
+    QTest::addColumn<QString>("keysym");
+    const int codes[] = {82, 83, 84, 85, 86, 87, 88, 89, 91, 92};
+    for (int digit = 0; digit < 10; ++digit)
+        QTest::addRow("keypad %d", digit) << codes[digit] << QStringLiteral("0x%1").arg(0xffb0 + digit, 0, 16);
+    QTest::newRow("keypad decimal point") << 65 << QStringLiteral("0xffae");
+    // Keys of the first level stay on their own keycode.
+    QTest::newRow("keypad plus") << 69 << QStringLiteral("0xffab");
+    QTest::newRow("keypad enter") << 76 << QStringLiteral("0xff8d");
+}
+
+// The keypad's digits and decimal point share their keys with KP_End,
+// KP_Down, ..., KP_Delete, which the keys give with Num Lock off (as on
+// Xvfb): the window reads the digit all the same, whatever the client reads
+// the keymap with.
+void TestKeyEvents::keypadDigitsReadAsDigitsWithNumLockOff()
+{
+    if (!hasDisplay())
+        QSKIP("needs the X server of with-x.sh");
+    QFETCH(int, vk);
+    QFETCH(QString, keysym);
+    QProcess client;
+    QVERIFY(startClient(client));
+    XTestKeyEventBackend backend;
+    backend.post({vk, true});
+    backend.post({vk, false});
+    QCOMPARE(readLines(client, 2),
+             (QStringList{QStringLiteral("press %1 0x0").arg(keysym), QStringLiteral("release %1 0x0").arg(keysym)}));
     client.closeWriteChannel();
     QVERIFY(client.waitForFinished(5000));
 }

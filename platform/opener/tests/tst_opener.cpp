@@ -11,6 +11,7 @@
 #include <QtCore/QStandardPaths>
 #include <QtCore/QTemporaryDir>
 #include <QtCore/QUrl>
+#include <QtCore/QScopeGuard>
 #include <QtTest/QtTest>
 
 class TestOpener : public QObject
@@ -22,6 +23,7 @@ private slots:
     void webAddressReachesTheBrowserUnchanged_data();
     void webAddressReachesTheBrowserUnchanged();
     void missingOpenerIsReported();
+    void noArgumentReadsAsAnOption();
     void execLines_data();
     void execLines();
     void loginItemLineReadsBack_data();
@@ -85,6 +87,35 @@ void TestOpener::missingOpenerIsReported()
     const bool opened = OrvDesktopOpener::openUrl(QUrl(QStringLiteral("https://example.test/a?b=1")));
     qputenv("PATH", m_path);
     QVERIFY(!opened);
+}
+
+// A recording opener first on the PATH: an address or a path that would
+// read as an option never reaches it; a mail address whose local part
+// begins with "-" does, as one "mailto:" argument.
+void TestOpener::noArgumentReadsAsAnOption()
+{
+    const QString bin = m_dir.filePath(QStringLiteral("recording-bin"));
+    QVERIFY(QDir().mkpath(bin));
+    const QString record = m_dir.filePath(QStringLiteral("opener-argv.txt"));
+    QFile script(bin + QStringLiteral("/xdg-open"));
+    QVERIFY(script.open(QIODevice::WriteOnly));
+    script.write("#!/bin/sh\nline=\"\"\nfor a in \"$@\"; do line=\"$line|$a\"; done\nprintf '%s\\n' \"$line\" >> \""
+                 + QFile::encodeName(record) + "\"\n");
+    script.close();
+    QVERIFY(script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    qputenv("PATH", (bin + QLatin1Char(':') + QString::fromLocal8Bit(m_path)).toLocal8Bit());
+    const auto restore = qScopeGuard([this] { qputenv("PATH", m_path); });
+
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("not opened, it would read as an option")));
+    QVERIFY(!OrvDesktopOpener::openUrl(QUrl(QStringLiteral("-x@example.com"), QUrl::TolerantMode)));
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("not opened, it would read as an option")));
+    QVERIFY(!OrvDesktopOpener::openUrl(QUrl(QStringLiteral("--help"), QUrl::TolerantMode)));
+    QVERIFY(OrvDesktopOpener::openUrl(QUrl(QStringLiteral("mailto:-x@example.com"), QUrl::TolerantMode)));
+    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(record), 20000);
+    QTest::qWait(200);
+    QFile got(record);
+    QVERIFY(got.open(QIODevice::ReadOnly));
+    QCOMPARE(QString::fromUtf8(got.readAll()), QStringLiteral("|mailto:-x@example.com\n"));
 }
 
 void TestOpener::execLines_data()

@@ -26,6 +26,7 @@
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 class QNetworkAccessManager;
 class QNetworkReply;
@@ -77,9 +78,19 @@ public:
     void setPlaybackVolume(int volume, const QString& deviceId = QString());
     void togglePlaybackShuffle(bool state, const QString& deviceId = QString());
     void setRepeatMode(SpotifyApi::RepeatMode mode, const QString& deviceId = QString());
+    // The player requests the Web API refused for their token (401) since
+    // the last call: with `renewed` each goes once more with the current
+    // token, otherwise each ends in its error result (401).
+    void retryRefused(bool renewed);
+    // Whether someone renews refused tokens (accessTokenRefused is
+    // connected); otherwise a refusal ends its request at once.
+    bool renewsRefusedTokens() const;
 
 signals:
     void cancelRequest();
+    // A player request was refused for its token (401); once per refusal
+    // while the requests of an earlier one still wait (retryRefused).
+    void accessTokenRefused();
     void response(const QJsonObject& payload);
     void apiLimitReached(int timeout);
 
@@ -139,6 +150,8 @@ public:
     QString refreshToken;
     int transferTimeout = kTransferTimeoutMs;
     std::function<void(SpotifyApi::Profile*)> profileCallback;
+    // The player requests refused for their token, waiting for retryRefused.
+    std::vector<std::function<void(bool)>> waitingForToken;
     // The pending login: the nonce in `state` and the PKCE verifier, kept
     // from getAuthCode until the code is taken (the verifier until the
     // exchange is sent).

@@ -11,6 +11,7 @@
 
 #include <QtCore/QJsonArray>
 #include <QtCore/QJsonDocument>
+#include <QtCore/QMetaMethod>
 #include <QtCore/QPointer>
 #include <QtNetwork/QNetworkReply>
 #include <QtNetwork/QNetworkRequest>
@@ -28,7 +29,15 @@ enum class Kind
     Repeat,
 };
 
-// What a reply handler keeps from its call.
+enum class Verb
+{
+    Get,
+    Put,
+    Post,
+};
+
+// What a reply handler keeps from its call, and the request itself, so that
+// a request the Web API refused for its token can go again once.
 struct Kept
 {
     QString task;
@@ -36,7 +45,13 @@ struct Kept
     QString deviceId;
     bool shuffle = false;
     QString repeat;
+    Verb verb = Verb::Get;
+    QString url;
+    QString body;
+    bool again = false;  // sent a second time after a renewed token
 };
+
+void issue(SpotifyApiCommand::Impl* d, const Kept& kept);
 
 QString apiUrl(const QString& pathAndQuery)
 {
@@ -73,6 +88,26 @@ void handle(SpotifyApiCommand::Impl* d, QObject* sender, const Kept& kept)
         finish(QStringLiteral("error"), QStringLiteral("reply() nullptr"));
         return;
     }
+    // A refused token (401: revoked, or expired over a sleep) is renewed
+    // once and the request sent once more; the requests refused meanwhile
+    // wait for the same renewal.
+    const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    if (status == 401 && !kept.again && d->q->renewsRefusedTokens()) {
+        reply->deleteLater();
+        const bool first = d->waitingForToken.empty();
+        d->waitingForToken.push_back([d, kept](bool renewed) {
+            Kept again = kept;
+            again.again = true;
+            if (renewed)
+                issue(d, again);
+            else
+                emit d->q->response(QJsonObject{{QStringLiteral("task"), kept.task}, {QStringLiteral("error"), 401}});
+        });
+        qCWarning(lcSpotifyApi).noquote() << "[SpotifyService] the Web API refused the access token" << kept.task;
+        if (first)
+            emit d->q->accessTokenRefused();
+        return;
+    }
     // Before the failure test: the limit answer (429 with Retry-After) is a
     // failed reply to the network layer.
     const int wait = SpotifyApiCommand::Impl::verifyApiLimitReached(reply);
@@ -88,7 +123,6 @@ void handle(SpotifyApiCommand::Impl* d, QObject* sender, const Kept& kept)
         finish(QStringLiteral("error"), text);
         return;
     }
-    const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     switch (kept.kind) {
     case Kind::Player: {
         if (status != 200) {
@@ -170,33 +204,61 @@ void watch(SpotifyApiCommand::Impl* d, QNetworkReply* reply, const Kept& kept)
     });
 }
 
-Kept command(const char* task, const QString& deviceId)
+void issue(SpotifyApiCommand::Impl* d, const Kept& kept)
+{
+    QNetworkReply* reply = nullptr;
+    switch (kept.verb) {
+    case Verb::Get:
+        reply = d->makeGetRequest(kept.url);
+        break;
+    case Verb::Put:
+        reply = d->makePutRequest(kept.url, kept.body);
+        break;
+    case Verb::Post:
+        reply = d->makePostRequest(kept.url, kept.body);
+        break;
+    }
+    watch(d, reply, kept);
+}
+
+Kept request(const char* task, Kind kind, Verb verb, const QString& url, const QString& deviceId = QString(),
+             const QString& body = QString())
 {
     Kept kept;
     kept.task = QLatin1String(task);
-    kept.kind = Kind::Command;
+    kept.kind = kind;
     kept.deviceId = deviceId;
+    kept.verb = verb;
+    kept.url = url;
+    kept.body = body;
     return kept;
 }
 
 } // namespace
 
+bool SpotifyApiCommand::renewsRefusedTokens() const
+{
+    return isSignalConnected(QMetaMethod::fromSignal(&SpotifyApiCommand::accessTokenRefused));
+}
+
+void SpotifyApiCommand::retryRefused(bool renewed)
+{
+    std::vector<std::function<void(bool)>> waiting;
+    waiting.swap(d->waitingForToken);
+    for (const auto& next : waiting)
+        next(renewed);
+}
+
 void SpotifyApiCommand::getPlayerState(bool withEpisodes)
 {
-    Kept kept;
-    kept.task = QStringLiteral("getPlayerState");
-    kept.kind = Kind::Player;
     const QString path = withEpisodes ? QStringLiteral("/v1/me/player?additional_types=episode")
                                       : QStringLiteral("/v1/me/player");
-    watch(d.get(), d->makeGetRequest(apiUrl(path)), kept);
+    issue(d.get(), request("getPlayerState", Kind::Player, Verb::Get, apiUrl(path)));
 }
 
 void SpotifyApiCommand::queryDevices()
 {
-    Kept kept;
-    kept.task = QStringLiteral("queryDevices");
-    kept.kind = Kind::Devices;
-    watch(d.get(), d->makeGetRequest(apiUrl(QStringLiteral("/v1/me/player/devices"))), kept);
+    issue(d.get(), request("queryDevices", Kind::Devices, Verb::Get, apiUrl(QStringLiteral("/v1/me/player/devices"))));
 }
 
 void SpotifyApiCommand::transferDevice(const QString& deviceId)
@@ -206,67 +268,59 @@ void SpotifyApiCommand::transferDevice(const QString& deviceId)
         return;
     }
     const QJsonObject body{{QStringLiteral("device_ids"), QJsonArray{deviceId}}};
-    watch(d.get(),
-          d->makePutRequest(apiUrl(QStringLiteral("/v1/me/player")),
-                            QString::fromUtf8(QJsonDocument(body).toJson(QJsonDocument::Compact))),
-          command("transferDevice", deviceId));
+    issue(d.get(), request("transferDevice", Kind::Command, Verb::Put, apiUrl(QStringLiteral("/v1/me/player")), deviceId,
+                           QString::fromUtf8(QJsonDocument(body).toJson(QJsonDocument::Compact))));
 }
 
 void SpotifyApiCommand::startPlayback(const QString& deviceId)
 {
-    watch(d.get(), d->makePutRequest(apiUrl(QStringLiteral("/v1/me/player/play") + devicePart(deviceId, false)), QString()),
-          command("startPlayback", deviceId));
+    issue(d.get(), request("startPlayback", Kind::Command, Verb::Put,
+                           apiUrl(QStringLiteral("/v1/me/player/play") + devicePart(deviceId, false)), deviceId));
 }
 
 void SpotifyApiCommand::pausePlayback(const QString& deviceId)
 {
-    watch(d.get(), d->makePutRequest(apiUrl(QStringLiteral("/v1/me/player/pause") + devicePart(deviceId, false)), QString()),
-          command("pausePlayback", deviceId));
+    issue(d.get(), request("pausePlayback", Kind::Command, Verb::Put,
+                           apiUrl(QStringLiteral("/v1/me/player/pause") + devicePart(deviceId, false)), deviceId));
 }
 
 void SpotifyApiCommand::skipToNextTrack(const QString& deviceId)
 {
-    watch(d.get(), d->makePostRequest(apiUrl(QStringLiteral("/v1/me/player/next") + devicePart(deviceId, false)), QString()),
-          command("skipToNextTrack", deviceId));
+    issue(d.get(), request("skipToNextTrack", Kind::Command, Verb::Post,
+                           apiUrl(QStringLiteral("/v1/me/player/next") + devicePart(deviceId, false)), deviceId));
 }
 
 void SpotifyApiCommand::skipToPrevTrack(const QString& deviceId)
 {
-    watch(d.get(),
-          d->makePostRequest(apiUrl(QStringLiteral("/v1/me/player/previous") + devicePart(deviceId, false)), QString()),
-          command("skipToPrevTrack", deviceId));
+    issue(d.get(), request("skipToPrevTrack", Kind::Command, Verb::Post,
+                           apiUrl(QStringLiteral("/v1/me/player/previous") + devicePart(deviceId, false)), deviceId));
 }
 
 void SpotifyApiCommand::setPlaybackVolume(int volume, const QString& deviceId)
 {
     if (static_cast<unsigned>(volume) > 100u)
         return;
-    watch(d.get(),
-          d->makePutRequest(apiUrl(QStringLiteral("/v1/me/player/volume?volume_percent=") + QString::number(volume)
-                                   + devicePart(deviceId, true)),
-                            QString()),
-          command("setPlaybackVolume", deviceId));
+    issue(d.get(), request("setPlaybackVolume", Kind::Command, Verb::Put,
+                           apiUrl(QStringLiteral("/v1/me/player/volume?volume_percent=") + QString::number(volume)
+                                  + devicePart(deviceId, true)),
+                           deviceId));
 }
 
 void SpotifyApiCommand::togglePlaybackShuffle(bool state, const QString& deviceId)
 {
-    Kept kept = command("togglePlaybackShuffle", deviceId);
-    kept.kind = Kind::Shuffle;
+    Kept kept = request("togglePlaybackShuffle", Kind::Shuffle, Verb::Put,
+                        apiUrl(QStringLiteral("/v1/me/player/shuffle?state=")
+                               + (state ? QStringLiteral("true") : QStringLiteral("false")) + devicePart(deviceId, true)),
+                        deviceId);
     kept.shuffle = state;
-    watch(d.get(),
-          d->makePutRequest(apiUrl(QStringLiteral("/v1/me/player/shuffle?state=")
-                                   + (state ? QStringLiteral("true") : QStringLiteral("false")) + devicePart(deviceId, true)),
-                            QString()),
-          kept);
+    issue(d.get(), kept);
 }
 
 void SpotifyApiCommand::setRepeatMode(SpotifyApi::RepeatMode mode, const QString& deviceId)
 {
-    Kept kept = command("setRepeatMode", deviceId);
-    kept.kind = Kind::Repeat;
-    kept.repeat = toStringMode(mode);
-    watch(d.get(),
-          d->makePutRequest(apiUrl(QStringLiteral("/v1/me/player/repeat?state=") + kept.repeat + devicePart(deviceId, true)),
-                            QString()),
-          kept);
+    const QString repeat = toStringMode(mode);
+    Kept kept = request("setRepeatMode", Kind::Repeat, Verb::Put,
+                        apiUrl(QStringLiteral("/v1/me/player/repeat?state=") + repeat + devicePart(deviceId, true)), deviceId);
+    kept.repeat = repeat;
+    issue(d.get(), kept);
 }

@@ -182,6 +182,13 @@ void SpotifyDll::Impl::connectToSpotifyService(QObject* context)
         router->sendSubjectMessage(KxRemoteSubjects::kSubjectSpotify,
                                    QJsonObject{{kTask, kSpotifyQueryDevices}, {kParams, devices}});
     });
+    // The actions ask for the authorisation state only when they connect:
+    // every later change (a renewal that failed at start and then
+    // succeeded, a refused renewal) reaches them as a push. Queued: the
+    // change may come from inside a request's wait.
+    QObject::connect(
+        s, &SpotifyService::authorisationChanged, context, [this](bool) { notifySpotifyAuthorizationState(); },
+        Qt::QueuedConnection);
     QObject::connect(s, &SpotifyService::userProfileDidUpdate, context, [this](bool ok) {
         if (!ok || !service)
             return;

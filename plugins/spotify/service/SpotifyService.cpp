@@ -37,10 +37,19 @@ bool SpotifyService::Impl::expired(Watch w, qint64 scaledMs) const
     return !watches[w].isValid() || watches[w].elapsed() > scaledMs;
 }
 
+void SpotifyService::Impl::setAuthorised(bool value)
+{
+    if (authorised == value)
+        return;
+    authorised = value;
+    if (authSink)
+        authSink(value);
+}
+
 void SpotifyService::Impl::reset()
 {
     version = 1;
-    authorised = false;
+    setAuthorised(false);
     accessToken.clear();
     refreshToken.clear();
     clientId.clear();
@@ -65,8 +74,24 @@ bool SpotifyService::Impl::refreshTokens(QJsonObject& answer)
     client.refreshAccessToken(refreshInput(), answer);
     const bool ok = answer.contains(kSuccess) && hasTokenThisRefresh;
     if (!ok)
-        authorised = false;
+        setAuthorised(false);
     return ok;
+}
+
+void SpotifyService::Impl::renewRefusedToken()
+{
+    QJsonObject answer;
+    const bool renewed = !refreshToken.isEmpty() && refreshTokens(answer);
+    if (renewed) {
+        // A fresh token: the periodic refresh starts counting again.
+        restart(WToken);
+        refreshInterval = kRefreshIntervalMs;
+        qCInfo(lcSpotifyService) << "[SpotifyService] refused access token renewed";
+    } else {
+        qCCritical(lcSpotifyService) << "[SpotifyService] refused access token not renewed"
+                                     << answer.value(QStringLiteral("error"));
+    }
+    client.retryRefused(renewed);
 }
 
 void SpotifyService::Impl::startInternalTimer()
@@ -114,13 +139,12 @@ void SpotifyService::Impl::initSpotifyApiHandler(QObject* newOwner)
             loginCallback(QJsonObject{{kError, QStringLiteral("Failed to get auth token!!")}});
     });
     handlers.insert(QStringLiteral("tokenDidUpdate"), [this](const QJsonObject& r) {
-        authorised = false;
         if (r.contains(kAccess))
             accessToken = r.value(kAccess).toString();
         if (r.contains(kRefresh))
             refreshToken = r.value(kRefresh).toString();
         hasTokenThisRefresh = r.contains(kAccess);
-        authorised = hasTokenThisRefresh;
+        setAuthorised(hasTokenThisRefresh);
     });
     handlers.insert(QStringLiteral("tokenDidGet"), [this](const QJsonObject& r) {
         // A late answer of a login that was cancelled changes nothing.
@@ -128,13 +152,12 @@ void SpotifyService::Impl::initSpotifyApiHandler(QObject* newOwner)
             qCWarning(lcSpotifyService) << "SpotifyService tokenDidGet without a login";
             return;
         }
-        authorised = false;
         if (r.contains(kAccess))
             accessToken = r.value(kAccess).toString();
         if (r.contains(kRefresh))
             refreshToken = r.value(kRefresh).toString();
         loginInProgress = false;
-        authorised = r.contains(kAccess);
+        setAuthorised(r.contains(kAccess));
         if (!loginCallback)
             return;
         if (r.contains(kAccess) && r.contains(kRefresh))
@@ -180,12 +203,20 @@ void SpotifyService::Impl::initSpotifyApiHandler(QObject* newOwner)
         if (owner)
             emit owner->userProfileDidUpdate(value);
     };
+    authSink = [this](bool value) {
+        if (owner)
+            emit owner->authorisationChanged(value);
+    };
     if (owner) {
         // A second init replaces the connections of the first.
         QObject::disconnect(&client, nullptr, owner, nullptr);
         QObject::connect(&client, &SpotifyApiCommand::response, owner,
                          [this](const QJsonObject& r) { handleSpotifyApiResult(r); });
         QObject::connect(&client, &SpotifyApiCommand::apiLimitReached, owner, [this](int s) { onApiLimitReached(s); });
+        // Queued: the renewal waits for its reply, outside the refused
+        // request's reply handler.
+        QObject::connect(
+            &client, &SpotifyApiCommand::accessTokenRefused, owner, [this] { renewRefusedToken(); }, Qt::QueuedConnection);
     }
 }
 
@@ -237,7 +268,7 @@ void SpotifyService::init(const QJsonObject& object)
                 d->client.setRefreshToken(d->refreshToken);
                 QJsonObject answer;
                 if (d->refreshTokens(answer))
-                    d->authorised = true;
+                    d->setAuthorised(true);
                 else
                     qCCritical(lcSpotifyService) << "void SpotifyService::init(const QJsonObject &)"
                                                  << "[SpotifyService]Failed to update tokens" << answer.value(QStringLiteral("error"));
@@ -300,7 +331,7 @@ void SpotifyService::login(std::function<void(const QJsonObject&)> callback)
 void SpotifyService::cancelLogin()
 {
     qCWarning(lcSpotifyService) << "SpotifyService::cancelLogin()";
-    d->authorised = d->savedAuthorised;
+    d->setAuthorised(d->savedAuthorised);
     // The login ends here: the receiver closes and a later code or token
     // answer is refused.
     d->loginInProgress = false;
@@ -375,6 +406,7 @@ void SpotifyService::wakeUp()
 {
     qCInfo(lcSpotifyService) << "SpotifyService::wakeUp()";
     d->wantedPlayState = 0;
+    d->playAfterTransfer = false;
     d->resync = true;
     d->deviceListRequest = true;
     d->networkReady = false;
@@ -418,14 +450,18 @@ void SpotifyService::play(const QString& deviceId)
     d->playStatePending = true;
     d->targetDevice = deviceId;
     qCInfo(lcSpotifyService) << "SpotifyService::play" << deviceId;
-    if (deviceId == d->player.device.id && d->player.device.active)
+    if (deviceId == d->player.device.id && d->player.device.active) {
+        d->playAfterTransfer = false;
         return;
+    }
     transferDevice(deviceId);
+    d->playAfterTransfer = true;
 }
 
 void SpotifyService::pause()
 {
     qCInfo(lcSpotifyService) << "SpotifyService::pause";
+    d->playAfterTransfer = false;
     d->wantedPlayState = 2;
     d->playStatePending = true;
 }

@@ -79,6 +79,8 @@ signals:
     void playingInfoDidUpdate(const QJsonObject& info);
     void queryDeviceListDidDone();
     void loginDidCancel();
+    // The authorised flag changed (a renewal, a retry, a login, a logout).
+    void authorisationChanged(bool authorised);
 
 public slots:
     void onServiceLoop();

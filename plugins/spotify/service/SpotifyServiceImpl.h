@@ -65,6 +65,8 @@ public:
     std::function<void(bool)> throttleSink;
     std::function<void()> deviceListSink;
     std::function<void(bool)> profileSink;
+    // Emits authorisationChanged: every change of the authorised flag.
+    std::function<void(bool)> authSink;
     int version = 1;
     QString accessToken, refreshToken;
     bool linked = false;
@@ -84,6 +86,9 @@ public:
     int wantedPlayState = 0;  // 0 none, 1 play, 2 pause
     QString targetDevice;
     bool transferRequest = false, transferInFlight = false;
+    // A play that asked for a transfer first: the resync the transfer sets
+    // keeps it pending until startPlayback goes out.
+    bool playAfterTransfer = false;
     int wantedRepeat = 0;
     bool wantedShuffle = false;
     int limitSecondsLeft = 0;
@@ -97,6 +102,8 @@ public:
     bool expired(Watch w, qint64 scaledMs) const;
     void restart(Watch w) { watches[w].restart(); }
 
+    // The one way the authorised flag changes: a change is signalled.
+    void setAuthorised(bool value);
     void reset();
     void initSpotifyApiHandler(QObject* owner);
     void handleSpotifyApiResult(const QJsonObject& result);
@@ -107,6 +114,9 @@ public:
     QJsonObject refreshInput() const;
     // A synchronous refresh; true when it brought an access token.
     bool refreshTokens(QJsonObject& answer);
+    // After a 401 of the Web API: one renewal, then the refused requests go
+    // once more (or end in their error when the renewal was refused).
+    void renewRefusedToken();
 
     // ---- loop (SpotifyServiceLoop.cpp)
     bool serviceLoop_checkAuthReady();  // true: the pass ends

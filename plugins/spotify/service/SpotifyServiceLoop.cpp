@@ -56,7 +56,7 @@ bool SpotifyService::Impl::serviceLoop_checkAuthReady()
         QJsonObject answer;
         if (refreshTokens(answer)) {
             qCDebug(lcSpotifyService) << "serviceLoop_checkAuthReady()";
-            authorised = true;
+            setAuthorised(true);
         } else {
             qCCritical(lcSpotifyService) << "[SpotifyService] Failed to update tokens" << answer.value(QStringLiteral("error"));
         }
@@ -216,10 +216,12 @@ void SpotifyService::Impl::serviceLoop_playStateChange()
         return;
     playStatePending = false;
     restart(WPlayPause);
-    if (wantedPlayState == 2)
+    if (wantedPlayState == 2) {
         client.pausePlayback(QString());
-    else if (wantedPlayState == 1)
+    } else if (wantedPlayState == 1) {
+        playAfterTransfer = false;
         client.startPlayback(targetDevice);
+    }
 }
 
 QJsonObject SpotifyService::Impl::makeTrackInfo(qint64 progress) const
@@ -282,6 +284,8 @@ void SpotifyService::Impl::onPlayerResult(const QString& task, const QJsonObject
                 qCDebug(lcSpotifyService) << "try to refresh device list";
                 deviceListRequest = true;
             }
+            // Playback did not move: the play waits for no transfer.
+            playAfterTransfer = false;
         }
         transferInFlight = false;
     } else if (task == QLatin1String("getPlayerState")) {
@@ -330,8 +334,12 @@ void SpotifyService::onSyncSpotifyPlyaingParams(const QJsonObject& info)
     const QJsonObject device = s.value(QStringLiteral("device")).toObject();
     if (d->resync && !device.isEmpty()) {
         d->resync = false;
-        d->playStatePending = false;
-        d->wantedPlayState = s.value(QStringLiteral("is_playing")).toBool() ? 1 : 2;
+        // A play that waited for its transfer is still to be sent: the
+        // device the transfer made active reports itself paused.
+        if (!d->playAfterTransfer) {
+            d->playStatePending = false;
+            d->wantedPlayState = s.value(QStringLiteral("is_playing")).toBool() ? 1 : 2;
+        }
         d->repeatPending = false;
         d->wantedRepeat = s.value(QStringLiteral("repeat_state")).toInt();
         d->shufflePending = false;

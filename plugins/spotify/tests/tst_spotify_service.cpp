@@ -86,6 +86,9 @@ private slots:
     void skipsArePaced();
     void volumeNeedsAKnownVolume();
     void playRules();
+    void playWithoutAnActiveDeviceTransfersThenPlays();
+    void refusedTokenIsRenewedOnceAndTheRequestSentAgain();
+    void refusedRenewalLeavesTheServiceUnauthorised();
     void commandsWaitForAnActiveDevice();
     void pausedPlayerIsPolledOnly();
     void apiLimitStopsTheLoop();
@@ -203,9 +206,11 @@ void TestSpotifyService::failedFirstRefreshRetries()
         f.setTokenReply(route(200, R"({"error":"temporarily_unavailable"})"));
         return true;
     });
+    QSignalSpy changes(m_service.get(), &SpotifyService::authorisationChanged);
     m_service->init(QJsonObject{{"payload", storedRecord()}});
     QVERIFY(!m_service->oauthorized());
     QTRY_VERIFY_WITH_TIMEOUT(count("/api/token") >= 3, kWaitMs);
+    QCOMPARE(changes.size(), 0);
     QVERIFY(!m_service->oauthorized());
     const QList<LoopbackHttpServer::Request> tries = m_services->spotify.requestsTo("/api/token");
     for (qsizetype i = 2; i < tries.size(); ++i)  // the retries after init's refresh and the first retry
@@ -219,6 +224,9 @@ void TestSpotifyService::failedFirstRefreshRetries()
         return true;
     });
     QTRY_VERIFY_WITH_TIMEOUT(m_service->oauthorized(), kWaitMs);
+    // The retry that succeeded is told, once.
+    QCOMPARE(changes.size(), 1);
+    QCOMPARE(changes.first().first().toBool(), true);
     QTRY_VERIFY_WITH_TIMEOUT(count("/v1/me/player") >= 1, kWaitMs);
 }
 
@@ -368,6 +376,90 @@ void TestSpotifyService::playRules()
     m_service->play(QStringLiteral("device-phone"));
     QTest::qWait(150);
     QCOMPARE(count("/v1/me/player/play"), 2);
+}
+
+// No device active (the player answers 204): one play transfers playback to
+// the device, and once the polls show it active and paused, starts it.
+void TestSpotifyService::playWithoutAnActiveDeviceTransfersThenPlays()
+{
+    m_services->spotify.call([](FakeSpotifyService& f) {
+        for (FakeSpotifyService::Device& d : f.model().devices)
+            d.active = false;
+        f.model().hasPlayback = false;
+        return true;
+    });
+    QVERIFY(startActive());
+    m_service->play(QStringLiteral("device-phone"));
+    QTRY_COMPARE_WITH_TIMEOUT(count("/v1/me/player/play"), 1, kWaitMs);
+    const QList<LoopbackHttpServer::Request> all = m_services->spotify.requests();
+    qsizetype transfer = -1, activePoll = -1, play = -1;
+    for (qsizetype i = 0; i < all.size(); ++i) {
+        if (all.at(i).method == "PUT" && all.at(i).target == "/v1/me/player") {
+            QCOMPARE(all.at(i).body, QByteArray(R"({"device_ids":["device-phone"]})"));
+            transfer = i;
+        }
+        if (all.at(i).method == "GET" && all.at(i).target == "/v1/me/player" && transfer >= 0 && activePoll < 0)
+            activePoll = i;
+        if (all.at(i).target == "/v1/me/player/play?device_id=device-phone")
+            play = i;
+    }
+    QVERIFY(transfer >= 0 && activePoll > transfer && play > activePoll);
+    QVERIFY(m_services->spotify.call([](FakeSpotifyService& f) { return f.model().playing; }));
+    // Sent once: the next polls show it playing.
+    QTRY_VERIFY_WITH_TIMEOUT(m_infos.last().value("success").toObject().value("is_playing").toBool(), kWaitMs);
+    QCOMPARE(count("/v1/me/player/play"), 1);
+    QCOMPARE(count("/v1/me/player", "PUT"), 1);
+}
+
+// The Web API refuses the access token mid-session (revoked, expired over a
+// sleep): one renewal with the refresh token, and the refused skip goes
+// once more with the new token.
+void TestSpotifyService::refusedTokenIsRenewedOnceAndTheRequestSentAgain()
+{
+    QVERIFY(startActive());
+    const int renewals = count("/api/token");
+    QSignalSpy changes(m_service.get(), &SpotifyService::authorisationChanged);
+    m_services->spotify.call([](FakeSpotifyService& f) {
+        f.setAccessToken(QStringLiteral("fake-spotify-access-elsewhere"));
+        return true;
+    });
+    m_service->nextTrack();
+    QTRY_COMPARE_WITH_TIMEOUT(m_services->spotify.call([](FakeSpotifyService& f) { return f.model().track == 1; }), true,
+                              kWaitMs);
+    QCOMPARE(count("/api/token"), renewals + 1);
+    const QString issued = m_services->spotify.call([](FakeSpotifyService& f) { return f.accessToken(); });
+    const QList<LoopbackHttpServer::Request> skips = m_services->spotify.requestsTo("/v1/me/player/next");
+    QVERIFY(!skips.isEmpty() && skips.size() <= 2);
+    QCOMPARE(skips.last().headers.value("authorization"), "Bearer " + issued.toUtf8());
+    // Polls go on with the new token; nothing is renewed again.
+    const int polls = count("/v1/me/player", "GET");
+    QTRY_VERIFY_WITH_TIMEOUT(count("/v1/me/player", "GET") >= polls + 2, kWaitMs);
+    QCOMPARE(count("/api/token"), renewals + 1);
+    QVERIFY(m_service->oauthorized());
+    QCOMPARE(changes.size(), 0);
+    QVERIFY(LogCapture::count("refused access token renewed") >= 1);
+}
+
+// The renewal is refused too (the refresh token was revoked): the refused
+// requests are not sent again, the service is unauthorised (and says so),
+// and only the renewal is retried, every 5000 ms scaled.
+void TestSpotifyService::refusedRenewalLeavesTheServiceUnauthorised()
+{
+    QVERIFY(startActive());
+    QSignalSpy changes(m_service.get(), &SpotifyService::authorisationChanged);
+    m_services->spotify.call([](FakeSpotifyService& f) {
+        f.setAccessToken(QStringLiteral("fake-spotify-access-elsewhere"));
+        f.setRefreshToken(QStringLiteral("fake-spotify-refresh-elsewhere"));
+        return true;
+    });
+    m_service->nextTrack();
+    QTRY_VERIFY_WITH_TIMEOUT(!m_service->oauthorized(), kWaitMs);
+    QCOMPARE(changes.size(), 1);
+    QCOMPARE(changes.first().first().toBool(), false);
+    QTest::qWait(int(OrvClock::scaled(3000)));
+    QVERIFY(count("/v1/me/player/next") <= 1);
+    QVERIFY(m_services->spotify.call([](FakeSpotifyService& f) { return f.model().track == 0; }));
+    QVERIFY(LogCapture::count("refused access token not renewed") >= 1);
 }
 
 // Volume, skips and play wait while the player's device is not active; the

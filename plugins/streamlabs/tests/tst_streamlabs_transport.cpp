@@ -15,6 +15,7 @@
 #include "constants/KxRemoteCommands.h"
 
 #include <QtCore/QJsonArray>
+#include <QtCore/QThread>
 #include <QtNetwork/QHostAddress>
 #include <QtNetwork/QTcpServer>
 #include <QtWebSockets/QWebSocket>
@@ -62,6 +63,7 @@ private slots:
     void socketAgainstFake();
     void attemptEndsOnce_data();
     void attemptEndsOnce();
+    void busyThreadDoesNotCountAgainstTheGuard();
 
     void builders_data();
     void builders();
@@ -218,6 +220,27 @@ void TestStreamlabsTransport::attemptEndsOnce()
     QCOMPARE(connects, 0);
     if (listening)
         QCOMPARE(fake.attempts().size(), 1);
+}
+
+// The thread is busy elsewhere for twice the guard right after the attempt
+// starts (as at the program's start): the handshake that follows still
+// connects, since the guard counts the link's time, not the program's.
+void TestStreamlabsTransport::busyThreadDoesNotCountAgainstTheGuard()
+{
+    FakeStreamlabsDesktop fake;
+    QVERIFY(fake.listen());
+    SockJsSocket socket;
+    int connects = 0;
+    int disconnects = 0;
+    connect(&socket, &SockJsSocket::connected, this, [&] { ++connects; });
+    connect(&socket, &SockJsSocket::disconnected, this, [&] { ++disconnects; });
+    socket.open(QStringLiteral("127.0.0.1"), fake.port());
+    QThread::msleep(quint64(OrvClock::scaled(2 * SockJsSocket::kConnectTimeoutMs)));
+    QVERIFY(QTest::qWaitFor([&] { return connects > 0 || disconnects > 0; }, kWaitMs));
+    QCOMPARE(connects, 1);
+    QCOMPARE(disconnects, 0);
+    QVERIFY(socket.isValid());
+    socket.close();
 }
 
 void TestStreamlabsTransport::builders_data()

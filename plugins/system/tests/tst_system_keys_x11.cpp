@@ -14,6 +14,8 @@ class TestSystemKeysX11 : public QObject
 
 private slots:
     void hotkeyPressesAndReleasesWithModifiersHeld();
+    void bareKeypadKeysReachTheClientAsDigits_data();
+    void bareKeypadKeysReachTheClientAsDigits();
     void volumeUpArrivesAsMediaKey();
 
 private:
@@ -63,6 +65,38 @@ void TestSystemKeysX11::hotkeyPressesAndReleasesWithModifiersHeld()
     QCOMPARE(aKey, (QStringList{QStringLiteral("press 0x61 0x5"), QStringLiteral("release 0x61 0x5")}));
     QCOMPARE(lines.last(), QStringLiteral("release 0xffe3 0x4"));
     QCOMPARE(lines.at(lines.size() - 2), QStringLiteral("release 0xffe1 0x5"));
+    client.closeWriteChannel();
+    QVERIFY(client.waitForFinished(5000));
+}
+
+void TestSystemKeysX11::bareKeypadKeysReachTheClientAsDigits_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("keysym");
+    for (int digit = 0; digit < 10; ++digit)
+        QTest::addRow("%d", digit) << QString::number(digit) << QStringLiteral("0x%1").arg(0xffb0 + digit, 0, 16);
+    QTest::newRow(".") << "." << "0xffae";
+    QTest::newRow("-") << "-" << "0xffad";
+    QTest::newRow("*") << "*" << "0xffaa";
+    QTest::newRow("/") << "/" << "0xffaf";
+    QTest::newRow("+") << "+" << "0xffab";
+}
+
+// The bare texts the keypad's keys stand for: the focused window reads the
+// keypad digit (KP_1, not KP_End, with Num Lock off).
+void TestSystemKeysX11::bareKeypadKeysReachTheClientAsDigits()
+{
+    if (qEnvironmentVariableIsEmpty("DISPLAY"))
+        QSKIP("needs the X server of with-x.sh");
+    QFETCH(QString, text);
+    QFETCH(QString, keysym);
+    QProcess client;
+    QVERIFY(startClient(client));
+    auto action = make(QStringLiteral("com.orvane.system.hotkey"));
+    QVERIFY(action->init(QStringLiteral("x-id"), QJsonObject{{"payload", QJsonObject{{"version", 1}, {"SendHotkey", text}}}}));
+    QJsonObject out;
+    action->eventReceived(actionEvent(QStringLiteral("orv.kx.plugin.event.app.triggered")), out);
+    QCOMPARE(readLines(client, 1), QStringList{QStringLiteral("press %1 0x0").arg(keysym)});
     client.closeWriteChannel();
     QVERIFY(client.waitForFinished(5000));
 }

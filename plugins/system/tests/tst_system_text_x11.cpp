@@ -1,5 +1,7 @@
-// The type-text action on a real X server (with-x.sh): the paste reaches
-// the focused client as Control+V and then keypad Enter. Without a display
+// The type-text action on a real X server (with-x.sh), the test on the xcb
+// platform there: the paste reaches the focused client as Control+V and then
+// keypad Enter, and the client pastes the stored text even when another
+// program took the clipboard just before. Without a display
 // (tst_system_text_x11_nodisplay) nothing is posted and one warning is
 // logged for the process.
 
@@ -9,7 +11,9 @@
 #include "text/PluginInputText.h"
 
 #include <QtCore/QProcess>
+#include <QtGui/QClipboard>
 #include <QtTest/QtTest>
+#include <QtWidgets/QApplication>
 
 using namespace SystemTest;
 
@@ -35,6 +39,7 @@ class TestSystemTextX11 : public QObject
 private slots:
     void initTestCase();
     void typedTextReachesTheFocusedClient();
+    void clipboardTakenJustBeforeIsTakenBackBeforeThePaste();
     void withoutDisplayNothingIsPosted();
 };
 
@@ -77,6 +82,71 @@ void TestSystemTextX11::typedTextReachesTheFocusedClient()
     QVERIFY(client.waitForFinished(5000));
 }
 
+// A second press of the key while the first paste's restore is due (the
+// clipboard is not read again then), and another program took the clipboard
+// just before it, while this program has not read the news yet (its events
+// wait): the X server refuses the program's claim. Control+V waits until the
+// text is on the clipboard again, so the focused client pastes the stored
+// text both times, never the other program's.
+void TestSystemTextX11::clipboardTakenJustBeforeIsTakenBackBeforeThePaste()
+{
+    if (qEnvironmentVariableIsEmpty("DISPLAY"))
+        QSKIP("needs the X server of with-x.sh");
+    QCOMPARE(QGuiApplication::platformName(), QStringLiteral("xcb"));
+    QProcess target;
+    target.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    target.start(QStringLiteral(ORV_TEST_XCLIENT), {QStringLiteral("--keys"), QStringLiteral("--paste")});
+    QVERIFY(target.waitForStarted(5000));
+    QVERIFY(target.waitForReadyRead(25000));
+    QCOMPARE(target.readLine().trimmed(), QByteArray("ready"));
+
+    auto action = make(QStringLiteral("com.orvane.system.text"));
+    QVERIFY(action->init(QStringLiteral("x-id"),
+                         QJsonObject{{"payload", QJsonObject{{"version", 1}, {"SendText", "from the key"},
+                                                             {"PressEnterStatus", "False"}}}}));
+    QStringList lines;
+    const auto readUntil = [&](const QString& wanted) {
+        // Without running this program's event loop.
+        QDeadlineTimer deadline(10000);
+        while (!deadline.hasExpired()) {
+            while (target.canReadLine()) {
+                lines << QString::fromUtf8(target.readLine()).trimmed();
+                if (lines.last().startsWith(wanted))
+                    return true;
+            }
+            target.waitForReadyRead(50);
+        }
+        return false;
+    };
+    action->onAppTriggeredEvent(QJsonObject());
+    QVERIFY(readUntil(QStringLiteral("press 0x76")));
+
+    QProcess other;
+    other.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    other.start(QStringLiteral(ORV_TEST_XCLIENT), {QStringLiteral("--own-clipboard"), QStringLiteral("the other program's text")});
+    QVERIFY(other.waitForStarted(5000));
+    QVERIFY(other.waitForReadyRead(10000));
+    QCOMPARE(other.readLine().trimmed(), QByteArray("owned"));
+
+    QTest::ignoreMessage(QtWarningMsg, "QXcbClipboard::setMimeData: Cannot set X11 selection owner");
+    action->onAppTriggeredEvent(QJsonObject());
+    QVERIFY(QTest::qWaitFor(
+        [&] {
+            while (target.canReadLine())
+                lines << QString::fromUtf8(target.readLine()).trimmed();
+            return lines.filter(QStringLiteral("paste")).size() >= 2;
+        },
+        10000));
+    QCOMPARE(lines.filter(QStringLiteral("paste")),
+             (QStringList{QStringLiteral("paste from the key"), QStringLiteral("paste from the key")}));
+    QVERIFY(QTest::qWaitFor([&] { return other.canReadLine(); }, 5000));
+    QCOMPARE(other.readLine().trimmed(), QByteArray("lost"));
+    for (QProcess* p : {&target, &other}) {
+        p->closeWriteChannel();
+        QVERIFY(p->waitForFinished(5000));
+    }
+}
+
 void TestSystemTextX11::withoutDisplayNothingIsPosted()
 {
     if (!qEnvironmentVariableIsEmpty("DISPLAY"))
@@ -90,5 +160,13 @@ void TestSystemTextX11::withoutDisplayNothingIsPosted()
     QCOMPARE(g_warnings, 1);
 }
 
-QTEST_MAIN(TestSystemTextX11)
+int main(int argc, char** argv)
+{
+    // On the X server of with-x.sh the clipboard is the display's.
+    if (!qEnvironmentVariableIsEmpty("DISPLAY"))
+        qputenv("QT_QPA_PLATFORM", "xcb");
+    QApplication app(argc, argv);
+    TestSystemTextX11 test;
+    return QTest::qExec(&test, argc, argv);
+}
 #include "tst_system_text_x11.moc"

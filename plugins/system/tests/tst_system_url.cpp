@@ -182,22 +182,26 @@ void TestSystemUrl::actionModeLeavesTheAddressEditable()
 void TestSystemUrl::triggerOpens_data()
 {
     QTest::addColumn<QString>("address");
-    QTest::addColumn<bool>("opens");
-    QTest::newRow("https with path and query") << "https://example.test/a?b=1" << true;
-    QTest::newRow("http in capitals") << "HTTP://example.test/" << true;
-    QTest::newRow("mailto") << "mailto:a@b.example" << true;
-    QTest::newRow("bare e-mail address") << "a@b.example" << true;
-    QTest::newRow("file") << "file:///etc/passwd" << false;
-    QTest::newRow("own scheme") << "corvalen://package/install/x" << false;
-    QTest::newRow("custom scheme") << "steam://run/1" << false;
-    QTest::newRow("bare host") << "www.example.test" << false;
-    QTest::newRow("empty") << "" << false;
+    QTest::addColumn<QString>("handed");  // the opener's argument; empty: nothing opens
+    QTest::newRow("https with path and query") << "https://example.test/a?b=1" << "https://example.test/a?b=1";
+    QTest::newRow("http in capitals") << "HTTP://example.test/" << "http://example.test/";
+    QTest::newRow("mailto") << "mailto:a@b.example" << "mailto:a@b.example";
+    QTest::newRow("bare e-mail address") << "a@b.example" << "mailto:a@b.example";
+    // As typed it would read as an option of the opener.
+    QTest::newRow("bare e-mail address beginning with -") << "-x@example.com" << "mailto:-x@example.com";
+    QTest::newRow("file") << "file:///etc/passwd" << "";
+    QTest::newRow("own scheme") << "corvalen://package/install/x" << "";
+    QTest::newRow("custom scheme") << "steam://run/1" << "";
+    QTest::newRow("bare host") << "www.example.test" << "";
+    QTest::newRow("option") << "--help" << "";
+    QTest::newRow("empty") << "" << "";
 }
 
 void TestSystemUrl::triggerOpens()
 {
     QFETCH(QString, address);
-    QFETCH(bool, opens);
+    QFETCH(QString, handed);
+    const bool opens = !handed.isEmpty();
     auto action = urlAction(stored(address));
     Reports reports(action.get());
     KeyEventRecorder recorder;
@@ -211,7 +215,7 @@ void TestSystemUrl::triggerOpens()
     QTest::qWait(100);
     QStringList expected;
     if (opens)
-        expected << QStringLiteral("1:") + QUrl(address, QUrl::TolerantMode).toString(QUrl::FullyEncoded);
+        expected << QStringLiteral("1:") + handed;
     expected << QStringLiteral("1:https://after.example");
     QCOMPARE(opened(), expected);
     QVERIFY(recorder.events().isEmpty());

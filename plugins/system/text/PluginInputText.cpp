@@ -3,6 +3,7 @@
 #include "frame/SystemActionsLog.h"
 #include "text/WidgetPluginInputText.h"
 
+#include "ClipboardCheck.h"
 #include "KeyEventPoster.h"
 #include "OrvClock.h"
 
@@ -138,7 +139,38 @@ int PluginInputText::onAppTriggeredEvent(const QJsonObject&)
     m_pastedText = text().sendText;
     const quint64 paste = ++m_pasteCount;
     clipboard->setText(m_pastedText, QClipboard::Clipboard);
+    if (ClipboardCheck::holdsText(m_pastedText))
+        postPaste(paste);
+    else
+        retryClipboard(paste, 1);
+    return 0;
+}
 
+void PluginInputText::retryClipboard(quint64 paste, int attempt)
+{
+    later(kClipboardRetryMs, [this, paste, attempt] {
+        // A later trigger pastes its own text.
+        if (paste != m_pasteCount)
+            return;
+        QGuiApplication::clipboard()->setText(m_pastedText, QClipboard::Clipboard);
+        if (ClipboardCheck::holdsText(m_pastedText)) {
+            postPaste(paste);
+            return;
+        }
+        if (attempt < kClipboardTries) {
+            retryClipboard(paste, attempt + 1);
+            return;
+        }
+        // What another program put on the clipboard stays there: nothing to
+        // paste and nothing to restore.
+        qCWarning(lcSystemActions) << "[PluginInputText] another program holds the clipboard: the text was not pasted";
+        m_restorePending = false;
+        m_savedClipboard.reset();
+    });
+}
+
+void PluginInputText::postPaste(quint64 paste)
+{
     using Poster = KeyEventPoster;
     Poster::post({kVKeyV, true, Poster::kCommandFlag, Poster::kHidTap, Poster::kPrivateState});
     Poster::post({kVKeyV, false, 0, Poster::kHidTap, Poster::kPrivateState});
@@ -147,17 +179,21 @@ int PluginInputText::onAppTriggeredEvent(const QJsonObject&)
         Poster::post({kVKeyKeypadEnter, true, 0, Poster::kHidTap, Poster::kPrivateState});
         Poster::post({kVKeyKeypadEnter, false, 0, Poster::kHidTap, Poster::kPrivateState});
     }
+    later(kClipboardRestoreMs, [this, paste] { restoreClipboard(paste); });
+}
+
+void PluginInputText::later(int ms, std::function<void()> f)
+{
     // The timer is the action's child: it goes with the action, so no
     // callback of this library outlives it (the library may be unloaded
     // right after the action).
-    auto* restore = new QTimer(this);
-    restore->setSingleShot(true);
-    connect(restore, &QTimer::timeout, this, [this, restore, paste] {
-        restore->deleteLater();
-        restoreClipboard(paste);
+    auto* timer = new QTimer(this);
+    timer->setSingleShot(true);
+    connect(timer, &QTimer::timeout, this, [timer, f = std::move(f)] {
+        timer->deleteLater();
+        f();
     });
-    restore->start(int(OrvClock::scaled(kClipboardRestoreMs)));
-    return 0;
+    timer->start(int(OrvClock::scaled(ms)));
 }
 
 void PluginInputText::restoreClipboard(quint64 paste)

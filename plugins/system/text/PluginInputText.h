@@ -7,10 +7,17 @@
 // longer holds the pasted text (something was copied meanwhile).
 // The restore waits on a timer the action owns: an action deleted before it
 // is due restores nothing and leaves no callback behind.
+// Control+V goes out only once the program is known to hold the clipboard
+// with the text (ClipboardCheck): another program may take the clipboard
+// just before, and the X server then refuses the program's claim. The text
+// is put on the clipboard again every 25 ms (OrvClock) while it is not held,
+// at most 8 times; then the failure is logged and nothing is pasted.
+// Timers the action owns again.
 
 #include "frame/SystemAction.h"
 #include "frame/SystemKeyFace.h"
 
+#include <functional>
 #include <memory>
 
 class QMimeData;
@@ -51,6 +58,8 @@ public:
     static constexpr int kVKeyKeypadEnter = 76;
     static constexpr int kPauseMs = 100;
     static constexpr int kClipboardRestoreMs = 300;
+    static constexpr int kClipboardRetryMs = 25;
+    static constexpr int kClipboardTries = 8;
 
     PluginInputText();
     ~PluginInputText() override;
@@ -70,6 +79,13 @@ private:
     void onTextDidChange(const QString& text);
     void onEnterDidChange(const QString& status);
     void restoreClipboard(quint64 paste);
+    // Puts the text on the clipboard again for paste number `paste` (try
+    // `attempt` of kClipboardTries) until it is held, then pastes.
+    void retryClipboard(quint64 paste, int attempt);
+    // Control+V, the pause, keypad Enter when asked, and the restore.
+    void postPaste(quint64 paste);
+    // Runs `f` once after `ms` (scaled) on a timer the action owns.
+    void later(int ms, std::function<void()> f);
 
     WidgetPluginInputText* m_panel = nullptr; // owned through SystemAction
     QString m_pressEnter;

@@ -209,7 +209,11 @@ int PluginOpenUrl::onAppTriggeredEvent(const QJsonObject&)
         return 0;
     }
     if (address != kHomePageAddress) {
-        OrvDesktopOpener::openUrl(QUrl(address, QUrl::TolerantMode));
+        // A bare e-mail address goes as a "mailto:" address: as it was typed
+        // the opener would take it for a file name, or for an option when
+        // it begins with "-".
+        const bool bareMail = QUrl(address, QUrl::TolerantMode).scheme().isEmpty();
+        OrvDesktopOpener::openUrl(QUrl(bareMail ? QStringLiteral("mailto:") + address : address, QUrl::TolerantMode));
         return 0;
     }
     OrvDesktopOpener::openUrl(QUrl(QStringLiteral("https://")));

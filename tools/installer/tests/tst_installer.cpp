@@ -1,8 +1,9 @@
 // The driver installer: ExtensionManager's command word, lines and exit
 // statuses over a scripted request service; and the program ZD77Installer
-// with the systemd service over the build's real payload, under a prefix of
-// the test's own whose name holds a space, with recording systemctl and
-// udevadm programs first on PATH.
+// with the systemd service over the build's real payload, run as a user runs
+// it under a prefix of the test's own (and a home outside it that must stay
+// untouched), with recording systemctl, udevadm and pkexec programs first on
+// PATH. Every file, mode and link of the prefix is hashed before and after.
 
 #include "ExtensionManager.h"
 #include "SystemdDriverService.h"
@@ -14,8 +15,12 @@
 #include <QtCore/QJsonObject>
 #include <QtCore/QProcess>
 #include <QtCore/QStandardPaths>
+#include <QtCore/QScopeGuard>
 #include <QtCore/QTemporaryDir>
 #include <QtTest/QtTest>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -63,6 +68,86 @@ struct Harness
 
 const QString kId = QStringLiteral("com.orvane.ZD77Driver");
 
+// A file or folder that refuses writes for the length of one test row. Modes
+// do not stop root, so as root a folder is filled by a small tmpfs mounted on
+// it or made read-only by a read-only bind mount of itself; otherwise the
+// mode loses its write permission (a full folder is then one that cannot be
+// written at all).
+class Blocker
+{
+public:
+    ~Blocker()
+    {
+        for (auto it = m_mounts.crbegin(); it != m_mounts.crend(); ++it)
+            run(QStringLiteral("umount"), {*it});
+        for (auto it = m_modes.cbegin(); it != m_modes.cend(); ++it)
+            QFile::setPermissions(it.key(), it.value());
+    }
+    // `room`: the bytes a full folder has; 0 makes `path` read-only. Empty
+    // when done, else why it cannot be done here.
+    QString block(const QString& path, qint64 room)
+    {
+        if (::geteuid() != 0) {
+            m_modes.insert(path, QFile::permissions(path));
+            const bool folder = QFileInfo(path).isDir();
+            QFile::setPermissions(path,
+                                  QFileDevice::ReadOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther
+                                      | (folder ? QFileDevice::ExeOwner | QFileDevice::ExeGroup | QFileDevice::ExeOther
+                                                : QFileDevice::Permissions()));
+            return QString();
+        }
+        if (room > 0) {
+            if (!run(QStringLiteral("mount"),
+                     {QStringLiteral("-t"), QStringLiteral("tmpfs"), QStringLiteral("-o"),
+                      QStringLiteral("size=%1,mode=0755").arg(room), QStringLiteral("tmpfs"), path}))
+                return QStringLiteral("a tmpfs cannot be mounted here");
+            m_mounts << path;
+            return QString();
+        }
+        if (!run(QStringLiteral("mount"), {QStringLiteral("--bind"), path, path}))
+            return QStringLiteral("a bind mount cannot be made here");
+        m_mounts << path;
+        if (!run(QStringLiteral("mount"), {QStringLiteral("-o"), QStringLiteral("remount,bind,ro"), path}))
+            return QStringLiteral("a bind mount cannot be made read-only here");
+        return QString();
+    }
+
+private:
+    static bool run(const QString& program, const QStringList& arguments)
+    {
+        QProcess p;
+        p.start(program, arguments);
+        return p.waitForFinished(30000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
+    }
+
+    QStringList m_mounts;
+    QMap<QString, QFileDevice::Permissions> m_modes;
+};
+
+bool writeFile(const QString& path, const QByteArray& bytes)
+{
+    QDir().mkpath(QFileInfo(path).path());
+    QFile f(path);
+    return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(bytes) == bytes.size();
+}
+
+QByteArray readFile(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// The record of an install with one field set anew.
+bool editRecord(const QString& prefix, const QString& key, const QJsonValue& value)
+{
+    const QString path = prefix + QStringLiteral("/home/.local/lib/orvane-corvalen/install-record.json");
+    QJsonObject o = QJsonDocument::fromJson(readFile(path)).object();
+    o.insert(key, value);
+    return writeFile(path, QJsonDocument(o).toJson());
+}
+
+const QString kRequest = QStringLiteral("request of com.orvane.ZD77Driver ");
+
 } // namespace
 
 class TestInstaller : public QObject
@@ -70,6 +155,7 @@ class TestInstaller : public QObject
     Q_OBJECT
 private slots:
     void initTestCase();
+    void cleanup();
     void usage_data();
     void usage();
     void firstWordWins();
@@ -82,8 +168,12 @@ private slots:
     void systemdQuoting();
 
     void systemdActivateAndDeactivate();
-    void failingSteps_data();
-    void failingSteps();
+    void ordinaryHomes_data();
+    void ordinaryHomes();
+    void activationTakenBack_data();
+    void activationTakenBack();
+    void failedDeactivationKeepsAll_data();
+    void failedDeactivationKeepsAll();
     void refusedRecordIsKept_data();
     void refusedRecordIsKept();
 
@@ -92,15 +182,21 @@ private:
     {
         int exitCode = -1;
         QStringList lines;
+        QString last() const { return lines.isEmpty() ? QString() : lines.last(); }
     };
-    // `statuses`: the exit status of each stand-in by its variable.
-    Run runInstaller(const QString& prefix, const QStringList& args, const QMap<QString, QString>& statuses = {});
+    // `environment`: NAME=value pairs for the stand-ins.
+    Run runInstaller(const QString& prefix, const QStringList& args, const QStringList& environment = {});
+    // A prefix of the test's own with a user's ~/.asoundrc in its home.
+    QString makePrefix(const QString& name);
+    // Every entry below `root`: its mode and the hash of a file, the target of a link.
     static QMap<QString, QByteArray> snapshot(const QString& root);
     QStringList commands();
 
     QTemporaryDir m_dir;
     QString m_bin;
     QString m_log;
+    QString m_outside; // HOME and XDG_CONFIG_HOME of every run: never written under a prefix
+    QMap<QString, QByteArray> m_outsideBefore;
 };
 
 void TestInstaller::initTestCase()
@@ -110,17 +206,29 @@ void TestInstaller::initTestCase()
     m_log = m_dir.filePath(QStringLiteral("commands.log"));
     QVERIFY(QDir().mkpath(m_bin));
     // Recording stand-ins of systemctl, udevadm and pkexec: one line per
-    // call, the status from the environment (ORV_TEST_<NAME>_STATUS).
+    // call; status 1 when an argument is the word ORV_TEST_<NAME>_FAILS
+    // names, else ORV_TEST_<NAME>_STATUS (0 by default).
     for (const QString& name : {QStringLiteral("systemctl"), QStringLiteral("udevadm"), QStringLiteral("pkexec")}) {
-        QFile f(m_bin + QLatin1Char('/') + name);
-        QVERIFY(f.open(QIODevice::WriteOnly));
-        const QString var = QStringLiteral("ORV_TEST_%1_STATUS").arg(name.toUpper());
-        f.write(QStringLiteral("#!/bin/sh\necho \"%1 $*\" >> \"$ORV_TEST_COMMAND_LOG\"\nexit ${%2:-0}\n")
-                    .arg(name, var)
-                    .toUtf8());
-        f.close();
-        QVERIFY(f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner));
+        const QString upper = name.toUpper();
+        QVERIFY(writeFile(m_bin + QLatin1Char('/') + name,
+                          QStringLiteral("#!/bin/sh\necho \"%1 $*\" >> \"$ORV_TEST_COMMAND_LOG\"\n"
+                                         "for a in \"$@\"; do [ \"$a\" = \"$ORV_TEST_%2_FAILS\" ] && exit 1; done\n"
+                                         "exit ${ORV_TEST_%2_STATUS:-0}\n")
+                              .arg(name, upper)
+                              .toUtf8()));
+        QVERIFY(QFile::setPermissions(m_bin + QLatin1Char('/') + name,
+                                      QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner));
     }
+    m_outside = m_dir.filePath(QStringLiteral("outside home"));
+    QVERIFY(writeFile(m_outside + QStringLiteral("/.asoundrc"), "pcm.outside { type null }\n"));
+    QVERIFY(QDir().mkpath(m_outside + QStringLiteral("/.local")));
+    m_outsideBefore = snapshot(m_outside);
+}
+
+void TestInstaller::cleanup()
+{
+    // Under a prefix nothing reaches the home outside it.
+    QCOMPARE(snapshot(m_outside), m_outsideBefore);
 }
 
 void TestInstaller::usage_data()
@@ -165,22 +273,27 @@ void TestInstaller::replacement_data()
     QTest::addColumn<bool>("replace");
     QTest::addColumn<QString>("line");
     QTest::addColumn<int>("exitOnCancel");
-    QTest::newRow("newer 1.10 over 1.9") << "activate" << true << "1.9" << "1.10" << true
-                                         << "com.orvane.ZD77Driver will be replaced to 1.10 from 1.9" << -1;
-    QTest::newRow("same version") << "activate" << true << "2.0.1" << "2.0.1" << false
+    QTest::newRow("newer 1.10 over 1.9") << "activate" << true << "1.9"
+                                         << "1.10" << true << "com.orvane.ZD77Driver will be replaced to 1.10 from 1.9"
+                                         << -1;
+    QTest::newRow("same version") << "activate" << true << "2.0.1"
+                                  << "2.0.1" << false
                                   << "request of com.orvane.ZD77Driver is canceled because newer version (2.0.1) is "
                                      "already installed"
                                   << 2;
-    QTest::newRow("older offered") << "activate" << true << "1.10" << "1.9" << false
+    QTest::newRow("older offered") << "activate" << true << "1.10"
+                                   << "1.9" << false
                                    << "request of com.orvane.ZD77Driver is canceled because newer version (1.10) is "
                                       "already installed"
                                    << 2;
-    QTest::newRow("replacing not supported") << "activate" << false << "1.0" << "1.1" << false
+    QTest::newRow("replacing not supported") << "activate" << false << "1.0"
+                                             << "1.1" << false
                                              << "request of com.orvane.ZD77Driver is canceled because replacing is "
                                                 "not support"
                                              << 1;
-    QTest::newRow("forced over newer") << "forceActivate" << true << "3.0" << "1.0" << true
-                                       << "com.orvane.ZD77Driver will be force replaced to 1.0 forcely" << -1;
+    QTest::newRow("forced over newer") << "forceActivate" << true << "3.0"
+                                       << "1.0" << true << "com.orvane.ZD77Driver will be force replaced to 1.0 forcely"
+                                       << -1;
 }
 
 void TestInstaller::replacement()
@@ -214,7 +327,7 @@ void TestInstaller::replacement()
 void TestInstaller::results_data()
 {
     QTest::addColumn<QString>("word");
-    QTest::addColumn<int>("result");   // -1: failure with error `code`
+    QTest::addColumn<int>("result"); // -1: failure with error `code`
     QTest::addColumn<int>("code");
     QTest::addColumn<QStringList>("lines");
     QTest::addColumn<int>("exitStatus");
@@ -228,10 +341,9 @@ void TestInstaller::results_data()
                                        << QStringList{QStringLiteral(
                                               "request of com.orvane.ZD77Driver is failed with error: boom")}
                                        << 1;
-    QTest::newRow("deactivation not found") << "deactivate" << -1 << 4
-                                            << QStringList{QStringLiteral(
-                                                   "request of com.orvane.ZD77Driver is failed with error: boom")}
-                                            << 0;
+    QTest::newRow("deactivation not found")
+        << "deactivate" << -1 << 4
+        << QStringList{QStringLiteral("request of com.orvane.ZD77Driver is failed with error: boom")} << 0;
     QTest::newRow("deactivation failed") << "deactivate" << -1 << 1
                                          << QStringList{QStringLiteral(
                                                 "request of com.orvane.ZD77Driver is failed with error: boom")}
@@ -265,11 +377,16 @@ void TestInstaller::versionCompare_data()
     QTest::addColumn<QString>("a");
     QTest::addColumn<QString>("b");
     QTest::addColumn<int>("order");
-    QTest::newRow("1.10 > 1.9") << "1.10" << "1.9" << 1;
-    QTest::newRow("equal") << "1.2.3" << "1.2.3" << 0;
-    QTest::newRow("longer") << "1.2.1" << "1.2" << 1;
-    QTest::newRow("leading zero") << "1.02" << "1.2" << 0;
-    QTest::newRow("letters") << "1.2a" << "1.2b" << -1;
+    QTest::newRow("1.10 > 1.9") << "1.10"
+                                << "1.9" << 1;
+    QTest::newRow("equal") << "1.2.3"
+                           << "1.2.3" << 0;
+    QTest::newRow("longer") << "1.2.1"
+                            << "1.2" << 1;
+    QTest::newRow("leading zero") << "1.02"
+                                  << "1.2" << 0;
+    QTest::newRow("letters") << "1.2a"
+                             << "1.2b" << -1;
 }
 
 void TestInstaller::versionCompare()
@@ -283,23 +400,24 @@ void TestInstaller::versionCompare()
 
 void TestInstaller::systemdQuoting()
 {
-    QCOMPARE(SystemdDriverService::quoteForSystemd(QStringLiteral("/a b/100% \"x\\y\" $HOME")),
-             QStringLiteral("\"/a b/100%% \\\"x\\\\y\\\" $$HOME\""));
+    QCOMPARE(SystemdDriverService::quoteForSystemd(QStringLiteral("/a b/100% \"x\\y\" $HOME é")),
+             QStringLiteral(":\"/a b/100%% \\\"x\\\\y\\\" $HOME é\""));
 }
 
 TestInstaller::Run TestInstaller::runInstaller(const QString& prefix, const QStringList& args,
-                                               const QMap<QString, QString>& statuses)
+                                               const QStringList& environment)
 {
     QProcess p;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("ORV_INSTALL_PREFIX"), prefix);
-    env.insert(QStringLiteral("HOME"), prefix + QStringLiteral("/home"));
-    env.insert(QStringLiteral("XDG_CONFIG_HOME"), prefix + QStringLiteral("/home/.config"));
+    env.insert(QStringLiteral("HOME"), m_outside);
+    env.insert(QStringLiteral("XDG_CONFIG_HOME"), m_outside + QStringLiteral("/.config"));
     env.insert(QStringLiteral("PATH"), m_bin + QLatin1Char(':') + env.value(QStringLiteral("PATH")));
     env.insert(QStringLiteral("ORV_TEST_COMMAND_LOG"), m_log);
-    for (auto it = statuses.cbegin(); it != statuses.cend(); ++it)
-        env.insert(it.key(), it.value());
+    for (const QString& pair : environment)
+        env.insert(pair.section(QLatin1Char('='), 0, 0), pair.section(QLatin1Char('='), 1));
     p.setProcessEnvironment(env);
+    p.setWorkingDirectory(prefix + QStringLiteral("/home"));
     p.start(QStringLiteral(ZD77_INSTALLER), args);
     Run r;
     if (!p.waitForFinished(60000)) {
@@ -312,17 +430,30 @@ TestInstaller::Run TestInstaller::runInstaller(const QString& prefix, const QStr
     return r;
 }
 
+QString TestInstaller::makePrefix(const QString& name)
+{
+    const QString prefix = m_dir.filePath(name);
+    QDir(prefix).removeRecursively();
+    writeFile(prefix + QStringLiteral("/home/.asoundrc"), "# the user's own\npcm.mine { type null }\n");
+    commands();
+    return prefix;
+}
+
 QMap<QString, QByteArray> TestInstaller::snapshot(const QString& root)
 {
     QMap<QString, QByteArray> out;
-    QDirIterator it(root, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden, QDirIterator::Subdirectories);
+    QDirIterator it(root, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System,
+                    QDirIterator::Subdirectories);
     while (it.hasNext()) {
         const QString path = it.next();
-        QByteArray value = "dir";
-        if (it.fileInfo().isFile()) {
-            QFile f(path);
-            value = f.open(QIODevice::ReadOnly) ? QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256)
-                                                : QByteArray("unreadable");
+        struct stat st;
+        QByteArray value = "gone";
+        if (::lstat(QFile::encodeName(path).constData(), &st) == 0) {
+            value = QByteArray::number(st.st_mode, 8) + ' ';
+            if (S_ISLNK(st.st_mode))
+                value += QFile::encodeName(it.fileInfo().symLinkTarget());
+            else if (S_ISREG(st.st_mode))
+                value += QCryptographicHash::hash(readFile(path), QCryptographicHash::Sha256).toHex();
         }
         out.insert(QDir(root).relativeFilePath(path), value);
     }
@@ -331,70 +462,72 @@ QMap<QString, QByteArray> TestInstaller::snapshot(const QString& root)
 
 QStringList TestInstaller::commands()
 {
-    QFile f(m_log);
-    if (!f.open(QIODevice::ReadOnly))
-        return {};
-    const QStringList lines = QString::fromUtf8(f.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-    f.close();
+    const QStringList lines = QString::fromUtf8(readFile(m_log)).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     QFile::remove(m_log);
     return lines;
 }
 
 void TestInstaller::systemdActivateAndDeactivate()
 {
-    const QString prefix = m_dir.filePath(QStringLiteral("install prefix"));
-    // A home with a configuration of its own already.
-    QVERIFY(QDir().mkpath(prefix + QStringLiteral("/home/.config/autostart")));
-    {
-        QFile rc(prefix + QStringLiteral("/home/.asoundrc"));
-        QVERIFY(rc.open(QIODevice::WriteOnly));
-        rc.write("# the user's own\npcm.mine { type null }\n");
-    }
+    // A prefix that systemd and ALSA must read as it is: no variable, no specifier.
+    const QString prefix = makePrefix(QStringLiteral("install prefix %n $HOME é"));
     const QMap<QString, QByteArray> before = snapshot(prefix);
-    commands();
 
     const Run activated = runInstaller(prefix, {QStringLiteral("activate")});
     QCOMPARE(activated.exitCode, 0);
-    QCOMPARE(activated.lines,
-             QStringList({QStringLiteral("login item of com.orvane.ZD77Helper is enabled"),
-                          QStringLiteral("activation of com.orvane.ZD77Driver is requested"),
-                          QStringLiteral("request of com.orvane.ZD77Driver is finished"),
-                          QStringLiteral("request of com.orvane.ZD77Driver is completed")}));
+    QCOMPARE(activated.lines, QStringList({QStringLiteral("login item of com.orvane.ZD77Helper is enabled"),
+                                           QStringLiteral("activation of com.orvane.ZD77Driver is requested"),
+                                           QStringLiteral("request of com.orvane.ZD77Driver is finished"),
+                                           QStringLiteral("request of com.orvane.ZD77Driver is completed")}));
     const QString lib = prefix + QStringLiteral("/home/.local/lib/orvane-corvalen");
+    const QString entryPath = prefix + QStringLiteral("/home/.config/autostart/com.orvane.ZD77Helper.desktop");
     for (const QString& file :
          {lib + QStringLiteral("/ZD77Driver"), lib + QStringLiteral("/ZD77Driver.version"),
           lib + QStringLiteral("/install-record.json"),
           lib + QStringLiteral("/HAL/ZD77PlugIn.driver/Contents/Info.plist"),
           lib + QStringLiteral("/HAL/ZD77PlugIn.driver/Contents/Linux/ZD77PlugIn.so"),
           lib + QStringLiteral("/alsa/libasound_module_pcm_zd77.so"), lib + QStringLiteral("/alsa/zd77.conf"),
-          prefix + QStringLiteral("/etc/udev/rules.d/70-orvane-zd77.rules"),
-          prefix + QStringLiteral("/home/.config/autostart/com.orvane.ZD77Helper.desktop")})
+          prefix + QStringLiteral("/etc/udev/rules.d/70-orvane-zd77.rules"), entryPath})
         QVERIFY2(QFileInfo::exists(file), qPrintable(file));
     QVERIFY(QFileInfo(lib + QStringLiteral("/ZD77Driver")).isExecutable());
-    // The login item starts the helper beside the installer.
-    QFile entry(prefix + QStringLiteral("/home/.config/autostart/com.orvane.ZD77Helper.desktop"));
-    QVERIFY(entry.open(QIODevice::ReadOnly));
-    const QByteArray entryText = entry.readAll();
+    // The login item lies under the prefix and starts the helper beside the installer.
+    const QByteArray entryText = readFile(entryPath);
     QVERIFY2(entryText.contains("\nExec=" + QFileInfo(QStringLiteral(ZD77_INSTALLER)).path().toUtf8() + "/ZD77Helper"),
              entryText.constData());
-    QFile unit(prefix + QStringLiteral("/home/.config/systemd/user/orv-zd77-driver.service"));
-    QVERIFY(unit.open(QIODevice::ReadOnly));
-    const QString unitText = QString::fromUtf8(unit.readAll());
-    QVERIFY2(unitText.contains(QStringLiteral("ExecStart=\"%1/ZD77Driver\"\n").arg(lib)), qPrintable(unitText));
+    const QString unitPath = prefix + QStringLiteral("/home/.config/systemd/user/orv-zd77-driver.service");
+    const QString unitText = QString::fromUtf8(readFile(unitPath));
+    QString execLib = lib;
+    execLib.replace(QLatin1Char('%'), QLatin1String("%%"));
+    QVERIFY2(unitText.contains(QStringLiteral("ExecStart=:\"%1/ZD77Driver\"\n").arg(execLib)), qPrintable(unitText));
     QVERIFY(unitText.contains(QLatin1String("Restart=on-failure\n")));
     QVERIFY(unitText.contains(QLatin1String("WantedBy=default.target\n")));
-    QFile conf(lib + QStringLiteral("/alsa/zd77.conf"));
-    QVERIFY(conf.open(QIODevice::ReadOnly));
-    QVERIFY(conf.readAll().startsWith(
-        QStringLiteral("pcm_type.zd77 { lib \"%1/alsa/libasound_module_pcm_zd77.so\" }\n").arg(lib).toUtf8()));
-    QFile rc(prefix + QStringLiteral("/home/.asoundrc"));
-    QVERIFY(rc.open(QIODevice::ReadOnly));
-    QCOMPARE(rc.readAll(), QStringLiteral("# the user's own\npcm.mine { type null }\n<%1/alsa/zd77.conf> %2\n")
-                               .arg(lib, QLatin1String(SystemdDriverService::kAsoundrcMarker))
-                               .toUtf8());
-    rc.close();
-    const QString vendor = QStringLiteral("%1").arg(QString::fromLatin1(ZD77_VENDOR_HEX).toUShort(nullptr, 16), 4, 16,
-                                                    QLatin1Char('0'));
+    // systemd itself reads the unit and finds the program.
+    const QString analyze = QStandardPaths::findExecutable(QStringLiteral("systemd-analyze"));
+    if (!analyze.isEmpty()) {
+        QTemporaryDir runtime;
+        QProcess verify;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime.path());
+        env.insert(QStringLiteral("HOME"), prefix + QStringLiteral("/home"));
+        env.insert(QStringLiteral("XDG_CONFIG_HOME"), prefix + QStringLiteral("/home/.config"));
+        verify.setProcessEnvironment(env);
+        verify.start(analyze, {QStringLiteral("verify"), QStringLiteral("--user"), unitPath});
+        QVERIFY(verify.waitForFinished(60000));
+        const QByteArray said = verify.readAllStandardError() + verify.readAllStandardOutput();
+        QVERIFY2(verify.exitCode() == 0 && !said.contains("not executable"), said.constData());
+    } else {
+        qInfo("systemd-analyze is not installed: the unit is checked by its text only");
+    }
+    QVERIFY(
+        readFile(lib + QStringLiteral("/alsa/zd77.conf"))
+            .startsWith(
+                QStringLiteral("pcm_type.zd77 { lib \"%1/alsa/libasound_module_pcm_zd77.so\" }\n").arg(lib).toUtf8()));
+    QCOMPARE(readFile(prefix + QStringLiteral("/home/.asoundrc")),
+             QStringLiteral("# the user's own\npcm.mine { type null }\n<%1/alsa/zd77.conf> %2\n")
+                 .arg(lib, QLatin1String(SystemdDriverService::kAsoundrcMarker))
+                 .toUtf8());
+    const QString vendor =
+        QStringLiteral("%1").arg(QString::fromLatin1(ZD77_VENDOR_HEX).toUShort(nullptr, 16), 4, 16, QLatin1Char('0'));
     QCOMPARE(commands(), QStringList({QStringLiteral("systemctl --user daemon-reload"),
                                       QStringLiteral("systemctl --user enable --now orv-zd77-driver.service"),
                                       QStringLiteral("udevadm control --reload-rules"),
@@ -418,8 +551,7 @@ void TestInstaller::systemdActivateAndDeactivate()
     const QMap<QString, QByteArray> installed = snapshot(prefix);
     const Run again = runInstaller(prefix, {QStringLiteral("activate")});
     QCOMPARE(again.exitCode, 2);
-    QVERIFY(again.lines.contains(QStringLiteral("request of com.orvane.ZD77Driver is failed with error: The request "
-                                                "was canceled")));
+    QVERIFY(again.lines.contains(kRequest + QStringLiteral("is failed with error: The request was canceled")));
     QVERIFY(again.lines.filter(QStringLiteral("is canceled because newer version (")).size() == 1);
     QCOMPARE(snapshot(prefix), installed);
     QVERIFY(commands().isEmpty());
@@ -427,24 +559,15 @@ void TestInstaller::systemdActivateAndDeactivate()
     // An older version installed: replaced, and the replacement is what a
     // deactivation then removes.
     {
-        QFile record(lib + QStringLiteral("/install-record.json"));
-        QVERIFY(record.open(QIODevice::ReadOnly));
-        QJsonObject o = QJsonDocument::fromJson(record.readAll()).object();
-        record.close();
+        const QJsonObject o = QJsonDocument::fromJson(readFile(lib + QStringLiteral("/install-record.json"))).object();
         const QString version = o.value(QStringLiteral("version")).toString();
-        o.insert(QStringLiteral("version"), QStringLiteral("0.0.1"));
         // A file the old version put down and the new one does not have.
         const QString stale = lib + QStringLiteral("/HAL/ZD77PlugIn.driver/Contents/old-version-only");
-        {
-            QFile f(stale);
-            QVERIFY(f.open(QIODevice::WriteOnly));
-        }
+        QVERIFY(writeFile(stale, "old"));
         QJsonArray files = o.value(QStringLiteral("files")).toArray();
         files.append(stale);
-        o.insert(QStringLiteral("files"), files);
-        QVERIFY(record.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        record.write(QJsonDocument(o).toJson());
-        record.close();
+        QVERIFY(editRecord(prefix, QStringLiteral("files"), files));
+        QVERIFY(editRecord(prefix, QStringLiteral("version"), QStringLiteral("0.0.1")));
         const Run replaced = runInstaller(prefix, {QStringLiteral("activate")});
         QCOMPARE(replaced.exitCode, 0);
         QVERIFY2(replaced.lines.contains(
@@ -452,123 +575,290 @@ void TestInstaller::systemdActivateAndDeactivate()
                  qPrintable(replaced.lines.join(QLatin1Char('\n'))));
         QCOMPARE(commands().first(), QStringLiteral("systemctl --user disable --now orv-zd77-driver.service"));
         QVERIFY(!QFileInfo::exists(stale));
-        QCOMPARE(snapshot(prefix).keys(), installed.keys());
+        QCOMPARE(snapshot(prefix), installed);
     }
 
     const Run deactivated = runInstaller(prefix, {QStringLiteral("deactivate")});
     QCOMPARE(deactivated.exitCode, 0);
-    QCOMPARE(deactivated.lines,
-             QStringList({QStringLiteral("login item of com.orvane.ZD77Helper is disabled"),
-                          QStringLiteral("deactivation of com.orvane.ZD77Driver is requested"),
-                          QStringLiteral("request of com.orvane.ZD77Driver is finished"),
-                          QStringLiteral("request of com.orvane.ZD77Driver is completed")}));
+    QCOMPARE(deactivated.lines, QStringList({QStringLiteral("login item of com.orvane.ZD77Helper is disabled"),
+                                             QStringLiteral("deactivation of com.orvane.ZD77Driver is requested"),
+                                             QStringLiteral("request of com.orvane.ZD77Driver is finished"),
+                                             QStringLiteral("request of com.orvane.ZD77Driver is completed")}));
     QCOMPARE(commands(), QStringList({QStringLiteral("systemctl --user disable --now orv-zd77-driver.service"),
                                       QStringLiteral("systemctl --user daemon-reload")}));
+    // ~/.config and ~/.config/autostart, made for the login item, went too.
     QCOMPARE(snapshot(prefix), before);
 
     const Run nothing = runInstaller(prefix, {QStringLiteral("deactivate")});
     QCOMPARE(nothing.exitCode, 0);
-    QCOMPARE(nothing.lines.last(), QStringLiteral("request of com.orvane.ZD77Driver is failed with error: not found"));
+    QCOMPARE(nothing.last(), kRequest + QStringLiteral("is failed with error: not found"));
 }
 
-void TestInstaller::failingSteps_data()
+void TestInstaller::ordinaryHomes_data()
 {
-    QTest::addColumn<QString>("variable"); // the stand-in that answers 1
-    QTest::addColumn<bool>("rulesBlocked"); // the rules folder cannot be made: pkexec puts the rule down
-    QTest::addColumn<int>("exitCode");
-    QTest::addColumn<QString>("last");
-    const QString req = QStringLiteral("request of com.orvane.ZD77Driver ");
-    QTest::newRow("systemctl") << "ORV_TEST_SYSTEMCTL_STATUS" << false << 1
-                               << req + "is failed with error: systemctl --user daemon-reload failed with status 1";
-    QTest::newRow("udevadm") << "ORV_TEST_UDEVADM_STATUS" << false << 0 << req + "requires reboot";
-    QTest::newRow("approval given") << "" << true << 0 << req + "is completed";
-    QTest::newRow("approval refused") << "ORV_TEST_PKEXEC_STATUS" << true << 1
-                                      << req + "is failed with error: pkexec install -D -m 0644 "
-                                             + QFileInfo(QStringLiteral(ZD77_INSTALLER)).path()
-                                             + "/70-orvane-zd77.rules %1/etc/udev/rules.d/70-orvane-zd77.rules "
-                                               "failed with status 1";
+    QTest::addColumn<QByteArray>("asoundrc"); // the user's ~/.asoundrc; "-": none
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<bool>("dotfiles");  // ~/.asoundrc a link into a dotfiles folder
+    QTest::addColumn<bool>("autostart"); // ~/.config/autostart holds an entry of the user's
+    const QByteArray noFinalFeed = "# the user's own configuration, its last line without a line feed\n"
+                                   "pcm.mine { type null }\npcm.yours { type null }";
+    QTest::newRow("no asoundrc, no config") << QByteArray("-") << 0644 << false << false;
+    QTest::newRow("no final line feed") << noFinalFeed << 0644 << false << false;
+    QTest::newRow("CRLF, 0600, autostart") << QByteArray("pcm.mine {\r\n  type null\r\n}\r\n") << 0600 << false << true;
+    QTest::newRow("link into dotfiles") << noFinalFeed << 0644 << true << false;
+    QTest::newRow("empty") << QByteArray() << 0644 << false << false;
 }
 
-// A step that fails leaves what was put down before it on the record, so a
-// deactivation then takes the prefix back to what it was.
-void TestInstaller::failingSteps()
+// activate + deactivate give the home back byte for byte.
+void TestInstaller::ordinaryHomes()
 {
-    QFETCH(QString, variable);
-    QFETCH(bool, rulesBlocked);
-    QFETCH(int, exitCode);
-    QFETCH(QString, last);
-    const QString prefix = m_dir.filePath(QStringLiteral("failing ") + QLatin1String(QTest::currentDataTag()));
-    // The autostart folder is there already: the login item's entry comes and goes in it.
-    QVERIFY(QDir().mkpath(prefix + QStringLiteral("/home/.config/autostart")));
-    if (rulesBlocked) {
-        QFile etc(prefix + QStringLiteral("/etc")); // a file where the rules folder's parent would go
-        QVERIFY(etc.open(QIODevice::WriteOnly));
+    QFETCH(QByteArray, asoundrc);
+    QFETCH(int, mode);
+    QFETCH(bool, dotfiles);
+    QFETCH(bool, autostart);
+    const QString prefix = m_dir.filePath(QStringLiteral("home ") + QLatin1String(QTest::currentDataTag()));
+    QDir(prefix).removeRecursively();
+    const QString home = prefix + QStringLiteral("/home");
+    QVERIFY(QDir().mkpath(home));
+    const QString rc = home + QStringLiteral("/.asoundrc");
+    if (asoundrc != "-") {
+        const QString file = dotfiles ? home + QStringLiteral("/dotfiles/asoundrc") : rc;
+        QVERIFY(writeFile(file, asoundrc));
+        QVERIFY(::chmod(QFile::encodeName(file).constData(), mode_t(mode)) == 0);
+        if (dotfiles)
+            QVERIFY(QFile::link(QStringLiteral("dotfiles/asoundrc"), rc));
     }
-    const QMap<QString, QByteArray> before = snapshot(prefix);
+    if (autostart)
+        QVERIFY(writeFile(home + QStringLiteral("/.config/autostart/mine.desktop"), "[Desktop Entry]\n"));
     commands();
-    QMap<QString, QString> statuses;
-    if (!variable.isEmpty())
-        statuses.insert(variable, QStringLiteral("1"));
-    const Run r = runInstaller(prefix, {QStringLiteral("activate")}, statuses);
+    const QMap<QString, QByteArray> before = snapshot(prefix);
+
+    const Run activated = runInstaller(prefix, {QStringLiteral("activate")});
+    QCOMPARE(activated.exitCode, 0);
+    const QByteArray line = QStringLiteral("<%1/.local/lib/orvane-corvalen/alsa/zd77.conf> %2\n")
+                                .arg(home, QLatin1String(SystemdDriverService::kAsoundrcMarker))
+                                .toUtf8();
+    const QByteArray user = asoundrc == "-" ? QByteArray() : asoundrc;
+    QCOMPARE(readFile(rc), user + (user.isEmpty() || user.endsWith('\n') ? "" : "\n") + line);
+    QCOMPARE(QFileInfo(rc).isSymLink(), dotfiles);
+    QVERIFY(QFileInfo::exists(home + QStringLiteral("/.config/autostart/com.orvane.ZD77Helper.desktop")));
+
+    const Run deactivated = runInstaller(prefix, {QStringLiteral("deactivate")});
+    QCOMPARE(deactivated.exitCode, 0);
+    QCOMPARE(snapshot(prefix), before);
+}
+
+void TestInstaller::activationTakenBack_data()
+{
+    QTest::addColumn<QString>("block"); // what refuses writes: "lib full", "units", "asoundrc", "rules"
+    QTest::addColumn<QStringList>("environment");
+    QTest::addColumn<bool>("earlier"); // an older install is being replaced
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QString>("error");         // in the failed line (%1: the prefix)
+    QTest::addColumn<QStringList>("systemctl"); // the systemctl calls, "--user" left out
+    const QString reload = QStringLiteral("daemon-reload");
+    const QString enable = QStringLiteral("enable --now orv-zd77-driver.service");
+    const QString disable = QStringLiteral("disable --now orv-zd77-driver.service");
+    const QStringList failEnable{QStringLiteral("ORV_TEST_SYSTEMCTL_FAILS=enable")};
+    QTest::newRow("full lib") << "lib full" << QStringList() << false << 1 << "%1/home/.local/lib/orvane-corvalen"
+                              << QStringList();
+    QTest::newRow("read-only units") << "units" << QStringList() << false << 1
+                                     << "cannot make the folder %1/home/.config/systemd/user" << QStringList();
+    QTest::newRow("read-only asoundrc") << "asoundrc" << QStringList() << false << 1 << "cannot write %1/home/.asoundrc"
+                                        << QStringList();
+    QTest::newRow("reload fails") << "" << QStringList{QStringLiteral("ORV_TEST_SYSTEMCTL_FAILS=daemon-reload")}
+                                  << false << 1 << "systemctl --user daemon-reload failed with status 1"
+                                  << QStringList{reload, reload};
+    QTest::newRow("enable fails") << "" << failEnable << false << 1
+                                  << "systemctl --user enable --now orv-zd77-driver.service failed with status 1"
+                                  << QStringList{reload, enable, disable, reload};
+    QTest::newRow("approval refused") << "rules" << QStringList{QStringLiteral("ORV_TEST_PKEXEC_STATUS=1")} << false
+                                      << 1 << "pkexec install -D -m 0644 " << QStringList();
+    QTest::newRow("approval given, enable fails")
+        << "rules" << failEnable << false << 1 << "enable --now" << QStringList{reload, enable, disable, reload};
+    QTest::newRow("a quote \" in the path")
+        << "" << QStringList() << false << 1 << "systemd cannot start a program in" << QStringList();
+    QTest::newRow("replacing, enable fails") << "" << failEnable << true << 1 << "enable --now"
+                                             << QStringList{disable, reload, enable, disable, reload, enable};
+    QTest::newRow("udevadm fails") << "" << QStringList{QStringLiteral("ORV_TEST_UDEVADM_STATUS=1")} << false << 0 << ""
+                                   << QStringList{reload, enable};
+    QTest::newRow("approval given") << "rules" << QStringList() << false << 0 << "" << QStringList{reload, enable};
+}
+
+// An activation that fails leaves the home as it was, or as the earlier
+// install left it, and says what failed; a deactivation after it succeeds
+// and leaves the home as it was before any install.
+void TestInstaller::activationTakenBack()
+{
+    QFETCH(QString, block);
+    QFETCH(QStringList, environment);
+    QFETCH(bool, earlier);
+    QFETCH(int, exitCode);
+    QFETCH(QString, error);
+    QFETCH(QStringList, systemctl);
+    const QString prefix = makePrefix(QStringLiteral("failing ") + QLatin1String(QTest::currentDataTag()));
+    const QString home = prefix + QStringLiteral("/home");
+    if (block == QLatin1String("rules")) // a file where the rules folder's parent would go
+        QVERIFY(writeFile(prefix + QStringLiteral("/etc"), "not a folder"));
+    const QMap<QString, QByteArray> original = snapshot(prefix);
+    if (earlier) {
+        QCOMPARE(runInstaller(prefix, {QStringLiteral("activate")}).exitCode, 0);
+        QVERIFY(editRecord(prefix, QStringLiteral("version"), QStringLiteral("0.0.1")));
+        commands();
+    }
+    Blocker blocker;
+    QString cannot;
+    if (block == QLatin1String("lib full")) {
+        // Room for the driver program and half the bundle.
+        QVERIFY(QDir().mkpath(home + QStringLiteral("/.local/lib")));
+        const qint64 room =
+            QFileInfo(QFileInfo(QStringLiteral(ZD77_INSTALLER)).path() + QStringLiteral("/ZD77Driver")).size()
+            + 512 * 1024;
+        cannot = blocker.block(home + QStringLiteral("/.local/lib"), room);
+    } else if (block == QLatin1String("units")) {
+        QVERIFY(QDir().mkpath(home + QStringLiteral("/.config/systemd")));
+        cannot = blocker.block(home + QStringLiteral("/.config/systemd"), 0);
+    } else if (block == QLatin1String("asoundrc")) {
+        cannot = blocker.block(home + QStringLiteral("/.asoundrc"), 0);
+    }
+    if (!cannot.isEmpty())
+        QSKIP(qPrintable(cannot));
+    const QMap<QString, QByteArray> before = snapshot(prefix);
+
+    const Run r = runInstaller(prefix, {QStringLiteral("activate")}, environment);
     QCOMPARE(r.exitCode, exitCode);
-    QCOMPARE(r.lines.last(), last.contains(QLatin1String("%1")) ? last.arg(prefix) : last);
-    QCOMPARE(r.lines.contains(QStringLiteral("request of com.orvane.ZD77Driver requires user approval")),
-             rulesBlocked);
-    if (rulesBlocked)
-        QVERIFY(commands().first().startsWith(QStringLiteral("pkexec install -D -m 0644 ")));
-    QVERIFY(snapshot(prefix) != before);
+    QStringList called;
+    for (const QString& c : commands())
+        if (c.startsWith(QLatin1String("systemctl --user ")))
+            called << c.mid(17);
+    QCOMPARE(called, systemctl);
+    if (exitCode == 0) {
+        QCOMPARE(runInstaller(prefix, {QStringLiteral("deactivate")}).last(),
+                 kRequest + QStringLiteral("is completed"));
+        QCOMPARE(snapshot(prefix), original);
+        return;
+    }
+    QVERIFY2(r.last().startsWith(kRequest + QStringLiteral("is failed with error: "))
+                 && r.last().contains(error.contains(QLatin1String("%1")) ? error.arg(prefix) : error),
+             qPrintable(r.last()));
+    QCOMPARE(snapshot(prefix), before);
 
     const Run d = runInstaller(prefix, {QStringLiteral("deactivate")});
     QCOMPARE(d.exitCode, 0);
-    QCOMPARE(d.lines.last(), QStringLiteral("request of com.orvane.ZD77Driver is completed"));
-    QCOMPARE(snapshot(prefix), before);
+    QCOMPARE(d.last(),
+             kRequest + (earlier ? QStringLiteral("is completed") : QStringLiteral("is failed with error: not found")));
+    QCOMPARE(snapshot(prefix), earlier ? original : before);
+}
+
+void TestInstaller::failedDeactivationKeepsAll_data()
+{
+    QTest::addColumn<QString>("block"); // "units", "lib", "asoundrc"
+    QTest::addColumn<QStringList>("environment");
+    QTest::addColumn<QString>("error");
+    QTest::newRow("disable fails") << "" << QStringList{QStringLiteral("ORV_TEST_SYSTEMCTL_FAILS=disable")}
+                                   << "systemctl --user disable --now orv-zd77-driver.service failed with status 1";
+    QTest::newRow("read-only units") << "units" << QStringList()
+                                     << "cannot remove %1/home/.config/systemd/user/orv-zd77-driver.service";
+    QTest::newRow("read-only bundle") << "bundle" << QStringList()
+                                      << "cannot remove %1/home/.local/lib/orvane-corvalen/HAL/";
+    QTest::newRow("read-only asoundrc") << "asoundrc" << QStringList() << "cannot write %1/home/.asoundrc";
+}
+
+// A deactivation that cannot finish removes nothing; once the cause is gone
+// it succeeds.
+void TestInstaller::failedDeactivationKeepsAll()
+{
+    QFETCH(QString, block);
+    QFETCH(QStringList, environment);
+    QFETCH(QString, error);
+    const QString prefix = makePrefix(QStringLiteral("not removed ") + QLatin1String(QTest::currentDataTag()));
+    const QString home = prefix + QStringLiteral("/home");
+    const QMap<QString, QByteArray> original = snapshot(prefix);
+    QCOMPARE(runInstaller(prefix, {QStringLiteral("activate")}).exitCode, 0);
+    commands();
+    {
+        Blocker blocker;
+        const QString path =
+            block == QLatin1String("units") ? home + QStringLiteral("/.config/systemd/user")
+            : block == QLatin1String("bundle")
+                ? home + QStringLiteral("/.local/lib/orvane-corvalen/HAL/ZD77PlugIn.driver/Contents/Linux")
+                : home + QStringLiteral("/.asoundrc");
+        if (!block.isEmpty()) {
+            const QString cannot = blocker.block(path, 0);
+            if (!cannot.isEmpty())
+                QSKIP(qPrintable(cannot));
+        }
+        const QMap<QString, QByteArray> installed = snapshot(prefix);
+        const Run r = runInstaller(prefix, {QStringLiteral("deactivate")}, environment);
+        QCOMPARE(r.exitCode, 1);
+        QVERIFY2(r.last().contains(error.contains(QLatin1String("%1")) ? error.arg(prefix) : error),
+                 qPrintable(r.last()));
+        QCOMPARE(snapshot(prefix), installed);
+    }
+    QCOMPARE(runInstaller(prefix, {QStringLiteral("deactivate")}).exitCode, 0);
+    QCOMPARE(snapshot(prefix), original);
 }
 
 void TestInstaller::refusedRecordIsKept_data()
 {
-    QTest::addColumn<QByteArray>("record"); // %1: the install folder
+    QTest::addColumn<QString>("tamper");
     QTest::addColumn<QString>("reason");
-    QTest::newRow("cut short") << QByteArray(R"({"version":"1.0","files":["%1/ZD77Driver")")
+    QTest::newRow("cut short") << "cut short"
                                << "is malformed";
-    QTest::newRow("a file elsewhere")
-        << QByteArray(R"({"version":"1.0","files":["%1/../../../keep"],"folders":[]})")
-        << "outside the install folders";
-    QTest::newRow("a relative path") << QByteArray(R"({"version":"1.0","files":["keep"],"folders":[]})")
+    QTest::newRow("a file elsewhere") << "file elsewhere"
+                                      << "outside the install folders";
+    QTest::newRow("a relative path") << "relative file"
                                      << "outside the install folders";
+    QTest::newRow("bundle folder a link") << "HAL link"
+                                          << "reached through a link";
+    QTest::newRow("an outside folder") << "outside folder"
+                                       << "which the installer does not make";
+    QTest::newRow("a line of the user") << "user's line"
+                                        << "not the installer's include line";
 }
 
-// A damaged or tampered record never makes the installer delete a file
-// outside its own folders: both words fail with the reason, run nothing and
-// change nothing.
+// A damaged or tampered record never makes the installer delete a file or a
+// line that is not its own: both words fail with the reason, run nothing
+// and change nothing.
 void TestInstaller::refusedRecordIsKept()
 {
-    QFETCH(QByteArray, record);
+    QFETCH(QString, tamper);
     QFETCH(QString, reason);
-    const QString prefix = m_dir.filePath(QStringLiteral("refused ") + QLatin1String(QTest::currentDataTag()));
-    const QString lib = prefix + QStringLiteral("/home/.local/lib/orvane-corvalen");
-    QVERIFY(QDir().mkpath(lib));
-    {
-        QFile keep(prefix + QStringLiteral("/home/.local/keep"));
-        QVERIFY(keep.open(QIODevice::WriteOnly));
-        keep.write("the user's");
-        QFile f(lib + QStringLiteral("/install-record.json"));
-        QVERIFY(f.open(QIODevice::WriteOnly));
-        f.write(QString::fromUtf8(record).replace(QLatin1String("%1"), lib).toUtf8());
+    const QString prefix = makePrefix(QStringLiteral("refused ") + QLatin1String(QTest::currentDataTag()));
+    const QString home = prefix + QStringLiteral("/home");
+    const QString lib = home + QStringLiteral("/.local/lib/orvane-corvalen");
+    QCOMPARE(runInstaller(prefix, {QStringLiteral("activate")}).exitCode, 0);
+    QVERIFY(writeFile(home + QStringLiteral("/keep"), "the user's"));
+    QVERIFY(QDir().mkpath(home + QStringLiteral("/Documents/empty")));
+    const QString record = lib + QStringLiteral("/install-record.json");
+    if (tamper == QLatin1String("cut short")) {
+        QVERIFY(writeFile(record, readFile(record).left(40)));
+    } else if (tamper == QLatin1String("file elsewhere") || tamper == QLatin1String("relative file")) {
+        QVERIFY(
+            editRecord(prefix, QStringLiteral("files"),
+                       QJsonArray{tamper == QLatin1String("relative file") ? QStringLiteral("keep")
+                                                                           : lib + QStringLiteral("/../../../keep")}));
+    } else if (tamper == QLatin1String("HAL link")) {
+        // The bundle's folder is now a link to a copy the user keeps.
+        QVERIFY(QDir().rename(lib + QStringLiteral("/HAL"), home + QStringLiteral("/copy of HAL")));
+        QVERIFY(QFile::link(home + QStringLiteral("/copy of HAL"), lib + QStringLiteral("/HAL")));
+    } else if (tamper == QLatin1String("outside folder")) {
+        QJsonArray folders =
+            QJsonDocument::fromJson(readFile(record)).object().value(QStringLiteral("folders")).toArray();
+        folders.append(home + QStringLiteral("/Documents/empty"));
+        QVERIFY(editRecord(prefix, QStringLiteral("folders"), folders));
+    } else if (tamper == QLatin1String("user's line")) {
+        QVERIFY(editRecord(prefix, QStringLiteral("asoundrcLine"), QStringLiteral("pcm.mine { type null }")));
     }
-    // The folder of the record and of the user's file; the login item's
-    // entry comes and goes beside it.
-    const QString local = prefix + QStringLiteral("/home/.local");
-    QDir::setCurrent(local);
-    const QMap<QString, QByteArray> before = snapshot(local);
     commands();
+    const QMap<QString, QByteArray> before = snapshot(prefix);
     for (const QString& word : {QStringLiteral("deactivate"), QStringLiteral("activate")}) {
         const Run r = runInstaller(prefix, {word});
         QCOMPARE(r.exitCode, 1);
-        QVERIFY2(r.lines.last().contains(reason), qPrintable(r.lines.last()));
-        QCOMPARE(snapshot(local), before);
+        QVERIFY2(r.last().contains(reason), qPrintable(r.last()));
+        QCOMPARE(snapshot(prefix), before);
         QVERIFY(commands().isEmpty());
     }
-    QDir::setCurrent(m_dir.path());
 }
 
 QTEST_GUILESS_MAIN(TestInstaller)

@@ -1,21 +1,157 @@
 // VantorLoginHelper, a copy of it beside a recording program named
 // "Orvane Corvalen" in a folder of the test's own: the program is started
 // with exactly "--run-from-launchd", clients get the greeting, and at SIGTERM
-// the connected ones get the shutdown notice. The socket lies in the test's
-// own temporary folder (TMPDIR), which the helper inherits.
+// the connected ones get the shutdown notice, also after clients that left
+// before their greeting and after the helper ran out of descriptors. Its
+// socket folder lies in a runtime folder of the test's own (XDG_RUNTIME_DIR);
+// one that another user made first is refused.
 
+#include "OtherUser.h"
 #include "ShortTempDir.h"
 
 #include "LoginHelper.h"
 
 #include <QtCore/QProcess>
-#include <QtCore/QScopeGuard>
 #include <QtCore/QTemporaryDir>
-#include <QtNetwork/QLocalServer>
 #include <QtNetwork/QLocalSocket>
 #include <QtTest/QtTest>
 
 #include <memory>
+#include <vector>
+
+#include <sys/resource.h>
+#include <sys/stat.h>
+
+namespace {
+
+// A helper copied beside a recording "Orvane Corvalen", with a runtime
+// folder of its own.
+class HelperRun
+{
+public:
+    HelperRun() : m_runtime(OrvTest::shortTempTemplate(QStringLiteral("orv-login")))
+    {
+        m_ok = m_dir.isValid() && m_runtime.isValid()
+            && QFile::copy(QStringLiteral(LOGIN_HELPER), m_dir.filePath(QStringLiteral("VantorLoginHelper")))
+            && QFile::setPermissions(m_dir.filePath(QStringLiteral("VantorLoginHelper")),
+                                     QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+        QFile recorder(m_dir.filePath(QStringLiteral("Orvane Corvalen")));
+        m_ok = m_ok && recorder.open(QIODevice::WriteOnly)
+            && recorder.write("#!/bin/sh\nd=$(dirname \"$0\")\nprintf '%s\\n' \"$#\" \"$@\" > \"$d/launched.tmp\" && "
+                              "mv \"$d/launched.tmp\" \"$d/launched.txt\"\n")
+                > 0;
+        recorder.close();
+        m_ok = m_ok
+            && recorder.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    }
+
+    bool ok() const { return m_ok; }
+    QString runtime() const { return m_runtime.path(); }
+    QString socketFolder() const { return m_runtime.filePath(QStringLiteral("orvane")); }
+    QString socketPath() const { return socketFolder() + QLatin1Char('/') + QLatin1String(LoginHelper::kServerName); }
+    QString launchedFile() const { return m_dir.filePath(QStringLiteral("launched.txt")); }
+
+    // Starts the helper, with at most `descriptors` open files when not 0.
+    bool start(int descriptors = 0)
+    {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime());
+        m_process.setProcessEnvironment(env);
+        m_process.setProcessChannelMode(QProcess::SeparateChannels);
+        if (descriptors > 0)
+            m_process.setChildProcessModifier([descriptors] {
+                const rlimit limit{rlim_t(descriptors), rlim_t(descriptors)};
+                setrlimit(RLIMIT_NOFILE, &limit);
+            });
+        m_process.start(m_dir.filePath(QStringLiteral("VantorLoginHelper")), {});
+        return m_process.waitForStarted(10000);
+    }
+
+    bool launched() { return QTest::qWaitFor([&] { return QFile::exists(launchedFile()); }, 20000); }
+
+    QByteArray errors()
+    {
+        m_errors += m_process.readAllStandardError();
+        return m_errors;
+    }
+
+    // SIGTERM; true when the helper then ends with status 0.
+    bool terminate()
+    {
+        if (m_process.state() != QProcess::NotRunning) {
+            m_process.terminate();
+            if (!m_process.waitForFinished(20000))
+                return false;
+        }
+        errors();
+        return m_process.exitStatus() == QProcess::NormalExit && m_process.exitCode() == 0;
+    }
+
+    QProcess& process() { return m_process; }
+
+private:
+    QTemporaryDir m_dir;
+    QTemporaryDir m_runtime;
+    QProcess m_process;
+    QByteArray m_errors;
+    bool m_ok = false;
+};
+
+// A client of the helper's socket, connected when the helper accepted it.
+std::unique_ptr<QLocalSocket> connectClient(const QString& path)
+{
+    auto socket = std::make_unique<QLocalSocket>();
+    // The helper may still be starting its server.
+    for (int i = 0; i < 200 && socket->state() != QLocalSocket::ConnectedState; ++i) {
+        socket->connectToServer(path);
+        if (!socket->waitForConnected(100))
+            QTest::qWait(50);
+    }
+    return socket;
+}
+
+bool readUntil(QLocalSocket& s, QByteArray& got, qsizetype size)
+{
+    return QTest::qWaitFor(
+        [&] {
+            got += s.readAll();
+            return got.size() >= size || s.state() == QLocalSocket::UnconnectedState;
+        },
+        20000)
+        && (got += s.readAll()).size() >= size;
+}
+
+// A connected raw socket of the helper's socket path, or -1.
+int rawConnect(const QString& path)
+{
+    sockaddr_un addr{};
+    addr.sun_family = AF_UNIX;
+    const QByteArray p = QFile::encodeName(path);
+    std::memcpy(addr.sun_path, p.constData(), size_t(p.size()) + 1);
+    const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd >= 0 && ::connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0) {
+        close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+// What the helper sent on `fd` before it closed or `timeoutMs` ran out.
+QByteArray rawRead(int fd, qsizetype size, int timeoutMs)
+{
+    QByteArray got;
+    char buffer[256];
+    pollfd p{fd, POLLIN, 0};
+    while (got.size() < size && poll(&p, 1, timeoutMs) == 1) {
+        const ssize_t n = recv(fd, buffer, sizeof buffer, 0);
+        if (n <= 0)
+            break;
+        got.append(buffer, n);
+    }
+    return got;
+}
+
+} // namespace
 
 class TestLoginHelper : public QObject
 {
@@ -25,6 +161,10 @@ private slots:
     void applicationBundle_data();
     void applicationBundle();
     void launchGreetAndShutDown();
+    void liveClientToldAfter_data();
+    void liveClientToldAfter();
+    void socketFolder_data();
+    void socketFolder();
 };
 
 void TestLoginHelper::messages()
@@ -55,84 +195,180 @@ void TestLoginHelper::applicationBundle()
 
 void TestLoginHelper::launchGreetAndShutDown()
 {
-    QTemporaryDir dir;
-    QVERIFY(dir.isValid());
-    // The helper's server is a socket in the temporary folder: the helper and
-    // this test share one that can hold it.
-    QTemporaryDir shortTemp(OrvTest::shortTempTemplate(QStringLiteral("orv-login")));
-    QVERIFY(shortTemp.isValid());
-    const QByteArray savedTemp = qgetenv("TMPDIR");
-    qputenv("TMPDIR", shortTemp.path().toUtf8());
-    auto restoreTemp = qScopeGuard([&savedTemp] { qputenv("TMPDIR", savedTemp); });
-    const QString helper = dir.filePath(QStringLiteral("VantorLoginHelper"));
-    QVERIFY(QFile::copy(QStringLiteral(LOGIN_HELPER), helper));
-    QVERIFY(QFile::setPermissions(helper, QFileDevice::ReadOwner | QFileDevice::ExeOwner));
-    QFile recorder(dir.filePath(QStringLiteral("Orvane Corvalen")));
-    QVERIFY(recorder.open(QIODevice::WriteOnly));
-    recorder.write("#!/bin/sh\nd=$(dirname \"$0\")\nprintf '%s\\n' \"$#\" \"$@\" > \"$d/launched.tmp\" && "
-                   "mv \"$d/launched.tmp\" \"$d/launched.txt\"\n");
-    recorder.close();
-    QVERIFY(recorder.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner));
+    HelperRun helper;
+    QVERIFY(helper.ok());
     // A stale socket file of an earlier run.
-    QLocalServer::removeServer(QLatin1String(LoginHelper::kServerName));
-    const QString socketPath = QDir::tempPath() + QLatin1Char('/') + QLatin1String(LoginHelper::kServerName);
+    QVERIFY(QDir().mkpath(helper.socketFolder()));
+    QVERIFY(QFile::setPermissions(helper.socketFolder(), QFileDevice::ReadOwner | QFileDevice::WriteOwner
+                                                             | QFileDevice::ExeOwner));
     {
-        QFile stale(socketPath);
+        QFile stale(helper.socketPath());
         QVERIFY(stale.open(QIODevice::WriteOnly));
     }
-
-    QProcess process;
-    process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    process.start(helper, {});
-    QVERIFY(process.waitForStarted(10000));
-    QFile launched(dir.filePath(QStringLiteral("launched.txt")));
-    QVERIFY(QTest::qWaitFor([&] { return launched.exists(); }, 20000));
+    QVERIFY(helper.start());
+    QVERIFY(helper.launched());
+    QFile launched(helper.launchedFile());
     QVERIFY(launched.open(QIODevice::ReadOnly));
     QCOMPARE(launched.readAll(), QByteArray("1\n--run-from-launchd\n"));
 
-    auto connectClient = [&]() {
-        auto socket = std::make_unique<QLocalSocket>();
-        QByteArray got;
-        // The helper may still be starting its server.
-        for (int i = 0; i < 200 && socket->state() != QLocalSocket::ConnectedState; ++i) {
-            socket->connectToServer(QLatin1String(LoginHelper::kServerName));
-            if (!socket->waitForConnected(100))
-                QTest::qWait(50);
-        }
-        return socket;
-    };
-    auto readUntil = [](QLocalSocket& s, QByteArray& got, qsizetype size) {
-        return QTest::qWaitFor(
-            [&] {
-                got += s.readAll();
-                return got.size() >= size;
-            },
-            20000);
-    };
-    std::unique_ptr<QLocalSocket> first = connectClient();
+    std::unique_ptr<QLocalSocket> first = connectClient(helper.socketPath());
     QCOMPARE(first->state(), QLocalSocket::ConnectedState);
     QByteArray firstGot;
     QVERIFY(readUntil(*first, firstGot, 50));
     QCOMPARE(firstGot, LoginHelper::greeting());
-    std::unique_ptr<QLocalSocket> second = connectClient();
+    std::unique_ptr<QLocalSocket> second = connectClient(helper.socketPath());
     QByteArray secondGot;
     QVERIFY(readUntil(*second, secondGot, 50));
     QCOMPARE(secondGot, LoginHelper::greeting());
-    std::unique_ptr<QLocalSocket> leaver = connectClient();
+    std::unique_ptr<QLocalSocket> leaver = connectClient(helper.socketPath());
     QByteArray leaverGot;
     QVERIFY(readUntil(*leaver, leaverGot, 50));
     leaver->disconnectFromServer();
 
-    process.terminate();
+    helper.process().terminate();
     QVERIFY(readUntil(*first, firstGot, 100));
     QVERIFY(readUntil(*second, secondGot, 100));
     // The greeting, then the shutdown notice, and nothing else.
     QCOMPARE(firstGot, LoginHelper::greeting() + LoginHelper::shutdownNotice());
     QCOMPARE(secondGot, LoginHelper::greeting() + LoginHelper::shutdownNotice());
     QVERIFY(QTest::qWaitFor([&] { return first->state() == QLocalSocket::UnconnectedState; }, 20000));
-    QVERIFY(process.state() == QProcess::NotRunning || process.waitForFinished(20000));
-    QCOMPARE(process.exitStatus(), QProcess::NormalExit);
-    QCOMPARE(process.exitCode(), 0);
+    QVERIFY2(helper.terminate(), helper.errors().constData());
+    // The server's socket went with it.
+    QVERIFY(!QFileInfo::exists(helper.socketPath()));
+}
+
+// Whatever came before, a client connected at the end gets its greeting and,
+// at SIGTERM, the shutdown notice, and the helper ends with status 0: after
+// clients that connected and left together before their greeting was
+// written, and after more clients than the helper has descriptors for (those
+// beyond its limit are refused one by one; the server listens on).
+void TestLoginHelper::liveClientToldAfter_data()
+{
+    QTest::addColumn<int>("leavers");
+    QTest::addColumn<int>("descriptors");
+    QTest::addColumn<int>("held");
+    QTest::newRow("three early leavers") << 3 << 0 << 0;
+    QTest::newRow("twenty early leavers") << 20 << 0 << 0;
+    QTest::newRow("descriptor limit") << 0 << 40 << 60;
+}
+
+void TestLoginHelper::liveClientToldAfter()
+{
+    QFETCH(int, leavers);
+    QFETCH(int, descriptors);
+    QFETCH(int, held);
+    HelperRun helper;
+    QVERIFY(helper.ok());
+    QVERIFY(helper.start(descriptors));
+    QVERIFY(QTest::qWaitFor([&] { return QFileInfo::exists(helper.socketPath()); }, 20000));
+
+    // Connected and closed at once, all of them before the helper has written
+    // a greeting.
+    std::vector<int> left;
+    for (int i = 0; i < leavers; ++i)
+        left.push_back(rawConnect(helper.socketPath()));
+    for (int fd : left) {
+        QVERIFY(fd >= 0);
+        close(fd);
+    }
+
+    // Clients that stay: the first get their greeting, those beyond the
+    // helper's descriptors are closed without a word.
+    std::vector<int> stay;
+    for (int i = 0; i < held; ++i) {
+        stay.push_back(rawConnect(helper.socketPath()));
+        QVERIFY(stay.back() >= 0);
+    }
+    int greeted = 0;
+    int refused = 0;
+    for (int fd : stay) {
+        const QByteArray got = rawRead(fd, 50, 10000);
+        if (got == LoginHelper::greeting())
+            ++greeted;
+        else if (got.isEmpty())
+            ++refused;
+    }
+    QCOMPARE(greeted + refused, held);
+    if (held > 0) {
+        const QString counts = QStringLiteral("%1 greeted, %2 refused").arg(greeted).arg(refused);
+        QVERIFY2(greeted >= 20 && refused >= 1, qPrintable(counts));
+        QVERIFY(QTest::qWaitFor(
+            [&] { return helper.errors().contains("out of descriptors: a connection was refused"); }, 20000));
+    }
+    for (int fd : stay)
+        close(fd);
+
+    // Descriptors come free as the helper sees the clients go.
+    std::unique_ptr<QLocalSocket> live;
+    QByteArray got;
+    QVERIFY(QTest::qWaitFor(
+        [&] {
+            got.clear();
+            live = connectClient(helper.socketPath());
+            return live->state() == QLocalSocket::ConnectedState && readUntil(*live, got, 50);
+        },
+        20000));
+    QCOMPARE(got, LoginHelper::greeting());
+    helper.process().terminate();
+    QVERIFY(readUntil(*live, got, 100));
+    QCOMPARE(got, LoginHelper::greeting() + LoginHelper::shutdownNotice());
+    QVERIFY2(helper.terminate(), helper.errors().constData());
+}
+
+// The socket's folder in the runtime folder: one the helper makes, or one of
+// the user's own that is open to others (closed to 0700), is served; one that
+// another user made first, whatever its mode, is refused with a clear line,
+// and the application is started all the same.
+void TestLoginHelper::socketFolder_data()
+{
+    QTest::addColumn<bool>("otherUser");
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<bool>("served");
+    QTest::newRow("made by the helper") << false << 0 << true;
+    QTest::newRow("own, open to all") << false << 0777 << true;
+    QTest::newRow("another user's") << true << 0755 << false;
+    QTest::newRow("another user's, open to all") << true << 0777 << false;
+}
+
+void TestLoginHelper::socketFolder()
+{
+    QFETCH(bool, otherUser);
+    QFETCH(int, mode);
+    QFETCH(bool, served);
+    if (otherUser && !OrvTest::canSwitchUsers())
+        QSKIP("a second user needs root");
+    HelperRun helper;
+    QVERIFY(helper.ok());
+    const QByteArray folder = QFile::encodeName(helper.socketFolder());
+    if (otherUser) {
+        // The runtime folder open to all as /tmp is: the other user is first.
+        QCOMPARE(chmod(QFile::encodeName(helper.runtime()).constData(), 01777), 0);
+        const QString made = OrvTest::makeFolderAsOtherUser(helper.socketFolder(), mode);
+        QVERIFY2(made.isEmpty(), qPrintable(made));
+    } else if (mode != 0) {
+        QCOMPARE(mkdir(folder.constData(), 0700), 0);
+        QCOMPARE(chmod(folder.constData(), mode_t(mode)), 0);
+    }
+    QVERIFY(helper.start());
+    QVERIFY(helper.launched());
+    struct stat st{};
+    if (served) {
+        std::unique_ptr<QLocalSocket> client = connectClient(helper.socketPath());
+        QByteArray got;
+        QVERIFY(readUntil(*client, got, 50));
+        QCOMPARE(got, LoginHelper::greeting());
+        QCOMPARE(stat(folder.constData(), &st), 0);
+        QCOMPARE(int(st.st_mode & 0777), 0700);
+        QCOMPARE(st.st_uid, geteuid());
+    } else {
+        const QByteArray line = "[Orvane VANTOR Helper][Init Local Server Failed] the socket folder " + folder
+            + " belongs to uid 65534, not to this user (uid " + QByteArray::number(geteuid()) + "): refused";
+        QVERIFY2(QTest::qWaitFor([&] { return helper.errors().contains(line); }, 20000), helper.errors().constData());
+        QVERIFY(!QFileInfo::exists(helper.socketPath()));
+        QCOMPARE(stat(folder.constData(), &st), 0);
+        QCOMPARE(st.st_uid, OrvTest::kOtherUid);
+    }
+    QVERIFY2(helper.terminate(), helper.errors().constData());
 }
 
 QTEST_GUILESS_MAIN(TestLoginHelper)

@@ -222,8 +222,9 @@ void TestSpotifyLinking::addNewLinksTheAccount()
     QCOMPARE(m_rcc->stored.value(KxSpotify::kFieldAccessToken).toString(), access);
     QCOMPARE(m_rcc->stored.value(KxSpotify::kFieldClientSecret).toString(), kSecret);
     QCOMPARE(m_rcc->stored.value(KxSpotify::kFieldUserId).toString(), QStringLiteral("fake-user-1"));
+    // The linking's two, and the one of the change to authorised.
     const QList<QJsonObject> pushes = m_rcc->pushesOf("SpotifyQueryAuthorizationState");
-    QCOMPARE(pushes.size(), 2);
+    QCOMPARE(pushes.size(), 3);
     for (const QJsonObject& p : pushes)
         QCOMPARE(p.value("params"), QJsonValue(true));
     const QJsonObject refreshed{{"task", "remote.command.spotify.login.ui.update"},

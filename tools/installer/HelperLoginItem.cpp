@@ -1,0 +1,70 @@
+#include "HelperLoginItem.h"
+
+#include "ExtensionManager.h"
+#include "HomeFiles.h"
+#include "OrvLoginItem.h"
+#include "ToolsLayout.h"
+
+#include <QtCore/QFile>
+#include <QtCore/QFileInfo>
+#include <QtCore/QSaveFile>
+
+namespace {
+
+bool writeEntry(const QString& path, const QByteArray& text)
+{
+    QSaveFile f(path);
+    return f.open(QIODevice::WriteOnly) && f.write(text) == text.size() && f.commit();
+}
+
+} // namespace
+
+HelperLoginItem::HelperLoginItem(const QString& program) : m_program(program) {}
+
+QString HelperLoginItem::entryPath()
+{
+    return ToolsLayout::autostartFolder() + QLatin1Char('/') + QLatin1String(ExtensionManager::kHelperIdentifier)
+           + QStringLiteral(".desktop");
+}
+
+void HelperLoginItem::remember()
+{
+    if (m_remembered)
+        return;
+    m_remembered = true;
+    QFile f(entryPath());
+    m_existed = QFileInfo(f.fileName()).isFile() && f.open(QIODevice::ReadOnly);
+    if (m_existed) {
+        m_before = f.readAll();
+        m_permissions = f.permissions();
+    }
+}
+
+bool HelperLoginItem::setEnabled(bool enabled)
+{
+    remember();
+    const QString path = entryPath();
+    if (!enabled) {
+        const QFileInfo entry(path);
+        return (!entry.exists() && !entry.isSymLink()) || QFile::remove(path);
+    }
+    QString error;
+    return HomeFiles::makeFolders(QFileInfo(path).path(), &m_made, &error)
+           && writeEntry(path, OrvLoginItem::entryText(m_program));
+}
+
+void HelperLoginItem::restore()
+{
+    if (!m_remembered)
+        return;
+    const QString path = entryPath();
+    if (m_existed) {
+        QFile f(path);
+        if (!(f.open(QIODevice::ReadOnly) && f.readAll() == m_before) && writeEntry(path, m_before))
+            QFile::setPermissions(path, m_permissions);
+    } else if (QFileInfo::exists(path)) {
+        QFile::remove(path);
+    }
+    HomeFiles::removeEmptyFolders(m_made);
+    m_made.clear();
+}
