@@ -55,7 +55,11 @@ private slots:
 private:
     QStringList command(const QString& line) { return m_run.command(line); }
     // Keeps the newest picture in the run's folder when a check fails.
-    QString keep(const Watcher& panel, const QString& name) { return keptPicture(panel.picture(), QStringLiteral("twitch-") + name); }
+    // Keeps the newest picture in the working folder when a check failed.
+    QString keep(bool passed, const Watcher& panel, const QString& name)
+    {
+        return passed ? QString() : keptPicture(panel.picture(), QStringLiteral("twitch-") + name);
+    }
 
     RunningAppHarness m_run;
     QProcess m_app;
@@ -152,8 +156,9 @@ void TestRunningAppTwitchFaces::countsAndChatLinesReachThePanel()
     const QList<Figure> counts{{QStringLiteral("viewer 2x2"), viewerCount2x2, 80},
                                {QStringLiteral("follower 2x1"), followerCount2x1, 42},
                                {QStringLiteral("viewer 2x1"), QRect(0, 44, 291, 50).translated(cellBlock(0, 3, 2, 1).topLeft()), 42}};
-    QVERIFY2(panel.waitFor([&](const QImage& p) { return figuresSized(p, counts); }, 90000),
-             qPrintable(describeFigures(panel.picture(), counts) + QStringLiteral("; ") + keep(panel, "counts")));
+    const bool figuresShown = panel.waitFor([&](const QImage& p) { return figuresSized(p, counts); }, 90000);
+    QVERIFY2(figuresShown,
+             qPrintable(describeFigures(panel.picture(), counts) + QStringLiteral("; ") + keep(figuresShown, panel, "counts")));
     // "321" and "4.32k": the figures are as wide as the text, not a few pixels.
     QVERIFY(inkIn(panel.picture(), viewerCount2x2, whitish).bounds.width() > 100);
     QVERIFY(inkIn(panel.picture(), followerCount2x1, whitish).bounds.width() > 80);
@@ -174,23 +179,25 @@ void TestRunningAppTwitchFaces::countsAndChatLinesReachThePanel()
     const auto newest = [&](const QString& text) {
         return [&, text](const QImage& p) { return showsNewestText(p, box, text); };
     };
-    QVERIFY2(panel.waitFor(newest(QStringLiteral("&&&&&&")), 60000),
+    const bool ampersandsShown = panel.waitFor(newest(QStringLiteral("&&&&&&")), 60000);
+    QVERIFY2(ampersandsShown,
              qPrintable(describeNewestText(panel.picture(), box, QStringLiteral("&&&&&&")) + QStringLiteral("; ")
-                        + keep(panel, QStringLiteral("chat-amps"))));
+                        + keep(ampersandsShown, panel, QStringLiteral("chat-amps"))));
     // The whole box is drawn: its lower part is the chat's dark grey with
     // lines on it, not the black of an undrawn picture.
-    keep(panel, QStringLiteral("faces"));
     const QString lowerFault = lowerChatAreaFault(panel.picture(), box);
-    QVERIFY2(lowerFault.isEmpty(), qPrintable(lowerFault + QStringLiteral("; ") + keep(panel, "chat-lower")));
+    QVERIFY2(lowerFault.isEmpty(),
+             qPrintable(lowerFault + QStringLiteral("; ") + keep(lowerFault.isEmpty(), panel, "chat-lower")));
 
     // Markup a viewer typed is shown as the characters typed.
     FakeTwitchChatPages::Line markup;
     markup.name = QStringLiteral("Bo");
     markup.text = QStringLiteral("<b>bold</b>");
     pages.addLine(kChatPath, markup);
-    QVERIFY2(panel.waitFor(newest(QStringLiteral("<b>bold</b>")), 60000),
+    const bool markupShown = panel.waitFor(newest(QStringLiteral("<b>bold</b>")), 60000);
+    QVERIFY2(markupShown,
              qPrintable(describeNewestText(panel.picture(), box, QStringLiteral("<b>bold</b>")) + QStringLiteral("; ")
-                        + keep(panel, QStringLiteral("chat-markup"))));
+                        + keep(markupShown, panel, QStringLiteral("chat-markup"))));
 
     int exitCode = -2;
     QVERIFY(m_run.stop(m_app, &exitCode));

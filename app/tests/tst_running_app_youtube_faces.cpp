@@ -84,7 +84,11 @@ private slots:
 private:
     QStringList command(const QString& line) { return m_run.command(line); }
     int lookups() const { return int(m_run.cloud().requests(FakeCloudService::streamsPath(kAccountId)).size()); }
-    QString keep(const Watcher& panel, const QString& name) { return keptPicture(panel.picture(), QStringLiteral("youtube-") + name); }
+    // Keeps the newest picture in the working folder when a check failed.
+    QString keep(bool passed, const Watcher& panel, const QString& name)
+    {
+        return passed ? QString() : keptPicture(panel.picture(), QStringLiteral("youtube-") + name);
+    }
     void tap(int x, int y)
     {
         const QString down = QString::fromLatin1(ZdSim::InputReport().touch(x, y).bytes().toHex());
@@ -205,8 +209,9 @@ void TestRunningAppYoutubeFaces::pageComesBackAndFacesReachThePanel()
     const QList<Figure> figures{{QStringLiteral("watching 2x2"), watchingCount2x2, 80},
                                 {QStringLiteral("subscribers 2x1"), subscribeCount2x1, 30},
                                 {QStringLiteral("watching 2x1"), QRect(0, 44, 291, 50).translated(cellBlock(0, 3, 2, 1).topLeft()), 42}};
-    QVERIFY2(panel.waitFor([&](const QImage& p) { return figuresSized(p, figures); }, 90000),
-             qPrintable(describeFigures(panel.picture(), figures) + QStringLiteral("; ") + keep(panel, "figures")));
+    const bool figuresShown = panel.waitFor([&](const QImage& p) { return figuresSized(p, figures); }, 90000);
+    QVERIFY2(figuresShown,
+             qPrintable(describeFigures(panel.picture(), figures) + QStringLiteral("; ") + keep(figuresShown, panel, "figures")));
     // "2468" and "12.3K" as wide as the text.
     QVERIFY(inkIn(panel.picture(), watchingCount2x2, whitish).bounds.width() > 150);
     QVERIFY(inkIn(panel.picture(), subscribeCount2x1, whitish).bounds.width() > 60);
@@ -223,19 +228,21 @@ void TestRunningAppYoutubeFaces::pageComesBackAndFacesReachThePanel()
     const auto newest = [&](const QString& text) {
         return [&, text](const QImage& p) { return showsNewestText(p, box, text); };
     };
-    QVERIFY2(panel.waitFor(newest(QStringLiteral(": &&&&&&")), 90000),
+    const bool ampersandsShown = panel.waitFor(newest(QStringLiteral(": &&&&&&")), 90000);
+    QVERIFY2(ampersandsShown,
              qPrintable(describeNewestText(panel.picture(), box, QStringLiteral(": &&&&&&")) + QStringLiteral("; ")
-                        + keep(panel, QStringLiteral("chat-amps"))));
-    keep(panel, QStringLiteral("faces"));
+                        + keep(ampersandsShown, panel, QStringLiteral("chat-amps"))));
     const QString lowerFault = lowerChatAreaFault(panel.picture(), box);
-    QVERIFY2(lowerFault.isEmpty(), qPrintable(lowerFault + QStringLiteral("; ") + keep(panel, "chat-lower")));
+    QVERIFY2(lowerFault.isEmpty(),
+             qPrintable(lowerFault + QStringLiteral("; ") + keep(lowerFault.isEmpty(), panel, "chat-lower")));
 
     m_pages.run([&](FakeYouTubePages& p) {
         p.addChatMessage(kChatPath, {photo, QStringLiteral("Bo"), QString(), QStringLiteral("&lt;img src=x&gt;")});
     });
-    QVERIFY2(panel.waitFor(newest(QStringLiteral(": <img src=x>")), 60000),
+    const bool markupShown = panel.waitFor(newest(QStringLiteral(": <img src=x>")), 60000);
+    QVERIFY2(markupShown,
              qPrintable(describeNewestText(panel.picture(), box, QStringLiteral(": <img src=x>")) + QStringLiteral("; ")
-                        + keep(panel, QStringLiteral("chat-markup"))));
+                        + keep(markupShown, panel, QStringLiteral("chat-markup"))));
 
     int exitCode = -2;
     QVERIFY(m_run.stop(m_app, &exitCode));
