@@ -48,7 +48,24 @@ FakeYouTubePages::FakeYouTubePages(QObject* parent) : QObject(parent) {}
 
 bool FakeYouTubePages::start()
 {
+    m_server.setHandler([this](const LoopbackHttpServer::Request& request) -> std::optional<LoopbackHttpServer::Route> {
+        const QString path = QString::fromLatin1(request.target).section(QLatin1Char('?'), 0, 0);
+        const auto it = m_drops.find(path);
+        if (it == m_drops.end() || *it <= 0)
+            return std::nullopt;
+        --*it;
+        LoopbackHttpServer::Route cut;
+        cut.body = QByteArray(4096, ' ');
+        cut.contentType = "text/html";
+        cut.cutAfterBytes = 0;
+        return cut;
+    });
     return m_server.listen();
+}
+
+void FakeYouTubePages::dropNextLoads(const QString& path, int count)
+{
+    m_drops.insert(path, count);
 }
 
 void FakeYouTubePages::setLivePage(const QString& path, const QString& watchingText, bool badgeDisabled)

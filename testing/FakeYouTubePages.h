@@ -47,8 +47,12 @@ public:
     void setPicture(const QString& path);
 
     int loads(const QString& path) const { return m_server.hitCount(path); }
+    // The next count loads of path lose their connection before any of the
+    // page arrives (a host gone for a moment); later loads get the page.
+    void dropNextLoads(const QString& path, int count);
 
 private:
     LoopbackHttpServer m_server;
     QHash<QString, QJsonArray> m_feeds;  // chat page path -> its feed's items
+    QHash<QString, int> m_drops;         // page path -> loads still to drop
 };

@@ -191,6 +191,24 @@ public:
         return false;
     }
 
+    // A member logged in at the fake cloud: its tokens in the private
+    // keyring (started before) and its record in the common settings.
+    bool storeMemberLogin(const QString& accessToken, const QString& refreshToken)
+    {
+        if (!putSecrets({QStringLiteral("TOKEN/accessToken"), accessToken, QStringLiteral("TOKEN/refreshToken"),
+                         refreshToken}))
+            return false;
+        QSettings s(commonSettingFile(), OrvPlistFormat::format());
+        s.beginGroup(QStringLiteral("TOKEN"));
+        s.setValue(QStringLiteral("userId"), QStringLiteral("4711"));
+        s.setValue(QStringLiteral("email"), QStringLiteral("member@example.com"));
+        s.setValue(QStringLiteral("expireOn"), QStringLiteral("2030-01-01T00:00:00"));
+        s.setValue(QStringLiteral("loginType"), QStringLiteral("Orvane"));
+        s.endGroup();
+        s.sync();
+        return s.status() == QSettings::NoError;
+    }
+
     QString root() const { return m_session.root(); }
     // The private session's environment (its bus, home and runtime folder).
     QProcessEnvironment sessionEnvironment() const { return m_session.environment(); }
@@ -227,6 +245,22 @@ public:
         int layout = 0;
         QString type = QStringLiteral("hotkey");
         int page = 0; // the panel shows page 2 first
+
+        // A widget on the first page the panel shows, w x h cells from
+        // (column, row), in the layout of that number.
+        static KeyAction widget(const QString& id, const QString& category, const QJsonObject& payload, int column,
+                                int row, int w, int h, int layout)
+        {
+            KeyAction a{id, category, payload, column};
+            a.slot = QStringLiteral("widget");
+            a.type = QStringLiteral("widgets");
+            a.y = row;
+            a.w = w;
+            a.h = h;
+            a.layout = layout;
+            a.page = 2;
+            return a;
+        }
     };
 
     // The home's hot-key store with one profile, current, whose function

@@ -3,6 +3,7 @@
 // instance, and the end on SIGTERM.
 
 #include "RunningAppHarness.h"
+#include "PanelPictureOnTheWire.h"
 
 #include "FakeCloudService.h"
 #include "JsonLines.h"
@@ -33,39 +34,7 @@ const QString kZd44Serial = QStringLiteral("SIMRUN0000044");
 // The firmware this application was built for (ZD44).
 const QString kZd44Targets = QStringLiteral("main=22.1.21.17 mcu=22.2.15.17 project=0.0.1.7 touch=165 vendor=0x57");
 
-// The panel frames in a controller's transfer log: its write reports (1024
-// bytes: index, last flags, format, width, height, payload length, sum, then
-// the payload) joined from index 0 to the last report.
-QList<QByteArray> panelFrames(const QStringList& transfers)
-{
-    QList<QByteArray> frames;
-    QByteArray current;
-    bool inFrame = false;
-    for (const QString& line : transfers) {
-        if (!line.startsWith(QLatin1String("write ")))
-            continue;
-        QByteArray report = QByteArray::fromHex(line.section(QLatin1Char(' '), 2, 2).toLatin1());
-        if (report.size() == 1025)
-            report.remove(0, 1); // the report id
-        if (report.size() != 1024)
-            continue;
-        const int index = quint8(report[0]);
-        const bool last = report[1] == 1 && report[2] == 1;
-        const int length = quint8(report[8]) | (quint8(report[9]) << 8);
-        if (index == 0) {
-            current.clear();
-            inFrame = true;
-        }
-        if (!inFrame || length > 1012)
-            continue;
-        current.append(report.constData() + 12, length);
-        if (last) {
-            frames << current;
-            inFrame = false;
-        }
-    }
-    return frames;
-}
+using PanelPicture::panelFrames;
 
 // One stored action of each built-in category of the page, panel, group,
 // mixer volume, mixer toggle, switch and sound-board actions, with the init

@@ -11,12 +11,10 @@
 
 #include "FakeYouTubePages.h"
 #include "ZdSimInput.h"
-#include "settings/OrvPlistFormat.h"
 
 #include <QtCore/QJsonArray>
 #include <QtCore/QJsonDocument>
 #include <QtCore/QJsonObject>
-#include <QtCore/QSettings>
 #include <QtTest/QTest>
 
 namespace {
@@ -112,20 +110,7 @@ void TestRunningAppYoutube::storedWidgetsAskForTheLinkedAccountsStream()
     // The member's login, its tokens in the keyring.
     if (!m_run.startKeyring())
         QSKIP("gnome-keyring-daemon did not start on the private bus");
-    QVERIFY2(m_run.putSecrets({QStringLiteral("TOKEN/accessToken"), kStoredAccess, QStringLiteral("TOKEN/refreshToken"),
-                               kStoredRefresh}),
-             "the private keyring took no entries");
-    {
-        QSettings s(m_run.commonSettingFile(), OrvPlistFormat::format());
-        s.beginGroup(QStringLiteral("TOKEN"));
-        s.setValue(QStringLiteral("userId"), QStringLiteral("4711"));
-        s.setValue(QStringLiteral("email"), QStringLiteral("member@example.com"));
-        s.setValue(QStringLiteral("expireOn"), QStringLiteral("2030-01-01T00:00:00"));
-        s.setValue(QStringLiteral("loginType"), QStringLiteral("Orvane"));
-        s.endGroup();
-        s.sync();
-        QCOMPARE(s.status(), QSettings::NoError);
-    }
+    QVERIFY2(m_run.storeMemberLogin(kStoredAccess, kStoredRefresh), "the member's login was not stored");
     // The cloud: the refreshed member tokens, one linked Google account and
     // its live stream on the fake pages.
     QVERIFY(m_run.cloud().setReply(FakeCloudService::refreshPath(),

@@ -5,6 +5,7 @@
 #include <QtGui/QMovie>
 #include <QtGui/QPainter>
 #include <QtWidgets/QAbstractButton>
+#include <QtWidgets/QAbstractScrollArea>
 #include <QtWidgets/QGraphicsEffect>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QWidget>
@@ -215,7 +216,9 @@ void PanelRenderCache::renderLayer(QWidget& child, Layer& layer)
         layer.image = QImage(size, QImage::Format_ARGB32_Premultiplied);
     layer.image.fill(Qt::transparent);
     // Drawn as inside the panel: its own background only where it paints one.
-    if (size.height() < kBandRows) {
+    // A scroll area's view (a rich-text view) draws in the first band only
+    // when rendered in bands: a layer holding one renders whole.
+    if (size.height() < kBandRows || child.findChild<const QAbstractScrollArea*>()) {
         child.render(&layer.image, QPoint(), QRegion(), QWidget::DrawChildren);
     } else {
         QPainter painter(&layer.image);

@@ -12,8 +12,10 @@
 // is composed at its new place without being rendered again.
 //
 // A widget that paints itself from state of its own (not a label, a button or
-// a style sheet) tells the cache through the dynamic property named by
-// kPaintRevision, which it changes whenever its look changes.
+// a style sheet; a rich-text view given a new document) tells the cache
+// through the dynamic property named by kPaintRevision, which it changes
+// whenever its look changes. A child holding a scroll area is rendered in one
+// pass, not in bands.
 
 #include <QtCore/QHash>
 #include <QtCore/QList>

@@ -50,6 +50,16 @@ QString scriptStringLiteral(const QString& text)
     return out;
 }
 
+// Dynamic properties of a hidden view: its load under way, its last load
+// failed, and when it was last heard of (a load started or finished, a
+// report), on the services' clock.
+const char* const kLoading = "orvLoading";
+const char* const kLoadFailed = "orvLoadFailed";
+const char* const kHeardAt = "orvHeardAt";
+// A count page that reported nothing this long is silent, and so is a load
+// that has not finished in this time.
+constexpr qint64 kSilentPageMs = 30000;
+
 const char* kindName(int kind)
 {
     switch (kind) {
@@ -63,6 +73,7 @@ const char* kindName(int kind)
 
 YoutubeLiveServices::YoutubeLiveServices() : QObject(nullptr), m_network(new QNetworkAccessManager)
 {
+    m_clock.start();
     // No storage name: an off-the-record profile of the services' own.
     orvStartWebEngineLate();
     m_profile = new QWebEngineProfile(this);
@@ -311,6 +322,12 @@ void YoutubeLiveServices::openView(Kind kind, const QString& userName, const QSt
             users << userName;
             shared->setProperty("Accounts", users);
         }
+        // The lookup names a page that is open but silent: it loads again.
+        if (isSilent(kind, shared)) {
+            qInfo() << "Youtube" << kindName(kind) << "Webview Reload silent page" << pageUrl;
+            shared->setProperty(kLoading, true);
+            shared->load(QUrl(pageUrl));
+        }
         return;
     }
     auto* receiver = new YoutubeLiveDelegate;
@@ -319,8 +336,10 @@ void YoutubeLiveServices::openView(Kind kind, const QString& userName, const QSt
     // Each report goes out once per user of the page (the receiver's own user first).
     const auto relay = [this, kind, pageUrl](const QString& user, const QJsonValue& value) {
         QStringList users{user};
-        if (QWebEngineView* view = views(kind).value(pageUrl))
+        if (QWebEngineView* view = views(kind).value(pageUrl)) {
             users = view->property("Accounts").toStringList();
+            view->setProperty(kHeardAt, m_clock.elapsed());
+        }
         relayReport(kind, users, value);
     };
     if (kind == Watching)
@@ -341,12 +360,34 @@ void YoutubeLiveServices::openView(Kind kind, const QString& userName, const QSt
         view->setProperty("Account", userName);
     view->setProperty("Accounts", QStringList{userName});
     map.insert(pageUrl, view);
+    connect(view, &QWebEngineView::loadStarted, this, [this, view] {
+        view->setProperty(kLoading, true);
+        view->setProperty(kHeardAt, m_clock.elapsed());
+    });
+    view->setProperty(kLoading, true);
+    view->setProperty(kHeardAt, m_clock.elapsed());
     view->load(QUrl(pageUrl));
     if (kind == Watching)
         receiver->setParent(view);
     connect(view, &QWebEngineView::loadFinished, this, [this, kind, view, pageUrl, accountId](bool ok) {
+        view->setProperty(kLoading, false);
+        view->setProperty(kLoadFailed, !ok);
+        view->setProperty(kHeardAt, m_clock.elapsed());
         injectScript(kind, view, pageUrl, ok, accountId);
     });
+}
+
+bool YoutubeLiveServices::isSilent(Kind kind, const QWebEngineView* view) const
+{
+    const bool quietLong = m_clock.elapsed() - view->property(kHeardAt).toLongLong() > OrvClock::scaled(kSilentPageMs);
+    // A load under way is given its time.
+    if (view->property(kLoading).toBool())
+        return quietLong;
+    if (view->property(kLoadFailed).toBool())
+        return true;
+    // A chat page speaks only when someone writes; the count pages report
+    // every few seconds while their script runs.
+    return kind != Chat && quietLong;
 }
 
 void YoutubeLiveServices::injectScript(Kind kind, QWebEngineView* view, const QString& pageUrl, bool ok,

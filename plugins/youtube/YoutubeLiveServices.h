@@ -11,11 +11,15 @@
 // share one off-the-record web profile owned by the services. An access
 // token goes only into the lookup's "Authorization" header. A page that the
 // lookups of several users return is opened once and keeps all of them
-// (its "Accounts" property); each report goes out once per user.
+// (its "Accounts" property); each report goes out once per user. A lookup
+// that names a page already open loads it again when it is silent: its last
+// load failed or has run for 30 s (OrvClock), or a count page has reported
+// nothing for 30 s.
 //
 // Part of orvyoutube, the static library that the YouTube plug-in library
 // links (its library object creates one service in startService).
 
+#include <QtCore/QElapsedTimer>
 #include <QtCore/QJsonValue>
 #include <QtCore/QMap>
 #include <QtCore/QObject>
@@ -108,6 +112,10 @@ private:
     void lookup(Kind kind);
     void onReply(Kind kind, QNetworkReply* reply, const QString& userName);
     void openView(Kind kind, const QString& userName, const QString& accountId, const QString& pageUrl);
+    // An open page that will not report unless loaded again: its last load
+    // failed or has not finished for a while, or (a count page) it reported
+    // nothing for a while.
+    bool isSilent(Kind kind, const QWebEngineView* view) const;
     void injectScript(Kind kind, QWebEngineView* view, const QString& pageUrl, bool ok, const QString& accountId);
     void relayWatching(const QStringList& users, const QJsonValue& value);
     void deleteWatchingWebview(const QString& userName);
@@ -141,4 +149,5 @@ private:
     // Views deleted later; any still alive go with the service, before the
     // profile their pages use.
     QList<QPointer<QWebEngineView>> m_retiring;
+    QElapsedTimer m_clock;
 };

@@ -1,9 +1,10 @@
 // The Twitch live widgets, made through the delivered library
 // (build/Frameworks) as the program makes them, each with its own client of
-// the program's command server: the viewer counter (2 x 2 with a count, 2 x 1
-// waiting for the stream), the follower counter (2 x 2 with a count, 2 x 1
-// without an account), the chat box (connecting, select an account, a few
-// rendered lines) and the three panels with two accounts listed. Account,
+// the program's command server: the viewer counter (2 x 2 and 2 x 1 with a
+// count, 2 x 1 waiting for the stream), the follower counter (2 x 2 and 2 x 1
+// with a count, 2 x 1 without an account), the chat box (connecting, select
+// an account, a few rendered lines) and the three panels with two accounts
+// listed. Each face is named as the program names a placed face. Account,
 // count and chat messages are pushed to the library's clients as the
 // program's token publisher and the live services send them, after the
 // publisher's own answer (no linked account here) has gone out.
@@ -143,7 +144,7 @@ QWidget* viewer(Context& ctx, int layout, int count, const QString& expected)
         ctx.fail(QStringLiteral("the viewer face did not show ") + expected + QStringLiteral(" again"));
         return nullptr;
     }
-    return showState(action->pluginWidget());
+    return showState(asPlacedFace(action->pluginWidget()));
 }
 
 QWidget* follower(Context& ctx, int layout, bool withCount)
@@ -164,7 +165,7 @@ QWidget* follower(Context& ctx, int layout, bool withCount)
         ctx.fail(QStringLiteral("the follower face did not show ") + expected);
         return nullptr;
     }
-    return showState(action->pluginWidget());
+    return showState(asPlacedFace(action->pluginWidget()));
 }
 
 QJsonObject chatText(const QString& text)
@@ -188,6 +189,7 @@ QWidget* chatbox(Context& ctx, const QString& state)
         const QList<QPair<QString, QString>> chat{{"Ann", "hello everyone!"},
                                                   {"bob_99", "that last round was close"},
                                                   {"Cid", "GG <3"},
+                                                  {"dee", "&&&& <b>not bold</b>"},
                                                   {"Ann", "see you all tomorrow"}};
         int minute = 1;
         for (const auto& [name, text] : chat)
@@ -202,7 +204,7 @@ QWidget* chatbox(Context& ctx, const QString& state)
             ctx.fail(QStringLiteral("the chat lines did not reach the view"));
             return nullptr;
         }
-        return showState(action->pluginWidget());
+        return showState(asPlacedFace(action->pluginWidget()));
     }
     const QString expected = state == QLatin1String("connecting") ? QStringLiteral("Connecting…")
                                                                    : QStringLiteral("Select an Account");
@@ -213,7 +215,7 @@ QWidget* chatbox(Context& ctx, const QString& state)
         ctx.fail(QStringLiteral("the chat box did not show ") + expected + QStringLiteral(" but ") + status->text());
         return nullptr;
     }
-    return showState(action->pluginWidget());
+    return showState(asPlacedFace(action->pluginWidget()));
 }
 
 QWidget* panel(Context& ctx, const QString& category)
@@ -233,9 +235,12 @@ void registerTwitchLiveStates(UiStateCatalogue& catalogue)
     const QString chatFace = UiStateCatalogue::widgetKey(QStringLiteral("WidgetIconTwitchLiveChatbox"));
     catalogue.add(viewerFace, QStringLiteral("2x2-count"), Model::Zd77,
                   [](Context& ctx) { return viewer(ctx, 0, 1234, QStringLiteral("1.23k")); });
+    catalogue.add(viewerFace, QStringLiteral("2x1-count"), Model::Zd77,
+                  [](Context& ctx) { return viewer(ctx, 1, 321, QStringLiteral("321")); });
     catalogue.add(viewerFace, QStringLiteral("2x1-waiting"), Model::Zd77,
                   [](Context& ctx) { return viewer(ctx, 1, -1, QStringLiteral("Waiting to stream…")); });
     catalogue.add(followerFace, QStringLiteral("2x2-count"), Model::Zd77, [](Context& ctx) { return follower(ctx, 0, true); });
+    catalogue.add(followerFace, QStringLiteral("2x1-count"), Model::Zd77, [](Context& ctx) { return follower(ctx, 1, true); });
     catalogue.add(followerFace, QStringLiteral("2x1-no-account"), Model::Zd77,
                   [](Context& ctx) { return follower(ctx, 1, false); });
     catalogue.add(chatFace, QStringLiteral("connecting"), Model::Zd77, [](Context& ctx) { return chatbox(ctx, "connecting"); });

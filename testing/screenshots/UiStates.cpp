@@ -21,6 +21,19 @@ QWidget* showState(QWidget* window)
     return window;
 }
 
+QWidget* asPlacedFace(QWidget* face)
+{
+    if (!face)
+        return face;
+    face->setObjectName(QStringLiteral("screenshot-placed-face"));
+    // Its rules found again under the new name, as a face put on the panel
+    // has them.
+    const QString sheet = face->styleSheet();
+    face->setStyleSheet(QString());
+    face->setStyleSheet(sheet);
+    return face;
+}
+
 bool panelPreviewSettled(QWidget* panel)
 {
     auto* preview = panel->findChild<QLabel*>(QStringLiteral("bgWidgets"));

@@ -49,6 +49,10 @@ void foldDrawer(UiStateCatalogue::Context& ctx);
 // Shows the window a state prepared and hands it back (null stays null).
 QWidget* showState(QWidget* window);
 
+// A plug-in's key face named as the program names a placed face (after its
+// action), so that its picture is the one the panel shows; handed back.
+QWidget* asPlacedFace(QWidget* face);
+
 // Every area's states, in the order the program renders them.
 void registerUiStates(UiStateCatalogue& catalogue);
 

@@ -103,7 +103,7 @@ QJsonArray chatBatch()
         {QStringLiteral("theo_plays"), QColor(0x2e, 0x9e, 0x5a), QStringLiteral("that jump was clean")},
         {QStringLiteral("Ines"), QColor(0xc2, 0x4b, 0x8a), QStringLiteral("first time here, love the overlay")},
         {QStringLiteral("Kwame"), QColor(0xd8, 0x8a, 0x2b), QStringLiteral("GG")},
-        {QStringLiteral("lena.k"), QColor(0x6a, 0x5a, 0xcd), QStringLiteral("<b>bold?</b> no, just text")},
+        {QStringLiteral("lena.k"), QColor(0x6a, 0x5a, 0xcd), QStringLiteral("&lt;b&gt;bold?&lt;/b&gt; no, just text &amp;&amp;")},
         {QStringLiteral("Ravi"), QColor(0x2b, 0xa8, 0xb8), QStringLiteral("what settings do you use for the stream?")},
     };
     QJsonArray batch;
@@ -150,39 +150,39 @@ void registerYouTubeStates(UiStateCatalogue& catalogue)
         addState(catalogue, "WidgetIconYoutubeWatching", QStringLiteral("count-") + name, [l](Context& ctx) {
             auto* a = action<PluginYoutubeWatching>(ctx, l);
             a->face()->updateViewerCount(QStringLiteral("1234"));
-            return showState(a->pluginWidget());
+            return showState(asPlacedFace(a->pluginWidget()));
         });
         addState(catalogue, "WidgetIconYoutubeWatching", QStringLiteral("waiting-") + name, [l](Context& ctx) {
             auto* a = action<PluginYoutubeWatching>(ctx, l);
             a->face()->updateViewerCount(QStringLiteral("-1"));
-            return showState(a->pluginWidget());
+            return showState(asPlacedFace(a->pluginWidget()));
         });
         addState(catalogue, "WidgetIconYoutubeWatching", QStringLiteral("nocount-") + name, [l](Context& ctx) {
             auto* a = action<PluginYoutubeWatching>(ctx, l);
             a->face()->updateViewerCount(QStringLiteral("-99"));
-            return showState(a->pluginWidget());
+            return showState(asPlacedFace(a->pluginWidget()));
         });
         addState(catalogue, "WidgetIconYoutubeWatching", QStringLiteral("connecting-") + name, [l](Context& ctx) {
             auto* a = action<PluginYoutubeWatching>(ctx, l);
             a->face()->updateViewerCount(QStringLiteral("1234"));
             a->face()->updateStatus(QStringLiteral("-2"));
-            return showState(a->pluginWidget());
+            return showState(asPlacedFace(a->pluginWidget()));
         });
         addState(catalogue, "WidgetIconYoutubeWatching", QStringLiteral("connecting-waiting-") + name, [l](Context& ctx) {
             auto* a = action<PluginYoutubeWatching>(ctx, l);
             a->face()->updateViewerCount(QStringLiteral("-1"));
             a->face()->updateStatus(QStringLiteral("-2"));
-            return showState(a->pluginWidget());
+            return showState(asPlacedFace(a->pluginWidget()));
         });
         addState(catalogue, "WidgetIconYoutubeLiveSubscribe", QStringLiteral("count-") + name, [l](Context& ctx) {
             auto* a = action<PluginYoutubeLiveSubscribe>(ctx, l);
             a->face()->updateSubscribeContent(QStringLiteral("12.3K subscribers"));
-            return showState(a->pluginWidget());
+            return showState(asPlacedFace(a->pluginWidget()));
         });
         addState(catalogue, "WidgetIconYoutubeLiveSubscribe", QStringLiteral("nocount-") + name, [l](Context& ctx) {
             auto* a = action<PluginYoutubeLiveSubscribe>(ctx, l);
             a->face()->updateSubscribeContent(QString());
-            return showState(a->pluginWidget());
+            return showState(asPlacedFace(a->pluginWidget()));
         });
     }
 
@@ -198,14 +198,14 @@ void registerYouTubeStates(UiStateCatalogue& catalogue)
             addState(catalogue, "WidgetIconYoutubeLiveChatbox", statusName + QLatin1Char('-') + name, [l, s](Context& ctx) {
                 auto* a = action<PluginYoutubeLiveChatbox>(ctx, l, kChatPayload);
                 a->face()->updateStatus(s);
-                return showState(a->pluginWidget());
+                return showState(asPlacedFace(a->pluginWidget()));
             });
         }
         addState(catalogue, "WidgetIconYoutubeLiveChatbox", QStringLiteral("messages-") + name, [l](Context& ctx) {
             auto* a = action<PluginYoutubeLiveChatbox>(ctx, l, kChatPayload);
             a->face()->updateStatus(Active);
             a->face()->updateChatboxContent(chatBatch());
-            return showState(a->pluginWidget());
+            return showState(asPlacedFace(a->pluginWidget()));
         });
     }
 

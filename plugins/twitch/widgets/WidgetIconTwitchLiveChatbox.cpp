@@ -6,6 +6,7 @@
 #include "common/TwitchLog.h"
 
 #include "ui_WidgetIconTwitchLiveChatbox.h"
+#include "widgets/KeyFaceLook.h"
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QJsonObject>
@@ -99,6 +100,7 @@ void WidgetIconTwitchLiveChatbox::showDocument(const QString& document)
 {
     m_view->setHtml(document);
     m_view->verticalScrollBar()->setValue(m_view->verticalScrollBar()->maximum());
+    KeyFaceLook::faceLookChanged(this);
 }
 
 bool WidgetIconTwitchLiveChatbox::overlayShown() const
@@ -256,6 +258,7 @@ void WidgetIconTwitchLiveChatbox::clearChatboxContent()
     m_document = kEmptyDocument;
     m_view->setHtml(m_document);
     m_history.clear();
+    KeyFaceLook::faceLookChanged(this);
 }
 
 void WidgetIconTwitchLiveChatbox::updateFontSize(const int& size)

@@ -4,6 +4,7 @@
 
 #include "ui_WidgetIconTwitchLiveFollower2x1.h"
 #include "ui_WidgetIconTwitchLiveFollower2x2.h"
+#include "widgets/KeyFaceLook.h"
 
 WidgetIconTwitchLiveFollower::WidgetIconTwitchLiveFollower(PluginMultiLayout::TwitchFollower::Layout layout,
                                                            QWidget* parent)
@@ -20,7 +21,7 @@ WidgetIconTwitchLiveFollower::WidgetIconTwitchLiveFollower(PluginMultiLayout::Tw
         m_ui2x2->setupUi(this);
         setFixedSize(308, 224);
     }
-    setStyleSheet(TwitchLiveStyle::faceStyleSheet());
+    KeyFaceLook::applyFaceStyleSheet(this, TwitchLiveStyle::faceStyleSheet());
 }
 
 WidgetIconTwitchLiveFollower::~WidgetIconTwitchLiveFollower() = default;

@@ -5,6 +5,7 @@
 
 #include "ui_WidgetIconTwitchLiveViewer2x1.h"
 #include "ui_WidgetIconTwitchLiveViewer2x2.h"
+#include "widgets/KeyFaceLook.h"
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QRandomGenerator>
@@ -24,7 +25,7 @@ WidgetIconTwitchLiveViewer::WidgetIconTwitchLiveViewer(PluginMultiLayout::Twitch
         m_ui2x2->setupUi(this);
         setFixedSize(308, 224);
     }
-    setStyleSheet(TwitchLiveStyle::faceStyleSheet());
+    KeyFaceLook::applyFaceStyleSheet(this, TwitchLiveStyle::faceStyleSheet());
     waitingLabel()->setText(QCoreApplication::translate("WidgetIconTwitchLiveViewer", "LAB_WAITING_STREAM"));
     waitingLabel()->hide();
     hideAll();

@@ -4,8 +4,10 @@
 #include "ChatboxSessionManager.h"
 #include "YoutubeLog.h"
 #include "ui_WidgetIconYoutubeLiveChatbox.h"
+#include "widgets/KeyFaceLook.h"
 
 #include <QtCore/QFile>
+#include <QtCore/QHash>
 #include <QtCore/QJsonObject>
 #include <QtCore/QTimer>
 #include <QtGui/QAbstractTextDocumentLayout>
@@ -40,6 +42,56 @@ const StatusLook kStatuses[] = {
 QJsonArray partsOf(const QJsonObject& message, const QString& key)
 {
     return message.value(key).toArray();
+}
+
+// The text a piece of a message's markup shows: the page script cuts the
+// message's inner markup at its opening tags, so a text piece is markup as
+// the page serialised it, with the closing tags and comments it held and
+// entities for the characters a viewer typed. Tags go, entities are decoded
+// once; what a viewer typed comes out as the characters typed.
+QString shownTextOfMarkup(const QString& markup)
+{
+    static const QHash<QString, QChar> named{{QStringLiteral("amp"), QLatin1Char('&')},
+                                             {QStringLiteral("lt"), QLatin1Char('<')},
+                                             {QStringLiteral("gt"), QLatin1Char('>')},
+                                             {QStringLiteral("quot"), QLatin1Char('"')},
+                                             {QStringLiteral("apos"), QLatin1Char('\'')},
+                                             {QStringLiteral("nbsp"), QChar(0x00a0)}};
+    QString out;
+    out.reserve(markup.size());
+    for (qsizetype i = 0; i < markup.size(); ++i) {
+        const QChar c = markup.at(i);
+        if (c == QLatin1Char('<')) {
+            const qsizetype end = markup.indexOf(QLatin1Char('>'), i);
+            if (end < 0)
+                break; // a tag cut off at the end of the piece
+            i = end;
+            continue;
+        }
+        if (c == QLatin1Char('&')) {
+            const qsizetype end = markup.indexOf(QLatin1Char(';'), i);
+            if (end > i + 1 && end - i <= 10) {
+                const QString name = markup.mid(i + 1, end - i - 1);
+                char32_t code = 0;
+                bool ok = false;
+                if (name.startsWith(QLatin1Char('#'))) {
+                    const bool hex = name.size() > 1 && (name.at(1) == QLatin1Char('x') || name.at(1) == QLatin1Char('X'));
+                    code = name.mid(hex ? 2 : 1).toUInt(&ok, hex ? 16 : 10);
+                    ok = ok && code != 0 && code <= 0x10ffff && (code < 0xd800 || code > 0xdfff);
+                } else if (named.contains(name)) {
+                    code = named.value(name).unicode();
+                    ok = true;
+                }
+                if (ok) {
+                    out += QString::fromUcs4(&code, 1);
+                    i = end;
+                    continue;
+                }
+            }
+        }
+        out += c;
+    }
+    return out;
 }
 
 QString imgTag(const QString& fileName)
@@ -168,6 +220,7 @@ void WidgetIconYoutubeLiveChatbox::clearChatboxContent()
     if (m_chatView)
         m_chatView->setHtml(m_document);
     m_history.clear();
+    KeyFaceLook::faceLookChanged(this);
 }
 
 void WidgetIconYoutubeLiveChatbox::updateChatboxContent(const QJsonArray& messages)
@@ -255,7 +308,7 @@ QString WidgetIconYoutubeLiveChatbox::messageMarkup(const QJsonObject& message)
         const QString type = piece.value(kType).toString();
         if (type == kText) {
             const QString text = piece.value(kPayload).toString();
-            markup += text.toHtmlEscaped();
+            markup += shownTextOfMarkup(text).toHtmlEscaped();
             qCDebug(lcYoutube) << "[WidgetIcon][YouTube Chatbox][data/text<message>]" << text;
         } else if (type == kImg) {
             const QString file = manager->urlToFilename(QUrl(piece.value(kPayload).toString()));
@@ -291,4 +344,5 @@ void WidgetIconYoutubeLiveChatbox::scrollToNewest()
     m_chatView->document()->documentLayout()->documentSize(); // lays the text out now
     if (QScrollBar* bar = m_chatView->verticalScrollBar())
         bar->setValue(bar->maximum());
+    KeyFaceLook::faceLookChanged(this);
 }

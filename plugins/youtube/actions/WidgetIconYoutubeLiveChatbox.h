@@ -8,8 +8,10 @@
 // manager's picture cache, then renders. Batches render in arrival order: a
 // batch that arrives while an earlier one waits for its pictures waits
 // behind it; a clear drops every waiting batch. No event loop is nested: the
-// face goes on when the downloader reports the end of the batch. Text of a
-// message or an author name is escaped, a picture only ever becomes an img
+// face goes on when the downloader reports the end of the batch. A message's
+// text pieces are the page's markup: their tags are dropped and their
+// entities decoded once. Text of a message or an author name is then
+// escaped, so chat markup is never rendered; a picture only ever becomes an img
 // element with the cached local path. The face keeps the last kMaxMessages
 // messages.
 

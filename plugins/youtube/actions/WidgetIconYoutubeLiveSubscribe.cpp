@@ -2,6 +2,7 @@
 
 #include "ui_WidgetIconYoutubeLiveSubscribe2x1.h"
 #include "ui_WidgetIconYoutubeLiveSubscribe2x2.h"
+#include "widgets/KeyFaceLook.h"
 
 #include <QtCore/QFile>
 
@@ -21,7 +22,7 @@ WidgetIconYoutubeLiveSubscribe::WidgetIconYoutubeLiveSubscribe(PluginMultiLayout
     }
     QFile style(QStringLiteral(":/YouTube/styles/WidgetIconYoutubeLiveSubscribe.qss"));
     if (style.open(QIODevice::ReadOnly))
-        setStyleSheet(QString::fromUtf8(style.readAll()));
+        KeyFaceLook::applyFaceStyleSheet(this, QString::fromUtf8(style.readAll()));
 }
 
 WidgetIconYoutubeLiveSubscribe::~WidgetIconYoutubeLiveSubscribe()

@@ -2,6 +2,7 @@
 
 #include "ui_WidgetIconYoutubeWatching2x1.h"
 #include "ui_WidgetIconYoutubeWatching2x2.h"
+#include "widgets/KeyFaceLook.h"
 
 #include <QtCore/QFile>
 #include <QtCore/QRandomGenerator>
@@ -33,7 +34,7 @@ WidgetIconYoutubeWatching::WidgetIconYoutubeWatching(PluginMultiLayout::YoutubeW
         setFixedSize(308, 224);
         hideAll();
     }
-    setStyleSheet(styleSheetOf(QStringLiteral("WidgetIconYoutubeWatching")));
+    KeyFaceLook::applyFaceStyleSheet(this, styleSheetOf(QStringLiteral("WidgetIconYoutubeWatching")));
     waitingLabel()->hide();
     m_statusPicture = kWaitPicture;
 }

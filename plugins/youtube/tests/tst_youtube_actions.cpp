@@ -135,6 +135,8 @@ private slots:
 
     // the chat face
     void chatColoursStatusesAndEscaping();
+    void chatTextIsThePagesMarkupDecodedOnce_data();
+    void chatTextIsThePagesMarkupDecodedOnce();
     void chatHistoryBoundAndFont();
     void chatBadBatches_data();
     void chatBadBatches();
@@ -489,7 +491,9 @@ void TestYoutubeActions::chatColoursStatusesAndEscaping()
     face.updateStatus(Active);
     QVERIFY(!face.statusPanelVisible());
 
-    face.updateChatboxContent({message("Amy", "<b>x</b>"), message("Bob", "second")});
+    // A message's text comes as the page's markup: a viewer's typed <b>x</b>
+    // as entities, shown as typed and never as bold text.
+    face.updateChatboxContent({message("Amy", "&lt;b&gt;x&lt;/b&gt;"), message("Bob", "second")});
     const QString doc = face.document();
     const qsizetype first = doc.indexOf("#ff9900");
     const qsizetype second = doc.indexOf("#d8d828");
@@ -509,6 +513,35 @@ void TestYoutubeActions::chatColoursStatusesAndEscaping()
                                            {"message", QJsonArray{part("text", "\"quoted\"")}}}});
     QVERIFY(face.document().contains("&lt;img src=x&gt;"));
     QVERIFY(!face.document().contains("<img src=x>"));
+}
+
+// The text a message's markup shows: entities decoded once, the page's own
+// tags and comments dropped, then escaped for the view.
+void TestYoutubeActions::chatTextIsThePagesMarkupDecodedOnce_data()
+{
+    QTest::addColumn<QString>("markup");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("ampersands") << "&amp;&amp;&amp;&amp;" << "&&&&";
+    QTest::newRow("typed tag") << "&lt;img src=x onerror=alert(1)&gt;" << "<img src=x onerror=alert(1)>";
+    QTest::newRow("typed entity") << "&amp;lt;b&amp;gt;" << "&lt;b&gt;";
+    QTest::newRow("quotes and numbers") << "&quot;a&quot; &#39;b&#39; &#x41;&#66;" << "\"a\" 'b' AB";
+    QTest::newRow("no-break space") << "a&nbsp;b" << "a b"; // the view's plain text has a space for it
+    QTest::newRow("closing tags and comments") << "one</a> two<!--css-build:shady--></span>" << "one two";
+    QTest::newRow("page tag") << "<b>x</b>" << "x";
+    QTest::newRow("unknown and broken entities") << "&bogus; &#0; &#xd800; &#99999999; & ;" << "&bogus; &#0; &#xd800; &#99999999; & ;";
+    QTest::newRow("tag cut off") << "end<span" << "end";
+}
+
+void TestYoutubeActions::chatTextIsThePagesMarkupDecodedOnce()
+{
+    QFETCH(QString, markup);
+    QFETCH(QString, shown);
+    WidgetIconYoutubeLiveChatbox face(PluginMultiLayout::Layout2x4);
+    face.updateChatboxContent({QJsonObject{{"id", QJsonArray{part("text", "Amy")}},
+                                           {"message", QJsonArray{part("text", markup)}}}});
+    QCOMPARE(face.chatView()->toPlainText(), QStringLiteral("Amy: ") + shown);
+    QVERIFY(!face.document().contains("<img src=x"));
+    QVERIFY(!face.document().contains("<b>"));
 }
 
 void TestYoutubeActions::chatHistoryBoundAndFont()

@@ -121,6 +121,7 @@ private slots:
     void brokenCloudBodies();
     void subscribeCountAndReloadTimer();
     void chatPiecesStatusAndCleanup();
+    void failedPageLoadsAgainAtTheNextLookup();
     void suspendAndReopenWithoutDownload();
     void scriptFromTable_data();
     void scriptFromTable();
@@ -465,6 +466,44 @@ void TestYoutubeLive::subscribeCountAndReloadTimer()
 }
 
 // ---- chat
+
+// A page whose load failed stays open and silent: the next lookup that
+// names it loads it again; a lookup naming a page that loaded does not.
+void TestYoutubeLive::failedPageLoadsAgainAtTheNextLookup()
+{
+    auto action = connectedAction();
+    QVERIFY(action);
+    m_pages.setPicture("/photo.png");
+    FakeYouTubePages::ChatMessage m;
+    m.photo = m_pages.url("/photo.png");
+    m.author = "Ann";
+    m.messageHtml = "back again";
+    m_pages.setChatPage("/chat-dropped", {m});
+    m_pages.dropNextLoads("/chat-dropped", 1);
+    m_cloud.setReply(FakeCloudService::relatedUrlsPath("c9"), chatStreams(m_pages.url("/chat-dropped")));
+    const auto lookups = [this] { return m_cloud.requests(FakeCloudService::relatedUrlsPath("c9")).size(); };
+    const auto logged = [](const QString& text) {
+        QMutexLocker lock(&g_logMutex);
+        return g_log.filter(text).size();
+    };
+    const qsizetype injectedBefore = logged("Youtube Chat Web Load Success");
+    action->delegate.queryChatUrl("u", "c9", kToken);
+    QTRY_VERIFY_WITH_TIMEOUT(logged("Youtube Chat Web Load Success") > injectedBefore, 20000);
+    QCOMPARE(m_pages.loads("/chat-dropped"), 1);
+    QCOMPARE(m_services->chatViews().size(), 1);
+    QVERIFY(action->lastOf(KxRemoteCommands::kUpdateYtChatContent).isEmpty());
+
+    action->delegate.queryChatUrl("u", "c9", kToken);
+    QTRY_VERIFY_WITH_TIMEOUT(m_pages.loads("/chat-dropped") == 2, 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(!action->lastOf(KxRemoteCommands::kUpdateYtChatContent).isEmpty(), 20000);
+    QCOMPARE(m_services->chatViews().size(), 1);
+
+    const qsizetype before = lookups();
+    action->delegate.queryChatUrl("u", "c9", kToken);
+    QTRY_VERIFY_WITH_TIMEOUT(lookups() > before, 20000);
+    QTest::qWait(1000);
+    QCOMPARE(m_pages.loads("/chat-dropped"), 2);
+}
 
 void TestYoutubeLive::chatPiecesStatusAndCleanup()
 {

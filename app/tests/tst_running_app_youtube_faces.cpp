@@ -1,0 +1,253 @@
+// The YouTube live faces as the controller shows them: the running program
+// with the delivered YouTube library, a member with one linked Google
+// account, a watching count (2 x 2 and 2 x 1), a subscriber count (2 x 1) and
+// a live chat (2 x 4) stored on the first panel page, the fake cloud naming
+// the fake live, channel and chat pages. The live page's host drops every
+// load at first: once it is back, a tap on the watching face brings the
+// page back (counted at the host). The faces are then read from the panel
+// frames on the wire: the figures at their style sheets' sizes, the chat
+// lines in the chat face with its whole area drawn, and chat text that the
+// page carries as entities ("&amp;", "&lt;img …&gt;") shown as typed.
+
+#include "RunningAppHarness.h"
+#include "PanelPictureOnTheWire.h"
+
+#include "FakeYouTubePages.h"
+#include "ZdSimInput.h"
+
+#include <QtCore/QJsonArray>
+#include <QtCore/QJsonDocument>
+#include <QtCore/QJsonObject>
+#include <QtTest/QTest>
+
+using namespace PanelPicture;
+
+namespace {
+
+const QString kSerial = QStringLiteral("SIMYTFACES0001");
+const QString kZd77Targets =
+    QStringLiteral("main=24.1.11.13 mcu=24.3.8.10 xmos=22.5.12.16 project=1.5.10.54 touch=165 vendor=0x57");
+const QString kAccountId = QStringLiteral("yt-account-6610");
+const QString kLivePath = QStringLiteral("/live/orvane_faces");
+const QString kChannelPath = QStringLiteral("/channel/orvane_faces");
+const QString kChatPath = QStringLiteral("/chat/orvane_faces");
+const QString kPhotoPath = QStringLiteral("/photo.png");
+
+class PagesThread : public FakeThread<FakeYouTubePages>
+{
+public:
+    QString url(const QString& path) const
+    {
+        QString out;
+        call([&](FakeYouTubePages& p) {
+            out = p.url(path);
+            return true;
+        });
+        return out;
+    }
+    void run(const std::function<void(FakeYouTubePages&)>& f) const
+    {
+        call([&](FakeYouTubePages& p) {
+            f(p);
+            return true;
+        });
+    }
+    int loads(const QString& path) const
+    {
+        int n = 0;
+        run([&](FakeYouTubePages& p) { n = p.loads(path); });
+        return n;
+    }
+};
+
+constexpr auto widget = &RunningAppHarness::KeyAction::widget;
+
+LoopbackHttpServer::Route json(const QJsonObject& body)
+{
+    LoopbackHttpServer::Route r;
+    r.body = QJsonDocument(body).toJson(QJsonDocument::Compact);
+    r.contentType = "application/json";
+    return r;
+}
+
+} // namespace
+
+class TestRunningAppYoutubeFaces : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanup();
+    void pageComesBackAndFacesReachThePanel();
+
+private:
+    QStringList command(const QString& line) { return m_run.command(line); }
+    int lookups() const { return int(m_run.cloud().requests(FakeCloudService::streamsPath(kAccountId)).size()); }
+    // Keeps the newest picture in the working folder when a check failed.
+    QString keep(bool passed, const Watcher& panel, const QString& name)
+    {
+        return passed ? QString() : keptPicture(panel.picture(), QStringLiteral("youtube-") + name);
+    }
+    void tap(int x, int y)
+    {
+        const QString down = QString::fromLatin1(ZdSim::InputReport().touch(x, y).bytes().toHex());
+        const QString up = QString::fromLatin1(ZdSim::InputReport().bytes().toHex());
+        QCOMPARE(command(QStringLiteral("input ") + kSerial + QLatin1Char(' ') + down), QStringList{QStringLiteral("ok")});
+        QCOMPARE(command(QStringLiteral("input ") + kSerial + QLatin1Char(' ') + up), QStringList{QStringLiteral("ok")});
+    }
+
+    RunningAppHarness m_run;
+    PagesThread m_pages;
+    QProcess m_app;
+};
+
+void TestRunningAppYoutubeFaces::initTestCase()
+{
+    const RunningAppHarness::SetUp ready = m_run.setUp();
+    if (ready == RunningAppHarness::SetUp::NoDbus)
+        QSKIP("dbus-daemon is not installed");
+    QCOMPARE(ready, RunningAppHarness::SetUp::Ready);
+    QVERIFY(m_pages.begin());
+}
+
+void TestRunningAppYoutubeFaces::cleanup()
+{
+    if (m_app.state() != QProcess::NotRunning) {
+        m_app.kill();
+        m_app.waitForFinished(5000);
+    }
+}
+
+void TestRunningAppYoutubeFaces::pageComesBackAndFacesReachThePanel()
+{
+    if (!m_run.startKeyring())
+        QSKIP("gnome-keyring-daemon did not start on the private bus");
+    QVERIFY2(m_run.storeMemberLogin(QStringLiteral("running-yt-faces-access"), QStringLiteral("running-yt-faces-refresh")),
+             "the member's login was not stored");
+    m_pages.run([](FakeYouTubePages& p) {
+        p.setLivePage(kLivePath, QStringLiteral("2,468 watching now"));
+        p.dropNextLoads(kLivePath, 1000);
+        p.setChannelPage(kChannelPath, QStringLiteral("12.3K"));
+        p.setPicture(kPhotoPath);
+        p.setChatPage(kChatPath, {{p.url(kPhotoPath), QStringLiteral("Ann"), QString(), QStringLiteral("hello")}});
+    });
+    QVERIFY(m_run.cloud().setReply(FakeCloudService::refreshPath(),
+                                   json({{"access_token", "running-yt-faces-2"}, {"refresh_token", "running-yt-faces-3"}})));
+    QVERIFY(m_run.cloud().setReply(
+        FakeCloudService::accountsAllPath(),
+        json({{"accounts", QJsonArray{QJsonObject{{"id", kAccountId},
+                                                  {"email", "creator@example.com"},
+                                                  {"username", "Orvane Faces"},
+                                                  {"provider", "GOOGLE"},
+                                                  {"login_account", false},
+                                                  {"provider_version", 1}}}}})));
+    QVERIFY(m_run.cloud().setReply(
+        FakeCloudService::streamsPath(kAccountId),
+        json({{"streams", QJsonArray{QJsonObject{{"view_count", 2468}, {"live_url", m_pages.url(kLivePath)}}}}})));
+    QVERIFY(m_run.cloud().setReply(FakeCloudService::channelPath(kAccountId),
+                                   json({{"channel_url", m_pages.url(kChannelPath)}})));
+    QVERIFY(m_run.cloud().setReply(
+        FakeCloudService::relatedUrlsPath(kAccountId),
+        json({{"streams", QJsonArray{QJsonObject{{"status", "active"}, {"chat_url", m_pages.url(kChatPath)}}}}})));
+
+    const auto count = [](const char* title, const char* icon) {
+        return QJsonObject{{"version", 1},
+                           {"titlelist", QJsonArray{title}},
+                           {"iconlist", QJsonArray{QStringLiteral(":/YouTube/images/") + icon}}};
+    };
+    const QJsonObject chat{{"version", 1},
+                           {"titlelist", QJsonArray{""}},
+                           {"iconlist", QJsonArray{":/YouTube/images/touchpanel_widget_yt_chatbox.png"}},
+                           {"font_family", "Arial"},
+                           {"font_size", "Standard"},
+                           {"font_size_value", 20}};
+    QVERIFY(m_run.storeActions(
+        {widget("run-yt-watching-2x2", "com.orvane.youtube.follower",
+                count("Watching Now", "touchpanel_widget_yt_view.png"), 0, 0, 2, 2, 0),
+         widget("run-yt-subscribe-2x1", "com.orvane.youtube.subscribe",
+                count("Subscriber", "touchpanel_widget_yt_sub.png"), 0, 2, 2, 1, 1),
+         widget("run-yt-watching-2x1", "com.orvane.youtube.follower",
+                count("Watching Now", "touchpanel_widget_yt_view.png"), 0, 3, 2, 1, 1),
+         widget("run-yt-chat", "com.orvane.youtube.chatbox", chat, 2, 0, 2, 4, 0)}));
+
+    QVERIFY(m_run.start(m_app) && m_run.acceptChannel());
+    QCOMPARE(command(QStringLiteral("plug zd77 ") + kSerial + QLatin1Char(' ') + kZd77Targets),
+             QStringList{QStringLiteral("ok")});
+    QVERIFY2(m_run.waitForLog(QStringLiteral("YouTubeDll::startService"), 30000), qPrintable(m_run.logTail()));
+
+    // The live page's loads fail while its host drops them; once the
+    // actions' first lookups are over (none for 5 s), the host comes back.
+    QVERIFY2(QTest::qWaitFor([&] { return m_pages.loads(kLivePath) > 0; }, 90000), qPrintable(m_run.logTail()));
+    for (int settled = lookups(), quiet = 0; quiet < 5;) {
+        QTest::qWait(1000);
+        const int now = lookups();
+        quiet = now == settled ? quiet + 1 : 0;
+        settled = now;
+    }
+    m_pages.run([](FakeYouTubePages& p) { p.dropNextLoads(kLivePath, 0); });
+    QTest::qWait(2000);
+    const int loadsBefore = m_pages.loads(kLivePath);
+
+    // A tap on the watching face: one lookup, and the page loads again
+    // (tapped again while the panel may still be coming up).
+    const int lookupsBefore = lookups();
+    bool looked = false;
+    for (int attempt = 0; attempt < 5 && !looked; ++attempt) {
+        tap(80, 60);
+        looked = QTest::qWaitFor([&] { return lookups() > lookupsBefore; }, 8000);
+    }
+    QVERIFY2(looked, qPrintable(m_run.logTail()));
+    QVERIFY2(QTest::qWaitFor([&] { return m_pages.loads(kLivePath) > loadsBefore; }, 15000),
+             qPrintable(m_run.logTail()));
+
+    // The figures, at the sizes of the faces' style sheets: watching 80 px
+    // (2 x 2) and 42 px (2 x 1) bold italic, subscribers 30 px bold (2 x 1).
+    Watcher panel(m_run, kSerial);
+    const QRect watchingCount2x2 = QRect(16, 132, 276, 60).translated(cellBlock(0, 0, 2, 2).topLeft());
+    const QRect subscribeCount2x1 = QRect(0, 44, 291, 50).translated(cellBlock(0, 2, 2, 1).topLeft());
+    const QList<Figure> figures{{QStringLiteral("watching 2x2"), watchingCount2x2, 80},
+                                {QStringLiteral("subscribers 2x1"), subscribeCount2x1, 30},
+                                {QStringLiteral("watching 2x1"), QRect(0, 44, 291, 50).translated(cellBlock(0, 3, 2, 1).topLeft()), 42}};
+    const bool figuresShown = panel.waitFor([&](const QImage& p) { return figuresSized(p, figures); }, 90000);
+    QVERIFY2(figuresShown,
+             qPrintable(describeFigures(panel.picture(), figures) + QStringLiteral("; ") + keep(figuresShown, panel, "figures")));
+    // "2468" and "12.3K" as wide as the text.
+    QVERIFY(inkIn(panel.picture(), watchingCount2x2, whitish).bounds.width() > 150);
+    QVERIFY(inkIn(panel.picture(), subscribeCount2x1, whitish).bounds.width() > 60);
+
+    // Chat messages: enough to fill the face, then two that carry what a
+    // viewer typed as the page's markup does.
+    const QRect box = cellBlock(2, 0, 2, 4);
+    const QString photo = m_pages.url(kPhotoPath);
+    m_pages.run([&](FakeYouTubePages& p) {
+        for (int i = 0; i < 18; ++i)
+            p.addChatMessage(kChatPath, {photo, QStringLiteral("Viewer%1").arg(i), QString(), QStringLiteral("line %1").arg(i)});
+        p.addChatMessage(kChatPath, {photo, QStringLiteral("Amy"), QString(), QStringLiteral("&amp;&amp;&amp;&amp;&amp;&amp;")});
+    });
+    const auto newest = [&](const QString& text) {
+        return [&, text](const QImage& p) { return showsNewestText(p, box, text); };
+    };
+    const bool ampersandsShown = panel.waitFor(newest(QStringLiteral(": &&&&&&")), 90000);
+    QVERIFY2(ampersandsShown,
+             qPrintable(describeNewestText(panel.picture(), box, QStringLiteral(": &&&&&&")) + QStringLiteral("; ")
+                        + keep(ampersandsShown, panel, QStringLiteral("chat-amps"))));
+    const QString lowerFault = lowerChatAreaFault(panel.picture(), box);
+    QVERIFY2(lowerFault.isEmpty(),
+             qPrintable(lowerFault + QStringLiteral("; ") + keep(lowerFault.isEmpty(), panel, "chat-lower")));
+
+    m_pages.run([&](FakeYouTubePages& p) {
+        p.addChatMessage(kChatPath, {photo, QStringLiteral("Bo"), QString(), QStringLiteral("&lt;img src=x&gt;")});
+    });
+    const bool markupShown = panel.waitFor(newest(QStringLiteral(": <img src=x>")), 60000);
+    QVERIFY2(markupShown,
+             qPrintable(describeNewestText(panel.picture(), box, QStringLiteral(": <img src=x>")) + QStringLiteral("; ")
+                        + keep(markupShown, panel, QStringLiteral("chat-markup"))));
+
+    int exitCode = -2;
+    QVERIFY(m_run.stop(m_app, &exitCode));
+    QCOMPARE(exitCode, 0);
+}
+
+QTEST_MAIN(TestRunningAppYoutubeFaces)
+#include "tst_running_app_youtube_faces.moc"
