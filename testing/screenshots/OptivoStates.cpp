@@ -488,7 +488,7 @@ OrvPluginOptivo::PluginOptivoImage* imageAction(Context& ctx, const char* device
     hosts.optivoEngineUrl = e->url();
     CloudServiceUrlManager::setSettings(hosts);
     auto* a = new OrvPluginOptivo::PluginOptivoImage();
-    const QJsonObject payload{{"version", 1}, {"titlelist", QJsonArray{"Brightness"}}, {"color", "#ff9900"},
+    const QJsonObject payload{{"version", 1}, {"titlelist", QJsonArray{"Brightness"}}, {"color", "#ff7d00"},
                               {"deviceId", QLatin1String(device)},
                               {"deviceName", QLatin1String(device) == QLatin1String("cam-1") ? "Studio Webcam" : "Old USB Camera"},
                               {"propertyName", "brightness"}};

@@ -19,6 +19,13 @@ WidgetMixerDashboardIcon::WidgetMixerDashboardIcon(PluginMultiLayout::PluginIcon
         setFixedSize(150, 340);
         ui->widgetTag->hide();
         ui->widgetKnobs->hide();
+        // The background picture is drawn for the full 782-px face. Cut to the
+        // output column it would lose its right edge, so the column gets the
+        // picture's rounded frame as a border image sized to the column.
+        ui->lblMask->setGeometry(0, 0, 150, 340);
+        ui->lblMask->setStyleSheet(QStringLiteral(
+            "border-image: url(:/images/img_widget_volume_bg.png) 20 20 20 20 stretch stretch;"
+            "border-width: 20px; background-color: rgba(178, 178, 178, 0);"));
         break;
     case PluginMultiLayout::Layout3x3:
         setFixedSize(466, 340);

@@ -205,6 +205,11 @@ void TestDashboardViews::faceLayouts()
              layout != PluginMultiLayout::Layout3x3);
     // The background label lies behind the container.
     QCOMPARE(face.children().indexOf(mask) < face.children().indexOf(child<QWidget>(&face, "widget")), true);
+    // The background's frame closes on the right edge as on the left, also
+    // where only a column of the face shows.
+    const QImage shot = face.grab().toImage();
+    const int middle = shot.height() / 2;
+    QCOMPARE(shot.pixelColor(shot.width() - 1, middle), shot.pixelColor(0, middle));
 }
 
 void TestDashboardViews::faceModeAndLocks_data()

@@ -11,6 +11,8 @@ WidgetOptivoEptzIcon::WidgetOptivoEptzIcon(QWidget* parent)
     : QWidget(parent), ui(std::make_unique<Ui_WidgetOptivoEptzIcon>())
 {
     ui->setupUi(this);
+    // A plain widget draws its style sheet's background and frame only when asked.
+    setAttribute(Qt::WA_StyledBackground);
     ui->lblEptzImage->setScaledContents(true);
     ui->lblEptzImage->raise();
 }
@@ -33,8 +35,8 @@ void WidgetOptivoEptzIcon::setEptzImage(const QPixmap& pixmap)
         hideEptzImage();
         return;
     }
-    showEptzImage();
     ui->lblEptzImage->setPixmap(m_imageHelper.getResizedPixmap(pixmap, ui->lblEptzImage->size()));
+    showEptzImage();
 }
 
 void WidgetOptivoEptzIcon::showEptzImage()
@@ -42,6 +44,7 @@ void WidgetOptivoEptzIcon::showEptzImage()
     ui->lblEptzImage->show();
     ui->lblEptzImage->raise();
     m_imageAbove = true;
+    updateCover();
 }
 
 void WidgetOptivoEptzIcon::hideEptzImage()
@@ -49,6 +52,16 @@ void WidgetOptivoEptzIcon::hideEptzImage()
     ui->lblEptzImage->hide();
     ui->lblEptzImage->lower();
     m_imageAbove = false;
+    updateCover();
+}
+
+void WidgetOptivoEptzIcon::updateCover()
+{
+    // A preset picture covers the whole key: the bands above and below a wide
+    // picture are transparent, and the key's icon and title must not show
+    // through them. An empty label lets the key show.
+    const bool covered = !ui->lblEptzImage->isHidden() && !ui->lblEptzImage->pixmap().isNull();
+    ui->base->setHidden(covered);
 }
 
 KxBaseHotkeyWidget* WidgetOptivoEptzIcon::base() const { return ui->base; }

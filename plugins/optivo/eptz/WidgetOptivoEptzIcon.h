@@ -43,6 +43,7 @@ public:
     bool isEptzImageShown() const;
 
 private:
+    void updateCover();
     std::unique_ptr<Ui_WidgetOptivoEptzIcon> ui;
     OptivoEptzImageHelper m_imageHelper;
     bool m_imageAbove = true;

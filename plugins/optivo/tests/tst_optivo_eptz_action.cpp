@@ -323,9 +323,23 @@ void TestOptivoEptzAction::picturesFitTheirLabels()
     QCOMPARE(drawn.pixelColor(75, 12), QColor(Qt::red));
     QCOMPARE(drawn.pixelColor(75, 95), QColor(Qt::red));
     QCOMPARE(drawn.pixelColor(75, 96).alpha(), 0);
+    // On the key, the bands above and below the picture show the face's own
+    // ground inside its black frame, not the icon under the picture.
+    face.setIconAsset(QStringLiteral(":/Optivo/images/mainpage_btn_optivo_eptz_on.svg"));
+    face.show();
+    const QImage key = face.grab().toImage();
+    QCOMPARE(key.pixelColor(75, 0), QColor(Qt::black));
+    QCOMPARE(key.pixelColor(0, 54), QColor(Qt::black));
+    QCOMPARE(key.pixelColor(75, 6), QColor(30, 30, 30));
+    QCOMPARE(key.pixelColor(75, 50), QColor(Qt::red));
     face.showEptzImage();
     face.setEptzImage(QPixmap());
     QVERIFY(!face.isEptzImageShown());
+    QVERIFY(face.base()->isVisible()); // no picture: the key shows again
+    // Without a picture the face keeps its ground and frame.
+    const QImage bare = face.grab().toImage();
+    QCOMPARE(bare.pixelColor(0, 54), QColor(Qt::black));
+    QCOMPARE(bare.pixelColor(4, 54), QColor(30, 30, 30));
 
     WidgetOptivoEptzProperty panel;
     panel.setEptzImage(wide);

@@ -36,6 +36,12 @@ void TwitchPropertyPanel::attach(BasePropertyWidget* base, QComboBox* account, Q
     m_login = login;
     m_status = status;
     setStyleSheet(panelStyleSheet());
+    // The editor's own sheet resets margin, padding and border for everything
+    // inside it, and a widget's nearest sheet wins over any rule further out.
+    // The panel's rules are added to that sheet, where their selectors win.
+    const QString reset = base->styleSheet().trimmed();
+    if (!reset.isEmpty() && !reset.contains(QLatin1Char('{')))
+        base->setStyleSheet(QStringLiteral("* { %1 }\n").arg(reset) + styleSheet());
     setUpEditor();
     connect(base, &BasePropertyWidget::pluginTitleChanged, this, &TwitchPropertyPanel::titleChanged);
     connect(base, &BasePropertyWidget::pluginIconChanged, this, &TwitchPropertyPanel::assetChanged);

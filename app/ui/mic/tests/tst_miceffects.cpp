@@ -676,6 +676,22 @@ private slots:
         QCOMPARE(catcher.opened, QList<QUrl>{QUrl(kSite + QStringLiteral("/support/faq/vLO05Pko"))});
     }
 
+    // The help line is read-only: holding the focus (for its link) it draws no
+    // text cursor after the sentence.
+    void gateHelpLineDrawsNoCursor()
+    {
+        WidgetMicNoiseGate editor;
+        show(editor);
+        QVERIFY(QTest::qWaitForWindowActive(&editor));
+        auto* tip = part<QLabel>(editor, "lblTip");
+        QVERIFY(tip->focusPolicy() & Qt::TabFocus); // the link stays reachable by keyboard
+        editor.setFocus();
+        const QImage unfocused = tip->grab().toImage();
+        tip->setFocus(Qt::OtherFocusReason);
+        QVERIFY(tip->hasFocus());
+        QCOMPARE(tip->grab().toImage(), unfocused);
+    }
+
     // ------------------------------------------------------------------ equaliser
 
     void eqSetupShowsThePreset()
