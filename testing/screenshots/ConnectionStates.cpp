@@ -94,9 +94,15 @@ QWidget* streamlabsPage(Context& ctx)
     return showPage(ctx, page);
 }
 
+// Types as a user does: into the field that holds the focus of the active
+// window. Keys sent to a field of an inactive window skip the focus change,
+// and the field keeps drawing its text cursor after the focus has moved on.
 void typeInto(QWidget* w, const QString& text)
 {
-    w->setFocus();
+    QWidget* window = w->window();
+    window->activateWindow();
+    QTest::qWaitForWindowActive(window, 2000);
+    w->setFocus(Qt::MouseFocusReason);
     QTest::keyClicks(w, text);
 }
 

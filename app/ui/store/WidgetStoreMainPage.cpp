@@ -20,6 +20,7 @@
 
 #include <QtCore/QJsonArray>
 #include <QtCore/QUrl>
+#include <QtGui/QPalette>
 
 #include <utility>
 
@@ -76,6 +77,12 @@ WidgetStoreMainPage::WidgetStoreMainPage(QWidget* parent)
 
     m_container = new QWidget(this);
     m_container->resize(kWidth, kHeight);
+    // Until the view comes, the holder shows the page's opaque black, so the
+    // window does not change colour when the store page is loaded.
+    QPalette ground = m_container->palette();
+    ground.setColor(QPalette::Window, Qt::black);
+    m_container->setPalette(ground);
+    m_container->setAutoFillBackground(true);
     // The web view (and with it the web engine) comes when the store page is
     // first loaded, not with the window.
     m_bridge = new JsInterface;

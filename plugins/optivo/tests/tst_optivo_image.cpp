@@ -24,6 +24,7 @@
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QLabel>
+#include <QtWidgets/QPushButton>
 #include <QtWidgets/QSlider>
 #include <QtGui/QStandardItemModel>
 #include <QtTest/QSignalSpy>
@@ -120,6 +121,8 @@ private slots:
     void propertyEvents();
     void deviceEventsEachRefreshAfter650ms();
     void panelEditsAreStored();
+    void storedColourIsTheChosenSwatch_data();
+    void storedColourIsTheChosenSwatch();
     void panelListsAndSilentUpdates();
     void panelShowsTheAutomaticMode();
 
@@ -653,6 +656,30 @@ void TestOptivoImage::panelEditsAreStored()
     action.initWithPreset(QJsonObject());
     QCOMPARE(action.payload().titleList, QStringList{"Video"});
     QCOMPARE(action.payload().color, QStringLiteral("#ff0000"));
+}
+
+void TestOptivoImage::storedColourIsTheChosenSwatch_data()
+{
+    QTest::addColumn<QString>("stored");
+    QTest::addColumn<QString>("swatch");
+    QTest::newRow("orange of the row") << "#ff7d00" << "btnColor_02";
+    QTest::newRow("green of the row") << "#00ff00" << "btnColor_03";
+    QTest::newRow("default red") << "#ff0000" << "btnColor_01";
+    // A colour the row does not hold leaves the row's selection as it was.
+    QTest::newRow("outside the row") << "#ff9900" << "btnColor_01";
+}
+
+void TestOptivoImage::storedColourIsTheChosenSwatch()
+{
+    QFETCH(QString, stored);
+    QFETCH(QString, swatch);
+    m_engine->stop();
+    Image action;
+    action.init("i1", QJsonObject{{"payload", QJsonObject{{"titlelist", QJsonArray{"Video"}}, {"color", stored}}}});
+    QCOMPARE(action.face()->colorName(), stored);
+    auto* chosen = action.panel()->findChild<QPushButton*>(swatch);
+    QVERIFY(chosen);
+    QVERIFY(chosen->isChecked());
 }
 
 void TestOptivoImage::panelListsAndSilentUpdates()

@@ -28,6 +28,7 @@
 #include <QtWidgets/QApplication>
 #include <QtGui/QClipboard>
 #include <QtWidgets/QComboBox>
+#include <QtWidgets/QStyleOptionComboBox>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QPlainTextEdit>
 #include <QtWidgets/QRadioButton>
@@ -322,6 +323,22 @@ void TstTwitchChatActions::durationLists()
     QCOMPARE(waits->currentIndex(), 0);  // not a whole number: row 0
     QCOMPARE(slow.payloadJson().value("slowOnly"), QJsonValue(false));
     QVERIFY(slow.panel()->findChild<QLabel*>(QStringLiteral("lblMessage")));
+
+    // The drop-downs' text starts 9 px in, as on every other panel: the
+    // editor's own margin and padding reset does not reach past their rules.
+    for (QWidget* panel : {followers.panel(), slow.panel()}) {
+        panel->show();
+        for (const char* name : {"cbDuration", "cbAccount"}) {
+            auto* box = panel->findChild<QComboBox*>(QLatin1String(name));
+            QStyleOptionComboBox option;
+            option.initFrom(box);
+            option.subControls = QStyle::SC_All;
+            const QRect text = box->style()->subControlRect(QStyle::CC_ComboBox, &option,
+                                                            QStyle::SC_ComboBoxEditField, box);
+            QCOMPARE(text.left(), 9);
+        }
+        panel->hide();
+    }
 }
 
 // ---- send chat message
