@@ -121,6 +121,8 @@ void SpotifyService::Impl::initSpotifyApiHandler(QObject* newOwner)
             refreshToken = r.value(kRefresh).toString();
         hasTokenThisRefresh = r.contains(kAccess);
         authorised = hasTokenThisRefresh;
+        if (owner)
+            owner->wakeLoop();
     });
     handlers.insert(QStringLiteral("tokenDidGet"), [this](const QJsonObject& r) {
         // A late answer of a login that was cancelled changes nothing.
@@ -135,6 +137,8 @@ void SpotifyService::Impl::initSpotifyApiHandler(QObject* newOwner)
             refreshToken = r.value(kRefresh).toString();
         loginInProgress = false;
         authorised = r.contains(kAccess);
+        if (owner)
+            owner->wakeLoop();
         if (!loginCallback)
             return;
         if (r.contains(kAccess) && r.contains(kRefresh))
@@ -251,7 +255,14 @@ void SpotifyService::init(const QJsonObject& object)
     d->skipCount = 0;
     m_loopTimer.stop();
     m_loopTimer.start(int(d->period(Impl::LoopPeriod)));
+    m_loopStarted = true;
     d->startInternalTimer();
+}
+
+void SpotifyService::wakeLoop()
+{
+    if (m_loopStarted && !m_loopTimer.isActive() && !d->accessToken.isEmpty())
+        m_loopTimer.start(int(d->period(Impl::LoopPeriod)));
 }
 
 void SpotifyService::rollbackConfiguration(const QJsonObject& record)
@@ -266,6 +277,7 @@ void SpotifyService::rollbackConfiguration(const QJsonObject& record)
     d->product = record.value(KxSpotify::kFieldUserProduct).toString();
     d->clientId = record.value(KxSpotify::kFieldClientId).toString();
     d->clientSecret = record.value(KxSpotify::kFieldClientSecret).toString();
+    wakeLoop();
 }
 
 void SpotifyService::getConfiguration(QJsonObject& out)
