@@ -378,9 +378,12 @@ void WidgetZd44Panel::setFrameHandler(std::function<void(QByteArray)> handler)
 
 bool WidgetZd44Panel::renderWorkPending() const
 {
+    // The page flips at the grid edge also without a controller.
+    if (m_dragging || m_pageSwitchHint->isVisible())
+        return true;
     if (!m_deviceConnected)
         return false;
-    return m_previewStale || m_frameStale || m_frameEncoder->busy() || m_dragging || m_pageSwitchHint->isVisible();
+    return m_previewStale || m_frameStale || m_frameEncoder->busy();
 }
 
 // --- Pages ----------------------------------------------------------------------

@@ -228,9 +228,12 @@ void WidgetMixer::updateDeviceConnected(bool connected)
 
 bool WidgetMixer::renderWorkPending() const
 {
+    // The page flips at the grid edge also without a controller.
+    if (m_isDragging || m_pageEdgeMarker->isVisible())
+        return true;
     if (!m_deviceConnected || m_renderingSuspended)
         return false;
-    return m_previewStale || m_frameStale || m_frameEncoder->busy() || m_isDragging || m_pageEdgeMarker->isVisible();
+    return m_previewStale || m_frameStale || m_frameEncoder->busy();
 }
 
 void WidgetMixer::updateFunctionKeyLedSetting(int mode, QColor key0, QColor key1, QColor key2, QColor key3)
