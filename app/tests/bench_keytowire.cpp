@@ -8,7 +8,8 @@
 // report was offered, and reads the bus time of the first back-light write
 // after it from the transfer log. The panel keeps streaming frames meanwhile.
 // Run by hand: app_bench_keytowire [presses, default 100]; with
-// ORV_BENCH_IDLE_S=30 it first measures the idle program's CPU and wake-ups.
+// ORV_BENCH_IDLE_S=30 it first measures the idle program's CPU and wake-ups
+// (by thread), with ORV_BENCH_FACE=animated with an animated face on the panel.
 
 #include "RunningAppHarness.h"
 
@@ -161,8 +162,24 @@ int main(int argc, char** argv)
     RunningAppHarness run;
     if (run.setUp() != RunningAppHarness::SetUp::Ready)
         return fail("the session cannot be set up", run);
-    if (!run.storeActions({{QStringLiteral("bench-panel-off"), QStringLiteral("com.orvane.system.panel.off"),
-                            QJsonObject{{"version", 1}, {"titlelist", QJsonArray{"Dark"}}}, 0}}))
+    QList<RunningAppHarness::KeyAction> actions = {{QStringLiteral("bench-panel-off"),
+                                                    QStringLiteral("com.orvane.system.panel.off"),
+                                                    QJsonObject{{"version", 1}, {"titlelist", QJsonArray{"Dark"}}}, 0}};
+    // With ORV_BENCH_FACE=animated the mixer's Mute action sits on the first
+    // touch cell of the shown page: its face (not muted) is an animated GIF.
+    if (qEnvironmentVariable("ORV_BENCH_FACE") == QLatin1String("animated")) {
+        RunningAppHarness::KeyAction mute{QStringLiteral("bench-mute"),
+                                          QStringLiteral("com.orvane.orvaneMixer.muteAudioChannel"),
+                                          QJsonObject{{"version", 2},
+                                                      {"titlelist", QJsonArray{"Unmute", "Mute"}},
+                                                      {"iconlist", QJsonArray{":/images/mainpage_btn_kx_mute_on.png",
+                                                                              ":/images/mainpage_btn_kx_mute_off.gif"}}},
+                                          0};
+        mute.slot = QStringLiteral("widget");
+        mute.page = 2;
+        actions << mute;
+    }
+    if (!run.storeActions(actions))
         return fail("the hot-key store cannot be written", run);
     run.setEnvironment(QStringLiteral("ZDSIM_TIME_SCALE"), QStringLiteral("1"));
     QProcess program;
@@ -201,8 +218,8 @@ int main(int argc, char** argv)
         const QMap<QString, ThreadUse> threadsAfter = threadUse(program.processId());
         const double seconds = double(idleClock.elapsed()) / 1000.0;
         const double cpu = 100.0 * double(end.cpuTicks - start.cpuTicks) / double(::sysconf(_SC_CLK_TCK)) / seconds;
-        std::printf("idle, ZD77 plugged, editor shown, %.0f s: %.2f %% of one core, %.0f wake-ups/s (all threads)\n",
-                    seconds, cpu, double(end.switches - start.switches) / seconds);
+        std::printf("idle, ZD77 plugged, editor shown%s, %.0f s: %.2f %% of one core, %.0f wake-ups/s (all threads)\n",
+                    actions.size() > 1 ? ", an animated face" : "", seconds, cpu, double(end.switches - start.switches) / seconds);
         printThreads(threadsBefore, threadsAfter, seconds);
         BenchLoad::print("(idle, after)");
     }

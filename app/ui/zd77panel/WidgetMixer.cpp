@@ -253,7 +253,12 @@ void WidgetMixer::onTouchPanelRender()
     if (m_frameCache->refresh(*m_virtualPanel, QPoint(x(), y()))) {
         m_previewStale = true;
         m_frameStale = true;
-        m_ledStale = true;
+        // The keys' lights follow their faces, which lie beside the touch
+        // screen: a change on the screen alone leaves them as they are.
+        const QRect screen(WidgetVirtualPanel::kScreenX, WidgetVirtualPanel::kScreenY, WidgetVirtualPanel::kScreenWidth,
+                           WidgetVirtualPanel::kScreenHeight);
+        if (!(m_frameCache->lastComposed() - QRegion(screen)).isEmpty())
+            m_ledStale = true;
     }
 
     if (m_isDragging) {
