@@ -191,18 +191,8 @@ int main(int argc, char** argv)
     if (!run.waitForLog(QStringLiteral("[MainController][initDeviceInterface][Turn on Panel]"), 60000)
         || !run.waitForLog(QStringLiteral("[WidgetMixer][setupWidgetProfileContent] profile run-keys"), 30000))
         return fail("the controller does not come up", run);
-    // The connection's own commands (the audio processor's set-up, the
-    // lights) are paced by the device and take seconds: the rounds start once
-    // no command has gone out for a second.
-    bool quiet = false;
-    for (int attempt = 0; attempt < 60 && !quiet; ++attempt) {
-        run.command(QStringLiteral("log-clear"));
-        QTest::qWait(1000);
-        quiet = run.command(QStringLiteral("log ") + kSerial)
-                    .filter(QRegularExpression(QStringLiteral("^set-feature ")))
-                    .isEmpty();
-    }
-    if (!quiet)
+    // The rounds start once the connection's own commands are out.
+    if (!run.waitForQuietController(kSerial))
         return fail("the controller's commands do not settle", run);
 
     // With ORV_BENCH_IDLE_S=<s>: the idle program's use first, the ZD77 plugged
@@ -218,8 +208,14 @@ int main(int argc, char** argv)
         const QMap<QString, ThreadUse> threadsAfter = threadUse(program.processId());
         const double seconds = double(idleClock.elapsed()) / 1000.0;
         const double cpu = 100.0 * double(end.cpuTicks - start.cpuTicks) / double(::sysconf(_SC_CLK_TCK)) / seconds;
+        // The wake-ups of the threads that run at the end, each from its own
+        // count at the start (a thread that ended meanwhile, such as an idle
+        // pool thread, would take its earlier wake-ups off a plain total).
+        qint64 switches = 0;
+        for (auto it = threadsAfter.cbegin(); it != threadsAfter.cend(); ++it)
+            switches += it->use.switches - threadsBefore.value(it.key()).use.switches;
         std::printf("idle, ZD77 plugged, editor shown%s, %.0f s: %.2f %% of one core, %.0f wake-ups/s (all threads)\n",
-                    actions.size() > 1 ? ", an animated face" : "", seconds, cpu, double(end.switches - start.switches) / seconds);
+                    actions.size() > 1 ? ", an animated face" : "", seconds, cpu, double(switches) / seconds);
         printThreads(threadsBefore, threadsAfter, seconds);
         BenchLoad::print("(idle, after)");
     }

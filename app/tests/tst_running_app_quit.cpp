@@ -105,7 +105,8 @@ void TestRunningAppQuit::initTestCase()
     if (ready == RunningAppHarness::SetUp::NoDbus)
         QSKIP("dbus-daemon is not installed");
     QCOMPARE(ready, RunningAppHarness::SetUp::Ready);
-    m_display = !qEnvironmentVariableIsEmpty("DISPLAY") && !QStandardPaths::findExecutable(QStringLiteral("xwininfo")).isEmpty();
+    m_display = !qEnvironmentVariableIsEmpty("DISPLAY")
+                && !QStandardPaths::findExecutable(QStringLiteral("xwininfo")).isEmpty();
     if (m_display)
         m_run.setEnvironment(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
     // Real time: the device's pacing and the program's waits as on a user's machine.
@@ -132,10 +133,12 @@ bool TestRunningAppQuit::startProgram()
     if (!m_run.waitForLog(QStringLiteral("MainController::getWidgetById"), 60000))
         return false;
     if (m_display) {
-        if (!QTest::qWaitFor([&] {
-                m_windows = windowsTitled(QStringLiteral("Corvalen"));
-                return !m_windows.isEmpty() && isMapped(m_windows.first());
-            }, 30000))
+        if (!QTest::qWaitFor(
+                [&] {
+                    m_windows = windowsTitled(QStringLiteral("Corvalen"));
+                    return !m_windows.isEmpty() && isMapped(m_windows.first());
+                },
+                30000))
             return false;
     }
     // The event loop runs (the quit signal is read there).
@@ -204,17 +207,8 @@ void TestRunningAppQuit::quitWithZd77()
              QStringList{QStringLiteral("ok")});
     QVERIFY2(m_run.waitForLog(QStringLiteral("[WidgetMixer][setupWidgetProfileContent]"), 60000),
              qPrintable(m_run.logTail()));
-    // The connection's own commands are paced by the device: the quit comes
-    // once none went out for a second.
-    bool quiet = false;
-    for (int attempt = 0; attempt < 60 && !quiet; ++attempt) {
-        m_run.command(QStringLiteral("log-clear"));
-        QTest::qWait(1000);
-        quiet = m_run.command(QStringLiteral("log ") + kSerial)
-                    .filter(QRegularExpression(QStringLiteral("^set-feature ")))
-                    .isEmpty();
-    }
-    QVERIFY(quiet);
+    // The quit comes once the connection's own commands are out.
+    QVERIFY(m_run.waitForQuietController(kSerial));
     m_run.command(QStringLiteral("log-clear"));
     qint64 windowsGone = 0;
     qint64 ended = 0;
@@ -228,8 +222,7 @@ void TestRunningAppQuit::quitWithZd77()
     const QStringList mine = QString::fromLatin1(file.readAll())
                                  .split(QLatin1Char('\n'))
                                  .filter(QLatin1Char(' ') + kSerial + QLatin1Char(' '));
-    const qsizetype lights =
-        mine.filter(QRegularExpression(QStringLiteral("^set-feature \\S+ \\d+ 0110c0"))).size();
+    const qsizetype lights = mine.filter(QRegularExpression(QStringLiteral("^set-feature \\S+ \\d+ 0110c0"))).size();
     QVERIFY2(lights >= 4, qPrintable(QStringLiteral("%1 closing light writes").arg(lights)));
     if (m_display)
         QVERIFY2(windowsGone <= kWindowsGoneMs, qPrintable(QString::number(windowsGone)));
