@@ -11,6 +11,7 @@
 
 #include <hidapi.h>
 
+#include <QtCore/QDeadlineTimer>
 #include <QtCore/QDebug>
 #include <QtCore/QThread>
 
@@ -21,10 +22,11 @@ QMutex KxDeviceManagerHidapi::m_managerMutex;
 namespace {
 using DeviceKey::deviceIdOf;
 
-// Pauses of the hand-off threads: between looks at an empty queue, after each
-// handled notice, and between the enumerations that wait for a new device to
-// show. On the scaled clock, so that tests can shrink them.
-constexpr qint64 kIdlePauseMs = 100;
+// Pauses of the hand-off threads: after each handled notice, and between the
+// enumerations that wait for a new device to show. On the scaled clock, so
+// that tests can shrink them. An idle thread sleeps until a notice comes, at
+// most kNoticeWaitMs at a time.
+constexpr qint64 kNoticeWaitMs = 10000;
 constexpr qint64 kAfterNoticeMs = 100;
 constexpr qint64 kEnumeratePauseMs = 20;
 constexpr int kEnumerateAttempts = 11;
@@ -35,7 +37,24 @@ QString KxDeviceManagerHidapi::takeNotice(bool arrived)
     QMutexLocker l(&m_noticeLock);
     if (m_notices.isEmpty() || m_notices.first().arrived != arrived)
         return QString();
+    // The other thread's kind may be at the head now.
+    m_noticesChanged.wakeAll();
     return m_notices.takeFirst().deviceId;
+}
+
+void KxDeviceManagerHidapi::waitForNotice(bool arrived, const Thread* thread)
+{
+    QMutexLocker l(&m_noticeLock);
+    const QDeadlineTimer deadline(kNoticeWaitMs);
+    while ((m_notices.isEmpty() || m_notices.first().arrived != arrived) && !thread->isStopping()
+           && !deadline.hasExpired())
+        m_noticesChanged.wait(&m_noticeLock, deadline);
+}
+
+void KxDeviceManagerHidapi::noticesChanged()
+{
+    QMutexLocker l(&m_noticeLock);
+    m_noticesChanged.wakeAll();
 }
 
 KxDeviceManagerHidapi::KxDeviceManagerHidapi()
@@ -66,6 +85,9 @@ KxDeviceManagerHidapi::~KxDeviceManagerHidapi()
 {
     delete m_watcher;
     m_watcher = nullptr;
+    for (Thread* t : {m_arrivalThread, m_removalThread})
+        t->stop();
+    noticesChanged();
     for (Thread* t : {m_arrivalThread, m_removalThread}) {
         t->stopAndJoin();
         delete t;
@@ -193,12 +215,14 @@ void KxDeviceManagerHidapi::onDeviceArrived(QString deviceId)
 {
     QMutexLocker l(&m_noticeLock);
     m_notices.append(Notice{true, deviceId});
+    m_noticesChanged.wakeAll();
 }
 
 void KxDeviceManagerHidapi::onDeviceLeft(QString deviceId)
 {
     QMutexLocker l(&m_noticeLock);
     m_notices.append(Notice{false, deviceId});
+    m_noticesChanged.wakeAll();
 }
 
 void KxDeviceManagerHidapi::deviceArrivedCallback(void* self)
@@ -221,7 +245,7 @@ void KxDeviceManagerHidapi::deviceArrivedHandler()
     const QString deviceId = takeNotice(true);
     if (deviceId.isNull()) {
         m_handlingLock.unlock();
-        OrvClock::sleepMs(kIdlePauseMs);
+        waitForNotice(true, m_arrivalThread);
         return;
     }
 
@@ -254,7 +278,7 @@ void KxDeviceManagerHidapi::deviceLeftHandler()
     const QString deviceId = takeNotice(false);
     if (deviceId.isNull()) {
         m_handlingLock.unlock();
-        OrvClock::sleepMs(kIdlePauseMs);
+        waitForNotice(false, m_removalThread);
         return;
     }
 

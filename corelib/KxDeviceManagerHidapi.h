@@ -13,6 +13,7 @@
 #include <QtCore/QMutex>
 #include <QtCore/QObject>
 #include <QtCore/QString>
+#include <QtCore/QWaitCondition>
 
 struct hid_device_info;
 struct hid_device_;
@@ -71,9 +72,16 @@ private:
     };
     // The head notice's device id when it is of the asked kind; else a null string.
     QString takeNotice(bool arrived);
+    // Sleeps until the head notice is of the asked kind or the thread is
+    // told to stop (at most kNoticeWaitMs): an idle hand-off thread does not
+    // poll.
+    void waitForNotice(bool arrived, const Thread* thread);
+    // Wakes the hand-off threads (a notice came or went, or they stop).
+    void noticesChanged();
 
-    // Guards the notice queue.
+    // Guards the notice queue; m_noticesChanged wakes the hand-off threads.
     QMutex m_noticeLock;
+    QWaitCondition m_noticesChanged;
     QList<Notice> m_notices;
     Thread* m_arrivalThread = nullptr;
     Thread* m_removalThread = nullptr;

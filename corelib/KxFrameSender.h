@@ -76,8 +76,9 @@ public:
     static constexpr qint64 kStatsPeriodMs = 10000;
     static constexpr int kTriesPerFrame = 4;
     // The longest idle sleep of the render thread between two looks at its
-    // work (a bound: frames, commands and stopping wake it at once).
-    static constexpr qint64 kIdleWaitMs = 250;
+    // work: only a bound, since frames, commands, acknowledgements and
+    // stopping wake it at once, so an idle sender does not wake by itself.
+    static constexpr qint64 kIdleWaitMs = 10000;
 
     // `inputError` tells whether the input channel is in error (frames are then refused).
     KxFrameSender(UsbHidDriverHidapi& hid, KxCommandEngine& engine, KxFrameAck& ack,

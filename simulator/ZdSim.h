@@ -94,6 +94,13 @@ public:
     void injectReadError();
     int pendingInputCount() const;
 
+    // Acknowledge every frame of the panel as the controller does: an input
+    // report with byte 56 = 1 right after a frame's last output report (off
+    // by default; the control channel's controllers have it on, and a
+    // PanelReceiver adds no second one).
+    void setAcknowledgesFrames(bool on) { m_acknowledgesFrames = on; }
+    bool acknowledgesFrames() const { return m_acknowledgesFrames; }
+
     // Output reports (hid_write payloads without the report id) received, oldest first.
     QList<QByteArray> outputReports() const;
     void clearOutputReports();
@@ -119,6 +126,7 @@ private:
     int m_interfaces;
     quint16 m_productId = 0; // 0: the model's own
     std::atomic<bool> m_plugged{false};
+    std::atomic<bool> m_acknowledgesFrames{false};
     QByteArray m_bank10;
     QByteArray m_bank11;
     QByteArray m_versionAnswer;

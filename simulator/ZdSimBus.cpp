@@ -1,5 +1,6 @@
 #include "ZdSim.h"
 #include "ZdSimFirmware.h"
+#include "ZdSimInput.h"
 #include "ZdSimSettings.h"
 
 #include <QtCore/QElapsedTimer>
@@ -242,6 +243,8 @@ int VirtualController::handleWrite(const QByteArray& payload)
         if (!hook(*this, payload))
             return -1;
     m_output.append(payload);
+    if (m_acknowledgesFrames && payload.size() == Panel::kReportSize && quint8(payload[Panel::Last]) == 1)
+        injectInput(InputReport().frameAck().bytes());
     return int(payload.size() + 1);
 }
 

@@ -4,7 +4,8 @@
 //   ZDSIM_CONTROL=<path>       connects, on a thread of its own, to the local
 //                              socket at <path> and takes one command a line:
 //     plug <zd77|zd44|zd77g2> <serial> [<part>=<a.b.c.d> ...] [touch=<n>] [vendor=<n>]
-//          parts: main, mcu, xmos, project (the firmware-version answer)
+//          parts: main, mcu, xmos, project (the firmware-version answer);
+//          the controller acknowledges each panel frame as a real one does
 //     unplug <serial>
 //     log <serial>             one line per transfer of that controller:
 //                              "<kind> <result> <hex bytes>", then "end"
@@ -140,6 +141,7 @@ QString plugCommand(const QStringList& words)
     // The arrival reaches the program through its event loop; the answer is
     // in place well before the controller is opened and read.
     ControllerPtr controller = bus.plug(model, words.at(2));
+    controller->setAcknowledgesFrames(true);
     if (!edits.isEmpty()) {
         QByteArray answer = controller->versionAnswer();
         if (answer.size() < 64)

@@ -99,7 +99,7 @@ struct PanelReceiver::State
             frames << current;
             inFrame = false;
             current = ReceivedFrame();
-            if (acknowledge)
+            if (acknowledge && !vc.acknowledgesFrames())
                 vc.injectInput(InputReport().frameAck().bytes());
         }
         return true;

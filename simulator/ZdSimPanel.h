@@ -1,7 +1,8 @@
 #pragma once
 // The panel side of a virtual controller: reassembles 1024-byte output reports
 // into frames, checks every header and checksum, acknowledges each complete
-// frame with an input report (byte 56 = 1) unless told not to, and keeps the
+// frame with an input report (byte 56 = 1) unless told not to or the
+// controller does it itself, and keeps the
 // time of every burst. It can also pull the plug part-way through a frame.
 
 #include "ZdSim.h"
@@ -26,7 +27,8 @@ class ZDSIM_EXPORT PanelReceiver
 public:
     explicit PanelReceiver(const ControllerPtr& controller);
 
-    // Acknowledge complete frames (on by default).
+    // Acknowledge complete frames (on by default; a controller that
+    // acknowledges frames itself gets no second acknowledgement).
     void setAcknowledge(bool on);
     // Unplug the controller at the count-th write from now: that write and every
     // later one fail. 0 or less disarms it.

@@ -449,12 +449,15 @@ void MainController::leaveVantor()
     if (d->leaving)
         return;
     d->leaving = true;
-    d->device->prepare4Closing();
+    // What the user sees goes first: the controller's closing commands
+    // (the flash save may wait for the command queue, the lights are paced
+    // by the device) come after the windows and the tray icon are gone.
     if (d->mainWindow)
         d->mainWindow->close();
     closeAllWindows();
     delete d->tray;
     d->tray = nullptr;
+    d->device->prepare4Closing();
     if (d->pluginSystem)
         d->pluginSystem->shutdownBroadcast();
     // The device closes once the closing commands (lights, flash, panel) are

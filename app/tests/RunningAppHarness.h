@@ -19,6 +19,7 @@
 #include <QtCore/QJsonObject>
 #include <QtCore/QMap>
 #include <QtCore/QProcess>
+#include <QtCore/QRegularExpression>
 #include <QtCore/QSettings>
 #include <QtCore/QStandardPaths>
 #include <QtCore/QSemaphore>
@@ -382,6 +383,23 @@ public:
     bool waitForLog(const QString& text, int timeoutMs)
     {
         return QTest::qWaitFor([&] { return log().contains(text); }, timeoutMs);
+    }
+
+    // The connection's own commands (the audio processor's set-up, the
+    // lights) are paced by the device and take seconds: true once none has
+    // gone out to the controller `serial` for a second (at most a minute).
+    // The transfer log is cleared on the way.
+    bool waitForQuietController(const QString& serial)
+    {
+        for (int attempt = 0; attempt < 60; ++attempt) {
+            command(QStringLiteral("log-clear"));
+            QTest::qWait(1000);
+            if (command(QStringLiteral("log ") + serial)
+                    .filter(QRegularExpression(QStringLiteral("^set-feature ")))
+                    .isEmpty())
+                return true;
+        }
+        return false;
     }
 
     // Sends one command and returns its answer lines ("log" answers until "end").

@@ -12,6 +12,10 @@
 
 namespace {
 constexpr int kFaceHeight = 108;
+// The most memory the decoded frames of one face's animation may take: an
+// animation that fits is decoded once and then stepped through from memory;
+// a longer one is decoded as it plays.
+constexpr qint64 kMovieCacheBytes = 8 * 1024 * 1024;
 const QString kIconStyle = QStringLiteral("border:0px;background-color:#00000000;");
 }  // namespace
 
@@ -36,13 +40,18 @@ void KxBaseHotkeyWidget::setIconAsset(const QString& path)
 {
     // Only the exact lower-case suffix plays: "x.GIF" is a still picture.
     if (QFileInfo(path).suffix() == QLatin1String("gif")) {
-        const QImage firstFrame = QImageReader(path).read();
+        QImageReader reader(path);
+        const int frames = reader.imageCount();
+        const QImage firstFrame = reader.read();
         m_movie->stop();
         if (firstFrame.isNull()) {
             ui->lblIcon->clear();
         } else {
             ui->lblIcon->setMovie(m_movie.get());
-            m_movie->setScaledSize(OrvMixerHelper::keyFaceMovieSize(firstFrame.size()));
+            const QSize shown = OrvMixerHelper::keyFaceMovieSize(firstFrame.size());
+            const qint64 bytes = qint64(qMax(frames, 1)) * shown.width() * shown.height() * 4;
+            m_movie->setCacheMode(bytes <= kMovieCacheBytes ? QMovie::CacheAll : QMovie::CacheNone);
+            m_movie->setScaledSize(shown);
             m_movie->setFileName(path);
             m_movie->start();
             ui->lblIcon->setScaledContents(false);

@@ -1,6 +1,7 @@
 #include "ui/settings/WidgetUpgradeFirmwareInfo.h"
 
 #include "ui_WidgetUpgradeFirmwareInfo.h"
+#include "ui/helpers/OrvMovieWhileShown.h"
 
 #include "records/KxDeviceType.h"
 
@@ -34,10 +35,9 @@ void WidgetUpgradeFirmwareInfo::setStackPage(AudioMixer::FirmwareUpgrageEvent ev
             m_ui->imgSwitchPower->show();
             // Each call starts a fresh animation; the page owns the one shown.
             auto* movie = new QMovie(QString::fromLatin1(kSwitchPowerAnimation), QByteArray(), this);
-            m_ui->imgSwitchPower->setMovie(movie);
+            OrvMovieWhileShown::play(m_ui->imgSwitchPower, movie);
             delete m_movie;
             m_movie = movie;
-            m_movie->start();
         } else if (deviceType == DEVICE_ZD44) {
             m_ui->lblSuccessTitle->setText(tr("LAB_ZD44_RECONNECT"));
             m_ui->lblSuccessInfo->setText(tr("LAB_ZD44_RECONNECT_IFO"));

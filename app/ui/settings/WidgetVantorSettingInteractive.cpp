@@ -3,6 +3,7 @@
 #include "records/AppEventIds.h"
 
 #include "ui_WidgetVantorSettingInteractive.h"
+#include "ui/helpers/OrvMovieWhileShown.h"
 
 #include <QtCore/QSignalBlocker>
 #include <QtGui/QMouseEvent>
@@ -273,9 +274,8 @@ void WidgetVantorSettingInteractive::playPreview(const QString& path, int speed)
     auto* movie = new QMovie(path, QByteArray(), this);
     QMovie* old = m_movie;
     m_movie = movie;
-    m_ui->imgArua->setMovie(movie);
     movie->setSpeed(10 * speed);
-    movie->start();
+    OrvMovieWhileShown::play(m_ui->imgArua, movie);
     delete old;
 }
 

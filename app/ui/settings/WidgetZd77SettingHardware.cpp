@@ -3,6 +3,7 @@
 #include "ui_WidgetZd77SettingHardware.h"
 
 #include "ui/settings/SettingsUiLog.h"
+#include "ui/helpers/OrvMovieWhileShown.h"
 
 #include "records/AppEventIds.h"
 
@@ -908,9 +909,8 @@ void WidgetZd77SettingHardware::playAuraMovie(const QString& path)
     auto* movie = new QMovie(path, QByteArray(), this);
     QMovie* old = m_auraMovie;
     m_auraMovie = movie;
-    m_ui->imgArua->setMovie(movie);
     movie->setSpeed(10 * m_aura.getSpeed());
-    movie->start();
+    OrvMovieWhileShown::play(m_ui->imgArua, movie);
     delete old;
 }
 

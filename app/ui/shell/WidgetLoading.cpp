@@ -1,6 +1,7 @@
 #include "ui/shell/WidgetLoading.h"
 
 #include "ui_WidgetLoading.h"
+#include "ui/helpers/OrvMovieWhileShown.h"
 
 #include <QtGui/QMovie>
 
@@ -9,8 +10,7 @@ WidgetLoading::WidgetLoading(QWidget* parent) : QWidget(parent), m_ui(new Ui_Wid
     m_ui->setupUi(this);
     playDeviceAnimation(QString::fromLatin1(kDeviceAnimation));
     m_barMovie = new QMovie(QString::fromLatin1(kBusyBarAnimation), QByteArray(), this);
-    m_ui->imgLoadingBar->setMovie(m_barMovie);
-    m_barMovie->start();
+    OrvMovieWhileShown::play(m_ui->imgLoadingBar, m_barMovie);
     m_ui->sliderProgress->hide();
 }
 
@@ -23,8 +23,7 @@ void WidgetLoading::playDeviceAnimation(const QString& file)
 {
     QMovie* previous = m_deviceMovie;
     m_deviceMovie = new QMovie(file, QByteArray(), this);
-    m_ui->imgLoadingDevice->setMovie(m_deviceMovie);
-    m_deviceMovie->start();
+    OrvMovieWhileShown::play(m_ui->imgLoadingDevice, m_deviceMovie);
     delete previous;
 }
 

@@ -4,6 +4,7 @@
 
 #include "ui/PanelFrames.h"
 #include "ui/PanelRenderCache.h"
+#include "ui/PanelTicker.h"
 #include "ui/UiPopupFactory.h"
 #include "ui/zd44panel/WidgetZd44VirtualPanel.h"
 #include "ui/zd44panel/Zd44PanelLog.h"
@@ -76,10 +77,11 @@ WidgetZd44Panel::WidgetZd44Panel(QWidget* parent)
 
     // The copy, paste and delete pop-up comes with the popup factory.
 
-    m_timer = new QTimer(this);
-    connect(m_timer, &QTimer::timeout, this, &WidgetZd44Panel::onTouchPanelRender);
-    connect(m_timer, &QTimer::timeout, this, &WidgetZd44Panel::onSwitchPageFocus);
-    m_timer->start(int(OrvClock::scaled(kRenderIntervalMs)));
+    m_timer = new PanelTicker(this, int(OrvClock::scaled(kRenderIntervalMs)), [this] {
+        onTouchPanelRender();
+        onSwitchPageFocus();
+        return renderWorkPending();
+    });
 
     ui->bgWidgets->installEventFilter(this);
     setAcceptDrops(true);
@@ -152,6 +154,7 @@ void WidgetZd44Panel::setPopupFactory(UiPopupFactory* factory)
 void WidgetZd44Panel::updateDeviceConnected(bool connected)
 {
     m_deviceConnected = connected;
+    m_timer->wake();
 }
 
 // --- Grid geometry ------------------------------------------------------------
@@ -374,6 +377,16 @@ void WidgetZd44Panel::frameEncoded(const QByteArray& jpeg, int status)
 void WidgetZd44Panel::setFrameHandler(std::function<void(QByteArray)> handler)
 {
     m_frameHandler = std::move(handler);
+}
+
+bool WidgetZd44Panel::renderWorkPending() const
+{
+    // The page flips at the grid edge also without a controller.
+    if (m_dragging || m_pageSwitchHint->isVisible())
+        return true;
+    if (!m_deviceConnected)
+        return false;
+    return m_previewStale || m_frameStale || m_frameEncoder->busy();
 }
 
 // --- Pages ----------------------------------------------------------------------

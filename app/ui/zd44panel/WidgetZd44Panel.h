@@ -65,6 +65,7 @@ class QListWidget;
 class QListWidgetItem;
 class QPixmap;
 class PanelRenderCache;
+class PanelTicker;
 class QTimer;
 class Ui_WidgetZd44Panel;
 class WidgetZd44VirtualPanel;
@@ -114,6 +115,9 @@ public:
     void setTouchEffect(bool on) override;
     void triggerTouchEffect(float fx, float fy) override;
     void setWidgetsBg(QImage image) override;
+    // Work the render tick still has: a preview or frame behind the picture, a
+    // drag, a page flip at the grid edge.
+    bool renderWorkPending() const;
     // An empty handler stops the delivery of frames.
     void setFrameHandler(std::function<void(QByteArray)> handler) override;
 
@@ -379,7 +383,9 @@ private:
     bool m_deviceConnected = false;
     QPointer<QDialog> m_ctrlMenu; // made by the popup factory, child of the panel
     UiPopupFactory* m_popupFactory = nullptr;
-    QTimer* m_timer = nullptr;
+    // Runs onTouchPanelRender and onSwitchPageFocus every 50 ms while the
+    // panel can change (renderWorkPending, PanelTicker).
+    PanelTicker* m_timer = nullptr;
     // The panel's picture, rendered again only where it changed; the last
     // frame handed over (a resend sends it again without rendering); whether
     // the preview and the last frame are behind the picture.

@@ -4,6 +4,7 @@
 
 #include "ui/PanelFrames.h"
 #include "ui/PanelRenderCache.h"
+#include "ui/PanelTicker.h"
 #include "ui/UiPopupFactory.h"
 #include "ui/zd77panel/FaceColours.h"
 #include "ui/zd77panel/WidgetKnobCell.h"
@@ -74,10 +75,17 @@ WidgetMixer::WidgetMixer(QWidget* parent)
 
     // The profile action menu comes with the popup factory (setPopupFactory).
 
-    m_renderTimer = new QTimer(this);
-    connect(m_renderTimer, &QTimer::timeout, this, &WidgetMixer::onTouchPanelRender);
-    connect(m_renderTimer, &QTimer::timeout, this, &WidgetMixer::onSwitchPageFocus);
-    m_renderTimer->start(int(OrvClock::scaled(kRenderIntervalMs)));
+    m_renderTicker = new PanelTicker(this, int(OrvClock::scaled(kRenderIntervalMs)), [this] {
+        onTouchPanelRender();
+        onSwitchPageFocus();
+        const bool more = renderWorkPending();
+        // The keys' lights follow the last picture before the ticks stop.
+        if (!more && m_ledStale && m_deviceConnected && !m_renderingSuspended) {
+            onFunctionKeyLedRender();
+            m_ledStale = false;
+        }
+        return more;
+    });
 
     OrvClock::singleShot(kFirstLedPassMs, this, [this] { onFunctionKeyLedRender(); });
 
@@ -120,8 +128,8 @@ WidgetMixer::~WidgetMixer()
     }
     // A settle still pending dies with the view (its timer is bound to it).
     delete m_pageSettleTimer;
-    delete m_renderTimer;
-    m_renderTimer = nullptr;
+    delete m_renderTicker;
+    m_renderTicker = nullptr;
     delete m_fileSystemModel;
     m_fileSystemModel = nullptr;
     delete ui;
@@ -207,6 +215,7 @@ void WidgetMixer::suspendRendering()
 void WidgetMixer::resumeRendering()
 {
     m_renderingSuspended = false;
+    m_renderTicker->wake();
 }
 
 void WidgetMixer::updateDeviceConnected(bool connected)
@@ -214,6 +223,17 @@ void WidgetMixer::updateDeviceConnected(bool connected)
     m_deviceConnected = connected;
     m_lastLedMode = -1;
     m_ledSentColors.fill(opaqueBlack());
+    m_renderTicker->wake();
+}
+
+bool WidgetMixer::renderWorkPending() const
+{
+    // The page flips at the grid edge also without a controller.
+    if (m_isDragging || m_pageEdgeMarker->isVisible())
+        return true;
+    if (!m_deviceConnected || m_renderingSuspended)
+        return false;
+    return m_previewStale || m_frameStale || m_frameEncoder->busy();
 }
 
 void WidgetMixer::updateFunctionKeyLedSetting(int mode, QColor key0, QColor key1, QColor key2, QColor key3)
@@ -233,6 +253,12 @@ void WidgetMixer::onTouchPanelRender()
     if (m_frameCache->refresh(*m_virtualPanel, QPoint(x(), y()))) {
         m_previewStale = true;
         m_frameStale = true;
+        // The keys' lights follow their faces, which lie beside the touch
+        // screen: a change on the screen alone leaves them as they are.
+        const QRect screen(WidgetVirtualPanel::kScreenX, WidgetVirtualPanel::kScreenY, WidgetVirtualPanel::kScreenWidth,
+                           WidgetVirtualPanel::kScreenHeight);
+        if (!(m_frameCache->lastComposed() - QRegion(screen)).isEmpty())
+            m_ledStale = true;
     }
 
     if (m_isDragging) {
@@ -252,8 +278,10 @@ void WidgetMixer::onTouchPanelRender()
             }
         }
     }
-    if (m_deviceConnected && m_renderTick % kLedTicks == 0)
+    if (m_deviceConnected && m_renderTick % kLedTicks == 0) {
         onFunctionKeyLedRender();
+        m_ledStale = false;
+    }
     ++m_renderTick;
 }
 

@@ -65,6 +65,7 @@ class QPushButton;
 class QTimer;
 class IEmptyInfoCell;
 class PanelRenderCache;
+class PanelTicker;
 class Ui_WidgetMixer;
 class WidgetAudioMixerNodeCell;
 class WidgetAudioMixerSubCell;
@@ -91,6 +92,9 @@ public:
     void setPopupFactory(UiPopupFactory* factory) override;
 
     // --- Frames and function-key lights ---------------------------------
+    // Work the render tick still has: a preview or frame behind the picture, a
+    // drag, a page flip at the grid edge.
+    bool renderWorkPending() const;
     // An empty handler stops the delivery of frames.
     void setFrameHandler(std::function<void(QByteArray)> handler) override;
     void suspendRendering() override;
@@ -490,7 +494,11 @@ private:
     bool m_isDragging = false;
     bool m_deviceConnected = false;
     QPointer<QDialog> m_pluginCtrlMenu; // made on the first right press, child of the view
-    QTimer* m_renderTimer = nullptr;
+    // Runs onTouchPanelRender and onSwitchPageFocus every 50 ms while the
+    // panel can change (renderWorkPending, PanelTicker).
+    PanelTicker* m_renderTicker = nullptr;
+    // The picture changed since the last LED pass.
+    bool m_ledStale = false;
     // The panel's picture, rendered again only where it changed; the last
     // frame handed over (a resend sends it again without rendering); whether
     // the preview and the last frame are behind the picture.

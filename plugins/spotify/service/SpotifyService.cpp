@@ -145,6 +145,8 @@ void SpotifyService::Impl::initSpotifyApiHandler(QObject* newOwner)
             refreshToken = r.value(kRefresh).toString();
         hasTokenThisRefresh = r.contains(kAccess);
         setAuthorised(hasTokenThisRefresh);
+        if (owner)
+            owner->wakeLoop();
     });
     handlers.insert(QStringLiteral("tokenDidGet"), [this](const QJsonObject& r) {
         // A late answer of a login that was cancelled changes nothing.
@@ -158,6 +160,8 @@ void SpotifyService::Impl::initSpotifyApiHandler(QObject* newOwner)
             refreshToken = r.value(kRefresh).toString();
         loginInProgress = false;
         setAuthorised(r.contains(kAccess));
+        if (owner)
+            owner->wakeLoop();
         if (!loginCallback)
             return;
         if (r.contains(kAccess) && r.contains(kRefresh))
@@ -282,7 +286,14 @@ void SpotifyService::init(const QJsonObject& object)
     d->skipCount = 0;
     m_loopTimer.stop();
     m_loopTimer.start(int(d->period(Impl::LoopPeriod)));
+    m_loopStarted = true;
     d->startInternalTimer();
+}
+
+void SpotifyService::wakeLoop()
+{
+    if (m_loopStarted && !m_loopTimer.isActive() && !d->accessToken.isEmpty())
+        m_loopTimer.start(int(d->period(Impl::LoopPeriod)));
 }
 
 void SpotifyService::rollbackConfiguration(const QJsonObject& record)
@@ -297,6 +308,7 @@ void SpotifyService::rollbackConfiguration(const QJsonObject& record)
     d->product = record.value(KxSpotify::kFieldUserProduct).toString();
     d->clientId = record.value(KxSpotify::kFieldClientId).toString();
     d->clientSecret = record.value(KxSpotify::kFieldClientSecret).toString();
+    wakeLoop();
 }
 
 void SpotifyService::getConfiguration(QJsonObject& out)

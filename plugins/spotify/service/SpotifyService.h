@@ -88,6 +88,11 @@ public slots:
 
 private:
     friend class Impl;
+    // Starts the loop again after a token came, when init started it and a
+    // pass found no token to work with and stopped it.
+    void wakeLoop();
+
     std::unique_ptr<Impl> d;
     QTimer m_loopTimer;
+    bool m_loopStarted = false;
 };

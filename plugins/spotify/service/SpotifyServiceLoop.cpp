@@ -1,4 +1,4 @@
-// The service loop: one pass per 66 ms tick (authorisation, login gate,
+// The service loop: one pass per 66 ms tick while there is an access token (authorisation, login gate,
 // network, token, profile, API limit, transfer, devices, player, volume,
 // skips, play state), the published playing information, the repeat and
 // shuffle reconciliation, the API-limit countdown and the player-side results.
@@ -21,6 +21,12 @@ const QString kSuccess = QStringLiteral("success");
 
 void SpotifyService::onServiceLoop()
 {
+    // Without an access token no step of the pass can run: the loop sleeps
+    // until a token comes (wakeLoop).
+    if (d->accessToken.isEmpty()) {
+        m_loopTimer.stop();
+        return;
+    }
     if (d->serviceLoop_checkAuthReady())
         return;
     if (!d->serviceLoop_isUserLogin())

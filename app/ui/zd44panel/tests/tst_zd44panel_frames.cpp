@@ -3,6 +3,7 @@
 // timeouts, counted by a connection made after the panel's; time runs at a
 // fifth.
 
+#include "ui/PanelTicker.h"
 #include "ui/zd44panel/WidgetZd44Panel.h"
 #include "ui/zd44panel/WidgetZd44VirtualPanel.h"
 
@@ -26,7 +27,7 @@ QLabel* face(const QString& id, const QColor& colour)
     return label;
 }
 
-// The panel with its render timer's ticks counted and its frames recorded
+// The panel with its render ticker's ticks counted and its frames recorded
 // with the tick that sent them.
 struct Rig
 {
@@ -36,15 +37,20 @@ struct Rig
     QList<int> sentAt;
     QList<QByteArray> frames;
     std::function<void(int)> onTick;
+    bool busy = true;
 
     Rig()
     {
         view.initUi();
-        timer = view.findChild<QTimer*>(QString(), Qt::FindDirectChildrenOnly);
+        timer = view.findChild<PanelTicker*>()->findChild<QTimer*>();
         QObject::connect(timer, &QTimer::timeout, &view, [this] {
             ++ticks;
             if (onTick)
                 onTick(ticks);
+            // A panel that something keeps changing (an event after each
+            // tick) ticks on; a still one stops.
+            if (busy)
+                QCoreApplication::postEvent(&view, new QEvent(QEvent::User));
         });
     }
     void installHandler()

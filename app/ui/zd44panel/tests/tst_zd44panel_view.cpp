@@ -2,6 +2,7 @@
 // conversions, placed actions and the touch triggers, and the page changes
 // with their effects and event 557.
 
+#include "ui/PanelTicker.h"
 #include "ui/UiPopupFactory.h"
 #include "ui/testsupport/UiRecordingPopups.h"
 #include "ui/zd44panel/WidgetZd44Panel.h"
@@ -181,7 +182,7 @@ private slots:
         view.initUi();
         view.show();
         auto* hint = child<QLabel>(&view, QStringLiteral("pageSwitchHint"));
-        auto* timer = view.findChild<QTimer*>(QString(), Qt::FindDirectChildrenOnly);
+        auto* timer = view.findChild<PanelTicker*>()->findChild<QTimer*>();
         int ticks = 0;
         QList<int> flips;
         connect(timer, &QTimer::timeout, &view, [&] { ++ticks; });
@@ -270,15 +271,19 @@ private slots:
         QCOMPARE(picture.toImage().pixelColor(275, 400), QColor(11, 11, 11)); // between two cells: the ground
     }
 
-    void timerRunsDisconnected()
+    // The render ticks run while something can change and stop on an idle
+    // panel, with a controller or without.
+    void ticksStopOnAnIdlePanel()
     {
         WidgetZd44Panel view;
-        QTimer* timer = view.findChild<QTimer*>(QString(), Qt::FindDirectChildrenOnly);
-        QVERIFY(timer && timer->isActive());
-        QCOMPARE(timer->interval(), int(OrvClock::scaled(50)));
+        auto* ticker = view.findChild<PanelTicker*>();
+        QVERIFY(ticker);
+        QTRY_VERIFY_WITH_TIMEOUT(!ticker->isTicking(), 5000);
         view.updateDeviceConnected(true);
+        QVERIFY(ticker->isTicking());
+        QTRY_VERIFY_WITH_TIMEOUT(!ticker->isTicking(), 5000);
         view.updateDeviceConnected(false);
-        QVERIFY(timer->isActive());
+        QTRY_VERIFY_WITH_TIMEOUT(!ticker->isTicking(), 5000);
     }
 
     void ctrlMenuComesWithTheFactory()

@@ -6,19 +6,24 @@
 //    encode, hand-over). Printed: the tick's median, p95 and max, the same
 //    stages timed one by one on the same pictures, and the bus time from the
 //    hand-over to the frame's last output report.
-// 2. One face change to the wire: with the render timer running, one face
-//    gets a picture it never showed before; the time from the change to the
-//    last report of the frame that shows it (next tick and paced burst
-//    included), on the bus's clock.
-// 4. One changed face (with "zd77" or the default): one face changes, then one
-//    tick runs; the tick's median as in 1.
+// 2. One face change to the wire: with the editor's own ticks (they run while
+//    something can change: the change comes from an event, as in the
+//    program), one face gets a picture it never showed before; the time from
+//    the change to the last report of the frame that shows it (next tick and
+//    paced burst included), on the bus's clock.
+// 4. One changed face: one face changes, then one tick runs; the tick's
+//    median as in 1. For both models.
+//
+// Sections 1 and 4 switch the editor's own ticks off and run each tick
+// themselves. The program ends with status 2 when a section measured nothing
+// or the frames on the wire are faulty (CTest runs it so with few rounds).
 //
 // Each run prints the machine's cores and load before and after its figures.
 //
 // 3. ZD44 page (with "zd44"): the ZD44 editor with 20 faces on its shown page
 //    over a ZD44 on the virtual bus; every face changes, then one tick runs
 //    (render of the 1024 x 744 virtual panel, compare, cut, encode,
-//    hand-over), printed as in 1.
+//    hand-over), printed as in 1; then section 4 on the same page.
 //
 // Usage: zd77panel_bench_frames [rounds] [zd44]
 
@@ -28,6 +33,7 @@
 #include "device/KxDeviceInterface.h"
 #include "device/KxHotKeyWidgetInterface.h"
 #include "device/KxScreen.h"
+#include "ui/PanelTicker.h"
 #include "ui/zd77panel/WidgetMixer.h"
 #include "ui/zd77panel/WidgetVirtualPanel.h"
 #include "ui/zd44panel/WidgetZd44Panel.h"
@@ -103,7 +109,7 @@ struct PageBench
     qint64 handedAtNs = 0; // the clock when the last frame was handed over
     qint64 busAtHandOver = 0;
     int sent = 0;
-    Figures tick, toHandOver, handOver, busTime, render, compare, cut, encode;
+    Figures tick, toHandOver, handOver, busTime, render, compare, cut, encode, oneFaceTick, oneFaceHanded;
 
     PageBench(ZdSim::PanelReceiver& w, KxScreen* s) : wire(w), screen(s) { clock.start(); }
 
@@ -197,6 +203,33 @@ struct PageBench
         }
     }
 
+    // Section 4: one face changes, then one tick runs.
+    template <typename View>
+    void oneFace(View& view, const QList<KxBaseHotkeyWidget*>& faces, int count)
+    {
+        for (int r = 0; r < count; ++r) {
+            faces[r % 20]->setIconPixmap(picture(r % 20, 5000 + r));
+            const int before = sent;
+            const qint64 start = clock.nsecsElapsed();
+            view.onTouchPanelRender();
+            const qint64 total = clock.nsecsElapsed() - start;
+            if (awaitFrame(before, 2000)) {
+                oneFaceTick.add(total);
+                oneFaceHanded.add(handedAtNs - start);
+            }
+            QTest::qWait(5);
+        }
+        std::printf("one changed face, one tick on the GUI thread (render, cut): %s, %lld of %d ticks sent a frame\n",
+                    qPrintable(oneFaceTick.text()), qlonglong(oneFaceTick.ns.size()), count);
+        std::printf("  tick start to the frame's hand-over: %s\n", qPrintable(oneFaceHanded.text()));
+    }
+
+    // Whether every section measured something and the wire saw no fault.
+    bool measured(const ZdSim::PanelReceiver& receiver) const
+    {
+        return !tick.ns.isEmpty() && !oneFaceTick.ns.isEmpty() && receiver.errors().isEmpty();
+    }
+
     void print(const char* title, const char* renderTitle) const
     {
         std::printf("%s, one tick on the GUI thread (render, compare, cut): %s\n", title, qPrintable(tick.text()));
@@ -247,11 +280,13 @@ int runZd77(int rounds)
 
     WidgetMixer view;
     view.initUi();
-    QTimer* renderTimer = nullptr;
-    for (QTimer* t : view.findChildren<QTimer*>(QString(), Qt::FindDirectChildrenOnly))
-        if (t->isActive())
-            renderTimer = t;
-    renderTimer->stop();
+    // Sections 1 and 4 run the ticks themselves.
+    auto* ticker = view.findChild<PanelTicker*>();
+    if (!ticker) {
+        std::fprintf(stderr, "the editor has no render ticker\n");
+        return 1;
+    }
+    ticker->setEnabled(false);
     QList<KxBaseHotkeyWidget*> faces;
     for (int n = 0; n < 24; ++n) {
         faces << makeFace(n);
@@ -269,17 +304,19 @@ int runZd77(int rounds)
                  QSize(WidgetMixer::kPictureWidth, WidgetMixer::kPictureHeight), QRect(112, 175, 800, 480),
                  WidgetMixer::kJpegQuality, faces, pictures, rounds);
 
-    // 2. One face change to the wire, the timer running.
+    // 2. One face change to the wire, the editor ticking by itself.
     Figures toWire;
-    renderTimer->start();
+    ticker->setEnabled(true);
     QTest::qWait(500);
     for (int r = 0; r < qMin(rounds, 60); ++r) {
         QTest::qWait(150); // the previous burst is through
         const qsizetype framesBefore = wire.frames().size();
         const qint64 changedAt = ZdSim::Bus::instance().nowNs();
         // A picture of its own for this round on a face of the screen (the
-        // function keys' faces are not in the frame): the frame really changes.
-        faces[r % 20]->setIconPixmap(picture(r % 20, 1000 + r));
+        // function keys' faces are not in the frame): the frame really
+        // changes. Set from an event, as every change in the program is.
+        const QPixmap next = picture(r % 20, 1000 + r);
+        QTimer::singleShot(0, &view, [&faces, r, next] { faces[r % 20]->setIconPixmap(next); });
         if (!QTest::qWaitFor([&] { return wire.frames().size() > framesBefore; }, 5000))
             continue;
         // The first frame that began after the change shows it.
@@ -290,38 +327,20 @@ int runZd77(int rounds)
             }
         }
     }
-    renderTimer->stop();
-
-    // 4. One changed face, one tick.
-    Figures oneFace;
-    Figures oneFaceHanded;
-    int oneFaceSent = 0;
-    for (int r = 0; r < rounds; ++r) {
-        faces[r % 20]->setIconPixmap(picture(r % 20, 5000 + r));
-        const int before = bench.sent;
-        const qint64 start = bench.clock.nsecsElapsed();
-        view.onTouchPanelRender();
-        const qint64 total = bench.clock.nsecsElapsed() - start;
-        if (bench.awaitFrame(before, 2000)) {
-            oneFace.add(total);
-            oneFaceHanded.add(bench.handedAtNs - start);
-            ++oneFaceSent;
-        }
-        QTest::qWait(5);
-    }
+    ticker->setEnabled(false);
 
     bench.print("full page", "render of the virtual panel");
     std::printf("one face change to the wire (last report of its frame): %s\n", qPrintable(toWire.text()));
-    std::printf("one changed face, one tick on the GUI thread (render, cut): %s, %d of %d ticks sent a frame\n",
-                qPrintable(oneFace.text()), oneFaceSent, rounds);
-    std::printf("  tick start to the frame's hand-over: %s\n", qPrintable(oneFaceHanded.text()));
+    // 4. One changed face, one tick.
+    bench.oneFace(view, faces, rounds);
     std::printf("frames on the wire: %lld, protocol faults: %lld\n", qlonglong(wire.frames().size()),
                 qlonglong(wire.errors().size()));
 
+    const bool measured = bench.measured(wire) && !toWire.ns.isEmpty();
     view.setFrameHandler({});
     qDeleteAll(faces);
     fx.close();
-    return 0;
+    return measured ? 0 : 2;
 }
 
 // 3. The ZD44 page: 20 faces, one tick each round.
@@ -339,7 +358,12 @@ int runZd44(int rounds)
 
     WidgetZd44Panel view;
     view.initUi();
-    view.findChild<QTimer*>(QString(), Qt::FindDirectChildrenOnly)->stop();
+    auto* ticker = view.findChild<PanelTicker*>();
+    if (!ticker) {
+        std::fprintf(stderr, "the editor has no render ticker\n");
+        return 1;
+    }
+    ticker->setEnabled(false);
     QList<KxBaseHotkeyWidget*> faces;
     for (int n = 0; n < 20; ++n) {
         faces << makeFace(n);
@@ -354,13 +378,15 @@ int runZd44(int rounds)
                        WidgetZd44VirtualPanel::kScreenWidth, WidgetZd44VirtualPanel::kScreenHeight),
                  WidgetZd44Panel::kJpegQuality, faces, facePictures(20), rounds);
     bench.print("ZD44 page, 20 faces", "render of the 1024 x 744 virtual panel");
+    bench.oneFace(view, faces, rounds);
     std::printf("frames on the wire: %lld, protocol faults: %lld\n", qlonglong(wire.frames().size()),
                 qlonglong(wire.errors().size()));
 
+    const bool measured = bench.measured(wire);
     view.setFrameHandler({});
     qDeleteAll(faces);
     fx.close();
-    return 0;
+    return measured ? 0 : 2;
 }
 
 } // namespace

@@ -1,10 +1,13 @@
 // The ZD77 panel editor's render tick offscreen: which ticks send a frame,
 // what a frame holds, the preview, suspension, and the function-key LED
-// pass with its event 267. Ticks are the render timer's own timeouts, counted
-// by a connection made after the view's; time runs at a fifth.
+// pass with its event 267. Ticks are the render ticker's own timeouts,
+// counted by a connection made after the view's; the rig keeps the panel busy
+// (an event after each tick) unless a case wants it still; time runs at a
+// fifth.
 
 #include "ui/PanelFrames.h"
 #include "ui/PanelRenderCache.h"
+#include "ui/PanelTicker.h"
 #include "ui/zd77panel/WidgetMixer.h"
 #include "ui/zd77panel/WidgetVirtualPanel.h"
 
@@ -32,7 +35,7 @@ QLabel* face(const QString& id, const QColor& colour)
     return label;
 }
 
-// The view with its render timer's ticks counted and its frames recorded
+// The view with its render ticker's ticks counted and its frames recorded
 // with the tick that sent them.
 struct Rig
 {
@@ -42,13 +45,12 @@ struct Rig
     QList<int> sentAt;
     QList<QByteArray> frames;
     std::function<void(int)> onTick;
+    bool busy = true;
 
     Rig()
     {
         view.initUi();
-        for (QTimer* t : view.findChildren<QTimer*>(QString(), Qt::FindDirectChildrenOnly))
-            if (t->isActive() && t->interval() == OrvClock::scaled(50))
-                timer = t;
+        timer = view.findChild<PanelTicker*>()->findChild<QTimer*>();
         // The keys take their look from the first LED pass; after it a
         // panel nobody touches stays the same picture.
         view.onFunctionKeyLedRender();
@@ -56,6 +58,10 @@ struct Rig
             ++ticks;
             if (onTick)
                 onTick(ticks);
+            // A panel that something keeps changing (an event after each
+            // tick) ticks on; a still one stops.
+            if (busy)
+                QCoreApplication::postEvent(&view, new QEvent(QEvent::User));
         });
     }
     void installHandler()
@@ -69,6 +75,20 @@ struct Rig
     {
         ticks = 0;
         view.updateDeviceConnected(true);
+    }
+    // Waits until no tick came for twenty tick periods (at most 20 s).
+    bool settle()
+    {
+        int last = -1;
+        return QTest::qWaitFor(
+            [&] {
+                if (ticks == last)
+                    return true;
+                last = ticks;
+                QTest::qWait(int(OrvClock::scaled(1000)));
+                return false;
+            },
+            20000);
     }
     bool runTo(int tick)
     {
@@ -135,6 +155,44 @@ private slots:
         // Nothing new: the resends are the first frame again.
         QCOMPARE(rig.frames.at(1), rig.frames.at(0));
         QCOMPARE(rig.frames.at(2), rig.frames.at(0));
+    }
+
+    // A still panel stops ticking once its frame is out: no tick, no resend
+    // and no LED pass while nothing happens; a face changed by an event is
+    // rendered and sent on the next tick, and the ticks stop again.
+    void stillPanelStopsTicking()
+    {
+        Rig rig;
+        rig.busy = false;
+        rig.installHandler();
+        QLabel* red = face(QStringLiteral("a"), Qt::red);
+        rig.view.setupPluginPos(red, 2, 1, 2);
+        QSignalSpy events(&rig.view, &WidgetMixer::eventDidDispatch);
+        QTimer::singleShot(0, &rig.view, [&rig] { rig.connectDevice(); });
+        QTRY_COMPARE_WITH_TIMEOUT(rig.frames.size(), 1, 10000);
+        // Past the view's first LED pass, 6 s after it was made (an event).
+        QTest::qWait(int(OrvClock::scaled(6000)));
+        QVERIFY(rig.settle());
+        const int ticks = rig.ticks;
+        const qsizetype ledReportsBefore = ledReports(events).size();
+        // A hundred tick periods of nothing.
+        QTest::qWait(int(OrvClock::scaled(5000)));
+        QCOMPARE(rig.ticks, ticks);
+        QCOMPARE(rig.frames.size(), 1);
+        QCOMPARE(ledReports(events).size(), ledReportsBefore);
+
+        QTimer::singleShot(0, red, [red] { red->setStyleSheet(QStringLiteral("background-color:#0000ff;")); });
+        QTRY_COMPARE_WITH_TIMEOUT(rig.frames.size(), 2, 10000);
+        const QPoint centre = red->mapTo(rig.panel(), QPoint(75, 54))
+                              - QPoint(WidgetVirtualPanel::kScreenX, WidgetVirtualPanel::kScreenY);
+        const QColor after = QImage::fromData(rig.frames.at(1), "JPG").pixelColor(centre);
+        QVERIFY2(after.blue() > 200 && after.red() < 40, qPrintable(after.name()));
+        QVERIFY(rig.settle());
+        const int settled = rig.ticks;
+        QTest::qWait(int(OrvClock::scaled(2500)));
+        QCOMPARE(rig.ticks, settled);
+        QCOMPARE(rig.frames.size(), 2);
+        delete red;
     }
 
     void changedFaceSendsOnItsTick()
