@@ -24,7 +24,9 @@
 #include <QtCore/QRegularExpression>
 #include <QtWebSockets/QWebSocket>
 
+#include <chrono>
 #include <functional>
+#include <thread>
 
 #include <QtCore/QScopeGuard>
 
@@ -394,11 +396,12 @@ void TestRunningAppLifecycle::packageStartsWithTheControllerAndHearsTheQuit()
     const qint64 pid = lines().first().value(QStringLiteral("pid")).toInteger();
     // A failed case leaves no package program behind (the program killed in
     // cleanup() cannot stop it): ended here by its id, when it is still ours.
-    auto reap = qScopeGuard([pid, uuid] {
+    auto signalPackage = [pid, uuid](int signal) {
         QFile cmdline(QStringLiteral("/proc/%1/cmdline").arg(pid));
         if (pid > 0 && cmdline.open(QIODevice::ReadOnly) && cmdline.readAll().contains(uuid.toUtf8()))
-            ::kill(pid_t(pid), SIGKILL);
-    });
+            ::kill(pid_t(pid), signal);
+    };
+    auto reap = qScopeGuard([signalPackage] { signalPackage(SIGKILL); });
     QStringList arguments;
     for (const QJsonValue& value : lines().first().value(QStringLiteral("args")).toArray())
         arguments.append(value.toString());
@@ -418,7 +421,15 @@ void TestRunningAppLifecycle::packageStartsWithTheControllerAndHearsTheQuit()
              qPrintable(log()));
 
     // Quit: the package hears of it, the program ends with 0, and its
-    // program does not outlive it.
+    // program does not outlive it. The package is slow to read: stopped
+    // across the quit for longer than the program's closing deadline at this
+    // test's time scale (60 ms), it still reads the notice before the
+    // program ends it, as on a busy machine.
+    signalPackage(SIGSTOP);
+    std::jthread resume([signalPackage] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(150));
+        signalPackage(SIGCONT);
+    });
     int exitCode = -2;
     QVERIFY(m_run.stop(m_app, &exitCode));
     QCOMPARE(exitCode, 0);
