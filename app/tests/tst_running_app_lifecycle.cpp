@@ -420,11 +420,13 @@ void TestRunningAppLifecycle::packageStartsWithTheControllerAndHearsTheQuit()
     QVERIFY2(m_run.waitForLog(QStringLiteral("Received the request to register Package \"com.orvane.running.fixture\""), 20000),
              qPrintable(log()));
 
-    // Quit: the package hears of it, the program ends with 0, and its
-    // program does not outlive it. The package is slow to read: stopped
-    // across the quit for longer than the program's closing deadline at this
-    // test's time scale (60 ms), it still reads the notice before the
-    // program ends it, as on a busy machine.
+    // Quit while the program is still starting its services: the package
+    // hears of it, the program ends with 0, and its program does not outlive
+    // it. The notice goes out although the start-up keeps the program's loop
+    // busy until it ends. The package is slow to read: stopped across the
+    // quit for longer than the program's closing deadline at this test's
+    // time scale (60 ms), it still reads the notice before the program ends
+    // it, as on a busy machine.
     signalPackage(SIGSTOP);
     std::jthread resume([signalPackage] {
         std::this_thread::sleep_for(std::chrono::milliseconds(150));
@@ -436,7 +438,10 @@ void TestRunningAppLifecycle::packageStartsWithTheControllerAndHearsTheQuit()
     bool told = false;
     for (const QJsonObject& line : lines())
         told = told || line.value(QStringLiteral("frame")).toString() == QLatin1String(R"({"event":"applicationWillTerminate"})");
-    QVERIFY2(told, qPrintable(log()));
+    QFile recorded(record);
+    QVERIFY2(told, qPrintable(QStringLiteral("the package's record:\n")
+                              + QString::fromUtf8(recorded.open(QIODevice::ReadOnly) ? recorded.readAll() : QByteArray())
+                              + QStringLiteral("\nthe program's log:\n") + log()));
     auto alive = [pid]() {
         QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
         if (pid <= 0 || !stat.open(QIODevice::ReadOnly))
