@@ -1,19 +1,21 @@
 #!/usr/bin/env python3
 """Counts the skipped test cases of one CTest run from its JUnit file.
 
-    test-skips.py <junit.xml> [--fail-unlisted] [--allowed REASON]...
+    test-skips.py <junit.xml> [--fail-unlisted] [--allowed "TESTS|REASON"]...
 
 A skip is a Qt Test line "SKIP   : Class::case(tag) reason" in a test's
 output, or a test that CTest itself did not run (status "notrun": its skip
 exit code, a missing executable) without such a line. Prints the number of
 skips and one line per reason with its count and the tests it came from.
-With --fail-unlisted, a skip whose reason is not one of the --allowed texts
-is printed as "UNLISTED SKIP" and the status is 1. No JUnit file (CTest did
+An --allowed entry names the CTest tests (a shell pattern such as
+"*_nodisplay") and the exact reason text of their skip. With --fail-unlisted,
+a skip that no entry allows is printed as "UNLISTED SKIP" and the status is 1. No JUnit file (CTest did
 not get as far as running tests) prints that and ends with 0: CTest's own
 status tells that failure.
 """
 
 import argparse
+import fnmatch
 import html
 import re
 import sys
@@ -60,18 +62,29 @@ def main():
         print(f"Skipped test cases: unknown (no CTest JUnit file {args.junit})")
         return 0
 
+    allowed = []
+    for entry in args.allowed:
+        tests, sep, reason = entry.partition("|")
+        if not sep:
+            print(f"test-skips: an allowed skip needs the form TESTS|REASON: {entry}", file=sys.stderr)
+            return 2
+        allowed.append((tests, reason))
+
+    def is_allowed(test, reason):
+        return any(reason == r and fnmatch.fnmatchcase(test, t) for t, r in allowed)
+
     skips = skips_of(text)
-    allowed = set(args.allowed)
     by_reason = {}
     for test, case, reason in skips:
-        by_reason.setdefault(reason, []).append(f"{test} {case}")
-    unlisted = [s for s in skips if s[2] not in allowed]
+        by_reason.setdefault(reason, []).append((test, case))
+    unlisted = [s for s in skips if not is_allowed(s[0], s[2])]
 
     print()
     print(f"Skipped test cases: {len(skips)}")
     for reason in sorted(by_reason, key=lambda r: (-len(by_reason[r]), r)):
-        where = sorted(set(t.split(" ", 1)[0] for t in by_reason[reason]))
-        mark = "" if reason in allowed else "  [not on the list of expected skips]"
+        where = sorted(set(test for test, _ in by_reason[reason]))
+        listed = all(is_allowed(test, reason) for test, _ in by_reason[reason])
+        mark = "" if listed else "  [not on the list of expected skips]"
         print(f"  {len(by_reason[reason]):3d}  {reason}{mark}")
         print(f"       in {', '.join(where)}")
     if args.fail_unlisted and unlisted:

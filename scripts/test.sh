@@ -43,9 +43,20 @@ dbus-run-session -- bash -c '
 status=$?
 set -e
 
-# The skips CI accepts: the exact reason texts of QSKIP. Each is a case that
-# can never run in the CI set-up, whatever is installed.
+# The skips CI accepts, "<CTest tests (shell pattern)>|<the exact QSKIP text>".
+# Each is a case that can never run in that test in the CI set-up, whatever is
+# installed; everything else a test skips there fails the run.
 ALLOWED_SKIPS=(
+  # A test registered twice, under the test X server and without a display:
+  # each case runs in one of the two, and the other skips it.
+  "platform_tst_keyevents|runs without a display (platform_tst_keyevents_nodisplay)"
+  "tst_system_text_x11|runs without a display (tst_system_text_x11_nodisplay)"
+  "windowcontrol_tst_window_manager|runs in the _nodisplay variant"
+  "*_nodisplay|needs the X server of with-x.sh"
+  "*_nodisplay|needs the test display"
+  # CI runs as root (the web engine's sandbox is off for that reason): root
+  # reads a file whatever its mode, so no unreadable file can be made.
+  "tst_plugins_validator|running with rights that read any file"
 )
 skip_args=()
 for reason in "${ALLOWED_SKIPS[@]}"; do
