@@ -13,6 +13,8 @@
 set -euo pipefail
 ROOT="$(cd "$(dirname "$0")/.." && pwd)"
 BUILD="${ORV_BUILD_DIR:-$ROOT/build}"
+# CTest runs inside the build folder: a relative folder is taken from here.
+case "$BUILD" in /*) ;; *) BUILD="$PWD/$BUILD" ;; esac
 bash "$ROOT/scripts/setup.sh"
 bash "$ROOT/scripts/build.sh"
 export QT_QPA_PLATFORM=offscreen
