@@ -175,10 +175,11 @@ function(orv_qtest_properties test name)
   file(MAKE_DIRECTORY "${test_tmp}")
   set(sanitizer_env "")
   if(ORV_SANITIZE)
-    # Stack use after return is off by default; leaks of the system libraries
-    # the tests load are listed in cmake/lsan.supp.
+    # Stack use after return is off by default; findings inside the system
+    # libraries the tests load are listed in cmake/asan.supp and
+    # cmake/lsan.supp, with the reason for new_delete_type_mismatch=0.
     set(sanitizer_env
-      "ASAN_OPTIONS=detect_stack_use_after_return=1:strict_string_checks=1:check_initialization_order=1"
+      "ASAN_OPTIONS=detect_stack_use_after_return=1:strict_string_checks=1:check_initialization_order=1:new_delete_type_mismatch=0:suppressions=${PROJECT_SOURCE_DIR}/cmake/asan.supp"
       "UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1"
       "LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/cmake/lsan.supp:print_suppressions=0")
   endif()

@@ -18,8 +18,10 @@
 # fuzz/corpus/<target>/ only the inputs that reach code its files did not.
 # Crash inputs go to <build>/fuzz-artifacts/<target>/ and each run's output to
 # <build>/fuzz-logs/<target>.log. Prints one line per target: runs (inputs
-# executed), new inputs merged into the corpus, crashes (0 or 1: a run stops
-# at its first finding). Exits 1 when a target crashed or could not run.
+# executed), new inputs merged into the corpus, the corpus's size afterwards,
+# crashes (0 or 1: a run stops at its first finding). A target with a source,
+# a registration or a corpus but no built program (or the other way round) is
+# "missing". Exits 1 when a target crashed, could not run or is missing.
 set -euo pipefail
 ROOT="$(cd "$(dirname "$0")/.." && pwd)"
 BUILD="${ORV_FUZZ_BUILD_DIR:-$ROOT/build-fuzz}"
@@ -91,11 +93,40 @@ if ! cmake --build "$BUILD" --target orv_fuzz_targets -j "$JOBS" > "$BUILD/build
   exit 1
 fi
 
+# Every target the tree has: a source fuzz/fuzz_<name>.cpp, a line
+# orv_add_fuzz_target(<name> ...) and a corpus folder fuzz/corpus/<name>/,
+# and the programs built. A name that lacks one of them (a source nobody
+# registered, a registration that builds nothing, a corpus without its
+# target) is reported "missing" and fails the run.
+all_targets() {
+  {
+    for src in "$ROOT"/fuzz/fuzz_*.cpp; do
+      [ -f "$src" ] && basename "$src" .cpp | sed 's/^fuzz_//'
+    done
+    sed -n 's/^orv_add_fuzz_target(\([A-Za-z0-9_]*\).*/\1/p' "$ROOT/fuzz/CMakeLists.txt"
+    for dir in "$ROOT"/fuzz/corpus/*/; do
+      [ -d "$dir" ] && basename "$dir"
+    done
+    for exe in "$BUILD"/fuzz/fuzz_*; do
+      [ -x "$exe" ] && [ -f "$exe" ] && basename "$exe" | sed 's/^fuzz_//'
+    done
+  } | sort -u
+}
+# Why a target cannot run, or nothing when it can.
+missing_part() {
+  local name="$1"
+  local why=()
+  [ -f "$ROOT/fuzz/fuzz_$name.cpp" ] || why+=("no fuzz/fuzz_$name.cpp")
+  grep -q "^orv_add_fuzz_target($name[ )]" "$ROOT/fuzz/CMakeLists.txt" || why+=("not in fuzz/CMakeLists.txt")
+  [ -d "$ROOT/fuzz/corpus/$name" ] || why+=("no corpus folder")
+  [ -x "$BUILD/fuzz/fuzz_$name" ] || why+=("not built")
+  local IFS=';'
+  echo "${why[*]}"
+}
+
 targets=()
 if [ "${#names[@]}" -eq 0 ]; then
-  for exe in "$BUILD"/fuzz/fuzz_*; do
-    [ -x "$exe" ] && [ -f "$exe" ] && targets+=("$(basename "$exe" | sed 's/^fuzz_//')")
-  done
+  mapfile -t targets < <(all_targets)
 else
   targets=("${names[@]}")
 fi
@@ -119,8 +150,8 @@ run_one() {
   local artifacts="$BUILD/fuzz-artifacts/$name"
   local log="$BUILD/fuzz-logs/$name.log"
   local result="$BUILD/fuzz-results/$name"
-  if [ ! -x "$exe" ] || [ ! -d "$seeds" ]; then
-    echo "- - - missing" > "$result"
+  if [ -n "$(missing_part "$name")" ]; then
+    echo "- - - - missing" > "$result"
     return 0
   fi
   rm -rf "$work" "$artifacts"
@@ -149,21 +180,25 @@ run_one() {
   rm -rf "$tmp"
   local state=ok
   if [ "$crashes" -gt 0 ]; then state=CRASH; elif [ "$status" -ne 0 ]; then state="FAILED($status)"; fi
-  echo "${runs:-?} $new $crashes $state" > "$result"
+  local corpus
+  corpus="$(find "$seeds" -maxdepth 1 -type f | wc -l)"
+  echo "${runs:-?} $new $corpus $crashes $state" > "$result"
 }
 
-printf '%-24s %12s %5s %8s  %s\n' target runs new crashes ""
+printf '%-24s %12s %5s %7s %8s  %s\n' target runs new corpus crashes ""
 line() {
   local name="$1"
-  local runs new crashes state
-  read -r runs new crashes state < "$BUILD/fuzz-results/$name"
+  local runs new corpus crashes state
+  read -r runs new corpus crashes state < "$BUILD/fuzz-results/$name"
   local extra=""
   if [ "$state" = CRASH ]; then
     extra="$(find "$BUILD/fuzz-artifacts/$name" -type f | head -n 1)"
+  elif [ "$state" = missing ]; then
+    extra="($(missing_part "$name"))"
   elif [ "$state" != ok ]; then
     extra="see $BUILD/fuzz-logs/$name.log"
   fi
-  printf '%-24s %12s %5s %8s  %s %s\n' "$name" "$runs" "$new" "$crashes" "$state" "$extra"
+  printf '%-24s %12s %5s %7s %8s  %s %s\n' "$name" "$runs" "$new" "$corpus" "$crashes" "$state" "$extra"
   [ "$state" = ok ]
 }
 
@@ -177,13 +212,14 @@ for name in "${targets[@]}"; do
   order+=("$name")
   if [ "${#pids[@]}" -ge "$FUZZ_JOBS" ]; then
     wait "${pids[0]}" || true
-    line "${order[0]}" || failed=1
+    line "${order[0]}" || failed=$((failed + 1))
     pids=("${pids[@]:1}")
     order=("${order[@]:1}")
   fi
 done
 for i in "${!pids[@]}"; do
   wait "${pids[$i]}" || true
-  line "${order[$i]}" || failed=1
+  line "${order[$i]}" || failed=$((failed + 1))
 done
-exit "$failed"
+echo "${#targets[@]} targets, $failed not clean"
+[ "$failed" = 0 ]

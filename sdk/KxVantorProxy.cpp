@@ -2,7 +2,9 @@
 
 KxVantorProxy* KxVantorProxy::getInstance()
 {
-    // Created on first use, without a parent, and released at process exit.
-    static KxVantorProxy* instance = new KxVantorProxy();
-    return instance;
+    // One per library that links the SDK: made on first use and destroyed
+    // with that library (when it is unloaded, or at the process's end), so
+    // that an unloaded plug-in leaves neither the object nor its secret behind.
+    static KxVantorProxy instance;
+    return &instance;
 }

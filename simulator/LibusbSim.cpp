@@ -68,8 +68,26 @@ struct HotplugNotice
     libusb_hotplug_event event = LIBUSB_HOTPLUG_EVENT_DEVICE_ARRIVED;
 };
 
+// Drops one reference of a device; the last frees it.
+void dropReference(libusb_device* d)
+{
+    if (d && --d->refs == 0)
+        delete d;
+}
+
+// The notices not yet delivered, each with its reference, which the list
+// drops when the process ends.
+struct NoticeQueue : QList<HotplugNotice>
+{
+    ~NoticeQueue()
+    {
+        for (const HotplugNotice& n : std::as_const(*this))
+            dropReference(n.device);
+    }
+};
+
 QList<HotplugRegistration> g_registrations;
-QList<HotplugNotice> g_notices;
+NoticeQueue g_notices;
 int g_nextHotplugHandle = 1;
 bool g_hotplugCapable = true;
 int g_hotplugRegisterResult = 0;
@@ -77,8 +95,17 @@ int g_busListener = 0;
 
 // One device object per USB function while it is on the bus, as libusb keeps
 // them: the same pointer in every device list and hot-plug notice. Each entry
-// holds one reference of its own.
-QMap<QPair<QString, quint16>, libusb_device*> g_devices;
+// holds one reference of its own, dropped when the device leaves the bus or,
+// for a controller still plugged, when the process ends.
+struct BusDevices : QMap<QPair<QString, quint16>, libusb_device*>
+{
+    ~BusDevices()
+    {
+        for (libusb_device* d : std::as_const(*this))
+            dropReference(d);
+    }
+};
+BusDevices g_devices;
 
 // The configuration descriptor and the arrays it points to, freed together.
 struct ConfigHolder

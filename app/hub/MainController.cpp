@@ -461,17 +461,19 @@ void MainController::leaveVantor()
     if (d->pluginSystem)
         d->pluginSystem->shutdownBroadcast();
     // The device closes once the closing commands (lights, flash, panel) are
-    // out and the package programs told of the quit have ended (or had
-    // kPackageLeaveMs), at the latest kQuitDeadlineMs after the request; then
-    // the loop ends. An application object whose loop is run again (tests)
-    // closes once more at its next quit.
+    // out, at the latest kQuitDeadlineMs after the request, and the package
+    // programs told of the quit have ended or had kPackageLeaveMs; then the
+    // loop ends. The two bounds are apart: the deadline follows the time
+    // scale, the packages' time does not, so a scaled deadline never cuts
+    // a package off before it has read the notice. An application object
+    // whose loop is run again (tests) closes once more at its next quit.
     const QDeadlineTimer deadline(OrvClock::scaled(kQuitDeadlineMs));
     const QDeadlineTimer packageLeave(kPackageLeaveMs);
     auto* drained = new QTimer(this);
     connect(drained, &QTimer::timeout, this, [this, drained, deadline, packageLeave] {
         const bool packagesLeaving =
             !packageLeave.hasExpired() && d->pluginSystem && d->pluginSystem->hasRunningPackagePrograms();
-        if ((d->device->hasPendingOutput() || packagesLeaving) && !deadline.hasExpired())
+        if ((d->device->hasPendingOutput() && !deadline.hasExpired()) || packagesLeaving)
             return;
         drained->stop();
         drained->deleteLater();

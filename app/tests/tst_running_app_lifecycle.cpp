@@ -24,7 +24,9 @@
 #include <QtCore/QRegularExpression>
 #include <QtWebSockets/QWebSocket>
 
+#include <chrono>
 #include <functional>
+#include <thread>
 
 #include <QtCore/QScopeGuard>
 
@@ -394,11 +396,12 @@ void TestRunningAppLifecycle::packageStartsWithTheControllerAndHearsTheQuit()
     const qint64 pid = lines().first().value(QStringLiteral("pid")).toInteger();
     // A failed case leaves no package program behind (the program killed in
     // cleanup() cannot stop it): ended here by its id, when it is still ours.
-    auto reap = qScopeGuard([pid, uuid] {
+    auto signalPackage = [pid, uuid](int signal) {
         QFile cmdline(QStringLiteral("/proc/%1/cmdline").arg(pid));
         if (pid > 0 && cmdline.open(QIODevice::ReadOnly) && cmdline.readAll().contains(uuid.toUtf8()))
-            ::kill(pid_t(pid), SIGKILL);
-    });
+            ::kill(pid_t(pid), signal);
+    };
+    auto reap = qScopeGuard([signalPackage] { signalPackage(SIGKILL); });
     QStringList arguments;
     for (const QJsonValue& value : lines().first().value(QStringLiteral("args")).toArray())
         arguments.append(value.toString());
@@ -417,15 +420,28 @@ void TestRunningAppLifecycle::packageStartsWithTheControllerAndHearsTheQuit()
     QVERIFY2(m_run.waitForLog(QStringLiteral("Received the request to register Package \"com.orvane.running.fixture\""), 20000),
              qPrintable(log()));
 
-    // Quit: the package hears of it, the program ends with 0, and its
-    // program does not outlive it.
+    // Quit while the program is still starting its services: the package
+    // hears of it, the program ends with 0, and its program does not outlive
+    // it. The notice goes out although the start-up keeps the program's loop
+    // busy until it ends. The package is slow to read: stopped across the
+    // quit for longer than the program's closing deadline at this test's
+    // time scale (60 ms), it still reads the notice before the program ends
+    // it, as on a busy machine.
+    signalPackage(SIGSTOP);
+    std::jthread resume([signalPackage] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(150));
+        signalPackage(SIGCONT);
+    });
     int exitCode = -2;
     QVERIFY(m_run.stop(m_app, &exitCode));
     QCOMPARE(exitCode, 0);
     bool told = false;
     for (const QJsonObject& line : lines())
         told = told || line.value(QStringLiteral("frame")).toString() == QLatin1String(R"({"event":"applicationWillTerminate"})");
-    QVERIFY2(told, qPrintable(log()));
+    QFile recorded(record);
+    QVERIFY2(told, qPrintable(QStringLiteral("the package's record:\n")
+                              + QString::fromUtf8(recorded.open(QIODevice::ReadOnly) ? recorded.readAll() : QByteArray())
+                              + QStringLiteral("\nthe program's log:\n") + log()));
     auto alive = [pid]() {
         QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
         if (pid <= 0 || !stat.open(QIODevice::ReadOnly))

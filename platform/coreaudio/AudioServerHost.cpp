@@ -205,8 +205,14 @@ AudioServerHost::~AudioServerHost()
         std::lock_guard<std::recursive_mutex> alive(m_table->mutex);
         m_table->owner = nullptr;
     }
-    if (m_tableHandedOut)
-        (void)m_table.release(); // the plug-in still holds it
+    if (m_tableHandedOut) {
+        // The plug-in still holds it: the process keeps it, reachable, until
+        // it ends (never freed while a plug-in thread may call through it).
+        static auto* keptMutex = new std::mutex;
+        static auto* kept = new std::vector<std::unique_ptr<Table>>;
+        std::lock_guard<std::mutex> keep(*keptMutex);
+        kept->push_back(std::move(m_table));
+    }
     std::vector<std::thread> workers;
     {
         std::lock_guard<std::mutex> lock(m_mutex);

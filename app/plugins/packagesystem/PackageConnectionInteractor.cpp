@@ -107,6 +107,11 @@ void PackageConnectionInteractor::sendPackageEvent(const QString& uuid, const QJ
     }
     qCDebug(lcPackageSystem) << "[sendPackageEvent]" << uuid << eventName(event);
     socket->sendTextMessage(compactText(event));
+    // Into the connection now, not at the event loop's next turn: a notice
+    // sent while the caller keeps the loop busy (the quit notice during the
+    // start-up) would otherwise wait, and be lost when the program ends
+    // before the loop turns again.
+    socket->flush();
 }
 
 void PackageConnectionInteractor::sendPropertyEvent(const QString& uuid, const QJsonObject& event)

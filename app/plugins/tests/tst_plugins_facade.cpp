@@ -402,6 +402,8 @@ void TestPluginsFacade::libraryKnobMaker()
 
 void TestPluginsFacade::deleteAllPlugins()
 {
+    // Outlives the facade, whose destruction stops the sound of what is left.
+    FakeSound sound;
     auto facade = make();
     FakeKnobs knobs;
     knobs.ids = {"knob"};
@@ -410,7 +412,6 @@ void TestPluginsFacade::deleteAllPlugins()
     QCOMPARE(PluginTestLog::messages, QStringList{"debug KxVantorPluginSystem::deleteAllPlugins()"});
     QCOMPARE(journal, (QStringList{"presenter clean", "legacy clean", "package system clean"}));
 
-    FakeSound sound;
     facade->setSoundController(&sound);
     QJsonObject result;
     facade->createPluginInstance(request(kBoth, "b1"), result);
@@ -687,6 +688,7 @@ void TestPluginsFacade::unsupportedAndFailed()
 
 void TestPluginsFacade::deletion()
 {
+    FakeSound sound;
     auto facade = make();
     FakePackageSystem* packages = m_parts.packageSystem;
     QJsonObject result;
@@ -702,7 +704,6 @@ void TestPluginsFacade::deletion()
                                    "action destroyed b1"}));
 
     // Known to the package system and the map: the package system's only.
-    FakeSound sound;
     facade->setSoundController(&sound);
     facade->createPluginInstance(request(kBoth, "both"), result);
     packages->widgets.insert("both");

@@ -290,7 +290,10 @@ void TestPluginFoundations::serviceWrapper()
     QVERIFY(driver.CopyProperty_CACFString(nameKey, name, true));
     QVERIFY(name.GetString().rfind("DeviceName (", 0) == 0);
     CACFString className;
-    QVERIFY(ZD77IOKitObject::CopyProperty_CACFString(driver.GetObject(), key("IOClass"), className));
+    CFStringRef classKey = key("IOClass");
+    const bool classRead = ZD77IOKitObject::CopyProperty_CACFString(driver.GetObject(), classKey, className);
+    CFRelease(classKey);
+    QVERIFY(classRead);
     QCOMPARE(className.GetString(), std::string("ZD77Driver"));
 
     // Without a connection: no memory, no calls, nothing thrown.

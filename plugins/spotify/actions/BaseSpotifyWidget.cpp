@@ -43,7 +43,6 @@ QJsonArray toArray(const QStringList& list)
     return out;
 }
 
-const int kStateMetaType = qRegisterMetaType<SpotifyState>("SpotifyState");
 } // namespace
 
 class BaseSpotifyWidget::Impl
@@ -182,7 +181,6 @@ BaseSpotifyWidget::BaseSpotifyWidget(BaseSpotifyDisplayView* displayView, BaseSp
     , d(std::make_unique<Impl>())
     , p(std::make_unique<PayloadImpl>())
 {
-    Q_UNUSED(kStateMetaType);
     d->init(this, displayView, propertyView);
 
     d->eventTable.insert(kKeyUpEvent, [this](const QJsonObject& m, QJsonObject&) { onKeyUpEvent(m); });

@@ -189,8 +189,11 @@ QNetworkReply* SpotifyApiCommand::Impl::makePostRequest(const QString& url, cons
 
 int SpotifyApiCommand::Impl::retryAfterValue(const QByteArray& header)
 {
+    // The header's bytes as they came: only the ASCII blanks around the
+    // digits are HTTP's own whitespace. A Latin-1 no-break space (0xA0) is
+    // none, and a value it surrounds is not a number.
     bool ok = false;
-    const int value = QString::fromLatin1(header).trimmed().toInt(&ok, 10);
+    const int value = header.trimmed().toInt(&ok, 10);
     return ok ? value : 0;
 }
 

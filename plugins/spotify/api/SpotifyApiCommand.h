@@ -130,7 +130,8 @@ public:
     // with "error" or without an access token.
     static QJsonObject parseTokens(const QJsonObject& reply);
     // The reply's Retry-After in seconds: -1 without the header, 0 when it is
-    // not a 32-bit number (the date form too).
+    // not a 32-bit number (the date form too, or digits among characters
+    // other than HTTP's blanks).
     static int verifyApiLimitReached(QNetworkReply* reply);
     static int retryAfterValue(const QByteArray& header);
 

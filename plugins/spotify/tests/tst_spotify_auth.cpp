@@ -502,6 +502,9 @@ void TestSpotifyAuth::refreshFailures_data()
     QTest::newRow("200 Retry-After 5") << jsonRoute(200, R"({"access_token":"A"})", "5") << QJsonValue(429) << 5 << QString();
     QTest::newRow("429 date Retry-After") << jsonRoute(429, "{}", "Wed, 21 Oct 2026 07:28:00 GMT") << QJsonValue()
                                           << -1 << "refreshAccessToken";
+    // A Latin-1 no-break space is not HTTP whitespace: the value is no number.
+    QTest::newRow("429 Retry-After 30 between no-break spaces")
+        << jsonRoute(429, "{}", "\xa0\xa0" "30\xa0") << QJsonValue() << -1 << "refreshAccessToken";
     QTest::newRow("400") << jsonRoute(400, R"({"error":"invalid_grant"})") << QJsonValue() << -1 << "refreshAccessToken";
     QTest::newRow("hang") << hang << QJsonValue() << -1 << "refreshAccessToken";
     QTest::newRow("not JSON") << jsonRoute(200, "") << QJsonValue(403) << -1 << "tokenDidUpdate";

@@ -50,7 +50,13 @@ WidgetIconPluginSystemMultimedia::WidgetIconPluginSystemMultimedia(QWidget* pare
 
 PluginSystemMultimedia::PayloadImpl::PayloadImpl()
 {
+    // One icon entry per key from the start, as every reader leaves the
+    // list (an empty entry shows the key's default image): a record that no
+    // form filled (a payload of another version) is written with seven
+    // entries and reads back as written.
     titleList = QStringList{QString()};
+    for (int i = 0; i < kKeyCount; ++i)
+        iconList.append(QString());
 }
 
 void PluginSystemMultimedia::PayloadImpl::reset()

@@ -49,6 +49,7 @@ public:
     class PayloadImpl : public SystemActionPayload
     {
     public:
+        // An empty title and seven empty icon entries.
         PayloadImpl();
         void reset() override;
         // "title", "index", "actionTitle", "displayView"; the default images.

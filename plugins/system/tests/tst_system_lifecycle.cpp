@@ -9,6 +9,7 @@
 
 #include "KxVantorProxy.h"
 #include "OrvClock.h"
+#include "constants/OrvPluginCategories.h"
 #include "frame/SystemAction.h"
 #include "frame/SystemImageBarPanel.h"
 #include "frame/SystemKeyFace.h"
@@ -127,6 +128,8 @@ private slots:
     void displayViewWithOnlySizeKeepsTheOtherDefaults();
     void wrongTypesReadAsEmpty_data();
     void wrongTypesReadAsEmpty();
+    void reportedPayloadReadsBackUnchanged_data();
+    void reportedPayloadReadsBackUnchanged();
     void eventsOtherThanTheKeysAndTriggerDoNothing_data();
     void eventsOtherThanTheKeysAndTriggerDoNothing();
     void everyEditSendsTheWholePayload_data();
@@ -269,6 +272,45 @@ void TestSystemLifecycle::wrongTypesReadAsEmpty()
         QVERIFY(again->init(QStringLiteral("id"), QJsonObject{{"payload", payload}}));
         QCOMPARE(payloadOf(again.get()), payload);
     }
+}
+
+void TestSystemLifecycle::reportedPayloadReadsBackUnchanged_data()
+{
+    using namespace OrvPluginCategories;
+    QTest::addColumn<QString>("category");
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QJsonObject>("stored");
+    // Wrong types everywhere (a shared profile's payload), as a stored payload
+    // and as a preset.
+    const QJsonObject wrong = QJsonDocument::fromJson(
+        R"({"version":"one","titlelist":"not a list","iconlist":[7],"actionTitle":5,"displayView":"bold",)"
+        R"("SendText":[],"PressEnterStatus":true,"FilePath":3})").object();
+    for (const QString& category : {kSystemOpenApp, kSystemOpenUrl, kSystemHotkey, kSystemMultimedia, kSystemText,
+                                    kSystemWindowsControl}) {
+        if (!make(category))
+            continue;
+        for (const QString& key : {QStringLiteral("payload"), QStringLiteral("preset")})
+            QTest::newRow(qPrintable(category + QLatin1Char(' ') + key)) << category << key << wrong;
+    }
+}
+
+// The payload an action reports after its init, stored and given to a new
+// action of its kind, is reported again unchanged.
+void TestSystemLifecycle::reportedPayloadReadsBackUnchanged()
+{
+    QFETCH(QString, category);
+    QFETCH(QString, key);
+    QFETCH(QJsonObject, stored);
+    auto reported = [&category](const QJsonObject& settings) {
+        auto action = make(category);
+        Reports reports(action.get());
+        action->init(QStringLiteral("id"), settings);
+        action->onSetSettingsEvent(QJsonObject());
+        return reports.count() > 0 ? reports.last() : QJsonObject();
+    };
+    const QJsonObject first = reported(QJsonObject{{key, stored}});
+    QVERIFY(!first.isEmpty());
+    QCOMPARE(reported(QJsonObject{{QStringLiteral("payload"), first}}), first);
 }
 
 void TestSystemLifecycle::eventsOtherThanTheKeysAndTriggerDoNothing_data()
