@@ -111,6 +111,15 @@ private:
     QString m_base;
 };
 
+// A fake service's answer: the object as compact JSON.
+inline LoopbackHttpServer::Route jsonReply(const QJsonObject& body)
+{
+    LoopbackHttpServer::Route r;
+    r.body = QJsonDocument(body).toJson(QJsonDocument::Compact);
+    r.contentType = "application/json";
+    return r;
+}
+
 class RunningAppHarness
 {
 public:
@@ -142,6 +151,28 @@ public:
         if (!m_cloud.begin() || !m_cloud.writeCloudHosts(commonSettingFile()))
             return SetUp::Failed;
         return SetUp::Ready;
+    }
+
+    // For a test's initTestCase: sets up; skips the whole test when no
+    // D-Bus daemon is installed and fails it when the set-up failed, false
+    // then (the caller returns).
+    bool setUpForTest()
+    {
+        const SetUp ready = setUp();
+        if (ready == SetUp::NoDbus) {
+            QTest::qSkip("dbus-daemon is not installed", __FILE__, __LINE__);
+            return false;
+        }
+        return QTest::qCompare(ready, SetUp::Ready, "ready", "RunningAppHarness::SetUp::Ready", __FILE__, __LINE__);
+    }
+
+    // For a test's cleanup: a program (or client) left running is killed.
+    static void killIfRunning(QProcess& process)
+    {
+        if (process.state() != QProcess::NotRunning) {
+            process.kill();
+            process.waitForFinished(5000);
+        }
     }
 
     QString commonSettingFile() const { return configFolder() + QStringLiteral("/CommonSetting.plist"); }
@@ -195,9 +226,17 @@ public:
     // keyring (started before) and its record in the common settings.
     bool storeMemberLogin(const QString& accessToken, const QString& refreshToken)
     {
-        if (!putSecrets({QStringLiteral("TOKEN/accessToken"), accessToken, QStringLiteral("TOKEN/refreshToken"),
-                         refreshToken}))
-            return false;
+        return putMemberTokens(accessToken, refreshToken) && storeMemberRecord();
+    }
+    // The member's tokens in the private keyring (started before).
+    bool putMemberTokens(const QString& accessToken, const QString& refreshToken)
+    {
+        return putSecrets({QStringLiteral("TOKEN/accessToken"), accessToken, QStringLiteral("TOKEN/refreshToken"),
+                           refreshToken});
+    }
+    // The logged-in member's record in the common settings.
+    bool storeMemberRecord() const
+    {
         QSettings s(commonSettingFile(), OrvPlistFormat::format());
         s.beginGroup(QStringLiteral("TOKEN"));
         s.setValue(QStringLiteral("userId"), QStringLiteral("4711"));
