@@ -228,6 +228,19 @@ public:
     {
         return putMemberTokens(accessToken, refreshToken) && storeMemberRecord();
     }
+    // For a test function: a member logged in (storeMemberLogin) in a
+    // keyring started for it. Skips the test when the keyring does not
+    // start and fails it when the login was not stored, false then (the
+    // caller returns).
+    bool logInMember(const QString& accessToken, const QString& refreshToken)
+    {
+        if (!startKeyring()) {
+            QTest::qSkip("gnome-keyring-daemon did not start on the private bus", __FILE__, __LINE__);
+            return false;
+        }
+        return QTest::qVerify(storeMemberLogin(accessToken, refreshToken), "storeMemberLogin",
+                              "the member's login was not stored", __FILE__, __LINE__);
+    }
     // The member's tokens in the private keyring (started before).
     bool putMemberTokens(const QString& accessToken, const QString& refreshToken)
     {

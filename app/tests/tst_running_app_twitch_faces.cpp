@@ -63,10 +63,8 @@ void TestRunningAppTwitchFaces::cleanup()
 
 void TestRunningAppTwitchFaces::countsAndChatLinesReachThePanel()
 {
-    if (!m_run.startKeyring())
-        QSKIP("gnome-keyring-daemon did not start on the private bus");
-    QVERIFY2(m_run.storeMemberLogin(QStringLiteral("running-tw-faces-access"), QStringLiteral("running-tw-faces-refresh")),
-             "the member's login was not stored");
+    if (!m_run.logInMember(QStringLiteral("running-tw-faces-access"), QStringLiteral("running-tw-faces-refresh")))
+        return;
     FakeHelixService helix;
     QVERIFY(helix.listen(false));
     helix.addAccount(QStringLiteral("orvane_faces"), kHelixToken);
@@ -145,16 +143,15 @@ void TestRunningAppTwitchFaces::countsAndChatLinesReachThePanel()
     // Chat lines: enough to fill the box, then two that hold what markup
     // would take. The newest line is at the bottom of the box.
     const QRect box = cellBlock(2, 0, 2, 4);
-    for (int i = 0; i < 18; ++i) {
+    const auto say = [&](const QString& name, const QString& text) {
         FakeTwitchChatPages::Line line;
-        line.name = QStringLiteral("Viewer%1").arg(i);
-        line.text = QStringLiteral("line %1").arg(i);
+        line.name = name;
+        line.text = text;
         pages.addLine(kChatPath, line);
-    }
-    FakeTwitchChatPages::Line amps;
-    amps.name = QStringLiteral("Amy");
-    amps.text = QStringLiteral("&&&&&&");
-    pages.addLine(kChatPath, amps);
+    };
+    for (int i = 0; i < 18; ++i)
+        say(QStringLiteral("Viewer%1").arg(i), QStringLiteral("line %1").arg(i));
+    say(QStringLiteral("Amy"), QStringLiteral("&&&&&&"));
     const QString ampersandsFault =
         waitForNewestText(panel, box, QStringLiteral("&&&&&&"), 60000, QStringLiteral("twitch-chat-amps"));
     QVERIFY2(ampersandsFault.isEmpty(), qPrintable(ampersandsFault));
@@ -164,10 +161,7 @@ void TestRunningAppTwitchFaces::countsAndChatLinesReachThePanel()
     QVERIFY2(lowerFault.isEmpty(), qPrintable(lowerFault));
 
     // Markup a viewer typed is shown as the characters typed.
-    FakeTwitchChatPages::Line markup;
-    markup.name = QStringLiteral("Bo");
-    markup.text = QStringLiteral("<b>bold</b>");
-    pages.addLine(kChatPath, markup);
+    say(QStringLiteral("Bo"), QStringLiteral("<b>bold</b>"));
     const QString markupFault =
         waitForNewestText(panel, box, QStringLiteral("<b>bold</b>"), 60000, QStringLiteral("twitch-chat-markup"));
     QVERIFY2(markupFault.isEmpty(), qPrintable(markupFault));

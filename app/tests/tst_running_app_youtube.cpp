@@ -9,8 +9,8 @@
 
 #include "RunningAppHarness.h"
 
+#include "PanelTouch.h"
 #include "YouTubePagesThread.h"
-#include "ZdSimInput.h"
 
 #include <QtCore/QJsonArray>
 #include <QtCore/QJsonDocument>
@@ -65,9 +65,8 @@ void TestRunningAppYoutube::cleanup()
 void TestRunningAppYoutube::storedWidgetsAskForTheLinkedAccountsStream()
 {
     // The member's login, its tokens in the keyring.
-    if (!m_run.startKeyring())
-        QSKIP("gnome-keyring-daemon did not start on the private bus");
-    QVERIFY2(m_run.storeMemberLogin(kStoredAccess, kStoredRefresh), "the member's login was not stored");
+    if (!m_run.logInMember(kStoredAccess, kStoredRefresh))
+        return;
     // The cloud: the refreshed member tokens, one linked Google account and
     // its live stream on the fake pages.
     QVERIFY(m_run.cloud().setReply(FakeCloudService::refreshPath(),
@@ -121,15 +120,8 @@ void TestRunningAppYoutube::storedWidgetsAskForTheLinkedAccountsStream()
     // A touch on the watching cell asks again (touched again while the panel
     // may still be coming up).
     const int before = int(lookups().size());
-    bool askedAgain = false;
-    for (int attempt = 0; attempt < 5 && !askedAgain; ++attempt) {
-        const QString down = QString::fromLatin1(ZdSim::InputReport().touch(80, 60).bytes().toHex());
-        const QString up = QString::fromLatin1(ZdSim::InputReport().bytes().toHex());
-        QCOMPARE(command(QStringLiteral("input ") + kSerial + QLatin1Char(' ') + down), QStringList{QStringLiteral("ok")});
-        QCOMPARE(command(QStringLiteral("input ") + kSerial + QLatin1Char(' ') + up), QStringList{QStringLiteral("ok")});
-        askedAgain = QTest::qWaitFor([&] { return int(lookups().size()) > before; }, 8000);
-    }
-    QVERIFY2(askedAgain, qPrintable(m_run.logTail()));
+    QVERIFY2(tapPanelUntil(m_run, kSerial, 80, 60, [&] { return int(lookups().size()) > before; }),
+             qPrintable(m_run.logTail()));
 
     int exitCode = -2;
     QVERIFY(m_run.stop(m_app, &exitCode));

@@ -12,8 +12,8 @@
 #include "RunningAppHarness.h"
 #include "PanelPictureOnTheWire.h"
 
+#include "PanelTouch.h"
 #include "YouTubePagesThread.h"
-#include "ZdSimInput.h"
 
 #include <QtCore/QJsonArray>
 #include <QtCore/QJsonDocument>
@@ -49,13 +49,6 @@ private slots:
 private:
     QStringList command(const QString& line) { return m_run.command(line); }
     int lookups() const { return int(m_run.cloud().requests(FakeCloudService::streamsPath(kAccountId)).size()); }
-    void tap(int x, int y)
-    {
-        const QString down = QString::fromLatin1(ZdSim::InputReport().touch(x, y).bytes().toHex());
-        const QString up = QString::fromLatin1(ZdSim::InputReport().bytes().toHex());
-        QCOMPARE(command(QStringLiteral("input ") + kSerial + QLatin1Char(' ') + down), QStringList{QStringLiteral("ok")});
-        QCOMPARE(command(QStringLiteral("input ") + kSerial + QLatin1Char(' ') + up), QStringList{QStringLiteral("ok")});
-    }
 
     RunningAppHarness m_run;
     YouTubePagesThread m_pages;
@@ -76,10 +69,8 @@ void TestRunningAppYoutubeFaces::cleanup()
 
 void TestRunningAppYoutubeFaces::pageComesBackAndFacesReachThePanel()
 {
-    if (!m_run.startKeyring())
-        QSKIP("gnome-keyring-daemon did not start on the private bus");
-    QVERIFY2(m_run.storeMemberLogin(QStringLiteral("running-yt-faces-access"), QStringLiteral("running-yt-faces-refresh")),
-             "the member's login was not stored");
+    if (!m_run.logInMember(QStringLiteral("running-yt-faces-access"), QStringLiteral("running-yt-faces-refresh")))
+        return;
     m_pages.run([](FakeYouTubePages& p) {
         p.setLivePage(kLivePath, QStringLiteral("2,468 watching now"));
         p.dropNextLoads(kLivePath, 1000);
@@ -147,12 +138,8 @@ void TestRunningAppYoutubeFaces::pageComesBackAndFacesReachThePanel()
     // A tap on the watching face: one lookup, and the page loads again
     // (tapped again while the panel may still be coming up).
     const int lookupsBefore = lookups();
-    bool looked = false;
-    for (int attempt = 0; attempt < 5 && !looked; ++attempt) {
-        tap(80, 60);
-        looked = QTest::qWaitFor([&] { return lookups() > lookupsBefore; }, 8000);
-    }
-    QVERIFY2(looked, qPrintable(m_run.logTail()));
+    QVERIFY2(tapPanelUntil(m_run, kSerial, 80, 60, [&] { return lookups() > lookupsBefore; }),
+             qPrintable(m_run.logTail()));
     QVERIFY2(QTest::qWaitFor([&] { return m_pages.loads(kLivePath) > loadsBefore; }, 15000),
              qPrintable(m_run.logTail()));
 
