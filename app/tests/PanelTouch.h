@@ -18,7 +18,8 @@ inline bool tapPanel(RunningAppHarness& run, const QString& serial, int x, int y
 
 // Taps (x, y) until done() (at most 8 s after each tap, five taps: the panel
 // may still be coming up); false when it never was or a tap was not taken.
-inline bool tapPanelUntil(RunningAppHarness& run, const QString& serial, int x, int y, const std::function<bool()>& done)
+inline bool tapPanelUntil(RunningAppHarness& run, const QString& serial, int x, int y,
+                          const std::function<bool()>& done)
 {
     for (int attempt = 0; attempt < 5; ++attempt) {
         if (!tapPanel(run, serial, x, y))

@@ -15,6 +15,7 @@
 #include <QtCore/QDir>
 #include <QtCore/QElapsedTimer>
 #include <QtCore/QFile>
+#include <QtCore/QJsonArray>
 #include <QtCore/QJsonDocument>
 #include <QtCore/QJsonObject>
 #include <QtCore/QMap>
@@ -78,6 +79,15 @@ private:
     bool m_started = false;
 };
 
+// A fake service's answer: the object as compact JSON.
+inline LoopbackHttpServer::Route jsonReply(const QJsonObject& body)
+{
+    LoopbackHttpServer::Route r;
+    r.body = QJsonDocument(body).toJson(QJsonDocument::Compact);
+    r.contentType = "application/json";
+    return r;
+}
+
 // The fake cloud of every running program.
 class FakeCloudThread : public FakeThread<FakeCloudService>
 {
@@ -93,6 +103,24 @@ public:
             c.setReply(path, route);
             return true;
         });
+    }
+    // The member's tokens renewed as renewedAccess and renewedRefresh, and
+    // one account of a creator linked to the member: its id, user name,
+    // provider and, when given, its assets.
+    bool linkOneAccount(const QString& renewedAccess, const QString& renewedRefresh, const QString& id,
+                        const QString& username, const QString& provider, const QJsonObject& assets = {}) const
+    {
+        QJsonObject account{{"id", id},
+                            {"email", "creator@example.com"},
+                            {"username", username},
+                            {"provider", provider},
+                            {"login_account", false},
+                            {"provider_version", 1}};
+        if (!assets.isEmpty())
+            account.insert(QStringLiteral("assets"), assets);
+        return setReply(FakeCloudService::refreshPath(),
+                        jsonReply({{"access_token", renewedAccess}, {"refresh_token", renewedRefresh}}))
+               && setReply(FakeCloudService::accountsAllPath(), jsonReply({{"accounts", QJsonArray{account}}}));
     }
     QList<LoopbackHttpServer::Request> requests(const QString& path) const
     {
@@ -110,15 +138,6 @@ protected:
 private:
     QString m_base;
 };
-
-// A fake service's answer: the object as compact JSON.
-inline LoopbackHttpServer::Route jsonReply(const QJsonObject& body)
-{
-    LoopbackHttpServer::Route r;
-    r.body = QJsonDocument(body).toJson(QJsonDocument::Compact);
-    r.contentType = "application/json";
-    return r;
-}
 
 class RunningAppHarness
 {
@@ -244,8 +263,8 @@ public:
     // The member's tokens in the private keyring (started before).
     bool putMemberTokens(const QString& accessToken, const QString& refreshToken)
     {
-        return putSecrets({QStringLiteral("TOKEN/accessToken"), accessToken, QStringLiteral("TOKEN/refreshToken"),
-                           refreshToken});
+        return putSecrets(
+            {QStringLiteral("TOKEN/accessToken"), accessToken, QStringLiteral("TOKEN/refreshToken"), refreshToken});
     }
     // The logged-in member's record in the common settings.
     bool storeMemberRecord() const

@@ -80,23 +80,15 @@ void TestRunningAppTwitchFaces::countsAndChatLinesReachThePanel()
     first.text = QStringLiteral("hello");
     pages.setChatPage(kChatPath, {first});
 
-    QVERIFY(m_run.cloud().setReply(FakeCloudService::refreshPath(),
-                                   jsonReply({{"access_token", "running-tw-faces-2"}, {"refresh_token", "running-tw-faces-3"}})));
-    QVERIFY(m_run.cloud().setReply(
-        FakeCloudService::accountsAllPath(),
-        jsonReply({{"accounts", QJsonArray{QJsonObject{{"id", kAccountId},
-                                                  {"email", "creator@example.com"},
-                                                  {"username", "orvane_faces"},
-                                                  {"provider", "TWITCH"},
-                                                  {"assets", QJsonObject{{"access_token", kHelixToken},
-                                                                         {"refresh_token", "running-tw-faces-helix-r"},
-                                                                         {"broadcaster_id", kBroadcasterId}}},
-                                                  {"login_account", false},
-                                                  {"provider_version", 1}}}}})));
+    QVERIFY(m_run.cloud().linkOneAccount(QStringLiteral("running-tw-faces-2"), QStringLiteral("running-tw-faces-3"),
+                                         kAccountId, QStringLiteral("orvane_faces"), QStringLiteral("TWITCH"),
+                                         {{"access_token", kHelixToken},
+                                          {"refresh_token", "running-tw-faces-helix-r"},
+                                          {"broadcaster_id", kBroadcasterId}}));
     QVERIFY(m_run.cloud().setReply(
         FakeCloudService::relatedUrlsPath(kAccountId),
         jsonReply({{"streams", QJsonArray{QJsonObject{{"live_url", "https://www.twitch.tv/orvane_faces"},
-                                                 {"chat_url", pages.url(kChatPath)}}}}})));
+                                                      {"chat_url", pages.url(kChatPath)}}}}})));
 
     const auto counter = [](const char* title, const char* icon) {
         return QJsonObject{{"version", 1},

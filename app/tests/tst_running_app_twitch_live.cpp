@@ -38,8 +38,8 @@ const QJsonObject kViewer{{"version", 1},
 // The viewer counter (2 x 2) at the first cells of the page the panel shows first.
 RunningAppHarness::KeyAction viewerCell()
 {
-    return RunningAppHarness::KeyAction::widget(QStringLiteral("run-tw-viewer"), QStringLiteral("com.orvane.twitch.viewer"),
-                                                kViewer, 0, 0, 2, 2, 0);
+    return RunningAppHarness::KeyAction::widget(QStringLiteral("run-tw-viewer"),
+                                                QStringLiteral("com.orvane.twitch.viewer"), kViewer, 0, 0, 2, 2, 0);
 }
 
 } // namespace
@@ -100,7 +100,7 @@ void TestRunningAppTwitchLive::storedWidgetsPollTheLinkedAccount()
     QVERIFY(m_run.cloud().setReply(
         FakeCloudService::relatedUrlsPath(kAccountId),
         jsonReply({{"streams", QJsonArray{QJsonObject{{"live_url", "https://www.twitch.tv/orvane_live"},
-                                                 {"chat_url", pages.url(QStringLiteral("/chat/orvane"))}}}}})));
+                                                      {"chat_url", pages.url(QStringLiteral("/chat/orvane"))}}}}})));
 
     const QJsonObject chat{{"version", 1},
                            {"titlelist", QJsonArray{""}},
@@ -109,9 +109,9 @@ void TestRunningAppTwitchLive::storedWidgetsPollTheLinkedAccount()
                            {"font_family", "Arial"},
                            {"font_size", "Standard"},
                            {"font_size_value", 20}};
-    QVERIFY(m_run.storeActions(
-        {viewerCell(), RunningAppHarness::KeyAction::widget(QStringLiteral("run-tw-chat"),
-                                                            QStringLiteral("com.orvane.twitch.chatbox"), chat, 2, 0, 2, 4, 0)}));
+    QVERIFY(m_run.storeActions({viewerCell(), RunningAppHarness::KeyAction::widget(
+                                                  QStringLiteral("run-tw-chat"),
+                                                  QStringLiteral("com.orvane.twitch.chatbox"), chat, 2, 0, 2, 4, 0)}));
 
     QVERIFY(m_run.start(m_app) && m_run.acceptChannel());
     QCOMPARE(command(QStringLiteral("plug zd77 ") + kSerial + QLatin1Char(' ') + kZd77Targets),
@@ -206,19 +206,11 @@ bool TestRunningAppTwitchLive::storeMember()
 // account whose Helix token is kHelixToken.
 bool TestRunningAppTwitchLive::linkTwitchAccount()
 {
-    return m_run.cloud().setReply(FakeCloudService::refreshPath(),
-                                   jsonReply({{"access_token", kMemberAccess}, {"refresh_token", "running-tw-refresh-2"}}))
-           && m_run.cloud().setReply(
-        FakeCloudService::accountsAllPath(),
-        jsonReply({{"accounts", QJsonArray{QJsonObject{{"id", kAccountId},
-                                                  {"email", "creator@example.com"},
-                                                  {"username", "orvane_live"},
-                                                  {"provider", "TWITCH"},
-                                                  {"assets", QJsonObject{{"access_token", kHelixToken},
-                                                                         {"refresh_token", "running-tw-helix-refresh"},
-                                                                         {"broadcaster_id", kBroadcasterId}}},
-                                                  {"login_account", false},
-                                                  {"provider_version", 1}}}}}));
+    return m_run.cloud().linkOneAccount(kMemberAccess, QStringLiteral("running-tw-refresh-2"), kAccountId,
+                                        QStringLiteral("orvane_live"), QStringLiteral("TWITCH"),
+                                        {{"access_token", kHelixToken},
+                                         {"refresh_token", "running-tw-helix-refresh"},
+                                         {"broadcaster_id", kBroadcasterId}});
 }
 
 QTEST_MAIN(TestRunningAppTwitchLive)

@@ -69,20 +69,15 @@ void TestRunningAppYoutube::storedWidgetsAskForTheLinkedAccountsStream()
         return;
     // The cloud: the refreshed member tokens, one linked Google account and
     // its live stream on the fake pages.
-    QVERIFY(m_run.cloud().setReply(FakeCloudService::refreshPath(),
-                                   jsonReply({{"access_token", kMemberAccess}, {"refresh_token", "running-yt-refresh-2"}})));
-    QVERIFY(m_run.cloud().setReply(
-        FakeCloudService::accountsAllPath(),
-        jsonReply({{"accounts", QJsonArray{QJsonObject{{"id", kAccountId},
-                                                  {"email", "creator@example.com"},
-                                                  {"username", "Orvane Live"},
-                                                  {"provider", "GOOGLE"},
-                                                  {"login_account", false},
-                                                  {"provider_version", 1}}}}})));
-    m_pages.run([](FakeYouTubePages& p) { p.setLivePage(QStringLiteral("/live/orvane"), QStringLiteral("2,468 watching now")); });
+    QVERIFY(m_run.cloud().linkOneAccount(kMemberAccess, QStringLiteral("running-yt-refresh-2"), kAccountId,
+                                         QStringLiteral("Orvane Live"), QStringLiteral("GOOGLE")));
+    m_pages.run([](FakeYouTubePages& p) {
+        p.setLivePage(QStringLiteral("/live/orvane"), QStringLiteral("2,468 watching now"));
+    });
     QVERIFY(m_run.cloud().setReply(
         FakeCloudService::streamsPath(kAccountId),
-        jsonReply({{"streams", QJsonArray{QJsonObject{{"view_count", 2468}, {"live_url", m_pages.url("/live/orvane")}}}}})));
+        jsonReply(
+            {{"streams", QJsonArray{QJsonObject{{"view_count", 2468}, {"live_url", m_pages.url("/live/orvane")}}}}})));
 
     // Watching 2 x 2 at the first cells of the page the panel shows first, chat 2 x 4 beside it.
     const QJsonObject watching{{"version", 1},
@@ -95,9 +90,10 @@ void TestRunningAppYoutube::storedWidgetsAskForTheLinkedAccountsStream()
                            {"font_size", "Standard"},
                            {"font_size_value", 20}};
     using Action = RunningAppHarness::KeyAction;
-    QVERIFY(m_run.storeActions(
-        {Action::widget(QStringLiteral("run-yt-watching"), QStringLiteral("com.orvane.youtube.follower"), watching, 0, 0, 2, 2, 0),
-         Action::widget(QStringLiteral("run-yt-chat"), QStringLiteral("com.orvane.youtube.chatbox"), chat, 2, 0, 2, 4, 0)}));
+    QVERIFY(m_run.storeActions({Action::widget(QStringLiteral("run-yt-watching"),
+                                               QStringLiteral("com.orvane.youtube.follower"), watching, 0, 0, 2, 2, 0),
+                                Action::widget(QStringLiteral("run-yt-chat"),
+                                               QStringLiteral("com.orvane.youtube.chatbox"), chat, 2, 0, 2, 4, 0)}));
 
     QVERIFY(m_run.start(m_app) && m_run.acceptChannel());
     QCOMPARE(command(QStringLiteral("plug zd77 ") + kSerial + QLatin1Char(' ') + kZd77Targets),

@@ -78,16 +78,8 @@ void TestRunningAppYoutubeFaces::pageComesBackAndFacesReachThePanel()
         p.setPicture(kPhotoPath);
         p.setChatPage(kChatPath, {{p.url(kPhotoPath), QStringLiteral("Ann"), QString(), QStringLiteral("hello")}});
     });
-    QVERIFY(m_run.cloud().setReply(FakeCloudService::refreshPath(),
-                                   jsonReply({{"access_token", "running-yt-faces-2"}, {"refresh_token", "running-yt-faces-3"}})));
-    QVERIFY(m_run.cloud().setReply(
-        FakeCloudService::accountsAllPath(),
-        jsonReply({{"accounts", QJsonArray{QJsonObject{{"id", kAccountId},
-                                                  {"email", "creator@example.com"},
-                                                  {"username", "Orvane Faces"},
-                                                  {"provider", "GOOGLE"},
-                                                  {"login_account", false},
-                                                  {"provider_version", 1}}}}})));
+    QVERIFY(m_run.cloud().linkOneAccount(QStringLiteral("running-yt-faces-2"), QStringLiteral("running-yt-faces-3"),
+                                         kAccountId, QStringLiteral("Orvane Faces"), QStringLiteral("GOOGLE")));
     QVERIFY(m_run.cloud().setReply(
         FakeCloudService::streamsPath(kAccountId),
         jsonReply({{"streams", QJsonArray{QJsonObject{{"view_count", 2468}, {"live_url", m_pages.url(kLivePath)}}}}})));
