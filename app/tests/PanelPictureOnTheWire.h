@@ -277,4 +277,31 @@ inline QString keptPicture(const QImage& picture, const QString& name)
     return path;
 }
 
+// The checks of a face on the panel, each empty when it passes, otherwise
+// what the newest picture shows and where it is kept (under `name`).
+
+// Waits until the newest picture shows the figures at their sizes.
+inline QString waitForFigures(Watcher& panel, const QList<Figure>& figures, int timeoutMs, const QString& name)
+{
+    if (panel.waitFor([&](const QImage& p) { return figuresSized(p, figures); }, timeoutMs))
+        return {};
+    return describeFigures(panel.picture(), figures) + QStringLiteral("; ") + keptPicture(panel.picture(), name);
+}
+
+// Waits until the newest chat line of the face in `block` is `text`.
+inline QString waitForNewestText(Watcher& panel, const QRect& block, const QString& text, int timeoutMs,
+                                 const QString& name)
+{
+    if (panel.waitFor([&](const QImage& p) { return showsNewestText(p, block, text); }, timeoutMs))
+        return {};
+    return describeNewestText(panel.picture(), block, text) + QStringLiteral("; ") + keptPicture(panel.picture(), name);
+}
+
+// The whole chat face in `block` is drawn (lowerChatAreaFault).
+inline QString chatAreaDrawn(const Watcher& panel, const QRect& block, const QString& name)
+{
+    const QString fault = lowerChatAreaFault(panel.picture(), block);
+    return fault.isEmpty() ? fault : fault + QStringLiteral("; ") + keptPicture(panel.picture(), name);
+}
+
 } // namespace PanelPicture

@@ -15,6 +15,7 @@
 #include <QtCore/QDir>
 #include <QtCore/QElapsedTimer>
 #include <QtCore/QFile>
+#include <QtCore/QJsonArray>
 #include <QtCore/QJsonDocument>
 #include <QtCore/QJsonObject>
 #include <QtCore/QMap>
@@ -79,6 +80,15 @@ private:
     bool m_started = false;
 };
 
+// A fake service's answer: the object as compact JSON.
+inline LoopbackHttpServer::Route jsonReply(const QJsonObject& body)
+{
+    LoopbackHttpServer::Route r;
+    r.body = QJsonDocument(body).toJson(QJsonDocument::Compact);
+    r.contentType = "application/json";
+    return r;
+}
+
 // The fake cloud of every running program.
 class FakeCloudThread : public FakeThread<FakeCloudService>
 {
@@ -94,6 +104,24 @@ public:
             c.setReply(path, route);
             return true;
         });
+    }
+    // The member's tokens renewed as renewedAccess and renewedRefresh, and
+    // one account of a creator linked to the member: its id, user name,
+    // provider and, when given, its assets.
+    bool linkOneAccount(const QString& renewedAccess, const QString& renewedRefresh, const QString& id,
+                        const QString& username, const QString& provider, const QJsonObject& assets = {}) const
+    {
+        QJsonObject account{{"id", id},
+                            {"email", "creator@example.com"},
+                            {"username", username},
+                            {"provider", provider},
+                            {"login_account", false},
+                            {"provider_version", 1}};
+        if (!assets.isEmpty())
+            account.insert(QStringLiteral("assets"), assets);
+        return setReply(FakeCloudService::refreshPath(),
+                        jsonReply({{"access_token", renewedAccess}, {"refresh_token", renewedRefresh}}))
+               && setReply(FakeCloudService::accountsAllPath(), jsonReply({{"accounts", QJsonArray{account}}}));
     }
     QList<LoopbackHttpServer::Request> requests(const QString& path) const
     {
@@ -143,6 +171,28 @@ public:
         if (!m_cloud.begin() || !m_cloud.writeCloudHosts(commonSettingFile()))
             return SetUp::Failed;
         return SetUp::Ready;
+    }
+
+    // For a test's initTestCase: sets up; skips the whole test when no
+    // D-Bus daemon is installed and fails it when the set-up failed, false
+    // then (the caller returns).
+    bool setUpForTest()
+    {
+        const SetUp ready = setUp();
+        if (ready == SetUp::NoDbus) {
+            QTest::qSkip("dbus-daemon is not installed", __FILE__, __LINE__);
+            return false;
+        }
+        return QTest::qCompare(ready, SetUp::Ready, "ready", "RunningAppHarness::SetUp::Ready", __FILE__, __LINE__);
+    }
+
+    // For a test's cleanup: a program (or client) left running is killed.
+    static void killIfRunning(QProcess& process)
+    {
+        if (process.state() != QProcess::NotRunning) {
+            process.kill();
+            process.waitForFinished(5000);
+        }
     }
 
     QString commonSettingFile() const { return configFolder() + QStringLiteral("/CommonSetting.plist"); }
@@ -196,9 +246,30 @@ public:
     // keyring (started before) and its record in the common settings.
     bool storeMemberLogin(const QString& accessToken, const QString& refreshToken)
     {
-        if (!putSecrets({QStringLiteral("TOKEN/accessToken"), accessToken, QStringLiteral("TOKEN/refreshToken"),
-                         refreshToken}))
+        return putMemberTokens(accessToken, refreshToken) && storeMemberRecord();
+    }
+    // For a test function: a member logged in (storeMemberLogin) in a
+    // keyring started for it. Skips the test when the keyring does not
+    // start and fails it when the login was not stored, false then (the
+    // caller returns).
+    bool logInMember(const QString& accessToken, const QString& refreshToken)
+    {
+        if (!startKeyring()) {
+            QTest::qSkip("gnome-keyring-daemon did not start on the private bus", __FILE__, __LINE__);
             return false;
+        }
+        return QTest::qVerify(storeMemberLogin(accessToken, refreshToken), "storeMemberLogin",
+                              "the member's login was not stored", __FILE__, __LINE__);
+    }
+    // The member's tokens in the private keyring (started before).
+    bool putMemberTokens(const QString& accessToken, const QString& refreshToken)
+    {
+        return putSecrets(
+            {QStringLiteral("TOKEN/accessToken"), accessToken, QStringLiteral("TOKEN/refreshToken"), refreshToken});
+    }
+    // The logged-in member's record in the common settings.
+    bool storeMemberRecord() const
+    {
         QSettings s(commonSettingFile(), OrvPlistFormat::format());
         s.beginGroup(QStringLiteral("TOKEN"));
         s.setValue(QStringLiteral("userId"), QStringLiteral("4711"));

@@ -704,19 +704,8 @@ void TestRunningApp::storedMemberLoginIsConfirmedOnConnection()
     const QString refresh = QStringLiteral("running-member-refresh-77e0");
     if (!m_run.startKeyring())
         QSKIP("gnome-keyring-daemon did not start on the private bus");
-    QVERIFY2(m_run.putSecrets({QStringLiteral("TOKEN/accessToken"), access, QStringLiteral("TOKEN/refreshToken"), refresh}),
-             "the private keyring took no entries");
-    {
-        QSettings s(m_run.commonSettingFile(), OrvPlistFormat::format());
-        s.beginGroup(QStringLiteral("TOKEN"));
-        s.setValue(QStringLiteral("userId"), QStringLiteral("4711"));
-        s.setValue(QStringLiteral("email"), QStringLiteral("member@example.com"));
-        s.setValue(QStringLiteral("expireOn"), QStringLiteral("2030-01-01T00:00:00"));
-        s.setValue(QStringLiteral("loginType"), QStringLiteral("Orvane"));
-        s.endGroup();
-        s.sync();
-        QCOMPARE(s.status(), QSettings::NoError);
-    }
+    QVERIFY2(m_run.putMemberTokens(access, refresh), "the private keyring took no entries");
+    QVERIFY(m_run.storeMemberRecord());
     QCOMPARE(m_run.cloud().requests(FakeCloudService::refreshPath()).size(), 0);
     const qsizetype probesBefore = m_run.cloud().requests(FakeCloudService::probeSitePath()).size();
     const QString panelOn = QStringLiteral("[MainController][initDeviceInterface][Turn on Panel]");

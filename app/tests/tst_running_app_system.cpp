@@ -11,6 +11,7 @@
 #include "RunningAppHarness.h"
 #include "WindowManager.h"
 #include "../../windowcontrol/tests/XClientWindows.h"
+#include "../../testing/xclient/XTestClient.h"
 
 #include "ZdSimInput.h"
 #include "settings/OrvPlistFormat.h"
@@ -70,6 +71,8 @@ private:
     QStringList presses();
     // orv_test_xclient --keys (and `more`), once it holds the focus.
     bool startKeysClient(const QStringList& more = {});
+    // A managed window of the program's process is on the display.
+    bool windowShown() const;
 
     RunningAppHarness m_run;
     QProcess m_app;
@@ -142,10 +145,19 @@ QString TestRunningAppSystem::recorded(const QString& name) const
 
 bool TestRunningAppSystem::startKeysClient(const QStringList& more)
 {
-    m_client.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    m_client.start(QStringLiteral(ORV_TEST_XCLIENT), QStringList{QStringLiteral("--keys")} + more);
-    return m_client.waitForStarted(5000) && m_client.waitForReadyRead(25000)
-           && m_client.readLine().trimmed() == QByteArray("ready");
+    const QString fault = startXClient(m_client, QStringList{QStringLiteral("--keys")} + more, "ready", 25000);
+    if (!fault.isEmpty())
+        qWarning().noquote() << fault;
+    return fault.isEmpty();
+}
+
+bool TestRunningAppSystem::windowShown() const
+{
+    WindowManager wm;
+    for (WindowElement w : wm.getWindows())
+        if (wm.getPid(w) == m_app.processId())
+            return true;
+    return false;
 }
 
 QStringList TestRunningAppSystem::presses()
@@ -214,22 +226,13 @@ void TestRunningAppSystem::typeTextOnTheDisplayPastesTheStoredText()
     auto restore = qScopeGuard([this] { m_run.setEnvironment(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen")); });
     QVERIFY2(startWithController(QStringLiteral("[PluginInputText][Payload]")), qPrintable(m_run.logTail()));
     // The program's window is up before the client takes the focus.
-    const auto shown = [this] {
-        WindowManager wm;
-        for (WindowElement w : wm.getWindows())
-            if (wm.getPid(w) == m_app.processId())
-                return true;
-        return false;
-    };
-    QTRY_VERIFY_WITH_TIMEOUT(shown(), 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(windowShown(), 30000);
     QTest::qWait(500);
 
     QProcess other;
-    other.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    other.start(QStringLiteral(ORV_TEST_XCLIENT), {QStringLiteral("--own-clipboard"), QStringLiteral("the other program's text")});
-    QVERIFY(other.waitForStarted(5000));
-    QVERIFY(other.waitForReadyRead(10000));
-    QCOMPARE(other.readLine().trimmed(), QByteArray("owned"));
+    const QString otherFault = startXClient(
+        other, {QStringLiteral("--own-clipboard"), QStringLiteral("the other program's text")}, "owned", 10000);
+    QVERIFY2(otherFault.isEmpty(), qPrintable(otherFault));
     auto endOther = qScopeGuard([&] {
         other.closeWriteChannel();
         other.waitForFinished(5000);
@@ -420,14 +423,7 @@ void TestRunningAppSystem::onTheDisplayTheIdleProgramLoadsNoOpenGL()
         return maps.open(QIODevice::ReadOnly) ? QString::fromUtf8(maps.readAll()) : QString();
     };
     // Its window is on the display (a managed window of its process) ...
-    const auto shown = [this] {
-        WindowManager wm;
-        for (WindowElement w : wm.getWindows())
-            if (wm.getPid(w) == m_app.processId())
-                return true;
-        return false;
-    };
-    QTRY_VERIFY_WITH_TIMEOUT(shown(), 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(windowShown(), 30000);
     QCOMPARE(m_app.state(), QProcess::Running);
     QVERIFY(mapped().contains(QLatin1String("/platforms/libqxcb.so")));
     // No OpenGL driver came with the display.

@@ -15,7 +15,6 @@
 #include "FakeTwitchChat.h"
 #include "ZdSimInput.h"
 
-#include "settings/OrvPlistFormat.h"
 
 #include <QtCore/QJsonArray>
 #include <QtCore/QJsonDocument>
@@ -137,18 +136,12 @@ private:
 
 void TestRunningAppTwitch::initTestCase()
 {
-    const RunningAppHarness::SetUp ready = m_run.setUp();
-    if (ready == RunningAppHarness::SetUp::NoDbus)
-        QSKIP("dbus-daemon is not installed");
-    QCOMPARE(ready, RunningAppHarness::SetUp::Ready);
+    m_run.setUpForTest();
 }
 
 void TestRunningAppTwitch::cleanup()
 {
-    if (m_app.state() != QProcess::NotRunning) {
-        m_app.kill();
-        m_app.waitForFinished(5000);
-    }
+    RunningAppHarness::killIfRunning(m_app);
 }
 
 void TestRunningAppTwitch::controllerStartsTheTwitchServices()
@@ -177,19 +170,9 @@ void TestRunningAppTwitch::twitchKeysReachHelixChatAndBrowser()
     const QString refresh = QStringLiteral("running-member-refresh-2c66");
     if (!m_run.startKeyring())
         QSKIP("gnome-keyring-daemon did not start on the private bus");
-    if (!m_run.putSecrets({QStringLiteral("TOKEN/accessToken"), access, QStringLiteral("TOKEN/refreshToken"), refresh}))
+    if (!m_run.putMemberTokens(access, refresh))
         QSKIP("the private keyring took no entries");
-    {
-        QSettings s(m_run.commonSettingFile(), OrvPlistFormat::format());
-        s.beginGroup(QStringLiteral("TOKEN"));
-        s.setValue(QStringLiteral("userId"), QStringLiteral("4711"));
-        s.setValue(QStringLiteral("email"), QStringLiteral("member@example.com"));
-        s.setValue(QStringLiteral("expireOn"), QStringLiteral("2030-01-01T00:00:00"));
-        s.setValue(QStringLiteral("loginType"), QStringLiteral("Orvane"));
-        s.endGroup();
-        s.sync();
-        QCOMPARE(s.status(), QSettings::NoError);
-    }
+    QVERIFY(m_run.storeMemberRecord());
     // The linked Twitch account and its broadcaster record.
     const QJsonObject account{{"id", "12"},
                               {"email", "alice@example.com"},

@@ -33,14 +33,6 @@ const QString kChatPath = QStringLiteral("/chat/orvane_faces");
 
 constexpr auto widget = &RunningAppHarness::KeyAction::widget;
 
-LoopbackHttpServer::Route json(const QJsonObject& body)
-{
-    LoopbackHttpServer::Route r;
-    r.body = QJsonDocument(body).toJson(QJsonDocument::Compact);
-    r.contentType = "application/json";
-    return r;
-}
-
 } // namespace
 
 class TestRunningAppTwitchFaces : public QObject
@@ -54,12 +46,6 @@ private slots:
 
 private:
     QStringList command(const QString& line) { return m_run.command(line); }
-    // Keeps the newest picture in the run's folder when a check fails.
-    // Keeps the newest picture in the working folder when a check failed.
-    QString keep(bool passed, const Watcher& panel, const QString& name)
-    {
-        return passed ? QString() : keptPicture(panel.picture(), QStringLiteral("twitch-") + name);
-    }
 
     RunningAppHarness m_run;
     QProcess m_app;
@@ -67,26 +53,18 @@ private:
 
 void TestRunningAppTwitchFaces::initTestCase()
 {
-    const RunningAppHarness::SetUp ready = m_run.setUp();
-    if (ready == RunningAppHarness::SetUp::NoDbus)
-        QSKIP("dbus-daemon is not installed");
-    QCOMPARE(ready, RunningAppHarness::SetUp::Ready);
+    m_run.setUpForTest();
 }
 
 void TestRunningAppTwitchFaces::cleanup()
 {
-    if (m_app.state() != QProcess::NotRunning) {
-        m_app.kill();
-        m_app.waitForFinished(5000);
-    }
+    RunningAppHarness::killIfRunning(m_app);
 }
 
 void TestRunningAppTwitchFaces::countsAndChatLinesReachThePanel()
 {
-    if (!m_run.startKeyring())
-        QSKIP("gnome-keyring-daemon did not start on the private bus");
-    QVERIFY2(m_run.storeMemberLogin(QStringLiteral("running-tw-faces-access"), QStringLiteral("running-tw-faces-refresh")),
-             "the member's login was not stored");
+    if (!m_run.logInMember(QStringLiteral("running-tw-faces-access"), QStringLiteral("running-tw-faces-refresh")))
+        return;
     FakeHelixService helix;
     QVERIFY(helix.listen(false));
     helix.addAccount(QStringLiteral("orvane_faces"), kHelixToken);
@@ -102,23 +80,15 @@ void TestRunningAppTwitchFaces::countsAndChatLinesReachThePanel()
     first.text = QStringLiteral("hello");
     pages.setChatPage(kChatPath, {first});
 
-    QVERIFY(m_run.cloud().setReply(FakeCloudService::refreshPath(),
-                                   json({{"access_token", "running-tw-faces-2"}, {"refresh_token", "running-tw-faces-3"}})));
-    QVERIFY(m_run.cloud().setReply(
-        FakeCloudService::accountsAllPath(),
-        json({{"accounts", QJsonArray{QJsonObject{{"id", kAccountId},
-                                                  {"email", "creator@example.com"},
-                                                  {"username", "orvane_faces"},
-                                                  {"provider", "TWITCH"},
-                                                  {"assets", QJsonObject{{"access_token", kHelixToken},
-                                                                         {"refresh_token", "running-tw-faces-helix-r"},
-                                                                         {"broadcaster_id", kBroadcasterId}}},
-                                                  {"login_account", false},
-                                                  {"provider_version", 1}}}}})));
+    QVERIFY(m_run.cloud().linkOneAccount(QStringLiteral("running-tw-faces-2"), QStringLiteral("running-tw-faces-3"),
+                                         kAccountId, QStringLiteral("orvane_faces"), QStringLiteral("TWITCH"),
+                                         {{"access_token", kHelixToken},
+                                          {"refresh_token", "running-tw-faces-helix-r"},
+                                          {"broadcaster_id", kBroadcasterId}}));
     QVERIFY(m_run.cloud().setReply(
         FakeCloudService::relatedUrlsPath(kAccountId),
-        json({{"streams", QJsonArray{QJsonObject{{"live_url", "https://www.twitch.tv/orvane_faces"},
-                                                 {"chat_url", pages.url(kChatPath)}}}}})));
+        jsonReply({{"streams", QJsonArray{QJsonObject{{"live_url", "https://www.twitch.tv/orvane_faces"},
+                                                      {"chat_url", pages.url(kChatPath)}}}}})));
 
     const auto counter = [](const char* title, const char* icon) {
         return QJsonObject{{"version", 1},
@@ -156,9 +126,8 @@ void TestRunningAppTwitchFaces::countsAndChatLinesReachThePanel()
     const QList<Figure> counts{{QStringLiteral("viewer 2x2"), viewerCount2x2, 80},
                                {QStringLiteral("follower 2x1"), followerCount2x1, 42},
                                {QStringLiteral("viewer 2x1"), QRect(0, 44, 291, 50).translated(cellBlock(0, 3, 2, 1).topLeft()), 42}};
-    const bool figuresShown = panel.waitFor([&](const QImage& p) { return figuresSized(p, counts); }, 90000);
-    QVERIFY2(figuresShown,
-             qPrintable(describeFigures(panel.picture(), counts) + QStringLiteral("; ") + keep(figuresShown, panel, "counts")));
+    const QString figuresFault = waitForFigures(panel, counts, 90000, QStringLiteral("twitch-counts"));
+    QVERIFY2(figuresFault.isEmpty(), qPrintable(figuresFault));
     // "321" and "4.32k": the figures are as wide as the text, not a few pixels.
     QVERIFY(inkIn(panel.picture(), viewerCount2x2, whitish).bounds.width() > 100);
     QVERIFY(inkIn(panel.picture(), followerCount2x1, whitish).bounds.width() > 80);
@@ -166,38 +135,28 @@ void TestRunningAppTwitchFaces::countsAndChatLinesReachThePanel()
     // Chat lines: enough to fill the box, then two that hold what markup
     // would take. The newest line is at the bottom of the box.
     const QRect box = cellBlock(2, 0, 2, 4);
-    for (int i = 0; i < 18; ++i) {
+    const auto say = [&](const QString& name, const QString& text) {
         FakeTwitchChatPages::Line line;
-        line.name = QStringLiteral("Viewer%1").arg(i);
-        line.text = QStringLiteral("line %1").arg(i);
+        line.name = name;
+        line.text = text;
         pages.addLine(kChatPath, line);
-    }
-    FakeTwitchChatPages::Line amps;
-    amps.name = QStringLiteral("Amy");
-    amps.text = QStringLiteral("&&&&&&");
-    pages.addLine(kChatPath, amps);
-    const auto newest = [&](const QString& text) {
-        return [&, text](const QImage& p) { return showsNewestText(p, box, text); };
     };
-    const bool ampersandsShown = panel.waitFor(newest(QStringLiteral("&&&&&&")), 60000);
-    QVERIFY2(ampersandsShown,
-             qPrintable(describeNewestText(panel.picture(), box, QStringLiteral("&&&&&&")) + QStringLiteral("; ")
-                        + keep(ampersandsShown, panel, QStringLiteral("chat-amps"))));
+    for (int i = 0; i < 18; ++i)
+        say(QStringLiteral("Viewer%1").arg(i), QStringLiteral("line %1").arg(i));
+    say(QStringLiteral("Amy"), QStringLiteral("&&&&&&"));
+    const QString ampersandsFault =
+        waitForNewestText(panel, box, QStringLiteral("&&&&&&"), 60000, QStringLiteral("twitch-chat-amps"));
+    QVERIFY2(ampersandsFault.isEmpty(), qPrintable(ampersandsFault));
     // The whole box is drawn: its lower part is the chat's dark grey with
     // lines on it, not the black of an undrawn picture.
-    const QString lowerFault = lowerChatAreaFault(panel.picture(), box);
-    QVERIFY2(lowerFault.isEmpty(),
-             qPrintable(lowerFault + QStringLiteral("; ") + keep(lowerFault.isEmpty(), panel, "chat-lower")));
+    const QString lowerFault = chatAreaDrawn(panel, box, QStringLiteral("twitch-chat-lower"));
+    QVERIFY2(lowerFault.isEmpty(), qPrintable(lowerFault));
 
     // Markup a viewer typed is shown as the characters typed.
-    FakeTwitchChatPages::Line markup;
-    markup.name = QStringLiteral("Bo");
-    markup.text = QStringLiteral("<b>bold</b>");
-    pages.addLine(kChatPath, markup);
-    const bool markupShown = panel.waitFor(newest(QStringLiteral("<b>bold</b>")), 60000);
-    QVERIFY2(markupShown,
-             qPrintable(describeNewestText(panel.picture(), box, QStringLiteral("<b>bold</b>")) + QStringLiteral("; ")
-                        + keep(markupShown, panel, QStringLiteral("chat-markup"))));
+    say(QStringLiteral("Bo"), QStringLiteral("<b>bold</b>"));
+    const QString markupFault =
+        waitForNewestText(panel, box, QStringLiteral("<b>bold</b>"), 60000, QStringLiteral("twitch-chat-markup"));
+    QVERIFY2(markupFault.isEmpty(), qPrintable(markupFault));
 
     int exitCode = -2;
     QVERIFY(m_run.stop(m_app, &exitCode));

@@ -8,13 +8,11 @@
 #include "RunningAppHarness.h"
 
 #include "FakeHelixService.h"
-#include "settings/OrvPlistFormat.h"
 #include "twitch/FakeTwitchChatPages.h"
 
 #include <QtCore/QJsonArray>
 #include <QtCore/QJsonDocument>
 #include <QtCore/QJsonObject>
-#include <QtCore/QSettings>
 #include <QtTest/QTest>
 
 namespace {
@@ -31,12 +29,17 @@ const QString kHelixToken = QStringLiteral("running-tw-helix-token-e71f");
 const QString kAccountId = QStringLiteral("tw-account-8801");
 const QString kBroadcasterId = QStringLiteral("90417");
 
-LoopbackHttpServer::Route json(const QJsonObject& body)
+// The viewer counter's payload.
+const QJsonObject kViewer{{"version", 1},
+                          {"titlelist", QJsonArray{"Viewer"}},
+                          {"iconlist", QJsonArray{":/Twitch/images/touchpanel_widget_tw_view.png"}},
+                          {"username", "orvane_live"}};
+
+// The viewer counter (2 x 2) at the first cells of the page the panel shows first.
+RunningAppHarness::KeyAction viewerCell()
 {
-    LoopbackHttpServer::Route r;
-    r.body = QJsonDocument(body).toJson(QJsonDocument::Compact);
-    r.contentType = "application/json";
-    return r;
+    return RunningAppHarness::KeyAction::widget(QStringLiteral("run-tw-viewer"),
+                                                QStringLiteral("com.orvane.twitch.viewer"), kViewer, 0, 0, 2, 2, 0);
 }
 
 } // namespace
@@ -62,18 +65,12 @@ private:
 
 void TestRunningAppTwitchLive::initTestCase()
 {
-    const RunningAppHarness::SetUp ready = m_run.setUp();
-    if (ready == RunningAppHarness::SetUp::NoDbus)
-        QSKIP("dbus-daemon is not installed");
-    QCOMPARE(ready, RunningAppHarness::SetUp::Ready);
+    m_run.setUpForTest();
 }
 
 void TestRunningAppTwitchLive::cleanup()
 {
-    if (m_app.state() != QProcess::NotRunning) {
-        m_app.kill();
-        m_app.waitForFinished(5000);
-    }
+    RunningAppHarness::killIfRunning(m_app);
 }
 
 // A member logged in (its tokens in the private keyring) with one linked
@@ -102,13 +99,9 @@ void TestRunningAppTwitchLive::storedWidgetsPollTheLinkedAccount()
     QVERIFY(linkTwitchAccount());
     QVERIFY(m_run.cloud().setReply(
         FakeCloudService::relatedUrlsPath(kAccountId),
-        json({{"streams", QJsonArray{QJsonObject{{"live_url", "https://www.twitch.tv/orvane_live"},
-                                                 {"chat_url", pages.url(QStringLiteral("/chat/orvane"))}}}}})));
+        jsonReply({{"streams", QJsonArray{QJsonObject{{"live_url", "https://www.twitch.tv/orvane_live"},
+                                                      {"chat_url", pages.url(QStringLiteral("/chat/orvane"))}}}}})));
 
-    const QJsonObject viewer{{"version", 1},
-                             {"titlelist", QJsonArray{"Viewer"}},
-                             {"iconlist", QJsonArray{":/Twitch/images/touchpanel_widget_tw_view.png"}},
-                             {"username", "orvane_live"}};
     const QJsonObject chat{{"version", 1},
                            {"titlelist", QJsonArray{""}},
                            {"iconlist", QJsonArray{":/Twitch/images/touchpanel_widget_tw_chatbox.png"}},
@@ -116,20 +109,9 @@ void TestRunningAppTwitchLive::storedWidgetsPollTheLinkedAccount()
                            {"font_family", "Arial"},
                            {"font_size", "Standard"},
                            {"font_size_value", 20}};
-    RunningAppHarness::KeyAction viewerCell{QStringLiteral("run-tw-viewer"), QStringLiteral("com.orvane.twitch.viewer"),
-                                            viewer, 0};
-    viewerCell.slot = QStringLiteral("widget");
-    viewerCell.type = QStringLiteral("widgets");
-    viewerCell.w = 2;
-    viewerCell.h = 2;
-    viewerCell.page = 2;
-    RunningAppHarness::KeyAction chatCell{QStringLiteral("run-tw-chat"), QStringLiteral("com.orvane.twitch.chatbox"), chat, 2};
-    chatCell.slot = QStringLiteral("widget");
-    chatCell.type = QStringLiteral("widgets");
-    chatCell.w = 2;
-    chatCell.h = 4;
-    chatCell.page = 2;
-    QVERIFY(m_run.storeActions({viewerCell, chatCell}));
+    QVERIFY(m_run.storeActions({viewerCell(), RunningAppHarness::KeyAction::widget(
+                                                  QStringLiteral("run-tw-chat"),
+                                                  QStringLiteral("com.orvane.twitch.chatbox"), chat, 2, 0, 2, 4, 0)}));
 
     QVERIFY(m_run.start(m_app) && m_run.acceptChannel());
     QCOMPARE(command(QStringLiteral("plug zd77 ") + kSerial + QLatin1Char(' ') + kZd77Targets),
@@ -184,18 +166,7 @@ void TestRunningAppTwitchLive::refusedTokenBacksOffTheAccountList()
     helix.addAccount(QStringLiteral("orvane_live"), QStringLiteral("running-tw-helix-only-token"));
     QVERIFY(helix.writeHosts(m_run.commonSettingFile()));
     QVERIFY(linkTwitchAccount());
-    RunningAppHarness::KeyAction viewerCell{QStringLiteral("run-tw-viewer"), QStringLiteral("com.orvane.twitch.viewer"),
-                                            QJsonObject{{"version", 1},
-                                                        {"titlelist", QJsonArray{"Viewer"}},
-                                                        {"iconlist", QJsonArray{":/Twitch/images/touchpanel_widget_tw_view.png"}},
-                                                        {"username", "orvane_live"}},
-                                            0};
-    viewerCell.slot = QStringLiteral("widget");
-    viewerCell.type = QStringLiteral("widgets");
-    viewerCell.w = 2;
-    viewerCell.h = 2;
-    viewerCell.page = 2;
-    QVERIFY(m_run.storeActions({viewerCell}));
+    QVERIFY(m_run.storeActions({viewerCell()}));
 
     QVERIFY(m_run.start(m_app) && m_run.acceptChannel());
     QCOMPARE(command(QStringLiteral("plug zd77 ") + kSerial + QLatin1Char(' ') + kZd77Targets),
@@ -228,39 +199,18 @@ void TestRunningAppTwitchLive::refusedTokenBacksOffTheAccountList()
 // common settings; false when the keyring is not usable.
 bool TestRunningAppTwitchLive::storeMember()
 {
-    if (!m_run.startKeyring() || !m_run.putSecrets({QStringLiteral("TOKEN/accessToken"), kStoredAccess,
-                                                    QStringLiteral("TOKEN/refreshToken"), kStoredRefresh}))
-        return false;
-    {
-        QSettings s(m_run.commonSettingFile(), OrvPlistFormat::format());
-        s.beginGroup(QStringLiteral("TOKEN"));
-        s.setValue(QStringLiteral("userId"), QStringLiteral("4711"));
-        s.setValue(QStringLiteral("email"), QStringLiteral("member@example.com"));
-        s.setValue(QStringLiteral("expireOn"), QStringLiteral("2030-01-01T00:00:00"));
-        s.setValue(QStringLiteral("loginType"), QStringLiteral("Orvane"));
-        s.endGroup();
-        s.sync();
-        return s.status() == QSettings::NoError;
-    }
+    return m_run.startKeyring() && m_run.storeMemberLogin(kStoredAccess, kStoredRefresh);
 }
 
 // The fake cloud renews the member's token and lists one linked Twitch
 // account whose Helix token is kHelixToken.
 bool TestRunningAppTwitchLive::linkTwitchAccount()
 {
-    return m_run.cloud().setReply(FakeCloudService::refreshPath(),
-                                   json({{"access_token", kMemberAccess}, {"refresh_token", "running-tw-refresh-2"}}))
-           && m_run.cloud().setReply(
-        FakeCloudService::accountsAllPath(),
-        json({{"accounts", QJsonArray{QJsonObject{{"id", kAccountId},
-                                                  {"email", "creator@example.com"},
-                                                  {"username", "orvane_live"},
-                                                  {"provider", "TWITCH"},
-                                                  {"assets", QJsonObject{{"access_token", kHelixToken},
-                                                                         {"refresh_token", "running-tw-helix-refresh"},
-                                                                         {"broadcaster_id", kBroadcasterId}}},
-                                                  {"login_account", false},
-                                                  {"provider_version", 1}}}}}));
+    return m_run.cloud().linkOneAccount(kMemberAccess, QStringLiteral("running-tw-refresh-2"), kAccountId,
+                                        QStringLiteral("orvane_live"), QStringLiteral("TWITCH"),
+                                        {{"access_token", kHelixToken},
+                                         {"refresh_token", "running-tw-helix-refresh"},
+                                         {"broadcaster_id", kBroadcasterId}});
 }
 
 QTEST_MAIN(TestRunningAppTwitchLive)

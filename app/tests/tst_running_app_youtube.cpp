@@ -9,8 +9,8 @@
 
 #include "RunningAppHarness.h"
 
-#include "FakeYouTubePages.h"
-#include "ZdSimInput.h"
+#include "PanelTouch.h"
+#include "YouTubePagesThread.h"
 
 #include <QtCore/QJsonArray>
 #include <QtCore/QJsonDocument>
@@ -26,44 +26,6 @@ const QString kStoredAccess = QStringLiteral("running-yt-member-access-41d9");
 const QString kStoredRefresh = QStringLiteral("running-yt-member-refresh-0c62");
 const QString kMemberAccess = QStringLiteral("running-yt-member-refreshed-8e17");
 const QString kAccountId = QStringLiteral("yt-account-5501");
-
-class PagesThread : public FakeThread<FakeYouTubePages>
-{
-public:
-    QString url(const QString& path) const
-    {
-        QString out;
-        call([&](FakeYouTubePages& p) {
-            out = p.url(path);
-            return true;
-        });
-        return out;
-    }
-    void setLivePage(const QString& path, const QString& text) const
-    {
-        call([&](FakeYouTubePages& p) {
-            p.setLivePage(path, text);
-            return true;
-        });
-    }
-    int loads(const QString& path) const
-    {
-        int n = 0;
-        call([&](FakeYouTubePages& p) {
-            n = p.loads(path);
-            return true;
-        });
-        return n;
-    }
-};
-
-LoopbackHttpServer::Route json(const QJsonObject& body)
-{
-    LoopbackHttpServer::Route r;
-    r.body = QJsonDocument(body).toJson(QJsonDocument::Compact);
-    r.contentType = "application/json";
-    return r;
-}
 
 } // namespace
 
@@ -84,49 +46,38 @@ private:
     }
 
     RunningAppHarness m_run;
-    PagesThread m_pages;
+    YouTubePagesThread m_pages;
     QProcess m_app;
 };
 
 void TestRunningAppYoutube::initTestCase()
 {
-    const RunningAppHarness::SetUp ready = m_run.setUp();
-    if (ready == RunningAppHarness::SetUp::NoDbus)
-        QSKIP("dbus-daemon is not installed");
-    QCOMPARE(ready, RunningAppHarness::SetUp::Ready);
+    if (!m_run.setUpForTest())
+        return;
     QVERIFY(m_pages.begin());
 }
 
 void TestRunningAppYoutube::cleanup()
 {
-    if (m_app.state() != QProcess::NotRunning) {
-        m_app.kill();
-        m_app.waitForFinished(5000);
-    }
+    RunningAppHarness::killIfRunning(m_app);
 }
 
 void TestRunningAppYoutube::storedWidgetsAskForTheLinkedAccountsStream()
 {
     // The member's login, its tokens in the keyring.
-    if (!m_run.startKeyring())
-        QSKIP("gnome-keyring-daemon did not start on the private bus");
-    QVERIFY2(m_run.storeMemberLogin(kStoredAccess, kStoredRefresh), "the member's login was not stored");
+    if (!m_run.logInMember(kStoredAccess, kStoredRefresh))
+        return;
     // The cloud: the refreshed member tokens, one linked Google account and
     // its live stream on the fake pages.
-    QVERIFY(m_run.cloud().setReply(FakeCloudService::refreshPath(),
-                                   json({{"access_token", kMemberAccess}, {"refresh_token", "running-yt-refresh-2"}})));
-    QVERIFY(m_run.cloud().setReply(
-        FakeCloudService::accountsAllPath(),
-        json({{"accounts", QJsonArray{QJsonObject{{"id", kAccountId},
-                                                  {"email", "creator@example.com"},
-                                                  {"username", "Orvane Live"},
-                                                  {"provider", "GOOGLE"},
-                                                  {"login_account", false},
-                                                  {"provider_version", 1}}}}})));
-    m_pages.setLivePage(QStringLiteral("/live/orvane"), QStringLiteral("2,468 watching now"));
+    QVERIFY(m_run.cloud().linkOneAccount(kMemberAccess, QStringLiteral("running-yt-refresh-2"), kAccountId,
+                                         QStringLiteral("Orvane Live"), QStringLiteral("GOOGLE")));
+    m_pages.run([](FakeYouTubePages& p) {
+        p.setLivePage(QStringLiteral("/live/orvane"), QStringLiteral("2,468 watching now"));
+    });
     QVERIFY(m_run.cloud().setReply(
         FakeCloudService::streamsPath(kAccountId),
-        json({{"streams", QJsonArray{QJsonObject{{"view_count", 2468}, {"live_url", m_pages.url("/live/orvane")}}}}})));
+        jsonReply(
+            {{"streams", QJsonArray{QJsonObject{{"view_count", 2468}, {"live_url", m_pages.url("/live/orvane")}}}}})));
 
     // Watching 2 x 2 at the first cells of the page the panel shows first, chat 2 x 4 beside it.
     const QJsonObject watching{{"version", 1},
@@ -138,20 +89,11 @@ void TestRunningAppYoutube::storedWidgetsAskForTheLinkedAccountsStream()
                            {"font_family", "Arial"},
                            {"font_size", "Standard"},
                            {"font_size_value", 20}};
-    RunningAppHarness::KeyAction watchingCell{QStringLiteral("run-yt-watching"), QStringLiteral("com.orvane.youtube.follower"),
-                                              watching, 0};
-    watchingCell.slot = QStringLiteral("widget");
-    watchingCell.type = QStringLiteral("widgets");
-    watchingCell.w = 2;
-    watchingCell.h = 2;
-    watchingCell.page = 2;
-    RunningAppHarness::KeyAction chatCell{QStringLiteral("run-yt-chat"), QStringLiteral("com.orvane.youtube.chatbox"), chat, 2};
-    chatCell.slot = QStringLiteral("widget");
-    chatCell.type = QStringLiteral("widgets");
-    chatCell.w = 2;
-    chatCell.h = 4;
-    chatCell.page = 2;
-    QVERIFY(m_run.storeActions({watchingCell, chatCell}));
+    using Action = RunningAppHarness::KeyAction;
+    QVERIFY(m_run.storeActions({Action::widget(QStringLiteral("run-yt-watching"),
+                                               QStringLiteral("com.orvane.youtube.follower"), watching, 0, 0, 2, 2, 0),
+                                Action::widget(QStringLiteral("run-yt-chat"),
+                                               QStringLiteral("com.orvane.youtube.chatbox"), chat, 2, 0, 2, 4, 0)}));
 
     QVERIFY(m_run.start(m_app) && m_run.acceptChannel());
     QCOMPARE(command(QStringLiteral("plug zd77 ") + kSerial + QLatin1Char(' ') + kZd77Targets),
@@ -174,15 +116,8 @@ void TestRunningAppYoutube::storedWidgetsAskForTheLinkedAccountsStream()
     // A touch on the watching cell asks again (touched again while the panel
     // may still be coming up).
     const int before = int(lookups().size());
-    bool askedAgain = false;
-    for (int attempt = 0; attempt < 5 && !askedAgain; ++attempt) {
-        const QString down = QString::fromLatin1(ZdSim::InputReport().touch(80, 60).bytes().toHex());
-        const QString up = QString::fromLatin1(ZdSim::InputReport().bytes().toHex());
-        QCOMPARE(command(QStringLiteral("input ") + kSerial + QLatin1Char(' ') + down), QStringList{QStringLiteral("ok")});
-        QCOMPARE(command(QStringLiteral("input ") + kSerial + QLatin1Char(' ') + up), QStringList{QStringLiteral("ok")});
-        askedAgain = QTest::qWaitFor([&] { return int(lookups().size()) > before; }, 8000);
-    }
-    QVERIFY2(askedAgain, qPrintable(m_run.logTail()));
+    QVERIFY2(tapPanelUntil(m_run, kSerial, 80, 60, [&] { return int(lookups().size()) > before; }),
+             qPrintable(m_run.logTail()));
 
     int exitCode = -2;
     QVERIFY(m_run.stop(m_app, &exitCode));

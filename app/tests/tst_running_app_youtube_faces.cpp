@@ -12,8 +12,8 @@
 #include "RunningAppHarness.h"
 #include "PanelPictureOnTheWire.h"
 
-#include "FakeYouTubePages.h"
-#include "ZdSimInput.h"
+#include "PanelTouch.h"
+#include "YouTubePagesThread.h"
 
 #include <QtCore/QJsonArray>
 #include <QtCore/QJsonDocument>
@@ -33,42 +33,7 @@ const QString kChannelPath = QStringLiteral("/channel/orvane_faces");
 const QString kChatPath = QStringLiteral("/chat/orvane_faces");
 const QString kPhotoPath = QStringLiteral("/photo.png");
 
-class PagesThread : public FakeThread<FakeYouTubePages>
-{
-public:
-    QString url(const QString& path) const
-    {
-        QString out;
-        call([&](FakeYouTubePages& p) {
-            out = p.url(path);
-            return true;
-        });
-        return out;
-    }
-    void run(const std::function<void(FakeYouTubePages&)>& f) const
-    {
-        call([&](FakeYouTubePages& p) {
-            f(p);
-            return true;
-        });
-    }
-    int loads(const QString& path) const
-    {
-        int n = 0;
-        run([&](FakeYouTubePages& p) { n = p.loads(path); });
-        return n;
-    }
-};
-
 constexpr auto widget = &RunningAppHarness::KeyAction::widget;
-
-LoopbackHttpServer::Route json(const QJsonObject& body)
-{
-    LoopbackHttpServer::Route r;
-    r.body = QJsonDocument(body).toJson(QJsonDocument::Compact);
-    r.contentType = "application/json";
-    return r;
-}
 
 } // namespace
 
@@ -84,47 +49,28 @@ private slots:
 private:
     QStringList command(const QString& line) { return m_run.command(line); }
     int lookups() const { return int(m_run.cloud().requests(FakeCloudService::streamsPath(kAccountId)).size()); }
-    // Keeps the newest picture in the working folder when a check failed.
-    QString keep(bool passed, const Watcher& panel, const QString& name)
-    {
-        return passed ? QString() : keptPicture(panel.picture(), QStringLiteral("youtube-") + name);
-    }
-    void tap(int x, int y)
-    {
-        const QString down = QString::fromLatin1(ZdSim::InputReport().touch(x, y).bytes().toHex());
-        const QString up = QString::fromLatin1(ZdSim::InputReport().bytes().toHex());
-        QCOMPARE(command(QStringLiteral("input ") + kSerial + QLatin1Char(' ') + down), QStringList{QStringLiteral("ok")});
-        QCOMPARE(command(QStringLiteral("input ") + kSerial + QLatin1Char(' ') + up), QStringList{QStringLiteral("ok")});
-    }
 
     RunningAppHarness m_run;
-    PagesThread m_pages;
+    YouTubePagesThread m_pages;
     QProcess m_app;
 };
 
 void TestRunningAppYoutubeFaces::initTestCase()
 {
-    const RunningAppHarness::SetUp ready = m_run.setUp();
-    if (ready == RunningAppHarness::SetUp::NoDbus)
-        QSKIP("dbus-daemon is not installed");
-    QCOMPARE(ready, RunningAppHarness::SetUp::Ready);
+    if (!m_run.setUpForTest())
+        return;
     QVERIFY(m_pages.begin());
 }
 
 void TestRunningAppYoutubeFaces::cleanup()
 {
-    if (m_app.state() != QProcess::NotRunning) {
-        m_app.kill();
-        m_app.waitForFinished(5000);
-    }
+    RunningAppHarness::killIfRunning(m_app);
 }
 
 void TestRunningAppYoutubeFaces::pageComesBackAndFacesReachThePanel()
 {
-    if (!m_run.startKeyring())
-        QSKIP("gnome-keyring-daemon did not start on the private bus");
-    QVERIFY2(m_run.storeMemberLogin(QStringLiteral("running-yt-faces-access"), QStringLiteral("running-yt-faces-refresh")),
-             "the member's login was not stored");
+    if (!m_run.logInMember(QStringLiteral("running-yt-faces-access"), QStringLiteral("running-yt-faces-refresh")))
+        return;
     m_pages.run([](FakeYouTubePages& p) {
         p.setLivePage(kLivePath, QStringLiteral("2,468 watching now"));
         p.dropNextLoads(kLivePath, 1000);
@@ -132,24 +78,16 @@ void TestRunningAppYoutubeFaces::pageComesBackAndFacesReachThePanel()
         p.setPicture(kPhotoPath);
         p.setChatPage(kChatPath, {{p.url(kPhotoPath), QStringLiteral("Ann"), QString(), QStringLiteral("hello")}});
     });
-    QVERIFY(m_run.cloud().setReply(FakeCloudService::refreshPath(),
-                                   json({{"access_token", "running-yt-faces-2"}, {"refresh_token", "running-yt-faces-3"}})));
-    QVERIFY(m_run.cloud().setReply(
-        FakeCloudService::accountsAllPath(),
-        json({{"accounts", QJsonArray{QJsonObject{{"id", kAccountId},
-                                                  {"email", "creator@example.com"},
-                                                  {"username", "Orvane Faces"},
-                                                  {"provider", "GOOGLE"},
-                                                  {"login_account", false},
-                                                  {"provider_version", 1}}}}})));
+    QVERIFY(m_run.cloud().linkOneAccount(QStringLiteral("running-yt-faces-2"), QStringLiteral("running-yt-faces-3"),
+                                         kAccountId, QStringLiteral("Orvane Faces"), QStringLiteral("GOOGLE")));
     QVERIFY(m_run.cloud().setReply(
         FakeCloudService::streamsPath(kAccountId),
-        json({{"streams", QJsonArray{QJsonObject{{"view_count", 2468}, {"live_url", m_pages.url(kLivePath)}}}}})));
+        jsonReply({{"streams", QJsonArray{QJsonObject{{"view_count", 2468}, {"live_url", m_pages.url(kLivePath)}}}}})));
     QVERIFY(m_run.cloud().setReply(FakeCloudService::channelPath(kAccountId),
-                                   json({{"channel_url", m_pages.url(kChannelPath)}})));
+                                   jsonReply({{"channel_url", m_pages.url(kChannelPath)}})));
     QVERIFY(m_run.cloud().setReply(
         FakeCloudService::relatedUrlsPath(kAccountId),
-        json({{"streams", QJsonArray{QJsonObject{{"status", "active"}, {"chat_url", m_pages.url(kChatPath)}}}}})));
+        jsonReply({{"streams", QJsonArray{QJsonObject{{"status", "active"}, {"chat_url", m_pages.url(kChatPath)}}}}})));
 
     const auto count = [](const char* title, const char* icon) {
         return QJsonObject{{"version", 1},
@@ -192,12 +130,8 @@ void TestRunningAppYoutubeFaces::pageComesBackAndFacesReachThePanel()
     // A tap on the watching face: one lookup, and the page loads again
     // (tapped again while the panel may still be coming up).
     const int lookupsBefore = lookups();
-    bool looked = false;
-    for (int attempt = 0; attempt < 5 && !looked; ++attempt) {
-        tap(80, 60);
-        looked = QTest::qWaitFor([&] { return lookups() > lookupsBefore; }, 8000);
-    }
-    QVERIFY2(looked, qPrintable(m_run.logTail()));
+    QVERIFY2(tapPanelUntil(m_run, kSerial, 80, 60, [&] { return lookups() > lookupsBefore; }),
+             qPrintable(m_run.logTail()));
     QVERIFY2(QTest::qWaitFor([&] { return m_pages.loads(kLivePath) > loadsBefore; }, 15000),
              qPrintable(m_run.logTail()));
 
@@ -209,9 +143,8 @@ void TestRunningAppYoutubeFaces::pageComesBackAndFacesReachThePanel()
     const QList<Figure> figures{{QStringLiteral("watching 2x2"), watchingCount2x2, 80},
                                 {QStringLiteral("subscribers 2x1"), subscribeCount2x1, 30},
                                 {QStringLiteral("watching 2x1"), QRect(0, 44, 291, 50).translated(cellBlock(0, 3, 2, 1).topLeft()), 42}};
-    const bool figuresShown = panel.waitFor([&](const QImage& p) { return figuresSized(p, figures); }, 90000);
-    QVERIFY2(figuresShown,
-             qPrintable(describeFigures(panel.picture(), figures) + QStringLiteral("; ") + keep(figuresShown, panel, "figures")));
+    const QString figuresFault = waitForFigures(panel, figures, 90000, QStringLiteral("youtube-figures"));
+    QVERIFY2(figuresFault.isEmpty(), qPrintable(figuresFault));
     // "2468" and "12.3K" as wide as the text.
     QVERIFY(inkIn(panel.picture(), watchingCount2x2, whitish).bounds.width() > 150);
     QVERIFY(inkIn(panel.picture(), subscribeCount2x1, whitish).bounds.width() > 60);
@@ -225,24 +158,18 @@ void TestRunningAppYoutubeFaces::pageComesBackAndFacesReachThePanel()
             p.addChatMessage(kChatPath, {photo, QStringLiteral("Viewer%1").arg(i), QString(), QStringLiteral("line %1").arg(i)});
         p.addChatMessage(kChatPath, {photo, QStringLiteral("Amy"), QString(), QStringLiteral("&amp;&amp;&amp;&amp;&amp;&amp;")});
     });
-    const auto newest = [&](const QString& text) {
-        return [&, text](const QImage& p) { return showsNewestText(p, box, text); };
-    };
-    const bool ampersandsShown = panel.waitFor(newest(QStringLiteral(": &&&&&&")), 90000);
-    QVERIFY2(ampersandsShown,
-             qPrintable(describeNewestText(panel.picture(), box, QStringLiteral(": &&&&&&")) + QStringLiteral("; ")
-                        + keep(ampersandsShown, panel, QStringLiteral("chat-amps"))));
-    const QString lowerFault = lowerChatAreaFault(panel.picture(), box);
-    QVERIFY2(lowerFault.isEmpty(),
-             qPrintable(lowerFault + QStringLiteral("; ") + keep(lowerFault.isEmpty(), panel, "chat-lower")));
+    const QString ampersandsFault =
+        waitForNewestText(panel, box, QStringLiteral(": &&&&&&"), 90000, QStringLiteral("youtube-chat-amps"));
+    QVERIFY2(ampersandsFault.isEmpty(), qPrintable(ampersandsFault));
+    const QString lowerFault = chatAreaDrawn(panel, box, QStringLiteral("youtube-chat-lower"));
+    QVERIFY2(lowerFault.isEmpty(), qPrintable(lowerFault));
 
     m_pages.run([&](FakeYouTubePages& p) {
         p.addChatMessage(kChatPath, {photo, QStringLiteral("Bo"), QString(), QStringLiteral("&lt;img src=x&gt;")});
     });
-    const bool markupShown = panel.waitFor(newest(QStringLiteral(": <img src=x>")), 60000);
-    QVERIFY2(markupShown,
-             qPrintable(describeNewestText(panel.picture(), box, QStringLiteral(": <img src=x>")) + QStringLiteral("; ")
-                        + keep(markupShown, panel, QStringLiteral("chat-markup"))));
+    const QString markupFault =
+        waitForNewestText(panel, box, QStringLiteral(": <img src=x>"), 60000, QStringLiteral("youtube-chat-markup"));
+    QVERIFY2(markupFault.isEmpty(), qPrintable(markupFault));
 
     int exitCode = -2;
     QVERIFY(m_run.stop(m_app, &exitCode));

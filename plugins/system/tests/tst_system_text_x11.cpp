@@ -6,6 +6,7 @@
 // logged for the process.
 
 #include "SystemActionTestSupport.h"
+#include "../../../testing/xclient/XTestClient.h"
 
 #include "OrvClock.h"
 #include "text/PluginInputText.h"
@@ -53,11 +54,8 @@ void TestSystemTextX11::typedTextReachesTheFocusedClient()
     if (qEnvironmentVariableIsEmpty("DISPLAY"))
         QSKIP("needs the X server of with-x.sh");
     QProcess client;
-    client.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    client.start(QStringLiteral(ORV_TEST_XCLIENT), {QStringLiteral("--keys")});
-    QVERIFY(client.waitForStarted(5000));
-    QVERIFY(client.waitForReadyRead(10000));
-    QCOMPARE(client.readLine().trimmed(), QByteArray("ready"));
+    const QString clientFault = startXClient(client, {QStringLiteral("--keys")}, "ready", 10000);
+    QVERIFY2(clientFault.isEmpty(), qPrintable(clientFault));
 
     auto action = make(QStringLiteral("com.orvane.system.text"));
     QVERIFY(action->init(QStringLiteral("x-id"),
@@ -94,11 +92,9 @@ void TestSystemTextX11::clipboardTakenJustBeforeIsTakenBackBeforeThePaste()
         QSKIP("needs the X server of with-x.sh");
     QCOMPARE(QGuiApplication::platformName(), QStringLiteral("xcb"));
     QProcess target;
-    target.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    target.start(QStringLiteral(ORV_TEST_XCLIENT), {QStringLiteral("--keys"), QStringLiteral("--paste")});
-    QVERIFY(target.waitForStarted(5000));
-    QVERIFY(target.waitForReadyRead(25000));
-    QCOMPARE(target.readLine().trimmed(), QByteArray("ready"));
+    const QString targetFault =
+        startXClient(target, {QStringLiteral("--keys"), QStringLiteral("--paste")}, "ready", 25000);
+    QVERIFY2(targetFault.isEmpty(), qPrintable(targetFault));
 
     auto action = make(QStringLiteral("com.orvane.system.text"));
     QVERIFY(action->init(QStringLiteral("x-id"),
@@ -122,11 +118,9 @@ void TestSystemTextX11::clipboardTakenJustBeforeIsTakenBackBeforeThePaste()
     QVERIFY(readUntil(QStringLiteral("press 0x76")));
 
     QProcess other;
-    other.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    other.start(QStringLiteral(ORV_TEST_XCLIENT), {QStringLiteral("--own-clipboard"), QStringLiteral("the other program's text")});
-    QVERIFY(other.waitForStarted(5000));
-    QVERIFY(other.waitForReadyRead(10000));
-    QCOMPARE(other.readLine().trimmed(), QByteArray("owned"));
+    const QString otherFault = startXClient(
+        other, {QStringLiteral("--own-clipboard"), QStringLiteral("the other program's text")}, "owned", 10000);
+    QVERIFY2(otherFault.isEmpty(), qPrintable(otherFault));
 
     QTest::ignoreMessage(QtWarningMsg, "QXcbClipboard::setMimeData: Cannot set X11 selection owner");
     action->onAppTriggeredEvent(QJsonObject());

@@ -132,6 +132,8 @@ private slots:
 private:
     std::unique_ptr<Action> connectedAction();
     void pointWatching(const QString& id, const QString& path, const QString& text, bool disabled = false);
+    // A chat message of "Ann" with her picture (served by the pages), its text left to the test.
+    FakeYouTubePages::ChatMessage annsMessage();
 
     QTemporaryDir m_home;
     FakeCloudService m_cloud;
@@ -167,6 +169,15 @@ void TestYoutubeLive::cleanup()
         m_services->deinit();
     m_services.reset();
     m_rcc.reset();
+}
+
+FakeYouTubePages::ChatMessage TestYoutubeLive::annsMessage()
+{
+    m_pages.setPicture("/photo.png");
+    FakeYouTubePages::ChatMessage m;
+    m.photo = m_pages.url("/photo.png");
+    m.author = "Ann";
+    return m;
 }
 
 std::unique_ptr<TestYoutubeLive::Action> TestYoutubeLive::connectedAction()
@@ -473,10 +484,7 @@ void TestYoutubeLive::failedPageLoadsAgainAtTheNextLookup()
 {
     auto action = connectedAction();
     QVERIFY(action);
-    m_pages.setPicture("/photo.png");
-    FakeYouTubePages::ChatMessage m;
-    m.photo = m_pages.url("/photo.png");
-    m.author = "Ann";
+    FakeYouTubePages::ChatMessage m = annsMessage();
     m.messageHtml = "back again";
     m_pages.setChatPage("/chat-dropped", {m});
     m_pages.dropNextLoads("/chat-dropped", 1);
@@ -509,10 +517,7 @@ void TestYoutubeLive::chatPiecesStatusAndCleanup()
 {
     auto action = connectedAction();
     QVERIFY(action);
-    m_pages.setPicture("/photo.png");
-    FakeYouTubePages::ChatMessage m;
-    m.photo = m_pages.url("/photo.png");
-    m.author = "Ann";
+    FakeYouTubePages::ChatMessage m = annsMessage();
     m.badgesHtml = QString("<img src=\"%1\" class=\"badge\">").arg(m_pages.url("/badge.png"));
     m.messageHtml = "hi <img src=\"X\" alt=\"e\"> there";
     m_pages.setChatPage("/chat1", {m});

@@ -1,0 +1,25 @@
+#pragma once
+// Starts the test X client (ORV_TEST_XCLIENT, given by orv_add_x11_test) with
+// its arguments and waits for its first line ("ready" once it holds the
+// focus, "owned" once it owns the clipboard, ...). Empty when that line
+// came, otherwise what went wrong.
+
+#include <QtCore/QByteArray>
+#include <QtCore/QProcess>
+#include <QtCore/QString>
+#include <QtCore/QStringList>
+
+inline QString startXClient(QProcess& client, const QStringList& arguments, const QByteArray& firstLine, int lineMs)
+{
+    client.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    client.start(QStringLiteral(ORV_TEST_XCLIENT), arguments);
+    if (!client.waitForStarted(5000))
+        return QStringLiteral("the X client did not start");
+    if (!client.waitForReadyRead(lineMs))
+        return QStringLiteral("the X client wrote nothing within %1 ms").arg(lineMs);
+    const QByteArray line = client.readLine().trimmed();
+    if (line != firstLine)
+        return QStringLiteral("the X client wrote \"%1\", not \"%2\"")
+            .arg(QString::fromUtf8(line), QString::fromUtf8(firstLine));
+    return {};
+}
