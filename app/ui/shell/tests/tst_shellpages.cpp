@@ -159,11 +159,18 @@ void TestShellPages::loadingUpgradeAnimation()
     QFETCH(int, second);
     QFETCH(QString, shown);
     WidgetLoading page;
+    page.show();
     page.playUpgradeGif(first);
     if (second >= 0)
         page.playUpgradeGif(second);
     QCOMPARE(movieFile(page, "imgLoadingDevice"), shown);
-    QCOMPARE(page.findChild<QLabel*>("imgLoadingDevice")->movie()->state(), QMovie::Running);
+    QMovie* movie = page.findChild<QLabel*>("imgLoadingDevice")->movie();
+    QCOMPARE(movie->state(), QMovie::Running);
+    // A page nobody sees plays no animation, and goes on when shown again.
+    page.hide();
+    QCOMPARE(movie->state(), QMovie::Paused);
+    page.show();
+    QCOMPARE(movie->state(), QMovie::Running);
 }
 
 void TestShellPages::loadingEmptySubMessage()
