@@ -207,7 +207,9 @@ void TestRunningAppQuit::quitWithZd77()
              QStringList{QStringLiteral("ok")});
     QVERIFY2(m_run.waitForLog(QStringLiteral("[WidgetMixer][setupWidgetProfileContent]"), 60000),
              qPrintable(m_run.logTail()));
-    // The quit comes once the connection's own commands are out.
+    // The quit comes once the connection's own start-up is over (its last
+    // step ramps the headphone volume) and its commands are out.
+    QVERIFY2(m_run.waitForLog(QStringLiteral("Headphone Volume Finish"), 60000), qPrintable(m_run.logTail()));
     QVERIFY(m_run.waitForQuietController(kSerial));
     m_run.command(QStringLiteral("log-clear"));
     qint64 windowsGone = 0;

@@ -373,9 +373,9 @@ void TestPackagesProtocol::unaddressedActionEvents()
     QVERIFY(PackageLogCapture::logged(QStringLiteral("warning [PackageSystem] notifyAppEvent: no uuid")));
     QCOMPARE(m_system->notifyAppEvent(QString(), down), -1);
     QVERIFY(PackageLogCapture::logged(QStringLiteral("warning [PackageSystem] notifyAppEvent: no context")));
-    // A marker frame proves that nothing went before it.
+    // A marker frame proves that nothing went before it (it is written at
+    // once, so the package may have recorded it by the time we look).
     impl().sendAppToLeave(kUuid);
-    QCOMPARE(recordedEvents(record(kUuid)).size(), 0);
     QCOMPARE(waitFrames(kUuid, 1).size(), 1);
     QCOMPARE(recordedEvents(record(kUuid)), QStringList{QStringLiteral("applicationWillTerminate")});
 }
