@@ -462,7 +462,9 @@ int KxPackageSystem::notifyPackageToLeave(const QString& packageUuid)
             break;
         }
         Impl::processEventsOnce();
-        if (d.runtimeContainer.waitForFinished(packageUuid, 10))
+        // An end the event loop has just handled counts as well: a finished
+        // process no longer waits.
+        if (!d.runtimeContainer.isRunning(packageUuid) || d.runtimeContainer.waitForFinished(packageUuid, 10))
             break;
     }
     if (!isProgram(type))
