@@ -11,7 +11,6 @@
 #include <QtWidgets/QLineEdit>
 
 #include <functional>
-#include <memory>
 
 namespace TestSupport {
 
@@ -19,12 +18,12 @@ namespace TestSupport {
 // `startFolder`, when given, receives the folder the dialog opened in.
 inline void answerFileDialog(const QString& path, QString* startFolder = nullptr)
 {
-    auto answer = std::make_shared<std::function<void()>>();
-    // The retry holds itself: a small cycle that lives as long as the test.
-    *answer = [path, startFolder, answer] {
+    // Each retry is a fresh call: nothing holds itself, so nothing is left
+    // behind once the dialog is answered.
+    QTimer::singleShot(10, [path, startFolder] {
         auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
         if (!dialog) {
-            QTimer::singleShot(10, *answer);
+            answerFileDialog(path, startFolder);
             return;
         }
         if (startFolder)
@@ -42,8 +41,7 @@ inline void answerFileDialog(const QString& path, QString* startFolder = nullptr
                 dialog->selectFile(path);
             QMetaObject::invokeMethod(dialog, "accept");
         }
-    };
-    QTimer::singleShot(10, *answer);
+    });
 }
 
 } // namespace TestSupport

@@ -30,7 +30,9 @@ public:
         : m_state(std::make_shared<State>())
     {
         auto state = m_state;
-        auto* timer = new QTimer;
+        // Owned by the application as well, so a watch whose deferred
+        // delete never runs (the test ends first) still goes at exit.
+        auto* timer = new QTimer(qApp);
         timer->setInterval(10);
         QObject::connect(timer, &QTimer::timeout, timer, [state, timer, answer] {
             QWidget* active = QApplication::activeModalWidget();

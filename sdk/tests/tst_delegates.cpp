@@ -28,6 +28,7 @@ public:
         m_server.listen(QHostAddress::LocalHost, port);
         connect(&m_server, &QWebSocketServer::newConnection, this, [this] {
             QWebSocket* socket = m_server.nextPendingConnection();
+            socket->setParent(&m_server);  // the server hands the socket over
             secrets.append(socket->request().rawHeader(KxCommandServerAccess::kSecretHeader));
             libraries.append(socket->request().rawHeader(KxCommandServerAccess::kLibraryHeader) + ' '
                              + socket->request().rawHeader(KxCommandServerAccess::kLibraryTokenHeader));

@@ -440,6 +440,7 @@ void TestActionsSoundBoard::stopActionSendsOneFrame()
     QList<QWebSocket*> sockets;
     connect(&server, &QWebSocketServer::newConnection, this, [&] {
         QWebSocket* s = server.nextPendingConnection();
+        s->setParent(&server);  // the server hands the socket over
         sockets << s;
         connect(s, &QWebSocket::textMessageReceived, this, [&](const QString& text) { frames << text; });
         s->sendTextMessage(R"({"task":"remote.command.register.to.server","success":true})");

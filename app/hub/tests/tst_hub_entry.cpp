@@ -41,6 +41,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 
 
 using namespace HubTest;
@@ -211,7 +212,8 @@ int runChild(const QByteArray& mode, int argc, char** argv)
         // Hidden 12 000 ms (scaled) after start-up; watched for 200 ms scaled
         // seconds beyond that.
         auto* poll = new QTimer(&app);
-        QElapsedTimer* since = new QElapsedTimer;
+        // Held by the watch itself: freed with its connection.
+        auto since = std::make_shared<QElapsedTimer>();
         since->start();
         QObject::connect(poll, &QTimer::timeout, &app, [window, since] {
             if (!window->isVisible()) {

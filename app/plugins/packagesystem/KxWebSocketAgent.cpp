@@ -115,6 +115,9 @@ void KxWebSocketAgent::onNewConnection()
     QWebSocket* connection = d->server->nextPendingConnection();
     if (!connection)
         return;
+    // The server hands the connection over: one still open when the agent
+    // goes is freed with it.
+    connection->setParent(this);
     if (isWebOrigin(connection->origin())) {
         // Nothing is read from a web page's connection.
         connection->abort();

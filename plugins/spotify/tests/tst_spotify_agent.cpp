@@ -55,6 +55,7 @@ void TestSpotifyAgent::init()
     QVERIFY(m_server->listen(QHostAddress::LocalHost, 0));
     connect(m_server.get(), &QWebSocketServer::newConnection, this, [this] {
         m_peer = m_server->nextPendingConnection();
+        m_peer->setParent(m_server.get());  // the server hands the socket over
         connect(m_peer, &QWebSocket::textMessageReceived, this, [this](const QString& t) { m_frames << t; });
     });
     m_agent = std::make_unique<SpotifyAgent>();

@@ -36,6 +36,7 @@ public:
         server.listen(QHostAddress::LocalHost, 0);
         connect(&server, &QWebSocketServer::newConnection, this, [this] {
             client = server.nextPendingConnection();
+            client->setParent(&server);  // the server hands the socket over
             secretHeader = client->request().rawHeader(KxCommandServerAccess::kSecretHeader);
             connect(client, &QWebSocket::textMessageReceived, this, [this](const QString& f) { frames.append(f); });
         });

@@ -157,6 +157,7 @@ public:
             Qt::DirectConnection);
         connect(&server, &QWebSocketServer::newConnection, this, [this] {
             while (QWebSocket* socket = server.nextPendingConnection()) {
+                socket->setParent(&server);  // the server hands the socket over
                 accepted.append(socket);
                 connect(socket, &QWebSocket::textMessageReceived, this, [this, socket](const QString& text) {
                     if (text == kPing) {

@@ -617,6 +617,7 @@ void TestWidgetPackageViews::delegateMessagesAndClose()
     int connections = 0;
     connect(&server, &QWebSocketServer::newConnection, &server, [&] {
         while (QWebSocket* socket = server.nextPendingConnection()) {
+            socket->setParent(&server);  // the server hands the socket over
             ++connections;
             accepted.append(socket);
             connect(socket, &QWebSocket::disconnected, &server,

@@ -67,18 +67,21 @@ bool onlySlotsSet(const QVariant& data, const QList<int>& set)
 }
 
 // Runs `inside` once the next modal dialog is open (it must close it).
-void whenModalOpens(std::function<void(QDialog*)> inside)
+void pollForModal(std::function<void(QDialog*)> inside, int delayMs)
 {
-    auto poll = std::make_shared<std::function<void()>>();
-    *poll = [inside, poll] {
+    QTimer::singleShot(delayMs, [inside = std::move(inside)] {
         auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
         if (dialog && dialog->isVisible()) {
             inside(dialog);
             return;
         }
-        QTimer::singleShot(10, *poll);
-    };
-    QTimer::singleShot(0, *poll);
+        pollForModal(inside, 10);
+    });
+}
+
+void whenModalOpens(std::function<void(QDialog*)> inside)
+{
+    pollForModal(std::move(inside), 0);
 }
 
 AudioMixer::PluginHotKeySub action(int layouts, int chosen)
