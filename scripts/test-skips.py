@@ -1,5 +1,7 @@
 #!/usr/bin/env python3
-"""Counts the skipped test cases of one CTest run from its JUnit file.
+"""Counts the skipped test cases of one CTest run from its JUnit file, and
+repeats the failed cases of the failed tests at the end, where a truncated
+log still shows them.
 
     test-skips.py <junit.xml> [--fail-unlisted] [--allowed "TESTS|REASON"]...
 
@@ -25,6 +27,30 @@ TESTCASE = re.compile(r'<testcase\s+name="([^"]*)"[^>]*\sstatus="([^"]*)"[^>]*>(
 SYSTEM_OUT = re.compile(r"<system-out>(.*?)</system-out>", re.S)
 # Qt Test's plain-text line of a skipped case.
 QT_SKIP = re.compile(r"^SKIP\s+:\s+(\S+?\(.*?\))\s(.*)$")
+# Qt Test's line of a failed case, and the location line that follows it.
+QT_FAIL = re.compile(r"^(FAIL!|XPASS)\s+:\s+")
+QT_LOC = re.compile(r"^\s+Loc:\s+")
+
+
+def failures_of(junit_text):
+    """(ctest test, [the failed cases' lines]) for every failed test."""
+    found = []
+    for name, status, body in TESTCASE.findall(junit_text):
+        if status != "fail":
+            continue
+        out_match = SYSTEM_OUT.search(body)
+        lines = html.unescape(out_match.group(1)).splitlines() if out_match else []
+        picked = []
+        for i, line in enumerate(lines):
+            if QT_FAIL.match(line):
+                picked.append(line.rstrip())
+                if i + 1 < len(lines) and QT_LOC.match(lines[i + 1]):
+                    picked.append(lines[i + 1].rstrip())
+        if not picked:
+            last = [line.rstrip() for line in lines if line.strip()][-3:]
+            picked = ["(no failed case reported; the output ends:)"] + last
+        found.append((html.unescape(name), picked))
+    return found
 
 
 def skips_of(junit_text):
@@ -78,6 +104,15 @@ def main():
     for test, case, reason in skips:
         by_reason.setdefault(reason, []).append((test, case))
     unlisted = [s for s in skips if not is_allowed(s[0], s[2])]
+
+    failures = failures_of(text)
+    if failures:
+        print()
+        print(f"Failed tests: {len(failures)}")
+        for test, lines in failures:
+            print(f"  {test}")
+            for line in lines[:20]:
+                print(f"    {line}")
 
     print()
     print(f"Skipped test cases: {len(skips)}")

@@ -5,7 +5,8 @@
 # reaches the user's own keychain. Tests that need it check
 # ORV_PRIVATE_SECRET_SERVICE (1: ready, 0: failed to start, unset: not run here).
 #
-# At the end it prints how many test cases were skipped and why
+# At the end it repeats the failed cases of any failed test (their FAIL! and
+# Loc: lines) and prints how many test cases were skipped and why
 # (scripts/test-skips.py reads CTest's JUnit file). In CI (CI=true), where
 # scripts/setup.sh has installed everything the tests need, a skip whose
 # reason is not in ALLOWED_SKIPS below fails the run: a service that did not
@@ -40,7 +41,7 @@ dbus-run-session -- bash -c '
     export ORV_PRIVATE_SECRET_SERVICE=0
   fi
   cd "'"$BUILD"'"
-  ctest --output-on-failure --output-junit "'"$JUNIT"'" --test-output-size-passed 67108864 -j '"$JOBS"' "$@"
+  ctest --output-on-failure --output-junit "'"$JUNIT"'" --test-output-size-passed 67108864 --test-output-size-failed 67108864 -j '"$JOBS"' "$@"
 ' ctest-runner "$@"
 status=$?
 set -e

@@ -11,6 +11,7 @@
 
 #include <QtTest/QtTest>
 
+#include <algorithm>
 #include <functional>
 
 using namespace DeviceTest;
@@ -231,10 +232,22 @@ void TestDeviceKnobs::deferredVolumeKeepsEveryChannel()
 {
     KxKnobInterface* knobs = attach(DEVICE_ZD77);
     QVERIFY(knobs);
-    QCOMPARE(knobs->setMixerVolume(0, 3, 80), 0);
-    QCOMPARE(knobs->setMixerVolume(0, 3, 40), 0);  // replaces its own pending value
-    QCOMPARE(knobs->setMixerVolume(1, 2, 50), 0);
-    const qint64 lastCallNs = Bus::instance().nowNs();
+    // The three calls must land within the delay of each other. A busy
+    // machine that holds the test between them makes the interface rightly
+    // send in between; that round shows nothing and runs again.
+    qint64 lastCallNs = 0;
+    for (int round = 0;; ++round) {
+        QVERIFY2(round < 5, "the machine held every round longer than the delay");
+        Bus::instance().clearLog();
+        const qint64 firstCallNs = Bus::instance().nowNs();
+        QCOMPARE(knobs->setMixerVolume(0, 3, 80), 0);
+        QCOMPARE(knobs->setMixerVolume(0, 3, 40), 0);  // replaces its own pending value
+        QCOMPARE(knobs->setMixerVolume(1, 2, 50), 0);
+        lastCallNs = Bus::instance().nowNs();
+        if (lastCallNs - firstCallNs < 50'000'000)
+            break;
+        QTest::qWait(300);
+    }
     QTRY_COMPARE(volumeWrites(kSerial).size(), 2);
     QCOMPARE(volumeWrites(kSerial), (Writes{{volumeRegister(0, 3), 8}, {volumeRegister(1, 2), 10}}));
     // Nothing left the interface before 100 ms had passed since the last call.
@@ -442,13 +455,26 @@ void TestDeviceKnobs::zd44BufferedValues()
     QVERIFY(knobs);
     const auto B = Zd44KnobButton::KNOB_1;
     QCOMPARE(knobs->setZd44KnobStepAndBound(B, 2, 0, 100), 0);
-    Bus::instance().clearLog();
+    // Each value comes 100 ms after the one before, well inside the 300 ms
+    // the manager waits. A busy machine that holds the test past that makes
+    // the manager rightly send an earlier value; that round runs again.
     qint64 lastCallNs = 0;
-    for (int value : {10, 20, 30}) {
-        if (value != 10)
-            QTest::qWait(100);
-        QCOMPARE(knobs->setZd44KnobValue2Buffer(B, value), 0);
-        lastCallNs = Bus::instance().nowNs();
+    for (int round = 0;; ++round) {
+        QVERIFY2(round < 5, "the machine held every round longer than the wait");
+        Bus::instance().clearLog();
+        qint64 longestGapNs = 0;
+        for (int value : {10, 20, 30}) {
+            if (value != 10)
+                QTest::qWait(100);
+            const qint64 beforeNs = Bus::instance().nowNs();
+            if (value != 10)
+                longestGapNs = std::max(longestGapNs, beforeNs - lastCallNs);
+            QCOMPARE(knobs->setZd44KnobValue2Buffer(B, value), 0);
+            lastCallNs = Bus::instance().nowNs();
+        }
+        if (longestGapNs < 200'000'000)
+            break;
+        QTest::qWait(500);
     }
     const int valueRegister = 0x40 + 2 * 1;
     QTRY_COMPARE(countWrites(kSerial44, {0x01, 0x10, valueRegister, 0x02}), 1);
