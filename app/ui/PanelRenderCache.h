@@ -15,7 +15,8 @@
 // a style sheet; a rich-text view given a new document) tells the cache
 // through the dynamic property named by kPaintRevision, which it changes
 // whenever its look changes. A child holding a scroll area is rendered in one
-// pass, not in bands.
+// pass, not in bands; so is a child that sets the property named by
+// kSinglePass to true (see kBandRows).
 
 #include <QtCore/QHash>
 #include <QtCore/QList>
@@ -38,7 +39,17 @@ public:
     // pool's threads costs more than the work, and on a busy machine the GUI
     // thread then also waits until they are scheduled. Within a band all of
     // it stays on this thread.
+    //
+    // Each band is a render call of its own, and every render call of a
+    // widget in a window lays the window out anew: the bands of a child are
+    // cut where the fewest of its widgets lie across the cut, so that a
+    // widget that fits in one band is painted once.
     static constexpr int kBandRows = 93;
+    // A child that sets this dynamic property to true paints nothing of
+    // kBandRows rows or more but opaque fills and pictures blitted as they
+    // are (no semi-transparent fill, no scaled or tiled picture): it is
+    // rendered in one pass. The pixels are the same either way.
+    static constexpr const char* kSinglePass = "orvSinglePassRender";
 
     explicit PanelRenderCache(QSize size);
 
@@ -49,7 +60,9 @@ public:
     // changed (a change that leaves the look as it was gives false).
     bool refresh(QWidget& panel, const QPoint& origin);
 
-    // RGB32; a picture for a label is made from it (QPixmap::fromImage).
+    // RGB32; a picture for a label is made from it (QPixmap::fromImage). A
+    // copy of it held on (such a pixmap) keeps its pixels: the next refresh
+    // composes into another picture.
     const QImage& picture() const { return m_picture; }
     // The rectangles the last refresh composed, in picture coordinates.
     QRegion lastComposed() const { return m_lastComposed; }
@@ -84,8 +97,12 @@ private:
     void renderBase(const QPoint& origin);
     void blendLayers(QPainter& painter, const QPoint& origin, const QRect& band, qsizetype from) const;
     bool compose(const QPoint& origin, const QRegion& region);
+    // Makes m_picture one that nothing else holds, without copying all of it.
+    void takeUnsharedPicture();
 
     QImage m_picture;
+    QImage m_spare;                    // the picture before the last swap (see takeUnsharedPicture)
+    QRegion m_composedSinceSwap;       // composed into m_picture since it and m_spare were the same
     QImage m_scratch;                  // a composition before it is compared
     QImage m_background;               // the panel without its children, in picture coordinates
     bool m_backgroundStale = true;

@@ -1,5 +1,6 @@
 #include "KxBaseHotkeyWidget.h"
 
+#include "KeyFaceLook.h"
 #include "KxDisplayViewAttribute.h"
 #include "KxDisplayViewLabelHandler.h"
 #include "OrvMixerHelper.h"
@@ -28,6 +29,7 @@ KxBaseHotkeyWidget::KxBaseHotkeyWidget(QWidget* parent)
     ui->lblMaskInactive->hide();
     ui->lblTitle->setText(QStringLiteral("Template"));
     ui->lblIcon->setScaledContents(true);
+    updateRenderPasses();
 }
 
 KxBaseHotkeyWidget::~KxBaseHotkeyWidget()
@@ -99,31 +101,47 @@ void KxBaseHotkeyWidget::hideText()
 void KxBaseHotkeyWidget::keyDown()
 {
     ui->lblMaskClick->show();
+    updateRenderPasses();
 }
 
 void KxBaseHotkeyWidget::keyUp()
 {
     ui->lblMaskClick->hide();
+    updateRenderPasses();
 }
 
 void KxBaseHotkeyWidget::showInvalid()
 {
     ui->lblMaskInvalid->show();
+    updateRenderPasses();
 }
 
 void KxBaseHotkeyWidget::hideInvalid()
 {
     ui->lblMaskInvalid->hide();
+    updateRenderPasses();
 }
 
 void KxBaseHotkeyWidget::showInactive()
 {
     ui->lblMaskInactive->show();
+    updateRenderPasses();
 }
 
 void KxBaseHotkeyWidget::hideInactive()
 {
     ui->lblMaskInactive->hide();
+    updateRenderPasses();
+}
+
+void KxBaseHotkeyWidget::updateRenderPasses()
+{
+    // Below the masks the face paints its icon (blitted as it is: a scaled
+    // picture is scaled once, when it is set), its title and nothing of its
+    // own.
+    const bool masked = !ui->lblMaskClick->isHidden() || !ui->lblMaskInvalid->isHidden()
+                        || !ui->lblMaskInactive->isHidden();
+    setProperty(KeyFaceLook::kSinglePassRender, !masked);
 }
 
 void KxBaseHotkeyWidget::adjustView(const KxDisplayViewAttribute& attribute)
