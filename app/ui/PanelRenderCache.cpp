@@ -123,6 +123,31 @@ void collectRows(const QWidget* widget, int offset, int height, QVarLengthArray<
     }
 }
 
+// Whether `widget` and every shown descendant of it taller than a band
+// (within `height` rows from `offset`) declare kSinglePass.
+bool declaresSinglePass(const QWidget* widget, int offset, int height)
+{
+    const int top = std::max(0, offset);
+    const int bottom = std::min(height, offset + widget->height());
+    if (bottom - top > kBandRows && !widget->property(PanelRenderCache::kSinglePass).toBool())
+        return false;
+    for (const QObject* object : widget->children()) {
+        if (!object->isWidgetType())
+            continue;
+        const auto* w = static_cast<const QWidget*>(object);
+        if (w->isWindow() || (w->isHidden() && w->testAttribute(Qt::WA_WState_ExplicitShowHide)))
+            continue;
+        if (!declaresSinglePass(w, offset + w->y(), height))
+            return false;
+    }
+    return true;
+}
+
+bool paintsInOnePass(const QWidget& layer)
+{
+    return declaresSinglePass(&layer, 0, layer.height());
+}
+
 // The bottom rows (exclusive) of the bands `widget` is rendered in: as few
 // bands as its height needs, none taller than kBandRows, each cut where the
 // fewest descendants lie across it (of cuts as good, the one furthest down).
@@ -271,8 +296,7 @@ void PanelRenderCache::renderLayer(QWidget& child, Layer& layer)
     // Drawn as inside the panel: its own background only where it paints one.
     // A scroll area's view (a rich-text view) draws in the first band only
     // when rendered in bands: a layer holding one renders whole.
-    if (size.height() <= kBandRows || child.property(kSinglePass).toBool()
-        || child.findChild<const QAbstractScrollArea*>()) {
+    if (size.height() <= kBandRows || paintsInOnePass(child) || child.findChild<const QAbstractScrollArea*>()) {
         child.render(&layer.image, QPoint(), QRegion(), QWidget::DrawChildren);
     } else {
         QPainter painter(&layer.image);

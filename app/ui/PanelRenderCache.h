@@ -15,8 +15,9 @@
 // a style sheet; a rich-text view given a new document) tells the cache
 // through the dynamic property named by kPaintRevision, which it changes
 // whenever its look changes. A child holding a scroll area is rendered in one
-// pass, not in bands; so is a child that sets the property named by
-// kSinglePass to true (see kBandRows).
+// pass, not in bands; so is a child whose tall widgets declare through the
+// property named by kSinglePass that they paint no fill the raster engine
+// would split (see kBandRows).
 
 #include <QtCore/QHash>
 #include <QtCore/QList>
@@ -45,10 +46,12 @@ public:
     // cut where the fewest of its widgets lie across the cut, so that a
     // widget that fits in one band is painted once.
     static constexpr int kBandRows = 93;
-    // A child that sets this dynamic property to true paints nothing of
-    // kBandRows rows or more but opaque fills and pictures blitted as they
-    // are (no semi-transparent fill, no scaled or tiled picture): it is
-    // rendered in one pass. The pixels are the same either way.
+    // A widget that sets this dynamic property to true paints nothing of its
+    // own over kBandRows rows or more but opaque fills and pictures blitted
+    // as they are (no semi-transparent fill, no scaled or tiled picture). A
+    // child whose shown widgets taller than kBandRows all say so is rendered
+    // in one pass; a widget not that tall needs not say it. The pixels are
+    // the same either way.
     static constexpr const char* kSinglePass = "orvSinglePassRender";
 
     explicit PanelRenderCache(QSize size);

@@ -14,9 +14,10 @@
 // new document, a picture painted from own state) calls faceLookChanged.
 //
 // A face taller than about 90 rows is rendered in bands, each a render call
-// of its own, unless it sets kSinglePassRender to true: it may when nothing it
-// paints over 90 rows or more is a semi-transparent fill or a scaled or tiled
-// picture (the raster engine hands such a fill to other threads and waits).
+// of its own, unless each of its widgets that tall sets kSinglePassRender to
+// true: a widget may when nothing it paints itself over 90 rows or more is a
+// semi-transparent fill or a scaled or tiled picture (the raster engine hands
+// such a fill to other threads and waits). The pixels are the same either way.
 
 #include <QtCore/QString>
 #include <QtCore/QVariant>

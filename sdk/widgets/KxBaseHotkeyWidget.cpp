@@ -29,7 +29,11 @@ KxBaseHotkeyWidget::KxBaseHotkeyWidget(QWidget* parent)
     ui->lblMaskInactive->hide();
     ui->lblTitle->setText(QStringLiteral("Template"));
     ui->lblIcon->setScaledContents(true);
-    updateRenderPasses();
+    // The face paints nothing of its own, its icon blits its picture (one
+    // shown scaled is scaled once and kept): while no mask (a tiled
+    // picture) shows, the host renders the face in one pass.
+    setProperty(KeyFaceLook::kSinglePassRender, true);
+    ui->lblIcon->setProperty(KeyFaceLook::kSinglePassRender, true);
 }
 
 KxBaseHotkeyWidget::~KxBaseHotkeyWidget()
@@ -101,47 +105,31 @@ void KxBaseHotkeyWidget::hideText()
 void KxBaseHotkeyWidget::keyDown()
 {
     ui->lblMaskClick->show();
-    updateRenderPasses();
 }
 
 void KxBaseHotkeyWidget::keyUp()
 {
     ui->lblMaskClick->hide();
-    updateRenderPasses();
 }
 
 void KxBaseHotkeyWidget::showInvalid()
 {
     ui->lblMaskInvalid->show();
-    updateRenderPasses();
 }
 
 void KxBaseHotkeyWidget::hideInvalid()
 {
     ui->lblMaskInvalid->hide();
-    updateRenderPasses();
 }
 
 void KxBaseHotkeyWidget::showInactive()
 {
     ui->lblMaskInactive->show();
-    updateRenderPasses();
 }
 
 void KxBaseHotkeyWidget::hideInactive()
 {
     ui->lblMaskInactive->hide();
-    updateRenderPasses();
-}
-
-void KxBaseHotkeyWidget::updateRenderPasses()
-{
-    // Below the masks the face paints its icon (blitted as it is: a scaled
-    // picture is scaled once, when it is set), its title and nothing of its
-    // own.
-    const bool masked = !ui->lblMaskClick->isHidden() || !ui->lblMaskInvalid->isHidden()
-                        || !ui->lblMaskInactive->isHidden();
-    setProperty(KeyFaceLook::kSinglePassRender, !masked);
 }
 
 void KxBaseHotkeyWidget::adjustView(const KxDisplayViewAttribute& attribute)

@@ -42,9 +42,6 @@ public:
     static QImage processHotkeyIcon(const QImage& image, const QSize& size);
 
 private:
-    // Rendered in one pass while no mask shows (a mask tiles its picture).
-    void updateRenderPasses();
-
     std::unique_ptr<Ui_KxBaseHotkeyWidget> ui;
     std::unique_ptr<QMovie> m_movie;
 };

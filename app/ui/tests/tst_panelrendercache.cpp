@@ -208,9 +208,15 @@ void TestPanelRenderCache::tallFaceInOnePassOrBands()
     QWidget panel;
     panel.resize(400, 200);
     panel.setStyleSheet(QStringLiteral("background-color: rgb(10,10,10)"));
+    // Each widget of a band's height declares one pass (the glass's fill is
+    // in fact handed to other threads: the pixels are the same).
     BandFace once(&panel, QPoint(20, 30));
-    once.root->setProperty(PanelRenderCache::kSinglePass, true);
+    for (QWidget* w : {once.root, static_cast<QWidget*>(once.picture), static_cast<QWidget*>(once.glass)})
+        w->setProperty(PanelRenderCache::kSinglePass, true);
+    // One of them does not: bands.
     BandFace banded(&panel, QPoint(210, 61));
+    for (QWidget* w : {banded.root, static_cast<QWidget*>(banded.picture)})
+        w->setProperty(PanelRenderCache::kSinglePass, true);
     PaintCounter paints;
     for (const BandFace* face : {&once, &banded}) {
         for (QWidget* w : {face->root, static_cast<QWidget*>(face->picture), static_cast<QWidget*>(face->glass),
@@ -250,8 +256,11 @@ void TestPanelRenderCache::standardFaceInOnePassWhileUnmasked()
     QWidget panel;
     panel.resize(300, 200);
     panel.setStyleSheet(QStringLiteral("background-color: black"));
-    auto* face = new KxBaseHotkeyWidget(&panel);
-    face->move(40, 40);
+    // Held in a tile of its own, as the actions' faces are.
+    auto* tile = new QWidget(&panel);
+    tile->setGeometry(40, 40, 150, 108);
+    tile->setProperty(PanelRenderCache::kSinglePass, true);
+    auto* face = new KxBaseHotkeyWidget(tile);
     face->setIconPixmap(gradientPicture(5));
     face->setIconTitle(QStringLiteral("Scene 1"));
     auto* icon = face->findChild<QLabel*>(QStringLiteral("lblIcon"));
@@ -262,20 +271,20 @@ void TestPanelRenderCache::standardFaceInOnePassWhileUnmasked()
     PanelRenderCache cache(panel.size());
     QVERIFY(cache.refresh(panel, QPoint()));
     QCOMPARE(paints.of(icon), 1);
-    const QImage up = cache.picture().copy(face->geometry());
+    const QImage up = cache.picture().copy(tile->geometry());
 
     // Pressed: the mask's picture is tiled over the face, in bands.
     face->keyDown();
     paints.clear();
     QVERIFY(cache.refresh(panel, QPoint()));
     QCOMPARE(paints.of(icon), 2);
-    QVERIFY(cache.picture().copy(face->geometry()) != up);
+    QVERIFY(cache.picture().copy(tile->geometry()) != up);
 
     face->keyUp();
     paints.clear();
     QVERIFY(cache.refresh(panel, QPoint()));
     QCOMPARE(paints.of(icon), 1);
-    QCOMPARE(cache.picture().copy(face->geometry()), up);
+    QCOMPARE(cache.picture().copy(tile->geometry()), up);
 }
 
 void TestPanelRenderCache::heldPictureKeepsItsPixels()
