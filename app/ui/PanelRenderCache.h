@@ -42,9 +42,11 @@ public:
     // it stays on this thread.
     //
     // Each band is a render call of its own, and every render call of a
-    // widget in a window lays the window out anew: the bands of a child are
-    // cut where the fewest of its widgets lie across the cut, so that a
-    // widget that fits in one band is painted once.
+    // widget whose window is not shown goes through all the window's widgets
+    // first (Qt activates their layouts and sends their pending move and
+    // resize events): a child renders in one pass where it can (kSinglePass),
+    // else its bands are cut where the fewest of its widgets lie across the
+    // cut, so that a widget that fits in one band is painted once.
     static constexpr int kBandRows = 93;
     // A widget that sets this dynamic property to true paints nothing of its
     // own over kBandRows rows or more but opaque fills and pictures blitted
