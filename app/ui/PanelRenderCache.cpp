@@ -12,6 +12,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <limits>
+#include <utility>
 
 namespace PanelRenderCacheParts {
 
@@ -101,6 +103,82 @@ QSet<const QWidget*> restackedIn(const QList<const QWidget*>& before, const QLis
             moved.insert(now.at(i));
     }
     return moved;
+}
+
+// The rows of `widget`'s shown descendants, in its coordinates, clipped to it.
+void collectRows(const QWidget* widget, int offset, int height, QVarLengthArray<std::pair<int, int>, 16>& rows)
+{
+    for (const QObject* object : widget->children()) {
+        if (!object->isWidgetType())
+            continue;
+        const auto* w = static_cast<const QWidget*>(object);
+        if (w->isWindow() || (w->isHidden() && w->testAttribute(Qt::WA_WState_ExplicitShowHide)))
+            continue;
+        const int top = std::max(0, offset + w->y());
+        const int bottom = std::min(height, offset + w->y() + w->height());
+        if (top >= bottom)
+            continue;
+        rows.append({top, bottom});
+        collectRows(w, offset + w->y(), height, rows);
+    }
+}
+
+// Whether `widget` and every shown descendant of it taller than a band
+// (within `height` rows from `offset`) declare kSinglePass.
+bool declaresSinglePass(const QWidget* widget, int offset, int height)
+{
+    const int top = std::max(0, offset);
+    const int bottom = std::min(height, offset + widget->height());
+    if (bottom - top > kBandRows && !widget->property(PanelRenderCache::kSinglePass).toBool())
+        return false;
+    for (const QObject* object : widget->children()) {
+        if (!object->isWidgetType())
+            continue;
+        const auto* w = static_cast<const QWidget*>(object);
+        if (w->isWindow() || (w->isHidden() && w->testAttribute(Qt::WA_WState_ExplicitShowHide)))
+            continue;
+        if (!declaresSinglePass(w, offset + w->y(), height))
+            return false;
+    }
+    return true;
+}
+
+bool paintsInOnePass(const QWidget& layer)
+{
+    return declaresSinglePass(&layer, 0, layer.height());
+}
+
+// The bottom rows (exclusive) of the bands `widget` is rendered in: as few
+// bands as its height needs, none taller than kBandRows, each cut where the
+// fewest descendants lie across it (of cuts as good, the one furthest down).
+QList<int> bandCuts(const QWidget& widget)
+{
+    const int height = widget.height();
+    QVarLengthArray<std::pair<int, int>, 16> rows;
+    collectRows(&widget, 0, height, rows);
+    const int bands = (height + kBandRows - 1) / kBandRows;
+    QList<int> cuts;
+    int top = 0;
+    for (int left = bands; left > 1; --left) {
+        // The bands after this one can hold at most (left - 1) * kBandRows.
+        const int lowest = std::max(top + 1, height - (left - 1) * kBandRows);
+        const int highest = std::min(top + kBandRows, height - (left - 1));
+        int best = highest;
+        int fewest = std::numeric_limits<int>::max();
+        for (int cut = highest; cut >= lowest; --cut) {
+            int across = 0;
+            for (const auto& [first, end] : rows)
+                across += first < cut && cut < end ? 1 : 0;
+            if (across < fewest) {
+                fewest = across;
+                best = cut;
+            }
+        }
+        cuts << best;
+        top = best;
+    }
+    cuts << height;
+    return cuts;
 }
 
 } // namespace PanelRenderCacheParts
@@ -218,13 +296,15 @@ void PanelRenderCache::renderLayer(QWidget& child, Layer& layer)
     // Drawn as inside the panel: its own background only where it paints one.
     // A scroll area's view (a rich-text view) draws in the first band only
     // when rendered in bands: a layer holding one renders whole.
-    if (size.height() < kBandRows || child.findChild<const QAbstractScrollArea*>()) {
+    if (size.height() <= kBandRows || paintsInOnePass(child) || child.findChild<const QAbstractScrollArea*>()) {
         child.render(&layer.image, QPoint(), QRegion(), QWidget::DrawChildren);
     } else {
         QPainter painter(&layer.image);
-        for (int top = 0; top < size.height(); top += kBandRows) {
-            const int rows = std::min(kBandRows, size.height() - top);
-            child.render(&painter, QPoint(0, top), QRegion(0, top, size.width(), rows), QWidget::DrawChildren);
+        const QList<int> cuts = bandCuts(child);
+        int top = 0;
+        for (const int bottom : cuts) {
+            child.render(&painter, QPoint(0, top), QRegion(0, top, size.width(), bottom - top), QWidget::DrawChildren);
+            top = bottom;
         }
     }
     layer.stale = false;
@@ -290,8 +370,35 @@ void PanelRenderCache::renderBase(const QPoint& origin)
     m_layerOrder = all;
 }
 
+void PanelRenderCache::takeUnsharedPicture()
+{
+    if (m_picture.isDetached())
+        return;
+    // The picture is still held elsewhere (a label's pixmap made from it):
+    // writing into it would copy all of it first, into new memory. The
+    // other picture, when nothing holds it any more, gets only what was
+    // composed here since the two were last the same.
+    if (m_spare.size() == m_picture.size() && m_spare.isDetached()) {
+        const size_t bytesPerPixel = sizeof(QRgb);
+        for (const QRect& rect : m_composedSinceSwap) {
+            const size_t bytes = size_t(rect.width()) * bytesPerPixel;
+            for (int y = rect.top(); y <= rect.bottom(); ++y)
+                memcpy(m_spare.scanLine(y) + size_t(rect.left()) * bytesPerPixel,
+                       m_picture.constScanLine(y) + size_t(rect.left()) * bytesPerPixel, bytes);
+        }
+    } else {
+        m_spare = m_picture.copy();
+    }
+    std::swap(m_picture, m_spare);
+    m_composedSinceSwap = QRegion();
+}
+
 bool PanelRenderCache::compose(const QPoint& origin, const QRegion& region)
 {
+    takeUnsharedPicture();
+    m_composedSinceSwap += region;
+    if (m_composedSinceSwap.rectCount() > kMostPieces)
+        m_composedSinceSwap = QRegion(m_composedSinceSwap.boundingRect());
     bool changed = false;
     const qsizetype from = m_baseOrder.size();
     for (const QRect& rect : region) {

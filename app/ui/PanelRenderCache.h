@@ -15,7 +15,9 @@
 // a style sheet; a rich-text view given a new document) tells the cache
 // through the dynamic property named by kPaintRevision, which it changes
 // whenever its look changes. A child holding a scroll area is rendered in one
-// pass, not in bands.
+// pass, not in bands; so is a child whose tall widgets declare through the
+// property named by kSinglePass that they paint no fill the raster engine
+// would split (see kBandRows).
 
 #include <QtCore/QHash>
 #include <QtCore/QList>
@@ -38,7 +40,21 @@ public:
     // pool's threads costs more than the work, and on a busy machine the GUI
     // thread then also waits until they are scheduled. Within a band all of
     // it stays on this thread.
+    //
+    // Each band is a render call of its own, and every render call of a
+    // widget whose window is not shown goes through all the window's widgets
+    // first (Qt activates their layouts and sends their pending move and
+    // resize events): a child renders in one pass where it can (kSinglePass),
+    // else its bands are cut where the fewest of its widgets lie across the
+    // cut, so that a widget that fits in one band is painted once.
     static constexpr int kBandRows = 93;
+    // A widget that sets this dynamic property to true paints nothing of its
+    // own over kBandRows rows or more but opaque fills and pictures blitted
+    // as they are (no semi-transparent fill, no scaled or tiled picture). A
+    // child whose shown widgets taller than kBandRows all say so is rendered
+    // in one pass; a widget not that tall needs not say it. The pixels are
+    // the same either way.
+    static constexpr const char* kSinglePass = "orvSinglePassRender";
 
     explicit PanelRenderCache(QSize size);
 
@@ -49,7 +65,9 @@ public:
     // changed (a change that leaves the look as it was gives false).
     bool refresh(QWidget& panel, const QPoint& origin);
 
-    // RGB32; a picture for a label is made from it (QPixmap::fromImage).
+    // RGB32; a picture for a label is made from it (QPixmap::fromImage). A
+    // copy of it held on (such a pixmap) keeps its pixels: the next refresh
+    // composes into another picture.
     const QImage& picture() const { return m_picture; }
     // The rectangles the last refresh composed, in picture coordinates.
     QRegion lastComposed() const { return m_lastComposed; }
@@ -84,8 +102,12 @@ private:
     void renderBase(const QPoint& origin);
     void blendLayers(QPainter& painter, const QPoint& origin, const QRect& band, qsizetype from) const;
     bool compose(const QPoint& origin, const QRegion& region);
+    // Makes m_picture one that nothing else holds, without copying all of it.
+    void takeUnsharedPicture();
 
     QImage m_picture;
+    QImage m_spare;                    // the picture before the last swap (see takeUnsharedPicture)
+    QRegion m_composedSinceSwap;       // composed into m_picture since it and m_spare were the same
     QImage m_scratch;                  // a composition before it is compared
     QImage m_background;               // the panel without its children, in picture coordinates
     bool m_backgroundStale = true;

@@ -12,6 +12,12 @@
 // sees the face change: labels, buttons and style sheets it looks at itself.
 // A face whose look changes in a way it cannot see (a rich-text view given a
 // new document, a picture painted from own state) calls faceLookChanged.
+//
+// A face taller than about 90 rows is rendered in bands, each a render call
+// of its own, unless each of its widgets that tall sets kSinglePassRender to
+// true: a widget may when nothing it paints itself over 90 rows or more is a
+// semi-transparent fill or a scaled or tiled picture (the raster engine hands
+// such a fill to other threads and waits). The pixels are the same either way.
 
 #include <QtCore/QString>
 #include <QtCore/QVariant>
@@ -21,6 +27,7 @@ namespace KeyFaceLook {
 
 inline constexpr const char* kFormProperty = "faceForm";
 inline constexpr const char* kPaintRevision = "orvPaintRevision";
+inline constexpr const char* kSinglePassRender = "orvSinglePassRender";
 
 inline void applyFaceStyleSheet(QWidget* face, const QString& sheet)
 {

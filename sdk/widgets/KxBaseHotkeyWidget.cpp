@@ -1,5 +1,6 @@
 #include "KxBaseHotkeyWidget.h"
 
+#include "KeyFaceLook.h"
 #include "KxDisplayViewAttribute.h"
 #include "KxDisplayViewLabelHandler.h"
 #include "OrvMixerHelper.h"
@@ -28,6 +29,11 @@ KxBaseHotkeyWidget::KxBaseHotkeyWidget(QWidget* parent)
     ui->lblMaskInactive->hide();
     ui->lblTitle->setText(QStringLiteral("Template"));
     ui->lblIcon->setScaledContents(true);
+    // The face paints nothing of its own, its icon blits its picture (one
+    // shown scaled is scaled once and kept): while no mask (a tiled
+    // picture) shows, the host renders the face in one pass.
+    setProperty(KeyFaceLook::kSinglePassRender, true);
+    ui->lblIcon->setProperty(KeyFaceLook::kSinglePassRender, true);
 }
 
 KxBaseHotkeyWidget::~KxBaseHotkeyWidget()

@@ -1,6 +1,7 @@
 #include "actions/frame/KeyFaceWidget.h"
 
 #include "widgets/IconViewGrabber.h"
+#include "widgets/KeyFaceLook.h"
 #include "widgets/KxBaseHotkeyWidget.h"
 
 KeyFaceWidget::KeyFaceWidget(const QString& objectName, QWidget* parent)
@@ -12,6 +13,9 @@ KeyFaceWidget::KeyFaceWidget(const QString& objectName, QWidget* parent)
     setStyleSheet(kFaceStyle);
     m_base->setObjectName(QStringLiteral("base"));
     m_base->setGeometry(0, 0, 150, 108);
+    // The tile paints nothing itself (its style sheet's background is not
+    // drawn for a widget class of its own): see KeyFaceLook.
+    setProperty(KeyFaceLook::kSinglePassRender, true);
 }
 
 void KeyFaceWidget::setIconTitle(const QString& title)

@@ -1,6 +1,7 @@
 #include "frame/SystemKeyFace.h"
 
 #include "widgets/IconViewGrabber.h"
+#include "widgets/KeyFaceLook.h"
 #include "widgets/KxBaseHotkeyWidget.h"
 #include "widgets/KxDisplayViewAttribute.h"
 
@@ -14,6 +15,9 @@ SystemKeyFace::SystemKeyFace(const QString& objectName, QWidget* parent)
     m_base = new KxBaseHotkeyWidget(this);
     m_base->setObjectName(QStringLiteral("base"));
     m_base->setGeometry(0, 0, 150, 108);
+    // The tile paints nothing itself (its style sheet's background is not
+    // drawn for a widget class of its own): see KeyFaceLook.
+    setProperty(KeyFaceLook::kSinglePassRender, true);
 }
 
 void SystemKeyFace::setTitle(const QString& title)
