@@ -200,11 +200,12 @@ function(orv_qtest_properties test name)
   set(sanitizer_env "")
   if(ORV_SANITIZE)
     # Stack use after return is off by default; findings inside the system
-    # libraries the tests load are listed in cmake/asan.supp and
-    # cmake/lsan.supp, with the reason for new_delete_type_mismatch=0.
+    # libraries the tests load (and one limit of the sanitizer's runtime) are
+    # listed in cmake/asan.supp, cmake/lsan.supp and cmake/ubsan.supp, with
+    # the reason for new_delete_type_mismatch=0.
     set(sanitizer_env
       "ASAN_OPTIONS=detect_stack_use_after_return=1:strict_string_checks=1:check_initialization_order=1:new_delete_type_mismatch=0:suppressions=${PROJECT_SOURCE_DIR}/cmake/asan.supp"
-      "UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1"
+      "UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1:suppressions=${PROJECT_SOURCE_DIR}/cmake/ubsan.supp"
       "LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/cmake/lsan.supp:print_suppressions=0"
       # No OpenGL on the test display: Mesa's driver keeps memory that its
       # unloading leaves behind, which no suppression can name (cmake/lsan.supp).

@@ -25,9 +25,9 @@
 # A finding ends its test program (the test fails) with the report on its
 # output, symbolised by llvm-symbolizer (Debian's llvm, installed here when it
 # is missing). Findings inside third-party libraries are listed, each with
-# its reason and the library's version, in cmake/asan.supp and
-# cmake/lsan.supp (CMake hands them to every test); our own code is never
-# listed there.
+# its reason and the library's version, in cmake/asan.supp,
+# cmake/lsan.supp and cmake/ubsan.supp (CMake hands them to every test); our
+# own code is never listed there.
 set -euo pipefail
 ROOT="$(cd "$(dirname "$0")/.." && pwd)"
 BUILD="${ORV_SANITIZE_BUILD_DIR:-$ROOT/build-asan}"
