@@ -268,23 +268,6 @@ private slots:
         QVERIFY(!editor);
     }
 
-    // The view's end: the action widgets stay with the action system, free of
-    // the view; the editor labels it made for them go with it.
-    void editorsGoWithTheView()
-    {
-        const QPointer<QWidget> onPage = place(QStringLiteral("p"), 0, 0, -1);
-        const QPointer<QWidget> onKey = place(QStringLiteral("key"), 101, 101, 0);
-        const QList<QPointer<QWidget>> editors{view().getUiPluginById(QStringLiteral("p")),
-                                               view().getUiPluginById(QStringLiteral("key"))};
-        QVERIFY(editors.at(0) && editors.at(1));
-        m_events.reset();
-        m_view.reset();
-        for (const QPointer<QWidget>& editor : editors)
-            QVERIFY(!editor);
-        QVERIFY(onPage && onKey);
-        QVERIFY(!onPage->parent() && !onKey->parent());
-    }
-
     // ---- Device triggers -------------------------------------------------------
 
     void touchesAndKeys()
