@@ -206,10 +206,7 @@ function(orv_qtest_properties test name)
     set(sanitizer_env
       "ASAN_OPTIONS=detect_stack_use_after_return=1:strict_string_checks=1:check_initialization_order=1:new_delete_type_mismatch=0:suppressions=${PROJECT_SOURCE_DIR}/cmake/asan.supp"
       "UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1:suppressions=${PROJECT_SOURCE_DIR}/cmake/ubsan.supp"
-      "LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/cmake/lsan.supp:print_suppressions=0"
-      # No OpenGL on the test display: Mesa's driver keeps memory that its
-      # unloading leaves behind, which no suppression can name (cmake/lsan.supp).
-      "QT_XCB_GL_INTEGRATION=none" "QT_QPA_OFFSCREEN_NO_GLX=1")
+      "LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/cmake/lsan.supp:print_suppressions=0")
     # An unstripped program is one being looked at: its allocation stacks are
     # unwound from the tables rather than the frame pointers, which Qt's
     # libraries do not keep, so that a leak's stack reaches our frames below
@@ -246,6 +243,11 @@ function(orv_add_x11_test name)
                    "$<TARGET_FILE:${name}>")
   orv_qtest_properties(${name} ${name} ${X_UNPARSED_ARGUMENTS})
   set_tests_properties(${name} PROPERTIES SKIP_RETURN_CODE 77)
+  if(ORV_SANITIZE)
+    # No OpenGL on the test display: Mesa's driver keeps memory that its
+    # unloading leaves behind, which no suppression can name (cmake/lsan.supp).
+    set_property(TEST ${name} APPEND PROPERTY ENVIRONMENT "QT_XCB_GL_INTEGRATION=none" "QT_QPA_OFFSCREEN_NO_GLX=1")
+  endif()
   if(X_ALSO_WITHOUT_DISPLAY)
     add_test(NAME ${name}_nodisplay COMMAND ${name})
     orv_qtest_properties(${name}_nodisplay ${name} ${X_UNPARSED_ARGUMENTS})
