@@ -55,7 +55,27 @@ set(ORV_TEST_PCH_HEADERS
 set(ORV_TEST_CODE_FLAGS "-O1;-g0" CACHE STRING
     "Compile flags added to test code in RelWithDebInfo builds (empty: the build type's own)")
 
+# ORV_UNSTRIPPED_TARGETS (a list of target names, empty by default): those
+# targets alone keep the build type's flags and their debug information, so
+# that a sanitizer's report names the file and line of every frame of ours.
+# Under AddressSanitizer a test program built so takes up to 550 MB; list only
+# the programs being looked at (scripts/sanitize.sh --unstrip).
+set(ORV_UNSTRIPPED_TARGETS "" CACHE STRING
+    "Targets built and linked with full debug information (a list; empty: none)")
+
+function(orv_is_unstripped target out)
+  if(target IN_LIST ORV_UNSTRIPPED_TARGETS)
+    set(${out} TRUE PARENT_SCOPE)
+  else()
+    set(${out} FALSE PARENT_SCOPE)
+  endif()
+endfunction()
+
 function(orv_test_code_flags target)
+  orv_is_unstripped(${target} unstripped)
+  if(unstripped)
+    return()
+  endif()
   if(ORV_TEST_CODE_FLAGS AND CMAKE_BUILD_TYPE STREQUAL "RelWithDebInfo")
     target_compile_options(${target} PRIVATE ${ORV_TEST_CODE_FLAGS})
   endif()
@@ -72,7 +92,8 @@ set(ORV_TEST_LINK_FLAGS "-Wl,--strip-debug" CACHE STRING
 
 # Also for the benchmarks, the screenshot renderer and the simulator build.
 function(orv_test_link_flags target)
-  if(ORV_TEST_LINK_FLAGS)
+  orv_is_unstripped(${target} unstripped)
+  if(ORV_TEST_LINK_FLAGS AND NOT unstripped)
     target_link_options(${target} PRIVATE ${ORV_TEST_LINK_FLAGS})
   endif()
 endfunction()
@@ -152,7 +173,10 @@ function(orv_build_qtest name)
   add_executable(${name} ${T_SOURCES})
   orv_test_flags(${name})
   target_link_libraries(${name} PRIVATE ${T_LIBS})
-  if(NOT T_NO_PCH)
+  # The shared header is built without debug information, which GCC does not
+  # take for a target that has it.
+  orv_is_unstripped(${name} unstripped)
+  if(NOT T_NO_PCH AND NOT unstripped)
     target_precompile_headers(${name} REUSE_FROM ${ORV_TEST_PCH_HOST})
     orv_skip_pch_for_moc_compilation(${name})
   endif()
@@ -176,12 +200,21 @@ function(orv_qtest_properties test name)
   set(sanitizer_env "")
   if(ORV_SANITIZE)
     # Stack use after return is off by default; findings inside the system
-    # libraries the tests load are listed in cmake/asan.supp and
-    # cmake/lsan.supp, with the reason for new_delete_type_mismatch=0.
+    # libraries the tests load (and one limit of the sanitizer's runtime) are
+    # listed in cmake/asan.supp, cmake/lsan.supp and cmake/ubsan.supp, with
+    # the reason for new_delete_type_mismatch=0.
     set(sanitizer_env
       "ASAN_OPTIONS=detect_stack_use_after_return=1:strict_string_checks=1:check_initialization_order=1:new_delete_type_mismatch=0:suppressions=${PROJECT_SOURCE_DIR}/cmake/asan.supp"
-      "UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1"
+      "UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1:suppressions=${PROJECT_SOURCE_DIR}/cmake/ubsan.supp"
       "LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/cmake/lsan.supp:print_suppressions=0")
+    # An unstripped program is one being looked at: its allocation stacks are
+    # unwound from the tables rather than the frame pointers, which Qt's
+    # libraries do not keep, so that a leak's stack reaches our frames below
+    # Qt's (several times slower).
+    orv_is_unstripped(${name} unstripped)
+    if(unstripped)
+      list(TRANSFORM sanitizer_env REPLACE "^ASAN_OPTIONS=" "ASAN_OPTIONS=fast_unwind_on_malloc=0:malloc_context_size=60:")
+    endif()
   endif()
   set_tests_properties(${test} PROPERTIES
     LABELS "${T_LABEL}"
@@ -210,6 +243,11 @@ function(orv_add_x11_test name)
                    "$<TARGET_FILE:${name}>")
   orv_qtest_properties(${name} ${name} ${X_UNPARSED_ARGUMENTS})
   set_tests_properties(${name} PROPERTIES SKIP_RETURN_CODE 77)
+  if(ORV_SANITIZE)
+    # No OpenGL on the test display: Mesa's driver keeps memory that its
+    # unloading leaves behind, which no suppression can name (cmake/lsan.supp).
+    set_property(TEST ${name} APPEND PROPERTY ENVIRONMENT "QT_XCB_GL_INTEGRATION=none" "QT_QPA_OFFSCREEN_NO_GLX=1")
+  endif()
   if(X_ALSO_WITHOUT_DISPLAY)
     add_test(NAME ${name}_nodisplay COMMAND ${name})
     orv_qtest_properties(${name}_nodisplay ${name} ${X_UNPARSED_ARGUMENTS})

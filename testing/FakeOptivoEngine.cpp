@@ -105,6 +105,10 @@ void FakeOptivoEngine::onTcpConnection()
 void FakeOptivoEngine::onWebSocket()
 {
     while (QWebSocket* socket = m_ws->nextPendingConnection()) {
+        // The server hands the connection over without a parent: the engine
+        // owns it, so that a link still waiting for its deleteLater goes with
+        // the engine.
+        socket->setParent(this);
         const QUrl url = socket->requestUrl();
         m_paths.append(url.path() + (url.hasQuery() ? QLatin1Char('?') + url.query() : QString()));
         const bool mainEndpoint = (url.path() == QLatin1String("/") || url.path().isEmpty())

@@ -117,15 +117,16 @@ WidgetMixer::~WidgetMixer()
         }
     }
     // The action widgets belong to the action system: they outlive the view.
-    for (QList<QPointer<QWidget>>* list : {&m_pluginWidgetList, &m_uiPluginWidgetList}) {
-        for (QPointer<QWidget>& widget : *list) {
-            if (widget) {
-                widget->hide();
-                widget->setParent(nullptr);
-            }
-            widget = nullptr;
+    // Their editor labels (makeEditorWidget) are the view's own children and
+    // go with it.
+    for (QPointer<QWidget>& widget : m_pluginWidgetList) {
+        if (widget) {
+            widget->hide();
+            widget->setParent(nullptr);
         }
+        widget = nullptr;
     }
+    m_uiPluginWidgetList.clear();
     // A settle still pending dies with the view (its timer is bound to it).
     delete m_pageSettleTimer;
     delete m_renderTicker;

@@ -47,7 +47,6 @@ OptivoCameraKeyFace::~OptivoCameraKeyFace()
         m_ledSent = LedOff;
         sendLedLevel(0);
     }
-    stopAnimations();
     if (m_joined && g_OptivoConnector) {
         disconnect(g_OptivoConnector, nullptr, this, nullptr);
         if (!m_knobFace && g_OptivoConnector->deleteObj() <= 0) {

@@ -126,6 +126,9 @@ protected:
     virtual bool missingWithoutLink() const { return true; }
     // Whether the key can act in its run state (the LED step's test).
     virtual bool canAct() const { return m_runState == Ready; }
+    // Stops and frees the face's animations. A face that has any calls it
+    // from its own destructor too (a call from this class's destructor would
+    // reach this empty one).
     virtual void stopAnimations() {}
     // Knob faces: the start of the open sequence, the step just before the
     // support check is scheduled, and the end of every run-state evaluation.

@@ -47,7 +47,12 @@ WidgetIconPluginOptivoEffect::WidgetIconPluginOptivoEffect(QWidget* parent)
     joinConnector();
 }
 
-WidgetIconPluginOptivoEffect::~WidgetIconPluginOptivoEffect() = default;
+WidgetIconPluginOptivoEffect::~WidgetIconPluginOptivoEffect()
+{
+    // Here, not in the base's destructor: there the call would reach the
+    // base's own (empty) stopAnimations.
+    stopAnimations();
+}
 
 void WidgetIconPluginOptivoEffect::stopAnimations()
 {

@@ -46,7 +46,12 @@ WidgetIconPluginOptivoFilter::WidgetIconPluginOptivoFilter(QWidget* parent)
     joinConnector();
 }
 
-WidgetIconPluginOptivoFilter::~WidgetIconPluginOptivoFilter() = default;
+WidgetIconPluginOptivoFilter::~WidgetIconPluginOptivoFilter()
+{
+    // Here, not in the base's destructor: there the call would reach the
+    // base's own (empty) stopAnimations.
+    stopAnimations();
+}
 
 void WidgetIconPluginOptivoFilter::stopAnimations()
 {

@@ -47,7 +47,12 @@ WidgetIconPluginOptivoRtxEffect::WidgetIconPluginOptivoRtxEffect(QWidget* parent
     joinConnector();
 }
 
-WidgetIconPluginOptivoRtxEffect::~WidgetIconPluginOptivoRtxEffect() = default;
+WidgetIconPluginOptivoRtxEffect::~WidgetIconPluginOptivoRtxEffect()
+{
+    // Here, not in the base's destructor: there the call would reach the
+    // base's own (empty) stopAnimations.
+    stopAnimations();
+}
 
 void WidgetIconPluginOptivoRtxEffect::stopAnimations()
 {

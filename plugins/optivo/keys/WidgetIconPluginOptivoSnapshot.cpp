@@ -38,7 +38,12 @@ WidgetIconPluginOptivoSnapshot::WidgetIconPluginOptivoSnapshot(QWidget* parent)
     joinConnector();
 }
 
-WidgetIconPluginOptivoSnapshot::~WidgetIconPluginOptivoSnapshot() = default;
+WidgetIconPluginOptivoSnapshot::~WidgetIconPluginOptivoSnapshot()
+{
+    // Here, not in the base's destructor: there the call would reach the
+    // base's own (empty) stopAnimations.
+    stopAnimations();
+}
 
 void WidgetIconPluginOptivoSnapshot::stopAnimations()
 {

@@ -139,8 +139,10 @@ void WidgetIconKnobOptivoZoom::sendZoom(int value)
 
 void WidgetIconKnobOptivoZoom::getZoom()
 {
-    sendOptivoRequest(QStringLiteral("getZoomValue"), QString::number(kGetZoomValue),
-                      QJsonObject{{QStringLiteral("id"), m_deviceId}});
+    if (sendOptivoRequest(QStringLiteral("getZoomValue"), QString::number(kGetZoomValue),
+                          QJsonObject{{QStringLiteral("id"), m_deviceId}})
+        && !requestsBlocked())
+        ++m_zoomReadsInFlight;
 }
 
 void WidgetIconKnobOptivoZoom::knobClicked()
@@ -170,6 +172,14 @@ void WidgetIconKnobOptivoZoom::onTimerGetOptivoValue() { requestToGetOptivoKnobV
 
 void WidgetIconKnobOptivoZoom::sendSupportRequest() { onUpdateSupportFunctionEx(); }
 
+void WidgetIconKnobOptivoZoom::onLinkClosed()
+{
+    // A closed link answers nothing more.
+    m_zoomReadsInFlight = 0;
+    m_staleZoomReplies = 0;
+    OptivoKnobFace::onLinkClosed();
+}
+
 // The engine has no zoom query: the face hands itself the reply the engine
 // would give, so a listed camera is usable.
 void WidgetIconKnobOptivoZoom::onUpdateSupportFunctionEx()
@@ -189,6 +199,8 @@ void WidgetIconKnobOptivoZoom::onDeviceIdChanged(QString id, QString name)
     m_deviceId = id;
     m_deviceName = name;
     m_changeDeviceProcess = true;
+    // What the reads still unanswered bring back is the previous camera's.
+    m_staleZoomReplies = m_zoomReadsInFlight;
     OptivoTimer::after(this, 100, [this] { delayOnRequestUpdateSupportFuncions(); });
 }
 
@@ -211,6 +223,16 @@ void WidgetIconKnobOptivoZoom::handleOwnNotice(const QString& type)
 
 void WidgetIconKnobOptivoZoom::handleOwnReply(int local, const QJsonObject& reply, bool ok)
 {
+    if (local == kGetZoomValue) {
+        if (m_zoomReadsInFlight > 0)
+            --m_zoomReadsInFlight;
+        if (m_staleZoomReplies > 0) {
+            // A read sent before the camera switch: neither the new
+            // camera's value nor the end of the switch.
+            --m_staleZoomReplies;
+            return;
+        }
+    }
     if (!ok)
         return;
     switch (local) {

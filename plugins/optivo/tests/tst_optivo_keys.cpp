@@ -11,6 +11,7 @@
 #include "keys/WidgetPropertyPluginOptivoFilter.h"
 #include "keys/PluginOptivoSnapshot.h"
 #include "keys/WidgetIconPluginOptivoEffect.h"
+#include "keys/WidgetIconPluginOptivoRtxEffect.h"
 #include "ui_WidgetIconPluginOptivoEffect.h"
 #include "keys/WidgetIconPluginOptivoSnapshot.h"
 #include "keys/WidgetPropertyPluginOptivoSnapshot.h"
@@ -100,6 +101,7 @@ private slots:
     void gifSizes_data();
     void gifSizes();
     void picturesOnFaceAndPanel();
+    void animationsGoWithTheFace();
     void fakeEngineEffects();
     void effectFacePress();
     void effectFaceWithoutEffect();
@@ -614,6 +616,49 @@ void TestOptivoKeys::picturesOnFaceAndPanel()
     QVERIFY(!panel->form()->imgPluginImageOff->pixmap().isNull());
     QCOMPARE(panel->form()->imgPluginImage->pixmap().cacheKey(), onPicture); // the on preview is as it was
     panel->hide();
+}
+
+namespace {
+
+// Shows an animated picture on each picture of a face of type Face, then
+// deletes the face: the animations go with it.
+template<typename Face>
+void checkAnimationsGoWithTheFace(const QString& gif)
+{
+    auto face = std::make_unique<Face>();
+    QList<QPointer<QMovie>> movies;
+    face->setImage(gif);
+    movies.append(face->template findChild<QLabel*>(QStringLiteral("imgPluginImage"))->movie());
+    if constexpr (requires { face->setOffImage(gif); }) {
+        face->setOffImage(gif);
+        movies.append(face->template findChild<QLabel*>(QStringLiteral("imgPluginImageOff"))->movie());
+    }
+    for (const QPointer<QMovie>& movie : std::as_const(movies))
+        QVERIFY2(movie && movie->state() == QMovie::Running, Face::staticMetaObject.className());
+    face.reset();
+    for (const QPointer<QMovie>& movie : std::as_const(movies))
+        QVERIFY2(!movie, Face::staticMetaObject.className());
+}
+
+} // namespace
+
+void TestOptivoKeys::animationsGoWithTheFace()
+{
+    QTemporaryDir dir;
+    QFile f(dir.filePath("moving.gif"));
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(WidgetTest::gifBytes(30, 20, {{0, 0, 30, 20, 1}, {0, 0, 30, 20, 2}}));
+    f.close();
+    checkAnimationsGoWithTheFace<WidgetIconPluginOptivoFilter>(f.fileName());
+    if (QTest::currentTestFailed())
+        return;
+    checkAnimationsGoWithTheFace<WidgetIconPluginOptivoEffect>(f.fileName());
+    if (QTest::currentTestFailed())
+        return;
+    checkAnimationsGoWithTheFace<WidgetIconPluginOptivoRtxEffect>(f.fileName());
+    if (QTest::currentTestFailed())
+        return;
+    checkAnimationsGoWithTheFace<WidgetIconPluginOptivoSnapshot>(f.fileName());
 }
 
 // The fake engine's face effects and background removal, which the effect

@@ -108,6 +108,7 @@ private slots:
     void cleanup();
     void zoomGreetingGivesRangeAndColour();
     void zoomTurnsAreCoalescedAfterTheCameraSwitch();
+    void zoomReplyOfTheOldCameraAfterASwitch();
     void zoomTurnRefusedWhenNotUsable();
     void zoomEngineValues_data();
     void zoomEngineValues();
@@ -265,6 +266,36 @@ void TestOptivoKnobs::zoomTurnsAreCoalescedAfterTheCameraSwitch()
         return false;
     };
     QTRY_VERIFY_WITH_TIMEOUT(readOfC2(), 5000);
+}
+
+// The engine's reply names no camera: a read of the old camera answered after
+// a switch in the chooser is neither taken for the new camera's zoom nor the
+// end of the switch, and the new camera's zoom is read.
+void TestOptivoKnobs::zoomReplyOfTheOldCameraAfterASwitch()
+{
+    m_engine->setZoom("c2", 180);
+    PluginKnobOptivoZoom action;
+    action.init("z1", QJsonObject{{"payload", zoomPayload("c1", 100)}});
+    QTRY_COMPARE_WITH_TIMEOUT(action.optivoState(), 4, 8000);
+    WidgetIconKnobOptivoZoom* face = action.face();
+
+    // The engine's zoom event for c1 makes the face read c1; that read is
+    // still unanswered when the camera changes.
+    m_engine->setAnswer("getZoomValue", FakeOptivoEngine::Answer::Silent);
+    const int reads = int(requests("getZoomValue").size());
+    m_engine->setZoom("c1", 320);
+    QTRY_VERIFY_WITH_TIMEOUT(requests("getZoomValue").size() > reads, 5000);
+    QCOMPARE(requests("getZoomValue").last().object.value("id"), QJsonValue("c1"));
+    const int beforeSwitch = int(requests("getZoomValue").size());
+    action.panel()->deviceBox()->setCurrentIndex(1);
+    QCOMPARE(action.payload().deviceId, QStringLiteral("c2"));
+    m_engine->setAnswer("getZoomValue", FakeOptivoEngine::Answer::Ok);
+    reply(face, WidgetIconKnobOptivoZoom::kGetZoomValue, {{"value", 320}}); // c1's, late
+    QVERIFY(face->knobValue() != 320);
+
+    QTRY_COMPARE_WITH_TIMEOUT(face->knobValue(), 180, 5000);
+    QCOMPARE(requests("getZoomValue").mid(beforeSwitch).last().object.value("id"), QJsonValue("c2"));
+    QCOMPARE(action.panel()->slider()->value(), 180);
 }
 
 void TestOptivoKnobs::zoomTurnRefusedWhenNotUsable()

@@ -201,12 +201,15 @@ private slots:
         QPointer<QLabel> cellEditor = view->findChild<QLabel*>(QStringLiteral("c"), Qt::FindDirectChildrenOnly);
         QVERIFY(keyEditor && cellEditor && key->isVisible());
         delete view;
-        for (const QPointer<QLabel>& w : {key, cell, keyEditor, cellEditor}) {
+        // The action widgets stay with the action system, free of the view;
+        // the editor labels the view made for them go with it.
+        for (const QPointer<QLabel>& w : {key, cell}) {
             QVERIFY(w);
             QVERIFY(!w->parent());
             QVERIFY(w->isHidden());
         }
-        for (const QPointer<QLabel>& w : {key, cell, keyEditor, cellEditor})
+        QVERIFY(!keyEditor && !cellEditor);
+        for (const QPointer<QLabel>& w : {key, cell})
             delete w.data();
     }
 
