@@ -6,6 +6,7 @@
 // fifth.
 
 #include "ui/PanelFrames.h"
+#include "ui/PanelPreview.h"
 #include "ui/PanelRenderCache.h"
 #include "ui/PanelTicker.h"
 #include "ui/zd77panel/WidgetMixer.h"
@@ -303,7 +304,7 @@ private slots:
         Rig rig;
         rig.connectDevice();
         QVERIFY(rig.runTo(5));
-        QCOMPARE(rig.preview()->pixmap().size(), QSize(1492, 744));
+        QCOMPARE(rig.preview()->pixmap().size(), QSize(746, 372));
         rig.installHandler();
         QVERIFY(rig.runTo(41));
         {
