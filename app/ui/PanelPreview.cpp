@@ -62,17 +62,23 @@ void PanelPreview::copyIn(const QImage& picture, QImage& image, int scale, const
 {
     if (rect.isEmpty())
         return;
+    // One detach at most (the image is the label's no more), then rows by
+    // their strides.
+    uchar* target = image.bits();
+    const uchar* source = picture.constBits();
+    const qsizetype targetStride = image.bytesPerLine();
+    const qsizetype sourceStride = picture.bytesPerLine();
     if (scale == 1) {
         const size_t bytes = size_t(rect.width()) * sizeof(QRgb);
         for (int y = rect.top(); y <= rect.bottom(); ++y)
-            std::memcpy(image.scanLine(y) + size_t(rect.left()) * sizeof(QRgb),
-                        picture.constScanLine(y) + size_t(rect.left()) * sizeof(QRgb), bytes);
+            std::memcpy(target + y * targetStride + rect.left() * qsizetype(sizeof(QRgb)),
+                        source + y * sourceStride + rect.left() * qsizetype(sizeof(QRgb)), bytes);
         return;
     }
     for (int y = rect.top(); y <= rect.bottom(); ++y) {
-        const auto* upper = reinterpret_cast<const QRgb*>(picture.constScanLine(2 * y));
-        const auto* lower = reinterpret_cast<const QRgb*>(picture.constScanLine(2 * y + 1));
-        auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
+        const auto* upper = reinterpret_cast<const QRgb*>(source + 2 * y * sourceStride);
+        const auto* lower = reinterpret_cast<const QRgb*>(source + (2 * y + 1) * sourceStride);
+        auto* line = reinterpret_cast<QRgb*>(target + y * targetStride);
         for (int x = rect.left(); x <= rect.right(); ++x) {
             const QRgb a = upper[2 * x];
             const QRgb b = upper[2 * x + 1];
