@@ -13,12 +13,6 @@ void PanelPreview::changed(const QRegion& region)
         behind += region;
 }
 
-const QImage& PanelPreview::shown() const
-{
-    static const QImage none;
-    return m_front < 0 ? none : m_images[size_t(m_front)];
-}
-
 void PanelPreview::show(QLabel& label, const QImage& picture)
 {
     // A screen of more than one device pixel a point shows the picture at
@@ -28,7 +22,7 @@ void PanelPreview::show(QLabel& label, const QImage& picture)
         m_pictureSize = picture.size();
         m_scale = scale;
         for (size_t i = 0; i < m_images.size(); ++i) {
-            m_images[i] = QImage(m_pictureSize / scale, QImage::Format_RGB32);
+            m_images[i] = QImage(m_pictureSize.width() / scale, m_pictureSize.height() / scale, QImage::Format_RGB32);
             m_behind[i] = QRect(QPoint(), m_pictureSize);
         }
         m_front = -1;
@@ -53,7 +47,7 @@ void PanelPreview::show(QLabel& label, const QImage& picture)
 
 QImage PanelPreview::halved(const QImage& picture)
 {
-    QImage half(picture.size() / 2, QImage::Format_RGB32);
+    QImage half(picture.width() / 2, picture.height() / 2, QImage::Format_RGB32);
     copyIn(picture.convertToFormat(QImage::Format_RGB32), half, 2, half.rect());
     return half;
 }

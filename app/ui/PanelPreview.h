@@ -20,18 +20,16 @@ class QLabel;
 class PanelPreview
 {
 public:
-    // `pictureSize`: the rendered picture's (even in both directions).
+    // `pictureSize`: the rendered picture's (at half size an odd last row or
+    // column is left out).
     explicit PanelPreview(QSize pictureSize);
 
     // Parts of the picture (in its own coordinates) changed since the last
     // show().
     void changed(const QRegion& region);
     // Brings the image the label does not hold up to date with `picture`
-    // (RGB32, of the size given) and puts it on the label.
+    // (RGB32) and puts it on the label.
     void show(QLabel& label, const QImage& picture);
-
-    // The image on the label (null before the first show()).
-    const QImage& shown() const;
 
     // The picture at half size, each pixel the mean of the 2 x 2 under it.
     static QImage halved(const QImage& picture);
@@ -47,6 +45,6 @@ private:
     QSize m_pictureSize;
     int m_scale = 0; // picture pixels an image pixel; 0 until the first show()
     std::array<QImage, 2> m_images;
-    std::array<QRegion, 2> m_behind; // where each image is behind the picture (image coordinates)
+    std::array<QRegion, 2> m_behind; // where each image is behind the picture (picture coordinates)
     int m_front = -1;                // the image on the label
 };
