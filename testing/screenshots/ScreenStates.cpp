@@ -150,8 +150,9 @@ QWidget* wireFrame(Context& ctx, bool zd44)
                      .arg(screen.height()));
         return nullptr;
     }
-    auto* preview = editor->findChild<QLabel*>(QStringLiteral("bgWidgets"));
-    const QImage rendered = preview ? preview->pixmap().toImage().copy(screen) : QImage();
+    const QImage picture =
+        zd44 ? static_cast<WidgetZd44Panel*>(editor)->panelPicture() : static_cast<WidgetMixer*>(editor)->panelPicture();
+    const QImage rendered = picture.rect().contains(screen) ? picture.copy(screen) : QImage();
     if (rendered.size() != screen.size()) {
         ctx.fail(QStringLiteral("the editor's rendered picture holds no screen"));
         return nullptr;

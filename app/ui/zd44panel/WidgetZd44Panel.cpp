@@ -3,6 +3,7 @@
 #include "ui_WidgetZd44Panel.h"
 
 #include "ui/PanelFrames.h"
+#include "ui/PanelPreview.h"
 #include "ui/PanelRenderCache.h"
 #include "ui/PanelTicker.h"
 #include "ui/UiPopupFactory.h"
@@ -301,15 +302,18 @@ void WidgetZd44Panel::onTouchPanelRender()
 {
     if (!m_deviceConnected)
         return;
-    if (!m_frameCache)
-        m_frameCache =
-            std::make_unique<PanelRenderCache>(QSize(WidgetZd44VirtualPanel::kWidth, WidgetZd44VirtualPanel::kHeight));
+    if (!m_frameCache) {
+        const QSize size(WidgetZd44VirtualPanel::kWidth, WidgetZd44VirtualPanel::kHeight);
+        m_frameCache = std::make_unique<PanelRenderCache>(size);
+        m_preview = std::make_unique<PanelPreview>(size);
+    }
     // Only what changed since the last tick is rendered again; an unchanged
     // panel costs a look at its widgets.
     // The virtual panel is rendered from its own origin: the editor stands
     // off its container's origin (right of the drawer's strip), and that
     // offset must not shift the frames the device shows.
     if (m_frameCache->refresh(*m_virtualPanel, QPoint())) {
+        m_preview->changed(m_frameCache->lastComposed());
         m_previewStale = true;
         m_frameStale = true;
     }
@@ -336,8 +340,13 @@ void WidgetZd44Panel::showPreview()
 {
     if (!m_previewStale)
         return;
-    ui->bgWidgets->setPixmap(QPixmap::fromImage(m_frameCache->picture()));
+    m_preview->show(*ui->bgWidgets, m_frameCache->picture());
     m_previewStale = false;
+}
+
+QImage WidgetZd44Panel::panelPicture() const
+{
+    return m_frameCache ? m_frameCache->picture() : QImage();
 }
 
 void WidgetZd44Panel::sendFrame(bool resend)

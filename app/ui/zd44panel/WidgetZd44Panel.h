@@ -10,8 +10,8 @@
 // Coordinates: panel pixels. Editor cell (column 0-4, row 0-3) lies at
 // imgFK_00 + (79 column, 58 row), 75 x 54 (the form's column-4 labels sit one
 // pixel left of that). The virtual panel draws the device at twice this scale
-// (1024 x 744, shown at half size in bgWidgets); the device's screen is its
-// rectangle (112, 175, 800 x 480).
+// (1024 x 744, shown at half size in bgWidgets, PanelPreview); the device's
+// screen is its rectangle (112, 175, 800 x 480).
 //
 // Panel frames: every 50 ms (scaled by OrvClock) while a device is connected
 // the virtual panel is rendered; a frame goes to the frame handler when the
@@ -64,6 +64,7 @@ class QLabel;
 class QListWidget;
 class QListWidgetItem;
 class QPixmap;
+class PanelPreview;
 class PanelRenderCache;
 class PanelTicker;
 class QTimer;
@@ -120,6 +121,9 @@ public:
     bool renderWorkPending() const;
     // An empty handler stops the delivery of frames.
     void setFrameHandler(std::function<void(QByteArray)> handler) override;
+    // The virtual panel as last rendered (1024 x 744), which frames are cut
+    // from and bgWidgets shows at half size; null before the first render.
+    QImage panelPicture() const;
 
     // --- Virtual panel --------------------------------------------------------
     void setupZd44BorderTransparency(int percent, bool autoHide) override;
@@ -390,6 +394,7 @@ private:
     // frame handed over (a resend sends it again without rendering); whether
     // the preview and the last frame are behind the picture.
     std::unique_ptr<PanelRenderCache> m_frameCache;
+    std::unique_ptr<PanelPreview> m_preview; // what bgWidgets shows of the picture
     QByteArray m_lastFrame;
     bool m_previewStale = false;
     bool m_frameStale = false;

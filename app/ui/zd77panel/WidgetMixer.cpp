@@ -3,6 +3,7 @@
 #include "ui_WidgetMixer.h"
 
 #include "ui/PanelFrames.h"
+#include "ui/PanelPreview.h"
 #include "ui/PanelRenderCache.h"
 #include "ui/PanelTicker.h"
 #include "ui/UiPopupFactory.h"
@@ -247,11 +248,14 @@ void WidgetMixer::onTouchPanelRender()
 {
     if (!m_deviceConnected || m_renderingSuspended)
         return;
-    if (!m_frameCache)
+    if (!m_frameCache) {
         m_frameCache = std::make_unique<PanelRenderCache>(QSize(kPictureWidth, kPictureHeight));
+        m_preview = std::make_unique<PanelPreview>(QSize(kPictureWidth, kPictureHeight));
+    }
     // Only what changed since the last tick is rendered again; an unchanged
     // panel costs a look at its widgets.
     if (m_frameCache->refresh(*m_virtualPanel, QPoint(x(), y()))) {
+        m_preview->changed(m_frameCache->lastComposed());
         m_previewStale = true;
         m_frameStale = true;
         // The keys' lights follow their faces, which lie beside the touch
@@ -290,8 +294,13 @@ void WidgetMixer::showPreview()
 {
     if (!m_previewStale)
         return;
-    ui->bgWidgets->setPixmap(QPixmap::fromImage(m_frameCache->picture()));
+    m_preview->show(*ui->bgWidgets, m_frameCache->picture());
     m_previewStale = false;
+}
+
+QImage WidgetMixer::panelPicture() const
+{
+    return m_frameCache ? m_frameCache->picture() : QImage();
 }
 
 void WidgetMixer::sendFrame(bool resend)

@@ -9,8 +9,9 @@
 // Coordinates: editor coordinates are pixels of the view. Touch cell (column
 // 0-4, row 0-3) lies at imgFK_00 + (79 column, 58 row), 75 x 54. Function key
 // k is the grid pair (100 + k % 2, 100 + k / 2): imgFK_A, imgFK_B, imgFK_C,
-// imgFK_D. The virtual panel draws the device at twice this scale (1492 x 744
-// shown in bgWidgets); the device screen is its rectangle (112, 175, 800 x 480).
+// imgFK_D. The virtual panel draws the device at twice this scale (1492 x 744,
+// shown in bgWidgets at half size, PanelPreview); the device screen is its
+// rectangle (112, 175, 800 x 480).
 //
 // Panel frames: every 50 ms (scaled by OrvClock) while a device is connected
 // and rendering is not suspended, the virtual panel is rendered; a frame
@@ -64,6 +65,7 @@ class QMouseEvent;
 class QPushButton;
 class QTimer;
 class IEmptyInfoCell;
+class PanelPreview;
 class PanelRenderCache;
 class PanelTicker;
 class Ui_WidgetMixer;
@@ -106,6 +108,10 @@ public:
     QMap<int, QString> getFunctionKeyPluginsId();
     // The face of key 0-3 as shown (75 x 54); a null image for other keys.
     QImage getFunctionKeySnapshot(int key) override;
+    // The virtual panel as last rendered (kPictureWidth x kPictureHeight),
+    // which frames are cut from and bgWidgets shows at half size; null before
+    // the first render.
+    QImage panelPicture() const;
 
     // --- Device triggers and key groups ---------------------------------
     void setTouchEffect(bool enable) override;
@@ -503,6 +509,7 @@ private:
     // frame handed over (a resend sends it again without rendering); whether
     // the preview and the last frame are behind the picture.
     std::unique_ptr<PanelRenderCache> m_frameCache;
+    std::unique_ptr<PanelPreview> m_preview; // what bgWidgets shows of the picture
     QByteArray m_lastFrame;
     bool m_previewStale = false;
     bool m_frameStale = false;

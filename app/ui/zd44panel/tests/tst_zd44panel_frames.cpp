@@ -3,6 +3,7 @@
 // timeouts, counted by a connection made after the panel's; time runs at a
 // fifth.
 
+#include "ui/PanelPreview.h"
 #include "ui/PanelTicker.h"
 #include "ui/zd44panel/WidgetZd44Panel.h"
 #include "ui/zd44panel/WidgetZd44VirtualPanel.h"
@@ -236,8 +237,10 @@ private slots:
         // The face itself came through, on the first cell (9, 10) of the screen.
         const QColor centre = decoded.pixelColor(9 + 75, 10 + 54);
         QVERIFY2(qAbs(centre.green() - 200) < 12 && centre.red() < 40, qPrintable(centre.name()));
-        // The preview shows the whole virtual panel.
-        QCOMPARE(rig.preview()->pixmap().size(), QSize(1024, 744));
+        // The preview shows the whole virtual panel at half size.
+        QCOMPARE(rig.view.panelPicture().size(), QSize(1024, 744));
+        QTRY_VERIFY_WITH_TIMEOUT(rig.preview()->pixmap().toImage() == PanelPreview::halved(rig.view.panelPicture()),
+                                 10000);
         delete green;
     }
 
@@ -246,7 +249,7 @@ private slots:
         Rig rig;
         rig.connectDevice();
         QVERIFY(rig.runTo(5));
-        QCOMPARE(rig.preview()->pixmap().size(), QSize(1024, 744));
+        QCOMPARE(rig.preview()->pixmap().size(), QSize(512, 372));
         rig.installHandler();
         QVERIFY(rig.runTo(41));
         {

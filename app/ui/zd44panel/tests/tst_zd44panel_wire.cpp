@@ -110,13 +110,11 @@ private slots:
     void theFrameIsTheRenderedScreen()
     {
         QVERIFY(m_panel);
-        auto* preview = m_panel->findChild<QLabel*>(QStringLiteral("bgWidgets"));
-        QVERIFY(preview);
         const QRect screen(WidgetZd44VirtualPanel::kScreenX, WidgetZd44VirtualPanel::kScreenY,
                            WidgetZd44VirtualPanel::kScreenWidth, WidgetZd44VirtualPanel::kScreenHeight);
         QString difference;
         QTRY_VERIFY2_WITH_TIMEOUT(
-            (difference = frameShowsScreen(m_receiver->frames().last().data, preview->pixmap().toImage(), screen))
+            (difference = frameShowsScreen(m_receiver->frames().last().data, m_panel->panelPicture(), screen))
                 .isEmpty(),
             qPrintable(difference), 10000);
     }

@@ -6,6 +6,7 @@
 // fifth.
 
 #include "ui/PanelFrames.h"
+#include "ui/PanelPreview.h"
 #include "ui/PanelRenderCache.h"
 #include "ui/PanelTicker.h"
 #include "ui/zd77panel/WidgetMixer.h"
@@ -303,13 +304,43 @@ private slots:
         Rig rig;
         rig.connectDevice();
         QVERIFY(rig.runTo(5));
-        QCOMPARE(rig.preview()->pixmap().size(), QSize(1492, 744));
+        QCOMPARE(rig.preview()->pixmap().size(), QSize(746, 372));
         rig.installHandler();
         QVERIFY(rig.runTo(41));
         {
             QString why;
             QVERIFY2(rig.sentNear(QList<int>{40}, &why), qPrintable(why));
         }
+    }
+
+    // A face that changes its look at each step, as an animated face does at
+    // each frame: after every step the preview shows the new look, and the
+    // whole preview is the rendered picture at half size (each pixel the mean
+    // of the 2 x 2 under it). The preview's two images take turns on the
+    // label, so steps back to an earlier look find the other image behind
+    // by the steps between.
+    void previewFollowsAChangingFace()
+    {
+        Rig rig;
+        QLabel* changing = face(QStringLiteral("changing"), QColor(200, 30, 30));
+        rig.view.setupPluginPos(changing, 0, 0, 2);
+        rig.connectDevice();
+        const QPoint centre = changing->geometry().center() / 2;
+        const auto previewShows = [&](const QColor& colour) {
+            const QImage shown = rig.preview()->pixmap().toImage();
+            const QColor at = shown.pixelColor(centre);
+            return shown.size() == QSize(746, 372) && qAbs(at.red() - colour.red()) < 12
+                   && qAbs(at.green() - colour.green()) < 12 && qAbs(at.blue() - colour.blue()) < 12;
+        };
+        const QList<QColor> steps{QColor(200, 30, 30), QColor(20, 200, 60), QColor(30, 40, 220),
+                                  QColor(20, 200, 60), QColor(200, 30, 30), QColor(240, 240, 240)};
+        for (const QColor& colour : steps) {
+            changing->setStyleSheet(QStringLiteral("background-color:%1;").arg(colour.name()));
+            QTRY_VERIFY2_WITH_TIMEOUT(previewShows(colour), qPrintable(colour.name()), 10000);
+            QTRY_VERIFY2_WITH_TIMEOUT(rig.preview()->pixmap().toImage() == PanelPreview::halved(rig.view.panelPicture()),
+                                      qPrintable(colour.name()), 10000);
+        }
+        delete changing;
     }
 
     // Suspended ticks render, preview and count nothing: the still panel's

@@ -69,14 +69,11 @@ private slots:
     {
         auto* view = qobject_cast<WidgetMixer*>(m_app.getWidgetById(MainWindow::PAGE_ZD77_PANEL));
         QVERIFY(view);
-        auto* preview = view->findChild<QLabel*>(QStringLiteral("bgWidgets"));
-        QVERIFY(preview);
         const QRect screen(WidgetVirtualPanel::kScreenX, WidgetVirtualPanel::kScreenY, WidgetVirtualPanel::kScreenWidth,
                            WidgetVirtualPanel::kScreenHeight);
         QString difference;
         QTRY_VERIFY2_WITH_TIMEOUT(
-            (difference = frameShowsScreen(m_receiver->frames().last().data, preview->pixmap().toImage(), screen))
-                .isEmpty(),
+            (difference = frameShowsScreen(m_receiver->frames().last().data, view->panelPicture(), screen)).isEmpty(),
             qPrintable(difference), 10000);
     }
 
