@@ -105,8 +105,10 @@ QSet<const QWidget*> restackedIn(const QList<const QWidget*>& before, const QLis
     return moved;
 }
 
-// The rows of `widget`'s shown descendants, in its coordinates, clipped to it.
-void collectRows(const QWidget* widget, int offset, int height, QVarLengthArray<std::pair<int, int>, 16>& rows)
+// Calls `visit` with each child widget of `widget` that is not a window and
+// not hidden on purpose, until `visit` answers false; false then.
+template <typename Visit>
+bool eachShownChild(const QWidget* widget, Visit visit)
 {
     for (const QObject* object : widget->children()) {
         if (!object->isWidgetType())
@@ -114,13 +116,24 @@ void collectRows(const QWidget* widget, int offset, int height, QVarLengthArray<
         const auto* w = static_cast<const QWidget*>(object);
         if (w->isWindow() || (w->isHidden() && w->testAttribute(Qt::WA_WState_ExplicitShowHide)))
             continue;
+        if (!visit(w))
+            return false;
+    }
+    return true;
+}
+
+// The rows of `widget`'s shown descendants, in its coordinates, clipped to it.
+void collectRows(const QWidget* widget, int offset, int height, QVarLengthArray<std::pair<int, int>, 16>& rows)
+{
+    eachShownChild(widget, [&](const QWidget* w) {
         const int top = std::max(0, offset + w->y());
         const int bottom = std::min(height, offset + w->y() + w->height());
-        if (top >= bottom)
-            continue;
-        rows.append({top, bottom});
-        collectRows(w, offset + w->y(), height, rows);
-    }
+        if (top < bottom) {
+            rows.append({top, bottom});
+            collectRows(w, offset + w->y(), height, rows);
+        }
+        return true;
+    });
 }
 
 // Whether `widget` and every shown descendant of it taller than a band
@@ -131,16 +144,7 @@ bool declaresSinglePass(const QWidget* widget, int offset, int height)
     const int bottom = std::min(height, offset + widget->height());
     if (bottom - top > kBandRows && !widget->property(PanelRenderCache::kSinglePass).toBool())
         return false;
-    for (const QObject* object : widget->children()) {
-        if (!object->isWidgetType())
-            continue;
-        const auto* w = static_cast<const QWidget*>(object);
-        if (w->isWindow() || (w->isHidden() && w->testAttribute(Qt::WA_WState_ExplicitShowHide)))
-            continue;
-        if (!declaresSinglePass(w, offset + w->y(), height))
-            return false;
-    }
-    return true;
+    return eachShownChild(widget, [&](const QWidget* w) { return declaresSinglePass(w, offset + w->y(), height); });
 }
 
 bool paintsInOnePass(const QWidget& layer)
