@@ -13,6 +13,7 @@
 #include "OrvClock.h"
 #include "ReplyBody.h"
 
+#include <QtCore/QCoreApplication>
 #include <QtCore/QFile>
 
 #include <QtGui/QDesktopServices>
@@ -44,19 +45,34 @@ CloudMemberController::CloudMemberController(QObject* parent)
     m_refreshTimer.setInterval(int(OrvClock::scaled(kRefreshIntervalMs)));
     connect(&m_refreshTimer, &QTimer::timeout, this, &CloudMemberController::onAccessTokenRefresh);
     m_refreshTimer.start();
+    // The network manager goes while the application object is still there:
+    // one destroyed after it leaves the worker objects of its requests in
+    // flight behind (the application object's teardown uses this object, so
+    // this object itself outlives it).
+    if (QCoreApplication* app = QCoreApplication::instance())
+        connect(app, &QCoreApplication::aboutToQuit, this, &CloudMemberController::closeNetwork);
 }
 
 CloudMemberController::~CloudMemberController()
 {
-    m_refreshTimer.stop();
     for (const QString& page : std::as_const(m_tokenPages))
         QFile::remove(page);
+    closeNetwork();
+}
+
+void CloudMemberController::closeNetwork()
+{
+    m_refreshTimer.stop();
+    if (!m_networkManager)
+        return;
     // Outstanding replies go with the network manager; none reaches a handler.
     const auto replies = m_networkManager->findChildren<QNetworkReply*>();
     for (QNetworkReply* reply : replies) {
         reply->disconnect(this);
         reply->abort();
     }
+    delete m_networkManager;
+    m_networkManager = nullptr;
 }
 
 void CloudMemberController::initAccessTokenInfo(const AccessTokenInfo& info)
@@ -106,6 +122,10 @@ QNetworkReply* CloudMemberController::send(const Request& r)
         request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
     }
 
+    if (!m_networkManager) {
+        qCWarning(lcCloudAccount).noquote() << r.operation << "not sent: the program is quitting";
+        return nullptr;
+    }
     if (r.method == "GET")
         return m_networkManager->get(request);
     if (r.method == "DELETE")
@@ -115,6 +135,8 @@ QNetworkReply* CloudMemberController::send(const Request& r)
 
 void CloudMemberController::onFinished(QNetworkReply* reply, std::function<void(const QString&)> handler)
 {
+    if (!reply)
+        return; // nothing was sent
     connect(reply, &QNetworkReply::finished, this, [reply, handler = std::move(handler)] {
         const QByteArray bytes = reply->readAll();
         const bool whole = isReplyBodyComplete(reply, bytes.size());

@@ -98,7 +98,12 @@ private:
     enum class Body { None, Form, Json };
     struct Request;
 
+    // The request on the network manager; nullptr (nothing sent) once the
+    // network manager is closed.
     QNetworkReply* send(const Request& request);
+    // At the quit: outstanding replies are aborted unanswered and the network
+    // manager goes; the refresh stops.
+    void closeNetwork();
     // Runs handler(body) when the reply has finished; a reply whose body did
     // not arrive whole gives an empty body.
     void onFinished(QNetworkReply* reply, std::function<void(const QString& body)> handler);

@@ -11,6 +11,7 @@
 
 #include <QtCore/QDir>
 #include <QtCore/QProcess>
+#include <QtCore/QScopeGuard>
 #include <QtCore/QTemporaryDir>
 #include <QtNetwork/QLocalServer>
 #include <QtNetwork/QLocalSocket>
@@ -228,6 +229,16 @@ void TestZD77DriverProgram::servesAfterDescriptorLimit()
     program.setChildProcessModifier([] {
         const rlimit limit{64, 64};
         setrlimit(RLIMIT_NOFILE, &limit);
+    });
+    // A failure shows what the program wrote, up to its end.
+    const auto showOutput = qScopeGuard([&] {
+        if (!QTest::currentTestFailed())
+            return;
+        if (program.state() != QProcess::NotRunning) {
+            program.terminate();
+            program.waitForFinished(10000);
+        }
+        qInfo().noquote() << "The program's output:\n" + QString::fromLocal8Bit(program.readAllStandardError());
     });
     program.start(QStringLiteral(ZD77DRIVER_SIM_EXECUTABLE), {});
     QVERIFY(program.waitForStarted(5000));

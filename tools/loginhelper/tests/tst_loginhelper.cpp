@@ -45,6 +45,18 @@ public:
             && recorder.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     }
 
+    // A failed test shows what the helper wrote, up to its end.
+    ~HelperRun()
+    {
+        if (!QTest::currentTestFailed())
+            return;
+        if (m_process.state() != QProcess::NotRunning) {
+            m_process.terminate();
+            m_process.waitForFinished(20000);
+        }
+        qInfo().noquote() << "The helper's output:\n" + QString::fromLocal8Bit(errors());
+    }
+
     bool ok() const { return m_ok; }
     QString runtime() const { return m_runtime.path(); }
     QString socketFolder() const { return m_runtime.filePath(QStringLiteral("orvane")); }

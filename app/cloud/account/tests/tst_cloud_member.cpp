@@ -1,7 +1,7 @@
 // The member's own requests against the fake cloud on 127.0.0.1: the login
 // form and its encoding, the login, refresh, logout and profile replies, the
 // refresh timer, the bearer's origin, bounded retries and time-outs, deletion
-// with requests outstanding, and log lines without secrets.
+// and the quit with requests outstanding, and log lines without secrets.
 
 #include "CloudTestSupport.h"
 
@@ -47,6 +47,7 @@ private slots:
     void retriesAreBounded();
     void silentRouteFailsAfterTheTimeOut();
     void deletionWithRequestsOutstanding();
+    void quitWithARequestOutstanding();
     void logsCarryNoSecret();
 
 private:
@@ -388,6 +389,28 @@ void TestCloudMember::deletionWithRequestsOutstanding()
     m_member.reset();
     QTest::qWait(400);
     QCOMPARE(events.size(), 0);
+}
+
+// At the quit (the application's event loop ends) the network manager goes
+// while the application object is still there: the reply outstanding is
+// aborted unanswered, and a request asked for afterwards is not sent.
+void TestCloudMember::quitWithARequestOutstanding()
+{
+    LoopbackHttpServer::Route silent;
+    silent.hang = true;
+    m_cloud->setReply(FakeCloudService::refreshPath(), silent);
+    m_member->initAccessTokenInfo(member());
+    QSignalSpy events(m_member.get(), &CloudMemberController::eventDidDispatch);
+    m_member->doRefreshToken(true);
+    QTRY_COMPARE(m_cloud->hitCount(FakeCloudService::refreshPath()), 1);
+
+    QMetaObject::invokeMethod(QCoreApplication::instance(), &QCoreApplication::quit, Qt::QueuedConnection);
+    QCOMPARE(QCoreApplication::exec(), 0);
+    m_member->doRefreshToken(true);
+    // Past the transfer time-out, which would have failed the refresh.
+    QTest::qWait(int(OrvClock::scaled(CloudMemberController::kTransferTimeoutMs)) + 300);
+    QCOMPARE(events.size(), 0);
+    QCOMPARE(m_cloud->hitCount(FakeCloudService::refreshPath()), 1);
 }
 
 // Passwords, tokens and the client secret stay out of the log, whatever the
