@@ -27,13 +27,16 @@
 #include <QtGui/QImage>
 #include <QtGui/QRegion>
 
+#include "widgets/KeyFaceLook.h"
+
 class QPainter;
 class QWidget;
 
 class PanelRenderCache
 {
 public:
-    static constexpr const char* kPaintRevision = "orvPaintRevision";
+    // The faces' own names for the two properties (KeyFaceLook).
+    static constexpr const char* kPaintRevision = KeyFaceLook::kPaintRevision;
     // The tallest band painted at a time. The raster engine splits a
     // semi-transparent fill or blend of 96 rows or more across the global
     // thread pool and waits for the parts: for work this small, waking the
@@ -54,7 +57,7 @@ public:
     // child whose shown widgets taller than kBandRows all say so is rendered
     // in one pass; a widget not that tall needs not say it. The pixels are
     // the same either way.
-    static constexpr const char* kSinglePass = "orvSinglePassRender";
+    static constexpr const char* kSinglePass = KeyFaceLook::kSinglePassRender;
 
     explicit PanelRenderCache(QSize size);
 
