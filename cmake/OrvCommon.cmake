@@ -158,7 +158,7 @@ endfunction()
 # FRAMEWORKS: the test loads the delivered plug-in libraries; they are built
 # first and the test gets their folder as ORV_FRAMEWORKS_DIR.
 function(orv_add_qtest name)
-  cmake_parse_arguments(T "NO_PCH;FRAMEWORKS" "LABEL;TIMEOUT" "SOURCES;LIBS;ENV" ${ARGN})
+  cmake_parse_arguments(T "NO_PCH;FRAMEWORKS;ON_X_DISPLAY" "LABEL;TIMEOUT" "SOURCES;LIBS;ENV" ${ARGN})
   if(NOT ORV_BUILD_TESTS)
     return()
   endif()
@@ -169,7 +169,7 @@ endfunction()
 
 # The executable of orv_add_qtest (same arguments).
 function(orv_build_qtest name)
-  cmake_parse_arguments(T "NO_PCH;FRAMEWORKS" "LABEL;TIMEOUT" "SOURCES;LIBS;ENV" ${ARGN})
+  cmake_parse_arguments(T "NO_PCH;FRAMEWORKS;ON_X_DISPLAY" "LABEL;TIMEOUT" "SOURCES;LIBS;ENV" ${ARGN})
   add_executable(${name} ${T_SOURCES})
   orv_test_flags(${name})
   target_link_libraries(${name} PRIVATE ${T_LIBS})
@@ -189,7 +189,7 @@ endfunction()
 # The CTest properties of test <test> of the executable <name> (the arguments
 # of orv_add_qtest).
 function(orv_qtest_properties test name)
-  cmake_parse_arguments(T "NO_PCH;FRAMEWORKS" "LABEL;TIMEOUT" "SOURCES;LIBS;ENV" ${ARGN})
+  cmake_parse_arguments(T "NO_PCH;FRAMEWORKS;ON_X_DISPLAY" "LABEL;TIMEOUT" "SOURCES;LIBS;ENV" ${ARGN})
   if(NOT T_TIMEOUT)
     set(T_TIMEOUT 300)
   endif()
@@ -214,6 +214,15 @@ function(orv_qtest_properties test name)
     orv_is_unstripped(${name} unstripped)
     if(unstripped)
       list(TRANSFORM sanitizer_env REPLACE "^ASAN_OPTIONS=" "ASAN_OPTIONS=fast_unwind_on_malloc=0:malloc_context_size=60:")
+    endif()
+    # On an X display Qt's xcb platform reads the keymap through
+    # libxkbcommon-x11, which hands strndup() reply buffers of the X
+    # connection that hold no terminating NUL. strndup() reads at most its
+    # length, but with strict_string_checks the runtime checks the argument up
+    # to its NUL, past the buffer (cmake/asan.supp says why no suppression is
+    # used): on the display the strndup() check alone is off.
+    if(T_ON_X_DISPLAY)
+      list(TRANSFORM sanitizer_env REPLACE "^ASAN_OPTIONS=" "ASAN_OPTIONS=intercept_strndup=0:")
     endif()
   endif()
   set_tests_properties(${test} PROPERTIES
@@ -241,7 +250,7 @@ function(orv_add_x11_test name)
   add_test(NAME ${name}
            COMMAND bash "${PROJECT_SOURCE_DIR}/testing/xclient/with-x.sh" "$<TARGET_FILE:orv_test_xclient>"
                    "$<TARGET_FILE:${name}>")
-  orv_qtest_properties(${name} ${name} ${X_UNPARSED_ARGUMENTS})
+  orv_qtest_properties(${name} ${name} ${X_UNPARSED_ARGUMENTS} ON_X_DISPLAY)
   set_tests_properties(${name} PROPERTIES SKIP_RETURN_CODE 77)
   if(ORV_SANITIZE)
     # No OpenGL on the test display: Mesa's driver keeps memory that its

@@ -223,7 +223,14 @@ void TestRunningAppSystem::typeTextOnTheDisplayPastesTheStoredText()
                               {"PressEnterStatus", "False"}};
     QVERIFY(m_run.storeActions({{QStringLiteral("run-text"), QStringLiteral("com.orvane.system.text"), payload, 0}}));
     m_run.setEnvironment(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-    auto restore = qScopeGuard([this] { m_run.setEnvironment(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen")); });
+    // Real time: the program gives the focused client 300 ms to read the
+    // clipboard before it puts the earlier content back; at the suite's
+    // time scale that is 6 ms, which a slow client on a loaded machine misses.
+    m_run.setEnvironment(QStringLiteral("ZDSIM_TIME_SCALE"), QStringLiteral("1"));
+    auto restore = qScopeGuard([this] {
+        m_run.setEnvironment(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        m_run.setEnvironment(QStringLiteral("ZDSIM_TIME_SCALE"), QString::number(RunningAppHarness::kTimeScale));
+    });
     QVERIFY2(startWithController(QStringLiteral("[PluginInputText][Payload]")), qPrintable(m_run.logTail()));
     // The program's window is up before the client takes the focus.
     QTRY_VERIFY_WITH_TIMEOUT(windowShown(), 30000);
