@@ -127,6 +127,44 @@ void OptivoKnobFace::onLinkClosed()
 {
     if (m_valueTimer && m_valueTimer->isActive())
         m_valueTimer->stop();
+    // A closed link answers nothing more.
+    m_readsInFlight.clear();
+    m_oldCameraReads.clear();
+}
+
+void OptivoKnobFace::onDeviceIdChanged(QString id, QString name)
+{
+    if (id == m_deviceId)
+        return;
+    m_deviceId = id;
+    m_deviceName = name;
+    m_changeDeviceProcess = true;
+    // What the reads still unanswered bring back is the previous camera's.
+    m_oldCameraReads = m_readsInFlight;
+    OptivoTimer::after(this, 100, [this] { delayOnRequestUpdateSupportFuncions(); });
+}
+
+bool OptivoKnobFace::sendCameraRead(const QString& type, int local, const QJsonObject& params)
+{
+    const bool sent = sendOptivoRequest(type, QString::number(local), params);
+    if (sent && !requestsBlocked())
+        ++m_readsInFlight[local];
+    return sent;
+}
+
+bool OptivoKnobFace::isOldCameraReply(int local)
+{
+    auto inFlight = m_readsInFlight.find(local);
+    if (inFlight == m_readsInFlight.end())
+        return false;
+    if (--inFlight.value() == 0)
+        m_readsInFlight.erase(inFlight);
+    auto old = m_oldCameraReads.find(local);
+    if (old == m_oldCameraReads.end())
+        return false;
+    if (--old.value() == 0)
+        m_oldCameraReads.erase(old);
+    return true;
 }
 
 void OptivoKnobFace::handleDeviceList()

@@ -9,6 +9,7 @@
 
 #include "engine/OptivoCameraKeyFace.h"
 
+#include <QtCore/QHash>
 #include <QtCore/QStringList>
 #include <QtGui/QColor>
 
@@ -64,6 +65,9 @@ signals:
 
 public slots:
     void onGraphRunningChanged(bool running) override;
+    // The camera chosen in the panel: its support, then its state, is read
+    // (a camera switch).
+    void onDeviceIdChanged(QString id, QString name) override;
 
 protected:
     // base: the SDK's knob face that the face's form created.
@@ -87,6 +91,18 @@ protected:
     // Whether a face skips the graph evaluation while the link is closed.
     virtual bool graphChangeNeedsLink() const { return false; }
 
+    // A read of the camera's state, sent as sendOptivoRequest() sends it and
+    // counted until its reply. The engine's reply does not name the camera
+    // and replies come in order, so the replies to the reads sent before the
+    // last camera switch are the old camera's.
+    bool sendCameraRead(const QString& type, int local, const QJsonObject& params);
+    // For every reply to a request `local`, before anything else: counts the
+    // reply, and is true when it answers a read sent before the last camera
+    // switch (neither the new camera's state nor a step of its switch).
+    bool isOldCameraReply(int local);
+    // Reads `local` sent since the last camera switch and not answered yet.
+    int readsInFlight(int local) const { return m_readsInFlight.value(local) - m_oldCameraReads.value(local); }
+
     BaseKnobIconWidget* m_base = nullptr; // owned by the form's widget tree
     KxPluginKnobDelegate* m_knobDelegate = nullptr; // owned
     QTimer* m_valueTimer = nullptr; // idle: nothing starts it
@@ -102,6 +118,9 @@ protected:
 
 private:
     void onKnobHostMessage(const QJsonObject& message);
+
+    QHash<int, int> m_readsInFlight; // every read not answered yet, by request
+    QHash<int, int> m_oldCameraReads; // of those, the ones sent before the last switch
 
     int m_shownValue = 0;
     QColor m_shownColor;

@@ -49,7 +49,15 @@ bool WidgetIconKnobOptivoFocus::request(const QString& type, int local, QJsonObj
     if (!m_connected)
         qCDebug(lcOptivo) << "[MSG]Send CMD::[FAIL] websocket Disconnected!";
     params.insert(QStringLiteral("id"), m_deviceId);
-    return sendOptivoRequest(type, QString::number(local), params);
+    switch (local) {
+    case kGetSupportFocusMode:
+    case kGetFocusMode:
+    case kGetManualFocusRange:
+    case kGetManualFocusValue:
+        return sendCameraRead(type, local, params);
+    default:
+        return sendOptivoRequest(type, QString::number(local), params);
+    }
 }
 
 void WidgetIconKnobOptivoFocus::showWidgetIconUi(QJsonObject& payload)
@@ -271,16 +279,6 @@ void WidgetIconKnobOptivoFocus::onSendOptivoRequest(int n)
     sendSupportRequest();
 }
 
-void WidgetIconKnobOptivoFocus::onDeviceIdChanged(QString id, QString name)
-{
-    if (id == m_deviceId)
-        return;
-    m_deviceId = id;
-    m_deviceName = name;
-    m_changeDeviceProcess = true;
-    OptivoTimer::after(this, 100, [this] { delayOnRequestUpdateSupportFuncions(); });
-}
-
 // The connector's notice of the engine's focus event for this face's camera:
 // one "getFocusMode" outstanding at a time.
 void WidgetIconKnobOptivoFocus::handleOwnNotice(const QString& type)
@@ -333,6 +331,13 @@ void WidgetIconKnobOptivoFocus::handleModeReply(const QJsonObject& reply)
 
 void WidgetIconKnobOptivoFocus::handleOwnReply(int local, const QJsonObject& reply, bool ok)
 {
+    if (isOldCameraReply(local)) {
+        // The old camera's mode no longer answers a focus event unless a
+        // mode read of the new camera is still out.
+        if (local == kGetFocusMode && readsInFlight(kGetFocusMode) == 0)
+            m_focusEventPending = false;
+        return;
+    }
     if (!ok) {
         // A failed mode query must not block the next focus events.
         if (local == kGetFocusMode)

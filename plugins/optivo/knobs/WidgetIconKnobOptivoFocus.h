@@ -63,7 +63,6 @@ signals:
 
 public slots:
     void onSendOptivoRequest(int n) override;
-    void onDeviceIdChanged(QString id, QString name) override;
     void onUpdateSupportFunctionEx() {}
     void sendRequestToSetValue();
     void onFocusModeChanged(int mode);

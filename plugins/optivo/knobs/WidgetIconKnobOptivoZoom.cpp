@@ -139,10 +139,7 @@ void WidgetIconKnobOptivoZoom::sendZoom(int value)
 
 void WidgetIconKnobOptivoZoom::getZoom()
 {
-    if (sendOptivoRequest(QStringLiteral("getZoomValue"), QString::number(kGetZoomValue),
-                          QJsonObject{{QStringLiteral("id"), m_deviceId}})
-        && !requestsBlocked())
-        ++m_zoomReadsInFlight;
+    sendCameraRead(QStringLiteral("getZoomValue"), kGetZoomValue, QJsonObject{{QStringLiteral("id"), m_deviceId}});
 }
 
 void WidgetIconKnobOptivoZoom::knobClicked()
@@ -172,14 +169,6 @@ void WidgetIconKnobOptivoZoom::onTimerGetOptivoValue() { requestToGetOptivoKnobV
 
 void WidgetIconKnobOptivoZoom::sendSupportRequest() { onUpdateSupportFunctionEx(); }
 
-void WidgetIconKnobOptivoZoom::onLinkClosed()
-{
-    // A closed link answers nothing more.
-    m_zoomReadsInFlight = 0;
-    m_staleZoomReplies = 0;
-    OptivoKnobFace::onLinkClosed();
-}
-
 // The engine has no zoom query: the face hands itself the reply the engine
 // would give, so a listed camera is usable.
 void WidgetIconKnobOptivoZoom::onUpdateSupportFunctionEx()
@@ -190,18 +179,6 @@ void WidgetIconKnobOptivoZoom::onUpdateSupportFunctionEx()
                                               {QStringLiteral("support"), true}});
     onMessage(text);
     qCDebug(lcOptivo) << "[WidgetIconKnobOptivoZoom][onUpdateSupportFunctionEx]" << text;
-}
-
-void WidgetIconKnobOptivoZoom::onDeviceIdChanged(QString id, QString name)
-{
-    if (id == m_deviceId)
-        return;
-    m_deviceId = id;
-    m_deviceName = name;
-    m_changeDeviceProcess = true;
-    // What the reads still unanswered bring back is the previous camera's.
-    m_staleZoomReplies = m_zoomReadsInFlight;
-    OptivoTimer::after(this, 100, [this] { delayOnRequestUpdateSupportFuncions(); });
 }
 
 void WidgetIconKnobOptivoZoom::handleSupportFunctions(const QList<bool>&)
@@ -223,17 +200,7 @@ void WidgetIconKnobOptivoZoom::handleOwnNotice(const QString& type)
 
 void WidgetIconKnobOptivoZoom::handleOwnReply(int local, const QJsonObject& reply, bool ok)
 {
-    if (local == kGetZoomValue) {
-        if (m_zoomReadsInFlight > 0)
-            --m_zoomReadsInFlight;
-        if (m_staleZoomReplies > 0) {
-            // A read sent before the camera switch: neither the new
-            // camera's value nor the end of the switch.
-            --m_staleZoomReplies;
-            return;
-        }
-    }
-    if (!ok)
+    if (isOldCameraReply(local) || !ok)
         return;
     switch (local) {
     case kSetCurrentDevice:

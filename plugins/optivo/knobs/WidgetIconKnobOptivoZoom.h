@@ -40,7 +40,6 @@ signals:
     void updateSupportFunctionEx();
 
 public slots:
-    void onDeviceIdChanged(QString id, QString name) override;
     void onUpdateSupportFunctionEx();
     void sendRequestToSetValue();
     void knobClicked();
@@ -54,7 +53,6 @@ protected:
     void handleOwnNotice(const QString& type) override;
     void handleSupportFunctions(const QList<bool>& flags) override;
     void sendSupportRequest() override;
-    void onLinkClosed() override;
 
 private:
     void sendZoom(int value);
@@ -62,11 +60,6 @@ private:
 
     std::unique_ptr<Ui_WidgetIconKnobOptivoZoom> ui;
     bool m_zoomSupported = true;
-    // Zoom reads sent and not answered yet. The engine's reply does not name
-    // the camera and comes in order: the replies to the reads sent before the
-    // last camera switch (m_staleZoomReplies) are the old camera's value.
-    int m_zoomReadsInFlight = 0;
-    int m_staleZoomReplies = 0;
 };
 
 } // namespace OrvPluginOptivo

@@ -121,6 +121,7 @@ private slots:
     void focusModeReplies();
     void focusTurnInAutoSwitchesToManual();
     void focusPressAndRefocus();
+    void focusReplyOfTheOldCameraAfterASwitch();
     void focusPanelModes();
     void focusPanelTitlesAndSupport();
     void knobFacesKeepTheConnector();
@@ -693,6 +694,52 @@ void TestOptivoKnobs::focusPressAndRefocus()
     face->onFocusModeChanged(1);
     QTest::qWait(100);
     QCOMPARE(int(requests("setFocusMode").size()), 3);
+}
+
+// As for the zoom: a focus value read of the old camera answered after a
+// switch in the chooser neither lands on the knob nor ends the switch, and
+// the new camera's mode, range and value are read.
+void TestOptivoKnobs::focusReplyOfTheOldCameraAfterASwitch()
+{
+    FakeOptivoEngine::Camera c1 = camera("c1", "Cam One");
+    c1.focusMode = QStringLiteral("manual");
+    FakeOptivoEngine::Camera c2 = camera("c2", "Cam Two");
+    c2.focusMode = QStringLiteral("manual");
+    c2.focusValue = 204;
+    m_engine->setCameras({c1, c2});
+    m_engine->setCurrentCamera("c1");
+    PluginKnobOptivoFocus action;
+    action.init("f1", QJsonObject{{"payload", QJsonObject{{"titlelist", QJsonArray{"Fix", "Auto", "Focus"}},
+                                                          {"DeviceId", "c1"}, {"DeviceName", "Cam One"},
+                                                          {"function", 0}, {"value", 1}}}});
+    QTRY_COMPARE_WITH_TIMEOUT(action.optivoState(), 4, 8000);
+    WidgetIconKnobOptivoFocus* face = action.face();
+    QTRY_VERIFY_WITH_TIMEOUT(face->rangeKnown() && !face->changeInProgress(), 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(face->knobValue(), face->toKnob(50), 5000);
+
+    // The engine's focus event for c1 makes the face read c1's mode, then
+    // its value; that read is still unanswered when the camera changes.
+    m_engine->setAnswer("getManualFocusValue", FakeOptivoEngine::Answer::Silent);
+    const int reads = int(requests("getManualFocusValue").size());
+    m_engine->setFocusValue("c1", 25);
+    QTRY_VERIFY_WITH_TIMEOUT(requests("getManualFocusValue").size() > reads, 5000);
+    QCOMPARE(requests("getManualFocusValue").last().object.value("id"), QJsonValue("c1"));
+    const int beforeSwitch = int(requests("getManualFocusValue").size());
+    action.panel()->deviceBox()->setCurrentIndex(1);
+    QCOMPARE(action.payload().deviceId, QStringLiteral("c2"));
+    m_engine->setAnswer("getManualFocusValue", FakeOptivoEngine::Answer::Ok);
+    reply(face, WidgetIconKnobOptivoFocus::kGetManualFocusValue, {{"value", 25}}); // c1's, late
+    QVERIFY(face->knobValue() != face->toKnob(25));
+    QVERIFY(face->changeInProgress());
+
+    QTRY_COMPARE_WITH_TIMEOUT(face->knobValue(), face->toKnob(204), 5000);
+    QVERIFY(!face->changeInProgress());
+    QCOMPARE(requests("getManualFocusValue").mid(beforeSwitch).last().object.value("id"), QJsonValue("c2"));
+    QCOMPARE(requests("getManualFocusRange").last().object.value("id"), QJsonValue("c2"));
+
+    // Focus events of the new camera are followed again.
+    m_engine->setFocusValue("c2", 102);
+    QTRY_COMPARE_WITH_TIMEOUT(face->knobValue(), face->toKnob(102), 5000);
 }
 
 void TestOptivoKnobs::focusPanelModes()
