@@ -304,7 +304,13 @@ void WidgetMixer::setupPluginPos(QWidget* widget, int x, int y, int page)
         if (!id.isEmpty()) {
             for (qsizetype i = 0; i < m_uiPluginWidgetList.size(); ++i) {
                 if (m_uiPluginWidgetList.at(i) && m_uiPluginWidgetList.at(i)->objectName() == id) {
-                    m_uiPluginWidgetList.removeAt(i);
+                    // The editor of the earlier place goes; a new one comes below.
+                    QWidget* earlier = m_uiPluginWidgetList.takeAt(i);
+                    if (m_focusPlugin == earlier)
+                        m_focusPlugin = nullptr;
+                    earlier->hide();
+                    earlier->setParent(nullptr);
+                    earlier->deleteLater();
                     qCDebug(lcZd77Panel).noquote()
                         << "WidgetMixer setupPluginPos try to add plugin, remove ui element in m_uiPluginWidgetList";
                     break;

@@ -638,6 +638,22 @@ private slots:
         QVERIFY(!view().m_isDragging);
     }
 
+    // The hub places an action that already stands elsewhere on the panel:
+    // one editor stays, at the new place.
+    void placingAgainLeavesOneEditor()
+    {
+        QWidget* a = place(QStringLiteral("a"), 0, 0);
+        view().setupPluginPos(a, 2, 3, 2);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        const QList<QLabel*> editors = view().findChildren<QLabel*>(QStringLiteral("a"), Qt::FindDirectChildrenOnly);
+        QCOMPARE(editors.size(), 1);
+        QCOMPARE(editors.first()->pos(), cell(2, 3));
+        QCOMPARE(shownIds(), QStringList{QStringLiteral("a")});
+        press(cellCentre(2, 3));
+        QCOMPARE(view().m_focusPlugin.data(), editors.first());
+        release(cellCentre(2, 3));
+    }
+
     void moveOntoAKey()
     {
         place(QStringLiteral("g"), 4, 3, 2, 1, 1, kGroup);
