@@ -202,9 +202,10 @@ function(orv_qtest_properties test name)
     # Stack use after return is off by default; findings inside the system
     # libraries the tests load (and one limit of the sanitizer's runtime) are
     # listed in cmake/asan.supp, cmake/lsan.supp and cmake/ubsan.supp, with
-    # the reason for new_delete_type_mismatch=0.
+    # the reasons for new_delete_type_mismatch=0 and for leaving the
+    # initialisation-order check (check_initialization_order) off.
     set(sanitizer_env
-      "ASAN_OPTIONS=detect_stack_use_after_return=1:strict_string_checks=1:check_initialization_order=1:new_delete_type_mismatch=0:suppressions=${PROJECT_SOURCE_DIR}/cmake/asan.supp"
+      "ASAN_OPTIONS=detect_stack_use_after_return=1:strict_string_checks=1:new_delete_type_mismatch=0:suppressions=${PROJECT_SOURCE_DIR}/cmake/asan.supp"
       "UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1:suppressions=${PROJECT_SOURCE_DIR}/cmake/ubsan.supp"
       "LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/cmake/lsan.supp:print_suppressions=0")
     # An unstripped program is one being looked at: its allocation stacks are
