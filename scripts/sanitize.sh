@@ -23,8 +23,9 @@
 #   ORV_JOBS                build parallelism, as for scripts/build.sh
 #
 # A finding ends its test program (the test fails) with the report on its
-# output, symbolised by llvm-symbolizer (Debian's llvm, installed here when it
-# is missing). Findings inside third-party libraries are listed, each with
+# output, symbolised by the runtime's own symbolizer (GCC's runtime carries
+# libbacktrace and uses nothing else; frames of stripped programs name only
+# an address, see --unstrip). Findings inside third-party libraries are listed, each with
 # its reason and the library's version, in cmake/asan.supp,
 # cmake/lsan.supp and cmake/ubsan.supp (CMake hands them to every test); our
 # own code is never listed there.
@@ -47,22 +48,6 @@ case "$UNSTRIP" in *[!A-Za-z0-9_,-]*)
 esac
 
 bash "$ROOT/scripts/setup.sh"
-
-# Only this run needs the symbolizer: without it the reports name addresses.
-if ! command -v llvm-symbolizer > /dev/null; then
-  echo "sanitize: installing llvm-symbolizer (Debian package llvm)"
-  SUDO=()
-  if [ "$(id -u)" -ne 0 ]; then SUDO=(sudo); fi
-  mkdir -p "$BUILD"
-  LOG="$BUILD/setup-sanitize.log"
-  if ! { "${SUDO[@]}" env DEBIAN_FRONTEND=noninteractive apt-get update \
-         && "${SUDO[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends llvm; } \
-       > "$LOG" 2>&1; then
-    echo "sanitize: installing llvm failed (last lines of $LOG below)" >&2
-    tail -n 20 "$LOG" >&2
-    exit 1
-  fi
-fi
 
 TEST_ARGS=()
 if [ -n "$UNSTRIP" ]; then
