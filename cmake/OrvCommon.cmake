@@ -84,9 +84,12 @@ endfunction()
 # Test executables are linked without debug information: each one holds a copy
 # of the product libraries it links, whose debug information made a test
 # program about fifteen times its stripped size, and a build of the suite
-# several gigabytes larger than a CI machine's free disk. The symbol table stays,
-# so back traces still name the functions. ORV_TEST_LINK_FLAGS="" keeps the
-# debug information (to step through a test in a debugger).
+# several gigabytes larger than a CI machine's free disk. mold (1.10.1) drops
+# the symbol table along with the debug information, so a back trace names the
+# functions of shared libraries but shows the test program's own frames as
+# addresses (scripts/sanitize.sh --unstrip keeps both for the programs being
+# looked at). ORV_TEST_LINK_FLAGS="" keeps the debug information (to step
+# through a test in a debugger).
 set(ORV_TEST_LINK_FLAGS "-Wl,--strip-debug" CACHE STRING
     "Link flags added to test executables (empty: keep their debug information)")
 
