@@ -417,6 +417,8 @@ private:
     // the action's properties; `page` and `groupId` only when given.
     QLabel* makeEditorWidget(QWidget* panelWidget, int x, int y, const QPoint& topLeft, const QVariant& page,
                              bool withGroupId);
+    // Takes an editor widget off the list and off the view, and deletes it.
+    void discardEditorWidget(QWidget* editor);
     // The action data a widget carries as the property "<objectName><suffix>".
     static QVariant actionProperty(const QWidget* widget, const char* suffix);
     static void setActionProperty(QWidget* widget, const char* suffix, const QVariant& value);

@@ -287,12 +287,8 @@ void WidgetMixer::deleteOnePlugin(const QString& id)
         panel->hide();
         panel->setParent(nullptr);
     }
-    if (QWidget* editor = getUiPluginById(id)) {
-        editor->hide();
-        m_uiPluginWidgetList.removeAll(QPointer<QWidget>(editor));
-        editor->setParent(nullptr);
-        editor->deleteLater();
-    }
+    if (QWidget* editor = getUiPluginById(id))
+        discardEditorWidget(editor);
     // No member keeps naming the removed action.
     if (m_focusPlugin && m_focusPlugin->objectName() == id)
         m_focusPlugin = nullptr;

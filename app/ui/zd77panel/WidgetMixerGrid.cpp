@@ -70,6 +70,14 @@ QLabel* WidgetMixer::makeEditorWidget(QWidget* panelWidget, int x, int y, const 
     return label;
 }
 
+void WidgetMixer::discardEditorWidget(QWidget* editor)
+{
+    m_uiPluginWidgetList.removeAll(QPointer<QWidget>(editor));
+    editor->hide();
+    editor->setParent(nullptr);
+    editor->deleteLater();
+}
+
 // ---- Grid places -------------------------------------------------------------
 
 void WidgetMixer::rect2Grid(QRect rect, int& x, int& y) const
@@ -301,21 +309,13 @@ void WidgetMixer::setupPluginPos(QWidget* widget, int x, int y, int page)
     if (m_pluginWidgetList.contains(QPointer<QWidget>(widget))) {
         qCWarning(lcZd77Panel).noquote()
             << "WidgetMixer setupPluginPos try to add plugin, but m_pluginWidgetList already contain it";
-        if (!id.isEmpty()) {
-            for (qsizetype i = 0; i < m_uiPluginWidgetList.size(); ++i) {
-                if (m_uiPluginWidgetList.at(i) && m_uiPluginWidgetList.at(i)->objectName() == id) {
-                    // The editor of the earlier place goes; a new one comes below.
-                    QWidget* earlier = m_uiPluginWidgetList.takeAt(i);
-                    if (m_focusPlugin == earlier)
-                        m_focusPlugin = nullptr;
-                    earlier->hide();
-                    earlier->setParent(nullptr);
-                    earlier->deleteLater();
-                    qCDebug(lcZd77Panel).noquote()
-                        << "WidgetMixer setupPluginPos try to add plugin, remove ui element in m_uiPluginWidgetList";
-                    break;
-                }
-            }
+        // The editor of the earlier place goes; a new one comes below.
+        if (QWidget* earlier = id.isEmpty() ? nullptr : getUiPluginById(id)) {
+            if (m_focusPlugin == earlier)
+                m_focusPlugin = nullptr;
+            discardEditorWidget(earlier);
+            qCDebug(lcZd77Panel).noquote()
+                << "WidgetMixer setupPluginPos try to add plugin, remove ui element in m_uiPluginWidgetList";
         }
     } else {
         m_pluginWidgetList.append(widget);

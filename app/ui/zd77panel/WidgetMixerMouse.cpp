@@ -487,12 +487,8 @@ void WidgetMixer::putBackFromOtherPage(bool toStoredCell)
     }
     if (otherPage) {
         panel->hide();
-        if (QWidget* editor = m_focusPlugin) {
-            m_uiPluginWidgetList.removeAll(QPointer<QWidget>(editor));
-            editor->hide();
-            editor->setParent(nullptr);
-            editor->deleteLater();
-        }
+        if (QWidget* editor = m_focusPlugin)
+            discardEditorWidget(editor);
         for (QLabel* label :
              {m_emptyBorderLabel, m_emptyBorderLabel2, m_focusBorderLabel, m_focusBorderLabel2, m_pageEdgeMarker})
             label->hide();
