@@ -106,12 +106,20 @@ bool TestRunningAppSystem::startWithController(const QString& actionLine)
         return false;
     if (command(QStringLiteral("plug zd77 ") + kSerial + QLatin1Char(' ') + kZd77Targets) != QStringList{QStringLiteral("ok")})
         return false;
-    return m_run.waitForLog(actionLine, 30000);
+    // Presses wait for the connection's start-up: its exchanges hold the
+    // GUI thread, and a press made meanwhile is acted on only after them.
+    return m_run.waitForLog(actionLine, 30000) && m_run.waitForQuietController(kSerial);
 }
 
 bool TestRunningAppSystem::pressKeyZeroUntil(const std::function<bool()>& done)
 {
+    // The dealer logs each press it takes. A press is repeated only when the
+    // program never took the one before: one it took but has not acted on yet
+    // (a busy machine) is waited for, since a second press would run the
+    // action twice.
+    const QString taken = QStringLiteral("DEVICE_EVENT_BTN_KEY_PRESS 0");
     for (int attempt = 0; attempt < 3; ++attempt) {
+        const qsizetype before = log().count(taken);
         const QString hex = QString::fromLatin1(ZdSim::InputReport().keys(0x08).bytes().toHex());
         const QString none = QString::fromLatin1(ZdSim::InputReport().bytes().toHex());
         if (command(QStringLiteral("input ") + kSerial + QLatin1Char(' ') + hex) != QStringList{QStringLiteral("ok")}
@@ -119,6 +127,8 @@ bool TestRunningAppSystem::pressKeyZeroUntil(const std::function<bool()>& done)
             return false;
         if (QTest::qWaitFor(done, 8000))
             return true;
+        if (log().count(taken) > before)
+            return QTest::qWaitFor(done, 30000);
     }
     return false;
 }
