@@ -6,7 +6,8 @@
 // the home page the settings name, in the browser $BROWSER names; a stored
 // open-application action on a desktop entry of the home's applications
 // folder starts that entry's program; a stored send-hot-key action presses
-// its combination in the focused X client.
+// its combination in the focused X client, also after another program loaded
+// another keyboard layout.
 
 #include "RunningAppHarness.h"
 #include "WindowManager.h"
@@ -24,6 +25,7 @@
 #include <QtCore/QSettings>
 #include <QtTest/QTest>
 
+#include <algorithm>
 #include <functional>
 
 namespace {
@@ -52,6 +54,7 @@ private slots:
     void mailAddressThatReadsAsAnOptionOpensAsMailto();
     void hotkeyOnAFunctionKeyReachesTheFocusedWindow();
     void bareKeypadHotkeysReachTheWindowAsDigits();
+    void hotkeysFollowTheLayoutsLoadedBetweenPresses();
     void windowControlMinimisesTheClientWindow();
     void onTheDisplayTheIdleProgramLoadsNoOpenGL();
 
@@ -59,8 +62,9 @@ private:
     // Starts the program, plugs the controller and waits for the log line
     // of the action coming up.
     bool startWithController(const QString& actionLine);
-    // Presses function key 0 until done() (three tries).
-    bool pressKeyZeroUntil(const std::function<bool()>& done);
+    // Presses function key `key` (0 to 3) until done() (three tries).
+    bool pressKeyUntil(int key, const std::function<bool()>& done);
+    bool pressKeyZeroUntil(const std::function<bool()>& done) { return pressKeyUntil(0, done); }
     // A program that appends its arguments (joined by "|") to a file of the
     // test's folder; its path.
     QString writeRecorder(const QString& name);
@@ -109,10 +113,10 @@ bool TestRunningAppSystem::startWithController(const QString& actionLine)
     return m_run.waitForLog(actionLine, 30000);
 }
 
-bool TestRunningAppSystem::pressKeyZeroUntil(const std::function<bool()>& done)
+bool TestRunningAppSystem::pressKeyUntil(int key, const std::function<bool()>& done)
 {
     for (int attempt = 0; attempt < 3; ++attempt) {
-        const QString hex = QString::fromLatin1(ZdSim::InputReport().keys(0x08).bytes().toHex());
+        const QString hex = QString::fromLatin1(ZdSim::InputReport().keys(quint8(0x08 >> key)).bytes().toHex());
         const QString none = QString::fromLatin1(ZdSim::InputReport().bytes().toHex());
         if (command(QStringLiteral("input ") + kSerial + QLatin1Char(' ') + hex) != QStringList{QStringLiteral("ok")}
             || command(QStringLiteral("input ") + kSerial + QLatin1Char(' ') + none) != QStringList{QStringLiteral("ok")})
@@ -366,20 +370,60 @@ void TestRunningAppSystem::bareKeypadHotkeysReachTheWindowAsDigits()
     QVERIFY2(pressKeyZeroUntil([&] { return presses().contains(one); }), qPrintable(m_run.logTail()));
     // Function key 1.
     const QString dot = QStringLiteral("press 0xffae 0x0");
-    bool dotted = false;
-    for (int attempt = 0; attempt < 3 && !dotted; ++attempt) {
-        QCOMPARE(command(QStringLiteral("input ") + kSerial + QLatin1Char(' ')
-                         + QString::fromLatin1(ZdSim::InputReport().keys(0x04).bytes().toHex())),
-                 QStringList{QStringLiteral("ok")});
-        QCOMPARE(command(QStringLiteral("input ") + kSerial + QLatin1Char(' ')
-                         + QString::fromLatin1(ZdSim::InputReport().bytes().toHex())),
-                 QStringList{QStringLiteral("ok")});
-        dotted = QTest::qWaitFor([&] { return presses().contains(dot); }, 8000);
-    }
-    QVERIFY2(dotted, qPrintable(m_run.logTail()));
+    QVERIFY2(pressKeyUntil(1, [&] { return presses().contains(dot); }), qPrintable(m_run.logTail()));
     // Nothing but the digit and the point reached the window.
     for (const QString& line : presses())
         QVERIFY2(line == one || line == dot, qPrintable(line));
+
+    int exitCode = -2;
+    QVERIFY(m_run.stop(m_app, &exitCode));
+    QCOMPARE(exitCode, 0);
+    m_client.closeWriteChannel();
+    QVERIFY(m_client.waitForFinished(5000));
+}
+
+// Four stored hot-keys on the function keys, each pressed with the layout
+// the display started with, then after another program loaded another
+// layout (A and Q swapped; an AZERTY-like one, whose digit row gives the
+// digits only with Shift; the first again, which empties the keycodes that
+// the program bound keys of its own to): the focused window reads the
+// recorded key and modifiers every time.
+void TestRunningAppSystem::hotkeysFollowTheLayoutsLoadedBetweenPresses()
+{
+    const struct
+    {
+        QString text;
+        QString pressed;
+    } keys[] = {{QStringLiteral("Ctrl+Shift+A"), QStringLiteral("press 0x61 0x5")},
+                {QStringLiteral("Ctrl+Q"), QStringLiteral("press 0x71 0x4")},
+                {QStringLiteral("1"), QStringLiteral("press 0xffb1 0x0")},
+                {QStringLiteral("Ctrl+1"), QStringLiteral("press 0x31 0x4")}};
+    QList<RunningAppHarness::KeyAction> stored;
+    for (int key = 0; key < 4; ++key)
+        stored.append(
+            {QStringLiteral("run-layout-%1").arg(key), QStringLiteral("com.orvane.system.hotkey"),
+             QJsonObject{{"version", 1}, {"titlelist", QJsonArray{keys[key].text}}, {"SendHotkey", keys[key].text}},
+             key});
+    QVERIFY(m_run.storeActions(stored));
+    auto restore = qScopeGuard([] { loadXKeymap(QStringLiteral("us")); });
+    m_presses.clear();
+    QVERIFY(startKeysClient());
+    QVERIFY2(startWithController(QStringLiteral("[PluginInputHotkey][Payload]")), qPrintable(m_run.logTail()));
+
+    const QStringList layouts{QString(), QStringLiteral("swap-aq"), QStringLiteral("azerty"), QStringLiteral("us")};
+    for (int round = 0; round < layouts.size(); ++round) {
+        if (!layouts.at(round).isEmpty())
+            QCOMPARE(loadXKeymap(layouts.at(round)), QString());
+        for (int key = 0; key < 4; ++key) {
+            const QString& pressed = keys[key].pressed;
+            QVERIFY2(pressKeyUntil(key, [&] { return presses().count(pressed) > round; }),
+                     qPrintable(QStringLiteral("%1 after \"%2\": %3")
+                                    .arg(keys[key].text, layouts.at(round), presses().join(QLatin1Char(' ')))));
+        }
+    }
+    for (const QString& line : presses())
+        QVERIFY2(std::any_of(std::begin(keys), std::end(keys), [&](const auto& k) { return k.pressed == line; }),
+                 qPrintable(line));
 
     int exitCode = -2;
     QVERIFY(m_run.stop(m_app, &exitCode));

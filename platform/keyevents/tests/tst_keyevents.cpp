@@ -4,6 +4,7 @@
 
 #include "AuxKeyPoster.h"
 #include "KeyEventPoster.h"
+#include "../../../testing/xclient/XTestClient.h"
 
 #include <QtCore/QProcess>
 #include <QtCore/QRegularExpression>
@@ -55,9 +56,6 @@ private slots:
 private:
     bool hasDisplay() const { return !qEnvironmentVariableIsEmpty("DISPLAY"); }
     bool startClient(QProcess& client, const QStringList& more = {});
-    // orv_test_xclient --keymap <layout>: another program loads a whole
-    // keyboard mapping; true once the server has it.
-    bool loadLayout(const QString& layout);
     // The client's lines until `count` lines came (at most 10 s).
     QStringList readLines(QProcess& client, int count);
 };
@@ -298,15 +296,6 @@ void TestKeyEvents::auxVolumeUpReachesTheFocusedClient()
     QVERIFY(client.waitForFinished(5000));
 }
 
-bool TestKeyEvents::loadLayout(const QString& layout)
-{
-    QProcess loader;
-    loader.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    loader.start(QStringLiteral(ORV_TEST_XCLIENT), {QStringLiteral("--keymap"), layout});
-    return loader.waitForFinished(10000) && loader.exitStatus() == QProcess::NormalExit && loader.exitCode() == 0
-           && loader.readAll().trimmed() == "loaded";
-}
-
 void TestKeyEvents::keysFollowALayoutLoadedBetweenPresses_data()
 {
     QTest::addColumn<QString>("layout");
@@ -340,7 +329,7 @@ void TestKeyEvents::keysFollowALayoutLoadedBetweenPresses()
     QFETCH(int, vk);
     QFETCH(quint64, flags);
     QFETCH(QString, pressed);
-    auto restore = qScopeGuard([this] { QVERIFY(loadLayout(QStringLiteral("us"))); });
+    auto restore = qScopeGuard([] { QCOMPARE(loadXKeymap(QStringLiteral("us")), QString()); });
     QProcess client;
     QVERIFY(startClient(client));
     XTestKeyEventBackend backend;
@@ -360,7 +349,7 @@ void TestKeyEvents::keysFollowALayoutLoadedBetweenPresses()
     };
     const QString released = QString(pressed).replace(QLatin1String("press"), QLatin1String("release"));
     QCOMPARE(press(), (QStringList{pressed, released}));
-    QVERIFY(loadLayout(layout));
+    QCOMPARE(loadXKeymap(layout), QString());
     QCOMPARE(press(), (QStringList{pressed, released}));
     client.closeWriteChannel();
     QVERIFY(client.waitForFinished(5000));
@@ -374,7 +363,7 @@ void TestKeyEvents::spareKeycodeIsBoundOnceAndAgainAfterALayoutLoad()
     if (!hasDisplay())
         QSKIP("needs the X server of with-x.sh");
     // No spare keycode bound by earlier cases.
-    QVERIFY(loadLayout(QStringLiteral("us")));
+    QCOMPARE(loadXKeymap(QStringLiteral("us")), QString());
     QProcess client;
     QVERIFY(startClient(client, {QStringLiteral("--mappings")}));
     XTestKeyEventBackend backend;
@@ -388,7 +377,7 @@ void TestKeyEvents::spareKeycodeIsBoundOnceAndAgainAfterALayoutLoad()
         // The notice of the layout loaded, then of the new binding.
         lines += readLines(client, round == 0 ? 7 : 8);
         if (round == 0)
-            QVERIFY(loadLayout(QStringLiteral("us")));
+            QCOMPARE(loadXKeymap(QStringLiteral("us")), QString());
     }
     // Nothing more comes.
     QVERIFY(!client.waitForReadyRead(300));
