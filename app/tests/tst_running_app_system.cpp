@@ -49,6 +49,7 @@ private slots:
     void cleanup();
     void typeTextOnAFunctionKeyReachesTheFocusedWindow();
     void typeTextOnTheDisplayPastesTheStoredText();
+    void typeTextNeverPastesWhatAnotherProgramKeepsOnTheClipboard();
     void firstStartOpensTheHomePageFromKeyZero();
     void openApplicationStartsTheDesktopEntry();
     void mailAddressThatReadsAsAnOptionOpensAsMailto();
@@ -262,6 +263,67 @@ void TestRunningAppSystem::typeTextOnTheDisplayPastesTheStoredText()
              }),
              qPrintable(m_run.logTail()));
     QCOMPARE(pasted, QStringLiteral("paste hi from the key"));
+
+    int exitCode = -2;
+    QVERIFY(m_run.stop(m_app, &exitCode));
+    QCOMPARE(exitCode, 0);
+    m_client.closeWriteChannel();
+    QVERIFY(m_client.waitForFinished(5000));
+}
+
+// The program on the display, and another program that takes the clipboard
+// back a few milliseconds after it lost it: each press of the type-text key
+// is refused in the log and no Control+V reaches the focused client, which
+// pastes nothing. Once that program has ended, a press pastes the stored
+// text.
+void TestRunningAppSystem::typeTextNeverPastesWhatAnotherProgramKeepsOnTheClipboard()
+{
+    const QJsonObject payload{{"version", 1},
+                              {"titlelist", QJsonArray{"Say hi"}},
+                              {"SendText", "hi from the key"},
+                              {"PressEnterStatus", "False"}};
+    QVERIFY(m_run.storeActions({{QStringLiteral("run-text"), QStringLiteral("com.orvane.system.text"), payload, 0}}));
+    m_run.setEnvironment(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    // Real time: the other program's few milliseconds are real ones.
+    m_run.setEnvironment(QStringLiteral("ZDSIM_TIME_SCALE"), QStringLiteral("1"));
+    auto restore = qScopeGuard([this] {
+        m_run.setEnvironment(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        m_run.setEnvironment(QStringLiteral("ZDSIM_TIME_SCALE"), QString::number(RunningAppHarness::kTimeScale));
+    });
+    QVERIFY2(startWithController(QStringLiteral("[PluginInputText][Payload]")), qPrintable(m_run.logTail()));
+    QTRY_VERIFY_WITH_TIMEOUT(windowShown(), 30000);
+    QTest::qWait(500);
+
+    QProcess keeper;
+    const QString keeperFault =
+        startXClient(keeper, {QStringLiteral("--keep-clipboard"), QStringLiteral("the keeper's text")}, "owned", 10000);
+    QVERIFY2(keeperFault.isEmpty(), qPrintable(keeperFault));
+    auto endKeeper = qScopeGuard([&] {
+        keeper.closeWriteChannel();
+        keeper.waitForFinished(5000);
+    });
+    QVERIFY(startKeysClient({QStringLiteral("--paste")}));
+    QStringList lines;
+    const auto read = [&] {
+        m_client.waitForReadyRead(50);
+        while (m_client.canReadLine())
+            lines << QString::fromUtf8(m_client.readLine()).trimmed();
+    };
+    const QString refusal = QStringLiteral("another program holds the clipboard: the text was not pasted");
+    for (int press = 1; press <= 3; ++press)
+        QVERIFY2(pressKeyZeroUntil([&] { return log().count(refusal) >= press; }), qPrintable(m_run.logTail()));
+    read();
+    QVERIFY2(lines.filter(QStringLiteral("0x76")).isEmpty() && lines.filter(QStringLiteral("paste")).isEmpty(),
+             qPrintable(lines.join(QLatin1Char('\n'))));
+
+    keeper.closeWriteChannel();
+    QVERIFY(keeper.waitForFinished(5000));
+    QVERIFY2(pressKeyZeroUntil([&] {
+                 read();
+                 return !lines.filter(QStringLiteral("paste")).isEmpty();
+             }),
+             qPrintable(m_run.logTail()));
+    QCOMPARE(lines.filter(QStringLiteral("paste")), QStringList{QStringLiteral("paste hi from the key")});
 
     int exitCode = -2;
     QVERIFY(m_run.stop(m_app, &exitCode));

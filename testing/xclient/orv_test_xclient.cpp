@@ -30,9 +30,10 @@
 //       its standard input closes; prints "lost" when another client takes
 //       the selection.
 //   orv_test_xclient --keep-clipboard <text>
-//       as --own-clipboard, and takes the CLIPBOARD back at once whenever it
-//       loses it, and again every 10 ms, as a program that insists on its
-//       own content does; prints "lost" each time it loses it.
+//       as --own-clipboard, and takes the CLIPBOARD back 3 ms after it lost
+//       it, and when it finds it lost at its look every 10 ms, as a program
+//       that insists on its own content does; prints "lost" each time it
+//       loses it.
 //   orv_test_xclient --keymap us|swap-aq|azerty
 //       loads a whole keyboard mapping, as a layout switch does: the base
 //       mapping (see --wait-wm) as it is, with the A and Q keys swapped, or
@@ -369,9 +370,9 @@ void answerSelectionRequest(xcb_connection_t* c, const xcb_selection_request_eve
     xcb_flush(c);
 }
 
-// Owns the CLIPBOARD with `text`; with `keep` it takes it back at once when
-// it loses it (the server's current time wins over any earlier claim) and
-// every 10 ms.
+// Owns the CLIPBOARD with `text`; with `keep` it takes it back 3 ms after it
+// lost it (the server's current time wins over any earlier claim), and looks
+// every 10 ms whether it still owns it.
 int ownClipboard(xcb_connection_t* c, xcb_screen_t* screen, const std::string& text, bool keep)
 {
     const xcb_window_t window = xcb_generate_id(c);
@@ -391,10 +392,21 @@ int ownClipboard(xcb_connection_t* c, xcb_screen_t* screen, const std::string& t
     std::printf("owned\n");
     std::fflush(stdout);
     const auto takeBack = [&] { xcb_set_selection_owner(c, window, clipboard, XCB_CURRENT_TIME); };
+    const auto takeBackWhenLost = [&] {
+        xcb_get_selection_owner_reply_t* now =
+            xcb_get_selection_owner_reply(c, xcb_get_selection_owner(c, clipboard), nullptr);
+        if (!now || now->owner != window)
+            takeBack();
+        std::free(now);
+    };
     const auto handle = [&](xcb_generic_event_t* event) {
         const std::uint8_t type = event->response_type & 0x7f;
         if (type == XCB_SELECTION_CLEAR) {
             if (keep) {
+                // As a program does that looks at the news first: the one
+                // that took the clipboard sees itself as its owner for a
+                // moment.
+                std::this_thread::sleep_for(std::chrono::milliseconds(3));
                 takeBack();
                 xcb_flush(c);
             }
@@ -404,7 +416,7 @@ int ownClipboard(xcb_connection_t* c, xcb_screen_t* screen, const std::string& t
             answerSelectionRequest(c, reinterpret_cast<xcb_selection_request_event_t*>(event), text);
         }
     };
-    if (!(keep ? pumpUntilStdinCloses(c, handle, 10, takeBack) : pumpUntilStdinCloses(c, handle)))
+    if (!(keep ? pumpUntilStdinCloses(c, handle, 10, takeBackWhenLost) : pumpUntilStdinCloses(c, handle)))
         return 1;
     return 0;
 }
