@@ -447,8 +447,8 @@ void TestRunningAppSystem::bareKeypadHotkeysReachTheWindowAsDigits()
 // Four stored hot-keys on the function keys, each pressed with the layout
 // the display started with, then after another program loaded another
 // layout (A and Q swapped; an AZERTY-like one, whose digit row gives the
-// digits only with Shift; the first again, which empties the keycodes that
-// the program bound keys of its own to): the focused window reads the
+// digits only with Shift; setxkbmap's French one; the first again, which
+// empties the keycodes that the program bound keys of its own to): the focused window reads the
 // recorded key and modifiers every time.
 void TestRunningAppSystem::hotkeysFollowTheLayoutsLoadedBetweenPresses()
 {
@@ -472,7 +472,8 @@ void TestRunningAppSystem::hotkeysFollowTheLayoutsLoadedBetweenPresses()
     QVERIFY(startKeysClient());
     QVERIFY2(startWithController(QStringLiteral("[PluginInputHotkey][Payload]")), qPrintable(m_run.logTail()));
 
-    const QStringList layouts{QString(), QStringLiteral("swap-aq"), QStringLiteral("azerty"), QStringLiteral("us")};
+    const QStringList layouts{QString(), QStringLiteral("swap-aq"), QStringLiteral("azerty"),
+                              QStringLiteral("setxkbmap:fr"), QStringLiteral("us")};
     for (int round = 0; round < layouts.size(); ++round) {
         if (!layouts.at(round).isEmpty())
             QCOMPARE(loadXKeymap(layouts.at(round)), QString());

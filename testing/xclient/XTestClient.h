@@ -25,18 +25,24 @@ inline QString startXClient(QProcess& client, const QStringList& arguments, cons
     return {};
 }
 
-// Another program loads a whole keyboard mapping on the display (the
-// client's --keymap: "us", "swap-aq", "azerty"). Empty once the server has
+// Another program loads a whole keyboard mapping on the display: the
+// client's --keymap ("us", "swap-aq", "azerty"), or "setxkbmap:<layout>",
+// setxkbmap with that XKB layout ("fr", "de"). Empty once the server has
 // it, otherwise what went wrong.
 inline QString loadXKeymap(const QString& layout)
 {
     QProcess loader;
     loader.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    loader.start(QStringLiteral(ORV_TEST_XCLIENT), {QStringLiteral("--keymap"), layout});
+    const QString xkb = QStringLiteral("setxkbmap:");
+    const bool setxkbmap = layout.startsWith(xkb);
+    if (setxkbmap)
+        loader.start(QStringLiteral("setxkbmap"), {QStringLiteral("-layout"), layout.mid(xkb.size())});
+    else
+        loader.start(QStringLiteral(ORV_TEST_XCLIENT), {QStringLiteral("--keymap"), layout});
     if (!loader.waitForFinished(10000))
-        return QStringLiteral("the keymap %1 was not loaded within 10 s").arg(layout);
+        return QStringLiteral("the keymap %1 was not loaded within 10 s (%2)").arg(layout, loader.errorString());
     const QByteArray said = loader.readAll().trimmed();
-    if (loader.exitStatus() != QProcess::NormalExit || loader.exitCode() != 0 || said != "loaded")
+    if (loader.exitStatus() != QProcess::NormalExit || loader.exitCode() != 0 || (!setxkbmap && said != "loaded"))
         return QStringLiteral("the keymap %1 was not loaded (status %2, \"%3\")")
             .arg(layout)
             .arg(loader.exitCode())

@@ -314,6 +314,10 @@ void TestKeyEvents::keysFollowALayoutLoadedBetweenPresses_data()
     QTest::newRow("AZERTY, Shift+2") << "azerty" << 19 << shift << "press 0x32 0x1";
     QTest::newRow("AZERTY, Ctrl+W") << "azerty" << 13 << command << "press 0x77 0x4";
     QTest::newRow("AZERTY, bare keypad 1") << "azerty" << 83 << quint64(0) << "press 0xffb1 0x0";
+    // Layouts as setxkbmap loads them (xkb-data's French and German).
+    QTest::newRow("setxkbmap fr, Ctrl+Shift+A") << "setxkbmap:fr" << 0 << (command | shift) << "press 0x61 0x5";
+    QTest::newRow("setxkbmap fr, Ctrl+1") << "setxkbmap:fr" << 18 << command << "press 0x31 0x4";
+    QTest::newRow("setxkbmap de, Ctrl+Z") << "setxkbmap:de" << 6 << command << "press 0x7a 0x4";
     // The same layout again: the spare keycode bound for keypad 1 is empty.
     QTest::newRow("reloaded, bare keypad 1") << "us" << 83 << quint64(0) << "press 0xffb1 0x0";
 }
