@@ -63,6 +63,9 @@ private:
     // Starts the program, plugs the controller and waits for the log line
     // of the action coming up.
     bool startWithController(const QString& actionLine);
+    // A type-text action with `text` on function key 0, and the program on
+    // the display (xcb) at real time, its window up.
+    bool startTextKeyOnTheDisplay(const QString& text);
     // Presses function key `key` (0 to 3) until done() (three tries).
     bool pressKeyUntil(int key, const std::function<bool()>& done);
     bool pressKeyZeroUntil(const std::function<bool()>& done) { return pressKeyUntil(0, done); }
@@ -97,6 +100,8 @@ void TestRunningAppSystem::initTestCase()
 
 void TestRunningAppSystem::cleanup()
 {
+    m_run.setEnvironment(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    m_run.setEnvironment(QStringLiteral("ZDSIM_TIME_SCALE"), QString::number(RunningAppHarness::kTimeScale));
     for (QProcess* p : {&m_app, &m_client}) {
         if (p->state() != QProcess::NotRunning) {
             p->kill();
@@ -112,6 +117,29 @@ bool TestRunningAppSystem::startWithController(const QString& actionLine)
     if (command(QStringLiteral("plug zd77 ") + kSerial + QLatin1Char(' ') + kZd77Targets) != QStringList{QStringLiteral("ok")})
         return false;
     return m_run.waitForLog(actionLine, 30000);
+}
+
+bool TestRunningAppSystem::startTextKeyOnTheDisplay(const QString& text)
+{
+    const QJsonObject payload{
+        {"version", 1}, {"titlelist", QJsonArray{"Say hi"}}, {"SendText", text}, {"PressEnterStatus", "False"}};
+    if (!m_run.storeActions({{QStringLiteral("run-text"), QStringLiteral("com.orvane.system.text"), payload, 0}}))
+        return false;
+    m_run.setEnvironment(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    // Real time: the program gives the focused client 300 ms to read the
+    // clipboard before it puts the earlier content back (at the suite's time
+    // scale 6 ms, which a slow client on a loaded machine misses), and
+    // another program's few milliseconds are real ones.
+    m_run.setEnvironment(QStringLiteral("ZDSIM_TIME_SCALE"), QStringLiteral("1"));
+    if (!startWithController(QStringLiteral("[PluginInputText][Payload]"))) {
+        qWarning().noquote() << m_run.logTail();
+        return false;
+    }
+    // The program's window is up before the client takes the focus.
+    if (!QTest::qWaitFor([this] { return windowShown(); }, 30000))
+        return false;
+    QTest::qWait(500);
+    return true;
 }
 
 bool TestRunningAppSystem::pressKeyUntil(int key, const std::function<bool()>& done)
@@ -222,24 +250,7 @@ void TestRunningAppSystem::typeTextOnAFunctionKeyReachesTheFocusedWindow()
 // field reads it.
 void TestRunningAppSystem::typeTextOnTheDisplayPastesTheStoredText()
 {
-    const QJsonObject payload{{"version", 1},
-                              {"titlelist", QJsonArray{"Say hi"}},
-                              {"SendText", "hi from the key"},
-                              {"PressEnterStatus", "False"}};
-    QVERIFY(m_run.storeActions({{QStringLiteral("run-text"), QStringLiteral("com.orvane.system.text"), payload, 0}}));
-    m_run.setEnvironment(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-    // Real time: the program gives the focused client 300 ms to read the
-    // clipboard before it puts the earlier content back; at the suite's
-    // time scale that is 6 ms, which a slow client on a loaded machine misses.
-    m_run.setEnvironment(QStringLiteral("ZDSIM_TIME_SCALE"), QStringLiteral("1"));
-    auto restore = qScopeGuard([this] {
-        m_run.setEnvironment(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-        m_run.setEnvironment(QStringLiteral("ZDSIM_TIME_SCALE"), QString::number(RunningAppHarness::kTimeScale));
-    });
-    QVERIFY2(startWithController(QStringLiteral("[PluginInputText][Payload]")), qPrintable(m_run.logTail()));
-    // The program's window is up before the client takes the focus.
-    QTRY_VERIFY_WITH_TIMEOUT(windowShown(), 30000);
-    QTest::qWait(500);
+    QVERIFY(startTextKeyOnTheDisplay(QStringLiteral("hi from the key")));
 
     QProcess other;
     const QString otherFault = startXClient(
@@ -278,21 +289,7 @@ void TestRunningAppSystem::typeTextOnTheDisplayPastesTheStoredText()
 // text.
 void TestRunningAppSystem::typeTextNeverPastesWhatAnotherProgramKeepsOnTheClipboard()
 {
-    const QJsonObject payload{{"version", 1},
-                              {"titlelist", QJsonArray{"Say hi"}},
-                              {"SendText", "hi from the key"},
-                              {"PressEnterStatus", "False"}};
-    QVERIFY(m_run.storeActions({{QStringLiteral("run-text"), QStringLiteral("com.orvane.system.text"), payload, 0}}));
-    m_run.setEnvironment(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-    // Real time: the other program's few milliseconds are real ones.
-    m_run.setEnvironment(QStringLiteral("ZDSIM_TIME_SCALE"), QStringLiteral("1"));
-    auto restore = qScopeGuard([this] {
-        m_run.setEnvironment(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-        m_run.setEnvironment(QStringLiteral("ZDSIM_TIME_SCALE"), QString::number(RunningAppHarness::kTimeScale));
-    });
-    QVERIFY2(startWithController(QStringLiteral("[PluginInputText][Payload]")), qPrintable(m_run.logTail()));
-    QTRY_VERIFY_WITH_TIMEOUT(windowShown(), 30000);
-    QTest::qWait(500);
+    QVERIFY(startTextKeyOnTheDisplay(QStringLiteral("hi from the key")));
 
     QProcess keeper;
     const QString keeperFault =
@@ -529,7 +526,6 @@ void TestRunningAppSystem::windowControlMinimisesTheClientWindow()
 void TestRunningAppSystem::onTheDisplayTheIdleProgramLoadsNoOpenGL()
 {
     m_run.setEnvironment(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-    auto restore = qScopeGuard([this] { m_run.setEnvironment(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen")); });
     QVERIFY(m_run.start(m_app));
     QVERIFY(m_run.acceptChannel());
     const auto mapped = [this] {

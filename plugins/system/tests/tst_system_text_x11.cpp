@@ -35,6 +35,20 @@ void countWarnings(QtMsgType type, const QMessageLogContext& context, const QStr
         g_previous(type, context, message);
 }
 
+// Reads the lines of the X client `client` into `lines`, running this
+// program's event loop, until `count` of them contain `needle` (10 s at
+// most); a count of 0 reads what came.
+bool readUntil(QProcess& client, QStringList& lines, const QString& needle, int count)
+{
+    return QTest::qWaitFor(
+        [&] {
+            while (client.canReadLine())
+                lines << QString::fromUtf8(client.readLine()).trimmed();
+            return lines.filter(needle).size() >= count;
+        },
+        10000);
+}
+
 } // namespace
 
 class TestSystemTextX11 : public QObject
@@ -105,17 +119,8 @@ void TestSystemTextX11::clipboardTakenJustBeforeIsTakenBackBeforeThePaste()
                          QJsonObject{{"payload", QJsonObject{{"version", 1}, {"SendText", "from the key"},
                                                              {"PressEnterStatus", "False"}}}}));
     QStringList lines;
-    const auto read = [&] {
-        while (target.canReadLine())
-            lines << QString::fromUtf8(target.readLine()).trimmed();
-    };
     action->onAppTriggeredEvent(QJsonObject());
-    QVERIFY(QTest::qWaitFor(
-        [&] {
-            read();
-            return !lines.filter(QStringLiteral("press 0x76")).isEmpty();
-        },
-        10000));
+    QVERIFY(readUntil(target, lines, QStringLiteral("press 0x76"), 1));
     // Past the first paste's restore: the second press claims the clipboard
     // at once.
     QTest::qWait(int(OrvClock::scaled(PluginInputText::kClipboardRestoreMs)) + 100);
@@ -127,12 +132,7 @@ void TestSystemTextX11::clipboardTakenJustBeforeIsTakenBackBeforeThePaste()
 
     // Started without this program having run its event loop since.
     action->onAppTriggeredEvent(QJsonObject());
-    QVERIFY(QTest::qWaitFor(
-        [&] {
-            read();
-            return lines.filter(QStringLiteral("paste")).size() >= 2;
-        },
-        10000));
+    QVERIFY(readUntil(target, lines, QStringLiteral("paste"), 2));
     QCOMPARE(lines.filter(QStringLiteral("paste")),
              (QStringList{QStringLiteral("paste from the key"), QStringLiteral("paste from the key")}));
     QVERIFY(QTest::qWaitFor([&] { return other.canReadLine(); }, 5000));
@@ -168,17 +168,13 @@ void TestSystemTextX11::clipboardKeptByAnotherProgramIsNeverPastedOver()
                                                                                      {"SendText", "from the key"},
                                                                                      {"PressEnterStatus", "False"}}}}));
     QStringList lines;
-    const auto read = [&] {
-        while (target.canReadLine())
-            lines << QString::fromUtf8(target.readLine()).trimmed();
-    };
     g_refusals = 0;
     g_previous = qInstallMessageHandler(countWarnings);
     auto handler = qScopeGuard([] { qInstallMessageHandler(g_previous); });
     for (int press = 0; press < 6; ++press)
         action->onAppTriggeredEvent(QJsonObject());
     QTRY_COMPARE_WITH_TIMEOUT(g_refusals, 6, 20000);
-    read();
+    readUntil(target, lines, QString(), 0);
     QVERIFY2(lines.filter(QStringLiteral("0x76")).isEmpty() && lines.filter(QStringLiteral("paste")).isEmpty(),
              qPrintable(lines.join(QLatin1Char('\n'))));
     // The program did claim the clipboard, again and again.
@@ -190,19 +186,9 @@ void TestSystemTextX11::clipboardKeptByAnotherProgramIsNeverPastedOver()
     QTest::qWait(120);
     keeper.closeWriteChannel();
     QVERIFY(keeper.waitForFinished(5000));
-    QVERIFY(QTest::qWaitFor(
-        [&] {
-            read();
-            return !lines.filter(QStringLiteral("paste")).isEmpty();
-        },
-        10000));
+    QVERIFY(readUntil(target, lines, QStringLiteral("paste"), 1));
     action->onAppTriggeredEvent(QJsonObject());
-    QVERIFY(QTest::qWaitFor(
-        [&] {
-            read();
-            return lines.filter(QStringLiteral("paste")).size() >= 2;
-        },
-        10000));
+    QVERIFY(readUntil(target, lines, QStringLiteral("paste"), 2));
     QCOMPARE(lines.filter(QStringLiteral("paste")),
              (QStringList{QStringLiteral("paste from the key"), QStringLiteral("paste from the key")}));
     QCOMPARE(g_refusals, 6);
