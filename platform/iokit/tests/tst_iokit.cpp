@@ -204,30 +204,34 @@ void TestIOKit::lateDriverPublishedWithPropertiesAndMemory()
     io_connect_t a = 0, b = 0;
     QCOMPARE(IOServiceOpen(service, mach_task_self(), 0, &a), kIOReturnSuccess);
     QCOMPARE(IOServiceOpen(service, mach_task_self(), 0, &b), kIOReturnSuccess);
-    mach_vm_address_t status = 0, ring = 0, ringB = 0;
+    mach_vm_address_t status = 0, ring = 0, input = 0, inputB = 0;
     mach_vm_size_t size = 0;
     QCOMPARE(IOConnectMapMemory64(a, 0, mach_task_self(), &status, &size, kIOMapAnywhere), kIOReturnSuccess);
     QCOMPARE(size, mach_vm_size_t(144));
     QCOMPARE(IOConnectMapMemory64(a, 4, mach_task_self(), &ring, &size, kIOMapAnywhere), kIOReturnSuccess);
     QCOMPARE(size, mach_vm_size_t(131072));
-    QCOMPARE(IOConnectMapMemory64(b, 4, mach_task_self(), &ringB, &size, kIOMapAnywhere), kIOReturnSuccess);
+    QCOMPARE(IOConnectMapMemory64(a, 1, mach_task_self(), &input, &size, kIOMapAnywhere), kIOReturnSuccess);
+    QCOMPARE(IOConnectMapMemory64(b, 1, mach_task_self(), &inputB, &size, kIOMapAnywhere), kIOReturnSuccess);
     mach_vm_address_t none = 0;
     QCOMPARE(IOConnectMapMemory64(a, 7, mach_task_self(), &none, &size, kIOMapAnywhere), kIOReturnNoMemory);
 
-    // Two connections share the pages.
-    auto* ringA = reinterpret_cast<unsigned char*>(uintptr_t(ring));
-    auto* ringOther = reinterpret_cast<unsigned char*>(uintptr_t(ringB));
-    std::memset(ringA, 0x5A, 131072);
-    QCOMPARE(ringOther[0], (unsigned char)0x5A);
-    QCOMPARE(ringOther[131071], (unsigned char)0x5A);
+    // Two connections share the pages of an input ring.
+    auto* inputA = reinterpret_cast<unsigned char*>(uintptr_t(input));
+    auto* inputOther = reinterpret_cast<unsigned char*>(uintptr_t(inputB));
+    std::memset(inputA, 0x5A, 131072);
+    QCOMPARE(inputOther[0], (unsigned char)0x5A);
+    QCOMPARE(inputOther[131071], (unsigned char)0x5A);
 
-    // Selector 2 for stream 3 (System) clears its ring, seen in this process.
+    // Selector 2 for stream 3 (System) clears the connection's System ring,
+    // seen in this process.
+    auto* ringA = reinterpret_cast<unsigned char*>(uintptr_t(ring));
+    std::memset(ringA, 0x5A, 131072);
     const uint64_t stream = 3;
     const uint64_t before = IOKitStandIn::userClientRequests();
     QCOMPARE(IOConnectCallMethod(a, 2, &stream, 1, nullptr, 0, nullptr, nullptr, nullptr, nullptr), kIOReturnSuccess);
     QVERIFY(IOKitStandIn::userClientRequests() > before);
-    QCOMPARE(ringOther[0], (unsigned char)0);
-    QCOMPARE(ringOther[131071], (unsigned char)0);
+    QCOMPARE(ringA[0], (unsigned char)0);
+    QCOMPARE(ringA[131071], (unsigned char)0);
     // An IO sample time written here reads 0 after selector 1.
     const uint64_t ioTime = 123456;
     std::memcpy(reinterpret_cast<void*>(uintptr_t(status)), &ioTime, 8);
@@ -249,7 +253,7 @@ void TestIOKit::lateDriverPublishedWithPropertiesAndMemory()
     QCOMPARE(IOServiceClose(a), kIOReturnSuccess);
     // The other connection still works after the first closed.
     QCOMPARE(IOConnectCallMethod(b, 0, nullptr, 0, nullptr, 0, nullptr, nullptr, nullptr, nullptr), kIOReturnSuccess);
-    QCOMPARE(ringOther[5], (unsigned char)0);
+    QCOMPARE(inputOther[5], (unsigned char)0x5A);
     QCOMPARE(IOServiceClose(b), kIOReturnSuccess);
     IOObjectRelease(service);
 }
@@ -301,7 +305,8 @@ void TestIOKit::unplugTerminatesAndReplugPublishes()
 
 void TestIOKit::socketAccessAndBadInput()
 {
-    struct stat st{};
+    struct stat st
+    {};
     const QByteArray path = m_driver->socketPath().toUtf8();
     QCOMPARE(stat(path.constData(), &st), 0);
     QVERIFY(S_ISSOCK(st.st_mode));
@@ -350,7 +355,8 @@ void TestIOKit::socketAccessAndBadInput()
     // The registry id of the service, from the driver's own answer.
     const int probe = rawConnect(m_driver->socketPath());
     QVERIFY(probe >= 0);
-    QCborMap match{{QStringLiteral("k"), QStringLiteral("match")}, {QStringLiteral("id"), 1},
+    QCborMap match{{QStringLiteral("k"), QStringLiteral("match")},
+                   {QStringLiteral("id"), 1},
                    {QStringLiteral("name"), QStringLiteral("ZD77Driver")}};
     QVERIFY(DriverKitWire::send(probe, match));
     DriverKitWire::Reader reader;
@@ -359,10 +365,12 @@ void TestIOKit::socketAccessAndBadInput()
     while (reader.next(&reply, nullptr) != DriverKitWire::Reader::Message)
         QVERIFY(DriverKitWire::receive(probe, reader, fds, 5000));
     close(probe);
-    const qint64 sid = reply.value(QStringLiteral("services")).toArray().at(0).toMap().value(QStringLiteral("sid")).toInteger();
-    const QByteArray open = DriverKitWire::encode(
-        QCborMap{{QStringLiteral("k"), QStringLiteral("open")}, {QStringLiteral("id"), 1},
-                 {QStringLiteral("sid"), sid}, {QStringLiteral("type"), 0}});
+    const qint64 sid =
+        reply.value(QStringLiteral("services")).toArray().at(0).toMap().value(QStringLiteral("sid")).toInteger();
+    const QByteArray open = DriverKitWire::encode(QCborMap{{QStringLiteral("k"), QStringLiteral("open")},
+                                                           {QStringLiteral("id"), 1},
+                                                           {QStringLiteral("sid"), sid},
+                                                           {QStringLiteral("type"), 0}});
 
     // The child reaches the socket from inside its folder (so the folders
     // above need not be open to it); the driver's own check is what refuses.
