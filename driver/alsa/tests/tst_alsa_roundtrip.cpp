@@ -5,7 +5,9 @@
 // Creator Mix records what was played. The ALSA clients run with a HOME of
 // the test's own whose .asoundrc names the build's module and includes its
 // zd77.conf. Failures: no driver, an unknown device, a missing bundle, a
-// format the bare PCM refuses, and the driver killed while playing.
+// format the bare PCM refuses, and the driver killed while playing. Two
+// clients of one device: two recordings of the live stream, two players
+// summed at the controller, one leaving (or killed) while the other goes on.
 
 #include "DriverProgramFixture.h"
 #include "OtherUser.h"
@@ -66,8 +68,8 @@ QByteArray sine(double frequency, double amplitude, double seconds)
 
 struct Tone
 {
-    double seconds = 0;   // from the first to the last sample above the silence threshold
-    double frequency = 0; // median over 100-ms windows
+    double seconds = 0;    // from the first to the last sample above the silence threshold
+    double frequency = 0;  // median over 100-ms windows
     double levelDb = -200; // median peak level (from the RMS) over those windows, dBFS
 };
 
@@ -119,6 +121,115 @@ Tone analyse(const std::vector<double>& x)
     return t;
 }
 
+// A tone a window may hold: its frequency and its amplitude (fraction of
+// full scale) as the case expects it.
+struct Expected
+{
+    double frequency;
+    double amplitude;
+};
+
+constexpr size_t kWindow = 2400; // 50 ms: a whole number of cycles of every tone used here
+
+// The amplitude of `frequency` in x[from, from + kWindow).
+double amplitudeOf(const std::vector<double>& x, size_t from, double frequency)
+{
+    double re = 0;
+    double im = 0;
+    for (size_t i = 0; i < kWindow; ++i) {
+        const double phase = 2 * M_PI * frequency * double(i) / kRate;
+        re += x[from + i] * std::cos(phase);
+        im -= x[from + i] * std::sin(phase);
+    }
+    return 2 * std::hypot(re, im) / double(kWindow);
+}
+
+// What each 50-ms window of x holds: the expected tones present at their
+// amplitude (within 15 %), joined by "+" in the order given; "clipped" when
+// a tenth of the window or more lies at full scale (through the driver's
+// volume: 8388576); "silence"; or "?" for anything else (a tone at another
+// level, a sound that is none of them).
+QStringList windowLabels(const std::vector<double>& x, const std::vector<Expected>& tones)
+{
+    QStringList labels;
+    for (size_t at = 0; at + kWindow <= x.size(); at += kWindow) {
+        double energy = 0;
+        size_t atFullScale = 0;
+        for (size_t i = at; i < at + kWindow; ++i) {
+            energy += x[i] * x[i];
+            atFullScale += std::fabs(x[i]) >= 8388576.0 / 8388608.0;
+        }
+        const double rms = std::sqrt(energy / double(kWindow));
+        if (atFullScale * 10 >= kWindow) {
+            labels << QStringLiteral("clipped");
+            continue;
+        }
+        QStringList present;
+        double explained = 0;
+        bool unclear = false;
+        for (const Expected& t : tones) {
+            const double a = amplitudeOf(x, at, t.frequency);
+            if (std::fabs(a - t.amplitude) <= 0.15 * t.amplitude) {
+                present << QString::number(t.frequency);
+                explained += a * a / 2;
+            } else if (a > 0.05 * t.amplitude) {
+                unclear = true;
+            }
+        }
+        if (present.isEmpty() && !unclear && rms < 0.003)
+            labels << QStringLiteral("silence");
+        else if (unclear || present.isEmpty() || energy / double(kWindow) > 1.1 * explained)
+            labels << QStringLiteral("?");
+        else
+            labels << present.join(QLatin1Char('+'));
+    }
+    return labels;
+}
+
+// Empty when the labels are the expected runs in that order, each at least
+// `minimum` windows long, with at most two windows of "?" between two of
+// them (the window a change falls in); silence before the first run and
+// after the last only where allowed. Otherwise the runs as found.
+QString unlikeRuns(const QStringList& labels, const QStringList& expected, int minimum, bool silenceAround)
+{
+    QList<std::pair<QString, int>> runs;
+    for (const QString& l : labels) {
+        if (!runs.isEmpty() && runs.last().first == l)
+            ++runs.last().second;
+        else
+            runs.append({l, 1});
+    }
+    QString found;
+    for (const auto& [label, count] : runs)
+        found += QStringLiteral("%1×%2 ").arg(label).arg(count);
+    QList<std::pair<QString, int>> inner = runs;
+    // Silence around the sound, and the window it begins or ends in.
+    auto unclear = [](const std::pair<QString, int>& run) {
+        return run.first == QLatin1String("?") && run.second <= 2;
+    };
+    if (silenceAround && !inner.isEmpty() && inner.first().first == QLatin1String("silence")) {
+        inner.removeFirst();
+        if (!inner.isEmpty() && unclear(inner.first()))
+            inner.removeFirst();
+    }
+    if (silenceAround && !inner.isEmpty() && inner.last().first == QLatin1String("silence")) {
+        inner.removeLast();
+        if (!inner.isEmpty() && unclear(inner.last()))
+            inner.removeLast();
+    }
+    qsizetype next = 0;
+    for (qsizetype i = 0; i < inner.size(); ++i) {
+        const auto& [label, count] = inner.at(i);
+        const bool between = next > 0 && next < expected.size();
+        if (between && unclear(inner.at(i)))
+            continue;
+        if (next >= expected.size() || label != expected.at(next) || count < minimum)
+            return found;
+        ++next;
+    }
+    return next == expected.size() ? QString() : found;
+}
+
 } // namespace
 
 class TestAlsaRoundTrip : public QObject
@@ -136,7 +247,11 @@ private slots:
     void underrun();
     void withoutTheDriver_data();
     void withoutTheDriver();
-    void driverKilledWhilePlaying();
+    void twoRecordings_data();
+    void twoRecordings();
+    void twoPlayers_data();
+    void twoPlayers();
+    void driverKilledWhilePlaying(); // the last: the driver is gone after it
 
 private:
     struct Run
@@ -151,6 +266,14 @@ private:
     Run run(const QString& program, const QStringList& args, int timeoutMs, const QString& socket = {});
     // The tone in the System capture, or in its last `tailSeconds` only.
     Tone capturedSystem(double tailSeconds = 0);
+    // The controller's OUT frames so far (the System capture's length).
+    quint64 outFrames();
+    // The first channel of the System capture after the first `since` frames.
+    std::vector<double> systemSince(quint64 since);
+    // Whether the controller's streaming ends (its frame counts stand still)
+    // within a bound: no client holds a stream started.
+    bool streamingEnds();
+    QByteArray feed(const QByteArray& what) { return m_driver.command("audio-feed " + kSerial + " creator " + what); }
     QString file(const QString& name) const { return m_home.filePath(name); }
 
     DriverProgramFixture m_driver;
@@ -243,11 +366,45 @@ Tone TestAlsaRoundTrip::capturedSystem(double tailSeconds)
     return analyse(x);
 }
 
+quint64 TestAlsaRoundTrip::outFrames()
+{
+    // "ok rate=48000 out=<frames> in=<frames> gaps=<n>"
+    const QByteArray stats = m_driver.command("audio-stats " + kSerial);
+    const qsizetype at = stats.indexOf(" out=");
+    return at < 0 ? 0 : stats.mid(at + 5, stats.indexOf(' ', at + 5) - at - 5).toULongLong();
+}
+
+std::vector<double> TestAlsaRoundTrip::systemSince(quint64 since)
+{
+    const quint64 total = outFrames();
+    const QString path = file(QStringLiteral("system.raw"));
+    if (m_driver.command("audio-capture " + kSerial + " system " + path.toUtf8()) != "ok")
+        return {};
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    std::vector<double> x = leftChannel(f.readAll());
+    const size_t keep = size_t(std::min<quint64>(total - since, x.size()));
+    x.erase(x.begin(), x.end() - std::ptrdiff_t(keep));
+    return x;
+}
+
+bool TestAlsaRoundTrip::streamingEnds()
+{
+    return QTest::qWaitFor(
+        [&] {
+            const QByteArray before = m_driver.command("audio-stats " + kSerial);
+            QTest::qWait(300); // ten OUT transfers while streaming
+            return m_driver.command("audio-stats " + kSerial) == before;
+        },
+        10000);
+}
+
 static QStringList rawArgs(const char* device)
 {
-    return {QStringLiteral("-q"), QStringLiteral("-D"), QString::fromLatin1(device), QStringLiteral("-t"),
-            QStringLiteral("raw"), QStringLiteral("-f"), QStringLiteral("S24_LE"), QStringLiteral("-c"),
-            QStringLiteral("2"), QStringLiteral("-r"), QStringLiteral("48000")};
+    return {QStringLiteral("-q"),  QStringLiteral("-D"), QString::fromLatin1(device), QStringLiteral("-t"),
+            QStringLiteral("raw"), QStringLiteral("-f"), QStringLiteral("S24_LE"),    QStringLiteral("-c"),
+            QStringLiteral("2"),   QStringLiteral("-r"), QStringLiteral("48000")};
 }
 
 void TestAlsaRoundTrip::playToSystem()
@@ -266,9 +423,8 @@ void TestAlsaRoundTrip::recordCreatorMix()
 {
     QCOMPARE(m_driver.command("audio-feed " + kSerial + " creator sine 440 0.5"), QByteArray("ok"));
     const QString out = file(QStringLiteral("creator.raw"));
-    const Run r = run(QStringLiteral("arecord"), rawArgs("zd77_creator_mix") << QStringLiteral("-d")
-                                                                             << QStringLiteral("3") << out,
-                      60000);
+    const Run r = run(QStringLiteral("arecord"),
+                      rawArgs("zd77_creator_mix") << QStringLiteral("-d") << QStringLiteral("3") << out, 60000);
     QVERIFY2(r.finished && r.exitCode == 0, r.errors.constData());
     QFile f(out);
     QVERIFY(f.open(QIODevice::ReadOnly));
@@ -301,14 +457,12 @@ void TestAlsaRoundTrip::newRecordingAfterLoudOne()
             QCOMPARE(x->size(), size_t(2 * 48000));
         }
         QVERIFY(analyse(loud).seconds >= 1.0);
-        const auto loudest = std::max_element(quiet.begin(), quiet.end(), [](double a, double b) {
-            return std::fabs(a) < std::fabs(b);
-        });
-        QVERIFY2(std::fabs(*loudest) < 1e-4,
-                 qPrintable(QStringLiteral("take %1: %2 of full scale at %3 s")
-                                .arg(take)
-                                .arg(*loudest)
-                                .arg(double(loudest - quiet.begin()) / kRate)));
+        const auto loudest = std::max_element(quiet.begin(), quiet.end(),
+                                              [](double a, double b) { return std::fabs(a) < std::fabs(b); });
+        QVERIFY2(std::fabs(*loudest) < 1e-4, qPrintable(QStringLiteral("take %1: %2 of full scale at %3 s")
+                                                            .arg(take)
+                                                            .arg(*loudest)
+                                                            .arg(double(loudest - quiet.begin()) / kRate)));
     }
 }
 
@@ -316,8 +470,8 @@ void TestAlsaRoundTrip::loopedBack()
 {
     QCOMPARE(m_driver.command("audio-feed " + kSerial + " creator loop system 2048"), QByteArray("ok"));
     const QString out = file(QStringLiteral("loop.raw"));
-    QProcess* recorder = start(QStringLiteral("arecord"),
-                               rawArgs("zd77_creator_mix") << QStringLiteral("-d") << QStringLiteral("5") << out);
+    QProcess* recorder = start(QStringLiteral("arecord"), rawArgs("zd77_creator_mix")
+                                                              << QStringLiteral("-d") << QStringLiteral("5") << out);
     QVERIFY(recorder->waitForStarted(10000));
     // The recorder is running once its file has started to grow.
     QVERIFY(QTest::qWaitFor([&] { return QFileInfo(out).size() > 0; }, 20000));
@@ -339,11 +493,18 @@ void TestAlsaRoundTrip::openFailures_data()
     QTest::addColumn<QString>("program");
     QTest::addColumn<QString>("pcm");
     QTest::addColumn<QString>("line");
-    QTest::newRow("unknown device") << "aplay" << "zd77_unknown" << "unknown device \"Speakers\"";
-    QTest::newRow("missing bundle") << "aplay" << "zd77_nobundle"
+    QTest::newRow("unknown device") << "aplay"
+                                    << "zd77_unknown"
+                                    << "unknown device \"Speakers\"";
+    QTest::newRow("missing bundle") << "aplay"
+                                    << "zd77_nobundle"
                                     << "cannot load the plug-in bundle /nonexistent/ZD77PlugIn.driver";
-    QTest::newRow("capture device played") << "aplay" << "zd77_wrongway" << "\"Chat Mic\" is for capture only";
-    QTest::newRow("playback device recorded") << "arecord" << "zd77_system" << "\"System\" is for playback only";
+    QTest::newRow("capture device played") << "aplay"
+                                           << "zd77_wrongway"
+                                           << "\"Chat Mic\" is for capture only";
+    QTest::newRow("playback device recorded") << "arecord"
+                                              << "zd77_system"
+                                              << "\"System\" is for playback only";
 }
 
 void TestAlsaRoundTrip::openFailures()
@@ -363,16 +524,16 @@ void TestAlsaRoundTrip::formats()
     QVERIFY(s16.open(QIODevice::WriteOnly));
     QVERIFY(s16.write(QByteArray(48000 / 5 * 4, '\0')) > 0); // 0.2 s of silence, 2 channels
     s16.close();
-    QStringList args = {QStringLiteral("-q"), QStringLiteral("-t"), QStringLiteral("raw"), QStringLiteral("-f"),
-                        QStringLiteral("S16_LE"), QStringLiteral("-c"), QStringLiteral("2"), QStringLiteral("-r"),
-                        QStringLiteral("48000"), QStringLiteral("-D")};
-    const Run bare = run(QStringLiteral("aplay"), QStringList(args) << QStringLiteral("zd77_system") << s16.fileName(),
-                         30000);
+    QStringList args = {QStringLiteral("-q"),     QStringLiteral("-t"), QStringLiteral("raw"), QStringLiteral("-f"),
+                        QStringLiteral("S16_LE"), QStringLiteral("-c"), QStringLiteral("2"),   QStringLiteral("-r"),
+                        QStringLiteral("48000"),  QStringLiteral("-D")};
+    const Run bare =
+        run(QStringLiteral("aplay"), QStringList(args) << QStringLiteral("zd77_system") << s16.fileName(), 30000);
     QVERIFY(bare.finished);
     QVERIFY(bare.exitCode != 0);
     QVERIFY2(bare.errors.contains("Sample format non available"), bare.errors.constData());
-    const Run converted = run(QStringLiteral("aplay"),
-                              QStringList(args) << QStringLiteral("plug:zd77_system") << s16.fileName(), 30000);
+    const Run converted =
+        run(QStringLiteral("aplay"), QStringList(args) << QStringLiteral("plug:zd77_system") << s16.fileName(), 30000);
     QVERIFY2(converted.finished && converted.exitCode == 0, converted.errors.constData());
 }
 
@@ -388,8 +549,8 @@ void TestAlsaRoundTrip::underrun()
     player->write(sine(997, 0.5, 0.5));
     // The tone has played and silence follows: the buffer ran dry. aplay
     // learns of it at its next write.
-    QVERIFY(QTest::qWaitFor([&] { return capturedSystem(2.0).seconds > 0.2 && capturedSystem(0.2).seconds == 0; },
-                            20000));
+    QVERIFY(
+        QTest::qWaitFor([&] { return capturedSystem(2.0).seconds > 0.2 && capturedSystem(0.2).seconds == 0; }, 20000));
     player->write(sine(997, 0.5, 0.5));
     QByteArray errors;
     QVERIFY(QTest::qWaitFor(
@@ -433,8 +594,8 @@ void TestAlsaRoundTrip::withoutTheDriver()
         listener = std::make_unique<OrvTest::OtherUserListener>(folder, QStringLiteral("driverkit.sock"));
         QVERIFY(listener->listening());
     }
-    const Run r = run(QStringLiteral("aplay"), rawArgs("zd77_system") << file(QStringLiteral("tone.raw")), 30000,
-                      socket);
+    const Run r =
+        run(QStringLiteral("aplay"), rawArgs("zd77_system") << file(QStringLiteral("tone.raw")), 30000, socket);
     QVERIFY(r.finished);
     QVERIFY(r.exitCode != 0);
     QVERIFY2(r.errors.contains("no device \"System\""), r.errors.constData());
@@ -461,6 +622,150 @@ void TestAlsaRoundTrip::driverKilledWhilePlaying()
     QVERIFY(r.exitCode != 0);
     // The device left the plug-in's list: the PCM answers -ENODEV.
     QVERIFY2(r.errors.contains(strerror(ENODEV)), r.errors.constData());
+}
+
+// Two arecord of Creator Mix, the second started while the first records:
+// each holds the controller's live stream from its first frame, both follow
+// the controller from 440 Hz to 1000 Hz at -12 dB, and when one of them
+// leaves (its end, or SIGKILL) the other records on and follows the change
+// to 660 Hz. Nothing is silent, stale or repeated.
+void TestAlsaRoundTrip::twoRecordings_data()
+{
+    QTest::addColumn<int>("leaver"); // 0 the first started, 1 the second
+    QTest::addColumn<bool>("killed");
+    QTest::newRow("the second ends") << 1 << false;
+    QTest::newRow("the second killed") << 1 << true;
+    QTest::newRow("the first ends") << 0 << false;
+}
+
+void TestAlsaRoundTrip::twoRecordings()
+{
+    QFETCH(int, leaver);
+    QFETCH(bool, killed);
+    const QString files[2] = {file(QStringLiteral("first.raw")), file(QStringLiteral("second.raw"))};
+    const int seconds[2] = {leaver == 0 ? 2 : 4, leaver == 1 ? (killed ? 20 : 2) : 4};
+    QCOMPARE(feed("sine 440 0.5"), QByteArray("ok"));
+    QProcess* recorders[2] = {};
+    for (int k = 0; k < 2; ++k) {
+        QFile::remove(files[k]);
+        recorders[k] =
+            start(QStringLiteral("arecord"), rawArgs("zd77_creator_mix")
+                                                 << QStringLiteral("-d") << QString::number(seconds[k]) << files[k]);
+        QVERIFY(recorders[k]->waitForStarted(10000));
+        // Recording the tone once its file holds some.
+        QVERIFY(QTest::qWaitFor(
+            [&] {
+                QFile f(files[k]);
+                return f.open(QIODevice::ReadOnly) && analyse(leftChannel(f.readAll())).seconds > 0.05;
+            },
+            20000));
+    }
+    QTest::qWait(400);
+    QCOMPARE(feed("sine 1000 0.25"), QByteArray("ok"));
+    QTest::qWait(600);
+    if (killed) {
+        recorders[leaver]->kill();
+        QVERIFY(recorders[leaver]->waitForFinished(10000));
+    } else {
+        const Run left = finish(recorders[leaver], 30000);
+        QVERIFY2(left.finished && left.exitCode == 0, left.errors.constData());
+    }
+    QCOMPARE(feed("sine 660 0.5"), QByteArray("ok"));
+    const Run stayed = finish(recorders[1 - leaver], 30000);
+    QVERIFY2(stayed.finished && stayed.exitCode == 0, stayed.errors.constData());
+    QCOMPARE(feed("silence"), QByteArray("ok"));
+
+    const std::vector<Expected> tones = {{440, 0.5}, {1000, 0.25}, {660, 0.5}};
+    for (int k = 0; k < 2; ++k) {
+        QFile f(files[k]);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        const QByteArray raw = f.readAll();
+        if (!(killed && k == leaver))
+            QCOMPARE(raw.size(), qsizetype(seconds[k] * 48000 * 8));
+        const QStringList expected = k == leaver ? QStringList{"440", "1000"} : QStringList{"440", "1000", "660"};
+        // Only the first recorder may begin before the driver's first block.
+        const QString runs = unlikeRuns(windowLabels(leftChannel(raw), tones), expected, 4, k == 0);
+        QVERIFY2(runs.isEmpty(), qPrintable(QStringLiteral("recorder %1: %2").arg(k + 1).arg(runs)));
+    }
+    // A killed recorder's start went with it.
+    QVERIFY(streamingEnds());
+}
+
+// Two aplay of System, the second started once the first is heard at the
+// controller: the controller gets their sum (clipped at full scale when it
+// goes beyond), then the one that remains, each tone whole; a player killed
+// mid-tone takes its start with it.
+void TestAlsaRoundTrip::twoPlayers_data()
+{
+    QTest::addColumn<double>("amplitude");     // of both tones
+    QTest::addColumn<double>("firstSeconds");  // 1000 Hz
+    QTest::addColumn<double>("secondSeconds"); // 300 Hz
+    QTest::addColumn<bool>("killed");          // the second, while both play
+    QTest::addColumn<QStringList>("pattern");
+    QTest::newRow("summed") << 0.25 << 3.0 << 1.0 << false << QStringList{"1000", "1000+300", "1000"};
+    QTest::newRow("clipped at full scale") << 0.8 << 3.0 << 1.0 << false << QStringList{"1000", "clipped", "1000"};
+    QTest::newRow("the first ends first") << 0.25 << 2.0 << 2.5 << false << QStringList{"1000", "1000+300", "300"};
+    QTest::newRow("the second killed") << 0.25 << 3.0 << 20.0 << true << QStringList{"1000", "1000+300", "1000"};
+}
+
+void TestAlsaRoundTrip::twoPlayers()
+{
+    QFETCH(double, amplitude);
+    QFETCH(double, firstSeconds);
+    QFETCH(double, secondSeconds);
+    QFETCH(bool, killed);
+    QFETCH(QStringList, pattern);
+    const QString tones[2] = {file(QStringLiteral("first.raw")), file(QStringLiteral("second.raw"))};
+    const double frequencies[2] = {1000, 300};
+    const double seconds[2] = {firstSeconds, secondSeconds};
+    for (int k = 0; k < 2; ++k) {
+        QFile f(tones[k]);
+        QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        QVERIFY(f.write(sine(frequencies[k], amplitude, seconds[k])) > 0);
+    }
+    const quint64 before = outFrames();
+    const std::vector<Expected> expected = {{1000, amplitude}, {300, amplitude}};
+    // Whether the last 0.3 s at the controller hold that label throughout.
+    auto heard = [&](const QString& label) {
+        const quint64 now = outFrames();
+        const QStringList l = windowLabels(systemSince(now > 14400 ? now - 14400 : 0), expected);
+        return l.size() == 6 && l.count(label) == 6;
+    };
+    QProcess* first = start(QStringLiteral("aplay"), rawArgs("zd77_system") << tones[0]);
+    QVERIFY(first->waitForStarted(10000));
+    QVERIFY(QTest::qWaitFor([&] { return heard(QStringLiteral("1000")); }, 20000));
+    QProcess* second = start(QStringLiteral("aplay"), rawArgs("zd77_system") << tones[1]);
+    QVERIFY(second->waitForStarted(10000));
+    if (killed) {
+        QVERIFY(QTest::qWaitFor([&] { return heard(QStringLiteral("1000+300")); }, 20000));
+        QTest::qWait(300);
+        second->kill();
+        QVERIFY(second->waitForFinished(10000));
+    } else {
+        const Run r = finish(second, 60000);
+        QVERIFY2(r.finished && r.exitCode == 0, r.errors.constData());
+    }
+    const Run r = finish(first, 60000);
+    QVERIFY2(r.finished && r.exitCode == 0, r.errors.constData());
+    QVERIFY(streamingEnds());
+
+    const QStringList labels = windowLabels(systemSince(before), expected);
+    const QString runs = unlikeRuns(labels, pattern, 4, true);
+    QVERIFY2(runs.isEmpty(), qPrintable(runs));
+    // Each tone reached the controller whole, but for the windows a change
+    // falls in (the first may also lose its first tenth of a second while the
+    // driver starts its endpoints).
+    for (int k = 0; k < 2; ++k) {
+        if (killed && k == 1)
+            continue;
+        const QString tone = QString::number(frequencies[k]);
+        const qsizetype windows = std::count_if(labels.begin(), labels.end(), [&](const QString& l) {
+            return l == QLatin1String("clipped") || l.split(QLatin1Char('+')).contains(tone);
+        });
+        const double heardSeconds = double(windows) * kWindow / kRate;
+        QVERIFY2(heardSeconds >= seconds[k] - 0.35 && heardSeconds <= seconds[k] + 0.05,
+                 qPrintable(QStringLiteral("%1 Hz for %2 s: %3").arg(tone).arg(heardSeconds).arg(runs)));
+    }
 }
 
 QTEST_GUILESS_MAIN(TestAlsaRoundTrip)
