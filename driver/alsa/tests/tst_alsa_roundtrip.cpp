@@ -7,7 +7,8 @@
 // zd77.conf. Failures: no driver, an unknown device, a missing bundle, a
 // format the bare PCM refuses, and the driver killed while playing. Two
 // clients of one device: two recordings of the live stream, two players
-// summed at the controller, one leaving (or killed) while the other goes on.
+// summed at the controller (from two processes or one), one leaving (or
+// killed) while the other goes on.
 
 #include "DriverProgramFixture.h"
 #include "OtherUser.h"
@@ -251,6 +252,8 @@ private slots:
     void twoRecordings();
     void twoPlayers_data();
     void twoPlayers();
+    void twoPlayersInOneProcess_data();
+    void twoPlayersInOneProcess();
     void driverKilledWhilePlaying(); // the last: the driver is gone after it
 
 private:
@@ -294,7 +297,12 @@ void TestAlsaRoundTrip::initTestCase()
         text += QByteArray("pcm.zd77_") + pcm + ".bundle \"" ZD77_PLUGIN_BUNDLE "\"\n";
     text += "pcm.zd77_unknown { type zd77 device \"Speakers\" }\n"
             "pcm.zd77_nobundle { type zd77 device \"System\" bundle \"/nonexistent/ZD77PlugIn.driver\" }\n"
-            "pcm.zd77_wrongway { type zd77 device \"Chat Mic\" bundle \"" ZD77_PLUGIN_BUNDLE "\" }\n";
+            "pcm.zd77_wrongway { type zd77 device \"Chat Mic\" bundle \"" ZD77_PLUGIN_BUNDLE "\" }\n"
+            // Four channels, two of them to each of two PCMs of System in one process.
+            "pcm.zd77_twice { type multi\n"
+            "  slaves.a { pcm \"zd77_system\" channels 2 } slaves.b { pcm \"zd77_system\" channels 2 }\n"
+            "  bindings.0 { slave a channel 0 } bindings.1 { slave a channel 1 }\n"
+            "  bindings.2 { slave b channel 0 } bindings.3 { slave b channel 1 } }\n";
     QVERIFY(rc.write(text) == text.size());
     rc.close();
     QFile tone(file(QStringLiteral("tone.raw")));
@@ -766,6 +774,41 @@ void TestAlsaRoundTrip::twoPlayers()
         QVERIFY2(heardSeconds >= seconds[k] - 0.35 && heardSeconds <= seconds[k] + 0.05,
                  qPrintable(QStringLiteral("%1 Hz for %2 s: %3").arg(tone).arg(heardSeconds).arg(runs)));
     }
+}
+
+// One process that plays two PCMs of System at once (ALSA's multi plug-in
+// over two zd77_system): the controller gets their sum, as from two processes.
+void TestAlsaRoundTrip::twoPlayersInOneProcess_data()
+{
+    QTest::addColumn<double>("amplitude");
+    QTest::addColumn<QString>("sum");
+    QTest::newRow("summed") << 0.25 << "1000+300";
+    QTest::newRow("clipped at full scale") << 0.8 << "clipped";
+}
+
+void TestAlsaRoundTrip::twoPlayersInOneProcess()
+{
+    QFETCH(double, amplitude);
+    QFETCH(QString, sum);
+    // Channels 0 and 1 hold 1000 Hz, channels 2 and 3 300 Hz.
+    const QByteArray first = sine(1000, amplitude, 2.0);
+    const QByteArray second = sine(300, amplitude, 2.0);
+    QByteArray four;
+    for (qsizetype at = 0; at < first.size(); at += 8)
+        four.append(first.mid(at, 8)).append(second.mid(at, 8));
+    QFile tone(file(QStringLiteral("four.raw")));
+    QVERIFY(tone.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    QVERIFY(tone.write(four) == four.size());
+    tone.close();
+    QStringList args = rawArgs("zd77_twice");
+    args[args.indexOf(QStringLiteral("-c")) + 1] = QStringLiteral("4");
+    const quint64 before = outFrames();
+    const Run r = run(QStringLiteral("aplay"), args << tone.fileName(), 60000);
+    QVERIFY2(r.finished && r.exitCode == 0, r.errors.constData());
+    QVERIFY(streamingEnds());
+    const QStringList labels = windowLabels(systemSince(before), {{1000, amplitude}, {300, amplitude}});
+    const QString runs = unlikeRuns(labels, {sum}, 30, true);
+    QVERIFY2(runs.isEmpty(), qPrintable(runs));
 }
 
 QTEST_GUILESS_MAIN(TestAlsaRoundTrip)
