@@ -162,8 +162,8 @@ void ZD77Driver::GetString(char* destination, uint8_t index)
     uint8_t* address = nullptr;
     if (AllocateIOBufferDescriptor(device, length, &buffer, &address) == kIOReturnSuccess) {
         uint16_t transferred = 0;
-        const kern_return_t r =
-            device->DeviceRequest(0x80, 6, uint16_t(0x0300 | index), kLanguage, length, buffer, &transferred, 0);
+        const kern_return_t r = device->DeviceRequest(0x80, 6, uint16_t(0x0300 | index), kLanguage, length, buffer,
+                                                      &transferred, 0);
         if (r == kIOReturnSuccess) {
             // One byte per UTF-16 code unit (the low byte), at most 63.
             const int characters = length >= 2 ? (length - 2) / 2 : 0;
@@ -424,8 +424,8 @@ kern_return_t ZD77Driver::Start_Impl(IOService* provider)
             goto error;
         }
         uint8_t* list = nullptr;
-        r = AllocateIOBufferDescriptor(s->inInterface, kInMicroframes * sizeof(IOUSBHostIsochronousFrame), &b.frameList,
-                                       &list);
+        r = AllocateIOBufferDescriptor(s->inInterface, kInMicroframes * sizeof(IOUSBHostIsochronousFrame),
+                                       &b.frameList, &list);
         if (r != kIOReturnSuccess) {
             ZD77_LOG("failed to allocate the frame list buffer, Error: %d (0x%X)\n", r, unsigned(r));
             goto error;

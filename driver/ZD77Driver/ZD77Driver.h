@@ -2,9 +2,9 @@
 // The USB audio driver of the ZD77: started on the controller's USB audio
 // function (the whole device), it moves three output streams (System, Game,
 // Chat) to the controller and three input streams (Creator Mix, Audience Mix,
-// Chat Mic) from it over two isochronous endpoints, and shares a status
-// buffer and one ring per stream with the audio server plug-in through its
-// user client. Everything after start-up runs on the driver's work queue
+// Chat Mic) from it over two isochronous endpoints, and shares status records
+// and one ring per stream with each audio server plug-in through its user
+// clients (ZD77StreamClient: any number of them at once). Everything after start-up runs on the driver's work queue
 // "Default": the start timer, the transfer completions and the user-client
 // blocks.
 
@@ -25,17 +25,14 @@ constexpr uint32_t kOutTransfers = 2;
 constexpr uint32_t kInTransfers = 64;
 constexpr uint32_t kOutMicroframes = 256;
 constexpr uint32_t kInMicroframes = 16;
-constexpr uint32_t kOutDataBytes = kOutMicroframes * 288; // 73728
+constexpr uint32_t kOutDataBytes = kOutMicroframes * 288;   // 73728
 constexpr uint32_t kInBytesPerMicroframe = 416;
 constexpr uint32_t kInDataBytes = kInMicroframes * kInBytesPerMicroframe; // 6656
 constexpr uint32_t kOutFrameBytes = 24;
 constexpr uint32_t kInFrameBytes = 32;
 constexpr uint32_t kInBlockTransfers = 16;
 // Byte offset of a stream's status record (outputs first, then inputs).
-constexpr uint32_t statusOffset(uint32_t stream)
-{
-    return stream >= 3 ? (stream - 3) * 24 : 72 + stream * 24;
-}
+constexpr uint32_t statusOffset(uint32_t stream) { return stream >= 3 ? (stream - 3) * 24 : 72 + stream * 24; }
 } // namespace ZD77DriverLayout
 
 // One transfer's buffers: the data and the frame list, each with its address.
@@ -172,10 +169,8 @@ public:
 
     // ---- streaming engine (on the work queue)
     void TimerOccurred_Impl(OSAction* action, uint64_t time);
-    void CompleteAsyncIsochOut_Impl(OSAction* action, IOReturn status, IOUSBHostIsochronousFrame* frames,
-                                    uint32_t count);
-    void CompleteAsyncIsochIn_Impl(OSAction* action, IOReturn status, IOUSBHostIsochronousFrame* frames,
-                                   uint32_t count);
+    void CompleteAsyncIsochOut_Impl(OSAction* action, IOReturn status, IOUSBHostIsochronousFrame* frames, uint32_t count);
+    void CompleteAsyncIsochIn_Impl(OSAction* action, IOReturn status, IOUSBHostIsochronousFrame* frames, uint32_t count);
     kern_return_t AsyncIsochOut();
     kern_return_t AsyncIsochIn();
     // Output streams are named 4 (System), 5 (Game), 6 (Chat); inputs 1 to 3.

@@ -385,8 +385,7 @@ uint64_t ZD77Driver::GetFrameFromIsoIn(uint8_t stream, uint32_t* destination, ui
     const ZD77TransferBuffer& b = s->inBuffers[s->inCompletions % kInTransfers];
     uint64_t copied = 0;
     for (uint32_t k = 0; k < kInMicroframes; ++k) {
-        const uint32_t frames =
-            std::min<uint32_t>(b.frameListAddress[k].completeCount, kInBytesPerMicroframe) / kInFrameBytes;
+        const uint32_t frames = std::min<uint32_t>(b.frameListAddress[k].completeCount, kInBytesPerMicroframe) / kInFrameBytes;
         const uint8_t* microframe = b.dataAddress + uint64_t(k) * kInBytesPerMicroframe;
         for (uint32_t f = 0; f < frames; ++f) {
             if (copied >= room)
@@ -555,9 +554,7 @@ void ZD77Driver::logFailure(bool out, IOReturn status, const char* function)
         case kIOReturnNotReady: ZD77_LOG_AS(function, "failed to iso out %d (not ready %x)\n", left, code); break;
         case kIOReturnNoPower: ZD77_LOG_AS(function, "failed to iso out %d (no power %x)\n", left, code); break;
         case kIOReturnAborted: ZD77_LOG_AS(function, "failed to iso out %d (aborted %x)\n", left, code); break;
-        case kIOReturnNotResponding:
-            ZD77_LOG_AS(function, "failed to iso out %d (not responding %x)\n", left, code);
-            break;
+        case kIOReturnNotResponding: ZD77_LOG_AS(function, "failed to iso out %d (not responding %x)\n", left, code); break;
         case kIOReturnNoResources: ZD77_LOG_AS(function, "failed to iso out %d (no resources %x)\n", left, code); break;
         default: ZD77_LOG_AS(function, "failed to iso out %d (%x)\n", left, code); break;
         }
@@ -566,9 +563,7 @@ void ZD77Driver::logFailure(bool out, IOReturn status, const char* function)
         case kIOReturnNotReady: ZD77_LOG_AS(function, "failed to iso in %d (not ready %x)\n", left, code); break;
         case kIOReturnNoPower: ZD77_LOG_AS(function, "failed to iso in %d (no power %x)\n", left, code); break;
         case kIOReturnAborted: ZD77_LOG_AS(function, "failed to iso in %d (aborted %x)\n", left, code); break;
-        case kIOReturnNotResponding:
-            ZD77_LOG_AS(function, "failed to iso in %d (not responding %x)\n", left, code);
-            break;
+        case kIOReturnNotResponding: ZD77_LOG_AS(function, "failed to iso in %d (not responding %x)\n", left, code); break;
         case kIOReturnNoResources: ZD77_LOG_AS(function, "failed to iso in %d (no resources %x)\n", left, code); break;
         default: ZD77_LOG_AS(function, "failed to iso in %d (%x)\n", left, code); break;
         }

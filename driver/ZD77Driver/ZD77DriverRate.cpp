@@ -37,8 +37,8 @@ kern_return_t ZD77Driver::GetSampleRate(uint64_t* rate)
         }
         IOBufferMemoryDescriptor* buffer = nullptr;
         uint8_t* address = nullptr;
-        kern_return_t r =
-            s->outInterface ? s->outInterface->CreateIOBuffer(kOptionsInOut, 4, &buffer) : kIOReturnNotAttached;
+        kern_return_t r = s->outInterface ? s->outInterface->CreateIOBuffer(kOptionsInOut, 4, &buffer)
+                                          : kIOReturnNotAttached;
         IOAddressSegment range{};
         if (r == kIOReturnSuccess)
             r = buffer->GetAddressRange(&range);

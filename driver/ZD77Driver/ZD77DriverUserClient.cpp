@@ -73,16 +73,20 @@ kern_return_t ZD77DriverUserClient::ExternalMethod(uint64_t selector, IOUserClie
     const uint64_t* in = arguments->scalarInput;
     switch (selector) {
     case 1:
-    case 3: return streams ? driver->StopHardware(uint8_t(in[0]), streams) : kIOReturnSuccess;
-    case 2: return streams ? driver->StartHardware(uint8_t(in[0]), streams) : kIOReturnNotReady;
-    case 4: return driver->SetSampleRate(in[0]);
+    case 3:
+        return streams ? driver->StopHardware(uint8_t(in[0]), streams) : kIOReturnSuccess;
+    case 2:
+        return streams ? driver->StartHardware(uint8_t(in[0]), streams) : kIOReturnNotReady;
+    case 4:
+        return driver->SetSampleRate(in[0]);
     case 5: {
         uint32_t value = 0;
         const kern_return_t r = driver->GetControlValue(uint8_t(in[0]), uint32_t(in[1]), &value);
         arguments->scalarOutput[0] = value;
         return r;
     }
-    case 6: return driver->SetControlValue(uint8_t(in[0]), uint32_t(in[1]), uint32_t(in[2]));
+    case 6:
+        return driver->SetControlValue(uint8_t(in[0]), uint32_t(in[1]), uint32_t(in[2]));
     }
     return kIOReturnBadArgument;
 }

@@ -73,7 +73,7 @@ private:
     bool m_loaded = false;
     std::condition_variable m_listChanged;
     std::vector<AudioObjectID> m_devices; // the plug-in's device list as last read
-    uint64_t m_generation = 0;            // counts device-list changes
+    uint64_t m_generation = 0;             // counts device-list changes
     std::set<Watcher*> m_watchers;
     uint32_t m_clientID = 0;
 

@@ -60,7 +60,7 @@ struct ZD77Pcm final : AudioServerHost::IOClient, ZD77AlsaHost::Watcher
 {
     snd_pcm_ioplug_t io{};
     ZD77AlsaHost* host = nullptr;
-    std::string name; // the stream's name
+    std::string name;    // the stream's name
     AudioServerHost::IOTarget target;
     uint32_t clientID = 0;
     bool clientAdded = false;
@@ -411,11 +411,9 @@ int setConstraints(snd_pcm_ioplug_t* io, unsigned int rate)
         || (r = snd_pcm_ioplug_set_param_minmax(io, SND_PCM_IOPLUG_HW_CHANNELS, 2, 2)) < 0
         || (r = snd_pcm_ioplug_set_param_minmax(io, SND_PCM_IOPLUG_HW_RATE, rate, rate)) < 0
         || (r = snd_pcm_ioplug_set_param_minmax(io, SND_PCM_IOPLUG_HW_PERIOD_BYTES, kMinPeriod * kFrameBytes,
-                                                kMaxPeriod * kFrameBytes))
-               < 0
+                                                kMaxPeriod * kFrameBytes)) < 0
         || (r = snd_pcm_ioplug_set_param_minmax(io, SND_PCM_IOPLUG_HW_BUFFER_BYTES, 2 * kMinPeriod * kFrameBytes,
-                                                kMaxBuffer * kFrameBytes))
-               < 0
+                                                kMaxBuffer * kFrameBytes)) < 0
         || (r = snd_pcm_ioplug_set_param_minmax(io, SND_PCM_IOPLUG_HW_PERIODS, 2, kMaxBuffer / kMinPeriod)) < 0)
         return r;
     return 0;

@@ -70,8 +70,8 @@ private:
     // Plugs the controller (after `setup` on its audio function) and starts a host.
     bool start(const std::function<void(UsbAudioFunction*)>& setup = {});
     IOUserClient* openClient(uid_t uid = getuid());
-    kern_return_t call(IOUserClient* client, uint64_t selector, std::vector<uint64_t> inputs,
-                       uint64_t* output = nullptr, uint32_t outputs = 0);
+    kern_return_t call(IOUserClient* client, uint64_t selector, std::vector<uint64_t> inputs, uint64_t* output = nullptr,
+                       uint32_t outputs = 0);
     // A client's status field and ring, as it maps them.
     uint64_t* status(IOUserClient* client, uint32_t stream, uint32_t field);
     uint32_t* ring(IOUserClient* client, uint32_t stream);

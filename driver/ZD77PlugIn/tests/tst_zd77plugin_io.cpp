@@ -108,7 +108,8 @@ void TestZD77PlugInIO::willDo()
     QCOMPARE((*d)->WillDoIOOperation(d, kSystem, 0, operation, &will, &inPlace), OSStatus(0));
     QCOMPARE(will, willDo);
     QVERIFY(inPlace);
-    QCOMPARE((*d)->WillDoIOOperation(d, kSystem, 0, operation, nullptr, &inPlace), kAudioHardwareIllegalOperationError);
+    QCOMPARE((*d)->WillDoIOOperation(d, kSystem, 0, operation, nullptr, &inPlace),
+             kAudioHardwareIllegalOperationError);
 }
 
 void TestZD77PlugInIO::inputBeforeTheFirstBlock()
@@ -228,7 +229,10 @@ void TestZD77PlugInIO::startStopCounting()
     uint64_t host = 0;
     uint64_t seed = 0;
     QVERIFY(QTest::qWaitFor(
-        [&] { return (*d)->GetZeroTimeStamp(d, kCreatorMix, 0, &sample, &host, &seed) == 0 && host != 0; }, 10000));
+        [&] {
+            return (*d)->GetZeroTimeStamp(d, kCreatorMix, 0, &sample, &host, &seed) == 0 && host != 0;
+        },
+        10000));
     QCOMPARE((*d)->StopIO(d, kCreatorMix, 0), OSStatus(0));
     QCOMPARE(m_h.getValue(kCreatorMix, CAFourCC("goin"), &running), OSStatus(0));
     QCOMPARE(running, 1u);

@@ -69,8 +69,8 @@ QByteArray sine(double frequency, double amplitude, double seconds)
 
 struct Tone
 {
-    double seconds = 0;    // from the first to the last sample above the silence threshold
-    double frequency = 0;  // median over 100-ms windows
+    double seconds = 0;   // from the first to the last sample above the silence threshold
+    double frequency = 0; // median over 100-ms windows
     double levelDb = -200; // median peak level (from the RMS) over those windows, dBFS
 };
 
@@ -267,11 +267,15 @@ private:
     QProcess* start(const QString& program, const QStringList& args, const QString& socket = {});
     static Run finish(QProcess* process, int timeoutMs);
     Run run(const QString& program, const QStringList& args, int timeoutMs, const QString& socket = {});
+    // The first channel of the controller's System capture: all it keeps, or
+    // its `newest` frames.
+    std::vector<double> systemCapture(quint64 newest = 0);
     // The tone in the System capture, or in its last `tailSeconds` only.
     Tone capturedSystem(double tailSeconds = 0);
     // The controller's OUT frames so far (the System capture's length).
     quint64 outFrames();
-    // The first channel of the System capture after the first `since` frames.
+    // The first channel of the System capture after the first `since` frames
+    // (once streaming has ended).
     std::vector<double> systemSince(quint64 since);
     // Whether the controller's streaming ends (its frame counts stand still)
     // within a bound: no client holds a stream started.
@@ -359,15 +363,23 @@ TestAlsaRoundTrip::Run TestAlsaRoundTrip::run(const QString& program, const QStr
     return finish(start(program, args, socket), timeoutMs);
 }
 
-Tone TestAlsaRoundTrip::capturedSystem(double tailSeconds)
+std::vector<double> TestAlsaRoundTrip::systemCapture(quint64 newest)
 {
     const QString path = file(QStringLiteral("system.raw"));
-    if (m_driver.command("audio-capture " + kSerial + " system " + path.toUtf8()) != "ok")
+    QByteArray line = "audio-capture " + kSerial + " system " + path.toUtf8();
+    if (newest > 0)
+        line += ' ' + QByteArray::number(newest);
+    if (m_driver.command(line) != "ok")
         return {};
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly))
         return {};
-    std::vector<double> x = leftChannel(f.readAll());
+    return leftChannel(f.readAll());
+}
+
+Tone TestAlsaRoundTrip::capturedSystem(double tailSeconds)
+{
+    std::vector<double> x = systemCapture();
     const size_t tail = size_t(tailSeconds * kRate);
     if (tail > 0 && x.size() > tail)
         x.erase(x.begin(), x.end() - std::ptrdiff_t(tail));
@@ -385,16 +397,7 @@ quint64 TestAlsaRoundTrip::outFrames()
 std::vector<double> TestAlsaRoundTrip::systemSince(quint64 since)
 {
     const quint64 total = outFrames();
-    const QString path = file(QStringLiteral("system.raw"));
-    if (m_driver.command("audio-capture " + kSerial + " system " + path.toUtf8()) != "ok")
-        return {};
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        return {};
-    std::vector<double> x = leftChannel(f.readAll());
-    const size_t keep = size_t(std::min<quint64>(total - since, x.size()));
-    x.erase(x.begin(), x.end() - std::ptrdiff_t(keep));
-    return x;
+    return total > since ? systemCapture(total - since) : std::vector<double>{};
 }
 
 bool TestAlsaRoundTrip::streamingEnds()
@@ -410,9 +413,9 @@ bool TestAlsaRoundTrip::streamingEnds()
 
 static QStringList rawArgs(const char* device)
 {
-    return {QStringLiteral("-q"),  QStringLiteral("-D"), QString::fromLatin1(device), QStringLiteral("-t"),
-            QStringLiteral("raw"), QStringLiteral("-f"), QStringLiteral("S24_LE"),    QStringLiteral("-c"),
-            QStringLiteral("2"),   QStringLiteral("-r"), QStringLiteral("48000")};
+    return {QStringLiteral("-q"), QStringLiteral("-D"), QString::fromLatin1(device), QStringLiteral("-t"),
+            QStringLiteral("raw"), QStringLiteral("-f"), QStringLiteral("S24_LE"), QStringLiteral("-c"),
+            QStringLiteral("2"), QStringLiteral("-r"), QStringLiteral("48000")};
 }
 
 void TestAlsaRoundTrip::playToSystem()
@@ -431,8 +434,9 @@ void TestAlsaRoundTrip::recordCreatorMix()
 {
     QCOMPARE(m_driver.command("audio-feed " + kSerial + " creator sine 440 0.5"), QByteArray("ok"));
     const QString out = file(QStringLiteral("creator.raw"));
-    const Run r = run(QStringLiteral("arecord"),
-                      rawArgs("zd77_creator_mix") << QStringLiteral("-d") << QStringLiteral("3") << out, 60000);
+    const Run r = run(QStringLiteral("arecord"), rawArgs("zd77_creator_mix") << QStringLiteral("-d")
+                                                                             << QStringLiteral("3") << out,
+                      60000);
     QVERIFY2(r.finished && r.exitCode == 0, r.errors.constData());
     QFile f(out);
     QVERIFY(f.open(QIODevice::ReadOnly));
@@ -465,12 +469,14 @@ void TestAlsaRoundTrip::newRecordingAfterLoudOne()
             QCOMPARE(x->size(), size_t(2 * 48000));
         }
         QVERIFY(analyse(loud).seconds >= 1.0);
-        const auto loudest = std::max_element(quiet.begin(), quiet.end(),
-                                              [](double a, double b) { return std::fabs(a) < std::fabs(b); });
-        QVERIFY2(std::fabs(*loudest) < 1e-4, qPrintable(QStringLiteral("take %1: %2 of full scale at %3 s")
-                                                            .arg(take)
-                                                            .arg(*loudest)
-                                                            .arg(double(loudest - quiet.begin()) / kRate)));
+        const auto loudest = std::max_element(quiet.begin(), quiet.end(), [](double a, double b) {
+            return std::fabs(a) < std::fabs(b);
+        });
+        QVERIFY2(std::fabs(*loudest) < 1e-4,
+                 qPrintable(QStringLiteral("take %1: %2 of full scale at %3 s")
+                                .arg(take)
+                                .arg(*loudest)
+                                .arg(double(loudest - quiet.begin()) / kRate)));
     }
 }
 
@@ -478,8 +484,8 @@ void TestAlsaRoundTrip::loopedBack()
 {
     QCOMPARE(m_driver.command("audio-feed " + kSerial + " creator loop system 2048"), QByteArray("ok"));
     const QString out = file(QStringLiteral("loop.raw"));
-    QProcess* recorder = start(QStringLiteral("arecord"), rawArgs("zd77_creator_mix")
-                                                              << QStringLiteral("-d") << QStringLiteral("5") << out);
+    QProcess* recorder = start(QStringLiteral("arecord"),
+                               rawArgs("zd77_creator_mix") << QStringLiteral("-d") << QStringLiteral("5") << out);
     QVERIFY(recorder->waitForStarted(10000));
     // The recorder is running once its file has started to grow.
     QVERIFY(QTest::qWaitFor([&] { return QFileInfo(out).size() > 0; }, 20000));
@@ -501,18 +507,11 @@ void TestAlsaRoundTrip::openFailures_data()
     QTest::addColumn<QString>("program");
     QTest::addColumn<QString>("pcm");
     QTest::addColumn<QString>("line");
-    QTest::newRow("unknown device") << "aplay"
-                                    << "zd77_unknown"
-                                    << "unknown device \"Speakers\"";
-    QTest::newRow("missing bundle") << "aplay"
-                                    << "zd77_nobundle"
+    QTest::newRow("unknown device") << "aplay" << "zd77_unknown" << "unknown device \"Speakers\"";
+    QTest::newRow("missing bundle") << "aplay" << "zd77_nobundle"
                                     << "cannot load the plug-in bundle /nonexistent/ZD77PlugIn.driver";
-    QTest::newRow("capture device played") << "aplay"
-                                           << "zd77_wrongway"
-                                           << "\"Chat Mic\" is for capture only";
-    QTest::newRow("playback device recorded") << "arecord"
-                                              << "zd77_system"
-                                              << "\"System\" is for playback only";
+    QTest::newRow("capture device played") << "aplay" << "zd77_wrongway" << "\"Chat Mic\" is for capture only";
+    QTest::newRow("playback device recorded") << "arecord" << "zd77_system" << "\"System\" is for playback only";
 }
 
 void TestAlsaRoundTrip::openFailures()
@@ -532,16 +531,16 @@ void TestAlsaRoundTrip::formats()
     QVERIFY(s16.open(QIODevice::WriteOnly));
     QVERIFY(s16.write(QByteArray(48000 / 5 * 4, '\0')) > 0); // 0.2 s of silence, 2 channels
     s16.close();
-    QStringList args = {QStringLiteral("-q"),     QStringLiteral("-t"), QStringLiteral("raw"), QStringLiteral("-f"),
-                        QStringLiteral("S16_LE"), QStringLiteral("-c"), QStringLiteral("2"),   QStringLiteral("-r"),
-                        QStringLiteral("48000"),  QStringLiteral("-D")};
-    const Run bare =
-        run(QStringLiteral("aplay"), QStringList(args) << QStringLiteral("zd77_system") << s16.fileName(), 30000);
+    QStringList args = {QStringLiteral("-q"), QStringLiteral("-t"), QStringLiteral("raw"), QStringLiteral("-f"),
+                        QStringLiteral("S16_LE"), QStringLiteral("-c"), QStringLiteral("2"), QStringLiteral("-r"),
+                        QStringLiteral("48000"), QStringLiteral("-D")};
+    const Run bare = run(QStringLiteral("aplay"), QStringList(args) << QStringLiteral("zd77_system") << s16.fileName(),
+                         30000);
     QVERIFY(bare.finished);
     QVERIFY(bare.exitCode != 0);
     QVERIFY2(bare.errors.contains("Sample format non available"), bare.errors.constData());
-    const Run converted =
-        run(QStringLiteral("aplay"), QStringList(args) << QStringLiteral("plug:zd77_system") << s16.fileName(), 30000);
+    const Run converted = run(QStringLiteral("aplay"),
+                              QStringList(args) << QStringLiteral("plug:zd77_system") << s16.fileName(), 30000);
     QVERIFY2(converted.finished && converted.exitCode == 0, converted.errors.constData());
 }
 
@@ -557,8 +556,8 @@ void TestAlsaRoundTrip::underrun()
     player->write(sine(997, 0.5, 0.5));
     // The tone has played and silence follows: the buffer ran dry. aplay
     // learns of it at its next write.
-    QVERIFY(
-        QTest::qWaitFor([&] { return capturedSystem(2.0).seconds > 0.2 && capturedSystem(0.2).seconds == 0; }, 20000));
+    QVERIFY(QTest::qWaitFor([&] { return capturedSystem(2.0).seconds > 0.2 && capturedSystem(0.2).seconds == 0; },
+                            20000));
     player->write(sine(997, 0.5, 0.5));
     QByteArray errors;
     QVERIFY(QTest::qWaitFor(
@@ -602,8 +601,8 @@ void TestAlsaRoundTrip::withoutTheDriver()
         listener = std::make_unique<OrvTest::OtherUserListener>(folder, QStringLiteral("driverkit.sock"));
         QVERIFY(listener->listening());
     }
-    const Run r =
-        run(QStringLiteral("aplay"), rawArgs("zd77_system") << file(QStringLiteral("tone.raw")), 30000, socket);
+    const Run r = run(QStringLiteral("aplay"), rawArgs("zd77_system") << file(QStringLiteral("tone.raw")), 30000,
+                      socket);
     QVERIFY(r.finished);
     QVERIFY(r.exitCode != 0);
     QVERIFY2(r.errors.contains("no device \"System\""), r.errors.constData());
@@ -735,8 +734,7 @@ void TestAlsaRoundTrip::twoPlayers()
     const std::vector<Expected> expected = {{1000, amplitude}, {300, amplitude}};
     // Whether the last 0.3 s at the controller hold that label throughout.
     auto heard = [&](const QString& label) {
-        const quint64 now = outFrames();
-        const QStringList l = windowLabels(systemSince(now > 14400 ? now - 14400 : 0), expected);
+        const QStringList l = windowLabels(systemCapture(6 * kWindow), expected);
         return l.size() == 6 && l.count(label) == 6;
     };
     QProcess* first = start(QStringLiteral("aplay"), rawArgs("zd77_system") << tones[0]);

@@ -305,8 +305,7 @@ void TestIOKit::unplugTerminatesAndReplugPublishes()
 
 void TestIOKit::socketAccessAndBadInput()
 {
-    struct stat st
-    {};
+    struct stat st{};
     const QByteArray path = m_driver->socketPath().toUtf8();
     QCOMPARE(stat(path.constData(), &st), 0);
     QVERIFY(S_ISSOCK(st.st_mode));
@@ -355,8 +354,7 @@ void TestIOKit::socketAccessAndBadInput()
     // The registry id of the service, from the driver's own answer.
     const int probe = rawConnect(m_driver->socketPath());
     QVERIFY(probe >= 0);
-    QCborMap match{{QStringLiteral("k"), QStringLiteral("match")},
-                   {QStringLiteral("id"), 1},
+    QCborMap match{{QStringLiteral("k"), QStringLiteral("match")}, {QStringLiteral("id"), 1},
                    {QStringLiteral("name"), QStringLiteral("ZD77Driver")}};
     QVERIFY(DriverKitWire::send(probe, match));
     DriverKitWire::Reader reader;
@@ -365,12 +363,10 @@ void TestIOKit::socketAccessAndBadInput()
     while (reader.next(&reply, nullptr) != DriverKitWire::Reader::Message)
         QVERIFY(DriverKitWire::receive(probe, reader, fds, 5000));
     close(probe);
-    const qint64 sid =
-        reply.value(QStringLiteral("services")).toArray().at(0).toMap().value(QStringLiteral("sid")).toInteger();
-    const QByteArray open = DriverKitWire::encode(QCborMap{{QStringLiteral("k"), QStringLiteral("open")},
-                                                           {QStringLiteral("id"), 1},
-                                                           {QStringLiteral("sid"), sid},
-                                                           {QStringLiteral("type"), 0}});
+    const qint64 sid = reply.value(QStringLiteral("services")).toArray().at(0).toMap().value(QStringLiteral("sid")).toInteger();
+    const QByteArray open = DriverKitWire::encode(
+        QCborMap{{QStringLiteral("k"), QStringLiteral("open")}, {QStringLiteral("id"), 1},
+                 {QStringLiteral("sid"), sid}, {QStringLiteral("type"), 0}});
 
     // The child reaches the socket from inside its folder (so the folders
     // above need not be open to it); the driver's own check is what refuses.
