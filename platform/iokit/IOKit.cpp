@@ -1147,3 +1147,17 @@ bool IOKitStandIn::registryConnected()
 {
     return Registry::instance().connected();
 }
+
+std::vector<std::map<uint32_t, void*>> IOKitStandIn::connectionMappings()
+{
+    std::vector<std::map<uint32_t, void*>> out;
+    for (const auto& o : table().all())
+        if (auto c = std::dynamic_pointer_cast<Connection>(o)) {
+            std::lock_guard<std::mutex> lock(c->mutex);
+            std::map<uint32_t, void*> mapped;
+            for (const Mapping& m : c->mappings)
+                mapped[m.type] = m.address;
+            out.push_back(std::move(mapped));
+        }
+    return out;
+}
