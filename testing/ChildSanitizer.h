@@ -53,10 +53,15 @@ public:
             // The runtime must come first in the library list: the program
             // itself is not linked with it.
             env->insert(QStringLiteral("LD_PRELOAD"), QStringLiteral(ORV_SANITIZER_RUNTIME));
-            // No leak check: what the program and its libraries keep until
-            // they exit (aplay's buffers, alsa-lib's configuration tree and
-            // dlopen()ed modules) is not ours, and a suppression can only
-            // name a library, not the program's own code.
+            // No leak check: with the runtime preloaded into a program not
+            // linked with it, the leak check's tracer dies on the thread-local
+            // block it finds for a thread of our module ("Tracer caught
+            // signal 11 ... DTLS 4 at 0x000100000297-0x000900001399" for
+            // aplay 1.2.8 and libasan8 12.2.0-14+deb12u1 on glibc 2.36), so
+            // every run would end in "LeakSanitizer has encountered a fatal
+            // error"; without the thread-local blocks (use_tls=0) it finds
+            // only what the dynamic loader and GLib keep from the dlopen() of
+            // our module, which is not ours.
             asan << QStringLiteral("detect_leaks=0");
         }
         append(env, QStringLiteral("ASAN_OPTIONS"), asan);

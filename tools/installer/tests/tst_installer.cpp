@@ -545,9 +545,11 @@ void TestInstaller::systemdActivateAndDeactivate()
         QProcess aplay;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("HOME"), prefix + QStringLiteral("/home"));
+        OrvTest::ChildSanitizer::prepare(&env, OrvTest::ChildSanitizer::Program::NotOurs);
         aplay.setProcessEnvironment(env);
         aplay.start(QStringLiteral("aplay"), {QStringLiteral("-L")});
         QVERIFY(aplay.waitForFinished(30000));
+        m_children.check(QStringLiteral("aplay -L"), aplay, aplay.readAllStandardError());
         const QByteArray listed = aplay.readAllStandardOutput();
         QVERIFY2(listed.contains("zd77_system\n"), listed.constData());
     }
