@@ -15,6 +15,7 @@
 //   void cleanup() { ORV_VERIFY_NO_CHILD_REPORT(m_children); }
 
 #include <QtCore/QByteArray>
+#include <QtCore/QDebug>
 #include <QtCore/QProcess>
 #include <QtCore/QProcessEnvironment>
 #include <QtCore/QString>
@@ -121,10 +122,13 @@ private:
 
 } // namespace OrvTest
 
-// In a test's cleanup(): the case fails when a child left a report.
+// In a test's cleanup(): the case fails when a child left a report, which is
+// shown whole first (a failure's own text is cut at a thousand characters).
 #define ORV_VERIFY_NO_CHILD_REPORT(children)                                                                           \
     do {                                                                                                               \
         const QString orvChildReports = (children).takeReports();                                                      \
-        QVERIFY2(orvChildReports.isEmpty(),                                                                            \
-                 qPrintable(QStringLiteral("a sanitizer reported in a child:\n") + orvChildReports));                  \
+        if (!orvChildReports.isEmpty()) {                                                                              \
+            qInfo().noquote() << "A sanitizer reported in a child of this case:\n" + orvChildReports;                  \
+            QFAIL("a sanitizer reported in a child (the report is above)");                                            \
+        }                                                                                                              \
     } while (false)
