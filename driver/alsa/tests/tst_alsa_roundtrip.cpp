@@ -10,6 +10,7 @@
 // summed at the controller (from two processes or one), one leaving (or
 // killed) while the other goes on.
 
+#include "ChildSanitizer.h"
 #include "DriverProgramFixture.h"
 #include "OtherUser.h"
 
@@ -238,6 +239,7 @@ class TestAlsaRoundTrip : public QObject
     Q_OBJECT
 private slots:
     void initTestCase();
+    void cleanup();
     void playToSystem();
     void recordCreatorMix();
     void newRecordingAfterLoudOne();
@@ -265,7 +267,8 @@ private:
     };
     QStringList environment(const QString& socket = {}) const;
     QProcess* start(const QString& program, const QStringList& args, const QString& socket = {});
-    static Run finish(QProcess* process, int timeoutMs);
+    // Also notes a sanitizer's report in the program's output.
+    Run finish(QProcess* process, int timeoutMs);
     Run run(const QString& program, const QStringList& args, int timeoutMs, const QString& socket = {});
     // The first channel of the controller's System capture: all it keeps, or
     // its `newest` frames.
@@ -286,6 +289,7 @@ private:
     DriverProgramFixture m_driver;
     QTemporaryDir m_home;
     std::vector<std::unique_ptr<QProcess>> m_processes;
+    OrvTest::ChildSanitizer m_children;
 };
 
 void TestAlsaRoundTrip::initTestCase()
@@ -320,16 +324,20 @@ void TestAlsaRoundTrip::initTestCase()
     QCOMPARE(m_driver.command("plug zd77 " + kSerial), QByteArray("ok"));
 }
 
+// An ALSA client's sanitizer report fails the case, also one that expects
+// the client to fail.
+void TestAlsaRoundTrip::cleanup()
+{
+    ORV_VERIFY_NO_CHILD_REPORT(m_children);
+}
+
 QStringList TestAlsaRoundTrip::environment(const QString& socket) const
 {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("HOME"), m_home.path());
     env.insert(QStringLiteral("ORV_DRIVERKIT_SOCKET"), socket.isEmpty() ? m_driver.socketPath() : socket);
-#ifdef ORV_SANITIZER_RUNTIME
     // aplay and arecord are not built with the sanitizers; our module is.
-    env.insert(QStringLiteral("LD_PRELOAD"), QStringLiteral(ORV_SANITIZER_RUNTIME));
-    env.insert(QStringLiteral("ASAN_OPTIONS"), QStringLiteral("detect_leaks=0"));
-#endif
+    OrvTest::ChildSanitizer::prepare(&env, OrvTest::ChildSanitizer::Program::NotOurs);
     return env.toStringList();
 }
 
@@ -354,6 +362,7 @@ TestAlsaRoundTrip::Run TestAlsaRoundTrip::finish(QProcess* process, int timeoutM
     }
     r.exitCode = process->exitStatus() == QProcess::NormalExit ? process->exitCode() : -1;
     r.errors = process->readAllStandardError();
+    m_children.check(process->arguments().join(QLatin1Char(' ')), *process, r.errors);
     return r;
 }
 

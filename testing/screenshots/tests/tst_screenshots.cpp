@@ -3,6 +3,7 @@
 // picture of each listed state at its widget's size; a run with the test
 // faults names each fault and ends non-zero.
 
+#include "ChildSanitizer.h"
 #include "ProgramSession.h"
 
 #include <QtCore/QDir>
@@ -20,6 +21,7 @@ class TestScreenshots : public QObject
 
 private slots:
     void initTestCase();
+    void cleanup();
 
     void everyListedStateHasItsPicture();
     void faultsAreNamedAndFail();
@@ -34,9 +36,11 @@ private:
         QString err;
     };
     // The whole catalogue, some 500 states, takes minutes on a busy machine.
+    // Also notes a sanitizer's report on the program's output.
     Result runProgram(const QStringList& arguments, int timeoutMs = 540000);
 
     ProgramSession m_session;
+    OrvTest::ChildSanitizer m_children;
 };
 
 void TestScreenshots::initTestCase()
@@ -48,6 +52,13 @@ void TestScreenshots::initTestCase()
             QSKIP(qPrintable(reason));
         QFAIL(qPrintable(reason));
     }
+}
+
+// The program's sanitizer report fails the case, whatever the case expects of
+// the run, and is shown whole.
+void TestScreenshots::cleanup()
+{
+    ORV_VERIFY_NO_CHILD_REPORT(m_children);
 }
 
 TestScreenshots::Result TestScreenshots::runProgram(const QStringList& arguments, int timeoutMs)
@@ -64,8 +75,10 @@ TestScreenshots::Result TestScreenshots::runProgram(const QStringList& arguments
         return result;
     }
     result.out = QString::fromLocal8Bit(program.readAllStandardOutput());
-    result.err = QString::fromLocal8Bit(program.readAllStandardError());
+    const QByteArray err = program.readAllStandardError();
+    result.err = QString::fromLocal8Bit(err);
     result.exitCode = program.exitStatus() == QProcess::NormalExit ? program.exitCode() : -1;
+    m_children.check(arguments.join(QLatin1Char(' ')), program, err);
     return result;
 }
 
