@@ -500,9 +500,10 @@ void TestRunningAppOptivo::filterKeysTakeTurnsWithTheCamera()
     // before, still switches off and then on again.
     from = engine.frameCount();
     engine.holdEvents(QStringLiteral("filtersParamChange"));
+    QTest::qWait(100); // past the key's bounce guard (16 ms after its release)
     QVERIFY(press(1));
     QVERIFY(QTest::qWaitFor([&] { return selectionsAndSwitches(engine.mainFramesFrom(from)).size() == 2; }, 10000));
-    QTest::qWait(100); // past the key's bounce guard (16 ms after a release)
+    QTest::qWait(100);
     QVERIFY(press(1));
     QVERIFY2(QTest::qWaitFor([&] { return selectionsAndSwitches(engine.mainFramesFrom(from)).size() >= 4; }, 10000),
              qPrintable(selectionsAndSwitches(engine.mainFramesFrom(from)).join(", ")));
