@@ -925,8 +925,8 @@ void TestHubConnect::touchFirmware164StopsAfterTheDecision()
 }
 
 // A ZD44: its panel, knob category and knob profiles; no DSP page, no mixer
-// profiles, no check timer. The DSP facade lets go of the ZD77's profile
-// service, which the ZD44's replaces.
+// profiles, no check timer. The DSP facade and the dealers let go of the
+// ZD77's profile service, which the ZD44's replaces.
 void TestHubConnect::zd44Connection()
 {
     unplug();
@@ -953,6 +953,9 @@ void TestHubConnect::zd44Connection()
     QCOMPARE(dspPage->calls, dspCalls);
     QCOMPARE(m_app.volumeCheckTimer(), timer);
     QTRY_VERIFY_WITH_TIMEOUT(zd77Profiles.isNull(), 5000);
+    // Nor does the ZD77's dealer, which takes the ZD44's key and cell events
+    // too: it holds no profile service, as when a ZD44 is the first model.
+    QVERIFY(!m_app.deviceController()->getKxDeviceDealer(DEVICE_ZD77)->profileController());
 
     // A DSP event now finds no stale profile service behind the facade.
     QVariantList event(22);
