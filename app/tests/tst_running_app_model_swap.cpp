@@ -115,29 +115,15 @@ void TestRunningAppModelSwap::initTestCase()
         p.setChannelPage(kChannelPath, QStringLiteral("12.3K"));
     });
 
-    const auto account = [](const QString& id, const QString& name, const QString& provider,
-                            const QJsonObject& assets) {
-        QJsonObject a{{"id", id},
-                      {"email", "creator@example.com"},
-                      {"username", name},
-                      {"provider", provider},
-                      {"login_account", false},
-                      {"provider_version", 1}};
-        if (!assets.isEmpty())
-            a.insert(QStringLiteral("assets"), assets);
-        return a;
-    };
     const FakeCloudThread& cloud = m_run.cloud();
-    QVERIFY(cloud.setReply(FakeCloudService::refreshPath(),
-                           jsonReply({{"access_token", "running-swap-2"}, {"refresh_token", "running-swap-3"}})));
-    QVERIFY(cloud.setReply(FakeCloudService::accountsAllPath(),
-                           jsonReply({{"accounts", QJsonArray{account(kTwitchAccount, QStringLiteral("orvane_swap"),
-                                                                      QStringLiteral("TWITCH"),
-                                                                      {{"access_token", kHelixToken},
-                                                                       {"refresh_token", "running-swap-helix-r"},
-                                                                       {"broadcaster_id", kBroadcasterId}}),
-                                                              account(kGoogleAccount, QStringLiteral("Orvane Swap"),
-                                                                      QStringLiteral("GOOGLE"), {})}}})));
+    QVERIFY(cloud.linkAccounts(
+        QStringLiteral("running-swap-2"), QStringLiteral("running-swap-3"),
+        QJsonArray{
+            FakeCloudThread::linkedAccount(kTwitchAccount, QStringLiteral("orvane_swap"), QStringLiteral("TWITCH"),
+                                           {{"access_token", kHelixToken},
+                                            {"refresh_token", "running-swap-helix-r"},
+                                            {"broadcaster_id", kBroadcasterId}}),
+            FakeCloudThread::linkedAccount(kGoogleAccount, QStringLiteral("Orvane Swap"), QStringLiteral("GOOGLE"))}));
     QVERIFY(cloud.setReply(
         FakeCloudService::relatedUrlsPath(kTwitchAccount),
         jsonReply({{"streams", QJsonArray{QJsonObject{{"live_url", "https://www.twitch.tv/orvane_swap"}}}}})));
