@@ -5,8 +5,9 @@
 // watching count and a Twitch clear-chat cell on the first panel page. After
 // the swap the second model's faces show the counts read from the wire, one
 // press of the clear-chat cell sends one request to the fake Helix API, and
-// taps on every Twitch and YouTube cell leave the program running; it then
-// ends cleanly. Both directions, ZD77 to ZD44 and back.
+// taps on every Twitch and YouTube cell leave the program running. Both
+// directions in one program, ZD77 to ZD44, back and to the ZD44 again (each
+// model's second connection sets its pages up anew); it then ends cleanly.
 
 #include "RunningAppHarness.h"
 #include "PanelPictureOnTheWire.h"
@@ -85,12 +86,16 @@ class TestRunningAppModelSwap : public QObject
 private slots:
     void initTestCase();
     void cleanup();
+    void cleanupTestCase();
     void servicesSurviveTheSwap_data();
     void servicesSurviveTheSwap();
 
 private:
     QStringList command(const QString& line) { return m_run.command(line); }
     int lookups() const { return int(m_run.cloud().requests(FakeCloudService::streamsPath(kGoogleAccount)).size()); }
+    // Plugs the controller (a "plug" line's model, serial and versions) and
+    // waits until its panel is turned on; false when it is not.
+    bool plugUntilPanelOn(const QString& plug);
     // Waits until the controller's newest picture shows the three counts at
     // their faces' font sizes.
     QString waitForCounts(const QString& name);
@@ -101,11 +106,14 @@ private:
     HelixThread m_helix;
     YouTubePagesThread m_pages;
     QProcess m_app;
+    QString m_plugged; // the plug line of the controller the program serves now
 };
 
 void TestRunningAppModelSwap::initTestCase()
 {
     if (!m_run.setUpForTest())
+        return;
+    if (!m_run.logInMember(QStringLiteral("running-swap-access"), QStringLiteral("running-swap-refresh")))
         return;
     QVERIFY(m_helix.begin());
     QVERIFY(m_helix.writeHosts(m_run.commonSettingFile()));
@@ -156,9 +164,34 @@ void TestRunningAppModelSwap::initTestCase()
          clear}));
 }
 
+// A row leaves the program running with its second model for the next row;
+// a failed row ends it.
 void TestRunningAppModelSwap::cleanup()
 {
+    if (!QTest::currentTestFailed())
+        return;
     RunningAppHarness::killIfRunning(m_app);
+    m_plugged.clear();
+}
+
+// After the swaps the program ends cleanly.
+void TestRunningAppModelSwap::cleanupTestCase()
+{
+    if (m_app.state() == QProcess::NotRunning)
+        return;
+    int exitCode = -2;
+    QVERIFY(m_run.stop(m_app, &exitCode));
+    QCOMPARE(exitCode, 0);
+}
+
+bool TestRunningAppModelSwap::plugUntilPanelOn(const QString& plug)
+{
+    const QString panelOn = QStringLiteral("[MainController][initDeviceInterface][Turn on Panel]");
+    const qsizetype before = m_run.log().count(panelOn);
+    if (command(QStringLiteral("plug ") + plug.arg(kSerial)) != QStringList{QStringLiteral("ok")})
+        return false;
+    // A program under the sanitizers takes half a minute to set a controller up.
+    return QTest::qWaitFor([&] { return m_run.log().count(panelOn) > before; }, 90000);
 }
 
 QString TestRunningAppModelSwap::waitForCounts(const QString& name)
@@ -186,35 +219,46 @@ void TestRunningAppModelSwap::servicesSurviveTheSwap_data()
 {
     QTest::addColumn<QString>("first");
     QTest::addColumn<QString>("second");
+    // The first connection of the ZD44, then each model again after the
+    // other, whose pages exist by then.
     QTest::newRow("ZD77 to ZD44") << kZd77 << kZd44;
     QTest::newRow("ZD44 to ZD77") << kZd44 << kZd77;
+    QTest::newRow("ZD77 to ZD44 again") << kZd77 << kZd44;
 }
 
+// Each row swaps the controller the program serves for the other model; the
+// rows run in one program, each from the model the row before left (a row
+// run alone starts the program with its first model: "ZD44 to ZD77" alone
+// is a ZD44 plugged at the start).
 void TestRunningAppModelSwap::servicesSurviveTheSwap()
 {
     QFETCH(QString, first);
     QFETCH(QString, second);
-    if (!m_run.logInMember(QStringLiteral("running-swap-access"), QStringLiteral("running-swap-refresh")))
-        return;
-
-    QVERIFY(m_run.start(m_app) && m_run.acceptChannel());
-    QCOMPARE(command(QStringLiteral("plug ") + first.arg(kSerial)), QStringList{QStringLiteral("ok")});
-    const QString firstFault = waitForCounts(QStringLiteral("swap-first"));
-    QVERIFY2(firstFault.isEmpty(), qPrintable(firstFault + QLatin1Char('\n') + programState()));
+    if (m_plugged != first) {
+        RunningAppHarness::killIfRunning(m_app);
+        QVERIFY(m_run.start(m_app) && m_run.acceptChannel());
+        QVERIFY2(plugUntilPanelOn(first), qPrintable(programState()));
+        m_plugged = first;
+        const QString firstFault = waitForCounts(QStringLiteral("swap-first"));
+        QVERIFY2(firstFault.isEmpty(), qPrintable(firstFault + QLatin1Char('\n') + programState()));
+    }
 
     // The other model on the same port: a new plug-in system serves it.
     const QString made = QStringLiteral("KxVantorPluginSystem: Initialize Built-in");
     const QString gone = QStringLiteral("LEAVE KxVantorPluginSystem::~KxVantorPluginSystem()");
     const int madeBefore = int(m_run.log().count(made));
     const int goneBefore = int(m_run.log().count(gone));
+    const QString left = QStringLiteral("[SDK] Device left");
+    const int leftBefore = int(m_run.log().count(left));
     QCOMPARE(command(QStringLiteral("unplug ") + kSerial), QStringList{QStringLiteral("ok")});
-    QVERIFY2(m_run.waitForLog(QStringLiteral("[SDK] Device left"), 10000), qPrintable(m_run.logTail()));
+    QVERIFY2(QTest::qWaitFor([&] { return m_run.log().count(left) > leftBefore; }, 10000), qPrintable(programState()));
     command(QStringLiteral("log-clear"));
-    QCOMPARE(command(QStringLiteral("plug ") + second.arg(kSerial)), QStringList{QStringLiteral("ok")});
+    QVERIFY2(plugUntilPanelOn(second), qPrintable(programState()));
+    m_plugged = second;
     // The first model's system is gone before the second's faces are read.
     QVERIFY2(QTest::qWaitFor(
-                 [&] { return m_run.log().count(made) > madeBefore && m_run.log().count(gone) > goneBefore; }, 30000),
-             qPrintable(m_run.logTail()));
+                 [&] { return m_run.log().count(made) > madeBefore && m_run.log().count(gone) > goneBefore; }, 60000),
+             qPrintable(programState()));
     const QString secondFault = waitForCounts(QStringLiteral("swap-second"));
     QVERIFY2(secondFault.isEmpty(), qPrintable(secondFault + QLatin1Char('\n') + programState()));
 
@@ -237,10 +281,6 @@ void TestRunningAppModelSwap::servicesSurviveTheSwap()
         QVERIFY2(tapPanel(m_run, kSerial, cell.x(), cell.y()), qPrintable(programState()));
     QTest::qWait(1000);
     QVERIFY2(m_app.state() == QProcess::Running, qPrintable(programState()));
-
-    int exitCode = -2;
-    QVERIFY(m_run.stop(m_app, &exitCode));
-    QCOMPARE(exitCode, 0);
 }
 
 QTEST_MAIN(TestRunningAppModelSwap)
