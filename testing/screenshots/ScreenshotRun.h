@@ -11,9 +11,17 @@
 // grabbed with the whole window around it. A state fails (named with key and state; the
 // other pictures are still written) when its prepare function gives no
 // widget, when it names an object that is not there (namedChild), when the
-// grab is empty or cannot be written, or when a visible
+// grab is empty or cannot be written, when a visible
 // label, button, combo-box item, menu entry or window title shows a text
-// starting with "LAB_" (a key missing from the catalogues).
+// starting with "LAB_" (a key missing from the catalogues), or when the
+// widget it pictures is covered: the widget at the centre of the widget's
+// area in the picture is neither it nor one of its children (a page left
+// up by an earlier state).
+//
+// At the end, states whose pictures are byte-identical fail together,
+// unless their names say they show the same thing: a state of the same key
+// named "<state>-as-<other state>" pictures what the other one does (the
+// unlocked MASTER lamp is lit as the locked one).
 
 #include "UiStateCatalogue.h"
 
@@ -63,6 +71,7 @@ private:
     bool connect(MainController& app, UiStateCatalogue::Model model, const QString& serial);
     void disconnect(MainController& app, const QString& serial);
     void failure(const QString& message);
+    void checkSamePictures();
 
     const UiStateCatalogue& m_catalogue;
     Options m_options;
@@ -70,6 +79,8 @@ private:
     bool m_finished = false;
     QStringList m_failures;
     QStringList m_written;
+    // The entry of each written picture, in the order of m_written.
+    QList<UiStateCatalogue::Entry> m_writtenEntries;
 };
 
 // The lines that name a shown text starting with "LAB_" in `root` and its

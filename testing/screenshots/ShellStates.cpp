@@ -49,11 +49,14 @@ QWidget* loadingPage(Context& ctx, int pageId, int progress = -1)
     return page;
 }
 
-// The drawer's area in the main window, expanded or collapsed by clicking the
-// drawer's buttons as a user does: the menu button expands, a page button
-// collapses.
+// The drawer's area in the main window beside the connected model's panel
+// page, expanded or collapsed by clicking the drawer's buttons as a user
+// does: the menu button expands, a page button collapses. Its group keeps
+// one of the model's upper buttons checked, whatever the model before left.
 QWidget* drawerArea(Context& ctx, bool expanded)
 {
+    if (!connectedPanelPage(ctx))
+        return nullptr;
     auto* drawer = ctx.window()->findChild<WidgetDrawer*>();
     QWidget* area = drawer ? drawer->getParentWidget() : nullptr;
     if (!area || !area->isVisible()) {
@@ -86,6 +89,17 @@ QWidget* drawerArea(Context& ctx, bool expanded)
             return nullptr;
         }
     }
+    QStringList checked;
+    for (const char* name : {"btnMenu", "btnHotkey", "btnAudioMix", "btnDsp", "btnKnob"}) {
+        auto* button = namedChild<QPushButton>(drawer, name);
+        if (button && button->isVisibleTo(area) && button->isChecked())
+            checked.append(QLatin1String(name));
+    }
+    // Failed, the picture is still written for a look.
+    if (checked.size() != 1)
+        ctx.fail(QStringLiteral("the drawer marks %1 upper buttons, not one (%2)")
+                     .arg(checked.size())
+                     .arg(checked.join(QLatin1String(", "))));
     return area;
 }
 

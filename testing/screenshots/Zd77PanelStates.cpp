@@ -52,12 +52,9 @@ WidgetMixer* shownPanel(Context& ctx)
     if (auto* drawer = ctx.window()->findChild<WidgetDrawer*>())
         if (auto* hotkeys = namedChild<QPushButton>(drawer, "btnHotkey"))
             hotkeys->click();
-    ctx.ui()->showWidgetById(MainWindow::PAGE_PANEL);
-    auto* view = ctx.window()->findChild<WidgetMixer*>();
-    if (!view || !Context::waitFor([view] { return view->isVisible(); })) {
-        ctx.fail(QStringLiteral("the facade shows no ZD77 panel"));
+    auto* view = qobject_cast<WidgetMixer*>(connectedPanelPage(ctx));
+    if (!view)
         return nullptr;
-    }
     // The pointer rests on the property panel: a picture shows no pointer,
     // so no hovered drawer row or cell either.
     QCursor::setPos(view->mapToGlobal(QPoint(700, 880)));

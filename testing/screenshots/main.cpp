@@ -11,8 +11,9 @@
 // arguments.
 //
 // --test-faults (for the program's own test) adds a page id without a state,
-// a dialog maker that gives no window, a label that shows "LAB_X" and a state
-// that clicks a button by a name the widget does not have;
+// a dialog maker that gives no window, a label that shows "LAB_X", a state
+// that clicks a button by a name the widget does not have, a loading page
+// with a label over it and two labels alike under names that differ;
 // --test-missing-object adds that last state alone.
 
 #include "ScreenshotRun.h"
@@ -23,6 +24,7 @@
 #include "hub/MainController.h"
 #include "ui/MainWindow.h"
 #include "ui/UiController.h"
+#include "ui/shell/WidgetLoading.h"
 
 #include "FakeCloudService.h"
 #include "OrvClock.h"
@@ -97,6 +99,33 @@ void addFaultStates(UiStateCatalogue& catalogue)
                       return label;
                   });
     addMisspelledState(catalogue);
+    // The loading page with a label of its container over it, as a page an
+    // earlier state left up covers the next one.
+    catalogue.add(UiStateCatalogue::pageKey(MainWindow::PAGE_LOADING_DEVICE, QStringLiteral("loading")),
+                  QStringLiteral("covered"), UiStateCatalogue::Model::None, [](Context& ctx) -> QWidget* {
+                      ctx.ui()->showWidgetById(MainWindow::PAGE_LOADING_DEVICE);
+                      auto* page = ctx.window()->findChild<WidgetLoading*>();
+                      if (!page || !page->isVisible()) {
+                          ctx.fail(QStringLiteral("the facade shows no loading page"));
+                          return nullptr;
+                      }
+                      auto* cover = new QLabel(QStringLiteral("A cover"), page->parentWidget());
+                      ctx.adopt(cover);
+                      cover->setObjectName(QStringLiteral("coverOnPurpose"));
+                      cover->setGeometry(page->geometry());
+                      cover->show();
+                      cover->raise();
+                      return page;
+                  });
+    for (const char* state : {"alike-one", "alike-two"})
+        catalogue.add(UiStateCatalogue::widgetKey(QStringLiteral("QLabel")), QLatin1String(state),
+                      UiStateCatalogue::Model::None, [](Context& ctx) {
+                          auto* label = new QLabel(QStringLiteral("Alike"));
+                          ctx.adopt(label);
+                          label->resize(200, 40);
+                          label->show();
+                          return label;
+                      });
 }
 
 void injectFaults(MainController& app)
