@@ -8,6 +8,7 @@
 #include "ui/UiController.h"
 #include "ui/zd77panel/WidgetMixer.h"
 #include "ui/shell/WidgetDrawer.h"
+#include "ui/shell/WidgetLoading.h"
 #include "ui/zd44panel/WidgetZd44Panel.h"
 
 #include <QtCore/QElapsedTimer>
@@ -94,6 +95,19 @@ QWidget* connectedPanelPage(UiStateCatalogue::Context& ctx)
             QStringLiteral("the facade shows no %1 panel").arg(zd44 ? QStringLiteral("ZD44") : QStringLiteral("ZD77")));
         return nullptr;
     }
+    return page;
+}
+
+QWidget* shownLoadingPage(UiStateCatalogue::Context& ctx, int pageId, int progress)
+{
+    ctx.ui()->showWidgetById(pageId);
+    auto* page = ctx.window()->findChild<WidgetLoading*>();
+    if (!page || !page->isVisible()) {
+        ctx.fail(QStringLiteral("the facade shows no loading page for %1").arg(pageId));
+        return nullptr;
+    }
+    if (progress >= 0)
+        ctx.ui()->updateFwProgress(progress);
     return page;
 }
 

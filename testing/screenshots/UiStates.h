@@ -52,6 +52,11 @@ void foldDrawer(UiStateCatalogue::Context& ctx);
 // goes. Null, with the state failed, when it does not come.
 QWidget* connectedPanelPage(UiStateCatalogue::Context& ctx);
 
+// The loading page as the facade shows it for `pageId` (207 to 212), with
+// the firmware progress when `progress` is 0 or more. Null, with the state
+// failed, when the facade shows none.
+QWidget* shownLoadingPage(UiStateCatalogue::Context& ctx, int pageId, int progress = -1);
+
 // Shows the window a state prepared and hands it back (null stays null).
 QWidget* showState(QWidget* window);
 

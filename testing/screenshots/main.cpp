@@ -24,7 +24,6 @@
 #include "hub/MainController.h"
 #include "ui/MainWindow.h"
 #include "ui/UiController.h"
-#include "ui/shell/WidgetLoading.h"
 
 #include "FakeCloudService.h"
 #include "OrvClock.h"
@@ -103,12 +102,9 @@ void addFaultStates(UiStateCatalogue& catalogue)
     // earlier state left up covers the next one.
     catalogue.add(UiStateCatalogue::pageKey(MainWindow::PAGE_LOADING_DEVICE, QStringLiteral("loading")),
                   QStringLiteral("covered"), UiStateCatalogue::Model::None, [](Context& ctx) -> QWidget* {
-                      ctx.ui()->showWidgetById(MainWindow::PAGE_LOADING_DEVICE);
-                      auto* page = ctx.window()->findChild<WidgetLoading*>();
-                      if (!page || !page->isVisible()) {
-                          ctx.fail(QStringLiteral("the facade shows no loading page"));
+                      QWidget* page = shownLoadingPage(ctx, MainWindow::PAGE_LOADING_DEVICE);
+                      if (!page)
                           return nullptr;
-                      }
                       auto* cover = new QLabel(QStringLiteral("A cover"), page->parentWidget());
                       ctx.adopt(cover);
                       cover->setObjectName(QStringLiteral("coverOnPurpose"));
