@@ -83,20 +83,26 @@ void addMisspelledState(UiStateCatalogue& catalogue)
                   });
 }
 
+// A state of a label that shows `text`.
+void addLabelState(UiStateCatalogue& catalogue, const QString& state, const QString& text)
+{
+    catalogue.add(UiStateCatalogue::widgetKey(QStringLiteral("QLabel")), state, UiStateCatalogue::Model::None,
+                  [text](UiStateCatalogue::Context& ctx) {
+                      auto* label = new QLabel(text);
+                      ctx.adopt(label);
+                      label->resize(200, 40);
+                      label->show();
+                      return label;
+                  });
+}
+
 void addFaultStates(UiStateCatalogue& catalogue)
 {
     using Context = UiStateCatalogue::Context;
     catalogue.add(UiStateCatalogue::dialogKey(UiPopupFactory::MultiDeviceMessage), QStringLiteral("null-maker"),
                   UiStateCatalogue::Model::None,
                   [](Context& ctx) { return ctx.makeDialog(UiPopupFactory::MultiDeviceMessage); });
-    catalogue.add(UiStateCatalogue::widgetKey(QStringLiteral("QLabel")), QStringLiteral("lab-x"),
-                  UiStateCatalogue::Model::None, [](Context& ctx) {
-                      auto* label = new QLabel(QStringLiteral("LAB_X"));
-                      ctx.adopt(label);
-                      label->resize(200, 40);
-                      label->show();
-                      return label;
-                  });
+    addLabelState(catalogue, QStringLiteral("lab-x"), QStringLiteral("LAB_X"));
     addMisspelledState(catalogue);
     // The loading page with a label of its container over it, as a page an
     // earlier state left up covers the next one.
@@ -113,15 +119,9 @@ void addFaultStates(UiStateCatalogue& catalogue)
                       cover->raise();
                       return page;
                   });
-    for (const char* state : {"alike-one", "alike-two"})
-        catalogue.add(UiStateCatalogue::widgetKey(QStringLiteral("QLabel")), QLatin1String(state),
-                      UiStateCatalogue::Model::None, [](Context& ctx) {
-                          auto* label = new QLabel(QStringLiteral("Alike"));
-                          ctx.adopt(label);
-                          label->resize(200, 40);
-                          label->show();
-                          return label;
-                      });
+    // Two pictures alike under names that do not say so.
+    addLabelState(catalogue, QStringLiteral("alike-one"), QStringLiteral("Alike"));
+    addLabelState(catalogue, QStringLiteral("alike-two"), QStringLiteral("Alike"));
 }
 
 void injectFaults(MainController& app)
