@@ -733,7 +733,10 @@ void registerZd77PanelStates(UiStateCatalogue& catalogue)
     catalogue.add(panel, QStringLiteral("mixer-mode-single-mix"), Model::Zd77, mixerSingleMix);
     catalogue.add(panel, QStringLiteral("mixer-mode-dual-mix-deck1-focused-channel"), Model::Zd77,
                   mixerDualMixFocused);
-    catalogue.add(panel, QStringLiteral("hotkey-mode-profile-row"), Model::Zd77, hotkeyModeWithProfiles);
+    // Back from the mixer mode, the hot-key mode shows its profile row as on
+    // connection (only the animated icon on the panel's screen may differ).
+    catalogue.add(panel, QStringLiteral("hotkey-mode-profile-row-as-connected-empty"), Model::Zd77,
+                  hotkeyModeWithProfiles);
 
     const QString knob = UiStateCatalogue::widgetKey(QStringLiteral("PelkoMixerVolumeKnob"));
     catalogue.add(knob, QStringLiteral("volume-65"), Model::None,
