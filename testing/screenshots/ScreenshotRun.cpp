@@ -7,6 +7,7 @@
 #include "records/AppEventIds.h"
 #include "ui/MainWindow.h"
 #include "ui/UiController.h"
+#include "ui/shell/WidgetLoading.h"
 
 #include "ZdSim.h"
 
@@ -135,6 +136,7 @@ void ScreenshotRun::run(MainController& app)
     for (const QString& name : m_catalogue.duplicates())
         failure(QStringLiteral("%1: the state is registered twice").arg(name));
     checkCoverage(app);
+    startupSettled(app);
 
     renderModel(app, Model::None);
     renderModel(app, Model::Zd77);
@@ -145,6 +147,21 @@ void ScreenshotRun::run(MainController& app)
     // The tray's Quit: the program closes its windows and the device and
     // leaves the event loop.
     app.eventReceived(&app, EVENT_QUIT_AP, QVariant(0));
+}
+
+void ScreenshotRun::startupSettled(MainController& app)
+{
+    // The program starts on the loading page and, without a controller, gives
+    // way to the page that asks for one a while later (closing the dialogs
+    // then open): the states begin after that, so that page never comes up
+    // over theirs.
+    MainWindow* window = app.mainWindow();
+    auto* loading = window ? window->findChild<WidgetLoading*>() : nullptr;
+    if (!loading)
+        return;
+    if (!UiStateCatalogue::Context::waitFor([&] { return !loading->isVisibleTo(window); }, m_options.connectTimeoutMs))
+        failure(QStringLiteral("the start-up's loading page did not give way within %1 ms")
+                    .arg(m_options.connectTimeoutMs));
 }
 
 void ScreenshotRun::checkCoverage(MainController& app)

@@ -1,7 +1,8 @@
 #pragma once
 // One run of the screenshot program inside the real program: started from the
 // program's last start-up hook, it checks that every registered page id and
-// every pop-up kind with a maker has a state, renders the states that need no
+// every pop-up kind with a maker has a state, waits until the start-up's
+// loading page has given way, renders the states that need no
 // controller, plugs a ZD77 into the virtual bus (answering the application's
 // firmware versions), waits for the connection, renders the ZD77 states,
 // unplugs, does the same for a ZD44, and quits the program (event 56).
@@ -66,6 +67,7 @@ public:
 private:
     void run(MainController& app);
     void checkCoverage(MainController& app);
+    void startupSettled(MainController& app);
     void renderModel(MainController& app, UiStateCatalogue::Model model);
     void render(MainController& app, const UiStateCatalogue::Entry& entry);
     bool connect(MainController& app, UiStateCatalogue::Model model, const QString& serial);
