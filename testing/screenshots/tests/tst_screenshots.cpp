@@ -159,7 +159,8 @@ void TestScreenshots::faultsAreNamedAndFail()
     const Result run = runProgram({QStringLiteral("--test-faults"), QStringLiteral("--out"), out,
                                    QStringLiteral("--only"), QStringLiteral("dialog-MultiDeviceMessage"),
                                    QStringLiteral("--only"), QStringLiteral("widget-QLabel"), QStringLiteral("--only"),
-                                   QStringLiteral("widget-OrvMessageDialog--ok-only")});
+                                   QStringLiteral("widget-OrvMessageDialog--ok-only"), QStringLiteral("--only"),
+                                   QStringLiteral("page-207-loading--covered")});
     QCOMPARE(run.exitCode, 1);
     QVERIFY2(run.err.contains(QStringLiteral("FAIL page-210: the page id is registered but has no state")),
              qPrintable(run.err));
@@ -172,6 +173,14 @@ void TestScreenshots::faultsAreNamedAndFail()
     // without the click.
     QVERIFY2(run.err.contains(QStringLiteral(
                  "FAIL widget-QLabel--misspelled-button: names a missing object: QPushButton \"btnOK\"")),
+             qPrintable(run.err));
+    // A page under another widget, and two pictures alike under names that
+    // do not say so.
+    QVERIFY2(run.err.contains(QStringLiteral("FAIL page-207-loading--covered: WidgetLoading is covered by QLabel "
+                                             "coverOnPurpose at its centre")),
+             qPrintable(run.err));
+    QVERIFY2(run.err.contains(QStringLiteral("FAIL widget-QLabel--alike-one, widget-QLabel--alike-two: the pictures "
+                                             "are byte-identical")),
              qPrintable(run.err));
     QVERIFY2(run.out.contains(QStringLiteral(" failures")), qPrintable(run.out));
     QVERIFY2(!run.out.contains(QStringLiteral(", 0 failures")), qPrintable(run.out));
