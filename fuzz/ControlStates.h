@@ -1,15 +1,17 @@
 #pragma once
 // For the fuzz targets that make an action once and put it back before each
 // input: what a user can set in the controls of a panel (checked buttons,
-// the chosen entry of a list, typed texts, slider and spin box values), taken
-// when the panel is new and put back without a signal, so that an init fills
-// the controls from the same state a new panel has (and emits the same
-// change signals).
+// the entries of a list and the chosen one, typed texts, slider and spin box
+// values), taken when the panel is new and put back without a signal, so
+// that an init fills the controls from the same state a new panel has (and
+// emits the same change signals).
 
 #include <QtCore/QList>
+#include <QtCore/QPair>
 #include <QtCore/QPointer>
 #include <QtCore/QSet>
 #include <QtCore/QString>
+#include <QtCore/QVariant>
 #include <QtWidgets/QAbstractButton>
 #include <QtWidgets/QAbstractSlider>
 #include <QtWidgets/QButtonGroup>
@@ -33,7 +35,7 @@ public:
             if (button->isCheckable())
                 m_buttons.append({button, button->isChecked()});
         for (QComboBox* list : panel->findChildren<QComboBox*>())
-            m_lists.append({list, list->currentIndex(), list->currentText()});
+            m_lists.append({list, entriesOf(list), list->currentIndex(), list->currentText()});
         for (QLineEdit* edit : panel->findChildren<QLineEdit*>())
             if (!qobject_cast<QComboBox*>(edit->parentWidget())
                 && !qobject_cast<QAbstractSpinBox*>(edit->parentWidget()))
@@ -74,7 +76,12 @@ public:
             if (!l.list)
                 continue;
             const QSignalBlocker blocker(l.list.data());
-            l.list->setCurrentIndex(l.index < l.list->count() ? l.index : -1);
+            if (entriesOf(l.list) != l.entries) {
+                l.list->clear();
+                for (const auto& [text, data] : l.entries)
+                    l.list->addItem(text, data);
+            }
+            l.list->setCurrentIndex(l.index);
             if (l.list->isEditable())
                 l.list->setEditText(l.text);
         }
@@ -106,6 +113,14 @@ public:
     }
 
 private:
+    static QList<QPair<QString, QVariant>> entriesOf(const QComboBox* list)
+    {
+        QList<QPair<QString, QVariant>> entries;
+        for (int i = 0; i < list->count(); ++i)
+            entries.append({list->itemText(i), list->itemData(i)});
+        return entries;
+    }
+
     struct Button
     {
         QPointer<QAbstractButton> button;
@@ -114,6 +129,7 @@ private:
     struct List
     {
         QPointer<QComboBox> list;
+        QList<QPair<QString, QVariant>> entries;
         int index;
         QString text;
     };
