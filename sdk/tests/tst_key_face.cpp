@@ -178,7 +178,8 @@ void TestKeyFace::pictureReplacedOnDiskShowsAnew()
 {
     // A face keeps what it decoded only while the file stays the same: a
     // picture written over the old one (another size and time) shows on the
-    // next refresh, and the old one again once it is back.
+    // next refresh, and the old one again once it is back; a refresh with
+    // the file unchanged makes no new pixmap.
     const auto fill = [this](QRgb colour, int side, const QDateTime& time) {
         const QString path = writePng(m_dir, "replaced.png", side, side,
                                       [colour, side](QPainter& p) { p.fillRect(0, 0, side, side, QColor(colour)); });
@@ -194,6 +195,15 @@ void TestKeyFace::pictureReplacedOnDiskShowsAnew()
     KxBaseHotkeyWidget face;
     face.setIconAsset(path);
     QCOMPARE(iconImage(face).pixel(75, 54), kRed);
+    // A refresh of the unchanged face leaves the pixmap it shows in place.
+    const qint64 shown = label(face, "lblIcon")->pixmap().cacheKey();
+    face.setIconAsset(path);
+    QCOMPARE(label(face, "lblIcon")->pixmap().cacheKey(), shown);
+    QCOMPARE(iconImage(face).pixel(75, 54), kRed);
+    // Another picture put on the face in between is replaced again.
+    QPixmap other(150, 108);
+    other.fill(QColor(kGreen));
+    face.setIconPixmap(other);
     face.setIconAsset(path);
     QCOMPARE(iconImage(face).pixel(75, 54), kRed);
     QCOMPARE(fill(kBlue, 310, earlier.addSecs(10)), path);

@@ -69,7 +69,7 @@ void KxBaseHotkeyWidget::setIconAsset(const QString& path)
         if (face.isNull())
             ui->lblIcon->clear();
         else
-            ui->lblIcon->setPixmap(QPixmap::fromImage(face));
+            OrvMixerHelper::showPicture(ui->lblIcon, face);
         ui->lblIcon->setScaledContents(true);
     }
     OrvStyleSheet::set(ui->lblIcon, kIconStyle);

@@ -6,6 +6,8 @@
 #include <QtCore/QMutex>
 #include <QtCore/QSize>
 #include <QtGui/QPainter>
+#include <QtGui/QPixmap>
+#include <QtWidgets/QLabel>
 
 namespace {
 // Kilobytes of decoded pictures kept.
@@ -40,6 +42,19 @@ QImage OrvMixerHelper::fittedPicture(const QString& path, const QSize& size)
         cache.insert(key, new QImage(fitted), qMax<qsizetype>(1, fitted.sizeInBytes() / 1024));
     }
     return fitted;
+}
+
+void OrvMixerHelper::showPicture(QLabel* label, const QImage& picture)
+{
+    static const char* const kPicture = "orvShownPicture";
+    static const char* const kPixmap = "orvShownPixmap";
+    const QPixmap shown = label->pixmap();
+    if (!shown.isNull() && label->property(kPicture).toLongLong() == picture.cacheKey()
+        && label->property(kPixmap).toLongLong() == shown.cacheKey())
+        return;
+    label->setPixmap(QPixmap::fromImage(picture));
+    label->setProperty(kPicture, picture.cacheKey());
+    label->setProperty(kPixmap, label->pixmap().cacheKey());
 }
 
 QImage OrvMixerHelper::getProcessPluginIcon(const QImage& image, const QSize& size)

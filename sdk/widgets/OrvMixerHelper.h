@@ -5,6 +5,7 @@
 
 #include <QtGui/QImage>
 
+class QLabel;
 class QSize;
 class QString;
 
@@ -19,6 +20,11 @@ public:
     static QImage fittedPicture(const QString& path, const QSize& size);
 
     static QImage getProcessPluginIcon(const QImage& image, const QSize& size);
+
+    // Shows picture (one fittedPicture gave) on label, unless the label
+    // still shows the pixmap made of that same picture last time: a refresh
+    // of an unchanged face or preview converts nothing.
+    static void showPicture(QLabel* label, const QImage& picture);
 
     // A canvas of size filled with transparent, in pictureFormat where a
     // painter can draw on it, else in 32-bit ARGB (indexed, one-bit and

@@ -81,13 +81,15 @@ void SystemImageBarPanel::showPreview(const QString& path)
         if (QFileInfo(path).suffix() != QLatin1String("gif")) {
             if (m_movie)
                 m_movie->stop();
-            m_preview->setMovie(nullptr);
+            // (Taking a movie away clears the picture too.)
+            if (m_preview->movie())
+                m_preview->setMovie(nullptr);
             const QSize size(150, 108);
             QImage face = OrvMixerHelper::fittedPicture(path, size);
             if (face.isNull())
                 face = OrvMixerHelper::transparentCanvas(size, QImage::Format_Invalid);
             m_preview->setScaledContents(true);
-            m_preview->setPixmap(QPixmap::fromImage(face));
+            OrvMixerHelper::showPicture(m_preview, face);
         } else {
             if (!m_movie)
                 m_movie = std::make_unique<QMovie>();
