@@ -16,8 +16,8 @@
 // as made, no timer of the last input pending, the text style of a new
 // action; then it is initialised with the defaults and its face opened.
 
-#include "ControlStates.h"
 #include "FuzzSupport.h"
+#include "OptivoFaceStates.h"
 
 #include "keys/PluginOptivoEffect.h"
 #include "keys/PluginOptivoFilter.h"
@@ -49,54 +49,6 @@ bool validState(int state)
 {
     return state == 0 || state == 1 || state == 4 || state == 5;
 }
-
-// The dialogue state a face keeps, put back as a new face has it (its ids
-// and its place at the connector stay).
-struct FaceDialogue : OptivoCameraKeyFace
-{
-    static void asMade(OptivoCameraKeyFace& face)
-    {
-        face.*(&FaceDialogue::m_connected) = false;
-        face.*(&FaceDialogue::m_requestsBlocked) = true;
-        face.*(&FaceDialogue::m_graphRunning) = false;
-        face.*(&FaceDialogue::m_supportMode) = false;
-        face.*(&FaceDialogue::m_apiSupported) = false;
-        face.*(&FaceDialogue::m_runState) = int(NoLink);
-        (face.*(&FaceDialogue::m_deviceId)).clear();
-        (face.*(&FaceDialogue::m_deviceName)).clear();
-        (face.*(&FaceDialogue::m_devices)).clear();
-        (face.*(&FaceDialogue::m_currentDeviceId)).clear();
-        (face.*(&FaceDialogue::m_supportFunctions)).clear();
-        face.*(&FaceDialogue::m_ledState) = int(LedOff);
-        face.*(&FaceDialogue::m_ledSent) = -1;
-        face.*(&FaceDialogue::m_ledForce) = true;
-    }
-};
-
-// An action made once with what it holds as made.
-struct Made
-{
-    KXPlugin* action;
-    OptivoCameraKeyFace* face;
-    ControlStates controls;
-    QList<QTimer*> timers;
-
-    Made(KXPlugin* a, OptivoCameraKeyFace* f) : action(a), face(f), controls(a->propertyWidget()), timers(allTimers())
-    {}
-    QList<QTimer*> allTimers() const
-    {
-        return action->findChildren<QTimer*>() + face->findChildren<QTimer*>()
-               + action->propertyWidget()->findChildren<QTimer*>();
-    }
-    void putBack() const
-    {
-        for (QTimer* timer : allTimers())
-            if (!timers.contains(timer))
-                delete timer;
-        controls.restore();
-        FaceDialogue::asMade(*face);
-    }
-};
 
 // The input of one key.
 template <typename Action>

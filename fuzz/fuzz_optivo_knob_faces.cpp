@@ -20,8 +20,8 @@
 // (the focus face's mode and range, a value it was about to write) is kept:
 // an input meets the faces as a closed and reopened link leaves them.
 
-#include "ControlStates.h"
 #include "FuzzSupport.h"
+#include "OptivoFaceStates.h"
 
 #include "knobs/PluginKnobOptivoFocus.h"
 #include "knobs/PluginKnobOptivoZoom.h"
@@ -57,56 +57,6 @@ QJsonObject knobMessage(const QString& task, const QString& id, const QString& k
     return QJsonObject{{QStringLiteral("task"), task},
                        {QStringLiteral("params"), QJsonObject{{QStringLiteral("pluginId"), id}, {key, value}}}};
 }
-
-// The dialogue state a face keeps, put back as a new face has it (its ids
-// and its place at the connector stay).
-struct FaceDialogue : OptivoCameraKeyFace
-{
-    static void asMade(OptivoCameraKeyFace& face)
-    {
-        // A closed link also forgets the reads in flight.
-        QMetaObject::invokeMethod(&face, "onClosed");
-        face.*(&FaceDialogue::m_connected) = false;
-        face.*(&FaceDialogue::m_requestsBlocked) = true;
-        face.*(&FaceDialogue::m_graphRunning) = false;
-        face.*(&FaceDialogue::m_supportMode) = false;
-        face.*(&FaceDialogue::m_apiSupported) = false;
-        face.*(&FaceDialogue::m_runState) = int(NoLink);
-        (face.*(&FaceDialogue::m_deviceId)).clear();
-        (face.*(&FaceDialogue::m_deviceName)).clear();
-        (face.*(&FaceDialogue::m_devices)).clear();
-        (face.*(&FaceDialogue::m_currentDeviceId)).clear();
-        (face.*(&FaceDialogue::m_supportFunctions)).clear();
-        face.*(&FaceDialogue::m_ledState) = int(LedOff);
-        face.*(&FaceDialogue::m_ledSent) = -1;
-        face.*(&FaceDialogue::m_ledForce) = true;
-    }
-};
-
-// An action made once with what it holds as made.
-struct Made
-{
-    KXPlugin* action;
-    OptivoCameraKeyFace* face;
-    ControlStates controls;
-    QList<QTimer*> timers;
-
-    Made(KXPlugin* a, OptivoCameraKeyFace* f) : action(a), face(f), controls(a->propertyWidget()), timers(allTimers())
-    {}
-    QList<QTimer*> allTimers() const
-    {
-        return action->findChildren<QTimer*>() + face->findChildren<QTimer*>()
-               + action->propertyWidget()->findChildren<QTimer*>();
-    }
-    void putBack() const
-    {
-        FaceDialogue::asMade(*face);
-        for (QTimer* timer : allTimers())
-            if (!timers.contains(timer))
-                delete timer;
-        controls.restore();
-    }
-};
 
 } // namespace
 
