@@ -95,15 +95,14 @@ struct Rig
     {
         return QTest::qWaitFor([&] { return ticks >= tick; }, 60000);
     }
-    // The frames came on the expected ticks, in order and none between: a
-    // new frame is encoded off the GUI thread and handed over a tick or a
-    // few after the tick that rendered it (on a busy machine), a resend of
-    // the last frame on its own tick.
+    // The frames came on the expected ticks, in order, none between and no
+    // other: a new frame is encoded off the GUI thread and handed over a tick
+    // or a few after the tick that rendered it (on a busy machine).
     bool sentNear(const QList<int>& expected, QString* why)
     {
         QTest::qWaitFor([&] { return sentAt.size() >= expected.size(); }, 10000);
         *why = QStringLiteral("sent at %1, expected %2").arg(toText(sentAt), toText(expected));
-        if (sentAt.size() < expected.size())
+        if (sentAt.size() != expected.size())
             return false;
         for (qsizetype i = 0; i < expected.size(); ++i)
             if (sentAt.at(i) < expected.at(i) || sentAt.at(i) > expected.at(i) + kEncodeSlackTicks)
@@ -141,7 +140,9 @@ class TestZd77PanelFrames : public QObject
 private slots:
     void initTestCase() { OrvClock::setScale(0.2); }
 
-    void stillPanelSendsEveryFortyTicks()
+    // Ticks that find the picture as it was send nothing: the device has
+    // the frame (the core library sends again a frame the panel lost).
+    void stillPanelSendsOneFrame()
     {
         Rig rig;
         rig.installHandler();
@@ -151,11 +152,8 @@ private slots:
         QVERIFY(rig.runTo(85));
         {
             QString why;
-            QVERIFY2(rig.sentNear(QList<int>{0, 40, 80}, &why), qPrintable(why));
+            QVERIFY2(rig.sentNear(QList<int>{0}, &why), qPrintable(why));
         }
-        // Nothing new: the resends are the first frame again.
-        QCOMPARE(rig.frames.at(1), rig.frames.at(0));
-        QCOMPARE(rig.frames.at(2), rig.frames.at(0));
     }
 
     // A still panel stops ticking once its frame is out: no tick, no resend
@@ -210,16 +208,15 @@ private slots:
         QVERIFY(rig.runTo(45));
         {
             QString why;
-            QVERIFY2(rig.sentNear(QList<int>{0, 10, 40}, &why), qPrintable(why));
+            QVERIFY2(rig.sentNear(QList<int>{0, 10}, &why), qPrintable(why));
         }
-        // The new frame shows the face blue where it was red; the resend is it again.
+        // The new frame shows the face blue where it was red.
         const QPoint centre = red->mapTo(rig.panel(), QPoint(75, 54))
                               - QPoint(WidgetVirtualPanel::kScreenX, WidgetVirtualPanel::kScreenY);
         const QColor before = QImage::fromData(rig.frames.at(0), "JPG").pixelColor(centre);
         const QColor after = QImage::fromData(rig.frames.at(1), "JPG").pixelColor(centre);
         QVERIFY2(before.red() > 200 && before.blue() < 40, qPrintable(before.name()));
         QVERIFY2(after.blue() > 200 && after.red() < 40, qPrintable(after.name()));
-        QCOMPARE(rig.frames.at(2), rig.frames.at(1));
         delete red;
     }
 
@@ -299,17 +296,20 @@ private slots:
         delete green;
     }
 
+    // Without a handler the picture is previewed and kept; a handler (a new
+    // connection's) gets it at once, once.
     void withoutHandlerPreviewedNotSent()
     {
         Rig rig;
         rig.connectDevice();
         QVERIFY(rig.runTo(5));
         QCOMPARE(rig.preview()->pixmap().size(), QSize(746, 372));
+        const int installedAt = rig.ticks;
         rig.installHandler();
-        QVERIFY(rig.runTo(41));
+        QVERIFY(rig.runTo(45));
         {
             QString why;
-            QVERIFY2(rig.sentNear(QList<int>{40}, &why), qPrintable(why));
+            QVERIFY2(rig.sentNear(QList<int>{installedAt}, &why), qPrintable(why));
         }
     }
 
@@ -337,23 +337,43 @@ private slots:
         for (const QColor& colour : steps) {
             changing->setStyleSheet(QStringLiteral("background-color:%1;").arg(colour.name()));
             QTRY_VERIFY2_WITH_TIMEOUT(previewShows(colour), qPrintable(colour.name()), 10000);
-            QTRY_VERIFY2_WITH_TIMEOUT(rig.preview()->pixmap().toImage() == PanelPreview::halved(rig.view.panelPicture()),
+            QTRY_VERIFY2_WITH_TIMEOUT(rig.preview()->pixmap().toImage()
+                                          == PanelPreview::halved(rig.view.panelPicture()),
                                       qPrintable(colour.name()), 10000);
         }
         delete changing;
     }
 
-    // Suspended ticks render, preview and count nothing: the still panel's
-    // next frame comes 40 counted ticks after the first.
-    void suspendedTicksCountNothing()
+    // Suspended ticks (the system asleep) render, preview and send nothing;
+    // after the resume the device gets what changed meanwhile, once, and an
+    // unchanged picture not again. A reconnection (after the wake the hub
+    // connects the device again) sends the picture once.
+    void suspendedTicksSendNothing_data()
     {
+        QTest::addColumn<bool>("changedMeanwhile");
+        QTest::addColumn<bool>("reconnected");
+        QTest::newRow("unchanged") << false << false;
+        QTest::newRow("changed while suspended") << true << false;
+        QTest::newRow("unchanged, connected again") << false << true;
+    }
+
+    void suspendedTicksSendNothing()
+    {
+        QFETCH(bool, changedMeanwhile);
+        QFETCH(bool, reconnected);
         Rig rig;
         rig.installHandler();
+        QLabel* red = face(QStringLiteral("a"), Qt::red);
+        rig.view.setupPluginPos(red, 2, 1, 2);
         rig.onTick = [&](int tick) {
             if (tick == 5)
                 rig.view.suspendRendering();
+            if (tick == 10 && changedMeanwhile)
+                red->setStyleSheet(QStringLiteral("background-color:#0000ff;"));
             if (tick == 25)
                 rig.view.resumeRendering();
+            if (tick == 30 && reconnected)
+                rig.view.updateDeviceConnected(true);
         };
         rig.connectDevice();
         QVERIFY(rig.runTo(20));
@@ -361,10 +381,18 @@ private slots:
         QVERIFY(rig.runTo(24));
         QVERIFY(rig.preview()->pixmap().isNull());
         QVERIFY(rig.runTo(65));
+        QList<int> expected{0};
+        if (changedMeanwhile)
+            expected << 25;
+        if (reconnected)
+            expected << 30;
         {
             QString why;
-            QVERIFY2(rig.sentNear(QList<int>{0, 60}, &why), qPrintable(why));
+            QVERIFY2(rig.sentNear(expected, &why), qPrintable(why));
         }
+        if (reconnected)
+            QCOMPARE(rig.frames.last(), rig.frames.first());
+        delete red;
     }
 
     void ledPassWithoutActions_data()
