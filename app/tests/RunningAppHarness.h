@@ -56,7 +56,8 @@ public:
     {
         bool result = false;
         if (m_fake)
-            QMetaObject::invokeMethod(m_fake, [&] { result = f(*m_fake); }, Qt::BlockingQueuedConnection);
+            QMetaObject::invokeMethod(
+                m_fake, [&] { result = f(*m_fake); }, Qt::BlockingQueuedConnection);
         return result;
     }
 
@@ -297,7 +298,8 @@ public:
     // test's recording programs in place of the system's).
     void prependPath(const QString& folder)
     {
-        const QString path = m_extra.value(QStringLiteral("PATH"), m_session.environment().value(QStringLiteral("PATH")));
+        const QString path =
+            m_extra.value(QStringLiteral("PATH"), m_session.environment().value(QStringLiteral("PATH")));
         m_extra.insert(QStringLiteral("PATH"), folder + QLatin1Char(':') + path);
     }
 
@@ -374,6 +376,22 @@ public:
         }
         s.endArray();
         s.endArray();
+        s.endGroup();
+        s.sync();
+        return s.status() == QSettings::NoError;
+    }
+
+    // The first-run tutorials of both models counted as seen, as on the
+    // machine of a user who closed them once: the editor then shows without
+    // a dialog over it.
+    bool storeTutorialsSeen() const
+    {
+        QSettings s(commonSettingFile(), OrvPlistFormat::format());
+        s.beginGroup(QStringLiteral("PROPERTY"));
+        s.setValue(QStringLiteral("firstRun"), false);
+        s.setValue(QStringLiteral("forceRun"), false);
+        s.setValue(QStringLiteral("tutorialPage"), 14);
+        s.setValue(QStringLiteral("zd44FirstRun"), false);
         s.endGroup();
         s.sync();
         return s.status() == QSettings::NoError;

@@ -179,6 +179,14 @@ int main(int argc, char** argv)
     }
     if (!run.storeActions(actions))
         return fail("the hot-key store cannot be written", run);
+    // A member logged in, as on a user's machine: the main window then
+    // shows the editor (without a login it shows the login page over it).
+    if (!run.startKeyring() || !run.storeMemberLogin(QStringLiteral("bench-access"), QStringLiteral("bench-refresh"))
+        || !run.cloud().setReply(FakeCloudService::refreshPath(),
+                                 jsonReply({{"access_token", "bench-access-2"}, {"refresh_token", "bench-refresh-2"}}))
+        || !run.cloud().setReply(FakeCloudService::accountsAllPath(), jsonReply({{"accounts", QJsonArray()}}))
+        || !run.storeTutorialsSeen())
+        return fail("the member's login cannot be stored", run);
     run.setEnvironment(QStringLiteral("ZDSIM_TIME_SCALE"), QStringLiteral("1"));
     run.setEnvironment(QStringLiteral("QT_QPA_PLATFORM"), platform);
     QProcess program;
