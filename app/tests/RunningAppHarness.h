@@ -294,6 +294,9 @@ public:
     // Left out of the environment of every program started afterwards.
     void unsetEnvironment(const QString& name) { m_removed.append(name); }
 
+    // The program started (timing programs compare another build of it).
+    void setProgram(const QString& path) { m_program = path; }
+
     // Puts folder first on the PATH of every program started afterwards (a
     // test's recording programs in place of the system's).
     void prependPath(const QString& folder)
@@ -426,7 +429,7 @@ public:
         app.setProcessEnvironment(env);
         app.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         app.setStandardOutputFile(QProcess::nullDevice());
-        app.start(QStringLiteral(ORV_SIM_EXECUTABLE), arguments);
+        app.start(m_program, arguments);
         return app.waitForStarted(30000);
     }
 
@@ -590,4 +593,5 @@ private:
     QProcessEnvironment m_extra;
     QStringList m_removed;
     QStringList m_exitReport;
+    QString m_program = QStringLiteral(ORV_SIM_EXECUTABLE);
 };

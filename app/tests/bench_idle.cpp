@@ -20,7 +20,8 @@
 // test that never clears it does).
 //
 // Run by hand: app_bench_idle [windows, default 3]; scripts/idle-x11.sh runs
-// it on a private Xvfb with openbox.
+// it on a private Xvfb with openbox. ORV_BENCH_PROGRAM names another build of
+// the program over the virtual controller to measure.
 
 #include "RunningAppHarness.h"
 
@@ -187,6 +188,8 @@ int main(int argc, char** argv)
         || !run.cloud().setReply(FakeCloudService::accountsAllPath(), jsonReply({{"accounts", QJsonArray()}}))
         || !run.storeTutorialsSeen())
         return fail("the member's login cannot be stored", run);
+    if (qEnvironmentVariableIsSet("ORV_BENCH_PROGRAM"))
+        run.setProgram(qEnvironmentVariable("ORV_BENCH_PROGRAM"));
     run.setEnvironment(QStringLiteral("ZDSIM_TIME_SCALE"), QStringLiteral("1"));
     run.setEnvironment(QStringLiteral("QT_QPA_PLATFORM"), platform);
     QProcess program;

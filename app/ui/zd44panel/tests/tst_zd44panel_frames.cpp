@@ -113,7 +113,7 @@ private slots:
         rig.installHandler();
         QVERIFY(rig.runTo(3));
         QVERIFY(rig.frames.isEmpty()); // not connected: nothing rendered
-        QVERIFY(rig.preview()->pixmap().isNull());
+        QVERIFY(PanelPreview::shownOn(*rig.preview()).isNull());
         rig.connectDevice();
         QVERIFY(rig.runTo(85));
         {
@@ -154,7 +154,7 @@ private slots:
         qint64 key = 0;
         rig.onTick = [&](int tick) {
             // This tick's connection runs after the render of tick - 1.
-            const qint64 now = rig.preview()->pixmap().cacheKey();
+            const qint64 now = PanelPreview::shownOn(*rig.preview()).cacheKey();
             if (now != key)
                 previewedAt << tick - 1;
             key = now;
@@ -200,9 +200,9 @@ private slots:
         };
         rig.connectDevice();
         QVERIFY(rig.runTo(20));
-        const qint64 preview = rig.preview()->pixmap().cacheKey();
+        const qint64 preview = PanelPreview::shownOn(*rig.preview()).cacheKey();
         QVERIFY(rig.runTo(24));
-        QCOMPARE(rig.preview()->pixmap().cacheKey(), preview);
+        QCOMPARE(PanelPreview::shownOn(*rig.preview()).cacheKey(), preview);
         QVERIFY(rig.runTo(65));
         {
             QString why;
@@ -255,7 +255,7 @@ private slots:
         QVERIFY2(qAbs(centre.green() - 200) < 12 && centre.red() < 40, qPrintable(centre.name()));
         // The preview shows the whole virtual panel at half size.
         QCOMPARE(rig.view.panelPicture().size(), QSize(1024, 744));
-        QTRY_VERIFY_WITH_TIMEOUT(rig.preview()->pixmap().toImage() == PanelPreview::halved(rig.view.panelPicture()),
+        QTRY_VERIFY_WITH_TIMEOUT(PanelPreview::shownOn(*rig.preview()) == PanelPreview::halved(rig.view.panelPicture()),
                                  10000);
         delete green;
     }
@@ -268,7 +268,7 @@ private slots:
         Rig rig;
         rig.connectDevice();
         QVERIFY(rig.runTo(5));
-        QCOMPARE(rig.preview()->pixmap().size(), QSize(512, 372));
+        QCOMPARE(PanelPreview::shownOn(*rig.preview()).size(), QSize(512, 372));
         const int installedAt = rig.ticks;
         rig.installHandler();
         QVERIFY(rig.runTo(45));

@@ -121,6 +121,19 @@ struct Rig
     WidgetVirtualPanel* panel() { return view.findChild<WidgetVirtualPanel*>(); }
 };
 
+// The regions a widget is asked to paint, from the time it is made on.
+struct PaintSpy : QObject
+{
+    PaintSpy(QWidget* widget, QRegion* painted) : m_painted(painted) { widget->installEventFilter(this); }
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint)
+            *m_painted += static_cast<QPaintEvent*>(event)->region();
+        return false;
+    }
+    QRegion* m_painted;
+};
+
 // LED reports as [mode, key, id(, colour)].
 QList<QVariantList> ledReports(const QSignalSpy& spy)
 {
@@ -303,7 +316,7 @@ private slots:
         Rig rig;
         rig.connectDevice();
         QVERIFY(rig.runTo(5));
-        QCOMPARE(rig.preview()->pixmap().size(), QSize(746, 372));
+        QCOMPARE(PanelPreview::shownOn(*rig.preview()).size(), QSize(746, 372));
         const int installedAt = rig.ticks;
         rig.installHandler();
         QVERIFY(rig.runTo(45));
@@ -316,9 +329,9 @@ private slots:
     // A face that changes its look at each step, as an animated face does at
     // each frame: after every step the preview shows the new look, and the
     // whole preview is the rendered picture at half size (each pixel the mean
-    // of the 2 x 2 under it). The preview's two images take turns on the
-    // label, so steps back to an earlier look find the other image behind
-    // by the steps between.
+    // of the 2 x 2 under it), steps back to an earlier look included. Shown
+    // on the screen, a step repaints the face's part of the preview, not the
+    // whole preview with everything over it.
     void previewFollowsAChangingFace()
     {
         Rig rig;
@@ -327,20 +340,47 @@ private slots:
         rig.connectDevice();
         const QPoint centre = changing->geometry().center() / 2;
         const auto previewShows = [&](const QColor& colour) {
-            const QImage shown = rig.preview()->pixmap().toImage();
+            const QImage shown = PanelPreview::shownOn(*rig.preview());
             const QColor at = shown.pixelColor(centre);
             return shown.size() == QSize(746, 372) && qAbs(at.red() - colour.red()) < 12
                    && qAbs(at.green() - colour.green()) < 12 && qAbs(at.blue() - colour.blue()) < 12;
         };
+        QWidget* shownView = nullptr;
+        QTRY_VERIFY_WITH_TIMEOUT((shownView = rig.preview()->findChild<QWidget*>(QStringLiteral("panelPreviewView"))),
+                                 10000);
+        QRegion painted;
+        PaintSpy spy(shownView, &painted);
+        rig.view.resize(1124, 913);
+        rig.view.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&rig.view));
+        // The first paint of the window is all of it.
+        QTRY_VERIFY_WITH_TIMEOUT(!painted.isEmpty(), 10000);
+        QTest::qWait(200);
+        painted = QRegion();
         const QList<QColor> steps{QColor(200, 30, 30), QColor(20, 200, 60), QColor(30, 40, 220),
                                   QColor(20, 200, 60), QColor(200, 30, 30), QColor(240, 240, 240)};
         for (const QColor& colour : steps) {
             changing->setStyleSheet(QStringLiteral("background-color:%1;").arg(colour.name()));
             QTRY_VERIFY2_WITH_TIMEOUT(previewShows(colour), qPrintable(colour.name()), 10000);
-            QTRY_VERIFY2_WITH_TIMEOUT(rig.preview()->pixmap().toImage()
+            QTRY_VERIFY2_WITH_TIMEOUT(PanelPreview::shownOn(*rig.preview())
                                           == PanelPreview::halved(rig.view.panelPicture()),
                                       qPrintable(colour.name()), 10000);
         }
+        // The face's part of the preview (half its place on the panel), a
+        // pixel around it for rounding.
+        QTRY_VERIFY_WITH_TIMEOUT(!painted.isEmpty(), 10000);
+        const QRect facePart(changing->geometry().topLeft() / 2 - QPoint(1, 1),
+                             changing->geometry().size() / 2 + QSize(3, 3));
+        QVERIFY2(facePart.contains(painted.boundingRect()),
+                 qPrintable(QStringLiteral("painted %1,%2 %3x%4, the face's part %5,%6 %7x%8")
+                                .arg(painted.boundingRect().x())
+                                .arg(painted.boundingRect().y())
+                                .arg(painted.boundingRect().width())
+                                .arg(painted.boundingRect().height())
+                                .arg(facePart.x())
+                                .arg(facePart.y())
+                                .arg(facePart.width())
+                                .arg(facePart.height())));
         delete changing;
     }
 
@@ -377,9 +417,9 @@ private slots:
         };
         rig.connectDevice();
         QVERIFY(rig.runTo(20));
-        rig.preview()->clear();
+        const qint64 shown = PanelPreview::shownOn(*rig.preview()).cacheKey();
         QVERIFY(rig.runTo(24));
-        QVERIFY(rig.preview()->pixmap().isNull());
+        QCOMPARE(PanelPreview::shownOn(*rig.preview()).cacheKey(), shown);
         QVERIFY(rig.runTo(65));
         QList<int> expected{0};
         if (changedMeanwhile)
