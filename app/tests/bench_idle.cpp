@@ -15,7 +15,9 @@
 // has settled, it prints the resident memory and the heap as the program's
 // allocator sees it (malloc_info, read through gdb: the bytes in use, the
 // free bytes it keeps, the bytes it holds from the system), and at the end
-// the same after malloc_trim(0). The simulator inside the program forgets
+// the same after malloc_trim(0); ORV_BENCH_HEAPTRACK=<folder> attaches
+// heaptrack for the cycles (its file lands in that folder when the program
+// has ended). The simulator inside the program forgets
 // its transfer log after each cycle (ORV_BENCH_KEEP_LOG=1: it keeps it, as a
 // test that never clears it does).
 //
@@ -139,11 +141,16 @@ void printMemory(const char* when, qint64 pid, const Heap& heap)
 }
 
 // Waits until the program has logged `count` connections, then until the
-// controller is quiet.
-bool waitConnected(RunningAppHarness& run, int count)
+// controller is quiet (which forgets the transfer log on the way), or with
+// `keepLog` for as long as that takes at most when nothing holds it up.
+bool waitConnected(RunningAppHarness& run, int count, bool keepLog = false)
 {
-    return QTest::qWaitFor([&] { return run.log().count(kConnected) >= count; }, 60000)
-           && run.waitForQuietController(kSerial);
+    if (!QTest::qWaitFor([&] { return run.log().count(kConnected) >= count; }, 60000))
+        return false;
+    if (!keepLog)
+        return run.waitForQuietController(kSerial);
+    QTest::qWait(10000);
+    return true;
 }
 
 } // namespace
@@ -233,6 +240,17 @@ int main(int argc, char** argv)
         std::printf("replugs (unplug, plug, until connected and quiet)%s:\n",
                     keepLog ? ", the simulator's transfer log kept" : "");
         run.command(QStringLiteral("log-clear"));
+        // ORV_BENCH_HEAPTRACK=<folder>: heaptrack attached from here on, its
+        // file in that folder once the program has ended.
+        QProcess heaptrack;
+        if (const QString folder = qEnvironmentVariable("ORV_BENCH_HEAPTRACK"); !folder.isEmpty()) {
+            heaptrack.setWorkingDirectory(folder);
+            heaptrack.setProcessChannelMode(QProcess::ForwardedChannels);
+            heaptrack.start(QStringLiteral("heaptrack"), {QStringLiteral("-p"), QString::number(pid)});
+            if (!heaptrack.waitForStarted(10000))
+                return fail("heaptrack does not start", run);
+            QTest::qWait(15000);
+        }
         printMemory("before the first", pid, heapOf(pid, false));
         int cycles = 0;
         for (const int target : std::as_const(replugs)) {
@@ -241,7 +259,7 @@ int main(int argc, char** argv)
                 if (run.command(QStringLiteral("unplug ") + kSerial) != QStringList{QStringLiteral("ok")}
                     || run.command(QStringLiteral("plug zd77 ") + kSerial + QLatin1Char(' ') + kZd77Targets)
                            != QStringList{QStringLiteral("ok")}
-                    || !waitConnected(run, connections + 1))
+                    || !waitConnected(run, connections + 1, keepLog))
                     return fail("a replug did not connect", run);
                 // The simulator, inside the program, keeps every transfer
                 // until told to forget them: only the program is measured,
@@ -256,6 +274,12 @@ int main(int argc, char** argv)
         }
         printMemory("then after malloc_trim(0)", pid, heapOf(pid, true));
         BenchLoad::print("(after the replugs)");
+        int exitCode = -1;
+        if (!run.stop(program, &exitCode) || exitCode != 0)
+            return fail("the program did not end cleanly", run);
+        if (heaptrack.state() != QProcess::NotRunning && !heaptrack.waitForFinished(300000))
+            heaptrack.kill();
+        return 0;
     }
 
     int exitCode = -1;
