@@ -384,6 +384,43 @@ public:
         return s.status() == QSettings::NoError;
     }
 
+    // The panel of the idle measures: "panel off" on the first function
+    // key and, with `animated`, the mixer's Mute on the first touch cell of
+    // the page shown (its face while not muted is an animated GIF).
+    static QList<KeyAction> idlePanel(const QString& idPrefix, bool animated)
+    {
+        QList<KeyAction> actions = {{idPrefix + QStringLiteral("-panel-off"),
+                                     QStringLiteral("com.orvane.system.panel.off"),
+                                     QJsonObject{{"version", 1}, {"titlelist", QJsonArray{"Dark"}}}, 0}};
+        if (animated) {
+            KeyAction mute{idPrefix + QStringLiteral("-mute"),
+                           QStringLiteral("com.orvane.orvaneMixer.muteAudioChannel"),
+                           QJsonObject{{"version", 2},
+                                       {"titlelist", QJsonArray{"Unmute", "Mute"}},
+                                       {"iconlist", QJsonArray{":/images/mainpage_btn_kx_mute_on.png",
+                                                               ":/images/mainpage_btn_kx_mute_off.gif"}}},
+                           0};
+            mute.slot = QStringLiteral("widget");
+            mute.page = 2;
+            actions << mute;
+        }
+        return actions;
+    }
+
+    // What a member logged in (storeMemberLogin) needs to see the panel
+    // editor, as on a user's machine: the cloud renews its tokens and links
+    // no account, and the first-run tutorials count as seen
+    // (storeTutorialsSeen). Without a login the main window shows the login
+    // page over the editor.
+    bool letMemberSeeTheEditor(const QString& idPrefix)
+    {
+        return m_cloud.setReply(FakeCloudService::refreshPath(),
+                                jsonReply({{"access_token", idPrefix + QStringLiteral("-access-2")},
+                                           {"refresh_token", idPrefix + QStringLiteral("-refresh-2")}}))
+               && m_cloud.setReply(FakeCloudService::accountsAllPath(), jsonReply({{"accounts", QJsonArray()}}))
+               && storeTutorialsSeen();
+    }
+
     // The first-run tutorials of both models counted as seen, as on the
     // machine of a user who closed them once: the editor then shows without
     // a dialog over it.

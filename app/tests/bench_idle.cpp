@@ -15,9 +15,10 @@
 // has settled, it prints the resident memory and the heap as the program's
 // allocator sees it (malloc_info, read through gdb: the bytes in use, the
 // free bytes it keeps, the bytes it holds from the system), and at the end
-// the same after malloc_trim(0); ORV_BENCH_HEAPTRACK=<folder> attaches
-// heaptrack for the cycles (its file lands in that folder when the program
-// has ended). The simulator inside the program forgets
+// the same after malloc_trim(0); ORV_BENCH_HEAPTRACK=<folder> records the
+// program's allocations with heaptrack from its start (heaptrack.zst in that
+// folder once it has ended; the heap figures then count heaptrack's own
+// memory). The simulator inside the program forgets
 // its transfer log after each cycle (ORV_BENCH_KEEP_LOG=1: it keeps it, as a
 // test that never clears it does).
 //
@@ -33,13 +34,16 @@
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QElapsedTimer>
-#include <QtCore/QJsonArray>
 #include <QtCore/QRegularExpression>
 #include <QtCore/QSet>
 #include <QtCore/QStandardPaths>
 #include <QtCore/QTemporaryDir>
 
 #include <cstdio>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -140,6 +144,67 @@ void printMemory(const char* when, qint64 pid, const Heap& heap)
     std::fflush(stdout);
 }
 
+// The program's allocations recorded by heaptrack's preloaded library from
+// its start, as the heaptrack script records them: the library writes into a
+// pipe, heaptrack_interpret reads it and zstd compresses what it writes into
+// heaptrack.zst, which heaptrack_print reads (with -d, the difference to
+// another such file). The program's children are not recorded.
+class HeaptrackRecording
+{
+public:
+    ~HeaptrackRecording()
+    {
+        if (m_keepOpen >= 0)
+            ::close(m_keepOpen);
+    }
+    // Before the program starts.
+    bool begin(const QString& folder, RunningAppHarness& run)
+    {
+        m_file = folder + QStringLiteral("/heaptrack.zst");
+        const QByteArray pipe = QFile::encodeName(folder + QStringLiteral("/heaptrack.pipe"));
+        QFile::remove(QString::fromLocal8Bit(pipe));
+        if (::mkfifo(pipe.constData(), 0600) != 0)
+            return false;
+        // A writer of our own until the program has opened the pipe: the
+        // reader opens it without waiting and sees no end before then.
+        m_keepOpen = ::open(pipe.constData(), O_RDWR | O_CLOEXEC);
+        if (m_keepOpen < 0)
+            return false;
+        m_interpret.setStandardInputFile(QString::fromLocal8Bit(pipe));
+        m_interpret.setStandardOutputProcess(&m_compress);
+        m_compress.setStandardOutputFile(m_file);
+        m_compress.start(QStringLiteral("zstd"), {QStringLiteral("-q"), QStringLiteral("-c")});
+        m_interpret.start(QStringLiteral("/usr/lib/heaptrack/libexec/heaptrack_interpret"), QStringList());
+        if (!m_compress.waitForStarted(10000) || !m_interpret.waitForStarted(10000))
+            return false;
+        run.setEnvironment(QStringLiteral("LD_PRELOAD"), QStringLiteral("/usr/lib/heaptrack/libheaptrack_preload.so"));
+        run.setEnvironment(QStringLiteral("DUMP_HEAPTRACK_OUTPUT"), QString::fromLocal8Bit(pipe));
+        return true;
+    }
+    // The program runs (its library opened the pipe before main).
+    void programRuns()
+    {
+        ::close(m_keepOpen);
+        m_keepOpen = -1;
+    }
+    // After the program has ended.
+    bool finish()
+    {
+        const bool done = m_interpret.waitForFinished(1800000) && m_compress.waitForFinished(600000);
+        if (done && m_interpret.exitCode() == 0 && m_compress.exitCode() == 0) {
+            std::printf("  heaptrack data: %s\n", qPrintable(m_file));
+            return true;
+        }
+        return false;
+    }
+
+private:
+    QString m_file;
+    int m_keepOpen = -1;
+    QProcess m_interpret;
+    QProcess m_compress;
+};
+
 // Waits until the program has logged `count` connections, then until the
 // controller is quiet (which forgets the transfer log on the way), or with
 // `keepLog` for as long as that takes at most when nothing holds it up.
@@ -169,32 +234,15 @@ int main(int argc, char** argv)
     RunningAppHarness run;
     if (run.setUp() != RunningAppHarness::SetUp::Ready)
         return fail("the session cannot be set up", run);
-    QList<RunningAppHarness::KeyAction> actions = {{QStringLiteral("bench-panel-off"),
-                                                    QStringLiteral("com.orvane.system.panel.off"),
-                                                    QJsonObject{{"version", 1}, {"titlelist", QJsonArray{"Dark"}}}, 0}};
-    if (animated) {
-        // The face of Mute while not muted is an animated GIF.
-        RunningAppHarness::KeyAction mute{
-            QStringLiteral("bench-mute"), QStringLiteral("com.orvane.orvaneMixer.muteAudioChannel"),
-            QJsonObject{{"version", 2},
-                        {"titlelist", QJsonArray{"Unmute", "Mute"}},
-                        {"iconlist",
-                         QJsonArray{":/images/mainpage_btn_kx_mute_on.png", ":/images/mainpage_btn_kx_mute_off.gif"}}},
-            0};
-        mute.slot = QStringLiteral("widget");
-        mute.page = 2;
-        actions << mute;
-    }
-    if (!run.storeActions(actions))
+    if (!run.storeActions(RunningAppHarness::idlePanel(QStringLiteral("bench"), animated)))
         return fail("the hot-key store cannot be written", run);
-    // A member logged in, as on a user's machine: the main window then
-    // shows the editor (without a login it shows the login page over it).
     if (!run.startKeyring() || !run.storeMemberLogin(QStringLiteral("bench-access"), QStringLiteral("bench-refresh"))
-        || !run.cloud().setReply(FakeCloudService::refreshPath(),
-                                 jsonReply({{"access_token", "bench-access-2"}, {"refresh_token", "bench-refresh-2"}}))
-        || !run.cloud().setReply(FakeCloudService::accountsAllPath(), jsonReply({{"accounts", QJsonArray()}}))
-        || !run.storeTutorialsSeen())
+        || !run.letMemberSeeTheEditor(QStringLiteral("bench")))
         return fail("the member's login cannot be stored", run);
+    const QString heaptrackFolder = qEnvironmentVariable("ORV_BENCH_HEAPTRACK");
+    HeaptrackRecording heaptrack;
+    if (!heaptrackFolder.isEmpty() && !heaptrack.begin(heaptrackFolder, run))
+        return fail("heaptrack cannot record", run);
     if (qEnvironmentVariableIsSet("ORV_BENCH_PROGRAM"))
         run.setProgram(qEnvironmentVariable("ORV_BENCH_PROGRAM"));
     run.setEnvironment(QStringLiteral("ZDSIM_TIME_SCALE"), QStringLiteral("1"));
@@ -202,6 +250,8 @@ int main(int argc, char** argv)
     QProcess program;
     if (!run.start(program) || !run.acceptChannel())
         return fail("the program does not start", run);
+    if (!heaptrackFolder.isEmpty())
+        heaptrack.programRuns();
     const qint64 pid = program.processId();
     if (run.command(QStringLiteral("plug zd77 ") + kSerial + QLatin1Char(' ') + kZd77Targets)
         != QStringList{QStringLiteral("ok")})
@@ -240,17 +290,6 @@ int main(int argc, char** argv)
         std::printf("replugs (unplug, plug, until connected and quiet)%s:\n",
                     keepLog ? ", the simulator's transfer log kept" : "");
         run.command(QStringLiteral("log-clear"));
-        // ORV_BENCH_HEAPTRACK=<folder>: heaptrack attached from here on, its
-        // file in that folder once the program has ended.
-        QProcess heaptrack;
-        if (const QString folder = qEnvironmentVariable("ORV_BENCH_HEAPTRACK"); !folder.isEmpty()) {
-            heaptrack.setWorkingDirectory(folder);
-            heaptrack.setProcessChannelMode(QProcess::ForwardedChannels);
-            heaptrack.start(QStringLiteral("heaptrack"), {QStringLiteral("-p"), QString::number(pid)});
-            if (!heaptrack.waitForStarted(10000))
-                return fail("heaptrack does not start", run);
-            QTest::qWait(15000);
-        }
         printMemory("before the first", pid, heapOf(pid, false));
         int cycles = 0;
         for (const int target : std::as_const(replugs)) {
@@ -277,8 +316,8 @@ int main(int argc, char** argv)
         int exitCode = -1;
         if (!run.stop(program, &exitCode) || exitCode != 0)
             return fail("the program did not end cleanly", run);
-        if (heaptrack.state() != QProcess::NotRunning && !heaptrack.waitForFinished(300000))
-            heaptrack.kill();
+        if (!heaptrackFolder.isEmpty() && !heaptrack.finish())
+            return fail("the heaptrack data was not written", run);
         return 0;
     }
 

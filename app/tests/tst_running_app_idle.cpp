@@ -16,7 +16,6 @@
 #include "PanelPictureOnTheWire.h"
 #include "ZdProtocol.h"
 
-#include <QtCore/QJsonArray>
 #include <QtGui/QImage>
 
 namespace {
@@ -85,15 +84,10 @@ void TestRunningAppIdle::initTestCase()
     m_display = !qEnvironmentVariableIsEmpty("DISPLAY");
     if (m_display)
         m_run.setEnvironment(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-    // The editor shown, as on a user's machine: a member logged in, the
-    // first-run tutorial seen.
+    // The editor shown, as on a user's machine.
     if (!m_run.logInMember(QStringLiteral("running-idle-access"), QStringLiteral("running-idle-refresh")))
         return;
-    QVERIFY(m_run.cloud().setReply(
-        FakeCloudService::refreshPath(),
-        jsonReply({{"access_token", "running-idle-access-2"}, {"refresh_token", "running-idle-refresh-2"}})));
-    QVERIFY(m_run.cloud().setReply(FakeCloudService::accountsAllPath(), jsonReply({{"accounts", QJsonArray()}})));
-    QVERIFY(m_run.storeTutorialsSeen());
+    QVERIFY(m_run.letMemberSeeTheEditor(QStringLiteral("running-idle")));
 }
 
 void TestRunningAppIdle::cleanup()
@@ -129,23 +123,7 @@ void TestRunningAppIdle::noUnchangedFrameWhileIdle()
     QFETCH(QString, model);
     QFETCH(QString, targets);
     QFETCH(bool, animated);
-    QList<RunningAppHarness::KeyAction> actions = {{QStringLiteral("idle-panel-off"),
-                                                    QStringLiteral("com.orvane.system.panel.off"),
-                                                    QJsonObject{{"version", 1}, {"titlelist", QJsonArray{"Dark"}}}, 0}};
-    if (animated) {
-        // The face of Mute while not muted is an animated GIF.
-        RunningAppHarness::KeyAction mute{
-            QStringLiteral("idle-mute"), QStringLiteral("com.orvane.orvaneMixer.muteAudioChannel"),
-            QJsonObject{{"version", 2},
-                        {"titlelist", QJsonArray{"Unmute", "Mute"}},
-                        {"iconlist",
-                         QJsonArray{":/images/mainpage_btn_kx_mute_on.png", ":/images/mainpage_btn_kx_mute_off.gif"}}},
-            0};
-        mute.slot = QStringLiteral("widget");
-        mute.page = 2;
-        actions << mute;
-    }
-    QVERIFY(m_run.storeActions(actions));
+    QVERIFY(m_run.storeActions(RunningAppHarness::idlePanel(QStringLiteral("idle"), animated)));
     QVERIFY(m_run.start(m_app) && m_run.acceptChannel());
     const QString plug = QStringLiteral("plug ") + model + QLatin1Char(' ') + kSerial + QLatin1Char(' ') + targets;
     QCOMPARE(command(plug), QStringList{QStringLiteral("ok")});
