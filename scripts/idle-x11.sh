@@ -7,7 +7,8 @@
 # panel frames sent in the window (build/app/tests/app_bench_idle).
 #
 #   bash scripts/idle-x11.sh [--face still|animated] [--windows N] [--seconds S]
-#                            [--offscreen] [--replugs "10 40"] [--program PATH] [--no-build]
+#                            [--offscreen] [--replugs "10 40"] [--heaptrack DIR] [--program PATH]
+#                            [--no-build]
 #
 #   --face animated   the mixer's Mute action (an animated face) on the panel
 #   --windows N       windows measured one after the other (default 3)
@@ -18,6 +19,9 @@
 #                     (malloc_info through gdb) after each and after
 #                     malloc_trim(0); MALLOC_ARENA_MAX and the other malloc
 #                     variables of the caller's environment reach the program
+#   --heaptrack DIR   with --replugs: heaptrack records the program's allocations
+#                     from its start into DIR/heaptrack.zst (heaptrack_print -f,
+#                     -d for the difference of two runs)
 #   --program PATH    another build of build/app/orvane_corvalen_sim to measure
 #   --no-build        measure the build as it is
 #
@@ -40,8 +44,9 @@ while [ $# -gt 0 ]; do
     --offscreen) offscreen=1; shift ;;
     --replugs) replugs="$2"; shift 2 ;;
     --program) export ORV_BENCH_PROGRAM="$2"; shift 2 ;;
+    --heaptrack) mkdir -p "$2"; export ORV_BENCH_HEAPTRACK="$(cd "$2" && pwd)"; shift 2 ;;
     --no-build) build=0; shift ;;
-    -h|--help) sed -n '2,24p' "$0"; exit 0 ;;
+    -h|--help) sed -n '2,28p' "$0"; exit 0 ;;
     *) echo "idle-x11.sh: unknown argument $1" >&2; exit 2 ;;
   esac
 done

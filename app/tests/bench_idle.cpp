@@ -89,6 +89,9 @@ struct Heap
 Heap heapOf(qint64 pid, bool trim)
 {
     Heap heap;
+    // ORV_BENCH_GDB=0: resident memory only (the program is not stopped).
+    if (qEnvironmentVariable("ORV_BENCH_GDB") == QLatin1String("0"))
+        return heap;
     const QString gdb = QStandardPaths::findExecutable(QStringLiteral("gdb"));
     QTemporaryDir folder;
     if (gdb.isEmpty() || !folder.isValid())

@@ -7,12 +7,14 @@
 #include "KxJpegEncoderVT.h"
 
 #include <QtCore/QByteArray>
+#include <QtCore/QList>
 #include <QtCore/QMetaObject>
 #include <QtCore/QRect>
 #include <QtCore/QRunnable>
 #include <QtCore/QThreadPool>
 #include <QtGui/QImage>
 
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -48,7 +50,9 @@ inline QByteArray encodeScreen(KxSdk::KxJpegEncoderVT& encoder, const QImage& pi
 // while another is being encoded waits, and a newer one replaces it. `done`
 // runs on the thread of `context` with the JPEG (empty when the encoding
 // failed) and the encoder's status; nothing runs after the encoder is gone.
-// All calls come from the context's thread.
+// The last few screens are kept with their JPEGs: a screen equal pixel for
+// pixel to one of them (an animated face going round) gets that JPEG again
+// without being encoded. All calls come from the context's thread.
 class FrameEncoder
 {
 public:
@@ -80,12 +84,50 @@ public:
 
 private:
     static constexpr int kThreadIdleMs = 5000;
+    // Screens kept with their JPEGs (1.5 MB each for a screen of 800 x 480).
+    static constexpr qsizetype kRecentScreens = 3;
 
     struct Screen
     {
         QImage picture; // shares the editor's picture
         QRect rect;
     };
+    struct Encoded
+    {
+        QImage screen; // a copy of its own
+        QByteArray jpeg;
+    };
+
+    // Pool thread: the JPEG of a kept screen equal to `rect` of `picture`,
+    // else the screen encoded (and kept when it was).
+    QByteArray recentOrEncoded(const QImage& picture, const QRect& rect, int& status)
+    {
+        status = 0;
+        for (qsizetype i = 0; i < m_recent.size(); ++i) {
+            if (sameScreen(m_recent.at(i).screen, picture, rect)) {
+                m_recent.move(i, 0);
+                return m_recent.first().jpeg;
+            }
+        }
+        QByteArray jpeg = encodeScreen(m_encoder, picture, rect, m_quality, status);
+        if (!jpeg.isEmpty() && (rect & picture.rect()) == rect) {
+            m_recent.prepend(Encoded{picture.copy(rect), jpeg});
+            if (m_recent.size() > kRecentScreens)
+                m_recent.removeLast();
+        }
+        return jpeg;
+    }
+    static bool sameScreen(const QImage& kept, const QImage& picture, const QRect& rect)
+    {
+        if (kept.size() != rect.size() || kept.format() != picture.format() || (rect & picture.rect()) != rect)
+            return false;
+        const size_t bytes = size_t(rect.width()) * size_t(picture.depth() / 8);
+        const size_t offset = size_t(rect.left()) * size_t(picture.depth() / 8);
+        for (int y = 0; y < rect.height(); ++y)
+            if (std::memcmp(kept.constScanLine(y), picture.constScanLine(rect.top() + y) + offset, bytes) != 0)
+                return false;
+        return true;
+    }
 
     void start(Screen screen)
     {
@@ -96,7 +138,7 @@ private:
         m_pool.start(QRunnable::create([this, alive, screen = std::move(screen)]() mutable {
             int status = 0;
             // Only this pool's one thread uses the encoder.
-            QByteArray jpeg = encodeScreen(m_encoder, screen.picture, screen.rect, m_quality, status);
+            QByteArray jpeg = recentOrEncoded(screen.picture, screen.rect, status);
             // The picture is let go here, not on the context's thread.
             screen.picture = QImage();
             QMetaObject::invokeMethod(
@@ -123,8 +165,9 @@ private:
     QObject* m_context;
     const int m_quality;
     std::function<void(QByteArray, int)> m_done;
-    std::shared_ptr<bool> m_alive; // false once the encoder is being destroyed
-    KxSdk::KxJpegEncoderVT m_encoder;
+    std::shared_ptr<bool> m_alive;    // false once the encoder is being destroyed
+    KxSdk::KxJpegEncoderVT m_encoder; // pool thread only
+    QList<Encoded> m_recent;          // pool thread only, the newest first
     QThreadPool m_pool;
     bool m_busy = false;
     std::optional<Screen> m_waiting;

@@ -274,6 +274,38 @@ private slots:
         QCOMPARE(done.size(), 2);
     }
 
+    // A screen equal to one encoded before gets its JPEG again; one that
+    // differs in a few pixels (here a 2 x 2 square) is encoded anew.
+    void encoderKeepsRecentScreens()
+    {
+        QObject context;
+        QList<QByteArray> done;
+        PanelFrames::FrameEncoder encoder(&context, 90, [&](QByteArray jpeg, int) { done << jpeg; });
+        const auto picture = [](const QColor& colour, bool dot) {
+            QImage image(1000, 700, QImage::Format_RGB32);
+            image.fill(colour);
+            if (dot) {
+                for (int y = 300; y < 302; ++y)
+                    for (int x = 500; x < 502; ++x)
+                        image.setPixelColor(x, y, Qt::white);
+            }
+            return image;
+        };
+        const QRect screen(100, 100, 800, 480);
+        const QList<QImage> sequence{picture(Qt::red, false), picture(Qt::blue, false), picture(Qt::red, false),
+                                     picture(Qt::red, true), picture(Qt::blue, false)};
+        for (const QImage& image : sequence) {
+            encoder.encode(image, screen);
+            QTRY_VERIFY_WITH_TIMEOUT(!encoder.busy(), 10000);
+        }
+        QCOMPARE(done.size(), 5);
+        QCOMPARE(done.at(2), done.at(0));
+        QVERIFY(done.at(1) != done.at(0));
+        QVERIFY(done.at(3) != done.at(0));
+        QCOMPARE(QImage::fromData(done.at(3), "JPG").pixelColor(401, 201).lightness() > 200, true);
+        QCOMPARE(done.at(4), done.at(1));
+    }
+
     void frameIsTheScreenAsJpeg()
     {
         Rig rig;
