@@ -14,6 +14,7 @@
 #include "actions/unsupport/PluginUnsupport.h"
 #include "hub/MainController.h"
 #include "ui/MainWindow.h"
+#include "ui/PanelPreview.h"
 #include "ui/UiController.h"
 #include "ui/shell/WidgetDrawer.h"
 #include "ui/zd77panel/WidgetKnobCell.h"
@@ -114,7 +115,7 @@ QWidget* emptyPanel(Context& ctx)
     // The connection's renders may all be done before the state starts: an
     // unchanged frame redraws nothing, and the preview already shows it.
     auto* preview = view->findChild<QLabel*>(QStringLiteral("bgWidgets"));
-    if (preview && !preview->pixmap().isNull())
+    if (preview && !PanelPreview::shownOn(*preview).isNull())
         return windowOf(ctx);
     ctx.fail(QStringLiteral("the panel renders no preview"));
     return nullptr;
@@ -734,8 +735,7 @@ void registerZd77PanelStates(UiStateCatalogue& catalogue)
     catalogue.add(panel, QStringLiteral("property-panel-with-view"), Model::Zd77, propertyPanelShown);
     catalogue.add(panel, QStringLiteral("property-panel-package-missing"), Model::Zd77, propertyPanelPackageMissing);
     catalogue.add(panel, QStringLiteral("mixer-mode-single-mix"), Model::Zd77, mixerSingleMix);
-    catalogue.add(panel, QStringLiteral("mixer-mode-dual-mix-deck1-focused-channel"), Model::Zd77,
-                  mixerDualMixFocused);
+    catalogue.add(panel, QStringLiteral("mixer-mode-dual-mix-deck1-focused-channel"), Model::Zd77, mixerDualMixFocused);
     catalogue.add(panel, QStringLiteral("hotkey-mode-profile-row"), Model::Zd77, hotkeyModeWithProfiles);
 
     const QString knob = UiStateCatalogue::widgetKey(QStringLiteral("PelkoMixerVolumeKnob"));
