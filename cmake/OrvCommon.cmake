@@ -1,6 +1,10 @@
 # Shared build helpers: warnings, shared precompiled headers, Qt Test registration
 # and the library function with its direction check.
 
+# The exit status of a program that a sanitizer ends (ORV_SANITIZE): none of
+# our programs ends with it otherwise.
+set(ORV_SANITIZER_EXITCODE 86)
+
 function(orv_warnings target)
   target_compile_options(${target} PRIVATE -Wall -Wextra -Wno-unused-parameter)
 endfunction()
@@ -154,14 +158,16 @@ function(orv_skip_pch_for_moc_compilation target)
 endfunction()
 
 # orv_add_qtest(<name> LABEL <label> SOURCES <src...> [LIBS <lib...>] [TIMEOUT <s>]
-#               [ENV <k=v...>] [NO_PCH] [FRAMEWORKS])
+#               [ENV <k=v...>] [NO_PCH] [FRAMEWORKS] [WEB_ENGINE])
 # Builds one Qt Test executable and registers it with CTest, run offscreen. A
 # test whose initTestCase calls QSKIP (a system service it needs is missing)
 # runs none of its cases, and CTest reports it as skipped rather than passed.
 # FRAMEWORKS: the test loads the delivered plug-in libraries; they are built
-# first and the test gets their folder as ORV_FRAMEWORKS_DIR.
+# first and the test gets their folder as ORV_FRAMEWORKS_DIR. WEB_ENGINE: the
+# test, or a program it starts, shows web pages (Qt WebEngine); under the
+# sanitizers it runs without the new/delete type check (cmake/asan.supp).
 function(orv_add_qtest name)
-  cmake_parse_arguments(T "NO_PCH;FRAMEWORKS;ON_X_DISPLAY" "LABEL;TIMEOUT" "SOURCES;LIBS;ENV" ${ARGN})
+  cmake_parse_arguments(T "NO_PCH;FRAMEWORKS;ON_X_DISPLAY;WEB_ENGINE" "LABEL;TIMEOUT" "SOURCES;LIBS;ENV" ${ARGN})
   if(NOT ORV_BUILD_TESTS)
     return()
   endif()
@@ -172,7 +178,7 @@ endfunction()
 
 # The executable of orv_add_qtest (same arguments).
 function(orv_build_qtest name)
-  cmake_parse_arguments(T "NO_PCH;FRAMEWORKS;ON_X_DISPLAY" "LABEL;TIMEOUT" "SOURCES;LIBS;ENV" ${ARGN})
+  cmake_parse_arguments(T "NO_PCH;FRAMEWORKS;ON_X_DISPLAY;WEB_ENGINE" "LABEL;TIMEOUT" "SOURCES;LIBS;ENV" ${ARGN})
   add_executable(${name} ${T_SOURCES})
   orv_test_flags(${name})
   target_link_libraries(${name} PRIVATE ${T_LIBS})
@@ -192,7 +198,7 @@ endfunction()
 # The CTest properties of test <test> of the executable <name> (the arguments
 # of orv_add_qtest).
 function(orv_qtest_properties test name)
-  cmake_parse_arguments(T "NO_PCH;FRAMEWORKS;ON_X_DISPLAY" "LABEL;TIMEOUT" "SOURCES;LIBS;ENV" ${ARGN})
+  cmake_parse_arguments(T "NO_PCH;FRAMEWORKS;ON_X_DISPLAY;WEB_ENGINE" "LABEL;TIMEOUT" "SOURCES;LIBS;ENV" ${ARGN})
   if(NOT T_TIMEOUT)
     set(T_TIMEOUT 300)
   endif()
@@ -205,12 +211,19 @@ function(orv_qtest_properties test name)
     # Stack use after return is off by default; findings inside the system
     # libraries the tests load (and one limit of the sanitizer's runtime) are
     # listed in cmake/asan.supp, cmake/lsan.supp and cmake/ubsan.supp, with
-    # the reasons for new_delete_type_mismatch=0 and for leaving the
-    # initialisation-order check (check_initialization_order) off.
+    # the reasons for new_delete_type_mismatch=0 (WEB_ENGINE tests only) and
+    # for leaving the initialisation-order check (check_initialization_order)
+    # off. A sanitizer ends a program with a status of its own
+    # (ORV_SANITIZER_EXITCODE), which the test's child programs inherit, so
+    # that a child's report is not taken for the failure a test expects of it
+    # (testing/ChildSanitizer.h).
     set(sanitizer_env
-      "ASAN_OPTIONS=detect_stack_use_after_return=1:strict_string_checks=1:new_delete_type_mismatch=0:suppressions=${PROJECT_SOURCE_DIR}/cmake/asan.supp"
-      "UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1:suppressions=${PROJECT_SOURCE_DIR}/cmake/ubsan.supp"
+      "ASAN_OPTIONS=detect_stack_use_after_return=1:strict_string_checks=1:exitcode=${ORV_SANITIZER_EXITCODE}:suppressions=${PROJECT_SOURCE_DIR}/cmake/asan.supp"
+      "UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1:exitcode=${ORV_SANITIZER_EXITCODE}:suppressions=${PROJECT_SOURCE_DIR}/cmake/ubsan.supp"
       "LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/cmake/lsan.supp:print_suppressions=0")
+    if(T_WEB_ENGINE)
+      list(TRANSFORM sanitizer_env REPLACE "^ASAN_OPTIONS=" "ASAN_OPTIONS=new_delete_type_mismatch=0:")
+    endif()
     # An unstripped program is one being looked at: its allocation stacks are
     # unwound from the tables rather than the frame pointers, which Qt's
     # libraries do not keep, so that a leak's stack reaches our frames below

@@ -215,13 +215,20 @@ QString audioCommand(const QStringList& words)
         return QStringLiteral("ok rate=%1 out=%2 in=%3 gaps=%4").arg(st.rate).arg(st.outFrames).arg(st.inFrames).arg(st.gaps);
     }
     if (command == QLatin1String("audio-capture")) {
-        if (words.size() != 4)
-            return QStringLiteral("error usage: audio-capture <serial> <system|game|chat> <path>");
+        if (words.size() != 4 && words.size() != 5)
+            return QStringLiteral("error usage: audio-capture <serial> <system|game|chat> <path> [newest frames]");
         const int stream = outStreams.indexOf(words.at(2));
         if (stream < 0)
             return QStringLiteral("error unknown stream ") + words.at(2);
+        quint64 newest = UsbAudioFunction::kCaptureFrames;
+        if (words.size() == 5) {
+            bool ok = false;
+            newest = words.at(4).toULongLong(&ok);
+            if (!ok)
+                return QStringLiteral("error bad frame count ") + words.at(4);
+        }
         QString why;
-        if (!audio->writeCapture(stream, words.at(3), &why))
+        if (!audio->writeCapture(stream, words.at(3), &why, newest))
             return QStringLiteral("error cannot write ") + words.at(3) + QStringLiteral(": ") + why;
         return QStringLiteral("ok");
     }

@@ -177,13 +177,13 @@ qint64 UsbAudioFunction::nsUntilNextDue() const
 
 // ---------------------------------------------------------------- streams
 
-QVector<quint32> UsbAudioFunction::captured(int stream) const
+QVector<quint32> UsbAudioFunction::captured(int stream, quint64 newest) const
 {
     LOCKED;
     if (stream < 0 || stream > 2 || m_capture[stream].isEmpty())
         return {};
     const quint64 total = m_captureFrames[stream];
-    const quint64 kept = qMin<quint64>(total, kCaptureFrames);
+    const quint64 kept = qMin(qMin<quint64>(total, kCaptureFrames), newest);
     QVector<quint32> out;
     out.reserve(qsizetype(kept * 2));
     for (quint64 f = total - kept; f < total; ++f) {
@@ -227,9 +227,9 @@ UsbAudioFunction::Stats UsbAudioFunction::stats() const
     return s;
 }
 
-bool UsbAudioFunction::writeCapture(int stream, const QString& path, QString* error) const
+bool UsbAudioFunction::writeCapture(int stream, const QString& path, QString* error, quint64 newest) const
 {
-    const QVector<quint32> words = captured(stream);
+    const QVector<quint32> words = captured(stream, newest);
     QByteArray bytes(words.size() * 4, '\0');
     auto* p = reinterpret_cast<unsigned char*>(bytes.data());
     for (qsizetype i = 0; i < words.size(); ++i)

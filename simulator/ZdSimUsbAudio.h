@@ -110,15 +110,16 @@ public:
     void advanceMicroframes(quint64 count);
 
     // ---- streams
-    // Captured ring-order words of an OUT stream, two per frame, oldest first.
-    QVector<quint32> captured(int stream) const;
+    // Captured ring-order words of an OUT stream, two per frame, oldest
+    // first: all that are kept, or the newest `newest` frames of them.
+    QVector<quint32> captured(int stream, quint64 newest = kCaptureFrames) const;
     quint64 capturedFrames(int stream) const; // all frames ever received
     QList<OutTransfer> outTransfers() const;
     void setFeed(int inStream, const Feed& feed);
     Stats stats() const;
     // Writes an OUT stream's captured frames as raw interleaved little-endian
     // 32-bit words (24-bit samples in the low three bytes).
-    bool writeCapture(int stream, const QString& path, QString* error) const;
+    bool writeCapture(int stream, const QString& path, QString* error, quint64 newest = kCaptureFrames) const;
 
     // ---- injections
     void shortenNextInTransfer(int frames);

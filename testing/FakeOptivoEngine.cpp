@@ -161,13 +161,34 @@ int FakeOptivoEngine::linkCount() const
 
 void FakeOptivoEngine::sendToAll(const QString& text)
 {
+    if (m_holdAll) {
+        m_held.append(Held{nullptr, text});
+        return;
+    }
     for (QWebSocket* socket : std::as_const(m_links))
         socket->sendTextMessage(text);
 }
 
 void FakeOptivoEngine::sendEvent(const QJsonObject& e)
 {
+    if (m_heldEventTypes.contains(e.value(QStringLiteral("event-type")).toString())) {
+        m_held.append(Held{nullptr, compact(e)});
+        return;
+    }
     sendToAll(compact(e));
+}
+
+void FakeOptivoEngine::releaseHeld()
+{
+    m_holdAll = false;
+    m_heldEventTypes.clear();
+    const QList<Held> held = std::exchange(m_held, {});
+    for (const Held& h : held) {
+        if (!h.link)
+            sendToAll(h.text);
+        else if (h.link->isValid())
+            h.link->sendTextMessage(h.text);
+    }
 }
 
 void FakeOptivoEngine::announce(const QJsonObject& e)
@@ -377,7 +398,9 @@ void FakeOptivoEngine::handle(QWebSocket* socket, int link, const QString& text)
         reply.insert(QStringLiteral("message-id"), idText);
     else
         reply.insert(QStringLiteral("message-id"), idText.toLongLong());
-    if (socket->isValid())
+    if (m_holdAll)
+        m_held.append(Held{socket, compact(reply)});
+    else if (socket->isValid())
         socket->sendTextMessage(compact(reply));
     // The change a request made is announced after its reply.
     const QList<QJsonObject> pending = std::exchange(m_pendingEvents, {});

@@ -16,7 +16,8 @@
 // announced to every link with the engine's event.
 //
 // Tests can also send any event, make a request type answer with an error,
-// not at all or with the id as a string, close every link, refuse
+// not at all or with the id as a string, hold the answers or some events
+// and let them go later, close every link, refuse
 // connections (the TCP connection is closed before the handshake, each
 // attempt logged) and read every received frame with the server's own time.
 
@@ -26,6 +27,7 @@
 #include <QtCore/QJsonObject>
 #include <QtCore/QList>
 #include <QtCore/QObject>
+#include <QtCore/QPointer>
 #include <QtCore/QString>
 #include <QtCore/QStringList>
 
@@ -149,6 +151,17 @@ public:
     // Sends a text or an object to every link.
     void sendToAll(const QString& text);
     void sendEvent(const QJsonObject& event);
+
+    // Holding what the engine sends on its main endpoint. hold() keeps every
+    // reply and event from now on, in order, while requests are still
+    // handled as they arrive: an engine whose answers are slow to come.
+    // holdEvents(type) keeps only the events of that type: an engine that
+    // announces a change late. releaseHeld() sends what was kept, in order,
+    // and ends every hold.
+    void hold() { m_holdAll = true; }
+    void holdEvents(const QString& eventType) { m_heldEventTypes.append(eventType); }
+    void releaseHeld();
+    int heldCount() const { return int(m_held.size()); }
     // Closes every link (the engine stays listening).
     void closeAllLinks();
     int linkCount() const;
@@ -201,5 +214,14 @@ private:
     QString m_current;
     int m_snapshots = 0;
     QList<QJsonObject> m_pendingEvents; // changes of the request being answered
+    // What a hold keeps: the link of a reply, none for an event to every link.
+    struct Held
+    {
+        QPointer<QWebSocket> link;
+        QString text;
+    };
+    bool m_holdAll = false;
+    QStringList m_heldEventTypes;
+    QList<Held> m_held;
     int m_videoWriteOffset = 0;
 };

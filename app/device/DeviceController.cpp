@@ -86,6 +86,14 @@ void DeviceController::cleanDeviceDealer()
     }
 }
 
+void DeviceController::releaseProfileController(const IProfileTaskRunner* profiles)
+{
+    for (KxDeviceDealer* dealer : {m_zd77Dealer.dealer, m_zd44Dealer.dealer}) {
+        if (dealer && profiles && dealer->profileController() == profiles)
+            dealer->setProfileController(nullptr);
+    }
+}
+
 KxDeviceDealer* DeviceController::getKxDeviceDealer() const
 {
     if (!m_deviceInterface)

@@ -61,6 +61,10 @@ public:
     KxDeviceDealer* getKxDeviceDealer(KxDeviceType type) const;
     void setMainWindow(IDeviceDealerUi* window);
     void setUiController(IDeviceDealerUi* ui);
+    // A profile service that is being released: every dealer that holds it
+    // lets it go (the ZD77 dealer serves the keys and cells of both models,
+    // and a dealer keeps the service of the connection that handed it one).
+    void releaseProfileController(const IProfileTaskRunner* profiles);
     // The maker of the ZD44 dealer's knob controllers, set before the dealers
     // are set up: the application object hands over the real one, tests an
     // in-memory fake. Without one the dealer has no knob controller.

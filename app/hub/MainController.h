@@ -194,6 +194,9 @@ public:
     void updateKxDeviceWidgetsProfiles();
     void executeKxTutorial();
     bool isLoggedIn() const;
+    // True while an account check waits for the network probes' answers
+    // (the login, loading or no-internet page it shows comes after them).
+    bool isCheckingAccount() const;
 
     // The command tables (filled by init).
     void installRemoteEventHandler();

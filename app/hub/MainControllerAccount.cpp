@@ -54,6 +54,11 @@ bool MainController::isLoggedIn() const
     return d->loggedIn;
 }
 
+bool MainController::isCheckingAccount() const
+{
+    return d->accountCheck != 0;
+}
+
 void MainController::checkAccountLogin(bool force)
 {
     // The login time of the run is measured from the start of the check that

@@ -74,11 +74,18 @@ void MainController::singleDeviceConnectSucceeded(const QString& deviceId, const
         ui->setDeviceType(int(type));
     CommonSettingController* settings = d->settings;
 
+    // The model's profile set-up runs with its pages' set-up, and again when
+    // the other model connected since: its profile service and plug-in
+    // system then serve the other model and are replaced, and the pages
+    // take the new system's actions.
+    const bool otherModelServed = d->flow.lastDeviceType != 0 && d->flow.lastDeviceType != int(type);
     if (type == DEVICE_ZD44) {
         if (ui && !ui->isWidgetZd44PanelExisted()) {
             ui->setupWidgetZd44Panel(getWidgetById(MainWindow::PAGE_ZD44_PANEL));
             ui->setTouchEffect(settings && settings->getTouchEffect());
             ui->setupWidgetMultiActionEditor(getWidgetById(MainWindow::PAGE_MULTI_ACTION_EDITOR));
+            initZd44Profile();
+        } else if (ui && otherModelServed) {
             initZd44Profile();
         }
     } else if (type == DEVICE_ZD77) {
@@ -92,6 +99,8 @@ void MainController::singleDeviceConnectSucceeded(const QString& deviceId, const
                 {{GaParam::Result, touchEffect ? QStringLiteral("On") : QStringLiteral("Off")}});
             ui->setupWidgetZd77Dsp(getWidgetById(MainWindow::PAGE_ZD77_DSP), d->observers->dspFolderProvider());
             ui->setupWidgetMultiActionEditor(getWidgetById(MainWindow::PAGE_MULTI_ACTION_EDITOR));
+            initZd77Profile();
+        } else if (ui && otherModelServed) {
             initZd77Profile();
         }
         initMicDspProfiles();

@@ -188,6 +188,10 @@ void MainController::initKxProfile()
     if (d->flow.profile) {
         unbindMicDspProfiles();
         disconnect(d->flow.pluginToProfile);
+        // No dealer may reach the released service: the ZD77 dealer, which
+        // takes the other model's key and cell events too, would run them
+        // on it.
+        d->device->releaseProfileController(d->flow.profile.data());
         d->flow.profile->deleteLater();
         d->flow.profile = nullptr;
     }

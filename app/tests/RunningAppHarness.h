@@ -106,11 +106,10 @@ public:
             return true;
         });
     }
-    // The member's tokens renewed as renewedAccess and renewedRefresh, and
-    // one account of a creator linked to the member: its id, user name,
-    // provider and, when given, its assets.
-    bool linkOneAccount(const QString& renewedAccess, const QString& renewedRefresh, const QString& id,
-                        const QString& username, const QString& provider, const QJsonObject& assets = {}) const
+    // The record of a creator's account linked to the member: its id, user
+    // name, provider and, when given, its assets.
+    static QJsonObject linkedAccount(const QString& id, const QString& username, const QString& provider,
+                                     const QJsonObject& assets = {})
     {
         QJsonObject account{{"id", id},
                             {"email", "creator@example.com"},
@@ -120,9 +119,21 @@ public:
                             {"provider_version", 1}};
         if (!assets.isEmpty())
             account.insert(QStringLiteral("assets"), assets);
+        return account;
+    }
+    // The member's tokens renewed as renewedAccess and renewedRefresh, and
+    // the accounts (linkedAccount records) linked to the member.
+    bool linkAccounts(const QString& renewedAccess, const QString& renewedRefresh, const QJsonArray& accounts) const
+    {
         return setReply(FakeCloudService::refreshPath(),
                         jsonReply({{"access_token", renewedAccess}, {"refresh_token", renewedRefresh}}))
-               && setReply(FakeCloudService::accountsAllPath(), jsonReply({{"accounts", QJsonArray{account}}}));
+               && setReply(FakeCloudService::accountsAllPath(), jsonReply({{"accounts", accounts}}));
+    }
+    // The same with one account of a creator.
+    bool linkOneAccount(const QString& renewedAccess, const QString& renewedRefresh, const QString& id,
+                        const QString& username, const QString& provider, const QJsonObject& assets = {}) const
+    {
+        return linkAccounts(renewedAccess, renewedRefresh, QJsonArray{linkedAccount(id, username, provider, assets)});
     }
     QList<LoopbackHttpServer::Request> requests(const QString& path) const
     {

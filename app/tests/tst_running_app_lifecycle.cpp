@@ -22,6 +22,7 @@
 #include <QtCore/QThread>
 #include <QtCore/QMessageAuthenticationCode>
 #include <QtCore/QRegularExpression>
+#include <QtCore/QSet>
 #include <QtWebSockets/QWebSocket>
 
 #include <chrono>
@@ -51,23 +52,77 @@ int entriesOf(const QString& folder)
     return int(QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System).size());
 }
 
-// What the process's descriptors point at, counted by kind ("pipe",
-// "anon_inode:[eventfd]", a path), for a failure message.
+// What each of the process's descriptors points at ("pipe:[123]",
+// "socket:[456]", a path).
 QStringList descriptorTargetsOf(const QString& proc)
 {
-    QMap<QString, int> kinds;
+    QStringList targets;
     const QDir fds(proc + QStringLiteral("/fd"));
     for (const QString& fd : fds.entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System)) {
         char target[512];
         const ssize_t length = ::readlink(QFile::encodeName(fds.filePath(fd)).constData(), target, sizeof target);
-        QString kind = length > 0 ? QString::fromUtf8(target, length) : QStringLiteral("?");
+        targets.append(length > 0 ? QString::fromUtf8(target, length) : QStringLiteral("?"));
+    }
+    return targets;
+}
+
+// The same counted by kind ("pipe", "anon_inode:[eventfd]", "socket", a path).
+QMap<QString, int> descriptorKindsOf(const QString& proc)
+{
+    QMap<QString, int> kinds;
+    for (QString kind : descriptorTargetsOf(proc)) {
         kind.remove(QRegularExpression(QStringLiteral(":\\[\\d+\\]$")));
         ++kinds[kind];
     }
-    QStringList targets;
-    for (auto it = kinds.cbegin(); it != kinds.cend(); ++it)
-        targets.append(QStringLiteral("%1 x%2").arg(it.key()).arg(it.value()));
-    return targets;
+    return kinds;
+}
+
+// The kinds whose count differs from `before`, for a failure message.
+QString descriptorChanges(const QMap<QString, int>& before, const QMap<QString, int>& now)
+{
+    QStringList changes;
+    QStringList keys = before.keys() + now.keys();
+    keys.removeDuplicates();
+    keys.sort();
+    for (const QString& kind : keys) {
+        const int delta = now.value(kind) - before.value(kind);
+        if (delta != 0)
+            changes.append(QStringLiteral("%1 %2%3").arg(kind, delta > 0 ? QStringLiteral("+") : QString()).arg(delta));
+    }
+    return changes.join(QStringLiteral(", "));
+}
+
+// Connections waiting in the accept queue of the process's listening TCP
+// sockets: opened by a client (the program's own plug-in delegates, say)
+// but not yet taken by the server, so that only their client ends hold a
+// descriptor. The program's command server takes its clients only when its
+// event loop runs, which it does not while the first seconds of a
+// connection block it.
+int waitingConnectionsOf(const QString& proc)
+{
+    QSet<QString> inodes;
+    static const QRegularExpression socketTarget(QStringLiteral("^socket:\\[(\\d+)\\]$"));
+    for (const QString& target : descriptorTargetsOf(proc)) {
+        const QRegularExpressionMatch match = socketTarget.match(target);
+        if (match.hasMatch())
+            inodes.insert(match.captured(1));
+    }
+    int waiting = 0;
+    for (const char* table : {"/net/tcp", "/net/tcp6"}) {
+        QFile file(proc + QLatin1String(table));
+        if (!file.open(QIODevice::ReadOnly))
+            continue;
+        file.readLine(); // the heading
+        while (!file.atEnd()) {
+            // sl local remote state tx_queue:rx_queue ... inode: a listening
+            // socket (state 0A) counts its accept queue as rx_queue.
+            const QStringList columns = QString::fromLatin1(file.readLine()).simplified().split(QLatin1Char(' '));
+            if (columns.size() < 10 || columns.at(3) != QLatin1String("0A") || !inodes.contains(columns.at(9)))
+                continue;
+            waiting += columns.at(4).section(QLatin1Char(':'), 1).toInt(nullptr, 16);
+        }
+    }
+    return waiting;
 }
 
 // The names of the program's threads, less the workers of GLib's pool and of
@@ -281,21 +336,26 @@ void TestRunningAppLifecycle::quickReplugsKeepTheProgramSound()
     const int threads = threadsOf(proc);
     const QStringList threadNames = threadNamesOf(proc);
     // The plug-in libraries open their own connections (to the command server,
-    // to their services) in the first seconds of a connection: the count at
-    // start is taken once it has held still for two seconds (at most 20 s).
+    // to their services) in the first seconds of a connection, and the
+    // connection keeps the program's event loop busy for seconds (a
+    // synchronous read of the controller's volumes waits behind the set-up's
+    // device commands): the count at start is taken once every connection
+    // to the program's servers has been taken and the count has then held
+    // still for two seconds (at most 30 s).
     int descriptors = entriesOf(proc + QStringLiteral("/fd"));
     {
         int still = 0;
         QElapsedTimer settle;
         settle.start();
-        while (still < 8 && settle.elapsed() < 20000) {
+        while ((still < 8 || waitingConnectionsOf(proc) > 0) && settle.elapsed() < 30000) {
             QTest::qWait(250);
             const int now = entriesOf(proc + QStringLiteral("/fd"));
             still = now == descriptors ? still + 1 : 0;
             descriptors = now;
         }
     }
-    const QStringList descriptorsAtStart = descriptorTargetsOf(proc);
+    QCOMPARE(waitingConnectionsOf(proc), 0);
+    const QMap<QString, int> descriptorsAtStart = descriptorKindsOf(proc);
     QVERIFY(threads > 0);
 
     // Unplugged and plugged again at once, and after short pauses of
@@ -340,11 +400,20 @@ void TestRunningAppLifecycle::quickReplugsKeepTheProgramSound()
     // would add forty. Each worker Qt's global pool has started meanwhile
     // holds its event dispatcher's descriptor until it expires (30 s idle),
     // and a kept-alive connection may stay open: at most that many more.
+    // Counted, as at start, once the last connection's clients have been
+    // taken by the servers.
     const int slack = QThread::idealThreadCount() + 2;
-    QVERIFY2(waitFor([&] { return entriesOf(proc + QStringLiteral("/fd")) <= descriptors + slack; }, 10000),
-             qPrintable(QStringLiteral("descriptors now %1, at start %2")
-                            .arg(descriptorTargetsOf(proc).join(QLatin1Char(',')),
-                                 descriptorsAtStart.join(QLatin1Char(',')))));
+    QVERIFY2(waitFor(
+                 [&] {
+                     return waitingConnectionsOf(proc) == 0
+                            && entriesOf(proc + QStringLiteral("/fd")) <= descriptors + slack;
+                 },
+                 20000),
+             qPrintable(QStringLiteral("descriptors %1 against %2 at start (%3), %4 connections waiting")
+                            .arg(entriesOf(proc + QStringLiteral("/fd")))
+                            .arg(descriptors)
+                            .arg(descriptorChanges(descriptorsAtStart, descriptorKindsOf(proc)))
+                            .arg(waitingConnectionsOf(proc))));
 
     int exitCode = -2;
     QVERIFY(m_run.stop(m_app, &exitCode));

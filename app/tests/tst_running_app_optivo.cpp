@@ -15,6 +15,7 @@
 #include <QtCore/QJsonDocument>
 #include <QtCore/QJsonObject>
 #include <QtCore/QRegularExpression>
+#include <QtCore/QScopeGuard>
 #include <QtCore/QSettings>
 #include <QtTest/QTest>
 
@@ -116,6 +117,43 @@ public:
         });
         return n;
     }
+    // The main endpoint's requests from index `from` on.
+    QList<FakeOptivoEngine::Frame> mainFramesFrom(int from) const
+    {
+        QList<FakeOptivoEngine::Frame> out;
+        call([&](Engine& e) {
+            for (const auto& f : e.framesFrom(from))
+                if (!f.eptz)
+                    out.append(f);
+            return true;
+        });
+        return out;
+    }
+    bool filtersOn(const QString& camera) const
+    {
+        return call([&](Engine& e) { return e.camera(camera) && e.camera(camera)->filtersEnabled; });
+    }
+    void hold() const
+    {
+        call([](Engine& e) {
+            e.hold();
+            return true;
+        });
+    }
+    void holdEvents(const QString& type) const
+    {
+        call([&](Engine& e) {
+            e.holdEvents(type);
+            return true;
+        });
+    }
+    void releaseHeld() const
+    {
+        call([](Engine& e) {
+            e.releaseHeld();
+            return true;
+        });
+    }
     // The ePTZ requests that set something, in order, with their objects.
     QList<QJsonObject> eptzSets() const
     {
@@ -139,6 +177,43 @@ QString keyReport(int key, bool down)
     return QString::fromLatin1(report.bytes().toHex());
 }
 
+// The object id of the face that sent a request (its message id is the
+// object id x 1000 + a local id).
+int senderOf(const FakeOptivoEngine::Frame& f)
+{
+    return f.object.value(QStringLiteral("message-id")).toString().toInt() / 1000;
+}
+
+QJsonObject filterPayload(const QString& title, const QString& camera)
+{
+    return QJsonObject{{"version", 1},
+                       {"TitleTextOn", title},
+                       {"TitleTextOff", title + " Off"},
+                       {"ImageOnFilename", ":/Optivo/images/mainpage_btn_optivo_filter_on.svg"},
+                       {"ImageOffFilename", ":/Optivo/images/mainpage_btn_optivo_filter_off.svg"},
+                       {"actionTitle", title},
+                       {"DeviceId", camera},
+                       {"DeviceName", camera},
+                       {"HotkeyFun", 1}};
+}
+
+// "type camera-or-value" of the camera selections and filter switches of
+// the frames, each with the face that sent it: "3 setCurrentDevice c1",
+// "3 setEnableFilters true".
+QStringList selectionsAndSwitches(const QList<FakeOptivoEngine::Frame>& frames)
+{
+    QStringList out;
+    for (const auto& f : frames) {
+        if (f.requestType() == QLatin1String("setCurrentDevice"))
+            out.append(QStringLiteral("%1 setCurrentDevice %2").arg(senderOf(f)).arg(f.object.value("id").toString()));
+        else if (f.requestType() == QLatin1String("setEnableFilters"))
+            out.append(QStringLiteral("%1 setEnableFilters %2")
+                           .arg(senderOf(f))
+                           .arg(f.object.value("enable").toBool() ? "true" : "false"));
+    }
+    return out;
+}
+
 } // namespace
 
 class TestRunningAppOptivo : public QObject
@@ -151,6 +226,7 @@ private slots:
     void controllerStartsTheCameraService();
     void eptzKeySwitchesTheCamera();
     void filterAndSnapshotKeys();
+    void filterKeysTakeTurnsWithTheCamera();
     void effectKey();
     void zoomAndFocusKnobsOnTheZd44();
     void imageKnobOnTheZd44();
@@ -296,6 +372,148 @@ void TestRunningAppOptivo::filterAndSnapshotKeys()
         snapped = QTest::qWaitFor([&] { return engine.count(QStringLiteral("takeSnapshot")) > 0; }, 5000);
     }
     QVERIFY2(snapped, qPrintable(m_run.logTail()));
+
+    int exitCode = -2;
+    QVERIFY(m_run.stop(m_app, &exitCode));
+    QCOMPARE(exitCode, 0);
+}
+
+// Two filter keys of two cameras, a snapshot key and an effect key on one
+// page, the engine's answers held at the racy moments: every press selects
+// its camera and switches that camera's filters, one press after the other
+// whatever the answers' order, and a toggle pressed before the engine has
+// announced the last switch still switches the other way.
+void TestRunningAppOptivo::filterKeysTakeTurnsWithTheCamera()
+{
+    // Real time in the program: the engine's answers are held for a while,
+    // which its press time-out must not end.
+    m_run.setEnvironment(QStringLiteral("ZDSIM_TIME_SCALE"), QStringLiteral("1"));
+    const auto restoreScale = qScopeGuard([this] {
+        m_run.setEnvironment(QStringLiteral("ZDSIM_TIME_SCALE"), QString::number(RunningAppHarness::kTimeScale));
+    });
+    EngineThread engine;
+    QVERIFY(engine.begin());
+    QVERIFY(engine.call([](Engine& e) {
+        FakeOptivoEngine::Camera c1;
+        c1.id = QStringLiteral("c1");
+        c1.name = QStringLiteral("Cam One");
+        FakeOptivoEngine::Camera c2;
+        c2.id = QStringLiteral("c2");
+        c2.name = QStringLiteral("Cam Two");
+        e.setCameras({c1, c2});
+        return true;
+    }));
+    QVERIFY(engine.writeUrl(m_run.commonSettingFile()));
+    const QJsonObject snapshot{{"version", 1},
+                               {"TitleTextOn", "Capture"},
+                               {"ImageOnFilename", ":/Optivo/images/mainpage_btn_optivo_snapshot.svg"},
+                               {"actionTitle", "Capture"}};
+    const QJsonObject effect{{"version", 1},
+                             {"TitleTextOn", "Effect"},
+                             {"TitleTextOff", "Effect Off"},
+                             {"ImageOnFilename", ":/Optivo/images/mainpage_btn_optivo_effect_on.svg"},
+                             {"ImageOffFilename", ":/Optivo/images/mainpage_btn_optivo_effect_off.svg"},
+                             {"actionTitle", "Effect"},
+                             {"DeviceId", "c1"},
+                             {"DeviceName", "Cam One"},
+                             {"EffectId", 3},
+                             {"EffectName", "Effect 3"},
+                             {"HotkeyFun", 1}};
+    QVERIFY(m_run.storeActions(
+        {{QStringLiteral("run-filter-c2"), QStringLiteral("com.orvane.optivo.filter"), filterPayload("Two", "c2"), 0},
+         {QStringLiteral("run-filter-c1"), QStringLiteral("com.orvane.optivo.filter"), filterPayload("One", "c1"), 1},
+         {QStringLiteral("run-snapshot"), QStringLiteral("com.orvane.optivo.snapshot"), snapshot, 2},
+         {QStringLiteral("run-effect-c1"), QStringLiteral("com.orvane.optivo.effect"), effect, 3}}));
+    QVERIFY(m_run.start(m_app) && m_run.acceptChannel());
+    QCOMPARE(command(QStringLiteral("plug zd77 ") + kSerial + QLatin1Char(' ') + kZd77Targets),
+             QStringList{QStringLiteral("ok")});
+    const auto press = [this](int key) {
+        return command(QStringLiteral("input ") + kSerial + QLatin1Char(' ') + keyReport(key, true))
+                   == QStringList{QStringLiteral("ok")}
+               && command(QStringLiteral("input ") + kSerial + QLatin1Char(' ') + keyReport(key, false))
+                      == QStringList{QStringLiteral("ok")};
+    };
+
+    // Ready: once the link's own support queries of both cameras are done
+    // (the last "isSupportEptz" of the link, id 32), each filter face has
+    // asked for its camera's support and, told yes, read its filters.
+    QMap<QString, int> faceOf; // camera -> the object id of its filter face
+    const auto ready = [&] {
+        const QList<FakeOptivoEngine::Frame> frames = engine.mainFramesFrom(0);
+        qsizetype linkDone = -1;
+        for (qsizetype i = 0; i < frames.size(); ++i)
+            if (frames.at(i).requestType() == QLatin1String("isSupportEptz")
+                && frames.at(i).object.value("message-id").toString() == QLatin1String("32"))
+                linkDone = i;
+        if (linkDone < 0)
+            return false;
+        QMap<QString, int> asked;
+        faceOf.clear();
+        for (qsizetype i = linkDone + 1; i < frames.size(); ++i) {
+            const auto& f = frames.at(i);
+            const QString camera = f.object.value("id").toString();
+            if (f.requestType() == QLatin1String("isSupportFilters"))
+                asked.insert(camera, senderOf(f));
+            else if (f.requestType() == QLatin1String("getFiltersValue") && asked.value(camera) == senderOf(f))
+                faceOf.insert(camera, senderOf(f));
+        }
+        return faceOf.size() == 2;
+    };
+    QVERIFY2(QTest::qWaitFor(ready, 30000), qPrintable(m_run.logTail()));
+    const QString one = QString::number(faceOf.value("c1"));
+    const QString two = QString::number(faceOf.value("c2"));
+
+    // The engine's answers are held as the c1 key selects its camera; the
+    // c2 key is pressed meanwhile. The snapshot, which selects no camera,
+    // shows that the program has taken both presses.
+    int from = engine.frameCount();
+    engine.hold();
+    QVERIFY(press(1));
+    QVERIFY(QTest::qWaitFor([&] { return !selectionsAndSwitches(engine.mainFramesFrom(from)).isEmpty(); }, 10000));
+    QVERIFY(press(0));
+    QVERIFY(press(2));
+    QVERIFY(QTest::qWaitFor([&] { return engine.count(QStringLiteral("takeSnapshot")) > 0; }, 10000));
+    engine.releaseHeld();
+    const QStringList turns{one + " setCurrentDevice c1", one + " setEnableFilters true", two + " setCurrentDevice c2",
+                            two + " setEnableFilters true"};
+    QVERIFY2(QTest::qWaitFor([&] { return selectionsAndSwitches(engine.mainFramesFrom(from)).size() >= 4; }, 10000),
+             qPrintable(selectionsAndSwitches(engine.mainFramesFrom(from)).join(", ")));
+    QCOMPARE(selectionsAndSwitches(engine.mainFramesFrom(from)), turns);
+    QVERIFY(engine.filtersOn("c1"));
+    QVERIFY(engine.filtersOn("c2"));
+    // Each change is read back by the face of its camera.
+    const auto readBack = [&](const QString& face, const QString& camera, int since) {
+        return QTest::qWaitFor(
+            [&] {
+                for (const auto& f : engine.mainFramesFrom(since))
+                    if (f.requestType() == QLatin1String("getFiltersValue") && QString::number(senderOf(f)) == face
+                        && f.object.value("id").toString() == camera)
+                        return true;
+                return false;
+            },
+            10000);
+    };
+    QVERIFY(readBack(one, "c1", from));
+    QVERIFY(readBack(two, "c2", from));
+
+    // The engine announces its changes late: the c1 key, pressed twice
+    // before, still switches off and then on again.
+    from = engine.frameCount();
+    engine.holdEvents(QStringLiteral("filtersParamChange"));
+    QTest::qWait(100); // past the key's bounce guard (16 ms after its release)
+    QVERIFY(press(1));
+    QVERIFY(QTest::qWaitFor([&] { return selectionsAndSwitches(engine.mainFramesFrom(from)).size() == 2; }, 10000));
+    QTest::qWait(100);
+    QVERIFY(press(1));
+    QVERIFY2(QTest::qWaitFor([&] { return selectionsAndSwitches(engine.mainFramesFrom(from)).size() >= 4; }, 10000),
+             qPrintable(selectionsAndSwitches(engine.mainFramesFrom(from)).join(", ")));
+    QCOMPARE(selectionsAndSwitches(engine.mainFramesFrom(from)),
+             (QStringList{one + " setCurrentDevice c1", one + " setEnableFilters false", one + " setCurrentDevice c1",
+                          one + " setEnableFilters true"}));
+    const int announced = engine.frameCount();
+    engine.releaseHeld();
+    QVERIFY(readBack(one, "c1", announced));
+    QVERIFY(engine.filtersOn("c1"));
 
     int exitCode = -2;
     QVERIFY(m_run.stop(m_app, &exitCode));

@@ -6,7 +6,8 @@
 // the home page the settings name, in the browser $BROWSER names; a stored
 // open-application action on a desktop entry of the home's applications
 // folder starts that entry's program; a stored send-hot-key action presses
-// its combination in the focused X client.
+// its combination in the focused X client, also after another program loaded
+// another keyboard layout.
 
 #include "RunningAppHarness.h"
 #include "WindowManager.h"
@@ -24,6 +25,7 @@
 #include <QtCore/QSettings>
 #include <QtTest/QTest>
 
+#include <algorithm>
 #include <functional>
 
 namespace {
@@ -47,11 +49,13 @@ private slots:
     void cleanup();
     void typeTextOnAFunctionKeyReachesTheFocusedWindow();
     void typeTextOnTheDisplayPastesTheStoredText();
+    void typeTextNeverPastesWhatAnotherProgramKeepsOnTheClipboard();
     void firstStartOpensTheHomePageFromKeyZero();
     void openApplicationStartsTheDesktopEntry();
     void mailAddressThatReadsAsAnOptionOpensAsMailto();
     void hotkeyOnAFunctionKeyReachesTheFocusedWindow();
     void bareKeypadHotkeysReachTheWindowAsDigits();
+    void hotkeysFollowTheLayoutsLoadedBetweenPresses();
     void windowControlMinimisesTheClientWindow();
     void onTheDisplayTheIdleProgramLoadsNoOpenGL();
 
@@ -59,8 +63,12 @@ private:
     // Starts the program, plugs the controller and waits for the log line
     // of the action coming up.
     bool startWithController(const QString& actionLine);
-    // Presses function key 0 until done() (three tries).
-    bool pressKeyZeroUntil(const std::function<bool()>& done);
+    // A type-text action with `text` on function key 0, and the program on
+    // the display (xcb) at real time, its window up.
+    bool startTextKeyOnTheDisplay(const QString& text);
+    // Presses function key `key` (0 to 3) until done() (three tries).
+    bool pressKeyUntil(int key, const std::function<bool()>& done);
+    bool pressKeyZeroUntil(const std::function<bool()>& done) { return pressKeyUntil(0, done); }
     // A program that appends its arguments (joined by "|") to a file of the
     // test's folder; its path.
     QString writeRecorder(const QString& name);
@@ -92,6 +100,8 @@ void TestRunningAppSystem::initTestCase()
 
 void TestRunningAppSystem::cleanup()
 {
+    m_run.setEnvironment(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    m_run.setEnvironment(QStringLiteral("ZDSIM_TIME_SCALE"), QString::number(RunningAppHarness::kTimeScale));
     for (QProcess* p : {&m_app, &m_client}) {
         if (p->state() != QProcess::NotRunning) {
             p->kill();
@@ -106,19 +116,52 @@ bool TestRunningAppSystem::startWithController(const QString& actionLine)
         return false;
     if (command(QStringLiteral("plug zd77 ") + kSerial + QLatin1Char(' ') + kZd77Targets) != QStringList{QStringLiteral("ok")})
         return false;
-    return m_run.waitForLog(actionLine, 30000);
+    // Presses wait for the connection's start-up: its exchanges hold the
+    // GUI thread, and a press made meanwhile is acted on only after them.
+    return m_run.waitForLog(actionLine, 30000) && m_run.waitForQuietController(kSerial);
 }
 
-bool TestRunningAppSystem::pressKeyZeroUntil(const std::function<bool()>& done)
+bool TestRunningAppSystem::startTextKeyOnTheDisplay(const QString& text)
 {
+    const QJsonObject payload{
+        {"version", 1}, {"titlelist", QJsonArray{"Say hi"}}, {"SendText", text}, {"PressEnterStatus", "False"}};
+    if (!m_run.storeActions({{QStringLiteral("run-text"), QStringLiteral("com.orvane.system.text"), payload, 0}}))
+        return false;
+    m_run.setEnvironment(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    // Real time: the program gives the focused client 300 ms to read the
+    // clipboard before it puts the earlier content back (at the suite's time
+    // scale 6 ms, which a slow client on a loaded machine misses), and
+    // another program's few milliseconds are real ones.
+    m_run.setEnvironment(QStringLiteral("ZDSIM_TIME_SCALE"), QStringLiteral("1"));
+    if (!startWithController(QStringLiteral("[PluginInputText][Payload]"))) {
+        qWarning().noquote() << m_run.logTail();
+        return false;
+    }
+    // The program's window is up before the client takes the focus.
+    if (!QTest::qWaitFor([this] { return windowShown(); }, 30000))
+        return false;
+    QTest::qWait(500);
+    return true;
+}
+
+bool TestRunningAppSystem::pressKeyUntil(int key, const std::function<bool()>& done)
+{
+    // The dealer logs each press it takes. A press is repeated only when the
+    // program never took the one before: one it took but has not acted on yet
+    // (a busy machine) is waited for, since a second press would run the
+    // action twice.
+    const QString taken = QStringLiteral("DEVICE_EVENT_BTN_KEY_PRESS %1").arg(key);
     for (int attempt = 0; attempt < 3; ++attempt) {
-        const QString hex = QString::fromLatin1(ZdSim::InputReport().keys(0x08).bytes().toHex());
+        const qsizetype before = log().count(taken);
+        const QString hex = QString::fromLatin1(ZdSim::InputReport().keys(quint8(0x08 >> key)).bytes().toHex());
         const QString none = QString::fromLatin1(ZdSim::InputReport().bytes().toHex());
         if (command(QStringLiteral("input ") + kSerial + QLatin1Char(' ') + hex) != QStringList{QStringLiteral("ok")}
             || command(QStringLiteral("input ") + kSerial + QLatin1Char(' ') + none) != QStringList{QStringLiteral("ok")})
             return false;
         if (QTest::qWaitFor(done, 8000))
             return true;
+        if (log().count(taken) > before)
+            return QTest::qWaitFor(done, 30000);
     }
     return false;
 }
@@ -217,24 +260,7 @@ void TestRunningAppSystem::typeTextOnAFunctionKeyReachesTheFocusedWindow()
 // field reads it.
 void TestRunningAppSystem::typeTextOnTheDisplayPastesTheStoredText()
 {
-    const QJsonObject payload{{"version", 1},
-                              {"titlelist", QJsonArray{"Say hi"}},
-                              {"SendText", "hi from the key"},
-                              {"PressEnterStatus", "False"}};
-    QVERIFY(m_run.storeActions({{QStringLiteral("run-text"), QStringLiteral("com.orvane.system.text"), payload, 0}}));
-    m_run.setEnvironment(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-    // Real time: the program gives the focused client 300 ms to read the
-    // clipboard before it puts the earlier content back; at the suite's
-    // time scale that is 6 ms, which a slow client on a loaded machine misses.
-    m_run.setEnvironment(QStringLiteral("ZDSIM_TIME_SCALE"), QStringLiteral("1"));
-    auto restore = qScopeGuard([this] {
-        m_run.setEnvironment(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-        m_run.setEnvironment(QStringLiteral("ZDSIM_TIME_SCALE"), QString::number(RunningAppHarness::kTimeScale));
-    });
-    QVERIFY2(startWithController(QStringLiteral("[PluginInputText][Payload]")), qPrintable(m_run.logTail()));
-    // The program's window is up before the client takes the focus.
-    QTRY_VERIFY_WITH_TIMEOUT(windowShown(), 30000);
-    QTest::qWait(500);
+    QVERIFY(startTextKeyOnTheDisplay(QStringLiteral("hi from the key")));
 
     QProcess other;
     const QString otherFault = startXClient(
@@ -258,6 +284,53 @@ void TestRunningAppSystem::typeTextOnTheDisplayPastesTheStoredText()
              }),
              qPrintable(m_run.logTail()));
     QCOMPARE(pasted, QStringLiteral("paste hi from the key"));
+
+    int exitCode = -2;
+    QVERIFY(m_run.stop(m_app, &exitCode));
+    QCOMPARE(exitCode, 0);
+    m_client.closeWriteChannel();
+    QVERIFY(m_client.waitForFinished(5000));
+}
+
+// The program on the display, and another program that takes the clipboard
+// back a few milliseconds after it lost it: each press of the type-text key
+// is refused in the log and no Control+V reaches the focused client, which
+// pastes nothing. Once that program has ended, a press pastes the stored
+// text.
+void TestRunningAppSystem::typeTextNeverPastesWhatAnotherProgramKeepsOnTheClipboard()
+{
+    QVERIFY(startTextKeyOnTheDisplay(QStringLiteral("hi from the key")));
+
+    QProcess keeper;
+    const QString keeperFault =
+        startXClient(keeper, {QStringLiteral("--keep-clipboard"), QStringLiteral("the keeper's text")}, "owned", 10000);
+    QVERIFY2(keeperFault.isEmpty(), qPrintable(keeperFault));
+    auto endKeeper = qScopeGuard([&] {
+        keeper.closeWriteChannel();
+        keeper.waitForFinished(5000);
+    });
+    QVERIFY(startKeysClient({QStringLiteral("--paste")}));
+    QStringList lines;
+    const auto read = [&] {
+        m_client.waitForReadyRead(50);
+        while (m_client.canReadLine())
+            lines << QString::fromUtf8(m_client.readLine()).trimmed();
+    };
+    const QString refusal = QStringLiteral("another program holds the clipboard: the text was not pasted");
+    for (int press = 1; press <= 3; ++press)
+        QVERIFY2(pressKeyZeroUntil([&] { return log().count(refusal) >= press; }), qPrintable(m_run.logTail()));
+    read();
+    QVERIFY2(lines.filter(QStringLiteral("0x76")).isEmpty() && lines.filter(QStringLiteral("paste")).isEmpty(),
+             qPrintable(lines.join(QLatin1Char('\n'))));
+
+    keeper.closeWriteChannel();
+    QVERIFY(keeper.waitForFinished(5000));
+    QVERIFY2(pressKeyZeroUntil([&] {
+                 read();
+                 return !lines.filter(QStringLiteral("paste")).isEmpty();
+             }),
+             qPrintable(m_run.logTail()));
+    QCOMPARE(lines.filter(QStringLiteral("paste")), QStringList{QStringLiteral("paste hi from the key")});
 
     int exitCode = -2;
     QVERIFY(m_run.stop(m_app, &exitCode));
@@ -366,20 +439,61 @@ void TestRunningAppSystem::bareKeypadHotkeysReachTheWindowAsDigits()
     QVERIFY2(pressKeyZeroUntil([&] { return presses().contains(one); }), qPrintable(m_run.logTail()));
     // Function key 1.
     const QString dot = QStringLiteral("press 0xffae 0x0");
-    bool dotted = false;
-    for (int attempt = 0; attempt < 3 && !dotted; ++attempt) {
-        QCOMPARE(command(QStringLiteral("input ") + kSerial + QLatin1Char(' ')
-                         + QString::fromLatin1(ZdSim::InputReport().keys(0x04).bytes().toHex())),
-                 QStringList{QStringLiteral("ok")});
-        QCOMPARE(command(QStringLiteral("input ") + kSerial + QLatin1Char(' ')
-                         + QString::fromLatin1(ZdSim::InputReport().bytes().toHex())),
-                 QStringList{QStringLiteral("ok")});
-        dotted = QTest::qWaitFor([&] { return presses().contains(dot); }, 8000);
-    }
-    QVERIFY2(dotted, qPrintable(m_run.logTail()));
+    QVERIFY2(pressKeyUntil(1, [&] { return presses().contains(dot); }), qPrintable(m_run.logTail()));
     // Nothing but the digit and the point reached the window.
     for (const QString& line : presses())
         QVERIFY2(line == one || line == dot, qPrintable(line));
+
+    int exitCode = -2;
+    QVERIFY(m_run.stop(m_app, &exitCode));
+    QCOMPARE(exitCode, 0);
+    m_client.closeWriteChannel();
+    QVERIFY(m_client.waitForFinished(5000));
+}
+
+// Four stored hot-keys on the function keys, each pressed with the layout
+// the display started with, then after another program loaded another
+// layout (A and Q swapped; an AZERTY-like one, whose digit row gives the
+// digits only with Shift; setxkbmap's French one; the first again, which
+// empties the keycodes that the program bound keys of its own to): the focused window reads the
+// recorded key and modifiers every time.
+void TestRunningAppSystem::hotkeysFollowTheLayoutsLoadedBetweenPresses()
+{
+    const struct
+    {
+        QString text;
+        QString pressed;
+    } keys[] = {{QStringLiteral("Ctrl+Shift+A"), QStringLiteral("press 0x61 0x5")},
+                {QStringLiteral("Ctrl+Q"), QStringLiteral("press 0x71 0x4")},
+                {QStringLiteral("1"), QStringLiteral("press 0xffb1 0x0")},
+                {QStringLiteral("Ctrl+1"), QStringLiteral("press 0x31 0x4")}};
+    QList<RunningAppHarness::KeyAction> stored;
+    for (int key = 0; key < 4; ++key)
+        stored.append(
+            {QStringLiteral("run-layout-%1").arg(key), QStringLiteral("com.orvane.system.hotkey"),
+             QJsonObject{{"version", 1}, {"titlelist", QJsonArray{keys[key].text}}, {"SendHotkey", keys[key].text}},
+             key});
+    QVERIFY(m_run.storeActions(stored));
+    auto restore = qScopeGuard([] { loadXKeymap(QStringLiteral("us")); });
+    m_presses.clear();
+    QVERIFY(startKeysClient());
+    QVERIFY2(startWithController(QStringLiteral("[PluginInputHotkey][Payload]")), qPrintable(m_run.logTail()));
+
+    const QStringList layouts{QString(), QStringLiteral("swap-aq"), QStringLiteral("azerty"),
+                              QStringLiteral("setxkbmap:fr"), QStringLiteral("us")};
+    for (int round = 0; round < layouts.size(); ++round) {
+        if (!layouts.at(round).isEmpty())
+            QCOMPARE(loadXKeymap(layouts.at(round)), QString());
+        for (int key = 0; key < 4; ++key) {
+            const QString& pressed = keys[key].pressed;
+            QVERIFY2(pressKeyUntil(key, [&] { return presses().count(pressed) > round; }),
+                     qPrintable(QStringLiteral("%1 after \"%2\": %3")
+                                    .arg(keys[key].text, layouts.at(round), presses().join(QLatin1Char(' ')))));
+        }
+    }
+    for (const QString& line : presses())
+        QVERIFY2(std::any_of(std::begin(keys), std::end(keys), [&](const auto& k) { return k.pressed == line; }),
+                 qPrintable(line));
 
     int exitCode = -2;
     QVERIFY(m_run.stop(m_app, &exitCode));
@@ -422,7 +536,6 @@ void TestRunningAppSystem::windowControlMinimisesTheClientWindow()
 void TestRunningAppSystem::onTheDisplayTheIdleProgramLoadsNoOpenGL()
 {
     m_run.setEnvironment(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-    auto restore = qScopeGuard([this] { m_run.setEnvironment(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen")); });
     QVERIFY(m_run.start(m_app));
     QVERIFY(m_run.acceptChannel());
     const auto mapped = [this] {

@@ -10,8 +10,11 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <algorithm>
 #include <cstring>
 #include <unistd.h>
+#include <utility>
+#include <vector>
 
 using namespace ZD77DriverLayout;
 
@@ -44,9 +47,27 @@ void ZD77Driver::free()
     IOService::free();
 }
 
+void ZD77StreamClient::free()
+{
+    OSSafeReleaseNULL(statusBuffer);
+    statusAddress = nullptr;
+    for (int o = 0; o < 3; ++o) {
+        OSSafeReleaseNULL(outputRings[o]);
+        outputRingAddresses[o] = nullptr;
+    }
+    OSObject::free();
+}
+
 void ZD77Driver::cleanup()
 {
     ZD77Driver_IVars* s = ivars;
+    // The clients first: the driver's own holds the status buffer and the
+    // output rings too, which go below in their order.
+    while (ZD77StreamClient* c = s->clients) {
+        s->clients = c->next;
+        c->next = nullptr;
+        c->release();
+    }
     OSSafeReleaseNULL(s->timer);
     OSSafeReleaseNULL(s->timerAction);
     OSSafeReleaseNULL(s->inCompletion);
@@ -202,8 +223,10 @@ kern_return_t ZD77Driver::allocateAccumulation()
         ivars->accumulatedFrames[i] = 0;
         ivars->accumulatedTransfers[i] = 0;
         ivars->inputDrift[i] = 0;
-        ivars->outputAdd[i] = 0;
-        ivars->outputDrop[i] = 0;
+        for (ZD77StreamClient* c = ivars->clients; c; c = c->next) {
+            c->outputAdd[i] = 0;
+            c->outputDrop[i] = 0;
+        }
     }
     return kIOReturnSuccess;
 }
@@ -365,6 +388,20 @@ kern_return_t ZD77Driver::Start_Impl(IOService* provider)
             s->ringAddresses[i] = reinterpret_cast<uint32_t*>(address);
         }
     }
+    {
+        // The driver's own client: callers on the driver itself run the
+        // streams through the driver's status buffer and output rings.
+        auto* own = new ZD77StreamClient;
+        s->statusBuffer->retain();
+        own->statusBuffer = s->statusBuffer;
+        own->statusAddress = s->statusAddress;
+        for (uint32_t o = 0; o < 3; ++o) {
+            s->rings[3 + o]->retain();
+            own->outputRings[o] = s->rings[3 + o];
+            own->outputRingAddresses[o] = s->ringAddresses[3 + o];
+        }
+        s->clients = own;
+    }
     for (ZD77TransferBuffer& b : s->outBuffers) {
         r = AllocateIOBufferDescriptor(s->outInterface, kOutDataBytes, &b.data, &b.dataAddress);
         if (r != kIOReturnSuccess) {
@@ -432,8 +469,7 @@ error:
 
 kern_return_t ZD77Driver::Stop_Impl(IOService* provider)
 {
-    for (uint8_t i = 0; i < kStreams; ++i)
-        StopHardware(i);
+    stopEveryClient();
 
     ZD77Driver_IVars* s = ivars;
     // The final step runs once both cancellations are done.
@@ -530,42 +566,134 @@ kern_return_t ZD77Driver::NewUserClient_Impl(uint32_t type, IOUserClient** userC
     return kIOReturnSuccess;
 }
 
-IOMemoryDescriptor* ZD77Driver::CopyBuffer(uint64_t type)
+IOMemoryDescriptor* ZD77Driver::CopyBuffer(uint64_t type, ZD77StreamClient* client)
 {
     ZD77_LOG("type: %llu\n", static_cast<unsigned long long>(type));
-    if (!ivars)
+    if (!ivars || type > kStreams)
         return nullptr;
-    if (type == 0)
-        return ivars->statusBuffer;
-    if (type >= 1 && type <= kStreams)
-        return ivars->rings[type - 1];
-    return nullptr;
+    // The input rings are the driver's; every client reads them.
+    if (!client || client == ivars->clients || (type >= 1 && type <= 3))
+        return type == 0 ? ivars->statusBuffer : ivars->rings[type - 1];
+    if (!ivars->workQueue)
+        return nullptr;
+    IOMemoryDescriptor* found = nullptr;
+    ivars->workQueue->DispatchSync([this, type, client, &found] {
+        if (makeClientBuffer(type, client) == kIOReturnSuccess)
+            found = type == 0 ? client->statusBuffer : client->outputRings[type - 4];
+    });
+    return found;
+}
+
+// On the work queue: a client's status records (type 0) or output ring
+// (4-6), made zeroed on its first request. New status records carry the
+// input streams' current zero time stamps.
+kern_return_t ZD77Driver::makeClientBuffer(uint64_t type, ZD77StreamClient* client)
+{
+    IOBufferMemoryDescriptor*& made = type == 0 ? client->statusBuffer : client->outputRings[type - 4];
+    if (made)
+        return kIOReturnSuccess;
+    uint8_t* address = nullptr;
+    const uint64_t size = type == 0 ? kStatusBytes : ivars->ringFrames * ivars->bytesPerFrame;
+    const kern_return_t r = AllocateBufferDescriptor(size, &made, &address);
+    if (r != kIOReturnSuccess)
+        return r;
+    if (type != 0) {
+        client->outputRingAddresses[type - 4] = reinterpret_cast<uint32_t*>(address);
+        return kIOReturnSuccess;
+    }
+    client->statusAddress = address;
+    for (uint32_t i = 0; i < 3; ++i)
+        for (uint32_t field = 1; field <= 2; ++field)
+            setStatus(client, i, field, status(ivars->clients, i, field));
+    return kIOReturnSuccess;
+}
+
+ZD77StreamClient* ZD77Driver::AddClient()
+{
+    if (!ivars->workQueue)
+        return nullptr;
+    auto* client = new ZD77StreamClient;
+    bool listed = false;
+    ivars->workQueue->DispatchSync([this, client, &listed] {
+        // After the driver's own, which stays first.
+        ZD77StreamClient* own = ivars->clients;
+        if (!own)
+            return;
+        client->retain();
+        client->next = own->next;
+        own->next = client;
+        listed = true;
+    });
+    if (!listed)
+        OSSafeReleaseNULL(client);
+    return client;
+}
+
+void ZD77Driver::RemoveClient(ZD77StreamClient* client)
+{
+    if (!client || client == ivars->clients || !ivars->workQueue)
+        return;
+    // A client that closed or died releases its starts, each stopped as the
+    // client would have stopped it.
+    uint8_t started[kStreams] = {};
+    ivars->workQueue->DispatchSync([client, &started] { std::memcpy(started, client->started, sizeof started); });
+    for (uint8_t i = 0; i < kStreams; ++i)
+        if (started[i])
+            StopHardware(i, client);
+    ivars->workQueue->DispatchSync([this, client] {
+        for (ZD77StreamClient* c = ivars->clients; c; c = c->next)
+            if (c->next == client) {
+                c->next = client->next;
+                client->next = nullptr;
+                client->release();
+                return;
+            }
+    });
 }
 
 // ---------------------------------------------------------------- status buffer
 
+uint64_t ZD77Driver::status(const ZD77StreamClient* client, uint32_t stream, uint32_t field)
+{
+    if (!client || !client->statusAddress)
+        return 0;
+    auto* p = reinterpret_cast<uint64_t*>(client->statusAddress + statusOffset(stream) + field * 8);
+    return __atomic_load_n(p, __ATOMIC_ACQUIRE);
+}
+
+void ZD77Driver::setStatus(ZD77StreamClient* client, uint32_t stream, uint32_t field, uint64_t value)
+{
+    if (!client || !client->statusAddress)
+        return;
+    auto* p = reinterpret_cast<uint64_t*>(client->statusAddress + statusOffset(stream) + field * 8);
+    __atomic_store_n(p, value, __ATOMIC_RELEASE);
+}
+
 uint64_t ZD77Driver::ioSampleTime(uint32_t stream) const
 {
-    auto* p = reinterpret_cast<uint64_t*>(ivars->statusAddress + statusOffset(stream));
-    return __atomic_load_n(p, __ATOMIC_ACQUIRE);
+    // Every reader's sample times come from the same zero time stamps: the
+    // latest is where the newest read stands.
+    uint64_t latest = 0;
+    for (const ZD77StreamClient* c = ivars->clients; c; c = c->next)
+        if (c->started[stream])
+            latest = std::max(latest, status(c, stream, 0));
+    return latest;
 }
 
 uint64_t ZD77Driver::zeroSampleTime(uint32_t stream) const
 {
-    auto* p = reinterpret_cast<uint64_t*>(ivars->statusAddress + statusOffset(stream) + 8);
-    return __atomic_load_n(p, __ATOMIC_ACQUIRE);
+    return status(ivars->clients, stream, 1);
 }
 
 uint64_t ZD77Driver::zeroHostTime(uint32_t stream) const
 {
-    auto* p = reinterpret_cast<uint64_t*>(ivars->statusAddress + statusOffset(stream) + 16);
-    return __atomic_load_n(p, __ATOMIC_ACQUIRE);
+    return status(ivars->clients, stream, 2);
 }
 
-void ZD77Driver::setStatus(uint32_t stream, uint32_t field, uint64_t value)
+void ZD77Driver::setZeroTimeStamp(uint32_t stream, uint32_t field, uint64_t value)
 {
-    auto* p = reinterpret_cast<uint64_t*>(ivars->statusAddress + statusOffset(stream) + field * 8);
-    __atomic_store_n(p, value, __ATOMIC_RELEASE);
+    for (ZD77StreamClient* c = ivars->clients; c; c = c->next)
+        setStatus(c, stream, field, value);
 }
 
 void ZD77Driver::clearRing(uint32_t stream)
@@ -573,10 +701,24 @@ void ZD77Driver::clearRing(uint32_t stream)
     memset(ivars->ringAddresses[stream], 0, size_t(ivars->ringFrames * ivars->bytesPerFrame));
 }
 
+void ZD77Driver::clearRing(ZD77StreamClient* client, uint32_t stream)
+{
+    if (uint32_t* ring = client->outputRingAddresses[stream - 3])
+        memset(ring, 0, size_t(ivars->ringFrames * ivars->bytesPerFrame));
+}
+
 bool ZD77Driver::anyRunning() const
 {
     for (uint8_t r : ivars->running)
         if (r)
+            return true;
+    return false;
+}
+
+bool ZD77Driver::startedByAny(uint8_t stream) const
+{
+    for (const ZD77StreamClient* c = ivars->clients; c; c = c->next)
+        if (c->started[stream])
             return true;
     return false;
 }
@@ -592,7 +734,7 @@ void ZD77Driver::armTimer(uint64_t nanoseconds)
     ivars->timer->SetEnable(true);
 }
 
-kern_return_t ZD77Driver::StartHardware(uint8_t stream)
+kern_return_t ZD77Driver::StartHardware(uint8_t stream, ZD77StreamClient* client)
 {
     ZD77_LOG("StartHardware %d\n", stream);
     if (!ivars->workQueue || !ivars->timer)
@@ -600,35 +742,49 @@ kern_return_t ZD77Driver::StartHardware(uint8_t stream)
     for (IOBufferMemoryDescriptor* ring : ivars->rings)
         if (!ring)
             return kIOReturnNotReady;
-    ivars->workQueue->DispatchSync([this, stream] {
-        if (stream < kStreams) {
-            setStatus(stream, 1, 0);
-            setStatus(stream, 2, 0);
+    if (!ivars->clients)
+        return kIOReturnNotReady;
+    ivars->workQueue->DispatchSync([this, stream, client] {
+        ZD77StreamClient* c = client ? client : ivars->clients;
+        if (stream >= 3 && stream < kStreams) {
+            // An output is this client's own: its records and its ring.
+            setStatus(c, stream, 1, 0);
+            setStatus(c, stream, 2, 0);
+            clearRing(c, stream);
+        } else if (stream < 3 && !ivars->running[stream]) {
+            // An input starts afresh only when no client runs it; a client
+            // that joins reads the running stream. An input starts with an
+            // empty block: what the controller sent before the last stop
+            // belongs to the session that ended there.
+            setZeroTimeStamp(stream, 1, 0);
+            setZeroTimeStamp(stream, 2, 0);
             clearRing(stream);
-        }
-        // An input starts with an empty block: what the controller sent
-        // before the last stop belongs to the session that ended there.
-        if (stream < 3)
             clearAccumulation(stream);
+        }
         if (!anyRunning())
             armTimer(1000000000ull);
-        if (stream < kStreams)
+        if (stream < kStreams) {
+            c->started[stream] = 1;
             ivars->running[stream] = 1;
+        }
     });
     return kIOReturnSuccess;
 }
 
-void ZD77Driver::stopHardwareLocked(uint8_t stream)
+void ZD77Driver::stopHardwareLocked(uint8_t stream, ZD77StreamClient* client)
 {
     ZD77Driver_IVars* s = ivars;
-    if (stream < kStreams) {
-        s->running[stream] = 0;
+    if (stream < kStreams && client) {
+        client->started[stream] = 0;
         if (stream >= 3)
-            s->outputReadPositions[stream - 3] = 0;
-        else
-            s->inputWritePositions[stream] = 0;
-        if (s->statusAddress)
-            setStatus(stream, 0, 0);
+            client->outputReadPositions[stream - 3] = 0;
+        setStatus(client, stream, 0, 0);
+        // The stream runs on while another client has it started.
+        if (!startedByAny(stream)) {
+            s->running[stream] = 0;
+            if (stream < 3)
+                s->inputWritePositions[stream] = 0;
+        }
     }
     if (!anyRunning()) {
         if (s->timer)
@@ -641,13 +797,35 @@ void ZD77Driver::stopHardwareLocked(uint8_t stream)
     }
 }
 
-kern_return_t ZD77Driver::StopHardware(uint8_t stream)
+kern_return_t ZD77Driver::StopHardware(uint8_t stream, ZD77StreamClient* client)
 {
     ZD77_LOG("StopHardware %d\n", stream);
     if (!ivars->workQueue)
         return kIOReturnSuccess;
-    ivars->workQueue->DispatchSync([this, stream] { stopHardwareLocked(stream); });
+    ivars->workQueue->DispatchSync(
+        [this, stream, client] { stopHardwareLocked(stream, client ? client : ivars->clients); });
     return kIOReturnSuccess;
+}
+
+void ZD77Driver::stopEveryClient()
+{
+    if (!ivars->workQueue)
+        return;
+    // The driver's own stops every stream, as a caller on the driver would;
+    // the others what they have started. Each is retained until stopped.
+    std::vector<std::pair<ZD77StreamClient*, uint8_t>> starts;
+    ivars->workQueue->DispatchSync([this, &starts] {
+        for (ZD77StreamClient* c = ivars->clients; c; c = c->next)
+            for (uint8_t i = 0; i < kStreams; ++i)
+                if (c == ivars->clients || c->started[i]) {
+                    c->retain();
+                    starts.emplace_back(c, i);
+                }
+    });
+    for (auto& [client, stream] : starts) {
+        StopHardware(stream, client);
+        client->release();
+    }
 }
 
 // ---------------------------------------------------------------- registration

@@ -2,9 +2,9 @@
 // The USB audio driver of the ZD77: started on the controller's USB audio
 // function (the whole device), it moves three output streams (System, Game,
 // Chat) to the controller and three input streams (Creator Mix, Audience Mix,
-// Chat Mic) from it over two isochronous endpoints, and shares a status
-// buffer and one ring per stream with the audio server plug-in through its
-// user client. Everything after start-up runs on the driver's work queue
+// Chat Mic) from it over two isochronous endpoints, and shares status records
+// and one ring per stream with each audio server plug-in through its user
+// clients (ZD77StreamClient: any number of them at once). Everything after start-up runs on the driver's work queue
 // "Default": the start timer, the transfer completions and the user-client
 // blocks.
 
@@ -44,6 +44,36 @@ struct ZD77TransferBuffer
     IOUSBHostIsochronousFrame* frameListAddress;
 };
 
+// The streams of one client of the driver: each user client has one, and the
+// driver has one of its own for callers on the driver itself. A client has
+// its own status records and its own output rings; every client reads the
+// driver's input rings. A stream runs while any client has it started. The
+// engine follows each client's IO sample times with read positions of that
+// client, sums the clients' output blocks into the transfer, and writes the
+// input streams' zero time stamps into every client's records. Once listed by
+// the driver it is touched on the work queue only.
+class ZD77StreamClient : public OSObject
+{
+public:
+    const char* className() const override { return "ZD77StreamClient"; }
+    void free() override;
+
+    // Memory type 0: this client's 144-byte status records; null until mapped.
+    IOBufferMemoryDescriptor* statusBuffer = nullptr;
+    uint8_t* statusAddress = nullptr;
+    // Memory types 4-6: this client's System, Game and Chat rings; null until mapped.
+    IOBufferMemoryDescriptor* outputRings[3] = {};
+    uint32_t* outputRingAddresses[3] = {};
+    // The streams this client has started (by stream index).
+    uint8_t started[ZD77DriverLayout::kStreams] = {};
+    // The engine's place in this client's output rings.
+    uint64_t outputReadPositions[3] = {};
+    uint64_t outputAdd[3] = {};
+    uint64_t outputDrop[3] = {};
+    // The next client in the driver's list (retained by the list).
+    ZD77StreamClient* next = nullptr;
+};
+
 // The driver's instance state, in this order; every object field holds one
 // retained reference.
 struct ZD77Driver_IVars
@@ -73,7 +103,6 @@ struct ZD77Driver_IVars
     uint32_t outBytesPerMicroframe;
     uint32_t outFramesPerTransfer;
     uint64_t outputLead;
-    uint64_t outputReadPositions[3];
 
     IOReturn inInterfaceOpenResult;
     IOUSBHostInterface* inInterface;
@@ -90,8 +119,6 @@ struct ZD77Driver_IVars
     uint64_t accumulatedFrames[3];
     uint8_t accumulatedTransfers[3];
     uint64_t inputDrift[3];
-    uint64_t outputAdd[3];
-    uint64_t outputDrop[3];
 
     IOTimerDispatchSource* timer;
     OSAction_ZD77Driver_TimerOccurred* timerAction;
@@ -102,6 +129,9 @@ struct ZD77Driver_IVars
     uint32_t mutes[ZD77DriverLayout::kStreams];
     uint8_t inShort;
     uint8_t restartPending;
+    // The clients of the streams, the driver's own first (its status records
+    // and output rings are the driver's buffers).
+    ZD77StreamClient* clients;
 };
 
 class ZD77Driver : public IOService
@@ -113,14 +143,23 @@ public:
     void free() override;
 
     // ---- user-client contract
-    kern_return_t StartHardware(uint8_t stream);
-    kern_return_t StopHardware(uint8_t stream);
+    // Start and stop a stream for a client (the driver's own without one).
+    kern_return_t StartHardware(uint8_t stream, ZD77StreamClient* client = nullptr);
+    kern_return_t StopHardware(uint8_t stream, ZD77StreamClient* client = nullptr);
+    // A new client of the streams, listed by the driver; null without a work
+    // queue. RemoveClient stops what it has started and unlists it.
+    ZD77StreamClient* AddClient();
+    void RemoveClient(ZD77StreamClient* client);
+    // The driver's own client.
+    ZD77StreamClient* ownClient() const { return ivars->clients; }
     kern_return_t SetSampleRate(uint64_t rate);
     kern_return_t GetSampleRate(uint64_t* rate);
     kern_return_t GetControlValue(uint8_t stream, uint32_t type, uint32_t* value);
     kern_return_t SetControlValue(uint8_t stream, uint32_t type, uint32_t value);
-    // The descriptor of a memory type (0 status, 1-6 rings), not retained; null otherwise.
-    IOMemoryDescriptor* CopyBuffer(uint64_t type);
+    // The descriptor of a memory type (0 status, 1-6 rings) as a client maps
+    // it (the driver's own without one), not retained; null otherwise. A
+    // client's status records and output rings are made on its first request.
+    IOMemoryDescriptor* CopyBuffer(uint64_t type, ZD77StreamClient* client = nullptr);
 
     // ---- start-up helpers
     kern_return_t AllocateBufferDescriptor(uint64_t size, IOBufferMemoryDescriptor** descriptor, uint8_t** address);
@@ -135,8 +174,13 @@ public:
     kern_return_t AsyncIsochOut();
     kern_return_t AsyncIsochIn();
     // Output streams are named 4 (System), 5 (Game), 6 (Chat); inputs 1 to 3.
-    void CopyIsoOutFrame(uint8_t stream, uint64_t* addCount, uint64_t* dropCount);
-    void GetFrameFromDriverBuffer(uint8_t stream, uint32_t* block, uint64_t n);
+    // The stream's slots of the OUT transfer: the sum of every client's share,
+    // clipped at full scale, through volume and mute.
+    void CopyIsoOutFrame(uint8_t stream);
+    // One client's share: N frames (of the N + 1 that `block` holds) after the
+    // one-frame corrections.
+    void CopyIsoOutFrame(ZD77StreamClient* client, uint8_t stream, uint32_t* block);
+    void GetFrameFromDriverBuffer(ZD77StreamClient* client, uint8_t stream, uint32_t* block, uint64_t n);
     void SetFrameToIsoOut(uint8_t stream, const uint32_t* block);
     void CopyIsoInFrame(uint8_t stream, uint64_t* accumulatedFrames, uint8_t* accumulatedTransfers, uint64_t* drift);
     uint64_t GetFrameFromIsoIn(uint8_t stream, uint32_t* destination, uint64_t room);
@@ -173,15 +217,25 @@ private:
     void failedTransfer(bool out, IOReturn status, const char* function);
     void logFailure(bool out, IOReturn status, const char* function);
     void restartIfDrained();
-    void stopHardwareLocked(uint8_t stream);
+    void stopHardwareLocked(uint8_t stream, ZD77StreamClient* client);
+    // Stops what every client has started (the driver's own: every stream).
+    void stopEveryClient();
     bool anyRunning() const;
+    bool startedByAny(uint8_t stream) const;
+    kern_return_t makeClientBuffer(uint64_t type, ZD77StreamClient* client);
 
-    // Status-buffer fields of a stream index (0-5).
+    // Status fields of a stream index (0-5) in a client's records (0 while it has none).
+    static uint64_t status(const ZD77StreamClient* client, uint32_t stream, uint32_t field);
+    static void setStatus(ZD77StreamClient* client, uint32_t stream, uint32_t field, uint64_t value);
+    // Input streams (0-2): the IO sample time is the latest of the clients
+    // that run the stream; the zero time stamps are the driver's, written
+    // into every client's records.
     uint64_t ioSampleTime(uint32_t stream) const;
     uint64_t zeroSampleTime(uint32_t stream) const;
     uint64_t zeroHostTime(uint32_t stream) const;
-    void setStatus(uint32_t stream, uint32_t field, uint64_t value);
+    void setZeroTimeStamp(uint32_t stream, uint32_t field, uint64_t value);
     void clearRing(uint32_t stream);
+    void clearRing(ZD77StreamClient* client, uint32_t stream);
 
     ZD77Driver_IVars* ivars = nullptr;
 };

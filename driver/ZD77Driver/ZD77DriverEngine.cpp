@@ -56,9 +56,10 @@ void ZD77Driver::TimerOccurred_Impl(OSAction*, uint64_t)
     for (uint32_t i = 0; i < 3; ++i)
         if (s->running[i] && ioSampleTime(i) != 0)
             clearRing(i);
-    for (uint32_t i = 3; i < kStreams; ++i)
-        if (s->running[i] && ioSampleTime(i) > N + s->outputLead)
-            clearRing(i);
+    for (ZD77StreamClient* c = s->clients; c; c = c->next)
+        for (uint32_t i = 3; i < kStreams; ++i)
+            if (c->started[i] && status(c, i, 0) > N + s->outputLead)
+                clearRing(c, i);
 
     if (s->outInterfaceOpenResult != kIOReturnSuccess || s->inInterfaceOpenResult != kIOReturnSuccess) {
         ZD77_LOG("reset device\n");
@@ -129,19 +130,22 @@ void ZD77Driver::TimerOccurred_Impl(OSAction*, uint64_t)
         else
             logFailure(false, r, __func__);
     }
-    for (uint32_t o = 0; o < 3; ++o) {
-        const uint32_t stream = 3 + o;
-        if (!s->running[stream])
-            continue;
-        uint64_t io = ioSampleTime(stream);
-        while (io - s->outputReadPositions[o] > N + s->outputLead) {
-            s->outputReadPositions[o] = io - (N + s->outputLead);
-            io = ioSampleTime(stream);
-            const unsigned long long read = s->outputReadPositions[o];
-            ZD77_LOG("%s go timestamp (%llu)-(%llu)=(%llu) (%u)\n", kOutNames[o], static_cast<unsigned long long>(io),
-                     read, static_cast<unsigned long long>(io - read), unsigned(N + s->outputLead));
+    for (ZD77StreamClient* c = s->clients; c; c = c->next)
+        for (uint32_t o = 0; o < 3; ++o) {
+            const uint32_t stream = 3 + o;
+            if (!c->started[stream])
+                continue;
+            uint64_t& R = c->outputReadPositions[o];
+            uint64_t io = status(c, stream, 0);
+            while (io - R > N + s->outputLead) {
+                R = io - (N + s->outputLead);
+                io = status(c, stream, 0);
+                const unsigned long long read = R;
+                ZD77_LOG("%s go timestamp (%llu)-(%llu)=(%llu) (%u)\n", kOutNames[o],
+                         static_cast<unsigned long long>(io), read, static_cast<unsigned long long>(io - read),
+                         unsigned(N + s->outputLead));
+            }
         }
-    }
     s->restartPending = 1;
 }
 
@@ -155,9 +159,9 @@ kern_return_t ZD77Driver::AsyncIsochOut()
         b.frameListAddress[k].requestCount = s->outBytesPerMicroframe;
         b.frameListAddress[k].completeCount = 0;
     }
-    CopyIsoOutFrame(4, &s->outputAdd[0], &s->outputDrop[0]);
-    CopyIsoOutFrame(5, &s->outputAdd[1], &s->outputDrop[1]);
-    CopyIsoOutFrame(6, &s->outputAdd[2], &s->outputDrop[2]);
+    CopyIsoOutFrame(4);
+    CopyIsoOutFrame(5);
+    CopyIsoOutFrame(6);
     if (s->inShort) {
         b.frameListAddress[kOutMicroframes - 1].requestCount -= kOutFrameBytes;
         s->inShort = 0;
@@ -170,71 +174,94 @@ kern_return_t ZD77Driver::AsyncIsochOut()
     return r;
 }
 
-void ZD77Driver::CopyIsoOutFrame(uint8_t stream, uint64_t* add, uint64_t* drop)
+void ZD77Driver::CopyIsoOutFrame(uint8_t stream)
 {
     if (stream < 4 || stream > 6)
         return;
     ZD77Driver_IVars* s = ivars;
     const uint32_t index = stream - 1;
-    const uint32_t o = stream - 4;
     const uint64_t N = s->outFramesPerTransfer;
     std::vector<uint32_t> block(size_t(N + 1) * 2, 0);
-    const uint64_t D = ioSampleTime(index) - s->outputReadPositions[o];
-    if (D > s->outputLead) {
-        *add = 0;
-        if (*drop > 7) {
-            *drop = 0;
-            GetFrameFromDriverBuffer(stream, block.data(), N + 1);
-            RemoveOneSample(block.data(), N + 1);
-        } else {
-            ++*drop;
-            GetFrameFromDriverBuffer(stream, block.data(), N);
-        }
-        if (s->inShort)
-            RemoveOneSample(block.data(), N);
-    } else if (D == s->outputLead) {
-        *drop = 0;
-        GetFrameFromDriverBuffer(stream, block.data(), N);
-        if (s->inShort)
-            RemoveOneSample(block.data(), N);
-    } else {
-        *drop = 0;
-        if (s->inShort) {
-            GetFrameFromDriverBuffer(stream, block.data(), N - 1);
-        } else if (*add > 7) {
-            *add = 0;
-            GetFrameFromDriverBuffer(stream, block.data(), N - 1);
-            AddOneSample(block.data(), N);
-        } else {
-            ++*add;
-            GetFrameFromDriverBuffer(stream, block.data(), N);
-        }
+    std::vector<int64_t> sum(size_t(N) * 2, 0);
+    for (ZD77StreamClient* c = s->clients; c; c = c->next) {
+        if (!c->started[index])
+            continue;
+        std::fill(block.begin(), block.end(), 0u);
+        CopyIsoOutFrame(c, stream, block.data());
+        for (size_t i = 0; i < sum.size(); ++i)
+            sum[i] += signExtend24(block[i]);
     }
+    // The clients' sum, clipped at full scale.
+    for (size_t i = 0; i < sum.size(); ++i)
+        block[i] = uint32_t(int32_t(std::clamp<int64_t>(sum[i], -0x800000, 0x7FFFFF)));
     ModifyVolume(uint8_t(index), block.data(), N);
     SetFrameToIsoOut(stream, block.data());
 }
 
-void ZD77Driver::GetFrameFromDriverBuffer(uint8_t stream, uint32_t* block, uint64_t n)
+void ZD77Driver::CopyIsoOutFrame(ZD77StreamClient* client, uint8_t stream, uint32_t* block)
 {
     if (stream < 4 || stream > 6)
         return;
     ZD77Driver_IVars* s = ivars;
     const uint32_t index = stream - 1;
     const uint32_t o = stream - 4;
-    uint64_t& R = s->outputReadPositions[o];
-    const uint64_t io = ioSampleTime(index);
-    const uint32_t* ring = s->ringAddresses[index];
+    uint64_t* add = &client->outputAdd[o];
+    uint64_t* drop = &client->outputDrop[o];
+    const uint64_t N = s->outFramesPerTransfer;
+    const uint64_t D = status(client, index, 0) - client->outputReadPositions[o];
+    if (D > s->outputLead) {
+        *add = 0;
+        if (*drop > 7) {
+            *drop = 0;
+            GetFrameFromDriverBuffer(client, stream, block, N + 1);
+            RemoveOneSample(block, N + 1);
+        } else {
+            ++*drop;
+            GetFrameFromDriverBuffer(client, stream, block, N);
+        }
+        if (s->inShort)
+            RemoveOneSample(block, N);
+    } else if (D == s->outputLead) {
+        *drop = 0;
+        GetFrameFromDriverBuffer(client, stream, block, N);
+        if (s->inShort)
+            RemoveOneSample(block, N);
+    } else {
+        *drop = 0;
+        if (s->inShort) {
+            GetFrameFromDriverBuffer(client, stream, block, N - 1);
+        } else if (*add > 7) {
+            *add = 0;
+            GetFrameFromDriverBuffer(client, stream, block, N - 1);
+            AddOneSample(block, N);
+        } else {
+            ++*add;
+            GetFrameFromDriverBuffer(client, stream, block, N);
+        }
+    }
+}
+
+void ZD77Driver::GetFrameFromDriverBuffer(ZD77StreamClient* client, uint8_t stream, uint32_t* block, uint64_t n)
+{
+    if (stream < 4 || stream > 6)
+        return;
+    ZD77Driver_IVars* s = ivars;
+    const uint32_t index = stream - 1;
+    const uint32_t o = stream - 4;
+    uint64_t& R = client->outputReadPositions[o];
+    const uint64_t io = status(client, index, 0);
+    const uint32_t* ring = client->outputRingAddresses[o];
     if (io < s->outputLead) {
         R = 0;
-        if (zeroHostTime(index) == 0) {
-            setStatus(index, 1, 0);
-            setStatus(index, 2, mach_absolute_time());
+        if (status(client, index, 2) == 0) {
+            setStatus(client, index, 1, 0);
+            setStatus(client, index, 2, mach_absolute_time());
         }
         memset(block, 0, size_t(n) * 8);
         return;
     }
     const uint64_t oldR = R;
-    if (R + n <= io) {
+    if (ring && R + n <= io) {
         for (uint64_t f = 0; f < n; ++f) {
             const uint64_t at = ((R + f) % kRingFrames) * 2;
             block[f * 2] = ring[at];
@@ -244,15 +271,15 @@ void ZD77Driver::GetFrameFromDriverBuffer(uint8_t stream, uint32_t* block, uint6
         memset(block, 0, size_t(n) * 8);
     }
     R += n;
-    if (zeroHostTime(index) == 0) {
-        setStatus(index, 1, 0);
-        setStatus(index, 2, mach_absolute_time());
+    if (status(client, index, 2) == 0) {
+        setStatus(client, index, 1, 0);
+        setStatus(client, index, 2, mach_absolute_time());
         return;
     }
-    const uint64_t zeroSample = zeroSampleTime(index);
+    const uint64_t zeroSample = status(client, index, 1);
     if (R > zeroSample + kRingFrames) {
-        setStatus(index, 1, zeroSample + kRingFrames);
-        setStatus(index, 2, zeroHostTime(index) + s->ringPeriod);
+        setStatus(client, index, 1, zeroSample + kRingFrames);
+        setStatus(client, index, 2, status(client, index, 2) + s->ringPeriod);
         const uint64_t d = io - oldR;
         if (d < n || d > 2 * s->outputLead) {
             ZD77_LOG("%s (%llu)-(%llu)=(%llu) (%llu)\n", kOutNames[o], static_cast<unsigned long long>(io),
@@ -262,7 +289,7 @@ void ZD77Driver::GetFrameFromDriverBuffer(uint8_t stream, uint32_t* block, uint6
             ZD77_LOG("%s timestamp adjustment (%llu)-(%llu)=(%llu) (%llu)\n", kOutNames[o],
                      static_cast<unsigned long long>(io), static_cast<unsigned long long>(R),
                      static_cast<unsigned long long>(io - R), static_cast<unsigned long long>(n));
-            clearRing(index);
+            clearRing(client, index);
         }
     }
 }
@@ -432,14 +459,14 @@ void ZD77Driver::SetFrameToDriverBuffer(uint8_t stream, const uint32_t* block, u
     if (W <= s->inputLead)
         return;
     if (zeroHostTime(index) == 0) {
-        setStatus(index, 1, 0);
-        setStatus(index, 2, mach_absolute_time());
+        setZeroTimeStamp(index, 1, 0);
+        setZeroTimeStamp(index, 2, mach_absolute_time());
         return;
     }
     const uint64_t zeroSample = zeroSampleTime(index);
     if (W > zeroSample + kRingFrames) {
-        setStatus(index, 1, zeroSample + kRingFrames);
-        setStatus(index, 2, zeroHostTime(index) + s->ringPeriod);
+        setZeroTimeStamp(index, 1, zeroSample + kRingFrames);
+        setZeroTimeStamp(index, 2, zeroHostTime(index) + s->ringPeriod);
         const uint64_t io = ioSampleTime(index);
         if (!(io <= W && W <= io + 4 * s->inputLead)) {
             const uint64_t E = uint64_t(kInBlockTransfers) * s->inFramesPerTransfer;

@@ -83,8 +83,7 @@ kern_return_t ZD77Driver::SetSampleRate(uint64_t rate)
         ZD77Driver_IVars* s = ivars;
         if (rate == s->sampleRate)
             return;
-        for (uint8_t i = 0; i < kStreams; ++i)
-            StopHardware(i);
+        stopEveryClient();
         kern_return_t r = s->outInterface ? s->outInterface->SelectAlternateSetting(0) : kIOReturnNotAttached;
         if (r == kIOReturnSuccess)
             r = s->inInterface ? s->inInterface->SelectAlternateSetting(0) : kIOReturnNotAttached;

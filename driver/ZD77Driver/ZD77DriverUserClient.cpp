@@ -15,11 +15,19 @@ bool ZD77DriverUserClient::init()
 void ZD77DriverUserClient::free()
 {
     if (ivars) {
-        OSSafeReleaseNULL(ivars->driver);
+        detach();
         ::free(ivars);
         ivars = nullptr;
     }
     IOUserClient::free();
+}
+
+void ZD77DriverUserClient::detach()
+{
+    if (ivars->driver && ivars->streams)
+        ivars->driver->RemoveClient(ivars->streams);
+    OSSafeReleaseNULL(ivars->streams);
+    OSSafeReleaseNULL(ivars->driver);
 }
 
 kern_return_t ZD77DriverUserClient::Start_Impl(IOService* provider)
@@ -32,13 +40,14 @@ kern_return_t ZD77DriverUserClient::Start_Impl(IOService* provider)
         return r;
     driver->retain();
     ivars->driver = driver;
+    ivars->streams = driver->AddClient();
     return kIOReturnSuccess;
 }
 
 kern_return_t ZD77DriverUserClient::Stop_Impl(IOService* provider)
 {
     if (ivars)
-        OSSafeReleaseNULL(ivars->driver);
+        detach();
     return IOUserClient::Stop_Impl(provider);
 }
 
@@ -51,6 +60,7 @@ kern_return_t ZD77DriverUserClient::ExternalMethod(uint64_t selector, IOUserClie
     ZD77Driver* driver = ivars->driver;
     if (!driver)
         return kIOReturnNotAttached;
+    ZD77StreamClient* streams = ivars->streams;
     if (selector >= 7)
         return IOUserClient::ExternalMethod(selector, arguments, dispatch, target, reference);
     if (selector == 0)
@@ -64,9 +74,9 @@ kern_return_t ZD77DriverUserClient::ExternalMethod(uint64_t selector, IOUserClie
     switch (selector) {
     case 1:
     case 3:
-        return driver->StopHardware(uint8_t(in[0]));
+        return streams ? driver->StopHardware(uint8_t(in[0]), streams) : kIOReturnSuccess;
     case 2:
-        return driver->StartHardware(uint8_t(in[0]));
+        return streams ? driver->StartHardware(uint8_t(in[0]), streams) : kIOReturnNotReady;
     case 4:
         return driver->SetSampleRate(in[0]);
     case 5: {
@@ -90,7 +100,7 @@ kern_return_t ZD77DriverUserClient::CopyClientMemoryForType_Impl(uint64_t type, 
         return kIOReturnNotAttached;
     if (!options || !memory)
         return kIOReturnBadArgument;
-    IOMemoryDescriptor* found = ivars->driver->CopyBuffer(type);
+    IOMemoryDescriptor* found = ivars->streams ? ivars->driver->CopyBuffer(type, ivars->streams) : nullptr;
     if (!found)
         return kIOReturnNoMemory;
     found->retain();

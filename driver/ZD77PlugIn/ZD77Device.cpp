@@ -9,6 +9,7 @@
 #include <atomic>
 #include <cmath>
 #include <cstring>
+#include <string_view>
 
 namespace {
 constexpr AudioObjectPropertySelector kName = CAFourCC("lnam");
@@ -172,7 +173,10 @@ std::string ZD77Device::DriverString(const ZD77IOKitObject& driver, const char* 
         CFRelease(value);
     }
     CFRelease(k);
-    static const std::string word = "DeviceName";
+    // No object with a destructor: this runs in the handler of a matching
+    // notification, which the registry's detached thread may deliver while
+    // the host's exit() runs the static destructors.
+    constexpr std::string_view word = "DeviceName";
     const std::string stream = StreamName(streamIndex);
     for (size_t at = text.find(word); at != std::string::npos; at = text.find(word, at + stream.size()))
         text.replace(at, word.size(), stream);

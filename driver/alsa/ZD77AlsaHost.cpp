@@ -27,7 +27,52 @@ void pinThisModule()
         dlopen(info.dli_fname, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
 }
 
+inline int32_t signExtend24(uint32_t w)
+{
+    return int32_t(w << 8) >> 8;
+}
+
 } // namespace
+
+// The clients of one output device and the thread that runs its cycles.
+struct ZD77AlsaHost::OutputMix final : AudioServerHost::IOClient
+{
+    // Guards clients and the buffers; the I/O thread holds it for each half
+    // of a cycle.
+    std::mutex mutex;
+    std::vector<AudioServerHost::IOClient*> clients;
+    std::vector<uint32_t> words; // one client's frames
+    std::vector<int64_t> sum;
+    // The cycle's length and the thread: set under the host's output mutex.
+    uint32_t cycle = 0;
+    std::unique_ptr<AudioServerHost::IOThread> thread;
+
+    void fillOutput(void* out, uint32_t frames) override
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        if (clients.size() == 1) { // nothing to mix
+            clients.front()->fillOutput(out, frames);
+            return;
+        }
+        const size_t n = std::min<size_t>(size_t(frames) * 2, sum.size());
+        std::fill(sum.begin(), sum.begin() + std::ptrdiff_t(n), 0);
+        for (AudioServerHost::IOClient* c : clients) {
+            c->fillOutput(words.data(), frames);
+            for (size_t i = 0; i < n; ++i)
+                sum[i] += signExtend24(words[i]);
+        }
+        auto* dst = static_cast<uint32_t*>(out);
+        for (size_t i = 0; i < n; ++i)
+            dst[i] = uint32_t(int32_t(std::clamp<int64_t>(sum[i], -0x800000, 0x7FFFFF)));
+    }
+
+    void cycleEnded(const void* buffer, uint32_t frames, OSStatus status) override
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        for (AudioServerHost::IOClient* c : clients)
+            c->cycleEnded(buffer, frames, status);
+    }
+};
 
 ZD77AlsaHost* ZD77AlsaHost::instance(const std::string& bundle, std::string* error)
 {
@@ -159,4 +204,58 @@ void ZD77AlsaHost::onPropertiesChanged(AudioObjectID object, const std::vector<A
     for (Watcher* w : m_watchers)
         if (std::find(devices.begin(), devices.end(), w->watchedDevice()) == devices.end())
             w->deviceGone();
+}
+
+OSStatus ZD77AlsaHost::startOutput(const AudioServerHost::IOTarget& target, uint32_t clientID, uint32_t frames,
+                                   AudioServerHost::IOClient* client)
+{
+    const OSStatus r = m_host.startIO(target.device, clientID);
+    if (r != 0)
+        return r;
+    std::lock_guard<std::mutex> control(m_outputMutex);
+    std::unique_ptr<OutputMix>& mix = m_outputs[target.device];
+    if (!mix)
+        mix = std::make_unique<OutputMix>();
+    std::unique_ptr<AudioServerHost::IOThread> running;
+    {
+        std::lock_guard<std::mutex> lock(mix->mutex);
+        mix->clients.push_back(client);
+        // Room for the longest cycle asked for: a thread being replaced may
+        // run one more of its own.
+        if (mix->words.size() < size_t(frames) * 2) {
+            mix->words.resize(size_t(frames) * 2);
+            mix->sum.resize(size_t(frames) * 2);
+        }
+        if (mix->thread && frames >= mix->cycle)
+            return 0;
+        running = std::move(mix->thread);
+        mix->cycle = running ? std::min(mix->cycle, frames) : frames;
+    }
+    // A client that needs shorter cycles: the thread starts again with them.
+    running.reset();
+    mix->thread = std::make_unique<AudioServerHost::IOThread>(m_host, target, mix->cycle, *mix);
+    return 0;
+}
+
+void ZD77AlsaHost::stopOutput(const AudioServerHost::IOTarget& target, uint32_t clientID,
+                              AudioServerHost::IOClient* client)
+{
+    {
+        std::lock_guard<std::mutex> control(m_outputMutex);
+        auto it = m_outputs.find(target.device);
+        if (it != m_outputs.end()) {
+            OutputMix& mix = *it->second;
+            bool last = false;
+            {
+                std::lock_guard<std::mutex> lock(mix.mutex);
+                mix.clients.erase(std::remove(mix.clients.begin(), mix.clients.end(), client), mix.clients.end());
+                last = mix.clients.empty();
+            }
+            if (last) {
+                mix.thread.reset(); // ends the I/O thread before the device stops
+                m_outputs.erase(it);
+            }
+        }
+    }
+    m_host.stopIO(target.device, clientID);
 }

@@ -2,12 +2,16 @@
 // The audio server inside an ALSA client process: one per process, made on
 // the first open of a zd77 PCM and kept for the rest of the process (the
 // plug-in it loads keeps its threads). It loads the ZD77PlugIn bundle
-// through the host core, finds the device of a stream by its name and tells
-// the PCMs that watch it when their device leaves the plug-in's device list.
+// through the host core, finds the device of a stream by its name, tells
+// the PCMs that watch it when their device leaves the plug-in's device list,
+// and mixes the PCMs that play to one device, as an audio server mixes its
+// clients into one I/O cycle.
 
 #include "AudioServerHost.h"
 
 #include <condition_variable>
+#include <map>
+#include <memory>
 #include <mutex>
 #include <set>
 #include <string>
@@ -45,7 +49,17 @@ public:
     // A client id unique in the process.
     uint32_t nextClientID();
 
+    // Output I/O of a client (its StartIO and StopIO with its client id):
+    // one I/O thread per output device plays the sum of what its clients
+    // give (clipped at full scale) and tells each of them every cycle's end;
+    // it runs cycles of the shortest length a client asked for. Once
+    // stopOutput has returned the client is called no more.
+    OSStatus startOutput(const AudioServerHost::IOTarget& target, uint32_t clientID, uint32_t frames,
+                         AudioServerHost::IOClient* client);
+    void stopOutput(const AudioServerHost::IOTarget& target, uint32_t clientID, AudioServerHost::IOClient* client);
+
 private:
+    struct OutputMix;
     ZD77AlsaHost() = default;
     bool load(const std::string& bundle, std::string* error);
     std::vector<AudioObjectID> readDeviceList() const;
@@ -62,4 +76,9 @@ private:
     uint64_t m_generation = 0;             // counts device-list changes
     std::set<Watcher*> m_watchers;
     uint32_t m_clientID = 0;
+
+    // Guards m_outputs; held while an output's I/O thread starts or stops
+    // (an I/O thread never takes it).
+    std::mutex m_outputMutex;
+    std::map<AudioObjectID, std::unique_ptr<OutputMix>> m_outputs;
 };

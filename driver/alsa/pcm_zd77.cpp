@@ -13,7 +13,9 @@
 // device without a lock: the application's side moves `appl`, the I/O thread
 // moves `hw` (frames since prepare), each the only writer of its counter.
 // Each cycle the I/O thread plays or records the cycle's frames and signals
-// an eventfd the application polls. Hardware parameters are the
+// an eventfd the application polls; PCMs of this process that play to one
+// device share its I/O thread, which plays their sum (ZD77AlsaHost). Each
+// recording PCM has an I/O thread of its own. Hardware parameters are the
 // ring's frame only: interleaved S24_LE, 2 channels, the device's nominal
 // rate, periods of 64-4096 frames, at most 16384 frames of buffer (`plug:`
 // converts the rest).
@@ -73,7 +75,9 @@ struct ZD77Pcm final : AudioServerHost::IOClient, ZD77AlsaHost::Watcher
     std::atomic<bool> xrun{false};
     std::atomic<bool> gone{false};
     std::atomic<bool> draining{false};
-    std::unique_ptr<AudioServerHost::IOThread> thread;
+    std::atomic<uint64_t> cycled{0};                   // frames of the cycles ended since the start
+    bool running = false;                              // the application's side only
+    std::unique_ptr<AudioServerHost::IOThread> thread; // a recording PCM's
 
     ~ZD77Pcm() override
     {
@@ -135,6 +139,7 @@ struct ZD77Pcm final : AudioServerHost::IOClient, ZD77AlsaHost::Watcher
                 hw.store(h + frames, std::memory_order_release);
             }
         }
+        cycled.fetch_add(frames, std::memory_order_release);
         signal();
     }
 
@@ -161,26 +166,35 @@ struct ZD77Pcm final : AudioServerHost::IOClient, ZD77AlsaHost::Watcher
     }
 
     // ---- stream control
+    uint32_t cycleFrames() const { return std::min(periodSize, kCycleFrames); }
+
     int startIO()
     {
         if (gone.load())
             return -ENODEV;
-        if (thread)
+        if (running)
             return 0;
-        const OSStatus r = host->host().startIO(target.device, clientID);
+        const OSStatus r = playback() ? host->startOutput(target, clientID, cycleFrames(), this)
+                                      : host->host().startIO(target.device, clientID);
         if (r != 0) {
             SNDERR("zd77: the device \"%s\" did not start (status %d)", name.c_str(), int(r));
             return -EIO;
         }
-        thread = std::make_unique<AudioServerHost::IOThread>(host->host(), target,
-                                                             std::min(periodSize, kCycleFrames), *this);
+        if (!playback())
+            thread = std::make_unique<AudioServerHost::IOThread>(host->host(), target, cycleFrames(), *this);
+        running = true;
         return 0;
     }
 
     void stopIO()
     {
-        if (!thread)
+        if (!running)
             return;
+        running = false;
+        if (playback()) {
+            host->stopOutput(target, clientID, this);
+            return;
+        }
         thread.reset(); // ends the I/O thread before the device stops
         host->host().stopIO(target.device, clientID);
     }
@@ -301,20 +315,22 @@ int cbDrain(snd_pcm_ioplug_t* io)
     if (p->appl.load() == p->hw.load())
         return 0;
     p->draining.store(true);
-    if (!p->thread) {
+    if (!p->running) {
         const int r = p->startIO();
         if (r < 0)
             return r;
     }
-    const uint32_t cycle = std::min(p->periodSize, kCycleFrames);
-    const uint64_t trailing = (kRingFrames + cycle - 1) / cycle + 1;
+    const uint64_t trailing = kRingFrames + p->cycleFrames();
     const int ms = p->target.rate > 0 ? int(1000.0 * (p->bufferSize + kRingFrames) / p->target.rate) : 0;
     const QDeadlineTimer deadline = OrvClock::deadline(ms + kDrainSlackMs);
-    uint64_t playedAt = 0; // the cycle count once every frame was taken
+    bool taken = false;
+    uint64_t takenAt = 0; // the frames cycled once every frame was taken
     while (!p->gone.load() && !deadline.hasExpired()) {
-        if (playedAt == 0 && p->hw.load() >= p->appl.load())
-            playedAt = p->thread->cycles();
-        if (playedAt != 0 && p->thread->cycles() >= playedAt + trailing)
+        if (!taken && p->hw.load() >= p->appl.load()) {
+            taken = true;
+            takenAt = p->cycled.load();
+        }
+        if (taken && p->cycled.load() >= takenAt + trailing)
             break;
         pollfd fd{p->eventFd, POLLIN, 0};
         if (poll(&fd, 1, int(std::min<qint64>(deadline.remainingTime(), 100))) > 0) {

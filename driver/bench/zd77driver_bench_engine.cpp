@@ -60,6 +60,7 @@ int main(int argc, char** argv)
     auto statusField = [&](uint32_t stream, uint32_t field) {
         return reinterpret_cast<uint64_t*>(s->statusAddress + ZD77DriverLayout::statusOffset(stream) + field * 8);
     };
+    ZD77StreamClient* own = driver->ownClient();
     for (uint32_t stream = 3; stream < 6; ++stream)
         for (uint64_t f = 0; f < ZD77DriverLayout::kRingFrames; ++f)
             for (int c = 0; c < 2; ++c)
@@ -73,13 +74,13 @@ int main(int argc, char** argv)
     s->workQueue->DispatchSync([&] {
         for (int i = 0; i < iterations; ++i) {
             for (uint32_t o = 0; o < 3; ++o) {
-                s->outputDrop[o] = 8; // the ninth transfer in a row too far behind: one frame dropped
-                *statusField(3 + o, 0) = s->outputReadPositions[o] + 4000;
+                own->outputDrop[o] = 8; // the ninth transfer in a row too far behind: one frame dropped
+                *statusField(3 + o, 0) = own->outputReadPositions[o] + 4000;
             }
             const auto t0 = Clock::now();
-            driver->CopyIsoOutFrame(4, &s->outputAdd[0], &s->outputDrop[0]);
-            driver->CopyIsoOutFrame(5, &s->outputAdd[1], &s->outputDrop[1]);
-            driver->CopyIsoOutFrame(6, &s->outputAdd[2], &s->outputDrop[2]);
+            driver->CopyIsoOutFrame(4);
+            driver->CopyIsoOutFrame(5);
+            driver->CopyIsoOutFrame(6);
             out.push_back(std::chrono::duration<double, std::micro>(Clock::now() - t0).count());
 
             // The plug-in reads just behind the write position: a short block is stretched.

@@ -5,8 +5,11 @@
 // the services in them. The registry connection has a reader thread that
 // answers the waiting requests and turns pushes into notifications on the
 // ports' queues; it connects again every second after the driver program
-// went away (or before it has started). User-client connections are plain
-// request and answer on a socket of their own.
+// went away (or before it has started). That thread is detached and runs
+// until the process ends, also while exit() runs the static destructors: all
+// it reaches (the table, the registry, the last refusal) lives on the heap
+// and is never destroyed. User-client connections are plain request and
+// answer on a socket of their own.
 
 #include "IOKit.h"
 
@@ -285,12 +288,18 @@ InterestNote::~InterestNote()
 // the registry connection retries every second.
 void reportRefusal(const std::string& reason)
 {
-    static std::mutex mutex;
-    static std::string last;
-    std::lock_guard<std::mutex> lock(mutex);
-    if (reason == last)
+    struct Last
+    {
+        std::mutex mutex; // guards text
+        std::string text;
+    };
+    // Never destroyed, as the table and the registry: the registry thread is
+    // detached and may report while exit() runs the static destructors.
+    static Last* const last = new Last;
+    std::lock_guard<std::mutex> lock(last->mutex);
+    if (reason == last->text)
         return;
-    last = reason;
+    last->text = reason;
     std::fprintf(stderr, "IOKit: %s\n", reason.c_str());
 }
 
@@ -1146,4 +1155,18 @@ uint64_t IOKitStandIn::userClientRequestsOnThisThread()
 bool IOKitStandIn::registryConnected()
 {
     return Registry::instance().connected();
+}
+
+std::vector<std::map<uint32_t, void*>> IOKitStandIn::connectionMappings()
+{
+    std::vector<std::map<uint32_t, void*>> out;
+    for (const auto& o : table().all())
+        if (auto c = std::dynamic_pointer_cast<Connection>(o)) {
+            std::lock_guard<std::mutex> lock(c->mutex);
+            std::map<uint32_t, void*> mapped;
+            for (const Mapping& m : c->mappings)
+                mapped[m.type] = m.address;
+            out.push_back(std::move(mapped));
+        }
+    return out;
 }

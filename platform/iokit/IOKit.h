@@ -16,6 +16,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <map>
+#include <vector>
 
 #define ORV_IOKIT_EXPORT __attribute__((visibility("default")))
 
@@ -117,4 +119,7 @@ ORV_IOKIT_EXPORT uint64_t userClientRequests();
 ORV_IOKIT_EXPORT uint64_t userClientRequestsOnThisThread();
 // Whether the registry connection is up.
 ORV_IOKIT_EXPORT bool registryConnected();
+// The memory each open user-client connection of this process has mapped, by
+// memory type, in the order the connections were opened.
+ORV_IOKIT_EXPORT std::vector<std::map<uint32_t, void*>> connectionMappings();
 } // namespace IOKitStandIn

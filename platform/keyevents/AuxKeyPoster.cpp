@@ -129,6 +129,7 @@ void XTestAuxKeyBackend::post(const AuxKeyPoster::Event& event)
     const quint32 state = (event.data1 >> 8) & 0xFF;
     if (!keysym || (state != AuxKeyPoster::kKeyDownState && state != AuxKeyPoster::kKeyUpState))
         return;
+    d->keymap->followMappingChanges();
     const xcb_keycode_t code = d->keymap->keycodeOf(keysym);
     if (!code)
         return;

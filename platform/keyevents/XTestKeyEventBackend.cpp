@@ -95,6 +95,7 @@ struct XTestKeyEventBackend::Impl
         return false;
     }
     xcb_keycode_t keycodeOf(quint32 keysym) { return keymap.keycodeOf(keysym); }
+    void followMappingChanges() { keymap.followMappingChanges(); }
     void fake(quint8 type, xcb_keycode_t code) { keymap.fake(type, code); }
     void sync() { keymap.sync(); }
 };
@@ -119,6 +120,7 @@ void XTestKeyEventBackend::post(const KeyEventPoster::Event& event)
 {
     if (!d->connect())
         return;
+    d->followMappingChanges();
     const quint32 keysym = keysymOf(event.vkCode);
     const xcb_keycode_t code = keysym ? d->keycodeOf(keysym) : 0;
     if (!code) {

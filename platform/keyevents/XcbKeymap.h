@@ -3,8 +3,16 @@
 // orvkeyevents): the keymap, keycodes of keysyms (a keysym the keymap lacks
 // on the level without modifiers is bound to a spare keycode), fake key
 // events and a round trip.
+//
+// The keymap can change under the connection at any time (a layout switch,
+// xmodmap, setxkbmap): the server then tells every client with a
+// MappingNotify. followMappingChanges(), called before each key, reads those
+// and fetches the keymap again, so each key is looked up in the mapping the
+// server holds when it is pressed. A spare keycode bound earlier is found
+// again by its keysym, or bound anew when the new mapping dropped it. The
+// MappingNotify of this connection's own binding is covered by the fetch
+// that follows the binding, so it causes no second fetch.
 
-#include <QtCore/QHash>
 #include <QtCore/QList>
 
 #include <xcb/xcb.h>
@@ -18,8 +26,6 @@ struct XcbKeymap
     xcb_connection_t* connection = nullptr;
     xcb_key_symbols_t* symbols = nullptr;
     bool tried = false;
-    // Keysyms bound to spare keycodes through this connection.
-    QHash<quint32, xcb_keycode_t> bound;
 
     XcbKeymap() = default;
     XcbKeymap(const XcbKeymap&) = delete;
@@ -100,22 +106,56 @@ struct XcbKeymap
             const QList<xcb_keysym_t> row(perCode, keysym);
             xcb_change_keyboard_mapping(connection, 1, spare, quint8(perCode), row.constData());
             sync();
-            // The cache of the keymap is stale now.
-            xcb_key_symbols_free(symbols);
-            symbols = xcb_key_symbols_alloc(connection);
-            bound.insert(keysym, spare);
+            // The notices of this change and of any change before it are
+            // in now; the fetch below covers them all.
+            takeMappingNotices();
+            reload();
         }
         std::free(mapping);
         return spare;
     }
 
+    // A spare keycode bound earlier carries the keysym in its first column
+    // and is found here as any other key.
     xcb_keycode_t keycodeOf(quint32 keysym)
     {
-        if (const auto it = bound.constFind(keysym); it != bound.cend())
-            return it.value();
         if (const xcb_keycode_t code = existingKeycode(keysym))
             return code;
         return bindSpare(keysym);
+    }
+
+    // Fetches the keymap again when the server told of a change of the
+    // keyboard mapping since the last call. One round trip first: a change
+    // the server made before now (another program's, between two keys) has
+    // its notice in before the reply.
+    void followMappingChanges()
+    {
+        sync();
+        if (takeMappingNotices())
+            reload();
+    }
+
+    // Reads the events that came in (the connection selects none: only
+    // mapping notices and errors of requests without a reply arrive); true
+    // when one told of a change of the keyboard mapping.
+    bool takeMappingNotices()
+    {
+        bool changed = false;
+        while (xcb_generic_event_t* event = xcb_poll_for_event(connection)) {
+            if ((event->response_type & 0x7f) == XCB_MAPPING_NOTIFY)
+                changed =
+                    changed || reinterpret_cast<xcb_mapping_notify_event_t*>(event)->request == XCB_MAPPING_KEYBOARD;
+            std::free(event);
+        }
+        return changed;
+    }
+
+    // A new table: its request goes out now, so it answers the mapping of
+    // this moment.
+    void reload()
+    {
+        xcb_key_symbols_free(symbols);
+        symbols = xcb_key_symbols_alloc(connection);
     }
 
     void fake(quint8 type, xcb_keycode_t code)

@@ -4,6 +4,8 @@
 
 #include <QtCore/QTimer>
 
+#include <algorithm>
+
 namespace OptivoTimer {
 
 void after(QObject* owner, int ms, std::function<void()> fn)
@@ -23,6 +25,11 @@ void after(QObject* owner, int ms, std::function<void()> fn)
 void afterScaled(QObject* owner, qint64 ms, std::function<void()> fn)
 {
     after(owner, int(OrvClock::scaled(ms)), std::move(fn));
+}
+
+void afterReplyWait(QObject* owner, qint64 ms, std::function<void()> fn)
+{
+    after(owner, int(std::max<qint64>(OrvClock::scaled(ms), kMinReplyWaitMs)), std::move(fn));
 }
 
 } // namespace OptivoTimer

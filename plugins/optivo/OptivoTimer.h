@@ -19,4 +19,12 @@ void after(QObject* owner, int ms, std::function<void()> fn);
 // After `ms` milliseconds through the process's time scale (OrvClock).
 void afterScaled(QObject* owner, qint64 ms, std::function<void()> fn);
 
+// The least time a wait for the engine's answer is given, whatever the
+// time scale: a loopback engine on a busy machine may take tens of
+// milliseconds to answer, which a test's scale must not count as silence.
+constexpr int kMinReplyWaitMs = 500;
+// A bound on a wait for the engine's answer: `ms` through the time scale,
+// at least kMinReplyWaitMs.
+void afterReplyWait(QObject* owner, qint64 ms, std::function<void()> fn);
+
 } // namespace OptivoTimer

@@ -421,6 +421,12 @@ void TestUsbAudio::patternComesBackThroughCaptureAndLoop()
         const qint32 got = qint32(le32(raw, f * 8 + 4) << 8) >> 8;
         QCOMPARE(got, expected);
     }
+    // The newest frames only.
+    QCOMPARE(ZdSim::controlCommand(QStringLiteral("audio-capture %1 game %2 100").arg(kSerial, path)),
+             QStringLiteral("ok"));
+    QFile newest(path);
+    QVERIFY(newest.open(QIODevice::ReadOnly));
+    QCOMPARE(newest.readAll(), raw.right(100 * 8));
 
     QCOMPARE(ZdSim::controlCommand(QStringLiteral("audio-feed %1 audience loop game").arg(kSerial)), QStringLiteral("ok"));
     QCOMPARE(ZdSim::controlCommand(QStringLiteral("audio-feed %1 chatmic loop chat").arg(kSerial)), QStringLiteral("ok"));
@@ -494,6 +500,7 @@ void TestUsbAudio::controlLines_data()
     QTest::newRow("bad sine") << "audio-feed " + kSerial + " creator sine x 2" << "error bad sine, a frequency above 0 and an amplitude 0 to 1";
     QTest::newRow("bad loop") << "audio-feed " + kSerial + " creator loop mic" << "error unknown stream mic";
     QTest::newRow("capture bad path") << "audio-capture " + kSerial + " chat /nonexistent/x/y.raw" << "error cannot write";
+    QTest::newRow("capture bad count") << "audio-capture " + kSerial + " chat /tmp/y.raw -3" << "error bad frame count -3";
     QTest::newRow("unknown audio line") << "audio-volume " + kSerial << "error unknown command audio-volume";
 }
 

@@ -146,10 +146,15 @@ void registerDashboardStates(UiStateCatalogue& catalogue)
     const std::pair<Look, const char*> looks[] = {
         {Look::Basic, "basic"}, {Look::Creator, "advanced-creator"}, {Look::Audience, "advanced-audience-peaks"}};
     for (const auto& [layout, layoutName] : layouts)
-        for (const auto& [look, lookName] : looks)
-            catalogue.add(faceKey, QStringLiteral("%1-%2").arg(QLatin1String(layoutName), QLatin1String(lookName)),
-                          Model::None,
+        for (const auto& [look, lookName] : looks) {
+            QString state = QStringLiteral("%1-%2").arg(QLatin1String(layoutName), QLatin1String(lookName));
+            // The 3 x 3 face shows the input knobs only: which mix is locked
+            // does not show.
+            if (layout == PluginMultiLayout::Layout3x3 && look == Look::Audience)
+                state += QStringLiteral("-as-%1-advanced-creator").arg(QLatin1String(layoutName));
+            catalogue.add(faceKey, state, Model::None,
                           [layout = layout, look = look](Context& ctx) { return face(ctx, layout, look); });
+        }
 
     catalogue.add(faceKey, QStringLiteral("action-basic"), Model::None,
                   [](Context& ctx) { return actionFace(ctx, false); });
@@ -165,21 +170,23 @@ void registerDashboardStates(UiStateCatalogue& catalogue)
                   [](Context& ctx) { return panel(ctx, PanelState::OneColumn); });
 
     // One output-mix cell of the face, for each mix, with the mix assigned
-    // (locked, lit) and not.
+    // (locked, lit) and not; the MASTER lamp is lit either way.
     const QString outputKey = UiStateCatalogue::widgetKey(QStringLiteral("PelkoMixerOutputKnob"));
     const std::pair<const char*, OrvMixerDashboard::Mask> masks[] = {{"master", OrvMixerDashboard::Mask::Master},
                                                                      {"creator", OrvMixerDashboard::Mask::Creator},
                                                                      {"audience", OrvMixerDashboard::Mask::Audience}};
     for (const auto& [name, mask] : masks) {
         for (const bool locked : {true, false}) {
-            catalogue.add(outputKey, QStringLiteral("%1-%2").arg(QLatin1String(name), locked ? "locked" : "unlocked"),
-                          Model::None, [mask = mask, locked](Context& ctx) -> QWidget* {
-                              auto* cell = new PelkoMixerOutputKnob(mask);
-                              ctx.adopt(cell);
-                              cell->setKnobLocked(locked);
-                              cell->show();
-                              return cell;
-                          });
+            QString state = QStringLiteral("%1-%2").arg(QLatin1String(name), locked ? "locked" : "unlocked");
+            if (mask == OrvMixerDashboard::Mask::Master && !locked)
+                state += QStringLiteral("-as-master-locked");
+            catalogue.add(outputKey, state, Model::None, [mask = mask, locked](Context& ctx) -> QWidget* {
+                auto* cell = new PelkoMixerOutputKnob(mask);
+                ctx.adopt(cell);
+                cell->setKnobLocked(locked);
+                cell->show();
+                return cell;
+            });
         }
     }
 }

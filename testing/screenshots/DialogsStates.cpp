@@ -107,7 +107,8 @@ void registerDialogsStates(UiStateCatalogue& catalogue)
     }
     catalogue.add(hint, QStringLiteral("log-in-again"), Model::None,
                   [](Context& ctx) { return accountHint(ctx, 7, QStringLiteral("Twitch - streamer")); });
-    catalogue.add(hint, QStringLiteral("report-problem"), Model::None,
+    // Events 6 and 8 share the page of the text they are given.
+    catalogue.add(hint, QStringLiteral("report-problem-as-no-account-FEEDBACK"), Model::None,
                   [](Context& ctx) { return accountHint(ctx, 8, QStringLiteral("FEEDBACK")); });
 
     const QString restart = UiStateCatalogue::dialogKey(UiPopupFactory::RestartMessage);

@@ -13,6 +13,7 @@
 #include "ui/mic/DialogMicIconBuilder.h"
 #include "ui/mic/DialogXLR48VMessage.h"
 #include "ui/mic/WidgetZd77Dsp.h"
+#include "ui/shell/WidgetDrawer.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QFile>
@@ -30,13 +31,20 @@ namespace {
 using Model = UiStateCatalogue::Model;
 using Context = UiStateCatalogue::Context;
 
-// The page as the drawer's microphone entry shows it.
+// The page as the drawer's microphone entry shows it: the drawer folds
+// (an earlier state may have left it open) and its animation ends first.
 WidgetZd77Dsp* shownPage(Context& ctx)
 {
     ctx.ui()->gotoDspMicMode();
     auto* page = ctx.window()->findChild<WidgetZd77Dsp*>();
     if (!page || !Context::waitFor([page] { return page->isVisible(); })) {
         ctx.fail(QStringLiteral("the facade shows no DSP page"));
+        return nullptr;
+    }
+    auto* drawer = ctx.window()->findChild<WidgetDrawer*>();
+    QWidget* area = drawer ? drawer->getParentWidget() : nullptr;
+    if (area && !Context::waitFor([area] { return area->width() == WidgetDrawer::kCollapsedWidth; })) {
+        ctx.fail(QStringLiteral("the drawer did not fold (it is %1 pixels wide)").arg(area->width()));
         return nullptr;
     }
     return page;

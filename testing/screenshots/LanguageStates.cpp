@@ -1,5 +1,7 @@
-// The program's texts in Traditional Chinese, Japanese and Korean: the
-// backup page of the settings and its restore question (a message dialog),
+// The program's texts in every language of its catalogues but English
+// (Traditional and Simplified Chinese, Japanese, Korean, German): the
+// backup page of the settings and its restore question (a message dialog)
+// and the loading page's first step,
 // each with the program's catalogue of that language installed
 // for the state and removed afterwards. The pictures show whether the
 // machine draws the glyphs (scripts/setup.sh installs a font for them).
@@ -8,6 +10,7 @@
 #include "UiStates.h"
 
 #include "profiles/WidgetKxSettings.h"
+#include "ui/MainWindow.h"
 #include "ui/shell/OrvMessageDialog.h"
 
 #include <QtCore/QCoreApplication>
@@ -70,11 +73,16 @@ void registerLanguageStates(UiStateCatalogue& catalogue)
 {
     const QString dialog = UiStateCatalogue::widgetKey(QStringLiteral("OrvMessageDialog"));
     const QString page = UiStateCatalogue::widgetKey(QStringLiteral("WidgetKxSettings"));
-    for (const char* name : {"zh_TW", "ja_JP", "ko_KR"}) {
+    for (const char* name : {"zh_TW", "ja_JP", "ko_KR", "zh_CN", "de_DE"}) {
         const QString locale = QLatin1String(name);
         const QString tag = QString(locale).replace(QLatin1Char('_'), QLatin1Char('-'));
         catalogue.add(dialog, QStringLiteral("ok-cancel-") + tag, Model::None,
                       [locale](Context& ctx) { return restoreQuestion(ctx, locale); });
         catalogue.add(page, tag, Model::None, [locale](Context& ctx) { return backupPage(ctx, locale); });
+        catalogue.add(UiStateCatalogue::pageKey(MainWindow::PAGE_LOADING_DEVICE, QStringLiteral("loading")),
+                      QStringLiteral("207-device-") + tag, Model::None, [locale](Context& ctx) -> QWidget* {
+                          return inLanguage(ctx, locale) ? shownLoadingPage(ctx, MainWindow::PAGE_LOADING_DEVICE)
+                                                         : nullptr;
+                      });
     }
 }

@@ -159,8 +159,9 @@ void registerProfileDialogStates(UiStateCatalogue& catalogue)
                   [](Context& ctx) { return actionMenu(ctx, AudioMixer::PANEL_MODE_HOTKEY); });
     catalogue.add(menu, QStringLiteral("mixer-151"), Model::None,
                   [](Context& ctx) { return actionMenu(ctx, AudioMixer::PANEL_MODE_MIXER); });
-    // The microphone page's profile menu (the ZD44's knob profiles use it too).
-    catalogue.add(menu, QStringLiteral("microphone-152"), Model::None,
+    // The microphone page's profile menu (the ZD44's knob profiles use it
+    // too), with the hot-key menu's entries.
+    catalogue.add(menu, QStringLiteral("microphone-152-as-hotkey-150"), Model::None,
                   [](Context& ctx) { return actionMenu(ctx, AudioMixer::PANEL_MODE_DSP); });
 
     const QString message = UiStateCatalogue::dialogKey(UiPopupFactory::ProfileEventMessage);

@@ -7,10 +7,14 @@
 #include "records/AppEventIds.h"
 #include "ui/MainWindow.h"
 #include "ui/UiController.h"
+#include "ui/shell/WidgetLoading.h"
 
 #include "ZdSim.h"
 
+#include <QtCore/QCryptographicHash>
 #include <QtCore/QDir>
+#include <QtCore/QFile>
+#include <QtCore/QHash>
 #include <QtCore/QTimer>
 #include <QtGui/QPixmap>
 #include <QtWidgets/QAbstractButton>
@@ -35,7 +39,7 @@ bool isKey(const QString& text)
 QString where(const QWidget* widget)
 {
     QString text = QString::fromLatin1(widget->metaObject()->className());
-    if (!widget->objectName().isEmpty())
+    if (!widget->objectName().isEmpty() && widget->objectName() != text)
         text += QLatin1Char(' ') + widget->objectName();
     return text;
 }
@@ -132,15 +136,32 @@ void ScreenshotRun::run(MainController& app)
     for (const QString& name : m_catalogue.duplicates())
         failure(QStringLiteral("%1: the state is registered twice").arg(name));
     checkCoverage(app);
+    startupSettled(app);
 
     renderModel(app, Model::None);
     renderModel(app, Model::Zd77);
     renderModel(app, Model::Zd44);
+    checkSamePictures();
 
     m_finished = true;
     // The tray's Quit: the program closes its windows and the device and
     // leaves the event loop.
     app.eventReceived(&app, EVENT_QUIT_AP, QVariant(0));
+}
+
+void ScreenshotRun::startupSettled(MainController& app)
+{
+    // The program starts on the loading page and, without a controller, gives
+    // way to the page that asks for one a while later (closing the dialogs
+    // then open): the states begin after that, so that page never comes up
+    // over theirs.
+    MainWindow* window = app.mainWindow();
+    auto* loading = window ? window->findChild<WidgetLoading*>() : nullptr;
+    if (!loading)
+        return;
+    if (!UiStateCatalogue::Context::waitFor([&] { return !loading->isVisibleTo(window); }, m_options.connectTimeoutMs))
+        failure(QStringLiteral("the start-up's loading page did not give way within %1 ms")
+                    .arg(m_options.connectTimeoutMs));
 }
 
 void ScreenshotRun::checkCoverage(MainController& app)
@@ -161,6 +182,56 @@ void ScreenshotRun::checkCoverage(MainController& app)
         }
     } else {
         failure(QStringLiteral("the program made no UI facade"));
+    }
+}
+
+void ScreenshotRun::checkSamePictures()
+{
+    // The pictures by their bytes.
+    QHash<QByteArray, QList<int>> byContent;
+    QList<QByteArray> order;
+    for (int i = 0; i < m_written.size(); ++i) {
+        QFile file(m_written.at(i));
+        if (!file.open(QIODevice::ReadOnly))
+            continue;
+        const QByteArray digest = QCryptographicHash::hash(file.readAll(), QCryptographicHash::Sha256);
+        if (!byContent.contains(digest))
+            order.append(digest);
+        byContent[digest].append(i);
+    }
+    for (const QByteArray& digest : std::as_const(order)) {
+        const QList<int> same = byContent.value(digest);
+        if (same.size() < 2)
+            continue;
+        // The states that name another of the group join its set; one set
+        // for the whole group passes.
+        QList<int> set(same.size());
+        for (int i = 0; i < set.size(); ++i)
+            set[i] = i;
+        const auto root = [&set](int i) {
+            while (set[i] != i)
+                i = set[i];
+            return i;
+        };
+        for (int a = 0; a < same.size(); ++a) {
+            const UiStateCatalogue::Entry& named = m_writtenEntries.at(same[a]);
+            for (int b = 0; b < same.size(); ++b) {
+                const UiStateCatalogue::Entry& other = m_writtenEntries.at(same[b]);
+                if (a != b && named.key == other.key && named.state.endsWith(QStringLiteral("-as-") + other.state))
+                    set[root(a)] = root(b);
+            }
+        }
+        bool one = true;
+        for (int i = 1; i < same.size(); ++i)
+            one = one && root(i) == root(0);
+        if (one)
+            continue;
+        QStringList names;
+        for (int i : same)
+            names.append(m_writtenEntries.at(i).name());
+        failure(QStringLiteral("%1: the pictures are byte-identical, and the names do not say they show the same "
+                               "thing (\"<state>-as-<other state>\")")
+                    .arg(names.join(QLatin1String(", "))));
     }
 }
 
@@ -225,6 +296,15 @@ bool ScreenshotRun::connect(MainController& app, Model model, const QString& ser
                     .arg(UiStateCatalogue::modelName(model)));
         return false;
     }
+    // The connection's account check answers from the event loop, and its
+    // answer brings up a page (the login page, the no-internet notice) over
+    // whatever a state shows then: the states begin after it.
+    if (!UiStateCatalogue::Context::waitFor([&] { return !app.isCheckingAccount(); }, m_options.connectTimeoutMs)) {
+        failure(QStringLiteral("%1: the account check of the connection did not answer within %2 ms")
+                    .arg(UiStateCatalogue::modelName(model))
+                    .arg(m_options.connectTimeoutMs));
+        return false;
+    }
     say(QStringLiteral("connected %1 %2").arg(UiStateCatalogue::modelName(model), serial));
     return true;
 }
@@ -257,6 +337,18 @@ QPixmap grabState(const UiStateCatalogue::Entry& entry, QWidget* widget)
     return picture;
 }
 
+// What covers `widget` in the picture of `shown` (the widget itself or the
+// window around its page): the widget found at the centre of the widget's
+// area when that is neither the widget nor one of its children, else null.
+QWidget* coverOf(QWidget* widget, QWidget* shown, QPoint* centre)
+{
+    *centre = widget == shown ? shown->rect().center() : widget->mapTo(shown, widget->rect().center());
+    QWidget* found = shown->childAt(*centre);
+    if (!found)
+        found = shown;
+    return found == widget || widget->isAncestorOf(found) ? nullptr : found;
+}
+
 } // namespace
 
 void ScreenshotRun::render(MainController& app, const UiStateCatalogue::Entry& entry)
@@ -286,6 +378,18 @@ void ScreenshotRun::render(MainController& app, const UiStateCatalogue::Entry& e
 
     for (const QString& text : untranslatedTexts(shown))
         failure(QStringLiteral("%1: shows the untranslated key %2").arg(name, text));
+    QPoint centre;
+    if (const QWidget* cover = coverOf(widget, shown, &centre)) {
+        // Named with the widgets it lies in, up to the one beside the
+        // pictured widget's own: "QLabel bg in WidgetVantorInfo in …".
+        QString covers = where(cover);
+        for (const QWidget* up = cover->parentWidget(); up && !up->isAncestorOf(widget); up = up->parentWidget())
+            covers += QStringLiteral(" in ") + where(up);
+        failure(QStringLiteral("%1: %2 is covered by %3 at its centre (%4, %5)")
+                    .arg(name, where(widget), covers)
+                    .arg(centre.x())
+                    .arg(centre.y()));
+    }
 
     const QSize size = shown->size();
     const QPixmap picture = grabState(entry, shown);
@@ -297,6 +401,7 @@ void ScreenshotRun::render(MainController& app, const UiStateCatalogue::Entry& e
             failure(QStringLiteral("%1: cannot write %2").arg(name, file));
         } else {
             m_written.append(file);
+            m_writtenEntries.append(entry);
             say(QStringLiteral("wrote %1 %2x%3").arg(file).arg(size.width()).arg(size.height()));
         }
     }

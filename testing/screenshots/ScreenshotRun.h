@@ -1,7 +1,8 @@
 #pragma once
 // One run of the screenshot program inside the real program: started from the
 // program's last start-up hook, it checks that every registered page id and
-// every pop-up kind with a maker has a state, renders the states that need no
+// every pop-up kind with a maker has a state, waits until the start-up's
+// loading page has given way, renders the states that need no
 // controller, plugs a ZD77 into the virtual bus (answering the application's
 // firmware versions), waits for the connection, renders the ZD77 states,
 // unplugs, does the same for a ZD44, and quits the program (event 56).
@@ -11,9 +12,17 @@
 // grabbed with the whole window around it. A state fails (named with key and state; the
 // other pictures are still written) when its prepare function gives no
 // widget, when it names an object that is not there (namedChild), when the
-// grab is empty or cannot be written, or when a visible
+// grab is empty or cannot be written, when a visible
 // label, button, combo-box item, menu entry or window title shows a text
-// starting with "LAB_" (a key missing from the catalogues).
+// starting with "LAB_" (a key missing from the catalogues), or when the
+// widget it pictures is covered: the widget at the centre of the widget's
+// area in the picture is neither it nor one of its children (a page left
+// up by an earlier state).
+//
+// At the end, states whose pictures are byte-identical fail together,
+// unless their names say they show the same thing: a state of the same key
+// named "<state>-as-<other state>" pictures what the other one does (the
+// unlocked MASTER lamp is lit as the locked one).
 
 #include "UiStateCatalogue.h"
 
@@ -58,11 +67,13 @@ public:
 private:
     void run(MainController& app);
     void checkCoverage(MainController& app);
+    void startupSettled(MainController& app);
     void renderModel(MainController& app, UiStateCatalogue::Model model);
     void render(MainController& app, const UiStateCatalogue::Entry& entry);
     bool connect(MainController& app, UiStateCatalogue::Model model, const QString& serial);
     void disconnect(MainController& app, const QString& serial);
     void failure(const QString& message);
+    void checkSamePictures();
 
     const UiStateCatalogue& m_catalogue;
     Options m_options;
@@ -70,6 +81,8 @@ private:
     bool m_finished = false;
     QStringList m_failures;
     QStringList m_written;
+    // The entry of each written picture, in the order of m_written.
+    QList<UiStateCatalogue::Entry> m_writtenEntries;
 };
 
 // The lines that name a shown text starting with "LAB_" in `root` and its

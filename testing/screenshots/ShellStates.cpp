@@ -14,7 +14,6 @@
 #include "ui/shell/DialogPackageInstalledHint.h"
 #include "ui/shell/OrvMessageDialog.h"
 #include "ui/shell/WidgetDrawer.h"
-#include "ui/shell/WidgetLoading.h"
 #include "ui/shell/WidgetTrayIcon.h"
 
 #include <QtCore/QCoreApplication>
@@ -35,25 +34,14 @@ QString translated(const char* context, const char* key)
     return QCoreApplication::translate(context, key);
 }
 
-// The facade shows the loading page for `pageId` with its texts.
-QWidget* loadingPage(Context& ctx, int pageId, int progress = -1)
-{
-    ctx.ui()->showWidgetById(pageId);
-    auto* page = ctx.window()->findChild<WidgetLoading*>();
-    if (!page || !page->isVisible()) {
-        ctx.fail(QStringLiteral("the facade shows no loading page for %1").arg(pageId));
-        return nullptr;
-    }
-    if (progress >= 0)
-        ctx.ui()->updateFwProgress(progress);
-    return page;
-}
-
-// The drawer's area in the main window, expanded or collapsed by clicking the
-// drawer's buttons as a user does: the menu button expands, a page button
-// collapses.
+// The drawer's area in the main window beside the connected model's panel
+// page, expanded or collapsed by clicking the drawer's buttons as a user
+// does: the menu button expands, a page button collapses. Its group keeps
+// one of the model's upper buttons checked, whatever the model before left.
 QWidget* drawerArea(Context& ctx, bool expanded)
 {
+    if (!connectedPanelPage(ctx))
+        return nullptr;
     auto* drawer = ctx.window()->findChild<WidgetDrawer*>();
     QWidget* area = drawer ? drawer->getParentWidget() : nullptr;
     if (!area || !area->isVisible()) {
@@ -86,6 +74,17 @@ QWidget* drawerArea(Context& ctx, bool expanded)
             return nullptr;
         }
     }
+    QStringList checked;
+    for (const char* name : {"btnMenu", "btnHotkey", "btnAudioMix", "btnDsp", "btnKnob"}) {
+        auto* button = namedChild<QPushButton>(drawer, name);
+        if (button && button->isVisibleTo(area) && button->isChecked())
+            checked.append(QLatin1String(name));
+    }
+    // Failed, the picture is still written for a look.
+    if (checked.size() != 1)
+        ctx.fail(QStringLiteral("the drawer marks %1 upper buttons, not one (%2)")
+                     .arg(checked.size())
+                     .arg(checked.join(QLatin1String(", "))));
     return area;
 }
 
@@ -153,18 +152,19 @@ void registerShellStates(UiStateCatalogue& catalogue)
 {
     const QString loading = UiStateCatalogue::pageKey(MainWindow::PAGE_LOADING_DEVICE, QStringLiteral("loading"));
     catalogue.add(loading, QStringLiteral("207-device"), Model::None,
-                  [](Context& ctx) { return loadingPage(ctx, MainWindow::PAGE_LOADING_DEVICE); });
+                  [](Context& ctx) { return shownLoadingPage(ctx, MainWindow::PAGE_LOADING_DEVICE); });
     catalogue.add(loading, QStringLiteral("208-data"), Model::None,
-                  [](Context& ctx) { return loadingPage(ctx, MainWindow::PAGE_LOADING_DATA); });
+                  [](Context& ctx) { return shownLoadingPage(ctx, MainWindow::PAGE_LOADING_DATA); });
     catalogue.add(loading, QStringLiteral("209-login"), Model::None,
-                  [](Context& ctx) { return loadingPage(ctx, MainWindow::PAGE_LOADING_LOGIN); });
+                  [](Context& ctx) { return shownLoadingPage(ctx, MainWindow::PAGE_LOADING_LOGIN); });
     catalogue.add(loading, QStringLiteral("210-driver-restart"), Model::None,
-                  [](Context& ctx) { return loadingPage(ctx, MainWindow::PAGE_DRIVER_RESTART); });
-    catalogue.add(loading, QStringLiteral("211-firmware-progress"), Model::None,
-                  [](Context& ctx) { return loadingPage(ctx, MainWindow::PAGE_FIRMWARE_UPDATING, kFirmwareProgress); });
+                  [](Context& ctx) { return shownLoadingPage(ctx, MainWindow::PAGE_DRIVER_RESTART); });
+    catalogue.add(loading, QStringLiteral("211-firmware-progress"), Model::None, [](Context& ctx) {
+        return shownLoadingPage(ctx, MainWindow::PAGE_FIRMWARE_UPDATING, kFirmwareProgress);
+    });
     // A finished update has reported 100 % before the page says so.
     catalogue.add(loading, QStringLiteral("212-firmware-updated"), Model::None,
-                  [](Context& ctx) { return loadingPage(ctx, MainWindow::PAGE_FIRMWARE_UPDATED, 100); });
+                  [](Context& ctx) { return shownLoadingPage(ctx, MainWindow::PAGE_FIRMWARE_UPDATED, 100); });
 
     const QString message = UiStateCatalogue::widgetKey(QStringLiteral("OrvMessageDialog"));
     catalogue.add(message, QStringLiteral("ok-only"), Model::None,

@@ -316,8 +316,12 @@ void registerSpotifyStates(UiStateCatalogue& catalogue)
         for (const auto& s : setups) {
             const QString category = a.second;
             const Setup setup = s.second;
-            catalogue.add(UiStateCatalogue::widgetKey(QStringLiteral("Spotify%1DisplayView").arg(a.first)), s.first,
-                          Model::Zd77, [category, setup](Context& ctx) { return keyAction(ctx, category, setup, false); });
+            // A free account's face shows the invalid mark of an action not
+            // yet authorised; only the pane tells the two apart.
+            const QString faceState = setup == Setup::Premium ? s.first + QStringLiteral("-as-made") : s.first;
+            catalogue.add(UiStateCatalogue::widgetKey(QStringLiteral("Spotify%1DisplayView").arg(a.first)), faceState,
+                          Model::Zd77,
+                          [category, setup](Context& ctx) { return keyAction(ctx, category, setup, false); });
             catalogue.add(UiStateCatalogue::widgetKey(QStringLiteral("Spotify%1PropertyView").arg(a.first)), s.first,
                           Model::Zd77, [category, setup](Context& ctx) { return keyAction(ctx, category, setup, true); });
         }
@@ -340,8 +344,11 @@ void registerSpotifyStates(UiStateCatalogue& catalogue)
         const int layout = l.second;
         catalogue.add(infoFace, l.first + QStringLiteral("-stopped"), Model::Zd77,
                       [layout](Context& ctx) { return nowPlaying(ctx, layout, false, false); });
-        catalogue.add(infoFace, l.first + QStringLiteral("-playing"), Model::Zd77,
-                      [layout](Context& ctx) { return nowPlaying(ctx, layout, true, false); });
+        // The 3x1 layout shows its still picture while playing too.
+        const QString playing = l.first + QStringLiteral("-playing");
+        catalogue.add(infoFace,
+                      layout == 2 ? playing + QStringLiteral("-as-") + l.first + QStringLiteral("-stopped") : playing,
+                      Model::Zd77, [layout](Context& ctx) { return nowPlaying(ctx, layout, true, false); });
     }
     catalogue.add(UiStateCatalogue::widgetKey(QStringLiteral("SpotifyInfoPropertyView")), QStringLiteral("made"), Model::Zd77,
                   [](Context& ctx) { return nowPlaying(ctx, 0, false, true); });

@@ -22,7 +22,9 @@
 // clicking and typing into its controls (QTest), shows it and returns it. It
 // returns null after Context::fail when it cannot. Every page id the main
 // window registers and every pop-up kind with a maker needs at least one
-// state, or the program fails.
+// state, or the program fails. Two states whose pictures come out
+// byte-identical fail, unless the name of one says so: a state of the same
+// key named "<state>-as-<other state>" shows by design what the other does.
 
 #include "ui/UiPopupFactory.h"
 

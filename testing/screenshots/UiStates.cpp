@@ -3,9 +3,14 @@
 #include "UiStateCatalogue.h"
 
 #include "OrvClock.h"
+#include "records/KxDeviceType.h"
 #include "ui/MainWindow.h"
 #include "ui/PanelPreview.h"
+#include "ui/UiController.h"
+#include "ui/zd77panel/WidgetMixer.h"
 #include "ui/shell/WidgetDrawer.h"
+#include "ui/shell/WidgetLoading.h"
+#include "ui/zd44panel/WidgetZd44Panel.h"
 
 #include <QtCore/QElapsedTimer>
 #include <QtCore/QSet>
@@ -74,6 +79,36 @@ void foldDrawer(UiStateCatalogue::Context& ctx)
         hotkeys->click();
         UiStateCatalogue::Context::waitFor([area] { return area->width() == WidgetDrawer::kCollapsedWidth; }, 1500);
     }
+}
+
+QWidget* connectedPanelPage(UiStateCatalogue::Context& ctx)
+{
+    const bool zd44 = ctx.ui()->deviceType() == DEVICE_ZD44;
+    ctx.ui()->showWidgetById(MainWindow::PAGE_PANEL);
+    QWidget* page = nullptr;
+    if (zd44)
+        page = ctx.window()->findChild<WidgetZd44Panel*>();
+    else
+        page = ctx.window()->findChild<WidgetMixer*>();
+    if (!page || !UiStateCatalogue::Context::waitFor([page] { return page->isVisible(); })) {
+        ctx.fail(
+            QStringLiteral("the facade shows no %1 panel").arg(zd44 ? QStringLiteral("ZD44") : QStringLiteral("ZD77")));
+        return nullptr;
+    }
+    return page;
+}
+
+QWidget* shownLoadingPage(UiStateCatalogue::Context& ctx, int pageId, int progress)
+{
+    ctx.ui()->showWidgetById(pageId);
+    auto* page = ctx.window()->findChild<WidgetLoading*>();
+    if (!page || !page->isVisible()) {
+        ctx.fail(QStringLiteral("the facade shows no loading page for %1").arg(pageId));
+        return nullptr;
+    }
+    if (progress >= 0)
+        ctx.ui()->updateFwProgress(progress);
+    return page;
 }
 
 bool webPagePainted(QWidget* view, int timeoutMs)

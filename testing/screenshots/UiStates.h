@@ -46,6 +46,17 @@ QWidget* withWindowOver(UiStateCatalogue::Context& ctx, QWidget* window, QWidget
 // taken back: clicked again then).
 void foldDrawer(UiStateCatalogue::Context& ctx);
 
+// The connected model's panel page (the ZD77's WidgetMixer, the ZD44's
+// WidgetZd44Panel), shown through the facade as a finished login shows it:
+// the page an earlier state left up (an information or the login page)
+// goes. Null, with the state failed, when it does not come.
+QWidget* connectedPanelPage(UiStateCatalogue::Context& ctx);
+
+// The loading page as the facade shows it for `pageId` (207 to 212), with
+// the firmware progress when `progress` is 0 or more. Null, with the state
+// failed, when the facade shows none.
+QWidget* shownLoadingPage(UiStateCatalogue::Context& ctx, int pageId, int progress = -1);
+
 // Shows the window a state prepared and hands it back (null stays null).
 QWidget* showState(QWidget* window);
 

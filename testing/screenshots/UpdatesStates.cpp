@@ -177,7 +177,8 @@ void registerUpdatesStates(UiStateCatalogue& catalogue)
     catalogue.add(companion, QStringLiteral("optivo"), Model::None, [](Context& ctx) {
         return showState(ctx.makeDialog(UiPopupFactory::CompanionInstaller, {nullptr, 1, QString()}));
     });
-    catalogue.add(companion, QStringLiteral("aurelo"), Model::None, [](Context& ctx) {
+    // One dialog for every companion; only its Install asks for another.
+    catalogue.add(companion, QStringLiteral("aurelo-as-optivo"), Model::None, [](Context& ctx) {
         return showState(ctx.makeDialog(UiPopupFactory::CompanionInstaller, {nullptr, 2, QString()}));
     });
 

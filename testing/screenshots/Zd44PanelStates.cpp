@@ -42,12 +42,9 @@ WidgetZd44Panel* shownPanel(Context& ctx)
     // The page is pictured in its window: the drawer beside it folded, as
     // the user leaves it on the editor.
     foldDrawer(ctx);
-    ctx.ui()->showWidgetById(MainWindow::PAGE_PANEL);
-    auto* view = ctx.window()->findChild<WidgetZd44Panel*>();
-    if (!view || !Context::waitFor([view] { return view->isVisible(); })) {
-        ctx.fail(QStringLiteral("the facade shows no ZD44 panel"));
+    auto* view = qobject_cast<WidgetZd44Panel*>(connectedPanelPage(ctx));
+    if (!view)
         return nullptr;
-    }
     QCursor::setPos(view->mapToGlobal(QPoint(135, 880)));
     QCoreApplication::processEvents();
     if (auto* preview = namedChild<QWidget>(view, "bgWidgets"))

@@ -53,12 +53,9 @@ WidgetMixer* shownPanel(Context& ctx)
     if (auto* drawer = ctx.window()->findChild<WidgetDrawer*>())
         if (auto* hotkeys = namedChild<QPushButton>(drawer, "btnHotkey"))
             hotkeys->click();
-    ctx.ui()->showWidgetById(MainWindow::PAGE_PANEL);
-    auto* view = ctx.window()->findChild<WidgetMixer*>();
-    if (!view || !Context::waitFor([view] { return view->isVisible(); })) {
-        ctx.fail(QStringLiteral("the facade shows no ZD77 panel"));
+    auto* view = qobject_cast<WidgetMixer*>(connectedPanelPage(ctx));
+    if (!view)
         return nullptr;
-    }
     // The pointer rests on the property panel: a picture shows no pointer,
     // so no hovered drawer row or cell either.
     QCursor::setPos(view->mapToGlobal(QPoint(700, 880)));
@@ -735,8 +732,12 @@ void registerZd77PanelStates(UiStateCatalogue& catalogue)
     catalogue.add(panel, QStringLiteral("property-panel-with-view"), Model::Zd77, propertyPanelShown);
     catalogue.add(panel, QStringLiteral("property-panel-package-missing"), Model::Zd77, propertyPanelPackageMissing);
     catalogue.add(panel, QStringLiteral("mixer-mode-single-mix"), Model::Zd77, mixerSingleMix);
-    catalogue.add(panel, QStringLiteral("mixer-mode-dual-mix-deck1-focused-channel"), Model::Zd77, mixerDualMixFocused);
-    catalogue.add(panel, QStringLiteral("hotkey-mode-profile-row"), Model::Zd77, hotkeyModeWithProfiles);
+    catalogue.add(panel, QStringLiteral("mixer-mode-dual-mix-deck1-focused-channel"), Model::Zd77,
+                  mixerDualMixFocused);
+    // Back from the mixer mode, the hot-key mode shows its profile row as on
+    // connection (only the animated icon on the panel's screen may differ).
+    catalogue.add(panel, QStringLiteral("hotkey-mode-profile-row-as-connected-empty"), Model::Zd77,
+                  hotkeyModeWithProfiles);
 
     const QString knob = UiStateCatalogue::widgetKey(QStringLiteral("PelkoMixerVolumeKnob"));
     catalogue.add(knob, QStringLiteral("volume-65"), Model::None,

@@ -11,8 +11,9 @@
 // arguments.
 //
 // --test-faults (for the program's own test) adds a page id without a state,
-// a dialog maker that gives no window, a label that shows "LAB_X" and a state
-// that clicks a button by a name the widget does not have;
+// a dialog maker that gives no window, a label that shows "LAB_X", a state
+// that clicks a button by a name the widget does not have, a loading page
+// with a label over it and two labels alike under names that differ;
 // --test-missing-object adds that last state alone.
 
 #include "ScreenshotRun.h"
@@ -82,21 +83,45 @@ void addMisspelledState(UiStateCatalogue& catalogue)
                   });
 }
 
+// A state of a label that shows `text`.
+void addLabelState(UiStateCatalogue& catalogue, const QString& state, const QString& text)
+{
+    catalogue.add(UiStateCatalogue::widgetKey(QStringLiteral("QLabel")), state, UiStateCatalogue::Model::None,
+                  [text](UiStateCatalogue::Context& ctx) {
+                      auto* label = new QLabel(text);
+                      ctx.adopt(label);
+                      label->resize(200, 40);
+                      label->show();
+                      return label;
+                  });
+}
+
 void addFaultStates(UiStateCatalogue& catalogue)
 {
     using Context = UiStateCatalogue::Context;
     catalogue.add(UiStateCatalogue::dialogKey(UiPopupFactory::MultiDeviceMessage), QStringLiteral("null-maker"),
                   UiStateCatalogue::Model::None,
                   [](Context& ctx) { return ctx.makeDialog(UiPopupFactory::MultiDeviceMessage); });
-    catalogue.add(UiStateCatalogue::widgetKey(QStringLiteral("QLabel")), QStringLiteral("lab-x"),
-                  UiStateCatalogue::Model::None, [](Context& ctx) {
-                      auto* label = new QLabel(QStringLiteral("LAB_X"));
-                      ctx.adopt(label);
-                      label->resize(200, 40);
-                      label->show();
-                      return label;
-                  });
+    addLabelState(catalogue, QStringLiteral("lab-x"), QStringLiteral("LAB_X"));
     addMisspelledState(catalogue);
+    // The loading page with a label of its container over it, as a page an
+    // earlier state left up covers the next one.
+    catalogue.add(UiStateCatalogue::pageKey(MainWindow::PAGE_LOADING_DEVICE, QStringLiteral("loading")),
+                  QStringLiteral("covered"), UiStateCatalogue::Model::None, [](Context& ctx) -> QWidget* {
+                      QWidget* page = shownLoadingPage(ctx, MainWindow::PAGE_LOADING_DEVICE);
+                      if (!page)
+                          return nullptr;
+                      auto* cover = new QLabel(QStringLiteral("A cover"), page->parentWidget());
+                      ctx.adopt(cover);
+                      cover->setObjectName(QStringLiteral("coverOnPurpose"));
+                      cover->setGeometry(page->geometry());
+                      cover->show();
+                      cover->raise();
+                      return page;
+                  });
+    // Two pictures alike under names that do not say so.
+    addLabelState(catalogue, QStringLiteral("alike-one"), QStringLiteral("Alike"));
+    addLabelState(catalogue, QStringLiteral("alike-two"), QStringLiteral("Alike"));
 }
 
 void injectFaults(MainController& app)

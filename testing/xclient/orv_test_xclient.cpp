@@ -7,13 +7,19 @@
 //       destroyed): openbox announces itself before it is done starting and
 //       drops the map requests that come meanwhile, so a test's first window
 //       would stay unmapped. Status 0 when both happened, 1 when the time ran
-//       out (default 10000 ms), 2 without a display.
+//       out (default 10000 ms), 2 without a display. The first one on a
+//       display keeps the display's keyboard mapping as it found it on the
+//       root window (ORV_TEST_BASE_KEYMAP), the base of --keymap.
 //   orv_test_xclient --keys
 //       maps a window, takes the keyboard focus, prints "ready", then one
 //       line per key event: "press <keysym> <state>" or "release <keysym>
 //       <state>", both in hexadecimal (0x76 is v, 0xff8d KP_Enter; state 0x4
-//       is Control, 0x1 Shift, 0x8 Mod1, 0x40 Mod4). It follows changes of
-//       the keymap and runs until it is ended or its standard input closes.
+//       is Control, 0x1 Shift, 0x8 Mod1, 0x40 Mod4); the keysym is the one of
+//       the key's first column. It follows changes of the keymap and runs
+//       until it is ended or its standard input closes.
+//   orv_test_xclient --keys --mappings
+//       the same, and a line "mapping <first keycode> <count>" for each
+//       change of the keyboard mapping it is told of.
 //   orv_test_xclient --keys --paste
 //       the same, and on a press of V with Control held it pastes as a text
 //       field would: it asks the CLIPBOARD's owner for UTF8_STRING and
@@ -23,6 +29,18 @@
 //       hands out <text> (UTF8_STRING, STRING, TARGETS) until it is ended or
 //       its standard input closes; prints "lost" when another client takes
 //       the selection.
+//   orv_test_xclient --keep-clipboard <text>
+//       as --own-clipboard, and takes the CLIPBOARD back 3 ms after it lost
+//       it, and when it finds it lost at its look every 10 ms, as a program
+//       that insists on its own content does; prints "lost" each time it
+//       loses it.
+//   orv_test_xclient --keymap us|swap-aq|azerty
+//       loads a whole keyboard mapping, as a layout switch does: the base
+//       mapping (see --wait-wm) as it is, with the A and Q keys swapped, or
+//       an AZERTY-like one (A and Q, Z and W swapped; the digit row gives
+//       & é " ' ( - è _ ç à and the digits only with Shift). Keycodes the
+//       base left empty are empty again (a binding another client made on
+//       one is gone). Prints "loaded" once the server has it.
 //   orv_test_xclient --window "title=...;class=...;geometry=WxH+X+Y;noclose;nofullscreen;minimised" ...
 //       maps one window per argument (owned by this process, _NET_WM_PID
 //       set; class is the class part of WM_CLASS; geometry 320x200+0+0 by
@@ -40,6 +58,7 @@
 #include <poll.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <functional>
 #include <string>
@@ -118,6 +137,111 @@ bool probeManaged(xcb_connection_t* c, xcb_screen_t* screen, std::chrono::steady
     return managed && !listed;
 }
 
+// The display's keyboard mapping, every keycode from the minimum: the
+// keysyms per keycode, then that many keysyms per keycode.
+std::vector<xcb_keysym_t> keyboardMapping(xcb_connection_t* c, std::uint8_t& perCode)
+{
+    const xcb_setup_t* setup = xcb_get_setup(c);
+    const int count = setup->max_keycode - setup->min_keycode + 1;
+    xcb_get_keyboard_mapping_reply_t* reply = xcb_get_keyboard_mapping_reply(
+        c, xcb_get_keyboard_mapping(c, setup->min_keycode, std::uint8_t(count)), nullptr);
+    std::vector<xcb_keysym_t> keysyms;
+    perCode = 0;
+    if (reply) {
+        perCode = reply->keysyms_per_keycode;
+        const xcb_keysym_t* data = xcb_get_keyboard_mapping_keysyms(reply);
+        keysyms.assign(data, data + xcb_get_keyboard_mapping_keysyms_length(reply));
+        std::free(reply);
+    }
+    return keysyms;
+}
+
+// Keeps the mapping on the root window unless one is kept already.
+void keepBaseKeymap(xcb_connection_t* c, xcb_window_t root)
+{
+    const xcb_atom_t base = atom(c, "ORV_TEST_BASE_KEYMAP");
+    xcb_get_property_reply_t* kept =
+        xcb_get_property_reply(c, xcb_get_property(c, 0, root, base, XCB_ATOM_INTEGER, 0, 1), nullptr);
+    const bool there = kept && kept->type == XCB_ATOM_INTEGER;
+    std::free(kept);
+    if (there)
+        return;
+    std::uint8_t perCode = 0;
+    std::vector<xcb_keysym_t> words = keyboardMapping(c, perCode);
+    if (!perCode)
+        return;
+    words.insert(words.begin(), perCode);
+    xcb_change_property(c, XCB_PROP_MODE_REPLACE, root, base, XCB_ATOM_INTEGER, 32, std::uint32_t(words.size()),
+                        words.data());
+    std::free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
+}
+
+int loadKeymap(xcb_connection_t* c, xcb_window_t root, const std::string& layout)
+{
+    const xcb_atom_t base = atom(c, "ORV_TEST_BASE_KEYMAP");
+    xcb_get_property_reply_t* kept =
+        xcb_get_property_reply(c, xcb_get_property(c, 0, root, base, XCB_ATOM_INTEGER, 0, 1 << 16), nullptr);
+    std::vector<xcb_keysym_t> keysyms;
+    if (kept && kept->type == XCB_ATOM_INTEGER) {
+        const auto* words = static_cast<const xcb_keysym_t*>(xcb_get_property_value(kept));
+        keysyms.assign(words, words + xcb_get_property_value_length(kept) / 4);
+    }
+    std::free(kept);
+    if (keysyms.size() < 2) {
+        std::fprintf(stderr, "orv_test_xclient: no base keymap on the root window (--wait-wm keeps it)\n");
+        return 1;
+    }
+    const std::size_t perCode = keysyms.front();
+    keysyms.erase(keysyms.begin());
+    // The row of the keycode whose first keysym is `first`.
+    auto row = [&](xcb_keysym_t first) -> xcb_keysym_t* {
+        for (std::size_t i = 0; i + perCode <= keysyms.size(); i += perCode)
+            if (keysyms[i] == first)
+                return &keysyms[i];
+        return nullptr;
+    };
+    auto swap = [&](xcb_keysym_t a, xcb_keysym_t b) {
+        xcb_keysym_t* ra = row(a);
+        xcb_keysym_t* rb = row(b);
+        if (ra && rb)
+            std::swap_ranges(ra, ra + perCode, rb);
+        return ra && rb;
+    };
+    bool ok = true;
+    if (layout == "swap-aq") {
+        ok = swap('a', 'q');
+    } else if (layout == "azerty") {
+        ok = swap('a', 'q') && swap('z', 'w');
+        // ampersand eacute quotedbl apostrophe parenleft minus egrave
+        // underscore ccedilla agrave, the digits on the Shift level.
+        const xcb_keysym_t unshifted[] = {0x26, 0xe9, 0x22, 0x27, 0x28, 0x2d, 0xe8, 0x5f, 0xe7, 0xe0};
+        const char digits[] = "1234567890";
+        for (int i = 0; i < 10 && ok; ++i) {
+            xcb_keysym_t* r = row(xcb_keysym_t(digits[i]));
+            ok = r && perCode >= 2;
+            if (ok) {
+                std::fill(r, r + perCode, XCB_NO_SYMBOL);
+                r[0] = unshifted[i];
+                r[1] = xcb_keysym_t(digits[i]);
+            }
+        }
+    } else if (layout != "us") {
+        std::fprintf(stderr, "orv_test_xclient: unknown layout %s\n", layout.c_str());
+        return 2;
+    }
+    if (!ok) {
+        std::fprintf(stderr, "orv_test_xclient: the base keymap lacks the keys of %s\n", layout.c_str());
+        return 1;
+    }
+    const xcb_setup_t* setup = xcb_get_setup(c);
+    xcb_change_keyboard_mapping(c, std::uint8_t(keysyms.size() / perCode), setup->min_keycode, std::uint8_t(perCode),
+                                keysyms.data());
+    std::free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
+    std::printf("loaded\n");
+    std::fflush(stdout);
+    return 0;
+}
+
 int waitForWindowManager(xcb_connection_t* c, xcb_screen_t* screen, int timeoutMs)
 {
     const xcb_window_t root = screen->root;
@@ -127,8 +251,10 @@ int waitForWindowManager(xcb_connection_t* c, xcb_screen_t* screen, int timeoutM
         const xcb_window_t wm = windowProperty(c, root, check);
         // The window manager's own window carries the same property.
         if (wm && windowProperty(c, wm, check) == wm) {
-            if (probeManaged(c, screen, end))
+            if (probeManaged(c, screen, end)) {
+                keepBaseKeymap(c, root);
                 return 0;
+            }
             std::fprintf(stderr, "orv_test_xclient: the window manager did not take a probe window\n");
             break;
         }
@@ -147,10 +273,13 @@ bool hasFocus(xcb_connection_t* c, xcb_window_t window)
 }
 
 // Hands every event of the connection to `handle` until standard input
-// closes; false when the connection broke.
-bool pumpUntilStdinCloses(xcb_connection_t* c, const std::function<void(xcb_generic_event_t*)>& handle)
+// closes, and calls `tick` every `tickMs` (when given); false when the
+// connection broke.
+bool pumpUntilStdinCloses(xcb_connection_t* c, const std::function<void(xcb_generic_event_t*)>& handle, int tickMs = -1,
+                          const std::function<void()>& tick = {})
 {
     pollfd fds[2] = {{xcb_get_file_descriptor(c), POLLIN, 0}, {STDIN_FILENO, POLLIN, 0}};
+    auto next = std::chrono::steady_clock::now() + std::chrono::milliseconds(tickMs);
     for (;;) {
         while (xcb_generic_event_t* event = xcb_poll_for_event(c)) {
             handle(event);
@@ -158,7 +287,17 @@ bool pumpUntilStdinCloses(xcb_connection_t* c, const std::function<void(xcb_gene
         }
         if (xcb_connection_has_error(c))
             return false;
-        if (::poll(fds, 2, -1) < 0)
+        int timeout = -1;
+        if (tick) {
+            const auto now = std::chrono::steady_clock::now();
+            if (now >= next) {
+                tick();
+                xcb_flush(c);
+                next = now + std::chrono::milliseconds(tickMs);
+            }
+            timeout = int(std::chrono::duration_cast<std::chrono::milliseconds>(next - now).count()) + 1;
+        }
+        if (::poll(fds, 2, timeout) <= 0)
             continue;
         if (fds[1].revents & (POLLIN | POLLHUP)) {
             char buffer[256];
@@ -205,15 +344,42 @@ std::string takeProperty(xcb_connection_t* c, xcb_window_t window, xcb_atom_t pr
     return text;
 }
 
-int ownClipboard(xcb_connection_t* c, xcb_screen_t* screen, const std::string& text)
+// Hands out `text` (UTF8_STRING, STRING, TARGETS) for a request of the
+// selection.
+void answerSelectionRequest(xcb_connection_t* c, const xcb_selection_request_event_t* request, const std::string& text)
+{
+    const xcb_atom_t utf8 = atom(c, "UTF8_STRING");
+    const xcb_atom_t targets = atom(c, "TARGETS");
+    xcb_selection_notify_event_t notify{};
+    notify.response_type = XCB_SELECTION_NOTIFY;
+    notify.time = request->time;
+    notify.requestor = request->requestor;
+    notify.selection = request->selection;
+    notify.target = request->target;
+    notify.property = request->property ? request->property : request->target;
+    if (request->target == targets) {
+        const xcb_atom_t list[] = {targets, utf8, XCB_ATOM_STRING};
+        xcb_change_property(c, XCB_PROP_MODE_REPLACE, request->requestor, notify.property, XCB_ATOM_ATOM, 32, 3, list);
+    } else if (request->target == utf8 || request->target == XCB_ATOM_STRING) {
+        xcb_change_property(c, XCB_PROP_MODE_REPLACE, request->requestor, notify.property, request->target, 8,
+                            std::uint32_t(text.size()), text.data());
+    } else {
+        notify.property = XCB_NONE;
+    }
+    xcb_send_event(c, 0, request->requestor, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char*>(&notify));
+    xcb_flush(c);
+}
+
+// Owns the CLIPBOARD with `text`; with `keep` it takes it back 3 ms after it
+// lost it (the server's current time wins over any earlier claim), and looks
+// every 10 ms whether it still owns it.
+int ownClipboard(xcb_connection_t* c, xcb_screen_t* screen, const std::string& text, bool keep)
 {
     const xcb_window_t window = xcb_generate_id(c);
     const std::uint32_t values[] = {XCB_EVENT_MASK_PROPERTY_CHANGE};
     xcb_create_window(c, XCB_COPY_FROM_PARENT, window, screen->root, 0, 0, 1, 1, 0, XCB_WINDOW_CLASS_INPUT_ONLY,
                       screen->root_visual, XCB_CW_EVENT_MASK, values);
     const xcb_atom_t clipboard = atom(c, "CLIPBOARD");
-    const xcb_atom_t utf8 = atom(c, "UTF8_STRING");
-    const xcb_atom_t targets = atom(c, "TARGETS");
     xcb_set_selection_owner(c, window, clipboard, serverTime(c, window));
     xcb_get_selection_owner_reply_t* owner =
         xcb_get_selection_owner_reply(c, xcb_get_selection_owner(c, clipboard), nullptr);
@@ -225,39 +391,37 @@ int ownClipboard(xcb_connection_t* c, xcb_screen_t* screen, const std::string& t
     }
     std::printf("owned\n");
     std::fflush(stdout);
-    if (!pumpUntilStdinCloses(c, [&](xcb_generic_event_t* event) {
+    const auto takeBack = [&] { xcb_set_selection_owner(c, window, clipboard, XCB_CURRENT_TIME); };
+    const auto takeBackWhenLost = [&] {
+        xcb_get_selection_owner_reply_t* now =
+            xcb_get_selection_owner_reply(c, xcb_get_selection_owner(c, clipboard), nullptr);
+        if (!now || now->owner != window)
+            takeBack();
+        std::free(now);
+    };
+    const auto handle = [&](xcb_generic_event_t* event) {
         const std::uint8_t type = event->response_type & 0x7f;
         if (type == XCB_SELECTION_CLEAR) {
+            if (keep) {
+                // As a program does that looks at the news first: the one
+                // that took the clipboard sees itself as its owner for a
+                // moment.
+                std::this_thread::sleep_for(std::chrono::milliseconds(3));
+                takeBack();
+                xcb_flush(c);
+            }
             std::printf("lost\n");
             std::fflush(stdout);
         } else if (type == XCB_SELECTION_REQUEST) {
-            auto* request = reinterpret_cast<xcb_selection_request_event_t*>(event);
-            xcb_selection_notify_event_t notify{};
-            notify.response_type = XCB_SELECTION_NOTIFY;
-            notify.time = request->time;
-            notify.requestor = request->requestor;
-            notify.selection = request->selection;
-            notify.target = request->target;
-            notify.property = request->property ? request->property : request->target;
-            if (request->target == targets) {
-                const xcb_atom_t list[] = {targets, utf8, XCB_ATOM_STRING};
-                xcb_change_property(c, XCB_PROP_MODE_REPLACE, request->requestor, notify.property, XCB_ATOM_ATOM,
-                                    32, 3, list);
-            } else if (request->target == utf8 || request->target == XCB_ATOM_STRING) {
-                xcb_change_property(c, XCB_PROP_MODE_REPLACE, request->requestor, notify.property,
-                                    request->target, 8, std::uint32_t(text.size()), text.data());
-            } else {
-                notify.property = XCB_NONE;
-            }
-            xcb_send_event(c, 0, request->requestor, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char*>(&notify));
-            xcb_flush(c);
+            answerSelectionRequest(c, reinterpret_cast<xcb_selection_request_event_t*>(event), text);
         }
-    }))
+    };
+    if (!(keep ? pumpUntilStdinCloses(c, handle, 10, takeBackWhenLost) : pumpUntilStdinCloses(c, handle)))
         return 1;
     return 0;
 }
 
-int recordKeys(xcb_connection_t* c, xcb_screen_t* screen, bool paste)
+int recordKeys(xcb_connection_t* c, xcb_screen_t* screen, bool paste, bool mappings)
 {
     const xcb_window_t window = xcb_generate_id(c);
     const std::uint32_t values[] = {screen->white_pixel,
@@ -315,6 +479,11 @@ int recordKeys(xcb_connection_t* c, xcb_screen_t* screen, bool paste)
                 std::printf("paste %s\n", takeProperty(c, window, notify->property).c_str());
             std::fflush(stdout);
         } else if (type == XCB_MAPPING_NOTIFY) {
+            auto* notify = reinterpret_cast<xcb_mapping_notify_event_t*>(event);
+            if (mappings && notify->request == XCB_MAPPING_KEYBOARD) {
+                std::printf("mapping %u %u\n", unsigned(notify->first_keycode), unsigned(notify->count));
+                std::fflush(stdout);
+            }
             // Fetched again from now on (a refresh of a table never read
             // would keep the request made before the change).
             xcb_key_symbols_free(symbols);
@@ -482,7 +651,10 @@ int showWindows(xcb_connection_t* c, xcb_screen_t* screen, std::vector<WindowSpe
 
 int usage()
 {
-    std::fprintf(stderr, "usage: orv_test_xclient --wait-wm [<timeout ms>] | --keys [--paste] | --own-clipboard <text> | --window <spec>...\n");
+    std::fprintf(
+        stderr,
+        "usage: orv_test_xclient --wait-wm [<timeout ms>] | --keys [--paste] [--mappings] | --own-clipboard <text> | "
+        "--keep-clipboard <text> | --keymap us|swap-aq|azerty | --window <spec>...\n");
     return 2;
 }
 
@@ -505,10 +677,19 @@ int main(int argc, char** argv)
     int status = 2;
     if (std::strcmp(argv[1], "--wait-wm") == 0)
         status = waitForWindowManager(c, screen, argc > 2 ? std::atoi(argv[2]) : 10000);
-    else if (std::strcmp(argv[1], "--keys") == 0)
-        status = recordKeys(c, screen, argc > 2 && std::strcmp(argv[2], "--paste") == 0);
-    else if (std::strcmp(argv[1], "--own-clipboard") == 0 && argc > 2)
-        status = ownClipboard(c, screen, argv[2]);
+    else if (std::strcmp(argv[1], "--keys") == 0) {
+        bool paste = false;
+        bool mappings = false;
+        for (int i = 2; i < argc; ++i) {
+            paste = paste || std::strcmp(argv[i], "--paste") == 0;
+            mappings = mappings || std::strcmp(argv[i], "--mappings") == 0;
+        }
+        status = recordKeys(c, screen, paste, mappings);
+    } else if ((std::strcmp(argv[1], "--own-clipboard") == 0 || std::strcmp(argv[1], "--keep-clipboard") == 0)
+               && argc > 2)
+        status = ownClipboard(c, screen, argv[2], std::strcmp(argv[1], "--keep-clipboard") == 0);
+    else if (std::strcmp(argv[1], "--keymap") == 0 && argc > 2)
+        status = loadKeymap(c, screen->root, argv[2]);
     else if (std::strcmp(argv[1], "--window") == 0) {
         std::vector<WindowSpec> specs;
         for (int i = 1; i + 1 < argc; i += 2)

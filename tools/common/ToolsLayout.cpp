@@ -6,7 +6,10 @@ namespace ToolsLayout {
 
 QString prefix()
 {
-    return qEnvironmentVariable(kPrefixVariable);
+    // Cleaned, so that every path built on it is spelled as the install
+    // record must spell it (no doubled slash, no "." or "..").
+    const QString p = qEnvironmentVariable(kPrefixVariable);
+    return p.isEmpty() ? p : QDir::cleanPath(p);
 }
 
 QString home()

@@ -53,6 +53,21 @@ QStringList toList(const QJsonValue& v)
     return out;
 }
 
+// True for an absolute path each of whose components is a name: no empty
+// component (a doubled or final slash), no "." and no "..". The record's
+// paths are checked by their text and removed by it, so the two must name
+// the same entry: "lnk/.." is the home to the check and the link's parent
+// folder to the kernel.
+bool isPlainPath(const QString& path)
+{
+    if (!path.startsWith(QLatin1Char('/')) || path.size() == 1)
+        return false;
+    const QStringList parts = path.mid(1).split(QLatin1Char('/'));
+    return std::none_of(parts.cbegin(), parts.cend(), [](const QString& part) {
+        return part.isEmpty() || part == QLatin1String(".") || part == QLatin1String("..");
+    });
+}
+
 bool exists(const QString& path)
 {
     struct stat st;
@@ -374,12 +389,23 @@ bool SystemdDriverService::readRecord(Record* record, bool* present, QString* er
                 QStringLiteral("the install record %1 names %2, outside the install folders").arg(f.fileName(), file);
             return false;
         }
+        if (!isPlainPath(file)) {
+            *error = QStringLiteral("the install record %1 names %2, a path with an empty, \".\" or \"..\" component")
+                         .arg(f.fileName(), file);
+            return false;
+        }
         if (HomeFiles::reachParent(anchor, file) == HomeFiles::Reach::ThroughLink) {
             *error = QStringLiteral("the install record %1 names %2, reached through a link").arg(f.fileName(), file);
             return false;
         }
     }
     for (const QString& folder : std::as_const(record->folders)) {
+        if (!isPlainPath(folder)) {
+            *error = QStringLiteral("the install record %1 names the folder %2, a path with an empty, \".\" or \"..\" "
+                                    "component")
+                         .arg(f.fileName(), folder);
+            return false;
+        }
         if (!folderIsOurs(folder)) {
             *error = QStringLiteral("the install record %1 names the folder %2, which the installer does not make")
                          .arg(f.fileName(), folder);

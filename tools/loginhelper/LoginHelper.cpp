@@ -28,6 +28,9 @@ int g_signalPipe[2] = {-1, -1};
 constexpr int kAcceptsPerTurn = 64;
 // Without a reserve descriptor, the pause before accepting again.
 constexpr int kOutOfDescriptorsPauseMs = 100;
+// The helper reads nothing its clients send; what one client has sent is
+// kept unread up to this many bytes, and a client that sends more is dropped.
+constexpr qint64 kMaxUnreadBytes = 64 * 1024;
 
 QByteArray notification(const char* method)
 {
@@ -174,6 +177,18 @@ void LoginHelper::greet(QLocalSocket* socket)
     QObject::connect(socket, &QObject::destroyed, this, [this, socket] { m_clients.removeAll(socket); });
     QObject::connect(socket, &QLocalSocket::disconnected, this, [this, socket] {
         m_clients.removeAll(socket);
+        socket->deleteLater();
+    });
+    // The socket takes one byte past the bound from the kernel, no more.
+    socket->setReadBufferSize(kMaxUnreadBytes + 1);
+    QObject::connect(socket, &QLocalSocket::readyRead, this, [this, socket] {
+        if (socket->bytesAvailable() <= kMaxUnreadBytes)
+            return;
+        qWarning().noquote() << QStringLiteral("[Orvane VANTOR Helper] a client sent more than %1 bytes unread: "
+                                               "dropped")
+                                    .arg(kMaxUnreadBytes);
+        m_clients.removeAll(socket);
+        socket->abort();
         socket->deleteLater();
     });
     const QByteArray hello = greeting();

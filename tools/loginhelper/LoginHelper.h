@@ -8,7 +8,9 @@
 // The socket lies in the user's own socket folder (UserSocket.h), which no
 // other user can write into, so no one else can take its name first; a
 // folder another user made is refused and the helper goes on without a
-// server. Running out of descriptors refuses that one connection.
+// server. Running out of descriptors refuses that one connection. Clients
+// are sent to, never read: one that has sent more than a small bound unread
+// is dropped with a warning line.
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QList>

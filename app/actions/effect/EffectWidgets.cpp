@@ -3,7 +3,6 @@
 #include "widgets/BasePropertyWidget.h"
 
 #include <QtCore/QCoreApplication>
-#include <QtCore/QFile>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QRadioButton>
@@ -45,9 +44,7 @@ WidgetPropertyEffect::WidgetPropertyEffect(QWidget* parent)
 {
     setToolTipDuration(-1);
     base()->setStyleSheet(QStringLiteral("margin:0px; \npadding:0px;\nborder:0px;\n"));
-    QFile style(QStringLiteral(":/actions/styles/WidgetPropertyEffect.qss"));
-    if (style.open(QIODevice::ReadOnly))
-        setStyleSheet(QString::fromUtf8(style.readAll()));
+    loadStyle(QStringLiteral(":/actions/styles/WidgetPropertyEffect.qss"));
 
     auto* effectLabel = new QLabel(base());
     effectLabel->setObjectName(QStringLiteral("lblEffect"));

@@ -3,6 +3,7 @@
 #include "actions/ActionsLog.h"
 
 #include "widgets/BasePropertyWidget.h"
+#include "widgets/PanelStyleSheet.h"
 
 #include <QtCore/QFile>
 #include <QtWidgets/QComboBox>
@@ -34,7 +35,7 @@ void ActionPropertyPanel::loadStyle(const QString& path)
 {
     QFile file(path);
     if (file.open(QIODevice::ReadOnly))
-        setStyleSheet(QString::fromUtf8(file.readAll()));
+        PanelStyleSheet::apply(this, m_base, QString::fromUtf8(file.readAll()));
     else
         qCWarning(lcActions) << "[ActionPropertyPanel] no style sheet" << path;
 }

@@ -13,8 +13,8 @@ WidgetIconPageSwitch::WidgetIconPageSwitch(QWidget* parent)
 WidgetPropertyPageSwitch::WidgetPropertyPageSwitch(QWidget* parent)
     : ActionPropertyPanel(QStringLiteral("WidgetPropertyPageSwitch"), ActionMode::LockTitleAndIcon, parent)
 {
-    loadStyle(QStringLiteral(":/actions/styles/WidgetPropertyPageSwitch.qss"));
     base()->setStyleSheet(QStringLiteral("margin:0px; \t\npadding:0px;\t\nborder:0px;"));
+    loadStyle(QStringLiteral(":/actions/styles/WidgetPropertyPageSwitch.qss"));
     m_label = new QLabel(base());
     m_label->setObjectName(QStringLiteral("lblPage"));
     m_label->setGeometry(256, 62, 344, 24);

@@ -55,6 +55,8 @@ DownloadManager::DownloadManager(QObject* parent)
     , manager(new QNetworkAccessManager(this))
     , m_folderPath(defaultFolder())
 {
+    m_startTimer.setSingleShot(true);
+    connect(&m_startTimer, &QTimer::timeout, this, &DownloadManager::startNextDownload);
 }
 
 DownloadManager::~DownloadManager() = default;
@@ -62,7 +64,7 @@ DownloadManager::~DownloadManager() = default;
 void DownloadManager::execute(const QUrl& url)
 {
     if (downloadQueue.isEmpty())
-        OrvClock::singleShot(kStartDelayMs, this, [this] { startNextDownload(); });
+        m_startTimer.start(int(OrvClock::scaled(kStartDelayMs)));
     downloadQueue.enqueue(url);
 }
 
@@ -232,6 +234,10 @@ void DownloadManager::receiveDownloadError(QNetworkReply::NetworkError error)
 
 void DownloadManager::downloadStop()
 {
+    // A stop in the waiting second cancels the start as well: nothing of a
+    // cancelled download is fetched later.
+    m_startTimer.stop();
+    downloadQueue.clear();
     if (currentReply) {
         currentReply->abort();
         if (currentReply)

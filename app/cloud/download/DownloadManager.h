@@ -15,7 +15,9 @@
 // a status other than 200, a redirect, which is never followed, a file that
 // cannot be written, a URL that is not http(s) or names no file) is one
 // dloadFail and removes the partial file. downloadStop() cancels and removes
-// only the partial file, never a finished download.
+// only the partial file, never a finished download; a stop during the
+// waiting second also disarms the start, so a cancelled download is never
+// fetched afterwards, however long the manager lives.
 //
 // Without an announced length the progress carries the received size only:
 // percent -1 and empty total and remaining-time texts. GUI thread only.
@@ -25,6 +27,7 @@
 #include <QtCore/QObject>
 #include <QtCore/QQueue>
 #include <QtCore/QString>
+#include <QtCore/QTimer>
 #include <QtCore/QUrl>
 #include <QtNetwork/QNetworkReply>
 
@@ -75,6 +78,7 @@ private:
 
     QNetworkAccessManager* manager;
     QQueue<QUrl> downloadQueue;
+    QTimer m_startTimer; // the waiting second before a transfer starts
     QNetworkReply* currentReply = nullptr;
     QFile fileOutput;
     QElapsedTimer downloadTime;

@@ -925,8 +925,9 @@ void TestHubConnect::touchFirmware164StopsAfterTheDecision()
 }
 
 // A ZD44: its panel, knob category and knob profiles; no DSP page, no mixer
-// profiles, no check timer. The DSP facade lets go of the ZD77's profile
-// service, which the ZD44's replaces.
+// profiles, no check timer. The DSP facade and the dealers let go of the
+// ZD77's profile service, which the ZD44's replaces, and the other way round
+// when the ZD77 comes back.
 void TestHubConnect::zd44Connection()
 {
     unplug();
@@ -953,12 +954,28 @@ void TestHubConnect::zd44Connection()
     QCOMPARE(dspPage->calls, dspCalls);
     QCOMPARE(m_app.volumeCheckTimer(), timer);
     QTRY_VERIFY_WITH_TIMEOUT(zd77Profiles.isNull(), 5000);
+    // Nor does the ZD77's dealer, which takes the ZD44's key and cell events
+    // too: it holds no profile service, as when a ZD44 is the first model.
+    QVERIFY(!m_app.deviceController()->getKxDeviceDealer(DEVICE_ZD77)->profileController());
 
     // A DSP event now finds no stale profile service behind the facade.
     QVariantList event(22);
     event[21] = QStringLiteral("any");
     m_app.eventReceived(&m_app, EVENT_PROFILE_DSP_SWITCH, event);
     unplug(kSerial44);
+
+    // The ZD77 again: its pages stay, and its profile set-up runs again, so
+    // that a profile service of its own serves it and the ZD44's goes.
+    QPointer<KxProfileController> zd44Profiles = m_app.profileController();
+    QVERIFY(zd44Profiles);
+    plugAndWait(0x57);
+    KxProfileController* again = m_app.profileController();
+    QVERIFY(again && again != zd44Profiles.data());
+    QCOMPARE(m_app.deviceController()->getKxDeviceDealer(DEVICE_ZD77)->profileController(),
+             static_cast<IProfileTaskRunner*>(again));
+    QTRY_VERIFY_WITH_TIMEOUT(zd44Profiles.isNull(), 5000);
+    QVERIFY(!m_app.deviceController()->getKxDeviceDealer(DEVICE_ZD44)->profileController());
+    unplug();
 }
 
 // A connection result for a controller that is gone (its serial number cannot

@@ -31,23 +31,70 @@ void registerSdkMetaTypes()
     Q_UNUSED(displayView);
 }
 
-// Qt's QLibrary unloads a file at the first unload() of any of its
-// instances, also while another instance still uses it (two controllers'
-// plug-in systems each hold a loader of the same library). So every loader
-// of one file shares one handle, unloaded when the last of them lets go.
-std::shared_ptr<QLibrary> sharedLibrary(const QString& path)
+// One opened library file and the one library object it makes, shared by
+// every loader of the file (two controllers' plug-in systems each hold a
+// loader of the same library, the old one released some time after the new
+// one started). A library keeps process-wide state in its own code (its
+// statics, its chat-session server, the engine connection of its faces) and
+// releases it with its object, on the understanding that the file goes with
+// it; a second object of the same file would release what the first still
+// uses. So the object lives exactly as long as the file is open: it is made
+// at the first load and goes, service stopped and translator removed, just
+// before the file is unloaded when the last loader lets go. (Qt's QLibrary
+// would also unload the file at the first unload() of any of its instances.)
+struct OpenedLibrary
 {
-    static QMutex mutex; // guards handles
-    static QHash<QString, std::weak_ptr<QLibrary>> handles;
+    explicit OpenedLibrary(const QString& path, const QString& source) : file(path), source(source) {}
+    ~OpenedLibrary()
+    {
+        // The translator is a member of the object, and the object's code
+        // lives in the library: each goes before what it lives in.
+        if (object)
+            object->stopService();
+        removeTranslator();
+        delete object;
+        object = nullptr;
+        file.unload();
+    }
+    void removeTranslator()
+    {
+        if (!translator)
+            return;
+        const bool removed = QCoreApplication::removeTranslator(translator);
+        qCDebug(lcPlugins) << "remove translation" << source << (removed ? "true" : "false");
+        translator = nullptr;
+    }
+
+    QLibrary file;
+    QString source;
+    IBuiltInPackageLibrary* object = nullptr; // owned; lives in the file's code
+    QTranslator* translator = nullptr;        // borrowed from object; installed
+    bool languageChosen = false;              // translate() was asked for `language`
+    QString language;
+};
+
+std::shared_ptr<OpenedLibrary> openedLibrary(const QString& path, const QString& source)
+{
+    static QMutex mutex; // guards opened
+    static QHash<QString, std::weak_ptr<OpenedLibrary>> opened;
     QMutexLocker lock(&mutex);
-    if (std::shared_ptr<QLibrary> existing = handles.value(path).lock())
+    if (std::shared_ptr<OpenedLibrary> existing = opened.value(path).lock())
         return existing;
-    std::shared_ptr<QLibrary> made(new QLibrary(path), [](QLibrary* library) {
-        library->unload();
-        delete library;
-    });
-    handles.insert(path, made);
+    auto made = std::make_shared<OpenedLibrary>(path, source);
+    opened.insert(path, made);
     return made;
+}
+
+// The loader whose start runs each library's service, by library source. A
+// library's service registers its command names on the application's one
+// command server and removes them by name when it stops: one service per
+// library runs at a time, and only the loader that started it last may stop
+// it, so that a plug-in system released after the next one started leaves
+// the next one's service running. GUI thread only, as the loaders are.
+QHash<QString, BuiltInRuntimeLoader*>& serviceOwners()
+{
+    static QHash<QString, BuiltInRuntimeLoader*> owners;
+    return owners;
 }
 
 } // namespace
@@ -56,11 +103,12 @@ struct BuiltInRuntimeLoader::Impl
 {
     QString packageId;
     QString source;
-    std::shared_ptr<QLibrary> libraryHandle; // shared with the other loaders of the file
-    IBuiltInPackageLibrary* libraryObject = nullptr; // owned; lives in the library's code
-    QTranslator* translator = nullptr;               // borrowed from libraryObject
+    std::shared_ptr<OpenedLibrary> library;          // shared with the other loaders of the file
+    IBuiltInPackageLibrary* libraryObject = nullptr; // the library's object, once made
 
     bool load(const QString& dir, const QString& language);
+    bool makeObject();
+    void useLanguage(const QString& language);
 };
 
 BuiltInRuntimeLoader::BuiltInRuntimeLoader(const QString& source, const QString& packageId, QObject* parent)
@@ -97,19 +145,29 @@ bool BuiltInRuntimeLoader::Impl::load(const QString& dir, const QString& languag
     // on to try other names in it.
     registerSdkMetaTypes();
     const QString path = dir + QLatin1Char('/') + KxPluginLibrary::libraryFileName(source);
-    libraryHandle = sharedLibrary(path);
+    library = openedLibrary(path, source);
     if (!QFileInfo(path).isFile()) {
         qCWarning(lcPlugins) << "QLibrary:" << QStringLiteral("Cannot load library %1: no such file").arg(path);
         return false;
     }
-    if (!libraryHandle->load()) {
-        qCWarning(lcPlugins) << "QLibrary:" << libraryHandle->errorString();
+    if (!library->object && !makeObject())
+        return false;
+    libraryObject = library->object;
+    useLanguage(language);
+    return true;
+}
+
+bool BuiltInRuntimeLoader::Impl::makeObject()
+{
+    QLibrary& file = library->file;
+    if (!file.load()) {
+        qCWarning(lcPlugins) << "QLibrary:" << file.errorString();
         return false;
     }
 
-    auto sdk = reinterpret_cast<KxPluginLibrary::SdkFunction>(libraryHandle->resolve(KxPluginLibrary::kSdkSymbol));
+    auto sdk = reinterpret_cast<KxPluginLibrary::SdkFunction>(file.resolve(KxPluginLibrary::kSdkSymbol));
     if (!sdk) {
-        qCWarning(lcPlugins) << "Unable to get sdk version" << libraryHandle->fileName();
+        qCWarning(lcPlugins) << "Unable to get sdk version" << file.fileName();
         return false;
     }
     const int level = sdk();
@@ -120,28 +178,37 @@ bool BuiltInRuntimeLoader::Impl::load(const QString& dir, const QString& languag
         return false;
     }
 
-    auto instance =
-        reinterpret_cast<KxPluginLibrary::InstanceFunction>(libraryHandle->resolve(KxPluginLibrary::kInstanceSymbol));
+    auto instance = reinterpret_cast<KxPluginLibrary::InstanceFunction>(file.resolve(KxPluginLibrary::kInstanceSymbol));
     if (!instance) {
-        qCWarning(lcPlugins) << "Unable to get library instance" << libraryHandle->fileName();
+        qCWarning(lcPlugins) << "Unable to get library instance" << file.fileName();
         return false;
     }
-    libraryObject = instance();
-    if (!libraryObject)
+    library->object = instance();
+    if (!library->object)
         return false;
+    library->object->loadConfig();
+    return true;
+}
 
-    libraryObject->loadConfig();
-    translator = libraryObject->translate(language);
-    if (translator)
-        QCoreApplication::installTranslator(translator);
+// The object's translator in `language`, installed; a loader that asks for
+// the language already installed changes nothing.
+void BuiltInRuntimeLoader::Impl::useLanguage(const QString& language)
+{
+    if (library->languageChosen && library->language == language)
+        return;
+    library->removeTranslator();
+    library->languageChosen = true;
+    library->language = language;
+    library->translator = library->object->translate(language);
+    if (library->translator)
+        QCoreApplication::installTranslator(library->translator);
     else
         qCWarning(lcPlugins) << "No translation provided" << source << language;
-    return true;
 }
 
 void BuiltInRuntimeLoader::setup(int port, const QString& configDir, int cloudType)
 {
-    if (!d->libraryHandle)
+    if (!d->library)
         return;
     const CloudServiceSettings hosts = CloudServiceUrlManager::settings();
     const QJsonObject setup{
@@ -163,21 +230,32 @@ void BuiltInRuntimeLoader::setup(int port, const QString& configDir, int cloudTy
 
 KXPlugin* BuiltInRuntimeLoader::makeWidget(const QString& category, int layout)
 {
-    if (!d->libraryHandle || !d->libraryObject)
+    if (!d->libraryObject)
         return nullptr;
     return d->libraryObject->makeWidget(category, layout);
 }
 
 void BuiltInRuntimeLoader::startService(KxInterfaceRcc* rcc, const QJsonObject& params)
 {
-    if (d->libraryObject)
-        d->libraryObject->startService(rcc, params);
+    if (!d->libraryObject)
+        return;
+    // The service another loader of this library started (of another plug-in
+    // system) stops first: its commands are the same names.
+    BuiltInRuntimeLoader* owner = serviceOwners().value(d->source);
+    if (owner && owner != this)
+        owner->stopService();
+    d->libraryObject->startService(rcc, params);
+    serviceOwners().insert(d->source, this);
 }
 
 void BuiltInRuntimeLoader::stopService()
 {
-    if (d->libraryObject)
-        d->libraryObject->stopService();
+    // Only the service this loader started: a later start by another loader
+    // took the library's service over.
+    if (!d->libraryObject || serviceOwners().value(d->source) != this)
+        return;
+    serviceOwners().remove(d->source);
+    d->libraryObject->stopService();
 }
 
 void BuiltInRuntimeLoader::executeTask(const QJsonObject& task, QJsonObject& result)
@@ -240,19 +318,17 @@ void BuiltInRuntimeLoader::installMapping(QMap<QString, QString>& map) const
 
 void BuiltInRuntimeLoader::unload()
 {
-    // The translator is a member of the object, and the object's code lives
-    // in the library: each goes before what it lives in.
-    if (d->libraryObject)
+    if (!d->library)
+        return;
+    const bool ownsService = d->libraryObject && serviceOwners().value(d->source) == this;
+    if (ownsService)
+        serviceOwners().remove(d->source);
+    // While another loader shares the file, the service this one started
+    // stops here; the last loader's object is stopped with its teardown.
+    if (ownsService && d->library.use_count() > 1)
         d->libraryObject->stopService();
-    if (d->translator) {
-        const bool removed = QCoreApplication::removeTranslator(d->translator);
-        qCDebug(lcPlugins) << "remove translation" << d->source << (removed ? "true" : "false");
-        d->translator = nullptr;
-    }
-    if (d->libraryObject) {
-        delete d->libraryObject;
-        d->libraryObject = nullptr;
-    }
-    // The file is unloaded with its last loader.
-    d->libraryHandle.reset();
+    d->libraryObject = nullptr;
+    // The last loader of the file stops the object's service, removes its
+    // translator, deletes the object and unloads the file, in that order.
+    d->library.reset();
 }

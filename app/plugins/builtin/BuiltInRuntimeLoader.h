@@ -2,9 +2,16 @@
 // The application's handle on one plug-in library (lib<source> with the
 // platform's suffix): opens the file, checks the SDK level the library
 // reports, takes its library object, installs its translator, hands it its
-// start-up settings and forwards the application's requests to it. Unloading
-// runs in a fixed order: service stopped, translator removed, object deleted,
-// library unloaded.
+// start-up settings and forwards the application's requests to it.
+//
+// Every loader of one file shares the file and its one library object (the
+// plug-in systems of two controllers, one released after the next one
+// started): the library keeps process-wide state that it releases with its
+// object. The last loader to let go unloads in a fixed order: service
+// stopped, translator removed, object deleted, library unloaded. A library's
+// service belongs to the loader that started it last: a start stops the
+// service another loader of the library runs, and a loader stops only the
+// service it started.
 //
 // The library object is reached only through its virtual operations: each
 // library carries its own copy of the SDK, so the host never casts it.
@@ -40,6 +47,7 @@ public:
 
     KXPlugin* makeWidget(const QString& category, int layout);
     void startService(KxInterfaceRcc* rcc, const QJsonObject& params);
+    // Stops the library's service when this loader started it last.
     void stopService();
     void executeTask(const QJsonObject& task, QJsonObject& result);
 

@@ -14,6 +14,7 @@
 #include "CloudHostTable.h"
 #include "CloudServiceUrlManager.h"
 #include "KXPlugin.h"
+#include "KxInterfaceRcc.h"
 #include "KxPluginLibrary.h"
 #include "OrvPaths.h"
 #include "TestHome.h"
@@ -99,6 +100,19 @@ QJsonObject initObjectOf(const QString& fixture)
         return {};
     return QJsonDocument::fromJson(lines.first().section(QLatin1Char(' '), 2).toUtf8()).object();
 }
+
+// The command names a library's service registered with the command server.
+class CommandNames : public KxInterfaceRcc
+{
+public:
+    void sendSubjectMessage(const QString&, const QJsonObject&) override {}
+    void addExternalTaskHandler(const QString& task, ExternalTaskHandler) override { names.insert(task); }
+    void removeExternalTaskHandler(const QString& task) override { names.remove(task); }
+    void dispatchEvent(const QJsonObject&) override {}
+    void executeEvent(const QJsonObject&, QJsonObject&) override {}
+
+    QSet<QString> names;
+};
 
 } // namespace
 
@@ -302,24 +316,55 @@ void TestPluginsLoader::translationAndUnloadOrder()
     QCOMPARE(calls().size(), 4);
 }
 
-// Two loaders of one file (two controllers' plug-in systems): the one
-// unloaded first leaves the file mapped and the other's object working; the
-// file goes with the last.
+// Two loaders of one file (two controllers' plug-in systems, the first one
+// released after the second one started): they share the file and its one
+// library object, whose process-wide state the library releases with it. The
+// second start takes the library's service over; the first loader's stop and
+// unload leave it running; object and file go with the last loader. A loader
+// of another copy of the library (the delivered one beside an installed one)
+// takes the service over in the same way.
 void TestPluginsLoader::twoLoadersOfOneFile()
 {
-    const QString path = fixtureFile(QStringLiteral("loader"), QStringLiteral("FixtureUntranslated"));
-    auto first = std::make_unique<BuiltInRuntimeLoader>(QStringLiteral("FixtureUntranslated"),
-                                                        QStringLiteral("com.orvane.fixture"));
-    auto second = std::make_unique<BuiltInRuntimeLoader>(QStringLiteral("FixtureUntranslated"),
-                                                         QStringLiteral("com.orvane.fixture"));
-    QVERIFY(first->load(QStringLiteral("en_US"), kFixtures + QStringLiteral("/loader")));
-    QVERIFY(second->load(QStringLiteral("en_US"), kFixtures + QStringLiteral("/loader")));
+    const QString path = fixtureFile(QStringLiteral("service"), QStringLiteral("BridgeTwitch"));
+    const auto loader = [] {
+        return std::make_unique<BuiltInRuntimeLoader>(QStringLiteral("BridgeTwitch"),
+                                                      QStringLiteral("com.orvane.twitch"));
+    };
+    CommandNames router;
+    auto first = loader();
+    auto second = loader();
+    QVERIFY(first->load(QStringLiteral("en_US"), kFixtures + QStringLiteral("/service")));
+    first->startService(&router, QJsonObject{});
+    QVERIFY(second->load(QStringLiteral("en_US"), kFixtures + QStringLiteral("/service")));
+    second->startService(&router, QJsonObject{});
+    first->stopService();
     first->unload();
     first.reset();
     QVERIFY(isMapped(path));
-    QCOMPARE(second->getVersionCode(), 8);
+    QCOMPARE(router.names, QSet<QString>{QStringLiteral("fx_service.ping")});
+    QCOMPARE(second->getVersionCode(), 23);
+    // One object: configured and translated once; the second start stopped
+    // the first's service; nothing of the first loader's went to it after.
+    const QStringList shared{"fx_service loadConfig true", "fx_service translate en_US",
+                             "fx_service startService {}", "fx_service stopService untranslated",
+                             "fx_service unregistered",    "fx_service startService {}"};
+    QCOMPARE(callsOf(QStringLiteral("fx_service")), shared);
+
+    auto delivered = loader();
+    QVERIFY(delivered->load(QStringLiteral("en_US"), kFixtures + QStringLiteral("/shipped")));
+    delivered->startService(&router, QJsonObject{});
+    // (while the delivered copy's translator is installed)
+    const QStringList takenOver{"fx_service stopService translated", "fx_service unregistered"};
+    QCOMPARE(callsOf(QStringLiteral("fx_service")), shared + takenOver);
+    QVERIFY(router.names.isEmpty());
+    QCOMPARE(callsOf(QStringLiteral("fx_twitch")).filter(QStringLiteral(" startService ")).size(), 1);
+    delivered->unload();
+
     second->unload();
     QVERIFY(!isMapped(path));
+    QCOMPARE(callsOf(QStringLiteral("fx_service")).mid(shared.size() + 2),
+             (QStringList{"fx_service stopService untranslated", "fx_service unregistered",
+                          "fx_service destroyed untranslated", "fx_service unloaded"}));
 }
 
 void TestPluginsLoader::withoutTranslation()

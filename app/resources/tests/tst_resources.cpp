@@ -43,8 +43,6 @@ private slots:
                                     << "Quit Corvalen";
         QTest::newRow("de_DE quit") << "de_DE" << QByteArray("WidgetTrayIcon") << QByteArray("LAB_QUIT_ORVANE_VANTOR")
                                     << "Quit Corvalen";
-        QTest::newRow("en_US cancel") << "en_US" << QByteArray("OrvMessageDialog") << QByteArray("LAB_CANCEL")
-                                      << "Cancel";
         QTest::newRow("ja_JP installed") << "ja_JP" << QByteArray("DialogPackageInstalledHint")
                                          << QByteArray("LAB_POPUP_TITLE_WIDGET_INSTALLED") << "Widget is installed";
         QTest::newRow("en_US colour tooltip")
@@ -58,7 +56,10 @@ private slots:
         QTest::newRow("ko_KR drawer import tip")
             << "ko_KR" << QByteArray("WidgetDrawer") << QByteArray("LAB_TIP_WS_INSTALL_TUTORIAL") << "Import Widget";
         QTest::newRow("ja_JP loading") << "ja_JP" << QByteArray("WidgetLoading") << QByteArray("LAB_DEVICE_LOADING")
-                                       << QString::fromUtf8("Loading\u2026");
+                                       << QString::fromUtf8("読み込み中\u2026");
+        QTest::newRow("ko_KR loading page")
+            << "ko_KR" << QByteArray("UiController") << QByteArray("LAB_OP_LOADING_PART_01")
+            << QString::fromUtf8("장치 확인 중...1/3");
         QTest::newRow("ko_KR tile preset")
             << "ko_KR" << QByteArray("DialogIconBuilder") << QByteArray("LAB_SET_BG_PIC_TILE") << "Tile";
         // The system dialogs, the microphone dialogs and the settings dialog with
@@ -70,7 +71,6 @@ private slots:
             const char* english;
         } dialogs[] = {
             {"DialogSecurity", "LAB_OPEN_SECURITY", "Open Security"},
-            {"DialogDriverExtensions", "LAB_OK", "OK"},
             {"DialogPrivacy", "LAB_TURN_ON_ACCESS_IFO",
              "To get the most out of this device, select the Corvalen checkbox in Security & Privacy Accessibility."},
             {"DialogXLR48VMessage", "LAB_CHANGE_3V", "Switch to 6.3 mm (+3V) "},
@@ -93,6 +93,23 @@ private slots:
                 QTest::addRow("%s %s %s", locale, d.context, d.key)
                     << QString::fromLatin1(locale) << QByteArray(d.context) << QByteArray(d.key)
                     << QString::fromUtf8(d.english);
+        // OK and Cancel as each language's own interfaces say them, in the
+        // message dialog and a system dialog.
+        const struct
+        {
+            const char* locale;
+            const char* ok;
+            const char* cancel;
+        } buttons[] = {{"en_US", "OK", "Cancel"},     {"zh_TW", "確定", "取消"}, {"zh_CN", "确定", "取消"},
+                       {"ja_JP", "OK", "キャンセル"}, {"ko_KR", "확인", "취소"}, {"de_DE", "OK", "Abbrechen"}};
+        for (const auto& b : buttons) {
+            for (const char* context : {"OrvMessageDialog", "DialogDriverExtensions"})
+                QTest::addRow("%s %s LAB_OK", b.locale, context) << QString::fromLatin1(b.locale) << QByteArray(context)
+                                                                 << QByteArray("LAB_OK") << QString::fromUtf8(b.ok);
+            QTest::addRow("%s OrvMessageDialog LAB_CANCEL", b.locale)
+                << QString::fromLatin1(b.locale) << QByteArray("OrvMessageDialog") << QByteArray("LAB_CANCEL")
+                << QString::fromUtf8(b.cancel);
+        }
     }
 
     void keysResolveToText()

@@ -19,7 +19,7 @@
         <name>DialogIconBuilder</name>
         <message>
             <source>LAB_CANCEL</source>
-            <translation>Cancel</translation>
+            <translation>Abbrechen</translation>
         </message>
         <message>
             <source>LAB_FILTER_IMAGE_FILES</source>
@@ -241,7 +241,7 @@ Support Formats PNG, JPG, GIF</translation>
         <name>OrvMessageDialog</name>
         <message>
             <source>LAB_CANCEL</source>
-            <translation>Cancel</translation>
+            <translation>Abbrechen</translation>
         </message>
         <message>
             <source>LAB_OK</source>
@@ -795,7 +795,7 @@ Support Formats PNG, JPG, GIF</translation>
         </message>
         <message>
             <source>LAB_DRIVER_ERROR_CLOSE_RETRY</source>
-            <translation>The driver has been successfully installed. Please restart Corvalen.</translation>
+            <translation>Der Treiber wurde installiert. Bitte starten Sie Corvalen neu.</translation>
         </message>
         <message>
             <source>LAB_NETWORK_UNRESPONSIVE</source>
@@ -803,19 +803,19 @@ Support Formats PNG, JPG, GIF</translation>
         </message>
         <message>
             <source>LAB_OP_LOADING_INFO</source>
-            <translation>The boot process will take some time, please wait.</translation>
+            <translation>Der Start dauert einige Zeit, bitte warten Sie.</translation>
         </message>
         <message>
             <source>LAB_OP_LOADING_PART_01</source>
-            <translation>Confirming the device...1/3</translation>
+            <translation>Gerät wird geprüft...1/3</translation>
         </message>
         <message>
             <source>LAB_OP_LOADING_PART_02</source>
-            <translation>Loading data...2/3</translation>
+            <translation>Daten werden geladen...2/3</translation>
         </message>
         <message>
             <source>LAB_OP_LOADING_PART_03</source>
-            <translation>Confirming login account...3/3</translation>
+            <translation>Anmeldekonto wird geprüft...3/3</translation>
         </message>
         <message>
             <source>LAB_POPUP_DELETEING_WIDGET</source>
@@ -871,15 +871,15 @@ Support Formats PNG, JPG, GIF</translation>
         </message>
         <message>
             <source>LAB_TITLE_UPDATE_FIN</source>
-            <translation>The update is complete.</translation>
+            <translation>Das Update ist abgeschlossen.</translation>
         </message>
         <message>
             <source>LAB_UPDATING_IFO</source>
-            <translation>Updating, do not remove the device.</translation>
+            <translation>Update läuft, entfernen Sie das Gerät nicht.</translation>
         </message>
         <message>
             <source>LAB_UPDATING_STEP02</source>
-            <translation>Installing new firmware…</translation>
+            <translation>Neue Firmware wird installiert…</translation>
         </message>
     </context>
     <context>
@@ -925,7 +925,7 @@ Support Formats PNG, JPG, GIF</translation>
         <name>WidgetLoading</name>
         <message>
             <source>LAB_DEVICE_LOADING</source>
-            <translation>Loading…</translation>
+            <translation>Wird geladen…</translation>
         </message>
     </context>
     <context>
@@ -1307,7 +1307,7 @@ Support Formats PNG, JPG, GIF</translation>
     </message>
     <message>
         <source>LAB_SET_BTN_RESTORE_BACKUP</source>
-        <translation>Sicherung wiederherstellen</translation>
+        <translation>Wiederherstellen</translation>
     </message>
     <message>
         <source>LAB_SET_LAST_BACKUP_TIME</source>
@@ -1580,7 +1580,7 @@ Make sure you are using an XLR condenser (+48 V) microphone. If you use a dynami
     </message>
     <message>
         <source>LAB_CANCEL</source>
-        <translation>Cancel</translation>
+        <translation>Abbrechen</translation>
     </message>
 </context>
 <context>
@@ -1795,7 +1795,7 @@ Time</translation>
     </message>
     <message>
         <source>LAB_CANCEL</source>
-        <translation>Cancel</translation>
+        <translation>Abbrechen</translation>
     </message>
 </context>
 <context>
@@ -1890,7 +1890,7 @@ Time</translation>
     </message>
     <message>
         <source>LAB_CANCEL</source>
-        <translation>Cancel</translation>
+        <translation>Abbrechen</translation>
     </message>
     <message>
         <source>LAB_POPUP_LIMIT_YT</source>
@@ -2175,7 +2175,7 @@ Time</translation>
     </message>
     <message>
         <source>LAB_CANCEL</source>
-        <translation>Cancel</translation>
+        <translation>Abbrechen</translation>
     </message>
 </context>
 <context>
@@ -2198,7 +2198,7 @@ Time</translation>
     </message>
     <message>
         <source>LAB_CANCEL</source>
-        <translation>Cancel</translation>
+        <translation>Abbrechen</translation>
     </message>
 </context>
     <context>
@@ -3087,7 +3087,7 @@ Support Formats PNG, JPG, SVG</translation>
     </message>
     <message>
         <source>LAB_CANCEL</source>
-        <translation>Cancel</translation>
+        <translation>Abbrechen</translation>
     </message>
 </context>
 <context>
@@ -3245,7 +3245,7 @@ Support Formats PNG, JPG, SVG</translation>
     </message>
     <message>
         <source>LAB_CANCEL</source>
-        <translation>Cancel</translation>
+        <translation>Abbrechen</translation>
     </message>
     <message>
         <source>LAB_NO_ASK</source>
@@ -3340,7 +3340,7 @@ Support Formats PNG, JPG, SVG</translation>
     </message>
     <message>
         <source>LAB_CANCEL</source>
-        <translation>Cancel</translation>
+        <translation>Abbrechen</translation>
     </message>
     <message>
         <source>LAB_OK</source>
@@ -3379,7 +3379,7 @@ Support Formats PNG, JPG, SVG</translation>
     </message>
     <message>
         <source>LAB_CANCEL</source>
-        <translation>Cancel</translation>
+        <translation>Abbrechen</translation>
     </message>
     <message>
         <source>LAB_AUTO_INSTALL</source>
@@ -3406,14 +3406,14 @@ Support Formats PNG, JPG, SVG</translation>
     </message>
     <message>
         <source>LAB_CANCEL</source>
-        <translation>Cancel</translation>
+        <translation>Abbrechen</translation>
     </message>
 </context>
 <context>
     <name>DialogKxTransitionEffect</name>
     <message>
         <source>LAB_CANCEL</source>
-        <translation>Cancel</translation>
+        <translation>Abbrechen</translation>
     </message>
 </context>
 <context>
@@ -4025,7 +4025,7 @@ Support Formats PNG, JPG, SVG</translation>
     </message>
     <message>
         <source>LAB_CANCEL</source>
-        <translation>Cancel</translation>
+        <translation>Abbrechen</translation>
     </message>
 </context>
 <context>
@@ -4105,7 +4105,7 @@ Support Formats PNG, JPG, SVG</translation>
     </message>
     <message>
         <source>LAB_CANCEL</source>
-        <translation>Cancel</translation>
+        <translation>Abbrechen</translation>
     </message>
     <message>
         <source>LAB_BTN_INSTALL</source>
@@ -4181,7 +4181,7 @@ Support Formats PNG, JPG, SVG</translation>
     </message>
     <message>
         <source>LAB_CANCEL</source>
-        <translation>Cancel</translation>
+        <translation>Abbrechen</translation>
     </message>
 </context>
 <context>
@@ -4208,7 +4208,7 @@ Support Formats PNG, JPG, SVG</translation>
     </message>
     <message>
         <source>LAB_CANCEL</source>
-        <translation>Cancel</translation>
+        <translation>Abbrechen</translation>
     </message>
 </context>
 <context>
@@ -4250,7 +4250,7 @@ Support Formats PNG, JPG, SVG</translation>
     </message>
     <message>
         <source>LAB_CANCEL</source>
-        <translation>Cancel</translation>
+        <translation>Abbrechen</translation>
     </message>
 </context>
     <context>

@@ -2469,7 +2469,7 @@ Time</translation>
     </message>
     <message>
         <source>LAB_SET_COLOR</source>
-        <translation>Colour</translation>
+        <translation>Color</translation>
     </message>
     <message>
         <source>LAB_SET_EFFECT</source>
@@ -2497,7 +2497,7 @@ Time</translation>
     </message>
     <message>
         <source>LAB_SET_MODE_CONSTANT</source>
-        <translation>Constant colour</translation>
+        <translation>Constant color</translation>
     </message>
     <message>
         <source>LAB_SET_MODE_OFF</source>
@@ -2836,7 +2836,7 @@ One for you, the Creator, and one for your Audience</translation>
     </message>
     <message>
         <source>LAB_ZD44_SET_GUIDE_T4_IFO</source>
-        <translation>Drop a knob action on a knob slot; turn or press the knob to control it. Its light shows the action's colour.</translation>
+        <translation>Drop a knob action on a knob slot; turn or press the knob to control it. Its light shows the action's color.</translation>
     </message>
     <message>
         <source>LAB_ZD44_SET_GUIDE_T5</source>
@@ -3766,11 +3766,11 @@ Support Formats PNG, JPG, SVG</translation>
     </message>
     <message>
         <source>LAB_SET_MODE_CONSTANT</source>
-        <translation>Constant colour</translation>
+        <translation>Constant color</translation>
     </message>
     <message>
         <source>LAB_SET_MODE_IMAGE_COLOR</source>
-        <translation>Key image colour</translation>
+        <translation>Key image color</translation>
     </message>
     <message>
         <source>LAB_SET_MODE_OFF</source>
@@ -3794,7 +3794,7 @@ Support Formats PNG, JPG, SVG</translation>
     </message>
     <message>
         <source>LAB_SET_PEAK_IFO1</source>
-        <translation>The knob rings show the volume in the chosen colours.</translation>
+        <translation>The knob rings show the volume in the chosen colors.</translation>
     </message>
     <message>
         <source>LAB_SET_PEAK_IFO2</source>
@@ -3878,7 +3878,7 @@ Support Formats PNG, JPG, SVG</translation>
     </message>
     <message>
         <source>LAB_TIP_SET_IMAGE_COLOR</source>
-        <translation>Light colour of this key</translation>
+        <translation>Light color of this key</translation>
     </message>
     <message>
         <source>LAB_TIP_SET_RESTORE</source>

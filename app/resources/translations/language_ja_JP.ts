@@ -19,7 +19,7 @@
         <name>DialogIconBuilder</name>
         <message>
             <source>LAB_CANCEL</source>
-            <translation>Cancel</translation>
+            <translation>キャンセル</translation>
         </message>
         <message>
             <source>LAB_FILTER_IMAGE_FILES</source>
@@ -241,7 +241,7 @@ Support Formats PNG, JPG, GIF</translation>
         <name>OrvMessageDialog</name>
         <message>
             <source>LAB_CANCEL</source>
-            <translation>Cancel</translation>
+            <translation>キャンセル</translation>
         </message>
         <message>
             <source>LAB_OK</source>
@@ -795,7 +795,7 @@ Support Formats PNG, JPG, GIF</translation>
         </message>
         <message>
             <source>LAB_DRIVER_ERROR_CLOSE_RETRY</source>
-            <translation>The driver has been successfully installed. Please restart Corvalen.</translation>
+            <translation>ドライバーのインストールが完了しました。Corvalen を再起動してください。</translation>
         </message>
         <message>
             <source>LAB_NETWORK_UNRESPONSIVE</source>
@@ -803,19 +803,19 @@ Support Formats PNG, JPG, GIF</translation>
         </message>
         <message>
             <source>LAB_OP_LOADING_INFO</source>
-            <translation>The boot process will take some time, please wait.</translation>
+            <translation>起動には時間がかかります。しばらくお待ちください。</translation>
         </message>
         <message>
             <source>LAB_OP_LOADING_PART_01</source>
-            <translation>Confirming the device...1/3</translation>
+            <translation>デバイスを確認しています...1/3</translation>
         </message>
         <message>
             <source>LAB_OP_LOADING_PART_02</source>
-            <translation>Loading data...2/3</translation>
+            <translation>データを読み込んでいます...2/3</translation>
         </message>
         <message>
             <source>LAB_OP_LOADING_PART_03</source>
-            <translation>Confirming login account...3/3</translation>
+            <translation>ログインアカウントを確認しています...3/3</translation>
         </message>
         <message>
             <source>LAB_POPUP_DELETEING_WIDGET</source>
@@ -871,15 +871,15 @@ Support Formats PNG, JPG, GIF</translation>
         </message>
         <message>
             <source>LAB_TITLE_UPDATE_FIN</source>
-            <translation>The update is complete.</translation>
+            <translation>更新が完了しました。</translation>
         </message>
         <message>
             <source>LAB_UPDATING_IFO</source>
-            <translation>Updating, do not remove the device.</translation>
+            <translation>更新中です。デバイスを取り外さないでください。</translation>
         </message>
         <message>
             <source>LAB_UPDATING_STEP02</source>
-            <translation>Installing new firmware…</translation>
+            <translation>新しいファームウェアをインストールしています…</translation>
         </message>
     </context>
     <context>
@@ -925,7 +925,7 @@ Support Formats PNG, JPG, GIF</translation>
         <name>WidgetLoading</name>
         <message>
             <source>LAB_DEVICE_LOADING</source>
-            <translation>Loading…</translation>
+            <translation>読み込み中…</translation>
         </message>
     </context>
     <context>
@@ -1303,11 +1303,11 @@ Support Formats PNG, JPG, GIF</translation>
     </message>
     <message>
         <source>LAB_SET_BTN_BACKUP_NOW</source>
-        <translation>今すぐバックアップ</translation>
+        <translation>バックアップ</translation>
     </message>
     <message>
         <source>LAB_SET_BTN_RESTORE_BACKUP</source>
-        <translation>バックアップを復元</translation>
+        <translation>復元</translation>
     </message>
     <message>
         <source>LAB_SET_LAST_BACKUP_TIME</source>
@@ -1580,7 +1580,7 @@ Make sure you are using an XLR condenser (+48 V) microphone. If you use a dynami
     </message>
     <message>
         <source>LAB_CANCEL</source>
-        <translation>Cancel</translation>
+        <translation>キャンセル</translation>
     </message>
 </context>
 <context>
@@ -1795,7 +1795,7 @@ Time</translation>
     </message>
     <message>
         <source>LAB_CANCEL</source>
-        <translation>Cancel</translation>
+        <translation>キャンセル</translation>
     </message>
 </context>
 <context>
@@ -1890,7 +1890,7 @@ Time</translation>
     </message>
     <message>
         <source>LAB_CANCEL</source>
-        <translation>Cancel</translation>
+        <translation>キャンセル</translation>
     </message>
     <message>
         <source>LAB_POPUP_LIMIT_YT</source>
@@ -2175,7 +2175,7 @@ Time</translation>
     </message>
     <message>
         <source>LAB_CANCEL</source>
-        <translation>Cancel</translation>
+        <translation>キャンセル</translation>
     </message>
 </context>
 <context>
@@ -2198,7 +2198,7 @@ Time</translation>
     </message>
     <message>
         <source>LAB_CANCEL</source>
-        <translation>Cancel</translation>
+        <translation>キャンセル</translation>
     </message>
 </context>
     <context>
@@ -3087,7 +3087,7 @@ Support Formats PNG, JPG, SVG</translation>
     </message>
     <message>
         <source>LAB_CANCEL</source>
-        <translation>Cancel</translation>
+        <translation>キャンセル</translation>
     </message>
 </context>
 <context>
@@ -3245,7 +3245,7 @@ Support Formats PNG, JPG, SVG</translation>
     </message>
     <message>
         <source>LAB_CANCEL</source>
-        <translation>Cancel</translation>
+        <translation>キャンセル</translation>
     </message>
     <message>
         <source>LAB_NO_ASK</source>
@@ -3340,7 +3340,7 @@ Support Formats PNG, JPG, SVG</translation>
     </message>
     <message>
         <source>LAB_CANCEL</source>
-        <translation>Cancel</translation>
+        <translation>キャンセル</translation>
     </message>
     <message>
         <source>LAB_OK</source>
@@ -3379,7 +3379,7 @@ Support Formats PNG, JPG, SVG</translation>
     </message>
     <message>
         <source>LAB_CANCEL</source>
-        <translation>Cancel</translation>
+        <translation>キャンセル</translation>
     </message>
     <message>
         <source>LAB_AUTO_INSTALL</source>
@@ -3406,14 +3406,14 @@ Support Formats PNG, JPG, SVG</translation>
     </message>
     <message>
         <source>LAB_CANCEL</source>
-        <translation>Cancel</translation>
+        <translation>キャンセル</translation>
     </message>
 </context>
 <context>
     <name>DialogKxTransitionEffect</name>
     <message>
         <source>LAB_CANCEL</source>
-        <translation>Cancel</translation>
+        <translation>キャンセル</translation>
     </message>
 </context>
 <context>
@@ -4025,7 +4025,7 @@ Support Formats PNG, JPG, SVG</translation>
     </message>
     <message>
         <source>LAB_CANCEL</source>
-        <translation>Cancel</translation>
+        <translation>キャンセル</translation>
     </message>
 </context>
 <context>
@@ -4105,7 +4105,7 @@ Support Formats PNG, JPG, SVG</translation>
     </message>
     <message>
         <source>LAB_CANCEL</source>
-        <translation>Cancel</translation>
+        <translation>キャンセル</translation>
     </message>
     <message>
         <source>LAB_BTN_INSTALL</source>
@@ -4181,7 +4181,7 @@ Support Formats PNG, JPG, SVG</translation>
     </message>
     <message>
         <source>LAB_CANCEL</source>
-        <translation>Cancel</translation>
+        <translation>キャンセル</translation>
     </message>
 </context>
 <context>
@@ -4208,7 +4208,7 @@ Support Formats PNG, JPG, SVG</translation>
     </message>
     <message>
         <source>LAB_CANCEL</source>
-        <translation>Cancel</translation>
+        <translation>キャンセル</translation>
     </message>
 </context>
 <context>
@@ -4250,7 +4250,7 @@ Support Formats PNG, JPG, SVG</translation>
     </message>
     <message>
         <source>LAB_CANCEL</source>
-        <translation>Cancel</translation>
+        <translation>キャンセル</translation>
     </message>
 </context>
     <context>

@@ -19,7 +19,7 @@
         <name>DialogIconBuilder</name>
         <message>
             <source>LAB_CANCEL</source>
-            <translation>Cancel</translation>
+            <translation>取消</translation>
         </message>
         <message>
             <source>LAB_FILTER_IMAGE_FILES</source>
@@ -36,7 +36,7 @@ Support Formats PNG, JPG, GIF</translation>
         </message>
         <message>
             <source>LAB_OK</source>
-            <translation>OK</translation>
+            <translation>確定</translation>
         </message>
         <message>
             <source>LAB_SET_BG_PIC_CENTER</source>
@@ -74,7 +74,7 @@ Support Formats PNG, JPG, GIF</translation>
         <name>DialogPackageInstalledHint</name>
         <message>
             <source>LAB_OK</source>
-            <translation>OK</translation>
+            <translation>確定</translation>
         </message>
         <message>
             <source>LAB_POPUP_TITLE_INSTALL_WIDGET</source>
@@ -241,11 +241,11 @@ Support Formats PNG, JPG, GIF</translation>
         <name>OrvMessageDialog</name>
         <message>
             <source>LAB_CANCEL</source>
-            <translation>Cancel</translation>
+            <translation>取消</translation>
         </message>
         <message>
             <source>LAB_OK</source>
-            <translation>OK</translation>
+            <translation>確定</translation>
         </message>
     </context>
     <context>
@@ -795,7 +795,7 @@ Support Formats PNG, JPG, GIF</translation>
         </message>
         <message>
             <source>LAB_DRIVER_ERROR_CLOSE_RETRY</source>
-            <translation>The driver has been successfully installed. Please restart Corvalen.</translation>
+            <translation>驅動程式已安裝完成，請重新啟動 Corvalen。</translation>
         </message>
         <message>
             <source>LAB_NETWORK_UNRESPONSIVE</source>
@@ -803,19 +803,19 @@ Support Formats PNG, JPG, GIF</translation>
         </message>
         <message>
             <source>LAB_OP_LOADING_INFO</source>
-            <translation>The boot process will take some time, please wait.</translation>
+            <translation>啟動需要一些時間，請稍候。</translation>
         </message>
         <message>
             <source>LAB_OP_LOADING_PART_01</source>
-            <translation>Confirming the device...1/3</translation>
+            <translation>正在確認裝置...1/3</translation>
         </message>
         <message>
             <source>LAB_OP_LOADING_PART_02</source>
-            <translation>Loading data...2/3</translation>
+            <translation>正在載入資料...2/3</translation>
         </message>
         <message>
             <source>LAB_OP_LOADING_PART_03</source>
-            <translation>Confirming login account...3/3</translation>
+            <translation>正在確認登入帳號...3/3</translation>
         </message>
         <message>
             <source>LAB_POPUP_DELETEING_WIDGET</source>
@@ -871,15 +871,15 @@ Support Formats PNG, JPG, GIF</translation>
         </message>
         <message>
             <source>LAB_TITLE_UPDATE_FIN</source>
-            <translation>The update is complete.</translation>
+            <translation>更新已完成。</translation>
         </message>
         <message>
             <source>LAB_UPDATING_IFO</source>
-            <translation>Updating, do not remove the device.</translation>
+            <translation>更新中，請勿移除裝置。</translation>
         </message>
         <message>
             <source>LAB_UPDATING_STEP02</source>
-            <translation>Installing new firmware…</translation>
+            <translation>正在安裝新韌體…</translation>
         </message>
     </context>
     <context>
@@ -925,7 +925,7 @@ Support Formats PNG, JPG, GIF</translation>
         <name>WidgetLoading</name>
         <message>
             <source>LAB_DEVICE_LOADING</source>
-            <translation>Loading…</translation>
+            <translation>載入中…</translation>
         </message>
     </context>
     <context>
@@ -1513,7 +1513,7 @@ on an empty slot on the illustrated screen.</translation>
     <name>DialogDriverExtensions</name>
     <message>
         <source>LAB_OK</source>
-        <translation>OK</translation>
+        <translation>確定</translation>
     </message>
 </context>
 <context>
@@ -1576,11 +1576,11 @@ Make sure you are using an XLR condenser (+48 V) microphone. If you use a dynami
     </message>
     <message>
         <source>LAB_OK</source>
-        <translation>OK</translation>
+        <translation>確定</translation>
     </message>
     <message>
         <source>LAB_CANCEL</source>
-        <translation>Cancel</translation>
+        <translation>取消</translation>
     </message>
 </context>
 <context>
@@ -1791,11 +1791,11 @@ Time</translation>
     </message>
     <message>
         <source>LAB_OK</source>
-        <translation>OK</translation>
+        <translation>確定</translation>
     </message>
     <message>
         <source>LAB_CANCEL</source>
-        <translation>Cancel</translation>
+        <translation>取消</translation>
     </message>
 </context>
 <context>
@@ -1886,11 +1886,11 @@ Time</translation>
     <name>DialogCdnAccountEventMessage</name>
     <message>
         <source>LAB_OK</source>
-        <translation>OK</translation>
+        <translation>確定</translation>
     </message>
     <message>
         <source>LAB_CANCEL</source>
-        <translation>Cancel</translation>
+        <translation>取消</translation>
     </message>
     <message>
         <source>LAB_POPUP_LIMIT_YT</source>
@@ -2033,7 +2033,7 @@ Time</translation>
     </message>
     <message>
         <source>LAB_OK</source>
-        <translation>OK</translation>
+        <translation>確定</translation>
     </message>
 </context>
 <context>
@@ -2094,7 +2094,7 @@ Time</translation>
     </message>
     <message>
         <source>LAB_OK</source>
-        <translation>OK</translation>
+        <translation>確定</translation>
     </message>
 </context>
 <context>
@@ -2133,7 +2133,7 @@ Time</translation>
     </message>
     <message>
         <source>LAB_OK</source>
-        <translation>OK</translation>
+        <translation>確定</translation>
     </message>
 </context>
 <context>
@@ -2175,7 +2175,7 @@ Time</translation>
     </message>
     <message>
         <source>LAB_CANCEL</source>
-        <translation>Cancel</translation>
+        <translation>取消</translation>
     </message>
 </context>
 <context>
@@ -2194,11 +2194,11 @@ Time</translation>
     </message>
     <message>
         <source>LAB_OK</source>
-        <translation>OK</translation>
+        <translation>確定</translation>
     </message>
     <message>
         <source>LAB_CANCEL</source>
-        <translation>Cancel</translation>
+        <translation>取消</translation>
     </message>
 </context>
     <context>
@@ -3083,11 +3083,11 @@ Support Formats PNG, JPG, SVG</translation>
     </message>
     <message>
         <source>LAB_OK</source>
-        <translation>OK</translation>
+        <translation>確定</translation>
     </message>
     <message>
         <source>LAB_CANCEL</source>
-        <translation>Cancel</translation>
+        <translation>取消</translation>
     </message>
 </context>
 <context>
@@ -3241,11 +3241,11 @@ Support Formats PNG, JPG, SVG</translation>
     </message>
     <message>
         <source>LAB_OK</source>
-        <translation>OK</translation>
+        <translation>確定</translation>
     </message>
     <message>
         <source>LAB_CANCEL</source>
-        <translation>Cancel</translation>
+        <translation>取消</translation>
     </message>
     <message>
         <source>LAB_NO_ASK</source>
@@ -3340,11 +3340,11 @@ Support Formats PNG, JPG, SVG</translation>
     </message>
     <message>
         <source>LAB_CANCEL</source>
-        <translation>Cancel</translation>
+        <translation>取消</translation>
     </message>
     <message>
         <source>LAB_OK</source>
-        <translation>OK</translation>
+        <translation>確定</translation>
     </message>
     <message>
         <source>LAB_CLOSE</source>
@@ -3379,7 +3379,7 @@ Support Formats PNG, JPG, SVG</translation>
     </message>
     <message>
         <source>LAB_CANCEL</source>
-        <translation>Cancel</translation>
+        <translation>取消</translation>
     </message>
     <message>
         <source>LAB_AUTO_INSTALL</source>
@@ -3387,7 +3387,7 @@ Support Formats PNG, JPG, SVG</translation>
     </message>
     <message>
         <source>LAB_OK</source>
-        <translation>OK</translation>
+        <translation>確定</translation>
     </message>
 </context>
 <context>
@@ -3406,14 +3406,14 @@ Support Formats PNG, JPG, SVG</translation>
     </message>
     <message>
         <source>LAB_CANCEL</source>
-        <translation>Cancel</translation>
+        <translation>取消</translation>
     </message>
 </context>
 <context>
     <name>DialogKxTransitionEffect</name>
     <message>
         <source>LAB_CANCEL</source>
-        <translation>Cancel</translation>
+        <translation>取消</translation>
     </message>
 </context>
 <context>
@@ -4025,7 +4025,7 @@ Support Formats PNG, JPG, SVG</translation>
     </message>
     <message>
         <source>LAB_CANCEL</source>
-        <translation>Cancel</translation>
+        <translation>取消</translation>
     </message>
 </context>
 <context>
@@ -4105,7 +4105,7 @@ Support Formats PNG, JPG, SVG</translation>
     </message>
     <message>
         <source>LAB_CANCEL</source>
-        <translation>Cancel</translation>
+        <translation>取消</translation>
     </message>
     <message>
         <source>LAB_BTN_INSTALL</source>
@@ -4181,7 +4181,7 @@ Support Formats PNG, JPG, SVG</translation>
     </message>
     <message>
         <source>LAB_CANCEL</source>
-        <translation>Cancel</translation>
+        <translation>取消</translation>
     </message>
 </context>
 <context>
@@ -4208,7 +4208,7 @@ Support Formats PNG, JPG, SVG</translation>
     </message>
     <message>
         <source>LAB_CANCEL</source>
-        <translation>Cancel</translation>
+        <translation>取消</translation>
     </message>
 </context>
 <context>
@@ -4227,7 +4227,7 @@ Support Formats PNG, JPG, SVG</translation>
     </message>
     <message>
         <source>LAB_OK</source>
-        <translation>OK</translation>
+        <translation>確定</translation>
     </message>
 </context>
 <context>
@@ -4250,7 +4250,7 @@ Support Formats PNG, JPG, SVG</translation>
     </message>
     <message>
         <source>LAB_CANCEL</source>
-        <translation>Cancel</translation>
+        <translation>取消</translation>
     </message>
 </context>
     <context>
@@ -4261,7 +4261,7 @@ Support Formats PNG, JPG, SVG</translation>
         </message>
         <message>
             <source>LAB_OK</source>
-            <translation>OK</translation>
+            <translation>確定</translation>
         </message>
         <message>
             <source>LAB_POPUP_TITLE_LIMIT</source>

@@ -55,7 +55,9 @@ void WidgetDrawer::initUi(QWidget* container, int deviceType)
     m_container = container;
     if (!m_animation && container)
         m_animation = new QPropertyAnimation(container, "geometry");
+    QAbstractButton* checked = nullptr;
     if (m_menuGroup) {
+        checked = m_menuGroup->checkedButton();
         const QList<QAbstractButton*> buttons = m_menuGroup->buttons();
         for (QAbstractButton* button : buttons)
             m_menuGroup->removeButton(button);
@@ -79,6 +81,13 @@ void WidgetDrawer::initUi(QWidget* container, int deviceType)
         m_ui->widgetAudioMix->hide();
         m_ui->widgetDsp->hide();
     }
+    // The group keeps one button checked. A page button the new model does
+    // not have (the microphone page of a ZD77 when a ZD44 comes) leaves it,
+    // unchecked, and the menu button is checked again, as at the start.
+    if (checked && m_menuGroup->id(checked) == -1)
+        checked->setChecked(false);
+    if (!m_menuGroup->checkedButton())
+        m_ui->btnMenu->setChecked(true);
 }
 
 void WidgetDrawer::initSettingsGroup()

@@ -38,8 +38,15 @@ DialogDownloadManager::DialogDownloadManager(QWidget* parent, DialogDownloadMana
 
 DialogDownloadManager::~DialogDownloadManager()
 {
-    if (downloadManager)
+    if (downloadManager) {
+        // A dialog closed before the end (Escape) cancels its download
+        // here: a transfer still waiting for its start would otherwise be
+        // fetched until the deferred deletion, into a partial file left
+        // behind.
+        if (!finished)
+            downloadManager->downloadStop();
         downloadManager->deleteLater();
+    }
     delete ui;
 }
 

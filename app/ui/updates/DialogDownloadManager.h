@@ -7,7 +7,8 @@
 // dialog on its no-response page; a URL that names no file fails the same
 // way.
 //
-// The main button cancels a running download (removing its partial file) or,
+// The main button cancels a running or waiting download (removing its
+// partial file), and so does closing the dialog before the end; or,
 // once complete, opens the download folder, or for a companion installer
 // hands the file the download manager wrote to OrvInstallerLaunch, which
 // checks its publisher (a setting) before starting it. The result is 1 only

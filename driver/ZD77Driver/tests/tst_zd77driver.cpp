@@ -56,6 +56,10 @@ private slots:
     void allocationFailureCleansUpInOrder();
     void interfaceThatFailsToOpenResetsInsteadOfStreaming();
     void samplesThroughVolumeAndMute();
+    void clientsOfAnOutputAreSummed_data();
+    void clientsOfAnOutputAreSummed();
+    void secondClientOfAStream_data();
+    void secondClientOfAStream();
     void driftCorrectionAndTimeStamps();
     void shortInTransferShortensTheNextOut();
     void startStopAndRestartAfterFailure();
@@ -68,8 +72,9 @@ private:
     IOUserClient* openClient(uid_t uid = getuid());
     kern_return_t call(IOUserClient* client, uint64_t selector, std::vector<uint64_t> inputs, uint64_t* output = nullptr,
                        uint32_t outputs = 0);
-    uint64_t* status(uint32_t stream, uint32_t field);
-    uint32_t* ring(uint32_t stream);
+    // A client's status field and ring, as it maps them.
+    uint64_t* status(IOUserClient* client, uint32_t stream, uint32_t field);
+    uint32_t* ring(IOUserClient* client, uint32_t stream);
     // Streams in steps of `microframes`, waiting each time until the OUT
     // submissions reach `outSubmissions` (when given).
     bool step(quint64 microframes);
@@ -144,18 +149,28 @@ kern_return_t TestZD77Driver::call(IOUserClient* client, uint64_t selector, std:
     return client->ExternalMethod(selector, &args, nullptr, nullptr, nullptr);
 }
 
-uint64_t* TestZD77Driver::status(uint32_t stream, uint32_t field)
+namespace {
+uint8_t* mapped(IOUserClient* client, uint64_t type)
 {
+    uint64_t options = 0;
+    IOMemoryDescriptor* memory = nullptr;
+    if (client->CopyClientMemoryForType(type, &options, &memory) != kIOReturnSuccess)
+        return nullptr;
     IOAddressSegment r{};
-    static_cast<IOBufferMemoryDescriptor*>(m_driver->CopyBuffer(0))->GetAddressRange(&r);
-    return reinterpret_cast<uint64_t*>(uintptr_t(r.address) + ZD77DriverLayout::statusOffset(stream) + field * 8);
+    static_cast<IOBufferMemoryDescriptor*>(memory)->GetAddressRange(&r);
+    memory->release(); // the user client keeps it
+    return reinterpret_cast<uint8_t*>(uintptr_t(r.address));
+}
+} // namespace
+
+uint64_t* TestZD77Driver::status(IOUserClient* client, uint32_t stream, uint32_t field)
+{
+    return reinterpret_cast<uint64_t*>(mapped(client, 0) + ZD77DriverLayout::statusOffset(stream) + field * 8);
 }
 
-uint32_t* TestZD77Driver::ring(uint32_t stream)
+uint32_t* TestZD77Driver::ring(IOUserClient* client, uint32_t stream)
 {
-    IOAddressSegment r{};
-    static_cast<IOBufferMemoryDescriptor*>(m_driver->CopyBuffer(stream + 1))->GetAddressRange(&r);
-    return reinterpret_cast<uint32_t*>(uintptr_t(r.address));
+    return reinterpret_cast<uint32_t*>(mapped(client, stream + 1));
 }
 
 bool TestZD77Driver::waitFor(const std::function<bool()>& condition, int ms)
@@ -234,15 +249,24 @@ void TestZD77Driver::userClientMemoryAndPeers()
     IOUserClient* a = openClient();
     IOUserClient* b = openClient(0); // root may open it too
     QVERIFY(a && b);
+    // The input rings (types 1-3) are the driver's; the status records and
+    // the output rings are each client's own, the same on every request.
     for (uint64_t type = 0; type <= 6; ++type) {
         uint64_t options = 7;
         IOMemoryDescriptor* ma = nullptr;
+        IOMemoryDescriptor* again = nullptr;
         IOMemoryDescriptor* mb = nullptr;
         QCOMPARE(a->CopyClientMemoryForType(type, &options, &ma), kIOReturnSuccess);
         QCOMPARE(options, 0ull);
+        QCOMPARE(a->CopyClientMemoryForType(type, &options, &again), kIOReturnSuccess);
         QCOMPARE(b->CopyClientMemoryForType(type, &options, &mb), kIOReturnSuccess);
-        QVERIFY(ma && ma == mb);
+        const bool shared = type >= 1 && type <= 3;
+        QVERIFY(ma && ma == again);
+        QCOMPARE(ma == mb, shared);
+        QCOMPARE(ma == m_driver->CopyBuffer(type), shared);
+        QCOMPARE(static_cast<IOBufferMemoryDescriptor*>(mb)->capacity(), type == 0 ? 144ull : 131072ull);
         ma->release();
+        again->release();
         mb->release();
     }
     IOMemoryDescriptor* none = nullptr;
@@ -397,13 +421,13 @@ void TestZD77Driver::samplesThroughVolumeAndMute()
     // The plug-in is one transfer ahead of the output lead; its rings are
     // filled before the start timer (200 ms at this scale) runs out.
     OrvClock::setScale(0.2);
-    *status(3, 0) = 4608;
-    *status(4, 0) = 4608;
+    *status(client, 3, 0) = 4608;
+    *status(client, 4, 0) = 4608;
     QCOMPARE(call(client, 2, {3}), kIOReturnSuccess);
     QCOMPARE(call(client, 2, {4}), kIOReturnSuccess);
     QCOMPARE(call(client, 2, {0}), kIOReturnSuccess);
-    uint32_t* system = ring(3);
-    uint32_t* game = ring(4);
+    uint32_t* system = ring(client, 3);
+    uint32_t* game = ring(client, 4);
     for (int f = 0; f < 16384; ++f) {
         system[f * 2] = 9600;
         system[f * 2 + 1] = quint32(-95) & 0xFFFFFF;
@@ -422,10 +446,111 @@ void TestZD77Driver::samplesThroughVolumeAndMute()
     QCOMPARE(muted[0], 0u);
     QCOMPARE(muted[2 * 700 + 1], 0u);
     // IN words at the default volume: 100 / 96 * 96 = 96, -100 -> -96 (sign-extended).
-    QVERIFY(waitFor([&] { return ring(0)[0] != 0; }));
-    QCOMPARE(ring(0)[0], 96u);
-    QCOMPARE(ring(0)[1], quint32(-96));
-    QCOMPARE(ring(0)[2 * 1535], 96u);
+    QVERIFY(waitFor([&] { return ring(client, 0)[0] != 0; }));
+    QCOMPARE(ring(client, 0)[0], 96u);
+    QCOMPARE(ring(client, 0)[1], quint32(-96));
+    QCOMPARE(ring(client, 0)[2 * 1535], 96u);
+}
+
+// Two clients of System, each with its ring and IO sample time: the
+// controller gets their sum, clipped at full scale, through the volume
+// (96: x / 96 × 96); a client that stopped adds nothing.
+void TestZD77Driver::clientsOfAnOutputAreSummed_data()
+{
+    QTest::addColumn<qint32>("first");
+    QTest::addColumn<qint32>("second");
+    QTest::addColumn<bool>("secondStopped");
+    QTest::addColumn<qint32>("sent");
+    QTest::newRow("summed") << 960 << -9600 << false << -8640;
+    QTest::newRow("clipped at the top") << 8000000 << 8000000 << false << 8388576;
+    QTest::newRow("clipped at the bottom") << -8000000 << -8000000 << false << -8388576;
+    QTest::newRow("one stopped") << 960 << -9600 << true << 960;
+}
+
+void TestZD77Driver::clientsOfAnOutputAreSummed()
+{
+    QFETCH(qint32, first);
+    QFETCH(qint32, second);
+    QFETCH(bool, secondStopped);
+    QFETCH(qint32, sent);
+    QVERIFY(start());
+    IOUserClient* clients[2] = {openClient(), openClient()};
+    const qint32 values[2] = {first, second};
+    OrvClock::setScale(0.2); // the rings are filled before the start timer runs out
+    for (int k = 0; k < 2; ++k) {
+        *status(clients[k], 3, 0) = 4608;
+        QCOMPARE(call(clients[k], 2, {3}), kIOReturnSuccess);
+        uint32_t* system = ring(clients[k], 3);
+        for (int f = 0; f < 16384; ++f) {
+            system[f * 2] = quint32(values[k]) & 0xFFFFFF;
+            system[f * 2 + 1] = 0;
+        }
+    }
+    if (secondStopped)
+        QCOMPARE(call(clients[1], 1, {3}), kIOReturnSuccess);
+    QVERIFY(waitFor([&] { return m_driver->state()->outInFlight == 2 && m_driver->state()->inInFlight == 64; }));
+    m_audio->advanceMicroframes(512);
+    QVERIFY(waitFor([&] { return m_audio->capturedFrames(UsbAudioFunction::System) >= 3072; }));
+    const QVector<quint32> words = m_audio->captured(UsbAudioFunction::System);
+    for (int f : {0, 1535, 3071}) {
+        QCOMPARE(qint32(words[2 * f]), sent);
+        QCOMPARE(words[2 * f + 1], 0u);
+    }
+}
+
+// A second client starts a stream that runs: nothing of the first client's
+// stream is reset; its stop, or its close without a stop, releases its start
+// only; the first client's stop ends streaming.
+void TestZD77Driver::secondClientOfAStream_data()
+{
+    QTest::addColumn<int>("stream");
+    QTest::addColumn<bool>("closes");
+    QTest::newRow("Creator Mix, stopped") << 0 << false;
+    QTest::newRow("Creator Mix, closed") << 0 << true;
+    QTest::newRow("System, stopped") << 3 << false;
+    QTest::newRow("System, closed") << 3 << true;
+}
+
+void TestZD77Driver::secondClientOfAStream()
+{
+    QFETCH(int, stream);
+    QFETCH(bool, closes);
+    QVERIFY(start());
+    IOUserClient* a = openClient();
+    IOUserClient* b = openClient();
+    const uint64_t s = uint64_t(stream);
+    *status(a, uint32_t(s), 0) = 4608;
+    QCOMPARE(call(a, 2, {s}), kIOReturnSuccess);
+    QVERIFY(waitFor([&] { return m_driver->state()->outInFlight == 2 && m_driver->state()->inInFlight == 64; }));
+    // The stream has moved: its time stamps are set.
+    QVERIFY(waitFor([&] {
+        m_audio->advanceMicroframes(16);
+        return *status(a, uint32_t(s), 2) != 0;
+    }));
+    const uint64_t zeroHost = *status(a, uint32_t(s), 2);
+    const uint64_t zeroSample = *status(a, uint32_t(s), 1);
+    QCOMPARE(call(b, 2, {s}), kIOReturnSuccess);
+    syncQueue();
+    QCOMPARE(*status(a, uint32_t(s), 2), zeroHost);
+    QCOMPARE(*status(a, uint32_t(s), 1), zeroSample);
+    if (stream < 3) // the joined input reads the same clock
+        QCOMPARE(*status(b, uint32_t(s), 2), zeroHost);
+    QCOMPARE(logCount("GO"), 1);
+    if (closes) {
+        m_host->closeUserClient(b);
+        m_clients.erase(std::find(m_clients.begin(), m_clients.end(), b));
+    } else {
+        QCOMPARE(call(b, 3, {s}), kIOReturnSuccess);
+    }
+    QCOMPARE(logCount("StopHardware " + std::to_string(stream)), 1);
+    syncQueue();
+    QCOMPARE(int(m_driver->state()->running[stream]), 1);
+    QCOMPARE(m_audio->altSetting(1), 1);
+    QCOMPARE(m_audio->altSetting(2), 1);
+    QCOMPARE(call(a, 3, {s}), kIOReturnSuccess);
+    QCOMPARE(int(m_driver->state()->running[stream]), 0);
+    QCOMPARE(m_audio->altSetting(1), 0);
+    QCOMPARE(m_audio->altSetting(2), 0);
 }
 
 void TestZD77Driver::driftCorrectionAndTimeStamps()
@@ -434,24 +559,25 @@ void TestZD77Driver::driftCorrectionAndTimeStamps()
     IOUserClient* client = openClient();
     QCOMPARE(call(client, 2, {3}), kIOReturnSuccess);
     // (0, 0) after StartHardware until the first block.
-    QCOMPARE(*status(3, 1), 0ull);
-    QCOMPARE(*status(3, 2), 0ull);
-    *status(3, 0) = 4608;
+    QCOMPARE(*status(client, 3, 1), 0ull);
+    QCOMPARE(*status(client, 3, 2), 0ull);
+    *status(client, 3, 0) = 4608;
     QVERIFY(waitFor([&] { return m_driver->state()->outSubmissions == 2; }));
-    const uint64_t firstHost = *status(3, 2);
+    const uint64_t firstHost = *status(client, 3, 2);
     QVERIFY(firstHost != 0);
     ZD77Driver_IVars* s = m_driver->state();
+    ZD77StreamClient* streams = static_cast<ZD77DriverUserClient*>(client)->streams();
     std::vector<uint64_t> reads;
     std::vector<uint64_t> hosts{firstHost};
     for (int j = 1; j <= 12; ++j) {
         // The plug-in stays more than 3072 frames ahead of the read position.
-        *status(3, 0) = s->outputReadPositions[0] + 4000;
-        const uint64_t before = s->outputReadPositions[0];
+        *status(client, 3, 0) = streams->outputReadPositions[0] + 4000;
+        const uint64_t before = streams->outputReadPositions[0];
         m_audio->advanceMicroframes(256);
         QVERIFY(waitFor([&] { return s->outSubmissions == uint64_t(j + 2); }));
-        reads.push_back(s->outputReadPositions[0] - before);
-        if (*status(3, 2) != hosts.back())
-            hosts.push_back(*status(3, 2));
+        reads.push_back(streams->outputReadPositions[0] - before);
+        if (*status(client, 3, 2) != hosts.back())
+            hosts.push_back(*status(client, 3, 2));
     }
     // The ninth transfer in a row that is too far behind takes 1537 frames.
     QCOMPARE(reads[7], 1536ull);
@@ -466,7 +592,7 @@ void TestZD77Driver::driftCorrectionAndTimeStamps()
     // A ring wrap raised the zero host time by exactly one ring period.
     QVERIFY(hosts.size() >= 2);
     QCOMPARE(hosts[1] - hosts[0], 341333333ull);
-    QCOMPARE(*status(3, 1), 16384ull);
+    QCOMPARE(*status(client, 3, 1), 16384ull);
 }
 
 void TestZD77Driver::shortInTransferShortensTheNextOut()
@@ -518,7 +644,7 @@ void TestZD77Driver::startStopAndRestartAfterFailure()
     QVERIFY(waitFor([&] { return m_driver->state()->inInFlight == 0 && m_driver->state()->outInFlight == 0; }));
     QTest::qWait(60);
     QCOMPARE(logCount("GO"), 2);
-    QCOMPARE(*status(3, 0), 0ull);
+    QCOMPARE(*status(client, 3, 0), 0ull);
 }
 
 void TestZD77Driver::sampleRateChange()
@@ -542,14 +668,15 @@ void TestZD77Driver::sampleRateChange()
     m_audio->failRequests(0x2900, 0);
 
     QCOMPARE(call(client, 2, {3}), kIOReturnSuccess);
-    *status(3, 0) = 5000;
-    *status(1, 0) = 7000;
+    QCOMPARE(call(client, 2, {1}), kIOReturnSuccess);
+    *status(client, 3, 0) = 5000;
+    *status(client, 1, 0) = 7000;
     const int before = FirmwareSide::of(kSerial)->usbLog().size();
     QCOMPARE(call(client, 4, {96000}), kIOReturnSuccess);
     for (uint8_t r : m_driver->state()->running)
         QCOMPARE(int(r), 0);
-    QCOMPARE(*status(3, 0), 0ull);
-    QCOMPARE(*status(1, 0), 0ull);
+    QCOMPARE(*status(client, 3, 0), 0ull);
+    QCOMPARE(*status(client, 1, 0), 0ull);
     const QList<ZdSim::UsbControlRecord> log = FirmwareSide::of(kSerial)->usbLog().mid(before);
     QCOMPARE(log.size(), 8);
     for (int i = 0; i < 8; ++i) {
@@ -579,20 +706,23 @@ void TestZD77Driver::unplugWhileStreamingReleasesOnce()
     DriverKitHost::setObjectLogging(true);
     QVERIFY(start());
     IOUserClient* client = openClient();
+    QVERIFY(ring(client, 3)); // the client's own System ring
     QCOMPARE(call(client, 2, {3}), kIOReturnSuccess);
     QVERIFY(waitFor([&] { return m_driver->state()->inInFlight == 64; }));
-    m_host->closeUserClient(client);
-    m_clients.clear();
     std::vector<uint64_t> rings;
     for (const auto& r : DriverKitHost::objectLog())
         if (r.kind == DriverKitHost::ObjectRecord::Created && r.size == 131072)
             rings.push_back(r.id);
-    QCOMPARE(rings.size(), size_t(6));
+    QCOMPARE(rings.size(), size_t(7));
     OSSafeReleaseNULL(m_driver);
     Bus::instance().unplug(kSerial);
     QVERIFY(m_host->waitIdle(5000));
     QVERIFY(waitFor([] { return logCount("Stop_Impl_block_invokeStop provider: ") == 1; }));
     QVERIFY(logged("(e00002c0)")); // the transfers ended with no device
+    // The client's connection closes after the driver has stopped: it
+    // releases its ring and the driver.
+    m_host->closeUserClient(client);
+    m_clients.clear();
     for (uint64_t id : rings) {
         int n = 0;
         for (const auto& r : DriverKitHost::objectLog())

@@ -2,9 +2,9 @@
 // running as a program of its own: start/stop counting, the output clock
 // advancing one period per call, the input time stamps taken from the
 // driver's status record, and the copies between the host's buffer and the
-// shared ring across its wrap. The ring and the status buffer are also mapped
-// through a connection of the test's own, so the test sees what the device
-// wrote.
+// shared ring across its wrap. The test reads the device's status records
+// and ring where the device's own connection mapped them, so it sees what
+// the device wrote.
 
 #include "ZD77PlugInHarness.h"
 #include "DriverProgramFixture.h"
@@ -47,13 +47,12 @@ private slots:
     void startRefused();
 
 private:
-    uint64_t* mapped(uint32_t type);
+    // Memory type `type` as the device of stream `stream` mapped it.
+    static uint64_t* deviceMemory(uint32_t stream, uint32_t type);
 
     DriverProgramFixture m_driver; // before the host: it sets the socket path
     ZD77PlugInHarness m_h;
     AudioServerPlugInDriverRef d = nullptr;
-    io_connect_t m_connection = 0;
-    std::map<uint32_t, uint64_t*> m_mapped;
 };
 
 void TestZD77PlugInIO::initTestCase()
@@ -65,33 +64,21 @@ void TestZD77PlugInIO::initTestCase()
     QVERIFY(m_driver.start());
     QCOMPARE(m_driver.command("plug zd77 PLG0000000001"), QByteArray("ok"));
     QVERIFY(QTest::qWaitFor([&] { return m_h.ids(1, CAFourCC("dev#")).size() == 6; }, 15000));
-
-    io_iterator_t existing = 0;
-    QCOMPARE(IOServiceGetMatchingServices(kIOMainPortDefault, IOServiceNameMatching("ZD77Driver"), &existing), 0);
-    io_service_t service = IOIteratorNext(existing);
-    IOObjectRelease(existing);
-    QVERIFY(service);
-    QCOMPARE(IOServiceOpen(service, mach_task_self(), 0, &m_connection), kIOReturnSuccess);
-    IOObjectRelease(service);
 }
 
 void TestZD77PlugInIO::cleanupTestCase()
 {
-    if (m_connection)
-        IOServiceClose(m_connection);
     // The driver program ends with the fixture, after the host: the plug-in's
     // notifications of the devices leaving then find no host.
 }
 
-uint64_t* TestZD77PlugInIO::mapped(uint32_t type)
+uint64_t* TestZD77PlugInIO::deviceMemory(uint32_t stream, uint32_t type)
 {
-    if (m_mapped.count(type))
-        return m_mapped[type];
-    mach_vm_address_t at = 0;
-    mach_vm_size_t size = 0;
-    if (IOConnectMapMemory64(m_connection, type, mach_task_self(), &at, &size, kIOMapAnywhere) != kIOReturnSuccess)
-        return nullptr;
-    return m_mapped[type] = reinterpret_cast<uint64_t*>(at);
+    // Each device's connection maps the status records and its stream's ring only.
+    for (const auto& mapped : IOKitStandIn::connectionMappings())
+        if (mapped.count(stream + 1) && mapped.count(type))
+            return static_cast<uint64_t*>(mapped.at(type));
+    return nullptr;
 }
 
 AudioServerPlugInIOCycleInfo cycleAt(Float64 inputTime, Float64 outputTime)
@@ -153,8 +140,8 @@ void TestZD77PlugInIO::readAcrossTheWrap()
     QFETCH(uint32_t, frames);
     QFETCH(uint32_t, firstFrame);
     // Creator Mix's stream is not running: the ring holds what the test puts there.
-    uint64_t* ring = mapped(1);
-    uint64_t* status = mapped(0);
+    uint64_t* ring = deviceMemory(0, 1);
+    uint64_t* status = deviceMemory(0, 0);
     QVERIFY(ring && status);
     for (uint32_t i = 0; i < kRing; ++i)
         ring[i] = 0x1000000000ull + i;
@@ -172,8 +159,8 @@ void TestZD77PlugInIO::readAcrossTheWrap()
 void TestZD77PlugInIO::writeAcrossTheWrap()
 {
     // Game (device 48, stream 4) is not running: nothing else writes its ring.
-    uint64_t* ring = mapped(5);
-    uint64_t* status = mapped(0);
+    uint64_t* ring = deviceMemory(4, 5);
+    uint64_t* status = deviceMemory(4, 0);
     QVERIFY(ring && status);
     std::memset(ring, 0, kRing * 8);
     std::vector<uint64_t> buffer(512);
@@ -193,7 +180,7 @@ void TestZD77PlugInIO::writeAcrossTheWrap()
 
 void TestZD77PlugInIO::tooManyFramesAndUnknownOperations()
 {
-    uint64_t* ring = mapped(5);
+    uint64_t* ring = deviceMemory(4, 5);
     QVERIFY(ring);
     std::memset(ring, 0, kRing * 8);
     std::vector<uint64_t> buffer(kRing + 1, 7);
@@ -287,15 +274,14 @@ void TestZD77PlugInIO::steppedCycles()
 {
     // Chat Mic (device 40) has never run, so its driver moved no block: the cycle yields silence.
     std::vector<uint64_t> buffer(512, ~0ull);
-    uint64_t* status = mapped(0);
-    QVERIFY(status);
     QCOMPARE(m_h.host().runCycle(40, 512, buffer.data()), OSStatus(0));
     for (uint64_t frame : buffer)
         QCOMPARE(frame, uint64_t(0));
 
     // System: the block lands at the cycle's output time, which the record holds.
-    uint64_t* ring = mapped(4);
-    QVERIFY(ring);
+    uint64_t* ring = deviceMemory(3, 4);
+    uint64_t* status = deviceMemory(3, 0);
+    QVERIFY(ring && status);
     for (uint32_t i = 0; i < 512; ++i)
         buffer[i] = 0x3000000000ull + i;
     QCOMPARE(m_h.host().startIO(kSystem, 1), OSStatus(0));

@@ -5,8 +5,12 @@
 // Creator Mix records what was played. The ALSA clients run with a HOME of
 // the test's own whose .asoundrc names the build's module and includes its
 // zd77.conf. Failures: no driver, an unknown device, a missing bundle, a
-// format the bare PCM refuses, and the driver killed while playing.
+// format the bare PCM refuses, and the driver killed while playing. Two
+// clients of one device: two recordings of the live stream, two players
+// summed at the controller (from two processes or one), one leaving (or
+// killed) while the other goes on.
 
+#include "ChildSanitizer.h"
 #include "DriverProgramFixture.h"
 #include "OtherUser.h"
 
@@ -119,6 +123,115 @@ Tone analyse(const std::vector<double>& x)
     return t;
 }
 
+// A tone a window may hold: its frequency and its amplitude (fraction of
+// full scale) as the case expects it.
+struct Expected
+{
+    double frequency;
+    double amplitude;
+};
+
+constexpr size_t kWindow = 2400; // 50 ms: a whole number of cycles of every tone used here
+
+// The amplitude of `frequency` in x[from, from + kWindow).
+double amplitudeOf(const std::vector<double>& x, size_t from, double frequency)
+{
+    double re = 0;
+    double im = 0;
+    for (size_t i = 0; i < kWindow; ++i) {
+        const double phase = 2 * M_PI * frequency * double(i) / kRate;
+        re += x[from + i] * std::cos(phase);
+        im -= x[from + i] * std::sin(phase);
+    }
+    return 2 * std::hypot(re, im) / double(kWindow);
+}
+
+// What each 50-ms window of x holds: the expected tones present at their
+// amplitude (within 15 %), joined by "+" in the order given; "clipped" when
+// a tenth of the window or more lies at full scale (through the driver's
+// volume: 8388576); "silence"; or "?" for anything else (a tone at another
+// level, a sound that is none of them).
+QStringList windowLabels(const std::vector<double>& x, const std::vector<Expected>& tones)
+{
+    QStringList labels;
+    for (size_t at = 0; at + kWindow <= x.size(); at += kWindow) {
+        double energy = 0;
+        size_t atFullScale = 0;
+        for (size_t i = at; i < at + kWindow; ++i) {
+            energy += x[i] * x[i];
+            atFullScale += std::fabs(x[i]) >= 8388576.0 / 8388608.0;
+        }
+        const double rms = std::sqrt(energy / double(kWindow));
+        if (atFullScale * 10 >= kWindow) {
+            labels << QStringLiteral("clipped");
+            continue;
+        }
+        QStringList present;
+        double explained = 0;
+        bool unclear = false;
+        for (const Expected& t : tones) {
+            const double a = amplitudeOf(x, at, t.frequency);
+            if (std::fabs(a - t.amplitude) <= 0.15 * t.amplitude) {
+                present << QString::number(t.frequency);
+                explained += a * a / 2;
+            } else if (a > 0.05 * t.amplitude) {
+                unclear = true;
+            }
+        }
+        if (present.isEmpty() && !unclear && rms < 0.003)
+            labels << QStringLiteral("silence");
+        else if (unclear || present.isEmpty() || energy / double(kWindow) > 1.1 * explained)
+            labels << QStringLiteral("?");
+        else
+            labels << present.join(QLatin1Char('+'));
+    }
+    return labels;
+}
+
+// Empty when the labels are the expected runs in that order, each at least
+// `minimum` windows long, with at most two windows of "?" between two of
+// them (the window a change falls in); silence before the first run and
+// after the last only where allowed. Otherwise the runs as found.
+QString unlikeRuns(const QStringList& labels, const QStringList& expected, int minimum, bool silenceAround)
+{
+    QList<std::pair<QString, int>> runs;
+    for (const QString& l : labels) {
+        if (!runs.isEmpty() && runs.last().first == l)
+            ++runs.last().second;
+        else
+            runs.append({l, 1});
+    }
+    QString found;
+    for (const auto& [label, count] : runs)
+        found += QStringLiteral("%1×%2 ").arg(label).arg(count);
+    QList<std::pair<QString, int>> inner = runs;
+    // Silence around the sound, and the window it begins or ends in.
+    auto unclear = [](const std::pair<QString, int>& run) {
+        return run.first == QLatin1String("?") && run.second <= 2;
+    };
+    if (silenceAround && !inner.isEmpty() && inner.first().first == QLatin1String("silence")) {
+        inner.removeFirst();
+        if (!inner.isEmpty() && unclear(inner.first()))
+            inner.removeFirst();
+    }
+    if (silenceAround && !inner.isEmpty() && inner.last().first == QLatin1String("silence")) {
+        inner.removeLast();
+        if (!inner.isEmpty() && unclear(inner.last()))
+            inner.removeLast();
+    }
+    qsizetype next = 0;
+    for (qsizetype i = 0; i < inner.size(); ++i) {
+        const auto& [label, count] = inner.at(i);
+        const bool between = next > 0 && next < expected.size();
+        if (between && unclear(inner.at(i)))
+            continue;
+        if (next >= expected.size() || label != expected.at(next) || count < minimum)
+            return found;
+        ++next;
+    }
+    return next == expected.size() ? QString() : found;
+}
+
 } // namespace
 
 class TestAlsaRoundTrip : public QObject
@@ -126,6 +239,7 @@ class TestAlsaRoundTrip : public QObject
     Q_OBJECT
 private slots:
     void initTestCase();
+    void cleanup();
     void playToSystem();
     void recordCreatorMix();
     void newRecordingAfterLoudOne();
@@ -136,7 +250,13 @@ private slots:
     void underrun();
     void withoutTheDriver_data();
     void withoutTheDriver();
-    void driverKilledWhilePlaying();
+    void twoRecordings_data();
+    void twoRecordings();
+    void twoPlayers_data();
+    void twoPlayers();
+    void twoPlayersInOneProcess_data();
+    void twoPlayersInOneProcess();
+    void driverKilledWhilePlaying(); // the last: the driver is gone after it
 
 private:
     struct Run
@@ -147,15 +267,29 @@ private:
     };
     QStringList environment(const QString& socket = {}) const;
     QProcess* start(const QString& program, const QStringList& args, const QString& socket = {});
-    static Run finish(QProcess* process, int timeoutMs);
+    // Also notes a sanitizer's report in the program's output.
+    Run finish(QProcess* process, int timeoutMs);
     Run run(const QString& program, const QStringList& args, int timeoutMs, const QString& socket = {});
+    // The first channel of the controller's System capture: all it keeps, or
+    // its `newest` frames.
+    std::vector<double> systemCapture(quint64 newest = 0);
     // The tone in the System capture, or in its last `tailSeconds` only.
     Tone capturedSystem(double tailSeconds = 0);
+    // The controller's OUT frames so far (the System capture's length).
+    quint64 outFrames();
+    // The first channel of the System capture after the first `since` frames
+    // (once streaming has ended).
+    std::vector<double> systemSince(quint64 since);
+    // Whether the controller's streaming ends (its frame counts stand still)
+    // within a bound: no client holds a stream started.
+    bool streamingEnds();
+    QByteArray feed(const QByteArray& what) { return m_driver.command("audio-feed " + kSerial + " creator " + what); }
     QString file(const QString& name) const { return m_home.filePath(name); }
 
     DriverProgramFixture m_driver;
     QTemporaryDir m_home;
     std::vector<std::unique_ptr<QProcess>> m_processes;
+    OrvTest::ChildSanitizer m_children;
 };
 
 void TestAlsaRoundTrip::initTestCase()
@@ -171,7 +305,12 @@ void TestAlsaRoundTrip::initTestCase()
         text += QByteArray("pcm.zd77_") + pcm + ".bundle \"" ZD77_PLUGIN_BUNDLE "\"\n";
     text += "pcm.zd77_unknown { type zd77 device \"Speakers\" }\n"
             "pcm.zd77_nobundle { type zd77 device \"System\" bundle \"/nonexistent/ZD77PlugIn.driver\" }\n"
-            "pcm.zd77_wrongway { type zd77 device \"Chat Mic\" bundle \"" ZD77_PLUGIN_BUNDLE "\" }\n";
+            "pcm.zd77_wrongway { type zd77 device \"Chat Mic\" bundle \"" ZD77_PLUGIN_BUNDLE "\" }\n"
+            // Four channels, two of them to each of two PCMs of System in one process.
+            "pcm.zd77_twice { type multi\n"
+            "  slaves.a { pcm \"zd77_system\" channels 2 } slaves.b { pcm \"zd77_system\" channels 2 }\n"
+            "  bindings.0 { slave a channel 0 } bindings.1 { slave a channel 1 }\n"
+            "  bindings.2 { slave b channel 0 } bindings.3 { slave b channel 1 } }\n";
     QVERIFY(rc.write(text) == text.size());
     rc.close();
     QFile tone(file(QStringLiteral("tone.raw")));
@@ -185,16 +324,20 @@ void TestAlsaRoundTrip::initTestCase()
     QCOMPARE(m_driver.command("plug zd77 " + kSerial), QByteArray("ok"));
 }
 
+// An ALSA client's sanitizer report fails the case, also one that expects
+// the client to fail.
+void TestAlsaRoundTrip::cleanup()
+{
+    ORV_VERIFY_NO_CHILD_REPORT(m_children);
+}
+
 QStringList TestAlsaRoundTrip::environment(const QString& socket) const
 {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("HOME"), m_home.path());
     env.insert(QStringLiteral("ORV_DRIVERKIT_SOCKET"), socket.isEmpty() ? m_driver.socketPath() : socket);
-#ifdef ORV_SANITIZER_RUNTIME
     // aplay and arecord are not built with the sanitizers; our module is.
-    env.insert(QStringLiteral("LD_PRELOAD"), QStringLiteral(ORV_SANITIZER_RUNTIME));
-    env.insert(QStringLiteral("ASAN_OPTIONS"), QStringLiteral("detect_leaks=0"));
-#endif
+    OrvTest::ChildSanitizer::prepare(&env, OrvTest::ChildSanitizer::Program::NotOurs);
     return env.toStringList();
 }
 
@@ -219,6 +362,7 @@ TestAlsaRoundTrip::Run TestAlsaRoundTrip::finish(QProcess* process, int timeoutM
     }
     r.exitCode = process->exitStatus() == QProcess::NormalExit ? process->exitCode() : -1;
     r.errors = process->readAllStandardError();
+    m_children.check(process->arguments().join(QLatin1Char(' ')), *process, r.errors);
     return r;
 }
 
@@ -228,19 +372,52 @@ TestAlsaRoundTrip::Run TestAlsaRoundTrip::run(const QString& program, const QStr
     return finish(start(program, args, socket), timeoutMs);
 }
 
-Tone TestAlsaRoundTrip::capturedSystem(double tailSeconds)
+std::vector<double> TestAlsaRoundTrip::systemCapture(quint64 newest)
 {
     const QString path = file(QStringLiteral("system.raw"));
-    if (m_driver.command("audio-capture " + kSerial + " system " + path.toUtf8()) != "ok")
+    QByteArray line = "audio-capture " + kSerial + " system " + path.toUtf8();
+    if (newest > 0)
+        line += ' ' + QByteArray::number(newest);
+    if (m_driver.command(line) != "ok")
         return {};
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly))
         return {};
-    std::vector<double> x = leftChannel(f.readAll());
+    return leftChannel(f.readAll());
+}
+
+Tone TestAlsaRoundTrip::capturedSystem(double tailSeconds)
+{
+    std::vector<double> x = systemCapture();
     const size_t tail = size_t(tailSeconds * kRate);
     if (tail > 0 && x.size() > tail)
         x.erase(x.begin(), x.end() - std::ptrdiff_t(tail));
     return analyse(x);
+}
+
+quint64 TestAlsaRoundTrip::outFrames()
+{
+    // "ok rate=48000 out=<frames> in=<frames> gaps=<n>"
+    const QByteArray stats = m_driver.command("audio-stats " + kSerial);
+    const qsizetype at = stats.indexOf(" out=");
+    return at < 0 ? 0 : stats.mid(at + 5, stats.indexOf(' ', at + 5) - at - 5).toULongLong();
+}
+
+std::vector<double> TestAlsaRoundTrip::systemSince(quint64 since)
+{
+    const quint64 total = outFrames();
+    return total > since ? systemCapture(total - since) : std::vector<double>{};
+}
+
+bool TestAlsaRoundTrip::streamingEnds()
+{
+    return QTest::qWaitFor(
+        [&] {
+            const QByteArray before = m_driver.command("audio-stats " + kSerial);
+            QTest::qWait(300); // ten OUT transfers while streaming
+            return m_driver.command("audio-stats " + kSerial) == before;
+        },
+        10000);
 }
 
 static QStringList rawArgs(const char* device)
@@ -461,6 +638,184 @@ void TestAlsaRoundTrip::driverKilledWhilePlaying()
     QVERIFY(r.exitCode != 0);
     // The device left the plug-in's list: the PCM answers -ENODEV.
     QVERIFY2(r.errors.contains(strerror(ENODEV)), r.errors.constData());
+}
+
+// Two arecord of Creator Mix, the second started while the first records:
+// each holds the controller's live stream from its first frame, both follow
+// the controller from 440 Hz to 1000 Hz at -12 dB, and when one of them
+// leaves (its end, or SIGKILL) the other records on and follows the change
+// to 660 Hz. Nothing is silent, stale or repeated.
+void TestAlsaRoundTrip::twoRecordings_data()
+{
+    QTest::addColumn<int>("leaver"); // 0 the first started, 1 the second
+    QTest::addColumn<bool>("killed");
+    QTest::newRow("the second ends") << 1 << false;
+    QTest::newRow("the second killed") << 1 << true;
+    QTest::newRow("the first ends") << 0 << false;
+}
+
+void TestAlsaRoundTrip::twoRecordings()
+{
+    QFETCH(int, leaver);
+    QFETCH(bool, killed);
+    const QString files[2] = {file(QStringLiteral("first.raw")), file(QStringLiteral("second.raw"))};
+    const int seconds[2] = {leaver == 0 ? 2 : 4, leaver == 1 ? (killed ? 20 : 2) : 4};
+    QCOMPARE(feed("sine 440 0.5"), QByteArray("ok"));
+    QProcess* recorders[2] = {};
+    for (int k = 0; k < 2; ++k) {
+        QFile::remove(files[k]);
+        recorders[k] =
+            start(QStringLiteral("arecord"), rawArgs("zd77_creator_mix")
+                                                 << QStringLiteral("-d") << QString::number(seconds[k]) << files[k]);
+        QVERIFY(recorders[k]->waitForStarted(10000));
+        // Recording the tone once its file holds some.
+        QVERIFY(QTest::qWaitFor(
+            [&] {
+                QFile f(files[k]);
+                return f.open(QIODevice::ReadOnly) && analyse(leftChannel(f.readAll())).seconds > 0.05;
+            },
+            20000));
+    }
+    QTest::qWait(400);
+    QCOMPARE(feed("sine 1000 0.25"), QByteArray("ok"));
+    QTest::qWait(600);
+    if (killed) {
+        recorders[leaver]->kill();
+        QVERIFY(recorders[leaver]->waitForFinished(10000));
+    } else {
+        const Run left = finish(recorders[leaver], 30000);
+        QVERIFY2(left.finished && left.exitCode == 0, left.errors.constData());
+    }
+    QCOMPARE(feed("sine 660 0.5"), QByteArray("ok"));
+    const Run stayed = finish(recorders[1 - leaver], 30000);
+    QVERIFY2(stayed.finished && stayed.exitCode == 0, stayed.errors.constData());
+    QCOMPARE(feed("silence"), QByteArray("ok"));
+
+    const std::vector<Expected> tones = {{440, 0.5}, {1000, 0.25}, {660, 0.5}};
+    for (int k = 0; k < 2; ++k) {
+        QFile f(files[k]);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        const QByteArray raw = f.readAll();
+        if (!(killed && k == leaver))
+            QCOMPARE(raw.size(), qsizetype(seconds[k] * 48000 * 8));
+        const QStringList expected = k == leaver ? QStringList{"440", "1000"} : QStringList{"440", "1000", "660"};
+        // Only the first recorder may begin before the driver's first block.
+        const QString runs = unlikeRuns(windowLabels(leftChannel(raw), tones), expected, 4, k == 0);
+        QVERIFY2(runs.isEmpty(), qPrintable(QStringLiteral("recorder %1: %2").arg(k + 1).arg(runs)));
+    }
+    // A killed recorder's start went with it.
+    QVERIFY(streamingEnds());
+}
+
+// Two aplay of System, the second started once the first is heard at the
+// controller: the controller gets their sum (clipped at full scale when it
+// goes beyond), then the one that remains, each tone whole; a player killed
+// mid-tone takes its start with it.
+void TestAlsaRoundTrip::twoPlayers_data()
+{
+    QTest::addColumn<double>("amplitude");     // of both tones
+    QTest::addColumn<double>("firstSeconds");  // 1000 Hz
+    QTest::addColumn<double>("secondSeconds"); // 300 Hz
+    QTest::addColumn<bool>("killed");          // the second, while both play
+    QTest::addColumn<QStringList>("pattern");
+    QTest::newRow("summed") << 0.25 << 3.0 << 1.0 << false << QStringList{"1000", "1000+300", "1000"};
+    QTest::newRow("clipped at full scale") << 0.8 << 3.0 << 1.0 << false << QStringList{"1000", "clipped", "1000"};
+    QTest::newRow("the first ends first") << 0.25 << 2.0 << 2.5 << false << QStringList{"1000", "1000+300", "300"};
+    QTest::newRow("the second killed") << 0.25 << 3.0 << 20.0 << true << QStringList{"1000", "1000+300", "1000"};
+}
+
+void TestAlsaRoundTrip::twoPlayers()
+{
+    QFETCH(double, amplitude);
+    QFETCH(double, firstSeconds);
+    QFETCH(double, secondSeconds);
+    QFETCH(bool, killed);
+    QFETCH(QStringList, pattern);
+    const QString tones[2] = {file(QStringLiteral("first.raw")), file(QStringLiteral("second.raw"))};
+    const double frequencies[2] = {1000, 300};
+    const double seconds[2] = {firstSeconds, secondSeconds};
+    for (int k = 0; k < 2; ++k) {
+        QFile f(tones[k]);
+        QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        QVERIFY(f.write(sine(frequencies[k], amplitude, seconds[k])) > 0);
+    }
+    const quint64 before = outFrames();
+    const std::vector<Expected> expected = {{1000, amplitude}, {300, amplitude}};
+    // Whether the last 0.3 s at the controller hold that label throughout.
+    auto heard = [&](const QString& label) {
+        const QStringList l = windowLabels(systemCapture(6 * kWindow), expected);
+        return l.size() == 6 && l.count(label) == 6;
+    };
+    QProcess* first = start(QStringLiteral("aplay"), rawArgs("zd77_system") << tones[0]);
+    QVERIFY(first->waitForStarted(10000));
+    QVERIFY(QTest::qWaitFor([&] { return heard(QStringLiteral("1000")); }, 20000));
+    QProcess* second = start(QStringLiteral("aplay"), rawArgs("zd77_system") << tones[1]);
+    QVERIFY(second->waitForStarted(10000));
+    if (killed) {
+        QVERIFY(QTest::qWaitFor([&] { return heard(QStringLiteral("1000+300")); }, 20000));
+        QTest::qWait(300);
+        second->kill();
+        QVERIFY(second->waitForFinished(10000));
+    } else {
+        const Run r = finish(second, 60000);
+        QVERIFY2(r.finished && r.exitCode == 0, r.errors.constData());
+    }
+    const Run r = finish(first, 60000);
+    QVERIFY2(r.finished && r.exitCode == 0, r.errors.constData());
+    QVERIFY(streamingEnds());
+
+    const QStringList labels = windowLabels(systemSince(before), expected);
+    const QString runs = unlikeRuns(labels, pattern, 4, true);
+    QVERIFY2(runs.isEmpty(), qPrintable(runs));
+    // Each tone reached the controller whole, but for the windows a change
+    // falls in (the first may also lose its first tenth of a second while the
+    // driver starts its endpoints).
+    for (int k = 0; k < 2; ++k) {
+        if (killed && k == 1)
+            continue;
+        const QString tone = QString::number(frequencies[k]);
+        const qsizetype windows = std::count_if(labels.begin(), labels.end(), [&](const QString& l) {
+            return l == QLatin1String("clipped") || l.split(QLatin1Char('+')).contains(tone);
+        });
+        const double heardSeconds = double(windows) * kWindow / kRate;
+        QVERIFY2(heardSeconds >= seconds[k] - 0.35 && heardSeconds <= seconds[k] + 0.05,
+                 qPrintable(QStringLiteral("%1 Hz for %2 s: %3").arg(tone).arg(heardSeconds).arg(runs)));
+    }
+}
+
+// One process that plays two PCMs of System at once (ALSA's multi plug-in
+// over two zd77_system): the controller gets their sum, as from two processes.
+void TestAlsaRoundTrip::twoPlayersInOneProcess_data()
+{
+    QTest::addColumn<double>("amplitude");
+    QTest::addColumn<QString>("sum");
+    QTest::newRow("summed") << 0.25 << "1000+300";
+    QTest::newRow("clipped at full scale") << 0.8 << "clipped";
+}
+
+void TestAlsaRoundTrip::twoPlayersInOneProcess()
+{
+    QFETCH(double, amplitude);
+    QFETCH(QString, sum);
+    // Channels 0 and 1 hold 1000 Hz, channels 2 and 3 300 Hz.
+    const QByteArray first = sine(1000, amplitude, 2.0);
+    const QByteArray second = sine(300, amplitude, 2.0);
+    QByteArray four;
+    for (qsizetype at = 0; at < first.size(); at += 8)
+        four.append(first.mid(at, 8)).append(second.mid(at, 8));
+    QFile tone(file(QStringLiteral("four.raw")));
+    QVERIFY(tone.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    QVERIFY(tone.write(four) == four.size());
+    tone.close();
+    QStringList args = rawArgs("zd77_twice");
+    args[args.indexOf(QStringLiteral("-c")) + 1] = QStringLiteral("4");
+    const quint64 before = outFrames();
+    const Run r = run(QStringLiteral("aplay"), args << tone.fileName(), 60000);
+    QVERIFY2(r.finished && r.exitCode == 0, r.errors.constData());
+    QVERIFY(streamingEnds());
+    const QStringList labels = windowLabels(systemSince(before), {{1000, amplitude}, {300, amplitude}});
+    const QString runs = unlikeRuns(labels, {sum}, 30, true);
+    QVERIFY2(runs.isEmpty(), qPrintable(runs));
 }
 
 QTEST_GUILESS_MAIN(TestAlsaRoundTrip)

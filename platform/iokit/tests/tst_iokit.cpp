@@ -204,30 +204,34 @@ void TestIOKit::lateDriverPublishedWithPropertiesAndMemory()
     io_connect_t a = 0, b = 0;
     QCOMPARE(IOServiceOpen(service, mach_task_self(), 0, &a), kIOReturnSuccess);
     QCOMPARE(IOServiceOpen(service, mach_task_self(), 0, &b), kIOReturnSuccess);
-    mach_vm_address_t status = 0, ring = 0, ringB = 0;
+    mach_vm_address_t status = 0, ring = 0, input = 0, inputB = 0;
     mach_vm_size_t size = 0;
     QCOMPARE(IOConnectMapMemory64(a, 0, mach_task_self(), &status, &size, kIOMapAnywhere), kIOReturnSuccess);
     QCOMPARE(size, mach_vm_size_t(144));
     QCOMPARE(IOConnectMapMemory64(a, 4, mach_task_self(), &ring, &size, kIOMapAnywhere), kIOReturnSuccess);
     QCOMPARE(size, mach_vm_size_t(131072));
-    QCOMPARE(IOConnectMapMemory64(b, 4, mach_task_self(), &ringB, &size, kIOMapAnywhere), kIOReturnSuccess);
+    QCOMPARE(IOConnectMapMemory64(a, 1, mach_task_self(), &input, &size, kIOMapAnywhere), kIOReturnSuccess);
+    QCOMPARE(IOConnectMapMemory64(b, 1, mach_task_self(), &inputB, &size, kIOMapAnywhere), kIOReturnSuccess);
     mach_vm_address_t none = 0;
     QCOMPARE(IOConnectMapMemory64(a, 7, mach_task_self(), &none, &size, kIOMapAnywhere), kIOReturnNoMemory);
 
-    // Two connections share the pages.
-    auto* ringA = reinterpret_cast<unsigned char*>(uintptr_t(ring));
-    auto* ringOther = reinterpret_cast<unsigned char*>(uintptr_t(ringB));
-    std::memset(ringA, 0x5A, 131072);
-    QCOMPARE(ringOther[0], (unsigned char)0x5A);
-    QCOMPARE(ringOther[131071], (unsigned char)0x5A);
+    // Two connections share the pages of an input ring.
+    auto* inputA = reinterpret_cast<unsigned char*>(uintptr_t(input));
+    auto* inputOther = reinterpret_cast<unsigned char*>(uintptr_t(inputB));
+    std::memset(inputA, 0x5A, 131072);
+    QCOMPARE(inputOther[0], (unsigned char)0x5A);
+    QCOMPARE(inputOther[131071], (unsigned char)0x5A);
 
-    // Selector 2 for stream 3 (System) clears its ring, seen in this process.
+    // Selector 2 for stream 3 (System) clears the connection's System ring,
+    // seen in this process.
+    auto* ringA = reinterpret_cast<unsigned char*>(uintptr_t(ring));
+    std::memset(ringA, 0x5A, 131072);
     const uint64_t stream = 3;
     const uint64_t before = IOKitStandIn::userClientRequests();
     QCOMPARE(IOConnectCallMethod(a, 2, &stream, 1, nullptr, 0, nullptr, nullptr, nullptr, nullptr), kIOReturnSuccess);
     QVERIFY(IOKitStandIn::userClientRequests() > before);
-    QCOMPARE(ringOther[0], (unsigned char)0);
-    QCOMPARE(ringOther[131071], (unsigned char)0);
+    QCOMPARE(ringA[0], (unsigned char)0);
+    QCOMPARE(ringA[131071], (unsigned char)0);
     // An IO sample time written here reads 0 after selector 1.
     const uint64_t ioTime = 123456;
     std::memcpy(reinterpret_cast<void*>(uintptr_t(status)), &ioTime, 8);
@@ -249,7 +253,7 @@ void TestIOKit::lateDriverPublishedWithPropertiesAndMemory()
     QCOMPARE(IOServiceClose(a), kIOReturnSuccess);
     // The other connection still works after the first closed.
     QCOMPARE(IOConnectCallMethod(b, 0, nullptr, 0, nullptr, 0, nullptr, nullptr, nullptr, nullptr), kIOReturnSuccess);
-    QCOMPARE(ringOther[5], (unsigned char)0);
+    QCOMPARE(inputOther[5], (unsigned char)0x5A);
     QCOMPARE(IOServiceClose(b), kIOReturnSuccess);
     IOObjectRelease(service);
 }

@@ -4,8 +4,11 @@
 
 #include "AuxKeyPoster.h"
 #include "KeyEventPoster.h"
+#include "../../../testing/xclient/XTestClient.h"
 
 #include <QtCore/QProcess>
+#include <QtCore/QRegularExpression>
+#include <QtCore/QScopeGuard>
 #include <QtTest/QtTest>
 
 #include <xcb/xcb.h>
@@ -46,10 +49,13 @@ private slots:
     void auxConnectionOpensOnceAndRetriesAfterAFailure();
     void auxWithoutDisplayPostsNothingAndTriesAgain();
     void auxVolumeUpReachesTheFocusedClient();
+    void keysFollowALayoutLoadedBetweenPresses_data();
+    void keysFollowALayoutLoadedBetweenPresses();
+    void spareKeycodeIsBoundOnceAndAgainAfterALayoutLoad();
 
 private:
     bool hasDisplay() const { return !qEnvironmentVariableIsEmpty("DISPLAY"); }
-    bool startClient(QProcess& client);
+    bool startClient(QProcess& client, const QStringList& more = {});
     // The client's lines until `count` lines came (at most 10 s).
     QStringList readLines(QProcess& client, int count);
 };
@@ -115,10 +121,10 @@ void TestKeyEvents::withoutDisplayNothingIsPostedAndOneWarning()
     QCOMPARE(g_keyEventWarnings, 1);
 }
 
-bool TestKeyEvents::startClient(QProcess& client)
+bool TestKeyEvents::startClient(QProcess& client, const QStringList& more)
 {
     client.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    client.start(QStringLiteral(ORV_TEST_XCLIENT), {QStringLiteral("--keys")});
+    client.start(QStringLiteral(ORV_TEST_XCLIENT), QStringList{QStringLiteral("--keys")} + more);
     return client.waitForStarted(5000) && readLines(client, 1) == QStringList{QStringLiteral("ready")};
 }
 
@@ -286,6 +292,108 @@ void TestKeyEvents::auxVolumeUpReachesTheFocusedClient()
     QCOMPARE(readLines(client, 4),
              (QStringList{QStringLiteral("press 0x1008ff13 0x0"), QStringLiteral("release 0x1008ff13 0x0"),
                           QStringLiteral("press 0x1008ff12 0x0"), QStringLiteral("release 0x1008ff12 0x0")}));
+    client.closeWriteChannel();
+    QVERIFY(client.waitForFinished(5000));
+}
+
+void TestKeyEvents::keysFollowALayoutLoadedBetweenPresses_data()
+{
+    QTest::addColumn<QString>("layout");
+    QTest::addColumn<int>("vk");
+    QTest::addColumn<quint64>("flags");
+    // What the window reads for the key, before and after the change.
+    QTest::addColumn<QString>("pressed");
+    const quint64 command = KeyEventPoster::kCommandFlag;
+    const quint64 shift = KeyEventPoster::kShiftFlag;
+    QTest::newRow("A/Q swapped, Ctrl+Shift+A") << "swap-aq" << 0 << (command | shift) << "press 0x61 0x5";
+    QTest::newRow("A/Q swapped, Ctrl+Q") << "swap-aq" << 12 << command << "press 0x71 0x4";
+    QTest::newRow("A/Q swapped, bare keypad 1") << "swap-aq" << 83 << quint64(0) << "press 0xffb1 0x0";
+    // The digits only on the Shift level of the digit row: on a key of
+    // their own, without Shift.
+    QTest::newRow("AZERTY, Ctrl+1") << "azerty" << 18 << command << "press 0x31 0x4";
+    QTest::newRow("AZERTY, Shift+2") << "azerty" << 19 << shift << "press 0x32 0x1";
+    QTest::newRow("AZERTY, Ctrl+W") << "azerty" << 13 << command << "press 0x77 0x4";
+    QTest::newRow("AZERTY, bare keypad 1") << "azerty" << 83 << quint64(0) << "press 0xffb1 0x0";
+    // Layouts as setxkbmap loads them (xkb-data's French and German).
+    QTest::newRow("setxkbmap fr, Ctrl+Shift+A") << "setxkbmap:fr" << 0 << (command | shift) << "press 0x61 0x5";
+    QTest::newRow("setxkbmap fr, Ctrl+1") << "setxkbmap:fr" << 18 << command << "press 0x31 0x4";
+    QTest::newRow("setxkbmap de, Ctrl+Z") << "setxkbmap:de" << 6 << command << "press 0x7a 0x4";
+    // The same layout again: the spare keycode bound for keypad 1 is empty.
+    QTest::newRow("reloaded, bare keypad 1") << "us" << 83 << quint64(0) << "press 0xffb1 0x0";
+}
+
+// One connection, as the running program keeps it: a key pressed, another
+// program loads a keyboard mapping, the key pressed again. The window reads
+// the same key and modifiers both times.
+void TestKeyEvents::keysFollowALayoutLoadedBetweenPresses()
+{
+    if (!hasDisplay())
+        QSKIP("needs the X server of with-x.sh");
+    QFETCH(QString, layout);
+    QFETCH(int, vk);
+    QFETCH(quint64, flags);
+    QFETCH(QString, pressed);
+    auto restore = qScopeGuard([] { QCOMPARE(loadXKeymap(QStringLiteral("us")), QString()); });
+    QProcess client;
+    QVERIFY(startClient(client));
+    XTestKeyEventBackend backend;
+    // The key's own two lines, the modifiers' left out.
+    const auto press = [&] {
+        backend.post({vk, true, flags});
+        backend.post({vk, false, flags});
+        QStringList key;
+        for (int i = 0; i < 20 && key.size() < 2; ++i) {
+            const QStringList line = readLines(client, 1);
+            if (line.isEmpty())
+                break;
+            if (!line.first().contains(QLatin1String(" 0xffe")))
+                key.append(line.first());
+        }
+        return key;
+    };
+    const QString released = QString(pressed).replace(QLatin1String("press"), QLatin1String("release"));
+    QCOMPARE(press(), (QStringList{pressed, released}));
+    QCOMPARE(loadXKeymap(layout), QString());
+    QCOMPARE(press(), (QStringList{pressed, released}));
+    client.closeWriteChannel();
+    QVERIFY(client.waitForFinished(5000));
+}
+
+// The binding of a spare keycode is itself a change of the mapping, which
+// the server announces to this connection too: it is made once, not again
+// at each press, and once more when a loaded layout emptied the keycode.
+void TestKeyEvents::spareKeycodeIsBoundOnceAndAgainAfterALayoutLoad()
+{
+    if (!hasDisplay())
+        QSKIP("needs the X server of with-x.sh");
+    // No spare keycode bound by earlier cases.
+    QCOMPARE(loadXKeymap(QStringLiteral("us")), QString());
+    QProcess client;
+    QVERIFY(startClient(client, {QStringLiteral("--mappings")}));
+    XTestKeyEventBackend backend;
+    QStringList lines;
+    for (int round = 0; round < 2; ++round) {
+        for (int i = 0; i < 3; ++i) {
+            backend.post({83, true});
+            backend.post({83, false});
+        }
+        // The binding's notice, then the six keys.
+        // The notice of the layout loaded, then of the new binding.
+        lines += readLines(client, round == 0 ? 7 : 8);
+        if (round == 0)
+            QCOMPARE(loadXKeymap(QStringLiteral("us")), QString());
+    }
+    // Nothing more comes.
+    QVERIFY(!client.waitForReadyRead(300));
+    QCOMPARE(lines.size(), 15);
+    static const QRegularExpression spare(QStringLiteral("^mapping \\d+ 1$"));
+    static const QRegularExpression whole(QStringLiteral("^mapping 8 248$"));
+    QCOMPARE(lines.filter(spare).size(), 2);
+    QCOMPARE(lines.filter(whole).size(), 1);
+    QCOMPARE(lines.filter(QStringLiteral("press 0xffb1 0x0")).size(), 6);
+    QCOMPARE(lines.filter(QStringLiteral("release 0xffb1 0x0")).size(), 6);
+    QVERIFY2(lines.at(0).contains(spare) && lines.at(7).contains(whole) && lines.at(8).contains(spare),
+             qPrintable(lines.join(QLatin1Char('\n'))));
     client.closeWriteChannel();
     QVERIFY(client.waitForFinished(5000));
 }

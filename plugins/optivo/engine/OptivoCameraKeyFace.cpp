@@ -3,6 +3,7 @@
 
 #include "OptivoLog.h"
 #include "engine/COptivoConnector.h"
+#include "engine/OptivoCameraSelection.h"
 
 #include "constants/KxRemoteCommands.h"
 #include "delegates/KxMixerPluginDelegate.h"
@@ -41,6 +42,7 @@ OptivoCameraKeyFace::OptivoCameraKeyFace(QWidget* parent)
 
 OptivoCameraKeyFace::~OptivoCameraKeyFace()
 {
+    OptivoCameraSelection::give(this);
     m_ledState = LedOff;
     if (m_ledForce || m_ledSent != LedOff) {
         m_ledForce = false;
@@ -100,6 +102,16 @@ void OptivoCameraKeyFace::joinConnector()
     m_connected = g_OptivoConnector->bIsConnected();
     m_requestsBlocked = !m_connected;
     m_graphRunning = m_supportMode = m_apiSupported = false;
+}
+
+void OptivoCameraKeyFace::selectCameraInTurn(int localId, std::function<bool()> wanted)
+{
+    OptivoCameraSelection::take(this, [this, localId, wanted = std::move(wanted)] {
+        if ((wanted && !wanted()) || !g_OptivoConnector || !m_connected || m_requestsBlocked)
+            return false;
+        return sendOptivoRequest(QStringLiteral("setCurrentDevice"), QString::number(localId),
+                                 QJsonObject{{QStringLiteral("id"), m_deviceId}});
+    });
 }
 
 void OptivoCameraKeyFace::setConnectorNewConnect()
@@ -229,6 +241,8 @@ void OptivoCameraKeyFace::onClosed()
     m_requestsBlocked = true;
     m_connected = false;
     m_graphRunning = m_supportMode = m_apiSupported = false;
+    // Whatever the engine was asked to select is void with the link.
+    OptivoCameraSelection::give(this);
     onLinkClosed();
     showLook();
     setHotkeyEnableState();

@@ -17,6 +17,8 @@
 #include <QtCore/QString>
 #include <QtWidgets/QWidget>
 
+#include <functional>
+
 class KxMixerPluginDelegate;
 
 namespace OrvPluginOptivo {
@@ -94,6 +96,12 @@ protected slots:
 protected:
     // The last step of a face's constructor.
     void joinConnector();
+    // Sends "setCurrentDevice" with the face's camera under `localId` once
+    // the face holds the engine's camera selection (OptivoCameraSelection);
+    // `wanted` is asked then: a wish that ended while it waited sends
+    // nothing. The face gives the selection back when it is done with the
+    // camera.
+    void selectCameraInTurn(int localId, std::function<bool()> wanted);
     // The LED step of a look evaluation: the overlay, the wish, the level
     // (sent when it changed or forced) and the colour refresh 200 ms later.
     // A knob face replaces it with its own look.

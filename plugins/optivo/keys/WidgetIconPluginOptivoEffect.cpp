@@ -5,6 +5,7 @@
 #include "OptivoLog.h"
 #include "OptivoTimer.h"
 #include "engine/COptivoConnector.h"
+#include "engine/OptivoCameraSelection.h"
 #include "keys/OptivoKeyPictures.h"
 
 #include "delegates/KxMixerPluginDelegate.h"
@@ -215,18 +216,20 @@ void WidgetIconPluginOptivoEffect::exeAction()
     m_busy = true;
     const int serial = ++m_pressSerial;
     // A press whose camera switch is never confirmed does not lock the key.
-    OptivoTimer::afterScaled(this, kPressTimeoutMs, [this, serial] {
+    OptivoTimer::afterReplyWait(this, kPressTimeoutMs, [this, serial] {
         if (m_busy && serial == m_pressSerial)
             releasePress();
     });
-    sendOptivoRequest(QStringLiteral("setCurrentDevice"), QString::number(kSetCurrentDevice),
-                      QJsonObject{{QStringLiteral("id"), m_deviceId}});
+    selectCameraInTurn(kSetCurrentDevice, [this, serial] { return m_busy && serial == m_pressSerial; });
 }
 
 void WidgetIconPluginOptivoEffect::releasePress()
 {
     m_busy = false;
     ++m_pressSerial;
+    // The turn goes on while the switches of an earlier press are answered.
+    if (m_switchesPending == 0)
+        OptivoCameraSelection::give(this);
 }
 
 void WidgetIconPluginOptivoEffect::emitSupport()
@@ -238,7 +241,8 @@ void WidgetIconPluginOptivoEffect::emitSupport()
 void WidgetIconPluginOptivoEffect::handleOwnReply(int local, const QJsonObject& reply, bool ok)
 {
     if (local == kSetCurrentDevice) {
-        if (!m_busy)
+        // Only the answer to this press's selection, in its turn.
+        if (!m_busy || !OptivoCameraSelection::holds(this))
             return;
         if (ok) {
             const auto enable = [this](bool on) {
@@ -249,17 +253,33 @@ void WidgetIconPluginOptivoEffect::handleOwnReply(int local, const QJsonObject& 
                 sendOptivoRequest(QStringLiteral("setFaceEffectIndex"), QString::number(kSetFaceEffectIndex),
                                   QJsonObject{{QStringLiteral("index"), m_effectId}});
             };
-            const bool switchOn = m_iconFun == 2 || (m_iconFun == 1 && !m_stateOn);
-            const bool switchOff = m_iconFun == 3 || (m_iconFun == 1 && m_stateOn);
+            const bool switchOn = m_iconFun == 2 || (m_iconFun == 1 && !effectOn());
+            const bool switchOff = m_iconFun == 3 || (m_iconFun == 1 && effectOn());
+            m_switchRefused = false;
             if (switchOn) {
+                m_switchesPending = 2;
+                m_switchTo = true;
                 enable(true);
                 choose();
             } else if (switchOff) {
+                m_switchesPending = 1;
+                m_switchTo = false;
                 enable(false);
             }
         }
         // Released by any answer: another status ends the press too.
         releasePress();
+        return;
+    }
+    if (local == kSetEnableFaceEffect || local == kSetFaceEffectIndex) {
+        if (m_switchesPending == 0)
+            return;
+        m_switchRefused = m_switchRefused || !ok;
+        if (--m_switchesPending > 0)
+            return;
+        if (!m_switchRefused)
+            m_switched = m_switchTo;
+        OptivoCameraSelection::give(this);
         return;
     }
     if (!ok)
@@ -274,6 +294,8 @@ void WidgetIconPluginOptivoEffect::handleOwnReply(int local, const QJsonObject& 
         emit replyRequest(indented(QJsonObject{{QStringLiteral("request-type"), QStringLiteral("UpdateFaceEffectTypeList")},
                                                {QStringLiteral("data"), reply.value(QStringLiteral("effects")).toArray()}}));
     } else if (local == kGetFaceEffectIndex) {
+        // Answered after every switch sent before it: the engine's state.
+        m_switched.reset();
         m_engineEnable = reply.value(QStringLiteral("enable")).toBool();
         m_engineIndex = reply.value(QStringLiteral("index")).toInt();
         m_stateOn = m_engineEnable && m_effectId == m_engineIndex && m_effectId >= 0;
@@ -311,6 +333,8 @@ void WidgetIconPluginOptivoEffect::handleOwnNotice(const QString& type)
 
 void WidgetIconPluginOptivoEffect::onLinkClosed()
 {
+    m_switchesPending = 0;
+    m_switched.reset();
     releasePress();
 }
 

@@ -6,10 +6,17 @@
 // the face effect by the key function (1 toggle, 2 on, 3 off). It also
 // relays the engine's effect list to the panel. The engine dialogue is
 // OptivoCameraKeyFace's.
+//
+// The switches act on the engine's current camera: as the filter key, a
+// press selects its camera in the face's turn of the engine's camera
+// selection and keeps the turn until its switches are answered, and a
+// toggle counts a switch the engine has confirmed until the next read of
+// the effect is answered.
 
 #include "engine/OptivoCameraKeyFace.h"
 
 #include <memory>
+#include <optional>
 
 class KxDisplayViewAttribute;
 class QLabel;
@@ -32,7 +39,7 @@ public:
         kSetFaceEffectIndex = 25,
     };
     // A press waiting for the camera switch is released after this long
-    // (through OrvClock).
+    // (through OrvClock, at least OptivoTimer::kMinReplyWaitMs).
     static constexpr int kPressTimeoutMs = 2000;
 
     explicit WidgetIconPluginOptivoEffect(QWidget* parent = nullptr);
@@ -85,6 +92,7 @@ private:
     void sendRead(const QString& id);
     void releasePress();
     void emitSupport();
+    bool effectOn() const { return m_switched.value_or(m_stateOn); }
 
     std::unique_ptr<Ui_WidgetIconPluginOptivoEffect> ui;
     QString m_title;
@@ -99,6 +107,10 @@ private:
     bool m_stateOn = false;
     bool m_busy = false;
     int m_pressSerial = 0;
+    int m_switchesPending = 0; // switches sent, not yet answered
+    bool m_switchTo = false;
+    bool m_switchRefused = false;
+    std::optional<bool> m_switched; // confirmed, not yet read back
     bool m_support = false;
     int m_engineIndex = -1;
     bool m_engineEnable = false;

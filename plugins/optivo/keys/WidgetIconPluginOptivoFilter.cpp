@@ -6,6 +6,7 @@
 #include "OptivoLog.h"
 #include "keys/OptivoKeyPictures.h"
 #include "engine/COptivoConnector.h"
+#include "engine/OptivoCameraSelection.h"
 
 #include "OrvClock.h"
 #include "delegates/KxMixerPluginDelegate.h"
@@ -198,18 +199,20 @@ void WidgetIconPluginOptivoFilter::exeAction()
     m_pressPending = true;
     const int serial = ++m_pressSerial;
     // A press whose camera switch is never confirmed does not lock the key.
-    OptivoTimer::afterScaled(this, kPressTimeoutMs, [this, serial] {
+    OptivoTimer::afterReplyWait(this, kPressTimeoutMs, [this, serial] {
         if (m_pressPending && serial == m_pressSerial)
             releasePress();
     });
-    sendOptivoRequest(QStringLiteral("setCurrentDevice"), QString::number(kSetCurrentDevice),
-                      QJsonObject{{QStringLiteral("id"), m_deviceId}});
+    selectCameraInTurn(kSetCurrentDevice, [this, serial] { return m_pressPending && serial == m_pressSerial; });
 }
 
 void WidgetIconPluginOptivoFilter::releasePress()
 {
     m_pressPending = false;
     ++m_pressSerial;
+    // The turn goes on while the switch of an earlier press is answered.
+    if (!m_switchPending)
+        OptivoCameraSelection::give(this);
 }
 
 void WidgetIconPluginOptivoFilter::sendGetFiltersValue(const QString& id)
@@ -227,23 +230,37 @@ void WidgetIconPluginOptivoFilter::sendSupportRequest()
 void WidgetIconPluginOptivoFilter::handleOwnReply(int local, const QJsonObject& reply, bool ok)
 {
     if (local == kSetCurrentDevice) {
-        if (!m_pressPending)
+        // Only the answer to this press's selection, in its turn: a late
+        // answer to an earlier press's never switches.
+        if (!m_pressPending || !OptivoCameraSelection::holds(this))
             return;
         if (ok) {
             bool enable = false;
             bool send = true;
             switch (m_iconFun) {
-            case 1: enable = !m_stateOn; break;
+            case 1: enable = !filtersOn(); break;
             case 2: enable = true; break;
             case 3: enable = false; break;
             default: send = false; break;
             }
-            if (send)
+            if (send) {
+                m_switchPending = true;
+                m_switchTo = enable;
                 sendOptivoRequest(QStringLiteral("setEnableFilters"), QString::number(kSetEnableFilters),
                                   QJsonObject{{QStringLiteral("enable"), enable}});
+            }
         }
         // Released by any answer: another status ends the press too.
         releasePress();
+        return;
+    }
+    if (local == kSetEnableFilters) {
+        if (!m_switchPending)
+            return;
+        m_switchPending = false;
+        if (ok)
+            m_switched = m_switchTo;
+        OptivoCameraSelection::give(this);
         return;
     }
     if (!ok)
@@ -258,6 +275,9 @@ void WidgetIconPluginOptivoFilter::handleOwnReply(int local, const QJsonObject& 
             sendGetFiltersValue(m_deviceId);
         updateRunTimeUi();
     } else if (local == kGetFiltersValue) {
+        // Answered after every switch sent before it (one link, answers in
+        // order): the engine's state from now on.
+        m_switched.reset();
         const bool enable = reply.value(QStringLiteral("enable")).toBool();
         if (enable)
             uiSetOnState();
@@ -294,6 +314,8 @@ void WidgetIconPluginOptivoFilter::handleOwnNotice(const QString& type)
 
 void WidgetIconPluginOptivoFilter::onLinkClosed()
 {
+    m_switchPending = false;
+    m_switched.reset();
     releasePress();
 }
 

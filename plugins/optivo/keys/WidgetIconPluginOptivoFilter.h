@@ -4,10 +4,18 @@
 // mark while the engine, the camera or the filter function is missing, and
 // the press: select the camera, then switch the filters by the key function
 // (1 toggle, 2 on, 3 off). The engine dialogue is OptivoCameraKeyFace's.
+//
+// The switch acts on the engine's current camera, which every camera face
+// selects: a press selects its camera in the face's turn of the engine's
+// camera selection and keeps the turn until the switch is answered. A
+// toggle starts from the state the engine last gave, and a switch the
+// engine has confirmed since counts as that state until the next read of
+// the filters is answered.
 
 #include "engine/OptivoCameraKeyFace.h"
 
 #include <memory>
+#include <optional>
 
 class KxDisplayViewAttribute;
 class QLabel;
@@ -25,7 +33,7 @@ public:
     // Local ids of the face's requests.
     enum : int { kSetCurrentDevice = 12, kIsSupportFilters = 17, kSetEnableFilters = 18, kGetFiltersValue = 19 };
     // A press waiting for the camera switch is released after this long
-    // (through OrvClock).
+    // (through OrvClock, at least OptivoTimer::kMinReplyWaitMs).
     static constexpr int kPressTimeoutMs = 2000;
 
     explicit WidgetIconPluginOptivoFilter(QWidget* parent = nullptr);
@@ -44,6 +52,8 @@ public:
     void UpdateLabelImage(QLabel* label, const QString& path, QMovie*& movie);
 
     bool isPressPending() const { return m_pressPending; }
+    // Between a press's "setEnableFilters" and its answer.
+    bool isSwitchPending() const { return m_switchPending; }
     int iconFun() const { return m_iconFun; }
     bool isFilterSupported() const { return m_filterSupported; }
     Ui_WidgetIconPluginOptivoFilter* form() const { return ui.get(); }
@@ -77,6 +87,8 @@ protected:
 private:
     void sendGetFiltersValue(const QString& id);
     void releasePress();
+    // The filters as a toggle finds them.
+    bool filtersOn() const { return m_switched.value_or(m_stateOn); }
 
     std::unique_ptr<Ui_WidgetIconPluginOptivoFilter> ui;
     QString m_title;
@@ -88,6 +100,9 @@ private:
     bool m_stateOn = false;
     bool m_pressPending = false;
     int m_pressSerial = 0;
+    bool m_switchPending = false;
+    bool m_switchTo = false;
+    std::optional<bool> m_switched; // confirmed, not yet read back
     int m_iconFun = 1;
     bool m_filterSupported = false;
 };

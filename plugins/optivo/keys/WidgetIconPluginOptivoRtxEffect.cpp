@@ -5,6 +5,7 @@
 #include "OptivoLog.h"
 #include "OptivoTimer.h"
 #include "engine/COptivoConnector.h"
+#include "engine/OptivoCameraSelection.h"
 #include "keys/OptivoKeyPictures.h"
 
 #include "delegates/KxMixerPluginDelegate.h"
@@ -194,18 +195,18 @@ void WidgetIconPluginOptivoRtxEffect::exeAction()
     m_busy = true;
     const int serial = ++m_pressSerial;
     // A press whose camera switch is never confirmed does not lock the key.
-    OptivoTimer::afterScaled(this, kPressTimeoutMs, [this, serial] {
+    OptivoTimer::afterReplyWait(this, kPressTimeoutMs, [this, serial] {
         if (m_busy && serial == m_pressSerial)
             releasePress();
     });
-    sendOptivoRequest(QStringLiteral("setCurrentDevice"), QString::number(kSetCurrentDevice),
-                      QJsonObject{{QStringLiteral("id"), m_deviceId}});
+    selectCameraInTurn(kSetCurrentDevice, [this, serial] { return m_busy && serial == m_pressSerial; });
 }
 
 void WidgetIconPluginOptivoRtxEffect::releasePress()
 {
     m_busy = false;
     ++m_pressSerial;
+    OptivoCameraSelection::give(this);
 }
 
 void WidgetIconPluginOptivoRtxEffect::emitSupport()
@@ -224,12 +225,17 @@ void WidgetIconPluginOptivoRtxEffect::sendSwitch()
         sendOptivoRequest(QStringLiteral("setBackgroundRemoveMode"), QString::number(kSetBackgroundRemoveMode),
                           QJsonObject{{QStringLiteral("id"), m_deviceId}, {QStringLiteral("mode"), m_mode}});
     };
-    const bool switchOn = m_iconFun == 2 || (m_iconFun == 1 && !m_stateOn);
-    const bool switchOff = m_iconFun == 3 || (m_iconFun == 1 && m_stateOn);
+    const bool switchOn = m_iconFun == 2 || (m_iconFun == 1 && !removalOn());
+    const bool switchOff = m_iconFun == 3 || (m_iconFun == 1 && removalOn());
+    m_switchRefused = false;
     if (switchOn) {
+        m_switchesPending = 2;
+        m_switchTo = true;
         enable(true);
         choose();
     } else if (switchOff) {
+        m_switchesPending = 1;
+        m_switchTo = false;
         enable(false);
     }
 }
@@ -237,16 +243,19 @@ void WidgetIconPluginOptivoRtxEffect::sendSwitch()
 void WidgetIconPluginOptivoRtxEffect::handleOwnReply(int local, const QJsonObject& reply, bool ok)
 {
     if (local == kSetCurrentDevice) {
-        if (!m_busy)
+        // Only the answer to this press's selection, in its turn.
+        if (!m_busy || !OptivoCameraSelection::holds(this))
             return;
         if (!ok) {
             // Another status ends the press.
             releasePress();
             return;
         }
-        // The engine needs a moment after the camera switch; the GUI thread
-        // goes on meanwhile, and the key stays busy until the requests left
-        // (the press time-out no longer applies).
+        // The removal requests name their camera: the selection's turn ends
+        // here. The engine needs a moment after the camera switch; the GUI
+        // thread goes on meanwhile, and the key stays busy until the
+        // requests left (the press time-out no longer applies).
+        OptivoCameraSelection::give(this);
         const int serial = ++m_pressSerial;
         OptivoTimer::after(this, kSwitchPauseMs, [this, serial] {
             if (!m_busy || serial != m_pressSerial)
@@ -254,6 +263,14 @@ void WidgetIconPluginOptivoRtxEffect::handleOwnReply(int local, const QJsonObjec
             sendSwitch();
             releasePress();
         });
+        return;
+    }
+    if (local == kSetEnableBackgroundRemove || local == kSetBackgroundRemoveMode) {
+        if (m_switchesPending == 0)
+            return;
+        m_switchRefused = m_switchRefused || !ok;
+        if (--m_switchesPending == 0 && !m_switchRefused)
+            m_switched = m_switchTo;
         return;
     }
     if (!ok)
@@ -265,6 +282,8 @@ void WidgetIconPluginOptivoRtxEffect::handleOwnReply(int local, const QJsonObjec
             sendRead(m_deviceId);
         updateRunTimeUi();
     } else if (local == kGetBackgroundRemoveMode) {
+        // Answered after every switch sent before it: the engine's state.
+        m_switched.reset();
         m_engineEnable = reply.value(QStringLiteral("enable")).toBool();
         m_engineMode = reply.value(QStringLiteral("mode")).toString();
         showEngineLook();
@@ -304,6 +323,8 @@ void WidgetIconPluginOptivoRtxEffect::handleOwnNotice(const QString& type)
 
 void WidgetIconPluginOptivoRtxEffect::onLinkClosed()
 {
+    m_switchesPending = 0;
+    m_switched.reset();
     releasePress();
 }
 

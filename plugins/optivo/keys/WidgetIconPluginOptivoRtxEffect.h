@@ -5,11 +5,15 @@
 // support is missing, and the press: select the camera, pause 300 ms (a
 // single-shot timer; the key stays busy), then switch the removal by the key
 // function (1 toggle, 2 on, 3 off) with the stored mode. The engine dialogue
-// is OptivoCameraKeyFace's.
+// is OptivoCameraKeyFace's. The press selects the camera in the face's turn
+// of the engine's camera selection, which ends with the selection's answer
+// (the removal requests name their camera), and a toggle counts a switch
+// the engine has confirmed until the next read of the removal is answered.
 
 #include "engine/OptivoCameraKeyFace.h"
 
 #include <memory>
+#include <optional>
 
 class KxDisplayViewAttribute;
 class QLabel;
@@ -31,7 +35,7 @@ public:
         kSetBackgroundRemoveMode = 45,
     };
     // A press waiting for the camera switch is released after this long
-    // (through OrvClock).
+    // (through OrvClock, at least OptivoTimer::kMinReplyWaitMs).
     static constexpr int kPressTimeoutMs = 2000;
     // The pause between the camera switch and the removal requests.
     static constexpr int kSwitchPauseMs = 300;
@@ -85,6 +89,7 @@ private:
     void releasePress();
     void emitSupport();
     void showEngineLook();
+    bool removalOn() const { return m_switched.value_or(m_stateOn); }
 
     std::unique_ptr<Ui_WidgetIconPluginOptivoRtxEffect> ui;
     QString m_title;
@@ -99,6 +104,10 @@ private:
     bool m_stateOn = false;
     bool m_busy = false;
     int m_pressSerial = 0;
+    int m_switchesPending = 0; // switches sent, not yet answered
+    bool m_switchTo = false;
+    bool m_switchRefused = false;
+    std::optional<bool> m_switched; // confirmed, not yet read back
     bool m_support = false;
     QString m_engineMode;
     bool m_engineEnable = false;

@@ -5,6 +5,7 @@
 #include "OptivoLog.h"
 #include "OptivoTimer.h"
 #include "engine/COptivoConnector.h"
+#include "engine/OptivoCameraSelection.h"
 
 #include <QtCore/QJsonDocument>
 #include <QtCore/QTimer>
@@ -180,9 +181,9 @@ void WidgetIconKnobOptivoFocus::onDelayUpdateOptivoAppData()
 {
     m_setValueScheduled = false;
     if (m_currentDeviceId != m_deviceId) {
-        request(QStringLiteral("setCurrentDevice"), kSetCurrentDevice);
-        qCDebug(lcOptivo) << "[MSG][sendRequestToSetValue] device is different.";
         m_deviceSwitchPending = true;
+        selectCameraInTurn(kSetCurrentDevice, [this] { return m_deviceSwitchPending || m_focusModeAfterSwitch; });
+        qCDebug(lcOptivo) << "[MSG][sendRequestToSetValue] device is different.";
         return;
     }
     // Nothing is written before the camera's range is known.
@@ -242,7 +243,7 @@ void WidgetIconKnobOptivoFocus::onFocusModeChanged(int mode)
     }
     m_pendingFocusMode = mode;
     m_focusModeAfterSwitch = true;
-    request(QStringLiteral("setCurrentDevice"), kSetCurrentDevice);
+    selectCameraInTurn(kSetCurrentDevice, [this] { return m_deviceSwitchPending || m_focusModeAfterSwitch; });
     qCDebug(lcOptivo) << "[MSG][onFocusModeChanged] device is different.";
 }
 
@@ -342,10 +343,20 @@ void WidgetIconKnobOptivoFocus::handleOwnReply(int local, const QJsonObject& rep
         // A failed mode query must not block the next focus events.
         if (local == kGetFocusMode)
             m_focusEventPending = false;
+        // A refused selection ends its turn.
+        if (local == kSetCurrentDevice && OptivoCameraSelection::holds(this)) {
+            m_deviceSwitchPending = m_focusModeAfterSwitch = false;
+            OptivoCameraSelection::give(this);
+        }
         return;
     }
     switch (local) {
     case kSetCurrentDevice:
+        if (!OptivoCameraSelection::holds(this))
+            break;
+        // The focus requests name their camera: the selection's turn ends
+        // with its answer.
+        OptivoCameraSelection::give(this);
         if (m_deviceSwitchPending) {
             showGaugeValue(m_knobValue);
             if (rangeKnown())

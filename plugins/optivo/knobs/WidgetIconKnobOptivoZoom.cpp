@@ -1,4 +1,5 @@
 #include "WidgetIconKnobOptivoZoom.h"
+#include "engine/OptivoCameraSelection.h"
 
 #include "ui_WidgetIconKnobOptivoZoom.h"
 
@@ -100,9 +101,8 @@ void WidgetIconKnobOptivoZoom::updateLED(bool force)
         return;
     if (m_ledState == LedOn) {
         if (m_currentDeviceId != m_deviceId) {
-            sendOptivoRequest(QStringLiteral("setCurrentDevice"), QString::number(kSetCurrentDevice),
-                              QJsonObject{{QStringLiteral("id"), m_deviceId}});
             m_deviceSwitchPending = true;
+            selectCameraInTurn(kSetCurrentDevice, [this] { return m_deviceSwitchPending; });
             return;
         }
         showGaugeValue(m_knobValue);
@@ -123,9 +123,8 @@ void WidgetIconKnobOptivoZoom::onDelayUpdateOptivoAppData()
 {
     m_setValueScheduled = false;
     if (m_currentDeviceId != m_deviceId) {
-        sendOptivoRequest(QStringLiteral("setCurrentDevice"), QString::number(kSetCurrentDevice),
-                          QJsonObject{{QStringLiteral("id"), m_deviceId}});
         m_deviceSwitchPending = true;
+        selectCameraInTurn(kSetCurrentDevice, [this] { return m_deviceSwitchPending; });
         return;
     }
     sendZoom(m_knobValue);
@@ -200,14 +199,20 @@ void WidgetIconKnobOptivoZoom::handleOwnNotice(const QString& type)
 
 void WidgetIconKnobOptivoZoom::handleOwnReply(int local, const QJsonObject& reply, bool ok)
 {
+    // The zoom names its camera: the selection's turn ends with its answer.
+    if (local == kSetCurrentDevice && !ok && OptivoCameraSelection::holds(this)) {
+        m_deviceSwitchPending = false;
+        OptivoCameraSelection::give(this);
+    }
     if (isOldCameraReply(local) || !ok)
         return;
     switch (local) {
     case kSetCurrentDevice:
-        if (m_deviceSwitchPending) {
+        if (m_deviceSwitchPending && OptivoCameraSelection::holds(this)) {
             showGaugeValue(m_knobValue);
             sendZoom(m_knobValue);
             m_deviceSwitchPending = false;
+            OptivoCameraSelection::give(this);
         }
         break;
     case kGetZoomValue: {

@@ -3,7 +3,8 @@
 // request frame, the press with its camera switch and the engine's
 // read-back, the pending-press release, the run states with the key's LED
 // on a real command server, the payloads, the filter panel's camera list and
-// warnings, and the snapshot key's presses, payload and warnings.
+// warnings, and the snapshot key's presses, payload and warnings; a filter
+// and an effect key of two cameras taking turns with the engine's camera.
 
 #include "engine/COptivoConnector.h"
 #include "keys/PluginOptivoFilter.h"
@@ -105,6 +106,7 @@ private slots:
     void fakeEngineEffects();
     void effectFacePress();
     void effectFaceWithoutEffect();
+    void camerasTakeTurnsOnOneLink();
     void snapshotPayloadAndWarnings();
 
 private:
@@ -811,6 +813,73 @@ void TestOptivoKeys::effectFaceWithoutEffect()
     face.onFaceEffectTypeChanged("Hat", 1);
     QCOMPARE(face.effectId(), 1);
     QVERIFY(!face.form()->imgPluginImageClick->styleSheet().contains("mainpage_btn_invalid"));
+}
+
+// A filter key of c1 and an effect key of c2 on one engine link, pressed
+// together while the engine's answers are held: the effect key selects its
+// camera only once the filter switch is answered, so each switch acts on
+// its own camera; the effect key pressed twice while the engine announces
+// its changes late switches off and then on.
+void TestOptivoKeys::camerasTakeTurnsOnOneLink()
+{
+    WidgetIconPluginOptivoFilter filter;
+    QJsonObject filterData{{"uuid", "filter-key"}, {"titleOn", "Filter"},     {"titleOff", "Filter Off"},
+                           {"deviceId", "c1"},     {"deviceName", "Cam One"}, {"iconFun", 1}};
+    filter.showWidgetIconUi(filterData);
+    WidgetIconPluginOptivoEffect effect;
+    QJsonObject data = effectData("c2", 3, 1);
+    effect.showWidgetIconUi(data);
+    QTRY_COMPARE_WITH_TIMEOUT(filter.runState(), 4, 8000);
+    QTRY_COMPARE_WITH_TIMEOUT(effect.runState(), 4, 8000);
+    QTRY_VERIFY_WITH_TIMEOUT(filter.isStateOn(), 3000); // c1's filters are on
+    const QString f = QString::number(filter.objId());
+    const QString e = QString::number(effect.objId());
+    // The selections and switches from frame `from` on, each with its sender.
+    const auto turns = [this](int from) {
+        QStringList out;
+        for (const auto& frame : m_engine->framesFrom(from)) {
+            const QString type = frame.requestType();
+            const QString sender = QString::number(frame.object.value("message-id").toString().toInt() / 1000);
+            if (type == QLatin1String("setCurrentDevice"))
+                out.append(sender + ' ' + type + ' ' + frame.object.value("id").toString());
+            else if (type.startsWith(QLatin1String("setEnable")))
+                out.append(sender + ' ' + type + (frame.object.value("enable").toBool() ? " true" : " false"));
+            else if (type == QLatin1String("setFaceEffectIndex"))
+                out.append(sender + ' ' + type + ' ' + QString::number(frame.object.value("index").toInt()));
+        }
+        return out;
+    };
+
+    int from = m_engine->frameCount();
+    m_engine->hold();
+    filter.exeAction();
+    effect.exeAction();
+    QTRY_COMPARE_WITH_TIMEOUT(turns(from), QStringList{f + " setCurrentDevice c1"}, 3000);
+    QTest::qWait(50);
+    QCOMPARE(turns(from), QStringList{f + " setCurrentDevice c1"}); // the effect key waits its turn
+    m_engine->releaseHeld();
+    QTRY_COMPARE_WITH_TIMEOUT(turns(from).size(), 5, 3000);
+    QCOMPARE(turns(from),
+             (QStringList{f + " setCurrentDevice c1", f + " setEnableFilters false", e + " setCurrentDevice c2",
+                          e + " setEnableFaceEffect true", e + " setFaceEffectIndex 3"}));
+    QVERIFY(!m_engine->camera("c1")->filtersEnabled);
+    QVERIFY(m_engine->camera("c2")->faceEffectEnabled);
+    QCOMPARE(m_engine->camera("c2")->faceEffectIndex, 3);
+    QTRY_VERIFY_WITH_TIMEOUT(effect.isStateOn(), 3000);
+    QTRY_VERIFY_WITH_TIMEOUT(!filter.isStateOn(), 3000);
+
+    from = m_engine->frameCount();
+    m_engine->holdEvents("faceEffectParamChange");
+    effect.exeAction();
+    QTRY_COMPARE_WITH_TIMEOUT(turns(from).size(), 2, 3000);
+    effect.exeAction();
+    QTRY_COMPARE_WITH_TIMEOUT(turns(from).size(), 5, 3000);
+    QCOMPARE(turns(from),
+             (QStringList{e + " setCurrentDevice c2", e + " setEnableFaceEffect false", e + " setCurrentDevice c2",
+                          e + " setEnableFaceEffect true", e + " setFaceEffectIndex 3"}));
+    m_engine->releaseHeld();
+    QTRY_VERIFY_WITH_TIMEOUT(m_engine->camera("c2")->faceEffectEnabled, 3000);
+    QTRY_VERIFY_WITH_TIMEOUT(effect.isStateOn(), 3000);
 }
 
 QTEST_MAIN(TestOptivoKeys)

@@ -1,6 +1,7 @@
 // The type-text action: its stored forms, the panel's text field, counter
 // and press-Enter box, and the trigger: the paste through the clipboard,
-// Command+V, the pause, keypad Enter, and the clipboard given back.
+// Command+V, the pause, keypad Enter, and the clipboard given back; the
+// triggers of several actions paste one after the other.
 
 #include "SystemActionTestSupport.h"
 
@@ -53,6 +54,22 @@ const Event kPasteUp{9, false, 0, 0, -1};
 const Event kEnterDown{76, true, 0, 0, -1};
 const Event kEnterUp{76, false, 0, 0, -1};
 
+// Takes the posted events and, at each Command+V, the text on the clipboard.
+class PasteReader : public KeyEventPoster::Backend
+{
+public:
+    PasteReader() { KeyEventPoster::setBackend(this); }
+    ~PasteReader() override { KeyEventPoster::setBackend(nullptr); }
+    PasteReader(const PasteReader&) = delete;
+    PasteReader& operator=(const PasteReader&) = delete;
+    void post(const Event& event) override
+    {
+        if (event == kPasteDown)
+            pasted.append(QGuiApplication::clipboard()->text());
+    }
+    QStringList pasted;
+};
+
 } // namespace
 
 class TestSystemText : public QObject
@@ -71,6 +88,7 @@ private slots:
     void clipboardComesBack();
     void textCopiedMeanwhileStays();
     void secondTriggerKeepsTheFirstClipboard();
+    void triggersOfTwoActionsPasteOneAfterTheOther();
     void the501stCharacterGoesAgain();
     void pasteBeyondTheLimitKeepsWhatFits();
     void storedLongTextStaysInThePayload();
@@ -169,7 +187,8 @@ void TestSystemText::triggerPastesAndPressesEnter()
     QList<Event> expected{kPasteDown, kPasteUp};
     if (enter)
         expected << kEnterDown << kEnterUp;
-    QCOMPARE(recorder.events(), expected);
+    // Once the clipboard has been held a moment.
+    QTRY_COMPARE_WITH_TIMEOUT(recorder.events(), expected, 5000);
     // The pause follows the paste, with or without Enter.
     const qint64 pauseNs = OrvClock::scaled(PluginInputText::kPauseMs) * 1000000;
     if (enter)
@@ -200,6 +219,7 @@ void TestSystemText::textCopiedMeanwhileStays()
     auto action = textAction(QJsonObject{{"payload", v1(QStringLiteral("hi"), QStringLiteral("False"))}});
     KeyEventRecorder recorder;
     action->onAppTriggeredEvent(QJsonObject());
+    QTRY_COMPARE_WITH_TIMEOUT(recorder.events().size(), 2, 5000);
     clipboard()->setText(QStringLiteral("meanwhile"));
     waitPastRestore();
     QCOMPARE(clipboard()->text(), QStringLiteral("meanwhile"));
@@ -212,8 +232,36 @@ void TestSystemText::secondTriggerKeepsTheFirstClipboard()
     KeyEventRecorder recorder;
     action->onAppTriggeredEvent(QJsonObject());
     action->onAppTriggeredEvent(QJsonObject());
-    QCOMPARE(recorder.events().size(), 4);
+    QTRY_COMPARE_WITH_TIMEOUT(recorder.events().size(), 4, 5000);
     QTRY_COMPARE_WITH_TIMEOUT(clipboard()->text(), QStringLiteral("earlier"), 5000);
+}
+
+// Two text steps run at once (a multi-action without a delay): the second
+// waits until the first has pasted and given the clipboard back, so each
+// Command+V pastes its own action's text, in order, and the clipboard ends
+// as it was.
+void TestSystemText::triggersOfTwoActionsPasteOneAfterTheOther()
+{
+    clipboard()->setText(QStringLiteral("earlier"));
+    auto first = textAction(QJsonObject{{"payload", v1(QStringLiteral("first"), QStringLiteral("False"))}});
+    auto second = textAction(QJsonObject{{"payload", v1(QStringLiteral("second"), QStringLiteral("False"))}});
+    auto gone = textAction(QJsonObject{{"payload", v1(QStringLiteral("gone"), QStringLiteral("False"))}});
+    PasteReader reader;
+    first->onAppTriggeredEvent(QJsonObject());
+    gone->onAppTriggeredEvent(QJsonObject());
+    second->onAppTriggeredEvent(QJsonObject());
+    // An action deleted while it waits pastes nothing and holds up no other.
+    gone.reset();
+    QTRY_COMPARE_WITH_TIMEOUT(reader.pasted.size(), 2, 5000);
+    QCOMPARE(reader.pasted, (QStringList{QStringLiteral("first"), QStringLiteral("second")}));
+    QTRY_COMPARE_WITH_TIMEOUT(clipboard()->text(), QStringLiteral("earlier"), 5000);
+    // One deleted while it pastes lets the next one begin.
+    first->onAppTriggeredEvent(QJsonObject());
+    second->onAppTriggeredEvent(QJsonObject());
+    first.reset();
+    QTRY_COMPARE_WITH_TIMEOUT(reader.pasted.size(), 3, 5000);
+    QCOMPARE(reader.pasted.last(), QStringLiteral("second"));
+    waitPastRestore();
 }
 
 void TestSystemText::the501stCharacterGoesAgain()
@@ -276,7 +324,7 @@ void TestSystemText::pressEnterBoxReports()
     QTest::mouseClick(enter, Qt::LeftButton, {}, QPoint(12, 12));
     KeyEventRecorder recorder;
     action->onAppTriggeredEvent(QJsonObject());
-    QCOMPARE(recorder.events().size(), 2);
+    QTRY_COMPARE_WITH_TIMEOUT(recorder.events().size(), 2, 5000);
     waitPastRestore();
 }
 

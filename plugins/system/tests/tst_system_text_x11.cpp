@@ -1,7 +1,8 @@
 // The type-text action on a real X server (with-x.sh), the test on the xcb
 // platform there: the paste reaches the focused client as Control+V and then
 // keypad Enter, and the client pastes the stored text even when another
-// program took the clipboard just before. Without a display
+// program took the clipboard just before, never the text of a program that
+// keeps taking the clipboard back. Without a display
 // (tst_system_text_x11_nodisplay) nothing is posted and one warning is
 // logged for the process.
 
@@ -21,14 +22,31 @@ using namespace SystemTest;
 namespace {
 
 int g_warnings = 0;
+int g_refusals = 0;
 QtMessageHandler g_previous = nullptr;
 
 void countWarnings(QtMsgType type, const QMessageLogContext& context, const QString& message)
 {
     if (type == QtWarningMsg && qstrcmp(context.category, "orv.platform.keyevents") == 0)
         ++g_warnings;
+    if (type == QtWarningMsg && message.contains(QLatin1String("another program holds the clipboard")))
+        ++g_refusals;
     if (g_previous)
         g_previous(type, context, message);
+}
+
+// Reads the lines of the X client `client` into `lines`, running this
+// program's event loop, until `count` of them contain `needle` (10 s at
+// most); a count of 0 reads what came.
+bool readUntil(QProcess& client, QStringList& lines, const QString& needle, int count)
+{
+    return QTest::qWaitFor(
+        [&] {
+            while (client.canReadLine())
+                lines << QString::fromUtf8(client.readLine()).trimmed();
+            return lines.filter(needle).size() >= count;
+        },
+        10000);
 }
 
 } // namespace
@@ -41,6 +59,7 @@ private slots:
     void initTestCase();
     void typedTextReachesTheFocusedClient();
     void clipboardTakenJustBeforeIsTakenBackBeforeThePaste();
+    void clipboardKeptByAnotherProgramIsNeverPastedOver();
     void withoutDisplayNothingIsPosted();
 };
 
@@ -65,25 +84,24 @@ void TestSystemTextX11::typedTextReachesTheFocusedClient()
 
     // The key presses other than the modifiers, with their modifier state.
     QStringList presses;
-    QDeadlineTimer deadline(10000);
-    while (presses.size() < 2 && !deadline.hasExpired()) {
-        if (!client.canReadLine())
-            client.waitForReadyRead(100);
-        while (client.canReadLine()) {
-            const QString line = QString::fromLatin1(client.readLine()).trimmed();
-            if (line.startsWith(QLatin1String("press ")) && !line.startsWith(QLatin1String("press 0xffe")))
-                presses.append(line);
-        }
-    }
+    QVERIFY(QTest::qWaitFor(
+        [&] {
+            while (client.canReadLine()) {
+                const QString line = QString::fromLatin1(client.readLine()).trimmed();
+                if (line.startsWith(QLatin1String("press ")) && !line.startsWith(QLatin1String("press 0xffe")))
+                    presses.append(line);
+            }
+            return presses.size() >= 2;
+        },
+        10000));
     QCOMPARE(presses, (QStringList{QStringLiteral("press 0x76 0x4"), QStringLiteral("press 0xff8d 0x0")}));
     client.closeWriteChannel();
     QVERIFY(client.waitForFinished(5000));
 }
 
-// A second press of the key while the first paste's restore is due (the
-// clipboard is not read again then), and another program took the clipboard
-// just before it, while this program has not read the news yet (its events
-// wait): the X server refuses the program's claim. Control+V waits until the
+// A second press of the key, and another program took the clipboard just
+// before it, while this program has not read the news yet (its events wait;
+// the X server may refuse the program's claim). Control+V waits until the
 // text is on the clipboard again, so the focused client pastes the stored
 // text both times, never the other program's.
 void TestSystemTextX11::clipboardTakenJustBeforeIsTakenBackBeforeThePaste()
@@ -101,36 +119,20 @@ void TestSystemTextX11::clipboardTakenJustBeforeIsTakenBackBeforeThePaste()
                          QJsonObject{{"payload", QJsonObject{{"version", 1}, {"SendText", "from the key"},
                                                              {"PressEnterStatus", "False"}}}}));
     QStringList lines;
-    const auto readUntil = [&](const QString& wanted) {
-        // Without running this program's event loop.
-        QDeadlineTimer deadline(10000);
-        while (!deadline.hasExpired()) {
-            while (target.canReadLine()) {
-                lines << QString::fromUtf8(target.readLine()).trimmed();
-                if (lines.last().startsWith(wanted))
-                    return true;
-            }
-            target.waitForReadyRead(50);
-        }
-        return false;
-    };
     action->onAppTriggeredEvent(QJsonObject());
-    QVERIFY(readUntil(QStringLiteral("press 0x76")));
+    QVERIFY(readUntil(target, lines, QStringLiteral("press 0x76"), 1));
+    // Past the first paste's restore: the second press claims the clipboard
+    // at once.
+    QTest::qWait(int(OrvClock::scaled(PluginInputText::kClipboardRestoreMs)) + 100);
 
     QProcess other;
     const QString otherFault = startXClient(
         other, {QStringLiteral("--own-clipboard"), QStringLiteral("the other program's text")}, "owned", 10000);
     QVERIFY2(otherFault.isEmpty(), qPrintable(otherFault));
 
-    QTest::ignoreMessage(QtWarningMsg, "QXcbClipboard::setMimeData: Cannot set X11 selection owner");
+    // Started without this program having run its event loop since.
     action->onAppTriggeredEvent(QJsonObject());
-    QVERIFY(QTest::qWaitFor(
-        [&] {
-            while (target.canReadLine())
-                lines << QString::fromUtf8(target.readLine()).trimmed();
-            return lines.filter(QStringLiteral("paste")).size() >= 2;
-        },
-        10000));
+    QVERIFY(readUntil(target, lines, QStringLiteral("paste"), 2));
     QCOMPARE(lines.filter(QStringLiteral("paste")),
              (QStringList{QStringLiteral("paste from the key"), QStringLiteral("paste from the key")}));
     QVERIFY(QTest::qWaitFor([&] { return other.canReadLine(); }, 5000));
@@ -139,6 +141,59 @@ void TestSystemTextX11::clipboardTakenJustBeforeIsTakenBackBeforeThePaste()
         p->closeWriteChannel();
         QVERIFY(p->waitForFinished(5000));
     }
+}
+
+// Another program takes the clipboard back a few milliseconds after it lost
+// it (and looks every 10 ms). Six presses: each one is refused in the log and
+// not one Control+V reaches the focused client. A press while that program ends pastes the
+// stored text, and so does one after it.
+void TestSystemTextX11::clipboardKeptByAnotherProgramIsNeverPastedOver()
+{
+    if (qEnvironmentVariableIsEmpty("DISPLAY"))
+        QSKIP("needs the X server of with-x.sh");
+    QCOMPARE(QGuiApplication::platformName(), QStringLiteral("xcb"));
+    // The other program's few milliseconds are real ones.
+    OrvClock::setScale(1);
+    auto scale = qScopeGuard([] { OrvClock::setScale(0.2); });
+    QProcess target;
+    const QString targetFault =
+        startXClient(target, {QStringLiteral("--keys"), QStringLiteral("--paste")}, "ready", 25000);
+    QVERIFY2(targetFault.isEmpty(), qPrintable(targetFault));
+    QProcess keeper;
+    const QString keeperFault =
+        startXClient(keeper, {QStringLiteral("--keep-clipboard"), QStringLiteral("the keeper's text")}, "owned", 10000);
+    QVERIFY2(keeperFault.isEmpty(), qPrintable(keeperFault));
+    auto action = make(QStringLiteral("com.orvane.system.text"));
+    QVERIFY(action->init(QStringLiteral("x-id"), QJsonObject{{"payload", QJsonObject{{"version", 1},
+                                                                                     {"SendText", "from the key"},
+                                                                                     {"PressEnterStatus", "False"}}}}));
+    QStringList lines;
+    g_refusals = 0;
+    g_previous = qInstallMessageHandler(countWarnings);
+    auto handler = qScopeGuard([] { qInstallMessageHandler(g_previous); });
+    for (int press = 0; press < 6; ++press)
+        action->onAppTriggeredEvent(QJsonObject());
+    QTRY_COMPARE_WITH_TIMEOUT(g_refusals, 6, 20000);
+    readUntil(target, lines, QString(), 0);
+    QVERIFY2(lines.filter(QStringLiteral("0x76")).isEmpty() && lines.filter(QStringLiteral("paste")).isEmpty(),
+             qPrintable(lines.join(QLatin1Char('\n'))));
+    // The program did claim the clipboard, again and again.
+    const int lost = int(keeper.readAll().count("lost"));
+    QVERIFY2(lost >= 6, qPrintable(QString::number(lost)));
+
+    // The keeper ends while a press is trying (its tries take 400 ms).
+    action->onAppTriggeredEvent(QJsonObject());
+    QTest::qWait(120);
+    keeper.closeWriteChannel();
+    QVERIFY(keeper.waitForFinished(5000));
+    QVERIFY(readUntil(target, lines, QStringLiteral("paste"), 1));
+    action->onAppTriggeredEvent(QJsonObject());
+    QVERIFY(readUntil(target, lines, QStringLiteral("paste"), 2));
+    QCOMPARE(lines.filter(QStringLiteral("paste")),
+             (QStringList{QStringLiteral("paste from the key"), QStringLiteral("paste from the key")}));
+    QCOMPARE(g_refusals, 6);
+    target.closeWriteChannel();
+    QVERIFY(target.waitForFinished(5000));
 }
 
 void TestSystemTextX11::withoutDisplayNothingIsPosted()
@@ -150,6 +205,10 @@ void TestSystemTextX11::withoutDisplayNothingIsPosted()
     QVERIFY(action->init(QStringLiteral("x-id"), QJsonObject()));
     action->onAppTriggeredEvent(QJsonObject());
     action->onAppTriggeredEvent(QJsonObject());
+    QTRY_COMPARE_WITH_TIMEOUT(g_warnings, 1, 5000);
+    // The second paste, once the first has given the clipboard back.
+    QTest::qWait(int(OrvClock::scaled(PluginInputText::kClipboardRestoreMs + 2 * PluginInputText::kClipboardHoldMs))
+                 + 100);
     qInstallMessageHandler(g_previous);
     QCOMPARE(g_warnings, 1);
 }

@@ -8,6 +8,7 @@
 #include "OrvClock.h"
 
 #include <QtCore/QMimeData>
+#include <QtCore/QPointer>
 #include <QtCore/QTimer>
 #include <QtGui/QClipboard>
 #include <QtGui/QGuiApplication>
@@ -23,6 +24,21 @@ std::unique_ptr<QMimeData> copyOf(const QMimeData* data)
             copy->setData(format, data->data(format));
     }
     return copy;
+}
+
+// The clipboard is one: triggers of the type-text actions paste one at a
+// time, in the order they came, each once the one before it has given the
+// clipboard back (or failed). GUI thread only.
+struct PasteQueue
+{
+    QList<QPointer<PluginInputText>> waiting; // one entry per trigger, oldest first
+    QPointer<PluginInputText> pasting;
+};
+
+PasteQueue& pasteQueue()
+{
+    static PasteQueue queue;
+    return queue;
 }
 
 } // namespace
@@ -85,7 +101,12 @@ PluginInputText::PluginInputText(WidgetPluginInputText* panel)
                              << "new instance of Plugin Input Text";
 }
 
-PluginInputText::~PluginInputText() = default;
+PluginInputText::~PluginInputText()
+{
+    // Its timers go with it: the next trigger waiting starts now.
+    if (pasteQueue().pasting == this)
+        endPaste();
+}
 
 QString PluginInputText::actionIconFilePath() const
 {
@@ -131,45 +152,54 @@ void PluginInputText::onEnterDidChange(const QString& status)
 
 int PluginInputText::onAppTriggeredEvent(const QJsonObject&)
 {
-    QClipboard* clipboard = QGuiApplication::clipboard();
-    // A paste whose restore is still due keeps the content from before it.
-    if (!m_restorePending)
-        m_savedClipboard = copyOf(clipboard->mimeData(QClipboard::Clipboard));
-    m_restorePending = true;
-    m_pastedText = text().sendText;
-    const quint64 paste = ++m_pasteCount;
-    clipboard->setText(m_pastedText, QClipboard::Clipboard);
-    if (ClipboardCheck::holdsText(m_pastedText))
-        postPaste(paste);
-    else
-        retryClipboard(paste, 1);
+    PasteQueue& queue = pasteQueue();
+    queue.waiting.append(this);
+    if (!queue.pasting)
+        startNextPaste();
     return 0;
 }
 
-void PluginInputText::retryClipboard(quint64 paste, int attempt)
+void PluginInputText::startNextPaste()
 {
-    later(kClipboardRetryMs, [this, paste, attempt] {
-        // A later trigger pastes its own text.
-        if (paste != m_pasteCount)
-            return;
-        QGuiApplication::clipboard()->setText(m_pastedText, QClipboard::Clipboard);
+    PasteQueue& queue = pasteQueue();
+    queue.pasting = nullptr;
+    while (!queue.waiting.isEmpty() && !queue.pasting)
+        queue.pasting = queue.waiting.takeFirst();
+    if (PluginInputText* next = queue.pasting)
+        next->beginPaste();
+}
+
+void PluginInputText::beginPaste()
+{
+    m_savedClipboard = copyOf(QGuiApplication::clipboard()->mimeData(QClipboard::Clipboard));
+    m_pastedText = text().sendText;
+    claimClipboard(1);
+}
+
+void PluginInputText::claimClipboard(int attempt)
+{
+    QGuiApplication::clipboard()->setText(m_pastedText, QClipboard::Clipboard);
+    // A program that takes the clipboard back does so within a few
+    // milliseconds, and asking at once would miss it: asked once the text
+    // has been held that long, right before Control+V.
+    later(kClipboardHoldMs, [this, attempt] {
         if (ClipboardCheck::holdsText(m_pastedText)) {
-            postPaste(paste);
+            postPaste();
             return;
         }
         if (attempt < kClipboardTries) {
-            retryClipboard(paste, attempt + 1);
+            claimClipboard(attempt + 1);
             return;
         }
         // What another program put on the clipboard stays there: nothing to
         // paste and nothing to restore.
         qCWarning(lcSystemActions) << "[PluginInputText] another program holds the clipboard: the text was not pasted";
-        m_restorePending = false;
         m_savedClipboard.reset();
+        endPaste();
     });
 }
 
-void PluginInputText::postPaste(quint64 paste)
+void PluginInputText::postPaste()
 {
     using Poster = KeyEventPoster;
     Poster::post({kVKeyV, true, Poster::kCommandFlag, Poster::kHidTap, Poster::kPrivateState});
@@ -179,7 +209,16 @@ void PluginInputText::postPaste(quint64 paste)
         Poster::post({kVKeyKeypadEnter, true, 0, Poster::kHidTap, Poster::kPrivateState});
         Poster::post({kVKeyKeypadEnter, false, 0, Poster::kHidTap, Poster::kPrivateState});
     }
-    later(kClipboardRestoreMs, [this, paste] { restoreClipboard(paste); });
+    later(kClipboardRestoreMs, [this] {
+        restoreClipboard();
+        endPaste();
+    });
+}
+
+void PluginInputText::endPaste()
+{
+    if (pasteQueue().pasting == this)
+        startNextPaste();
 }
 
 void PluginInputText::later(int ms, std::function<void()> f)
@@ -196,12 +235,8 @@ void PluginInputText::later(int ms, std::function<void()> f)
     timer->start(int(OrvClock::scaled(ms)));
 }
 
-void PluginInputText::restoreClipboard(quint64 paste)
+void PluginInputText::restoreClipboard()
 {
-    // A later paste restores for both.
-    if (paste != m_pasteCount)
-        return;
-    m_restorePending = false;
     std::unique_ptr<QMimeData> saved = std::move(m_savedClipboard);
     QClipboard* clipboard = QGuiApplication::clipboard();
     if (clipboard->text(QClipboard::Clipboard) != m_pastedText)

@@ -7,12 +7,18 @@
 // longer holds the pasted text (something was copied meanwhile).
 // The restore waits on a timer the action owns: an action deleted before it
 // is due restores nothing and leaves no callback behind.
+// The clipboard is one, so the triggers of all type-text actions of the
+// process paste one at a time, in the order they came (two text steps of a
+// multi-action, a key pressed twice): each begins once the one before it
+// has given the clipboard back or failed.
 // Control+V goes out only once the program is known to hold the clipboard
 // with the text (ClipboardCheck): another program may take the clipboard
-// just before, and the X server then refuses the program's claim. The text
-// is put on the clipboard again every 25 ms (OrvClock) while it is not held,
-// at most 8 times; then the failure is logged and nothing is pasted.
-// Timers the action owns again.
+// just before (the X server then refuses the program's claim) or take it
+// back as soon as it loses it. So the text is put on the clipboard, and
+// asked for 50 ms (OrvClock) later, right before Control+V; while another
+// program holds it then, the text is put on the clipboard again, at most 8
+// times; then the failure is logged and nothing is pasted. Timers the action
+// owns again.
 
 #include "frame/SystemAction.h"
 #include "frame/SystemKeyFace.h"
@@ -58,7 +64,7 @@ public:
     static constexpr int kVKeyKeypadEnter = 76;
     static constexpr int kPauseMs = 100;
     static constexpr int kClipboardRestoreMs = 300;
-    static constexpr int kClipboardRetryMs = 25;
+    static constexpr int kClipboardHoldMs = 50;
     static constexpr int kClipboardTries = 8;
 
     PluginInputText();
@@ -78,21 +84,25 @@ private:
     PayloadImpl& text() { return static_cast<PayloadImpl&>(payload()); }
     void onTextDidChange(const QString& text);
     void onEnterDidChange(const QString& status);
-    void restoreClipboard(quint64 paste);
-    // Puts the text on the clipboard again for paste number `paste` (try
-    // `attempt` of kClipboardTries) until it is held, then pastes.
-    void retryClipboard(quint64 paste, int attempt);
+    void restoreClipboard();
+    // The first trigger waiting (of any type-text action) begins its paste.
+    static void startNextPaste();
+    // Keeps the clipboard's content and claims the clipboard for the text.
+    void beginPaste();
+    // Puts the text on the clipboard (try `attempt` of kClipboardTries) and
+    // pastes once it is still held kClipboardHoldMs later; tries again
+    // otherwise.
+    void claimClipboard(int attempt);
     // Control+V, the pause, keypad Enter when asked, and the restore.
-    void postPaste(quint64 paste);
+    void postPaste();
+    // The paste of this action is over: the next trigger waiting begins.
+    void endPaste();
     // Runs `f` once after `ms` (scaled) on a timer the action owns.
     void later(int ms, std::function<void()> f);
 
     WidgetPluginInputText* m_panel = nullptr; // owned through SystemAction
     QString m_pressEnter;
-    // The clipboard's content before the first paste whose restore is still
-    // due, the text of the last paste and its number.
+    // The clipboard's content before the paste under way, and its text.
     std::unique_ptr<QMimeData> m_savedClipboard;
-    bool m_restorePending = false;
     QString m_pastedText;
-    quint64 m_pasteCount = 0;
 };

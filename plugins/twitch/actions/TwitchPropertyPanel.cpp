@@ -3,6 +3,7 @@
 #include "common/TwitchLog.h"
 #include "widgets/BasePropertyWidget.h"
 #include "widgets/KxDisplayViewAttribute.h"
+#include "widgets/PanelStyleSheet.h"
 
 #include <QtCore/QFile>
 #include <QtCore/QSignalBlocker>
@@ -35,14 +36,7 @@ void TwitchPropertyPanel::attach(BasePropertyWidget* base, QComboBox* account, Q
     m_account = account;
     m_login = login;
     m_status = status;
-    const QString sheet = panelStyleSheet();
-    setStyleSheet(sheet);
-    // The editor's form resets margins, padding and borders of everything in
-    // it, and a nearer sheet wins over the panel's: the drop-downs under it
-    // carry the panel's sheet themselves, so their fields keep the text inset
-    // of every other drop-down.
-    for (QComboBox* box : findChildren<QComboBox*>())
-        box->setStyleSheet(sheet);
+    PanelStyleSheet::apply(this, base, panelStyleSheet());
     setUpEditor();
     connect(base, &BasePropertyWidget::pluginTitleChanged, this, &TwitchPropertyPanel::titleChanged);
     connect(base, &BasePropertyWidget::pluginIconChanged, this, &TwitchPropertyPanel::assetChanged);

@@ -87,6 +87,9 @@ WidgetIconTwitchLiveChatbox::WidgetIconTwitchLiveChatbox(PluginMultiLayout::Plug
     m_view->setReadOnly(true);
     m_view->resize(geometry.size);
     m_view->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // The dark chat fills the face to its edges, without the platform's
+    // light frame of a text field.
+    m_view->setFrameShape(QFrame::NoFrame);
     m_view->show();
     m_view->setHtml(kEmptyDocument);
     m_view->raise();

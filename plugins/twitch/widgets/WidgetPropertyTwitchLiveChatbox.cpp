@@ -3,6 +3,7 @@
 #include "common/TwitchLog.h"
 #include "widgets/BasePropertyWidget.h"
 #include "widgets/OrvFontFamilies.h"
+#include "widgets/PanelStyleSheet.h"
 #include "widgets/TwitchLiveCommon.h"
 
 #include "ui_WidgetPropertyTwitchLiveChatbox.h"
@@ -27,7 +28,7 @@ WidgetPropertyTwitchLiveChatbox::WidgetPropertyTwitchLiveChatbox(QWidget* parent
     , ui(std::make_unique<Ui_WidgetPropertyTwitchLiveChatbox>())
 {
     ui->setupUi(this);
-    setStyleSheet(TwitchLiveStyle::panelStyleSheet());
+    PanelStyleSheet::apply(this, ui->base, TwitchLiveStyle::panelStyleSheet());
     ui->base->setCurrentId(0);
     ui->base->setIconChangeable(false);
     ui->base->setTextEditable(false);

@@ -2,6 +2,7 @@
 
 #include "YoutubeLog.h"
 #include "widgets/BasePropertyWidget.h"
+#include "widgets/PanelStyleSheet.h"
 
 #include <QtCore/QFile>
 #include <QtCore/QSignalBlocker>
@@ -37,19 +38,8 @@ void WidgetPropertyYoutubeBase::setUpBase(BasePropertyWidget* panel, QComboBox* 
     m_login = login;
 
     QFile style(QStringLiteral(":/YouTube/styles/%1.qss").arg(QLatin1String(metaObject()->className())));
-    if (style.open(QIODevice::ReadOnly)) {
-        // The form gives the panel bare declarations (no margins, padding or
-        // borders for it and everything in it). They move into the view's
-        // own sheet under a selector, beside the view's rules, so that one
-        // sheet decides by specificity (a sheet changed on the panel after
-        // the form set one is not applied to the widgets already in it).
-        QString declarations = m_panel->styleSheet();
-        m_panel->setStyleSheet(QString());
-        const QString sheet = declarations.contains(QLatin1Char('{'))
-                                  ? declarations
-                                  : QStringLiteral("* { %1 }").arg(declarations);
-        setStyleSheet(sheet + QLatin1Char('\n') + QString::fromUtf8(style.readAll()));
-    }
+    if (style.open(QIODevice::ReadOnly))
+        PanelStyleSheet::apply(this, m_panel, QString::fromUtf8(style.readAll()));
 
     m_panel->setCurrentId(0);
     m_panel->setIconChangeable(false);

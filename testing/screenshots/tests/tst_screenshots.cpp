@@ -3,6 +3,7 @@
 // picture of each listed state at its widget's size; a run with the test
 // faults names each fault and ends non-zero.
 
+#include "ChildSanitizer.h"
 #include "ProgramSession.h"
 
 #include <QtCore/QDir>
@@ -20,6 +21,7 @@ class TestScreenshots : public QObject
 
 private slots:
     void initTestCase();
+    void cleanup();
 
     void everyListedStateHasItsPicture();
     void faultsAreNamedAndFail();
@@ -34,9 +36,11 @@ private:
         QString err;
     };
     // The whole catalogue, some 500 states, takes minutes on a busy machine.
+    // Also notes a sanitizer's report on the program's output.
     Result runProgram(const QStringList& arguments, int timeoutMs = 540000);
 
     ProgramSession m_session;
+    OrvTest::ChildSanitizer m_children;
 };
 
 void TestScreenshots::initTestCase()
@@ -48,6 +52,13 @@ void TestScreenshots::initTestCase()
             QSKIP(qPrintable(reason));
         QFAIL(qPrintable(reason));
     }
+}
+
+// The program's sanitizer report fails the case, whatever the case expects of
+// the run, and is shown whole.
+void TestScreenshots::cleanup()
+{
+    ORV_VERIFY_NO_CHILD_REPORT(m_children);
 }
 
 TestScreenshots::Result TestScreenshots::runProgram(const QStringList& arguments, int timeoutMs)
@@ -64,8 +75,10 @@ TestScreenshots::Result TestScreenshots::runProgram(const QStringList& arguments
         return result;
     }
     result.out = QString::fromLocal8Bit(program.readAllStandardOutput());
-    result.err = QString::fromLocal8Bit(program.readAllStandardError());
+    const QByteArray err = program.readAllStandardError();
+    result.err = QString::fromLocal8Bit(err);
     result.exitCode = program.exitStatus() == QProcess::NormalExit ? program.exitCode() : -1;
+    m_children.check(arguments.join(QLatin1Char(' ')), program, err);
     return result;
 }
 
@@ -146,7 +159,8 @@ void TestScreenshots::faultsAreNamedAndFail()
     const Result run = runProgram({QStringLiteral("--test-faults"), QStringLiteral("--out"), out,
                                    QStringLiteral("--only"), QStringLiteral("dialog-MultiDeviceMessage"),
                                    QStringLiteral("--only"), QStringLiteral("widget-QLabel"), QStringLiteral("--only"),
-                                   QStringLiteral("widget-OrvMessageDialog--ok-only")});
+                                   QStringLiteral("widget-OrvMessageDialog--ok-only"), QStringLiteral("--only"),
+                                   QStringLiteral("page-207-loading--covered")});
     QCOMPARE(run.exitCode, 1);
     QVERIFY2(run.err.contains(QStringLiteral("FAIL page-210: the page id is registered but has no state")),
              qPrintable(run.err));
@@ -159,6 +173,14 @@ void TestScreenshots::faultsAreNamedAndFail()
     // without the click.
     QVERIFY2(run.err.contains(QStringLiteral(
                  "FAIL widget-QLabel--misspelled-button: names a missing object: QPushButton \"btnOK\"")),
+             qPrintable(run.err));
+    // A page under another widget, and two pictures alike under names that
+    // do not say so.
+    QVERIFY2(run.err.contains(QStringLiteral("FAIL page-207-loading--covered: WidgetLoading is covered by QLabel "
+                                             "coverOnPurpose at its centre")),
+             qPrintable(run.err));
+    QVERIFY2(run.err.contains(QStringLiteral("FAIL widget-QLabel--alike-one, widget-QLabel--alike-two: the pictures "
+                                             "are byte-identical")),
              qPrintable(run.err));
     QVERIFY2(run.out.contains(QStringLiteral(" failures")), qPrintable(run.out));
     QVERIFY2(!run.out.contains(QStringLiteral(", 0 failures")), qPrintable(run.out));

@@ -5,6 +5,7 @@
 // untouched), with recording systemctl, udevadm and pkexec programs first on
 // PATH. Every file, mode and link of the prefix is hashed before and after.
 
+#include "ChildSanitizer.h"
 #include "ExtensionManager.h"
 #include "SystemdDriverService.h"
 
@@ -197,6 +198,7 @@ private:
     QString m_log;
     QString m_outside; // HOME and XDG_CONFIG_HOME of every run: never written under a prefix
     QMap<QString, QByteArray> m_outsideBefore;
+    OrvTest::ChildSanitizer m_children;
 };
 
 void TestInstaller::initTestCase()
@@ -227,6 +229,8 @@ void TestInstaller::initTestCase()
 
 void TestInstaller::cleanup()
 {
+    // A report of the installer fails the case, also one that expects it to fail.
+    ORV_VERIFY_NO_CHILD_REPORT(m_children);
     // Under a prefix nothing reaches the home outside it.
     QCOMPARE(snapshot(m_outside), m_outsideBefore);
 }
@@ -427,6 +431,7 @@ TestInstaller::Run TestInstaller::runInstaller(const QString& prefix, const QStr
     }
     r.exitCode = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
     r.lines = QString::fromUtf8(p.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    m_children.check(args.join(QLatin1Char(' ')), p, p.readAllStandardError());
     return r;
 }
 
@@ -540,9 +545,11 @@ void TestInstaller::systemdActivateAndDeactivate()
         QProcess aplay;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("HOME"), prefix + QStringLiteral("/home"));
+        OrvTest::ChildSanitizer::prepare(&env, OrvTest::ChildSanitizer::Program::NotOurs);
         aplay.setProcessEnvironment(env);
         aplay.start(QStringLiteral("aplay"), {QStringLiteral("-L")});
         QVERIFY(aplay.waitForFinished(30000));
+        m_children.check(QStringLiteral("aplay -L"), aplay, aplay.readAllStandardError());
         const QByteArray listed = aplay.readAllStandardOutput();
         QVERIFY2(listed.contains("zd77_system\n"), listed.constData());
     }
@@ -598,15 +605,19 @@ void TestInstaller::ordinaryHomes_data()
 {
     QTest::addColumn<QByteArray>("asoundrc"); // the user's ~/.asoundrc; "-": none
     QTest::addColumn<int>("mode");
-    QTest::addColumn<bool>("dotfiles");  // ~/.asoundrc a link into a dotfiles folder
-    QTest::addColumn<bool>("autostart"); // ~/.config/autostart holds an entry of the user's
+    QTest::addColumn<bool>("dotfiles");    // ~/.asoundrc a link into a dotfiles folder
+    QTest::addColumn<bool>("autostart");   // ~/.config/autostart holds an entry of the user's
+    QTest::addColumn<QString>("spelling"); // appended to the prefix as ORV_INSTALL_PREFIX gives it
     const QByteArray noFinalFeed = "# the user's own configuration, its last line without a line feed\n"
                                    "pcm.mine { type null }\npcm.yours { type null }";
-    QTest::newRow("no asoundrc, no config") << QByteArray("-") << 0644 << false << false;
-    QTest::newRow("no final line feed") << noFinalFeed << 0644 << false << false;
-    QTest::newRow("CRLF, 0600, autostart") << QByteArray("pcm.mine {\r\n  type null\r\n}\r\n") << 0600 << false << true;
-    QTest::newRow("link into dotfiles") << noFinalFeed << 0644 << true << false;
-    QTest::newRow("empty") << QByteArray() << 0644 << false << false;
+    QTest::newRow("no asoundrc, no config") << QByteArray("-") << 0644 << false << false << "";
+    QTest::newRow("no final line feed") << noFinalFeed << 0644 << false << false << "";
+    QTest::newRow("CRLF, 0600, autostart")
+        << QByteArray("pcm.mine {\r\n  type null\r\n}\r\n") << 0600 << false << true << "";
+    QTest::newRow("link into dotfiles") << noFinalFeed << 0644 << true << false << "";
+    QTest::newRow("empty") << QByteArray() << 0644 << false << false << "";
+    // The record names the paths cleaned, as a deactivation requires them.
+    QTest::newRow("prefix with ./ and a final slash") << noFinalFeed << 0644 << false << false << "/./";
 }
 
 // activate + deactivate give the home back byte for byte.
@@ -616,6 +627,7 @@ void TestInstaller::ordinaryHomes()
     QFETCH(int, mode);
     QFETCH(bool, dotfiles);
     QFETCH(bool, autostart);
+    QFETCH(QString, spelling);
     const QString prefix = m_dir.filePath(QStringLiteral("home ") + QLatin1String(QTest::currentDataTag()));
     QDir(prefix).removeRecursively();
     const QString home = prefix + QStringLiteral("/home");
@@ -633,7 +645,7 @@ void TestInstaller::ordinaryHomes()
     commands();
     const QMap<QString, QByteArray> before = snapshot(prefix);
 
-    const Run activated = runInstaller(prefix, {QStringLiteral("activate")});
+    const Run activated = runInstaller(prefix + spelling, {QStringLiteral("activate")});
     QCOMPARE(activated.exitCode, 0);
     const QByteArray line = QStringLiteral("<%1/.local/lib/orvane-corvalen/alsa/zd77.conf> %2\n")
                                 .arg(home, QLatin1String(SystemdDriverService::kAsoundrcMarker))
@@ -643,8 +655,9 @@ void TestInstaller::ordinaryHomes()
     QCOMPARE(QFileInfo(rc).isSymLink(), dotfiles);
     QVERIFY(QFileInfo::exists(home + QStringLiteral("/.config/autostart/com.orvane.ZD77Helper.desktop")));
 
-    const Run deactivated = runInstaller(prefix, {QStringLiteral("deactivate")});
+    const Run deactivated = runInstaller(prefix + spelling, {QStringLiteral("deactivate")});
     QCOMPARE(deactivated.exitCode, 0);
+    QCOMPARE(deactivated.last(), kRequest + QStringLiteral("is completed"));
     QCOMPARE(snapshot(prefix), before);
 }
 
@@ -815,6 +828,14 @@ void TestInstaller::refusedRecordIsKept_data()
                                        << "which the installer does not make";
     QTest::newRow("a line of the user") << "user's line"
                                         << "not the installer's include line";
+    // Paths whose text, cleaned, is the installer's own but which the kernel
+    // resolves elsewhere: "lnk/.." is the folder holding the link's target.
+    const char* const plain = "a path with an empty, \".\" or \"..\" component";
+    QTest::newRow("a folder through a link and ..") << "folder lnk/.." << plain;
+    QTest::newRow("a file through a link and ..") << "file lnk/.." << plain;
+    QTest::newRow("a folder with an empty component") << "folder //" << plain;
+    QTest::newRow("a folder with a final slash") << "folder /" << plain;
+    QTest::newRow("a file with a . component") << "file ./" << plain;
 }
 
 // A damaged or tampered record never makes the installer delete a file or a
@@ -831,7 +852,32 @@ void TestInstaller::refusedRecordIsKept()
     QVERIFY(writeFile(home + QStringLiteral("/keep"), "the user's"));
     QVERIFY(QDir().mkpath(home + QStringLiteral("/Documents/empty")));
     const QString record = lib + QStringLiteral("/install-record.json");
-    if (tamper == QLatin1String("cut short")) {
+    // Beside the prefix: O/deep/er, the target of the links below, with an
+    // empty O/deep/.local and a file O/deep/x beside it.
+    const QString beside = m_dir.filePath(QStringLiteral("beside ") + QLatin1String(QTest::currentDataTag()));
+    QDir(beside).removeRecursively();
+    QVERIFY(QDir().mkpath(beside + QStringLiteral("/deep/er")));
+    QVERIFY(QDir().mkpath(beside + QStringLiteral("/deep/.local")));
+    QVERIFY(writeFile(beside + QStringLiteral("/deep/x"), "beside the home"));
+    const QString units = home + QStringLiteral("/.config/systemd/user");
+    auto append = [&](const char* key, const QString& path) {
+        QJsonArray list = QJsonDocument::fromJson(readFile(record)).object().value(QLatin1String(key)).toArray();
+        list.append(path);
+        return editRecord(prefix, QLatin1String(key), list);
+    };
+    if (tamper == QLatin1String("folder lnk/..")) {
+        QVERIFY(QFile::link(beside + QStringLiteral("/deep/er"), home + QStringLiteral("/lnk")));
+        QVERIFY(append("folders", home + QStringLiteral("/lnk/../.local")));
+    } else if (tamper == QLatin1String("file lnk/..")) {
+        QVERIFY(QFile::link(beside + QStringLiteral("/deep/er"), units + QStringLiteral("/lnk")));
+        QVERIFY(append("files", units + QStringLiteral("/lnk/../x")));
+    } else if (tamper == QLatin1String("folder //")) {
+        QVERIFY(append("folders", home + QStringLiteral("/.config//systemd")));
+    } else if (tamper == QLatin1String("folder /")) {
+        QVERIFY(append("folders", units + QLatin1Char('/')));
+    } else if (tamper == QLatin1String("file ./")) {
+        QVERIFY(append("files", lib + QStringLiteral("/./ZD77Driver.version")));
+    } else if (tamper == QLatin1String("cut short")) {
         QVERIFY(writeFile(record, readFile(record).left(40)));
     } else if (tamper == QLatin1String("file elsewhere") || tamper == QLatin1String("relative file")) {
         QVERIFY(
@@ -843,20 +889,19 @@ void TestInstaller::refusedRecordIsKept()
         QVERIFY(QDir().rename(lib + QStringLiteral("/HAL"), home + QStringLiteral("/copy of HAL")));
         QVERIFY(QFile::link(home + QStringLiteral("/copy of HAL"), lib + QStringLiteral("/HAL")));
     } else if (tamper == QLatin1String("outside folder")) {
-        QJsonArray folders =
-            QJsonDocument::fromJson(readFile(record)).object().value(QStringLiteral("folders")).toArray();
-        folders.append(home + QStringLiteral("/Documents/empty"));
-        QVERIFY(editRecord(prefix, QStringLiteral("folders"), folders));
+        QVERIFY(append("folders", home + QStringLiteral("/Documents/empty")));
     } else if (tamper == QLatin1String("user's line")) {
         QVERIFY(editRecord(prefix, QStringLiteral("asoundrcLine"), QStringLiteral("pcm.mine { type null }")));
     }
     commands();
     const QMap<QString, QByteArray> before = snapshot(prefix);
+    const QMap<QString, QByteArray> besideBefore = snapshot(beside);
     for (const QString& word : {QStringLiteral("deactivate"), QStringLiteral("activate")}) {
         const Run r = runInstaller(prefix, {word});
         QCOMPARE(r.exitCode, 1);
         QVERIFY2(r.last().contains(reason), qPrintable(r.last()));
         QCOMPARE(snapshot(prefix), before);
+        QCOMPARE(snapshot(beside), besideBefore);
         QVERIFY(commands().isEmpty());
     }
 }

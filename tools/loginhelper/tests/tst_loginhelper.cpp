@@ -2,16 +2,19 @@
 // "Orvane Corvalen" in a folder of the test's own: the program is started
 // with exactly "--run-from-launchd", clients get the greeting, and at SIGTERM
 // the connected ones get the shutdown notice, also after clients that left
-// before their greeting and after the helper ran out of descriptors. Its
+// before their greeting and after the helper ran out of descriptors; a
+// client that sends without reading is dropped past a bound. Its
 // socket folder lies in a runtime folder of the test's own (XDG_RUNTIME_DIR);
 // one that another user made first is refused.
 
+#include "ChildSanitizer.h"
 #include "OtherUser.h"
 #include "ShortTempDir.h"
 
 #include "LoginHelper.h"
 
 #include <QtCore/QProcess>
+#include <QtCore/QScopeGuard>
 #include <QtCore/QTemporaryDir>
 #include <QtNetwork/QLocalSocket>
 #include <QtTest/QtTest>
@@ -19,6 +22,12 @@
 #include <memory>
 #include <vector>
 
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+
+#include <fcntl.h>
+#include <poll.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 
@@ -87,7 +96,8 @@ public:
         return m_errors;
     }
 
-    // SIGTERM; true when the helper then ends with status 0.
+    // SIGTERM; true when the helper then ends with status 0 and no
+    // sanitizer's report.
     bool terminate()
     {
         if (m_process.state() != QProcess::NotRunning) {
@@ -96,7 +106,8 @@ public:
                 return false;
         }
         errors();
-        return m_process.exitStatus() == QProcess::NormalExit && m_process.exitCode() == 0;
+        return m_process.exitStatus() == QProcess::NormalExit && m_process.exitCode() == 0
+               && OrvTest::ChildSanitizer::reportIn(m_errors, m_process.exitStatus(), m_process.exitCode()).isEmpty();
     }
 
     QProcess& process() { return m_process; }
@@ -148,6 +159,18 @@ int rawConnect(const QString& path)
     return fd;
 }
 
+// The resident memory of process `pid` in bytes, or -1.
+qint64 residentBytes(qint64 pid)
+{
+    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ').value(0).toLongLong() * 1024;
+    return -1;
+}
+
 // What the helper sent on `fd` before it closed or `timeoutMs` ran out.
 QByteArray rawRead(int fd, qsizetype size, int timeoutMs)
 {
@@ -177,6 +200,8 @@ private slots:
     void liveClientToldAfter();
     void socketFolder_data();
     void socketFolder();
+    void unreadInputIsBounded_data();
+    void unreadInputIsBounded();
 };
 
 void TestLoginHelper::messages()
@@ -381,6 +406,88 @@ void TestLoginHelper::socketFolder()
         QCOMPARE(st.st_uid, OrvTest::kOtherUid);
     }
     QVERIFY2(helper.terminate(), helper.errors().constData());
+}
+
+// A client that sends and never reads: the helper keeps what it sent unread
+// up to its bound, and one that sends more is dropped with a warning line
+// while the helper's memory stays where it was; a client that sent less is
+// kept. Another client is served all along and a new one after.
+void TestLoginHelper::unreadInputIsBounded_data()
+{
+    QTest::addColumn<qint64>("bytes");
+    QTest::addColumn<bool>("dropped");
+    QTest::newRow("60 KiB, under the bound") << qint64(60 * 1024) << false;
+    QTest::newRow("64 MiB") << qint64(64) * 1024 * 1024 << true;
+}
+
+void TestLoginHelper::unreadInputIsBounded()
+{
+    QFETCH(qint64, bytes);
+    QFETCH(bool, dropped);
+    const QByteArray warning = "[Orvane VANTOR Helper] a client sent more than 65536 bytes unread: dropped";
+    HelperRun helper;
+    QVERIFY(helper.ok());
+    QVERIFY(helper.start());
+    std::unique_ptr<QLocalSocket> other = connectClient(helper.socketPath());
+    QByteArray otherGot;
+    QVERIFY(readUntil(*other, otherGot, 50));
+
+    const int fd = rawConnect(helper.socketPath());
+    QVERIFY(fd >= 0);
+    const auto closeFd = qScopeGuard([fd] { close(fd); });
+    QCOMPARE(rawRead(fd, 50, 10000), LoginHelper::greeting());
+    const qint64 pid = helper.process().processId();
+    const qint64 before = residentBytes(pid);
+    QVERIFY(before > 0);
+
+    QVERIFY(fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_NONBLOCK) == 0);
+    const QByteArray chunk(64 * 1024, 'x');
+    qint64 sent = 0;
+    qint64 most = before;
+    int refusedWith = 0;
+    while (sent < bytes) {
+        pollfd p{fd, POLLOUT, 0};
+        // A helper that neither reads nor drops leaves the client waiting.
+        if (poll(&p, 1, 10000) != 1)
+            break;
+        const ssize_t n =
+            send(fd, chunk.constData(), size_t(std::min<qint64>(chunk.size(), bytes - sent)), MSG_NOSIGNAL);
+        if (n < 0 && errno != EAGAIN && errno != EINTR) {
+            refusedWith = errno;
+            break;
+        }
+        sent += std::max<ssize_t>(n, 0);
+        most = std::max(most, residentBytes(pid));
+    }
+    const QString figures = QStringLiteral("sent %1 bytes; resident %2 → at most %3 bytes; %4")
+                                .arg(sent)
+                                .arg(before)
+                                .arg(most)
+                                .arg(QString::fromLocal8Bit(std::strerror(refusedWith)));
+    // Far below what was sent, whatever the machine's socket buffers hold.
+    QVERIFY2(most - before < 16 * 1024 * 1024, qPrintable(figures));
+    if (dropped) {
+        QVERIFY2(refusedWith == EPIPE || refusedWith == ECONNRESET, qPrintable(figures));
+        QVERIFY(sent < bytes);
+        QVERIFY(QTest::qWaitFor([&] { return helper.errors().contains(warning); }, 20000));
+    } else {
+        QCOMPARE(sent, bytes);
+    }
+
+    // Served still: the other client, and one that comes now.
+    std::unique_ptr<QLocalSocket> late = connectClient(helper.socketPath());
+    QByteArray lateGot;
+    QVERIFY(readUntil(*late, lateGot, 50));
+    QCOMPARE(lateGot, LoginHelper::greeting());
+    helper.process().terminate();
+    QVERIFY(readUntil(*other, otherGot, 100));
+    QCOMPARE(otherGot, LoginHelper::greeting() + LoginHelper::shutdownNotice());
+    QVERIFY(readUntil(*late, lateGot, 100));
+    QCOMPARE(lateGot, LoginHelper::greeting() + LoginHelper::shutdownNotice());
+    // The client that stayed under the bound is told too.
+    QCOMPARE(rawRead(fd, 50, 20000), dropped ? QByteArray() : LoginHelper::shutdownNotice());
+    QVERIFY2(helper.terminate(), helper.errors().constData());
+    QCOMPARE(helper.errors().contains(warning), dropped);
 }
 
 QTEST_GUILESS_MAIN(TestLoginHelper)

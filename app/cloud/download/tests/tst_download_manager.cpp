@@ -381,22 +381,25 @@ void TestDownloadManager::stopAfterFinishKeepsFile()
 
 void TestDownloadManager::stopWhileWaiting()
 {
+    // A stop in the waiting second cancels the start: the manager lives on,
+    // the second passes, and nothing is fetched, written or reported.
     m_server.setRoute(QStringLiteral("/files/Later.dmg"), 200, "later");
     Run run(folder());
     run.manager->execute(m_server.url(QStringLiteral("/files/Later.dmg")));
     run.manager->downloadStop();
-    QCOMPARE(m_server.requests().size(), 0);
-    QVERIFY(run.waitEnd());
-    QCOMPARE(run.finished.size(), 1);
-    QCOMPARE(readFile(folder() + QStringLiteral("/Later.dmg")), QByteArray("later"));
+    QTest::qWait(OrvClock::scaled(DownloadManager::kStartDelayMs) * 3 + 50);
+    QCOMPARE(m_server.hitCount(QStringLiteral("/files/Later.dmg")), 0);
+    QCOMPARE(run.finished.size(), 0);
+    QCOMPARE(run.failed.size(), 0);
+    QCOMPARE(QDir(folder()).entryList(QDir::Files | QDir::Hidden), QStringList());
 
-    // A manager gone before its start sends nothing.
+    // A manager gone before its start sends nothing either.
     auto* gone = new DownloadManager;
     gone->setFolderPath(folder() + QLatin1Char('/'));
     gone->execute(m_server.url(QStringLiteral("/files/Later.dmg")));
     delete gone;
     QTest::qWait(OrvClock::scaled(DownloadManager::kStartDelayMs) + 50);
-    QCOMPARE(m_server.hitCount(QStringLiteral("/files/Later.dmg")), 1);
+    QCOMPARE(m_server.hitCount(QStringLiteral("/files/Later.dmg")), 0);
 }
 
 QTEST_GUILESS_MAIN(TestDownloadManager)

@@ -467,7 +467,7 @@ void TestHardwarePage::fnKeyFill()
         click("btnFnKeyImageMode");
         QCOMPARE(w<QStackedWidget>("stackedWidget")->currentIndex(), 1);
         QVERIFY(w<QPushButton>("btnFnKeyImageMode")->isChecked());
-        QCOMPARE(w<QLabel>("lblFnKeyPosition")->text(), QStringLiteral("Key image colour"));
+        QCOMPARE(w<QLabel>("lblFnKeyPosition")->text(), QStringLiteral("Key image color"));
     }
 }
 

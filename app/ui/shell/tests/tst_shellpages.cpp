@@ -91,6 +91,8 @@ private slots:
     void drawerModelSwapKeepsOneConnection();
     void drawerMenuAnimatesOnlyAtRest();
     void drawerSetMenuChecksWithoutEvent();
+    void drawerModelSwapKeepsOneChecked_data();
+    void drawerModelSwapKeepsOneChecked();
     void drawerHeights();
     void drawerUpgradeTipsSwapImages();
 
@@ -294,6 +296,49 @@ void TestShellPages::drawerSetMenuChecksWithoutEvent()
     drawer.setMenuMixer();
     QVERIFY(drawer.findChild<QPushButton*>("btnHotkey")->isChecked());
     QCOMPARE(spy.count(), 0);
+}
+
+void TestShellPages::drawerModelSwapKeepsOneChecked_data()
+{
+    QTest::addColumn<int>("from");
+    QTest::addColumn<QString>("clicked");
+    QTest::addColumn<int>("to");
+    QTest::addColumn<QString>("checked");
+    QTest::newRow("zd77 microphone, then zd44") << 1 << "btnDsp" << 2 << "btnMenu";
+    QTest::newRow("zd77 mixer, then zd44") << 1 << "btnAudioMix" << 2 << "btnMenu";
+    QTest::newRow("zd44 knob, then zd77") << 2 << "btnKnob" << 1 << "btnMenu";
+    QTest::newRow("zd77 hot keys, then zd44") << 1 << "btnHotkey" << 2 << "btnHotkey";
+    QTest::newRow("zd44 hot keys, then zd44 again") << 2 << "btnHotkey" << 2 << "btnHotkey";
+}
+
+void TestShellPages::drawerModelSwapKeepsOneChecked()
+{
+    QFETCH(int, from);
+    QFETCH(QString, clicked);
+    QFETCH(int, to);
+    QFETCH(QString, checked);
+    QWidget window;
+    QWidget container(&window);
+    container.setGeometry(0, 44, 44, 600);
+    WidgetDrawer drawer(&container);
+    drawer.initUi(&container, from);
+    window.show();
+    QVERIFY(drawer.findChild<QPushButton*>("btnMenu")->isChecked());
+    drawer.findChild<QPushButton*>(clicked)->click();
+    drawer.initUi(&container, to);
+
+    // Exactly one upper button is checked, and it is one the user sees.
+    QStringList marked;
+    for (const char* name : {"btnMenu", "btnHotkey", "btnAudioMix", "btnDsp", "btnKnob"}) {
+        auto* button = drawer.findChild<QPushButton*>(name);
+        if (button->isChecked())
+            marked << QString::fromLatin1(name);
+    }
+    QCOMPARE(marked, QStringList{checked});
+    QVERIFY(drawer.findChild<QPushButton*>(checked)->isVisible());
+    // Back on the first model, the page button it left is not marked again.
+    drawer.initUi(&container, from);
+    QCOMPARE(drawer.findChild<QPushButton*>(clicked)->isChecked(), clicked == checked);
 }
 
 void TestShellPages::drawerHeights()

@@ -4,7 +4,8 @@
 // installer, to "Install" (the installer stand-in is asked and the result is
 // 1); a failure shows the internet-error dialog and the retry button, whose
 // download from the second URL hides it again; Cancel while downloading
-// closes with 0 and leaves no partial file.
+// closes with 0 and leaves no partial file; Cancel or Escape before the
+// transfer has started fetches nothing afterwards.
 
 #include "ui/dialogs/DialogInternetError.h"
 #include "ui/testsupport/DialogTestSupport.h"
@@ -21,12 +22,16 @@
 
 #include <QtCore/QDir>
 #include <QtCore/QFile>
+#include <QtCore/QScopeGuard>
+#include <QtCore/QThread>
 #include <QtGui/QDesktopServices>
 #include <QtTest/QTest>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QProgressBar>
 #include <QtWidgets/QPushButton>
+
+#include <memory>
 
 using DialogTest::part;
 
@@ -79,6 +84,8 @@ private slots:
     void downloadThenOpenFolder();
     void companionDownloadThenInstall();
     void failureRetryAndCancel();
+    void endedInTheWaitingSecondFetchesNothing_data();
+    void endedInTheWaitingSecondFetchesNothing();
     void urlWithoutFileNameFails();
 
 private:
@@ -244,6 +251,42 @@ void TestDownloadDialog::failureRetryAndCancel()
     QCOMPARE(dialog.result(), 0);
     QCOMPARE(folderFiles(), QStringList());
     QCOMPARE(m_errorDialogs, 1);
+}
+
+void TestDownloadDialog::endedInTheWaitingSecondFetchesNothing_data()
+{
+    QTest::addColumn<bool>("escape");
+    QTest::newRow("Cancel, the dialog kept") << false;
+    QTest::newRow("Escape, the dialog gone") << true;
+}
+
+void TestDownloadDialog::endedInTheWaitingSecondFetchesNothing()
+{
+    QFETCH(bool, escape);
+    // A waiting second of 100 ms, so that the key surely falls into it.
+    OrvClock::setScale(0.1);
+    const auto restore = qScopeGuard([] { OrvClock::setScale(0.01); });
+    const QString path = QStringLiteral("/f/Waiting.dmg");
+    m_server.setRoute(path, 200, "never wanted");
+    auto dialog = std::make_unique<DialogDownloadManager>(nullptr, DialogDownloadManager::DOWNLOAD_SOFTWARE,
+                                                          m_server.url(path), QUrl());
+    dialog->show();
+    if (escape) {
+        QTest::keyClick(dialog.get(), Qt::Key_Escape);
+        QCOMPARE(dialog->result(), 0);
+        dialog.reset();
+        // The start falls due before the event loop runs again: the stop,
+        // not the deferred deletion of the manager, keeps it from running.
+        QThread::msleep(OrvClock::scaled(DownloadManager::kStartDelayMs) + 50);
+    } else {
+        QTest::mouseClick(part<QPushButton>(*dialog, "btnCancel"), Qt::LeftButton);
+        QCOMPARE(dialog->result(), 0);
+    }
+    QTest::qWait(OrvClock::scaled(DownloadManager::kStartDelayMs) * 3);
+    QCOMPARE(m_server.hitCount(path), 0);
+    QCOMPARE(folderFiles(), QStringList());
+    if (dialog)
+        QVERIFY(!dialog->isFinished());
 }
 
 void TestDownloadDialog::urlWithoutFileNameFails()

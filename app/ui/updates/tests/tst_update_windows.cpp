@@ -618,12 +618,16 @@ void TestUpdateWindows::companionDownloadCancelledRaisesNothing()
     bool opened = false;
     DialogTest::whenModal<DialogDownloadManager>(this, [&](DialogDownloadManager& download) {
         opened = true;
+        // Cancelled once the transfer hangs at the server, so that this
+        // case's request has arrived within the case.
+        QVERIFY(QTest::qWaitFor([&] { return m_server.hitCount(QStringLiteral("/dl/Slow.pkg")) == 1; }, 10000));
         QTest::mouseClick(part<QPushButton>(download, "btnCancel"), Qt::LeftButton); // cancels the download
     });
     DialogTest::runModal(dialog, [&] { part<QPushButton>(dialog, "btnInstall")->click(); });
     QVERIFY(opened);
     QVERIFY(raised.isEmpty());
     QVERIFY(OrvInstallerLaunch::requests().isEmpty());
+    QCOMPARE(QDir(downloads()).entryList(QDir::Files | QDir::Hidden), QStringList());
 }
 
 void TestUpdateWindows::companionWithoutRequest_data()

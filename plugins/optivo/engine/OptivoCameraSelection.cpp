@@ -1,0 +1,97 @@
+#include "OptivoCameraSelection.h"
+
+#include "OptivoTimer.h"
+
+#include <QtCore/QList>
+#include <QtCore/QObject>
+#include <QtCore/QPointer>
+
+#include <algorithm>
+
+namespace OrvPluginOptivo::OptivoCameraSelection {
+
+namespace {
+
+struct Waiting
+{
+    QPointer<QObject> user;
+    std::function<bool()> select;
+};
+
+// The holder and the queue. A user gives its place back from its
+// destructor (the camera faces' base does), so neither refers to a user
+// that is gone; the pointers guard only against one that did not.
+struct Selection
+{
+    QPointer<QObject> holder;
+    int turn = 0; // counts the turns, so that an old turn's time-out is void
+    QList<Waiting> queue;
+};
+
+Selection& selection()
+{
+    static Selection s;
+    return s;
+}
+
+void dropWaiting(Selection& s, const QObject* user)
+{
+    s.queue.erase(
+        std::remove_if(s.queue.begin(), s.queue.end(), [user](const Waiting& w) { return !w.user || w.user == user; }),
+        s.queue.end());
+}
+
+void startNext()
+{
+    Selection& s = selection();
+    while (!s.holder && !s.queue.isEmpty()) {
+        Waiting next = s.queue.takeFirst();
+        if (!next.user)
+            continue;
+        s.holder = next.user;
+        const int turn = ++s.turn;
+        OptivoTimer::afterReplyWait(next.user, kHoldMs, [turn] {
+            Selection& now = selection();
+            if (now.turn != turn || !now.holder)
+                return;
+            now.holder = nullptr;
+            startNext();
+        });
+        if (!next.select() && s.turn == turn)
+            s.holder = nullptr;
+    }
+}
+
+} // namespace
+
+void take(QObject* user, std::function<bool()> select)
+{
+    Selection& s = selection();
+    dropWaiting(s, user);
+    s.queue.append(Waiting{user, std::move(select)});
+    startNext();
+}
+
+void give(const QObject* user)
+{
+    Selection& s = selection();
+    dropWaiting(s, user);
+    if (s.holder == user) {
+        s.holder = nullptr;
+        ++s.turn;
+        startNext();
+    }
+}
+
+bool holds(const QObject* user)
+{
+    return user && selection().holder == user;
+}
+
+bool waits(const QObject* user)
+{
+    const Selection& s = selection();
+    return std::any_of(s.queue.cbegin(), s.queue.cend(), [user](const Waiting& w) { return w.user == user; });
+}
+
+} // namespace OrvPluginOptivo::OptivoCameraSelection

@@ -1,0 +1,35 @@
+#pragma once
+// The webcam engine has one current camera, and some requests act on it
+// without naming one ("setEnableFilters", the face effect switches). A camera
+// face that selects its camera ("setCurrentDevice") takes the selection here
+// first and gives it back once what it does with that camera has been
+// answered; the selections of other faces wait their turn, in the order
+// asked. So no other face selects another camera between one face's
+// selection and its switch, however the replies and the presses interleave.
+// A selection not given back within kHoldMs (OrvClock, at least
+// OptivoTimer::kMinReplyWaitMs) is taken away, so that a silent engine does
+// not lock every camera key. GUI thread only.
+
+#include <QtCore/QtGlobal>
+
+#include <functional>
+
+class QObject;
+
+namespace OrvPluginOptivo::OptivoCameraSelection {
+
+constexpr qint64 kHoldMs = 2000;
+
+// Queues `user` and runs `select` once it holds the selection (at once when
+// the selection is free). `select` sends the user's "setCurrentDevice" and
+// returns whether it went out; when it did not, the selection goes on to
+// the next user. A user asks once at a time: asking again replaces its
+// earlier wish; the holder asking again waits for its own turn to end.
+void take(QObject* user, std::function<bool()> select);
+// Gives the selection back, or leaves the queue; nothing when `user` is
+// neither holding nor waiting.
+void give(const QObject* user);
+bool holds(const QObject* user);
+bool waits(const QObject* user);
+
+} // namespace OrvPluginOptivo::OptivoCameraSelection
