@@ -8,7 +8,9 @@
 
 #include <libusb.h>
 
+#include <QtCore/QDeadlineTimer>
 #include <QtCore/QTemporaryDir>
+#include <QtCore/QThread>
 #include <QtTest/QtTest>
 
 using ZdSim::Bus;
@@ -101,6 +103,7 @@ private:
     libusb_context* m_ctx = nullptr;
     std::shared_ptr<FirmwareSide> m_side;
     UsbAudioFunction* m_audio = nullptr;
+    quint64 m_start = 0; // the stepped clock when the case began
     QList<libusb_device_handle*> m_handles;
 };
 
@@ -110,7 +113,16 @@ void TestUsbAudio::init()
     Bus::instance().plug(ZdSim::Model::ZD77, kSerial);
     m_side = FirmwareSide::of(kSerial);
     m_audio = &m_side->usbAudio();
+    // The stepped clock goes on from the free-running time since the plug,
+    // which a slow machine has moved past 0 by now: the cases count from
+    // where it stands. It is made to stand past 0 on every machine, so that a
+    // case that counts from 0 fails everywhere.
+    QDeadlineTimer bound(1000);
+    while (m_audio->nowMicroframe() == 0 && !bound.hasExpired())
+        QThread::usleep(20);
     m_audio->setClockMode(UsbAudioFunction::ClockMode::Stepped);
+    m_start = m_audio->nowMicroframe();
+    QVERIFY(m_start > 0);
     QCOMPARE(libusb_init(&m_ctx), 0);
 }
 
@@ -325,8 +337,8 @@ void TestUsbAudio::streamsBackToBack()
     QCOMPARE(in[63]->completions.size(), 1);
     const QList<UsbAudioFunction::OutTransfer> log = m_audio->outTransfers();
     QCOMPARE(log.size(), 2);
-    QCOMPARE(log.at(0).firstMicroframe, quint64(10));
-    QCOMPARE(log.at(1).firstMicroframe, quint64(266)); // back to back
+    QCOMPARE(log.at(0).firstMicroframe, m_start + 10);
+    QCOMPARE(log.at(1).firstMicroframe, m_start + 266); // back to back
     QCOMPARE(log.at(1).packetLengths.size(), 256);
     QCOMPARE(m_audio->stats().gaps, quint64(0));
     QCOMPARE(m_audio->stats().outFrames, quint64(2 * 1536));
@@ -335,7 +347,7 @@ void TestUsbAudio::streamsBackToBack()
     QCOMPARE(libusb_submit_transfer(out[0]->t), 0);
     m_audio->advanceMicroframes(256);
     pump();
-    QCOMPARE(m_audio->outTransfers().last().firstMicroframe, quint64(10 + 256 + 1024));
+    QCOMPARE(m_audio->outTransfers().last().firstMicroframe, m_start + 10 + 256 + 1024);
     QCOMPARE(m_audio->stats().gaps, quint64(1));
 }
 

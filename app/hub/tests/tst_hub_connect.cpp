@@ -222,6 +222,20 @@ class TestHubConnect : public QObject
 public:
     explicit TestHubConnect(MainController& app) : m_app(app), m_raised(app) { g_sinceStart.start(); }
 
+protected:
+    // The volume check's timer never runs a pass by itself: a set-up starts
+    // it inside the event loop, and its first timeout may come before the
+    // test's next look at it (the interval is 10 ms at this time scale).
+    // That timeout holds it instead.
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Timer && watched && watched == m_app.volumeCheckTimer()) {
+            holdVolumeCheck();
+            return true;
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
 private slots:
     void initTestCase();
     void zd77SetUpRunsOncePerRun();
@@ -277,6 +291,7 @@ void TestHubConnect::initTestCase()
 {
     QLoggingCategory::setFilterRules(QStringLiteral("orv.hub.debug=true\norv.profiles.debug=true\norv.ui.debug=true"));
     g_previous = qInstallMessageHandler(capture);
+    QCoreApplication::instance()->installEventFilter(this);
     HubNeighbours n;
     n.analytics = &m_analytics;
     m_app.setNeighbours(n);
@@ -311,9 +326,9 @@ void TestHubConnect::plugAndWait(int vendor, int touch, bool zd44)
                              5000);
     // The open result 250 reaches the hub's connection set-up.
     m_app.openDeviceByThread(id);
-    // The volume check's timer is held still as soon as it appears, so that
-    // its passes (which fail here: the virtual controller's volumes cannot be
-    // read) are run by the test alone.
+    // The volume check's timer is held still as soon as it appears (or at
+    // its first timeout, see eventFilter), so that its passes are run by the
+    // test alone.
     QTRY_VERIFY_WITH_TIMEOUT((holdVolumeCheck(), loggedCount(QStringLiteral("TOUCH Vendor Id")) > 0), 20000);
     holdVolumeCheck();
     QTRY_VERIFY_WITH_TIMEOUT(m_app.deviceController()->isDeviceConnected(), 5000);

@@ -7,6 +7,7 @@
 #include "OrvClock.h"
 
 #include <QtCore/QJsonDocument>
+#include <QtCore/QPointer>
 #include <QtCore/QTimer>
 #include <QtCore/QUrlQuery>
 
@@ -219,7 +220,8 @@ void COptivoConnector::clientGetDeviceSupportFunctions(const QString& deviceId)
         emitNotification(o);
         return;
     }
-    m_requestedDeviceId = deviceId;
+    if (!m_requestedDeviceIds.contains(deviceId))
+        m_requestedDeviceIds.append(deviceId);
     updateSupportFunctionsData();
 }
 
@@ -296,6 +298,7 @@ void COptivoConnector::onClosed()
     // with its schedule, and the next link queries afresh.
     m_querying = false;
     m_timerStartedQuery = false;
+    m_queuedDeviceIds.clear();
     m_delayTimer->stop();
     OptivoTimer::after(this, kReconnectMs, [this] { ReconnectToOptivo(); });
     emit onClose();
@@ -307,23 +310,36 @@ void COptivoConnector::ReconnectToOptivo()
         ConnectToOptivo();
 }
 
+// One queued camera per tick, once no query runs; the timer stops with the
+// last of them.
 void COptivoConnector::delayGetDeviceSupportFunctions()
 {
     if (m_querying)
         return;
-    m_delayTimer->stop();
+    if (m_queuedDeviceIds.isEmpty()) {
+        m_delayTimer->stop();
+        return;
+    }
+    const QString id = m_queuedDeviceIds.takeFirst();
+    if (m_queuedDeviceIds.isEmpty())
+        m_delayTimer->stop();
     m_timerStartedQuery = true;
-    getDeviceSupportFunctions(m_queuedDeviceId);
+    getDeviceSupportFunctions(id);
 }
 
+// The first camera of the list is queried at once when no query runs; every
+// other one waits its turn in the queue, so that none is left out (a camera
+// whose query is under way or already waiting is not queued again).
 void COptivoConnector::updateSupportFunctionsData()
 {
     const QJsonArray devices = m_deviceList;
     for (const QJsonValue& device : devices) {
         const QString id = device.toObject().value(QStringLiteral("id")).toString();
         if (m_querying) {
-            m_queuedDeviceId = id;
-            m_delayTimer->start(static_cast<int>(OrvClock::scaled(kDelayTimerMs)));
+            if (id != m_queriedDeviceId && !m_queuedDeviceIds.contains(id))
+                m_queuedDeviceIds.append(id);
+            if (!m_queuedDeviceIds.isEmpty())
+                m_delayTimer->start(static_cast<int>(OrvClock::scaled(kDelayTimerMs)));
         } else {
             getDeviceSupportFunctions(id);
         }
@@ -499,41 +515,52 @@ void COptivoConnector::appendSupport(int step, const QJsonObject& o)
     send(kNext[step], kNextId[step], QJsonObject{{QStringLiteral("id"), m_queriedDeviceId}});
 }
 
+// The end of a query chain: one that the delay timer started, or any with a
+// single camera listed, tells the users the engine is ready (once per link)
+// and answers the cameras they asked for.
 bool COptivoConnector::completeSupportQuery()
 {
-    if (m_timerStartedQuery) {
-        m_timerStartedQuery = false;
-        if (!m_readyNotified) {
-            m_readyNotified = true;
-            emit onOpen();
-        }
-        if (!m_requestedDeviceId.isEmpty()) {
-            answerRequested();
-            return true;
-        }
+    const bool timerStarted = m_timerStartedQuery;
+    m_timerStartedQuery = false;
+    if (!timerStarted && m_deviceList.size() != 1)
+        return false;
+    if (!m_readyNotified) {
+        m_readyNotified = true;
+        emit onOpen();
     }
-    if (m_deviceList.size() == 1) {
-        if (!m_readyNotified) {
-            m_readyNotified = true;
-            emit onOpen();
-        }
-        if (!m_requestedDeviceId.isEmpty()) {
-            answerRequested();
-            return true;
-        }
-    }
-    return false;
+    return answerRequested();
 }
 
-void COptivoConnector::answerRequested()
+// Each camera asked for whose four flags are in gets its notice; so does one
+// that no query is still to reach, with the flags it has (a camera that is
+// not listed). One whose query is under way or queued waits for it. True when
+// a notice went out.
+bool COptivoConnector::answerRequested()
 {
-    QJsonObject o{{QStringLiteral("request-type"), QStringLiteral("SupportFunctions")},
-                  {QStringLiteral("deviceId"), m_requestedDeviceId}};
-    const QList<bool> entry = m_supportCache.value(m_requestedDeviceId);
-    for (int i = 0; i < entry.size(); ++i)
-        o.insert(QStringLiteral("list%1").arg(i), entry.at(i));
-    m_requestedDeviceId.clear();
-    emitNotification(o);
+    QStringList answered;
+    QStringList waiting;
+    for (const QString& id : std::as_const(m_requestedDeviceIds)) {
+        const bool pending = m_queuedDeviceIds.contains(id) || (m_querying && id == m_queriedDeviceId);
+        if (m_supportCache.value(id).size() != 4 && pending)
+            waiting.append(id);
+        else
+            answered.append(id);
+    }
+    // A listener may ask again from inside a notice, or let go of the
+    // connector.
+    m_requestedDeviceIds = waiting;
+    const QPointer<COptivoConnector> alive(this);
+    for (const QString& id : std::as_const(answered)) {
+        QJsonObject o{{QStringLiteral("request-type"), QStringLiteral("SupportFunctions")},
+                      {QStringLiteral("deviceId"), id}};
+        const QList<bool> entry = m_supportCache.value(id);
+        for (int i = 0; i < entry.size(); ++i)
+            o.insert(QStringLiteral("list%1").arg(i), entry.at(i));
+        emitNotification(o);
+        if (!alive)
+            break;
+    }
+    return !answered.isEmpty();
 }
 
 void COptivoConnector::handleErrorReply(qint64 id)

@@ -116,7 +116,7 @@ private:
     void handleEvent(const QJsonObject& o);
     void appendSupport(int step, const QJsonObject& o);
     bool completeSupportQuery();
-    void answerRequested();
+    bool answerRequested();
     void emitNotification(const QJsonObject& o);
 
     int m_port = kDefaultPort;
@@ -138,9 +138,12 @@ private:
     QMap<QString, QList<bool>> m_supportCache;
     bool m_querying = false;
     QString m_queriedDeviceId;
-    QString m_queuedDeviceId;
+    // The cameras whose support query waits for the delay timer, each once,
+    // in the order of the device list; and the cameras users asked for whose
+    // answer has not been given yet, in the order asked.
+    QStringList m_queuedDeviceIds;
     bool m_timerStartedQuery = false;
-    QString m_requestedDeviceId;
+    QStringList m_requestedDeviceIds;
     QTimer* m_delayTimer = nullptr;
     QString m_faceEffectDeviceId;
     QMap<QString, bool> m_faceEffectEnable;

@@ -607,38 +607,95 @@ void TestOptivoEngine::retryOnce()
     QCOMPARE(m_engine->requests("getApiVersion").size(), 1);
 }
 
+// Three cameras: the first is queried at once, each other one waits its turn
+// for a tick of the delay timer after the query before it ended; none is
+// left out. Users asking for all three before the answers are in each get
+// their camera's own flags.
 void TestOptivoEngine::threeCameras()
 {
-    m_engine->setCameras({cam("c1"), cam("c2"), cam("c3")});
+    Camera c1 = cam("c1");
+    c1.supportFilters = false;
+    Camera c2 = cam("c2");
+    c2.supportFaceEffect = false;
+    Camera c3 = cam("c3");
+    c3.supportBackgroundRemove = false;
+    c3.supportEptz = false;
+    m_engine->setCameras({c1, c2, c3});
     auto connector = std::make_unique<COptivoConnector>();
     QSignalSpy open(connector.get(), &COptivoConnector::onOpen);
+    QList<QJsonObject> answers;
+    connect(connector.get(), &COptivoConnector::replyRequest, this, [&](const QString& text) {
+        const QJsonObject o = parse(text);
+        if (o.value("request-type") == QLatin1String("SupportFunctions"))
+            answers.append(o);
+    });
+    // The keys ask for all three while the first camera's query runs,
+    // before any flag is in.
+    bool asked = false;
+    connect(m_engine.get(), &FakeOptivoEngine::frameReceived, this, [&](int index) {
+        if (asked || m_engine->frames().at(index).requestType() != QLatin1String("isSupportFilters"))
+            return;
+        asked = true;
+        for (const char* id : {"c3", "c2", "c1", "c2"})
+            connector->clientGetDeviceSupportFunctions(QLatin1String(id));
+    });
     connector->ConnectToOptivo();
     QVERIFY(open.wait(5000));
+    QTRY_COMPARE_WITH_TIMEOUT(answers.size(), 3, 5000);
     QTest::qWait(2 * OrvClock::scaled(COptivoConnector::kDelayTimerMs));
     QCOMPARE(open.size(), 1);
-    const auto queries = m_engine->requests("isSupportFilters");
-    QCOMPARE(queries.size(), 2);
-    QCOMPARE(queries.at(0).object.value("id").toString(), QStringLiteral("c1"));
-    QCOMPARE(queries.at(1).object.value("id").toString(), QStringLiteral("c3"));
-    // The third waits for a tick of the delay timer after the first query ended.
-    const auto eptz = m_engine->requests("isSupportEptz");
-    QVERIFY(queries.at(1).atMs > eptz.at(0).atMs);
-    QCOMPARE(connector->supportEntry("c3").size(), 4);
-    QVERIFY(connector->supportEntry("c2").isEmpty());
 
-    // A user asks for the skipped camera: it is queried and answered.
-    m_engine->setCameras({cam("c1"), cam("c2"), cam("c3")});
-    QSignalSpy notes(connector.get(), &COptivoConnector::replyRequest);
+    // On the engine: each camera's chain once, in the list's order, each
+    // after the one before it ended, every step naming its camera.
+    const auto queries = m_engine->requests("isSupportFilters");
+    const auto eptz = m_engine->requests("isSupportEptz");
+    QCOMPARE(queries.size(), 3);
+    QCOMPARE(eptz.size(), 3);
+    for (int i = 0; i < 3; ++i) {
+        const QString id = QStringLiteral("c%1").arg(i + 1);
+        QCOMPARE(queries.at(i).object.value("id").toString(), id);
+        QCOMPARE(eptz.at(i).object.value("id").toString(), id);
+        QCOMPARE(m_engine->requests("isSupportFaceEffect").at(i).object.value("id").toString(), id);
+        QCOMPARE(m_engine->requests("isSupportBackgroundRemove").at(i).object.value("id").toString(), id);
+        if (i > 0)
+            QVERIFY(queries.at(i).atMs > eptz.at(i - 1).atMs);
+    }
+    QCOMPARE(connector->supportEntry("c1"), (QList<bool>{false, true, true, true}));
+    QCOMPARE(connector->supportEntry("c2"), (QList<bool>{true, false, true, true}));
+    QCOMPARE(connector->supportEntry("c3"), (QList<bool>{true, true, false, false}));
+
+    // To the users: one answer per camera asked for, each with its own flags;
+    // the first two once the first chain the timer started ended, the third
+    // after its own.
+    QStringList order;
+    for (const QJsonObject& answer : std::as_const(answers)) {
+        const QString id = answer.value("deviceId").toString();
+        order << id;
+        const QList<bool> entry = connector->supportEntry(id);
+        for (int i = 0; i < 4; ++i)
+            QCOMPARE(answer.value(QStringLiteral("list%1").arg(i)), QJsonValue(entry.at(i)));
+    }
+    QCOMPARE(order, (QStringList{"c2", "c1", "c3"}));
+
+    // With every entry complete, a user is answered at once and nothing is
+    // queried again.
+    answers.clear();
     connector->clientGetDeviceSupportFunctions("c2");
-    QCOMPARE(notes.size(), 0);
-    QTRY_VERIFY_WITH_TIMEOUT(!notes.isEmpty(), 5000);
-    const QJsonObject answer = parse(notes.last().at(0).toString());
-    QCOMPARE(answer.value("request-type").toString(), QStringLiteral("SupportFunctions"));
-    QCOMPARE(answer.value("deviceId").toString(), QStringLiteral("c2"));
-    // The chain queried the first and the last camera again: the answer for
-    // the skipped one carries the values it has, none.
-    QCOMPARE(m_engine->requests("isSupportFilters").size(), 4);
-    QVERIFY(!answer.contains("list0"));
+    QCOMPARE(answers.size(), 1);
+    QCOMPARE(answers.first().value("list1"), QJsonValue(false));
+    QTest::qWait(2 * OrvClock::scaled(COptivoConnector::kDelayTimerMs));
+    QCOMPARE(m_engine->requests("isSupportFilters").size(), 3);
+
+    // A camera that is not listed is never queried: its users are answered
+    // with what there is, no flag, at the end of the next chain.
+    connector->clientGetDeviceSupportFunctions("c9");
+    QTRY_COMPARE_WITH_TIMEOUT(answers.size(), 2, 5000);
+    QCOMPARE(answers.last().value("deviceId").toString(), QStringLiteral("c9"));
+    QVERIFY(!answers.last().contains("list0"));
+    QTRY_COMPARE_WITH_TIMEOUT(m_engine->requests("isSupportEptz").size(), 6, 5000);
+    QVERIFY(m_engine->requests("isSupportFilters").size() == 6);
+    for (const auto& query : m_engine->requests("isSupportFilters"))
+        QVERIFY(query.object.value("id").toString() != QLatin1String("c9"));
 }
 
 void TestOptivoEngine::userRepliesAndEvents_data()

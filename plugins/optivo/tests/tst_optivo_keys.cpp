@@ -46,6 +46,7 @@
 #include <QtTest/QtTest>
 #include <QtWebSockets/QWebSocket>
 
+#include <array>
 #include <memory>
 
 using namespace OrvPluginOptivo;
@@ -107,6 +108,8 @@ private slots:
     void effectFacePress();
     void effectFaceWithoutEffect();
     void camerasTakeTurnsOnOneLink();
+    void everyCameraIsQueried_data();
+    void everyCameraIsQueried();
     void snapshotPayloadAndWarnings();
 
 private:
@@ -880,6 +883,72 @@ void TestOptivoKeys::camerasTakeTurnsOnOneLink()
     m_engine->releaseHeld();
     QTRY_VERIFY_WITH_TIMEOUT(m_engine->camera("c2")->faceEffectEnabled, 3000);
     QTRY_VERIFY_WITH_TIMEOUT(effect.isStateOn(), 3000);
+}
+
+void TestOptivoKeys::everyCameraIsQueried_data()
+{
+    // Which of the three cameras have filters.
+    QTest::addColumn<QList<bool>>("filters");
+    QTest::newRow("middle camera without") << QList<bool>{true, false, true};
+    QTest::newRow("middle camera with") << QList<bool>{false, true, false};
+}
+
+// Three cameras: the connector queries the flags of each, the middle one
+// too. Three filter keys, each moved to another camera in its panel at the
+// same time, each show the filters of their new camera: the answers come
+// from the connector (a key asks the engine itself only when it opens).
+void TestOptivoKeys::everyCameraIsQueried()
+{
+    QFETCH(QList<bool>, filters);
+    QList<FakeOptivoEngine::Camera> cameras;
+    for (int i = 0; i < 3; ++i) {
+        cameras << camera(QStringLiteral("c%1").arg(i + 1), QStringLiteral("Cam %1").arg(i + 1));
+        cameras.last().supportFilters = filters.at(i);
+    }
+    m_engine->setCameras(cameras);
+    m_engine->setCurrentCamera("c1");
+    const int from = m_engine->frameCount();
+    // Key k starts on camera k and moves to camera k + 1 (the last to the first).
+    std::array<std::unique_ptr<PluginOptivoFilter>, 3> keys;
+    for (int k = 0; k < 3; ++k) {
+        keys[k] = std::make_unique<PluginOptivoFilter>();
+        keys[k]->init(QStringLiteral("key-%1").arg(k),
+                      QJsonObject{{"payload", filterPayload(QStringLiteral("c%1").arg(k + 1), 1)}});
+    }
+    const auto state = [](bool supported) { return supported ? 4 : 5; };
+    for (int k = 0; k < 3; ++k)
+        QTRY_COMPARE_WITH_TIMEOUT(keys[k]->face()->runState(), state(filters.at(k)), 8000);
+    // The connector's own queries (message id 17): each camera once, once
+    // the delay timer has passed the last one.
+    const auto connectorQueries = [&] {
+        QStringList ids;
+        for (const auto& frame : m_engine->framesFrom(from))
+            if (frame.requestType() == QLatin1String("isSupportFilters")
+                && frame.object.value("message-id").toString() == QLatin1String("17"))
+                ids << frame.object.value("id").toString();
+        return ids;
+    };
+    QTRY_COMPARE_WITH_TIMEOUT(connectorQueries(), (QStringList{"c1", "c2", "c3"}), 5000);
+
+    for (int k = 0; k < 3; ++k) {
+        QComboBox* list = keys[k]->panel()->form()->comboBoxPluginDeviceList;
+        const int row = list->findText(QStringLiteral("Cam %1").arg((k + 1) % 3 + 1));
+        QVERIFY(row >= 0);
+        list->setCurrentIndex(row);
+    }
+    for (int k = 0; k < 3; ++k) {
+        const bool supported = filters.at((k + 1) % 3);
+        QTRY_COMPARE_WITH_TIMEOUT(keys[k]->face()->runState(), state(supported), 5000);
+        QCOMPARE(keys[k]->payload().deviceId, QStringLiteral("c%1").arg((k + 1) % 3 + 1));
+        QCOMPARE(keys[k]->face()->form()->imgPluginImageClick->styleSheet().contains("mainpage_btn_invalid"),
+                 !supported);
+        QCOMPARE(keys[k]->panel()->form()->lblUnconnectWarning->text()
+                     == QLatin1String("This widget is not supported."),
+                 !supported);
+        QCOMPARE(keys[k]->panel()->form()->radioButtonPluginToggle->isEnabled(), supported);
+    }
+    // The answers were in: nothing was queried again.
+    QCOMPARE(connectorQueries(), (QStringList{"c1", "c2", "c3"}));
 }
 
 QTEST_MAIN(TestOptivoKeys)
