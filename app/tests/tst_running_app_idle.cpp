@@ -52,6 +52,34 @@ QList<qint64> acknowledgementsRead(const QStringList& timedLog)
     return times;
 }
 
+// Why a frame of `frames` (timed, with the acknowledgements in `timedLog`)
+// came again right after itself though the program had read the panel's
+// acknowledgement of it in time; empty when none did (the core library tries
+// a frame again only when the panel did not take it).
+QString needlessResend(const QList<PanelPicture::WireFrame>& frames, const QStringList& timedLog)
+{
+    const QList<qint64> acks = acknowledgementsRead(timedLog);
+    for (qsizetype i = 1; i < frames.size(); ++i) {
+        if (frames.at(i).data != frames.at(i - 1).data)
+            continue;
+        const qint64 sentNs = frames.at(i - 1).firstNs;
+        qint64 ackNs = -1;
+        for (const qint64 at : acks) {
+            if (at >= sentNs) {
+                ackNs = at;
+                break;
+            }
+        }
+        if (ackNs >= 0 && ackNs <= sentNs + kPacingAndAckWaitNs)
+            return QStringLiteral("frame %1 sent again %2 ms after itself; the panel's acknowledgement was read %3 ms "
+                                  "after it")
+                .arg(i - 1)
+                .arg(double(frames.at(i).firstNs - sentNs) / 1e6)
+                .arg(double(ackNs - sentNs) / 1e6);
+    }
+    return QString();
+}
+
 } // namespace
 
 class TestRunningAppIdle : public QObject
@@ -71,6 +99,10 @@ private:
     bool connectedAgain(int before);
     // The timed transfers of the next `ms` of test time.
     QStringList watch(int ms);
+    // Waits for the controller to be quiet (no set-up command for a second)
+    // without clearing the transfer log, then kSettleMs more; `log` gets the
+    // timed transfers since the last clearing.
+    bool quietKeepingLog(QStringList* log);
 
     RunningAppHarness m_run;
     QProcess m_app;
@@ -108,6 +140,26 @@ QStringList TestRunningAppIdle::watch(int ms)
     return command(QStringLiteral("log-timed ") + kSerial);
 }
 
+bool TestRunningAppIdle::quietKeepingLog(QStringList* log)
+{
+    const auto commands = [&] {
+        *log = command(QStringLiteral("log-timed ") + kSerial);
+        return log->filter(QRegularExpression(QStringLiteral("^set-feature "))).size();
+    };
+    qsizetype before = -1;
+    for (int attempt = 0; attempt < 60; ++attempt) {
+        QTest::qWait(1000);
+        const qsizetype now = commands();
+        if (now == before) {
+            QTest::qWait(kSettleMs);
+            commands();
+            return true;
+        }
+        before = now;
+    }
+    return false;
+}
+
 void TestRunningAppIdle::noUnchangedFrameWhileIdle_data()
 {
     QTest::addColumn<QString>("model");
@@ -136,27 +188,8 @@ void TestRunningAppIdle::noUnchangedFrameWhileIdle()
         QVERIFY2(frames.isEmpty(), qPrintable(QStringLiteral("%1 frames while nothing changed").arg(frames.size())));
     } else {
         QVERIFY2(frames.size() >= 2, qPrintable(QStringLiteral("%1 frames of an animated face").arg(frames.size())));
-        const QList<qint64> acks = acknowledgementsRead(watched);
-        for (qsizetype i = 1; i < frames.size(); ++i) {
-            if (frames.at(i).data != frames.at(i - 1).data)
-                continue;
-            // The frame again: right only when the program had not read the
-            // panel's acknowledgement of it by the end of its wait.
-            const qint64 sentNs = frames.at(i - 1).firstNs;
-            qint64 ackNs = -1;
-            for (const qint64 at : acks) {
-                if (at >= sentNs) {
-                    ackNs = at;
-                    break;
-                }
-            }
-            QVERIFY2(ackNs < 0 || ackNs > sentNs + kPacingAndAckWaitNs,
-                     qPrintable(QStringLiteral("frame %1 sent again %2 ms after itself; the panel's acknowledgement "
-                                               "was read %3 ms after it")
-                                    .arg(i - 1)
-                                    .arg(double(frames.at(i).firstNs - sentNs) / 1e6)
-                                    .arg(double(ackNs - sentNs) / 1e6)));
-        }
+        const QString resent = needlessResend(frames, watched);
+        QVERIFY2(resent.isEmpty(), qPrintable(resent));
     }
 
     // Plugged again: the controller gets the picture once, then nothing.
@@ -173,8 +206,14 @@ void TestRunningAppIdle::noUnchangedFrameWhileIdle()
         const QList<PanelPicture::WireFrame> again =
             PanelPicture::wireFrames(command(QStringLiteral("log ") + kSerial), false);
         QCOMPARE(QImage::fromData(again.first().data, "JPG").size(), QSize(800, 480));
-        QVERIFY2(connectedAgain(connections), qPrintable(m_run.logTail()));
-        QTest::qWait(kSettleMs);
+        // The whole connection's transfers kept: the picture once, no frame
+        // equal to the one before it unless the panel had not taken that one.
+        QStringList connection;
+        QVERIFY2(QTest::qWaitFor([&] { return m_run.log().count(kConnected) > connections; }, 60000)
+                     && quietKeepingLog(&connection),
+                 qPrintable(m_run.logTail()));
+        const QString resent = needlessResend(PanelPicture::wireFrames(connection, true), connection);
+        QVERIFY2(resent.isEmpty(), qPrintable(resent));
         const QList<PanelPicture::WireFrame> after = PanelPicture::wireFrames(watch(kWatchMs), true);
         QVERIFY2(after.isEmpty(),
                  qPrintable(QStringLiteral("%1 frames while nothing changed after the replug").arg(after.size())));
