@@ -15,6 +15,7 @@
 #include <QtCore/QJsonArray>
 #include <QtCore/QJsonDocument>
 #include <QtCore/QJsonObject>
+#include <QtCore/QTimer>
 
 #include <memory>
 
@@ -63,15 +64,20 @@ inline void checkReadBack(const QJsonArray& saved, QJsonArray loaded)
     FuzzSupport::check(false, "the store reads back as it was saved");
 }
 
-// Pumps events until `done` or the bound; false when the bound passed.
+// Handles events until `done` or the bound; false when the bound passed.
+// Sleeps between events (a worker's report wakes it): polling took the core
+// the worker thread needed.
 template <typename Done>
 bool waitFor(Done done, int ms)
 {
     const QDeadlineTimer deadline(ms);
+    QTimer bound;
+    bound.setSingleShot(true);
+    bound.start(ms);
     while (!done()) {
         if (deadline.hasExpired())
             return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
     }
     return true;
 }

@@ -90,5 +90,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     FuzzSupport::check(driver->waitStopped(5000), "the driver stops");
     driver->release();
     provider->release();
+    // The controller leaves and the driver's log (kept for tests) is emptied
+    // before the input ends: what the input made goes with it.
+    ZdSim::Bus::instance().reset();
+    DriverKitLog::clear();
     return 0;
 }

@@ -64,13 +64,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     QByteArray content(reinterpret_cast<const char*>(data + kHeader + nameLength),
                        qsizetype(size - kHeader - nameLength));
     if (repeatTo > 0) {
-        QByteArray repeated;
-        repeated.reserve(repeatTo);
-        while (!content.isEmpty() && repeated.size() < qsizetype(repeatTo))
-            repeated.append(content.left(qsizetype(repeatTo) - repeated.size()));
+        // Whole copies, cut to the length (a short content repeated some
+        // million times: one copy at a time took most of the run).
         if (content.isEmpty())
-            repeated.fill('\0', repeatTo);
-        content = repeated;
+            content.fill('\0', repeatTo);
+        else
+            content = content.repeated((qsizetype(repeatTo) + content.size() - 1) / content.size()).left(repeatTo);
     }
     const QString path = FuzzSupport::writeScratch(name, content);
 

@@ -6,7 +6,15 @@
 // settings come from profile files users share, the frames from the camera
 // service, which relays what the webcam engine reports. The title and icon
 // lists always keep their two entries, also in every settings report.
+//
+// The action is made and initialised once (its panel takes far longer to
+// build than an input to read); each input gives it the defaults again (the
+// init without settings), with its panel's controls as made and no timer of
+// the last input pending. What it learnt from the service before (the
+// cameras, the ePTZ state) it keeps, as an action does that stays on a
+// profile.
 
+#include "ControlStates.h"
 #include "FuzzSupport.h"
 
 #include "eptz/PluginOptivoEptz.h"
@@ -14,6 +22,7 @@
 #include <QtCore/QJsonArray>
 #include <QtCore/QJsonDocument>
 #include <QtCore/QJsonObject>
+#include <QtCore/QTimer>
 #include <QtWidgets/QApplication>
 
 namespace {
@@ -43,14 +52,26 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     const QByteArray input(reinterpret_cast<const char*>(data), qsizetype(size));
-    PluginOptivoEptz action;
-    QObject::connect(&action, &KXPlugin::eventSent, [](const QJsonObject& sent) {
-        const QJsonObject payload =
-            sent.value(QStringLiteral("event")).toObject().value(QStringLiteral("payload")).toObject();
-        FuzzSupport::check(payload.value(QStringLiteral("titlelist")).toArray().size() == 2, "reported titles");
-        FuzzSupport::check(payload.value(QStringLiteral("iconlist")).toArray().size() == 2, "reported icons");
-    });
-    action.init(QStringLiteral("fuzz"), QJsonObject());
+    static PluginOptivoEptz action;
+    static const ControlStates controls = [] {
+        QObject::connect(&action, &KXPlugin::eventSent, [](const QJsonObject& sent) {
+            const QJsonObject payload =
+                sent.value(QStringLiteral("event")).toObject().value(QStringLiteral("payload")).toObject();
+            FuzzSupport::check(payload.value(QStringLiteral("titlelist")).toArray().size() == 2, "reported titles");
+            FuzzSupport::check(payload.value(QStringLiteral("iconlist")).toArray().size() == 2, "reported icons");
+        });
+        return ControlStates(action.propertyWidget());
+    }();
+    static const QList<QTimer*> madeTimers = action.findChildren<QTimer*>();
+    // The first init connects the action's handlers; the later ones take the
+    // same defaults.
+    static const bool connected = action.init(QStringLiteral("fuzz"), QJsonObject());
+    Q_UNUSED(connected);
+    for (QTimer* timer : action.findChildren<QTimer*>())
+        if (!madeTimers.contains(timer))
+            delete timer;
+    controls.restore();
+    action.init(QStringLiteral("fuzz"));
     for (const QByteArray& line : input.split('\n')) {
         if (line.startsWith("!p ")) {
             action.initWithPayload(objectOf(line.mid(3)));
@@ -69,5 +90,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         }
         checkLists(action);
     }
+    // What was posted runs now: no event loop runs.
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     return 0;
 }

@@ -7,7 +7,14 @@
 // message as the connector relays it. Every "setVideoProperty" the action
 // hands the connector names a property of its table and carries a value
 // within that property's range.
+//
+// The action is made once (its panel takes far longer to build than an input
+// to read); each input initialises it again, with its panel's controls as
+// made and no timer of the last input pending. What it learnt from the engine
+// before (the property table, the chosen camera) it keeps, as an action does
+// whose link comes and goes.
 
+#include "ControlStates.h"
 #include "FuzzSupport.h"
 
 #include "knobs/PluginOptivoImage.h"
@@ -16,6 +23,7 @@
 #include <QtCore/QJsonArray>
 #include <QtCore/QJsonDocument>
 #include <QtCore/QJsonObject>
+#include <QtCore/QTimer>
 #include <QtCore/QLoggingCategory>
 #include <QtWidgets/QApplication>
 
@@ -62,7 +70,13 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     const QByteArray input(reinterpret_cast<const char*>(data), qsizetype(size));
-    PluginOptivoImage action;
+    static PluginOptivoImage action;
+    static const ControlStates controls(action.propertyWidget());
+    static const QList<QTimer*> madeTimers = action.findChildren<QTimer*>();
+    for (QTimer* timer : action.findChildren<QTimer*>())
+        if (!madeTimers.contains(timer))
+            delete timer;
+    controls.restore();
     g_action = &action;
     action.init(QStringLiteral("fuzz-image"), QJsonObject());
     const qint64 base = action.messageIdBase();
@@ -108,5 +122,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             FuzzSupport::check(it.key() == it->name && !it->name.isEmpty(), "the table holds named records");
     }
     g_action = nullptr;
+    // What was posted runs now: no event loop runs.
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     return 0;
 }

@@ -10,8 +10,18 @@
 // messages from the program, the rest from the webcam engine. The run
 // states stay 0, 1, 4 or 5, the faces' knob values within 100 … 400 (zoom)
 // and 1 … 100 (focus), and the title lists keep their entries.
+//
+// Both actions are made and initialised once (their panels take far longer
+// to build than an input to read) and start each input with their faces'
+// link closed and the dialogue state every camera face shares (run state,
+// cameras, LED) as a new face has it, the panels' controls as made and no
+// timer of the last input pending; then, as before, each takes the defaults
+// and its face is opened. What a knob face learnt of its camera beyond that
+// (the focus face's mode and range, a value it was about to write) is kept:
+// an input meets the faces as a closed and reopened link leaves them.
 
 #include "FuzzSupport.h"
+#include "OptivoFaceStates.h"
 
 #include "knobs/PluginKnobOptivoFocus.h"
 #include "knobs/PluginKnobOptivoZoom.h"
@@ -24,6 +34,7 @@
 
 #include <QtCore/QJsonDocument>
 #include <QtCore/QJsonObject>
+#include <QtCore/QTimer>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QSlider>
 
@@ -60,10 +71,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const QByteArray input(reinterpret_cast<const char*>(data), qsizetype(size));
     const QString zoomId = QStringLiteral("fuzz-zoom");
     const QString focusId = QStringLiteral("fuzz-focus");
-    PluginKnobOptivoZoom zoom;
-    PluginKnobOptivoFocus focus;
-    zoom.init(zoomId, QJsonObject());
-    focus.init(focusId, QJsonObject());
+    static PluginKnobOptivoZoom zoom;
+    static PluginKnobOptivoFocus focus;
+    static const Made made[] = {{&zoom, zoom.face()}, {&focus, focus.face()}};
+    // The first init connects the actions' handlers; the later ones take the
+    // same defaults (the init without settings).
+    static const bool connected = zoom.init(zoomId, QJsonObject()) && focus.init(focusId, QJsonObject());
+    Q_UNUSED(connected);
+    for (const Made& m : made)
+        m.putBack();
+    zoom.init(zoomId);
+    focus.init(focusId);
     // As if the engine link were up: the faces take what they are given.
     QMetaObject::invokeMethod(zoom.face(), "onOpened");
     QMetaObject::invokeMethod(focus.face(), "onOpened");
@@ -129,5 +147,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         const int slider = focus.panel()->slider()->value();
         FuzzSupport::check(slider >= 1 && slider <= 100, "focus slider within 1 ... 100");
     }
+    // What was posted runs now: no event loop runs.
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     return 0;
 }

@@ -6,11 +6,17 @@
 // legacy layout included, says version 2 and holds the arrays "titlelist"
 // and "iconlist"; every host event gets a reply.
 //
-// The input is a JSON object: "payload", "preset" (objects), "pushes" and
+// The input is a JSON object: "kind" (0 stream, 1 record, 2 scene; any
+// other number counts modulo 3), "payload", "preset" (objects), "pushes" and
 // "property" (arrays of objects) and "event" (an object); an input with none
-// of these keys serves as the payload. Settings come from profile files users
-// share; the pushes from the Streamlabs service, which relays what Streamlabs
-// Desktop sends.
+// of the keys but "kind" serves as the payload. Settings come from profile
+// files users share; the pushes from the Streamlabs service, which relays
+// what Streamlabs Desktop sends.
+//
+// The two actions of each kind (one initialised with the payload, one with
+// the preset) are made once, as their panels take far longer to build than
+// an input to read, and start each input on empty title and icon lists and
+// the default title style, as a new action does.
 
 #include "FuzzSupport.h"
 
@@ -19,6 +25,8 @@
 #include "SlobsRecordWidget.h"
 #include "SlobsSceneWidget.h"
 #include "SlobsStreamWidget.h"
+
+#include "widgets/KxDisplayViewAttribute.h"
 
 #include <QtCore/QJsonArray>
 #include <QtCore/QJsonDocument>
@@ -54,10 +62,21 @@ QList<QJsonObject> objectsOf(const QJsonValue& value)
     return out;
 }
 
-void run(const std::function<BaseSlobsWidget*()>& make, const QJsonObject& initObject, const QJsonObject& input)
+// An action made once, with the record of a new one.
+BaseSlobsWidget& reused(std::unique_ptr<BaseSlobsWidget>& slot, const std::function<BaseSlobsWidget*()>& make)
 {
-    std::unique_ptr<BaseSlobsWidget> action(make());
-    QObject::connect(action.get(), &KXPlugin::eventSent, &checkReport);
+    if (!slot) {
+        slot.reset(make());
+        QObject::connect(slot.get(), &KXPlugin::eventSent, &checkReport);
+    }
+    slot->setTitleList({});
+    slot->setIconList({});
+    slot->changeFontAttribute(KxDisplayViewAttribute());
+    return *slot;
+}
+
+void run(BaseSlobsWidget* action, const QJsonObject& initObject, const QJsonObject& input)
+{
     FuzzSupport::check(action->init(QStringLiteral("fuzz"), initObject), "init returns true");
 
     // The greeting subscribes and asks for the state (sent nowhere: no
@@ -78,14 +97,15 @@ void run(const std::function<BaseSlobsWidget*()>& make, const QJsonObject& initO
     action->eventReceived(input.value(kEvent).toObject(), reply);
     FuzzSupport::check(reply.contains(QStringLiteral("success")) || reply.contains(QStringLiteral("error")),
                        "a host event gets a reply");
-    for (const QString& type : {QStringLiteral("orv.kx.plugin.event.key.down"), QStringLiteral("orv.kx.plugin.event.key.up"),
-                                QStringLiteral("orv.kx.plugin.event.app.triggered"),
-                                QStringLiteral("orv.kx.plugin.event.update.settings")}) {
+    for (const QString& type :
+         {QStringLiteral("orv.kx.plugin.event.key.down"), QStringLiteral("orv.kx.plugin.event.key.up"),
+          QStringLiteral("orv.kx.plugin.event.app.triggered"), QStringLiteral("orv.kx.plugin.event.update.settings")}) {
         QJsonObject out;
         action->eventReceived(QJsonObject{{kEvent, QJsonObject{{QStringLiteral("type"), type}}}}, out);
         FuzzSupport::check(out.value(QStringLiteral("success")).toBool(), "a handled event succeeds");
     }
-    action.reset();
+    // What was posted runs now: no event loop runs.
+    QCoreApplication::sendPostedEvents();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
@@ -101,6 +121,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     const QJsonObject input =
         QJsonDocument::fromJson(QByteArray::fromRawData(reinterpret_cast<const char*>(data), qsizetype(size))).object();
+    const int kind = int(std::abs(input.value(QStringLiteral("kind")).toInteger() % 3));
     const bool shaped = input.contains(kPayload) || input.contains(QStringLiteral("preset"))
                         || input.contains(QStringLiteral("pushes")) || input.contains(QStringLiteral("property"))
                         || input.contains(kEvent);
@@ -111,9 +132,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         [] { return new SlobsRecordWidget(); },
         [] { return new SlobsSceneWidget(); },
     };
-    for (const auto& make : makers) {
-        run(make, QJsonObject{{kPayload, payload}}, input);
-        run(make, QJsonObject{{QStringLiteral("preset"), preset}}, input);
-    }
+    static std::unique_ptr<BaseSlobsWidget> withPayload[3];
+    static std::unique_ptr<BaseSlobsWidget> withPreset[3];
+    run(&reused(withPayload[kind], makers[kind]), QJsonObject{{kPayload, payload}}, input);
+    run(&reused(withPreset[kind], makers[kind]), QJsonObject{{QStringLiteral("preset"), preset}}, input);
     return 0;
 }

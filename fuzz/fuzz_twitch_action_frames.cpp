@@ -17,6 +17,13 @@
 // (an array of strings, Helix bodies); an input with none of these keys
 // serves as the payload. Helix is pointed at a closed loopback port, so a
 // trigger reaches no one.
+//
+// Each kind's action is made once (its panel takes far longer to build than
+// an input to read) and put back as it was made before each input: a new
+// record, no accounts, no chosen account, token or broadcaster id, an empty
+// account list in the panel, no account timer and no Helix request pending.
+// A send chat message action that has joined its channel (which only a
+// leave message undoes) is made anew.
 
 #include "FuzzSupport.h"
 
@@ -32,6 +39,9 @@
 #include <QtCore/QJsonArray>
 #include <QtCore/QJsonDocument>
 #include <QtCore/QJsonObject>
+#include <QtCore/QTimer>
+#include <QtNetwork/QNetworkAccessManager>
+#include <QtNetwork/QNetworkReply>
 #include <QtWidgets/QApplication>
 
 #include <memory>
@@ -40,15 +50,57 @@ namespace {
 
 int g_kind = 0;
 
-TwitchActionFrame* makeAction(int kind)
+// An action of one kind with the frame's state within reach.
+template <typename Action>
+class Reusable final : public Action
+{
+public:
+    void putBack()
+    {
+        this->m_panel->clearAccount();
+        delete this->m_accountTimer;
+        this->m_accountTimer = nullptr;
+        if (this->m_network)
+            qDeleteAll(this->m_network->template findChildren<QNetworkReply*>());
+        this->m_accounts.clear();
+        this->m_chosenAccount.clear();
+        this->m_broadcasterId.clear();
+        this->m_accessToken.clear();
+        *static_cast<typename Action::PayloadImpl*>(this->m_payload) = typename Action::PayloadImpl();
+    }
+};
+
+template <typename Action>
+bool holdsMore(const Reusable<Action>& action)
+{
+    if constexpr (std::is_same_v<Action, PluginTwitchChatMessage>)
+        return action.isJoined();
+    return false;
+}
+
+// The action of a kind, as it was made.
+template <typename Action>
+TwitchActionFrame& madeAction()
+{
+    static std::unique_ptr<Reusable<Action>> action;
+    if (action && holdsMore(*action))
+        action.reset();
+    if (action)
+        action->putBack();
+    else
+        action = std::make_unique<Reusable<Action>>();
+    return *action;
+}
+
+TwitchActionFrame& actionOf(int kind)
 {
     switch (kind) {
-    case 1: return new PluginTwitchChatMessage;
-    case 2: return new PluginTwitchChatEmote;
-    case 3: return new PluginTwitchChatSub;
-    case 4: return new PluginTwitchChatFollowers;
-    case 5: return new PluginTwitchChatSlow;
-    default: return new PluginTwitchChatClear;
+    case 1: return madeAction<PluginTwitchChatMessage>();
+    case 2: return madeAction<PluginTwitchChatEmote>();
+    case 3: return madeAction<PluginTwitchChatSub>();
+    case 4: return madeAction<PluginTwitchChatFollowers>();
+    case 5: return madeAction<PluginTwitchChatSlow>();
+    default: return madeAction<PluginTwitchChatClear>();
     }
 }
 
@@ -67,7 +119,10 @@ void checkPayload(const QJsonObject& payload)
     FuzzSupport::check(payload.value(QStringLiteral("displayView")).isObject(), "the display attribute is an object");
     if (g_kind >= 2) {
         FuzzSupport::check(titles.toArray().size() >= 2 && icons.toArray().size() >= 2, "both rows exist");
-        const char* flag = g_kind == 2 ? "emoteOnly" : g_kind == 3 ? "subOnly" : g_kind == 4 ? "followersOnly" : "slowOnly";
+        const char* flag = g_kind == 2   ? "emoteOnly"
+                           : g_kind == 3 ? "subOnly"
+                           : g_kind == 4 ? "followersOnly"
+                                         : "slowOnly";
         FuzzSupport::check(payload.value(QLatin1String(flag)).isBool(), "the choice is a boolean");
     }
     if (g_kind >= 4)
@@ -92,8 +147,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const QJsonObject input =
         QJsonDocument::fromJson(QByteArray(reinterpret_cast<const char*>(data), qsizetype(size))).object();
     g_kind = qBound(0, input.value(QStringLiteral("kind")).toInt(0), 5);
-    std::unique_ptr<TwitchActionFrame> owned(makeAction(g_kind));
-    TwitchActionFrame& action = *owned;
+    TwitchActionFrame& action = actionOf(g_kind);
     QJsonObject settings;
     if (input.contains(QStringLiteral("preset")))
         settings.insert(QStringLiteral("preset"), input.value(QStringLiteral("preset")));
@@ -134,11 +188,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         const QByteArray body = reply.toString().toUtf8();
         const QJsonObject object = TwitchActionFrame::replyObject(body);
         const bool rejected = TwitchActionFrame::rejectsToken(object);
-        FuzzSupport::check(rejected == (object.value(QStringLiteral("status")).toInt(0) == 401
-                                        || object.value(QStringLiteral("message")).toString() == QLatin1String("Invalid OAuth token")),
-                           "the rejected-token rule");
+        FuzzSupport::check(
+            rejected
+                == (object.value(QStringLiteral("status")).toInt(0) == 401
+                    || object.value(QStringLiteral("message")).toString() == QLatin1String("Invalid OAuth token")),
+            "the rejected-token rule");
         FuzzSupport::check(!rejected || !object.isEmpty(), "an unreadable body rejects nothing");
     }
     checkPayload(action.payloadJson());
+    // What was posted (layouts, sockets handed to deleteLater) runs now: no
+    // event loop runs.
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     return 0;
 }

@@ -37,7 +37,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const QJsonObject reply = QJsonDocument::fromJson(body).object();
     const QJsonArray clips = reply.value(QStringLiteral("data")).toArray();
     const int index = PluginTwitchLastClip::newestClip(clips);
-    FuzzSupport::check(clips.isEmpty() ? index == -1 : (index >= 0 && index < clips.size()), "the chosen clip is listed");
+    FuzzSupport::check(clips.isEmpty() ? index == -1 : (index >= 0 && index < clips.size()),
+                       "the chosen clip is listed");
     const QUrl url = PluginTwitchLastClip::clipToOpen(reply);
     if (!url.isEmpty()) {
         const QString host = url.host().toLower();
@@ -46,8 +47,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                            "only a clip host opens");
         FuzzSupport::check(url.userInfo().isEmpty(), "no user info");
     }
-    PluginTwitchStreamTitle action;
-    action.init(QStringLiteral("fuzz"), {{"payload", QJsonObject{{"gamename", "Kept"}, {"gameid", "1"}}}});
+    // One action for the run (its panel takes far longer to build than a
+    // reply to read): each input starts from the same stored category, which
+    // is all a search changes.
+    const QJsonObject stored{{"gamename", "Kept"}, {"gameid", "1"}};
+    static PluginTwitchStreamTitle action;
+    static const bool initialised = action.init(QStringLiteral("fuzz"), {{"payload", stored}});
+    Q_UNUSED(initialised);
+    action.initWithPayload(stored);
     const int effect = action.applySearchReply(status, reply);
     const QJsonObject payload = action.payloadJson();
     FuzzSupport::check(effect >= 0 && effect <= 2, "one of the three effects");

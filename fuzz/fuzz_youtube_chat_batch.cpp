@@ -48,7 +48,8 @@ QJsonArray batchOf(const QByteArray& bytes)
         return document.array();
     const QString text = QString::fromUtf8(bytes);
     const QJsonObject piece{{QStringLiteral("type"), QStringLiteral("text")}, {QStringLiteral("payload"), text}};
-    return QJsonArray{QJsonObject{{QStringLiteral("id"), QJsonArray{piece}}, {QStringLiteral("message"), QJsonArray{piece}}}};
+    return QJsonArray{
+        QJsonObject{{QStringLiteral("id"), QJsonArray{piece}}, {QStringLiteral("message"), QJsonArray{piece}}}};
 }
 
 } // namespace
@@ -56,7 +57,9 @@ QJsonArray batchOf(const QByteArray& bytes)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     FuzzSupport::ensureApp<QApplication>();
-    WidgetIconYoutubeLiveChatbox face(PluginMultiLayout::Layout2x4);
+    // One face for the run (it takes longer to build than a batch to
+    // render); each input ends with a clear, which leaves it as a new one.
+    static WidgetIconYoutubeLiveChatbox face(PluginMultiLayout::Layout2x4);
     QList<int> pictures; // per message rendered, in order
     for (const QByteArray& part : FuzzSupport::splitParts(data, size, 4)) {
         if (part.isEmpty())
@@ -78,5 +81,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     FuzzSupport::check(document.count(QStringLiteral("<span")) == 2 * kept, "two spans per kept message");
     face.clearChatboxContent();
     FuzzSupport::check(face.messageCount() == 0, "a clear empties the face");
+    // What was posted (the scroll after each rendering, a downloader handed
+    // to deleteLater) runs now: no event loop runs.
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     return 0;
 }

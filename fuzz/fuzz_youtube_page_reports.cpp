@@ -54,8 +54,11 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     const QByteArray input(reinterpret_cast<const char*>(data), qsizetype(size));
-    CheckingRouter router;
-    auto* services = new YoutubeLiveServices;
+    static CheckingRouter router;
+    // One services object for the run (its web profile takes far longer to
+    // make than an input to read): each input finds it as a new one, without
+    // pages and with its handlers just registered.
+    static YoutubeLiveServices* const services = new YoutubeLiveServices;
     services->init(&router);
     for (const QByteArray& line : input.split('\n')) {
         if (line.size() < 2)
@@ -72,16 +75,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             receiver.setUserName(QStringLiteral("u"));
             receiver.setMode(QString::fromUtf8(line.mid(1, bar < 0 ? -1 : bar - 1)));
             QObject::connect(&receiver, &YoutubeLiveDelegate::ackWatchingContent, services,
-                             [services](const QString& user, const QJsonValue& v) { services->relayReport(0, {user}, v); });
+                             [](const QString& user, const QJsonValue& v) { services->relayReport(0, {user}, v); });
             QObject::connect(&receiver, &YoutubeLiveDelegate::ackSubscribeContent, services,
-                             [services](const QString& user, const QJsonValue& v) { services->relayReport(1, {user}, v); });
+                             [](const QString& user, const QJsonValue& v) { services->relayReport(1, {user}, v); });
             QObject::connect(&receiver, &YoutubeLiveDelegate::ackChatContent, services,
-                             [services](const QString& user, const QJsonValue& v) { services->relayReport(2, {user}, v); });
+                             [](const QString& user, const QJsonValue& v) { services->relayReport(2, {user}, v); });
             receiver.updateChatboxContent(jsonValue(bar < 0 ? QByteArray() : line.mid(bar + 1)));
         }
     }
     services->suspenWebview();
     services->deinit();
-    delete services;
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     return 0;
 }

@@ -18,7 +18,8 @@
 # fuzz/corpus/<target>/ only the inputs that reach code its files did not.
 # Crash inputs go to <build>/fuzz-artifacts/<target>/ and each run's output to
 # <build>/fuzz-logs/<target>.log. Prints one line per target: runs (inputs
-# executed), new inputs merged into the corpus, the corpus's size afterwards,
+# executed), runs/s (inputs a second over the run's wall-clock time), new
+# inputs merged into the corpus, the corpus's size afterwards,
 # crashes (0 or 1: a run stops at its first finding). A target with a source,
 # a registration or a corpus but no built program (or the other way round) is
 # "missing". Exits 1 when a target crashed, could not run or is missing.
@@ -38,7 +39,7 @@ while [ $# -gt 0 ]; do
     --jobs) FUZZ_JOBS="$2"; shift 2 ;;
     --jobs=*) FUZZ_JOBS="${1#*=}"; shift ;;
     --no-merge) MERGE=0; shift ;;
-    -h|--help) sed -n '2,22p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
+    -h|--help) awk 'NR > 1 && !/^#/ { exit } NR > 1' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
     -*) echo "fuzz: unknown option $1" >&2; exit 2 ;;
     *) IFS=',' read -r -a more <<< "$1"; names+=("${more[@]}"); shift ;;
   esac
@@ -151,7 +152,7 @@ run_one() {
   local log="$BUILD/fuzz-logs/$name.log"
   local result="$BUILD/fuzz-results/$name"
   if [ -n "$(missing_part "$name")" ]; then
-    echo "- - - - missing" > "$result"
+    echo "- - - - - missing" > "$result"
     return 0
   fi
   rm -rf "$work" "$artifacts"
@@ -164,11 +165,18 @@ run_one() {
   else
     tmp="$(mktemp -d "$BUILD/fuzz-tmp-$name.XXXXXX")"
   fi
-  local status=0
+  local status=0 started ended
+  started="$(date +%s%N)"
   TMPDIR="$tmp" "$exe" -max_total_time="$SECONDS_EACH" -timeout=30 -rss_limit_mb=4096 \
     -print_final_stats=1 -artifact_prefix="$artifacts/" "$work" > "$log" 2>&1 || status=$?
-  local runs crashes new=0
+  ended="$(date +%s%N)"
+  local runs rate=? crashes new=0
   runs="$(sed -n 's/^stat::number_of_executed_units: *//p' "$log" | tail -n 1)"
+  # Inputs a second over the whole run, start-up and the first pass over the
+  # seeds included (wall clock: a busy machine gives fewer).
+  if [ -n "$runs" ] && [ "$ended" -gt "$started" ]; then
+    rate=$((runs * 1000000000 / (ended - started)))
+  fi
   crashes="$(find "$artifacts" -type f | wc -l)"
   if [ "$MERGE" = 1 ]; then
     local before after
@@ -182,14 +190,14 @@ run_one() {
   if [ "$crashes" -gt 0 ]; then state=CRASH; elif [ "$status" -ne 0 ]; then state="FAILED($status)"; fi
   local corpus
   corpus="$(find "$seeds" -maxdepth 1 -type f | wc -l)"
-  echo "${runs:-?} $new $corpus $crashes $state" > "$result"
+  echo "${runs:-?} $rate $new $corpus $crashes $state" > "$result"
 }
 
-printf '%-24s %12s %5s %7s %8s  %s\n' target runs new corpus crashes ""
+printf '%-24s %12s %8s %5s %7s %8s  %s\n' target runs runs/s new corpus crashes ""
 line() {
   local name="$1"
-  local runs new corpus crashes state
-  read -r runs new corpus crashes state < "$BUILD/fuzz-results/$name"
+  local runs rate new corpus crashes state
+  read -r runs rate new corpus crashes state < "$BUILD/fuzz-results/$name"
   local extra=""
   if [ "$state" = CRASH ]; then
     extra="$(find "$BUILD/fuzz-artifacts/$name" -type f | head -n 1)"
@@ -198,7 +206,7 @@ line() {
   elif [ "$state" != ok ]; then
     extra="see $BUILD/fuzz-logs/$name.log"
   fi
-  printf '%-24s %12s %5s %7s %8s  %s %s\n' "$name" "$runs" "$new" "$corpus" "$crashes" "$state" "$extra"
+  printf '%-24s %12s %8s %5s %7s %8s  %s %s\n' "$name" "$runs" "$rate" "$new" "$corpus" "$crashes" "$state" "$extra"
   [ "$state" = ok ]
 }
 

@@ -58,6 +58,9 @@ class ZDSIM_EXPORT VirtualController
 {
 public:
     VirtualController(Model model, const QString& serial, const QString& product, int interfaces);
+    ~VirtualController();
+    VirtualController(const VirtualController&) = delete;
+    VirtualController& operator=(const VirtualController&) = delete;
 
     Model model() const { return m_model; }
     quint16 productId() const { return m_productId ? m_productId : productIdOf(m_model); }

@@ -59,6 +59,11 @@ VirtualController::VirtualController(Model model, const QString& serial, const Q
         m_versionAnswer[2 + i] = char(v[i]);
 }
 
+VirtualController::~VirtualController()
+{
+    detachDeviceSettings(*this);
+}
+
 bool VirtualController::isPlugged() const
 {
     return m_plugged.load();

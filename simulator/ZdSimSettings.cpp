@@ -9,10 +9,12 @@ namespace ZdSim {
 using namespace ZdProtocol;
 
 namespace {
+// Never destroyed: a controller that outlives the static objects (held by
+// one of them) still forgets its state.
 QMap<const VirtualController*, std::shared_ptr<DeviceSettings>>& registry()
 {
-    static QMap<const VirtualController*, std::shared_ptr<DeviceSettings>> map;
-    return map;
+    static auto* const map = new QMap<const VirtualController*, std::shared_ptr<DeviceSettings>>;
+    return *map;
 }
 
 bool validCoreFrame(const QByteArray& r)
@@ -98,6 +100,12 @@ void attachDeviceSettings(VirtualController& controller)
         }
         return false;
     });
+}
+
+void detachDeviceSettings(const VirtualController& controller)
+{
+    QMutexLocker l(&Bus::instance().mutex());
+    registry().remove(&controller);
 }
 
 DeviceSettings deviceSettings(const VirtualController& controller)

@@ -25,8 +25,11 @@ struct DeviceSettings
 };
 
 // Installs the settings model on a controller (Bus::plug does so for every
-// controller); the returned state lives as long as the controller.
+// controller); the state lives as long as the controller.
 ZDSIM_EXPORT void attachDeviceSettings(VirtualController& controller);
+// Forgets a controller's state (its destructor does so): a run that plugs
+// controllers again and again keeps only the states of the living ones.
+ZDSIM_EXPORT void detachDeviceSettings(const VirtualController& controller);
 
 // A copy of a controller's settings state (all defaults when none is attached).
 ZDSIM_EXPORT DeviceSettings deviceSettings(const VirtualController& controller);

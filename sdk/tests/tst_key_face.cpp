@@ -72,7 +72,7 @@ protected:
         return false;
     }
 };
-}  // namespace
+} // namespace
 
 class TestKeyFace : public QObject
 {
@@ -82,6 +82,7 @@ private slots:
     void builtFace();
     void fitsStillPictures();
     void fitsSmallPictureWithMargins();
+    void pictureReplacedOnDiskShowsAnew();
     void gifPlaysFitted_data();
     void gifPlaysFitted();
     void upperCaseGifIsStill();
@@ -140,7 +141,8 @@ void TestKeyFace::fitsStillPictures()
         const QImage shown = iconImage(face);
         QCOMPARE(shown.size(), QSize(150, 108));
         for (const QPoint& p : {QPoint(0, 0), QPoint(149, 0), QPoint(0, 107), QPoint(149, 107), QPoint(75, 54)})
-            QVERIFY2(shown.pixel(p) == kGreen, qPrintable(QStringLiteral("%1 at %2,%3").arg(path).arg(p.x()).arg(p.y())));
+            QVERIFY2(shown.pixel(p) == kGreen,
+                     qPrintable(QStringLiteral("%1 at %2,%3").arg(path).arg(p.x()).arg(p.y())));
         QVERIFY(label(face, "lblIcon")->hasScaledContents());
         QCOMPARE(label(face, "lblIcon")->styleSheet(), QStringLiteral("border:0px;background-color:#00000000;"));
     }
@@ -148,7 +150,8 @@ void TestKeyFace::fitsStillPictures()
 
 void TestKeyFace::fitsSmallPictureWithMargins()
 {
-    const QString small = writePng(m_dir, "small.png", 60, 40, [](QPainter& p) { p.fillRect(0, 0, 60, 40, QColor(kRed)); });
+    const QString small =
+        writePng(m_dir, "small.png", 60, 40, [](QPainter& p) { p.fillRect(0, 0, 60, 40, QColor(kRed)); });
     KxBaseHotkeyWidget face;
     face.setIconAsset(small);
     const QImage shown = iconImage(face);
@@ -169,6 +172,50 @@ void TestKeyFace::fitsSmallPictureWithMargins()
         QCOMPARE(qAlpha(fitted.pixel(0, 0)), 0);
         QCOMPARE(qAlpha(fitted.pixel(75, 54)), 255);
     }
+}
+
+void TestKeyFace::pictureReplacedOnDiskShowsAnew()
+{
+    // A face keeps what it decoded only while the file stays the same: a
+    // picture written over the old one (another size and time) shows on the
+    // next refresh, and the old one again once it is back; a refresh with
+    // the file unchanged makes no new pixmap.
+    const auto fill = [this](QRgb colour, int side, const QDateTime& time) {
+        const QString path = writePng(m_dir, "replaced.png", side, side,
+                                      [colour, side](QPainter& p) { p.fillRect(0, 0, side, side, QColor(colour)); });
+        QFile file(path);
+        return !path.isEmpty() && file.open(QIODevice::ReadWrite)
+                       && file.setFileTime(time, QFileDevice::FileModificationTime)
+                   ? path
+                   : QString();
+    };
+    const QDateTime earlier = QDateTime::currentDateTime().addSecs(-60);
+    const QString path = fill(kRed, 300, earlier);
+    QVERIFY(!path.isEmpty());
+    KxBaseHotkeyWidget face;
+    face.setIconAsset(path);
+    QCOMPARE(iconImage(face).pixel(75, 54), kRed);
+    // A refresh of the unchanged face leaves the pixmap it shows in place.
+    const qint64 shown = label(face, "lblIcon")->pixmap().cacheKey();
+    face.setIconAsset(path);
+    QCOMPARE(label(face, "lblIcon")->pixmap().cacheKey(), shown);
+    QCOMPARE(iconImage(face).pixel(75, 54), kRed);
+    // Another picture put on the face in between is replaced again.
+    QPixmap other(150, 108);
+    other.fill(QColor(kGreen));
+    face.setIconPixmap(other);
+    face.setIconAsset(path);
+    QCOMPARE(iconImage(face).pixel(75, 54), kRed);
+    QCOMPARE(fill(kBlue, 310, earlier.addSecs(10)), path);
+    face.setIconAsset(path);
+    QCOMPARE(iconImage(face).pixel(75, 54), kBlue);
+    QCOMPARE(fill(kRed, 300, earlier), path);
+    face.setIconAsset(path);
+    QCOMPARE(iconImage(face).pixel(75, 54), kRed);
+    // A picture that is gone leaves the icon empty.
+    QVERIFY(QFile::remove(path));
+    face.setIconAsset(path);
+    QVERIFY(label(face, "lblIcon")->pixmap().isNull());
 }
 
 void TestKeyFace::gifPlaysFitted_data()
@@ -219,7 +266,7 @@ void TestKeyFace::upperCaseGifIsStill()
     QVERIFY(label(face, "lblIcon")->hasScaledContents());
     const QImage shown = iconImage(face);
     QCOMPARE(shown.size(), QSize(150, 108));
-    QCOMPARE(shown.pixel(75, 54), kRed);  // the first frame, enlarged to cover the face
+    QCOMPARE(shown.pixel(75, 54), kRed); // the first frame, enlarged to cover the face
     QCOMPARE(shown.pixel(0, 0), kRed);
 }
 
@@ -266,13 +313,13 @@ void TestKeyFace::masks()
     face.setIconTitle(QString());
     face.keyDown();
     QImage view = IconViewGrabber::getCurrentView(&face).toImage();
-    QCOMPARE(qAlpha(view.pixel(75, 54)), 51);   // black at 20 %
-    QCOMPARE(qAlpha(view.pixel(0, 54)), 153);   // a 60 % edge
+    QCOMPARE(qAlpha(view.pixel(75, 54)), 51); // black at 20 %
+    QCOMPARE(qAlpha(view.pixel(0, 54)), 153); // a 60 % edge
     face.showInvalid();
     face.showInactive();
     QVERIFY(click->isVisible() && label(face, "lblMaskInvalid")->isVisible());
     view = IconViewGrabber::getCurrentView(&face).toImage();
-    QVERIFY(qAlpha(view.pixel(75, 54)) > 200);  // 70 % black over the others
+    QVERIFY(qAlpha(view.pixel(75, 54)) > 200); // 70 % black over the others
     face.hideInactive();
     face.hideInvalid();
     QVERIFY(label(face, "lblMaskInactive")->isHidden() && label(face, "lblMaskInvalid")->isHidden());
@@ -364,7 +411,7 @@ void TestKeyFace::tooltipReportedOncePerHover()
     QCoreApplication::sendEvent(button, &enter);
     QHelpEvent third(QEvent::ToolTip, QPoint(10, 10), button->mapToGlobal(QPoint(10, 10)));
     QCoreApplication::sendEvent(button, &third);
-    QCOMPARE(filter.reports.size(), 1);  // posted, not sent
+    QCOMPARE(filter.reports.size(), 1); // posted, not sent
     QTRY_COMPARE(filter.reports.size(), 2);
     qApp->removeEventFilter(&filter);
 }

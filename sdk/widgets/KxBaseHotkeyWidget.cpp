@@ -4,6 +4,7 @@
 #include "KxDisplayViewAttribute.h"
 #include "KxDisplayViewLabelHandler.h"
 #include "OrvMixerHelper.h"
+#include "OrvStyleSheet.h"
 #include "ui_KxBaseHotkeyWidget.h"
 
 #include <QtCore/QFileInfo>
@@ -18,7 +19,7 @@ constexpr int kFaceHeight = 108;
 // a longer one is decoded as it plays.
 constexpr qint64 kMovieCacheBytes = 8 * 1024 * 1024;
 const QString kIconStyle = QStringLiteral("border:0px;background-color:#00000000;");
-}  // namespace
+} // namespace
 
 KxBaseHotkeyWidget::KxBaseHotkeyWidget(QWidget* parent)
     : QWidget(parent), ui(std::make_unique<Ui_KxBaseHotkeyWidget>()), m_movie(std::make_unique<QMovie>())
@@ -64,14 +65,14 @@ void KxBaseHotkeyWidget::setIconAsset(const QString& path)
         }
     } else {
         m_movie->stop();
-        const QImage image(path);
-        if (image.isNull())
+        const QImage face = OrvMixerHelper::fittedPicture(path, ui->lblIcon->size());
+        if (face.isNull())
             ui->lblIcon->clear();
         else
-            ui->lblIcon->setPixmap(QPixmap::fromImage(processHotkeyIcon(image, ui->lblIcon->size())));
+            OrvMixerHelper::showPicture(ui->lblIcon, face);
         ui->lblIcon->setScaledContents(true);
     }
-    ui->lblIcon->setStyleSheet(kIconStyle);
+    OrvStyleSheet::set(ui->lblIcon, kIconStyle);
 }
 
 void KxBaseHotkeyWidget::setIconPixmap(const QPixmap& pixmap)

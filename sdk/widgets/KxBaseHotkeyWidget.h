@@ -21,7 +21,8 @@ public:
 
     // Shows the image file at path: a name whose suffix is exactly "gif"
     // plays as a movie fitted into the face; any other picture is fitted
-    // with processHotkeyIcon. A picture that cannot be read leaves the icon
+    // with processHotkeyIcon (OrvMixerHelper::fittedPicture: once while the
+    // file stays as it is). A picture that cannot be read leaves the icon
     // empty.
     void setIconAsset(const QString& path);
     void setIconPixmap(const QPixmap& pixmap);

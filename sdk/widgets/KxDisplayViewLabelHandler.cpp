@@ -1,6 +1,7 @@
 #include "KxDisplayViewLabelHandler.h"
 
 #include "KxDisplayViewAttribute.h"
+#include "OrvStyleSheet.h"
 
 #include <QtGui/QFont>
 #include <QtWidgets/QLabel>
@@ -11,8 +12,8 @@ constexpr int kBottomFlag = 64;
 struct LabelMetrics
 {
     int pixelSize;
-    int extraHeight;  // the label is this much higher than its text
-    int lift;         // the label's top lies pixelSize + lift above bottom
+    int extraHeight; // the label is this much higher than its text
+    int lift;        // the label's top lies pixelSize + lift above bottom
 };
 
 void applyFont(QLabel* label, const KxDisplayViewAttribute& attribute)
@@ -26,18 +27,18 @@ void applyFont(QLabel* label, const KxDisplayViewAttribute& attribute)
     label->setFont(font);
 }
 
-void applyAttribute(QLabel* label, int bottom, const KxDisplayViewAttribute& attribute,
-                    const LabelMetrics& metrics, const QString& styleSheet)
+void applyAttribute(QLabel* label, int bottom, const KxDisplayViewAttribute& attribute, const LabelMetrics& metrics,
+                    const QString& styleSheet)
 {
     if (!label)
         return;
     label->setAlignment(Qt::Alignment(attribute.horAlignment | kBottomFlag));
     applyFont(label, attribute);
-    label->setStyleSheet(styleSheet);
+    OrvStyleSheet::set(label, styleSheet);
     label->setFixedHeight(metrics.pixelSize + metrics.extraHeight);
     label->move(label->x(), bottom - metrics.pixelSize - metrics.lift);
 }
-}  // namespace
+} // namespace
 
 void KxDisplayViewLabelHandler::modifyIconWidgetLabel(QLabel* label, int bottom,
                                                       const KxDisplayViewAttribute& attribute)

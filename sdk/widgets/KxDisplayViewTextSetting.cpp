@@ -1,5 +1,6 @@
 #include "KxDisplayViewTextSetting.h"
 
+#include "OrvStyleSheet.h"
 #include "ui_KxDisplayViewTextSetting.h"
 
 #include <QtCore/QPointer>
@@ -19,19 +20,19 @@ constexpr int kAlignLeft = 1;
 constexpr int kAlignRight = 2;
 constexpr int kAlignCenter = 4;
 
-const QString kComboStyle = QStringLiteral(
-    "QComboBox {color: rgb(161,161,161); background-color: rgb(30,30,30); font-size: 13px;"
-    " border: none; padding-left: 9px; border-radius: 3px;}"
-    "QComboBox:disabled {color: #5E5E5E;}"
-    "QComboBox::drop-down {width: 22px; height: 22px; border-left: 1px solid rgb(30,30,30);}"
-    "QComboBox::down-arrow {image: url(:/images/component_btn_dropdown_n.png);}"
-    "QComboBox QAbstractItemView {border: none; outline: 0px; background-color: rgb(30,30,30);}"
-    "QComboBox QAbstractItemView::item {color: #a1a1a1; height: 22px; padding-left: 6px;}"
-    "QComboBox QAbstractItemView::item:selected {color: #ffaa00; background-color: rgb(41,41,41);}"
-    "QScrollBar:vertical {width: 4px; background: transparent; border: none;}"
-    "QScrollBar::handle:vertical {background: rgb(100,100,100); min-height: 25px; border-radius: 2px;}"
-    "QScrollBar::add-line:vertical, QScrollBar::sub-line:vertical {height: 0px;}");
-}  // namespace
+const QString kComboStyle =
+    QStringLiteral("QComboBox {color: rgb(161,161,161); background-color: rgb(30,30,30); font-size: 13px;"
+                   " border: none; padding-left: 9px; border-radius: 3px;}"
+                   "QComboBox:disabled {color: #5E5E5E;}"
+                   "QComboBox::drop-down {width: 22px; height: 22px; border-left: 1px solid rgb(30,30,30);}"
+                   "QComboBox::down-arrow {image: url(:/images/component_btn_dropdown_n.png);}"
+                   "QComboBox QAbstractItemView {border: none; outline: 0px; background-color: rgb(30,30,30);}"
+                   "QComboBox QAbstractItemView::item {color: #a1a1a1; height: 22px; padding-left: 6px;}"
+                   "QComboBox QAbstractItemView::item:selected {color: #ffaa00; background-color: rgb(41,41,41);}"
+                   "QScrollBar:vertical {width: 4px; background: transparent; border: none;}"
+                   "QScrollBar::handle:vertical {background: rgb(100,100,100); min-height: 25px; border-radius: 2px;}"
+                   "QScrollBar::add-line:vertical, QScrollBar::sub-line:vertical {height: 0px;}");
+} // namespace
 
 KxDisplayViewTextSetting::KxDisplayViewTextSetting(QWidget* parent)
     : QDialog(parent), ui(std::make_unique<Ui_KxDisplayViewTextSetting>())
@@ -162,7 +163,7 @@ void KxDisplayViewTextSetting::reject()
 
 void KxDisplayViewTextSetting::showColor()
 {
-    ui->labelColor->setStyleSheet(KxDisplayViewStyleSheet::getColorLabelString(m_attribute.color));
+    OrvStyleSheet::set(ui->labelColor, KxDisplayViewStyleSheet::getColorLabelString(m_attribute.color));
     ui->btnSelectColor->setToolTip(getColorTooltip(m_attribute.color));
 }
 

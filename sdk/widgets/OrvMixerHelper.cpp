@@ -1,7 +1,61 @@
 #include "OrvMixerHelper.h"
 
+#include <QtCore/QCache>
+#include <QtCore/QDateTime>
+#include <QtCore/QFileInfo>
+#include <QtCore/QMutex>
 #include <QtCore/QSize>
 #include <QtGui/QPainter>
+#include <QtGui/QPixmap>
+#include <QtWidgets/QLabel>
+
+namespace {
+// Kilobytes of decoded pictures kept.
+constexpr qsizetype kPictureCacheKb = 8 * 1024;
+} // namespace
+
+QImage OrvMixerHelper::fittedPicture(const QString& path, const QSize& size)
+{
+    const auto fit = [&path, &size] {
+        const QImage picture(path);
+        return picture.isNull() ? picture : getProcessPluginIcon(picture, size);
+    };
+    const QFileInfo info(path);
+    if (!info.isFile())
+        return fit();
+    const QString key = QStringLiteral("%1\n%2\n%3\n%4x%5")
+                            .arg(info.absoluteFilePath())
+                            .arg(info.size())
+                            .arg(info.lastModified().toMSecsSinceEpoch())
+                            .arg(size.width())
+                            .arg(size.height());
+    static QMutex mutex;
+    static QCache<QString, QImage> cache(kPictureCacheKb);
+    {
+        const QMutexLocker lock(&mutex);
+        if (const QImage* kept = cache.object(key))
+            return *kept;
+    }
+    const QImage fitted = fit();
+    if (!fitted.isNull()) {
+        const QMutexLocker lock(&mutex);
+        cache.insert(key, new QImage(fitted), qMax<qsizetype>(1, fitted.sizeInBytes() / 1024));
+    }
+    return fitted;
+}
+
+void OrvMixerHelper::showPicture(QLabel* label, const QImage& picture)
+{
+    static const char* const kPicture = "orvShownPicture";
+    static const char* const kPixmap = "orvShownPixmap";
+    const QPixmap shown = label->pixmap();
+    if (!shown.isNull() && label->property(kPicture).toLongLong() == picture.cacheKey()
+        && label->property(kPixmap).toLongLong() == shown.cacheKey())
+        return;
+    label->setPixmap(QPixmap::fromImage(picture));
+    label->setProperty(kPicture, picture.cacheKey());
+    label->setProperty(kPixmap, label->pixmap().cacheKey());
+}
 
 QImage OrvMixerHelper::getProcessPluginIcon(const QImage& image, const QSize& size)
 {
@@ -16,8 +70,7 @@ QImage OrvMixerHelper::getProcessPluginIcon(const QImage& image, const QSize& si
     QPainter painter(&canvas);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setRenderHint(QPainter::TextAntialiasing);
-    painter.drawImage(QPoint((size.width() - picture.width()) / 2, (size.height() - picture.height()) / 2),
-                      picture);
+    painter.drawImage(QPoint((size.width() - picture.width()) / 2, (size.height() - picture.height()) / 2), picture);
     return canvas;
 }
 
@@ -30,11 +83,8 @@ QImage OrvMixerHelper::transparentCanvas(const QSize& size, QImage::Format pictu
     case QImage::Format_Invalid:
     case QImage::Format_Mono:
     case QImage::Format_MonoLSB:
-    case QImage::Format_Indexed8:
-        format = QImage::Format_ARGB32;
-        break;
-    default:
-        break;
+    case QImage::Format_Indexed8: format = QImage::Format_ARGB32; break;
+    default: break;
     }
     QImage canvas(size, format);
     canvas.fill(Qt::transparent);

@@ -5,12 +5,26 @@
 
 #include <QtGui/QImage>
 
+class QLabel;
 class QSize;
+class QString;
 
 class OrvMixerHelper
 {
 public:
+    // getProcessPluginIcon of the picture in the file at path, or a null
+    // image when the file holds no picture QImage can read. The result is
+    // kept (up to a few megabytes of the latest) and given again while the
+    // file keeps its size and time: a face or a preview shows the same
+    // picture on every refresh without decoding and scaling it again.
+    static QImage fittedPicture(const QString& path, const QSize& size);
+
     static QImage getProcessPluginIcon(const QImage& image, const QSize& size);
+
+    // Shows picture (one fittedPicture gave) on label, unless the label
+    // still shows the pixmap made of that same picture last time: a refresh
+    // of an unchanged face or preview converts nothing.
+    static void showPicture(QLabel* label, const QImage& picture);
 
     // A canvas of size filled with transparent, in pictureFormat where a
     // painter can draw on it, else in 32-bit ARGB (indexed, one-bit and

@@ -23,7 +23,7 @@ QStringList strings(const QJsonValue& value)
 
 void DashboardSettings::loadDefaults()
 {
-    titleList.append(kDefaultTitle);
+    titleList = QStringList{kDefaultTitle};
     iconList.clear();
     inputType = 1;
     mix = 0;

@@ -5,10 +5,9 @@
 #include "actions/frame/ActionReconnect.h"
 #include "actions/frame/KeyFaceWidget.h"
 
+#include "OrvClock.h"
 #include "constants/OrvKxPluginEventType.h"
 #include "delegates/KxMixerPluginDelegate.h"
-
-#include <QtCore/QTimer>
 
 ReflashActionFrame::ReflashActionFrame(const QString& className, KeyFaceWidget* face, ActionPropertyPanel* panel,
                                        bool withDelegate, QObject* parent)
@@ -232,5 +231,6 @@ void ReflashActionFrame::requestKeyColourSoon()
 {
     if (!m_delegate)
         return;
-    QTimer::singleShot(100, this, [this] { m_delegate->updateFunctionKeyImageColor(m_id); });
+    // A timer the action owns (OrvClock), which goes with it.
+    OrvClock::singleShot(100, this, [this] { m_delegate->updateFunctionKeyImageColor(m_id); });
 }

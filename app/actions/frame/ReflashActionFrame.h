@@ -76,7 +76,8 @@ protected:
     // Whether a title edit also becomes the action title.
     virtual bool titleEditSetsActionTitle() const { return true; }
 
-    // Asks, 100 ms from now, for the function-key light to follow the face.
+    // Asks, 100 ms (OrvClock) from now, for the function-key light to follow
+    // the face.
     void requestKeyColourSoon();
 
     KeyFaceWidget* face() const { return m_face; }

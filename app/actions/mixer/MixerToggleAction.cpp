@@ -11,7 +11,6 @@
 #include "delegates/KxMixerPluginDelegate.h"
 
 #include <QtCore/QJsonArray>
-#include <QtCore/QTimer>
 
 namespace {
 
@@ -87,14 +86,9 @@ bool PluginPayload::setEntry(QStringList& list, int index, const QString& text)
 
 MixerToggleAction::MixerToggleAction(const QString& className, KeyFaceWidget* face, MixerTogglePanel* panel,
                                      int version, bool initialState, QObject* parent)
-    : KXPlugin(parent),
-      m_className(className),
-      m_face(face),
-      m_panel(panel),
-      m_delegate(std::make_unique<KxMixerPluginDelegate>()),
-      m_reconnect(new ActionReconnect(this)),
-      m_payload(std::make_unique<PluginPayload>()),
-      m_state(initialState)
+    : KXPlugin(parent), m_className(className), m_face(face), m_panel(panel),
+      m_delegate(std::make_unique<KxMixerPluginDelegate>()), m_reconnect(new ActionReconnect(this)),
+      m_payload(std::make_unique<PluginPayload>()), m_state(initialState)
 {
     m_payload->version = version;
 }
@@ -234,7 +228,8 @@ void MixerToggleAction::setImage(bool s)
 
 void MixerToggleAction::scheduleKeyColour()
 {
-    QTimer::singleShot(kKeyColourMs, this, [this] { m_delegate->updateFunctionKeyImageColor(m_id); });
+    // A timer the action owns (OrvClock), which goes with it.
+    OrvClock::singleShot(kKeyColourMs, this, [this] { m_delegate->updateFunctionKeyImageColor(m_id); });
 }
 
 void MixerToggleAction::eventReceived(const QJsonObject& event, QJsonObject&)

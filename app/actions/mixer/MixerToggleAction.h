@@ -111,7 +111,7 @@ protected:
     virtual bool keyEventsOpen() const { return true; }
     // The list entry that state s shows.
     virtual int entryOf(bool s) const { return s ? 1 : 0; }
-    // After setImage: the function-key refresh 100 ms later.
+    // After setImage: the function-key refresh 100 ms (OrvClock) later.
     virtual void scheduleKeyColour();
     // The action's keys beside the frame's in the payload.
     virtual QJsonObject ownKeys() const { return {}; }
@@ -140,8 +140,8 @@ private:
     void onViewAttributeChanged(const KxDisplayViewAttribute& attribute);
 
     QString m_className;
-    KeyFaceWidget* m_face = nullptr;        // owned; no parent
-    MixerTogglePanel* m_panel = nullptr;    // owned; no parent
+    KeyFaceWidget* m_face = nullptr;     // owned; no parent
+    MixerTogglePanel* m_panel = nullptr; // owned; no parent
     std::unique_ptr<KxMixerPluginDelegate> m_delegate;
     ActionReconnect* m_reconnect = nullptr; // child
     std::unique_ptr<PluginPayload> m_payload;

@@ -5,13 +5,10 @@
 #include "constants/KxRemoteCommands.h"
 #include "delegates/KxMixerPluginDelegate.h"
 
-#include <QtCore/QTimer>
-
 PluginMonitor::PluginMonitor(QObject* parent)
     : MixerToggleAction(QStringLiteral("PluginMonitor"), new WidgetIconPluginMonitor(), new WidgetPluginMonitor(),
                         kVersion, false, parent)
-{
-}
+{}
 
 void PluginMonitor::fillDefaults()
 {
@@ -61,11 +58,6 @@ void PluginMonitor::trigger()
 {
     setState(!state());
     delegate()->updateMonitor(state());
-}
-
-void PluginMonitor::scheduleKeyColour()
-{
-    QTimer::singleShot(kKeyColourMs, this, &PluginMonitor::updateImageColor);
 }
 
 void PluginMonitor::updateImageColor()

@@ -30,5 +30,4 @@ protected:
     void sendQuery() override;
     void onQueryReply(const QJsonObject& reply) override;
     void trigger() override;
-    void scheduleKeyColour() override;
 };

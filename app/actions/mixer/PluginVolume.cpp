@@ -52,6 +52,10 @@ void PluginVolume::syncOwnUI()
 {
     ReflashActionFrame::syncOwnUI();
     WidgetPropertyVolume* view = volumePanel();
+    // The lists are filled anew: a second sync (a second init) would list
+    // every entry twice.
+    view->clearModeItem();
+    view->clearChannelItem();
     view->addModeItem(tr("LAB_VOLUME_MODE1"), 0);
     view->addModeItem(tr("LAB_VOLUME_MODE2"), 1);
     static const char* const kChannels[] = {"MIC", "LINE IN", "CONSOLE", "SYSTEM", "GAME", "CHAT"};

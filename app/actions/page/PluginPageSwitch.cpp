@@ -38,6 +38,9 @@ void PluginPageSwitch::syncOwnUI()
     static const char* const kPages[] = {QT_TR_NOOP("LAB_PAGESWITCH_PAGE1"), QT_TR_NOOP("LAB_PAGESWITCH_PAGE2"),
                                          QT_TR_NOOP("LAB_PAGESWITCH_PAGE3"), QT_TR_NOOP("LAB_PAGESWITCH_PAGE4"),
                                          QT_TR_NOOP("LAB_PAGESWITCH_PAGE5")};
+    // The list is filled anew: a second sync (a second init) would list
+    // every page twice.
+    view->clearPageItem();
     for (int i = 0; i < 5; ++i)
         view->addPageItem(tr(kPages[i]), i);
     ReflashActionFrame::syncOwnUI();

@@ -124,6 +124,7 @@ private slots:
     void layouts();
     void settingsShapes_data();
     void settingsShapes();
+    void secondInitTakesTheDefaultsAlone();
     void touchWithSync();
     void touchWithoutSync();
     void otherEvents();
@@ -262,9 +263,8 @@ void TestActionsDashboard::delegateFrames()
     delegate.switchToCreatorMix();
     delegate.switchToAudienceMix();
     QTRY_COMPARE_WITH_TIMEOUT(m_dispatcher->named(kMixOutput).size(), 2, kWaitMs);
-    QCOMPARE(m_dispatcher->named(kMixOutput),
-             (QStringList{R"({"mix":0,"task":"remote.command.update.mix.ouput"})",
-                          R"({"mix":1,"task":"remote.command.update.mix.ouput"})"}));
+    QCOMPARE(m_dispatcher->named(kMixOutput), (QStringList{R"({"mix":0,"task":"remote.command.update.mix.ouput"})",
+                                                           R"({"mix":1,"task":"remote.command.update.mix.ouput"})"}));
 
     // After the server closes the connection the delegate stays silent.
     responses.clear();
@@ -282,9 +282,10 @@ void TestActionsDashboard::greetingSubscribesAndRequests()
 {
     auto action = make();
     QVERIFY(ready());
-    QCOMPARE(m_dispatcher->received,
-             (QStringList{R"({"subjects":["remote.subject.audio.mixer.params"],"task":"remote.command.subscribe.subjects"})",
-                          R"({"task":"RequestMixerParams"})"}));
+    QCOMPARE(
+        m_dispatcher->received,
+        (QStringList{R"({"subjects":["remote.subject.audio.mixer.params"],"task":"remote.command.subscribe.subjects"})",
+                     R"({"task":"RequestMixerParams"})"}));
     // The server's answer to the subscription is not a message of the table.
     QTest::qWait(50);
     QCOMPARE(m_reports.size(), 1);
@@ -355,39 +356,52 @@ void TestActionsDashboard::settingsShapes_data()
 
     QFile shipped(QStringLiteral(":/Resources/zd77HotkeyProfileConfiguration.json"));
     QVERIFY(shipped.open(QIODevice::ReadOnly));
-    const QJsonObject preset =
-        QJsonDocument::fromJson(shipped.readAll()).object().value("widget").toArray().at(0).toObject().value("preset").toObject();
+    const QJsonObject preset = QJsonDocument::fromJson(shipped.readAll())
+                                   .object()
+                                   .value("widget")
+                                   .toArray()
+                                   .at(0)
+                                   .toObject()
+                                   .value("preset")
+                                   .toObject();
     QVERIFY(!preset.isEmpty());
     QTest::newRow("shipped ZD77 preset")
         << QJsonObject{{"preset", preset}}
         << R"({"iconlist":[],"input":1,"mix":0,"sync":true,"titlelist":["Mixer Dashboard"],"version":1})"
-        << "Mixer Dashboard" << "creator";
+        << "Mixer Dashboard"
+        << "creator";
     QTest::newRow("first layout")
         << QJsonObject{{"payload", json(R"({"title":"Old","input":0,"locked_knob":1,"iconlist":["a.png"]})")}}
         << R"({"iconlist":[],"input":0,"mix":1,"sync":false,"titlelist":["Old"],"version":1})"
-        << "Old" << "audience";
+        << "Old"
+        << "audience";
     QTest::newRow("stored mix 5")
         << QJsonObject{{"payload", json(R"({"version":1,"titlelist":["A","B"],"iconlist":["x.png"],"input":0,)"
                                         R"("mix":5,"sync":false})")}}
         << R"({"iconlist":["x.png"],"input":0,"mix":5,"sync":false,"titlelist":["A","B"],"version":1})"
-        << "B" << "creator";
+        << "B"
+        << "creator";
     QTest::newRow("payload without titles")
         << QJsonObject{{"payload", json(R"({"version":3,"titlelist":[],"mix":1})")}}
         << R"({"iconlist":[],"input":0,"mix":1,"sync":false,"titlelist":["Mixer Dashboard"],"version":1})"
-        << "Mixer Dashboard" << "audience";
+        << "Mixer Dashboard"
+        << "audience";
     QTest::newRow("preset with an empty title list")
         << QJsonObject{{"preset", json(R"({"titlelist":[],"input type":0,"mix deck":1})")}}
         << R"({"iconlist":[],"input":0,"mix":1,"sync":false,"titlelist":["Mixer Dashboard"],"version":1})"
-        << "Mixer Dashboard" << "audience";
+        << "Mixer Dashboard"
+        << "audience";
     QTest::newRow("wrong types read as nothing")
         << QJsonObject{{"payload", json(R"({"version":"x","titlelist":"T","iconlist":[1],"input":"1",)"
                                         R"("mix":true,"sync":"yes"})")}}
         << R"({"iconlist":[""],"input":0,"mix":0,"sync":false,"titlelist":["Mixer Dashboard"],"version":1})"
-        << "Mixer Dashboard" << "creator";
+        << "Mixer Dashboard"
+        << "creator";
     QTest::newRow("empty payload: defaults")
         << QJsonObject{{"payload", QJsonObject{}}}
         << R"({"iconlist":[],"input":1,"mix":0,"sync":true,"titlelist":["Mixer Dashboard"],"version":1})"
-        << "Mixer Dashboard" << "creator";
+        << "Mixer Dashboard"
+        << "creator";
 }
 
 void TestActionsDashboard::settingsShapes()
@@ -406,6 +420,18 @@ void TestActionsDashboard::settingsShapes()
     QCOMPARE(action->actionTitle(), title);
     QCOMPARE(lockMark(action.get()), lock);
     QCOMPARE(child<QRadioButton>(action->propertyWidget(), "radioAudience")->isChecked(), lock == "audience");
+}
+
+void TestActionsDashboard::secondInitTakesTheDefaultsAlone()
+{
+    // Initialised again without settings, the dashboard holds the defaults
+    // only (the default title once, not after the stored ones).
+    auto action = make(QJsonObject{{"payload", json(R"({"version":1,"titlelist":["A"],"mix":1})")}});
+    QVERIFY(action->init(QStringLiteral("dashboard"), QJsonObject{}));
+    QCOMPARE(action->settings().titleList, QStringList{DashboardSettings::kDefaultTitle});
+    QCOMPARE(action->settings().mix, 0);
+    QVERIFY(action->init(QStringLiteral("dashboard"), QJsonObject{}));
+    QCOMPARE(action->settings().titleList, QStringList{DashboardSettings::kDefaultTitle});
 }
 
 void TestActionsDashboard::touchWithSync()
@@ -432,7 +458,8 @@ void TestActionsDashboard::touchWithSync()
     // The next touch asks for the creator mix.
     action->eventReceived(actionEvent(kAppTriggered), out);
     QTRY_COMPARE_WITH_TIMEOUT(m_dispatcher->named(kMixOutput).size(), 2, kWaitMs);
-    QCOMPARE(m_dispatcher->named(kMixOutput).last(), QStringLiteral(R"({"mix":0,"task":"remote.command.update.mix.ouput"})"));
+    QCOMPARE(m_dispatcher->named(kMixOutput).last(),
+             QStringLiteral(R"({"mix":0,"task":"remote.command.update.mix.ouput"})"));
 }
 
 void TestActionsDashboard::touchWithoutSync()
@@ -559,12 +586,14 @@ void TestActionsDashboard::peaks()
     };
     const QList<QImage> before = looks();
     // Basic mode: a peak message for part 1 changes nothing.
-    publish("NotificationAudioMixerPeakUpdated", {{"part", 1}, {"output", 50}, {"levels", QJsonArray{90, 90, 90, 90, 90, 90}}});
+    publish("NotificationAudioMixerPeakUpdated",
+            {{"part", 1}, {"output", 50}, {"levels", QJsonArray{90, 90, 90, 90, 90, 90}}});
     QVERIFY(barrier(action.get()));
     QCoreApplication::processEvents();
     QCOMPARE(looks(), before);
     // A peak message for the basic mix (part 0) draws the levels.
-    publish("NotificationAudioMixerPeakUpdated", {{"part", 0}, {"output", 50}, {"levels", QJsonArray{90, 0, 0, 0, 0, 90}}});
+    publish("NotificationAudioMixerPeakUpdated",
+            {{"part", 0}, {"output", 50}, {"levels", QJsonArray{90, 0, 0, 0, 0, 90}}});
     QVERIFY(barrier(action.get()));
     QCoreApplication::processEvents();
     const QList<QImage> after = looks();
@@ -575,12 +604,14 @@ void TestActionsDashboard::peaks()
     QVERIFY(barrier(action.get()));
     QCoreApplication::processEvents();
     const QList<QImage> advanced = looks();
-    publish("NotificationAudioMixerPeakUpdated", {{"part", 2}, {"output", 50}, {"levels", QJsonArray{0, 0, 0, 0, 0, 0}}});
+    publish("NotificationAudioMixerPeakUpdated",
+            {{"part", 2}, {"output", 50}, {"levels", QJsonArray{0, 0, 0, 0, 0, 0}}});
     QVERIFY(barrier(action.get()));
     QCoreApplication::processEvents();
     QCOMPARE(looks(), advanced);
     // The creator mix (part 1) is followed: its levels are drawn.
-    publish("NotificationAudioMixerPeakUpdated", {{"part", 1}, {"output", 50}, {"levels", QJsonArray{0, 0, 0, 0, 0, 0}}});
+    publish("NotificationAudioMixerPeakUpdated",
+            {{"part", 1}, {"output", 50}, {"levels", QJsonArray{0, 0, 0, 0, 0, 0}}});
     QVERIFY(barrier(action.get()));
     QCoreApplication::processEvents();
     QVERIFY(looks().at(0) != advanced.at(0));
@@ -589,7 +620,7 @@ void TestActionsDashboard::peaks()
 void TestActionsDashboard::updateMixerParams_data()
 {
     QTest::addColumn<bool>("sync");
-    QTest::addColumn<int>("mix");  // stored mix afterwards
+    QTest::addColumn<int>("mix"); // stored mix afterwards
     QTest::newRow("sync on takes deck_selected") << true << 1;
     QTest::newRow("sync off keeps the mix") << false << 0;
 }
@@ -598,8 +629,7 @@ void TestActionsDashboard::updateMixerParams()
 {
     QFETCH(bool, sync);
     QFETCH(int, mix);
-    auto action = make(QJsonObject{
-        {"payload", QJsonObject{{"version", 1}, {"input", 0}, {"mix", 0}, {"sync", sync}}}});
+    auto action = make(QJsonObject{{"payload", QJsonObject{{"version", 1}, {"input", 0}, {"mix", 0}, {"sync", sync}}}});
     QVERIFY(ready());
     m_reports.clear();
     publish("UpdateMixerParams", fullParams(7, 1));
@@ -645,9 +675,8 @@ void TestActionsDashboard::badMessagesChangeNothing()
     const QString audience = inputsText(action->audienceInputs());
     m_reports.clear();
 
-    publish("UpdateMixerParams",
-            json(R"({"mode":1,"decks":[{"deck":0,"volume":80,"knobs":[{"category":9,"volume":1},)"
-                 R"({"category":-1,"volume":1},{"category":6,"muted":true}]}]})"));
+    publish("UpdateMixerParams", json(R"({"mode":1,"decks":[{"deck":0,"volume":80,"knobs":[{"category":9,"volume":1},)"
+                                      R"({"category":-1,"volume":1},{"category":6,"muted":true}]}]})"));
     for (int knob : {12, 9, -2, 0}) {
         publish("NotificationAudioMixerVolumeChanged", {{"part", 1}, {"knob", knob}, {"vol", 1}});
         publish("NotificationAudioMixerMuted", {{"part", 2}, {"knob", knob}, {"muted", true}});

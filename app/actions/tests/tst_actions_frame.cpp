@@ -85,6 +85,7 @@ private slots:
     void wrongTypesReadAsZero();
 
     void pageSwitchLegacyAndTrigger();
+    void secondInitListsEachEntryOnce();
     void pageSwitchComboSendsAtOnce();
     void pageSwitchMultiActionMode();
     void pageIndicatorFollowsThePanel();
@@ -212,9 +213,9 @@ void TestActionsFrame::keyPicturesLeaveTheTitleBand()
             for (int y = 74; y < 104; ++y) {
                 for (int x = 4; x < 146; ++x) {
                     const QColor c = picture.pixelColor(x, y);
-                    drawn += qAbs(c.red() - ground.red()) + qAbs(c.green() - ground.green()) +
-                                 qAbs(c.blue() - ground.blue()) + qAbs(c.alpha() - ground.alpha()) >
-                             60;
+                    drawn += qAbs(c.red() - ground.red()) + qAbs(c.green() - ground.green())
+                                 + qAbs(c.blue() - ground.blue()) + qAbs(c.alpha() - ground.alpha())
+                             > 60;
                 }
             }
             QVERIFY2(drawn == 0, qPrintable(row.category));
@@ -360,6 +361,26 @@ void TestActionsFrame::wrongTypesReadAsZero()
     QJsonObject reply;
     indicator->eventReceived(QJsonObject{{"event", "not an object"}}, reply);
     QCOMPARE(reply.value("success").toBool(), true);
+}
+
+void TestActionsFrame::secondInitListsEachEntryOnce()
+{
+    // Initialised again, an action's panel lists its choices once and shows
+    // the new settings.
+    auto page = make<PluginPageSwitch>(QJsonObject{{"payload", json(R"({"version":1,"page":1})")}});
+    QVERIFY(page->init(QStringLiteral("page"), QJsonObject{{"payload", json(R"({"version":1,"page":2})")}}));
+    auto* pages = child<QComboBox>(page->propertyWidget(), "cbPage");
+    QCOMPARE(pages->count(), 5);
+    QCOMPARE(pages->currentText(), QStringLiteral("Page 3"));
+    auto volume = make<PluginVolume>(QJsonObject{{"payload", json(R"({"version":1,"deck":0,"channel":1})")}});
+    QVERIFY(volume->init(QStringLiteral("volume"),
+                         QJsonObject{{"payload", json(R"({"version":1,"deck":1,"channel":4})")}}));
+    auto* modes = child<QComboBox>(volume->propertyWidget(), "cbMode");
+    auto* channels = child<QComboBox>(volume->propertyWidget(), "cbChannel");
+    QCOMPARE(modes->count(), 2);
+    QCOMPARE(channels->count(), 6);
+    QCOMPARE(modes->currentData().toInt(), 1);
+    QCOMPARE(channels->currentText(), QStringLiteral("GAME"));
 }
 
 void TestActionsFrame::pageSwitchLegacyAndTrigger()

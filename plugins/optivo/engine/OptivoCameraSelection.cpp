@@ -28,9 +28,12 @@ struct Selection
     QList<Waiting> queue;
 };
 
+// Never destroyed: a face made before the first selection (a static one, or
+// one a library keeps) gives its place back from its destructor after the
+// statics of this file would be gone.
 Selection& selection()
 {
-    static Selection s;
+    static Selection& s = *new Selection;
     return s;
 }
 

@@ -1,6 +1,7 @@
 #include "OptivoKeyPictures.h"
 
 #include "widgets/OrvMixerHelper.h"
+#include "widgets/OrvStyleSheet.h"
 
 #include <QtCore/QFileInfo>
 #include <QtGui/QImage>
@@ -45,9 +46,12 @@ bool show(QLabel* label, const QString& path, QMovie*& movie, const QSize& box)
         label->setMovie(movie);
         movie->start();
     } else {
-        label->setPixmap(QPixmap::fromImage(OrvMixerHelper::getProcessPluginIcon(QImage(path), box)));
+        // Decoded and fitted once while the file stays the same.
+        const QImage fitted = OrvMixerHelper::fittedPicture(path, box);
+        label->setPixmap(QPixmap::fromImage(
+            fitted.isNull() ? OrvMixerHelper::transparentCanvas(box, QImage::Format_Invalid) : fitted));
     }
-    label->setStyleSheet(QStringLiteral("border:0px;background-color:#00000000;"));
+    OrvStyleSheet::set(label, QStringLiteral("border:0px;background-color:#00000000;"));
     return true;
 }
 

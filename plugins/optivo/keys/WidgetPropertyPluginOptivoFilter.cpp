@@ -6,6 +6,7 @@
 #include "keys/OptivoKeyPictures.h"
 #include "keys/OptivoPanelParts.h"
 
+#include "widgets/OrvStyleSheet.h"
 #include "widgets/DialogIconEditMenu.h"
 #include "widgets/IconBuilder.h"
 #include "widgets/KxDisplayViewLabelHandler.h"
@@ -98,7 +99,7 @@ void WidgetPropertyPluginOptivoFilter::initDisplayViewSetting()
 
 void WidgetPropertyPluginOptivoFilter::setOfflineStyle(bool offline)
 {
-    ui->comboBoxPluginDeviceList->setStyleSheet(deviceListStyle(offline ? "#5E5E5E" : "rgb(161,161,161)"));
+    OrvStyleSheet::set(ui->comboBoxPluginDeviceList, deviceListStyle(offline ? "#5E5E5E" : "rgb(161,161,161)"));
 }
 
 void WidgetPropertyPluginOptivoFilter::showWidgetUi(QJsonObject& payload)
@@ -348,8 +349,9 @@ void WidgetPropertyPluginOptivoFilter::on_btnPluginImageEdit_clicked()
     }
     QString folder = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
     emit iconFolderChanging(folder);
-    const QString file = QFileDialog::getOpenFileName(this, tr("LAB_FILTER_IMAGE_SELECT"), folder,
-                                                      tr("LAB_FILTER_IMAGE_FILES") + QStringLiteral("(*.jpg *.png *.gif)"));
+    const QString file =
+        QFileDialog::getOpenFileName(this, tr("LAB_FILTER_IMAGE_SELECT"), folder,
+                                     tr("LAB_FILTER_IMAGE_FILES") + QStringLiteral("(*.jpg *.png *.gif)"));
     if (!self || file.isEmpty())
         return;
     emit iconFolderChanged(QFileInfo(file).absolutePath());

@@ -6,6 +6,7 @@
 #include "keys/OptivoKeyPictures.h"
 #include "keys/OptivoPanelParts.h"
 
+#include "widgets/OrvStyleSheet.h"
 #include "widgets/DialogIconEditMenu.h"
 #include "widgets/IconBuilder.h"
 #include "widgets/KxDisplayViewLabelHandler.h"
@@ -45,7 +46,8 @@ WidgetPropertyPluginOptivoRtxEffect::WidgetPropertyPluginOptivoRtxEffect(QWidget
     ui->imgPluginImage->setStyleSheet(
         kTransparent + QStringLiteral("background-image: url(:/Optivo/images/mainpage_btn_optivo_rtx_effect_on.svg);"));
     ui->imgPluginImageOff->setStyleSheet(
-        kTransparent + QStringLiteral("background-image: url(:/Optivo/images/mainpage_btn_optivo_rtx_effect_off.svg);"));
+        kTransparent
+        + QStringLiteral("background-image: url(:/Optivo/images/mainpage_btn_optivo_rtx_effect_off.svg);"));
     ui->onTab->setStyleSheet(kTabOn);
     ui->offTab->setStyleSheet(kTabOff);
     ui->lblPluginTitle->setText(tr("LAB_PLUGIN_TITLE"));
@@ -113,7 +115,7 @@ void WidgetPropertyPluginOptivoRtxEffect::initDisplayViewSetting()
 
 void WidgetPropertyPluginOptivoRtxEffect::setOfflineStyle(bool offline)
 {
-    ui->comboBoxPluginDeviceList->setStyleSheet(deviceListStyle(offline ? "#5E5E5E" : "rgb(161,161,161)"));
+    OrvStyleSheet::set(ui->comboBoxPluginDeviceList, deviceListStyle(offline ? "#5E5E5E" : "rgb(161,161,161)"));
 }
 
 void WidgetPropertyPluginOptivoRtxEffect::showWidgetUi(QJsonObject& payload)
@@ -394,8 +396,9 @@ void WidgetPropertyPluginOptivoRtxEffect::on_btnPluginImageEdit_clicked()
     }
     QString folder = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
     emit iconFolderChanging(folder);
-    const QString file = QFileDialog::getOpenFileName(this, tr("LAB_FILTER_IMAGE_SELECT"), folder,
-                                                      tr("LAB_FILTER_IMAGE_FILES") + QStringLiteral("(*.jpg *.png *.gif)"));
+    const QString file =
+        QFileDialog::getOpenFileName(this, tr("LAB_FILTER_IMAGE_SELECT"), folder,
+                                     tr("LAB_FILTER_IMAGE_FILES") + QStringLiteral("(*.jpg *.png *.gif)"));
     if (!self || file.isEmpty())
         return;
     emit iconFolderChanged(QFileInfo(file).absolutePath());

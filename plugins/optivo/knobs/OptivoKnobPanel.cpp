@@ -3,6 +3,7 @@
 #include "keys/OptivoPanelParts.h"
 #include "knobs/PluginKnobOptivoKey.h"
 
+#include "widgets/OrvStyleSheet.h"
 #include "widgets/BaseKnobPropertyWidget.h"
 
 #include <QtCore/QCoreApplication>
@@ -97,7 +98,7 @@ void OptivoKnobPanel::titleEdited(int, const QString& title)
 
 void OptivoKnobPanel::setOfflineStyle(bool offline)
 {
-    m_deviceBox->setStyleSheet(knobDeviceListStyle(offline ? "#5E5E5E" : "rgb(161,161,161)"));
+    OrvStyleSheet::set(m_deviceBox, knobDeviceListStyle(offline ? "#5E5E5E" : "rgb(161,161,161)"));
 }
 
 void OptivoKnobPanel::moveSlider(int value)
@@ -107,9 +108,18 @@ void OptivoKnobPanel::moveSlider(int value)
     settingSliderValue = false;
 }
 
-void OptivoKnobPanel::setPluginIconList(const QList<QString>& icons) { m_base->setKnobIconList(icons); }
-void OptivoKnobPanel::setPluginTitleList(const QList<QString>& titles) { m_base->setKnobTitleList(titles); }
-void OptivoKnobPanel::setKnobColor(const QColor& color) { m_base->setKnobColor(color); }
+void OptivoKnobPanel::setPluginIconList(const QList<QString>& icons)
+{
+    m_base->setKnobIconList(icons);
+}
+void OptivoKnobPanel::setPluginTitleList(const QList<QString>& titles)
+{
+    m_base->setKnobTitleList(titles);
+}
+void OptivoKnobPanel::setKnobColor(const QColor& color)
+{
+    m_base->setKnobColor(color);
+}
 
 void OptivoKnobPanel::setSliderValue(int value)
 {
@@ -118,7 +128,10 @@ void OptivoKnobPanel::setSliderValue(int value)
     moveSlider(value);
 }
 
-void OptivoKnobPanel::onValueChanged(int value) { moveSlider(value); }
+void OptivoKnobPanel::onValueChanged(int value)
+{
+    moveSlider(value);
+}
 
 void OptivoKnobPanel::sliderValueChanged(int value)
 {
@@ -126,7 +139,10 @@ void OptivoKnobPanel::sliderValueChanged(int value)
         emit propertyParamChanged(PluginKnobOptivoKey::kSlider, value);
 }
 
-void OptivoKnobPanel::sliderReleased() { emit propertyParamChanged(PluginKnobOptivoKey::kSlider, m_slider->value()); }
+void OptivoKnobPanel::sliderReleased()
+{
+    emit propertyParamChanged(PluginKnobOptivoKey::kSlider, m_slider->value());
+}
 
 void OptivoKnobPanel::showWidgetUi(QJsonObject& json)
 {
@@ -152,7 +168,10 @@ void OptivoKnobPanel::OptivoStateChanged(int state)
     UpdateConnectWarningMessage();
 }
 
-void OptivoKnobPanel::enableUiBySupportFunction(bool on) { m_slider->setEnabled(on); }
+void OptivoKnobPanel::enableUiBySupportFunction(bool on)
+{
+    m_slider->setEnabled(on);
+}
 
 void OptivoKnobPanel::updateSliderBarState(bool on)
 {

@@ -50,12 +50,9 @@ void PluginOptivoImage::PayloadImpl::reset()
 
 QJsonObject PluginOptivoImage::PayloadImpl::toJson() const
 {
-    return QJsonObject{{Keyword::k0, version},
-                       {Keyword::k1, QJsonArray::fromStringList(titleList)},
-                       {Keyword::k2, color},
-                       {Keyword::k3, deviceId},
-                       {Keyword::k4, deviceName},
-                       {Keyword::k5, propertyName}};
+    return QJsonObject{{Keyword::k0, version},    {Keyword::k1, QJsonArray::fromStringList(titleList)},
+                       {Keyword::k2, color},      {Keyword::k3, deviceId},
+                       {Keyword::k4, deviceName}, {Keyword::k5, propertyName}};
 }
 
 void PluginOptivoImage::PayloadImpl::setV1Payload(const QJsonObject& p)
@@ -79,9 +76,7 @@ void PluginOptivoImage::PayloadImpl::setPreset(const QJsonObject& p)
 // ---- the action -------------------------------------------------------------
 
 PluginOptivoImage::PluginOptivoImage(QObject* parent)
-    : KXPlugin(parent),
-      m_pluginWidget(new WidgetIconOptivoImage()),
-      m_propertyWidget(new WidgetPropertyOptivoImage()),
+    : KXPlugin(parent), m_pluginWidget(new WidgetIconOptivoImage()), m_propertyWidget(new WidgetPropertyOptivoImage()),
       m_knobDelegate(new KxPluginKnobDelegate())
 {
     m_warnings = {tr("LAB_KNOB_OPTIVO_ERROR_LAUNCH"), tr("LAB_OPTIVO_SOFTWARE_UPDATE_CAM"),
@@ -104,7 +99,8 @@ PluginOptivoImage::PluginOptivoImage(QObject* parent)
 
 PluginOptivoImage::~PluginOptivoImage()
 {
-    qCDebug(lcOptivo) << "[PluginOptivoImage]" << "I'm done";
+    qCDebug(lcOptivo) << "[PluginOptivoImage]"
+                      << "I'm done";
     delete m_knobDelegate;
     delete m_propertyWidget;
     delete m_pluginWidget;
@@ -116,10 +112,15 @@ bool PluginOptivoImage::init(const QString& id, const QJsonObject& settings)
     qCDebug(lcOptivo) << "[PluginOptivoImage][init]" << settings;
     m_id = id;
     m_propertyWidget->setAdvanceOptions(m_advanceOptions);
-    connect(m_knobDelegate, &KxPluginKnobDelegate::response, this, &PluginOptivoImage::onHostMessage);
+    // Once: an action initialised again would otherwise take every host
+    // message, panel edit and engine reply twice.
+    if (!m_wired) {
+        m_wired = true;
+        connect(m_knobDelegate, &KxPluginKnobDelegate::response, this, &PluginOptivoImage::onHostMessage);
+        connectWithPropertyWidget();
+        connectWithOptivoSocket();
+    }
     initResponseHandlers();
-    connectWithPropertyWidget();
-    connectWithOptivoSocket();
     m_knobDelegate->connectToServer();
     if (m_connector->bIsConnected()) {
         executeTask(GET_API_VERSION);
@@ -138,7 +139,10 @@ bool PluginOptivoImage::init(const QString& id, const QJsonObject& settings)
     return init(id);
 }
 
-bool PluginOptivoImage::init(const QString&) { return initWithDefault(); }
+bool PluginOptivoImage::init(const QString&)
+{
+    return initWithDefault();
+}
 
 bool PluginOptivoImage::initWithDefault()
 {
@@ -182,19 +186,31 @@ void PluginOptivoImage::eventReceived(const QJsonObject&, QJsonObject& out)
     out.insert(QStringLiteral("success"), true);
 }
 
-QWidget* PluginOptivoImage::pluginWidget() { return m_pluginWidget; }
-QWidget* PluginOptivoImage::propertyWidget() { return m_propertyWidget; }
-QString PluginOptivoImage::actionTitle() const { return QString(); }
-QString PluginOptivoImage::actionIconFilePath() const { return QString(); }
+QWidget* PluginOptivoImage::pluginWidget()
+{
+    return m_pluginWidget;
+}
+QWidget* PluginOptivoImage::propertyWidget()
+{
+    return m_propertyWidget;
+}
+QString PluginOptivoImage::actionTitle() const
+{
+    return QString();
+}
+QString PluginOptivoImage::actionIconFilePath() const
+{
+    return QString();
+}
 
 int PluginOptivoImage::onSetSettingsEvent(const QJsonObject& payload)
 {
-    const QJsonObject message{{QStringLiteral("target"), m_id},
-                              {QStringLiteral("event"),
-                               QJsonObject{{QStringLiteral("type"), OrvKxPluginEventType::kSetSettingsEvent},
-                                           {QStringLiteral("SDKVersion"), QStringLiteral("1.0.0")},
-                                           {QStringLiteral("AppVersion"), QStringLiteral("1.1.0")},
-                                           {QStringLiteral("payload"), payload}}}};
+    const QJsonObject message{
+        {QStringLiteral("target"), m_id},
+        {QStringLiteral("event"), QJsonObject{{QStringLiteral("type"), OrvKxPluginEventType::kSetSettingsEvent},
+                                              {QStringLiteral("SDKVersion"), QStringLiteral("1.0.0")},
+                                              {QStringLiteral("AppVersion"), QStringLiteral("1.1.0")},
+                                              {QStringLiteral("payload"), payload}}}};
     qCDebug(lcOptivo) << "[PluginOptivoImage][Update Payload]" << message;
     emit eventSent(message);
     return 0;
@@ -202,7 +218,10 @@ int PluginOptivoImage::onSetSettingsEvent(const QJsonObject& payload)
 
 // ---- host messages ----------------------------------------------------------
 
-QJsonObject PluginOptivoImage::knobParams() const { return QJsonObject{{QStringLiteral("pluginId"), m_id}}; }
+QJsonObject PluginOptivoImage::knobParams() const
+{
+    return QJsonObject{{QStringLiteral("pluginId"), m_id}};
+}
 
 void PluginOptivoImage::notifyDeviceCurrentValue()
 {

@@ -35,7 +35,8 @@ class PluginOptivoImage : public KXPlugin
 public:
     // Engine requests (their message id is messageIdBase plus the step the
     // comment gives) and local steps of the engine dialogue.
-    enum Task {
+    enum Task
+    {
         GET_CURRENT_LAYOUT_DEVICE_LIST = 0, // + 10
         GET_CURRENT_DEVICE = 1,             // + 11
         SET_CURRENT_DEVICE = 2,             // + 12
@@ -47,12 +48,16 @@ public:
         REFRESH_PROPERTY_LIST = 8,
         SYNC_CURRENT_PROPERTY = 9,
         SYNC_CURRENT_PROPERTY_FROM_EVENT = 10,
-        IS_OPTIVO_GRAPH_RUNNING = 11, // + 4
+        IS_OPTIVO_GRAPH_RUNNING = 11,  // + 4
         GET_CURRENT_PROFILE_MODE = 12, // + 55
-        GET_API_VERSION = 13,         // + 56
+        GET_API_VERSION = 13,          // + 56
         NO_TASK = 14,
     };
-    enum SyncState { SYNCING = 0, OPTIVO_ONLINE = 1 };
+    enum SyncState
+    {
+        SYNCING = 0,
+        OPTIVO_ONLINE = 1
+    };
 
     class PayloadImpl
     {
@@ -162,9 +167,9 @@ private:
     void onSliderValueChanged(int value);
     void onAutoStateChanged(bool automatic);
 
-    WidgetIconOptivoImage* m_pluginWidget = nullptr;         // owned
-    WidgetPropertyOptivoImage* m_propertyWidget = nullptr;   // owned
-    KxPluginKnobDelegate* m_knobDelegate = nullptr;          // owned
+    WidgetIconOptivoImage* m_pluginWidget = nullptr;       // owned
+    WidgetPropertyOptivoImage* m_propertyWidget = nullptr; // owned
+    KxPluginKnobDelegate* m_knobDelegate = nullptr;        // owned
     PluginKnobOptivoKey::ResponseHandlers m_responseHandlers;
     qint32 m_knobMinimum = 0;
     qint32 m_knobMaximum = 100;
@@ -191,6 +196,7 @@ private:
     bool m_profileModeSupported = false;
     bool m_apiVersionSupported = false;
     bool m_ready = false;
+    bool m_wired = false; // the handlers are connected
     PayloadImpl m_payload;
 };
 

@@ -40,7 +40,7 @@ namespace {
 
 QJsonObject videoProp(const char* name, int min, int max, int def, int value, bool automatic = false)
 {
-    return QJsonObject{{"name", name}, {"min", min}, {"max", max}, {"default", def},
+    return QJsonObject{{"name", name},      {"min", min},       {"max", max},    {"default", def},
                        {"auto", automatic}, {"disable", false}, {"value", value}};
 }
 
@@ -55,8 +55,8 @@ FakeOptivoEngine::Camera camera(const QString& id, const QString& name, const QJ
 
 QJsonObject payload(const QString& device, const QString& propertyName)
 {
-    return QJsonObject{{"version", 1}, {"titlelist", QJsonArray{"Video"}}, {"color", "#ff0000"},
-                       {"deviceId", device}, {"deviceName", "Cam One"}, {"propertyName", propertyName}};
+    return QJsonObject{{"version", 1},       {"titlelist", QJsonArray{"Video"}}, {"color", "#ff0000"},
+                       {"deviceId", device}, {"deviceName", "Cam One"},          {"propertyName", propertyName}};
 }
 
 QJsonObject hostMessage(const QString& task, const QJsonObject& params)
@@ -72,10 +72,14 @@ QJsonObject turn(const QString& id, int value)
 
 QJsonObject press(const QString& id)
 {
-    return hostMessage(KxRemoteCommands::kNotificationKnobPluginClicked, QJsonObject{{"pluginId", id}, {"clicked", true}});
+    return hostMessage(KxRemoteCommands::kNotificationKnobPluginClicked,
+                       QJsonObject{{"pluginId", id}, {"clicked", true}});
 }
 
-QString compact(const QJsonObject& o) { return QString::fromUtf8(QJsonDocument(o).toJson(QJsonDocument::Compact)); }
+QString compact(const QJsonObject& o)
+{
+    return QString::fromUtf8(QJsonDocument(o).toJson(QJsonDocument::Compact));
+}
 
 // What the action's knob delegate sent the command server, task by task.
 class HostRecorder : public QObject
@@ -237,8 +241,8 @@ void TestOptivoImage::chainFillsTablesAndStoresTheFirstChoices()
     // Compact requests with the id as text.
     const QList<FakeOptivoEngine::Frame> support = own("getSupportVideoProperty", 13);
     QVERIFY(!support.isEmpty());
-    QCOMPARE(support.first().text, compact(QJsonObject{{"request-type", "getSupportVideoProperty"},
-                                                      {"message-id", "3013"}, {"id", "c1"}}));
+    QCOMPARE(support.first().text,
+             compact(QJsonObject{{"request-type", "getSupportVideoProperty"}, {"message-id", "3013"}, {"id", "c1"}}));
 
     QCOMPARE(action->payload().deviceId, QStringLiteral("c1"));
     QCOMPARE(action->payload().deviceName, QStringLiteral("Cam One"));
@@ -253,9 +257,14 @@ void TestOptivoImage::chainFillsTablesAndStoresTheFirstChoices()
     QCOMPARE(action->devices().keys(), (QStringList{"c1", "c2"}));
     // Both choices reached the host's settings.
     QVERIFY(!settings.isEmpty());
-    const QJsonObject stored = settings.last().first().toJsonObject().value("event").toObject().value("payload").toObject();
-    QCOMPARE(stored, (QJsonObject{{"version", 1}, {"titlelist", QJsonArray{"Video"}}, {"color", "#ff0000"},
-                                  {"deviceId", "c1"}, {"deviceName", "Cam One"}, {"propertyName", "brightness"}}));
+    const QJsonObject stored =
+        settings.last().first().toJsonObject().value("event").toObject().value("payload").toObject();
+    QCOMPARE(stored, (QJsonObject{{"version", 1},
+                                  {"titlelist", QJsonArray{"Video"}},
+                                  {"color", "#ff0000"},
+                                  {"deviceId", "c1"},
+                                  {"deviceName", "Cam One"},
+                                  {"propertyName", "brightness"}}));
 
     // Panel, face and host knob show the property's range and value.
     QCOMPARE(action->panel()->slider()->minimum(), 0);
@@ -265,10 +274,9 @@ void TestOptivoImage::chainFillsTablesAndStoresTheFirstChoices()
     QCOMPARE(action->face()->knobMaximum(), 255);
     QCOMPARE(action->face()->knobValue(), 100);
     QTRY_VERIFY_WITH_TIMEOUT(!host.params(KxRemoteCommands::kUpdateKnobPluginIntrinsicData).isEmpty(), 5000);
-    QTRY_COMPARE_WITH_TIMEOUT(host.params(KxRemoteCommands::kUpdateKnobPluginIntrinsicData).last(),
-                              (QJsonObject{{"pluginId", "i1"}, {"minimum", 0}, {"maximum", 255}, {"value", 100},
-                                           {"step", 12}}),
-                              5000);
+    QTRY_COMPARE_WITH_TIMEOUT(
+        host.params(KxRemoteCommands::kUpdateKnobPluginIntrinsicData).last(),
+        (QJsonObject{{"pluginId", "i1"}, {"minimum", 0}, {"maximum", 255}, {"value", 100}, {"step", 12}}), 5000);
 }
 
 void TestOptivoImage::apiVersionThreshold_data()
@@ -314,7 +322,8 @@ void TestOptivoImage::repliesThatChangeNothing_data()
     QTest::newRow("fractional id") << compact({{"status", "ok"}, {"message-id", 3013.5}, {"properties", contrastOnly}});
     QTest::newRow("array") << QStringLiteral("[{\"status\":\"ok\",\"message-id\":3013}]");
     QTest::newRow("broken") << QStringLiteral("{\"status\":\"ok\",\"message-id\":3013,");
-    QTest::newRow("devices for another user") << compact({{"status", "ok"}, {"message-id", 2010}, {"devices", QJsonArray{}}});
+    QTest::newRow("devices for another user")
+        << compact({{"status", "ok"}, {"message-id", 2010}, {"devices", QJsonArray{}}});
 }
 
 void TestOptivoImage::repliesThatChangeNothing()
@@ -323,11 +332,13 @@ void TestOptivoImage::repliesThatChangeNothing()
     m_engine->stop();
     Image action;
     action.init("i1", QJsonObject{{"payload", payload("c1", "brightness")}});
-    action.onSocketMessageReceived(compact(
-        {{"status", "ok"}, {"message-id", 3010}, {"devices", QJsonArray{QJsonObject{{"id", "c1"}, {"name", "Cam One"}}}}}));
-    action.onSocketMessageReceived(compact(
-        {{"status", "ok"}, {"message-id", 3013},
-         {"properties", QJsonArray{videoProp("brightness", 0, 255, 128, 0), videoProp("gain", 0, 1, 0, 0)}}}));
+    action.onSocketMessageReceived(compact({{"status", "ok"},
+                                            {"message-id", 3010},
+                                            {"devices", QJsonArray{QJsonObject{{"id", "c1"}, {"name", "Cam One"}}}}}));
+    action.onSocketMessageReceived(
+        compact({{"status", "ok"},
+                 {"message-id", 3013},
+                 {"properties", QJsonArray{videoProp("brightness", 0, 255, 128, 0), videoProp("gain", 0, 1, 0, 0)}}}));
     QCOMPARE(action.videoProperties().keys(), QStringList{"brightness"});
     QCOMPARE(action.devices().keys(), QStringList{"c1"});
 
@@ -364,11 +375,13 @@ void TestOptivoImage::greetingAndHostMessagesForOthers()
     // Nothing for others, nothing without params or pluginId.
     action.onHostMessage(turn("other", 60));
     action.onHostMessage(QJsonObject{{"task", KxRemoteCommands::kNotificationKnobPluginValueChanged}});
-    action.onHostMessage(hostMessage(KxRemoteCommands::kNotificationKnobPluginUpdateColor, QJsonObject{{"pluginId", "x"}}));
+    action.onHostMessage(
+        hostMessage(KxRemoteCommands::kNotificationKnobPluginUpdateColor, QJsonObject{{"pluginId", "x"}}));
     action.onHostMessage(hostMessage(KxRemoteCommands::kNotificationKnobPluginUpdateIntrinsicData, QJsonObject{}));
     action.onHostMessage(QJsonObject{{"task", 7}});
     // The answer to a colour request of its own comes after them all.
-    action.onHostMessage(hostMessage(KxRemoteCommands::kNotificationKnobPluginUpdateColor, QJsonObject{{"pluginId", "i1"}}));
+    action.onHostMessage(
+        hostMessage(KxRemoteCommands::kNotificationKnobPluginUpdateColor, QJsonObject{{"pluginId", "i1"}}));
     QTRY_COMPARE_WITH_TIMEOUT(host.params(KxRemoteCommands::kUpdateKnobPluginColor).size(), 2, 5000);
     QCOMPARE(host.sent.size(), before + 2); // the snap-back and this colour
     // The setting button opens the host's hardware page.
@@ -395,8 +408,11 @@ void TestOptivoImage::turnSwitchesTheCameraFirstAndIsClamped()
     QCOMPARE(order, (QStringList{"setCurrentDevice", "setVideoProperty"}));
     QCOMPARE(own("setCurrentDevice", 12).first().object.value("id"), QJsonValue("c1"));
     const QJsonObject write = own("setVideoProperty", 15).first().object;
-    QCOMPARE(write, (QJsonObject{{"request-type", "setVideoProperty"}, {"message-id", "3015"},
-                                 {"name", "brightness"}, {"value", 60}, {"auto", false}}));
+    QCOMPARE(write, (QJsonObject{{"request-type", "setVideoProperty"},
+                                 {"message-id", "3015"},
+                                 {"name", "brightness"},
+                                 {"value", 60},
+                                 {"auto", false}}));
     QCOMPARE(action->pendingTask(), int(Image::NO_TASK));
     QCOMPARE(action->face()->knobValue(), 60);
     QCOMPARE(action->panel()->slider()->value(), 60);
@@ -422,8 +438,11 @@ void TestOptivoImage::echoGuardIgnoresOtherValuesAndExpires()
     m_engine->setCurrentCamera("c1");
     auto action = readyAction("i1", payload("c1", "brightness"));
     const auto event = [](int value) {
-        return compact({{"event-type", "videoPropertyParamChange"}, {"id", "c1"}, {"name", "brightness"},
-                        {"value", value}, {"auto", false}});
+        return compact({{"event-type", "videoPropertyParamChange"},
+                        {"id", "c1"},
+                        {"name", "brightness"},
+                        {"value", value},
+                        {"auto", false}});
     };
     // Handed in at once, so that no report of the engine comes between.
     m_engine->setAnswer("setVideoProperty", FakeOptivoEngine::Answer::Silent);
@@ -443,7 +462,8 @@ void TestOptivoImage::echoGuardIgnoresOtherValuesAndExpires()
     m_engine->setAnswer("setVideoProperty", FakeOptivoEngine::Answer::Ok);
     m_engine->setVideoPropertyWriteOffset(1);
     action->onHostMessage(turn("i1", 80));
-    QTRY_COMPARE_WITH_TIMEOUT(m_engine->camera("c1")->videoProperties.at(1).toObject().value("value").toInt(), 81, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(m_engine->camera("c1")->videoProperties.at(1).toObject().value("value").toInt(), 81,
+                              5000);
     QTRY_VERIFY_WITH_TIMEOUT(!action->echoGuardSet(), 5000);
     m_engine->setVideoProperty("c1", "brightness", 90, false);
     QTRY_COMPARE_WITH_TIMEOUT(action->face()->knobValue(), 90, 5000);
@@ -459,7 +479,8 @@ void TestOptivoImage::pressRestoresTheDefault()
     QVERIFY(host.server.init());
     m_engine->setCurrentCamera("c1");
     auto action = readyAction("i1", payload("c1", "brightness"));
-    action->onHostMessage(hostMessage(KxRemoteCommands::kNotificationKnobPluginClicked, QJsonObject{{"pluginId", "i1"}}));
+    action->onHostMessage(
+        hostMessage(KxRemoteCommands::kNotificationKnobPluginClicked, QJsonObject{{"pluginId", "i1"}}));
     action->onHostMessage(press("other"));
     QTest::qWait(100);
     QVERIFY(own("setVideoProperty", 15).isEmpty());
@@ -480,6 +501,9 @@ void TestOptivoImage::sliderMovesGiveOneWrite()
     QVERIFY(host.server.init());
     m_engine->setCurrentCamera("c1");
     auto action = readyAction("i1", payload("c1", "brightness"));
+    // Initialised again, the action still takes each move once.
+    QVERIFY(action->init("i1", QJsonObject{{"payload", payload("c1", "brightness")}}));
+    settle();
     const qsizetype valuesBefore = host.params(KxRemoteCommands::kUpdateKnobPluginValue).size();
     QSlider* slider = action->panel()->slider();
     for (int v = 10; v <= 100; v += 10)
@@ -515,7 +539,8 @@ void TestOptivoImage::warnings()
     HostRecorder host;
     QVERIFY(host.server.init());
     Image action;
-    action.init("i2", QJsonObject{{"payload", QJsonObject{{"deviceId", "old"}, {"deviceName", "Old Camera"},
+    action.init("i2", QJsonObject{{"payload", QJsonObject{{"deviceId", "old"},
+                                                          {"deviceName", "Old Camera"},
                                                           {"propertyName", "brightness"}}}});
     WidgetPropertyOptivoImage* panel = action.panel();
     const QString changed = QStringLiteral("The data has been changed and cannot be linked .");
@@ -563,8 +588,8 @@ void TestOptivoImage::propertyEvents()
     m_engine->setCurrentCamera("c1");
     auto action = readyAction("i1", payload("c1", "brightness"));
     // Another camera, another property: nothing.
-    for (const QJsonObject& e : {QJsonObject{{"id", "c2"}, {"name", "brightness"}},
-                                 QJsonObject{{"id", "c1"}, {"name", "gain"}}}) {
+    for (const QJsonObject& e :
+         {QJsonObject{{"id", "c2"}, {"name", "brightness"}}, QJsonObject{{"id", "c1"}, {"name", "gain"}}}) {
         QJsonObject event = e;
         event.insert("event-type", "videoPropertyParamChange");
         event.insert("value", 7);
@@ -609,8 +634,9 @@ void TestOptivoImage::deviceEventsEachRefreshAfter650ms()
     QTRY_COMPARE_WITH_TIMEOUT(own("getCurrentLayoutDeviceList", 10).size(), before + 3, 5000);
     const QList<FakeOptivoEngine::Frame> lists = own("getCurrentLayoutDeviceList", 10).mid(before);
     for (int i = 0; i < 3; ++i)
-        QVERIFY2(lists.at(i).atMs >= sentAt.at(i) + 650,
-                 qPrintable(QStringLiteral("request %1 at %2, event at %3").arg(i).arg(lists.at(i).atMs).arg(sentAt.at(i))));
+        QVERIFY2(
+            lists.at(i).atMs >= sentAt.at(i) + 650,
+            qPrintable(QStringLiteral("request %1 at %2, event at %3").arg(i).arg(lists.at(i).atMs).arg(sentAt.at(i))));
     // An event for the action's camera reads its properties again.
     const qsizetype supports = own("getSupportVideoProperty", 13).size();
     m_engine->sendEvent(QJsonObject{{"event-type", "enableVideoPropertyChange"}, {"id", "c2"}});
@@ -626,7 +652,8 @@ void TestOptivoImage::panelEditsAreStored()
     Image action;
     QSignalSpy settings(&action, &KXPlugin::eventSent);
     action.init("i1", QJsonObject{{"payload", QJsonObject{{"titlelist", QJsonArray{"One", "Two", "Three"}},
-                                                          {"color", "#112233"}, {"deviceId", "c1"}}}});
+                                                          {"color", "#112233"},
+                                                          {"deviceId", "c1"}}}});
     QCOMPARE(action.payload().titleList, (QStringList{"One", "Two", "Three"}));
     QCOMPARE(action.face()->title(), QStringLiteral("One"));
     QCOMPARE(action.face()->colorName(), QStringLiteral("#112233"));
@@ -662,11 +689,15 @@ void TestOptivoImage::storedColourIsTheChosenSwatch_data()
 {
     QTest::addColumn<QString>("stored");
     QTest::addColumn<QString>("swatch");
-    QTest::newRow("orange of the row") << "#ff7d00" << "btnColor_02";
-    QTest::newRow("green of the row") << "#00ff00" << "btnColor_03";
-    QTest::newRow("default red") << "#ff0000" << "btnColor_01";
+    QTest::newRow("orange of the row") << "#ff7d00"
+                                       << "btnColor_02";
+    QTest::newRow("green of the row") << "#00ff00"
+                                      << "btnColor_03";
+    QTest::newRow("default red") << "#ff0000"
+                                 << "btnColor_01";
     // A colour the row does not hold leaves the row's selection as it was.
-    QTest::newRow("outside the row") << "#ff9900" << "btnColor_01";
+    QTest::newRow("outside the row") << "#ff9900"
+                                     << "btnColor_01";
 }
 
 void TestOptivoImage::storedColourIsTheChosenSwatch()

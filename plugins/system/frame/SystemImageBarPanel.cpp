@@ -5,6 +5,7 @@
 #include "widgets/KxDisplayViewMenu.h"
 #include "widgets/KxDisplayViewTextSetting.h"
 #include "widgets/OrvMixerHelper.h"
+#include "widgets/OrvStyleSheet.h"
 
 #include <QtCore/QFileInfo>
 #include <QtCore/QStandardPaths>
@@ -24,10 +25,7 @@ const QString kPreviewStyle = QStringLiteral("border:0px;background-color:#00000
 
 } // namespace
 
-SystemImageBarPanel::SystemImageBarPanel(QWidget* parent)
-    : PropertyLostDelegates(parent)
-{
-}
+SystemImageBarPanel::SystemImageBarPanel(QWidget* parent) : PropertyLostDelegates(parent) {}
 
 SystemImageBarPanel::~SystemImageBarPanel()
 {
@@ -83,10 +81,15 @@ void SystemImageBarPanel::showPreview(const QString& path)
         if (QFileInfo(path).suffix() != QLatin1String("gif")) {
             if (m_movie)
                 m_movie->stop();
-            m_preview->setMovie(nullptr);
-            const QImage face = OrvMixerHelper::getProcessPluginIcon(QImage(path), QSize(150, 108));
+            // (Taking a movie away clears the picture too.)
+            if (m_preview->movie())
+                m_preview->setMovie(nullptr);
+            const QSize size(150, 108);
+            QImage face = OrvMixerHelper::fittedPicture(path, size);
+            if (face.isNull())
+                face = OrvMixerHelper::transparentCanvas(size, QImage::Format_Invalid);
             m_preview->setScaledContents(true);
-            m_preview->setPixmap(QPixmap::fromImage(face));
+            OrvMixerHelper::showPicture(m_preview, face);
         } else {
             if (!m_movie)
                 m_movie = std::make_unique<QMovie>();
@@ -100,7 +103,7 @@ void SystemImageBarPanel::showPreview(const QString& path)
             m_movie->start();
         }
     }
-    m_preview->setStyleSheet(kPreviewStyle);
+    OrvStyleSheet::set(m_preview, kPreviewStyle);
 }
 
 void SystemImageBarPanel::setPluginIconPath(const QString& path)
@@ -147,8 +150,9 @@ void SystemImageBarPanel::onImageEditClicked()
         return;
     QString folder = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
     emit iconFolderChanging(folder);
-    const QString file = QFileDialog::getOpenFileName(this, tr("LAB_FILTER_IMAGE_SELECT"), folder,
-                                                      tr("LAB_FILTER_IMAGE_FILES") + QStringLiteral("(*.jpg *.png *.gif)"));
+    const QString file =
+        QFileDialog::getOpenFileName(this, tr("LAB_FILTER_IMAGE_SELECT"), folder,
+                                     tr("LAB_FILTER_IMAGE_FILES") + QStringLiteral("(*.jpg *.png *.gif)"));
     if (file.isEmpty())
         return;
     emit iconFolderChanged(QFileInfo(file).absolutePath());
@@ -161,6 +165,4 @@ void SystemImageBarPanel::onImageEditClicked()
     emit imageDidChange(built);
 }
 
-void SystemImageBarPanel::imageBuilt(const QString&)
-{
-}
+void SystemImageBarPanel::imageBuilt(const QString&) {}

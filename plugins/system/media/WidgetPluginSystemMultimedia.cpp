@@ -3,6 +3,7 @@
 #include "ui_WidgetPluginSystemMultimedia.h"
 
 #include "frame/SystemActionsLog.h"
+#include "widgets/OrvStyleSheet.h"
 
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
@@ -17,8 +18,7 @@ const QString kImageStyle = QStringLiteral("border:0px;background-color:#0000000
 } // namespace
 
 WidgetPluginSystemMultimedia::WidgetPluginSystemMultimedia(QWidget* parent)
-    : SystemImageBarPanel(parent)
-    , ui(std::make_unique<Ui_WidgetPluginSystemMultimedia>())
+    : SystemImageBarPanel(parent), ui(std::make_unique<Ui_WidgetPluginSystemMultimedia>())
 {
     ui->setupUi(this);
     ui->cbMultimediaList->setItemDelegate(new QStyledItemDelegate(ui->cbMultimediaList));
@@ -89,7 +89,7 @@ void WidgetPluginSystemMultimedia::setDefualImage(int index)
     const QString path = m_imagePaths[std::size_t(index)];
     if (QFileInfo::exists(path))
         showPreview(path);
-    label->setStyleSheet(kImageStyle);
+    OrvStyleSheet::set(label, kImageStyle);
     ui->cbMultimediaList->setCurrentIndex(index);
     emit imageDidChange(path);
 }

@@ -43,14 +43,9 @@ QJsonObject messageWithoutTokens(QJsonObject message)
 
 TwitchActionFrame::TwitchActionFrame(const char* className, TwitchKeyFace* face, TwitchPropertyPanel* panel,
                                      TwitchActionPayload* payload)
-    : KXPlugin(nullptr)
-    , m_face(face)
-    , m_panel(panel)
-    , m_delegate(new KxPluginTwitchDelegate)
-    , m_payload(payload)
-    , m_className(QString::fromLatin1(className))
-{
-}
+    : KXPlugin(nullptr), m_face(face), m_panel(panel), m_delegate(new KxPluginTwitchDelegate), m_payload(payload),
+      m_className(QString::fromLatin1(className))
+{}
 
 TwitchActionFrame::~TwitchActionFrame()
 {
@@ -94,21 +89,28 @@ QJsonObject TwitchActionFrame::payloadJson() const
 
 bool TwitchActionFrame::init(const QString& id, const QJsonObject& settings)
 {
-    qCDebug(lcTwitch).noquote() << signature(QStringLiteral("virtual bool %1::init(const QString &, const QJsonObject &)"))
+    qCDebug(lcTwitch).noquote() << signature(
+        QStringLiteral("virtual bool %1::init(const QString &, const QJsonObject &)"))
                                 << settings;
     m_id = id;
-    connect(m_delegate, &KxPluginTwitchDelegate::response, this, &TwitchActionFrame::handleResponse);
-    connect(m_panel, &TwitchPropertyPanel::titleChanged, this, &TwitchActionFrame::onTitleChanged);
-    connect(m_panel, &TwitchPropertyPanel::assetChanged, this, &TwitchActionFrame::onAssetChanged);
-    connect(m_panel, &TwitchPropertyPanel::viewAttributeChanged, this, [this](const KxDisplayViewAttribute& attribute) {
-        m_payload->displayView = attribute;
-        m_face->adjustView(attribute);
-        m_panel->adjustView(attribute);
-        reportSettings();
-    });
-    connect(m_panel, &TwitchPropertyPanel::accountTextChanged, this, &TwitchActionFrame::onAccountChosen);
-    connect(m_panel, &TwitchPropertyPanel::loginAccount, this, [this] { m_delegate->updateSettingLoginPage(); });
-    connectMemberHandlers();
+    // Once: an action initialised again would otherwise take every message
+    // and every panel edit twice.
+    if (!m_handlersConnected) {
+        m_handlersConnected = true;
+        connect(m_delegate, &KxPluginTwitchDelegate::response, this, &TwitchActionFrame::handleResponse);
+        connect(m_panel, &TwitchPropertyPanel::titleChanged, this, &TwitchActionFrame::onTitleChanged);
+        connect(m_panel, &TwitchPropertyPanel::assetChanged, this, &TwitchActionFrame::onAssetChanged);
+        connect(m_panel, &TwitchPropertyPanel::viewAttributeChanged, this,
+                [this](const KxDisplayViewAttribute& attribute) {
+                    m_payload->displayView = attribute;
+                    m_face->adjustView(attribute);
+                    m_panel->adjustView(attribute);
+                    reportSettings();
+                });
+        connect(m_panel, &TwitchPropertyPanel::accountTextChanged, this, &TwitchActionFrame::onAccountChosen);
+        connect(m_panel, &TwitchPropertyPanel::loginAccount, this, [this] { m_delegate->updateSettingLoginPage(); });
+        connectMemberHandlers();
+    }
     m_delegate->connectToServer();
     if (!m_network && usesHelix())
         m_network = new QNetworkAccessManager(this);
@@ -116,9 +118,9 @@ bool TwitchActionFrame::init(const QString& id, const QJsonObject& settings)
         return initWithPreset(settings.value(QStringLiteral("preset")).toObject());
     if (settings.contains(QStringLiteral("payload"))) {
         const QJsonObject payload = settings.value(QStringLiteral("payload")).toObject();
-        qCDebug(lcTwitch).noquote()
-            << signature(QStringLiteral("virtual bool %1::init(const QString &, const QJsonObject &)"))
-            << "Init with Payload" << payload;
+        qCDebug(lcTwitch).noquote() << signature(
+            QStringLiteral("virtual bool %1::init(const QString &, const QJsonObject &)"))
+                                    << "Init with Payload" << payload;
         return initWithPayload(payload);
     }
     return init(id);
@@ -160,10 +162,10 @@ bool TwitchActionFrame::initWithPreset(const QJsonObject& preset)
 
 void TwitchActionFrame::handleResponse(const QJsonObject& message)
 {
-    qCDebug(lcTwitch).noquote()
-        << signature(QStringLiteral(
-               "auto %1::init(const QString &, const QJsonObject &)::(anonymous class)::operator()(const QJsonObject &) const"))
-        << "Response received" << messageWithoutTokens(message);
+    qCDebug(lcTwitch).noquote() << signature(
+        QStringLiteral("auto %1::init(const QString &, const QJsonObject &)::(anonymous class)::operator()(const "
+                       "QJsonObject &) const"))
+                                << "Response received" << messageWithoutTokens(message);
     const QString task = message.value(kFrameTask).toString();
     const QJsonObject params = message.value(kFrameParams).toObject();
     if (task == KxRemoteCommands::kRegisterToServer) {
@@ -358,12 +360,12 @@ int TwitchActionFrame::onAppTriggeredEvent(const QJsonObject& event)
 
 int TwitchActionFrame::onSetSettingsEvent(const QJsonObject& payload)
 {
-    const QJsonObject message{{QStringLiteral("event"),
-                               QJsonObject{{QStringLiteral("type"), OrvKxPluginEventType::kSetSettingsEvent},
-                                           {QStringLiteral("SDKVersion"), QStringLiteral("1.0.0")},
-                                           {QStringLiteral("AppVersion"), QStringLiteral("1.1.0")},
-                                           {QStringLiteral("payload"), payload}}},
-                              {QStringLiteral("target"), m_id}};
+    const QJsonObject message{
+        {QStringLiteral("event"), QJsonObject{{QStringLiteral("type"), OrvKxPluginEventType::kSetSettingsEvent},
+                                              {QStringLiteral("SDKVersion"), QStringLiteral("1.0.0")},
+                                              {QStringLiteral("AppVersion"), QStringLiteral("1.1.0")},
+                                              {QStringLiteral("payload"), payload}}},
+        {QStringLiteral("target"), m_id}};
     qCDebug(lcTwitch).noquote() << signature(QStringLiteral("virtual int %1::onSetSettingsEvent(const QJsonObject &)"))
                                 << signature(QStringLiteral("[%1][Update Payload]")) << message;
     emit eventSent(message);
@@ -407,14 +409,10 @@ QNetworkReply* TwitchActionFrame::sendHelix(Verb verb, const QString& pathAndQue
     request.setRawHeader("Content-Type", "application/x-www-form-urlencoded");
     request.setTransferTimeout(int(OrvClock::scaled(kHelixTimeoutMs)));
     switch (verb) {
-    case Verb::Delete:
-        return m_network->deleteResource(request);
-    case Verb::Patch:
-        return m_network->sendCustomRequest(request, "PATCH", body);
-    case Verb::Post:
-        return m_network->post(request, body);
-    case Verb::Get:
-        break;
+    case Verb::Delete: return m_network->deleteResource(request);
+    case Verb::Patch: return m_network->sendCustomRequest(request, "PATCH", body);
+    case Verb::Post: return m_network->post(request, body);
+    case Verb::Get: break;
     }
     return m_network->get(request);
 }
@@ -437,7 +435,7 @@ QJsonObject TwitchActionFrame::replyObject(const QByteArray& body)
 bool TwitchActionFrame::rejectsToken(const QJsonObject& body)
 {
     return body.value(QStringLiteral("status")).toInt(0) == 401
-        || body.value(QStringLiteral("message")).toString() == kInvalidToken;
+           || body.value(QStringLiteral("message")).toString() == kInvalidToken;
 }
 
 QJsonObject TwitchActionFrame::checkHelixReply(QNetworkReply* reply, int* httpStatus)

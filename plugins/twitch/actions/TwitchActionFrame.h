@@ -81,7 +81,13 @@ public slots:
     void connectTiwtchService();
 
 protected:
-    enum class Verb { Delete, Patch, Post, Get };
+    enum class Verb
+    {
+        Delete,
+        Patch,
+        Post,
+        Get
+    };
 
     // className: the action's class, for log lines and reports. The frame
     // takes ownership of face, panel and payload.
@@ -160,4 +166,5 @@ private:
     void onAccountChosen(const QString& name);
 
     QString m_className;
+    bool m_handlersConnected = false;
 };

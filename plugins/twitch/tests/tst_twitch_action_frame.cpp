@@ -74,7 +74,7 @@ class TstTwitchActionFrame : public QObject
     struct Rig
     {
         std::unique_ptr<PluginTwitchChatClear> action = std::make_unique<PluginTwitchChatClear>();
-        QList<QJsonObject> reports;  // set-settings messages
+        QList<QJsonObject> reports; // set-settings messages
     };
 
 private slots:
@@ -109,9 +109,9 @@ private:
 
     FakeHelixService m_helix;
     std::unique_ptr<RemoteCommandController> m_rcc;
-    QStringList m_forwarded;               // tasks the server forwarded to the application
-    QList<QJsonObject> m_checks;           // token checks asked of the chat service
-    QList<qint64> m_checkTimes;            // their arrival on the fake's clock
+    QStringList m_forwarded;     // tasks the server forwarded to the application
+    QList<QJsonObject> m_checks; // token checks asked of the chat service
+    QList<qint64> m_checkTimes;  // their arrival on the fake's clock
 };
 
 void TstTwitchActionFrame::initTestCase()
@@ -304,7 +304,7 @@ void TstTwitchActionFrame::panelChoiceChecksAndReports()
     rig->reports.clear();
     QSignalSpy chosen(rig->action->panel(), &TwitchPropertyPanel::accountTextChanged);
     QComboBox* box = rig->action->panel()->accountBox();
-    box->setCurrentIndex(box->findText("bob"));  // as the user's choice
+    box->setCurrentIndex(box->findText("bob")); // as the user's choice
     QCOMPARE(chosen.size(), 1);
     QTRY_COMPARE(m_checks.size(), 2);
     QCOMPARE(m_checks.last().value("userName").toString(), QStringLiteral("bob"));
@@ -398,13 +398,13 @@ void TstTwitchActionFrame::payloadPaths_data()
     QTest::newRow("nothing") << QJsonObject{} << QStringList{"Clear Chat"} << QStringList{icon} << "" << 13;
     QTest::newRow("empty payload") << QJsonObject{{"payload", QJsonObject{}}} << QStringList{"Clear Chat"}
                                    << QStringList{icon} << "" << 13;
-    QTest::newRow("stored, version 7")
-        << QJsonObject{{"payload", QJsonObject{{"version", 7},
-                                               {"titlelist", QJsonArray{"Wipe"}},
-                                               {"iconlist", QJsonArray{"/tmp/x.png"}},
-                                               {"username", "bob"},
-                                               {"displayView", QJsonObject{{"size", 20}}}}}}
-        << QStringList{"Wipe"} << QStringList{"/tmp/x.png"} << "bob" << 20;
+    QTest::newRow("stored, version 7") << QJsonObject{{"payload",
+                                                       QJsonObject{{"version", 7},
+                                                                   {"titlelist", QJsonArray{"Wipe"}},
+                                                                   {"iconlist", QJsonArray{"/tmp/x.png"}},
+                                                                   {"username", "bob"},
+                                                                   {"displayView", QJsonObject{{"size", 20}}}}}}
+                                       << QStringList{"Wipe"} << QStringList{"/tmp/x.png"} << "bob" << 20;
     QTest::newRow("wrong types, short lists")
         << QJsonObject{{"payload", QJsonObject{{"titlelist", QJsonArray{7}}, {"iconlist", "x"}, {"username", 5}}}}
         << QStringList{""} << QStringList{icon} << "" << 13;
@@ -443,8 +443,9 @@ void TstTwitchActionFrame::eventsAnswerSuccess()
     PluginTwitchChatClear action;
     QVERIFY(action.init(QStringLiteral("inst"), {}));
     QSignalSpy sent(&action, &KXPlugin::eventSent);
-    for (const QJsonObject& in : {QJsonObject{}, QJsonObject{{"event", "text"}}, actionEvent("orv.kx.plugin.event.other"),
-                                  actionEvent("ORV.KX.PLUGIN.EVENT.KEY.UP")}) {
+    for (const QJsonObject& in :
+         {QJsonObject{}, QJsonObject{{"event", "text"}}, actionEvent("orv.kx.plugin.event.other"),
+          actionEvent("ORV.KX.PLUGIN.EVENT.KEY.UP")}) {
         QJsonObject out;
         action.eventReceived(in, out);
         QCOMPARE(out, (QJsonObject{{"success", true}}));
@@ -452,7 +453,7 @@ void TstTwitchActionFrame::eventsAnswerSuccess()
     QCOMPARE(sent.size(), 0);
     QJsonObject out;
     action.eventReceived(QJsonObject{{"event", QJsonObject{{"type", "orv.kx.plugin.event.update.settings"},
-                                                          {"payload", QJsonObject{{"titlelist", QJsonArray{"X"}}}}}}},
+                                                           {"payload", QJsonObject{{"titlelist", QJsonArray{"X"}}}}}}},
                          out);
     QCOMPARE(sent.size(), 1);
     const QJsonObject message = sent.first().first().toJsonObject();
@@ -464,6 +465,8 @@ void TstTwitchActionFrame::eventsAnswerSuccess()
 void TstTwitchActionFrame::panelEditsAndBounds()
 {
     PluginTwitchChatClear action;
+    QVERIFY(action.init(QStringLiteral("inst"), {}));
+    // Initialised again, the action still takes each edit once.
     QVERIFY(action.init(QStringLiteral("inst"), {}));
     QSignalSpy sent(&action, &KXPlugin::eventSent);
     TwitchPropertyPanel* panel = action.panel();
@@ -506,9 +509,8 @@ void TstTwitchActionFrame::keyDownPicture()
     QVERIFY(icon && title);
     // What the face looks like without its title, scaled as the handler does.
     title->setText(QString());
-    const QImage blank = IconViewGrabber::getCurrentView(face)
-                             .scaled(100, 72, Qt::IgnoreAspectRatio, Qt::FastTransformation)
-                             .toImage();
+    const QImage blank =
+        IconViewGrabber::getCurrentView(face).scaled(100, 72, Qt::IgnoreAspectRatio, Qt::FastTransformation).toImage();
     title->setText(QStringLiteral("Clear Chat"));
     QJsonObject out;
     rig->action->eventReceived(actionEvent("orv.kx.plugin.event.key.down"), out);
