@@ -10,6 +10,7 @@
 #include <QtCore/QElapsedTimer>
 #include <QtCore/QThread>
 #include <cstring>
+#include <utility>
 
 namespace KxSdk {
 
@@ -22,6 +23,7 @@ void KxFrameAck::acknowledge()
     {
         QMutexLocker l(&m_mutex);
         m_ackArrived = true;
+        m_everArrived = true;
         m_waitForAck = true;
         m_arrived.wakeOne();
     }
@@ -34,6 +36,12 @@ void KxFrameAck::setOnAcknowledge(std::function<void()> wake)
 {
     QMutexLocker l(&m_onAckMutex);
     m_onAck = std::move(wake);
+}
+
+bool KxFrameAck::panelAcknowledges()
+{
+    QMutexLocker l(&m_mutex);
+    return m_everArrived;
 }
 
 bool KxFrameAck::expectsAck()
@@ -123,11 +131,12 @@ void KxFrameSender::waitForWork()
         QThread::msleep(1);
         return;
     }
+    qint64 bound = due < 0 ? kIdleWaitMs : qMin(due, kIdleWaitMs);
+    if (!m_lostFrame.data.isEmpty())
+        bound = qMin(bound, m_lostRetry.remainingTime());
     QMutexLocker l(&m_mutex);
-    if (!m_workPending && m_frameQueue.isEmpty() && !m_thread->isStopping()) {
-        const qint64 bound = due < 0 ? kIdleWaitMs : qMin(due, kIdleWaitMs);
+    if (!m_workPending && m_frameQueue.isEmpty() && !m_thread->isStopping() && bound > 0)
         m_work.wait(&m_mutex, QDeadlineTimer(bound));
-    }
     m_workPending = false;
 }
 
@@ -329,7 +338,14 @@ void KxFrameSender::renderHandler()
         if (!m_frameQueue.isEmpty()) {
             m_currentFrame = m_frameQueue.takeFirst();
             m_triesLeft = kTriesPerFrame;
+            m_currentTaken = false;
+            m_lostFrame = Frame(); // the newer frame replaces it
         }
+    }
+    if (m_currentFrame.data.isEmpty() && !m_lostFrame.data.isEmpty() && m_lostRetry.hasExpired()) {
+        m_currentFrame = std::exchange(m_lostFrame, Frame());
+        m_triesLeft = 1;
+        m_currentTaken = false;
     }
 
     if (!m_currentFrame.data.isEmpty()) {
@@ -351,11 +367,19 @@ void KxFrameSender::renderHandler()
                 serveCommandsUntil(QDeadlineTimer(KxFrameAck::kWaitMs, Qt::PreciseTimer),
                                    [this] { return m_ack.ackArrived(); });
             // The panel has this frame: it is not sent again.
-            if (m_ack.endWait() && r == KxResult::Ok)
+            if (m_ack.endWait() && r == KxResult::Ok) {
                 m_triesLeft = 0;
+                m_currentTaken = true;
+            }
             QMutexLocker l(&m_mutex);
             ++m_framesRendered;
         } else {
+            // Its tries are over: a panel that acknowledges frames and took
+            // none of them has lost it.
+            if (!m_currentTaken && m_ack.panelAcknowledges()) {
+                m_lostFrame = m_currentFrame;
+                m_lostRetry = QDeadlineTimer(OrvClock::scaled(kLostFrameRetryMs));
+            }
             m_currentFrame = Frame();
             stepCommands = false;
         }

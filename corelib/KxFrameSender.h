@@ -8,7 +8,11 @@
 // stage is due, instead of polling.
 //
 // A frame the panel acknowledged is not sent again (an unacknowledged one is
-// tried up to kTriesPerFrame times), and a command never waits behind a frame:
+// tried up to kTriesPerFrame times). A panel that acknowledges frames but took
+// none of those tries has lost the frame: it is tried once more every
+// kLostFrameRetryMs until the panel takes it or a newer frame replaces it (a
+// panel that never acknowledged a frame gets no such retries: nothing tells
+// whether it has the frame). A command never waits behind a frame:
 // the pacing after a burst and the wait for its acknowledgement step every
 // command stage as soon as it is due, and a due stage goes before the next
 // burst.
@@ -53,6 +57,8 @@ public:
     bool endWait();
     // Called (outside the flags' lock) after each acknowledgement; empty: none.
     void setOnAcknowledge(std::function<void()> wake);
+    // The panel has acknowledged a frame since this object was made.
+    bool panelAcknowledges();
 
 private:
     friend class KxCoreTestSeam;
@@ -64,7 +70,8 @@ private:
     QMutex m_onAckMutex;
     std::function<void()> m_onAck;
     bool m_waitForAck = true;
-    bool m_ackArrived = false;   // an acknowledgement came since the current burst began
+    bool m_ackArrived = false;  // an acknowledgement came since the current burst began
+    bool m_everArrived = false; // an acknowledgement came at all
 };
 
 class ZD77CORE_EXPORT KxFrameSender : public QObject
@@ -79,10 +86,12 @@ public:
     // work: only a bound, since frames, commands, acknowledgements and
     // stopping wake it at once, so an idle sender does not wake by itself.
     static constexpr qint64 kIdleWaitMs = 10000;
+    // How long a lost frame waits before it is tried again (scaled by
+    // OrvClock).
+    static constexpr qint64 kLostFrameRetryMs = 2000;
 
     // `inputError` tells whether the input channel is in error (frames are then refused).
-    KxFrameSender(UsbHidDriverHidapi& hid, KxCommandEngine& engine, KxFrameAck& ack,
-                  std::function<bool()> inputError);
+    KxFrameSender(UsbHidDriverHidapi& hid, KxCommandEngine& engine, KxFrameAck& ack, std::function<bool()> inputError);
     ~KxFrameSender() override;
 
     [[nodiscard]] int render(const Frame& frame);
@@ -147,6 +156,9 @@ private:
     // Render thread only.
     Frame m_currentFrame;
     qint32 m_triesLeft = kTriesPerFrame;
+    bool m_currentTaken = false; // the panel acknowledged a try of m_currentFrame
+    Frame m_lostFrame;           // the newest frame, lost: tried again at m_lostRetry
+    QDeadlineTimer m_lostRetry;
 };
 
 } // namespace KxSdk

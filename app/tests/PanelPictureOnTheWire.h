@@ -23,18 +23,28 @@
 
 namespace PanelPicture {
 
-// The panel frames in a controller's transfer log: its write reports (1024
-// bytes: index, last flags, format, width, height, payload length, sum, then
-// the payload) joined from index 0 to the last report.
-inline QList<QByteArray> panelFrames(const QStringList& transfers)
+// A panel frame on the wire: its payload and, read from a timed log, the bus
+// time of its first report (-1 from an untimed one).
+struct WireFrame
 {
-    QList<QByteArray> frames;
-    QByteArray current;
+    QByteArray data;
+    qint64 firstNs = -1;
+};
+
+// The panel frames in a controller's transfer log ("log", or with `timed`
+// "log-timed"): its write reports (1024 bytes: index, last flags, format,
+// width, height, payload length, sum, then the payload) joined from index 0
+// to the last report.
+inline QList<WireFrame> wireFrames(const QStringList& transfers, bool timed)
+{
+    QList<WireFrame> frames;
+    WireFrame current;
     bool inFrame = false;
+    const int hexColumn = timed ? 3 : 2;
     for (const QString& line : transfers) {
         if (!line.startsWith(QLatin1String("write ")))
             continue;
-        QByteArray report = QByteArray::fromHex(line.section(QLatin1Char(' '), 2, 2).toLatin1());
+        QByteArray report = QByteArray::fromHex(line.section(QLatin1Char(' '), hexColumn, hexColumn).toLatin1());
         if (report.size() == 1025)
             report.remove(0, 1); // the report id
         if (report.size() != 1024)
@@ -43,17 +53,26 @@ inline QList<QByteArray> panelFrames(const QStringList& transfers)
         const bool last = report[1] == 1 && report[2] == 1;
         const int length = quint8(report[8]) | (quint8(report[9]) << 8);
         if (index == 0) {
-            current.clear();
+            current = WireFrame();
+            current.firstNs = timed ? line.section(QLatin1Char(' '), 2, 2).toLongLong() : -1;
             inFrame = true;
         }
         if (!inFrame || length > 1012)
             continue;
-        current.append(report.constData() + 12, length);
+        current.data.append(report.constData() + 12, length);
         if (last) {
             frames << current;
             inFrame = false;
         }
     }
+    return frames;
+}
+
+inline QList<QByteArray> panelFrames(const QStringList& transfers)
+{
+    QList<QByteArray> frames;
+    for (const WireFrame& frame : wireFrames(transfers, false))
+        frames << frame.data;
     return frames;
 }
 
@@ -146,7 +165,7 @@ inline std::function<bool(QRgb)> near(const QColor& colour, int tolerance)
 {
     return [colour, tolerance](QRgb p) {
         return std::abs(qRed(p) - colour.red()) <= tolerance && std::abs(qGreen(p) - colour.green()) <= tolerance
-            && std::abs(qBlue(p) - colour.blue()) <= tolerance;
+               && std::abs(qBlue(p) - colour.blue()) <= tolerance;
     };
 }
 
@@ -236,7 +255,7 @@ inline bool showsNewestText(const QImage& picture, const QRect& block, const QSt
     const QRect shown = newestChatText(picture, block);
     const int width = chatTextWidth(text);
     return !shown.isEmpty() && std::abs(shown.width() - width) <= width / 7 + 3 && shown.height() >= 11
-        && shown.height() <= 19;
+           && shown.height() <= 19;
 }
 
 inline QString describeNewestText(const QImage& picture, const QRect& block, const QString& text)

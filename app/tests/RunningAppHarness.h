@@ -56,7 +56,8 @@ public:
     {
         bool result = false;
         if (m_fake)
-            QMetaObject::invokeMethod(m_fake, [&] { result = f(*m_fake); }, Qt::BlockingQueuedConnection);
+            QMetaObject::invokeMethod(
+                m_fake, [&] { result = f(*m_fake); }, Qt::BlockingQueuedConnection);
         return result;
     }
 
@@ -304,11 +305,15 @@ public:
     // Left out of the environment of every program started afterwards.
     void unsetEnvironment(const QString& name) { m_removed.append(name); }
 
+    // The program started (timing programs compare another build of it).
+    void setProgram(const QString& path) { m_program = path; }
+
     // Puts folder first on the PATH of every program started afterwards (a
     // test's recording programs in place of the system's).
     void prependPath(const QString& folder)
     {
-        const QString path = m_extra.value(QStringLiteral("PATH"), m_session.environment().value(QStringLiteral("PATH")));
+        const QString path =
+            m_extra.value(QStringLiteral("PATH"), m_session.environment().value(QStringLiteral("PATH")));
         m_extra.insert(QStringLiteral("PATH"), folder + QLatin1Char(':') + path);
     }
 
@@ -390,6 +395,59 @@ public:
         return s.status() == QSettings::NoError;
     }
 
+    // The panel of the idle measures: "panel off" on the first function
+    // key and, with `animated`, the mixer's Mute on the first touch cell of
+    // the page shown (its face while not muted is an animated GIF).
+    static QList<KeyAction> idlePanel(const QString& idPrefix, bool animated)
+    {
+        QList<KeyAction> actions = {{idPrefix + QStringLiteral("-panel-off"),
+                                     QStringLiteral("com.orvane.system.panel.off"),
+                                     QJsonObject{{"version", 1}, {"titlelist", QJsonArray{"Dark"}}}, 0}};
+        if (animated) {
+            KeyAction mute{idPrefix + QStringLiteral("-mute"),
+                           QStringLiteral("com.orvane.orvaneMixer.muteAudioChannel"),
+                           QJsonObject{{"version", 2},
+                                       {"titlelist", QJsonArray{"Unmute", "Mute"}},
+                                       {"iconlist", QJsonArray{":/images/mainpage_btn_kx_mute_on.png",
+                                                               ":/images/mainpage_btn_kx_mute_off.gif"}}},
+                           0};
+            mute.slot = QStringLiteral("widget");
+            mute.page = 2;
+            actions << mute;
+        }
+        return actions;
+    }
+
+    // What a member logged in (storeMemberLogin) needs to see the panel
+    // editor, as on a user's machine: the cloud renews its tokens and links
+    // no account, and the first-run tutorials count as seen
+    // (storeTutorialsSeen). Without a login the main window shows the login
+    // page over the editor.
+    bool letMemberSeeTheEditor(const QString& idPrefix)
+    {
+        return m_cloud.setReply(FakeCloudService::refreshPath(),
+                                jsonReply({{"access_token", idPrefix + QStringLiteral("-access-2")},
+                                           {"refresh_token", idPrefix + QStringLiteral("-refresh-2")}}))
+               && m_cloud.setReply(FakeCloudService::accountsAllPath(), jsonReply({{"accounts", QJsonArray()}}))
+               && storeTutorialsSeen();
+    }
+
+    // The first-run tutorials of both models counted as seen, as on the
+    // machine of a user who closed them once: the editor then shows without
+    // a dialog over it.
+    bool storeTutorialsSeen() const
+    {
+        QSettings s(commonSettingFile(), OrvPlistFormat::format());
+        s.beginGroup(QStringLiteral("PROPERTY"));
+        s.setValue(QStringLiteral("firstRun"), false);
+        s.setValue(QStringLiteral("forceRun"), false);
+        s.setValue(QStringLiteral("tutorialPage"), 14);
+        s.setValue(QStringLiteral("zd44FirstRun"), false);
+        s.endGroup();
+        s.sync();
+        return s.status() == QSettings::NoError;
+    }
+
     // Keys of the "CloudHosts" group of the home's common settings (a
     // service's host pointed at a fake of the test).
     bool setCloudHosts(const QMap<QString, QString>& hosts) const
@@ -419,7 +477,7 @@ public:
         app.setProcessEnvironment(env);
         app.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         app.setStandardOutputFile(QProcess::nullDevice());
-        app.start(QStringLiteral(ORV_SIM_EXECUTABLE), arguments);
+        app.start(m_program, arguments);
         return app.waitForStarted(30000);
     }
 
@@ -583,4 +641,5 @@ private:
     QProcessEnvironment m_extra;
     QStringList m_removed;
     QStringList m_exitReport;
+    QString m_program = QStringLiteral(ORV_SIM_EXECUTABLE);
 };

@@ -6,10 +6,8 @@
 // back-light register (01 0a ff). Each round offers the press on the
 // simulator's control channel, which answers with the bus time at which the
 // report was offered, and reads the bus time of the first back-light write
-// after it from the transfer log. The panel keeps streaming frames meanwhile.
-// Run by hand: app_bench_keytowire [presses, default 100]; with
-// ORV_BENCH_IDLE_S=30 it first measures the idle program's CPU and wake-ups
-// (by thread), with ORV_BENCH_FACE=animated with an animated face on the panel.
+// after it from the transfer log. Run by hand: app_bench_keytowire [presses,
+// default 100]. The idle program is measured by app_bench_idle.
 
 #include "RunningAppHarness.h"
 
@@ -17,15 +15,11 @@
 #include "ZdSimInput.h"
 
 #include <QtCore/QCoreApplication>
-#include <QtCore/QDir>
-#include <QtCore/QFile>
 #include <QtCore/QJsonArray>
-#include <QtCore/QMap>
 #include <QtCore/QElapsedTimer>
 #include <QtCore/QRegularExpression>
 
 #include <csignal>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -60,92 +54,6 @@ qint64 firstAfter(const QStringList& timedLog, const QString& kind, const QStrin
     return -1;
 }
 
-// CPU time (ticks) and voluntary context switches (each a sleep and its
-// wake-up) of one thread, or of a whole process with all its threads, from
-// /proc.
-struct ProcessUse
-{
-    qint64 cpuTicks = 0;
-    qint64 switches = 0;
-};
-
-qint64 cpuTicksOf(const QString& statFile)
-{
-    QFile stat(statFile);
-    if (!stat.open(QIODevice::ReadOnly))
-        return 0;
-    const QByteArray text = stat.readAll();
-    const QList<QByteArray> fields = text.mid(text.lastIndexOf(')') + 2).split(' ');
-    return fields.size() > 12 ? fields.at(11).toLongLong() + fields.at(12).toLongLong() : 0; // utime, stime
-}
-
-qint64 switchesOf(const QString& statusFile)
-{
-    QFile status(statusFile);
-    if (!status.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray& line : status.readAll().split('\n'))
-        if (line.startsWith("voluntary_ctxt_switches:"))
-            return line.mid(line.indexOf(':') + 1).trimmed().toLongLong();
-    return 0;
-}
-
-// Each thread by its id: its name and use.
-struct ThreadUse
-{
-    QString name;
-    ProcessUse use;
-};
-
-QMap<QString, ThreadUse> threadUse(qint64 pid)
-{
-    QMap<QString, ThreadUse> threads;
-    const QString tasks = QStringLiteral("/proc/%1/task").arg(pid);
-    for (const QString& task : QDir(tasks).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
-        const QString folder = tasks + QLatin1Char('/') + task;
-        QFile comm(folder + QStringLiteral("/comm"));
-        ThreadUse& t = threads[task];
-        if (comm.open(QIODevice::ReadOnly))
-            t.name = QString::fromUtf8(comm.readAll()).trimmed();
-        t.use.cpuTicks = cpuTicksOf(folder + QStringLiteral("/stat"));
-        t.use.switches = switchesOf(folder + QStringLiteral("/status"));
-    }
-    return threads;
-}
-
-ProcessUse processUse(qint64 pid)
-{
-    ProcessUse use;
-    use.cpuTicks = cpuTicksOf(QStringLiteral("/proc/%1/stat").arg(pid));
-    for (const ThreadUse& t : threadUse(pid))
-        use.switches += t.use.switches;
-    return use;
-}
-
-// The threads that woke during the measure, the busiest first: wake-ups a
-// second and CPU, by thread name.
-void printThreads(const QMap<QString, ThreadUse>& before, const QMap<QString, ThreadUse>& after, double seconds)
-{
-    struct Row
-    {
-        QString name;
-        double wakes;
-        double cpu;
-    };
-    QList<Row> rows;
-    for (auto it = after.cbegin(); it != after.cend(); ++it) {
-        const ThreadUse start = before.value(it.key());
-        const double wakes = double(it->use.switches - start.use.switches) / seconds;
-        const double cpu =
-            100.0 * double(it->use.cpuTicks - start.use.cpuTicks) / double(::sysconf(_SC_CLK_TCK)) / seconds;
-        if (wakes >= 0.05 || cpu > 0)
-            rows << Row{it->name + QLatin1Char(' ') + it.key(), wakes, cpu};
-    }
-    std::sort(rows.begin(), rows.end(), [](const Row& a, const Row& b) { return a.wakes > b.wakes; });
-    for (const Row& row : std::as_const(rows))
-        std::printf("    %-28s %7.1f wake-ups/s %6.2f %%\n", qPrintable(row.name), row.wakes, row.cpu);
-}
-
 int fail(const char* what, RunningAppHarness& run)
 {
     std::fprintf(stderr, "bench_keytowire: %s\n%s\n", what, qPrintable(run.logTail()));
@@ -162,23 +70,9 @@ int main(int argc, char** argv)
     RunningAppHarness run;
     if (run.setUp() != RunningAppHarness::SetUp::Ready)
         return fail("the session cannot be set up", run);
-    QList<RunningAppHarness::KeyAction> actions = {{QStringLiteral("bench-panel-off"),
-                                                    QStringLiteral("com.orvane.system.panel.off"),
-                                                    QJsonObject{{"version", 1}, {"titlelist", QJsonArray{"Dark"}}}, 0}};
-    // With ORV_BENCH_FACE=animated the mixer's Mute action sits on the first
-    // touch cell of the shown page: its face (not muted) is an animated GIF.
-    if (qEnvironmentVariable("ORV_BENCH_FACE") == QLatin1String("animated")) {
-        RunningAppHarness::KeyAction mute{QStringLiteral("bench-mute"),
-                                          QStringLiteral("com.orvane.orvaneMixer.muteAudioChannel"),
-                                          QJsonObject{{"version", 2},
-                                                      {"titlelist", QJsonArray{"Unmute", "Mute"}},
-                                                      {"iconlist", QJsonArray{":/images/mainpage_btn_kx_mute_on.png",
-                                                                              ":/images/mainpage_btn_kx_mute_off.gif"}}},
-                                          0};
-        mute.slot = QStringLiteral("widget");
-        mute.page = 2;
-        actions << mute;
-    }
+    const QList<RunningAppHarness::KeyAction> actions = {
+        {QStringLiteral("bench-panel-off"), QStringLiteral("com.orvane.system.panel.off"),
+         QJsonObject{{"version", 1}, {"titlelist", QJsonArray{"Dark"}}}, 0}};
     if (!run.storeActions(actions))
         return fail("the hot-key store cannot be written", run);
     run.setEnvironment(QStringLiteral("ZDSIM_TIME_SCALE"), QStringLiteral("1"));
@@ -194,31 +88,6 @@ int main(int argc, char** argv)
     // The rounds start once the connection's own commands are out.
     if (!run.waitForQuietController(kSerial))
         return fail("the controller's commands do not settle", run);
-
-    // With ORV_BENCH_IDLE_S=<s>: the idle program's use first, the ZD77 plugged
-    // and its editor shown, nothing touched (the control channel is quiet).
-    if (const int idleSeconds = qEnvironmentVariableIntValue("ORV_BENCH_IDLE_S"); idleSeconds > 0) {
-        BenchLoad::print("(idle, before)");
-        const ProcessUse start = processUse(program.processId());
-        const QMap<QString, ThreadUse> threadsBefore = threadUse(program.processId());
-        QElapsedTimer idleClock;
-        idleClock.start();
-        QTest::qWait(idleSeconds * 1000);
-        const ProcessUse end = processUse(program.processId());
-        const QMap<QString, ThreadUse> threadsAfter = threadUse(program.processId());
-        const double seconds = double(idleClock.elapsed()) / 1000.0;
-        const double cpu = 100.0 * double(end.cpuTicks - start.cpuTicks) / double(::sysconf(_SC_CLK_TCK)) / seconds;
-        // The wake-ups of the threads that run at the end, each from its own
-        // count at the start (a thread that ended meanwhile, such as an idle
-        // pool thread, would take its earlier wake-ups off a plain total).
-        qint64 switches = 0;
-        for (auto it = threadsAfter.cbegin(); it != threadsAfter.cend(); ++it)
-            switches += it->use.switches - threadsBefore.value(it.key()).use.switches;
-        std::printf("idle, ZD77 plugged, editor shown%s, %.0f s: %.2f %% of one core, %.0f wake-ups/s (all threads)\n",
-                    actions.size() > 1 ? ", an animated face" : "", seconds, cpu, double(switches) / seconds);
-        printThreads(threadsBefore, threadsAfter, seconds);
-        BenchLoad::print("(idle, after)");
-    }
 
     const QString press = QString::fromLatin1(ZdSim::InputReport().keys(0x08).bytes().toHex());
     const QString release = QString::fromLatin1(ZdSim::InputReport().bytes().toHex());

@@ -7,12 +7,14 @@
 #include "KxJpegEncoderVT.h"
 
 #include <QtCore/QByteArray>
+#include <QtCore/QList>
 #include <QtCore/QMetaObject>
 #include <QtCore/QRect>
 #include <QtCore/QRunnable>
 #include <QtCore/QThreadPool>
 #include <QtGui/QImage>
 
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -22,8 +24,8 @@ namespace PanelFrames {
 // The rectangle `screen` of `picture` as a JPEG of the given quality. An
 // empty array when the encoding failed or gave nothing; `status` is the
 // encoder's (0 when it succeeded).
-inline QByteArray encodeScreen(KxSdk::KxJpegEncoderVT& encoder, const QImage& picture, const QRect& screen,
-                               int quality, int& status)
+inline QByteArray encodeScreen(KxSdk::KxJpegEncoderVT& encoder, const QImage& picture, const QRect& screen, int quality,
+                               int& status)
 {
     KxSdk::Frame frame;
     const QRect part = screen & picture.rect();
@@ -42,12 +44,15 @@ inline QByteArray encodeScreen(KxSdk::KxJpegEncoderVT& encoder, const QImage& pi
 
 // Encodes the editor's frames off its thread: on a pool of one thread that
 // belongs to the encoder (never Qt's global pool, which the GUI's own work
-// uses), one frame at a time. encode() copies the screen out of the picture
-// at once (the picture is changed in place by the next render); a screen
-// handed in while another is being encoded waits, and a newer one replaces
-// it. `done` runs on the thread of `context` with the JPEG (empty when the
-// encoding failed) and the encoder's status; nothing runs after the encoder
-// is gone. All calls come from the context's thread.
+// uses), one frame at a time. encode() keeps a shallow copy of the picture
+// (the render cache composes its next change into another picture while a
+// copy is held) and the encoder reads the screen in place; a screen handed in
+// while another is being encoded waits, and a newer one replaces it. `done`
+// runs on the thread of `context` with the JPEG (empty when the encoding
+// failed) and the encoder's status; nothing runs after the encoder is gone.
+// The last few screens are kept with their JPEGs: a screen equal pixel for
+// pixel to one of them (an animated face going round) gets that JPEG again
+// without being encoded. All calls come from the context's thread.
 class FrameEncoder
 {
 public:
@@ -67,29 +72,75 @@ public:
 
     void encode(const QImage& picture, const QRect& screen)
     {
-        QImage part = picture.copy(screen);
+        Screen next{picture, screen};
         if (m_busy) {
-            m_waiting = std::move(part);
+            m_waiting = std::move(next);
             return;
         }
-        start(std::move(part));
+        start(std::move(next));
     }
     // A frame is being encoded or waits for it.
     bool busy() const { return m_busy; }
 
 private:
     static constexpr int kThreadIdleMs = 5000;
+    // Screens kept with their JPEGs (1.5 MB each for a screen of 800 x 480).
+    static constexpr qsizetype kRecentScreens = 3;
 
-    void start(QImage screen)
+    struct Screen
+    {
+        QImage picture; // shares the editor's picture
+        QRect rect;
+    };
+    struct Encoded
+    {
+        QImage screen; // a copy of its own
+        QByteArray jpeg;
+    };
+
+    // Pool thread: the JPEG of a kept screen equal to `rect` of `picture`,
+    // else the screen encoded (and kept when it was).
+    QByteArray recentOrEncoded(const QImage& picture, const QRect& rect, int& status)
+    {
+        status = 0;
+        for (qsizetype i = 0; i < m_recent.size(); ++i) {
+            if (sameScreen(m_recent.at(i).screen, picture, rect)) {
+                m_recent.move(i, 0);
+                return m_recent.first().jpeg;
+            }
+        }
+        QByteArray jpeg = encodeScreen(m_encoder, picture, rect, m_quality, status);
+        if (!jpeg.isEmpty() && (rect & picture.rect()) == rect) {
+            m_recent.prepend(Encoded{picture.copy(rect), jpeg});
+            if (m_recent.size() > kRecentScreens)
+                m_recent.removeLast();
+        }
+        return jpeg;
+    }
+    static bool sameScreen(const QImage& kept, const QImage& picture, const QRect& rect)
+    {
+        if (kept.size() != rect.size() || kept.format() != picture.format() || (rect & picture.rect()) != rect)
+            return false;
+        const size_t bytes = size_t(rect.width()) * size_t(picture.depth() / 8);
+        const size_t offset = size_t(rect.left()) * size_t(picture.depth() / 8);
+        for (int y = 0; y < rect.height(); ++y)
+            if (std::memcmp(kept.constScanLine(y), picture.constScanLine(rect.top() + y) + offset, bytes) != 0)
+                return false;
+        return true;
+    }
+
+    void start(Screen screen)
     {
         m_busy = true;
         const std::shared_ptr<bool> alive = m_alive;
         // The context outlives the pool's work: the encoder is part of it and
         // waits for that work when it goes.
-        m_pool.start(QRunnable::create([this, alive, screen = std::move(screen)] {
+        m_pool.start(QRunnable::create([this, alive, screen = std::move(screen)]() mutable {
             int status = 0;
             // Only this pool's one thread uses the encoder.
-            QByteArray jpeg = encodeScreen(m_encoder, screen, screen.rect(), m_quality, status);
+            QByteArray jpeg = recentOrEncoded(screen.picture, screen.rect, status);
+            // The picture is let go here, not on the context's thread.
+            screen.picture = QImage();
             QMetaObject::invokeMethod(
                 m_context,
                 [this, alive, jpeg = std::move(jpeg), status] {
@@ -103,7 +154,7 @@ private:
     {
         m_busy = false;
         if (m_waiting) {
-            QImage next = std::move(*m_waiting);
+            Screen next = std::move(*m_waiting);
             m_waiting.reset();
             start(std::move(next));
         }
@@ -114,11 +165,80 @@ private:
     QObject* m_context;
     const int m_quality;
     std::function<void(QByteArray, int)> m_done;
-    std::shared_ptr<bool> m_alive; // false once the encoder is being destroyed
-    KxSdk::KxJpegEncoderVT m_encoder;
+    std::shared_ptr<bool> m_alive;    // false once the encoder is being destroyed
+    KxSdk::KxJpegEncoderVT m_encoder; // pool thread only
+    QList<Encoded> m_recent;          // pool thread only, the newest first
     QThreadPool m_pool;
     bool m_busy = false;
-    std::optional<QImage> m_waiting;
+    std::optional<Screen> m_waiting;
+};
+
+// What an editor hands to its device of the frames it renders: a frame whose
+// bytes differ from the last one the device was handed, and the newest frame
+// once after the device came (a new frame handler, or deviceCame(): the
+// device holds none of this editor's frames yet). The same bytes are never
+// handed over twice in a row: a frame the device lost is the core library's
+// to send again, not the editor's. While the editor holds frames back (`held`:
+// no controller, ticks suspended) nothing is handed over; the newest frame
+// goes once the hold is over (handOverWaiting). `failed` gets the encoder's
+// status of a frame that was not encoded. All calls come from the context's
+// thread.
+class FrameOutlet
+{
+public:
+    FrameOutlet(QObject* context, int quality, const QRect& screen, std::function<bool()> held,
+                std::function<void(int)> failed)
+        : m_screen(screen), m_held(std::move(held)), m_failed(std::move(failed)),
+          m_encoder(context, quality, [this](QByteArray jpeg, int status) { encoded(jpeg, status); })
+    {}
+
+    // The handler of a new connection (empty: none); it gets the newest frame.
+    void setHandler(std::function<void(QByteArray)> handler)
+    {
+        m_handler = std::move(handler);
+        m_waiting = !m_newest.isEmpty();
+    }
+    // The device came (again): it gets the newest frame.
+    void deviceCame() { m_waiting = !m_newest.isEmpty(); }
+    // The picture changed: its screen is encoded and handed over if new.
+    void pictureChanged(const QImage& picture) { m_encoder.encode(picture, m_screen); }
+    // Hands over the newest frame if it waits and nothing holds it back; not
+    // while a newer one is being encoded, which then goes instead.
+    void handOverWaiting()
+    {
+        if (!m_waiting || !m_handler || m_encoder.busy() || (m_held && m_held()))
+            return;
+        m_waiting = false;
+        m_handler(m_newest);
+    }
+    // A frame is being encoded, or waits for a hand-over to a handler.
+    bool busy() const { return m_encoder.busy() || waiting(); }
+    bool waiting() const { return m_waiting && m_handler; }
+
+private:
+    void encoded(const QByteArray& jpeg, int status)
+    {
+        if (jpeg.isEmpty()) {
+            if (m_failed)
+                m_failed(status);
+            return;
+        }
+        // The same bytes again: the device has them already, unless they
+        // wait for it.
+        if (jpeg != m_newest) {
+            m_newest = jpeg;
+            m_waiting = true;
+        }
+        handOverWaiting();
+    }
+
+    const QRect m_screen;
+    std::function<bool()> m_held;
+    std::function<void(int)> m_failed;
+    std::function<void(QByteArray)> m_handler;
+    QByteArray m_newest;    // the newest frame encoded
+    bool m_waiting = false; // the device lacks m_newest
+    FrameEncoder m_encoder; // last: its work ends before the members it uses go
 };
 
 } // namespace PanelFrames

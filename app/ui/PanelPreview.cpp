@@ -1,48 +1,109 @@
 #include "ui/PanelPreview.h"
 
-#include <QtGui/QPixmap>
+#include <QtGui/QPainter>
+#include <QtGui/QPaintEvent>
 #include <QtWidgets/QLabel>
 
 #include <cstring>
 
+namespace {
+
+// Paints the preview image over the label it fills, only where it is asked
+// to (the parts that changed, or those the window system exposed).
+class PreviewView : public QWidget
+{
+public:
+    explicit PreviewView(QWidget* parent) : QWidget(parent)
+    {
+        setObjectName(QStringLiteral("panelPreviewView"));
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        setFocusPolicy(Qt::NoFocus);
+    }
+
+    // The shown image: at the label's size, or (device pixel ratio 2) at
+    // twice it.
+    QImage image;
+
+protected:
+    void paintEvent(QPaintEvent* event) override
+    {
+        if (image.isNull())
+            return;
+        QPainter painter(this);
+        const qreal ratio = image.devicePixelRatio();
+        for (const QRect& rect : event->region())
+            painter.drawImage(QRectF(rect), image,
+                              QRectF(rect.x() * ratio, rect.y() * ratio, rect.width() * ratio, rect.height() * ratio));
+    }
+};
+
+} // namespace
+
 PanelPreview::PanelPreview(QSize pictureSize) : m_pictureSize(pictureSize) {}
+
+PanelPreview::~PanelPreview()
+{
+    delete m_view.data();
+}
 
 void PanelPreview::changed(const QRegion& region)
 {
-    for (QRegion& behind : m_behind)
-        behind += region;
+    m_behind += region;
 }
 
 void PanelPreview::show(QLabel& label, const QImage& picture)
 {
     // A screen of more than one device pixel a point shows the picture at
-    // full size, as the label's own scaling did.
+    // full size: one picture pixel a device pixel.
     const int scale = label.devicePixelRatio() > 1.0 ? 1 : 2;
-    if (picture.size() != m_pictureSize || scale != m_scale) {
+    auto* view = static_cast<PreviewView*>(m_view.data());
+    if (!view || view->parentWidget() != &label) {
+        delete view;
+        // Under whatever else the label holds.
+        view = new PreviewView(&label);
+        view->lower();
+        view->show();
+        m_view = view;
+        m_scale = 0;
+    }
+    if (picture.size() != m_pictureSize || scale != m_scale || view->image.isNull()) {
         m_pictureSize = picture.size();
         m_scale = scale;
-        for (size_t i = 0; i < m_images.size(); ++i) {
-            m_images[i] = QImage(m_pictureSize.width() / scale, m_pictureSize.height() / scale, QImage::Format_RGB32);
-            m_behind[i] = QRect(QPoint(), m_pictureSize);
-        }
-        m_front = -1;
+        view->image = QImage(m_pictureSize.width() / scale, m_pictureSize.height() / scale, QImage::Format_RGB32);
+        view->image.setDevicePixelRatio(2.0 / scale);
+        m_behind = QRect(QPoint(), m_pictureSize);
     }
-    const int back = m_front == 0 ? 1 : 0;
-    QImage& image = m_images[size_t(back)];
-    QRegion todo = m_behind[size_t(back)] & QRect(QPoint(), m_pictureSize);
+    // Over the whole label. Not marked opaque: the label under it still gets
+    // its paint events (the editors follow the pointer on the label's
+    // events), for the changed parts only.
+    const QRect area = label.contentsRect();
+    if (view->geometry() != area)
+        view->setGeometry(area);
+
+    QRegion todo = m_behind & QRect(QPoint(), m_pictureSize);
     if (todo.rectCount() > kMostPieces)
         todo = QRegion(todo.boundingRect());
+    QRegion repaint;
+    QImage& image = view->image;
     for (const QRect& rect : todo) {
         // The image pixels the changed picture pixels lie under.
         const QRect part(QPoint(rect.left() / scale, rect.top() / scale),
                          QPoint(rect.right() / scale, rect.bottom() / scale));
         copyIn(picture, image, scale, part & image.rect());
+        // On the view, half the picture's size whatever the scale.
+        repaint += QRect(QPoint(rect.left() / 2, rect.top() / 2), QPoint(rect.right() / 2, rect.bottom() / 2));
     }
-    m_behind[size_t(back)] = QRegion();
-    // The label shares the image; the other one is free again once the
-    // label lets go of it.
-    label.setPixmap(QPixmap::fromImage(image));
-    m_front = back;
+    m_behind = QRegion();
+    if (!repaint.isEmpty())
+        view->update(repaint);
+}
+
+QImage PanelPreview::shownOn(const QLabel& label)
+{
+    for (const QObject* child : label.children())
+        if (const auto* view = dynamic_cast<const PreviewView*>(child))
+            return view->image;
+    return QImage();
 }
 
 QImage PanelPreview::halved(const QImage& picture)
@@ -56,8 +117,8 @@ void PanelPreview::copyIn(const QImage& picture, QImage& image, int scale, const
 {
     if (rect.isEmpty())
         return;
-    // One detach at most (the image is the label's no more), then rows by
-    // their strides.
+    // Rows by their strides; nothing else holds the image, so writing into
+    // it copies nothing.
     uchar* target = image.bits();
     const uchar* source = picture.constBits();
     const qsizetype targetStride = image.bytesPerLine();

@@ -1,21 +1,22 @@
 #pragma once
 // What a panel editor shows of its rendered virtual panel: the picture on the
 // editor's label at half its size (on a screen of more than one device pixel
-// a point, at its full size, which the label shows without scaling it). The
-// shown image is kept beside the picture and made again only where the
-// picture changed; at half size each of its pixels is the mean of the 2 x 2
-// pixels of the picture under it. Two images take turns on the label, so
-// that the one brought up to date is never the one the label holds: the
-// label's image is never copied, and no image is made for a change.
+// a point, at its full size). The shown image is kept beside the picture and
+// made again only where the picture changed; at half size each of its pixels
+// is the mean of the 2 x 2 pixels of the picture under it. A view of its own,
+// a child that fills the label (mouse events pass through it to the label),
+// paints the image; only the parts that changed are painted again, so that
+// a changing face repaints that face on the screen, not the whole label with
+// everything over it.
 
+#include <QtCore/QPointer>
 #include <QtCore/QRect>
 #include <QtCore/QSize>
 #include <QtGui/QImage>
 #include <QtGui/QRegion>
 
-#include <array>
-
 class QLabel;
+class QWidget;
 
 class PanelPreview
 {
@@ -23,14 +24,19 @@ public:
     // `pictureSize`: the rendered picture's (at half size an odd last row or
     // column is left out).
     explicit PanelPreview(QSize pictureSize);
+    ~PanelPreview();
+    PanelPreview(const PanelPreview&) = delete;
+    PanelPreview& operator=(const PanelPreview&) = delete;
 
     // Parts of the picture (in its own coordinates) changed since the last
     // show().
     void changed(const QRegion& region);
-    // Brings the image the label does not hold up to date with `picture`
-    // (RGB32) and puts it on the label.
+    // Brings the shown image up to date with `picture` (RGB32) where it
+    // changed, and repaints those parts on the label.
     void show(QLabel& label, const QImage& picture);
 
+    // The image shown on `label`; null before the first show().
+    static QImage shownOn(const QLabel& label);
     // The picture at half size, each pixel the mean of the 2 x 2 under it.
     static QImage halved(const QImage& picture);
 
@@ -43,8 +49,7 @@ private:
     static void copyIn(const QImage& picture, QImage& image, int scale, const QRect& rect);
 
     QSize m_pictureSize;
-    int m_scale = 0; // picture pixels an image pixel; 0 until the first show()
-    std::array<QImage, 2> m_images;
-    std::array<QRegion, 2> m_behind; // where each image is behind the picture (picture coordinates)
-    int m_front = -1;                // the image on the label
+    int m_scale = 0;          // picture pixels an image pixel; 0 until the first show()
+    QRegion m_behind;         // where the shown image is behind the picture (picture coordinates)
+    QPointer<QWidget> m_view; // the label's child that paints the image (it owns the image)
 };

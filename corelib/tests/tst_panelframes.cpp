@@ -51,7 +51,10 @@ ZdSim::ControllerPtr arm(KxCorePrivate& d, const QString& serial, bool threads)
     return c;
 }
 
-qint64 ms(qint64 ns) { return ns / 1000000; }
+qint64 ms(qint64 ns)
+{
+    return ns / 1000000;
+}
 
 } // namespace
 
@@ -75,6 +78,7 @@ private slots:
     void acknowledgedFrameSentOnce();
     void commandsGoBetweenBursts();
     void withheldAckStopsWaiting();
+    void lostFrameTriedAgain();
     void writeErrorRetries();
     void burstHoldsEnumerationLock();
     void statisticsLine();
@@ -285,6 +289,64 @@ void TestPanelFrames::withheldAckStopsWaiting()
     d.stopWorkerThreads();
 }
 
+// A panel that acknowledges frames and took none of a frame's tries has lost
+// it: the frame is tried once more every 2 s (here a tenth of that) until the
+// panel takes it, then never again; a newer frame replaces it. A panel that
+// never acknowledged a frame gets its four tries only.
+void TestPanelFrames::lostFrameTriedAgain()
+{
+    OrvClock::setScale(0.1);
+    const qint64 retryMs = OrvClock::scaled(KxSdk::KxFrameSender::kLostFrameRetryMs);
+    KxCorePrivate d;
+    auto c = arm(d, "L1", true);
+    PanelReceiver panel(c);
+    const auto framesOf = [&](int size) {
+        int n = 0;
+        for (const ZdSim::ReceivedFrame& f : panel.frames())
+            n += f.data.size() == size ? 1 : 0;
+        return n;
+    };
+    QCOMPARE(d.frames().pushFrame(new Frame(frameOf(1000))), 0);
+    QTRY_COMPARE_WITH_TIMEOUT(framesOf(1000), 1, 3000);
+
+    panel.setAcknowledge(false);
+    QCOMPARE(d.frames().pushFrame(new Frame(frameOf(2000))), 0);
+    QTRY_COMPARE_WITH_TIMEOUT(framesOf(2000), 4, 3000);
+    // Tried again, one burst at a time, about every retry period.
+    QTRY_COMPARE_WITH_TIMEOUT(framesOf(2000), 6, int(10 * retryMs));
+    const QList<ZdSim::ReceivedFrame> tries = panel.frames();
+    const qint64 gap = ms(tries.last().firstNs - tries.at(tries.size() - 2).firstNs);
+    QVERIFY2(gap >= retryMs - 5, qPrintable(QStringLiteral("retried %1 ms after the try before").arg(gap)));
+    // Taken at the next try: no more after it.
+    panel.setAcknowledge(true);
+    QTRY_COMPARE_WITH_TIMEOUT(framesOf(2000), 7, int(10 * retryMs));
+    QTest::qWait(int(4 * retryMs));
+    QCOMPARE(framesOf(2000), 7);
+
+    // A newer frame replaces a lost one.
+    panel.setAcknowledge(false);
+    QCOMPARE(d.frames().pushFrame(new Frame(frameOf(3000))), 0);
+    QTRY_COMPARE_WITH_TIMEOUT(framesOf(3000), 4, 3000);
+    panel.setAcknowledge(true);
+    QCOMPARE(d.frames().pushFrame(new Frame(frameOf(4000))), 0);
+    QTRY_COMPARE_WITH_TIMEOUT(framesOf(4000), 1, 3000);
+    QTest::qWait(int(4 * retryMs));
+    QCOMPARE(framesOf(3000), 4);
+    QCOMPARE(framesOf(4000), 1);
+    d.stopWorkerThreads();
+
+    // Never acknowledged: four tries and no more.
+    KxCorePrivate quiet;
+    auto q = arm(quiet, "L2", true);
+    PanelReceiver silent(q);
+    silent.setAcknowledge(false);
+    QCOMPARE(quiet.frames().pushFrame(new Frame(frameOf(5000))), 0);
+    QTRY_COMPARE_WITH_TIMEOUT(int(silent.frames().size()), 4, 3000);
+    QTest::qWait(int(4 * retryMs));
+    QCOMPARE(silent.frames().size(), 4);
+    quiet.stopWorkerThreads();
+}
+
 void TestPanelFrames::writeErrorRetries()
 {
     LogCapture log;
@@ -328,10 +390,13 @@ void TestPanelFrames::statisticsLine()
     QCOMPARE(d.frames().pushFrame(new Frame(frameOf(100))), 0);
     QTRY_VERIFY_WITH_TIMEOUT(!LogCapture::matching("[SDK] received fps(").isEmpty(), 3000);
     const QString line = LogCapture::matching("[SDK] received fps(").first();
-    QVERIFY2(QRegularExpression(QStringLiteral(
-                 R"(^\[SDK\] received fps\(\d+/10\), rendering avg fps\(\d+/10\), rendering max time\(\d+ ms\)\.\.\.$)"))
-                 .match(line).hasMatch(),
-             qPrintable(line));
+    QVERIFY2(
+        QRegularExpression(
+            QStringLiteral(
+                R"(^\[SDK\] received fps\(\d+/10\), rendering avg fps\(\d+/10\), rendering max time\(\d+ ms\)\.\.\.$)"))
+            .match(line)
+            .hasMatch(),
+        qPrintable(line));
     d.stopWorkerThreads();
     OrvClock::setScale(1.0);
 }

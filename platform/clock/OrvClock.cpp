@@ -39,7 +39,9 @@ QDeadlineTimer OrvClock::deadline(qint64 ms)
     return QDeadlineTimer(scaled(ms));
 }
 
-void OrvClock::singleShot(qint64 ms, const QObject* context, std::function<void()> fn)
+namespace {
+
+void singleShotAfter(qint64 wait, const QObject* context, std::function<void()> fn)
 {
     // A timer owned by the context, so that a pending wait goes with it. A
     // timer of QTimer::singleShot stays under the event dispatcher until it
@@ -47,7 +49,6 @@ void OrvClock::singleShot(qint64 ms, const QObject* context, std::function<void(
     // by a plug-in library would outlive the library's code and crash the
     // program when the dispatcher is destroyed.
     if (context && context->thread() == QThread::currentThread()) {
-        const qint64 wait = scaled(ms);
         auto* timer = new QTimer(const_cast<QObject*>(context));
         timer->setSingleShot(true);
         // As QTimer::singleShot chooses: precise below 2 s (a coarse timer
@@ -60,5 +61,17 @@ void OrvClock::singleShot(qint64 ms, const QObject* context, std::function<void(
         timer->start(std::chrono::milliseconds(wait));
         return;
     }
-    QTimer::singleShot(std::chrono::milliseconds(scaled(ms)), context, std::move(fn));
+    QTimer::singleShot(std::chrono::milliseconds(wait), context, std::move(fn));
+}
+
+} // namespace
+
+void OrvClock::singleShot(qint64 ms, const QObject* context, std::function<void()> fn)
+{
+    singleShotAfter(scaled(ms), context, std::move(fn));
+}
+
+void OrvClock::singleShotRealTime(qint64 ms, const QObject* context, std::function<void()> fn)
+{
+    singleShotAfter(qMax<qint64>(ms, 0), context, std::move(fn));
 }

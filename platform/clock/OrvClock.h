@@ -13,9 +13,9 @@
 class QObject;
 
 #if defined(ORVCLOCK_LIBRARY)
-#  define ORV_CLOCK_EXPORT Q_DECL_EXPORT
+#define ORV_CLOCK_EXPORT Q_DECL_EXPORT
 #else
-#  define ORV_CLOCK_EXPORT Q_DECL_IMPORT
+#define ORV_CLOCK_EXPORT Q_DECL_IMPORT
 #endif
 
 class ORV_CLOCK_EXPORT OrvClock
@@ -39,6 +39,10 @@ public:
     // context is destroyed first. With a context of the calling thread the
     // pending wait is a child of the context and goes with it.
     static void singleShot(qint64 ms, const QObject* context, std::function<void()> fn);
+
+    // As singleShot, in real time: for short pacing that a test's scale must
+    // not shrink (a light that follows a face 100 ms after it changed).
+    static void singleShotRealTime(qint64 ms, const QObject* context, std::function<void()> fn);
 
 private:
     OrvClock() = delete;

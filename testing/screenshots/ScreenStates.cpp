@@ -129,6 +129,12 @@ QWidget* wireFrame(Context& ctx, bool zd44)
     auto receiver = std::make_shared<ZdSim::PanelReceiver>(plugged.last());
     receiver->setAcknowledge(false);
     ctx.atEnd([receiver] { receiver->clear(); });
+    // An unchanged picture is not sent again: the editor hands its picture
+    // over once more as to a controller that came again.
+    if (zd44)
+        static_cast<WidgetZd44Panel*>(editor)->updateDeviceConnected(true);
+    else
+        static_cast<WidgetMixer*>(editor)->updateDeviceConnected(true);
     if (!Context::waitFor([&receiver] { return !receiver->frames().isEmpty(); }, kFrameTimeoutMs)) {
         ctx.fail(QStringLiteral("no panel frame reached the controller"));
         return nullptr;
@@ -150,8 +156,8 @@ QWidget* wireFrame(Context& ctx, bool zd44)
                      .arg(screen.height()));
         return nullptr;
     }
-    const QImage picture =
-        zd44 ? static_cast<WidgetZd44Panel*>(editor)->panelPicture() : static_cast<WidgetMixer*>(editor)->panelPicture();
+    const QImage picture = zd44 ? static_cast<WidgetZd44Panel*>(editor)->panelPicture()
+                                : static_cast<WidgetMixer*>(editor)->panelPicture();
     const QImage rendered = picture.rect().contains(screen) ? picture.copy(screen) : QImage();
     if (rendered.size() != screen.size()) {
         ctx.fail(QStringLiteral("the editor's rendered picture holds no screen"));

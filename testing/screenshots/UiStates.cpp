@@ -5,6 +5,7 @@
 #include "OrvClock.h"
 #include "records/KxDeviceType.h"
 #include "ui/MainWindow.h"
+#include "ui/PanelPreview.h"
 #include "ui/UiController.h"
 #include "ui/zd77panel/WidgetMixer.h"
 #include "ui/shell/WidgetDrawer.h"
@@ -48,16 +49,16 @@ bool panelPreviewSettled(QWidget* panel)
     // once two new pictures came (the panel moves on by itself) or the one
     // it shows stayed for a few render ticks.
     int changes = 0;
-    qint64 key = preview->pixmap().cacheKey();
+    qint64 key = PanelPreview::shownOn(*preview).cacheKey();
     QElapsedTimer still;
     still.start();
     return UiStateCatalogue::Context::waitFor([&] {
-        if (preview->pixmap().cacheKey() != key) {
-            key = preview->pixmap().cacheKey();
+        if (PanelPreview::shownOn(*preview).cacheKey() != key) {
+            key = PanelPreview::shownOn(*preview).cacheKey();
             ++changes;
             still.restart();
         }
-        return !preview->pixmap().isNull() && (changes >= 2 || still.elapsed() >= OrvClock::scaled(300));
+        return !PanelPreview::shownOn(*preview).isNull() && (changes >= 2 || still.elapsed() >= OrvClock::scaled(300));
     });
 }
 
@@ -74,8 +75,7 @@ void foldDrawer(UiStateCatalogue::Context& ctx)
     auto* drawer = ctx.window()->findChild<WidgetDrawer*>();
     QWidget* area = drawer ? drawer->getParentWidget() : nullptr;
     auto* hotkeys = drawer ? namedChild<QPushButton>(drawer, "btnHotkey") : nullptr;
-    for (int attempt = 0; area && hotkeys && attempt < 3 && area->width() != WidgetDrawer::kCollapsedWidth;
-         ++attempt) {
+    for (int attempt = 0; area && hotkeys && attempt < 3 && area->width() != WidgetDrawer::kCollapsedWidth; ++attempt) {
         hotkeys->click();
         UiStateCatalogue::Context::waitFor([area] { return area->width() == WidgetDrawer::kCollapsedWidth; }, 1500);
     }
@@ -140,7 +140,7 @@ QWidget* withWindowOver(UiStateCatalogue::Context& ctx, QWidget* window, QWidget
 qint64 panelPreviewKey(QWidget* panel)
 {
     auto* preview = panel ? panel->findChild<QLabel*>(QStringLiteral("bgWidgets")) : nullptr;
-    return preview ? preview->pixmap().cacheKey() : 0;
+    return preview ? PanelPreview::shownOn(*preview).cacheKey() : 0;
 }
 
 bool panelPreviewRedrawn(QWidget* panel, qint64 before)

@@ -14,6 +14,7 @@
 #include "actions/unsupport/PluginUnsupport.h"
 #include "hub/MainController.h"
 #include "ui/MainWindow.h"
+#include "ui/PanelPreview.h"
 #include "ui/UiController.h"
 #include "ui/shell/WidgetDrawer.h"
 #include "ui/zd77panel/WidgetKnobCell.h"
@@ -111,7 +112,7 @@ QWidget* emptyPanel(Context& ctx)
     // The connection's renders may all be done before the state starts: an
     // unchanged frame redraws nothing, and the preview already shows it.
     auto* preview = view->findChild<QLabel*>(QStringLiteral("bgWidgets"));
-    if (preview && !preview->pixmap().isNull())
+    if (preview && !PanelPreview::shownOn(*preview).isNull())
         return windowOf(ctx);
     ctx.fail(QStringLiteral("the panel renders no preview"));
     return nullptr;

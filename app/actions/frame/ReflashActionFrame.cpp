@@ -231,6 +231,7 @@ void ReflashActionFrame::requestKeyColourSoon()
 {
     if (!m_delegate)
         return;
-    // A timer the action owns (OrvClock), which goes with it.
-    OrvClock::singleShot(100, this, [this] { m_delegate->updateFunctionKeyImageColor(m_id); });
+    // A timer the action owns, which goes with it; real time, as the light
+    // follows the face on the controller.
+    OrvClock::singleShotRealTime(100, this, [this] { m_delegate->updateFunctionKeyImageColor(m_id); });
 }

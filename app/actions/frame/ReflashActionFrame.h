@@ -76,7 +76,7 @@ protected:
     // Whether a title edit also becomes the action title.
     virtual bool titleEditSetsActionTitle() const { return true; }
 
-    // Asks, 100 ms (OrvClock) from now, for the function-key light to follow
+    // Asks, 100 ms (real time) from now, for the function-key light to follow
     // the face.
     void requestKeyColourSoon();
 

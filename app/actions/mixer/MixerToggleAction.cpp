@@ -228,8 +228,9 @@ void MixerToggleAction::setImage(bool s)
 
 void MixerToggleAction::scheduleKeyColour()
 {
-    // A timer the action owns (OrvClock), which goes with it.
-    OrvClock::singleShot(kKeyColourMs, this, [this] { m_delegate->updateFunctionKeyImageColor(m_id); });
+    // A timer the action owns, which goes with it; real time, as the light
+    // follows the face on the controller.
+    OrvClock::singleShotRealTime(kKeyColourMs, this, [this] { m_delegate->updateFunctionKeyImageColor(m_id); });
 }
 
 void MixerToggleAction::eventReceived(const QJsonObject& event, QJsonObject&)

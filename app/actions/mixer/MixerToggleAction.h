@@ -111,7 +111,7 @@ protected:
     virtual bool keyEventsOpen() const { return true; }
     // The list entry that state s shows.
     virtual int entryOf(bool s) const { return s ? 1 : 0; }
-    // After setImage: the function-key refresh 100 ms (OrvClock) later.
+    // After setImage: the function-key refresh 100 ms (real time) later.
     virtual void scheduleKeyColour();
     // The action's keys beside the frame's in the payload.
     virtual QJsonObject ownKeys() const { return {}; }

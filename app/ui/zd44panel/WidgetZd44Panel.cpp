@@ -25,7 +25,6 @@
 
 namespace {
 
-constexpr int kResendTicks = 40;
 constexpr int kPreviewTicks = 4;
 constexpr int kPageFlipTicks = 25;
 constexpr int kCellGap = 4;
@@ -46,8 +45,14 @@ bool isPage(int page)
 
 WidgetZd44Panel::WidgetZd44Panel(QWidget* parent)
     : QWidget(parent), ui(new Ui_WidgetZd44Panel),
-      m_frameEncoder(std::make_unique<PanelFrames::FrameEncoder>(
-          this, kJpegQuality, [this](QByteArray jpeg, int status) { frameEncoded(jpeg, status); }))
+      m_frames(std::make_unique<PanelFrames::FrameOutlet>(
+          this, kJpegQuality,
+          QRect(WidgetZd44VirtualPanel::kScreenX, WidgetZd44VirtualPanel::kScreenY,
+                WidgetZd44VirtualPanel::kScreenWidth, WidgetZd44VirtualPanel::kScreenHeight),
+          [this] { return !m_deviceConnected; },
+          [](int status) {
+              qCWarning(lcZd44Panel).noquote() << "[WidgetZd44Panel][onTouchPanelRender] frame not encoded:" << status;
+          }))
 {
     ui->setupUi(this);
     setFocusPolicy(Qt::StrongFocus);
@@ -155,6 +160,8 @@ void WidgetZd44Panel::setPopupFactory(UiPopupFactory* factory)
 void WidgetZd44Panel::updateDeviceConnected(bool connected)
 {
     m_deviceConnected = connected;
+    if (connected)
+        m_frames->deviceCame();
     m_timer->wake();
 }
 
@@ -326,12 +333,15 @@ void WidgetZd44Panel::onTouchPanelRender()
             showPreview();
             previewed = true;
         }
-        const bool resend = m_renderTick % kResendTicks == 0;
-        if (m_frameStale || resend) {
+        if (m_frameStale) {
             if (!previewed && m_renderTick % 2 == 0)
                 showPreview();
-            sendFrame(resend);
+            // Encoded off this thread; handed over when it comes back, if
+            // its bytes are new to the device.
+            m_frameStale = false;
+            m_frames->pictureChanged(m_frameCache->picture());
         }
+        m_frames->handOverWaiting();
     }
     ++m_renderTick;
 }
@@ -349,43 +359,10 @@ QImage WidgetZd44Panel::panelPicture() const
     return m_frameCache ? m_frameCache->picture() : QImage();
 }
 
-void WidgetZd44Panel::sendFrame(bool resend)
-{
-    // The picture is encoded off this thread; the frame is handed over when
-    // it comes back (frameEncoded).
-    if (m_frameStale || (m_lastFrame.isEmpty() && !m_frameEncoder->busy())) {
-        m_frameStale = false;
-        m_resendWanted = m_resendWanted || resend;
-        m_frameEncoder->encode(m_frameCache->picture(),
-                               QRect(WidgetZd44VirtualPanel::kScreenX, WidgetZd44VirtualPanel::kScreenY,
-                                     WidgetZd44VirtualPanel::kScreenWidth, WidgetZd44VirtualPanel::kScreenHeight));
-        return;
-    }
-    if (resend && m_frameHandler && !m_lastFrame.isEmpty())
-        m_frameHandler(m_lastFrame);
-}
-
-void WidgetZd44Panel::frameEncoded(const QByteArray& jpeg, int status)
-{
-    const bool resend = std::exchange(m_resendWanted, false);
-    if (jpeg.isEmpty()) {
-        qCWarning(lcZd44Panel).noquote() << "[WidgetZd44Panel][onTouchPanelRender] frame not encoded:" << status;
-        return;
-    }
-    const bool changed = jpeg != m_lastFrame;
-    m_lastFrame = jpeg;
-    if (!changed && !resend)
-        return;
-    // Encoded before the controller went: kept, not handed over.
-    if (!m_deviceConnected)
-        return;
-    if (m_frameHandler)
-        m_frameHandler(m_lastFrame);
-}
-
 void WidgetZd44Panel::setFrameHandler(std::function<void(QByteArray)> handler)
 {
-    m_frameHandler = std::move(handler);
+    m_frames->setHandler(std::move(handler));
+    m_timer->wake();
 }
 
 bool WidgetZd44Panel::renderWorkPending() const
@@ -395,7 +372,7 @@ bool WidgetZd44Panel::renderWorkPending() const
         return true;
     if (!m_deviceConnected)
         return false;
-    return m_previewStale || m_frameStale || m_frameEncoder->busy();
+    return m_previewStale || m_frameStale || m_frames->busy();
 }
 
 // --- Pages ----------------------------------------------------------------------

@@ -71,7 +71,7 @@ class QTimer;
 class Ui_WidgetZd44Panel;
 class WidgetZd44VirtualPanel;
 namespace PanelFrames {
-class FrameEncoder;
+class FrameOutlet;
 }
 
 class WidgetZd44Panel : public QWidget, public IZd44PanelPage
@@ -332,12 +332,6 @@ private:
     bool takeDroppedItem(const QMimeData* mime);
     void endAppDrag();
     QRect cellRect(int column, int row) const;
-    // Hands the frame over: a new one when the picture changed since the last
-    // encoding (and its bytes with it), else the last one again on a resend tick.
-    void sendFrame(bool resend);
-    // An encoded frame back from the encoder's thread: handed over when its
-    // bytes are new or a resend waited for it.
-    void frameEncoded(const QByteArray& jpeg, int status);
     void showPreview();
 
     Ui_WidgetZd44Panel* ui;
@@ -390,12 +384,10 @@ private:
     // Runs onTouchPanelRender and onSwitchPageFocus every 50 ms while the
     // panel can change (renderWorkPending, PanelTicker).
     PanelTicker* m_timer = nullptr;
-    // The panel's picture, rendered again only where it changed; the last
-    // frame handed over (a resend sends it again without rendering); whether
-    // the preview and the last frame are behind the picture.
+    // The panel's picture, rendered again only where it changed; whether the
+    // preview and the frames are behind the picture.
     std::unique_ptr<PanelRenderCache> m_frameCache;
     std::unique_ptr<PanelPreview> m_preview; // what bgWidgets shows of the picture
-    QByteArray m_lastFrame;
     bool m_previewStale = false;
     bool m_frameStale = false;
     int m_renderTick = 0;
@@ -406,8 +398,7 @@ private:
     QString m_dropAppIcon;
     QString m_dropAppPath;
     QStringList m_needUpgradePackageIds;
-    std::function<void(QByteArray)> m_frameHandler;
 
-    bool m_resendWanted = false; // a resend tick came while its frame was encoded
-    std::unique_ptr<PanelFrames::FrameEncoder> m_frameEncoder;
+    // The frames of the picture and what the device was handed of them.
+    std::unique_ptr<PanelFrames::FrameOutlet> m_frames;
 };

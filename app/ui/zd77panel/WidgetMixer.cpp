@@ -31,7 +31,6 @@ namespace {
 
 constexpr int kRenderIntervalMs = 50;
 constexpr int kFirstLedPassMs = 6000;
-constexpr int kResendTicks = 40;
 constexpr int kLedTicks = 20;
 constexpr int kPreviewTicks = 4;
 constexpr int kPageFlipTicks = 25;
@@ -54,8 +53,14 @@ QColor opaqueBlack()
 
 WidgetMixer::WidgetMixer(QWidget* parent)
     : QWidget(parent), ui(new Ui_WidgetMixer),
-      m_frameEncoder(std::make_unique<PanelFrames::FrameEncoder>(
-          this, kJpegQuality, [this](QByteArray jpeg, int status) { frameEncoded(jpeg, status); }))
+      m_frames(std::make_unique<PanelFrames::FrameOutlet>(
+          this, kJpegQuality,
+          QRect(WidgetVirtualPanel::kScreenX, WidgetVirtualPanel::kScreenY, WidgetVirtualPanel::kScreenWidth,
+                WidgetVirtualPanel::kScreenHeight),
+          [this] { return !m_deviceConnected || m_renderingSuspended; },
+          [](int status) {
+              qCWarning(lcZd77Panel).noquote() << "[WidgetMixer][onTouchPanelRender] frame not encoded:" << status;
+          }))
 {
     m_fileSystemModel = new QFileSystemModel(this);
 
@@ -206,7 +211,8 @@ void WidgetMixer::setPopupFactory(UiPopupFactory* factory)
 
 void WidgetMixer::setFrameHandler(std::function<void(QByteArray)> handler)
 {
-    m_frameHandler = std::move(handler);
+    m_frames->setHandler(std::move(handler));
+    m_renderTicker->wake();
 }
 
 void WidgetMixer::suspendRendering()
@@ -223,6 +229,8 @@ void WidgetMixer::resumeRendering()
 void WidgetMixer::updateDeviceConnected(bool connected)
 {
     m_deviceConnected = connected;
+    if (connected)
+        m_frames->deviceCame();
     m_lastLedMode = -1;
     m_ledSentColors.fill(opaqueBlack());
     m_renderTicker->wake();
@@ -235,7 +243,7 @@ bool WidgetMixer::renderWorkPending() const
         return true;
     if (!m_deviceConnected || m_renderingSuspended)
         return false;
-    return m_previewStale || m_frameStale || m_frameEncoder->busy();
+    return m_previewStale || m_frameStale || m_frames->busy();
 }
 
 void WidgetMixer::updateFunctionKeyLedSetting(int mode, QColor key0, QColor key1, QColor key2, QColor key3)
@@ -274,14 +282,15 @@ void WidgetMixer::onTouchPanelRender()
             showPreview();
             shown = true;
         }
-        if (m_deviceConnected) {
-            const bool resend = m_renderTick % kResendTicks == 0;
-            if (m_frameStale || resend) {
-                if (!shown && m_renderTick % 2 == 0)
-                    showPreview();
-                sendFrame(resend);
-            }
+        if (m_frameStale) {
+            if (!shown && m_renderTick % 2 == 0)
+                showPreview();
+            // Encoded off this thread; handed over when it comes back, if
+            // its bytes are new to the device.
+            m_frameStale = false;
+            m_frames->pictureChanged(m_frameCache->picture());
         }
+        m_frames->handOverWaiting();
     }
     if (m_deviceConnected && m_renderTick % kLedTicks == 0) {
         onFunctionKeyLedRender();
@@ -301,45 +310,6 @@ void WidgetMixer::showPreview()
 QImage WidgetMixer::panelPicture() const
 {
     return m_frameCache ? m_frameCache->picture() : QImage();
-}
-
-void WidgetMixer::sendFrame(bool resend)
-{
-    // The picture is encoded off this thread; the frame is handed over when
-    // it comes back (frameEncoded).
-    if (m_frameStale || (m_lastFrame.isEmpty() && !m_frameEncoder->busy())) {
-        m_frameStale = false;
-        m_resendWanted = m_resendWanted || resend;
-        m_frameEncoder->encode(m_frameCache->picture(),
-                               QRect(WidgetVirtualPanel::kScreenX, WidgetVirtualPanel::kScreenY,
-                                     WidgetVirtualPanel::kScreenWidth, WidgetVirtualPanel::kScreenHeight));
-        return;
-    }
-    if (resend && m_frameHandler && !m_lastFrame.isEmpty())
-        m_frameHandler(m_lastFrame);
-}
-
-void WidgetMixer::frameEncoded(const QByteArray& jpeg, int status)
-{
-    const bool resend = std::exchange(m_resendWanted, false);
-    if (jpeg.isEmpty()) {
-        qCWarning(lcZd77Panel).noquote() << "[WidgetMixer][onTouchPanelRender] frame not encoded:" << status;
-        return;
-    }
-    const bool changed = jpeg != m_lastFrame;
-    m_lastFrame = jpeg;
-    if (!changed && !resend)
-        return;
-    // Encoded before the controller went: kept, not handed over. Encoded
-    // before the ticks were suspended: sent again once they resume.
-    if (!m_deviceConnected)
-        return;
-    if (m_renderingSuspended) {
-        m_frameStale = true;
-        return;
-    }
-    if (m_frameHandler)
-        m_frameHandler(m_lastFrame);
 }
 
 void WidgetMixer::onSwitchPageFocus()

@@ -74,7 +74,7 @@ class WidgetAudioMixerSubCell;
 class WidgetKnobCell;
 class WidgetVirtualPanel;
 namespace PanelFrames {
-class FrameEncoder;
+class FrameOutlet;
 }
 
 class WidgetMixer : public QWidget, public IZd77PanelPage
@@ -437,12 +437,6 @@ private:
     // and reported grid values follow from (x, y).
     void commitPlace(QWidget* panelWidget, const QString& id, int x, int y, QString groupId);
     QImage renderKeyFace(int key);
-    // Hands the frame over: a new one when the picture changed since the last
-    // encoding (and its bytes with it), else the last one again on a resend tick.
-    void sendFrame(bool resend);
-    // An encoded frame back from the encoder's thread: handed over when its
-    // bytes are new or a resend waited for it.
-    void frameEncoded(const QByteArray& jpeg, int status);
     void showPreview();
 
     Ui_WidgetMixer* ui;
@@ -507,12 +501,10 @@ private:
     PanelTicker* m_renderTicker = nullptr;
     // The picture changed since the last LED pass.
     bool m_ledStale = false;
-    // The panel's picture, rendered again only where it changed; the last
-    // frame handed over (a resend sends it again without rendering); whether
-    // the preview and the last frame are behind the picture.
+    // The panel's picture, rendered again only where it changed; whether the
+    // preview and the frames are behind the picture.
     std::unique_ptr<PanelRenderCache> m_frameCache;
     std::unique_ptr<PanelPreview> m_preview; // what bgWidgets shows of the picture
-    QByteArray m_lastFrame;
     bool m_previewStale = false;
     bool m_frameStale = false;
     int m_renderTick = 0;
@@ -529,7 +521,6 @@ private:
     QPixmap m_dropPixmap;
     QFileSystemModel* m_fileSystemModel = nullptr;
     QSet<QString> m_upgradePackages;
-    std::function<void(QByteArray)> m_frameHandler;
     QDialog* m_dlgAudioRoutingTable = nullptr;
     AudioMixer::AudioRoutingTable m_audioRoutingData;
     QStringList m_pendingMixerProfileIds;
@@ -546,6 +537,6 @@ private:
     int m_draggedIndicator = -1;
 
     UiPopupFactory* m_popupFactory = nullptr;
-    bool m_resendWanted = false; // a resend tick came while its frame was encoded
-    std::unique_ptr<PanelFrames::FrameEncoder> m_frameEncoder;
+    // The frames of the picture and what the device was handed of them.
+    std::unique_ptr<PanelFrames::FrameOutlet> m_frames;
 };

@@ -70,15 +70,14 @@ struct Rig
     {
         return QTest::qWaitFor([&] { return ticks >= tick; }, 60000);
     }
-    // The frames came on the expected ticks, in order and none between: a
-    // new frame is encoded off the GUI thread and handed over a tick or a
-    // few after the tick that rendered it (on a busy machine), a resend of
-    // the last frame on its own tick.
+    // The frames came on the expected ticks, in order, none between and no
+    // other: a new frame is encoded off the GUI thread and handed over a tick
+    // or a few after the tick that rendered it (on a busy machine).
     bool sentNear(const QList<int>& expected, QString* why)
     {
         QTest::qWaitFor([&] { return sentAt.size() >= expected.size(); }, 10000);
         *why = QStringLiteral("sent at %1, expected %2").arg(toText(sentAt), toText(expected));
-        if (sentAt.size() < expected.size())
+        if (sentAt.size() != expected.size())
             return false;
         for (qsizetype i = 0; i < expected.size(); ++i)
             if (sentAt.at(i) < expected.at(i) || sentAt.at(i) > expected.at(i) + kEncodeSlackTicks)
@@ -106,18 +105,20 @@ class TestZd44PanelFrames : public QObject
 private slots:
     void initTestCase() { OrvClock::setScale(0.2); }
 
-    void stillPanelSendsEveryFortyTicks()
+    // Ticks that find the picture as it was send nothing: the device has
+    // the frame (the core library sends again a frame the panel lost).
+    void stillPanelSendsOneFrame()
     {
         Rig rig;
         rig.installHandler();
         QVERIFY(rig.runTo(3));
         QVERIFY(rig.frames.isEmpty()); // not connected: nothing rendered
-        QVERIFY(rig.preview()->pixmap().isNull());
+        QVERIFY(PanelPreview::shownOn(*rig.preview()).isNull());
         rig.connectDevice();
         QVERIFY(rig.runTo(85));
         {
             QString why;
-            QVERIFY2(rig.sentNear(QList<int>{0, 40, 80}, &why), qPrintable(why));
+            QVERIFY2(rig.sentNear(QList<int>{0}, &why), qPrintable(why));
         }
     }
 
@@ -135,7 +136,7 @@ private slots:
         QVERIFY(rig.runTo(45));
         {
             QString why;
-            QVERIFY2(rig.sentNear(QList<int>{0, 10, 40}, &why), qPrintable(why));
+            QVERIFY2(rig.sentNear(QList<int>{0, 10}, &why), qPrintable(why));
         }
         delete red;
     }
@@ -153,7 +154,7 @@ private slots:
         qint64 key = 0;
         rig.onTick = [&](int tick) {
             // This tick's connection runs after the render of tick - 1.
-            const qint64 now = rig.preview()->pixmap().cacheKey();
+            const qint64 now = PanelPreview::shownOn(*rig.preview()).cacheKey();
             if (now != key)
                 previewedAt << tick - 1;
             key = now;
@@ -172,28 +173,43 @@ private slots:
         delete red;
     }
 
-    // Disconnected, the tick counter and the preview stay: the next frame
-    // after a reconnection comes on the counted tick 40, not at once.
-    void disconnectedTicksCountNothing()
+    // Disconnected, nothing is rendered and the preview stays; the device
+    // that comes again gets the unchanged picture at once, once; a face
+    // changed meanwhile is rendered and sent then instead.
+    void reconnectedDeviceGetsTheFrameOnce_data()
     {
+        QTest::addColumn<bool>("changedMeanwhile");
+        QTest::newRow("unchanged") << false;
+        QTest::newRow("changed while away") << true;
+    }
+
+    void reconnectedDeviceGetsTheFrameOnce()
+    {
+        QFETCH(bool, changedMeanwhile);
         Rig rig;
         rig.installHandler();
+        QLabel* red = face(QStringLiteral("a"), Qt::red);
+        rig.view.setupZd44PluginPos(red, 2, 1, 2);
         rig.onTick = [&](int tick) {
             if (tick == 5)
                 rig.view.updateDeviceConnected(false);
+            if (tick == 10 && changedMeanwhile)
+                red->setStyleSheet(QStringLiteral("background-color:#0000ff;"));
             if (tick == 25)
                 rig.view.updateDeviceConnected(true);
         };
         rig.connectDevice();
         QVERIFY(rig.runTo(20));
-        const qint64 preview = rig.preview()->pixmap().cacheKey();
+        const qint64 preview = PanelPreview::shownOn(*rig.preview()).cacheKey();
         QVERIFY(rig.runTo(24));
-        QCOMPARE(rig.preview()->pixmap().cacheKey(), preview);
+        QCOMPARE(PanelPreview::shownOn(*rig.preview()).cacheKey(), preview);
         QVERIFY(rig.runTo(65));
         {
             QString why;
-            QVERIFY2(rig.sentNear(QList<int>{0, 60}, &why), qPrintable(why));
+            QVERIFY2(rig.sentNear(QList<int>{0, 25}, &why), qPrintable(why));
         }
+        QCOMPARE(rig.frames.at(1) == rig.frames.at(0), !changedMeanwhile);
+        delete red;
     }
 
     // Every frame is one JPEG of the device's screen: the rectangle
@@ -239,30 +255,38 @@ private slots:
         QVERIFY2(qAbs(centre.green() - 200) < 12 && centre.red() < 40, qPrintable(centre.name()));
         // The preview shows the whole virtual panel at half size.
         QCOMPARE(rig.view.panelPicture().size(), QSize(1024, 744));
-        QTRY_VERIFY_WITH_TIMEOUT(rig.preview()->pixmap().toImage() == PanelPreview::halved(rig.view.panelPicture()),
+        QTRY_VERIFY_WITH_TIMEOUT(PanelPreview::shownOn(*rig.preview()) == PanelPreview::halved(rig.view.panelPicture()),
                                  10000);
         delete green;
     }
 
+    // Without a handler the picture is previewed and kept; a handler (a new
+    // connection's) gets it at once, once; an empty one stops the delivery,
+    // and the next handler gets the picture again.
     void withoutHandlerPreviewedNotSent()
     {
         Rig rig;
         rig.connectDevice();
         QVERIFY(rig.runTo(5));
-        QCOMPARE(rig.preview()->pixmap().size(), QSize(512, 372));
+        QCOMPARE(PanelPreview::shownOn(*rig.preview()).size(), QSize(512, 372));
+        const int installedAt = rig.ticks;
         rig.installHandler();
-        QVERIFY(rig.runTo(41));
+        QVERIFY(rig.runTo(45));
         {
             QString why;
-            QVERIFY2(rig.sentNear(QList<int>{40}, &why), qPrintable(why));
+            QVERIFY2(rig.sentNear(QList<int>{installedAt}, &why), qPrintable(why));
         }
-        // An empty handler stops the delivery.
         rig.view.setFrameHandler({});
-        QVERIFY(rig.runTo(82));
+        QVERIFY(rig.runTo(60));
+        QCOMPARE(rig.frames.size(), 1);
+        const int againAt = rig.ticks;
+        rig.installHandler();
+        QVERIFY(rig.runTo(90));
         {
             QString why;
-            QVERIFY2(rig.sentNear(QList<int>{40}, &why), qPrintable(why));
+            QVERIFY2(rig.sentNear(QList<int>{installedAt, againAt}, &why), qPrintable(why));
         }
+        QCOMPARE(rig.frames.at(1), rig.frames.at(0));
     }
 };
 

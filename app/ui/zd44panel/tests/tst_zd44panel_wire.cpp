@@ -95,7 +95,7 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(KxSdk::KxDeviceManager::getInstance()->getDeviceList(list) == 0 && list.contains(id),
                                  5000);
         m_app.openDeviceByThread(id);
-        QTRY_VERIFY_WITH_TIMEOUT(m_receiver->frames().size() >= 2, 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(m_receiver->frames().size() >= 1, 30000);
         m_panel = dynamic_cast<ProbeZd44Panel*>(m_app.getWidgetById(MainWindow::PAGE_ZD44_PANEL));
         QVERIFY(m_panel);
         QCOMPARE(m_made, 1);
@@ -144,7 +144,7 @@ private slots:
         QTest::qWait(300);
         m_receiver->clear();
         framesAtConnection.clear();
-        QTest::qWait(600); // 60 render ticks and more: at least one resend due
+        QTest::qWait(600); // 60 render ticks and more
         QCOMPARE(m_receiver->frames().size(), 0);
 
         m_app.notifySystemWakeUp();

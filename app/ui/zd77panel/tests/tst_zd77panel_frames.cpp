@@ -95,15 +95,14 @@ struct Rig
     {
         return QTest::qWaitFor([&] { return ticks >= tick; }, 60000);
     }
-    // The frames came on the expected ticks, in order and none between: a
-    // new frame is encoded off the GUI thread and handed over a tick or a
-    // few after the tick that rendered it (on a busy machine), a resend of
-    // the last frame on its own tick.
+    // The frames came on the expected ticks, in order, none between and no
+    // other: a new frame is encoded off the GUI thread and handed over a tick
+    // or a few after the tick that rendered it (on a busy machine).
     bool sentNear(const QList<int>& expected, QString* why)
     {
         QTest::qWaitFor([&] { return sentAt.size() >= expected.size(); }, 10000);
         *why = QStringLiteral("sent at %1, expected %2").arg(toText(sentAt), toText(expected));
-        if (sentAt.size() < expected.size())
+        if (sentAt.size() != expected.size())
             return false;
         for (qsizetype i = 0; i < expected.size(); ++i)
             if (sentAt.at(i) < expected.at(i) || sentAt.at(i) > expected.at(i) + kEncodeSlackTicks)
@@ -120,6 +119,19 @@ struct Rig
     static constexpr int kEncodeSlackTicks = 8;
     QLabel* preview() { return view.findChild<QLabel*>(QStringLiteral("bgWidgets")); }
     WidgetVirtualPanel* panel() { return view.findChild<WidgetVirtualPanel*>(); }
+};
+
+// The regions a widget is asked to paint, from the time it is made on.
+struct PaintSpy : QObject
+{
+    PaintSpy(QWidget* widget, QRegion* painted) : m_painted(painted) { widget->installEventFilter(this); }
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint)
+            *m_painted += static_cast<QPaintEvent*>(event)->region();
+        return false;
+    }
+    QRegion* m_painted;
 };
 
 // LED reports as [mode, key, id(, colour)].
@@ -141,7 +153,9 @@ class TestZd77PanelFrames : public QObject
 private slots:
     void initTestCase() { OrvClock::setScale(0.2); }
 
-    void stillPanelSendsEveryFortyTicks()
+    // Ticks that find the picture as it was send nothing: the device has
+    // the frame (the core library sends again a frame the panel lost).
+    void stillPanelSendsOneFrame()
     {
         Rig rig;
         rig.installHandler();
@@ -151,11 +165,8 @@ private slots:
         QVERIFY(rig.runTo(85));
         {
             QString why;
-            QVERIFY2(rig.sentNear(QList<int>{0, 40, 80}, &why), qPrintable(why));
+            QVERIFY2(rig.sentNear(QList<int>{0}, &why), qPrintable(why));
         }
-        // Nothing new: the resends are the first frame again.
-        QCOMPARE(rig.frames.at(1), rig.frames.at(0));
-        QCOMPARE(rig.frames.at(2), rig.frames.at(0));
     }
 
     // A still panel stops ticking once its frame is out: no tick, no resend
@@ -210,16 +221,15 @@ private slots:
         QVERIFY(rig.runTo(45));
         {
             QString why;
-            QVERIFY2(rig.sentNear(QList<int>{0, 10, 40}, &why), qPrintable(why));
+            QVERIFY2(rig.sentNear(QList<int>{0, 10}, &why), qPrintable(why));
         }
-        // The new frame shows the face blue where it was red; the resend is it again.
+        // The new frame shows the face blue where it was red.
         const QPoint centre = red->mapTo(rig.panel(), QPoint(75, 54))
                               - QPoint(WidgetVirtualPanel::kScreenX, WidgetVirtualPanel::kScreenY);
         const QColor before = QImage::fromData(rig.frames.at(0), "JPG").pixelColor(centre);
         const QColor after = QImage::fromData(rig.frames.at(1), "JPG").pixelColor(centre);
         QVERIFY2(before.red() > 200 && before.blue() < 40, qPrintable(before.name()));
         QVERIFY2(after.blue() > 200 && after.red() < 40, qPrintable(after.name()));
-        QCOMPARE(rig.frames.at(2), rig.frames.at(1));
         delete red;
     }
 
@@ -264,6 +274,38 @@ private slots:
         QCOMPARE(done.size(), 2);
     }
 
+    // A screen equal to one encoded before gets its JPEG again; one that
+    // differs in a few pixels (here a 2 x 2 square) is encoded anew.
+    void encoderKeepsRecentScreens()
+    {
+        QObject context;
+        QList<QByteArray> done;
+        PanelFrames::FrameEncoder encoder(&context, 90, [&](QByteArray jpeg, int) { done << jpeg; });
+        const auto picture = [](const QColor& colour, bool dot) {
+            QImage image(1000, 700, QImage::Format_RGB32);
+            image.fill(colour);
+            if (dot) {
+                for (int y = 300; y < 302; ++y)
+                    for (int x = 500; x < 502; ++x)
+                        image.setPixelColor(x, y, Qt::white);
+            }
+            return image;
+        };
+        const QRect screen(100, 100, 800, 480);
+        const QList<QImage> sequence{picture(Qt::red, false), picture(Qt::blue, false), picture(Qt::red, false),
+                                     picture(Qt::red, true), picture(Qt::blue, false)};
+        for (const QImage& image : sequence) {
+            encoder.encode(image, screen);
+            QTRY_VERIFY_WITH_TIMEOUT(!encoder.busy(), 10000);
+        }
+        QCOMPARE(done.size(), 5);
+        QCOMPARE(done.at(2), done.at(0));
+        QVERIFY(done.at(1) != done.at(0));
+        QVERIFY(done.at(3) != done.at(0));
+        QCOMPARE(QImage::fromData(done.at(3), "JPG").pixelColor(401, 201).lightness() > 200, true);
+        QCOMPARE(done.at(4), done.at(1));
+    }
+
     void frameIsTheScreenAsJpeg()
     {
         Rig rig;
@@ -299,26 +341,29 @@ private slots:
         delete green;
     }
 
+    // Without a handler the picture is previewed and kept; a handler (a new
+    // connection's) gets it at once, once.
     void withoutHandlerPreviewedNotSent()
     {
         Rig rig;
         rig.connectDevice();
         QVERIFY(rig.runTo(5));
-        QCOMPARE(rig.preview()->pixmap().size(), QSize(746, 372));
+        QCOMPARE(PanelPreview::shownOn(*rig.preview()).size(), QSize(746, 372));
+        const int installedAt = rig.ticks;
         rig.installHandler();
-        QVERIFY(rig.runTo(41));
+        QVERIFY(rig.runTo(45));
         {
             QString why;
-            QVERIFY2(rig.sentNear(QList<int>{40}, &why), qPrintable(why));
+            QVERIFY2(rig.sentNear(QList<int>{installedAt}, &why), qPrintable(why));
         }
     }
 
     // A face that changes its look at each step, as an animated face does at
     // each frame: after every step the preview shows the new look, and the
     // whole preview is the rendered picture at half size (each pixel the mean
-    // of the 2 x 2 under it). The preview's two images take turns on the
-    // label, so steps back to an earlier look find the other image behind
-    // by the steps between.
+    // of the 2 x 2 under it), steps back to an earlier look included. Shown
+    // on the screen, a step repaints the face's part of the preview, not the
+    // whole preview with everything over it.
     void previewFollowsAChangingFace()
     {
         Rig rig;
@@ -327,44 +372,99 @@ private slots:
         rig.connectDevice();
         const QPoint centre = changing->geometry().center() / 2;
         const auto previewShows = [&](const QColor& colour) {
-            const QImage shown = rig.preview()->pixmap().toImage();
+            const QImage shown = PanelPreview::shownOn(*rig.preview());
             const QColor at = shown.pixelColor(centre);
             return shown.size() == QSize(746, 372) && qAbs(at.red() - colour.red()) < 12
                    && qAbs(at.green() - colour.green()) < 12 && qAbs(at.blue() - colour.blue()) < 12;
         };
+        QWidget* shownView = nullptr;
+        QTRY_VERIFY_WITH_TIMEOUT((shownView = rig.preview()->findChild<QWidget*>(QStringLiteral("panelPreviewView"))),
+                                 10000);
+        QRegion painted;
+        PaintSpy spy(shownView, &painted);
+        rig.view.resize(1124, 913);
+        rig.view.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&rig.view));
+        // The first paint of the window is all of it.
+        QTRY_VERIFY_WITH_TIMEOUT(!painted.isEmpty(), 10000);
+        QTest::qWait(200);
+        painted = QRegion();
         const QList<QColor> steps{QColor(200, 30, 30), QColor(20, 200, 60), QColor(30, 40, 220),
                                   QColor(20, 200, 60), QColor(200, 30, 30), QColor(240, 240, 240)};
         for (const QColor& colour : steps) {
             changing->setStyleSheet(QStringLiteral("background-color:%1;").arg(colour.name()));
             QTRY_VERIFY2_WITH_TIMEOUT(previewShows(colour), qPrintable(colour.name()), 10000);
-            QTRY_VERIFY2_WITH_TIMEOUT(rig.preview()->pixmap().toImage() == PanelPreview::halved(rig.view.panelPicture()),
+            QTRY_VERIFY2_WITH_TIMEOUT(PanelPreview::shownOn(*rig.preview())
+                                          == PanelPreview::halved(rig.view.panelPicture()),
                                       qPrintable(colour.name()), 10000);
         }
+        // The face's part of the preview (half its place on the panel), a
+        // pixel around it for rounding.
+        QTRY_VERIFY_WITH_TIMEOUT(!painted.isEmpty(), 10000);
+        const QRect facePart(changing->geometry().topLeft() / 2 - QPoint(1, 1),
+                             changing->geometry().size() / 2 + QSize(3, 3));
+        QVERIFY2(facePart.contains(painted.boundingRect()),
+                 qPrintable(QStringLiteral("painted %1,%2 %3x%4, the face's part %5,%6 %7x%8")
+                                .arg(painted.boundingRect().x())
+                                .arg(painted.boundingRect().y())
+                                .arg(painted.boundingRect().width())
+                                .arg(painted.boundingRect().height())
+                                .arg(facePart.x())
+                                .arg(facePart.y())
+                                .arg(facePart.width())
+                                .arg(facePart.height())));
         delete changing;
     }
 
-    // Suspended ticks render, preview and count nothing: the still panel's
-    // next frame comes 40 counted ticks after the first.
-    void suspendedTicksCountNothing()
+    // Suspended ticks (the system asleep) render, preview and send nothing;
+    // after the resume the device gets what changed meanwhile, once, and an
+    // unchanged picture not again. A reconnection (after the wake the hub
+    // connects the device again) sends the picture once.
+    void suspendedTicksSendNothing_data()
     {
+        QTest::addColumn<bool>("changedMeanwhile");
+        QTest::addColumn<bool>("reconnected");
+        QTest::newRow("unchanged") << false << false;
+        QTest::newRow("changed while suspended") << true << false;
+        QTest::newRow("unchanged, connected again") << false << true;
+    }
+
+    void suspendedTicksSendNothing()
+    {
+        QFETCH(bool, changedMeanwhile);
+        QFETCH(bool, reconnected);
         Rig rig;
         rig.installHandler();
+        QLabel* red = face(QStringLiteral("a"), Qt::red);
+        rig.view.setupPluginPos(red, 2, 1, 2);
         rig.onTick = [&](int tick) {
             if (tick == 5)
                 rig.view.suspendRendering();
+            if (tick == 10 && changedMeanwhile)
+                red->setStyleSheet(QStringLiteral("background-color:#0000ff;"));
             if (tick == 25)
                 rig.view.resumeRendering();
+            if (tick == 30 && reconnected)
+                rig.view.updateDeviceConnected(true);
         };
         rig.connectDevice();
         QVERIFY(rig.runTo(20));
-        rig.preview()->clear();
+        const qint64 shown = PanelPreview::shownOn(*rig.preview()).cacheKey();
         QVERIFY(rig.runTo(24));
-        QVERIFY(rig.preview()->pixmap().isNull());
+        QCOMPARE(PanelPreview::shownOn(*rig.preview()).cacheKey(), shown);
         QVERIFY(rig.runTo(65));
+        QList<int> expected{0};
+        if (changedMeanwhile)
+            expected << 25;
+        if (reconnected)
+            expected << 30;
         {
             QString why;
-            QVERIFY2(rig.sentNear(QList<int>{0, 60}, &why), qPrintable(why));
+            QVERIFY2(rig.sentNear(expected, &why), qPrintable(why));
         }
+        if (reconnected)
+            QCOMPARE(rig.frames.last(), rig.frames.first());
+        delete red;
     }
 
     void ledPassWithoutActions_data()

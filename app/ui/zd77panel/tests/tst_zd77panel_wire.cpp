@@ -56,7 +56,7 @@ private slots:
         m_receiver = std::make_unique<ZdSim::PanelReceiver>(controller);
         frameCount = [this] { return int(m_receiver->frames().size()); };
         QVERIFY(Zd77PanelHub::openWhenListed(m_app, kSerial));
-        QTRY_VERIFY_WITH_TIMEOUT(m_receiver->frames().size() >= 2, 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(m_receiver->frames().size() >= 1, 30000);
         QVERIFY(qobject_cast<WidgetMixer*>(m_app.getWidgetById(MainWindow::PAGE_ZD77_PANEL)));
         QVERIFY2(m_receiver->errors().isEmpty(), qPrintable(m_receiver->errors().join('\n')));
         for (const ZdSim::ReceivedFrame& frame : m_receiver->frames())
@@ -86,7 +86,7 @@ private slots:
         QTest::qWait(300);
         m_receiver->clear();
         framesAtConnection.clear();
-        QTest::qWait(600); // 60 render ticks and more: at least one resend due
+        QTest::qWait(600); // 60 render ticks and more
         QCOMPARE(m_receiver->frames().size(), 0);
 
         m_app.notifySystemWakeUp();

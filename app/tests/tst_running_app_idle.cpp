@@ -1,0 +1,228 @@
+// The idle program, seen from the controller: the whole application over the
+// virtual controller on the X display of with-x.sh (xcb), a member logged in
+// so that the main window shows the panel editor, and without a display (the
+// _nodisplay run, offscreen). The program's time runs at the harness's scale
+// (a second of the test is fifty of the program: hundreds of render ticks and
+// of the program's own timer events); the transfers are read from the
+// simulator's log.
+// - A still panel: once the connection's frames are out, no frame reaches the
+//   controller while nothing changes; the same controller plugged again gets
+//   the picture once, then nothing again.
+// - An animated face: frames follow the face, none equal to the one before
+//   it, unless the program had not seen the panel take that one in time
+//   (the core library then tries it again, as it must).
+
+#include "RunningAppHarness.h"
+#include "PanelPictureOnTheWire.h"
+#include "ZdProtocol.h"
+
+#include <QtGui/QImage>
+
+namespace {
+
+const QString kSerial = QStringLiteral("SIMIDLE000001");
+// The firmware this application was built for, so that no upgrade is due.
+const QString kZd77Targets =
+    QStringLiteral("main=24.1.11.13 mcu=24.3.8.10 xmos=22.5.12.16 project=1.5.10.54 touch=165 vendor=0x57");
+const QString kZd44Targets = QStringLiteral("main=22.1.21.17 mcu=22.2.15.17 project=0.0.1.7 touch=165 vendor=0x57");
+const QString kConnected = QStringLiteral("[MainController][initDeviceInterface][Turn on Panel]");
+
+// Test time the panel is watched for (at the harness's scale: minutes of the
+// program).
+constexpr int kWatchMs = 2000;
+// After a connection: the program's set-up commands are out; this long more
+// for its last frames.
+constexpr int kSettleMs = 1000;
+// The core library waits this long after a frame's pacing for the panel's
+// acknowledgement before it tries the frame again.
+constexpr qint64 kPacingAndAckWaitNs = (40 + 50) * 1000000LL;
+
+// The bus times of the input reports the program read that carry the panel's
+// frame acknowledgement.
+QList<qint64> acknowledgementsRead(const QStringList& timedLog)
+{
+    QList<qint64> times;
+    for (const QString& line : timedLog) {
+        if (!line.startsWith(QLatin1String("read ")))
+            continue;
+        const QByteArray report = QByteArray::fromHex(line.section(QLatin1Char(' '), 3, 3).toLatin1());
+        if (report.size() == ZdProtocol::Input::kSize && report.at(ZdProtocol::Input::FrameAck) == 1)
+            times << line.section(QLatin1Char(' '), 2, 2).toLongLong();
+    }
+    return times;
+}
+
+// Why a frame of `frames` (timed, with the acknowledgements in `timedLog`)
+// came again right after itself though the program had read the panel's
+// acknowledgement of it in time; empty when none did (the core library tries
+// a frame again only when the panel did not take it).
+QString needlessResend(const QList<PanelPicture::WireFrame>& frames, const QStringList& timedLog)
+{
+    const QList<qint64> acks = acknowledgementsRead(timedLog);
+    for (qsizetype i = 1; i < frames.size(); ++i) {
+        if (frames.at(i).data != frames.at(i - 1).data)
+            continue;
+        const qint64 sentNs = frames.at(i - 1).firstNs;
+        qint64 ackNs = -1;
+        for (const qint64 at : acks) {
+            if (at >= sentNs) {
+                ackNs = at;
+                break;
+            }
+        }
+        if (ackNs >= 0 && ackNs <= sentNs + kPacingAndAckWaitNs)
+            return QStringLiteral("frame %1 sent again %2 ms after itself; the panel's acknowledgement was read %3 ms "
+                                  "after it")
+                .arg(i - 1)
+                .arg(double(frames.at(i).firstNs - sentNs) / 1e6)
+                .arg(double(ackNs - sentNs) / 1e6);
+    }
+    return QString();
+}
+
+} // namespace
+
+class TestRunningAppIdle : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanup();
+    void noUnchangedFrameWhileIdle_data();
+    void noUnchangedFrameWhileIdle();
+
+private:
+    QStringList command(const QString& line) { return m_run.command(line); }
+    // Waits for the next connection (the count of them logged is `before`)
+    // and for the controller to be quiet.
+    bool connectedAgain(int before);
+    // The timed transfers of the next `ms` of test time.
+    QStringList watch(int ms);
+    // Waits for the controller to be quiet (no set-up command for a second)
+    // without clearing the transfer log, then kSettleMs more; `log` gets the
+    // timed transfers since the last clearing.
+    bool quietKeepingLog(QStringList* log);
+
+    RunningAppHarness m_run;
+    QProcess m_app;
+    bool m_display = false;
+};
+
+void TestRunningAppIdle::initTestCase()
+{
+    if (!m_run.setUpForTest())
+        return;
+    m_display = !qEnvironmentVariableIsEmpty("DISPLAY");
+    if (m_display)
+        m_run.setEnvironment(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    // The editor shown, as on a user's machine.
+    if (!m_run.logInMember(QStringLiteral("running-idle-access"), QStringLiteral("running-idle-refresh")))
+        return;
+    QVERIFY(m_run.letMemberSeeTheEditor(QStringLiteral("running-idle")));
+}
+
+void TestRunningAppIdle::cleanup()
+{
+    RunningAppHarness::killIfRunning(m_app);
+}
+
+bool TestRunningAppIdle::connectedAgain(int before)
+{
+    return QTest::qWaitFor([&] { return m_run.log().count(kConnected) > before; }, 60000)
+           && m_run.waitForQuietController(kSerial);
+}
+
+QStringList TestRunningAppIdle::watch(int ms)
+{
+    command(QStringLiteral("log-clear"));
+    QTest::qWait(ms);
+    return command(QStringLiteral("log-timed ") + kSerial);
+}
+
+bool TestRunningAppIdle::quietKeepingLog(QStringList* log)
+{
+    const auto commands = [&] {
+        *log = command(QStringLiteral("log-timed ") + kSerial);
+        return log->filter(QRegularExpression(QStringLiteral("^set-feature "))).size();
+    };
+    qsizetype before = -1;
+    for (int attempt = 0; attempt < 60; ++attempt) {
+        QTest::qWait(1000);
+        const qsizetype now = commands();
+        if (now == before) {
+            QTest::qWait(kSettleMs);
+            commands();
+            return true;
+        }
+        before = now;
+    }
+    return false;
+}
+
+void TestRunningAppIdle::noUnchangedFrameWhileIdle_data()
+{
+    QTest::addColumn<QString>("model");
+    QTest::addColumn<QString>("targets");
+    QTest::addColumn<bool>("animated");
+    QTest::newRow("ZD77, still panel") << "zd77" << kZd77Targets << false;
+    QTest::newRow("ZD77, animated face") << "zd77" << kZd77Targets << true;
+    QTest::newRow("ZD44, still panel") << "zd44" << kZd44Targets << false;
+}
+
+void TestRunningAppIdle::noUnchangedFrameWhileIdle()
+{
+    QFETCH(QString, model);
+    QFETCH(QString, targets);
+    QFETCH(bool, animated);
+    QVERIFY(m_run.storeActions(RunningAppHarness::idlePanel(QStringLiteral("idle"), animated)));
+    QVERIFY(m_run.start(m_app) && m_run.acceptChannel());
+    const QString plug = QStringLiteral("plug ") + model + QLatin1Char(' ') + kSerial + QLatin1Char(' ') + targets;
+    QCOMPARE(command(plug), QStringList{QStringLiteral("ok")});
+    QVERIFY2(connectedAgain(0), qPrintable(m_run.logTail()));
+    QTest::qWait(kSettleMs);
+
+    const QStringList watched = watch(kWatchMs);
+    const QList<PanelPicture::WireFrame> frames = PanelPicture::wireFrames(watched, true);
+    if (!animated) {
+        QVERIFY2(frames.isEmpty(), qPrintable(QStringLiteral("%1 frames while nothing changed").arg(frames.size())));
+    } else {
+        QVERIFY2(frames.size() >= 2, qPrintable(QStringLiteral("%1 frames of an animated face").arg(frames.size())));
+        const QString resent = needlessResend(frames, watched);
+        QVERIFY2(resent.isEmpty(), qPrintable(resent));
+    }
+
+    // Plugged again: the controller gets the picture once, then nothing.
+    if (!animated) {
+        const int connections = int(m_run.log().count(kConnected));
+        command(QStringLiteral("log-clear"));
+        QCOMPARE(command(QStringLiteral("unplug ") + kSerial), QStringList{QStringLiteral("ok")});
+        QCOMPARE(command(plug), QStringList{QStringLiteral("ok")});
+        QVERIFY2(
+            QTest::qWaitFor(
+                [&] { return !PanelPicture::wireFrames(command(QStringLiteral("log ") + kSerial), false).isEmpty(); },
+                60000),
+            qPrintable(m_run.logTail()));
+        const QList<PanelPicture::WireFrame> again =
+            PanelPicture::wireFrames(command(QStringLiteral("log ") + kSerial), false);
+        QCOMPARE(QImage::fromData(again.first().data, "JPG").size(), QSize(800, 480));
+        // The whole connection's transfers kept: the picture once, no frame
+        // equal to the one before it unless the panel had not taken that one.
+        QStringList connection;
+        QVERIFY2(QTest::qWaitFor([&] { return m_run.log().count(kConnected) > connections; }, 60000)
+                     && quietKeepingLog(&connection),
+                 qPrintable(m_run.logTail()));
+        const QString resent = needlessResend(PanelPicture::wireFrames(connection, true), connection);
+        QVERIFY2(resent.isEmpty(), qPrintable(resent));
+        const QList<PanelPicture::WireFrame> after = PanelPicture::wireFrames(watch(kWatchMs), true);
+        QVERIFY2(after.isEmpty(),
+                 qPrintable(QStringLiteral("%1 frames while nothing changed after the replug").arg(after.size())));
+    }
+
+    int exitCode = -2;
+    QVERIFY(m_run.stop(m_app, &exitCode));
+    QCOMPARE(exitCode, 0);
+}
+
+QTEST_MAIN(TestRunningAppIdle)
+#include "tst_running_app_idle.moc"
