@@ -13,6 +13,8 @@
 #include "FuzzSupport.h"
 
 #include "CloudServiceUrlManager.h"
+#include "OrvWebEngineStart.h"
+#include "OrvWebModule.h"
 
 #include "cloud/store/WidgetStoreSourceModel.h"
 #include "records/AppEventIds.h"
@@ -46,10 +48,15 @@ struct Fixture
         window = WidgetStoreMainPage::getInstance();
         window->setCloudModel(model);
         // The hooks go in with the first load; the load itself goes nowhere.
+        // Without the web engine there is no page and no hooks (and nothing
+        // to fuzz): say so instead of failing every request.
+        FuzzSupport::check(OrvWebModule::views() != nullptr, "the web engine starts (see the store's log)");
         window->init();
         window->stopPage();
         QObject::connect(window, &WidgetStoreMainPage::eventDidDispatch, window,
-                         [this](QObject*, int id, const QVariant& data) { events.append({id, data}); });
+                         [this](QObject*, int id, const QVariant& data) {
+                             events.append({id, data});
+                         });
     }
 
     void reset()
@@ -73,6 +80,9 @@ struct Fixture
 Fixture& fixture()
 {
     static Fixture* made = [] {
+        // As the program starts: as root the engine's sandbox goes before the
+        // application object exists, or the engine cannot start.
+        OrvWebEngineStart::prepare();
         QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
         FuzzSupport::ensureApp<QApplication>();
         return new Fixture;
@@ -136,7 +146,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                            "a result leaves other packages alone");
     }
     for (const auto& event : f.events)
-        FuzzSupport::check(event.first == EVENT_PACKAGE_NEED_UPGRADE || event.first == EVENT_IMPORT_PACKAGE_DONT_NEED_UPDATE
+        FuzzSupport::check(event.first == EVENT_PACKAGE_NEED_UPGRADE
+                               || event.first == EVENT_IMPORT_PACKAGE_DONT_NEED_UPDATE
                                || event.first == EVENT_STORE_UPGRADE_TIP,
                            "a result raises only 2057, 2058 and 2059");
     return 0;

@@ -28,6 +28,7 @@
 
 #include <QtCore/QJsonDocument>
 #include <QtCore/QJsonObject>
+#include <QtCore/QLoggingCategory>
 #include <QtCore/QTimer>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QComboBox>
@@ -147,6 +148,11 @@ Kind kind()
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
     FuzzSupport::ensureApp<QApplication>();
+    // The actions log every payload they apply at debug level; the run drops
+    // those lines unread, and making them (the payload as JSON text, each
+    // time) took a sixth of an input's time. ORV_FUZZ_VERBOSE=1 keeps them.
+    if (qEnvironmentVariableIntValue("ORV_FUZZ_VERBOSE") == 0)
+        QLoggingCategory::setFilterRules(QStringLiteral("*.debug=false"));
     return 0;
 }
 

@@ -65,9 +65,10 @@ void DspProfileController::Impl::cleanUnusedImages() const
     QDir folder(iconFolder());
     if (!folder.exists())
         return;
-    const QStringList pictures = folder.entryList({QStringLiteral("*.gif"), QStringLiteral("*.jpg"), QStringLiteral("*.png"),
-                                                   QStringLiteral("*.svg"), QStringLiteral("*.jpeg")},
-                                                  QDir::Files);
+    const QStringList pictures =
+        folder.entryList({QStringLiteral("*.gif"), QStringLiteral("*.jpg"), QStringLiteral("*.png"),
+                          QStringLiteral("*.svg"), QStringLiteral("*.jpeg")},
+                         QDir::Files);
     for (const QString& name : pictures) {
         const bool used = std::any_of(profiles.begin(), profiles.end(),
                                       [&name](const auto& profile) { return profile->deviceIcon.endsWith(name); });
@@ -196,66 +197,65 @@ using ProfileCopies = std::vector<std::shared_ptr<const DspProfileInfo>>;
 void writeStore(const QString& path, const QString& recentId, const ProfileCopies& profiles)
 {
     OrvPaths::ensure(OrvPaths::Config);
-    QSettings settings(path, OrvPlistFormat::format());
-    settings.clear();
-    settings.beginGroup(QStringLiteral("AppInfo"));
-    settings.setValue(QStringLiteral("ProfileVersion"), kStoreVersion);
-    settings.setValue(QStringLiteral("RecentlyUsed"), recentId);
-    settings.endGroup();
+    StoreFiles::StoreContent content;
+    content.beginGroup(QStringLiteral("AppInfo"));
+    content.setValue(QStringLiteral("ProfileVersion"), kStoreVersion);
+    content.setValue(QStringLiteral("RecentlyUsed"), recentId);
+    content.endGroup();
 
-    settings.beginGroup(QStringLiteral("ProfileInfo"));
-    settings.beginWriteArray(QStringLiteral("ArrayProfile"), int(profiles.size()));
+    content.beginGroup(QStringLiteral("ProfileInfo"));
+    content.beginWriteArray(QStringLiteral("ArrayProfile"), int(profiles.size()));
     for (int p = 0; p < int(profiles.size()); ++p) {
         const DspProfileInfo& info = *profiles[size_t(p)];
-        settings.setArrayIndex(p);
-        settings.setValue(QStringLiteral("ProfileId"), info.id);
-        settings.setValue(QStringLiteral("ProfileTitle"), info.title);
-        settings.setValue(QStringLiteral("DeviceName"), info.deviceName);
-        settings.setValue(QStringLiteral("DeviceIcon"), info.deviceIcon);
-        settings.setValue(QStringLiteral("MicType"), info.mic.type);
-        settings.setValue(QStringLiteral("MicGainXlr"), info.mic.xlrGain);
-        settings.setValue(QStringLiteral("MicGain48v"), info.mic.gain48v);
-        settings.setValue(QStringLiteral("MicGain63mm"), info.mic.gain63mm);
-        settings.setValue(QStringLiteral("EchoEnabled"), info.echoEnabled);
-        settings.setValue(QStringLiteral("EchoJson"), storable(DspProfilePrivate::echoToJson(info.echo)));
-        settings.setValue(QStringLiteral("ReverbEnabled"), info.reverbEnabled);
-        settings.setValue(QStringLiteral("ReverbIndex"), info.reverbIndex);
-        settings.beginWriteArray(QStringLiteral("ArrayReverb"), int(info.reverbPresets.size()));
+        content.setArrayIndex(p);
+        content.setValue(QStringLiteral("ProfileId"), info.id);
+        content.setValue(QStringLiteral("ProfileTitle"), info.title);
+        content.setValue(QStringLiteral("DeviceName"), info.deviceName);
+        content.setValue(QStringLiteral("DeviceIcon"), info.deviceIcon);
+        content.setValue(QStringLiteral("MicType"), info.mic.type);
+        content.setValue(QStringLiteral("MicGainXlr"), info.mic.xlrGain);
+        content.setValue(QStringLiteral("MicGain48v"), info.mic.gain48v);
+        content.setValue(QStringLiteral("MicGain63mm"), info.mic.gain63mm);
+        content.setValue(QStringLiteral("EchoEnabled"), info.echoEnabled);
+        content.setValue(QStringLiteral("EchoJson"), storable(DspProfilePrivate::echoToJson(info.echo)));
+        content.setValue(QStringLiteral("ReverbEnabled"), info.reverbEnabled);
+        content.setValue(QStringLiteral("ReverbIndex"), info.reverbIndex);
+        content.beginWriteArray(QStringLiteral("ArrayReverb"), int(info.reverbPresets.size()));
         for (int i = 0; i < info.reverbPresets.size(); ++i) {
-            settings.setArrayIndex(i);
-            settings.setValue(QStringLiteral("ReverbJson"), storable(DspProfilePrivate::reverbToJson(info.reverbPresets.at(i))));
+            content.setArrayIndex(i);
+            content.setValue(QStringLiteral("ReverbJson"),
+                             storable(DspProfilePrivate::reverbToJson(info.reverbPresets.at(i))));
         }
-        settings.endArray();
-        settings.setValue(QStringLiteral("NoiseGateEnabled"), info.noiseGateEnabled);
-        settings.setValue(QStringLiteral("NoiseGateJson"), storable(DspProfilePrivate::noiseGateToJson(info.noiseGate)));
-        settings.setValue(QStringLiteral("DrcEnabled"), info.drcEnabled);
-        settings.setValue(QStringLiteral("DrcGain"), info.drcGain);
-        settings.setValue(QStringLiteral("DrcIndex"), info.drcIndex);
-        settings.beginWriteArray(QStringLiteral("ArrayDrc"), int(info.drcStages.size()));
+        content.endArray();
+        content.setValue(QStringLiteral("NoiseGateEnabled"), info.noiseGateEnabled);
+        content.setValue(QStringLiteral("NoiseGateJson"), storable(DspProfilePrivate::noiseGateToJson(info.noiseGate)));
+        content.setValue(QStringLiteral("DrcEnabled"), info.drcEnabled);
+        content.setValue(QStringLiteral("DrcGain"), info.drcGain);
+        content.setValue(QStringLiteral("DrcIndex"), info.drcIndex);
+        content.beginWriteArray(QStringLiteral("ArrayDrc"), int(info.drcStages.size()));
         for (int i = 0; i < info.drcStages.size(); ++i) {
-            settings.setArrayIndex(i);
-            settings.setValue(QStringLiteral("DrcJson"), storable(DspProfilePrivate::drcToJson(info.drcStages.at(i))));
+            content.setArrayIndex(i);
+            content.setValue(QStringLiteral("DrcJson"), storable(DspProfilePrivate::drcToJson(info.drcStages.at(i))));
         }
-        settings.endArray();
-        settings.setValue(QStringLiteral("EqEnabled"), info.eqEnabled);
-        settings.setValue(QStringLiteral("EqIndex"), info.eqIndex);
-        settings.beginWriteArray(QStringLiteral("ArrayEq"), int(info.eqPresets.size()));
+        content.endArray();
+        content.setValue(QStringLiteral("EqEnabled"), info.eqEnabled);
+        content.setValue(QStringLiteral("EqIndex"), info.eqIndex);
+        content.beginWriteArray(QStringLiteral("ArrayEq"), int(info.eqPresets.size()));
         for (int i = 0; i < info.eqPresets.size(); ++i) {
-            settings.setArrayIndex(i);
+            content.setArrayIndex(i);
             const QList<KxEffect::Equalizer>& bands = info.eqPresets.at(i);
-            settings.beginWriteArray(QStringLiteral("ArrayEqBds"), int(bands.size()));
+            content.beginWriteArray(QStringLiteral("ArrayEqBds"), int(bands.size()));
             for (int b = 0; b < bands.size(); ++b) {
-                settings.setArrayIndex(b);
-                settings.setValue(QStringLiteral("EqJson"), storable(DspProfilePrivate::bandToJson(bands.at(b))));
+                content.setArrayIndex(b);
+                content.setValue(QStringLiteral("EqJson"), storable(DspProfilePrivate::bandToJson(bands.at(b))));
             }
-            settings.endArray();
+            content.endArray();
         }
-        settings.endArray();
+        content.endArray();
     }
-    settings.endArray();
-    settings.endGroup();
-    settings.sync();
-    if (settings.status() != QSettings::NoError)
+    content.endArray();
+    content.endGroup();
+    if (!content.commit(path))
         qCCritical(lcProfiles).noquote() << "[DspProfileController][saveAllProfiles] could not write" << path;
 }
 
@@ -431,8 +431,8 @@ bool DspProfileController::update(const QString& id, const QJsonObject& content)
 
 bool DspProfileController::remove(const QString& id)
 {
-    const auto it = std::find_if(d->profiles.begin(), d->profiles.end(),
-                                 [&id](const auto& profile) { return profile->id == id; });
+    const auto it =
+        std::find_if(d->profiles.begin(), d->profiles.end(), [&id](const auto& profile) { return profile->id == id; });
     if (it == d->profiles.end())
         return false;
     d->profiles.erase(it);
@@ -506,8 +506,8 @@ bool DspProfileController::setProfileDeviceIcon(const QString& id, QString& imag
         return false;
     const QString folder = d->iconFolder();
     QDir().mkpath(folder);
-    const QString name = QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMddHHmmss.")) +
-                         QFileInfo(image).suffix();
+    const QString name =
+        QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMddHHmmss.")) + QFileInfo(image).suffix();
     const QString destination = QDir(folder).filePath(name);
     if (!QFile::copy(image, destination)) {
         qCCritical(lcProfiles).noquote() << "Unable to set device icon" << id << image << destination;

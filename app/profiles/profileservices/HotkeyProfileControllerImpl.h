@@ -21,6 +21,9 @@
 #include <vector>
 
 class QSettings;
+namespace StoreFiles {
+class StoreContent;
+}
 
 class HotkeyProfileController::Impl
 {
@@ -40,7 +43,7 @@ public:
     // A new settings object on the store file; `captureFolders` also takes
     // the profile and data folders.
     std::unique_ptr<QSettings> getSettings(bool captureFolders);
-    void savePluginInfo(QSettings& settings, const PluginInfo& info) const;
+    void savePluginInfo(StoreFiles::StoreContent& settings, const PluginInfo& info) const;
     std::unique_ptr<PluginInfo> loadPluginInfo(const QSettings& settings) const;
     void migratePluginEntry(QSettings& settings, int fileVersion) const;
     std::unique_ptr<PluginInfo> makePluginInfo(const QJsonObject& json) const;

@@ -13,7 +13,6 @@
 #include <QtCore/QMutexLocker>
 #include <QtCore/QSettings>
 
-
 namespace {
 
 const QString kAppInfoGroup = QStringLiteral("App Info");
@@ -137,35 +136,34 @@ bool HotkeyProfileController::Impl::saveProfiles()
                                          << "could not be read in this run and is not replaced";
         return false;
     }
+    qCDebug(lcProfiles).noquote() << "[HotkeyProfileController][saveProfiles]" << path;
     OrvPaths::ensure(OrvPaths::Config);
-    auto settings = getSettings(false);
-    settings->clear();
+    StoreFiles::StoreContent content;
 
-    settings->beginGroup(kAppInfoGroup);
-    settings->setValue(kRecentKey, m_currentProfileId);
-    settings->setValue(kDefaultKey, m_defaultProfileId);
-    settings->setValue(kVersionKey, kStoreVersion);
-    settings->endGroup();
+    content.beginGroup(kAppInfoGroup);
+    content.setValue(kRecentKey, m_currentProfileId);
+    content.setValue(kDefaultKey, m_defaultProfileId);
+    content.setValue(kVersionKey, kStoreVersion);
+    content.endGroup();
 
-    settings->beginGroup(kProfileGroup);
-    settings->beginWriteArray(kProfileArray, int(m_profiles.size()));
+    content.beginGroup(kProfileGroup);
+    content.beginWriteArray(kProfileArray, int(m_profiles.size()));
     for (int i = 0; i < int(m_profiles.size()); ++i) {
         const HotkeyProfileEntity& profile = *m_profiles[size_t(i)];
-        settings->setArrayIndex(i);
-        settings->setValue(QStringLiteral("profile_id"), profile.id);
-        settings->setValue(QStringLiteral("title"), profile.title);
-        settings->setValue(QStringLiteral("type"), profile.type);
-        settings->beginWriteArray(kPluginsArray, int(profile.plugins.size()));
+        content.setArrayIndex(i);
+        content.setValue(QStringLiteral("profile_id"), profile.id);
+        content.setValue(QStringLiteral("title"), profile.title);
+        content.setValue(QStringLiteral("type"), profile.type);
+        content.beginWriteArray(kPluginsArray, int(profile.plugins.size()));
         for (int j = 0; j < int(profile.plugins.size()); ++j) {
-            settings->setArrayIndex(j);
-            savePluginInfo(*settings, *profile.plugins[size_t(j)]);
+            content.setArrayIndex(j);
+            savePluginInfo(content, *profile.plugins[size_t(j)]);
         }
-        settings->endArray();
+        content.endArray();
     }
-    settings->endArray();
-    settings->endGroup();
-    settings->sync();
-    if (settings->status() != QSettings::NoError) {
+    content.endArray();
+    content.endGroup();
+    if (!content.commit(path)) {
         qCCritical(lcProfiles).noquote() << "[HotkeyProfileController][saveProfiles] could not write" << path;
         return false;
     }
@@ -174,14 +172,19 @@ bool HotkeyProfileController::Impl::saveProfiles()
 
 void HotkeyProfileController::Impl::migratePluginEntry(QSettings& settings, int fileVersion) const
 {
+    // Only a value that changes is set: the settings object writes the file
+    // back when it is released if anything was set.
+    const auto update = [&settings](const QString& key, const QVariant& value) {
+        if (!settings.contains(key) || settings.value(key) != value)
+            settings.setValue(key, value);
+    };
     const auto packageStep = [&] {
-        settings.setValue(QStringLiteral("packageId"),
-                          widgetPackageId(settings.value(QStringLiteral("category")).toString()));
+        update(QStringLiteral("packageId"), widgetPackageId(settings.value(QStringLiteral("category")).toString()));
     };
     if (fileVersion <= 0) {
         const QSize size = legacySize(settings.value(QStringLiteral("category")).toString());
-        settings.setValue(QStringLiteral("w"), size.width());
-        settings.setValue(QStringLiteral("h"), size.height());
+        update(QStringLiteral("w"), size.width());
+        update(QStringLiteral("h"), size.height());
         packageStep();
     } else if (fileVersion < kStoreVersion) {
         packageStep();
@@ -190,7 +193,7 @@ void HotkeyProfileController::Impl::migratePluginEntry(QSettings& settings, int 
     }
 }
 
-void HotkeyProfileController::Impl::savePluginInfo(QSettings& settings, const PluginInfo& info) const
+void HotkeyProfileController::Impl::savePluginInfo(StoreFiles::StoreContent& settings, const PluginInfo& info) const
 {
     settings.setValue(QStringLiteral("id"), info.id);
     settings.setValue(QStringLiteral("category"), info.category);
@@ -211,9 +214,8 @@ void HotkeyProfileController::Impl::savePluginInfo(QSettings& settings, const Pl
 
 std::unique_ptr<PluginInfo> HotkeyProfileController::Impl::loadPluginInfo(const QSettings& settings) const
 {
-    auto info = readPluginFields(
-        [&](const QString& key) { return settings.value(key).toString(); },
-        [&](const QString& key, int absent) { return settings.value(key, absent).toInt(); });
+    auto info = readPluginFields([&](const QString& key) { return settings.value(key).toString(); },
+                                 [&](const QString& key, int absent) { return settings.value(key, absent).toInt(); });
     const QJsonDocument payload = QJsonDocument::fromJson(settings.value(QStringLiteral("payload")).toByteArray());
     info->payload = payload.isObject() ? payload.object() : QJsonObject();
     if (m_pluginSystemProxy)

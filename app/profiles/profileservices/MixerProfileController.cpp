@@ -116,8 +116,8 @@ QJsonObject MixerProfileController::mixerProfileToJson(const MixerProfileInfo& p
 std::unique_ptr<MixerProfileInfo> MixerProfileController::mixerProfileFromJson(const QJsonObject& json)
 {
     auto profile = std::make_unique<MixerProfileInfo>();
-    profile->id = json.contains(QStringLiteral("id")) ? json.value(QStringLiteral("id")).toString()
-                                                      : StoreFiles::newId();
+    profile->id =
+        json.contains(QStringLiteral("id")) ? json.value(QStringLiteral("id")).toString() : StoreFiles::newId();
     profile->title = json.value(QStringLiteral("title")).toString();
     profile->type = json.value(QStringLiteral("type")).toString();
     profile->power48v = json.value(QStringLiteral("48V")).toBool(false);
@@ -223,56 +223,54 @@ void MixerProfileController::onSaveProfiles()
         return;
     }
     OrvPaths::ensure(OrvPaths::Config);
-    auto settings = getSettings();
-    settings->clear();
-    settings->beginGroup(kAppInfo);
-    settings->setValue(kRecentKey, m_recentId);
-    settings->setValue(kVersionKey, kProfileVersion);
-    settings->endGroup();
+    StoreFiles::StoreContent content;
+    content.beginGroup(kAppInfo);
+    content.setValue(kRecentKey, m_recentId);
+    content.setValue(kVersionKey, kProfileVersion);
+    content.endGroup();
 
-    settings->beginGroup(kProfileInfo);
-    settings->beginWriteArray(kProfileArray, int(m_profiles.size()));
+    content.beginGroup(kProfileInfo);
+    content.beginWriteArray(kProfileArray, int(m_profiles.size()));
     for (int p = 0; p < int(m_profiles.size()); ++p) {
         const MixerProfileInfo& profile = *m_profiles[size_t(p)];
-        settings->setArrayIndex(p);
-        settings->setValue(QStringLiteral("profile.id"), profile.id);
-        settings->setValue(QStringLiteral("profile.title"), profile.title);
-        settings->setValue(QStringLiteral("profile.type"), profile.type);
-        settings->setValue(QStringLiteral("profile.on48V"), profile.power48v);
-        settings->setValue(QStringLiteral("profile.micgain"), profile.micGain);
-        settings->setValue(QStringLiteral("profile.mixer_mode"), profile.mode);
-        settings->setValue(QStringLiteral("profile.mixer_output"), profile.output);
-        settings->setValue(QStringLiteral("profile.mic_type"), profile.micType);
-        settings->setValue(QStringLiteral("profile.mic_xlr_gain"), profile.micXlrGain);
-        settings->setValue(QStringLiteral("profile.mic_48v_gain"), profile.mic48vGain);
-        settings->setValue(QStringLiteral("profile.mic_63mm_gain"), profile.mic63mmGain);
-        settings->beginWriteArray(kDeckArray, int(profile.decks.size()));
+        content.setArrayIndex(p);
+        content.setValue(QStringLiteral("profile.id"), profile.id);
+        content.setValue(QStringLiteral("profile.title"), profile.title);
+        content.setValue(QStringLiteral("profile.type"), profile.type);
+        content.setValue(QStringLiteral("profile.on48V"), profile.power48v);
+        content.setValue(QStringLiteral("profile.micgain"), profile.micGain);
+        content.setValue(QStringLiteral("profile.mixer_mode"), profile.mode);
+        content.setValue(QStringLiteral("profile.mixer_output"), profile.output);
+        content.setValue(QStringLiteral("profile.mic_type"), profile.micType);
+        content.setValue(QStringLiteral("profile.mic_xlr_gain"), profile.micXlrGain);
+        content.setValue(QStringLiteral("profile.mic_48v_gain"), profile.mic48vGain);
+        content.setValue(QStringLiteral("profile.mic_63mm_gain"), profile.mic63mmGain);
+        content.beginWriteArray(kDeckArray, int(profile.decks.size()));
         for (int d = 0; d < profile.decks.size(); ++d) {
             const MixerDeckInfo& deck = profile.decks.at(d);
-            settings->setArrayIndex(d);
-            settings->setValue(QStringLiteral("deck.index"), deck.deck);
-            settings->setValue(QStringLiteral("deck.title"), deck.title);
-            settings->setValue(QStringLiteral("deck.level"), deck.volume);
-            settings->setValue(QStringLiteral("deck.muted"), deck.muted);
-            settings->beginWriteArray(kKnobArray, int(deck.knobs.size()));
+            content.setArrayIndex(d);
+            content.setValue(QStringLiteral("deck.index"), deck.deck);
+            content.setValue(QStringLiteral("deck.title"), deck.title);
+            content.setValue(QStringLiteral("deck.level"), deck.volume);
+            content.setValue(QStringLiteral("deck.muted"), deck.muted);
+            content.beginWriteArray(kKnobArray, int(deck.knobs.size()));
             for (int k = 0; k < deck.knobs.size(); ++k) {
                 const MixerKnobInfo& knob = deck.knobs.at(k);
-                settings->setArrayIndex(k);
-                settings->setValue(QStringLiteral("knob.title"), knob.title);
-                settings->setValue(QStringLiteral("knob.type"), knob.type);
-                settings->setValue(QStringLiteral("knob.category"), knob.category);
-                settings->setValue(QStringLiteral("knob.level"), knob.volume);
-                settings->setValue(QStringLiteral("knob.muted"), knob.muted);
-                settings->setValue(QStringLiteral("knob.monitor"), knob.monitor);
+                content.setArrayIndex(k);
+                content.setValue(QStringLiteral("knob.title"), knob.title);
+                content.setValue(QStringLiteral("knob.type"), knob.type);
+                content.setValue(QStringLiteral("knob.category"), knob.category);
+                content.setValue(QStringLiteral("knob.level"), knob.volume);
+                content.setValue(QStringLiteral("knob.muted"), knob.muted);
+                content.setValue(QStringLiteral("knob.monitor"), knob.monitor);
             }
-            settings->endArray();
+            content.endArray();
         }
-        settings->endArray();
+        content.endArray();
     }
-    settings->endArray();
-    settings->endGroup();
-    settings->sync();
-    if (settings->status() != QSettings::NoError)
+    content.endArray();
+    content.endGroup();
+    if (!content.commit(path))
         qCCritical(lcProfiles).noquote() << "[MixerProfileController][onSaveProfiles] could not write" << path;
 }
 
@@ -369,8 +367,8 @@ void MixerProfileController::switchProfile(const QJsonObject& param, QJsonObject
 
 void MixerProfileController::deleteProfile(const QString& id, QJsonObject& result)
 {
-    const auto it = std::find_if(m_profiles.begin(), m_profiles.end(),
-                                 [&id](const auto& profile) { return profile->id == id; });
+    const auto it =
+        std::find_if(m_profiles.begin(), m_profiles.end(), [&id](const auto& profile) { return profile->id == id; });
     if (it == m_profiles.end()) {
         qCCritical(lcProfiles).noquote() << "MixerProfileController::deleteProfile no profile" << id;
         result.insert(kError, QStringLiteral("Invalid profile id"));

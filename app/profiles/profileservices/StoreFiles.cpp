@@ -1,5 +1,7 @@
 #include "profiles/profileservices/StoreFiles.h"
 
+#include "settings/OrvPlistFormat.h"
+
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
 #include <QtCore/QSaveFile>
@@ -53,6 +55,67 @@ bool replaceWithCopy(const QString& from, const QString& to)
 QString newId()
 {
     return QUuid::createUuid().toString(QUuid::WithoutBraces);
+}
+
+// ---- StoreContent
+
+QString StoreContent::prefix() const
+{
+    QString out;
+    for (const Level& level : m_levels) {
+        out += level.name + QLatin1Char('/');
+        if (level.array && level.index >= 0)
+            out += QString::number(level.index + 1) + QLatin1Char('/');
+    }
+    return out;
+}
+
+void StoreContent::beginGroup(const QString& name)
+{
+    m_levels.append({name, false, -1});
+}
+
+void StoreContent::endGroup()
+{
+    if (!m_levels.isEmpty())
+        m_levels.removeLast();
+}
+
+void StoreContent::beginWriteArray(const QString& name, int size)
+{
+    // As QSettings: the array's "size" entry, then its entries "1", "2", ...
+    m_levels.append({name, true, -1});
+    m_map.insert(prefix() + QStringLiteral("size"), size);
+}
+
+void StoreContent::setArrayIndex(int index)
+{
+    if (!m_levels.isEmpty() && m_levels.last().array)
+        m_levels.last().index = index;
+}
+
+void StoreContent::endArray()
+{
+    endGroup();
+}
+
+void StoreContent::setValue(const QString& key, const QVariant& value)
+{
+    m_map.insert(prefix() + key, value);
+}
+
+bool StoreContent::commit(const QString& path) const
+{
+    QFile current(path);
+    if (current.open(QIODevice::ReadOnly) && current.readAll() == OrvPlistFormat::serialize(m_map))
+        return true;
+    current.close();
+    QSettings settings(path, OrvPlistFormat::format());
+    settings.clear();
+    for (auto it = m_map.cbegin(); it != m_map.cend(); ++it)
+        settings.setValue(it.key(), it.value());
+    settings.sync();
+    return settings.status() == QSettings::NoError;
 }
 
 } // namespace StoreFiles

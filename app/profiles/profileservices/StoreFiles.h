@@ -2,9 +2,9 @@
 // File helpers shared by the profile stores.
 
 #include <QtCore/QList>
+#include <QtCore/QSettings>
 #include <QtCore/QString>
-
-class QSettings;
+#include <QtCore/QStringList>
 
 namespace StoreFiles {
 
@@ -25,5 +25,41 @@ QList<int> storedArrayIndexes(const QSettings& settings, int declaredSize);
 
 // A new profile identifier: a random UUID, 36 lower-case characters.
 QString newId();
+
+// The whole content of a store file, put together with the calls a QSettings
+// object takes for writing (groups, arrays, values; the same keys), then
+// written in one go by commit(). A file that already holds exactly these
+// bytes is left alone: a store saved with nothing changed neither rewrites
+// the file nor touches its modification time.
+class StoreContent
+{
+public:
+    void beginGroup(const QString& name);
+    void endGroup();
+    void beginWriteArray(const QString& name, int size);
+    void setArrayIndex(int index);
+    void endArray();
+    void setValue(const QString& key, const QVariant& value);
+
+    const QSettings::SettingsMap& map() const { return m_map; }
+
+    // Makes the file at `path` (property-list format) hold the content and
+    // nothing else. An unchanged file is not written; a changed one is
+    // replaced through QSettings (atomically: a failed write leaves the old
+    // file). False when the file could not be written.
+    bool commit(const QString& path) const;
+
+private:
+    QString prefix() const;
+
+    struct Level
+    {
+        QString name;
+        bool array = false;
+        int index = -1;
+    };
+    QList<Level> m_levels;
+    QSettings::SettingsMap m_map;
+};
 
 } // namespace StoreFiles

@@ -35,7 +35,7 @@ public:
     std::function<void(QJsonObject&)> rewriteAnswer;
 };
 
-// Counts the openings of the store file for writing: each save logs one line.
+// Counts the store's saves: each logs one line.
 struct SaveCounter
 {
     SaveCounter()
@@ -47,7 +47,7 @@ struct SaveCounter
 
     static void handle(QtMsgType type, const QMessageLogContext& context, const QString& message)
     {
-        if (message.contains(QLatin1String("getKxProfileSettingsPath")))
+        if (message.contains(QLatin1String("[saveProfiles]")))
             ++count;
         if (previous)
             previous(type, context, message);

@@ -1,6 +1,7 @@
 // The profile task router: routing by exact name, what it writes into the
 // caller's result, the hot-key routines' own reading of their params, the
-// relayed reports and the save on destruction.
+// relayed reports, the save on destruction, and store files written only when
+// their content changes (and never half).
 #include "HotkeyStoreFixture.h"
 
 #include "constants/KxProfileTasks.h"
@@ -8,16 +9,70 @@
 #include "profiles/profileservices/PluginInfo.h"
 #include "tasks/PluginTaskCommand.h"
 
+#include <QtCore/QDateTime>
 #include <QtCore/QJsonArray>
 #include <QtCore/QThread>
 #include <QtTest/QSignalSpy>
 #include <QtTest/QtTest>
+
+#include <csignal>
+
+#include <sys/resource.h>
 
 using namespace HotkeyStoreFixture;
 
 namespace {
 
 const QJsonObject kUnknown{{QStringLiteral("error"), QStringLiteral("Unknown Error")}};
+
+// The three store files of the profile service.
+QStringList storeFiles()
+{
+    return {storePath(), OrvPaths::filePath(OrvPaths::Config, QStringLiteral("KxMixerProfiles.plist")),
+            OrvPaths::filePath(OrvPaths::Config, QStringLiteral("KxDspProfiles.plist"))};
+}
+
+const QDateTime kLongAgo = QDateTime(QDate(2001, 2, 3), QTime(4, 5, 6), Qt::UTC);
+
+QByteArray bytesOf(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// Dates a file back, so that any later write shows in its modification time.
+void dateBack(const QString& path)
+{
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::ReadWrite));
+    QVERIFY(f.setFileTime(kLongAgo, QFileDevice::FileModificationTime));
+}
+
+QDateTime modified(const QString& path)
+{
+    return QFileInfo(path).fileTime(QFileDevice::FileModificationTime).toUTC();
+}
+
+// Files of this process cannot grow beyond `bytes` while it lives (a write
+// past it fails as on a full disk).
+struct FileSizeLimit
+{
+    explicit FileSizeLimit(rlim_t bytes)
+    {
+        previousHandler = std::signal(SIGXFSZ, SIG_IGN);
+        getrlimit(RLIMIT_FSIZE, &previous);
+        rlimit limit = previous;
+        limit.rlim_cur = bytes;
+        setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~FileSizeLimit()
+    {
+        setrlimit(RLIMIT_FSIZE, &previous);
+        std::signal(SIGXFSZ, previousHandler);
+    }
+    rlimit previous{};
+    void (*previousHandler)(int) = nullptr;
+};
 
 } // namespace
 
@@ -36,6 +91,8 @@ private slots:
     void movesAndQueries();
     void storeReportsAreRelayedInOrder();
     void destructionSavesProfiles();
+    void storesWrittenOnlyWhenChanged();
+    void failedWriteKeepsTheOldFile();
 };
 
 void TestProfilesRouter::routing_data()
@@ -55,9 +112,9 @@ void TestProfilesRouter::routing_data()
                                     << QJsonObject{{"result", kUnknown}, {"task", recent + " "}};
     QTest::newRow("name not a text") << QJsonObject{{"task", 7}} << QJsonObject()
                                      << QJsonObject{{"result", kUnknown}, {"task", ""}};
-    QTest::newRow("members stay, task replaced") << QJsonObject{{"task", "nope"}}
-                                                 << QJsonObject{{"keep", 1}, {"task", "old"}}
-                                                 << QJsonObject{{"keep", 1}, {"result", kUnknown}, {"task", "nope"}};
+    QTest::newRow("members stay, task replaced")
+        << QJsonObject{{"task", "nope"}} << QJsonObject{{"keep", 1}, {"task", "old"}}
+        << QJsonObject{{"keep", 1}, {"result", kUnknown}, {"task", "nope"}};
     QTest::newRow("known task without param") << QJsonObject{{"task", recent}} << QJsonObject{{"task", "old"}}
                                               << QJsonObject{{"success", recentAnswer}, {"task", recent}};
     QTest::newRow("param not an object") << QJsonObject{{"task", KxProfileTasks::kQueryProfileContent}, {"param", 3}}
@@ -66,8 +123,7 @@ void TestProfilesRouter::routing_data()
                                                         {"task", KxProfileTasks::kQueryProfileContent}};
     QTest::newRow("numeric id reads empty")
         << QJsonObject{{"task", KxProfileTasks::kQueryProfilePackages}, {"param", QJsonObject{{"id", 12}}}}
-        << QJsonObject()
-        << QJsonObject{{"error", "No such profile"}, {"task", KxProfileTasks::kQueryProfilePackages}};
+        << QJsonObject() << QJsonObject{{"error", "No such profile"}, {"task", KxProfileTasks::kQueryProfilePackages}};
 }
 
 void TestProfilesRouter::routing()
@@ -102,11 +158,11 @@ void TestProfilesRouter::createProfileTitle_data()
     QTest::newRow("no target") << QJsonObject() << "New Hotkey Profile";
     QTest::newRow("empty title kept") << QJsonObject{{"target", QJsonObject{{"title", ""}}}} << "";
     QTest::newRow("target not an object") << QJsonObject{{"target", "Mine"}} << "New Hotkey Profile";
-    QTest::newRow("target without title") << QJsonObject{{"target", QJsonObject{{"name", "x"}}}}
-                                          << "New Hotkey Profile";
+    QTest::newRow("target without title")
+        << QJsonObject{{"target", QJsonObject{{"name", "x"}}}} << "New Hotkey Profile";
     QTest::newRow("title not a text") << QJsonObject{{"target", QJsonObject{{"title", 5}}}} << "";
-    QTest::newRow("empty source as none") << QJsonObject{{"source", ""}, {"target", QJsonObject{{"title", "A"}}}}
-                                          << "A";
+    QTest::newRow("empty source as none")
+        << QJsonObject{{"source", ""}, {"target", QJsonObject{{"title", "A"}}}} << "A";
 }
 
 void TestProfilesRouter::createProfileTitle()
@@ -135,10 +191,12 @@ void TestProfilesRouter::catalogueAndRecentProfile()
     QCOMPARE(setup.run(KxProfileTasks::kQueryPluginCategory),
              (QJsonObject{{"param", setup.plugins->catalogue}, {"task", KxProfileTasks::kQueryPluginCategory}}));
 
-    const QString id = setup.run(KxProfileTasks::kCreateWidgetProfile).value("success").toObject().value("id").toString();
+    const QString id =
+        setup.run(KxProfileTasks::kCreateWidgetProfile).value("success").toObject().value("id").toString();
     QVERIFY(setup.run(KxProfileTasks::kSwitchHotkeyProfile, {{"id", id}}).contains("success"));
-    QCOMPARE(setup.run(KxProfileTasks::kQueryRecentUsedHotkeyProfile),
-             (QJsonObject{{"success", QJsonObject{{"id", id}}}, {"task", KxProfileTasks::kQueryRecentUsedHotkeyProfile}}));
+    QCOMPARE(
+        setup.run(KxProfileTasks::kQueryRecentUsedHotkeyProfile),
+        (QJsonObject{{"success", QJsonObject{{"id", id}}}, {"task", KxProfileTasks::kQueryRecentUsedHotkeyProfile}}));
     QCOMPARE(setup.controller->queryCurrentHotkeyProfileId(), id);
     QCOMPARE(setup.controller->queryDummyHotkeyProfileId(), QStringLiteral("com.orvane.corvalen.dummy"));
 }
@@ -239,6 +297,88 @@ void TestProfilesRouter::destructionSavesProfiles()
     QTest::ignoreMessage(QtWarningMsg, QRegularExpression("saveProfiles\\] refused: .* not been loaded"));
     early.reset();
     QCOMPARE(storeBytes(), before);
+}
+
+void TestProfilesRouter::storesWrittenOnlyWhenChanged()
+{
+    Setup setup;
+    writeStoreFile(103, "p1", {{"p1", "One", "widgets", {action("a1", "com.orvane.c", "widget")}}});
+    // A first start: the mixer store makes its default profile; a DSP
+    // profile is added and both titled, then the program quits.
+    setup.startActive();
+    const QString mixerId =
+        setup.run(KxProfileTasks::kQueryRecentUsedMixerProfile).value("success").toObject().value("id").toString();
+    QVERIFY(!mixerId.isEmpty());
+    QVERIFY(
+        setup.run(KxProfileTasks::kUpdateMixerProfileTitle, {{"id", mixerId}, {"title", "Mixed"}}).contains("success"));
+    const QJsonObject dsp = setup.run(KxProfileTasks::kCreateDsp, {{"title", "Voice"}});
+    QVERIFY2(dsp.contains("success"), QJsonDocument(dsp).toJson());
+    setup.controller.reset();
+
+    QList<QByteArray> before;
+    for (const QString& file : storeFiles()) {
+        QVERIFY2(QFileInfo::exists(file), qPrintable(file));
+        before.append(bytesOf(file));
+        dateBack(file);
+    }
+    // A start and quit that change nothing read everything back and leave
+    // every file as it is, bytes and modification time.
+    for (int run = 0; run < 2; ++run) {
+        setup.startActive();
+        const QJsonArray mixers = setup.run(KxProfileTasks::kQueryMixerProfiles).value("success").toArray();
+        QCOMPARE(mixers.size(), 1);
+        QCOMPARE(mixers[0].toObject().value("title").toString(), QStringLiteral("Mixed"));
+        QCOMPARE(setup.run(KxProfileTasks::kQueryDspProfiles).value("success").toArray().size(), 1);
+        QCOMPARE(setup.run(KxProfileTasks::kQueryProfiles).value("success").toArray().size(), 1);
+        setup.controller.reset();
+        for (int i = 0; i < storeFiles().size(); ++i) {
+            QCOMPARE(bytesOf(storeFiles()[i]), before[i]);
+            QCOMPARE(modified(storeFiles()[i]), kLongAgo);
+        }
+    }
+
+    // A change is written (its store only) and read back.
+    setup.startActive();
+    QVERIFY(
+        setup.run(KxProfileTasks::kUpdateHotkeyProfileTitle, {{"id", "p1"}, {"title", "Renamed"}}).contains("success"));
+    QVERIFY(modified(storePath()) != kLongAgo);
+    setup.controller.reset();
+    QCOMPARE(modified(storeFiles()[1]), kLongAgo);
+    QCOMPARE(modified(storeFiles()[2]), kLongAgo);
+    setup.startActive();
+    QCOMPARE(
+        setup.run(KxProfileTasks::kQueryProfiles).value("success").toArray()[0].toObject().value("title").toString(),
+        QStringLiteral("Renamed"));
+}
+
+void TestProfilesRouter::failedWriteKeepsTheOldFile()
+{
+    Setup setup;
+    writeStoreFile(103, "p1", {{"p1", "One", "widgets", {}}});
+    setup.startActive();
+    const QString mixerId =
+        setup.run(KxProfileTasks::kQueryRecentUsedMixerProfile).value("success").toObject().value("id").toString();
+    const QList<QByteArray> before{bytesOf(storeFiles()[0]), bytesOf(storeFiles()[1])};
+    QVERIFY(!before[0].isEmpty() && !before[1].isEmpty());
+    const QDir config(OrvPaths::path(OrvPaths::Config));
+    const QStringList files = config.entryList(QDir::Files | QDir::Hidden);
+    {
+        // Titles longer than any file may grow: each store's write breaks off.
+        const QString longTitle(64 * 1024, QLatin1Char('t'));
+        FileSizeLimit limit(16 * 1024);
+        QTest::ignoreMessage(QtCriticalMsg, QRegularExpression("saveProfiles\\] could not write"));
+        setup.run(KxProfileTasks::kUpdateHotkeyProfileTitle, {{"id", "p1"}, {"title", longTitle}});
+        QTest::ignoreMessage(QtCriticalMsg, QRegularExpression("onSaveProfiles\\] could not write"));
+        setup.run(KxProfileTasks::kUpdateMixerProfileTitle, {{"id", mixerId}, {"title", longTitle}});
+        QCOMPARE(bytesOf(storeFiles()[0]), before[0]);
+        QCOMPARE(bytesOf(storeFiles()[1]), before[1]);
+        // Nothing half-written stays beside them.
+        QCOMPARE(config.entryList(QDir::Files | QDir::Hidden), files);
+    }
+    // The next save, with room, writes the change.
+    QVERIFY(
+        setup.run(KxProfileTasks::kUpdateHotkeyProfileTitle, {{"id", "p1"}, {"title", "Short"}}).contains("success"));
+    QCOMPARE(storedValue("ProfileGroup/ProfileArray/1/title").toString(), QStringLiteral("Short"));
 }
 
 QTEST_GUILESS_MAIN(TestProfilesRouter)
