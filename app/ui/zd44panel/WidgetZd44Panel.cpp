@@ -99,6 +99,9 @@ WidgetZd44Panel::WidgetZd44Panel(QWidget* parent)
 
 WidgetZd44Panel::~WidgetZd44Panel()
 {
+    // The preview's view is a child of a label this panel watches: it goes
+    // while the panel's event filter can still read the form.
+    m_preview.reset();
     m_pluginCategory.clear();
     // Action widgets belong to the plug-in system and the knob controller:
     // they outlive the panel, hidden and without parent.

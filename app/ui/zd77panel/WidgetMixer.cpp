@@ -111,6 +111,9 @@ WidgetMixer::WidgetMixer(QWidget* parent)
 
 WidgetMixer::~WidgetMixer()
 {
+    // The preview's view is a child of a label this panel watches: it goes
+    // while the panel's event filter can still read the form.
+    m_preview.reset();
     m_pluginHotKeyNodes.clear();
     if (m_movingWidget)
         m_movingWidget->releaseMouse();
