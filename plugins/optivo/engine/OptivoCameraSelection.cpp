@@ -18,23 +18,32 @@ struct Waiting
     std::function<bool()> select;
 };
 
+// Set when the selection below is destroyed (at exit, or when the library
+// is unloaded). Trivially destructible, so it stays readable after.
+bool g_selectionGone = false;
+
 // The holder and the queue. A user gives its place back from its
 // destructor (the camera faces' base does), so neither refers to a user
 // that is gone; the pointers guard only against one that did not.
 struct Selection
 {
+    ~Selection() { g_selectionGone = true; }
+
     QPointer<QObject> holder;
     int turn = 0; // counts the turns, so that an old turn's time-out is void
     QList<Waiting> queue;
 };
 
-// Never destroyed: a face made before the first selection (a static one, or
-// one a library keeps) gives its place back from its destructor after the
-// statics of this file would be gone.
-Selection& selection()
+// The selection; none once it is destroyed: a face made before the first
+// selection (a static one, or one a library keeps) gives its place back
+// from its destructor after this file's statics are gone, and then there is
+// nothing to give back to.
+Selection* selection()
 {
-    static Selection& s = *new Selection;
-    return s;
+    if (g_selectionGone)
+        return nullptr;
+    static Selection s;
+    return &s;
 }
 
 void dropWaiting(Selection& s, const QObject* user)
@@ -46,7 +55,10 @@ void dropWaiting(Selection& s, const QObject* user)
 
 void startNext()
 {
-    Selection& s = selection();
+    Selection* selected = selection();
+    if (!selected)
+        return;
+    Selection& s = *selected;
     while (!s.holder && !s.queue.isEmpty()) {
         Waiting next = s.queue.takeFirst();
         if (!next.user)
@@ -54,10 +66,10 @@ void startNext()
         s.holder = next.user;
         const int turn = ++s.turn;
         OptivoTimer::afterReplyWait(next.user, kHoldMs, [turn] {
-            Selection& now = selection();
-            if (now.turn != turn || !now.holder)
+            Selection* now = selection();
+            if (!now || now->turn != turn || !now->holder)
                 return;
-            now.holder = nullptr;
+            now->holder = nullptr;
             startNext();
         });
         if (!next.select() && s.turn == turn)
@@ -69,7 +81,10 @@ void startNext()
 
 void take(QObject* user, std::function<bool()> select)
 {
-    Selection& s = selection();
+    Selection* selected = selection();
+    if (!selected)
+        return;
+    Selection& s = *selected;
     dropWaiting(s, user);
     s.queue.append(Waiting{user, std::move(select)});
     startNext();
@@ -77,7 +92,10 @@ void take(QObject* user, std::function<bool()> select)
 
 void give(const QObject* user)
 {
-    Selection& s = selection();
+    Selection* selected = selection();
+    if (!selected)
+        return;
+    Selection& s = *selected;
     dropWaiting(s, user);
     if (s.holder == user) {
         s.holder = nullptr;
@@ -88,13 +106,14 @@ void give(const QObject* user)
 
 bool holds(const QObject* user)
 {
-    return user && selection().holder == user;
+    const Selection* s = selection();
+    return user && s && s->holder == user;
 }
 
 bool waits(const QObject* user)
 {
-    const Selection& s = selection();
-    return std::any_of(s.queue.cbegin(), s.queue.cend(), [user](const Waiting& w) { return w.user == user; });
+    const Selection* s = selection();
+    return s && std::any_of(s->queue.cbegin(), s->queue.cend(), [user](const Waiting& w) { return w.user == user; });
 }
 
 } // namespace OrvPluginOptivo::OptivoCameraSelection
