@@ -4,7 +4,6 @@
 
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
-#include <QtCore/QLockFile>
 #include <QtCore/QSaveFile>
 #include <QtCore/QSettings>
 #include <QtCore/QUuid>
@@ -107,25 +106,16 @@ void StoreContent::setValue(const QString& key, const QVariant& value)
 
 bool StoreContent::commit(const QString& path) const
 {
-    const QByteArray bytes = OrvPlistFormat::serialize(m_map);
     QFile current(path);
-    if (current.open(QIODevice::ReadOnly) && current.readAll() == bytes)
+    if (current.open(QIODevice::ReadOnly) && current.readAll() == OrvPlistFormat::serialize(m_map))
         return true;
     current.close();
-    // The bytes put together are the file: the old content is neither parsed
-    // nor the new one serialised again. The lock is the one QSettings takes
-    // for the file, so that a QSettings writer elsewhere does not interleave;
-    // QSettings objects of this process see the new file by its size and
-    // modification time.
-    QLockFile lock(path + QStringLiteral(".lock"));
-    if (!lock.lock())
-        return false;
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size()) {
-        file.cancelWriting();
-        return false;
-    }
-    return file.commit();
+    QSettings settings(path, OrvPlistFormat::format());
+    settings.clear();
+    for (auto it = m_map.cbegin(); it != m_map.cend(); ++it)
+        settings.setValue(it.key(), it.value());
+    settings.sync();
+    return settings.status() == QSettings::NoError;
 }
 
 } // namespace StoreFiles

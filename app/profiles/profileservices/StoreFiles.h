@@ -45,9 +45,8 @@ public:
 
     // Makes the file at `path` (property-list format) hold the content and
     // nothing else. An unchanged file is not written; a changed one is
-    // replaced atomically with the serialised content (a failed write leaves
-    // the old file), under QSettings' lock file for it. False when the file
-    // could not be written.
+    // replaced through QSettings (atomically: a failed write leaves the old
+    // file). False when the file could not be written.
     bool commit(const QString& path) const;
 
 private:
