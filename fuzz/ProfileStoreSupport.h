@@ -132,4 +132,34 @@ inline void clearFolders()
     OrvPaths::ensure(OrvPaths::Config);
 }
 
+// The named store files (in the configuration folder) as a profile service
+// leaves them after a start and quit on a hot-key store with one profile,
+// the mixer's and DSP's first start done. Written back before each input
+// (writeFiles), they are read at the input's starts and not rewritten.
+// A store that stays without a file is left out.
+inline QMap<QString, QByteArray> startedStoreFiles(const QStringList& names)
+{
+    clearFolders();
+    writeHotkeyStoreWithOneProfile();
+    start().reset();
+    QMap<QString, QByteArray> out;
+    for (const QString& name : names) {
+        // A store that a first start leaves empty has no file.
+        QFile file(OrvPaths::filePath(OrvPaths::Config, name));
+        if (file.open(QIODevice::ReadOnly))
+            out.insert(name, file.readAll());
+    }
+    return out;
+}
+
+inline void writeFiles(const QMap<QString, QByteArray>& files)
+{
+    OrvPaths::ensure(OrvPaths::Config);
+    for (auto it = files.cbegin(); it != files.cend(); ++it) {
+        QFile file(OrvPaths::filePath(OrvPaths::Config, it.key()));
+        FuzzSupport::check(file.open(QIODevice::WriteOnly) && file.write(it.value()) == it.value().size(),
+                           "a store file is written");
+    }
+}
+
 } // namespace ProfileStoreSupport

@@ -108,6 +108,10 @@ QStringList files(const QString& folder)
 }
 
 QString home;
+// The three stores as a start leaves them: an input's starts rewrite none of
+// them but for the import's change (the mixer's and DSP's first start are the
+// mixer and DSP store target's).
+QMap<QString, QByteArray> startedStores;
 
 } // namespace
 
@@ -116,6 +120,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     FuzzSupport::ensureApp();
     useTemporaryHome();
     home = QDir::homePath();
+    startedStores = startedStoreFiles({QStringLiteral("KxHotkeyProfiles.plist"),
+                                       QStringLiteral("KxMixerProfiles.plist"), QStringLiteral("KxDspProfiles.plist")});
     return 0;
 }
 
@@ -123,7 +129,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     const QList<QByteArray> parts = FuzzSupport::splitParts(data, size, 4);
     clearFolders();
-    writeHotkeyStoreWithOneProfile();
+    writeFiles(startedStores);
 
     QList<QPair<QByteArray, QByteArray>> entries{{"export.json", parts.at(0)}, {"history", parts.at(2)}};
     if (!parts.at(1).isEmpty()) {

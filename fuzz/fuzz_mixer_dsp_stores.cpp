@@ -50,6 +50,9 @@ void compare(const QJsonArray& saved, const QJsonArray& loaded)
     FuzzSupport::check(false, "the stores read back as they were saved");
 }
 
+// The hot-key store as a start leaves it.
+QMap<QString, QByteArray> hotkeyStore;
+
 void writeFile(const QString& name, const QByteArray& bytes)
 {
     QFile file(OrvPaths::filePath(OrvPaths::Config, name));
@@ -62,6 +65,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
     FuzzSupport::ensureApp();
     useTemporaryHome();
+    hotkeyStore = startedStoreFiles({QStringLiteral("KxHotkeyProfiles.plist")});
     return 0;
 }
 
@@ -69,7 +73,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     const QList<QByteArray> parts = FuzzSupport::splitParts(data, size, 3);
     clearFolders();
-    writeHotkeyStoreWithOneProfile();
+    writeFiles(hotkeyStore);
     writeFile(QStringLiteral("KxMixerProfiles.plist"), parts.at(0));
     writeFile(QStringLiteral("KxDspProfiles.plist"), parts.at(1));
 

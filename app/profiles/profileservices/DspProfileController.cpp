@@ -29,6 +29,14 @@ const QString kSuccess = QStringLiteral("success");
 const QString kError = QStringLiteral("error");
 constexpr int kStoreVersion = 1;
 
+// The default profile as the program's resource holds it: it cannot change
+// while the program runs, so it is parsed once.
+const QJsonObject& defaultProfileJson()
+{
+    static const QJsonObject json = PackHelper::readJsonFile(kDefaultResource);
+    return json;
+}
+
 QString translated(const char* key)
 {
     return QCoreApplication::translate("DspProfileController", key);
@@ -378,7 +386,7 @@ bool DspProfileController::exportProfile(const QString& id, QJsonObject& reply) 
 std::unique_ptr<DspProfileInfo> DspProfileController::loadDefault() const
 {
     auto info = std::make_unique<DspProfileInfo>();
-    DspProfilePrivate::fromJson(*info, PackHelper::readJsonFile(kDefaultResource));
+    DspProfilePrivate::fromJson(*info, defaultProfileJson());
     return info;
 }
 

@@ -37,16 +37,45 @@ constexpr LinkSetting kLinkSettings[] = {
 };
 const QString kLinkGroup = QStringLiteral("DefaultProfileLinks");
 
+// A model's default action lists as the resource holds them. The resources
+// are part of the program (a missing one is a broken build) and cannot change
+// while it runs: each is parsed once.
+QJsonObject readDefaults(const QString& path)
+{
+    QFile file(path);
+    if (!file.exists()) {
+        qCCritical(lcProfiles).noquote() << "Failed to find default restore profile json file" << path;
+        qFatal("profileservices/HotkeyProfileController initDefaultProfileConfiguration: missing resource");
+    }
+    if (!file.open(QIODevice::ReadOnly)) {
+        qCCritical(lcProfiles).noquote() << "Failed to load default restore profile json file from bundle.Resources";
+        qFatal("profileservices/HotkeyProfileController initDefaultProfileConfiguration: unreadable resource");
+    }
+    return QJsonDocument::fromJson(file.readAll()).object();
+}
+
+const QJsonObject& zd77Defaults()
+{
+    static const QJsonObject defaults = readDefaults(kZd77Defaults);
+    return defaults;
+}
+
+const QJsonObject& zd44Defaults()
+{
+    static const QJsonObject defaults = readDefaults(kZd44Defaults);
+    return defaults;
+}
+
 QJsonObject withLinks(QJsonObject preset)
 {
     const QString url = preset.value(QStringLiteral("url")).toString();
     for (const LinkSetting& link : kLinkSettings) {
         if (url != QStringLiteral("{%1}").arg(QLatin1String(link.key)))
             continue;
-        preset.insert(QStringLiteral("url"), OrvSettingsAccess::read(CommonSettingController::commonSettingsFilePath(),
-                                                                     kLinkGroup, QLatin1String(link.key),
-                                                                     QString::fromLatin1(link.defaultUrl))
-                                                 .toString());
+        preset.insert(QStringLiteral("url"),
+                      OrvSettingsAccess::read(CommonSettingController::commonSettingsFilePath(), kLinkGroup,
+                                              QLatin1String(link.key), QString::fromLatin1(link.defaultUrl))
+                          .toString());
     }
     return preset;
 }
@@ -69,18 +98,8 @@ bool HotkeyProfileController::loadActiveProfile()
 
 void HotkeyProfileController::Impl::initDefaultProfileConfiguration(KxDeviceType type)
 {
-    // The resources are part of the program: a missing one is a broken build.
-    const QString path = type == DEVICE_ZD77 ? kZd77Defaults : kZd44Defaults;
-    QFile file(path);
-    if (!file.exists()) {
-        qCCritical(lcProfiles).noquote() << "Failed to find default restore profile json file" << path;
-        qFatal("profileservices/HotkeyProfileController initDefaultProfileConfiguration: missing resource");
-    }
-    if (!file.open(QIODevice::ReadOnly)) {
-        qCCritical(lcProfiles).noquote() << "Failed to load default restore profile json file from bundle.Resources";
-        qFatal("profileservices/HotkeyProfileController initDefaultProfileConfiguration: unreadable resource");
-    }
-    const QJsonObject defaults = QJsonDocument::fromJson(file.readAll()).object();
+    // The links of the presets are settings: they are filled in at every start.
+    const QJsonObject& defaults = type == DEVICE_ZD77 ? zd77Defaults() : zd44Defaults();
     const auto readList = [this, &defaults](const QString& name, bool keepIds, QList<PluginInfo>& out) {
         for (const QJsonValue& element : defaults.value(name).toArray()) {
             const QJsonObject json = element.toObject();
@@ -142,19 +161,22 @@ bool HotkeyProfileController::Impl::makeDefaultProfile()
     const QString title = QCoreApplication::translate("HotkeyProfileController", "LAB_PANEL_HW_DEFAULT");
     QJsonObject created;
     if (!createProfile(QString(), title, created))
-        qFatal("profileservices/HotkeyProfileController makeDefaultProfile: Failed to create the default hotkey profile");
+        qFatal(
+            "profileservices/HotkeyProfileController makeDefaultProfile: Failed to create the default hotkey profile");
     const QString id = created.value(QStringLiteral("success")).toObject().value(QStringLiteral("id")).toString();
     m_defaultProfileId = id;
     QJsonObject restored;
     if (!restoreProfile(id, restored))
-        qFatal("profileservices/HotkeyProfileController makeDefaultProfile: Failed to restore the default hotkey profile");
+        qFatal(
+            "profileservices/HotkeyProfileController makeDefaultProfile: Failed to restore the default hotkey profile");
     return true;
 }
 
 void HotkeyProfileController::Impl::importAddionProfiles(std::function<void()> done)
 {
     if (m_busy) {
-        qCCritical(lcProfiles).noquote() << "HotkeyProfileController: something already in the backgroud. ADDITION abort.";
+        qCCritical(lcProfiles).noquote()
+            << "HotkeyProfileController: something already in the backgroud. ADDITION abort.";
         return;
     }
     // One import at a time, each started from the completion of the one

@@ -29,6 +29,14 @@ const QString kDefaultResource = QStringLiteral(":/Resources/defaultMixerProfile
 constexpr int kCopiedDecks = 2;
 constexpr int kCopiedKnobs = 6;
 
+// The default profile as the program's resource holds it: it cannot change
+// while the program runs, so it is parsed once.
+const QJsonObject& defaultProfileJson()
+{
+    static const QJsonObject json = PackHelper::readJsonFile(kDefaultResource);
+    return json;
+}
+
 QString defaultTitle()
 {
     return QCoreApplication::translate("MixerProfileController", "LAB_PANEL_MIX_DEFAULT");
@@ -288,7 +296,7 @@ void MixerProfileController::createProfileFromScratch(const QJsonObject& param, 
     QString title = targetTitle(param);
     if (title.isEmpty())
         title = defaultTitle();
-    auto profile = mixerProfileFromJson(PackHelper::readJsonFile(kDefaultResource));
+    auto profile = mixerProfileFromJson(defaultProfileJson());
     profile->id = StoreFiles::newId();
     profile->title = title;
     result.insert(kSuccess, mixerProfileToJson(*profile));

@@ -342,6 +342,8 @@ void TestProfilesRouter::storesWrittenOnlyWhenChanged()
     QVERIFY(
         setup.run(KxProfileTasks::kUpdateHotkeyProfileTitle, {{"id", "p1"}, {"title", "Renamed"}}).contains("success"));
     QVERIFY(modified(storePath()) != kLongAgo);
+    // The write's lock (the one QSettings takes for the file) is let go.
+    QVERIFY(!QFileInfo::exists(storePath() + QStringLiteral(".lock")));
     setup.controller.reset();
     QCOMPARE(modified(storeFiles()[1]), kLongAgo);
     QCOMPARE(modified(storeFiles()[2]), kLongAgo);
