@@ -10,6 +10,11 @@
 // The import reports success or an error; afterwards nothing was written
 // outside the stores' files and the picture folder, no work folder stays behind,
 // and the store reads back as it was saved.
+//
+// One profile service serves the whole run: before each input the store files
+// are put back as a start leaves them and the hot-key store is read from its
+// file again (as a start reads it); after the import it is read once more from
+// the file it was saved to.
 
 #include "ProfileStoreSupport.h"
 #include "TestHome.h"
@@ -108,10 +113,14 @@ QStringList files(const QString& folder)
 }
 
 QString home;
-// The three stores as a start leaves them: an input's starts rewrite none of
-// them but for the import's change (the mixer's and DSP's first start are the
-// mixer and DSP store target's).
+// The three stores as a start leaves them: an input's import changes only the
+// hot-key store (the mixer's and DSP's first start are the mixer and DSP store
+// target's).
 QMap<QString, QByteArray> startedStores;
+std::shared_ptr<RecordingPluginSystem> plugins;
+// Kept to the end of the process and never destroyed: at exit Qt's own
+// objects may be gone before a destructor of this file would run.
+KxProfileController* controller = nullptr;
 
 } // namespace
 
@@ -122,6 +131,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     home = QDir::homePath();
     startedStores = startedStoreFiles({QStringLiteral("KxHotkeyProfiles.plist"),
                                        QStringLiteral("KxMixerProfiles.plist"), QStringLiteral("KxDspProfiles.plist")});
+    plugins = std::make_shared<RecordingPluginSystem>();
+    controller = start(plugins).release();
     return 0;
 }
 
@@ -130,6 +141,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const QList<QByteArray> parts = FuzzSupport::splitParts(data, size, 4);
     clearFolders();
     writeFiles(startedStores);
+    // What the plug-in system recorded for the previous input.
+    plugins->createRequests.clear();
+    plugins->deleteRequests.clear();
+    plugins->sentEvents.clear();
+    loadHotkeyStore(*controller);
 
     QList<QPair<QByteArray, QByteArray>> entries{{"export.json", parts.at(0)}, {"history", parts.at(2)}};
     if (!parts.at(1).isEmpty()) {
@@ -147,20 +163,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const QString archive = FuzzSupport::writeScratch(QStringLiteral("fuzz.corvalenAppHotkeys"), zip(entries));
     const QStringList before = files(home);
 
-    QJsonArray saved;
-    {
-        auto controller = start();
-        QJsonObject report;
-        QObject::connect(controller.get(), &KxProfileController::finished, [&report](const QJsonObject& r) {
+    QJsonObject report;
+    const auto connection =
+        QObject::connect(controller, &KxProfileController::finished, [&report](const QJsonObject& r) {
             if (r.value(QStringLiteral("task")).toString() == KxProfileTasks::kImportHotkeyProfile)
                 report = r;
         });
-        run(*controller, KxProfileTasks::kImportHotkeyProfile, {{QStringLiteral("path"), archive}});
-        FuzzSupport::check(waitFor([&report] { return !report.isEmpty(); }, 20000), "the import reports within 20 s");
-        FuzzSupport::check(report.contains(QStringLiteral("success")) != report.contains(QStringLiteral("error")),
-                           "the import reports success or an error");
-        saved = snapshot(*controller);
-    }
+    run(*controller, KxProfileTasks::kImportHotkeyProfile, {{QStringLiteral("path"), archive}});
+    const bool reported = waitFor([&report] { return !report.isEmpty(); }, 20000);
+    QObject::disconnect(connection);
+    FuzzSupport::check(reported, "the import reports within 20 s");
+    FuzzSupport::check(report.contains(QStringLiteral("success")) != report.contains(QStringLiteral("error")),
+                       "the import reports success or an error");
+    const QJsonArray saved = snapshot(*controller);
+
     // The profile service writes its stores' files; the import, its pictures.
     const QString config = OrvPaths::path(OrvPaths::Config).mid(home.size() + 1);
     const QStringList stores{QStringLiteral("KxHotkeyProfiles.plist"), QStringLiteral("KxMixerProfiles.plist"),
@@ -174,7 +190,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         FuzzSupport::check(store || file.startsWith(config + QStringLiteral("/icon/")),
                            "an import writes the stores' files and pictures only");
     }
-    auto controller = start();
+    // Read back from the file the import saved.
+    loadHotkeyStore(*controller);
     checkReadBack(saved, snapshot(*controller));
     return 0;
 }
