@@ -11,10 +11,10 @@
 // outside the stores' files and the picture folder, no work folder stays behind,
 // and the store reads back as it was saved.
 //
-// One profile service serves the whole run: before each input the store files
-// are put back as a start leaves them and the hot-key store is read from its
-// file again (as a start reads it); after the import it is read once more from
-// the file it was saved to.
+// One profile service serves the whole run: after the import the hot-key store
+// is read again from the file it was saved to; then the store files are put
+// back as a start leaves them and the store is read from them for the next
+// input.
 
 #include "ProfileStoreSupport.h"
 #include "TestHome.h"
@@ -122,6 +122,25 @@ std::shared_ptr<RecordingPluginSystem> plugins;
 // objects may be gone before a destructor of this file would run.
 KxProfileController* controller = nullptr;
 
+// Puts the store files back as a start leaves them and, when the hot-key
+// store's file was not left so, reads the store from it again, as a start
+// reads it (a store read from the same bytes is the same store); forgets what
+// the plug-in system recorded. Done after each input, so that an input leaves
+// nothing behind in memory (what stays is a leak).
+void putBack()
+{
+    const QString hotkeyStore = QStringLiteral("KxHotkeyProfiles.plist");
+    QFile file(OrvPaths::filePath(OrvPaths::Config, hotkeyStore));
+    const bool reload = !file.open(QIODevice::ReadOnly) || file.readAll() != startedStores.value(hotkeyStore);
+    clearFolders();
+    writeFiles(startedStores);
+    plugins->createRequests.clear();
+    plugins->deleteRequests.clear();
+    plugins->sentEvents.clear();
+    if (reload)
+        loadHotkeyStore(*controller);
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
@@ -139,14 +158,6 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     const QList<QByteArray> parts = FuzzSupport::splitParts(data, size, 4);
-    clearFolders();
-    writeFiles(startedStores);
-    // What the plug-in system recorded for the previous input.
-    plugins->createRequests.clear();
-    plugins->deleteRequests.clear();
-    plugins->sentEvents.clear();
-    loadHotkeyStore(*controller);
-
     QList<QPair<QByteArray, QByteArray>> entries{{"export.json", parts.at(0)}, {"history", parts.at(2)}};
     if (!parts.at(1).isEmpty()) {
         entries.append({"image.list", parts.at(1)});
@@ -193,5 +204,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     // Read back from the file the import saved.
     loadHotkeyStore(*controller);
     checkReadBack(saved, snapshot(*controller));
+    putBack();
     return 0;
 }
