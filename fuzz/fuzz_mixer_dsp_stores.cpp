@@ -115,6 +115,17 @@ void writeFile(const QString& name, const QByteArray& bytes)
     FuzzSupport::check(file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size(), "a store file is written");
 }
 
+// Empties both store files and has QSettings read them again: its cache of
+// a file read last (kept for the process) then holds nothing of this input,
+// so that an input leaves nothing behind in memory (what stays is a leak).
+void forgetStores()
+{
+    for (const QString& name : {QStringLiteral("KxMixerProfiles.plist"), QStringLiteral("KxDspProfiles.plist")}) {
+        writeFile(name, QByteArray());
+        QSettings(OrvPaths::filePath(OrvPaths::Config, name), OrvPlistFormat::format());
+    }
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
@@ -149,7 +160,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         compare(saved, stores.snapshot(false));
         second = stores.snapshot(true);
     }
-    Stores stores;
-    compare(second, stores.snapshot(true));
+    {
+        Stores stores;
+        compare(second, stores.snapshot(true));
+    }
+    forgetStores();
     return 0;
 }
