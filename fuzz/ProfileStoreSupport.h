@@ -82,21 +82,20 @@ bool waitFor(Done done, int ms)
     return true;
 }
 
-// A profile service on the store file in the configuration folder. A store
-// without profiles starts with its first run, which imports the shipped
-// profiles in the background (its work folder shows in the temporary
-// folder): that import is waited for, so that it cannot race what follows.
-inline std::unique_ptr<KxProfileController> start()
+// Reads the hot-key store from its file in the configuration folder and
+// places its current profile, as a start does. A store without profiles
+// starts with its first run, which imports the shipped profiles in the
+// background (its work folder shows in the temporary folder): that import is
+// waited for, so that it cannot race what follows.
+inline void loadHotkeyStore(KxProfileController& controller)
 {
-    auto controller = std::make_unique<KxProfileController>();
-    controller->init(std::make_shared<RecordingPluginSystem>(), DEVICE_ZD77);
     bool imported = false;
     const auto connection =
-        QObject::connect(controller.get(), &KxProfileController::finished, [&imported](const QJsonObject& report) {
+        QObject::connect(&controller, &KxProfileController::finished, [&imported](const QJsonObject& report) {
             if (report.value(QStringLiteral("task")).toString() == KxProfileTasks::kImportHotkeyProfile)
                 imported = true;
         });
-    controller->loadActiveHotkeyProfile();
+    controller.loadActiveHotkeyProfile();
     const QDir temp(OrvPaths::path(OrvPaths::Temp));
     if (temp.exists() && !temp.isEmpty() && !waitFor([&imported] { return imported; }, 30000)) {
         fprintf(stderr, "in the temporary folder: %s\n",
@@ -104,6 +103,15 @@ inline std::unique_ptr<KxProfileController> start()
         FuzzSupport::check(false, "the first run ends within 30 s");
     }
     QObject::disconnect(connection);
+}
+
+// A profile service on the store files in the configuration folder, over
+// `plugins` (a new recording plug-in system when none is given).
+inline std::unique_ptr<KxProfileController> start(std::shared_ptr<RecordingPluginSystem> plugins = {})
+{
+    auto controller = std::make_unique<KxProfileController>();
+    controller->init(plugins ? std::move(plugins) : std::make_shared<RecordingPluginSystem>(), DEVICE_ZD77);
+    loadHotkeyStore(*controller);
     return controller;
 }
 

@@ -10,6 +10,11 @@
 // The import reports success or an error; afterwards nothing was written
 // outside the stores' files and the picture folder, no work folder stays behind,
 // and the store reads back as it was saved.
+//
+// One profile service serves the whole run: after the import the hot-key store
+// is read again from the file it was saved to; then the store files are put
+// back as a start leaves them and the store is read from them for the next
+// input.
 
 #include "ProfileStoreSupport.h"
 #include "TestHome.h"
@@ -108,10 +113,33 @@ QStringList files(const QString& folder)
 }
 
 QString home;
-// The three stores as a start leaves them: an input's starts rewrite none of
-// them but for the import's change (the mixer's and DSP's first start are the
-// mixer and DSP store target's).
+// The three stores as a start leaves them: an input's import changes only the
+// hot-key store (the mixer's and DSP's first start are the mixer and DSP store
+// target's).
 QMap<QString, QByteArray> startedStores;
+std::shared_ptr<RecordingPluginSystem> plugins;
+// Kept to the end of the process and never destroyed: at exit Qt's own
+// objects may be gone before a destructor of this file would run.
+KxProfileController* controller = nullptr;
+
+// Puts the store files back as a start leaves them and, when the hot-key
+// store's file was not left so, reads the store from it again, as a start
+// reads it (a store read from the same bytes is the same store); forgets what
+// the plug-in system recorded. Done after each input, so that an input leaves
+// nothing behind in memory (what stays is a leak).
+void putBack()
+{
+    const QString hotkeyStore = QStringLiteral("KxHotkeyProfiles.plist");
+    QFile file(OrvPaths::filePath(OrvPaths::Config, hotkeyStore));
+    const bool reload = !file.open(QIODevice::ReadOnly) || file.readAll() != startedStores.value(hotkeyStore);
+    clearFolders();
+    writeFiles(startedStores);
+    plugins->createRequests.clear();
+    plugins->deleteRequests.clear();
+    plugins->sentEvents.clear();
+    if (reload)
+        loadHotkeyStore(*controller);
+}
 
 } // namespace
 
@@ -122,15 +150,14 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     home = QDir::homePath();
     startedStores = startedStoreFiles({QStringLiteral("KxHotkeyProfiles.plist"),
                                        QStringLiteral("KxMixerProfiles.plist"), QStringLiteral("KxDspProfiles.plist")});
+    plugins = std::make_shared<RecordingPluginSystem>();
+    controller = start(plugins).release();
     return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     const QList<QByteArray> parts = FuzzSupport::splitParts(data, size, 4);
-    clearFolders();
-    writeFiles(startedStores);
-
     QList<QPair<QByteArray, QByteArray>> entries{{"export.json", parts.at(0)}, {"history", parts.at(2)}};
     if (!parts.at(1).isEmpty()) {
         entries.append({"image.list", parts.at(1)});
@@ -147,20 +174,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const QString archive = FuzzSupport::writeScratch(QStringLiteral("fuzz.corvalenAppHotkeys"), zip(entries));
     const QStringList before = files(home);
 
-    QJsonArray saved;
-    {
-        auto controller = start();
-        QJsonObject report;
-        QObject::connect(controller.get(), &KxProfileController::finished, [&report](const QJsonObject& r) {
+    QJsonObject report;
+    const auto connection =
+        QObject::connect(controller, &KxProfileController::finished, [&report](const QJsonObject& r) {
             if (r.value(QStringLiteral("task")).toString() == KxProfileTasks::kImportHotkeyProfile)
                 report = r;
         });
-        run(*controller, KxProfileTasks::kImportHotkeyProfile, {{QStringLiteral("path"), archive}});
-        FuzzSupport::check(waitFor([&report] { return !report.isEmpty(); }, 20000), "the import reports within 20 s");
-        FuzzSupport::check(report.contains(QStringLiteral("success")) != report.contains(QStringLiteral("error")),
-                           "the import reports success or an error");
-        saved = snapshot(*controller);
-    }
+    run(*controller, KxProfileTasks::kImportHotkeyProfile, {{QStringLiteral("path"), archive}});
+    const bool reported = waitFor([&report] { return !report.isEmpty(); }, 20000);
+    QObject::disconnect(connection);
+    FuzzSupport::check(reported, "the import reports within 20 s");
+    FuzzSupport::check(report.contains(QStringLiteral("success")) != report.contains(QStringLiteral("error")),
+                       "the import reports success or an error");
+    const QJsonArray saved = snapshot(*controller);
+
     // The profile service writes its stores' files; the import, its pictures.
     const QString config = OrvPaths::path(OrvPaths::Config).mid(home.size() + 1);
     const QStringList stores{QStringLiteral("KxHotkeyProfiles.plist"), QStringLiteral("KxMixerProfiles.plist"),
@@ -174,7 +201,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         FuzzSupport::check(store || file.startsWith(config + QStringLiteral("/icon/")),
                            "an import writes the stores' files and pictures only");
     }
-    auto controller = start();
+    // Read back from the file the import saved.
+    loadHotkeyStore(*controller);
     checkReadBack(saved, snapshot(*controller));
+    putBack();
     return 0;
 }

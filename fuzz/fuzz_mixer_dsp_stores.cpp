@@ -6,9 +6,16 @@
 // profiles included (a store's first start keeps its recent profile in memory
 // only). The input is the mixer store, then (after lines "--8<--") the DSP
 // store and the task object.
+//
+// The task runs on a whole profile service; the readings after it are the
+// mixer and DSP stores' own, made and loaded as a service makes them at its
+// start (the hot-key store of a service plays no part in them).
 
 #include "ProfileStoreSupport.h"
 #include "TestHome.h"
+
+#include "profiles/profileservices/DspProfileController.h"
+#include "profiles/profileservices/MixerProfileController.h"
 
 #include <QtCore/QJsonDocument>
 
@@ -16,8 +23,10 @@ using namespace ProfileStoreSupport;
 
 namespace {
 
-// Every profile of both stores with its content, and the recent ones when asked.
-QJsonArray storesSnapshot(KxProfileController& controller, bool withRecent)
+// Every profile of both stores with its content, and the recent ones when
+// asked; `query(task, param)` answers a profile task.
+template <typename Query>
+QJsonArray storesSnapshot(Query query, bool withRecent)
 {
     QJsonArray out;
     const struct
@@ -30,16 +39,63 @@ QJsonArray storesSnapshot(KxProfileController& controller, bool withRecent)
          KxProfileTasks::kQueryRecentUsedMixerProfile},
         {KxProfileTasks::kQueryDspProfiles, KxProfileTasks::kQueryDspContent, KxProfileTasks::kQueryDspRecent}};
     for (const auto& store : stores) {
-        const QJsonObject list = run(controller, store.list);
+        const QJsonObject list = query(store.list, QJsonObject());
         out.append(list);
         for (const QJsonValue& p : list.value(QStringLiteral("success")).toArray())
-            out.append(run(controller, store.content,
-                           {{QStringLiteral("id"), p.toObject().value(QStringLiteral("id")).toString()}}));
+            out.append(query(store.content,
+                             QJsonObject{{QStringLiteral("id"), p.toObject().value(QStringLiteral("id")).toString()}}));
         if (withRecent)
-            out.append(run(controller, store.recent));
+            out.append(query(store.recent, QJsonObject()));
     }
     return out;
 }
+
+QJsonArray storesSnapshot(KxProfileController& controller, bool withRecent)
+{
+    return storesSnapshot(
+        [&controller](const QString& task, const QJsonObject& param) { return run(controller, task, param); },
+        withRecent);
+}
+
+// The mixer and DSP stores as a profile service makes and loads them at its
+// start, answering the queries of the snapshot as the service routes them.
+struct Stores
+{
+    MixerProfileController mixer;
+    DspProfileController dsp;
+
+    Stores() { FuzzSupport::check(mixer.init(QJsonObject()) && dsp.init(), "the mixer and DSP stores start"); }
+
+    QJsonObject query(const QString& task, const QJsonObject& param)
+    {
+        using namespace KxProfileTasks;
+        const QString id = param.value(QStringLiteral("id")).toString();
+        QJsonObject result{{QStringLiteral("task"), task}};
+        if (task == kQueryMixerProfiles)
+            mixer.queryProfileList(result);
+        else if (task == kQueryMixerProfileContent && id.isEmpty())
+            result.insert(QStringLiteral("error"), QStringLiteral("The profile id is empty !!"));
+        else if (task == kQueryMixerProfileContent)
+            mixer.queryProfileContent(id, result);
+        else if (task == kQueryRecentUsedMixerProfile)
+            mixer.queryRecentProfile(result);
+        else if (task == kQueryDspProfiles)
+            dsp.list(result);
+        else if (task == kQueryDspContent)
+            dsp.getProfile(id, result);
+        else if (task == kQueryDspRecent)
+            result.insert(QStringLiteral("success"), dsp.getRecentUsedId());
+        else
+            FuzzSupport::check(false, "a snapshot asks the stores only what they answer");
+        return result;
+    }
+
+    QJsonArray snapshot(bool withRecent)
+    {
+        return storesSnapshot([this](const QString& task, const QJsonObject& param) { return query(task, param); },
+                              withRecent);
+    }
+};
 
 void compare(const QJsonArray& saved, const QJsonArray& loaded)
 {
@@ -57,6 +113,17 @@ void writeFile(const QString& name, const QByteArray& bytes)
 {
     QFile file(OrvPaths::filePath(OrvPaths::Config, name));
     FuzzSupport::check(file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size(), "a store file is written");
+}
+
+// Empties both store files and has QSettings read them again: its cache of
+// a file read last (kept for the process) then holds nothing of this input,
+// so that an input leaves nothing behind in memory (what stays is a leak).
+void forgetStores()
+{
+    for (const QString& name : {QStringLiteral("KxMixerProfiles.plist"), QStringLiteral("KxDspProfiles.plist")}) {
+        writeFile(name, QByteArray());
+        QSettings(OrvPaths::filePath(OrvPaths::Config, name), OrvPlistFormat::format());
+    }
 }
 
 } // namespace
@@ -89,11 +156,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
     QJsonArray second;
     {
-        auto controller = start();
-        compare(saved, storesSnapshot(*controller, false));
-        second = storesSnapshot(*controller, true);
+        Stores stores;
+        compare(saved, stores.snapshot(false));
+        second = stores.snapshot(true);
     }
-    auto controller = start();
-    compare(second, storesSnapshot(*controller, true));
+    {
+        Stores stores;
+        compare(second, stores.snapshot(true));
+    }
+    forgetStores();
     return 0;
 }

@@ -25,39 +25,33 @@ QString firstWritable(QStandardPaths::StandardLocation location)
 
 QString OrvPaths::path(Folder folder)
 {
-    const QString config = firstWritable(QStandardPaths::GenericConfigLocation)
-                           + QLatin1Char('/') + QLatin1String(kFamilyFolderName);
-    const QString data = firstWritable(QStandardPaths::GenericDataLocation)
-                         + QLatin1Char('/') + QLatin1String(kApplicationFolderName);
-    switch (folder) {
-    case Config:
-        return config;
-    case Dlls:
-        return config + QStringLiteral("/dlls");
-    case ConfigIcons:
-        return config + QStringLiteral("/icon");
-    case Data:
-        return data;
-    case Downloads:
-        return data + QStringLiteral("/downloads");
-    case Packages:
-        return data + QStringLiteral("/packages");
-    case RemoteDependency:
-        return data + QStringLiteral("/remote_dependency");
-    case ChatImages:
-        return data + QStringLiteral("/chat_images");
-    case Widgets:
-        return data + QStringLiteral("/widgets");
-    case Logs:
+    // Looked up at every call (a test or the program may set another home);
+    // only the base location the folder lies in.
+    const auto config = [] {
+        return firstWritable(QStandardPaths::GenericConfigLocation) + QLatin1Char('/')
+               + QLatin1String(kFamilyFolderName);
+    };
+    const auto data = [] {
         return firstWritable(QStandardPaths::GenericDataLocation) + QLatin1Char('/')
-               + QLatin1String(kFamilyFolderName) + QStringLiteral("/Logs");
-    case Temp:
-        return firstWritable(QStandardPaths::TempLocation) + QLatin1Char('/')
                + QLatin1String(kApplicationFolderName);
-    case Diagnostics:
-        return firstWritable(QStandardPaths::TempLocation) + QStringLiteral("/CorvalenAppSystemAndLog");
-    case UserDownloads:
-        return firstWritable(QStandardPaths::DownloadLocation);
+    };
+    switch (folder) {
+    case Config: return config();
+    case Dlls: return config() + QStringLiteral("/dlls");
+    case ConfigIcons: return config() + QStringLiteral("/icon");
+    case Data: return data();
+    case Downloads: return data() + QStringLiteral("/downloads");
+    case Packages: return data() + QStringLiteral("/packages");
+    case RemoteDependency: return data() + QStringLiteral("/remote_dependency");
+    case ChatImages: return data() + QStringLiteral("/chat_images");
+    case Widgets: return data() + QStringLiteral("/widgets");
+    case Logs:
+        return firstWritable(QStandardPaths::GenericDataLocation) + QLatin1Char('/') + QLatin1String(kFamilyFolderName)
+               + QStringLiteral("/Logs");
+    case Temp:
+        return firstWritable(QStandardPaths::TempLocation) + QLatin1Char('/') + QLatin1String(kApplicationFolderName);
+    case Diagnostics: return firstWritable(QStandardPaths::TempLocation) + QStringLiteral("/CorvalenAppSystemAndLog");
+    case UserDownloads: return firstWritable(QStandardPaths::DownloadLocation);
     case ShippedPlugins: {
         std::lock_guard<std::mutex> lock(shippedPluginsMutex);
         if (!shippedPluginsPath.isEmpty())
@@ -71,7 +65,7 @@ QString OrvPaths::path(Folder folder)
         return QDir::cleanPath(QCoreApplication::applicationDirPath() + QStringLiteral("/../Resources"));
     }
     }
-    return data;
+    return data();
 }
 
 QString OrvPaths::ensure(Folder folder)
@@ -128,8 +122,8 @@ void OrvPaths::setResourcesPath(const QString& folder)
 
 bool OrvPaths::isInsideWorkingFolders(const QString& candidate)
 {
-    return isInsideFolders(candidate,
-                           {Data, Dlls, ConfigIcons, Downloads, Temp, Config, Logs, RemoteDependency, ChatImages, Widgets});
+    return isInsideFolders(
+        candidate, {Data, Dlls, ConfigIcons, Downloads, Temp, Config, Logs, RemoteDependency, ChatImages, Widgets});
 }
 
 bool OrvPaths::isInsideFolders(const QString& candidate, std::initializer_list<Folder> roots)
