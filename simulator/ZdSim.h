@@ -166,6 +166,9 @@ public:
     QList<TransferRecord> log() const;
     QList<TransferRecord> log(TransferRecord::Kind kind) const;
     void clearLog();
+    // The log as log() gives it, forgotten in the same step: a transfer
+    // recorded meanwhile is in the next take, never in neither.
+    QList<TransferRecord> takeLog();
     qint64 nowNs() const;
 
     // hid_init returns this value (0 by default).

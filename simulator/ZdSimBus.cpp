@@ -5,6 +5,7 @@
 
 #include <QtCore/QElapsedTimer>
 #include <QtCore/QRandomGenerator>
+#include <iterator>
 #include "ZdProtocol.h"
 
 
@@ -377,6 +378,16 @@ void Bus::clearLog()
 {
     std::lock_guard<std::mutex> l(m_logMutex);
     m_log.clear();
+}
+
+QList<TransferRecord> Bus::takeLog()
+{
+    std::deque<TransferRecord> taken;
+    {
+        std::lock_guard<std::mutex> l(m_logMutex);
+        taken.swap(m_log);
+    }
+    return QList<TransferRecord>(std::make_move_iterator(taken.begin()), std::make_move_iterator(taken.end()));
 }
 
 void Bus::setInitResult(int result)

@@ -13,6 +13,9 @@
 //                              "<kind> <result> <ns> <hex bytes>"
 //     log-clear                forgets the transfers logged so far (timing
 //                              programs that read the log again and again)
+//     log-take <serial>        the lines of "log <serial>", and every transfer
+//                              logged so far forgotten in the same step (a
+//                              reader that polls loses none between the two)
 //     input <serial> <hex>     hands one input report (keys, touch, gesture,
 //                              knob push and turn are its fields; tests build
 //                              it with InputReport) to that controller, whatever
@@ -293,13 +296,16 @@ QString handle(const QString& line)
         Bus::instance().clearLog();
         return QStringLiteral("ok");
     }
-    if (command == QLatin1String("log") || command == QLatin1String("log-timed")) {
+    if (command == QLatin1String("log") || command == QLatin1String("log-timed")
+        || command == QLatin1String("log-take")) {
         if (words.size() != 2)
-            return QStringLiteral("error usage: log <serial>");
+            return QStringLiteral("error usage: %1 <serial>").arg(command);
         // "log-timed" puts the bus time of each transfer (ns) after its result.
         const bool timed = command == QLatin1String("log-timed");
+        const QList<TransferRecord> records =
+            command == QLatin1String("log-take") ? Bus::instance().takeLog() : Bus::instance().log();
         QString out;
-        for (const TransferRecord& r : Bus::instance().log()) {
+        for (const TransferRecord& r : records) {
             if (r.serial != words.at(1))
                 continue;
             out += QString::fromLatin1(kindName(r.kind)) + QLatin1Char(' ') + QString::number(r.result)

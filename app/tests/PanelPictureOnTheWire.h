@@ -83,9 +83,34 @@ inline QRect cellBlock(int column, int row, int columns, int rows)
     return QRect(9 + column * 158, 10 + row * 116, columns * 158 - 8, rows * 116 - 8);
 }
 
-// The newest panel picture a controller received: the log is read and
-// forgotten (a long run would make it too long to read), so the newest frame
-// is kept here.
+// The write reports after the last complete frame of a transfer log: the
+// start of a frame whose last report is still to come.
+inline QStringList unfinishedFrame(const QStringList& transfers)
+{
+    qsizetype from = 0;
+    for (qsizetype i = 0; i < transfers.size(); ++i) {
+        const QString& line = transfers.at(i);
+        if (!line.startsWith(QLatin1String("write ")))
+            continue;
+        const QByteArray head = QByteArray::fromHex(line.section(QLatin1Char(' '), 2, 2).left(8).toLatin1());
+        // The report id first when the line holds 1025 bytes.
+        const int skip = line.section(QLatin1Char(' '), 2, 2).size() == 2050 ? 1 : 0;
+        if (head.size() >= 3 + skip && head[1 + skip] == 1 && head[2 + skip] == 1)
+            from = i + 1;
+    }
+    // A frame is at most 200 reports: more is no frame still on its way.
+    constexpr qsizetype kMostReports = 256;
+    QStringList rest;
+    for (qsizetype i = from; i < transfers.size(); ++i)
+        if (transfers.at(i).startsWith(QLatin1String("write ")))
+            rest << transfers.at(i);
+    return rest.size() > kMostReports ? rest.mid(rest.size() - kMostReports) : rest;
+}
+
+// The newest panel picture a controller received: the log is taken (read and
+// forgotten in one step, so that no transfer falls between a read and a
+// clear; a long run would make it too long to read), so the newest frame is
+// kept here, and so are the reports of a frame still on its way.
 class Watcher
 {
 public:
@@ -94,8 +119,10 @@ public:
     // Reads the frames that came since the last call; true when one did.
     bool poll()
     {
-        const QList<QByteArray> frames = panelFrames(m_run.command(QStringLiteral("log ") + m_serial));
-        m_run.command(QStringLiteral("log-clear"));
+        QStringList transfers = m_pending;
+        transfers += m_run.command(QStringLiteral("log-take ") + m_serial);
+        m_pending = unfinishedFrame(transfers);
+        const QList<QByteArray> frames = panelFrames(transfers);
         if (frames.isEmpty())
             return false;
         const QImage picture = QImage::fromData(frames.last(), "JPG");
@@ -121,6 +148,7 @@ public:
 private:
     RunningAppHarness& m_run;
     QString m_serial;
+    QStringList m_pending; // the reports of a frame not yet complete
     QImage m_picture;
     int m_count = 0;
 };

@@ -550,7 +550,8 @@ public:
             return answer;
         m_channel->write(line.toUtf8() + '\n');
         m_channel->flush();
-        const bool many = line.startsWith(QLatin1String("log ")) || line.startsWith(QLatin1String("log-timed "));
+        const bool many = line.startsWith(QLatin1String("log ")) || line.startsWith(QLatin1String("log-timed "))
+                          || line.startsWith(QLatin1String("log-take "));
         QElapsedTimer timer;
         timer.start();
         while (timer.elapsed() < 10000) {

@@ -83,6 +83,7 @@ private slots:
     void burstHoldsEnumerationLock();
     void statisticsLine();
     void unplugMidFrame();
+    void logTakenWhileFramesGoOut();
 };
 
 void TestPanelFrames::reportsOnTheWire_data()
@@ -425,6 +426,41 @@ void TestPanelFrames::unplugMidFrame()
     t.start();
     delete d;
     QVERIFY(t.elapsed() < 2000);
+}
+
+// A reader that polls the control channel's log while frames go out loses
+// none of their reports: each take holds what came since the one before
+// (a "log" then a "log-clear" forgot what came between the two).
+void TestPanelFrames::logTakenWhileFramesGoOut()
+{
+    KxCorePrivate d;
+    auto c = arm(d, "T1", true);
+    PanelReceiver panel(c);
+    constexpr int kFrames = 12;
+    constexpr int kReportsEach = 30; // 30,000 bytes in 1012-byte payloads
+    int writes = 0;
+    const auto take = [&] {
+        const QStringList lines = ZdSim::controlCommand(QStringLiteral("log-take T1")).split(QLatin1Char('\n'));
+        QCOMPARE(lines.last(), QStringLiteral("end"));
+        for (const QString& line : lines)
+            writes += line.startsWith(QLatin1String("write ")) ? 1 : 0;
+    };
+    for (int i = 0; i < kFrames; ++i) {
+        QCOMPARE(d.frames().pushFrame(new Frame(frameOf(30000 - i))), 0);
+        // The frame goes out while the log is taken again and again.
+        QElapsedTimer t;
+        t.start();
+        while (int(Seam::frameStats(d.frames()).rendered) < i + 1 && t.elapsed() < 3000)
+            take();
+        QCOMPARE(int(Seam::frameStats(d.frames()).rendered), i + 1);
+    }
+    d.stopWorkerThreads();
+    take();
+    QCOMPARE(panel.frames().size(), kFrames);
+    QCOMPARE(writes, kFrames * kReportsEach);
+    // Taken means forgotten.
+    QCOMPARE(ZdSim::controlCommand(QStringLiteral("log-take T1")), QStringLiteral("end"));
+    QCOMPARE(ZdSim::controlCommand(QStringLiteral("log-take")), QStringLiteral("error usage: log-take <serial>"));
 }
 
 QTEST_GUILESS_MAIN(TestPanelFrames)
