@@ -34,14 +34,18 @@ struct WireFrame
 // The panel frames in a controller's transfer log ("log", or with `timed`
 // "log-timed"): its write reports (1024 bytes: index, last flags, format,
 // width, height, payload length, sum, then the payload) joined from index 0
-// to the last report.
-inline QList<WireFrame> wireFrames(const QStringList& transfers, bool timed)
+// to the last report. `afterLast`, when given, gets the position in
+// `transfers` after the last report of the last complete frame (0 when none).
+inline QList<WireFrame> wireFrames(const QStringList& transfers, bool timed, qsizetype* afterLast = nullptr)
 {
     QList<WireFrame> frames;
     WireFrame current;
     bool inFrame = false;
     const int hexColumn = timed ? 3 : 2;
-    for (const QString& line : transfers) {
+    if (afterLast)
+        *afterLast = 0;
+    for (qsizetype i = 0; i < transfers.size(); ++i) {
+        const QString& line = transfers.at(i);
         if (!line.startsWith(QLatin1String("write ")))
             continue;
         QByteArray report = QByteArray::fromHex(line.section(QLatin1Char(' '), hexColumn, hexColumn).toLatin1());
@@ -63,6 +67,8 @@ inline QList<WireFrame> wireFrames(const QStringList& transfers, bool timed)
         if (last) {
             frames << current;
             inFrame = false;
+            if (afterLast)
+                *afterLast = i + 1;
         }
     }
     return frames;
@@ -83,30 +89,6 @@ inline QRect cellBlock(int column, int row, int columns, int rows)
     return QRect(9 + column * 158, 10 + row * 116, columns * 158 - 8, rows * 116 - 8);
 }
 
-// The write reports after the last complete frame of a transfer log: the
-// start of a frame whose last report is still to come.
-inline QStringList unfinishedFrame(const QStringList& transfers)
-{
-    qsizetype from = 0;
-    for (qsizetype i = 0; i < transfers.size(); ++i) {
-        const QString& line = transfers.at(i);
-        if (!line.startsWith(QLatin1String("write ")))
-            continue;
-        const QByteArray head = QByteArray::fromHex(line.section(QLatin1Char(' '), 2, 2).left(8).toLatin1());
-        // The report id first when the line holds 1025 bytes.
-        const int skip = line.section(QLatin1Char(' '), 2, 2).size() == 2050 ? 1 : 0;
-        if (head.size() >= 3 + skip && head[1 + skip] == 1 && head[2 + skip] == 1)
-            from = i + 1;
-    }
-    // A frame is at most 200 reports: more is no frame still on its way.
-    constexpr qsizetype kMostReports = 256;
-    QStringList rest;
-    for (qsizetype i = from; i < transfers.size(); ++i)
-        if (transfers.at(i).startsWith(QLatin1String("write ")))
-            rest << transfers.at(i);
-    return rest.size() > kMostReports ? rest.mid(rest.size() - kMostReports) : rest;
-}
-
 // The newest panel picture a controller received: the log is taken (read and
 // forgotten in one step, so that no transfer falls between a read and a
 // clear; a long run would make it too long to read), so the newest frame is
@@ -121,11 +103,19 @@ public:
     {
         QStringList transfers = m_pending;
         transfers += m_run.command(QStringLiteral("log-take ") + m_serial);
-        m_pending = unfinishedFrame(transfers);
-        const QList<QByteArray> frames = panelFrames(transfers);
+        qsizetype afterLast = 0;
+        const QList<WireFrame> frames = wireFrames(transfers, false, &afterLast);
+        // The reports of a frame whose last report is still to come (a frame
+        // is at most 200 reports: more is no frame on its way).
+        m_pending.clear();
+        for (qsizetype i = afterLast; i < transfers.size(); ++i)
+            if (transfers.at(i).startsWith(QLatin1String("write ")))
+                m_pending << transfers.at(i);
+        if (m_pending.size() > kMostPendingReports)
+            m_pending = m_pending.mid(m_pending.size() - kMostPendingReports);
         if (frames.isEmpty())
             return false;
-        const QImage picture = QImage::fromData(frames.last(), "JPG");
+        const QImage picture = QImage::fromData(frames.last().data, "JPG");
         if (picture.isNull())
             return false;
         m_picture = picture.convertToFormat(QImage::Format_RGB32);
@@ -146,6 +136,8 @@ public:
     int frames() const { return m_count; }
 
 private:
+    static constexpr qsizetype kMostPendingReports = 200;
+
     RunningAppHarness& m_run;
     QString m_serial;
     QStringList m_pending; // the reports of a frame not yet complete

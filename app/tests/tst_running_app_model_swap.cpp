@@ -12,7 +12,7 @@
 #include "RunningAppHarness.h"
 #include "PanelPictureOnTheWire.h"
 
-#include "FakeHelixService.h"
+#include "HelixThread.h"
 #include "PanelTouch.h"
 #include "YouTubePagesThread.h"
 
@@ -38,38 +38,6 @@ const QString kLivePath = QStringLiteral("/live/orvane_swap");
 const QString kChannelPath = QStringLiteral("/channel/orvane_swap");
 
 constexpr auto widget = &RunningAppHarness::KeyAction::widget;
-
-// The fake Helix API in a thread of its own (the test blocks on the control
-// channel at times), knowing the account's token and counts.
-class HelixFake : public FakeHelixService
-{
-public:
-    bool start()
-    {
-        addAccount(QStringLiteral("orvane_swap"), kHelixToken);
-        setStream(kBroadcasterId, 321);
-        setFollowers(kBroadcasterId, 4321);
-        return listen(false);
-    }
-};
-
-class HelixThread : public FakeThread<HelixFake>
-{
-public:
-    bool writeHosts(const QString& file) const
-    {
-        return call([&](HelixFake& f) { return f.writeHosts(file); });
-    }
-    int requestsTo(const QString& path) const
-    {
-        int n = 0;
-        call([&](HelixFake& f) {
-            n = int(f.requestsTo(path).size());
-            return true;
-        });
-        return n;
-    }
-};
 
 // Centres of the cells the test touches (columns and rows of 158 x 116).
 QPoint cellCentre(int column, int row)
@@ -116,6 +84,11 @@ void TestRunningAppModelSwap::initTestCase()
     if (!m_run.logInMember(QStringLiteral("running-swap-access"), QStringLiteral("running-swap-refresh")))
         return;
     QVERIFY(m_helix.begin());
+    m_helix.run([](FakeHelixService& h) {
+        h.addAccount(QStringLiteral("orvane_swap"), kHelixToken);
+        h.setStream(kBroadcasterId, 321);
+        h.setFollowers(kBroadcasterId, 4321);
+    });
     QVERIFY(m_helix.writeHosts(m_run.commonSettingFile()));
     QVERIFY(m_pages.begin());
     m_pages.run([](FakeYouTubePages& p) {
@@ -264,12 +237,12 @@ void TestRunningAppModelSwap::servicesSurviveTheSwap()
 
     // One press of the clear-chat cell: one request to Helix.
     const QPoint clearCell = cellCentre(3, 0);
-    const int clears = m_helix.requestsTo(QStringLiteral("/helix/moderation/chat"));
+    const qsizetype clears = m_helix.requestsTo(QStringLiteral("/helix/moderation/chat")).size();
     QVERIFY2(tapPanelUntil(m_run, kSerial, clearCell.x(), clearCell.y(),
-                           [&] { return m_helix.requestsTo(QStringLiteral("/helix/moderation/chat")) > clears; }),
+                           [&] { return m_helix.requestsTo(QStringLiteral("/helix/moderation/chat")).size() > clears; }),
              qPrintable(programState()));
     QTest::qWait(1000);
-    QCOMPARE(m_helix.requestsTo(QStringLiteral("/helix/moderation/chat")), clears + 1);
+    QCOMPARE(m_helix.requestsTo(QStringLiteral("/helix/moderation/chat")).size(), clears + 1);
 
     // Taps on the live faces: the YouTube one asks for its page again; the
     // program goes on running through all of them.

@@ -11,7 +11,7 @@
 
 #include "RunningAppHarness.h"
 
-#include "FakeHelixService.h"
+#include "HelixThread.h"
 #include "FakeTwitchChat.h"
 #include "ZdSimInput.h"
 
@@ -32,42 +32,6 @@ const QString kZd77Targets =
     QStringLiteral("main=24.1.11.13 mcu=24.3.8.10 xmos=22.5.12.16 project=1.5.10.54 touch=165 vendor=0x57");
 
 const QString kTwitchToken = QStringLiteral("running-twitch-token-4b7e");
-
-// The fake Helix API in a thread of its own, knowing alice's token.
-class HelixFake : public FakeHelixService
-{
-public:
-    bool start()
-    {
-        addAccount(QStringLiteral("alice"), kTwitchToken);
-        return listen(false);
-    }
-};
-
-class HelixThread : public FakeThread<HelixFake>
-{
-public:
-    bool writeHosts(const QString& file) const
-    {
-        return call([&](HelixFake& f) { return f.writeHosts(file); });
-    }
-    QList<LoopbackHttpServer::Request> requestsTo(const QString& path) const
-    {
-        QList<LoopbackHttpServer::Request> out;
-        call([&](HelixFake& f) {
-            out = f.requestsTo(path);
-            return true;
-        });
-        return out;
-    }
-    void setClips(const QString& id, const QJsonArray& clips) const
-    {
-        call([&](HelixFake& f) {
-            f.setClips(id, clips);
-            return true;
-        });
-    }
-};
 
 // The fake Twitch chat (plain WebSocket on loopback), knowing alice's token.
 class ChatFake : public FakeTwitchChat
@@ -195,6 +159,7 @@ void TestRunningAppTwitch::twitchKeysReachHelixChatAndBrowser()
 
     HelixThread helix;
     QVERIFY(helix.begin());
+    helix.run([](FakeHelixService& h) { h.addAccount(QStringLiteral("alice"), kTwitchToken); });
     QVERIFY(helix.writeHosts(m_run.commonSettingFile()));
     ChatThread chat;
     QVERIFY(chat.begin());

@@ -5,6 +5,7 @@
 
 #include "ZD77Driver.h"
 #include "ZD77DriverLog.h"
+#include "ZD77Samples.h"
 
 #include <algorithm>
 #include <cmath>
@@ -25,10 +26,7 @@ inline uint32_t rotl8(uint32_t w)
     return (w << 8) | (w >> 24);
 }
 
-inline int32_t signExtend24(uint32_t w)
-{
-    return int32_t(w << 8) >> 8;
-}
+using ZD77Samples::signExtend24;
 
 inline double sampleOf(uint32_t w)
 {
@@ -193,7 +191,7 @@ void ZD77Driver::CopyIsoOutFrame(uint8_t stream)
     }
     // The clients' sum, clipped at full scale.
     for (size_t i = 0; i < sum.size(); ++i)
-        block[i] = uint32_t(int32_t(std::clamp<int64_t>(sum[i], -0x800000, 0x7FFFFF)));
+        block[i] = ZD77Samples::clipped24(sum[i]);
     ModifyVolume(uint8_t(index), block.data(), N);
     SetFrameToIsoOut(stream, block.data());
 }

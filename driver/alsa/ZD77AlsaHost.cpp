@@ -1,6 +1,7 @@
 #include "ZD77AlsaHost.h"
 
 #include "CoreFoundation.h"
+#include "ZD77Samples.h"
 
 #include <algorithm>
 #include <chrono>
@@ -25,11 +26,6 @@ void pinThisModule()
     Dl_info info{};
     if (dladdr(reinterpret_cast<void*>(&pinThisModule), &info) && info.dli_fname)
         dlopen(info.dli_fname, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
-}
-
-inline int32_t signExtend24(uint32_t w)
-{
-    return int32_t(w << 8) >> 8;
 }
 
 } // namespace
@@ -59,11 +55,11 @@ struct ZD77AlsaHost::OutputMix final : AudioServerHost::IOClient
         for (AudioServerHost::IOClient* c : clients) {
             c->fillOutput(words.data(), frames);
             for (size_t i = 0; i < n; ++i)
-                sum[i] += signExtend24(words[i]);
+                sum[i] += ZD77Samples::signExtend24(words[i]);
         }
         auto* dst = static_cast<uint32_t*>(out);
         for (size_t i = 0; i < n; ++i)
-            dst[i] = uint32_t(int32_t(std::clamp<int64_t>(sum[i], -0x800000, 0x7FFFFF)));
+            dst[i] = ZD77Samples::clipped24(sum[i]);
     }
 
     void cycleEnded(const void* buffer, uint32_t frames, OSStatus status) override

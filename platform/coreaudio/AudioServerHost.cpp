@@ -416,7 +416,6 @@ void AudioServerHost::IOThread::run()
             m_client.fillOutput(m_buffer.data(), m_frames);
         const OSStatus r = m_host.runCycle(m_target, m_frames, m_buffer.data(), deadline);
         m_client.cycleEnded(m_buffer.data(), m_frames, r);
-        m_cycles.fetch_add(1, std::memory_order_relaxed);
         ++k;
         const uint64_t late = AudioServerHost::now();
         if (late > deadline + lostAfter) {

@@ -102,7 +102,6 @@ public:
         IOThread(const IOThread&) = delete;
         IOThread& operator=(const IOThread&) = delete;
         void stop();
-        uint64_t cycles() const { return m_cycles.load(std::memory_order_relaxed); }
 
     private:
         void run();
@@ -112,7 +111,6 @@ public:
         IOClient& m_client;
         std::vector<uint8_t> m_buffer; // the cycle's frames, allocated once
         std::atomic<bool> m_stop{false};
-        std::atomic<uint64_t> m_cycles{0};
         std::thread m_thread;
     };
 

@@ -112,7 +112,7 @@ protected:
     // The list entry that state s shows.
     virtual int entryOf(bool s) const { return s ? 1 : 0; }
     // After setImage: the function-key refresh 100 ms (real time) later.
-    virtual void scheduleKeyColour();
+    void scheduleKeyColour();
     // The action's keys beside the frame's in the payload.
     virtual QJsonObject ownKeys() const { return {}; }
     // The action's own panel state, after the lists in onSyncUI.

@@ -60,7 +60,3 @@ void PluginMonitor::trigger()
     delegate()->updateMonitor(state());
 }
 
-void PluginMonitor::updateImageColor()
-{
-    delegate()->updateFunctionKeyImageColor(m_id);
-}

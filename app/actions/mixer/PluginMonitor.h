@@ -17,10 +17,6 @@ public:
 
     explicit PluginMonitor(QObject* parent = nullptr);
 
-public slots:
-    // Asks the application to render the function keys again.
-    void updateImageColor();
-
 protected:
     void fillDefaults() override;
     void readPreset(const QJsonObject& preset) override;

@@ -292,8 +292,8 @@ void WidgetZd44Panel::checkNewPluginPosition()
         }
         if (replace) {
             createPlugin();
-            setStyleIfChanged(m_emptyHoverBorder, kAllowedOuterStyle);
-            setStyleIfChanged(m_emptyHoverShade, kAllowedInnerStyle);
+            OrvStyleSheet::set(m_emptyHoverBorder, kAllowedOuterStyle);
+            OrvStyleSheet::set(m_emptyHoverShade, kAllowedInnerStyle);
         } else {
             m_emptyHoverBorder->hide();
             m_emptyHoverShade->hide();

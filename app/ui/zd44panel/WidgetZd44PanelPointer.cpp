@@ -114,8 +114,8 @@ void WidgetZd44Panel::drawEmptyBorder(int x, int y, int w, int h)
         m_emptyHoverShade->hide();
         return;
     }
-    setStyleIfChanged(m_emptyHoverBorder, kAllowedOuterStyle);
-    setStyleIfChanged(m_emptyHoverShade, kAllowedInnerStyle);
+    OrvStyleSheet::set(m_emptyHoverBorder, kAllowedOuterStyle);
+    OrvStyleSheet::set(m_emptyHoverShade, kAllowedInnerStyle);
     m_emptyHoverBorder->setGeometry(columnX - 1, rowY - 1, w + 2, h + 2);
     m_emptyHoverShade->setGeometry(columnX + 1, rowY + 1, w - 2, h - 2);
     m_emptyHoverBorder->show();
@@ -124,8 +124,8 @@ void WidgetZd44Panel::drawEmptyBorder(int x, int y, int w, int h)
 
 void WidgetZd44Panel::setHoverFrame(QRect target, bool allowed)
 {
-    setStyleIfChanged(m_emptyHoverBorder, allowed ? kAllowedOuterStyle : kRefusedOuterStyle);
-    setStyleIfChanged(m_emptyHoverShade, allowed ? kAllowedInnerStyle : kRefusedInnerStyle);
+    OrvStyleSheet::set(m_emptyHoverBorder, allowed ? kAllowedOuterStyle : kRefusedOuterStyle);
+    OrvStyleSheet::set(m_emptyHoverShade, allowed ? kAllowedInnerStyle : kRefusedInnerStyle);
     m_emptyHoverBorder->setGeometry(grown(target));
     m_emptyHoverShade->setGeometry(allowed ? shrunk(target) : target);
     m_emptyHoverBorder->raise();
@@ -154,7 +154,7 @@ void WidgetZd44Panel::drawHotkeyHoverBorder(QRect rect, bool multiCell)
     rect2Coordinate(rect, x, y, pageSwitch);
     if (pageSwitch) {
         m_pageSwitchHint->setGeometry(QRect(QPoint(x, y), ui->btnIndicatorPageForward->size()));
-        setStyleIfChanged(m_pageSwitchHint, kAllowedOuterStyle);
+        OrvStyleSheet::set(m_pageSwitchHint, kAllowedOuterStyle);
         const bool firstPageLeft = ui->btnIndicatorPageBackward->isHidden() && x < ui->imgFK_00->x();
         const bool lastPageRight = ui->btnIndicatorPageForward->isHidden() && x > ui->imgFK_40->x();
         if (firstPageLeft || lastPageRight) {
@@ -205,8 +205,8 @@ void WidgetZd44Panel::drawHotkeyFocusBorder(bool show)
         return;
     }
     const QRect r = m_selectedUiPlugin->geometry();
-    setStyleIfChanged(m_focusBorder, kFocusOuterStyle);
-    setStyleIfChanged(m_focusShade, kAllowedInnerStyle);
+    OrvStyleSheet::set(m_focusBorder, kFocusOuterStyle);
+    OrvStyleSheet::set(m_focusShade, kAllowedInnerStyle);
     m_focusBorder->setGeometry(grown(r));
     m_focusShade->setGeometry(shrunk(r));
     m_focusBorder->raise();

@@ -4,6 +4,7 @@
 // followed by a key, the frame styles and the 100-entry event lists.
 
 #include "plugins/EmptyInfoCell.h"
+#include "widgets/OrvStyleSheet.h"
 
 #include <QtCore/QPointer>
 #include <QtCore/QString>
@@ -47,12 +48,6 @@ inline QVariant entry(const QVariant& data, int i)
 {
     const QVariantList list = data.toList();
     return i < list.size() ? list.at(i) : QVariant();
-}
-
-inline void setStyleIfChanged(QLabel* label, const QString& style)
-{
-    if (label->styleSheet() != style)
-        label->setStyleSheet(style);
 }
 
 inline const QString kAllowedOuterStyle =

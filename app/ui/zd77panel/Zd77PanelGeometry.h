@@ -3,6 +3,8 @@
 // panel editor's placement rules measure them; its shared delays; and the
 // style sheets of its feedback frames.
 
+#include "widgets/OrvStyleSheet.h"
+
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QWidget>
 
@@ -33,9 +35,7 @@ inline constexpr char kFocusOuterStyle[] =
 // Sets a style sheet only when it differs, so that moves do not restyle.
 inline void setStyleIfChanged(QWidget* widget, const char* style)
 {
-    const QString text = QString::fromLatin1(style);
-    if (widget->styleSheet() != text)
-        widget->setStyleSheet(text);
+    OrvStyleSheet::set(widget, QString::fromLatin1(style));
 }
 
 inline int rightOf(const QWidget* w)

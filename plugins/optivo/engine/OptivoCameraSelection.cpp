@@ -5,6 +5,7 @@
 #include <QtCore/QList>
 #include <QtCore/QObject>
 #include <QtCore/QPointer>
+#include <QtCore/QGlobalStatic>
 
 #include <algorithm>
 
@@ -18,32 +19,25 @@ struct Waiting
     std::function<bool()> select;
 };
 
-// Set when the selection below is destroyed (at exit, or when the library
-// is unloaded). Trivially destructible, so it stays readable after.
-bool g_selectionGone = false;
-
 // The holder and the queue. A user gives its place back from its
 // destructor (the camera faces' base does), so neither refers to a user
 // that is gone; the pointers guard only against one that did not.
 struct Selection
 {
-    ~Selection() { g_selectionGone = true; }
-
     QPointer<QObject> holder;
     int turn = 0; // counts the turns, so that an old turn's time-out is void
     QList<Waiting> queue;
 };
 
-// The selection; none once it is destroyed: a face made before the first
-// selection (a static one, or one a library keeps) gives its place back
-// from its destructor after this file's statics are gone, and then there is
-// nothing to give back to.
+// The selection; none once it is destroyed (at exit, or when the library is
+// unloaded): a face made before the first selection (a static one, or one a
+// library keeps) gives its place back from its destructor after this file's
+// statics are gone, and then there is nothing to give back to.
+Q_GLOBAL_STATIC(Selection, g_selection)
+
 Selection* selection()
 {
-    if (g_selectionGone)
-        return nullptr;
-    static Selection s;
-    return &s;
+    return g_selection();
 }
 
 void dropWaiting(Selection& s, const QObject* user)
@@ -108,12 +102,6 @@ bool holds(const QObject* user)
 {
     const Selection* s = selection();
     return user && s && s->holder == user;
-}
-
-bool waits(const QObject* user)
-{
-    const Selection* s = selection();
-    return s && std::any_of(s->queue.cbegin(), s->queue.cend(), [user](const Waiting& w) { return w.user == user; });
 }
 
 } // namespace OrvPluginOptivo::OptivoCameraSelection

@@ -30,6 +30,5 @@ void take(QObject* user, std::function<bool()> select);
 // neither holding nor waiting.
 void give(const QObject* user);
 bool holds(const QObject* user);
-bool waits(const QObject* user);
 
 } // namespace OrvPluginOptivo::OptivoCameraSelection

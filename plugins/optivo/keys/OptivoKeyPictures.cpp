@@ -48,8 +48,8 @@ bool show(QLabel* label, const QString& path, QMovie*& movie, const QSize& box)
     } else {
         // Decoded and fitted once while the file stays the same.
         const QImage fitted = OrvMixerHelper::fittedPicture(path, box);
-        label->setPixmap(QPixmap::fromImage(
-            fitted.isNull() ? OrvMixerHelper::transparentCanvas(box, QImage::Format_Invalid) : fitted));
+        OrvMixerHelper::showPicture(
+            label, fitted.isNull() ? OrvMixerHelper::transparentCanvas(box, QImage::Format_Invalid) : fitted);
     }
     OrvStyleSheet::set(label, QStringLiteral("border:0px;background-color:#00000000;"));
     return true;

@@ -104,8 +104,7 @@ PluginInputText::PluginInputText(WidgetPluginInputText* panel)
 PluginInputText::~PluginInputText()
 {
     // Its timers go with it: the next trigger waiting starts now.
-    if (pasteQueue().pasting == this)
-        endPaste();
+    endPaste();
 }
 
 QString PluginInputText::actionIconFilePath() const
