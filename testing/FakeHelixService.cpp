@@ -48,7 +48,7 @@ bool FakeHelixService::listen(bool tls)
 
 void FakeHelixService::stop()
 {
-    m_server.close();
+    m_server.shutDown();
 }
 
 QString FakeHelixService::helixUrl() const

@@ -31,7 +31,7 @@ public:
     // A free port on 127.0.0.1; tls: https with the trusted test certificate
     // (call LoopbackHttpServer::trustTestCertificate() in the client).
     bool listen(bool tls = true);
-    // Stops listening; requests then fail to connect.
+    // Stops listening and drops its connections; requests then fail.
     void stop();
 
     void setClientId(const QString& clientId) { m_clientId = clientId; }

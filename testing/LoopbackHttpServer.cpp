@@ -45,12 +45,7 @@ LoopbackHttpServer::LoopbackHttpServer(QObject* parent)
 
 LoopbackHttpServer::~LoopbackHttpServer()
 {
-    m_server->close();
-    const auto sockets = m_buffers.keys();
-    for (QTcpSocket* socket : sockets) {
-        socket->disconnect(this);
-        socket->abort();
-    }
+    shutDown();
 }
 
 bool LoopbackHttpServer::listen()
@@ -61,6 +56,18 @@ bool LoopbackHttpServer::listen()
 void LoopbackHttpServer::close()
 {
     m_server->close();
+}
+
+void LoopbackHttpServer::shutDown()
+{
+    m_server->close();
+    const auto sockets = m_buffers.keys();
+    m_buffers.clear();
+    for (QTcpSocket* socket : sockets) {
+        socket->disconnect(this);
+        socket->abort();
+        socket->deleteLater();
+    }
 }
 
 bool LoopbackHttpServer::listenTls(const QString& name)

@@ -89,6 +89,10 @@ public:
     void setHandler(Handler handler) { m_handler = std::move(handler); }
     // Stops listening; connections already open go on.
     void close();
+    // Stops listening and drops every connection open: the host is gone,
+    // also for a client that had a connection ready (a spare one it opened
+    // beside its requests).
+    void shutDown();
 
     // Milliseconds since the server was made, on a monotonic clock.
     qint64 elapsedMs() const { return m_clock.elapsed(); }
