@@ -1,5 +1,7 @@
 #include "ExtensionManager.h"
 
+#include "ToolsText.h"
+
 namespace {
 std::unique_ptr<ExtensionManager>& instance()
 {
@@ -24,6 +26,12 @@ void ExtensionManager::install(std::unique_ptr<ExtensionManager> manager)
     instance() = std::move(manager);
 }
 
+void ExtensionManager::print(const QString& line)
+{
+    // Versions and error texts come from files and the environment.
+    m_hooks.print(ToolsText::printable(line));
+}
+
 void ExtensionManager::dispatch(const QStringList& arguments)
 {
     for (const QString& a : arguments) {
@@ -34,8 +42,8 @@ void ExtensionManager::dispatch(const QStringList& arguments)
         if (a == QLatin1String("deactivate"))
             return deactivate();
     }
-    m_hooks.print(QStringLiteral("Usage:"));
-    m_hooks.print(QStringLiteral("    ZD77Installer activate|forceActivate|deactivate"));
+    print(QStringLiteral("Usage:"));
+    print(QStringLiteral("    ZD77Installer activate|forceActivate|deactivate"));
     m_hooks.exit(ExitSuccess);
 }
 
@@ -46,8 +54,8 @@ void ExtensionManager::activate(bool forceReplace)
     m_upToDate = false;
     m_service->submitActivation(QString::fromLatin1(kDriverIdentifier), this);
     if (m_hooks.setLoginItem(true))
-        m_hooks.print(QStringLiteral("login item of %1 is enabled").arg(QLatin1String(kHelperIdentifier)));
-    m_hooks.print(QStringLiteral("activation of %1 is requested").arg(QLatin1String(kDriverIdentifier)));
+        print(QStringLiteral("login item of %1 is enabled").arg(QLatin1String(kHelperIdentifier)));
+    print(QStringLiteral("activation of %1 is requested").arg(QLatin1String(kDriverIdentifier)));
 }
 
 void ExtensionManager::deactivate()
@@ -55,8 +63,8 @@ void ExtensionManager::deactivate()
     m_mode = Mode::Deactivation;
     m_service->submitDeactivation(QString::fromLatin1(kDriverIdentifier), this);
     if (m_hooks.setLoginItem(false))
-        m_hooks.print(QStringLiteral("login item of %1 is disabled").arg(QLatin1String(kHelperIdentifier)));
-    m_hooks.print(QStringLiteral("deactivation of %1 is requested").arg(QLatin1String(kDriverIdentifier)));
+        print(QStringLiteral("login item of %1 is disabled").arg(QLatin1String(kHelperIdentifier)));
+    print(QStringLiteral("deactivation of %1 is requested").arg(QLatin1String(kDriverIdentifier)));
 }
 
 int ExtensionManager::compareVersions(const QString& a, const QString& b)
@@ -103,20 +111,20 @@ ExtensionRequestDelegate::ReplacementAction ExtensionManager::actionForReplacing
                                                                                const QString& newVersion)
 {
     if (m_forceReplace) {
-        m_hooks.print(QStringLiteral("%1 will be force replaced to %2 forcely").arg(identifier, newVersion));
+        print(QStringLiteral("%1 will be force replaced to %2 forcely").arg(identifier, newVersion));
         return ReplacementAction::Replace;
     }
     if (compareVersions(newVersion, installedVersion) > 0) {
         if (m_replaceSupported) {
-            m_hooks.print(
+            print(
                 QStringLiteral("%1 will be replaced to %2 from %3").arg(identifier, newVersion, installedVersion));
             return ReplacementAction::Replace;
         }
-        m_hooks.print(
+        print(
             QStringLiteral("request of %1 is canceled because replacing is not support").arg(identifier));
         return ReplacementAction::Cancel;
     }
-    m_hooks.print(QStringLiteral("request of %1 is canceled because newer version (%2) is already installed")
+    print(QStringLiteral("request of %1 is canceled because newer version (%2) is already installed")
                       .arg(identifier, installedVersion));
     m_upToDate = true;
     return ReplacementAction::Cancel;
@@ -124,22 +132,22 @@ ExtensionRequestDelegate::ReplacementAction ExtensionManager::actionForReplacing
 
 void ExtensionManager::needsUserApproval(const QString& identifier)
 {
-    m_hooks.print(QStringLiteral("request of %1 requires user approval").arg(identifier));
+    print(QStringLiteral("request of %1 requires user approval").arg(identifier));
 }
 
 void ExtensionManager::didFinishWithResult(const QString& identifier, int result)
 {
-    m_hooks.print(QStringLiteral("request of %1 is finished").arg(identifier));
+    print(QStringLiteral("request of %1 is finished").arg(identifier));
     if (result == WillCompleteAfterReboot)
-        m_hooks.print(QStringLiteral("request of %1 requires reboot").arg(identifier));
+        print(QStringLiteral("request of %1 requires reboot").arg(identifier));
     else if (result == Completed)
-        m_hooks.print(QStringLiteral("request of %1 is completed").arg(identifier));
+        print(QStringLiteral("request of %1 is completed").arg(identifier));
     m_hooks.exit(ExitSuccess);
 }
 
 void ExtensionManager::didFailWithError(const QString& identifier, int code, const QString& description)
 {
-    m_hooks.print(QStringLiteral("request of %1 is failed with error: %2").arg(identifier, description));
+    print(QStringLiteral("request of %1 is failed with error: %2").arg(identifier, description));
     if (m_mode == Mode::Deactivation && code == kErrorExtensionNotFound)
         return m_hooks.exit(ExitSuccess);
     if (m_mode == Mode::Activation && m_upToDate && code == kErrorRequestCanceled)

@@ -24,7 +24,7 @@ public:
 
     struct Hooks
     {
-        std::function<void(const QString&)> print;  // one line to standard output
+        std::function<void(const QString&)> print;  // one line (no control character) to standard output
         std::function<void(int)> exit;              // ends the process with the status
         std::function<bool(bool)> setLoginItem;     // the helper's login item on or off
     };
@@ -60,6 +60,9 @@ public:
     void didFailWithError(const QString& identifier, int code, const QString& description) override;
 
 private:
+    // One message: its control characters escaped, so that it stays one line.
+    void print(const QString& line);
+
     std::unique_ptr<ExtensionRequestService> m_service;
     const bool m_replaceSupported;
     Hooks m_hooks;

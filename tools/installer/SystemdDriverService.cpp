@@ -4,6 +4,7 @@
 #include "HomeFiles.h"
 #include "OrvClock.h"
 #include "ToolsLayout.h"
+#include "ToolsText.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QDirIterator>
@@ -382,6 +383,19 @@ bool SystemdDriverService::readRecord(Record* record, bool* present, QString* er
         *error = QStringLiteral("the install record %1 is malformed").arg(f.fileName());
         return false;
     }
+    // A path the installer puts down never holds a control character (an
+    // activation refuses such folders): one in the record is not its own.
+    const auto withControl = [&](const QStringList& paths, const char* what) {
+        for (const QString& path : paths)
+            if (ToolsText::hasControl(path)) {
+                *error = QStringLiteral("the install record %1 names %2%3, a path with a control character")
+                             .arg(f.fileName(), QLatin1String(what), path);
+                return true;
+            }
+        return false;
+    };
+    if (withControl(record->files, "") || withControl(record->folders, "the folder "))
+        return false;
     for (const QString& file : std::as_const(record->files)) {
         const QString anchor = anchorOf(file);
         if (anchor.isEmpty()) {
@@ -615,6 +629,13 @@ void SystemdDriverService::activate(const QString& identifier, ExtensionRequestD
         error = QStringLiteral("The request was canceled");
         return fail(ExtensionRequestDelegate::kErrorRequestCanceled);
     }
+    // Every path the record will name must read back as it was written.
+    for (const QString& folder : ToolsLayout::installerFolders()
+                                     + QStringList{ToolsLayout::autostartFolder(), ToolsLayout::home()})
+        if (ToolsText::hasControl(folder)) {
+            error = QStringLiteral("the folder %1 holds a control character: nothing is installed there").arg(folder);
+            return fail();
+        }
     if (!systemdCanRun(ToolsLayout::installFolder())) {
         error = QStringLiteral("systemd cannot start a program in %1: its path holds a quote, a backslash or a "
                                "control character")

@@ -58,11 +58,11 @@ private:
 
     void activate(const QString& identifier, ExtensionRequestDelegate* delegate);
     void deactivate(const QString& identifier, ExtensionRequestDelegate* delegate);
-    // A record that cannot be read, is malformed, names a file outside
-    // ToolsLayout::installerFolders() or reached through a link, a folder the
-    // installer cannot have made or a line of ~/.asoundrc other than its own
-    // include line is refused with its text: nothing is removed and the
-    // record stays.
+    // A record that cannot be read, is malformed, names a path with a control
+    // character, a file outside ToolsLayout::installerFolders() or reached
+    // through a link, a folder the installer cannot have made or a line of
+    // ~/.asoundrc other than its own include line is refused with its text:
+    // nothing is removed and the record stays.
     bool readRecord(Record* record, bool* present, QString* error) const;
     // Puts the payload, the record and the include line down; `installed`:
     // the earlier install being replaced, or null.

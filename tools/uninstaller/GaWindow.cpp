@@ -35,7 +35,7 @@ void GaWindow::answer(const char* word)
 {
     QFile file(gaIniPath());
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text)) {
-        qDebug() << "Cannot open file for writing:" << file.errorString();
+        qDebug().noquote() << "Cannot open file for writing:" << file.errorString();
         return;
     }
     {

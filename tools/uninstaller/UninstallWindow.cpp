@@ -106,25 +106,25 @@ void UninstallWindow::on_btnLeftMessage_clicked()
 {
     const QString installFolder = ToolsLayout::installRoot();
     if (!Uninstaller::isInstallFolder(installFolder)) {
-        qWarning() << Q_FUNC_INFO << "not an installed system, nothing removed:" << installFolder;
+        qWarning().noquote() << Q_FUNC_INFO << "not an installed system, nothing removed:" << installFolder;
         return showError("LAB_UNINSTALL_NOTHING_REMOVED");
     }
     if (!removeDriver(installFolder))
         return showError("LAB_UNINSTALL_DRIVER_FAILED");
 
     const QString script = Uninstaller::removalScript(ui->radioUninstallAll->isChecked());
-    qDebug() << script;
+    qDebug().noquote() << script;
     // A name of its own in the temporary folder; the script deletes itself.
     QTemporaryFile file(QDir::tempPath() + QStringLiteral("/corvalen_uninstall_XXXXXX.sh"));
     file.setAutoRemove(false);
     if (!file.open() || file.write(script.toLocal8Bit()) < 0
         || !file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner)) {
-        qCritical() << Q_FUNC_INFO << "cannot write the removal script" << file.fileName();
+        qCritical().noquote() << Q_FUNC_INFO << "cannot write the removal script" << file.fileName();
         file.remove();
         return showError("LAB_UNINSTALL_NOTHING_REMOVED");
     }
     file.close();
-    qDebug() << "tmp sh" << file.fileName();
+    qDebug().noquote() << "tmp sh" << file.fileName();
     Uninstaller::launchDetached(QStringLiteral("/bin/sh"), {file.fileName(), installFolder});
     Uninstaller::exitProgram(0);
 }

@@ -72,12 +72,12 @@ QByteArray fragment(const char* name)
 // Installs the translator of `path`; a missing file leaves the texts untranslated.
 void installTranslation(QApplication& app, const QString& path)
 {
-    qDebug() << "Will load" << path;
+    qDebug().noquote() << "Will load" << path;
     auto* translator = new QTranslator(&app);
     if (!QFile::exists(path))
         qCritical() << "QM file is not existed";
     else if (!translator->load(path))
-        qWarning() << "cannot load" << path; // the texts stay untranslated
+        qWarning().noquote() << "cannot load" << path; // the texts stay untranslated
     app.installTranslator(translator);
 }
 
@@ -124,7 +124,7 @@ QString gaTranslationFile(const QString& gaIni)
     if (code == QLatin1String("Unknown")) {
         code = QStringLiteral("en_US");
         const QString system = systemLocaleName();
-        qDebug() << "System native language" << system;
+        qDebug().noquote() << "System native language" << system;
         if (system == QLatin1String("zh_TW"))
             code = system;
     }
@@ -150,7 +150,7 @@ QString removalScript(bool removeAll)
 {
     QString script = QString::fromUtf8(fragment("head"));
     const QByteArray middle = fragment(removeAll ? "all" : "keep");
-    qDebug() << "All file content" << middle;
+    qDebug().noquote() << "All file content" << middle;
     script += QString::fromUtf8(middle).simplified();
     script += QLatin1String(kRemovalLine);
     script += QString::fromUtf8(fragment("tail"));
@@ -176,7 +176,7 @@ int runGAMode(QApplication& app)
     QCoreApplication::setOrganizationDomain(QLatin1String(kWebDomain));
     QCoreApplication::setApplicationName(QStringLiteral("Orvane Corvalen"));
     const QString gaIni = GaWindow::gaIniPath();
-    qDebug() << "[GA][Store the ga.ini at]" << gaIni;
+    qDebug().noquote() << "[GA][Store the ga.ini at]" << gaIni;
     installTranslation(app, gaTranslationFile(gaIni));
     GaWindow window;
     window.show();

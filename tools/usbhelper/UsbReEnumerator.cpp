@@ -1,5 +1,7 @@
 #include "UsbReEnumerator.h"
 
+#include "ToolsText.h"
+
 #include <libusb.h>
 
 namespace UsbReEnumerator {
@@ -37,7 +39,8 @@ void run(quint16 vendorId, quint16 productId, const std::function<void(const QSt
             print(QStringLiteral("Error getting device name"));
             name[0] = '\0';
         }
-        print(QStringLiteral("Device Name: ") + QString::fromLatin1(name));
+        // The device's own text: a line feed or an escape in it stays inside the line.
+        print(QStringLiteral("Device Name: ") + ToolsText::printable(QString::fromLatin1(name)));
         // Held by another program (the driver): no failure, the reset goes on.
         if (opened != 0 && opened != LIBUSB_ERROR_BUSY) {
             print(QStringLiteral("Could not open device (error: %1)").arg(opened));

@@ -20,6 +20,8 @@
 #include <QtCore/QTemporaryDir>
 #include <QtTest/QtTest>
 
+#include <algorithm>
+
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -177,11 +179,14 @@ private slots:
     void failedDeactivationKeepsAll();
     void refusedRecordIsKept_data();
     void refusedRecordIsKept();
+    void outsideTextStaysInItsLine_data();
+    void outsideTextStaysInItsLine();
 
 private:
     struct Run
     {
         int exitCode = -1;
+        QByteArray output; // standard output as it came
         QStringList lines;
         QString last() const { return lines.isEmpty() ? QString() : lines.last(); }
     };
@@ -430,7 +435,8 @@ TestInstaller::Run TestInstaller::runInstaller(const QString& prefix, const QStr
         return r;
     }
     r.exitCode = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
-    r.lines = QString::fromUtf8(p.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    r.output = p.readAllStandardOutput();
+    r.lines = QString::fromUtf8(r.output).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     m_children.check(args.join(QLatin1Char(' ')), p, p.readAllStandardError());
     return r;
 }
@@ -903,6 +909,159 @@ void TestInstaller::refusedRecordIsKept()
         QCOMPARE(snapshot(prefix), before);
         QCOMPARE(snapshot(beside), besideBefore);
         QVERIFY(commands().isEmpty());
+    }
+}
+
+void TestInstaller::outsideTextStaysInItsLine_data()
+{
+    // Where the text lies: "file outside", "file inside" (the install
+    // folder), "folder" (all three in the record's lists), "version" (the
+    // record's), "prefix" (ORV_INSTALL_PREFIX), "home" (HOME and
+    // XDG_CONFIG_HOME, no prefix).
+    QTest::addColumn<QString>("where");
+    QTest::addColumn<QString>("control");
+    QTest::addColumn<QString>("escaped"); // how the messages write it
+    const struct
+    {
+        const char* name;
+        QString control;
+        const char* escaped;
+    } controls[] = {{"line feed", QStringLiteral("\n"), "\\n"},
+                    {"carriage return", QStringLiteral("\r"), "\\r"},
+                    {"escape", QStringLiteral("\x1b[2K"), "\\x1B[2K"},
+                    {"tab", QStringLiteral("\t"), "\\t"},
+                    {"SOH", QStringLiteral("\x01"), "\\x01"},
+                    {"DEL", QStringLiteral("\x7f"), "\\x7F"},
+                    {"C1 CSI", QString(QChar(0x9b)), "\\u009B"}};
+    for (const auto& c : controls)
+        for (const char* where : {"file outside", "prefix"})
+            QTest::newRow(qPrintable(QStringLiteral("%1, %2").arg(QLatin1String(where), QLatin1String(c.name))))
+                << where << c.control << c.escaped;
+    for (const char* where : {"file inside", "folder", "version", "home"}) {
+        QTest::newRow(qPrintable(QStringLiteral("%1, line feed").arg(QLatin1String(where))))
+            << where << QStringLiteral("\n") << "\\n";
+        QTest::newRow(qPrintable(QStringLiteral("%1, escape").arg(QLatin1String(where))))
+            << where << QStringLiteral("\x1b]0;x\x07") << "\\x1B]0;x\\x07";
+    }
+    // Not control characters, but they move or break the line as shown.
+    QTest::newRow("file outside, line separator") << "file outside" << QString(QChar(0x2028)) << "\\u2028";
+    QTest::newRow("file outside, right-to-left override") << "file outside" << QString(QChar(0x202e)) << "\\u202E";
+    QTest::newRow("file outside, a backslash") << "file outside" << QStringLiteral("\\n") << "\\\\n";
+}
+
+// Text from the record, the environment or the disk with control characters
+// in it: every message is one line of its own (the caller reads the output
+// line by line), with the text escaped and nothing of it dropped; a record
+// path with one is refused, as an install folder with one is, and nothing is
+// run or removed.
+void TestInstaller::outsideTextStaysInItsLine()
+{
+    QFETCH(QString, where);
+    QFETCH(QString, control);
+    QFETCH(QString, escaped);
+    const QString forged = control + kRequest + QStringLiteral("is completed") + control + QStringLiteral("x");
+    const QString shown = escaped + kRequest + QStringLiteral("is completed") + escaped + QStringLiteral("x");
+    const QString tag = QString::number(qHash(QLatin1String(QTest::currentDataTag())), 16);
+    const bool fromEnvironment = where == QLatin1String("prefix") || where == QLatin1String("home");
+    const QString base = fromEnvironment ? m_dir.filePath(where + QLatin1Char(' ') + tag + QLatin1Char(' ') + forged)
+                                         : makePrefix(QStringLiteral("outside text ") + tag);
+    const QString home = base + QStringLiteral("/home");
+    const QString lib = home + QStringLiteral("/.local/lib/orvane-corvalen");
+    const QString record = lib + QStringLiteral("/install-record.json");
+    QStringList environment;
+    if (where == QLatin1String("home"))
+        environment = QStringList{QStringLiteral("ORV_INSTALL_PREFIX="), QStringLiteral("HOME=") + home,
+                                  QStringLiteral("XDG_CONFIG_HOME=") + home + QStringLiteral("/.config")};
+    // Without a prefix the rules folder is the system's: it must not change.
+    const QString systemRule = QStringLiteral("/etc/udev/rules.d/70-orvane-zd77.rules");
+    const QByteArray systemRuleBefore = QFileInfo::exists(systemRule) ? readFile(systemRule) : QByteArray("none");
+
+    // Each message one line: no control character inside a line, every line
+    // one of the installer's own.
+    const auto oneLineEach = [&](const Run& r) {
+        QVERIFY2(r.output.endsWith('\n'), r.output.constData());
+        const QList<QByteArray> lines = r.output.chopped(1).split('\n');
+        for (const QByteArray& line : lines) {
+            QVERIFY2(std::none_of(line.cbegin(), line.cend(), [](char c) { return uchar(c) < 0x20 || uchar(c) == 0x7f; }),
+                     line.toHex().constData());
+            const QString text = QString::fromUtf8(line);
+            QVERIFY2(!text.contains(QChar(0x9b)) && !text.contains(QChar(0x2028)) && !text.contains(QChar(0x202e)),
+                     qPrintable(text));
+            QVERIFY2(text.startsWith(kRequest) || text.startsWith(QLatin1String("login item of "))
+                         || text.startsWith(QLatin1String("activation of "))
+                         || text.startsWith(QLatin1String("deactivation of "))
+                         || text.startsWith(QLatin1String("com.orvane.ZD77Driver will be ")),
+                     qPrintable(text));
+        }
+        QCOMPARE(qsizetype(lines.size()), r.lines.size());
+    };
+    // A refused request: status 1 (no crash), the failed line last with the
+    // text in full, nothing changed and nothing run.
+    const auto refused = [&](const QString& word) {
+        const QString root = where == QLatin1String("home") ? home : base;
+        const QMap<QString, QByteArray> before = snapshot(root);
+        commands();
+        const Run r = runInstaller(base, {word}, environment);
+        QCOMPARE(r.exitCode, 1);
+        oneLineEach(r);
+        if (QTest::currentTestFailed())
+            return;
+        QVERIFY2(r.last().startsWith(kRequest + QStringLiteral("is failed with error: ")) && r.last().contains(shown),
+                 qPrintable(r.last()));
+        QVERIFY(!r.lines.contains(kRequest + QStringLiteral("is completed")));
+        QCOMPARE(snapshot(root), before);
+        QVERIFY(commands().isEmpty());
+    };
+
+    if (fromEnvironment) {
+        QVERIFY(writeFile(home + QStringLiteral("/.asoundrc"), "# the user's own\n"));
+        // An install folder with a control character is refused.
+        refused(QStringLiteral("activate"));
+        if (QTest::currentTestFailed())
+            return;
+        // And so is a record in it: all its paths hold the character.
+        QVERIFY(writeFile(record, QJsonDocument(QJsonObject{{QStringLiteral("version"), QStringLiteral("1")},
+                                                            {QStringLiteral("files"), QJsonArray{lib + QStringLiteral("/ZD77Driver")}},
+                                                            {QStringLiteral("folders"), QJsonArray()}})
+                                          .toJson()));
+        QVERIFY(writeFile(lib + QStringLiteral("/ZD77Driver"), "the installed driver"));
+        refused(QStringLiteral("deactivate"));
+        QCOMPARE(QFileInfo::exists(systemRule) ? readFile(systemRule) : QByteArray("none"), systemRuleBefore);
+        return;
+    }
+
+    const QMap<QString, QByteArray> original = snapshot(base);
+    QCOMPARE(runInstaller(base, {QStringLiteral("activate")}).exitCode, 0);
+    const auto append = [&](const char* key, const QString& path) {
+        QJsonArray list = QJsonDocument::fromJson(readFile(record)).object().value(QLatin1String(key)).toArray();
+        list.append(path);
+        return editRecord(base, QLatin1String(key), list);
+    };
+    if (where == QLatin1String("file outside")) {
+        const QString outside = m_dir.filePath(QStringLiteral("O ") + tag);
+        QVERIFY(writeFile(outside + QStringLiteral("/victim.txt"), "the user's"));
+        QVERIFY(append("files", outside + QStringLiteral("/victim.txt") + forged));
+    } else if (where == QLatin1String("file inside")) {
+        QVERIFY(append("files", lib + QStringLiteral("/victim.txt") + forged));
+    } else if (where == QLatin1String("folder")) {
+        QVERIFY(append("folders", home + QStringLiteral("/.config/systemd/user") + forged));
+    } else if (where == QLatin1String("version")) {
+        // The installed version is only told: the replacement goes on.
+        QVERIFY(editRecord(base, QStringLiteral("version"), QStringLiteral("0.0.1") + forged));
+        const Run r = runInstaller(base, {QStringLiteral("activate")});
+        QCOMPARE(r.exitCode, 0);
+        oneLineEach(r);
+        QVERIFY2(r.lines.filter(QStringLiteral(" will be replaced to ")).value(0).endsWith(QStringLiteral(" from 0.0.1") + shown),
+                 qPrintable(r.lines.join(QLatin1Char('|'))));
+        QCOMPARE(r.last(), kRequest + QStringLiteral("is completed"));
+        QCOMPARE(runInstaller(base, {QStringLiteral("deactivate")}).exitCode, 0);
+        QCOMPARE(snapshot(base), original);
+        return;
+    }
+    for (const QString& word : {QStringLiteral("deactivate"), QStringLiteral("activate")}) {
+        refused(word);
+        if (QTest::currentTestFailed())
+            return;
     }
 }
 

@@ -34,17 +34,20 @@
 namespace {
 
 // A helper copied beside a recording "Orvane Corvalen", with a runtime
-// folder of its own.
+// folder of its own; `folder` and `runtime` name folders inside the two.
 class HelperRun
 {
 public:
-    HelperRun() : m_runtime(OrvTest::shortTempTemplate(QStringLiteral("orv-login")))
+    explicit HelperRun(const QString& folder = QString(), const QString& runtime = QString())
+        : m_runtime(OrvTest::shortTempTemplate(QStringLiteral("orv-login")))
     {
-        m_ok = m_dir.isValid() && m_runtime.isValid()
-            && QFile::copy(QStringLiteral(LOGIN_HELPER), m_dir.filePath(QStringLiteral("VantorLoginHelper")))
-            && QFile::setPermissions(m_dir.filePath(QStringLiteral("VantorLoginHelper")),
+        m_folder = folder.isEmpty() ? m_dir.path() : m_dir.filePath(folder);
+        m_runtimeFolder = runtime.isEmpty() ? m_runtime.path() : m_runtime.filePath(runtime);
+        m_ok = m_dir.isValid() && m_runtime.isValid() && QDir().mkpath(m_folder) && QDir().mkpath(m_runtimeFolder)
+            && QFile::copy(QStringLiteral(LOGIN_HELPER), file(QStringLiteral("VantorLoginHelper")))
+            && QFile::setPermissions(file(QStringLiteral("VantorLoginHelper")),
                                      QFileDevice::ReadOwner | QFileDevice::ExeOwner);
-        QFile recorder(m_dir.filePath(QStringLiteral("Orvane Corvalen")));
+        QFile recorder(file(QStringLiteral("Orvane Corvalen")));
         m_ok = m_ok && recorder.open(QIODevice::WriteOnly)
             && recorder.write("#!/bin/sh\nd=$(dirname \"$0\")\nprintf '%s\\n' \"$#\" \"$@\" > \"$d/launched.tmp\" && "
                               "mv \"$d/launched.tmp\" \"$d/launched.txt\"\n")
@@ -67,10 +70,11 @@ public:
     }
 
     bool ok() const { return m_ok; }
-    QString runtime() const { return m_runtime.path(); }
-    QString socketFolder() const { return m_runtime.filePath(QStringLiteral("orvane")); }
+    QString runtime() const { return m_runtimeFolder; }
+    QString socketFolder() const { return m_runtimeFolder + QStringLiteral("/orvane"); }
     QString socketPath() const { return socketFolder() + QLatin1Char('/') + QLatin1String(LoginHelper::kServerName); }
-    QString launchedFile() const { return m_dir.filePath(QStringLiteral("launched.txt")); }
+    QString launchedFile() const { return file(QStringLiteral("launched.txt")); }
+    QString file(const QString& name) const { return m_folder + QLatin1Char('/') + name; }
 
     // Starts the helper, with at most `descriptors` open files when not 0.
     bool start(int descriptors = 0)
@@ -84,7 +88,7 @@ public:
                 const rlimit limit{rlim_t(descriptors), rlim_t(descriptors)};
                 setrlimit(RLIMIT_NOFILE, &limit);
             });
-        m_process.start(m_dir.filePath(QStringLiteral("VantorLoginHelper")), {});
+        m_process.start(file(QStringLiteral("VantorLoginHelper")), {});
         return m_process.waitForStarted(10000);
     }
 
@@ -115,6 +119,8 @@ public:
 private:
     QTemporaryDir m_dir;
     QTemporaryDir m_runtime;
+    QString m_folder;
+    QString m_runtimeFolder;
     QProcess m_process;
     QByteArray m_errors;
     bool m_ok = false;
@@ -202,6 +208,8 @@ private slots:
     void socketFolder();
     void unreadInputIsBounded_data();
     void unreadInputIsBounded();
+    void pathsStayInTheirLines_data();
+    void pathsStayInTheirLines();
 };
 
 void TestLoginHelper::messages()
@@ -488,6 +496,49 @@ void TestLoginHelper::unreadInputIsBounded()
     QCOMPARE(rawRead(fd, 50, 20000), dropped ? QByteArray() : LoginHelper::shutdownNotice());
     QVERIFY2(helper.terminate(), helper.errors().constData());
     QCOMPARE(helper.errors().contains(warning), dropped);
+}
+
+void TestLoginHelper::pathsStayInTheirLines_data()
+{
+    QTest::addColumn<QString>("control");
+    QTest::addColumn<QString>("escaped");
+    QTest::newRow("line feed") << QStringLiteral("\n") << "\\n";
+    QTest::newRow("carriage return") << QStringLiteral("\r") << "\\r";
+    QTest::newRow("escape") << QStringLiteral("\x1b[2K") << "\\x1B[2K";
+    QTest::newRow("tab") << QStringLiteral("\t") << "\\t";
+    QTest::newRow("DEL") << QStringLiteral("\x7f") << "\\x7F";
+}
+
+// The helper's folder (from the disk) and its runtime folder (from the
+// environment) with a control character: the helper works as ever, and
+// each of its log lines is one line with the paths escaped in full.
+void TestLoginHelper::pathsStayInTheirLines()
+{
+    QFETCH(QString, control);
+    QFETCH(QString, escaped);
+    const QString forged = QStringLiteral("[LoginHelper][Launch Main Bundle App Path] forged");
+    HelperRun helper(QStringLiteral("app") + control + forged + control + QStringLiteral("x"),
+                     QStringLiteral("r") + control + QStringLiteral("x"));
+    QVERIFY(helper.ok());
+    QVERIFY(helper.start());
+    QVERIFY(helper.launched());
+    std::unique_ptr<QLocalSocket> client = connectClient(helper.socketPath());
+    QByteArray got;
+    QVERIFY(readUntil(*client, got, 50));
+    QVERIFY2(helper.terminate(), helper.errors().constData());
+    const QList<QByteArray> lines = helper.errors().split('\n');
+    QVERIFY(lines.last().isEmpty());
+    bool launchLine = false;
+    for (const QByteArray& line : lines.mid(0, lines.size() - 1)) {
+        QVERIFY2(std::none_of(line.cbegin(), line.cend(), [](char c) { return uchar(c) < 0x20 || uchar(c) == 0x7f; }),
+                 line.toHex().constData());
+        QVERIFY2(!line.startsWith(forged.toUtf8()), line.constData());
+        if (line.startsWith("[LoginHelper][Launch Main Bundle App Path]")) {
+            launchLine = true;
+            QVERIFY2(line.endsWith(("app" + escaped + forged + escaped + "x/Orvane Corvalen").toUtf8()), line.constData());
+        }
+    }
+    QVERIFY2(launchLine, helper.errors().constData());
 }
 
 QTEST_GUILESS_MAIN(TestLoginHelper)

@@ -16,6 +16,7 @@
 #include "settings/CommonSettingController.h"
 
 #include <QtCore/QCryptographicHash>
+#include <QtCore/QScopeGuard>
 #include <QtCore/QDirIterator>
 #include <QtCore/QProcess>
 #include <QtCore/QTemporaryDir>
@@ -26,6 +27,8 @@
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QRadioButton>
+
+#include <algorithm>
 
 namespace {
 
@@ -109,6 +112,8 @@ private slots:
 
     void modeByArguments_data();
     void modeByArguments();
+    void pathsStayInTheirLines_data();
+    void pathsStayInTheirLines();
     void uninstallLanguage_data();
     void uninstallLanguage();
     void choiceLabelsAndCancel();
@@ -379,6 +384,60 @@ void TestUninstaller::modeByArguments()
     program.kill();
     program.waitForFinished(5000);
     QCOMPARE(errors.contains("[GA][Store the ga.ini at]"), consent);
+}
+
+void TestUninstaller::pathsStayInTheirLines_data()
+{
+    QTest::addColumn<QString>("control");
+    QTest::addColumn<QString>("escaped");
+    QTest::newRow("line feed") << QStringLiteral("\n") << "\\n";
+    QTest::newRow("carriage return") << QStringLiteral("\r") << "\\r";
+    QTest::newRow("escape") << QStringLiteral("\x1b[2K") << "\\x1B[2K";
+    QTest::newRow("tab") << QStringLiteral("\t") << "\\t";
+}
+
+// The consent mode names the ga.ini it writes, a path from the
+// environment: with a control character in it, every line the program logs
+// is one line, the path escaped in full.
+void TestUninstaller::pathsStayInTheirLines()
+{
+    QFETCH(QString, control);
+    QFETCH(QString, escaped);
+    const QString forged = QStringLiteral("[GA][Store the ga.ini at] forged");
+    const QString data = m_dir.filePath(QStringLiteral("data ") + QString::number(qHash(control), 16) + control + forged
+                                        + control + QStringLiteral("x"));
+    QProcess program;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QT_LOGGING_RULES"), QStringLiteral("*.debug=true"));
+    env.insert(QStringLiteral("XDG_DATA_HOME"), data);
+    program.setProcessEnvironment(env);
+    program.start(QStringLiteral(UNINSTALLER_PROGRAM), {QStringLiteral("consent")});
+    QVERIFY(program.waitForStarted(10000));
+    QByteArray errors;
+    const auto done = qScopeGuard([&] {
+        program.kill();
+        program.waitForFinished(5000);
+    });
+    // The translation file is named after the ga.ini.
+    QVERIFY2(QTest::qWaitFor(
+                 [&] {
+                     errors += program.readAllStandardError();
+                     return errors.contains("Will load");
+                 },
+                 20000),
+             errors.constData());
+    const QList<QByteArray> lines = errors.left(errors.lastIndexOf('\n')).split('\n');
+    bool named = false;
+    for (const QByteArray& line : lines) {
+        QVERIFY2(std::none_of(line.cbegin(), line.cend(), [](char c) { return uchar(c) < 0x20 || uchar(c) == 0x7f; }),
+                 line.toHex().constData());
+        QVERIFY2(!line.startsWith(forged.toUtf8()), line.constData());
+        if (line.startsWith("[GA][Store the ga.ini at]")) {
+            named = true;
+            QVERIFY2(line.contains((escaped + forged + escaped + QStringLiteral("x/")).toUtf8()), line.constData());
+        }
+    }
+    QVERIFY2(named, errors.constData());
 }
 
 void TestUninstaller::uninstallLanguage_data()

@@ -35,6 +35,8 @@ private slots:
     void twoControllersAreReset();
     void heldByTheDriverIsReset();
     void refusedOpenIsReported();
+    void deviceNameStaysInItsLine_data();
+    void deviceNameStaysInItsLine();
     void noController();
 
 private:
@@ -131,6 +133,28 @@ void TestUsbHelper::refusedOpenIsReported()
                                   QStringLiteral("Could not open device (error: %1)").arg(int(LIBUSB_ERROR_ACCESS))}));
     QCOMPARE(FirmwareSide::of(QStringLiteral("HLP000000004"))->usbAudio().resets(), 0);
     QVERIFY(Bus::instance().log(TransferRecord::UsbReset).isEmpty());
+}
+
+void TestUsbHelper::deviceNameStaysInItsLine_data()
+{
+    QTest::addColumn<QString>("name"); // the device's product string
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("line feed") << QStringLiteral("ZD77\nDevice Name: forged") << "ZD77\\nDevice Name: forged";
+    QTest::newRow("carriage return") << QStringLiteral("ZD77\rforged") << "ZD77\\rforged";
+    QTest::newRow("escape") << QStringLiteral("ZD77\x1b[2Kforged") << "ZD77\\x1B[2Kforged";
+    QTest::newRow("tab, DEL and a backslash") << QStringLiteral("ZD\t77\x7f\\n") << "ZD\\t77\\x7F\\\\n";
+}
+
+// The product string comes from the device: whatever it holds, its line is
+// one line, with nothing of it dropped.
+void TestUsbHelper::deviceNameStaysInItsLine()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, shown);
+    Bus::instance().plug(Model::ZD77, QStringLiteral("HLP000000005"));
+    FirmwareSide::of(QStringLiteral("HLP000000005"))->usbAudio().setString(UsbAudioFunction::kProductIndex, name);
+    QCOMPARE(pass(), QStringList{QStringLiteral("Device Name: ") + shown});
+    QCOMPARE(FirmwareSide::of(QStringLiteral("HLP000000005"))->usbAudio().resets(), 1);
 }
 
 void TestUsbHelper::noController()

@@ -1,0 +1,31 @@
+#pragma once
+// Text from outside the tools (a file, the environment, a device) in their
+// messages. Every message of the installer, the helpers and the uninstaller
+// is one line: a line feed, a carriage return or a terminal's escape inside
+// such text is written as an escape, so it can neither start a line of its
+// own (a caller reads the installer's output line by line) nor act on the
+// terminal, and nothing of the text is left out.
+
+#include <QtCore/QString>
+#include <QtCore/QStringView>
+
+namespace ToolsText {
+
+// True for a control character: C0, DEL or C1.
+bool isControl(char32_t c);
+// True when `text` holds one.
+bool hasControl(QStringView text);
+
+// `text` with each control character escaped, and each character that
+// changes how the rest of a line reads (the line and paragraph separators,
+// the bidirectional formatting characters) and a lone surrogate: \t, \n and
+// \r as such, the other C0 controls and DEL as \xHH (the escape \x1B), the
+// rest as \uHHHH; a backslash is doubled, so that the escaped text reads
+// back to the text.
+QString printable(QStringView text);
+
+// Hands every Qt message (qDebug() and the rest, Qt's own included) to the
+// message handler that was installed before, printable.
+void installMessageFilter();
+
+} // namespace ToolsText
