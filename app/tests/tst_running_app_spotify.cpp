@@ -224,12 +224,13 @@ void TestRunningAppSpotify::storedAccountRefreshesAndPolls()
     QCOMPARE(refresh.headers.value("authorization"),
              "Basic " + (QByteArray(FakeSpotifyService::kClientId) + ':' + QByteArray(FakeSpotifyService::kClientSecret)).toBase64());
     QVERIFY(refresh.body.contains("refresh_token=" + kRefresh.toUtf8()));
-    // Then the player polls with the new token.
+    // Then the player polls with the new token: one refresh at the start.
     QVERIFY2(QTest::qWaitFor([&] { return !m_fake.requestsTo(QStringLiteral("/v1/me/player")).isEmpty(); }, 30000),
              qPrintable(m_run.logTail()));
     const QString issued = m_fake.issuedAccessToken();
     QCOMPARE(m_fake.requestsTo(QStringLiteral("/v1/me/player")).first().headers.value("authorization"),
              "Bearer " + issued.toUtf8());
+    QCOMPARE(m_fake.requestsTo(QStringLiteral("/api/token")).size(), 1);
 
     int exitCode = -2;
     QVERIFY(m_run.stop(m_app, &exitCode));

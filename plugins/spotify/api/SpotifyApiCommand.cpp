@@ -9,6 +9,8 @@
 #include "api/SpotifyApiLog.h"
 #include "api/SpotifyApiReplies.h"
 
+#include "network/ReplyTimeout.h"
+
 #include "CloudServiceUrlManager.h"
 #include "OrvClock.h"
 
@@ -17,7 +19,6 @@
 #include <QtCore/QJsonDocument>
 #include <QtCore/QPointer>
 #include <QtCore/QRandomGenerator>
-#include <QtCore/QTimer>
 #include <QtCore/QUrl>
 #include <QtCore/QUrlQuery>
 #include <QtNetwork/QNetworkAccessManager>
@@ -161,30 +162,37 @@ bool SpotifyApiCommand::isLoginPending() const
 // ---------------------------------------------------------------- requests
 
 namespace {
-QNetworkRequest jsonRequest(const QString& url, const QString& token, int timeout)
+QNetworkRequest jsonRequest(const QString& url, const QString& token)
 {
     QNetworkRequest request(QUrl(url, QUrl::TolerantMode));
     request.setRawHeader(QByteArrayLiteral("Accept"), QByteArrayLiteral("application/json"));
     request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/json"));
     request.setRawHeader(QByteArrayLiteral("Authorization"), QStringLiteral("Bearer %1").arg(token).toUtf8());
-    request.setTransferTimeout(int(OrvClock::scaled(timeout)));
     return request;
 }
 } // namespace
 
+QNetworkReply* SpotifyApiCommand::Impl::timed(QNetworkReply* reply) const
+{
+    // Not Qt's transfer time-out: it counts the time the GUI thread was held
+    // elsewhere too, and would cancel an answer that came meanwhile.
+    ReplyTimeout::arm(reply, OrvClock::scaled(transferTimeout));
+    return reply;
+}
+
 QNetworkReply* SpotifyApiCommand::Impl::makeGetRequest(const QString& url)
 {
-    return networkManager->get(jsonRequest(url, accessToken, transferTimeout));
+    return timed(networkManager->get(jsonRequest(url, accessToken)));
 }
 
 QNetworkReply* SpotifyApiCommand::Impl::makePutRequest(const QString& url, const QString& body)
 {
-    return networkManager->put(jsonRequest(url, accessToken, transferTimeout), body.toUtf8());
+    return timed(networkManager->put(jsonRequest(url, accessToken), body.toUtf8()));
 }
 
 QNetworkReply* SpotifyApiCommand::Impl::makePostRequest(const QString& url, const QString& body)
 {
-    return networkManager->post(jsonRequest(url, accessToken, transferTimeout), body.toUtf8());
+    return timed(networkManager->post(jsonRequest(url, accessToken), body.toUtf8()));
 }
 
 int SpotifyApiCommand::Impl::retryAfterValue(const QByteArray& header)
@@ -426,9 +434,11 @@ bool sent(QNetworkReply* reply, const char* what)
 }
 
 // Runs a local loop until `handle` has run for this reply. The wait is
-// bounded: a reply still running after twice the transfer time-out (an
-// answer that trickles in) is aborted, which finishes it. True when the
-// handler ran.
+// bounded by the reply's time-outs, which count only the time this thread
+// was free (ReplyTimeout): besides the silence of the transfer time-out, a
+// reply still running after twice that time in all (an answer that trickles
+// in) is aborted; either way it finishes. A reply deleted meanwhile ends the
+// wait too. True when the handler ran.
 bool waitForOwnReply(QNetworkReply* sentReply, int transferTimeout, const char* what,
                      const std::function<void(QObject*)>& handle)
 {
@@ -440,15 +450,8 @@ bool waitForOwnReply(QNetworkReply* sentReply, int transferTimeout, const char* 
         handled = true;
         loop.quit();
     });
-    QTimer guard;
-    guard.setSingleShot(true);
-    QObject::connect(&guard, &QTimer::timeout, &loop, [&] {
-        if (reply && !reply->isFinished())
-            reply->abort();
-        if (!handled)
-            loop.quit();
-    });
-    guard.start(int(2 * OrvClock::scaled(transferTimeout)));
+    QObject::connect(reply.data(), &QObject::destroyed, &loop, &QEventLoop::quit);
+    ReplyTimeout::arm(reply.data(), 0, 2 * OrvClock::scaled(transferTimeout));
     if (reply->isFinished()) {
         handle(reply.data());
         handled = true;
@@ -552,8 +555,7 @@ void SpotifyApiCommand::getAuthToken(const QString& clientId, const QString& cli
 
     QNetworkRequest request{QUrl(url)};
     request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/x-www-form-urlencoded"));
-    request.setTransferTimeout(int(OrvClock::scaled(d->transferTimeout)));
-    QNetworkReply* reply = d->networkManager->post(request, form);
+    QNetworkReply* reply = d->timed(d->networkManager->post(request, form));
     Impl* impl = d.get();
     connect(reply, &QNetworkReply::finished, this, [impl, reply = QPointer<QNetworkReply>(reply)] {
         handleTokenExchange(impl, reply.data());
@@ -578,10 +580,9 @@ void SpotifyApiCommand::refreshAccessToken(const QJsonObject& in, QJsonObject& o
     request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/x-www-form-urlencoded"));
     request.setRawHeader(QByteArrayLiteral("Authorization"),
                          "Basic " + QStringLiteral("%1:%2").arg(clientId, clientSecret).toUtf8().toBase64());
-    request.setTransferTimeout(int(OrvClock::scaled(d->transferTimeout)));
     const QByteArray form = formItem("grant_type", QStringLiteral("refresh_token")) + '&'
                             + formItem("refresh_token", d->refreshToken);
-    QNetworkReply* reply = d->networkManager->post(request, form);
+    QNetworkReply* reply = d->timed(d->networkManager->post(request, form));
     if (!sent(reply, "getAuthToken"))
         return;
     Impl* impl = d.get();

@@ -143,6 +143,8 @@ public:
     QNetworkReply* makeGetRequest(const QString& url);
     QNetworkReply* makePutRequest(const QString& url, const QString& body);
     QNetworkReply* makePostRequest(const QString& url, const QString& body);
+    // `reply` with the transfer time-out armed (ReplyTimeout); nullptr stays.
+    QNetworkReply* timed(QNetworkReply* reply) const;
 
     SpotifyApiCommand* q;
     bool cancelled = false;

@@ -71,21 +71,40 @@ bool SpotifyService::Impl::refreshTokens(QJsonObject& answer)
     // Authorised only when the refresh brings an access token (the
     // "tokenDidUpdate" handler sets the mark).
     hasTokenThisRefresh = false;
+    // While the refresh waits for its answer, the loop's passes that the
+    // nested event loop runs send nothing: a request made now would carry
+    // the token the server is replacing.
+    const bool nested = refreshing;
+    refreshing = true;
     client.refreshAccessToken(refreshInput(), answer);
+    refreshing = nested;
     const bool ok = answer.contains(kSuccess) && hasTokenThisRefresh;
-    if (!ok)
+    if (ok) {
+        // A fresh token: the periodic refresh counts from this one, whichever
+        // step asked for it (the start, the retry, a refused token).
+        restart(WToken);
+        refreshInterval = kRefreshIntervalMs;
+    } else {
         setAuthorised(false);
+    }
+    if (!refreshing && refusedDuringRefresh) {
+        // Requests refused while this refresh waited go again with its token.
+        refusedDuringRefresh = false;
+        client.retryRefused(ok);
+    }
     return ok;
 }
 
 void SpotifyService::Impl::renewRefusedToken()
 {
+    // One refresh at a time: the one under way brings the new token.
+    if (refreshing) {
+        refusedDuringRefresh = true;
+        return;
+    }
     QJsonObject answer;
     const bool renewed = !refreshToken.isEmpty() && refreshTokens(answer);
     if (renewed) {
-        // A fresh token: the periodic refresh starts counting again.
-        restart(WToken);
-        refreshInterval = kRefreshIntervalMs;
         qCInfo(lcSpotifyService) << "[SpotifyService] refused access token renewed";
     } else {
         qCCritical(lcSpotifyService) << "[SpotifyService] refused access token not renewed"

@@ -112,7 +112,8 @@ public:
     void checkEmptyPlayingInfo();
     // The three-key refresh input.
     QJsonObject refreshInput() const;
-    // A synchronous refresh; true when it brought an access token.
+    // A synchronous refresh; true when it brought an access token, from
+    // which the periodic refresh then counts.
     bool refreshTokens(QJsonObject& answer);
     // After a 401 of the Web API: one renewal, then the refused requests go
     // once more (or end in their error when the renewal was refused).
@@ -139,4 +140,8 @@ public:
     void onPlayerResult(const QString& task, const QJsonObject& result);
 
     bool hasTokenThisRefresh = false;
+    // A refresh waits for its answer (refreshTokens); a refused token was
+    // reported meanwhile, and the refused requests wait for its end.
+    bool refreshing = false;
+    bool refusedDuringRefresh = false;
 };

@@ -3,7 +3,8 @@
 // skips, play state), the published playing information, the repeat and
 // shuffle reconciliation, the API-limit countdown and the player-side results.
 // Every step that calls out synchronously restarts its stopwatch (and clears
-// its request) first, so a nested pass run during the wait does not repeat it.
+// its request) first, so a nested pass run during the wait does not repeat
+// it; a pass run while a token refresh waits does nothing.
 
 #include "service/SpotifyServiceImpl.h"
 
@@ -27,6 +28,10 @@ void SpotifyService::onServiceLoop()
         m_loopTimer.stop();
         return;
     }
+    // A pass inside a refresh's wait: the pass that refreshes goes on with
+    // the new token.
+    if (d->refreshing)
+        return;
     if (d->serviceLoop_checkAuthReady())
         return;
     if (!d->serviceLoop_isUserLogin())

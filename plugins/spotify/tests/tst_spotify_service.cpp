@@ -81,6 +81,9 @@ private slots:
     void initRecords_data();
     void initRecords();
     void failedFirstRefreshRetries();
+    void oneRefreshAtStartThenPollsWithItsToken();
+    void refreshAnsweredWhileTheThreadIsHeld();
+    void nothingIsSentWhileARefreshWaits();
     void loginThroughTheBrowser();
     void cancelLoginEndsIt();
     void skipsArePaced();
@@ -228,6 +231,87 @@ void TestSpotifyService::failedFirstRefreshRetries()
     QCOMPARE(changes.size(), 1);
     QCOMPARE(changes.first().first().toBool(), true);
     QTRY_VERIFY_WITH_TIMEOUT(count("/v1/me/player") >= 1, kWaitMs);
+}
+
+// The stored record's token is refreshed once at the start: the loop's
+// periodic refresh counts from it, and every poll carries the token the
+// fake issued last.
+void TestSpotifyService::oneRefreshAtStartThenPollsWithItsToken()
+{
+    QVERIFY(startActive());
+    QTRY_VERIFY_WITH_TIMEOUT(count("/v1/me/player", "GET") >= 3, kWaitMs);
+    QCOMPARE(count("/api/token"), 1);
+    const QString issued = m_services->spotify.call([](FakeSpotifyService& f) { return f.accessToken(); });
+    for (const LoopbackHttpServer::Request& poll : m_services->spotify.requestsTo("/v1/me/player"))
+        QCOMPARE(poll.headers.value("authorization"), "Bearer " + issued.toUtf8());
+    QCOMPARE(LogCapture::count("reply error"), 0);
+}
+
+// The refresh's wait runs the program's other events; one queued ahead of
+// the refresh's request holds the GUI thread for three transfer time-outs
+// (another part of the program setting itself up). The wait's time-outs do
+// not count that time: the answer is taken, nothing is cancelled, and the one
+// refresh's token is the polls' token.
+void TestSpotifyService::refreshAnsweredWhileTheThreadIsHeld()
+{
+    const qint64 timeout = OrvClock::scaled(SpotifyApiCommand::kTransferTimeoutMs);
+    bool held = false;
+    QMetaObject::invokeMethod(
+        this,
+        [&] {
+            held = true;
+            QThread::msleep(3 * timeout);
+        },
+        Qt::QueuedConnection);
+    m_service->init(QJsonObject{{"payload", storedRecord()}});
+    QVERIFY(held);
+    QVERIFY2(m_service->oauthorized(),
+             qPrintable(QStringLiteral("%1 refresh(es) at the fake; ").arg(count("/api/token"))
+                        + LogCapture::lines().join(QLatin1Char('\n'))));
+    QCOMPARE(LogCapture::count("Operation canceled"), 0);
+    QTRY_VERIFY_WITH_TIMEOUT(count("/v1/me/player", "GET") >= 1, kWaitMs);
+    QCOMPARE(count("/api/token"), 1);
+    const QString issued = m_services->spotify.call([](FakeSpotifyService& f) { return f.accessToken(); });
+    QCOMPARE(m_services->spotify.requestsTo("/v1/me/player").first().headers.value("authorization"),
+             "Bearer " + issued.toUtf8());
+}
+
+// A refresh that waits for its answer (a refused token renewed, the fake's
+// answer trickling in for longer than the poll period): the loop's passes
+// inside the wait send nothing, so no request goes with the refused token
+// and no second refresh starts; every request after it carries the new
+// token.
+void TestSpotifyService::nothingIsSentWhileARefreshWaits()
+{
+    QVERIFY(startActive());
+    const QString renewed = QStringLiteral("fake-spotify-access-renewed");
+    m_services->spotify.call([&](FakeSpotifyService& f) {
+        f.setAccessToken(QStringLiteral("fake-spotify-access-elsewhere"));
+        LoopbackHttpServer::Route slow = route(
+            200, QStringLiteral(R"({"access_token":"%1","token_type":"Bearer","expires_in":3600})").arg(renewed).toUtf8());
+        // About 2.5 poll periods in all, each part well inside the transfer time-out.
+        slow.chunkBytes = 16;
+        slow.chunkDelayMs = int(OrvClock::scaled(1500));
+        f.setTokenReply(slow);
+        return true;
+    });
+    const int tokens = count("/api/token");
+    QTRY_VERIFY_WITH_TIMEOUT(count("/api/token") == tokens + 1, kWaitMs);
+    m_services->spotify.call([&](FakeSpotifyService& f) {
+        f.setAccessToken(renewed);
+        return true;
+    });
+    QTRY_VERIFY_WITH_TIMEOUT(LogCapture::count("refused access token renewed") >= 1, kWaitMs);
+    const int polls = count("/v1/me/player", "GET");
+    QTRY_VERIFY_WITH_TIMEOUT(count("/v1/me/player", "GET") >= polls + 2, kWaitMs);
+    QCOMPARE(count("/api/token"), tokens + 1);
+    const QList<LoopbackHttpServer::Request> all = m_services->spotify.requests();
+    qsizetype renewal = all.size();
+    while (renewal > 0 && all.at(renewal - 1).target != "/api/token")
+        --renewal;
+    for (qsizetype i = renewal; i < all.size(); ++i)
+        QVERIFY2(all.at(i).headers.value("authorization") == "Bearer " + renewed.toUtf8(), all.at(i).target.constData());
+    QVERIFY(m_service->oauthorized());
 }
 
 // The login: the address opens in the browser (a URL handler here), the

@@ -1,12 +1,12 @@
 #include "network/CheckNetworkState.h"
 
+#include "network/ReplyTimeout.h"
 #include "network/SpotifySharedLog.h"
 
 #include "CloudServiceUrlManager.h"
 #include "OrvClock.h"
 
 #include <QtCore/QEventLoop>
-#include <QtCore/QTimer>
 #include <QtCore/QUrl>
 #include <QtNetwork/QNetworkAccessManager>
 #include <QtNetwork/QNetworkReply>
@@ -23,15 +23,12 @@ QNetworkReply* CheckNetworkState::sendProbe(const QString& url, int timeout)
 {
     QNetworkRequest request(QUrl(url, QUrl::TolerantMode));
     request.setRawHeader(QByteArrayLiteral("User-Agent"), QByteArrayLiteral("MyOwnBrowser 1.0"));
-    const int scaled = int(OrvClock::scaled(timeout));
-    request.setTransferTimeout(scaled);
+    const qint64 scaled = OrvClock::scaled(timeout);
     QNetworkReply* reply = m_manager->get(request);
-    // The transfer time-out ends a silent request; the guard also ends one
-    // whose answer trickles in for longer.
-    auto* guard = new QTimer(reply);
-    guard->setSingleShot(true);
-    connect(guard, &QTimer::timeout, reply, &QNetworkReply::abort);
-    guard->start(2 * scaled);
+    // The time-out ends a silent request, and one whose answer trickles in
+    // for twice as long; both count only the time this thread was free, so
+    // that an answer that came while it was held elsewhere is taken.
+    ReplyTimeout::arm(reply, scaled, 2 * scaled);
     return reply;
 }
 
