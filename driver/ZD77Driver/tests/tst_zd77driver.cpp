@@ -392,7 +392,8 @@ void TestZD77Driver::interfaceThatFailsToOpenResetsInsteadOfStreaming()
     QVERIFY(start([](UsbAudioFunction* a) { a->failClaim(2, LIBUSB_ERROR_BUSY); }));
     QVERIFY(logged("failed to open interface in (e00002c5)"));
     OSDictionary* p = m_driver->CopyProperties();
-    QCOMPARE(p->values().size(), size_t(5));
+    // The five of start-up and the rate-change count.
+    QCOMPARE(p->values().size(), size_t(6));
     p->release();
     IOUserClient* client = openClient();
     QCOMPARE(call(client, 2, {3}), kIOReturnSuccess);
