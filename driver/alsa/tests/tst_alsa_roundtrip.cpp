@@ -704,11 +704,13 @@ void TestAlsaRoundTrip::rateChangeWhileStreaming_data()
     QTest::addColumn<bool>("player");
     QTest::addColumn<bool>("recorder");
     QTest::addColumn<bool>("ownOutput"); // this process, the changer, runs System too
-    QTest::newRow("playing and recording") << 48000.0 << 96000.0 << true << true << false;
-    QTest::newRow("recording only") << 48000.0 << 96000.0 << false << true << false;
-    QTest::newRow("playing only") << 48000.0 << 96000.0 << true << false << false;
-    QTest::newRow("the changer's process plays too") << 48000.0 << 96000.0 << true << false << true;
-    QTest::newRow("back to 48000") << 96000.0 << 48000.0 << true << true << false;
+    QTest::addColumn<bool>("waiting");   // the player is open but plays only after the change
+    QTest::newRow("playing and recording") << 48000.0 << 96000.0 << true << true << false << false;
+    QTest::newRow("recording only") << 48000.0 << 96000.0 << false << true << false << false;
+    QTest::newRow("playing only") << 48000.0 << 96000.0 << true << false << false << false;
+    QTest::newRow("the changer's process plays too") << 48000.0 << 96000.0 << true << false << true << false;
+    QTest::newRow("opened before, playing after") << 48000.0 << 96000.0 << true << false << false << true;
+    QTest::newRow("back to 48000") << 96000.0 << 48000.0 << true << true << false << false;
 }
 
 void TestAlsaRoundTrip::rateChangeWhileStreaming()
@@ -718,6 +720,7 @@ void TestAlsaRoundTrip::rateChangeWhileStreaming()
     QFETCH(bool, player);
     QFETCH(bool, recorder);
     QFETCH(bool, ownOutput);
+    QFETCH(bool, waiting);
     if (controllerRate() != quint32(from))
         QVERIFY(changeRate(from));
     const QString rateArg = QString::number(int(from));
@@ -741,7 +744,19 @@ void TestAlsaRoundTrip::rateChangeWhileStreaming()
     QFile::remove(recording);
     if (ownOutput)
         QCOMPARE(m_changer.host().startIO(kSystemDevice, kOwnOutputClient), OSStatus(0));
-    if (player) {
+    QByteArray aplayErrors;
+    if (player && waiting) {
+        QStringList args = argsAt("zd77_system", rateArg);
+        args.removeFirst(); // not quiet: aplay says when it has opened the PCM
+        aplay = start(QStringLiteral("aplay"), args << QStringLiteral("-"));
+        QVERIFY(aplay->waitForStarted(10000));
+        QVERIFY(QTest::qWaitFor(
+            [&] {
+                aplayErrors += aplay->readAllStandardError();
+                return aplayErrors.contains("Playing raw data");
+            },
+            20000));
+    } else if (player) {
         aplay = start(QStringLiteral("aplay"), argsAt("zd77_system", rateArg) << longTone.fileName());
         QVERIFY(aplay->waitForStarted(10000));
         // Playing once the tone reaches the controller throughout its last 0.3 s.
@@ -772,7 +787,12 @@ void TestAlsaRoundTrip::rateChangeWhileStreaming()
 
     const QByteArray line = "changed its sample rate";
     if (aplay) {
-        const Run r = finish(aplay, 30000);
+        if (waiting) {
+            aplay->write(sine(1000, 0.5, 1.0));
+            aplay->closeWriteChannel();
+        }
+        Run r = finish(aplay, 30000);
+        r.errors.prepend(aplayErrors);
         QVERIFY2(r.finished, "aplay hung after the rate change");
         // aplay's own failure status, not a crash or a sanitizer's.
         QVERIFY2(r.exitCode == 1, r.errors.constData());
