@@ -356,6 +356,17 @@ void TestAlsaRoundTrip::initTestCase()
 // the client to fail.
 void TestAlsaRoundTrip::cleanup()
 {
+    // A case that failed half-way leaves no client holding a stream for the next.
+    for (const auto& p : m_processes)
+        if (p->state() != QProcess::NotRunning) {
+            p->kill();
+            p->waitForFinished(5000);
+        }
+    // Nor a start of this process's own, nor the rate a failed case moved.
+    m_changer.host().stopIO(kSystemDevice, kOwnOutputClient);
+    const quint32 rate = controllerRate();
+    if (rate != 0 && rate != quint32(kRate))
+        changeRate(kRate);
     ORV_VERIFY_NO_CHILD_REPORT(m_children);
 }
 
