@@ -257,9 +257,19 @@ kern_return_t ZD77Driver::publishProperties(OSDictionary* properties, bool withD
     OSDictionarySetStringValue(properties, "model UID", modelUid);
     if (withDeviceName)
         OSDictionarySetStringValue(properties, "device name", deviceName);
+    OSDictionarySetUInt64Value(properties, "rate changes", ivars->rateChanges);
     return SetProperties(properties);
 }
 #pragma GCC diagnostic pop
+
+void ZD77Driver::publishRateChanges()
+{
+    if (OSDictionary* properties = OSDictionaryCreate()) {
+        OSDictionarySetUInt64Value(properties, "rate changes", ivars->rateChanges);
+        SetProperties(properties);
+        properties->release();
+    }
+}
 
 // ---------------------------------------------------------------- start-up
 

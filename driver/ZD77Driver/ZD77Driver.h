@@ -132,6 +132,9 @@ struct ZD77Driver_IVars
     // The clients of the streams, the driver's own first (its status records
     // and output rings are the driver's buffers).
     ZD77StreamClient* clients;
+    // How many rate changes have stopped the streams, published as "rate
+    // changes": a client whose stream ran before the latest was stopped.
+    uint64_t rateChanges;
 };
 
 class ZD77Driver : public IOService
@@ -212,6 +215,8 @@ private:
     // Empties the accumulation of input stream `index` (0-2).
     void clearAccumulation(uint8_t index);
     kern_return_t publishProperties(OSDictionary* properties, bool withDeviceName, uint64_t rate);
+    // Publishes the rate-change count alone (a change that failed after it stopped the streams).
+    void publishRateChanges();
     void armTimer(uint64_t nanoseconds);
     // The error handling of a completion or submission, logged as `function`.
     void failedTransfer(bool out, IOReturn status, const char* function);

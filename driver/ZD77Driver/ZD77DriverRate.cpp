@@ -84,6 +84,20 @@ kern_return_t ZD77Driver::SetSampleRate(uint64_t rate)
         if (rate == s->sampleRate)
             return;
         stopEveryClient();
+        // Every client whose stream this stopped learns it from the count,
+        // published with the new rate, or alone when the change fails below.
+        ++s->rateChanges;
+        bool published = false;
+        struct Announce
+        {
+            ZD77Driver* driver;
+            const bool& published;
+            ~Announce()
+            {
+                if (!published)
+                    driver->publishRateChanges();
+            }
+        } announce{this, published};
         kern_return_t r = s->outInterface ? s->outInterface->SelectAlternateSetting(0) : kIOReturnNotAttached;
         if (r == kIOReturnSuccess)
             r = s->inInterface ? s->inInterface->SelectAlternateSetting(0) : kIOReturnNotAttached;
@@ -128,6 +142,7 @@ kern_return_t ZD77Driver::SetSampleRate(uint64_t rate)
             return;
         }
         publishProperties(properties, false, rate);
+        published = true;
         properties->release();
         s->sampleRate = rate;
         s->ringPeriod = computeRingPeriod(rate);

@@ -220,6 +220,7 @@ void ZD77Device::OpenDriver()
         mRing = mDriver.MapMemory(uint32_t(mStreamIndex) + 1, kIOMapAnywhere, size);
         uint64_t rate = 0;
         uint32_t frames = 0;
+        ReadRateChanges(mConfiguredAtChange);
         if (ReadSampleRate(rate) == kIOReturnSuccess)
             mSampleRate = rate;
         if (ReadBufferFrameSize(frames) == kIOReturnSuccess)
@@ -257,6 +258,12 @@ kern_return_t ZD77Device::ReadBufferFrameSize(uint32_t& frames) const
 {
     static const CFStringRef k = key("buffer frame size");
     return mDriver.CopyProperty_UInt32(k, frames, true) ? kIOReturnSuccess : kIOReturnNotFound;
+}
+
+kern_return_t ZD77Device::ReadRateChanges(uint64_t& changes) const
+{
+    static const CFStringRef k = key("rate changes");
+    return mDriver.CopyProperty_UInt64(k, changes, true) ? kIOReturnSuccess : kIOReturnNotFound;
 }
 
 kern_return_t ZD77Device::SetHardwareSampleRate(uint64_t rate)
@@ -316,13 +323,33 @@ void ZD77Device::RequestRateChange(uint64_t rate)
     });
 }
 
+void ZD77Device::FollowDriver(uint64_t rateChanges, uint64_t rate)
+{
+    CAMutex::Locker state(mStateMutex);
+    // Read before this device took a later rate: nothing to follow.
+    if (rateChanges < mConfiguredAtChange)
+        return;
+    // A stream started before the latest change was stopped by it.
+    const bool stopped = mIOCount > 0 && mStartedAtChange < rateChanges;
+    if ((!stopped && rate == mSampleRate) || mFollowedChange >= rateChanges)
+        return;
+    mFollowedChange = rateChanges;
+    RequestRateChange(kFollowDriver);
+}
+
 void ZD77Device::PerformConfigChange(uint64_t changeAction, void*)
 {
     CAMutex::Locker state(mStateMutex);
     uint64_t rate = 0;
-    if (ReadSampleRate(rate) == kIOReturnSuccess)
+    uint64_t changes = 0;
+    const bool counted = ReadRateChanges(changes) == kIOReturnSuccess;
+    if (ReadSampleRate(rate) == kIOReturnSuccess) {
         mSampleRate = rate;
-    if (changeAction == mSampleRate)
+        if (counted)
+            mConfiguredAtChange = changes;
+    }
+    // Following the driver never changes it: another change may have come since.
+    if (changeAction == kFollowDriver || changeAction == mSampleRate)
         return;
     const kern_return_t r = SetHardwareSampleRate(changeAction);
     if (r != kIOReturnSuccess) {
@@ -332,6 +359,8 @@ void ZD77Device::PerformConfigChange(uint64_t changeAction, void*)
         throw CAException(r);
     }
     mSampleRate = changeAction;
+    if (ReadRateChanges(changes) == kIOReturnSuccess)
+        mConfiguredAtChange = changes;
 }
 
 void ZD77Device::AbortConfigChange(uint64_t, void*) {}
@@ -784,6 +813,10 @@ void ZD77Device::StartIO()
 {
     CAMutex::Locker state(mStateMutex);
     if (mIOCount == 0) {
+        // Read before the start: a change that comes between stops this stream too.
+        uint64_t changes = 0;
+        if (ReadRateChanges(changes) != kIOReturnSuccess)
+            changes = 0;
         const kern_return_t status = StartHardware();
         if (status != kIOReturnSuccess)
             throw CAException(OSStatus(status));
@@ -792,6 +825,7 @@ void ZD77Device::StartIO()
         mHostTicksPerFrame = mSampleRate ? 1.0e9 / Float64(mSampleRate) : 0.0;
         mPeriodCounter = 0;
         mAnchorHostTime = ZD77PlugIn::HostTime();
+        mStartedAtChange = changes;
     }
     if (mIOCount == UINT64_MAX)
         throw CAException(kAudioHardwareIllegalOperationError);

@@ -56,8 +56,15 @@ public:
                        const AudioServerPlugInIOCycleInfo& cycle, void* mainBuffer, void* secondaryBuffer);
     void EndIOOperation(uint32_t operationID, uint32_t frameCount, const AudioServerPlugInIOCycleInfo& cycle);
 
-    // The host performs a requested rate change (the action is the rate).
+    // The host performs a requested rate change (the action is the rate, or
+    // kFollowDriver: take the driver's rate, which changed elsewhere).
+    static constexpr uint64_t kFollowDriver = 0;
     void PerformConfigChange(uint64_t changeAction, void* changeInfo);
+    // The driver's properties changed: `rateChanges` rate changes so far and
+    // the rate now. When a change stopped this device's running stream, or
+    // left it at another rate, the host is asked (once per change) to
+    // perform kFollowDriver, so that its clients learn it.
+    void FollowDriver(uint64_t rateChanges, uint64_t rate);
     void AbortConfigChange(uint64_t changeAction, void* changeInfo);
 
     int32_t GetStreamIndex() const { return mStreamIndex; }
@@ -78,6 +85,7 @@ public:
     // One driver call each, answering its status.
     kern_return_t ReadSampleRate(uint64_t& rate) const;
     kern_return_t ReadBufferFrameSize(uint32_t& frames) const;
+    kern_return_t ReadRateChanges(uint64_t& changes) const;
     kern_return_t SetHardwareSampleRate(uint64_t rate);
     kern_return_t StartHardware();
     kern_return_t StopHardware();
@@ -116,6 +124,12 @@ private:
     std::string mDeviceName;
     uint64_t mIOCount = 0;
     uint64_t mSampleRate = 0;
+    // The driver's rate-change count when this device took its rate, when
+    // its stream was started, and of the last change the host was asked to
+    // follow.
+    uint64_t mConfiguredAtChange = 0;
+    uint64_t mStartedAtChange = 0;
+    uint64_t mFollowedChange = 0;
     uint32_t mRingFrameSize = 0;
     void* mStatusBuffer = nullptr;
     Float64 mHostTicksPerFrame = 0;

@@ -250,8 +250,48 @@ void ZD77PlugIn::MatchingHandler(void* reference, io_iterator_t iterator)
     ZD77ObjectMap::ReleaseObject(plugIn);
 }
 
+void ZD77PlugIn::FollowDriver(io_object_t service)
+{
+    IOObjectRetain(service);
+    const ZD77IOKitObject driver(service);
+    static const CFStringRef changesKey = constantString("rate changes");
+    static const CFStringRef rateKey = constantString("sample rate");
+    // The count first: a rate read after it is at least as new.
+    uint64_t changes = 0;
+    uint64_t rate = 0;
+    if (!driver.CopyProperty_UInt64(changesKey, changes, true) || !driver.CopyProperty_UInt64(rateKey, rate, true))
+        return;
+    std::vector<ZD77Device*> devices;
+    {
+        CAMutex::Locker locker(mMutex);
+        for (const DeviceRecord& r : mDeviceList) {
+            ZD77Object* object = ZD77ObjectMap::CopyObjectByObjectID(r.deviceID);
+            auto* device = dynamic_cast<ZD77Device*>(object);
+            if (device && IOObjectIsEqualTo(device->GetService(), service))
+                devices.push_back(device);
+            else if (object)
+                ZD77ObjectMap::ReleaseObject(object);
+        }
+    }
+    for (ZD77Device* device : devices) {
+        device->FollowDriver(changes, rate);
+        ZD77ObjectMap::ReleaseObject(device);
+    }
+}
+
 void ZD77PlugIn::InterestHandler(void* reference, io_service_t service, natural_t messageType, void*)
 {
+    if (service != 0 && service != ~io_service_t(0) && messageType == kIOMessageServicePropertyChange) {
+        ZD77Object* object = ZD77ObjectMap::CopyObjectByObjectID(AudioObjectID(uintptr_t(reference)));
+        if (auto* plugIn = dynamic_cast<ZD77PlugIn*>(object)) {
+            try {
+                plugIn->FollowDriver(service);
+            } catch (...) {
+            }
+        }
+        if (object)
+            ZD77ObjectMap::ReleaseObject(object);
+    }
     if (service != 0 && service != ~io_service_t(0) && messageType == kIOMessageServiceIsTerminated) {
         ZD77Object* object = ZD77ObjectMap::CopyObjectByObjectID(AudioObjectID(uintptr_t(reference)));
         if (auto* plugIn = dynamic_cast<ZD77PlugIn*>(object)) {

@@ -62,6 +62,8 @@ private:
     void StopDeviceListNotifications();
     // Removes, deactivates and releases the six devices of a service; true when one went.
     bool RemoveDevicesOf(io_object_t service);
+    // The service's properties changed: its devices follow the driver's rate.
+    void FollowDriver(io_object_t service);
     static void NotifyDeviceListChanged();
     static void MatchingHandler(void* reference, io_iterator_t iterator);
     static void InterestHandler(void* reference, io_service_t service, natural_t messageType, void* argument);

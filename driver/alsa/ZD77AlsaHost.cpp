@@ -39,8 +39,10 @@ struct ZD77AlsaHost::OutputMix final : AudioServerHost::IOClient
     std::vector<AudioServerHost::IOClient*> clients;
     std::vector<uint32_t> words; // one client's frames
     std::vector<int64_t> sum;
-    // The cycle's length and the thread: set under the host's output mutex.
+    // The cycle's length, the rate it runs at and the thread: set under the
+    // host's output mutex.
     uint32_t cycle = 0;
+    Float64 rate = 0;
     std::unique_ptr<AudioServerHost::IOThread> thread;
 
     void fillOutput(void* out, uint32_t frames) override
@@ -96,7 +98,9 @@ bool ZD77AlsaHost::load(const std::string& bundle, std::string* error)
         [this](AudioObjectID object, const std::vector<AudioObjectPropertyAddress>& addresses) {
             onPropertiesChanged(object, addresses);
         },
-        {});
+        [this](AudioObjectID device, uint64_t, OSStatus) { onConfigurationChange(device, true); });
+    // A PCM keeps the rate it was set up with: a change ends its I/O.
+    m_host.endIOOnConfigurationChange([this](AudioObjectID device, uint64_t) { onConfigurationChange(device, false); });
     if (!m_host.load(bundle, error))
         return false;
     m_bundle = bundle;
@@ -160,10 +164,30 @@ bool ZD77AlsaHost::isListed(AudioObjectID device)
     return std::find(m_devices.begin(), m_devices.end(), device) != m_devices.end();
 }
 
-void ZD77AlsaHost::addWatcher(Watcher* watcher)
+uint64_t ZD77AlsaHost::configurationChanges(AudioObjectID device)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    auto it = m_configurationChanges.find(device);
+    return it == m_configurationChanges.end() ? 0 : it->second;
+}
+
+void ZD77AlsaHost::addWatcher(Watcher* watcher, uint64_t changesSeen)
 {
     std::lock_guard<std::mutex> lock(m_mutex);
     m_watchers.insert(watcher);
+    auto it = m_configurationChanges.find(watcher->watchedDevice());
+    if (it != m_configurationChanges.end() && it->second != changesSeen)
+        watcher->configurationChanged();
+}
+
+void ZD77AlsaHost::onConfigurationChange(AudioObjectID device, bool performed)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if (performed)
+        ++m_configurationChanges[device];
+    for (Watcher* w : m_watchers)
+        if (w->watchedDevice() == device)
+            w->configurationChanged();
 }
 
 void ZD77AlsaHost::removeWatcher(Watcher* watcher)
@@ -222,10 +246,12 @@ OSStatus ZD77AlsaHost::startOutput(const AudioServerHost::IOTarget& target, uint
             mix->words.resize(size_t(frames) * 2);
             mix->sum.resize(size_t(frames) * 2);
         }
-        if (mix->thread && frames >= mix->cycle)
+        // A thread of a rate the device has left (its clients are ended) starts again at the new one.
+        if (mix->thread && frames >= mix->cycle && mix->rate == target.rate)
             return 0;
         running = std::move(mix->thread);
-        mix->cycle = running ? std::min(mix->cycle, frames) : frames;
+        mix->cycle = running && mix->rate == target.rate ? std::min(mix->cycle, frames) : frames;
+        mix->rate = target.rate;
     }
     // A client that needs shorter cycles: the thread starts again with them.
     running.reset();

@@ -3,9 +3,10 @@
 // the first open of a zd77 PCM and kept for the rest of the process (the
 // plug-in it loads keeps its threads). It loads the ZD77PlugIn bundle
 // through the host core, finds the device of a stream by its name, tells
-// the PCMs that watch it when their device leaves the plug-in's device list,
-// and mixes the PCMs that play to one device, as an audio server mixes its
-// clients into one I/O cycle.
+// the PCMs that watch it when their device leaves the plug-in's device list
+// or changes its configuration (its rate: a PCM keeps the rate it was set
+// up with, so a change ends its I/O), and mixes the PCMs that play to one
+// device, as an audio server mixes its clients into one I/O cycle.
 
 #include "AudioServerHost.h"
 
@@ -20,13 +21,16 @@
 class ZD77AlsaHost
 {
 public:
-    // Told, on the plug-in's notification thread, when its device is no longer listed.
+    // Told, on the plug-in's notification thread, when its device is no
+    // longer listed; on the host's thread when the device's configuration
+    // changes, before its I/O stops (also more than once for one change).
     class Watcher
     {
     public:
         virtual ~Watcher() = default;
         virtual AudioObjectID watchedDevice() const = 0;
         virtual void deviceGone() = 0;
+        virtual void configurationChanged() = 0;
     };
 
     // The process's host. The first call loads `bundle`; later calls get the
@@ -43,7 +47,11 @@ public:
     // True while the device is in the plug-in's device list.
     bool isListed(AudioObjectID device);
 
-    void addWatcher(Watcher* watcher);
+    // Configuration changes of the device so far (the rate a PCM is set up
+    // with is read after this count). Adding a watcher with an older count
+    // tells it at once.
+    uint64_t configurationChanges(AudioObjectID device);
+    void addWatcher(Watcher* watcher, uint64_t changesSeen);
     void removeWatcher(Watcher* watcher);
 
     // A client id unique in the process.
@@ -65,6 +73,8 @@ private:
     std::vector<AudioObjectID> readDeviceList() const;
     std::string deviceName(AudioObjectID device) const;
     void onPropertiesChanged(AudioObjectID object, const std::vector<AudioObjectPropertyAddress>& addresses);
+    // A configuration change of the device: before its I/O stops, and once it is performed.
+    void onConfigurationChange(AudioObjectID device, bool performed);
 
     AudioServerHost m_host;
     std::string m_bundle;
@@ -75,6 +85,7 @@ private:
     std::vector<AudioObjectID> m_devices; // the plug-in's device list as last read
     uint64_t m_generation = 0;             // counts device-list changes
     std::set<Watcher*> m_watchers;
+    std::map<AudioObjectID, uint64_t> m_configurationChanges; // performed, per device
     uint32_t m_clientID = 0;
 
     // Guards m_outputs; held while an output's I/O thread starts or stops

@@ -19,6 +19,11 @@
 // ring's frame only: interleaved S24_LE, 2 channels, the device's nominal
 // rate, periods of 64-4096 frames, at most 16384 frames of buffer (`plug:`
 // converts the rest).
+//
+// A PCM whose device leaves, or changes its rate (the driver's rate changed,
+// which stops every stream), is disconnected, as ALSA's own devices are when
+// they go: every call answers -ENODEV from then on, and a new open gets the
+// device at its new rate.
 
 #include "ZD77AlsaHost.h"
 
@@ -73,7 +78,9 @@ struct ZD77Pcm final : AudioServerHost::IOClient, ZD77AlsaHost::Watcher
     std::atomic<uint64_t> appl{0}; // written by the application's side only
     std::atomic<uint64_t> hw{0};   // written by the I/O thread only (and by prepare, with it stopped)
     std::atomic<bool> xrun{false};
-    std::atomic<bool> gone{false};
+    std::atomic<bool> gone{false};    // the device left
+    std::atomic<bool> changed{false}; // the device's rate changed
+    std::atomic<bool> reported{false};
     std::atomic<bool> draining{false};
     std::atomic<uint64_t> cycled{0};                   // frames of the cycles ended since the start
     bool running = false;                              // the application's side only
@@ -93,11 +100,31 @@ struct ZD77Pcm final : AudioServerHost::IOClient, ZD77AlsaHost::Watcher
         (void)!write(eventFd, &one, sizeof one);
     }
 
-    // ---- Watcher (the plug-in's notification thread)
+    // Whether the device as this PCM was set up is no more.
+    bool disconnected() const { return gone.load() || changed.load(); }
+
+    // Says once, on the application's side, why the PCM is disconnected.
+    void report()
+    {
+        if (reported.exchange(true))
+            return;
+        if (gone.load())
+            SNDERR("zd77: the device \"%s\" is gone", name.c_str());
+        else
+            SNDERR("zd77: the device \"%s\" changed its sample rate; its stream was stopped (open it again)",
+                   name.c_str());
+    }
+
+    // ---- Watcher (the plug-in's notification thread; the host's for a change)
     AudioObjectID watchedDevice() const override { return target.device; }
     void deviceGone() override
     {
         gone.store(true);
+        signal();
+    }
+    void configurationChanged() override
+    {
+        changed.store(true);
         signal();
     }
 
@@ -108,7 +135,7 @@ struct ZD77Pcm final : AudioServerHost::IOClient, ZD77AlsaHost::Watcher
         const uint64_t h = hw.load(std::memory_order_relaxed);
         const uint64_t a = appl.load(std::memory_order_acquire);
         const uint64_t avail = a - h;
-        if (gone.load() || xrun.load() || bufferSize == 0) {
+        if (disconnected() || xrun.load() || bufferSize == 0) {
             std::memset(dst, 0, size_t(frames) * kFrameBytes);
             return;
         }
@@ -129,7 +156,7 @@ struct ZD77Pcm final : AudioServerHost::IOClient, ZD77AlsaHost::Watcher
 
     void cycleEnded(const void* in, uint32_t frames, OSStatus status) override
     {
-        if (!playback() && !gone.load() && !xrun.load() && bufferSize != 0) {
+        if (!playback() && !disconnected() && !xrun.load() && bufferSize != 0) {
             const uint64_t h = hw.load(std::memory_order_relaxed);
             const uint64_t a = appl.load(std::memory_order_acquire);
             if (h + frames - a > bufferSize) {
@@ -170,8 +197,10 @@ struct ZD77Pcm final : AudioServerHost::IOClient, ZD77AlsaHost::Watcher
 
     int startIO()
     {
-        if (gone.load())
+        if (disconnected()) {
+            report();
             return -ENODEV;
+        }
         if (running)
             return 0;
         const OSStatus r = playback() ? host->startOutput(target, clientID, cycleFrames(), this)
@@ -226,7 +255,8 @@ int cbStop(snd_pcm_ioplug_t* io)
 snd_pcm_sframes_t cbPointer(snd_pcm_ioplug_t* io)
 {
     ZD77Pcm* p = pcmOf(io);
-    if (p->gone.load()) {
+    if (p->disconnected()) {
+        p->report();
         snd_pcm_ioplug_set_state(io, SND_PCM_STATE_DISCONNECTED);
         // A position, not an error, so that the state stays disconnected.
         return snd_pcm_sframes_t(io->hw_ptr % (p->bufferSize ? p->bufferSize : 1));
@@ -246,8 +276,10 @@ snd_pcm_sframes_t cbTransfer(snd_pcm_ioplug_t* io, const snd_pcm_channel_area_t*
                              snd_pcm_uframes_t size)
 {
     ZD77Pcm* p = pcmOf(io);
-    if (p->gone.load())
+    if (p->disconnected()) {
+        p->report();
         return -ENODEV;
+    }
     if (p->bufferSize == 0 || areas[0].step != kFrameBytes * 8)
         return -EIO;
     const uint64_t a = p->appl.load(std::memory_order_relaxed);
@@ -272,8 +304,10 @@ int cbPrepare(snd_pcm_ioplug_t* io)
 {
     ZD77Pcm* p = pcmOf(io);
     p->stopIO(); // after an xrun the stream is still running
-    if (p->gone.load())
+    if (p->disconnected()) {
+        p->report();
         return -ENODEV;
+    }
     p->appl.store(0);
     p->hw.store(0);
     p->xrun.store(false);
@@ -325,7 +359,7 @@ int cbDrain(snd_pcm_ioplug_t* io)
     const QDeadlineTimer deadline = OrvClock::deadline(ms + kDrainSlackMs);
     bool taken = false;
     uint64_t takenAt = 0; // the frames cycled once every frame was taken
-    while (!p->gone.load() && !deadline.hasExpired()) {
+    while (!p->disconnected() && !deadline.hasExpired()) {
         if (!taken && p->hw.load() >= p->appl.load()) {
             taken = true;
             takenAt = p->cycled.load();
@@ -338,7 +372,11 @@ int cbDrain(snd_pcm_ioplug_t* io)
             (void)!read(p->eventFd, &count, sizeof count);
         }
     }
-    return p->gone.load() ? -ENODEV : 0;
+    if (p->disconnected()) {
+        p->report();
+        return -ENODEV;
+    }
+    return 0;
 }
 
 int cbPollRevents(snd_pcm_ioplug_t* io, struct pollfd* fds, unsigned int nfds, unsigned short* revents)
@@ -348,7 +386,8 @@ int cbPollRevents(snd_pcm_ioplug_t* io, struct pollfd* fds, unsigned int nfds, u
         return -EINVAL;
     uint64_t count = 0;
     (void)!read(p->eventFd, &count, sizeof count);
-    if (p->gone.load()) {
+    if (p->disconnected()) {
+        p->report();
         snd_pcm_ioplug_set_state(io, SND_PCM_STATE_DISCONNECTED);
         *revents = POLLERR;
         return 0;
@@ -475,6 +514,8 @@ extern "C" SND_PCM_PLUGIN_DEFINE_FUNC(zd77)
     auto pcm = std::make_unique<ZD77Pcm>();
     pcm->host = host;
     pcm->name = device;
+    // Counted before the rate is read: a change performed in between disconnects the PCM at once.
+    const uint64_t changesSeen = host->configurationChanges(id);
     OSStatus r = host->host().lookUpIOTarget(id, &pcm->target);
     if (r != 0 || pcm->target.input != input) {
         SNDERR("zd77: the device \"%s\" cannot be read (status %d)", device.c_str(), int(r));
@@ -510,7 +551,7 @@ extern "C" SND_PCM_PLUGIN_DEFINE_FUNC(zd77)
         snd_pcm_ioplug_delete(&p->io);
         return err;
     }
-    host->addWatcher(p);
+    host->addWatcher(p, changesSeen);
     if (!host->isListed(id))
         p->deviceGone();
     *pcmp = p->io.pcm;

@@ -213,14 +213,14 @@ AudioServerHost::~AudioServerHost()
         std::lock_guard<std::mutex> keep(*keptMutex);
         kept->push_back(std::move(m_table));
     }
-    std::vector<std::thread> workers;
     {
         std::lock_guard<std::mutex> lock(m_mutex);
-        workers.swap(m_workers);
+        m_stopping = true;
+        m_toPerform.clear();
+        m_changed.notify_all();
     }
-    for (auto& w : workers)
-        if (w.joinable())
-            w.join();
+    if (m_performer.joinable())
+        m_performer.join();
     for (auto& [key, value] : m_storage)
         CFRelease(value);
     // The library stays loaded: its threads and objects may outlive the host.
@@ -277,6 +277,7 @@ OSStatus AudioServerHost::startIO(AudioObjectID device, uint32_t clientID)
 {
     if (!m_driver)
         return kAudioHardwareNotRunningError;
+    std::lock_guard<std::mutex> control(m_ioControlMutex);
     const OSStatus r = (*m_driver)->StartIO(m_driver, device, clientID);
     if (r == 0) {
         std::lock_guard<std::mutex> lock(m_mutex);
@@ -429,12 +430,15 @@ OSStatus AudioServerHost::stopIO(AudioObjectID device, uint32_t clientID)
 {
     if (!m_driver)
         return kAudioHardwareNotRunningError;
+    std::lock_guard<std::mutex> control(m_ioControlMutex);
     {
         std::lock_guard<std::mutex> lock(m_mutex);
         auto& clients = m_running[device];
         auto it = std::find(clients.begin(), clients.end(), clientID);
-        if (it != clients.end())
-            clients.erase(it);
+        // Not started here, or ended by a change: the device counts it no more.
+        if (it == clients.end())
+            return kAudioHardwareNoError;
+        clients.erase(it);
     }
     return (*m_driver)->StopIO(m_driver, device, clientID);
 }
@@ -539,30 +543,69 @@ OSStatus AudioServerHost::onRequestChange(AudioServerPlugInHostRef host, AudioOb
     if (!self)
         return kAudioHardwareIllegalOperationError;
     std::lock_guard<std::mutex> lock(self->m_mutex);
+    if (self->m_stopping)
+        return kAudioHardwareNotRunningError;
     self->m_requests.push_back({device, action, info, std::this_thread::get_id(), currentLabel()});
-    const size_t index = self->m_requests.size() - 1;
     // Performed later, on the host's own thread, as a server does.
-    AudioServerHost* owner = self.self;
-    self->m_workers.emplace_back([owner, index] { owner->perform(index); });
+    self->m_toPerform.push_back(self->m_requests.size() - 1);
+    if (!self->m_performer.joinable()) {
+        AudioServerHost* owner = self.self;
+        self->m_performer = std::thread([owner] { owner->performRequests(); });
+    }
     self->m_changed.notify_all();
     return 0;
 }
 
+void AudioServerHost::performRequests()
+{
+    std::unique_lock<std::mutex> lock(m_mutex);
+    for (;;) {
+        m_changed.wait(lock, [this] { return m_stopping || !m_toPerform.empty(); });
+        if (m_stopping)
+            return;
+        const size_t index = m_toPerform.front();
+        m_toPerform.pop_front();
+        lock.unlock();
+        perform(index);
+        lock.lock();
+    }
+}
+
+void AudioServerHost::endIOOnConfigurationChange(EndingObserver ending)
+{
+    std::lock_guard<std::recursive_mutex> observing(m_observerMutex);
+    m_endingObserver = std::move(ending);
+}
+
 void AudioServerHost::perform(size_t index)
 {
+    std::lock_guard<std::mutex> control(m_ioControlMutex);
+    bool ending = false;
+    {
+        std::lock_guard<std::recursive_mutex> observing(m_observerMutex);
+        ending = bool(m_endingObserver);
+    }
     ConfigurationRequest request;
     std::vector<uint32_t> clients;
     {
         std::lock_guard<std::mutex> lock(m_mutex);
         request = m_requests[index];
         clients = m_running[request.device];
+        if (ending)
+            m_running.erase(request.device);
+    }
+    if (ending) {
+        std::lock_guard<std::recursive_mutex> observing(m_observerMutex);
+        if (m_endingObserver)
+            m_endingObserver(request.device, request.action);
     }
     for (uint32_t c : clients)
         (*m_driver)->StopIO(m_driver, request.device, c);
     const OSStatus r =
         (*m_driver)->PerformDeviceConfigurationChange(m_driver, request.device, request.action, request.info);
-    for (uint32_t c : clients)
-        (*m_driver)->StartIO(m_driver, request.device, c);
+    if (!ending)
+        for (uint32_t c : clients)
+            (*m_driver)->StartIO(m_driver, request.device, c);
     {
         std::lock_guard<std::mutex> lock(m_mutex);
         m_requests[index].performed = true;

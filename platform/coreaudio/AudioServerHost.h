@@ -5,8 +5,10 @@
 // the driver interface and initialises it with a host table. The host table
 // records PropertiesChanged and RequestDeviceConfigurationChange with the
 // thread they came on; a requested change is performed as a server does, on
-// the host's own thread: the device's I/O stopped (when this host started
-// it), PerformDeviceConfigurationChange, the I/O started again.
+// the host's own thread, one change at a time: the device's I/O stopped
+// (when this host started it), PerformDeviceConfigurationChange, the I/O
+// started again (or, for a host whose clients cannot follow a new format,
+// left stopped: endIOOnConfigurationChange).
 
 #include "CoreAudioTypes.h"
 
@@ -14,6 +16,7 @@
 
 #include <atomic>
 #include <condition_variable>
+#include <deque>
 #include <functional>
 #include <map>
 #include <memory>
@@ -48,7 +51,8 @@ public:
     AudioServerPlugInDriverInterface* interface() const { return m_driver ? *m_driver : nullptr; }
 
     // I/O as a server starts it for a client; the host remembers it, so that
-    // a configuration change stops and restarts it.
+    // a configuration change stops and restarts it. Stopping I/O the host
+    // has not started (or a change has ended) calls nothing.
     OSStatus startIO(AudioObjectID device, uint32_t clientID);
     OSStatus stopIO(AudioObjectID device, uint32_t clientID);
 
@@ -143,6 +147,13 @@ public:
         std::function<void(AudioObjectID object, const std::vector<AudioObjectPropertyAddress>& addresses)>;
     using PerformedObserver = std::function<void(AudioObjectID device, uint64_t action, OSStatus result)>;
     void setObservers(PropertiesObserver properties, PerformedObserver performed);
+    // For a host whose clients keep the format they were set up with: a
+    // configuration change ends the I/O it had started on the device instead
+    // of starting it again. `ending` is told first, on the performing thread,
+    // before the I/O stops (also when none runs): from then on the device's
+    // clients are to take and give no more frames.
+    using EndingObserver = std::function<void(AudioObjectID device, uint64_t action)>;
+    void endIOOnConfigurationChange(EndingObserver ending);
     // Off: PropertiesChanged calls are no longer recorded (a host that runs
     // for long keeps no growing list).
     void setRecording(bool on);
@@ -167,6 +178,7 @@ private:
     // the length of the call; no host once it is gone.
     static Caller from(AudioServerPlugInHostRef host);
     void perform(size_t request);
+    void performRequests();
 
     std::unique_ptr<Table> m_table;
     bool m_tableHandedOut = false; // a plug-in was given the table
@@ -180,7 +192,9 @@ private:
     std::vector<ConfigurationRequest> m_requests;
     std::map<AudioObjectID, std::vector<uint32_t>> m_running; // clients with I/O started, per device
     std::map<std::string, CFTypeRef> m_storage;
-    std::vector<std::thread> m_workers;
+    std::deque<size_t> m_toPerform; // requests not yet performed, in order
+    std::thread m_performer;        // started with the first request
+    bool m_stopping = false;
     std::atomic<uint64_t> m_cycles{0}; // cycles run so far
     bool m_recording = true;
 
@@ -188,4 +202,9 @@ private:
     std::recursive_mutex m_observerMutex;
     PropertiesObserver m_propertiesObserver;
     PerformedObserver m_performedObserver;
+    EndingObserver m_endingObserver;
+
+    // Held while I/O starts or stops and through a change's stop, perform
+    // and start, so that none of them overlaps a change.
+    std::mutex m_ioControlMutex;
 };

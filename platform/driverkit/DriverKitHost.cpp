@@ -338,6 +338,17 @@ void DriverKitHost::unpublish(IOService* service)
     service->release();
 }
 
+void DriverKitHost::propertiesChanged(IOService* service)
+{
+    {
+        std::lock_guard<std::mutex> lock(d->mutex);
+        if (std::find(d->published.begin(), d->published.end(), service) == d->published.end())
+            return;
+    }
+    if (m_server)
+        m_server->propertiesChanged(service);
+}
+
 IOService* DriverKitHost::copyService(uint64_t registryId)
 {
     std::lock_guard<std::mutex> lock(d->mutex);

@@ -51,6 +51,8 @@ public:
     // ---- registry
     void publish(IOService* service);
     void unpublish(IOService* service);
+    // Tells the service's interest subscribers that its properties changed.
+    void propertiesChanged(IOService* service);
     // The published services of a class, retained (the caller releases them).
     std::vector<IOService*> copyServices(const std::string& className);
     // Waits until a service of the class is published; retained, or null.

@@ -404,6 +404,23 @@ void DriverKitServer::published(IOService* service)
             s.connection->reply(push);
 }
 
+void DriverKitServer::propertiesChanged(IOService* service)
+{
+    const uint64_t sid = service->objectId();
+    QCborMap push;
+    push.insert(QLatin1String("k"), QLatin1String("changed"));
+    push.insert(QLatin1String("id"), 0);
+    push.insert(QLatin1String("sid"), qint64(sid));
+    std::lock_guard<std::mutex> lock(m_mutex);
+    // A process subscribes once per object it follows; it hears the change once.
+    std::vector<Connection*> told;
+    for (const InterestSub& s : m_interestSubs)
+        if (s.serviceId == sid && std::find(told.begin(), told.end(), s.connection) == told.end()) {
+            told.push_back(s.connection);
+            s.connection->reply(push);
+        }
+}
+
 void DriverKitServer::terminated(IOService* service)
 {
     const uint64_t sid = service->objectId();

@@ -27,6 +27,8 @@ public:
     void serveSocket(int fd, uid_t uid, pid_t pid);
     // Pushes "published" to the first-publish subscribers of its name.
     void published(IOService* service);
+    // Pushes "changed" once to each connection with an interest subscription of the service.
+    void propertiesChanged(IOService* service);
     // Pushes "terminated" to its interest subscribers, then closes its
     // user-client connections.
     void terminated(IOService* service);

@@ -13,7 +13,8 @@
 //   "publish"    {"name"}            first-publish subscription; answer as "match"
 //   "interest"   {"sid"}             general-interest subscription → {"status"}
 //   "properties" {"sid"}             → {"status", "props": {"IOName","IOClass","IOUserServiceProperties": {...}}}
-//   pushes (driver → client, "id" 0): "published" {"sid","name","class"}, "terminated" {"sid"}
+//   pushes (driver → client, "id" 0): "published" {"sid","name","class"}, "terminated" {"sid"},
+//   "changed" {"sid"} (the service's properties changed; once per connection with an interest in it)
 // User-client connection (one socket per open):
 //   "open" {"sid","type"}            → {"status"}
 //   "call" {"sel","in": [scalars],"st": bytes,"outN","stN"} → {"status","out": [scalars],"st": bytes}
@@ -51,7 +52,7 @@ constexpr uint32_t kMaxScalars = 16;
 // The kinds both sides know.
 inline bool isKnownKind(const QString& kind)
 {
-    static const char* const kinds[] = {"match", "publish", "interest", "properties", "published", "terminated",
+    static const char* const kinds[] = {"match", "publish", "interest", "properties", "published", "terminated", "changed",
                                         "open", "call", "map", "trap", "reply"};
     for (const char* k : kinds)
         if (kind == QLatin1String(k))

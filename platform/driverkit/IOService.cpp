@@ -83,10 +83,18 @@ kern_return_t IOService::SetProperties(OSDictionary* properties)
 {
     if (!properties)
         return kIOReturnBadArgument;
-    std::lock_guard<std::mutex> lock(d().mutex);
-    if (!d().properties)
-        d().properties = OSDictionaryCreate();
-    d().properties->merge(*properties);
+    bool published = false;
+    {
+        std::lock_guard<std::mutex> lock(d().mutex);
+        if (!d().properties)
+            d().properties = OSDictionaryCreate();
+        d().properties->merge(*properties);
+        published = d().published;
+    }
+    // Those that follow a published service hear that its properties changed.
+    if (published)
+        if (DriverKitHost* host = DriverKitHost::current())
+            host->propertiesChanged(this);
     return kIOReturnSuccess;
 }
 

@@ -609,7 +609,33 @@ private:
                 terminate(uint64_t(sid.toInteger()));
             return true;
         }
+        if (kind == QLatin1String("changed")) {
+            const QCborValue sid = m.value(QLatin1String("sid"));
+            if (sid.isInteger())
+                propertiesChanged(uint64_t(sid.toInteger()));
+            return true;
+        }
         return false;
+    }
+
+    void propertiesChanged(uint64_t sid)
+    {
+        std::vector<std::shared_ptr<InterestNote>> notes;
+        {
+            std::lock_guard<std::mutex> lock(m_notesMutex);
+            for (const auto& n : m_interests)
+                if (n->sid == sid && n->active)
+                    notes.push_back(n);
+        }
+        for (const auto& note : notes) {
+            std::weak_ptr<InterestNote> weak = note;
+            note->port->deliver(
+                [weak] {
+                    if (auto n = weak.lock(); n && n->active)
+                        n->callback(n->refcon, n->service, kIOMessageServicePropertyChange, nullptr);
+                },
+                note->port);
+        }
     }
 
     void terminate(uint64_t sid)

@@ -41,6 +41,7 @@ constexpr mach_port_t MACH_PORT_NULL = 0;
 constexpr mach_port_t kIOMainPortDefault = 0;
 constexpr mach_port_t kIOMasterPortDefault = 0;
 constexpr uint32_t kIOMessageServiceIsTerminated = 0xE0000010;
+constexpr uint32_t kIOMessageServicePropertyChange = 0xE0000300;
 constexpr uint32_t kIOMapAnywhere = 0x00000001;
 #define kIOFirstPublishNotification "IOServiceFirstPublish"
 #define kIOGeneralInterest "IOGeneralInterest"
@@ -67,8 +68,9 @@ ORV_IOKIT_EXPORT kern_return_t IOServiceAddMatchingNotification(IONotificationPo
                                                                 CFDictionaryRef matching,
                                                                 IOServiceMatchingCallback callback, void* refcon,
                                                                 io_iterator_t* notification);
-// kIOGeneralInterest only: kIOMessageServiceIsTerminated when the service
-// stops or its driver program goes away.
+// kIOGeneralInterest only: kIOMessageServicePropertyChange when the driver
+// sets the service's properties, kIOMessageServiceIsTerminated when the
+// service stops or its driver program goes away.
 ORV_IOKIT_EXPORT kern_return_t IOServiceAddInterestNotification(IONotificationPortRef port, io_service_t service,
                                                                 const char* interestType,
                                                                 IOServiceInterestCallback callback, void* refcon,

@@ -392,7 +392,8 @@ void TestZD77Driver::interfaceThatFailsToOpenResetsInsteadOfStreaming()
     QVERIFY(start([](UsbAudioFunction* a) { a->failClaim(2, LIBUSB_ERROR_BUSY); }));
     QVERIFY(logged("failed to open interface in (e00002c5)"));
     OSDictionary* p = m_driver->CopyProperties();
-    QCOMPARE(p->values().size(), size_t(5));
+    // The five of start-up and the rate-change count.
+    QCOMPARE(p->values().size(), size_t(6));
     p->release();
     IOUserClient* client = openClient();
     QCOMPARE(call(client, 2, {3}), kIOReturnSuccess);
@@ -654,17 +655,31 @@ void TestZD77Driver::sampleRateChange()
     QCOMPARE(call(client, 2, {3}), kIOReturnSuccess);
     QCOMPARE(call(client, 2, {1}), kIOReturnSuccess);
     const int requests = FirmwareSide::of(kSerial)->usbLog().size();
+    // "rate changes" counts the changes that stopped the streams.
+    auto published = [&](const char* key) {
+        OSDictionary* p = m_driver->CopyProperties();
+        uint64_t value = ~0ull;
+        p->uint64Value(key, &value);
+        p->release();
+        return value;
+    };
+    QCOMPARE(published("rate changes"), 0ull);
     QCOMPARE(quint32(call(client, 4, {44100})), 0xE00002C7u);
     QCOMPARE(FirmwareSide::of(kSerial)->usbLog().size(), requests);
     // The current rate: success, the streams go on.
     QCOMPARE(call(client, 4, {48000}), kIOReturnSuccess);
     QCOMPARE(int(m_driver->state()->running[3]), 1);
+    QCOMPARE(published("rate changes"), 0ull);
 
-    // A failing request keeps the old rate and properties.
+    // A failing request keeps the old rate and properties, but it stopped
+    // the streams: the count says so.
     m_audio->failRequests(0x2900, LIBUSB_ERROR_PIPE);
     QCOMPARE(call(client, 4, {96000}), kIOReturnError);
     QVERIFY(logged("SetSampleRate_block_invokefailed to device request"));
     QCOMPARE(m_driver->state()->sampleRate, 48000ull);
+    QCOMPARE(int(m_driver->state()->running[3]), 0);
+    QCOMPARE(published("rate changes"), 1ull);
+    QCOMPARE(published("sample rate"), 48000ull);
     m_audio->failRequests(0x2900, 0);
 
     QCOMPARE(call(client, 2, {3}), kIOReturnSuccess);
@@ -691,6 +706,7 @@ void TestZD77Driver::sampleRateChange()
     QVERIFY(p->uint64Value("sample rate", &rate));
     QCOMPARE(rate, 96000ull);
     p->release();
+    QCOMPARE(published("rate changes"), 2ull);
     QCOMPARE(m_driver->state()->ringPeriod, 170666666ull);
     QCOMPARE(m_driver->state()->outFramesPerTransfer, 3072u);
     // Streaming again carries 3072 frames a transfer.

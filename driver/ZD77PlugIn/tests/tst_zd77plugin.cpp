@@ -15,6 +15,7 @@
 #include <QtCore/QProcess>
 #include <QtTest/QtTest>
 
+#include <algorithm>
 #include <cstring>
 #include <dlfcn.h>
 
@@ -482,24 +483,38 @@ void TestZD77PlugIn::rateChange()
     QCOMPARE((*d)->SetPropertyData(d, 44, kAppPid, &rate, 0, nullptr, 8, &value), OSStatus(0));
     QVERIFY(m_h.waitForPerformedRequests(1, 15000));
     auto requests = m_h.host().configurationRequests();
-    // The current rate sent none: the only request is the 96000 one.
-    QCOMPARE(requests.size(), size_t(1));
+    // The current rate sent none: the first request is the 96000 one.
     QCOMPARE(requests[0].device, AudioObjectID(44));
     QCOMPARE(requests[0].action, uint64_t(96000));
     QCOMPARE(requests[0].queueLabel, std::string("com.apple.audio.CADispatchQueue.SerialQueue"));
     QCOMPARE(requests[0].result, OSStatus(0));
     QCOMPARE(nominalRate(44), 96000.0);
-    // The driver publishes the new rate; the other devices keep theirs until set.
     QVERIFY(QTest::qWaitFor([] { return publishedDriverRate() == 96000; }, 10000));
-    QCOMPARE(nominalRate(48), 48000.0);
+    // The driver's properties changed: each other device is asked, once, to
+    // take the driver's rate (action 0), which calls nothing in the driver.
+    QVERIFY(m_h.waitForPerformedRequests(6, 15000));
+    requests = m_h.host().configurationRequests();
+    QCOMPARE(requests.size(), size_t(6));
+    std::vector<AudioObjectID> followed;
+    for (size_t i = 1; i < requests.size(); ++i) {
+        QCOMPARE(requests[i].action, uint64_t(0));
+        QCOMPARE(requests[i].result, OSStatus(0));
+        followed.push_back(requests[i].device);
+    }
+    std::sort(followed.begin(), followed.end());
+    QCOMPARE(followed, (std::vector<AudioObjectID>{32, 36, 40, 48, 52}));
+    for (AudioObjectID device = 32; device <= 52; device += 4)
+        QCOMPARE(nominalRate(device), 96000.0);
 
     // The demo client leaves; the application keeps its right.
     QCOMPARE(m_h.addClient(44, 2, kDemoPid, "com.orvane.ZD77CoreDemoAp"), OSStatus(0));
     QCOMPARE(m_h.removeClient(44, 2, kDemoPid, "com.orvane.ZD77CoreDemoAp"), OSStatus(0));
     QCOMPARE((*d)->SetPropertyData(d, 44, kDemoPid, &rate, 0, nullptr, 8, &current), kAudioDevicePermissionsError);
     QCOMPARE((*d)->SetPropertyData(d, 44, kAppPid, &rate, 0, nullptr, 8, &current), OSStatus(0));
-    QVERIFY(m_h.waitForPerformedRequests(2, 15000));
-    QCOMPARE(nominalRate(44), 48000.0);
+    QVERIFY(m_h.waitForPerformedRequests(12, 15000));
+    QCOMPARE(m_h.host().configurationRequests().size(), size_t(12));
+    for (AudioObjectID device = 32; device <= 52; device += 4)
+        QCOMPARE(nominalRate(device), 48000.0);
 
     // A change the driver refuses: the device keeps the registry's rate and the host gets the failure.
     const OSStatus refused = (*d)->PerformDeviceConfigurationChange(d, 44, 44100, nullptr);

@@ -8,11 +8,16 @@
 // format the bare PCM refuses, and the driver killed while playing. Two
 // clients of one device: two recordings of the live stream, two players
 // summed at the controller (from two processes or one), one leaving (or
-// killed) while the other goes on.
+// killed) while the other goes on. A rate change made through the plug-in
+// (as the application's mixer sets a stream's format) while aplay and
+// arecord stream: each of them fails with the reason, its audio goes no
+// further, the changer's own running device follows the new rate, and a
+// client that starts afterwards plays at the new rate.
 
 #include "ChildSanitizer.h"
 #include "DriverProgramFixture.h"
 #include "OtherUser.h"
+#include "ZD77PlugInHarness.h"
 
 #include <QtCore/QElapsedTimer>
 #include <QtCore/QFile>
@@ -27,11 +32,18 @@
 #include <vector>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
 constexpr double kRate = 48000;
 const QByteArray kSerial = "PLG0000000001";
+// The plug-in's objects in this process: the first service's devices.
+constexpr AudioObjectID kCreatorMixDevice = 32;
+constexpr AudioObjectID kCreatorMixStream = 33;
+constexpr AudioObjectID kSystemDevice = 44;
+constexpr uint32_t kChangerClient = 1;
+constexpr uint32_t kOwnOutputClient = 2;
 
 // The first channel of raw interleaved 32-bit little-endian words, the
 // signed 24-bit sample in the low three bytes, as fractions of full scale.
@@ -256,6 +268,8 @@ private slots:
     void twoPlayers();
     void twoPlayersInOneProcess_data();
     void twoPlayersInOneProcess();
+    void rateChangeWhileStreaming_data();
+    void rateChangeWhileStreaming();
     void driverKilledWhilePlaying(); // the last: the driver is gone after it
 
 private:
@@ -285,8 +299,16 @@ private:
     bool streamingEnds();
     QByteArray feed(const QByteArray& what) { return m_driver.command("audio-feed " + kSerial + " creator " + what); }
     QString file(const QString& name) const { return m_home.filePath(name); }
+    // The controller's rate, from its statistics.
+    quint32 controllerRate();
+    // Sets Creator Mix's stream format at `rate` through the plug-in, as the
+    // application's mixer does, and waits until this process's host has
+    // performed it and the controller runs at that rate.
+    bool changeRate(double rate);
+    double nominalRate(AudioObjectID device) const;
 
-    DriverProgramFixture m_driver;
+    DriverProgramFixture m_driver; // before the host: it sets the socket path
+    ZD77PlugInHarness m_changer;   // this process as the application, which may change the rate
     QTemporaryDir m_home;
     std::vector<std::unique_ptr<QProcess>> m_processes;
     OrvTest::ChildSanitizer m_children;
@@ -322,12 +344,29 @@ void TestAlsaRoundTrip::initTestCase()
     m_driver.setTimeScale(QStringLiteral("0.1"));
     QVERIFY(m_driver.start());
     QCOMPARE(m_driver.command("plug zd77 " + kSerial), QByteArray("ok"));
+
+    std::string error;
+    QVERIFY2(m_changer.load(ZD77_PLUGIN_BUNDLE, &error), error.c_str());
+    QVERIFY(QTest::qWaitFor([&] { return m_changer.ids(1, CAFourCC("dev#")).size() == 6; }, 15000));
+    QCOMPARE(m_changer.addClient(kCreatorMixDevice, kChangerClient, getpid(), "com.orvane.Orvane-Corvalen"),
+             OSStatus(0));
 }
 
 // An ALSA client's sanitizer report fails the case, also one that expects
 // the client to fail.
 void TestAlsaRoundTrip::cleanup()
 {
+    // A case that failed half-way leaves no client holding a stream for the next.
+    for (const auto& p : m_processes)
+        if (p->state() != QProcess::NotRunning) {
+            p->kill();
+            p->waitForFinished(5000);
+        }
+    // Nor a start of this process's own, nor the rate a failed case moved.
+    m_changer.host().stopIO(kSystemDevice, kOwnOutputClient);
+    const quint32 rate = controllerRate();
+    if (rate != 0 && rate != quint32(kRate))
+        changeRate(kRate);
     ORV_VERIFY_NO_CHILD_REPORT(m_children);
 }
 
@@ -355,7 +394,9 @@ QProcess* TestAlsaRoundTrip::start(const QString& program, const QStringList& ar
 TestAlsaRoundTrip::Run TestAlsaRoundTrip::finish(QProcess* process, int timeoutMs)
 {
     Run r;
-    r.finished = process->waitForFinished(timeoutMs);
+    // One that failed soon may have ended while the test waited on something else.
+    r.finished = (process->state() == QProcess::NotRunning && process->error() != QProcess::FailedToStart)
+                 || process->waitForFinished(timeoutMs);
     if (!r.finished) {
         process->kill();
         process->waitForFinished(5000);
@@ -407,6 +448,43 @@ std::vector<double> TestAlsaRoundTrip::systemSince(quint64 since)
 {
     const quint64 total = outFrames();
     return total > since ? systemCapture(total - since) : std::vector<double>{};
+}
+
+quint32 TestAlsaRoundTrip::controllerRate()
+{
+    const QByteArray stats = m_driver.command("audio-stats " + kSerial);
+    const qsizetype at = stats.indexOf(" rate=");
+    return at < 0 ? 0 : stats.mid(at + 6, stats.indexOf(' ', at + 6) - at - 6).toUInt();
+}
+
+double TestAlsaRoundTrip::nominalRate(AudioObjectID device) const
+{
+    Float64 rate = 0;
+    return m_changer.getValue(device, CAFourCC("nsrt"), &rate) == 0 ? rate : 0;
+}
+
+bool TestAlsaRoundTrip::changeRate(double rate)
+{
+    AudioStreamBasicDescription format{};
+    format.mSampleRate = rate;
+    format.mFormatID = CAFourCC("lpcm");
+    format.mFormatFlags = 4;
+    format.mBytesPerPacket = 8;
+    format.mFramesPerPacket = 1;
+    format.mBytesPerFrame = 8;
+    format.mChannelsPerFrame = 2;
+    format.mBitsPerChannel = 24;
+    const auto performed = [&] {
+        const auto requests = m_changer.host().configurationRequests();
+        return size_t(std::count_if(requests.begin(), requests.end(), [](const auto& r) { return r.performed; }));
+    };
+    const size_t before = performed();
+    if (m_changer.set(kCreatorMixStream, ZD77PlugInHarness::address(CAFourCC("pft ")), &format, sizeof format,
+                      getpid())
+        != 0)
+        return false;
+    return m_changer.waitForPerformedRequests(before + 1, 15000)
+           && QTest::qWaitFor([&] { return controllerRate() == quint32(rate); }, 15000);
 }
 
 bool TestAlsaRoundTrip::streamingEnds()
@@ -620,6 +698,169 @@ void TestAlsaRoundTrip::withoutTheDriver()
         // It connected and left without a byte.
         QCOMPARE(listener->nextClientBytes(5000), 0);
     }
+}
+
+// A rate change (48000 to 96000, and back) while other programs stream:
+// the driver stops every stream, and each client of a stopped stream is
+// told. aplay and arecord fail with our line and "No such device" (exit
+// status 1, not a crash) soon after the change: the controller gets nothing
+// more of the player's tone, the recording holds little after the change.
+// A device this process runs itself is asked to follow and runs again at
+// the new rate; every device here reads it. A player that starts after the
+// change gets the device at its new rate and is heard whole.
+void TestAlsaRoundTrip::rateChangeWhileStreaming_data()
+{
+    QTest::addColumn<double>("from");
+    QTest::addColumn<double>("to");
+    QTest::addColumn<bool>("player");
+    QTest::addColumn<bool>("recorder");
+    QTest::addColumn<bool>("ownOutput"); // this process, the changer, runs System too
+    QTest::addColumn<bool>("waiting");   // the player is open but plays only after the change
+    QTest::newRow("playing and recording") << 48000.0 << 96000.0 << true << true << false << false;
+    QTest::newRow("recording only") << 48000.0 << 96000.0 << false << true << false << false;
+    QTest::newRow("playing only") << 48000.0 << 96000.0 << true << false << false << false;
+    QTest::newRow("the changer's process plays too") << 48000.0 << 96000.0 << true << false << true << false;
+    QTest::newRow("opened before, playing after") << 48000.0 << 96000.0 << true << false << false << true;
+    QTest::newRow("back to 48000") << 96000.0 << 48000.0 << true << true << false << false;
+}
+
+void TestAlsaRoundTrip::rateChangeWhileStreaming()
+{
+    QFETCH(double, from);
+    QFETCH(double, to);
+    QFETCH(bool, player);
+    QFETCH(bool, recorder);
+    QFETCH(bool, ownOutput);
+    QFETCH(bool, waiting);
+    if (controllerRate() != quint32(from))
+        QVERIFY(changeRate(from));
+    const QString rateArg = QString::number(int(from));
+    auto argsAt = [](const char* device, const QString& rate) {
+        QStringList args = rawArgs(device);
+        args[args.indexOf(QStringLiteral("-r")) + 1] = rate;
+        return args;
+    };
+    QFile longTone(file(QStringLiteral("long.raw")));
+    QVERIFY(longTone.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    QVERIFY(longTone.write(sine(1000, 0.5, 10.0)) > 0);
+    longTone.close();
+    QCOMPARE(feed("sine 440 0.5"), QByteArray("ok"));
+    // The feed is 440 Hz at the controller's rate: in frames of the recording
+    // (taken as 48000 a second by the analysis) it is 440 × 48000 / rate.
+    const double fedFrequency = 440 * kRate / from;
+
+    QProcess* aplay = nullptr;
+    QProcess* arecord = nullptr;
+    const QString recording = file(QStringLiteral("rate.raw"));
+    QFile::remove(recording);
+    if (ownOutput)
+        QCOMPARE(m_changer.host().startIO(kSystemDevice, kOwnOutputClient), OSStatus(0));
+    QByteArray aplayErrors;
+    if (player && waiting) {
+        QStringList args = argsAt("zd77_system", rateArg);
+        args.removeFirst(); // not quiet: aplay says when it has opened the PCM
+        aplay = start(QStringLiteral("aplay"), args << QStringLiteral("-"));
+        QVERIFY(aplay->waitForStarted(10000));
+        QVERIFY(QTest::qWaitFor(
+            [&] {
+                aplayErrors += aplay->readAllStandardError();
+                return aplayErrors.contains("Playing raw data");
+            },
+            20000));
+    } else if (player) {
+        aplay = start(QStringLiteral("aplay"), argsAt("zd77_system", rateArg) << longTone.fileName());
+        QVERIFY(aplay->waitForStarted(10000));
+        // Playing once the tone reaches the controller throughout its last 0.3 s.
+        QVERIFY(QTest::qWaitFor(
+            [&] {
+                const QStringList l = windowLabels(systemCapture(6 * kWindow), {{1000, 0.5}});
+                return l.size() == 6 && l.count(QStringLiteral("1000")) == 6;
+            },
+            20000));
+    }
+    if (recorder) {
+        arecord = start(QStringLiteral("arecord"), argsAt("zd77_creator_mix", rateArg)
+                                                       << QStringLiteral("-d") << QStringLiteral("10") << recording);
+        QVERIFY(arecord->waitForStarted(10000));
+        QVERIFY(QTest::qWaitFor(
+            [&] {
+                QFile f(recording);
+                return f.open(QIODevice::ReadOnly) && analyse(leftChannel(f.readAll())).seconds > 0.2;
+            },
+            20000));
+    }
+
+    const qint64 recordedBefore = QFileInfo(recording).size();
+    const quint64 playedBefore = outFrames();
+    const size_t requestsBefore = m_changer.host().configurationRequests().size();
+    QVERIFY(changeRate(to));
+    QCOMPARE(feed("sine 660 0.5"), QByteArray("ok"));
+
+    const QByteArray line = "changed its sample rate";
+    if (aplay) {
+        if (waiting) {
+            aplay->write(sine(1000, 0.5, 1.0));
+            aplay->closeWriteChannel();
+        }
+        Run r = finish(aplay, 30000);
+        r.errors.prepend(aplayErrors);
+        QVERIFY2(r.finished, "aplay hung after the rate change");
+        // aplay's own failure status, not a crash or a sanitizer's.
+        QVERIFY2(r.exitCode == 1, r.errors.constData());
+        QVERIFY2(r.errors.contains(line) && r.errors.contains(strerror(ENODEV)), r.errors.constData());
+        // Nothing more of the tone reached the controller than what was on its way.
+        const QStringList labels = windowLabels(systemSince(playedBefore), {{1000, 0.5}});
+        QVERIFY2(labels.count(QStringLiteral("1000")) <= 4, qPrintable(labels.join(QLatin1Char(' '))));
+    }
+    if (arecord) {
+        const Run r = finish(arecord, 30000);
+        QVERIFY2(r.finished, "arecord hung after the rate change");
+        QVERIFY2(r.exitCode == 1, r.errors.constData());
+        QVERIFY2(r.errors.contains(line) && r.errors.contains(strerror(ENODEV)), r.errors.constData());
+        QFile f(recording);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        const QByteArray raw = f.readAll();
+        // What came after the change: what was buffered and the moment the
+        // news took, never the seconds of a stale ring; none of it new.
+        const double after = double(raw.size() - recordedBefore) / 8 / from;
+        QVERIFY2(after < 1.0, qPrintable(QStringLiteral("%1 s recorded after the change").arg(after)));
+        const QStringList labels = windowLabels(leftChannel(raw), {{fedFrequency, 0.5}, {660 * kRate / from, 0.5}});
+        QVERIFY2(!labels.contains(QString::number(660 * kRate / from)), qPrintable(labels.join(QLatin1Char(' '))));
+    }
+
+    // This process's devices follow the driver: a request for each that
+    // runs or kept the old rate, performed without a driver call of its own.
+    for (AudioObjectID device = kCreatorMixDevice; device <= kCreatorMixDevice + 20; device += 4)
+        QTRY_COMPARE_WITH_TIMEOUT(nominalRate(device), to, 15000);
+    if (ownOutput) {
+        QVERIFY(QTest::qWaitFor(
+            [&] {
+                const auto requests = m_changer.host().configurationRequests();
+                return std::any_of(requests.begin() + std::ptrdiff_t(requestsBefore), requests.end(),
+                                   [](const auto& r) { return r.device == kSystemDevice && r.performed; });
+            },
+            15000));
+        // Its I/O started again: the controller streams on at the new rate.
+        const quint64 at = outFrames();
+        QVERIFY(QTest::qWaitFor([&] { return outFrames() > at + quint64(to / 10); }, 15000));
+        QCOMPARE(m_changer.host().stopIO(kSystemDevice, kOwnOutputClient), OSStatus(0));
+    }
+    QVERIFY(streamingEnds());
+    QCOMPARE(controllerRate(), quint32(to));
+
+    // A player that starts now gets the new rate (no conversion warning) and is heard whole.
+    const quint64 fresh = outFrames();
+    QStringList args = argsAt("zd77_system", QString::number(int(to)));
+    args.removeFirst(); // not quiet: aplay warns of a rate it did not get
+    const Run r = run(QStringLiteral("aplay"), args << file(QStringLiteral("tone.raw")), 60000);
+    QVERIFY2(r.finished && r.exitCode == 0, r.errors.constData());
+    QVERIFY2(!r.errors.contains("not accurate"), r.errors.constData());
+    const Tone t = analyse(systemSince(fresh));
+    QVERIFY2(t.seconds >= 1.5 && t.seconds <= 2.1, qPrintable(QString::number(t.seconds)));
+    QVERIFY2(std::fabs(t.frequency - 997) <= 9.97, qPrintable(QString::number(t.frequency)));
+    QCOMPARE(feed("silence"), QByteArray("ok"));
+    if (to != kRate)
+        QVERIFY(changeRate(kRate));
 }
 
 void TestAlsaRoundTrip::driverKilledWhilePlaying()
