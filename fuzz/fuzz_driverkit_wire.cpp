@@ -161,5 +161,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (r == DriverKitWire::Reader::Error)
         FuzzSupport::check(reader.failed() && reader.next(&m, nullptr) == DriverKitWire::Reader::Error,
                            "the reader took input after refusing the stream");
+
+    // The host keeps the line of each connection it closed on bad input (its
+    // log holds the newest 20,000): dropped here, so that an input ends with
+    // as many allocations as it began. An input that leaves one more behind
+    // is run again by libFuzzer and then searched for leaks, which took two
+    // thirds of the run.
+    DriverKitLog::clear();
     return 0;
 }
