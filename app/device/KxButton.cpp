@@ -4,22 +4,9 @@
 
 #include <algorithm>
 
-KxButton::KxButton(int id, QObject* parent) : ClickableButton(id, parent)
-{
-    m_lastRelease.start();
-}
+KxButton::KxButton(int id, QObject* parent) : ClickableButton(id, parent) {}
 
 KxButton::~KxButton() = default;
-
-void KxButton::setCurrentStatus(ClickableButton::Sataus status)
-{
-    if (m_lastRelease.elapsed() < kBounceGuardMs)
-        return;
-    const bool release = status == STATUS_RELEASED && getCurrentStatus() == STATUS_PRESSED;
-    ClickableButton::setCurrentStatus(status);
-    if (release)
-        m_lastRelease.start();
-}
 
 QImage KxButton::getPluginIcon() const
 {

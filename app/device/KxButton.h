@@ -1,27 +1,20 @@
 #pragma once
-// One function key of the ZD77: the press state machine of ClickableButton
-// behind a 16 ms guard against contact bounce, and a small visual record of
-// the key (the face's icon and colour, the brightness and a refresh flag that
-// the key lights read).
+// One function key of the ZD77: the press state machine of ClickableButton,
+// and a small visual record of the key (the face's icon and colour, the
+// brightness and a refresh flag that the key lights read). Every status the
+// controller reports is taken, however soon after the last one: a press a
+// millisecond after a release is a press of its own.
 
 #include "device/ClickableButton.h"
 
-#include <QtCore/QElapsedTimer>
 #include <QtGui/QColor>
 #include <QtGui/QImage>
 
 class KxButton : public ClickableButton
 {
 public:
-    // Contact bounce: a status change this soon after the last accepted release
-    // (or after construction) is dropped. Real time, never scaled.
-    static constexpr int kBounceGuardMs = 16;
-
     KxButton(int id, QObject* parent);
     ~KxButton() override;
-
-    // The bounce guard, then the press state machine.
-    void setCurrentStatus(ClickableButton::Sataus status) override;
 
     QImage getPluginIcon() const;
     // Takes the icon's dominant colour; when it differs from the stored colour
@@ -39,7 +32,6 @@ public:
     void setRefresh(bool refresh);
 
 private:
-    QElapsedTimer m_lastRelease;  // started by the constructor and by every accepted release
     int m_brightness = 100;
     QImage m_pluginIcon;
     QColor m_pluginColor;

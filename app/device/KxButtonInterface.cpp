@@ -42,7 +42,6 @@ void KxButtonInterface::uninit()
 {
     qDeleteAll(m_buttons);
     m_buttons.clear();
-    m_heldKey = -1;
 }
 
 ClickableButton* KxButtonInterface::findButton(int id) const
@@ -61,21 +60,9 @@ int KxButtonInterface::count() const
 void KxButtonInterface::onButtonStatusChanged(quint8 status)
 {
     for (int i = 0; i < m_buttons.size() && i < kMaxButtons; ++i) {
-        ClickableButton* button = findButton(i);
-        if (!button)
-            continue;
-        const bool pressed = (maskOf(i) & status) != 0;
-        if (m_heldKey < 0 && pressed) {
-            m_heldKey = i;
-            button->setCurrentStatus(ClickableButton::STATUS_PRESSED);
-        } else if (m_heldKey == i && !pressed) {
-            m_heldKey = -1;
-            button->setCurrentStatus(ClickableButton::STATUS_RELEASED);
-        } else if (m_heldKey < 0) {
-            button->setCurrentStatus(ClickableButton::STATUS_RELEASED);
-        } else if (m_heldKey == i) {
-            button->setCurrentStatus(ClickableButton::STATUS_PRESSED);
-        }
+        if (ClickableButton* button = findButton(i))
+            button->setCurrentStatus((maskOf(i) & status) != 0 ? ClickableButton::STATUS_PRESSED
+                                                                : ClickableButton::STATUS_RELEASED);
     }
 }
 

@@ -1,9 +1,10 @@
 #pragma once
 // The ZD77's function keys. The core reports the keys as a bit set (bit i
-// while key i is held); this interface follows one key at a time: the lowest
-// pressed key is taken while no key is held, and a key pressed while another
-// is held raises nothing. Each key's press state machine (KxButton) produces
-// the events, which come out of buttonEvent with the key index.
+// while key i is held), once for each report that changed it; every key
+// follows its own bit, so keys pressed together, or one pressed while another
+// is held, each give their events. Within one report the keys are taken in
+// index order. Each key's press state machine (KxButton) produces the events,
+// which come out of buttonEvent with the key index.
 
 #include "device/KxBasicPart.h"
 #include "device/KxButton.h"
@@ -37,5 +38,4 @@ public slots:
 
 private:
     QList<ClickableButton*> m_buttons;  // owned; id i at position i
-    int m_heldKey = -1;
 };

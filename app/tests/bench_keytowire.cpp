@@ -131,7 +131,7 @@ int main(int argc, char** argv)
             if (readNs >= 0)
                 toRead << double(readNs - pressedNs) / 1e6;
         }
-        // Past the key's 16 ms contact-bounce guard and the action's end.
+        // Past the action's end, so that each press is measured alone.
         QTest::qWait(150);
     }
     BenchLoad::print("(after)");

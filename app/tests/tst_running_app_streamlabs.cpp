@@ -185,7 +185,6 @@ void TestRunningAppStreamlabs::streamKeyTogglesStreamingOverTheFake()
     const int before = m_fake.count(QStringLiteral("toggleStreaming"));
     const QString downD = QString::fromLatin1(ZdSim::InputReport().keys(0x01).bytes().toHex());
     const QString upD = QString::fromLatin1(ZdSim::InputReport().bytes().toHex());
-    QTest::qWait(200); // past the keys' contact-bounce guard
     QCOMPARE(command(QStringLiteral("input ") + kSerial + QLatin1Char(' ') + downD), QStringList{QStringLiteral("ok")});
     QCOMPARE(command(QStringLiteral("input ") + kSerial + QLatin1Char(' ') + upD), QStringList{QStringLiteral("ok")});
     QVERIFY2(QTest::qWaitFor([&] { return m_fake.count(QStringLiteral("toggleStreaming")) > before; }, 10000),

@@ -7,7 +7,8 @@
 // open-application action on a desktop entry of the home's applications
 // folder starts that entry's program; a stored send-hot-key action presses
 // its combination in the focused X client, also after another program loaded
-// another keyboard layout.
+// another keyboard layout, and once for every press of a burst whose reports
+// come a millisecond apart.
 
 #include "RunningAppHarness.h"
 #include "WindowManager.h"
@@ -23,6 +24,7 @@
 #include <QtCore/QRegularExpression>
 #include <QtCore/QScopeGuard>
 #include <QtCore/QSettings>
+#include <QtCore/QThread>
 #include <QtTest/QTest>
 
 #include <algorithm>
@@ -56,6 +58,7 @@ private slots:
     void hotkeyOnAFunctionKeyReachesTheFocusedWindow();
     void bareKeypadHotkeysReachTheWindowAsDigits();
     void hotkeysFollowTheLayoutsLoadedBetweenPresses();
+    void reportsAMillisecondApartEachReachTheWindow();
     void windowControlMinimisesTheClientWindow();
     void onTheDisplayTheIdleProgramLoadsNoOpenGL();
 
@@ -69,6 +72,8 @@ private:
     // Presses function key `key` (0 to 3) until done() (three tries).
     bool pressKeyUntil(int key, const std::function<bool()>& done);
     bool pressKeyZeroUntil(const std::function<bool()>& done) { return pressKeyUntil(0, done); }
+    // Hands the reports to the controller one after the other, `gapUs` apart.
+    bool sendReports(const QList<QByteArray>& reports, int gapUs);
     // A program that appends its arguments (joined by "|") to a file of the
     // test's folder; its path.
     QString writeRecorder(const QString& name);
@@ -164,6 +169,17 @@ bool TestRunningAppSystem::pressKeyUntil(int key, const std::function<bool()>& d
             return QTest::qWaitFor(done, 30000);
     }
     return false;
+}
+
+bool TestRunningAppSystem::sendReports(const QList<QByteArray>& reports, int gapUs)
+{
+    const QString input = QStringLiteral("input ") + kSerial + QLatin1Char(' ');
+    for (const QByteArray& report : reports) {
+        if (command(input + QString::fromLatin1(report.toHex())) != QStringList{QStringLiteral("ok")})
+            return false;
+        QThread::usleep(gapUs);
+    }
+    return true;
 }
 
 QString TestRunningAppSystem::writeRecorder(const QString& name)
@@ -494,6 +510,94 @@ void TestRunningAppSystem::hotkeysFollowTheLayoutsLoadedBetweenPresses()
     for (const QString& line : presses())
         QVERIFY2(std::any_of(std::begin(keys), std::end(keys), [&](const auto& k) { return k.pressed == line; }),
                  qPrintable(line));
+
+    int exitCode = -2;
+    QVERIFY(m_run.stop(m_app, &exitCode));
+    QCOMPARE(exitCode, 0);
+    m_client.closeWriteChannel();
+    QVERIFY(m_client.waitForFinished(5000));
+}
+
+// Hot-keys on the four function keys and on two touch cells, and bursts of
+// press and release reports a millisecond apart (ten taps of one key, the
+// keys in turn, two keys in one report, cells tapped quickly): every press
+// reaches the focused window once, in the order of the reports.
+void TestRunningAppSystem::reportsAMillisecondApartEachReachTheWindow()
+{
+    // Control with a, b, c, d on the function keys, j and k on the cells.
+    const QString keys[] = {QStringLiteral("press 0x61 0x4"), QStringLiteral("press 0x62 0x4"),
+                            QStringLiteral("press 0x63 0x4"), QStringLiteral("press 0x64 0x4")};
+    const QString cells[] = {QStringLiteral("press 0x6a 0x4"), QStringLiteral("press 0x6b 0x4")};
+    QList<RunningAppHarness::KeyAction> stored;
+    const QString texts[] = {QStringLiteral("Ctrl+A"), QStringLiteral("Ctrl+B"), QStringLiteral("Ctrl+C"),
+                             QStringLiteral("Ctrl+D"), QStringLiteral("Ctrl+J"), QStringLiteral("Ctrl+K")};
+    for (int i = 0; i < 6; ++i) {
+        RunningAppHarness::KeyAction a{QStringLiteral("run-burst-%1").arg(i), QStringLiteral("com.orvane.system.hotkey"),
+                                       QJsonObject{{"version", 1}, {"titlelist", QJsonArray{texts[i]}},
+                                                   {"SendHotkey", texts[i]}},
+                                       i};
+        if (i >= 4) {
+            // Cells (0, 0) and (1, 0) of the page the panel shows.
+            a.slot = QStringLiteral("widget");
+            a.key = i - 4;
+            a.page = 2;
+        }
+        stored.append(a);
+    }
+    QVERIFY(m_run.storeActions(stored));
+    m_presses.clear();
+    QVERIFY(startKeysClient());
+    QVERIFY2(startWithController(QStringLiteral("[PluginInputHotkey][Payload]")), qPrintable(m_run.logTail()));
+    // The road is up: one press of key 3 arrives.
+    QVERIFY2(pressKeyUntil(3, [&] { return presses().contains(keys[3]); }), qPrintable(m_run.logTail()));
+    QCOMPARE(presses(), QStringList{keys[3]});
+
+    const QByteArray none = ZdSim::InputReport().bytes();
+    const auto key = [](int k) { return ZdSim::InputReport().keys(quint8(0x08 >> k)).bytes(); };
+    const auto cell = [](int c) { return ZdSim::InputReport().touch(quint16(80 + 160 * c), 60).bytes(); };
+    struct Burst
+    {
+        const char* name;
+        QList<QByteArray> reports;
+        QStringList expected;
+    };
+    QList<Burst> bursts;
+    Burst tenTaps{"ten taps of key 0", {}, {}};
+    Burst inTurn{"the keys in turn", {}, {}};
+    for (int i = 0; i < 10; ++i) {
+        tenTaps.reports << key(0) << none;
+        tenTaps.expected << keys[0];
+        inTurn.reports << key(i % 4) << none;
+        inTurn.expected << keys[i % 4];
+    }
+    bursts << tenTaps << inTurn;
+    // Keys 0 and 1 in one report, released in one report.
+    bursts << Burst{"two keys in one report",
+                    {ZdSim::InputReport().keys(0x08 | 0x04).bytes(), none},
+                    {keys[0], keys[1]}};
+    // Key 2 still held while key 1 comes and goes.
+    bursts << Burst{"a key pressed while another is held",
+                    {key(2), ZdSim::InputReport().keys(0x02 | 0x04).bytes(), key(2), none},
+                    {keys[1], keys[2]}};
+    bursts << Burst{"cells tapped quickly",
+                    {cell(0), none, cell(1), none, cell(0), none, cell(0), none},
+                    {cells[0], cells[1], cells[0], cells[0]}};
+
+    QStringList expected = presses();
+    for (const Burst& burst : bursts) {
+        expected += burst.expected;
+        QVERIFY2(sendReports(burst.reports, 1000), burst.name);
+        QVERIFY2(QTest::qWaitFor([&] { return presses().size() >= expected.size(); }, 30000),
+                 qPrintable(QStringLiteral("%1: %2\n%3")
+                                .arg(QLatin1String(burst.name), presses().join(QLatin1Char(' ')), m_run.logTail())));
+        QCOMPARE(presses(), expected);
+    }
+    // Nothing more comes after the last burst: a last press of key 3 is the
+    // next thing the window reads.
+    expected << keys[3];
+    QVERIFY(sendReports({key(3), none}, 0));
+    QVERIFY(QTest::qWaitFor([&] { return presses().size() >= expected.size(); }, 30000));
+    QCOMPARE(presses(), expected);
 
     int exitCode = -2;
     QVERIFY(m_run.stop(m_app, &exitCode));

@@ -43,6 +43,44 @@ void feed(KxCorePrivate& d, const ZdSim::ControllerPtr& c, const QList<QByteArra
     }
 }
 
+// The reader's signals as text, in the order the event thread emitted them.
+class SignalLog : public QObject
+{
+public:
+    explicit SignalLog(KxCorePrivate& d)
+    {
+        const auto direct = Qt::DirectConnection;
+        connect(&d, &KxCorePrivate::functionKey, this, [this](quint8 k) { add(QStringLiteral("key %1").arg(k)); },
+                direct);
+        connect(&d, &KxCorePrivate::touchEvent, this,
+                [this](quint16 x, quint16 y) { add(QStringLiteral("touch %1 %2").arg(x).arg(y)); }, direct);
+        connect(&d, &KxCorePrivate::gestureEvent, this,
+                [this](quint8 g) { add(QStringLiteral("gesture %1").arg(g)); }, direct);
+        connect(&d, &KxCorePrivate::knobKey, this, [this](quint8 k) { add(QStringLiteral("push %1").arg(k)); },
+                direct);
+        connect(&d, &KxCorePrivate::knobValue, this,
+                [this](quint8 k, qint32 v) { add(QStringLiteral("knob %1 %2").arg(k).arg(v)); }, direct);
+        connect(&d, &KxCorePrivate::knobPress, this,
+                [this](quint8 k, quint8, bool) { add(QStringLiteral("press %1").arg(k)); }, direct);
+        connect(&d, &KxCorePrivate::knobRotate, this,
+                [this](quint8 k, quint8, qint32 v) { add(QStringLiteral("turn %1 %2").arg(k).arg(v)); }, direct);
+    }
+    QStringList lines() const
+    {
+        QMutexLocker l(&m_mutex);
+        return m_lines;
+    }
+
+private:
+    void add(const QString& line)
+    {
+        QMutexLocker l(&m_mutex);
+        m_lines.append(line);
+    }
+    mutable QMutex m_mutex; // guards m_lines (written on the event thread)
+    QStringList m_lines;
+};
+
 QList<int> ints(const QSignalSpy& spy, int arg = 0)
 {
     QList<int> out;
@@ -75,6 +113,8 @@ private slots:
     void frameAckWakesWaiter();
     void controlChannelInput_data();
     void controlChannelInput();
+    void burstsReachTheSignalsOneByOne_data();
+    void burstsReachTheSignalsOneByOne();
 
     void zd77KnobValueRepeatsAtEnds();
     void zd77KnobValueMirrorsIntoMixers_data();
@@ -168,6 +208,100 @@ void TestInputReports::controlChannelInput()
     if (delivered) {
         d.input().eventHandler();
         QCOMPARE(ints(spy), QList<int>{0x8});
+    }
+}
+
+// Reports that the controller sends in a burst, all queued before the event
+// thread reads any, or a millisecond apart: each report is read and handled
+// once, in order, whatever the reader's pace.
+void TestInputReports::burstsReachTheSignalsOneByOne_data()
+{
+    QTest::addColumn<ZdSim::Model>("model");
+    QTest::addColumn<QList<QByteArray>>("reports");
+    QTest::addColumn<QStringList>("expected");
+    const QByteArray none = InputReport().bytes();
+    const QByteArray first = InputReport().keys(0x1).bytes();
+    QList<QByteArray> taps;
+    QStringList tapSignals;
+    for (int i = 0; i < 10; ++i) {
+        taps << first << none;
+        tapSignals << QStringLiteral("key 8") << QStringLiteral("key 0");
+    }
+    QTest::newRow("ten taps of one key") << ZdSim::Model::ZD77 << taps << tapSignals;
+    QTest::newRow("two keys in one report")
+        << ZdSim::Model::ZD77 << QList<QByteArray>{InputReport().keys(0x9).bytes(), none}
+        << QStringList{"key 9", "key 0"};
+    // The key is still held when the burst ends; the end marker releases it.
+    QTest::newRow("press, release, press")
+        << ZdSim::Model::ZD77 << QList<QByteArray>{first, none, first}
+        << QStringList{"key 8", "key 0", "key 8", "key 0"};
+    QTest::newRow("one key handed to another")
+        << ZdSim::Model::ZD77 << QList<QByteArray>{first, InputReport().keys(0x2).bytes(), none}
+        << QStringList{"key 8", "key 4", "key 0"};
+    QTest::newRow("cells tapped quickly")
+        << ZdSim::Model::ZD77
+        << QList<QByteArray>{InputReport().touch(100, 100).bytes(), none, InputReport().touch(260, 100).bytes(),
+                             none, InputReport().touch(100, 100).bytes(), none}
+        << QStringList{"touch 100 100", "touch 0 0", "touch 260 100", "touch 0 0", "touch 100 100", "touch 0 0"};
+    QTest::newRow("key and touch in one report")
+        << ZdSim::Model::ZD77 << QList<QByteArray>{InputReport().keys(0x1).touch(20, 30).bytes(), none}
+        << QStringList{"key 8", "touch 20 30", "key 0", "touch 0 0"};
+    QTest::newRow("swipes of two touches")
+        << ZdSim::Model::ZD77
+        << QList<QByteArray>{InputReport().touch(5, 5).gesture(20).bytes(), none,
+                             InputReport().touch(5, 5).gesture(20).bytes(), none}
+        << QStringList{"touch 5 5", "gesture 4", "touch 0 0", "touch 5 5", "gesture 4", "touch 0 0"};
+    QTest::newRow("zd77 knob ticks")
+        << ZdSim::Model::ZD77
+        << QList<QByteArray>{InputReport().knobValue(1, 5).bytes(), InputReport().knobValue(1, 6).bytes(),
+                             InputReport().knobValue(1, 7).bytes(), InputReport().knobValue(1, 6).bytes()}
+        << QStringList{"knob 1 5", "knob 1 6", "knob 1 7", "knob 1 6"};
+    QTest::newRow("zd77 knob pushed twice")
+        << ZdSim::Model::ZD77
+        << QList<QByteArray>{InputReport().knobPush(0x2).bytes(), none, InputReport().knobPush(0x2).bytes(), none}
+        << QStringList{"push 2", "push 0", "push 2", "push 0"};
+    QTest::newRow("zd44 relative knob ticks")
+        << ZdSim::Model::ZD77L
+        << QList<QByteArray>{InputReport().knobCount(1, 5).bytes(), InputReport().knobCount(1, 6).bytes(),
+                             InputReport().knobCount(1, 7).bytes(), InputReport().knobCount(1, 6).bytes()}
+        << QStringList{"knob 1 1", "knob 1 1", "knob 1 1", "knob 1 -1"};
+    QTest::newRow("g2 knob turns")
+        << ZdSim::Model::ZD77G2
+        << QList<QByteArray>{InputReport().knobTurn(0, true).bytes(), InputReport().knobTurn(0, true).bytes(),
+                             InputReport().knobTurn(0, true).bytes(), InputReport().knobTurn(0, false).bytes()}
+        << QStringList{"turn 0 1", "turn 0 1", "turn 0 1", "turn 0 -1"};
+}
+
+void TestInputReports::burstsReachTheSignalsOneByOne()
+{
+    QFETCH(ZdSim::Model, model);
+    QFETCH(QList<QByteArray>, reports);
+    QFETCH(QStringList, expected);
+    // A push of knob 5 after the burst, with nothing else, marks its end.
+    const bool g2 = model == ZdSim::Model::ZD77G2;
+    const QString marker = g2 ? QStringLiteral("press 5") : QStringLiteral("push 32");
+    for (const int gapUs : {0, 1000}) {
+        Bus::instance().reset();
+        KxCorePrivate d;
+        auto c = Bus::instance().plug(model, "B1");
+        Seam::arm(d, openHandle("B1"), KxCore::modelOfDeviceId(deviceIdOf(model, "B1")), Seam::NoThreads);
+        // ZD44 knob 1 turns in steps.
+        Seam::edit(d.knobs(), [&](auto& s) { s.mode[1] = 1; });
+        SignalLog log(d);
+        d.input().start();
+        for (const QByteArray& r : reports) {
+            c->injectInput(r);
+            if (gapUs > 0)
+                QThread::usleep(gapUs);
+        }
+        c->injectInput(InputReport().knobPush(0x20).bytes());
+        const bool ended = QTest::qWaitFor([&] { return log.lines().contains(marker); }, 10000);
+        d.input().requestStop();
+        QVERIFY(d.input().waitForStopped());
+        QVERIFY2(ended, qPrintable(log.lines().join(QLatin1String(", "))));
+        QStringList got = log.lines();
+        got = got.mid(0, got.indexOf(marker));
+        QCOMPARE(got, expected);
     }
 }
 

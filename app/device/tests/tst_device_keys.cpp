@@ -1,6 +1,7 @@
 // The ZD77's function keys from the wire to the bus (press, release, click,
-// held a second), one key at a time, the bounce guard, the key's visual
-// record and the dominant colour of a key face.
+// held a second): every report a burst brings is taken, keys pressed together
+// each give their events; the key's visual record and the dominant colour of
+// a key face.
 
 #include "DeviceTestSupport.h"
 #include "device/DominantColor.h"
@@ -79,8 +80,6 @@ void TestDeviceKeys::init()
 {
     m_zd77 = static_cast<Zd77DeviceImpl*>(m_fx.attach(DEVICE_ZD77));
     QVERIFY(m_zd77);
-    // New keys drop what comes within their first 16 ms.
-    QTest::qWait(KxButton::kBounceGuardMs + 4);
 }
 
 void TestDeviceKeys::cleanup()
@@ -108,21 +107,32 @@ void TestDeviceKeys::keyReports_data()
               click = DEVICE_EVENT_BTN_CLICKED;
     QTest::newRow("tap of key 0") << Reports{0x01, 0x00} << QList<KeyEvent>{{press, 0}, {release, 0}, {click, 0}};
     QTest::newRow("tap of key 3") << Reports{0x08, 0x00} << QList<KeyEvent>{{press, 3}, {release, 3}, {click, 3}};
-    // The press after the release comes within 16 ms: dropped, and the
-    // key stays released, so its later release raises nothing either.
-    QTest::newRow("bounce after release")
-        << Reports{0x01, 0x00, 0x01, 0x00} << QList<KeyEvent>{{press, 0}, {release, 0}, {click, 0}};
-    // Two keys in one report: the lowest is taken; releasing it takes the
-    // higher one still held at once.
+    // The reports of a burst reach the keys before any is handled (they are
+    // all queued at once): a press right after a release is a press.
+    QTest::newRow("press, release, press, release of one key")
+        << Reports{0x01, 0x00, 0x01, 0x00}
+        << QList<KeyEvent>{{press, 0}, {release, 0}, {click, 0}, {press, 0}, {release, 0}, {click, 0}};
+    // Keys of one report are taken in index order.
     QTest::newRow("two keys in one report")
+        << Reports{0x03, 0x00}
+        << QList<KeyEvent>{{press, 0}, {press, 1}, {release, 0}, {click, 0}, {release, 1}, {click, 1}};
+    QTest::newRow("two keys pressed together, released one by one")
         << Reports{0x03, 0x02, 0x00}
-        << QList<KeyEvent>{{press, 0}, {release, 0}, {click, 0}, {press, 1}, {release, 1}, {click, 1}};
+        << QList<KeyEvent>{{press, 0}, {press, 1}, {release, 0}, {click, 0}, {release, 1}, {click, 1}};
     QTest::newRow("key pressed while another is held")
-        << Reports{0x01, 0x03, 0x01, 0x00} << QList<KeyEvent>{{press, 0}, {release, 0}, {click, 0}};
-    // A lower key pressed while a higher one is held is passed over when the
-    // held key goes.
-    QTest::newRow("lower key passed over")
-        << Reports{0x04, 0x06, 0x02, 0x00} << QList<KeyEvent>{{press, 2}, {release, 2}, {click, 2}};
+        << Reports{0x01, 0x03, 0x01, 0x00}
+        << QList<KeyEvent>{{press, 0}, {press, 1}, {release, 1}, {click, 1}, {release, 0}, {click, 0}};
+    QTest::newRow("lower key pressed while a higher one is held")
+        << Reports{0x04, 0x06, 0x02, 0x00}
+        << QList<KeyEvent>{{press, 2}, {press, 1}, {release, 2}, {click, 2}, {release, 1}, {click, 1}};
+    // One report releases a key and presses another.
+    QTest::newRow("one key handed to the next")
+        << Reports{0x01, 0x02, 0x00}
+        << QList<KeyEvent>{{press, 0}, {release, 0}, {click, 0}, {press, 1}, {release, 1}, {click, 1}};
+    QTest::newRow("all four keys at once")
+        << Reports{0x0F, 0x00}
+        << QList<KeyEvent>{{press, 0},   {press, 1},   {press, 2},   {press, 3},   {release, 0}, {click, 0},
+                           {release, 1}, {click, 1},   {release, 2}, {click, 2},   {release, 3}, {click, 3}};
 }
 
 void TestDeviceKeys::keyReports()
@@ -177,7 +187,6 @@ void TestDeviceKeys::secondInitKeepsOneSetOfParts()
     // An init without uninit in between replaces the parts: one set of
     // events per key, not one per init.
     QVERIFY(m_zd77->init(m_fx.zd77.core.get()));
-    QTest::qWait(KxButton::kBounceGuardMs + 4);
     inject({0x02, 0x00});
     QVERIFY(m_fx.hub->settle(m_fx.zd77.controller, ZdSim::InputReport()));
     QCOMPARE(m_fx.hub->ids(),
@@ -200,7 +209,6 @@ void TestDeviceKeys::buttonCountLimit()
     QVERIFY(keys.metaObject()->indexOfSignal("buttonEvent(int,KxButton::Event)") >= 0);
     // Buttons 4 to 7 have no key bit: always released.
     QSignalSpy spy(&keys, &KxButtonInterface::buttonEvent);
-    QTest::qWait(KxButton::kBounceGuardMs + 4);
     keys.onButtonStatusChanged(0xF0);
     QCOMPARE(spy.size(), 0);
     keys.uninit();

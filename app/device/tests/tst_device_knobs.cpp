@@ -137,6 +137,14 @@ void TestDeviceKnobs::pressesRaiseClickOnce()
     QCOMPARE(m_fx.hub->ids(), (QList<int>{DEVICE_EVENT_KNOB_CLICKED, DEVICE_EVENT_KNOB_CLICKED}));
     QCOMPARE(m_fx.hub->events[0].param.toInt(), 0);
     QCOMPARE(m_fx.hub->events[1].param.toInt(), 2);
+
+    // Pushed twice in a burst: two clicks.
+    m_fx.hub->events.clear();
+    for (const quint8 push : {0x02, 0x00, 0x02, 0x00})
+        m_fx.zd77.controller->injectInput(ZdSim::InputReport().knobPush(push).bytes());
+    QVERIFY(m_fx.hub->settle(m_fx.zd77.controller, ZdSim::InputReport()));
+    QCOMPARE(m_fx.hub->ids(), (QList<int>{DEVICE_EVENT_KNOB_CLICKED, DEVICE_EVENT_KNOB_CLICKED}));
+    QCOMPARE(m_fx.hub->events[1].param.toInt(), 1);
 }
 
 void TestDeviceKnobs::zd44Turns()
@@ -168,6 +176,14 @@ void TestDeviceKnobs::zd44Turns()
     QCOMPARE(m_fx.hub->events[1].param.toList(), (QVariantList{3, -1}));
     QCOMPARE(knobs->findZd44Knob(D)->value(), 15);
     QCOMPARE(knobs->findZd44Knob(D)->mode(), int(Zd44KnobButton::KNOB_MODE_RELATIVE));
+
+    // A burst of ticks, all queued before the first is handled: one step each.
+    for (const quint16 count : {0x7FFD, 0x7FFC, 0x7FFB, 0x7FFC})
+        m_fx.zd44.controller->injectInput(ZdSim::InputReport().knobCount(3, count).bytes());
+    QVERIFY(m_fx.hub->settle(m_fx.zd44.controller, ZdSim::InputReport()));
+    QCOMPARE(m_fx.hub->events.size(), 6);
+    for (int i = 2; i < 6; ++i)
+        QCOMPARE(m_fx.hub->events[i].param.toList(), (QVariantList{3, i < 5 ? -1 : 1}));
 }
 
 void TestDeviceKnobs::knobCountLimit()

@@ -170,6 +170,14 @@ void TestDeviceScreen::touches_data()
                                                         {point, {0.125f, float(100.0 / 480)}},
                                                         {up, {0, 0, 0}},
                                                         {tap, {0, 0, 0}}};
+    // Taps queued before the first is handled: each is a tap of its own.
+    QTest::newRow("quick taps") << Touches{at(100, 100), lift(), at(260, 100), lift(), at(100, 100), lift()}
+                                << BusEvents{{down, {0, 0, 0}}, {point, {0.125f, float(100.0 / 480)}},
+                                             {up, {0, 0, 0}},   {tap, {0, 0, 0}},
+                                             {down, {0, 1, 0}}, {point, {0.325f, float(100.0 / 480)}},
+                                             {up, {0, 1, 0}},   {tap, {0, 1, 0}},
+                                             {down, {0, 0, 0}}, {point, {0.125f, float(100.0 / 480)}},
+                                             {up, {0, 0, 0}},   {tap, {0, 0, 0}}};
     QTest::newRow("outside the panel") << Touches{at(900, 100), lift()} << BusEvents{};
     // Wire code 20 is the core's 4, a swipe to the left.
     QTest::newRow("swipe released in time") << Touches{at(100, 100), swipe(20), wait(500), lift()}

@@ -227,11 +227,6 @@ void TestZd77PanelActions::functionKeyRunsOneAction()
         create(createList(kAction, QStringLiteral("function_key"), 2, 100, 100), QSize(150, 108), Qt::blue);
     QVERIFY(!second.isEmpty() && second != first);
     FaceAction::g_triggered.clear();
-    // The key drops a change that comes within its 16 ms contact-bounce guard
-    // of the last release it took (real time, the device's own rule): the
-    // first release is read and given time to be taken before the next press.
-    QTRY_COMPARE_WITH_TIMEOUT(m_device->pendingInputCount(), 0, 5000);
-    QTest::qWait(200);
     m_device->injectInput(ZdSim::InputReport().keys(0x08).bytes());
     m_device->injectInput(ZdSim::InputReport().bytes());
     QTRY_COMPARE_WITH_TIMEOUT(FaceAction::g_triggered, QStringList{first}, 5000);
