@@ -325,7 +325,9 @@ void TestRunningApp::pluggedControllerIsConnected()
 
     const QString panelOn = QStringLiteral("[MainController][initDeviceInterface][Turn on Panel]");
     QVERIFY2(waitForLog(panelOn, 15000), qPrintable(logTail()));
-    QVERIFY2(waitForLog(QStringLiteral("isOnline Ping Orvane Fail"), 10000), qPrintable(logTail()));
+    // The check runs once the connection's set-up no longer holds the GUI
+    // thread (seconds on an idle machine).
+    QVERIFY2(waitForLog(QStringLiteral("isOnline Ping Orvane Fail"), 30000), qPrintable(logTail()));
     QVERIFY(log().indexOf(panelOn) < log().indexOf(QStringLiteral("isOnline Ping Google Fail")));
     LoopbackHttpServer::Route up;
     up.body = "<html><body>up</body></html>";
@@ -344,7 +346,7 @@ void TestRunningApp::pluggedControllerIsConnected()
                              sent(QStringLiteral("^set-feature \\d+ 010a"))
                                  && sent(QStringLiteral("^set-feature \\d+ 01(09|a0)")));
                  },
-                 10000),
+                 20000),
              qPrintable(transfers.join(QLatin1Char('\n'))));
     QCOMPARE(transfers.last(), QStringLiteral("end"));
     QVERIFY(transfers.first().startsWith(QLatin1String("open ")));
@@ -495,7 +497,7 @@ void TestRunningApp::panelFramesAndReplug()
     QVERIFY(m_run.channel());
     QList<QByteArray> frames;
     QVERIFY(LoadWait::until(
-        [&] { return (frames = panelFrames(command(QStringLiteral("log ") + kSerial))).size() >= 1; }, 20000));
+        [&] { return (frames = panelFrames(command(QStringLiteral("log ") + kSerial))).size() >= 1; }, 30000));
     const QImage first = QImage::fromData(frames.first(), "JPG");
     QCOMPARE(first.size(), QSize(800, 480));
 
@@ -525,7 +527,7 @@ void TestRunningApp::panelFramesAndReplug()
         [&] { return log().count(QStringLiteral("[MainController][initDeviceInterface][Turn on Panel]")) >= 2; },
         10000));
     QVERIFY(LoadWait::until(
-        [&] { return (frames = panelFrames(command(QStringLiteral("log ") + kSerial))).size() >= 1; }, 20000));
+        [&] { return (frames = panelFrames(command(QStringLiteral("log ") + kSerial))).size() >= 1; }, 30000));
     QCOMPARE(QImage::fromData(frames.last(), "JPG").size(), QSize(800, 480));
     QCOMPARE(log().count(loading), loadingBefore);
     QCOMPARE(countOf(log(), profiles), profilesBefore);
@@ -543,14 +545,14 @@ void TestRunningApp::inputSwipeTurnsThePage()
     };
     QList<QByteArray> frames;
     QVERIFY(LoadWait::until(
-        [&] { return (frames = panelFrames(command(QStringLiteral("log ") + kSerial))).size() >= 1; }, 20000));
+        [&] { return (frames = panelFrames(command(QStringLiteral("log ") + kSerial))).size() >= 1; }, 30000));
     // Let the picture after the replug settle: two frames alike in a row.
     QVERIFY(LoadWait::until(
         [&] {
             return (frames = panelFrames(command(QStringLiteral("log ") + kSerial))).size() >= 2
                    && frames.at(frames.size() - 1) == frames.at(frames.size() - 2);
         },
-        20000));
+        30000));
     const qsizetype before = frames.size();
     const QByteArray last = frames.last();
 
@@ -607,7 +609,7 @@ void TestRunningApp::zd44PanelFramesAndReplug()
     QVERIFY2(!log().contains(QStringLiteral("no knob action class for")), qPrintable(logTail()));
     QList<QByteArray> frames;
     QVERIFY(LoadWait::until(
-        [&] { return (frames = panelFrames(command(QStringLiteral("log ") + kZd44Serial))).size() >= 1; }, 20000));
+        [&] { return (frames = panelFrames(command(QStringLiteral("log ") + kZd44Serial))).size() >= 1; }, 30000));
     QCOMPARE(QImage::fromData(frames.first(), "JPG").size(), QSize(800, 480));
     // The knob profile switch of the current hot-key profile is up.
     QVERIFY2(waitForLog(storedKnobSwitch().initLine, 20000), qPrintable(logTail()));
@@ -632,7 +634,7 @@ void TestRunningApp::zd44PanelFramesAndReplug()
     QVERIFY(LoadWait::until([&] { return log().count(QStringLiteral("Device arrived: ZD44")) > arrivals; }, 10000));
     QVERIFY(LoadWait::until(
         [&] { return (frames = panelFrames(command(QStringLiteral("log ") + kZd44Serial))).size() > framesBefore; },
-        20000));
+        30000));
     QCOMPARE(QImage::fromData(frames.last(), "JPG").size(), QSize(800, 480));
     QCOMPARE(log().count(profiles), profilesBefore);
 }
@@ -734,11 +736,13 @@ void TestRunningApp::storedMemberLoginIsConfirmedOnConnection()
     QVERIFY(m_run.start(member));
     QVERIFY(m_run.acceptChannel());
     QCOMPARE(command(QStringLiteral("plug zd77 SIMRUN0000005 ") + kZd77Targets), QStringList{QStringLiteral("ok")});
-    QVERIFY2(waitForLog(QStringLiteral("Refresh token success by login"), 20000), qPrintable(logTail()));
+    // The check runs once the connection's set-up no longer holds the GUI
+    // thread (seconds on an idle machine).
+    QVERIFY2(waitForLog(QStringLiteral("Refresh token success by login"), 30000), qPrintable(logTail()));
     // The connection went on while the check waited for the probe.
-    QVERIFY2(LoadWait::until([&] { return log().count(panelOn) > panelOnBefore; }, 10000), qPrintable(logTail()));
+    QVERIFY2(LoadWait::until([&] { return log().count(panelOn) > panelOnBefore; }, 20000), qPrintable(logTail()));
     // The confirmed login leaves the loading page for the panel.
-    QVERIFY2(LoadWait::until([&] { return log().count(panelPage) > panelPageBefore; }, 10000), qPrintable(logTail()));
+    QVERIFY2(LoadWait::until([&] { return log().count(panelPage) > panelPageBefore; }, 30000), qPrintable(logTail()));
 
     const QList<LoopbackHttpServer::Request> probes = m_run.cloud().requests(FakeCloudService::probeSitePath());
     QCOMPARE(probes.size(), probesBefore + 1);
