@@ -19,6 +19,9 @@
 // idle time lasts some 20 s. A build under AddressSanitizer runs every
 // program kSanitizerSlowdown times slower, which multiplies the share.
 // A wait that gives up says so on the test's output, with what it measured.
+// The test's events are processed between polls (as QTest::qWaitFor does):
+// a condition on a QProcess's end looks at its state() first, since
+// waitForFinished() is false for a process whose end the event loop saw.
 
 #include <QtCore/QDebug>
 #include <QtCore/QElapsedTimer>
