@@ -16,6 +16,7 @@
 //     log-take <serial>        the lines of "log <serial>", and every transfer
 //                              logged so far forgotten in the same step (a
 //                              reader that polls loses none between the two)
+//     log-take-timed <serial>  the same with the lines of "log-timed <serial>"
 //     input <serial> <hex>     hands one input report (keys, touch, gesture,
 //                              knob push and turn are its fields; tests build
 //                              it with InputReport) to that controller, whatever
@@ -296,14 +297,14 @@ QString handle(const QString& line)
         Bus::instance().clearLog();
         return QStringLiteral("ok");
     }
-    if (command == QLatin1String("log") || command == QLatin1String("log-timed")
-        || command == QLatin1String("log-take")) {
+    if (command == QLatin1String("log") || command == QLatin1String("log-timed") || command == QLatin1String("log-take")
+        || command == QLatin1String("log-take-timed")) {
         if (words.size() != 2)
             return QStringLiteral("error usage: %1 <serial>").arg(command);
         // "log-timed" puts the bus time of each transfer (ns) after its result.
-        const bool timed = command == QLatin1String("log-timed");
+        const bool timed = command.endsWith(QLatin1String("-timed"));
         const QList<TransferRecord> records =
-            command == QLatin1String("log-take") ? Bus::instance().takeLog() : Bus::instance().log();
+            command.startsWith(QLatin1String("log-take")) ? Bus::instance().takeLog() : Bus::instance().log();
         QString out;
         for (const TransferRecord& r : records) {
             if (r.serial != words.at(1))

@@ -125,7 +125,7 @@ public:
     // Polls until the newest picture passes `test` (at most timeoutMs).
     bool waitFor(const std::function<bool(const QImage&)>& test, int timeoutMs)
     {
-        return QTest::qWaitFor(
+        return LoadWait::until(
             [&] {
                 poll();
                 return !m_picture.isNull() && test(m_picture);
@@ -144,6 +144,20 @@ private:
     QImage m_picture;
     int m_count = 0;
 };
+
+// Waits for the panel's first picture after a connection, which is the panel
+// composed: the program sends none until the connection's set-up is over
+// (its last step ramps the headphone volume) and its page shows the
+// profile's faces. A wait for the set-up to end goes through here, never
+// through a quiet spell of the controller (the program's set-up has seconds
+// without a command). The picture counts from the last clearing of the
+// controller's transfer log (a new program starts with an empty one), and
+// the log is taken on the way, as Watcher takes it.
+inline bool waitForFirstPicture(RunningAppHarness& run, const QString& serial, int idleMs = 60000)
+{
+    Watcher panel(run, serial);
+    return panel.waitFor([](const QImage&) { return true; }, idleMs);
+}
 
 // The pixels of a part of a picture that pass a test, and their bounds.
 struct Ink

@@ -24,7 +24,7 @@ inline bool tapPanelUntil(RunningAppHarness& run, const QString& serial, int x, 
     for (int attempt = 0; attempt < 5; ++attempt) {
         if (!tapPanel(run, serial, x, y))
             return false;
-        if (QTest::qWaitFor(done, 8000))
+        if (LoadWait::until(done, 8000))
             return true;
     }
     return false;

@@ -6,8 +6,16 @@
 // application's log. The program's web services are a fake cloud on
 // 127.0.0.1, served from a thread of its own (the test blocks on the channel
 // at times), to which every host of the home's settings points.
+//
+// Every wait of these tests goes through LoadWait (testing/LoadWait.h): it
+// ends on the condition it means (a line in the log, a frame on the wire, a
+// request at a fake), or on a bound given as what an idle machine may take at
+// most, which stretches with the load the wait measures. A test that must
+// see nothing happen for a while uses LoadWait::elapse(), a blocking call
+// LoadWait::scaled(). waitForLog() and the panel's own waits below use it.
 
 #include "FakeCloudService.h"
+#include "LoadWait.h"
 #include "ProgramSession.h"
 #include "settings/OrvPlistFormat.h"
 
@@ -203,7 +211,7 @@ public:
     {
         if (process.state() != QProcess::NotRunning) {
             process.kill();
-            process.waitForFinished(5000);
+            process.waitForFinished(LoadWait::scaled(5000));
         }
     }
 
@@ -221,11 +229,11 @@ public:
         daemon.start(QStringLiteral("gnome-keyring-daemon"),
                      {QStringLiteral("--replace"), QStringLiteral("--daemonize"), QStringLiteral("--unlock"),
                       QStringLiteral("--components=secrets")});
-        if (!daemon.waitForStarted(5000))
+        if (!daemon.waitForStarted(LoadWait::scaled(5000)))
             return false;
         daemon.write("orv-running-app-keyring");
         daemon.closeWriteChannel();
-        return daemon.waitForFinished(10000) && daemon.exitCode() == 0;
+        return daemon.waitForFinished(LoadWait::scaled(10000)) && daemon.exitCode() == 0;
     }
 
     // Writes entries into the program's keychain (its service name) through
@@ -233,25 +241,26 @@ public:
     bool putSecrets(const QStringList& keysAndValues)
     {
         const QProcessEnvironment env = m_session.environment();
-        // The keyring makes its login collection a moment after it started;
-        // tried again for at most a minute in all, so that a keyring that
-        // never answers fails the test well inside its time limit.
-        QDeadlineTimer deadline(60000);
-        while (!deadline.hasExpired()) {
-            QProcess helper;
-            helper.setProcessEnvironment(env);
-            helper.setProcessChannelMode(QProcess::ForwardedChannels);
-            helper.start(QStringLiteral(ORV_KEYCHAIN_PUT), keysAndValues);
-            const bool ended = helper.waitForFinished(int(qBound(qint64(1), deadline.remainingTime(), qint64(20000))));
-            if (ended && helper.exitStatus() == QProcess::NormalExit && helper.exitCode() == 0)
-                return true;
-            if (!ended) {
-                helper.kill();
-                helper.waitForFinished(5000);
-            }
-            QTest::qWait(500);
-        }
-        return false;
+        // The keyring makes its login collection a moment after it started:
+        // tried again (a moment apart) for at most a minute of an idle
+        // machine, so that a keyring that never answers fails the test.
+        return LoadWait::until(
+            [&] {
+                QProcess helper;
+                helper.setProcessEnvironment(env);
+                helper.setProcessChannelMode(QProcess::ForwardedChannels);
+                helper.start(QStringLiteral(ORV_KEYCHAIN_PUT), keysAndValues);
+                const bool ended = helper.waitForFinished(LoadWait::scaled(20000));
+                if (ended && helper.exitStatus() == QProcess::NormalExit && helper.exitCode() == 0)
+                    return true;
+                if (!ended) {
+                    helper.kill();
+                    helper.waitForFinished(LoadWait::scaled(5000));
+                }
+                LoadWait::elapse(500);
+                return false;
+            },
+            60000);
     }
 
     // A member logged in at the fake cloud: its tokens in the private
@@ -478,7 +487,7 @@ public:
         app.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         app.setStandardOutputFile(QProcess::nullDevice());
         app.start(m_program, arguments);
-        return app.waitForStarted(30000);
+        return app.waitForStarted(LoadWait::scaled(30000));
     }
 
     // The program's simulator connects to the control channel at load time.
@@ -486,7 +495,8 @@ public:
     {
         // Loading the program's libraries from a cold disk while the whole
         // suite runs takes many seconds.
-        if (!m_control.waitForNewConnection(30000))
+        if (!LoadWait::until([&] { return m_control.hasPendingConnections() || m_control.waitForNewConnection(1); },
+                             30000))
             return false;
         delete m_channel;
         m_channel = m_control.nextPendingConnection();
@@ -520,26 +530,16 @@ public:
         return text.size() > chars ? text.right(chars) : text;
     }
 
-    bool waitForLog(const QString& text, int timeoutMs)
+    // Waits until the log holds `text` (LoadWait::until: `idleMs` is the
+    // bound on an idle machine).
+    bool waitForLog(const QString& text, int idleMs)
     {
-        return QTest::qWaitFor([&] { return log().contains(text); }, timeoutMs);
+        return LoadWait::until([&] { return log().contains(text); }, idleMs);
     }
-
-    // The connection's own commands (the audio processor's set-up, the
-    // lights) are paced by the device and take seconds: true once none has
-    // gone out to the controller `serial` for a second (at most a minute).
-    // The transfer log is cleared on the way.
-    bool waitForQuietController(const QString& serial)
+    // Waits until the log holds `text` more than `before` times.
+    bool waitForLogCount(const QString& text, qsizetype before, int idleMs)
     {
-        for (int attempt = 0; attempt < 60; ++attempt) {
-            command(QStringLiteral("log-clear"));
-            QTest::qWait(1000);
-            if (command(QStringLiteral("log ") + serial)
-                    .filter(QRegularExpression(QStringLiteral("^set-feature ")))
-                    .isEmpty())
-                return true;
-        }
-        return false;
+        return LoadWait::until([&] { return log().count(text) > before; }, idleMs);
     }
 
     // Sends one command and returns its answer lines ("log" answers until "end").
@@ -551,26 +551,32 @@ public:
         m_channel->write(line.toUtf8() + '\n');
         m_channel->flush();
         const bool many = line.startsWith(QLatin1String("log ")) || line.startsWith(QLatin1String("log-timed "))
-                          || line.startsWith(QLatin1String("log-take "));
-        QElapsedTimer timer;
-        timer.start();
-        while (timer.elapsed() < 10000) {
-            while (m_channel->canReadLine()) {
-                const QString got = QString::fromUtf8(m_channel->readLine()).trimmed();
-                answer.append(got);
-                if (!many || got == QLatin1String("end") || got.startsWith(QLatin1String("error")))
-                    return answer;
-            }
-            m_channel->waitForReadyRead(50);
-        }
+                          || line.startsWith(QLatin1String("log-take "))
+                          || line.startsWith(QLatin1String("log-take-timed "));
+        // The simulator answers on a thread of its own, whatever the program
+        // does; a long answer comes in many pieces, read as they come.
+        LoadWait::until(
+            [&] {
+                do {
+                    while (m_channel->canReadLine()) {
+                        const QString got = QString::fromUtf8(m_channel->readLine()).trimmed();
+                        answer.append(got);
+                        if (!many || got == QLatin1String("end") || got.startsWith(QLatin1String("error")))
+                            return true;
+                    }
+                } while (m_channel->waitForReadyRead(LoadWait::kPollMs));
+                // A channel the program closed (it ended) answers no more.
+                return m_channel->state() != QLocalSocket::ConnectedState;
+            },
+            10000);
         return answer;
     }
 
     // SIGTERM, then waits for the end while it reads the channel: the exit
     // report is large. What came is in exitReport(). A program that has not
-    // ended after 20 s has the stacks of its threads printed (when gdb is
-    // installed) and is killed, so that the next start is not refused as a
-    // second instance.
+    // ended after 20 s of an idle machine has the stacks of its threads
+    // printed (when gdb is installed) and is killed, so that the next start
+    // is not refused as a second instance.
     bool stop(QProcess& app, int* exitCode)
     {
         m_exitReport.clear();
@@ -578,36 +584,46 @@ public:
         // the whole process group, the test runner with it.
         const qint64 pid = app.processId();
         if (pid <= 0) {
-            app.waitForFinished(1000);
+            app.waitForFinished(LoadWait::scaled(1000));
             *exitCode = app.exitStatus() == QProcess::NormalExit ? app.exitCode() : -1;
             return app.state() == QProcess::NotRunning;
         }
         ::kill(pid_t(pid), SIGTERM);
-        QElapsedTimer timer;
-        timer.start();
-        while (!app.waitForFinished(20)) {
-            if (timer.elapsed() > 20000) {
-                printStacks(app.processId());
-                app.kill();
-                app.waitForFinished(5000);
+        const bool ended = LoadWait::until(
+            [&] {
+                // The test's event loop may have seen the end first, and
+                // waitForFinished() is false for a program that has ended.
+                if (app.state() == QProcess::NotRunning || app.waitForFinished(20))
+                    return true;
+                drainChannel();
                 return false;
-            }
-            drainChannel();
+            },
+            20000);
+        if (!ended) {
+            printStacks(app.processId());
+            app.kill();
+            app.waitForFinished(LoadWait::scaled(5000));
+            return false;
         }
         *exitCode = app.exitStatus() == QProcess::NormalExit ? app.exitCode() : -1;
         return true;
     }
 
-    // The exit report, read until its "end" (at most `timeoutMs`).
-    QStringList exitReport(int timeoutMs = 5000)
+    // The exit report, read until its "end" (at most `idleMs` of an idle
+    // machine; 0 reads what has come).
+    QStringList exitReport(int idleMs = 5000)
     {
-        QElapsedTimer timer;
-        timer.start();
         drainChannel();
-        while (m_channel && !m_exitReport.contains(QStringLiteral("end")) && timer.elapsed() < timeoutMs) {
-            m_channel->waitForReadyRead(50);
-            drainChannel();
-        }
+        if (idleMs > 0)
+            LoadWait::until(
+                [&] {
+                    if (!m_channel || m_exitReport.contains(QStringLiteral("end")))
+                        return true;
+                    m_channel->waitForReadyRead(5);
+                    drainChannel();
+                    return false;
+                },
+                idleMs);
         return m_exitReport;
     }
 
@@ -620,7 +636,7 @@ private:
         QProcess dump;
         dump.start(gdb, {QStringLiteral("-p"), QString::number(pid), QStringLiteral("-batch"), QStringLiteral("-ex"),
                          QStringLiteral("thread apply all bt 30")});
-        if (!dump.waitForFinished(60000))
+        if (!dump.waitForFinished(LoadWait::scaled(60000)))
             dump.kill();
         qWarning().noquote() << "the program did not end after SIGTERM; its threads:\n"
                              << QString::fromLocal8Bit(dump.readAllStandardOutput());

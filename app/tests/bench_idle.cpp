@@ -209,16 +209,19 @@ private:
 };
 
 // Waits until the program has logged `count` connections, then until the
-// controller is quiet (which forgets the transfer log on the way), or with
-// `keepLog` for as long as that takes at most when nothing holds it up.
+// connection's set-up is over: its first picture on the wire (the transfer
+// log is forgotten on the way, or kept with `keepLog`).
 bool waitConnected(RunningAppHarness& run, int count, bool keepLog = false)
 {
-    if (!QTest::qWaitFor([&] { return run.log().count(kConnected) >= count; }, 60000))
+    if (!LoadWait::until([&] { return run.log().count(kConnected) >= count; }, 60000))
         return false;
-    if (!keepLog)
-        return run.waitForQuietController(kSerial);
-    QTest::qWait(10000);
-    return true;
+    if (!keepLog) {
+        run.command(QStringLiteral("log-clear"));
+        return PanelPicture::waitForFirstPicture(run, kSerial);
+    }
+    const auto frames = [&] { return PanelPicture::panelFrames(run.command(QStringLiteral("log ") + kSerial)).size(); };
+    const qsizetype before = frames();
+    return LoadWait::until([&] { return frames() > before; }, 60000);
 }
 
 } // namespace

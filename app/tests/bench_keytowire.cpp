@@ -10,6 +10,7 @@
 // default 100]. The idle program is measured by app_bench_idle.
 
 #include "RunningAppHarness.h"
+#include "PanelPictureOnTheWire.h"
 
 #include "BenchLoad.h"
 #include "ZdSimInput.h"
@@ -85,9 +86,10 @@ int main(int argc, char** argv)
     if (!run.waitForLog(QStringLiteral("[MainController][initDeviceInterface][Turn on Panel]"), 60000)
         || !run.waitForLog(QStringLiteral("[WidgetMixer][setupWidgetProfileContent] profile run-keys"), 30000))
         return fail("the controller does not come up", run);
-    // The rounds start once the connection's own commands are out.
-    if (!run.waitForQuietController(kSerial))
-        return fail("the controller's commands do not settle", run);
+    // The rounds start once the connection's own commands are out: its
+    // set-up ends with the panel's first picture.
+    if (!PanelPicture::waitForFirstPicture(run, kSerial))
+        return fail("the controller's set-up does not end", run);
 
     const QString press = QString::fromLatin1(ZdSim::InputReport().keys(0x08).bytes().toHex());
     const QString release = QString::fromLatin1(ZdSim::InputReport().bytes().toHex());

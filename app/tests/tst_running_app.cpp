@@ -270,7 +270,7 @@ void TestRunningApp::cleanupTestCase()
 {
     if (m_app.state() != QProcess::NotRunning) {
         m_app.kill();
-        m_app.waitForFinished(5000);
+        m_app.waitForFinished(LoadWait::scaled(5000));
     }
 }
 
@@ -325,7 +325,9 @@ void TestRunningApp::pluggedControllerIsConnected()
 
     const QString panelOn = QStringLiteral("[MainController][initDeviceInterface][Turn on Panel]");
     QVERIFY2(waitForLog(panelOn, 15000), qPrintable(logTail()));
-    QVERIFY2(waitForLog(QStringLiteral("isOnline Ping Orvane Fail"), 10000), qPrintable(logTail()));
+    // The check runs once the connection's set-up no longer holds the GUI
+    // thread (seconds on an idle machine).
+    QVERIFY2(waitForLog(QStringLiteral("isOnline Ping Orvane Fail"), 30000), qPrintable(logTail()));
     QVERIFY(log().indexOf(panelOn) < log().indexOf(QStringLiteral("isOnline Ping Google Fail")));
     LoopbackHttpServer::Route up;
     up.body = "<html><body>up</body></html>";
@@ -338,10 +340,14 @@ void TestRunningApp::pluggedControllerIsConnected()
     // which the device paces: asked again until they have gone out.
     QStringList transfers;
     const auto sent = [&](const QString& pattern) { return !transfers.filter(QRegularExpression(pattern)).isEmpty(); };
-    QTRY_VERIFY2_WITH_TIMEOUT(
-        (transfers = command(QStringLiteral("log ") + kSerial),
-         sent(QStringLiteral("^set-feature \\d+ 010a")) && sent(QStringLiteral("^set-feature \\d+ 01(09|a0)"))),
-        qPrintable(transfers.join(QLatin1Char('\n'))), 10000);
+    QVERIFY2(LoadWait::until(
+                 [&] {
+                     return (transfers = command(QStringLiteral("log ") + kSerial),
+                             sent(QStringLiteral("^set-feature \\d+ 010a"))
+                                 && sent(QStringLiteral("^set-feature \\d+ 01(09|a0)")));
+                 },
+                 20000),
+             qPrintable(transfers.join(QLatin1Char('\n'))));
     QCOMPARE(transfers.last(), QStringLiteral("end"));
     QVERIFY(transfers.first().startsWith(QLatin1String("open ")));
     QVERIFY(sent(QStringLiteral("^get-feature ")));
@@ -384,14 +390,14 @@ void TestRunningApp::storedActionsComeUp()
 void TestRunningApp::storedWebViewLoadsItsPage()
 {
     QVERIFY(m_run.channel());
-    QVERIFY2(QTest::qWaitFor([this] { return m_pages.hitCount(QStringLiteral("/overlay")) >= 1; }, 30000),
+    QVERIFY2(LoadWait::until([this] { return m_pages.hitCount(QStringLiteral("/overlay")) >= 1; }, 30000),
              qPrintable(logTail()));
     QCOMPARE(m_pages.requests().first().target, QByteArray("/overlay?token=run"));
     // Its log lines name the page by scheme and host only.
     QVERIFY2(waitForLog(QStringLiteral("[PluginSystemWebView][refreshPage] http://127.0.0.1 "), 10000),
              qPrintable(logTail()));
     // The web engine runs (as root without its sandbox) and the program stays up.
-    QTest::qWait(500);
+    LoadWait::elapse(500);
     QCOMPARE(m_app.state(), QProcess::Running);
     // It came with the web module, from the program's own library folder.
     const QStringList mapped = moduleLibrariesMapped(m_app.processId());
@@ -411,7 +417,7 @@ void TestRunningApp::storedPartnerWidgetRunsItsProgram()
             methods << line.value("frame").toObject().value("method").toString();
         return methods;
     };
-    QVERIFY2(QTest::qWaitFor([&] { return frames().contains(QStringLiteral("kx.set.current.language")); }, 30000),
+    QVERIFY2(LoadWait::until([&] { return frames().contains(QStringLiteral("kx.set.current.language")); }, 30000),
              qPrintable(logTail()));
     QFile file(partnerRecord());
     QVERIFY(file.open(QIODevice::ReadOnly));
@@ -447,7 +453,7 @@ void TestRunningApp::functionKeyRunsItsStoredAction()
     for (int attempt = 0; attempt < 3 && !off; ++attempt) {
         QCOMPARE(input(ZdSim::InputReport().keys(0x08)), QStringList{QStringLiteral("ok")});
         QCOMPARE(input(ZdSim::InputReport()), QStringList{QStringLiteral("ok")});
-        off = QTest::qWaitFor([&] { return panelOffs() > before; }, 8000);
+        off = LoadWait::until([&] { return panelOffs() > before; }, 8000);
     }
     QVERIFY2(off, qPrintable(command(QStringLiteral("log ") + kSerial).join(QLatin1Char('\n'))));
     // It was the action that sent it.
@@ -461,7 +467,8 @@ void TestRunningApp::packageServerListens()
 {
     const QRegularExpression serverLine(QStringLiteral("WebSocket server port: (\\d+)"));
     QRegularExpressionMatch match;
-    QTRY_VERIFY2_WITH_TIMEOUT((match = serverLine.match(log())).hasMatch(), qPrintable(logTail()), 10000);
+    QVERIFY2(LoadWait::until([&] { return (match = serverLine.match(log())).hasMatch(); }, 10000),
+             qPrintable(logTail()));
     const int port = match.captured(1).toInt();
     QVERIFY(port > 0);
     QVERIFY2(waitForLog(QStringLiteral("[KxVantorPluginSystem] Package Service opened at port %1").arg(port), 10000),
@@ -474,7 +481,7 @@ void TestRunningApp::packageServerListens()
         QObject::connect(&client, &QWebSocket::connected, [&] { connected = true; });
         QObject::connect(&client, &QWebSocket::disconnected, [&] { ended = true; });
         client.open(QUrl(QStringLiteral("ws://127.0.0.1:%1").arg(port)));
-        (void)QTest::qWaitFor([&] { return connected || ended; }, 10000);
+        (void)LoadWait::until([&] { return connected || ended; }, 10000);
         return connected;
     };
     QVERIFY(connects(QString()));
@@ -489,7 +496,8 @@ void TestRunningApp::panelFramesAndReplug()
 {
     QVERIFY(m_run.channel());
     QList<QByteArray> frames;
-    QTRY_VERIFY_WITH_TIMEOUT((frames = panelFrames(command(QStringLiteral("log ") + kSerial))).size() >= 1, 20000);
+    QVERIFY(LoadWait::until(
+        [&] { return (frames = panelFrames(command(QStringLiteral("log ") + kSerial))).size() >= 1; }, 30000));
     const QImage first = QImage::fromData(frames.first(), "JPG");
     QCOMPARE(first.size(), QSize(800, 480));
 
@@ -514,10 +522,12 @@ void TestRunningApp::panelFramesAndReplug()
     const int arrivals = log().count(QStringLiteral("Device arrived: ZD77"));
     QCOMPARE(command(QStringLiteral("plug zd77 ") + kSerial + QLatin1Char(' ') + kZd77Targets),
              QStringList{QStringLiteral("ok")});
-    QTRY_VERIFY_WITH_TIMEOUT(log().count(QStringLiteral("Device arrived: ZD77")) > arrivals, 10000);
-    QTRY_VERIFY_WITH_TIMEOUT(log().count(QStringLiteral("[MainController][initDeviceInterface][Turn on Panel]")) >= 2,
-                             10000);
-    QTRY_VERIFY_WITH_TIMEOUT((frames = panelFrames(command(QStringLiteral("log ") + kSerial))).size() >= 1, 20000);
+    QVERIFY(LoadWait::until([&] { return log().count(QStringLiteral("Device arrived: ZD77")) > arrivals; }, 10000));
+    QVERIFY(LoadWait::until(
+        [&] { return log().count(QStringLiteral("[MainController][initDeviceInterface][Turn on Panel]")) >= 2; },
+        10000));
+    QVERIFY(LoadWait::until(
+        [&] { return (frames = panelFrames(command(QStringLiteral("log ") + kSerial))).size() >= 1; }, 30000));
     QCOMPARE(QImage::fromData(frames.last(), "JPG").size(), QSize(800, 480));
     QCOMPARE(log().count(loading), loadingBefore);
     QCOMPARE(countOf(log(), profiles), profilesBefore);
@@ -534,11 +544,15 @@ void TestRunningApp::inputSwipeTurnsThePage()
                        + QString::fromLatin1(report.bytes().toHex()));
     };
     QList<QByteArray> frames;
-    QTRY_VERIFY_WITH_TIMEOUT((frames = panelFrames(command(QStringLiteral("log ") + kSerial))).size() >= 1, 20000);
+    QVERIFY(LoadWait::until(
+        [&] { return (frames = panelFrames(command(QStringLiteral("log ") + kSerial))).size() >= 1; }, 30000));
     // Let the picture after the replug settle: two frames alike in a row.
-    QTRY_VERIFY_WITH_TIMEOUT((frames = panelFrames(command(QStringLiteral("log ") + kSerial))).size() >= 2
-                                 && frames.at(frames.size() - 1) == frames.at(frames.size() - 2),
-                             20000);
+    QVERIFY(LoadWait::until(
+        [&] {
+            return (frames = panelFrames(command(QStringLiteral("log ") + kSerial))).size() >= 2
+                   && frames.at(frames.size() - 1) == frames.at(frames.size() - 2);
+        },
+        30000));
     const qsizetype before = frames.size();
     const QByteArray last = frames.last();
 
@@ -558,7 +572,7 @@ void TestRunningApp::inputSwipeTurnsThePage()
         QCOMPARE(input(ZdSim::InputReport().touch(400, 240)), QStringList{QStringLiteral("ok")});
         QCOMPARE(input(ZdSim::InputReport().touch(400, 240).gesture(20)), QStringList{QStringLiteral("ok")});
         QCOMPARE(input(ZdSim::InputReport()), QStringList{QStringLiteral("ok")});
-        turned = QTest::qWaitFor(changed, 5000);
+        turned = LoadWait::until(changed, 5000);
     }
     QVERIFY(turned);
 
@@ -580,18 +594,22 @@ void TestRunningApp::zd44PanelFramesAndReplug()
     const QString left = QStringLiteral("[SDK] Device left");
     const int leftBefore = log().count(left);
     QCOMPARE(command(QStringLiteral("unplug ") + kSerial), QStringList{QStringLiteral("ok")});
-    QTRY_VERIFY_WITH_TIMEOUT(log().count(left) > leftBefore, 10000);
+    QVERIFY(LoadWait::until([&] { return log().count(left) > leftBefore; }, 10000));
     QCOMPARE(command(QStringLiteral("plug zd44 ") + kZd44Serial + QLatin1Char(' ') + kZd44Targets),
              QStringList{QStringLiteral("ok")});
     QVERIFY2(waitForLog(QStringLiteral("Device arrived: ZD44"), 10000), qPrintable(logTail()));
     // The knob profile's two default knob actions are made by the knob
     // controller from the registered classes, one per direction.
-    QTRY_VERIFY_WITH_TIMEOUT(log().contains(QStringLiteral("[PluginKnobAudioOutput] Init with Payload"))
-                                 && log().contains(QStringLiteral("[PluginKnobAudioInput] Init with Payload")),
-                             20000);
+    QVERIFY(LoadWait::until(
+        [&] {
+            return log().contains(QStringLiteral("[PluginKnobAudioOutput] Init with Payload"))
+                   && log().contains(QStringLiteral("[PluginKnobAudioInput] Init with Payload"));
+        },
+        20000));
     QVERIFY2(!log().contains(QStringLiteral("no knob action class for")), qPrintable(logTail()));
     QList<QByteArray> frames;
-    QTRY_VERIFY_WITH_TIMEOUT((frames = panelFrames(command(QStringLiteral("log ") + kZd44Serial))).size() >= 1, 20000);
+    QVERIFY(LoadWait::until(
+        [&] { return (frames = panelFrames(command(QStringLiteral("log ") + kZd44Serial))).size() >= 1; }, 30000));
     QCOMPARE(QImage::fromData(frames.first(), "JPG").size(), QSize(800, 480));
     // The knob profile switch of the current hot-key profile is up.
     QVERIFY2(waitForLog(storedKnobSwitch().initLine, 20000), qPrintable(logTail()));
@@ -607,15 +625,16 @@ void TestRunningApp::zd44PanelFramesAndReplug()
     QVERIFY(profilesBefore >= 2); // the ZD77's, then the ZD44's
     const int leftAgain = log().count(left);
     QCOMPARE(command(QStringLiteral("unplug ") + kZd44Serial), QStringList{QStringLiteral("ok")});
-    QTRY_VERIFY_WITH_TIMEOUT(log().count(left) > leftAgain, 10000);
+    QVERIFY(LoadWait::until([&] { return log().count(left) > leftAgain; }, 10000));
     // The bus keeps the transfers of the first plug: new frames come after.
     const qsizetype framesBefore = panelFrames(command(QStringLiteral("log ") + kZd44Serial)).size();
     const int arrivals = log().count(QStringLiteral("Device arrived: ZD44"));
     QCOMPARE(command(QStringLiteral("plug zd44 ") + kZd44Serial + QLatin1Char(' ') + kZd44Targets),
              QStringList{QStringLiteral("ok")});
-    QTRY_VERIFY_WITH_TIMEOUT(log().count(QStringLiteral("Device arrived: ZD44")) > arrivals, 10000);
-    QTRY_VERIFY_WITH_TIMEOUT(
-        (frames = panelFrames(command(QStringLiteral("log ") + kZd44Serial))).size() > framesBefore, 20000);
+    QVERIFY(LoadWait::until([&] { return log().count(QStringLiteral("Device arrived: ZD44")) > arrivals; }, 10000));
+    QVERIFY(LoadWait::until(
+        [&] { return (frames = panelFrames(command(QStringLiteral("log ") + kZd44Serial))).size() > framesBefore; },
+        30000));
     QCOMPARE(QImage::fromData(frames.last(), "JPG").size(), QSize(800, 480));
     QCOMPARE(log().count(profiles), profilesBefore);
 }
@@ -625,7 +644,7 @@ void TestRunningApp::secondInstanceHandsOverItsLink()
     QCOMPARE(m_app.state(), QProcess::Running);
     QProcess second;
     QVERIFY(m_run.start(second, {QStringLiteral("--url_protocol=") + kLink}, false));
-    QVERIFY(second.waitForFinished(20000));
+    QVERIFY(second.waitForFinished(LoadWait::scaled(20000)));
     QCOMPARE(second.exitStatus(), QProcess::NormalExit);
     QCOMPARE(second.exitCode(), 0);
     QVERIFY2(waitForLog(QStringLiteral("Another application instance want to open something"), 10000),
@@ -662,7 +681,7 @@ void TestRunningApp::sigtermEndsAndNextStartIsFirst()
     QProcess again;
     QVERIFY(m_run.start(again));
     QVERIFY(m_run.acceptChannel());
-    QTRY_VERIFY_WITH_TIMEOUT(log().count(loading) > shownBefore, 10000);
+    QVERIFY(LoadWait::until([&] { return log().count(loading) > shownBefore; }, 10000));
     QCOMPARE(again.state(), QProcess::Running);
     QCOMPARE(command(QStringLiteral("plug zd44 SIMRUN0000002")), QStringList{QStringLiteral("ok")});
     QCOMPARE(command(QStringLiteral("plug zd44 SIMRUN0000002")).value(0).left(5), QStringLiteral("error"));
@@ -717,11 +736,13 @@ void TestRunningApp::storedMemberLoginIsConfirmedOnConnection()
     QVERIFY(m_run.start(member));
     QVERIFY(m_run.acceptChannel());
     QCOMPARE(command(QStringLiteral("plug zd77 SIMRUN0000005 ") + kZd77Targets), QStringList{QStringLiteral("ok")});
-    QVERIFY2(waitForLog(QStringLiteral("Refresh token success by login"), 20000), qPrintable(logTail()));
+    // The check runs once the connection's set-up no longer holds the GUI
+    // thread (seconds on an idle machine).
+    QVERIFY2(waitForLog(QStringLiteral("Refresh token success by login"), 30000), qPrintable(logTail()));
     // The connection went on while the check waited for the probe.
-    QTRY_VERIFY2_WITH_TIMEOUT(log().count(panelOn) > panelOnBefore, qPrintable(logTail()), 10000);
+    QVERIFY2(LoadWait::until([&] { return log().count(panelOn) > panelOnBefore; }, 20000), qPrintable(logTail()));
     // The confirmed login leaves the loading page for the panel.
-    QTRY_VERIFY2_WITH_TIMEOUT(log().count(panelPage) > panelPageBefore, qPrintable(logTail()), 10000);
+    QVERIFY2(LoadWait::until([&] { return log().count(panelPage) > panelPageBefore; }, 30000), qPrintable(logTail()));
 
     const QList<LoopbackHttpServer::Request> probes = m_run.cloud().requests(FakeCloudService::probeSitePath());
     QCOMPARE(probes.size(), probesBefore + 1);
@@ -780,14 +801,18 @@ void TestRunningApp::withoutWebEngineTheRestRuns()
     QProcess app;
     QVERIFY(m_run.start(app));
     QVERIFY(m_run.acceptChannel());
-    QTRY_VERIFY2_WITH_TIMEOUT(log().contains(cannot), qPrintable(logTail()), 10000);
+    QVERIFY2(LoadWait::until([&] { return log().contains(cannot); }, 10000), qPrintable(logTail()));
     QCOMPARE(command(QStringLiteral("plug zd77 SIMRUN0000006 ") + kZd77Targets), QStringList{QStringLiteral("ok")});
     // The web view's key stays without its page; the controller comes up.
-    QTRY_VERIFY2_WITH_TIMEOUT(since(QStringLiteral("[KxGraphicsWebView] no page shown, the web engine is unavailable")),
-                              qPrintable(logTail()), 20000);
-    QTRY_VERIFY2_WITH_TIMEOUT(since(QStringLiteral("[MainController][initDeviceInterface][Turn on Panel]")),
-                              qPrintable(logTail()), 20000);
-    QTest::qWait(500);
+    QVERIFY2(
+        LoadWait::until(
+            [&] { return since(QStringLiteral("[KxGraphicsWebView] no page shown, the web engine is unavailable")); },
+            20000),
+        qPrintable(logTail()));
+    QVERIFY2(LoadWait::until(
+                 [&] { return since(QStringLiteral("[MainController][initDeviceInterface][Turn on Panel]")); }, 20000),
+             qPrintable(logTail()));
+    LoadWait::elapse(500);
     QCOMPARE(app.state(), QProcess::Running);
     QCOMPARE(ownPageHits(), 0);
     int exitCode = -2;

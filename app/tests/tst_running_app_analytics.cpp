@@ -70,7 +70,7 @@ void TestRunningAppAnalytics::cleanup()
         int code = 0;
         if (!m_run.stop(m_app, &code)) {
             m_app.kill();
-            m_app.waitForFinished(5000);
+            m_app.waitForFinished(LoadWait::scaled(5000));
         }
     }
     m_run.dropChannel();
@@ -111,7 +111,7 @@ void TestRunningAppAnalytics::nothingLeavesWithoutConsent()
     QVERIFY(storeConsent(false));
     QVERIFY2(startWithController(), qPrintable(m_run.log()));
     // Well past several scaled send periods after the connection's events.
-    QTest::qWait(3000);
+    LoadWait::elapse(3000);
     QCOMPARE(m_run.cloud().requests(kCollect).size(), 0);
 }
 
@@ -119,9 +119,13 @@ void TestRunningAppAnalytics::consentDeliversStartUpAndProductEvents()
 {
     QVERIFY(storeConsent(true));
     QVERIFY2(startWithController(), qPrintable(m_run.log()));
-    QTRY_VERIFY2_WITH_TIMEOUT(sentNames().contains(QStringLiteral("ArgeeBeta"))
-                                  && sentNames().contains(QStringLiteral("ProductInfo")),
-                              qPrintable(sentNames().join(QLatin1Char(' '))), 30000);
+    QVERIFY2(LoadWait::until(
+                 [&] {
+                     return sentNames().contains(QStringLiteral("ArgeeBeta"))
+                            && sentNames().contains(QStringLiteral("ProductInfo"));
+                 },
+                 30000),
+             qPrintable(sentNames().join(QLatin1Char(' '))));
     for (const LoopbackHttpServer::Request& r : m_run.cloud().requests(kCollect)) {
         QVERIFY2(!r.body.contains(kSerial.toUtf8()), r.body.constData());
         QCOMPARE(r.headers.value("content-type"), QByteArray("application/json"));

@@ -108,7 +108,7 @@ void TestRunningAppHostAudio::cleanupTestCase()
         int code = 0;
         if (!m_run.stop(m_app, &code)) {
             m_app.kill();
-            m_app.waitForFinished(5000);
+            m_app.waitForFinished(LoadWait::scaled(5000));
         }
     }
     m_driver.kill();
@@ -172,10 +172,14 @@ void TestRunningAppHostAudio::programPublishesTheSix()
     QVERIFY(m_run.start(m_app));
     QVERIFY(m_run.acceptChannel());
     for (const QString& name : kNames)
-        QTRY_VERIFY2_WITH_TIMEOUT(
-            m_run.log().contains(QRegularExpression(QStringLiteral("\\[HostAudio\\] server plug-in device \\d+ ")
-                                                    + QRegularExpression::escape(name))),
-            qPrintable(m_run.logTail()), 30000);
+        QVERIFY2(LoadWait::until(
+                     [&] {
+                         return m_run.log().contains(
+                             QRegularExpression(QStringLiteral("\\[HostAudio\\] server plug-in device \\d+ ")
+                                                + QRegularExpression::escape(name)));
+                     },
+                     30000),
+                 qPrintable(m_run.logTail()));
     QCOMPARE(m_run.log().count(QStringLiteral("[HostAudio] server plug-in device ")), 6);
 }
 
@@ -187,14 +191,14 @@ void TestRunningAppHostAudio::zd77MixerTakesTheSix()
     const QString left = QStringLiteral("[SDK] Device left");
     const int before = m_run.log().count(left);
     QCOMPARE(m_run.command(QStringLiteral("unplug ") + kZd77Serial), QStringList{QStringLiteral("ok")});
-    QTRY_VERIFY_WITH_TIMEOUT(m_run.log().count(left) > before, 20000);
+    QVERIFY(LoadWait::until([&] { return m_run.log().count(left) > before; }, 20000));
 }
 
 void TestRunningAppHostAudio::knobTurnsTheDriversSystemVolume()
 {
     // The test's first IOKit call may come before its registry connection is up.
     const quint64 full = 96;
-    QTRY_COMPARE_WITH_TIMEOUT(driverControl(kSystemStream, 0, &full), full, 10000);
+    QVERIFY(LoadWait::until([&] { return driverControl(kSystemStream, 0, &full) == full; }, 10000));
     QCOMPARE(driverControl(kSystemStream, 0), full);
     QCOMPARE(m_run.command(QStringLiteral("plug zd44 ") + kZd44Serial + QLatin1Char(' ') + kZd44Targets),
              QStringList{QStringLiteral("ok")});
@@ -207,7 +211,7 @@ void TestRunningAppHostAudio::knobTurnsTheDriversSystemVolume()
     for (int attempt = 0; attempt < 10 && !moved; ++attempt) {
         QCOMPARE(input(kZd44Serial, ZdSim::InputReport().knobCount(0, quint16(30 + attempt))),
                  QStringList{QStringLiteral("ok")});
-        moved = QTest::qWaitFor([] { return driverControl(kSystemStream, 0) < 96; }, 3000);
+        moved = LoadWait::until([] { return driverControl(kSystemStream, 0) < 96; }, 3000);
     }
     QVERIFY2(moved, qPrintable(m_run.logTail()));
     QVERIFY(driverControl(kSystemStream, 0) > 0);

@@ -4,13 +4,16 @@
 // _nodisplay run, offscreen). The program's time runs at the harness's scale
 // (a second of the test is fifty of the program: hundreds of render ticks and
 // of the program's own timer events); the transfers are read from the
-// simulator's log.
-// - A still panel: once the connection's frames are out, no frame reaches the
+// simulator's log. Each watch starts from the panel composed: the first
+// picture on the wire after a connection (the program sends none before its
+// set-up is over), and for the animated face its first change.
+// - A still panel: once the panel's picture is out, no frame reaches the
 //   controller while nothing changes; the same controller plugged again gets
 //   the picture once, then nothing again.
 // - An animated face: frames follow the face, none equal to the one before
 //   it, unless the program had not seen the panel take that one in time
-//   (the core library then tries it again, as it must).
+//   (the core library then tries it again, as it must; so may it on a
+//   still panel).
 
 #include "RunningAppHarness.h"
 #include "PanelPictureOnTheWire.h"
@@ -28,14 +31,13 @@ const QString kZd44Targets = QStringLiteral("main=22.1.21.17 mcu=22.2.15.17 proj
 const QString kConnected = QStringLiteral("[MainController][initDeviceInterface][Turn on Panel]");
 
 // Test time the panel is watched for (at the harness's scale: minutes of the
-// program).
+// program); a busy machine stretches it (LoadWait::elapse).
 constexpr int kWatchMs = 2000;
-// After a connection: the program's set-up commands are out; this long more
-// for its last frames.
-constexpr int kSettleMs = 1000;
 // The core library waits this long after a frame's pacing for the panel's
 // acknowledgement before it tries the frame again.
 constexpr qint64 kPacingAndAckWaitNs = (40 + 50) * 1000000LL;
+// The Mute face's cell: the first of the page shown.
+const QRect kMuteCell = PanelPicture::cellBlock(0, 0, 1, 1);
 
 // The bus times of the input reports the program read that carry the panel's
 // frame acknowledgement.
@@ -52,16 +54,22 @@ QList<qint64> acknowledgementsRead(const QStringList& timedLog)
     return times;
 }
 
-// Why a frame of `frames` (timed, with the acknowledgements in `timedLog`)
-// came again right after itself though the program had read the panel's
-// acknowledgement of it in time; empty when none did (the core library tries
-// a frame again only when the panel did not take it).
-QString needlessResend(const QList<PanelPicture::WireFrame>& frames, const QStringList& timedLog)
+// What is wrong with the frames of `frames` from `first` on (timed, with the
+// acknowledgements in `timedLog`), each against the one before it: a frame
+// sent again right after itself though the program had read the panel's
+// acknowledgement of it in time (the core library tries a frame again only
+// when the panel did not take it), and with `still` any frame that is not
+// such a try, since nothing changed. Empty when nothing is wrong.
+QString faultFrom(const QList<PanelPicture::WireFrame>& frames, qsizetype first, const QStringList& timedLog,
+                  bool still)
 {
     const QList<qint64> acks = acknowledgementsRead(timedLog);
-    for (qsizetype i = 1; i < frames.size(); ++i) {
-        if (frames.at(i).data != frames.at(i - 1).data)
+    int changed = 0;
+    for (qsizetype i = first; i < frames.size(); ++i) {
+        if (i == 0 || frames.at(i).data != frames.at(i - 1).data) {
+            ++changed;
             continue;
+        }
         const qint64 sentNs = frames.at(i - 1).firstNs;
         qint64 ackNs = -1;
         for (const qint64 at : acks) {
@@ -77,7 +85,16 @@ QString needlessResend(const QList<PanelPicture::WireFrame>& frames, const QStri
                 .arg(double(frames.at(i).firstNs - sentNs) / 1e6)
                 .arg(double(ackNs - sentNs) / 1e6);
     }
+    if (still && changed > 0)
+        return QStringLiteral("%1 frames while nothing changed").arg(changed);
     return QString();
+}
+
+// Whether the Mute face is drawn in its cell: its orange speaker and white
+// title are bright on the cell's dark ground, which an empty cell is not.
+bool muteFaceDrawn(const QImage& picture)
+{
+    return PanelPicture::inkIn(picture, kMuteCell, [](QRgb p) { return qGray(p) > 120; }).pixels > 100;
 }
 
 } // namespace
@@ -94,15 +111,13 @@ private slots:
 
 private:
     QStringList command(const QString& line) { return m_run.command(line); }
-    // Waits for the next connection (the count of them logged is `before`)
-    // and for the controller to be quiet.
-    bool connectedAgain(int before);
-    // The timed transfers of the next `ms` of test time.
-    QStringList watch(int ms);
-    // Waits for the controller to be quiet (no set-up command for a second)
-    // without clearing the transfer log, then kSettleMs more; `log` gets the
-    // timed transfers since the last clearing.
-    bool quietKeepingLog(QStringList* log);
+    // Adds the controller's timed transfers since the last take to
+    // `transfers` (taken: none falls between a read and a clearing).
+    void take(QStringList* transfers);
+    // Takes the transfers until the panel is composed: its first picture on
+    // the wire and, with `animated`, the Mute face drawn and then changed in
+    // a later one. Empty once it is, otherwise what came instead.
+    QString waitForComposedPanel(QStringList* transfers, bool animated);
 
     RunningAppHarness m_run;
     QProcess m_app;
@@ -127,37 +142,47 @@ void TestRunningAppIdle::cleanup()
     RunningAppHarness::killIfRunning(m_app);
 }
 
-bool TestRunningAppIdle::connectedAgain(int before)
+void TestRunningAppIdle::take(QStringList* transfers)
 {
-    return QTest::qWaitFor([&] { return m_run.log().count(kConnected) > before; }, 60000)
-           && m_run.waitForQuietController(kSerial);
+    QStringList lines = command(QStringLiteral("log-take-timed ") + kSerial);
+    if (!lines.isEmpty() && lines.last() == QLatin1String("end"))
+        lines.removeLast();
+    *transfers += lines;
 }
 
-QStringList TestRunningAppIdle::watch(int ms)
+QString TestRunningAppIdle::waitForComposedPanel(QStringList* transfers, bool animated)
 {
-    command(QStringLiteral("log-clear"));
-    QTest::qWait(ms);
-    return command(QStringLiteral("log-timed ") + kSerial);
-}
-
-bool TestRunningAppIdle::quietKeepingLog(QStringList* log)
-{
-    const auto commands = [&] {
-        *log = command(QStringLiteral("log-timed ") + kSerial);
-        return log->filter(QRegularExpression(QStringLiteral("^set-feature "))).size();
-    };
-    qsizetype before = -1;
-    for (int attempt = 0; attempt < 60; ++attempt) {
-        QTest::qWait(1000);
-        const qsizetype now = commands();
-        if (now == before) {
-            QTest::qWait(kSettleMs);
-            commands();
-            return true;
-        }
-        before = now;
-    }
-    return false;
+    QImage drawnCell; // the face's cell in the first picture that shows it
+    qsizetype looked = 0;
+    int frames = 0;
+    const bool composed = LoadWait::until(
+        [&] {
+            take(transfers);
+            const QList<PanelPicture::WireFrame> all = PanelPicture::wireFrames(*transfers, true);
+            frames = int(all.size());
+            if (!animated)
+                return !all.isEmpty();
+            for (; looked < all.size(); ++looked) {
+                const QImage picture =
+                    QImage::fromData(all.at(looked).data, "JPG").convertToFormat(QImage::Format_RGB32);
+                if (drawnCell.isNull()) {
+                    if (muteFaceDrawn(picture))
+                        drawnCell = picture.copy(kMuteCell);
+                } else if (picture.copy(kMuteCell) != drawnCell) {
+                    return true;
+                }
+            }
+            return false;
+        },
+        60000);
+    if (composed)
+        return QString();
+    if (frames == 0)
+        return QStringLiteral("no picture reached the panel\n") + m_run.logTail();
+    if (drawnCell.isNull())
+        return QStringLiteral("%1 pictures, none with the Mute face drawn").arg(frames);
+    return QStringLiteral("the animated face never changed on the wire: %1 pictures, all alike in its cell")
+        .arg(frames);
 }
 
 void TestRunningAppIdle::noUnchangedFrameWhileIdle_data()
@@ -179,44 +204,40 @@ void TestRunningAppIdle::noUnchangedFrameWhileIdle()
     QVERIFY(m_run.start(m_app) && m_run.acceptChannel());
     const QString plug = QStringLiteral("plug ") + model + QLatin1Char(' ') + kSerial + QLatin1Char(' ') + targets;
     QCOMPARE(command(plug), QStringList{QStringLiteral("ok")});
-    QVERIFY2(connectedAgain(0), qPrintable(m_run.logTail()));
-    QTest::qWait(kSettleMs);
+    QStringList transfers;
+    const QString notComposed = waitForComposedPanel(&transfers, animated);
+    QVERIFY2(notComposed.isEmpty(), qPrintable(notComposed));
+    QVERIFY(m_run.log().contains(kConnected));
 
-    const QStringList watched = watch(kWatchMs);
-    const QList<PanelPicture::WireFrame> frames = PanelPicture::wireFrames(watched, true);
-    if (!animated) {
-        QVERIFY2(frames.isEmpty(), qPrintable(QStringLiteral("%1 frames while nothing changed").arg(frames.size())));
-    } else {
-        QVERIFY2(frames.size() >= 2, qPrintable(QStringLiteral("%1 frames of an animated face").arg(frames.size())));
-        const QString resent = needlessResend(frames, watched);
-        QVERIFY2(resent.isEmpty(), qPrintable(resent));
-    }
+    // Watched from the panel composed on.
+    const qsizetype before = PanelPicture::wireFrames(transfers, true).size();
+    LoadWait::elapse(kWatchMs);
+    take(&transfers);
+    const QList<PanelPicture::WireFrame> frames = PanelPicture::wireFrames(transfers, true);
+    if (animated)
+        QVERIFY2(frames.size() - before >= 2,
+                 qPrintable(QStringLiteral("%1 frames of an animated face").arg(frames.size() - before)));
+    const QString fault = faultFrom(frames, before, transfers, !animated);
+    QVERIFY2(fault.isEmpty(), qPrintable(fault));
 
     // Plugged again: the controller gets the picture once, then nothing.
     if (!animated) {
         const int connections = int(m_run.log().count(kConnected));
-        command(QStringLiteral("log-clear"));
+        take(&transfers);
+        transfers.clear();
         QCOMPARE(command(QStringLiteral("unplug ") + kSerial), QStringList{QStringLiteral("ok")});
         QCOMPARE(command(plug), QStringList{QStringLiteral("ok")});
-        QVERIFY2(
-            QTest::qWaitFor(
-                [&] { return !PanelPicture::wireFrames(command(QStringLiteral("log ") + kSerial), false).isEmpty(); },
-                60000),
-            qPrintable(m_run.logTail()));
-        const QList<PanelPicture::WireFrame> again =
-            PanelPicture::wireFrames(command(QStringLiteral("log ") + kSerial), false);
+        const QString notAgain = waitForComposedPanel(&transfers, false);
+        QVERIFY2(notAgain.isEmpty(), qPrintable(notAgain));
+        QVERIFY(m_run.log().count(kConnected) > connections);
+        const QList<PanelPicture::WireFrame> again = PanelPicture::wireFrames(transfers, true);
         QCOMPARE(QImage::fromData(again.first().data, "JPG").size(), QSize(800, 480));
-        // The whole connection's transfers kept: the picture once, no frame
-        // equal to the one before it unless the panel had not taken that one.
-        QStringList connection;
-        QVERIFY2(QTest::qWaitFor([&] { return m_run.log().count(kConnected) > connections; }, 60000)
-                     && quietKeepingLog(&connection),
-                 qPrintable(m_run.logTail()));
-        const QString resent = needlessResend(PanelPicture::wireFrames(connection, true), connection);
-        QVERIFY2(resent.isEmpty(), qPrintable(resent));
-        const QList<PanelPicture::WireFrame> after = PanelPicture::wireFrames(watch(kWatchMs), true);
-        QVERIFY2(after.isEmpty(),
-                 qPrintable(QStringLiteral("%1 frames while nothing changed after the replug").arg(after.size())));
+        // The whole connection's transfers kept: the picture once (or tried
+        // again where the panel had not taken it), nothing after it.
+        LoadWait::elapse(kWatchMs);
+        take(&transfers);
+        const QString faultAgain = faultFrom(PanelPicture::wireFrames(transfers, true), 1, transfers, true);
+        QVERIFY2(faultAgain.isEmpty(), qPrintable(faultAgain + QStringLiteral(" after the replug")));
     }
 
     int exitCode = -2;

@@ -4,6 +4,7 @@
 // that forges a library's token, one flash save per quit, and quick replugs.
 
 #include "RunningAppHarness.h"
+#include "PanelPictureOnTheWire.h"
 
 #include "FakeHelixService.h"
 #include "FakeOptivoEngine.h"
@@ -195,7 +196,7 @@ void TestRunningAppLifecycle::cleanup()
     // A case that failed leaves its program behind.
     if (m_app.state() != QProcess::NotRunning) {
         m_app.kill();
-        m_app.waitForFinished(5000);
+        m_app.waitForFinished(LoadWait::scaled(5000));
     }
 }
 
@@ -207,16 +208,16 @@ QStringList TestRunningAppLifecycle::calls() const
     return QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
 }
 
-bool TestRunningAppLifecycle::waitFor(const std::function<bool()>& done, int timeoutMs)
+bool TestRunningAppLifecycle::waitFor(const std::function<bool()>& done, int idleMs)
 {
-    QElapsedTimer timer;
-    timer.start();
-    while (!done()) {
-        if (timer.elapsed() > timeoutMs || m_app.state() != QProcess::Running)
-            return false;
-        QTest::qWait(20);
-    }
-    return true;
+    bool held = false;
+    LoadWait::until(
+        [&] {
+            held = done();
+            return held || m_app.state() != QProcess::Running;
+        },
+        idleMs);
+    return held;
 }
 
 bool TestRunningAppLifecycle::installServiceLibrary()
@@ -290,7 +291,7 @@ void TestRunningAppLifecycle::libraryServiceAndTokensAndOneFlashSave()
     QStringList outsideFrames;
     connect(&outside, &QWebSocket::textMessageReceived, this, [&](const QString& f) { outsideFrames << f; });
     outside.open(KxCommandServerAccess::makeRequest(port, secret, kLibrary, forged));
-    QTRY_VERIFY_WITH_TIMEOUT(!outsideFrames.isEmpty(), 10000);
+    QVERIFY(LoadWait::until([&] { return !outsideFrames.isEmpty(); }, 10000));
     outside.sendTextMessage(
         QStringLiteral(R"({"task":"remote.command.subscribe.subject","subject":"%1"})").arg(kTwitchSubject));
     outside.sendTextMessage(QStringLiteral(R"({"task":"remote.command.query.twitch.token"})"));
@@ -301,7 +302,7 @@ void TestRunningAppLifecycle::libraryServiceAndTokensAndOneFlashSave()
     // come back: everything sent before it has been pushed.
     outside.sendTextMessage(QStringLiteral(R"({"task":"fx_service.ping"})"));
     QVERIFY(waitFor([this] { return calls().contains(QStringLiteral("fx_service ping")); }, 10000));
-    QTest::qWait(200);
+    LoadWait::elapse(200);
     QVERIFY2(outsideFrames.filter(kTwitchPush).isEmpty(), qPrintable(outsideFrames.join(QLatin1Char('\n'))));
     outside.close();
 
@@ -331,7 +332,7 @@ void TestRunningAppLifecycle::quickReplugsKeepTheProgramSound()
     QCOMPARE(command(QStringLiteral("plug zd77 ") + kSerial + QLatin1Char(' ') + kZd77Targets),
              QStringList{QStringLiteral("ok")});
     QVERIFY2(waitFor([&] { return log().count(connected) > before; }, 20000), qPrintable(log()));
-    QTest::qWait(500);
+    QVERIFY2(PanelPicture::waitForFirstPicture(m_run, kSerial), qPrintable(log()));
     const QString proc = QStringLiteral("/proc/%1").arg(m_app.processId());
     const int threads = threadsOf(proc);
     const QStringList threadNames = threadNamesOf(proc);
@@ -345,14 +346,15 @@ void TestRunningAppLifecycle::quickReplugsKeepTheProgramSound()
     int descriptors = entriesOf(proc + QStringLiteral("/fd"));
     {
         int still = 0;
-        QElapsedTimer settle;
-        settle.start();
-        while ((still < 8 || waitingConnectionsOf(proc) > 0) && settle.elapsed() < 30000) {
-            QTest::qWait(250);
-            const int now = entriesOf(proc + QStringLiteral("/fd"));
-            still = now == descriptors ? still + 1 : 0;
-            descriptors = now;
-        }
+        LoadWait::until(
+            [&] {
+                LoadWait::elapse(250);
+                const int now = entriesOf(proc + QStringLiteral("/fd"));
+                still = now == descriptors ? still + 1 : 0;
+                descriptors = now;
+                return still >= 8 && waitingConnectionsOf(proc) == 0;
+            },
+            30000);
     }
     QCOMPARE(waitingConnectionsOf(proc), 0);
     const QMap<QString, int> descriptorsAtStart = descriptorKindsOf(proc);
@@ -364,11 +366,11 @@ void TestRunningAppLifecycle::quickReplugsKeepTheProgramSound()
     for (int i = 0; i < kReplugs; ++i) {
         QCOMPARE(command(QStringLiteral("unplug ") + kSerial), QStringList{QStringLiteral("ok")});
         if (i % 4 != 0)
-            QTest::qWait((i * 7) % 40);
+            LoadWait::elapse((i * 7) % 40);
         QCOMPARE(command(QStringLiteral("plug zd77 ") + kSerial + QLatin1Char(' ') + kZd77Targets),
                  QStringList{QStringLiteral("ok")});
         if (i % 3 == 2)
-            QTest::qWait((i * 13) % 60);
+            LoadWait::elapse((i * 13) % 60);
         QCOMPARE(m_app.state(), QProcess::Running);
     }
     // The last plug ends connected: a connection after the last removal.
@@ -379,7 +381,7 @@ void TestRunningAppLifecycle::quickReplugsKeepTheProgramSound()
                  },
                  20000),
              qPrintable(log().right(20000)));
-    QTest::qWait(500);
+    LoadWait::elapse(500);
     QCOMPARE(m_app.state(), QProcess::Running);
 
     const QString text = log();
@@ -454,8 +456,9 @@ void TestRunningAppLifecycle::packageStartsWithTheControllerAndHearsTheQuit()
     const QString record = m_run.root() + QStringLiteral("/package.record.jsonl");
     QVERIFY(installFixturePackage(uuid, record));
     QVERIFY(start());
-    // Nothing starts before a controller is there.
-    QTest::qWait(300);
+    // Nothing starts before a controller is there: not when the program has
+    // come up in its no-device state.
+    QVERIFY2(m_run.waitForLog(QStringLiteral("[UiController][showWidgetById] 214"), 30000), qPrintable(log()));
     QVERIFY(!QFile::exists(record));
     QCOMPARE(command(QStringLiteral("plug zd77 ") + kSerial + QLatin1Char(' ') + kZd77Targets),
              QStringList{QStringLiteral("ok")});
@@ -519,7 +522,7 @@ void TestRunningAppLifecycle::packageStartsWithTheControllerAndHearsTheQuit()
         const qsizetype close = text.lastIndexOf(')');
         return close < 0 || close + 2 >= text.size() || text.at(close + 2) != 'Z';
     };
-    QVERIFY(QTest::qWaitFor([&alive] { return !alive(); }, 5000));
+    QVERIFY(LoadWait::until([&alive] { return !alive(); }, 5000));
 }
 
 // A program killed outright takes its package programs with it.
@@ -540,7 +543,7 @@ void TestRunningAppLifecycle::packageProgramEndsWhenTheProgramIsKilled()
     });
     QVERIFY(pid > 0 && ::kill(pid_t(pid), 0) == 0);
     m_app.kill();
-    QVERIFY(m_app.waitForFinished(10000));
+    QVERIFY(m_app.waitForFinished(LoadWait::scaled(10000)));
     const auto alive = [pid] {
         QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
         if (!stat.open(QIODevice::ReadOnly))
@@ -549,7 +552,7 @@ void TestRunningAppLifecycle::packageProgramEndsWhenTheProgramIsKilled()
         const qsizetype close = text.lastIndexOf(')');
         return close < 0 || close + 2 >= text.size() || text.at(close + 2) != 'Z';
     };
-    QVERIFY(QTest::qWaitFor([&alive] { return !alive(); }, 5000));
+    QVERIFY(LoadWait::until([&alive] { return !alive(); }, 5000));
 }
 
 QTEST_MAIN(TestRunningAppLifecycle)

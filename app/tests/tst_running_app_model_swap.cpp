@@ -164,7 +164,7 @@ bool TestRunningAppModelSwap::plugUntilPanelOn(const QString& plug)
     if (command(QStringLiteral("plug ") + plug.arg(kSerial)) != QStringList{QStringLiteral("ok")})
         return false;
     // A program under the sanitizers takes half a minute to set a controller up.
-    return QTest::qWaitFor([&] { return m_run.log().count(panelOn) > before; }, 90000);
+    return LoadWait::until([&] { return m_run.log().count(panelOn) > before; }, 90000);
 }
 
 QString TestRunningAppModelSwap::waitForCounts(const QString& name)
@@ -224,12 +224,12 @@ void TestRunningAppModelSwap::servicesSurviveTheSwap()
     const QString left = QStringLiteral("[SDK] Device left");
     const int leftBefore = int(m_run.log().count(left));
     QCOMPARE(command(QStringLiteral("unplug ") + kSerial), QStringList{QStringLiteral("ok")});
-    QVERIFY2(QTest::qWaitFor([&] { return m_run.log().count(left) > leftBefore; }, 10000), qPrintable(programState()));
+    QVERIFY2(LoadWait::until([&] { return m_run.log().count(left) > leftBefore; }, 10000), qPrintable(programState()));
     command(QStringLiteral("log-clear"));
     QVERIFY2(plugUntilPanelOn(second), qPrintable(programState()));
     m_plugged = second;
     // The first model's system is gone before the second's faces are read.
-    QVERIFY2(QTest::qWaitFor(
+    QVERIFY2(LoadWait::until(
                  [&] { return m_run.log().count(made) > madeBefore && m_run.log().count(gone) > goneBefore; }, 60000),
              qPrintable(programState()));
     const QString secondFault = waitForCounts(QStringLiteral("swap-second"));
@@ -241,7 +241,7 @@ void TestRunningAppModelSwap::servicesSurviveTheSwap()
     QVERIFY2(tapPanelUntil(m_run, kSerial, clearCell.x(), clearCell.y(),
                            [&] { return m_helix.requestsTo(QStringLiteral("/helix/moderation/chat")).size() > clears; }),
              qPrintable(programState()));
-    QTest::qWait(1000);
+    LoadWait::elapse(1000);
     QCOMPARE(m_helix.requestsTo(QStringLiteral("/helix/moderation/chat")).size(), clears + 1);
 
     // Taps on the live faces: the YouTube one asks for its page again; the
@@ -252,7 +252,7 @@ void TestRunningAppModelSwap::servicesSurviveTheSwap()
              qPrintable(programState()));
     for (const QPoint cell : {cellCentre(0, 0), cellCentre(1, 1)})
         QVERIFY2(tapPanel(m_run, kSerial, cell.x(), cell.y()), qPrintable(programState()));
-    QTest::qWait(1000);
+    LoadWait::elapse(1000);
     QVERIFY2(m_app.state() == QProcess::Running, qPrintable(programState()));
 }
 

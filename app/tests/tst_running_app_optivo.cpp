@@ -253,7 +253,7 @@ void TestRunningAppOptivo::cleanup()
 {
     if (m_app.state() != QProcess::NotRunning) {
         m_app.kill();
-        m_app.waitForFinished(5000);
+        m_app.waitForFinished(LoadWait::scaled(5000));
     }
 }
 
@@ -290,7 +290,7 @@ void TestRunningAppOptivo::eptzKeySwitchesTheCamera()
     QCOMPARE(command(QStringLiteral("plug zd77 ") + kSerial + QLatin1Char(' ') + kZd77Targets),
              QStringList{QStringLiteral("ok")});
     // The stored key's first connect-state query opens the service's ePTZ link.
-    QVERIFY2(QTest::qWaitFor([&] { return engine.eptzLinks() > 0; }, 30000), qPrintable(m_run.logTail()));
+    QVERIFY2(LoadWait::until([&] { return engine.eptzLinks() > 0; }, 30000), qPrintable(m_run.logTail()));
 
     // The key works once the camera's support has come in: pressed again
     // until the engine is switched.
@@ -307,7 +307,7 @@ void TestRunningAppOptivo::eptzKeySwitchesTheCamera()
                  QStringList{QStringLiteral("ok")});
         QCOMPARE(command(QStringLiteral("input ") + kSerial + QLatin1Char(' ') + keyReport(0, false)),
                  QStringList{QStringLiteral("ok")});
-        switched = QTest::qWaitFor(presetSet, 5000);
+        switched = LoadWait::until(presetSet, 5000);
     }
     QVERIFY2(switched, qPrintable(m_run.logTail()));
     const QList<QJsonObject> sets = engine.eptzSets();
@@ -344,7 +344,7 @@ void TestRunningAppOptivo::filterAndSnapshotKeys()
     QCOMPARE(command(QStringLiteral("plug zd77 ") + kSerial + QLatin1Char(' ') + kZd77Targets),
              QStringList{QStringLiteral("ok")});
     // The key's face asks the engine whether its camera has filters.
-    QVERIFY2(QTest::qWaitFor([&] { return engine.count(QStringLiteral("isSupportFilters")) > 0; }, 30000),
+    QVERIFY2(LoadWait::until([&] { return engine.count(QStringLiteral("isSupportFilters")) > 0; }, 30000),
              qPrintable(m_run.logTail()));
 
     bool switched = false;
@@ -355,7 +355,7 @@ void TestRunningAppOptivo::filterAndSnapshotKeys()
                  QStringList{QStringLiteral("ok")});
         QCOMPARE(command(QStringLiteral("input ") + kSerial + QLatin1Char(' ') + keyReport(1, false)),
                  QStringList{QStringLiteral("ok")});
-        switched = QTest::qWaitFor([&] { return engine.count(QStringLiteral("setEnableFilters")) > 0; }, 5000);
+        switched = LoadWait::until([&] { return engine.count(QStringLiteral("setEnableFilters")) > 0; }, 5000);
     }
     QVERIFY2(switched, qPrintable(m_run.logTail()));
     const QStringList types = engine.mainTypesFrom(from);
@@ -369,7 +369,7 @@ void TestRunningAppOptivo::filterAndSnapshotKeys()
                  QStringList{QStringLiteral("ok")});
         QCOMPARE(command(QStringLiteral("input ") + kSerial + QLatin1Char(' ') + keyReport(2, false)),
                  QStringList{QStringLiteral("ok")});
-        snapped = QTest::qWaitFor([&] { return engine.count(QStringLiteral("takeSnapshot")) > 0; }, 5000);
+        snapped = LoadWait::until([&] { return engine.count(QStringLiteral("takeSnapshot")) > 0; }, 5000);
     }
     QVERIFY2(snapped, qPrintable(m_run.logTail()));
 
@@ -459,31 +459,34 @@ void TestRunningAppOptivo::filterKeysTakeTurnsWithTheCamera()
         }
         return faceOf.size() == 2;
     };
-    QVERIFY2(QTest::qWaitFor(ready, 30000), qPrintable(m_run.logTail()));
+    QVERIFY2(LoadWait::until(ready, 30000), qPrintable(m_run.logTail()));
     const QString one = QString::number(faceOf.value("c1"));
     const QString two = QString::number(faceOf.value("c2"));
 
     // The engine's answers are held as the c1 key selects its camera; the
     // c2 key is pressed meanwhile. The snapshot, which selects no camera,
     // shows that the program has taken both presses.
+    // The log holds the runs of the cases before too.
+    const QString releaseOne = QStringLiteral("DEVICE_EVENT_BTN_KEY_RELEASE 1");
+    const qsizetype releasesBefore = m_run.log().count(releaseOne);
     int from = engine.frameCount();
     engine.hold();
     QVERIFY(press(1));
-    QVERIFY(QTest::qWaitFor([&] { return !selectionsAndSwitches(engine.mainFramesFrom(from)).isEmpty(); }, 10000));
+    QVERIFY(LoadWait::until([&] { return !selectionsAndSwitches(engine.mainFramesFrom(from)).isEmpty(); }, 10000));
     QVERIFY(press(0));
     QVERIFY(press(2));
-    QVERIFY(QTest::qWaitFor([&] { return engine.count(QStringLiteral("takeSnapshot")) > 0; }, 10000));
+    QVERIFY(LoadWait::until([&] { return engine.count(QStringLiteral("takeSnapshot")) > 0; }, 10000));
     engine.releaseHeld();
     const QStringList turns{one + " setCurrentDevice c1", one + " setEnableFilters true", two + " setCurrentDevice c2",
                             two + " setEnableFilters true"};
-    QVERIFY2(QTest::qWaitFor([&] { return selectionsAndSwitches(engine.mainFramesFrom(from)).size() >= 4; }, 10000),
+    QVERIFY2(LoadWait::until([&] { return selectionsAndSwitches(engine.mainFramesFrom(from)).size() >= 4; }, 10000),
              qPrintable(selectionsAndSwitches(engine.mainFramesFrom(from)).join(", ")));
     QCOMPARE(selectionsAndSwitches(engine.mainFramesFrom(from)), turns);
     QVERIFY(engine.filtersOn("c1"));
     QVERIFY(engine.filtersOn("c2"));
     // Each change is read back by the face of its camera.
     const auto readBack = [&](const QString& face, const QString& camera, int since) {
-        return QTest::qWaitFor(
+        return LoadWait::until(
             [&] {
                 for (const auto& f : engine.mainFramesFrom(since))
                     if (f.requestType() == QLatin1String("getFiltersValue") && QString::number(senderOf(f)) == face
@@ -497,15 +500,22 @@ void TestRunningAppOptivo::filterKeysTakeTurnsWithTheCamera()
     QVERIFY(readBack(two, "c2", from));
 
     // The engine announces its changes late: the c1 key, pressed twice
-    // before, still switches off and then on again.
+    // before, still switches off and then on again. Each press comes once
+    // the program has taken the key's last release and the key's bounce
+    // guard (16 ms after it) has passed.
+    const auto pastGuard = [&](qsizetype releases) {
+        const bool taken = m_run.waitForLogCount(releaseOne, releasesBefore + releases - 1, 10000);
+        LoadWait::elapse(100);
+        return taken;
+    };
     from = engine.frameCount();
     engine.holdEvents(QStringLiteral("filtersParamChange"));
-    QTest::qWait(100); // past the key's bounce guard (16 ms after its release)
+    QVERIFY2(pastGuard(1), qPrintable(m_run.logTail()));
     QVERIFY(press(1));
-    QVERIFY(QTest::qWaitFor([&] { return selectionsAndSwitches(engine.mainFramesFrom(from)).size() == 2; }, 10000));
-    QTest::qWait(100);
+    QVERIFY(LoadWait::until([&] { return selectionsAndSwitches(engine.mainFramesFrom(from)).size() == 2; }, 10000));
+    QVERIFY2(pastGuard(2), qPrintable(m_run.logTail()));
     QVERIFY(press(1));
-    QVERIFY2(QTest::qWaitFor([&] { return selectionsAndSwitches(engine.mainFramesFrom(from)).size() >= 4; }, 10000),
+    QVERIFY2(LoadWait::until([&] { return selectionsAndSwitches(engine.mainFramesFrom(from)).size() >= 4; }, 10000),
              qPrintable(selectionsAndSwitches(engine.mainFramesFrom(from)).join(", ")));
     QCOMPARE(selectionsAndSwitches(engine.mainFramesFrom(from)),
              (QStringList{one + " setCurrentDevice c1", one + " setEnableFilters false", one + " setCurrentDevice c1",
@@ -535,7 +545,7 @@ void TestRunningAppOptivo::effectKey()
     QCOMPARE(command(QStringLiteral("plug zd77 ") + kSerial + QLatin1Char(' ') + kZd77Targets),
              QStringList{QStringLiteral("ok")});
     // The key's face asks the engine whether its camera has face effects.
-    QVERIFY2(QTest::qWaitFor([&] { return engine.count(QStringLiteral("isSupportFaceEffect")) > 0; }, 30000),
+    QVERIFY2(LoadWait::until([&] { return engine.count(QStringLiteral("isSupportFaceEffect")) > 0; }, 30000),
              qPrintable(m_run.logTail()));
 
     bool switched = false;
@@ -546,11 +556,11 @@ void TestRunningAppOptivo::effectKey()
                  QStringList{QStringLiteral("ok")});
         QCOMPARE(command(QStringLiteral("input ") + kSerial + QLatin1Char(' ') + keyReport(3, false)),
                  QStringList{QStringLiteral("ok")});
-        switched = QTest::qWaitFor([&] { return engine.count(QStringLiteral("setFaceEffectIndex")) > 0; }, 5000);
+        switched = LoadWait::until([&] { return engine.count(QStringLiteral("setFaceEffectIndex")) > 0; }, 5000);
     }
     QVERIFY2(switched, qPrintable(m_run.logTail()));
     // The engine's change event is read back by the face.
-    QVERIFY2(QTest::qWaitFor([&] { return engine.mainTypesFrom(from).contains(QStringLiteral("getFaceEffectIndex")); },
+    QVERIFY2(LoadWait::until([&] { return engine.mainTypesFrom(from).contains(QStringLiteral("getFaceEffectIndex")); },
                              10000),
              qPrintable(engine.mainTypesFrom(from).join(' ')));
     const QStringList types = engine.mainTypesFrom(from);
@@ -568,7 +578,7 @@ void TestRunningAppOptivo::unplugZd44AndStop()
 {
     const int left = m_run.log().count(QStringLiteral("Device left"));
     QCOMPARE(command(QStringLiteral("unplug ") + kZd44Serial), QStringList{QStringLiteral("ok")});
-    QTRY_VERIFY_WITH_TIMEOUT(m_run.log().count(QStringLiteral("Device left")) > left, 20000);
+    QVERIFY(LoadWait::until([&] { return m_run.log().count(QStringLiteral("Device left")) > left; }, 20000));
     int exitCode = -2;
     QVERIFY(m_run.stop(m_app, &exitCode));
     QCOMPARE(exitCode, 0);
@@ -656,7 +666,7 @@ void TestRunningAppOptivo::zoomAndFocusKnobsOnTheZd44()
             QString::fromLatin1(ZdSim::InputReport().knobCount(0, quint16(3 + attempt)).bytes().toHex());
         QCOMPARE(command(QStringLiteral("input ") + kZd44Serial + QLatin1Char(' ') + report),
                  QStringList{QStringLiteral("ok")});
-        zoomed = QTest::qWaitFor([&] { return engine.count(QStringLiteral("setZoomValue")) > 0; }, 5000);
+        zoomed = LoadWait::until([&] { return engine.count(QStringLiteral("setZoomValue")) > 0; }, 5000);
     }
     QVERIFY2(zoomed, qPrintable(m_run.logTail()));
 
@@ -668,7 +678,7 @@ void TestRunningAppOptivo::zoomAndFocusKnobsOnTheZd44()
             QCOMPARE(command(QStringLiteral("input ") + kZd44Serial + QLatin1Char(' ') + report),
                      QStringList{QStringLiteral("ok")});
         }
-        focused = QTest::qWaitFor([&] { return engine.count(QStringLiteral("setFocusMode")) > 0; }, 5000);
+        focused = LoadWait::until([&] { return engine.count(QStringLiteral("setFocusMode")) > 0; }, 5000);
     }
     QVERIFY2(focused, qPrintable(m_run.logTail()));
     QCOMPARE(engine.last(QStringLiteral("setFocusMode")).value("mode").toString(), QStringLiteral("auto"));
@@ -695,7 +705,7 @@ void TestRunningAppOptivo::imageKnobOnTheZd44()
     // Knob 2's registers: its top 255 (0x5c + 4) and step 12 (0x4e + 4).
     const QRegularExpression knob2(QStringLiteral("^set-feature \\d+ 0110(52|60)02"));
     QStringList registers;
-    const bool bounded = QTest::qWaitFor(
+    const bool bounded = LoadWait::until(
         [&] {
             registers = command(QStringLiteral("log ") + kZd44Serial).filter(knob2);
             return !registers.filter(QRegularExpression(QStringLiteral(" 01106002ff00"))).isEmpty()
@@ -712,7 +722,7 @@ void TestRunningAppOptivo::imageKnobOnTheZd44()
             QString::fromLatin1(ZdSim::InputReport().knobCount(2, quint16(20 + 5 * attempt)).bytes().toHex());
         QCOMPARE(command(QStringLiteral("input ") + kZd44Serial + QLatin1Char(' ') + report),
                  QStringList{QStringLiteral("ok")});
-        turned = QTest::qWaitFor([&] { return !engine.videoWrites(QStringLiteral("brightness")).isEmpty(); }, 5000);
+        turned = LoadWait::until([&] { return !engine.videoWrites(QStringLiteral("brightness")).isEmpty(); }, 5000);
     }
     QVERIFY2(turned, qPrintable(m_run.logTail()));
 
@@ -725,7 +735,7 @@ void TestRunningAppOptivo::imageKnobOnTheZd44()
             QCOMPARE(command(QStringLiteral("input ") + kZd44Serial + QLatin1Char(' ') + report),
                      QStringList{QStringLiteral("ok")});
         }
-        pressed = QTest::qWaitFor([&] { return engine.videoWrites(QStringLiteral("brightness")).contains(128); }, 5000);
+        pressed = LoadWait::until([&] { return engine.videoWrites(QStringLiteral("brightness")).contains(128); }, 5000);
     }
     QVERIFY2(pressed, qPrintable(m_run.logTail()));
 

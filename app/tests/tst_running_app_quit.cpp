@@ -9,6 +9,7 @@
 // are printed.
 
 #include "RunningAppHarness.h"
+#include "PanelPictureOnTheWire.h"
 
 #include <QtCore/QDateTime>
 #include <QtCore/QRegularExpression>
@@ -45,9 +46,9 @@ QString xwininfo(const QStringList& arguments)
 {
     QProcess tool;
     tool.start(QStringLiteral("xwininfo"), arguments);
-    if (!tool.waitForFinished(5000)) {
+    if (!tool.waitForFinished(LoadWait::scaled(5000))) {
         tool.kill();
-        tool.waitForFinished(1000);
+        tool.waitForFinished(LoadWait::scaled(1000));
         return QString();
     }
     return QString::fromLocal8Bit(tool.readAllStandardOutput());
@@ -119,7 +120,7 @@ void TestRunningAppQuit::cleanup()
 {
     if (m_app.state() != QProcess::NotRunning) {
         m_app.kill();
-        m_app.waitForFinished(5000);
+        m_app.waitForFinished(LoadWait::scaled(5000));
     }
 }
 
@@ -133,7 +134,7 @@ bool TestRunningAppQuit::startProgram()
     if (!m_run.waitForLog(QStringLiteral("MainController::getWidgetById"), 60000))
         return false;
     if (m_display) {
-        if (!QTest::qWaitFor(
+        if (!LoadWait::until(
                 [&] {
                     m_windows = windowsTitled(QStringLiteral("Corvalen"));
                     return !m_windows.isEmpty() && isMapped(m_windows.first());
@@ -142,7 +143,7 @@ bool TestRunningAppQuit::startProgram()
             return false;
     }
     // The event loop runs (the quit signal is read there).
-    QTest::qWait(1000);
+    LoadWait::elapse(1000);
     return true;
 }
 
@@ -153,7 +154,7 @@ void TestRunningAppQuit::quit(qint64* windowsGoneMs, qint64* endedMs, qint64* cl
     QElapsedTimer clock;
     clock.start();
     ::kill(pid_t(m_app.processId()), SIGTERM);
-    const QDeadlineTimer deadline(20000);
+    const QDeadlineTimer deadline(LoadWait::scaled(20000));
     while (!deadline.hasExpired()) {
         if (m_display && *windowsGoneMs < 0) {
             bool anyMapped = false;
@@ -210,9 +211,10 @@ void TestRunningAppQuit::quitWithZd77()
     QVERIFY2(m_run.waitForLog(QStringLiteral("[WidgetMixer][setupWidgetProfileContent]"), 60000),
              qPrintable(m_run.logTail()));
     // The quit comes once the connection's own start-up is over (its last
-    // step ramps the headphone volume) and its commands are out.
+    // step ramps the headphone volume) and its commands are out: the panel's
+    // first picture follows them.
     QVERIFY2(m_run.waitForLog(QStringLiteral("Headphone Volume Finish"), 60000), qPrintable(m_run.logTail()));
-    QVERIFY(m_run.waitForQuietController(kSerial));
+    QVERIFY2(PanelPicture::waitForFirstPicture(m_run, kSerial), qPrintable(m_run.logTail()));
     m_run.command(QStringLiteral("log-clear"));
     qint64 windowsGone = 0;
     qint64 ended = 0;

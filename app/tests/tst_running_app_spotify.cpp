@@ -174,7 +174,7 @@ void TestRunningAppSpotify::cleanup()
 {
     if (m_app.state() != QProcess::NotRunning) {
         m_app.kill();
-        m_app.waitForFinished(5000);
+        m_app.waitForFinished(LoadWait::scaled(5000));
     }
 }
 
@@ -217,7 +217,7 @@ void TestRunningAppSpotify::storedAccountRefreshesAndPolls()
     QVERIFY2(m_run.waitForLog(QStringLiteral("SpotifyDll::startService"), 30000), qPrintable(m_run.logTail()));
 
     // The refresh: the client in the Basic header, the token in the body only.
-    QVERIFY2(QTest::qWaitFor([&] { return !m_fake.requestsTo(QStringLiteral("/api/token")).isEmpty(); }, 30000),
+    QVERIFY2(LoadWait::until([&] { return !m_fake.requestsTo(QStringLiteral("/api/token")).isEmpty(); }, 30000),
              qPrintable(m_run.logTail()));
     const LoopbackHttpServer::Request refresh = m_fake.requestsTo(QStringLiteral("/api/token")).first();
     QCOMPARE(refresh.target, QByteArray("/api/token"));
@@ -225,7 +225,7 @@ void TestRunningAppSpotify::storedAccountRefreshesAndPolls()
              "Basic " + (QByteArray(FakeSpotifyService::kClientId) + ':' + QByteArray(FakeSpotifyService::kClientSecret)).toBase64());
     QVERIFY(refresh.body.contains("refresh_token=" + kRefresh.toUtf8()));
     // Then the player polls with the new token: one refresh at the start.
-    QVERIFY2(QTest::qWaitFor([&] { return !m_fake.requestsTo(QStringLiteral("/v1/me/player")).isEmpty(); }, 30000),
+    QVERIFY2(LoadWait::until([&] { return !m_fake.requestsTo(QStringLiteral("/v1/me/player")).isEmpty(); }, 30000),
              qPrintable(m_run.logTail()));
     const QString issued = m_fake.issuedAccessToken();
     QCOMPARE(m_fake.requestsTo(QStringLiteral("/v1/me/player")).first().headers.value("authorization"),
@@ -261,7 +261,7 @@ void TestRunningAppSpotify::nextActionOnFunctionKey()
     QVERIFY(m_run.start(m_app) && m_run.acceptChannel());
     QCOMPARE(command(QStringLiteral("plug zd77 ") + kSerial + QLatin1Char(' ') + kZd77Targets),
              QStringList{QStringLiteral("ok")});
-    QVERIFY2(QTest::qWaitFor([&] { return !m_fake.requestsTo(QStringLiteral("/v1/me/player")).isEmpty(); }, 30000),
+    QVERIFY2(LoadWait::until([&] { return !m_fake.requestsTo(QStringLiteral("/v1/me/player")).isEmpty(); }, 30000),
              qPrintable(m_run.logTail()));
 
     // The action learns the authorisation and the device from the service's
@@ -273,10 +273,10 @@ void TestRunningAppSpotify::nextActionOnFunctionKey()
         const QString up = QString::fromLatin1(ZdSim::InputReport().bytes().toHex());
         QCOMPARE(command(QStringLiteral("input ") + kSerial + QLatin1Char(' ') + down), QStringList{QStringLiteral("ok")});
         QCOMPARE(command(QStringLiteral("input ") + kSerial + QLatin1Char(' ') + up), QStringList{QStringLiteral("ok")});
-        skipped = QTest::qWaitFor([&] { return !m_fake.requestsTo(next).isEmpty(); }, 8000);
+        skipped = LoadWait::until([&] { return !m_fake.requestsTo(next).isEmpty(); }, 8000);
     }
     QVERIFY2(skipped, qPrintable(m_run.logTail()));
-    QTest::qWait(500);
+    LoadWait::elapse(500);
     const QList<LoopbackHttpServer::Request> skips = m_fake.requestsTo(next);
     QCOMPARE(skips.size(), 1);
     QCOMPARE(skips.first().method, QByteArray("POST"));
@@ -296,7 +296,7 @@ void TestRunningAppSpotify::playPauseOnFunctionKey()
         QSKIP("the private keyring is not usable");
     const QString device = QStringLiteral("device-computer");
     QVERIFY(startWithPlayKey(device));
-    QVERIFY2(QTest::qWaitFor([&] { return !m_fake.requestsTo(QStringLiteral("/v1/me/player")).isEmpty(); }, 30000),
+    QVERIFY2(LoadWait::until([&] { return !m_fake.requestsTo(QStringLiteral("/v1/me/player")).isEmpty(); }, 30000),
              qPrintable(m_run.logTail()));
 
     const QString down = QString::fromLatin1(ZdSim::InputReport().keys(0x08).bytes().toHex());
@@ -309,7 +309,7 @@ void TestRunningAppSpotify::playPauseOnFunctionKey()
             if (command(QStringLiteral("input ") + kSerial + QLatin1Char(' ') + down) != QStringList{QStringLiteral("ok")}
                 || command(QStringLiteral("input ") + kSerial + QLatin1Char(' ') + up) != QStringList{QStringLiteral("ok")})
                 return false;
-            if (QTest::qWaitFor([&] { return !m_fake.requestsTo(path).isEmpty(); }, 8000))
+            if (LoadWait::until([&] { return !m_fake.requestsTo(path).isEmpty(); }, 8000))
                 return true;
         }
         return false;
@@ -355,7 +355,7 @@ void TestRunningAppSpotify::nowPlayingOnTouchCells()
              QStringList{QStringLiteral("ok")});
     QVERIFY2(m_run.waitForLog(QStringLiteral("[dll] makeInstance() \"com.orvane.spotify.info\" 0"), 30000),
              qPrintable(m_run.logTail()));
-    QVERIFY2(QTest::qWaitFor([&] { return !m_fake.requestsTo(QStringLiteral("/v1/me/player")).isEmpty(); }, 30000),
+    QVERIFY2(LoadWait::until([&] { return !m_fake.requestsTo(QStringLiteral("/v1/me/player")).isEmpty(); }, 30000),
              qPrintable(m_run.logTail()));
     QVERIFY2(m_run.waitForLog(QStringLiteral("SpotifyInfoUi::downloadHttpImage: Not http image \"/cover.jpg\""), 30000),
              qPrintable(m_run.logTail()));
@@ -367,7 +367,8 @@ void TestRunningAppSpotify::nowPlayingOnTouchCells()
     QCOMPARE(command(QStringLiteral("input ") + kSerial + QLatin1Char(' ') + down), QStringList{QStringLiteral("ok")});
     QCOMPARE(command(QStringLiteral("input ") + kSerial + QLatin1Char(' ') + up), QStringList{QStringLiteral("ok")});
     const int polls = int(m_fake.requestsTo(QStringLiteral("/v1/me/player")).size());
-    QVERIFY2(QTest::qWaitFor([&] { return int(m_fake.requestsTo(QStringLiteral("/v1/me/player")).size()) >= polls + 2; }, 30000),
+    QVERIFY2(LoadWait::until(
+                 [&] { return int(m_fake.requestsTo(QStringLiteral("/v1/me/player")).size()) >= polls + 2; }, 30000),
              qPrintable(m_run.logTail()));
 
     int exitCode = -2;
@@ -416,7 +417,7 @@ bool TestRunningAppSpotify::pressUntil(const std::function<bool()>& done, int tr
         if (command(QStringLiteral("input ") + kSerial + QLatin1Char(' ') + down) != QStringList{QStringLiteral("ok")}
             || command(QStringLiteral("input ") + kSerial + QLatin1Char(' ') + up) != QStringList{QStringLiteral("ok")})
             return false;
-        if (QTest::qWaitFor(done, 8000))
+        if (LoadWait::until(done, 8000))
             return true;
     }
     return false;
@@ -434,18 +435,18 @@ void TestRunningAppSpotify::keysWorkAfterAFailedFirstRenewal()
     m_fake.setTokenStatus(500);
     QVERIFY(startWithNextKey());
     // The renewal at start and the first retry both failed.
-    QVERIFY2(QTest::qWaitFor([&] { return m_fake.requestsTo(QStringLiteral("/api/token")).size() >= 2; }, 30000),
+    QVERIFY2(LoadWait::until([&] { return m_fake.requestsTo(QStringLiteral("/api/token")).size() >= 2; }, 30000),
              qPrintable(m_run.logTail()));
     // The action is up and not ready: a press sends nothing.
     QVERIFY2(pressUntil([&] { return m_run.log().contains(QStringLiteral("[APP EVENT][APP Triggered]")); }, 3),
              qPrintable(m_run.logTail()));
     QVERIFY(m_fake.requestsTo(QStringLiteral("/v1/me/player/next")).isEmpty());
     m_fake.setTokenStatus(0);
-    QVERIFY2(QTest::qWaitFor([&] { return !m_fake.requestsTo(QStringLiteral("/v1/me/player")).isEmpty(); }, 30000),
+    QVERIFY2(LoadWait::until([&] { return !m_fake.requestsTo(QStringLiteral("/v1/me/player")).isEmpty(); }, 30000),
              qPrintable(m_run.logTail()));
     QVERIFY2(pressUntil([&] { return !m_fake.requestsTo(QStringLiteral("/v1/me/player/next")).isEmpty(); }),
              qPrintable(m_run.logTail()));
-    QTest::qWait(500);
+    LoadWait::elapse(500);
     QCOMPARE(m_fake.requestsTo(QStringLiteral("/v1/me/player/next")).size(), 1);
     int exitCode = -2;
     QVERIFY(m_run.stop(m_app, &exitCode));
@@ -462,17 +463,17 @@ void TestRunningAppSpotify::refusedTokenMidSessionIsRenewed()
         QSKIP("the private keyring is not usable");
     m_fake.reset();
     QVERIFY(startWithNextKey());
-    QVERIFY2(QTest::qWaitFor([&] { return !m_fake.requestsTo(QStringLiteral("/v1/me/player")).isEmpty(); }, 30000),
+    QVERIFY2(LoadWait::until([&] { return !m_fake.requestsTo(QStringLiteral("/v1/me/player")).isEmpty(); }, 30000),
              qPrintable(m_run.logTail()));
     const qsizetype renewals = m_fake.requestsTo(QStringLiteral("/api/token")).size();
     const QString revoked = m_fake.issuedAccessToken();
     m_fake.revokeAccessToken(QStringLiteral("running-spotify-issued-elsewhere"));
-    QVERIFY2(QTest::qWaitFor([&] { return m_fake.requestsTo(QStringLiteral("/api/token")).size() > renewals; }, 15000),
+    QVERIFY2(LoadWait::until([&] { return m_fake.requestsTo(QStringLiteral("/api/token")).size() > renewals; }, 15000),
              qPrintable(m_run.logTail()));
     const QString renewed = m_fake.issuedAccessToken();
     QVERIFY(renewed != revoked);
     // The refused poll went again with the new token, and the next ones too.
-    QVERIFY2(QTest::qWaitFor(
+    QVERIFY2(LoadWait::until(
                  [&] {
                      int fresh = 0;
                      for (const LoopbackHttpServer::Request& r : m_fake.requestsTo(QStringLiteral("/v1/me/player")))
@@ -489,7 +490,7 @@ void TestRunningAppSpotify::refusedTokenMidSessionIsRenewed()
              qPrintable(m_run.logTail()));
     QCOMPARE(m_fake.requestsTo(QStringLiteral("/v1/me/player/next")).last().headers.value("authorization"),
              "Bearer " + renewed.toUtf8());
-    QTRY_COMPARE_WITH_TIMEOUT(m_fake.track(), before + 1, 5000);
+    QVERIFY(LoadWait::until([&] { return m_fake.track() == before + 1; }, 5000));
     int exitCode = -2;
     QVERIFY(m_run.stop(m_app, &exitCode));
     QCOMPARE(exitCode, 0);
@@ -514,8 +515,9 @@ void TestRunningAppSpotify::playWithoutAnActiveDeviceStartsPlayback()
     const QString device = QStringLiteral("device-computer");
     QVERIFY(startWithPlayKey(device));
     // The action asks for the devices once it is authorised.
-    QVERIFY2(QTest::qWaitFor([&] { return !m_fake.requestsTo(QStringLiteral("/v1/me/player/devices")).isEmpty(); }, 30000),
-             qPrintable(m_run.logTail()));
+    QVERIFY2(
+        LoadWait::until([&] { return !m_fake.requestsTo(QStringLiteral("/v1/me/player/devices")).isEmpty(); }, 30000),
+        qPrintable(m_run.logTail()));
     const auto transfers = [&] {
         QList<LoopbackHttpServer::Request> out;
         for (const LoopbackHttpServer::Request& r : m_fake.requestsTo(QStringLiteral("/v1/me/player")))
@@ -526,7 +528,7 @@ void TestRunningAppSpotify::playWithoutAnActiveDeviceStartsPlayback()
     QVERIFY2(pressUntil([&] { return !transfers().isEmpty(); }), qPrintable(m_run.logTail()));
     QCOMPARE(transfers().first().body, (R"({"device_ids":[")" + device + R"("]})").toUtf8());
     // No further press: the play follows the transfer.
-    QVERIFY2(QTest::qWaitFor([&] { return !m_fake.requestsTo(QStringLiteral("/v1/me/player/play")).isEmpty(); }, 15000),
+    QVERIFY2(LoadWait::until([&] { return !m_fake.requestsTo(QStringLiteral("/v1/me/player/play")).isEmpty(); }, 15000),
              qPrintable(m_run.logTail()));
     QCOMPARE(m_fake.requestsTo(QStringLiteral("/v1/me/player/play")).first().target,
              ("/v1/me/player/play?device_id=" + device).toLatin1());

@@ -121,7 +121,7 @@ void TestRunningAppStreamlabs::cleanup()
 {
     if (m_app.state() != QProcess::NotRunning) {
         m_app.kill();
-        m_app.waitForFinished(5000);
+        m_app.waitForFinished(LoadWait::scaled(5000));
     }
 }
 
@@ -159,7 +159,8 @@ void TestRunningAppStreamlabs::streamKeyTogglesStreamingOverTheFake()
              QStringList{QStringLiteral("ok")});
 
     // The library's service authenticates with the stored token and subscribes.
-    QVERIFY2(QTest::qWaitFor([&] { return m_fake.count(QStringLiteral("auth")) > 0; }, 30000), qPrintable(m_run.logTail()));
+    QVERIFY2(LoadWait::until([&] { return m_fake.count(QStringLiteral("auth")) > 0; }, 30000),
+             qPrintable(m_run.logTail()));
     QCOMPARE(m_fake.firstArgs(QStringLiteral("auth")), QJsonArray({kToken}));
     // The link's guard counts the link's own time, however long the busy
     // start made the handshake wait on the program.
@@ -169,7 +170,7 @@ void TestRunningAppStreamlabs::streamKeyTogglesStreamingOverTheFake()
     QVERIFY2(took.hasMatch(), qPrintable(m_run.logTail()));
     qInfo("handshake after %s ms, %s ms of them the link's", qPrintable(took.captured(1)), qPrintable(took.captured(2)));
     QVERIFY(took.captured(2).toInt() <= took.captured(1).toInt() + 1000);
-    QVERIFY(QTest::qWaitFor([&] { return m_fake.subscriptions() >= 14; }, 10000));
+    QVERIFY(LoadWait::until([&] { return m_fake.subscriptions() >= 14; }, 10000));
 
     // Key 0 toggles streaming (pressed again while the actions still come up).
     bool toggled = false;
@@ -178,7 +179,7 @@ void TestRunningAppStreamlabs::streamKeyTogglesStreamingOverTheFake()
         const QString up = QString::fromLatin1(ZdSim::InputReport().bytes().toHex());
         QCOMPARE(command(QStringLiteral("input ") + kSerial + QLatin1Char(' ') + down), QStringList{QStringLiteral("ok")});
         QCOMPARE(command(QStringLiteral("input ") + kSerial + QLatin1Char(' ') + up), QStringList{QStringLiteral("ok")});
-        toggled = QTest::qWaitFor([&] { return m_fake.count(QStringLiteral("toggleStreaming")) > 0; }, 6000);
+        toggled = LoadWait::until([&] { return m_fake.count(QStringLiteral("toggleStreaming")) > 0; }, 6000);
     }
     QVERIFY2(toggled, qPrintable(m_run.logTail()));
     // Key D, the last of the 2 x 2 block, holds the second action.
@@ -187,7 +188,7 @@ void TestRunningAppStreamlabs::streamKeyTogglesStreamingOverTheFake()
     const QString upD = QString::fromLatin1(ZdSim::InputReport().bytes().toHex());
     QCOMPARE(command(QStringLiteral("input ") + kSerial + QLatin1Char(' ') + downD), QStringList{QStringLiteral("ok")});
     QCOMPARE(command(QStringLiteral("input ") + kSerial + QLatin1Char(' ') + upD), QStringList{QStringLiteral("ok")});
-    QVERIFY2(QTest::qWaitFor([&] { return m_fake.count(QStringLiteral("toggleStreaming")) > before; }, 10000),
+    QVERIFY2(LoadWait::until([&] { return m_fake.count(QStringLiteral("toggleStreaming")) > before; }, 10000),
              qPrintable(m_run.logTail()));
 
     int exitCode = -2;

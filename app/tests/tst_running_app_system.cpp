@@ -11,6 +11,7 @@
 // come a millisecond apart.
 
 #include "RunningAppHarness.h"
+#include "PanelPictureOnTheWire.h"
 #include "WindowManager.h"
 #include "../../windowcontrol/tests/XClientWindows.h"
 #include "../../testing/xclient/XTestClient.h"
@@ -110,7 +111,7 @@ void TestRunningAppSystem::cleanup()
     for (QProcess* p : {&m_app, &m_client}) {
         if (p->state() != QProcess::NotRunning) {
             p->kill();
-            p->waitForFinished(5000);
+            p->waitForFinished(LoadWait::scaled(5000));
         }
     }
 }
@@ -123,7 +124,8 @@ bool TestRunningAppSystem::startWithController(const QString& actionLine)
         return false;
     // Presses wait for the connection's start-up: its exchanges hold the
     // GUI thread, and a press made meanwhile is acted on only after them.
-    return m_run.waitForLog(actionLine, 30000) && m_run.waitForQuietController(kSerial);
+    // The panel's first picture comes once it is over.
+    return m_run.waitForLog(actionLine, 30000) && PanelPicture::waitForFirstPicture(m_run, kSerial);
 }
 
 bool TestRunningAppSystem::startTextKeyOnTheDisplay(const QString& text)
@@ -143,9 +145,9 @@ bool TestRunningAppSystem::startTextKeyOnTheDisplay(const QString& text)
         return false;
     }
     // The program's window is up before the client takes the focus.
-    if (!QTest::qWaitFor([this] { return windowShown(); }, 30000))
+    if (!LoadWait::until([this] { return windowShown(); }, 30000))
         return false;
-    QTest::qWait(500);
+    LoadWait::elapse(500);
     return true;
 }
 
@@ -163,10 +165,10 @@ bool TestRunningAppSystem::pressKeyUntil(int key, const std::function<bool()>& d
         if (command(QStringLiteral("input ") + kSerial + QLatin1Char(' ') + hex) != QStringList{QStringLiteral("ok")}
             || command(QStringLiteral("input ") + kSerial + QLatin1Char(' ') + none) != QStringList{QStringLiteral("ok")})
             return false;
-        if (QTest::qWaitFor(done, 8000))
+        if (LoadWait::until(done, 8000))
             return true;
         if (log().count(taken) > before)
-            return QTest::qWaitFor(done, 30000);
+            return LoadWait::until(done, 30000);
     }
     return false;
 }
@@ -204,7 +206,8 @@ QString TestRunningAppSystem::recorded(const QString& name) const
 
 bool TestRunningAppSystem::startKeysClient(const QStringList& more)
 {
-    const QString fault = startXClient(m_client, QStringList{QStringLiteral("--keys")} + more, "ready", 25000);
+    const QString fault =
+        startXClient(m_client, QStringList{QStringLiteral("--keys")} + more, "ready", LoadWait::scaled(25000));
     if (!fault.isEmpty())
         qWarning().noquote() << fault;
     return fault.isEmpty();
@@ -256,10 +259,10 @@ void TestRunningAppSystem::typeTextOnAFunctionKeyReachesTheFocusedWindow()
     for (int attempt = 0; attempt < 3 && !pasted; ++attempt) {
         QCOMPARE(input(ZdSim::InputReport().keys(0x08)), QStringList{QStringLiteral("ok")});
         QCOMPARE(input(ZdSim::InputReport()), QStringList{QStringLiteral("ok")});
-        pasted = QTest::qWaitFor([&] { return presses().contains(kPaste); }, 8000);
+        pasted = LoadWait::until([&] { return presses().contains(kPaste); }, 8000);
     }
     QVERIFY2(pasted, qPrintable(m_run.logTail()));
-    QVERIFY(QTest::qWaitFor([&] { return presses().contains(kEnter); }, 5000));
+    QVERIFY(LoadWait::until([&] { return presses().contains(kEnter); }, 5000));
     const QStringList got = presses();
     QVERIFY2(got.indexOf(kPaste) < got.indexOf(kEnter), qPrintable(got.join(QLatin1Char('\n'))));
 
@@ -267,7 +270,7 @@ void TestRunningAppSystem::typeTextOnAFunctionKeyReachesTheFocusedWindow()
     QVERIFY(m_run.stop(m_app, &exitCode));
     QCOMPARE(exitCode, 0);
     m_client.closeWriteChannel();
-    QVERIFY(m_client.waitForFinished(5000));
+    QVERIFY(m_client.waitForFinished(LoadWait::scaled(5000)));
 }
 
 // The program on the display (xcb), another program holding the clipboard
@@ -279,12 +282,13 @@ void TestRunningAppSystem::typeTextOnTheDisplayPastesTheStoredText()
     QVERIFY(startTextKeyOnTheDisplay(QStringLiteral("hi from the key")));
 
     QProcess other;
-    const QString otherFault = startXClient(
-        other, {QStringLiteral("--own-clipboard"), QStringLiteral("the other program's text")}, "owned", 10000);
+    const QString otherFault =
+        startXClient(other, {QStringLiteral("--own-clipboard"), QStringLiteral("the other program's text")}, "owned",
+                     LoadWait::scaled(10000));
     QVERIFY2(otherFault.isEmpty(), qPrintable(otherFault));
     auto endOther = qScopeGuard([&] {
         other.closeWriteChannel();
-        other.waitForFinished(5000);
+        other.waitForFinished(LoadWait::scaled(5000));
     });
     QVERIFY(startKeysClient({QStringLiteral("--paste")}));
 
@@ -305,7 +309,7 @@ void TestRunningAppSystem::typeTextOnTheDisplayPastesTheStoredText()
     QVERIFY(m_run.stop(m_app, &exitCode));
     QCOMPARE(exitCode, 0);
     m_client.closeWriteChannel();
-    QVERIFY(m_client.waitForFinished(5000));
+    QVERIFY(m_client.waitForFinished(LoadWait::scaled(5000)));
 }
 
 // The program on the display, and another program that takes the clipboard
@@ -319,11 +323,12 @@ void TestRunningAppSystem::typeTextNeverPastesWhatAnotherProgramKeepsOnTheClipbo
 
     QProcess keeper;
     const QString keeperFault =
-        startXClient(keeper, {QStringLiteral("--keep-clipboard"), QStringLiteral("the keeper's text")}, "owned", 10000);
+        startXClient(keeper, {QStringLiteral("--keep-clipboard"), QStringLiteral("the keeper's text")}, "owned",
+                     LoadWait::scaled(10000));
     QVERIFY2(keeperFault.isEmpty(), qPrintable(keeperFault));
     auto endKeeper = qScopeGuard([&] {
         keeper.closeWriteChannel();
-        keeper.waitForFinished(5000);
+        keeper.waitForFinished(LoadWait::scaled(5000));
     });
     QVERIFY(startKeysClient({QStringLiteral("--paste")}));
     QStringList lines;
@@ -340,7 +345,7 @@ void TestRunningAppSystem::typeTextNeverPastesWhatAnotherProgramKeepsOnTheClipbo
              qPrintable(lines.join(QLatin1Char('\n'))));
 
     keeper.closeWriteChannel();
-    QVERIFY(keeper.waitForFinished(5000));
+    QVERIFY(keeper.waitForFinished(LoadWait::scaled(5000)));
     QVERIFY2(pressKeyZeroUntil([&] {
                  read();
                  return !lines.filter(QStringLiteral("paste")).isEmpty();
@@ -352,7 +357,7 @@ void TestRunningAppSystem::typeTextNeverPastesWhatAnotherProgramKeepsOnTheClipbo
     QVERIFY(m_run.stop(m_app, &exitCode));
     QCOMPARE(exitCode, 0);
     m_client.closeWriteChannel();
-    QVERIFY(m_client.waitForFinished(5000));
+    QVERIFY(m_client.waitForFinished(LoadWait::scaled(5000)));
 }
 
 // No hot-key store yet: the first start makes the default profile, whose
@@ -411,7 +416,7 @@ void TestRunningAppSystem::mailAddressThatReadsAsAnOptionOpensAsMailto()
     QVERIFY2(startWithController(QStringLiteral("[Plugin Open Url][Payload][Received]")), qPrintable(m_run.logTail()));
     QVERIFY2(pressKeyZeroUntil([&] { return !recorded(QStringLiteral("xdg-open")).isEmpty(); }),
              qPrintable(m_run.logTail()));
-    QTest::qWait(300);
+    LoadWait::elapse(300);
     QCOMPARE(recorded(QStringLiteral("xdg-open")), QStringLiteral("|mailto:-x@example.com\n"));
     int exitCode = -2;
     QVERIFY(m_run.stop(m_app, &exitCode));
@@ -434,7 +439,7 @@ void TestRunningAppSystem::hotkeyOnAFunctionKeyReachesTheFocusedWindow()
     QVERIFY(m_run.stop(m_app, &exitCode));
     QCOMPARE(exitCode, 0);
     m_client.closeWriteChannel();
-    QVERIFY(m_client.waitForFinished(5000));
+    QVERIFY(m_client.waitForFinished(LoadWait::scaled(5000)));
 }
 
 // The bare hot-keys "1" and "." on function keys 0 and 1: the focused
@@ -464,7 +469,7 @@ void TestRunningAppSystem::bareKeypadHotkeysReachTheWindowAsDigits()
     QVERIFY(m_run.stop(m_app, &exitCode));
     QCOMPARE(exitCode, 0);
     m_client.closeWriteChannel();
-    QVERIFY(m_client.waitForFinished(5000));
+    QVERIFY(m_client.waitForFinished(LoadWait::scaled(5000)));
 }
 
 // Four stored hot-keys on the function keys, each pressed with the layout
@@ -515,7 +520,7 @@ void TestRunningAppSystem::hotkeysFollowTheLayoutsLoadedBetweenPresses()
     QVERIFY(m_run.stop(m_app, &exitCode));
     QCOMPARE(exitCode, 0);
     m_client.closeWriteChannel();
-    QVERIFY(m_client.waitForFinished(5000));
+    QVERIFY(m_client.waitForFinished(LoadWait::scaled(5000)));
 }
 
 // Hot-keys on the four function keys and on two touch cells, and bursts of
@@ -647,7 +652,7 @@ void TestRunningAppSystem::onTheDisplayTheIdleProgramLoadsNoOpenGL()
         return maps.open(QIODevice::ReadOnly) ? QString::fromUtf8(maps.readAll()) : QString();
     };
     // Its window is on the display (a managed window of its process) ...
-    QTRY_VERIFY_WITH_TIMEOUT(windowShown(), 30000);
+    QVERIFY(LoadWait::until([&] { return windowShown(); }, 30000));
     QCOMPARE(m_app.state(), QProcess::Running);
     QVERIFY(mapped().contains(QLatin1String("/platforms/libqxcb.so")));
     // No OpenGL driver came with the display.

@@ -73,7 +73,7 @@ bool pressUntil(Command&& command, const QString& serial, int key, const std::fu
         if (command(QStringLiteral("input ") + serial + QLatin1Char(' ') + down) != QStringList{QStringLiteral("ok")}
             || command(QStringLiteral("input ") + serial + QLatin1Char(' ') + up) != QStringList{QStringLiteral("ok")})
             return false;
-        if (QTest::qWaitFor(done, 6000))
+        if (LoadWait::until(done, 6000))
             return true;
     }
     return false;
@@ -173,9 +173,9 @@ void TestRunningAppTwitch::twitchKeysReachHelixChatAndBrowser()
     QCOMPARE(command(QStringLiteral("plug zd77 ") + kSerial + QLatin1Char(' ') + kZd77Targets),
              QStringList{QStringLiteral("ok")});
     // The action settled on alice: the chat service checks her token.
-    QVERIFY2(QTest::qWaitFor([&] { return !helix.requestsTo(QStringLiteral("/helix/search/categories")).isEmpty(); },
-                             60000),
-             qPrintable(m_run.logTail()));
+    QVERIFY2(
+        LoadWait::until([&] { return !helix.requestsTo(QStringLiteral("/helix/search/categories")).isEmpty(); }, 60000),
+        qPrintable(m_run.logTail()));
 
     const auto run = [this](const QString& line) { return command(line); };
     QVERIFY2(pressUntil(run, kSerial, 0,
@@ -188,7 +188,7 @@ void TestRunningAppTwitch::twitchKeysReachHelixChatAndBrowser()
     QVERIFY(m_run.log().contains(QStringLiteral("[APP EVENT][APP Triggered]")));
 
     // The send action's chat connection joined alice's channel; its key posts the message.
-    QVERIFY2(QTest::qWaitFor([&] { return chat.texts().contains(QStringLiteral("JOIN #alice")); }, 30000),
+    QVERIFY2(LoadWait::until([&] { return chat.texts().contains(QStringLiteral("JOIN #alice")); }, 30000),
              qPrintable(m_run.logTail()));
     QVERIFY2(pressUntil(run, kSerial, 1,
                         [&] { return chat.texts().contains(QStringLiteral("PRIVMSG #alice :hello")); }),
@@ -205,8 +205,8 @@ void TestRunningAppTwitch::twitchKeysReachHelixChatAndBrowser()
     QVERIFY(m_run.start(m_app) && m_run.acceptChannel());
     QCOMPARE(command(QStringLiteral("plug zd77 ") + kSerial + QLatin1Char(' ') + kZd77Targets),
              QStringList{QStringLiteral("ok")});
-    QVERIFY2(QTest::qWaitFor([&] { return helix.requestsTo(QStringLiteral("/helix/search/categories")).size() > checks; },
-                             60000),
+    QVERIFY2(LoadWait::until(
+                 [&] { return helix.requestsTo(QStringLiteral("/helix/search/categories")).size() > checks; }, 60000),
              qPrintable(m_run.logTail()));
     QVERIFY2(pressUntil(run, kSerial, 0,
                         [&] { return !helix.requestsTo(QStringLiteral("/helix/chat/settings")).isEmpty(); }),
@@ -239,9 +239,10 @@ void TestRunningAppTwitch::twitchKeysReachHelixChatAndBrowser()
     QVERIFY(m_run.start(m_app) && m_run.acceptChannel());
     QCOMPARE(command(QStringLiteral("plug zd77 ") + kSerial + QLatin1Char(' ') + kZd77Targets),
              QStringList{QStringLiteral("ok")});
-    QVERIFY2(QTest::qWaitFor(
-                 [&] { return helix.requestsTo(QStringLiteral("/helix/search/categories")).size() > checksBefore; }, 60000),
-             qPrintable(m_run.logTail()));
+    QVERIFY2(
+        LoadWait::until(
+            [&] { return helix.requestsTo(QStringLiteral("/helix/search/categories")).size() > checksBefore; }, 60000),
+        qPrintable(m_run.logTail()));
     QVERIFY2(pressUntil(run, kSerial, 0,
                         [&] { return !helix.requestsTo(QStringLiteral("/helix/streams/markers")).isEmpty(); }),
              qPrintable(m_run.logTail()));

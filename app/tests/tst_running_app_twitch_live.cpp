@@ -137,10 +137,10 @@ void TestRunningAppTwitchLive::storedWidgetsPollTheLinkedAccount()
                                        + r.headers.value("authorization").left(12));
         return out.join(QLatin1Char('\n'));
     };
-    QVERIFY2(QTest::qWaitFor([&] { return !polls().isEmpty(); }, 60000), qPrintable(seen()));
+    QVERIFY2(LoadWait::until([&] { return !polls().isEmpty(); }, 60000), qPrintable(seen()));
     QCOMPARE(polls().first().method, QByteArray("GET"));
     QCOMPARE(polls().first().headers.value("authorization"), "Bearer " + kHelixToken.toLatin1());
-    QVERIFY2(QTest::qWaitFor([&] { return pages.loads(QStringLiteral("/chat/orvane")) > 0; }, 60000),
+    QVERIFY2(LoadWait::until([&] { return pages.loads(QStringLiteral("/chat/orvane")) > 0; }, 60000),
              qPrintable(m_run.logTail()));
 
     int exitCode = -2;
@@ -173,19 +173,28 @@ void TestRunningAppTwitchLive::refusedTokenBacksOffTheAccountList()
              QStringList{QStringLiteral("ok")});
     const auto lists = [&] { return m_run.cloud().requests(FakeCloudService::accountsAllPath()); };
     // The refusals start once the counter polls with the account's token.
-    QVERIFY2(QTest::qWaitFor([&] { return !helix.requestsTo(QStringLiteral("/helix/streams")).isEmpty(); }, 60000),
+    QVERIFY2(LoadWait::until([&] { return !helix.requestsTo(QStringLiteral("/helix/streams")).isEmpty(); }, 60000),
              qPrintable(m_run.logTail()));
     const qint64 minute = qint64(60000 * RunningAppHarness::kTimeScale);
-    // The waits reach the minute after 5, 10, 20 and 40 s; then some more.
-    QTest::qWait(int(2 * (5000 + 10000 + 20000 + 40000) * RunningAppHarness::kTimeScale + 6 * minute));
-    const QList<LoopbackHttpServer::Request> asked = lists();
+    // The waits reach the minute after 5, 10, 20 and 40 s: waited for until
+    // three lists in a row came a minute or more after the one before
+    // (twice the whole schedule at most, on an idle machine).
+    QList<LoopbackHttpServer::Request> asked;
+    const auto atTheMinute = [&] {
+        asked = lists();
+        if (asked.size() < 6)
+            return false;
+        for (qsizetype i = asked.size() - 3; i < asked.size(); ++i)
+            if (asked.at(i).arrivedMs - asked.at(i - 1).arrivedMs < minute)
+                return false;
+        return true;
+    };
+    const bool reached = LoadWait::until(
+        atTheMinute, int(2 * ((5000 + 10000 + 20000 + 40000) * RunningAppHarness::kTimeScale + 6 * minute)));
     QString times;
     for (const LoopbackHttpServer::Request& r : asked)
         times += QString::number(r.arrivedMs) + QLatin1Char(' ');
-    QVERIFY2(asked.size() >= 6, qPrintable(times));
-    // Once at the minute, each list comes a minute or more after the last.
-    for (qsizetype i = asked.size() - 3; i < asked.size(); ++i)
-        QVERIFY2(asked.at(i).arrivedMs - asked.at(i - 1).arrivedMs >= minute, qPrintable(times));
+    QVERIFY2(reached, qPrintable(times));
     // Never two within the first wait.
     for (qsizetype i = 2; i < asked.size(); ++i)
         QVERIFY2(asked.at(i).arrivedMs - asked.at(i - 1).arrivedMs >= qint64(5000 * RunningAppHarness::kTimeScale),

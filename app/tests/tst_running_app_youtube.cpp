@@ -106,11 +106,11 @@ void TestRunningAppYoutube::storedWidgetsAskForTheLinkedAccountsStream()
 
     // The watching action's lookup reaches the cloud with the member's token,
     // and the library's hidden page loads the live page.
-    QVERIFY2(QTest::qWaitFor([&] { return !lookups().isEmpty(); }, 60000), qPrintable(m_run.logTail()));
+    QVERIFY2(LoadWait::until([&] { return !lookups().isEmpty(); }, 60000), qPrintable(m_run.logTail()));
     const QByteArray bearer = lookups().first().headers.value("authorization");
     QVERIFY2(bearer == "Bearer " + kMemberAccess.toLatin1() || bearer == "Bearer " + kStoredAccess.toLatin1(),
              bearer.constData());
-    QVERIFY2(QTest::qWaitFor([&] { return m_pages.loads(QStringLiteral("/live/orvane")) > 0; }, 60000),
+    QVERIFY2(LoadWait::until([&] { return m_pages.loads(QStringLiteral("/live/orvane")) > 0; }, 60000),
              qPrintable(m_run.logTail()));
 
     // A touch on the watching cell asks again (touched again while the panel

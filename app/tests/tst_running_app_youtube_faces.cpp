@@ -115,16 +115,22 @@ void TestRunningAppYoutubeFaces::pageComesBackAndFacesReachThePanel()
     QVERIFY2(m_run.waitForLog(QStringLiteral("YouTubeDll::startService"), 30000), qPrintable(m_run.logTail()));
 
     // The live page's loads fail while its host drops them; once the
-    // actions' first lookups are over (none for 5 s), the host comes back.
-    QVERIFY2(QTest::qWaitFor([&] { return m_pages.loads(kLivePath) > 0; }, 90000), qPrintable(m_run.logTail()));
-    for (int settled = lookups(), quiet = 0; quiet < 5;) {
-        QTest::qWait(1000);
-        const int now = lookups();
-        quiet = now == settled ? quiet + 1 : 0;
-        settled = now;
-    }
+    // actions' first lookups are over (none for 5 s of an idle machine), the
+    // host comes back.
+    QVERIFY2(LoadWait::until([&] { return m_pages.loads(kLivePath) > 0; }, 90000), qPrintable(m_run.logTail()));
+    int settled = lookups();
+    int quiet = 0;
+    QVERIFY(LoadWait::until(
+        [&] {
+            LoadWait::elapse(1000);
+            const int now = lookups();
+            quiet = now == settled ? quiet + 1 : 0;
+            settled = now;
+            return quiet >= 5;
+        },
+        120000));
     m_pages.run([](FakeYouTubePages& p) { p.dropNextLoads(kLivePath, 0); });
-    QTest::qWait(2000);
+    LoadWait::elapse(2000);
     const int loadsBefore = m_pages.loads(kLivePath);
 
     // A tap on the watching face: one lookup, and the page loads again
@@ -132,7 +138,7 @@ void TestRunningAppYoutubeFaces::pageComesBackAndFacesReachThePanel()
     const int lookupsBefore = lookups();
     QVERIFY2(tapPanelUntil(m_run, kSerial, 80, 60, [&] { return lookups() > lookupsBefore; }),
              qPrintable(m_run.logTail()));
-    QVERIFY2(QTest::qWaitFor([&] { return m_pages.loads(kLivePath) > loadsBefore; }, 15000),
+    QVERIFY2(LoadWait::until([&] { return m_pages.loads(kLivePath) > loadsBefore; }, 15000),
              qPrintable(m_run.logTail()));
 
     // The figures, at the sizes of the faces' style sheets: watching 80 px
