@@ -592,7 +592,7 @@ void TestRunningAppSystem::reportsAMillisecondApartEachReachTheWindow()
     for (const Burst& burst : bursts) {
         expected += burst.expected;
         QVERIFY2(sendReports(burst.reports, 1000), burst.name);
-        QVERIFY2(QTest::qWaitFor([&] { return presses().size() >= expected.size(); }, 30000),
+        QVERIFY2(LoadWait::until([&] { return presses().size() >= expected.size(); }, 30000),
                  qPrintable(QStringLiteral("%1: %2\n%3")
                                 .arg(QLatin1String(burst.name), presses().join(QLatin1Char(' ')), m_run.logTail())));
         QCOMPARE(presses(), expected);
@@ -601,7 +601,7 @@ void TestRunningAppSystem::reportsAMillisecondApartEachReachTheWindow()
     // next thing the window reads.
     expected << keys[3];
     QVERIFY(sendReports({key(3), none}, 0));
-    QVERIFY(QTest::qWaitFor([&] { return presses().size() >= expected.size(); }, 30000));
+    QVERIFY(LoadWait::until([&] { return presses().size() >= expected.size(); }, 30000));
     QCOMPARE(presses(), expected);
 
     int exitCode = -2;
