@@ -13,7 +13,8 @@
 // --test-faults (for the program's own test) adds a page id without a state,
 // a dialog maker that gives no window, a label that shows "LAB_X", a state
 // that clicks a button by a name the widget does not have, a loading page
-// with a label over it and two labels alike under names that differ;
+// with a label over it, the loading page with the light frame of the style
+// round it and two labels alike under names that differ;
 // --test-missing-object adds that last state alone.
 
 #include "ScreenshotRun.h"
@@ -32,6 +33,7 @@
 
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QPushButton>
+#include <QtWidgets/QScrollArea>
 
 #include <cstdio>
 #include <cstdlib>
@@ -117,6 +119,20 @@ void addFaultStates(UiStateCatalogue& catalogue)
                       cover->setGeometry(page->geometry());
                       cover->show();
                       cover->raise();
+                      return page;
+                  });
+    // The loading page with the page area's frame drawn in the style's
+    // colours, without the program's dark: the light window colour shows
+    // round the page.
+    catalogue.add(UiStateCatalogue::pageKey(MainWindow::PAGE_LOADING_DEVICE, QStringLiteral("loading")),
+                  QStringLiteral("light-frame"), UiStateCatalogue::Model::None, [](Context& ctx) -> QWidget* {
+                      QWidget* page = shownLoadingPage(ctx, MainWindow::PAGE_LOADING_DEVICE);
+                      auto* pages = ctx.window()->findChild<QScrollArea*>(QStringLiteral("scrollArea"));
+                      if (!page || !pages)
+                          return nullptr;
+                      const QString sheet = pages->styleSheet();
+                      pages->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
+                      ctx.atEnd([pages, sheet] { pages->setStyleSheet(sheet); });
                       return page;
                   });
     // Two pictures alike under names that do not say so.

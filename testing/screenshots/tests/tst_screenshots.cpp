@@ -160,7 +160,8 @@ void TestScreenshots::faultsAreNamedAndFail()
                                    QStringLiteral("--only"), QStringLiteral("dialog-MultiDeviceMessage"),
                                    QStringLiteral("--only"), QStringLiteral("widget-QLabel"), QStringLiteral("--only"),
                                    QStringLiteral("widget-OrvMessageDialog--ok-only"), QStringLiteral("--only"),
-                                   QStringLiteral("page-207-loading--covered")});
+                                   QStringLiteral("page-207-loading--covered"), QStringLiteral("--only"),
+                                   QStringLiteral("page-207-loading--light-frame")});
     QCOMPARE(run.exitCode, 1);
     QVERIFY2(run.err.contains(QStringLiteral("FAIL page-210: the page id is registered but has no state")),
              qPrintable(run.err));
@@ -178,6 +179,11 @@ void TestScreenshots::faultsAreNamedAndFail()
     // do not say so.
     QVERIFY2(run.err.contains(QStringLiteral("FAIL page-207-loading--covered: WidgetLoading is covered by QLabel "
                                              "coverOnPurpose at its centre")),
+             qPrintable(run.err));
+    // The style's light window colour round the page area: the 1-pixel
+    // frame's outline of 2 x (1124 + 911) - 4 pixels, all of it.
+    QVERIFY2(run.err.contains(QStringLiteral("FAIL page-207-loading--light-frame: 4066 pixels round the window's "
+                                             "page area have the style's light window colour")),
              qPrintable(run.err));
     QVERIFY2(run.err.contains(QStringLiteral("FAIL widget-QLabel--alike-one, widget-QLabel--alike-two: the pictures "
                                              "are byte-identical")),
