@@ -220,7 +220,9 @@ void ScreenshotRun::checkSamePictures()
             const UiStateCatalogue::Entry& named = m_writtenEntries.at(same[a]);
             for (int b = 0; b < same.size(); ++b) {
                 const UiStateCatalogue::Entry& other = m_writtenEntries.at(same[b]);
-                if (a != b && named.key == other.key && named.state.endsWith(QStringLiteral("-as-") + other.state))
+                const bool says = named.key == other.key ? named.state.endsWith(QStringLiteral("-as-") + other.state)
+                                                         : named.state.endsWith(QStringLiteral("-as-") + other.name());
+                if (a != b && says)
                     set[root(a)] = root(b);
             }
         }

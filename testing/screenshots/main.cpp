@@ -14,8 +14,9 @@
 // a dialog maker that gives no window, a label that shows "LAB_X", a state
 // that clicks a button by a name the widget does not have, a loading page
 // with a label over it, the loading page with the light frame of the style
-// round it and two labels alike under names that differ;
-// --test-missing-object adds that last state alone.
+// round it, two labels alike under names that differ and two alike under
+// two keys whose names say so;
+// --test-missing-object adds the state with the misspelled button alone.
 
 #include "ScreenshotRun.h"
 #include "UiStateCatalogue.h"
@@ -85,10 +86,11 @@ void addMisspelledState(UiStateCatalogue& catalogue)
                   });
 }
 
-// A state of a label that shows `text`.
-void addLabelState(UiStateCatalogue& catalogue, const QString& state, const QString& text)
+// A state of a label that shows `text`, under the key of `className`.
+void addLabelState(UiStateCatalogue& catalogue, const QString& state, const QString& text,
+                   const QString& className = QStringLiteral("QLabel"))
 {
-    catalogue.add(UiStateCatalogue::widgetKey(QStringLiteral("QLabel")), state, UiStateCatalogue::Model::None,
+    catalogue.add(UiStateCatalogue::widgetKey(className), state, UiStateCatalogue::Model::None,
                   [text](UiStateCatalogue::Context& ctx) {
                       auto* label = new QLabel(text);
                       ctx.adopt(label);
@@ -138,6 +140,10 @@ void addFaultStates(UiStateCatalogue& catalogue)
     // Two pictures alike under names that do not say so.
     addLabelState(catalogue, QStringLiteral("alike-one"), QStringLiteral("Alike"));
     addLabelState(catalogue, QStringLiteral("alike-two"), QStringLiteral("Alike"));
+    // Two alike under two keys, the name of one saying so: no failure.
+    addLabelState(catalogue, QStringLiteral("shared"), QStringLiteral("Shared"));
+    addLabelState(catalogue, QStringLiteral("shared-as-widget-QLabel--shared"), QStringLiteral("Shared"),
+                  QStringLiteral("QFrame"));
 }
 
 void injectFaults(MainController& app)

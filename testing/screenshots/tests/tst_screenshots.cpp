@@ -161,7 +161,8 @@ void TestScreenshots::faultsAreNamedAndFail()
                                    QStringLiteral("--only"), QStringLiteral("widget-QLabel"), QStringLiteral("--only"),
                                    QStringLiteral("widget-OrvMessageDialog--ok-only"), QStringLiteral("--only"),
                                    QStringLiteral("page-207-loading--covered"), QStringLiteral("--only"),
-                                   QStringLiteral("page-207-loading--light-frame")});
+                                   QStringLiteral("page-207-loading--light-frame"), QStringLiteral("--only"),
+                                   QStringLiteral("widget-QFrame")});
     QCOMPARE(run.exitCode, 1);
     QVERIFY2(run.err.contains(QStringLiteral("FAIL page-210: the page id is registered but has no state")),
              qPrintable(run.err));
@@ -188,6 +189,9 @@ void TestScreenshots::faultsAreNamedAndFail()
     QVERIFY2(run.err.contains(QStringLiteral("FAIL widget-QLabel--alike-one, widget-QLabel--alike-two: the pictures "
                                              "are byte-identical")),
              qPrintable(run.err));
+    // Alike under another key, named so: a picture of its own, no failure.
+    QVERIFY2(!run.err.contains(QStringLiteral("widget-QLabel--shared")), qPrintable(run.err));
+    QVERIFY(QFileInfo::exists(out + QStringLiteral("/widget-QFrame--shared-as-widget-QLabel--shared.png")));
     QVERIFY2(run.out.contains(QStringLiteral(" failures")), qPrintable(run.out));
     QVERIFY2(!run.out.contains(QStringLiteral(", 0 failures")), qPrintable(run.out));
     // The other states' pictures are still written, the failing label's too.
