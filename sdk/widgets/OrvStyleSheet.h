@@ -15,4 +15,13 @@ inline void set(QWidget* widget, const QString& styleSheet)
         widget->setStyleSheet(styleSheet);
 }
 
+// The sheet with every font family the machine lacks taken out of its
+// "font-family" declarations, and a declaration left without a family taken
+// out whole. A family the font database does not know is not a miss for the
+// font matcher: it takes the platform's default face for it (fontconfig's
+// first sans-serif face), not the application's font, so a control whose
+// sheet names a family of another platform would draw in a typeface none of
+// its siblings use. Without the declaration it keeps the font it inherits.
+QString withInstalledFonts(const QString& sheet);
+
 } // namespace OrvStyleSheet

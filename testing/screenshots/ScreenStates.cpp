@@ -182,8 +182,11 @@ QWidget* wireFrame(Context& ctx, bool zd44)
 void registerScreenStates(UiStateCatalogue& catalogue)
 {
     const QString window = UiStateCatalogue::widgetKey(QStringLiteral("MainWindow"));
-    catalogue.add(window, QStringLiteral("zd77-drawer-and-panel-editor"), Model::Zd77,
-                  [](Context& ctx) { return windowWithEditor(ctx, false); });
+    // The ZD77 window shows what the panel's first state pictures in its
+    // window: the default profile beside the folded drawer (they differ by
+    // the frame of an animated face at most).
+    catalogue.add(window, QStringLiteral("zd77-drawer-and-panel-editor-as-page-202-zd77panel--connected-empty"),
+                  Model::Zd77, [](Context& ctx) { return windowWithEditor(ctx, false); });
     catalogue.add(window, QStringLiteral("zd44-drawer-and-panel-editor"), Model::Zd44,
                   [](Context& ctx) { return windowWithEditor(ctx, true); });
 

@@ -16,12 +16,15 @@
 #include <QtCore/QFile>
 #include <QtCore/QHash>
 #include <QtCore/QTimer>
+#include <QtGui/QImage>
+#include <QtGui/QPalette>
 #include <QtGui/QPixmap>
 #include <QtWidgets/QAbstractButton>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QMenu>
+#include <QtWidgets/QScrollArea>
 
 #include <cstdio>
 
@@ -217,7 +220,9 @@ void ScreenshotRun::checkSamePictures()
             const UiStateCatalogue::Entry& named = m_writtenEntries.at(same[a]);
             for (int b = 0; b < same.size(); ++b) {
                 const UiStateCatalogue::Entry& other = m_writtenEntries.at(same[b]);
-                if (a != b && named.key == other.key && named.state.endsWith(QStringLiteral("-as-") + other.state))
+                const bool says = named.key == other.key ? named.state.endsWith(QStringLiteral("-as-") + other.state)
+                                                         : named.state.endsWith(QStringLiteral("-as-") + other.name());
+                if (a != b && says)
                     set[root(a)] = root(b);
             }
         }
@@ -349,6 +354,31 @@ QWidget* coverOf(QWidget* widget, QWidget* shown, QPoint* centre)
     return found == widget || widget->isAncestorOf(found) ? nullptr : found;
 }
 
+// The pixels of the outline of `area` (in the picture's own pixels) that
+// have the platform style's window colour. The program is dark to the edges
+// of its window; that light colour there shows through a frame drawn in the
+// style's own colours instead of the program's.
+int lightOutlinePixels(const QPixmap& picture, const QRect& area)
+{
+    const QImage image = picture.toImage();
+    const qreal ratio = picture.devicePixelRatio();
+    const QRect ring = QRect(area.topLeft() * ratio, area.size() * ratio).intersected(image.rect());
+    const QRgb light = QApplication::palette().color(QPalette::Window).rgb() & RGB_MASK;
+    int found = 0;
+    const auto look = [&](int x, int y) { found += (image.pixel(x, y) & RGB_MASK) == light ? 1 : 0; };
+    for (int x = ring.left(); x <= ring.right(); ++x) {
+        look(x, ring.top());
+        if (ring.bottom() != ring.top())
+            look(x, ring.bottom());
+    }
+    for (int y = ring.top() + 1; y < ring.bottom(); ++y) {
+        look(ring.left(), y);
+        if (ring.right() != ring.left())
+            look(ring.right(), y);
+    }
+    return found;
+}
+
 } // namespace
 
 void ScreenshotRun::render(MainController& app, const UiStateCatalogue::Entry& entry)
@@ -400,6 +430,15 @@ void ScreenshotRun::render(MainController& app, const UiStateCatalogue::Entry& e
         if (!picture.save(file, "PNG")) {
             failure(QStringLiteral("%1: cannot write %2").arg(name, file));
         } else {
+            if (shown == app.mainWindow()) {
+                const auto* pages = shown->findChild<QScrollArea*>(QStringLiteral("scrollArea"));
+                const QRect area = pages ? QRect(pages->mapTo(shown, QPoint(0, 0)), pages->size()) : shown->rect();
+                if (const int light = lightOutlinePixels(picture, area))
+                    failure(QStringLiteral("%1: %2 pixels round the window's page area have the style's light "
+                                           "window colour")
+                                .arg(name)
+                                .arg(light));
+            }
             m_written.append(file);
             m_writtenEntries.append(entry);
             say(QStringLiteral("wrote %1 %2x%3").arg(file).arg(size.width()).arg(size.height()));

@@ -40,8 +40,16 @@ QString translated(const char* context, const char* key)
 // one of the model's upper buttons checked, whatever the model before left.
 QWidget* drawerArea(Context& ctx, bool expanded)
 {
-    if (!connectedPanelPage(ctx))
+    QWidget* page = connectedPanelPage(ctx);
+    if (!page)
         return nullptr;
+    // The panel beside the drawer is pictured once it shows the program's
+    // data, as the panel's own states picture it (the drawer's first state
+    // comes right after the connection).
+    if (!panelDataSettled(page)) {
+        ctx.fail(QStringLiteral("the panel beside the drawer did not settle with its data"));
+        return nullptr;
+    }
     auto* drawer = ctx.window()->findChild<WidgetDrawer*>();
     QWidget* area = drawer ? drawer->getParentWidget() : nullptr;
     if (!area || !area->isVisible()) {

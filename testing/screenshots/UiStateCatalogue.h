@@ -24,7 +24,9 @@
 // window registers and every pop-up kind with a maker needs at least one
 // state, or the program fails. Two states whose pictures come out
 // byte-identical fail, unless the name of one says so: a state of the same
-// key named "<state>-as-<other state>" shows by design what the other does.
+// key named "<state>-as-<other state>" shows by design what the other does,
+// and so does a state named "<state>-as-<other key>--<other state>" for the
+// state of another key.
 
 #include "ui/UiPopupFactory.h"
 

@@ -17,6 +17,8 @@
 #include <QtGui/QImage>
 #include <QtGui/QPainter>
 #include <QtGui/QPixmap>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QComboBox>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QPushButton>
 
@@ -60,6 +62,35 @@ bool panelPreviewSettled(QWidget* panel)
         }
         return !PanelPreview::shownOn(*preview).isNull() && (changes >= 2 || still.elapsed() >= OrvClock::scaled(300));
     });
+}
+
+namespace {
+
+// Whether every DSP profile switch of the program lists the profiles (its
+// property panel's list is empty until the program's answer came).
+bool dspProfileListsArrived()
+{
+    for (QWidget* widget : QApplication::allWidgets()) {
+        if (!widget->inherits("WidgetPropertySwitchDspProfile"))
+            continue;
+        auto* list = widget->findChild<QComboBox*>(QStringLiteral("cbSwitchDspProfile"));
+        if (list && list->count() == 0)
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+bool panelDataSettled(QWidget* panel)
+{
+    if (dspProfileListsArrived())
+        return panelPreviewSettled(panel);
+    const qint64 before = panelPreviewKey(panel);
+    if (!UiStateCatalogue::Context::waitFor(dspProfileListsArrived, 10000))
+        return false;
+    // The faces that took the lists change the picture.
+    return panelPreviewRedrawn(panel, before);
 }
 
 QPixmap pictureWithWindowOver(QWidget* window, QWidget* over)

@@ -13,6 +13,13 @@ class QWidget;
 // redrawn twice, so that it shows what the editor's virtual panel holds now.
 bool panelPreviewSettled(QWidget* panel);
 
+// Waits until the panel editor shows the program's data the way its own
+// states picture it: the lists its faces ask the program for have come (a
+// DSP profile switch shows its no-entry mark until the program's deferred
+// answer brings the profiles), then the preview has drawn them and settled.
+// False when the lists do not come or the preview renders nothing.
+bool panelDataSettled(QWidget* panel);
+
 // The picture a panel editor's preview shows now (its cache key; 0 without
 // a preview).
 qint64 panelPreviewKey(QWidget* panel);

@@ -13,8 +13,10 @@
 // --test-faults (for the program's own test) adds a page id without a state,
 // a dialog maker that gives no window, a label that shows "LAB_X", a state
 // that clicks a button by a name the widget does not have, a loading page
-// with a label over it and two labels alike under names that differ;
-// --test-missing-object adds that last state alone.
+// with a label over it, the loading page with the light frame of the style
+// round it, two labels alike under names that differ and two alike under
+// two keys whose names say so;
+// --test-missing-object adds the state with the misspelled button alone.
 
 #include "ScreenshotRun.h"
 #include "UiStateCatalogue.h"
@@ -32,6 +34,7 @@
 
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QPushButton>
+#include <QtWidgets/QScrollArea>
 
 #include <cstdio>
 #include <cstdlib>
@@ -83,10 +86,11 @@ void addMisspelledState(UiStateCatalogue& catalogue)
                   });
 }
 
-// A state of a label that shows `text`.
-void addLabelState(UiStateCatalogue& catalogue, const QString& state, const QString& text)
+// A state of a label that shows `text`, under the key of `className`.
+void addLabelState(UiStateCatalogue& catalogue, const QString& state, const QString& text,
+                   const QString& className = QStringLiteral("QLabel"))
 {
-    catalogue.add(UiStateCatalogue::widgetKey(QStringLiteral("QLabel")), state, UiStateCatalogue::Model::None,
+    catalogue.add(UiStateCatalogue::widgetKey(className), state, UiStateCatalogue::Model::None,
                   [text](UiStateCatalogue::Context& ctx) {
                       auto* label = new QLabel(text);
                       ctx.adopt(label);
@@ -119,9 +123,27 @@ void addFaultStates(UiStateCatalogue& catalogue)
                       cover->raise();
                       return page;
                   });
+    // The loading page with the page area's frame drawn in the style's
+    // colours, without the program's dark: the light window colour shows
+    // round the page.
+    catalogue.add(UiStateCatalogue::pageKey(MainWindow::PAGE_LOADING_DEVICE, QStringLiteral("loading")),
+                  QStringLiteral("light-frame"), UiStateCatalogue::Model::None, [](Context& ctx) -> QWidget* {
+                      QWidget* page = shownLoadingPage(ctx, MainWindow::PAGE_LOADING_DEVICE);
+                      auto* pages = ctx.window()->findChild<QScrollArea*>(QStringLiteral("scrollArea"));
+                      if (!page || !pages)
+                          return nullptr;
+                      const QString sheet = pages->styleSheet();
+                      pages->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
+                      ctx.atEnd([pages, sheet] { pages->setStyleSheet(sheet); });
+                      return page;
+                  });
     // Two pictures alike under names that do not say so.
     addLabelState(catalogue, QStringLiteral("alike-one"), QStringLiteral("Alike"));
     addLabelState(catalogue, QStringLiteral("alike-two"), QStringLiteral("Alike"));
+    // Two alike under two keys, the name of one saying so: no failure.
+    addLabelState(catalogue, QStringLiteral("shared"), QStringLiteral("Shared"));
+    addLabelState(catalogue, QStringLiteral("shared-as-widget-QLabel--shared"), QStringLiteral("Shared"),
+                  QStringLiteral("QFrame"));
 }
 
 void injectFaults(MainController& app)

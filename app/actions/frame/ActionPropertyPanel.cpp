@@ -3,6 +3,7 @@
 #include "actions/ActionsLog.h"
 
 #include "widgets/BasePropertyWidget.h"
+#include "widgets/OrvStyleSheet.h"
 #include "widgets/PanelStyleSheet.h"
 
 #include <QtCore/QFile>
@@ -34,8 +35,10 @@ void ActionPropertyPanel::startBase(bool iconChangeable, bool textEditable)
 void ActionPropertyPanel::loadStyle(const QString& path)
 {
     QFile file(path);
+    // A family a sheet names that the machine lacks leaves the application's
+    // font in place, as the panel's other controls have it.
     if (file.open(QIODevice::ReadOnly))
-        PanelStyleSheet::apply(this, m_base, QString::fromUtf8(file.readAll()));
+        PanelStyleSheet::apply(this, m_base, OrvStyleSheet::withInstalledFonts(QString::fromUtf8(file.readAll())));
     else
         qCWarning(lcActions) << "[ActionPropertyPanel] no style sheet" << path;
 }

@@ -4,13 +4,13 @@
 
 #include "ui_SpotifyPlayDisplayView.h"
 #include "ui_SpotifyPlayPropertyView.h"
+#include "widgets/OrvStaleChoice.h"
 
 #include <QtCore/QCoreApplication>
 #include <QtGui/QStandardItemModel>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QPushButton>
-#include <QtWidgets/QStyle>
 #include <QtWidgets/QStyledItemDelegate>
 
 namespace {
@@ -149,16 +149,7 @@ SpotifyPlayPropertyView::SpotifyPlayPropertyView(QWidget* parent)
     connect(ui->dropdownDeviceList, &QComboBox::currentIndexChanged, this, &SpotifyPlayPropertyView::onDeviceIndexChanged);
     // The stored device that Spotify no longer lists is a disabled entry; when
     // it is the current one the field shows it greyed as well, as the list does.
-    connect(ui->dropdownDeviceList, &QComboBox::currentIndexChanged, this, [list = ui->dropdownDeviceList](int index) {
-        const auto* model = qobject_cast<QStandardItemModel*>(list->model());
-        const QStandardItem* item = model && index >= 0 ? model->item(index) : nullptr;
-        const bool stale = item && !item->isEnabled();
-        if (list->property("staleChoice").toBool() == stale)
-            return;
-        list->setProperty("staleChoice", stale);
-        list->style()->unpolish(list);
-        list->style()->polish(list);
-    });
+    OrvStaleChoice::track(ui->dropdownDeviceList);
     registerLoginPane(ui->btnGoAuth, ui->txtWarningMessage);
 }
 

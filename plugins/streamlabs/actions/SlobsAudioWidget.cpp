@@ -5,6 +5,7 @@
 #include "StreamlabsLog.h"
 #include "ui_SlobsAudioDisplayView.h"
 #include "ui_SlobsAudioPropertyView.h"
+#include "widgets/OrvStaleChoice.h"
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QJsonArray>
@@ -202,6 +203,8 @@ SlobsAudioPropertyView::SlobsAudioPropertyView(QWidget* parent)
     // Item rules of the style sheet (disabled, selected) apply only to a
     // styled delegate.
     d->ui.dropdownAudioList->setItemDelegate(new QStyledItemDelegate(d->ui.dropdownAudioList));
+    // A stored choice no longer listed is greyed in the closed box too.
+    OrvStaleChoice::track(d->ui.dropdownAudioList);
     init(d->ui.base);
     registerLoginPane(d->ui.btnGoAuth, d->ui.txtWarningMessage);
     connect(d->ui.dropdownAudioList, &QComboBox::currentIndexChanged, this,

@@ -5,6 +5,7 @@
 #include "StreamlabsLog.h"
 #include "ui_SlobsSceneDisplayView.h"
 #include "ui_SlobsScenePropertyView.h"
+#include "widgets/OrvStaleChoice.h"
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QJsonArray>
@@ -182,6 +183,8 @@ SlobsScenePropertyView::SlobsScenePropertyView(QWidget* parent)
     // Item rules of the style sheet (disabled, selected) apply only to a
     // styled delegate.
     d->ui.dropdownSceneList->setItemDelegate(new QStyledItemDelegate(d->ui.dropdownSceneList));
+    // A stored choice no longer listed is greyed in the closed box too.
+    OrvStaleChoice::track(d->ui.dropdownSceneList);
     init(d->ui.base);
     registerLoginPane(d->ui.btnGoAuth, d->ui.txtWarningMessage);
     connect(d->ui.dropdownSceneList, &QComboBox::currentIndexChanged, this,

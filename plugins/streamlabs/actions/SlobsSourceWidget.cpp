@@ -5,6 +5,7 @@
 #include "StreamlabsLog.h"
 #include "ui_SlobsSourceDisplayView.h"
 #include "ui_SlobsSourcePropertyView.h"
+#include "widgets/OrvStaleChoice.h"
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QJsonArray>
@@ -272,6 +273,9 @@ SlobsSourcePropertyView::SlobsSourcePropertyView(QWidget* parent)
     // styled delegate.
     d->ui.dropdownSceneList->setItemDelegate(new QStyledItemDelegate(d->ui.dropdownSceneList));
     d->ui.dropdownSceneItemList->setItemDelegate(new QStyledItemDelegate(d->ui.dropdownSceneItemList));
+    // A stored choice no longer listed is greyed in the closed box too.
+    OrvStaleChoice::track(d->ui.dropdownSceneList);
+    OrvStaleChoice::track(d->ui.dropdownSceneItemList);
     init(d->ui.base);
     registerLoginPane(d->ui.btnGoAuth, d->ui.txtWarningMessage);
     connect(d->ui.dropdownSceneList, &QComboBox::currentIndexChanged, this,

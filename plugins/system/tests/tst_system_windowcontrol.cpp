@@ -13,8 +13,12 @@
 
 #include "../../../windowcontrol/tests/XClientWindows.h"
 
+#include <QtCore/QScopeGuard>
 #include <QtCore/QTranslator>
+#include <QtGui/QFontDatabase>
+#include <QtGui/QFontInfo>
 #include <QtTest/QtTest>
+#include <QtWidgets/QApplication>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QPushButton>
 
@@ -496,6 +500,40 @@ private slots:
         QCOMPARE(reports.last().value(QStringLiteral("leftTopPositionY")).toInt(), 4);
         QCOMPARE(a->panel()->geometry().size(), QSize(824, 234));
         QCOMPARE(a->pluginWidget()->size(), QSize(150, 108));
+    }
+
+    // The drop-downs' sheet names a family this machine lacks: they draw in
+    // the application's font, the face of the number fields beside them,
+    // not in the platform's default face for an unknown family.
+    void panelDropDownsDrawInTheFieldsFace()
+    {
+        if (QFontDatabase::hasFamily(QStringLiteral("Microsoft JhengHei UI")))
+            QSKIP("the family the sheet names is installed here");
+        const QString platformDefault = QFontInfo(QFont(QStringLiteral("Orv No Such Family"))).family();
+        QString family;
+        for (const QString& candidate : QFontDatabase::families()) {
+            if (family.isEmpty() && candidate != platformDefault && QFontInfo(QFont(candidate)).family() == candidate)
+                family = candidate;
+        }
+        if (family.isEmpty())
+            QSKIP("every installed family is the platform's default for an unknown one");
+        const QFont before = QApplication::font();
+        QFont font = before;
+        font.setFamily(family);
+        QApplication::setFont(font);
+        const auto restore = qScopeGuard([before] { QApplication::setFont(before); });
+        fake({{7, QStringLiteral("Doc"), QStringLiteral("Ed"), QRectF(1, 2, 30, 40)}});
+        auto a = action();
+        QVERIFY(a);
+        Form form(a->panel());
+        for (QWidget* control : {static_cast<QWidget*>(form.comboBoxWindowTitle),
+                                 static_cast<QWidget*>(form.comboBoxAction), static_cast<QWidget*>(form.lineEditW)})
+            control->ensurePolished();
+        QCOMPARE(QFontInfo(form.lineEditW->font()).family(), family);
+        QCOMPARE(QFontInfo(form.comboBoxWindowTitle->font()).family(), family);
+        QCOMPARE(QFontInfo(form.comboBoxAction->font()).family(), family);
+        // The rest of the drop-downs' rule still holds.
+        QCOMPARE(form.comboBoxAction->font().pixelSize(), 12);
     }
 
     // With no window open, the stored window still shows as the chosen item

@@ -4,6 +4,7 @@
 #include "windowcontrol/MacOS2WindowControl.h"
 
 #include "ui_WidgetPluginWindowsControl.h"
+#include "widgets/OrvStyleSheet.h"
 
 #include <QtCore/QFile>
 #include <QtGui/QIntValidator>
@@ -39,8 +40,10 @@ WidgetPluginWindowsControl::WidgetPluginWindowsControl(QWidget* parent)
             &WidgetPluginWindowsControl::on_btnRefreshWindowList_clicked);
     connect(ui->btnRefreshRect, &QPushButton::clicked, this, &WidgetPluginWindowsControl::on_btnRefreshRect_clicked);
     QFile style(QStringLiteral(":/SystemActions/styles/WidgetPluginWindowsControl.qss"));
+    // The drop-downs' family is not on every machine; there they keep the
+    // application's font, as the fields beside them do.
     if (style.open(QIODevice::ReadOnly))
-        setStyleSheet(QString::fromUtf8(style.readAll()));
+        setStyleSheet(OrvStyleSheet::withInstalledFonts(QString::fromUtf8(style.readAll())));
     ui->comboBoxWindowTitle->setItemDelegate(new QStyledItemDelegate(ui->comboBoxWindowTitle));
     ui->comboBoxAction->setItemDelegate(new QStyledItemDelegate(ui->comboBoxAction));
     attachBase(ui->base);

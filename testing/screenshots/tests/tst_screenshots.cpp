@@ -160,7 +160,9 @@ void TestScreenshots::faultsAreNamedAndFail()
                                    QStringLiteral("--only"), QStringLiteral("dialog-MultiDeviceMessage"),
                                    QStringLiteral("--only"), QStringLiteral("widget-QLabel"), QStringLiteral("--only"),
                                    QStringLiteral("widget-OrvMessageDialog--ok-only"), QStringLiteral("--only"),
-                                   QStringLiteral("page-207-loading--covered")});
+                                   QStringLiteral("page-207-loading--covered"), QStringLiteral("--only"),
+                                   QStringLiteral("page-207-loading--light-frame"), QStringLiteral("--only"),
+                                   QStringLiteral("widget-QFrame")});
     QCOMPARE(run.exitCode, 1);
     QVERIFY2(run.err.contains(QStringLiteral("FAIL page-210: the page id is registered but has no state")),
              qPrintable(run.err));
@@ -179,9 +181,17 @@ void TestScreenshots::faultsAreNamedAndFail()
     QVERIFY2(run.err.contains(QStringLiteral("FAIL page-207-loading--covered: WidgetLoading is covered by QLabel "
                                              "coverOnPurpose at its centre")),
              qPrintable(run.err));
+    // The style's light window colour round the page area: the 1-pixel
+    // frame's outline of 2 x (1124 + 911) - 4 pixels, all of it.
+    QVERIFY2(run.err.contains(QStringLiteral("FAIL page-207-loading--light-frame: 4066 pixels round the window's "
+                                             "page area have the style's light window colour")),
+             qPrintable(run.err));
     QVERIFY2(run.err.contains(QStringLiteral("FAIL widget-QLabel--alike-one, widget-QLabel--alike-two: the pictures "
                                              "are byte-identical")),
              qPrintable(run.err));
+    // Alike under another key, named so: a picture of its own, no failure.
+    QVERIFY2(!run.err.contains(QStringLiteral("widget-QLabel--shared")), qPrintable(run.err));
+    QVERIFY(QFileInfo::exists(out + QStringLiteral("/widget-QFrame--shared-as-widget-QLabel--shared.png")));
     QVERIFY2(run.out.contains(QStringLiteral(" failures")), qPrintable(run.out));
     QVERIFY2(!run.out.contains(QStringLiteral(", 0 failures")), qPrintable(run.out));
     // The other states' pictures are still written, the failing label's too.

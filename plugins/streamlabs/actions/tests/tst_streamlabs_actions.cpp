@@ -656,6 +656,8 @@ void TestStreamlabsActions::sceneMissingStoredChoice()
     auto* model = qobject_cast<QStandardItemModel*>(box->model());
     QVERIFY(model);
     QVERIFY(!(model->item(2)->flags() & Qt::ItemIsEnabled));
+    // The closed box shows the missing scene grey, as the list does.
+    QVERIFY(drawsTextAt(box, kStaleTextLevel));
     auto* warning = panel->findChild<QLabel*>("txtWarningMessage");
     QVERIFY(warning->isVisible());
     QCOMPARE(warning->text(), QStringLiteral("Invalid selection, please try again."));

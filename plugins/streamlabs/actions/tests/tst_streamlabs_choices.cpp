@@ -298,6 +298,9 @@ void TestStreamlabsChoices::sourceMissingStoredChoices()
     QCOMPARE(panel->itemList()->currentIndex(), 1);
     QCOMPARE(panel->itemList()->currentText(), QStringLiteral("Old cam"));
     QVERIFY(!itemEnabled(panel->itemList(), 1));
+    // Grey in the closed box as in the list; the listed scene above it not.
+    QVERIFY(drawsTextAt(panel->itemList(), kStaleTextLevel));
+    QVERIFY(drawsTextAt(panel->sceneList(), kListedTextLevel));
     QCOMPARE(panel->warningLabel()->text(), QStringLiteral("Invalid selection, please try again."));
     QVERIFY(QTest::qWaitFor([&] { return faceInvalid(action.get()); }, kWaitMs));
     QCOMPARE(faceTitle(action.get()), QStringLiteral("Closing"));
@@ -320,6 +323,7 @@ void TestStreamlabsChoices::sourceMissingStoredChoices()
     QVERIFY(QTest::qWaitFor([&] { return panel2->sceneList()->count() == 2; }, kWaitMs));
     QCOMPARE(panel2->sceneList()->currentText(), QStringLiteral("Nine"));
     QVERIFY(!itemEnabled(panel2->sceneList(), 1));
+    QVERIFY(drawsTextAt(panel2->sceneList(), kStaleTextLevel));
     QCOMPARE(panel2->itemList()->count(), 0);
     QVERIFY(countLogged("unable to refresh scene item list") > warnings);
     QVERIFY(faceInvalid(second.get()));
@@ -431,6 +435,7 @@ void TestStreamlabsChoices::muteMissingSourceAndLoginPane()
     QCOMPARE(panel->audioList()->currentIndex(), 1);
     QCOMPARE(panel->audioList()->currentText(), QStringLiteral("Desktop"));
     QVERIFY(!itemEnabled(panel->audioList(), 1));
+    QVERIFY(drawsTextAt(panel->audioList(), kStaleTextLevel));
     QCOMPARE(panel->warningLabel()->text(), QStringLiteral("Invalid selection, please try again."));
     QVERIFY(QTest::qWaitFor([&] { return faceInvalid(action.get()); }, kWaitMs));
     QVERIFY(settingsOf(*sent).isEmpty());
