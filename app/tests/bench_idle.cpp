@@ -8,7 +8,9 @@
 // thread's share, and the panel frames the controller received in the
 // window: how many, how many distinct, and each one equal to the frame before
 // it with its distance. ORV_BENCH_FACE=animated puts the mixer's Mute action
-// (an animated GIF face) on the first touch cell.
+// (an animated GIF face) on the first touch cell. ORV_BENCH_HOME=fresh starts
+// the program on a fresh home instead: nothing stored (no hot-key store, no
+// member logged in, the first-run state), as a new user first starts it.
 //
 // ORV_BENCH_REPLUGS="10 40" then unplugs and plugs the controller again
 // until each count of cycles is reached; after each count, once the program
@@ -230,6 +232,7 @@ int main(int argc, char** argv)
     const int seconds =
         qEnvironmentVariableIsSet("ORV_BENCH_IDLE_S") ? qEnvironmentVariableIntValue("ORV_BENCH_IDLE_S") : 30;
     const bool animated = qEnvironmentVariable("ORV_BENCH_FACE") == QLatin1String("animated");
+    const bool fresh = qEnvironmentVariable("ORV_BENCH_HOME") == QLatin1String("fresh");
     QString platform = qEnvironmentVariable("ORV_BENCH_QPA");
     if (platform.isEmpty())
         platform = qEnvironmentVariableIsEmpty("DISPLAY") ? QStringLiteral("offscreen") : QStringLiteral("xcb");
@@ -237,10 +240,12 @@ int main(int argc, char** argv)
     RunningAppHarness run;
     if (run.setUp() != RunningAppHarness::SetUp::Ready)
         return fail("the session cannot be set up", run);
-    if (!run.storeActions(RunningAppHarness::idlePanel(QStringLiteral("bench"), animated)))
+    if (!fresh && !run.storeActions(RunningAppHarness::idlePanel(QStringLiteral("bench"), animated)))
         return fail("the hot-key store cannot be written", run);
-    if (!run.startKeyring() || !run.storeMemberLogin(QStringLiteral("bench-access"), QStringLiteral("bench-refresh"))
-        || !run.letMemberSeeTheEditor(QStringLiteral("bench")))
+    if (!fresh
+        && (!run.startKeyring()
+            || !run.storeMemberLogin(QStringLiteral("bench-access"), QStringLiteral("bench-refresh"))
+            || !run.letMemberSeeTheEditor(QStringLiteral("bench"))))
         return fail("the member's login cannot be stored", run);
     const QString heaptrackFolder = qEnvironmentVariable("ORV_BENCH_HEAPTRACK");
     HeaptrackRecording heaptrack;
@@ -259,12 +264,14 @@ int main(int argc, char** argv)
     if (run.command(QStringLiteral("plug zd77 ") + kSerial + QLatin1Char(' ') + kZd77Targets)
         != QStringList{QStringLiteral("ok")})
         return fail("the controller cannot be plugged", run);
-    if (!waitConnected(run, 1)
-        || !run.waitForLog(QStringLiteral("[WidgetMixer][setupWidgetProfileContent] profile run-keys"), 30000))
+    const QString profileShown = QStringLiteral("[WidgetMixer][setupWidgetProfileContent] profile")
+                                 + (fresh ? QString() : QStringLiteral(" run-keys"));
+    if (!waitConnected(run, 1) || !run.waitForLog(profileShown, 30000))
         return fail("the controller does not come up", run);
 
-    std::printf("idle on %s, ZD77 plugged, editor shown%s, %d windows of %d s (program %lld)\n", qPrintable(platform),
-                animated ? ", an animated face" : "", windows, seconds, static_cast<long long>(pid));
+    std::printf("idle on %s, ZD77 plugged, %s%s, %d windows of %d s (program %lld)\n", qPrintable(platform),
+                fresh ? "fresh home (nothing stored)" : "editor shown", animated ? ", an animated face" : "", windows,
+                seconds, static_cast<long long>(pid));
     std::fflush(stdout);
     for (int i = 0; i < windows; ++i) {
         run.command(QStringLiteral("log-clear"));

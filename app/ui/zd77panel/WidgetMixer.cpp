@@ -246,7 +246,17 @@ bool WidgetMixer::renderWorkPending() const
         return true;
     if (!m_deviceConnected || m_renderingSuspended)
         return false;
-    return m_previewStale || m_frameStale || m_frames->busy();
+    // A frame being encoded needs no tick: the encoder hands it over itself
+    // when it is ready. A preview that nobody can see (the window shows
+    // another page over the editor) waits until the editor is shown again;
+    // showing it is an event, which wakes the ticker.
+    return (m_previewStale && previewSeen()) || m_frameStale || m_frames->waiting();
+}
+
+bool WidgetMixer::previewSeen() const
+{
+    const QWidget* label = ui->bgWidgets;
+    return label->isVisibleTo(label->window());
 }
 
 void WidgetMixer::updateFunctionKeyLedSetting(int mode, QColor key0, QColor key1, QColor key2, QColor key3)
@@ -304,7 +314,7 @@ void WidgetMixer::onTouchPanelRender()
 
 void WidgetMixer::showPreview()
 {
-    if (!m_previewStale)
+    if (!m_previewStale || !previewSeen())
         return;
     m_preview->show(*ui->bgWidgets, m_frameCache->picture());
     m_previewStale = false;
