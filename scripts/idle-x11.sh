@@ -13,7 +13,8 @@
 #   --face animated   the mixer's Mute action (an animated face) on the panel
 #   --home fresh      a fresh home instead: nothing stored (no hot-key store, no
 #                     member logged in, the first-run state); the panel shows
-#                     the default profile (--face is then not used)
+#                     the default profile (--face is then not used);
+#                     ORV_BENCH_MODEL=zd44 in the environment plugs a ZD44
 #   --windows N       windows measured one after the other (default 3)
 #   --seconds S       the length of a window (default 30)
 #   --offscreen       the program offscreen instead, for comparison
@@ -51,7 +52,7 @@ while [ $# -gt 0 ]; do
     --program) export ORV_BENCH_PROGRAM="$2"; shift 2 ;;
     --heaptrack) mkdir -p "$2"; export ORV_BENCH_HEAPTRACK="$(cd "$2" && pwd)"; shift 2 ;;
     --no-build) build=0; shift ;;
-    -h|--help) sed -n '2,31p' "$0"; exit 0 ;;
+    -h|--help) sed -n '2,32p' "$0"; exit 0 ;;
     *) echo "idle-x11.sh: unknown argument $1" >&2; exit 2 ;;
   esac
 done
