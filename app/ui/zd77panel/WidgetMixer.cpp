@@ -247,16 +247,10 @@ bool WidgetMixer::renderWorkPending() const
     if (!m_deviceConnected || m_renderingSuspended)
         return false;
     // A frame being encoded needs no tick: the encoder hands it over itself
-    // when it is ready. A preview that nobody can see (the window shows
-    // another page over the editor) waits until the editor is shown again;
-    // showing it is an event, which wakes the ticker.
-    return (m_previewStale && previewSeen()) || m_frameStale || m_frames->waiting();
-}
-
-bool WidgetMixer::previewSeen() const
-{
-    const QWidget* label = ui->bgWidgets;
-    return label->isVisibleTo(label->window());
+    // when it is ready. The preview is kept up to date also while another
+    // page of the window lies over the editor: the keys' lights are taken
+    // from the keys' faces as the editor shows them.
+    return m_previewStale || m_frameStale || m_frames->waiting();
 }
 
 void WidgetMixer::updateFunctionKeyLedSetting(int mode, QColor key0, QColor key1, QColor key2, QColor key3)
@@ -314,7 +308,7 @@ void WidgetMixer::onTouchPanelRender()
 
 void WidgetMixer::showPreview()
 {
-    if (!m_previewStale || !previewSeen())
+    if (!m_previewStale)
         return;
     m_preview->show(*ui->bgWidgets, m_frameCache->picture());
     m_previewStale = false;

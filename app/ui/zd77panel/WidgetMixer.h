@@ -438,9 +438,6 @@ private:
     void commitPlace(QWidget* panelWidget, const QString& id, int x, int y, QString groupId);
     QImage renderKeyFace(int key);
     void showPreview();
-    // Whether the editor's preview can be seen when its window is shown (no
-    // other page of the window over it).
-    bool previewSeen() const;
 
     Ui_WidgetMixer* ui;
     int m_editorMode = AudioMixer::PANEL_MODE_HOTKEY;
