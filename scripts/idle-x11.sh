@@ -6,11 +6,15 @@
 # core), its wake-ups a second, each thread's share, the machine's load and the
 # panel frames sent in the window (build/app/tests/app_bench_idle).
 #
-#   bash scripts/idle-x11.sh [--face still|animated] [--windows N] [--seconds S]
+#   bash scripts/idle-x11.sh [--face still|animated] [--home fresh] [--windows N] [--seconds S]
 #                            [--offscreen] [--replugs "10 40"] [--heaptrack DIR] [--program PATH]
 #                            [--no-build]
 #
 #   --face animated   the mixer's Mute action (an animated face) on the panel
+#   --home fresh      a fresh home instead: nothing stored (no hot-key store, no
+#                     member logged in, the first-run state); the panel shows
+#                     the default profile (--face is then not used);
+#                     ORV_BENCH_MODEL=zd44 in the environment plugs a ZD44
 #   --windows N       windows measured one after the other (default 3)
 #   --seconds S       the length of a window (default 30)
 #   --offscreen       the program offscreen instead, for comparison
@@ -31,6 +35,7 @@ ROOT="$(cd "$(dirname "$0")/.." && pwd)"
 BUILD="${ORV_BUILD_DIR:-$ROOT/build}"
 
 face=still
+home=
 windows=3
 seconds=30
 offscreen=0
@@ -39,6 +44,7 @@ build=1
 while [ $# -gt 0 ]; do
   case "$1" in
     --face) face="$2"; shift 2 ;;
+    --home) home="$2"; shift 2 ;;
     --windows) windows="$2"; shift 2 ;;
     --seconds) seconds="$2"; shift 2 ;;
     --offscreen) offscreen=1; shift ;;
@@ -46,11 +52,12 @@ while [ $# -gt 0 ]; do
     --program) export ORV_BENCH_PROGRAM="$2"; shift 2 ;;
     --heaptrack) mkdir -p "$2"; export ORV_BENCH_HEAPTRACK="$(cd "$2" && pwd)"; shift 2 ;;
     --no-build) build=0; shift ;;
-    -h|--help) sed -n '2,28p' "$0"; exit 0 ;;
+    -h|--help) sed -n '2,32p' "$0"; exit 0 ;;
     *) echo "idle-x11.sh: unknown argument $1" >&2; exit 2 ;;
   esac
 done
 case "$face" in still|animated) ;; *) echo "idle-x11.sh: --face still or animated" >&2; exit 2 ;; esac
+case "$home" in ''|fresh) ;; *) echo "idle-x11.sh: --home fresh" >&2; exit 2 ;; esac
 
 if [ "$build" = 1 ]; then
   ORV_BUILD_TARGETS="app_bench_idle orv_test_xclient" bash "$ROOT/scripts/build.sh" > /dev/null
@@ -64,6 +71,7 @@ done
 export ORV_BENCH_IDLE_S="$seconds"
 export ORV_BENCH_REPLUGS="$replugs"
 if [ "$face" = animated ]; then export ORV_BENCH_FACE=animated; else unset ORV_BENCH_FACE; fi
+if [ "$home" = fresh ]; then export ORV_BENCH_HOME=fresh; else unset ORV_BENCH_HOME; fi
 if [ "$offscreen" = 1 ]; then
   ORV_BENCH_QPA=offscreen DISPLAY= "$BENCH" "$windows"
 else

@@ -8,7 +8,11 @@
 // thread's share, and the panel frames the controller received in the
 // window: how many, how many distinct, and each one equal to the frame before
 // it with its distance. ORV_BENCH_FACE=animated puts the mixer's Mute action
-// (an animated GIF face) on the first touch cell.
+// (an animated GIF face) on the first touch cell. ORV_BENCH_HOME=fresh starts
+// the program on a fresh home instead: nothing stored (no hot-key store, no
+// member logged in, the first-run state), as a new user first starts it;
+// ORV_BENCH_MODEL=zd44 plugs a ZD44 instead (its default profile holds no
+// action: a still panel).
 //
 // ORV_BENCH_REPLUGS="10 40" then unplugs and plugs the controller again
 // until each count of cycles is reached; after each count, once the program
@@ -50,6 +54,7 @@ namespace {
 const QString kSerial = QStringLiteral("SIMIDLE000077");
 const QString kZd77Targets =
     QStringLiteral("main=24.1.11.13 mcu=24.3.8.10 xmos=22.5.12.16 project=1.5.10.54 touch=165 vendor=0x57");
+const QString kZd44Targets = QStringLiteral("main=22.1.21.17 mcu=22.2.15.17 project=0.0.1.7 touch=165 vendor=0x57");
 const QString kConnected = QStringLiteral("[MainController][initDeviceInterface][Turn on Panel]");
 
 int fail(const char* what, RunningAppHarness& run)
@@ -233,6 +238,10 @@ int main(int argc, char** argv)
     const int seconds =
         qEnvironmentVariableIsSet("ORV_BENCH_IDLE_S") ? qEnvironmentVariableIntValue("ORV_BENCH_IDLE_S") : 30;
     const bool animated = qEnvironmentVariable("ORV_BENCH_FACE") == QLatin1String("animated");
+    const bool fresh = qEnvironmentVariable("ORV_BENCH_HOME") == QLatin1String("fresh");
+    const bool zd44 = qEnvironmentVariable("ORV_BENCH_MODEL") == QLatin1String("zd44");
+    const QString plug = (zd44 ? QStringLiteral("plug zd44 ") : QStringLiteral("plug zd77 ")) + kSerial + QLatin1Char(' ')
+                         + (zd44 ? kZd44Targets : kZd77Targets);
     QString platform = qEnvironmentVariable("ORV_BENCH_QPA");
     if (platform.isEmpty())
         platform = qEnvironmentVariableIsEmpty("DISPLAY") ? QStringLiteral("offscreen") : QStringLiteral("xcb");
@@ -240,10 +249,12 @@ int main(int argc, char** argv)
     RunningAppHarness run;
     if (run.setUp() != RunningAppHarness::SetUp::Ready)
         return fail("the session cannot be set up", run);
-    if (!run.storeActions(RunningAppHarness::idlePanel(QStringLiteral("bench"), animated)))
+    if (!fresh && !run.storeActions(RunningAppHarness::idlePanel(QStringLiteral("bench"), animated)))
         return fail("the hot-key store cannot be written", run);
-    if (!run.startKeyring() || !run.storeMemberLogin(QStringLiteral("bench-access"), QStringLiteral("bench-refresh"))
-        || !run.letMemberSeeTheEditor(QStringLiteral("bench")))
+    if (!fresh
+        && (!run.startKeyring()
+            || !run.storeMemberLogin(QStringLiteral("bench-access"), QStringLiteral("bench-refresh"))
+            || !run.letMemberSeeTheEditor(QStringLiteral("bench"))))
         return fail("the member's login cannot be stored", run);
     const QString heaptrackFolder = qEnvironmentVariable("ORV_BENCH_HEAPTRACK");
     HeaptrackRecording heaptrack;
@@ -259,15 +270,17 @@ int main(int argc, char** argv)
     if (!heaptrackFolder.isEmpty())
         heaptrack.programRuns();
     const qint64 pid = program.processId();
-    if (run.command(QStringLiteral("plug zd77 ") + kSerial + QLatin1Char(' ') + kZd77Targets)
-        != QStringList{QStringLiteral("ok")})
+    if (run.command(plug) != QStringList{QStringLiteral("ok")})
         return fail("the controller cannot be plugged", run);
-    if (!waitConnected(run, 1)
-        || !run.waitForLog(QStringLiteral("[WidgetMixer][setupWidgetProfileContent] profile run-keys"), 30000))
+    const QString profileShown = QStringLiteral("[WidgetMixer][setupWidgetProfileContent] profile")
+                                 + (fresh ? QString() : QStringLiteral(" run-keys"));
+    if (!waitConnected(run, 1) || (!zd44 && !run.waitForLog(profileShown, 30000)))
         return fail("the controller does not come up", run);
 
-    std::printf("idle on %s, ZD77 plugged, editor shown%s, %d windows of %d s (program %lld)\n", qPrintable(platform),
-                animated ? ", an animated face" : "", windows, seconds, static_cast<long long>(pid));
+    std::printf("idle on %s, %s plugged, %s%s, %d windows of %d s (program %lld)\n", qPrintable(platform),
+                zd44 ? "ZD44" : "ZD77",
+                fresh ? "fresh home (nothing stored)" : "editor shown", animated ? ", an animated face" : "", windows,
+                seconds, static_cast<long long>(pid));
     std::fflush(stdout);
     for (int i = 0; i < windows; ++i) {
         run.command(QStringLiteral("log-clear"));
@@ -302,8 +315,7 @@ int main(int argc, char** argv)
             for (; cycles < target; ++cycles) {
                 const int connections = int(run.log().count(kConnected));
                 if (run.command(QStringLiteral("unplug ") + kSerial) != QStringList{QStringLiteral("ok")}
-                    || run.command(QStringLiteral("plug zd77 ") + kSerial + QLatin1Char(' ') + kZd77Targets)
-                           != QStringList{QStringLiteral("ok")}
+                    || run.command(plug) != QStringList{QStringLiteral("ok")}
                     || !waitConnected(run, connections + 1, keepLog))
                     return fail("a replug did not connect", run);
                 // The simulator, inside the program, keeps every transfer

@@ -14,12 +14,19 @@
 //   it, unless the program had not seen the panel take that one in time
 //   (the core library then tries it again, as it must; so may it on a
 //   still panel).
+// - A fresh home (nothing stored: no hot-key store, no member, the first-run
+//   state; the main window shows the login page over the editor): the
+//   controller gets the default profile's panel, and its animated faces go
+//   round their pictures on the controller, again and again, with no frame
+//   equal to the one before it unless the panel had not taken that one.
 
 #include "RunningAppHarness.h"
 #include "PanelPictureOnTheWire.h"
 #include "ZdProtocol.h"
 
+#include <QtCore/QSet>
 #include <QtGui/QImage>
+#include <QtGui/QImageReader>
 
 namespace {
 
@@ -97,6 +104,80 @@ bool muteFaceDrawn(const QImage& picture)
     return PanelPicture::inkIn(picture, kMuteCell, [](QRgb p) { return qGray(p) > 120; }).pixels > 100;
 }
 
+// The look of a touch cell (column, row) of a ZD77 panel frame: its pixels
+// a few inside its border (JPEG blocks of the cells do not reach into each
+// other there), so that a frame's cell looks as the one before exactly when
+// the cell was the same.
+QByteArray cellLook(const QByteArray& frame, int column, int row)
+{
+    const QImage picture = QImage::fromData(frame, "JPG").convertToFormat(QImage::Format_RGB32);
+    if (picture.size() != QSize(800, 480))
+        return QByteArray();
+    const QRect inner = PanelPicture::cellBlock(column, row, 1, 1).adjusted(8, 8, -8, -8);
+    QByteArray look;
+    for (int y = inner.top(); y <= inner.bottom(); ++y)
+        look.append(reinterpret_cast<const char*>(picture.constScanLine(y)) + inner.left() * 4, inner.width() * 4);
+    return look;
+}
+
+// An animated face of the panel: its cell, how many different pictures its
+// loop has and how often the picture changes in one round of the loop (a
+// picture shown twice in a row is one look, one change fewer).
+struct AnimatedCell
+{
+    int column = 0;
+    int row = 0;
+    int looks = 0;
+    int changesPerRound = 0;
+};
+
+// How often each cell's look changed from one frame to the next, and how
+// many looks it took.
+struct CellRound
+{
+    int changes = 0;
+    int looks = 0;
+};
+
+QList<CellRound> roundsOf(const QList<PanelPicture::WireFrame>& frames, const QList<AnimatedCell>& cells)
+{
+    QList<CellRound> rounds(cells.size());
+    for (qsizetype c = 0; c < cells.size(); ++c) {
+        QSet<QByteArray> looks;
+        QByteArray before;
+        for (const PanelPicture::WireFrame& frame : frames) {
+            const QByteArray look = cellLook(frame.data, cells.at(c).column, cells.at(c).row);
+            if (look.isEmpty())
+                continue;
+            looks.insert(look);
+            if (!before.isEmpty() && look != before)
+                ++rounds[c].changes;
+            before = look;
+        }
+        rounds[c].looks = int(looks.size());
+    }
+    return rounds;
+}
+
+// The face of a GIF of the application's resources at `column`, `row`.
+AnimatedCell animatedCell(int column, int row, const QString& gif)
+{
+    QImageReader reader(QStringLiteral(ORV_APP_IMAGES "/") + gif);
+    QList<QImage> pictures;
+    for (QImage picture = reader.read(); !picture.isNull(); picture = reader.read())
+        pictures << picture.convertToFormat(QImage::Format_ARGB32);
+    AnimatedCell cell{column, row, 0, 0};
+    QList<QImage> distinct;
+    for (qsizetype i = 0; i < pictures.size(); ++i) {
+        if (!distinct.contains(pictures.at(i)))
+            distinct << pictures.at(i);
+        if (pictures.size() > 1 && pictures.at(i) != pictures.at((i + 1) % pictures.size()))
+            ++cell.changesPerRound;
+    }
+    cell.looks = int(distinct.size());
+    return cell;
+}
+
 } // namespace
 
 class TestRunningAppIdle : public QObject
@@ -108,6 +189,8 @@ private slots:
     void cleanup();
     void noUnchangedFrameWhileIdle_data();
     void noUnchangedFrameWhileIdle();
+    void freshHomeShowsTheDefaultFaces_data();
+    void freshHomeShowsTheDefaultFaces();
 
 private:
     QStringList command(const QString& line) { return m_run.command(line); }
@@ -242,6 +325,105 @@ void TestRunningAppIdle::noUnchangedFrameWhileIdle()
 
     int exitCode = -2;
     QVERIFY(m_run.stop(m_app, &exitCode));
+    QCOMPARE(exitCode, 0);
+}
+
+void TestRunningAppIdle::freshHomeShowsTheDefaultFaces_data()
+{
+    QTest::addColumn<QString>("model");
+    QTest::addColumn<QString>("targets");
+    // The default profile's animated faces: "column,row,picture file".
+    QTest::addColumn<QStringList>("animated");
+    QTest::newRow("ZD77, the default profile's two animated groups")
+        << "zd77" << kZd77Targets
+        << QStringList{QStringLiteral("1,3,default-hotkey-group-spotify.gif"),
+                       QStringLiteral("2,3,default-hotkey-group-obs.gif")};
+    QTest::newRow("ZD44, the default profile without actions") << "zd44" << kZd44Targets << QStringList();
+}
+
+// A fresh home: the program as a new user first starts it, nothing stored.
+// The controller gets the panel (the default profile) without anyone signed
+// in; an animated face goes round all its pictures on the controller, twice
+// and more, whatever the number of its pictures; every frame on the wire
+// shows the controller something it does not show yet (no frame equal to
+// the one before it unless the panel had not taken that one); a panel with
+// nothing that moves gets its picture and then nothing.
+void TestRunningAppIdle::freshHomeShowsTheDefaultFaces()
+{
+    QFETCH(QString, model);
+    QFETCH(QString, targets);
+    QFETCH(QStringList, animated);
+    QList<AnimatedCell> cells;
+    for (const QString& face : std::as_const(animated)) {
+        const QStringList parts = face.split(QLatin1Char(','));
+        cells << animatedCell(parts.at(0).toInt(), parts.at(1).toInt(), parts.at(2));
+        QVERIFY2(cells.last().looks >= 2, qPrintable(face));
+    }
+
+    RunningAppHarness fresh;
+    if (!fresh.setUpForTest())
+        return;
+    if (m_display)
+        fresh.setEnvironment(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    QVERIFY(fresh.start(m_app) && fresh.acceptChannel());
+    const QString plug = QStringLiteral("plug ") + model + QLatin1Char(' ') + kSerial + QLatin1Char(' ') + targets;
+    QCOMPARE(fresh.command(plug), QStringList{QStringLiteral("ok")});
+    QVERIFY2(LoadWait::until([&] { return fresh.log().count(kConnected) > 0; }, 60000), qPrintable(fresh.logTail()));
+    // Nobody signed in: the window shows the login page.
+    QVERIFY2(fresh.waitForLog(QStringLiteral("[UiController][showWidgetById] 205"), 60000),
+             qPrintable(fresh.logTail()));
+    // The panel's first picture reaches the controller.
+    QVERIFY2(PanelPicture::waitForFirstPicture(fresh, kSerial), qPrintable(fresh.logTail()));
+
+    fresh.command(QStringLiteral("log-clear"));
+    QStringList watched;
+    QList<PanelPicture::WireFrame> frames;
+    if (!cells.isEmpty()) {
+        // Each animated face goes round its pictures on the controller
+        // twice: it takes all its looks and changes its look as often as in
+        // two rounds of its loop. The faces run at the pace of their
+        // pictures, not at the program's time scale.
+        const auto wentRound = [&] {
+            watched = fresh.command(QStringLiteral("log-timed ") + kSerial);
+            frames = PanelPicture::wireFrames(watched, true);
+            const QList<CellRound> rounds = roundsOf(frames, cells);
+            for (qsizetype c = 0; c < cells.size(); ++c)
+                if (rounds.at(c).looks < cells.at(c).looks || rounds.at(c).changes < 2 * cells.at(c).changesPerRound)
+                    return false;
+            return true;
+        };
+        // The log is read and decoded whole each time: twice a second.
+        QElapsedTimer sinceLastLook;
+        sinceLastLook.start();
+        const bool round = wentRound() || LoadWait::until(
+                                              [&] {
+                                                  if (sinceLastLook.elapsed() < 500)
+                                                      return false;
+                                                  sinceLastLook.restart();
+                                                  return wentRound();
+                                              },
+                                              90000);
+        QStringList seen;
+        const QList<CellRound> rounds = roundsOf(frames, cells);
+        for (qsizetype c = 0; c < cells.size(); ++c)
+            seen << QStringLiteral("cell %1,%2: %3 of %4 looks, %5 changes")
+                        .arg(cells.at(c).column)
+                        .arg(cells.at(c).row)
+                        .arg(rounds.at(c).looks)
+                        .arg(cells.at(c).looks)
+                        .arg(rounds.at(c).changes);
+        QVERIFY2(round, qPrintable(QStringLiteral("%1 frames; %2").arg(frames.size()).arg(seen.join(QStringLiteral("; ")))));
+    } else {
+        LoadWait::elapse(kWatchMs);
+        watched = fresh.command(QStringLiteral("log-timed ") + kSerial);
+        frames = PanelPicture::wireFrames(watched, true);
+        QVERIFY2(frames.isEmpty(), qPrintable(QStringLiteral("%1 frames while nothing changed").arg(frames.size())));
+    }
+    const QString resent = needlessResend(frames, watched);
+    QVERIFY2(resent.isEmpty(), qPrintable(resent));
+
+    int exitCode = -2;
+    QVERIFY(fresh.stop(m_app, &exitCode));
     QCOMPARE(exitCode, 0);
 }
 

@@ -7,6 +7,7 @@
 #include "KxJpegEncoderVT.h"
 
 #include <QtCore/QByteArray>
+#include <QtCore/QHashFunctions>
 #include <QtCore/QList>
 #include <QtCore/QMetaObject>
 #include <QtCore/QRect>
@@ -14,7 +15,6 @@
 #include <QtCore/QThreadPool>
 #include <QtGui/QImage>
 
-#include <cstring>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -50,9 +50,13 @@ inline QByteArray encodeScreen(KxSdk::KxJpegEncoderVT& encoder, const QImage& pi
 // while another is being encoded waits, and a newer one replaces it. `done`
 // runs on the thread of `context` with the JPEG (empty when the encoding
 // failed) and the encoder's status; nothing runs after the encoder is gone.
-// The last few screens are kept with their JPEGs: a screen equal pixel for
-// pixel to one of them (an animated face going round) gets that JPEG again
-// without being encoded. All calls come from the context's thread.
+// The JPEGs of the last screens are kept by the screens' content (two
+// independent 64-bit hashes of their pixels): a screen equal to one of them
+// (an animated face going round, or two faces each going round at their own
+// pace) gets that JPEG again without being encoded. `done` gets each JPEG
+// as soon as it is ready, before the next waiting screen is started, so that
+// screens coming faster than they are encoded never starve the device. All
+// calls come from the context's thread.
 class FrameEncoder
 {
 public:
@@ -84,49 +88,73 @@ public:
 
 private:
     static constexpr int kThreadIdleMs = 5000;
-    // Screens kept with their JPEGs (1.5 MB each for a screen of 800 x 480).
-    static constexpr qsizetype kRecentScreens = 3;
+    // JPEGs kept (some 50 kB each for a panel screen): enough for the
+    // screens two faces of four pictures each make going round out of step.
+    static constexpr qsizetype kRecentScreens = 16;
 
     struct Screen
     {
         QImage picture; // shares the editor's picture
         QRect rect;
     };
+    // What tells two screens apart: their size, format and the two hashes
+    // of their pixels.
+    struct Key
+    {
+        QSize size;
+        QImage::Format format = QImage::Format_Invalid;
+        size_t first = 0;
+        size_t second = 0;
+        bool operator==(const Key& other) const
+        {
+            return size == other.size && format == other.format && first == other.first && second == other.second;
+        }
+    };
     struct Encoded
     {
-        QImage screen; // a copy of its own
+        Key key;
         QByteArray jpeg;
     };
+
+    // The key of `rect` of `picture`, row by row: two hashes with seeds of
+    // their own, so that two screens that differ share a key with a chance
+    // of 2^-128.
+    static Key keyOf(const QImage& picture, const QRect& rect)
+    {
+        Key key{rect.size(), picture.format(), 0x6f72766e, 0x70616e6c};
+        const size_t bytes = size_t(rect.width()) * size_t(picture.depth() / 8);
+        const size_t offset = size_t(rect.left()) * size_t(picture.depth() / 8);
+        for (int y = rect.top(); y <= rect.bottom(); ++y) {
+            const uchar* row = picture.constScanLine(y) + offset;
+            key.first = qHashBits(row, bytes, key.first);
+            key.second = qHashBits(row, bytes, key.second ^ 0x9e3779b97f4a7c15ULL);
+        }
+        return key;
+    }
 
     // Pool thread: the JPEG of a kept screen equal to `rect` of `picture`,
     // else the screen encoded (and kept when it was).
     QByteArray recentOrEncoded(const QImage& picture, const QRect& rect, int& status)
     {
         status = 0;
-        for (qsizetype i = 0; i < m_recent.size(); ++i) {
-            if (sameScreen(m_recent.at(i).screen, picture, rect)) {
-                m_recent.move(i, 0);
-                return m_recent.first().jpeg;
+        const bool whole = (rect & picture.rect()) == rect && picture.depth() % 8 == 0;
+        Key key;
+        if (whole) {
+            key = keyOf(picture, rect);
+            for (qsizetype i = 0; i < m_recent.size(); ++i) {
+                if (m_recent.at(i).key == key) {
+                    m_recent.move(i, 0);
+                    return m_recent.first().jpeg;
+                }
             }
         }
         QByteArray jpeg = encodeScreen(m_encoder, picture, rect, m_quality, status);
-        if (!jpeg.isEmpty() && (rect & picture.rect()) == rect) {
-            m_recent.prepend(Encoded{picture.copy(rect), jpeg});
+        if (!jpeg.isEmpty() && whole) {
+            m_recent.prepend(Encoded{key, jpeg});
             if (m_recent.size() > kRecentScreens)
                 m_recent.removeLast();
         }
         return jpeg;
-    }
-    static bool sameScreen(const QImage& kept, const QImage& picture, const QRect& rect)
-    {
-        if (kept.size() != rect.size() || kept.format() != picture.format() || (rect & picture.rect()) != rect)
-            return false;
-        const size_t bytes = size_t(rect.width()) * size_t(picture.depth() / 8);
-        const size_t offset = size_t(rect.left()) * size_t(picture.depth() / 8);
-        for (int y = 0; y < rect.height(); ++y)
-            if (std::memcmp(kept.constScanLine(y), picture.constScanLine(rect.top() + y) + offset, bytes) != 0)
-                return false;
-        return true;
     }
 
     void start(Screen screen)
@@ -152,14 +180,18 @@ private:
     }
     void finished(const QByteArray& jpeg, int status)
     {
+        // The JPEG goes first: with a screen waiting the encoder is busy
+        // again at once, and a receiver that hands over only while it is not
+        // would never hand over anything while the screens change faster
+        // than they are encoded.
         m_busy = false;
-        if (m_waiting) {
-            Screen next = std::move(*m_waiting);
-            m_waiting.reset();
-            start(std::move(next));
-        }
+        std::optional<Screen> next = std::move(m_waiting);
+        m_waiting.reset();
         if (m_done)
             m_done(jpeg, status);
+        // A screen handed in by `done` itself is newer and has started.
+        if (next && !m_busy)
+            start(std::move(*next));
     }
 
     QObject* m_context;

@@ -247,7 +247,12 @@ void TestPropertyPanel::preview()
     } else {
         QVERIFY(icon->movie());
         QCOMPARE(icon->movie()->scaledSize(), shown);
+        // The panel is not shown: its movie waits, and plays while it is.
+        QCOMPARE(icon->movie()->state(), QMovie::Paused);
+        strip.show();
         QCOMPARE(icon->movie()->state(), QMovie::Running);
+        strip.hide();
+        QCOMPARE(icon->movie()->state(), QMovie::Paused);
         QVERIFY(!icon->hasScaledContents());
     }
 

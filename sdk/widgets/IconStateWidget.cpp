@@ -7,6 +7,7 @@
 #include "ui_IconStateWidget.h"
 
 #include <QtCore/QFileInfo>
+#include <QtCore/QEvent>
 #include <QtCore/QPointer>
 #include <QtCore/QStandardPaths>
 #include <QtGui/QImageReader>
@@ -52,6 +53,9 @@ IconStateWidget::IconStateWidget(QWidget* parent)
 {
     ui->setupUi(this);
     ui->lblIcon->setScaledContents(true);
+    // An action's panel is made with the action and shown only while the
+    // action is selected: an animated icon plays only while it is seen.
+    ui->lblIcon->installEventFilter(this);
     m_group->setExclusive(true);
     connect(ui->btnSelect, &QPushButton::clicked, this, &IconStateWidget::onSelectIconFile);
 }
@@ -61,6 +65,14 @@ IconStateWidget::~IconStateWidget()
     // The label lets go of the movie before the movie goes.
     m_movie->stop();
     ui->lblIcon->clear();
+}
+
+bool IconStateWidget::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == ui->lblIcon && (event->type() == QEvent::Show || event->type() == QEvent::Hide)
+        && ui->lblIcon->movie() == m_movie.get() && m_movie->state() != QMovie::NotRunning)
+        m_movie->setPaused(event->type() == QEvent::Hide);
+    return QWidget::eventFilter(watched, event);
 }
 
 void IconStateWidget::setIconChangeable(bool changeable)
@@ -113,6 +125,8 @@ void IconStateWidget::updateCurrentIcon(const QString& path)
         m_movie->setScaledSize(fittedMovieSize(ui->lblIcon->size(), QImageReader(path).size()));
         ui->lblIcon->setMovie(m_movie.get());
         m_movie->start();
+        if (!ui->lblIcon->isVisible())
+            m_movie->setPaused(true);
         ui->lblIcon->setScaledContents(false);
         return;
     }

@@ -56,6 +56,10 @@ signals:
     void iconFolderChanged(const QString& folder);
     void buildIcon();
 
+protected:
+    // The preview's movie plays only while the preview is shown.
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     void onSelectIconFile();
 

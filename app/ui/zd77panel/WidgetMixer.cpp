@@ -246,7 +246,11 @@ bool WidgetMixer::renderWorkPending() const
         return true;
     if (!m_deviceConnected || m_renderingSuspended)
         return false;
-    return m_previewStale || m_frameStale || m_frames->busy();
+    // A frame being encoded needs no tick: the encoder hands it over itself
+    // when it is ready. The preview is kept up to date also while another
+    // page of the window lies over the editor: the keys' lights are taken
+    // from the keys' faces as the editor shows them.
+    return m_previewStale || m_frameStale || m_frames->waiting();
 }
 
 void WidgetMixer::updateFunctionKeyLedSetting(int mode, QColor key0, QColor key1, QColor key2, QColor key3)

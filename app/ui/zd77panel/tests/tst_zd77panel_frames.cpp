@@ -14,6 +14,7 @@
 
 #include "OrvClock.h"
 
+#include <QtCore/QElapsedTimer>
 #include <QtCore/QThread>
 #include <QtCore/QTimer>
 #include <QtTest/QSignalSpy>
@@ -304,6 +305,90 @@ private slots:
         QVERIFY(done.at(3) != done.at(0));
         QCOMPARE(QImage::fromData(done.at(3), "JPG").pixelColor(401, 201).lightness() > 200, true);
         QCOMPARE(done.at(4), done.at(1));
+    }
+
+    // A loop of screens (a face of four pictures; two faces going round out
+    // of step) is encoded once: each time round after the first, every
+    // screen gets the very JPEG of its first time (the same bytes, not a
+    // new encoding).
+    void encoderServesALoopFromItsKeptScreens_data()
+    {
+        QTest::addColumn<int>("length");
+        QTest::newRow("four pictures") << 4;
+        QTest::newRow("two faces out of step") << 12;
+    }
+    void encoderServesALoopFromItsKeptScreens()
+    {
+        QFETCH(int, length);
+        QObject context;
+        QList<QByteArray> done;
+        PanelFrames::FrameEncoder encoder(&context, 90, [&](QByteArray jpeg, int) { done << jpeg; });
+        QList<QImage> loop;
+        for (int i = 0; i < length; ++i) {
+            QImage image(1000, 700, QImage::Format_RGB32);
+            image.fill(Qt::darkGray);
+            // The screen's parts that change lie low on it, as the faces of
+            // the bottom row.
+            for (int y = 500; y < 560; ++y)
+                for (int x = 200 + 20 * i; x < 220 + 20 * i; ++x)
+                    image.setPixelColor(x, y, QColor::fromHsv((i * 29) % 360, 255, 255));
+            loop << image;
+        }
+        const QRect screen(100, 100, 800, 480);
+        for (int round = 0; round < 3; ++round) {
+            for (const QImage& image : std::as_const(loop)) {
+                encoder.encode(image, screen);
+                QTRY_VERIFY_WITH_TIMEOUT(!encoder.busy(), 10000);
+            }
+        }
+        QCOMPARE(done.size(), 3 * length);
+        for (int i = 0; i < length; ++i) {
+            QVERIFY(!done.at(i).isEmpty());
+            QVERIFY2(done.at(length + i).constData() == done.at(i).constData()
+                         && done.at(2 * length + i).constData() == done.at(i).constData(),
+                     qPrintable(QStringLiteral("screen %1 encoded again").arg(i)));
+            if (i > 0)
+                QVERIFY(done.at(i) != done.at(i - 1));
+        }
+    }
+
+    // Screens that change faster than they are encoded: each JPEG is handed
+    // to the device as soon as it is ready, the newest screen after it; the
+    // device is not left without frames until the screens stop changing.
+    void screensFasterThanTheEncoderStillReachTheDevice()
+    {
+        QObject context;
+        QList<QByteArray> handed;
+        PanelFrames::FrameOutlet outlet(&context, 90, QRect(100, 100, 800, 480), [] { return false; }, nullptr);
+        outlet.setHandler([&](QByteArray frame) { handed << frame; });
+        // A screen of noise is slow to encode; each one given differs from
+        // the one before in a few pixels.
+        QImage noise(1000, 700, QImage::Format_RGB32);
+        quint32 seed = 12345;
+        for (int y = 0; y < noise.height(); ++y) {
+            auto* line = reinterpret_cast<QRgb*>(noise.scanLine(y));
+            for (int x = 0; x < noise.width(); ++x) {
+                seed = seed * 1664525u + 1013904223u;
+                line[x] = 0xff000000u | (seed >> 8);
+            }
+        }
+        int given = 0;
+        // A new screen after every turn of the event loop, until several
+        // frames came (or at most 20 s).
+        QElapsedTimer clock;
+        clock.start();
+        while (handed.size() < 4 && clock.elapsed() < 20000) {
+            QImage picture = noise;
+            picture.setPixel(200 + given % 700, 300, 0xff000000u | quint32(given));
+            outlet.pictureChanged(picture);
+            ++given;
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
+        }
+        QVERIFY2(handed.size() >= 4, qPrintable(QStringLiteral("%1 frames for %2 screens").arg(handed.size()).arg(given)));
+        QVERIFY(given > handed.size());
+        for (qsizetype i = 1; i < handed.size(); ++i)
+            QVERIFY(handed.at(i) != handed.at(i - 1));
+        QTRY_VERIFY_WITH_TIMEOUT(!outlet.busy(), 10000);
     }
 
     void frameIsTheScreenAsJpeg()
