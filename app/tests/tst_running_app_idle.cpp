@@ -372,19 +372,33 @@ void TestRunningAppIdle::freshHomeShowsTheDefaultFaces()
     // Nobody signed in: the window shows the login page.
     QVERIFY2(fresh.waitForLog(QStringLiteral("[UiController][showWidgetById] 205"), 60000),
              qPrintable(fresh.logTail()));
-    // The panel's first picture reaches the controller.
-    QVERIFY2(PanelPicture::waitForFirstPicture(fresh, kSerial), qPrintable(fresh.logTail()));
-
-    fresh.command(QStringLiteral("log-clear"));
+    // Every transfer of the connection is kept, from the panel's first
+    // picture on (taken from the controller's log and forgotten there in one
+    // step, so that none is lost between a read and a clear).
     QStringList watched;
+    const auto takeFresh = [&] {
+        QStringList lines = fresh.command(QStringLiteral("log-take-timed ") + kSerial);
+        if (!lines.isEmpty() && lines.last() == QLatin1String("end"))
+            lines.removeLast();
+        watched += lines;
+    };
     QList<PanelPicture::WireFrame> frames;
+    QVERIFY2(LoadWait::until(
+                 [&] {
+                     takeFresh();
+                     frames = PanelPicture::wireFrames(watched, true);
+                     return !frames.isEmpty();
+                 },
+                 60000),
+             qPrintable(QStringLiteral("no picture reached the panel\n") + fresh.logTail()));
+    const qsizetype before = frames.size();
     if (!cells.isEmpty()) {
         // Each animated face goes round its pictures on the controller
         // twice: it takes all its looks and changes its look as often as in
         // two rounds of its loop. The faces run at the pace of their
         // pictures, not at the program's time scale.
         const auto wentRound = [&] {
-            watched = fresh.command(QStringLiteral("log-timed ") + kSerial);
+            takeFresh();
             frames = PanelPicture::wireFrames(watched, true);
             const QList<CellRound> rounds = roundsOf(frames, cells);
             for (qsizetype c = 0; c < cells.size(); ++c)
@@ -392,7 +406,7 @@ void TestRunningAppIdle::freshHomeShowsTheDefaultFaces()
                     return false;
             return true;
         };
-        // The log is read and decoded whole each time: twice a second.
+        // The frames are decoded whole each time: twice a second.
         QElapsedTimer sinceLastLook;
         sinceLastLook.start();
         const bool round = wentRound() || LoadWait::until(
@@ -415,12 +429,13 @@ void TestRunningAppIdle::freshHomeShowsTheDefaultFaces()
         QVERIFY2(round, qPrintable(QStringLiteral("%1 frames; %2").arg(frames.size()).arg(seen.join(QStringLiteral("; ")))));
     } else {
         LoadWait::elapse(kWatchMs);
-        watched = fresh.command(QStringLiteral("log-timed ") + kSerial);
+        takeFresh();
         frames = PanelPicture::wireFrames(watched, true);
-        QVERIFY2(frames.isEmpty(), qPrintable(QStringLiteral("%1 frames while nothing changed").arg(frames.size())));
     }
-    const QString resent = needlessResend(frames, watched);
-    QVERIFY2(resent.isEmpty(), qPrintable(resent));
+    // After the first picture: no frame equal to the one before it unless the
+    // panel had not taken that one, and on a still panel none at all.
+    const QString fault = faultFrom(frames, before, watched, cells.isEmpty());
+    QVERIFY2(fault.isEmpty(), qPrintable(fault));
 
     int exitCode = -2;
     QVERIFY(fresh.stop(m_app, &exitCode));
