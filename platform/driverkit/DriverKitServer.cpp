@@ -404,34 +404,37 @@ void DriverKitServer::published(IOService* service)
             s.connection->reply(push);
 }
 
-void DriverKitServer::propertiesChanged(IOService* service)
+void DriverKitServer::pushToInterested(uint64_t sid, const char* kind, bool oncePerConnection)
 {
-    const uint64_t sid = service->objectId();
     QCborMap push;
-    push.insert(QLatin1String("k"), QLatin1String("changed"));
+    push.insert(QLatin1String("k"), QLatin1String(kind));
     push.insert(QLatin1String("id"), 0);
     push.insert(QLatin1String("sid"), qint64(sid));
+    std::vector<Connection*> told;
+    for (const InterestSub& s : m_interestSubs) {
+        if (s.serviceId != sid)
+            continue;
+        if (oncePerConnection) {
+            if (std::find(told.begin(), told.end(), s.connection) != told.end())
+                continue;
+            told.push_back(s.connection);
+        }
+        s.connection->reply(push);
+    }
+}
+
+void DriverKitServer::propertiesChanged(IOService* service)
+{
     std::lock_guard<std::mutex> lock(m_mutex);
     // A process subscribes once per object it follows; it hears the change once.
-    std::vector<Connection*> told;
-    for (const InterestSub& s : m_interestSubs)
-        if (s.serviceId == sid && std::find(told.begin(), told.end(), s.connection) == told.end()) {
-            told.push_back(s.connection);
-            s.connection->reply(push);
-        }
+    pushToInterested(service->objectId(), "changed", true);
 }
 
 void DriverKitServer::terminated(IOService* service)
 {
     const uint64_t sid = service->objectId();
-    QCborMap push;
-    push.insert(QLatin1String("k"), QLatin1String("terminated"));
-    push.insert(QLatin1String("id"), 0);
-    push.insert(QLatin1String("sid"), qint64(sid));
     std::lock_guard<std::mutex> lock(m_mutex);
-    for (const InterestSub& s : m_interestSubs)
-        if (s.serviceId == sid)
-            s.connection->reply(push);
+    pushToInterested(sid, "terminated", false);
     m_interestSubs.erase(std::remove_if(m_interestSubs.begin(), m_interestSubs.end(),
                                         [sid](const InterestSub& s) { return s.serviceId == sid; }),
                          m_interestSubs.end());

@@ -50,6 +50,10 @@ private:
     void acceptLoop();
     void run(Connection* c);
     bool handle(Connection* c, const QCborMap& m, std::string* reason);
+    // Pushes {k: kind, id: 0, sid} to the interest subscribers of `sid`; with
+    // `oncePerConnection` a connection that follows it more than once hears it
+    // once. Called with m_mutex held.
+    void pushToInterested(uint64_t sid, const char* kind, bool oncePerConnection);
 
     DriverKitHost* m_host;
     int m_listen = -1;

@@ -8,6 +8,7 @@
 // one that another user made first is refused.
 
 #include "ChildSanitizer.h"
+#include "ControlCharacters.h"
 #include "OtherUser.h"
 #include "ShortTempDir.h"
 
@@ -500,13 +501,7 @@ void TestLoginHelper::unreadInputIsBounded()
 
 void TestLoginHelper::pathsStayInTheirLines_data()
 {
-    QTest::addColumn<QString>("control");
-    QTest::addColumn<QString>("escaped");
-    QTest::newRow("line feed") << QStringLiteral("\n") << "\\n";
-    QTest::newRow("carriage return") << QStringLiteral("\r") << "\\r";
-    QTest::newRow("escape") << QStringLiteral("\x1b[2K") << "\\x1B[2K";
-    QTest::newRow("tab") << QStringLiteral("\t") << "\\t";
-    QTest::newRow("DEL") << QStringLiteral("\x7f") << "\\x7F";
+    ControlCharacters::addRows();
 }
 
 // The helper's folder (from the disk) and its runtime folder (from the
@@ -530,8 +525,7 @@ void TestLoginHelper::pathsStayInTheirLines()
     QVERIFY(lines.last().isEmpty());
     bool launchLine = false;
     for (const QByteArray& line : lines.mid(0, lines.size() - 1)) {
-        QVERIFY2(std::none_of(line.cbegin(), line.cend(), [](char c) { return uchar(c) < 0x20 || uchar(c) == 0x7f; }),
-                 line.toHex().constData());
+        QVERIFY2(ControlCharacters::noneIn(line), line.toHex().constData());
         QVERIFY2(!line.startsWith(forged.toUtf8()), line.constData());
         if (line.startsWith("[LoginHelper][Launch Main Bundle App Path]")) {
             launchLine = true;

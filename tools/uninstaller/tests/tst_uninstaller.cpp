@@ -6,6 +6,7 @@
 // install folder is ORV_INSTALL_ROOT.
 
 #include "ByPushButton.h"
+#include "ControlCharacters.h"
 #include "GaWindow.h"
 #include "UninstallWindow.h"
 #include "Uninstaller.h"
@@ -388,12 +389,7 @@ void TestUninstaller::modeByArguments()
 
 void TestUninstaller::pathsStayInTheirLines_data()
 {
-    QTest::addColumn<QString>("control");
-    QTest::addColumn<QString>("escaped");
-    QTest::newRow("line feed") << QStringLiteral("\n") << "\\n";
-    QTest::newRow("carriage return") << QStringLiteral("\r") << "\\r";
-    QTest::newRow("escape") << QStringLiteral("\x1b[2K") << "\\x1B[2K";
-    QTest::newRow("tab") << QStringLiteral("\t") << "\\t";
+    ControlCharacters::addRows();
 }
 
 // The consent mode names the ga.ini it writes, a path from the
@@ -429,8 +425,7 @@ void TestUninstaller::pathsStayInTheirLines()
     const QList<QByteArray> lines = errors.left(errors.lastIndexOf('\n')).split('\n');
     bool named = false;
     for (const QByteArray& line : lines) {
-        QVERIFY2(std::none_of(line.cbegin(), line.cend(), [](char c) { return uchar(c) < 0x20 || uchar(c) == 0x7f; }),
-                 line.toHex().constData());
+        QVERIFY2(ControlCharacters::noneIn(line), line.toHex().constData());
         QVERIFY2(!line.startsWith(forged.toUtf8()), line.constData());
         if (line.startsWith("[GA][Store the ga.ini at]")) {
             named = true;
