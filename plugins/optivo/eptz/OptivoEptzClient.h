@@ -14,6 +14,7 @@
 #include <QtCore/QJsonObject>
 #include <QtCore/QMap>
 #include <QtCore/QObject>
+#include <QtCore/QSet>
 #include <QtCore/QTimer>
 #include <QtCore/QVariant>
 #include <QtWebSockets/QWebSocket>
@@ -22,6 +23,7 @@
 
 class OptivoEptzImageHelper;
 class OptivoEptzStateManager;
+class OptivoEptzSwitchTurn;
 
 class OptivoEptzClient : public QObject
 {
@@ -101,6 +103,11 @@ private:
     void initRetryTimer();
     void initEptzParamChangeTimer();
     void sendImageSteps(const QString& deviceId, QList<int> indexes);
+    // The enable, mode and preset requests of a switch whose camera is
+    // selected; a switch's turn ends with the answer to the last of them.
+    void sendSwitch(OptivoEptzSwitchTurn* turn, int modeValue, int optionValue, bool currentEnabled);
+    void endSwitchTurn(OptivoEptzSwitchTurn* turn);
+    void endAllSwitchTurns();
 
     void findDevice();
     void sendIsGraphRunning();
@@ -143,6 +150,10 @@ private:
     QJsonArray m_deviceList;
     std::unique_ptr<OptivoEptzImageHelper> m_imageHelper;
     std::unique_ptr<OptivoEptzStateManager> m_stateManager;
+    // The camera switches under way (children of the client) and, by the
+    // id text of its last request, the switch that answer ends.
+    QSet<OptivoEptzSwitchTurn*> m_switchTurns;
+    QHash<QString, OptivoEptzSwitchTurn*> m_switchEnds;
     using Signal = void (OptivoEptzClient::*)(const QJsonObject&);
     QHash<int, Signal> m_signals;
 };
