@@ -1070,6 +1070,7 @@ void TestRunningAppOptivo::longCameraListLeavesKeysAnswering()
         times << t;
     }
     const qint64 bound = usual + 2000;
+    qInfo() << "usual press time" << usual << "ms, with the long list" << times;
     for (qint64 t : std::as_const(times))
         QVERIFY2(t <= bound, qPrintable(QStringLiteral("press times %1 ms, usual %2 ms")
                                             .arg([&] {

@@ -5,7 +5,10 @@
 // camera's support options, enable state, mode and preset images into its
 // state manager, reconnects every 5 s, folds bursts of parameter-change
 // events into one query, paces image fetches, and switches a camera by
-// selecting it first and sending enable, mode and preset 500 ms later.
+// selecting it first and sending enable, mode and preset 500 ms later, all
+// in one turn of the plug-in's camera selection (OptivoCameraSelection),
+// which every sender whose requests act on the engine's current camera
+// shares.
 
 #include "OptivoEptzMessages.h"
 
