@@ -557,6 +557,8 @@ void OptivoEptzClient::manipulateOptivo(const QString& deviceId, Mode mode, Swit
 
 void OptivoEptzClient::sendSwitch(OptivoEptzSwitchTurn* turn, int modeValue, int optionValue, bool currentEnabled)
 {
+    if (!m_switchTurns.contains(turn))
+        return;
     if (!Selection::holds(turn)) {
         // The camera this switch selected is no longer known to be the
         // current one: nothing goes to whichever camera is.
@@ -598,14 +600,20 @@ void OptivoEptzClient::endSwitchTurn(OptivoEptzSwitchTurn* turn)
         else
             ++it;
     }
-    delete turn;
+    // Its place goes now; the object later, as this may run in its own
+    // timer's call.
+    Selection::give(turn);
+    turn->deleteLater();
 }
 
 void OptivoEptzClient::endAllSwitchTurns()
 {
     const QSet<OptivoEptzSwitchTurn*> turns = std::exchange(m_switchTurns, {});
     m_switchEnds.clear();
-    qDeleteAll(turns);
+    for (OptivoEptzSwitchTurn* turn : turns) {
+        Selection::give(turn);
+        turn->deleteLater();
+    }
 }
 
 void OptivoEptzClient::queryOptivoEptzImage(const QString& deviceId, int presetIndex)
