@@ -255,6 +255,7 @@ void TestOptivoEptz::imagesArePaced()
     QSignalSpy images(client.get(), &OptivoEptzClient::eptzImageReceived);
     QTest::qWait(50);
     const int from = m_engine->frameCount();
+    const qint64 start = m_engine->now();
     // What a tick of the state manager's image timer asks for.
     emit client->stateManager()->notifyImageTimerTimeout(
         QJsonObject{{"deviceId", "c1"}, {"updatePresetIndexs", QJsonArray{1, 2, 3}}});
@@ -270,8 +271,11 @@ void TestOptivoEptz::imagesArePaced()
     }
     QCOMPARE(types(m_engine->framesFrom(from)).first(), QStringLiteral("updateEptzImage"));
     QCOMPARE(gets.size(), 3);
+    // The n-th is sent 20 ms x n after the tick at the earliest. (The gap
+    // between two arrivals says less: the engine, on this thread too, may
+    // take a frame late and the next one at once.)
     for (int i = 1; i < gets.size(); ++i)
-        QVERIFY(gets[i].atMs - gets[i - 1].atMs >= 19);
+        QVERIFY2(gets[i].atMs - start >= 19 * i, qPrintable(QString::number(gets[i].atMs - start)));
     const QJsonObject first = images.first().first().toJsonObject();
     QCOMPARE(first.value("presetIndex").toInt(), 1);
     QVERIFY(QFile::exists(first.value("storedPath").toString()));
