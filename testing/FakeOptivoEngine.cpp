@@ -222,6 +222,26 @@ FakeOptivoEngine::Camera* FakeOptivoEngine::cameraFor(const QJsonObject& request
     return nullptr;
 }
 
+QJsonArray FakeOptivoEngine::listedDevices() const
+{
+    QJsonArray devices;
+    for (const Camera& c : std::as_const(m_cameras))
+        devices.append(QJsonObject{{QStringLiteral("id"), c.id}, {QStringLiteral("name"), c.name}});
+    for (const QJsonValue& v : std::as_const(m_listPadding))
+        devices.append(v);
+    return devices;
+}
+
+void FakeOptivoEngine::setListPadding(int count)
+{
+    m_listPadding = QJsonArray();
+    for (int i = 1; i <= count; ++i) {
+        const QString n = QStringLiteral("%1").arg(i, 6, 10, QLatin1Char('0'));
+        m_listPadding.append(QJsonObject{{QStringLiteral("id"), QStringLiteral("usb#vid_2e1a&pid_4c02#6&1f0&") + n},
+                                         {QStringLiteral("name"), QStringLiteral("Camera ") + n}});
+    }
+}
+
 // --- state setters -------------------------------------------------------
 
 void FakeOptivoEngine::setGraphRunning(bool running)
@@ -369,6 +389,7 @@ void FakeOptivoEngine::handle(QWebSocket* socket, int link, const QString& text)
     frame.atMs = m_clock.elapsed();
     frame.link = link;
     frame.text = text;
+    frame.current = m_current;
     frame.object = QJsonDocument::fromJson(text.toUtf8()).object();
     m_frames.append(frame);
     emit frameReceived(m_frames.size() - 1);
@@ -429,12 +450,8 @@ QJsonObject FakeOptivoEngine::answer(const QString& type, const QJsonObject& req
         return {{QStringLiteral("mode"), m_profileMode}};
     if (type == QLatin1String("openOptivoAp"))
         return {};
-    if (type == QLatin1String("getCurrentLayoutDeviceList") || type == QLatin1String("getDeviceList")) {
-        QJsonArray devices;
-        for (const Camera& c : std::as_const(m_cameras))
-            devices.append(QJsonObject{{QStringLiteral("id"), c.id}, {QStringLiteral("name"), c.name}});
-        return {{QStringLiteral("devices"), devices}};
-    }
+    if (type == QLatin1String("getCurrentLayoutDeviceList") || type == QLatin1String("getDeviceList"))
+        return {{QStringLiteral("devices"), listedDevices()}};
     if (type == QLatin1String("getCurrentDevice"))
         return {{QStringLiteral("id"), m_current}};
     if (type == QLatin1String("setCurrentDevice")) {
@@ -656,6 +673,7 @@ void FakeOptivoEngine::handleEptz(QWebSocket* socket, int link, const QString& t
     frame.atMs = m_clock.elapsed();
     frame.link = link;
     frame.text = text;
+    frame.current = m_current;
     frame.eptz = true;
     frame.object = QJsonDocument::fromJson(text.toUtf8()).object();
     m_frames.append(frame);
@@ -685,6 +703,10 @@ void FakeOptivoEngine::handleEptz(QWebSocket* socket, int link, const QString& t
     else
         reply.insert(QStringLiteral("message-id"), id.toString().toLongLong());
     socket->sendTextMessage(QString::fromUtf8(QJsonDocument(reply).toJson(QJsonDocument::Compact)));
+    // A camera selected here is announced on the main endpoint's links.
+    const QList<QJsonObject> pending = std::exchange(m_pendingEvents, {});
+    for (const QJsonObject& e : pending)
+        announce(e);
     if (changed) {
         sendEptzEvent({{QStringLiteral("event-type"), QStringLiteral("eptzParamChange")},
                        {QStringLiteral("id"), m_current}});
@@ -695,12 +717,8 @@ QJsonObject FakeOptivoEngine::answerEptz(const QString& type, const QJsonObject&
                                          bool* changed)
 {
     const auto target = [&]() -> Camera* { return cameraFor(request); };
-    if (type == QLatin1String("getDeviceList")) {
-        QJsonArray devices;
-        for (const Camera& c : std::as_const(m_cameras))
-            devices.append(QJsonObject{{QStringLiteral("id"), c.id}, {QStringLiteral("name"), c.name}});
-        return {{QStringLiteral("devices"), devices}};
-    }
+    if (type == QLatin1String("getDeviceList"))
+        return {{QStringLiteral("devices"), listedDevices()}};
     if (type == QLatin1String("isOptivoGraphRunning"))
         return {{QStringLiteral("running"), m_graphRunning}};
     if (type == QLatin1String("currentProfileMode"))
@@ -711,7 +729,10 @@ QJsonObject FakeOptivoEngine::answerEptz(const QString& type, const QJsonObject&
         return {};
     }
     if (type == QLatin1String("setCurrentDevice")) {
-        m_current = camera->id;
+        if (m_current != camera->id) {
+            m_current = camera->id;
+            m_pendingEvents.append(engineEvent("selectDeviceChange", camera->id));
+        }
         return {};
     }
     if (type == QLatin1String("isSupportEptz"))

@@ -93,6 +93,7 @@ public:
         int link = 0;    // which connection (in order of acceptance, from 0)
         QString text;
         bool eptz = false;  // received on the ePTZ endpoint
+        QString current;    // the engine's current camera when it arrived
         QJsonObject object; // empty when the text is no JSON object
         QString requestType() const { return object.value(QStringLiteral("request-type")).toString(); }
     };
@@ -137,6 +138,11 @@ public:
     // From now on a "setVideoProperty" stores value + offset (an engine that
     // rounds what it is given); 0 stores the value as written.
     void setVideoPropertyWriteOffset(int offset) { m_videoWriteOffset = offset; }
+    // From now on the device-list replies of both endpoints list `count`
+    // more cameras after the layout's (ids "usb#vid_2e1a&pid_4c02#6&1f0&"
+    // and a six-digit number, about 66 bytes of JSON each), which no request
+    // can act on: an engine that lists far too much.
+    void setListPadding(int count);
     QString apiVersion() const { return m_apiVersion; }
     bool graphRunning() const { return m_graphRunning; }
     int profileMode() const { return m_profileMode; }
@@ -224,4 +230,6 @@ private:
     QStringList m_heldEventTypes;
     QList<Held> m_held;
     int m_videoWriteOffset = 0;
+    QJsonArray m_listPadding;
+    QJsonArray listedDevices() const;
 };

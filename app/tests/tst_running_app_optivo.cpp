@@ -11,6 +11,7 @@
 #include "settings/OrvPlistFormat.h"
 
 #include <QtCore/QDir>
+#include <QtCore/QElapsedTimer>
 #include <QtCore/QJsonArray>
 #include <QtCore/QJsonDocument>
 #include <QtCore/QJsonObject>
@@ -18,6 +19,10 @@
 #include <QtCore/QScopeGuard>
 #include <QtCore/QSettings>
 #include <QtTest/QTest>
+
+#include <algorithm>
+#include <functional>
+#include <memory>
 
 namespace {
 
@@ -154,6 +159,29 @@ public:
             return true;
         });
     }
+    // "<type> on <camera>" of every request of the given types from frame
+    // `from` on, with the engine's current camera when it came (both
+    // endpoints).
+    QStringList actedOn(int from, const QStringList& types) const
+    {
+        QStringList out;
+        call([&](Engine& e) {
+            for (const auto& f : e.framesFrom(from))
+                if (types.contains(f.requestType()))
+                    out.append(f.requestType() + QStringLiteral(" on ") + f.current);
+            return true;
+        });
+        return out;
+    }
+    qint64 now() const
+    {
+        qint64 t = -1;
+        call([&](Engine& e) {
+            t = e.now();
+            return true;
+        });
+        return t;
+    }
     // The ePTZ requests that set something, in order, with their objects.
     QList<QJsonObject> eptzSets() const
     {
@@ -214,6 +242,41 @@ QStringList selectionsAndSwitches(const QList<FakeOptivoEngine::Frame>& frames)
     return out;
 }
 
+// The centre of a touch cell of the panel (columns and rows of 158 x 116).
+QPoint cellCentre(int column, int row)
+{
+    return QRect(9 + column * 158, 10 + row * 116, 150, 108).center();
+}
+
+QJsonObject eptzPayload(const QString& camera)
+{
+    return QJsonObject{{"version", 1},
+                       {"titlelist", QJsonArray{"ePTZ Off", "ePTZ"}},
+                       {"iconlist", QJsonArray{":/Optivo/images/mainpage_btn_optivo_eptz_off.svg",
+                                               ":/Optivo/images/mainpage_btn_optivo_eptz_on.svg"}},
+                       {"deviceId", camera},
+                       {"deviceName", camera},
+                       {"mode", 3},
+                       {"option", 0},
+                       {"liveFeed", false}};
+}
+
+QJsonObject imagePayload(const QString& camera)
+{
+    return QJsonObject{{"version", 1},        {"titlelist", QJsonArray{"Video"}}, {"color", "#ff0000"},
+                       {"deviceId", camera}, {"deviceName", camera},             {"propertyName", "brightness"}};
+}
+
+// The requests of each camera sender of the program that act on the
+// engine's current camera.
+const QMap<QString, QStringList>& actingRequests()
+{
+    static const QMap<QString, QStringList> acting{{"filter", {"setEnableFilters"}},
+                                                   {"eptz", {"setEnableEptz", "setEptzMode", "setEptzPresetIndex"}},
+                                                   {"image", {"setVideoProperty"}}};
+    return acting;
+}
+
 } // namespace
 
 class TestRunningAppOptivo : public QObject
@@ -230,8 +293,21 @@ private slots:
     void effectKey();
     void zoomAndFocusKnobsOnTheZd44();
     void imageKnobOnTheZd44();
+    void sendersOfTwoCamerasTakeTurns_data();
+    void sendersOfTwoCamerasTakeTurns();
+    void longCameraListLeavesKeysAnswering();
+    void cleanupTestCase();
 
 private:
+    // The program of the turn-taking rows: a ZD44 with the camera senders
+    // of both cameras on its cells and knobs, each seen to work once.
+    bool startSendersProgram();
+    // Ends it, which exits with 0.
+    void stopSendersProgram();
+    // What a sender ("filter c1", "eptz c2", "image c1", ...) is given by a
+    // user: a tap of its cell, a turn of its knob.
+    bool act(const QString& sender);
+    bool tapCell(int column);
     bool storeKnobProfile(const QList<QPair<QString, QJsonObject>>& knobs, int firstKnob = 0) const;
     // Unplugs the ZD44 (the program sees it leave), then ends the program, which exits with 0.
     void unplugZd44AndStop();
@@ -239,6 +315,10 @@ private:
 
     RunningAppHarness m_run;
     QProcess m_app;
+    // Kept from one row of the turn-taking table to the next.
+    std::unique_ptr<EngineThread> m_engine;
+    bool m_sendersRunning = false;
+    QMap<int, quint16> m_knobCount; // the raw count each knob was last given
 };
 
 void TestRunningAppOptivo::initTestCase()
@@ -251,10 +331,32 @@ void TestRunningAppOptivo::initTestCase()
 
 void TestRunningAppOptivo::cleanup()
 {
+    // The turn-taking rows share one program while they pass.
+    if (m_sendersRunning && !QTest::currentTestFailed()
+        && QTest::currentTestFunction() == QLatin1String("sendersOfTwoCamerasTakeTurns"))
+        return;
+    m_sendersRunning = false;
     if (m_app.state() != QProcess::NotRunning) {
         m_app.kill();
         m_app.waitForFinished(LoadWait::scaled(5000));
     }
+    m_engine.reset();
+}
+
+void TestRunningAppOptivo::cleanupTestCase()
+{
+    stopSendersProgram();
+}
+
+void TestRunningAppOptivo::stopSendersProgram()
+{
+    if (!m_sendersRunning)
+        return;
+    m_sendersRunning = false;
+    int exitCode = -2;
+    QVERIFY(m_run.stop(m_app, &exitCode));
+    QCOMPARE(exitCode, 0);
+    m_engine.reset();
 }
 
 void TestRunningAppOptivo::controllerStartsTheCameraService()
@@ -740,6 +842,266 @@ void TestRunningAppOptivo::imageKnobOnTheZd44()
     QVERIFY2(pressed, qPrintable(m_run.logTail()));
 
     unplugZd44AndStop();
+}
+
+bool TestRunningAppOptivo::tapCell(int column)
+{
+    const QPoint at = cellCentre(column, 0);
+    const QString input = QStringLiteral("input ") + kZd44Serial + QLatin1Char(' ');
+    if (command(input + QString::fromLatin1(ZdSim::InputReport().touch(at.x(), at.y()).bytes().toHex()))
+        != QStringList{QStringLiteral("ok")})
+        return false;
+    // A finger stays on the glass for a moment.
+    QTest::qWait(20);
+    return command(input + QString::fromLatin1(ZdSim::InputReport().bytes().toHex())) == QStringList{QStringLiteral("ok")};
+}
+
+// The senders of the program's profile: cells 0 to 3 of the first page the
+// panel shows hold the filter key of c1, the ePTZ key of c2, the filter key
+// of c2 and the ePTZ key of c1; knobs 0 and 1 the image knobs of c1 and c2.
+bool TestRunningAppOptivo::act(const QString& sender)
+{
+    static const QMap<QString, int> cells{{"filter c1", 0}, {"eptz c2", 1}, {"filter c2", 2}, {"eptz c1", 3}};
+    static const QMap<QString, int> knobs{{"image c1", 0}, {"image c2", 1}};
+    if (cells.contains(sender))
+        return tapCell(cells.value(sender));
+    const int knob = knobs.value(sender, -1);
+    if (knob < 0)
+        return false;
+    const quint16 raw = quint16(m_knobCount.value(knob, 40) + 5);
+    m_knobCount.insert(knob, raw);
+    return command(QStringLiteral("input ") + kZd44Serial + QLatin1Char(' ')
+                   + QString::fromLatin1(ZdSim::InputReport().knobCount(knob, raw).bytes().toHex()))
+           == QStringList{QStringLiteral("ok")};
+}
+
+bool TestRunningAppOptivo::startSendersProgram()
+{
+    m_engine = std::make_unique<EngineThread>();
+    if (!m_engine->begin())
+        return false;
+    const bool cameras = m_engine->call([](Engine& e) {
+        const QJsonArray brightness{QJsonObject{{"name", "brightness"}, {"min", 0}, {"max", 255}, {"default", 128},
+                                                {"auto", false}, {"disable", false}, {"value", 100}}};
+        FakeOptivoEngine::Camera c1;
+        c1.id = QStringLiteral("c1");
+        c1.name = QStringLiteral("Cam One");
+        c1.videoProperties = brightness;
+        FakeOptivoEngine::Camera c2 = c1;
+        c2.id = QStringLiteral("c2");
+        c2.name = QStringLiteral("Cam Two");
+        e.setCameras({c1, c2});
+        return true;
+    });
+    if (!cameras || !m_engine->writeUrl(m_run.commonSettingFile()))
+        return false;
+    const auto cell = [](const QString& id, const QString& category, const QJsonObject& payload, int column) {
+        RunningAppHarness::KeyAction a{id, category, payload, column};
+        a.slot = QStringLiteral("widget");
+        a.page = 2;
+        return a;
+    };
+    if (!m_run.storeActions({cell("turns-filter-c1", "com.orvane.optivo.filter", filterPayload("One", "c1"), 0),
+                             cell("turns-eptz-c2", "com.orvane.optivo.eptz", eptzPayload("c2"), 1),
+                             cell("turns-filter-c2", "com.orvane.optivo.filter", filterPayload("Two", "c2"), 2),
+                             cell("turns-eptz-c1", "com.orvane.optivo.eptz", eptzPayload("c1"), 3)})
+        || !storeKnobProfile({{QStringLiteral("com.orvane.optivo.image"), imagePayload("c1")},
+                              {QStringLiteral("com.orvane.optivo.image"), imagePayload("c2")}}))
+        return false;
+    m_knobCount.clear();
+    if (!m_run.start(m_app) || !m_run.acceptChannel())
+        return false;
+    if (command(QStringLiteral("plug zd44 ") + kZd44Serial + QLatin1Char(' ') + kZd44Targets)
+        != QStringList{QStringLiteral("ok")})
+        return false;
+    if (!m_run.waitForLog(QStringLiteral("Device arrived: ZD44"), 30000))
+        return false;
+    m_sendersRunning = true;
+    // Each sender is used until the engine has seen its requests: the
+    // panel, the engine links and the cameras' support come up meanwhile.
+    for (const QString& sender : {"filter c1", "eptz c2", "filter c2", "eptz c1", "image c1", "image c2"}) {
+        const QStringList types = actingRequests().value(sender.section(' ', 0, 0));
+        bool works = false;
+        for (int attempt = 0; attempt < 20 && !works; ++attempt) {
+            const int from = m_engine->frameCount();
+            if (!act(sender))
+                return false;
+            works = QTest::qWaitFor([&] { return m_engine->actedOn(from, types).size() >= types.size(); }, 3000);
+        }
+        if (!works) {
+            qWarning().noquote() << sender << "never reached the engine";
+            return false;
+        }
+    }
+    return true;
+}
+
+void TestRunningAppOptivo::sendersOfTwoCamerasTakeTurns_data()
+{
+    // "<sender> <camera>": a camera key's cell tapped or an image knob
+    // turned; the second `gap` ms after the first.
+    QTest::addColumn<QString>("first");
+    QTest::addColumn<QString>("second");
+    QTest::addColumn<int>("gap");
+    const QList<QPair<QString, QString>> pairs{
+        {"filter c1", "eptz c2"}, {"image c1", "filter c2"}, {"eptz c1", "image c2"}};
+    for (const auto& pair : pairs) {
+        for (bool swapped : {false, true}) {
+            const QString a = swapped ? pair.second : pair.first;
+            const QString b = swapped ? pair.first : pair.second;
+            for (int gap : {0, 100, 300})
+                QTest::addRow("%s, then %s %d ms later", qPrintable(a), qPrintable(b), gap) << a << b << gap;
+        }
+    }
+}
+
+// Two camera senders of two cameras used close together on the ZD44, each
+// on its own link to the engine (the camera keys' shared one, the image
+// knobs' one, the ePTZ endpoint): every request that names no camera reaches
+// the engine while the camera of its own action is the current one. The
+// rows share one program.
+void TestRunningAppOptivo::sendersOfTwoCamerasTakeTurns()
+{
+    QFETCH(QString, first);
+    QFETCH(QString, second);
+    QFETCH(int, gap);
+    if (!m_sendersRunning)
+        QVERIFY2(startSendersProgram(), qPrintable(m_run.logTail()));
+
+    QStringList types;
+    QStringList expected;
+    for (const QString& sender : {first, second}) {
+        for (const QString& type : actingRequests().value(sender.section(' ', 0, 0))) {
+            types << type;
+            expected << type + QStringLiteral(" on ") + sender.section(' ', 1, 1);
+        }
+    }
+    // The first sender starts from the other camera.
+    QVERIFY(m_engine->call([&](Engine& e) {
+        e.setCurrentCamera(first.endsWith(QLatin1String("c1")) ? QStringLiteral("c2") : QStringLiteral("c1"));
+        return true;
+    }));
+    QTest::qWait(100); // past the keys' bounce guard
+
+    const int from = m_engine->frameCount();
+    QVERIFY(act(first));
+    if (gap > 0)
+        QTest::qWait(gap);
+    QVERIFY(act(second));
+    QVERIFY2(QTest::qWaitFor([&] { return m_engine->actedOn(from, types).size() >= expected.size(); }, 10000),
+             qPrintable(m_engine->actedOn(from, types).join(", ") + QLatin1Char('\n') + m_run.logTail()));
+    QStringList got = m_engine->actedOn(from, types);
+    got.sort();
+    expected.sort();
+    QCOMPARE(got, expected);
+}
+
+// The engine lists 150,000 cameras more than its two (9.9 MB): the program
+// keeps the first ones with a warning, and a camera key pressed while the
+// reply is taken in and its cameras are queried reaches the engine within
+// its usual time (the engine's clock, from the press to the key's request).
+void TestRunningAppOptivo::longCameraListLeavesKeysAnswering()
+{
+    stopSendersProgram();
+    if (QTest::currentTestFailed())
+        return;
+    m_engine = std::make_unique<EngineThread>();
+    QVERIFY(m_engine->begin());
+    QVERIFY(m_engine->call([](Engine& e) {
+        FakeOptivoEngine::Camera c2;
+        c2.id = QStringLiteral("c2");
+        c2.name = QStringLiteral("Cam Two");
+        e.setCameras({e.cameras().first(), c2});
+        return true;
+    }));
+    QVERIFY(m_engine->writeUrl(m_run.commonSettingFile()));
+    QVERIFY(m_run.storeActions({{QStringLiteral("long-filter-c1"), QStringLiteral("com.orvane.optivo.filter"),
+                                 filterPayload("One", "c1"), 1}}));
+    QVERIFY(m_run.start(m_app) && m_run.acceptChannel());
+    QCOMPARE(command(QStringLiteral("plug zd77 ") + kSerial + QLatin1Char(' ') + kZd77Targets),
+             QStringList{QStringLiteral("ok")});
+    const QStringList switches{QStringLiteral("setEnableFilters")};
+    // A press, and the engine's time from it to the key's camera switch;
+    // -1 when the switch never came.
+    const auto pressTime = [&](qint64 within) -> qint64 {
+        const int from = m_engine->frameCount();
+        const qint64 at = m_engine->now();
+        if (command(QStringLiteral("input ") + kSerial + QLatin1Char(' ') + keyReport(1, true)) != QStringList{"ok"}
+            || command(QStringLiteral("input ") + kSerial + QLatin1Char(' ') + keyReport(1, false)) != QStringList{"ok"})
+            return -1;
+        qint64 arrived = -1;
+        QTest::qWaitFor(
+            [&] {
+                for (const auto& f : m_engine->mainFramesFrom(from))
+                    if (f.requestType() == QLatin1String("setEnableFilters")) {
+                        arrived = f.atMs;
+                        return true;
+                    }
+                return false;
+            },
+            int(within));
+        QTest::qWait(50); // past the key's bounce guard
+        return arrived < 0 ? -1 : arrived - at;
+    };
+    bool works = false;
+    for (int attempt = 0; attempt < 20 && !works; ++attempt)
+        works = pressTime(3000) >= 0;
+    QVERIFY2(works, qPrintable(m_run.logTail()));
+    // The usual time: the slowest of five presses.
+    qint64 usual = 0;
+    for (int i = 0; i < 5; ++i) {
+        const qint64 t = pressTime(10000);
+        QVERIFY2(t >= 0, qPrintable(m_run.logTail()));
+        usual = std::max(usual, t);
+    }
+
+    // The long list, announced as a change of the layout's cameras.
+    const int before = m_engine->frameCount();
+    QVERIFY(m_engine->call([](Engine& e) {
+        e.setListPadding(150000);
+        e.sendEvent(QJsonObject{{"event-type", "currentLayoutDeviceChange"}});
+        return true;
+    }));
+    QVERIFY2(QTest::qWaitFor(
+                 [&] {
+                     for (const auto& f : m_engine->mainFramesFrom(before))
+                         if (f.requestType() == QLatin1String("getCurrentLayoutDeviceList"))
+                             return true;
+                     return false;
+                 },
+                 10000),
+             qPrintable(m_run.logTail()));
+    // Presses for three seconds of the engine's clock from its reply on.
+    const qint64 listed = m_engine->now();
+    QList<qint64> times;
+    while (m_engine->now() - listed < 3000) {
+        const qint64 t = pressTime(usual + 10000);
+        QVERIFY2(t >= 0, qPrintable(m_run.logTail()));
+        times << t;
+    }
+    const qint64 bound = usual + 2000;
+    qInfo() << "usual press time" << usual << "ms, with the long list" << times;
+    for (qint64 t : std::as_const(times))
+        QVERIFY2(t <= bound, qPrintable(QStringLiteral("press times %1 ms, usual %2 ms")
+                                            .arg([&] {
+                                                QStringList l;
+                                                for (qint64 x : std::as_const(times))
+                                                    l << QString::number(x);
+                                                return l.join(' ');
+                                            }())
+                                            .arg(usual)));
+    QVERIFY2(m_run.waitForLog(QStringLiteral("[COptivoConnector][device list][150002 listed, the first 64 kept, the "
+                                             "rest dropped]"),
+                              10000),
+             qPrintable(m_run.logTail()));
+    // Every switch acted on the key's camera, listed before the bound.
+    const QStringList acted = m_engine->actedOn(0, switches);
+    QVERIFY(!acted.isEmpty());
+    QCOMPARE(acted.filter(QStringLiteral("on c1")).size(), acted.size());
+
+    int exitCode = -2;
+    QVERIFY(m_run.stop(m_app, &exitCode));
+    QCOMPARE(exitCode, 0);
 }
 
 QTEST_MAIN(TestRunningAppOptivo)

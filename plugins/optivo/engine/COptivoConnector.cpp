@@ -2,6 +2,7 @@
 #include "OptivoTimer.h"
 
 #include "OptivoLog.h"
+#include "engine/OptivoDeviceList.h"
 
 #include "CloudServiceUrlManager.h"
 #include "OrvClock.h"
@@ -299,6 +300,7 @@ void COptivoConnector::onClosed()
     m_querying = false;
     m_timerStartedQuery = false;
     m_queuedDeviceIds.clear();
+    m_queuedDeviceSet.clear();
     m_delayTimer->stop();
     OptivoTimer::after(this, kReconnectMs, [this] { ReconnectToOptivo(); });
     emit onClose();
@@ -321,6 +323,7 @@ void COptivoConnector::delayGetDeviceSupportFunctions()
         return;
     }
     const QString id = m_queuedDeviceIds.takeFirst();
+    m_queuedDeviceSet.remove(id);
     if (m_queuedDeviceIds.isEmpty())
         m_delayTimer->stop();
     m_timerStartedQuery = true;
@@ -335,15 +338,17 @@ void COptivoConnector::updateSupportFunctionsData()
     const QJsonArray devices = m_deviceList;
     for (const QJsonValue& device : devices) {
         const QString id = device.toObject().value(QStringLiteral("id")).toString();
-        if (m_querying) {
-            if (id != m_queriedDeviceId && !m_queuedDeviceIds.contains(id))
-                m_queuedDeviceIds.append(id);
-            if (!m_queuedDeviceIds.isEmpty())
-                m_delayTimer->start(static_cast<int>(OrvClock::scaled(kDelayTimerMs)));
-        } else {
+        if (!m_querying) {
             getDeviceSupportFunctions(id);
+            continue;
+        }
+        if (id != m_queriedDeviceId && !m_queuedDeviceSet.contains(id)) {
+            m_queuedDeviceIds.append(id);
+            m_queuedDeviceSet.insert(id);
         }
     }
+    if (m_querying && !m_queuedDeviceIds.isEmpty())
+        m_delayTimer->start(static_cast<int>(OrvClock::scaled(kDelayTimerMs)));
 }
 
 void COptivoConnector::onMonitorGraphRunning()
@@ -396,7 +401,8 @@ bool COptivoConnector::handleOkReply(int id, const QJsonObject& o)
         break;
     case 3:
     case 10: {
-        const QJsonArray devices = o.value(QStringLiteral("devices")).toArray();
+        const QJsonArray devices =
+            OptivoDeviceList::bounded(o.value(QStringLiteral("devices")).toArray(), "COptivoConnector");
         if (!devices.isEmpty() && isChanged(devices, m_deviceList)) {
             m_deviceList = devices;
             emitNotification(QJsonObject{{QStringLiteral("request-type"), QStringLiteral("deviceList")},
@@ -540,7 +546,7 @@ bool COptivoConnector::answerRequested()
     QStringList answered;
     QStringList waiting;
     for (const QString& id : std::as_const(m_requestedDeviceIds)) {
-        const bool pending = m_queuedDeviceIds.contains(id) || (m_querying && id == m_queriedDeviceId);
+        const bool pending = m_queuedDeviceSet.contains(id) || (m_querying && id == m_queriedDeviceId);
         if (m_supportCache.value(id).size() != 4 && pending)
             waiting.append(id);
         else

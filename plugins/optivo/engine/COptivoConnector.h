@@ -18,6 +18,7 @@
 #include <QtCore/QMap>
 #include <QtCore/QObject>
 #include <QtCore/QReadWriteLock>
+#include <QtCore/QSet>
 #include <QtCore/QUrl>
 #include <QtCore/QString>
 #include <QtCore/QStringList>
@@ -139,9 +140,12 @@ private:
     bool m_querying = false;
     QString m_queriedDeviceId;
     // The cameras whose support query waits for the delay timer, each once,
-    // in the order of the device list; and the cameras users asked for whose
-    // answer has not been given yet, in the order asked.
+    // in the order of the device list (with the same cameras in a set, for
+    // a look-up that costs the same however long the list); and the cameras
+    // users asked for whose answer has not been given yet, in the order
+    // asked.
     QStringList m_queuedDeviceIds;
+    QSet<QString> m_queuedDeviceSet;
     bool m_timerStartedQuery = false;
     QStringList m_requestedDeviceIds;
     QTimer* m_delayTimer = nullptr;

@@ -4,6 +4,7 @@
 #include "OptivoLog.h"
 #include "engine/COptivoConnector.h"
 #include "engine/OptivoCameraSelection.h"
+#include "engine/OptivoDeviceList.h"
 
 #include "constants/KxRemoteCommands.h"
 #include "delegates/KxMixerPluginDelegate.h"
@@ -284,7 +285,8 @@ void OptivoCameraKeyFace::onMessage(QString msg)
         const bool ok = status == QLatin1String("ok");
         if (ok && usesDevices() && (local == 3 || local == 10)) {
             if (m_connected) {
-                const QJsonArray array = o.value(QStringLiteral("devices")).toArray();
+                const QJsonArray array =
+                    OptivoDeviceList::bounded(o.value(QStringLiteral("devices")).toArray(), "OptivoCameraKeyFace");
                 if (!array.isEmpty()) {
                     m_devices.clear();
                     fillDevices(array);

@@ -17,6 +17,7 @@ struct Waiting
 {
     QPointer<QObject> user;
     std::function<bool()> select;
+    int pauseMs = 0;
 };
 
 // The holder and the queue. A user gives its place back from its
@@ -59,13 +60,20 @@ void startNext()
             continue;
         s.holder = next.user;
         const int turn = ++s.turn;
-        OptivoTimer::afterReplyWait(next.user, kHoldMs, [turn] {
+        const auto takeAway = [turn] {
             Selection* now = selection();
             if (!now || now->turn != turn || !now->holder)
                 return;
             now->holder = nullptr;
             startNext();
-        });
+        };
+        if (next.pauseMs > 0) {
+            QObject* user = next.user;
+            OptivoTimer::after(user, next.pauseMs,
+                               [user, takeAway] { OptivoTimer::afterReplyWait(user, kHoldMs, takeAway); });
+        } else {
+            OptivoTimer::afterReplyWait(next.user, kHoldMs, takeAway);
+        }
         if (!next.select() && s.turn == turn)
             s.holder = nullptr;
     }
@@ -73,14 +81,14 @@ void startNext()
 
 } // namespace
 
-void take(QObject* user, std::function<bool()> select)
+void take(QObject* user, std::function<bool()> select, int pauseMs)
 {
     Selection* selected = selection();
     if (!selected)
         return;
     Selection& s = *selected;
     dropWaiting(s, user);
-    s.queue.append(Waiting{user, std::move(select)});
+    s.queue.append(Waiting{user, std::move(select), pauseMs});
     startNext();
 }
 

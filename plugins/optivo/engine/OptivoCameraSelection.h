@@ -8,7 +8,11 @@
 // selection and its switch, however the replies and the presses interleave.
 // A selection not given back within kHoldMs (OrvClock, at least
 // OptivoTimer::kMinReplyWaitMs) is taken away, so that a silent engine does
-// not lock every camera key. GUI thread only.
+// not lock every camera key. Every sender of the plug-in whose requests act
+// on the engine's current camera takes it: the camera key and knob faces,
+// the image knob action (on its own link) and the ePTZ client (on the
+// engine's ePTZ endpoint); the engine has one current camera for all its
+// links. GUI thread only.
 
 #include <QtCore/QtGlobal>
 
@@ -25,7 +29,10 @@ constexpr qint64 kHoldMs = 2000;
 // returns whether it went out; when it did not, the selection goes on to
 // the next user. A user asks once at a time: asking again replaces its
 // earlier wish; the holder asking again waits for its own turn to end.
-void take(QObject* user, std::function<bool()> select);
+// `pauseMs` is real time the user waits between its selection and the
+// requests that act on the camera (the ePTZ switch's fixed pause): the
+// holding bound starts after it.
+void take(QObject* user, std::function<bool()> select, int pauseMs = 0);
 // Gives the selection back, or leaves the queue; nothing when `user` is
 // neither holding nor waiting.
 void give(const QObject* user);

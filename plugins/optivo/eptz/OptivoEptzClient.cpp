@@ -4,12 +4,17 @@
 #include "OptivoEptzImageHelper.h"
 #include "OptivoEptzStateManager.h"
 #include "OptivoLog.h"
+#include "engine/OptivoCameraSelection.h"
+#include "engine/OptivoDeviceList.h"
 
 #include "OrvClock.h"
 #include "delegates/JsonStringConverter.h"
 
 #include <QtCore/QJsonDocument>
+#include <QtCore/QPointer>
 #include <QtCore/QUrl>
+
+#include <utility>
 
 using namespace Optivo::ePTZ;
 
@@ -25,7 +30,21 @@ int intOf(const QJsonValue& value)
     return value.isDouble() ? value.toInt() : 0;
 }
 
+namespace Selection = OrvPluginOptivo::OptivoCameraSelection;
+
 } // namespace
+
+// One camera switch's place in the plug-in's camera selection: from its
+// "setCurrentDevice" until the answer to the last request that acts on
+// that camera. Each switch has its own, so that switches of several ePTZ
+// actions wait their turns instead of replacing each other; it gives its
+// place back when it goes.
+class OptivoEptzSwitchTurn : public QObject
+{
+public:
+    using QObject::QObject;
+    ~OptivoEptzSwitchTurn() override { Selection::give(this); }
+};
 
 OptivoEptzClient::OptivoEptzClient(QObject* parent)
     : QObject(parent)
@@ -244,8 +263,10 @@ void OptivoEptzClient::onSocketDisconnected()
 {
     disconnectWithStateManager();
     m_stateManager->stopAllTimer();
-    // No reply to a request of the lost link can come any more.
+    // No reply to a request of the lost link can come any more, nor does a
+    // camera it selected stay selected for a switch.
     m_messageHistory.clear();
+    endAllSwitchTurns();
     if (!m_disconnectNotified) {
         emit optivoSocketConnectChanged({{QStringLiteral("connect"), false}});
         m_disconnectNotified = true;
@@ -295,6 +316,9 @@ void OptivoEptzClient::onMessageReceived(const QString& message)
         return;
     }
     const int id = intOf(reply.value(QStringLiteral("message-id")));
+    // The answer to a switch's last request ends its turn with the camera.
+    if (OptivoEptzSwitchTurn* turn = m_switchEnds.take(QString::number(id)))
+        endSwitchTurn(turn);
     const QVariantList record = getOriginalSendParams(id);
     if (record.isEmpty() || record.at(0).toString().isEmpty())
         return;
@@ -324,7 +348,8 @@ void OptivoEptzClient::messageReceivedGetDevice(const QJsonObject& reply, const 
     if (!statusIs(reply, "ok"))
         return;
     const QJsonArray old = m_deviceList;
-    const QJsonArray devices = reply.value(QStringLiteral("devices")).toArray();
+    const QJsonArray devices =
+        OrvPluginOptivo::OptivoDeviceList::bounded(reply.value(QStringLiteral("devices")).toArray(), "OptivoEptzClient");
     for (const QJsonValue& entry : old) {
         if (devices.contains(entry))
             continue;
@@ -506,26 +531,89 @@ void OptivoEptzClient::manipulateOptivo(const QString& deviceId, Mode mode, Swit
                                "zc66aiframing][all false return]";
         return;
     }
-    setCurrentFocusDevice(deviceId);
     const int modeValue = mode;
     const int optionValue = option;
-    OptivoTimer::after(this, kSwitchDelayMs, [this, modeValue, optionValue, currentEnabled] {
-        const QString id = getNewId();
-        const auto sendEnable = [&](bool enable) {
-            recordMessageHistory(id, {QString::fromLatin1(SET_ENABLE_EPTZ)});
-            socketSendMessage(setEnableEptz(id, enable));
-        };
-        if (optionValue == Toggle) {
-            sendEnable(!currentEnabled);
-        } else if (optionValue == On) {
-            sendEnable(true);
-        } else if (optionValue == Off) {
-            sendEnable(false);
-            return;
-        }
+    // The enable, mode and preset requests name no camera: they act on the
+    // engine's current one, which every sender of the plug-in sets only in
+    // its turn. The camera is selected once the switch has the turn, and
+    // the turn is kept until the last of them is answered.
+    auto* turn = new OptivoEptzSwitchTurn(this);
+    m_switchTurns.insert(turn);
+    const QPointer<OptivoEptzSwitchTurn> guard(turn);
+    Selection::take(
+        turn,
+        [this, guard, deviceId, modeValue, optionValue, currentEnabled] {
+            if (!guard)
+                return false;
+            setCurrentFocusDevice(deviceId);
+            OptivoTimer::after(guard, kSwitchDelayMs, [this, guard, modeValue, optionValue, currentEnabled] {
+                sendSwitch(guard, modeValue, optionValue, currentEnabled);
+            });
+            // Sent on a link that is down, it is lost: the turn goes on.
+            return m_socket.state() == QAbstractSocket::ConnectedState;
+        },
+        kSwitchDelayMs);
+}
+
+void OptivoEptzClient::sendSwitch(OptivoEptzSwitchTurn* turn, int modeValue, int optionValue, bool currentEnabled)
+{
+    if (!m_switchTurns.contains(turn))
+        return;
+    if (!Selection::holds(turn)) {
+        // The camera this switch selected is no longer known to be the
+        // current one: nothing goes to whichever camera is.
+        qCWarning(lcOptivo) << "[OptivoEptzClient][manipulateOptivo][camera selection lost return]";
+        endSwitchTurn(turn);
+        return;
+    }
+    const QString id = getNewId();
+    const auto sendEnable = [&](bool enable) {
+        recordMessageHistory(id, {QString::fromLatin1(SET_ENABLE_EPTZ)});
+        socketSendMessage(setEnableEptz(id, enable));
+    };
+    if (optionValue == Toggle) {
+        sendEnable(!currentEnabled);
+    } else if (optionValue == On) {
+        sendEnable(true);
+    } else if (optionValue == Off) {
+        sendEnable(false);
+    }
+    if (optionValue != Off) {
         sendSetMode(modeValue);
         sendSetPresetIndex(modeValue);
-    });
+    }
+    const QString last = QString::number(m_messageId - 1);
+    if (!m_messageHistory.contains(last)) {
+        endSwitchTurn(turn);
+        return;
+    }
+    m_switchEnds.insert(last, turn);
+}
+
+void OptivoEptzClient::endSwitchTurn(OptivoEptzSwitchTurn* turn)
+{
+    if (!m_switchTurns.remove(turn))
+        return;
+    for (auto it = m_switchEnds.begin(); it != m_switchEnds.end();) {
+        if (it.value() == turn)
+            it = m_switchEnds.erase(it);
+        else
+            ++it;
+    }
+    // Its place goes now; the object later, as this may run in its own
+    // timer's call.
+    Selection::give(turn);
+    turn->deleteLater();
+}
+
+void OptivoEptzClient::endAllSwitchTurns()
+{
+    const QSet<OptivoEptzSwitchTurn*> turns = std::exchange(m_switchTurns, {});
+    m_switchEnds.clear();
+    for (OptivoEptzSwitchTurn* turn : turns) {
+        Selection::give(turn);
+        turn->deleteLater();
+    }
 }
 
 void OptivoEptzClient::queryOptivoEptzImage(const QString& deviceId, int presetIndex)

@@ -5,7 +5,10 @@
 // camera's support options, enable state, mode and preset images into its
 // state manager, reconnects every 5 s, folds bursts of parameter-change
 // events into one query, paces image fetches, and switches a camera by
-// selecting it first and sending enable, mode and preset 500 ms later.
+// selecting it first and sending enable, mode and preset 500 ms later, all
+// in one turn of the plug-in's camera selection (OptivoCameraSelection),
+// which every sender whose requests act on the engine's current camera
+// shares.
 
 #include "OptivoEptzMessages.h"
 
@@ -14,6 +17,7 @@
 #include <QtCore/QJsonObject>
 #include <QtCore/QMap>
 #include <QtCore/QObject>
+#include <QtCore/QSet>
 #include <QtCore/QTimer>
 #include <QtCore/QVariant>
 #include <QtWebSockets/QWebSocket>
@@ -22,6 +26,7 @@
 
 class OptivoEptzImageHelper;
 class OptivoEptzStateManager;
+class OptivoEptzSwitchTurn;
 
 class OptivoEptzClient : public QObject
 {
@@ -101,6 +106,11 @@ private:
     void initRetryTimer();
     void initEptzParamChangeTimer();
     void sendImageSteps(const QString& deviceId, QList<int> indexes);
+    // The enable, mode and preset requests of a switch whose camera is
+    // selected; a switch's turn ends with the answer to the last of them.
+    void sendSwitch(OptivoEptzSwitchTurn* turn, int modeValue, int optionValue, bool currentEnabled);
+    void endSwitchTurn(OptivoEptzSwitchTurn* turn);
+    void endAllSwitchTurns();
 
     void findDevice();
     void sendIsGraphRunning();
@@ -143,6 +153,10 @@ private:
     QJsonArray m_deviceList;
     std::unique_ptr<OptivoEptzImageHelper> m_imageHelper;
     std::unique_ptr<OptivoEptzStateManager> m_stateManager;
+    // The camera switches under way (children of the client) and, by the
+    // id text of its last request, the switch that answer ends.
+    QSet<OptivoEptzSwitchTurn*> m_switchTurns;
+    QHash<QString, OptivoEptzSwitchTurn*> m_switchEnds;
     using Signal = void (OptivoEptzClient::*)(const QJsonObject&);
     QHash<int, Signal> m_signals;
 };

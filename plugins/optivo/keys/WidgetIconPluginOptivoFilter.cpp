@@ -198,12 +198,19 @@ void WidgetIconPluginOptivoFilter::exeAction()
         return;
     m_pressPending = true;
     const int serial = ++m_pressSerial;
-    // A press whose camera switch is never confirmed does not lock the key.
-    OptivoTimer::afterReplyWait(this, kPressTimeoutMs, [this, serial] {
-        if (m_pressPending && serial == m_pressSerial)
-            releasePress();
+    selectCameraInTurn(kSetCurrentDevice, [this, serial] {
+        if (!m_pressPending || serial != m_pressSerial)
+            return false;
+        // A press whose camera switch is never confirmed does not lock the
+        // key. The engine's answer is waited for from the selection on: the
+        // wait for the turn is bounded by the turns before it (another
+        // sender's ePTZ switch holds the camera for half a second).
+        OptivoTimer::afterReplyWait(this, kPressTimeoutMs, [this, serial] {
+            if (m_pressPending && serial == m_pressSerial)
+                releasePress();
+        });
+        return true;
     });
-    selectCameraInTurn(kSetCurrentDevice, [this, serial] { return m_pressPending && serial == m_pressSerial; });
 }
 
 void WidgetIconPluginOptivoFilter::releasePress()

@@ -4,6 +4,7 @@
 
 #include "OptivoLog.h"
 #include "OptivoTimer.h"
+#include "engine/OptivoDeviceList.h"
 #include "keys/OptivoKeyPictures.h"
 
 #include "delegates/KxMixerPluginDelegate.h"
@@ -118,7 +119,8 @@ void WidgetIconPluginOptivoSnapshot::handleOwnReply(int local, const QJsonObject
 {
     if (!ok || !m_connected || (local != 3 && local != 10))
         return;
-    const QJsonArray array = reply.value(QStringLiteral("devices")).toArray();
+    const QJsonArray array =
+        OptivoDeviceList::bounded(reply.value(QStringLiteral("devices")).toArray(), "WidgetIconPluginOptivoSnapshot");
     if (!array.isEmpty())
         emit deviceListChanged(QString::fromUtf8(
             QJsonDocument(QJsonObject{{QStringLiteral("data"), array}}).toJson(QJsonDocument::Indented)));

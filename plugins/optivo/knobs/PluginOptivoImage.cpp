@@ -3,6 +3,7 @@
 #include "OptivoLog.h"
 #include "OptivoTimer.h"
 #include "engine/COptivoConnector.h"
+#include "engine/OptivoCameraSelection.h"
 #include "engine/OptivoClient.h"
 #include "knobs/PluginOptivoImageKeyword.h"
 #include "knobs/WidgetIconOptivoImage.h"
@@ -101,6 +102,7 @@ PluginOptivoImage::~PluginOptivoImage()
 {
     qCDebug(lcOptivo) << "[PluginOptivoImage]"
                       << "I'm done";
+    OptivoCameraSelection::give(this);
     delete m_knobDelegate;
     delete m_propertyWidget;
     delete m_pluginWidget;

@@ -142,9 +142,16 @@ private:
     bool addressedToMe(const QJsonObject& message) const;
     QJsonObject knobParams() const;
     void sendRequest(const char* type, int step, const QJsonObject& fields = QJsonObject());
-    // Sends the selected property, first switching the engine's camera when
-    // it is another one.
+    // Sends the selected property on the action's camera: in the action's
+    // turn of the plug-in's camera selection, after the engine confirmed
+    // "setCurrentDevice".
     void writeSelectedProperty();
+    // The engine's answer to the action's "setCurrentDevice" (ok or not),
+    // and to a "setVideoProperty"; the turn ends once the camera's writes
+    // are answered.
+    void onCameraSelected(bool ok);
+    void onPropertyWritten();
+    void releaseCamera();
     // The selected property's record, or null; never adds one.
     OptivoVideoProperty* selectedProperty();
     OptivoVideoProperty selectedPropertyOrDefault() const;
@@ -187,6 +194,10 @@ private:
     QString m_engineDeviceId;
     QString m_engineDeviceName;
     qint32 m_pendingTask = NO_TASK;
+    // In the action's turn of the camera selection: the engine confirmed
+    // its camera, and the writes sent on it not answered yet.
+    bool m_cameraConfirmed = false;
+    int m_writesInFlight = 0;
     bool m_propertyChangedByUser = false;
     quint32 m_userValue = 0;
     bool m_userValueSet = false;

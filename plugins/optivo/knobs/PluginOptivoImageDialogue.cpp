@@ -7,6 +7,8 @@
 #include "OptivoLog.h"
 #include "OptivoTimer.h"
 #include "engine/COptivoConnector.h"
+#include "engine/OptivoCameraSelection.h"
+#include "engine/OptivoDeviceList.h"
 #include "knobs/WidgetIconOptivoImage.h"
 #include "knobs/WidgetPropertyOptivoImage.h"
 
@@ -75,12 +77,66 @@ void PluginOptivoImage::writeSelectedProperty()
                             << m_payload.propertyName;
         return;
     }
-    if (m_engineDeviceId == m_payload.deviceId) {
+    // "setVideoProperty" names no camera: it acts on the engine's current
+    // one, which any sender of the plug-in may have changed since this
+    // action last heard of it. So a write goes out only while the action
+    // holds the camera selection and the engine has confirmed its camera;
+    // otherwise it waits for the confirmation and then carries the values
+    // current at that moment.
+    if (OptivoCameraSelection::holds(this) && m_cameraConfirmed) {
         executeTask(SET_VIDEO_PROPERTY);
-    } else {
-        executeTask(SET_CURRENT_DEVICE);
-        m_pendingTask = SET_VIDEO_PROPERTY;
+        if (m_writesInFlight == 0)
+            releaseCamera();
+        return;
     }
+    m_pendingTask = SET_VIDEO_PROPERTY;
+    if (OptivoCameraSelection::holds(this))
+        return;
+    m_cameraConfirmed = false;
+    OptivoCameraSelection::take(this, [this] {
+        if (!m_connector || !m_connector->bIsConnected() || m_pendingTask == NO_TASK)
+            return false;
+        executeTask(SET_CURRENT_DEVICE);
+        return true;
+    });
+}
+
+void PluginOptivoImage::releaseCamera()
+{
+    m_cameraConfirmed = false;
+    m_writesInFlight = 0;
+    OptivoCameraSelection::give(this);
+}
+
+void PluginOptivoImage::onCameraSelected(bool ok)
+{
+    if (!OptivoCameraSelection::holds(this)) {
+        // An answer after this action's turn ended: another sender may have
+        // selected its camera since, so a waiting write asks again.
+        if (ok && m_pendingTask != NO_TASK)
+            writeSelectedProperty();
+        return;
+    }
+    if (!ok) {
+        // Refused: the write waits for the next confirmed selection.
+        releaseCamera();
+        return;
+    }
+    m_cameraConfirmed = true;
+    if (m_pendingTask != NO_TASK) {
+        const Task task = Task(m_pendingTask);
+        m_pendingTask = NO_TASK;
+        executeTask(task);
+    }
+    if (m_writesInFlight == 0)
+        releaseCamera();
+}
+
+void PluginOptivoImage::onPropertyWritten()
+{
+    if (m_writesInFlight > 0 && --m_writesInFlight == 0 && OptivoCameraSelection::holds(this)
+        && m_pendingTask == NO_TASK)
+        releaseCamera();
 }
 
 void PluginOptivoImage::setEchoGuard(int value)
@@ -124,6 +180,7 @@ void PluginOptivoImage::executeTask(PluginOptivoImage::Task task)
         sendRequest("setVideoProperty", 15,
                     {{QStringLiteral("name"), p->name}, {QStringLiteral("value"), p->value},
                      {QStringLiteral("auto"), p->isAuto}});
+        ++m_writesInFlight;
         break;
     }
     case REFRESH_DEVICE_LIST:
@@ -215,7 +272,11 @@ void PluginOptivoImage::connectWithOptivoSocket()
         warningOccurredDisplay();
         executeTask(GET_CURRENT_LAYOUT_DEVICE_LIST);
     });
-    connect(m_connector.get(), &COptivoConnector::onClose, this, [this] { warningOccurredDisplay(); });
+    connect(m_connector.get(), &COptivoConnector::onClose, this, [this] {
+        // Whatever the engine was asked to select is void with the link.
+        releaseCamera();
+        warningOccurredDisplay();
+    });
 }
 
 void PluginOptivoImage::onSocketMessageReceived(const QString& text)
@@ -228,6 +289,13 @@ void PluginOptivoImage::onSocketMessageReceived(const QString& text)
     if (message.contains(QStringLiteral("message-id")) && status == QLatin1String("ok")) {
         // A textual or fractional id reads 0, which is no id of ours.
         handleReply(message.value(QStringLiteral("message-id")).toInteger(0), message);
+    } else if (message.contains(QStringLiteral("message-id")) && !status.isEmpty()) {
+        // Any answer ends a camera selection or a write.
+        const qint64 id = message.value(QStringLiteral("message-id")).toInteger(0);
+        if (id == qint64(m_messageIdBase) + 12)
+            onCameraSelected(false);
+        else if (id == qint64(m_messageIdBase) + 15)
+            onPropertyWritten();
     }
     if (message.contains(QStringLiteral("event-type")))
         handleEvent(message.value(QStringLiteral("event-type")).toString(), message);
@@ -244,13 +312,11 @@ void PluginOptivoImage::handleReply(qint64 id, const QJsonObject& reply)
         onDeviceList(reply);
     else if (id == base + 11)
         onCurrentDevice(reply);
-    else if (id == base + 12) {
-        if (m_pendingTask != NO_TASK) {
-            const Task task = Task(m_pendingTask);
-            m_pendingTask = NO_TASK;
-            executeTask(task);
-        }
-    } else if (id == kGraphStateId || id == base + 4)
+    else if (id == base + 12)
+        onCameraSelected(true);
+    else if (id == base + 15)
+        onPropertyWritten();
+    else if (id == kGraphStateId || id == base + 4)
         onGraphState(reply);
     else if (id == kProfileModeId || id == base + 55)
         onProfileMode(reply);
@@ -321,7 +387,8 @@ void PluginOptivoImage::onPropertyValue(const QJsonObject& reply)
 void PluginOptivoImage::onDeviceList(const QJsonObject& reply)
 {
     m_devices.clear();
-    for (const QJsonValue& v : reply.value(QStringLiteral("devices")).toArray()) {
+    const QJsonArray listed = OptivoDeviceList::bounded(reply.value(QStringLiteral("devices")).toArray(), "PluginOptivoImage");
+    for (const QJsonValue& v : listed) {
         if (!v.isObject())
             continue;
         const QJsonObject o = v.toObject();

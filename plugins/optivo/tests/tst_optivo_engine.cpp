@@ -4,6 +4,7 @@
 #include "engine/COptivoConnector.h"
 #include "engine/OptivoClient.h"
 #include "engine/PluginOptivoWarnings.h"
+#include "eptz/OptivoEptzClient.h"
 #include "eptz/OptivoEptzImageHelper.h"
 #include "eptz/OptivoEptzMessages.h"
 #include "eptz/OptivoEptzStateManager.h"
@@ -131,6 +132,7 @@ private slots:
     void userRepliesAndEvents_data();
     void userRepliesAndEvents();
     void deviceChangeNotCoalesced();
+    void longDeviceListIsBounded();
     void closeCycle();
     void refusedConnection();
     void portChange();
@@ -757,6 +759,33 @@ void TestOptivoEngine::deviceChangeNotCoalesced()
     m_engine->sendEvent(QJsonObject{{"event-type", "selectDeviceChange"}, {"id", "c1"}});
     QTRY_COMPARE(m_engine->frameCount(), before + 1);
     QCOMPARE(sent(*m_engine, before), QStringList{"getCurrentDevice 11"});
+}
+
+// An engine that lists 150,000 cameras beyond its two: the main link's
+// connector and the ePTZ client keep the first 64 of the list, each with a
+// warning, and the first cameras are queried as ever.
+void TestOptivoEngine::longDeviceListIsBounded()
+{
+    m_engine->setCameras({cam(QStringLiteral("c1")), cam(QStringLiteral("c2"))});
+    m_engine->setListPadding(150000);
+    QTest::ignoreMessage(QtWarningMsg, "[COptivoConnector][device list][150002 listed, the first 64 kept, the rest dropped]");
+    QTest::ignoreMessage(QtWarningMsg, "[OptivoEptzClient][device list][150002 listed, the first 64 kept, the rest dropped]");
+    auto connector = std::make_unique<COptivoConnector>();
+    connector->ConnectToOptivo();
+    OptivoEptzClient eptz;
+    QSignalSpy eptzList(&eptz, &OptivoEptzClient::deviceListChanged);
+    eptz.init(m_engine->url());
+    QTRY_COMPARE_WITH_TIMEOUT(connector->cachedDeviceList().size(), 64, 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(!eptzList.isEmpty(), 20000);
+    QCOMPARE(eptz.getDeviceList().size(), 64);
+    for (const QJsonArray& list : {connector->cachedDeviceList(), eptz.getDeviceList()}) {
+        QCOMPARE(list.at(0).toObject().value("id").toString(), QStringLiteral("c1"));
+        QCOMPARE(list.at(1).toObject().value("id").toString(), QStringLiteral("c2"));
+        QCOMPARE(list.at(63).toObject().value("id").toString(), QStringLiteral("usb#vid_2e1a&pid_4c02#6&1f0&000062"));
+    }
+    // The first camera's flags come in; the second waits its turn.
+    QTRY_COMPARE_WITH_TIMEOUT(connector->supportEntry("c1").size(), 4, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(connector->supportEntry("c2").size(), 4, 5000);
 }
 
 void TestOptivoEngine::closeCycle()

@@ -111,6 +111,11 @@ void TestOptivoEptz::startUpExchange()
     QSignalSpy connected(&client, &OptivoEptzClient::optivoSocketConnectChanged);
     QSignalSpy ar(&client, &OptivoEptzClient::optivoArModeChanged);
     QSignalSpy devices(&client, &OptivoEptzClient::deviceListChanged);
+    qint64 opened = -1; // the engine's clock when it accepted the link
+    connect(m_engine.get(), &FakeOptivoEngine::linkOpened, this, [&] {
+        if (opened < 0)
+            opened = m_engine->now();
+    });
     client.init(m_engine->url());
     QVERIFY(ar.wait(3000));
     QCOMPARE(client.url().path(), QStringLiteral("/Optivo"));
@@ -123,7 +128,12 @@ void TestOptivoEptz::startUpExchange()
     QCOMPARE(frames[0].object.value("message-id").toString(), QStringLiteral("1000000"));
     QCOMPARE(frames[1].object.value("message-id").toString(), QStringLiteral("1000001"));
     QCOMPARE(frames[2].object.value("message-id").toString(), QStringLiteral("1000002"));
-    QVERIFY(frames[2].atMs - frames[1].atMs >= 19);
+    // The client is linked after the engine accepted it, and asks for the
+    // profile mode 20 ms after that. (The gap between two arrivals says
+    // less: the engine, on this thread too, may take a frame late and the
+    // next one at once.)
+    QVERIFY(opened >= 0);
+    QVERIFY2(frames[2].atMs - opened >= 19, qPrintable(QString::number(frames[2].atMs - opened)));
     // Compact JSON on this endpoint.
     QVERIFY(!frames[0].text.contains(QLatin1Char('\n')));
     QCOMPARE(ar.first().first().toJsonObject().value("arMode").toBool(), false);
@@ -182,6 +192,7 @@ void TestOptivoEptz::switching()
     QTest::qWait(50);
     const int from = m_engine->frameCount();
     const int firstId = client->nextMessageId();
+    const qint64 start = m_engine->now();
     client->manipulateOptivo("c1", static_cast<Mode>(mode), static_cast<SwitchOption>(option), enabled);
     QTRY_VERIFY_WITH_TIMEOUT(m_engine->framesFrom(from).size() >= 1 + after.size(), 3000);
     QTest::qWait(100);
@@ -193,7 +204,8 @@ void TestOptivoEptz::switching()
     QCOMPARE(sent.size(), 1 + after.size());
     QCOMPARE(sent[0].requestType(), QStringLiteral("setCurrentDevice"));
     QCOMPARE(sent[0].object.value("id").toString(), QStringLiteral("c1"));
-    QVERIFY(sent[1].atMs - sent[0].atMs >= 495);
+    // Sent half a second after the selection, which goes out at once.
+    QVERIFY2(sent[1].atMs - start >= 495, qPrintable(QString::number(sent[1].atMs - start)));
     QStringList got;
     for (int i = 1; i < sent.size(); ++i) {
         const QJsonObject o = sent[i].object;
@@ -255,6 +267,7 @@ void TestOptivoEptz::imagesArePaced()
     QSignalSpy images(client.get(), &OptivoEptzClient::eptzImageReceived);
     QTest::qWait(50);
     const int from = m_engine->frameCount();
+    const qint64 start = m_engine->now();
     // What a tick of the state manager's image timer asks for.
     emit client->stateManager()->notifyImageTimerTimeout(
         QJsonObject{{"deviceId", "c1"}, {"updatePresetIndexs", QJsonArray{1, 2, 3}}});
@@ -270,8 +283,11 @@ void TestOptivoEptz::imagesArePaced()
     }
     QCOMPARE(types(m_engine->framesFrom(from)).first(), QStringLiteral("updateEptzImage"));
     QCOMPARE(gets.size(), 3);
+    // The n-th is sent 20 ms x n after the tick at the earliest. (The gap
+    // between two arrivals says less: the engine, on this thread too, may
+    // take a frame late and the next one at once.)
     for (int i = 1; i < gets.size(); ++i)
-        QVERIFY(gets[i].atMs - gets[i - 1].atMs >= 19);
+        QVERIFY2(gets[i].atMs - start >= 19 * i, qPrintable(QString::number(gets[i].atMs - start)));
     const QJsonObject first = images.first().first().toJsonObject();
     QCOMPARE(first.value("presetIndex").toInt(), 1);
     QVERIFY(QFile::exists(first.value("storedPath").toString()));
@@ -419,8 +435,14 @@ void TestOptivoEptz::delegateThroughCommandServer()
     QTRY_VERIFY_WITH_TIMEOUT(!findTask("remote.command.update.optivo.eptz.support").isEmpty(), 4000);
     got.clear();
     delegate.queryConnectState(QJsonObject{{"pluginId", "A"}});
-    QTRY_COMPARE_WITH_TIMEOUT(got.size(), 1, 2000);
-    QCOMPARE(got[0].value("params").toObject(), (QJsonObject{{"pluginId", "A"}, {"connect", true}}));
+    // One answer (the pushes of the device check may still come beside it).
+    const auto answers = [&] {
+        int n = 0;
+        for (const QJsonObject& o : std::as_const(got))
+            n += o.value("params").toObject() == QJsonObject{{"pluginId", "A"}, {"connect", true}};
+        return n;
+    };
+    QTRY_COMPARE_WITH_TIMEOUT(answers(), 1, 2000);
 
     const int from = m_engine->frameCount();
     delegate.manipulateEptz(
@@ -432,9 +454,15 @@ void TestOptivoEptz::delegateThroughCommandServer()
             sets.append(t);
     }
     QCOMPARE(sets, (QStringList{"setCurrentDevice", "setEnableEptz", "setEptzMode", "setEptzPresetIndex"}));
-    QTRY_VERIFY_WITH_TIMEOUT(!findTask("remote.command.update.optivo.eptz.enable").isEmpty(), 3000);
-    QCOMPARE(findTask("remote.command.update.optivo.eptz.enable").value("params").toObject(),
-             (QJsonObject{{"deviceId", "c1"}, {"enable", true}, {"mode", 3}}));
+    // The switch's state comes as a push (after any of the device check).
+    const auto switched = [&] {
+        for (const QJsonObject& o : std::as_const(got))
+            if (o.value("task").toString() == QLatin1String("remote.command.update.optivo.eptz.enable")
+                && o.value("params").toObject() == QJsonObject{{"deviceId", "c1"}, {"enable", true}, {"mode", 3}})
+                return true;
+        return false;
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(switched(), 3000);
     service.deinit();
 }
 

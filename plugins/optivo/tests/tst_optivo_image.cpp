@@ -418,12 +418,13 @@ void TestOptivoImage::turnSwitchesTheCameraFirstAndIsClamped()
     QCOMPARE(action->panel()->slider()->value(), 60);
     QTRY_COMPARE_WITH_TIMEOUT(action->engineDeviceId(), QStringLiteral("c1"), 5000);
 
-    // Now the cameras agree: the write goes out at once; beyond the range
-    // it carries the bound.
+    // The cameras agree now, yet another sender of the plug-in may select
+    // another camera at any time: each write selects its camera again, in
+    // its turn. Beyond the range it carries the bound.
     action->onHostMessage(turn("i1", 300));
     QTRY_COMPARE_WITH_TIMEOUT(own("setVideoProperty", 15).size(), 2, 5000);
     QCOMPARE(own("setVideoProperty", 15).last().object.value("value").toInt(), 255);
-    QCOMPARE(own("setCurrentDevice", 12).size(), 1);
+    QCOMPARE(own("setCurrentDevice", 12).size(), 2);
     action->onHostMessage(turn("i1", -20));
     QTRY_COMPARE_WITH_TIMEOUT(own("setVideoProperty", 15).size(), 3, 5000);
     QCOMPARE(own("setVideoProperty", 15).last().object.value("value").toInt(), 0);

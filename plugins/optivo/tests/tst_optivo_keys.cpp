@@ -7,6 +7,9 @@
 // and an effect key of two cameras taking turns with the engine's camera.
 
 #include "engine/COptivoConnector.h"
+#include "engine/OptivoClient.h"
+#include "eptz/OptivoEptzClient.h"
+#include "knobs/PluginOptivoImage.h"
 #include "keys/PluginOptivoFilter.h"
 #include "keys/WidgetIconPluginOptivoFilter.h"
 #include "keys/WidgetPropertyPluginOptivoFilter.h"
@@ -36,6 +39,7 @@
 #include "constants/KxRemoteCommands.h"
 
 #include <QtCore/QJsonArray>
+#include <QtCore/QScopeGuard>
 #include <QtCore/QJsonDocument>
 #include <QtCore/QTranslator>
 #include <QtCore/QTemporaryDir>
@@ -47,6 +51,7 @@
 #include <QtWebSockets/QWebSocket>
 
 #include <array>
+#include <functional>
 #include <memory>
 
 using namespace OrvPluginOptivo;
@@ -110,6 +115,8 @@ private slots:
     void camerasTakeTurnsOnOneLink();
     void everyCameraIsQueried_data();
     void everyCameraIsQueried();
+    void everySenderActsOnItsCamera_data();
+    void everySenderActsOnItsCamera();
     void snapshotPayloadAndWarnings();
 
 private:
@@ -949,6 +956,118 @@ void TestOptivoKeys::everyCameraIsQueried()
     }
     // The answers were in: nothing was queried again.
     QCOMPARE(connectorQueries(), (QStringList{"c1", "c2", "c3"}));
+}
+
+void TestOptivoKeys::everySenderActsOnItsCamera_data()
+{
+    // "<sender> <camera>": a filter key, the ePTZ client's switch (toggle,
+    // preset 3) or an image knob's turn; the second acts `gap` ms after the
+    // first.
+    QTest::addColumn<QString>("first");
+    QTest::addColumn<QString>("second");
+    QTest::addColumn<int>("gap");
+    const QList<QPair<QString, QString>> pairs{
+        {"filter c1", "eptz c2"}, {"image c1", "filter c2"}, {"eptz c1", "image c2"}};
+    for (const auto& pair : pairs) {
+        for (bool swapped : {false, true}) {
+            const QString a = swapped ? pair.second : pair.first;
+            const QString b = swapped ? pair.first : pair.second;
+            for (int gap : {0, 100, 300})
+                QTest::addRow("%s, then %s %d ms later", qPrintable(a), qPrintable(b), gap) << a << b << gap;
+        }
+    }
+}
+
+// Two senders of the plug-in on two cameras, the filter keys and knobs on
+// their two links and the ePTZ client on the engine's ePTZ endpoint: every
+// request that names no camera reaches the engine while its own action's
+// camera is the current one, whichever acts first and however close.
+void TestOptivoKeys::everySenderActsOnItsCamera()
+{
+    QFETCH(QString, first);
+    QFETCH(QString, second);
+    QFETCH(int, gap);
+    const QJsonArray brightness{QJsonObject{{"name", "brightness"}, {"min", 0}, {"max", 255}, {"default", 128},
+                                            {"auto", false}, {"disable", false}, {"value", 100}}};
+    auto c1 = camera("c1", "Cam One");
+    auto c2 = camera("c2", "Cam Two");
+    c1.videoProperties = c2.videoProperties = brightness;
+    m_engine->setCameras({c1, c2});
+
+    // The requests of each sender that act on the current camera.
+    const QMap<QString, QStringList> acting{{"filter", {"setEnableFilters"}},
+                                            {"eptz", {"setEnableEptz", "setEptzMode", "setEptzPresetIndex"}},
+                                            {"image", {"setVideoProperty"}}};
+    QMap<QString, QString> cameraOf; // request type -> the camera of its action
+    std::unique_ptr<WidgetIconPluginOptivoFilter> filter;
+    std::unique_ptr<OptivoEptzClient> eptz;
+    std::unique_ptr<PluginOptivoImage> image;
+    const auto guard = qScopeGuard([&] {
+        image.reset();
+        OptivoClient::deleteInstance();
+    });
+    QStringList expected;
+    QList<std::function<void()>> acts;
+    for (const QString& sender : {first, second}) {
+        const QString kind = sender.section(' ', 0, 0);
+        const QString cam = sender.section(' ', 1, 1);
+        for (const QString& type : acting.value(kind)) {
+            cameraOf.insert(type, cam);
+            expected << type + " on " + cam;
+        }
+        if (kind == QLatin1String("filter")) {
+            filter = std::make_unique<WidgetIconPluginOptivoFilter>();
+            QJsonObject data{{"uuid", "filter-key"}, {"titleOn", "Filter"}, {"titleOff", "Filter Off"},
+                             {"deviceId", cam},      {"deviceName", cam},   {"iconFun", 1}};
+            filter->showWidgetIconUi(data);
+            QTRY_COMPARE_WITH_TIMEOUT(filter->runState(), 4, 8000);
+            acts << [&filter] { filter->exeAction(); };
+        } else if (kind == QLatin1String("eptz")) {
+            eptz = std::make_unique<OptivoEptzClient>();
+            eptz->init(m_engine->url());
+            QTRY_VERIFY_WITH_TIMEOUT(
+                !eptz->getEptzSupportParams("t", cam).value("support").toObject().isEmpty(), 8000);
+            acts << [&eptz, cam] {
+                eptz->manipulateOptivo(cam, Optivo::ePTZ::Mode(3), Optivo::ePTZ::Toggle, false);
+            };
+        } else {
+            image = std::make_unique<PluginOptivoImage>();
+            image->init("image-knob", QJsonObject{{"payload", QJsonObject{{"version", 1},
+                                                                           {"titlelist", QJsonArray{"Video"}},
+                                                                           {"deviceId", cam},
+                                                                           {"deviceName", cam},
+                                                                           {"propertyName", "brightness"}}}});
+            QTRY_VERIFY_WITH_TIMEOUT(image->isReady() && image->syncState() == PluginOptivoImage::OPTIVO_ONLINE,
+                                     8000);
+            acts << [&image] {
+                image->onHostMessage(QJsonObject{
+                    {"task", KxRemoteCommands::kNotificationKnobPluginValueChanged},
+                    {"params", QJsonObject{{"pluginId", "image-knob"}, {"value", 60}}}});
+            };
+        }
+    }
+    // The first sender starts from the other camera.
+    m_engine->setCurrentCamera(first.section(' ', 1, 1) == QLatin1String("c1") ? "c2" : "c1");
+    QTest::qWait(100);
+
+    const int from = m_engine->frameCount();
+    acts.at(0)();
+    if (gap > 0)
+        QTest::qWait(gap);
+    acts.at(1)();
+    const auto acted = [&] {
+        QStringList out;
+        for (const auto& f : m_engine->framesFrom(from))
+            if (cameraOf.contains(f.requestType()))
+                out << f.requestType() + " on " + f.current;
+        return out;
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(acted().size() >= expected.size(), 5000);
+    QTest::qWait(100); // nothing more comes
+    QStringList got = acted();
+    got.sort();
+    expected.sort();
+    QCOMPARE(got, expected);
 }
 
 QTEST_MAIN(TestOptivoKeys)
