@@ -603,19 +603,16 @@ void TestRunningAppOptivo::filterKeysTakeTurnsWithTheCamera()
 
     // The engine announces its changes late: the c1 key, pressed twice
     // before, still switches off and then on again. Each press comes once
-    // the program has taken the key's last release and the key's bounce
-    // guard (16 ms after it) has passed.
-    const auto pastGuard = [&](qsizetype releases) {
-        const bool taken = m_run.waitForLogCount(releaseOne, releasesBefore + releases - 1, 10000);
-        LoadWait::elapse(100);
-        return taken;
+    // the program has taken the key's last release.
+    const auto releaseTaken = [&](qsizetype releases) {
+        return m_run.waitForLogCount(releaseOne, releasesBefore + releases - 1, 10000);
     };
     from = engine.frameCount();
     engine.holdEvents(QStringLiteral("filtersParamChange"));
-    QVERIFY2(pastGuard(1), qPrintable(m_run.logTail()));
+    QVERIFY2(releaseTaken(1), qPrintable(m_run.logTail()));
     QVERIFY(press(1));
     QVERIFY(LoadWait::until([&] { return selectionsAndSwitches(engine.mainFramesFrom(from)).size() == 2; }, 10000));
-    QVERIFY2(pastGuard(2), qPrintable(m_run.logTail()));
+    QVERIFY2(releaseTaken(2), qPrintable(m_run.logTail()));
     QVERIFY(press(1));
     QVERIFY2(LoadWait::until([&] { return selectionsAndSwitches(engine.mainFramesFrom(from)).size() >= 4; }, 10000),
              qPrintable(selectionsAndSwitches(engine.mainFramesFrom(from)).join(", ")));
@@ -926,7 +923,7 @@ bool TestRunningAppOptivo::startSendersProgram()
             const int from = m_engine->frameCount();
             if (!act(sender))
                 return false;
-            works = QTest::qWaitFor([&] { return m_engine->actedOn(from, types).size() >= types.size(); }, 3000);
+            works = LoadWait::until([&] { return m_engine->actedOn(from, types).size() >= types.size(); }, 3000);
         }
         if (!works) {
             qWarning().noquote() << sender << "never reached the engine";
@@ -981,14 +978,13 @@ void TestRunningAppOptivo::sendersOfTwoCamerasTakeTurns()
         e.setCurrentCamera(first.endsWith(QLatin1String("c1")) ? QStringLiteral("c2") : QStringLiteral("c1"));
         return true;
     }));
-    QTest::qWait(100); // past the keys' bounce guard
 
     const int from = m_engine->frameCount();
     QVERIFY(act(first));
     if (gap > 0)
         QTest::qWait(gap);
     QVERIFY(act(second));
-    QVERIFY2(QTest::qWaitFor([&] { return m_engine->actedOn(from, types).size() >= expected.size(); }, 10000),
+    QVERIFY2(LoadWait::until([&] { return m_engine->actedOn(from, types).size() >= expected.size(); }, 10000),
              qPrintable(m_engine->actedOn(from, types).join(", ") + QLatin1Char('\n') + m_run.logTail()));
     QStringList got = m_engine->actedOn(from, types);
     got.sort();
@@ -1030,7 +1026,7 @@ void TestRunningAppOptivo::longCameraListLeavesKeysAnswering()
             || command(QStringLiteral("input ") + kSerial + QLatin1Char(' ') + keyReport(1, false)) != QStringList{"ok"})
             return -1;
         qint64 arrived = -1;
-        QTest::qWaitFor(
+        LoadWait::until(
             [&] {
                 for (const auto& f : m_engine->mainFramesFrom(from))
                     if (f.requestType() == QLatin1String("setEnableFilters")) {
@@ -1040,7 +1036,6 @@ void TestRunningAppOptivo::longCameraListLeavesKeysAnswering()
                 return false;
             },
             int(within));
-        QTest::qWait(50); // past the key's bounce guard
         return arrived < 0 ? -1 : arrived - at;
     };
     bool works = false;
@@ -1062,7 +1057,7 @@ void TestRunningAppOptivo::longCameraListLeavesKeysAnswering()
         e.sendEvent(QJsonObject{{"event-type", "currentLayoutDeviceChange"}});
         return true;
     }));
-    QVERIFY2(QTest::qWaitFor(
+    QVERIFY2(LoadWait::until(
                  [&] {
                      for (const auto& f : m_engine->mainFramesFrom(before))
                          if (f.requestType() == QLatin1String("getCurrentLayoutDeviceList"))
