@@ -335,6 +335,18 @@ void TestKeyFace::downImageStopsMovie()
     QVERIFY(movie);
     QCOMPARE(movie->state(), QMovie::Running);
 
+    // The same unchanged picture again: the animation goes on where it is;
+    // the file changed: it starts again from the new file.
+    QVERIFY(movie->jumpToFrame(1));
+    face.setIconAsset(path);
+    QCOMPARE(movie->currentFrameNumber(), 1);
+    QCOMPARE(movie->state(), QMovie::Running);
+    QCOMPARE(writeFile(m_dir, "anim.gif", makeGif(150, 108, {kGreen, kBlue, kRed})), path);
+    face.setIconAsset(path);
+    QCOMPARE(movie->currentFrameNumber(), 0);
+    QCOMPARE(movie->frameCount(), 3);
+    QCOMPARE(movie->state(), QMovie::Running);
+
     QPixmap down(100, 72);
     down.fill(QColor(kRed));
     face.setDownImage(down);

@@ -46,7 +46,16 @@ KxBaseHotkeyWidget::~KxBaseHotkeyWidget()
 void KxBaseHotkeyWidget::setIconAsset(const QString& path)
 {
     // Only the exact lower-case suffix plays: "x.GIF" is a still picture.
-    if (QFileInfo(path).suffix() == QLatin1String("gif")) {
+    const QFileInfo file(path);
+    if (file.suffix() == QLatin1String("gif")) {
+        // The same unchanged animation already plays: nothing to set up.
+        const bool playing = m_movie->state() == QMovie::Running && ui->lblIcon->movie() == m_movie.get()
+                             && m_movie->fileName() == path && file.size() == m_movieBytes
+                             && file.lastModified() == m_movieModified;
+        if (playing) {
+            OrvStyleSheet::set(ui->lblIcon, kIconStyle);
+            return;
+        }
         QImageReader reader(path);
         const int frames = reader.imageCount();
         const QImage firstFrame = reader.read();
@@ -61,6 +70,8 @@ void KxBaseHotkeyWidget::setIconAsset(const QString& path)
             m_movie->setScaledSize(shown);
             m_movie->setFileName(path);
             m_movie->start();
+            m_movieBytes = file.size();
+            m_movieModified = file.lastModified();
             ui->lblIcon->setScaledContents(false);
         }
     } else {

@@ -4,6 +4,7 @@
 // inactive looks.
 
 #include <QtGui/QImage>
+#include <QtCore/QDateTime>
 #include <QtWidgets/QWidget>
 #include <memory>
 
@@ -45,4 +46,7 @@ public:
 private:
     std::unique_ptr<Ui_KxBaseHotkeyWidget> ui;
     std::unique_ptr<QMovie> m_movie;
+    // The file the running movie was set up from, as it was then.
+    QDateTime m_movieModified;
+    qint64 m_movieBytes = -1;
 };

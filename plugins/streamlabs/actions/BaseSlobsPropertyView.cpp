@@ -54,8 +54,17 @@ void BaseSlobsPropertyView::setupWidgetStates(const QStringList& titles, const Q
         return;
     m_panel->setPluginTitleList(titles);
     m_panel->setPluginIconList(icons);
-    if (titles.size() > 1)
-        m_panel->generateButtonsByStateNames(titles, false);
+    if (titles.size() > 1) {
+        if (titles.size() != m_stateNames.size()) {
+            m_panel->generateButtonsByStateNames(titles, false);
+        } else {
+            for (int i = 0; i < int(titles.size()); ++i) {
+                if (titles.at(i) != m_stateNames.at(i))
+                    m_panel->setButtonTooltip(i, titles.at(i));
+            }
+        }
+        m_stateNames = titles;
+    }
     m_panel->setCurrentId(current);
 }
 

@@ -69,4 +69,8 @@ private:
     QPointer<BasePropertyWidget> m_panel;
     QPointer<QPushButton> m_loginButton;
     QPointer<QLabel> m_loginLabel;
+    // The names the panel's state buttons were built for (none built yet:
+    // empty). The buttons are built once for a number of states; later
+    // syncs rename them.
+    QStringList m_stateNames;
 };

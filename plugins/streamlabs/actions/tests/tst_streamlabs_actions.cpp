@@ -362,6 +362,22 @@ void TestStreamlabsActions::stateButtonsAndDisabledItem()
     QCOMPARE(group->buttons().size(), 3);
     QCOMPARE(group->checkedId(), 2);
 
+    // A second init with as many states keeps the buttons and renames them;
+    // one with another number builds them again.
+    const QList<QAbstractButton*> built = group->buttons();
+    three.init(QStringLiteral("slot-1"), QJsonObject{{"payload", QJsonObject{{"version", 2},
+                                                                            {"titlelist", QJsonArray{"d", "e", "f"}},
+                                                                            {"iconlist", QJsonArray{"", "", ""}}}}});
+    QCOMPARE(group->buttons(), built);
+    QCOMPARE(group->button(1)->toolTip(), QStringLiteral("e"));
+    QCOMPARE(group->checkedId(), 2);
+    three.init(QStringLiteral("slot-1"), QJsonObject{{"payload", QJsonObject{{"version", 2},
+                                                                            {"titlelist", QJsonArray{"g", "h"}},
+                                                                            {"iconlist", QJsonArray{"", ""}}}}});
+    QCOMPARE(group->buttons().size(), 2);
+    QCOMPARE(group->button(0)->toolTip(), QStringLiteral("g"));
+    QCOMPARE(group->checkedId(), 1);
+
     SlobsStreamWidget one;
     one.init(QStringLiteral("slot-2"), QJsonObject{{"payload", QJsonObject{{"version", 2},
                                                                           {"titlelist", QJsonArray{"a"}},
