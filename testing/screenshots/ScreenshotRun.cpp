@@ -216,12 +216,25 @@ void ScreenshotRun::checkSamePictures()
                 i = set[i];
             return i;
         };
+        // The state a name says it looks as ("<key>--<state>"), empty for none.
+        const auto lookedAs = [](const UiStateCatalogue::Entry& e) {
+            const qsizetype at = e.state.indexOf(QStringLiteral("-as-"));
+            if (at < 0)
+                return QString();
+            const QString other = e.state.mid(at + 4);
+            return other.contains(QStringLiteral("--")) ? other : e.key + QStringLiteral("--") + other;
+        };
         for (int a = 0; a < same.size(); ++a) {
             const UiStateCatalogue::Entry& named = m_writtenEntries.at(same[a]);
             for (int b = 0; b < same.size(); ++b) {
                 const UiStateCatalogue::Entry& other = m_writtenEntries.at(same[b]);
-                const bool says = named.key == other.key ? named.state.endsWith(QStringLiteral("-as-") + other.state)
-                                                         : named.state.endsWith(QStringLiteral("-as-") + other.name());
+                // One names the other, or both name one state that is not of
+                // the group this time (a state whose animated face was caught
+                // in another picture of its loop).
+                const QString as = lookedAs(named);
+                const bool says = (named.key == other.key ? named.state.endsWith(QStringLiteral("-as-") + other.state)
+                                                          : named.state.endsWith(QStringLiteral("-as-") + other.name()))
+                                  || (!as.isEmpty() && as == lookedAs(other));
                 if (a != b && says)
                     set[root(a)] = root(b);
             }

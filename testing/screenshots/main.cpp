@@ -144,6 +144,13 @@ void addFaultStates(UiStateCatalogue& catalogue)
     addLabelState(catalogue, QStringLiteral("shared"), QStringLiteral("Shared"));
     addLabelState(catalogue, QStringLiteral("shared-as-widget-QLabel--shared"), QStringLiteral("Shared"),
                   QStringLiteral("QFrame"));
+    // Two alike that both say they show a third, which looks otherwise this
+    // time (as an animated face caught in another picture of its loop): no
+    // failure.
+    addLabelState(catalogue, QStringLiteral("moving"), QStringLiteral("Frame one"));
+    addLabelState(catalogue, QStringLiteral("caught-as-moving"), QStringLiteral("Frame two"));
+    addLabelState(catalogue, QStringLiteral("caught-as-widget-QLabel--moving"), QStringLiteral("Frame two"),
+                  QStringLiteral("QFrame"));
 }
 
 void injectFaults(MainController& app)

@@ -192,6 +192,9 @@ void TestScreenshots::faultsAreNamedAndFail()
     // Alike under another key, named so: a picture of its own, no failure.
     QVERIFY2(!run.err.contains(QStringLiteral("widget-QLabel--shared")), qPrintable(run.err));
     QVERIFY(QFileInfo::exists(out + QStringLiteral("/widget-QFrame--shared-as-widget-QLabel--shared.png")));
+    // Alike, both named as a third that differs: no failure.
+    QVERIFY2(!run.err.contains(QStringLiteral("caught-as-")), qPrintable(run.err));
+    QVERIFY(QFileInfo::exists(out + QStringLiteral("/widget-QFrame--caught-as-widget-QLabel--moving.png")));
     QVERIFY2(run.out.contains(QStringLiteral(" failures")), qPrintable(run.out));
     QVERIFY2(!run.out.contains(QStringLiteral(", 0 failures")), qPrintable(run.out));
     // The other states' pictures are still written, the failing label's too.
