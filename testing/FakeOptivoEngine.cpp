@@ -181,6 +181,7 @@ void FakeOptivoEngine::sendEvent(const QJsonObject& e)
 void FakeOptivoEngine::releaseHeld()
 {
     m_holdAll = false;
+    m_holdFromRequest.clear();
     m_heldEventTypes.clear();
     const QList<Held> held = std::exchange(m_held, {});
     for (const Held& h : held) {
@@ -398,6 +399,10 @@ void FakeOptivoEngine::handle(QWebSocket* socket, int link, const QString& text)
     const QString type = request.value(QStringLiteral("request-type")).toString();
     if (type.isEmpty())
         return;
+    if (!m_holdFromRequest.isEmpty() && type == m_holdFromRequest) {
+        m_holdFromRequest.clear();
+        m_holdAll = true;
+    }
     const Answer mode = m_answers.value(type, Answer::Ok);
     if (mode == Answer::Silent)
         return;

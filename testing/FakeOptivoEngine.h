@@ -165,6 +165,9 @@ public:
     // announces a change late. releaseHeld() sends what was kept, in order,
     // and ends every hold.
     void hold() { m_holdAll = true; }
+    // holdFrom(type) holds like hold() from the reply to the next request of
+    // that type on: an engine slow to answer one switch.
+    void holdFrom(const QString& requestType) { m_holdFromRequest = requestType; }
     void holdEvents(const QString& eventType) { m_heldEventTypes.append(eventType); }
     void releaseHeld();
     int heldCount() const { return int(m_held.size()); }
@@ -227,6 +230,7 @@ private:
         QString text;
     };
     bool m_holdAll = false;
+    QString m_holdFromRequest;
     QStringList m_heldEventTypes;
     QList<Held> m_held;
     int m_videoWriteOffset = 0;

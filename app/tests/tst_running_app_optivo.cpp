@@ -145,6 +145,13 @@ public:
             return true;
         });
     }
+    void holdFrom(const QString& type) const
+    {
+        call([&](Engine& e) {
+            e.holdFrom(type);
+            return true;
+        });
+    }
     void holdEvents(const QString& type) const
     {
         call([&](Engine& e) {
@@ -623,6 +630,63 @@ void TestRunningAppOptivo::filterKeysTakeTurnsWithTheCamera()
     engine.releaseHeld();
     QVERIFY(readBack(one, "c1", announced));
     QVERIFY(engine.filtersOn("c1"));
+
+    // A key pressed again while the engine has not yet answered its last
+    // switch: the press is the key's next one. It selects the camera once
+    // that answer has come and switches back, and the key goes on working.
+    // The filter key (its filters on) and the effect key (its effect off).
+    const QString releaseEffect = QStringLiteral("DEVICE_EVENT_BTN_KEY_RELEASE 3");
+    // "<type> <enable>" of the requests of `type` from frame `since` on, and
+    // the selections, all of the camera c1.
+    const auto switchesOf = [&](const QString& type, int since) {
+        QStringList out;
+        for (const auto& f : engine.mainFramesFrom(since)) {
+            if (f.requestType() == QLatin1String("setCurrentDevice"))
+                out.append(QStringLiteral("select ") + f.object.value("id").toString());
+            else if (f.requestType() == type)
+                out.append(type + (f.object.value("enable").toBool() ? " true" : " false"));
+        }
+        return out;
+    };
+    struct Key
+    {
+        int key;
+        QString release;
+        QString type;
+    };
+    for (const Key& k : {Key{1, releaseOne, QStringLiteral("setEnableFilters")},
+                         Key{3, releaseEffect, QStringLiteral("setEnableFaceEffect")}}) {
+        const QString on = k.type + QStringLiteral(" true");
+        const QString off = k.type + QStringLiteral(" false");
+        const QString round = QStringLiteral("key %1").arg(k.key);
+        const auto releaseTakenOf = [&](qsizetype count) {
+            return LoadWait::until([&] { return m_run.log().count(k.release) >= count; }, 10000);
+        };
+        // The key's releases taken so far, once the last one is.
+        const qsizetype taken = m_run.log().count(k.release);
+        from = engine.frameCount();
+        engine.holdFrom(k.type);
+        QVERIFY(press(k.key));
+        QVERIFY2(LoadWait::until([&] { return switchesOf(k.type, from).size() == 2; }, 10000),
+                 qPrintable(round + ": " + switchesOf(k.type, from).join(", ")));
+        const QString first = switchesOf(k.type, from).value(1);
+        QVERIFY(press(k.key));
+        // Its answer is released once the program has taken the second press.
+        QVERIFY2(releaseTakenOf(taken + 2), qPrintable(m_run.logTail()));
+        QCOMPARE(switchesOf(k.type, from), (QStringList{"select c1", first}));
+        engine.releaseHeld();
+        const QStringList twice{"select c1", first, "select c1", first == on ? off : on};
+        QVERIFY2(LoadWait::until([&] { return switchesOf(k.type, from).size() >= 4; }, 10000),
+                 qPrintable(round + ": " + switchesOf(k.type, from).join(", ")));
+        QCOMPARE(switchesOf(k.type, from), twice);
+        // And the key answers its next press.
+        from = engine.frameCount();
+        QVERIFY(releaseTakenOf(taken + 2));
+        QVERIFY(press(k.key));
+        QVERIFY2(LoadWait::until([&] { return switchesOf(k.type, from).size() >= 2; }, 10000),
+                 qPrintable(round + ": " + switchesOf(k.type, from).join(", ")));
+        QCOMPARE(switchesOf(k.type, from), (QStringList{"select c1", first}));
+    }
 
     int exitCode = -2;
     QVERIFY(m_run.stop(m_app, &exitCode));

@@ -43,7 +43,7 @@ OptivoCameraKeyFace::OptivoCameraKeyFace(QWidget* parent)
 
 OptivoCameraKeyFace::~OptivoCameraKeyFace()
 {
-    OptivoCameraSelection::give(this);
+    OptivoCameraSelection::leave(this);
     m_ledState = LedOff;
     if (m_ledForce || m_ledSent != LedOff) {
         m_ledForce = false;

@@ -92,18 +92,38 @@ void take(QObject* user, std::function<bool()> select, int pauseMs)
     startNext();
 }
 
+namespace {
+
+void endTurn(Selection& s)
+{
+    s.holder = nullptr;
+    ++s.turn;
+    startNext();
+}
+
+} // namespace
+
 void give(const QObject* user)
 {
     Selection* selected = selection();
     if (!selected)
         return;
     Selection& s = *selected;
+    if (s.holder == user)
+        endTurn(s);
+    else
+        dropWaiting(s, user);
+}
+
+void leave(const QObject* user)
+{
+    Selection* selected = selection();
+    if (!selected)
+        return;
+    Selection& s = *selected;
     dropWaiting(s, user);
-    if (s.holder == user) {
-        s.holder = nullptr;
-        ++s.turn;
-        startNext();
-    }
+    if (s.holder == user)
+        endTurn(s);
 }
 
 bool holds(const QObject* user)

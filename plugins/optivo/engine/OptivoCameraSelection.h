@@ -33,9 +33,14 @@ constexpr qint64 kHoldMs = 2000;
 // requests that act on the camera (the ePTZ switch's fixed pause): the
 // holding bound starts after it.
 void take(QObject* user, std::function<bool()> select, int pauseMs = 0);
-// Gives the selection back, or leaves the queue; nothing when `user` is
-// neither holding nor waiting.
+// Ends `user`'s turn when it holds the selection: the next wish in the
+// queue runs, its own later wish (asked while it held) among them, so a
+// press taken while the holder's last switch was still unanswered keeps its
+// place. A user that does not hold the selection leaves the queue. Nothing
+// when `user` is neither holding nor waiting.
 void give(const QObject* user);
+// Gives the selection back and leaves the queue: for a user that goes away.
+void leave(const QObject* user);
 bool holds(const QObject* user);
 
 } // namespace OrvPluginOptivo::OptivoCameraSelection

@@ -43,7 +43,7 @@ class OptivoEptzSwitchTurn : public QObject
 {
 public:
     using QObject::QObject;
-    ~OptivoEptzSwitchTurn() override { Selection::give(this); }
+    ~OptivoEptzSwitchTurn() override { Selection::leave(this); }
 };
 
 OptivoEptzClient::OptivoEptzClient(QObject* parent)

@@ -102,7 +102,7 @@ PluginOptivoImage::~PluginOptivoImage()
 {
     qCDebug(lcOptivo) << "[PluginOptivoImage]"
                       << "I'm done";
-    OptivoCameraSelection::give(this);
+    OptivoCameraSelection::leave(this);
     delete m_knobDelegate;
     delete m_propertyWidget;
     delete m_pluginWidget;
