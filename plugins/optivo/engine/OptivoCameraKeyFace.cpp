@@ -115,6 +115,24 @@ void OptivoCameraKeyFace::selectCameraInTurn(int localId, std::function<bool()> 
     });
 }
 
+bool OptivoCameraKeyFace::startPressInTurn(int localId)
+{
+    if (m_pressOut)
+        return false;
+    m_pressOut = true;
+    const int mark = ++m_pressMark;
+    selectCameraInTurn(localId, [this, mark] {
+        if (!m_pressOut || mark != m_pressMark)
+            return false;
+        OptivoTimer::afterReplyWait(this, kPressTimeoutMs, [this, mark] {
+            if (m_pressOut && mark == m_pressMark)
+                releasePress();
+        });
+        return true;
+    });
+    return true;
+}
+
 void OptivoCameraKeyFace::setConnectorNewConnect()
 {
     COptivoConnector* c = g_OptivoConnector;

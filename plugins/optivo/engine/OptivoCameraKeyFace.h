@@ -27,6 +27,9 @@ class OptivoCameraKeyFace : public QWidget
 {
     Q_OBJECT
 public:
+    // A press waiting for the camera switch is released after this long
+    // (through OrvClock, at least OptivoTimer::kMinReplyWaitMs).
+    static constexpr int kPressTimeoutMs = 2000;
     // Run states.
     enum RunState : int { NoLink = 0, NotUsable = 1, Ready = 4, Missing = 5 };
     // LED wishes.
@@ -102,6 +105,28 @@ protected:
     // nothing. The face gives the selection back when it is done with the
     // camera.
     void selectCameraInTurn(int localId, std::function<bool()> wanted);
+    // A press of a camera key. Once the face holds the camera selection,
+    // its "setCurrentDevice" goes out under `localId`, and a press whose
+    // camera switch is never confirmed is ended kPressTimeoutMs later
+    // (releasePress), so it does not lock the key. The time-out runs from
+    // the selection on: the wait for the turn is bounded by the turns
+    // before it (another sender's ePTZ switch holds the camera for half a
+    // second). False, and nothing asked, while a press is out.
+    bool startPressInTurn(int localId);
+    bool pressOut() const { return m_pressOut; }
+    // The mark of the press that is out; a later step of it compares its
+    // mark with this one. renewPressMark makes steps scheduled before void.
+    int pressMark() const { return m_pressMark; }
+    int renewPressMark() { return ++m_pressMark; }
+    // Ends the press that is out (what is scheduled for it is void). A face
+    // that gives the camera back at the end of a press does so in its
+    // releasePress, which calls this.
+    void endPress()
+    {
+        m_pressOut = false;
+        ++m_pressMark;
+    }
+    virtual void releasePress() { endPress(); }
     // The LED step of a look evaluation: the overlay, the wish, the level
     // (sent when it changed or forced) and the colour refresh 200 ms later.
     // A knob face replaces it with its own look.
@@ -170,6 +195,8 @@ protected:
 private:
     void fillDevices(const QJsonArray& array);
     bool m_joined = false;
+    bool m_pressOut = false;
+    int m_pressMark = 0;
 };
 
 } // namespace OrvPluginOptivo

@@ -211,29 +211,14 @@ void WidgetIconPluginOptivoEffect::sendRead(const QString& id)
 
 void WidgetIconPluginOptivoEffect::exeAction()
 {
-    if (m_busy || !m_connected || m_runState == Missing || m_effectId < 0)
+    if (!m_connected || m_runState == Missing || m_effectId < 0)
         return;
-    m_busy = true;
-    const int serial = ++m_pressSerial;
-    selectCameraInTurn(kSetCurrentDevice, [this, serial] {
-        if (!m_busy || serial != m_pressSerial)
-            return false;
-        // A press whose camera switch is never confirmed does not lock the
-        // key. The engine's answer is waited for from the selection on: the
-        // wait for the turn is bounded by the turns before it (another
-        // sender's ePTZ switch holds the camera for half a second).
-        OptivoTimer::afterReplyWait(this, kPressTimeoutMs, [this, serial] {
-            if (m_busy && serial == m_pressSerial)
-                releasePress();
-        });
-        return true;
-    });
+    startPressInTurn(kSetCurrentDevice);
 }
 
 void WidgetIconPluginOptivoEffect::releasePress()
 {
-    m_busy = false;
-    ++m_pressSerial;
+    endPress();
     // The turn goes on while the switches of an earlier press are answered.
     if (m_switchesPending == 0)
         OptivoCameraSelection::give(this);
@@ -249,7 +234,7 @@ void WidgetIconPluginOptivoEffect::handleOwnReply(int local, const QJsonObject& 
 {
     if (local == kSetCurrentDevice) {
         // Only the answer to this press's selection, in its turn.
-        if (!m_busy || !OptivoCameraSelection::holds(this))
+        if (!pressOut() || !OptivoCameraSelection::holds(this))
             return;
         if (ok) {
             const auto enable = [this](bool on) {

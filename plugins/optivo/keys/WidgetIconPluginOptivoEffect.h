@@ -38,10 +38,6 @@ public:
         kGetFaceEffectIndex = 24,
         kSetFaceEffectIndex = 25,
     };
-    // A press waiting for the camera switch is released after this long
-    // (through OrvClock, at least OptivoTimer::kMinReplyWaitMs).
-    static constexpr int kPressTimeoutMs = 2000;
-
     explicit WidgetIconPluginOptivoEffect(QWidget* parent = nullptr);
     ~WidgetIconPluginOptivoEffect() override;
 
@@ -55,7 +51,7 @@ public:
     void updateLED(bool force);
     void UpdateLabelImage(QLabel* label, const QString& path, QMovie*& movie);
 
-    bool isBusy() const { return m_busy; }
+    bool isBusy() const { return pressOut(); }
     int effectId() const { return m_effectId; }
     bool isSupported() const { return m_support; }
     Ui_WidgetIconPluginOptivoEffect* form() const { return ui.get(); }
@@ -90,7 +86,7 @@ protected:
 
 private:
     void sendRead(const QString& id);
-    void releasePress();
+    void releasePress() override;
     void emitSupport();
     bool effectOn() const { return m_switched.value_or(m_stateOn); }
 
@@ -105,8 +101,6 @@ private:
     QString m_effectName;
     int m_iconFun = 1;
     bool m_stateOn = false;
-    bool m_busy = false;
-    int m_pressSerial = 0;
     int m_switchesPending = 0; // switches sent, not yet answered
     bool m_switchTo = false;
     bool m_switchRefused = false;

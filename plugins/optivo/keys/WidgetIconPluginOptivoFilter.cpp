@@ -194,29 +194,14 @@ void WidgetIconPluginOptivoFilter::updateLED(bool force)
 
 void WidgetIconPluginOptivoFilter::exeAction()
 {
-    if (m_pressPending || m_requestsBlocked || !m_connected || m_runState == Missing)
+    if (m_requestsBlocked || !m_connected || m_runState == Missing)
         return;
-    m_pressPending = true;
-    const int serial = ++m_pressSerial;
-    selectCameraInTurn(kSetCurrentDevice, [this, serial] {
-        if (!m_pressPending || serial != m_pressSerial)
-            return false;
-        // A press whose camera switch is never confirmed does not lock the
-        // key. The engine's answer is waited for from the selection on: the
-        // wait for the turn is bounded by the turns before it (another
-        // sender's ePTZ switch holds the camera for half a second).
-        OptivoTimer::afterReplyWait(this, kPressTimeoutMs, [this, serial] {
-            if (m_pressPending && serial == m_pressSerial)
-                releasePress();
-        });
-        return true;
-    });
+    startPressInTurn(kSetCurrentDevice);
 }
 
 void WidgetIconPluginOptivoFilter::releasePress()
 {
-    m_pressPending = false;
-    ++m_pressSerial;
+    endPress();
     // The turn goes on while the switch of an earlier press is answered.
     if (!m_switchPending)
         OptivoCameraSelection::give(this);
@@ -239,7 +224,7 @@ void WidgetIconPluginOptivoFilter::handleOwnReply(int local, const QJsonObject& 
     if (local == kSetCurrentDevice) {
         // Only the answer to this press's selection, in its turn: a late
         // answer to an earlier press's never switches.
-        if (!m_pressPending || !OptivoCameraSelection::holds(this))
+        if (!pressOut() || !OptivoCameraSelection::holds(this))
             return;
         if (ok) {
             bool enable = false;

@@ -32,10 +32,6 @@ class WidgetIconPluginOptivoFilter : public OptivoCameraKeyFace
 public:
     // Local ids of the face's requests.
     enum : int { kSetCurrentDevice = 12, kIsSupportFilters = 17, kSetEnableFilters = 18, kGetFiltersValue = 19 };
-    // A press waiting for the camera switch is released after this long
-    // (through OrvClock, at least OptivoTimer::kMinReplyWaitMs).
-    static constexpr int kPressTimeoutMs = 2000;
-
     explicit WidgetIconPluginOptivoFilter(QWidget* parent = nullptr);
     ~WidgetIconPluginOptivoFilter() override;
 
@@ -51,7 +47,7 @@ public:
     // face; any other picture is fitted once. No file: nothing changes.
     void UpdateLabelImage(QLabel* label, const QString& path, QMovie*& movie);
 
-    bool isPressPending() const { return m_pressPending; }
+    bool isPressPending() const { return pressOut(); }
     // Between a press's "setEnableFilters" and its answer.
     bool isSwitchPending() const { return m_switchPending; }
     int iconFun() const { return m_iconFun; }
@@ -86,7 +82,7 @@ protected:
 
 private:
     void sendGetFiltersValue(const QString& id);
-    void releasePress();
+    void releasePress() override;
     // The filters as a toggle finds them.
     bool filtersOn() const { return m_switched.value_or(m_stateOn); }
 
@@ -98,8 +94,6 @@ private:
     QMovie* m_movieOn = nullptr;  // owned
     QMovie* m_movieOff = nullptr; // owned
     bool m_stateOn = false;
-    bool m_pressPending = false;
-    int m_pressSerial = 0;
     bool m_switchPending = false;
     bool m_switchTo = false;
     std::optional<bool> m_switched; // confirmed, not yet read back

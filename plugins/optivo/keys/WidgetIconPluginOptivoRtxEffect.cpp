@@ -190,29 +190,14 @@ void WidgetIconPluginOptivoRtxEffect::sendRead(const QString& id)
 
 void WidgetIconPluginOptivoRtxEffect::exeAction()
 {
-    if (m_busy || !m_connected || m_runState == Missing)
+    if (!m_connected || m_runState == Missing)
         return;
-    m_busy = true;
-    const int serial = ++m_pressSerial;
-    selectCameraInTurn(kSetCurrentDevice, [this, serial] {
-        if (!m_busy || serial != m_pressSerial)
-            return false;
-        // A press whose camera switch is never confirmed does not lock the
-        // key. The engine's answer is waited for from the selection on: the
-        // wait for the turn is bounded by the turns before it (another
-        // sender's ePTZ switch holds the camera for half a second).
-        OptivoTimer::afterReplyWait(this, kPressTimeoutMs, [this, serial] {
-            if (m_busy && serial == m_pressSerial)
-                releasePress();
-        });
-        return true;
-    });
+    startPressInTurn(kSetCurrentDevice);
 }
 
 void WidgetIconPluginOptivoRtxEffect::releasePress()
 {
-    m_busy = false;
-    ++m_pressSerial;
+    endPress();
     OptivoCameraSelection::give(this);
 }
 
@@ -251,7 +236,7 @@ void WidgetIconPluginOptivoRtxEffect::handleOwnReply(int local, const QJsonObjec
 {
     if (local == kSetCurrentDevice) {
         // Only the answer to this press's selection, in its turn.
-        if (!m_busy || !OptivoCameraSelection::holds(this))
+        if (!pressOut() || !OptivoCameraSelection::holds(this))
             return;
         if (!ok) {
             // Another status ends the press.
@@ -263,9 +248,9 @@ void WidgetIconPluginOptivoRtxEffect::handleOwnReply(int local, const QJsonObjec
         // thread goes on meanwhile, and the key stays busy until the
         // requests left (the press time-out no longer applies).
         OptivoCameraSelection::give(this);
-        const int serial = ++m_pressSerial;
-        OptivoTimer::after(this, kSwitchPauseMs, [this, serial] {
-            if (!m_busy || serial != m_pressSerial)
+        const int mark = renewPressMark();
+        OptivoTimer::after(this, kSwitchPauseMs, [this, mark] {
+            if (!pressOut() || mark != pressMark())
                 return;
             sendSwitch();
             releasePress();

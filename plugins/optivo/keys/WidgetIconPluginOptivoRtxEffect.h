@@ -34,9 +34,6 @@ public:
         kGetBackgroundRemoveMode = 44,
         kSetBackgroundRemoveMode = 45,
     };
-    // A press waiting for the camera switch is released after this long
-    // (through OrvClock, at least OptivoTimer::kMinReplyWaitMs).
-    static constexpr int kPressTimeoutMs = 2000;
     // The pause between the camera switch and the removal requests.
     static constexpr int kSwitchPauseMs = 300;
 
@@ -52,7 +49,7 @@ public:
     void uiSetOffState();
     void UpdateLabelImage(QLabel* label, const QString& path, QMovie*& movie);
 
-    bool isBusy() const { return m_busy; }
+    bool isBusy() const { return pressOut(); }
     QString mode() const { return m_mode; }
     bool isSupported() const { return m_support; }
     Ui_WidgetIconPluginOptivoRtxEffect* form() const { return ui.get(); }
@@ -86,7 +83,7 @@ protected:
 private:
     void sendRead(const QString& id);
     void sendSwitch();
-    void releasePress();
+    void releasePress() override;
     void emitSupport();
     void showEngineLook();
     bool removalOn() const { return m_switched.value_or(m_stateOn); }
@@ -102,8 +99,6 @@ private:
     QString m_mode;               // the stored mode ("transparency", "color", "blur", "file")
     int m_iconFun = 1;
     bool m_stateOn = false;
-    bool m_busy = false;
-    int m_pressSerial = 0;
     int m_switchesPending = 0; // switches sent, not yet answered
     bool m_switchTo = false;
     bool m_switchRefused = false;
