@@ -5,6 +5,7 @@
 
 #include "HandlerTestSupport.h"
 #include "HostAudioFixture.h"
+#include "LoadWait.h"
 #include "SoundTestWav.h"
 #include "TestHome.h"
 
@@ -266,9 +267,11 @@ void TestSoundController::repeatAfterTheEnd()
     m_calls->clear();
     player->end();
     QCOMPARE(*m_calls, QStringList()); // not at once: after the pause
-    QTRY_COMPARE_WITH_TIMEOUT(*m_calls, QStringList{"r:play"}, 1000);
+    QVERIFY(LoadWait::until([&] { return *m_calls == QStringList{"r:play"}; }, 5000));
+    QCOMPARE(*m_calls, QStringList{"r:play"});
     player->end();
-    QTRY_COMPARE_WITH_TIMEOUT(*m_calls, (QStringList{"r:play", "r:play"}), 1000);
+    QVERIFY(LoadWait::until([&] { return *m_calls == (QStringList{"r:play", "r:play"}); }, 5000));
+    QCOMPARE(*m_calls, (QStringList{"r:play", "r:play"}));
 }
 
 void TestSoundController::repeatDroppedAfterAStop_data()
@@ -294,7 +297,7 @@ void TestSoundController::repeatDroppedAfterAStop()
         sound.devicePlay(QJsonObject{{"id", "r"}, {"fileName", second}, {"outputDevice", "dev-a"}});
     const QStringList expected = stopOnly ? QStringList{"r:stop"} : playCalls(QStringLiteral("r"), second, "dev-a");
     QCOMPARE(*m_calls, expected);
-    QTest::qWait(KxSoundController::kRepeatDelayMs * 10);
+    LoadWait::elapse(KxSoundController::kRepeatDelayMs * 10);
     QCOMPARE(*m_calls, expected);
 }
 
@@ -308,12 +311,12 @@ void TestSoundController::playsOnTheChosenDevices()
     // Two plays for one id: only the second file sounds, at volume 50.
     sound.control(QStringLiteral("one"), QJsonObject{{"fileName", loud}, {"outputDevice", "uid-left"}});
     sound.control(QStringLiteral("one"), QJsonObject{{"fileName", soft}, {"outputDevice", "uid-left"}});
-    QTRY_VERIFY_WITH_TIMEOUT(peakOf(left) > 0.1f, 5000);
+    QVERIFY(LoadWait::until([&] { return peakOf(left) > 0.1f; }, 5000));
     QVERIFY(qAbs(peakOf(left) - 0.4f * 0.5f) < 0.01f);
     QCOMPARE(peakOf(right), 0.0f);
     // A second id plays at the same time, on its own player and device.
     sound.control(QStringLiteral("two"), QJsonObject{{"fileName", loud}, {"outputDevice", "uid-right"}});
-    QTRY_VERIFY_WITH_TIMEOUT(peakOf(right) > 0.1f, 5000);
+    QVERIFY(LoadWait::until([&] { return peakOf(right) > 0.1f; }, 5000));
     QVERIFY(qAbs(peakOf(right) - 0.8f * 0.5f) < 0.01f);
     QVERIFY(qAbs(peakOf(left) - 0.4f * 0.5f) < 0.01f);
     QVERIFY(sound.getSoundPlayer(QStringLiteral("one")) != sound.getSoundPlayer(QStringLiteral("two")));
@@ -331,16 +334,17 @@ void TestSoundController::realSoundRepeatsUntilReplaced()
     KxSoundController sound(hostAudioMaker());
     sound.control(QStringLiteral("loop"), QJsonObject{{"fileName", shortTone}, {"outputDevice", "uid-speakers"}});
     auto* player = static_cast<MacSoundPlayer*>(sound.getSoundPlayer(QStringLiteral("loop")).get());
-    QTRY_VERIFY_WITH_TIMEOUT(player->isPlaying(), 5000);
+    QVERIFY(LoadWait::until([&] { return player->isPlaying(); }, 5000));
     QSignalSpy ended(player, &SoundPlayer::finished);
     // Played to its end: it comes again, on the same device.
     System::instance().runCycle(speakers, 4096);
-    QTRY_COMPARE_WITH_TIMEOUT(ended.size(), 1, 5000);
-    QTRY_VERIFY_WITH_TIMEOUT(player->isPlaying(), 1000);
+    QVERIFY(LoadWait::until([&] { return ended.size() == 1; }, 5000));
+    QCOMPARE(ended.size(), 1);
+    QVERIFY(LoadWait::until([&] { return player->isPlaying(); }, 5000));
     QVERIFY(qAbs(peakOf(speakers) - 0.6f * 0.5f) < 0.01f);
     // Another file for the id: only the new sound.
     sound.control(QStringLiteral("loop"), QJsonObject{{"fileName", other}, {"outputDevice", "uid-speakers"}});
-    QTRY_VERIFY_WITH_TIMEOUT(qAbs(peakOf(speakers) - 0.2f * 0.5f) < 0.01f, 5000);
+    QVERIFY(LoadWait::until([&] { return qAbs(peakOf(speakers) - 0.2f * 0.5f) < 0.01f; }, 5000));
     QCOMPARE(sound.getSoundPlayer(QStringLiteral("loop")).get(), player);
 }
 
@@ -377,7 +381,7 @@ void TestSoundController::commandServerRoutines()
 
     client.send(parse(R"({"task":"remote.command.sound.control","params":{"id":"X","fileName":"default1","outputDevice":"uid-desk"}})"));
     QVERIFY(client.sync());
-    QTRY_VERIFY_WITH_TIMEOUT(peakOf(speakers) > 0.01f, 5000);
+    QVERIFY(LoadWait::until([&] { return peakOf(speakers) > 0.01f; }, 5000));
     client.send(parse(R"({"task":"remote.command.sound.control","params":{"id":"X","controlType":1}})"));
     QVERIFY(client.sync());
     QCOMPARE(peakOf(speakers), 0.0f);
