@@ -307,8 +307,9 @@ void TestDeviceEffects::micGainsDebounced()
     TaskLog log(mic);
     QVERIFY(mic->setPGAGain(10, 0));
     QTest::qWait(int(OrvClock::scaled(100)));
-    QVERIFY(mic->setPGAGain(0, 20));
+    // Read before the call: the wait starts inside it.
     const qint64 lastAt = Bus::instance().nowNs();
+    QVERIFY(mic->setPGAGain(0, 20));
     QTRY_COMPARE(log.ids(), QList<int>{TASK_MIC_GAINS});
     QTest::qWait(int(OrvClock::scaled(500)));
     QCOMPARE(log.ids(), QList<int>{TASK_MIC_GAINS});

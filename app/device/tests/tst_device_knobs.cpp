@@ -258,9 +258,10 @@ void TestDeviceKnobs::deferredVolumeKeepsEveryChannel()
         const qint64 firstCallNs = Bus::instance().nowNs();
         QCOMPARE(knobs->setMixerVolume(0, 3, 80), 0);
         QCOMPARE(knobs->setMixerVolume(0, 3, 40), 0);  // replaces its own pending value
-        QCOMPARE(knobs->setMixerVolume(1, 2, 50), 0);
+        // Read before the last call: its wait starts inside it.
         lastCallNs = Bus::instance().nowNs();
-        if (lastCallNs - firstCallNs < 50'000'000)
+        QCOMPARE(knobs->setMixerVolume(1, 2, 50), 0);
+        if (Bus::instance().nowNs() - firstCallNs < 50'000'000)
             break;
         QTest::qWait(300);
     }
@@ -486,7 +487,8 @@ void TestDeviceKnobs::zd44BufferedValues()
             if (value != 10)
                 longestGapNs = std::max(longestGapNs, beforeNs - lastCallNs);
             QCOMPARE(knobs->setZd44KnobValue2Buffer(B, value), 0);
-            lastCallNs = Bus::instance().nowNs();
+            // The start of the call: its wait starts inside it.
+            lastCallNs = beforeNs;
         }
         if (longestGapNs < 200'000'000)
             break;

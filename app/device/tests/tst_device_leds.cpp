@@ -228,11 +228,13 @@ void TestDeviceLeds::singleKeyQueue()
         s.setNodeIndex(index);
         return s;
     };
+    // The start of the last call: the key's wait starts inside it.
+    qint64 lastAt = 0;
     for (int red : {0x11, 0x12, 0x13, 0x14}) {
+        lastAt = Bus::instance().nowNs();
         leds->setLeds(key(2, red), false);
         QTest::qWait(int(gap / 3));
     }
-    const qint64 lastAt = Bus::instance().nowNs();
     QTRY_COMPARE(writesWhere(kSerial, isKeyWrite).size(), 1);
     QTest::qWait(int(3 * gap));
     QList<QByteArray> keys = writesWhere(kSerial, isKeyWrite);
@@ -241,7 +243,7 @@ void TestDeviceLeds::singleKeyQueue()
     QCOMPARE(quint8(keys[0][7]), quint8(0x14));
     for (const ZdSim::TransferRecord& r : Bus::instance().log(ZdSim::TransferRecord::SetFeature))
         if (isKeyWrite(r.data))
-            QVERIFY(r.timeNs - lastAt >= (gap - gap / 3) * 1000000);
+            QVERIFY(r.timeNs - lastAt >= gap * 950000); // coarse timers may fire 5 % early
 
     // Different keys keep their order; a node index outside 0..3 sends nothing.
     Bus::instance().clearLog();

@@ -290,8 +290,9 @@ void TestDeviceScreen::brightnessCoalesced()
     qint64 lastCallNs = 0;
     for (int level : {30, 40, 55}) {
         QTest::qWait(20);
-        screen()->setBrightness(quint8(level));
+        // Read before the call: its wait starts inside it.
         lastCallNs = Bus::instance().nowNs();
+        screen()->setBrightness(quint8(level));
     }
     QTRY_COMPARE(countWrites(kSerial, {0x01, 0x0A}), 1);
     QTest::qWait(150);
