@@ -1,6 +1,7 @@
 #include "OptivoTimer.h"
 
 #include "OrvClock.h"
+#include "OrvFreeTime.h"
 
 #include <QtCore/QTimer>
 
@@ -29,7 +30,7 @@ void afterScaled(QObject* owner, qint64 ms, std::function<void()> fn)
 
 void afterReplyWait(QObject* owner, qint64 ms, std::function<void()> fn)
 {
-    after(owner, int(std::max<qint64>(OrvClock::scaled(ms), kMinReplyWaitMs)), std::move(fn));
+    OrvFreeTime::after(owner, std::max<qint64>(OrvClock::scaled(ms), kMinReplyWaitMs), std::move(fn));
 }
 
 } // namespace OptivoTimer

@@ -24,7 +24,9 @@ void afterScaled(QObject* owner, qint64 ms, std::function<void()> fn);
 // milliseconds to answer, which a test's scale must not count as silence.
 constexpr int kMinReplyWaitMs = 500;
 // A bound on a wait for the engine's answer: `ms` through the time scale,
-// at least kMinReplyWaitMs.
+// at least kMinReplyWaitMs, counted in the time the owner's thread was free
+// (OrvFreeTime): an answer that came while the thread was held (a long
+// camera list being read) is taken before the wait ends.
 void afterReplyWait(QObject* owner, qint64 ms, std::function<void()> fn);
 
 } // namespace OptivoTimer

@@ -3,8 +3,10 @@
 // goes first (a pending wait made by a plug-in library must not outlive it).
 
 #include "OrvClock.h"
+#include "OrvFreeTime.h"
 
 #include <QtCore/QAbstractEventDispatcher>
+#include <QtCore/QElapsedTimer>
 #include <QtCore/QThread>
 #include <QtCore/QTimer>
 #include <QtTest/QTest>
@@ -25,6 +27,8 @@ private slots:
     void droppedWithItsContextAndNothingLeftBehind();
     void functionMayDeleteItsContext();
     void withoutContextOrFromAnotherThread();
+    void freeTimeLeavesOutAHeldThread();
+    void freeTimeWaitGoesWithItsOwner();
 };
 
 void TestOrvClock::scaled_data()
@@ -107,6 +111,46 @@ void TestOrvClock::withoutContextOrFromAnotherThread()
     QMetaObject::invokeMethod(context, [context] { delete context; }, Qt::BlockingQueuedConnection);
     thread.quit();
     thread.wait();
+}
+
+// A wait of 200 ms of free time whose thread is held for 600 ms right after
+// it starts (as by a long parse): the held time counts as at most two steps
+// of 10 ms, so the wait ends at least 180 ms after the thread is free again
+// (a plain timer would fire the moment it is).
+void TestOrvClock::freeTimeLeavesOutAHeldThread()
+{
+    QObject owner;
+    QElapsedTimer clock;
+    clock.start();
+    qint64 firedAt = -1;
+    int fired = 0;
+    OrvFreeTime::after(&owner, 200, [&] {
+        firedAt = clock.elapsed();
+        ++fired;
+    });
+    QThread::msleep(600);
+    const qint64 freeAt = clock.elapsed();
+    QTRY_VERIFY_WITH_TIMEOUT(fired > 0, 10000);
+    QVERIFY2(firedAt - freeAt >= 180, qPrintable(QString::number(firedAt - freeAt)));
+    QTest::qWait(50);
+    QCOMPARE(fired, 1);
+}
+
+void TestOrvClock::freeTimeWaitGoesWithItsOwner()
+{
+    bool ran = false;
+    {
+        QObject owner;
+        OrvFreeTime::after(&owner, 20, [&ran] { ran = true; });
+    }
+    // Its function may delete its owner.
+    auto* owner = new QObject;
+    bool deleted = false;
+    connect(owner, &QObject::destroyed, this, [&deleted] { deleted = true; });
+    OrvFreeTime::after(owner, 20, [owner] { delete owner; });
+    QTRY_VERIFY(deleted);
+    QTest::qWait(40);
+    QVERIFY(!ran);
 }
 
 QTEST_MAIN(TestOrvClock)

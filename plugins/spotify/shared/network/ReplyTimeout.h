@@ -1,23 +1,20 @@
 #pragma once
 // The time-out of a network reply, counted in the time its thread was free
-// to hear from it.
+// to hear from it (OrvFreeTime).
 //
 // Qt's transfer time-out and a plain timer count wall time in the reply's
 // thread. When that thread is held elsewhere for longer than the time-out
 // (another part of the program setting something up while a nested event
 // loop waits for this reply), they fire the moment it comes back, ahead of
 // the answer that arrived meanwhile and is still queued for the thread, and
-// the reply is cancelled although the server answered. Here the time is
-// taken in small steps of a timer: a step that comes late counts as at most
-// two steps, so a held thread adds next to nothing, and everything the reply
+// the reply is cancelled although the server answered. Everything the reply
 // reports (bytes sent or received, its headers) starts the silence count
 // again. A reply past its time is aborted: it finishes with
 // QNetworkReply::OperationCanceledError, as Qt's own time-out ends it.
 
-#include <QtCore/QElapsedTimer>
 #include <QtCore/QObject>
-#include <QtCore/QTimer>
 
+class OrvFreeTime;
 class QNetworkReply;
 
 class ReplyTimeout : public QObject
@@ -35,14 +32,12 @@ public:
 
 private:
     ReplyTimeout(QNetworkReply* reply, qint64 silenceMs, qint64 totalMs);
-    void step();
+    void step(qint64 took);
 
     QNetworkReply* m_reply;
     const qint64 m_silenceMs;
     const qint64 m_totalMs;
-    qint64 m_stepMs;
     qint64 m_silent = 0;
     qint64 m_counted = 0;
-    QElapsedTimer m_sinceStep;
-    QTimer m_timer;
+    OrvFreeTime* m_steps; // a child
 };
