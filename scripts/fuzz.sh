@@ -138,6 +138,13 @@ export QT_QPA_PLATFORM=offscreen
 export QTWEBENGINE_DISABLE_SANDBOX=1
 # Leaks of system libraries (fontconfig behind the key faces' fonts) are not ours.
 export LSAN_OPTIONS="suppressions=$ROOT/cmake/lsan.supp:print_suppressions=0"
+# GLib's slice allocator keeps freed blocks in caches shared between threads:
+# a block one input's worker thread frees goes back to the system only when a
+# later thread ends, so an input that starts threads (a profile import) seems
+# to keep memory, and libFuzzer runs it again with a leak check each time.
+# Taken plainly from malloc, each block is freed where it is given back, and
+# the sanitizers see every block (GLib 2.76 and later always do so).
+export G_SLICE=always-malloc
 mkdir -p "$BUILD/fuzz-logs" "$BUILD/fuzz-results"
 
 # One target: fuzz a working copy of its seeds for the set time, then merge
