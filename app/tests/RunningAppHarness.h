@@ -513,8 +513,10 @@ public:
     // its start while the first goes on writing into its own.
     QString log() const
     {
+        // Oldest first, so that the end of the text is the newest program's.
         QString text;
-        for (const QString& name : QDir(logFolder()).entryList({QStringLiteral("*.log")}, QDir::Files, QDir::Name)) {
+        for (const QString& name :
+             QDir(logFolder()).entryList({QStringLiteral("*.log")}, QDir::Files, QDir::Time | QDir::Reversed)) {
             QFile file(logFolder() + QLatin1Char('/') + name);
             if (file.open(QIODevice::ReadOnly))
                 text += QString::fromUtf8(file.readAll());
