@@ -110,7 +110,7 @@ int main(int argc, char** argv)
         qint64 wroteNs = -1;
         qint64 readNs = -1;
         QStringList timed;
-        QTest::qWaitFor(
+        (void)QTest::qWaitFor(
             [&] {
                 timed = run.command(QStringLiteral("log-timed ") + kSerial);
                 wroteNs = firstAfter(timed, QStringLiteral("set-feature"), backLight, pressedNs);

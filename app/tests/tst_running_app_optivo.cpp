@@ -980,7 +980,7 @@ bool TestRunningAppOptivo::startSendersProgram()
     m_sendersRunning = true;
     // Each sender is used until the engine has seen its requests: the
     // panel, the engine links and the cameras' support come up meanwhile.
-    for (const QString& sender : {"filter c1", "eptz c2", "filter c2", "eptz c1", "image c1", "image c2"}) {
+    for (const QString sender : {"filter c1", "eptz c2", "filter c2", "eptz c1", "image c1", "image c2"}) {
         const QStringList types = actingRequests().value(sender.section(' ', 0, 0));
         bool works = false;
         for (int attempt = 0; attempt < 20 && !works; ++attempt) {
