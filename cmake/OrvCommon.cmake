@@ -202,6 +202,12 @@ function(orv_qtest_properties test name)
   if(NOT T_TIMEOUT)
     set(T_TIMEOUT 300)
   endif()
+  # A program under AddressSanitizer runs about three times slower, and the
+  # tests' own waits stretch by as much (testing/LoadWait.h): so does the
+  # bound on the whole test.
+  if(ORV_SANITIZE)
+    math(EXPR T_TIMEOUT "${T_TIMEOUT} * 3")
+  endif()
   # Each test gets a temporary folder of its own, so that nothing it leaves
   # behind reaches the machine's /tmp or another test.
   set(test_tmp "${CMAKE_CURRENT_BINARY_DIR}/tmp/${test}")
