@@ -208,6 +208,9 @@ function(orv_qtest_properties test name)
   if(ORV_SANITIZE)
     math(EXPR T_TIMEOUT "${T_TIMEOUT} * 3")
   endif()
+  # Qt Test ends a test function after five minutes of its own; the test's
+  # bound is this one.
+  math(EXPR function_timeout_ms "${T_TIMEOUT} * 1000")
   # Each test gets a temporary folder of its own, so that nothing it leaves
   # behind reaches the machine's /tmp or another test.
   set(test_tmp "${CMAKE_CURRENT_BINARY_DIR}/tmp/${test}")
@@ -252,7 +255,7 @@ function(orv_qtest_properties test name)
     LABELS "${T_LABEL}"
     TIMEOUT ${T_TIMEOUT}
     SKIP_REGULAR_EXPRESSION "SKIP +: [A-Za-z0-9_:]+::initTestCase\\(\\)"
-    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QTWEBENGINE_DISABLE_SANDBOX=1;TMPDIR=${test_tmp};${sanitizer_env};${T_ENV}")
+    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QTWEBENGINE_DISABLE_SANDBOX=1;QTEST_FUNCTION_TIMEOUT=${function_timeout_ms};TMPDIR=${test_tmp};${sanitizer_env};${T_ENV}")
 endfunction()
 
 # orv_add_x11_test(<name> <the arguments of orv_add_qtest> [ALSO_WITHOUT_DISPLAY])

@@ -16,6 +16,7 @@
 
 #include "ChildSanitizer.h"
 #include "DriverProgramFixture.h"
+#include "LoadWait.h"
 #include "OtherUser.h"
 #include "ZD77PlugInHarness.h"
 
@@ -347,7 +348,7 @@ void TestAlsaRoundTrip::initTestCase()
 
     std::string error;
     QVERIFY2(m_changer.load(ZD77_PLUGIN_BUNDLE, &error), error.c_str());
-    QVERIFY(QTest::qWaitFor([&] { return m_changer.ids(1, CAFourCC("dev#")).size() == 6; }, 15000));
+    QVERIFY(LoadWait::until([&] { return m_changer.ids(1, CAFourCC("dev#")).size() == 6; }, 15000));
     QCOMPARE(m_changer.addClient(kCreatorMixDevice, kChangerClient, getpid(), "com.orvane.Orvane-Corvalen"),
              OSStatus(0));
 }
@@ -429,8 +430,9 @@ std::vector<double> TestAlsaRoundTrip::systemCapture(quint64 newest)
 
 Tone TestAlsaRoundTrip::capturedSystem(double tailSeconds)
 {
-    std::vector<double> x = systemCapture();
     const size_t tail = size_t(tailSeconds * kRate);
+    // Only the newest frames are fetched: the whole capture grows with the run.
+    std::vector<double> x = systemCapture(tail);
     if (tail > 0 && x.size() > tail)
         x.erase(x.begin(), x.end() - std::ptrdiff_t(tail));
     return analyse(x);
@@ -484,12 +486,12 @@ bool TestAlsaRoundTrip::changeRate(double rate)
         != 0)
         return false;
     return m_changer.waitForPerformedRequests(before + 1, 15000)
-           && QTest::qWaitFor([&] { return controllerRate() == quint32(rate); }, 15000);
+           && LoadWait::until([&] { return controllerRate() == quint32(rate); }, 15000);
 }
 
 bool TestAlsaRoundTrip::streamingEnds()
 {
-    return QTest::qWaitFor(
+    return LoadWait::until(
         [&] {
             const QByteArray before = m_driver.command("audio-stats " + kSerial);
             QTest::qWait(300); // ten OUT transfers while streaming
@@ -575,7 +577,7 @@ void TestAlsaRoundTrip::loopedBack()
                                rawArgs("zd77_creator_mix") << QStringLiteral("-d") << QStringLiteral("5") << out);
     QVERIFY(recorder->waitForStarted(10000));
     // The recorder is running once its file has started to grow.
-    QVERIFY(QTest::qWaitFor([&] { return QFileInfo(out).size() > 0; }, 20000));
+    QVERIFY(LoadWait::until([&] { return QFileInfo(out).size() > 0; }, 20000));
     const Run played = run(QStringLiteral("aplay"), rawArgs("zd77_system") << file(QStringLiteral("tone.raw")), 60000);
     QVERIFY2(played.finished && played.exitCode == 0, played.errors.constData());
     const Run recorded = finish(recorder, 60000);
@@ -638,16 +640,22 @@ void TestAlsaRoundTrip::underrun()
 {
     QStringList args = rawArgs("zd77_system");
     args.removeFirst(); // not quiet: aplay names the underrun
+    const quint64 from = outFrames();
     QProcess* player = start(QStringLiteral("aplay"), args << QStringLiteral("-"));
     QVERIFY(player->waitForStarted(10000));
     player->write(sine(997, 0.5, 0.5));
     // The tone has played and silence follows: the buffer ran dry. aplay
     // learns of it at its next write.
-    QVERIFY(QTest::qWaitFor([&] { return capturedSystem(2.0).seconds > 0.2 && capturedSystem(0.2).seconds == 0; },
-                            20000));
+    bool played = false;
+    QVERIFY(LoadWait::until(
+        [&] {
+            played = played || analyse(systemSince(from)).seconds > 0.2;
+            return played && capturedSystem(0.2).seconds == 0;
+        },
+        20000));
     player->write(sine(997, 0.5, 0.5));
     QByteArray errors;
-    QVERIFY(QTest::qWaitFor(
+    QVERIFY(LoadWait::until(
         [&] {
             errors += player->readAllStandardError();
             return errors.contains("underrun!!!");
@@ -761,7 +769,7 @@ void TestAlsaRoundTrip::rateChangeWhileStreaming()
         args.removeFirst(); // not quiet: aplay says when it has opened the PCM
         aplay = start(QStringLiteral("aplay"), args << QStringLiteral("-"));
         QVERIFY(aplay->waitForStarted(10000));
-        QVERIFY(QTest::qWaitFor(
+        QVERIFY(LoadWait::until(
             [&] {
                 aplayErrors += aplay->readAllStandardError();
                 return aplayErrors.contains("Playing raw data");
@@ -771,7 +779,7 @@ void TestAlsaRoundTrip::rateChangeWhileStreaming()
         aplay = start(QStringLiteral("aplay"), argsAt("zd77_system", rateArg) << longTone.fileName());
         QVERIFY(aplay->waitForStarted(10000));
         // Playing once the tone reaches the controller throughout its last 0.3 s.
-        QVERIFY(QTest::qWaitFor(
+        QVERIFY(LoadWait::until(
             [&] {
                 const QStringList l = windowLabels(systemCapture(6 * kWindow), {{1000, 0.5}});
                 return l.size() == 6 && l.count(QStringLiteral("1000")) == 6;
@@ -782,7 +790,7 @@ void TestAlsaRoundTrip::rateChangeWhileStreaming()
         arecord = start(QStringLiteral("arecord"), argsAt("zd77_creator_mix", rateArg)
                                                        << QStringLiteral("-d") << QStringLiteral("10") << recording);
         QVERIFY(arecord->waitForStarted(10000));
-        QVERIFY(QTest::qWaitFor(
+        QVERIFY(LoadWait::until(
             [&] {
                 QFile f(recording);
                 return f.open(QIODevice::ReadOnly) && analyse(leftChannel(f.readAll())).seconds > 0.2;
@@ -833,7 +841,7 @@ void TestAlsaRoundTrip::rateChangeWhileStreaming()
     for (AudioObjectID device = kCreatorMixDevice; device <= kCreatorMixDevice + 20; device += 4)
         QTRY_COMPARE_WITH_TIMEOUT(nominalRate(device), to, 15000);
     if (ownOutput) {
-        QVERIFY(QTest::qWaitFor(
+        QVERIFY(LoadWait::until(
             [&] {
                 const auto requests = m_changer.host().configurationRequests();
                 return std::any_of(requests.begin() + std::ptrdiff_t(requestsBefore), requests.end(),
@@ -842,7 +850,7 @@ void TestAlsaRoundTrip::rateChangeWhileStreaming()
             15000));
         // Its I/O started again: the controller streams on at the new rate.
         const quint64 at = outFrames();
-        QVERIFY(QTest::qWaitFor([&] { return outFrames() > at + quint64(to / 10); }, 15000));
+        QVERIFY(LoadWait::until([&] { return outFrames() > at + quint64(to / 10); }, 15000));
         QCOMPARE(m_changer.host().stopIO(kSystemDevice, kOwnOutputClient), OSStatus(0));
     }
     QVERIFY(streamingEnds());
@@ -872,7 +880,7 @@ void TestAlsaRoundTrip::driverKilledWhilePlaying()
     QProcess* player = start(QStringLiteral("aplay"), rawArgs("zd77_system") << longTone.fileName());
     QVERIFY(player->waitForStarted(10000));
     // Playing once the tone reaches the controller.
-    QVERIFY(QTest::qWaitFor([&] { return capturedSystem(1.0).seconds >= 0.9; }, 30000));
+    QVERIFY(LoadWait::until([&] { return capturedSystem(1.0).seconds >= 0.9; }, 30000));
     m_driver.kill();
     const Run r = finish(player, 30000);
     QVERIFY2(r.finished, "aplay hung after the driver went");
@@ -910,7 +918,7 @@ void TestAlsaRoundTrip::twoRecordings()
                                                  << QStringLiteral("-d") << QString::number(seconds[k]) << files[k]);
         QVERIFY(recorders[k]->waitForStarted(10000));
         // Recording the tone once its file holds some.
-        QVERIFY(QTest::qWaitFor(
+        QVERIFY(LoadWait::until(
             [&] {
                 QFile f(files[k]);
                 return f.open(QIODevice::ReadOnly) && analyse(leftChannel(f.readAll())).seconds > 0.05;
@@ -989,11 +997,11 @@ void TestAlsaRoundTrip::twoPlayers()
     };
     QProcess* first = start(QStringLiteral("aplay"), rawArgs("zd77_system") << tones[0]);
     QVERIFY(first->waitForStarted(10000));
-    QVERIFY(QTest::qWaitFor([&] { return heard(QStringLiteral("1000")); }, 20000));
+    QVERIFY(LoadWait::until([&] { return heard(QStringLiteral("1000")); }, 20000));
     QProcess* second = start(QStringLiteral("aplay"), rawArgs("zd77_system") << tones[1]);
     QVERIFY(second->waitForStarted(10000));
     if (killed) {
-        QVERIFY(QTest::qWaitFor([&] { return heard(QStringLiteral("1000+300")); }, 20000));
+        QVERIFY(LoadWait::until([&] { return heard(QStringLiteral("1000+300")); }, 20000));
         QTest::qWait(300);
         second->kill();
         QVERIFY(second->waitForFinished(10000));
