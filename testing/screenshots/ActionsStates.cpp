@@ -36,6 +36,7 @@
 #include <QtCore/QJsonDocument>
 #include <QtCore/QJsonObject>
 #include <QtGui/QPalette>
+#include <QtWidgets/QComboBox>
 
 #include "HostAudio.h"
 
@@ -367,9 +368,11 @@ void registerActionsStates(UiStateCatalogue& catalogue)
                                           {QStringLiteral("profileName"), QStringLiteral("Old Voice")}}}});
         // The command server greets the action and answers with the
         // program's own list first; the state's list comes after those.
+        // Its list has been taken once the panel's drop-down holds an entry
+        // (the stored one at least).
         auto* panel = static_cast<WidgetPropertySwitchDspProfile*>(a->propertyWidget());
-        Context::waitFor([panel] { return panel->isDspProfileInvalidShown(); }, 2000);
-        Context::waitFor([] { return false; }, 300);
+        auto* profiles = panel->findChild<QComboBox*>();
+        Context::waitFor([profiles] { return profiles && profiles->count() > 0; }, 10000);
         a->response(QJsonDocument::fromJson(R"({"task":"remote.command.update.dsp.profiles","dspProfiles":[
             {"title":"Warm Voice","id":"1"},{"title":"Podcast","id":"2"}]})").object());
         return a;
