@@ -10,6 +10,7 @@
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -316,6 +317,11 @@ public:
         if (r.readNextStartElement())
             return fail(QStringLiteral("more than one top-level value"));
         if (!finish()) return false;
+        // The map read is the result when there is nothing to merge it into.
+        if (out.isEmpty()) {
+            out = std::move(map);
+            return true;
+        }
         for (auto it = map.cbegin(); it != map.cend(); ++it)
             out.insert(it.key(), it.value());
         return true;
@@ -430,26 +436,34 @@ bool OrvPlistFormat::parse(const QByteArray& xml, QSettings::SettingsMap& out, Q
 
 QByteArray OrvPlistFormat::serialize(const QSettings::SettingsMap& map)
 {
-    QByteArray out;
+    // Written as text and encoded once at the end: a writer on bytes encodes
+    // every piece it writes into a buffer of its own. The declaration is the
+    // one a writer on bytes starts with (one on text names no encoding).
+    QString out = QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>");
     QXmlStreamWriter w(&out);
     w.setAutoFormatting(true);
     w.setAutoFormattingIndent(-1); // one tab per level
-    w.writeStartDocument();
     w.writeDTD(QStringLiteral("<!DOCTYPE plist PUBLIC \"-//Apple//DTD PLIST 1.0//EN\" "
                               "\"http://www.apple.com/DTDs/PropertyList-1.0.dtd\">"));
     w.writeStartElement(QStringLiteral("plist"));
     w.writeAttribute(QStringLiteral("version"), QStringLiteral("1.0"));
     w.writeStartElement(QStringLiteral("dict"));
     // Keys in plist order (after the separator rotation) so the file is stable.
-    QMap<QString, QVariant> rotated;
+    // The rotation maps distinct keys to distinct keys, so sorting the pairs
+    // gives the order a map of the rotated keys would have, without a node
+    // per key.
+    QList<std::pair<QString, const QVariant*>> rotated;
+    rotated.reserve(map.size());
     for (auto it = map.cbegin(); it != map.cend(); ++it)
-        rotated.insert(rotateKey(it.key(), true), it.value());
-    for (auto it = rotated.cbegin(); it != rotated.cend(); ++it) {
-        w.writeTextElement(QStringLiteral("key"), it.key());
-        writeValue(w, it.value());
+        rotated.emplace_back(rotateKey(it.key(), true), &it.value());
+    std::sort(rotated.begin(), rotated.end(),
+              [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (const auto& [key, value] : rotated) {
+        w.writeTextElement(QStringLiteral("key"), key);
+        writeValue(w, *value);
     }
     w.writeEndElement();
     w.writeEndElement();
     w.writeEndDocument();
-    return out;
+    return out.toUtf8();
 }

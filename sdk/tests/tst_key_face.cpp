@@ -88,6 +88,8 @@ private slots:
     void upperCaseGifIsStill();
     void unreadablePictureLeavesIconEmpty_data();
     void unreadablePictureLeavesIconEmpty();
+    void missingPictureIsNotAnother_data();
+    void missingPictureIsNotAnother();
     void masks();
     void downImageStopsMovie();
     void currentViewIsTransparent();
@@ -294,6 +296,38 @@ void TestKeyFace::unreadablePictureLeavesIconEmpty()
     face.setIconTitle(QString());
     const QImage view = IconViewGrabber::getCurrentView(&face).toImage();
     QCOMPARE(qAlpha(view.pixel(75, 54)), 0);
+}
+
+void TestKeyFace::missingPictureIsNotAnother_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QString>("other");
+    // An empty icon entry, where the working folder holds a file named by a
+    // bare suffix; a missing picture beside one of its name with a suffix
+    // appended (both are what an image reader tries for a name it cannot
+    // open).
+    QTest::newRow("empty") << QString() << QStringLiteral(".png");
+    QTest::newRow("missing") << QStringLiteral("gone") << QStringLiteral("gone.png");
+}
+
+void TestKeyFace::missingPictureIsNotAnother()
+{
+    QFETCH(QString, path);
+    QFETCH(QString, other);
+    const QString previous = QDir::currentPath();
+    QVERIFY(QDir::setCurrent(m_dir.path()));
+    const QString stray = writePng(m_dir, other, 40, 40, [](QPainter& p) { p.fillRect(0, 0, 40, 40, QColor(kRed)); });
+    QVERIFY(!stray.isEmpty());
+    const QString asked = path.isEmpty() ? path : m_dir.filePath(path);
+    const bool noPicture = OrvMixerHelper::fittedPicture(asked, QSize(150, 108)).isNull();
+    KxBaseHotkeyWidget face;
+    face.setIconAsset(writeFile(m_dir, "good.gif", makeGif(30, 20, {kRed, kBlue})));
+    face.setIconAsset(asked);
+    QVERIFY(QDir::setCurrent(previous));
+    QVERIFY(QFile::remove(stray));
+    QVERIFY(noPicture);
+    QVERIFY(label(face, "lblIcon")->pixmap().isNull());
+    QVERIFY(!label(face, "lblIcon")->movie());
 }
 
 void TestKeyFace::masks()

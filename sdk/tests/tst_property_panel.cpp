@@ -81,6 +81,7 @@ private slots:
     void stateButtonsReplaced();
     void preview_data();
     void preview();
+    void previewRefresh();
     void titleStyleAndMenuHook();
     void iconChange_data();
     void iconChange();
@@ -260,6 +261,43 @@ void TestPropertyPanel::preview()
     QTest::ignoreMessage(QtDebugMsg, "[IconStateWidget][updateCurrentIcon][fileExists] false");
     strip.updateCurrentIcon(m_dir.filePath(QStringLiteral("gone.png")));
     QCOMPARE(icon->movie() != nullptr, kind != QLatin1String("png"));
+}
+
+void TestPropertyPanel::previewRefresh()
+{
+    // The same unchanged picture set again leaves the scaled pixmap in place;
+    // a picture written over it (another size and time), a movie in between
+    // or another size of the preview shows it anew.
+    IconStateWidget strip;
+    auto* icon = child<QLabel>(strip, "lblIcon");
+    const QString path = png(QStringLiteral("refresh.png"), Qt::blue);
+    QVERIFY(!path.isEmpty());
+    strip.updateCurrentIcon(path);
+    const qint64 shown = icon->pixmap().cacheKey();
+    strip.updateCurrentIcon(path);
+    QCOMPARE(icon->pixmap().cacheKey(), shown);
+    QCOMPARE(iconPixel(strip), qRgb(0, 0, 255));
+
+    QCOMPARE(png(QStringLiteral("refresh.png"), Qt::red, QSize(70, 50)), path);
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadWrite));
+    QVERIFY(file.setFileTime(QDateTime::currentDateTime().addSecs(-120), QFileDevice::FileModificationTime));
+    file.close();
+    strip.updateCurrentIcon(path);
+    QCOMPARE(iconPixel(strip), qRgb(255, 0, 0));
+
+    const QString movie = gif(QStringLiteral("refresh.gif"), 30, 20);
+    strip.updateCurrentIcon(movie);
+    QVERIFY(icon->movie());
+    strip.updateCurrentIcon(path);
+    QCOMPARE(icon->movie(), nullptr);
+    QCOMPARE(iconPixel(strip), qRgb(255, 0, 0));
+
+    const qint64 before = icon->pixmap().cacheKey();
+    strip.setIconGeometry(QRect(0, 0, 100, 80));
+    strip.updateCurrentIcon(path);
+    QVERIFY(icon->pixmap().cacheKey() != before);
+    QCOMPARE(icon->pixmap().size(), QSize(100, 80));
 }
 
 void TestPropertyPanel::titleStyleAndMenuHook()

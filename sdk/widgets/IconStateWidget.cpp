@@ -130,9 +130,22 @@ void IconStateWidget::updateCurrentIcon(const QString& path)
         ui->lblIcon->setScaledContents(false);
         return;
     }
+    // The picture comes from the pixmap cache while its file is unchanged;
+    // the preview still showing it scaled to the same size is not scaled
+    // again (each refresh of the panel sets the icon).
     const QPixmap picture(path);
-    ui->lblIcon->setPixmap(picture.scaled(ui->lblIcon->size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+    const QSize size = ui->lblIcon->size();
+    const QPixmap shown = ui->lblIcon->pixmap();
+    if (!picture.isNull() && !shown.isNull() && shown.cacheKey() == m_shownKey
+        && picture.cacheKey() == m_pictureKey && size == m_shownSize) {
+        ui->lblIcon->setScaledContents(true);
+        return;
+    }
+    ui->lblIcon->setPixmap(picture.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
     ui->lblIcon->setScaledContents(true);
+    m_pictureKey = picture.cacheKey();
+    m_shownKey = ui->lblIcon->pixmap().cacheKey();
+    m_shownSize = size;
 }
 
 void IconStateWidget::generateButtonsByStateNames(const QStringList& names, bool leftToRight)

@@ -66,4 +66,9 @@ private:
     std::unique_ptr<Ui_IconStateWidget> ui;
     std::unique_ptr<QMovie> m_movie;
     QButtonGroup* m_group;
+    // The picture the preview shows scaled: its cache key, the key of the
+    // scaled pixmap on the label and the size it was scaled to.
+    qint64 m_pictureKey = 0;
+    qint64 m_shownKey = 0;
+    QSize m_shownSize;
 };

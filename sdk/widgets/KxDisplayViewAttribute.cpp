@@ -15,7 +15,18 @@ QString styleWithColor(const QString& pattern, const QColor& color)
 
 QJsonObject KxDisplayViewAttribute::toJson(const KxDisplayViewAttribute& attribute)
 {
-    QJsonObject object;
+    // Filled in a copy of an object that holds the seven keys already: a
+    // value set on a key that is there replaces it in place, where a new key
+    // is looked up, stored and the object grown one entry at a time (every
+    // payload an action writes carries this object).
+    static const QJsonObject keys{{KxDisplayViewJsonKey::family, QString()},
+                                  {KxDisplayViewJsonKey::size, 0},
+                                  {KxDisplayViewJsonKey::color, QString()},
+                                  {KxDisplayViewJsonKey::horizontalAlignment, 0},
+                                  {KxDisplayViewJsonKey::bold, false},
+                                  {KxDisplayViewJsonKey::italic, false},
+                                  {KxDisplayViewJsonKey::underLine, false}};
+    QJsonObject object = keys;
     object.insert(KxDisplayViewJsonKey::family, attribute.family);
     object.insert(KxDisplayViewJsonKey::size, attribute.size);
     // An invalid colour has the components 0, 0, 0 and is written "#000000".

@@ -12,6 +12,28 @@
 namespace {
 // Kilobytes of decoded pictures kept.
 constexpr qsizetype kPictureCacheKb = 8 * 1024;
+
+// A fitted picture is kept under its file (absolute path, size, time of the
+// last change) and the canvas size. The time is compared as the file info
+// gives it and left out of the hash: turning it into a number converts it
+// from local time on every lookup.
+struct PictureKey
+{
+    QString path;
+    qint64 bytes = 0;
+    QDateTime modified;
+    QSize size;
+
+    bool operator==(const PictureKey& other) const
+    {
+        return bytes == other.bytes && size == other.size && path == other.path && modified == other.modified;
+    }
+};
+
+size_t qHash(const PictureKey& key, size_t seed = 0)
+{
+    return qHashMulti(seed, key.path, key.bytes, key.size.width(), key.size.height());
+}
 } // namespace
 
 QImage OrvMixerHelper::fittedPicture(const QString& path, const QSize& size)
@@ -20,17 +42,20 @@ QImage OrvMixerHelper::fittedPicture(const QString& path, const QSize& size)
         const QImage picture(path);
         return picture.isNull() ? picture : getProcessPluginIcon(picture, size);
     };
+    // A path that names no file shows no picture: a reader given it tries
+    // the path with each image suffix appended (for an empty path the bare
+    // suffixes ".png", ".jpg", ... in the working folder) and would show
+    // another file.
+    if (path.isEmpty())
+        return QImage();
     const QFileInfo info(path);
+    if (!info.exists())
+        return QImage();
     if (!info.isFile())
         return fit();
-    const QString key = QStringLiteral("%1\n%2\n%3\n%4x%5")
-                            .arg(info.absoluteFilePath())
-                            .arg(info.size())
-                            .arg(info.lastModified().toMSecsSinceEpoch())
-                            .arg(size.width())
-                            .arg(size.height());
+    const PictureKey key{info.absoluteFilePath(), info.size(), info.lastModified(), size};
     static QMutex mutex;
-    static QCache<QString, QImage> cache(kPictureCacheKb);
+    static QCache<PictureKey, QImage> cache(kPictureCacheKb);
     {
         const QMutexLocker lock(&mutex);
         if (const QImage* kept = cache.object(key))

@@ -13,10 +13,12 @@ class OrvMixerHelper
 {
 public:
     // getProcessPluginIcon of the picture in the file at path, or a null
-    // image when the file holds no picture QImage can read. The result is
-    // kept (up to a few megabytes of the latest) and given again while the
-    // file keeps its size and time: a face or a preview shows the same
-    // picture on every refresh without decoding and scaling it again.
+    // image when no file is at path (a file of that name with an image
+    // suffix appended is not taken for it) or the file holds no picture
+    // QImage can read. The result is kept (up to a few megabytes of the
+    // latest) and given again while the file keeps its size and time: a face
+    // or a preview shows the same picture on every refresh without decoding
+    // and scaling it again.
     static QImage fittedPicture(const QString& path, const QSize& size);
 
     static QImage getProcessPluginIcon(const QImage& image, const QSize& size);

@@ -88,37 +88,62 @@ QString MixerProfileController::storeFilePath()
 
 QJsonObject MixerProfileController::mixerProfileToJson(const MixerProfileInfo& profile)
 {
+    // Each object is filled in a copy of one made once with all its keys: a
+    // value set on a key that is there replaces it in place, where a new key
+    // is looked up, stored and the object grown one entry at a time (a
+    // profile has tens of knobs, and every query of one writes them all).
+    static const QJsonObject knobKeys{{QStringLiteral("category"), 0},   {QStringLiteral("title"), QString()},
+                                      {QStringLiteral("type"), QString()}, {QStringLiteral("volume"), 0},
+                                      {QStringLiteral("muted"), false},    {QStringLiteral("monitor"), false}};
+    static const QJsonObject deckKeys{{QStringLiteral("deck"), 0},
+                                      {QStringLiteral("title"), QString()},
+                                      {QStringLiteral("volume"), 0},
+                                      {QStringLiteral("muted"), false},
+                                      {QStringLiteral("knobs"), QJsonArray()}};
+    static const QJsonObject profileKeys{
+        {QStringLiteral("id"), QString()},         {QStringLiteral("title"), QString()},
+        {QStringLiteral("type"), QString()},       {QStringLiteral("48V"), false},
+        {QStringLiteral("micGain"), 0},            {QStringLiteral("mode"), 0},
+        {QStringLiteral("output"), 0},             {QStringLiteral("mic_type"), 0},
+        {QStringLiteral("mic_xlr_gain"), 0},       {QStringLiteral("mic_48v_gain"), 0},
+        {QStringLiteral("mic_63mm_gain"), 0},      {QStringLiteral("decks"), QJsonArray()}};
     QJsonArray decks;
     for (int d = 0; d < profile.decks.size(); ++d) {
         const MixerDeckInfo& deck = profile.decks.at(d);
         QJsonArray knobs;
         for (int k = 0; k < deck.knobs.size(); ++k) {
             const MixerKnobInfo& knob = deck.knobs.at(k);
-            knobs.append(QJsonObject{{QStringLiteral("category"), k},
-                                     {QStringLiteral("title"), knob.title},
-                                     {QStringLiteral("type"), knob.type},
-                                     {QStringLiteral("volume"), knob.volume},
-                                     {QStringLiteral("muted"), knob.muted},
-                                     {QStringLiteral("monitor"), knob.monitor}});
+            QJsonObject json = knobKeys;
+            json.insert(QStringLiteral("category"), k);
+            json.insert(QStringLiteral("title"), knob.title);
+            json.insert(QStringLiteral("type"), knob.type);
+            json.insert(QStringLiteral("volume"), knob.volume);
+            json.insert(QStringLiteral("muted"), knob.muted);
+            json.insert(QStringLiteral("monitor"), knob.monitor);
+            knobs.append(json);
         }
-        decks.append(QJsonObject{{QStringLiteral("deck"), d},
-                                 {QStringLiteral("title"), deck.title},
-                                 {QStringLiteral("volume"), deck.volume},
-                                 {QStringLiteral("muted"), deck.muted},
-                                 {QStringLiteral("knobs"), knobs}});
+        QJsonObject json = deckKeys;
+        json.insert(QStringLiteral("deck"), d);
+        json.insert(QStringLiteral("title"), deck.title);
+        json.insert(QStringLiteral("volume"), deck.volume);
+        json.insert(QStringLiteral("muted"), deck.muted);
+        json.insert(QStringLiteral("knobs"), knobs);
+        decks.append(json);
     }
-    return QJsonObject{{QStringLiteral("id"), profile.id},
-                       {QStringLiteral("title"), profile.title},
-                       {QStringLiteral("type"), profile.type},
-                       {QStringLiteral("48V"), profile.power48v},
-                       {QStringLiteral("micGain"), profile.micGain},
-                       {QStringLiteral("mode"), profile.mode},
-                       {QStringLiteral("output"), profile.output},
-                       {QStringLiteral("mic_type"), profile.micType},
-                       {QStringLiteral("mic_xlr_gain"), profile.micXlrGain},
-                       {QStringLiteral("mic_48v_gain"), profile.mic48vGain},
-                       {QStringLiteral("mic_63mm_gain"), profile.mic63mmGain},
-                       {QStringLiteral("decks"), decks}};
+    QJsonObject json = profileKeys;
+    json.insert(QStringLiteral("id"), profile.id);
+    json.insert(QStringLiteral("title"), profile.title);
+    json.insert(QStringLiteral("type"), profile.type);
+    json.insert(QStringLiteral("48V"), profile.power48v);
+    json.insert(QStringLiteral("micGain"), profile.micGain);
+    json.insert(QStringLiteral("mode"), profile.mode);
+    json.insert(QStringLiteral("output"), profile.output);
+    json.insert(QStringLiteral("mic_type"), profile.micType);
+    json.insert(QStringLiteral("mic_xlr_gain"), profile.micXlrGain);
+    json.insert(QStringLiteral("mic_48v_gain"), profile.mic48vGain);
+    json.insert(QStringLiteral("mic_63mm_gain"), profile.mic63mmGain);
+    json.insert(QStringLiteral("decks"), decks);
+    return json;
 }
 
 std::unique_ptr<MixerProfileInfo> MixerProfileController::mixerProfileFromJson(const QJsonObject& json)

@@ -70,28 +70,38 @@ QString StoreContent::prefix() const
     return out;
 }
 
+void StoreContent::levelsChanged()
+{
+    m_prefix = prefix();
+}
+
 void StoreContent::beginGroup(const QString& name)
 {
     m_levels.append({name, false, -1});
+    levelsChanged();
 }
 
 void StoreContent::endGroup()
 {
     if (!m_levels.isEmpty())
         m_levels.removeLast();
+    levelsChanged();
 }
 
 void StoreContent::beginWriteArray(const QString& name, int size)
 {
     // As QSettings: the array's "size" entry, then its entries "1", "2", ...
     m_levels.append({name, true, -1});
-    m_map.insert(prefix() + QStringLiteral("size"), size);
+    levelsChanged();
+    m_map.insert(m_prefix + QStringLiteral("size"), size);
 }
 
 void StoreContent::setArrayIndex(int index)
 {
-    if (!m_levels.isEmpty() && m_levels.last().array)
+    if (!m_levels.isEmpty() && m_levels.last().array) {
         m_levels.last().index = index;
+        levelsChanged();
+    }
 }
 
 void StoreContent::endArray()
@@ -101,7 +111,7 @@ void StoreContent::endArray()
 
 void StoreContent::setValue(const QString& key, const QVariant& value)
 {
-    m_map.insert(prefix() + key, value);
+    m_map.insert(m_prefix + key, value);
 }
 
 bool StoreContent::commit(const QString& path) const

@@ -51,6 +51,9 @@ public:
 
 private:
     QString prefix() const;
+    // Puts the key prefix of the current level together again: a setValue
+    // takes the one kept (a store sets tens of values per level).
+    void levelsChanged();
 
     struct Level
     {
@@ -59,6 +62,7 @@ private:
         int index = -1;
     };
     QList<Level> m_levels;
+    QString m_prefix;
     QSettings::SettingsMap m_map;
 };
 

@@ -34,6 +34,7 @@ private slots:
     void keptAsideNameIsUnique();
     void unreadableFileThatCannotMoveIsNeverWritten();
     void emptyFileIsEmptySettings();
+    void loneSurrogateLeavesFileReadable();
 };
 
 // Each value goes through QSettings into a file, back through a new QSettings
@@ -334,6 +335,34 @@ void TestPlistFormat::unreadableFileThatCannotMoveIsNeverWritten()
     QVERIFY(kept.open(QIODevice::ReadOnly));
     QCOMPARE(kept.readAll(), garbage);
     QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).size(), 1);
+}
+
+void TestPlistFormat::loneSurrogateLeavesFileReadable()
+{
+    // Half a surrogate pair has no UTF-8 form: the text is written with a
+    // replacement for it, and the file stays a property list whose other
+    // entries read back (the writer used to lose the element names after it,
+    // and the file was moved aside as unreadable at the next start).
+    const QString file = freshFile();
+    const QString broken = QStringLiteral("a") + QChar(0xD800) + QStringLiteral("z");
+    {
+        QSettings s(file, OrvPlistFormat::format());
+        s.setValue(QStringLiteral("before"), 1);
+        s.setValue(QStringLiteral("title"), broken);
+        s.setValue(QStringLiteral("key") + QChar(0xDC00), 2);
+        s.setValue(QStringLiteral("zafter"), QStringLiteral("kept"));
+        s.sync();
+        QCOMPARE(s.status(), QSettings::NoError);
+    }
+    QSettings::SettingsMap back;
+    QFile written(file);
+    QVERIFY(written.open(QIODevice::ReadOnly));
+    QVERIFY(OrvPlistFormat::parse(written.readAll(), back));
+    QCOMPARE(back.value(QStringLiteral("before")), QVariant(1));
+    QCOMPARE(back.value(QStringLiteral("zafter")), QVariant(QStringLiteral("kept")));
+    QCOMPARE(back.size(), 4);
+    const QString title = back.value(QStringLiteral("title")).toString();
+    QVERIFY(title.startsWith(QLatin1Char('a')) && title.endsWith(QLatin1Char('z')));
 }
 
 void TestPlistFormat::emptyFileIsEmptySettings()

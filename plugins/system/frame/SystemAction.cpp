@@ -142,11 +142,20 @@ int SystemAction::onKeyUpEvent(const QJsonObject&)
 QJsonObject SystemAction::setSettingsMessage(const QString& target, const QJsonObject& payload)
 {
     using namespace OrvKxPluginEventType;
-    const QJsonObject event{{kFieldType, kSetSettingsEvent},
-                            {kFieldSDK, kVersionText},
-                            {kFieldApp, kVersionText},
-                            {kFieldPayload, payload}};
-    return QJsonObject{{kFieldEvent, event}, {kFieldTarget, target}};
+    // Copies of the message's fixed part, made once: setting the payload and
+    // the target replaces a value in place instead of building both objects
+    // key by key for every report.
+    static const QJsonObject fixedEvent{{kFieldType, kSetSettingsEvent},
+                                        {kFieldSDK, kVersionText},
+                                        {kFieldApp, kVersionText},
+                                        {kFieldPayload, QJsonObject()}};
+    static const QJsonObject fixedMessage{{kFieldEvent, QJsonObject()}, {kFieldTarget, QString()}};
+    QJsonObject event = fixedEvent;
+    event.insert(kFieldPayload, payload);
+    QJsonObject message = fixedMessage;
+    message.insert(kFieldEvent, event);
+    message.insert(kFieldTarget, target);
+    return message;
 }
 
 int SystemAction::onSetSettingsEvent(const QJsonObject&)

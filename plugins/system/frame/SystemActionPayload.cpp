@@ -87,9 +87,17 @@ void SystemActionPayload::readLegacyLists(const QJsonObject& object)
 QJsonObject SystemActionPayload::build(const QList<QPair<QString, QJsonValue>>& ownKeys,
                                        const QString& writtenActionTitle) const
 {
-    QJsonObject payload{{kVersion, version},
-                        {kTitleList, QJsonArray::fromStringList(titleList)},
-                        {kIconList, QJsonArray::fromStringList(iconList)}};
+    // The keys every payload has are filled in a copy of an object made once
+    // with them: a value set on a key that is there replaces it in place.
+    static const QJsonObject commonKeys{{kVersion, 0},
+                                        {kTitleList, QJsonArray()},
+                                        {kIconList, QJsonArray()},
+                                        {kActionTitle, QString()},
+                                        {KxDisplayViewAttribute::pluginPayloadKey, QJsonObject()}};
+    QJsonObject payload = commonKeys;
+    payload.insert(kVersion, version);
+    payload.insert(kTitleList, QJsonArray::fromStringList(titleList));
+    payload.insert(kIconList, QJsonArray::fromStringList(iconList));
     for (const auto& [key, value] : ownKeys)
         payload.insert(key, value);
     payload.insert(kActionTitle, writtenActionTitle);

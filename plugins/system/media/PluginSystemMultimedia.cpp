@@ -101,11 +101,20 @@ void PluginSystemMultimedia::PayloadImpl::setLegacyPayload(const QJsonObject& pa
 
 QJsonObject PluginSystemMultimedia::PayloadImpl::toJson() const
 {
-    QJsonObject payload{{kVersion, version},
-                        {kMultimediaIndex, multimediaIndex},
-                        {kTitleList, QJsonArray{firstTitle()}},
-                        {kIconList, QJsonArray::fromStringList(iconList)},
-                        {kActionTitle, actionTitle}};
+    // Filled in a copy of an object made once with every key: a value set on
+    // a key that is there replaces it in place.
+    static const QJsonObject keys{{kVersion, 0},
+                                  {kMultimediaIndex, 0},
+                                  {kTitleList, QJsonArray()},
+                                  {kIconList, QJsonArray()},
+                                  {kActionTitle, QString()},
+                                  {KxDisplayViewAttribute::pluginPayloadKey, QJsonObject()}};
+    QJsonObject payload = keys;
+    payload.insert(kVersion, version);
+    payload.insert(kMultimediaIndex, multimediaIndex);
+    payload.insert(kTitleList, QJsonArray{firstTitle()});
+    payload.insert(kIconList, QJsonArray::fromStringList(iconList));
+    payload.insert(kActionTitle, actionTitle);
     payload.insert(KxDisplayViewAttribute::pluginPayloadKey, KxDisplayViewAttribute::toJson(displayView));
     return payload;
 }
@@ -160,7 +169,7 @@ bool PluginSystemMultimedia::initWithPayload(const QJsonObject& payload)
 
 void PluginSystemMultimedia::initReflash()
 {
-    applyPayload(media().toJson());
+    applyPayload();
     if (panelOps()) {
         m_panel->setViewAttribute(media().displayView);
         m_panel->adjustView(media().displayView);
@@ -169,9 +178,11 @@ void PluginSystemMultimedia::initReflash()
         m_mediaFace->adjustView(media().displayView);
 }
 
-void PluginSystemMultimedia::applyPayload(const QJsonObject& object)
+void PluginSystemMultimedia::applyPayload()
 {
-    qCDebug(lcSystemActions).noquote() << "[PluginSystemMultimedia][ApplyPayload]" << compact(object);
+    // The record as JSON only for the debug line: it is not made when the
+    // line is not written.
+    qCDebug(lcSystemActions).noquote() << "[PluginSystemMultimedia][ApplyPayload]" << compact(media().toJson());
     const QString title = media().firstTitle().isEmpty() ? kDefaultTitle : media().firstTitle();
     std::array<QString, kKeyCount> images;
     for (int i = 0; i < kKeyCount; ++i) {

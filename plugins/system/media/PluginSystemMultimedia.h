@@ -80,8 +80,8 @@ public:
     // Posts one press of media key index (nothing outside 0-6).
     static void postMediaKey(int index);
 
-    // Fills face and panel from the record (object is only logged).
-    void applyPayload(const QJsonObject& object);
+    // Fills face and panel from the record.
+    void applyPayload();
     void saveProfile(const QJsonObject& object);
     void setMultimedia(int index);
     void updateImageColor();
