@@ -86,7 +86,7 @@ void HotkeyProfileController::Impl::exportProfile(const QString& id, const QStri
     }
     // The archive names no built-in action; the stored profile keeps its names.
     QJsonObject content = profileContent(*profile, true);
-    for (const QString slot : {QStringLiteral("widget"), QStringLiteral("function_key")}) {
+    for (const QString& slot : {QStringLiteral("widget"), QStringLiteral("function_key")}) {
         QJsonArray actions = content.value(slot).toArray();
         for (auto it = actions.begin(); it != actions.end(); ++it) {
             QJsonObject action = it->toObject();
@@ -201,7 +201,7 @@ bool HotkeyProfileController::Impl::doImportProfile(const QJsonObject& document,
     profile->id = newId();
     profile->title = document.value(QStringLiteral("title")).toString();
     profile->type = document.value(QStringLiteral("type")).toString(profile->type);
-    for (const QString slot : {QStringLiteral("function_key"), QStringLiteral("widget")}) {
+    for (const QString& slot : {QStringLiteral("function_key"), QStringLiteral("widget")}) {
         for (const QJsonValue& element : document.value(slot).toArray()) {
             if (!element.isObject())
                 continue;
