@@ -226,8 +226,20 @@ function(orv_qtest_properties test name)
     # (ORV_SANITIZER_EXITCODE), which the test's child programs inherit, so
     # that a child's report is not taken for the failure a test expects of it
     # (testing/ChildSanitizer.h).
+    #
+    # intercept_tls_get_addr=0: the runtime's record of a library's dynamic
+    # thread-local block (GCC 12's) takes a block that starts 16 bytes into a
+    # page for one with a header of the C library in front of it, and reads
+    # its start and size from that header. A small block of the heap (libjpeg's,
+    # loaded with Qt's JPEG plug-in) starts there now and then; its "header" is
+    # the allocator's own chunk header, and the leak check at exit then scans a
+    # range that is not mapped ("Tracer caught signal 11 ... LeakSanitizer has
+    # encountered a fatal error", about one run in two of a program loading
+    # the plug-in beside others). Without the record the leak check still
+    # reaches those blocks: they are heap blocks the thread's vector of
+    # thread-local blocks points to.
     set(sanitizer_env
-      "ASAN_OPTIONS=detect_stack_use_after_return=1:strict_string_checks=1:exitcode=${ORV_SANITIZER_EXITCODE}:suppressions=${PROJECT_SOURCE_DIR}/cmake/asan.supp"
+      "ASAN_OPTIONS=intercept_tls_get_addr=0:detect_stack_use_after_return=1:strict_string_checks=1:exitcode=${ORV_SANITIZER_EXITCODE}:suppressions=${PROJECT_SOURCE_DIR}/cmake/asan.supp"
       "UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1:exitcode=${ORV_SANITIZER_EXITCODE}:suppressions=${PROJECT_SOURCE_DIR}/cmake/ubsan.supp"
       "LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/cmake/lsan.supp:print_suppressions=0")
     if(T_WEB_ENGINE)
