@@ -12,9 +12,9 @@
 // and the store reads back as it was saved.
 //
 // One profile service serves the whole run: after the import the hot-key store
-// is read again from the file it was saved to; then the store files are put
-// back as a start leaves them and the store is read from them for the next
-// input.
+// is read again from the file it was saved to; then what the input added to
+// the home goes, the store files are put back as a start leaves them and the
+// store is read from them for the next input.
 
 #include "ProfileStoreSupport.h"
 #include "TestHome.h"
@@ -97,16 +97,17 @@ QByteArray zip(const QList<QPair<QByteArray, QByteArray>>& entries)
     return out;
 }
 
-// Every file below `folder`, relative, sorted.
-QStringList files(const QString& folder)
+// Every entry below `folder` (files, links and folders, folders with a
+// trailing '/'), relative, sorted.
+QStringList entries(const QString& folder)
 {
     QStringList out;
     QDirIterator it(folder, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
                     QDirIterator::Subdirectories);
     while (it.hasNext()) {
         it.next();
-        if (!it.fileInfo().isDir() || it.fileInfo().isSymLink())
-            out.append(it.filePath().mid(folder.size() + 1));
+        const bool folderEntry = it.fileInfo().isDir() && !it.fileInfo().isSymLink();
+        out.append(it.filePath().mid(folder.size() + 1) + (folderEntry ? QStringLiteral("/") : QString()));
     }
     out.sort();
     return out;
@@ -122,18 +123,41 @@ std::shared_ptr<RecordingPluginSystem> plugins;
 // objects may be gone before a destructor of this file would run.
 KxProfileController* controller = nullptr;
 
-// Puts the store files back as a start leaves them and, when the hot-key
-// store's file was not left so, reads the store from it again, as a start
-// reads it (a store read from the same bytes is the same store); forgets what
-// the plug-in system recorded. Done after each input, so that an input leaves
-// nothing behind in memory (what stays is a leak).
-void putBack()
+// What the home holds between inputs: the stores as a start leaves them and
+// the scratch archive (the same name each time).
+QStringList between;
+
+// Puts the home back as it was before the input (`after` is what the input
+// left in it): what the input added goes, a store file it changed or removed
+// is written again and, when the hot-key store's file was not left so, the
+// store is read from it again, as a start reads it (a store read from the same
+// bytes is the same store); forgets what the plug-in system recorded. Done
+// after each input, so that an input leaves nothing behind in memory (what
+// stays is a leak).
+void putBack(const QStringList& after)
 {
-    const QString hotkeyStore = QStringLiteral("KxHotkeyProfiles.plist");
-    QFile file(OrvPaths::filePath(OrvPaths::Config, hotkeyStore));
-    const bool reload = !file.open(QIODevice::ReadOnly) || file.readAll() != startedStores.value(hotkeyStore);
-    clearFolders();
-    writeFiles(startedStores);
+    // Folders first in the sorted list: a folder's content goes with it.
+    QString removedFolder;
+    for (const QString& entry : after) {
+        if (between.contains(entry) || (!removedFolder.isEmpty() && entry.startsWith(removedFolder)))
+            continue;
+        const QString path = home + QLatin1Char('/') + entry;
+        if (entry.endsWith(QLatin1Char('/'))) {
+            FuzzSupport::check(QDir(path).removeRecursively(), "a folder an input added is removed");
+            removedFolder = entry;
+        } else {
+            FuzzSupport::check(QFile::remove(path), "a file an input added is removed");
+        }
+    }
+    bool reload = false;
+    for (auto it = startedStores.cbegin(); it != startedStores.cend(); ++it) {
+        QFile file(OrvPaths::filePath(OrvPaths::Config, it.key()));
+        if (file.open(QIODevice::ReadOnly) && file.readAll() == it.value())
+            continue;
+        file.close();
+        writeFiles({{it.key(), it.value()}});
+        reload = reload || it.key() == QLatin1String("KxHotkeyProfiles.plist");
+    }
     plugins->createRequests.clear();
     plugins->deleteRequests.clear();
     plugins->sentEvents.clear();
@@ -172,8 +196,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         }
     }
     const QString archive = FuzzSupport::writeScratch(QStringLiteral("fuzz.corvalenAppHotkeys"), zip(entries));
-    const QStringList before = files(home);
-
+    if (between.isEmpty())
+        between = ::entries(home);
     QJsonObject report;
     const auto connection =
         QObject::connect(controller, &KxProfileController::finished, [&report](const QJsonObject& r) {
@@ -190,11 +214,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 
     // The profile service writes its stores' files; the import, its pictures.
     const QString config = OrvPaths::path(OrvPaths::Config).mid(home.size() + 1);
+    const QString temp = OrvPaths::path(OrvPaths::Temp).mid(home.size() + 1) + QLatin1Char('/');
     const QStringList stores{QStringLiteral("KxHotkeyProfiles.plist"), QStringLiteral("KxMixerProfiles.plist"),
                              QStringLiteral("KxDspProfiles.plist")};
-    for (const QString& file : files(home)) {
-        if (before.contains(file))
+    const QStringList after = ::entries(home);
+    for (const QString& file : after) {
+        if (between.contains(file))
             continue;
+        if (file.endsWith(QLatin1Char('/'))) {
+            // The work folders' parent stays; the work folders go.
+            FuzzSupport::check(file == temp || file == config + QStringLiteral("/icon/"),
+                               "an import leaves no folder but the picture folder");
+            continue;
+        }
         const bool store = file.startsWith(config + QLatin1Char('/')) && stores.contains(file.mid(config.size() + 1));
         if (!store && !file.startsWith(config + QStringLiteral("/icon/")))
             fprintf(stderr, "written: %s\n", qPrintable(file));
@@ -204,6 +236,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     // Read back from the file the import saved.
     loadHotkeyStore(*controller);
     checkReadBack(saved, snapshot(*controller));
-    putBack();
+    putBack(after);
     return 0;
 }

@@ -9,7 +9,10 @@
 //
 // The task runs on a whole profile service; the readings after it are the
 // mixer and DSP stores' own, made and loaded as a service makes them at its
-// start (the hot-key store of a service plays no part in them).
+// start (the hot-key store of a service plays no part in them). An input
+// without a task object starts the mixer and DSP stores alone: that is all of
+// a service's start that reads them, and its readings go through the same
+// stores' answers.
 
 #include "ProfileStoreSupport.h"
 #include "TestHome.h"
@@ -145,14 +148,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     writeFile(QStringLiteral("KxDspProfiles.plist"), parts.at(1));
 
     QJsonArray saved;
-    {
+    const QJsonDocument task = QJsonDocument::fromJson(parts.at(2));
+    if (task.isObject()) {
         auto controller = start();
-        const QJsonDocument task = QJsonDocument::fromJson(parts.at(2));
-        if (task.isObject()) {
-            QJsonObject result;
-            controller->executeTask(task.object(), result);
-        }
+        QJsonObject result;
+        controller->executeTask(task.object(), result);
         saved = storesSnapshot(*controller, false);
+    } else {
+        // No task: the first reading is the one a service's start makes.
+        Stores stores;
+        saved = stores.snapshot(false);
     }
     QJsonArray second;
     {
