@@ -9,7 +9,8 @@
 //
 // The import reports success or an error; afterwards nothing was written
 // outside the stores' files and the picture folder, no work folder stays behind,
-// and the store reads back as it was saved.
+// and the store reads back as it was saved; a refused import leaves the store
+// as it was, in memory and in its file.
 //
 // One profile service serves the whole run: after the import the hot-key store
 // is read again from the file it was saved to; then what the input added to
@@ -119,6 +120,8 @@ QString home;
 // target's).
 QMap<QString, QByteArray> startedStores;
 std::shared_ptr<RecordingPluginSystem> plugins;
+// Every profile with its actions as a start leaves them.
+QJsonArray startedSnapshot;
 // Kept to the end of the process and never destroyed: at exit Qt's own
 // objects may be gone before a destructor of this file would run.
 KxProfileController* controller = nullptr;
@@ -176,6 +179,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
                                        QStringLiteral("KxMixerProfiles.plist"), QStringLiteral("KxDspProfiles.plist")});
     plugins = std::make_shared<RecordingPluginSystem>();
     controller = start(plugins).release();
+    startedSnapshot = snapshot(*controller);
     return 0;
 }
 
@@ -233,9 +237,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         FuzzSupport::check(store || file.startsWith(config + QStringLiteral("/icon/")),
                            "an import writes the stores' files and pictures only");
     }
-    // Read back from the file the import saved.
-    loadHotkeyStore(*controller);
-    checkReadBack(saved, snapshot(*controller));
+    if (report.contains(QStringLiteral("error"))) {
+        // A refused import leaves the store as it was, in memory and in its file.
+        QFile file(OrvPaths::filePath(OrvPaths::Config, stores.first()));
+        FuzzSupport::check(file.open(QIODevice::ReadOnly) && file.readAll() == startedStores.value(stores.first()),
+                           "a refused import leaves the store's file as it was");
+        if (saved != startedSnapshot)
+            fprintf(stderr, "before: %s\nafter:  %s\n",
+                    QJsonDocument(startedSnapshot).toJson(QJsonDocument::Compact).constData(),
+                    QJsonDocument(saved).toJson(QJsonDocument::Compact).constData());
+        FuzzSupport::check(saved == startedSnapshot, "a refused import leaves the store as it was");
+    } else {
+        // Read back from the file the import saved.
+        loadHotkeyStore(*controller);
+        checkReadBack(saved, snapshot(*controller));
+    }
     putBack(after);
     return 0;
 }
