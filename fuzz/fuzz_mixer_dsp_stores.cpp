@@ -4,8 +4,8 @@
 // the stores are read again by a new profile service: they must show the same
 // profiles with the same content, and a third reading the same again, recent
 // profiles included (a store's first start keeps its recent profile in memory
-// only). The input is the mixer store, then (after lines "--8<--") the DSP
-// store and the task object.
+// only), when the second changed the files. The input is the mixer store,
+// then (after lines "--8<--") the DSP store and the task object.
 //
 // The task runs on a whole profile service; the readings after it are the
 // mixer and DSP stores' own, made and loaded as a service makes them at its
@@ -118,6 +118,18 @@ void writeFile(const QString& name, const QByteArray& bytes)
     FuzzSupport::check(file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size(), "a store file is written");
 }
 
+// Both store files' bytes, one after the other (a missing file is empty).
+QByteArray storeFiles()
+{
+    QByteArray out;
+    for (const QString& name : {QStringLiteral("KxMixerProfiles.plist"), QStringLiteral("KxDspProfiles.plist")}) {
+        QFile file(OrvPaths::filePath(OrvPaths::Config, name));
+        const QByteArray bytes = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+        out += QByteArray::number(bytes.size()) + ':' + bytes;
+    }
+    return out;
+}
+
 // Empties both store files and has QSettings read them again: its cache of
 // a file read last (kept for the process) then holds nothing of this input,
 // so that an input leaves nothing behind in memory (what stays is a leak).
@@ -159,13 +171,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         Stores stores;
         saved = stores.snapshot(false);
     }
+    const QByteArray before = storeFiles();
     QJsonArray second;
     {
         Stores stores;
         compare(saved, stores.snapshot(false));
         second = stores.snapshot(true);
     }
-    {
+    // A reading is made from the files' bytes alone: when the second left
+    // them as it found them, a third would read what it read.
+    if (storeFiles() != before) {
         Stores stores;
         compare(second, stores.snapshot(true));
     }
