@@ -9,11 +9,14 @@
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
 #include <QtCore/QList>
+#include <QtCore/QSet>
 #include <QtCore/QTemporaryDir>
+#include <QtCore/QTimer>
 #include <QtCore/QtGlobal>
 
 #include <cstdio>
 #include <cstdlib>
+#include <initializer_list>
 
 namespace FuzzSupport {
 
@@ -95,6 +98,34 @@ inline QByteArray readFile(const QString& path)
 // The separator of the parts of one input ("scissors" on a line of its own),
 // so that seeds of several parts stay readable text.
 inline constexpr char kPartSeparator[] = "\n--8<--\n";
+
+// What an input may leave pending below `roots`: their timers and their
+// waits on the thread's free time (objects of class "OrvFreeTime").
+inline QList<QObject*> pendingBelow(std::initializer_list<const QObject*> roots)
+{
+    QList<QObject*> out;
+    QSet<QObject*> seen;
+    for (const QObject* root : roots)
+        for (QObject* object : root->findChildren<QObject*>())
+            if ((qobject_cast<QTimer*>(object) || object->inherits("OrvFreeTime")) && !seen.contains(object)) {
+                seen.insert(object);
+                out.append(object);
+            }
+    return out;
+}
+
+// Deletes what the last input left pending below `roots` (pendingBelow) that
+// was not there when `made` was taken: a timer or a wait it started never
+// fires here, for no event loop runs. A wait goes whole, with the timer it
+// holds as a member.
+inline void dropPending(std::initializer_list<const QObject*> roots, const QList<QObject*>& made)
+{
+    QList<QObject*> drop;
+    for (QObject* object : pendingBelow(roots))
+        if (!made.contains(object) && !(object->parent() && object->parent()->inherits("OrvFreeTime")))
+            drop.append(object);
+    qDeleteAll(drop);
+}
 
 // The input cut at the first `count - 1` separators; missing parts are empty.
 inline QList<QByteArray> splitParts(const uint8_t* data, size_t size, int count)

@@ -43,22 +43,16 @@ struct Made
     KXPlugin* action;
     OrvPluginOptivo::OptivoCameraKeyFace* face;
     ControlStates controls;
-    QList<QTimer*> timers;
+    QList<QObject*> pending;
 
     Made(KXPlugin* a, OrvPluginOptivo::OptivoCameraKeyFace* f)
-        : action(a), face(f), controls(a->propertyWidget()), timers(allTimers())
+        : action(a), face(f), controls(a->propertyWidget()),
+          pending(FuzzSupport::pendingBelow({action, face, action->propertyWidget()}))
     {}
-    QList<QTimer*> allTimers() const
-    {
-        return action->findChildren<QTimer*>() + face->findChildren<QTimer*>()
-               + action->propertyWidget()->findChildren<QTimer*>();
-    }
     void putBack() const
     {
         FaceDialogue::asMade(*face);
-        for (QTimer* timer : allTimers())
-            if (!timers.contains(timer))
-                delete timer;
+        FuzzSupport::dropPending({action, face, action->propertyWidget()}, pending);
         controls.restore();
     }
 };

@@ -81,7 +81,7 @@ public:
                 unwire();
             };
         }
-        m_madeTimers = action->findChildren<QTimer*>();
+        m_madePending = FuzzSupport::pendingBelow({action});
         QObject::connect(action, &KXPlugin::eventSent, [this](const QJsonObject& event) {
             m_written = event.value(QStringLiteral("event")).toObject().value(QStringLiteral("payload")).toObject();
         });
@@ -96,9 +96,7 @@ public:
             m_newRecord();
         // A timer the last init started (a key-colour request, a query) went
         // with the action before; it never fires here.
-        for (QTimer* timer : m_action->findChildren<QTimer*>())
-            if (!m_madeTimers.contains(timer))
-                delete timer;
+        FuzzSupport::dropPending({m_action.get()}, m_madePending);
         m_written.reset();
         FuzzSupport::check(m_action->init(QStringLiteral("fuzz"), initObject), "every init returns true");
         QJsonObject reply;
@@ -113,7 +111,7 @@ public:
 private:
     std::unique_ptr<KXPlugin> m_action;
     std::function<void()> m_newRecord;
-    QList<QTimer*> m_madeTimers;
+    QList<QObject*> m_madePending;
     std::optional<QJsonObject> m_written;
 };
 

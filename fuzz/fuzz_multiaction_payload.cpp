@@ -55,7 +55,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         });
         return ControlStates(action.propertyWidget());
     }();
-    static const QList<QTimer*> madeTimers = action.findChildren<QTimer*>();
+    static const QList<QObject*> madePending = FuzzSupport::pendingBelow({&action});
     {
         // As a new action: no steps, the default faces and text style, no
         // supported kind, the panel's controls as made, no timer of the last
@@ -67,9 +67,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             QJsonObject{{QStringLiteral("task"), QStringLiteral("remote.command.update.package.unsupport.list")},
                         {QStringLiteral("params"), QJsonObject{{QStringLiteral("supportList"), QJsonArray()}}}});
         made.restore();
-        for (QTimer* timer : action.findChildren<QTimer*>())
-            if (!madeTimers.contains(timer))
-                delete timer;
+        FuzzSupport::dropPending({&action}, madePending);
         written = QJsonObject();
         FuzzSupport::check(action.init(QStringLiteral("fuzz"), QJsonObject{{QStringLiteral("payload"),
                                                                             input.value(QStringLiteral("payload"))}}),

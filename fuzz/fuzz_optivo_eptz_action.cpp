@@ -62,14 +62,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         });
         return ControlStates(action.propertyWidget());
     }();
-    static const QList<QTimer*> madeTimers = action.findChildren<QTimer*>();
+    static const QList<QObject*> made = FuzzSupport::pendingBelow({&action});
     // The first init connects the action's handlers; the later ones take the
     // same defaults.
     static const bool connected = action.init(QStringLiteral("fuzz"), QJsonObject());
     Q_UNUSED(connected);
-    for (QTimer* timer : action.findChildren<QTimer*>())
-        if (!madeTimers.contains(timer))
-            delete timer;
+    FuzzSupport::dropPending({&action}, made);
     controls.restore();
     action.init(QStringLiteral("fuzz"));
     for (const QByteArray& line : input.split('\n')) {

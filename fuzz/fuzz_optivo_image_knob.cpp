@@ -72,10 +72,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const QByteArray input(reinterpret_cast<const char*>(data), qsizetype(size));
     static PluginOptivoImage action;
     static const ControlStates controls(action.propertyWidget());
-    static const QList<QTimer*> madeTimers = action.findChildren<QTimer*>();
-    for (QTimer* timer : action.findChildren<QTimer*>())
-        if (!madeTimers.contains(timer))
-            delete timer;
+    static const QList<QObject*> made = FuzzSupport::pendingBelow({&action});
+    FuzzSupport::dropPending({&action}, made);
     controls.restore();
     g_action = &action;
     action.init(QStringLiteral("fuzz-image"), QJsonObject());

@@ -20,6 +20,7 @@
 
 class ORV_CLOCK_EXPORT OrvFreeTime : public QObject
 {
+    Q_OBJECT
 public:
     // Steps of `stepMs` of real time from now, each reported to `step` with
     // the time it counted (`stepMs`, or at most twice that when it came late).
