@@ -81,9 +81,9 @@ protected:
     // One-entry lists of "Title" and "ImagePath", missing keys as "".
     void readLegacyLists(const QJsonObject& object);
 
-    // "version", "titlelist", "iconlist", the action's own keys,
-    // "actionTitle" (the given text) and "displayView", in this order of
-    // writing (a QJsonObject keeps its keys sorted, so the order is that of
-    // this record's declaration only).
+    // "version", "titlelist", "iconlist", the action's own keys (one of them
+    // may replace a list), "actionTitle" (the given text) and "displayView",
+    // in this order of writing (a QJsonObject keeps its keys sorted, so the
+    // order is that of this record's declaration only).
     QJsonObject build(const QList<QPair<QString, QJsonValue>>& ownKeys, const QString& writtenActionTitle) const;
 };

@@ -101,22 +101,8 @@ void PluginSystemMultimedia::PayloadImpl::setLegacyPayload(const QJsonObject& pa
 
 QJsonObject PluginSystemMultimedia::PayloadImpl::toJson() const
 {
-    // Filled in a copy of an object made once with every key: a value set on
-    // a key that is there replaces it in place.
-    static const QJsonObject keys{{kVersion, 0},
-                                  {kMultimediaIndex, 0},
-                                  {kTitleList, QJsonArray()},
-                                  {kIconList, QJsonArray()},
-                                  {kActionTitle, QString()},
-                                  {KxDisplayViewAttribute::pluginPayloadKey, QJsonObject()}};
-    QJsonObject payload = keys;
-    payload.insert(kVersion, version);
-    payload.insert(kMultimediaIndex, multimediaIndex);
-    payload.insert(kTitleList, QJsonArray{firstTitle()});
-    payload.insert(kIconList, QJsonArray::fromStringList(iconList));
-    payload.insert(kActionTitle, actionTitle);
-    payload.insert(KxDisplayViewAttribute::pluginPayloadKey, KxDisplayViewAttribute::toJson(displayView));
-    return payload;
+    // The title list holds the first title alone.
+    return build({{kMultimediaIndex, multimediaIndex}, {kTitleList, QJsonArray{firstTitle()}}}, actionTitle);
 }
 
 PluginSystemMultimedia::PluginSystemMultimedia()
