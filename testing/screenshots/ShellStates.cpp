@@ -156,6 +156,17 @@ QWidget* installedHint(Context& ctx)
 
 } // namespace
 
+void registerFirmwareStates(UiStateCatalogue& catalogue)
+{
+    const QString loading = UiStateCatalogue::pageKey(MainWindow::PAGE_LOADING_DEVICE, QStringLiteral("loading"));
+    catalogue.add(loading, QStringLiteral("211-firmware-progress"), Model::None, [](Context& ctx) {
+        return shownLoadingPage(ctx, MainWindow::PAGE_FIRMWARE_UPDATING, kFirmwareProgress);
+    });
+    // A finished update has reported 100 % before the page says so.
+    catalogue.add(loading, QStringLiteral("212-firmware-updated"), Model::None,
+                  [](Context& ctx) { return shownLoadingPage(ctx, MainWindow::PAGE_FIRMWARE_UPDATED, 100); });
+}
+
 void registerShellStates(UiStateCatalogue& catalogue)
 {
     const QString loading = UiStateCatalogue::pageKey(MainWindow::PAGE_LOADING_DEVICE, QStringLiteral("loading"));
@@ -167,12 +178,6 @@ void registerShellStates(UiStateCatalogue& catalogue)
                   [](Context& ctx) { return shownLoadingPage(ctx, MainWindow::PAGE_LOADING_LOGIN); });
     catalogue.add(loading, QStringLiteral("210-driver-restart"), Model::None,
                   [](Context& ctx) { return shownLoadingPage(ctx, MainWindow::PAGE_DRIVER_RESTART); });
-    catalogue.add(loading, QStringLiteral("211-firmware-progress"), Model::None, [](Context& ctx) {
-        return shownLoadingPage(ctx, MainWindow::PAGE_FIRMWARE_UPDATING, kFirmwareProgress);
-    });
-    // A finished update has reported 100 % before the page says so.
-    catalogue.add(loading, QStringLiteral("212-firmware-updated"), Model::None,
-                  [](Context& ctx) { return shownLoadingPage(ctx, MainWindow::PAGE_FIRMWARE_UPDATED, 100); });
 
     const QString message = UiStateCatalogue::widgetKey(QStringLiteral("OrvMessageDialog"));
     catalogue.add(message, QStringLiteral("ok-only"), Model::None,

@@ -21,6 +21,7 @@
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QPushButton>
+#include <QtWidgets/QSlider>
 
 QWidget* showState(QWidget* window)
 {
@@ -137,8 +138,13 @@ QWidget* shownLoadingPage(UiStateCatalogue::Context& ctx, int pageId, int progre
         ctx.fail(QStringLiteral("the facade shows no loading page for %1").arg(pageId));
         return nullptr;
     }
-    if (progress >= 0)
+    if (progress >= 0) {
         ctx.ui()->updateFwProgress(progress);
+    } else if (auto* bar = page->findChild<QSlider*>(QStringLiteral("sliderProgress")); bar && bar->isVisible()) {
+        ctx.fail(QStringLiteral("the loading page shows the firmware bar of an earlier state (at %1 %)")
+                     .arg(bar->value()));
+        return nullptr;
+    }
     return page;
 }
 
@@ -227,4 +233,5 @@ void registerUiStates(UiStateCatalogue& catalogue)
     registerOptivoStates(catalogue);
     registerTwitchLiveStates(catalogue);
     registerLanguageStates(catalogue);
+    registerFirmwareStates(catalogue);
 }

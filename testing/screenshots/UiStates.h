@@ -61,7 +61,9 @@ QWidget* connectedPanelPage(UiStateCatalogue::Context& ctx);
 
 // The loading page as the facade shows it for `pageId` (207 to 212), with
 // the firmware progress when `progress` is 0 or more. Null, with the state
-// failed, when the facade shows none.
+// failed, when the facade shows none, or when a state without progress
+// finds the firmware bar that an earlier state left (the page keeps it for
+// its life, as after a real update).
 QWidget* shownLoadingPage(UiStateCatalogue::Context& ctx, int pageId, int progress = -1);
 
 // Shows the window a state prepared and hands it back (null stays null).
@@ -77,6 +79,11 @@ void registerUiStates(UiStateCatalogue& catalogue);
 // The window shell: drawer, loading page, message dialog, tray menu and the
 // package-installed hint.
 void registerShellStates(UiStateCatalogue& catalogue);
+
+// The loading page during and after a firmware update: the page keeps its
+// firmware bar from then on, so these come after every other state of the
+// page (registered last).
+void registerFirmwareStates(UiStateCatalogue& catalogue);
 
 // The settings dialog on each page of both models, its update badge and the
 // setup guide.

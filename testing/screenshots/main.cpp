@@ -14,8 +14,9 @@
 // a dialog maker that gives no window, a label that shows "LAB_X", a state
 // that clicks a button by a name the widget does not have, a loading page
 // with a label over it, the loading page with the light frame of the style
-// round it, two labels alike under names that differ and two alike under
-// two keys whose names say so;
+// round it, two labels alike under names that differ, two alike under
+// two keys whose names say so and the first loading step on the page a
+// firmware update left;
 // --test-missing-object adds the state with the misspelled button alone.
 
 #include "ScreenshotRun.h"
@@ -151,6 +152,15 @@ void addFaultStates(UiStateCatalogue& catalogue)
     addLabelState(catalogue, QStringLiteral("caught-as-moving"), QStringLiteral("Frame two"));
     addLabelState(catalogue, QStringLiteral("caught-as-widget-QLabel--moving"), QStringLiteral("Frame two"),
                   QStringLiteral("QFrame"));
+    // The first loading step on the page a finished firmware update left
+    // (its bar stays shown): not the page a user meets at start-up. Last of
+    // the page's states, as it leaves the bar for the rest of the run.
+    catalogue.add(UiStateCatalogue::pageKey(MainWindow::PAGE_LOADING_DEVICE, QStringLiteral("loading")),
+                  QStringLiteral("after-firmware"), UiStateCatalogue::Model::None, [](Context& ctx) -> QWidget* {
+                      return shownLoadingPage(ctx, MainWindow::PAGE_FIRMWARE_UPDATED, 100)
+                                 ? shownLoadingPage(ctx, MainWindow::PAGE_LOADING_DEVICE)
+                                 : nullptr;
+                  });
 }
 
 void injectFaults(MainController& app)

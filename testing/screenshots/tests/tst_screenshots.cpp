@@ -162,6 +162,7 @@ void TestScreenshots::faultsAreNamedAndFail()
                                    QStringLiteral("widget-OrvMessageDialog--ok-only"), QStringLiteral("--only"),
                                    QStringLiteral("page-207-loading--covered"), QStringLiteral("--only"),
                                    QStringLiteral("page-207-loading--light-frame"), QStringLiteral("--only"),
+                                   QStringLiteral("page-207-loading--after-firmware"), QStringLiteral("--only"),
                                    QStringLiteral("widget-QFrame")});
     QCOMPARE(run.exitCode, 1);
     QVERIFY2(run.err.contains(QStringLiteral("FAIL page-210: the page id is registered but has no state")),
@@ -186,6 +187,12 @@ void TestScreenshots::faultsAreNamedAndFail()
     QVERIFY2(run.err.contains(QStringLiteral("FAIL page-207-loading--light-frame: 4066 pixels round the window's "
                                              "page area have the style's light window colour")),
              qPrintable(run.err));
+    // A state of the loading page without progress after one with it: the
+    // page keeps its firmware bar, so it would not show what its name says.
+    QVERIFY2(run.err.contains(QStringLiteral("FAIL page-207-loading--after-firmware: the loading page shows the "
+                                             "firmware bar of an earlier state (at 100 %)")),
+             qPrintable(run.err));
+    QVERIFY(!QFileInfo::exists(out + QStringLiteral("/page-207-loading--after-firmware.png")));
     QVERIFY2(run.err.contains(QStringLiteral("FAIL widget-QLabel--alike-one, widget-QLabel--alike-two: the pictures "
                                              "are byte-identical")),
              qPrintable(run.err));
