@@ -167,7 +167,9 @@ qint64 UsbAudioFunction::nsUntilNextDue() const
         if (e->queue.isEmpty())
             continue;
         const Queued& q = e->queue.first();
-        const qint64 due = q.forcedStatus >= 0 ? 0 : qint64(q.end) * kMicroframeNs + m_originNs - monotonicNs();
+        const qint64 due = q.forcedStatus >= 0
+                               ? 0
+                               : qint64(q.end + e->completionDelay) * kMicroframeNs + m_originNs - monotonicNs();
         const qint64 left = qMax<qint64>(0, due);
         if (best < 0 || left < best)
             best = left;
@@ -251,6 +253,15 @@ void UsbAudioFunction::failTransfer(quint8 address, int k, int status)
     Endpoint& e = endpoint(address);
     if (k >= 1)
         e.failAt[e.completed + quint64(k)] = status;
+}
+
+void UsbAudioFunction::delayCompletions(quint8 address, quint64 microframes)
+{
+    {
+        LOCKED;
+        endpoint(address).completionDelay = microframes;
+    }
+    wakeLibusbEvents();
 }
 
 void UsbAudioFunction::refuseNextSubmission(quint8 address, int error)
@@ -452,9 +463,9 @@ void UsbAudioFunction::takeCompleted(QList<libusb_transfer*>& done)
                     at = i;
                 }
         if (!from) {
+            const auto due = [](const Endpoint* e) { return e->queue.first().end + e->completionDelay; };
             for (Endpoint* e : {&m_in, &m_out})
-                if (!e->queue.isEmpty() && e->queue.first().end <= now
-                    && (!from || e->queue.first().end < from->queue.first().end)) {
+                if (!e->queue.isEmpty() && due(e) <= now && (!from || due(e) < due(from))) {
                     from = e;
                     at = 0;
                 }

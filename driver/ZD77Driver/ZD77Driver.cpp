@@ -717,6 +717,22 @@ void ZD77Driver::clearRing(ZD77StreamClient* client, uint32_t stream)
         memset(ring, 0, size_t(ivars->ringFrames * ivars->bytesPerFrame));
 }
 
+void ZD77Driver::clearRingFrames(ZD77StreamClient* client, uint32_t stream, uint64_t from, uint64_t to)
+{
+    uint32_t* ring = client->outputRingAddresses[stream - 3];
+    if (!ring || to <= from)
+        return;
+    if (to - from >= ivars->ringFrames) {
+        clearRing(client, stream);
+        return;
+    }
+    for (uint64_t f = from; f < to; ++f) {
+        const uint64_t at = (f % ivars->ringFrames) * 2;
+        ring[at] = 0;
+        ring[at + 1] = 0;
+    }
+}
+
 bool ZD77Driver::anyRunning() const
 {
     for (uint8_t r : ivars->running)

@@ -70,6 +70,10 @@ public:
     uint64_t outputReadPositions[3] = {};
     uint64_t outputAdd[3] = {};
     uint64_t outputDrop[3] = {};
+    // Blocks of this client's output streams that went out without its
+    // audio: frames it had not written yet, or a position moved into its
+    // window again (frames skipped, or sent again as silence).
+    uint64_t outputDrySpells[3] = {};
     // The next client in the driver's list (retained by the list).
     ZD77StreamClient* next = nullptr;
 };
@@ -241,6 +245,8 @@ private:
     void setZeroTimeStamp(uint32_t stream, uint32_t field, uint64_t value);
     void clearRing(uint32_t stream);
     void clearRing(ZD77StreamClient* client, uint32_t stream);
+    // Clears frames [from, to) of a client's output ring (at most the whole ring).
+    void clearRingFrames(ZD77StreamClient* client, uint32_t stream, uint64_t from, uint64_t to);
 
     ZD77Driver_IVars* ivars = nullptr;
 };

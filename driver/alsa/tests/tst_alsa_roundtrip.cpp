@@ -12,7 +12,9 @@
 // (as the application's mixer sets a stream's format) while aplay and
 // arecord stream: each of them fails with the reason, its audio goes no
 // further, the changer's own running device follows the new rate, and a
-// client that starts afterwards plays at the new rate.
+// client that starts afterwards plays at the new rate. A tone played again
+// and again reaches the controller whole, also when the host hears of its
+// transfers late and beside busy loops.
 
 #include "ChildSanitizer.h"
 #include "DriverProgramFixture.h"
@@ -27,9 +29,11 @@
 #include <QtTest/QtTest>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <cmath>
+#include <thread>
 #include <vector>
 
 #include <sys/stat.h>
@@ -245,6 +249,30 @@ QString unlikeRuns(const QStringList& labels, const QStringList& expected, int m
     return next == expected.size() ? QString() : found;
 }
 
+// Threads that keep cores busy while they live, as other programs of a busy machine do.
+class BusyLoops
+{
+public:
+    explicit BusyLoops(int count)
+    {
+        for (int i = 0; i < count; ++i)
+            m_threads.emplace_back([this] {
+                while (!m_stop.load(std::memory_order_relaxed)) {
+                }
+            });
+    }
+    ~BusyLoops()
+    {
+        m_stop.store(true);
+        for (std::thread& t : m_threads)
+            t.join();
+    }
+
+private:
+    std::atomic<bool> m_stop{false};
+    std::vector<std::thread> m_threads;
+};
+
 } // namespace
 
 class TestAlsaRoundTrip : public QObject
@@ -269,6 +297,8 @@ private slots:
     void twoPlayers();
     void twoPlayersInOneProcess_data();
     void twoPlayersInOneProcess();
+    void toneReachedWhole_data();
+    void toneReachedWhole();
     void rateChangeWhileStreaming_data();
     void rateChangeWhileStreaming();
     void driverKilledWhilePlaying(); // the last: the driver is gone after it
@@ -363,8 +393,10 @@ void TestAlsaRoundTrip::cleanup()
             p->kill();
             p->waitForFinished(5000);
         }
-    // Nor a start of this process's own, nor the rate a failed case moved.
+    // Nor a start of this process's own, nor the rate a failed case moved,
+    // nor late completions.
     m_changer.host().stopIO(kSystemDevice, kOwnOutputClient);
+    m_driver.command("audio-late " + kSerial + " out 0");
     const quint32 rate = controllerRate();
     if (rate != 0 && rate != quint32(kRate))
         changeRate(kRate);
@@ -1065,6 +1097,46 @@ void TestAlsaRoundTrip::twoPlayersInOneProcess()
     const QStringList labels = windowLabels(systemSince(before), {{1000, amplitude}, {300, amplitude}});
     const QString runs = unlikeRuns(labels, {sum}, 30, true);
     QVERIFY2(runs.isEmpty(), qPrintable(runs));
+}
+
+// A tone played ten times, each play a stream's start of its own, reaches the
+// controller whole each time: one run of the tone between silence, nothing
+// silent, skipped or repeated inside it. The host hears of every OUT transfer
+// 16 ms after its end (half a transfer: the one queued behind it still
+// plays, so the controller never runs dry), as a busy machine's completions
+// come; and also beside as many busy loops as the machine has cores.
+void TestAlsaRoundTrip::toneReachedWhole_data()
+{
+    QTest::addColumn<int>("busyLoops");
+    QTest::newRow("completions heard late") << 0;
+    QTest::newRow("completions heard late, beside busy loops") << QThread::idealThreadCount();
+}
+
+void TestAlsaRoundTrip::toneReachedWhole()
+{
+    QFETCH(int, busyLoops);
+    constexpr double kSeconds = 0.6;
+    QFile tone(file(QStringLiteral("short.raw")));
+    QVERIFY(tone.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    QVERIFY(tone.write(sine(1000, 0.5, kSeconds)) > 0);
+    tone.close();
+    QCOMPARE(m_driver.command("audio-late " + kSerial + " out 128"), QByteArray("ok"));
+    const BusyLoops loops(busyLoops);
+    for (int play = 1; play <= 10; ++play) {
+        const quint64 before = outFrames();
+        const Run r = run(QStringLiteral("aplay"), rawArgs("zd77_system") << tone.fileName(), 60000);
+        QVERIFY2(r.finished && r.exitCode == 0, r.errors.constData());
+        // Drain waited until the tone reached the controller.
+        // The controller was silent before: nothing streamed between two plays.
+        const QStringList labels =
+            QStringList{QStringLiteral("silence")} + windowLabels(systemSince(before), {{1000, 0.5}});
+        const QString runs = unlikeRuns(labels, {QStringLiteral("1000")}, 1, true);
+        QVERIFY2(runs.isEmpty(), qPrintable(QStringLiteral("play %1: %2").arg(play).arg(runs)));
+        // Its first tenth of a second may go while the driver starts its endpoints.
+        const double heard = double(labels.count(QStringLiteral("1000"))) * kWindow / kRate;
+        QVERIFY2(heard >= kSeconds - 0.25,
+                 qPrintable(QStringLiteral("play %1: %2 s of the tone").arg(play).arg(heard)));
+    }
 }
 
 QTEST_GUILESS_MAIN(TestAlsaRoundTrip)
