@@ -352,6 +352,11 @@ int UsbAudioFunction::setAltSetting(int interfaceNumber, int alt)
     if (interfaceNumber < 1 || interfaceNumber > 2 || alt < 0 || alt > 1)
         return LIBUSB_ERROR_NOT_FOUND;
     m_alt[interfaceNumber] = alt;
+    // The OUT captures are made before streaming, not in a transfer's completion.
+    if (interfaceNumber == 1 && alt == 1)
+        for (QVector<quint32>& capture : m_capture)
+            if (capture.isEmpty())
+                capture = QVector<quint32>(qsizetype(kCaptureFrames) * 2, 0);
     Endpoint& e = interfaceNumber == 1 ? m_out : m_in;
     e.hadTransfer = false;
     if (alt == 0)

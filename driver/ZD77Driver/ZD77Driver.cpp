@@ -802,8 +802,10 @@ void ZD77Driver::stopHardwareLocked(uint8_t stream, ZD77StreamClient* client)
     ZD77Driver_IVars* s = ivars;
     if (stream < kStreams && client) {
         client->started[stream] = 0;
-        if (stream >= 3)
+        if (stream >= 3) {
             client->outputReadPositions[stream - 3] = 0;
+            client->outputDry[stream - 3] = 0;
+        }
         setStatus(client, stream, 0, 0);
         // The stream runs on while another client has it started.
         if (!startedByAny(stream)) {

@@ -271,10 +271,14 @@ void ZD77Driver::GetFrameFromDriverBuffer(ZD77StreamClient* client, uint8_t stre
             block[f * 2] = ring[at];
             block[f * 2 + 1] = ring[at + 1];
         }
+        client->outputDry[o] = 0;
     } else {
-        // The plug-in has not written these frames: the stream ran dry.
+        // The plug-in has not written these frames: the stream runs dry.
         memset(block, 0, size_t(n) * 8);
-        ++client->outputDrySpells[o];
+        if (!client->outputDry[o]) {
+            client->outputDry[o] = 1;
+            countDrySpell(client, o);
+        }
     }
     R += n;
     if (status(client, index, 2) == 0) {
@@ -302,10 +306,16 @@ void ZD77Driver::GetFrameFromDriverBuffer(ZD77StreamClient* client, uint8_t stre
             // plug-in's audio in its place and stay.
             if (R < taken)
                 clearRingFrames(client, index, R, taken);
-            // Frames skipped or sent again as silence: a dry spell of this client's stream.
-            ++client->outputDrySpells[o];
+            // Frames skipped or sent again as silence.
+            countDrySpell(client, o);
         }
     }
+}
+
+void ZD77Driver::countDrySpell(ZD77StreamClient* client, uint32_t o)
+{
+    ++client->outputDrySpells[o];
+    ZD77_LOG("%s dry spells (%llu)\n", kOutNames[o], static_cast<unsigned long long>(client->outputDrySpells[o]));
 }
 
 void ZD77Driver::SetFrameToIsoOut(uint8_t stream, const uint32_t* block)

@@ -354,6 +354,7 @@ void TestUsbAudio::streamsBackToBack()
     // after its end, and one submitted meanwhile still follows back to back.
     m_audio->delayCompletions(0x01, 100);
     const qsizetype heard = out[0]->completions.size();
+    const quint64 gaps = m_audio->stats().gaps;
     QCOMPARE(libusb_submit_transfer(out[0]->t), 0);
     QCOMPARE(libusb_submit_transfer(out[1]->t), 0);
     m_audio->advanceMicroframes(256 + 99);
@@ -368,7 +369,7 @@ void TestUsbAudio::streamsBackToBack()
     QCOMPARE(out[0]->completions.size(), heard + 2);
     const QList<UsbAudioFunction::OutTransfer> late = m_audio->outTransfers();
     QCOMPARE(late.at(late.size() - 1).firstMicroframe, late.at(late.size() - 2).firstMicroframe + 256);
-    QCOMPARE(m_audio->stats().gaps, quint64(2));
+    QCOMPARE(m_audio->stats().gaps, gaps);
 }
 
 void TestUsbAudio::inFramesFollowTheRate()

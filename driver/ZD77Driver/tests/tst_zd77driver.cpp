@@ -604,22 +604,29 @@ void TestZD77Driver::driftCorrectionAndTimeStamps()
 // controller once and in order (the one-frame corrections aside), and no
 // window check moves the position. A plug-in whose IO sample time leaps
 // ahead makes one check move the position forward: the frames in between
-// are skipped, none of those ahead is cleared, and the client's stream
-// counts the dry spell.
+// are skipped, none of those ahead is cleared. A plug-in held back for two
+// transfers, which then writes what it missed, has one block sent silent
+// (the lead covers the other) and nothing else. Each counts one dry spell of
+// the client's stream.
 void TestZD77Driver::readPositionFollowsThePlugIn_data()
 {
-    QTest::addColumn<int>("leapAt"); // the transfer from which the plug-in is ahead by `leap`
-    QTest::addColumn<int>("leap");
+    QTest::addColumn<int>("from"); // the transfer from which the plug-in leaps or stalls
+    QTest::addColumn<int>("leap"); // frames
+    QTest::addColumn<bool>("stall");
     QTest::addColumn<int>("adjustments");
-    QTest::newRow("a cycle ahead") << 0 << 0 << 0;
-    QTest::newRow("leaps ahead") << 10 << 4000 << 1;
+    QTest::addColumn<int>("drySpells");
+    QTest::newRow("a cycle ahead") << 0 << 0 << false << 0 << 0;
+    QTest::newRow("leaps ahead") << 10 << 4000 << false << 1 << 1;
+    QTest::newRow("held back") << 10 << 0 << true << 0 << 1;
 }
 
 void TestZD77Driver::readPositionFollowsThePlugIn()
 {
-    QFETCH(int, leapAt);
+    QFETCH(int, from);
     QFETCH(int, leap);
+    QFETCH(bool, stall);
     QFETCH(int, adjustments);
+    QFETCH(int, drySpells);
     constexpr uint64_t kStart = 20000; // the IO sample time at the start of streaming
     constexpr int kTransfers = 26;
     QVERIFY(start());
@@ -637,9 +644,12 @@ void TestZD77Driver::readPositionFollowsThePlugIn()
     };
     write(kStart + 512);
     for (int k = 3; k <= kTransfers; ++k) {
-        const uint64_t io = kStart + uint64_t(k - 2) * 1536 + 512 + (leapAt && k >= leapAt ? uint64_t(leap) : 0);
-        write(io + 512);
-        *status(client, 3, 0) = io;
+        const bool held = stall && (k == from || k == from + 1);
+        if (!held) {
+            const uint64_t io = kStart + uint64_t(k - 2) * 1536 + 512 + (from && k >= from ? uint64_t(leap) : 0);
+            write(io + 512);
+            *status(client, 3, 0) = io;
+        }
         m_audio->advanceMicroframes(256);
         QVERIFY(waitFor([&] { return s->outSubmissions == uint64_t(k); }));
     }
@@ -652,18 +662,27 @@ void TestZD77Driver::readPositionFollowsThePlugIn()
         first += 2;
     QVERIFY2(first <= 3 * 1536 * 2, qPrintable(QString::number(first / 2)));
     int skips = 0;
+    qsizetype silent = 0;
+    qsizetype last = first;
     for (qsizetype i = first + 2; i < sent.size(); i += 2) {
-        const qint64 step = (qint64(sent[i]) - qint64(sent[i - 2])) / 96;
+        if (sent[i] == 0) {
+            ++silent;
+            continue;
+        }
+        const qint64 step = (qint64(sent[i]) - qint64(sent[last])) / 96;
         // Frames in order, a dropped one at most between two (the one-frame
         // correction); a leap forward is a skip.
-        QVERIFY2(step >= 0, qPrintable(QStringLiteral("frame %1: %2 after %3").arg(i / 2).arg(sent[i]).arg(sent[i - 2])));
+        QVERIFY2(step >= 0, qPrintable(QStringLiteral("frame %1: %2 after %3").arg(i / 2).arg(sent[i]).arg(sent[last])));
         if (step > 2)
             ++skips;
+        last = i;
     }
-    QCOMPARE(skips, adjustments);
+    QCOMPARE(silent, qsizetype(stall ? 1536 : 0));
+    QCOMPARE(skips, drySpells);
     QCOMPARE(logCount("System timestamp adjustment"), adjustments);
     ZD77StreamClient* streams = static_cast<ZD77DriverUserClient*>(client)->streams();
-    QCOMPARE(streams->outputDrySpells[0], uint64_t(adjustments));
+    QCOMPARE(streams->outputDrySpells[0], uint64_t(drySpells));
+    QCOMPARE(logCount("System dry spells"), drySpells);
 }
 
 void TestZD77Driver::shortInTransferShortensTheNextOut()
