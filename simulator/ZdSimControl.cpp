@@ -236,6 +236,18 @@ QString audioCommand(const QStringList& words)
             return QStringLiteral("error cannot write ") + words.at(3) + QStringLiteral(": ") + why;
         return QStringLiteral("ok");
     }
+    if (command == QLatin1String("audio-late")) {
+        // The host hears of the endpoint's completed transfers this much later.
+        bool ok = false;
+        const quint64 microframes = words.size() == 4 ? words.at(3).toULongLong(&ok) : 0;
+        const QString& direction = words.size() == 4 ? words.at(2) : QString();
+        if (!ok || (direction != QLatin1String("out") && direction != QLatin1String("in")) || microframes > 8000)
+            return QStringLiteral("error usage: audio-late <serial> <out|in> <microframes, 0 to 8000>");
+        audio->delayCompletions(direction == QLatin1String("out") ? UsbAudioFunction::kOutEndpoint
+                                                                  : UsbAudioFunction::kInEndpoint,
+                                microframes);
+        return QStringLiteral("ok");
+    }
     if (command != QLatin1String("audio-feed"))
         return QStringLiteral("error unknown command ") + command;
     static const QString usage =

@@ -167,7 +167,9 @@ qint64 UsbAudioFunction::nsUntilNextDue() const
         if (e->queue.isEmpty())
             continue;
         const Queued& q = e->queue.first();
-        const qint64 due = q.forcedStatus >= 0 ? 0 : qint64(q.end) * kMicroframeNs + m_originNs - monotonicNs();
+        const qint64 due = q.forcedStatus >= 0
+                               ? 0
+                               : qint64(q.end + e->completionDelay) * kMicroframeNs + m_originNs - monotonicNs();
         const qint64 left = qMax<qint64>(0, due);
         if (best < 0 || left < best)
             best = left;
@@ -251,6 +253,15 @@ void UsbAudioFunction::failTransfer(quint8 address, int k, int status)
     Endpoint& e = endpoint(address);
     if (k >= 1)
         e.failAt[e.completed + quint64(k)] = status;
+}
+
+void UsbAudioFunction::delayCompletions(quint8 address, quint64 microframes)
+{
+    {
+        LOCKED;
+        endpoint(address).completionDelay = microframes;
+    }
+    wakeLibusbEvents();
 }
 
 void UsbAudioFunction::refuseNextSubmission(quint8 address, int error)
@@ -341,6 +352,11 @@ int UsbAudioFunction::setAltSetting(int interfaceNumber, int alt)
     if (interfaceNumber < 1 || interfaceNumber > 2 || alt < 0 || alt > 1)
         return LIBUSB_ERROR_NOT_FOUND;
     m_alt[interfaceNumber] = alt;
+    // The OUT captures are made before streaming, not in a transfer's completion.
+    if (interfaceNumber == 1 && alt == 1)
+        for (QVector<quint32>& capture : m_capture)
+            if (capture.isEmpty())
+                capture = QVector<quint32>(qsizetype(kCaptureFrames) * 2, 0);
     Endpoint& e = interfaceNumber == 1 ? m_out : m_in;
     e.hadTransfer = false;
     if (alt == 0)
@@ -452,9 +468,9 @@ void UsbAudioFunction::takeCompleted(QList<libusb_transfer*>& done)
                     at = i;
                 }
         if (!from) {
+            const auto due = [](const Endpoint* e) { return e->queue.first().end + e->completionDelay; };
             for (Endpoint* e : {&m_in, &m_out})
-                if (!e->queue.isEmpty() && e->queue.first().end <= now
-                    && (!from || e->queue.first().end < from->queue.first().end)) {
+                if (!e->queue.isEmpty() && due(e) <= now && (!from || due(e) < due(from))) {
                     from = e;
                     at = 0;
                 }

@@ -131,6 +131,10 @@ public:
     // Control requests with this index (0x2900: the clock source, for
     // example) fail with the libusb error from now on (0 clears it).
     void failRequests(quint16 index, int libusbError);
+    // The endpoint's transfers are reported complete this many microframes
+    // after their last one, as a busy host hears of them late; the wire's
+    // schedule stays as it is (0 clears it).
+    void delayCompletions(quint8 endpoint, quint64 microframes);
 
     // ---- libusb layer (bus lock held)
     int control(quint8 requestType, quint8 request, quint16 value, quint16 index, unsigned char* data,
@@ -168,6 +172,7 @@ private:
         quint64 completed = 0;
         QMap<quint64, int> failAt; // completion number -> status
         int refuse = 0;
+        quint64 completionDelay = 0; // microframes after a transfer's end
     };
 
     Endpoint& endpoint(quint8 address);

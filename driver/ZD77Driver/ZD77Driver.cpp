@@ -717,6 +717,22 @@ void ZD77Driver::clearRing(ZD77StreamClient* client, uint32_t stream)
         memset(ring, 0, size_t(ivars->ringFrames * ivars->bytesPerFrame));
 }
 
+void ZD77Driver::clearRingFrames(ZD77StreamClient* client, uint32_t stream, uint64_t from, uint64_t to)
+{
+    uint32_t* ring = client->outputRingAddresses[stream - 3];
+    if (!ring || to <= from)
+        return;
+    if (to - from >= ivars->ringFrames) {
+        clearRing(client, stream);
+        return;
+    }
+    for (uint64_t f = from; f < to; ++f) {
+        const uint64_t at = (f % ivars->ringFrames) * 2;
+        ring[at] = 0;
+        ring[at + 1] = 0;
+    }
+}
+
 bool ZD77Driver::anyRunning() const
 {
     for (uint8_t r : ivars->running)
@@ -786,8 +802,10 @@ void ZD77Driver::stopHardwareLocked(uint8_t stream, ZD77StreamClient* client)
     ZD77Driver_IVars* s = ivars;
     if (stream < kStreams && client) {
         client->started[stream] = 0;
-        if (stream >= 3)
+        if (stream >= 3) {
             client->outputReadPositions[stream - 3] = 0;
+            client->outputDry[stream - 3] = 0;
+        }
         setStatus(client, stream, 0, 0);
         // The stream runs on while another client has it started.
         if (!startedByAny(stream)) {

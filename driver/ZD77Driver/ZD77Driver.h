@@ -70,6 +70,12 @@ public:
     uint64_t outputReadPositions[3] = {};
     uint64_t outputAdd[3] = {};
     uint64_t outputDrop[3] = {};
+    // Dry spells of this client's output streams, over its life: a run of
+    // blocks sent silent because it had not written their frames yet (while
+    // `outputDry` is set), or a position moved into its window again (frames
+    // skipped, or sent again as silence). Each is logged with the count.
+    uint64_t outputDrySpells[3] = {};
+    uint8_t outputDry[3] = {};
     // The next client in the driver's list (retained by the list).
     ZD77StreamClient* next = nullptr;
 };
@@ -241,6 +247,10 @@ private:
     void setZeroTimeStamp(uint32_t stream, uint32_t field, uint64_t value);
     void clearRing(uint32_t stream);
     void clearRing(ZD77StreamClient* client, uint32_t stream);
+    // Counts and logs a dry spell of a client's output stream (0 System, 1 Game, 2 Chat).
+    void countDrySpell(ZD77StreamClient* client, uint32_t output);
+    // Clears frames [from, to) of a client's output ring (at most the whole ring).
+    void clearRingFrames(ZD77StreamClient* client, uint32_t stream, uint64_t from, uint64_t to);
 
     ZD77Driver_IVars* ivars = nullptr;
 };

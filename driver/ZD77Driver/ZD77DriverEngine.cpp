@@ -107,6 +107,28 @@ void ZD77Driver::TimerOccurred_Impl(OSAction*, uint64_t)
         if (s->running[i] && io != 0)
             s->inputWritePositions[i] = io + E + s->inputLead;
     }
+    // The output read positions go N + output lead behind the IO sample
+    // times before the first transfers take from the rings. Placed after
+    // them, the two first transfers would take frames from the old positions
+    // and every later transfer would find the plug-in a further 2N ahead:
+    // twice the output lead, the very bound of the window check, which the
+    // least lateness of a completion then crosses.
+    for (ZD77StreamClient* c = s->clients; c; c = c->next)
+        for (uint32_t o = 0; o < 3; ++o) {
+            const uint32_t stream = 3 + o;
+            if (!c->started[stream])
+                continue;
+            uint64_t& R = c->outputReadPositions[o];
+            uint64_t io = status(c, stream, 0);
+            while (io - R > N + s->outputLead) {
+                R = io - (N + s->outputLead);
+                io = status(c, stream, 0);
+                const unsigned long long read = R;
+                ZD77_LOG("%s go timestamp (%llu)-(%llu)=(%llu) (%u)\n", kOutNames[o],
+                         static_cast<unsigned long long>(io), read, static_cast<unsigned long long>(io - read),
+                         unsigned(N + s->outputLead));
+            }
+        }
     s->outSubmissions = 0;
     s->inSubmissions = 0;
     s->inCompletions = 0;
@@ -128,22 +150,6 @@ void ZD77Driver::TimerOccurred_Impl(OSAction*, uint64_t)
         else
             logFailure(false, r, __func__);
     }
-    for (ZD77StreamClient* c = s->clients; c; c = c->next)
-        for (uint32_t o = 0; o < 3; ++o) {
-            const uint32_t stream = 3 + o;
-            if (!c->started[stream])
-                continue;
-            uint64_t& R = c->outputReadPositions[o];
-            uint64_t io = status(c, stream, 0);
-            while (io - R > N + s->outputLead) {
-                R = io - (N + s->outputLead);
-                io = status(c, stream, 0);
-                const unsigned long long read = R;
-                ZD77_LOG("%s go timestamp (%llu)-(%llu)=(%llu) (%u)\n", kOutNames[o],
-                         static_cast<unsigned long long>(io), read, static_cast<unsigned long long>(io - read),
-                         unsigned(N + s->outputLead));
-            }
-        }
     s->restartPending = 1;
 }
 
@@ -265,8 +271,14 @@ void ZD77Driver::GetFrameFromDriverBuffer(ZD77StreamClient* client, uint8_t stre
             block[f * 2] = ring[at];
             block[f * 2 + 1] = ring[at + 1];
         }
+        client->outputDry[o] = 0;
     } else {
+        // The plug-in has not written these frames: the stream runs dry.
         memset(block, 0, size_t(n) * 8);
+        if (!client->outputDry[o]) {
+            client->outputDry[o] = 1;
+            countDrySpell(client, o);
+        }
     }
     R += n;
     if (status(client, index, 2) == 0) {
@@ -283,13 +295,27 @@ void ZD77Driver::GetFrameFromDriverBuffer(ZD77StreamClient* client, uint8_t stre
             ZD77_LOG("%s (%llu)-(%llu)=(%llu) (%llu)\n", kOutNames[o], static_cast<unsigned long long>(io),
                      static_cast<unsigned long long>(oldR), static_cast<unsigned long long>(d),
                      static_cast<unsigned long long>(n));
-            R = io - (s->outputLead + s->outFramesPerTransfer);
+            const uint64_t taken = R;
+            const uint64_t behind = s->outputLead + s->outFramesPerTransfer;
+            R = io > behind ? io - behind : 0;
             ZD77_LOG("%s timestamp adjustment (%llu)-(%llu)=(%llu) (%llu)\n", kOutNames[o],
                      static_cast<unsigned long long>(io), static_cast<unsigned long long>(R),
                      static_cast<unsigned long long>(io - R), static_cast<unsigned long long>(n));
-            clearRing(client, index);
+            // Moved back, the position would take frames again that went out
+            // already: those are cleared. The frames not taken yet are the
+            // plug-in's audio in its place and stay.
+            if (R < taken)
+                clearRingFrames(client, index, R, taken);
+            // Frames skipped or sent again as silence.
+            countDrySpell(client, o);
         }
     }
+}
+
+void ZD77Driver::countDrySpell(ZD77StreamClient* client, uint32_t o)
+{
+    ++client->outputDrySpells[o];
+    ZD77_LOG("%s dry spells (%llu)\n", kOutNames[o], static_cast<unsigned long long>(client->outputDrySpells[o]));
 }
 
 void ZD77Driver::SetFrameToIsoOut(uint8_t stream, const uint32_t* block)

@@ -349,6 +349,27 @@ void TestUsbAudio::streamsBackToBack()
     pump();
     QCOMPARE(m_audio->outTransfers().last().firstMicroframe, m_start + 10 + 256 + 1024);
     QCOMPARE(m_audio->stats().gaps, quint64(1));
+
+    // Completions heard late: the host learns of a transfer 100 microframes
+    // after its end, and one submitted meanwhile still follows back to back.
+    m_audio->delayCompletions(0x01, 100);
+    const qsizetype heard = out[0]->completions.size();
+    const quint64 gaps = m_audio->stats().gaps;
+    QCOMPARE(libusb_submit_transfer(out[0]->t), 0);
+    QCOMPARE(libusb_submit_transfer(out[1]->t), 0);
+    m_audio->advanceMicroframes(256 + 99);
+    pump();
+    QCOMPARE(out[0]->completions.size(), heard);
+    m_audio->advanceMicroframes(1);
+    pump();
+    QCOMPARE(out[0]->completions.size(), heard + 1);
+    QCOMPARE(libusb_submit_transfer(out[0]->t), 0);
+    m_audio->advanceMicroframes(512);
+    pump();
+    QCOMPARE(out[0]->completions.size(), heard + 2);
+    const QList<UsbAudioFunction::OutTransfer> late = m_audio->outTransfers();
+    QCOMPARE(late.at(late.size() - 1).firstMicroframe, late.at(late.size() - 2).firstMicroframe + 256);
+    QCOMPARE(m_audio->stats().gaps, gaps);
 }
 
 void TestUsbAudio::inFramesFollowTheRate()
@@ -513,6 +534,9 @@ void TestUsbAudio::controlLines_data()
     QTest::newRow("bad loop") << "audio-feed " + kSerial + " creator loop mic" << "error unknown stream mic";
     QTest::newRow("capture bad path") << "audio-capture " + kSerial + " chat /nonexistent/x/y.raw" << "error cannot write";
     QTest::newRow("capture bad count") << "audio-capture " + kSerial + " chat /tmp/y.raw -3" << "error bad frame count -3";
+    QTest::newRow("late completions") << "audio-late " + kSerial + " out 128" << "ok";
+    QTest::newRow("bad lateness") << "audio-late " + kSerial + " out -1"
+                                  << "error usage: audio-late <serial> <out|in> <microframes, 0 to 8000>";
     QTest::newRow("unknown audio line") << "audio-volume " + kSerial << "error unknown command audio-volume";
 }
 

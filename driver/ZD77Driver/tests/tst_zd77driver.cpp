@@ -61,6 +61,8 @@ private slots:
     void secondClientOfAStream_data();
     void secondClientOfAStream();
     void driftCorrectionAndTimeStamps();
+    void readPositionFollowsThePlugIn_data();
+    void readPositionFollowsThePlugIn();
     void shortInTransferShortensTheNextOut();
     void startStopAndRestartAfterFailure();
     void sampleRateChange();
@@ -594,6 +596,93 @@ void TestZD77Driver::driftCorrectionAndTimeStamps()
     QVERIFY(hosts.size() >= 2);
     QCOMPARE(hosts[1] - hosts[0], 341333333ull);
     QCOMPARE(*status(client, 3, 1), 16384ull);
+}
+
+// The plug-in writes its ring a cycle (512 frames) further than the
+// transfers' pace each time a completion is handled, as its I/O thread
+// does: from the start of streaming on, every frame it wrote reaches the
+// controller once and in order (the one-frame corrections aside), and no
+// window check moves the position. A plug-in whose IO sample time leaps
+// ahead makes one check move the position forward: the frames in between
+// are skipped, none of those ahead is cleared. A plug-in held back for two
+// transfers, which then writes what it missed, has one block sent silent
+// (the lead covers the other) and nothing else. Each counts one dry spell of
+// the client's stream.
+void TestZD77Driver::readPositionFollowsThePlugIn_data()
+{
+    QTest::addColumn<int>("from"); // the transfer from which the plug-in leaps or stalls
+    QTest::addColumn<int>("leap"); // frames
+    QTest::addColumn<bool>("stall");
+    QTest::addColumn<int>("adjustments");
+    QTest::addColumn<int>("drySpells");
+    QTest::newRow("a cycle ahead") << 0 << 0 << false << 0 << 0;
+    QTest::newRow("leaps ahead") << 10 << 4000 << false << 1 << 1;
+    QTest::newRow("held back") << 10 << 0 << true << 0 << 1;
+}
+
+void TestZD77Driver::readPositionFollowsThePlugIn()
+{
+    QFETCH(int, from);
+    QFETCH(int, leap);
+    QFETCH(bool, stall);
+    QFETCH(int, adjustments);
+    QFETCH(int, drySpells);
+    constexpr uint64_t kStart = 20000; // the IO sample time at the start of streaming
+    constexpr int kTransfers = 26;
+    QVERIFY(start());
+    IOUserClient* client = openClient();
+    *status(client, 3, 0) = kStart;
+    uint32_t* system = ring(client, 3);
+    QCOMPARE(call(client, 2, {3}), kIOReturnSuccess);
+    ZD77Driver_IVars* s = m_driver->state();
+    QVERIFY(waitFor([&] { return s->outSubmissions == 2; }));
+    // Frame f carries (f - 10000) x 96, which the default volume keeps.
+    uint64_t written = kStart;
+    auto write = [&](uint64_t to) {
+        for (; written < to; ++written)
+            system[(written % 16384) * 2] = system[(written % 16384) * 2 + 1] = uint32_t(written - 10000) * 96;
+    };
+    write(kStart + 512);
+    for (int k = 3; k <= kTransfers; ++k) {
+        const bool held = stall && (k == from || k == from + 1);
+        if (!held) {
+            const uint64_t io = kStart + uint64_t(k - 2) * 1536 + 512 + (from && k >= from ? uint64_t(leap) : 0);
+            write(io + 512);
+            *status(client, 3, 0) = io;
+        }
+        m_audio->advanceMicroframes(256);
+        QVERIFY(waitFor([&] { return s->outSubmissions == uint64_t(k); }));
+    }
+    // The transfers before the last two have reached the controller.
+    QVERIFY(waitFor([&] { return m_audio->capturedFrames(UsbAudioFunction::System) == (kTransfers - 2) * 1536ull; }));
+
+    const QVector<quint32> sent = m_audio->captured(UsbAudioFunction::System);
+    qsizetype first = 0;
+    while (first < sent.size() && sent[first] == 0)
+        first += 2;
+    QVERIFY2(first <= 3 * 1536 * 2, qPrintable(QString::number(first / 2)));
+    int skips = 0;
+    qsizetype silent = 0;
+    qsizetype last = first;
+    for (qsizetype i = first + 2; i < sent.size(); i += 2) {
+        if (sent[i] == 0) {
+            ++silent;
+            continue;
+        }
+        const qint64 step = (qint64(sent[i]) - qint64(sent[last])) / 96;
+        // Frames in order, a dropped one at most between two (the one-frame
+        // correction); a leap forward is a skip.
+        QVERIFY2(step >= 0, qPrintable(QStringLiteral("frame %1: %2 after %3").arg(i / 2).arg(sent[i]).arg(sent[last])));
+        if (step > 2)
+            ++skips;
+        last = i;
+    }
+    QCOMPARE(silent, qsizetype(stall ? 1536 : 0));
+    QCOMPARE(skips, drySpells);
+    QCOMPARE(logCount("System timestamp adjustment"), adjustments);
+    ZD77StreamClient* streams = static_cast<ZD77DriverUserClient*>(client)->streams();
+    QCOMPARE(streams->outputDrySpells[0], uint64_t(drySpells));
+    QCOMPARE(logCount("System dry spells"), drySpells);
 }
 
 void TestZD77Driver::shortInTransferShortensTheNextOut()

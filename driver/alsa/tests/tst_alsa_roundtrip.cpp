@@ -12,7 +12,9 @@
 // (as the application's mixer sets a stream's format) while aplay and
 // arecord stream: each of them fails with the reason, its audio goes no
 // further, the changer's own running device follows the new rate, and a
-// client that starts afterwards plays at the new rate.
+// client that starts afterwards plays at the new rate. A tone played again
+// and again reaches the controller whole, also when the host hears of its
+// transfers late and beside busy loops.
 
 #include "ChildSanitizer.h"
 #include "DriverProgramFixture.h"
@@ -23,13 +25,16 @@
 #include <QtCore/QElapsedTimer>
 #include <QtCore/QFile>
 #include <QtCore/QProcess>
+#include <QtCore/QScopeGuard>
 #include <QtCore/QTemporaryDir>
 #include <QtTest/QtTest>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <cmath>
+#include <thread>
 #include <vector>
 
 #include <sys/stat.h>
@@ -245,6 +250,30 @@ QString unlikeRuns(const QStringList& labels, const QStringList& expected, int m
     return next == expected.size() ? QString() : found;
 }
 
+// Threads that keep cores busy while they live, as other programs of a busy machine do.
+class BusyLoops
+{
+public:
+    explicit BusyLoops(int count)
+    {
+        for (int i = 0; i < count; ++i)
+            m_threads.emplace_back([this] {
+                while (!m_stop.load(std::memory_order_relaxed)) {
+                }
+            });
+    }
+    ~BusyLoops()
+    {
+        m_stop.store(true);
+        for (std::thread& t : m_threads)
+            t.join();
+    }
+
+private:
+    std::atomic<bool> m_stop{false};
+    std::vector<std::thread> m_threads;
+};
+
 } // namespace
 
 class TestAlsaRoundTrip : public QObject
@@ -269,6 +298,8 @@ private slots:
     void twoPlayers();
     void twoPlayersInOneProcess_data();
     void twoPlayersInOneProcess();
+    void toneReachedWhole_data();
+    void toneReachedWhole();
     void rateChangeWhileStreaming_data();
     void rateChangeWhileStreaming();
     void driverKilledWhilePlaying(); // the last: the driver is gone after it
@@ -290,6 +321,8 @@ private:
     std::vector<double> systemCapture(quint64 newest = 0);
     // The tone in the System capture, or in its last `tailSeconds` only.
     Tone capturedSystem(double tailSeconds = 0);
+    // A figure of the controller's audio statistics (rate, out, in, gaps).
+    quint64 audioStat(const QByteArray& name);
     // The controller's OUT frames so far (the System capture's length).
     quint64 outFrames();
     // The first channel of the System capture after the first `since` frames
@@ -309,6 +342,8 @@ private:
     double nominalRate(AudioObjectID device) const;
 
     DriverProgramFixture m_driver; // before the host: it sets the socket path
+    // The driver program whose controller the capture and statistics read.
+    DriverProgramFixture* m_wire = &m_driver;
     ZD77PlugInHarness m_changer;   // this process as the application, which may change the rate
     QTemporaryDir m_home;
     std::vector<std::unique_ptr<QProcess>> m_processes;
@@ -420,7 +455,7 @@ std::vector<double> TestAlsaRoundTrip::systemCapture(quint64 newest)
     QByteArray line = "audio-capture " + kSerial + " system " + path.toUtf8();
     if (newest > 0)
         line += ' ' + QByteArray::number(newest);
-    if (m_driver.command(line) != "ok")
+    if (m_wire->command(line) != "ok")
         return {};
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly))
@@ -438,12 +473,21 @@ Tone TestAlsaRoundTrip::capturedSystem(double tailSeconds)
     return analyse(x);
 }
 
-quint64 TestAlsaRoundTrip::outFrames()
+quint64 TestAlsaRoundTrip::audioStat(const QByteArray& name)
 {
     // "ok rate=48000 out=<frames> in=<frames> gaps=<n>"
-    const QByteArray stats = m_driver.command("audio-stats " + kSerial);
-    const qsizetype at = stats.indexOf(" out=");
-    return at < 0 ? 0 : stats.mid(at + 5, stats.indexOf(' ', at + 5) - at - 5).toULongLong();
+    const QByteArray stats = m_wire->command("audio-stats " + kSerial) + ' ';
+    const QByteArray key = ' ' + name + '=';
+    const qsizetype at = stats.indexOf(key);
+    if (at < 0)
+        return 0;
+    const qsizetype from = at + key.size();
+    return stats.mid(from, stats.indexOf(' ', from) - from).toULongLong();
+}
+
+quint64 TestAlsaRoundTrip::outFrames()
+{
+    return audioStat("out");
 }
 
 std::vector<double> TestAlsaRoundTrip::systemSince(quint64 since)
@@ -454,9 +498,7 @@ std::vector<double> TestAlsaRoundTrip::systemSince(quint64 since)
 
 quint32 TestAlsaRoundTrip::controllerRate()
 {
-    const QByteArray stats = m_driver.command("audio-stats " + kSerial);
-    const qsizetype at = stats.indexOf(" rate=");
-    return at < 0 ? 0 : stats.mid(at + 6, stats.indexOf(' ', at + 6) - at - 6).toUInt();
+    return quint32(audioStat("rate"));
 }
 
 double TestAlsaRoundTrip::nominalRate(AudioObjectID device) const
@@ -1065,6 +1107,76 @@ void TestAlsaRoundTrip::twoPlayersInOneProcess()
     const QStringList labels = windowLabels(systemSince(before), {{1000, amplitude}, {300, amplitude}});
     const QString runs = unlikeRuns(labels, {sum}, 30, true);
     QVERIFY2(runs.isEmpty(), qPrintable(runs));
+}
+
+// A tone played ten times, each play a stream's start of its own, reaches the
+// controller whole each time: one run of the tone between silence, nothing
+// silent, skipped or repeated inside it. The driver program's start timer
+// runs out once the plug-in is farther ahead than the first transfers take
+// (200 ms), so that the start places the read position; the host hears of
+// every OUT transfer 16 ms after its end (half a transfer: the one queued
+// behind it still plays, so the controller never runs dry), as a busy
+// machine's completions come; and the plays are made again with every core
+// busy (busy loops for the cores the load leaves idle). A play during which
+// the controller ran dry all the same (the machine held the driver back
+// beyond the queued transfer) is not judged: its loss is the machine's, and
+// another play is made in its place.
+void TestAlsaRoundTrip::toneReachedWhole_data()
+{
+    QTest::addColumn<bool>("busy");
+    QTest::newRow("completions heard late") << false;
+    QTest::newRow("completions heard late, every core busy") << true;
+}
+
+void TestAlsaRoundTrip::toneReachedWhole()
+{
+    QFETCH(bool, busy);
+    constexpr double kSeconds = 0.8;
+    QFile tone(file(QStringLiteral("short.raw")));
+    QVERIFY(tone.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    QVERIFY(tone.write(sine(1000, 0.5, kSeconds)) > 0);
+    tone.close();
+    const QByteArray socket = qgetenv("ORV_DRIVERKIT_SOCKET");
+    DriverProgramFixture slower; // sets the socket for this process: given back below
+    qputenv("ORV_DRIVERKIT_SOCKET", socket);
+    slower.setTimeScale(QStringLiteral("0.2"));
+    QVERIFY(slower.start());
+    m_wire = &slower;
+    const auto back = qScopeGuard([&] { m_wire = &m_driver; });
+    QCOMPARE(slower.command("plug zd77 " + kSerial), QByteArray("ok"));
+    QCOMPARE(slower.command("audio-late " + kSerial + " out 128"), QByteArray("ok"));
+
+    int loops = 0;
+    if (busy) {
+        double load = 0;
+        QFile average(QStringLiteral("/proc/loadavg"));
+        if (average.open(QIODevice::ReadOnly))
+            load = average.readAll().split(' ').value(0).toDouble();
+        loops = std::max(1, QThread::idealThreadCount() - int(load));
+    }
+    const BusyLoops busyLoops(loops);
+    int judged = 0;
+    for (int play = 1; play <= 25 && judged < 10; ++play) {
+        const quint64 before = outFrames();
+        const quint64 gapsBefore = audioStat("gaps");
+        const Run r = run(QStringLiteral("aplay"), rawArgs("zd77_system") << tone.fileName(), 60000,
+                          slower.socketPath());
+        QVERIFY2(r.finished && r.exitCode == 0, r.errors.constData());
+        if (audioStat("gaps") != gapsBefore)
+            continue;
+        ++judged;
+        // Drain waited until the tone reached the controller, silent before:
+        // nothing streamed between two plays.
+        const QStringList labels =
+            QStringList{QStringLiteral("silence")} + windowLabels(systemSince(before), {{1000, 0.5}});
+        const QString runs = unlikeRuns(labels, {QStringLiteral("1000")}, 1, true);
+        QVERIFY2(runs.isEmpty(), qPrintable(QStringLiteral("play %1: %2").arg(play).arg(runs)));
+        // Its first 0.3 s may go while the driver starts its endpoints.
+        const double heard = double(labels.count(QStringLiteral("1000"))) * kWindow / kRate;
+        QVERIFY2(heard >= kSeconds - 0.4,
+                 qPrintable(QStringLiteral("play %1: %2 s of the tone").arg(play).arg(heard)));
+    }
+    QVERIFY2(judged >= 5, qPrintable(QStringLiteral("the controller ran dry in all but %1 plays").arg(judged)));
 }
 
 QTEST_GUILESS_MAIN(TestAlsaRoundTrip)
