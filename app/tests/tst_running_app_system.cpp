@@ -87,6 +87,9 @@ private:
     QStringList command(const QString& line) { return m_run.command(line); }
     // The client's key presses so far, modifiers left out.
     QStringList presses();
+    // Reads the client's lines (key presses into the presses) and keeps its
+    // last "paste" line in `pasted`; true once there is one.
+    bool readPaste(QString& pasted);
     // orv_test_xclient --keys (and `more`), once it holds the focus.
     bool startKeysClient(const QStringList& more = {});
     // A managed window of the program's process is on the display.
@@ -234,6 +237,19 @@ QStringList TestRunningAppSystem::presses()
     return m_presses;
 }
 
+bool TestRunningAppSystem::readPaste(QString& pasted)
+{
+    m_client.waitForReadyRead(50);
+    while (m_client.canReadLine()) {
+        const QString line = QString::fromUtf8(m_client.readLine()).trimmed();
+        if (line.startsWith(QLatin1String("press ")) && !line.startsWith(QLatin1String("press 0xffe")))
+            m_presses.append(line);
+        if (line.startsWith(QLatin1String("paste")))
+            pasted = line;
+    }
+    return !pasted.isEmpty();
+}
+
 void TestRunningAppSystem::typeTextOnAFunctionKeyReachesTheFocusedWindow()
 {
     const QJsonObject payload{{"version", 1},
@@ -294,16 +310,7 @@ void TestRunningAppSystem::typeTextOnTheDisplayPastesTheStoredText()
     QVERIFY(startKeysClient({QStringLiteral("--paste")}));
 
     QString pasted;
-    QVERIFY2(pressKeyZeroUntil([&] {
-                 m_client.waitForReadyRead(50);
-                 while (m_client.canReadLine()) {
-                     const QString line = QString::fromUtf8(m_client.readLine()).trimmed();
-                     if (line.startsWith(QLatin1String("paste")))
-                         pasted = line;
-                 }
-                 return !pasted.isEmpty();
-             }),
-             qPrintable(m_run.logTail()));
+    QVERIFY2(pressKeyZeroUntil([&] { return readPaste(pasted); }), qPrintable(m_run.logTail()));
     QCOMPARE(pasted, QStringLiteral("paste hi from the key"));
 
     int exitCode = -2;
@@ -381,16 +388,7 @@ void TestRunningAppSystem::typeTextPastesTheStoredTextHoweverLateTheWindowReads(
         QVERIFY(startKeysClient(
             {QStringLiteral("--paste"), QStringLiteral("--paste-late"), QString::number(lateMs)}));
         QString pasted;
-        QVERIFY2(pressKeyZeroUntil([&] {
-                     m_client.waitForReadyRead(50);
-                     while (m_client.canReadLine()) {
-                         const QString line = QString::fromUtf8(m_client.readLine()).trimmed();
-                         if (line.startsWith(QLatin1String("paste")))
-                             pasted = line;
-                     }
-                     return !pasted.isEmpty();
-                 }),
-                 qPrintable(m_run.logTail()));
+        QVERIFY2(pressKeyZeroUntil([&] { return readPaste(pasted); }), qPrintable(m_run.logTail()));
         QVERIFY2(pasted == QStringLiteral("paste hi from the key"), qPrintable(QStringLiteral("%1 ms late: %2").arg(lateMs).arg(pasted)));
         m_client.closeWriteChannel();
         QVERIFY(m_client.waitForFinished(LoadWait::scaled(5000)));
@@ -619,17 +617,7 @@ void TestRunningAppSystem::keysArriveAsRecordedWithEitherLayoutGroupLocked()
             QCOMPARE(lockedXGroup(), group);
         }
         QString pasted;
-        QVERIFY2(pressKeyUntil(3, [&] {
-                     m_client.waitForReadyRead(50);
-                     while (m_client.canReadLine()) {
-                         const QString line = QString::fromUtf8(m_client.readLine()).trimmed();
-                         if (line.startsWith(QLatin1String("press ")) && !line.startsWith(QLatin1String("press 0xffe")))
-                             m_presses.append(line);
-                         if (line.startsWith(QLatin1String("paste")))
-                             pasted = line;
-                     }
-                     return !pasted.isEmpty();
-                 }),
+        QVERIFY2(pressKeyUntil(3, [&] { return readPaste(pasted); }),
                  qPrintable(QStringLiteral("group %1: %2").arg(group).arg(presses().join(QLatin1Char(' ')))));
         QCOMPARE(pasted, QStringLiteral("paste hi"));
         QCOMPARE(lockedXGroup(), group);

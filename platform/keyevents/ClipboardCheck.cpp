@@ -68,6 +68,11 @@ struct ClipboardReadWatch::Filter : QAbstractNativeEventFilter
     xcb_atom_t clipboard = XCB_ATOM_NONE;
     xcb_atom_t targets = XCB_ATOM_NONE;
     xcb_atom_t timestamp = XCB_ATOM_NONE;
+    // The client of the window that had the keyboard focus when the watch
+    // began (the high bits of a window's id), and the mask of those bits;
+    // a mask of 0 takes a request of any client.
+    quint32 focusedClient = 0;
+    quint32 clientMask = 0;
 #endif
 
     bool nativeEventFilter(const QByteArray& eventType, void* message, qintptr*) override
@@ -79,7 +84,8 @@ struct ClipboardReadWatch::Filter : QAbstractNativeEventFilter
         const quint8 type = event->response_type & 0x7f;
         if (type == XCB_SELECTION_REQUEST) {
             const auto* request = static_cast<const xcb_selection_request_event_t*>(message);
-            if (request->selection == clipboard && request->target != targets && request->target != timestamp)
+            if (request->selection == clipboard && request->target != targets && request->target != timestamp
+                && (request->requestor & clientMask) == focusedClient)
                 decide(Outcome::Read);
         } else if (type == XCB_SELECTION_CLEAR) {
             if (static_cast<const xcb_selection_clear_event_t*>(message)->selection == clipboard)
@@ -127,6 +133,15 @@ ClipboardReadWatch::ClipboardReadWatch(std::function<void(Outcome)> done)
     d->timestamp = intern("TIMESTAMP");
     if (d->clipboard == XCB_ATOM_NONE)
         return;
+    // The paste is the focused program's: a clipboard manager that copies
+    // the new content meanwhile reads nothing of it.
+    if (xcb_get_input_focus_reply_t* focus = xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr)) {
+        if (focus->focus != XCB_NONE && focus->focus != XCB_INPUT_FOCUS_POINTER_ROOT) {
+            d->clientMask = ~xcb_get_setup(c)->resource_id_mask;
+            d->focusedClient = focus->focus & d->clientMask;
+        }
+        std::free(focus);
+    }
     QCoreApplication::instance()->installNativeEventFilter(d.get());
     d->installed = true;
 #endif

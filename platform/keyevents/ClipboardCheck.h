@@ -9,12 +9,15 @@
 // display (another platform, the tests' offscreen one) only the text is
 // compared.
 //
-// ClipboardReadWatch tells when a paste has read the program's clipboard:
-// on X11 a paste asks the owner of the CLIPBOARD for its data (a selection
-// request for a kind of data; one for the list of kinds only, TARGETS, or
-// for TIMESTAMP reads nothing yet). It tells, too, when another program
-// takes the clipboard (the selection is cleared for this program): no paste
-// can read the program's text after that.
+// ClipboardReadWatch tells when a paste in the focused program has read the
+// program's clipboard: on X11 a paste asks the owner of the CLIPBOARD for
+// its data (a selection request for a kind of data; one for the list of
+// kinds only, TARGETS, or for TIMESTAMP reads nothing yet), from a window of
+// the program (the client) whose window had the keyboard focus when the
+// watch began; a clipboard manager that copies the content reads nothing of
+// the paste. It tells, too, when another program takes the clipboard (the
+// selection is cleared for this program): no paste can read the program's
+// text after that.
 
 #include <QtCore/QString>
 

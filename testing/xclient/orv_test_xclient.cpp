@@ -30,6 +30,10 @@
 //       is the one the key gives without modifiers in the group the event
 //       carries (state bits 13 and 14: 0x2000 is the second group), and
 //       the keymap is followed through XKB's notices.
+//   orv_test_xclient --read-clipboard <ms>
+//       a program without the focus that reads the CLIPBOARD <ms> after its
+//       start, as a clipboard manager copies a new content: prints "read
+//       <text>" (or "read-none") and ends.
 //   orv_test_xclient --lock-group <group>
 //       locks the keyboard's XKB group (0 is the first), as a layout switch
 //       does, and prints "locked <group>" once the server has it.
@@ -500,6 +504,41 @@ struct XkbReader
     }
 };
 
+int readClipboard(xcb_connection_t* c, xcb_screen_t* screen, int afterMs)
+{
+    const xcb_window_t window = xcb_generate_id(c);
+    xcb_create_window(c, XCB_COPY_FROM_PARENT, window, screen->root, 0, 0, 1, 1, 0, XCB_WINDOW_CLASS_INPUT_ONLY,
+                      screen->root_visual, 0, nullptr);
+    const xcb_atom_t clipboard = atom(c, "CLIPBOARD");
+    const xcb_atom_t utf8 = atom(c, "UTF8_STRING");
+    const xcb_atom_t read = atom(c, "ORV_TEST_READ");
+    std::this_thread::sleep_for(std::chrono::milliseconds(afterMs));
+    xcb_convert_selection(c, window, clipboard, utf8, read, XCB_CURRENT_TIME);
+    xcb_flush(c);
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (std::chrono::steady_clock::now() < end) {
+        xcb_generic_event_t* event = xcb_poll_for_event(c);
+        if (!event) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            continue;
+        }
+        if ((event->response_type & 0x7f) == XCB_SELECTION_NOTIFY) {
+            auto* notify = reinterpret_cast<xcb_selection_notify_event_t*>(event);
+            if (notify->property == XCB_NONE)
+                std::printf("read-none\n");
+            else
+                std::printf("read %s\n", takeProperty(c, window, notify->property).c_str());
+            std::free(event);
+            std::fflush(stdout);
+            return 0;
+        }
+        std::free(event);
+    }
+    std::printf("read-none\n");
+    std::fflush(stdout);
+    return 0;
+}
+
 // The keyboard's XKB groups: locked and effective; false without XKB.
 bool xkbGroups(xcb_connection_t* c, int& locked, int& effective)
 {
@@ -804,7 +843,7 @@ int usage()
     std::fprintf(
         stderr,
         "usage: orv_test_xclient --wait-wm [<timeout ms>] | --keys [--xkb] [--paste [--paste-late <ms>]] [--mappings] | "
-        "--lock-group <group> | --group | --own-clipboard <text> | "
+        "--read-clipboard <ms> | --lock-group <group> | --group | --own-clipboard <text> | "
         "--keep-clipboard <text> | --keymap us|swap-aq|azerty | --window <spec>...\n");
     return 2;
 }
@@ -848,6 +887,8 @@ int main(int argc, char** argv)
         status = lockGroup(c, std::atoi(argv[2]));
     else if (std::strcmp(argv[1], "--group") == 0)
         status = printGroup(c);
+    else if (std::strcmp(argv[1], "--read-clipboard") == 0 && argc > 2)
+        status = readClipboard(c, screen, std::atoi(argv[2]));
     else if (std::strcmp(argv[1], "--keymap") == 0 && argc > 2)
         status = loadKeymap(c, screen->root, argv[2]);
     else if (std::strcmp(argv[1], "--window") == 0) {

@@ -60,6 +60,9 @@ private:
     bool startClient(QProcess& client, const QStringList& more = {});
     // The client's lines until `count` lines came (at most 10 s).
     QStringList readLines(QProcess& client, int count);
+    // Posts the key down and up with `flags`; the key's own two lines the
+    // client printed, the modifiers' left out.
+    QStringList pressKey(XTestKeyEventBackend& backend, QProcess& client, int vk, quint64 flags);
 };
 
 void TestKeyEvents::keyTable_data()
@@ -142,6 +145,21 @@ QStringList TestKeyEvents::readLines(QProcess& client, int count)
             lines.append(QString::fromLatin1(client.readLine()).trimmed());
     }
     return lines;
+}
+
+QStringList TestKeyEvents::pressKey(XTestKeyEventBackend& backend, QProcess& client, int vk, quint64 flags)
+{
+    backend.post({vk, true, flags});
+    backend.post({vk, false, flags});
+    QStringList key;
+    for (int i = 0; i < 20 && key.size() < 2; ++i) {
+        const QStringList line = readLines(client, 1);
+        if (line.isEmpty())
+            break;
+        if (!line.first().contains(QLatin1String(" 0xffe")))
+            key.append(line.first());
+    }
+    return key;
 }
 
 void TestKeyEvents::modifiersAroundTheKeyReachTheFocusedClient()
@@ -339,24 +357,10 @@ void TestKeyEvents::keysFollowALayoutLoadedBetweenPresses()
     QProcess client;
     QVERIFY(startClient(client));
     XTestKeyEventBackend backend;
-    // The key's own two lines, the modifiers' left out.
-    const auto press = [&] {
-        backend.post({vk, true, flags});
-        backend.post({vk, false, flags});
-        QStringList key;
-        for (int i = 0; i < 20 && key.size() < 2; ++i) {
-            const QStringList line = readLines(client, 1);
-            if (line.isEmpty())
-                break;
-            if (!line.first().contains(QLatin1String(" 0xffe")))
-                key.append(line.first());
-        }
-        return key;
-    };
     const QString released = QString(pressed).replace(QLatin1String("press"), QLatin1String("release"));
-    QCOMPARE(press(), (QStringList{pressed, released}));
+    QCOMPARE(pressKey(backend, client, vk, flags), (QStringList{pressed, released}));
     QCOMPARE(loadXKeymap(layout), QString());
-    QCOMPARE(press(), (QStringList{pressed, released}));
+    QCOMPARE(pressKey(backend, client, vk, flags), (QStringList{pressed, released}));
     client.closeWriteChannel();
     QVERIFY(client.waitForFinished(5000));
 }
@@ -451,17 +455,7 @@ void TestKeyEvents::keysArriveAsRecordedWhicheverGroupIsLocked()
     QProcess client;
     QVERIFY(startClient(client, {QStringLiteral("--xkb")}));
     XTestKeyEventBackend backend;
-    backend.post({vk, true, flags});
-    backend.post({vk, false, flags});
-    // The key's own two lines, the modifiers' left out.
-    QStringList key;
-    for (int i = 0; i < 20 && key.size() < 2; ++i) {
-        const QStringList line = readLines(client, 1);
-        if (line.isEmpty())
-            break;
-        if (!line.first().contains(QLatin1String(" 0xffe")))
-            key.append(line.first());
-    }
+    const QStringList key = pressKey(backend, client, vk, flags);
     QCOMPARE(key.size(), 2);
     for (int i = 0; i < 2; ++i) {
         const QStringList words = key.at(i).split(QLatin1Char(' '));
