@@ -68,8 +68,8 @@ private slots:
     void clipboardKeptByAnotherProgramIsNeverPastedOver();
     void lateReadPastesTheStoredText_data();
     void lateReadPastesTheStoredText();
+    void nextPasteWaitsForTheLateRead_data();
     void nextPasteWaitsForTheLateRead();
-    void readByAProgramWithoutTheFocusIsNotThePaste();
     void readThatNeverComesHoldsTheNextPasteForTheBoundOnly();
     void clipboardTakenBeforeTheReadLetsTheNextPasteBegin();
     void withoutDisplayNothingIsPosted();
@@ -260,61 +260,49 @@ void TestSystemTextX11::lateReadPastesTheStoredText()
     }
 }
 
-// Two actions' triggers at once, a client that reads the clipboard 800 ms
+void TestSystemTextX11::nextPasteWaitsForTheLateRead_data()
+{
+    QTest::addColumn<int>("lateMs");
+    QTest::addColumn<bool>("manager");
+    QTest::newRow("800 ms late") << 800 << false;
+    QTest::newRow("a clipboard manager reads before") << 1500 << true;
+}
+
+// Two actions' triggers at once, a client that reads the clipboard late
 // after each Control+V: the second text goes on the clipboard only once the
-// first was read, so each paste gets its own text.
+// first was read, so each paste gets its own text. With a program without
+// the focus that reads the clipboard between the first Control+V and the
+// focused client's read, as a clipboard manager copies a new content: that
+// read is not the paste's.
 void TestSystemTextX11::nextPasteWaitsForTheLateRead()
 {
     if (qEnvironmentVariableIsEmpty("DISPLAY"))
         QSKIP("needs the X server of with-x.sh");
+    QFETCH(int, lateMs);
+    QFETCH(bool, manager);
     OrvClock::setScale(1);
     auto scale = qScopeGuard([] { OrvClock::setScale(0.2); });
     QProcess target;
-    const QString targetFault = startXClient(
-        target, {QStringLiteral("--keys"), QStringLiteral("--paste"), QStringLiteral("--paste-late"), QStringLiteral("800")},
-        "ready", 25000);
+    const QString targetFault = startXClient(target,
+                                             {QStringLiteral("--keys"), QStringLiteral("--paste"),
+                                              QStringLiteral("--paste-late"), QString::number(lateMs)},
+                                             "ready", 25000);
     QVERIFY2(targetFault.isEmpty(), qPrintable(targetFault));
     auto first = textAction(QStringLiteral("first"));
     auto second = textAction(QStringLiteral("second"));
     first->onAppTriggeredEvent(QJsonObject());
     second->onAppTriggeredEvent(QJsonObject());
     QStringList lines;
-    QVERIFY(readUntil(target, lines, QStringLiteral("paste"), 2));
-    QCOMPARE(lines.filter(QStringLiteral("paste")),
-             (QStringList{QStringLiteral("paste first"), QStringLiteral("paste second")}));
-    QVERIFY(QTest::qWaitFor([] { return !PluginInputText::pasteUnderWay(); }, 10000));
-    target.closeWriteChannel();
-    QVERIFY(target.waitForFinished(5000));
-}
-
-// As before, and a program without the focus reads the clipboard between
-// the first Control+V and the focused client's read, as a clipboard manager
-// copies a new content: that read is not the paste's, and the second text
-// still waits for the focused client.
-void TestSystemTextX11::readByAProgramWithoutTheFocusIsNotThePaste()
-{
-    if (qEnvironmentVariableIsEmpty("DISPLAY"))
-        QSKIP("needs the X server of with-x.sh");
-    OrvClock::setScale(1);
-    auto scale = qScopeGuard([] { OrvClock::setScale(0.2); });
-    QProcess target;
-    const QString targetFault = startXClient(
-        target, {QStringLiteral("--keys"), QStringLiteral("--paste"), QStringLiteral("--paste-late"), QStringLiteral("1500")},
-        "ready", 25000);
-    QVERIFY2(targetFault.isEmpty(), qPrintable(targetFault));
-    auto first = textAction(QStringLiteral("first"));
-    auto second = textAction(QStringLiteral("second"));
-    first->onAppTriggeredEvent(QJsonObject());
-    second->onAppTriggeredEvent(QJsonObject());
-    QStringList lines;
-    QVERIFY(readUntil(target, lines, QStringLiteral("press 0x76"), 1));
-    QProcess manager;
-    manager.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    manager.start(QStringLiteral(ORV_TEST_XCLIENT), {QStringLiteral("--read-clipboard"), QStringLiteral("200")});
-    QVERIFY(QTest::qWaitFor([&] { return manager.state() == QProcess::NotRunning; }, 10000));
-    // (On a busy machine it may start late and read the second text.)
-    const QByteArray read = manager.readAll().trimmed();
-    QVERIFY2(read.startsWith("read "), read.constData());
+    if (manager) {
+        QVERIFY(readUntil(target, lines, QStringLiteral("press 0x76"), 1));
+        QProcess reader;
+        reader.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        reader.start(QStringLiteral(ORV_TEST_XCLIENT), {QStringLiteral("--read-clipboard"), QStringLiteral("200")});
+        QVERIFY(QTest::qWaitFor([&] { return reader.state() == QProcess::NotRunning; }, 10000));
+        // (On a busy machine it may start late and read the second text.)
+        const QByteArray read = reader.readAll().trimmed();
+        QVERIFY2(read.startsWith("read "), read.constData());
+    }
     QVERIFY(readUntil(target, lines, QStringLiteral("paste"), 2));
     QCOMPARE(lines.filter(QStringLiteral("paste")),
              (QStringList{QStringLiteral("paste first"), QStringLiteral("paste second")}));
