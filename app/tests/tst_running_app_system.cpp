@@ -2,13 +2,15 @@
 // build/Frameworks), on a private X server (with-x.sh): a type-text action
 // stored on function key 0 runs when the key is pressed on the virtual
 // controller, and its paste reaches the focused X client as Control+V, then
-// keypad Enter. At a first start the default profile's function key 0 opens
+// keypad Enter; a client that reads the clipboard late pastes the stored
+// text, never the user's earlier copy. At a first start the default profile's function key 0 opens
 // the home page the settings name, in the browser $BROWSER names; a stored
 // open-application action on a desktop entry of the home's applications
 // folder starts that entry's program; a stored send-hot-key action presses
 // its combination in the focused X client, also after another program loaded
-// another keyboard layout, and once for every press of a burst whose reports
-// come a millisecond apart.
+// another keyboard layout, with either group of a two-layout keyboard
+// locked (the type-text key's paste too), and once for every press of a
+// burst whose reports come a millisecond apart.
 
 #include "RunningAppHarness.h"
 #include "PanelPictureOnTheWire.h"
@@ -53,12 +55,14 @@ private slots:
     void typeTextOnAFunctionKeyReachesTheFocusedWindow();
     void typeTextOnTheDisplayPastesTheStoredText();
     void typeTextNeverPastesWhatAnotherProgramKeepsOnTheClipboard();
+    void typeTextPastesTheStoredTextHoweverLateTheWindowReads();
     void firstStartOpensTheHomePageFromKeyZero();
     void openApplicationStartsTheDesktopEntry();
     void mailAddressThatReadsAsAnOptionOpensAsMailto();
     void hotkeyOnAFunctionKeyReachesTheFocusedWindow();
     void bareKeypadHotkeysReachTheWindowAsDigits();
     void hotkeysFollowTheLayoutsLoadedBetweenPresses();
+    void keysArriveAsRecordedWithEitherLayoutGroupLocked();
     void reportsAMillisecondApartEachReachTheWindow();
     void windowControlMinimisesTheClientWindow();
     void onTheDisplayTheIdleProgramLoadsNoOpenGL();
@@ -83,6 +87,9 @@ private:
     QStringList command(const QString& line) { return m_run.command(line); }
     // The client's key presses so far, modifiers left out.
     QStringList presses();
+    // Reads the client's lines (key presses into the presses) and keeps its
+    // last "paste" line in `pasted`; true once there is one.
+    bool readPaste(QString& pasted);
     // orv_test_xclient --keys (and `more`), once it holds the focus.
     bool startKeysClient(const QStringList& more = {});
     // A managed window of the program's process is on the display.
@@ -135,10 +142,7 @@ bool TestRunningAppSystem::startTextKeyOnTheDisplay(const QString& text)
     if (!m_run.storeActions({{QStringLiteral("run-text"), QStringLiteral("com.orvane.system.text"), payload, 0}}))
         return false;
     m_run.setEnvironment(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-    // Real time: the program gives the focused client 300 ms to read the
-    // clipboard before it puts the earlier content back (at the suite's time
-    // scale 6 ms, which a slow client on a loaded machine misses), and
-    // another program's few milliseconds are real ones.
+    // Real time: another program's few milliseconds are real ones.
     m_run.setEnvironment(QStringLiteral("ZDSIM_TIME_SCALE"), QStringLiteral("1"));
     if (!startWithController(QStringLiteral("[PluginInputText][Payload]"))) {
         qWarning().noquote() << m_run.logTail();
@@ -233,6 +237,19 @@ QStringList TestRunningAppSystem::presses()
     return m_presses;
 }
 
+bool TestRunningAppSystem::readPaste(QString& pasted)
+{
+    m_client.waitForReadyRead(50);
+    while (m_client.canReadLine()) {
+        const QString line = QString::fromUtf8(m_client.readLine()).trimmed();
+        if (line.startsWith(QLatin1String("press ")) && !line.startsWith(QLatin1String("press 0xffe")))
+            m_presses.append(line);
+        if (line.startsWith(QLatin1String("paste")))
+            pasted = line;
+    }
+    return !pasted.isEmpty();
+}
+
 void TestRunningAppSystem::typeTextOnAFunctionKeyReachesTheFocusedWindow()
 {
     const QJsonObject payload{{"version", 1},
@@ -293,16 +310,7 @@ void TestRunningAppSystem::typeTextOnTheDisplayPastesTheStoredText()
     QVERIFY(startKeysClient({QStringLiteral("--paste")}));
 
     QString pasted;
-    QVERIFY2(pressKeyZeroUntil([&] {
-                 m_client.waitForReadyRead(50);
-                 while (m_client.canReadLine()) {
-                     const QString line = QString::fromUtf8(m_client.readLine()).trimmed();
-                     if (line.startsWith(QLatin1String("paste")))
-                         pasted = line;
-                 }
-                 return !pasted.isEmpty();
-             }),
-             qPrintable(m_run.logTail()));
+    QVERIFY2(pressKeyZeroUntil([&] { return readPaste(pasted); }), qPrintable(m_run.logTail()));
     QCOMPARE(pasted, QStringLiteral("paste hi from the key"));
 
     int exitCode = -2;
@@ -358,6 +366,36 @@ void TestRunningAppSystem::typeTextNeverPastesWhatAnotherProgramKeepsOnTheClipbo
     QCOMPARE(exitCode, 0);
     m_client.closeWriteChannel();
     QVERIFY(m_client.waitForFinished(LoadWait::scaled(5000)));
+}
+
+// The user's earlier copy on the clipboard (another program holds it); the
+// focused client reads the clipboard 500 ms, then 800 ms after Control+V, as
+// a slow program or a busy machine does: it pastes the stored text both
+// times.
+void TestRunningAppSystem::typeTextPastesTheStoredTextHoweverLateTheWindowReads()
+{
+    QVERIFY(startTextKeyOnTheDisplay(QStringLiteral("hi from the key")));
+    for (const int lateMs : {500, 800}) {
+        QProcess user;
+        const QString userFault =
+            startXClient(user, {QStringLiteral("--own-clipboard"), QStringLiteral("the user's earlier copy")}, "owned",
+                         LoadWait::scaled(10000));
+        QVERIFY2(userFault.isEmpty(), qPrintable(userFault));
+        auto endUser = qScopeGuard([&] {
+            user.closeWriteChannel();
+            user.waitForFinished(LoadWait::scaled(5000));
+        });
+        QVERIFY(startKeysClient(
+            {QStringLiteral("--paste"), QStringLiteral("--paste-late"), QString::number(lateMs)}));
+        QString pasted;
+        QVERIFY2(pressKeyZeroUntil([&] { return readPaste(pasted); }), qPrintable(m_run.logTail()));
+        QVERIFY2(pasted == QStringLiteral("paste hi from the key"), qPrintable(QStringLiteral("%1 ms late: %2").arg(lateMs).arg(pasted)));
+        m_client.closeWriteChannel();
+        QVERIFY(m_client.waitForFinished(LoadWait::scaled(5000)));
+    }
+    int exitCode = -2;
+    QVERIFY(m_run.stop(m_app, &exitCode));
+    QCOMPARE(exitCode, 0);
 }
 
 // No hot-key store yet: the first start makes the default profile, whose
@@ -521,6 +559,81 @@ void TestRunningAppSystem::hotkeysFollowTheLayoutsLoadedBetweenPresses()
     QCOMPARE(exitCode, 0);
     m_client.closeWriteChannel();
     QVERIFY(m_client.waitForFinished(LoadWait::scaled(5000)));
+}
+
+// A keyboard with two layouts, us and ru, switched with Alt+Shift, as a
+// desktop sets it up, and each of its groups locked in turn as the user's
+// switch leaves it. Stored hot-keys Ctrl+C, A and Alt+Shift+A, and a
+// type-text key: the focused window, reading keys as an XKB toolkit does
+// (in the group the event carries), reads the recorded keys and modifiers,
+// pastes the text, and the group stays the user's.
+void TestRunningAppSystem::keysArriveAsRecordedWithEitherLayoutGroupLocked()
+{
+    const QString texts[] = {QStringLiteral("Ctrl+C"), QStringLiteral("A"), QStringLiteral("Alt+Shift+A")};
+    // The keysym and the modifiers of each key's press.
+    const QString pressed[] = {QStringLiteral("0x63 0x4"), QStringLiteral("0x61 0x0"), QStringLiteral("0x61 0x1")};
+    QList<RunningAppHarness::KeyAction> stored;
+    for (int key = 0; key < 3; ++key)
+        stored.append({QStringLiteral("run-group-%1").arg(key), QStringLiteral("com.orvane.system.hotkey"),
+                       QJsonObject{{"version", 1}, {"titlelist", QJsonArray{texts[key]}}, {"SendHotkey", texts[key]}},
+                       key});
+    stored.append({QStringLiteral("run-group-text"), QStringLiteral("com.orvane.system.text"),
+                   QJsonObject{{"version", 1}, {"titlelist", QJsonArray{"Say hi"}}, {"SendText", "hi"},
+                               {"PressEnterStatus", "False"}},
+                   3});
+    QVERIFY(m_run.storeActions(stored));
+    auto restore = qScopeGuard([] {
+        loadXKeymap(QStringLiteral("setxkbmap:us"));
+        lockXGroup(0);
+        loadXKeymap(QStringLiteral("us"));
+    });
+    QCOMPARE(loadXKeymap(QStringLiteral("setxkbmap:us,ru -option grp:alt_shift_toggle")), QString());
+    m_run.setEnvironment(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    m_run.setEnvironment(QStringLiteral("ZDSIM_TIME_SCALE"), QStringLiteral("1"));
+    QVERIFY2(startWithController(QStringLiteral("[PluginInputText][Payload]")), qPrintable(m_run.logTail()));
+    QVERIFY(LoadWait::until([this] { return windowShown(); }, 30000));
+
+    for (const int group : {1, 0}) {
+        QVERIFY(lockXGroup(group));
+        m_presses.clear();
+        QVERIFY(startKeysClient({QStringLiteral("--xkb"), QStringLiteral("--paste")}));
+        // A press's modifier bits, the group's bits left out.
+        const auto keyPressed = [&](const QString& keysymAndModifiers) {
+            for (const QString& line : presses()) {
+                const QStringList words = line.split(QLatin1Char(' '));
+                if (words.size() == 3
+                    && QStringLiteral("%1 0x%2").arg(words.at(1)).arg(words.at(2).toUInt(nullptr, 16) & 0xffu, 0, 16)
+                           == keysymAndModifiers)
+                    return true;
+            }
+            return false;
+        };
+        for (int key = 0; key < 3; ++key) {
+            QVERIFY2(pressKeyUntil(key, [&] { return keyPressed(pressed[key]); }),
+                     qPrintable(QStringLiteral("%1 in group %2: %3")
+                                    .arg(texts[key])
+                                    .arg(group)
+                                    .arg(presses().join(QLatin1Char(' ')))));
+            QCOMPARE(lockedXGroup(), group);
+        }
+        QString pasted;
+        QVERIFY2(pressKeyUntil(3, [&] { return readPaste(pasted); }),
+                 qPrintable(QStringLiteral("group %1: %2").arg(group).arg(presses().join(QLatin1Char(' ')))));
+        QCOMPARE(pasted, QStringLiteral("paste hi"));
+        QCOMPARE(lockedXGroup(), group);
+        // Nothing else reached the window.
+        for (const QString& line : presses()) {
+            const QString key = line.section(QLatin1Char(' '), 1, 1);
+            QVERIFY2(key == QLatin1String("0x63") || key == QLatin1String("0x61") || key == QLatin1String("0x76"),
+                     qPrintable(line));
+        }
+        m_client.closeWriteChannel();
+        QVERIFY(m_client.waitForFinished(LoadWait::scaled(5000)));
+    }
+
+    int exitCode = -2;
+    QVERIFY(m_run.stop(m_app, &exitCode));
+    QCOMPARE(exitCode, 0);
 }
 
 // Hot-keys on the four function keys and on two touch cells, and bursts of

@@ -96,9 +96,13 @@ private:
 // XTest over XCB on the display DISPLAY names, connected at the first event.
 // A virtual key code maps to a keysym (the inverse of the send-hot-key
 // action's key table, keypad codes to keypad keysyms) and the keysym to a
-// keycode of the display's keymap; a keysym the keymap lacks is bound to a
-// spare keycode first. Each event is flushed and synchronised with the
-// server before post returns.
+// keycode that gives it in the keyboard's group active at that moment (the
+// second layout of "us,ru" gives Cyrillic letters on the letter keys); a
+// keysym no key gives there is bound to a spare keycode first. The user's
+// group is left as it was: one that the held modifiers switched (Alt+Shift
+// where that switches layouts) is locked back after the key, and a release
+// goes to the keycode its press went to. Each event is flushed and
+// synchronised with the server before post returns.
 class XTestKeyEventBackend : public KeyEventPoster::Backend
 {
 public:

@@ -80,6 +80,8 @@ std::atomic_bool g_warnedNoDisplay{false};
 struct XTestKeyEventBackend::Impl
 {
     XcbKeymap keymap;
+    // The keys down, by keysym: the keycode each went down on.
+    QHash<quint32, xcb_keycode_t> down;
 
     bool connect()
     {
@@ -94,10 +96,6 @@ struct XTestKeyEventBackend::Impl
         }
         return false;
     }
-    xcb_keycode_t keycodeOf(quint32 keysym) { return keymap.keycodeOf(keysym); }
-    void followMappingChanges() { keymap.followMappingChanges(); }
-    void fake(quint8 type, xcb_keycode_t code) { keymap.fake(type, code); }
-    void sync() { keymap.sync(); }
 };
 
 XTestKeyEventBackend::XTestKeyEventBackend()
@@ -120,24 +118,47 @@ void XTestKeyEventBackend::post(const KeyEventPoster::Event& event)
 {
     if (!d->connect())
         return;
-    d->followMappingChanges();
+    XcbKeymap& keymap = d->keymap;
+    keymap.followMappingChanges();
     const quint32 keysym = keysymOf(event.vkCode);
-    const xcb_keycode_t code = keysym ? d->keycodeOf(keysym) : 0;
+    // A release goes to the keycode its press went down on, whatever the
+    // group or the mapping is now: no key stays down.
+    const auto pressed = d->down.constFind(keysym);
+    xcb_keycode_t code = !event.down && pressed != d->down.cend() ? *pressed : keysym ? keymap.keycodeOf(keysym) : 0;
     if (!code) {
         qCWarning(lcKeyEvents) << "[KeyEventPoster] no key for" << KeyEventPoster::describe(event);
         return;
     }
+    const quint8 userGroup = keymap.lockedGroup;
     QList<xcb_keycode_t> modifiers;
     for (const auto& m : kModifiers) {
         if (event.flags & m.flag) {
-            if (const xcb_keycode_t mod = d->keycodeOf(m.keysym))
+            if (const xcb_keycode_t mod = keymap.keycodeOf(m.keysym))
                 modifiers.append(mod);
         }
     }
     for (const xcb_keycode_t mod : std::as_const(modifiers))
-        d->fake(XCB_KEY_PRESS, mod);
-    d->fake(event.down ? XCB_KEY_PRESS : XCB_KEY_RELEASE, code);
+        keymap.fake(XCB_KEY_PRESS, mod);
+    if (event.down && !modifiers.isEmpty()) {
+        // The modifiers held may switch the group themselves (Alt+Shift
+        // where that switches layouts): the key is looked up in the group
+        // that holds while it goes down.
+        keymap.readState();
+        if (const xcb_keycode_t now = keymap.keycodeOf(keysym))
+            code = now;
+    }
+    keymap.fake(event.down ? XCB_KEY_PRESS : XCB_KEY_RELEASE, code);
+    if (event.down)
+        d->down.insert(keysym, code);
+    else
+        d->down.remove(keysym);
     for (auto it = modifiers.crbegin(); it != modifiers.crend(); ++it)
-        d->fake(XCB_KEY_RELEASE, *it);
-    d->sync();
+        keymap.fake(XCB_KEY_RELEASE, *it);
+    if (!modifiers.isEmpty()) {
+        // The user's group as it was before the modifiers went down.
+        keymap.readState();
+        if (keymap.lockedGroup != userGroup)
+            keymap.lockGroup(userGroup);
+    }
+    keymap.sync();
 }

@@ -1,30 +1,58 @@
 #pragma once
 // A connection to the X display for XTest key events (private to
-// orvkeyevents): the keymap, keycodes of keysyms (a keysym the keymap lacks
-// on the level without modifiers is bound to a spare keycode), fake key
-// events and a round trip.
+// orvkeyevents): the keymap, keycodes of keysyms (a keysym that no key gives
+// on its level without modifiers in the active group is bound to a spare
+// keycode), the keyboard's group, fake key events and a round trip.
+//
+// A keyboard may hold several layouts (XKB groups: "us,ru", switched with
+// Alt+Shift), and a key gives the keysym of the group that is active when it
+// is pressed: the C key gives Cyrillic_es while the second group of "us,ru"
+// is locked. So a keysym is looked up in the group active at that moment,
+// and one that no key gives there goes on a spare keycode, bound to it in
+// every group, as other XTest clients do. The user's group is never changed
+// to send a key. Without the XKB extension on the server the core keymap's
+// first column is read.
 //
 // The keymap can change under the connection at any time (a layout switch,
-// xmodmap, setxkbmap): the server then tells every client with a
-// MappingNotify. followMappingChanges(), called before each key, reads those
-// and fetches the keymap again, so each key is looked up in the mapping the
-// server holds when it is pressed. A spare keycode bound earlier is found
-// again by its keysym, or bound anew when the new mapping dropped it. The
-// MappingNotify of this connection's own binding is covered by the fetch
-// that follows the binding, so it causes no second fetch.
+// xmodmap, setxkbmap): the server then tells every client (a MappingNotify,
+// or XKB's map and new-keyboard notices). followMappingChanges(), called
+// before each key, reads those and fetches the keymap again, so each key is
+// looked up in the mapping the server holds when it is pressed. A spare
+// keycode bound earlier is found again by its keysym, or bound anew when the
+// new mapping dropped it. The notice of this connection's own binding is
+// covered by the fetch that follows the binding, so it causes no second
+// fetch.
 
 #include <QtCore/QList>
 
 #include <xcb/xcb.h>
 #include <xcb/xcb_keysyms.h>
+// xkb.h names a member "explicit".
+#define explicit explicit_
+#include <xcb/xkb.h>
+#undef explicit
 #include <xcb/xtest.h>
+#include <xkbcommon/xkbcommon-x11.h>
+#include <xkbcommon/xkbcommon.h>
 
 #include <cstdlib>
 
 struct XcbKeymap
 {
     xcb_connection_t* connection = nullptr;
+    // The core table, without XKB on the server.
     xcb_key_symbols_t* symbols = nullptr;
+    // With XKB: the keyboard's keymap, and a state of it without modifiers
+    // in the active group, which tells what each key gives now.
+    xkb_context* context = nullptr;
+    xkb_keymap* keymap = nullptr;
+    xkb_state* levels = nullptr;
+    qint32 device = -1;
+    quint8 xkbEvent = 0;
+    // The keyboard's groups at the last state read: the effective one (what
+    // a key pressed now gives) and the locked one (the user's choice).
+    quint8 group = 0;
+    quint8 lockedGroup = 0;
     bool tried = false;
 
     XcbKeymap() = default;
@@ -32,8 +60,9 @@ struct XcbKeymap
     XcbKeymap& operator=(const XcbKeymap&) = delete;
     ~XcbKeymap()
     {
-        if (symbols)
-            xcb_key_symbols_free(symbols);
+        dropTables();
+        if (context)
+            xkb_context_unref(context);
         if (connection)
             xcb_disconnect(connection);
     }
@@ -56,27 +85,62 @@ struct XcbKeymap
             result = Open::NoXTest;
             return result;
         }
-        symbols = xcb_key_symbols_alloc(connection);
-        result = symbols ? Open::Ok : Open::NoXTest;
+        setUpXkb();
+        reload();
+        readState();
+        result = (keymap || symbols) ? Open::Ok : Open::NoXTest;
         return result;
     }
 
-    // A keycode that gives keysym with no modifier held: the keysym in the
-    // first column. One that has it only in a later column gives another
-    // keysym without that column's modifier: the keypad digits sit on the
-    // Num Lock level of the keypad's keys (KP_End and KP_1 share a key), and
-    // with Num Lock off the window would read KP_End.
+    bool hasXkb() const { return context != nullptr; }
+
+    // The XKB extension, its notices of keymap changes, and the keyboard's
+    // device; without it the core table serves.
+    void setUpXkb()
+    {
+        quint8 errorBase = 0;
+        if (!xkb_x11_setup_xkb_extension(connection, XKB_X11_MIN_MAJOR_XKB_VERSION, XKB_X11_MIN_MINOR_XKB_VERSION,
+                                         XKB_X11_SETUP_XKB_EXTENSION_NO_FLAGS, nullptr, nullptr, &xkbEvent,
+                                         &errorBase))
+            return;
+        device = xkb_x11_get_core_keyboard_device_id(connection);
+        if (device < 0)
+            return;
+        context = xkb_context_new(xkb_context_flags(XKB_CONTEXT_NO_DEFAULT_INCLUDES | XKB_CONTEXT_NO_ENVIRONMENT_NAMES));
+        if (!context)
+            return;
+        // An XKB client is told of keymap changes through XKB's own notices
+        // (a layout that setxkbmap loads reaches it as no MappingNotify).
+        const quint16 events = XCB_XKB_EVENT_TYPE_NEW_KEYBOARD_NOTIFY | XCB_XKB_EVENT_TYPE_MAP_NOTIFY;
+        const quint16 parts = XCB_XKB_MAP_PART_KEY_TYPES | XCB_XKB_MAP_PART_KEY_SYMS | XCB_XKB_MAP_PART_MODIFIER_MAP
+                              | XCB_XKB_MAP_PART_EXPLICIT_COMPONENTS | XCB_XKB_MAP_PART_KEY_ACTIONS
+                              | XCB_XKB_MAP_PART_KEY_BEHAVIORS | XCB_XKB_MAP_PART_VIRTUAL_MODS
+                              | XCB_XKB_MAP_PART_VIRTUAL_MOD_MAP;
+        xcb_xkb_select_events(connection, XCB_XKB_ID_USE_CORE_KBD, events, 0, events, parts, parts, nullptr);
+    }
+
+    // What the key gives without modifiers in the active group: the
+    // keypad digits sit on the Num Lock level of the keypad's keys (KP_End
+    // and KP_1 share a key), and with Num Lock off the window would read
+    // KP_End.
+    quint32 baseKeysym(xcb_keycode_t code) const
+    {
+        if (levels)
+            return xkb_state_key_get_one_sym(levels, code);
+        return symbols ? xcb_key_symbols_get_keysym(symbols, code, 0) : 0;
+    }
+
+    // The lowest keycode that gives keysym as baseKeysym reads it; 0 when
+    // none does.
     xcb_keycode_t existingKeycode(quint32 keysym)
     {
-        xcb_keycode_t* codes = xcb_key_symbols_get_keycode(symbols, keysym);
-        xcb_keycode_t code = 0;
-        if (codes) {
-            for (int i = 0; codes[i] != XCB_NO_SYMBOL && !code; ++i)
-                if (xcb_key_symbols_get_keysym(symbols, codes[i], 0) == keysym)
-                    code = codes[i];
-            std::free(codes);
-        }
-        return code;
+        if (!keysym)
+            return 0;
+        const xcb_setup_t* setup = xcb_get_setup(connection);
+        for (int code = setup->min_keycode; code <= setup->max_keycode; ++code)
+            if (baseKeysym(xcb_keycode_t(code)) == keysym)
+                return xcb_keycode_t(code);
+        return 0;
     }
 
     // A keycode of the keymap that carries no keysym, bound to keysym.
@@ -101,8 +165,9 @@ struct XcbKeymap
                 spare = xcb_keycode_t(first + i);
         }
         if (spare && perCode > 0) {
-            // The keysym in every column: it reads the same whatever the
-            // state of Shift and Num Lock.
+            // The keysym in every column, so in every group and level: it
+            // reads the same whatever the group and the state of Shift and
+            // Num Lock.
             const QList<xcb_keysym_t> row(perCode, keysym);
             xcb_change_keyboard_mapping(connection, 1, spare, quint8(perCode), row.constData());
             sync();
@@ -115,8 +180,8 @@ struct XcbKeymap
         return spare;
     }
 
-    // A spare keycode bound earlier carries the keysym in its first column
-    // and is found here as any other key.
+    // A spare keycode bound earlier gives its keysym in every group and is
+    // found here as any other key.
     xcb_keycode_t keycodeOf(quint32 keysym)
     {
         if (const xcb_keycode_t code = existingKeycode(keysym))
@@ -124,38 +189,93 @@ struct XcbKeymap
         return bindSpare(keysym);
     }
 
-    // Fetches the keymap again when the server told of a change of the
-    // keyboard mapping since the last call. One round trip first: a change
-    // the server made before now (another program's, between two keys) has
-    // its notice in before the reply.
-    void followMappingChanges()
+    // Reads the keyboard's groups (one round trip): a change the server made
+    // before now (another program's, between two keys) has its notice in
+    // once the reply is. Without XKB only the round trip.
+    void readState()
     {
-        sync();
-        if (takeMappingNotices())
-            reload();
+        if (!hasXkb()) {
+            sync();
+            return;
+        }
+        xcb_xkb_get_state_reply_t* state =
+            xcb_xkb_get_state_reply(connection, xcb_xkb_get_state(connection, XCB_XKB_ID_USE_CORE_KBD), nullptr);
+        if (state) {
+            group = state->group;
+            lockedGroup = state->lockedGroup;
+            std::free(state);
+        }
+        if (levels)
+            xkb_state_update_mask(levels, 0, 0, 0, 0, 0, group);
     }
 
-    // Reads the events that came in (the connection selects none: only
-    // mapping notices and errors of requests without a reply arrive); true
+    // Locks the keyboard's group `to` (one round trip).
+    void lockGroup(quint8 to)
+    {
+        if (!hasXkb())
+            return;
+        xcb_xkb_latch_lock_state(connection, XCB_XKB_ID_USE_CORE_KBD, 0, 0, 1, to, 0, 0, 0);
+        readState();
+    }
+
+    // Fetches the keymap again when the server told of a change of the
+    // keyboard mapping since the last call, and reads the groups.
+    void followMappingChanges()
+    {
+        readState();
+        if (takeMappingNotices()) {
+            reload();
+            readState();
+        }
+    }
+
+    // Reads the events that came in (the connection selects only the
+    // keymap's notices: errors of requests without a reply come too); true
     // when one told of a change of the keyboard mapping.
     bool takeMappingNotices()
     {
         bool changed = false;
         while (xcb_generic_event_t* event = xcb_poll_for_event(connection)) {
-            if ((event->response_type & 0x7f) == XCB_MAPPING_NOTIFY)
+            const quint8 type = event->response_type & 0x7f;
+            if (type == XCB_MAPPING_NOTIFY)
                 changed =
                     changed || reinterpret_cast<xcb_mapping_notify_event_t*>(event)->request == XCB_MAPPING_KEYBOARD;
+            else if (hasXkb() && type == xkbEvent) {
+                // Every XKB event carries its kind in the second byte.
+                const quint8 kind = reinterpret_cast<const quint8*>(event)[1];
+                changed = changed || kind == XCB_XKB_NEW_KEYBOARD_NOTIFY || kind == XCB_XKB_MAP_NOTIFY;
+            }
             std::free(event);
         }
         return changed;
     }
 
-    // A new table: its request goes out now, so it answers the mapping of
+    // A new table: its requests go out now, so it answers the mapping of
     // this moment.
     void reload()
     {
-        xcb_key_symbols_free(symbols);
-        symbols = xcb_key_symbols_alloc(connection);
+        dropTables();
+        if (hasXkb()) {
+            keymap = xkb_x11_keymap_new_from_device(context, connection, device, XKB_KEYMAP_COMPILE_NO_FLAGS);
+            levels = keymap ? xkb_state_new(keymap) : nullptr;
+            if (levels)
+                xkb_state_update_mask(levels, 0, 0, 0, 0, 0, group);
+        }
+        if (!levels)
+            symbols = xcb_key_symbols_alloc(connection);
+    }
+
+    void dropTables()
+    {
+        if (levels)
+            xkb_state_unref(levels);
+        if (keymap)
+            xkb_keymap_unref(keymap);
+        if (symbols)
+            xcb_key_symbols_free(symbols);
+        levels = nullptr;
+        keymap = nullptr;
+        symbols = nullptr;
     }
 
     void fake(quint8 type, xcb_keycode_t code)

@@ -26,17 +26,21 @@ inline QString startXClient(QProcess& client, const QStringList& arguments, cons
 }
 
 // Another program loads a whole keyboard mapping on the display: the
-// client's --keymap ("us", "swap-aq", "azerty"), or "setxkbmap:<layout>",
-// setxkbmap with that XKB layout ("fr", "de"). Empty once the server has
-// it, otherwise what went wrong.
+// client's --keymap ("us", "swap-aq", "azerty"), or "setxkbmap:<layout>
+// [<argument>...]", setxkbmap with that XKB layout ("fr", "de", "us,ru")
+// and the further arguments ("-option grp:alt_shift_toggle"). Empty once
+// the server has it, otherwise what went wrong.
 inline QString loadXKeymap(const QString& layout)
 {
     QProcess loader;
     loader.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     const QString xkb = QStringLiteral("setxkbmap:");
     const bool setxkbmap = layout.startsWith(xkb);
-    if (setxkbmap)
-        loader.start(QStringLiteral("setxkbmap"), {QStringLiteral("-layout"), layout.mid(xkb.size())});
+    if (setxkbmap) {
+        QStringList words = layout.mid(xkb.size()).split(QLatin1Char(' '), Qt::SkipEmptyParts);
+        words.insert(0, QStringLiteral("-layout"));
+        loader.start(QStringLiteral("setxkbmap"), words);
+    }
     else
         loader.start(QStringLiteral(ORV_TEST_XCLIENT), {QStringLiteral("--keymap"), layout});
     if (!loader.waitForFinished(10000))
@@ -48,4 +52,32 @@ inline QString loadXKeymap(const QString& layout)
             .arg(loader.exitCode())
             .arg(QString::fromUtf8(said));
     return {};
+}
+
+// The client's one-shot commands: --lock-group <group> ("locked <group>"),
+// --group ("group <locked> <effective>"). What it printed, or empty when it
+// failed.
+inline QString runXClient(const QStringList& arguments)
+{
+    QProcess client;
+    client.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    client.start(QStringLiteral(ORV_TEST_XCLIENT), arguments);
+    if (!client.waitForFinished(10000) || client.exitStatus() != QProcess::NormalExit || client.exitCode() != 0)
+        return {};
+    return QString::fromUtf8(client.readAll()).trimmed();
+}
+
+// Locks the keyboard's XKB group `group` (0 the first), as the user's layout
+// switch does; true once the server has it.
+inline bool lockXGroup(int group)
+{
+    return runXClient({QStringLiteral("--lock-group"), QString::number(group)})
+           == QStringLiteral("locked %1").arg(group);
+}
+
+// The keyboard's locked XKB group, or -1.
+inline int lockedXGroup()
+{
+    const QStringList words = runXClient({QStringLiteral("--group")}).split(QLatin1Char(' '));
+    return words.size() == 3 && words.at(0) == QLatin1String("group") ? words.at(1).toInt() : -1;
 }

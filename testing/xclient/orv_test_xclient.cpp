@@ -20,10 +20,25 @@
 //   orv_test_xclient --keys --mappings
 //       the same, and a line "mapping <first keycode> <count>" for each
 //       change of the keyboard mapping it is told of.
-//   orv_test_xclient --keys --paste
+//   orv_test_xclient --keys --paste [--paste-late <ms>]
 //       the same, and on a press of V with Control held it pastes as a text
-//       field would: it asks the CLIPBOARD's owner for UTF8_STRING and
+//       field would: it asks the CLIPBOARD's owner for UTF8_STRING (<ms>
+//       after the press with --paste-late, as a slow program does) and
 //       prints "paste <text>" (or "paste-none" when nothing came).
+//   orv_test_xclient --keys --xkb [--paste ...]
+//       reads the keys as a toolkit that uses XKB does: the keysym printed
+//       is the one the key gives without modifiers in the group the event
+//       carries (state bits 13 and 14: 0x2000 is the second group), and
+//       the keymap is followed through XKB's notices.
+//   orv_test_xclient --read-clipboard <ms>
+//       a program without the focus that reads the CLIPBOARD <ms> after its
+//       start, as a clipboard manager copies a new content: prints "read
+//       <text>" (or "read-none") and ends.
+//   orv_test_xclient --lock-group <group>
+//       locks the keyboard's XKB group (0 is the first), as a layout switch
+//       does, and prints "locked <group>" once the server has it.
+//   orv_test_xclient --group
+//       prints "group <locked> <effective>", the keyboard's XKB groups.
 //   orv_test_xclient --own-clipboard <text>
 //       takes the CLIPBOARD with a fresh server time, prints "owned" and
 //       hands out <text> (UTF8_STRING, STRING, TARGETS) until it is ended or
@@ -54,6 +69,12 @@
 
 #include <xcb/xcb.h>
 #include <xcb/xcb_keysyms.h>
+// xkb.h names a member "explicit".
+#define explicit explicit_
+#include <xcb/xkb.h>
+#undef explicit
+#include <xkbcommon/xkbcommon-x11.h>
+#include <xkbcommon/xkbcommon.h>
 
 #include <poll.h>
 #include <unistd.h>
@@ -421,7 +442,150 @@ int ownClipboard(xcb_connection_t* c, xcb_screen_t* screen, const std::string& t
     return 0;
 }
 
-int recordKeys(xcb_connection_t* c, xcb_screen_t* screen, bool paste, bool mappings)
+// The keyboard's keymap through XKB, as a toolkit reads it, followed
+// through XKB's notices.
+struct XkbReader
+{
+    xkb_context* context = nullptr;
+    xkb_keymap* keymap = nullptr;
+    std::int32_t device = -1;
+    std::uint8_t event = 0;
+
+    bool open(xcb_connection_t* c)
+    {
+        std::uint8_t error = 0;
+        if (!xkb_x11_setup_xkb_extension(c, XKB_X11_MIN_MAJOR_XKB_VERSION, XKB_X11_MIN_MINOR_XKB_VERSION,
+                                         XKB_X11_SETUP_XKB_EXTENSION_NO_FLAGS, nullptr, nullptr, &event, &error))
+            return false;
+        device = xkb_x11_get_core_keyboard_device_id(c);
+        context = xkb_context_new(xkb_context_flags(XKB_CONTEXT_NO_DEFAULT_INCLUDES | XKB_CONTEXT_NO_ENVIRONMENT_NAMES));
+        if (device < 0 || !context)
+            return false;
+        const std::uint16_t events = XCB_XKB_EVENT_TYPE_NEW_KEYBOARD_NOTIFY | XCB_XKB_EVENT_TYPE_MAP_NOTIFY;
+        const std::uint16_t parts = XCB_XKB_MAP_PART_KEY_TYPES | XCB_XKB_MAP_PART_KEY_SYMS
+                                    | XCB_XKB_MAP_PART_MODIFIER_MAP | XCB_XKB_MAP_PART_EXPLICIT_COMPONENTS
+                                    | XCB_XKB_MAP_PART_KEY_ACTIONS | XCB_XKB_MAP_PART_KEY_BEHAVIORS
+                                    | XCB_XKB_MAP_PART_VIRTUAL_MODS | XCB_XKB_MAP_PART_VIRTUAL_MOD_MAP;
+        xcb_xkb_select_events(c, XCB_XKB_ID_USE_CORE_KBD, events, 0, events, parts, parts, nullptr);
+        reload(c);
+        return keymap != nullptr;
+    }
+    void reload(xcb_connection_t* c)
+    {
+        if (keymap)
+            xkb_keymap_unref(keymap);
+        keymap = xkb_x11_keymap_new_from_device(context, c, device, XKB_KEYMAP_COMPILE_NO_FLAGS);
+    }
+    // True for a notice of a keymap change.
+    bool changed(const xcb_generic_event_t* e) const
+    {
+        if ((e->response_type & 0x7f) != event)
+            return false;
+        const std::uint8_t kind = reinterpret_cast<const std::uint8_t*>(e)[1];
+        return kind == XCB_XKB_NEW_KEYBOARD_NOTIFY || kind == XCB_XKB_MAP_NOTIFY;
+    }
+    // What the key gives without modifiers in the group of `state`.
+    xcb_keysym_t keysym(xcb_keycode_t code, std::uint16_t state) const
+    {
+        if (!keymap)
+            return 0;
+        xkb_state* s = xkb_state_new(keymap);
+        xkb_state_update_mask(s, 0, 0, 0, 0, 0, (state >> 13) & 3);
+        const xcb_keysym_t sym = xkb_state_key_get_one_sym(s, code);
+        xkb_state_unref(s);
+        return sym;
+    }
+    ~XkbReader()
+    {
+        if (keymap)
+            xkb_keymap_unref(keymap);
+        if (context)
+            xkb_context_unref(context);
+    }
+};
+
+int readClipboard(xcb_connection_t* c, xcb_screen_t* screen, int afterMs)
+{
+    const xcb_window_t window = xcb_generate_id(c);
+    xcb_create_window(c, XCB_COPY_FROM_PARENT, window, screen->root, 0, 0, 1, 1, 0, XCB_WINDOW_CLASS_INPUT_ONLY,
+                      screen->root_visual, 0, nullptr);
+    const xcb_atom_t clipboard = atom(c, "CLIPBOARD");
+    const xcb_atom_t utf8 = atom(c, "UTF8_STRING");
+    const xcb_atom_t read = atom(c, "ORV_TEST_READ");
+    std::this_thread::sleep_for(std::chrono::milliseconds(afterMs));
+    xcb_convert_selection(c, window, clipboard, utf8, read, XCB_CURRENT_TIME);
+    xcb_flush(c);
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (std::chrono::steady_clock::now() < end) {
+        xcb_generic_event_t* event = xcb_poll_for_event(c);
+        if (!event) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            continue;
+        }
+        if ((event->response_type & 0x7f) == XCB_SELECTION_NOTIFY) {
+            auto* notify = reinterpret_cast<xcb_selection_notify_event_t*>(event);
+            if (notify->property == XCB_NONE)
+                std::printf("read-none\n");
+            else
+                std::printf("read %s\n", takeProperty(c, window, notify->property).c_str());
+            std::free(event);
+            std::fflush(stdout);
+            return 0;
+        }
+        std::free(event);
+    }
+    std::printf("read-none\n");
+    std::fflush(stdout);
+    return 0;
+}
+
+// The keyboard's XKB groups: locked and effective; false without XKB.
+bool xkbGroups(xcb_connection_t* c, int& locked, int& effective)
+{
+    std::uint8_t event = 0, error = 0;
+    if (!xkb_x11_setup_xkb_extension(c, XKB_X11_MIN_MAJOR_XKB_VERSION, XKB_X11_MIN_MINOR_XKB_VERSION,
+                                     XKB_X11_SETUP_XKB_EXTENSION_NO_FLAGS, nullptr, nullptr, &event, &error))
+        return false;
+    xcb_xkb_get_state_reply_t* state =
+        xcb_xkb_get_state_reply(c, xcb_xkb_get_state(c, XCB_XKB_ID_USE_CORE_KBD), nullptr);
+    if (!state)
+        return false;
+    locked = state->lockedGroup;
+    effective = state->group;
+    std::free(state);
+    return true;
+}
+
+int printGroup(xcb_connection_t* c)
+{
+    int locked = 0, effective = 0;
+    if (!xkbGroups(c, locked, effective)) {
+        std::fprintf(stderr, "orv_test_xclient: no XKB on the display\n");
+        return 1;
+    }
+    std::printf("group %d %d\n", locked, effective);
+    std::fflush(stdout);
+    return 0;
+}
+
+int lockGroup(xcb_connection_t* c, int group)
+{
+    int locked = 0, effective = 0;
+    if (!xkbGroups(c, locked, effective)) {
+        std::fprintf(stderr, "orv_test_xclient: no XKB on the display\n");
+        return 1;
+    }
+    xcb_xkb_latch_lock_state(c, XCB_XKB_ID_USE_CORE_KBD, 0, 0, 1, std::uint8_t(group), 0, 0, 0);
+    if (!xkbGroups(c, locked, effective) || locked != group) {
+        std::fprintf(stderr, "orv_test_xclient: the group %d was not locked\n", group);
+        return 1;
+    }
+    std::printf("locked %d\n", group);
+    std::fflush(stdout);
+    return 0;
+}
+
+int recordKeys(xcb_connection_t* c, xcb_screen_t* screen, bool paste, int pasteLateMs, bool mappings, bool xkb)
 {
     const xcb_window_t window = xcb_generate_id(c);
     const std::uint32_t values[] = {screen->white_pixel,
@@ -436,6 +600,11 @@ int recordKeys(xcb_connection_t* c, xcb_screen_t* screen, bool paste, bool mappi
     xcb_map_window(c, window);
     xcb_flush(c);
     xcb_key_symbols_t* symbols = xcb_key_symbols_alloc(c);
+    XkbReader reader;
+    if (xkb && !reader.open(c)) {
+        std::fprintf(stderr, "orv_test_xclient: no XKB on the display\n");
+        return 1;
+    }
     const xcb_atom_t clipboard = atom(c, "CLIPBOARD");
     const xcb_atom_t utf8 = atom(c, "UTF8_STRING");
     const xcb_atom_t pasted = atom(c, "ORV_TEST_PASTED");
@@ -459,37 +628,57 @@ int recordKeys(xcb_connection_t* c, xcb_screen_t* screen, bool paste, bool mappi
     std::printf("ready\n");
     std::fflush(stdout);
 
-    if (!pumpUntilStdinCloses(c, [&](xcb_generic_event_t* event) {
-        const std::uint8_t type = event->response_type & 0x7f;
-        if (type == XCB_KEY_PRESS || type == XCB_KEY_RELEASE) {
-            auto* key = reinterpret_cast<xcb_key_press_event_t*>(event);
-            const xcb_keysym_t keysym = xcb_key_symbols_get_keysym(symbols, key->detail, 0);
-            std::printf("%s 0x%x 0x%x\n", type == XCB_KEY_PRESS ? "press" : "release", unsigned(keysym),
-                        unsigned(key->state));
-            std::fflush(stdout);
-            if (paste && type == XCB_KEY_PRESS && keysym == 0x76 && (key->state & XCB_MOD_MASK_CONTROL)) {
-                xcb_convert_selection(c, window, clipboard, utf8, pasted, key->time);
-                xcb_flush(c);
-            }
-        } else if (type == XCB_SELECTION_NOTIFY) {
-            auto* notify = reinterpret_cast<xcb_selection_notify_event_t*>(event);
-            if (notify->property == XCB_NONE)
-                std::printf("paste-none\n");
-            else
-                std::printf("paste %s\n", takeProperty(c, window, notify->property).c_str());
-            std::fflush(stdout);
-        } else if (type == XCB_MAPPING_NOTIFY) {
-            auto* notify = reinterpret_cast<xcb_mapping_notify_event_t*>(event);
-            if (mappings && notify->request == XCB_MAPPING_KEYBOARD) {
-                std::printf("mapping %u %u\n", unsigned(notify->first_keycode), unsigned(notify->count));
-                std::fflush(stdout);
-            }
-            // Fetched again from now on (a refresh of a table never read
-            // would keep the request made before the change).
-            xcb_key_symbols_free(symbols);
-            symbols = xcb_key_symbols_alloc(c);
+    // Pastes asked for later (--paste-late): when, and the key's time.
+    std::vector<std::pair<std::chrono::steady_clock::time_point, xcb_timestamp_t>> late;
+    const auto askPending = [&] {
+        const auto now = std::chrono::steady_clock::now();
+        while (!late.empty() && late.front().first <= now) {
+            xcb_convert_selection(c, window, clipboard, utf8, pasted, late.front().second);
+            late.erase(late.begin());
         }
-    }))
+    };
+    if (!pumpUntilStdinCloses(
+            c,
+            [&](xcb_generic_event_t* event) {
+                const std::uint8_t type = event->response_type & 0x7f;
+                if (type == XCB_KEY_PRESS || type == XCB_KEY_RELEASE) {
+                    auto* key = reinterpret_cast<xcb_key_press_event_t*>(event);
+                    const xcb_keysym_t keysym = xkb ? reader.keysym(key->detail, key->state)
+                                                    : xcb_key_symbols_get_keysym(symbols, key->detail, 0);
+                    std::printf("%s 0x%x 0x%x\n", type == XCB_KEY_PRESS ? "press" : "release", unsigned(keysym),
+                                unsigned(key->state));
+                    std::fflush(stdout);
+                    if (paste && type == XCB_KEY_PRESS && keysym == 0x76 && (key->state & XCB_MOD_MASK_CONTROL)) {
+                        if (pasteLateMs > 0) {
+                            late.emplace_back(std::chrono::steady_clock::now() + std::chrono::milliseconds(pasteLateMs),
+                                              key->time);
+                        } else {
+                            xcb_convert_selection(c, window, clipboard, utf8, pasted, key->time);
+                            xcb_flush(c);
+                        }
+                    }
+                } else if (type == XCB_SELECTION_NOTIFY) {
+                    auto* notify = reinterpret_cast<xcb_selection_notify_event_t*>(event);
+                    if (notify->property == XCB_NONE)
+                        std::printf("paste-none\n");
+                    else
+                        std::printf("paste %s\n", takeProperty(c, window, notify->property).c_str());
+                    std::fflush(stdout);
+                } else if (type == XCB_MAPPING_NOTIFY) {
+                    auto* notify = reinterpret_cast<xcb_mapping_notify_event_t*>(event);
+                    if (mappings && notify->request == XCB_MAPPING_KEYBOARD) {
+                        std::printf("mapping %u %u\n", unsigned(notify->first_keycode), unsigned(notify->count));
+                        std::fflush(stdout);
+                    }
+                    // Fetched again from now on (a refresh of a table never read
+                    // would keep the request made before the change).
+                    xcb_key_symbols_free(symbols);
+                    symbols = xcb_key_symbols_alloc(c);
+                } else if (xkb && reader.changed(event)) {
+                    reader.reload(c);
+                }
+            },
+            pasteLateMs > 0 ? 5 : -1, pasteLateMs > 0 ? std::function<void()>(askPending) : std::function<void()>()))
         return 1;
     xcb_key_symbols_free(symbols);
     return 0;
@@ -653,7 +842,8 @@ int usage()
 {
     std::fprintf(
         stderr,
-        "usage: orv_test_xclient --wait-wm [<timeout ms>] | --keys [--paste] [--mappings] | --own-clipboard <text> | "
+        "usage: orv_test_xclient --wait-wm [<timeout ms>] | --keys [--xkb] [--paste [--paste-late <ms>]] [--mappings] | "
+        "--read-clipboard <ms> | --lock-group <group> | --group | --own-clipboard <text> | "
         "--keep-clipboard <text> | --keymap us|swap-aq|azerty | --window <spec>...\n");
     return 2;
 }
@@ -680,14 +870,25 @@ int main(int argc, char** argv)
     else if (std::strcmp(argv[1], "--keys") == 0) {
         bool paste = false;
         bool mappings = false;
+        bool xkb = false;
+        int pasteLateMs = 0;
         for (int i = 2; i < argc; ++i) {
             paste = paste || std::strcmp(argv[i], "--paste") == 0;
             mappings = mappings || std::strcmp(argv[i], "--mappings") == 0;
+            xkb = xkb || std::strcmp(argv[i], "--xkb") == 0;
+            if (std::strcmp(argv[i], "--paste-late") == 0 && i + 1 < argc)
+                pasteLateMs = std::atoi(argv[++i]);
         }
-        status = recordKeys(c, screen, paste, mappings);
+        status = recordKeys(c, screen, paste, pasteLateMs, mappings, xkb);
     } else if ((std::strcmp(argv[1], "--own-clipboard") == 0 || std::strcmp(argv[1], "--keep-clipboard") == 0)
                && argc > 2)
         status = ownClipboard(c, screen, argv[2], std::strcmp(argv[1], "--keep-clipboard") == 0);
+    else if (std::strcmp(argv[1], "--lock-group") == 0 && argc > 2)
+        status = lockGroup(c, std::atoi(argv[2]));
+    else if (std::strcmp(argv[1], "--group") == 0)
+        status = printGroup(c);
+    else if (std::strcmp(argv[1], "--read-clipboard") == 0 && argc > 2)
+        status = readClipboard(c, screen, std::atoi(argv[2]));
     else if (std::strcmp(argv[1], "--keymap") == 0 && argc > 2)
         status = loadKeymap(c, screen->root, argv[2]);
     else if (std::strcmp(argv[1], "--window") == 0) {

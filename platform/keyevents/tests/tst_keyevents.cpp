@@ -52,12 +52,17 @@ private slots:
     void keysFollowALayoutLoadedBetweenPresses_data();
     void keysFollowALayoutLoadedBetweenPresses();
     void spareKeycodeIsBoundOnceAndAgainAfterALayoutLoad();
+    void keysArriveAsRecordedWhicheverGroupIsLocked_data();
+    void keysArriveAsRecordedWhicheverGroupIsLocked();
 
 private:
     bool hasDisplay() const { return !qEnvironmentVariableIsEmpty("DISPLAY"); }
     bool startClient(QProcess& client, const QStringList& more = {});
     // The client's lines until `count` lines came (at most 10 s).
     QStringList readLines(QProcess& client, int count);
+    // Posts the key down and up with `flags`; the key's own two lines the
+    // client printed, the modifiers' left out.
+    QStringList pressKey(XTestKeyEventBackend& backend, QProcess& client, int vk, quint64 flags);
 };
 
 void TestKeyEvents::keyTable_data()
@@ -140,6 +145,21 @@ QStringList TestKeyEvents::readLines(QProcess& client, int count)
             lines.append(QString::fromLatin1(client.readLine()).trimmed());
     }
     return lines;
+}
+
+QStringList TestKeyEvents::pressKey(XTestKeyEventBackend& backend, QProcess& client, int vk, quint64 flags)
+{
+    backend.post({vk, true, flags});
+    backend.post({vk, false, flags});
+    QStringList key;
+    for (int i = 0; i < 20 && key.size() < 2; ++i) {
+        const QStringList line = readLines(client, 1);
+        if (line.isEmpty())
+            break;
+        if (!line.first().contains(QLatin1String(" 0xffe")))
+            key.append(line.first());
+    }
+    return key;
 }
 
 void TestKeyEvents::modifiersAroundTheKeyReachTheFocusedClient()
@@ -337,24 +357,10 @@ void TestKeyEvents::keysFollowALayoutLoadedBetweenPresses()
     QProcess client;
     QVERIFY(startClient(client));
     XTestKeyEventBackend backend;
-    // The key's own two lines, the modifiers' left out.
-    const auto press = [&] {
-        backend.post({vk, true, flags});
-        backend.post({vk, false, flags});
-        QStringList key;
-        for (int i = 0; i < 20 && key.size() < 2; ++i) {
-            const QStringList line = readLines(client, 1);
-            if (line.isEmpty())
-                break;
-            if (!line.first().contains(QLatin1String(" 0xffe")))
-                key.append(line.first());
-        }
-        return key;
-    };
     const QString released = QString(pressed).replace(QLatin1String("press"), QLatin1String("release"));
-    QCOMPARE(press(), (QStringList{pressed, released}));
+    QCOMPARE(pressKey(backend, client, vk, flags), (QStringList{pressed, released}));
     QCOMPARE(loadXKeymap(layout), QString());
-    QCOMPARE(press(), (QStringList{pressed, released}));
+    QCOMPARE(pressKey(backend, client, vk, flags), (QStringList{pressed, released}));
     client.closeWriteChannel();
     QVERIFY(client.waitForFinished(5000));
 }
@@ -394,6 +400,71 @@ void TestKeyEvents::spareKeycodeIsBoundOnceAndAgainAfterALayoutLoad()
     QCOMPARE(lines.filter(QStringLiteral("release 0xffb1 0x0")).size(), 6);
     QVERIFY2(lines.at(0).contains(spare) && lines.at(7).contains(whole) && lines.at(8).contains(spare),
              qPrintable(lines.join(QLatin1Char('\n'))));
+    client.closeWriteChannel();
+    QVERIFY(client.waitForFinished(5000));
+}
+
+void TestKeyEvents::keysArriveAsRecordedWhicheverGroupIsLocked_data()
+{
+    QTest::addColumn<int>("group");
+    QTest::addColumn<int>("vk");
+    QTest::addColumn<quint64>("flags");
+    // The key's keysym and the modifiers the window reads with it.
+    QTest::addColumn<uint>("keysym");
+    QTest::addColumn<uint>("modifiers");
+    const quint64 command = KeyEventPoster::kCommandFlag;
+    const quint64 shift = KeyEventPoster::kShiftFlag;
+    const quint64 option = KeyEventPoster::kOptionFlag;
+    for (int group : {0, 1}) {
+        const char* name = group == 0 ? "us" : "ru";
+        QTest::addRow("%s: Ctrl+C", name) << group << 8 << command << uint('c') << 0x4u;
+        QTest::addRow("%s: bare A", name) << group << 0 << quint64(0) << uint('a') << 0x0u;
+        QTest::addRow("%s: Ctrl+Shift+A", name) << group << 0 << (command | shift) << uint('a') << 0x5u;
+        QTest::addRow("%s: Ctrl+V", name) << group << 9 << command << uint('v') << 0x4u;
+        QTest::addRow("%s: Ctrl+1", name) << group << 18 << command << uint('1') << 0x4u;
+        QTest::addRow("%s: keypad Enter", name) << group << 76 << quint64(0) << 0xff8du << 0x0u;
+        QTest::addRow("%s: F5", name) << group << 96 << quint64(0) << 0xffc2u << 0x0u;
+        // Alt and Shift together switch the group on this keyboard: Alt
+        // pressed while Shift is held is the switch, not the modifier, as
+        // on the keyboard itself; the user's group stays all the same.
+        QTest::addRow("%s: Alt+Shift+A", name) << group << 0 << (option | shift) << uint('a') << 0x1u;
+    }
+}
+
+// A keyboard with two layouts (us and ru, Alt+Shift switching them), one
+// of its groups locked as the user's switch leaves it: the window, reading
+// keys as an XKB toolkit does (the group the event carries), reads the
+// recorded key and modifiers in either group, and the group stays the
+// user's.
+void TestKeyEvents::keysArriveAsRecordedWhicheverGroupIsLocked()
+{
+    if (!hasDisplay())
+        QSKIP("needs the X server of with-x.sh");
+    QFETCH(int, group);
+    QFETCH(int, vk);
+    QFETCH(quint64, flags);
+    QFETCH(uint, keysym);
+    QFETCH(uint, modifiers);
+    auto restore = qScopeGuard([] {
+        QCOMPARE(loadXKeymap(QStringLiteral("setxkbmap:us")), QString());
+        QVERIFY(lockXGroup(0));
+        QCOMPARE(loadXKeymap(QStringLiteral("us")), QString());
+    });
+    QCOMPARE(loadXKeymap(QStringLiteral("setxkbmap:us,ru -option grp:alt_shift_toggle")), QString());
+    QVERIFY(lockXGroup(group));
+    QProcess client;
+    QVERIFY(startClient(client, {QStringLiteral("--xkb")}));
+    XTestKeyEventBackend backend;
+    const QStringList key = pressKey(backend, client, vk, flags);
+    QCOMPARE(key.size(), 2);
+    for (int i = 0; i < 2; ++i) {
+        const QStringList words = key.at(i).split(QLatin1Char(' '));
+        QCOMPARE(words.size(), 3);
+        QCOMPARE(words.at(0), i == 0 ? QStringLiteral("press") : QStringLiteral("release"));
+        QCOMPARE(words.at(1), QStringLiteral("0x%1").arg(keysym, 0, 16));
+        QCOMPARE(words.at(2).toUInt(nullptr, 16) & 0xffu, modifiers);
+    }
+    QCOMPARE(lockedXGroup(), group);
     client.closeWriteChannel();
     QVERIFY(client.waitForFinished(5000));
 }

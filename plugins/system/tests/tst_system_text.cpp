@@ -1,7 +1,8 @@
 // The type-text action: its stored forms, the panel's text field, counter
 // and press-Enter box, and the trigger: the paste through the clipboard,
-// Command+V, the pause, keypad Enter, and the clipboard given back; the
-// triggers of several actions paste one after the other.
+// Command+V, the pause, keypad Enter, and the text left on the clipboard
+// for a paste that reads it late; the triggers of several actions paste one
+// after the other.
 
 #include "SystemActionTestSupport.h"
 
@@ -10,6 +11,7 @@
 #include "text/PluginInputText.h"
 #include "text/WidgetPluginInputText.h"
 
+#include <QtCore/QTimer>
 #include <QtGui/QClipboard>
 #include <QtTest/QtTest>
 #include <QtWidgets/QCheckBox>
@@ -54,20 +56,34 @@ const Event kPasteUp{9, false, 0, 0, -1};
 const Event kEnterDown{76, true, 0, 0, -1};
 const Event kEnterUp{76, false, 0, 0, -1};
 
-// Takes the posted events and, at each Command+V, the text on the clipboard.
+// Takes the posted events and, at each Command+V, the text on the clipboard,
+// `lateMs` later (real time) when given, as a slow program reads it.
 class PasteReader : public KeyEventPoster::Backend
 {
 public:
-    PasteReader() { KeyEventPoster::setBackend(this); }
+    explicit PasteReader(int lateMs = 0)
+        : m_lateMs(lateMs)
+    {
+        KeyEventPoster::setBackend(this);
+    }
     ~PasteReader() override { KeyEventPoster::setBackend(nullptr); }
     PasteReader(const PasteReader&) = delete;
     PasteReader& operator=(const PasteReader&) = delete;
     void post(const Event& event) override
     {
-        if (event == kPasteDown)
+        if (event != kPasteDown)
+            return;
+        if (m_lateMs <= 0) {
             pasted.append(QGuiApplication::clipboard()->text());
+            return;
+        }
+        QTimer::singleShot(m_lateMs, &m_context, [this] { pasted.append(QGuiApplication::clipboard()->text()); });
     }
     QStringList pasted;
+
+private:
+    int m_lateMs;
+    QObject m_context;
 };
 
 } // namespace
@@ -85,9 +101,7 @@ private slots:
     void storedForms();
     void triggerPastesAndPressesEnter_data();
     void triggerPastesAndPressesEnter();
-    void clipboardComesBack();
-    void textCopiedMeanwhileStays();
-    void secondTriggerKeepsTheFirstClipboard();
+    void textStaysOnTheClipboardForALateRead();
     void triggersOfTwoActionsPasteOneAfterTheOther();
     void the501stCharacterGoesAgain();
     void pasteBeyondTheLimitKeepsWhatFits();
@@ -96,8 +110,6 @@ private slots:
 
 private:
     QClipboard* clipboard() const { return QGuiApplication::clipboard(); }
-    // Waits past the clipboard restore of a trigger.
-    void waitPastRestore() { QTest::qWait(int(OrvClock::scaled(PluginInputText::kClipboardRestoreMs)) + 50); }
 };
 
 void TestSystemText::initTestCase()
@@ -200,46 +212,24 @@ void TestSystemText::triggerPastesAndPressesEnter()
     action->eventReceived(actionEvent(QStringLiteral("orv.kx.plugin.event.key.down")), out);
     action->eventReceived(actionEvent(QStringLiteral("orv.kx.plugin.event.key.up")), out);
     QVERIFY(recorder.events().isEmpty());
-    waitPastRestore();
 }
 
-void TestSystemText::clipboardComesBack()
+// The user's earlier copy is not put back: a program that reads the
+// clipboard half a second after Command+V pastes the stored text.
+void TestSystemText::textStaysOnTheClipboardForALateRead()
 {
-    clipboard()->setText(QStringLiteral("earlier"));
+    clipboard()->setText(QStringLiteral("the user's earlier copy"));
     auto action = textAction(QJsonObject{{"payload", v1(QStringLiteral("hi"), QStringLiteral("False"))}});
-    KeyEventRecorder recorder;
+    PasteReader reader(500);
     action->onAppTriggeredEvent(QJsonObject());
+    QTRY_COMPARE_WITH_TIMEOUT(reader.pasted.size(), 1, 10000);
+    QCOMPARE(reader.pasted, QStringList{QStringLiteral("hi")});
     QCOMPARE(clipboard()->text(), QStringLiteral("hi"));
-    QTRY_COMPARE_WITH_TIMEOUT(clipboard()->text(), QStringLiteral("earlier"), 5000);
-}
-
-void TestSystemText::textCopiedMeanwhileStays()
-{
-    clipboard()->setText(QStringLiteral("earlier"));
-    auto action = textAction(QJsonObject{{"payload", v1(QStringLiteral("hi"), QStringLiteral("False"))}});
-    KeyEventRecorder recorder;
-    action->onAppTriggeredEvent(QJsonObject());
-    QTRY_COMPARE_WITH_TIMEOUT(recorder.events().size(), 2, 5000);
-    clipboard()->setText(QStringLiteral("meanwhile"));
-    waitPastRestore();
-    QCOMPARE(clipboard()->text(), QStringLiteral("meanwhile"));
-}
-
-void TestSystemText::secondTriggerKeepsTheFirstClipboard()
-{
-    clipboard()->setText(QStringLiteral("earlier"));
-    auto action = textAction(QJsonObject{{"payload", v1(QStringLiteral("hi"), QStringLiteral("False"))}});
-    KeyEventRecorder recorder;
-    action->onAppTriggeredEvent(QJsonObject());
-    action->onAppTriggeredEvent(QJsonObject());
-    QTRY_COMPARE_WITH_TIMEOUT(recorder.events().size(), 4, 5000);
-    QTRY_COMPARE_WITH_TIMEOUT(clipboard()->text(), QStringLiteral("earlier"), 5000);
 }
 
 // Two text steps run at once (a multi-action without a delay): the second
-// waits until the first has pasted and given the clipboard back, so each
-// Command+V pastes its own action's text, in order, and the clipboard ends
-// as it was.
+// waits until the first has pasted, so each Command+V pastes its own
+// action's text, in order, and the clipboard ends with the last.
 void TestSystemText::triggersOfTwoActionsPasteOneAfterTheOther()
 {
     clipboard()->setText(QStringLiteral("earlier"));
@@ -254,14 +244,13 @@ void TestSystemText::triggersOfTwoActionsPasteOneAfterTheOther()
     gone.reset();
     QTRY_COMPARE_WITH_TIMEOUT(reader.pasted.size(), 2, 5000);
     QCOMPARE(reader.pasted, (QStringList{QStringLiteral("first"), QStringLiteral("second")}));
-    QTRY_COMPARE_WITH_TIMEOUT(clipboard()->text(), QStringLiteral("earlier"), 5000);
+    QCOMPARE(clipboard()->text(), QStringLiteral("second"));
     // One deleted while it pastes lets the next one begin.
     first->onAppTriggeredEvent(QJsonObject());
     second->onAppTriggeredEvent(QJsonObject());
     first.reset();
     QTRY_COMPARE_WITH_TIMEOUT(reader.pasted.size(), 3, 5000);
     QCOMPARE(reader.pasted.last(), QStringLiteral("second"));
-    waitPastRestore();
 }
 
 void TestSystemText::the501stCharacterGoesAgain()
@@ -325,7 +314,6 @@ void TestSystemText::pressEnterBoxReports()
     KeyEventRecorder recorder;
     action->onAppTriggeredEvent(QJsonObject());
     QTRY_COMPARE_WITH_TIMEOUT(recorder.events().size(), 2, 5000);
-    waitPastRestore();
 }
 
 QTEST_MAIN(TestSystemText)

@@ -2,9 +2,12 @@
 // platform there: the paste reaches the focused client as Control+V and then
 // keypad Enter, and the client pastes the stored text even when another
 // program took the clipboard just before, never the text of a program that
-// keeps taking the clipboard back. Without a display
-// (tst_system_text_x11_nodisplay) nothing is posted and one warning is
-// logged for the process.
+// keeps taking the clipboard back, and however late it reads the clipboard:
+// a client that reads it late pastes the stored text and never the user's
+// earlier copy, and the next trigger waits for that read (for a while only
+// when no read comes, and no longer once another program took the
+// clipboard). Without a display (tst_system_text_x11_nodisplay) nothing is
+// posted and one warning is logged for the process.
 
 #include "SystemActionTestSupport.h"
 #include "../../../testing/xclient/XTestClient.h"
@@ -23,6 +26,7 @@ namespace {
 
 int g_warnings = 0;
 int g_refusals = 0;
+int g_lostBeforeRead = 0;
 QtMessageHandler g_previous = nullptr;
 
 void countWarnings(QtMsgType type, const QMessageLogContext& context, const QString& message)
@@ -31,6 +35,8 @@ void countWarnings(QtMsgType type, const QMessageLogContext& context, const QStr
         ++g_warnings;
     if (type == QtWarningMsg && message.contains(QLatin1String("another program holds the clipboard")))
         ++g_refusals;
+    if (message.contains(QLatin1String("another program took the clipboard before the paste read it")))
+        ++g_lostBeforeRead;
     if (g_previous)
         g_previous(type, context, message);
 }
@@ -60,8 +66,27 @@ private slots:
     void typedTextReachesTheFocusedClient();
     void clipboardTakenJustBeforeIsTakenBackBeforeThePaste();
     void clipboardKeptByAnotherProgramIsNeverPastedOver();
+    void lateReadPastesTheStoredText_data();
+    void lateReadPastesTheStoredText();
+    void nextPasteWaitsForTheLateRead_data();
+    void nextPasteWaitsForTheLateRead();
+    void readThatNeverComesHoldsTheNextPasteForTheBoundOnly();
+    void clipboardTakenBeforeTheReadLetsTheNextPasteBegin();
     void withoutDisplayNothingIsPosted();
+
+private:
+    // A text action with `text` and no Enter.
+    static std::unique_ptr<KXPlugin> textAction(const QString& text);
 };
+
+std::unique_ptr<KXPlugin> TestSystemTextX11::textAction(const QString& text)
+{
+    auto action = make(QStringLiteral("com.orvane.system.text"));
+    if (action)
+        action->init(QStringLiteral("x-id"), QJsonObject{{"payload", QJsonObject{{"version", 1}, {"SendText", text},
+                                                                                 {"PressEnterStatus", "False"}}}});
+    return action;
+}
 
 void TestSystemTextX11::initTestCase()
 {
@@ -120,10 +145,9 @@ void TestSystemTextX11::clipboardTakenJustBeforeIsTakenBackBeforeThePaste()
                                                              {"PressEnterStatus", "False"}}}}));
     QStringList lines;
     action->onAppTriggeredEvent(QJsonObject());
-    QVERIFY(readUntil(target, lines, QStringLiteral("press 0x76"), 1));
-    // Past the first paste's restore: the second press claims the clipboard
-    // at once.
-    QTest::qWait(int(OrvClock::scaled(PluginInputText::kClipboardRestoreMs)) + 100);
+    // The first paste read: the second press claims the clipboard at once.
+    QVERIFY(readUntil(target, lines, QStringLiteral("paste"), 1));
+    QVERIFY(QTest::qWaitFor([] { return !PluginInputText::pasteUnderWay(); }, 10000));
 
     QProcess other;
     const QString otherFault = startXClient(
@@ -196,6 +220,162 @@ void TestSystemTextX11::clipboardKeptByAnotherProgramIsNeverPastedOver()
     QVERIFY(target.waitForFinished(5000));
 }
 
+void TestSystemTextX11::lateReadPastesTheStoredText_data()
+{
+    QTest::addColumn<int>("lateMs");
+    QTest::newRow("500 ms") << 500;
+    QTest::newRow("800 ms") << 800;
+}
+
+// Another program holds the user's earlier copy; the focused client asks
+// for the clipboard half a second or more after Control+V, as a slow
+// program or a busy machine does: it pastes the stored text.
+void TestSystemTextX11::lateReadPastesTheStoredText()
+{
+    if (qEnvironmentVariableIsEmpty("DISPLAY"))
+        QSKIP("needs the X server of with-x.sh");
+    QFETCH(int, lateMs);
+    OrvClock::setScale(1);
+    auto scale = qScopeGuard([] { OrvClock::setScale(0.2); });
+    QProcess user;
+    const QString userFault = startXClient(
+        user, {QStringLiteral("--own-clipboard"), QStringLiteral("the user's earlier copy")}, "owned", 10000);
+    QVERIFY2(userFault.isEmpty(), qPrintable(userFault));
+    QProcess target;
+    const QString targetFault =
+        startXClient(target,
+                     {QStringLiteral("--keys"), QStringLiteral("--paste"), QStringLiteral("--paste-late"),
+                      QString::number(lateMs)},
+                     "ready", 25000);
+    QVERIFY2(targetFault.isEmpty(), qPrintable(targetFault));
+    auto action = textAction(QStringLiteral("from the key"));
+    action->onAppTriggeredEvent(QJsonObject());
+    QStringList lines;
+    QVERIFY(readUntil(target, lines, QStringLiteral("paste"), 1));
+    QCOMPARE(lines.filter(QStringLiteral("paste")), QStringList{QStringLiteral("paste from the key")});
+    QVERIFY(QTest::qWaitFor([] { return !PluginInputText::pasteUnderWay(); }, 10000));
+    for (QProcess* p : {&target, &user}) {
+        p->closeWriteChannel();
+        QVERIFY(p->waitForFinished(5000));
+    }
+}
+
+void TestSystemTextX11::nextPasteWaitsForTheLateRead_data()
+{
+    QTest::addColumn<int>("lateMs");
+    QTest::addColumn<bool>("manager");
+    QTest::newRow("800 ms late") << 800 << false;
+    QTest::newRow("a clipboard manager reads before") << 1500 << true;
+}
+
+// Two actions' triggers at once, a client that reads the clipboard late
+// after each Control+V: the second text goes on the clipboard only once the
+// first was read, so each paste gets its own text. With a program without
+// the focus that reads the clipboard between the first Control+V and the
+// focused client's read, as a clipboard manager copies a new content: that
+// read is not the paste's.
+void TestSystemTextX11::nextPasteWaitsForTheLateRead()
+{
+    if (qEnvironmentVariableIsEmpty("DISPLAY"))
+        QSKIP("needs the X server of with-x.sh");
+    QFETCH(int, lateMs);
+    QFETCH(bool, manager);
+    OrvClock::setScale(1);
+    auto scale = qScopeGuard([] { OrvClock::setScale(0.2); });
+    QProcess target;
+    const QString targetFault = startXClient(target,
+                                             {QStringLiteral("--keys"), QStringLiteral("--paste"),
+                                              QStringLiteral("--paste-late"), QString::number(lateMs)},
+                                             "ready", 25000);
+    QVERIFY2(targetFault.isEmpty(), qPrintable(targetFault));
+    auto first = textAction(QStringLiteral("first"));
+    auto second = textAction(QStringLiteral("second"));
+    first->onAppTriggeredEvent(QJsonObject());
+    second->onAppTriggeredEvent(QJsonObject());
+    QStringList lines;
+    if (manager) {
+        QVERIFY(readUntil(target, lines, QStringLiteral("press 0x76"), 1));
+        QProcess reader;
+        reader.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        reader.start(QStringLiteral(ORV_TEST_XCLIENT), {QStringLiteral("--read-clipboard"), QStringLiteral("200")});
+        QVERIFY(QTest::qWaitFor([&] { return reader.state() == QProcess::NotRunning; }, 10000));
+        // (On a busy machine it may start late and read the second text.)
+        const QByteArray read = reader.readAll().trimmed();
+        QVERIFY2(read.startsWith("read "), read.constData());
+    }
+    QVERIFY(readUntil(target, lines, QStringLiteral("paste"), 2));
+    QCOMPARE(lines.filter(QStringLiteral("paste")),
+             (QStringList{QStringLiteral("paste first"), QStringLiteral("paste second")}));
+    QVERIFY(QTest::qWaitFor([] { return !PluginInputText::pasteUnderWay(); }, 10000));
+    target.closeWriteChannel();
+    QVERIFY(target.waitForFinished(5000));
+}
+
+// A focused client that takes no paste: the second trigger's Control+V
+// comes once the bound of the wait has passed, not before, and not never.
+void TestSystemTextX11::readThatNeverComesHoldsTheNextPasteForTheBoundOnly()
+{
+    if (qEnvironmentVariableIsEmpty("DISPLAY"))
+        QSKIP("needs the X server of with-x.sh");
+    QProcess target;
+    const QString targetFault = startXClient(target, {QStringLiteral("--keys")}, "ready", 25000);
+    QVERIFY2(targetFault.isEmpty(), qPrintable(targetFault));
+    auto first = textAction(QStringLiteral("first"));
+    auto second = textAction(QStringLiteral("second"));
+    QElapsedTimer sinceTriggers;
+    sinceTriggers.start();
+    first->onAppTriggeredEvent(QJsonObject());
+    second->onAppTriggeredEvent(QJsonObject());
+    QStringList lines;
+    QVERIFY(readUntil(target, lines, QStringLiteral("press 0x76"), 2));
+    QVERIFY2(sinceTriggers.elapsed() >= OrvClock::scaled(PluginInputText::kPasteReadMs),
+             qPrintable(QString::number(sinceTriggers.elapsed())));
+    QVERIFY(QTest::qWaitFor([] { return !PluginInputText::pasteUnderWay(); }, 10000));
+    target.closeWriteChannel();
+    QVERIFY(target.waitForFinished(5000));
+}
+
+// The focused client takes no paste, and another program takes the
+// clipboard after Control+V: no read of the text can come any more, and the
+// next trigger pastes without waiting out the bound (it takes the clipboard
+// from that program).
+void TestSystemTextX11::clipboardTakenBeforeTheReadLetsTheNextPasteBegin()
+{
+    if (qEnvironmentVariableIsEmpty("DISPLAY"))
+        QSKIP("needs the X server of with-x.sh");
+    OrvClock::setScale(1);
+    auto scale = qScopeGuard([] { OrvClock::setScale(0.2); });
+    QLoggingCategory::setFilterRules(QStringLiteral("orv.plugins.system.debug=true"));
+    g_lostBeforeRead = 0;
+    g_previous = qInstallMessageHandler(countWarnings);
+    auto handler = qScopeGuard([] {
+        qInstallMessageHandler(g_previous);
+        QLoggingCategory::setFilterRules(QString());
+    });
+    QProcess target;
+    const QString targetFault = startXClient(target, {QStringLiteral("--keys")}, "ready", 25000);
+    QVERIFY2(targetFault.isEmpty(), qPrintable(targetFault));
+    auto first = textAction(QStringLiteral("first"));
+    first->onAppTriggeredEvent(QJsonObject());
+    QStringList lines;
+    QVERIFY(readUntil(target, lines, QStringLiteral("press 0x76"), 1));
+    QProcess other;
+    const QString otherFault = startXClient(
+        other, {QStringLiteral("--own-clipboard"), QStringLiteral("the other program's text")}, "owned", 10000);
+    QVERIFY2(otherFault.isEmpty(), qPrintable(otherFault));
+    QTRY_COMPARE_WITH_TIMEOUT(g_lostBeforeRead, 1, 10000);
+    QVERIFY(!PluginInputText::pasteUnderWay());
+    auto second = textAction(QStringLiteral("second"));
+    second->onAppTriggeredEvent(QJsonObject());
+    QVERIFY(readUntil(target, lines, QStringLiteral("press 0x76"), 2));
+    QVERIFY(QTest::qWaitFor([&] { return other.canReadLine(); }, 5000));
+    QCOMPARE(other.readLine().trimmed(), QByteArray("lost"));
+    for (QProcess* p : {&target, &other}) {
+        p->closeWriteChannel();
+        QVERIFY(p->waitForFinished(5000));
+    }
+}
+
 void TestSystemTextX11::withoutDisplayNothingIsPosted()
 {
     if (!qEnvironmentVariableIsEmpty("DISPLAY"))
@@ -206,9 +386,8 @@ void TestSystemTextX11::withoutDisplayNothingIsPosted()
     action->onAppTriggeredEvent(QJsonObject());
     action->onAppTriggeredEvent(QJsonObject());
     QTRY_COMPARE_WITH_TIMEOUT(g_warnings, 1, 5000);
-    // The second paste, once the first has given the clipboard back.
-    QTest::qWait(int(OrvClock::scaled(PluginInputText::kClipboardRestoreMs + 2 * PluginInputText::kClipboardHoldMs))
-                 + 100);
+    // The second paste, right after the first (no read can be seen here).
+    QVERIFY(QTest::qWaitFor([] { return !PluginInputText::pasteUnderWay(); }, 10000));
     qInstallMessageHandler(g_previous);
     QCOMPARE(g_warnings, 1);
 }

@@ -7,7 +7,6 @@
 #include "KeyEventPoster.h"
 #include "OrvClock.h"
 
-#include <QtCore/QMimeData>
 #include <QtCore/QPointer>
 #include <QtCore/QTimer>
 #include <QtGui/QClipboard>
@@ -15,20 +14,9 @@
 
 namespace {
 
-// A copy of every format of data (empty for none).
-std::unique_ptr<QMimeData> copyOf(const QMimeData* data)
-{
-    auto copy = std::make_unique<QMimeData>();
-    if (data) {
-        for (const QString& format : data->formats())
-            copy->setData(format, data->data(format));
-    }
-    return copy;
-}
-
 // The clipboard is one: triggers of the type-text actions paste one at a
-// time, in the order they came, each once the one before it has given the
-// clipboard back (or failed). GUI thread only.
+// time, in the order they came, each once the paste before it was read (or
+// could no longer be, or failed). GUI thread only.
 struct PasteQueue
 {
     QList<QPointer<PluginInputText>> waiting; // one entry per trigger, oldest first
@@ -158,6 +146,12 @@ int PluginInputText::onAppTriggeredEvent(const QJsonObject&)
     return 0;
 }
 
+bool PluginInputText::pasteUnderWay()
+{
+    const PasteQueue& queue = pasteQueue();
+    return queue.pasting || !queue.waiting.isEmpty();
+}
+
 void PluginInputText::startNextPaste()
 {
     PasteQueue& queue = pasteQueue();
@@ -170,7 +164,6 @@ void PluginInputText::startNextPaste()
 
 void PluginInputText::beginPaste()
 {
-    m_savedClipboard = copyOf(QGuiApplication::clipboard()->mimeData(QClipboard::Clipboard));
     m_pastedText = text().sendText;
     claimClipboard(1);
 }
@@ -190,10 +183,8 @@ void PluginInputText::claimClipboard(int attempt)
             claimClipboard(attempt + 1);
             return;
         }
-        // What another program put on the clipboard stays there: nothing to
-        // paste and nothing to restore.
+        // What another program put on the clipboard stays there.
         qCWarning(lcSystemActions) << "[PluginInputText] another program holds the clipboard: the text was not pasted";
-        m_savedClipboard.reset();
         endPaste();
     });
 }
@@ -201,6 +192,14 @@ void PluginInputText::claimClipboard(int attempt)
 void PluginInputText::postPaste()
 {
     using Poster = KeyEventPoster;
+    // Watched from before Control+V: the focused program may ask at once.
+    m_readWatch = std::make_unique<ClipboardReadWatch>([this](ClipboardReadWatch::Outcome outcome) {
+        qCDebug(lcSystemActions) << "[PluginInputText]"
+                                 << (outcome == ClipboardReadWatch::Outcome::Read
+                                         ? "the paste read the text"
+                                         : "another program took the clipboard before the paste read it");
+        endPaste();
+    });
     Poster::post({kVKeyV, true, Poster::kCommandFlag, Poster::kHidTap, Poster::kPrivateState});
     Poster::post({kVKeyV, false, 0, Poster::kHidTap, Poster::kPrivateState});
     OrvClock::sleepMs(kPauseMs);
@@ -208,19 +207,30 @@ void PluginInputText::postPaste()
         Poster::post({kVKeyKeypadEnter, true, 0, Poster::kHidTap, Poster::kPrivateState});
         Poster::post({kVKeyKeypadEnter, false, 0, Poster::kHidTap, Poster::kPrivateState});
     }
-    later(kClipboardRestoreMs, [this] {
-        restoreClipboard();
+    if (!m_readWatch->watching()) {
+        endPaste();
+        return;
+    }
+    // A program that never asks (it takes no paste) holds up the next
+    // paste for a bounded time only.
+    m_readBound = later(kPasteReadMs, [this] {
+        m_readBound = nullptr;
+        qCDebug(lcSystemActions) << "[PluginInputText] the paste did not read the text within" << kPasteReadMs
+                                 << "ms";
         endPaste();
     });
 }
 
 void PluginInputText::endPaste()
 {
+    m_readWatch.reset();
+    delete m_readBound;
+    m_readBound = nullptr;
     if (pasteQueue().pasting == this)
         startNextPaste();
 }
 
-void PluginInputText::later(int ms, std::function<void()> f)
+QTimer* PluginInputText::later(int ms, std::function<void()> f)
 {
     // The timer is the action's child: it goes with the action, so no
     // callback of this library outlives it (the library may be unloaded
@@ -232,16 +242,5 @@ void PluginInputText::later(int ms, std::function<void()> f)
         f();
     });
     timer->start(int(OrvClock::scaled(ms)));
-}
-
-void PluginInputText::restoreClipboard()
-{
-    std::unique_ptr<QMimeData> saved = std::move(m_savedClipboard);
-    QClipboard* clipboard = QGuiApplication::clipboard();
-    if (clipboard->text(QClipboard::Clipboard) != m_pastedText)
-        return;
-    if (saved && !saved->formats().isEmpty())
-        clipboard->setMimeData(saved.release(), QClipboard::Clipboard);
-    else
-        clipboard->clear(QClipboard::Clipboard);
+    return timer;
 }
