@@ -109,6 +109,11 @@ double AudioDevice::getDeviceSampleRate() const
     return host().nominalSampleRate(m_id, rate) == Ok ? rate : -1.0;
 }
 
+bool AudioDevice::followsDriverRate() const
+{
+    return host().isServerPlugInObject(m_id);
+}
+
 int AudioDevice::setDeviceSampleRate(double rate)
 {
     return host().setNominalSampleRate(m_id, rate) == Ok ? 0 : -1;

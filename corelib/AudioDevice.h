@@ -43,6 +43,10 @@ public:
     int setDeviceFrameSize(quint32 frames);
     double getDeviceSampleRate() const;
     int setDeviceSampleRate(double rate);
+    // One of the audio server plug-in's devices: its rate is its driver's.
+    // Writing the rate asks the driver for it, and the device takes every
+    // rate the driver takes, whoever asked, by itself.
+    bool followsDriverRate() const;
     int getFrameSizeRange(int* minimum, int* maximum) const;
     quint32 getFrameSize() const;
     int setFrameSize(quint32 frames);

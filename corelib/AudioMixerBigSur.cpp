@@ -137,14 +137,31 @@ int AudioMixerBigSur::getAudioFormat(AudioFormat& format) const
     return 0;
 }
 
-int AudioMixerBigSur::setAudioFormat(const AudioFormat& format, bool& done)
+int AudioMixerBigSur::setAudioFormat(const AudioFormat& format, bool& done, bool* ask)
 {
     done = true;
     for (AudioDevice& device : m_devices) {
         StreamFormat f;
         if (device.getStreamFormat(f) != 0)
             return KxResult::FormatWriteFailed;
-        if (quint32(std::trunc(f.sampleRate)) != format.sampleRate) {
+        const bool differs = quint32(std::trunc(f.sampleRate)) != format.sampleRate;
+        if (device.followsDriverRate()) {
+            // The driver's rate, which every device of it takes by itself:
+            // asked for once, by the setter, through the first of them, also
+            // when it shows the rate already (the driver may have moved on
+            // since it took it). A notification never asks: the rate it read
+            // may be one the driver has left, and asking for it again would
+            // undo a change made since, in this process or another.
+            if (ask && *ask) {
+                *ask = false;
+                f.sampleRate = format.sampleRate;
+                if (device.setStreamFormat(f) != 0)
+                    return KxResult::FormatWriteFailed;
+            }
+            done = done && !differs;
+            continue;
+        }
+        if (differs) {
             f.sampleRate = format.sampleRate;
             if (device.setStreamFormat(f) != 0)
                 return KxResult::FormatWriteFailed;
@@ -163,9 +180,10 @@ int AudioMixerBigSur::setAudioFormat(const AudioFormat& format)
     }
     QMutexLocker lock(&m_formatLock);
     const QDeadlineTimer bound = OrvClock::deadline(qint64(kSettleWaitMs) * (m_devices.size() + 1));
+    bool ask = true;
     for (;;) {
         bool done = true;
-        m_lastResult = setAudioFormat(format, done);
+        m_lastResult = setAudioFormat(format, done, &ask);
         if (done)
             break; // every device at the rate, or a device refused or went away
         // A confirmed change runs the next pass from the notification; this
@@ -185,7 +203,9 @@ int AudioMixerBigSur::setAudioFormat(const AudioFormat& format)
         }
         // A chain that failed ends the change; one that settled is checked
         // by the next pass, which finds every device at the rate unless the
-        // chain settled on another rate.
+        // chain settled on another rate. The driver's devices are not asked
+        // again: settled elsewhere, they took a change asked for after this
+        // one, which holds; this call then ends with -15 at the bound.
         if (m_chainsEnded != before && m_lastResult != 0)
             break;
     }
@@ -226,7 +246,7 @@ int AudioMixerBigSur::formatChangedById(ObjectId streamId)
         // Taken so that a pass never overlaps the setter's and its wake cannot
         // be lost (the setter waits with the lock released).
         QMutexLocker lock(&m_formatLock);
-        result = setAudioFormat(format, done);
+        result = setAudioFormat(format, done, nullptr);
         m_lastResult = result;
         if (done) {
             ++m_chainsEnded;

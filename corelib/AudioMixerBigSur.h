@@ -48,7 +48,11 @@ public:
 
 private:
     void getDevices(AudioDevice::DEVICE_TYPE type, quint16 vendorId, quint16 productId, const QString& serial);
-    int setAudioFormat(const KxSdk::AudioFormat& format, bool& done);
+    // One pass: writes the first device that is not at the rate, and when
+    // `ask` is set and true asks the driver of the server plug-in's devices
+    // for it once (clearing it); a notification's pass (null) asks nothing of
+    // those devices, which follow their driver by themselves.
+    int setAudioFormat(const KxSdk::AudioFormat& format, bool& done, bool* ask);
     void removeListeners();
 
     QList<AudioDevice> m_devices;

@@ -323,6 +323,21 @@ void ZD77Device::RequestRateChange(uint64_t rate)
     });
 }
 
+void ZD77Device::AskDriverRate(uint64_t rate)
+{
+    // Compared with the driver's rate, not with the one this device shows:
+    // the driver may have taken another since (this device follows it a
+    // moment later), and the rate it still shows is then a change to ask for.
+    // The driver's own rate needs no change; a device that shows another
+    // takes it by itself.
+    uint64_t now = 0;
+    if (ReadSampleRate(now) != kIOReturnSuccess)
+        now = mSampleRate;
+    if (rate == now)
+        return;
+    RequestRateChange(rate);
+}
+
 void ZD77Device::FollowDriver(uint64_t rateChanges, uint64_t rate)
 {
     CAMutex::Locker state(mStateMutex);
@@ -783,9 +798,7 @@ void ZD77Device::SetNominalRate(pid_t clientPID, uint32_t dataSize, const void* 
     std::memcpy(&rate, data, sizeof rate);
     if (rate != 48000.0 && rate != 96000.0)
         throw CAException(kAudioHardwareIllegalOperationError);
-    if (uint64_t(rate) == mSampleRate)
-        return;
-    RequestRateChange(uint64_t(rate));
+    AskDriverRate(uint64_t(rate));
 }
 
 void ZD77Device::SetStreamFormat(pid_t clientPID, uint32_t dataSize, const void* data)
@@ -802,9 +815,7 @@ void ZD77Device::SetStreamFormat(pid_t clientPID, uint32_t dataSize, const void*
         || f.mBytesPerFrame != want.mBytesPerFrame || f.mChannelsPerFrame != want.mChannelsPerFrame
         || f.mBitsPerChannel != want.mBitsPerChannel || (f.mSampleRate != 48000.0 && f.mSampleRate != 96000.0))
         throw CAException(kAudioDeviceUnsupportedFormatError);
-    if (uint64_t(f.mSampleRate) == mSampleRate)
-        return;
-    RequestRateChange(uint64_t(f.mSampleRate));
+    AskDriverRate(uint64_t(f.mSampleRate));
 }
 
 // ---------------------------------------------------------------- I/O and clock

@@ -105,6 +105,9 @@ private:
     void SetStreamFormat(pid_t clientPID, uint32_t dataSize, const void* data);
     void SetNominalRate(pid_t clientPID, uint32_t dataSize, const void* data);
     void RequestRateChange(uint64_t rate);
+    // A client's write of the rate: a change requested when the driver has
+    // another rate, nothing when it has this one.
+    void AskDriverRate(uint64_t rate);
     uint64_t ReadControl(uint64_t type) const;
     kern_return_t WriteControl(uint64_t type, uint64_t value);
     void NotifyHost(AudioObjectID objectID, std::initializer_list<AudioObjectPropertySelector> selectors);

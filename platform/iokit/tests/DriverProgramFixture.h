@@ -30,6 +30,20 @@ public:
     // The program's time scale (0.05 unless set before start()).
     void setTimeScale(const QString& scale) { m_timeScale = scale; }
     QString folder() const { return m_dir->path(); }
+    // Keeps what the program writes to standard error (its log) for log(), in
+    // place of passing it through; set before start().
+    void keepLog() { m_keepLog = true; }
+    // The program's log so far (kept with keepLog()).
+    QByteArray log()
+    {
+        if (m_program && m_keepLog) {
+            // What is in the pipe now, not only what the event loop read.
+            while (m_program->waitForReadyRead(0)) {
+            }
+            m_log += m_program->readAllStandardError();
+        }
+        return m_log;
+    }
 
     // Starts the program and waits for its control channel.
     bool start()
@@ -40,7 +54,10 @@ public:
             return false;
         m_program = std::make_unique<QProcess>();
         m_program->setProcessEnvironment(environment());
-        m_program->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        m_program->setProcessChannelMode(m_keepLog ? QProcess::ForwardedOutputChannel
+                                                   : QProcess::ForwardedErrorChannel);
+        if (m_keepLog)
+            m_program->setReadChannel(QProcess::StandardError);
         m_program->start(QStringLiteral(ZD77DRIVER_SIM_EXECUTABLE), {});
         if (!m_program->waitForStarted(5000) || !m_control->waitForNewConnection(10000))
             return false;
@@ -102,6 +119,8 @@ private:
     QString m_socketPath;
     QString m_controlPath;
     QString m_timeScale = QStringLiteral("0.05");
+    bool m_keepLog = false;
+    QByteArray m_log;
     std::unique_ptr<QLocalServer> m_control;
     QLocalSocket* m_channel = nullptr;
     std::unique_ptr<QProcess> m_program;
