@@ -129,12 +129,19 @@ void WidgetMixer::setWidgetsPageIndicatorUi()
         m_pageSettleTimer->deleteLater();
         m_pageSettleTimer = nullptr;
         m_pageSwitching = false;
+        qCDebug(lcZd77Panel).noquote() << "[WidgetMixer] page" << m_currentPage << "settled";
     });
 }
 
 void WidgetMixer::switchWidgetsPage(AudioMixer::PageNumber page)
 {
     if (unsigned(page) >= unsigned(kPages) || m_pageSwitching)
+        return;
+    // The page already shown, outside a group: nothing changes, so nothing
+    // settles. Taking the settle here would drop the switch right behind it:
+    // keys pressed together reach this in any order, each action's request
+    // coming over a connection of its own.
+    if (page == m_currentPage && m_groupStack.isEmpty())
         return;
     m_pageSwitching = true;
     if (page > m_currentPage)

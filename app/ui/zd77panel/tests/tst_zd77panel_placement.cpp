@@ -395,6 +395,13 @@ private slots:
         view().switchWidgetsPage(AudioMixer::PageNumber(5));
         view().switchWidgetsPage(AudioMixer::PageNumber(-1));
         QVERIFY(pagesShown().isEmpty());
+        // A request for the page shown changes nothing and takes no settle:
+        // the switch right behind it happens.
+        view().switchWidgetsPage(AudioMixer::PAGE_2);
+        QVERIFY(!view().m_pageSwitching);
+        view().switchWidgetsPage(AudioMixer::PAGE_1);
+        QCOMPARE(pagesShown(), QList<int>{1});
+        settle();
         view().updateWidgetsPage(4);
         QVERIFY(dotShown(4));
         QVERIFY(pagesShown().isEmpty()); // recorded, not shown
