@@ -12,21 +12,39 @@
 
 #include <QtCore/QDirIterator>
 
+#include <algorithm>
+
 namespace {
 
 const QByteArray kEarlier("the package unpacked before");
 
-// Every entry below `folder` (relative paths, sorted), with "@" after links.
-QStringList listing(const QString& folder)
+// One entry below a folder: its path relative to the folder and its kind, told
+// from the entry itself (a name may hold any character, "@" or "/" at its end
+// included, so a name alone cannot mark a kind).
+struct Entry {
+    enum Kind { File, Folder, Link, Other };
+    QString path;
+    Kind kind = Other;
+    bool operator==(const Entry&) const = default;
+    bool operator<(const Entry& other) const { return path < other.path; }
+};
+
+// Every entry below `folder`, sorted by path; links are not followed.
+QList<Entry> listing(const QString& folder)
 {
-    QStringList out;
+    QList<Entry> out;
     QDirIterator it(folder, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
                     QDirIterator::Subdirectories);
     while (it.hasNext()) {
         it.next();
-        out.append(it.filePath().mid(folder.size()) + (it.fileInfo().isSymLink() ? QStringLiteral("@") : QString()));
+        const QFileInfo info = it.fileInfo();
+        const Entry::Kind kind = info.isSymLink() ? Entry::Link
+                                 : info.isDir()   ? Entry::Folder
+                                 : info.isFile()  ? Entry::File
+                                                  : Entry::Other;
+        out.append({it.filePath().mid(folder.size()), kind});
     }
-    out.sort();
+    std::sort(out.begin(), out.end());
     return out;
 }
 
@@ -56,7 +74,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         FuzzSupport::check(earlier.open(QIODevice::WriteOnly) && earlier.write(kEarlier) == kEarlier.size(),
                            "the earlier content is written");
     }
-    const QStringList before = listing(temp);
+    const QList<Entry> before = listing(temp);
 
     FolderCompressor compressor;
     const bool unpacked = compressor.decompressFolder(package, destination);
@@ -68,10 +86,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                            "a refused package keeps the earlier content");
         return 0;
     }
-    for (const QString& entry : listing(temp)) {
-        FuzzSupport::check(!entry.endsWith(QLatin1Char('@')), "an unpacked package holds no link");
-        FuzzSupport::check(entry == QStringLiteral("/ZD77_FW.pkg") || entry == QStringLiteral("/ZD77_FW")
-                               || entry.startsWith(QStringLiteral("/ZD77_FW/")),
+    for (const Entry& entry : listing(temp)) {
+        FuzzSupport::check(entry.kind != Entry::Link, "an unpacked package holds no link");
+        FuzzSupport::check(entry.kind == Entry::File || entry.kind == Entry::Folder,
+                           "an unpacked package holds only files and folders");
+        const QString& path = entry.path;
+        FuzzSupport::check(path == QStringLiteral("/ZD77_FW.pkg") || path == QStringLiteral("/ZD77_FW")
+                               || path.startsWith(QStringLiteral("/ZD77_FW/")),
                            "an unpacked package writes only into its folder and leaves no work folder");
     }
     return 0;

@@ -10,12 +10,15 @@
 
 #include "TestGif.h"
 
+#include <QtCore/QScopeGuard>
 #include <QtCore/QTemporaryDir>
 #include <QtGui/QMovie>
 #include <QtGui/QPainter>
 #include <QtTest/QtTest>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QLabel>
+
+#include <sys/stat.h>
 
 namespace {
 const QRgb kRed = qRgb(255, 0, 0);
@@ -301,33 +304,65 @@ void TestKeyFace::unreadablePictureLeavesIconEmpty()
 void TestKeyFace::missingPictureIsNotAnother_data()
 {
     QTest::addColumn<QString>("path");
+    QTest::addColumn<QString>("kind"); // what stands at path: nothing, a folder, a link to one, a fifo, a device
     QTest::addColumn<QString>("other");
     // An empty icon entry, where the working folder holds a file named by a
-    // bare suffix; a missing picture beside one of its name with a suffix
-    // appended (both are what an image reader tries for a name it cannot
-    // open).
-    QTest::newRow("empty") << QString() << QStringLiteral(".png");
-    QTest::newRow("missing") << QStringLiteral("gone") << QStringLiteral("gone.png");
+    // bare suffix; a path that names no picture file beside a picture of its
+    // name with a suffix appended (both are what an image reader tries for a
+    // name it cannot open, whatever stands there).
+    QTest::newRow("empty") << QString() << "nothing" << QStringLiteral(".png");
+    QTest::newRow("missing") << QStringLiteral("gone") << "nothing" << QStringLiteral("gone.png");
+    QTest::newRow("folder") << QStringLiteral("faces/folder") << "folder" << QStringLiteral("faces/folder.png");
+    QTest::newRow("folder named .gif") << QStringLiteral("faces/anim.gif") << "folder"
+                                       << QStringLiteral("faces/anim.gif.gif");
+    QTest::newRow("link to a folder") << QStringLiteral("faces/linked") << "folder link"
+                                      << QStringLiteral("faces/linked.png");
+    // No reader may open it: a fifo without a writer would keep it waiting.
+    QTest::newRow("fifo") << QStringLiteral("faces/fifo") << "fifo" << QStringLiteral("faces/fifo.png");
+    QTest::newRow("fifo named .gif") << QStringLiteral("faces/fifo.gif") << "fifo"
+                                     << QStringLiteral("faces/fifo.gif.gif");
+    QTest::newRow("link to a device") << QStringLiteral("faces/device") << "device link"
+                                      << QStringLiteral("faces/device.png");
 }
 
+// What the face shows for such a path: no picture and no movie.
 void TestKeyFace::missingPictureIsNotAnother()
 {
     QFETCH(QString, path);
+    QFETCH(QString, kind);
     QFETCH(QString, other);
     const QString previous = QDir::currentPath();
     QVERIFY(QDir::setCurrent(m_dir.path()));
-    const QString stray = writePng(m_dir, other, 40, 40, [](QPainter& p) { p.fillRect(0, 0, 40, 40, QColor(kRed)); });
+    QVERIFY(QDir(m_dir.path()).mkpath(QStringLiteral("faces")));
+    const QString stray = other.endsWith(QLatin1String(".gif"))
+                              ? writeFile(m_dir, other, makeGif(30, 20, {kRed, kBlue}))
+                              : writePng(m_dir, other, 40, 40, [](QPainter& p) { p.fillRect(0, 0, 40, 40, QColor(kRed)); });
     QVERIFY(!stray.isEmpty());
     const QString asked = path.isEmpty() ? path : m_dir.filePath(path);
+    const QByteArray name = QFile::encodeName(asked);
+    if (kind == QLatin1String("folder"))
+        QVERIFY(QDir().mkpath(asked));
+    else if (kind == QLatin1String("folder link"))
+        QVERIFY(QDir().mkpath(m_dir.filePath(QStringLiteral("target"))) && QFile::link(m_dir.filePath(QStringLiteral("target")), asked));
+    else if (kind == QLatin1String("fifo"))
+        QVERIFY(::mkfifo(name.constData(), 0644) == 0);
+    else if (kind == QLatin1String("device link"))
+        QVERIFY(QFile::link(QStringLiteral("/dev/zero"), asked));
+    const auto cleanup = qScopeGuard([&] {
+        QDir::setCurrent(previous);
+        QFile::remove(stray);
+        if (!asked.isEmpty() && !QFile::remove(asked))
+            QDir(asked).removeRecursively();
+    });
     const bool noPicture = OrvMixerHelper::fittedPicture(asked, QSize(150, 108)).isNull();
     KxBaseHotkeyWidget face;
     face.setIconAsset(writeFile(m_dir, "good.gif", makeGif(30, 20, {kRed, kBlue})));
     face.setIconAsset(asked);
-    QVERIFY(QDir::setCurrent(previous));
-    QVERIFY(QFile::remove(stray));
     QVERIFY(noPicture);
     QVERIFY(label(face, "lblIcon")->pixmap().isNull());
     QVERIFY(!label(face, "lblIcon")->movie());
+    face.setIconTitle(QString());
+    QCOMPARE(qAlpha(IconViewGrabber::getCurrentView(&face).toImage().pixel(75, 54)), 0);
 }
 
 void TestKeyFace::masks()

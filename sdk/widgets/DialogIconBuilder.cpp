@@ -128,7 +128,7 @@ QString DialogIconBuilder::getImagePath()
 
 void DialogIconBuilder::preview(int mode, bool resizeMovie)
 {
-    if (!QFileInfo(m_imagePath).isFile())
+    if (!OrvMixerHelper::namesPictureFile(m_imagePath))
         return;
     if (isGif(m_imagePath)) {
         ui->cbBuilderList->setEnabled(false);
@@ -288,7 +288,7 @@ QImage DialogIconBuilder::getIconTransform(QString path, const int mode)
         return QImage();
     }
     // A picture that cannot be read gives a null image for every preset.
-    const QImage picture(path);
+    const QImage picture = OrvMixerHelper::readPicture(path);
     if (picture.isNull())
         return QImage();
     const QSize key(kKeyWidth, kKeyHeight);

@@ -3,6 +3,7 @@
 #include "OrvSdkLog.h"
 #include "widgets/IconBuilder.h"
 #include "widgets/KxDisplayViewLabelHandler.h"
+#include "widgets/OrvMixerHelper.h"
 #include "widgets/OrvStateButtons.h"
 #include "ui_IconStateWidget.h"
 
@@ -113,7 +114,7 @@ void IconStateWidget::setCurrentTitle(const QString& title)
 void IconStateWidget::updateCurrentIcon(const QString& path)
 {
     const QFileInfo info(path);
-    if (!info.exists()) {
+    if (!OrvMixerHelper::namesPictureFile(path)) {
         qCDebug(lcSdk) << "[IconStateWidget][updateCurrentIcon][fileExists]" << false;
         return;
     }

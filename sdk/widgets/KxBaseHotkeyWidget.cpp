@@ -7,6 +7,7 @@
 #include "OrvStyleSheet.h"
 #include "ui_KxBaseHotkeyWidget.h"
 
+#include <QtCore/QFile>
 #include <QtCore/QFileInfo>
 #include <QtGui/QImageReader>
 #include <QtGui/QMovie>
@@ -56,7 +57,12 @@ void KxBaseHotkeyWidget::setIconAsset(const QString& path)
             OrvStyleSheet::set(ui->lblIcon, kIconStyle);
             return;
         }
-        QImageReader reader(path);
+        // Read from the file it opened: a path that names no picture file
+        // gives no frame, and the face no picture.
+        QFile gif(path);
+        QImageReader reader;
+        if (OrvMixerHelper::namesPictureFile(path) && gif.open(QIODevice::ReadOnly))
+            reader.setDevice(&gif);
         const int frames = reader.imageCount();
         const QImage firstFrame = reader.read();
         m_movie->stop();

@@ -2,9 +2,11 @@
 
 #include <QtCore/QCache>
 #include <QtCore/QDateTime>
+#include <QtCore/QFile>
 #include <QtCore/QFileInfo>
 #include <QtCore/QMutex>
 #include <QtCore/QSize>
+#include <QtGui/QImageReader>
 #include <QtGui/QPainter>
 #include <QtGui/QPixmap>
 #include <QtWidgets/QLabel>
@@ -36,23 +38,39 @@ size_t qHash(const PictureKey& key, size_t seed = 0)
 }
 } // namespace
 
+bool OrvMixerHelper::namesPictureFile(const QString& path)
+{
+    // (For an empty path a reader tries the bare suffixes ".png", ".jpg",
+    // ... in the working folder.)
+    if (path.isEmpty())
+        return false;
+    const QFileInfo info(path);
+    return info.isFile() && info.isReadable();
+}
+
+QImage OrvMixerHelper::readPicture(const QString& path)
+{
+    if (!namesPictureFile(path))
+        return QImage();
+    // A reader given an open file reads that file alone; it still takes the
+    // format from the file name's suffix first, as for a name.
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return QImage();
+    return QImageReader(&file).read();
+}
+
 QImage OrvMixerHelper::fittedPicture(const QString& path, const QSize& size)
 {
     const auto fit = [&path, &size] {
-        const QImage picture(path);
+        const QImage picture = readPicture(path);
         return picture.isNull() ? picture : getProcessPluginIcon(picture, size);
     };
-    // A path that names no file shows no picture: a reader given it tries
-    // the path with each image suffix appended (for an empty path the bare
-    // suffixes ".png", ".jpg", ... in the working folder) and would show
-    // another file.
-    if (path.isEmpty())
+    // A path that names no picture file shows no picture, whatever stands
+    // there.
+    if (!namesPictureFile(path))
         return QImage();
     const QFileInfo info(path);
-    if (!info.exists())
-        return QImage();
-    if (!info.isFile())
-        return fit();
     const PictureKey key{info.absoluteFilePath(), info.size(), info.lastModified(), size};
     static QMutex mutex;
     static QCache<PictureKey, QImage> cache(kPictureCacheKb);

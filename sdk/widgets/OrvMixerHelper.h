@@ -21,6 +21,18 @@ public:
     // and scaling it again.
     static QImage fittedPicture(const QString& path, const QSize& size);
 
+    // True when path names a picture file, the only kind of path a face
+    // hands to an image reader, a movie or a pixmap: a regular file (links
+    // followed) that can be read. Given any other path (an empty one, a
+    // folder, a file it cannot open) a reader tries the path with each image
+    // suffix appended and shows another file; a fifo or a device would keep
+    // it waiting or reading.
+    static bool namesPictureFile(const QString& path);
+    // The picture in the file at path, or a null image when path names no
+    // picture file (namesPictureFile) or QImage cannot read it. Read from
+    // the file it opened, so that no other file is ever taken for it.
+    static QImage readPicture(const QString& path);
+
     static QImage getProcessPluginIcon(const QImage& image, const QSize& size);
 
     // Shows picture (one fittedPicture gave) on label, unless the label

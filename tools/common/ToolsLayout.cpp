@@ -1,8 +1,37 @@
 #include "ToolsLayout.h"
 
+#include "ToolsText.h"
+
 #include <QtCore/QDir>
 
 namespace ToolsLayout {
+
+namespace {
+
+// Why the folder `variable` names cannot be used, or empty.
+QString notText(const char* variable)
+{
+    const QByteArray value = qgetenv(variable);
+    if (ToolsText::isUtf8(value))
+        return QString();
+    return QStringLiteral("%1 names the folder %2, whose name is not UTF-8 text: nothing is written or removed "
+                          "there")
+        .arg(QLatin1String(variable), ToolsText::fromBytes(value));
+}
+
+} // namespace
+
+QString layoutError()
+{
+    QString error = notText(kPrefixVariable);
+    if (error.isEmpty() && prefix().isEmpty()) {
+        error = notText("HOME");
+        // (A relative XDG_CONFIG_HOME is not used.)
+        if (error.isEmpty() && qgetenv("XDG_CONFIG_HOME").startsWith('/'))
+            error = notText("XDG_CONFIG_HOME");
+    }
+    return error;
+}
 
 QString prefix()
 {
@@ -83,6 +112,11 @@ QString installRoot()
 {
     const QString root = qEnvironmentVariable(kInstallRootVariable);
     return root.isEmpty() ? QString::fromLatin1(kInstallRoot) : root;
+}
+
+QString installRootError()
+{
+    return notText(kInstallRootVariable);
 }
 
 } // namespace ToolsLayout

@@ -13,6 +13,13 @@ namespace ToolsLayout {
 // The environment variable that moves everything under one folder.
 inline constexpr const char* kPrefixVariable = "ORV_INSTALL_PREFIX";
 
+// Why the places below cannot be named, or empty when they can: a variable
+// they are built on (ORV_INSTALL_PREFIX, and without a prefix HOME and
+// XDG_CONFIG_HOME) whose value is not UTF-8 text. Read as text, each stray
+// byte would become U+FFFD and every path another folder's, so nothing is
+// written or removed then. One line, the value escaped by ToolsText.
+QString layoutError();
+
 // The prefix, or empty.
 QString prefix();
 // The home folder the installer writes into.
@@ -49,6 +56,8 @@ QStringList installerFolders();
 inline constexpr const char* kInstallRoot = "/opt/Orvane Corvalen";
 inline constexpr const char* kInstallRootVariable = "ORV_INSTALL_ROOT";
 QString installRoot();
+// As layoutError(), for ORV_INSTALL_ROOT.
+QString installRootError();
 
 // The unit that runs the driver program.
 inline constexpr const char* kUnitName = "orv-zd77-driver.service";

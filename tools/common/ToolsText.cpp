@@ -43,7 +43,76 @@ bool changesTheLine(char32_t c)
            || (c >= 0x2066 && c <= 0x2069) || (c >= 0xd800 && c < 0xe000);
 }
 
+// The code point of the UTF-8 sequence at `i` and its length in bytes, or
+// a length of 0 when no valid sequence starts there.
+qsizetype utf8At(QByteArrayView bytes, qsizetype i, char32_t* c)
+{
+    const uchar lead = uchar(bytes.at(i));
+    if (lead < 0x80) {
+        *c = lead;
+        return 1;
+    }
+    qsizetype length = 0;
+    char32_t least = 0;
+    if ((lead & 0xe0) == 0xc0) {
+        length = 2;
+        least = 0x80;
+        *c = lead & 0x1f;
+    } else if ((lead & 0xf0) == 0xe0) {
+        length = 3;
+        least = 0x800;
+        *c = lead & 0x0f;
+    } else if ((lead & 0xf8) == 0xf0) {
+        length = 4;
+        least = 0x10000;
+        *c = lead & 0x07;
+    } else {
+        return 0;
+    }
+    if (i + length > bytes.size())
+        return 0;
+    for (qsizetype k = 1; k < length; ++k) {
+        const uchar next = uchar(bytes.at(i + k));
+        if ((next & 0xc0) != 0x80)
+            return 0;
+        *c = (*c << 6) | (next & 0x3f);
+    }
+    if (*c < least || *c > 0x10ffff || (*c >= 0xd800 && *c < 0xe000))
+        return 0;
+    return length;
+}
+
+// The lone surrogate that stands for a byte that is not UTF-8.
+constexpr char32_t kByteSurrogate = 0xdc00;
+
 } // namespace
+
+bool isUtf8(QByteArrayView bytes)
+{
+    char32_t c = 0;
+    for (qsizetype i = 0, length = 0; i < bytes.size(); i += length)
+        if ((length = utf8At(bytes, i, &c)) == 0)
+            return false;
+    return true;
+}
+
+QString fromBytes(QByteArrayView bytes)
+{
+    QString out;
+    out.reserve(bytes.size());
+    for (qsizetype i = 0; i < bytes.size();) {
+        char32_t c = 0;
+        const qsizetype length = utf8At(bytes, i, &c);
+        if (length == 0) {
+            out += QChar(char16_t(kByteSurrogate + uchar(bytes.at(i))));
+            ++i;
+            continue;
+        }
+        out += QStringView(QChar::fromUcs4(c));
+        i += length;
+    }
+    return out;
+}
 
 bool isControl(char32_t c)
 {
@@ -72,9 +141,9 @@ QString printable(QStringView text)
             out += QLatin1String("\\r");
         } else if (c == U'\t') {
             out += QLatin1String("\\t");
-        } else if (c < 0x80) {
+        } else if (c < 0x80 || (length == 1 && c >= kByteSurrogate + 0x80 && c <= kByteSurrogate + 0xff)) {
             out += QLatin1String("\\x");
-            appendHex(&out, c, 2);
+            appendHex(&out, c < 0x80 ? c : c - kByteSurrogate, 2);
         } else {
             out += QLatin1String("\\u");
             appendHex(&out, c, 4);

@@ -6,6 +6,7 @@
 // own (a caller reads the installer's output line by line) nor act on the
 // terminal, and nothing of the text is left out.
 
+#include <QtCore/QByteArrayView>
 #include <QtCore/QString>
 #include <QtCore/QStringView>
 
@@ -16,12 +17,21 @@ bool isControl(char32_t c);
 // True when `text` holds one.
 bool hasControl(QStringView text);
 
+// True when `bytes` are UTF-8 text: no stray or cut sequence, no overlong
+// form, no encoded surrogate, nothing past U+10FFFF.
+bool isUtf8(QByteArrayView bytes);
+// `bytes` (a file name, an environment variable) as text for a message,
+// nothing of them lost: UTF-8 as the text it encodes, and each byte that is
+// not part of it (0x80-0xFF) as the lone surrogate U+DC80-U+DCFF, which
+// printable() writes as that byte.
+QString fromBytes(QByteArrayView bytes);
+
 // `text` with each control character escaped, and each character that
 // changes how the rest of a line reads (the line and paragraph separators,
 // the bidirectional formatting characters) and a lone surrogate: \t, \n and
-// \r as such, the other C0 controls and DEL as \xHH (the escape \x1B), the
-// rest as \uHHHH; a backslash is doubled, so that the escaped text reads
-// back to the text.
+// \r as such, the other C0 controls and DEL as \xHH (the escape \x1B), a
+// byte of fromBytes() as \xHH too (\x80-\xFF), the rest as \uHHHH; a
+// backslash is doubled, so that the escaped text reads back to the text.
 QString printable(QStringView text);
 
 // Hands every Qt message (qDebug() and the rest, Qt's own included) to the

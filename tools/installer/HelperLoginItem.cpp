@@ -42,6 +42,9 @@ void HelperLoginItem::remember()
 
 bool HelperLoginItem::setEnabled(bool enabled)
 {
+    // Its folder would be another one's; the request fails on the same ground.
+    if (!ToolsLayout::layoutError().isEmpty())
+        return false;
     remember();
     const QString path = entryPath();
     if (!enabled) {

@@ -605,6 +605,9 @@ void SystemdDriverService::activate(const QString& identifier, ExtensionRequestD
             m_loginItem->restore();
         delegate->didFailWithError(identifier, code, error);
     };
+    error = ToolsLayout::layoutError();
+    if (!error.isEmpty())
+        return fail();
     for (const char* item :
          {"ZD77Driver", "70-orvane-zd77.rules", "ZD77Driver.version", "../driver/ZD77PlugIn.driver/Contents/Info.plist",
           "../driver/alsa/libasound_module_pcm_zd77.so", "../driver/alsa/zd77.conf"})
@@ -692,6 +695,9 @@ void SystemdDriverService::deactivate(const QString& identifier, ExtensionReques
             m_loginItem->restore();
         delegate->didFailWithError(identifier, 1, error);
     };
+    error = ToolsLayout::layoutError();
+    if (!error.isEmpty())
+        return fail();
     Record record;
     bool present = false;
     if (!readRecord(&record, &present, &error))

@@ -1,5 +1,6 @@
 #include "LoginHelper.h"
 
+#include "ToolsText.h"
 #include "UserSocket.h"
 
 #include <QtCore/QDebug>
@@ -91,7 +92,14 @@ QByteArray LoginHelper::shutdownNotice()
 
 QString LoginHelper::socketPath()
 {
-    return QString::fromStdString(UserSocket::userFolder()) + QLatin1Char('/') + QLatin1String(kServerName);
+    return ToolsText::fromBytes(socketPathBytes());
+}
+
+QByteArray LoginHelper::socketPathBytes()
+{
+    // The folder's bytes as the environment gives them, which its clients
+    // use too: read as text, a name that is not UTF-8 would be another one.
+    return QByteArray::fromStdString(UserSocket::userFolder()) + '/' + kServerName;
 }
 
 void LoginHelper::startLocalServer()
@@ -101,7 +109,7 @@ void LoginHelper::startLocalServer()
         qCritical().noquote() << "[Orvane VANTOR Helper][Init Local Server Failed]" << reason;
         closeServer();
     };
-    const QByteArray path = QFile::encodeName(socketPath());
+    const QByteArray path = socketPathBytes();
     sockaddr_un addr{};
     if (size_t(path.size()) >= sizeof addr.sun_path)
         return failed(QStringLiteral("the socket path is too long: ") + socketPath());
@@ -132,7 +140,7 @@ void LoginHelper::closeServer()
         return;
     close(m_listen);
     m_listen = -1;
-    const QByteArray path = QFile::encodeName(socketPath());
+    const QByteArray path = socketPathBytes();
     struct stat st{};
     if (lstat(path.constData(), &st) == 0 && S_ISSOCK(st.st_mode))
         unlink(path.constData());

@@ -32,8 +32,10 @@ public:
     void launchVantor();
     void stopLocalServer();
 
-    // <the user's socket folder>/com.orvane.Orvane.VANTOR
+    // <the user's socket folder>/com.orvane.Orvane.VANTOR: as text for the
+    // messages (ToolsText::fromBytes), and its bytes, which the socket takes.
     static QString socketPath();
+    static QByteArray socketPathBytes();
 
     // The two messages, compact JSON-RPC 2.0 notifications of 50 bytes.
     static QByteArray greeting();

@@ -104,6 +104,10 @@ bool UninstallWindow::removeDriver(const QString& installFolder)
 
 void UninstallWindow::on_btnLeftMessage_clicked()
 {
+    if (const QString error = ToolsLayout::installRootError(); !error.isEmpty()) {
+        qWarning().noquote() << Q_FUNC_INFO << error;
+        return showError("LAB_UNINSTALL_NOTHING_REMOVED");
+    }
     const QString installFolder = ToolsLayout::installRoot();
     if (!Uninstaller::isInstallFolder(installFolder)) {
         qWarning().noquote() << Q_FUNC_INFO << "not an installed system, nothing removed:" << installFolder;

@@ -23,8 +23,10 @@
 
 #include "OrvClock.h"
 #include "constants/OrvPluginCategories.h"
+#include "widgets/IconViewGrabber.h"
 #include "widgets/KxBaseHotkeyWidget.h"
 
+#include <QtCore/QTemporaryDir>
 #include <QtCore/QTranslator>
 #include <QtTest/QSignalSpy>
 #include <QtWidgets/QApplication>
@@ -34,6 +36,8 @@
 #include <QtWidgets/QSlider>
 
 #include <memory>
+
+#include <sys/stat.h>
 
 using namespace HandlerTest;
 using namespace ActionsTest;
@@ -76,6 +80,8 @@ private slots:
 
     void everyRowMakesItsClass();
     void keyPicturesLeaveTheTitleBand();
+    void storedPictureNamingNoFileShowsNone_data();
+    void storedPictureNamingNoFileShowsNone();
     void presetWins_data();
     void presetWins();
     void emptyPayloadGivesDefaults();
@@ -222,6 +228,41 @@ void TestActionsFrame::keyPicturesLeaveTheTitleBand()
         }
     }
     QVERIFY(checked >= 10);
+}
+
+void TestActionsFrame::storedPictureNamingNoFileShowsNone_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("fifo"); // else a folder
+    QTest::newRow("folder") << QStringLiteral("folder") << false;
+    QTest::newRow("folder named .gif") << QStringLiteral("anim.gif") << false;
+    QTest::newRow("fifo") << QStringLiteral("fifo") << true;
+}
+
+// A key whose stored picture path names no picture file, beside a picture
+// of that name with a suffix appended (what an image reader tries for a name
+// it cannot open): its face on the panel shows no picture.
+void TestActionsFrame::storedPictureNamingNoFileShowsNone()
+{
+    QFETCH(QString, name);
+    QFETCH(bool, fifo);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid() && QDir(dir.path()).mkpath(QStringLiteral("faces")));
+    const QString path = dir.filePath(QStringLiteral("faces/") + name);
+    QImage red(150, 108, QImage::Format_RGB32);
+    red.fill(Qt::red);
+    QVERIFY(red.save(path + QStringLiteral(".png"), "PNG"));
+    QVERIFY(fifo ? ::mkfifo(QFile::encodeName(path).constData(), 0644) == 0 : QDir().mkpath(path));
+    QJsonObject payload{{"version", 1}, {"titlelist", QJsonArray{QString()}}, {"iconlist", QJsonArray{path}}};
+    auto off = make<PluginPanelOff>(QJsonObject{{"payload", payload}});
+    QCOMPARE(off->record().icon(0), path);
+    auto* face = off->pluginWidget()->findChild<KxBaseHotkeyWidget*>();
+    QVERIFY(face);
+    auto* icon = face->findChild<QLabel*>(QStringLiteral("lblIcon"));
+    QVERIFY(icon->pixmap().isNull());
+    QVERIFY(!icon->movie());
+    const QImage view = IconViewGrabber::getCurrentView(face).toImage();
+    QCOMPARE(qAlpha(view.pixel(75, 30)), 0);
 }
 
 void TestActionsFrame::presetWins_data()

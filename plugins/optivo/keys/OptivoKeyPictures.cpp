@@ -33,7 +33,9 @@ bool show(QLabel* label, const QString& path, QMovie*& movie, const QSize& box)
         movie->deleteLater();
         movie = nullptr;
     }
-    if (QFileInfo(path).suffix() == QLatin1String("gif")) {
+    // A path that names no picture file falls to the still picture, which
+    // is then none.
+    if (QFileInfo(path).suffix() == QLatin1String("gif") && OrvMixerHelper::namesPictureFile(path)) {
         QSize frame;
         {
             QMovie probe(path);

@@ -78,7 +78,9 @@ QSize SystemImageBarPanel::movieSize(int width, int height)
 void SystemImageBarPanel::showPreview(const QString& path)
 {
     if (QFileInfo::exists(path)) {
-        if (QFileInfo(path).suffix() != QLatin1String("gif")) {
+        // A path that names no picture file falls to the still picture,
+        // which is then none.
+        if (QFileInfo(path).suffix() != QLatin1String("gif") || !OrvMixerHelper::namesPictureFile(path)) {
             if (m_movie)
                 m_movie->stop();
             // (Taking a movie away clears the picture too.)

@@ -5,6 +5,7 @@
 // untouched), with recording systemctl, udevadm and pkexec programs first on
 // PATH. Every file, mode and link of the prefix is hashed before and after.
 
+#include "ByteEnvironment.h"
 #include "ChildSanitizer.h"
 #include "ExtensionManager.h"
 #include "SystemdDriverService.h"
@@ -22,6 +23,8 @@
 
 #include <algorithm>
 
+#include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -151,6 +154,38 @@ bool editRecord(const QString& prefix, const QString& key, const QJsonValue& val
 
 const QString kRequest = QStringLiteral("request of com.orvane.ZD77Driver ");
 
+// Every entry below `folder` by the bytes of its path (a name need not be
+// UTF-8, and a name read as text would merge with another): its mode, size
+// and time of the last change.
+void rawSnapshot(const QByteArray& folder, QMap<QByteArray, QByteArray>* out)
+{
+    DIR* dir = ::opendir(folder.constData());
+    if (!dir)
+        return;
+    while (const dirent* entry = ::readdir(dir)) {
+        const QByteArray name(entry->d_name);
+        if (name == "." || name == "..")
+            continue;
+        const QByteArray path = folder + '/' + name;
+        struct stat st;
+        if (::lstat(path.constData(), &st) != 0)
+            continue;
+        out->insert(path, QByteArray::number(st.st_mode, 8) + ' ' + QByteArray::number(qint64(st.st_size)) + ' '
+                              + QByteArray::number(qint64(st.st_mtim.tv_sec)) + '.'
+                              + QByteArray::number(qint64(st.st_mtim.tv_nsec)));
+        if (S_ISDIR(st.st_mode))
+            rawSnapshot(path, out);
+    }
+    ::closedir(dir);
+}
+
+QMap<QByteArray, QByteArray> rawSnapshot(const QByteArray& folder)
+{
+    QMap<QByteArray, QByteArray> out;
+    rawSnapshot(folder, &out);
+    return out;
+}
+
 } // namespace
 
 class TestInstaller : public QObject
@@ -181,6 +216,8 @@ private slots:
     void refusedRecordIsKept();
     void outsideTextStaysInItsLine_data();
     void outsideTextStaysInItsLine();
+    void folderNameNotUtf8_data();
+    void folderNameNotUtf8();
 
 private:
     struct Run
@@ -190,8 +227,10 @@ private:
         QStringList lines;
         QString last() const { return lines.isEmpty() ? QString() : lines.last(); }
     };
-    // `environment`: NAME=value pairs for the stand-ins.
-    Run runInstaller(const QString& prefix, const QStringList& args, const QStringList& environment = {});
+    // `environment`: NAME=value pairs for the stand-ins; `bytes`: variables
+    // set to bytes that need not be UTF-8 (OrvTest::withByteVariables).
+    Run runInstaller(const QString& prefix, const QStringList& args, const QStringList& environment = {},
+                     const QList<QPair<QByteArray, QByteArray>>& bytes = {});
     // A prefix of the test's own with a user's ~/.asoundrc in its home.
     QString makePrefix(const QString& name);
     // Every entry below `root`: its mode and the hash of a file, the target of a link.
@@ -414,7 +453,8 @@ void TestInstaller::systemdQuoting()
 }
 
 TestInstaller::Run TestInstaller::runInstaller(const QString& prefix, const QStringList& args,
-                                               const QStringList& environment)
+                                               const QStringList& environment,
+                                               const QList<QPair<QByteArray, QByteArray>>& bytes)
 {
     QProcess p;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -427,7 +467,10 @@ TestInstaller::Run TestInstaller::runInstaller(const QString& prefix, const QStr
         env.insert(pair.section(QLatin1Char('='), 0, 0), pair.section(QLatin1Char('='), 1));
     p.setProcessEnvironment(env);
     p.setWorkingDirectory(prefix + QStringLiteral("/home"));
-    p.start(QStringLiteral(ZD77_INSTALLER), args);
+    if (bytes.isEmpty())
+        p.start(QStringLiteral(ZD77_INSTALLER), args);
+    else
+        p.start(QStringLiteral("/bin/sh"), OrvTest::withByteVariables(bytes, QStringLiteral(ZD77_INSTALLER), args));
     Run r;
     if (!p.waitForFinished(60000)) {
         p.kill();
@@ -1062,6 +1105,72 @@ void TestInstaller::outsideTextStaysInItsLine()
         refused(word);
         if (QTest::currentTestFailed())
             return;
+    }
+}
+
+void TestInstaller::folderNameNotUtf8_data()
+{
+    // The variable whose folder's name holds the bytes: HOME (no prefix,
+    // the configuration folder ~/.config), ORV_INSTALL_PREFIX, or
+    // XDG_CONFIG_HOME (no prefix, an ordinary home).
+    QTest::addColumn<QByteArray>("variable");
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("shown"); // how the failed line writes them
+    for (const char* variable : {"HOME", "ORV_INSTALL_PREFIX", "XDG_CONFIG_HOME"})
+        QTest::newRow(qPrintable(QStringLiteral("%1, a stray byte").arg(QLatin1String(variable))))
+            << QByteArray(variable) << QByteArray("\xff") << QStringLiteral("\\xFF");
+    QTest::newRow("HOME, an overlong slash") << QByteArray("HOME") << QByteArray("\xc0\xaf")
+                                              << QStringLiteral("\\xC0\\xAF");
+    QTest::newRow("HOME, an encoded surrogate") << QByteArray("HOME") << QByteArray("\xed\xa0\x80")
+                                                 << QStringLiteral("\\xED\\xA0\\x80");
+    QTest::newRow("HOME, a cut sequence") << QByteArray("HOME") << QByteArray("\xe2\x82") << QStringLiteral("\\xE2\\x82");
+}
+
+// A folder whose name is not UTF-8 would be read as another one, each stray
+// byte as U+FFFD: the request fails on one line, with the name's bytes shown,
+// and nothing is written anywhere (no such other folder beside it) or run.
+void TestInstaller::folderNameNotUtf8()
+{
+    QFETCH(QByteArray, variable);
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, shown);
+    const QString parent = m_dir.filePath(QStringLiteral("not utf8 %1").arg(QTest::currentDataTag()));
+    QDir(parent).removeRecursively();
+    QVERIFY(QDir().mkpath(parent + QStringLiteral("/home")));
+    const QByteArray folder = QFile::encodeName(parent) + "/a" + bytes + 'b';
+    QVERIFY(::mkdir(folder.constData(), 0755) == 0);
+    // The user's own ~/.asoundrc in the home the variable names.
+    const QByteArray home = variable == "ORV_INSTALL_PREFIX" ? folder + "/home" : folder;
+    QVERIFY(variable == "XDG_CONFIG_HOME" || home == folder || ::mkdir(home.constData(), 0755) == 0);
+    const QByteArray rc = (variable == "XDG_CONFIG_HOME" ? QFile::encodeName(parent) + "/home" : home) + "/.asoundrc";
+    const int fd = ::open(rc.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    QVERIFY(fd >= 0);
+    QCOMPARE(::write(fd, "# the user's own\n", 17), ssize_t(17));
+    ::close(fd);
+
+    QStringList environment;
+    QList<QPair<QByteArray, QByteArray>> set{{variable, folder}};
+    if (variable == "HOME")
+        environment = {QStringLiteral("ORV_INSTALL_PREFIX="), QStringLiteral("XDG_CONFIG_HOME=")};
+    else if (variable == "XDG_CONFIG_HOME")
+        environment = {QStringLiteral("ORV_INSTALL_PREFIX="), QStringLiteral("HOME=") + parent + QStringLiteral("/home")};
+    const QString systemRule = QStringLiteral("/etc/udev/rules.d/70-orvane-zd77.rules");
+    const QByteArray systemRuleBefore = QFileInfo::exists(systemRule) ? readFile(systemRule) : QByteArray("none");
+    const QString failed = kRequest + QStringLiteral("is failed with error: ") + QLatin1String(variable)
+                           + QStringLiteral(" names the folder ") + parent + QStringLiteral("/a") + shown
+                           + QStringLiteral("b, whose name is not UTF-8 text: nothing is written or removed there");
+    const QMap<QByteArray, QByteArray> before = rawSnapshot(QFile::encodeName(parent));
+    commands();
+    for (const char* word : {"activate", "deactivate"}) {
+        const Run r = runInstaller(parent, {QLatin1String(word)}, environment, set);
+        QCOMPARE(r.exitCode, 1);
+        QCOMPARE(r.lines, QStringList({QStringLiteral("%1 of com.orvane.ZD77Driver is requested")
+                                           .arg(QLatin1String(word == QByteArrayView("activate") ? "activation"
+                                                                                                 : "deactivation")),
+                                       failed}));
+        QCOMPARE(rawSnapshot(QFile::encodeName(parent)), before);
+        QVERIFY(commands().isEmpty());
+        QCOMPARE(QFileInfo::exists(systemRule) ? readFile(systemRule) : QByteArray("none"), systemRuleBefore);
     }
 }
 

@@ -7,6 +7,7 @@
 // socket folder lies in a runtime folder of the test's own (XDG_RUNTIME_DIR);
 // one that another user made first is refused.
 
+#include "ByteEnvironment.h"
 #include "ChildSanitizer.h"
 #include "ControlCharacters.h"
 #include "OtherUser.h"
@@ -27,6 +28,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/resource.h>
@@ -77,8 +79,10 @@ public:
     QString launchedFile() const { return file(QStringLiteral("launched.txt")); }
     QString file(const QString& name) const { return m_folder + QLatin1Char('/') + name; }
 
-    // Starts the helper, with at most `descriptors` open files when not 0.
-    bool start(int descriptors = 0)
+    // Starts the helper, with at most `descriptors` open files when not 0;
+    // `runtimeBytes`, when given, is its runtime folder instead (bytes that
+    // need not be UTF-8).
+    bool start(int descriptors = 0, const QByteArray& runtimeBytes = QByteArray())
     {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime());
@@ -89,7 +93,12 @@ public:
                 const rlimit limit{rlim_t(descriptors), rlim_t(descriptors)};
                 setrlimit(RLIMIT_NOFILE, &limit);
             });
-        m_process.start(file(QStringLiteral("VantorLoginHelper")), {});
+        if (runtimeBytes.isEmpty())
+            m_process.start(file(QStringLiteral("VantorLoginHelper")), {});
+        else
+            m_process.start(QStringLiteral("/bin/sh"),
+                            OrvTest::withByteVariables({{"XDG_RUNTIME_DIR", runtimeBytes}},
+                                                       file(QStringLiteral("VantorLoginHelper"))));
         return m_process.waitForStarted(10000);
     }
 
@@ -152,11 +161,10 @@ bool readUntil(QLocalSocket& s, QByteArray& got, qsizetype size)
 }
 
 // A connected raw socket of the helper's socket path, or -1.
-int rawConnect(const QString& path)
+int rawConnect(const QByteArray& p)
 {
     sockaddr_un addr{};
     addr.sun_family = AF_UNIX;
-    const QByteArray p = QFile::encodeName(path);
     std::memcpy(addr.sun_path, p.constData(), size_t(p.size()) + 1);
     const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
     if (fd >= 0 && ::connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0) {
@@ -193,6 +201,11 @@ QByteArray rawRead(int fd, qsizetype size, int timeoutMs)
     return got;
 }
 
+int rawConnect(const QString& path)
+{
+    return rawConnect(QFile::encodeName(path));
+}
+
 } // namespace
 
 class TestLoginHelper : public QObject
@@ -211,6 +224,7 @@ private slots:
     void unreadInputIsBounded();
     void pathsStayInTheirLines_data();
     void pathsStayInTheirLines();
+    void runtimeFolderNotUtf8();
 };
 
 void TestLoginHelper::messages()
@@ -533,6 +547,40 @@ void TestLoginHelper::pathsStayInTheirLines()
         }
     }
     QVERIFY2(launchLine, helper.errors().constData());
+}
+
+// A runtime folder whose name is not UTF-8: the socket lies in it, by its
+// bytes as the clients name it, and in no folder named with U+FFFD beside it.
+void TestLoginHelper::runtimeFolderNotUtf8()
+{
+    HelperRun helper;
+    QVERIFY(helper.ok());
+    const QByteArray runtime = QFile::encodeName(helper.runtime()) + "/r\xffs";
+    QCOMPARE(mkdir(runtime.constData(), 0700), 0);
+    // Removed by its bytes: a listing read as text cannot name it.
+    const auto removing = qScopeGuard([&] {
+        unlink((runtime + "/orvane/" + LoginHelper::kServerName).constData());
+        rmdir((runtime + "/orvane").constData());
+        rmdir(runtime.constData());
+    });
+    QVERIFY(helper.start(0, runtime));
+    QVERIFY(helper.launched());
+    int fd = -1;
+    QVERIFY2(QTest::qWaitFor([&] { return (fd = rawConnect(runtime + "/orvane/" + LoginHelper::kServerName)) >= 0; },
+                             20000),
+             helper.errors().constData());
+    const auto closing = qScopeGuard([fd] { close(fd); });
+    QCOMPARE(rawRead(fd, 50, 20000), LoginHelper::greeting());
+    QByteArrayList names;
+    if (DIR* dir = opendir(QFile::encodeName(helper.runtime()).constData())) {
+        while (const dirent* entry = readdir(dir))
+            names << QByteArray(entry->d_name);
+        closedir(dir);
+    }
+    std::sort(names.begin(), names.end());
+    QCOMPARE(names, QByteArrayList({".", "..", "r\xffs"}));
+    QVERIFY2(helper.terminate(), helper.errors().constData());
+    QVERIFY2(!helper.errors().contains("Failed"), helper.errors().constData());
 }
 
 QTEST_GUILESS_MAIN(TestLoginHelper)

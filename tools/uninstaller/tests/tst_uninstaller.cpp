@@ -31,6 +31,9 @@
 
 #include <algorithm>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace {
 
 QColor faceColour(const char* state)
@@ -123,6 +126,7 @@ private slots:
     void confirmStopsOnADriverFailure_data();
     void confirmStopsOnADriverFailure();
     void confirmRefusesAnotherFolder();
+    void confirmRefusesAFolderNotUtf8();
     void scriptRunsForReal_data();
     void scriptRunsForReal();
 
@@ -627,6 +631,28 @@ void TestUninstaller::confirmRefusesAnotherFolder()
     QVERIFY(m_launches.isEmpty());
     QVERIFY(QFile::exists(other + QStringLiteral("/app/Orvane Corvalen")));
     QVERIFY(!QFileInfo::exists(other + QStringLiteral("/app/ran")));
+}
+
+// ORV_INSTALL_ROOT names a folder whose name is not UTF-8: read as text it
+// would be the install beside it named with U+FFFD, which stays as it is.
+void TestUninstaller::confirmRefusesAFolderNotUtf8()
+{
+    const QString base = m_dir.filePath(QStringLiteral("not utf8"));
+    const QString lookalike = base + QStringLiteral("/a\uFFFDb");
+    QVERIFY(writeFile(lookalike + QStringLiteral("/app/Orvane Corvalen"), "program", true));
+    QVERIFY(writeFile(lookalike + QStringLiteral("/app/CorvalenUninstaller"), "uninstaller", true));
+    QVERIFY(writeFile(lookalike + QStringLiteral("/app/ZD77Installer"),
+                      "#!/bin/sh\ntouch \"$(dirname \"$0\")/ran\"\n", true));
+    const QByteArray named = QFile::encodeName(base) + "/a\xff" "b";
+    QCOMPARE(::mkdir(named.constData(), 0755), 0);
+    const auto removing = qScopeGuard([&] { ::rmdir(named.constData()); });
+    qputenv("ORV_INSTALL_ROOT", named);
+    UninstallWindow window;
+    window.show();
+    QTest::mouseClick(window.findChild<QPushButton*>(QStringLiteral("btnLeftMessage")), Qt::LeftButton);
+    QVERIFY(window.findChild<QLabel*>(QStringLiteral("lblUninstallError"))->isVisible());
+    QVERIFY(m_launches.isEmpty());
+    QVERIFY(!QFileInfo::exists(lookalike + QStringLiteral("/app/ran")));
 }
 
 void TestUninstaller::scriptRunsForReal_data()
