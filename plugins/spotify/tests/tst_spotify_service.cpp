@@ -578,7 +578,7 @@ void TestSpotifyService::commandsHeldByAFailedRenewalAreDropped_data()
     QTest::addColumn<bool>("timesOut");  // the renewals get no answer, in place of a 401
     QTest::addColumn<QStringList>("reported");
     QTest::addColumn<QString>("path");  // the request of the first held command
-    QTest::addColumn<bool>("again");     // the first is sent again once the renewal was refused
+    QTest::addColumn<bool>("again");     // the first is sent again after the last refusal
 
     QTest::newRow("next") << QStringList{"next"} << false << QStringList{"skipToNextTrack"} << "/v1/me/player/next" << true;
     QTest::newRow("previous") << QStringList{"previous"} << false << QStringList{"skipToPrevTrack"}
@@ -646,9 +646,14 @@ void TestSpotifyService::commandsHeldByAFailedRenewalAreDropped()
     QTRY_VERIFY_WITH_TIMEOUT(!m_service->oauthorized(), kWaitMs);
     QCOMPARE(changes.size(), 1);
     QCOMPARE(changes.first().first().toBool(), false);
-    // A key that has not yet heard of it.
-    if (again)
+    // Once the last refusal is in, a key that has not yet heard of it sends
+    // the command again, a retry period before the renewal that succeeds.
+    if (again) {
+        QTRY_VERIFY_WITH_TIMEOUT(LogCapture::count("[SpotifyService] Failed to update tokens") >= 2
+                                     && !m_service->oauthorized(),
+                                 kWaitMs);
         command(held.first());
+    }
 
     // The fourth renewal goes through; two polls with its token later no
     // command has reached the Web API since the token was refused.
