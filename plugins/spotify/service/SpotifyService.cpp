@@ -109,18 +109,15 @@ void SpotifyService::Impl::dropHeldCommands()
         tasks << (wantedPlayState == 2 ? QStringLiteral("pausePlayback") : QStringLiteral("startPlayback"));
     playStatePending = false;
     playAfterTransfer = false;
-    if (volumePending)
-        tasks << QStringLiteral("setPlaybackVolume");
-    volumePending = false;
-    if (repeatPending)
-        tasks << QStringLiteral("setRepeatMode");
-    repeatPending = false;
-    if (shufflePending)
-        tasks << QStringLiteral("togglePlaybackShuffle");
-    shufflePending = false;
-    if (transferRequest)
-        tasks << QStringLiteral("transferDevice");
-    transferRequest = false;
+    const auto drop = [&tasks](bool& pending, const QString& task) {
+        if (pending)
+            tasks << task;
+        pending = false;
+    };
+    drop(volumePending, QStringLiteral("setPlaybackVolume"));
+    drop(repeatPending, QStringLiteral("setRepeatMode"));
+    drop(shufflePending, QStringLiteral("togglePlaybackShuffle"));
+    drop(transferRequest, QStringLiteral("transferDevice"));
     if (tasks.isEmpty())
         return;
     // A later press starts from what the player has, not from a value that
