@@ -190,6 +190,10 @@ LoopbackHttpServer::Route FakeSpotifyService::token(const LoopbackHttpServer::Re
                           {QStringLiteral("scope"), QStringLiteral("user-read-private user-read-email")}});
     }
     if (grant == QLatin1String("refresh_token")) {
+        if (m_renewalRefusals > 0) {
+            --m_renewalRefusals;
+            return m_renewalRefusal;
+        }
         const QByteArray basic = "Basic " + QStringLiteral("%1:%2").arg(m_clientId, m_clientSecret).toUtf8().toBase64();
         if (request.headers.value("authorization") != basic)
             return invalid(QStringLiteral("invalid_client"));

@@ -9,7 +9,8 @@
 // checks the client id and secret, the code it issued, the redirect_uri of
 // that authorisation and the PKCE verifier against its challenge; the
 // refresh grant checks the Basic header and the refresh token. A test can
-// set the token endpoint's status, body and Retry-After, or make it hang.
+// set the token endpoint's status, body and Retry-After, or make it hang, or
+// have the next few renewals refused.
 //
 // Web API: "/v1/me", "/v1/me/player", "/v1/me/player/devices" and the seven
 // commands over a small player model; an unknown bearer token gets 401. Any
@@ -59,6 +60,14 @@ public:
     // The token endpoint's reply, instead of checking the grant.
     void setTokenReply(const LoopbackHttpServer::Route& route) { m_tokenReply = route; }
     void clearTokenReply() { m_tokenReply.reset(); }
+    // The next `count` refresh grants get `reply` (the accounts service
+    // refusing renewals); the grants after them are checked again.
+    void refuseRenewals(int count, const LoopbackHttpServer::Route& reply)
+    {
+        m_renewalRefusals = count;
+        m_renewalRefusal = reply;
+    }
+    int renewalRefusalsLeft() const { return m_renewalRefusals; }
     // The tokens the grants hand out (and the Web API takes).
     QString accessToken() const { return m_accessToken; }
     QString refreshToken() const { return m_refreshToken; }
@@ -114,6 +123,8 @@ private:
     QString m_clientSecret = QLatin1String(kClientSecret);
     bool m_refuseConsent = false;
     std::optional<LoopbackHttpServer::Route> m_tokenReply;
+    int m_renewalRefusals = 0;
+    LoopbackHttpServer::Route m_renewalRefusal;
     // The authorisation the issued code belongs to.
     QString m_codeRedirect;
     QString m_codeChallenge;

@@ -76,6 +76,7 @@ public:
         call([&](SpotifyFake& f) {
             f.model() = FakeSpotifyService().model();
             f.clearTokenReply();
+            f.refuseRenewals(0, LoopbackHttpServer::Route());
             f.setAccessToken(kAccess);
             f.setRefreshToken(kRefresh);
             if (change)
@@ -104,6 +105,20 @@ public:
     {
         call([&](SpotifyFake& f) {
             f.setAccessToken(token);
+            return true;
+        });
+    }
+    // The accounts service refuses the next `count` renewals with 401,
+    // each answer `delayMs` late.
+    void refuseRenewals(int count, int delayMs)
+    {
+        call([&](SpotifyFake& f) {
+            LoopbackHttpServer::Route route;
+            route.status = 401;
+            route.body = R"({"error":"invalid_client"})";
+            route.contentType = "application/json";
+            route.delayMs = delayMs;
+            f.refuseRenewals(count, route);
             return true;
         });
     }
@@ -139,6 +154,7 @@ private slots:
     void nowPlayingOnTouchCells();
     void keysWorkAfterAFailedFirstRenewal();
     void refusedTokenMidSessionIsRenewed();
+    void pressDuringARefusedRenewalIsDropped();
     void playWithoutAnActiveDeviceStartsPlayback();
 
 private:
@@ -497,6 +513,81 @@ void TestRunningAppSpotify::refusedTokenMidSessionIsRenewed()
     const QString log = m_run.log();
     for (const QString& secret : {revoked, renewed})
         QVERIFY2(!log.contains(secret), qPrintable(secret));
+}
+
+// The Web API refuses the program's token and the accounts service refuses
+// the next three renewals. Next is pressed while the first renewal waits and
+// again after it was refused: those presses end as the refused requests do
+// (the service says the commands were not sent, the keys are told the
+// account is not authorised), and when the fourth renewal goes through no
+// skip reaches the Web API unasked. A press after it skips once.
+void TestRunningAppSpotify::pressDuringARefusedRenewalIsDropped()
+{
+    m_run.dropChannel();
+    if (!storeAccount())
+        QSKIP("the private keyring is not usable");
+    m_fake.reset();
+    // A renewal's answer is 40 % of the program's reply time-out late: wide
+    // enough for presses to land inside the wait.
+    const double scale = 0.1;
+    const int late = int(5000 * scale * 0.4);
+    m_run.setEnvironment(QStringLiteral("ZDSIM_TIME_SCALE"), QString::number(scale));
+    const bool started = startWithNextKey();
+    m_run.setEnvironment(QStringLiteral("ZDSIM_TIME_SCALE"), QString::number(RunningAppHarness::kTimeScale));
+    QVERIFY(started);
+    const QString next = QStringLiteral("/v1/me/player/next");
+    // The key is ready (it knows the authorisation and the device) once a
+    // press has skipped.
+    QVERIFY2(pressUntil([&] { return !m_fake.requestsTo(next).isEmpty(); }), qPrintable(m_run.logTail()));
+    const qsizetype renewals = m_fake.requestsTo(QStringLiteral("/api/token")).size();
+    m_fake.refuseRenewals(3, late);
+    m_fake.revokeAccessToken(QStringLiteral("running-spotify-issued-elsewhere"));
+
+    const QString down = QString::fromLatin1(ZdSim::InputReport().keys(0x08).bytes().toHex());
+    const QString up = QString::fromLatin1(ZdSim::InputReport().bytes().toHex());
+    const auto press = [&] {
+        return command(QStringLiteral("input ") + kSerial + QLatin1Char(' ') + down) == QStringList{QStringLiteral("ok")}
+               && command(QStringLiteral("input ") + kSerial + QLatin1Char(' ') + up) == QStringList{QStringLiteral("ok")};
+    };
+    // Presses until the first renewal was refused (the retry after it has
+    // reached the accounts service), then two more.
+    bool refused = false;
+    QDeadlineTimer deadline(LoadWait::scaled(30000));
+    while (!refused && !deadline.hasExpired()) {
+        QVERIFY(press());
+        QTest::qWait(20);
+        refused = m_fake.requestsTo(QStringLiteral("/api/token")).size() >= renewals + 2;
+    }
+    QVERIFY2(refused, qPrintable(m_run.logTail()));
+    QVERIFY(press());
+    QVERIFY(press());
+
+    // The fourth renewal goes through: its token polls twice.
+    QVERIFY2(LoadWait::until([&] { return m_fake.requestsTo(QStringLiteral("/api/token")).size() >= renewals + 4; }, 30000),
+             qPrintable(m_run.logTail()));
+    const QString renewed = m_fake.issuedAccessToken();
+    const auto withRenewed = [&](const QString& path) {
+        int n = 0;
+        for (const LoopbackHttpServer::Request& r : m_fake.requestsTo(path))
+            n += r.headers.value("authorization") == "Bearer " + renewed.toUtf8() ? 1 : 0;
+        return n;
+    };
+    QVERIFY2(LoadWait::until([&] { return withRenewed(QStringLiteral("/v1/me/player")) >= 2; }, 30000),
+             qPrintable(m_run.logTail()));
+    QVERIFY2(withRenewed(next) == 0, qPrintable(m_run.logTail()));
+    // The presses held by the renewal were dropped and said so.
+    QVERIFY2(m_run.log().contains(QStringLiteral("commands not sent, no authorised access token: skipToNextTrack")),
+             qPrintable(m_run.logTail()));
+
+    // Once the key has heard of the renewal, a press skips once.
+    QVERIFY2(pressUntil([&] { return withRenewed(next) >= 1; }), qPrintable(m_run.logTail()));
+    const int polls = withRenewed(QStringLiteral("/v1/me/player"));
+    QVERIFY2(LoadWait::until([&] { return withRenewed(QStringLiteral("/v1/me/player")) >= polls + 1; }, 30000),
+             qPrintable(m_run.logTail()));
+    QCOMPARE(withRenewed(next), 1);
+    int exitCode = -2;
+    QVERIFY(m_run.stop(m_app, &exitCode));
+    QCOMPARE(exitCode, 0);
 }
 
 // No device is active (the player answers 204): one press of the play/pause

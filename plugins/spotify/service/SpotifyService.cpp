@@ -92,7 +92,43 @@ bool SpotifyService::Impl::refreshTokens(QJsonObject& answer)
         refusedDuringRefresh = false;
         client.retryRefused(ok);
     }
+    // The commands recorded while it waited were held for its token.
+    if (!ok && !refreshing)
+        dropHeldCommands();
     return ok;
+}
+
+void SpotifyService::Impl::dropHeldCommands()
+{
+    QStringList tasks;
+    if (skipPending && skipCount != 0)
+        tasks << (skipCount > 0 ? QStringLiteral("skipToNextTrack") : QStringLiteral("skipToPrevTrack"));
+    skipPending = false;
+    skipCount = 0;
+    if (playStatePending && wantedPlayState != 0)
+        tasks << (wantedPlayState == 2 ? QStringLiteral("pausePlayback") : QStringLiteral("startPlayback"));
+    playStatePending = false;
+    playAfterTransfer = false;
+    const auto drop = [&tasks](bool& pending, const QString& task) {
+        if (pending)
+            tasks << task;
+        pending = false;
+    };
+    drop(volumePending, QStringLiteral("setPlaybackVolume"));
+    drop(repeatPending, QStringLiteral("setRepeatMode"));
+    drop(shufflePending, QStringLiteral("togglePlaybackShuffle"));
+    drop(transferRequest, QStringLiteral("transferDevice"));
+    if (tasks.isEmpty())
+        return;
+    // A later press starts from what the player has, not from a value that
+    // was never sent.
+    if (wantedVolume != -1)
+        wantedVolume = int(player.device.volume);
+    resync = true;
+    qCWarning(lcSpotifyService).noquote() << "[SpotifyService] commands not sent, no authorised access token:"
+                                          << tasks.join(QStringLiteral(", "));
+    for (const QString& task : std::as_const(tasks))
+        handleSpotifyApiResult(QJsonObject{{QStringLiteral("task"), task}, {kError, 401}});
 }
 
 void SpotifyService::Impl::renewRefusedToken()
@@ -471,6 +507,7 @@ void SpotifyService::transferDevice(const QString& deviceId)
     qCInfo(lcSpotifyService) << "SpotifyService::transferDevice" << deviceId;
     d->targetDevice = deviceId;
     d->transferRequest = true;
+    refuseWhileUnauthorised();
 }
 
 void SpotifyService::play(const QString& deviceId)
@@ -483,10 +520,11 @@ void SpotifyService::play(const QString& deviceId)
     qCInfo(lcSpotifyService) << "SpotifyService::play" << deviceId;
     if (deviceId == d->player.device.id && d->player.device.active) {
         d->playAfterTransfer = false;
+        refuseWhileUnauthorised();
         return;
     }
-    transferDevice(deviceId);
     d->playAfterTransfer = true;
+    transferDevice(deviceId);
 }
 
 void SpotifyService::pause()
@@ -495,18 +533,21 @@ void SpotifyService::pause()
     d->playAfterTransfer = false;
     d->wantedPlayState = 2;
     d->playStatePending = true;
+    refuseWhileUnauthorised();
 }
 
 void SpotifyService::nextTrack()
 {
     ++d->skipCount;
     d->skipPending = true;
+    refuseWhileUnauthorised();
 }
 
 void SpotifyService::prevTrack()
 {
     --d->skipCount;
     d->skipPending = true;
+    refuseWhileUnauthorised();
 }
 
 void SpotifyService::setVolume(int percent)
@@ -515,18 +556,30 @@ void SpotifyService::setVolume(int percent)
         return;
     d->wantedVolume = percent;
     d->volumePending = true;
+    refuseWhileUnauthorised();
 }
 
 void SpotifyService::setRepeatMode(int mode)
 {
     d->wantedRepeat = mode;
     d->repeatPending = true;
+    refuseWhileUnauthorised();
 }
 
 void SpotifyService::setShuffle(bool state)
 {
     d->wantedShuffle = state;
     d->shufflePending = true;
+    refuseWhileUnauthorised();
+}
+
+void SpotifyService::refuseWhileUnauthorised()
+{
+    // Recorded during a renewal of an authorised token, a command waits for
+    // the new token; recorded after a renewal failed (the key has not yet
+    // heard of it), it would wait for a retry seconds away.
+    if (d->waitingForAuthorisation())
+        d->dropHeldCommands();
 }
 
 int SpotifyService::wantedRepeat() const

@@ -91,6 +91,10 @@ private:
     // Starts the loop again after a token came, when init started it and a
     // pass found no token to work with and stopped it.
     void wakeLoop();
+    // A command recorded while the service waits for an authorisation is
+    // dropped at once (with its error result), as one held by a failed
+    // refresh is.
+    void refuseWhileUnauthorised();
 
     std::unique_ptr<Impl> d;
     QTimer m_loopTimer;

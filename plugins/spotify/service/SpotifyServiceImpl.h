@@ -118,6 +118,15 @@ public:
     // After a 401 of the Web API: one renewal, then the refused requests go
     // once more (or end in their error when the renewal was refused).
     void renewRefusedToken();
+    // The commands recorded and not yet sent end as the requests the Web API
+    // refused for their token: each with its error result (401), the wanted
+    // values back at the player's. For a refresh that failed, and for a
+    // command recorded while the service waits for an authorisation (a key
+    // that had not yet heard of the failure): they are never sent seconds
+    // later, when the user no longer expects them.
+    void dropHeldCommands();
+    // Both tokens and no authorisation: the loop only retries the refresh.
+    bool waitingForAuthorisation() const { return !refreshToken.isEmpty() && !accessToken.isEmpty() && !authorised; }
 
     // ---- loop (SpotifyServiceLoop.cpp)
     bool serviceLoop_checkAuthReady();  // true: the pass ends

@@ -4,7 +4,9 @@
 // shuffle reconciliation, the API-limit countdown and the player-side results.
 // Every step that calls out synchronously restarts its stopwatch (and clears
 // its request) first, so a nested pass run during the wait does not repeat
-// it; a pass run while a token refresh waits does nothing.
+// it; a pass run while a token refresh waits does nothing. A refresh that
+// fails ends the commands recorded while it waited, as it ends the requests
+// refused for their token: nothing is sent after it unasked.
 
 #include "service/SpotifyServiceImpl.h"
 
@@ -57,7 +59,7 @@ void SpotifyService::onServiceLoop()
 
 bool SpotifyService::Impl::serviceLoop_checkAuthReady()
 {
-    if (refreshToken.isEmpty() || accessToken.isEmpty() || authorised)
+    if (!waitingForAuthorisation())
         return false;
     if (expired(WAuthRetry, period(RetryPeriod))) {
         const qint64 elapsed = watches[WAuthRetry].isValid() ? watches[WAuthRetry].elapsed() : -1;

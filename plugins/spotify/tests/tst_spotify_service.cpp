@@ -92,6 +92,8 @@ private slots:
     void playWithoutAnActiveDeviceTransfersThenPlays();
     void refusedTokenIsRenewedOnceAndTheRequestSentAgain();
     void refusedRenewalLeavesTheServiceUnauthorised();
+    void commandsHeldByAFailedRenewalAreDropped_data();
+    void commandsHeldByAFailedRenewalAreDropped();
     void commandsWaitForAnActiveDevice();
     void pausedPlayerIsPolledOnly();
     void apiLimitStopsTheLoop();
@@ -102,6 +104,10 @@ private:
     // The service started with the stored record, its first poll seen.
     bool startActive();
     int count(const QString& path, const QByteArray& method = QByteArray()) const;
+    // One command as a key sends it: "next", "previous", "pause", "play" (on
+    // the fake's active device), "volume" (to 70), "repeat" (track),
+    // "shuffle" (on).
+    void command(const QString& name);
 
     std::unique_ptr<ThreadedServices> m_services;
     std::unique_ptr<SpotifyService> m_service;
@@ -544,6 +550,149 @@ void TestSpotifyService::refusedRenewalLeavesTheServiceUnauthorised()
     QVERIFY(count("/v1/me/player/next") <= 1);
     QVERIFY(m_services->spotify.call([](FakeSpotifyService& f) { return f.model().track == 0; }));
     QVERIFY(LogCapture::count("refused access token not renewed") >= 1);
+}
+
+void TestSpotifyService::command(const QString& name)
+{
+    if (name == QLatin1String("next"))
+        m_service->nextTrack();
+    else if (name == QLatin1String("previous"))
+        m_service->prevTrack();
+    else if (name == QLatin1String("pause"))
+        m_service->pause();
+    else if (name == QLatin1String("play"))
+        m_service->play(QStringLiteral("device-computer"));
+    else if (name == QLatin1String("volume"))
+        m_service->setVolume(70);
+    else if (name == QLatin1String("repeat"))
+        m_service->setRepeatMode(1);
+    else if (name == QLatin1String("shuffle"))
+        m_service->setShuffle(true);
+    else
+        QFAIL(qPrintable(name));
+}
+
+void TestSpotifyService::commandsHeldByAFailedRenewalAreDropped_data()
+{
+    QTest::addColumn<QStringList>("held");
+    QTest::addColumn<bool>("timesOut");  // the renewals get no answer, in place of a 401
+    QTest::addColumn<QStringList>("reported");
+    QTest::addColumn<QString>("path");  // the request of the first held command
+    QTest::addColumn<bool>("again");     // the first is sent again after the last refusal
+
+    QTest::newRow("next") << QStringList{"next"} << false << QStringList{"skipToNextTrack"} << "/v1/me/player/next" << true;
+    QTest::newRow("previous") << QStringList{"previous"} << false << QStringList{"skipToPrevTrack"}
+                              << "/v1/me/player/previous" << false;
+    QTest::newRow("pause") << QStringList{"pause"} << false << QStringList{"pausePlayback"} << "/v1/me/player/pause" << false;
+    QTest::newRow("play") << QStringList{"play"} << false << QStringList{"startPlayback"} << "/v1/me/player/play" << false;
+    QTest::newRow("volume") << QStringList{"volume"} << false << QStringList{"setPlaybackVolume"}
+                            << "/v1/me/player/volume" << false;
+    QTest::newRow("repeat") << QStringList{"repeat"} << false << QStringList{"setRepeatMode"} << "/v1/me/player/repeat" << false;
+    QTest::newRow("shuffle") << QStringList{"shuffle"} << false << QStringList{"togglePlaybackShuffle"}
+                             << "/v1/me/player/shuffle" << false;
+    QTest::newRow("several") << QStringList{"next", "next", "volume", "pause"} << false
+                             << QStringList{"skipToNextTrack", "pausePlayback", "setPlaybackVolume"} << "/v1/me/player/next"
+                             << true;
+    QTest::newRow("next, renewals time out") << QStringList{"next"} << true << QStringList{"skipToNextTrack"}
+                                             << "/v1/me/player/next" << false;
+    QTest::newRow("volume, renewals time out") << QStringList{"volume"} << true << QStringList{"setPlaybackVolume"}
+                                               << "/v1/me/player/volume" << true;
+}
+
+// The Web API refuses the token and the accounts service refuses the next
+// three renewals (401, or no answer at all). Commands a key sends while the
+// first renewal waits are not kept for the one that succeeds seconds later:
+// they end as the refused requests do, the service says it is no longer
+// authorised, and nothing reaches the Web API unasked once a renewal goes
+// through. A command made after that goes once.
+void TestSpotifyService::commandsHeldByAFailedRenewalAreDropped()
+{
+    QFETCH(QStringList, held);
+    QFETCH(bool, timesOut);
+    QFETCH(QStringList, reported);
+    QFETCH(QString, path);
+    QFETCH(bool, again);
+    // Three renewals and their retries, in well under a second.
+    OrvClock::setScale(0.05);
+    QVERIFY(startActive());
+    QSignalSpy changes(m_service.get(), &SpotifyService::authorisationChanged);
+    LoopbackHttpServer::Route refusal = route(401, R"({"error":"invalid_client"})");
+    // Late enough that the commands reach the service inside the wait.
+    refusal.delayMs = int(OrvClock::scaled(1000));
+    refusal.hang = timesOut;
+    // The commands go in when the first renewal reaches the fake: they are
+    // delivered inside the renewal's wait, as a key's message is.
+    struct Pressed
+    {
+        bool done = false;
+    };
+    const auto pressed = std::make_shared<Pressed>();
+    const QStringList paths{"/v1/me/player/next",   "/v1/me/player/previous", "/v1/me/player/pause",
+                            "/v1/me/player/play",   "/v1/me/player/volume",   "/v1/me/player/repeat",
+                            "/v1/me/player/shuffle"};
+    const int before = int(m_services->spotify.requests().size());
+    const QMetaObject::Connection hook = m_services->spotify.call([&](FakeSpotifyService& f) {
+        f.refuseRenewals(3, refusal);
+        f.setAccessToken(QStringLiteral("fake-spotify-access-elsewhere"));
+        return connect(&f.server(), &LoopbackHttpServer::requestReceived, this, [this, held, pressed](const QString& p) {
+            if (p != QLatin1String("/api/token") || pressed->done)
+                return;
+            pressed->done = true;
+            for (const QString& name : held)
+                command(name);
+        });
+    });
+    QTRY_VERIFY_WITH_TIMEOUT(pressed->done, kWaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(!m_service->oauthorized(), kWaitMs);
+    QCOMPARE(changes.size(), 1);
+    QCOMPARE(changes.first().first().toBool(), false);
+    // Once the last refusal is in, a key that has not yet heard of it sends
+    // the command again, a retry period before the renewal that succeeds.
+    if (again) {
+        QTRY_VERIFY_WITH_TIMEOUT(LogCapture::count("[SpotifyService] Failed to update tokens") >= 2
+                                     && !m_service->oauthorized(),
+                                 kWaitMs);
+        command(held.first());
+    }
+
+    // The fourth renewal goes through; two polls with its token later no
+    // command has reached the Web API since the token was refused.
+    QTRY_VERIFY_WITH_TIMEOUT(m_service->oauthorized(), 3 * kWaitMs);
+    QCOMPARE(m_services->spotify.call([](FakeSpotifyService& f) { return f.renewalRefusalsLeft(); }), 0);
+    const QString issued = m_services->spotify.call([](FakeSpotifyService& f) { return f.accessToken(); });
+    const auto fresh = [&](const QString& target) {
+        int n = 0;
+        const QList<LoopbackHttpServer::Request> all = m_services->spotify.requests();
+        for (qsizetype i = before; i < all.size(); ++i)
+            n += QString::fromLatin1(all.at(i).target).section(QLatin1Char('?'), 0, 0) == target
+                         && all.at(i).headers.value("authorization") == "Bearer " + issued.toUtf8()
+                     ? 1
+                     : 0;
+        return n;
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(fresh(QStringLiteral("/v1/me/player")) >= 2, kWaitMs);
+    const QList<LoopbackHttpServer::Request> all = m_services->spotify.requests();
+    for (qsizetype i = before; i < all.size(); ++i)
+        QVERIFY2(!paths.contains(QString::fromLatin1(all.at(i).target).section(QLatin1Char('?'), 0, 0)),
+                 all.at(i).target.constData());
+    QCOMPARE(changes.size(), 2);
+    QCOMPARE(changes.last().first().toBool(), true);
+    // Told as a failed command is: its error result (beside the
+    // authorisation the keys follow).
+    const QStringList lines = LogCapture::lines().filter(QStringLiteral("commands not sent, no authorised access token"));
+    QCOMPARE(lines.size(), again ? 2 : 1);
+    for (const QString& task : reported)
+        QVERIFY2(lines.first().contains(task), qPrintable(lines.first()));
+    if (again)
+        QVERIFY2(lines.last().endsWith(reported.first()), qPrintable(lines.last()));
+
+    // A command now goes, once.
+    command(held.first());
+    QTRY_COMPARE_WITH_TIMEOUT(fresh(path), 1, kWaitMs);
+    const int polls = fresh(QStringLiteral("/v1/me/player"));
+    QTRY_VERIFY_WITH_TIMEOUT(fresh(QStringLiteral("/v1/me/player")) >= polls + 1, kWaitMs);
+    QCOMPARE(fresh(path), 1);
+    disconnect(hook);
 }
 
 // Volume, skips and play wait while the player's device is not active; the
