@@ -20,6 +20,7 @@
 #include <QtTest/QTest>
 
 #include <functional>
+#include <limits>
 
 namespace {
 
@@ -540,12 +541,24 @@ void TestRunningAppSpotify::pressDuringARefusedRenewalIsDropped()
     // press has skipped.
     QVERIFY2(pressUntil([&] { return !m_fake.requestsTo(next).isEmpty(); }), qPrintable(m_run.logTail()));
     const qsizetype renewals = m_fake.requestsTo(QStringLiteral("/api/token")).size();
-    m_fake.refuseRenewals(3, late);
+    // Renewals are refused until every press below has reached the key, so
+    // that none of them can come after the renewal that goes through,
+    // however slow the machine.
+    m_fake.refuseRenewals(std::numeric_limits<int>::max(), late);
     m_fake.revokeAccessToken(QStringLiteral("running-spotify-issued-elsewhere"));
 
     const QString down = QString::fromLatin1(ZdSim::InputReport().keys(0x08).bytes().toHex());
     const QString up = QString::fromLatin1(ZdSim::InputReport().bytes().toHex());
+    // A press reaches the key as a trigger: carried out while the key is
+    // ready, logged and ignored while it is not.
+    const auto handled = [&] {
+        const QString log = m_run.log();
+        return log.count(QStringLiteral(">>> Set Spotify next track")) + log.count(QStringLiteral("[APP EVENT][APP Triggered]"));
+    };
+    const qsizetype before = handled();
+    int presses = 0;
     const auto press = [&] {
+        ++presses;
         return command(QStringLiteral("input ") + kSerial + QLatin1Char(' ') + down) == QStringList{QStringLiteral("ok")}
                && command(QStringLiteral("input ") + kSerial + QLatin1Char(' ') + up) == QStringList{QStringLiteral("ok")};
     };
@@ -561,9 +574,14 @@ void TestRunningAppSpotify::pressDuringARefusedRenewalIsDropped()
     QVERIFY2(refused, qPrintable(m_run.logTail()));
     QVERIFY(press());
     QVERIFY(press());
+    QVERIFY2(LoadWait::until([&] { return handled() >= before + presses; }, 30000), qPrintable(m_run.logTail()));
+    const qsizetype refusedRenewals = m_fake.requestsTo(QStringLiteral("/api/token")).size();
+    m_fake.refuseRenewals(0, 0);
 
-    // The fourth renewal goes through: its token polls twice.
-    QVERIFY2(LoadWait::until([&] { return m_fake.requestsTo(QStringLiteral("/api/token")).size() >= renewals + 4; }, 30000),
+    // The next renewal goes through: its token polls twice.
+    QVERIFY2(LoadWait::until([&] { return m_fake.requestsTo(QStringLiteral("/api/token")).size() > refusedRenewals
+                                           && m_fake.issuedAccessToken() != QStringLiteral("running-spotify-issued-elsewhere"); },
+                             30000),
              qPrintable(m_run.logTail()));
     const QString renewed = m_fake.issuedAccessToken();
     const auto withRenewed = [&](const QString& path) {
