@@ -49,7 +49,8 @@ inline QByteArray encodeScreen(KxSdk::KxJpegEncoderVT& encoder, const QImage& pi
 // copy is held) and the encoder reads the screen in place; a screen handed in
 // while another is being encoded waits, and a newer one replaces it. `done`
 // runs on the thread of `context` with the JPEG (empty when the encoding
-// failed) and the encoder's status; nothing runs after the encoder is gone.
+// failed) and the encoder's status, through a queued call to an object of
+// the encoder's own (receiver()); nothing runs after the encoder is gone.
 // The JPEGs of the last screens are kept by the screens' content (two
 // independent 64-bit hashes of their pixels): a screen equal to one of them
 // (an animated face going round, or two faces each going round at their own
@@ -63,6 +64,8 @@ public:
     FrameEncoder(QObject* context, int quality, std::function<void(QByteArray, int)> done)
         : m_context(context), m_quality(quality), m_done(std::move(done)), m_alive(std::make_shared<bool>(true))
     {
+        if (m_context)
+            m_receiver.moveToThread(m_context->thread());
         m_pool.setMaxThreadCount(1);
         m_pool.setExpiryTimeout(kThreadIdleMs);
     }
@@ -85,6 +88,9 @@ public:
     }
     // A frame is being encoded or waits for it.
     bool busy() const { return m_busy; }
+    // The object whose queued calls hand each JPEG to `done` (a render tick
+    // need not follow them: `done` gets the JPEG itself).
+    const QObject* receiver() const { return &m_receiver; }
 
 private:
     static constexpr int kThreadIdleMs = 5000;
@@ -170,7 +176,7 @@ private:
             // The picture is let go here, not on the context's thread.
             screen.picture = QImage();
             QMetaObject::invokeMethod(
-                m_context,
+                &m_receiver,
                 [this, alive, jpeg = std::move(jpeg), status] {
                     if (*alive)
                         finished(jpeg, status);
@@ -195,6 +201,7 @@ private:
     }
 
     QObject* m_context;
+    QObject m_receiver; // on the context's thread
     const int m_quality;
     std::function<void(QByteArray, int)> m_done;
     std::shared_ptr<bool> m_alive;    // false once the encoder is being destroyed
@@ -246,6 +253,8 @@ public:
     // A frame is being encoded, or waits for a hand-over to a handler.
     bool busy() const { return m_encoder.busy() || waiting(); }
     bool waiting() const { return m_waiting && m_handler; }
+    // The object of the encoder's queued calls (FrameEncoder::receiver).
+    const QObject* encoderReceiver() const { return m_encoder.receiver(); }
 
 private:
     void encoded(const QByteArray& jpeg, int status)
