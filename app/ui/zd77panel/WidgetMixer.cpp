@@ -284,6 +284,7 @@ void WidgetMixer::onTouchPanelRender()
     m_lookAgain = false;
     if (look && m_frameCache->refresh(*m_virtualPanel, QPoint(x(), y()))) {
         m_preview->changed(m_frameCache->lastComposed());
+        m_frameChanged += m_frameCache->lastComposed();
         m_previewStale = true;
         m_frameStale = true;
         // The keys' lights follow their faces, which lie beside the touch
@@ -310,7 +311,7 @@ void WidgetMixer::onTouchPanelRender()
             // Encoded off this thread; handed over when it comes back, if
             // its bytes are new to the device.
             m_frameStale = false;
-            m_frames->pictureChanged(m_frameCache->picture());
+            m_frames->pictureChanged(m_frameCache->picture(), std::exchange(m_frameChanged, QRegion()));
         }
         m_frames->handOverWaiting();
     }
