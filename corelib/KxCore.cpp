@@ -23,7 +23,10 @@ KxCore::KxCore()
     connect(d, SIGNAL(mixerLevel(int,KxSdk::MixerLevel,KxSdk::MixerLevel,quint16,quint16)), this,
             SIGNAL(mixerLevel(int,KxSdk::MixerLevel,KxSdk::MixerLevel,quint16,quint16)));
     connect(d, SIGNAL(audioFormatChanged(KxSdk::AudioFormat)), this, SIGNAL(audioFormatChanged(KxSdk::AudioFormat)));
-    connect(d, SIGNAL(renderStatus(int,qint64)), this, SIGNAL(renderStatus(int,qint64)));
+    // Each frame's status, emitted in the render thread: a receiver in another
+    // thread gets it queued, and without one no call of the GUI thread
+    // follows every frame.
+    connect(d, SIGNAL(renderStatus(int,qint64)), this, SIGNAL(renderStatus(int,qint64)), Qt::DirectConnection);
     connect(d, &KxCorePrivate::knobPress, this, &KxCore::knobPress);
     connect(d, &KxCorePrivate::knobRotate, this, &KxCore::knobRotate);
 }

@@ -44,9 +44,9 @@ KxLedInterface::KxLedInterface(KxSdk::KxCore* core, KxDeviceInterface* owner)
     : KxBasicPart(core, owner), m_syncTimer(new QTimer(this))
 {
     DeviceMetaTypes::registerDeviceRecords();
+    // Runs only while a wanted setting waits to be synchronised.
     m_syncTimer->setInterval(int(OrvClock::scaled(kSyncIntervalMs)));
     connect(m_syncTimer, SIGNAL(timeout()), this, SLOT(onSyncLedStatus()));
-    m_syncTimer->start();
 }
 
 KxLedInterface::~KxLedInterface() = default;
@@ -74,6 +74,15 @@ void KxLedInterface::restoreMoreDefaultSetting() {}
 void KxLedInterface::onSyncLedStatus()
 {
     syncLedStatusImpl();
+    if (!m_dirty)
+        m_syncTimer->stop();
+}
+
+void KxLedInterface::markDirty()
+{
+    m_dirty = true;
+    if (!m_syncTimer->isActive())
+        m_syncTimer->start();
 }
 
 void KxLedInterface::sendToCore(const KxSdk::LedControl& control, const QString& label)
@@ -125,12 +134,12 @@ void Zd77LedInterface::setLeds(const KxLedsGroupSetting& group, bool force)
     case LedSetting::SECTION_KNOB:
         m_knobWanted = group;
         m_knobForce = force;
-        m_dirty = true;
+        markDirty();
         break;
     case LedSetting::SECTION_AROUND:
         m_aroundWanted = group;
         m_aroundForce = force;
-        m_dirty = true;
+        markDirty();
         break;
     default:
         break;
@@ -253,8 +262,8 @@ void Zd44LedInterface::setLeds(const KxLedsGroupSetting& group, bool force)
         return;
     m_knobWanted = group;
     m_knobForce = force;
-    m_dirty = true;
-    syncLedStatusImpl();
+    markDirty();
+    onSyncLedStatus();
 }
 
 void Zd44LedInterface::syncLedStatusImpl()

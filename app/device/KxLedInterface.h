@@ -61,14 +61,16 @@ public slots:
     void onSyncLedStatus();
 
 protected:
+    // A wanted setting changed: synchronised at the next sync tick.
+    void markDirty();
     // Sends one command to the core at once; a non-zero code is logged with `label`.
     void sendToCore(const KxSdk::LedControl& control, const QString& label);
 
     KxLedsGroupSetting m_knobApplied{LedSetting::SECTION_KNOB};
     KxLedsGroupSetting m_knobWanted{LedSetting::SECTION_KNOB};
     bool m_knobForce = false;
-    bool m_dirty = false;  // a wanted setting changed and is not yet synchronised
-    QTimer* m_syncTimer = nullptr;
+    bool m_dirty = false;          // a wanted setting changed and is not yet synchronised (markDirty)
+    QTimer* m_syncTimer = nullptr; // runs while m_dirty
 };
 
 class Zd77LedInterface : public KxLedInterface

@@ -159,6 +159,32 @@ QList<CellRound> roundsOf(const QList<PanelPicture::WireFrame>& frames, const QL
     return rounds;
 }
 
+// Where a cell's pictures on the wire leave the order of its loop: its
+// looks, each taken once where it changed, must each be the look it had one
+// round of changes before (a picture left out, shown twice over or taken for
+// another breaks that). Empty when they follow it.
+QString outOfOrder(const QList<PanelPicture::WireFrame>& frames, const AnimatedCell& cell)
+{
+    QList<QByteArray> changes;
+    QList<qsizetype> at;
+    for (qsizetype i = 0; i < frames.size(); ++i) {
+        const QByteArray look = cellLook(frames.at(i).data, cell.column, cell.row);
+        if (!look.isEmpty() && (changes.isEmpty() || look != changes.last())) {
+            changes << look;
+            at << i;
+        }
+    }
+    for (qsizetype k = cell.changesPerRound; k < changes.size(); ++k)
+        if (changes.at(k) != changes.at(k - cell.changesPerRound))
+            return QStringLiteral("cell %1,%2: frame %3 is not the picture of its loop's order (change %4 of %5)")
+                .arg(cell.column)
+                .arg(cell.row)
+                .arg(at.at(k))
+                .arg(k)
+                .arg(changes.size());
+    return QString();
+}
+
 // The face of a GIF of the application's resources at `column`, `row`.
 AnimatedCell animatedCell(int column, int row, const QString& gif)
 {
@@ -344,7 +370,8 @@ void TestRunningAppIdle::freshHomeShowsTheDefaultFaces_data()
 // A fresh home: the program as a new user first starts it, nothing stored.
 // The controller gets the panel (the default profile) without anyone signed
 // in; an animated face goes round all its pictures on the controller, twice
-// and more, whatever the number of its pictures; every frame on the wire
+// and more, whatever the number of its pictures, in the order of its loop
+// and leaving none out; every frame on the wire
 // shows the controller something it does not show yet (no frame equal to
 // the one before it unless the panel had not taken that one); a panel with
 // nothing that moves gets its picture and then nothing.
@@ -427,6 +454,11 @@ void TestRunningAppIdle::freshHomeShowsTheDefaultFaces()
                         .arg(cells.at(c).looks)
                         .arg(rounds.at(c).changes);
         QVERIFY2(round, qPrintable(QStringLiteral("%1 frames; %2").arg(frames.size()).arg(seen.join(QStringLiteral("; ")))));
+        // Each face shows its pictures in their order, each of them.
+        for (const AnimatedCell& cell : std::as_const(cells)) {
+            const QString order = outOfOrder(frames.mid(before), cell);
+            QVERIFY2(order.isEmpty(), qPrintable(order));
+        }
     } else {
         LoadWait::elapse(kWatchMs);
         takeFresh();

@@ -14,7 +14,9 @@
 #include <QtCore/QRunnable>
 #include <QtCore/QThreadPool>
 #include <QtGui/QImage>
+#include <QtGui/QRegion>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -49,9 +51,11 @@ inline QByteArray encodeScreen(KxSdk::KxJpegEncoderVT& encoder, const QImage& pi
 // copy is held) and the encoder reads the screen in place; a screen handed in
 // while another is being encoded waits, and a newer one replaces it. `done`
 // runs on the thread of `context` with the JPEG (empty when the encoding
-// failed) and the encoder's status; nothing runs after the encoder is gone.
+// failed) and the encoder's status, through a queued call to an object of
+// the encoder's own (receiver()); nothing runs after the encoder is gone.
 // The JPEGs of the last screens are kept by the screens' content (two
-// independent 64-bit hashes of their pixels): a screen equal to one of them
+// independent 64-bit hashes of their pixels, band by band: a band where the
+// editor says nothing changed keeps its hashes): a screen equal to one of them
 // (an animated face going round, or two faces each going round at their own
 // pace) gets that JPEG again without being encoded. `done` gets each JPEG
 // as soon as it is ready, before the next waiting screen is started, so that
@@ -63,6 +67,8 @@ public:
     FrameEncoder(QObject* context, int quality, std::function<void(QByteArray, int)> done)
         : m_context(context), m_quality(quality), m_done(std::move(done)), m_alive(std::make_shared<bool>(true))
     {
+        if (m_context)
+            m_receiver.moveToThread(m_context->thread());
         m_pool.setMaxThreadCount(1);
         m_pool.setExpiryTimeout(kThreadIdleMs);
     }
@@ -74,17 +80,27 @@ public:
     FrameEncoder(const FrameEncoder&) = delete;
     FrameEncoder& operator=(const FrameEncoder&) = delete;
 
-    void encode(const QImage& picture, const QRect& screen)
+    // `changed`: where the picture may differ from the one handed in before
+    // (picture coordinates; the whole picture when not known).
+    void encode(const QImage& picture, const QRect& screen, const QRegion& changed)
     {
-        Screen next{picture, screen};
+        Screen next{picture, screen, changed};
         if (m_busy) {
+            // The screen waiting is replaced: what changed since the last
+            // screen started is what either changed.
+            if (m_waiting)
+                next.changed += m_waiting->changed;
             m_waiting = std::move(next);
             return;
         }
         start(std::move(next));
     }
+    void encode(const QImage& picture, const QRect& screen) { encode(picture, screen, QRegion(picture.rect())); }
     // A frame is being encoded or waits for it.
     bool busy() const { return m_busy; }
+    // The object whose queued calls hand each JPEG to `done` (a render tick
+    // need not follow them: `done` gets the JPEG itself).
+    const QObject* receiver() const { return &m_receiver; }
 
 private:
     static constexpr int kThreadIdleMs = 5000;
@@ -92,10 +108,14 @@ private:
     // screens two faces of four pictures each make going round out of step.
     static constexpr qsizetype kRecentScreens = 16;
 
+    // The rows of a screen hashed together (see keyOf).
+    static constexpr int kBandRows = 16;
+
     struct Screen
     {
         QImage picture; // shares the editor's picture
         QRect rect;
+        QRegion changed; // since the screen started before it
     };
     // What tells two screens apart: their size, format and the two hashes
     // of their pixels.
@@ -116,31 +136,50 @@ private:
         QByteArray jpeg;
     };
 
-    // The key of `rect` of `picture`, row by row: two hashes with seeds of
-    // their own, so that two screens that differ share a key with a chance
-    // of 2^-128.
-    static Key keyOf(const QImage& picture, const QRect& rect)
+    // The key of `rect` of `picture`: two hashes with seeds of their own of
+    // each band of kBandRows rows, and the key two hashes of those, so that
+    // two screens that differ share a key with a chance of 2^-128. A band
+    // outside `changed` (picture coordinates) keeps its hashes of the screen
+    // before, which had the same rectangle and format.
+    Key keyOf(const QImage& picture, const QRect& rect, const QRegion& changed)
     {
-        Key key{rect.size(), picture.format(), 0x6f72766e, 0x70616e6c};
+        const int bands = (rect.height() + kBandRows - 1) / kBandRows;
+        const bool known = m_bandRect == rect && m_bandFormat == picture.format() && m_bands.size() == bands;
+        m_bandRect = rect;
+        m_bandFormat = picture.format();
+        m_bands.resize(bands);
         const size_t bytes = size_t(rect.width()) * size_t(picture.depth() / 8);
         const size_t offset = size_t(rect.left()) * size_t(picture.depth() / 8);
-        for (int y = rect.top(); y <= rect.bottom(); ++y) {
-            const uchar* row = picture.constScanLine(y) + offset;
-            key.first = qHashBits(row, bytes, key.first);
-            key.second = qHashBits(row, bytes, key.second ^ 0x9e3779b97f4a7c15ULL);
+        Key key{rect.size(), picture.format(), 0x6f72766e, 0x70616e6c};
+        for (int b = 0; b < bands; ++b) {
+            const int top = rect.top() + b * kBandRows;
+            const int bottom = std::min(rect.bottom(), top + kBandRows - 1);
+            std::pair<size_t, size_t>& band = m_bands[b];
+            if (!known || changed.intersects(QRect(rect.left(), top, rect.width(), bottom - top + 1))) {
+                band = {0x6f72766e, 0x70616e6c};
+                for (int y = top; y <= bottom; ++y) {
+                    const uchar* row = picture.constScanLine(y) + offset;
+                    band.first = qHashBits(row, bytes, band.first);
+                    band.second = qHashBits(row, bytes, band.second ^ 0x9e3779b97f4a7c15ULL);
+                }
+            }
+            key.first = qHashMulti(key.first, band.first);
+            key.second = qHashMulti(key.second ^ 0x9e3779b97f4a7c15ULL, band.second);
         }
         return key;
     }
 
     // Pool thread: the JPEG of a kept screen equal to `rect` of `picture`,
     // else the screen encoded (and kept when it was).
-    QByteArray recentOrEncoded(const QImage& picture, const QRect& rect, int& status)
+    QByteArray recentOrEncoded(const QImage& picture, const QRect& rect, const QRegion& changed, int& status)
     {
         status = 0;
         const bool whole = (rect & picture.rect()) == rect && picture.depth() % 8 == 0;
         Key key;
+        if (!whole)
+            m_bands.clear();
         if (whole) {
-            key = keyOf(picture, rect);
+            key = keyOf(picture, rect, changed);
             for (qsizetype i = 0; i < m_recent.size(); ++i) {
                 if (m_recent.at(i).key == key) {
                     m_recent.move(i, 0);
@@ -166,11 +205,11 @@ private:
         m_pool.start(QRunnable::create([this, alive, screen = std::move(screen)]() mutable {
             int status = 0;
             // Only this pool's one thread uses the encoder.
-            QByteArray jpeg = recentOrEncoded(screen.picture, screen.rect, status);
+            QByteArray jpeg = recentOrEncoded(screen.picture, screen.rect, screen.changed, status);
             // The picture is let go here, not on the context's thread.
             screen.picture = QImage();
             QMetaObject::invokeMethod(
-                m_context,
+                &m_receiver,
                 [this, alive, jpeg = std::move(jpeg), status] {
                     if (*alive)
                         finished(jpeg, status);
@@ -195,11 +234,16 @@ private:
     }
 
     QObject* m_context;
+    QObject m_receiver; // on the context's thread
     const int m_quality;
     std::function<void(QByteArray, int)> m_done;
     std::shared_ptr<bool> m_alive;    // false once the encoder is being destroyed
     KxSdk::KxJpegEncoderVT m_encoder; // pool thread only
     QList<Encoded> m_recent;          // pool thread only, the newest first
+    // Pool thread only: the hashes of the bands of the screen hashed last.
+    QList<std::pair<size_t, size_t>> m_bands;
+    QRect m_bandRect;
+    QImage::Format m_bandFormat = QImage::Format_Invalid;
     QThreadPool m_pool;
     bool m_busy = false;
     std::optional<Screen> m_waiting;
@@ -232,7 +276,10 @@ public:
     }
     // The device came (again): it gets the newest frame.
     void deviceCame() { m_waiting = !m_newest.isEmpty(); }
-    // The picture changed: its screen is encoded and handed over if new.
+    // The picture changed (within `changed`, in its coordinates, since the
+    // picture handed in before; all of it when not said): its screen is
+    // encoded and handed over if new.
+    void pictureChanged(const QImage& picture, const QRegion& changed) { m_encoder.encode(picture, m_screen, changed); }
     void pictureChanged(const QImage& picture) { m_encoder.encode(picture, m_screen); }
     // Hands over the newest frame if it waits and nothing holds it back; not
     // while a newer one is being encoded, which then goes instead.
@@ -246,6 +293,8 @@ public:
     // A frame is being encoded, or waits for a hand-over to a handler.
     bool busy() const { return m_encoder.busy() || waiting(); }
     bool waiting() const { return m_waiting && m_handler; }
+    // The object of the encoder's queued calls (FrameEncoder::receiver).
+    const QObject* encoderReceiver() const { return m_encoder.receiver(); }
 
 private:
     void encoded(const QByteArray& jpeg, int status)

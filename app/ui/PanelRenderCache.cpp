@@ -5,6 +5,7 @@
 #include <QtGui/QMovie>
 #include <QtGui/QPainter>
 #include <QtWidgets/QAbstractButton>
+#include <QtWidgets/QApplication>
 #include <QtWidgets/QAbstractScrollArea>
 #include <QtWidgets/QGraphicsEffect>
 #include <QtWidgets/QLabel>
@@ -39,38 +40,58 @@ void mixRect(quint64& h, const QRect& r)
     mix(h, quint64(quint32(r.width())) << 32 | quint32(r.height()));
 }
 
-// What of the widget's own look the panel's render would draw differently.
-quint64 signatureOf(const QWidget* w)
+// A text by value.
+void mixTextValue(quint64& h, const QString& text)
 {
+    mix(h, quint64(qHash(text, 0x6c6f6f6b)) ^ (quint64(text.size()) << 48));
+}
+
+// What of the widget's own look the panel's render would draw differently.
+// Read `byValue`, it tells two looks apart for good: texts by their
+// characters (a text kept by identity may be a later one that took an
+// earlier one's buffer) and a movie by the picture it shows.
+quint64 signatureOf(const QWidget* w, bool byValue = false)
+{
+    const auto text = byValue ? mixTextValue : mixText;
     quint64 h = 0;
-    mixText(h, w->styleSheet());
+    text(h, w->styleSheet());
     mix(h, w->isEnabled() ? 1 : 0);
     mix(h, quint64(w->palette().cacheKey()));
     const QFont& font = w->font();
-    mixText(h, font.family());
+    text(h, font.family());
     mix(h, quint64(font.pointSizeF() * 64) ^ quint64(font.pixelSize()) << 20 ^ quint64(font.weight()) << 40);
     mix(h, quint64(font.italic()) | quint64(font.bold()) << 1 | quint64(font.underline()) << 2);
     if (const auto* label = qobject_cast<const QLabel*>(w)) {
-        mixText(h, label->text());
+        text(h, label->text());
         mix(h, quint64(label->pixmap().cacheKey()));
         if (QMovie* movie = label->movie()) {
-            mix(h, quint64(quintptr(movie)));
-            mix(h, quint64(movie->currentFrameNumber()));
+            if (byValue) {
+                // The frame's own picture: a movie that keeps its frames
+                // shows the same one each time round, one that decodes them
+                // again a new one each time.
+                mix(h, quint64(movie->currentPixmap().cacheKey()));
+            } else {
+                mix(h, quint64(quintptr(movie)));
+                mix(h, quint64(movie->currentFrameNumber()));
+            }
         }
         mix(h, quint64(label->alignment()) | quint64(label->hasScaledContents()) << 16
                    | quint64(label->wordWrap()) << 17);
         mix(h, quint64(quint32(label->margin())) << 32 | quint32(label->indent()));
     } else if (const auto* button = qobject_cast<const QAbstractButton*>(w)) {
-        mixText(h, button->text());
+        text(h, button->text());
         mix(h, quint64(button->icon().cacheKey()));
         mix(h, quint64(button->isChecked()) | quint64(button->isDown()) << 1);
         mix(h, quint64(quint32(button->iconSize().width())) << 32 | quint32(button->iconSize().height()));
     }
     if (QGraphicsEffect* effect = w->graphicsEffect()) {
-        mix(h, quint64(quintptr(effect)) ^ quint64(effect->isEnabled()));
+        mix(h, quint64(quintptr(byValue ? static_cast<const void*>(effect->metaObject()) : effect))
+                   ^ quint64(effect->isEnabled()));
         if (const auto* opacity = qobject_cast<const QGraphicsOpacityEffect*>(effect))
             mix(h, quint64(opacity->opacity() * 100000));
     }
+    if (byValue)
+        mix(h, quint64(quintptr(w->metaObject())));
     // Our own classes may paint from state of their own.
     const char* className = w->metaObject()->className();
     if (className[0] != 'Q') {
@@ -185,6 +206,33 @@ QList<int> bandCuts(const QWidget& widget)
     return cuts;
 }
 
+// What the render of `widget` and its shown descendants draws, by value
+// (signatureOf): each one's look and place, in their stacking order.
+void mixLookOfTree(quint64& h, const QWidget* widget, bool top)
+{
+    mix(h, signatureOf(widget, true));
+    mixRect(h, top ? QRect(QPoint(), widget->size()) : widget->geometry());
+    eachShownChild(widget, [&](const QWidget* w) {
+        mixLookOfTree(h, w, false);
+        return true;
+    });
+    mix(h, 0x656e64); // the end of its children
+}
+
+// The look of the panel's child `layer` as its render draws it alone: its
+// widgets and also what they inherit (their ancestors' style sheets and the
+// application's).
+quint64 lookOfLayer(const QWidget& layer)
+{
+    quint64 h = 0;
+    for (const QWidget* w = layer.parentWidget(); w; w = w->isWindow() ? nullptr : w->parentWidget())
+        mix(h, signatureOf(w, true));
+    if (const auto* app = qobject_cast<const QApplication*>(QCoreApplication::instance()))
+        mixTextValue(h, app->styleSheet());
+    mixLookOfTree(h, &layer, true);
+    return h;
+}
+
 } // namespace PanelRenderCacheParts
 
 using namespace PanelRenderCacheParts;
@@ -199,6 +247,8 @@ PanelRenderCache::PanelRenderCache(QSize size)
 void PanelRenderCache::invalidate()
 {
     m_invalid = true;
+    for (Layer& layer : m_layers)
+        layer.looks.clear();
 }
 
 void PanelRenderCache::markStale(const QWidget* layer)
@@ -293,10 +343,24 @@ void PanelRenderCache::renderLayer(QWidget& child, Layer& layer)
 {
     if (!layer.image.isNull())
         ++layer.changes;
+    layer.stale = false;
+    // A face going round its pictures (an animation) takes each look it had
+    // before from the looks kept, unrendered.
+    const quint64 look = layer.changes > 0 ? lookOfLayer(child) : 0;
+    for (qsizetype i = 0; i < layer.looks.size(); ++i) {
+        if (layer.looks.at(i).key == look && layer.looks.at(i).image.size() == child.size()) {
+            layer.looks.move(i, 0);
+            layer.image = layer.looks.first().image;
+            layer.empty = layer.looks.first().empty;
+            return;
+        }
+    }
     const QSize size = child.size();
-    if (layer.image.size() != size)
+    // A kept look shares the image: the render goes into one of its own.
+    if (layer.image.size() != size || !layer.image.isDetached())
         layer.image = QImage(size, QImage::Format_ARGB32_Premultiplied);
     layer.image.fill(Qt::transparent);
+    ++m_lastRenderedLayers;
     // Drawn as inside the panel: its own background only where it paints one.
     // A scroll area's view (a rich-text view) draws in the first band only
     // when rendered in bands: a layer holding one renders whole.
@@ -311,7 +375,6 @@ void PanelRenderCache::renderLayer(QWidget& child, Layer& layer)
             top = bottom;
         }
     }
-    layer.stale = false;
     // A layer of no paint (a transparent container) is left out when composing.
     layer.empty = true;
     for (int y = 0; y < size.height() && layer.empty; ++y) {
@@ -323,7 +386,19 @@ void PanelRenderCache::renderLayer(QWidget& child, Layer& layer)
             }
         }
     }
-    ++m_lastRenderedLayers;
+    // Only a layer that changed keeps its looks: one that never does
+    // needs none but the one it has.
+    if (layer.changes == 0)
+        return;
+    layer.looks.prepend(Layer::Look{look, layer.image, layer.empty});
+    qsizetype bytes = 0;
+    for (qsizetype i = 0; i < layer.looks.size(); ++i) {
+        bytes += layer.looks.at(i).image.sizeInBytes();
+        if (i >= kKeptLooks || (i > 0 && bytes > kKeptLookBytes)) {
+            layer.looks.resize(i);
+            break;
+        }
+    }
 }
 
 void PanelRenderCache::renderBackground(QWidget& panel, const QPoint& origin)

@@ -9,7 +9,11 @@
 // a layer whose widgets changed is rendered again, and the rectangles where
 // something changed are composed again from the layers in their stacking
 // order. With nothing changed nothing is rendered or composed; a moved child
-// is composed at its new place without being rendered again.
+// is composed at its new place without being rendered again. A child that
+// changed keeps the images of its last looks: one that comes back to a look
+// it had (an animated face going round its pictures) takes that image again
+// without a render (each render of a panel not shown first lays out the
+// whole window it lies in).
 //
 // A widget that paints itself from state of its own (not a label, a button or
 // a style sheet; a rich-text view given a new document) tells the cache
@@ -74,7 +78,8 @@ public:
     const QImage& picture() const { return m_picture; }
     // The rectangles the last refresh composed, in picture coordinates.
     QRegion lastComposed() const { return m_lastComposed; }
-    // How many layers the last refresh rendered (the background counts).
+    // How many layers the last refresh rendered (the background counts; a
+    // layer that took a kept look does not).
     int lastRenderedLayers() const { return m_lastRenderedLayers; }
 
 private:
@@ -90,11 +95,24 @@ private:
     };
     struct Layer
     {
+        // An earlier render of the child: the look it drew (lookOfLayer)
+        // and its image.
+        struct Look
+        {
+            quint64 key = 0;
+            QImage image;
+            bool empty = false;
+        };
         QImage image;                  // the child alone, premultiplied alpha
         bool stale = true;
         bool empty = false;            // paints nothing (every pixel transparent)
         int changes = 0;               // rendered again, moved or restacked since it came
+        QList<Look> looks;             // of a child that changed, the newest first
     };
+    // The looks a layer keeps: enough for an animated face of a few
+    // pictures, and no more than this many bytes beyond the newest.
+    static constexpr qsizetype kKeptLooks = 8;
+    static constexpr qsizetype kKeptLookBytes = 2 * 1024 * 1024;
 
     void scan(QWidget* widget, const QPoint& offset, const QRect& clip, bool restacked, const QWidget* layer,
               QRegion& dirty);

@@ -5,6 +5,8 @@
 #include <QtCore/QSet>
 #include <QtCore/QTimer>
 
+#include <utility>
+
 namespace {
 
 // The timers of every ticker, and whether a tick is running: GUI thread only.
@@ -36,6 +38,8 @@ PanelTicker::~PanelTicker()
 
 void PanelTicker::wake()
 {
+    if (g_ticksRunning == 0)
+        m_eventsSinceTick = true;
     if (!m_enabled || m_timer->isActive())
         return;
     const qint64 since = m_sinceTick.isValid() ? m_sinceTick.elapsed() : m_periodMs;
@@ -58,15 +62,19 @@ bool PanelTicker::isTicking() const
 
 bool PanelTicker::eventFilter(QObject* watched, QEvent* event)
 {
-    if (g_ticksRunning == 0 && !m_timer->isActive()
-        && !(event->type() == QEvent::Timer && tickerTimers().contains(watched)))
-        wake();
+    if (g_ticksRunning == 0 && !(event->type() == QEvent::Timer && tickerTimers().contains(watched))
+        && !m_quiet.contains(watched)) {
+        m_eventsSinceTick = true;
+        if (!m_timer->isActive())
+            wake();
+    }
     return false;
 }
 
 void PanelTicker::onTimeout()
 {
     m_sinceTick.start();
+    m_tickFollowsEvents = std::exchange(m_eventsSinceTick, false);
     ++g_ticksRunning;
     const bool more = m_tick ? m_tick() : false;
     --g_ticksRunning;

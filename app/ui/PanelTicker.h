@@ -8,10 +8,13 @@
 // preview or a frame on its way, a drag), and stops once a tick found nothing
 // to do and no event came since. An idle program then has no render tick at
 // all. Events sent while a tick runs, and the ticks of other editors, wake
-// nobody.
+// nobody. A tick knows whether an event came (or wake() was called) since the
+// tick before: a tick that only goes on with its own work (a preview or a
+// frame on its way) has no change of the widgets to look for.
 
 #include <QtCore/QElapsedTimer>
 #include <QtCore/QObject>
+#include <QtCore/QSet>
 
 #include <functional>
 
@@ -31,6 +34,12 @@ public:
     // run the ticks themselves).
     void setEnabled(bool enabled);
     bool isTicking() const;
+    // While a tick runs: an event came or wake() was called since the tick
+    // before began (true for the first tick).
+    bool tickFollowsEvents() const { return m_tickFollowsEvents; }
+    // The events of `object` change no widget: they wake no tick (a frame
+    // encoder's hand-over of its JPEG). For the ticker's lifetime.
+    void ignoreEventsOf(const QObject* object) { m_quiet.insert(object); }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -43,4 +52,7 @@ private:
     std::function<bool()> m_tick;
     QElapsedTimer m_sinceTick;
     bool m_enabled = true;
+    QSet<const QObject*> m_quiet;
+    bool m_eventsSinceTick = true; // since the running or last tick began
+    bool m_tickFollowsEvents = true;
 };

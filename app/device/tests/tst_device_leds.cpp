@@ -70,6 +70,7 @@ private slots:
     void forcedKeyGroupThroughTaskThread();
     void zd77ClosingPattern();
     void syncWaitsForUpgradeEnd();
+    void syncTimerRunsOnlyWhileASettingWaits();
     void zd44Knobs();
 
 private:
@@ -358,6 +359,30 @@ void TestDeviceLeds::syncWaitsForUpgradeEnd()
     KxDeviceInterface::stopFwUpgrade();
     QTRY_COMPARE(writesWhere(kSerial, isRingsWrite).size(), 1);
     QCOMPARE(quint8(writesWhere(kSerial, isRingsWrite).first()[7]), quint8(0x44));
+}
+
+// The sync timer wakes the program only while a setting waits to be sent
+// (through an upgrade too); with nothing waiting it stands still.
+void TestDeviceLeds::syncTimerRunsOnlyWhileASettingWaits()
+{
+    Zd77LedInterface* leds = attach77();
+    QVERIFY(leds);
+    const QList<QTimer*> timers = leds->findChildren<QTimer*>(QString(), Qt::FindDirectChildrenOnly);
+    QCOMPARE(timers.size(), 1);
+    QTimer* sync = timers.first();
+    QTRY_VERIFY(!sync->isActive());
+    leds->setLeds(setting(LedSetting::SECTION_AROUND, LedSetting::MODE_CONSTANT, QColor(0x550000)), false);
+    QVERIFY(sync->isActive());
+    QTRY_VERIFY(!sync->isActive());
+    QCOMPARE(leds->getLeds(LedSetting::SECTION_AROUND).getColor(), QColor(0x550000));
+
+    KxDeviceInterface::startFwUpgrade();
+    leds->setLeds(setting(LedSetting::SECTION_KNOB, LedSetting::MODE_CONSTANT, QColor(0x660000)), false);
+    QTest::qWait(int(OrvClock::scaled(3 * KxLedInterface::kSyncIntervalMs)) + 100);
+    QVERIFY(sync->isActive());
+    KxDeviceInterface::stopFwUpgrade();
+    QTRY_COMPARE(writesWhere(kSerial, isRingsWrite).size(), 1);
+    QTRY_VERIFY(!sync->isActive());
 }
 
 // ---------------------------------------------------------------- ZD44

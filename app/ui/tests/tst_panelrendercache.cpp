@@ -9,11 +9,17 @@
 // standard key face renders in one pass while no mask shows. A picture held
 // on (as the editor's preview holds it) keeps its pixels while the cache
 // composes the next ones, and those are the pixels of a fresh render.
+//
+// A face that comes back to a look it had (a movie going round, pictures or
+// texts given again) takes that look's image without a render, and every
+// picture is the one a fresh render gives; a text replaced by other texts of
+// its length (which may take its buffer) is rendered each time.
 
 #include "ui/PanelRenderCache.h"
 #include "widgets/KxBaseHotkeyWidget.h"
 
 #include <QtCore/QVariant>
+#include <QtGui/QMovie>
 #include <QtGui/QImage>
 #include <QtGui/QPainter>
 #include <QtGui/QPixmap>
@@ -168,6 +174,8 @@ private slots:
     void tallFaceInOnePassOrBands();
     void standardFaceInOnePassWhileUnmasked();
     void heldPictureKeepsItsPixels();
+    void faceComingBackTakesItsKeptLook_data();
+    void faceComingBackTakesItsKeptLook();
 };
 
 void TestPanelRenderCache::richTextFaceIsDrawnWholeAndAgain()
@@ -312,6 +320,84 @@ void TestPanelRenderCache::heldPictureKeepsItsPixels()
         PanelRenderCache fresh(panel.size());
         QVERIFY(fresh.refresh(panel, QPoint()));
         QVERIFY2(cache.picture() == fresh.picture(), qPrintable(QStringLiteral("round %1").arg(round)));
+    }
+}
+
+void TestPanelRenderCache::faceComingBackTakesItsKeptLook_data()
+{
+    // How the face's label changes at each step.
+    QTest::addColumn<QString>("change");
+    // Whether a step of the second round and later is drawn again.
+    QTest::addColumn<bool>("drawnAgain");
+    QTest::newRow("a movie that keeps its frames") << "movie kept" << false;
+    QTest::newRow("a movie that decodes its frames again") << "movie decoded" << true;
+    QTest::newRow("pictures given again") << "pictures" << false;
+    QTest::newRow("equal texts made again") << "texts" << false;
+    QTest::newRow("texts of one length, each new") << "counter" << true;
+}
+
+void TestPanelRenderCache::faceComingBackTakesItsKeptLook()
+{
+    QFETCH(QString, change);
+    QFETCH(bool, drawnAgain);
+    QWidget panel;
+    panel.resize(300, 200);
+    panel.setStyleSheet(QStringLiteral("background-color: black"));
+    auto* tile = new QWidget(&panel);
+    tile->setGeometry(40, 40, 150, 108);
+    auto* label = new QLabel(tile);
+    label->setGeometry(10, 6, 130, 96);
+    label->setAlignment(Qt::AlignCenter);
+    label->setStyleSheet(QStringLiteral("color:white;font-size:22px;background:transparent"));
+    // A still neighbour, never drawn again.
+    auto* still = new QLabel(QStringLiteral("Still"), &panel);
+    still->setGeometry(200, 40, 90, 40);
+    still->setStyleSheet(QStringLiteral("color:white"));
+    PaintCounter paints;
+    paints.watch(label);
+    paints.watch(still);
+
+    QMovie movie(QStringLiteral(ORV_APP_IMAGES "/default-hotkey-group-spotify.gif"));
+    const QList<QPixmap> pictures{gradientPicture(1), gradientPicture(2), gradientPicture(3)};
+    int counter = 1000;
+    const int steps = change.startsWith(QLatin1String("movie")) ? movie.frameCount() : int(pictures.size());
+    QVERIFY(steps >= 3);
+    if (change.startsWith(QLatin1String("movie"))) {
+        movie.setCacheMode(change == QLatin1String("movie kept") ? QMovie::CacheAll : QMovie::CacheNone);
+        label->setMovie(&movie);
+        movie.jumpToFrame(0);
+    }
+    const auto step = [&](int i) {
+        if (change.startsWith(QLatin1String("movie")))
+            QVERIFY(movie.jumpToNextFrame());
+        else if (change == QLatin1String("pictures"))
+            label->setPixmap(pictures.at(i % steps));
+        else if (change == QLatin1String("texts"))
+            label->setText(QStringLiteral("Scene ") + QString::number(i % steps));
+        else
+            label->setText(QString::number(++counter));
+    };
+
+    PanelRenderCache cache(panel.size());
+    QVERIFY(cache.refresh(panel, QPoint()));
+    // The first round draws each look; after it, each step comes back to one.
+    for (int i = 0; i < 4 * steps; ++i) {
+        step(i);
+        paints.clear();
+        // (Two pictures of the movie may look alike: no change then.)
+        const bool changed = cache.refresh(panel, QPoint());
+        QVERIFY2(changed || change.startsWith(QLatin1String("movie")), qPrintable(QStringLiteral("step %1").arg(i)));
+        if (i >= steps + 1) {
+            QVERIFY2((paints.of(label) > 0) == drawnAgain,
+                     qPrintable(QStringLiteral("step %1: %2 paints").arg(i).arg(paints.of(label))));
+            QCOMPARE(cache.lastRenderedLayers(), drawnAgain ? 1 : 0);
+        }
+        // (Its style is taken at the first render: it may look again once.)
+        QVERIFY2(i == 0 || paints.of(still) == 0,
+                 qPrintable(QStringLiteral("step %1: the still label painted").arg(i)));
+        PanelRenderCache fresh(panel.size());
+        QVERIFY(fresh.refresh(panel, QPoint()));
+        QVERIFY2(cache.picture() == fresh.picture(), qPrintable(QStringLiteral("step %1").arg(i)));
     }
 }
 

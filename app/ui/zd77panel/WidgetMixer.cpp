@@ -82,7 +82,11 @@ WidgetMixer::WidgetMixer(QWidget* parent)
     // The profile action menu comes with the popup factory (setPopupFactory).
 
     m_renderTicker = new PanelTicker(this, int(OrvClock::scaled(kRenderIntervalMs)), [this] {
+        // A tick with no event since the one before only goes on with the
+        // preview and the frame: no widget changed since it looked.
+        m_lookAtPanel = m_renderTicker->tickFollowsEvents();
         onTouchPanelRender();
+        m_lookAtPanel = true;
         onSwitchPageFocus();
         const bool more = renderWorkPending();
         // The keys' lights follow the last picture before the ticks stop.
@@ -92,6 +96,8 @@ WidgetMixer::WidgetMixer(QWidget* parent)
         }
         return more;
     });
+    // A JPEG comes back with its hand-over done: no tick needs to follow it.
+    m_renderTicker->ignoreEventsOf(m_frames->encoderReceiver());
 
     OrvClock::singleShot(kFirstLedPassMs, this, [this] { onFunctionKeyLedRender(); });
 
@@ -234,6 +240,8 @@ void WidgetMixer::updateDeviceConnected(bool connected)
     m_deviceConnected = connected;
     if (connected)
         m_frames->deviceCame();
+    // The controller's keys get their lights again.
+    m_ledStale = true;
     m_lastLedMode = -1;
     m_ledSentColors.fill(opaqueBlack());
     m_renderTicker->wake();
@@ -257,6 +265,8 @@ void WidgetMixer::updateFunctionKeyLedSetting(int mode, QColor key0, QColor key1
 {
     m_ledMode = mode;
     m_ledColors = {key0, key1, key2, key3};
+    m_ledStale = true;
+    m_renderTicker->wake();
 }
 
 void WidgetMixer::onTouchPanelRender()
@@ -268,9 +278,13 @@ void WidgetMixer::onTouchPanelRender()
         m_preview = std::make_unique<PanelPreview>(QSize(kPictureWidth, kPictureHeight));
     }
     // Only what changed since the last tick is rendered again; an unchanged
-    // panel costs a look at its widgets.
-    if (m_frameCache->refresh(*m_virtualPanel, QPoint(x(), y()))) {
+    // panel costs a look at its widgets. A render lays out the window, and the
+    // keys' lights and a drag change widgets here: the next tick looks again.
+    const bool look = m_lookAtPanel || m_lookAgain || m_isDragging || m_pageEdgeMarker->isVisible();
+    m_lookAgain = false;
+    if (look && m_frameCache->refresh(*m_virtualPanel, QPoint(x(), y()))) {
         m_preview->changed(m_frameCache->lastComposed());
+        m_frameChanged += m_frameCache->lastComposed();
         m_previewStale = true;
         m_frameStale = true;
         // The keys' lights follow their faces, which lie beside the touch
@@ -280,6 +294,8 @@ void WidgetMixer::onTouchPanelRender()
         if (!(m_frameCache->lastComposed() - QRegion(screen)).isEmpty())
             m_ledStale = true;
     }
+    if (look && m_frameCache->lastRenderedLayers() > 0)
+        m_lookAgain = true;
 
     if (m_isDragging) {
         showPreview();
@@ -295,11 +311,13 @@ void WidgetMixer::onTouchPanelRender()
             // Encoded off this thread; handed over when it comes back, if
             // its bytes are new to the device.
             m_frameStale = false;
-            m_frames->pictureChanged(m_frameCache->picture());
+            m_frames->pictureChanged(m_frameCache->picture(), std::exchange(m_frameChanged, QRegion()));
         }
         m_frames->handOverWaiting();
     }
-    if (m_deviceConnected && m_renderTick % kLedTicks == 0) {
+    // While the ticks go on (a drag), the keys' lights follow their faces
+    // every few ticks; faces that did not change need no look.
+    if (m_deviceConnected && m_ledStale && m_renderTick % kLedTicks == 0) {
         onFunctionKeyLedRender();
         m_ledStale = false;
     }
@@ -350,6 +368,8 @@ QImage WidgetMixer::renderKeyFace(int key)
 
 void WidgetMixer::onFunctionKeyLedRender()
 {
+    // The keys' colours on the panel may change.
+    m_lookAgain = true;
     const QMap<int, QString> ids = getFunctionKeyPluginsId();
     for (int i = 0; i < 4; ++i) {
         QColor keyColor = m_ledColors[size_t(i)];

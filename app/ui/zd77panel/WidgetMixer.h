@@ -507,6 +507,11 @@ private:
     std::unique_ptr<PanelPreview> m_preview; // what bgWidgets shows of the picture
     bool m_previewStale = false;
     bool m_frameStale = false;
+    QRegion m_frameChanged; // where the picture changed since it went to the encoder
+    // Whether onTouchPanelRender looks at the panel's widgets: not on a tick
+    // with no event since the one before, unless m_lookAgain asks for it.
+    bool m_lookAtPanel = true;
+    bool m_lookAgain = false;
     int m_renderTick = 0;
     int m_pageFocusTicks = 0;
     int m_ledMode = 0;

@@ -24,6 +24,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 
 namespace {
@@ -310,16 +311,21 @@ private slots:
     // A loop of screens (a face of four pictures; two faces going round out
     // of step) is encoded once: each time round after the first, every
     // screen gets the very JPEG of its first time (the same bytes, not a
-    // new encoding).
+    // new encoding), also when each screen comes with where it changed; and
+    // each JPEG is that screen's own.
     void encoderServesALoopFromItsKeptScreens_data()
     {
         QTest::addColumn<int>("length");
-        QTest::newRow("four pictures") << 4;
-        QTest::newRow("two faces out of step") << 12;
+        QTest::addColumn<bool>("changesTold");
+        QTest::newRow("four pictures") << 4 << false;
+        QTest::newRow("two faces out of step") << 12 << false;
+        QTest::newRow("four pictures, where they changed told") << 4 << true;
+        QTest::newRow("two faces out of step, where they changed told") << 12 << true;
     }
     void encoderServesALoopFromItsKeptScreens()
     {
         QFETCH(int, length);
+        QFETCH(bool, changesTold);
         QObject context;
         QList<QByteArray> done;
         PanelFrames::FrameEncoder encoder(&context, 90, [&](QByteArray jpeg, int) { done << jpeg; });
@@ -335,13 +341,33 @@ private slots:
             loop << image;
         }
         const QRect screen(100, 100, 800, 480);
+        // The rows where an image differs from the one before it.
+        const auto changedFrom = [](const QImage& before, const QImage& image) {
+            QRegion rows;
+            for (int y = 0; y < image.height(); ++y)
+                if (before.isNull()
+                    || memcmp(before.constScanLine(y), image.constScanLine(y), image.bytesPerLine()) != 0)
+                    rows += QRect(0, y, image.width(), 1);
+            return rows;
+        };
+        QImage before;
         for (int round = 0; round < 3; ++round) {
             for (const QImage& image : std::as_const(loop)) {
-                encoder.encode(image, screen);
+                if (changesTold)
+                    encoder.encode(image, screen, changedFrom(before, image));
+                else
+                    encoder.encode(image, screen);
+                before = image;
                 QTRY_VERIFY_WITH_TIMEOUT(!encoder.busy(), 10000);
             }
         }
         QCOMPARE(done.size(), 3 * length);
+        KxSdk::KxJpegEncoderVT fresh;
+        for (int i = 0; i < length; ++i) {
+            int status = -1;
+            QVERIFY2(done.at(i) == PanelFrames::encodeScreen(fresh, loop.at(i), screen, 90, status),
+                     qPrintable(QStringLiteral("screen %1 got another JPEG").arg(i)));
+        }
         for (int i = 0; i < length; ++i) {
             QVERIFY(!done.at(i).isEmpty());
             QVERIFY2(done.at(length + i).constData() == done.at(i).constData()
