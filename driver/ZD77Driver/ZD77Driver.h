@@ -20,7 +20,12 @@ namespace ZD77DriverLayout {
 constexpr uint32_t kStreams = 6;
 constexpr uint64_t kRingFrames = 16384;
 constexpr uint64_t kBytesPerFrame = 8;
-constexpr uint64_t kStatusBytes = 144;
+// The six status records, then the client's dry spells of System, Game and
+// Chat (three unsigned 64-bit counts, written by the driver only): a plug-in
+// that maps fewer bytes reads the records alone.
+constexpr uint64_t kStatusRecordBytes = 144;
+constexpr uint64_t kDrySpellsOffset = kStatusRecordBytes;
+constexpr uint64_t kStatusBytes = kStatusRecordBytes + 3 * 8;
 constexpr uint32_t kOutTransfers = 2;
 constexpr uint32_t kInTransfers = 64;
 constexpr uint32_t kOutMicroframes = 256;
@@ -58,7 +63,7 @@ public:
     const char* className() const override { return "ZD77StreamClient"; }
     void free() override;
 
-    // Memory type 0: this client's 144-byte status records; null until mapped.
+    // Memory type 0: this client's status records and dry-spell counts; null until mapped.
     IOBufferMemoryDescriptor* statusBuffer = nullptr;
     uint8_t* statusAddress = nullptr;
     // Memory types 4-6: this client's System, Game and Chat rings; null until mapped.
@@ -73,7 +78,8 @@ public:
     // Dry spells of this client's output streams, over its life: a run of
     // blocks sent silent because it had not written their frames yet (while
     // `outputDry` is set), or a position moved into its window again (frames
-    // skipped, or sent again as silence). Each is logged with the count.
+    // skipped, or sent again as silence). Each is logged with the count, and
+    // the count stands after the status records, where the client reads it.
     uint64_t outputDrySpells[3] = {};
     uint8_t outputDry[3] = {};
     // The next client in the driver's list (retained by the list).

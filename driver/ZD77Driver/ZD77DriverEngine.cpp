@@ -315,6 +315,10 @@ void ZD77Driver::GetFrameFromDriverBuffer(ZD77StreamClient* client, uint8_t stre
 void ZD77Driver::countDrySpell(ZD77StreamClient* client, uint32_t o)
 {
     ++client->outputDrySpells[o];
+    if (client->statusAddress) {
+        auto* count = reinterpret_cast<uint64_t*>(client->statusAddress + kDrySpellsOffset + o * 8);
+        __atomic_store_n(count, client->outputDrySpells[o], __ATOMIC_RELEASE);
+    }
     ZD77_LOG("%s dry spells (%llu)\n", kOutNames[o], static_cast<unsigned long long>(client->outputDrySpells[o]));
 }
 

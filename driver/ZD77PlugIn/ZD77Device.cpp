@@ -2,6 +2,7 @@
 
 #include "CADispatchQueue.h"
 #include "CFBundle.h"
+#include "ZD77DeviceProperties.h"
 #include "ZD77ObjectMap.h"
 #include "ZD77PlugIn.h"
 
@@ -217,6 +218,7 @@ void ZD77Device::OpenDriver()
         mDriver.CallMethod(kSelectorOpen, nullptr, 0, nullptr, 0, nullptr, nullptr, nullptr, nullptr);
         uint32_t size = 0;
         mStatusBuffer = mDriver.MapMemory(0, kIOMapAnywhere, size);
+        mStatusBytes = mStatusBuffer ? size : 0;
         mRing = mDriver.MapMemory(uint32_t(mStreamIndex) + 1, kIOMapAnywhere, size);
         uint64_t rate = 0;
         uint32_t frames = 0;
@@ -243,6 +245,7 @@ void ZD77Device::CloseDriver()
     }
     mDriver.CloseConnection();
     mStatusBuffer = nullptr;
+    mStatusBytes = 0;
     mRing = nullptr;
 }
 
@@ -415,6 +418,9 @@ bool ZD77Device::HasDeviceProperty(const AudioObjectPropertyAddress& address) co
     case kZeroTimeStampPeriod:
     case kConfigurationApp:
         return true;
+    case ZD77DeviceProperties::kCustomPropertyInfoList:
+    case ZD77DeviceProperties::kDrySpells:
+        return !IsInput();
     case kCanBeDefault:
     case kCanBeDefaultSystem:
     case kLatency:
@@ -509,6 +515,10 @@ uint32_t ZD77Device::DeviceDataSize(const AudioObjectPropertyAddress& address) c
         return 2 * sizeof(AudioValueRange);
     case kChannelLayout:
         return sizeof(AudioChannelLayout2);
+    case ZD77DeviceProperties::kCustomPropertyInfoList:
+        return sizeof(ZD77DeviceProperties::CustomPropertyInfo);
+    case ZD77DeviceProperties::kDrySpells:
+        return sizeof(CFNumberRef);
     }
     return 4;
 }
@@ -644,6 +654,18 @@ void ZD77Device::GetDeviceData(const AudioObjectPropertyAddress& address, uint32
     }
     case kZeroTimeStampPeriod:
         return put(outData, dataSize, outDataSize, mRingFrameSize);
+    case ZD77DeviceProperties::kCustomPropertyInfoList: {
+        const ZD77DeviceProperties::CustomPropertyInfo info{ZD77DeviceProperties::kDrySpells,
+                                                            ZD77DeviceProperties::kCustomPropertyDataTypePropertyList,
+                                                            ZD77DeviceProperties::kCustomPropertyDataTypeNone};
+        return putList(outData, dataSize, outDataSize, &info, sizeof info, 1);
+    }
+    case ZD77DeviceProperties::kDrySpells: {
+        if (dataSize < sizeof(CFNumberRef))
+            throw CAException(kAudioHardwareBadPropertySizeError);
+        const int64_t count = int64_t(DrySpells());
+        return put(outData, dataSize, outDataSize, CFNumberCreate(nullptr, kCFNumberSInt64Type, &count));
+    }
     }
     throw CAException(kAudioHardwareUnknownPropertyError);
 }
@@ -865,6 +887,17 @@ uint64_t* ZD77Device::StatusRecord() const
     // Records in the order System, Game, Chat, Creator Mix, Audience Mix, Chat Mic.
     const int32_t record = (mStreamIndex + 3) % kStreamCount;
     return static_cast<uint64_t*>(mStatusBuffer) + record * 3;
+}
+
+uint64_t ZD77Device::DrySpells() const
+{
+    // After the six 24-byte records: the counts of System, Game and Chat.
+    constexpr uint32_t kDrySpellsOffset = 144;
+    CAMutex::Locker state(mStateMutex);
+    if (IsInput() || !mStatusBuffer || mStatusBytes < kDrySpellsOffset + 3 * 8)
+        return 0;
+    auto* counts = reinterpret_cast<uint64_t*>(static_cast<uint8_t*>(mStatusBuffer) + kDrySpellsOffset);
+    return std::atomic_ref<uint64_t>(counts[mStreamIndex - 3]).load(std::memory_order_acquire);
 }
 
 void ZD77Device::GetZeroTimeStamp(Float64& sampleTime, uint64_t& hostTime, uint64_t& seed)

@@ -114,6 +114,9 @@ private:
     void ReadInputData(uint32_t frameCount, Float64 sampleTime, void* buffer);
     void WriteOutputData(uint32_t frameCount, Float64 sampleTime, const void* buffer);
     uint64_t* StatusRecord() const;
+    // The driver's count of this output stream's dry spells on this device's
+    // connection; 0 when the driver keeps none.
+    uint64_t DrySpells() const;
     void OpenDriver();
     void CloseDriver();
     AudioObjectID ObjectKind(AudioObjectID objectID) const;
@@ -135,6 +138,7 @@ private:
     uint64_t mFollowedChange = 0;
     uint32_t mRingFrameSize = 0;
     void* mStatusBuffer = nullptr;
+    uint32_t mStatusBytes = 0;
     Float64 mHostTicksPerFrame = 0;
     uint64_t mPeriodCounter = 0;
     uint64_t mAnchorHostTime = 0;

@@ -20,12 +20,18 @@
 // rate, periods of 64-4096 frames, at most 16384 frames of buffer (`plug:`
 // converts the rest).
 //
+// A player is told (on its standard error, as ALSA's messages are) each time
+// the driver counts a dry spell of its device while it plays: a stretch the
+// controller got without this process's audio, because the frames reached
+// the driver too late. Its stream goes on; the message carries the count.
+//
 // A PCM whose device leaves, or changes its rate (the driver's rate changed,
 // which stops every stream), is disconnected, as ALSA's own devices are when
 // they go: every call answers -ENODEV from then on, and a new open gets the
 // device at its new rate.
 
 #include "ZD77AlsaHost.h"
+#include "ZD77PlugIn/ZD77DeviceProperties.h"
 
 #include "HostOs.h"
 #include "OrvClock.h"
@@ -84,6 +90,8 @@ struct ZD77Pcm final : AudioServerHost::IOClient, ZD77AlsaHost::Watcher
     std::atomic<bool> draining{false};
     std::atomic<uint64_t> cycled{0};                   // frames of the cycles ended since the start
     bool running = false;                              // the application's side only
+    uint64_t drySeen = 0;   // the device's dry spells when last looked at (application's side)
+    uint64_t drySpells = 0; // those of them while this PCM ran
     std::unique_ptr<AudioServerHost::IOThread> thread; // a recording PCM's
 
     ~ZD77Pcm() override
@@ -113,6 +121,42 @@ struct ZD77Pcm final : AudioServerHost::IOClient, ZD77AlsaHost::Watcher
         else
             SNDERR("zd77: the device \"%s\" changed its sample rate; its stream was stopped (open it again)",
                    name.c_str());
+    }
+
+    // The driver's count of the device's dry spells in this process: each a
+    // stretch sent to the controller without what the device's I/O thread
+    // should have written (it came too late). 0 when it cannot be read.
+    uint64_t deviceDrySpells() const
+    {
+        AudioServerPlugInDriverRef d = host->host().driver();
+        const AudioObjectPropertyAddress address{ZD77DeviceProperties::kDrySpells, kAudioObjectPropertyScopeGlobal,
+                                                 kAudioObjectPropertyElementMain};
+        CFNumberRef number = nullptr;
+        uint32_t size = 0;
+        if (!d || (*d)->GetPropertyData(d, target.device, 0, &address, 0, nullptr, sizeof number, &size, &number) != 0
+            || size != sizeof number || !number)
+            return 0;
+        int64_t count = 0;
+        const bool read = CFNumberGetValue(number, kCFNumberSInt64Type, &count);
+        CFRelease(number);
+        return read && count > 0 ? uint64_t(count) : 0;
+    }
+
+    // Says, on the application's side, when the device ran dry while this
+    // PCM played: its audio of that stretch never reached the controller,
+    // although the PCM took it in time.
+    void noteDrySpells()
+    {
+        if (!playback() || !running)
+            return;
+        const uint64_t now = deviceDrySpells();
+        if (now <= drySeen)
+            return;
+        drySpells += now - drySeen;
+        drySeen = now;
+        SNDERR("zd77: the device \"%s\" ran dry: a stretch went to the controller without this stream's audio "
+               "(dry spells: %llu)",
+               name.c_str(), static_cast<unsigned long long>(drySpells));
     }
 
     // ---- Watcher (the plug-in's notification thread; the host's for a change)
@@ -211,6 +255,8 @@ struct ZD77Pcm final : AudioServerHost::IOClient, ZD77AlsaHost::Watcher
         }
         if (!playback())
             thread = std::make_unique<AudioServerHost::IOThread>(host->host(), target, cycleFrames(), *this);
+        else
+            drySeen = deviceDrySpells();
         running = true;
         return 0;
     }
@@ -219,6 +265,7 @@ struct ZD77Pcm final : AudioServerHost::IOClient, ZD77AlsaHost::Watcher
     {
         if (!running)
             return;
+        noteDrySpells();
         running = false;
         if (playback()) {
             host->stopOutput(target, clientID, this);
@@ -267,6 +314,7 @@ snd_pcm_sframes_t cbPointer(snd_pcm_ioplug_t* io)
     }
     if (p->bufferSize == 0)
         return 0;
+    p->noteDrySpells();
     return snd_pcm_sframes_t(p->hw.load(std::memory_order_acquire) % p->bufferSize);
 }
 
@@ -364,6 +412,7 @@ int cbDrain(snd_pcm_ioplug_t* io)
             taken = true;
             takenAt = p->cycled.load();
         }
+        p->noteDrySpells();
         if (taken && p->cycled.load() >= takenAt + trailing)
             break;
         pollfd fd{p->eventFd, POLLIN, 0};

@@ -266,7 +266,7 @@ void TestZD77Driver::userClientMemoryAndPeers()
         QVERIFY(ma && ma == again);
         QCOMPARE(ma == mb, shared);
         QCOMPARE(ma == m_driver->CopyBuffer(type), shared);
-        QCOMPARE(static_cast<IOBufferMemoryDescriptor*>(mb)->capacity(), type == 0 ? 144ull : 131072ull);
+        QCOMPARE(static_cast<IOBufferMemoryDescriptor*>(mb)->capacity(), type == 0 ? 168ull : 131072ull);
         ma->release();
         again->release();
         mb->release();
@@ -368,11 +368,11 @@ void TestZD77Driver::allocationFailureCleansUpInOrder()
     QVERIFY(logged("ZD77Driver.cpp:"));
     QVERIFY(logged("Start_Implfailed to allocate the game buffer, Error: -536870211 (0xE00002BD)"));
     QVERIFY(logged("DriverKitHost: ZD77Driver Start failed, Error: -536870211 (0xE00002BD)"));
-    // The status buffer (144 bytes) and the four rings made, released in the
+    // The status buffer (168 bytes) and the four rings made, released in the
     // cleanup order: System, Chat Mic, Audience Mix, Creator Mix, status.
     std::vector<uint64_t> made;
     for (const auto& r : DriverKitHost::objectLog())
-        if (r.kind == DriverKitHost::ObjectRecord::Created && (r.size == 144 || r.size == 131072))
+        if (r.kind == DriverKitHost::ObjectRecord::Created && (r.size == 168 || r.size == 131072))
             made.push_back(r.id);
     QCOMPARE(made.size(), size_t(5));
     std::vector<uint64_t> released;
@@ -683,6 +683,11 @@ void TestZD77Driver::readPositionFollowsThePlugIn()
     ZD77StreamClient* streams = static_cast<ZD77DriverUserClient*>(client)->streams();
     QCOMPARE(streams->outputDrySpells[0], uint64_t(drySpells));
     QCOMPARE(logCount("System dry spells"), drySpells);
+    // The client reads its count after the status records: System's, Game's and Chat's.
+    const auto* counts = reinterpret_cast<const uint64_t*>(mapped(client, 0) + ZD77DriverLayout::kDrySpellsOffset);
+    QCOMPARE(counts[0], uint64_t(drySpells));
+    QCOMPARE(counts[1], 0ull);
+    QCOMPARE(counts[2], 0ull);
 }
 
 void TestZD77Driver::shortInTransferShortensTheNextOut()

@@ -370,6 +370,26 @@ void TestZD77PlugIn::deviceAndStreamProperties()
     QCOMPARE((*d)->GetPropertyData(d, 47, 0, &ownerAddress, 0, nullptr, 4, &size, &value), OSStatus(0));
     QCOMPARE(value, 44u);
 
+    // Output devices list one custom property, the driver's count of their
+    // dry spells (none yet); input devices have neither.
+    const AudioObjectPropertyAddress custom = global("cust");
+    uint32_t info[3] = {};
+    QCOMPARE((*d)->GetPropertyData(d, 44, 0, &custom, 0, nullptr, sizeof info, &size, info), OSStatus(0));
+    QCOMPARE(size, 12u);
+    QCOMPARE(info[0], CAFourCC("zdry"));
+    QCOMPARE(info[1], CAFourCC("plst"));
+    QCOMPARE(info[2], 0u);
+    const AudioObjectPropertyAddress drySpells = global("zdry");
+    CFNumberRef count = nullptr;
+    QCOMPARE((*d)->GetPropertyData(d, 52, 0, &drySpells, 0, nullptr, sizeof count, &size, &count), OSStatus(0));
+    QVERIFY(count);
+    int64_t spells = -1;
+    QVERIFY(CFNumberGetValue(count, kCFNumberSInt64Type, &spells));
+    CFRelease(count);
+    QCOMPARE(spells, int64_t(0));
+    QVERIFY(!(*d)->HasProperty(d, 40, 0, &custom));
+    QVERIFY(!(*d)->HasProperty(d, 40, 0, &drySpells));
+
     // The channel layout needs 52 bytes; 'srnd' exists only in the in/out scopes.
     unsigned char layout[52] = {};
     const AudioObjectPropertyAddress srnd = scoped("srnd", "outp");

@@ -14,7 +14,9 @@
 // further, the changer's own running device follows the new rate, and a
 // client that starts afterwards plays at the new rate. A tone played again
 // and again reaches the controller whole, also when the host hears of its
-// transfers late and beside busy loops.
+// transfers late and beside busy loops, and no player is told of a dry
+// spell; a player held back until the driver runs dry is told, with the
+// driver's count, and plays on.
 
 #include "ChildSanitizer.h"
 #include "DriverProgramFixture.h"
@@ -32,6 +34,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <csignal>
 #include <cstring>
 #include <cmath>
 #include <thread>
@@ -300,6 +303,7 @@ private slots:
     void twoPlayersInOneProcess();
     void toneReachedWhole_data();
     void toneReachedWhole();
+    void playerHeldBackIsTold();
     void rateChangeWhileStreaming_data();
     void rateChangeWhileStreaming();
     void driverKilledWhilePlaying(); // the last: the driver is gone after it
@@ -1175,8 +1179,62 @@ void TestAlsaRoundTrip::toneReachedWhole()
         const double heard = double(labels.count(QStringLiteral("1000"))) * kWindow / kRate;
         QVERIFY2(heard >= kSeconds - 0.4,
                  qPrintable(QStringLiteral("play %1: %2 s of the tone").arg(play).arg(heard)));
+        // Nothing ran dry, and the player is told of nothing.
+        QVERIFY2(!r.errors.contains("dry spells"), r.errors.constData());
     }
     QVERIFY2(judged >= 5, qPrintable(QStringLiteral("the controller ran dry in all but %1 plays").arg(judged)));
+}
+
+// aplay stopped (SIGSTOP) while it plays a tone, until the driver has sent
+// the controller a stretch without it: the driver counts a dry spell, and
+// aplay's own error output says so, with the count, as a line of its
+// device's, once the player runs again. It plays on to the end of the tone.
+void TestAlsaRoundTrip::playerHeldBackIsTold()
+{
+    QFile tone(file(QStringLiteral("held.raw")));
+    QVERIFY(tone.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    QVERIFY(tone.write(sine(997, 0.5, 3.0)) > 0);
+    tone.close();
+    const QByteArray socket = qgetenv("ORV_DRIVERKIT_SOCKET");
+    DriverProgramFixture logged; // sets the socket for this process: given back below
+    qputenv("ORV_DRIVERKIT_SOCKET", socket);
+    logged.keepLog();
+    logged.setTimeScale(QStringLiteral("0.2"));
+    QVERIFY(logged.start());
+    m_wire = &logged;
+    const auto back = qScopeGuard([&] { m_wire = &m_driver; });
+    QCOMPARE(logged.command("plug zd77 " + kSerial), QByteArray("ok"));
+
+    const quint64 before = outFrames();
+    QProcess* player = start(QStringLiteral("aplay"), rawArgs("zd77_system") << tone.fileName(), logged.socketPath());
+    QVERIFY(player->waitForStarted(10000));
+    const qint64 pid = player->processId();
+    QVERIFY(LoadWait::until([&] { return analyse(systemSince(before)).seconds >= 0.3; }, 30000));
+    QCOMPARE(::kill(pid_t(pid), SIGSTOP), 0);
+    auto resume = qScopeGuard([&] { ::kill(pid_t(pid), SIGCONT); });
+    const QByteArray counted = "System dry spells (";
+    QVERIFY2(LoadWait::until([&] { return logged.log().contains(counted); }, 30000), logged.log().constData());
+    resume.dismiss();
+    QCOMPARE(::kill(pid_t(pid), SIGCONT), 0);
+    const Run r = finish(player, 60000);
+    QVERIFY2(r.finished && r.exitCode == 0, r.errors.constData());
+
+    // The driver's count of this client's spells so far (its last line).
+    const QByteArray log = logged.log();
+    const qsizetype at = log.lastIndexOf(counted) + counted.size();
+    const quint64 driverCount = log.mid(at, log.indexOf(')', at) - at).toULongLong();
+    const QByteArray told = "zd77: the device \"System\" ran dry: a stretch went to the controller without "
+                            "this stream's audio (dry spells: ";
+    QVERIFY2(r.errors.contains(told), r.errors.constData());
+    const qsizetype tat = r.errors.lastIndexOf(told) + told.size();
+    const quint64 toldCount = r.errors.mid(tat, r.errors.indexOf(')', tat) - tat).toULongLong();
+    // Told of each, up to a spell the driver may count as the stream stops.
+    QVERIFY2(toldCount >= 1 && toldCount <= driverCount,
+             qPrintable(QStringLiteral("told %1, the driver counted %2").arg(toldCount).arg(driverCount)));
+    // The stream went on after the stall: the tone's end reached the controller.
+    const QStringList labels = windowLabels(systemSince(before), {{997, 0.5}});
+    QVERIFY2(labels.size() > 4 && labels.mid(labels.lastIndexOf(QStringLiteral("997")) - 3, 4).count(QStringLiteral("997")) == 4,
+             qPrintable(labels.join(QLatin1Char(' '))));
 }
 
 QTEST_GUILESS_MAIN(TestAlsaRoundTrip)
